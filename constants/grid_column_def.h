@@ -26,12 +26,12 @@ struct GridColumnDef {
         title(std::move(column_title)),
         text_color(color) {}
 
-  int32_t id = 0;          // Column number; in the table, the entry's index.
-  int32_t width = 0;       // Default width in pixels.
-  uint32_t format = 0;     // DrawText flags for the header and the cells.
-  std::wstring title;      // Header caption.
-  std::wstring key;        // Second text; empty in the table.
-  COLORREF text_color = 0; // Cell text colour; 0 is the grid's default.
+  int32_t id = 0;           // Column number; in the table, the entry's index.
+  int32_t width = 0;        // Default width in pixels.
+  uint32_t format = 0;      // DrawText flags for the header and the cells.
+  std::wstring title;       // Header caption.
+  std::wstring key;         // Second text; empty in the table.
+  COLORREF text_color = 0;  // Cell text colour; 0 is the grid's default.
 };
 
 #endif  // CONSTANTS_GRID_COLUMN_DEF_H_
