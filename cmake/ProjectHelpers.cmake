@@ -35,9 +35,11 @@ function(vska_module_tests module)
   target_compile_definitions(${target} PRIVATE
     VSKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VSKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Labels go on the folder: a list passed through the discovered tests'
+  # properties would be split into separate property words.
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${module} ${ARG_LABELS})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${module};${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
