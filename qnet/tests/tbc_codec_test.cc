@@ -1,0 +1,957 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qnet/tbc_exception.h"
+#include "qnet/tbc_input_stream.h"
+#include "qnet/tbc_output_stream.h"
+#include "qnet/tbc_request_packet.h"
+
+static_assert(!std::is_copy_constructible_v<qnet::TbcOutputStream>);
+static_assert(!std::is_copy_constructible_v<qnet::TbcInputStream>);
+static_assert(std::is_base_of_v<std::runtime_error, qnet::TbcException>);
+static_assert(std::is_base_of_v<qnet::TbcDecodeException, qnet::TbcDecodeMismatch>);
+static_assert(std::is_base_of_v<qnet::TbcDecodeException, qnet::TbcDecodeRequireNotExist>);
+static_assert(std::is_base_of_v<qnet::TbcDecodeException, qnet::TbcDecodeInvalidValue>);
+
+namespace qnet {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ToBytes(const TbcOutputStream& os) {
+  return Bytes(reinterpret_cast<const uint8_t*>(os.data()),
+               reinterpret_cast<const uint8_t*>(os.data()) + os.size());
+}
+
+Bytes Cat(Bytes head, const std::string& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+const char* Chars(const Bytes& b) {
+  return reinterpret_cast<const char*>(b.data());
+}
+
+// A small nested record used to exercise struct reading and writing.
+struct Inner {
+  int8_t doublePrecision = -1;
+  int32_t number = 0;
+  double value = 0;
+
+  void ReadFrom(TbcInputStream& is) {
+    number = 0;
+    value = 0;
+    is.ReadInt32(number, 1, false);
+    is.ReadDouble(value, 2, false);
+  }
+  void WriteTo(TbcOutputStream& os) const {
+    TbcOutputStream::PrecisionScope scope(os, doublePrecision);
+    if (number != 0)
+      os.WriteInt32(number, 1);
+    if (value != 0)
+      os.WriteDouble(value, 2);
+  }
+};
+
+struct Outer {
+  int8_t doublePrecision = -1;
+  int16_t id = 0;
+  Inner inner;
+  std::vector<Inner> items;
+  std::vector<std::string> names;
+
+  void ReadFrom(TbcInputStream& is) {
+    id = 0;
+    is.ReadInt16(id, 0, true);
+    is.ReadStruct(inner, 2, false);
+    is.ReadVector(items, 3, false);
+    is.ReadVector(names, 4, false);
+  }
+  void WriteTo(TbcOutputStream& os) const {
+    TbcOutputStream::PrecisionScope scope(os, doublePrecision);
+    os.WriteInt16(id, 0);
+    os.WriteStruct(inner, 2);
+    if (!items.empty())
+      os.WriteVector(items, 3);
+    if (!names.empty())
+      os.WriteVector(names, 4);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Golden bytes of the writer. Every expected vector is worked out by hand
+// from the wire format: head = (tag << 4) | type for tags 0-14, else
+// 0xF0 | type followed by the tag; numbers big-endian.
+
+struct WriteCase {
+  const char* label;
+  void (*write)(TbcOutputStream&);
+  Bytes expected;
+};
+
+const WriteCase kWriteCases[] = {
+    {"char zero is a Zero head", [](TbcOutputStream& os) { os.WriteChar(0, 3); }, {0x3C}},
+    {"int16 zero", [](TbcOutputStream& os) { os.WriteInt16(0, 1); }, {0x1C}},
+    {"int32 zero", [](TbcOutputStream& os) { os.WriteInt32(0, 2); }, {0x2C}},
+    {"int64 zero", [](TbcOutputStream& os) { os.WriteInt64(0, 14); }, {0xEC}},
+    {"char -5 at tag 14", [](TbcOutputStream& os) { os.WriteChar(-5, 14); }, {0xE0, 0xFB}},
+    {"int32 -1 shrinks to Char", [](TbcOutputStream& os) { os.WriteInt32(-1, 3); }, {0x30, 0xFF}},
+    {"int32 127 is Char", [](TbcOutputStream& os) { os.WriteInt32(127, 0); }, {0x00, 0x7F}},
+    {"int32 128 is Short", [](TbcOutputStream& os) { os.WriteInt32(128, 3); }, {0x31, 0x00, 0x80}},
+    {"int16 -129 is Short",
+     [](TbcOutputStream& os) { os.WriteInt16(-129, 0); },
+     {0x01, 0xFF, 0x7F}},
+    {"int32 40000 is Int32",
+     [](TbcOutputStream& os) { os.WriteInt32(40000, 1); },
+     {0x12, 0x00, 0x00, 0x9C, 0x40}},
+    {"int32 -32769 is Int32",
+     [](TbcOutputStream& os) { os.WriteInt32(-32769, 1); },
+     {0x12, 0xFF, 0xFF, 0x7F, 0xFF}},
+    {"int64 2^31 is Int64",
+     [](TbcOutputStream& os) { os.WriteInt64(int64_t{1} << 31, 0); },
+     {0x03, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00}},
+    {"int64 -2^31 stays Int32",
+     [](TbcOutputStream& os) { os.WriteInt64(-(int64_t{1} << 31), 0); },
+     {0x02, 0x80, 0x00, 0x00, 0x00}},
+    {"tag 15 takes two head bytes",
+     [](TbcOutputStream& os) { os.WriteChar(7, 15); },
+     {0xF0, 0x0F, 0x07}},
+    {"tag 200 Short",
+     [](TbcOutputStream& os) { os.WriteInt16(-129, 200); },
+     {0xF1, 0xC8, 0xFF, 0x7F}},
+    {"tag 255 Zero", [](TbcOutputStream& os) { os.WriteInt64(0, 255); }, {0xFC, 0xFF}},
+    {"empty string", [](TbcOutputStream& os) { os.WriteString("", 2); }, {0x26, 0x00}},
+    {"short string at tag 15",
+     [](TbcOutputStream& os) { os.WriteString("ab", 15); },
+     {0xF6, 0x0F, 0x02, 'a', 'b'}},
+    {"plain double 1.5 (precision -1)",
+     [](TbcOutputStream& os) { os.WriteDouble(1.5, 4); },
+     {0x45, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {"plain double -2.0",
+     [](TbcOutputStream& os) { os.WriteDouble(-2.0, 0); },
+     {0x05, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {"compressed 12.345 at precision 2",
+     [](TbcOutputStream& os) {
+       os.set_double_precision(2);
+       os.WriteDouble(12.345, 1);
+     },
+     {0x1E, 0x22, 0x04, 0xD3}},
+    {"compressed zero is the precision byte alone",
+     [](TbcOutputStream& os) {
+       os.set_double_precision(2);
+       os.WriteDouble(0.0, 1);
+     },
+     {0x1E, 0x20}},
+    {"compressed 1.0 at precision 1 (one byte)",
+     [](TbcOutputStream& os) {
+       os.set_double_precision(1);
+       os.WriteDouble(1.0, 0);
+     },
+     {0x0E, 0x11, 0x0A}},
+    {"compressed -1.5 at precision 3 (two bytes)",
+     [](TbcOutputStream& os) {
+       os.set_double_precision(3);
+       os.WriteDouble(-1.5, 0);
+     },
+     {0x0E, 0x32, 0xFA, 0x24}},
+    {"compressed 100000 at precision 0 (four bytes)",
+     [](TbcOutputStream& os) {
+       os.set_double_precision(0);
+       os.WriteDouble(100000.0, 0);
+     },
+     {0x0E, 0x04, 0x00, 0x01, 0x86, 0xA0}},
+    {"compressed 1e12 at precision 0 (eight bytes)",
+     [](TbcOutputStream& os) {
+       os.set_double_precision(0);
+       os.WriteDouble(1e12, 0);
+     },
+     {0x0E, 0x08, 0x00, 0x00, 0x00, 0xE8, 0xD4, 0xA5, 0x10, 0x00}},
+    {"compressed at precision 15",
+     [](TbcOutputStream& os) {
+       os.set_double_precision(15);
+       os.WriteDouble(1e-15, 0);
+     },
+     {0x0E, 0xF1, 0x01}},
+    {"map of one pair",
+     [](TbcOutputStream& os) {
+       os.WriteMap({{"a", "b"}}, 2);
+     },
+     {0x28, 0x00, 0x01, 0x06, 0x01, 'a', 0x16, 0x01, 'b'}},
+    {"map pairs in key order",
+     [](TbcOutputStream& os) {
+       os.WriteMap({{"y", ""}, {"x", "1"}}, 0);
+     },
+     {0x08, 0x00, 0x02, 0x06, 0x01, 'x', 0x16, 0x01, '1', 0x06, 0x01, 'y', 0x16, 0x00}},
+    {"empty map", [](TbcOutputStream& os) { os.WriteMap({}, 2); }, {0x28, 0x0C}},
+    {"byte vector",
+     [](TbcOutputStream& os) {
+       os.WriteByteVector({1, 2, 3}, 8);
+     },
+     {0x8D, 0x00, 0x00, 0x03, 0x01, 0x02, 0x03}},
+    {"empty byte vector",
+     [](TbcOutputStream& os) { os.WriteByteVector(std::vector<char>{}, 8); },
+     {0x8D, 0x00, 0x0C}},
+    {"list of int32",
+     [](TbcOutputStream& os) {
+       os.WriteVector(std::vector<int32_t>{1, 300}, 1);
+     },
+     {0x19, 0x00, 0x02, 0x00, 0x01, 0x01, 0x01, 0x2C}},
+    {"list of strings",
+     [](TbcOutputStream& os) { os.WriteVector(std::vector<std::string>{"a"}, 4); },
+     {0x49, 0x00, 0x01, 0x06, 0x01, 'a'}},
+    {"empty list",
+     [](TbcOutputStream& os) { os.WriteVector(std::vector<int64_t>{}, 1); },
+     {0x19, 0x0C}},
+    {"nested struct",
+     [](TbcOutputStream& os) {
+       Inner inner;
+       inner.number = 5;
+       os.WriteStruct(inner, 3);
+     },
+     {0x3A, 0x10, 0x05, 0x0B}},
+    {"list of structs",
+     [](TbcOutputStream& os) {
+       std::vector<Inner> items(2);
+       items[1].number = -2;
+       os.WriteVector(items, 1);
+     },
+     {0x19, 0x00, 0x02, 0x0A, 0x0B, 0x0A, 0x10, 0xFE, 0x0B}},
+    {"struct with its own precision",
+     [](TbcOutputStream& os) {
+       Inner inner;
+       inner.doublePrecision = 1;
+       inner.value = 2.5;
+       os.WriteStruct(inner, 0);
+       os.WriteDouble(2.5, 1);  // The writer's own precision (-1) is back.
+     },
+     {0x0A, 0x2E, 0x11, 0x19, 0x0B, 0x15, 0x40, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+};
+
+TEST(TbcOutputStreamTest, GoldenBytes) {
+  for (const WriteCase& c : kWriteCases) {
+    SCOPED_TRACE(c.label);
+    TbcOutputStream os;
+    c.write(os);
+    EXPECT_EQ(c.expected, ToBytes(os));
+  }
+}
+
+TEST(TbcOutputStreamTest, StringLengthFormBoundary) {
+  TbcOutputStream os;
+  os.WriteString(std::string(255, 'x'), 1);
+  EXPECT_EQ(Cat({0x16, 0xFF}, std::string(255, 'x')), ToBytes(os));
+
+  TbcOutputStream os4;
+  os4.WriteString(std::string(256, 'y'), 1);
+  EXPECT_EQ(Cat({0x17, 0x00, 0x00, 0x01, 0x00}, std::string(256, 'y')), ToBytes(os4));
+}
+
+TEST(TbcOutputStreamTest, ReleaseHandsOverTheBytes) {
+  TbcOutputStream os;
+  size_t size = 99;
+  EXPECT_EQ(nullptr, os.Release(&size));
+  EXPECT_EQ(0u, size);
+  for (int i = 0; i < 1000; ++i)
+    os.WriteInt32(40000 + i, 1);
+  std::unique_ptr<char[]> bytes = os.Release(&size);
+  ASSERT_NE(nullptr, bytes);
+  EXPECT_EQ(5000u, size);
+  EXPECT_EQ(0x12, static_cast<uint8_t>(bytes[4995]));
+  EXPECT_EQ(0u, os.size());
+}
+
+// Compressed doubles used to be written as trunc(v * 10^p + 0.5), which
+// rounded negative values toward zero and overflowed for large values.
+TEST(TbcOutputStreamTest, CompressedDoubleRoundsHalfAwayFromZero) {
+  struct Case {
+    const char* label;
+    int8_t precision;
+    double value;
+    Bytes expected;
+  };
+  const Case kCases[] = {
+      {"-1.234 at 2", 2, -1.234, {0x0E, 0x21, 0x85}},  // -123
+      {"-1.236 at 2", 2, -1.236, {0x0E, 0x21, 0x84}},  // -124
+      {"0.5 at 0", 0, 0.5, {0x0E, 0x01, 0x01}},        // 1
+      {"-0.5 at 0", 0, -0.5, {0x0E, 0x01, 0xFF}},      // -1
+      {"2.5 at 0", 0, 2.5, {0x0E, 0x01, 0x03}},        // 3
+      {"-2.5 at 0", 0, -2.5, {0x0E, 0x01, 0xFD}},      // -3
+      {"-0.004 at 2", 2, -0.004, {0x0E, 0x20}},        // 0
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    TbcOutputStream os;
+    os.set_double_precision(c.precision);
+    os.WriteDouble(c.value, 0);
+    EXPECT_EQ(c.expected, ToBytes(os));
+  }
+}
+
+TEST(TbcOutputStreamTest, UnrepresentableCompressedDoubleIsWrittenPlain) {
+  const double kValues[] = {std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            1e300,
+                            -9.3e18,
+                            9.2233720368547758e18};
+  for (double v : kValues) {
+    SCOPED_TRACE(v);
+    TbcOutputStream os;
+    os.set_double_precision(0);
+    os.WriteDouble(v, 1);
+    ASSERT_EQ(9u, os.size());
+    EXPECT_EQ(0x15, static_cast<uint8_t>(os.data()[0]));
+    TbcInputStream is(os.data(), os.size());
+    double back = 0;
+    ASSERT_TRUE(is.ReadDouble(back, 1, true));
+    if (std::isnan(v))
+      EXPECT_TRUE(std::isnan(back));
+    else
+      EXPECT_EQ(v, back);
+  }
+  // The largest mantissa that still fits stays compressed.
+  TbcOutputStream os;
+  os.set_double_precision(0);
+  os.WriteDouble(9.2e18, 1);
+  EXPECT_EQ(0x1E, static_cast<uint8_t>(os.data()[0]));
+  EXPECT_EQ(0x08, static_cast<uint8_t>(os.data()[1]));
+}
+
+// ---------------------------------------------------------------------------
+// Golden bytes of the reader.
+
+TEST(TbcInputStreamTest, IntegersWidenFromEverySmallerForm) {
+  struct Case {
+    const char* label;
+    Bytes data;
+    int64_t value;
+  };
+  const Case kCases[] = {
+      {"Zero", {0x1C}, 0},
+      {"Char -1", {0x10, 0xFF}, -1},
+      {"Short -129", {0x11, 0xFF, 0x7F}, -129},
+      {"Int32 40000", {0x12, 0x00, 0x00, 0x9C, 0x40}, 40000},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    int32_t v32 = 77;
+    TbcInputStream is32(Chars(c.data), c.data.size());
+    ASSERT_TRUE(is32.ReadInt32(v32, 1, true));
+    EXPECT_EQ(c.value, v32);
+    int64_t v64 = 77;
+    TbcInputStream is64(Chars(c.data), c.data.size());
+    ASSERT_TRUE(is64.ReadInt64(v64, 1, true));
+    EXPECT_EQ(c.value, v64);
+    double d = 1;
+    TbcInputStream isd(Chars(c.data), c.data.size());
+    if (c.data[0] == 0x1C) {
+      ASSERT_TRUE(isd.ReadDouble(d, 1, true));
+      EXPECT_EQ(0.0, d);
+    } else {
+      // Doubles never accept the integer forms.
+      EXPECT_THROW(isd.ReadDouble(d, 1, false), TbcDecodeMismatch);
+    }
+  }
+  const Bytes int64_bytes = {0x03, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00};
+  int64_t v64 = 0;
+  TbcInputStream is(Chars(int64_bytes), int64_bytes.size());
+  ASSERT_TRUE(is.ReadInt64(v64, 0, true));
+  EXPECT_EQ(int64_t{1} << 31, v64);
+}
+
+TEST(TbcInputStreamTest, CharReadAsUnsignedKeepsLow32Bits) {
+  const Bytes data = {0x30, 0xFF};
+  uint32_t u = 0;
+  TbcInputStream is(Chars(data), data.size());
+  ASSERT_TRUE(is.ReadUInt32(u, 3, true));
+  EXPECT_EQ(0xFFFFFFFFu, u);
+
+  uint32_t untouched = 42;
+  TbcInputStream missing(Chars(data), data.size());
+  EXPECT_FALSE(missing.ReadUInt32(untouched, 5, false));
+  EXPECT_EQ(42u, untouched);
+}
+
+TEST(TbcInputStreamTest, DoubleForms) {
+  struct Case {
+    const char* label;
+    Bytes data;
+    double value;
+    int8_t highest_precision;
+  };
+  const Case kCases[] = {
+      {"Float 1.5", {0x14, 0x3F, 0xC0, 0x00, 0x00}, 1.5, -1},
+      {"Double 1.5", {0x15, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 1.5, -1},
+      {"Zero", {0x1C}, 0.0, -1},
+      {"compressed n=0", {0x1E, 0x30}, 0.0, 3},
+      {"compressed n=1", {0x1E, 0x21, 0x85}, -1.23, 2},
+      {"compressed n=2", {0x1E, 0x22, 0x04, 0xD3}, 12.35, 2},
+      {"compressed n=4", {0x1E, 0x44, 0x00, 0x01, 0x86, 0xA0}, 10.0, 4},
+      {"compressed n=8", {0x1E, 0x08, 0xFF, 0xFF, 0xFF, 0x17, 0x2B, 0x5A, 0xF0, 0x00}, -1e12, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    TbcInputStream is(Chars(c.data), c.data.size());
+    double v = 99;
+    ASSERT_TRUE(is.ReadDouble(v, 1, true));
+    EXPECT_DOUBLE_EQ(c.value, v);
+    EXPECT_EQ(c.highest_precision, is.highest_precision());
+  }
+}
+
+TEST(TbcInputStreamTest, StringsMapsAndByteVectors) {
+  const Bytes data = {
+      0x06, 0x02, 'h',  'i',                                // tag 0 String1
+      0x17, 0x00, 0x00, 0x00, 0x01, 'z',                    // tag 1 String4
+      0x28, 0x00, 0x01, 0x06, 0x01, 'k',  0x16, 0x01, 'v',  // tag 2 map
+      0x3D, 0x00, 0x00, 0x02, 0x7F, 0x80,                   // tag 3 bytes
+      0x49, 0x00, 0x02, 0x00, 0x01, 0x0C,                   // tag 4 char list
+  };
+  TbcInputStream is(Chars(data), data.size());
+  std::string s0, s1;
+  std::map<std::string, std::string> m = {{"old", "gone"}};
+  std::vector<char> b3, b4;
+  ASSERT_TRUE(is.ReadString(s0, 0, true));
+  ASSERT_TRUE(is.ReadString(s1, 1, true));
+  ASSERT_TRUE(is.ReadMap(m, 2));
+  ASSERT_TRUE(is.ReadByteVector(b3, 3));
+  ASSERT_TRUE(is.ReadByteVector(b4, 4));
+  EXPECT_EQ("hi", s0);
+  EXPECT_EQ("z", s1);
+  EXPECT_EQ((std::map<std::string, std::string>{{"k", "v"}}), m);
+  EXPECT_EQ((std::vector<char>{0x7F, static_cast<char>(0x80)}), b3);
+  EXPECT_EQ((std::vector<char>{1, 0}), b4);
+  EXPECT_EQ(data.size(), is.position());
+}
+
+TEST(TbcInputStreamTest, MissingFieldsLeaveDestinationsUntouched) {
+  const Bytes data = {0x50, 0x01};  // only tag 5
+  TbcInputStream is(Chars(data), data.size());
+  int8_t c = 9;
+  int16_t s = 9;
+  int32_t i = 9;
+  int64_t l = 9;
+  double d = 9;
+  std::string str = "keep";
+  std::vector<char> bytes = {1};
+  std::map<std::string, std::string> map = {{"a", "b"}};
+  std::vector<int32_t> list = {3};
+  Inner inner;
+  inner.number = 4;
+  EXPECT_FALSE(is.ReadChar(c, 0, false));
+  EXPECT_FALSE(is.ReadInt16(s, 1, false));
+  EXPECT_FALSE(is.ReadInt32(i, 2, false));
+  EXPECT_FALSE(is.ReadInt64(l, 3, false));
+  EXPECT_FALSE(is.ReadDouble(d, 4, false));
+  EXPECT_FALSE(is.ReadString(str, 6, false));
+  EXPECT_FALSE(is.ReadByteVector(bytes, 7));
+  EXPECT_FALSE(is.ReadMap(map, 8));
+  EXPECT_FALSE(is.ReadVector(list, 9, false));
+  EXPECT_FALSE(is.ReadStruct(inner, 10, false));
+  EXPECT_EQ(9, c);
+  EXPECT_EQ(9, s);
+  EXPECT_EQ(9, i);
+  EXPECT_EQ(9, l);
+  EXPECT_EQ(9, d);
+  EXPECT_EQ("keep", str);
+  EXPECT_EQ(std::vector<char>{1}, bytes);
+  EXPECT_EQ(1u, map.size());
+  EXPECT_EQ(std::vector<int32_t>{3}, list);
+  EXPECT_EQ(4, inner.number);
+}
+
+TEST(TbcInputStreamTest, UnknownFieldsAreSkipped) {
+  // Outer: id at tag 0, unknown fields of every form at tags 1, then the
+  // inner record at tag 2 with an unknown trailing field, then names at 4
+  // behind an unknown tag 3 list.
+  const Bytes data = {
+      0x00, 0x07,                                      // tag 0 id = 7
+      0x10, 0x01,                                      // tag 1 Char
+      0x11, 0x00, 0x01,                                // tag 1 Short
+      0x12, 0x00, 0x00, 0x00, 0x01,                    // tag 1 Int32
+      0x13, 0,    0,    0,    0,    0,    0,    0, 1,  // tag 1 Int64
+      0x14, 0,    0,    0,    0,                       // tag 1 Float
+      0x15, 0,    0,    0,    0,    0,    0,    0, 0,  // tag 1 Double
+      0x16, 0x01, 'x',                                 // tag 1 String1
+      0x17, 0,    0,    0,    0x02, 'x',  'y',         // tag 1 String4
+      0x18, 0x00, 0x01, 0x06, 0x00, 0x16, 0x00,        // tag 1 Map
+      0x1C,                                            // tag 1 Zero
+      0x1D, 0x00, 0x00, 0x02, 0xAA, 0xBB,              // tag 1 SimpleList
+      0x1E, 0x22, 0x01, 0x02,                          // tag 1 DoubleCompress
+      0x1A, 0x00, 0x01, 0x1A, 0x0B, 0x0B,              // tag 1 nested struct
+      0x2A,                                            // tag 2 inner
+      0x10, 0x05,                                      //   number = 5
+      0x3A, 0x00, 0x01, 0x0B,                          //   unknown tag 3
+      0xF6, 0x20, 0x00,                                //   unknown tag 32
+      0x0B,                                            // end of inner
+      0x39, 0x00, 0x01, 0x0A, 0x0B,                    // tag 3 items
+      0x49, 0x00, 0x01, 0x06, 0x01, 'n',               // tag 4 names
+  };
+  Outer outer;
+  std::string error;
+  ASSERT_TRUE(TbcDecodeRecord(Chars(data), data.size(), &outer, &error)) << error;
+  EXPECT_EQ(7, outer.id);
+  EXPECT_EQ(5, outer.inner.number);
+  EXPECT_EQ(1u, outer.items.size());
+  EXPECT_EQ(std::vector<std::string>{"n"}, outer.names);
+}
+
+TEST(TbcInputStreamTest, RecordKeepsHighestPrecisionOfItsOwnFields) {
+  Outer outer;
+  outer.id = 1;
+  outer.inner.doublePrecision = 2;
+  outer.inner.value = 1.25;
+  outer.items.resize(2);
+  outer.items[0].doublePrecision = 4;
+  outer.items[0].value = 0.0001;
+  outer.items[1].value = 3.0;  // plain double
+  TbcOutputStream os;
+  os.WriteStruct(outer, 1);
+
+  Outer back;
+  TbcInputStream is(os.data(), os.size());
+  ASSERT_TRUE(is.ReadStruct(back, 1, true));
+  EXPECT_EQ(-1, back.doublePrecision);  // no compressed double of its own
+  EXPECT_EQ(2, back.inner.doublePrecision);
+  EXPECT_EQ(1.25, back.inner.value);
+  EXPECT_EQ(4, back.items[0].doublePrecision);
+  EXPECT_DOUBLE_EQ(0.0001, back.items[0].value);
+  EXPECT_EQ(-1, back.items[1].doublePrecision);
+  EXPECT_EQ(3.0, back.items[1].value);
+  EXPECT_EQ(-1, is.highest_precision());
+}
+
+// ---------------------------------------------------------------------------
+// Exception texts.
+
+struct ErrorCase {
+  const char* label;
+  Bytes data;
+  void (*read)(TbcInputStream&);
+  const char* text;
+};
+
+template <typename E>
+void ExpectThrows(const ErrorCase& c) {
+  SCOPED_TRACE(c.label);
+  TbcInputStream is(Chars(c.data), c.data.size());
+  try {
+    c.read(is);
+    ADD_FAILURE() << "no exception";
+  } catch (const E& e) {
+    EXPECT_STREQ(c.text, e.what());
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "other exception: " << e.what();
+  }
+}
+
+TEST(TbcInputStreamTest, RequiredFieldTexts) {
+  const ErrorCase kCases[] = {
+      {"char",
+       {},
+       [](TbcInputStream& is) {
+         int8_t v;
+         is.ReadChar(v, 3, true);
+       },
+       "require field not exist, tag: 3."},
+      {"short",
+       {},
+       [](TbcInputStream& is) {
+         int16_t v;
+         is.ReadInt16(v, 3, true);
+       },
+       "require field not exist, tag: 3"},
+      {"int32",
+       {},
+       [](TbcInputStream& is) {
+         int32_t v;
+         is.ReadInt32(v, 3, true);
+       },
+       "require field not exist, tag: 3 headType: 1, headTag: 1"},
+      {"int64",
+       {},
+       [](TbcInputStream& is) {
+         int64_t v;
+         is.ReadInt64(v, 3, true);
+       },
+       "require field not exist, tag: 3"},
+      {"double",
+       {0x40, 0x01},
+       [](TbcInputStream& is) {
+         double v;
+         is.ReadDouble(v, 3, true);
+       },
+       "require field not exist, tag: 3"},
+      {"string",
+       {0x0B},
+       [](TbcInputStream& is) {
+         std::string v;
+         is.ReadString(v, 3, true);
+       },
+       "require field not exist, tag: 3"},
+      {"struct",
+       {},
+       [](TbcInputStream& is) {
+         Inner v;
+         is.ReadStruct(v, 3, true);
+       },
+       "require field not exist, tag: 3"},
+      {"vector",
+       {},
+       [](TbcInputStream& is) {
+         std::vector<int32_t> v;
+         is.ReadVector(v, 3, true);
+       },
+       "require field not exist, tag: 3"},
+  };
+  for (const ErrorCase& c : kCases)
+    ExpectThrows<TbcDecodeRequireNotExist>(c);
+}
+
+TEST(TbcInputStreamTest, MismatchTexts) {
+  const Bytes string_at_1 = {0x16, 0x00};
+  const Bytes int_at_1 = {0x12, 0x00, 0x01, 0x00, 0x00};
+  const Bytes int_at_12 = {0xC2, 0x00, 0x01, 0x00, 0x00};
+  const ErrorCase kCases[] = {
+      {"char", string_at_1,
+       [](TbcInputStream& is) {
+         int8_t v;
+         is.ReadChar(v, 1, false);
+       },
+       "read 'Char' type mismatch, tag: 1, headTag: 1, get type: 6."},
+      {"char from Short",
+       {0x11, 0x00, 0x01},
+       [](TbcInputStream& is) {
+         int8_t v;
+         is.ReadChar(v, 1, false);
+       },
+       "read 'Char' type mismatch, tag: 1, headTag: 1, get type: 1."},
+      {"short", int_at_1,
+       [](TbcInputStream& is) {
+         int16_t v;
+         is.ReadInt16(v, 1, false);
+       },
+       "read 'Short' type mismatch, tag: 1, get type: 2, headTag: 1."},
+      {"int32", string_at_1,
+       [](TbcInputStream& is) {
+         int32_t v;
+         is.ReadInt32(v, 1, false);
+       },
+       "read 'Int32' type mismatch, tag: 1, get type: 6."},
+      {"int64", string_at_1,
+       [](TbcInputStream& is) {
+         int64_t v;
+         is.ReadInt64(v, 1, false);
+       },
+       "read 'Int64' type mismatch, tag: 1, headTag: 1, get type: 6."},
+      {"double", int_at_1,
+       [](TbcInputStream& is) {
+         double v;
+         is.ReadDouble(v, 1, false);
+       },
+       "read 'Double' type mismatch, tag: 1, get type: 2, headType: 1."},
+      // The text is formatted into 64 characters and cut to fit.
+      {"double cut to 63 characters", int_at_12,
+       [](TbcInputStream& is) {
+         double v;
+         is.ReadDouble(v, 12, false);
+       },
+       "read 'Double' type mismatch, tag: 12, get type: 2, headType: 12"},
+      {"string", int_at_1,
+       [](TbcInputStream& is) {
+         std::string v;
+         is.ReadString(v, 1, false);
+       },
+       "read 'string' type mismatch, tag: 1, get type: 2."},
+      {"map", int_at_1,
+       [](TbcInputStream& is) {
+         std::map<std::string, std::string> v;
+         is.ReadMap(v, 1);
+       },
+       "read 'map' type mismatch, tag: 1, get type: 2."},
+      {"vector", int_at_1,
+       [](TbcInputStream& is) {
+         std::vector<int32_t> v;
+         is.ReadVector(v, 1, false);
+       },
+       "read 'vector' type mismatch, tag: 1, get type: 2."},
+      {"struct", int_at_1,
+       [](TbcInputStream& is) {
+         Inner v;
+         is.ReadStruct(v, 1, false);
+       },
+       "read 'struct' type mismatch, tag: 1, get type: 2, headTag: 1."},
+      {"byte vector", int_at_1,
+       [](TbcInputStream& is) {
+         std::vector<char> v;
+         is.ReadByteVector(v, 1);
+       },
+       "type mismatch, tag: 1, type: 2"},
+      {"byte vector inner head",
+       {0x1D, 0x16, 0x00},
+       [](TbcInputStream& is) {
+         std::vector<char> v;
+         is.ReadByteVector(v, 1);
+       },
+       "type mismatch, tag: 1, type: 13, 6, headTag: 1, hheadTag: 1"},
+      {"skip invalid type",
+       {0x1F},
+       [](TbcInputStream& is) { is.SkipOneField(); },
+       "skipField with invalid type, type value:15."},
+      {"skip simple list with wrong inner head",
+       {0x1D, 0x21, 0x00, 0x00},
+       [](TbcInputStream& is) { is.SkipOneField(); },
+       "skipField with invalid type, type value: 13, 1, headTag: 2."},
+      {"compressed double length 3 (cut to 63)",
+       {0x1E, 0x23, 0, 0, 0},
+       [](TbcInputStream& is) {
+         double v;
+         is.ReadDouble(v, 1, false);
+       },
+       "readDoubleCompress error, wrong long-length! Tag: 1, precision:"},
+  };
+  for (const ErrorCase& c : kCases)
+    ExpectThrows<TbcDecodeMismatch>(c);
+}
+
+TEST(TbcInputStreamTest, InvalidSizeTexts) {
+  const ErrorCase kCases[] = {
+      {"string length",
+       {0x17, 0x06, 0x40, 0x00, 0x01},
+       [](TbcInputStream& is) {
+         std::string v;
+         is.ReadString(v, 1, false);
+       },
+       "invalid string size, tag: 1, size: 104857601, headTag: 1"},
+      {"map count",
+       {0x18, 0x00, 0x7F, 0x06, 0x00, 0x16, 0x00},
+       [](TbcInputStream& is) {
+         std::map<std::string, std::string> v;
+         is.ReadMap(v, 1);
+       },
+       "invalid map, tag: 1, size: 127, headTag: 1"},
+      {"negative map count",
+       {0x18, 0x00, 0xFF},
+       [](TbcInputStream& is) {
+         std::map<std::string, std::string> v;
+         is.ReadMap(v, 1);
+       },
+       "invalid map, tag: 1, size: -1, headTag: 1"},
+      {"vector count",
+       {0x19, 0x00, 0x10, 0x1C},
+       [](TbcInputStream& is) {
+         std::vector<int32_t> v;
+         is.ReadVector(v, 1, false);
+       },
+       "invalid size, tag: 1, type: 9, size: 16, headTag: 1"},
+      {"vector count of 2^31-1",
+       {0x19, 0x02, 0x7F, 0xFF, 0xFF, 0xFF},
+       [](TbcInputStream& is) {
+         std::vector<Inner> v;
+         is.ReadVector(v, 1, false);
+       },
+       "invalid size, tag: 1, type: 9, size: 2147483647, headTag: 1"},
+      {"byte list count",
+       {0x19, 0x00, 0x05, 0x00, 0x01},
+       [](TbcInputStream& is) {
+         std::vector<char> v;
+         is.ReadByteVector(v, 1);
+       },
+       "invalid size, tag: 1, type: 9, size: 5"},
+      {"simple list count",
+       {0x1D, 0x00, 0x00, 0x09, 0x01},
+       [](TbcInputStream& is) {
+         std::vector<char> v;
+         is.ReadByteVector(v, 1);
+       },
+       "invalid size, tag: 1, type: 13, 0, size: 9"},
+  };
+  for (const ErrorCase& c : kCases)
+    ExpectThrows<TbcDecodeInvalidValue>(c);
+}
+
+TEST(TbcInputStreamTest, OverflowTexts) {
+  const ErrorCase kCases[] = {
+      {"value past the end",
+       {0x12, 0x00, 0x01},
+       [](TbcInputStream& is) {
+         int32_t v;
+         is.ReadInt32(v, 1, false);
+       },
+       "buffer overflow when peekBuf, over 3."},
+      {"string past the end",
+       {0x16, 0x05, 'a'},
+       [](TbcInputStream& is) {
+         std::string v;
+         is.ReadString(v, 1, false);
+       },
+       "buffer overflow when peekBuf, over 3."},
+      {"simple list bytes past the end",
+       {0x1D, 0x00, 0x00, 0x05, 0x01, 0x02},
+       [](TbcInputStream& is) {
+         std::vector<char> v;
+         is.ReadByteVector(v, 1);
+       },
+       "buffer overflow when skip, over 6."},
+      {"struct without its end",
+       {0x1A, 0x10, 0x01},
+       [](TbcInputStream& is) {
+         Inner v;
+         is.ReadStruct(v, 1, false);
+       },
+       "buffer overflow when peekBuf, over 3."},
+  };
+  for (const ErrorCase& c : kCases)
+    ExpectThrows<TbcDecodeException>(c);
+}
+
+TEST(TbcOutputStreamTest, OverlongStringIsRefused) {
+  TbcOutputStream os;
+  std::string big(kTbcMaxStringSize + 1, 'a');
+  try {
+    os.WriteString(big, 3);
+    ADD_FAILURE() << "no exception";
+  } catch (const TbcDecodeInvalidValue& e) {
+    EXPECT_STREQ("invalid string size, tag: 3, size: 104857601", e.what());
+  }
+}
+
+// A list count was only compared with the whole data length and the list was
+// sized to it before reading, so a short hostile reply could allocate
+// gigabytes.
+TEST(TbcInputStreamTest, CountLargerThanRemainingBytesIsRejected) {
+  // 12 bytes in all; the count 8 is below the data length but above the 5
+  // bytes left after it.
+  const Bytes data = {0x06, 0x02, 'a', 'b', 0x19, 0x00, 0x08, 0x00, 0x01, 0x00, 0x02, 0x0B};
+  TbcInputStream is(Chars(data), data.size());
+  std::string s;
+  ASSERT_TRUE(is.ReadString(s, 0, true));
+  std::vector<int32_t> list = {9};
+  EXPECT_THROW(is.ReadVector(list, 1, false), TbcDecodeInvalidValue);
+  EXPECT_EQ(std::vector<int32_t>{9}, list);  // refused before reading
+}
+
+TEST(TbcInputStreamTest, ListWithTooFewElementsFailsWithoutOverreading) {
+  const Bytes data = {0x19, 0x00, 0x03, 0x00, 0x01, 0x00, 0x02};
+  TbcInputStream is(Chars(data), data.size());
+  std::vector<int32_t> list;
+  EXPECT_THROW(is.ReadVector(list, 1, false), TbcDecodeRequireNotExist);
+  EXPECT_EQ((std::vector<int32_t>{1, 2, 0}), list);
+}
+
+// Nested records used to recurse without limit, so a file of nested struct
+// heads overflowed the stack.
+TEST(TbcInputStreamTest, DeepNestingIsRejected) {
+  struct Deep {
+    int8_t doublePrecision = -1;
+    std::vector<Deep> children;
+    void ReadFrom(TbcInputStream& is) { is.ReadVector(children, 0, false); }
+  };
+  // Reading: lists of records nested 100,000 deep.
+  std::string lists;
+  for (int i = 0; i < 100000; ++i)
+    lists += std::string("\x09\x00\x01\x0A", 4);
+  Deep deep;
+  try {
+    TbcInputStream is(lists.data(), lists.size());
+    is.ReadFields(deep);
+    ADD_FAILURE() << "no exception";
+  } catch (const TbcDecodeException& e) {
+    EXPECT_STREQ("nesting too deep, depth: 100.", e.what());
+  }
+
+  // Skipping: struct heads nested 100,000 deep, then as many ends.
+  std::string structs(100000, '\x1A');
+  structs += std::string(100000, '\x0B');
+  TbcInputStream skip(structs.data(), structs.size());
+  EXPECT_THROW(skip.SkipOneField(), TbcDecodeException);
+  // While a search for a later tag meets it, the field is just missing.
+  TbcInputStream search(structs.data(), structs.size());
+  int32_t v = 5;
+  EXPECT_FALSE(search.ReadInt32(v, 2, false));
+  EXPECT_EQ(5, v);
+
+  // Nesting within the limit still reads.
+  std::string ok;
+  for (int i = 0; i < 50; ++i)
+    ok += std::string("\x0A", 1);
+  ok += std::string(50, '\x0B');
+  TbcInputStream fine(ok.data(), ok.size());
+  EXPECT_NO_THROW(fine.SkipOneField());
+  EXPECT_EQ(ok.size(), fine.position());
+}
+
+// ---------------------------------------------------------------------------
+// Request envelope.
+
+TEST(RequestPacketTest, RoundTripAndDefaults) {
+  RequestPacket packet;
+  packet.shortTag1 = 300;
+  packet.charTag2 = -3;
+  packet.intTag3 = 70000;
+  packet.intTag4 = 1;
+  packet.intTag5 = -1;
+  packet.servantName = "hq.server";
+  packet.funcName = "serverInfo";
+  packet.body = {1, 2, 3};
+  packet.intTag9 = 600000;
+  packet.stringTag10 = "s";
+  packet.mapTag11 = {{"k", "v"}};
+  packet.mapTag12 = {{"a", ""}, {"b", "c"}};
+  TbcOutputStream os;
+  packet.WriteTo(os);
+
+  RequestPacket back;
+  back.intTag3 = 5;
+  ASSERT_TRUE(TbcDecodeRecord(os.data(), os.size(), &back));
+  EXPECT_EQ(packet.shortTag1, back.shortTag1);
+  EXPECT_EQ(packet.charTag2, back.charTag2);
+  EXPECT_EQ(packet.intTag3, back.intTag3);
+  EXPECT_EQ(packet.intTag4, back.intTag4);
+  EXPECT_EQ(packet.intTag5, back.intTag5);
+  EXPECT_EQ(packet.servantName, back.servantName);
+  EXPECT_EQ(packet.funcName, back.funcName);
+  EXPECT_EQ(packet.body, back.body);
+  EXPECT_EQ(packet.intTag9, back.intTag9);
+  EXPECT_EQ(packet.stringTag10, back.stringTag10);
+  EXPECT_EQ(packet.mapTag11, back.mapTag11);
+  EXPECT_EQ(packet.mapTag12, back.mapTag12);
+
+  // The speed test's envelope: only the set members are written.
+  RequestPacket call;
+  call.servantName = "a";
+  call.funcName = "b";
+  call.intTag9 = 600000;
+  TbcOutputStream call_os;
+  call.WriteTo(call_os);
+  EXPECT_EQ((Bytes{0x66, 0x01, 'a', 0x76, 0x01, 'b', 0x92, 0x00, 0x09, 0x27, 0xC0}),
+            ToBytes(call_os));
+
+  // Reading resets numbers and strings; body and maps survive when absent.
+  RequestPacket again = packet;
+  ASSERT_TRUE(TbcDecodeRecord(call_os.data(), call_os.size(), &again));
+  EXPECT_EQ(0, again.shortTag1);
+  EXPECT_EQ(0, again.intTag3);
+  EXPECT_EQ("", again.stringTag10);
+  EXPECT_EQ("a", again.servantName);
+  EXPECT_EQ(packet.body, again.body);
+  EXPECT_EQ(packet.mapTag11, again.mapTag11);
+}
+
+TEST(RequestPacketTest, DecodeRecordReportsTheError) {
+  const Bytes data = {0x60, 0x01};  // servantName as Char
+  RequestPacket packet;
+  std::string error;
+  EXPECT_FALSE(TbcDecodeRecord(Chars(data), data.size(), &packet, &error));
+  EXPECT_EQ("read 'string' type mismatch, tag: 6, get type: 0.", error);
+}
+
+}  // namespace
+}  // namespace qnet
