@@ -1,0 +1,60 @@
+// Pieces shared by the program's and the network runtime's log set-up: the
+// log4cplus loggers, the reading of the command line's log words, the text
+// conversion for the log files and the "logs" folder.
+// Thread-safe.
+#ifndef BASE_LOG_BACKEND_H_
+#define BASE_LOG_BACKEND_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <log4cplus/logger.h>
+
+namespace fw::log {
+
+// Rolling-file limits every log file of the program uses.
+constexpr int kLogMaxFileSize = 5242880;
+constexpr int kLogMaxBackupIndex = 3;
+
+// A new handle on the logger |name| that is never destroyed (so lines written
+// from static destructors still find it); callers fetch it once and keep it in
+// a static. log4cplus is initialised on first use.
+log4cplus::Logger& NamedLogger(const char* name);
+// The facade's logger "client" and the upload logger "uclient".
+log4cplus::Logger& ClientLogger();
+log4cplus::Logger& UploadLogger();
+
+// Switches log4cplus's own diagnostics off (no internal debugging, quiet).
+void SilenceLog4cplus();
+
+// What the command line asks of the logs.
+struct LogArguments {
+  int threshold = 40000;  // log4cplus level number; error by default.
+  bool console = false;   // "oc": show the lines on a console.
+};
+
+// Reads |args| (the arguments after the program name) in order: an argument
+// containing "oc" sets the console flag; otherwise one containing "info"
+// sets the threshold to 20000, "warn" to 30000, "error" to 40000. Later
+// arguments override earlier ones.
+LogArguments ParseLogArguments(const std::vector<std::string>& args);
+
+// The running process's arguments after the program name.
+std::vector<std::string> ProcessArguments();
+
+// Text for a log file (UTF-8) from wide text and from GBK text.
+std::string WideToLogText(std::wstring_view text);
+std::string GbkToLogText(std::string_view text);
+
+// Creates "<data_dir>/logs" if missing and returns the path of |file_name| in
+// it. Empty when the folder cannot be created.
+std::wstring PrepareLogFilePath(std::string_view data_dir, std::string_view file_name);
+
+// The facade's log file: "logs/client.log" in the per-user data folder
+// (sysapi::UserDataDir()), its folder created if missing.
+std::wstring ClientLogPath();
+
+}  // namespace fw::log
+
+#endif  // BASE_LOG_BACKEND_H_

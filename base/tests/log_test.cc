@@ -1,0 +1,427 @@
+#include "base/log.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <log4cplus/logger.h>
+#include <log4cplus/ndc.h>
+
+#include "base/client_log_mgr.h"
+#include "base/log_backend.h"
+#include "base/perf_log.h"
+#include "platform/sysapi/encoding.h"
+
+namespace fw::log {
+namespace {
+
+namespace fs = std::filesystem;
+
+static_assert(!std::is_copy_constructible_v<ClientLogMgr>);
+static_assert(std::has_virtual_destructor_v<LogManager>);
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The message part of a line: what follows "<level> client ".
+std::string MessageOf(const std::string& line) {
+  size_t pos = line.find(" client ");
+  return pos == std::string::npos ? std::string() : line.substr(pos + 8);
+}
+
+// Moves the log files into a temporary folder and leaves the loggers without
+// appenders afterwards, so every test starts from a clean "client" logger.
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vska_log_test_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    log_path_ = dir_ / "client.log";
+  }
+
+  void TearDown() override {
+    mgr_.reset();
+    ClientLogger().removeAllAppenders();
+    UploadLogger().removeAllAppenders();
+    ClientLogger().setLogLevel(log4cplus::NOT_SET_LOG_LEVEL);
+    ClientLogMgr::SetConsoleDeviceForTesting("/dev/tty");
+    PerfLog::SetTickFunctionForTesting(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void InitWith(const std::vector<std::string>& args,
+                int max_file_size = kLogMaxFileSize,
+                int max_backup_index = kLogMaxBackupIndex) {
+    mgr_ = ClientLogMgr::Create(args);
+    mgr_->Init(log_path_.wstring(), max_file_size, max_backup_index);
+  }
+
+  std::vector<std::string> FileLines() { return Lines(ReadFile(log_path_)); }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const std::string& line : FileLines())
+      out.push_back(MessageOf(line));
+    return out;
+  }
+
+  fs::path dir_;
+  fs::path log_path_;
+  std::unique_ptr<ClientLogMgr> mgr_;
+};
+
+TEST_F(LogTest, LineHasTimeProcessThreadLevelLoggerAndMessage) {
+  InitWith({});
+  LogError("[ZxgMgrCenter] load failed, code=%d", 7);
+  std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(1u, lines.size());
+  std::regex layout("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2},\\d{3} \\[" +
+                    std::to_string(getpid()) +
+                    "\\.[^\\]]+\\] ERROR client \\[ZxgMgrCenter\\] load failed, code=7");
+  EXPECT_TRUE(std::regex_match(lines[0], layout)) << lines[0];
+  EXPECT_EQ('\n', ReadFile(log_path_).back());
+}
+
+TEST_F(LogTest, NestedContextIsWrittenInAngleBracketsBeforeADash) {
+  InitWith({});
+  log4cplus::NDCContextCreator context(LOG4CPLUS_TEXT("login"));
+  LogError("wWinMain | Bye!");
+  std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("] ERROR client <login> - wWinMain | Bye!"))
+      << lines[0];
+}
+
+TEST_F(LogTest, ThresholdFollowsTheCommandLine) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    bool debug, info, warning, error;
+  };
+  const Case kCases[] = {
+      {"default is error", {}, false, false, false, true},
+      {"info", {"-info"}, false, true, true, true},
+      {"warn", {"--warn"}, false, false, true, true},
+      {"no word for debug", {"debug"}, false, false, false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    InitWith(c.args);
+    LogDebug("d");
+    LogDebug(L"wd");
+    LogInfo("i");
+    LogInfo(L"wi");
+    LogWarning("w");
+    LogWarning(L"ww");
+    LogError("e");
+    LogError(L"we");
+    LogFatal("f");
+    LogInfoForce("force");
+    LogInfoForce(L"wforce");
+    std::vector<std::string> expected;
+    if (c.debug)
+      expected.insert(expected.end(), {"d", "wd"});
+    if (c.info)
+      expected.insert(expected.end(), {"i", "wi"});
+    if (c.warning)
+      expected.insert(expected.end(), {"w", "ww"});
+    if (c.error)
+      expected.insert(expected.end(), {"e", "we"});
+    expected.insert(expected.end(), {"f", "force", "wforce"});
+    EXPECT_EQ(expected, Messages());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(LogTest, ForcedInfoLineCarriesTheInfoLevel) {
+  InitWith({});
+  LogInfoForce("[App] version %s", "1.0");
+  std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("] INFO client [App] version 1.0")) << lines[0];
+}
+
+TEST(LogArgumentsTest, WordsAreReadInOrder) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    int threshold;
+    bool console;
+  };
+  const Case kCases[] = {
+      {"nothing", {}, 40000, false},
+      {"warn with a dash", {"-warn"}, 30000, false},
+      {"warn inside a word", {"xwarning"}, 30000, false},
+      {"info", {"info"}, 20000, false},
+      {"later word wins", {"info", "error"}, 40000, false},
+      {"later word wins back", {"error", "warn"}, 30000, false},
+      {"oc opens the console", {"oc"}, 40000, true},
+      {"oc hides the level word", {"ocinfo"}, 40000, true},
+      {"oc and a separate level", {"-oc", "-info"}, 20000, true},
+      {"unknown words", {"update.exe", "-debug"}, 40000, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    LogArguments parsed = ParseLogArguments(c.args);
+    EXPECT_EQ(c.threshold, parsed.threshold);
+    EXPECT_EQ(c.console, parsed.console);
+    std::unique_ptr<ClientLogMgr> mgr = ClientLogMgr::Create(c.args);
+    EXPECT_EQ(c.threshold, mgr->threshold());
+    EXPECT_EQ(c.console, mgr->console_enabled());
+  }
+}
+
+TEST_F(LogTest, NarrowTextIsCutAfter1023Bytes) {
+  InitWith({});
+  std::string long_text(2000, 'x');
+  LogError("%s", long_text.c_str());
+  // Longer format output than the arguments alone: the cut applies to the
+  // formatted text.
+  LogError("[T] %s", long_text.c_str());
+  std::vector<std::string> messages = Messages();
+  ASSERT_EQ(2u, messages.size());
+  EXPECT_EQ(std::string(1023, 'x'), messages[0]);
+  EXPECT_EQ("[T] " + std::string(1019, 'x'), messages[1]);
+}
+
+TEST_F(LogTest, WideTextIsCutAfter1023Characters) {
+  InitWith({});
+  std::wstring long_text(2000, L'\x4E2D');  // Each is three bytes in the file.
+  LogError(L"%s", long_text.c_str());
+  std::string exact(1023, 'y');
+  LogError("%s", exact.c_str());
+  std::vector<std::string> messages = Messages();
+  ASSERT_EQ(2u, messages.size());
+  EXPECT_EQ(std::wstring(1023, L'\x4E2D'), sysapi::Utf8ToWide(messages[0]));
+  EXPECT_EQ(exact, messages[1]);
+}
+
+TEST_F(LogTest, NarrowIsReadAsGbkAndWideAsUnicode) {
+  struct Case {
+    const char* label;
+    void (*write)();
+    const char* expected_utf8;
+  };
+  const Case kCases[] = {
+      {"narrow gbk", [] { LogError("[Stock] name=%s", "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0"); },
+       "[Stock] name=\xE5\xB9\xB3\xE5\xAE\x89\xE9\x93\xB6\xE8\xA1\x8C"},
+      {"narrow with wide argument", [] { LogError("[Stock] %S", L"\x5E73\x5B89"); },
+       "[Stock] \xE5\xB9\xB3\xE5\xAE\x89"},
+      {"wide", [] { LogError(L"[Stock] %s %d", L"\x5E73\x5B89", 3); },
+       "[Stock] \xE5\xB9\xB3\xE5\xAE\x89 3"},
+      {"wide with narrow argument", [] { LogError(L"[Stock] %S", "\xC6\xBD\xB0\xB2"); },
+       "[Stock] \xE5\xB9\xB3\xE5\xAE\x89"},
+      {"wide 64-bit", [] { LogError(L"[Id] %I64d", static_cast<long long>(1) << 40); },
+       "[Id] 1099511627776"},
+  };
+  InitWith({});
+  std::vector<std::string> expected;
+  for (const Case& c : kCases) {
+    c.write();
+    expected.push_back(c.expected_utf8);
+  }
+  EXPECT_EQ(expected, Messages());
+}
+
+// A disabled line used to be formatted before the level test; now the
+// arguments are never read. Formatting this one would read address 1.
+TEST_F(LogTest, DisabledLineIsNotFormatted) {
+  InitWith({});
+  LogDebug("%s", reinterpret_cast<const char*>(1));
+  LogInfo(L"%s", reinterpret_cast<const wchar_t*>(1));
+  LogWarning("%s", reinterpret_cast<const char*>(1));
+  EXPECT_TRUE(FileLines().empty());
+  EXPECT_FALSE(IsLogEnabled(kLevelInfo));
+  EXPECT_TRUE(IsLogEnabled(kLevelError));
+}
+
+TEST_F(LogTest, FileRollsOverKeepingExactlyThreeBackups) {
+  // log4cplus does not roll files below 200 KiB; the program uses 5 MiB.
+  const int kSize = 200 * 1024;
+  InitWith({}, kSize, kLogMaxBackupIndex);
+  std::string text(1000, 'r');
+  for (int i = 0; i < 1200; ++i)  // About six files' worth.
+    LogError("%04d %s", i, text.c_str());
+
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"client.log", "client.log.1", "client.log.2",
+                                      "client.log.3"}),
+            names);
+  for (const char* backup : {"client.log.1", "client.log.2", "client.log.3"}) {
+    SCOPED_TRACE(backup);
+    uintmax_t size = fs::file_size(dir_ / backup);
+    EXPECT_GT(size, static_cast<uintmax_t>(kSize));
+    EXPECT_LT(size, static_cast<uintmax_t>(kSize + 1200));
+  }
+  // The newest lines are in client.log, the older ones in .1, .2, .3.
+  std::vector<std::string> current = FileLines();
+  ASSERT_FALSE(current.empty());
+  EXPECT_EQ("1199 ", MessageOf(current.back()).substr(0, 5));
+  std::string first_of_1 = MessageOf(Lines(ReadFile(dir_ / "client.log.1")).front());
+  std::string first_of_3 = MessageOf(Lines(ReadFile(dir_ / "client.log.3")).front());
+  EXPECT_GT(first_of_1, first_of_3);
+}
+
+TEST_F(LogTest, SecondInitMovesTheFile) {
+  InitWith({});
+  LogError("first");
+  fs::path second = dir_ / "second.log";
+  mgr_->Init(second.wstring(), kLogMaxFileSize, kLogMaxBackupIndex);
+  LogError("second");
+  EXPECT_EQ(std::vector<std::string>{"first"}, Messages());
+  std::vector<std::string> lines = Lines(ReadFile(second));
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ("second", MessageOf(lines[0]));
+}
+
+TEST_F(LogTest, LinesKeepReachingTheFileAfterTheManagerIsGone) {
+  InitWith({});
+  mgr_.reset();
+  LogError("after");
+  EXPECT_EQ(std::vector<std::string>{"after"}, Messages());
+}
+
+TEST_F(LogTest, MissingFolderDropsLinesQuietly) {
+  mgr_ = ClientLogMgr::Create({});
+  mgr_->Init((dir_ / "absent" / "client.log").wstring(), kLogMaxFileSize, kLogMaxBackupIndex);
+  LogError("dropped");
+  EXPECT_FALSE(fs::exists(dir_ / "absent"));
+}
+
+TEST_F(LogTest, ConsoleShowsTheLinesWhenAsked) {
+  fs::path device = dir_ / "console";
+  ClientLogMgr::SetConsoleDeviceForTesting(device.string());
+  InitWith({"oc"});
+  EXPECT_TRUE(mgr_->console_open());
+  testing::internal::CaptureStdout();
+  LogError("[Console] shown");
+  std::cout.flush();
+  std::string shown = testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string::npos, shown.find("] ERROR client [Console] shown\n")) << shown;
+  EXPECT_EQ(std::vector<std::string>{"[Console] shown"}, Messages());
+}
+
+TEST_F(LogTest, WithoutAConsoleLinesGoToTheFileOnly) {
+  ClientLogMgr::SetConsoleDeviceForTesting((dir_ / "absent" / "tty").string());
+  InitWith({"oc"});
+  EXPECT_TRUE(mgr_->console_enabled());
+  EXPECT_FALSE(mgr_->console_open());
+  LogError("file only");
+  EXPECT_EQ(std::vector<std::string>{"file only"}, Messages());
+}
+
+TEST_F(LogTest, UploadLoggerTakesWarningsIntoItsOwnFile) {
+  InitWith({});
+  fs::path upload = dir_ / "upload.log";
+  mgr_->InitUpload(upload.wstring(), kLogMaxFileSize, kLogMaxBackupIndex);
+  UploadLogger().log(log4cplus::INFO_LOG_LEVEL, LOG4CPLUS_TEXT("info"));
+  UploadLogger().log(log4cplus::WARN_LOG_LEVEL, LOG4CPLUS_TEXT("warn"));
+  LogError("client only");
+  std::vector<std::string> lines = Lines(ReadFile(upload));
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("] WARN uclient warn")) << lines[0];
+  EXPECT_EQ(std::vector<std::string>{"client only"}, Messages());
+}
+
+TEST_F(LogTest, LogMessageWritesFunctionBarAndText) {
+  InitWith({"info"});
+  { LogMessage(__FILE__, __LINE__, "CMarket::LoadData", 3).stream() << "code=" << 600000; }
+  { LogMessage(__FILE__, __LINE__, "CMarket::LoadData", 1).stream() << "info " << 1.5; }
+  { LogMessage(__FILE__, __LINE__, "CMarket::LoadData", 0).stream() << "debug"; }
+  { LogMessage(__FILE__, __LINE__, "CMarket::LoadData", 5).stream() << "never"; }
+  {
+    LogMessage message(__FILE__, __LINE__, "F", 2);
+    message.stream() << std::string(2000, 'z');
+  }
+  std::vector<std::string> messages = Messages();
+  ASSERT_EQ(3u, messages.size());
+  EXPECT_EQ("CMarket::LoadData|code=600000", messages[0]);
+  EXPECT_EQ("CMarket::LoadData|info 1.5", messages[1]);
+  EXPECT_EQ("F|" + std::string(1021, 'z'), messages[2]);
+}
+
+uint32_t g_fake_tick = 0;
+uint32_t FakeTick() {
+  return g_fake_tick;
+}
+
+TEST_F(LogTest, PerfLogMeasuresFromTheLastBegin) {
+  InitWith({"info"});
+  PerfLog::SetTickFunctionForTesting(&FakeTick);
+  g_fake_tick = 100;
+  PerfLog::Begin("LoadMarket");
+  g_fake_tick = 150;
+  PerfLog::Begin("LoadMarket");
+  g_fake_tick = 162;
+  PerfLog::End("LoadMarket");
+  PerfLog::End("LoadMarket");  // Already ended: nothing.
+  PerfLog::End("NeverBegun");
+  PerfLog::Begin(nullptr);
+  PerfLog::End(nullptr);
+  // The counter wraps between Begin and End.
+  g_fake_tick = 0xFFFFFFF0u;
+  PerfLog::Begin("Wrap");
+  g_fake_tick = 0x10;
+  PerfLog::End("Wrap");
+  EXPECT_EQ((std::vector<std::string>{"PerfLog|LoadMarket|cost = 12 ms",
+                                      "PerfLog|Wrap|cost = 32 ms"}),
+            Messages());
+}
+
+TEST_F(LogTest, PerfLogEndForgetsTheNameEvenWhenInfoIsOff) {
+  InitWith({});
+  PerfLog::SetTickFunctionForTesting(&FakeTick);
+  g_fake_tick = 1;
+  PerfLog::Begin("Quiet");
+  PerfLog::End("Quiet");
+  EXPECT_TRUE(FileLines().empty());
+  ClientLogger().setLogLevel(kLevelInfo);
+  PerfLog::End("Quiet");
+  EXPECT_TRUE(FileLines().empty());
+}
+
+TEST_F(LogTest, ClientLogPathIsInTheLogsFolderOfTheDataFolder) {
+  const char* old = std::getenv("VSKA_USER_DATA_DIR");
+  std::string saved = old != nullptr ? old : "";
+  setenv("VSKA_USER_DATA_DIR", (dir_ / "data").c_str(), 1);
+  std::wstring path = ClientLogPath();
+  if (old != nullptr)
+    setenv("VSKA_USER_DATA_DIR", saved.c_str(), 1);
+  else
+    unsetenv("VSKA_USER_DATA_DIR");
+  EXPECT_EQ((dir_ / "data" / "logs" / "client.log").wstring(), path);
+  EXPECT_TRUE(fs::is_directory(dir_ / "data" / "logs"));
+}
+
+}  // namespace
+}  // namespace fw::log
