@@ -1,0 +1,348 @@
+#include "datacenter/market_records.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qnet/tbc_exception.h"
+#include "qnet/tbc_input_stream.h"
+#include "qnet/tbc_output_stream.h"
+
+namespace data_center {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+template <typename T>
+std::string Encode(const T& record) {
+  qnet::TbcOutputStream os;
+  record.WriteTo(os);
+  return os.ToString();
+}
+
+template <typename T>
+T Decode(const std::string& bytes) {
+  T record;
+  std::string error;
+  EXPECT_TRUE(qnet::TbcDecodeRecord(bytes.data(), bytes.size(), &record, &error)) << error;
+  return record;
+}
+
+std::string FromBytes(const Bytes& b) {
+  return std::string(b.begin(), b.end());
+}
+
+// Every member set to a value that differs from its default, so every field
+// goes over the wire.
+CodeInfo MakeCodeInfo(int i) {
+  CodeInfo info;
+  info.code = "60000" + std::to_string(i);
+  info.tradeUnit = 100;
+  info.name = "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0";  // GBK
+  info.volBase = 123456 + i;
+  info.decimals = 2;
+  info.category = 1;
+  info.formerNames = {{-1, 20010101, "\xB9\xC9\xB7\xDD", 7}, {-1, int64_t{1} << 40, "x", -70000}};
+  info.attribute = 0x7FFFFFFF;
+  return info;
+}
+
+CodeTableFile MakeCodeTableFile() {
+  CodeTableFile file;
+  file.codeTable.tableTag1 = 1;
+  file.codeTable.tableTag2 = 1;
+  file.codeTable.checkCodeText = "abc123";
+  file.codeTable.codeInfos = {MakeCodeInfo(0), MakeCodeInfo(1)};
+  file.codeTable.codeInfosWithInt64 = {{-1, MakeCodeInfo(2), -5}};
+  file.codeTable.codeInfosWithValue = {{-1, MakeCodeInfo(3), 9, 1.25}};
+  return file;
+}
+
+FinanceRecord MakeFinance(int8_t precision) {
+  FinanceRecord r;
+  r.doublePrecision = precision;
+  r.market = 1;
+  r.code = "600000";
+  r.updateDate = 20240331;
+  r.listDate = 19991110;
+  for (int i = 0; i < FinanceRecord::kValueCount; ++i)
+    r.values[i] = (i + 1) * 1.5 - 20;
+  r.reportPeriod = 20231231;
+  r.industry = "bank";
+  r.issuePrice = 10.25;
+  r.version = 9876543210LL;
+  r.dynamicEps = -0.125;
+  return r;
+}
+
+BaseInfoRecord MakeBaseInfo() {
+  BaseInfoRecord r;
+  r.market = 2;
+  r.code = "000001";
+  r.baseText3 = "t";
+  r.pe = 5.5;
+  r.baseChar5 = 3;
+  r.baseValue6 = 6.5;
+  r.totalMarketValue = 2.5e11;
+  r.floatMarketValue = 1.5e11;
+  r.baseChar9 = -9;
+  r.baseChar10 = 10;
+  r.pb = 0.75;
+  r.baseInt12 = 12;
+  r.baseValues13 = {13.5, 14.5, 15.5, 16.5, 17.5};
+  return r;
+}
+
+ExRightsStock MakeExRights() {
+  ExRightsStock s;
+  s.market = 1;
+  s.code = "600000";
+  ExRightsItem cash;
+  cash.changeDate = 20230712;
+  cash.values[ExRightsItem::kCashPer10] = 3.2;
+  ExRightsItem all;
+  all.changeDate = 20220101;
+  for (int i = 0; i < ExRightsItem::kValueCount; ++i)
+    all.values[i] = i + 0.5;
+  all.changeType = ExRightsItem::kPrivatePlacement;
+  s.items = {cash, all};
+  s.exRightsTag4 = 44;
+  return s;
+}
+
+TEST(MarketRecordsTest, EveryRecordRoundTrips) {
+  {
+    SCOPED_TRACE("CodeTableFile");
+    CodeTableFile file = MakeCodeTableFile();
+    EXPECT_EQ(file, Decode<CodeTableFile>(Encode(file)));
+  }
+  {
+    SCOPED_TRACE("FinanceFile");
+    FinanceFile file;
+    file.finances = {MakeFinance(-1), MakeFinance(-1)};
+    file.finances[1].code = "600001";
+    EXPECT_EQ(file, Decode<FinanceFile>(Encode(file)));
+  }
+  {
+    SCOPED_TRACE("BaseInfoFile");
+    BaseInfoFile file;
+    file.baseInfos = {MakeBaseInfo(), BaseInfoRecord()};
+    EXPECT_EQ(file, Decode<BaseInfoFile>(Encode(file)));
+  }
+  {
+    SCOPED_TRACE("ExRightsFile");
+    ExRightsFile file;
+    file.exRightsStocks = {MakeExRights()};
+    EXPECT_EQ(file, Decode<ExRightsFile>(Encode(file)));
+  }
+  {
+    SCOPED_TRACE("DataVersionFile");
+    DataVersionFile file;
+    file.versions = {{-1, 1, "600000", 3, 4, 5}, {-1, 0, "", 0, 0, 0}};
+    EXPECT_EQ(file, Decode<DataVersionFile>(Encode(file)));
+  }
+  {
+    SCOPED_TRACE("MoneyFlowFile");
+    MoneyFlowFile file;
+    MoneyFlowRecord r;
+    r.period = 288;
+    r.market = 1;
+    r.code = "600000";
+    for (int i = 0; i < MoneyFlowRecord::kFlowValueCount; ++i)
+      r.flowValues[i] = -1e9 + i;
+    file.moneyFlows = {r};
+    EXPECT_EQ(file, Decode<MoneyFlowFile>(Encode(file)));
+  }
+  {
+    SCOPED_TRACE("HisMoneyFlowFile");
+    HisMoneyFlowFile file;
+    file.hisMoneyFlows = {{-1, 8192, 2, "000001", 20240102, 123.5},
+                          {-1, 20480, 1, "600000", 20240103, -7.0}};
+    EXPECT_EQ(file, Decode<HisMoneyFlowFile>(Encode(file)));
+  }
+  {
+    SCOPED_TRACE("ServerInfoRequestBody");
+    ServerInfoRequestBody body;
+    body.call.req.reqShort0 = 5;
+    body.call.req.reqParams.paramBytes = {1, 2};
+    body.call.req.reqParams.paramText = "p";
+    body.call.req.reqInt2 = 77777;
+    EXPECT_EQ(body, Decode<ServerInfoRequestBody>(Encode(body)));
+    EXPECT_EQ(ServerInfoRequestBody(),
+              Decode<ServerInfoRequestBody>(Encode(ServerInfoRequestBody())));
+  }
+  {
+    SCOPED_TRACE("ServerInfoReply");
+    ServerInfoReply reply;
+    reply.returnCode = 0;
+    reply.rsp.rspValue0 = 1500;
+    reply.rsp.rspValue1 = -3;
+    EXPECT_EQ(reply, Decode<ServerInfoReply>(Encode(reply)));
+  }
+}
+
+// A cache file written by hand from the field layout, with a field the
+// record does not know inside the security.
+TEST(MarketRecordsTest, CodeTableFileFromBytes) {
+  const Bytes data = {
+      0x1A,                                          // tag 1: the code table
+      0x10, 0x01,                                    //   tableTag1 = 1
+      0x36, 0x02, 'a',  'b',                         //   checkCodeText
+      0x49, 0x00, 0x01,                              //   codeInfos, 1 element
+      0x0A,                                          //   element
+      0x16, 0x06, '6',  '0',  '0',  '0',  '0', '0',  //     code
+      0x20, 0x64,                                    //     tradeUnit = 100
+      0x36, 0x04, 0xC6, 0xD6, 0xB7, 0xA2,            //     name (GBK)
+      0x50, 0x02,                                    //     decimals = 2
+      0x79, 0x00, 0x01, 0x0A,                        //     formerNames, 1 element
+      0x1C, 0x26, 0x01, 'o',  0x0B,                  //       (tag 1 zero), name
+      0xF6, 0x30, 0x00,                              //     unknown tag 48
+      0x0B,                                          //   end of element
+      0x0B,                                          // end of table
+  };
+  CodeTableFile file = Decode<CodeTableFile>(FromBytes(data));
+  const CodeTable& table = file.codeTable;
+  EXPECT_EQ(1, table.tableTag1);
+  EXPECT_EQ("ab", table.checkCodeText);
+  ASSERT_EQ(1u, table.codeInfos.size());
+  const CodeInfo& info = table.codeInfos[0];
+  EXPECT_EQ("600000", info.code);
+  EXPECT_EQ(100, info.tradeUnit);
+  EXPECT_EQ("\xC6\xD6\xB7\xA2", info.name);
+  EXPECT_EQ(2, info.decimals);
+  EXPECT_EQ(0, info.volBase);
+  ASSERT_EQ(1u, info.formerNames.size());
+  EXPECT_EQ("o", info.formerNames[0].formerName);
+}
+
+TEST(MarketRecordsTest, CodeTableFileWithoutTableIsEmpty) {
+  CodeTableFile file = MakeCodeTableFile();
+  const Bytes data = {0x20, 0x01};  // only an unknown tag 2
+  ASSERT_TRUE(
+      qnet::TbcDecodeRecord(reinterpret_cast<const char*>(data.data()), data.size(), &file));
+  EXPECT_EQ(CodeTable(), file.codeTable);
+  EXPECT_EQ(CodeTableFile(), Decode<CodeTableFile>(std::string()));
+}
+
+TEST(MarketRecordsTest, ExRightsItemWithoutTypeIsCashDividend) {
+  // changeDate 1, cashPer10 compressed (precision 0, mantissa 2), no tag 11.
+  const Bytes data = {0x10, 0x01, 0x2E, 0x01, 0x02};
+  ExRightsItem item;
+  item.changeType = 4;
+  ASSERT_TRUE(
+      qnet::TbcDecodeRecord(reinterpret_cast<const char*>(data.data()), data.size(), &item));
+  EXPECT_EQ(ExRightsItem::kCashDividend, item.changeType);
+  EXPECT_EQ(1, item.changeDate);
+  EXPECT_EQ(2.0, item.values[ExRightsItem::kCashPer10]);
+  EXPECT_EQ(0, item.doublePrecision);
+  // The default type is not written.
+  EXPECT_EQ(FromBytes({0x10, 0x01, 0x2E, 0x01, 0x02}), Encode(item));
+}
+
+TEST(MarketRecordsTest, ExRightsItemWithoutDateFailsTheFile) {
+  ExRightsFile file;
+  file.exRightsStocks = {MakeExRights()};
+  std::string bytes = Encode(file);
+  // Remove the change date of the first event: it is the only Int32 field
+  // holding 20230712 (0x0134B238).
+  const std::string date("\x12\x01\x34\xB2\x38", 5);
+  size_t at = bytes.find(date);
+  ASSERT_NE(std::string::npos, at);
+  bytes.erase(at, date.size());
+  ExRightsFile back;
+  std::string error;
+  EXPECT_FALSE(qnet::TbcDecodeRecord(bytes.data(), bytes.size(), &back, &error));
+  EXPECT_EQ("require field not exist, tag: 1", error);
+}
+
+TEST(MarketRecordsTest, RequiredMarketAndCode) {
+  FinanceFile finance;
+  finance.finances = {FinanceRecord()};
+  // Required fields are written even at their defaults.
+  EXPECT_EQ(FromBytes({0x19, 0x00, 0x01, 0x0A, 0x1C, 0x26, 0x00, 0x0B}), Encode(finance));
+  const Bytes no_code = {0x19, 0x00, 0x01, 0x0A, 0x1C, 0x0B};
+  FinanceFile back;
+  std::string error;
+  EXPECT_FALSE(qnet::TbcDecodeRecord(reinterpret_cast<const char*>(no_code.data()), no_code.size(),
+                                     &back, &error));
+  EXPECT_EQ("require field not exist, tag: 2", error);
+
+  ExRightsFile ex;
+  EXPECT_FALSE(qnet::TbcDecodeRecord(reinterpret_cast<const char*>(no_code.data()), no_code.size(),
+                                     &ex, &error));
+  EXPECT_EQ("require field not exist, tag: 2", error);
+}
+
+TEST(MarketRecordsTest, FinancePrecisionIsKeptAndReused) {
+  FinanceFile file;
+  file.finances = {MakeFinance(4)};
+  std::string bytes = Encode(file);
+  FinanceFile back = Decode<FinanceFile>(bytes);
+  ASSERT_EQ(1u, back.finances.size());
+  EXPECT_EQ(4, back.finances[0].doublePrecision);
+  EXPECT_EQ(file, back);
+  // Written back, every double again uses precision 4: the bytes match.
+  EXPECT_EQ(bytes, Encode(back));
+  // The compressed forms are much shorter than plain doubles would be.
+  FinanceFile plain = file;
+  plain.finances[0].doublePrecision = -1;
+  EXPECT_LT(bytes.size(), Encode(plain).size());
+}
+
+TEST(MarketRecordsTest, DataVersionWritesOnlySetMembers) {
+  DataVersionFile file;
+  file.versions = {{-1, 0, "", 0, 7, 0}};
+  EXPECT_EQ(FromBytes({0x19, 0x00, 0x01, 0x0A, 0x30, 0x07, 0x0B}), Encode(file));
+}
+
+TEST(MarketRecordsTest, ServerInfoRequestBytes) {
+  // reqShort0 -1 and empty parameters: the tag-1 head, the tag-0 head, the
+  // parameters' head and its end, reqInt2 at tag 2, two ends.
+  EXPECT_EQ(FromBytes({0x1A, 0x0A, 0x1A, 0x0B, 0x2C, 0x0B, 0x0B}), Encode(ServerInfoRequestBody()));
+}
+
+TEST(MarketRecordsTest, ServerInfoReplyNeedsCodeAndAnswer) {
+  struct Case {
+    const char* label;
+    Bytes data;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {"no return code", {0x2A, 0x0B}, "require field not exist, tag: 0 headType: 1, headTag: 1"},
+      {"no answer", {0x0C}, "require field not exist, tag: 2"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    ServerInfoReply reply;
+    std::string error;
+    EXPECT_FALSE(qnet::TbcDecodeRecord(reinterpret_cast<const char*>(c.data.data()), c.data.size(),
+                                       &reply, &error));
+    EXPECT_EQ(c.error, error);
+  }
+  const Bytes ok = {0x00, 0x05, 0x2A, 0x10, 0x01, 0x2C, 0x0B};
+  ServerInfoReply reply = Decode<ServerInfoReply>(FromBytes(ok));
+  EXPECT_EQ(5, reply.returnCode);
+  EXPECT_EQ(0, reply.rsp.rspValue0);
+  EXPECT_EQ(1, reply.rsp.rspValue1);
+}
+
+TEST(MarketRecordsTest, ListCountLargerThanFileIsRejected) {
+  const Bytes data = {0x19, 0x02, 0x00, 0x10, 0x00, 0x00, 0x0A, 0x0B};
+  FinanceFile file;
+  std::string error;
+  EXPECT_FALSE(qnet::TbcDecodeRecord(reinterpret_cast<const char*>(data.data()), data.size(), &file,
+                                     &error));
+  EXPECT_EQ("invalid size, tag: 1, type: 9, size: 1048576, headTag: 1", error);
+}
+
+TEST(MarketRecordsTest, ChangeTypeNames) {
+  EXPECT_STREQ(L"派息", ExRightsChangeTypeName(1));
+  EXPECT_STREQ(L"非公开增发", ExRightsChangeTypeName(6));
+  EXPECT_STREQ(L"未知", ExRightsChangeTypeName(0));
+  EXPECT_STREQ(L"未知", ExRightsChangeTypeName(7));
+}
+
+}  // namespace
+}  // namespace data_center
