@@ -17,12 +17,12 @@ std::string& ConsoleDevice() {
 }
 
 log4cplus::SharedAppenderPtr MakeRollingAppender(const std::wstring& path,
-                                                  int max_file_size,
-                                                  int max_backup_index,
-                                                  const char* name) {
-  log4cplus::SharedAppenderPtr appender(new log4cplus::RollingFileAppender(
-      sysapi::WideToUtf8(path), max_file_size, max_backup_index,
-      /*immediateFlush=*/true, /*createDirs=*/false));
+                                                 int max_file_size,
+                                                 int max_backup_index,
+                                                 const char* name) {
+  log4cplus::SharedAppenderPtr appender(
+      new log4cplus::RollingFileAppender(sysapi::WideToUtf8(path), max_file_size, max_backup_index,
+                                         /*immediateFlush=*/true, /*createDirs=*/false));
   appender->setName(name);
   appender->setLayout(std::make_unique<MultiProcessFileTTCCLayout>());
   return appender;

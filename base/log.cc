@@ -22,14 +22,20 @@ void Truncate(String* text) {
     text->resize(end);
 }
 
-void WriteWide(log4cplus::Logger& logger, int level, const wchar_t* fmt, va_list args,
+void WriteWide(log4cplus::Logger& logger,
+               int level,
+               const wchar_t* fmt,
+               va_list args,
                const char* function) {
   std::wstring text = sysapi::VFormatW(fmt, args);
   Truncate(&text);
   logger.forcedLog(level, WideToLogText(text), __FILE__, __LINE__, function);
 }
 
-void WriteNarrow(log4cplus::Logger& logger, int level, const char* fmt, va_list args,
+void WriteNarrow(log4cplus::Logger& logger,
+                 int level,
+                 const char* fmt,
+                 va_list args,
                  const char* function) {
   std::string text = sysapi::VFormatA(fmt, args);
   Truncate(&text);
@@ -44,15 +50,15 @@ bool IsLogEnabled(int level) {
 
 // The level is tested before the arguments are even fetched: a disabled line
 // costs one test of the logger.
-#define FW_LOG_DEFINE(name, char_type, writer, level, forced) \
-  void name(const char_type* fmt, ...) {                       \
-    log4cplus::Logger& logger = ClientLogger();                \
+#define FW_LOG_DEFINE(name, char_type, writer, level, forced)         \
+  void name(const char_type* fmt, ...) {                              \
+    log4cplus::Logger& logger = ClientLogger();                       \
     if (fmt == nullptr || (!(forced) && !logger.isEnabledFor(level))) \
-      return;                                                  \
-    va_list args;                                              \
-    va_start(args, fmt);                                       \
-    writer(logger, level, fmt, args, __PRETTY_FUNCTION__);     \
-    va_end(args);                                              \
+      return;                                                         \
+    va_list args;                                                     \
+    va_start(args, fmt);                                              \
+    writer(logger, level, fmt, args, __PRETTY_FUNCTION__);            \
+    va_end(args);                                                     \
   }
 
 FW_LOG_DEFINE(LogDebug, wchar_t, WriteWide, kLevelDebug, false)
@@ -75,12 +81,23 @@ LogMessage::LogMessage(const char* file, int line, const char* function, int sev
 LogMessage::~LogMessage() {
   void (*write)(const char*, ...) = nullptr;
   switch (severity_) {
-    case 0: write = &LogDebug; break;
-    case 1: write = &LogInfo; break;
-    case 2: write = &LogWarning; break;
-    case 3: write = &LogError; break;
-    case 4: write = &LogFatal; break;
-    default: return;
+    case 0:
+      write = &LogDebug;
+      break;
+    case 1:
+      write = &LogInfo;
+      break;
+    case 2:
+      write = &LogWarning;
+      break;
+    case 3:
+      write = &LogError;
+      break;
+    case 4:
+      write = &LogFatal;
+      break;
+    default:
+      return;
   }
   std::string text = function_ != nullptr ? function_ : "";
   text += '|';

@@ -9,8 +9,10 @@
 namespace fw::log {
 
 MultiProcessFileTTCCLayout::MultiProcessFileTTCCLayout()
-    : log4cplus::TTCCLayout(/*use_gmtime=*/false, /*thread_printing=*/true,
-                            /*category_prefixes=*/true, /*context_printing=*/true),
+    : log4cplus::TTCCLayout(/*use_gmtime=*/false,
+                            /*thread_printing=*/true,
+                            /*category_prefixes=*/true,
+                            /*context_printing=*/true),
       process_id_(static_cast<int32_t>(getpid())) {
   if (dateFormat.empty())
     dateFormat = LOG4CPLUS_TEXT("%Y-%m-%d %H:%M:%S,%q");

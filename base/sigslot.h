@@ -164,8 +164,7 @@ class _connection : public _connection_base<mt_policy, Args...> {
  public:
   using member_fn = void (dest_type::*)(Args...);
 
-  _connection(dest_type* pobject, member_fn pmemfun)
-      : pobject_(pobject), pmemfun_(pmemfun) {}
+  _connection(dest_type* pobject, member_fn pmemfun) : pobject_(pobject), pmemfun_(pmemfun) {}
 
   has_slots<mt_policy>* getdest() const override { return pobject_; }
   void emit(Args... args) override { (pobject_->*pmemfun_)(args...); }
@@ -178,8 +177,8 @@ class _connection : public _connection_base<mt_policy, Args...> {
     // the has_slots part instead of a downcast of an unfinished object.
     const char* base = reinterpret_cast<const char*>(static_cast<has_slots<mt_policy>*>(pobject_));
     const std::ptrdiff_t offset = base - reinterpret_cast<const char*>(pobject_);
-    return new _connection(
-        reinterpret_cast<dest_type*>(reinterpret_cast<char*>(pnewdest) - offset), pmemfun_);
+    return new _connection(reinterpret_cast<dest_type*>(reinterpret_cast<char*>(pnewdest) - offset),
+                           pmemfun_);
   }
 
  private:

@@ -61,7 +61,11 @@ std::string NarrowToLogText(std::string text) {
   return fw::log::GbkToLogText(text);
 }
 
-void Emit(int level, const char* file, int line, const char* signature, const char* name,
+void Emit(int level,
+          const char* file,
+          int line,
+          const char* signature,
+          const char* name,
           const std::string& text_utf8) {
   std::string message = name != nullptr ? name : "";
   message += '|';
@@ -100,18 +104,18 @@ void ClientLogMgr::Init(const std::wstring& path, int max_file_size, int max_bac
   logger.setLogLevel(threshold_);
   if (rolling_appender_)
     logger.removeAppender(rolling_appender_);
-  rolling_appender_ = log4cplus::SharedAppenderPtr(new log4cplus::RollingFileAppender(
-      sysapi::WideToUtf8(path), max_file_size, max_backup_index,
-      /*immediateFlush=*/true, /*createDirs=*/false));
+  rolling_appender_ = log4cplus::SharedAppenderPtr(
+      new log4cplus::RollingFileAppender(sysapi::WideToUtf8(path), max_file_size, max_backup_index,
+                                         /*immediateFlush=*/true, /*createDirs=*/false));
   rolling_appender_->setName("client.log");
   rolling_appender_->setLayout(std::make_unique<fw::log::MultiProcessFileTTCCLayout>());
   logger.addAppender(rolling_appender_);
 }
 
 void ClientLogMgr::InitUpload(const std::wstring& path, int max_file_size, int max_backup_index) {
-  log4cplus::SharedAppenderPtr appender(new log4cplus::RollingFileAppender(
-      sysapi::WideToUtf8(path), max_file_size, max_backup_index,
-      /*immediateFlush=*/true, /*createDirs=*/false));
+  log4cplus::SharedAppenderPtr appender(
+      new log4cplus::RollingFileAppender(sysapi::WideToUtf8(path), max_file_size, max_backup_index,
+                                         /*immediateFlush=*/true, /*createDirs=*/false));
   appender->setName("upload");
   appender->setLayout(std::make_unique<fw::log::MultiProcessFileTTCCLayout>());
   log4cplus::Logger& logger = fw::log::UploadLogger();
@@ -136,8 +140,13 @@ bool IsEnabled(int level) {
   return QnetLogger().isEnabledFor(level);
 }
 
-void Write(int level, const char* file, int line, const char* signature, const char* name,
-           const char* fmt, ...) {
+void Write(int level,
+           const char* file,
+           int line,
+           const char* signature,
+           const char* name,
+           const char* fmt,
+           ...) {
   if (fmt == nullptr)
     return;
   va_list args;
@@ -147,8 +156,13 @@ void Write(int level, const char* file, int line, const char* signature, const c
   Emit(level, file, line, signature, name, NarrowToLogText(std::move(text)));
 }
 
-void Write(int level, const char* file, int line, const char* signature, const char* name,
-           const wchar_t* fmt, ...) {
+void Write(int level,
+           const char* file,
+           int line,
+           const char* signature,
+           const char* name,
+           const wchar_t* fmt,
+           ...) {
   if (fmt == nullptr)
     return;
   va_list args;

@@ -98,10 +98,20 @@ bool IsEnabled(int level);
 
 // Writes "<name>|<formatted text>" at |level| without a further level test;
 // |file|, |line| and |signature| describe the caller. Use the macros below.
-void Write(int level, const char* file, int line, const char* signature, const char* name,
-           const char* fmt, ...);
-void Write(int level, const char* file, int line, const char* signature, const char* name,
-           const wchar_t* fmt, ...);
+void Write(int level,
+           const char* file,
+           int line,
+           const char* signature,
+           const char* name,
+           const char* fmt,
+           ...);
+void Write(int level,
+           const char* file,
+           int line,
+           const char* signature,
+           const char* name,
+           const wchar_t* fmt,
+           ...);
 
 // One info line "[<tag>]<text>".
 void WriteLog(const char* tag, const char* text);
@@ -127,9 +137,9 @@ class LogLine {
 
 }  // namespace qnet::log
 
-#define QNET_LOG(level, name, ...)                                                     \
-  do {                                                                                 \
-    if (::qnet::log::IsEnabled(level))                                                 \
+#define QNET_LOG(level, name, ...)                                                           \
+  do {                                                                                       \
+    if (::qnet::log::IsEnabled(level))                                                       \
       ::qnet::log::Write(level, __FILE__, __LINE__, __PRETTY_FUNCTION__, name, __VA_ARGS__); \
   } while (0)
 #define QNET_LOG_DEBUG(name, ...) QNET_LOG(::qnet::log::kDebug, name, __VA_ARGS__)
@@ -137,9 +147,9 @@ class LogLine {
 #define QNET_LOG_WARN(name, ...) QNET_LOG(::qnet::log::kWarning, name, __VA_ARGS__)
 #define QNET_LOG_ERROR(name, ...) QNET_LOG(::qnet::log::kError, name, __VA_ARGS__)
 
-#define QNET_LOGS(level, name)              \
-  if (!::qnet::log::IsEnabled(level)) {     \
-  } else                                    \
+#define QNET_LOGS(level, name)          \
+  if (!::qnet::log::IsEnabled(level)) { \
+  } else                                \
     ::qnet::log::LogLine(level, __FILE__, __LINE__, __PRETTY_FUNCTION__, name).stream()
 #define QNET_LOGS_DEBUG(name) QNET_LOGS(::qnet::log::kDebug, name)
 #define QNET_LOGS_INFO(name) QNET_LOGS(::qnet::log::kInfo, name)

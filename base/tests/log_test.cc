@@ -274,9 +274,9 @@ TEST_F(LogTest, FileRollsOverKeepingExactlyThreeBackups) {
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ((std::vector<std::string>{"client.log", "client.log.1", "client.log.2",
-                                      "client.log.3"}),
-            names);
+  EXPECT_EQ(
+      (std::vector<std::string>{"client.log", "client.log.1", "client.log.2", "client.log.3"}),
+      names);
   for (const char* backup : {"client.log.1", "client.log.2", "client.log.3"}) {
     SCOPED_TRACE(backup);
     uintmax_t size = fs::file_size(dir_ / backup);
@@ -393,9 +393,9 @@ TEST_F(LogTest, PerfLogMeasuresFromTheLastBegin) {
   PerfLog::Begin("Wrap");
   g_fake_tick = 0x10;
   PerfLog::End("Wrap");
-  EXPECT_EQ((std::vector<std::string>{"PerfLog|LoadMarket|cost = 12 ms",
-                                      "PerfLog|Wrap|cost = 32 ms"}),
-            Messages());
+  EXPECT_EQ(
+      (std::vector<std::string>{"PerfLog|LoadMarket|cost = 12 ms", "PerfLog|Wrap|cost = 32 ms"}),
+      Messages());
 }
 
 TEST_F(LogTest, PerfLogEndForgetsTheNameEvenWhenInfoIsOff) {

@@ -10,8 +10,9 @@
 
 namespace {
 
-static_assert(std::has_virtual_destructor_v<sigslot::_connection_base<sigslot::multi_threaded_local>>,
-              "connections are freed through their base");
+static_assert(
+    std::has_virtual_destructor_v<sigslot::_connection_base<sigslot::multi_threaded_local>>,
+    "connections are freed through their base");
 
 // Records every call in a shared journal as "<name>:<args>".
 class Recorder : public sigslot::has_slots<> {

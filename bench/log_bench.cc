@@ -1,0 +1,97 @@
+// Costs of the logging facade and of signal emission.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "base/client_log_mgr.h"
+#include "base/log.h"
+#include "base/sigslot.h"
+#include "qnet/qnet_log.h"
+
+namespace {
+
+class Sink : public sigslot::has_slots<> {
+ public:
+  void OnValue(int v) { sum_ += v; }
+  long sum_ = 0;
+};
+
+// Slot calls per second of one signal with ten connections (goal: at least
+// 5,000,000 calls/s); items are slot calls.
+void BM_SignalEmitTenConnections(benchmark::State& state) {
+  std::vector<Sink> sinks(10);
+  sigslot::signal1<int> signal;
+  for (Sink& sink : sinks)
+    signal.connect(&sink, &Sink::OnValue);
+  int v = 0;
+  for (auto _ : state)
+    signal(++v);
+  benchmark::DoNotOptimize(sinks[0].sum_);
+  state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_SignalEmitTenConnections);
+
+// A log file in a temporary folder at the default threshold (error).
+class QuietLog {
+ public:
+  QuietLog() {
+    char tmpl[] = "/tmp/vska_log_bench_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    mgr_ = fw::log::ClientLogMgr::Create(std::vector<std::string>{});
+    mgr_->Init(std::wstring(dir_.begin(), dir_.end()) + L"/client.log", 5242880, 3);
+    qnet_ = ClientLogMgr::Create(std::vector<std::string>{});
+    qnet_->Init(std::wstring(dir_.begin(), dir_.end()) + L"/qnet.log", 5242880, 3);
+  }
+  ~QuietLog() {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)std::system(cmd.c_str());
+  }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<fw::log::ClientLogMgr> mgr_;
+  std::unique_ptr<ClientLogMgr> qnet_;
+};
+
+// Cost of a disabled narrow LogDebug with arguments (goal: under 50 ns).
+void BM_LogDebugDisabled(benchmark::State& state) {
+  QuietLog log;
+  std::string name = "600000";
+  for (auto _ : state)
+    fw::log::LogDebug("[CMarket::LoadData] code=%s, count=%d", name.c_str(), 42);
+}
+BENCHMARK(BM_LogDebugDisabled);
+
+// Cost of a disabled wide LogDebug.
+void BM_LogDebugDisabledWide(benchmark::State& state) {
+  QuietLog log;
+  std::wstring name = L"600000";
+  for (auto _ : state)
+    fw::log::LogDebug(L"[CMarket::LoadData] code=%s, count=%d", name.c_str(), 42);
+}
+BENCHMARK(BM_LogDebugDisabledWide);
+
+// Cost of a disabled debug line of the network runtime.
+void BM_QnetLogDebugDisabled(benchmark::State& state) {
+  QuietLog log;
+  long long conn_id = 3;
+  for (auto _ : state)
+    QNET_LOG_DEBUG("qnet::connection::Connection::PostSend", "conn_id=%I64d", conn_id);
+}
+BENCHMARK(BM_QnetLogDebugDisabled);
+
+// Cost of a written error line (formatting, conversion and the file append).
+void BM_LogErrorWritten(benchmark::State& state) {
+  QuietLog log;
+  std::string name = "600000";
+  for (auto _ : state)
+    fw::log::LogError("[CMarket::LoadData] code=%s, count=%d", name.c_str(), 42);
+}
+BENCHMARK(BM_LogErrorWritten);
+
+}  // namespace

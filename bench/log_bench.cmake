@@ -1,0 +1,1 @@
+set(log_bench_LIBS base qnet)
