@@ -1,0 +1,73 @@
+// Number texts of the main program: padded integers, fixed decimals, the
+// large-amount form with the units 万亿/亿/万, and the no-value markers.
+//
+// Quote fields without a value hold a marker: 7654321.0 for doubles,
+// 87654321 for 32- and 64-bit counts, 32689 for 16-bit members. The
+// large-amount formatters show a marker as the empty text.
+//
+// Stateless; any thread.
+#ifndef BASE_NUMBER_FORMAT_H_
+#define BASE_NUMBER_FORMAT_H_
+
+#include <cstdint>
+#include <string>
+
+namespace miscutil {
+
+inline constexpr double kNoValueDouble = 7654321.0;
+inline constexpr int64_t kNoValueInt = 87654321;
+inline constexpr int16_t kNoValueInt16 = 32689;
+
+// Decimal text right-aligned in at least |width| characters, filled on the
+// left with "0" (before a minus sign too: -5 in width 4 gives "00-5").
+// Width 0 or less means no padding.
+std::string IntToPaddedString(int32_t value, int width);
+std::wstring IntToPaddedWString(int32_t value, int width);
+
+// Fixed notation with exactly two decimals.
+std::wstring FormatFixed2(double value);
+
+// Reads the number at the start of |text| (leading blanks skipped, the rest
+// ignored). False, leaving |value| unchanged, when no number starts the text
+// or it lies outside the range of a double.
+[[nodiscard]] bool StringToDouble(const std::string& text, double* value);
+
+// Decimal text of |value| with a leading "-" for negative values.
+std::string Int64ToText(int64_t value);
+
+// |decimals| > 0: "%.<decimals>f" of |value|. Otherwise the value truncated
+// toward zero to a 64-bit integer ("%I64d"); values beyond that range are
+// clamped to it and NaN counts as 0.
+void FormatNumber(std::wstring* out, int decimals, double value);
+
+// Drops a leading "-" when no digit 1..9 follows it ("-0.00%" reads
+// "0.00%"); "-" alone becomes empty.
+void StripNegativeZeroSign(std::wstring* text);
+
+// Drops trailing zeros of a decimal fraction and then a trailing point:
+// "12.50" gives "12.5", "12.00" "12", "100" stays. The first character is
+// never dropped.
+std::wstring TrimWString(const std::wstring& text);
+
+// True exactly when |value| is the integer no-value marker 87654321.
+bool IsInvalidValue(int64_t value);
+
+// True when |value| is within 1e-6 of zero.
+bool IsZero(double value);
+
+// |value| rounded half away from zero to two decimals.
+double Round2(double value);
+
+// Large amounts by magnitude: from 10^12 the value / 10^12 with "万亿", from
+// 10^8 / 10^8 with "亿", from 10^4 / 10^4 with "万", else the value itself;
+// two decimals with trailing zeros and a trailing point removed, then the
+// unit (700000 gives "70万"). The marker 7654321.0 gives the empty text.
+std::wstring FormatAmountText(double value);
+
+// The same for 64-bit counts; below 10^4 the whole number. The marker
+// 87654321 gives the empty text.
+std::wstring FormatInt64AmountText(int64_t value);
+
+}  // namespace miscutil
+
+#endif  // BASE_NUMBER_FORMAT_H_
