@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/internal/blowfish_core.h"
@@ -263,6 +264,25 @@ TEST_F(InstallKeyTest, StoredSecretsUseTheInstallKeyNotTheBuiltInOne) {
   std::string other;
   ASSERT_TRUE(miscutil::LoadInstallSecretKey(&other));
   EXPECT_NE(key, other);
+}
+
+TEST_F(InstallKeyTest, ConcurrentFirstUsesAgreeOnOneKey) {
+  constexpr int kThreads = 8;
+  std::vector<std::string> keys(kThreads);
+  std::vector<int> ok(kThreads, 0);
+  {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+      threads.emplace_back([&keys, &ok, i] { ok[i] = miscutil::LoadInstallSecretKey(&keys[i]); });
+    for (std::thread& t : threads)
+      t.join();
+  }
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_TRUE(ok[i]) << i;
+    EXPECT_EQ(keys[0], keys[i]) << i;
+  }
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(root_ + "/data/VSKA-Control"),
+                             std::filesystem::directory_iterator()));
 }
 
 TEST_F(InstallKeyTest, OpenKeyFileIsTightened) {
