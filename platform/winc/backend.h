@@ -1,0 +1,75 @@
+// The seam between the window layer and what actually shows windows and
+// delivers input: the headless backend (always built, used by tests) and,
+// later, a GTK backend behind the same interface.
+#ifndef PLATFORM_WINC_BACKEND_H_
+#define PLATFORM_WINC_BACKEND_H_
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/winc/types.h"
+
+namespace winc {
+
+// How one thread's message queue sleeps. The queue calls Wait() on its own
+// thread when it has nothing to deliver; any thread calls Signal() after it
+// has added work for the queue. A GTK backend's source also iterates the
+// thread's GLib main context inside Wait(), turning window-system events into
+// queue input, so that the UI thread's single wait covers both.
+class WaitSource {
+ public:
+  virtual ~WaitSource() = default;
+  // Queue's thread. Returns after Signal(), after |timeout_us| (negative: no
+  // limit), or earlier. A Signal() that came before Wait() is not lost: the
+  // next Wait() returns at once.
+  virtual void Wait(int64_t timeout_us) = 0;
+  // Any thread.
+  virtual void Signal() = 0;
+};
+
+// One monitor of the desktop, in screen pixels.
+struct MonitorSpec {
+  RECT monitor;
+  RECT work;
+  bool primary;
+};
+
+// The window system. Installed once, before the first window or message
+// queue exists, and kept for the life of the process. Notifications are made
+// on the thread that owns the window, without any window-layer lock held.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Called once per thread, on that thread, when its message queue is made.
+  virtual std::unique_ptr<WaitSource> CreateWaitSource() = 0;
+  virtual void WindowCreated(HWND hwnd) {}
+  virtual void WindowDestroyed(HWND hwnd) {}
+  virtual void WindowShown(HWND hwnd, bool visible) {}
+  virtual void WindowMoved(HWND hwnd, const RECT& screen_rect) {}
+  // The desktop's monitors; the first primary one is the primary monitor.
+  virtual std::vector<MonitorSpec> Monitors() const = 0;
+};
+
+// A WaitSource over a mutex and condition variable; the headless backend's.
+class CondVarWaitSource : public WaitSource {
+ public:
+  CondVarWaitSource();
+  ~CondVarWaitSource() override;
+  void Wait(int64_t timeout_us) override;
+  void Signal() override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Installs |backend| for the process. Returns false (and keeps the current
+// backend) when a message queue already exists. Without a call, the headless
+// backend is used.
+[[nodiscard]] bool SetBackend(std::unique_ptr<Backend> backend);
+Backend& GetBackend();
+
+}  // namespace winc
+
+#endif  // PLATFORM_WINC_BACKEND_H_
