@@ -1,0 +1,26 @@
+# Zip reader, LZMA buffers, and the system, file and process helpers.
+find_package(ZLIB REQUIRED)
+set(VSKA_FILE_VERSION "1.0.0.1" CACHE STRING "File version reported by miscutil::GetFileVersion")
+set(VSKA_PRODUCT_NAME "" CACHE STRING "Product name reported by miscutil::GetProductName")
+# The LZMA SDK decoder of Debian's lzma-dev is compiled into the build.
+find_file(VSKA_LZMADEC_C LzmaDec.c PATHS /usr/include/lzma NO_DEFAULT_PATH REQUIRED)
+set_source_files_properties(${VSKA_LZMADEC_C} PROPERTIES COMPILE_OPTIONS "-w")
+target_sources(base PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/lzma_decoder.cc
+  ${CMAKE_CURRENT_LIST_DIR}/miscutil_system.cc
+  ${CMAKE_CURRENT_LIST_DIR}/zip_reader.cc
+  ${VSKA_LZMADEC_C})
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/miscutil_system.cc APPEND PROPERTY
+  COMPILE_DEFINITIONS "VSKA_FILE_VERSION=\"${VSKA_FILE_VERSION}\""
+                      "VSKA_PRODUCT_NAME=\"${VSKA_PRODUCT_NAME}\"")
+target_link_libraries(base PUBLIC platform::sysapi PRIVATE ZLIB::ZLIB)
+
+# The tests make LZMA streams with the SDK's encoder.
+find_file(VSKA_LZMAENC_C LzmaEnc.c PATHS /usr/include/lzma NO_DEFAULT_PATH REQUIRED)
+find_file(VSKA_LZFIND_C LzFind.c PATHS /usr/include/lzma NO_DEFAULT_PATH REQUIRED)
+set_source_files_properties(${VSKA_LZMAENC_C} ${VSKA_LZFIND_C} PROPERTIES
+  COMPILE_OPTIONS "-w" COMPILE_DEFINITIONS "_7ZIP_ST")
+list(APPEND BASE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/lzma_decoder_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/zip_reader_test.cc
+  ${VSKA_LZMAENC_C} ${VSKA_LZFIND_C})
