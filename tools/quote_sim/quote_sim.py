@@ -248,9 +248,13 @@ class Connection:
             return
 
     async def wait_for(self, predicate, timeout_s):
-        async with self.progress:
-            await asyncio.wait_for(self.progress.wait_for(predicate),
-                                   timeout_s)
+        """Waits for |predicate|; a timeout is reported and not fatal."""
+        try:
+            async with self.progress:
+                await asyncio.wait_for(self.progress.wait_for(predicate),
+                                       timeout_s)
+        except asyncio.TimeoutError:
+            self.sim.event("TIMEOUT", self.index, conn=self.index)
 
     async def wait_closed(self, timeout_s):
         if self.reader is None:

@@ -1,0 +1,81 @@
+#include "qnet/frame.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "qnet/frame_check.h"
+
+namespace qnet::frame {
+
+Header ParseHeader(const unsigned char* p) {
+  Header h;
+  h.flag = static_cast<int32_t>(ReadLe32(p));
+  h.type = static_cast<int32_t>(ReadLe32(p + 4));
+  h.body_len = ReadLe32(p + 8);
+  return h;
+}
+
+void WriteSendPathHeader(unsigned char* dst, uint32_t n) {
+  const uint32_t total = n + static_cast<uint32_t>(kHeaderLen);
+  WriteBe32(dst, total);
+  std::memset(dst + 4, 0, 4);
+  WriteLe32(dst + 8, total);
+}
+
+std::string EncodeFrame(int32_t type, std::string_view payload, uint32_t mask) {
+  const uint32_t body_len = static_cast<uint32_t>(payload.size()) + kMinBodyLen;
+  std::string out(kHeaderLen + body_len, '\0');
+  auto* p = reinterpret_cast<unsigned char*>(out.data());
+  WriteLe32(p, static_cast<uint32_t>(kFlag));
+  WriteLe32(p + 4, static_cast<uint32_t>(type));
+  WriteLe32(p + 8, body_len);
+  if (!payload.empty())
+    std::memcpy(p + kHeaderLen, payload.data(), payload.size());
+  WriteLe32(p + kHeaderLen + payload.size(), body_len ^ mask);
+  return out;
+}
+
+std::string EncodeFrame(int32_t type, std::string_view payload) {
+  return EncodeFrame(type, payload, FrameCheckMask());
+}
+
+bool CheckWordMatches(const unsigned char* body,
+                      uint32_t body_len,
+                      uint32_t mask,
+                      uint32_t* decoded) {
+  const uint32_t value = ReadLe32(body + body_len - 4) ^ mask;
+  if (decoded != nullptr)
+    *decoded = value;
+  return value == body_len;
+}
+
+PagePool::PagePool() : pool_(kPageSize, 1024, 0) {}
+
+unsigned char* PagePool::Take(uint64_t pages) {
+  if (pages == 0 || pages > std::numeric_limits<size_t>::max() / kPageSize) {
+    return nullptr;
+  }
+  void* run = nullptr;
+  try {
+    run = pool_.ordered_malloc(static_cast<size_t>(pages));
+  } catch (const std::bad_alloc&) {
+    run = nullptr;
+  }
+  if (run != nullptr)
+    ++outstanding_;
+  return static_cast<unsigned char*>(run);
+}
+
+void PagePool::Give(unsigned char* run, uint64_t pages) {
+  if (run == nullptr)
+    return;
+  pool_.ordered_free(run, static_cast<size_t>(pages));
+  --outstanding_;
+}
+
+void PagePool::Purge() {
+  pool_.purge_memory();
+}
+
+}  // namespace qnet::frame

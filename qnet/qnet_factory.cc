@@ -1,0 +1,178 @@
+#include "qnet/qnet_factory.h"
+
+#include <exception>
+#include <sstream>
+
+#include "qnet/connection_manager.h"
+#include "qnet/internal/net_log.h"
+
+// The configuration and HTTP managers join the factory once their modules
+// are part of the build (net.cmake defines these).
+#if defined(QNET_HAVE_CONFIG_MANAGER)
+#include "qnet/config_manager.h"
+#endif
+#if defined(QNET_HAVE_HTTP_MANAGER)
+#include "qnet/http_manager.h"
+#endif
+
+namespace qnet {
+
+namespace {
+
+#define FACTORY_NAME(method) "qnet::WindowsQnetFactory::" method
+
+// Created on the first GetQnetFactory (main thread, before other threads
+// use the runtime) and destroyed by DestoryFactory.
+WindowsQnetFactory* g_factory = nullptr;
+
+}  // namespace
+
+WindowsQnetFactory::WindowsQnetFactory() {
+#if defined(QNET_HAVE_CONFIG_MANAGER)
+  config_manager_ = std::make_shared<common::ConfigManager>();
+#endif
+  work_.emplace(io_.get_executor());
+}
+
+WindowsQnetFactory::~WindowsQnetFactory() {
+  if (worker_ && worker_->joinable()) {
+    // Only reached when UnInit was skipped: stop and join here rather
+    // than destroy a running thread.
+    io_.stop();
+    if (!OnWorkerThread())
+      worker_->join();
+    else
+      worker_->detach();
+  }
+}
+
+bool WindowsQnetFactory::OnWorkerThread() const {
+  return worker_id_.load() == std::this_thread::get_id();
+}
+
+IConfigManager* WindowsQnetFactory::GetConfigManager() {
+#if defined(QNET_HAVE_CONFIG_MANAGER)
+  return config_manager_.get();
+#else
+  return nullptr;
+#endif
+}
+
+IConnectionManager* WindowsQnetFactory::GetConnectionManager() {
+  return connection_manager_view_.load();
+}
+
+IHttpManager* WindowsQnetFactory::GetHttpManager() {
+  return http_manager_view_.load();
+}
+
+bool WindowsQnetFactory::InitWorkService() {
+  if (!worker_) {
+    worker_ = std::make_unique<std::thread>([this] {
+      worker_id_.store(std::this_thread::get_id());
+      // A handler that throws must not end the worker: log and run on.
+      for (;;) {
+        try {
+          io_.run();
+          return;
+        } catch (const std::exception& e) {
+          NLOG_ERROR(FACTORY_NAME("WorkerThread"), "|exp:" << e.what());
+        } catch (...) {
+          NLOG_ERROR(FACTORY_NAME("WorkerThread"), "|unknown exception");
+        }
+      }
+    });
+    worker_id_.store(worker_->get_id());
+  }
+  NLOG_INFO(FACTORY_NAME("InitWorkService"), "|init work service");
+  return true;
+}
+
+bool WindowsQnetFactory::Init() {
+  if (initialised_)
+    return true;
+  try {
+    NLOG_INFO(FACTORY_NAME("Init"), "|beg");
+    InitWorkService();
+    if (!connection_manager_)
+      connection_manager_ = std::make_unique<connection::ConnectionManager>(net_options_);
+#if defined(QNET_HAVE_HTTP_MANAGER)
+    if (!http_manager_)
+      http_manager_ = std::make_shared<http::HttpManager>();
+#endif
+#if defined(QNET_HAVE_CONFIG_MANAGER)
+    config_manager_->RefreshRuntimeInfo();
+#endif
+    if (!connection_manager_->Init(&io_)) {
+      NLOG_ERROR(FACTORY_NAME("Init"), "|connection manager init fail");
+      return false;
+    }
+    connection_manager_view_.store(connection_manager_.get());
+#if defined(QNET_HAVE_HTTP_MANAGER)
+    http_manager_->Init();
+    http_manager_view_.store(http_manager_.get());
+#endif
+    initialised_ = true;
+    NLOG_INFO(FACTORY_NAME("Init"), "|end");
+    return true;
+  } catch (const std::exception& e) {
+    NLOG_ERROR(FACTORY_NAME("Init"), "|exp:" << e.what());
+  } catch (...) {
+    NLOG_ERROR(FACTORY_NAME("Init"), "|unknown exception");
+  }
+  return false;
+}
+
+void WindowsQnetFactory::UnInitWorkService() {
+  io_.stop();  // Handlers not yet run are abandoned.
+  if (worker_ && worker_->joinable())
+    worker_->join();
+  NLOG_INFO(FACTORY_NAME("UnInitWorkService"), "|uninit work service");
+}
+
+bool WindowsQnetFactory::UnInit() {
+  if (!initialised_)
+    return true;
+  if (OnWorkerThread()) {
+    // The worker cannot join itself, and the factory would then be
+    // destroyed under the running thread.
+    std::ostringstream id;
+    id << std::hex << worker_id_.load();
+    NLOG_ERROR(FACTORY_NAME("UnInit"), "|refused on the worker thread. id=" << id.str());
+    return false;
+  }
+  NLOG_INFO(FACTORY_NAME("UnInit"), "|beg");
+  connection_manager_view_.store(nullptr);
+  http_manager_view_.store(nullptr);
+  if (connection_manager_)
+    connection_manager_->UnInit();
+#if defined(QNET_HAVE_HTTP_MANAGER)
+  if (http_manager_)
+    http_manager_->UnInit();
+#endif
+  connection_manager_.reset();
+  http_manager_.reset();
+  UnInitWorkService();
+  initialised_ = false;
+  NLOG_INFO(FACTORY_NAME("UnInit"), "|end");
+  return true;
+}
+
+QNETFactory* GetQnetFactory() {
+  if (g_factory == nullptr)
+    g_factory = new WindowsQnetFactory();
+  return g_factory;
+}
+
+void DestoryFactory() {
+  if (g_factory == nullptr)
+    return;
+  WindowsQnetFactory* factory = g_factory;
+  g_factory = nullptr;
+  factory->config_manager_.reset();
+  factory->work_.reset();
+  delete factory;
+  NLOG_INFO("qnet::DestoryFactory", "|destroy");
+}
+
+}  // namespace qnet
