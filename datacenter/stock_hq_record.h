@@ -1,0 +1,188 @@
+#ifndef DATACENTER_STOCK_HQ_RECORD_H_
+#define DATACENTER_STOCK_HQ_RECORD_H_
+
+// The security id that packs a market and a six-digit code into one int32,
+// the "no value" sentinels of the quote snapshot and the snapshot record
+// `StockHqRecord` that the market store keeps current per security.
+//
+// Plain values and pure functions: no thread rules of their own.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace data_center {
+
+// Sentinels of a member without a value; every formatter shows them empty.
+inline constexpr double kNoValueDouble = 7654321.0;
+inline constexpr int32_t kNoValueInt = 87654321;
+inline constexpr int64_t kNoValueInt64 = 87654321;
+inline constexpr int16_t kNoValueShort = 32689;  // low 16 bits of 87654321
+
+// The id prefix of |market| (0 → 200000000, 1 → 100000000, 3, 8, 9 → n ×
+// 100000000); 0 for a market without a security id.
+int32_t SecurityIdPrefix(int market);
+
+// Prefix + the decimal value of |code| read like atoi (leading blanks and
+// sign, then digits; 0 when there are none); 0 for a market without prefix.
+int32_t SecurityIdFromMarketCode(std::string_view code, int market);
+// The same with the arguments in the facade's order.
+inline int32_t SecurityIdFromCodeString(int market, std::string_view code) {
+  return SecurityIdFromMarketCode(code, market);
+}
+
+struct MarketCode {
+  int16_t market = 0;
+  std::string code;
+  bool operator==(const MarketCode&) const = default;
+};
+
+// market = id / 100000000 (2 reads back as 0), code = the remainder printed
+// with "%06d".
+MarketCode MarketCodeFromSecurityId(int32_t id);
+
+template <typename Record>
+void MarketCodeFromSecurityIdInto(Record& record, int32_t id) {
+  MarketCode mc = MarketCodeFromSecurityId(id);
+  record.market = mc.market;
+  record.code = std::move(mc.code);
+}
+
+// djb2 (5381, h = h * 33 + c, 32-bit wrap) over '0' + market followed by
+// the code, every character upper-cased first.
+int32_t StockCodeHash(int market, std::string_view code);
+
+// One money-flow statistic of a stock: a header of two int32 and eight code
+// bytes, then 22 doubles. The market store fills it (see the store's merge).
+struct MFlowStatBlock {
+  enum Value {
+    kAmountFirst = 0,  // 8 amounts: inflow 1, outflow 1, ... outflow 4
+    kBasePrice = 8,
+    kNetFirst = 9,  // net 1 .. net 4
+    kCombinedNet = 13,
+    kSpareFirst = 14,  // two values nothing of this system writes
+    kShareFirst = 16,  // share 1 .. share 4
+    kCombinedShare = 20,
+    kPeriodChange = 21,
+    kValueCount = 22
+  };
+  int32_t date = kNoValueInt;
+  int32_t market = kNoValueInt;
+  int64_t code = 0;  // the first six bytes of the code text
+  std::array<double, kValueCount> values;
+
+  MFlowStatBlock() { values.fill(kNoValueDouble); }
+  bool operator==(const MFlowStatBlock&) const = default;
+};
+
+struct StatCountPair {
+  int32_t count = 0;
+  int32_t selector = 0;
+  bool operator==(const StatCountPair&) const = default;
+};
+
+// The statistics block of the snapshot (statistic pushes and the store).
+struct StockStatBlock {
+  int16_t statShort = kNoValueShort;
+  std::string statText1;
+  std::string statText2;
+  std::array<double, 2> statValues{kNoValueDouble, kNoValueDouble};
+  int32_t totalCount = kNoValueInt;
+  int32_t flatCount = kNoValueInt;
+  int32_t kind3Value = kNoValueInt;
+  int32_t riseCount = kNoValueInt;
+  int32_t fallCount = kNoValueInt;
+  // The copy of the security's two price bounds.
+  std::array<double, 2> boundValues{kNoValueDouble, kNoValueDouble};
+  int32_t statCount = kNoValueInt;
+  std::array<double, 3> statValues3{kNoValueDouble, kNoValueDouble, kNoValueDouble};
+  int32_t kind3Second = kNoValueInt;
+  int32_t kind4First = kNoValueInt;
+  int32_t kind4Second = kNoValueInt;
+  int32_t kind5First = kNoValueInt;
+  int32_t kind5Second = kNoValueInt;
+  int32_t kind6First = kNoValueInt;
+  int32_t kind6Second = kNoValueInt;
+  int32_t kind7First = 0;
+  int32_t kind7Second = 0;
+  int32_t kind8First = 0;
+  int32_t kind8Second = 0;
+  std::vector<StatCountPair> kind2Pairs;
+  bool operator==(const StockStatBlock&) const = default;
+};
+
+// The quote snapshot of one security. A new record holds the no-value
+// sentinels (see each member). Copies are member-wise.
+struct StockHqRecord {
+  static constexpr int kPeriodBlockCount = 10;  // 5 extended, then 5 standard
+  static constexpr int kTodayValueCount = 23;   // today's block values + extra
+
+  int16_t kind = 2;
+  int16_t market = -1;
+  std::string code;
+  std::string name;
+  double lastPrice = kNoValueDouble;
+  double openPrice = kNoValueDouble;
+  double highPrice = kNoValueDouble;
+  double lowPrice = kNoValueDouble;
+  double preClosePrice = kNoValueDouble;
+  int64_t volume = kNoValueInt64;
+  double amount = kNoValueDouble;
+  double change = kNoValueDouble;
+  double changePercent = kNoValueDouble;
+  double amplitude = kNoValueDouble;
+  double tickChange = kNoValueDouble;
+  // [0], [1]: the two price bounds (updated as a pair); [2], [3]: further.
+  std::array<double, 4> extPrices{kNoValueDouble, kNoValueDouble, kNoValueDouble,
+                                  kNoValueDouble};
+  std::array<int64_t, 3> extCounts{kNoValueInt64, kNoValueInt64, kNoValueInt64};
+  std::vector<double> bidPrices;
+  std::vector<int64_t> bidVolumes;
+  std::vector<double> askPrices;
+  std::vector<int64_t> askVolumes;
+  double avgPrice = kNoValueDouble;
+  std::array<double, 3> extPrices2{kNoValueDouble, kNoValueDouble, kNoValueDouble};
+  int32_t minuteOfDay = kNoValueInt;
+  int32_t tradeDate = kNoValueInt;
+  int32_t tradeTime = kNoValueInt;
+  char tradeStatus = ' ';
+  int16_t statusCode = kNoValueShort;
+  double bidAskRatio = kNoValueDouble;
+  double bidAskDiff = kNoValueDouble;
+  std::array<double, 4> extValues{kNoValueDouble, kNoValueDouble, kNoValueDouble,
+                                  kNoValueDouble};
+  int32_t extCount = kNoValueInt;
+  double extDiff = kNoValueDouble;
+  // Header of today's money-flow block: date and market ...
+  std::array<int32_t, 2> extCounts2{kNoValueInt, kNoValueInt};
+  // ... and its eight code bytes.
+  int64_t extTotal = 0;
+  // Today's block values (MFlowStatBlock::Value order), then today's extra.
+  std::array<double, kTodayValueCount> flowValues;
+  StockStatBlock stat;
+  std::array<double, 2> periodValues{kNoValueDouble, kNoValueDouble};
+  int32_t periodCount = kNoValueInt;
+  int32_t periodExtra = 0;
+  int32_t periodBase = 100;
+  std::array<MFlowStatBlock, kPeriodBlockCount> periodBlocks;
+  std::array<double, 8> tailValues;
+  int32_t tailCount = kNoValueInt;
+
+  StockHqRecord() {
+    flowValues.fill(kNoValueDouble);
+    tailValues.fill(kNoValueDouble);
+  }
+  bool operator==(const StockHqRecord&) const = default;
+
+  // Today's money-flow block as a block, and back.
+  MFlowStatBlock TodayBlock() const;
+  void SetTodayBlock(const MFlowStatBlock& block);
+  double todayExtra() const { return flowValues[kTodayValueCount - 1]; }
+  void set_todayExtra(double v) { flowValues[kTodayValueCount - 1] = v; }
+};
+
+}  // namespace data_center
+
+#endif  // DATACENTER_STOCK_HQ_RECORD_H_
