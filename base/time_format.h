@@ -14,21 +14,6 @@
 
 #include "platform/sysapi/win_types.h"
 
-#ifndef VSKA_SYSTEMTIME_DEFINED
-#define VSKA_SYSTEMTIME_DEFINED
-// The Windows calendar record.
-struct SYSTEMTIME {
-  WORD wYear;
-  WORD wMonth;
-  WORD wDayOfWeek;
-  WORD wDay;
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
-};
-#endif
-
 namespace miscutil {
 
 // "%02d:%02d  " of |seconds| / 60 and |seconds| % 60 (two blanks at the end).

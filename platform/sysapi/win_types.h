@@ -36,6 +36,18 @@ using COLORREF = std::uint32_t;
 #define MAX_PATH 260
 #endif
 
+// The Windows calendar record.
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+
 // Code pages with their Windows numbers. CP_ACP is GBK on this build, as on
 // the Chinese Windows the product runs on.
 constexpr UINT CP_ACP = 0;
