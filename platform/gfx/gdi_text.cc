@@ -1,0 +1,252 @@
+// GDI text: DrawTextW with its DT_* flags, TextOutW and measuring, laid out
+// by Pango through the calling thread's TextEngine.
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+
+#include "platform/gfx/gdi.h"
+#include "platform/gfx/internal/gdi_internal.h"
+#include "platform/gfx/text_engine.h"
+#include "platform/sysapi/encoding.h"
+
+namespace {
+
+HFONT__* FontOf(HDC hdc) {
+  return hdc->state.font ? hdc->state.font : gfx::internal::DefaultFont();
+}
+
+std::wstring_view TextView(const wchar_t* text, int count) {
+  if (!text)
+    return std::wstring_view();
+  if (count < 0)
+    return std::wstring_view(text, std::wcslen(text));
+  return std::wstring_view(text, static_cast<size_t>(count));
+}
+
+// Applies GDI's mnemonic prefix rule: "&&" shows "&", a single "&" is
+// dropped and underlines the next character (unless |hide|).
+std::string PrefixedUtf8(std::wstring_view text, bool hide, int* underline_byte) {
+  *underline_byte = -1;
+  if (text.find(L'&') == std::wstring_view::npos)
+    return sysapi::WideToUtf8(text);
+  std::wstring plain;
+  plain.reserve(text.size());
+  size_t underline_char = std::wstring::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&') {
+      if (i + 1 < text.size() && text[i + 1] == L'&') {
+        plain.push_back(L'&');
+        ++i;
+        continue;
+      }
+      if (i + 1 < text.size())
+        underline_char = plain.size();
+      continue;
+    }
+    plain.push_back(text[i]);
+  }
+  if (!hide && underline_char != std::wstring::npos)
+    *underline_byte =
+        static_cast<int>(sysapi::WideToUtf8(std::wstring_view(plain).substr(0, underline_char))
+                             .size());
+  return sysapi::WideToUtf8(plain);
+}
+
+gfx::LayoutRef SingleLineLayout(HFONT__* font, std::wstring_view text) {
+  std::string utf8 = sysapi::WideToUtf8(text);
+  gfx::LayoutSpec spec;
+  spec.font = font->desc;
+  spec.font_key = font->key;
+  spec.utf8 = utf8;
+  spec.single_paragraph = true;
+  spec.underline_all = font->lf.lfUnderline != 0;
+  spec.strikethrough = font->lf.lfStrikeOut != 0;
+  return gfx::TextEngine::Current()->GetLayout(spec);
+}
+
+}  // namespace
+
+int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) {
+  if (!hdc || !rect)
+    return 0;
+  HFONT__* font = FontOf(hdc);
+  std::wstring_view wide = TextView(text, count);
+  const bool single = (format & DT_SINGLELINE) != 0;
+  const bool calc = (format & DT_CALCRECT) != 0;
+  const bool wrap = !single && (format & DT_WORDBREAK) != 0;
+  const int box_w = std::max<LONG>(0, rect->right - rect->left);
+  const int box_h = std::max<LONG>(0, rect->bottom - rect->top);
+
+  int underline = -1;
+  std::string utf8 = (format & DT_NOPREFIX) ? sysapi::WideToUtf8(wide)
+                                            : PrefixedUtf8(wide, (format & DT_HIDEPREFIX) != 0,
+                                                           &underline);
+  gfx::LayoutSpec spec;
+  spec.font = font->desc;
+  spec.font_key = font->key;
+  spec.utf8 = utf8;
+  spec.single_paragraph = single;
+  spec.underline_byte = underline;
+  spec.underline_all = font->lf.lfUnderline != 0;
+  spec.strikethrough = font->lf.lfStrikeOut != 0;
+  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
+    spec.ellipsize = PANGO_ELLIPSIZE_END;
+  else if (format & DT_PATH_ELLIPSIS)
+    spec.ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+  if (wrap) {
+    spec.wrap = true;
+    spec.width = box_w;
+    if (spec.ellipsize != PANGO_ELLIPSIZE_NONE && !calc)
+      spec.height = std::max(1, box_h);
+    spec.align = (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
+                 : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
+                                       : PANGO_ALIGN_LEFT;
+  } else if (spec.ellipsize != PANGO_ELLIPSIZE_NONE) {
+    spec.width = box_w;
+  }
+  if (!wrap && !single) {
+    // Lines of different widths are aligned against each other too.
+    spec.align = (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
+                 : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
+                                       : PANGO_ALIGN_LEFT;
+  }
+  gfx::LayoutRef layout = gfx::TextEngine::Current()->GetLayout(spec);
+  if (!layout)
+    return 0;
+  PangoLayout* pl = layout.get();
+
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(pl, &ink, &logical);
+  int text_w = logical.width;
+  int text_h = logical.height;
+  // Offset of the text box inside the layout (right/centred lines of a
+  // width-bound layout start inside it).
+  int layout_x = logical.x;
+
+  if (!calc && !single && (format & DT_EDITCONTROL)) {
+    // An edit control shows no partly visible last line.
+    int visible = 0;
+    PangoLayoutIter* it = pango_layout_get_iter(pl);
+    do {
+      PangoRectangle line;
+      pango_layout_iter_get_line_extents(it, nullptr, &line);
+      int bottom = PANGO_PIXELS(line.y + line.height);
+      if (bottom > box_h && visible > 0)
+        break;
+      text_h = bottom;
+      ++visible;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+  }
+
+  if (calc) {
+    rect->right = rect->left + text_w;
+    rect->bottom = rect->top + text_h;
+    return text_h;
+  }
+
+  int x = rect->left;
+  if (!wrap) {
+    if (format & DT_CENTER)
+      x = rect->left + (box_w - text_w) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - text_w;
+    x -= layout_x;
+  }
+  int y = rect->top;
+  if (single) {
+    if (format & DT_VCENTER)
+      y = rect->top + (box_h - text_h) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect->bottom - text_h;
+  }
+
+  cairo_t* cr = hdc->Cairo();
+  if (!cr)
+    return 0;
+  const POINT o = hdc->state.origin;
+  cairo_save(cr);
+  if (!(format & DT_NOCLIP)) {
+    cairo_rectangle(cr, rect->left + o.x, rect->top + o.y, box_w, box_h);
+    cairo_clip(cr);
+  }
+  if (hdc->state.bk_mode == OPAQUE) {
+    gfx::internal::SetSourceColor(cr, hdc->state.bk_color);
+    cairo_rectangle(cr, x + layout_x + o.x, y + o.y, text_w, text_h);
+    cairo_fill(cr);
+  }
+  if (text_h < logical.height) {
+    // Edit-control rule: only the fully visible lines are drawn.
+    cairo_rectangle(cr, rect->left + o.x, rect->top + o.y, box_w, text_h);
+    cairo_clip(cr);
+  }
+  gfx::internal::SetSourceColor(cr, hdc->state.text_color);
+  cairo_move_to(cr, x + o.x, y + o.y);
+  pango_cairo_show_layout(cr, pl);
+  cairo_restore(cr);
+  if (single && (format & (DT_VCENTER | DT_BOTTOM)))
+    return y - rect->top + text_h;
+  return text_h;
+}
+
+BOOL TextOutW(HDC hdc, int x, int y, const wchar_t* text, int count) {
+  if (!hdc || !text || count < 0)
+    return FALSE;
+  HFONT__* font = FontOf(hdc);
+  gfx::LayoutRef layout = SingleLineLayout(font, TextView(text, count));
+  if (!layout)
+    return FALSE;
+  cairo_t* cr = hdc->Cairo();
+  if (!cr)
+    return FALSE;
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+  const POINT o = hdc->state.origin;
+  cairo_save(cr);
+  if (hdc->state.bk_mode == OPAQUE) {
+    gfx::internal::SetSourceColor(cr, hdc->state.bk_color);
+    cairo_rectangle(cr, x + o.x, y + o.y, logical.width, logical.height);
+    cairo_fill(cr);
+  }
+  gfx::internal::SetSourceColor(cr, hdc->state.text_color);
+  cairo_move_to(cr, x + o.x - logical.x, y + o.y);
+  pango_cairo_show_layout(cr, layout.get());
+  cairo_restore(cr);
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32W(HDC hdc, const wchar_t* text, int count, SIZE* out) {
+  if (!hdc || !out || count < 0 || (!text && count > 0))
+    return FALSE;
+  HFONT__* font = FontOf(hdc);
+  gfx::LayoutRef layout = SingleLineLayout(font, TextView(text ? text : L"", count));
+  if (!layout)
+    return FALSE;
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+  out->cx = logical.width;
+  out->cy = logical.height;
+  return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* out) {
+  if (!hdc || !out)
+    return FALSE;
+  HFONT__* font = FontOf(hdc);
+  int ascent = 0, descent = 0, average = 0;
+  gfx::TextEngine::Current()->GetMetrics(font->desc, font->key, &ascent, &descent, &average);
+  TEXTMETRICW tm{};
+  tm.tmAscent = ascent;
+  tm.tmDescent = descent;
+  tm.tmHeight = ascent + descent;
+  int em = pango_font_description_get_size(font->desc) / PANGO_SCALE;
+  tm.tmInternalLeading = std::max(0, tm.tmHeight - em);
+  tm.tmAveCharWidth = average;
+  tm.tmMaxCharWidth = std::max(average, em);
+  tm.tmWeight = font->lf.lfWeight <= 0 ? FW_NORMAL : font->lf.lfWeight;
+  *out = tm;
+  return TRUE;
+}

@@ -1,0 +1,774 @@
+// GDI+ Graphics over a Cairo context.
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <string>
+
+#include "platform/gfx/gdiplus.h"
+#include "platform/gfx/internal/gdi_internal.h"
+#include "platform/gfx/text_engine.h"
+#include "platform/sysapi/encoding.h"
+
+namespace Gdiplus {
+
+namespace {
+
+bool AntiAliased(SmoothingMode mode) {
+  return mode == SmoothingModeHighQuality || mode == SmoothingModeAntiAlias ||
+         mode == SmoothingModeAntiAlias8x8;
+}
+
+std::wstring_view TextView(const wchar_t* text, INT length) {
+  if (!text)
+    return std::wstring_view();
+  if (length < 0)
+    return std::wstring_view(text, std::wcslen(text));
+  return std::wstring_view(text, static_cast<size_t>(length));
+}
+
+// Everything a string needs to be laid out and placed in a layout box.
+struct TextPlacement {
+  gfx::LayoutRef layout;
+  double x = 0, y = 0;   // Where the layout's origin goes.
+  double w = 0, h = 0;   // Text box size without padding.
+  double pad = 0;        // Leading and trailing padding of the default format.
+};
+
+TextPlacement PlaceText(std::wstring_view text, const Font* font, const RectF& box,
+                        const StringFormat* format) {
+  TextPlacement out;
+  const StringFormat* f = format ? format : StringFormat::GenericDefault();
+  INT flags = f->GetFormatFlags();
+  out.pad = f->typographic() ? 0.0 : font->em_pixels() / 6.0;
+  const bool has_width = box.Width > 0;
+  const bool has_height = box.Height > 0;
+  std::string utf8 = sysapi::WideToUtf8(text);
+  gfx::LayoutSpec spec;
+  spec.font = font->desc();
+  spec.font_key = font->key();
+  spec.utf8 = utf8;
+  spec.underline_all = (font->GetStyle() & FontStyleUnderline) != 0;
+  spec.strikethrough = (font->GetStyle() & FontStyleStrikeout) != 0;
+  double avail = has_width ? std::max(0.0, box.Width - 2 * out.pad) : -1;
+  bool wrap = has_width && !(flags & StringFormatFlagsNoWrap);
+  switch (f->GetTrimming()) {
+    case StringTrimmingEllipsisCharacter:
+    case StringTrimmingEllipsisWord:
+      spec.ellipsize = has_width ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE;
+      break;
+    case StringTrimmingEllipsisPath:
+      spec.ellipsize = has_width ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_NONE;
+      break;
+    default:
+      break;
+  }
+  if (wrap || spec.ellipsize != PANGO_ELLIPSIZE_NONE)
+    spec.width = static_cast<int>(std::floor(avail + 1e-3));
+  spec.wrap = wrap;
+  if (wrap && spec.ellipsize != PANGO_ELLIPSIZE_NONE && has_height)
+    spec.height = std::max(1, static_cast<int>(box.Height));
+  if (wrap) {
+    spec.align = f->GetAlignment() == StringAlignmentCenter ? PANGO_ALIGN_CENTER
+                 : f->GetAlignment() == StringAlignmentFar  ? PANGO_ALIGN_RIGHT
+                                                            : PANGO_ALIGN_LEFT;
+  }
+  out.layout = gfx::TextEngine::Current()->GetLayout(spec);
+  if (!out.layout)
+    return out;
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(out.layout.get(), nullptr, &logical);
+  out.w = logical.width;
+  out.h = logical.height;
+  double x = box.X + out.pad - (wrap ? 0 : logical.x);
+  if (!wrap) {
+    double room = has_width ? avail : 0;
+    if (f->GetAlignment() == StringAlignmentCenter)
+      x += (room - out.w) / 2;
+    else if (f->GetAlignment() == StringAlignmentFar)
+      x += room - out.w;
+  }
+  double y = box.Y;
+  double vroom = has_height ? box.Height : 0;
+  if (f->GetLineAlignment() == StringAlignmentCenter)
+    y += (vroom - out.h) / 2;
+  else if (f->GetLineAlignment() == StringAlignmentFar)
+    y += vroom - out.h;
+  out.x = x;
+  out.y = y;
+  return out;
+}
+
+}  // namespace
+
+Graphics::Graphics(HDC hdc) {
+  if (!hdc || !hdc->Target()) {
+    status_ = InvalidParameter;
+    return;
+  }
+  Init(hdc->Target(), hdc->state.clip, hdc->state.origin);
+}
+
+Graphics::Graphics(Image* image) {
+  if (!image || !image->surface()) {
+    status_ = InvalidParameter;
+    return;
+  }
+  Init(image->surface(), nullptr, POINT{0, 0});
+}
+
+void Graphics::Init(cairo_surface_t* surface, const cairo_region_t* clip, POINT origin) {
+  cr_ = cairo_create(surface);
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    status_ = OutOfMemory;
+    return;
+  }
+  if (clip)
+    base_clip_ = cairo_region_copy(clip);
+  cairo_matrix_init_translate(&base_, origin.x, origin.y);
+  cairo_matrix_init_identity(&world_);
+  ApplyBaseClip();
+}
+
+Graphics::~Graphics() {
+  if (cr_) {
+    cairo_surface_flush(cairo_get_target(cr_));
+    cairo_destroy(cr_);
+  }
+  if (base_clip_)
+    cairo_region_destroy(base_clip_);
+}
+
+void Graphics::ApplyBaseClip() {
+  cairo_reset_clip(cr_);
+  if (!base_clip_)
+    return;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_new_path(cr_);
+  int n = cairo_region_num_rectangles(base_clip_);
+  if (n == 0)
+    cairo_rectangle(cr_, 0, 0, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(base_clip_, i, &r);
+    cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+  }
+  cairo_restore(cr_);
+  cairo_clip(cr_);
+}
+
+void Graphics::UseMatrix(bool shape) {
+  cairo_matrix_t m = world_;
+  if (shape && pixel_offset_ != PixelOffsetModeHalf &&
+      pixel_offset_ != PixelOffsetModeHighQuality) {
+    // GDI+ puts pixel centres on integer coordinates.
+    cairo_matrix_t half;
+    cairo_matrix_init_translate(&half, 0.5, 0.5);
+    cairo_matrix_t r;
+    cairo_matrix_multiply(&r, &m, &half);
+    m = r;
+  }
+  cairo_matrix_t full;
+  cairo_matrix_multiply(&full, &m, &base_);
+  cairo_set_matrix(cr_, &full);
+  cairo_set_antialias(cr_, AntiAliased(smoothing_) ? CAIRO_ANTIALIAS_GOOD : CAIRO_ANTIALIAS_NONE);
+}
+
+Status Graphics::SetSmoothingMode(SmoothingMode mode) {
+  if (mode == SmoothingModeInvalid)
+    return InvalidParameter;
+  smoothing_ = mode;
+  return Ok;
+}
+
+Status Graphics::SetPixelOffsetMode(PixelOffsetMode mode) {
+  if (mode == PixelOffsetModeInvalid)
+    return InvalidParameter;
+  pixel_offset_ = mode;
+  return Ok;
+}
+
+Status Graphics::SetInterpolationMode(InterpolationMode mode) {
+  if (mode == InterpolationModeInvalid)
+    return InvalidParameter;
+  interpolation_ = mode;
+  return Ok;
+}
+
+Status Graphics::SetTextRenderingHint(TextRenderingHint hint) {
+  text_hint_ = hint;
+  return Ok;
+}
+
+Status Graphics::SetCompositingMode(CompositingMode mode) {
+  if (!cr_)
+    return WrongState;
+  cairo_set_operator(cr_, mode == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE
+                                                            : CAIRO_OPERATOR_OVER);
+  return Ok;
+}
+
+Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
+  Matrix m;
+  m.set_cairo(world_);
+  m.Translate(dx, dy, order);
+  world_ = m.cairo();
+  return Ok;
+}
+
+Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order) {
+  Matrix m;
+  m.set_cairo(world_);
+  m.Scale(sx, sy, order);
+  world_ = m.cairo();
+  return Ok;
+}
+
+Status Graphics::RotateTransform(REAL degrees, MatrixOrder order) {
+  Matrix m;
+  m.set_cairo(world_);
+  m.Rotate(degrees, order);
+  world_ = m.cairo();
+  return Ok;
+}
+
+Status Graphics::ResetTransform() {
+  cairo_matrix_init_identity(&world_);
+  return Ok;
+}
+
+Status Graphics::SetTransform(const Matrix* matrix) {
+  if (!matrix)
+    return InvalidParameter;
+  world_ = matrix->cairo();
+  return Ok;
+}
+
+Status Graphics::GetTransform(Matrix* out) const {
+  if (!out)
+    return InvalidParameter;
+  out->set_cairo(world_);
+  return Ok;
+}
+
+Status Graphics::SetClip(const GraphicsPath* path, CombineMode mode) {
+  if (!cr_)
+    return WrongState;
+  if (!path)
+    return InvalidParameter;
+  if (mode != CombineModeReplace && mode != CombineModeIntersect)
+    return NotImplemented;
+  if (mode == CombineModeReplace)
+    ApplyBaseClip();
+  UseMatrix(true);
+  cairo_new_path(cr_);
+  path->AppendTo(cr_);
+  cairo_set_fill_rule(cr_, path->GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                  : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr_);
+  return Ok;
+}
+
+Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
+  GraphicsPath path;
+  // A clip rectangle covers whole pixels: in GDI+ space its edges lie
+  // half a pixel before the pixel centres.
+  path.AddRectangle(RectF(rect.X - 0.5f, rect.Y - 0.5f, rect.Width, rect.Height));
+  if (rect.Width <= 0 || rect.Height <= 0)
+    path.AddRectangle(RectF(0, 0, 0, 0));
+  SmoothingMode saved = smoothing_;
+  smoothing_ = SmoothingModeNone;
+  Status s = SetClip(&path, mode);
+  smoothing_ = saved;
+  return s;
+}
+
+Status Graphics::SetClip(const Rect& rect, CombineMode mode) {
+  return SetClip(RectF(rect), mode);
+}
+
+Status Graphics::SetClip(const Region* region, CombineMode mode) {
+  if (!region)
+    return InvalidParameter;
+  if (region->infinite()) {
+    if (mode == CombineModeReplace)
+      return ResetClip();
+    return mode == CombineModeIntersect ? Ok : NotImplemented;
+  }
+  return SetClip(&region->path(), mode);
+}
+
+Status Graphics::ResetClip() {
+  if (!cr_)
+    return WrongState;
+  ApplyBaseClip();
+  return Ok;
+}
+
+GraphicsState Graphics::Save() {
+  if (!cr_)
+    return 0;
+  cairo_save(cr_);
+  saved_.push_back(SavedState{smoothing_, pixel_offset_, interpolation_, text_hint_, world_});
+  return static_cast<GraphicsState>(saved_.size());
+}
+
+Status Graphics::Restore(GraphicsState state) {
+  if (!cr_ || state == 0 || state > saved_.size())
+    return InvalidParameter;
+  while (saved_.size() >= state) {
+    const SavedState& s = saved_.back();
+    smoothing_ = s.smoothing;
+    pixel_offset_ = s.pixel_offset;
+    interpolation_ = s.interpolation;
+    text_hint_ = s.text_hint;
+    world_ = s.world;
+    saved_.pop_back();
+    cairo_restore(cr_);
+  }
+  return Ok;
+}
+
+Status Graphics::Clear(const Color& color) {
+  if (!cr_)
+    return WrongState;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr_, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0,
+                        color.GetA() / 255.0);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+  return Ok;
+}
+
+Status Graphics::Stroke(const Pen* pen) {
+  if (!cr_)
+    return WrongState;
+  if (!pen) {
+    cairo_new_path(cr_);
+    return InvalidParameter;
+  }
+  cairo_save(cr_);
+  pen->Apply(cr_);
+  cairo_stroke(cr_);
+  cairo_restore(cr_);
+  return Ok;
+}
+
+Status Graphics::Fill(const Brush* brush, FillMode mode) {
+  if (!cr_)
+    return WrongState;
+  if (!brush) {
+    cairo_new_path(cr_);
+    return InvalidParameter;
+  }
+  cairo_pattern_t* p = brush->CreatePattern();
+  cairo_save(cr_);
+  cairo_set_source(cr_, p);
+  cairo_set_fill_rule(cr_, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                   : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+  cairo_pattern_destroy(p);
+  return Ok;
+}
+
+void Graphics::PathToCairo(const GraphicsPath& path) {
+  UseMatrix(true);
+  cairo_new_path(cr_);
+  path.AppendTo(cr_);
+}
+
+Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+  if (!cr_)
+    return WrongState;
+  UseMatrix(true);
+  cairo_new_path(cr_);
+  cairo_move_to(cr_, x1, y1);
+  cairo_line_to(cr_, x2, y2);
+  return Stroke(pen);
+}
+
+Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {
+  return DrawLine(pen, static_cast<REAL>(x1), static_cast<REAL>(y1), static_cast<REAL>(x2),
+                  static_cast<REAL>(y2));
+}
+
+Status Graphics::DrawLine(const Pen* pen, const PointF& a, const PointF& b) {
+  return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+}
+
+Status Graphics::DrawLine(const Pen* pen, const Point& a, const Point& b) {
+  return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+}
+
+Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
+  if (!points || count < 2)
+    return InvalidParameter;
+  GraphicsPath path;
+  path.AddLines(points, count);
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
+  if (!points || count < 2)
+    return InvalidParameter;
+  GraphicsPath path;
+  path.AddLines(points, count);
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h) {
+  GraphicsPath path;
+  path.AddRectangle(RectF(x, y, w, h));
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h) {
+  return DrawRectangle(pen, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
+                       static_cast<REAL>(h));
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL w, REAL h) {
+  GraphicsPath path;
+  if (path.AddEllipse(x, y, w, h) != Ok)
+    return InvalidParameter;
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h) {
+  return DrawEllipse(pen, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
+                     static_cast<REAL>(h));
+}
+
+Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL start,
+                         REAL sweep) {
+  GraphicsPath path;
+  if (path.AddArc(x, y, w, h, start, sweep) != Ok)
+    return InvalidParameter;
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawPie(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL start,
+                         REAL sweep) {
+  GraphicsPath path;
+  if (path.AddPie(x, y, w, h, start, sweep) != Ok)
+    return InvalidParameter;
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
+  GraphicsPath path;
+  if (path.AddPolygon(points, count) != Ok)
+    return InvalidParameter;
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
+  GraphicsPath path;
+  if (path.AddPolygon(points, count) != Ok)
+    return InvalidParameter;
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawBezier(const Pen* pen, const PointF& p1, const PointF& p2, const PointF& p3,
+                            const PointF& p4) {
+  GraphicsPath path;
+  path.AddBezier(p1, p2, p3, p4);
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawCurve(const Pen* pen, const PointF* points, INT count, REAL tension) {
+  GraphicsPath path;
+  if (path.AddCurve(points, count, tension) != Ok)
+    return InvalidParameter;
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawCurve(const Pen* pen, const Point* points, INT count, REAL tension) {
+  GraphicsPath path;
+  if (path.AddCurve(points, count, tension) != Ok)
+    return InvalidParameter;
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawClosedCurve(const Pen* pen, const PointF* points, INT count,
+                                 REAL tension) {
+  GraphicsPath path;
+  if (path.AddClosedCurve(points, count, tension) != Ok)
+    return InvalidParameter;
+  return DrawPath(pen, &path);
+}
+
+Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
+  if (!cr_)
+    return WrongState;
+  if (!path)
+    return InvalidParameter;
+  PathToCairo(*path);
+  return Stroke(pen);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL w, REAL h) {
+  if (!cr_)
+    return WrongState;
+  if (w <= 0 || h <= 0)
+    return Ok;
+  UseMatrix(true);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, x, y, w, h);
+  return Fill(brush, FillModeAlternate);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h) {
+  return FillRectangle(brush, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
+                       static_cast<REAL>(h));
+}
+
+Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h) {
+  GraphicsPath path;
+  if (path.AddEllipse(x, y, w, h) != Ok)
+    return InvalidParameter;
+  return FillPath(brush, &path);
+}
+
+Status Graphics::FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h) {
+  return FillEllipse(brush, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
+                     static_cast<REAL>(h));
+}
+
+Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL start,
+                         REAL sweep) {
+  GraphicsPath path;
+  if (path.AddPie(x, y, w, h, start, sweep) != Ok)
+    return InvalidParameter;
+  return FillPath(brush, &path);
+}
+
+Status Graphics::FillPie(const Brush* brush, INT x, INT y, INT w, INT h, REAL start,
+                         REAL sweep) {
+  return FillPie(brush, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
+                 static_cast<REAL>(h), start, sweep);
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count,
+                             FillMode mode) {
+  GraphicsPath path(mode);
+  if (path.AddPolygon(points, count) != Ok)
+    return InvalidParameter;
+  return FillPath(brush, &path);
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count,
+                             FillMode mode) {
+  GraphicsPath path(mode);
+  if (path.AddPolygon(points, count) != Ok)
+    return InvalidParameter;
+  return FillPath(brush, &path);
+}
+
+Status Graphics::FillClosedCurve(const Brush* brush, const PointF* points, INT count) {
+  GraphicsPath path;
+  if (path.AddClosedCurve(points, count) != Ok)
+    return InvalidParameter;
+  return FillPath(brush, &path);
+}
+
+Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
+  if (!cr_)
+    return WrongState;
+  if (!path)
+    return InvalidParameter;
+  PathToCairo(*path);
+  return Fill(brush, path->GetFillMode());
+}
+
+Status Graphics::FillRegion(const Brush* brush, const Region* region) {
+  if (!cr_)
+    return WrongState;
+  if (!region || !brush)
+    return InvalidParameter;
+  if (region->infinite()) {
+    cairo_pattern_t* p = brush->CreatePattern();
+    UseMatrix(true);
+    cairo_save(cr_);
+    cairo_set_source(cr_, p);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_pattern_destroy(p);
+    return Ok;
+  }
+  return FillPath(brush, &region->path());
+}
+
+Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font,
+                            const RectF& layout, const StringFormat* format, const Brush* brush) {
+  if (!cr_)
+    return WrongState;
+  if (!text || !font || !font->desc() || !brush)
+    return InvalidParameter;
+  TextPlacement place = PlaceText(TextView(text, length), font, layout, format);
+  if (!place.layout)
+    return GenericError;
+  const StringFormat* f = format ? format : StringFormat::GenericDefault();
+  UseMatrix(false);
+  cairo_save(cr_);
+  if (!(f->GetFormatFlags() & StringFormatFlagsNoClip) && layout.Width > 0 &&
+      layout.Height > 0) {
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, layout.X, layout.Y, layout.Width, layout.Height);
+    cairo_clip(cr_);
+  }
+  cairo_pattern_t* p = brush->CreatePattern();
+  cairo_set_source(cr_, p);
+  cairo_move_to(cr_, place.x, place.y);
+  pango_cairo_show_layout(cr_, place.layout.get());
+  cairo_restore(cr_);
+  cairo_pattern_destroy(p);
+  return Ok;
+}
+
+Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font,
+                            const PointF& origin, const StringFormat* format,
+                            const Brush* brush) {
+  return DrawString(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, brush);
+}
+
+Status Graphics::MeasureString(const wchar_t* text, INT length, const Font* font,
+                               const RectF& layout, const StringFormat* format, RectF* bounding,
+                               INT* codepoints_fitted, INT* lines_filled) const {
+  if (!text || !font || !font->desc() || !bounding)
+    return InvalidParameter;
+  std::wstring_view view = TextView(text, length);
+  TextPlacement place = PlaceText(view, font, layout, format);
+  if (!place.layout)
+    return GenericError;
+  double w = place.w + 2 * place.pad;
+  double h = place.h;
+  if (layout.Width > 0)
+    w = std::min<double>(w, layout.Width);
+  if (layout.Height > 0)
+    h = std::min<double>(h, layout.Height);
+  *bounding = RectF(layout.X, layout.Y, static_cast<REAL>(w), static_cast<REAL>(h));
+  if (codepoints_fitted)
+    *codepoints_fitted = static_cast<INT>(view.size());
+  if (lines_filled)
+    *lines_filled = pango_layout_get_line_count(place.layout.get());
+  return Ok;
+}
+
+Status Graphics::MeasureString(const wchar_t* text, INT length, const Font* font,
+                               const PointF& origin, const StringFormat* format,
+                               RectF* bounding) const {
+  return MeasureString(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, bounding);
+}
+
+Status Graphics::MeasureString(const wchar_t* text, INT length, const Font* font,
+                               const SizeF& area, const StringFormat* format,
+                               SizeF* size) const {
+  if (!size)
+    return InvalidParameter;
+  RectF box;
+  Status s = MeasureString(text, length, font, RectF(0, 0, area.Width, area.Height), format,
+                           &box);
+  if (s == Ok)
+    *size = SizeF(box.Width, box.Height);
+  return s;
+}
+
+Status Graphics::DrawImageRect(Image* image, double dx, double dy, double dw, double dh,
+                               double sx, double sy, double sw, double sh, double alpha) {
+  if (!cr_)
+    return WrongState;
+  if (!image || !image->surface())
+    return InvalidParameter;
+  if (dw == 0 || dh == 0 || sw <= 0 || sh <= 0)
+    return Ok;
+  double iw = image->GetWidth(), ih = image->GetHeight();
+  // The source rectangle is limited to the image.
+  double cx0 = std::max(0.0, sx), cy0 = std::max(0.0, sy);
+  double cx1 = std::min(iw, sx + sw), cy1 = std::min(ih, sy + sh);
+  if (cx1 <= cx0 || cy1 <= cy0)
+    return Ok;
+  double scale_x = dw / sw, scale_y = dh / sh;
+  dx += (cx0 - sx) * scale_x;
+  dy += (cy0 - sy) * scale_y;
+  dw = (cx1 - cx0) * scale_x;
+  dh = (cy1 - cy0) * scale_y;
+  cairo_surface_t* piece =
+      cairo_surface_create_for_rectangle(image->surface(), cx0, cy0, cx1 - cx0, cy1 - cy0);
+  UseMatrix(false);
+  cairo_save(cr_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, dx, dy, dw, dh);
+  cairo_clip(cr_);
+  cairo_pattern_t* pat = cairo_pattern_create_for_surface(piece);
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1.0 / scale_x, 1.0 / scale_y);
+  cairo_matrix_translate(&m, -dx, -dy);
+  cairo_pattern_set_matrix(pat, &m);
+  bool exact = scale_x == 1.0 && scale_y == 1.0;
+  cairo_pattern_set_filter(pat, exact || interpolation_ == InterpolationModeNearestNeighbor
+                                    ? CAIRO_FILTER_NEAREST
+                                    : CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
+  cairo_set_source(cr_, pat);
+  if (alpha >= 1.0)
+    cairo_paint(cr_);
+  else
+    cairo_paint_with_alpha(cr_, alpha);
+  cairo_restore(cr_);
+  cairo_pattern_destroy(pat);
+  cairo_surface_destroy(piece);
+  return Ok;
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y) {
+  return DrawImage(image, static_cast<REAL>(x), static_cast<REAL>(y));
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y) {
+  if (!image)
+    return InvalidParameter;
+  return DrawImageRect(image, x, y, image->GetWidth(), image->GetHeight(), 0, 0,
+                       image->GetWidth(), image->GetHeight(), 1.0);
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y, INT w, INT h) {
+  return DrawImage(image, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
+                   static_cast<REAL>(h));
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h) {
+  if (!image)
+    return InvalidParameter;
+  return DrawImageRect(image, x, y, w, h, 0, 0, image->GetWidth(), image->GetHeight(), 1.0);
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, REAL sw, REAL sh,
+                           Unit unit, const ImageAttributes* attrs, void*, void*) {
+  if (unit != UnitPixel)
+    return NotImplemented;
+  return DrawImageRect(image, dest.X, dest.Y, dest.Width, dest.Height, sx, sy, sw, sh,
+                       attrs ? attrs->alpha() : 1.0);
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& dest, INT sx, INT sy, INT sw, INT sh,
+                           Unit unit, const ImageAttributes* attrs, void* callback, void* data) {
+  return DrawImage(image, RectF(dest), static_cast<REAL>(sx), static_cast<REAL>(sy),
+                   static_cast<REAL>(sw), static_cast<REAL>(sh), unit, attrs, callback, data);
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y, INT sx, INT sy, INT sw, INT sh,
+                           Unit unit) {
+  return DrawImage(image, Rect(x, y, sw, sh), sx, sy, sw, sh, unit);
+}
+
+}  // namespace Gdiplus

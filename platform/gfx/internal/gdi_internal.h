@@ -1,0 +1,83 @@
+// Object and device-context records behind the GDI handles. Private to
+// platform/gfx.
+#ifndef PLATFORM_GFX_INTERNAL_GDI_INTERNAL_H_
+#define PLATFORM_GFX_INTERNAL_GDI_INTERNAL_H_
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gdi.h"
+
+namespace gfx::internal {
+
+void Ref(GdiObject* obj);
+void Unref(GdiObject* obj);
+
+// The state SaveDC keeps. Object members hold a reference each.
+struct DcState {
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  COLORREF text_color = 0x000000;
+  COLORREF bk_color = 0xFFFFFF;
+  int bk_mode = OPAQUE;
+  int stretch_mode = BLACKONWHITE;
+  int fill_mode = ALTERNATE;
+  POINT origin{0, 0};
+  POINT pos{0, 0};
+  cairo_region_t* clip = nullptr;  // Device coordinates; null = no clip. Owned.
+};
+
+DcState CopyState(const DcState& s);
+void ReleaseState(DcState* s);
+
+}  // namespace gfx::internal
+
+struct HDC__ {
+  HDC__() = default;
+  ~HDC__();
+  HDC__(const HDC__&) = delete;
+  HDC__& operator=(const HDC__&) = delete;
+
+  // The surface drawn on: the selected bitmap of a memory DC or the
+  // external surface of a DC made over a window or image surface.
+  cairo_surface_t* Target() const;
+  int TargetWidth() const;
+  int TargetHeight() const;
+  // A Cairo context on the target with the DC's clip applied, identity
+  // matrix and anti-aliasing off. Callers bracket their use with
+  // cairo_save / cairo_restore. Null when the target is unusable.
+  cairo_t* Cairo();
+  // Drops the Cairo context after the target or the clip changed.
+  void Invalidate();
+
+  HBITMAP bitmap = nullptr;             // Memory DC: selected bitmap (one ref).
+  HBITMAP default_bitmap = nullptr;     // Memory DC: its 1 x 1 bitmap (one ref).
+  int external_width = 0;               // Size of a non-image external surface.
+  int external_height = 0;
+  cairo_surface_t* external = nullptr;  // Surface DC: the surface (one ref).
+  gfx::internal::DcState state;
+  std::vector<gfx::internal::DcState> saved;
+  cairo_t* cr = nullptr;
+};
+
+namespace gfx::internal {
+
+// Pango description for a LOGFONTW, with the cell-height rule applied for a
+// positive lfHeight.
+PangoFontDescription* DescriptionForLogFont(const LOGFONTW& lf);
+// The default font of a DC when none was selected.
+HFONT DefaultFont();
+
+inline double R(COLORREF c) { return GetRValue(c) / 255.0; }
+inline double G(COLORREF c) { return GetGValue(c) / 255.0; }
+inline double B(COLORREF c) { return GetBValue(c) / 255.0; }
+inline void SetSourceColor(cairo_t* cr, COLORREF c) { cairo_set_source_rgb(cr, R(c), G(c), B(c)); }
+
+}  // namespace gfx::internal
+
+#endif  // PLATFORM_GFX_INTERNAL_GDI_INTERNAL_H_

@@ -1,0 +1,103 @@
+// Text layout through Pango with fontconfig fallback, shared by the GDI and
+// GDI+ text calls. One engine per thread (Current()); it owns that thread's
+// Pango context and a cache of laid-out texts, so a text drawn on every frame
+// with the same font and box is shaped only once.
+#ifndef PLATFORM_GFX_TEXT_ENGINE_H_
+#define PLATFORM_GFX_TEXT_ENGINE_H_
+
+#include <pango/pango.h>
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace gfx {
+
+// What a layout is made from. Every field is part of the cache key.
+struct LayoutSpec {
+  const PangoFontDescription* font = nullptr;  // Not owned.
+  std::string_view font_key;                   // Stable text naming |font|.
+  std::string_view utf8;
+  int width = -1;      // Pixels; -1 = no width (lines break only at newlines).
+  int height = 0;      // Pixels; > 0 limits wrapped, ellipsized text.
+  bool wrap = false;   // Break lines at |width| (words first, then chars).
+  bool single_paragraph = false;
+  PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+  PangoAlignment align = PANGO_ALIGN_LEFT;
+  int underline_byte = -1;  // Byte offset of one underlined character.
+  bool underline_all = false;
+  bool strikethrough = false;
+};
+
+// A counted reference to a cached layout; valid after later lookups.
+class LayoutRef {
+ public:
+  LayoutRef() = default;
+  explicit LayoutRef(PangoLayout* layout);  // Takes a new reference.
+  ~LayoutRef();
+  LayoutRef(LayoutRef&& other) noexcept;
+  LayoutRef& operator=(LayoutRef&& other) noexcept;
+  LayoutRef(const LayoutRef&) = delete;
+  LayoutRef& operator=(const LayoutRef&) = delete;
+  PangoLayout* get() const { return layout_; }
+  explicit operator bool() const { return layout_ != nullptr; }
+
+ private:
+  PangoLayout* layout_ = nullptr;
+};
+
+// Thread-bound: use only the engine of the calling thread.
+class TextEngine {
+ public:
+  // The calling thread's engine, created on first use (which also loads the
+  // project's fontconfig file, see font_config.h).
+  static TextEngine* Current();
+
+  ~TextEngine();
+  TextEngine(const TextEngine&) = delete;
+  TextEngine& operator=(const TextEngine&) = delete;
+
+  PangoContext* context() const { return context_; }
+
+  // The layout for |spec|, from the cache when the same text was laid out
+  // with the same settings before.
+  LayoutRef GetLayout(const LayoutSpec& spec);
+
+  // Ascent and descent in pixels of |font| (metrics of its primary face).
+  void GetMetrics(const PangoFontDescription* font, std::string_view font_key, int* ascent,
+                  int* descent, int* average_char_width);
+
+  size_t cache_size() const { return lru_.size(); }
+  size_t cache_hits() const { return hits_; }
+  void ClearCache();
+
+  static constexpr size_t kMaxCachedLayouts = 4096;
+
+ private:
+  TextEngine();
+
+  struct Entry {
+    std::string key;
+    PangoLayout* layout;  // Owned reference.
+  };
+  struct Metrics {
+    int ascent;
+    int descent;
+    int average;
+  };
+
+  PangoFontMap* font_map_ = nullptr;  // Owned.
+  PangoContext* context_ = nullptr;   // Owned.
+  std::list<Entry> lru_;              // Most recent first.
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  std::unordered_map<std::string, Metrics> metrics_;
+  size_t hits_ = 0;
+  std::string key_buf_;
+};
+
+}  // namespace gfx
+
+#endif  // PLATFORM_GFX_TEXT_ENGINE_H_
