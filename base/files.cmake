@@ -22,5 +22,6 @@ set_source_files_properties(${VSKA_LZMAENC_C} ${VSKA_LZFIND_C} PROPERTIES
   COMPILE_OPTIONS "-w" COMPILE_DEFINITIONS "_7ZIP_ST")
 list(APPEND BASE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/lzma_decoder_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/miscutil_system_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/zip_reader_test.cc
   ${VSKA_LZMAENC_C} ${VSKA_LZFIND_C})
