@@ -1,0 +1,220 @@
+// The HTTP convenience calls on an explicit manager, and the helpers that
+// need no runtime. The factory-facing wrappers are in autil_net.cc.
+#include <sys/stat.h>
+
+#include <exception>
+
+#include <json/value.h>
+
+#include "base/log.h"
+#include "base/miscutil_text.h"
+#include "base/number_format.h"
+#include "base/time_format.h"
+#include "constants/domain_placeholder.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/paths.h"
+#include "qnet/autil_net.h"
+#include "qnet/i_http_manager.h"
+#include "qnet/url_redact.h"
+#include "qnet/user_data_mgr.h"
+
+namespace AUtil::Net {
+namespace {
+
+// The URL as the logs show it: GBK, secrets masked.
+std::string LogUrl(const std::string& gbk_url) {
+  return qnet::RedactUrl(gbk_url);
+}
+
+// Opens a client for |url| after filling the placeholder; null when there is
+// no manager or no client. |*gbk_url| receives the narrow URL.
+qnet::IHttpClient* OpenClient(qnet::IHttpManager* manager,
+                              const std::wstring& url,
+                              std::string* gbk_url) {
+  std::wstring filled = FillCurrentDomain(url);
+  *gbk_url = miscutil::WideToAnsi(filled.c_str());
+  return manager->Open(gbk_url->c_str());
+}
+
+// Steps shared by both request forms up to the transfer. Returns the status.
+int RunRequest(qnet::IHttpClient* client,
+               bool is_post,
+               const std::wstring& post_data,
+               const HeaderMap& headers,
+               bool use_ca_file,
+               int* curl_code,
+               std::string* error) {
+  if (!headers.empty())
+    client->SetHeaders(headers);
+  std::string body = miscutil::WideToUtf8(post_data.c_str());
+  if (is_post && !body.empty())
+    client->SetPostData(body.data(), body.size());
+  client->SetUseCaFile(use_ca_file);
+  client->SendHttpRequest(is_post, false);
+  *curl_code = client->GetCurlCode();
+  client->GetErrorString(*error);
+  return client->GetHttpCode();
+}
+
+}  // namespace
+
+std::wstring FillCurrentDomain(const std::wstring& url) {
+  if (url.find(kDomainNamePlaceholder) == std::wstring::npos)
+    return url;
+  return FillDomainPlaceholder(url, UserDataMgr::GetInstance()->GetWebAccess().domain);
+}
+
+bool HttpRequestMethodWith(qnet::IHttpManager* manager,
+                           std::wstring& response,
+                           bool is_post,
+                           const std::wstring& url,
+                           const std::wstring& post_data,
+                           int* http_status,
+                           const HeaderMap& headers,
+                           int* curl_code) {
+  if (manager == nullptr)
+    return false;
+  UserDataMgr::WebAccess access = UserDataMgr::GetInstance()->GetWebAccess();
+  std::string gbk_url;
+  qnet::IHttpClient* client = OpenClient(manager, url, &gbk_url);
+  if (client == nullptr)
+    return false;
+  bool success = false;
+  try {
+    int code = 0;
+    std::string error;
+    int status = RunRequest(client, is_post, post_data, headers, access.use_ca_file, &code, &error);
+    if (http_status != nullptr)
+      *http_status = status;
+    if (curl_code != nullptr)
+      *curl_code = code;
+    if (status == 200) {
+      response = miscutil::Utf8ToWide(client->GetResponseText());
+      success = true;
+    } else {
+      fw::log::LogError(
+          "[HttpRequestMethod] error status code %d, curl_code %d, error_string: %s, url:%s",
+          status, code, error.c_str(), LogUrl(gbk_url).c_str());
+    }
+  } catch (const std::exception& e) {
+    fw::log::LogError("AUtil::Net::HttpRequestMethod | http_request_exception, reason:%s, url:%s.",
+                      e.what(), LogUrl(gbk_url).c_str());
+    success = false;
+  }
+  manager->Close(client);
+  return success;
+}
+
+bool HttpRequestMethodWith(qnet::IHttpManager* manager,
+                           const std::wstring& url,
+                           const std::wstring& post_data,
+                           int* http_status,
+                           const HeaderMap& headers,
+                           std::vector<char>& bytes,
+                           bool is_post) {
+  bytes.clear();
+  if (manager == nullptr)
+    return false;
+  UserDataMgr::WebAccess access = UserDataMgr::GetInstance()->GetWebAccess();
+  std::string gbk_url;
+  qnet::IHttpClient* client = OpenClient(manager, url, &gbk_url);
+  if (client == nullptr)
+    return false;
+  bool success = false;
+  try {
+    int code = 0;
+    std::string error;
+    int status = RunRequest(client, is_post, post_data, headers, access.use_ca_file, &code, &error);
+    if (http_status != nullptr)
+      *http_status = status;
+    if (status == 200) {
+      size_t length = 0;
+      const char* data = client->GetResponseData(&length);
+      bytes.insert(bytes.end(), data, data + length);
+      success = true;
+    } else {
+      fw::log::LogError(
+          "[HttpRequestMethod1] error status code %d, curl_code %d, error_string: %s, url:%s",
+          status, code, error.c_str(), LogUrl(gbk_url).c_str());
+    }
+  } catch (const std::exception& e) {
+    fw::log::LogError(
+        "AUtil::Net::HttpRequestMethod | http_request_exception_1, reason:%s, url:%s.", e.what(),
+        LogUrl(gbk_url).c_str());
+    bytes.clear();
+    success = false;
+  }
+  manager->Close(client);
+  return success;
+}
+
+bool DownloadFileWith(qnet::IHttpManager* manager,
+                      const std::wstring& url,
+                      const std::wstring& path,
+                      int timeout_seconds) {
+  std::string gbk_url = miscutil::WideToAnsi(FillCurrentDomain(url).c_str());
+  if (manager == nullptr) {
+    fw::log::LogError("[DownloadFile] error http_manager,url:%s", LogUrl(gbk_url).c_str());
+    return false;
+  }
+  UserDataMgr::WebAccess access = UserDataMgr::GetInstance()->GetWebAccess();
+  qnet::IHttpClient* client = manager->Open(gbk_url.c_str());
+  if (client == nullptr) {
+    fw::log::LogError("[DownloadFile] error http_manager Open,url:%s", LogUrl(gbk_url).c_str());
+    return false;
+  }
+
+  size_t slash = path.rfind(L'\\');
+  if (slash == std::wstring::npos)
+    slash = path.rfind(L'/');
+  if (slash != std::wstring::npos && slash > 0)
+    sysapi::CreateDirectories(sysapi::WideToUtf8(path.substr(0, slash)));
+
+  client->SetDownloadFilePath(path.c_str());
+  client->SetUseCaFile(access.use_ca_file);
+  if (timeout_seconds != -1)
+    client->SetDownloadTimeout(timeout_seconds);
+  bool downloaded = client->DownloadFile();
+  int status = client->GetHttpCode();
+  int code = client->GetCurlCode();
+  std::string error;
+  client->GetErrorString(error);
+  manager->Close(client);
+
+  if (status != 200 && status != 206) {
+    fw::log::LogError("[DownloadFile] error status code %d, curl_code %d, error_string: %s, url:%s",
+                      status, code, error.c_str(), LogUrl(gbk_url).c_str());
+    return false;
+  }
+  struct stat info;
+  if (::stat(sysapi::WideToUtf8(sysapi::NormalizeSeparators(path)).c_str(), &info) != 0) {
+    fw::log::LogError("[DownloadFile] error file %s not exist, url:%s",
+                      miscutil::WideToAnsi(path.c_str()).c_str(), LogUrl(gbk_url).c_str());
+    return false;
+  }
+  return downloaded;
+}
+
+}  // namespace AUtil::Net
+
+namespace miscutil {
+
+std::wstring AppendDateParam(const std::wstring& url) {
+  if (url.find(L"date=") != std::wstring::npos || url.find(L"about:blank") != std::wstring::npos) {
+    return url;
+  }
+  std::wstring date = IntToPaddedWString(TodayYmd(), 0);
+  return url + (url.find(L'?') == std::wstring::npos ? L"?date=" : L"&date=") + date;
+}
+
+bool GetJsonString(const Json::Value& object, const std::string& name, std::string* out) {
+  if (out == nullptr || !object.isObject() || !object.isMember(name))
+    return false;
+  const Json::Value& member = object[name];
+  if (!member.isString())
+    return false;
+  *out = member.asString();
+  return true;
+}
+
+}  // namespace miscutil

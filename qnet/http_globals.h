@@ -1,0 +1,43 @@
+// Process-wide state of the HTTP stack: libcurl's global initialisation, the
+// share handle through which every transfer uses one DNS cache, the path of
+// the certificate bundle and the request counter that numbers log lines.
+// Any thread.
+#ifndef QNET_HTTP_GLOBALS_H_
+#define QNET_HTTP_GLOBALS_H_
+
+#include <string>
+
+typedef void CURLSH;
+typedef void CURL;
+
+namespace qnet::http {
+
+// File name of the certificate bundle beside the program.
+inline constexpr char kCertificateBundleName[] = "cacert.pem";
+
+// On the first call initialises libcurl, creates the DNS share handle and
+// finds the certificate bundle path; every call counts one request. Returns
+// the bundle path: the running program's folder followed by "cacert.pem".
+std::string InitHttpGlobals();
+
+// The shared DNS cache; null before InitHttpGlobals.
+CURLSH* HttpShareHandle();
+
+// The current value of the request counter.
+int CurrentRequestNumber();
+
+// Sets the certificate options of |handle|: the bundle with |use_ca_file|,
+// else the system's certificate store.
+void ApplyCertificateOptions(CURL* handle, bool use_ca_file);
+
+// Restricts |handle| and its redirects to http and https, so a URL or a
+// Location header cannot reach files or other protocols.
+void ApplyProtocolOptions(CURL* handle);
+
+// Replaces the bundle path (tests point it at a certificate authority made
+// for them). An empty path goes back to the one beside the program.
+void SetCertificateBundlePath(const std::string& path);
+
+}  // namespace qnet::http
+
+#endif  // QNET_HTTP_GLOBALS_H_
