@@ -1,0 +1,76 @@
+// Speed of the HTTP stack against nginx on 127.0.0.1.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "qnet/http_client.h"
+#include "qnet/http_downloader.h"
+// The test peers (nginx launcher, sparse files) are shared with the tests.
+#include "qnet/tests/http_test_util.cc"
+
+namespace {
+
+using qnet::http::HttpClient;
+using qnet::http::HttpDownloader;
+namespace t = qnet::http::testing;
+
+constexpr int64_t kMiB = 1024 * 1024;
+
+struct BenchPeers {
+  t::TempDir dir;
+  std::unique_ptr<t::NginxServer> nginx;
+  BenchPeers() {
+    t::RunCommand("mkdir -p " + dir.File("www"));
+    t::MakeMarkedSparseFile(dir.File("www/200m.bin"), 200 * kMiB);
+    t::WriteFile(dir.File("www/small.txt"), std::string(512, 'x'));
+    nginx = std::make_unique<t::NginxServer>(dir.path(), dir.File("www"), nullptr);
+  }
+};
+
+BenchPeers& Peers() {
+  static BenchPeers* peers = new BenchPeers();
+  return *peers;
+}
+
+// Time of one 200 MiB download in 5 parallel ranges (goal: 3 s or less).
+void BM_Download200MiBInFiveParts(benchmark::State& state) {
+  BenchPeers& peers = Peers();
+  const std::string url = peers.nginx->Url("/200m.bin");
+  const std::string target = peers.dir.File("out.bin");
+  for (auto _ : state) {
+    HttpDownloader downloader;
+    HttpDownloader::DownloadHelper* helper = downloader.helper();
+    helper->set_url(url);
+    helper->set_target_path(std::wstring(target.begin(), target.end()));
+    helper->set_max_parts(qnet::http::kClientMaxDownloadParts);
+    int result = helper->Download();
+    if (result != 0 || helper->max_parts() != 5) {
+      state.SkipWithError("download failed");
+      break;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(state.iterations() * 200 * kMiB);
+}
+BENCHMARK(BM_Download200MiBInFiveParts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Time of 1,000 sequential small GETs, each with a client of its own
+// (goal: 2 s or less for the thousand).
+void BM_ThousandSmallGets(benchmark::State& state) {
+  BenchPeers& peers = Peers();
+  const std::string url = peers.nginx->Url("/small.txt");
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      HttpClient client(url.c_str());
+      if (!client.SendHttpRequest(false, false) || client.GetHttpCode() != 200) {
+        state.SkipWithError("request failed");
+        return;
+      }
+      benchmark::DoNotOptimize(client.GetResponseText());
+    }
+  }
+}
+BENCHMARK(BM_ThousandSmallGets)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
