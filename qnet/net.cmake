@@ -1,7 +1,7 @@
 # Framed TCP connections: the runtime factory and its worker thread, the
 # connection manager, connections, the frame layer and proxy handshakes.
-# Needs the runtime utilities (qnet/qnet_util.h) for address checks.
-set(_qnet_net_util_dir "")
+# Needs the runtime utilities (qnet_util.cc, another fragment's) for the
+# address checks; without them this area stays out of the build.
 set(_qnet_net_util_built FALSE)
 file(GLOB _qnet_net_fragments ${CMAKE_CURRENT_LIST_DIR}/*.cmake)
 foreach(_fragment IN LISTS _qnet_net_fragments)
@@ -12,16 +12,8 @@ foreach(_fragment IN LISTS _qnet_net_fragments)
     endif()
   endif()
 endforeach()
-if(_qnet_net_util_built)
-  set(_qnet_net_util_dir ${CMAKE_CURRENT_LIST_DIR})
-elseif(QNET_NET_UTIL_STUB_DIR)
-  # Developer builds may point at a stand-in until the utilities land.
-  target_include_directories(qnet PRIVATE ${QNET_NET_UTIL_STUB_DIR})
-  target_sources(qnet PRIVATE ${QNET_NET_UTIL_STUB_DIR}/qnet_util_stub.cc)
-  set(_qnet_net_util_dir ${QNET_NET_UTIL_STUB_DIR})
-endif()
 
-if(_qnet_net_util_dir)
+if(_qnet_net_util_built)
   find_package(Boost 1.74 REQUIRED COMPONENTS system)
   find_package(Threads REQUIRED)
   find_package(ZLIB REQUIRED)

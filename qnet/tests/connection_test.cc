@@ -223,6 +223,9 @@ TEST_F(ConnectionTest, DisconnectsRunOnTheWorkerThread) {
   ASSERT_TRUE(rec_.WaitStatus(a, CONN_STATUS_CONNECTED, 2));
   EXPECT_TRUE(manager_->Close(a));
   ASSERT_TRUE(rec_.WaitStatus(a, CONN_STATUS_DISCONNECTED, 2));
+  // A closed connection is out of the table: never reconnected.
+  ASSERT_TRUE(WaitChecks(4));
+  EXPECT_EQ((std::vector<int>{1, 0, 2, 1, 0, 2}), rec_.Statuses(a));
   EXPECT_FALSE(manager_->Close(a));
   EXPECT_TRUE(log_.Contains("Close|release connection. conn_id="));
   EXPECT_FALSE(manager_->IsConnConnected(a));
