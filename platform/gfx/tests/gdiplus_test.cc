@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gdiplus.h"
+#include "platform/gfx/tests/test_util.h"
+
+namespace gfx {
+namespace {
+
+using namespace Gdiplus;  // NOLINT: the GDI+ vocabulary reads as on Windows.
+using testing::Canvas;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+bool IsPartial(COLORREF c) {
+  // Neither the white background nor the full black ink: an anti-aliased edge.
+  return c != kWhite && c != RGB(0, 0, 0);
+}
+
+TEST(GraphicsTest, OneWideLineWithoutSmoothingCoversOnePixelRow) {
+  Canvas canvas(20, 10);
+  Graphics g(canvas.dc());
+  Pen pen(Color(255, 0, 0, 0), 1.0f);
+  ASSERT_EQ(Ok, g.DrawLine(&pen, 2, 5, 15, 5));
+  EXPECT_EQ(RGB(0, 0, 0), canvas.Color(8, 5));
+  EXPECT_EQ(kWhite, canvas.Color(8, 4));
+  EXPECT_EQ(kWhite, canvas.Color(8, 6));
+}
+
+TEST(GraphicsTest, DashedAntiAliasedCurveHasGapsAndSoftEdges) {
+  Canvas canvas(200, 100);
+  Graphics g(canvas.dc());
+  g.SetSmoothingMode(SmoothingModeAntiAlias);
+  Pen pen(Color(255, 0, 0, 0), 2.0f);
+  pen.SetDashStyle(DashStyleDash);
+  const PointF pts[] = {{10, 80}, {60, 20}, {110, 70}, {190, 15}};
+  ASSERT_EQ(Ok, g.DrawCurve(&pen, pts, 4, 0.5f));
+  canvas.Save("dashed_curve");
+  int ink = 0, partial = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      COLORREF c = canvas.Color(x, y);
+      ink += c != kWhite;
+      partial += IsPartial(c);
+    }
+  EXPECT_GT(partial, ink / 4);  // Anti-aliased edges.
+  // Walking along the curve meets ink (dashes) and background (gaps).
+  GraphicsPath path;
+  path.AddCurve(pts, 4, 0.5f);
+  path.Flatten(nullptr, 0.25f);
+  std::vector<PointF> flat(static_cast<size_t>(path.GetPointCount()));
+  path.GetPathPoints(flat.data(), path.GetPointCount());
+  int on = 0, off = 0;
+  for (size_t i = 1; i < flat.size(); ++i) {
+    double dx = flat[i].X - flat[i - 1].X, dy = flat[i].Y - flat[i - 1].Y;
+    int steps = static_cast<int>(std::hypot(dx, dy)) + 1;
+    for (int s = 0; s < steps; ++s) {
+      int x = static_cast<int>(std::lround(flat[i - 1].X + dx * s / steps));
+      int y = static_cast<int>(std::lround(flat[i - 1].Y + dy * s / steps));
+      int level = GetRValue(canvas.Color(x, y));
+      on += level < 100;
+      off += level > 200;
+    }
+  }
+  EXPECT_GT(on, 2 * off);   // Dashes are 3 widths long, gaps 1.
+  EXPECT_GT(off, on / 10);  // But the gaps are there.
+  EXPECT_EQ(RGB(255, 255, 255), canvas.Color(0, 0));
+}
+
+TEST(GraphicsTest, DashOffsetShiftsThePattern) {
+  auto first_ink = [](float offset) {
+    Canvas canvas(60, 5);
+    Graphics g(canvas.dc());
+    Pen pen(Color(255, 0, 0, 0), 1.0f);
+    pen.SetDashStyle(DashStyleDash);  // 3 on, 1 off.
+    pen.SetDashOffset(offset);
+    g.DrawLine(&pen, 0, 2, 50, 2);
+    std::string runs;
+    for (int x = 0; x < 12; ++x)
+      runs += canvas.Color(x, 2) == kWhite ? '.' : '#';
+    return runs;
+  };
+  EXPECT_EQ("###.###.###.", first_ink(0));
+  EXPECT_EQ("##.###.###.#", first_ink(1));
+}
+
+TEST(GraphicsTest, PieSlicesFillTheirSectors) {
+  // The pie chart draws slices clockwise from twelve o'clock.
+  Canvas canvas(100, 100);
+  Graphics g(canvas.dc());
+  g.SetSmoothingMode(SmoothingModeAntiAlias);
+  SolidBrush red(Color(255, 255, 0, 0)), blue(Color(255, 0, 0, 255));
+  g.FillPie(&red, 10.0f, 10.0f, 80.0f, 80.0f, -90.0f, 90.0f);
+  g.FillPie(&blue, 10.0f, 10.0f, 80.0f, 80.0f, 0.0f, 270.0f);
+  canvas.Save("pie");
+  EXPECT_EQ(RGB(255, 0, 0), canvas.Color(70, 30));  // Upper right quarter.
+  EXPECT_EQ(RGB(0, 0, 255), canvas.Color(30, 30));
+  EXPECT_EQ(RGB(0, 0, 255), canvas.Color(70, 70));
+  EXPECT_EQ(kWhite, canvas.Color(5, 5));
+}
+
+TEST(GraphicsTest, AlphaFillBlendsOverTheBackground) {
+  Canvas canvas(20, 20);
+  Graphics g(canvas.dc());
+  SolidBrush half(Color(128, 0, 0, 0));
+  g.FillRectangle(&half, 0, 0, 10, 10);
+  EXPECT_NEAR(127, GetRValue(canvas.Color(4, 4)), 1);
+  SolidBrush invisible(Color(0, 0, 0, 0));
+  g.FillRectangle(&invisible, 10, 10, 10, 10);
+  EXPECT_EQ(kWhite, canvas.Color(15, 15));
+}
+
+TEST(GraphicsTest, VerticalGradientRunsTopToBottom) {
+  Canvas canvas(10, 100);
+  Graphics g(canvas.dc());
+  LinearGradientBrush brush(Rect(0, 0, 10, 100), Color(255, 255, 0, 0), Color(255, 0, 0, 255),
+                            LinearGradientModeVertical);
+  g.FillRectangle(&brush, 0, 0, 10, 100);
+  COLORREF top = canvas.Color(5, 1), mid = canvas.Color(5, 50), bottom = canvas.Color(5, 98);
+  EXPECT_GT(GetRValue(top), 240);
+  EXPECT_GT(GetBValue(bottom), 240);
+  EXPECT_NEAR(128, GetRValue(mid), 10);
+  EXPECT_EQ(GetRValue(canvas.Color(1, 30)), GetRValue(canvas.Color(8, 30)));
+}
+
+TEST(GraphicsTest, ClipByPathLimitsFilling) {
+  Canvas canvas(60, 60);
+  Graphics g(canvas.dc());
+  GraphicsPath round;
+  round.AddEllipse(10, 10, 40, 40);
+  g.SetClip(&round);
+  SolidBrush black(Color(255, 0, 0, 0));
+  g.FillRectangle(&black, 0, 0, 60, 60);
+  EXPECT_EQ(RGB(0, 0, 0), canvas.Color(30, 30));
+  EXPECT_EQ(kWhite, canvas.Color(12, 12));
+  EXPECT_EQ(kWhite, canvas.Color(55, 30));
+  g.ResetClip();
+  g.FillRectangle(&black, 55, 0, 5, 5);
+  EXPECT_EQ(RGB(0, 0, 0), canvas.Color(57, 2));
+}
+
+TEST(GraphicsTest, GraphicsHonoursTheDcClip) {
+  Canvas canvas(40, 40);
+  IntersectClipRect(canvas.dc(), 10, 10, 20, 20);
+  Graphics g(canvas.dc());
+  SolidBrush black(Color(255, 0, 0, 0));
+  g.FillRectangle(&black, 0, 0, 40, 40);
+  EXPECT_EQ(100, canvas.Count(0, 0, 40, 40, RGB(0, 0, 0)));
+}
+
+TEST(GraphicsPathTest, ArcsAndCurvesEndWhereTheyShould) {
+  GraphicsPath path;
+  path.AddArc(0.0f, 0.0f, 100.0f, 100.0f, 0.0f, 90.0f);
+  PointF last;
+  ASSERT_EQ(Ok, path.GetLastPoint(&last));
+  EXPECT_NEAR(50, last.X, 1e-3);
+  EXPECT_NEAR(100, last.Y, 1e-3);
+  std::vector<BYTE> types(static_cast<size_t>(path.GetPointCount()));
+  path.GetPathTypes(types.data(), path.GetPointCount());
+  EXPECT_EQ(PathPointTypeStart, types[0]);
+  EXPECT_EQ(PathPointTypeBezier, types[1]);
+
+  // A cardinal spline passes through its points.
+  const PointF pts[] = {{0, 0}, {10, 20}, {30, 5}, {50, 40}};
+  GraphicsPath curve;
+  curve.AddCurve(pts, 4, 0.1f);
+  EXPECT_EQ(1 + 3 * 3, curve.GetPointCount());
+  std::vector<PointF> out(static_cast<size_t>(curve.GetPointCount()));
+  curve.GetPathPoints(out.data(), curve.GetPointCount());
+  EXPECT_FLOAT_EQ(10, out[3].X);
+  EXPECT_FLOAT_EQ(20, out[3].Y);
+  EXPECT_FLOAT_EQ(50, out[9].X);
+}
+
+TEST(GraphicsPathTest, FlattenTurnsBeziersIntoNearbyLines) {
+  const PointF pts[] = {{0, 50}, {40, 10}, {80, 60}, {120, 20}};
+  GraphicsPath path;
+  path.AddCurve(pts, 4, 0.1f);
+  GraphicsPath flat(path);
+  ASSERT_EQ(Ok, flat.Flatten(nullptr, 1.0f));
+  std::vector<BYTE> types(static_cast<size_t>(flat.GetPointCount()));
+  flat.GetPathTypes(types.data(), flat.GetPointCount());
+  for (size_t i = 1; i < types.size(); ++i)
+    EXPECT_EQ(PathPointTypeLine, types[i] & PathPointTypePathTypeMask);
+  std::vector<PointF> out(static_cast<size_t>(flat.GetPointCount()));
+  flat.GetPathPoints(out.data(), flat.GetPointCount());
+  EXPECT_FLOAT_EQ(0, out.front().X);
+  EXPECT_FLOAT_EQ(120, out.back().X);
+  // With a tight tension the curve stays close to the polyline at the knots.
+  bool hit_knot = false;
+  for (const PointF& p : out)
+    hit_knot |= std::abs(p.X - 40) < 1e-3 && std::abs(p.Y - 10) < 1e-3;
+  EXPECT_TRUE(hit_knot);
+  GraphicsPath closed;
+  closed.AddRectangle(RectF(0, 0, 10, 10));
+  EXPECT_TRUE(closed.IsVisible(5, 5));
+  EXPECT_FALSE(closed.IsVisible(15, 5));
+}
+
+TEST(GraphicsPathTest, BadInputIsRejected) {
+  GraphicsPath path;
+  EXPECT_EQ(InvalidParameter, path.AddCurve(static_cast<const PointF*>(nullptr), 3));
+  const PointF one[] = {{1, 1}};
+  EXPECT_EQ(InvalidParameter, path.AddCurve(one, 1));
+  EXPECT_EQ(InvalidParameter, path.AddArc(0.0f, 0.0f, 0.0f, 10.0f, 0.0f, 90.0f));
+  EXPECT_EQ(0, path.GetPointCount());
+  Pen pen(Color(255, 0, 0, 0));
+  const REAL bad[] = {1.0f, 0.0f};
+  EXPECT_EQ(InvalidParameter, pen.SetDashPattern(bad, 2));
+}
+
+TEST(StringTest, MeasureAndDrawAgree) {
+  Canvas canvas(300, 60);
+  Graphics g(canvas.dc());
+  Font font(L"微软雅黑", 14.0f, FontStyleRegular, UnitPixel);
+  RectF typographic, standard;
+  const wchar_t* text = L"成交量 12345";
+  ASSERT_EQ(Ok, g.MeasureString(text, -1, &font, PointF(0, 0), StringFormat::GenericTypographic(),
+                                &typographic));
+  ASSERT_EQ(Ok, g.MeasureString(text, -1, &font, PointF(0, 0), &standard));
+  EXPECT_GT(typographic.Width, 50);
+  EXPECT_NEAR(standard.Width, typographic.Width + 14.0f / 3, 0.5);  // Default padding.
+
+  StringFormat centred;
+  centred.SetAlignment(StringAlignmentCenter);
+  centred.SetLineAlignment(StringAlignmentCenter);
+  SolidBrush black(Color(255, 0, 0, 0));
+  g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+  ASSERT_EQ(Ok, g.DrawString(text, -1, &font, RectF(0, 0, 300, 60), &centred, &black));
+  RECT ink = canvas.InkBox(kWhite);
+  EXPECT_NEAR(150, (ink.left + ink.right) / 2, 3);
+  EXPECT_NEAR(30, (ink.top + ink.bottom) / 2, 4);
+  EXPECT_NEAR(typographic.Width, ink.right - ink.left, 4);
+}
+
+TEST(StringTest, GdiFontConvertsToTheSameSize) {
+  Canvas canvas(10, 10);
+  HFONT hf = CreateFontW(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
+  Font font(canvas.dc(), hf);
+  EXPECT_FLOAT_EQ(15.0f, font.GetSize());
+  EXPECT_EQ(UnitPixel, font.GetUnit());
+  Graphics g(canvas.dc());
+  RectF a;
+  g.MeasureString(L"测试", -1, &font, PointF(0, 0), StringFormat::GenericTypographic(), &a);
+  HGDIOBJ old = SelectObject(canvas.dc(), hf);
+  SIZE ext{};
+  GetTextExtentPoint32W(canvas.dc(), L"测试", 2, &ext);
+  SelectObject(canvas.dc(), old);
+  EXPECT_NEAR(ext.cx, a.Width, 1);
+  DeleteObject(hf);
+}
+
+TEST(BitmapTest, OffscreenBitmapKeepsAlphaAndDrawsUnscaled) {
+  Bitmap bitmap(8, 8, PixelFormat32bppARGB);
+  ASSERT_EQ(Ok, bitmap.GetLastStatus());
+  {
+    Graphics g(&bitmap);
+    SolidBrush half_red(Color(128, 255, 0, 0));
+    g.FillRectangle(&half_red, 0, 0, 4, 8);
+  }
+  Color c;
+  ASSERT_EQ(Ok, bitmap.GetPixel(1, 1, &c));
+  EXPECT_EQ(128, c.GetA());
+  EXPECT_NEAR(255, c.GetR(), 1);
+  ASSERT_EQ(Ok, bitmap.GetPixel(6, 1, &c));
+  EXPECT_EQ(0, c.GetA());
+
+  Canvas canvas(20, 20, RGB(0, 0, 0));
+  Graphics g(canvas.dc());
+  ASSERT_EQ(Ok, g.DrawImage(&bitmap, 5, 5));
+  EXPECT_NEAR(128, GetRValue(canvas.Color(5, 5)), 1);
+  EXPECT_NEAR(128, GetRValue(canvas.Color(8, 12)), 1);
+  EXPECT_EQ(RGB(0, 0, 0), canvas.Color(9, 5));  // Transparent half.
+  EXPECT_EQ(RGB(0, 0, 0), canvas.Color(4, 5));
+}
+
+TEST(BitmapTest, DecodesFromMemoryAndTilesAsTexture) {
+  Bitmap source(2, 2);
+  source.SetPixel(0, 0, Color(255, 255, 0, 0));
+  source.SetPixel(1, 1, Color(255, 255, 0, 0));
+  source.SetPixel(1, 0, Color(255, 0, 0, 255));
+  source.SetPixel(0, 1, Color(255, 0, 0, 255));
+  std::string path = std::string(VSKA_BINARY_DIR) + "/gfx_texture_test.png";
+  ASSERT_TRUE(WritePng(source.surface(), path));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(nullptr, f);
+  std::vector<char> bytes(4096);
+  size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  std::unique_ptr<Bitmap> decoded(Bitmap::FromMemory(bytes.data(), n));
+  ASSERT_EQ(Ok, decoded->GetLastStatus());
+  EXPECT_EQ(2u, decoded->GetWidth());
+
+  Canvas canvas(8, 8);
+  Graphics g(canvas.dc());
+  TextureBrush texture(decoded.get());
+  g.SetPixelOffsetMode(PixelOffsetModeHalf);
+  g.FillRectangle(&texture, 0, 0, 8, 8);
+  EXPECT_EQ(RGB(255, 0, 0), canvas.Color(4, 4));
+  EXPECT_EQ(RGB(0, 0, 255), canvas.Color(5, 4));
+  EXPECT_EQ(RGB(255, 0, 0), canvas.Color(7, 7));
+
+  std::unique_ptr<Bitmap> garbage(Bitmap::FromMemory("xx", 2));
+  EXPECT_EQ(UnknownImageFormat, garbage->GetLastStatus());
+  Bitmap missing(L"/nonexistent/picture.png");
+  EXPECT_NE(Ok, missing.GetLastStatus());
+  Graphics bad(&missing);
+  EXPECT_NE(Ok, bad.GetLastStatus());
+  EXPECT_EQ(WrongState, bad.FillRectangle(&texture, 0, 0, 1, 1));
+}
+
+}  // namespace
+}  // namespace gfx

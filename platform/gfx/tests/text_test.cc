@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <pango/pango.h>
+
+#include <string>
+
+#include "platform/gfx/gdi.h"
+#include "platform/gfx/tests/test_util.h"
+#include "platform/gfx/text_engine.h"
+#include "platform/sysapi/encoding.h"
+
+namespace gfx {
+namespace {
+
+using testing::Canvas;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+class FontScope {
+ public:
+  FontScope(HDC dc, const wchar_t* face, int height, int weight = FW_NORMAL) : dc_(dc) {
+    font_ = CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face);
+    old_ = SelectObject(dc_, font_);
+  }
+  ~FontScope() {
+    SelectObject(dc_, old_);
+    DeleteObject(font_);
+  }
+  HFONT font() const { return font_; }
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ old_;
+};
+
+TEST(DrawTextTest, AlignmentPlacesTextInTheBox) {
+  struct Case {
+    const char* label;
+    UINT format;
+  };
+  const Case kCases[] = {{"left-top", DT_LEFT | DT_TOP | DT_SINGLELINE},
+                         {"centre", DT_CENTER | DT_VCENTER | DT_SINGLELINE},
+                         {"right-bottom", DT_RIGHT | DT_BOTTOM | DT_SINGLELINE}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Canvas canvas(200, 60);
+    FontScope font(canvas.dc(), L"微软雅黑", -14);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    SetTextColor(canvas.dc(), RGB(0, 0, 0));
+    RECT r{10, 5, 190, 55};
+    SIZE ext{};
+    ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc(), L"600000", 6, &ext));
+    int h = DrawTextW(canvas.dc(), L"600000", -1, &r, c.format);
+    EXPECT_GT(h, 0);
+    RECT ink = canvas.InkBox(kWhite);
+    ASSERT_LT(ink.left, ink.right);
+    int cx = (ink.left + ink.right) / 2, cy = (ink.top + ink.bottom) / 2;
+    if (c.format & DT_CENTER) {
+      EXPECT_NEAR(100, cx, 2);
+      EXPECT_NEAR(30, cy, 3);
+    } else if (c.format & DT_RIGHT) {
+      EXPECT_GE(190, ink.right);
+      EXPECT_LE(190 - 3, ink.right);
+      EXPECT_LE(55 - 6, ink.bottom);
+    } else {
+      EXPECT_LE(10, ink.left);
+      EXPECT_GE(13, ink.left);
+      EXPECT_GE(5 + ext.cy / 2, ink.top);
+    }
+  }
+}
+
+TEST(DrawTextTest, EndEllipsisKeepsTheTextInsideAndCalcRectMeasures) {
+  Canvas canvas(200, 40);
+  FontScope font(canvas.dc(), L"微软雅黑", -14);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  const wchar_t* text = L"上海浦东发展银行股份有限公司 600000";
+  RECT calc{0, 0, 0, 0};
+  DrawTextW(canvas.dc(), text, -1, &calc, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_GT(calc.right, 150);
+  EXPECT_GT(calc.bottom, 14);
+  EXPECT_EQ(0, canvas.CountNot(0, 0, 200, 40, kWhite));  // CALCRECT draws nothing.
+
+  RECT r{10, 5, 90, 35};
+  DrawTextW(canvas.dc(), text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+  RECT ink = canvas.InkBox(kWhite);
+  EXPECT_GE(90, ink.right);
+  EXPECT_LE(72, ink.right);  // Ellipsised text fills the box.
+
+  // Without the ellipsis the text is cut at the box (clipped).
+  Canvas cut(200, 40);
+  FontScope font2(cut.dc(), L"微软雅黑", -14);
+  SetBkMode(cut.dc(), TRANSPARENT);
+  DrawTextW(cut.dc(), text, -1, &r, DT_SINGLELINE | DT_VCENTER);
+  EXPECT_EQ(0, cut.CountNot(90, 0, 200, 40, kWhite));
+  canvas.Save("draw_text_ellipsis");
+}
+
+TEST(DrawTextTest, WordBreakWrapsAndCalcRectGrowsDown) {
+  Canvas canvas(120, 200);
+  FontScope font(canvas.dc(), L"宋体", -12);
+  const wchar_t* text = L"这是一段需要换行显示的比较长的提示文字，用来检查折行。";
+  RECT one{0, 0, 100, 0};
+  int single = DrawTextW(canvas.dc(), text, -1, &one, DT_SINGLELINE | DT_CALCRECT);
+  RECT wrapped{0, 0, 100, 0};
+  int multi = DrawTextW(canvas.dc(), text, -1, &wrapped, DT_WORDBREAK | DT_CALCRECT | DT_EDITCONTROL);
+  EXPECT_GE(multi, 3 * single);
+  EXPECT_LE(wrapped.right, 100);
+  EXPECT_EQ(multi, wrapped.bottom);
+}
+
+TEST(DrawTextTest, OpaqueBackgroundFillsTheTextBox) {
+  Canvas canvas(100, 30);
+  FontScope font(canvas.dc(), L"微软雅黑", -12);
+  SetBkMode(canvas.dc(), OPAQUE);
+  SetBkColor(canvas.dc(), RGB(0, 255, 0));
+  TextOutW(canvas.dc(), 5, 5, L"ABC", 3);
+  EXPECT_EQ(RGB(0, 255, 0), canvas.Color(6, 6));
+  SIZE ext{};
+  GetTextExtentPoint32W(canvas.dc(), L"ABC", 3, &ext);
+  EXPECT_EQ(RGB(0, 255, 0), canvas.Color(5 + ext.cx - 1, 5 + ext.cy - 1));
+  EXPECT_EQ(kWhite, canvas.Color(5 + ext.cx, 5));
+}
+
+TEST(DrawTextTest, PrefixAmpersandIsHiddenUnlessNoPrefix) {
+  Canvas canvas(100, 30);
+  FontScope font(canvas.dc(), L"微软雅黑", -12);
+  RECT a{0, 0, 0, 0}, b{0, 0, 0, 0};
+  DrawTextW(canvas.dc(), L"A&&B", -1, &a, DT_SINGLELINE | DT_CALCRECT);
+  DrawTextW(canvas.dc(), L"A&&B", -1, &b, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_LT(a.right, b.right);  // "A&B" is narrower than "A&&B".
+}
+
+TEST(FontTest, WindowsFaceNamesResolveToNotoCjk) {
+  struct Case {
+    const wchar_t* face;
+    const char* family;
+  };
+  const Case kCases[] = {{L"微软雅黑", "Noto Sans CJK SC"}, {L"宋体", "Noto Serif CJK SC"}};
+  for (const Case& c : kCases) {
+    Canvas canvas(10, 10);
+    FontScope font(canvas.dc(), c.face, -14);
+    PangoContext* ctx = TextEngine::Current()->context();
+    PangoFont* loaded = pango_context_load_font(ctx, font.font()->desc);
+    ASSERT_NE(nullptr, loaded);
+    PangoFontDescription* d = pango_font_describe(loaded);
+    EXPECT_STREQ(c.family, pango_font_description_get_family(d)) << sysapi::WideToUtf8(c.face);
+    pango_font_description_free(d);
+    g_object_unref(loaded);
+  }
+}
+
+TEST(FontTest, SecurityNamesHaveNoUnknownGlyphs) {
+  const wchar_t* kNames[] = {L"浦发银行", L"中国平安", L"贵州茅台", L"招商银行", L"万科Ａ",
+                             L"五粮液",   L"璞泰来",   L"瀚蓝环境", L"琏",       L"㵘",
+                             L"*ST 长康", L"ＸＤ中国石", L"600000"};
+  Canvas canvas(320, 40 * 13);
+  for (const wchar_t* face : {L"微软雅黑", L"宋体"}) {
+    FontScope font(canvas.dc(), face, -16);
+    int y = 0;
+    for (const wchar_t* name : kNames) {
+      std::string utf8 = sysapi::WideToUtf8(name);
+      LayoutSpec spec;
+      spec.font = font.font()->desc;
+      spec.font_key = font.font()->key;
+      spec.utf8 = utf8;
+      spec.single_paragraph = true;
+      LayoutRef layout = TextEngine::Current()->GetLayout(spec);
+      ASSERT_TRUE(layout);
+      EXPECT_EQ(0, pango_layout_get_unknown_glyphs_count(layout.get())) << utf8;
+      RECT r{face[0] == L'宋' ? 160 : 0, y, 320, y + 40};
+      SetBkMode(canvas.dc(), TRANSPARENT);
+      DrawTextW(canvas.dc(), name, -1, &r, DT_SINGLELINE | DT_VCENTER);
+      y += 40;
+    }
+  }
+  canvas.Save("security_names");
+}
+
+TEST(TextEngineTest, RepeatedTextComesFromTheCache) {
+  Canvas canvas(100, 30);
+  FontScope font(canvas.dc(), L"微软雅黑", -12);
+  RECT r{0, 0, 100, 30};
+  DrawTextW(canvas.dc(), L"缓存测试", -1, &r, DT_SINGLELINE);
+  size_t hits = TextEngine::Current()->cache_hits();
+  DrawTextW(canvas.dc(), L"缓存测试", -1, &r, DT_SINGLELINE);
+  EXPECT_EQ(hits + 1, TextEngine::Current()->cache_hits());
+}
+
+}  // namespace
+}  // namespace gfx
