@@ -1,0 +1,178 @@
+// Throughput of zip extraction and of the data center's InflateBuffer.
+#include <stdlib.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/zip_reader.h"
+#include "benchmark/benchmark.h"
+#include "datacenter/dc_file_util.h"
+#include "platform/sysapi/encoding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Text shaped like the downloaded data files (XML rows of codes, names and
+// prices), which compress about 5:1.
+std::string DataFileText(size_t n) {
+  std::string s;
+  unsigned x = 12345;
+  char row[160];
+  while (s.size() < n) {
+    x = x * 1103515245u + 12345u;
+    snprintf(row, sizeof(row),
+             "<row code=\"%06u\" name=\"name%u\" price=\"%u.%02u\" vol=\"%u\"/>\n",
+             600000 + (x >> 8) % 4000, (x >> 4) % 977, (x >> 12) % 300, (x >> 3) % 100,
+             (x >> 6) % 1000000);
+    s += row;
+  }
+  s.resize(n);
+  return s;
+}
+
+std::string Deflate(const std::string& data, int window_bits) {
+  z_stream zs = {};
+  deflateInit2(&zs, 6, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&zs, data.size()) + 32, '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+void Put16(std::string* s, unsigned v) {
+  s->push_back(static_cast<char>(v & 0xFF));
+  s->push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(std::string* s, uint32_t v) {
+  Put16(s, v & 0xFFFF);
+  Put16(s, v >> 16);
+}
+
+// A zip archive of |count| deflated entries of |size| bytes each.
+std::string MakeZip(int count, size_t size) {
+  std::string body, central;
+  for (int i = 0; i < count; ++i) {
+    std::string data = DataFileText(size + static_cast<size_t>(i));
+    std::string packed = Deflate(data, -15);
+    std::string name = "data/file" + std::to_string(i) + ".xml";
+    uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), data.size());
+    uint32_t offset = static_cast<uint32_t>(body.size());
+    for (std::string* h : {&body, &central}) {
+      Put32(h, h == &body ? 0x04034B50 : 0x02014B50);
+      if (h == &central)
+        Put16(h, (3 << 8) | 20);
+      Put16(h, 20);
+      Put16(h, 0);
+      Put16(h, 8);
+      Put16(h, 0);
+      Put16(h, (41 << 9) | (1 << 5) | 1);
+      Put32(h, crc);
+      Put32(h, static_cast<uint32_t>(packed.size()));
+      Put32(h, static_cast<uint32_t>(data.size()));
+      Put16(h, static_cast<unsigned>(name.size()));
+      Put16(h, 0);
+      if (h == &central) {
+        Put16(h, 0);
+        Put16(h, 0);
+        Put16(h, 0);
+        Put32(h, 0x81A40000u);
+        Put32(h, offset);
+      }
+      *h += name;
+    }
+    body += packed;
+  }
+  std::string zip = body + central;
+  Put32(&zip, 0x06054B50);
+  Put16(&zip, 0);
+  Put16(&zip, 0);
+  Put16(&zip, static_cast<unsigned>(count));
+  Put16(&zip, static_cast<unsigned>(count));
+  Put32(&zip, static_cast<uint32_t>(central.size()));
+  Put32(&zip, static_cast<uint32_t>(body.size()));
+  Put16(&zip, 0);
+  return zip;
+}
+
+// Bytes per second written to disk when unpacking a downloaded archive
+// (entries of |range(0)| bytes, 16 MiB in all) into a folder.
+void BM_ZipExtractToFolder(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  const int count = static_cast<int>((16u << 20) / size);
+  std::string tmpl = (fs::temp_directory_path() / "vska-bench-zip-XXXXXX").string();
+  fs::path dir = mkdtemp(tmpl.data());
+  std::ofstream(dir / "a.zip", std::ios::binary) << MakeZip(count, size);
+  std::wstring archive = sysapi::Utf8ToWide((dir / "a.zip").string());
+  std::wstring root = sysapi::Utf8ToWide((dir / "out").string());
+  uint64_t bytes = 0;
+  for (auto _ : state) {
+    auto reader = zip::ZipReader::Open(archive);
+    reader->SetRootFolder(root);
+    for (int i = 0; i < reader->entry_count(); ++i) {
+      zip::ZipEntry e;
+      reader->GetEntry(i, &e);
+      if (reader->Extract(i, e.name) != zip::kZipOk)
+        state.SkipWithError("extraction failed");
+      bytes += static_cast<uint64_t>(e.uncompressed_size);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_ZipExtractToFolder)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(8 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// Bytes per second of output when a skin resource is read from the archive
+// into memory.
+void BM_ZipExtractToMemory(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  std::string tmpl = (fs::temp_directory_path() / "vska-bench-zipm-XXXXXX").string();
+  fs::path dir = mkdtemp(tmpl.data());
+  std::ofstream(dir / "a.zip", std::ios::binary) << MakeZip(4, size);
+  auto reader = zip::ZipReader::Open(sysapi::Utf8ToWide((dir / "a.zip").string()));
+  std::string data;
+  for (auto _ : state) {
+    for (int i = 0; i < 4; ++i) {
+      reader->ExtractToMemory(i, &data);
+      benchmark::DoNotOptimize(data.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 *
+                          static_cast<int64_t>(size));
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_ZipExtractToMemory)->Range(16 << 10, 4 << 20);
+
+// Bytes per second of output of InflateBuffer on gzip data of |range(0)|
+// bytes, as the data center unpacks compressed replies and data files.
+void BM_InflateBuffer(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  std::string data = DataFileText(size);
+  std::string packed = Deflate(data, 15 + 16);
+  std::vector<unsigned char> out(size);
+  for (auto _ : state) {
+    uint32_t len = static_cast<uint32_t>(out.size());
+    int32_t r = data_center::InflateBuffer(reinterpret_cast<const unsigned char*>(packed.data()),
+                                           static_cast<uint32_t>(packed.size()), out.data(), &len);
+    if (r != data_center::kInflateOk)
+      state.SkipWithError("inflate failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_InflateBuffer)->Range(4 << 10, 16 << 20);
+
+}  // namespace

@@ -1,0 +1,2 @@
+find_package(ZLIB REQUIRED)
+set(files_bench_LIBS base datacenter ZLIB::ZLIB)
