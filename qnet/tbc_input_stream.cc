@@ -41,26 +41,6 @@ void TbcInputStream::ThrowRequired(uint8_t tag) const {
   throw TbcDecodeRequireNotExist(TbcFormat(64, "require field not exist, tag: %d", tag));
 }
 
-TbcInputStream::Head TbcInputStream::PeekHead() const {
-  if (pos_ >= size_)
-    ThrowPeekOverflow();
-  uint8_t first = static_cast<uint8_t>(data_[pos_]);
-  Head head{static_cast<uint8_t>(first & 0x0F), static_cast<uint8_t>(first >> 4), 1};
-  if (head.tag == 15) {
-    if (size_ - pos_ < 2)
-      ThrowPeekOverflow();
-    head.tag = static_cast<uint8_t>(data_[pos_ + 1]);
-    head.length = 2;
-  }
-  return head;
-}
-
-uint8_t TbcInputStream::ReadByte() {
-  if (pos_ >= size_)
-    ThrowPeekOverflow();
-  return static_cast<uint8_t>(data_[pos_++]);
-}
-
 uint64_t TbcInputStream::ReadBigEndian(size_t n) {
   if (remaining() < n)
     ThrowPeekOverflow();

@@ -125,10 +125,11 @@ class TbcInputStream {
   size_t size() const { return size_; }
 
  private:
+  // Fields are full words so that a head travels in registers.
   struct Head {
-    uint8_t type;
-    uint8_t tag;
-    uint8_t length;  // 1 or 2 bytes
+    uint32_t type;
+    uint32_t tag;
+    uint32_t length;  // 1 or 2 bytes
   };
 
   // Saves the highest precision, starts a record at -1, restores on exit.
@@ -159,13 +160,29 @@ class TbcInputStream {
   // Finds the field |tag|; true with its type in |*type|. Decode errors
   // met while searching also mean "missing".
   bool SkipToTag(uint8_t tag, uint8_t* type);
-  Head PeekHead() const;
+  Head PeekHead() const {
+    if (pos_ >= size_)
+      ThrowPeekOverflow();
+    uint32_t first = static_cast<uint8_t>(data_[pos_]);
+    Head head{first & 0x0F, first >> 4, 1};
+    if (head.tag == 15) {
+      if (size_ - pos_ < 2)
+        ThrowPeekOverflow();
+      head.tag = static_cast<uint8_t>(data_[pos_ + 1]);
+      head.length = 2;
+    }
+    return head;
+  }
   Head ReadHead() {
     Head head = PeekHead();
     pos_ += head.length;
     return head;
   }
-  uint8_t ReadByte();
+  uint8_t ReadByte() {
+    if (pos_ >= size_)
+      ThrowPeekOverflow();
+    return static_cast<uint8_t>(data_[pos_++]);
+  }
   uint64_t ReadBigEndian(size_t n);
   void Skip(size_t n);
   // Reads an integer value of |type| (Char, Short, Int32, Int64, Zero up to

@@ -1,0 +1,1 @@
+set(qnet_tbc_bench_LIBS datacenter qnet)
