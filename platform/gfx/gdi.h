@@ -41,10 +41,20 @@ BOOL RestoreDC(HDC hdc, int saved);
 // Objects.
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strike_out, DWORD charset,
-                  DWORD out_precision, DWORD clip_precision, DWORD quality,
-                  DWORD pitch_and_family, const wchar_t* face);
+HFONT CreateFontW(int height,
+                  int width,
+                  int escapement,
+                  int orientation,
+                  int weight,
+                  DWORD italic,
+                  DWORD underline,
+                  DWORD strike_out,
+                  DWORD charset,
+                  DWORD out_precision,
+                  DWORD clip_precision,
+                  DWORD quality,
+                  DWORD pitch_and_family,
+                  const wchar_t* face);
 HFONT CreateFontIndirectW(const LOGFONTW* lf);
 // A bitmap whose pixels are opaque (RGB, alpha ignored), black at first.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
@@ -123,12 +133,30 @@ int GetClipRgn(HDC hdc, HRGN rgn);
 // Block transfers. BitBlt supports SRCCOPY, SRCINVERT, DSTINVERT, PATCOPY,
 // BLACKNESS and WHITENESS; other codes return FALSE.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy,
-                int swidth, int sheight, DWORD rop);
+BOOL StretchBlt(HDC dest,
+                int x,
+                int y,
+                int width,
+                int height,
+                HDC src,
+                int sx,
+                int sy,
+                int swidth,
+                int sheight,
+                DWORD rop);
 // AlphaBlend: AC_SRC_ALPHA means the source holds premultiplied alpha;
 // without it the source is taken as opaque. Returns FALSE for empty or
 // out-of-bitmap source rectangles, as GDI does.
-BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy,
-                int swidth, int sheight, BLENDFUNCTION blend);
+BOOL AlphaBlend(HDC dest,
+                int x,
+                int y,
+                int width,
+                int height,
+                HDC src,
+                int sx,
+                int sy,
+                int swidth,
+                int sheight,
+                BLENDFUNCTION blend);
 
 #endif  // PLATFORM_GFX_GDI_H_

@@ -61,6 +61,58 @@ class StyleWalker {
   int count_ = 0;
 };
 
+}  // namespace
+
+namespace gfx::internal {
+
+// Fills device rectangle (x, y, w, h) with an opaque colour by writing the
+// pixels of a 32-bit image target directly, clipped by the DC's clip. The
+// common GDI cases (solid rectangles, axis-aligned 1-pixel lines) take this
+// path; false when the target is no 32-bit image, so Cairo draws instead.
+bool FastFill(HDC hdc, int x, int y, int w, int h, COLORREF color) {
+  cairo_surface_t* s = hdc->Target();
+  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+    return false;
+  cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+    return false;
+  const int sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
+  const uint32_t value = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) |
+                         (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  auto fill = [&](int l, int t, int r, int b) {
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, sw);
+    b = std::min(b, sh);
+    if (l >= r || t >= b)
+      return;
+    for (int row = t; row < b; ++row) {
+      auto* p = reinterpret_cast<uint32_t*>(data + row * stride);
+      std::fill(p + l, p + r, value);
+    }
+    cairo_surface_mark_dirty_rectangle(s, l, t, r - l, b - t);
+  };
+  if (!hdc->state.clip) {
+    fill(x, y, x + w, y + h);
+    return true;
+  }
+  int n = cairo_region_num_rectangles(hdc->state.clip);
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(hdc->state.clip, i, &c);
+    fill(std::max(x, c.x), std::max(y, c.y), std::min(x + w, c.x + c.width),
+         std::min(y + h, c.y + c.height));
+  }
+  return true;
+}
+
+}  // namespace gfx::internal
+
+namespace {
+
 bool IsWide(const HPEN__* pen) {
   return pen->width > 1;
 }
@@ -97,8 +149,8 @@ void AddCosmeticLine(cairo_t* cr, int x0, int y0, int x1, int y1, StyleWalker* s
   for (int i = 0; i < steps; ++i) {
     bool on = style->Next();
     if (on) {
-      bool continues = len > 0 && (x_major ? (ry == y && rx + sx * len == x)
-                                            : (rx == x && ry + sy * len == y));
+      bool continues =
+          len > 0 && (x_major ? (ry == y && rx + sx * len == x) : (rx == x && ry + sy * len == y));
       if (!continues) {
         flush();
         rx = x;
@@ -130,8 +182,7 @@ void AddCosmeticLine(cairo_t* cr, int x0, int y0, int x1, int y1, StyleWalker* s
 // Strokes a device-coordinate polyline with |pen|. Cosmetic pens leave out
 // the last point; wide pens are stroked as GDI geometric pens (round caps
 // and joins by default).
-void StrokePolyline(cairo_t* cr, const HPEN__* pen, const POINT* pts, int count,
-                    bool closed) {
+void StrokePolyline(cairo_t* cr, const HPEN__* pen, const POINT* pts, int count, bool closed) {
   if (IsNullPen(pen) || count < 2)
     return;
   cairo_save(cr);
@@ -246,8 +297,8 @@ cairo_surface_t* OpaqueView(cairo_surface_t* s) {
 // Copies a surface region when source and destination are the same surface,
 // so that overlapping copies read the original pixels.
 cairo_surface_t* Snapshot(cairo_surface_t* s, int x, int y, int w, int h, int* ox, int* oy) {
-  cairo_surface_t* copy = cairo_surface_create_similar_image(
-      s, cairo_image_surface_get_format(s), std::max(1, w), std::max(1, h));
+  cairo_surface_t* copy = cairo_surface_create_similar_image(s, cairo_image_surface_get_format(s),
+                                                             std::max(1, w), std::max(1, h));
   cairo_t* c = cairo_create(copy);
   cairo_set_source_surface(c, s, -x, -y);
   cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
@@ -284,6 +335,31 @@ BOOL LineTo(HDC hdc, int x, int y) {
     return FALSE;
   const POINT o = hdc->state.origin;
   POINT pts[2] = {{hdc->state.pos.x + o.x, hdc->state.pos.y + o.y}, {x + o.x, y + o.y}};
+  const HPEN__* pen = hdc->state.pen;
+  if (pen && !IsWide(pen) && (pen->style & PS_STYLE_MASK) == PS_SOLID &&
+      (pts[0].x == pts[1].x || pts[0].y == pts[1].y)) {
+    // Axis-aligned solid line: its pixels form one rectangle.
+    int l = std::min(pts[0].x, pts[1].x), t = std::min(pts[0].y, pts[1].y);
+    int r = std::max(pts[0].x, pts[1].x), b = std::max(pts[0].y, pts[1].y);
+    if (pts[0].y == pts[1].y) {
+      // Leaves out the end point: [start, end) whichever the direction.
+      l = pts[0].x < pts[1].x ? pts[0].x : pts[1].x + 1;
+      r = pts[0].x < pts[1].x ? pts[1].x : pts[0].x + 1;
+      b = t + 1;
+    } else {
+      t = pts[0].y < pts[1].y ? pts[0].y : pts[1].y + 1;
+      b = pts[0].y < pts[1].y ? pts[1].y : pts[0].y + 1;
+      r = l + 1;
+    }
+    if ((r > l && b > t) && gfx::internal::FastFill(hdc, l, t, r - l, b - t, pen->color)) {
+      hdc->state.pos = POINT{x, y};
+      return TRUE;
+    }
+    if (r <= l || b <= t) {
+      hdc->state.pos = POINT{x, y};
+      return TRUE;
+    }
+  }
   StrokePolyline(cr, hdc->state.pen, pts, 2, false);
   hdc->state.pos = POINT{x, y};
   return TRUE;
@@ -322,8 +398,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     for (int i = 1; i < count; ++i)
       cairo_line_to(cr, dev[i].x + 0.5, dev[i].y + 0.5);
     cairo_close_path(cr);
-    cairo_set_fill_rule(cr, hdc->state.fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING
-                                                            : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(
+        cr, hdc->state.fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
   }
   cairo_restore(cr);
@@ -431,6 +507,10 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return 0;
   if (brush->hollow || rect->right <= rect->left || rect->bottom <= rect->top)
     return 1;
+  if (gfx::internal::FastFill(hdc, rect->left + hdc->state.origin.x,
+                              rect->top + hdc->state.origin.y, rect->right - rect->left,
+                              rect->bottom - rect->top, brush->color))
+    return 1;
   cairo_save(cr);
   SetSourceColor(cr, brush->color);
   cairo_rectangle(cr, rect->left + hdc->state.origin.x, rect->top + hdc->state.origin.y,
@@ -528,8 +608,20 @@ namespace {
 
 // Paints |src| (device rect sx, sy, sw, sh) into |dest| (device rect x, y, w,
 // h) with |op|, scaling as needed. |opaque| ignores source alpha.
-bool Transfer(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
-              cairo_operator_t op, double alpha, bool opaque, bool pad) {
+bool Transfer(HDC dest,
+              int x,
+              int y,
+              int w,
+              int h,
+              HDC src,
+              int sx,
+              int sy,
+              int sw,
+              int sh,
+              cairo_operator_t op,
+              double alpha,
+              bool opaque,
+              bool pad) {
   cairo_t* cr = dest->Cairo();
   cairo_surface_t* ss = SourceSurface(src);
   if (!cr || !ss)
@@ -651,18 +743,35 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int 
   return FALSE;
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy,
-                int swidth, int sheight, DWORD rop) {
-  if (!dest || !src || width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0 ||
-      rop != SRCCOPY)
+BOOL StretchBlt(HDC dest,
+                int x,
+                int y,
+                int width,
+                int height,
+                HDC src,
+                int sx,
+                int sy,
+                int swidth,
+                int sheight,
+                DWORD rop) {
+  if (!dest || !src || width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0 || rop != SRCCOPY)
     return FALSE;
   return Transfer(dest, x + dest->state.origin.x, y + dest->state.origin.y, width, height, src,
                   sx + src->state.origin.x, sy + src->state.origin.y, swidth, sheight,
                   CAIRO_OPERATOR_SOURCE, 1.0, false, false);
 }
 
-BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy,
-                int swidth, int sheight, BLENDFUNCTION blend) {
+BOOL AlphaBlend(HDC dest,
+                int x,
+                int y,
+                int width,
+                int height,
+                HDC src,
+                int sx,
+                int sy,
+                int swidth,
+                int sheight,
+                BLENDFUNCTION blend) {
   if (!dest || !src || width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0 ||
       blend.BlendOp != AC_SRC_OVER)
     return FALSE;
@@ -675,8 +784,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int sx, 
   // The source rectangle is cut out so that stretching never samples
   // pixels outside it (nine-slice pieces stay separate).
   cairo_surface_t* ss = src->Target();
-  cairo_surface_t* base = (blend.AlphaFormat & AC_SRC_ALPHA) ? cairo_surface_reference(ss)
-                                                             : OpaqueView(ss);
+  cairo_surface_t* base =
+      (blend.AlphaFormat & AC_SRC_ALPHA) ? cairo_surface_reference(ss) : OpaqueView(ss);
   cairo_surface_t* piece = cairo_surface_create_for_rectangle(base, ssx, ssy, swidth, sheight);
   cairo_t* cr = dest->Cairo();
   if (!cr) {

@@ -109,8 +109,8 @@ HGDIOBJ MakeStock(int index) {
     case NULL_BRUSH:
     case DC_BRUSH: {
       auto* b = new HBRUSH__();
-      static const COLORREF kColors[] = {RGB(255, 255, 255), RGB(192, 192, 192),
-                                         RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
+      static const COLORREF kColors[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                         RGB(64, 64, 64), RGB(0, 0, 0)};
       b->hollow = index == NULL_BRUSH;
       b->color = index <= BLACK_BRUSH ? kColors[index] : RGB(255, 255, 255);
       b->stock = true;
@@ -340,10 +340,20 @@ HFONT CreateFontIndirectW(const LOGFONTW* lf) {
   return f;
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strike_out, DWORD charset,
-                  DWORD out_precision, DWORD clip_precision, DWORD quality,
-                  DWORD pitch_and_family, const wchar_t* face) {
+HFONT CreateFontW(int height,
+                  int width,
+                  int escapement,
+                  int orientation,
+                  int weight,
+                  DWORD italic,
+                  DWORD underline,
+                  DWORD strike_out,
+                  DWORD charset,
+                  DWORD out_precision,
+                  DWORD clip_precision,
+                  DWORD quality,
+                  DWORD pitch_and_family,
+                  const wchar_t* face) {
   LOGFONTW lf{};
   lf.lfHeight = height;
   lf.lfWidth = width;

@@ -49,9 +49,8 @@ std::string PrefixedUtf8(std::wstring_view text, bool hide, int* underline_byte)
     plain.push_back(text[i]);
   }
   if (!hide && underline_char != std::wstring::npos)
-    *underline_byte =
-        static_cast<int>(sysapi::WideToUtf8(std::wstring_view(plain).substr(0, underline_char))
-                             .size());
+    *underline_byte = static_cast<int>(
+        sysapi::WideToUtf8(std::wstring_view(plain).substr(0, underline_char)).size());
   return sysapi::WideToUtf8(plain);
 }
 
@@ -81,9 +80,9 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
   const int box_h = std::max<LONG>(0, rect->bottom - rect->top);
 
   int underline = -1;
-  std::string utf8 = (format & DT_NOPREFIX) ? sysapi::WideToUtf8(wide)
-                                            : PrefixedUtf8(wide, (format & DT_HIDEPREFIX) != 0,
-                                                           &underline);
+  std::string utf8 = (format & DT_NOPREFIX)
+                         ? sysapi::WideToUtf8(wide)
+                         : PrefixedUtf8(wide, (format & DT_HIDEPREFIX) != 0, &underline);
   gfx::LayoutSpec spec;
   spec.font = font->desc;
   spec.font_key = font->key;
@@ -169,7 +168,14 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
     return 0;
   const POINT o = hdc->state.origin;
   cairo_save(cr);
-  if (!(format & DT_NOCLIP)) {
+  // The clip is only needed when the drawn glyphs or background would
+  // leave the box (clipping costs more than the text itself).
+  bool inside = ink.x + x >= rect->left && ink.y + y >= rect->top &&
+                ink.x + ink.width + x <= rect->right && ink.y + ink.height + y <= rect->bottom &&
+                (hdc->state.bk_mode != OPAQUE ||
+                 (x + layout_x >= rect->left && y >= rect->top &&
+                  x + layout_x + text_w <= rect->right && y + text_h <= rect->bottom));
+  if (!(format & DT_NOCLIP) && !inside) {
     cairo_rectangle(cr, rect->left + o.x, rect->top + o.y, box_w, box_h);
     cairo_clip(cr);
   }

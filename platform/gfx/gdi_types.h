@@ -46,8 +46,8 @@ using LPSIZE = SIZE*;
 // Colour macros: COLORREF holds red in the low byte.
 #ifndef VSKA_WIN_COLOR_MACROS_DEFINED
 #define VSKA_WIN_COLOR_MACROS_DEFINED
-#define RGB(r, g, b)                                                  \
-  (static_cast<COLORREF>((static_cast<BYTE>(r)) |                    \
+#define RGB(r, g, b)                                                          \
+  (static_cast<COLORREF>((static_cast<BYTE>(r)) |                             \
                          (static_cast<COLORREF>(static_cast<BYTE>(g)) << 8) | \
                          (static_cast<COLORREF>(static_cast<BYTE>(b)) << 16)))
 #define GetRValue(c) (static_cast<BYTE>((c)&0xFF))

@@ -235,9 +235,7 @@ struct Rect {
   INT GetRight() const { return X + Width; }
   INT GetBottom() const { return Y + Height; }
   bool IsEmptyArea() const { return Width <= 0 || Height <= 0; }
-  bool Contains(INT x, INT y) const {
-    return x >= X && x < X + Width && y >= Y && y < Y + Height;
-  }
+  bool Contains(INT x, INT y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
   void Offset(INT dx, INT dy) {
     X += dx;
     Y += dy;
@@ -307,7 +305,9 @@ class Color {
   BYTE GetBlue() const { return GetB(); }
   ARGB GetValue() const { return argb_; }
   void SetValue(ARGB argb) { argb_ = argb; }
-  void SetFromCOLORREF(COLORREF c) { argb_ = MakeARGB(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
+  void SetFromCOLORREF(COLORREF c) {
+    argb_ = MakeARGB(255, GetRValue(c), GetGValue(c), GetBValue(c));
+  }
   COLORREF ToCOLORREF() const { return RGB(GetR(), GetG(), GetB()); }
   static ARGB MakeARGB(BYTE a, BYTE r, BYTE g, BYTE b) {
     return (static_cast<ARGB>(a) << 24) | (static_cast<ARGB>(r) << 16) |
@@ -372,12 +372,13 @@ class LinearGradientBrush : public Brush {
  public:
   LinearGradientBrush(const PointF& p1, const PointF& p2, const Color& c1, const Color& c2);
   LinearGradientBrush(const Point& p1, const Point& p2, const Color& c1, const Color& c2);
-  LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2,
-                      LinearGradientMode mode);
-  LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2,
-                      LinearGradientMode mode);
+  LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2, LinearGradientMode mode);
+  LinearGradientBrush(const Rect& rect, const Color& c1, const Color& c2, LinearGradientMode mode);
   // |angle| in degrees, clockwise from the x axis.
-  LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2, REAL angle,
+  LinearGradientBrush(const RectF& rect,
+                      const Color& c1,
+                      const Color& c2,
+                      REAL angle,
                       BOOL is_angle_scalable = FALSE);
   Status SetWrapMode(WrapMode mode);
   WrapMode GetWrapMode() const { return wrap_; }
@@ -450,6 +451,11 @@ class Pen {
   Status SetLineJoin(LineJoin join);
   Status GetLastStatus() const { return Ok; }
 
+  // True for a solid colour pen without dashes and with alpha 255.
+  bool IsOpaqueSolid() const {
+    return !brush_ && color_.GetA() == 255 &&
+           (dash_style_ == DashStyleSolid || dash_pattern_.empty());
+  }
   // Applies width, dashes, caps, join and the source to |cr| for stroking.
   void Apply(cairo_t* cr) const;
 
@@ -580,10 +586,12 @@ class Font {
  public:
   Font(HDC hdc, HFONT font);
   Font(HDC hdc, const LOGFONTW* lf);
-  Font(const wchar_t* family, REAL em_size, INT style = FontStyleRegular, Unit unit = UnitPoint,
+  Font(const wchar_t* family,
+       REAL em_size,
+       INT style = FontStyleRegular,
+       Unit unit = UnitPoint,
        void* collection = nullptr);
-  Font(const FontFamily* family, REAL em_size, INT style = FontStyleRegular,
-       Unit unit = UnitPoint);
+  Font(const FontFamily* family, REAL em_size, INT style = FontStyleRegular, Unit unit = UnitPoint);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -748,12 +756,20 @@ class Graphics {
   Status DrawLines(const Pen* pen, const Point* points, INT count);
   Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h);
   Status DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h);
-  Status DrawRectangle(const Pen* pen, const RectF& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
-  Status DrawRectangle(const Pen* pen, const Rect& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
+  Status DrawRectangle(const Pen* pen, const RectF& r) {
+    return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height);
+  }
+  Status DrawRectangle(const Pen* pen, const Rect& r) {
+    return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height);
+  }
   Status DrawEllipse(const Pen* pen, REAL x, REAL y, REAL w, REAL h);
   Status DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h);
-  Status DrawEllipse(const Pen* pen, const RectF& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
-  Status DrawEllipse(const Pen* pen, const Rect& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
+  Status DrawEllipse(const Pen* pen, const RectF& r) {
+    return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height);
+  }
+  Status DrawEllipse(const Pen* pen, const Rect& r) {
+    return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height);
+  }
   Status DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep);
   Status DrawArc(const Pen* pen, const RectF& r, REAL start, REAL sweep) {
     return DrawArc(pen, r.X, r.Y, r.Width, r.Height, start, sweep);
@@ -764,7 +780,10 @@ class Graphics {
   }
   Status DrawPolygon(const Pen* pen, const PointF* points, INT count);
   Status DrawPolygon(const Pen* pen, const Point* points, INT count);
-  Status DrawBezier(const Pen* pen, const PointF& p1, const PointF& p2, const PointF& p3,
+  Status DrawBezier(const Pen* pen,
+                    const PointF& p1,
+                    const PointF& p2,
+                    const PointF& p3,
                     const PointF& p4);
   Status DrawCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
   Status DrawCurve(const Pen* pen, const Point* points, INT count, REAL tension = 0.5f);
@@ -773,62 +792,122 @@ class Graphics {
 
   Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL w, REAL h);
   Status FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h);
-  Status FillRectangle(const Brush* brush, const RectF& r) { return FillRectangle(brush, r.X, r.Y, r.Width, r.Height); }
-  Status FillRectangle(const Brush* brush, const Rect& r) { return FillRectangle(brush, r.X, r.Y, r.Width, r.Height); }
+  Status FillRectangle(const Brush* brush, const RectF& r) {
+    return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+  }
+  Status FillRectangle(const Brush* brush, const Rect& r) {
+    return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+  }
   Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h);
   Status FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h);
-  Status FillEllipse(const Brush* brush, const RectF& r) { return FillEllipse(brush, r.X, r.Y, r.Width, r.Height); }
-  Status FillEllipse(const Brush* brush, const Rect& r) { return FillEllipse(brush, r.X, r.Y, r.Width, r.Height); }
+  Status FillEllipse(const Brush* brush, const RectF& r) {
+    return FillEllipse(brush, r.X, r.Y, r.Width, r.Height);
+  }
+  Status FillEllipse(const Brush* brush, const Rect& r) {
+    return FillEllipse(brush, r.X, r.Y, r.Width, r.Height);
+  }
   Status FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep);
   Status FillPie(const Brush* brush, INT x, INT y, INT w, INT h, REAL start, REAL sweep);
   Status FillPie(const Brush* brush, const RectF& r, REAL start, REAL sweep) {
     return FillPie(brush, r.X, r.Y, r.Width, r.Height, start, sweep);
   }
-  Status FillPolygon(const Brush* brush, const PointF* points, INT count,
+  Status FillPolygon(const Brush* brush,
+                     const PointF* points,
+                     INT count,
                      FillMode mode = FillModeAlternate);
-  Status FillPolygon(const Brush* brush, const Point* points, INT count,
+  Status FillPolygon(const Brush* brush,
+                     const Point* points,
+                     INT count,
                      FillMode mode = FillModeAlternate);
   Status FillClosedCurve(const Brush* brush, const PointF* points, INT count);
   Status FillPath(const Brush* brush, const GraphicsPath* path);
   Status FillRegion(const Brush* brush, const Region* region);
 
   // Text. A null |format| is GDI+'s default format.
-  Status DrawString(const wchar_t* text, INT length, const Font* font, const RectF& layout,
-                    const StringFormat* format, const Brush* brush);
-  Status DrawString(const wchar_t* text, INT length, const Font* font, const PointF& origin,
-                    const StringFormat* format, const Brush* brush);
-  Status DrawString(const wchar_t* text, INT length, const Font* font, const PointF& origin,
+  Status DrawString(const wchar_t* text,
+                    INT length,
+                    const Font* font,
+                    const RectF& layout,
+                    const StringFormat* format,
+                    const Brush* brush);
+  Status DrawString(const wchar_t* text,
+                    INT length,
+                    const Font* font,
+                    const PointF& origin,
+                    const StringFormat* format,
+                    const Brush* brush);
+  Status DrawString(const wchar_t* text,
+                    INT length,
+                    const Font* font,
+                    const PointF& origin,
                     const Brush* brush) {
     return DrawString(text, length, font, origin, nullptr, brush);
   }
-  Status MeasureString(const wchar_t* text, INT length, const Font* font, const RectF& layout,
-                       const StringFormat* format, RectF* bounding,
-                       INT* codepoints_fitted = nullptr, INT* lines_filled = nullptr) const;
-  Status MeasureString(const wchar_t* text, INT length, const Font* font, const PointF& origin,
-                       const StringFormat* format, RectF* bounding) const;
-  Status MeasureString(const wchar_t* text, INT length, const Font* font, const PointF& origin,
+  Status MeasureString(const wchar_t* text,
+                       INT length,
+                       const Font* font,
+                       const RectF& layout,
+                       const StringFormat* format,
+                       RectF* bounding,
+                       INT* codepoints_fitted = nullptr,
+                       INT* lines_filled = nullptr) const;
+  Status MeasureString(const wchar_t* text,
+                       INT length,
+                       const Font* font,
+                       const PointF& origin,
+                       const StringFormat* format,
+                       RectF* bounding) const;
+  Status MeasureString(const wchar_t* text,
+                       INT length,
+                       const Font* font,
+                       const PointF& origin,
                        RectF* bounding) const {
     return MeasureString(text, length, font, origin, nullptr, bounding);
   }
-  Status MeasureString(const wchar_t* text, INT length, const Font* font, const RectF& layout,
+  Status MeasureString(const wchar_t* text,
+                       INT length,
+                       const Font* font,
+                       const RectF& layout,
                        RectF* bounding) const {
     return MeasureString(text, length, font, layout, nullptr, bounding);
   }
-  Status MeasureString(const wchar_t* text, INT length, const Font* font, const SizeF& area,
-                       const StringFormat* format, SizeF* size) const;
+  Status MeasureString(const wchar_t* text,
+                       INT length,
+                       const Font* font,
+                       const SizeF& area,
+                       const StringFormat* format,
+                       SizeF* size) const;
 
   // Images.
   Status DrawImage(Image* image, INT x, INT y);
   Status DrawImage(Image* image, REAL x, REAL y);
   Status DrawImage(Image* image, INT x, INT y, INT w, INT h);
   Status DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h);
-  Status DrawImage(Image* image, const Rect& dest) { return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height); }
-  Status DrawImage(Image* image, const RectF& dest) { return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height); }
-  Status DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, REAL sw, REAL sh,
-                   Unit unit, const ImageAttributes* attrs = nullptr, void* callback = nullptr,
+  Status DrawImage(Image* image, const Rect& dest) {
+    return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+  }
+  Status DrawImage(Image* image, const RectF& dest) {
+    return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+  }
+  Status DrawImage(Image* image,
+                   const RectF& dest,
+                   REAL sx,
+                   REAL sy,
+                   REAL sw,
+                   REAL sh,
+                   Unit unit,
+                   const ImageAttributes* attrs = nullptr,
+                   void* callback = nullptr,
                    void* data = nullptr);
-  Status DrawImage(Image* image, const Rect& dest, INT sx, INT sy, INT sw, INT sh, Unit unit,
-                   const ImageAttributes* attrs = nullptr, void* callback = nullptr,
+  Status DrawImage(Image* image,
+                   const Rect& dest,
+                   INT sx,
+                   INT sy,
+                   INT sw,
+                   INT sh,
+                   Unit unit,
+                   const ImageAttributes* attrs = nullptr,
+                   void* callback = nullptr,
                    void* data = nullptr);
   Status DrawImage(Image* image, INT x, INT y, INT sx, INT sy, INT sw, INT sh, Unit unit);
 
@@ -849,13 +928,21 @@ class Graphics {
   Status Stroke(const Pen* pen);
   Status Fill(const Brush* brush, FillMode mode);
   void PathToCairo(const GraphicsPath& path);
-  Status DrawImageRect(Image* image, double dx, double dy, double dw, double dh, double sx,
-                       double sy, double sw, double sh, double alpha);
+  Status DrawImageRect(Image* image,
+                       double dx,
+                       double dy,
+                       double dw,
+                       double dh,
+                       double sx,
+                       double sy,
+                       double sw,
+                       double sh,
+                       double alpha);
 
-  cairo_t* cr_ = nullptr;                 // Owned.
-  cairo_region_t* base_clip_ = nullptr;   // DC clip in device pixels; owned.
-  cairo_matrix_t base_{};                 // Device origin of the DC.
-  cairo_matrix_t world_{};                // World transform.
+  cairo_t* cr_ = nullptr;                // Owned.
+  cairo_region_t* base_clip_ = nullptr;  // DC clip in device pixels; owned.
+  cairo_matrix_t base_{};                // Device origin of the DC.
+  cairo_matrix_t world_{};               // World transform.
   SmoothingMode smoothing_ = SmoothingModeDefault;
   PixelOffsetMode pixel_offset_ = PixelOffsetModeDefault;
   InterpolationMode interpolation_ = InterpolationModeDefault;

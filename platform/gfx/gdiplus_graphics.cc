@@ -16,6 +16,9 @@ namespace Gdiplus {
 
 namespace {
 
+// Points per stroke when a long polyline is drawn in pieces.
+constexpr INT kStrokeChunk = 16;
+
 bool AntiAliased(SmoothingMode mode) {
   return mode == SmoothingModeHighQuality || mode == SmoothingModeAntiAlias ||
          mode == SmoothingModeAntiAlias8x8;
@@ -32,12 +35,14 @@ std::wstring_view TextView(const wchar_t* text, INT length) {
 // Everything a string needs to be laid out and placed in a layout box.
 struct TextPlacement {
   gfx::LayoutRef layout;
-  double x = 0, y = 0;   // Where the layout's origin goes.
-  double w = 0, h = 0;   // Text box size without padding.
-  double pad = 0;        // Leading and trailing padding of the default format.
+  double x = 0, y = 0;  // Where the layout's origin goes.
+  double w = 0, h = 0;  // Text box size without padding.
+  double pad = 0;       // Leading and trailing padding of the default format.
 };
 
-TextPlacement PlaceText(std::wstring_view text, const Font* font, const RectF& box,
+TextPlacement PlaceText(std::wstring_view text,
+                        const Font* font,
+                        const RectF& box,
                         const StringFormat* format) {
   TextPlacement out;
   const StringFormat* f = format ? format : StringFormat::GenericDefault();
@@ -208,8 +213,8 @@ Status Graphics::SetTextRenderingHint(TextRenderingHint hint) {
 Status Graphics::SetCompositingMode(CompositingMode mode) {
   if (!cr_)
     return WrongState;
-  cairo_set_operator(cr_, mode == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE
-                                                            : CAIRO_OPERATOR_OVER);
+  cairo_set_operator(
+      cr_, mode == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
   return Ok;
 }
 
@@ -371,8 +376,8 @@ Status Graphics::Fill(const Brush* brush, FillMode mode) {
   cairo_pattern_t* p = brush->CreatePattern();
   cairo_save(cr_);
   cairo_set_source(cr_, p);
-  cairo_set_fill_rule(cr_, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                   : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_fill_rule(cr_,
+                      mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   cairo_fill(cr_);
   cairo_restore(cr_);
   cairo_pattern_destroy(p);
@@ -411,6 +416,27 @@ Status Graphics::DrawLine(const Pen* pen, const Point& a, const Point& b) {
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   if (!points || count < 2)
     return InvalidParameter;
+  if (cr_ && pen && count > 2 * kStrokeChunk && pen->IsOpaqueSolid()) {
+    // Long polylines (chart curves with thousands of points) are stroked in
+    // pieces: Cairo's scan conversion slows down sharply with the number of
+    // edges in one stroke. Pieces share their end points and overlap only
+    // there, which an opaque pen does not show.
+    UseMatrix(true);
+    cairo_save(cr_);
+    pen->Apply(cr_);
+    if (cairo_get_line_cap(cr_) == CAIRO_LINE_CAP_BUTT)
+      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    for (INT start = 0; start + 1 < count; start += kStrokeChunk) {
+      INT end = std::min(count - 1, start + kStrokeChunk);
+      cairo_new_path(cr_);
+      cairo_move_to(cr_, points[start].X, points[start].Y);
+      for (INT i = start + 1; i <= end; ++i)
+        cairo_line_to(cr_, points[i].X, points[i].Y);
+      cairo_stroke(cr_);
+    }
+    cairo_restore(cr_);
+    return Ok;
+  }
   GraphicsPath path;
   path.AddLines(points, count);
   return DrawPath(pen, &path);
@@ -447,16 +473,14 @@ Status Graphics::DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h) {
                      static_cast<REAL>(h));
 }
 
-Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL start,
-                         REAL sweep) {
+Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep) {
   GraphicsPath path;
   if (path.AddArc(x, y, w, h, start, sweep) != Ok)
     return InvalidParameter;
   return DrawPath(pen, &path);
 }
 
-Status Graphics::DrawPie(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL start,
-                         REAL sweep) {
+Status Graphics::DrawPie(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep) {
   GraphicsPath path;
   if (path.AddPie(x, y, w, h, start, sweep) != Ok)
     return InvalidParameter;
@@ -477,7 +501,10 @@ Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
   return DrawPath(pen, &path);
 }
 
-Status Graphics::DrawBezier(const Pen* pen, const PointF& p1, const PointF& p2, const PointF& p3,
+Status Graphics::DrawBezier(const Pen* pen,
+                            const PointF& p1,
+                            const PointF& p2,
+                            const PointF& p3,
                             const PointF& p4) {
   GraphicsPath path;
   path.AddBezier(p1, p2, p3, p4);
@@ -498,8 +525,7 @@ Status Graphics::DrawCurve(const Pen* pen, const Point* points, INT count, REAL 
   return DrawPath(pen, &path);
 }
 
-Status Graphics::DrawClosedCurve(const Pen* pen, const PointF* points, INT count,
-                                 REAL tension) {
+Status Graphics::DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension) {
   GraphicsPath path;
   if (path.AddClosedCurve(points, count, tension) != Ok)
     return InvalidParameter;
@@ -543,30 +569,27 @@ Status Graphics::FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h) {
                      static_cast<REAL>(h));
 }
 
-Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL start,
-                         REAL sweep) {
+Status
+Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep) {
   GraphicsPath path;
   if (path.AddPie(x, y, w, h, start, sweep) != Ok)
     return InvalidParameter;
   return FillPath(brush, &path);
 }
 
-Status Graphics::FillPie(const Brush* brush, INT x, INT y, INT w, INT h, REAL start,
-                         REAL sweep) {
+Status Graphics::FillPie(const Brush* brush, INT x, INT y, INT w, INT h, REAL start, REAL sweep) {
   return FillPie(brush, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
                  static_cast<REAL>(h), start, sweep);
 }
 
-Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count,
-                             FillMode mode) {
+Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode mode) {
   GraphicsPath path(mode);
   if (path.AddPolygon(points, count) != Ok)
     return InvalidParameter;
   return FillPath(brush, &path);
 }
 
-Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count,
-                             FillMode mode) {
+Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count, FillMode mode) {
   GraphicsPath path(mode);
   if (path.AddPolygon(points, count) != Ok)
     return InvalidParameter;
@@ -607,8 +630,12 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region) {
   return FillPath(brush, &region->path());
 }
 
-Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font,
-                            const RectF& layout, const StringFormat* format, const Brush* brush) {
+Status Graphics::DrawString(const wchar_t* text,
+                            INT length,
+                            const Font* font,
+                            const RectF& layout,
+                            const StringFormat* format,
+                            const Brush* brush) {
   if (!cr_)
     return WrongState;
   if (!text || !font || !font->desc() || !brush)
@@ -619,8 +646,7 @@ Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font,
   const StringFormat* f = format ? format : StringFormat::GenericDefault();
   UseMatrix(false);
   cairo_save(cr_);
-  if (!(f->GetFormatFlags() & StringFormatFlagsNoClip) && layout.Width > 0 &&
-      layout.Height > 0) {
+  if (!(f->GetFormatFlags() & StringFormatFlagsNoClip) && layout.Width > 0 && layout.Height > 0) {
     cairo_new_path(cr_);
     cairo_rectangle(cr_, layout.X, layout.Y, layout.Width, layout.Height);
     cairo_clip(cr_);
@@ -634,15 +660,23 @@ Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font,
   return Ok;
 }
 
-Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font,
-                            const PointF& origin, const StringFormat* format,
+Status Graphics::DrawString(const wchar_t* text,
+                            INT length,
+                            const Font* font,
+                            const PointF& origin,
+                            const StringFormat* format,
                             const Brush* brush) {
   return DrawString(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, brush);
 }
 
-Status Graphics::MeasureString(const wchar_t* text, INT length, const Font* font,
-                               const RectF& layout, const StringFormat* format, RectF* bounding,
-                               INT* codepoints_fitted, INT* lines_filled) const {
+Status Graphics::MeasureString(const wchar_t* text,
+                               INT length,
+                               const Font* font,
+                               const RectF& layout,
+                               const StringFormat* format,
+                               RectF* bounding,
+                               INT* codepoints_fitted,
+                               INT* lines_filled) const {
   if (!text || !font || !font->desc() || !bounding)
     return InvalidParameter;
   std::wstring_view view = TextView(text, length);
@@ -663,27 +697,40 @@ Status Graphics::MeasureString(const wchar_t* text, INT length, const Font* font
   return Ok;
 }
 
-Status Graphics::MeasureString(const wchar_t* text, INT length, const Font* font,
-                               const PointF& origin, const StringFormat* format,
+Status Graphics::MeasureString(const wchar_t* text,
+                               INT length,
+                               const Font* font,
+                               const PointF& origin,
+                               const StringFormat* format,
                                RectF* bounding) const {
   return MeasureString(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, bounding);
 }
 
-Status Graphics::MeasureString(const wchar_t* text, INT length, const Font* font,
-                               const SizeF& area, const StringFormat* format,
+Status Graphics::MeasureString(const wchar_t* text,
+                               INT length,
+                               const Font* font,
+                               const SizeF& area,
+                               const StringFormat* format,
                                SizeF* size) const {
   if (!size)
     return InvalidParameter;
   RectF box;
-  Status s = MeasureString(text, length, font, RectF(0, 0, area.Width, area.Height), format,
-                           &box);
+  Status s = MeasureString(text, length, font, RectF(0, 0, area.Width, area.Height), format, &box);
   if (s == Ok)
     *size = SizeF(box.Width, box.Height);
   return s;
 }
 
-Status Graphics::DrawImageRect(Image* image, double dx, double dy, double dw, double dh,
-                               double sx, double sy, double sw, double sh, double alpha) {
+Status Graphics::DrawImageRect(Image* image,
+                               double dx,
+                               double dy,
+                               double dw,
+                               double dh,
+                               double sx,
+                               double sy,
+                               double sw,
+                               double sh,
+                               double alpha) {
   if (!cr_)
     return WrongState;
   if (!image || !image->surface())
@@ -737,8 +784,8 @@ Status Graphics::DrawImage(Image* image, INT x, INT y) {
 Status Graphics::DrawImage(Image* image, REAL x, REAL y) {
   if (!image)
     return InvalidParameter;
-  return DrawImageRect(image, x, y, image->GetWidth(), image->GetHeight(), 0, 0,
-                       image->GetWidth(), image->GetHeight(), 1.0);
+  return DrawImageRect(image, x, y, image->GetWidth(), image->GetHeight(), 0, 0, image->GetWidth(),
+                       image->GetHeight(), 1.0);
 }
 
 Status Graphics::DrawImage(Image* image, INT x, INT y, INT w, INT h) {
@@ -752,22 +799,37 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h) {
   return DrawImageRect(image, x, y, w, h, 0, 0, image->GetWidth(), image->GetHeight(), 1.0);
 }
 
-Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, REAL sw, REAL sh,
-                           Unit unit, const ImageAttributes* attrs, void*, void*) {
+Status Graphics::DrawImage(Image* image,
+                           const RectF& dest,
+                           REAL sx,
+                           REAL sy,
+                           REAL sw,
+                           REAL sh,
+                           Unit unit,
+                           const ImageAttributes* attrs,
+                           void*,
+                           void*) {
   if (unit != UnitPixel)
     return NotImplemented;
   return DrawImageRect(image, dest.X, dest.Y, dest.Width, dest.Height, sx, sy, sw, sh,
                        attrs ? attrs->alpha() : 1.0);
 }
 
-Status Graphics::DrawImage(Image* image, const Rect& dest, INT sx, INT sy, INT sw, INT sh,
-                           Unit unit, const ImageAttributes* attrs, void* callback, void* data) {
+Status Graphics::DrawImage(Image* image,
+                           const Rect& dest,
+                           INT sx,
+                           INT sy,
+                           INT sw,
+                           INT sh,
+                           Unit unit,
+                           const ImageAttributes* attrs,
+                           void* callback,
+                           void* data) {
   return DrawImage(image, RectF(dest), static_cast<REAL>(sx), static_cast<REAL>(sy),
                    static_cast<REAL>(sw), static_cast<REAL>(sh), unit, attrs, callback, data);
 }
 
-Status Graphics::DrawImage(Image* image, INT x, INT y, INT sx, INT sy, INT sw, INT sh,
-                           Unit unit) {
+Status Graphics::DrawImage(Image* image, INT x, INT y, INT sx, INT sy, INT sw, INT sh, Unit unit) {
   return DrawImage(image, Rect(x, y, sw, sh), sx, sy, sw, sh, unit);
 }
 

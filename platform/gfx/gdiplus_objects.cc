@@ -20,8 +20,8 @@ namespace Gdiplus {
 namespace {
 
 void AddStop(cairo_pattern_t* p, double offset, const Color& c) {
-  cairo_pattern_add_color_stop_rgba(p, offset, c.GetR() / 255.0, c.GetG() / 255.0,
-                                    c.GetB() / 255.0, c.GetA() / 255.0);
+  cairo_pattern_add_color_stop_rgba(p, offset, c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0,
+                                    c.GetA() / 255.0);
 }
 
 cairo_extend_t ExtendFor(WrapMode mode) {
@@ -59,7 +59,9 @@ cairo_pattern_t* SolidBrush::CreatePattern() const {
                                    color_.GetB() / 255.0, color_.GetA() / 255.0);
 }
 
-LinearGradientBrush::LinearGradientBrush(const PointF& p1, const PointF& p2, const Color& c1,
+LinearGradientBrush::LinearGradientBrush(const PointF& p1,
+                                         const PointF& p2,
+                                         const Color& c1,
                                          const Color& c2)
     : c1_(c1), c2_(c2) {
   double dx = p2.X - p1.X, dy = p2.Y - p1.Y;
@@ -69,11 +71,15 @@ LinearGradientBrush::LinearGradientBrush(const PointF& p1, const PointF& p2, con
                 std::abs(p2.Y - p1.Y));
 }
 
-LinearGradientBrush::LinearGradientBrush(const Point& p1, const Point& p2, const Color& c1,
+LinearGradientBrush::LinearGradientBrush(const Point& p1,
+                                         const Point& p2,
+                                         const Color& c1,
                                          const Color& c2)
     : LinearGradientBrush(PointF(p1), PointF(p2), c1, c2) {}
 
-LinearGradientBrush::LinearGradientBrush(const RectF& r, const Color& c1, const Color& c2,
+LinearGradientBrush::LinearGradientBrush(const RectF& r,
+                                         const Color& c1,
+                                         const Color& c2,
                                          LinearGradientMode mode)
     : rect_(r), c1_(c1), c2_(c2) {
   switch (mode) {
@@ -94,12 +100,17 @@ LinearGradientBrush::LinearGradientBrush(const RectF& r, const Color& c1, const 
   }
 }
 
-LinearGradientBrush::LinearGradientBrush(const Rect& r, const Color& c1, const Color& c2,
+LinearGradientBrush::LinearGradientBrush(const Rect& r,
+                                         const Color& c1,
+                                         const Color& c2,
                                          LinearGradientMode mode)
     : LinearGradientBrush(RectF(r), c1, c2, mode) {}
 
-LinearGradientBrush::LinearGradientBrush(const RectF& r, const Color& c1, const Color& c2,
-                                         REAL angle, BOOL)
+LinearGradientBrush::LinearGradientBrush(const RectF& r,
+                                         const Color& c1,
+                                         const Color& c2,
+                                         REAL angle,
+                                         BOOL)
     : rect_(r), c1_(c1), c2_(c2) {
   // The gradient line runs through the centre at |angle|, long enough that
   // the rectangle's corners meet its two ends.
@@ -131,7 +142,8 @@ Status LinearGradientBrush::GetLinearColors(Color* colors) const {
   return Ok;
 }
 
-Status LinearGradientBrush::SetInterpolationColors(const Color* colors, const REAL* positions,
+Status LinearGradientBrush::SetInterpolationColors(const Color* colors,
+                                                   const REAL* positions,
                                                    INT count) {
   if (!colors || !positions || count < 2)
     return InvalidParameter;
@@ -367,8 +379,8 @@ void Pen::Apply(cairo_t* cr) const {
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
   } else {
-    cairo_set_source_rgba(cr, color_.GetR() / 255.0, color_.GetG() / 255.0,
-                          color_.GetB() / 255.0, color_.GetA() / 255.0);
+    cairo_set_source_rgba(cr, color_.GetR() / 255.0, color_.GetG() / 255.0, color_.GetB() / 255.0,
+                          color_.GetA() / 255.0);
   }
   // A zero width is one device pixel whatever the transform.
   double width = width_;
@@ -472,9 +484,8 @@ void Font::Init(const std::wstring& family, REAL em_size, INT style, Unit unit, 
   pango_font_description_set_family(desc_, face.empty() ? "sans-serif" : face.c_str());
   pango_font_description_set_weight(
       desc_, static_cast<PangoWeight>(weight_ > 0 ? std::min<LONG>(weight_, 1000) : FW_NORMAL));
-  pango_font_description_set_style(desc_,
-                                   (style & FontStyleItalic) ? PANGO_STYLE_ITALIC
-                                                             : PANGO_STYLE_NORMAL);
+  pango_font_description_set_style(
+      desc_, (style & FontStyleItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(desc_, em_px_ * PANGO_SCALE);
   char* key = pango_font_description_to_string(desc_);
   key_ = key;
@@ -494,8 +505,7 @@ Font::Font(HDC, HFONT font) {
   // The GDI font's pixel em size, which already applies the cell-height rule.
   REAL em = static_cast<REAL>(pango_font_description_get_size(font->desc)) / PANGO_SCALE;
   INT style = (lf.lfWeight >= FW_BOLD ? FontStyleBold : 0) | (lf.lfItalic ? FontStyleItalic : 0) |
-              (lf.lfUnderline ? FontStyleUnderline : 0) |
-              (lf.lfStrikeOut ? FontStyleStrikeout : 0);
+              (lf.lfUnderline ? FontStyleUnderline : 0) | (lf.lfStrikeOut ? FontStyleStrikeout : 0);
   Init(std::wstring(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE)), em, style, UnitPixel,
        lf.lfWeight);
 }
@@ -507,8 +517,7 @@ Font::Font(HDC hdc, const LOGFONTW* lf) {
   }
   HFONT f = CreateFontIndirectW(lf);
   REAL em = static_cast<REAL>(pango_font_description_get_size(f->desc)) / PANGO_SCALE;
-  INT style = (lf->lfWeight >= FW_BOLD ? FontStyleBold : 0) |
-              (lf->lfItalic ? FontStyleItalic : 0) |
+  INT style = (lf->lfWeight >= FW_BOLD ? FontStyleBold : 0) | (lf->lfItalic ? FontStyleItalic : 0) |
               (lf->lfUnderline ? FontStyleUnderline : 0) |
               (lf->lfStrikeOut ? FontStyleStrikeout : 0);
   Init(std::wstring(lf->lfFaceName, wcsnlen(lf->lfFaceName, LF_FACESIZE)), em, style, UnitPixel,
@@ -517,8 +526,7 @@ Font::Font(HDC hdc, const LOGFONTW* lf) {
 }
 
 Font::Font(const wchar_t* family, REAL em_size, INT style, Unit unit, void*) {
-  Init(family ? family : L"", em_size, style, unit,
-       (style & FontStyleBold) ? FW_BOLD : FW_NORMAL);
+  Init(family ? family : L"", em_size, style, unit, (style & FontStyleBold) ? FW_BOLD : FW_NORMAL);
 }
 
 Font::Font(const FontFamily* family, REAL em_size, INT style, Unit unit) {
@@ -741,8 +749,8 @@ Status Bitmap::GetPixel(INT x, INT y, Color* out) const {
     return InvalidParameter;
   cairo_surface_flush(surface_);
   const unsigned char* data = cairo_image_surface_get_data(surface_);
-  uint32_t v = reinterpret_cast<const uint32_t*>(
-      data + y * cairo_image_surface_get_stride(surface_))[x];
+  uint32_t v =
+      reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface_))[x];
   uint32_t a = v >> 24;
   auto un = [a](uint32_t c) {
     return static_cast<BYTE>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
@@ -770,7 +778,8 @@ Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) const {
   if (!out || !surface_)
     return InvalidParameter;
   *out = nullptr;
-  HBITMAP bitmap = gfx::CreateArgbBitmap(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()));
+  HBITMAP bitmap =
+      gfx::CreateArgbBitmap(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()));
   if (!bitmap)
     return OutOfMemory;
   cairo_t* cr = cairo_create(gfx::GetBitmapSurface(bitmap));

@@ -146,8 +146,8 @@ Status GraphicsPath::CloseFigure() {
 
 Status GraphicsPath::CloseAllFigures() {
   for (size_t i = 0; i < types_.size(); ++i) {
-    bool last_of_figure = i + 1 == types_.size() ||
-                          (types_[i + 1] & PathPointTypePathTypeMask) == PathPointTypeStart;
+    bool last_of_figure =
+        i + 1 == types_.size() || (types_[i + 1] & PathPointTypePathTypeMask) == PathPointTypeStart;
     if (last_of_figure)
       types_[i] |= PathPointTypeCloseSubpath;
   }
@@ -219,7 +219,8 @@ void GraphicsPath::AddArcBeziers(REAL x, REAL y, REAL w, REAL h, REAL start, REA
   int segments = std::max(1, static_cast<int>(std::ceil(std::abs(t1 - t0) / (kPi / 2) - 1e-9)));
   double step = (t1 - t0) / segments;
   auto at = [&](double t) {
-    return PointF(static_cast<REAL>(cx + rx * std::cos(t)), static_cast<REAL>(cy + ry * std::sin(t)));
+    return PointF(static_cast<REAL>(cx + rx * std::cos(t)),
+                  static_cast<REAL>(cy + ry * std::sin(t)));
   };
   LineOrStart(at(t0));
   double k = 4.0 / 3.0 * std::tan(step / 4.0);
@@ -249,7 +250,9 @@ Status GraphicsPath::AddArc(INT x, INT y, INT w, INT h, REAL start, REAL sweep) 
                 static_cast<REAL>(h), start, sweep);
 }
 
-Status GraphicsPath::AddBezier(const PointF& p1, const PointF& p2, const PointF& p3,
+Status GraphicsPath::AddBezier(const PointF& p1,
+                               const PointF& p2,
+                               const PointF& p3,
                                const PointF& p4) {
   LineOrStart(p1);
   points_.push_back(p2);
@@ -259,8 +262,8 @@ Status GraphicsPath::AddBezier(const PointF& p1, const PointF& p2, const PointF&
   return Ok;
 }
 
-Status GraphicsPath::AddBezier(REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4,
-                               REAL y4) {
+Status
+GraphicsPath::AddBezier(REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4, REAL y4) {
   return AddBezier(PointF(x1, y1), PointF(x2, y2), PointF(x3, y3), PointF(x4, y4));
 }
 
@@ -278,8 +281,13 @@ Status GraphicsPath::AddBeziers(const PointF* points, INT count) {
 namespace {
 
 // Bezier control points of the cardinal spline segment from p[i] to p[i+1].
-void CardinalControls(const PointF& prev, const PointF& a, const PointF& b, const PointF& next,
-                      double tension, PointF* c1, PointF* c2) {
+void CardinalControls(const PointF& prev,
+                      const PointF& a,
+                      const PointF& b,
+                      const PointF& next,
+                      double tension,
+                      PointF* c1,
+                      PointF* c2) {
   double t = tension * kTensionScale;
   *c1 = PointF(static_cast<REAL>(a.X + t * (b.X - prev.X)),
                static_cast<REAL>(a.Y + t * (b.Y - prev.Y)));
@@ -403,10 +411,15 @@ double DistanceToChord(const PointF& p, const PointF& a, const PointF& b) {
 }
 
 // Appends the end points of line segments approximating the bezier.
-void FlattenBezier(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3,
-                   double flatness, int depth, std::vector<PointF>* out) {
-  if (depth >= 16 || (DistanceToChord(p1, p0, p3) <= flatness &&
-                      DistanceToChord(p2, p0, p3) <= flatness)) {
+void FlattenBezier(const PointF& p0,
+                   const PointF& p1,
+                   const PointF& p2,
+                   const PointF& p3,
+                   double flatness,
+                   int depth,
+                   std::vector<PointF>* out) {
+  if (depth >= 16 ||
+      (DistanceToChord(p1, p0, p3) <= flatness && DistanceToChord(p2, p0, p3) <= flatness)) {
     out->push_back(p3);
     return;
   }
@@ -445,9 +458,8 @@ Status GraphicsPath::Flatten(const Matrix* matrix, REAL flatness) {
       continue;
     }
     pts.push_back(points_[i]);
-    types.push_back(static_cast<BYTE>((kind == PathPointTypeStart ? PathPointTypeStart
-                                                                   : PathPointTypeLine) |
-                                      close));
+    types.push_back(static_cast<BYTE>(
+        (kind == PathPointTypeStart ? PathPointTypeStart : PathPointTypeLine) | close));
   }
   points_.swap(pts);
   types_.swap(types);
@@ -524,8 +536,8 @@ BOOL GraphicsPath::IsVisible(REAL x, REAL y, const Graphics*) const {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(s);
   AppendTo(cr);
-  cairo_set_fill_rule(cr, fill_mode_ == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                        : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_fill_rule(
+      cr, fill_mode_ == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   BOOL inside = cairo_in_fill(cr, x, y) ? TRUE : FALSE;
   cairo_destroy(cr);
   cairo_surface_destroy(s);

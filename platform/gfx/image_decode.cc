@@ -35,8 +35,7 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
     for (int x = 0; x < w; ++x, p += channels) {
       uint32_t a = alpha ? p[3] : 255;
       // Premultiply with rounding: (c * a + 127) / 255.
-      uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255,
-               b = (p[2] * a + 127) / 255;
+      uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
       q[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }

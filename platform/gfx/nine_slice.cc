@@ -19,8 +19,13 @@ void Fit(LONG* a, LONG* b, LONG room) {
 
 }  // namespace
 
-bool DrawNineSlice(HDC hdc, HBITMAP bitmap, const RECT& dest, const RECT& src,
-                   const RECT& corners, BYTE alpha, bool hole) {
+bool DrawNineSlice(HDC hdc,
+                   HBITMAP bitmap,
+                   const RECT& dest,
+                   const RECT& src,
+                   const RECT& corners,
+                   BYTE alpha,
+                   bool hole) {
   if (!hdc || !bitmap || IsRectEmpty(&dest) || IsRectEmpty(&src))
     return false;
   LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;

@@ -14,8 +14,13 @@ namespace gfx {
 // columns and the heights of the top and bottom rows; they shrink evenly
 // when |dest| or |src| is too small to hold them. With |hole| the middle
 // piece is left out. False when nothing could be drawn.
-bool DrawNineSlice(HDC hdc, HBITMAP bitmap, const RECT& dest, const RECT& src,
-                   const RECT& corners, BYTE alpha = 255, bool hole = false);
+bool DrawNineSlice(HDC hdc,
+                   HBITMAP bitmap,
+                   const RECT& dest,
+                   const RECT& src,
+                   const RECT& corners,
+                   BYTE alpha = 255,
+                   bool hole = false);
 
 }  // namespace gfx
 

@@ -11,16 +11,20 @@
 #ifndef VSKA_WIN_RECT_FUNCS_DEFINED
 #define VSKA_WIN_RECT_FUNCS_DEFINED
 inline BOOL SetRect(RECT* r, int left, int top, int right, int bottom) {
-  if (!r) return FALSE;
+  if (!r)
+    return FALSE;
   *r = RECT{left, top, right, bottom};
   return TRUE;
 }
-inline BOOL SetRectEmpty(RECT* r) { return SetRect(r, 0, 0, 0, 0); }
+inline BOOL SetRectEmpty(RECT* r) {
+  return SetRect(r, 0, 0, 0, 0);
+}
 inline BOOL IsRectEmpty(const RECT* r) {
   return !r || r->right <= r->left || r->bottom <= r->top;
 }
 inline BOOL CopyRect(RECT* out, const RECT* src) {
-  if (!out || !src) return FALSE;
+  if (!out || !src)
+    return FALSE;
   *out = *src;
   return TRUE;
 }
@@ -30,7 +34,8 @@ inline BOOL EqualRect(const RECT* a, const RECT* b) {
 }
 // Empty result (all zero) and FALSE when the rectangles do not meet.
 inline BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
-  if (!out || !a || !b) return FALSE;
+  if (!out || !a || !b)
+    return FALSE;
   RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
          std::min(a->bottom, b->bottom)};
   if (IsRectEmpty(&r)) {
@@ -41,19 +46,21 @@ inline BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
   return TRUE;
 }
 inline BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
-  if (!out || !a || !b) return FALSE;
+  if (!out || !a || !b)
+    return FALSE;
   if (IsRectEmpty(a)) {
     *out = IsRectEmpty(b) ? RECT{0, 0, 0, 0} : *b;
   } else if (IsRectEmpty(b)) {
     *out = *a;
   } else {
-    *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
   }
   return !IsRectEmpty(out);
 }
 inline BOOL OffsetRect(RECT* r, int dx, int dy) {
-  if (!r) return FALSE;
+  if (!r)
+    return FALSE;
   r->left += dx;
   r->right += dx;
   r->top += dy;
@@ -61,7 +68,8 @@ inline BOOL OffsetRect(RECT* r, int dx, int dy) {
   return TRUE;
 }
 inline BOOL InflateRect(RECT* r, int dx, int dy) {
-  if (!r) return FALSE;
+  if (!r)
+    return FALSE;
   r->left -= dx;
   r->right += dx;
   r->top -= dy;

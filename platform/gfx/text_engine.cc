@@ -87,7 +87,8 @@ LayoutRef TextEngine::GetLayout(const LayoutSpec& spec) {
   key.push_back(static_cast<char>('0' + spec.ellipsize));
   key.push_back(static_cast<char>('0' + spec.align));
   key.append(std::to_string(spec.underline_byte));
-  key.push_back(static_cast<char>('0' + (spec.underline_all ? 1 : 0) + (spec.strikethrough ? 2 : 0)));
+  key.push_back(
+      static_cast<char>('0' + (spec.underline_all ? 1 : 0) + (spec.strikethrough ? 2 : 0)));
   key.push_back('\x1f');
   key.append(spec.utf8);
 
@@ -139,8 +140,11 @@ LayoutRef TextEngine::GetLayout(const LayoutSpec& spec) {
   return LayoutRef(layout);
 }
 
-void TextEngine::GetMetrics(const PangoFontDescription* font, std::string_view font_key,
-                            int* ascent, int* descent, int* average_char_width) {
+void TextEngine::GetMetrics(const PangoFontDescription* font,
+                            std::string_view font_key,
+                            int* ascent,
+                            int* descent,
+                            int* average_char_width) {
   std::string key(font_key);
   auto it = metrics_.find(key);
   if (it == metrics_.end()) {

@@ -21,9 +21,9 @@ struct LayoutSpec {
   const PangoFontDescription* font = nullptr;  // Not owned.
   std::string_view font_key;                   // Stable text naming |font|.
   std::string_view utf8;
-  int width = -1;      // Pixels; -1 = no width (lines break only at newlines).
-  int height = 0;      // Pixels; > 0 limits wrapped, ellipsized text.
-  bool wrap = false;   // Break lines at |width| (words first, then chars).
+  int width = -1;     // Pixels; -1 = no width (lines break only at newlines).
+  int height = 0;     // Pixels; > 0 limits wrapped, ellipsized text.
+  bool wrap = false;  // Break lines at |width| (words first, then chars).
   bool single_paragraph = false;
   PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
   PangoAlignment align = PANGO_ALIGN_LEFT;
@@ -67,8 +67,11 @@ class TextEngine {
   LayoutRef GetLayout(const LayoutSpec& spec);
 
   // Ascent and descent in pixels of |font| (metrics of its primary face).
-  void GetMetrics(const PangoFontDescription* font, std::string_view font_key, int* ascent,
-                  int* descent, int* average_char_width);
+  void GetMetrics(const PangoFontDescription* font,
+                  std::string_view font_key,
+                  int* ascent,
+                  int* descent,
+                  int* average_char_width);
 
   size_t cache_size() const { return lru_.size(); }
   size_t cache_hits() const { return hits_; }

@@ -75,9 +75,11 @@ void DrawGrid(HDC dc, RECT area) {
     wchar_t buf[32];
     x = area.left;
     std::swprintf(buf, 32, L"%d", i + 1);
-    Text(dc, buf, RECT{x, y, x + widths[0] - 6, y + row}, DT_SINGLELINE | DT_VCENTER | DT_RIGHT, kText);
+    Text(dc, buf, RECT{x, y, x + widths[0] - 6, y + row}, DT_SINGLELINE | DT_VCENTER | DT_RIGHT,
+         kText);
     x += widths[0];
-    Text(dc, kCodes[i], RECT{x, y, x + widths[1] - 6, y + row}, DT_SINGLELINE | DT_VCENTER | DT_RIGHT, kText);
+    Text(dc, kCodes[i], RECT{x, y, x + widths[1] - 6, y + row},
+         DT_SINGLELINE | DT_VCENTER | DT_RIGHT, kText);
     x += widths[1];
     Text(dc, kNames[i], RECT{x, y, x + widths[2] - 6, y + row},
          DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_END_ELLIPSIS, RGB(0xe0, 0xe0, 0x60));
@@ -134,7 +136,9 @@ void DrawCandles(HDC dc, RECT r) {
     double open = close;
     close = open + std::sin(i * 0.9) * 3 + std::cos(i * 0.37) * 2;
     double high = std::max(open, close) + 2, low = std::min(open, close) - 2;
-    auto y = [&](double v) { return static_cast<int>(r.bottom - (v - 30) * (r.bottom - r.top) / 45); };
+    auto y = [&](double v) {
+      return static_cast<int>(r.bottom - (v - 30) * (r.bottom - r.top) / 45);
+    };
     int x = r.left + static_cast<int>(i * step);
     COLORREF c = close >= open ? kUp : RGB(0x02, 0xe2, 0xf4);
     Line(dc, x + 3, y(high), x + 3, y(low), c);
@@ -191,9 +195,9 @@ void DrawBars(HDC dc, RECT r) {
     double v = std::sin(i * 1.3) * (r.bottom - r.top) * 0.4;
     REAL x = static_cast<REAL>(r.left + i * w + 6), bw = static_cast<REAL>(w - 12);
     REAL top = static_cast<REAL>(v >= 0 ? zero - v : zero), hh = static_cast<REAL>(std::abs(v));
-    LinearGradientBrush b(RectF(x, top, bw, std::max(1.0f, hh)),
-                          v >= 0 ? Color(0xffea2827) : Color(0xff0fba0f),
-                          v >= 0 ? Color(0x60ea2827) : Color(0x600fba0f), LinearGradientModeVertical);
+    LinearGradientBrush b(
+        RectF(x, top, bw, std::max(1.0f, hh)), v >= 0 ? Color(0xffea2827) : Color(0xff0fba0f),
+        v >= 0 ? Color(0x60ea2827) : Color(0x600fba0f), LinearGradientModeVertical);
     g.FillRectangle(&b, x, top, bw, hh);
   }
 }
@@ -262,7 +266,9 @@ void DrawButton(HDC dc, RECT r) {
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) {
       bool edge = x == 0 || y == 0 || x == 11 || y == 11;
-      bool corner = (x < 2 || x > 9) && (y < 2 || y > 9) && (x + y == 0 || x + y == 1 || x + y == 21 || x + y == 22 || x - y == 11 || x - y == 10 || y - x == 11 || y - x == 10);
+      bool corner = (x < 2 || x > 9) && (y < 2 || y > 9) &&
+                    (x + y == 0 || x + y == 1 || x + y == 21 || x + y == 22 || x - y == 11 ||
+                     x - y == 10 || y - x == 11 || y - x == 10);
       px[y * 12 + x] = corner ? 0 : edge ? 0xFF7E2CFFu : 0xFF3A2A66u;
     }
   cairo_surface_mark_dirty(gfx::GetBitmapSurface(img));

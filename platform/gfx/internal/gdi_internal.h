@@ -55,9 +55,9 @@ struct HDC__ {
   // Drops the Cairo context after the target or the clip changed.
   void Invalidate();
 
-  HBITMAP bitmap = nullptr;             // Memory DC: selected bitmap (one ref).
-  HBITMAP default_bitmap = nullptr;     // Memory DC: its 1 x 1 bitmap (one ref).
-  int external_width = 0;               // Size of a non-image external surface.
+  HBITMAP bitmap = nullptr;          // Memory DC: selected bitmap (one ref).
+  HBITMAP default_bitmap = nullptr;  // Memory DC: its 1 x 1 bitmap (one ref).
+  int external_width = 0;            // Size of a non-image external surface.
   int external_height = 0;
   cairo_surface_t* external = nullptr;  // Surface DC: the surface (one ref).
   gfx::internal::DcState state;
@@ -73,10 +73,18 @@ PangoFontDescription* DescriptionForLogFont(const LOGFONTW& lf);
 // The default font of a DC when none was selected.
 HFONT DefaultFont();
 
-inline double R(COLORREF c) { return GetRValue(c) / 255.0; }
-inline double G(COLORREF c) { return GetGValue(c) / 255.0; }
-inline double B(COLORREF c) { return GetBValue(c) / 255.0; }
-inline void SetSourceColor(cairo_t* cr, COLORREF c) { cairo_set_source_rgb(cr, R(c), G(c), B(c)); }
+inline double R(COLORREF c) {
+  return GetRValue(c) / 255.0;
+}
+inline double G(COLORREF c) {
+  return GetGValue(c) / 255.0;
+}
+inline double B(COLORREF c) {
+  return GetBValue(c) / 255.0;
+}
+inline void SetSourceColor(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, R(c), G(c), B(c));
+}
 
 }  // namespace gfx::internal
 

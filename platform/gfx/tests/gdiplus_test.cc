@@ -87,6 +87,24 @@ TEST(GraphicsTest, DashOffsetShiftsThePattern) {
   EXPECT_EQ("##.###.###.#", first_ink(1));
 }
 
+TEST(GraphicsTest, LongPolylineStaysUnbroken) {
+  // Long polylines are stroked in pieces; the pieces must join up.
+  Canvas canvas(400, 100);
+  Graphics g(canvas.dc());
+  g.SetSmoothingMode(SmoothingModeAntiAlias);
+  std::vector<PointF> pts;
+  for (int i = 0; i < 1000; ++i)
+    pts.emplace_back(i * 0.39f + 2, 50 + 30 * std::sin(i / 40.0f));
+  Pen pen(Color(255, 0, 0, 0), 1.0f);
+  ASSERT_EQ(Ok, g.DrawLines(&pen, pts.data(), static_cast<INT>(pts.size())));
+  for (int x = 3; x < 390; ++x) {
+    int darkest = 255;
+    for (int y = 0; y < 100; ++y)
+      darkest = std::min<int>(darkest, GetRValue(canvas.Color(x, y)));
+    EXPECT_LT(darkest, 128) << x;
+  }
+}
+
 TEST(GraphicsTest, PieSlicesFillTheirSectors) {
   // The pie chart draws slices clockwise from twelve o'clock.
   Canvas canvas(100, 100);

@@ -20,7 +20,8 @@ class Canvas {
   Canvas(int width, int height, COLORREF background = RGB(255, 255, 255), bool argb = false)
       : width_(width), height_(height) {
     dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = argb ? CreateArgbBitmap(width, height) : CreateCompatibleBitmap(nullptr, width, height);
+    bitmap_ =
+        argb ? CreateArgbBitmap(width, height) : CreateCompatibleBitmap(nullptr, width, height);
     old_ = SelectObject(dc_, bitmap_);
     if (!argb) {
       HBRUSH b = CreateSolidBrush(background);

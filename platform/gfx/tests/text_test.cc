@@ -103,7 +103,8 @@ TEST(DrawTextTest, WordBreakWrapsAndCalcRectGrowsDown) {
   RECT one{0, 0, 100, 0};
   int single = DrawTextW(canvas.dc(), text, -1, &one, DT_SINGLELINE | DT_CALCRECT);
   RECT wrapped{0, 0, 100, 0};
-  int multi = DrawTextW(canvas.dc(), text, -1, &wrapped, DT_WORDBREAK | DT_CALCRECT | DT_EDITCONTROL);
+  int multi =
+      DrawTextW(canvas.dc(), text, -1, &wrapped, DT_WORDBREAK | DT_CALCRECT | DT_EDITCONTROL);
   EXPECT_GE(multi, 3 * single);
   EXPECT_LE(wrapped.right, 100);
   EXPECT_EQ(multi, wrapped.bottom);
@@ -151,8 +152,8 @@ TEST(FontTest, WindowsFaceNamesResolveToNotoCjk) {
 }
 
 TEST(FontTest, SecurityNamesHaveNoUnknownGlyphs) {
-  const wchar_t* kNames[] = {L"浦发银行", L"中国平安", L"贵州茅台", L"招商银行", L"万科Ａ",
-                             L"五粮液",   L"璞泰来",   L"瀚蓝环境", L"琏",       L"㵘",
+  const wchar_t* kNames[] = {L"浦发银行", L"中国平安",   L"贵州茅台", L"招商银行", L"万科Ａ",
+                             L"五粮液",   L"璞泰来",     L"瀚蓝环境", L"琏",       L"㵘",
                              L"*ST 长康", L"ＸＤ中国石", L"600000"};
   Canvas canvas(320, 40 * 13);
   for (const wchar_t* face : {L"微软雅黑", L"宋体"}) {

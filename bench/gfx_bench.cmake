@@ -1,0 +1,1 @@
+set(gfx_bench_LIBS platform::gfx)
