@@ -78,6 +78,12 @@ async def _echo(conn, frame):
 # Named answer handlers.  Message-level handlers (login, subscriptions,
 # queries, pushes) register here as they are added.
 HANDLERS = {"echo": _echo}
+# Step ops added by extension modules: op -> coroutine(conn, step).
+STEP_OPS = {}
+
+import quote_messages  # noqa: E402
+
+quote_messages.register(HANDLERS, STEP_OPS)
 
 
 class Simulator:
@@ -365,6 +371,8 @@ class Connection:
             await sim.listen()
         elif op == "exit":
             sim.done.set()
+        elif op in STEP_OPS:
+            await STEP_OPS[op](self, step)
         else:
             raise ValueError("unknown step op %r" % op)
 
