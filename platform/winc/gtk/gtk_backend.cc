@@ -1,0 +1,1305 @@
+// The GTK backend: one GtkWindow per top-level HWND of the UI thread, input
+// turned into queued Windows messages, WM_PAINT into per-window back buffers.
+#include "platform/winc/gtk/gtk_backend.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/log.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/winc/backend.h"
+#include "platform/winc/gtk/input_map.h"
+#include "platform/winc/gtk/paint.h"
+#include "platform/winc/internal/desktop.h"
+#include "platform/winc/winc.h"
+
+namespace winc::gtk {
+namespace {
+
+constexpr gint kPaintPriority = G_PRIORITY_HIGH_IDLE + 10;  // Before GTK's redraw.
+constexpr guint kDefaultHoverMs = 400;
+
+// What the backend keeps of a top-level window. UI thread only.
+struct NativeWindow {
+  HWND hwnd = nullptr;
+  GtkWidget* widget = nullptr;        // The GtkWindow; destroyed with the HWND.
+  GtkIMContext* im = nullptr;         // Owned reference.
+  cairo_surface_t* buffer = nullptr;  // Owned back buffer, client size.
+  int width = 1;
+  int height = 1;
+  cairo_region_t* update = nullptr;  // Owned; client coordinates.
+  bool erase = false;
+  bool paint_queued = false;
+  bool begin_paint_seen = false;
+  UINT class_style = 0;
+  HCURSOR class_cursor = nullptr;
+  HBRUSH class_brush = nullptr;
+  bool configuring = false;  // Inside SetWindowPos from a configure event.
+  bool pointer_inside = false;
+  bool track_leave = false;
+  bool track_nc_leave = false;
+  bool track_hover = false;
+  guint hover_source = 0;
+  guint hover_ms = kDefaultHoverMs;
+  ClickTracker clicks;
+  WPARAM x_buttons = 0;
+  bool in_filter = false;
+  std::wstring filter_commit;
+};
+
+class GtkBackend;
+GtkBackend* g_gtk = nullptr;  // Set once by InstallGtkBackend; lives for the process.
+
+// A WaitSource that runs the GLib main context while it waits, so GTK events
+// (turned into queue input, which signals) and GLib sources are served.
+class GlibWaitSource : public WaitSource {
+ public:
+  explicit GlibWaitSource(GMainContext* context) : context_(context) {}
+
+  void Wait(int64_t timeout_us) override {
+    if (signalled_.exchange(false))
+      return;
+    bool timed_out = false;
+    GSource* timer = nullptr;
+    if (timeout_us >= 0) {
+      guint ms = static_cast<guint>(std::min<int64_t>((timeout_us + 999) / 1000, G_MAXUINT));
+      timer = g_timeout_source_new(ms);
+      g_source_set_callback(
+          timer,
+          [](gpointer data) -> gboolean {
+            *static_cast<bool*>(data) = true;
+            return G_SOURCE_REMOVE;
+          },
+          &timed_out, nullptr);
+      g_source_attach(timer, context_);
+    }
+    while (!timed_out && !signalled_.load())
+      g_main_context_iteration(context_, TRUE);
+    signalled_.store(false);
+    if (timer) {
+      g_source_destroy(timer);
+      g_source_unref(timer);
+    }
+  }
+
+  void Signal() override {
+    signalled_.store(true);
+    g_main_context_wakeup(context_);
+  }
+
+ private:
+  GMainContext* context_;
+  std::atomic<bool> signalled_{false};
+};
+
+std::string Narrow(const std::wstring& text) {
+  return sysapi::WideToUtf8(text);
+}
+
+POINT ScreenPoint(double x_root, double y_root) {
+  return POINT{static_cast<LONG>(std::floor(x_root)), static_cast<LONG>(std::floor(y_root))};
+}
+
+// ---- Desktop state the window layer keeps ------------------------------------------
+
+void SetCursorPosState(POINT screen) {
+  internal::Desktop& desk = internal::GetDesktop();
+  std::lock_guard<std::mutex> lock(desk.mu);
+  desk.cursor = screen;
+}
+
+// Updates the key state; returns whether the key was down before.
+bool SetKeyState(int vk, int side_vk, bool down) {
+  if (vk <= 0 || vk > 255)
+    return false;
+  internal::Desktop& desk = internal::GetDesktop();
+  std::lock_guard<std::mutex> lock(desk.mu);
+  auto update = [&](int key) {
+    BYTE& k = desk.keys[key];
+    bool was = (k & 0x80) != 0;
+    if (down) {
+      if (!was)
+        k ^= 0x01;  // Toggles on each new press (Caps Lock, Num Lock).
+      k |= 0x80;
+    } else {
+      k &= static_cast<BYTE>(~0x80);
+    }
+    return was;
+  };
+  bool was_down = update(vk);
+  if (side_vk > 0 && side_vk <= 255)
+    update(side_vk);
+  return was_down;
+}
+
+// Keys released while the window had no focus would stay down otherwise.
+void ReleaseAllKeys() {
+  internal::Desktop& desk = internal::GetDesktop();
+  std::lock_guard<std::mutex> lock(desk.mu);
+  for (BYTE& k : desk.keys)
+    k &= static_cast<BYTE>(~0x80);
+}
+
+// Queues an input message for |hwnd|'s thread. |coalesce| replaces a
+// trailing message of the same kind for the same window (mouse moves).
+bool PostInput(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, POINT screen,
+               bool coalesce = false) {
+  std::shared_ptr<internal::ThreadQueue> queue;
+  {
+    internal::Desktop& desk = internal::GetDesktop();
+    std::lock_guard<std::mutex> lock(desk.mu);
+    internal::Window* w = internal::FindWindowLocked(hwnd);
+    if (!w || !w->queue)
+      return false;
+    queue = w->queue;
+  }
+  MSG msg{hwnd, message, wparam, lparam, GetMessageTime(), screen};
+  if (coalesce) {
+    std::unique_lock<std::mutex> lock(queue->mu);
+    if (queue->dead)
+      return false;
+    if (!queue->input.empty() && queue->input.back().message == message &&
+        queue->input.back().hwnd == hwnd) {
+      queue->input.back() = msg;
+      queue->new_bits |= internal::QueueBitsFor(msg, true);
+      lock.unlock();
+      queue->wait->Signal();
+      return true;
+    }
+  }
+  return internal::Enqueue(*queue, msg, true);
+}
+
+bool KeyDown(int vk) {
+  return GetKeyState(vk) < 0;
+}
+
+// ---- The backend ------------------------------------------------------------------------
+
+class GtkBackend : public Backend {
+ public:
+  explicit GtkBackend(DWORD ui_thread) : ui_thread_(ui_thread) { RefreshMonitors(); }
+
+  std::unique_ptr<WaitSource> CreateWaitSource() override {
+    if (OnUiThread())
+      return std::make_unique<GlibWaitSource>(g_main_context_default());
+    return std::make_unique<CondVarWaitSource>();
+  }
+
+  void WindowCreated(HWND hwnd) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void WindowShown(HWND hwnd, bool visible) override;
+  void WindowMoved(HWND hwnd, const RECT& screen_rect) override;
+
+  std::vector<MonitorSpec> Monitors() const override {
+    std::lock_guard<std::mutex> lock(monitors_mu_);
+    return monitors_;
+  }
+
+  bool OnUiThread() const { return GetCurrentThreadId() == ui_thread_; }
+
+  NativeWindow* Find(HWND hwnd) {
+    if (!hwnd || !OnUiThread())
+      return nullptr;
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+  void RefreshMonitors();
+
+  // Painting.
+  void Invalidate(NativeWindow* nw, const RECT* rect, bool erase);
+  void Validate(NativeWindow* nw, const RECT* rect);
+  void QueuePaint(NativeWindow* nw);
+  void DeliverPaint(HWND hwnd);
+  void ShowArea(NativeWindow* nw, const RECT& r);
+
+  // Cursor.
+  HCURSOR SetCurrentCursor(HCURSOR cursor);
+  HCURSOR current_cursor() const { return current_cursor_; }
+  void ApplyCursor(NativeWindow* nw);
+
+  // Mouse tracking.
+  void FireLeave(NativeWindow* nw);
+  void RestartHover(NativeWindow* nw);
+  void CancelHover(NativeWindow* nw);
+
+  // Event handlers.
+  void OnButton(NativeWindow* nw, GdkEventButton* e);
+  void OnMotion(NativeWindow* nw, GdkEventMotion* e);
+  void OnScroll(NativeWindow* nw, GdkEventScroll* e);
+  void OnKey(NativeWindow* nw, GdkEventKey* e);
+  void OnCommit(NativeWindow* nw, const char* text);
+  void OnFocus(NativeWindow* nw, bool in);
+  void OnCrossing(NativeWindow* nw, GdkEventCrossing* e);
+  void OnConfigure(NativeWindow* nw, GdkEventConfigure* e);
+
+ private:
+  void ApplyTraits(NativeWindow* nw);
+  void ResizeBuffer(NativeWindow* nw, int width, int height);
+  // The window that gets a mouse message (the capture window, when one is
+  // set) and the point in its client coordinates.
+  HWND MouseTarget(NativeWindow* nw, POINT screen, POINT* client);
+  HWND KeyTarget(NativeWindow* nw);
+  LRESULT HitTest(HWND hwnd, POINT screen);
+  void SetCursorForHit(NativeWindow* nw, HWND target, LRESULT hit);
+  GdkCursor* CursorFor(HCURSOR cursor, GdkDisplay* display);
+
+  const DWORD ui_thread_;
+  std::unordered_map<HWND, std::unique_ptr<NativeWindow>> windows_;  // UI thread.
+  NativeWindow* hover_ = nullptr;      // Window under the mouse. UI thread.
+  HCURSOR current_cursor_ = nullptr;   // UI thread.
+  std::unordered_map<std::uintptr_t, GdkCursor*> cursors_;  // Owned refs. UI thread.
+  mutable std::mutex monitors_mu_;
+  std::vector<MonitorSpec> monitors_;  // Guarded by monitors_mu_.
+};
+
+NativeWindow* FromData(gpointer data) {
+  // Handlers get the HWND, so a late event for a destroyed window is dropped.
+  return g_gtk ? g_gtk->Find(static_cast<HWND>(data)) : nullptr;
+}
+
+void GtkBackend::RefreshMonitors() {
+  std::vector<MonitorSpec> out;
+  GdkDisplay* display = gdk_display_get_default();
+  int n = display ? gdk_display_get_n_monitors(display) : 0;
+  bool any_primary = false;
+  for (int i = 0; i < n; ++i) {
+    GdkMonitor* m = gdk_display_get_monitor(display, i);
+    GdkRectangle g;
+    GdkRectangle w;
+    gdk_monitor_get_geometry(m, &g);
+    gdk_monitor_get_workarea(m, &w);
+    bool primary = gdk_monitor_is_primary(m);
+    any_primary |= primary;
+    out.push_back(MonitorSpec{RECT{g.x, g.y, g.x + g.width, g.y + g.height},
+                              RECT{w.x, w.y, w.x + w.width, w.y + w.height}, primary});
+  }
+  if (out.empty())
+    out.push_back(MonitorSpec{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true});
+  if (!any_primary)
+    out.front().primary = true;
+  std::lock_guard<std::mutex> lock(monitors_mu_);
+  monitors_ = std::move(out);
+}
+
+// ---- Window life ----------------------------------------------------------------------
+
+gboolean DrawCb(GtkWidget*, cairo_t* cr, gpointer data) {
+  NativeWindow* nw = FromData(data);
+  if (!nw || !nw->buffer)
+    return TRUE;
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, nw->buffer, 0, 0);
+  cairo_paint(cr);
+  return TRUE;
+}
+
+gboolean ButtonCb(GtkWidget*, GdkEventButton* e, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    g_gtk->OnButton(nw, e);
+  return TRUE;
+}
+
+gboolean MotionCb(GtkWidget*, GdkEventMotion* e, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    g_gtk->OnMotion(nw, e);
+  return TRUE;
+}
+
+gboolean ScrollCb(GtkWidget*, GdkEventScroll* e, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    g_gtk->OnScroll(nw, e);
+  return TRUE;
+}
+
+gboolean KeyCb(GtkWidget*, GdkEventKey* e, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    g_gtk->OnKey(nw, e);
+  return TRUE;
+}
+
+void CommitCb(GtkIMContext*, gchar* text, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    g_gtk->OnCommit(nw, text);
+}
+
+gboolean FocusInCb(GtkWidget*, GdkEventFocus*, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    g_gtk->OnFocus(nw, true);
+  return FALSE;
+}
+
+gboolean FocusOutCb(GtkWidget*, GdkEventFocus*, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    g_gtk->OnFocus(nw, false);
+  return FALSE;
+}
+
+gboolean CrossingCb(GtkWidget*, GdkEventCrossing* e, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    g_gtk->OnCrossing(nw, e);
+  return FALSE;
+}
+
+gboolean ConfigureCb(GtkWidget*, GdkEventConfigure* e, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    g_gtk->OnConfigure(nw, e);
+  return FALSE;
+}
+
+gboolean DeleteCb(GtkWidget*, GdkEvent*, gpointer data) {
+  // The close box asks the window; DefWindowProc's WM_CLOSE destroys it.
+  HWND hwnd = static_cast<HWND>(data);
+  if (IsWindow(hwnd))
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+void RealizeCb(GtkWidget* widget, gpointer data) {
+  if (NativeWindow* nw = FromData(data))
+    gtk_im_context_set_client_window(nw->im, gtk_widget_get_window(widget));
+}
+
+void GtkBackend::WindowCreated(HWND hwnd) {
+  if (!OnUiThread())
+    return;
+  DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  if (style & WS_CHILD)
+    return;  // Child windows draw inside their top-level window.
+  DWORD ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  wchar_t class_name[256] = {};
+  GetClassNameW(hwnd, class_name, 256);
+  WNDCLASSEXW wc{};
+  bool have_class = GetClassInfoExW(nullptr, class_name, &wc) != FALSE;
+  bool has_owner = GetWindow(hwnd, GW_OWNER) != nullptr;
+  WindowTraits traits = TraitsForStyle(style, ex_style, class_name, has_owner);
+
+  auto nw = std::make_unique<NativeWindow>();
+  nw->hwnd = hwnd;
+  if (have_class) {
+    nw->class_style = wc.style;
+    nw->class_cursor = wc.hCursor;
+    nw->class_brush = wc.hbrBackground;
+  }
+  nw->widget =
+      gtk_window_new(traits.override_redirect ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  GtkWidget* widget = nw->widget;
+  gtk_widget_set_app_paintable(widget, TRUE);
+  gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                    GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
+                                    GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                                    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                    GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+  gpointer data = hwnd;
+  g_signal_connect(widget, "draw", G_CALLBACK(DrawCb), data);
+  g_signal_connect(widget, "button-press-event", G_CALLBACK(ButtonCb), data);
+  g_signal_connect(widget, "button-release-event", G_CALLBACK(ButtonCb), data);
+  g_signal_connect(widget, "motion-notify-event", G_CALLBACK(MotionCb), data);
+  g_signal_connect(widget, "scroll-event", G_CALLBACK(ScrollCb), data);
+  g_signal_connect(widget, "key-press-event", G_CALLBACK(KeyCb), data);
+  g_signal_connect(widget, "key-release-event", G_CALLBACK(KeyCb), data);
+  g_signal_connect(widget, "focus-in-event", G_CALLBACK(FocusInCb), data);
+  g_signal_connect(widget, "focus-out-event", G_CALLBACK(FocusOutCb), data);
+  g_signal_connect(widget, "enter-notify-event", G_CALLBACK(CrossingCb), data);
+  g_signal_connect(widget, "leave-notify-event", G_CALLBACK(CrossingCb), data);
+  g_signal_connect(widget, "configure-event", G_CALLBACK(ConfigureCb), data);
+  g_signal_connect(widget, "delete-event", G_CALLBACK(DeleteCb), data);
+  g_signal_connect(widget, "realize", G_CALLBACK(RealizeCb), data);
+
+  nw->im = gtk_im_multicontext_new();
+  g_signal_connect(nw->im, "commit", G_CALLBACK(CommitCb), data);
+
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  nw->update = cairo_region_create();
+  NativeWindow* raw = nw.get();
+  windows_.emplace(hwnd, std::move(nw));
+  ResizeBuffer(raw, r.right - r.left, r.bottom - r.top);
+  gtk_window_set_default_size(GTK_WINDOW(widget), raw->width, raw->height);
+  gtk_window_move(GTK_WINDOW(widget), r.left, r.top);
+}
+
+void GtkBackend::WindowDestroyed(HWND hwnd) {
+  auto it = windows_.find(hwnd);
+  if (it == windows_.end() || !OnUiThread())
+    return;
+  std::unique_ptr<NativeWindow> nw = std::move(it->second);
+  windows_.erase(it);
+  if (hover_ == nw.get())
+    hover_ = nullptr;
+  CancelHover(nw.get());
+  g_signal_handlers_disconnect_by_data(nw->im, hwnd);
+  gtk_im_context_set_client_window(nw->im, nullptr);
+  g_object_unref(nw->im);
+  g_signal_handlers_disconnect_by_data(nw->widget, hwnd);
+  gtk_widget_destroy(nw->widget);
+  cairo_surface_destroy(nw->buffer);
+  cairo_region_destroy(nw->update);
+}
+
+void GtkBackend::ApplyTraits(NativeWindow* nw) {
+  HWND hwnd = nw->hwnd;
+  GtkWindow* win = GTK_WINDOW(nw->widget);
+  DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  DWORD ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  wchar_t class_name[256] = {};
+  GetClassNameW(hwnd, class_name, 256);
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  WindowTraits t = TraitsForStyle(style, ex_style, class_name, owner != nullptr);
+  if (!t.override_redirect) {
+    gtk_window_set_decorated(win, t.decorated);
+    if (!gtk_widget_get_mapped(nw->widget))
+      gtk_window_set_type_hint(win, t.hint);
+    gtk_window_set_skip_taskbar_hint(win, t.skip_taskbar);
+    gtk_window_set_skip_pager_hint(win, t.skip_taskbar);
+  }
+  gtk_window_set_keep_above(win, t.keep_above);
+  gtk_window_set_accept_focus(win, t.accept_focus);
+  gtk_window_set_focus_on_map(win, t.accept_focus);
+  NativeWindow* owner_window = Find(owner);
+  gtk_window_set_transient_for(win, owner_window ? GTK_WINDOW(owner_window->widget) : nullptr);
+  // A window shown while its owner is disabled is the owner's modal dialog.
+  gtk_window_set_modal(win, owner && !IsWindowEnabled(owner));
+  int length = GetWindowTextLengthW(hwnd);
+  std::wstring title(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(hwnd, title.data(), length + 1);
+  title.resize(static_cast<size_t>(length));
+  gtk_window_set_title(win, Narrow(title).c_str());
+}
+
+void GtkBackend::WindowShown(HWND hwnd, bool visible) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw)
+    return;
+  if (!visible) {
+    gtk_widget_hide(nw->widget);
+    return;
+  }
+  ApplyTraits(nw);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  gtk_window_move(GTK_WINDOW(nw->widget), r.left, r.top);
+  gtk_window_resize(GTK_WINDOW(nw->widget), nw->width, nw->height);
+  gtk_widget_show(nw->widget);
+  if (gtk_window_get_accept_focus(GTK_WINDOW(nw->widget)))
+    gtk_window_present(GTK_WINDOW(nw->widget));
+  if (!cairo_region_is_empty(nw->update))
+    QueuePaint(nw);
+}
+
+void GtkBackend::WindowMoved(HWND hwnd, const RECT& r) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw)
+    return;
+  int width = std::max<int>(r.right - r.left, 1);
+  int height = std::max<int>(r.bottom - r.top, 1);
+  if (width != nw->width || height != nw->height)
+    ResizeBuffer(nw, width, height);
+  if (nw->configuring)
+    return;  // The window system moved it; nothing to ask for.
+  gtk_window_move(GTK_WINDOW(nw->widget), r.left, r.top);
+  gtk_window_resize(GTK_WINDOW(nw->widget), width, height);
+}
+
+void GtkBackend::ResizeBuffer(NativeWindow* nw, int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(buffer);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  if (nw->buffer) {
+    // Keep what was drawn until the new WM_PAINT covers it.
+    cairo_set_source_surface(cr, nw->buffer, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(nw->buffer);
+  }
+  cairo_destroy(cr);
+  nw->buffer = buffer;
+  nw->width = width;
+  nw->height = height;
+  Invalidate(nw, nullptr, true);
+}
+
+void GtkBackend::OnConfigure(NativeWindow* nw, GdkEventConfigure* e) {
+  RECT r{};
+  if (!GetWindowRect(nw->hwnd, &r))
+    return;
+  if (r.left == e->x && r.top == e->y && r.right - r.left == e->width &&
+      r.bottom - r.top == e->height) {
+    return;
+  }
+  HWND hwnd = nw->hwnd;
+  nw->configuring = true;
+  SetWindowPos(hwnd, nullptr, e->x, e->y, e->width, e->height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (NativeWindow* still = Find(hwnd))
+    still->configuring = false;
+}
+
+// ---- Painting -------------------------------------------------------------------------
+
+void GtkBackend::Invalidate(NativeWindow* nw, const RECT* rect, bool erase) {
+  cairo_rectangle_int_t all{0, 0, nw->width, nw->height};
+  cairo_rectangle_int_t r = all;
+  if (rect) {
+    int left = std::max<int>(rect->left, 0);
+    int top = std::max<int>(rect->top, 0);
+    int right = std::min<int>(rect->right, nw->width);
+    int bottom = std::min<int>(rect->bottom, nw->height);
+    if (right <= left || bottom <= top)
+      return;
+    r = cairo_rectangle_int_t{left, top, right - left, bottom - top};
+  }
+  cairo_region_union_rectangle(nw->update, &r);
+  nw->erase |= erase;
+  QueuePaint(nw);
+}
+
+void GtkBackend::Validate(NativeWindow* nw, const RECT* rect) {
+  if (!rect) {
+    cairo_region_destroy(nw->update);
+    nw->update = cairo_region_create();
+    nw->erase = false;
+    return;
+  }
+  cairo_rectangle_int_t r{static_cast<int>(rect->left), static_cast<int>(rect->top),
+                          static_cast<int>(rect->right - rect->left),
+                          static_cast<int>(rect->bottom - rect->top)};
+  if (r.width > 0 && r.height > 0)
+    cairo_region_subtract_rectangle(nw->update, &r);
+  if (cairo_region_is_empty(nw->update))
+    nw->erase = false;
+}
+
+void GtkBackend::QueuePaint(NativeWindow* nw) {
+  if (nw->paint_queued)
+    return;
+  nw->paint_queued = true;
+  g_idle_add_full(
+      kPaintPriority,
+      [](gpointer data) -> gboolean {
+        HWND hwnd = static_cast<HWND>(data);
+        if (NativeWindow* w = g_gtk->Find(hwnd)) {
+          w->paint_queued = false;
+          g_gtk->DeliverPaint(hwnd);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      nw->hwnd, nullptr);
+}
+
+void GtkBackend::DeliverPaint(HWND hwnd) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw || cairo_region_is_empty(nw->update) || !IsWindowVisible(hwnd))
+    return;  // Shown windows get their paint when shown.
+  nw->begin_paint_seen = false;
+  SendMessageW(hwnd, WM_PAINT, 0, 0);
+  nw = Find(hwnd);
+  if (nw && !nw->begin_paint_seen) {
+    // The procedure did not paint: validate as DefWindowProc does, so that
+    // WM_PAINT does not repeat for ever.
+    Validate(nw, nullptr);
+  }
+}
+
+void GtkBackend::ShowArea(NativeWindow* nw, const RECT& r) {
+  if (!gtk_widget_get_visible(nw->widget))
+    return;
+  gtk_widget_queue_draw_area(nw->widget, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// ---- Cursor ---------------------------------------------------------------------------
+
+GdkCursor* GtkBackend::CursorFor(HCURSOR cursor, GdkDisplay* display) {
+  auto id = reinterpret_cast<std::uintptr_t>(cursor);
+  auto it = cursors_.find(id);
+  if (it != cursors_.end())
+    return it->second;
+  GdkCursor* c = id == 0 ? gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR)
+                         : gdk_cursor_new_from_name(display, CursorNameForId(static_cast<int>(id)));
+  if (!c)
+    c = gdk_cursor_new_for_display(display, GDK_LEFT_PTR);
+  cursors_.emplace(id, c);
+  return c;
+}
+
+void GtkBackend::ApplyCursor(NativeWindow* nw) {
+  if (!nw)
+    return;
+  GdkWindow* window = gtk_widget_get_window(nw->widget);
+  if (!window)
+    return;
+  gdk_window_set_cursor(window, CursorFor(current_cursor_, gtk_widget_get_display(nw->widget)));
+}
+
+HCURSOR GtkBackend::SetCurrentCursor(HCURSOR cursor) {
+  HCURSOR old = current_cursor_;
+  current_cursor_ = cursor;
+  if (old != cursor)
+    ApplyCursor(hover_);
+  return old;
+}
+
+void GtkBackend::SetCursorForHit(NativeWindow* nw, HWND target, LRESULT hit) {
+  if (SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                   MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE))) {
+    return;  // The procedure set its own cursor.
+  }
+  if (!Find(nw->hwnd))
+    return;
+  int id = CursorIdForHitTest(hit);
+  if (id != 0) {
+    SetCurrentCursor(reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(id)));
+  } else if (nw->class_cursor) {
+    SetCurrentCursor(nw->class_cursor);
+  }
+}
+
+// ---- Mouse ----------------------------------------------------------------------------
+
+HWND GtkBackend::MouseTarget(NativeWindow* nw, POINT screen, POINT* client) {
+  HWND capture = GetCapture();
+  if (!capture || capture == nw->hwnd)
+    return nw->hwnd;
+  *client = screen;
+  ScreenToClient(capture, client);
+  return capture;
+}
+
+LRESULT GtkBackend::HitTest(HWND hwnd, POINT screen) {
+  return SendMessageW(hwnd, WM_NCHITTEST, 0, PointLParam(screen.x, screen.y));
+}
+
+void GtkBackend::OnButton(NativeWindow* nw, GdkEventButton* e) {
+  if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE)
+    return;  // Double clicks are counted here, the Windows way.
+  HWND hwnd = nw->hwnd;
+  bool press = e->type == GDK_BUTTON_PRESS;
+  POINT screen = ScreenPoint(e->x_root, e->y_root);
+  POINT client{static_cast<LONG>(std::floor(e->x)), static_cast<LONG>(std::floor(e->y))};
+  SetCursorPosState(screen);
+  SetKeyState(ButtonVk(e->button), 0, press);
+  WPARAM flag = ButtonFlag(e->button);
+  if (flag & (MK_XBUTTON1 | MK_XBUTTON2))
+    nw->x_buttons = press ? (nw->x_buttons | flag) : (nw->x_buttons & ~flag);
+  WPARAM x_buttons = nw->x_buttons;
+  HWND target = MouseTarget(nw, screen, &client);
+  if (!IsWindowEnabled(target))
+    return;  // Disabled windows (owners of modal dialogs) take no input.
+  GtkWindow* win = GTK_WINDOW(nw->widget);
+  if (press && target == hwnd && GetActiveWindow() != hwnd && gtk_window_get_accept_focus(win))
+    gtk_window_present_with_time(win, e->time);
+  bool captured = GetCapture() != nullptr;
+  LRESULT hit = captured ? HTCLIENT : HitTest(hwnd, screen);
+  if (!Find(hwnd) || hit == HTTRANSPARENT || hit == HTERROR)
+    return;
+  bool non_client = hit != HTCLIENT;
+  int clicks = press ? nw->clicks.Press(e->button, e->time, screen.x, screen.y) : 1;
+  UINT message =
+      ButtonMessage(e->button, press, clicks, (nw->class_style & CS_DBLCLKS) != 0, non_client);
+  if (message == 0)
+    return;
+  if (non_client) {
+    WPARAM wparam = static_cast<WPARAM>(hit);
+    if (e->button == 8 || e->button == 9)
+      wparam |= ButtonWParam(e->button, press, 0, 0) & 0xFFFF0000u;
+    PostInput(target, message, wparam, PointLParam(screen.x, screen.y), screen);
+    GdkWindowEdge edge;
+    if (press && e->button == 1 && clicks == 1) {
+      // Self-drawn captions and size boxes move and size the window as the
+      // frame does on Windows.
+      if (hit == HTCAPTION) {
+        gtk_window_begin_move_drag(win, 1, static_cast<gint>(e->x_root),
+                                   static_cast<gint>(e->y_root), e->time);
+      } else if (EdgeForHitTest(hit, &edge)) {
+        gtk_window_begin_resize_drag(win, edge, 1, static_cast<gint>(e->x_root),
+                                     static_cast<gint>(e->y_root), e->time);
+      }
+    }
+  } else {
+    PostInput(target, message, ButtonWParam(e->button, press, e->state, x_buttons),
+              PointLParam(client.x, client.y), screen);
+  }
+  if (!press && !nw->pointer_inside && GetCapture() != hwnd)
+    FireLeave(nw);
+}
+
+void GtkBackend::OnMotion(NativeWindow* nw, GdkEventMotion* e) {
+  HWND hwnd = nw->hwnd;
+  POINT screen = ScreenPoint(e->x_root, e->y_root);
+  POINT client{static_cast<LONG>(std::floor(e->x)), static_cast<LONG>(std::floor(e->y))};
+  SetCursorPosState(screen);
+  nw->pointer_inside = true;
+  hover_ = nw;
+  HWND target = MouseTarget(nw, screen, &client);
+  if (!IsWindowEnabled(target))
+    return;
+  bool captured = GetCapture() != nullptr;
+  LRESULT hit = captured ? HTCLIENT : HitTest(hwnd, screen);
+  if (!Find(hwnd) || hit == HTTRANSPARENT || hit == HTERROR)
+    return;
+  SetCursorForHit(nw, target, hit);
+  if (!(nw = Find(hwnd)))
+    return;
+  if (hit == HTCLIENT) {
+    if (nw->track_nc_leave) {
+      nw->track_nc_leave = false;
+      PostInput(hwnd, WM_NCMOUSELEAVE, 0, 0, screen);
+    }
+    PostInput(target, WM_MOUSEMOVE, MouseKeyState(e->state, nw->x_buttons),
+              PointLParam(client.x, client.y), screen, true);
+    if (nw->track_hover)
+      RestartHover(nw);
+  } else {
+    if (nw->track_leave) {
+      nw->track_leave = false;
+      PostInput(hwnd, WM_MOUSELEAVE, 0, 0, screen);
+    }
+    PostInput(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PointLParam(screen.x, screen.y),
+              screen, true);
+  }
+}
+
+void GtkBackend::OnScroll(NativeWindow* nw, GdkEventScroll* e) {
+  POINT screen = ScreenPoint(e->x_root, e->y_root);
+  SetCursorPosState(screen);
+  POINT client{};
+  HWND target = MouseTarget(nw, screen, &client);
+  if (!IsWindowEnabled(target))
+    return;
+  WPARAM keys = MouseKeyState(e->state, nw->x_buttons);
+  auto post = [&](int delta, bool horizontal) {
+    if (delta == 0)
+      return;
+    PostInput(target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, WheelWParam(keys, delta),
+              PointLParam(screen.x, screen.y), screen);
+  };
+  if (e->direction == GDK_SCROLL_SMOOTH) {
+    post(WheelDeltaFromSmooth(e->delta_y, false), false);
+    post(WheelDeltaFromSmooth(e->delta_x, true), true);
+    return;
+  }
+  bool horizontal = false;
+  int delta = WheelDeltaFromDirection(e->direction, &horizontal);
+  post(delta, horizontal);
+}
+
+void GtkBackend::OnCrossing(NativeWindow* nw, GdkEventCrossing* e) {
+  if (e->detail == GDK_NOTIFY_INFERIOR)
+    return;
+  if (e->type == GDK_ENTER_NOTIFY) {
+    nw->pointer_inside = true;
+    hover_ = nw;
+    ApplyCursor(nw);
+    return;
+  }
+  nw->pointer_inside = false;
+  if (hover_ == nw)
+    hover_ = nullptr;
+  CancelHover(nw);
+  // While a button is held (or the window has the capture) the mouse still
+  // belongs to the window; the leave comes with the release.
+  constexpr guint kButtons = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK;
+  if ((e->state & kButtons) || GetCapture() == nw->hwnd)
+    return;
+  FireLeave(nw);
+}
+
+void GtkBackend::FireLeave(NativeWindow* nw) {
+  POINT pt{};
+  GetCursorPos(&pt);
+  HWND hwnd = nw->hwnd;
+  CancelHover(nw);
+  if (nw->track_leave) {
+    nw->track_leave = false;
+    PostInput(hwnd, WM_MOUSELEAVE, 0, 0, pt);
+  }
+  if (nw->track_nc_leave) {
+    nw->track_nc_leave = false;
+    PostInput(hwnd, WM_NCMOUSELEAVE, 0, 0, pt);
+  }
+}
+
+void GtkBackend::RestartHover(NativeWindow* nw) {
+  CancelHover(nw);
+  nw->hover_source = g_timeout_add(
+      nw->hover_ms,
+      [](gpointer data) -> gboolean {
+        HWND hwnd = static_cast<HWND>(data);
+        NativeWindow* w = g_gtk->Find(hwnd);
+        if (!w)
+          return G_SOURCE_REMOVE;
+        w->hover_source = 0;
+        if (!w->track_hover || !w->pointer_inside)
+          return G_SOURCE_REMOVE;
+        w->track_hover = false;
+        POINT screen{};
+        GetCursorPos(&screen);
+        POINT client = screen;
+        ScreenToClient(hwnd, &client);
+        WPARAM keys = 0;
+        if (KeyDown(VK_LBUTTON))
+          keys |= MK_LBUTTON;
+        if (KeyDown(VK_RBUTTON))
+          keys |= MK_RBUTTON;
+        if (KeyDown(VK_MBUTTON))
+          keys |= MK_MBUTTON;
+        if (KeyDown(VK_SHIFT))
+          keys |= MK_SHIFT;
+        if (KeyDown(VK_CONTROL))
+          keys |= MK_CONTROL;
+        PostInput(hwnd, WM_MOUSEHOVER, keys, PointLParam(client.x, client.y), screen);
+        return G_SOURCE_REMOVE;
+      },
+      nw->hwnd);
+}
+
+void GtkBackend::CancelHover(NativeWindow* nw) {
+  if (nw->hover_source) {
+    g_source_remove(nw->hover_source);
+    nw->hover_source = 0;
+  }
+}
+
+// ---- Keys, characters and focus -------------------------------------------------------
+
+HWND GtkBackend::KeyTarget(NativeWindow* nw) {
+  HWND focus = GetFocus();
+  if (focus && GetAncestor(focus, GA_ROOT) == nw->hwnd)
+    return focus;
+  return nw->hwnd;
+}
+
+void GtkBackend::OnKey(NativeWindow* nw, GdkEventKey* e) {
+  HWND hwnd = nw->hwnd;
+  bool up = e->type == GDK_KEY_RELEASE;
+  VirtualKey vk = VkFromKeyval(e->keyval);
+  if (vk.vk == 0) {
+    // Other layouts: the key's first-level symbol in the first group.
+    guint base = 0;
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(nw->widget));
+    if (gdk_keymap_translate_keyboard_state(keymap, e->hardware_keycode,
+                                            static_cast<GdkModifierType>(0), 0, &base, nullptr,
+                                            nullptr, nullptr)) {
+      vk = VkFromKeyval(base);
+    }
+  }
+  bool extended = false;
+  int scan = ScanCodeFromEvdev(static_cast<int>(e->hardware_keycode) - 8, &extended);
+  bool was_down = SetKeyState(vk.vk, vk.side_vk, !up);
+  POINT pt{};
+  GetCursorPos(&pt);
+  HWND target = KeyTarget(nw);
+  bool alt = KeyDown(VK_MENU) || (up && vk.vk == VK_MENU);
+  bool ctrl = KeyDown(VK_CONTROL);
+  bool sys = alt && !ctrl;  // Ctrl+Alt (AltGr) keys are ordinary keys.
+
+  bool filtered = false;
+  std::wstring committed;
+  nw->in_filter = true;
+  nw->filter_commit.clear();
+  filtered = gtk_im_context_filter_keypress(nw->im, e) != FALSE;
+  if (!(nw = Find(hwnd)))
+    return;
+  nw->in_filter = false;
+  committed.swap(nw->filter_commit);
+  if (!IsWindowEnabled(target))
+    return;
+
+  UINT message = KeyMessage(vk.vk, sys, up);
+  LPARAM lparam = KeyLParam(scan, extended, sys, was_down, up);
+  if (up) {
+    if (vk.vk != 0)
+      PostInput(target, message, static_cast<WPARAM>(vk.vk), lparam, pt);
+    return;
+  }
+  // A plain character the input method merely echoed is left to
+  // TranslateMessage, as on Windows; anything else the input method made
+  // (compositions, dead keys, other scripts) comes as VK_PROCESSKEY followed
+  // by its characters.
+  gunichar plain = gdk_keyval_to_unicode(e->keyval);
+  bool echoed = committed.size() == 1 && static_cast<gunichar>(committed[0]) == plain &&
+                plain >= 0x20 && plain < 0x7F && !ctrl && !alt && vk.vk != 0;
+  if (filtered && !echoed) {
+    PostInput(target, message, VK_PROCESSKEY, lparam, pt);
+    for (wchar_t ch : committed)
+      PostInput(target, WM_CHAR, static_cast<WPARAM>(ch), 1, pt);
+    return;
+  }
+  if (vk.vk != 0) {
+    PostInput(target, message, static_cast<WPARAM>(vk.vk), lparam, pt);
+  } else if (plain != 0 && !ctrl && !alt) {
+    // A key with no virtual key still types its character.
+    PostInput(target, WM_CHAR, static_cast<WPARAM>(plain), lparam, pt);
+  }
+}
+
+void GtkBackend::OnCommit(NativeWindow* nw, const char* text) {
+  std::wstring wide = sysapi::Utf8ToWide(text ? text : "");
+  if (nw->in_filter) {
+    nw->filter_commit += wide;
+    return;
+  }
+  // A commit outside a key press (an input method window): characters only.
+  POINT pt{};
+  GetCursorPos(&pt);
+  HWND target = KeyTarget(nw);
+  for (wchar_t ch : wide)
+    PostInput(target, WM_CHAR, static_cast<WPARAM>(ch), 1, pt);
+}
+
+void GtkBackend::OnFocus(NativeWindow* nw, bool in) {
+  HWND hwnd = nw->hwnd;
+  if (in) {
+    gtk_im_context_focus_in(nw->im);
+    if (GetActiveWindow() != hwnd)
+      SetActiveWindow(hwnd);
+    HWND focus = GetFocus();
+    if (IsWindow(hwnd) && (!focus || GetAncestor(focus, GA_ROOT) != hwnd))
+      SetFocus(hwnd);
+    return;
+  }
+  gtk_im_context_focus_out(nw->im);
+  ReleaseAllKeys();
+  HWND focus = GetFocus();
+  if (focus && GetAncestor(focus, GA_ROOT) == hwnd)
+    SetFocus(nullptr);
+  if (GetActiveWindow() == hwnd)
+    SetActiveWindow(nullptr);
+}
+
+HDC ScratchDc(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  cairo_surface_t* s = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1));
+  HDC dc = gfx::CreateDcForSurface(s);
+  cairo_surface_destroy(s);
+  return dc;
+}
+
+HRGN RegionToHrgn(const cairo_region_t* region) {
+  HRGN out = CreateRectRgn(0, 0, 0, 0);
+  int n = cairo_region_num_rectangles(region);
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region, i, &r);
+    HRGN part = CreateRectRgn(r.x, r.y, r.x + r.width, r.y + r.height);
+    CombineRgn(out, out, part, RGN_OR);
+    DeleteObject(part);
+  }
+  return out;
+}
+
+NativeWindow* FindNative(HWND hwnd) {
+  return g_gtk ? g_gtk->Find(hwnd) : nullptr;
+}
+
+}  // namespace
+
+bool InstallGtkBackend(int* argc, char*** argv) {
+  if (g_gtk)
+    return true;
+  if (!gtk_init_check(argc, argv)) {
+    fw::log::LogError("InstallGtkBackend | no display: GTK could not be initialized");
+    return false;
+  }
+  auto backend = std::make_unique<GtkBackend>(GetCurrentThreadId());
+  GtkBackend* raw = backend.get();
+  if (!SetBackend(std::move(backend))) {
+    fw::log::LogError("InstallGtkBackend | a message queue already exists; headless stays");
+    return false;
+  }
+  g_gtk = raw;
+  GdkDisplay* display = gdk_display_get_default();
+  auto refresh = +[](GdkDisplay*, GdkMonitor*, gpointer) {
+    if (g_gtk)
+      g_gtk->RefreshMonitors();
+  };
+  g_signal_connect(display, "monitor-added", G_CALLBACK(refresh), nullptr);
+  g_signal_connect(display, "monitor-removed", G_CALLBACK(refresh), nullptr);
+  return true;
+}
+
+bool GtkBackendInstalled() {
+  return g_gtk != nullptr;
+}
+
+void SyncDisplay() {
+  if (!g_gtk || !g_gtk->OnUiThread())
+    return;
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  gdk_display_sync(gdk_display_get_default());
+}
+
+cairo_surface_t* WindowBackBuffer(HWND hwnd) {
+  NativeWindow* nw = FindNative(hwnd);
+  return nw ? nw->buffer : nullptr;
+}
+
+}  // namespace winc::gtk
+
+using winc::gtk::FindNative;
+using winc::gtk::g_gtk;
+using winc::gtk::NativeWindow;
+
+// ---- Painting ---------------------------------------------------------------------------
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  if (!IsWindow(hwnd))
+    return FALSE;
+  if (NativeWindow* nw = FindNative(hwnd))
+    g_gtk->Invalidate(nw, rect, erase != FALSE);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+  if (!IsWindow(hwnd))
+    return FALSE;
+  if (NativeWindow* nw = FindNative(hwnd))
+    g_gtk->Validate(nw, rect);
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+  NativeWindow* nw = FindNative(hwnd);
+  if (!nw || cairo_region_is_empty(nw->update)) {
+    if (rect)
+      *rect = RECT{0, 0, 0, 0};
+    return FALSE;
+  }
+  if (rect) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_extents(nw->update, &r);
+    *rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+  }
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  if (!IsWindow(hwnd))
+    return FALSE;
+  if (FindNative(hwnd))
+    g_gtk->DeliverPaint(hwnd);
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
+  if (!IsWindow(hwnd))
+    return FALSE;
+  NativeWindow* nw = FindNative(hwnd);
+  if (!nw)
+    return TRUE;
+  std::vector<RECT> rects;
+  if (region) {
+    rects = gfx::RegionRects(region);
+  } else if (rect) {
+    rects.push_back(*rect);
+  }
+  if (flags & RDW_INVALIDATE) {
+    if (!region && !rect) {
+      g_gtk->Invalidate(nw, nullptr, (flags & RDW_ERASE) != 0);
+    }
+    for (const RECT& r : rects)
+      g_gtk->Invalidate(nw, &r, (flags & RDW_ERASE) != 0);
+  } else if (flags & RDW_VALIDATE) {
+    if (!region && !rect)
+      g_gtk->Validate(nw, nullptr);
+    for (const RECT& r : rects)
+      g_gtk->Validate(nw, &r);
+  }
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+    g_gtk->DeliverPaint(hwnd);
+  return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  if (!ps || !IsWindow(hwnd))
+    return nullptr;
+  *ps = PAINTSTRUCT{};
+  NativeWindow* nw = FindNative(hwnd);
+  if (!nw) {
+    ps->hdc = winc::gtk::ScratchDc(hwnd);
+    GetClientRect(hwnd, &ps->rcPaint);
+    ps->fErase = TRUE;
+    return ps->hdc;
+  }
+  nw->begin_paint_seen = true;
+  cairo_rectangle_int_t box;
+  cairo_region_get_extents(nw->update, &box);
+  HDC dc = gfx::CreateDcForSurface(nw->buffer);
+  if (!dc)
+    return nullptr;
+  if (!cairo_region_is_empty(nw->update)) {
+    HRGN clip = winc::gtk::RegionToHrgn(nw->update);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+  } else {
+    IntersectClipRect(dc, 0, 0, 0, 0);  // Nothing to paint.
+  }
+  bool erase = nw->erase;
+  HBRUSH brush = nw->class_brush;
+  g_gtk->Validate(nw, nullptr);
+  ps->hdc = dc;
+  ps->rcPaint = RECT{box.x, box.y, box.x + box.width, box.y + box.height};
+  if (erase) {
+    bool erased = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
+    if (!erased && brush) {
+      // Small numbers are system colours (COLOR_* + 1): the window colour.
+      bool real = reinterpret_cast<std::uintptr_t>(brush) > 0xFFFF;
+      HBRUSH fill = real ? brush : CreateSolidBrush(RGB(255, 255, 255));
+      FillRect(dc, &ps->rcPaint, fill);
+      if (!real)
+        DeleteObject(fill);
+      erased = true;
+    }
+    ps->fErase = erased ? FALSE : TRUE;
+  }
+  return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (!ps)
+    return FALSE;
+  if (ps->hdc)
+    DeleteDC(ps->hdc);
+  if (NativeWindow* nw = FindNative(hwnd)) {
+    cairo_surface_flush(nw->buffer);
+    g_gtk->ShowArea(nw, ps->rcPaint);
+  }
+  return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+  if (!IsWindow(hwnd))
+    return nullptr;
+  NativeWindow* nw = FindNative(hwnd);
+  return nw ? gfx::CreateDcForSurface(nw->buffer) : winc::gtk::ScratchDc(hwnd);
+}
+
+int ReleaseDC(HWND hwnd, HDC hdc) {
+  if (!hdc)
+    return 0;
+  DeleteDC(hdc);
+  if (NativeWindow* nw = FindNative(hwnd)) {
+    cairo_surface_flush(nw->buffer);
+    g_gtk->ShowArea(nw, RECT{0, 0, nw->width, nw->height});
+  }
+  return 1;
+}
+
+// ---- Window regions -----------------------------------------------------------------------
+
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
+  if (!IsWindow(hwnd))
+    return 0;
+  NativeWindow* nw = FindNative(hwnd);
+  cairo_region_t* shape = nullptr;
+  if (region) {
+    shape = cairo_region_create();
+    for (const RECT& r : gfx::RegionRects(region)) {
+      cairo_rectangle_int_t c{static_cast<int>(r.left), static_cast<int>(r.top),
+                              static_cast<int>(r.right - r.left),
+                              static_cast<int>(r.bottom - r.top)};
+      cairo_region_union_rectangle(shape, &c);
+    }
+    DeleteObject(region);  // The window owns the region from here on.
+  }
+  if (nw) {
+    // The shape cuts both what shows and what takes the mouse, so rounded
+    // corners are real without a compositor.
+    gtk_widget_shape_combine_region(nw->widget, shape);
+    gtk_widget_input_shape_combine_region(nw->widget, shape);
+    if (redraw)
+      g_gtk->ShowArea(nw, RECT{0, 0, nw->width, nw->height});
+  }
+  if (shape)
+    cairo_region_destroy(shape);
+  return 1;
+}
+
+// ---- Cursors ----------------------------------------------------------------------------
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+  auto id = reinterpret_cast<std::uintptr_t>(name);
+  if (instance || id == 0 || id > 0xFFFF)
+    return nullptr;  // Only the standard cursors exist.
+  if (std::string(winc::gtk::CursorNameForId(static_cast<int>(id))) == "default" && id != 32512 &&
+      id != 32516) {
+    return nullptr;
+  }
+  return reinterpret_cast<HCURSOR>(id);
+}
+
+namespace {
+HCURSOR g_cursor_other_thread = nullptr;  // Cursor state when GTK is not in use.
+}  // namespace
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  if (g_gtk && g_gtk->OnUiThread())
+    return g_gtk->SetCurrentCursor(cursor);
+  HCURSOR old = g_cursor_other_thread;
+  g_cursor_other_thread = cursor;
+  return old;
+}
+
+HCURSOR GetCursor() {
+  if (g_gtk && g_gtk->OnUiThread())
+    return g_gtk->current_cursor();
+  return g_cursor_other_thread;
+}
+
+// ---- Mouse tracking ---------------------------------------------------------------------
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+  if (!track || track->cbSize < sizeof(TRACKMOUSEEVENT))
+    return FALSE;
+  if (track->dwFlags & TME_QUERY) {
+    NativeWindow* nw = FindNative(track->hwndTrack);
+    DWORD flags = 0;
+    if (nw) {
+      if (nw->track_leave)
+        flags |= TME_LEAVE;
+      if (nw->track_nc_leave)
+        flags |= TME_LEAVE | TME_NONCLIENT;
+      if (nw->track_hover)
+        flags |= TME_HOVER;
+    }
+    track->dwFlags = flags;
+    return TRUE;
+  }
+  if (!IsWindow(track->hwndTrack))
+    return FALSE;
+  NativeWindow* nw = FindNative(track->hwndTrack);
+  if (!nw)
+    return TRUE;  // No real mouse reaches windows without a GTK window.
+  bool cancel = (track->dwFlags & TME_CANCEL) != 0;
+  bool nc = (track->dwFlags & TME_NONCLIENT) != 0;
+  if (track->dwFlags & TME_LEAVE) {
+    (nc ? nw->track_nc_leave : nw->track_leave) = !cancel;
+    if (!cancel && !nw->pointer_inside)
+      g_gtk->FireLeave(nw);  // Not over the window: the leave comes at once.
+  }
+  if (track->dwFlags & TME_HOVER) {
+    nw->track_hover = !cancel;
+    nw->hover_ms = track->dwHoverTime == HOVER_DEFAULT || track->dwHoverTime == 0
+                       ? winc::gtk::kDefaultHoverMs
+                       : track->dwHoverTime;
+    if (cancel) {
+      g_gtk->CancelHover(nw);
+    } else if (nw->pointer_inside) {
+      g_gtk->RestartHover(nw);
+    }
+  }
+  return TRUE;
+}
