@@ -29,7 +29,8 @@ function(vska_module_tests module)
     return()
   endif()
   set(target ${module}_tests)
-  add_executable(${target} ${ARG_SOURCES})
+  add_executable(${target} ${ARG_SOURCES}
+    ${PROJECT_SOURCE_DIR}/cmake/test_support/sanitizer_defaults.cc)
   target_link_libraries(${target} PRIVATE ${module} ${ARG_LIBS}
     GTest::gmock GTest::gtest GTest::gmock_main project_warnings)
   target_compile_definitions(${target} PRIVATE

@@ -1,0 +1,17 @@
+// Built into every test program. System libraries keep process-wide caches
+// that they never free (fontconfig's configuration, Pango's font maps, GLib's
+// type system); LeakSanitizer would report them at exit although nothing of
+// ours leaks. Leaks through our own code still fail the test.
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libpango-1.0.so\n"
+         "leak:libpangoft2-1.0.so\n"
+         "leak:libpangocairo-1.0.so\n"
+         "leak:libcairo.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgdk_pixbuf-2.0.so\n"
+         "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n";
+}
