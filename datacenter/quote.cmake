@@ -24,4 +24,7 @@ target_sources(datacenter INTERFACE $<TARGET_OBJECTS:datacenter_handlers>)
 list(APPEND DATACENTER_TEST_SOURCES
   ${PROJECT_SOURCE_DIR}/qnet/tests/net_test_util.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/quote_test_util.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tests/hq_request_messages_test.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/hq_request_messages_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/hq_connection_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/quote_registry_test.cc)
+list(APPEND DATACENTER_TEST_LABELS tsan)
