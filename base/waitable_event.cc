@@ -8,10 +8,9 @@ WaitableEvent::WaitableEvent(bool manual_reset, bool initially_signaled)
     : manual_reset_(manual_reset), signaled_(initially_signaled) {}
 
 void WaitableEvent::Signal() {
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    signaled_ = true;
-  }
+  // Notify under the lock: a woken waiter may destroy the event at once.
+  std::lock_guard<std::mutex> lock(mu_);
+  signaled_ = true;
   if (manual_reset_) {
     cv_.notify_all();
   } else {

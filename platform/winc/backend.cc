@@ -30,10 +30,9 @@ void CondVarWaitSource::Wait(int64_t timeout_us) {
 }
 
 void CondVarWaitSource::Signal() {
-  {
-    std::lock_guard<std::mutex> lock(state_->mu);
-    state_->signalled = true;
-  }
+  // Notify under the lock: a woken waiter may destroy the source at once.
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->signalled = true;
   state_->cv.notify_one();
 }
 

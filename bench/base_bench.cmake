@@ -1,0 +1,1 @@
+set(base_bench_LIBS base winc)
