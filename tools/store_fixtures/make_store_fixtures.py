@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""Writes the downloaded data files of the market store for tests and benches.
+
+Small mode (default) writes about 20 securities; --large writes about 6,000
+codes. Every file is the gzip download as it lands in data/TEMP/, plus the
+install-folder files vercontrol.ini (per market) and md5config.ini.
+
+Usage: make_store_fixtures.py OUT_DIR [--large]
+"""
+import gzip
+import hashlib
+import os
+import struct
+import sys
+import xml.etree.ElementTree as ET
+
+SH, SZ = 100000000, 200000000
+BLOCK = 800000000
+# Fixed gzip header time so the output is reproducible.
+MTIME = 0
+
+
+def gz(data):
+    return gzip.compress(data, mtime=MTIME)
+
+
+def gbk(text):
+    return text.encode("gbk")
+
+
+def securities(large):
+    """(id, name, category name, class code) rows in id order."""
+    rows = []
+    n_each = 2990 if large else 8
+    for i in range(n_each):
+        rows.append((SH + 600000 + i, "浦发%d" % i, "", 0x20000000 + 3))
+    rows.append((SH + 1, "上证指数", "", 0x10000000))
+    rows.append((SH + 900901, "B股一", "", 0x21000000))
+    for i in range(n_each):
+        rows.append((SZ + 1 + i, "平安%d" % i, "", 0x20010000 + 1))
+    rows.append((SZ + 399001, "深证成指", "", 0x10000000))
+    # Blocks (market 8).
+    rows.append((BLOCK + 880301, "银行", "", 0x19010000 + 5))
+    rows.append((BLOCK + 880302, "券商", "", 0x19020000))
+    rows.append((BLOCK + 880319, "融资融券", "", 0x19000000))
+    rows.append((BLOCK + 881001, "申万银行", "申万一级行业", 0x19210000 + 7))
+    return sorted(rows)
+
+
+def security_info(rows):
+    out = bytearray()
+    for sid, name, cat, cls in rows:
+        row = bytearray(300)
+        struct.pack_into("<i", row, 0, sid)
+        row[24:24 + 23] = gbk(name)[:23].ljust(23, b"\0")
+        row[48:48 + 47] = gbk(cat)[:47].ljust(47, b"\0")
+        struct.pack_into("<i", row, 96, cls)
+        code = sid % 1000000
+        struct.pack_into("<I", row, 104, 110000 + code % 1000)   # 11.xx upper bound
+        struct.pack_into("<I", row, 108, 90000 + code % 1000)    # 9.xx lower bound
+        struct.pack_into("<q", row, 124, 1000000000 + code)      # total shares
+        struct.pack_into("<q", row, 132, 800000000 + code)       # float shares
+        struct.pack_into("<i", row, 144, 19991110)               # listing date
+        struct.pack_into("<q", row, 152, 12345670000)            # total assets x 1e4
+        struct.pack_into("<i", row, 184, 56789)                  # NAV/share
+        struct.pack_into("<q", row, 188, 9876540000)
+        struct.pack_into("<q", row, 196, 5432100000)
+        struct.pack_into("<i", row, 204, 4560)                   # EPS 0.456
+        struct.pack_into("<i", row, 216, 6)                      # report period 6
+        struct.pack_into("<q", row, 220, 11110000)
+        struct.pack_into("<q", row, 228, 2220000)
+        struct.pack_into("<q", row, 236, 3330000)
+        struct.pack_into("<i", row, 244, 15000)
+        out += row
+    return bytes(out)
+
+
+def history_names(rows):
+    lines = []
+    for sid, name, _, _ in rows[:4]:
+        lines.append("%d\t%d\t%s" % (sid, 20100101, "旧" + name))
+    lines.append("%d\t20050505" % rows[0][0])   # two fields: ignored
+    return gbk("\r\n".join(lines) + "\r\n")
+
+
+def harbor(rows):
+    out = bytearray()
+    stocks = [r[0] for r in rows if r[0] // 100000000 in (1, 2)][:6]
+    for sid in stocks:
+        out += struct.pack("<9i", sid, 20200601, 12000, 3000, 0, 0, 0, 1000000, 1010000)
+        out += struct.pack("<9i", sid, 20210601, 15000, 0, 2000, 0, 0, 1000000, 1020000)
+    # A later row of the same id and date replaces the earlier one.
+    out += struct.pack("<9i", stocks[0], 20210601, 16000, 0, 2000, 0, 0, 1000000, 1030000)
+    # A future event, dated after any start-up date.
+    out += struct.pack("<9i", stocks[0], 29991231, 1, 0, 0, 0, 0, 1000000, 1000000)
+    return bytes(out)
+
+
+def stat_summary(rows, extended):
+    size = 160 if extended else 144
+    out = bytearray()
+    for sid, _, _, _ in rows:
+        if sid // 100000000 == 8 and not extended:
+            continue
+        for code, mult in ((1, 1), (2, 2), (19, 3)):
+            row = bytearray(size)
+            struct.pack_into("<ii", row, 0, sid, code)
+            for k, off in enumerate((72, 80, 88, 96, 104, 112, 120, 128)):
+                struct.pack_into("<q", row, off, (k + 1) * 10000 * mult)
+            if extended:
+                struct.pack_into("<q", row, 136, 4200 * mult)
+            out += row
+    return bytes(out)
+
+
+def inst_stat(rows, today):
+    out = bytearray()
+    stocks = [r[0] for r in rows if r[3] >> 16 in (0x2000, 0x2001)][:10]
+    codes = (1, 2, 4, 5) if today else (2, 3, 5)
+    for sid in stocks:
+        for i, code in enumerate(codes):
+            date = 20240105 if today else 20240104
+            out += struct.pack("<iiiq", sid, date, code, (i + 1) * 12345)
+    return bytes(out)
+
+
+def share_change(rows, his):
+    out = bytearray()
+    stocks = [r[0] for r in rows if r[0] // 100000000 in (1, 2)][:6]
+    for sid in stocks:
+        prefix = 100 if sid // 100000000 == 1 else 200
+        rid = prefix * 1000000 + sid % 1000000
+        if his:
+            out += struct.pack("<iiqq", rid, 20200101, 1000, 500)
+            out += struct.pack("<iiqq", rid, 20210101, 1000, 600)
+            out += struct.pack("<iiqq", rid, 20220101, 1000, 700)
+        else:
+            out += struct.pack("<iiqq", rid, 20230101, 2000, 700)
+    return bytes(out)
+
+
+def pre_close(rows):
+    out = bytearray()
+    for sid, _, _, _ in rows:
+        if sid // 100000000 not in (1, 2):
+            continue
+        vals = [87654321] * 19
+        vals[1] = 100000 + sid % 1000    # offset 8
+        vals[2] = 101000 + sid % 1000    # offset 12
+        out += struct.pack("<i19i", sid, *vals)
+    return bytes(out)
+
+
+def sector_sample(rows, large):
+    root = ET.Element("SecurityBlocks")
+    stocks = [r[0] for r in rows if r[0] // 100000000 in (1, 2)]
+
+    def block(bid, name, type_name, members):
+        el = ET.SubElement(root, "SecurityBlock", BlockID=str(bid), BlockName=name,
+                           BlockTypeName=type_name)
+        for m in members:
+            ET.SubElement(el, "Security").text = str(m)
+        return el
+
+    block(BLOCK + 880301, "银行", "行业板块", stocks[0::2] + [BLOCK + 880302])
+    block(BLOCK + 880302, "券商", "概念板块", stocks[1::2])
+    block(BLOCK + 880319, "融资融券", "行业板块", stocks[:3])
+    block(BLOCK + 881001, "申万银行", "申万一级行业", stocks[:2])
+    block(BLOCK + 889999, "未知类", "奇怪板块", stocks[:2])
+    # Incomplete elements are skipped with one warning.
+    ET.SubElement(root, "SecurityBlock", BlockName="缺ID", BlockTypeName="行业板块")
+    return b'<?xml version="1.0" encoding="GBK"?>\n' + ET.tostring(root, encoding="unicode").encode("gbk")
+
+
+def sw_relation():
+    root = ET.Element("Sectors")
+    s = ET.SubElement(root, "Sector", SectorID=str(BLOCK + 881001))
+    ET.SubElement(s, "SubSector", SectorID=str(BLOCK + 882001), Name="股份制银行")
+    ET.SubElement(s, "SubSector", SectorID=str(BLOCK + 882002), Name="城商行")
+    ET.SubElement(s, "SubSector", SectorID=str(BLOCK + 882003))   # no Name: skipped
+    return b'<?xml version="1.0" encoding="GBK"?>\n' + ET.tostring(root, encoding="unicode").encode("gbk")
+
+
+def index_sample(rows, market):
+    root = ET.Element("SecurityBlocks")
+    prefix = SH if market == 1 else SZ
+    # The index's security id as decimal text.
+    index_id = str(SH + 1) if market == 1 else "399001"
+    el = ET.SubElement(root, "SecurityBlock", BlockId=index_id, BlockName="指数")
+    for r in rows:
+        if r[0] // 100000000 == prefix // 100000000:
+            ET.SubElement(el, "Security").text = str(r[0])
+    return ET.tostring(root, encoding="unicode").encode("gbk")
+
+
+def star_chart(rows):
+    lines = ["date\tid\tx\ty"]
+    for r in rows[:3]:
+        lines.append("20240102\t%d\t5\t6" % r[0])
+    lines.append("short\tline")
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
+def day_stats():
+    out = bytearray()
+    for kind in (1, 3, 2):
+        out += struct.pack("<5ii", 20240102, 1, 2, 3, 4, kind)
+    return bytes(out)
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    out_dir = sys.argv[1]
+    large = "--large" in sys.argv[2:]
+    rows = securities(large)
+    temp = os.path.join(out_dir, "TEMP")
+    os.makedirs(temp, exist_ok=True)
+    files = {
+        "security_history_name.txt.gz": history_names(rows),
+        "SecurityInfo.dat.gz": security_info(rows),
+        "harbor_right_factor.dat.gz": harbor(rows),
+        "stat_summary.dat.gz": stat_summary(rows, False),
+        "stat_ex_summary.dat.gz": stat_summary(rows, True),
+        "120_days_inst_stat.dat.gz": inst_stat(rows, False),
+        "inst_stat_summary.dat.gz": inst_stat(rows, True),
+        "ShareChgInfoHis.dat.gz": share_change(rows, True),
+        "ShareChgInfo.dat.gz": share_change(rows, False),
+        "n_days_his_pre_close_px.dat.gz": pre_close(rows),
+        "sector_SecuritySample.xml.gz": sector_sample(rows, large),
+        "sector_sw_relation.xml.gz": sw_relation(),
+        "sh_index_sample.xml.gz": index_sample(rows, 1),
+        "sz_index_sample.xml.gz": index_sample(rows, 0),
+        "sector_star_chart_his_data.txt.gz": star_chart(rows),
+        "ude_day_900888002.dat.gz": day_stats(),
+    }
+    md5_lines = []
+    for name, data in files.items():
+        packed = gz(data)
+        with open(os.path.join(temp, name), "wb") as f:
+            f.write(packed)
+        md5_lines.append("[%s]\r\nmd5=%s\r\n" % (name, hashlib.md5(packed).hexdigest()))
+    block_dir = os.path.join(out_dir, "BLOCK")
+    os.makedirs(block_dir, exist_ok=True)
+    with open(os.path.join(block_dir, "md5config.ini"), "w", newline="") as f:
+        f.write("".join(md5_lines))
+    for market in ("SZ", "SH", "BLOCK"):
+        d = os.path.join(out_dir, "DB", market)
+        os.makedirs(d, exist_ok=True)
+        with open(os.path.join(d, "vercontrol.ini"), "w", newline="") as f:
+            f.write("[stkinfo2]\r\nver=20240101\r\n[version]\r\nver=20240101.1\r\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
