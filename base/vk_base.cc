@@ -112,8 +112,11 @@ bool ReadFileContents(std::wstring_view path, std::string* out) {
     if (out)
       out->append(buffer, n);
   }
+  // A read error (a folder, an I/O failure) ends the loop like the end of the
+  // file does; only a real end of file is a success.
+  bool ok = !std::ferror(file);
   std::fclose(file);
-  return true;
+  return ok;
 }
 
 std::string Int64ToText(int64_t value) {

@@ -99,6 +99,15 @@ TEST(VkBaseTest, ReadFileContentsLeavesOutputOnMissingFile) {
   EXPECT_EQ("unchanged", out);
 }
 
+// A read error used to end the read loop like the end of the file and was
+// reported as success.
+TEST(VkBaseTest, ReadFileContentsFailsOnReadError) {
+  TempDir tmp;
+  std::string out;
+  // Opening a folder succeeds, reading it fails with EISDIR.
+  EXPECT_FALSE(vk_base::ReadFileContents(tmp.wide(), &out));
+}
+
 TEST(VkBaseTest, Int64ToTextTable) {
   struct Case {
     int64_t value;
