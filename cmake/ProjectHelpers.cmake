@@ -39,6 +39,9 @@ function(vska_module_tests module)
   # Labels go on the folder: a list passed through the discovered tests'
   # properties would be split into separate property words.
   set_property(DIRECTORY APPEND PROPERTY LABELS ${module} ${ARG_LABELS})
+  if("tsan" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY VSKA_TSAN_TARGETS ${target})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
