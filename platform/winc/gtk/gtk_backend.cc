@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/backend.h"
 #include "platform/winc/gtk/input_map.h"

@@ -1,0 +1,305 @@
+// End-to-end check of the GTK backend under a real X server: a window opens
+// and paints, xdotool clicks into it and types a key, the messages must
+// arrive with the Windows packing, and a screenshot of the screen is written.
+//
+// Usage: winc_gtk_xvfb_check <output folder>
+// Exit codes: 0 passed, 1 a check failed, 77 no display.
+#include <glib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/font_config.h"
+#include "platform/gfx/surface.h"
+#include "platform/winc/gtk/gtk_backend.h"
+#include "platform/winc/gtk/paint.h"
+#include "platform/winc/winc.h"
+
+namespace {
+
+constexpr int kX = 60;
+constexpr int kY = 50;
+constexpr int kWidth = 360;
+constexpr int kHeight = 220;
+constexpr POINT kClick{40, 30};  // Client coordinates of the injected click.
+constexpr UINT_PTR kTimeoutTimer = 1;
+constexpr UINT kStartInput = WM_APP + 1;
+constexpr UINT kTakeScreenshot = WM_APP + 2;
+constexpr COLORREF kBackground = RGB(24, 36, 64);
+
+struct State {
+  std::string out_dir;
+  int failures = 0;
+  bool painted = false;
+  bool started = false;
+  bool got_down = false;
+  bool got_up = false;
+  bool got_keydown = false;
+  bool got_char = false;
+  bool got_keyup = false;
+  bool got_setcursor = false;
+  bool got_move = false;
+  bool got_focus = false;
+  std::vector<std::wstring> log;  // What the window shows after the input.
+};
+
+State g_state;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
+  if (!ok)
+    ++g_state.failures;
+}
+
+std::string Hex(unsigned long v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%08lx", v);
+  return buf;
+}
+
+// Runs a command without waiting for it; the message loop keeps going.
+bool Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  GError* error = nullptr;
+  bool ok = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                          nullptr, &error);
+  if (!ok) {
+    std::printf("FAIL: cannot run %s: %s\n", args[0].c_str(), error ? error->message : "?");
+    g_clear_error(&error);
+  }
+  return ok;
+}
+
+bool RunAndWait(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  GError* error = nullptr;
+  gint status = 0;
+  bool ok = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                         nullptr, nullptr, &status, &error);
+  if (!ok) {
+    std::printf("FAIL: cannot run %s: %s\n", args[0].c_str(), error ? error->message : "?");
+    g_clear_error(&error);
+    return false;
+  }
+  return g_spawn_check_wait_status(status, nullptr);
+}
+
+void Paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HBRUSH bg = CreateSolidBrush(kBackground);
+  FillRect(dc, &client, bg);
+  DeleteObject(bg);
+  HBRUSH frame = CreateSolidBrush(RGB(255, 200, 0));
+  FrameRect(dc, &client, frame);
+  DeleteObject(frame);
+  // The click target.
+  RECT target{kClick.x - 12, kClick.y - 12, kClick.x + 12, kClick.y + 12};
+  HBRUSH red = CreateSolidBrush(RGB(220, 40, 40));
+  FillRect(dc, &target, red);
+  DeleteObject(red);
+
+  HFONT font = CreateFontW(-18, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, L"微软雅黑");
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 255));
+  RECT title{70, 14, client.right - 10, 46};
+  DrawTextW(dc, L"上证指数 3250.18 ▲1.25%", -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  HFONT small = CreateFontW(-13, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"宋体");
+  SelectObject(dc, small);
+  SetTextColor(dc, RGB(170, 220, 255));
+  int y = 64;
+  for (const std::wstring& line : g_state.log) {
+    RECT r{16, y, client.right - 10, y + 18};
+    DrawTextW(dc, line.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    y += 18;
+  }
+  SelectObject(dc, old_font);
+  DeleteObject(font);
+  DeleteObject(small);
+  EndPaint(hwnd, &ps);
+}
+
+void AddLog(HWND hwnd, const wchar_t* fmt, unsigned long wparam, unsigned long lparam) {
+  wchar_t buf[128];
+  std::swprintf(buf, 128, fmt, wparam, lparam);
+  g_state.log.push_back(buf);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_PAINT:
+      Paint(hwnd);
+      if (!g_state.painted) {
+        g_state.painted = true;
+        PostMessageW(hwnd, kStartInput, 0, 0);
+      }
+      return 0;
+    case kStartInput: {
+      if (g_state.started)
+        return 0;
+      g_state.started = true;
+      winc::gtk::SyncDisplay();
+      cairo_surface_t* buffer = winc::gtk::WindowBackBuffer(hwnd);
+      Check(buffer != nullptr, "the window has a back buffer");
+      Spawn({"xdotool", "mousemove", "--sync", std::to_string(kX + kClick.x),
+             std::to_string(kY + kClick.y), "click", "1"});
+      return 0;
+    }
+    case WM_SETCURSOR:
+      g_state.got_setcursor = true;
+      SetCursor(LoadCursorW(nullptr, IDC_HAND));
+      return TRUE;
+    case WM_SETFOCUS:
+      g_state.got_focus = true;
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GET_X_LPARAM(lparam) == kClick.x && GET_Y_LPARAM(lparam) == kClick.y)
+        g_state.got_move = true;
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (g_state.got_down)
+        return 0;
+      g_state.got_down = true;
+      Check(wparam == MK_LBUTTON, "WM_LBUTTONDOWN wParam is MK_LBUTTON (" + Hex(wparam) + ")");
+      Check(GET_X_LPARAM(lparam) == kClick.x && GET_Y_LPARAM(lparam) == kClick.y,
+            "WM_LBUTTONDOWN lParam is the client point (" + Hex(lparam) + ")");
+      AddLog(hwnd, L"WM_LBUTTONDOWN wParam=%lu lParam=0x%08lx", wparam,
+             static_cast<unsigned long>(lparam));
+      return 0;
+    case WM_LBUTTONUP:
+      if (g_state.got_up)
+        return 0;
+      g_state.got_up = true;
+      Check(wparam == 0, "WM_LBUTTONUP wParam has no button (" + Hex(wparam) + ")");
+      Check(lparam == MAKELPARAM(kClick.x, kClick.y), "WM_LBUTTONUP lParam is the client point");
+      AddLog(hwnd, L"WM_LBUTTONUP   wParam=%lu lParam=0x%08lx", wparam,
+             static_cast<unsigned long>(lparam));
+      Spawn({"xdotool", "key", "a"});
+      return 0;
+    case WM_KEYDOWN:
+      if (g_state.got_keydown)
+        return 0;
+      g_state.got_keydown = true;
+      Check(wparam == 'A', "WM_KEYDOWN wParam is 'A' (" + Hex(wparam) + ")");
+      Check(static_cast<DWORD>(lparam) == 0x001E0001u,
+            "WM_KEYDOWN lParam: repeat 1, scan 0x1E (" + Hex(static_cast<DWORD>(lparam)) + ")");
+      AddLog(hwnd, L"WM_KEYDOWN     wParam=0x%02lx lParam=0x%08lx", wparam,
+             static_cast<unsigned long>(static_cast<DWORD>(lparam)));
+      return 0;
+    case WM_CHAR:
+      if (g_state.got_char)
+        return 0;
+      g_state.got_char = true;
+      Check(wparam == L'a', "WM_CHAR is 'a' (" + Hex(wparam) + ")");
+      AddLog(hwnd, L"WM_CHAR        wParam='%lc' lParam=0x%08lx", wparam,
+             static_cast<unsigned long>(static_cast<DWORD>(lparam)));
+      return 0;
+    case WM_KEYUP:
+      if (g_state.got_keyup)
+        return 0;
+      g_state.got_keyup = true;
+      Check(wparam == 'A', "WM_KEYUP wParam is 'A'");
+      Check(static_cast<DWORD>(lparam) == 0xC01E0001u,
+            "WM_KEYUP lParam: previous state and transition (" +
+                Hex(static_cast<DWORD>(lparam)) + ")");
+      AddLog(hwnd, L"WM_KEYUP       wParam=0x%02lx lParam=0x%08lx", wparam,
+             static_cast<unsigned long>(static_cast<DWORD>(lparam)));
+      UpdateWindow(hwnd);
+      PostMessageW(hwnd, kTakeScreenshot, 0, 0);
+      return 0;
+    case kTakeScreenshot: {
+      KillTimer(hwnd, kTimeoutTimer);
+      winc::gtk::SyncDisplay();
+      Check(g_state.got_setcursor, "WM_SETCURSOR was sent");
+      Check(g_state.got_move, "WM_MOUSEMOVE reached the click point");
+      Check(g_state.got_focus, "the window got the focus (WM_SETFOCUS)");
+      cairo_surface_t* buffer = winc::gtk::WindowBackBuffer(hwnd);
+      if (buffer) {
+        std::string back = g_state.out_dir + "/xvfb_window_backbuffer.png";
+        Check(gfx::WritePng(buffer, back), "back buffer written to " + back);
+        cairo_surface_flush(buffer);
+        const unsigned char* px = cairo_image_surface_get_data(buffer);
+        int stride = cairo_image_surface_get_stride(buffer);
+        // Cairo ARGB32: B, G, R, A in memory. A background pixel and the
+        // click target's centre.
+        const unsigned char* bg = px + 200 * stride + 300 * 4;
+        const unsigned char* red = px + kClick.y * stride + kClick.x * 4;
+        Check(bg[2] == 24 && bg[1] == 36 && bg[0] == 64, "background painted");
+        Check(red[2] == 220 && red[1] == 40 && red[0] == 40, "click target painted");
+      }
+      std::string shot = g_state.out_dir + "/xvfb_window.png";
+      Check(RunAndWait({"import", "-window", "root", shot}), "screenshot written to " + shot);
+      PostQuitMessage(0);
+      return 0;
+    }
+    case WM_TIMER:
+      if (wparam == kTimeoutTimer) {
+        KillTimer(hwnd, kTimeoutTimer);
+        Check(g_state.painted, "WM_PAINT arrived");
+        Check(g_state.got_down, "WM_LBUTTONDOWN arrived");
+        Check(g_state.got_up, "WM_LBUTTONUP arrived");
+        Check(g_state.got_keydown, "WM_KEYDOWN arrived");
+        Check(g_state.got_char, "WM_CHAR arrived");
+        Check(g_state.got_keyup, "WM_KEYUP arrived");
+        std::string shot = g_state.out_dir + "/xvfb_window_timeout.png";
+        RunAndWait({"import", "-window", "root", shot});
+        PostQuitMessage(1);
+      }
+      return 0;
+    case WM_DESTROY:
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_state.out_dir = argc > 1 ? argv[1] : ".";
+  if (!winc::gtk::InstallGtkBackend(&argc, &argv)) {
+    std::printf("no display: the GTK backend could not start\n");
+    return 77;
+  }
+  if (!gfx::EnsureFontConfig())
+    std::printf("note: the project's fontconfig file did not load\n");
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = CheckWindowProc;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = L"XvfbCheckWindow";
+  if (!RegisterClassExW(&wc)) {
+    std::printf("FAIL: RegisterClassExW\n");
+    return 1;
+  }
+  HWND hwnd = CreateWindowExW(0, L"XvfbCheckWindow", L"行情窗口", WS_POPUP | WS_VISIBLE, kX, kY,
+                              kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+  if (!hwnd) {
+    std::printf("FAIL: CreateWindowExW\n");
+    return 1;
+  }
+  SetTimer(hwnd, kTimeoutTimer, 15000, nullptr);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  DestroyWindow(hwnd);
+  int code = static_cast<int>(msg.wParam);
+  if (g_state.failures > 0)
+    code = 1;
+  std::printf("%s\n", code == 0 ? "xvfb window check passed" : "xvfb window check FAILED");
+  return code;
+}
