@@ -1040,6 +1040,11 @@ void SyncDisplay() {
     return;
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
+  // Redraws GTK has scheduled for the next frame are made now, so the screen
+  // shows what the back buffers hold.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_all_updates();
+  G_GNUC_END_IGNORE_DEPRECATIONS
   gdk_display_sync(gdk_display_get_default());
 }
 

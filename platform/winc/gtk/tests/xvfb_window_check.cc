@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kX = 60;
 constexpr int kY = 50;
-constexpr int kWidth = 360;
+constexpr int kWidth = 420;
 constexpr int kHeight = 220;
 constexpr POINT kClick{40, 30};  // Client coordinates of the injected click.
 constexpr UINT_PTR kTimeoutTimer = 1;
@@ -174,7 +174,7 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       Check(wparam == MK_LBUTTON, "WM_LBUTTONDOWN wParam is MK_LBUTTON (" + Hex(wparam) + ")");
       Check(GET_X_LPARAM(lparam) == kClick.x && GET_Y_LPARAM(lparam) == kClick.y,
             "WM_LBUTTONDOWN lParam is the client point (" + Hex(lparam) + ")");
-      AddLog(hwnd, L"WM_LBUTTONDOWN wParam=%lu lParam=0x%08lx", wparam,
+      AddLog(hwnd, L"WM_LBUTTONDOWN wParam=0x%02lx lParam=0x%08lx", wparam,
              static_cast<unsigned long>(lparam));
       return 0;
     case WM_LBUTTONUP:
@@ -183,7 +183,7 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       g_state.got_up = true;
       Check(wparam == 0, "WM_LBUTTONUP wParam has no button (" + Hex(wparam) + ")");
       Check(lparam == MAKELPARAM(kClick.x, kClick.y), "WM_LBUTTONUP lParam is the client point");
-      AddLog(hwnd, L"WM_LBUTTONUP   wParam=%lu lParam=0x%08lx", wparam,
+      AddLog(hwnd, L"WM_LBUTTONUP   wParam=0x%02lx lParam=0x%08lx", wparam,
              static_cast<unsigned long>(lparam));
       Spawn({"xdotool", "key", "a"});
       return 0;
