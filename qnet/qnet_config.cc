@@ -19,10 +19,8 @@
 #include "qnet/qnet_log.h"
 #include "qnet/qnet_util.h"
 
-#if defined(QNET_HAVE_WINC)
 #include "platform/winc/constants.h"
 #include "platform/winc/winc.h"
-#endif
 
 namespace qnet {
 namespace common {
@@ -68,10 +66,8 @@ bool FileExists(const std::wstring& path) {
 
 Configuration::SystemInfo DefaultSystemInfo() {
   Configuration::SystemInfo info;
-#if defined(QNET_HAVE_WINC)
   info.screen_width = GetSystemMetrics(SM_CXSCREEN);
   info.screen_height = GetSystemMetrics(SM_CYSCREEN);
-#endif
   // The kernel's version "major.minor.patch-..." stands for the Windows
   // major, minor and build numbers.
   int parts[3] = {0, 0, 0};

@@ -6,14 +6,8 @@
 #include "qnet/connection_manager.h"
 #include "qnet/internal/net_log.h"
 
-// The configuration and HTTP managers join the factory once their modules
-// are part of the build (net.cmake defines these).
-#if defined(QNET_HAVE_CONFIG_MANAGER)
 #include "qnet/config_manager.h"
-#endif
-#if defined(QNET_HAVE_HTTP_MANAGER)
 #include "qnet/http_manager.h"
-#endif
 
 namespace qnet {
 
@@ -28,9 +22,7 @@ WindowsQnetFactory* g_factory = nullptr;
 }  // namespace
 
 WindowsQnetFactory::WindowsQnetFactory() {
-#if defined(QNET_HAVE_CONFIG_MANAGER)
   config_manager_ = std::make_shared<common::ConfigManager>();
-#endif
   work_.emplace(io_.get_executor());
 }
 
@@ -51,11 +43,7 @@ bool WindowsQnetFactory::OnWorkerThread() const {
 }
 
 IConfigManager* WindowsQnetFactory::GetConfigManager() {
-#if defined(QNET_HAVE_CONFIG_MANAGER)
   return config_manager_.get();
-#else
-  return nullptr;
-#endif
 }
 
 IConnectionManager* WindowsQnetFactory::GetConnectionManager() {
@@ -96,22 +84,16 @@ bool WindowsQnetFactory::Init() {
     InitWorkService();
     if (!connection_manager_)
       connection_manager_ = std::make_unique<connection::ConnectionManager>(net_options_);
-#if defined(QNET_HAVE_HTTP_MANAGER)
     if (!http_manager_)
       http_manager_ = std::make_shared<http::HttpManager>();
-#endif
-#if defined(QNET_HAVE_CONFIG_MANAGER)
     config_manager_->RefreshRuntimeInfo();
-#endif
     if (!connection_manager_->Init(&io_)) {
       NLOG_ERROR(FACTORY_NAME("Init"), "|connection manager init fail");
       return false;
     }
     connection_manager_view_.store(connection_manager_.get());
-#if defined(QNET_HAVE_HTTP_MANAGER)
     http_manager_->Init();
     http_manager_view_.store(http_manager_.get());
-#endif
     initialised_ = true;
     NLOG_INFO(FACTORY_NAME("Init"), "|end");
     return true;
@@ -146,10 +128,8 @@ bool WindowsQnetFactory::UnInit() {
   http_manager_view_.store(nullptr);
   if (connection_manager_)
     connection_manager_->UnInit();
-#if defined(QNET_HAVE_HTTP_MANAGER)
   if (http_manager_)
     http_manager_->UnInit();
-#endif
   connection_manager_.reset();
   http_manager_.reset();
   UnInitWorkService();
