@@ -27,6 +27,11 @@ constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT kStartInput = WM_APP + 1;
 constexpr UINT kTakeScreenshot = WM_APP + 2;
 constexpr COLORREF kBackground = RGB(24, 36, 64);
+constexpr COLORREF kMenuColor = RGB(120, 200, 120);
+constexpr int kMenuX = 520;
+constexpr int kMenuY = 80;
+constexpr int kMenuWidth = 140;
+constexpr int kMenuHeight = 110;
 
 struct State {
   std::string out_dir;
@@ -41,6 +46,8 @@ struct State {
   bool got_setcursor = false;
   bool got_move = false;
   bool got_focus = false;
+  bool got_wheel = false;
+  HWND menu = nullptr;
   std::vector<std::wstring> log;  // What the window shows after the input.
 };
 
@@ -129,6 +136,61 @@ void Paint(HWND hwnd) {
   EndPaint(hwnd, &ps);
 }
 
+// An owned popup menu with rounded corners: an override-redirect window cut
+// to a rounded region.
+LRESULT MenuProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HBRUSH green = CreateSolidBrush(kMenuColor);
+    FillRect(dc, &client, green);
+    DeleteObject(green);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    HFONT font = CreateFontW(-14, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"微软雅黑");
+    HGDIOBJ old = SelectObject(dc, font);
+    const wchar_t* items[] = {L"买入", L"卖出", L"撤单"};
+    for (int i = 0; i < 3; ++i) {
+      RECT r{16, 14 + i * 30, client.right - 16, 40 + i * 30};
+      DrawTextW(dc, items[i], -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+// The corner of the rounded menu shows the (black) root window; its middle
+// shows the menu.
+void CheckScreenshot(const std::string& path) {
+  std::string error;
+  HBITMAP shot = gfx::LoadBitmapFromFile(path, &error);
+  Check(shot != nullptr, "screenshot decodes " + error);
+  if (!shot)
+    return;
+  cairo_surface_t* s = gfx::GetBitmapSurface(shot);
+  cairo_surface_flush(s);
+  const unsigned char* px = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  auto at = [&](int x, int y) { return px + y * stride + x * 4; };
+  const unsigned char* corner = at(kMenuX + 1, kMenuY + 1);
+  const unsigned char* middle = at(kMenuX + kMenuWidth / 2, kMenuY + kMenuHeight - 8);
+  const unsigned char* window = at(kX + 300, kY + 200);
+  Check(corner[0] == 0 && corner[1] == 0 && corner[2] == 0,
+        "the menu's rounded corner is cut away");
+  Check(middle[2] == GetRValue(kMenuColor) && middle[1] == GetGValue(kMenuColor) &&
+            middle[0] == GetBValue(kMenuColor),
+        "the menu shows on the screen");
+  Check(window[2] == GetRValue(kBackground) && window[1] == GetGValue(kBackground) &&
+            window[0] == GetBValue(kBackground),
+        "the main window shows on the screen");
+  DeleteObject(shot);
+}
+
 void AddLog(HWND hwnd, const wchar_t* fmt, unsigned long wparam, unsigned long lparam) {
   wchar_t buf[128];
   std::swprintf(buf, 128, fmt, wparam, lparam);
@@ -185,6 +247,18 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       Check(lparam == MAKELPARAM(kClick.x, kClick.y), "WM_LBUTTONUP lParam is the client point");
       AddLog(hwnd, L"WM_LBUTTONUP   wParam=0x%02lx lParam=0x%08lx", wparam,
              static_cast<unsigned long>(lparam));
+      Spawn({"xdotool", "click", "4"});  // One wheel notch up.
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (g_state.got_wheel)
+        return 0;
+      g_state.got_wheel = true;
+      Check(GET_WHEEL_DELTA_WPARAM(wparam) == WHEEL_DELTA && GET_KEYSTATE_WPARAM(wparam) == 0,
+            "WM_MOUSEWHEEL wParam: +120, no keys (" + Hex(wparam) + ")");
+      Check(GET_X_LPARAM(lparam) == kX + kClick.x && GET_Y_LPARAM(lparam) == kY + kClick.y,
+            "WM_MOUSEWHEEL lParam is the screen point (" + Hex(lparam) + ")");
+      AddLog(hwnd, L"WM_MOUSEWHEEL  wParam=0x%08lx lParam=0x%08lx", wparam,
+             static_cast<unsigned long>(lparam));
       Spawn({"xdotool", "key", "a"});
       return 0;
     case WM_KEYDOWN:
@@ -240,11 +314,13 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       std::string shot = g_state.out_dir + "/xvfb_window.png";
       Check(RunAndWait({"import", "-window", "root", shot}), "screenshot written to " + shot);
+      CheckScreenshot(shot);
       PostQuitMessage(0);
       return 0;
     }
     case WM_TIMER:
       if (wparam == kTimeoutTimer) {
+        Check(g_state.got_wheel, "WM_MOUSEWHEEL arrived");
         KillTimer(hwnd, kTimeoutTimer);
         Check(g_state.painted, "WM_PAINT arrived");
         Check(g_state.got_down, "WM_LBUTTONDOWN arrived");
@@ -290,6 +366,20 @@ int main(int argc, char** argv) {
     std::printf("FAIL: CreateWindowExW\n");
     return 1;
   }
+  WNDCLASSEXW mc{};
+  mc.cbSize = sizeof mc;
+  mc.lpfnWndProc = MenuProc;
+  mc.lpszClassName = L"XvfbCheckMenu";
+  RegisterClassExW(&mc);
+  HWND menu = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"XvfbCheckMenu", L"", WS_POPUP,
+                              kMenuX, kMenuY, kMenuWidth, kMenuHeight, hwnd, nullptr, nullptr,
+                              nullptr);
+  if (!menu) {
+    std::printf("FAIL: CreateWindowExW (menu)\n");
+    return 1;
+  }
+  SetWindowRgn(menu, CreateRoundRectRgn(0, 0, kMenuWidth + 1, kMenuHeight + 1, 24, 24), FALSE);
+  ShowWindow(menu, SW_SHOWNOACTIVATE);
   SetTimer(hwnd, kTimeoutTimer, 15000, nullptr);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0)) {
