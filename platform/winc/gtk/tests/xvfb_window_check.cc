@@ -23,12 +23,14 @@ constexpr int kY = 50;
 constexpr int kWidth = 420;
 constexpr int kHeight = 220;
 constexpr POINT kClick{40, 30};  // Client coordinates of the injected click.
+constexpr int kCaptionHeight = 12;   // The self-drawn caption strip.
+constexpr POINT kDrag{50, 30};       // How far the caption drag moves the window.
 constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT kStartInput = WM_APP + 1;
 constexpr UINT kTakeScreenshot = WM_APP + 2;
 constexpr COLORREF kBackground = RGB(24, 36, 64);
 constexpr COLORREF kMenuColor = RGB(120, 200, 120);
-constexpr int kMenuX = 520;
+constexpr int kMenuX = 600;
 constexpr int kMenuY = 80;
 constexpr int kMenuWidth = 140;
 constexpr int kMenuHeight = 110;
@@ -47,6 +49,8 @@ struct State {
   bool got_move = false;
   bool got_focus = false;
   bool got_wheel = false;
+  bool got_nc_down = false;
+  bool got_move_to_target = false;
   HWND menu = nullptr;
   std::vector<std::wstring> log;  // What the window shows after the input.
 };
@@ -179,7 +183,7 @@ void CheckScreenshot(const std::string& path) {
   auto at = [&](int x, int y) { return px + y * stride + x * 4; };
   const unsigned char* corner = at(kMenuX + 1, kMenuY + 1);
   const unsigned char* middle = at(kMenuX + kMenuWidth / 2, kMenuY + kMenuHeight - 8);
-  const unsigned char* window = at(kX + 300, kY + 200);
+  const unsigned char* window = at(kX + kDrag.x + 300, kY + kDrag.y + 200);
   Check(corner[0] == 0 && corner[1] == 0 && corner[2] == 0,
         "the menu's rounded corner is cut away");
   Check(middle[2] == GetRValue(kMenuColor) && middle[1] == GetGValue(kMenuColor) &&
@@ -290,7 +294,36 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       AddLog(hwnd, L"WM_KEYUP       wParam=0x%02lx lParam=0x%08lx", wparam,
              static_cast<unsigned long>(static_cast<DWORD>(lparam)));
       UpdateWindow(hwnd);
-      PostMessageW(hwnd, kTakeScreenshot, 0, 0);
+      // Drag the window by its self-drawn caption.
+      Spawn({"xdotool", "mousemove", "--sync", std::to_string(kX + 200), std::to_string(kY + 5),
+             "mousedown", "1", "mousemove", "--sync", std::to_string(kX + 200 + kDrag.x),
+             std::to_string(kY + 5 + kDrag.y), "mouseup", "1"});
+      return 0;
+    case WM_NCHITTEST: {
+      POINT pt{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      ScreenToClient(hwnd, &pt);
+      return pt.y < kCaptionHeight ? HTCAPTION : HTCLIENT;
+    }
+    case WM_NCLBUTTONDOWN:
+      if (!g_state.got_nc_down) {
+        g_state.got_nc_down = true;
+        Check(wparam == static_cast<WPARAM>(HTCAPTION),
+              "WM_NCLBUTTONDOWN on the caption carries HTCAPTION");
+      }
+      return 0;
+    case WM_MOVE:
+      if (g_state.got_keyup && !g_state.got_move_to_target &&
+          GET_X_LPARAM(lparam) == kX + kDrag.x && GET_Y_LPARAM(lparam) == kY + kDrag.y) {
+        g_state.got_move_to_target = true;
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        Check(r.left == kX + kDrag.x && r.top == kY + kDrag.y,
+              "the caption drag moved the window (WM_MOVE, GetWindowRect)");
+        AddLog(hwnd, L"WM_MOVE        x=%lu y=%lu", static_cast<unsigned long>(r.left),
+               static_cast<unsigned long>(r.top));
+        UpdateWindow(hwnd);
+        PostMessageW(hwnd, kTakeScreenshot, 0, 0);
+      }
       return 0;
     case kTakeScreenshot: {
       KillTimer(hwnd, kTimeoutTimer);
@@ -321,6 +354,8 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       if (wparam == kTimeoutTimer) {
         Check(g_state.got_wheel, "WM_MOUSEWHEEL arrived");
+        Check(g_state.got_nc_down, "WM_NCLBUTTONDOWN arrived");
+        Check(g_state.got_move_to_target, "the caption drag moved the window");
         KillTimer(hwnd, kTimeoutTimer);
         Check(g_state.painted, "WM_PAINT arrived");
         Check(g_state.got_down, "WM_LBUTTONDOWN arrived");
