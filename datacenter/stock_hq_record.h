@@ -135,8 +135,7 @@ struct StockHqRecord {
   double amplitude = kNoValueDouble;
   double tickChange = kNoValueDouble;
   // [0], [1]: the two price bounds (updated as a pair); [2], [3]: further.
-  std::array<double, 4> extPrices{kNoValueDouble, kNoValueDouble, kNoValueDouble,
-                                  kNoValueDouble};
+  std::array<double, 4> extPrices{kNoValueDouble, kNoValueDouble, kNoValueDouble, kNoValueDouble};
   std::array<int64_t, 3> extCounts{kNoValueInt64, kNoValueInt64, kNoValueInt64};
   std::vector<double> bidPrices;
   std::vector<int64_t> bidVolumes;
@@ -151,8 +150,7 @@ struct StockHqRecord {
   int16_t statusCode = kNoValueShort;
   double bidAskRatio = kNoValueDouble;
   double bidAskDiff = kNoValueDouble;
-  std::array<double, 4> extValues{kNoValueDouble, kNoValueDouble, kNoValueDouble,
-                                  kNoValueDouble};
+  std::array<double, 4> extValues{kNoValueDouble, kNoValueDouble, kNoValueDouble, kNoValueDouble};
   int32_t extCount = kNoValueInt;
   double extDiff = kNoValueDouble;
   // Header of today's money-flow block: date and market ...

@@ -49,9 +49,9 @@ const std::map<std::wstring, int>& FileTable() {
 const std::map<std::string, std::string>& CategoryNames() {
   static const std::map<std::string, std::string> kNames = [] {
     const char* const kPairs[][2] = {
-        {"行业板块", "HYBK"},          {"概念板块", "CONCEPT"},      {"地区板块", "DYBK"},
-        {"风格板块", "FGBK"},          {"Corvel一级行业", "CYBK"},   {"Corvel二级行业", "CYBK"},
-        {"Corvel三级行业", "CYBK"},    {"申万一级行业", "SWYJHYBK"}, {"申万二级行业", "SWEJHYBK"},
+        {"行业板块", "HYBK"},       {"概念板块", "CONCEPT"},      {"地区板块", "DYBK"},
+        {"风格板块", "FGBK"},       {"Corvel一级行业", "CYBK"},   {"Corvel二级行业", "CYBK"},
+        {"Corvel三级行业", "CYBK"}, {"申万一级行业", "SWYJHYBK"}, {"申万二级行业", "SWEJHYBK"},
     };
     std::map<std::string, std::string> names;
     for (const auto& pair : kPairs)
@@ -221,8 +221,9 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
     return false;
   }
   if (skipped > 0) {
-    fw::log::LogWarning(L"[BlockFileData::ParseHSBlockData] skip incomplete element,count:%d,sPath:%s",
-                        skipped, path.c_str());
+    fw::log::LogWarning(
+        L"[BlockFileData::ParseHSBlockData] skip incomplete element,count:%d,sPath:%s", skipped,
+        path.c_str());
   }
   for (const Pending& p : pending) {
     if (code_known_ && code_known_(p.block.market, p.block.code))
@@ -239,7 +240,8 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
 }
 
 bool BlockFileData::ParseHSBlockSWRelationData(
-    const std::wstring& path, std::map<std::string, std::vector<BlockItem>>* out) const {
+    const std::wstring& path,
+    std::map<std::string, std::vector<BlockItem>>* out) const {
   std::vector<char> bytes;
   if (!ReadFile(path, &bytes)) {
     fw::log::LogError(L"[BlockFileData::ParseHSBlockSWRelationData] ReadFile fail,sFileFullPath:%s",
@@ -284,8 +286,8 @@ bool BlockFileData::ParseHSBlockSWRelationData(
   return true;
 }
 
-bool BlockFileData::ParseHSIndexCfgData(
-    const std::wstring& path, std::map<std::string, std::vector<MarketCode>>* out) const {
+bool BlockFileData::ParseHSIndexCfgData(const std::wstring& path,
+                                        std::map<std::string, std::vector<MarketCode>>* out) const {
   std::vector<char> bytes;
   if (!ReadFile(path, &bytes)) {
     fw::log::LogError(L"[BlockFileData::ParseHSIndexCfgData] ReadFile fail,sFileFullPath:%s",
@@ -322,8 +324,9 @@ bool BlockFileData::ParseHSIndexCfgData(
     return false;
   }
   if (skipped > 0) {
-    fw::log::LogWarning(L"[BlockFileData::ParseHSIndexCfgData] skip incomplete element,count:%d,sPath:%s",
-                        skipped, path.c_str());
+    fw::log::LogWarning(
+        L"[BlockFileData::ParseHSIndexCfgData] skip incomplete element,count:%d,sPath:%s", skipped,
+        path.c_str());
   }
   return true;
 }
@@ -572,7 +575,8 @@ size_t BlockFileData::GetStks(const std::string& block_code, std::vector<MarketC
   return 0;
 }
 
-size_t BlockFileData::GetIndexStks(const std::string& index_id, std::vector<MarketCode>* out) const {
+size_t BlockFileData::GetIndexStks(const std::string& index_id,
+                                   std::vector<MarketCode>* out) const {
   out->clear();
   if (index_id.empty()) {
     fw::log::LogError("[BlockFileData::GetIndexStks] strIndexId is empty");
@@ -598,8 +602,8 @@ size_t BlockFileData::GetIndexStks(const std::string& index_id, std::vector<Mark
 int32_t BlockFileData::GetBlockType(const std::string& block_code) const {
   if (block_code.empty())
     return -1;
-  const std::pair<const char*, int32_t> kOrder[] = {{"DYBK", 1},     {"HYBK", 2},     {"CONCEPT", 3},
-                                                    {"FGBK", 4},     {"SWYJHYBK", 5}, {"SWEJHYBK", 6},
+  const std::pair<const char*, int32_t> kOrder[] = {{"DYBK", 1}, {"HYBK", 2},     {"CONCEPT", 3},
+                                                    {"FGBK", 4}, {"SWYJHYBK", 5}, {"SWEJHYBK", 6},
                                                     {"CYBK", 9}};
   std::shared_lock<std::shared_mutex> guard(lock_);
   for (const auto& [code, type] : kOrder) {
@@ -614,7 +618,8 @@ int32_t BlockFileData::GetBlockType(const std::string& block_code) const {
   return -1;
 }
 
-bool BlockFileData::GetIndustryByCode(int16_t market, const std::string& code,
+bool BlockFileData::GetIndustryByCode(int16_t market,
+                                      const std::string& code,
                                       std::string* name) const {
   const char* prefix = market == 0 ? "SZ" : market == 1 ? "SH" : market == 3 ? "BJ" : nullptr;
   if (!prefix) {
@@ -635,7 +640,8 @@ bool BlockFileData::GetIndustryByCode(int16_t market, const std::string& code,
   return false;
 }
 
-bool BlockFileData::GetBlocksByCode(int16_t market, const std::string& code,
+bool BlockFileData::GetBlocksByCode(int16_t market,
+                                    const std::string& code,
                                     std::vector<std::string>* blocks) const {
   blocks->clear();
   const char* prefix = market == 0 ? "200" : market == 1 ? "100" : market == 3 ? "300" : nullptr;
@@ -692,7 +698,8 @@ StockTag BlockFileData::GetStockTag(int16_t market, const std::string& code) con
   return tag;
 }
 
-size_t BlockFileData::GetBlockList(int32_t block_id, const std::string& key,
+size_t BlockFileData::GetBlockList(int32_t block_id,
+                                   const std::string& key,
                                    std::vector<MarketCode>* out) const {
   out->clear();
   return 0;

@@ -39,7 +39,7 @@ struct StarChartPoint {
 };
 
 struct StockTag {
-  bool margin = false;     // in block "880319"
+  bool margin = false;      // in block "880319"
   bool sh_connect = false;  // in block "880311"
   bool sz_connect = false;  // in block "880308"
 };
@@ -80,7 +80,8 @@ class BlockFileData {
   size_t GetIndexStks(const std::string& index_id, std::vector<MarketCode>* out) const;
   int32_t GetBlockType(const std::string& block_code) const;
   bool GetIndustryByCode(int16_t market, const std::string& code, std::string* name) const;
-  bool GetBlocksByCode(int16_t market, const std::string& code,
+  bool GetBlocksByCode(int16_t market,
+                       const std::string& code,
                        std::vector<std::string>* blocks) const;
   size_t GetSubSectors(const std::string& parent, std::vector<BlockItem>* out) const;
   StockTag GetStockTag(int16_t market, const std::string& code) const;

@@ -54,7 +54,10 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 // Writes |head| then |body| to a temporary file beside |target|, flushes it
 // to disk and renames it over |target|.
-bool AtomicWrite(const std::wstring& target, const char* head, size_t head_size, const char* body,
+bool AtomicWrite(const std::wstring& target,
+                 const char* head,
+                 size_t head_size,
+                 const char* body,
                  size_t body_size) {
   std::string path = NativePath(target);
   std::string tmp = path + ".tmp" + std::to_string(::getpid());

@@ -46,13 +46,13 @@ CPTDBEngine* CPTDBEngine::GetInstance() {
 CPTDBEngine::CPTDBEngine(BlockFileData* blocks) : blocks_(blocks) {
   market_names_ = {{0, L"SZ"}, {1, L"SH"}, {8, L"BLOCK"}};
   const std::map<std::wstring, bool> kStockKinds = {
-      {L"stkinfo2", true}, {L"version", true},       {L"caiwu", true},
-      {L"ltginfo", true},  {L"baseinfo", true},      {L"chuquanfactor", true},
-      {L"mflow", true},    {L"mflowex", true},       {L"hismflow", true}};
+      {L"stkinfo2", true}, {L"version", true},  {L"caiwu", true},
+      {L"ltginfo", true},  {L"baseinfo", true}, {L"chuquanfactor", true},
+      {L"mflow", true},    {L"mflowex", true},  {L"hismflow", true}};
   const std::map<std::wstring, bool> kBlockKinds = {
-      {L"stkinfo2", true},  {L"version", false},       {L"caiwu", false},
-      {L"ltginfo", false},  {L"baseinfo", false},      {L"chuquanfactor", false},
-      {L"mflow", true},     {L"mflowex", true},        {L"hismflow", false}};
+      {L"stkinfo2", true}, {L"version", false},  {L"caiwu", false},
+      {L"ltginfo", false}, {L"baseinfo", false}, {L"chuquanfactor", false},
+      {L"mflow", true},    {L"mflowex", true},   {L"hismflow", false}};
   m_mMarketStatusData = {{0, {{0, 1}, {2, 1}}}, {1, {{1, 1}, {2, 1}}}, {3, {{2, 1}, {3, 1}}}};
   for (int16_t m : {0, 1, 3, 8})
     trade_periods_[m] = {{0, 570, 690}, {0, 780, 900}};
@@ -89,8 +89,8 @@ bool CPTDBEngine::CreatFileSys(const std::wstring& sCacheDir, const std::wstring
     std::wstring cache = cache_dir_ + L"data\\DB\\" + name + L"\\";
     markets_[market]->SetDirs(home, cache);
     if (!MakeDirs(cache)) {
-      fw::log::LogWarning(L"[CPTDBEngine::CreatFileSys] market Creat Market CacheDir fail,market:%s",
-                          name.c_str());
+      fw::log::LogWarning(
+          L"[CPTDBEngine::CreatFileSys] market Creat Market CacheDir fail,market:%s", name.c_str());
     }
   }
   if (!MakeDirs(cache_dir_ + L"data\\BLOCK\\")) {
@@ -227,13 +227,23 @@ bool CPTDBEngine::Reload(const std::vector<std::string>& file_names,
 bool CPTDBEngine::ReloadBlockFile(const std::string& name) {
   std::wstring wide = sysapi::GbkToWide(name);
   bool ok = blocks_->ReloadFile(wide);
-  static const char* const kNotify[] = {
-      "sector_SecuritySample.xml", "VSKA_HK.xml",       "VSKA_Hgt.xml",
-      "VSKA_SGT.xml",              "VSKA_HKInd.xml",    "VSKA_AH.xml",
-      "VSKA_AHA.xml",              "VSKA_US.xml",       "VSKA_BLOCK.xml",
-      "VSKA_CNJJ.xml",             "VSKA_CWJJ.xml",     "VSKA_ZQBlock.xml",
-      "VSKA_GJINDBlock.xml",       "VSKA_INDBlock.xml", "VSKA_NewThreeBlock.xml",
-      "VSKA_ThreeBLOCK.xml",       "VSKA_ForexBlock.xml"};
+  static const char* const kNotify[] = {"sector_SecuritySample.xml",
+                                        "VSKA_HK.xml",
+                                        "VSKA_Hgt.xml",
+                                        "VSKA_SGT.xml",
+                                        "VSKA_HKInd.xml",
+                                        "VSKA_AH.xml",
+                                        "VSKA_AHA.xml",
+                                        "VSKA_US.xml",
+                                        "VSKA_BLOCK.xml",
+                                        "VSKA_CNJJ.xml",
+                                        "VSKA_CWJJ.xml",
+                                        "VSKA_ZQBlock.xml",
+                                        "VSKA_GJINDBlock.xml",
+                                        "VSKA_INDBlock.xml",
+                                        "VSKA_NewThreeBlock.xml",
+                                        "VSKA_ThreeBLOCK.xml",
+                                        "VSKA_ForexBlock.xml"};
   bool notify = false;
   for (const char* n : kNotify)
     notify |= name == n;
@@ -390,7 +400,9 @@ void CPTDBEngine::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& i
   }
 }
 
-bool CPTDBEngine::StoreFile(int16_t market, const wchar_t* kind, const std::string& bytes,
+bool CPTDBEngine::StoreFile(int16_t market,
+                            const wchar_t* kind,
+                            const std::string& bytes,
                             const char* warning) {
   CMarket* m = GetMarket(market);
   if (!m) {
@@ -405,7 +417,8 @@ bool CPTDBEngine::StoreFile(int16_t market, const wchar_t* kind, const std::stri
   return true;
 }
 
-bool CPTDBEngine::StoreMarketCodes(int16_t market, const MarketCodesAnswer& answer,
+bool CPTDBEngine::StoreMarketCodes(int16_t market,
+                                   const MarketCodesAnswer& answer,
                                    const std::string& bytes) {
   PerfScope perf("data_center::CPTDBEngine::StoreMarketCodes");
   CMarket* m = GetMarket(market);
@@ -495,7 +508,8 @@ bool CPTDBEngine::BuildKeySearchIndex() {
   return true;
 }
 
-bool CPTDBEngine::GetMarketCodeInfo(int16_t market, const std::string& code,
+bool CPTDBEngine::GetMarketCodeInfo(int16_t market,
+                                    const std::string& code,
                                     KeySearchStockInfo* info) const {
   if (code.empty()) {
     fw::log::LogError("[CPTDBEngine::GetMarketCodeInfo] fail,code is NULL");
@@ -509,7 +523,9 @@ bool CPTDBEngine::GetMarketCodeInfo(int16_t market, const std::string& code,
   return m->GetStockUpInfo(code, info);
 }
 
-bool CPTDBEngine::GetMarketCodeNextCodeInfo(int16_t market, const std::string& code, bool next,
+bool CPTDBEngine::GetMarketCodeNextCodeInfo(int16_t market,
+                                            const std::string& code,
+                                            bool next,
                                             KeySearchStockInfo* info) const {
   if (code.empty()) {
     fw::log::LogError("[CPTDBEngine::GetMarketCodeNextCodeInfo] fail,code is NULL");
@@ -540,7 +556,8 @@ bool CPTDBEngine::GetMarketCodeNextCodeInfo(int16_t market, const std::string& c
     return false;                                               \
   }
 
-bool CPTDBEngine::GetCurrStockData(int16_t market, const std::string& code,
+bool CPTDBEngine::GetCurrStockData(int16_t market,
+                                   const std::string& code,
                                    StockHqRecord* record) const {
   STORE_LOOKUP(GetCurrStockData, GetCurrStockData(code, record),
                "[CPTDBEngine::GetCurrStockData] fail,code is NULL",
@@ -552,14 +569,16 @@ bool CPTDBEngine::GetCWData(int16_t market, const std::string& code, CWRecord* r
                "[CPTDBEngine::GetCWData] fail,market:%d")
 }
 
-bool CPTDBEngine::GetHistoryShareChgData(int16_t market, const std::string& code,
+bool CPTDBEngine::GetHistoryShareChgData(int16_t market,
+                                         const std::string& code,
                                          ShareChgEntry* out) const {
   STORE_LOOKUP(GetHistoryShareChgData, GetHistoryShareChgData(code, out),
                "data_center::CPTDBEngine::GetHistoryShareChgData fail,code is NULL",
                "data_center::CPTDBEngine::GetHistoryShareChgData fail,market:%d")
 }
 
-bool CPTDBEngine::GetNDaysHisPreClosePriceData(int16_t market, const std::string& code,
+bool CPTDBEngine::GetNDaysHisPreClosePriceData(int16_t market,
+                                               const std::string& code,
                                                NDaysPreCloseRecord* out) const {
   STORE_LOOKUP(GetNDaysHisPreClosePriceData, GetNDaysHisPreClosePriceData(code, out),
                "data_center::CPTDBEngine::GetNDaysHisPreClosePriceData fail,code is NULL",
@@ -571,13 +590,16 @@ bool CPTDBEngine::GetBaseInfo(int16_t market, const std::string& code, BaseInfoR
                "[CPTDBEngine::GetBaseInfo] fail,market:%d")
 }
 
-bool CPTDBEngine::GetQXInfo(int16_t market, const std::string& code,
+bool CPTDBEngine::GetQXInfo(int16_t market,
+                            const std::string& code,
                             std::vector<QXRecord>* out) const {
   STORE_LOOKUP(GetQXInfo, GetQXInfo(code, out), "[CPTDBEngine::GetQXInfo] fail,code is NULL",
                "[CPTDBEngine::GetQXInfo] fail,market:%d")
 }
 
-bool CPTDBEngine::GetStockHisMFlowInfoByDate(int16_t market, const std::string& code, int32_t date,
+bool CPTDBEngine::GetStockHisMFlowInfoByDate(int16_t market,
+                                             const std::string& code,
+                                             int32_t date,
                                              HisMFlowRecord* out) const {
   STORE_LOOKUP(GetStockHisMFlowInfoByDate, GetCurrStockHisMFlowDataByDate(code, date, out),
                "[CPTDBEngine::GetStockHisMFlowInfoByDate] fail,code is NULL",
@@ -598,7 +620,8 @@ bool CPTDBEngine::GetRZRQInfo(int16_t market, const std::string& code, std::stri
   return blocks_->GetRZRQInfo(market, code, out);
 }
 
-bool CPTDBEngine::GetMarketStatusType(int16_t market, const std::string& code,
+bool CPTDBEngine::GetMarketStatusType(int16_t market,
+                                      const std::string& code,
                                       int32_t* type) const {
   CMarket* m = GetMarket(market);
   if (!m) {
@@ -628,8 +651,9 @@ bool CPTDBEngine::GetMarketStatusType(int16_t market, const std::string& code,
   else if (market == 0 && t == 6)
     *type = 2;
   else {
-    fw::log::LogError("[CPTDBEngine::GetMarketStatus] Unkonw stock type,market:%d,code:%s,shtType:%d",
-                      market, code.c_str(), t);
+    fw::log::LogError(
+        "[CPTDBEngine::GetMarketStatus] Unkonw stock type,market:%d,code:%s,shtType:%d", market,
+        code.c_str(), t);
     return false;
   }
   return true;
@@ -663,7 +687,8 @@ bool CPTDBEngine::GetMarketStatus(int16_t market, const std::string& code, int32
     }
   }
   if (fallback)
-    fw::log::LogWarning("[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(%d) fail!", market);
+    fw::log::LogWarning("[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(%d) fail!",
+                        market);
   if (!found_table) {
     fw::log::LogError("[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find SH fail!");
     return false;
@@ -722,7 +747,8 @@ size_t CPTDBEngine::GetIndexStockInfos(const std::string& index_id,
   return out->size();
 }
 
-size_t CPTDBEngine::GetBlockStockList(int32_t block_id, const std::string& key,
+size_t CPTDBEngine::GetBlockStockList(int32_t block_id,
+                                      const std::string& key,
                                       std::vector<StockDateItem>* out) const {
   std::vector<MarketCode> stocks;
   blocks_->GetBlockList(block_id, key, &stocks);

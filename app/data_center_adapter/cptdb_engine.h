@@ -98,7 +98,8 @@ class CPTDBEngine {
   void UpdateMarketStatus(int16_t market, const std::vector<TypeStatus>& vTypeStatus);
   // Merges each item of a listed market and known code; copies of the merged
   // records go to |out|. Returns the number merged.
-  int UpdateCurrStockData(const std::vector<StockQuoteData>& items, const StockDataUpdateInfo& info,
+  int UpdateCurrStockData(const std::vector<StockQuoteData>& items,
+                          const StockDataUpdateInfo& info,
                           std::vector<StockHqRecord>* out);
   void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
                                  const StockDataUpdateInfo& info);
@@ -115,16 +116,21 @@ class CPTDBEngine {
 
   // Lookups.
   bool GetMarketCodeInfo(int16_t market, const std::string& code, KeySearchStockInfo* info) const;
-  bool GetMarketCodeNextCodeInfo(int16_t market, const std::string& code, bool next,
+  bool GetMarketCodeNextCodeInfo(int16_t market,
+                                 const std::string& code,
+                                 bool next,
                                  KeySearchStockInfo* info) const;
   bool GetCurrStockData(int16_t market, const std::string& code, StockHqRecord* record) const;
   bool GetCWData(int16_t market, const std::string& code, CWRecord* record) const;
   bool GetHistoryShareChgData(int16_t market, const std::string& code, ShareChgEntry* out) const;
-  bool GetNDaysHisPreClosePriceData(int16_t market, const std::string& code,
+  bool GetNDaysHisPreClosePriceData(int16_t market,
+                                    const std::string& code,
                                     NDaysPreCloseRecord* out) const;
   bool GetBaseInfo(int16_t market, const std::string& code, BaseInfoRecord* out) const;
   bool GetQXInfo(int16_t market, const std::string& code, std::vector<QXRecord>* out) const;
-  bool GetStockHisMFlowInfoByDate(int16_t market, const std::string& code, int32_t date,
+  bool GetStockHisMFlowInfoByDate(int16_t market,
+                                  const std::string& code,
+                                  int32_t date,
                                   HisMFlowRecord* out) const;
   bool GetRZRQInfo(int16_t market, const std::string& code, std::string* out) const;
   void GetCPTMin(int16_t market, TradeMinute* previous, TradeMinute* current) const;
@@ -137,9 +143,11 @@ class CPTDBEngine {
   bool GetMarketInfo(int16_t market, int index, KeySearchStockInfo* info) const;
   size_t GetBlockStockInfos(const std::string& block_code, std::vector<StockDateItem>* out) const;
   size_t GetIndexStockInfos(const std::string& index_id, std::vector<StockDateItem>* out) const;
-  size_t GetBlockStockList(int32_t block_id, const std::string& key,
+  size_t GetBlockStockList(int32_t block_id,
+                           const std::string& key,
                            std::vector<StockDateItem>* out) const;
-  bool GetMarketCodeList(const std::vector<int16_t>& markets, std::vector<StockDateItem>* out) const;
+  bool GetMarketCodeList(const std::vector<int16_t>& markets,
+                         std::vector<StockDateItem>* out) const;
   void GetMarketNames(std::map<int16_t, std::wstring>* names) const;
   std::vector<TradePeriod> GetTradePeriods(int16_t market) const;
   std::map<int16_t, std::map<int32_t, int32_t>> GetMarketStatusTable() const;
@@ -157,11 +165,13 @@ class CPTDBEngine {
 
  private:
   bool CreatFileSys(const std::wstring& sCacheDir, const std::wstring& sHomeDir);
-  bool StoreFile(int16_t market, const wchar_t* kind, const std::string& bytes,
+  bool StoreFile(int16_t market,
+                 const wchar_t* kind,
+                 const std::string& bytes,
                  const char* warning);
   std::string MarketStatusText(const char* head) const;
 
-  BlockFileData* blocks_;  // Not owned; outlives this.
+  BlockFileData* blocks_;   // Not owned; outlives this.
   std::wstring home_dir_;   // Set once by Init.
   std::wstring cache_dir_;  // Set once by Init.
   std::map<int16_t, std::wstring> market_names_;

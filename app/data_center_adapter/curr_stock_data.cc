@@ -56,8 +56,10 @@ void FillShares(double base_sum, MFlowStatBlock* block) {
 }
 
 // The block MergeQuoteMFlow updates; null when the request selects none.
-MFlowStatBlock* ChooseFlowBlock(const StockDataUpdateInfo& info, StockHqRecord* r,
-                                MFlowStatBlock* today, bool* is_today) {
+MFlowStatBlock* ChooseFlowBlock(const StockDataUpdateInfo& info,
+                                StockHqRecord* r,
+                                MFlowStatBlock* today,
+                                bool* is_today) {
   *is_today = false;
   int period = -1;
   if (info.kind == 2 || info.kind == 3) {
@@ -185,7 +187,8 @@ void ApplyStoredMFlow(const MoneyFlowRecord& item, bool extended, StockHqRecord*
     FillMFlowStatBlock(source, &record->periodBlocks[StandardBlockIndex(i)]);
 }
 
-void MergeQuotePrice(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeQuotePrice(const StockQuoteData& item,
+                     const StockDataUpdateInfo& info,
                      StockHqRecord* r) {
   double previous = r->lastPrice;
   r->tickChange = (previous == 0 || previous == kNoValueDouble) ? 0 : item.lastPrice - previous;
@@ -218,7 +221,8 @@ void MergeQuotePrice(const StockQuoteData& item, const StockDataUpdateInfo& info
   r->extPrices[3] = item.auxPrice1;
 }
 
-void MergeQuoteSummary(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeQuoteSummary(const StockQuoteData& item,
+                       const StockDataUpdateInfo& info,
                        StockHqRecord* r) {
   bool keep_zero = info.answerType == 100;
   r->extValues[0] = item.extValue1;
@@ -233,8 +237,7 @@ void MergeQuoteSummary(const StockQuoteData& item, const StockDataUpdateInfo& in
   r->extDiff = r->extValues[2] - r->extValues[3];
 }
 
-void MergeQuoteBook(const StockQuoteData& item, const StockDataUpdateInfo& info,
-                    StockHqRecord* r) {
+void MergeQuoteBook(const StockQuoteData& item, const StockDataUpdateInfo& info, StockHqRecord* r) {
   r->extCounts = item.bookCounts;
   r->bidPrices = item.bidPrices;
   r->bidVolumes = item.bidVolumes;
@@ -259,11 +262,13 @@ void MergeQuoteBook(const StockQuoteData& item, const StockDataUpdateInfo& info,
   int64_t imbalance = bid_sum - ask_sum;
   r->bidAskDiff = static_cast<double>(imbalance);
   int64_t total = bid_sum + ask_sum;
-  r->bidAskRatio = total == 0 ? 0 : static_cast<double>(imbalance) * 100 / static_cast<double>(total);
+  r->bidAskRatio =
+      total == 0 ? 0 : static_cast<double>(imbalance) * 100 / static_cast<double>(total);
   r->statusCode = item.lastPrice != 0 ? static_cast<int16_t>(item.statusByte) : int16_t{80};
 }
 
-void MergeQuoteExtra(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeQuoteExtra(const StockQuoteData& item,
+                     const StockDataUpdateInfo& info,
                      StockHqRecord* r) {
   r->stat.statShort = item.statShort;
   r->stat.statText1 = item.statText;
@@ -283,7 +288,8 @@ void MergeQuoteExtra(const StockQuoteData& item, const StockDataUpdateInfo& info
   }
 }
 
-void MergeQuoteMFlow(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeQuoteMFlow(const StockQuoteData& item,
+                     const StockDataUpdateInfo& info,
                      StockHqRecord* r) {
   MFlowStatBlock today = r->TodayBlock();
   bool is_today = false;
@@ -321,8 +327,7 @@ void MergeQuoteTail(const StockQuoteData& item, StockHqRecord* r) {
   r->tailCount = item.tailCount;
 }
 
-void MergeFullQuote(const StockQuoteData& item, const StockDataUpdateInfo& info,
-                    StockHqRecord* r) {
+void MergeFullQuote(const StockQuoteData& item, const StockDataUpdateInfo& info, StockHqRecord* r) {
   MergeQuotePrice(item, info, r);
   MergeQuoteBook(item, info, r);
   MergeQuoteCounters(item, r);
@@ -330,7 +335,8 @@ void MergeFullQuote(const StockQuoteData& item, const StockDataUpdateInfo& info,
   MergeQuoteSummary(item, info, r);
 }
 
-bool MergeQuoteFields(const StockQuoteData& item, const StockDataUpdateInfo& info,
+bool MergeQuoteFields(const StockQuoteData& item,
+                      const StockDataUpdateInfo& info,
                       StockHqRecord* r) {
   switch (info.kind) {
     case 0:

@@ -18,8 +18,12 @@ namespace data_center {
 // standard block lists; -1 for any other code.
 int MFlowPeriodIndex(int32_t period_code);
 // Record positions of the blocks of period index i.
-inline int ExtendedBlockIndex(int i) { return i; }
-inline int StandardBlockIndex(int i) { return 5 + i; }
+inline int ExtendedBlockIndex(int i) {
+  return i;
+}
+inline int StandardBlockIndex(int i) {
+  return 5 + i;
+}
 
 // The money-flow fields of a stored item or of a live item's money-flow part.
 struct MFlowSource {
@@ -43,15 +47,20 @@ void FillMFlowExStatBlock(const MFlowSource& item, MFlowStatBlock* block);
 void ApplyStoredMFlow(const MoneyFlowRecord& item, bool extended, StockHqRecord* record);
 
 // The group updaters.
-void MergeQuotePrice(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeQuotePrice(const StockQuoteData& item,
+                     const StockDataUpdateInfo& info,
                      StockHqRecord* record);
-void MergeQuoteSummary(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeQuoteSummary(const StockQuoteData& item,
+                       const StockDataUpdateInfo& info,
                        StockHqRecord* record);
-void MergeQuoteBook(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeQuoteBook(const StockQuoteData& item,
+                    const StockDataUpdateInfo& info,
                     StockHqRecord* record);
-void MergeQuoteExtra(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeQuoteExtra(const StockQuoteData& item,
+                     const StockDataUpdateInfo& info,
                      StockHqRecord* record);
-void MergeQuoteMFlow(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeQuoteMFlow(const StockQuoteData& item,
+                     const StockDataUpdateInfo& info,
                      StockHqRecord* record);
 void MergeQuoteCounters(const StockQuoteData& item, StockHqRecord* record);
 // Kind 2 only: the eight tail values and the tail count.
@@ -59,11 +68,13 @@ void MergeQuoteTail(const StockQuoteData& item, StockHqRecord* record);
 
 // The pieces of UpdateCurrStockData: group 1, group 2, counters, group 3,
 // summary rule.
-void MergeFullQuote(const StockQuoteData& item, const StockDataUpdateInfo& info,
+void MergeFullQuote(const StockQuoteData& item,
+                    const StockDataUpdateInfo& info,
                     StockHqRecord* record);
 // The pieces of UpdateCurrStockDataFields for the request's kind and mask;
 // false when the kind is not known (the caller stops there).
-bool MergeQuoteFields(const StockQuoteData& item, const StockDataUpdateInfo& info,
+bool MergeQuoteFields(const StockQuoteData& item,
+                      const StockDataUpdateInfo& info,
                       StockHqRecord* record);
 
 }  // namespace data_center

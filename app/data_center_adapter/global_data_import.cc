@@ -59,8 +59,11 @@ HistoryNameTable ParseHistoryNames(const std::vector<char>& text) {
   return table;
 }
 
-void SecurityCategory(const std::string& name, int32_t class_code, int16_t market,
-                      int16_t* category, int32_t* attribute) {
+void SecurityCategory(const std::string& name,
+                      int32_t class_code,
+                      int16_t market,
+                      int16_t* category,
+                      int32_t* attribute) {
   struct Named {
     const char* name;
     int16_t category;
@@ -83,32 +86,80 @@ void SecurityCategory(const std::string& name, int32_t class_code, int16_t marke
   *attribute = static_cast<int32_t>(c - high);
   const bool sh = market == 1;
   switch (high) {
-    case 0x10000000: *category = sh ? 1 : 6; break;
-    case 0x20000000: *category = sh ? 2 : 7; break;
-    case 0x21000000: *category = sh ? 3 : 8; break;
-    case 0x20030000: *category = 4; break;
-    case 0x20010000: *category = 9; break;
-    case 0x20020000: *category = 10; break;
-    case 0x19010000: *category = 22; break;
-    case 0x19040000: *category = 23; break;
-    case 0x19020000: *category = 24; break;
-    case 0x19030000: *category = 25; break;
-    case 0x19050000: *category = 26; break;
-    case 0x19210000: *category = 27; break;
-    case 0x19220000: *category = 28; break;
-    case 0x19110000: *category = 29; break;
-    case 0x19120000: *category = 30; break;
-    case 0x19000000: *category = 31; break;
+    case 0x10000000:
+      *category = sh ? 1 : 6;
+      break;
+    case 0x20000000:
+      *category = sh ? 2 : 7;
+      break;
+    case 0x21000000:
+      *category = sh ? 3 : 8;
+      break;
+    case 0x20030000:
+      *category = 4;
+      break;
+    case 0x20010000:
+      *category = 9;
+      break;
+    case 0x20020000:
+      *category = 10;
+      break;
+    case 0x19010000:
+      *category = 22;
+      break;
+    case 0x19040000:
+      *category = 23;
+      break;
+    case 0x19020000:
+      *category = 24;
+      break;
+    case 0x19030000:
+      *category = 25;
+      break;
+    case 0x19050000:
+      *category = 26;
+      break;
+    case 0x19210000:
+      *category = 27;
+      break;
+    case 0x19220000:
+      *category = 28;
+      break;
+    case 0x19110000:
+      *category = 29;
+      break;
+    case 0x19120000:
+      *category = 30;
+      break;
+    case 0x19000000:
+      *category = 31;
+      break;
     case 0x19610000:
     case 0x19620000:
-    case 0x19630000: *category = 32; break;
-    case 0x23000000: *category = 70; break;
-    case 0x23010000: *category = 71; break;
-    case 0x23020000: *category = 72; break;
-    case 0x23110000: *category = 73; break;
-    case 0x23120000: *category = 74; break;
-    case 0x23130000: *category = 75; break;
-    default: *category = 99; break;
+    case 0x19630000:
+      *category = 32;
+      break;
+    case 0x23000000:
+      *category = 70;
+      break;
+    case 0x23010000:
+      *category = 71;
+      break;
+    case 0x23020000:
+      *category = 72;
+      break;
+    case 0x23110000:
+      *category = 73;
+      break;
+    case 0x23120000:
+      *category = 74;
+      break;
+    case 0x23130000:
+      *category = 75;
+      break;
+    default:
+      *category = 99;
+      break;
   }
 }
 
@@ -173,7 +224,8 @@ std::map<int16_t, SecurityBatch> ParseSecurityInfo(const std::vector<char>& byte
   return batches;
 }
 
-std::map<int16_t, std::vector<ExRightsStock>> ParseHarborRightFactor(const std::vector<char>& bytes) {
+std::map<int16_t, std::vector<ExRightsStock>> ParseHarborRightFactor(
+    const std::vector<char>& bytes) {
   std::map<int32_t, std::map<int32_t, ExRightsItem>> by_id;
   for (size_t off = 0; off + kHarborRightRowSize <= bytes.size(); off += kHarborRightRowSize) {
     const char* row = bytes.data() + off;
@@ -214,12 +266,24 @@ std::map<int16_t, std::vector<MoneyFlowRecord>> ParseStatSummary(const std::vect
       continue;
     MoneyFlowRecord r;
     switch (ReadLe<int32_t>(row + 4)) {
-      case 1: r.period = 32; break;
-      case 2: r.period = 64; break;
-      case 4: r.period = 128; break;
-      case 9: r.period = 256; break;
-      case 19: r.period = 288; break;
-      default: r.period = 0; break;
+      case 1:
+        r.period = 32;
+        break;
+      case 2:
+        r.period = 64;
+        break;
+      case 4:
+        r.period = 128;
+        break;
+      case 9:
+        r.period = 256;
+        break;
+      case 19:
+        r.period = 288;
+        break;
+      default:
+        r.period = 0;
+        break;
     }
     r.market = mc.market;
     r.code = mc.code;
@@ -227,9 +291,9 @@ std::map<int16_t, std::vector<MoneyFlowRecord>> ParseStatSummary(const std::vect
       r.flowValues[i] = ReadLe<int64_t>(row + kOffsets[i]) / 100.0;
     r.flowValues[8] = 0;
     // The main-force net from the already scaled values (no second scaling).
-    r.flowValues[9] = extended ? ReadLe<int64_t>(row + 136) / 100.0
-                               : (r.flowValues[2] + r.flowValues[0]) -
-                                     (r.flowValues[3] + r.flowValues[1]);
+    r.flowValues[9] =
+        extended ? ReadLe<int64_t>(row + 136) / 100.0
+                 : (r.flowValues[2] + r.flowValues[0]) - (r.flowValues[3] + r.flowValues[1]);
     list->second.push_back(std::move(r));
   }
   return result;
@@ -247,11 +311,15 @@ std::map<int16_t, std::vector<HisMoneyFlowRecord>> ParseInstStat(const std::vect
     r.tradeDate = ReadLe<int32_t>(row + 4);
     int32_t period = ReadLe<int32_t>(row + 8);
     if (today)
-      r.flowKind = period == 1 ? kHisMFlow2Days : period == 2 ? kHisMFlow3Days
-                                                : period == 4 ? kHisMFlow5Days : 0;
+      r.flowKind = period == 1   ? kHisMFlow2Days
+                   : period == 2 ? kHisMFlow3Days
+                   : period == 4 ? kHisMFlow5Days
+                                 : 0;
     else
-      r.flowKind = period == 2 ? kHisMFlow2Days : period == 3 ? kHisMFlow3Days
-                                                : period == 5 ? kHisMFlow5Days : 0;
+      r.flowKind = period == 2   ? kHisMFlow2Days
+                   : period == 3 ? kHisMFlow3Days
+                   : period == 5 ? kHisMFlow5Days
+                                 : 0;
     r.flowValue = ReadLe<int64_t>(row + 12) / 100.0;
     r.market = mc.market;
     r.code = mc.code;
@@ -265,12 +333,12 @@ namespace {
 // Where a downloaded file that is only unpacked goes: folder and name.
 bool UnpackTarget(const std::string& name, const wchar_t** folder, std::wstring* file) {
   static const char* const kBlock[] = {
-      "sector_SecuritySample.xml.gz",       "sector_sw_relation.xml.gz",
-      "ude_percent_day_900888201.dat.gz",   "ude_percent_day_900888202.dat.gz",
-      "ude_percent_day_900888203.dat.gz",   "ude_day_900888003.dat.gz",
-      "ude_day_900888002.dat.gz",           "HotSectorGroup.xml.gz",
-      "HotSector_PxChgRatio_His.dat.gz",    "sector_star_chart_his_data.txt.gz",
-      "sh_index_sample.xml.gz",             "sz_index_sample.xml.gz"};
+      "sector_SecuritySample.xml.gz",     "sector_sw_relation.xml.gz",
+      "ude_percent_day_900888201.dat.gz", "ude_percent_day_900888202.dat.gz",
+      "ude_percent_day_900888203.dat.gz", "ude_day_900888003.dat.gz",
+      "ude_day_900888002.dat.gz",         "HotSectorGroup.xml.gz",
+      "HotSector_PxChgRatio_His.dat.gz",  "sector_star_chart_his_data.txt.gz",
+      "sh_index_sample.xml.gz",           "sz_index_sample.xml.gz"};
   static const char* const kDb[] = {"ShareChgInfo.dat.gz", "ShareChgInfoHis.dat.gz",
                                     "n_days_his_pre_close_px.dat.gz"};
   std::string stem = name.substr(0, name.size() - 3);

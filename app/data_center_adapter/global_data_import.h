@@ -39,10 +39,14 @@ struct SecurityBatch {
 std::map<int16_t, SecurityBatch> ParseSecurityInfo(const std::vector<char>& bytes,
                                                    const HistoryNameTable& names);
 // The category and attribute of a row.
-void SecurityCategory(const std::string& category_name_gbk, int32_t class_code, int16_t market,
-                      int16_t* category, int32_t* attribute);
+void SecurityCategory(const std::string& category_name_gbk,
+                      int32_t class_code,
+                      int16_t market,
+                      int16_t* category,
+                      int32_t* attribute);
 
-std::map<int16_t, std::vector<ExRightsStock>> ParseHarborRightFactor(const std::vector<char>& bytes);
+std::map<int16_t, std::vector<ExRightsStock>> ParseHarborRightFactor(
+    const std::vector<char>& bytes);
 // stat_summary.dat (|extended| false) or stat_ex_summary.dat: lists of
 // markets 1, 0 and 8 (always present, maybe empty).
 std::map<int16_t, std::vector<MoneyFlowRecord>> ParseStatSummary(const std::vector<char>& bytes,

@@ -1,8 +1,8 @@
 #include "app/data_center_adapter/market.h"
 
 #include <cctype>
-#include <cstdarg>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -73,9 +73,28 @@ bool IsHisMFlowCategory(int16_t category) {
 
 bool IsKeySearchCategory(int16_t c) {
   switch (c) {
-    case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 9: case 10:
-    case 22: case 23: case 24: case 25: case 27: case 28: case 32:
-    case 70: case 71: case 72: case 73: case 74: case 75:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 27:
+    case 28:
+    case 32:
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+    case 75:
       return true;
     default:
       return false;
@@ -124,7 +143,8 @@ std::string CodeKey(const std::string& code) {
 CMarket::CMarket() : tables_(std::make_unique<Tables>()) {}
 CMarket::~CMarket() = default;
 
-void CMarket::SetMarket(int16_t market, const std::wstring& name,
+void CMarket::SetMarket(int16_t market,
+                        const std::wstring& name,
                         const std::map<std::wstring, bool>& file_kinds) {
   market_ = market;
   name_ = name;
@@ -202,7 +222,8 @@ void CMarket::SyncFromHome() {
   }
 }
 
-bool CMarket::ReadWithFallback(const std::wstring& kind, std::vector<char>* payload,
+bool CMarket::ReadWithFallback(const std::wstring& kind,
+                               std::vector<char>* payload,
                                bool* empty) const {
   *empty = false;
   if (ReadFileData(CachePath(kind), payload))
@@ -216,7 +237,8 @@ bool CMarket::ReadWithFallback(const std::wstring& kind, std::vector<char>* payl
   return ReadFileData(CachePath(kind), payload);
 }
 
-bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list, std::string* check_code,
+bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
+                          std::string* check_code,
                           bool* loaded) const {
   *loaded = false;
   std::wstring path = CachePath(L"stkinfo2");
@@ -422,7 +444,9 @@ bool CMarket::LoadData_HisMFlow(
   return true;
 }
 
-bool CMarket::ReadRawRecords(const std::wstring& path, size_t record_size, const char* loader,
+bool CMarket::ReadRawRecords(const std::wstring& path,
+                             size_t record_size,
+                             const char* loader,
                              std::vector<char>* bytes) const {
   if (!FileExists(path)) {
     fw::log::LogWarning(L"[CMarket::%S] file not exist,path:%s", loader, path.c_str());
@@ -450,8 +474,8 @@ bool CMarket::LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEnt
     const char* p = bytes.data() + off;
     int32_t id = ReadLe32(p);
     int32_t prefix = id / 1000000;
-    bool mine = (prefix == 100 && market_ == 1) || (prefix == 200 && market_ == 0) ||
-                prefix == market_;
+    bool mine =
+        (prefix == 100 && market_ == 1) || (prefix == 200 && market_ == 0) || prefix == market_;
     if (!mine)
       continue;
     std::string code = Code6(id % 1000000);
@@ -477,14 +501,14 @@ bool CMarket::LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEnt
 bool CMarket::LoadData_ShareChg_Increase(
     std::unordered_map<std::string, ShareChgEntry>* table) const {
   std::vector<char> bytes;
-  bool ok = ReadRawRecords(CachePath(kShareChg), kShareChgRecordSize,
-                           "LoadData_ShareChg_Increase", &bytes);
+  bool ok = ReadRawRecords(CachePath(kShareChg), kShareChgRecordSize, "LoadData_ShareChg_Increase",
+                           &bytes);
   for (size_t off = 0; off + kShareChgRecordSize <= bytes.size(); off += kShareChgRecordSize) {
     const char* p = bytes.data() + off;
     int32_t id = ReadLe32(p);
     int32_t prefix = id / 1000000;
-    bool mine = (prefix == 100 && market_ == 1) || (prefix == 200 && market_ == 0) ||
-                prefix == market_;
+    bool mine =
+        (prefix == 100 && market_ == 1) || (prefix == 200 && market_ == 0) || prefix == market_;
     if (!mine)
       continue;
     std::string code = Code6(id % 1000000);
@@ -625,8 +649,7 @@ bool CMarket::LoadData(MarketLoadResult* result) {
     res.his_money_flow = LoadData_HisMFlow(CategoriesOf(fresh->all_codes), &fresh->his_mflow);
     if (!res.his_money_flow) {
       fresh->his_mflow.clear();
-      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_HisMFlow fail,market:%s",
-                          name_.c_str());
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_HisMFlow fail,market:%s", name_.c_str());
     }
   }
   res.pre_close = LoadData_NDaysHisPreClosePrice(&fresh->pre_close);
@@ -716,8 +739,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     std::map<int32_t, std::map<std::string, HisMFlowRecord>> table;
     res.his_money_flow = LoadData_HisMFlow(categories, &table);
     if (!res.his_money_flow) {
-      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_HisMFlow fail,market:%s",
-                          name_.c_str());
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_HisMFlow fail,market:%s", name_.c_str());
     } else {
       std::unique_lock<std::shared_mutex> guard(lock_);
       tables_->his_mflow = std::move(table);
@@ -845,7 +867,8 @@ bool CMarket::GetStockUpInfoByType(const std::vector<int32_t>& types,
   return true;
 }
 
-bool CMarket::GetMarketCodeNextCodeInfo(const std::string& code, bool next,
+bool CMarket::GetMarketCodeNextCodeInfo(const std::string& code,
+                                        bool next,
                                         KeySearchStockInfo* info) const {
   if (code.empty()) {
     fw::log::LogWarning("[CMarket::GetStockUpInfo] fail,code is NULL");
@@ -864,8 +887,9 @@ bool CMarket::GetMarketCodeNextCodeInfo(const std::string& code, bool next,
     *info = (*list)[j];
     return true;
   }
-  fw::log::LogWarning("[CMarket::GetStockUpInfo] m_vecKeySearchStockInfo not Find,code:%s,market:%d",
-                      code.c_str(), market_);
+  fw::log::LogWarning(
+      "[CMarket::GetStockUpInfo] m_vecKeySearchStockInfo not Find,code:%s,market:%d", code.c_str(),
+      market_);
   return false;
 }
 
@@ -886,8 +910,11 @@ bool CMarket::GetCurrStockData(const std::string& code, StockHqRecord* record) c
 namespace {
 // Finds |code| in the table |select| picks, under the shared lock.
 template <typename TablesPtr, typename Select, typename Value>
-bool FindCopy(std::shared_mutex& lock, const TablesPtr& tables, Select select,
-              const std::string& code, Value* out) {
+bool FindCopy(std::shared_mutex& lock,
+              const TablesPtr& tables,
+              Select select,
+              const std::string& code,
+              Value* out) {
   std::string key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock);
   const auto& map = select(*tables);
@@ -904,7 +931,8 @@ bool CMarket::GetCWData(const std::string& code, CWRecord* record) const {
     fw::log::LogWarning("[CMarket::GetCWData] fail,code is NULL");
     return false;
   }
-  return FindCopy(lock_, tables_, [](const Tables& t) -> const auto& { return t.cw; }, code, record);
+  return FindCopy(
+      lock_, tables_, [](const Tables& t) -> const auto& { return t.cw; }, code, record);
 }
 
 bool CMarket::GetBaseInfo(const std::string& code, BaseInfoRecord* record) const {
@@ -912,7 +940,8 @@ bool CMarket::GetBaseInfo(const std::string& code, BaseInfoRecord* record) const
     fw::log::LogWarning("[CMarket::GetBaseInfo] fail,code is NULL");
     return false;
   }
-  return FindCopy(lock_, tables_, [](const Tables& t) -> const auto& { return t.base_info; }, code, record);
+  return FindCopy(
+      lock_, tables_, [](const Tables& t) -> const auto& { return t.base_info; }, code, record);
 }
 
 bool CMarket::GetQXInfo(const std::string& code, std::vector<QXRecord>* records) const {
@@ -934,7 +963,8 @@ bool CMarket::GetHistoryShareChgData(const std::string& code, ShareChgEntry* ent
     fw::log::LogWarning("[CMarket::GetHistoryShareChgData] fail,code is NULL");
     return false;
   }
-  return FindCopy(lock_, tables_, [](const Tables& t) -> const auto& { return t.share_chg; }, code, entry);
+  return FindCopy(
+      lock_, tables_, [](const Tables& t) -> const auto& { return t.share_chg; }, code, entry);
 }
 
 bool CMarket::GetNDaysHisPreClosePriceData(const std::string& code,
@@ -943,10 +973,12 @@ bool CMarket::GetNDaysHisPreClosePriceData(const std::string& code,
     fw::log::LogWarning("[CMarket::GetNDaysHisPreClosePriceData] fail,code is NULL");
     return false;
   }
-  return FindCopy(lock_, tables_, [](const Tables& t) -> const auto& { return t.pre_close; }, code, record);
+  return FindCopy(
+      lock_, tables_, [](const Tables& t) -> const auto& { return t.pre_close; }, code, record);
 }
 
-bool CMarket::GetCurrStockHisMFlowDataByDate(const std::string& code, int32_t date,
+bool CMarket::GetCurrStockHisMFlowDataByDate(const std::string& code,
+                                             int32_t date,
                                              HisMFlowRecord* record) const {
   if (code.empty()) {
     fw::log::LogWarning("[CMarket::GetCurrStockHisMFlowDataByDate] fail,code is NULL");
@@ -956,22 +988,25 @@ bool CMarket::GetCurrStockHisMFlowDataByDate(const std::string& code, int32_t da
   auto d = tables_->his_mflow.find(date);
   if (d == tables_->his_mflow.end()) {
     guard.unlock();
-    fw::log::LogWarning("[CMarket::GetCurrStockHisMFlowDataByDate] no HisMFLow,code:%s,market:%d,date:%d",
-                        code.c_str(), market_, date);
+    fw::log::LogWarning(
+        "[CMarket::GetCurrStockHisMFlowDataByDate] no HisMFLow,code:%s,market:%d,date:%d",
+        code.c_str(), market_, date);
     return false;
   }
   auto c = d->second.find(code);
   if (c == d->second.end()) {
     guard.unlock();
-    fw::log::LogWarning("[CMarket::GetCurrStockHisMFlowDataByDate] no HisMFlow,code:%s,market:%d,date:%d",
-                        code.c_str(), market_, date);
+    fw::log::LogWarning(
+        "[CMarket::GetCurrStockHisMFlowDataByDate] no HisMFlow,code:%s,market:%d,date:%d",
+        code.c_str(), market_, date);
     return false;
   }
   *record = c->second;
   return true;
 }
 
-bool CMarket::GetHisMFlowStocksByDate(int32_t date, int32_t kind,
+bool CMarket::GetHisMFlowStocksByDate(int32_t date,
+                                      int32_t kind,
                                       std::vector<StockDateItem>* out) const {
   std::shared_lock<std::shared_mutex> guard(lock_);
   auto d = tables_->his_mflow.find(date);
@@ -989,7 +1024,8 @@ bool CMarket::GetHisMFlowStocksByDate(int32_t date, int32_t kind,
   return true;
 }
 
-bool CMarket::GetHisMFlowDatesByCode(const std::string& code, int32_t kind,
+bool CMarket::GetHisMFlowDatesByCode(const std::string& code,
+                                     int32_t kind,
                                      std::vector<StockDateItem>* out) const {
   KeySearchStockInfo info;
   if (!GetStockUpInfo(code, &info))
@@ -1085,7 +1121,8 @@ void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
 }
 
 int CMarket::MergeFullQuotes(const std::vector<StockQuoteData>& items,
-                             const StockDataUpdateInfo& info, std::vector<StockHqRecord>* out) {
+                             const StockDataUpdateInfo& info,
+                             std::vector<StockHqRecord>* out) {
   // Which codes the market lists, looked up before the quote lock is taken.
   std::vector<std::string> keys(items.size());
   {
@@ -1113,7 +1150,8 @@ int CMarket::MergeFullQuotes(const std::vector<StockQuoteData>& items,
 }
 
 int CMarket::MergeQuoteFieldsList(const std::vector<StockQuoteData>& items,
-                                  const StockDataUpdateInfo& info, bool* stopped) {
+                                  const StockDataUpdateInfo& info,
+                                  bool* stopped) {
   *stopped = false;
   std::vector<std::string> keys(items.size());
   {
@@ -1153,9 +1191,9 @@ void CMarket::DumpCodeList(const std::wstring& path) const {
   {
     std::shared_lock<std::shared_mutex> guard(lock_);
     text = FormatGbk(Gbk("校验码:%s,\n").c_str(), check_code_.c_str());
-    const std::string line = Gbk(
-        "股票代码:%s,交易单位:%d,证券名称:%s,量比的基量:%lld,小数点位数:%d,主站证券类别码:%d,"
-        "证券属性:%d,曾用名:%s \n");
+    const std::string line =
+        Gbk("股票代码:%s,交易单位:%d,证券名称:%s,量比的基量:%lld,小数点位数:%d,主站证券类别码:%d,"
+            "证券属性:%d,曾用名:%s \n");
     for (const KeySearchStockInfo& info : tables_->all_codes) {
       std::string former;
       for (const FormerNameItem& f : info.formerNames)
@@ -1173,9 +1211,9 @@ void CMarket::DumpConvertData() const {
   std::wstring qx_path = CachePath(L"ConvertData_QX");
   if (FileExists(qx_path)) {
     std::string text;
-    const std::string line = Gbk(
-        "code:%s,变更日期:%lld,每10股派现:%f,每10股送股:%f,每10股转增:%f,10配几:%f,配股价:%f,"
-        "增发价格:%f,发行数量:%f,权息变动类型:%s \n");
+    const std::string line =
+        Gbk("code:%s,变更日期:%lld,每10股派现:%f,每10股送股:%f,每10股转增:%f,10配几:%f,配股价:%f,"
+            "增发价格:%f,发行数量:%f,权息变动类型:%s \n");
     std::shared_lock<std::shared_mutex> guard(lock_);
     for (const auto& [key, entry] : tables_->qx) {
       for (const QXRecord& r : entry.records) {
@@ -1192,18 +1230,19 @@ void CMarket::DumpConvertData() const {
   std::wstring cw_path = CachePath(L"ConvertData_CW");
   if (FileExists(cw_path)) {
     static const char* const kLabels[] = {
-        "总股本", "流通股本", "B 股", "H 股", "人均持股", "每股收益", "每股净资产",
-        "每股公积金", "每股未分配", "营业收入同比", "净利润同比", "净资产收益率", "净利率",
-        "营业利润率", "销售毛利率", "流动比率", "资产负债比率", "股东权益比", "营业收入",
-        "营业成本", "投资收益", "营业利润", "营业外收支", "利润总额", "净利润", "总资产",
-        "流动资产", "固定资产", "无形资产", "长期股权投资", "总负债", "流动负债", "长期负债",
-        "净资产", "资本公积金", "未分配利润", "报告期", "行业", "发行价", "版本号",
-        "每股收益动态"};
+        "总股本",     "流通股本",   "B 股",       "H 股",         "人均持股",     "每股收益",
+        "每股净资产", "每股公积金", "每股未分配", "营业收入同比", "净利润同比",   "净资产收益率",
+        "净利率",     "营业利润率", "销售毛利率", "流动比率",     "资产负债比率", "股东权益比",
+        "营业收入",   "营业成本",   "投资收益",   "营业利润",     "营业外收支",   "利润总额",
+        "净利润",     "总资产",     "流动资产",   "固定资产",     "无形资产",     "长期股权投资",
+        "总负债",     "流动负债",   "长期负债",   "净资产",       "资本公积金",   "未分配利润",
+        "报告期",     "行业",       "发行价",     "版本号",       "每股收益动态"};
     std::string text;
     const std::string head = Gbk("股票代码:%s,市场:%d,更新日期:%d,上市日期:%d,");
     std::shared_lock<std::shared_mutex> guard(lock_);
     for (const auto& [key, r] : tables_->cw) {
-      std::string line = FormatGbk(head.c_str(), r.code.c_str(), r.market, r.updateDate, r.listDate);
+      std::string line =
+          FormatGbk(head.c_str(), r.code.c_str(), r.market, r.updateDate, r.listDate);
       int label = 0;
       auto add = [&](const std::string& value) {
         const char* name = kLabels[label++];

@@ -77,7 +77,8 @@ class CMarket {
   CMarket& operator=(const CMarket&) = delete;
 
   // Set once by the engine before the market is shared.
-  void SetMarket(int16_t market, const std::wstring& name,
+  void SetMarket(int16_t market,
+                 const std::wstring& name,
                  const std::map<std::wstring, bool>& file_kinds);
   void SetDirs(const std::wstring& home_dir, const std::wstring& cache_dir);
   int16_t market() const { return market_; }
@@ -112,18 +113,23 @@ class CMarket {
   // Lookups: copies, false when absent.
   bool IsCodeExist(const std::string& code) const;
   bool GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) const;
-  bool GetStockUpInfoByType(const std::vector<int32_t>& types, std::vector<StockDateItem>* out) const;
-  bool GetMarketCodeNextCodeInfo(const std::string& code, bool next, KeySearchStockInfo* info) const;
+  bool GetStockUpInfoByType(const std::vector<int32_t>& types,
+                            std::vector<StockDateItem>* out) const;
+  bool GetMarketCodeNextCodeInfo(const std::string& code,
+                                 bool next,
+                                 KeySearchStockInfo* info) const;
   bool GetCurrStockData(const std::string& code, StockHqRecord* record) const;
   bool GetCWData(const std::string& code, CWRecord* record) const;
   bool GetBaseInfo(const std::string& code, BaseInfoRecord* record) const;
   bool GetQXInfo(const std::string& code, std::vector<QXRecord>* records) const;
   bool GetHistoryShareChgData(const std::string& code, ShareChgEntry* entry) const;
   bool GetNDaysHisPreClosePriceData(const std::string& code, NDaysPreCloseRecord* record) const;
-  bool GetCurrStockHisMFlowDataByDate(const std::string& code, int32_t date,
+  bool GetCurrStockHisMFlowDataByDate(const std::string& code,
+                                      int32_t date,
                                       HisMFlowRecord* record) const;
   bool GetHisMFlowStocksByDate(int32_t date, int32_t kind, std::vector<StockDateItem>* out) const;
-  bool GetHisMFlowDatesByCode(const std::string& code, int32_t kind,
+  bool GetHisMFlowDatesByCode(const std::string& code,
+                              int32_t kind,
                               std::vector<StockDateItem>* out) const;
   // A copy of the whole code list.
   std::vector<KeySearchStockInfo> GetAllCodes() const;
@@ -146,10 +152,12 @@ class CMarket {
   // current record (created when absent); a copy of every merged record is
   // appended to |out| when given. Returns the number merged. The field form
   // stops at a request kind it does not know.
-  int MergeFullQuotes(const std::vector<StockQuoteData>& items, const StockDataUpdateInfo& info,
+  int MergeFullQuotes(const std::vector<StockQuoteData>& items,
+                      const StockDataUpdateInfo& info,
                       std::vector<StockHqRecord>* out);
   int MergeQuoteFieldsList(const std::vector<StockQuoteData>& items,
-                           const StockDataUpdateInfo& info, bool* stopped);
+                           const StockDataUpdateInfo& info,
+                           bool* stopped);
   // The code's current record, created when absent (the caller merges into
   // it under the quote lock).
   size_t curr_stock_count() const;
@@ -164,7 +172,8 @@ class CMarket {
 
   // Loaders: decode into the given containers without touching the live
   // tables. Each returns false when a file existed but failed to decode.
-  bool LoadData_MB(std::vector<KeySearchStockInfo>* list, std::string* check_code,
+  bool LoadData_MB(std::vector<KeySearchStockInfo>* list,
+                   std::string* check_code,
                    bool* loaded) const;
   bool LoadData_BaseInfo(std::unordered_map<std::string, BaseInfoRecord>* table) const;
   bool LoadData_CW(std::unordered_map<std::string, CWRecord>* table) const;
@@ -180,7 +189,9 @@ class CMarket {
   // Reads a cache file, falling back to its home copy. |*empty| is set when
   // there is nothing to read in either place.
   bool ReadWithFallback(const std::wstring& kind, std::vector<char>* payload, bool* empty) const;
-  bool ReadRawRecords(const std::wstring& path, size_t record_size, const char* loader,
+  bool ReadRawRecords(const std::wstring& path,
+                      size_t record_size,
+                      const char* loader,
                       std::vector<char>* bytes) const;
   void ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended);
   static std::unordered_map<std::string, size_t> BuildCodeIndex(

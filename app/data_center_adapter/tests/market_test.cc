@@ -73,7 +73,8 @@ TEST(MarketLoaderTest, FailedCodeReloadKeepsTheLoadedList) {
   ASSERT_GT(before, 0u);
   // The table struct with a code list that promises five items and has none.
   std::string garbage("\x1A\x49\x00\x05", 4);
-  ASSERT_TRUE(WriteCacheFile(dirs.cache() + L"data/DB/SH/stkinfo2", garbage.data(), garbage.size()));
+  ASSERT_TRUE(
+      WriteCacheFile(dirs.cache() + L"data/DB/SH/stkinfo2", garbage.data(), garbage.size()));
   std::vector<FileImportResult> results;
   store.engine.Reload({"SecurityInfo.dat.gz"}, &results);
   EXPECT_FALSE(results[0].ok);
@@ -101,8 +102,8 @@ TEST(MarketLoaderTest, EmptyBaseInformationStopsTheFullLoad) {
   StoreDirs dirs;
   LoadedStore store(dirs);
   std::string empty_list = "\x19\x0c";  // list at tag 1 with count zero
-  ASSERT_TRUE(WriteCacheFile(dirs.cache() + L"data/DB/SH/baseinfo", empty_list.data(),
-                             empty_list.size()));
+  ASSERT_TRUE(
+      WriteCacheFile(dirs.cache() + L"data/DB/SH/baseinfo", empty_list.data(), empty_list.size()));
   EXPECT_FALSE(store.engine.GetMarket(1)->LoadData());
   CWRecord cw;
   EXPECT_FALSE(store.engine.GetCWData(1, "600000", &cw));

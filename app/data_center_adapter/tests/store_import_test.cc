@@ -247,7 +247,8 @@ TEST(StoreImportFaultTest, SecurityRowsOfAnyOrderAreGroupedByMarket) {
   }
   rows += std::string(100, '\x7f');
   std::vector<char> gz = GzipBytes(rows);
-  WriteBytes(dirs.cache_path() / "data/TEMP/SecurityInfo.dat.gz", std::string(gz.begin(), gz.end()));
+  WriteBytes(dirs.cache_path() / "data/TEMP/SecurityInfo.dat.gz",
+             std::string(gz.begin(), gz.end()));
   auto imported = store.engine.ImportDownloadedFiles({"SecurityInfo.dat.gz"});
   ASSERT_TRUE(imported[0].ok);
   std::vector<FileImportResult> reloaded;
@@ -267,9 +268,9 @@ TEST(StoreImportFaultTest, EveryFileReportsItsOwnOutcome) {
   WriteBytes(dirs.cache_path() / "data/TEMP/plain.dat", "x");
   std::vector<char> gz = GzipBytes("x");
   WriteBytes(dirs.cache_path() / "data/TEMP/unknown.dat.gz", std::string(gz.begin(), gz.end()));
-  auto results = store.engine.ImportDownloadedFiles(
-      {"stat_summary.dat.gz", "plain.dat", "missing.dat.gz", "unknown.dat.gz",
-       "harbor_right_factor.dat.gz"});
+  auto results =
+      store.engine.ImportDownloadedFiles({"stat_summary.dat.gz", "plain.dat", "missing.dat.gz",
+                                          "unknown.dat.gz", "harbor_right_factor.dat.gz"});
   ASSERT_EQ(5u, results.size());
   EXPECT_FALSE(results[0].ok);
   EXPECT_FALSE(results[1].ok);

@@ -58,7 +58,8 @@ std::vector<char> GzipBytes(const std::string& data) {
 
 void WriteBytes(const fs::path& path, const std::string& data) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
 LoadedStore::LoadedStore(const StoreDirs& dirs, bool import) {

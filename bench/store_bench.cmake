@@ -1,0 +1,1 @@
+set(store_bench_LIBS app_data_center_adapter)
