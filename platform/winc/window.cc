@@ -921,9 +921,9 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
 }
 
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
+  ThreadQueue& q = CurrentQueue();  // Any call makes the thread's queue.
   if (!msg)
     return FALSE;
-  ThreadQueue& q = CurrentQueue();
   winc::internal::Filter filter{hwnd, winc::internal::FilterSet(hwnd), filter_min, filter_max};
   return winc::internal::FetchMessage(q, msg, filter, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
