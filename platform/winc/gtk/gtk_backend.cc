@@ -921,6 +921,8 @@ void GtkBackend::OnKey(NativeWindow* nw, GdkEventKey* e) {
   if (up) {
     if (vk.vk != 0)
       PostInput(target, message, static_cast<WPARAM>(vk.vk), lparam, pt);
+    for (wchar_t ch : committed)  // Input methods that commit on release.
+      PostInput(target, WM_CHAR, static_cast<WPARAM>(ch), 1, pt);
     return;
   }
   // A plain character the input method merely echoed is left to
@@ -1238,31 +1240,26 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
   auto id = reinterpret_cast<std::uintptr_t>(name);
-  if (instance || id == 0 || id > 0xFFFF)
+  if (instance || !winc::gtk::IsStandardCursorId(id))
     return nullptr;  // Only the standard cursors exist.
-  if (std::string(winc::gtk::CursorNameForId(static_cast<int>(id))) == "default" && id != 32512 &&
-      id != 32516) {
-    return nullptr;
-  }
   return reinterpret_cast<HCURSOR>(id);
 }
 
 namespace {
-HCURSOR g_cursor_other_thread = nullptr;  // Cursor state when GTK is not in use.
+// The cursor of threads without GTK windows (nothing shows it).
+std::atomic<HCURSOR> g_cursor_other_thread{nullptr};
 }  // namespace
 
 HCURSOR SetCursor(HCURSOR cursor) {
   if (g_gtk && g_gtk->OnUiThread())
     return g_gtk->SetCurrentCursor(cursor);
-  HCURSOR old = g_cursor_other_thread;
-  g_cursor_other_thread = cursor;
-  return old;
+  return g_cursor_other_thread.exchange(cursor);
 }
 
 HCURSOR GetCursor() {
   if (g_gtk && g_gtk->OnUiThread())
     return g_gtk->current_cursor();
-  return g_cursor_other_thread;
+  return g_cursor_other_thread.load();
 }
 
 // ---- Mouse tracking ---------------------------------------------------------------------
