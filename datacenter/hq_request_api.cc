@@ -1,0 +1,283 @@
+#include "datacenter/hq_request_api.h"
+
+#include "base/log.h"
+#include "datacenter/data_center_manager.h"
+#include "datacenter/hq_connection.h"
+#include "datacenter/market_store_iface.h"
+#include "datacenter/request_stores.h"
+
+namespace datacenter::net {
+
+namespace {
+
+using data_center::net::HqConnection;
+using data_center::net::NextRequestId;
+using structs::E_HQ_PUSH_CANCEL;
+
+// Where the id goes when the caller passed none.
+class IdSlot {
+ public:
+  explicit IdSlot(int32_t* caller) : id_(caller != nullptr ? caller : &local_) {}
+  int32_t& operator*() { return *id_; }
+  void TakeNew() { *id_ = NextRequestId(); }
+
+ private:
+  int32_t local_ = 0;
+  int32_t* id_;
+};
+
+bool Connected() {
+  return HqConnection::GetInstance()->connected();
+}
+
+// The disconnected outcome: a warning; a cancellation counts as done.
+bool Disconnected(const char* name, bool cancel) {
+  fw::log::LogWarning("[datacenter::net::%s] Net disconnect!", name);
+  return cancel;
+}
+
+bool InvalidRequest(const char* name) {
+  fw::log::LogError("[datacenter::net::%s] CheckReqVailde fail!!!", name);
+  return false;
+}
+
+bool SecurityKnown(int16_t market, const std::string& code) {
+  data_center::IMarketStore* store = data_center::MarketStore();
+  return store != nullptr && store->IsCodeExist(market, code);
+}
+
+bool MarketKnown(int32_t market) {
+  data_center::IMarketStore* store = data_center::MarketStore();
+  return store != nullptr && market >= INT16_MIN && market <= INT16_MAX &&
+         store->IsMarketLoaded(static_cast<int16_t>(market));
+}
+
+void LogKLine(bool ok, int32_t id, const structs::RegKLine_req& r) {
+  const char* fmt = ok ? "[datacenter::net::HQ_RegKLine],HQ_RegKLine succ,reqid:%d,market:%d,"
+                         "code:%s,eLineType:%d,iWantNum:%d,lDate:%I64d,ePushFlag:%d"
+                       : "[datacenter::net::HQ_RegKLine],HQ_RegKLine fail,reqid:%d,market:%d,"
+                         "code:%s,eLineType:%d,iWantNum:%d,lDate:%I64d,ePushFlag:%d";
+  const auto log = ok ? static_cast<void (*)(const char*, ...)>(&fw::log::LogInfo)
+                      : static_cast<void (*)(const char*, ...)>(&fw::log::LogError);
+  log(fmt, id, static_cast<int>(r.market), r.code.c_str(), r.eLineType, r.iWantNum,
+      static_cast<long long>(r.lDate), r.ePushFlag);
+}
+
+// HQ_RegKLine and HQ_RegKLineOverlay: |new_id| says whether a registration
+// takes a new id.
+bool RegKLine(const structs::RegKLine_req& req, int32_t* pReqId, bool new_id) {
+  const bool cancel = req.ePushFlag == E_HQ_PUSH_CANCEL;
+  if (!Connected())
+    return Disconnected("HQ_RegKLine", cancel);
+  if (!SecurityKnown(req.market, req.code))
+    return InvalidRequest("HQ_RegKLine");
+  IdSlot id(pReqId);
+  if (new_id && !cancel)
+    id.TakeNew();
+  // A line type without a query would book a registration the server never
+  // hears of: refused before anything is booked.
+  if (!KLineLineTypeSendable(req.eLineType)) {
+    LogKLine(false, *id, req);
+    return false;
+  }
+  structs::RegKLine_req to_send;
+  bool no_message = false;
+  // The builder has no cancellation message, so a cancellation that would
+  // need one keeps its booking (the server keeps the registration) and fails.
+  if (!datacenter::requst::RegKLineRequst::GetInstance()->ManagerReq(*id, req, &to_send,
+                                                                      &no_message,
+                                                                      /*canSendCancel=*/false)) {
+    fw::log::LogWarning("[datacenter::net::HQ_RegKLine]ManagerReq fail!");
+    return false;
+  }
+  if (no_message)
+    return true;
+  const bool ok = HqConnection::GetInstance()->SendKLineQuery(to_send, *id);
+  LogKLine(ok, *id, to_send);
+  return ok;
+}
+
+// HQ_RegTransData and HQ_RegOrderQueue: no message goes to the server for
+// these kinds, so they are refused before anything is booked.
+template <class Req>
+bool RegWithoutMessage(const char* name, const Req& req, int32_t* pReqId) {
+  const bool cancel = req.ePushFlag == E_HQ_PUSH_CANCEL;
+  if (!Connected())
+    return Disconnected(name, cancel);
+  if (!SecurityKnown(req.market, req.code))
+    return InvalidRequest(name);
+  IdSlot id(pReqId);
+  if (!cancel)
+    id.TakeNew();
+  fw::log::LogError("[datacenter::net::%s] %s fail,nReqId:[%d],market:[%d]", name, name, *id,
+                    static_cast<int>(req.market));
+  return false;
+}
+
+// One-time queries whose builder takes (request, id).
+template <class Req, class Send>
+bool Query(const char* name, const Req& req, int32_t* pReqId, bool new_id, bool debug_succ,
+           Send send) {
+  if (!Connected())
+    return Disconnected(name, false);
+  IdSlot id(pReqId);
+  if (new_id)
+    id.TakeNew();
+  if (!send(req, *id)) {
+    fw::log::LogError("[datacenter::net::%s] %s fail,nReqId:%d", name, name, *id);
+    return false;
+  }
+  if (debug_succ)
+    fw::log::LogDebug("[datacenter::net::%s] %s succ,nReqId:%d", name, name, *id);
+  else
+    fw::log::LogInfo("[datacenter::net::%s] %s succ,nReqId:%d", name, name, *id);
+  return true;
+}
+
+// Kinds with no query: a new id, nothing sent, false.
+bool NoQuery(const char* name, int32_t* pReqId, bool log) {
+  if (!Connected())
+    return Disconnected(name, false);
+  IdSlot id(pReqId);
+  id.TakeNew();
+  if (log)
+    fw::log::LogError("[datacenter::net::%s] %s fail,nReqId:%d", name, name, *id);
+  return false;
+}
+
+}  // namespace
+
+bool KLineLineTypeSendable(int32_t lineType) {
+  switch (lineType) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 7: case 8: case 9: case 10:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HQ_RegStockHq(const structs::RegStockHq_req& req, int32_t* pReqId) {
+  if (!Connected())
+    return Disconnected("HQ_RegStockHq", req.ePushFlag == E_HQ_PUSH_CANCEL);
+  IdSlot id(pReqId);
+  if (!HqConnection::GetInstance()->SendStockHqSubscribe(req, *id)) {
+    fw::log::LogError("[datacenter::net::HQ_RegStockHq] HQ_RegStockHq fail");
+    return false;
+  }
+  return true;
+}
+
+bool HQ_RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t* pReqId) {
+  const bool cancel = req.ePushFlag == E_HQ_PUSH_CANCEL;
+  if (!Connected())
+    return Disconnected("HQ_RegType2StockSimple", cancel);
+  if (!MarketKnown(req.market))
+    return InvalidRequest("HQ_RegType2StockSimple");
+  IdSlot id(pReqId);
+  if (!cancel)
+    id.TakeNew();
+  if (!HqConnection::GetInstance()->SendType2StockSimple(req)) {
+    fw::log::LogError(
+        "[datacenter::net::HQ_RegType2StockSimple] HQ_RegType2StockSimple fail,nReqId:%d", *id);
+    return false;
+  }
+  fw::log::LogInfo("[datacenter::net::HQ_RegType2StockSimple] HQ_RegType2StockSimple succ,nReqId:%d",
+                   *id);
+  return true;
+}
+
+bool HQ_RegBlock2Stock(const structs::RegBlock2Stock_req& req, int32_t* pReqId) {
+  const bool cancel = req.ePushFlag == E_HQ_PUSH_CANCEL;
+  if (!Connected())
+    return Disconnected("HQ_RegBlock2Stock", cancel);
+  if (!MarketKnown(req.market))
+    return InvalidRequest("HQ_RegBlock2Stock");
+  IdSlot id(pReqId);
+  if (!cancel)
+    id.TakeNew();
+  // No message goes to the server for this kind: refused before the
+  // block-to-stock bookkeeping is touched.
+  fw::log::LogError("[datacenter::net::HQ_RegBlock2Stock] HQ_RegBlock2Stock fail,nReqId:%d", *id);
+  return false;
+}
+
+bool HQ_RegKLine(const structs::RegKLine_req& req, int32_t* pReqId) {
+  return RegKLine(req, pReqId, /*new_id=*/true);
+}
+
+bool HQ_RegKLineOverlay(const structs::RegKLine_req& req, int32_t* pReqId) {
+  return RegKLine(req, pReqId, /*new_id=*/false);
+}
+
+bool HQ_RegTransData(const structs::RegTransData_req& req, int32_t* pReqId) {
+  return RegWithoutMessage("HQ_RegTransData", req, pReqId);
+}
+
+bool HQ_RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* pReqId) {
+  return RegWithoutMessage("HQ_RegOrderQueue", req, pReqId);
+}
+
+bool HQ_GetTickData(const structs::GetTickData_req& req, int32_t* pReqId) {
+  return Query("HQ_GetTickData", req, pReqId, /*new_id=*/true, /*debug_succ=*/false,
+               [](const structs::GetTickData_req& r, int32_t id) {
+                 return HqConnection::GetInstance()->SendTickQuery(r.market, r.code, 0, 499, id);
+               });
+}
+
+bool HQ_GetMinData(const structs::GetMinData_req& req, int32_t* pReqId) {
+  return Query("HQ_GetMinData", req, pReqId, /*new_id=*/false, /*debug_succ=*/false,
+               [](const structs::GetMinData_req& r, int32_t id) {
+                 return HqConnection::GetInstance()->SendMinDataRequest(r, id);
+               });
+}
+
+bool HQ_GetHisMinBatchData(const structs::GetHisMinBatchData_req& req, int32_t* pReqId) {
+  return Query("HQ_GetHisMinBatchData", req, pReqId, /*new_id=*/false, /*debug_succ=*/false,
+               [](const structs::GetHisMinBatchData_req& r, int32_t id) {
+                 return HqConnection::GetInstance()->SendHisMinBatchQuery(r, id);
+               });
+}
+
+bool HQ_GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* pReqId) {
+  return Query("HQ_GetStockMFlowByDay", req, pReqId, /*new_id=*/true, /*debug_succ=*/true,
+               [](const structs::GetStockMFlowByDay_req& r, int32_t id) {
+                 return HqConnection::GetInstance()->SendMFlowByDayQuery(r, id);
+               });
+}
+
+bool HQ_GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* pReqId) {
+  return Query("HQ_GetStockMFlowByDayEx", req, pReqId, /*new_id=*/true, /*debug_succ=*/true,
+               [](const structs::GetStockMFlowByDay_req& r, int32_t id) {
+                 return HqConnection::GetInstance()->SendMFlowByDayExQuery(r, id);
+               });
+}
+
+bool HQ_GetZhRank(const structs::GetZhRank_req& req, int32_t* pReqId) {
+  const char* name = "HQ_GetZhRank";
+  if (!Connected())
+    return Disconnected(name, false);
+  if (!MarketKnown(req.market))
+    return InvalidRequest(name);
+  return Query(name, req, pReqId, /*new_id=*/req.ePushFlag != E_HQ_PUSH_CANCEL,
+               /*debug_succ=*/true, [](const structs::GetZhRank_req& r, int32_t id) {
+                 return HqConnection::GetInstance()->SendZhRankQuery(r, id);
+               });
+}
+
+bool HQ_GetQXData(const structs::GetQXData_req&, int32_t* pReqId) {
+  return NoQuery("HQ_GetQXData", pReqId, /*log=*/true);
+}
+
+bool HQ_GetCWData(const structs::GetCWData_req&, int32_t* pReqId) {
+  return NoQuery("HQ_GetCWData", pReqId, /*log=*/true);
+}
+
+bool HQ_GetLTGData(int32_t* pReqId) {
+  return NoQuery("HQ_GetLTGData", pReqId, /*log=*/true);
+}
+
+bool HQ_GetUserLogin(const structs::GetUserLogin_req&, int32_t* pReqId) {
+  return NoQuery("HQ_GetUserLogin", pReqId, /*log=*/false);
+}
+
+}  // namespace datacenter::net

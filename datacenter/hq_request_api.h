@@ -1,0 +1,60 @@
+#ifndef DATACENTER_HQ_REQUEST_API_H_
+#define DATACENTER_HQ_REQUEST_API_H_
+
+// datacenter::net::HQ_…: the request functions through which panels, charts,
+// grid models and the data-file updater ask the quote data center for data.
+// Each takes the kind's request record and a pointer to the caller's request
+// id, checks that the quote connection is up and that the security or market
+// is known to the market store, takes a new id from the process-wide request
+// counter when the kind asks for it (written to |*pReqId| before anything is
+// sent), books shared registrations in the kind's request store and sends
+// the message. The answer arrives later on data_worker_thread through the
+// callback of the kind's name, carrying a copy of the request and the id.
+//
+// While disconnected a registration or query fails ("Net disconnect!") and
+// a cancellation reports success (after a reconnect the server knows no
+// registration). Kinds without a message form to the server (tick-data and
+// order-queue registrations, block-to-stock requests) are refused before
+// anything is booked.
+//
+// Threads: any thread, normally the UI thread (data_worker_thread for
+// follow-up K-line requests); the counter is atomic, the builders serialise
+// on the connection's send lock and the stores lock themselves.
+// A null |pReqId| is allowed: the id is then not handed back.
+
+#include <cstdint>
+
+#include "datacenter/structs.h"
+
+namespace datacenter::net {
+
+namespace structs = data_center::structs;
+
+bool HQ_RegStockHq(const structs::RegStockHq_req& req, int32_t* pReqId);
+bool HQ_RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t* pReqId);
+bool HQ_RegBlock2Stock(const structs::RegBlock2Stock_req& req, int32_t* pReqId);
+bool HQ_RegKLine(const structs::RegKLine_req& req, int32_t* pReqId);
+// As HQ_RegKLine with the caller's id (overlay securities of a K-line chart).
+bool HQ_RegKLineOverlay(const structs::RegKLine_req& req, int32_t* pReqId);
+bool HQ_RegTransData(const structs::RegTransData_req& req, int32_t* pReqId);
+bool HQ_RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* pReqId);
+bool HQ_GetTickData(const structs::GetTickData_req& req, int32_t* pReqId);
+bool HQ_GetMinData(const structs::GetMinData_req& req, int32_t* pReqId);
+bool HQ_GetHisMinBatchData(const structs::GetHisMinBatchData_req& req, int32_t* pReqId);
+bool HQ_GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* pReqId);
+bool HQ_GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* pReqId);
+bool HQ_GetZhRank(const structs::GetZhRank_req& req, int32_t* pReqId);
+// These kinds have no query of their own: an id is taken, nothing is sent,
+// and the result is false.
+bool HQ_GetQXData(const structs::GetQXData_req& req, int32_t* pReqId);
+bool HQ_GetCWData(const structs::GetCWData_req& req, int32_t* pReqId);
+bool HQ_GetLTGData(int32_t* pReqId);
+// The login is sent by the connection itself after every connect.
+bool HQ_GetUserLogin(const structs::GetUserLogin_req& req, int32_t* pReqId);
+
+// True when the K-line builder has a query sub-code for |lineType|.
+bool KLineLineTypeSendable(int32_t lineType);
+
+}  // namespace datacenter::net
+
+#endif  // DATACENTER_HQ_REQUEST_API_H_

@@ -1,0 +1,88 @@
+#ifndef DATACENTER_MARKET_STORE_IFACE_H_
+#define DATACENTER_MARKET_STORE_IFACE_H_
+
+// data_center::IMarketStore: what the data center asks of the local market
+// store (CPTDBEngine). The store lives above the data center, so the data
+// center reaches it through this interface; the data-center adapter installs
+// the process's store with SetMarketStore at start-up, before the first
+// request.
+//
+// Threads: SetMarketStore runs on the UI thread before the data center is
+// used and again (with null) at shutdown; MarketStore() is safe on any
+// thread. The store's operations are called from the UI thread and
+// data_worker_thread; the store locks itself.
+// Ownership: the installed store is not owned; it outlives its use here.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datacenter/stock_hq_record.h"
+#include "datacenter/stock_quote_data.h"
+
+namespace data_center {
+
+// A security's entry in its market's code list (the field read here).
+struct MarketCodeInfo {
+  // 1 Shanghai index, 2 and 4 Shanghai A, 3 Shanghai B, 6 Shenzhen index,
+  // 7, 9 and 10 Shenzhen A, 8 Shenzhen B, 22 to 32 blocks, 70 to 75 Beijing.
+  int16_t securityType = 0;
+};
+
+// A market's trading status; the first field is the status code (0 unknown,
+// 1 closed, 2 not yet open, 3 call auction, 4 about to open, 5 trading,
+// 6 morning session, 7 midday break, 8 afternoon session, 20 call auction).
+struct MarketStatusRecord {
+  int32_t status = 0;
+};
+
+class IMarketStore {
+ public:
+  // Creates the cache folders and loads every market's cache files.
+  virtual bool Init(const std::wstring& home_dir, const std::wstring& cache_dir) = 0;
+  // Reloads every market's cache files after the data files changed.
+  virtual bool LoadData() = 0;
+  // True when the market's data are loaded (the market table holds it).
+  virtual bool IsMarketLoaded(int16_t market) const = 0;
+  // True when the market is loaded and its code index holds |code|.
+  virtual bool IsCodeExist(int16_t market, const std::string& code) const = 0;
+  // False (the store logs why) for an empty code or an unloaded market;
+  // false for an unknown code; else true with |*info| filled.
+  virtual bool GetMarketCodeInfo(int16_t market, const std::string& code,
+                                 MarketCodeInfo* info) const = 0;
+  // True with |*record| filled when the market's status is known.
+  virtual bool GetMarketStatus(int16_t market, const std::string& code,
+                               MarketStatusRecord* record) const = 0;
+  // True with a copy of the store's current record of the security.
+  virtual bool GetCurrStockData(int16_t market, const std::string& code,
+                                StockHqRecord* record) const = 0;
+  // Quote merges, called on data_worker_thread by the quote pushes and the
+  // whole-market blocks. UpdateStockHqData merges every item of a loaded
+  // market and known code into the store's current record (the members
+  // |info| selects) and appends a copy of each merged record to |out|;
+  // returns the number merged (0 after an internal failure).
+  // UpdateType2StockSimpleData merges the same way without output. A store
+  // that keeps no quotes may leave them as they are (nothing merged).
+  virtual int UpdateStockHqData(const std::vector<StockQuoteData>& items,
+                                const StockDataUpdateInfo& info,
+                                std::vector<StockHqRecord>* out) {
+    (void)items, (void)info, (void)out;
+    return 0;
+  }
+  virtual void UpdateType2StockSimpleData(const std::vector<StockQuoteData>& items,
+                                          const StockDataUpdateInfo& info) {
+    (void)items, (void)info;
+  }
+
+ protected:
+  ~IMarketStore() = default;
+};
+
+// Installs the process's market store (null: none). Not owned.
+void SetMarketStore(IMarketStore* store);
+// The installed store, or null.
+IMarketStore* MarketStore();
+
+}  // namespace data_center
+
+#endif  // DATACENTER_MARKET_STORE_IFACE_H_

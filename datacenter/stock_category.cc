@@ -1,0 +1,169 @@
+#include "datacenter/stock_category.h"
+
+#include <initializer_list>
+#include <mutex>
+#include <utility>
+
+#include "base/log.h"
+#include "base/miscutil_text.h"
+
+namespace stockcategory {
+
+namespace {
+
+struct TypeRange {
+  int16_t first;
+  int16_t last;
+};
+
+std::mutex& LookupLock() {
+  static std::mutex* const lock = new std::mutex();
+  return *lock;
+}
+
+TextLookup& Lookup() {
+  static TextLookup* const lookup = new TextLookup();
+  return *lookup;
+}
+
+// The shared shape of every predicate.
+bool TypeIn(const char* name,
+            int16_t market,
+            const char* code,
+            std::initializer_list<TypeRange> types) {
+  if (market < 0 || code == nullptr || code[0] == '\0')
+    return false;
+  data_center::MarketCodeInfo info;
+  data_center::IMarketStore* store = data_center::MarketStore();
+  if (store == nullptr || !store->GetMarketCodeInfo(market, code, &info)) {
+    fw::log::LogWarning(
+        "[stockcategory] name[%s] failed to GetMarketCodeInfoByCode, setcode[%d], code[%s].", name,
+        static_cast<int>(market), code);
+    return false;
+  }
+  for (const TypeRange& r : types) {
+    if (info.securityType >= r.first && info.securityType <= r.last)
+      return true;
+  }
+  return false;
+}
+
+bool TypeInW(const char* name,
+             int16_t market,
+             const std::wstring& code,
+             std::initializer_list<TypeRange> types) {
+  if (market < 0 || code.empty())
+    return false;
+  return TypeIn(name, market, miscutil::WideToAnsi(code.c_str()).c_str(), types);
+}
+
+constexpr TypeRange kBeijing{70, 75};
+
+}  // namespace
+
+bool IsShangHai_A_stock(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::IsShangHai_A_stock", market, code, {{2, 2}, {4, 4}});
+}
+
+bool IsShenZhen_A_stock(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::IsShenZhen_A_stock", market, code, {{7, 7}, {9, 10}});
+}
+
+bool IsShangHaiAndShenZhen_SingleStock(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::IsShangHaiAndShenZhen_SingleStock", market, code,
+                 {{2, 4}, {7, 10}, kBeijing});
+}
+
+bool IsShangHaiAndShenZhen_SingleStock_Ansi(int16_t market, const char* code) {
+  return TypeIn("stockcategory::IsShangHaiAndShenZhen_SingleStock_Ansi", market, code,
+                {{2, 4}, {7, 10}, kBeijing});
+}
+
+bool IsZhiShu(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::IsZhiShu", market, code, {{1, 1}, {6, 6}});
+}
+
+bool IsZhiShu_Ansi(int16_t market, const char* code) {
+  return TypeIn("stockcategory::IsZhiShu_Ansi", market, code, {{1, 1}, {6, 6}});
+}
+
+bool IsShangHaiZhiShu_Ansi(int16_t market, const char* code) {
+  return TypeIn("stockcategory::IsShangHaiZhiShu_Ansi", market, code, {{1, 1}});
+}
+
+bool IsShenZhenZhiShu_Ansi(int16_t market, const char* code) {
+  return TypeIn("stockcategory::IsShenZhenZhiShu_Ansi", market, code, {{6, 6}});
+}
+
+bool Is_A_stock(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::Is_A_stock", market, code,
+                 {{2, 2}, {4, 4}, {7, 7}, {9, 10}, kBeijing});
+}
+
+bool Is_A_stock_Ansi(int16_t market, const char* code) {
+  return TypeIn("stockcategory::Is_A_stock_Ansi", market, code,
+                {{2, 2}, {4, 4}, {7, 7}, {9, 10}, kBeijing});
+}
+
+bool Is_B_stock(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::Is_B_stock", market, code, {{3, 3}, {8, 8}});
+}
+
+bool Is_B_stock_Ansi(int16_t market, const char* code) {
+  return TypeIn("stockcategory::Is_B_stock_Ansi", market, code, {{3, 3}, {8, 8}});
+}
+
+bool IsBlock(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::IsBlock", market, code, {{22, 32}});
+}
+
+bool IsBlock_Ansi(int16_t market, const char* code) {
+  return TypeIn("stockcategory::IsBlock_Ansi", market, code, {{22, 32}});
+}
+
+bool IsHangYeBlock(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::IsHangYeBlock", market, code, {{22, 22}});
+}
+
+bool IsDiYuBlock(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::IsDiYuBlock", market, code, {{23, 23}});
+}
+
+bool IsGaiNianBlock(int16_t market, const std::wstring& code) {
+  return TypeInW("stockcategory::IsGaiNianBlock", market, code, {{24, 24}});
+}
+
+const char* TradeStatusTextKey(int32_t status) {
+  switch (status) {
+    case 0: return "IDR_TEXT_BIZ_TRADE_UNKNOWN";
+    case 1: return "IDR_TEXT_BIZ_TRADE_CLOSE";
+    case 2: return "IDR_TEXT_BIZ_TRADE_NOTOPEN";
+    case 3: return "IDR_TEXT_BIZ_TRADE_JHJJ";
+    case 4: return "IDR_TEXT_BIZ_TRADE_UPCOMING";
+    case 5: return "IDR_TEXT_BIZ_TRADE_TRADING";
+    case 6: return "IDR_TEXT_BIZ_TRADE_AM_TRADE";
+    case 7: return "IDR_TEXT_BIZ_TRADE_NOONBREAK";
+    case 8: return "IDR_TEXT_BIZ_TRADE_PM_TRADE";
+    case 20: return "IDR_TEXT_BIZ_TRADE_JHJJ";
+    default: return "";
+  }
+}
+
+std::wstring GetTradeStatusText(const data_center::MarketStatusRecord& record) {
+  const char* key = TradeStatusTextKey(record.status);
+  if (key[0] == '\0')
+    return std::wstring();
+  TextLookup lookup;
+  {
+    std::lock_guard<std::mutex> lock(LookupLock());
+    lookup = Lookup();
+  }
+  return lookup ? lookup(key) : std::wstring();
+}
+
+void SetTextLookup(TextLookup lookup) {
+  std::lock_guard<std::mutex> lock(LookupLock());
+  Lookup() = std::move(lookup);
+}
+
+}  // namespace stockcategory
