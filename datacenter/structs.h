@@ -37,6 +37,7 @@ struct ResultMsg {
   int32_t reqId = -1;   // the answered request; -1 for pushed data
   int16_t ansType = 0;  // 100 for pushed updates
   bool flag = false;
+  uint8_t flagB = 0;  // 1 on the last page of a paged history
 };
 
 // NetStatus::state values.
@@ -129,6 +130,7 @@ struct RegOrderQueue_req {
 struct GetTickData_req {
   int16_t market = 0;
   std::string code;
+  int16_t source = 0;  // -1 in answers to pushed ticks, 0 for a tick query
 };
 
 struct GetMinData_req {
@@ -195,8 +197,6 @@ struct RegStockHq_ans {
 
 struct RegCodes_ans {};
 struct RegCodes_req {};
-struct RegCPTMin_ans {};
-struct RegCPTMin_req {};
 struct RegOptStockHq_ans {};
 struct RegOptStockHq_req {};
 struct RegType2Stock_ans {};
@@ -205,7 +205,6 @@ struct RegType2StockSimple_ans {};
 struct RegBlock2Stock_ans {};
 struct RegStock2Block_ans {};
 struct RegStock2Block_req {};
-struct RegKLine_ans {};
 struct RegMarketStatus_ans {};
 struct RegMarketStatus_req {};
 struct RegTransData_ans {};
@@ -214,21 +213,13 @@ struct GetTradePeriod_ans {};
 struct GetTradePeriod_req {};
 struct GetStockBaseBatch_ans {};
 struct GetStockBaseBatch_req {};
-struct GetTickData_ans {};
 struct GetHisTickData_ans {};
 struct GetHisTickData_req {};
-struct GetMinData_ans {};
 struct GetOverlayMinData_ans {};
-struct GetHisMinData_ans {};
-struct GetHisMinData_req {};
-struct GetHisMinBatchData_ans {};
 struct KLineData_ans {};
 struct KLineData_req {};
-struct GetStockMFlow_ans {};
-struct GetStockMFlow_req {};
 struct GetStockMFlowBatch_ans {};
 struct GetStockMFlowBatch_req {};
-struct GetStockMFlowByDay_ans {};
 struct GetStockMFlowByTrade_ans {};
 struct GetStockMFlowByTrade_req {};
 struct GetQXData_ans {};
@@ -237,20 +228,16 @@ struct GetCWData_ans {};
 struct GetCWData_req {};
 struct GetCWVer_ans {};
 struct GetCWVer_req {};
-struct GetZhRank_ans {};
 struct GetMfRankSimp_ans {};
 struct GetMfRankSimp_req {};
 struct GetBkLed_ans {};
 struct GetBkLed_req {};
-struct GetFile_ans {};
 struct GetStockAHList_ans {};
 struct GetStockAHList_req {};
-struct GetUserLogin_ans {};
-struct GetStockHqSnap_ans {};
-struct GetStockHqSnap_req {};
-struct GetMarketNMX_ans {};
-struct GetChip_ans {};
 
 }  // namespace data_center::structs
+
+// The records of the quote answer decoders.
+#include "datacenter/answer_records.h"  // IWYU pragma: export
 
 #endif  // DATACENTER_STRUCTS_H_
