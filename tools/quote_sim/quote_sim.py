@@ -85,6 +85,10 @@ import quote_messages  # noqa: E402
 
 quote_messages.register(HANDLERS, STEP_OPS)
 
+import market_push  # noqa: E402
+
+market_push.register(HANDLERS, STEP_OPS)
+
 
 class Simulator:
     def __init__(self, script, record_file):

@@ -1,0 +1,235 @@
+"""Quote pushes and whole-market blocks built from scripted record tables.
+
+Written from the wire description of the pushes alone (no client code), so
+that a mistake on one side shows.  All integers are little-endian.  Values
+in the tables are the raw wire integers (prices in 0.0001, volumes and
+amounts in 0.01), so a test states the scaling it expects itself.
+
+Step ops:
+  {"op": "push_records", "type": 100, "records": [{...}, ...],
+   "payload_len": n}
+      one frame per record (type 170: one frame holding every record as an
+      item); "payload_len" cuts (or zero-pads) each payload to n bytes to
+      send short bodies.  Event: PUSHREC <conn> <type> <n_frames>
+  {"op": "market_full", "data_type": 268435456, "prefix": 100000000,
+   "group": 1, "width": 96, "records": [{...}, ...],
+   "count": n, "head_width": n, "zlen": n, "cut_data": n, "cut_zlib": n,
+   "raw_data_hex": ".."}
+      a full block: count records of width words, zlib-compressed; the
+      optional overrides write another count/width into the head, another
+      compressed length, cut the uncompressed data or the zlib stream, or
+      replace the uncompressed data.  The records become the group's state.
+  {"op": "market_delta", "data_type": .., "prefix": .., "group": ..,
+   "changes": [{"index": r, "fields": {..}, "words": {"7": n}}],
+   "cut_data": n, "zlen": n, "raw_data_hex": ".."}
+      a delta block against the group's state: per record a bitmap of
+      ceil(width / 8) bytes (most significant bit first = word 0) and the
+      changed words; the state is updated.
+  Event of both: MARKET <conn> <full|delta> <data_type> <prefix> <group>
+                 <count> <zlen> <raw_len>
+
+Record fields:
+  100: security_id, time (hhmmssmmm), pre_close, open, high, low, last,
+       volume, amount                                   (52 bytes)
+  102: security_id, ext_ratio1, ext_percent, ext_volume1, ext_volume2,
+       ext_ratio2, ext_price1, ext_price2, ext_value1, ext_value2 (108)
+  110: security_id, bids, asks: up to ten [price, volume] (260 bytes)
+  170: security_id, a, b, c, selector, kind              (28 per item)
+  whole-market record (width words, 96 read by the client): security_id,
+       pre_close, open, high, low, last, volume, amount, aux1..aux3,
+       ext_ratio1, ext_percent, ext_volume1, ext_volume2, ext_ratio2,
+       ext_price1, ext_price2, ext_value1, ext_value2, rise, fall, flat,
+       flow0..flow7, flow9, flow10, kind3, ratio0..ratio7, and "words":
+       {"k": uint32} for any word.
+"""
+
+import struct
+import zlib
+
+PUSH_LAYOUTS = {
+    100: (52, {
+        "security_id": (0, "i"), "time": (4, "i"), "pre_close": (8, "I"),
+        "open": (12, "I"), "high": (16, "I"), "low": (20, "I"),
+        "last": (24, "I"), "volume": (36, "q"), "amount": (44, "q"),
+    }),
+    102: (108, {
+        "security_id": (0, "i"), "ext_ratio1": (20, "i"),
+        "ext_percent": (28, "i"), "ext_volume1": (36, "q"),
+        "ext_volume2": (44, "q"), "ext_ratio2": (60, "i"),
+        "ext_price1": (64, "i"), "ext_price2": (68, "i"),
+        "ext_value1": (92, "q"), "ext_value2": (100, "q"),
+    }),
+    110: (260, {"security_id": (0, "i")}),
+    170: (28, {
+        "security_id": (0, "i"), "a": (8, "i"), "b": (12, "i"),
+        "c": (16, "i"), "selector": (20, "i"), "kind": (24, "i"),
+    }),
+}
+
+MARKET_FIELDS = {
+    "security_id": (0, "i"), "pre_close": (4, "I"), "open": (8, "I"),
+    "high": (12, "I"), "low": (16, "I"), "last": (20, "I"),
+    "volume": (32, "q"), "amount": (40, "q"),
+    "aux1": (48, "i"), "aux2": (52, "i"), "aux3": (56, "i"),
+    "ext_ratio1": (64, "i"), "ext_percent": (72, "i"),
+    "ext_volume1": (80, "q"), "ext_volume2": (88, "q"),
+    "ext_ratio2": (104, "i"), "ext_price1": (108, "i"),
+    "ext_price2": (112, "i"), "ext_value1": (144, "q"),
+    "ext_value2": (152, "q"), "rise": (160, "h"), "fall": (162, "h"),
+    "flat": (164, "h"),
+    "flow0": (168, "q"), "flow2": (176, "q"), "flow4": (184, "q"),
+    "flow6": (192, "q"), "flow1": (200, "q"), "flow3": (208, "q"),
+    "flow5": (216, "q"), "flow7": (224, "q"), "flow10": (232, "q"),
+    "flow9": (240, "q"), "kind3": (248, "h"),
+    "ratio0": (252, "i"), "ratio1": (256, "i"), "ratio2": (260, "i"),
+    "ratio3": (268, "i"), "ratio4": (272, "i"), "ratio5": (276, "i"),
+    "ratio6": (288, "i"), "ratio7": (292, "i"),
+}
+
+
+def _put_fields(buf, fields, values):
+    for name, value in values.items():
+        if name in ("words", "bids", "asks"):
+            continue
+        if name not in fields:
+            raise ValueError("unknown record field %r" % name)
+        offset, fmt = fields[name]
+        struct.pack_into("<" + fmt, buf, offset, int(value))
+
+
+def push_payload(quote_type, record):
+    """The payload of one push of |quote_type| (for 170: one item)."""
+    size, fields = PUSH_LAYOUTS[quote_type]
+    buf = bytearray(size)
+    _put_fields(buf, fields, record)
+    if quote_type == 110:
+        for key, base in (("bids", 8), ("asks", 140)):
+            for i, level in enumerate(record.get(key, [])[:10]):
+                struct.pack_into("<Iq", buf, base + 12 * i, int(level[0]),
+                                 int(level[1]))
+    return bytes(buf)
+
+
+def market_record(width, record):
+    """A whole-market record of |width| 32-bit words."""
+    buf = bytearray(4 * width)
+    _put_fields(buf, MARKET_FIELDS, record)
+    for k, value in record.get("words", {}).items():
+        struct.pack_into("<I", buf, 4 * int(k), int(value) & 0xFFFFFFFF)
+    return buf
+
+
+def delta_bytes(old_records, new_records, width):
+    """Per record: the bitmap of changed words, then those words."""
+    out = bytearray()
+    nbytes = (width + 7) // 8
+    for old, new in zip(old_records, new_records):
+        bitmap = bytearray(nbytes)
+        words = bytearray()
+        for k in range(width):
+            if old[4 * k:4 * k + 4] != new[4 * k:4 * k + 4]:
+                bitmap[k // 8] |= 0x80 >> (k % 8)
+                words += new[4 * k:4 * k + 4]
+        out += bitmap + words
+    return bytes(out)
+
+
+class MarketState:
+    """The records the simulator last sent per (prefix, group)."""
+
+    def __init__(self):
+        self.groups = {}
+
+
+def _market_state(conn):
+    state = getattr(conn, "market_push_state", None)
+    if state is None:
+        state = MarketState()
+        conn.market_push_state = state
+    return state
+
+
+def _block(step, full, count, width, raw):
+    compressed = zlib.compress(raw)
+    if "cut_zlib" in step:
+        compressed = compressed[:int(step["cut_zlib"])]
+    zlen = int(step.get("zlen", len(compressed)))
+    head = struct.pack("<iiiiii", int(step["prefix"]), int(step["group"]),
+                       0 if full else int(step.get("delta_flag", 1)),
+                       int(step.get("count", count)) if full else 0,
+                       int(step.get("head_width", width)) if full else 0,
+                       zlen)
+    return head + compressed, zlen
+
+
+async def step_push_records(conn, step):
+    quote_type = int(step["type"])
+    records = step.get("records", [])
+    payloads = []
+    if quote_type == 170:
+        payloads.append(b"".join(push_payload(170, r) for r in records))
+    else:
+        payloads = [push_payload(quote_type, r) for r in records]
+    if "payload_len" in step:
+        n = int(step["payload_len"])
+        payloads = [(p + bytes(max(0, n - len(p))))[:n] for p in payloads]
+    for payload in payloads:
+        await conn.send_frame(quote_type, payload)
+    conn.sim.event("PUSHREC", conn.index, quote_type, len(payloads),
+                   conn=conn.index, type=quote_type, frames=len(payloads))
+
+
+async def _send_block(conn, step, kind, count, raw, full, width):
+    body, zlen = _block(step, full, count, width, raw)
+    data_type = int(step.get("data_type", 0x10000000))
+    await conn.send_frame(data_type, body)
+    conn.sim.event("MARKET", conn.index, kind, data_type, step["prefix"],
+                   step["group"], count, zlen, len(raw), conn=conn.index,
+                   kind=kind, type=data_type, count=count, zlen=zlen,
+                   raw_len=len(raw))
+
+
+async def step_market_full(conn, step):
+    width = int(step.get("width", 96))
+    records = [market_record(width, r) for r in step.get("records", [])]
+    raw = b"".join(bytes(r) for r in records)
+    if "raw_data_hex" in step:
+        raw = bytes.fromhex(step["raw_data_hex"])
+    if "cut_data" in step:
+        raw = raw[:int(step["cut_data"])]
+    key = (int(step["prefix"]), int(step["group"]))
+    _market_state(conn).groups[key] = (width, records)
+    await _send_block(conn, step, "full", len(records), raw, True, width)
+
+
+async def step_market_delta(conn, step):
+    key = (int(step["prefix"]), int(step["group"]))
+    width, records = _market_state(conn).groups.get(key, (96, []))
+    new_records = [bytearray(r) for r in records]
+    for change in step.get("changes", []):
+        rec = new_records[int(change["index"])]
+        _put_fields(rec, MARKET_FIELDS, change.get("fields", {}))
+        for k, value in change.get("words", {}).items():
+            struct.pack_into("<I", rec, 4 * int(k), int(value) & 0xFFFFFFFF)
+    raw = delta_bytes(records, new_records, width)
+    if "raw_data_hex" in step:
+        raw = bytes.fromhex(step["raw_data_hex"])
+    if "cut_data" in step:
+        raw = raw[:int(step["cut_data"])]
+    _market_state(conn).groups[key] = (width, new_records)
+    await _send_block(conn, step, "delta", len(records), raw, False, width)
+
+
+def register(handlers, step_ops):
+    del handlers  # no answer handlers: everything here is pushed
+    step_ops.update({
+        "push_records": step_push_records,
+        "market_full": step_market_full,
+        "market_delta": step_market_delta,
+    })
+
+
+__all__ = ["register", "push_payload", "market_record", "delta_bytes"]
+
+if __name__ == "__main__":
+    raise SystemExit("imported by quote_sim.py")
