@@ -19,21 +19,43 @@
 namespace data_center::test {
 namespace {
 
-// The frame types registered in this program: the handler units built so
-// far and the probe of these tests. Each handler unit that joins the
-// `datacenter_handlers` library adds its key here.
-const std::set<int32_t> kRegisteredFrameTypes = {kProbeFrameType};
+// The frame types the program registers. Test programs add probes of their
+// own with keys from 990000 to 999999, which are left out of the comparison.
+const std::set<int32_t> kRegisteredFrameTypes = {
+    10020, 10001, 100, 101, 102, 110, 170,           // replies and quote pushes
+    0x10000000, 0x19000000, 0x20000000, 0x23000000,  // whole-market blocks
+    120, 123, 130, 136, 132, 134, 165};              // minute, tick, flow, queue
+// The query-reply sub-codes the program registers.
+const std::set<int32_t> kRegisteredSubCodes = {90, 91,  92, 93, 94, 300, 301, 302, 303,
+                                               304, 61, 71, 76, 77, 98,  99,  380, 501};
 
-TEST(FrameHandlerRegistryTest, HoldsExactlyTheBuiltRegistrations) {
-  std::vector<int32_t> keys = net::RegisteredFrameTypes();
-  const std::set<int32_t> unique(keys.begin(), keys.end());
-  EXPECT_EQ(keys.size(), unique.size()) << "a frame type is registered twice";
-  EXPECT_EQ(kRegisteredFrameTypes, unique);
-  EXPECT_TRUE(net::RegisteredQueryReplySubCodes().empty());
+bool IsTestProbe(int32_t key) {
+  return key >= 990000 && key <= 999999;
+}
+
+void ExpectUniqueSet(const std::vector<int32_t>& keys, const std::set<int32_t>& expected) {
+  std::set<int32_t> unique;
+  size_t program_keys = 0;
+  for (int32_t key : keys) {
+    if (IsTestProbe(key))
+      continue;
+    ++program_keys;
+    unique.insert(key);
+  }
+  EXPECT_EQ(program_keys, unique.size()) << "a key is registered twice";
+  EXPECT_EQ(expected, unique);
+}
+
+TEST(FrameHandlerRegistryTest, HoldsExactlyTheProgramsRegistrations) {
+  ExpectUniqueSet(net::RegisteredFrameTypes(), kRegisteredFrameTypes);
+  ExpectUniqueSet(net::RegisteredQueryReplySubCodes(), kRegisteredSubCodes);
   for (int32_t key : kRegisteredFrameTypes)
     EXPECT_NE(nullptr, net::FindFrameHandler(key)) << key;
+  for (int32_t key : kRegisteredSubCodes)
+    EXPECT_NE(nullptr, net::FindQueryReplyHandler(key)) << key;
+  EXPECT_NE(nullptr, net::FindFrameHandler(kProbeFrameType));
   EXPECT_EQ(nullptr, net::FindFrameHandler(103));
-  EXPECT_EQ(nullptr, net::FindQueryReplyHandler(77));
+  EXPECT_EQ(nullptr, net::FindQueryReplyHandler(62));
 }
 
 TEST(FrameHandlerRegistryTest, FramesOfUnregisteredTypesAreDroppedSilently) {
