@@ -29,5 +29,6 @@ list(APPEND DATACENTER_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/answer_tick_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/answer_minute_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/answer_misc_test.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tests/answer_file_test.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/answer_file_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/answer_e2e_test.cc)
 list(APPEND DATACENTER_TEST_LIBS ZLIB::ZLIB)

@@ -85,6 +85,10 @@ import quote_messages  # noqa: E402
 
 quote_messages.register(HANDLERS, STEP_OPS)
 
+import answer_pages  # noqa: E402
+
+answer_pages.register(HANDLERS, STEP_OPS)
+
 import market_push  # noqa: E402
 
 market_push.register(HANDLERS, STEP_OPS)

@@ -1,0 +1,245 @@
+"""Scripted answers of the simulator: K-line pages, tick pages, file
+information and pieces, a login reply with a status, and pushes of ticks,
+minutes and money flow.
+
+Answer handler (name it in a script's "answers"):
+  {"type": "*", "handler": "answer_pages"}
+    10001 login   as quote_messages' login (check, LOGIN event), but the
+                  reply body is 12 bytes then the int32 status: 200 accepted,
+                  403 refused
+    10020 query   QUERY event as quote_messages, then by sub-code:
+      90-94, 300-304  "<id>=<date>,<count>": up to <count> bars of the
+                      security's scripted history dated up to <date> (the
+                      newest ones), one reply; KPAGE <conn> <reqid> <n>
+      61              "<id>=<first>-<last>": the ticks first..last that
+                      exist; TPAGE <conn> <reqid> <start> <n>
+      77              "<name>=?": the file's size (0 for an unknown name)
+      76              "<name>=<first>-<last>": that piece of the file;
+                      PIECE <conn> <name> <offset> <len>
+    any other type    quote_messages' "quote" handler
+
+Script (top level):
+  "answer_pages": {
+    "kline": {"<security id>": {"bars": 2500, "first_date": 20100104}},
+    "ticks": {"<security id>": 1020},
+    "files": {"<name>": {"size": 50000, "seed": 3, "trade_date": 20240105}}
+  }
+  Day bars fall on consecutive calendar days from first_date; bar i has
+  open 10.00 + i/10000 (wire 100000 + i) and volume 100 * (i + 1).
+  Tick i has serial i, price 10.00 + i/10000 and volume 100 * (i + 1).
+  File bytes are frame_codec.pattern(size, seed); "trade_date" overwrites
+  bytes 4 to 7 with that int32.
+
+Step ops:
+  {"op": "push_ticks", "security_id": n, "count": k, "first": 0}   type 130
+  {"op": "push_minutes", "security_id": n, "count": k}            type 120
+  {"op": "push_mflow", "security_id": n, "extended": false}       132 / 134
+"""
+
+import datetime
+import struct
+
+import frame_codec
+import quote_messages
+
+HEAD = struct.Struct("<iiii")
+BAR = struct.Struct("<iiIIIIIqq")
+TICK = struct.Struct("<iiiiIq8xii4x")
+
+
+def _config(conn):
+    return conn.sim.script.get("answer_pages", {})
+
+
+def _day(first_date, i):
+    d = datetime.date(first_date // 10000, first_date // 100 % 100,
+                      first_date % 100) + datetime.timedelta(days=i)
+    return d.year * 10000 + d.month * 100 + d.day
+
+
+def _bar(first_date, i):
+    price = 100000 + i
+    return BAR.pack(0, _day(first_date, i), price - 50, price, price + 500,
+                    price - 500, price + 100, 100 * (i + 1), 10000 * (i + 1))
+
+
+def _tick(security_id, i):
+    return TICK.pack(security_id, 93000000 + (i % 3600) * 1000, i, 0,
+                     100000 + i, 100 * (i + 1), 1, 0)
+
+
+def _file_bytes(spec):
+    data = bytearray(frame_codec.pattern(int(spec["size"]),
+                                         int(spec.get("seed", 0))))
+    if "trade_date" in spec and len(data) >= 8:
+        data[4:8] = struct.pack("<i", int(spec["trade_date"]))
+    return bytes(data)
+
+
+def _name_field(name):
+    raw = name.encode("latin-1")[:64]
+    return raw + b"\0" * (64 - len(raw))
+
+
+async def _reply(conn, req_id, sub_code, payload, variant=0):
+    await conn.send_frame(10020, HEAD.pack(req_id, variant, 0, sub_code) +
+                          payload)
+
+
+async def _kline(conn, msg):
+    left, _, right = msg.text.partition("=")
+    date_text, _, count_text = right.partition(",")
+    spec = _config(conn).get("kline", {}).get(left)
+    bars = []
+    if spec is not None:
+        first = int(spec.get("first_date", 20100104))
+        total = int(spec.get("bars", 0))
+        until = int(date_text or 0)
+        last = total - 1
+        while last >= 0 and _day(first, last) > until:
+            last -= 1
+        count = int(count_text or 0)
+        start = max(0, last - count + 1)
+        bars = [_bar(first, i) for i in range(start, last + 1)]
+    conn.sim.event("KPAGE", conn.index, msg.req_id, len(bars),
+                   conn=conn.index, req_id=msg.req_id, n=len(bars))
+    await _reply(conn, msg.req_id, msg.sub_code,
+                 struct.pack("<ii", int(left), len(bars)) + b"".join(bars))
+
+
+async def _ticks(conn, msg):
+    left, _, right = msg.text.partition("=")
+    first_text, _, last_text = right.partition("-")
+    security_id = int(left)
+    total = int(_config(conn).get("ticks", {}).get(left, 0))
+    first = int(first_text)
+    last = min(int(last_text), total - 1)
+    records = [_tick(security_id, i) for i in range(first, last + 1)]
+    conn.sim.event("TPAGE", conn.index, msg.req_id, first, len(records),
+                   conn=conn.index, req_id=msg.req_id, start=first,
+                   n=len(records))
+    await _reply(conn, msg.req_id, 61,
+                 struct.pack("<iii", 0, first, len(records)) +
+                 b"".join(records))
+
+
+async def _file_info(conn, msg):
+    name = msg.text[:-2] if msg.text.endswith("=?") else msg.text
+    spec = _config(conn).get("files", {}).get(name)
+    size = int(spec["size"]) if spec else 0
+    await _reply(conn, msg.req_id, 77, _name_field(name) +
+                 struct.pack("<i", size))
+
+
+async def _file_piece(conn, msg):
+    name, _, rng = msg.text.rpartition("=")
+    first_text, _, last_text = rng.partition("-")
+    spec = _config(conn).get("files", {}).get(name)
+    data = _file_bytes(spec) if spec else b""
+    first = int(first_text)
+    piece = data[first:int(last_text) + 1]
+    conn.sim.event("PIECE", conn.index, name, first, len(piece),
+                   conn=conn.index, name=name, offset=first, n=len(piece))
+    await _reply(conn, msg.req_id, 76, _name_field(name) +
+                 struct.pack("<ii", first, len(piece)) + piece)
+
+
+_BY_SUB_CODE = {61: _ticks, 77: _file_info, 76: _file_piece}
+for _code in (90, 91, 92, 93, 94, 300, 301, 302, 303, 304):
+    _BY_SUB_CODE[_code] = _kline
+
+
+async def on_login_status(conn, frame):
+    msg = quote_messages.Message(frame.payload)
+    fields = {}
+    for line in msg.text.split("\n"):
+        key, _, value = line.partition("=")
+        fields[key] = value
+    user = fields.get("UserName", "")
+    want = conn.sim.script.get("login")
+    ok = want is None or (user == want.get("user") and
+                          fields.get("Password", "") == want.get("password"))
+    state = quote_messages.state_of(conn)
+    state.logins += 1
+    state.logged_in = state.logged_in or ok
+    state.subs.clear()
+    state.full_market.clear()
+    conn.sim.event("LOGIN", conn.index, msg.req_id, user.replace(" ", "_") or
+                   "~", int(ok), conn=conn.index, req_id=msg.req_id,
+                   user=user, ok=ok)
+    await conn.send_frame(frame.type, struct.pack("<iiii", msg.req_id, 0, 0,
+                                                  200 if ok else 403))
+    async with conn.progress:
+        conn.progress.notify_all()
+
+
+async def on_answer_pages(conn, frame):
+    if frame.type == 10001:
+        await on_login_status(conn, frame)
+        return
+    if frame.type != 10020:
+        await quote_messages.on_quote(conn, frame)
+        return
+    try:
+        msg = quote_messages.Message(frame.payload)
+    except ValueError:
+        return
+    await quote_messages.on_query(conn, frame)
+    handler = _BY_SUB_CODE.get(msg.sub_code)
+    if handler is None:
+        return
+    try:
+        await handler(conn, msg)
+    except (ValueError, KeyError) as e:
+        conn.sim.event("BADMSG", conn.index, frame.type,
+                       str(e).replace(" ", "_"), conn=conn.index,
+                       type=frame.type, error=str(e))
+
+
+async def step_push_ticks(conn, step):
+    sid = int(step["security_id"])
+    first = int(step.get("first", 0))
+    body = b"".join(_tick(sid, first + i) for i in range(int(step["count"])))
+    await conn.send_frame(130, body)
+    conn.sim.event("PUSH", conn.index, 130, sid, conn=conn.index, type=130,
+                   security_id=sid)
+
+
+async def step_push_minutes(conn, step):
+    sid = int(step["security_id"])
+    body = struct.pack("<i", sid)
+    for i in range(int(step["count"])):
+        price = 100000 + i
+        body += struct.pack("<iIIIIIqq4x", i, 100000, price, price + 10,
+                            price - 10, price, 100 * (i + 1), 1000 * (i + 1))
+    await conn.send_frame(120, body)
+    conn.sim.event("PUSH", conn.index, 120, sid, conn=conn.index, type=120,
+                   security_id=sid)
+
+
+async def step_push_mflow(conn, step):
+    sid = int(step["security_id"])
+    extended = bool(step.get("extended"))
+    body = struct.pack("<ii", sid, 0) + b"\0" * 64
+    body += struct.pack("<8q", 100, 200, 300, 400, 50, 50, 50, 50)
+    body += struct.pack("<3q", 1, 2, 3) if extended else b"\0" * 8
+    frame_type = 134 if extended else 132
+    await conn.send_frame(frame_type, body)
+    conn.sim.event("PUSH", conn.index, frame_type, sid, conn=conn.index,
+                   type=frame_type, security_id=sid)
+
+
+def register(handlers, step_ops):
+    handlers.update({
+        "answer_pages": on_answer_pages,
+        "login_status": on_login_status,
+    })
+    step_ops.update({
+        "push_ticks": step_push_ticks,
+        "push_minutes": step_push_minutes,
+        "push_mflow": step_push_mflow,
+    })
+
+
+if __name__ == "__main__":
+    raise SystemExit("imported by quote_sim.py")
