@@ -1,0 +1,125 @@
+#include "platform/desktop/autostart.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "platform/sysapi/paths.h"
+
+namespace desktop {
+
+namespace {
+
+std::string ConfigHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/')
+    return xdg;
+  const char* home = std::getenv("HOME");
+  return sysapi::JoinPath(home && home[0] ? home : "/tmp", ".config");
+}
+
+std::string AutoStartFolder() {
+  return sysapi::JoinPath(ConfigHome(), "autostart");
+}
+
+}  // namespace
+
+std::string AutoStartEntryPath() {
+  return sysapi::JoinPath(AutoStartFolder(), kAutoStartEntryName);
+}
+
+std::string QuoteExecArgument(std::string_view program) {
+  std::string out = "\"";
+  for (char c : program) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      return std::string();
+    if (c == '"' || c == '`' || c == '$' || c == '\\')
+      out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+bool WriteAutoStartEntry(std::string_view program) {
+  if (program.empty())
+    return false;
+  std::string exec = QuoteExecArgument(program);
+  if (exec.empty())
+    return false;
+  if (!sysapi::CreateDirectories(AutoStartFolder()))
+    return false;
+  std::string path = AutoStartEntryPath();
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out)
+      return false;
+    out << "[Desktop Entry]\n"
+        << "Type=Application\n"
+        << "Name=VSKAControl\n"
+        << "Exec=" << exec << "\n"
+        << "Terminal=false\n"
+        << "X-GNOME-Autostart-enabled=true\n";
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool RemoveAutoStartEntry() {
+  std::string path = AutoStartEntryPath();
+  if (::unlink(path.c_str()) == 0)
+    return true;
+  return !AutoStartEntryExists();
+}
+
+bool AutoStartEntryExists() {
+  struct stat st;
+  return ::stat(AutoStartEntryPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadAutoStartProgram(std::string* program) {
+  std::ifstream in(AutoStartEntryPath(), std::ios::binary);
+  if (!in)
+    return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Exec=", 0) != 0)
+      continue;
+    std::string value = line.substr(5);
+    std::string out;
+    if (!value.empty() && value.front() == '"') {
+      for (size_t i = 1; i < value.size(); ++i) {
+        char c = value[i];
+        if (c == '\\' && i + 1 < value.size()) {
+          out += value[++i];
+        } else if (c == '"') {
+          break;
+        } else {
+          out += c;
+        }
+      }
+    } else {
+      out = value;
+    }
+    *program = out;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace desktop

@@ -1,0 +1,39 @@
+// The user's autostart entry: "VSKAControl_Starter.desktop" in the XDG
+// autostart folder (${XDG_CONFIG_HOME:-~/.config}/autostart/). It stands in
+// for the Run value "VSKAControl_Starter": the entry exists while start with
+// the session is on, and its Exec line names the program.
+// Any thread; the functions touch only the file system.
+#ifndef PLATFORM_DESKTOP_AUTOSTART_H_
+#define PLATFORM_DESKTOP_AUTOSTART_H_
+
+#include <string>
+#include <string_view>
+
+namespace desktop {
+
+// The entry's file name.
+inline constexpr char kAutoStartEntryName[] = "VSKAControl_Starter.desktop";
+
+// The full path of the entry (the folder need not exist).
+std::string AutoStartEntryPath();
+
+// Quotes |program| for an Exec line: the path in double quotes with '"',
+// '`', '$' and '\' escaped. Empty when the path holds a control character
+// (a newline would start another key of the entry).
+std::string QuoteExecArgument(std::string_view program);
+
+// Writes the entry for |program| (replacing an older one). False when the
+// path is unusable or the file cannot be written; nothing half-written is
+// left behind.
+[[nodiscard]] bool WriteAutoStartEntry(std::string_view program);
+// Removes the entry. True when it is gone afterwards.
+bool RemoveAutoStartEntry();
+// True when the entry exists.
+bool AutoStartEntryExists();
+// The program named by the entry's Exec line, unquoted; false when there is
+// no entry or no Exec line (|program| unchanged).
+bool ReadAutoStartProgram(std::string* program);
+
+}  // namespace desktop
+
+#endif  // PLATFORM_DESKTOP_AUTOSTART_H_
