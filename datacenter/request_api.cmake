@@ -12,3 +12,7 @@ target_sources(datacenter PRIVATE
 list(APPEND DATACENTER_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/request_test_util.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/request_stores_test.cc)
+list(APPEND DATACENTER_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/request_api_test.cc)
+list(APPEND DATACENTER_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/request_facade_test.cc)
