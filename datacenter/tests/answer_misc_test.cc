@@ -8,6 +8,7 @@
 
 #include "constants/startup_date.h"
 #include "datacenter/tests/frame_builder.h"
+#include "datacenter/frame_handler_registry.h"
 #include "datacenter/tests/quote_test_util.h"
 
 namespace data_center::test {
@@ -306,6 +307,23 @@ TEST_F(MiscAnswerTest, LoginStatusGivesTheResult) {
   DispatchFrame(10001, BodyBuilder().I32(1).I32(0).I32(200).payload());  // 12 bytes
   DispatchFrame(10001, std::string());
   EXPECT_EQ(0u, LoginRec::Get().Count());
+}
+
+// --- registration -------------------------------------------------------
+
+TEST(AnswerRegistryTest, EveryAnswerKindHasItsHandler) {
+  for (int32_t type : {120, 123, 130, 132, 134, 136, 165, 10001}) {
+    SCOPED_TRACE(type);
+    EXPECT_NE(nullptr, net::FindFrameHandler(type));
+  }
+  for (int32_t sub : {61, 71, 76, 77, 90, 91, 92, 93, 94, 98, 99, 300, 301, 302, 303, 304, 380,
+                      501}) {
+    SCOPED_TRACE(sub);
+    EXPECT_NE(nullptr, net::FindQueryReplyHandler(sub));
+  }
+  // Frame type 165 is accepted and ignored.
+  const std::string body = BodyBuilder().Zeros(64).Body();
+  EXPECT_TRUE(DispatchFrame(165, body));
 }
 
 }  // namespace
