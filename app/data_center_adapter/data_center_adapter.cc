@@ -1,0 +1,323 @@
+#include "app/data_center_adapter/data_center_adapter.h"
+
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/data_center_adapter/global_data_mgr.h"
+#include "base/log.h"
+#include "base/miscutil_system.h"
+#include "datacenter/market_store_iface.h"
+#include "platform/sysapi/ini_profile.h"
+
+namespace data_center {
+
+// ---------------------------------------------------------------------------
+// AppLoops.
+
+std::mutex AppLoops::lock_;
+async_task::scoped_refptr<async_task::MessageLoopProxy> AppLoops::ui_;
+async_task::scoped_refptr<async_task::MessageLoopProxy> AppLoops::logic_;
+bool AppLoops::ready_ = false;
+
+namespace {
+
+// A proxy for |loop|, which must be the calling thread's current loop (a
+// proxy binds to the loop of the thread that makes it).
+async_task::scoped_refptr<async_task::MessageLoopProxy> ProxyForCurrent(async_task::MessageLoop* loop) {
+  if (loop == nullptr || async_task::MessageLoop::current() != loop)
+    return nullptr;
+  return async_task::MessageLoopProxy::CreateForCurrentThread();
+}
+
+}  // namespace
+
+void AppLoops::Publish(async_task::MessageLoop* ui,
+                       async_task::scoped_refptr<async_task::MessageLoopProxy> logic) {
+  async_task::scoped_refptr<async_task::MessageLoopProxy> ui_proxy = ProxyForCurrent(ui);
+  std::lock_guard<std::mutex> lock(lock_);
+  if (!ready_)
+    ready_ = logic.get() != nullptr;
+  ui_ = std::move(ui_proxy);
+  logic_ = std::move(logic);
+}
+
+void AppLoops::Clear() {
+  async_task::scoped_refptr<async_task::MessageLoopProxy> ui;
+  async_task::scoped_refptr<async_task::MessageLoopProxy> logic;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    ui = std::exchange(ui_, nullptr);
+    logic = std::exchange(logic_, nullptr);
+  }
+  // The proxies are released outside the lock.
+}
+
+bool AppLoops::LoopsReady() {
+  std::lock_guard<std::mutex> lock(lock_);
+  return ready_;
+}
+
+bool AppLoops::HasUiLoop() {
+  return Ui().get() != nullptr;
+}
+
+bool AppLoops::HasLogicLoop() {
+  return Logic().get() != nullptr;
+}
+
+bool AppLoops::OnUiThread() {
+  async_task::scoped_refptr<async_task::MessageLoopProxy> ui = Ui();
+  return ui && ui->IsOnCurrentThread();
+}
+
+async_task::scoped_refptr<async_task::MessageLoopProxy> AppLoops::Ui() {
+  std::lock_guard<std::mutex> lock(lock_);
+  return ui_;
+}
+
+async_task::scoped_refptr<async_task::MessageLoopProxy> AppLoops::Logic() {
+  std::lock_guard<std::mutex> lock(lock_);
+  return logic_;
+}
+
+bool AppLoops::PostToUi(async_task::Task* task, int64_t delay_ms) {
+  async_task::scoped_refptr<async_task::MessageLoopProxy> ui = Ui();
+  if (!ui || !LoopsReady()) {
+    delete task;
+    return false;
+  }
+  return delay_ms > 0 ? ui->PostDelayedTask(task, delay_ms) : ui->PostTask(task);
+}
+
+bool AppLoops::PostToLogic(async_task::Task* task, int64_t delay_ms) {
+  async_task::scoped_refptr<async_task::MessageLoopProxy> logic = Logic();
+  if (!logic) {
+    delete task;
+    return false;
+  }
+  return delay_ms > 0 ? logic->PostDelayedTask(task, delay_ms) : logic->PostTask(task);
+}
+
+// ---------------------------------------------------------------------------
+// The market store as the data center sees it.
+
+namespace {
+
+class MarketStoreBridge final : public IMarketStore {
+ public:
+  bool Init(const std::wstring& home_dir, const std::wstring& cache_dir) override {
+    return CPTDBEngine::GetInstance()->Init(cache_dir, home_dir);
+  }
+  bool LoadData() override { return CPTDBEngine::GetInstance()->LoadData(); }
+  bool IsMarketLoaded(int16_t market) const override {
+    return CPTDBEngine::GetInstance()->GetMarket(market) != nullptr;
+  }
+  bool IsCodeExist(int16_t market, const std::string& code) const override {
+    return CPTDBEngine::GetInstance()->IsCodeExist(market, code);
+  }
+  bool GetMarketCodeInfo(int16_t market,
+                         const std::string& code,
+                         MarketCodeInfo* info) const override {
+    KeySearchStockInfo entry;
+    if (!CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, &entry))
+      return false;
+    info->securityType = entry.category;
+    return true;
+  }
+  bool GetMarketStatus(int16_t market,
+                       const std::string& code,
+                       MarketStatusRecord* record) const override {
+    int32_t status = 0;
+    if (!CPTDBEngine::GetInstance()->GetMarketStatus(market, code, &status))
+      return false;
+    record->status = status;
+    return true;
+  }
+  bool GetCurrStockData(int16_t market,
+                        const std::string& code,
+                        StockHqRecord* record) const override {
+    return CPTDBEngine::GetInstance()->GetCurrStockData(market, code, record);
+  }
+};
+
+MarketStoreBridge* StoreBridge() {
+  static MarketStoreBridge bridge;
+  return &bridge;
+}
+
+// The market-code answer in the store's form. The answer record gains its
+// members with the code-table decoder; until then nothing can be updated.
+template <class Ans>
+bool ToMarketCodes(const Ans& ans, MarketCodesAnswer* out) {
+  if constexpr (requires { ans.market; ans.fullFlag; ans.checkCode; ans.codes; }) {
+    out->market = static_cast<int16_t>(ans.market);
+    out->fullFlag = static_cast<int16_t>(ans.fullFlag);
+    out->checkCode = ans.checkCode;
+    out->codes.assign(ans.codes.begin(), ans.codes.end());
+    return true;
+  } else {
+    (void)ans;
+    (void)out;
+    return false;
+  }
+}
+
+template <class Ans, class Req>
+bool ToMarketStatus(const Ans& ans, const Req& req, int16_t* market, std::vector<TypeStatus>* out) {
+  if constexpr (requires { req.market; ans.vTypeStatus; }) {
+    *market = static_cast<int16_t>(req.market);
+    for (const auto& item : ans.vTypeStatus)
+      out->push_back(TypeStatus{static_cast<int32_t>(item.type), static_cast<int32_t>(item.status)});
+    return true;
+  } else {
+    (void)ans;
+    (void)req;
+    (void)market;
+    (void)out;
+    return false;
+  }
+}
+
+// The callbacks the data center calls on data_worker_thread.
+void OnNetStatus(const structs::NetStatus* status) {
+  DataCenterAdapter* self = DataCenterAdapter::GetInstance();
+  self->Deliver(self->NewTask(&DataCenterAdapter::NetStatusSignalEmit, *status), "netStatus");
+}
+
+void OnServerInfo(const structs::GetTestNetRes_ans* ans) {
+  DataCenterAdapter* self = DataCenterAdapter::GetInstance();
+  self->Deliver(self->NewTask(&DataCenterAdapter::ServerInfoSignalEmit, *ans), "serverInfo");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// DataCenterAdapter.
+
+DataCenterAdapter* DataCenterAdapter::GetInstance() {
+  static DataCenterAdapter* instance = new DataCenterAdapter();
+  return instance;
+}
+
+DataCenterAdapter::DataCenterAdapter() {
+  RegisterCallbacks();
+}
+
+namespace {
+
+// The emitter of one answer kind: two kinds update the market store first.
+template <class Ans, class Req, auto Sig>
+constexpr auto EmitterFor() {
+  if constexpr (std::is_same_v<Ans, structs::RegCodes_ans>)
+    return &DataCenterAdapter::RegCodesSignalEmit;
+  else if constexpr (std::is_same_v<Ans, structs::RegMarketStatus_ans>)
+    return &DataCenterAdapter::RegStatusSignalEmit;
+  else
+    return &DataCenterAdapter::AnswerSignalEmit<Ans, Req, Sig>;
+}
+
+}  // namespace
+
+void DataCenterAdapter::RegisterCallbacks() {
+  DataCenterManager* dc = DataCenterManager::GetInstance();
+  dc->AddTypedCallback("netStatus", &OnNetStatus);
+  dc->AddTypedCallback("serverInfo", &OnServerInfo);
+  // One callback per answer kind, in the hub's order.
+#define DC_ADAPTER_REGISTER(member, name, Ans, Req)                                         \
+  {                                                                                        \
+    ResultCallback<structs::Ans, structs::Req> fn =                                        \
+        [](const structs::Ans* a, const structs::Req* r, const structs::ResultMsg* m) {    \
+          DataCenterAdapter* self = DataCenterAdapter::GetInstance();                      \
+          self->Deliver(                                                                   \
+              self->NewTask(                                                               \
+                  EmitterFor<structs::Ans, structs::Req, &DataCenterSignals::member>(), *a, \
+                  *r, *m),                                                                 \
+              name);                                                                       \
+        };                                                                                 \
+    dc->AddTypedCallback(name, fn);                                                        \
+  }
+  DC_ANSWER_KINDS(DC_ADAPTER_REGISTER)
+#undef DC_ADAPTER_REGISTER
+}
+
+void DataCenterAdapter::Deliver(async_task::Task* task, const char* name) {
+  if (AppLoops::PostToUi(task))
+    return;
+  {
+    std::lock_guard<std::mutex> lock(factory_lock_);
+    ++dropped_;
+  }
+  fw::log::LogDebug("[DataCenterAdapter] no UI loop, answer dropped: %s", name);
+}
+
+int64_t DataCenterAdapter::dropped_count() const {
+  std::lock_guard<std::mutex> lock(factory_lock_);
+  return dropped_;
+}
+
+void DataCenterAdapter::SetStarterForTesting(
+    std::function<bool(const DataCenterInitParam&)> starter) {
+  starter_ = std::move(starter);
+}
+
+bool DataCenterAdapter::ReadCompressFlag(const std::wstring& server_ini) {
+  return sysapi::GetPrivateProfileIntW(L"hqserver", L"compressflag", 1, server_ini.c_str()) == 1;
+}
+
+bool DataCenterAdapter::Init() {
+  const std::wstring home = miscutil::GetModuleDir();
+  const std::wstring cache = miscutil::GetAppDataDir();
+  DataCenterInitParam param;
+  param.homeDir = home;
+  param.cacheDir = cache;
+  param.compress = ReadCompressFlag(home + L"config\\server.ini");
+  bool ok;
+  if (starter_) {
+    ok = starter_(param);
+  } else {
+    SetMarketStore(StoreBridge());
+    ok = DataCenterManager::GetInstance()->Init(param);
+  }
+  if (!ok)
+    return false;
+  GlobalDataMgr::GetInstance()->Init();
+  return true;
+}
+
+void DataCenterAdapter::Uninit() {}
+
+void DataCenterAdapter::NetStatusSignalEmit(const structs::NetStatus& status) {
+  DataCenterSignals::GetInstance()->netStatus(status);
+}
+
+void DataCenterAdapter::ServerInfoSignalEmit(const structs::GetTestNetRes_ans& ans) {
+  DataCenterSignals::GetInstance()->serverInfo(ans);
+}
+
+void DataCenterAdapter::RegCodesSignalEmit(const structs::RegCodes_ans& ans,
+                                           const structs::RegCodes_req& req,
+                                           const structs::ResultMsg& msg) {
+  MarketCodesAnswer codes;
+  if (ToMarketCodes(ans, &codes)) {
+    CPTDBEngine::GetInstance()->UpdateMarketCodes(codes.market, codes);
+    fw::log::LogInfo(
+        "[DataCenterAdapter::RegCodesSignalEmit] UpdateMarketCodes,market:%d,flage:%d,code count:%d",
+        static_cast<int>(codes.market), static_cast<int>(codes.fullFlag),
+        static_cast<int>(codes.codes.size()));
+  }
+  DataCenterSignals::GetInstance()->regCodes(ans, req, msg);
+}
+
+void DataCenterAdapter::RegStatusSignalEmit(const structs::RegMarketStatus_ans& ans,
+                                            const structs::RegMarketStatus_req& req,
+                                            const structs::ResultMsg& msg) {
+  int16_t market = 0;
+  std::vector<TypeStatus> statuses;
+  if (ToMarketStatus(ans, req, &market, &statuses))
+    CPTDBEngine::GetInstance()->UpdateMarketStatus(market, statuses);
+  DataCenterSignals::GetInstance()->regStatus(ans, req, msg);
+}
+
+}  // namespace data_center

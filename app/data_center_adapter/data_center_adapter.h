@@ -1,0 +1,134 @@
+#ifndef APP_DATA_CENTER_ADAPTER_DATA_CENTER_ADAPTER_H_
+#define APP_DATA_CENTER_ADAPTER_DATA_CENTER_ADAPTER_H_
+
+// The program's loop globals (AppLoops) and the data-center adapter
+// (DataCenterAdapter), which hands every answer of the data center to the UI
+// thread as a signal of the DataCenterSignals hub.
+//
+// AppLoops: the UI loop, the logic loop and the loops-ready flag. App::Run
+// publishes them on the UI thread before the login window and clears them
+// when the UI loop has ended. Other threads never see a raw loop pointer:
+// they post through a reference-counted MessageLoopProxy copied under
+// |lock_|, so a post made while (or after) the loop goes away fails cleanly
+// and deletes its task instead of touching a dead loop.
+//
+// DataCenterAdapter: its callbacks run on data_worker_thread; each copies
+// the answer triple into a task of the adapter's factory and posts it to the
+// UI loop, where the emitter fires the hub's signal, so every slot runs on
+// the UI thread in the order the data thread produced the answers. With no
+// UI loop (before App::Run publishes it, after the UI loop ended) the answer
+// is dropped with a debug line: UI slots never run on a worker thread.
+// Ownership: one instance, created on first use (the main window's first
+// custom message, on the UI thread), lives to process exit.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "base/message_loop.h"
+#include "base/message_loop_proxy.h"
+#include "base/ref_counted.h"
+#include "base/task.h"
+#include "datacenter/data_center_manager.h"
+#include "datacenter/data_center_signals.h"
+#include "datacenter/structs.h"
+
+namespace data_center {
+
+class AppLoops {
+ public:
+  // UI thread. |ui| (not owned) must be the calling thread's loop; |logic|
+  // is the logic thread's proxy and may be null. Sets the loops-ready flag
+  // once the logic loop exists (never cleared).
+  static void Publish(async_task::MessageLoop* ui,
+                      async_task::scoped_refptr<async_task::MessageLoopProxy> logic);
+  // UI thread, after the UI loop ended: later posts fail.
+  static void Clear();
+
+  // Any thread.
+  static bool LoopsReady();
+  static bool HasUiLoop();
+  static bool HasLogicLoop();
+  // True on the UI loop's thread while it is published.
+  static bool OnUiThread();
+  // Each takes ownership of |task|. False (task deleted unrun) when the
+  // loop is not published or already gone.
+  static bool PostToUi(async_task::Task* task, int64_t delay_ms = 0);
+  static bool PostToLogic(async_task::Task* task, int64_t delay_ms = 0);
+
+ private:
+  static async_task::scoped_refptr<async_task::MessageLoopProxy> Ui();
+  static async_task::scoped_refptr<async_task::MessageLoopProxy> Logic();
+
+  static std::mutex lock_;
+  static async_task::scoped_refptr<async_task::MessageLoopProxy> ui_;     // Guarded by lock_.
+  static async_task::scoped_refptr<async_task::MessageLoopProxy> logic_;  // Guarded by lock_.
+  static bool ready_;                                          // Guarded by lock_.
+};
+
+class DataCenterAdapter {
+ public:
+  // The first call (UI thread) builds the adapter and registers its 42
+  // callbacks with the data center.
+  static DataCenterAdapter* GetInstance();
+
+  DataCenterAdapter(const DataCenterAdapter&) = delete;
+  DataCenterAdapter& operator=(const DataCenterAdapter&) = delete;
+
+  // UI thread. Installs the market store, starts the data center with the
+  // installation folder as home, the user's data folder as cache and the
+  // compression switch of config\server.ini, then the global data updater.
+  // False when the data center cannot start (the caller logs it).
+  bool Init();
+  // Shutdown step; the registration stays and nothing is released.
+  void Uninit();
+
+  // The compression switch of |server_ini|: [hqserver] compressflag == 1
+  // (a missing file, section or key reads as 1).
+  static bool ReadCompressFlag(const std::wstring& server_ini);
+
+  // Test seam: replaces the data-center start of Init (null: the real one).
+  void SetStarterForTesting(std::function<bool(const DataCenterInitParam&)> starter);
+
+  // Emitters (UI thread): each fires one hub signal with its arguments.
+  void NetStatusSignalEmit(const structs::NetStatus& status);
+  void ServerInfoSignalEmit(const structs::GetTestNetRes_ans& ans);
+  void RegCodesSignalEmit(const structs::RegCodes_ans& ans,
+                          const structs::RegCodes_req& req,
+                          const structs::ResultMsg& msg);
+  void RegStatusSignalEmit(const structs::RegMarketStatus_ans& ans,
+                           const structs::RegMarketStatus_req& req,
+                           const structs::ResultMsg& msg);
+  template <class Ans, class Req, DataCenterSignals::AnswerSignal<Ans, Req> DataCenterSignals::*Sig>
+  void AnswerSignalEmit(const Ans& ans, const Req& req, const structs::ResultMsg& msg) {
+    (DataCenterSignals::GetInstance()->*Sig)(ans, req, msg);
+  }
+
+  // Counts of answers dropped because no UI loop ran (for tests).
+  int64_t dropped_count() const;
+
+  // Posts |task| (made by the factory) to the UI loop; drops it with a debug
+  // line naming |name| when there is none. Data thread.
+  void Deliver(async_task::Task* task, const char* name);
+
+  async_task::CancelableTask* NewTask(auto method, auto&&... args) {
+    std::lock_guard<std::mutex> lock(factory_lock_);
+    return factory_.NewRunnableMethod(method, std::forward<decltype(args)>(args)...);
+  }
+
+ private:
+  DataCenterAdapter();
+  ~DataCenterAdapter() = default;
+  void RegisterCallbacks();
+
+  std::function<bool(const DataCenterInitParam&)> starter_;  // UI thread.
+  mutable std::mutex factory_lock_;  // Guards the factory while tasks are made.
+  int64_t dropped_ = 0;              // Guarded by factory_lock_.
+  // Declared last: revokes the queued tasks first.
+  async_task::ScopedRunnableMethodFactory<DataCenterAdapter> factory_{this};
+};
+
+}  // namespace data_center
+
+#endif  // APP_DATA_CENTER_ADAPTER_DATA_CENTER_ADAPTER_H_

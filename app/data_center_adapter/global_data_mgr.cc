@@ -1,0 +1,503 @@
+#include "app/data_center_adapter/global_data_mgr.h"
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include <pugixml.hpp>
+
+#include "app/data_center_adapter/data_center_adapter.h"
+#include "base/log.h"
+#include "base/miscutil_system.h"
+#include "datacenter/data_center_manager.h"
+#include "datacenter/data_center_signals.h"
+#include "datacenter/hq_connection.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/ini_profile.h"
+#include "platform/sysapi/paths.h"
+
+namespace data_center {
+
+namespace {
+
+constexpr char kFileListName[] = "data_file_list.xml";
+
+std::filesystem::path NativePath(const std::wstring& path) {
+  return std::filesystem::path(sysapi::WideToUtf8(sysapi::NormalizeSeparators(path)));
+}
+
+bool FileExists(const std::wstring& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(NativePath(path), ec);
+}
+
+// A file name the server sends must stay inside the temp folder.
+bool IsPlainFileName(const std::wstring& name) {
+  return !name.empty() && name != L"." && name != L".." &&
+         name.find_first_of(L"/\\") == std::wstring::npos && name.find(L'\0') == std::wstring::npos;
+}
+
+// The request record in the data center's form; its members come with the
+// file-transfer requests.
+template <class Req>
+void FillGetFileReq(const std::string& name,
+                    const std::string& check,
+                    int32_t pos,
+                    int32_t len,
+                    Req* req) {
+  if constexpr (requires { req->sFileName; })
+    req->sFileName = name;
+  else if constexpr (requires { req->fileName; })
+    req->fileName = name;
+  if constexpr (requires { req->sCheckSum; })
+    req->sCheckSum = check;
+  if constexpr (requires { req->iPos; })
+    req->iPos = pos;
+  if constexpr (requires { req->iLen; })
+    req->iLen = len;
+  (void)check;
+  (void)pos;
+  (void)len;
+}
+
+// The announcement that every market's code table was renewed.
+template <class Ans = structs::RegCodes_ans, class Req = structs::RegCodes_req>
+void EmitCodesRenewed() {
+  Ans ans;
+  Req req;
+  structs::ResultMsg msg;
+  msg.code = 0;
+  if constexpr (requires { ans.market; ans.fullFlag; }) {
+    ans.market = -1;
+    ans.fullFlag = 1;
+  }
+  if constexpr (requires { req.market; })
+    req.market = -1;
+  fw::log::LogInfo("[GlobalDataMgr::OnFilesDownloaded] announce renewed code tables");
+  DataCenterSignals::GetInstance()->regCodes(ans, req, msg);
+}
+
+bool DefaultFileRequest(const std::string& name,
+                        const std::string& /*check*/,
+                        int32_t pos,
+                        int32_t len,
+                        int32_t* req_id) {
+  net::HqConnection* conn = net::HqConnection::GetInstance();
+  if (!conn->connected()) {
+    fw::log::LogWarning("[datacenter::net::HQ_GetFile] Net disconnect!");
+    return false;
+  }
+  *req_id = net::NextRequestId();
+  return pos > 0 ? conn->SendFileRangeQuery(name, pos, len, *req_id)
+                 : conn->SendFileInfoQuery(name, *req_id);
+}
+
+bool DefaultReload(const std::vector<std::string>& names, std::vector<FileImportResult>* results) {
+  if (!CPTDBEngine::GetInstance()->Reload(names, results)) {
+    fw::log::LogError("[DataCenterManager::Init] CPTDBEngine::GetInstance()->Reload fail");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::vector<std::wstring>& GlobalDataMgr::KnownFiles() {
+  static const std::vector<std::wstring> kFiles = {
+      L"security_history_name.txt.gz",    L"SecurityInfo.dat.gz",
+      L"harbor_right_factor.dat.gz",      L"sector_SecuritySample.xml.gz",
+      L"sector_sw_relation.xml.gz",       L"stat_summary.dat.gz",
+      L"stat_ex_summary.dat.gz",          L"120_days_inst_stat.dat.gz",
+      L"inst_stat_summary.dat.gz",        L"ude_percent_day_900888201.dat.gz",
+      L"ude_percent_day_900888202.dat.gz", L"ude_percent_day_900888203.dat.gz",
+      L"ude_day_900888002.dat.gz",        L"ude_day_900888003.dat.gz",
+      L"sector_star_chart_his_data.txt.gz", L"ShareChgInfoHis.dat.gz",
+      L"ShareChgInfo.dat.gz",             L"sh_index_sample.xml.gz",
+      L"sz_index_sample.xml.gz",          L"n_days_his_pre_close_px.dat.gz"};
+  return kFiles;
+}
+
+GlobalDataMgr* GlobalDataMgr::GetInstance() {
+  static GlobalDataMgr* instance = new GlobalDataMgr();
+  return instance;
+}
+
+GlobalDataMgr::GlobalDataMgr() {
+  BuildFolders();
+  ConnectAnswerSlots();
+}
+
+GlobalDataMgr::~GlobalDataMgr() = default;
+
+void GlobalDataMgr::BuildFolders() {
+  const std::wstring app = miscutil::GetAppDataDir();
+  data_dir_ = app + L"data\\";
+  block_dir_ = app + L"data\\BLOCK\\";
+  md5_file_ = block_dir_ + L"md5config.ini";
+  temp_dir_ = app + L"data\\TEMP\\";
+}
+
+void GlobalDataMgr::ConnectAnswerSlots() {
+  data_wapi_signal::BannerSignals& banner = data_wapi_signal::GetBannerSignals();
+  banner.loginBanner.connect(this, &GlobalDataMgr::OnLoginBanner);
+  banner.exitBanner.connect(this, &GlobalDataMgr::OnExitBanner);
+  data_wapi_signal::LoginSignals& login = data_wapi_signal::GetLoginSignals();
+  login.pwdLogin.connect(this, &GlobalDataMgr::OnPwdLogin);
+  login.sendPhoneAuthCode.connect(this, &GlobalDataMgr::OnSendPhoneAuthCode);
+  login.phoneAuthCodeLogin.connect(this, &GlobalDataMgr::OnPhoneAuthCodeLogin);
+  data_wapi_signal::GetSimulatedTradeUserInfoSignal().connect(this, &GlobalDataMgr::OnSimTrade);
+}
+
+void GlobalDataMgr::Init() {
+  if (inited_)
+    return;
+  inited_ = true;
+  DataCenterSignals* hub = DataCenterSignals::GetInstance();
+  hub->netStatus.connect(this, &GlobalDataMgr::GetNetStatusHandleData);
+  hub->regCPTMin.connect(this, &GlobalDataMgr::RegCPTMinHandleData);
+  hub->getFile.connect(this, &GlobalDataMgr::GetFileHandleData);
+  data_wapi_signal::GetFilesDownloadedSignal().connect(this, &GlobalDataMgr::OnFilesDownloaded);
+  BuildFolders();
+  miscutil::CreateDirectories(data_dir_.c_str());
+  miscutil::CreateDirectories(block_dir_.c_str());
+  miscutil::CreateDirectories(temp_dir_.c_str());
+}
+
+void GlobalDataMgr::Uninit() {
+  disconnect_all();
+  fallbacks_.clear();
+}
+
+void GlobalDataMgr::SetFileRequester(FileRequester requester) {
+  requester_ = std::move(requester);
+}
+
+void GlobalDataMgr::SetDownloader(Downloader downloader) {
+  downloader_ = std::move(downloader);
+}
+
+void GlobalDataMgr::SetReloader(Reloader reloader) {
+  reloader_ = std::move(reloader);
+}
+
+void GlobalDataMgr::GetNetStatusHandleData(const structs::NetStatus& status) {
+  fw::log::LogInfo("[GlobalDataMgr::GetNetStatusHandleData] status:[%d]", status.state);
+  current_net_status_ = status.state;
+  if (status.state == structs::NET_STATE_CONNECTED) {
+    AppLoops::PostToUi(factory_.NewRunnableMethod(&GlobalDataMgr::StartUpdating), kUpdateDelayMs);
+  } else if (status.state == structs::NET_STATE_DISCONNECTED) {
+    DataCenterManager::GetInstance()->ClearAllReqInfo();
+  }
+}
+
+void GlobalDataMgr::StartUpdating() {
+  fw::log::LogMessage(__FILE__, __LINE__, "GlobalDataMgr::StartUpdating", 1).stream()
+      << "current_net_status_=" << current_net_status_;
+  if (current_net_status_ != structs::NET_STATE_CONNECTED)
+    return;
+  LoadMd5Config();
+  pending_.clear();
+  int32_t req_id = -1;
+  structs::GetFile_req req;
+  GetFile(kFileListName, "", 0, &req_id, &req);
+  pending_[req_id] = PendingFile{kFileListName, "", 0, kPieceLength};
+}
+
+bool GlobalDataMgr::GetFile(const std::string& name,
+                            const std::string& check,
+                            int32_t pos,
+                            int32_t* req_id,
+                            structs::GetFile_req* req) {
+  *req_id = -1;
+  FillGetFileReq(name, check, pos, kPieceLength, req);
+  const bool sent = requester_ ? requester_(name, check, pos, kPieceLength, req_id)
+                               : DefaultFileRequest(name, check, pos, kPieceLength, req_id);
+  if (!sent) {
+    *req_id = -1;
+    fw::log::LogError(
+        "[GlobalDataMgr::GetFile] HQ_GetFile fail,req.sFileName:%s,req.sCheckSum:%s,req.iPos:%d,"
+        "req.iLen:%d",
+        name.c_str(), check.c_str(), pos, kPieceLength);
+    return false;
+  }
+  return true;
+}
+
+void GlobalDataMgr::GetFileHandleData(const structs::GetFile_ans& ans,
+                                      const structs::GetFile_req& /*req*/,
+                                      const structs::ResultMsg& msg) {
+  if (msg.code != 0)
+    return;
+  auto it = pending_.find(msg.reqId);
+  if (it == pending_.end() || msg.reqId == -1)
+    return;
+  const std::wstring name = sysapi::GbkToWide(it->second.name);
+  pending_.erase(it);
+  if (!UpdateFile(name, ans.vBuf))
+    return;
+  if (name == L"data_file_list.xml")
+    CheckNeedUpdateFiles();
+}
+
+bool GlobalDataMgr::UpdateFile(const std::wstring& name, const std::vector<uint8_t>& bytes) {
+  if (!IsPlainFileName(name)) {
+    fw::log::LogError(L"[GlobalDataMgr::UpdateFile] bad file name:%s", name.c_str());
+    return false;
+  }
+  miscutil::CreateDirectories(temp_dir_.c_str());
+  std::ofstream out(NativePath(temp_dir_ + name), std::ios::binary | std::ios::trunc);
+  if (!out) {
+    fw::log::LogError(L"[GlobalDataMgr::UpdateFile] open fail:%s", (temp_dir_ + name).c_str());
+    return false;
+  }
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    fw::log::LogError(L"[GlobalDataMgr::UpdateFile] write fail:%s", (temp_dir_ + name).c_str());
+    return false;
+  }
+  return true;
+}
+
+void GlobalDataMgr::LoadMd5Config() {
+  for (const std::wstring& name : KnownFiles()) {
+    wchar_t buffer[260] = {};
+    sysapi::GetPrivateProfileStringW(name.c_str(), L"md5", L"", buffer, 260, md5_file_.c_str());
+    md5_table_[name] = buffer;
+  }
+}
+
+void GlobalDataMgr::SaveMd5(const std::wstring& name, const std::wstring& md5) {
+  md5_table_[name] = md5;
+  if (!sysapi::WritePrivateProfileStringW(name.c_str(), L"md5", md5.c_str(), md5_file_.c_str()))
+    fw::log::LogError(L"[GlobalDataMgr::SaveMd5] write fail,file:%s", name.c_str());
+}
+
+void GlobalDataMgr::CheckNeedUpdateFiles() {
+  download_list_.clear();
+  for (auto& [name, md5] : md5_table_) {
+    if (!FileExists(temp_dir_ + name))
+      md5.clear();
+  }
+  const std::wstring list_path = temp_dir_ + L"data_file_list.xml";
+  fw::log::LogInfo(L"[GlobalDataMgr::CheckNeedUpdateFiles] start parse xml,path:%s",
+                   list_path.c_str());
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_file(NativePath(list_path).c_str());
+  if (!parsed || !doc.document_element()) {
+    fw::log::LogInfo("[GlobalDataMgr::CheckNeedUpdateFiles] load xml fail");
+    return;
+  }
+  try {
+    for (pugi::xml_node info : doc.document_element().children("FileInfo")) {
+      data_wapi::DataFileItem item;
+      for (pugi::xml_node child : info.children()) {
+        const std::string tag = child.name();
+        std::wstring text = sysapi::Utf8ToWide(child.text().get());
+        if (tag == "ID")
+          item.ID = std::move(text);
+        else if (tag == "Name")
+          item.Name = std::move(text);
+        else if (tag == "URL")
+          item.URL = std::move(text);
+      }
+      auto known = md5_table_.find(item.Name);
+      if (known != md5_table_.end() && known->second != item.ID)
+        download_list_[item.Name] = item;
+    }
+  } catch (const std::exception&) {
+    fw::log::LogInfo("[GlobalDataMgr::CheckNeedUpdateFiles] parse xml fail");
+  }
+  if (download_list_.empty()) {
+    fw::log::LogInfo("[GlobalDataMgr::CheckNeedUpdateFiles]no file need download");
+    return;
+  }
+  fw::log::LogInfo("[GlobalDataMgr::CheckNeedUpdateFiles] start download file by http,file num:%d",
+                   static_cast<int>(download_list_.size()));
+  if (downloader_)
+    downloader_(download_list_);
+  else
+    fw::log::LogError("[GlobalDataMgr::CheckNeedUpdateFiles] no downloader");
+}
+
+void GlobalDataMgr::OnFilesDownloaded(int /*all_arrived*/,
+                                      const std::map<std::wstring, std::wstring>& files) {
+  if (files.empty())
+    return;
+  std::vector<std::string> names;
+  for (const auto& entry : files)
+    names.push_back(sysapi::WideToGbk(entry.first));
+  std::vector<FileImportResult> results;
+  const bool reloaded = reloader_ ? reloader_(names, &results) : DefaultReload(names, &results);
+  // An MD5 is recorded only for a file whose reload succeeded; a failed one
+  // keeps its old MD5 and is downloaded again by the next check.
+  auto reload_ok = [&](const std::string& name) {
+    for (const FileImportResult& r : results) {
+      if (r.name == name)
+        return r.ok;
+    }
+    return reloaded && results.empty();
+  };
+  bool codes_renewed = false;
+  for (const auto& [name, md5] : files) {
+    const std::string gbk = sysapi::WideToGbk(name);
+    if (!reload_ok(gbk)) {
+      fw::log::LogError(L"[GlobalDataMgr::OnFilesDownloaded] reload fail,file:%s", name.c_str());
+      continue;
+    }
+    SaveMd5(name, md5);
+    fw::log::LogInfo(L"[GlobalDataMgr::OnFilesDownloaded] md5 saved,file:%s,md5:%s", name.c_str(),
+                     md5.c_str());
+    if (name == L"SecurityInfo.dat.gz")
+      codes_renewed = true;
+  }
+  if (codes_renewed)
+    EmitCodesRenewed();
+}
+
+void GlobalDataMgr::RegCPTMinHandleData(const structs::RegCPTMin_ans& ans,
+                                        const structs::RegCPTMin_req& req,
+                                        const structs::ResultMsg& /*msg*/) {
+  fw::log::LogInfo("[GlobalDataMgr::RegCPTMinHandleData] market:%d,TradeDate:%d",
+                   static_cast<int>(req.market), ans.dwTradeDate);
+  TradeMinute minute;
+  minute.dwTradeSequence = ans.dwTradeSequence;
+  minute.dwTradeDate = ans.dwTradeDate;
+  minute.dwTradeTime = ans.dwTradeTime;
+  CPTDBEngine::GetInstance()->UpdateCPTMin(req.market, minute);
+}
+
+// ---------------------------------------------------------------------------
+// Fallback answers.
+
+void GlobalDataMgr::PostFallback(FallbackKind kind,
+                                 const data_wapi::HttpRequestInfo& req,
+                                 int64_t delay_ms) {
+  if (!AppLoops::HasUiLoop())
+    return;
+  const int64_t serial = next_fallback_serial_++;
+  fallbacks_[serial] = Fallback{kind, req};
+  if (!AppLoops::PostToUi(factory_.NewRunnableMethod(&GlobalDataMgr::RunFallback, serial),
+                          delay_ms)) {
+    fallbacks_.erase(serial);
+  }
+}
+
+void GlobalDataMgr::PostLoginBannerTimeout(const data_wapi::HttpRequestInfo& req) {
+  PostFallback(FallbackKind::kLoginBanner, req, kBannerTimeoutMs);
+}
+
+void GlobalDataMgr::PostExitBannerTimeout(const data_wapi::HttpRequestInfo& req) {
+  PostFallback(FallbackKind::kExitBanner, req, kBannerTimeoutMs);
+}
+
+void GlobalDataMgr::PostPwdLoginTimeout(const data_wapi::HttpRequestInfo& req) {
+  PostFallback(FallbackKind::kPwdLogin, req, kLoginTimeoutMs);
+}
+
+void GlobalDataMgr::PostSendPhoneAuthCodeTimeout(const data_wapi::HttpRequestInfo& req) {
+  PostFallback(FallbackKind::kSendPhoneAuthCode, req, kLoginTimeoutMs);
+}
+
+void GlobalDataMgr::PostPhoneAuthCodeLoginTimeout(const data_wapi::HttpRequestInfo& req) {
+  PostFallback(FallbackKind::kPhoneAuthCodeLogin, req, kLoginTimeoutMs);
+}
+
+void GlobalDataMgr::PostSimTradeUserInfoTimeout() {
+  PostFallback(FallbackKind::kSimTrade, data_wapi::HttpRequestInfo(), kSimTradeTimeoutMs);
+}
+
+void GlobalDataMgr::RunFallback(int64_t serial) {
+  auto it = fallbacks_.find(serial);
+  if (it == fallbacks_.end())
+    return;  // Cancelled by the real answer.
+  const Fallback fb = std::move(it->second);
+  fallbacks_.erase(it);
+  // A fallback carries no data: it is a failure with the time-out flag set.
+  constexpr int kFailed = 0;
+  switch (fb.kind) {
+    case FallbackKind::kLoginBanner: {
+      data_wapi::GetLoginBannerRsp rsp;
+      rsp.req = fb.req;
+      rsp.isTimeout = true;
+      data_wapi_signal::GetBannerSignals().loginBanner(kFailed, rsp);
+      break;
+    }
+    case FallbackKind::kExitBanner: {
+      data_wapi::GetBannerRsp rsp;
+      rsp.req = fb.req;
+      rsp.isTimeout = true;
+      data_wapi_signal::GetBannerSignals().exitBanner(kFailed, rsp);
+      break;
+    }
+    case FallbackKind::kPwdLogin: {
+      data_wapi::PwdLoginRsp rsp;
+      rsp.req = fb.req;
+      rsp.isTimeout = true;
+      data_wapi_signal::GetLoginSignals().pwdLogin(kFailed, rsp);
+      break;
+    }
+    case FallbackKind::kSendPhoneAuthCode: {
+      data_wapi::SendPhoneAuthCodeRsp rsp;
+      rsp.req = fb.req;
+      rsp.isTimeout = true;
+      data_wapi_signal::GetLoginSignals().sendPhoneAuthCode(kFailed, rsp);
+      break;
+    }
+    case FallbackKind::kPhoneAuthCodeLogin: {
+      data_wapi::PhoneAuthCodeLoginRsp rsp;
+      rsp.req = fb.req;
+      rsp.isTimeout = true;
+      data_wapi_signal::GetLoginSignals().phoneAuthCodeLogin(kFailed, rsp);
+      break;
+    }
+    case FallbackKind::kSimTrade: {
+      data_wapi::GetSimulatedTradeUserInfoRsp rsp;
+      rsp.isTimeout = true;
+      data_wapi_signal::GetSimulatedTradeUserInfoSignal()(kFailed, rsp);
+      break;
+    }
+  }
+}
+
+void GlobalDataMgr::CancelFallbacks(FallbackKind kind, const data_wapi::HttpRequestInfo& req) {
+  for (auto it = fallbacks_.begin(); it != fallbacks_.end();) {
+    const bool match = it->second.kind == kind &&
+                       (kind == FallbackKind::kSimTrade ||
+                        (it->second.req.iReqType == req.iReqType &&
+                         it->second.req.iReqId == req.iReqId));
+    it = match ? fallbacks_.erase(it) : std::next(it);
+  }
+}
+
+void GlobalDataMgr::OnLoginBanner(int, const data_wapi::GetLoginBannerRsp& rsp) {
+  if (!rsp.isTimeout)
+    CancelFallbacks(FallbackKind::kLoginBanner, rsp.req);
+}
+
+void GlobalDataMgr::OnExitBanner(int, const data_wapi::GetBannerRsp& rsp) {
+  if (!rsp.isTimeout)
+    CancelFallbacks(FallbackKind::kExitBanner, rsp.req);
+}
+
+void GlobalDataMgr::OnPwdLogin(int, const data_wapi::PwdLoginRsp& rsp) {
+  if (!rsp.isTimeout)
+    CancelFallbacks(FallbackKind::kPwdLogin, rsp.req);
+}
+
+void GlobalDataMgr::OnSendPhoneAuthCode(int, const data_wapi::SendPhoneAuthCodeRsp& rsp) {
+  if (!rsp.isTimeout)
+    CancelFallbacks(FallbackKind::kSendPhoneAuthCode, rsp.req);
+}
+
+void GlobalDataMgr::OnPhoneAuthCodeLogin(int, const data_wapi::PhoneAuthCodeLoginRsp& rsp) {
+  if (!rsp.isTimeout)
+    CancelFallbacks(FallbackKind::kPhoneAuthCodeLogin, rsp.req);
+}
+
+void GlobalDataMgr::OnSimTrade(int, const data_wapi::GetSimulatedTradeUserInfoRsp& rsp) {
+  if (!rsp.isTimeout)
+    CancelFallbacks(FallbackKind::kSimTrade, rsp.req);
+}
+
+}  // namespace data_center

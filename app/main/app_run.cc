@@ -1,0 +1,92 @@
+#include "app/main/app_run.h"
+
+#include <memory>
+
+#include "app/data_center_adapter/data_center_adapter.h"
+#include "app/main/app.h"
+#include "app/main/standins/data_wapi.h"
+#include "app/main/standins/shell_standins.h"
+#include "base/log.h"
+#include "base/logic_thread.h"
+#include "base/miscutil_system.h"
+#include "platform/winc/winc.h"
+
+namespace app {
+
+MainMessageLoopForUI::~MainMessageLoopForUI() {
+  // The base loop runs the immediate tasks still queued and deletes the
+  // delayed ones, with its own 100-pass limit for tasks that post tasks.
+}
+
+void MainMessageLoopWrapper::BeforeMessage(const MSG& msg) {
+  wchar_t cls[64] = {};
+  if (msg.hwnd != nullptr && GetClassNameW(msg.hwnd, cls, 64) > 0 &&
+      std::wstring(cls) == L"VskaTaskWnd") {
+    return;
+  }
+  held_.clear();
+  has_held_ = false;
+  if (msg.message == WM_SYSCOMMAND) {
+    MSG next;
+    while (PeekMessageW(&next, nullptr, WM_SYSCOMMAND, WM_SYSCOMMAND,
+                              PM_REMOVE)) {
+      held_.push_back(next);
+      has_held_ = true;
+    }
+  }
+}
+
+void MainMessageLoopWrapper::AfterMessage(const MSG& /*msg*/) {
+  if (!has_held_)
+    return;
+  const std::vector<MSG> held = std::move(held_);
+  held_.clear();
+  has_held_ = false;
+  for (const MSG& m : held) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+bool ShowLoginWindow() {
+  UserDataMgr::GetInstance()->SetForgetPwdPanel(0);
+  UserDataMgr::GetInstance()->SaveUserData();
+  WeChatLoginFrame frame;
+  if (frame.ShowModal() == 1)
+    return true;
+  DataWapi::GetInstance()->Stop();
+  return false;
+}
+
+void CreateActiveMarker(const std::wstring& app_data) {
+  DWORD error = 0;
+  (void)miscutil::CreateEmptyFile(app_data + L"active.dat", &error);
+}
+
+bool App::Run(IMainWndDestroyHandler* handler) {
+  auto wrapper = std::make_unique<MainMessageLoopWrapper>();
+  auto ui_loop = std::make_unique<MainMessageLoopForUI>();
+  if (async_task::MessagePumpWin* pump = ui_loop->pump_win())
+    pump->AddObserver(wrapper.get());
+  auto logic = std::make_unique<CLogicThread>("logic_thread");
+  if (!logic->Start())
+    fw::log::LogError("App::Run | logic_thread start fail");
+  data_center::AppLoops::Publish(ui_loop.get(), logic->message_loop_proxy());
+  if (ShowLoginWindow()) {
+    CreateActiveMarker(miscutil::GetAppDataDir());
+    MainFrame frame(handler);
+    frame.Create();
+    ui_loop->Run();
+    logic->Stop();
+  }
+  data_center::AppLoops::Clear();
+  logic->Stop();
+  logic.reset();
+  if (async_task::MessagePumpWin* pump = ui_loop->pump_win())
+    pump->RemoveObserver(wrapper.get());
+  ui_loop.reset();
+  wrapper.reset();
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,385 @@
+#include "app/main/process_entry.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <locale>
+#include <vector>
+
+#include "app/data_center_adapter/data_center_adapter.h"
+#include "app/main/app_impl.h"
+#include "app/main/standins/shell_standins.h"
+#include "base/log.h"
+#include "base/miscutil_system.h"
+#include "platform/crashrpt/crash_rpt.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/ini_profile.h"
+#include "platform/sysapi/paths.h"
+#include "platform/webview/web_view.h"
+
+namespace app {
+
+namespace {
+
+bool g_clear_browser_cache = false;
+bool g_clear_data = false;
+
+std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t sep) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t pos = text.find(sep, start);
+    parts.push_back(text.substr(start, pos == std::wstring::npos ? std::wstring::npos : pos - start));
+    if (pos == std::wstring::npos)
+      return parts;
+    start = pos + 1;
+  }
+}
+
+// |*flag| from a "name=value" switch; unchanged with fewer than two pieces.
+void ReadSwitch(const std::wstring& part, const wchar_t* name, bool* flag) {
+  const std::vector<std::wstring> pieces = SplitAt(part, L'=');
+  if (pieces.size() < 2)
+    return;
+  *flag = pieces[0] == name && pieces[1] != L"0";
+}
+
+class FnTask : public async_task::Task {
+ public:
+  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void Run() override { fn_(); }
+
+ private:
+  std::function<void()> fn_;
+};
+
+}  // namespace
+
+bool ClearBrowserCacheFlag() {
+  return g_clear_browser_cache;
+}
+
+bool ClearDataFlag() {
+  return g_clear_data;
+}
+
+void ResetStartFlagsForTesting() {
+  g_clear_browser_cache = false;
+  g_clear_data = false;
+}
+
+void InitCmdLine(const std::wstring& text) {
+  if (text == L"update.exe") {
+    g_clear_browser_cache = true;
+    return;
+  }
+  if (text.find(L"Revive.exe") == std::wstring::npos)
+    return;
+  const std::vector<std::wstring> parts = SplitAt(text, L' ');
+  if (parts.size() >= 3) {
+    ReadSwitch(parts[1], L"-clearcefcache", &g_clear_browser_cache);
+    ReadSwitch(parts[2], L"-cleardatacahce", &g_clear_data);
+  }
+  if (g_clear_data) {
+    std::wstring folder = miscutil::GetAppDataDir();
+    while (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\'))
+      folder.pop_back();
+    miscutil::DeleteDirectoryTree(folder);
+  }
+}
+
+bool InitializeCef(bool clear_cache) {
+  webview::Engine* engine = webview::GetEngine();
+  std::vector<std::string> args;
+  if (engine->ExecuteProcess(args) >= 0)
+    return false;
+  std::string local = sysapi::LocalAppDataDir();
+  sysapi::CreateDirectories(local);
+  const std::wstring local_w = sysapi::Utf8ToWide(local);
+  const int severity = static_cast<int>(sysapi::GetPrivateProfileIntW(
+      L"Log", L"severity", 99, (local_w + L"VSKACef/cef_config.ini").c_str()));
+  webview::Settings settings;
+  settings.no_sandbox = 1;
+  settings.browser_subprocess_path = L"VSKABrowser";
+  settings.multi_threaded_message_loop = 1;
+  const std::wstring runlog = local_w + L"VSKACef/main/Runlog";
+  miscutil::CreateDirectories(runlog.c_str());
+  settings.log_file = runlog + L"/run.log";
+  settings.log_severity = severity;
+  settings.background_color = 0xFF090910;
+  settings.accept_language_list = L"zh-CN";
+  // The cache folder: temp folder + program name + "Browser".
+  std::error_code ec;
+  std::wstring name = miscutil::GetModuleFileName();
+  if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos)
+    name.resize(dot);
+  if (name.empty())
+    name = L"VSKA";
+  const std::filesystem::path cache = std::filesystem::temp_directory_path(ec) /
+                                      (sysapi::WideToUtf8(name) + "Browser");
+  if (clear_cache)
+    std::filesystem::remove_all(cache, ec);
+  std::filesystem::create_directories(cache, ec);
+  settings.cache_path = sysapi::Utf8ToWide(cache.string());
+  engine->Initialize(settings);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Activation channel.
+
+std::string ActivationSocketPath(const std::string& mutex_name) {
+  return sysapi::RuntimeDir() + mutex_name + ".activate";
+}
+
+ActivationServer::ActivationServer(std::function<void()> handler) : handler_(std::move(handler)) {}
+
+ActivationServer::~ActivationServer() {
+  Stop();
+}
+
+bool ActivationServer::Start(const std::string& socket_path) {
+  sockaddr_un addr{};
+  if (socket_path.size() >= sizeof(addr.sun_path))
+    return false;
+  listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listen_fd_ < 0)
+    return false;
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  // Only the holder of the instance lock gets here, so a file left by a
+  // crashed holder can be replaced.
+  unlink(socket_path.c_str());
+  if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+      listen(listen_fd_, 4) != 0 || pipe2(wake_pipe_, O_CLOEXEC) != 0) {
+    close(listen_fd_);
+    listen_fd_ = -1;
+    return false;
+  }
+  path_ = socket_path;
+  thread_ = std::make_unique<std::thread>([this] { Loop(); });
+  return true;
+}
+
+void ActivationServer::Stop() {
+  if (thread_) {
+    const char byte = 0;
+    (void)!write(wake_pipe_[1], &byte, 1);
+    thread_->join();
+    thread_.reset();
+  }
+  for (int* fd : {&listen_fd_, &wake_pipe_[0], &wake_pipe_[1]}) {
+    if (*fd >= 0)
+      close(*fd);
+    *fd = -1;
+  }
+  if (!path_.empty())
+    unlink(path_.c_str());
+  path_.clear();
+}
+
+void ActivationServer::Loop() {
+  for (;;) {
+    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      return;
+    }
+    if (fds[1].revents != 0)
+      return;
+    if ((fds[0].revents & POLLIN) == 0)
+      continue;
+    const int conn = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (conn < 0)
+      continue;
+    timeval tv{2, 0};
+    setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    char buf[16] = {};
+    const ssize_t n = read(conn, buf, sizeof(buf) - 1);
+    if (n > 0 && std::strncmp(buf, "activate", 8) == 0) {
+      (void)!write(conn, "ok\n", 3);
+      if (handler_)
+        handler_();
+    }
+    close(conn);
+  }
+}
+
+bool ActivateRunningInstance(const std::string& mutex_name) {
+  const std::string path = ActivationSocketPath(mutex_name);
+  sockaddr_un addr{};
+  if (path.size() >= sizeof(addr.sun_path))
+    return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0)
+    return false;
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  bool ok = false;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
+    timeval tv{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    if (write(fd, "activate\n", 9) == 9) {
+      char buf[4] = {};
+      ok = read(fd, buf, 3) == 3 && std::strncmp(buf, "ok\n", 3) == 0;
+    }
+  }
+  close(fd);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// InstanceGuard.
+
+namespace {
+
+int InstallCrashReport() {
+  crashrpt::InstallInfo info;
+  std::wstring product = miscutil::GetProductName();
+  if (product.empty())
+    product = miscutil::GetModuleFileName();
+  info.app_name = sysapi::WideToUtf8(product);
+  info.app_version = sysapi::WideToUtf8(miscutil::GetFileVersion());
+  info.email_subject = "ErrorReport";
+  info.priorities[0] = 3;
+  info.priorities[1] = 2;
+  info.priorities[2] = -1;
+  info.flags = 0x11FFF;
+  info.report_folder = sysapi::LocalAppDataDir() + "CrashRpt/UnsentCrashReports/" + info.app_name;
+  info.restart_cmd = "/restart";
+  const int result = crashrpt::crInstall(info);
+  if (result == 0) {
+    const std::string log = sysapi::WideToUtf8(miscutil::GetAppDataDir()) + "logs/client.log";
+    crashrpt::crAddFile2(log, "client.log", "Client Log", 3);
+    const std::string id = miscutil::system::GetNetWorkAddress();
+    crashrpt::crAddProperty("ClientId", id);
+    crashrpt::crSetClientId(id);
+  }
+  return result;
+}
+
+}  // namespace
+
+InstanceGuard::InstanceGuard(const std::string& mutex_name, bool open_log, bool install_crash_report)
+    : mutex_name_(mutex_name) {
+  if (install_crash_report)
+    crash_report_result_ = InstallCrashReport();
+  try {
+    std::locale::global(std::locale("zh_CN.UTF-8"));
+  } catch (const std::exception&) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+  }
+  if (open_log) {
+    log_mgr_ = fw::log::ClientLogMgr::Create();
+    if (log_mgr_) {
+      std::wstring folder = miscutil::GetAppDataDir() + L"logs";
+      miscutil::CreateDirectories(folder.c_str());
+      log_mgr_->Init(folder + L"/client.log", 0x500000, 3);
+    }
+  }
+  mutex_ = std::make_unique<sysapi::NamedMutex>(mutex_name_);
+  another_running_ = !mutex_->TryLock();
+}
+
+InstanceGuard::~InstanceGuard() {
+  activation_.reset();
+  if (crash_report_result_ == 0)
+    crashrpt::crUninstall();
+  mutex_.reset();
+  log_mgr_.reset();
+}
+
+bool InstanceGuard::ListenForActivation(std::function<void()> handler) {
+  if (another_running_)
+    return false;
+  activation_ = std::make_unique<ActivationServer>(std::move(handler));
+  if (!activation_->Start(ActivationSocketPath(mutex_name_))) {
+    activation_.reset();
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The process entry.
+
+namespace {
+
+// Stops the main window on SIGTERM or SIGINT: the signals are blocked in
+// every thread and taken here, then the close runs on the UI thread.
+void WatchTerminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread([set] {
+    for (;;) {
+      int sig = 0;
+      if (sigwait(&set, &sig) != 0)
+        continue;
+      fw::log::LogInfoForce("wWinMain | signal %d, closing the main window", sig);
+      const bool posted = data_center::AppLoops::PostToUi(new FnTask([] {
+        if (MainFrame* frame = MainFrame::Current())
+          frame->Close();
+      }));
+      if (!posted)
+        _exit(kExitFailure & 0xFF);
+    }
+  }).detach();
+}
+
+}  // namespace
+
+int VskaMain(const std::wstring& command_line) {
+  WatchTerminationSignals();
+  int exit_code = 0;
+  InstanceGuard guard;
+  fw::log::LogInfoForce("wWinMain | ********************************");
+  fw::log::LogInfoForce(L"wWinMain | Start, checkcode: %d, version %s", 5,
+                        miscutil::GetProductVersion().c_str());
+  if (guard.another_instance_running()) {
+    fw::log::LogInfo("wWinMain | The main program already exists,exit here and activate !");
+    if (!ActivateRunningInstance(kInstanceMutexName)) {
+      fw::log::LogError("[ActivateMainAPP]::Get already main app processID failed!");
+      fw::log::LogError("wWinMain | activate already main App failed !");
+    }
+    return kExitFailure;
+  }
+  guard.ListenForActivation([] {
+    fw::log::LogInfoForce("[ActivateMainAPP] activation request from a second instance");
+    data_center::AppLoops::PostToUi(new FnTask([] {
+      if (MainFrame* frame = MainFrame::Current())
+        frame->BringToFront();
+    }));
+  });
+  fw::log::LogInfoForce("wWinMain | InitCmdLine");
+  InitCmdLine(command_line);
+  fw::log::LogInfoForce("wWinMain | SysInit::InitCOM");
+  fw::log::LogInfoForce("wWinMain | Create App");
+  {
+    AppImpl app;
+    fw::log::LogInfoForce("wWinMain | App init");
+    if (app.Init()) {
+      fw::log::LogInfoForce("wWinMain | App run");
+      exit_code = app.ShowUI();
+      fw::log::LogInfoForce("wWinMain | App uninit");
+      app.Uninit();
+    } else {
+      exit_code = kExitFailure;
+    }
+  }
+  fw::log::LogInfoForce("wWinMain | UninitCOM");
+  fw::log::LogInfoForce("wWinMain | Bye!");
+  return exit_code;
+}
+
+}  // namespace app

@@ -1,0 +1,170 @@
+#include "app/main/standins/shell_standins.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "app/data_center_adapter/data_center_adapter.h"
+#include "base/log.h"
+#include "base/message_loop.h"
+#include "datacenter/data_center_manager.h"
+#include "datacenter/hq_protocal.h"
+
+namespace {
+
+class FnTask : public async_task::Task {
+ public:
+  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void Run() override { fn_(); }
+
+ private:
+  std::function<void()> fn_;
+};
+
+ProxyAndServerManager* g_server_manager = nullptr;
+ShortcutMgr* g_shortcut_mgr = nullptr;
+MainFrame* g_main_frame = nullptr;
+
+bool HangRequested(const char* who) {
+  const char* env = std::getenv("VSKA_STANDIN_HANG");
+  return env != nullptr && std::strcmp(env, who) == 0;
+}
+
+}  // namespace
+
+sigslot::signal1<int, sigslot::multi_threaded_local>& LoginStateSignal() {
+  static sigslot::signal1<int, sigslot::multi_threaded_local> signal;
+  return signal;
+}
+
+UserDataMgr* UserDataMgr::GetInstance() {
+  static UserDataMgr* instance = new UserDataMgr();
+  return instance;
+}
+
+void MsgCenter::OnUserChanged() {
+  fw::log::LogInfo("[MsgCenter::OnUserChanged] observers refreshed");
+}
+
+int WeChatLoginFrame::ShowModal() {
+  fw::log::LogInfoForce("[WeChatLoginFrame] login window shown (headless: accepted)");
+  return 1;
+}
+
+ProxyAndServerManager* ProxyAndServerManager::GetInstance() {
+  if (g_server_manager == nullptr)
+    g_server_manager = new ProxyAndServerManager();
+  return g_server_manager;
+}
+
+void ProxyAndServerManager::DestroyInstance() {
+  delete g_server_manager;
+  g_server_manager = nullptr;
+}
+
+bool ProxyAndServerManager::Init() {
+  data_center::HqServerParam param;
+  const char* env = std::getenv("VSKA_HQ_SERVER");
+  param.addr = env && *env ? env : data_center::net::DefaultHqServerAddr();
+  param.serverName = data_center::net::HqProtocal::kDefaultServerName;
+  fw::log::LogInfo("[ProxyAndServerManager::Init] connect quote server:%s", param.addr.c_str());
+  return data_center::DataCenterManager::GetInstance()->ConnectHqServer(param);
+}
+
+void ProxyAndServerManager::SaveServers() {
+  fw::log::LogInfo("[ProxyAndServerManager::SaveServers] servers saved");
+  if (HangRequested("proxy")) {
+    fw::log::LogInfoForce("[ProxyAndServerManager::SaveServers] hanging on request");
+    for (;;)
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+}
+
+ZBMgr* ZBMgr::GetInstance() {
+  static ZBMgr* instance = new ZBMgr();
+  return instance;
+}
+
+bool ZBMgr::Init() {
+  fw::log::LogInfo("[ZBMgr::Init] calc kernel stand-in ready");
+  return true;
+}
+
+void ZBMgr::Uninit() {}
+
+ZxgMgrCenter* ZxgMgrCenter::GetInstance() {
+  static ZxgMgrCenter* instance = new ZxgMgrCenter();
+  return instance;
+}
+
+void ZxgMgrCenter::Exit() {}
+
+PushService* PushService::GetInstance() {
+  static PushService* instance = new PushService();
+  return instance;
+}
+
+bool PushService::Init() {
+  return true;
+}
+
+void PushService::UnInit() {}
+
+ShortcutMgr* ShortcutMgr::GetInstance() {
+  if (g_shortcut_mgr == nullptr)
+    g_shortcut_mgr = new ShortcutMgr();
+  return g_shortcut_mgr;
+}
+
+void ShortcutMgr::DestroyInstance() {
+  delete g_shortcut_mgr;
+  g_shortcut_mgr = nullptr;
+}
+
+void ShortcutMgr::LoadShortcut() {
+  count_ = 30;
+}
+
+MainFrame* MainFrame::Current() {
+  return g_main_frame;
+}
+
+void MainFrame::Create() {
+  g_main_frame = this;
+  data_center::AppLoops::PostToUi(new FnTask([this] {
+    if (g_main_frame == this)
+      OnFirstInit();
+  }));
+}
+
+void MainFrame::OnFirstInit() {
+  fw::log::LogInfoForce("[MainFrame] first init (%u)", kFirstInitMessage);
+  data_center::DataCenterAdapter* adapter = data_center::DataCenterAdapter::GetInstance();
+  if (!adapter->Init()) {
+    fw::log::LogError("[App] 初始化数据适配失败！！！");
+    return;
+  }
+  if (!ProxyAndServerManager::GetInstance()->Init())
+    fw::log::LogError("[MainFrame] ProxyAndServerManager Init fail");
+  LoginStateSignal()(5);
+  fw::log::LogInfoForce("[MainFrame] ready");
+}
+
+void MainFrame::BringToFront() {
+  fw::log::LogInfoForce("[MainFrame] brought to front");
+}
+
+void MainFrame::Close() {
+  if (closed_)
+    return;
+  closed_ = true;
+  fw::log::LogInfoForce("[MainFrame] destroyed");
+  if (g_main_frame == this)
+    g_main_frame = nullptr;
+  if (async_task::MessageLoop* loop = async_task::MessageLoop::current())
+    loop->Quit();
+  if (handler_)
+    handler_->OnMainWndDestroy();
+}

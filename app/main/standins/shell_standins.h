@@ -1,0 +1,121 @@
+#ifndef APP_MAIN_STANDINS_SHELL_STANDINS_H_
+#define APP_MAIN_STANDINS_SHELL_STANDINS_H_
+
+// Stand-ins of the neighbours the backbone starts and stops before they are
+// built: the login-state signal and user store, the start-up login window,
+// the quote-server manager, the message centre, the indicator manager, the
+// watchlist centre, the push service, the shortcut manager and the main
+// window. Each has only the surface the backbone calls and is replaced by
+// its own module. Nothing here shows a window: the program runs headless.
+//
+// Threads: UI thread only, unless a method says otherwise.
+// Ownership: the singletons are lazy pointers created on first use on the
+// UI thread; ProxyAndServerManager and ShortcutMgr are destroyed by the
+// shutdown (their pointers cleared).
+//
+// For shutdown tests a stand-in can be made to hang: VSKA_STANDIN_HANG set
+// to "proxy" makes ProxyAndServerManager's save of the chosen servers block.
+
+#include <string>
+
+#include "app/main/app.h"
+#include "base/sigslot.h"
+
+// Login state (5: a registered account is signed in).
+sigslot::signal1<int, sigslot::multi_threaded_local>& LoginStateSignal();
+
+class UserDataMgr {
+ public:
+  static UserDataMgr* GetInstance();
+  std::string user_name() const { return user_name_; }
+  std::string user_id() const { return user_id_; }
+  bool is_guest() const { return user_name_ == "visit7346"; }
+  void SetForgetPwdPanel(int value) { forget_pwd_panel_ = value; }
+  void SaveUserData() {}
+
+ private:
+  std::string user_name_ = "visit7346";
+  std::string user_id_ = "0";
+  int forget_pwd_panel_ = 0;
+};
+
+class MsgCenter {
+ public:
+  static void OnUserChanged();
+};
+
+// The start-up login window: headless it accepts at once (modal result 1).
+class WeChatLoginFrame {
+ public:
+  int ShowModal();
+};
+
+class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  static ProxyAndServerManager* GetInstance();
+  static void DestroyInstance();
+  // Connects the quote server of VSKA_HQ_SERVER ("host:port"), else the
+  // built-in default address.
+  bool Init();
+  void SaveServers();
+
+ private:
+  ProxyAndServerManager() = default;
+  ~ProxyAndServerManager() override = default;
+};
+
+class ZBMgr {
+ public:
+  static ZBMgr* GetInstance();
+  bool Init();
+  void Uninit();
+};
+
+class ZxgMgrCenter {
+ public:
+  static ZxgMgrCenter* GetInstance();
+  // Revokes the worker's pending tasks and stops its thread.
+  void Exit();
+};
+
+class PushService {
+ public:
+  static PushService* GetInstance();
+  bool Init();
+  void UnInit();
+};
+
+class ShortcutMgr {
+ public:
+  static ShortcutMgr* GetInstance();
+  static void DestroyInstance();
+  void LoadShortcut();
+  int shortcut_count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+// The main window: created hidden, its first custom message (1124) sets up
+// the data-center adapter and the quote connection; Close() destroys it,
+// which posts the quit to the UI loop and calls the destroy handler.
+class MainFrame {
+ public:
+  static constexpr unsigned kFirstInitMessage = 1124;
+  explicit MainFrame(app::IMainWndDestroyHandler* handler) : handler_(handler) {}
+  // Posts the first custom message to the UI loop.
+  void Create();
+  void OnFirstInit();
+  void Close();
+  void BringToFront();
+  bool closed() const { return closed_; }
+
+  // The live main window, or null.
+  static MainFrame* Current();
+
+ private:
+  app::IMainWndDestroyHandler* handler_;  // Not owned; outlives this.
+  bool closed_ = false;
+};
+
+#endif  // APP_MAIN_STANDINS_SHELL_STANDINS_H_

@@ -1,0 +1,45 @@
+#ifndef PLATFORM_CRASHRPT_CRASH_RPT_H_
+#define PLATFORM_CRASHRPT_CRASH_RPT_H_
+
+// Crash reporting: install a handler for the fatal signals (SIGSEGV,
+// SIGABRT, SIGFPE, SIGILL, SIGBUS) that writes one report folder per crash
+// under the install record's report folder: "crashrpt.txt" (signal, program,
+// version, properties, client id) and a copy of every attached file. The
+// handler uses only async-signal-safe calls on texts prepared beforehand,
+// then lets the signal take its default action. Upload is left to a later
+// run (reports stay in the folder).
+//
+// Threads: install, uninstall and the add calls on the main thread; the
+// handler runs on the crashing thread.
+// Ownership: one process-wide installation.
+
+#include <cstdint>
+#include <string>
+
+namespace crashrpt {
+
+struct InstallInfo {
+  std::string app_name;
+  std::string app_version;
+  std::string email_subject;
+  std::string url;
+  int priorities[3] = {0, 0, 0};  // HTTP, SMTP, Simple MAPI
+  uint32_t flags = 0;
+  std::string report_folder;      // Created when missing.
+  std::string restart_cmd;
+};
+
+// 0 on success; non-zero when already installed or the folder is unusable.
+int crInstall(const InstallInfo& info);
+// 0 on success; non-zero when not installed.
+int crUninstall();
+// |flags| bit 1: copy the file; bit 2: a missing file is allowed.
+int crAddFile2(const std::string& path, const std::string& name, const std::string& desc,
+               uint32_t flags);
+int crAddProperty(const std::string& name, const std::string& value);
+int crSetClientId(const std::string& client_id);
+bool crIsInstalled();
+
+}  // namespace crashrpt
+
+#endif  // PLATFORM_CRASHRPT_CRASH_RPT_H_
