@@ -118,8 +118,11 @@ bool HqConnection::Start(const std::string& addr,
                           static_cast<int>(conn_id()), current.c_str());
       return true;
     }
-    Stop();
   }
+  // A connection that is still open (connected elsewhere, or still trying)
+  // is closed first, so that no forgotten connection keeps reconnecting.
+  if (conn_id() != -1)
+    Stop();
   qnet::IConnectionManager* manager = Manager();
   if (manager == nullptr)
     return false;

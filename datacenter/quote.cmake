@@ -26,5 +26,6 @@ list(APPEND DATACENTER_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/quote_test_util.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/hq_request_messages_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/hq_connection_test.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tests/quote_registry_test.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/quote_registry_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/hq_connection_state_test.cc)
 list(APPEND DATACENTER_TEST_LABELS tsan)

@@ -77,7 +77,10 @@ class CapturingConnectionManager : public qnet::IConnectionManager {
     return static_cast<long>(frames.size());
   }
   void DisConn(long) override {}
-  bool Close(long) override { return true; }
+  bool Close(long id) override {
+    closed_ids.push_back(id);
+    return true;
+  }
   bool SetAutoReconnect(long, bool) override { return true; }
   bool EnableHeartBeat(long, bool) override { return true; }
   void SetProxyInfo(long, qnet::enum_ProxyType, const char*, const char*, const char*) override {}
@@ -99,6 +102,7 @@ class CapturingConnectionManager : public qnet::IConnectionManager {
   std::vector<std::string> frames;
   std::vector<std::string> connected_addrs;
   std::vector<std::string> refreshed_addrs;
+  std::vector<long> closed_ids;
   bool keep_frames = true;
 
  private:
