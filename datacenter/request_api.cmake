@@ -16,3 +16,7 @@ list(APPEND DATACENTER_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/request_api_test.cc)
 list(APPEND DATACENTER_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/request_facade_test.cc)
+list(APPEND DATACENTER_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/speed_test_test.cc)
+list(APPEND DATACENTER_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/stock_category_test.cc)
