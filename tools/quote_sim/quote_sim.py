@@ -93,6 +93,10 @@ import market_push  # noqa: E402
 
 market_push.register(HANDLERS, STEP_OPS)
 
+import speed_test  # noqa: E402
+
+speed_test.register(HANDLERS, STEP_OPS)
+
 
 class Simulator:
     def __init__(self, script, record_file):
