@@ -3,6 +3,7 @@
 // and the choice of the next address.
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "datacenter/hq_connection.h"
+#include "datacenter/hq_protocal.h"
 #include "datacenter/tests/quote_test_util.h"
 #include "qnet/tests/net_test_util.h"
 
@@ -23,6 +25,7 @@ class HqConnectionStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // An installation without the quote-server account.
+    std::filesystem::create_directories(install_.path() + "/config");
     ::setenv("VSKA_INSTALL_DIR", install_.path().c_str(), 1);
     conn_->SetConnectionManagerForTesting(&manager_);
     conn_->SeedAddressChoiceForTesting(11);
@@ -122,6 +125,31 @@ TEST_F(HqConnectionStateTest, WeightsDecideTheShareOfEachCandidate) {
   }
   EXPECT_GT(first, 800);
   EXPECT_LT(first, 980);
+}
+
+}  // namespace
+}  // namespace data_center::test
+
+namespace data_center::test {
+namespace {
+
+TEST_F(HqConnectionStateTest, ProtocolStoresTheServerAndStartsTheConnection) {
+  net::HqProtocal* protocol = net::HqProtocal::GetInstance();
+  ASSERT_TRUE(protocol->Init("127.0.0.1:7001", "HQSys.Test", {}));
+  EXPECT_EQ("127.0.0.1:7001", protocol->addr());
+  EXPECT_EQ("HQSys.Test", protocol->server_name());
+  EXPECT_EQ("127.0.0.1:7001", conn_->current_addr());
+  EXPECT_EQ(std::vector<std::string>{"127.0.0.1:7001"}, manager_.connected_addrs);
+  EXPECT_TRUE(log_.Contains("HqProtocal::Init|addr=127.0.0.1:7001, succ=1"));
+  EXPECT_TRUE(protocol->Disconnect());
+  EXPECT_EQ(-1, conn_->conn_id());
+  EXPECT_EQ(1u, manager_.closed_ids.size());
+}
+
+TEST_F(HqConnectionStateTest, DefaultServerHostIsASetting) {
+  EXPECT_EQ("127.0.0.1:10003", net::DefaultHqServerAddr());
+  install_.Write("config/hq_account.ini", "[HqServer]\nDefaultHost=quote.example.test\n");
+  EXPECT_EQ("quote.example.test:10003", net::DefaultHqServerAddr());
 }
 
 }  // namespace
