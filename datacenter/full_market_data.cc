@@ -248,9 +248,11 @@ bool FullMarketData::TakeFull(WholeMarketState& state, const uint8_t* head, cons
   state.width = 0;
   state.reservedLength = 0;
   state.data.MarkEmpty();
-  const int64_t bytes = static_cast<int64_t>(count) * width * 4;
-  if (count <= 0 || count > kMaxMarketRecordCount || width < kMarketRecordWords ||
-      width > kMaxMarketRecordWords || bytes > kMaxBlockBytes) {
+  // The ranges first, so the size below cannot overflow.
+  const bool sane = count > 0 && count <= kMaxMarketRecordCount && width >= kMarketRecordWords &&
+                    width <= kMaxMarketRecordWords;
+  const int64_t bytes = sane ? static_cast<int64_t>(count) * width * 4 : 0;
+  if (!sane || bytes > kMaxBlockBytes) {
     fw::log::LogError(
         "[FULL_MARKET_DATA]bad block head, dropped. Market:%d,type=%08x,Count:%d,Width:%d",
         market, frame_type, count, width);

@@ -21,5 +21,6 @@ unset(_push_handler_sources)
 list(APPEND DATACENTER_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/push_test_util.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/push_decoder_test.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tests/push_market_test.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/push_market_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/push_sim_test.cc)
 list(APPEND DATACENTER_TEST_LIBS ZLIB::ZLIB)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Fuzz smoke of the quote push and whole-market block decoders: builds the
+# libFuzzer target with clang, AddressSanitizer and UBSan, and runs it for
+# about 45 seconds over the seed corpus with bounded memory. Any finding
+# (crash, leak, UB, out-of-memory, timeout) fails the stage.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${VSKA_BUILD_DIR:-$root/build}/fuzz-push"
+seconds="${VSKA_FUZZ_SECONDS:-45}"
+mkdir -p "$build/corpus" "$build/artifacts"
+
+cxx="$(command -v clang++-14 || command -v clang++)"
+dc="$root/datacenter"
+echo "fuzz-push: building with $cxx"
+"$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
+  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -I"$root" \
+  "$dc/fuzz/push_decode_fuzzer.cc" "$dc/fuzz/log_stub.cc" \
+  "$dc/full_market_data.cc" "$dc/quote_push_handlers.cc" \
+  "$dc/statistic_item_push.cc" "$dc/query_reply_dispatch.cc" \
+  "$dc/quote_data_cache.cc" "$dc/index_security.cc" "$dc/stock_hq_record.cc" \
+  "$dc/market_store_iface.cc" "$dc/frame_handler_registry.cc" \
+  "$dc/data_center_manager.cc" "$dc/unzip_buffer.cc" \
+  "$root/constants/startup_date.cc" \
+  -lz -o "$build/push_decode_fuzzer"
+
+# New inputs go to a scratch corpus in the build folder; the committed seeds
+# are only read.
+echo "fuzz-push: running ${seconds}s"
+ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+"$build/push_decode_fuzzer" \
+  -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  -timeout=10 -max_len=65536 -print_final_stats=1 \
+  -artifact_prefix="$build/artifacts/" \
+  "$build/corpus" "$dc/fuzz/corpus"
+echo "fuzz-push: no finding"
