@@ -5,6 +5,7 @@
 // connection. Also the data center's threads.
 
 #include <algorithm>
+#include <filesystem>
 #include <future>
 #include <set>
 #include <string>
@@ -88,7 +89,7 @@ class HqConnectionSimTest : public ::testing::Test {
   void SetUp() override {
     qnet::SetFrameCheckMask(kMask);
     const std::string config = install_.path() + "/config";
-    ASSERT_EQ(0, ::system(("mkdir -p " + config).c_str()));
+    ASSERT_TRUE(std::filesystem::create_directories(config));
     install_.Write("config/hq_account.ini",
                    "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n");
     ::setenv("VSKA_INSTALL_DIR", install_.path().c_str(), 1);

@@ -2,6 +2,7 @@
 // connection manager that records the frames handed to it.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -319,7 +320,7 @@ TEST_F(HqMessagesTest, LoginAccountComesFromTheInstallationConfiguration) {
   EXPECT_TRUE(log_.Contains("HqConnection::SendUserLogin|no quote-server account"));
 
   std::string dir = install.path() + "/config";
-  ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
+  ASSERT_TRUE(std::filesystem::create_directories(dir));
   std::ofstream(dir + "/hq_account.ini") << "[HqAccount]\nUserName=sim_only_user\n"
                                             "Password=sim_only_secret\n";
   EXPECT_TRUE(conn_->SendUserLogin({}));
