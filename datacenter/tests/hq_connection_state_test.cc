@@ -146,6 +146,21 @@ TEST_F(HqConnectionStateTest, ProtocolStoresTheServerAndStartsTheConnection) {
   EXPECT_EQ(1u, manager_.closed_ids.size());
 }
 
+TEST_F(HqConnectionStateTest, ProxySettingsReachTheRuntimeAndThePasswordNoLog) {
+  net::HqProxySettings proxy;
+  proxy.type = qnet::PROXY_TYPE_SOCKS5;
+  proxy.host = "127.0.0.1";
+  proxy.port = 1080;
+  proxy.user = "proxy_user";
+  proxy.password = "proxy_secret";
+  ASSERT_TRUE(conn_->Start("127.0.0.1:7002", "S", proxy));
+  EXPECT_EQ((std::vector<std::string>{"3", "127.0.0.1:1080", "proxy_user", "proxy_secret"}),
+            manager_.proxy);
+  EXPECT_TRUE(log_.Contains("proxyAddr=127.0.0.1:1080, |proxyType = 3,|proxyUser=proxy_user"));
+  for (const std::string& line : log_.Lines())
+    EXPECT_EQ(std::string::npos, line.find("proxy_secret")) << line;
+}
+
 TEST_F(HqConnectionStateTest, DefaultServerHostIsASetting) {
   EXPECT_EQ("127.0.0.1:10003", net::DefaultHqServerAddr());
   install_.Write("config/hq_account.ini", "[HqServer]\nDefaultHost=quote.example.test\n");

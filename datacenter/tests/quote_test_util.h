@@ -83,7 +83,13 @@ class CapturingConnectionManager : public qnet::IConnectionManager {
   }
   bool SetAutoReconnect(long, bool) override { return true; }
   bool EnableHeartBeat(long, bool) override { return true; }
-  void SetProxyInfo(long, qnet::enum_ProxyType, const char*, const char*, const char*) override {}
+  void SetProxyInfo(long,
+                    qnet::enum_ProxyType type,
+                    const char* addr,
+                    const char* user,
+                    const char* password) override {
+    proxy = {std::to_string(type), addr, user, password};
+  }
   bool IsConnConnected(long) override { return true; }
   bool RefreshConnect(long, const char* addr) override {
     refreshed_addrs.push_back(addr);
@@ -103,6 +109,7 @@ class CapturingConnectionManager : public qnet::IConnectionManager {
   std::vector<std::string> connected_addrs;
   std::vector<std::string> refreshed_addrs;
   std::vector<long> closed_ids;
+  std::vector<std::string> proxy;  // type, address, user, password
   bool keep_frames = true;
 
  private:
