@@ -49,8 +49,8 @@ void MainMessageLoopWrapper::AfterMessage(const MSG& /*msg*/) {
 }
 
 bool ShowLoginWindow() {
-  UserDataMgr::GetInstance()->SetForgetPwdPanel(0);
-  UserDataMgr::GetInstance()->SaveUserData();
+  LoginUserStandin::GetInstance()->SetForgetPwdPanel(0);
+  LoginUserStandin::GetInstance()->SaveUserData();
   WeChatLoginFrame frame;
   if (frame.ShowModal() == 1)
     return true;

@@ -162,7 +162,7 @@ bool QnetAdapter::UnInit() {
 }
 
 void QnetAdapter::OnUserLoginStatusChanged(int state) {
-  UserDataMgr* user = UserDataMgr::GetInstance();
+  LoginUserStandin* user = LoginUserStandin::GetInstance();
   fw::log::LogMessage(__FILE__, __LINE__, "qnet::QnetAdapter::OnUserLoginStatusChanged", 1).stream()
       << "login_state=" << state << ", user_name=" << user->user_name()
       << ", up_id =" << user->user_id() << ", is_guest=" << (user->is_guest() ? 1 : 0);

@@ -108,8 +108,8 @@ class FrameServices {
   }
   // The close confirmation window; true when the user chose to exit.
   virtual bool AskCloseConfirm(HWND owner, bool owner_minimised) { return true; }
-  // The boss-key box; true when confirmed. |*not_again| set when asked not
-  // to be reminded.
+  // data\custom.ini [bosskey] noremindbosskey is set; the boss-key box
+  // (true when confirmed).
   virtual bool BossKeyNoRemind() { return false; }
   virtual bool AskBossKey(HWND owner) { return true; }
   virtual void ShowReLoginWindow(HWND owner, const std::wstring& caption) {}

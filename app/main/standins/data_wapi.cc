@@ -11,6 +11,7 @@
 #include "base/miscutil_system.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
+#include "platform/sysapi/paths.h"
 #include "qnet/autil_net.h"
 
 namespace {
@@ -111,7 +112,7 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
       all_arrived = false;
       continue;
     }
-    const std::wstring path = temp + name;
+    const std::wstring path = sysapi::NormalizeSeparators(temp + name);
     bool got = false;
     if (!source.empty()) {
       std::wstring url = source;

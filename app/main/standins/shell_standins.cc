@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/global_data_mgr.h"
+#include "app/main/standins/data_wapi.h"
 #include "base/log.h"
 #include "base/message_loop.h"
 #include "datacenter/data_center_manager.h"
@@ -39,8 +41,8 @@ sigslot::signal1<int, sigslot::multi_threaded_local>& LoginStateSignal() {
   return signal;
 }
 
-UserDataMgr* UserDataMgr::GetInstance() {
-  static UserDataMgr* instance = new UserDataMgr();
+LoginUserStandin* LoginUserStandin::GetInstance() {
+  static LoginUserStandin* instance = new LoginUserStandin();
   return instance;
 }
 
@@ -141,6 +143,9 @@ void MainFrame::Create() {
 
 void MainFrame::OnFirstInit() {
   fw::log::LogInfoForce("[MainFrame] first init (%u)", kFirstInitMessage);
+  // The web API's download task fetches the changed data files.
+  data_center::GlobalDataMgr::GetInstance()->SetDownloader(
+      [](const data_wapi::DataFileList& files) { DataWapi::GetInstance()->GetFile(files); });
   data_center::DataCenterAdapter* adapter = data_center::DataCenterAdapter::GetInstance();
   if (!adapter->Init()) {
     fw::log::LogError("[App] 初始化数据适配失败！！！");

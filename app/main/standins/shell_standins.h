@@ -24,9 +24,12 @@
 // Login state (5: a registered account is signed in).
 sigslot::signal1<int, sigslot::multi_threaded_local>& LoginStateSignal();
 
-class UserDataMgr {
+// The signed-in account of the local user store (the store itself,
+// UserDataMgr, comes with the login subsystem; qnet holds its web-access
+// part).
+class LoginUserStandin {
  public:
-  static UserDataMgr* GetInstance();
+  static LoginUserStandin* GetInstance();
   std::string user_name() const { return user_name_; }
   std::string user_id() const { return user_id_; }
   bool is_guest() const { return user_name_ == "visit7346"; }

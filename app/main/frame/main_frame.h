@@ -1,0 +1,196 @@
+// MainFrame: the program's top-level window. Created hidden after the
+// login; its first custom message (1124) brings up the market side through
+// FrameServices, creates the main panel, adds the tray icon, shows itself
+// maximised and asks for a newer client. It decides what the close button
+// does, reports its state changes on MainFrameStateSignal, handles the
+// shell's custom messages, the tray callback and hover tracking, keyboard
+// entry to the search window, the push receivers and the shortcuts, and
+// ends the UI loop when destroyed.
+//
+// Threads: UI thread only. Ownership: the object deletes itself in its
+// final-message operation and then calls the destroy handler (copied out of
+// the object first). The services and the destroy handler are not owned.
+#ifndef APP_MAIN_FRAME_MAIN_FRAME_H_
+#define APP_MAIN_FRAME_MAIN_FRAME_H_
+
+#include <memory>
+#include <string>
+
+#include "app/main/app.h"
+#include "app/main/frame/frame_base.h"
+#include "app/main/frame/frame_services.h"
+#include "app/main/frame/main_frame_state.h"
+#include "base/sigslot.h"
+#include "platform/desktop/tray_icon.h"
+
+// Push receivers, registered with the message centre.
+class IPushMsgUI {
+ public:
+  virtual ~IPushMsgUI() = default;
+  virtual void OnPushMsgUI(bool show, const std::wstring& text) = 0;
+};
+class IPushMsgData {
+ public:
+  virtual ~IPushMsgData() = default;
+  virtual void OnPushMsgData(const std::wstring& text) = 0;
+};
+class IPushRemoteLoginUI {
+ public:
+  virtual ~IPushRemoteLoginUI() = default;
+  virtual void OnRemoteLogin() = 0;
+};
+struct ChatMsgRecord {
+  int kind = 0;
+  std::wstring teacher;
+  std::wstring text;
+  int time = 0;
+  int flag = 0;
+};
+class IPushChatMsgData {
+ public:
+  virtual ~IPushChatMsgData() = default;
+  virtual void OnChatMsg(const ChatMsgRecord& record) = 0;
+};
+
+namespace shortcut_rel {
+class IShortCutHandler {
+ public:
+  virtual ~IShortCutHandler() = default;
+  virtual void OnShortCut(int id, bool released) = 0;
+};
+}  // namespace shortcut_rel
+
+// The custom messages of the main window.
+enum MainFrameMessage : UINT {
+  kMsgFirstInit = WM_USER + 100,        // 1124
+  kMsgTrayCallback = WM_USER + 101,     // 1125
+  kMsgShowKeyboardSearch = WM_USER + 102,
+  kMsgReLogin = WM_USER + 103,
+  kMsgNothing = WM_USER + 104,
+  kMsgBringToFront = WM_USER + 105,
+  kMsgStopFlashClearMark = WM_USER + 106,
+  kMsgRenotifyPageTag = WM_USER + 107,
+  kMsgDpiChanged = WM_USER + 200,       // 1224
+  kMsgTrayHoverEnter = WM_USER + 230,   // 1254
+  kMsgTrayHoverRest = WM_USER + 231,
+  kMsgTrayHoverLeave = WM_USER + 232,
+  kMsgOpenOnlineService = WM_USER + 530,  // 1554
+  kMsgHidePushPopup = WM_USER + 531,
+  kMsgHttpStatusError = 6032,
+  kMsgWebLoadError = 6033,
+  kMsgWebNothing = 6034,
+};
+
+// The main window's timers.
+constexpr UINT_PTR kTimerTrayFlash = 1011;
+constexpr UINT_PTR kTimerHoverRest = 1012;
+constexpr UINT_PTR kTimerHoverLeave = 1013;
+constexpr UINT_PTR kTimerUnused = 1010;
+constexpr UINT kTrayIconId = 102;
+constexpr UINT kTrayInitialCallback = 1025;
+
+// WM_CLOSE lParam values that close without asking.
+constexpr LPARAM kCloseByProgram = 11;
+constexpr LPARAM kCloseByUpdater = 13;
+
+enum class CloseAction { kRefuseModal, kHideToTray, kCloseNow, kAsk };
+// The close button's decision.
+CloseAction DecideClose(bool window_enabled, LPARAM lparam, int close_app_type, bool user_in_store,
+                        int close_type_no_tip);
+
+// The process-wide main window handle and object (null when none).
+HWND GetMainWndHandle();
+class MainFrame;
+MainFrame* GetMainFrame();
+
+class NewMsgFrame;
+class TrayIconMenuWnd;
+
+class MainFrame : public duilib_base::FrameBase,
+                  public IPushMsgUI,
+                  public IPushMsgData,
+                  public IPushRemoteLoginUI,
+                  public IPushChatMsgData,
+                  public shortcut_rel::IShortCutHandler,
+                  public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  // |services| not owned; outlives the window.
+  explicit MainFrame(FrameServices* services);
+  ~MainFrame() override;
+
+  void set_destroy_handler(app::IMainWndDestroyHandler* handler) { destroy_handler_ = handler; }
+
+  // Push receivers and the shortcut handler.
+  void OnPushMsgUI(bool show, const std::wstring& text) override;
+  void OnPushMsgData(const std::wstring& text) override;
+  void OnRemoteLogin() override;
+  void OnChatMsg(const ChatMsgRecord& record) override;
+  void OnShortCut(int id, bool released) override;
+  // The token-expired slot of the common web-API hub.
+  void OnTokenExpired();
+
+  // Tray flashing (nothing in the window starts it; the owner of new
+  // messages may).
+  void StartTrayFlash(UINT period_ms);
+  void StopTrayFlash();
+
+  bool tray_icon_added() const { return tray_added_; }
+  bool tray_flashing() const { return tray_flashing_; }
+  bool reporting() const { return reporting_; }
+  bool minimised() const { return minimised_; }
+  IMainPanelHandle* main_panel() const { return main_panel_; }
+
+ protected:
+  DuiLib::CDuiString GetSkinFile() override { return _T("IDR_MAIN_LAYOUT_XML"); }
+  void OnFinalMessage(HWND hWnd) override;
+  void InitWindow() override;
+  LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+ private:
+  struct TrayHover {
+    HWND hwnd = nullptr;
+    UINT callback = kMsgTrayCallback;
+    UINT delay_ms = 300;
+    bool over = false;
+    POINT last{-1, -1};
+  };
+
+  void OnFirstInit();
+  void CreateMainPanel();
+  void MaximiseToWorkArea();
+  void AddTrayIcon();
+  void DeleteTrayIcon();
+  void SetTrayBlank(bool blank);
+  void TrackTrayHover(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  void OnTrayCallback(LPARAM lParam);
+  void ShowTrayMenu();
+  void ShowHoverNotice();
+  void HideHoverNotice();
+  void ShowKeyboardSearch();
+  void HideKeyboardSearch();
+  bool KeyboardSearchVisible() const;
+  void ShowAndSwitch();
+  void RenotifySelectedPageTag();
+  void EmitState(int state);
+  bool OnSearchEntryNotify(void* param);
+
+  FrameServices* services_;  // Not owned; outlives this.
+  desktop::NotifyIconData tray_;
+  bool tray_added_ = false;
+  bool tray_flashing_ = false;
+  bool tray_blank_ = false;
+  std::unique_ptr<TrayHover> hover_;
+  IMainPanelHandle* main_panel_ = nullptr;  // Owned by the control tree.
+  std::unique_ptr<IKeyboardSearchWindow> keyboard_search_;
+  NewMsgFrame* new_msg_frame_ = nullptr;  // Owned; destroyed with this.
+  app::IMainWndDestroyHandler* destroy_handler_ = nullptr;  // Not owned.
+  bool reporting_ = false;
+  bool minimised_ = false;
+};
+
+#endif  // APP_MAIN_FRAME_MAIN_FRAME_H_

@@ -1,0 +1,33 @@
+#include "app/main/panel/service_answers.h"
+
+#include "app/main/panel/web_rules.h"
+
+namespace mainpanel {
+
+ServiceMenu BuildServiceMenu(const std::vector<PnwfEntry>& entries, const std::wstring& token,
+                             const std::vector<std::wstring>& domains) {
+  ServiceMenu menu;
+  int number = 0;
+  int inserted = 0;
+  for (const PnwfEntry& entry : entries) {
+    ++number;
+    if (entry.second.empty()) continue;
+    ServiceMenuItem item;
+    item.type = static_cast<uint16_t>(number + 2599);
+    item.title = entry.first;
+    item.address = AppendTokenParam(entry.second, token, domains);
+    item.position = ++inserted;
+    menu.titles[item.type] = item.title;
+    menu.items.push_back(std::move(item));
+  }
+  return menu;
+}
+
+std::vector<int32_t> SelectTradeDates(const std::vector<int32_t>& dates, int32_t startup_date) {
+  if (!dates.empty() && dates.back() > startup_date) {
+    return std::vector<int32_t>(dates.begin(), dates.end() - 1);
+  }
+  return dates;
+}
+
+}  // namespace mainpanel
