@@ -3,7 +3,9 @@
 //   manager that drops the frame), goal at most 5 us;
 // - the time from a frame written to the socket to its handler running on
 //   data_worker_thread, at 20,000 frames/s over the real runtime and
-//   loopback TCP, goal p99 below 1 ms (reported as counters).
+//   loopback TCP, goal p99 below 1 ms (reported as counters);
+// - for the breakdown, the same traffic up to the runtime's receive callback
+//   only, and a task posted to data_worker_thread at the same rate.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <log4cplus/logger.h>
 
+#include "base/task.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/frame_handler_registry.h"
 #include "datacenter/hq_connection.h"
@@ -249,5 +252,68 @@ void BM_SocketToRuntimeCallback(benchmark::State& state) {
 
 BENCHMARK(BM_SocketToHandler)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SocketToRuntimeCallback)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+// Breakdown: a task posted to data_worker_thread at 20,000 tasks/s, from
+// the post to its run (the thread hop alone, without sockets).
+class StampTask : public async_task::Task {
+ public:
+  explicit StampTask(int64_t sent) : sent_(sent) {}
+  void Run() override {
+    int64_t stamp[1] = {sent_};
+    OnBenchFrame(0, 0, reinterpret_cast<const char*>(stamp), sizeof(stamp));
+  }
+
+ private:
+  int64_t sent_;
+};
+
+void BM_PostToWorker(benchmark::State& state) {
+  const int tasks = static_cast<int>(state.range(0));
+  QuietLogs();
+  data_center::AsyncTaskManager* threads = data_center::AsyncTaskManager::GetInstance();
+  if (!threads->Init()) {
+    state.SkipWithError("threads did not start");
+    return;
+  }
+  for (auto _ : state) {
+    {
+      std::lock_guard<std::mutex> lock(Recorded().mutex);
+      Recorded().ns.clear();
+    }
+    const auto period = std::chrono::nanoseconds(1000000000 / 20000);
+    auto next = Clock::now();
+    for (int i = 0; i < tasks; ++i) {
+      std::this_thread::sleep_until(next);
+      next += period;
+      threads->PostWorkerTask(new StampTask(Clock::now().time_since_epoch().count()));
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+      {
+        std::lock_guard<std::mutex> lock(Recorded().mutex);
+        if (Recorded().ns.size() >= static_cast<size_t>(tasks))
+          break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  threads->UnInit();
+  std::vector<int64_t> ns;
+  {
+    std::lock_guard<std::mutex> lock(Recorded().mutex);
+    ns = Recorded().ns;
+  }
+  if (ns.empty()) {
+    state.SkipWithError("no task ran");
+    return;
+  }
+  std::sort(ns.begin(), ns.end());
+  state.counters["tasks"] = static_cast<double>(ns.size());
+  state.counters["p50_us"] = static_cast<double>(ns[ns.size() / 2]) / 1000.0;
+  state.counters["p99_us"] = static_cast<double>(ns[(ns.size() - 1) * 99 / 100]) / 1000.0;
+  state.counters["max_us"] = static_cast<double>(ns.back()) / 1000.0;
+}
+BENCHMARK(BM_PostToWorker)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
