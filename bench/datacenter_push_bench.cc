@@ -64,9 +64,9 @@ class MergingStore : public data_center::IMarketStore {
     *out = it->second;
     return true;
   }
-  int UpdateStockHqData(const std::vector<StockQuoteData>& items,
-                        const data_center::StockDataUpdateInfo&,
-                        std::vector<StockHqRecord>* out) override {
+  int UpdateCurrStockData(const std::vector<StockQuoteData>& items,
+                          const data_center::StockDataUpdateInfo&,
+                          std::vector<StockHqRecord>* out) override {
     int merged = 0;
     for (const StockQuoteData& q : items) {
       auto it = current_.find({q.market, q.code});
@@ -92,8 +92,8 @@ class MergingStore : public data_center::IMarketStore {
     }
     return merged;
   }
-  void UpdateType2StockSimpleData(const std::vector<StockQuoteData>& items,
-                                  const data_center::StockDataUpdateInfo&) override {
+  void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
+                                 const data_center::StockDataUpdateInfo&) override {
     benchmark::DoNotOptimize(items.data());
   }
 

@@ -315,7 +315,7 @@ void FullMarketData::ConvertAndDeliver(const WholeMarketState& state, int market
     info.answerType = 100;
     info.groupSelector = 0;
     info.kind = 2;
-    store->UpdateType2StockSimpleData(list_, info);
+    store->UpdateCurrStockDataFields(list_, info);
   }
   using Callback =
       ResultCallback<structs::RegType2StockSimple_ans, structs::RegType2StockSimple_req>;

@@ -57,20 +57,20 @@ class IMarketStore {
   virtual bool GetCurrStockData(int16_t market, const std::string& code,
                                 StockHqRecord* record) const = 0;
   // Quote merges, called on data_worker_thread by the quote pushes and the
-  // whole-market blocks. UpdateStockHqData merges every item of a loaded
+  // whole-market blocks. UpdateCurrStockData merges every item of a loaded
   // market and known code into the store's current record (the members
   // |info| selects) and appends a copy of each merged record to |out|;
   // returns the number merged (0 after an internal failure).
-  // UpdateType2StockSimpleData merges the same way without output. A store
+  // UpdateCurrStockDataFields merges the same way without output. A store
   // that keeps no quotes may leave them as they are (nothing merged).
-  virtual int UpdateStockHqData(const std::vector<StockQuoteData>& items,
-                                const StockDataUpdateInfo& info,
-                                std::vector<StockHqRecord>* out) {
+  virtual int UpdateCurrStockData(const std::vector<StockQuoteData>& items,
+                                  const StockDataUpdateInfo& info,
+                                  std::vector<StockHqRecord>* out) {
     (void)items, (void)info, (void)out;
     return 0;
   }
-  virtual void UpdateType2StockSimpleData(const std::vector<StockQuoteData>& items,
-                                          const StockDataUpdateInfo& info) {
+  virtual void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
+                                         const StockDataUpdateInfo& info) {
     (void)items, (void)info;
   }
 

@@ -51,7 +51,7 @@ void DeliverStockHq(const std::vector<StockQuoteData>& items, const structs::Res
   // copies what it keeps.
   thread_local structs::RegStockHq_ans answer;
   answer.stocks.clear();
-  store->UpdateStockHqData(items, info, &answer.stocks);
+  store->UpdateCurrStockData(items, info, &answer.stocks);
   if (answer.stocks.empty())
     return;
   using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;

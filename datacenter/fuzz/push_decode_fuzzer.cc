@@ -50,9 +50,9 @@ class AcceptAllStore : public data_center::IMarketStore {
     record->stat.riseCount = 3;
     return true;
   }
-  int UpdateStockHqData(const std::vector<data_center::StockQuoteData>& items,
-                        const data_center::StockDataUpdateInfo&,
-                        std::vector<data_center::StockHqRecord>* out) override {
+  int UpdateCurrStockData(const std::vector<data_center::StockQuoteData>& items,
+                          const data_center::StockDataUpdateInfo&,
+                          std::vector<data_center::StockHqRecord>* out) override {
     for (const auto& q : items) {
       data_center::StockHqRecord r;
       r.market = q.market;
@@ -62,8 +62,8 @@ class AcceptAllStore : public data_center::IMarketStore {
     }
     return static_cast<int>(items.size());
   }
-  void UpdateType2StockSimpleData(const std::vector<data_center::StockQuoteData>& items,
-                                  const data_center::StockDataUpdateInfo&) override {
+  void UpdateCurrStockDataFields(const std::vector<data_center::StockQuoteData>& items,
+                                 const data_center::StockDataUpdateInfo&) override {
     size_t total = 0;
     for (const auto& q : items)
       total += q.code.size();

@@ -70,9 +70,9 @@ bool PushFakeStore::GetCurrStockData(int16_t market, const std::string& code,
   return true;
 }
 
-int PushFakeStore::UpdateStockHqData(const std::vector<StockQuoteData>& items,
-                                     const StockDataUpdateInfo& info,
-                                     std::vector<StockHqRecord>* out) {
+int PushFakeStore::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
+                                       const StockDataUpdateInfo& info,
+                                       std::vector<StockHqRecord>* out) {
   std::lock_guard<std::mutex> lock(mutex_);
   hq_calls_.push_back({items, info});
   int merged = 0;
@@ -108,8 +108,8 @@ int PushFakeStore::UpdateStockHqData(const std::vector<StockQuoteData>& items,
   return merged;
 }
 
-void PushFakeStore::UpdateType2StockSimpleData(const std::vector<StockQuoteData>& items,
-                                               const StockDataUpdateInfo& info) {
+void PushFakeStore::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
+                                              const StockDataUpdateInfo& info) {
   std::lock_guard<std::mutex> lock(mutex_);
   type2_calls_.push_back({items, info});
 }

@@ -21,10 +21,10 @@
 
 namespace data_center::test {
 
-// Knows the securities added to it. UpdateStockHqData keeps every list it
+// Knows the securities added to it. UpdateCurrStockData keeps every list it
 // gets and merges the items of known securities into its current records
 // (the members the pushes write), returning copies of them;
-// UpdateType2StockSimpleData keeps the lists. Any thread (locked).
+// UpdateCurrStockDataFields keeps the lists. Any thread (locked).
 class PushFakeStore : public IMarketStore {
  public:
   void Add(int16_t market, const std::string& code);
@@ -43,10 +43,10 @@ class PushFakeStore : public IMarketStore {
   }
   bool GetCurrStockData(int16_t market, const std::string& code,
                         StockHqRecord* record) const override;
-  int UpdateStockHqData(const std::vector<StockQuoteData>& items, const StockDataUpdateInfo& info,
-                        std::vector<StockHqRecord>* out) override;
-  void UpdateType2StockSimpleData(const std::vector<StockQuoteData>& items,
-                                  const StockDataUpdateInfo& info) override;
+  int UpdateCurrStockData(const std::vector<StockQuoteData>& items, const StockDataUpdateInfo& info,
+                          std::vector<StockHqRecord>* out) override;
+  void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
+                                 const StockDataUpdateInfo& info) override;
 
   struct Call {
     std::vector<StockQuoteData> items;

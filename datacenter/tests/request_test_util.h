@@ -74,12 +74,12 @@ class FakeMarketStore : public IMarketStore {
                         StockHqRecord*) const override {
     return IsCodeExist(market, code);
   }
-  int UpdateStockHqData(const std::vector<StockQuoteData>&, const StockDataUpdateInfo&,
-                        std::vector<StockHqRecord>*) override {
+  int UpdateCurrStockData(const std::vector<StockQuoteData>&, const StockDataUpdateInfo&,
+                          std::vector<StockHqRecord>*) override {
     return 0;
   }
-  void UpdateType2StockSimpleData(const std::vector<StockQuoteData>&,
-                                  const StockDataUpdateInfo&) override {}
+  void UpdateCurrStockDataFields(const std::vector<StockQuoteData>&,
+                                 const StockDataUpdateInfo&) override {}
 
   mutable std::atomic<int> code_info_calls{0};
   std::atomic<int> init_calls{0};
