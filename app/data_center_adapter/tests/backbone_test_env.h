@@ -1,0 +1,31 @@
+// Moves the data roots of the adapter tests to a temporary folder before
+// any singleton reads them (a static object of each test file includes it).
+#ifndef APP_DATA_CENTER_ADAPTER_TESTS_BACKBONE_TEST_ENV_H_
+#define APP_DATA_CENTER_ADAPTER_TESTS_BACKBONE_TEST_ENV_H_
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace backbone_test {
+
+inline const std::string& TestRoot() {
+  static const std::string root = [] {
+    std::string templ = "/tmp/vska-adapter-test.XXXXXX";
+    const char* made = mkdtemp(templ.data());
+    std::string dir = made ? made : "/tmp";
+    setenv("VSKA_USER_DATA_DIR", (dir + "/user/").c_str(), 1);
+    setenv("VSKA_INSTALL_DIR", (dir + "/install/").c_str(), 1);
+    setenv("VSKA_LOCAL_DATA_DIR", (dir + "/local/").c_str(), 1);
+    setenv("VSKA_RUNTIME_DIR", (dir + "/runtime/").c_str(), 1);
+    return dir;
+  }();
+  return root;
+}
+
+inline const bool kRootsMoved = !TestRoot().empty();
+
+}  // namespace backbone_test
+
+#endif  // APP_DATA_CENTER_ADAPTER_TESTS_BACKBONE_TEST_ENV_H_
