@@ -188,15 +188,33 @@ std::unique_ptr<ZipReader> ZipReader::Open(std::wstring_view path) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     return nullptr;
   zip->file_size_ = static_cast<uint64_t>(st.st_size);
-  if (zip->file_size_ < kEndRecordSize)
+  if (!zip->ReadDirectory())
     return nullptr;
+  return zip;
+}
+
+std::unique_ptr<ZipReader> ZipReader::OpenFromMemory(const void* data, size_t size) {
+  if (data == nullptr || size == 0)
+    return nullptr;
+  std::unique_ptr<ZipReader> zip(new ZipReader());
+  zip->memory_.assign(static_cast<const char*>(data), size);
+  zip->in_memory_ = true;
+  zip->file_size_ = size;
+  if (!zip->ReadDirectory())
+    return nullptr;
+  return zip;
+}
+
+bool ZipReader::ReadDirectory() {
+  if (file_size_ < kEndRecordSize)
+    return false;
 
   // The end record: the signature nearest to the end within the last 64 KiB.
-  size_t span = static_cast<size_t>(std::min<uint64_t>(zip->file_size_, kEndSearchSpan));
+  size_t span = static_cast<size_t>(std::min<uint64_t>(file_size_, kEndSearchSpan));
   std::vector<unsigned char> tail(span);
-  uint64_t tail_start = zip->file_size_ - span;
-  if (!zip->ReadAt(tail_start, tail.data(), span))
-    return nullptr;
+  uint64_t tail_start = file_size_ - span;
+  if (!ReadAt(tail_start, tail.data(), span))
+    return false;
   size_t found = std::string::npos;
   for (size_t i = span - kEndRecordSize + 1; i-- > 0;) {
     if (Get32(&tail[i]) == kEndSignature) {
@@ -205,7 +223,7 @@ std::unique_ptr<ZipReader> ZipReader::Open(std::wstring_view path) {
     }
   }
   if (found == std::string::npos)
-    return nullptr;
+    return false;
   const unsigned char* end = &tail[found];
   uint16_t disk = Get16(end + 4);
   uint16_t central_disk = Get16(end + 6);
@@ -216,18 +234,18 @@ std::unique_ptr<ZipReader> ZipReader::Open(std::wstring_view path) {
   uint64_t end_pos = tail_start + found;
   if (disk != 0 || central_disk != 0 || entries_here != entries_total ||
       end_pos < uint64_t{central_offset} + central_size)
-    return nullptr;
-  zip->shift_ = static_cast<int64_t>(end_pos - central_offset - central_size);
-  zip->central_start_ = central_offset + static_cast<uint64_t>(zip->shift_);
-  zip->central_end_ = end_pos;
-  zip->entry_count_ = entries_total;
-  if (zip->entry_count_ > 0)
-    zip->central_offsets_.push_back(zip->central_start_);
+    return false;
+  shift_ = static_cast<int64_t>(end_pos - central_offset - central_size);
+  central_start_ = central_offset + static_cast<uint64_t>(shift_);
+  central_end_ = end_pos;
+  entry_count_ = entries_total;
+  if (entry_count_ > 0)
+    central_offsets_.push_back(central_start_);
 
   char cwd[4096];
   if (::getcwd(cwd, sizeof(cwd)) != nullptr)
-    zip->root_ = sysapi::WithTrailingSeparator(cwd);
-  return zip;
+    root_ = sysapi::WithTrailingSeparator(cwd);
+  return true;
 }
 
 ZipReader::~ZipReader() {
@@ -237,6 +255,12 @@ ZipReader::~ZipReader() {
 
 bool ZipReader::ReadAt(uint64_t offset, void* buf, size_t len) const {
   auto* p = static_cast<char*>(buf);
+  if (in_memory_) {
+    if (offset > memory_.size() || len > memory_.size() - offset)
+      return false;
+    std::memcpy(p, memory_.data() + offset, len);
+    return true;
+  }
   while (len > 0) {
     ssize_t n = ::pread(fd_, p, len, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR)

@@ -63,6 +63,10 @@ class ZipReader {
   // the file cannot be opened or holds no valid end record. The root folder
   // starts as the current folder.
   static std::unique_ptr<ZipReader> Open(std::wstring_view path);
+  // Opens an archive held in memory; the bytes are copied, so |data| may go
+  // away afterwards. Null for no bytes or no valid end record. Everything
+  // else (entries, extraction, root folder) works as for a file.
+  static std::unique_ptr<ZipReader> OpenFromMemory(const void* data, size_t size);
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
@@ -88,11 +92,15 @@ class ZipReader {
   struct Central;
   ZipReader() = default;
 
+  // Finds the end record and the central directory; false when invalid.
+  bool ReadDirectory();
   bool ReadAt(uint64_t offset, void* buf, size_t len) const;
   ZRESULT ReadCentral(int index, Central* central);
   ZRESULT Decode(const Central& central, const std::function<bool(const char*, size_t)>& sink);
 
   int fd_ = -1;
+  bool in_memory_ = false;
+  std::string memory_;  // The archive's bytes when opened from memory.
   uint64_t file_size_ = 0;
   int64_t shift_ = 0;  // Bytes of a stub in front of the archive.
   uint64_t central_start_ = 0;

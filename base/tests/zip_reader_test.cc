@@ -145,6 +145,46 @@ TEST_F(ZipReaderTest, BasicArchiveListsAndExtracts) {
   EXPECT_EQ(kZipOk, CloseZip(z));
 }
 
+TEST_F(ZipReaderTest, ArchiveInMemoryReadsLikeTheFile) {
+  std::string bytes = ReadFile(sysapi::WideToUtf8(Fixture("stub.zip")));
+  ASSERT_FALSE(bytes.empty());
+  std::unique_ptr<ZipReader> zip = ZipReader::OpenFromMemory(bytes.data(), bytes.size());
+  ASSERT_NE(nullptr, zip);
+  // The copy is the reader's own: the caller's buffer may change.
+  std::fill(bytes.begin(), bytes.end(), '\0');
+  EXPECT_EQ(3, zip->entry_count());
+  int big = -1;
+  for (int i = 0; i < zip->entry_count(); ++i) {
+    ZipEntry e;
+    ASSERT_EQ(kZipOk, zip->GetEntry(i, &e));
+    if (std::wstring(e.name) == L"data/big.txt")
+      big = i;
+  }
+  ASSERT_GE(big, 0);
+  std::string data;
+  ASSERT_EQ(kZipOk, zip->ExtractToMemory(big, &data));
+  EXPECT_EQ(BigText(4000), data);
+  ASSERT_EQ(kZipOk, zip->SetRootFolder(sysapi::Utf8ToWide(root_.string())));
+  ASSERT_EQ(kZipOk, zip->Extract(big, L"copy.txt"));
+  EXPECT_EQ(BigText(4000), ReadFile(root_ / "copy.txt"));
+
+  // Nothing, garbage and a cut archive are refused.
+  EXPECT_EQ(nullptr, ZipReader::OpenFromMemory(nullptr, 10));
+  EXPECT_EQ(nullptr, ZipReader::OpenFromMemory("x", 0));
+  std::string junk(300, 'j');
+  EXPECT_EQ(nullptr, ZipReader::OpenFromMemory(junk.data(), junk.size()));
+  std::string whole = ReadFile(sysapi::WideToUtf8(Fixture("basic.zip")));
+  std::string cut = whole.substr(0, whole.size() - 10);
+  EXPECT_EQ(nullptr, ZipReader::OpenFromMemory(cut.data(), cut.size()));
+  // A central directory pointing past the bytes fails on reading, not crashing.
+  std::string shifted = whole.substr(whole.size() / 2);
+  std::unique_ptr<ZipReader> bad = ZipReader::OpenFromMemory(shifted.data(), shifted.size());
+  if (bad) {
+    ZipEntry e;
+    EXPECT_NE(kZipOk, bad->GetEntry(0, &e));
+  }
+}
+
 TEST_F(ZipReaderTest, TimesComeFromDosFieldsOrTheUnixExtraBlock) {
   HZIP z = Open("basic.zip");
   ASSERT_NE(nullptr, z);

@@ -2,8 +2,10 @@
 
 #include "platform/duikit/button_ui.h"
 #include "platform/duikit/container_ui.h"
+#include "platform/duikit/edit_ui.h"
 #include "platform/duikit/horizontal_layout_ui.h"
 #include "platform/duikit/label_ui.h"
+#include "platform/duikit/list_ui.h"
 #include "platform/duikit/option_ui.h"
 #include "platform/duikit/scroll_bar_ui.h"
 #include "platform/duikit/tab_layout_ui.h"
@@ -34,6 +36,13 @@ CControlFactory::CControlFactory() {
   RegistControl(_T("COptionUI"), &Make<COptionUI>);
   RegistControl(_T("CCheckBoxUI"), &Make<COptionUI>);
   RegistControl(_T("CScrollBarUI"), &Make<CScrollBarUI>);
+  RegistControl(_T("CEditUI"), &Make<CEditUI>);
+  RegistControl(_T("CListUI"), &Make<CListUI>);
+  RegistControl(_T("CListHeaderUI"), &Make<CListHeaderUI>);
+  RegistControl(_T("CListHeaderItemUI"), &Make<CListHeaderItemUI>);
+  RegistControl(_T("CListLabelElementUI"), &Make<CListLabelElementUI>);
+  RegistControl(_T("CListTextElementUI"), &Make<CListTextElementUI>);
+  RegistControl(_T("CListContainerElementUI"), &Make<CListContainerElementUI>);
 }
 
 CControlFactory* CControlFactory::GetInstance() {

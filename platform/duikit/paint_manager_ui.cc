@@ -1,9 +1,5 @@
 #include "platform/duikit/paint_manager_ui.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
@@ -29,7 +25,6 @@ struct SkinState {
   bool cached_zip = true;
   int resource_type = UILIB_FILE;
   std::unique_ptr<zip::ZipReader> zip;
-  int memfd = -1;
   // Lower-case, "/"-separated entry name -> entry index.
   std::map<std::wstring, int> entries;
   ULONG_PTR next_extra_info = 0;
@@ -153,10 +148,6 @@ void CPaintManagerUI::CloseResourceZip() {
   SkinState& st = Skin();
   st.zip.reset();
   st.entries.clear();
-  if (st.memfd >= 0) {
-    close(st.memfd);
-    st.memfd = -1;
-  }
   st.resource_zip.Empty();
 }
 
@@ -179,28 +170,9 @@ bool CPaintManagerUI::SetResourceZip(const void* pVoid, unsigned int len, LPCTST
   if (!pVoid || len == 0)
     return false;
   SkinState& st = Skin();
-  // The zip reader reads files; an anonymous memory file holds the copy.
-  int fd = memfd_create("vska-skin", MFD_CLOEXEC);
-  if (fd < 0)
+  st.zip = zip::ZipReader::OpenFromMemory(pVoid, len);
+  if (!st.zip)
     return false;
-  const char* p = static_cast<const char*>(pVoid);
-  size_t left = len;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n <= 0) {
-      close(fd);
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  std::wstring path = L"/proc/self/fd/" + std::to_wstring(fd);
-  st.zip = zip::ZipReader::Open(path);
-  if (!st.zip) {
-    close(fd);
-    return false;
-  }
-  st.memfd = fd;
   st.resource_zip = name;
   st.cached_zip = true;
   return IndexZip(st);
