@@ -25,7 +25,8 @@ namespace {
 
 // A proxy for |loop|, which must be the calling thread's current loop (a
 // proxy binds to the loop of the thread that makes it).
-async_task::scoped_refptr<async_task::MessageLoopProxy> ProxyForCurrent(async_task::MessageLoop* loop) {
+async_task::scoped_refptr<async_task::MessageLoopProxy> ProxyForCurrent(
+    async_task::MessageLoop* loop) {
   if (loop == nullptr || async_task::MessageLoop::current() != loop)
     return nullptr;
   return async_task::MessageLoopProxy::CreateForCurrentThread();
@@ -151,7 +152,12 @@ MarketStoreBridge* StoreBridge() {
 // members with the code-table decoder; until then nothing can be updated.
 template <class Ans>
 bool ToMarketCodes(const Ans& ans, MarketCodesAnswer* out) {
-  if constexpr (requires { ans.market; ans.fullFlag; ans.checkCode; ans.codes; }) {
+  if constexpr (requires {
+                  ans.market;
+                  ans.fullFlag;
+                  ans.checkCode;
+                  ans.codes;
+                }) {
     out->market = static_cast<int16_t>(ans.market);
     out->fullFlag = static_cast<int16_t>(ans.fullFlag);
     out->checkCode = ans.checkCode;
@@ -166,10 +172,14 @@ bool ToMarketCodes(const Ans& ans, MarketCodesAnswer* out) {
 
 template <class Ans, class Req>
 bool ToMarketStatus(const Ans& ans, const Req& req, int16_t* market, std::vector<TypeStatus>* out) {
-  if constexpr (requires { req.market; ans.vTypeStatus; }) {
+  if constexpr (requires {
+                  req.market;
+                  ans.vTypeStatus;
+                }) {
     *market = static_cast<int16_t>(req.market);
     for (const auto& item : ans.vTypeStatus)
-      out->push_back(TypeStatus{static_cast<int32_t>(item.type), static_cast<int32_t>(item.status)});
+      out->push_back(
+          TypeStatus{static_cast<int32_t>(item.type), static_cast<int32_t>(item.status)});
     return true;
   } else {
     (void)ans;
@@ -225,18 +235,17 @@ void DataCenterAdapter::RegisterCallbacks() {
   dc->AddTypedCallback("netStatus", &OnNetStatus);
   dc->AddTypedCallback("serverInfo", &OnServerInfo);
   // One callback per answer kind, in the hub's order.
-#define DC_ADAPTER_REGISTER(member, name, Ans, Req)                                         \
-  {                                                                                        \
-    ResultCallback<structs::Ans, structs::Req> fn =                                        \
-        [](const structs::Ans* a, const structs::Req* r, const structs::ResultMsg* m) {    \
-          DataCenterAdapter* self = DataCenterAdapter::GetInstance();                      \
-          self->Deliver(                                                                   \
-              self->NewTask(                                                               \
-                  EmitterFor<structs::Ans, structs::Req, &DataCenterSignals::member>(), *a, \
-                  *r, *m),                                                                 \
-              name);                                                                       \
-        };                                                                                 \
-    dc->AddTypedCallback(name, fn);                                                        \
+#define DC_ADAPTER_REGISTER(member, name, Ans, Req)                                               \
+  {                                                                                               \
+    ResultCallback<structs::Ans, structs::Req> fn =                                               \
+        [](const structs::Ans* a, const structs::Req* r, const structs::ResultMsg* m) {           \
+          DataCenterAdapter* self = DataCenterAdapter::GetInstance();                             \
+          self->Deliver(                                                                          \
+              self->NewTask(EmitterFor<structs::Ans, structs::Req, &DataCenterSignals::member>(), \
+                            *a, *r, *m),                                                          \
+              name);                                                                              \
+        };                                                                                        \
+    dc->AddTypedCallback(name, fn);                                                               \
   }
   DC_ANSWER_KINDS(DC_ADAPTER_REGISTER)
 #undef DC_ADAPTER_REGISTER
@@ -303,7 +312,8 @@ void DataCenterAdapter::RegCodesSignalEmit(const structs::RegCodes_ans& ans,
   if (ToMarketCodes(ans, &codes)) {
     CPTDBEngine::GetInstance()->UpdateMarketCodes(codes.market, codes);
     fw::log::LogInfo(
-        "[DataCenterAdapter::RegCodesSignalEmit] UpdateMarketCodes,market:%d,flage:%d,code count:%d",
+        "[DataCenterAdapter::RegCodesSignalEmit] UpdateMarketCodes,market:%d,flage:%d,code "
+        "count:%d",
         static_cast<int>(codes.market), static_cast<int>(codes.fullFlag),
         static_cast<int>(codes.codes.size()));
   }

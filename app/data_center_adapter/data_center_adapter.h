@@ -64,7 +64,7 @@ class AppLoops {
   static std::mutex lock_;
   static async_task::scoped_refptr<async_task::MessageLoopProxy> ui_;     // Guarded by lock_.
   static async_task::scoped_refptr<async_task::MessageLoopProxy> logic_;  // Guarded by lock_.
-  static bool ready_;                                          // Guarded by lock_.
+  static bool ready_;                                                     // Guarded by lock_.
 };
 
 class DataCenterAdapter {

@@ -67,7 +67,10 @@ void EmitCodesRenewed() {
   Req req;
   structs::ResultMsg msg;
   msg.code = 0;
-  if constexpr (requires { ans.market; ans.fullFlag; }) {
+  if constexpr (requires {
+                  ans.market;
+                  ans.fullFlag;
+                }) {
     ans.market = -1;
     ans.fullFlag = 1;
   }
@@ -103,17 +106,26 @@ bool DefaultReload(const std::vector<std::string>& names, std::vector<FileImport
 }  // namespace
 
 const std::vector<std::wstring>& GlobalDataMgr::KnownFiles() {
-  static const std::vector<std::wstring> kFiles = {
-      L"security_history_name.txt.gz",    L"SecurityInfo.dat.gz",
-      L"harbor_right_factor.dat.gz",      L"sector_SecuritySample.xml.gz",
-      L"sector_sw_relation.xml.gz",       L"stat_summary.dat.gz",
-      L"stat_ex_summary.dat.gz",          L"120_days_inst_stat.dat.gz",
-      L"inst_stat_summary.dat.gz",        L"ude_percent_day_900888201.dat.gz",
-      L"ude_percent_day_900888202.dat.gz", L"ude_percent_day_900888203.dat.gz",
-      L"ude_day_900888002.dat.gz",        L"ude_day_900888003.dat.gz",
-      L"sector_star_chart_his_data.txt.gz", L"ShareChgInfoHis.dat.gz",
-      L"ShareChgInfo.dat.gz",             L"sh_index_sample.xml.gz",
-      L"sz_index_sample.xml.gz",          L"n_days_his_pre_close_px.dat.gz"};
+  static const std::vector<std::wstring> kFiles = {L"security_history_name.txt.gz",
+                                                   L"SecurityInfo.dat.gz",
+                                                   L"harbor_right_factor.dat.gz",
+                                                   L"sector_SecuritySample.xml.gz",
+                                                   L"sector_sw_relation.xml.gz",
+                                                   L"stat_summary.dat.gz",
+                                                   L"stat_ex_summary.dat.gz",
+                                                   L"120_days_inst_stat.dat.gz",
+                                                   L"inst_stat_summary.dat.gz",
+                                                   L"ude_percent_day_900888201.dat.gz",
+                                                   L"ude_percent_day_900888202.dat.gz",
+                                                   L"ude_percent_day_900888203.dat.gz",
+                                                   L"ude_day_900888002.dat.gz",
+                                                   L"ude_day_900888003.dat.gz",
+                                                   L"sector_star_chart_his_data.txt.gz",
+                                                   L"ShareChgInfoHis.dat.gz",
+                                                   L"ShareChgInfo.dat.gz",
+                                                   L"sh_index_sample.xml.gz",
+                                                   L"sz_index_sample.xml.gz",
+                                                   L"n_days_his_pre_close_px.dat.gz"};
   return kFiles;
 }
 
@@ -250,7 +262,8 @@ bool GlobalDataMgr::UpdateFile(const std::wstring& name, const std::vector<uint8
     fw::log::LogError(L"[GlobalDataMgr::UpdateFile] open fail:%s", (temp_dir_ + name).c_str());
     return false;
   }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     fw::log::LogError(L"[GlobalDataMgr::UpdateFile] write fail:%s", (temp_dir_ + name).c_str());
@@ -462,10 +475,10 @@ void GlobalDataMgr::RunFallback(int64_t serial) {
 
 void GlobalDataMgr::CancelFallbacks(FallbackKind kind, const data_wapi::HttpRequestInfo& req) {
   for (auto it = fallbacks_.begin(); it != fallbacks_.end();) {
-    const bool match = it->second.kind == kind &&
-                       (kind == FallbackKind::kSimTrade ||
-                        (it->second.req.iReqType == req.iReqType &&
-                         it->second.req.iReqId == req.iReqId));
+    const bool match =
+        it->second.kind == kind &&
+        (kind == FallbackKind::kSimTrade ||
+         (it->second.req.iReqType == req.iReqType && it->second.req.iReqId == req.iReqId));
     it = match ? fallbacks_.erase(it) : std::next(it);
   }
 }

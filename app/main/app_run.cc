@@ -28,8 +28,7 @@ void MainMessageLoopWrapper::BeforeMessage(const MSG& msg) {
   has_held_ = false;
   if (msg.message == WM_SYSCOMMAND) {
     MSG next;
-    while (PeekMessageW(&next, nullptr, WM_SYSCOMMAND, WM_SYSCOMMAND,
-                              PM_REMOVE)) {
+    while (PeekMessageW(&next, nullptr, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) {
       held_.push_back(next);
       has_held_ = true;
     }

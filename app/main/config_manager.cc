@@ -8,8 +8,8 @@
 namespace gconfig {
 
 bool ConfigOptStock::LoadLocal() {
-  const int value = static_cast<int>(
-      sysapi::GetPrivateProfileIntW(L"optstock", L"old_logic", 1, ini_.c_str()));
+  const int value =
+      static_cast<int>(sysapi::GetPrivateProfileIntW(L"optstock", L"old_logic", 1, ini_.c_str()));
   old_logic_ = value != 0;
   return true;
 }
@@ -25,7 +25,8 @@ bool ConfigManager::Init(const std::wstring& ini_path) {
   wchar_t buffer[260] = {};
   sysapi::GetPrivateProfileStringW(L"config", L"url", L"", buffer, 260, ini.c_str());
   url_ = sysapi::WideToUtf8(buffer);
-  platform_ = static_cast<int32_t>(sysapi::GetPrivateProfileIntW(L"config", L"platform", 0, ini.c_str()));
+  platform_ =
+      static_cast<int32_t>(sysapi::GetPrivateProfileIntW(L"config", L"platform", 0, ini.c_str()));
   query_prefix_ = url_ + "?";
   AddConfig("OptStock", std::make_shared<ConfigOptStock>(ini));
   return true;

@@ -36,7 +36,8 @@ std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t sep) {
   size_t start = 0;
   for (;;) {
     const size_t pos = text.find(sep, start);
-    parts.push_back(text.substr(start, pos == std::wstring::npos ? std::wstring::npos : pos - start));
+    parts.push_back(
+        text.substr(start, pos == std::wstring::npos ? std::wstring::npos : pos - start));
     if (pos == std::wstring::npos)
       return parts;
     start = pos + 1;
@@ -122,8 +123,8 @@ bool InitializeCef(bool clear_cache) {
     name.resize(dot);
   if (name.empty())
     name = L"VSKA";
-  const std::filesystem::path cache = std::filesystem::temp_directory_path(ec) /
-                                      (sysapi::WideToUtf8(name) + "Browser");
+  const std::filesystem::path cache =
+      std::filesystem::temp_directory_path(ec) / (sysapi::WideToUtf8(name) + "Browser");
   if (clear_cache)
     std::filesystem::remove_all(cache, ec);
   std::filesystem::create_directories(cache, ec);
@@ -268,7 +269,9 @@ int InstallCrashReport() {
 
 }  // namespace
 
-InstanceGuard::InstanceGuard(const std::string& mutex_name, bool open_log, bool install_crash_report)
+InstanceGuard::InstanceGuard(const std::string& mutex_name,
+                             bool open_log,
+                             bool install_crash_report)
     : mutex_name_(mutex_name) {
   if (install_crash_report)
     crash_report_result_ = InstallCrashReport();

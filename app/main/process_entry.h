@@ -70,7 +70,8 @@ class InstanceGuard {
  public:
   // Installs crash reporting, sets the locale, opens client.log (when
   // |open_log|) and tests-and-takes the mutex.
-  explicit InstanceGuard(const std::string& mutex_name = kInstanceMutexName, bool open_log = true,
+  explicit InstanceGuard(const std::string& mutex_name = kInstanceMutexName,
+                         bool open_log = true,
                          bool install_crash_report = true);
   ~InstanceGuard();
   InstanceGuard(const InstanceGuard&) = delete;

@@ -31,7 +31,9 @@ std::wstring Trim(const std::wstring& text) {
   return text.substr(b, e - b);
 }
 
-std::wstring ReadIni(const wchar_t* section, const wchar_t* key, const wchar_t* def,
+std::wstring ReadIni(const wchar_t* section,
+                     const wchar_t* key,
+                     const wchar_t* def,
                      const std::wstring& file) {
   wchar_t buffer[260] = {};
   sysapi::GetPrivateProfileStringW(section, key, def, buffer, 260, file.c_str());
@@ -48,9 +50,12 @@ std::string ReadWholeFile(const std::wstring& path) {
 int32_t ReadOriginalChannel() {
   sysapi::RegistryStore* reg = sysapi::RegistryStore::GetInstance();
   const std::wstring keys[] = {
-      std::wstring(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
+      std::wstring(
+          L"HKEY_LOCAL_"
+          L"MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
           kUninstallKey,
-      std::wstring(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
+      std::wstring(
+          L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
           kUninstallKey};
   for (const std::wstring& key : keys) {
     if (!reg->KeyExists(key))
@@ -94,14 +99,16 @@ int32_t QnetAdapter::ParseCampaignId(const std::string& xml) {
   const size_t e = xml.find("</campaignId>", b + open.size());
   if (e == std::string::npos)
     return 4001;
-  const std::wstring text = Trim(sysapi::Utf8ToWide(xml.substr(b + open.size(), e - b - open.size())));
+  const std::wstring text =
+      Trim(sysapi::Utf8ToWide(xml.substr(b + open.size(), e - b - open.size())));
   if (text.empty() || text.find_first_not_of(L"0123456789+-") != std::wstring::npos)
     return 4001;
   const int64_t value = LeadingNumber(text);
   return value >= 1 && value <= INT32_MAX ? static_cast<int32_t>(value) : 4001;
 }
 
-QnetAdapter::Values QnetAdapter::ReadValues(const std::wstring& root, const std::wstring& app_data) {
+QnetAdapter::Values QnetAdapter::ReadValues(const std::wstring& root,
+                                            const std::wstring& app_data) {
   Values v;
   const std::wstring version_ini = root + L"data\\update\\version.ini";
   v.version_code = LeadingNumber(ReadIni(L"VersionInfo", L"CurrentVersion", L"", version_ini));
@@ -109,7 +116,8 @@ QnetAdapter::Values QnetAdapter::ReadValues(const std::wstring& root, const std:
   const std::wstring ver_no = Trim(ReadIni(L"build", L"Ver_No", L"v0.0", build_ini));
   const std::wstring ver_sub = Trim(ReadIni(L"build", L"Ver_Sub_No", L"0", build_ini));
   v.version_text = sysapi::WideToGbk(ver_no + L"." + ver_sub);
-  v.build_no = static_cast<int32_t>(LeadingNumber(ReadIni(L"build", L"Build_Number", L"0", build_ini)));
+  v.build_no =
+      static_cast<int32_t>(LeadingNumber(ReadIni(L"build", L"Build_Number", L"0", build_ini)));
   v.version_type = sysapi::WideToGbk(Trim(ReadIni(L"build", L"Ver_Type", L"DD", build_ini)));
   if (v.version_type == "DD")
     v.version_code = 0;

@@ -25,8 +25,7 @@ ShutdownWatchdog* ShutdownWatchdog::GetInstance() {
 
 ShutdownWatchdog::ShutdownWatchdog()
     : ShutdownWatchdog(Hooks{
-          &SteadyMs,
-          [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+          &SteadyMs, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
           [](int code) { _exit(code); }}) {}
 
 ShutdownWatchdog::ShutdownWatchdog(Hooks hooks) : hooks_(std::move(hooks)) {}

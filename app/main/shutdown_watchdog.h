@@ -28,9 +28,9 @@ class ShutdownWatchdog {
   static constexpr int kExitCode = 124;
 
   struct Hooks {
-    std::function<int64_t()> now_ms;          // Monotonic milliseconds.
-    std::function<void(int)> sleep_ms;        // Waits one poll period.
-    std::function<void(int)> terminate;       // Ends the process.
+    std::function<int64_t()> now_ms;     // Monotonic milliseconds.
+    std::function<void(int)> sleep_ms;   // Waits one poll period.
+    std::function<void(int)> terminate;  // Ends the process.
   };
 
   static ShutdownWatchdog* GetInstance();

@@ -68,11 +68,11 @@ UsageStatistics::UsageStatistics(Clock clock, Reporter reporter, NameLookup name
   }
   // Texts are GBK, as the rest of the records.
   auto gbk = [](const wchar_t* w) { return sysapi::WideToGbk(w); };
-  targets_ = {{1, gbk(L"黄金筹码")},  {2, gbk(L"短线Tarnel")},     {16, gbk(L"趋势长盈")},
-              {32, gbk(L"冰火量能")}, {64, gbk(L"多空决策")},       {128, gbk(L"Dravelin(临)")},
+  targets_ = {{1, gbk(L"黄金筹码")},      {2, gbk(L"短线Tarnel")}, {16, gbk(L"趋势长盈")},
+              {32, gbk(L"冰火量能")},     {64, gbk(L"多空决策")},  {128, gbk(L"Dravelin(临)")},
               {256, gbk(L"龙鳞判势(临)")}};
-  pages_ = {{2, 43, gbk(L"龙虎席位")},   {2, 12, gbk(L"资金排行")},   {2, 75, gbk(L"题材星空")},
-            {2, 34, gbk(L"风格版块")},   {2, 54, gbk(L"排雷工兵")},   {1, 1, gbk(L"个股标签页")},
+  pages_ = {{2, 43, gbk(L"龙虎席位")},  {2, 12, gbk(L"资金排行")}, {2, 75, gbk(L"题材星空")},
+            {2, 34, gbk(L"风格版块")},  {2, 54, gbk(L"排雷工兵")}, {1, 1, gbk(L"个股标签页")},
             {1, 2, gbk(L"板块标签页")}, {1, 3, gbk(L"指数标签页")}};
 }
 
@@ -177,8 +177,9 @@ void UsageStatistics::ReportTargetUse(int32_t bit) {
       "\"moduleCode\" : \"target\", \"eventCode\" : \"use\", \"stockId\":\"%d\", "
       "\"pageName\":\"%hs\"} ",
       NewGuid().c_str(), FormatUsageTime(now.wall).c_str(), stock_id, page.c_str());
-  const std::string extra = sysapi::FormatA("\"eventExtra\":{\"stockCode\": \"%hs\",\"stockName\": \"%hs\"}",
-                                            current_.code.c_str(), name.c_str());
+  const std::string extra =
+      sysapi::FormatA("\"eventExtra\":{\"stockCode\": \"%hs\",\"stockName\": \"%hs\"}",
+                      current_.code.c_str(), name.c_str());
   reporter_(info + "," + extra);
 }
 

@@ -26,8 +26,8 @@ struct AttachedFile {
 
 std::mutex g_lock;
 bool g_installed = false;
-std::string g_folder;     // Ends in "/".
-std::string g_header;     // Program, version, properties, client id lines.
+std::string g_folder;  // Ends in "/".
+std::string g_header;  // Program, version, properties, client id lines.
 std::vector<AttachedFile> g_files;
 struct sigaction g_old[sizeof(kSignals) / sizeof(kSignals[0])];
 std::vector<char> g_alt_stack;
@@ -169,7 +169,9 @@ int crUninstall() {
   return 0;
 }
 
-int crAddFile2(const std::string& path, const std::string& name, const std::string& desc,
+int crAddFile2(const std::string& path,
+               const std::string& name,
+               const std::string& desc,
                uint32_t flags) {
   std::lock_guard<std::mutex> lock(g_lock);
   if (!g_installed || !IsSafeName(name) || g_files.size() >= kMaxFiles)

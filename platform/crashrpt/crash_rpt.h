@@ -25,7 +25,7 @@ struct InstallInfo {
   std::string url;
   int priorities[3] = {0, 0, 0};  // HTTP, SMTP, Simple MAPI
   uint32_t flags = 0;
-  std::string report_folder;      // Created when missing.
+  std::string report_folder;  // Created when missing.
   std::string restart_cmd;
 };
 
@@ -34,7 +34,9 @@ int crInstall(const InstallInfo& info);
 // 0 on success; non-zero when not installed.
 int crUninstall();
 // |flags| bit 1: copy the file; bit 2: a missing file is allowed.
-int crAddFile2(const std::string& path, const std::string& name, const std::string& desc,
+int crAddFile2(const std::string& path,
+               const std::string& name,
+               const std::string& desc,
                uint32_t flags);
 int crAddProperty(const std::string& name, const std::string& value);
 int crSetClientId(const std::string& client_id);

@@ -34,9 +34,10 @@ class Recorder : public sigslot::has_slots<sigslot::multi_threaded_local> {
 // Calls the registered callbacks from a worker thread, as data_worker_thread does.
 void CallFromWorker(int count) {
   std::thread worker([count] {
-    auto stock = DataCenterManager::GetInstance()
-                     ->FindTypedCallback<ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>>(
-                         "stockHq");
+    auto stock =
+        DataCenterManager::GetInstance()
+            ->FindTypedCallback<ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>>(
+                "stockHq");
     auto net = DataCenterManager::GetInstance()->FindTypedCallback<NetStatusCallback>("netStatus");
     ASSERT_NE(stock, nullptr);
     ASSERT_NE(net, nullptr);
@@ -58,8 +59,8 @@ void CallFromWorker(int count) {
 TEST(DataCenterAdapterTest, RegistersEveryAnswerKindOnce) {
   DataCenterAdapter::GetInstance();
   DataCenterManager* dc = DataCenterManager::GetInstance();
-  const char* const kNames[] = {"netStatus", "serverInfo", "regCodes", "regCPTMin", "stockHq",
-                                "regStatus", "getFile", "getChip", "overlayMinData", "nmx"};
+  const char* const kNames[] = {"netStatus", "serverInfo", "regCodes", "regCPTMin",      "stockHq",
+                                "regStatus", "getFile",    "getChip",  "overlayMinData", "nmx"};
   for (const char* name : kNames) {
     SCOPED_TRACE(name);
     EXPECT_NE(dc->FindCallback(name), nullptr);

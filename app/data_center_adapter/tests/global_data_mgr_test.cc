@@ -25,7 +25,9 @@ class Answers : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void OnSim(int ok, const data_wapi::GetSimulatedTradeUserInfoRsp& rsp) {
     sim.push_back({ok, rsp.isTimeout, false, 0});
   }
-  void OnCodes(const structs::RegCodes_ans&, const structs::RegCodes_req&, const structs::ResultMsg&) {
+  void OnCodes(const structs::RegCodes_ans&,
+               const structs::RegCodes_req&,
+               const structs::ResultMsg&) {
     ++codes;
   }
   struct Got {
@@ -44,7 +46,8 @@ class GlobalDataMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(logic_.Start());
-    loop_ = std::make_unique<async_task::MessageLoop>(async_task::MessageLoop::TYPE_DEFAULT, &clock_);
+    loop_ =
+        std::make_unique<async_task::MessageLoop>(async_task::MessageLoop::TYPE_DEFAULT, &clock_);
     AppLoops::Publish(loop_.get(), logic_.message_loop_proxy());
     mgr_ = GlobalDataMgr::GetInstance();
     mgr_->Init();
@@ -66,8 +69,10 @@ class GlobalDataMgrTest : public ::testing::Test {
     async_test::RunUntilIdle(loop_.get());
   }
   void WriteTemp(const std::wstring& name, const std::string& bytes) {
-    std::filesystem::create_directories(sysapi::WideToUtf8(sysapi::NormalizeSeparators(mgr_->temp_dir())));
-    std::ofstream(sysapi::WideToUtf8(sysapi::NormalizeSeparators(mgr_->temp_dir() + name)), std::ios::binary)
+    std::filesystem::create_directories(
+        sysapi::WideToUtf8(sysapi::NormalizeSeparators(mgr_->temp_dir())));
+    std::ofstream(sysapi::WideToUtf8(sysapi::NormalizeSeparators(mgr_->temp_dir() + name)),
+                  std::ios::binary)
         << bytes;
   }
 
@@ -126,14 +131,14 @@ TEST_F(GlobalDataMgrTest, NoFallbackWithoutUiLoop) {
 
 TEST_F(GlobalDataMgrTest, ConnectStartsTheCheckFiveSecondsLater) {
   std::vector<std::string> asked;
-  mgr_->SetFileRequester([&](const std::string& name, const std::string&, int32_t pos, int32_t len,
-                             int32_t* id) {
-    asked.push_back(name);
-    EXPECT_EQ(pos, 0);
-    EXPECT_EQ(len, GlobalDataMgr::kPieceLength);
-    *id = 700 + static_cast<int32_t>(asked.size());
-    return true;
-  });
+  mgr_->SetFileRequester(
+      [&](const std::string& name, const std::string&, int32_t pos, int32_t len, int32_t* id) {
+        asked.push_back(name);
+        EXPECT_EQ(pos, 0);
+        EXPECT_EQ(len, GlobalDataMgr::kPieceLength);
+        *id = 700 + static_cast<int32_t>(asked.size());
+        return true;
+      });
   structs::NetStatus up;
   up.state = structs::NET_STATE_CONNECTED;
   mgr_->GetNetStatusHandleData(up);
@@ -159,7 +164,8 @@ TEST_F(GlobalDataMgrTest, ConnectStartsTheCheckFiveSecondsLater) {
 TEST_F(GlobalDataMgrTest, ListCheckPicksChangedAndMissingKnownFiles) {
   const std::wstring md5_file = mgr_->md5_file();
   std::filesystem::create_directories(
-      std::filesystem::path(sysapi::WideToUtf8(sysapi::NormalizeSeparators(md5_file))).parent_path());
+      std::filesystem::path(sysapi::WideToUtf8(sysapi::NormalizeSeparators(md5_file)))
+          .parent_path());
   sysapi::WritePrivateProfileStringW(L"SecurityInfo.dat.gz", L"md5", L"aaa", md5_file.c_str());
   sysapi::WritePrivateProfileStringW(L"stat_summary.dat.gz", L"md5", L"bbb", md5_file.c_str());
   sysapi::WritePrivateProfileStringW(L"ShareChgInfo.dat.gz", L"md5", L"ccc", md5_file.c_str());
@@ -173,11 +179,12 @@ TEST_F(GlobalDataMgrTest, ListCheckPicksChangedAndMissingKnownFiles) {
   mgr_->SetDownloader([&](const data_wapi::DataFileList& list) { handed = list; });
   const std::string xml =
       "<FileList>"
-      "<FileInfo><ID>aaa</ID><Name>SecurityInfo.dat.gz</Name><URL>u1</URL></FileInfo>"  // missing copy
+      "<FileInfo><ID>aaa</ID><Name>SecurityInfo.dat.gz</Name><URL>u1</URL></FileInfo>"  // missing
+                                                                                        // copy
       "<FileInfo><ID>bbb</ID><Name>stat_summary.dat.gz</Name><URL>u2</URL></FileInfo>"  // current
       "<FileInfo><ID>new</ID><Name>ShareChgInfo.dat.gz</Name><URL>u3</URL></FileInfo>"  // changed
       "<FileInfo><ID>zzz</ID><Name>unknown.dat.gz</Name><URL>u4</URL></FileInfo>"       // not known
-      "<FileInfo><Name>harbor_right_factor.dat.gz</Name></FileInfo>"                    // no ID, none recorded
+      "<FileInfo><Name>harbor_right_factor.dat.gz</Name></FileInfo>"  // no ID, none recorded
       "</FileList>";
   mgr_->GetNetStatusHandleData(structs::NetStatus{structs::NET_STATE_CONNECTED, "", ""});
   mgr_->StartUpdating();
@@ -203,7 +210,8 @@ TEST_F(GlobalDataMgrTest, Md5IsRecordedOnlyForFilesReloadedSuccessfully) {
   const int codes_before = answers_.codes;
   mgr_->OnFilesDownloaded(1, {{L"SecurityInfo.dat.gz", L"m1"}, {L"stat_summary.dat.gz", L"m2"}});
   wchar_t buf[260] = {};
-  sysapi::GetPrivateProfileStringW(L"SecurityInfo.dat.gz", L"md5", L"", buf, 260, mgr_->md5_file().c_str());
+  sysapi::GetPrivateProfileStringW(L"SecurityInfo.dat.gz", L"md5", L"", buf, 260,
+                                   mgr_->md5_file().c_str());
   EXPECT_STREQ(buf, L"m1");
   sysapi::GetPrivateProfileStringW(L"stat_summary.dat.gz", L"md5", L"old", buf, 260,
                                    mgr_->md5_file().c_str());

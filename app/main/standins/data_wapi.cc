@@ -39,7 +39,8 @@ bool SameMd5(std::string a, const std::wstring& b) {
   if (a.size() != wb.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(wb[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(wb[i])))
       return false;
   }
   return true;
@@ -129,8 +130,8 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
     }
     const std::string md5 = miscutil::FileMd5Hex(path);
     if (!SameMd5(md5, item.ID)) {
-      fw::log::LogError(L"[DataWapi::DoGetFile] md5 mismatch,file:%s,md5:%S,expected:%s", name.c_str(),
-                        md5.c_str(), item.ID.c_str());
+      fw::log::LogError(L"[DataWapi::DoGetFile] md5 mismatch,file:%s,md5:%S,expected:%s",
+                        name.c_str(), md5.c_str(), item.ID.c_str());
       all_arrived = false;
       continue;
     }
@@ -143,7 +144,8 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
     const std::vector<data_center::FileImportResult> results =
         data_center::CPTDBEngine::GetInstance()->ImportDownloadedFiles(matched);
     for (const data_center::FileImportResult& r : results) {
-      fw::log::LogInfo("[DataWapi::DoGetFile] import %s,file:%s", r.ok ? "ok" : "fail", r.name.c_str());
+      fw::log::LogInfo("[DataWapi::DoGetFile] import %s,file:%s", r.ok ? "ok" : "fail",
+                       r.name.c_str());
       if (r.ok)
         imported[sysapi::GbkToWide(r.name)] = md5_of[r.name];
       else
@@ -151,9 +153,8 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
     }
   }
   const int flag = all_arrived ? 1 : 0;
-  if (!data_center::AppLoops::PostToUi(new FnTask([flag, imported] {
-        data_wapi_signal::GetFilesDownloadedSignal()(flag, imported);
-      }))) {
+  if (!data_center::AppLoops::PostToUi(new FnTask(
+          [flag, imported] { data_wapi_signal::GetFilesDownloadedSignal()(flag, imported); }))) {
     fw::log::LogDebug("[DataWapi::DoGetFile] no UI loop, download report dropped");
   }
 }

@@ -126,8 +126,8 @@ inline RspSignal<data_wapi::GetSimulatedTradeUserInfoRsp>& GetSimulatedTradeUser
 
 // (1 when every listed file arrived, file name -> MD5 of the files that
 // arrived and were imported).
-using FilesDownloadedSignal =
-    sigslot::signal2<int, const std::map<std::wstring, std::wstring>&, sigslot::multi_threaded_local>;
+using FilesDownloadedSignal = sigslot::
+    signal2<int, const std::map<std::wstring, std::wstring>&, sigslot::multi_threaded_local>;
 inline FilesDownloadedSignal& GetFilesDownloadedSignal() {
   static FilesDownloadedSignal signal;
   return signal;

@@ -6,8 +6,8 @@
 
 #include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -175,9 +175,10 @@ TEST(UsageStatisticsTest, PageUseIsTimedOnTheMonotonicClock) {
   wall.wMinute = 59;
   wall.wSecond = 55;
   std::vector<std::string> sent;
-  UsageStatistics stats(UsageStatistics::Clock{[&] { return mono; }, [&] { return wall; }},
-                        [&](const std::string& text) { sent.push_back(text); },
-                        [](int16_t, const std::string&) { return std::string(); });
+  UsageStatistics stats(
+      UsageStatistics::Clock{[&] { return mono; }, [&] { return wall; }},
+      [&](const std::string& text) { sent.push_back(text); },
+      [](int16_t, const std::string&) { return std::string(); });
   UsageState page;
   page.kind = 2;
   page.page_id = 43;
@@ -201,9 +202,10 @@ TEST(UsageStatisticsTest, PageUseIsTimedOnTheMonotonicClock) {
 TEST(UsageStatisticsTest, GroupedTargetsReportOnce) {
   int64_t mono = 0;
   std::vector<std::string> sent;
-  UsageStatistics stats(UsageStatistics::Clock{[&] { return mono; }, nullptr},
-                        [&](const std::string& text) { sent.push_back(text); },
-                        [](int16_t, const std::string&) { return std::string(); });
+  UsageStatistics stats(
+      UsageStatistics::Clock{[&] { return mono; }, nullptr},
+      [&](const std::string& text) { sent.push_back(text); },
+      [](int16_t, const std::string&) { return std::string(); });
   UsageState chart;
   chart.market = 1;
   chart.code = "600000";
@@ -220,8 +222,8 @@ TEST(ConfigManagerTest, OptStockReadsOldLogic) {
   const std::string dir = backbone_test::TestRoot() + "/cfg";
   std::filesystem::create_directories(dir);
   for (auto [value, expected] : {std::pair{"0", false}, std::pair{"2", true}}) {
-    std::ofstream(dir + "/qnet.ini") << "[config]\nurl=http://127.0.0.1/c\nplatform=3\n[optstock]\nold_logic="
-                                     << value << "\n";
+    std::ofstream(dir + "/qnet.ini")
+        << "[config]\nurl=http://127.0.0.1/c\nplatform=3\n[optstock]\nold_logic=" << value << "\n";
     gconfig::ConfigManager mgr;
     EXPECT_TRUE(mgr.Init(sysapi::Utf8ToWide(dir + "/qnet.ini")));
     EXPECT_EQ(mgr.query_prefix(), "http://127.0.0.1/c?");
