@@ -81,7 +81,8 @@ class FrameServices {
   virtual void EmitLoginState(int state) {}
   // The main panel built into |root| with |pump|; null when it cannot be
   // made. The panel is owned by the control tree.
-  virtual IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm, DuiLib::CContainerUI* root,
+  virtual IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
+                                            DuiLib::CContainerUI* root,
                                             DuiLib::CNotifyPump* pump) {
     return nullptr;
   }
@@ -102,8 +103,12 @@ class FrameServices {
 
   // ---- Windows of other modules ----
   // The modal message box: 0 when confirmed with OK.
-  virtual int ShowMsgBox(HWND owner, const std::wstring& title, const std::wstring& sub,
-                         const std::wstring& body, int ok_cancel, int icon) {
+  virtual int ShowMsgBox(HWND owner,
+                         const std::wstring& title,
+                         const std::wstring& sub,
+                         const std::wstring& body,
+                         int ok_cancel,
+                         int icon) {
     return 1;
   }
   // The close confirmation window; true when the user chose to exit.

@@ -38,7 +38,10 @@ MainFrame* GetMainFrame() {
   return g_main_frame;
 }
 
-CloseAction DecideClose(bool window_enabled, LPARAM lparam, int close_app_type, bool user_in_store,
+CloseAction DecideClose(bool window_enabled,
+                        LPARAM lparam,
+                        int close_app_type,
+                        bool user_in_store,
                         int close_type_no_tip) {
   if (!window_enabled)
     return CloseAction::kRefuseModal;
@@ -320,14 +323,15 @@ void MainFrame::EmitState(int state) {
 // record with the tag as sender.
 void MainFrame::RenotifySelectedPageTag() {
   auto* bar = static_cast<DuiLib::CContainerUI*>(
-      m_pm.FindControl(_T("global_page_tag")) ? m_pm.FindControl(_T("global_page_tag"))
-                                                    ->GetInterface(_T("Container"))
-                                              : nullptr);
+      m_pm.FindControl(_T("global_page_tag"))
+          ? m_pm.FindControl(_T("global_page_tag"))->GetInterface(_T("Container"))
+          : nullptr);
   if (!bar)
     return;
   for (int i = 0; i < bar->GetCount(); ++i) {
     DuiLib::CControlUI* item = bar->GetItemAt(i);
-    auto* option = item ? static_cast<DuiLib::COptionUI*>(item->GetInterface(_T("Option"))) : nullptr;
+    auto* option =
+        item ? static_cast<DuiLib::COptionUI*>(item->GetInterface(_T("Option"))) : nullptr;
     if (option && option->IsSelected()) {
       DuiLib::TNotifyUI msg;
       msg.sType = DUI_MSGTYPE_SELECTCHANGED;
@@ -466,8 +470,9 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     case kMsgHttpStatusError:
     case kMsgWebLoadError: {
       const wchar_t* url = reinterpret_cast<const wchar_t*>(wParam);
-      fw::log::LogInfo(uMsg == kMsgHttpStatusError ? L"http request status error! url: %s; error code:%d"
-                                                   : L"web load error! url: %s; error code:%d",
+      fw::log::LogInfo(uMsg == kMsgHttpStatusError
+                           ? L"http request status error! url: %s; error code:%d"
+                           : L"web load error! url: %s; error code:%d",
                        url ? url : L"", static_cast<int>(lParam));
       break;
     }

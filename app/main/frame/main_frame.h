@@ -62,16 +62,16 @@ class IShortCutHandler {
 
 // The custom messages of the main window.
 enum MainFrameMessage : UINT {
-  kMsgFirstInit = WM_USER + 100,        // 1124
-  kMsgTrayCallback = WM_USER + 101,     // 1125
+  kMsgFirstInit = WM_USER + 100,     // 1124
+  kMsgTrayCallback = WM_USER + 101,  // 1125
   kMsgShowKeyboardSearch = WM_USER + 102,
   kMsgReLogin = WM_USER + 103,
   kMsgNothing = WM_USER + 104,
   kMsgBringToFront = WM_USER + 105,
   kMsgStopFlashClearMark = WM_USER + 106,
   kMsgRenotifyPageTag = WM_USER + 107,
-  kMsgDpiChanged = WM_USER + 200,       // 1224
-  kMsgTrayHoverEnter = WM_USER + 230,   // 1254
+  kMsgDpiChanged = WM_USER + 200,      // 1224
+  kMsgTrayHoverEnter = WM_USER + 230,  // 1254
   kMsgTrayHoverRest = WM_USER + 231,
   kMsgTrayHoverLeave = WM_USER + 232,
   kMsgOpenOnlineService = WM_USER + 530,  // 1554
@@ -95,7 +95,10 @@ constexpr LPARAM kCloseByUpdater = 13;
 
 enum class CloseAction { kRefuseModal, kHideToTray, kCloseNow, kAsk };
 // The close button's decision.
-CloseAction DecideClose(bool window_enabled, LPARAM lparam, int close_app_type, bool user_in_store,
+CloseAction DecideClose(bool window_enabled,
+                        LPARAM lparam,
+                        int close_app_type,
+                        bool user_in_store,
                         int close_type_no_tip);
 
 // The process-wide main window handle and object (null when none).
@@ -187,7 +190,7 @@ class MainFrame : public duilib_base::FrameBase,
   std::unique_ptr<TrayHover> hover_;
   IMainPanelHandle* main_panel_ = nullptr;  // Owned by the control tree.
   std::unique_ptr<IKeyboardSearchWindow> keyboard_search_;
-  NewMsgFrame* new_msg_frame_ = nullptr;  // Owned; destroyed with this.
+  NewMsgFrame* new_msg_frame_ = nullptr;                    // Owned; destroyed with this.
   app::IMainWndDestroyHandler* destroy_handler_ = nullptr;  // Not owned.
   bool reporting_ = false;
   bool minimised_ = false;

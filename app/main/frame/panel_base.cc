@@ -47,7 +47,8 @@ LPVOID PanelBase::GetInterface(LPCTSTR pstrName) {
   return DuiLib::CContainerUI::GetInterface(pstrName);
 }
 
-bool PanelBase::CreateFromXml(DuiLib::CContainerUI* parent, LPCTSTR layout,
+bool PanelBase::CreateFromXml(DuiLib::CContainerUI* parent,
+                              LPCTSTR layout,
                               DuiLib::CNotifyPump* pump) {
   if (created_ || !parent)
     return false;
@@ -82,7 +83,8 @@ TimerPanelBase::~TimerPanelBase() {
   disconnect_all();
 }
 
-bool TimerPanelBase::CreateFromXml(DuiLib::CContainerUI* parent, LPCTSTR layout,
+bool TimerPanelBase::CreateFromXml(DuiLib::CContainerUI* parent,
+                                   LPCTSTR layout,
                                    DuiLib::CNotifyPump* pump) {
   if (!PanelBase::CreateFromXml(parent, layout, pump))
     return false;

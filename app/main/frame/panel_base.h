@@ -51,7 +51,8 @@ class PanelBase : public DuiLib::CContainerUI,
   // Builds the panel into |parent| from |layout|; |pump| may be null (the
   // parent's "interface_notify_pump" is used then). False when already
   // created, without a parent, refused by it, or the layout fails.
-  virtual bool CreateFromXml(DuiLib::CContainerUI* parent, LPCTSTR layout,
+  virtual bool CreateFromXml(DuiLib::CContainerUI* parent,
+                             LPCTSTR layout,
                              DuiLib::CNotifyPump* pump);
 
   const DuiLib::CDuiString& panel_name() const { return panel_name_; }
@@ -77,18 +78,18 @@ class PanelBase : public DuiLib::CContainerUI,
   DuiLib::CControlUI* root_control_ = nullptr;  // Owned by the container.
   uint64_t panel_id_;
   DuiLib::CDuiString panel_name_;
-  DuiLib::CPaintManagerUI* paint_manager_;     // Not owned.
+  DuiLib::CPaintManagerUI* paint_manager_;      // Not owned.
   DuiLib::CNotifyPump* notify_pump_ = nullptr;  // Not owned.
 };
 
-class TimerPanelBase : public PanelBase,
-                       public sigslot::has_slots<sigslot::multi_threaded_local> {
+class TimerPanelBase : public PanelBase, public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   TimerPanelBase(DuiLib::CPaintManagerUI* pm, LPCTSTR base_name, Clock clock = nullptr);
   ~TimerPanelBase() override;
 
-  bool CreateFromXml(DuiLib::CContainerUI* parent, LPCTSTR layout,
+  bool CreateFromXml(DuiLib::CContainerUI* parent,
+                     LPCTSTR layout,
                      DuiLib::CNotifyPump* pump) override;
   bool timing() const { return timing_; }
 

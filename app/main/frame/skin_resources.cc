@@ -1,10 +1,10 @@
 #include "app/main/frame/skin_resources.h"
 
+#include <sys/stat.h>
 #include <array>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <sys/stat.h>
 
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"

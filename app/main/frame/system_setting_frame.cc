@@ -34,8 +34,8 @@ DuiLib::COptionUI* SystemSettingFrame::Option(LPCTSTR name) {
 
 void SystemSettingFrame::InitWindow() {
   DuiLib::CControlUI* list = m_pm.FindControl(_T("tileLayout_hq_line_list"));
-  line_list_ = list ? static_cast<DuiLib::CContainerUI*>(list->GetInterface(_T("Container")))
-                    : nullptr;
+  line_list_ =
+      list ? static_cast<DuiLib::CContainerUI*>(list->GetInterface(_T("Container"))) : nullptr;
   if (line_list_)
     line_list_->OnNotify += DuiLib::MakeDelegate(this, &SystemSettingFrame::OnLineListNotify);
 
@@ -173,12 +173,13 @@ void SystemSettingFrame::OnHqServerListCallBack(int result, const HqServerListRs
     known = known || line.first == hq_line_key_;
   if (!known) {
     fw::log::LogWarning(
-        L"SystemSettingFrame::OnHqServerListCallBack | 【线路切换】当前线路%s未知，自动切换到“自动选择”",
+        L"SystemSettingFrame::OnHqServerListCallBack | "
+        L"【线路切换】当前线路%s未知，自动切换到“自动选择”",
         hq_line_key_.c_str());
     hq_line_key_ = kAutoLineKey;
     if (line_list_->GetCount() > 0) {
-      if (auto* o = static_cast<DuiLib::COptionUI*>(
-              line_list_->GetItemAt(0)->GetInterface(_T("Option"))))
+      if (auto* o =
+              static_cast<DuiLib::COptionUI*>(line_list_->GetItemAt(0)->GetInterface(_T("Option"))))
         o->Selected(true, false);
     }
     services_->SetCurrentHqLine(HqLine{kAutoLineKey, kAutoLineText});

@@ -34,7 +34,9 @@ void TrayIconMenuWnd::Notify(DuiLib::TNotifyUI& msg) {
   duilib_base::FrameBase::Notify(msg);
 }
 
-LRESULT TrayIconMenuWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
+LRESULT TrayIconMenuWnd::HandleCustomMessage(UINT uMsg,
+                                             WPARAM wParam,
+                                             LPARAM lParam,
                                              BOOL& bHandled) {
   // The menu goes away when it loses the activation.
   if (uMsg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)

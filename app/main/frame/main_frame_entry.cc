@@ -1,0 +1,51 @@
+#include "app/main/frame/main_frame_entry.h"
+
+#include "app/main/frame/main_frame.h"
+#include "app/main/frame/panel_base.h"
+#include "platform/desktop/autostart.h"
+
+namespace app_main_frame {
+
+namespace {
+
+// Fills the main window until the main panel module binds its own.
+class StandinMainPanel : public duilib_base::PanelBase, public IMainPanelHandle {
+ public:
+  explicit StandinMainPanel(DuiLib::CPaintManagerUI* pm)
+      : duilib_base::PanelBase(pm, _T("main_panel_container")) {}
+};
+
+}  // namespace
+
+bool DesktopFrameServices::GetAutoStart() {
+  return desktop::AutoStartEntryExists();
+}
+
+IMainPanelHandle* DesktopFrameServices::CreateMainPanel(DuiLib::CPaintManagerUI* pm,
+                                                        DuiLib::CContainerUI* root,
+                                                        DuiLib::CNotifyPump* pump) {
+  auto* panel = new StandinMainPanel(pm);
+  if (!panel->CreateFromXml(root, _T("main/main_panel_standin.xml"), pump)) {
+    if (root->GetItemIndex(panel) >= 0)
+      root->Remove(panel, false);
+    else
+      delete panel;
+    return nullptr;
+  }
+  return panel;
+}
+
+MainFrame* CreateMainFrame(FrameServices* services, app::IMainWndDestroyHandler* handler) {
+  auto* frame = new MainFrame(services);
+  frame->set_destroy_handler(handler);
+  if (!frame->Create(nullptr, _T("VSKAControl"),
+                     WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX |
+                         WS_MAXIMIZEBOX,
+                     0, 0, 0, 1280, 800)) {
+    delete frame;
+    return nullptr;
+  }
+  return frame;
+}
+
+}  // namespace app_main_frame

@@ -1,0 +1,39 @@
+// The entry through which the application object creates the main window
+// after the login, and the services the program uses until the neighbours
+// bind their own: settings in memory, the autostart entry of the desktop
+// layer, the tray icon of the desktop layer and a stand-in main panel built
+// from "main/main_panel_standin.xml".
+//
+// UI thread only.
+#ifndef APP_MAIN_FRAME_MAIN_FRAME_ENTRY_H_
+#define APP_MAIN_FRAME_MAIN_FRAME_ENTRY_H_
+
+#include <memory>
+
+#include "app/main/app.h"
+#include "app/main/frame/frame_services.h"
+
+class MainFrame;
+
+namespace app_main_frame {
+
+// Services with the desktop layer's autostart state and the stand-in main
+// panel.
+class DesktopFrameServices : public FrameServices {
+ public:
+  bool GetAutoStart() override;
+  IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
+                                    DuiLib::CContainerUI* root,
+                                    DuiLib::CNotifyPump* pump) override;
+};
+
+// Creates the main window hidden; its first custom message (posted on
+// creation) shows it maximised with the tray icon. |services| and |handler|
+// are not owned and must outlive the window; the window deletes itself
+// after its last message and then calls |handler|->OnMainWndDestroy().
+// Null when the window cannot be created.
+MainFrame* CreateMainFrame(FrameServices* services, app::IMainWndDestroyHandler* handler);
+
+}  // namespace app_main_frame
+
+#endif  // APP_MAIN_FRAME_MAIN_FRAME_ENTRY_H_

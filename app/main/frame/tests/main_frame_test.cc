@@ -1,0 +1,304 @@
+#include "app/main/frame/main_frame.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main/frame/main_frame_entry.h"
+#include "app/main/frame/panel_base.h"
+#include "app/main/frame/tests/test_util.h"
+#include "platform/desktop/tray_icon.h"
+
+namespace {
+
+TEST(CloseDecisionTest, Matrix) {
+  struct Case {
+    const char* label;
+    bool enabled;
+    LPARAM lparam;
+    int close_app_type;
+    bool in_store;
+    int no_tip;
+    CloseAction action;
+  };
+  const Case kCases[] = {
+      {"modal window open", false, 0, 1, true, 0, CloseAction::kRefuseModal},
+      {"modal beats updater", false, 13, 1, true, 0, CloseAction::kRefuseModal},
+      {"minimise to tray", true, 0, 0, true, 0, CloseAction::kHideToTray},
+      {"updater closes even to tray", true, 13, 0, true, 1, CloseAction::kCloseNow},
+      {"program closes even to tray", true, 11, 0, true, 1, CloseAction::kCloseNow},
+      {"exit without tip", true, 0, 1, true, 0, CloseAction::kCloseNow},
+      {"exit with tip asks", true, 0, 1, true, 1, CloseAction::kAsk},
+      {"not in store asks", true, 0, 1, false, 0, CloseAction::kAsk},
+      {"other lparam is a user close", true, 12, 1, true, 1, CloseAction::kAsk},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.action, DecideClose(c.enabled, c.lparam, c.close_app_type, c.in_store, c.no_tip));
+  }
+}
+
+TEST(MainFrameMessagesTest, CustomMessageNumbers) {
+  struct Case {
+    UINT msg;
+    UINT value;
+  };
+  const Case kCases[] = {
+      {kMsgFirstInit, 1124},
+      {kMsgTrayCallback, 1125},
+      {kMsgShowKeyboardSearch, 1126},
+      {kMsgReLogin, 1127},
+      {kMsgNothing, 1128},
+      {kMsgBringToFront, 1129},
+      {kMsgStopFlashClearMark, 1130},
+      {kMsgRenotifyPageTag, 1131},
+      {kMsgDpiChanged, 1224},
+      {kMsgTrayHoverEnter, 1254},
+      {kMsgTrayHoverRest, 1255},
+      {kMsgTrayHoverLeave, 1256},
+      {kMsgOpenOnlineService, 1554},
+      {kMsgHidePushPopup, 1555},
+      {kMsgHttpStatusError, 6032},
+      {kMsgWebLoadError, 6033},
+      {kMsgWebNothing, 6034},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(c.value, c.msg);
+}
+
+class RecordingPanel : public duilib_base::PanelBase, public IMainPanelHandle {
+ public:
+  explicit RecordingPanel(DuiLib::CPaintManagerUI* pm)
+      : PanelBase(pm, _T("main_panel_container")) {}
+  void ResizePageTagBar() override { ++resizes; }
+  void ShowOnlineService() override { ++online; }
+  void SetMessagePoint(bool show) override { marks.push_back(show); }
+  int resizes = 0;
+  int online = 0;
+  std::vector<bool> marks;
+};
+
+class FakeSearch : public IKeyboardSearchWindow {
+ public:
+  explicit FakeSearch(std::vector<WPARAM>* chars) : chars_(chars) {}
+  bool IsVisible() const override { return visible_; }
+  void ShowAt(const RECT& rc) override {
+    visible_ = true;
+    last_ = rc;
+  }
+  void Hide() override { visible_ = false; }
+  void PostChar(WPARAM ch) override { chars_->push_back(ch); }
+  void SetDpiScale(int) override {}
+  RECT last_{};
+
+ private:
+  bool visible_ = false;
+  std::vector<WPARAM>* chars_;
+};
+
+class RecordingServices : public FrameServices {
+ public:
+  IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
+                                    DuiLib::CContainerUI* root,
+                                    DuiLib::CNotifyPump* pump) override {
+    if (fail_panel)
+      return nullptr;
+    panel = new RecordingPanel(pm);
+    if (!panel->CreateFromXml(root, L"main/main_panel_standin.xml", pump))
+      return nullptr;
+    return panel;
+  }
+  void ExitProcess(int code) override { exit_code = code; }
+  void RequestClientVersion(const std::wstring& u) override { url = u; }
+  std::unique_ptr<IKeyboardSearchWindow> CreateKeyboardSearch(HWND) override {
+    return std::make_unique<FakeSearch>(&chars);
+  }
+  bool AskCloseConfirm(HWND, bool) override {
+    ++asks;
+    return confirm;
+  }
+  void ShowRemoteLoginNotice(HWND) override { ++remote_notices; }
+  void SetUser(bool in_store, int close_type, int no_tip) {
+    user_in_store_ = in_store;
+    close_app_type_ = close_type;
+    close_type_no_tip_ = no_tip;
+  }
+  bool fail_panel = false;
+  bool confirm = false;
+  int asks = 0;
+  int remote_notices = 0;
+  int exit_code = 0;
+  std::wstring url;
+  std::vector<WPARAM> chars;
+  RecordingPanel* panel = nullptr;
+};
+
+class DestroyCounter : public app::IMainWndDestroyHandler {
+ public:
+  void OnMainWndDestroy() override {
+    ++calls;
+    frame_alive_at_call = GetMainFrame() != nullptr;
+  }
+  int calls = 0;
+  bool frame_alive_at_call = true;
+};
+
+class MainFrameTest : public ::testing::Test,
+                      public sigslot::has_slots<sigslot::multi_threaded_local> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(frame_test::LoadPackage());
+    desktop::SetTrayBackend(nullptr);
+    MainFrameStateSignal().connect(this, &MainFrameTest::OnState);
+  }
+  void TearDown() override {
+    if (frame_ && ::IsWindow(hwnd_))
+      ::DestroyWindow(hwnd_);
+    frame_test::PumpMessages();
+    disconnect_all();
+  }
+  void Open() {
+    frame_ = app_main_frame::CreateMainFrame(&services_, &destroyed_);
+    ASSERT_NE(nullptr, frame_);
+    hwnd_ = frame_->GetHWND();
+    frame_test::PumpMessages();  // The first custom message.
+    states_.clear();
+  }
+  void OnState(int state, HWND) { states_.push_back(state); }
+
+  RecordingServices services_;
+  DestroyCounter destroyed_;
+  MainFrame* frame_ = nullptr;
+  HWND hwnd_ = nullptr;
+  std::vector<int> states_;
+};
+
+TEST_F(MainFrameTest, FirstInitShowsTheWindowWithTrayIconAndAsksForUpgrade) {
+  Open();
+  EXPECT_EQ(hwnd_, GetMainWndHandle());
+  EXPECT_EQ(frame_, GetMainFrame());
+  EXPECT_TRUE(::IsWindowVisible(hwnd_));
+  EXPECT_TRUE(frame_->reporting());
+  EXPECT_TRUE(frame_->tray_icon_added());
+  ASSERT_EQ(1u, desktop::TrayIconCount());
+  auto* fake = static_cast<desktop::FakeTrayBackend*>(desktop::GetTrayBackend());
+  const desktop::TrayIconState& icon = fake->icons().begin()->second;
+  EXPECT_EQ(1125u, icon.callback_message);
+  EXPECT_EQ(L"CorvelVeskaVantor版", icon.tip);
+  EXPECT_FALSE(icon.icon.empty());
+  EXPECT_EQ(L"http://127.0.0.1/upgrade?checkcode=5", services_.url);
+  // Maximised: the work area of the monitor.
+  RECT rc;
+  ::GetWindowRect(hwnd_, &rc);
+  EXPECT_EQ(1920, rc.right - rc.left);
+  EXPECT_EQ(reinterpret_cast<HANDLE>(1), ::GetPropW(hwnd_, L"multiscrwnd"));
+}
+
+TEST_F(MainFrameTest, MainPanelFailureEndsTheProcess) {
+  services_.fail_panel = true;
+  Open();
+  EXPECT_EQ(-1, services_.exit_code);
+  EXPECT_FALSE(frame_->tray_icon_added());
+}
+
+TEST_F(MainFrameTest, MinimiseRestoreAndHideShowEmitTheirStatesOnce) {
+  Open();
+  ::SendMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ::SendMessageW(hwnd_, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_EQ((std::vector<int>{0, 1}), states_);
+  states_.clear();
+  ::ShowWindow(hwnd_, SW_HIDE);
+  ::ShowWindow(hwnd_, SW_SHOW);
+  EXPECT_EQ((std::vector<int>{3, 2}), states_);
+  states_.clear();
+  ::SendMessageW(hwnd_, WM_ACTIVATEAPP, FALSE, 0);
+  ::SendMessageW(hwnd_, WM_ACTIVATEAPP, TRUE, 0);
+  ::MoveWindow(hwnd_, 10, 10, 800, 600, FALSE);
+  std::vector<int> expected{7, 6};
+  EXPECT_EQ(expected, std::vector<int>(states_.begin(), states_.begin() + 2));
+  EXPECT_NE(states_.end(), std::find(states_.begin(), states_.end(), 4));
+  EXPECT_NE(states_.end(), std::find(states_.begin(), states_.end(), 5));
+}
+
+TEST_F(MainFrameTest, CloseToTrayHidesAndKeepsTheWindow) {
+  services_.SetUser(true, 0, 0);
+  Open();
+  ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(::IsWindow(hwnd_));
+  EXPECT_FALSE(::IsWindowVisible(hwnd_));
+  EXPECT_EQ(0, destroyed_.calls);
+}
+
+TEST_F(MainFrameTest, CancelledConfirmationKeepsTheWindow) {
+  services_.SetUser(true, 1, 1);
+  Open();
+  ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(1, services_.asks);
+  EXPECT_TRUE(::IsWindow(hwnd_));
+}
+
+// The final-message operation used to delete the object and then call the
+// destroy handler stored in it.
+TEST_F(MainFrameTest, ProgramCloseDestroysDeletesAndCallsTheHandlerOnce) {
+  services_.SetUser(true, 0, 1);  // Would minimise to the tray on a user close.
+  Open();
+  ::SendMessageW(hwnd_, WM_CLOSE, 0, kCloseByProgram);
+  EXPECT_FALSE(::IsWindow(hwnd_));
+  EXPECT_EQ(0, services_.asks);
+  EXPECT_EQ(1, destroyed_.calls);
+  EXPECT_FALSE(destroyed_.frame_alive_at_call);
+  EXPECT_EQ(nullptr, GetMainWndHandle());
+  EXPECT_EQ(0u, desktop::TrayIconCount());
+  MSG msg;
+  EXPECT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  frame_ = nullptr;
+}
+
+TEST_F(MainFrameTest, RemoteLoginClosesWithoutAsking) {
+  services_.SetUser(true, 1, 1);
+  Open();
+  frame_->OnRemoteLogin();
+  frame_test::PumpMessages();
+  EXPECT_EQ(1, services_.remote_notices);
+  EXPECT_EQ(0, services_.asks);
+  EXPECT_FALSE(::IsWindow(hwnd_));
+  frame_ = nullptr;
+}
+
+TEST_F(MainFrameTest, DigitOpensTheSearchWindowAndReachesIt) {
+  Open();
+  ::SendMessageW(hwnd_, WM_CHAR, '-', 0);  // Not a search character.
+  ::SendMessageW(hwnd_, WM_CHAR, '6', 0);
+  ::SendMessageW(hwnd_, WM_CHAR, '0', 0);
+  EXPECT_EQ((std::vector<WPARAM>{'6', '0'}), services_.chars);
+}
+
+TEST_F(MainFrameTest, BossKeyTwiceHidesAndRestoresWithTheTrayIcon) {
+  Open();
+  frame_->OnShortCut(1, true);
+  EXPECT_FALSE(::IsWindowVisible(hwnd_));
+  EXPECT_EQ(0u, desktop::TrayIconCount());
+  frame_->OnShortCut(1, true);
+  EXPECT_TRUE(::IsWindowVisible(hwnd_));
+  EXPECT_EQ(1u, desktop::TrayIconCount());
+}
+
+TEST_F(MainFrameTest, TrayLeftClickRestoresAndFlashingStops) {
+  Open();
+  ::ShowWindow(hwnd_, SW_HIDE);
+  ::SendMessageW(hwnd_, kMsgTrayCallback, kTrayIconId, WM_LBUTTONUP);
+  EXPECT_TRUE(::IsWindowVisible(hwnd_));
+  EXPECT_EQ(0, services_.panel->online);
+  frame_->StartTrayFlash(500);
+  ::SendMessageW(hwnd_, WM_TIMER, kTimerTrayFlash, 0);
+  auto* fake = static_cast<desktop::FakeTrayBackend*>(desktop::GetTrayBackend());
+  EXPECT_TRUE(fake->icons().begin()->second.blank);
+  ::SendMessageW(hwnd_, kMsgTrayCallback, kTrayIconId, WM_LBUTTONUP);
+  EXPECT_EQ(1, services_.panel->online);
+  ::SendMessageW(hwnd_, kMsgStopFlashClearMark, 0, 0);
+  EXPECT_FALSE(frame_->tray_flashing());
+  EXPECT_FALSE(fake->icons().begin()->second.blank);
+  EXPECT_EQ(std::vector<bool>{false}, services_.panel->marks);
+}
+
+}  // namespace
