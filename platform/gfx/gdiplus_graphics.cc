@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/internal/gdi_internal.h"
@@ -17,7 +18,149 @@ namespace Gdiplus {
 namespace {
 
 // Points per stroke when a long polyline is drawn in pieces.
-constexpr INT kStrokeChunk = 16;
+constexpr INT kStrokeChunk = 32;
+// A thin line is at most this wide on the device; only thin lines are
+// reduced before stroking.
+constexpr double kThinLineWidth = 2.0;
+// How far (device pixels) a dropped point may lie from the line that
+// replaces it; well under what anti-aliasing shows.
+constexpr double kThinTolerance = 0.125;
+// Points looked back over when extending one straight run.
+constexpr size_t kThinWindow = 32;
+
+struct DevicePoint {
+  double x, y;
+};
+
+double DistanceToSegment(const DevicePoint& a, const DevicePoint& b, const DevicePoint& p) {
+  double dx = b.x - a.x, dy = b.y - a.y;
+  double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// The indices of the points of a polyline that change its picture when it
+// is stroked on |cr| with the pen already applied, in order; first and last
+// are always kept. A thin line with several points per device pixel column
+// keeps the first, topmost, bottommost and last point of each column, then
+// points that lie within kThinTolerance of the line through their kept
+// neighbours are dropped. Wider lines keep every point.
+std::vector<INT> ThinPolyline(cairo_t* cr, const PointF* points, INT count) {
+  std::vector<INT> all(static_cast<size_t>(count));
+  for (INT i = 0; i < count; ++i)
+    all[static_cast<size_t>(i)] = i;
+  double w = cairo_get_line_width(cr);
+  double ax = w, ay = 0, bx = 0, by = w;
+  cairo_user_to_device_distance(cr, &ax, &ay);
+  cairo_user_to_device_distance(cr, &bx, &by);
+  if (std::max(std::hypot(ax, ay), std::hypot(bx, by)) > kThinLineWidth)
+    return all;
+  std::vector<DevicePoint> dev(static_cast<size_t>(count));
+  for (INT i = 0; i < count; ++i) {
+    double x = points[i].X, y = points[i].Y;
+    cairo_user_to_device(cr, &x, &y);
+    if (!std::isfinite(x) || !std::isfinite(y))
+      return all;
+    dev[static_cast<size_t>(i)] = DevicePoint{x, y};
+  }
+  // Per pixel column: first, topmost, bottommost, last, in path order.
+  std::vector<INT> column;
+  column.reserve(all.size());
+  for (size_t i = 0; i < dev.size();) {
+    double col = std::floor(dev[i].x);
+    size_t j = i, top = i, bottom = i;
+    while (j + 1 < dev.size() && std::floor(dev[j + 1].x) == col) {
+      ++j;
+      if (dev[j].y < dev[top].y)
+        top = j;
+      if (dev[j].y > dev[bottom].y)
+        bottom = j;
+    }
+    size_t pick[4] = {i, top, bottom, j};
+    std::sort(pick, pick + 4);
+    for (size_t k = 0; k < 4; ++k)
+      if (k == 0 || pick[k] != pick[k - 1])
+        column.push_back(static_cast<INT>(pick[k]));
+    i = j + 1;
+  }
+  // Straight runs: extend from the last kept point while every skipped
+  // point stays within the tolerance of the new chord.
+  std::vector<INT> keep;
+  keep.reserve(column.size());
+  keep.push_back(column.front());
+  size_t anchor = 0;
+  while (anchor + 1 < column.size()) {
+    size_t best = anchor + 1;
+    for (size_t cand = anchor + 2; cand < column.size() && cand - anchor <= kThinWindow; ++cand) {
+      const DevicePoint& a = dev[static_cast<size_t>(column[anchor])];
+      const DevicePoint& b = dev[static_cast<size_t>(column[cand])];
+      bool straight = true;
+      for (size_t k = anchor + 1; k < cand && straight; ++k)
+        straight = DistanceToSegment(a, b, dev[static_cast<size_t>(column[k])]) <= kThinTolerance;
+      if (!straight)
+        break;
+      best = cand;
+    }
+    keep.push_back(column[best]);
+    anchor = best;
+  }
+  return keep;
+}
+
+// Adds the end cap |cap| of a line of width |w| ending at |end| coming from
+// |from| to the current path, as a closed shape to be filled.
+void AddCapShape(cairo_t* cr, cairo_line_cap_t cap, const PointF& from, const PointF& end, double w) {
+  double dx = end.X - from.X, dy = end.Y - from.Y;
+  double len = std::hypot(dx, dy);
+  if (cap == CAIRO_LINE_CAP_ROUND) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, end.X, end.Y, w / 2, 0, 2 * M_PI);
+    cairo_close_path(cr);
+    return;
+  }
+  if (cap != CAIRO_LINE_CAP_SQUARE || len == 0)
+    return;
+  double ux = dx / len * w / 2, uy = dy / len * w / 2;  // Along the line.
+  double nx = -uy, ny = ux;                             // Across it.
+  cairo_move_to(cr, end.X + nx, end.Y + ny);
+  cairo_line_to(cr, end.X + nx + ux, end.Y + ny + uy);
+  cairo_line_to(cr, end.X - nx + ux, end.Y - ny + uy);
+  cairo_line_to(cr, end.X - nx, end.Y - ny);
+  cairo_close_path(cr);
+}
+
+// Strokes the polyline through points[keep[...]] on |cr| (pen applied) in
+// pieces of kStrokeChunk points: Cairo's scan conversion slows down sharply
+// with the number of edges in one stroke. Pieces are stroked with flat ends;
+// a disc where two pieces meet stands for the join and the pen's own caps are
+// added at the two real ends, so an opaque pen shows one continuous line.
+void StrokeInPieces(cairo_t* cr, const PointF* points, const std::vector<INT>& keep) {
+  const cairo_line_cap_t cap = cairo_get_line_cap(cr);
+  const double w = cairo_get_line_width(cr);
+  const size_t n = keep.size();
+  const size_t piece = static_cast<size_t>(kStrokeChunk);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (size_t start = 0; start + 1 < n; start += piece) {
+    size_t end = std::min(n - 1, start + piece);
+    cairo_new_path(cr);
+    cairo_move_to(cr, points[keep[start]].X, points[keep[start]].Y);
+    for (size_t i = start + 1; i <= end; ++i)
+      cairo_line_to(cr, points[keep[i]].X, points[keep[i]].Y);
+    cairo_stroke(cr);
+  }
+  cairo_new_path(cr);
+  for (size_t at = piece; at + 1 < n; at += piece) {
+    const PointF& p = points[keep[at]];
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, p.X, p.Y, w / 2, 0, 2 * M_PI);
+    cairo_close_path(cr);
+  }
+  AddCapShape(cr, cap, points[keep[1]], points[keep[0]], w);
+  AddCapShape(cr, cap, points[keep[n - 2]], points[keep[n - 1]], w);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_fill(cr);
+}
 
 bool AntiAliased(SmoothingMode mode) {
   return mode == SmoothingModeHighQuality || mode == SmoothingModeAntiAlias ||
@@ -417,23 +560,11 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   if (!points || count < 2)
     return InvalidParameter;
   if (cr_ && pen && count > 2 * kStrokeChunk && pen->IsOpaqueSolid()) {
-    // Long polylines (chart curves with thousands of points) are stroked in
-    // pieces: Cairo's scan conversion slows down sharply with the number of
-    // edges in one stroke. Pieces share their end points and overlap only
-    // there, which an opaque pen does not show.
     UseMatrix(true);
     cairo_save(cr_);
     pen->Apply(cr_);
-    if (cairo_get_line_cap(cr_) == CAIRO_LINE_CAP_BUTT)
-      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-    for (INT start = 0; start + 1 < count; start += kStrokeChunk) {
-      INT end = std::min(count - 1, start + kStrokeChunk);
-      cairo_new_path(cr_);
-      cairo_move_to(cr_, points[start].X, points[start].Y);
-      for (INT i = start + 1; i <= end; ++i)
-        cairo_line_to(cr_, points[i].X, points[i].Y);
-      cairo_stroke(cr_);
-    }
+    std::vector<INT> keep = ThinPolyline(cr_, points, count);
+    StrokeInPieces(cr_, points, keep);
     cairo_restore(cr_);
     return Ok;
   }
@@ -445,9 +576,8 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
 Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
   if (!points || count < 2)
     return InvalidParameter;
-  GraphicsPath path;
-  path.AddLines(points, count);
-  return DrawPath(pen, &path);
+  std::vector<PointF> f(points, points + count);
+  return DrawLines(pen, f.data(), count);
 }
 
 Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h) {

@@ -105,6 +105,87 @@ TEST(GraphicsTest, LongPolylineStaysUnbroken) {
   }
 }
 
+// A chart curve with several points per pixel column: a slow swing with a
+// steep zigzag on top, and integer steps like a price scale gives.
+std::vector<PointF> DenseCurve(int n, float width) {
+  std::vector<PointF> pts;
+  for (int i = 0; i < n; ++i) {
+    float y = 100 + 70 * std::sin(i / 90.0f) + 12 * std::sin(i * 0.9f);
+    pts.emplace_back(2 + i * width / n, std::round(y));
+  }
+  return pts;
+}
+
+TEST(GraphicsTest, ReducedPolylineLooksLikeTheWholeOne) {
+  // DrawLines thins a dense thin line per pixel column before stroking; the
+  // picture must stay what stroking every point as one path gives.
+  const int w = 400, h = 200;
+  const std::vector<PointF> pts = DenseCurve(2400, w - 4.0f);
+  struct Case {
+    const char* name;
+    REAL width;
+    LineJoin join;
+  } cases[] = {{"thin_miter", 1.0f, LineJoinMiter},
+               {"thin_round", 1.0f, LineJoinRound},
+               {"wide_bevel", 1.5f, LineJoinBevel}};
+  for (const Case& c : cases) {
+    Canvas reduced(w, h), whole(w, h);
+    Pen pen(Color(255, 0, 0, 0), c.width);
+    pen.SetLineJoin(c.join);
+    {
+      Graphics g(reduced.dc());
+      g.SetSmoothingMode(SmoothingModeAntiAlias);
+      ASSERT_EQ(Ok, g.DrawLines(&pen, pts.data(), static_cast<INT>(pts.size())));
+    }
+    {
+      Graphics g(whole.dc());
+      g.SetSmoothingMode(SmoothingModeAntiAlias);
+      GraphicsPath path;
+      path.AddLines(pts.data(), static_cast<INT>(pts.size()));
+      ASSERT_EQ(Ok, g.DrawPath(&pen, &path));
+    }
+    int ink = 0, off = 0, worst = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int a = GetRValue(reduced.Color(x, y)), b = GetRValue(whole.Color(x, y));
+        ink += b < 255;
+        int d = std::abs(a - b);
+        worst = std::max(worst, d);
+        off += d > 64;
+      }
+    reduced.Save(std::string("polyline_reduced_") + c.name);
+    ASSERT_GT(ink, 2000) << c.name;
+    // Anti-aliased edge pixels may move a little; no pixel turns from ink to
+    // background or back, and only a few edge pixels move by a quarter.
+    EXPECT_LT(worst, 160) << c.name;
+    EXPECT_LT(off, ink / 100) << c.name;
+  }
+}
+
+TEST(GraphicsTest, LongPolylineKeepsThePensEndCaps) {
+  // A flat cap ends the line at its last point, a square cap half a width
+  // beyond it, however the line is cut into pieces inside.
+  struct Case {
+    LineCap cap;
+    int right;  // First column without ink right of the end point.
+  } cases[] = {{LineCapFlat, 200}, {LineCapSquare, 202}, {LineCapRound, 202}};
+  for (const Case& c : cases) {
+    Canvas canvas(220, 40);
+    Graphics g(canvas.dc());
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    std::vector<PointF> pts;
+    for (int i = 0; i <= 360; ++i)
+      pts.emplace_back(20 + i * 0.5f, 20.0f);
+    Pen pen(Color(255, 0, 0, 0), 4.0f);
+    pen.SetLineCap(c.cap, c.cap, DashCapFlat);
+    ASSERT_EQ(Ok, g.DrawLines(&pen, pts.data(), static_cast<INT>(pts.size())));
+    // Pixel centres sit on integers: the line runs from 20.5 to 200.5.
+    RECT box = canvas.InkBox(kWhite);
+    EXPECT_EQ(c.right + 1, box.right) << c.cap;
+    EXPECT_EQ(20 - (c.right - 200), box.left) << c.cap;
+  }
+}
+
 TEST(GraphicsTest, PieSlicesFillTheirSectors) {
   // The pie chart draws slices clockwise from twelve o'clock.
   Canvas canvas(100, 100);
