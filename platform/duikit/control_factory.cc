@@ -1,12 +1,16 @@
 #include "platform/duikit/control_factory.h"
 
 #include "platform/duikit/button_ui.h"
+#include "platform/duikit/combo_ui.h"
 #include "platform/duikit/container_ui.h"
 #include "platform/duikit/edit_ui.h"
 #include "platform/duikit/horizontal_layout_ui.h"
 #include "platform/duikit/label_ui.h"
 #include "platform/duikit/list_ui.h"
+#include "platform/duikit/menu_ui.h"
 #include "platform/duikit/option_ui.h"
+#include "platform/duikit/progress_ui.h"
+#include "platform/duikit/rich_edit_ui.h"
 #include "platform/duikit/scroll_bar_ui.h"
 #include "platform/duikit/tab_layout_ui.h"
 #include "platform/duikit/text_ui.h"
@@ -43,6 +47,11 @@ CControlFactory::CControlFactory() {
   RegistControl(_T("CListLabelElementUI"), &Make<CListLabelElementUI>);
   RegistControl(_T("CListTextElementUI"), &Make<CListTextElementUI>);
   RegistControl(_T("CListContainerElementUI"), &Make<CListContainerElementUI>);
+  RegistControl(_T("CComboUI"), &Make<CComboUI>);
+  RegistControl(_T("CProgressUI"), &Make<CProgressUI>);
+  RegistControl(_T("CRichEditUI"), &Make<CRichEditUI>);
+  RegistControl(_T("CMenuUI"), &Make<CMenuUI>);
+  RegistControl(_T("CMenuElementUI"), &Make<CMenuElementUI>);
 }
 
 CControlFactory* CControlFactory::GetInstance() {

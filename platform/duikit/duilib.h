@@ -3,6 +3,7 @@
 #define PLATFORM_DUIKIT_DUILIB_H_
 
 #include "platform/duikit/button_ui.h"
+#include "platform/duikit/combo_ui.h"
 #include "platform/duikit/container_ui.h"
 #include "platform/duikit/control_factory.h"
 #include "platform/duikit/control_ui.h"
@@ -12,8 +13,11 @@
 #include "platform/duikit/horizontal_layout_ui.h"
 #include "platform/duikit/label_ui.h"
 #include "platform/duikit/list_ui.h"
+#include "platform/duikit/menu_ui.h"
 #include "platform/duikit/notify_pump.h"
 #include "platform/duikit/option_ui.h"
+#include "platform/duikit/progress_ui.h"
+#include "platform/duikit/rich_edit_ui.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/render_engine.h"
 #include "platform/duikit/resource_manager.h"

@@ -587,8 +587,34 @@ void CPaintManagerUI::SetFocusNeeded(CControlUI* pControl) {
   SetFocus(pControl);
 }
 
+namespace {
+CControlUI* CollectTabStop(CControlUI* c, LPVOID data) {
+  if ((c->GetControlFlags() & UIFLAG_TABSTOP) != 0 && c->IsVisible() && c->IsEnabled() &&
+      c->IsKeyboardEnabled())
+    static_cast<std::vector<CControlUI*>*>(data)->push_back(c);
+  return nullptr;
+}
+}  // namespace
+
 bool CPaintManagerUI::SetNextTabControl(bool bForward) {
-  return false;
+  if (!m_pRoot)
+    return false;
+  // Tab stops in tree order; a focus outside them starts from either end.
+  std::vector<CControlUI*> stops;
+  m_pRoot->FindControl(CollectTabStop, &stops, UIFIND_VISIBLE | UIFIND_ENABLED);
+  if (stops.empty())
+    return false;
+  auto it = std::find(stops.begin(), stops.end(), m_pFocus);
+  CControlUI* next = nullptr;
+  if (it == stops.end()) {
+    next = bForward ? stops.front() : stops.back();
+  } else {
+    size_t i = static_cast<size_t>(it - stops.begin());
+    size_t n = stops.size();
+    next = stops[bForward ? (i + 1) % n : (i + n - 1) % n];
+  }
+  SetFocus(next);
+  return m_pFocus == next;
 }
 
 void CPaintManagerUI::SetCapture() {
@@ -922,6 +948,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       }
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
+        if (uMsg == WM_KEYDOWN && wParam == VK_TAB) {
+          // Tab moves the focus; Shift+Tab moves it back.
+          SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
+          handled = true;
+          break;
+        }
         if (m_pFocus) {
           FireEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptLastMousePos, wParam, lParam,
                     static_cast<TCHAR>(wParam));

@@ -154,6 +154,8 @@ class CPaintManagerUI {
   CControlUI* GetFocus() const { return m_pFocus; }
   void SetFocus(CControlUI* pControl, bool bFocusWnd = true);
   void SetFocusNeeded(CControlUI* pControl);
+  // Moves the focus to the next (or previous) visible, enabled tab stop
+  // in tree order, wrapping around; false when there is none.
   bool SetNextTabControl(bool bForward = true);
   void SetCapture();
   void ReleaseCapture();
