@@ -1,0 +1,125 @@
+// MainPanelController: decides what fills the main window. It owns the
+// panel factory's map, the three detail panels and the page-tag manager,
+// switches the three content areas (feature panels, web pages, stock
+// details) and keeps the page tags in step with what is shown.
+//
+// Detail panels are made by a maker (placeholders until the detail module
+// lands); one that fails to build is taken out of the layout, logged and
+// the switch returns false, so a half-built panel is never bound or shown.
+//
+// Threads: UI thread only. Ownership: the layouts own every panel; the
+// controller's maps only point at them. The layouts and the navigation
+// owner are not owned and outlive the controller's use of them.
+#ifndef APP_MAIN_PANEL_MAIN_PANEL_CONTROLLER_H_
+#define APP_MAIN_PANEL_MAIN_PANEL_CONTROLLER_H_
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/main/frame/panel_base.h"
+#include "app/main/panel/navigation_data.h"
+#include "app/main/panel/page_tag.h"
+#include "app/main/panel/panel_commands.h"
+#include "app/main/panel/panel_factory.h"
+
+namespace pagetag {
+// The main panel's navigation bar follows the shown page.
+class INavigateTabActiveHandler {
+ public:
+  virtual ~INavigateTabActiveHandler() = default;
+  virtual void OnNavigateTabActive(int type) = 0;
+  virtual void ClosePageOfType(int type) = 0;
+};
+}  // namespace pagetag
+
+namespace mainpanel {
+
+// A placeholder detail panel: says which security it will show.
+class DetailPlaceholderPanel : public duilib_base::PanelBase {
+ public:
+  DetailPlaceholderPanel(DuiLib::CPaintManagerUI* pm, int kind);
+  virtual bool Create(DuiLib::CContainerUI* parent);
+  void Show(int market, const std::wstring& code, const std::wstring& name);
+  int kind() const { return kind_; }
+  const ShownSecurity& shown() const { return shown_; }
+  LPVOID GetInterface(LPCTSTR name) override;
+
+ private:
+  int kind_;
+  ShownSecurity shown_;
+};
+
+// Detail kinds: 1 single stock, 2 block, 3 index.
+using DetailPanelMaker = std::function<DetailPlaceholderPanel*(int kind, DuiLib::CPaintManagerUI* pm)>;
+
+class MainPanelController : public pagetag::ITagPageHandler {
+ public:
+  explicit MainPanelController(navigatetab::TextLookup lookup = navigatetab::DefaultTextLookup());
+  ~MainPanelController() override;
+
+  // The layouts of the main panel (area 0/1/2 tab, market tab, detail tab).
+  void SetLayouts(DuiLib::CTabLayoutUI* area, DuiLib::CTabLayoutUI* market_tab,
+                  DuiLib::CTabLayoutUI* detail_tab);
+  void SetTagStrip(pagetag::TagStrip* strip);
+  void SetNavigationOwner(pagetag::INavigateTabActiveHandler* owner) { owner_ = owner; }
+  void SetDetailPanelMaker(DetailPanelMaker maker) { detail_maker_ = std::move(maker); }
+  // Shows a warning box (title key, body); the default logs it.
+  void SetWarningBox(std::function<void(const std::wstring&)> box) { warning_box_ = std::move(box); }
+
+  bool ShowPanel(uint16_t type, DuiLib::CNotifyPump* pump, uint16_t item_index = 0,
+                 const std::wstring* url = nullptr, bool web = false);
+  bool SwitchNavigateTab(uint16_t type, DuiLib::CNotifyPump* pump, uint16_t sub, const std::wstring* url,
+                         bool web) {
+    return ShowPanel(type, pump, sub, url, web);
+  }
+  bool ShowHsList(int index, DuiLib::CNotifyPump* pump) { return ShowPanel(3, pump, static_cast<uint16_t>(index)); }
+  bool ShowBlockList(int index, DuiLib::CNotifyPump* pump) {
+    return ShowPanel(34, pump, static_cast<uint16_t>(index));
+  }
+  bool AddNavigationTag(uint16_t type, uint16_t item_index);
+  void OnItemEvent(uint16_t type, int item_index);
+  // Detail pages: kind 1 single stock, 2 block, 3 index.
+  bool ShowDetail(int kind, int market, const std::wstring& code, const std::wstring& name);
+  void NavigateBack() { tags_.CloseCurrent(); }
+
+  // The security the detail page of |kind| shows, if any.
+  std::optional<ShownSecurity> ShownDetail(int kind) const;
+
+  PanelFactory& factory() { return factory_; }
+  pagetag::GlobalPageTabMgr& tags() { return tags_; }
+  uint16_t current_panel_type() const { return current_type_; }
+  int last_detail_kind() const { return last_detail_kind_; }
+  DuiLib::CNotifyPump* pump() const { return pump_; }
+
+  static constexpr int kMaxTags = 30;
+
+  // pagetag::ITagPageHandler
+  void OnTagActivate(const pagetag::PageTagInfo& info) override;
+  void OnTagDeactivate(const pagetag::PageTagInfo& info) override;
+
+ private:
+  void ShowArea(int page_kind);
+
+  navigatetab::TextLookup lookup_;
+  navigatetab::SecondLevelItems items_;
+  PanelFactory factory_;
+  DuiLib::CTabLayoutUI* area_ = nullptr;        // not owned
+  DuiLib::CTabLayoutUI* market_tab_ = nullptr;  // not owned
+  DuiLib::CTabLayoutUI* detail_tab_ = nullptr;  // not owned
+  pagetag::INavigateTabActiveHandler* owner_ = nullptr;  // not owned
+  DuiLib::CNotifyPump* pump_ = nullptr;                  // not owned
+  DetailPanelMaker detail_maker_;
+  std::function<void(const std::wstring&)> warning_box_;
+  std::map<int, DetailPlaceholderPanel*> details_;  // owned by detail_tab_
+  int last_detail_kind_ = -1;
+  uint16_t current_type_ = 0;
+  pagetag::GlobalPageTabMgr tags_;
+};
+
+}  // namespace mainpanel
+
+#endif  // APP_MAIN_PANEL_MAIN_PANEL_CONTROLLER_H_

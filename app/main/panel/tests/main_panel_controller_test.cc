@@ -1,0 +1,119 @@
+#include "app/main/panel/main_panel_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "app/main/frame/tests/test_util.h"
+
+namespace mainpanel {
+namespace {
+
+class WindowPump : public DuiLib::CNotifyPump {};
+
+// A detail panel whose layout is broken.
+class BrokenDetailPanel : public DetailPlaceholderPanel {
+ public:
+  using DetailPlaceholderPanel::DetailPlaceholderPanel;
+  bool Create(DuiLib::CContainerUI* parent) override {
+    return CreateFromXml(parent, L"<Window><NoSuchControlAnywhere/></Window>", nullptr);
+  }
+};
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(frame_test::LoadPackage());
+    SetWebPageMaker(nullptr);
+    root_ = new DuiLib::CVerticalLayoutUI;
+    pm_.AttachDialog(root_);
+    area_ = new DuiLib::CTabLayoutUI;
+    market_ = new DuiLib::CTabLayoutUI;
+    web_ = new DuiLib::CTabLayoutUI;
+    detail_ = new DuiLib::CTabLayoutUI;
+    root_->Add(area_);
+    area_->Add(market_);
+    area_->Add(web_);
+    area_->Add(detail_);
+    ctl_ = std::make_unique<MainPanelController>(
+        [](const std::wstring& key) { return key == L"IDR_TEXT_BIZ_MAIN_MARKET_HOMEPAGE" ? L"首页" : key; });
+    ctl_->SetLayouts(area_, market_, detail_);
+    ctl_->SetTagStrip(&strip_);
+  }
+  void TearDown() override { ctl_.reset(); }
+
+  WindowPump pump_;
+  pagetag::TagStrip strip_;
+  DuiLib::CPaintManagerUI pm_;
+  DuiLib::CVerticalLayoutUI* root_ = nullptr;
+  DuiLib::CTabLayoutUI *area_ = nullptr, *market_ = nullptr, *web_ = nullptr, *detail_ = nullptr;
+  std::unique_ptr<MainPanelController> ctl_;
+};
+
+TEST_F(ControllerTest, PanelsAreMadeOnceAndTagged) {
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  ASSERT_TRUE(ctl_->ShowPanel(43, &pump_));
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  EXPECT_EQ(market_->GetCount(), 2);
+  EXPECT_EQ(strip_.Count(), 2);
+  EXPECT_FALSE(strip_.At(0)->closable);  // the home tag
+  EXPECT_EQ(strip_.At(1)->text, L"IDR_TEXT_LHJJ_TITLE");
+  EXPECT_FALSE(ctl_->ShowPanel(11, &pump_));
+  EXPECT_EQ(strip_.Count(), 2);
+  EXPECT_EQ(area_->GetCurSel(), 0);
+}
+
+TEST_F(ControllerTest, SecondLevelItemTitlesTheListTag) {
+  ASSERT_TRUE(ctl_->ShowHsList(3, &pump_));
+  EXPECT_EQ(strip_.At(0)->text, L"IDR_TEXT_BIZ_HQ_3");
+  ctl_->OnItemEvent(3, 5);
+  EXPECT_EQ(strip_.Count(), 1);
+  EXPECT_EQ(strip_.At(0)->text, L"IDR_TEXT_BIZ_HQ_5");
+}
+
+TEST_F(ControllerTest, DetailsShareTagsByKind) {
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  ASSERT_TRUE(ctl_->ShowDetail(1, 1, L"600000", L"浦发银行"));
+  ASSERT_TRUE(ctl_->ShowDetail(3, 1, L"000001", L"上证指数"));
+  ASSERT_TRUE(ctl_->ShowDetail(2, 8, L"BK0001", L"银行"));
+  EXPECT_EQ(strip_.Count(), 3);
+  EXPECT_EQ(area_->GetCurSel(), 2);
+  EXPECT_EQ(ctl_->last_detail_kind(), 2);
+  ASSERT_TRUE(ctl_->ShownDetail(1).has_value());
+  EXPECT_EQ(ctl_->ShownDetail(1)->code, L"600000");
+}
+
+// A detail panel whose build failed used to be bound and shown anyway.
+TEST_F(ControllerTest, AFailedDetailBuildIsDiscarded) {
+  ctl_->SetDetailPanelMaker([](int kind, DuiLib::CPaintManagerUI* pm) -> DetailPlaceholderPanel* {
+    return new BrokenDetailPanel(pm, kind);
+  });
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  EXPECT_FALSE(ctl_->ShowDetail(1, 1, L"600000", L"浦发银行"));
+  EXPECT_EQ(detail_->GetCount(), 0);
+  EXPECT_EQ(strip_.Count(), 1);
+  EXPECT_FALSE(ctl_->ShownDetail(1).has_value());
+}
+
+TEST_F(ControllerTest, ThirtyTagsRefuseANewDetailPanel) {
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  ASSERT_TRUE(ctl_->ShowDetail(1, 1, L"600000", L"浦发银行"));
+  for (uint16_t t = 4; strip_.Count() < MainPanelController::kMaxTags; ++t) {
+    if (FindPanelRow(t) && FindPanelRow(t)->class_name) ctl_->ShowPanel(t, &pump_);
+  }
+  std::vector<std::wstring> boxes;
+  ctl_->SetWarningBox([&](const std::wstring& body) { boxes.push_back(body); });
+  EXPECT_FALSE(ctl_->ShowDetail(2, 8, L"BK0001", L"银行"));
+  EXPECT_EQ(boxes, std::vector<std::wstring>{L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS"});
+  // A kind whose panel exists is still shown.
+  EXPECT_TRUE(ctl_->ShowDetail(1, 0, L"000002", L"万科A"));
+}
+
+TEST_F(ControllerTest, BackClosesTheCurrentTagAndShowsThePreviousPage) {
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  ASSERT_TRUE(ctl_->ShowPanel(43, &pump_));
+  ctl_->NavigateBack();
+  EXPECT_EQ(strip_.Count(), 1);
+  EXPECT_EQ(ctl_->current_panel_type(), 1);
+}
+
+}  // namespace
+}  // namespace mainpanel
