@@ -780,7 +780,14 @@ TEST_F(MenuTest, CheckItemFlipsItsMarkInTheCheckMap) {
   Click(menu->GetHWND(), Center(line));
   Pump();
   EXPECT_EQ(2u, clicks_.size());
-  EXPECT_TRUE(IsWindow(menu->GetHWND()));
+  HWND h = menu->GetHWND();
+  EXPECT_TRUE(IsWindow(h));
+  // Escape closes the menu, not the window that opened it.
+  SetFocus(h);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_TRUE(IsWindow(owner_->GetHWND()));
+  EXPECT_EQ(0u, CMenuWnd::GetGlobalContextMenuObserver().GetReceiverCount());
 }
 
 TEST_F(MenuTest, SubmenuOpensOnHoverAndItsItemClicksComeBack) {
