@@ -1,8 +1,10 @@
 // The facade part of data_center::DataCenterManager: start-up, the quote
 // server connection, the request stores' clearing, the block-to-stock
-// bookkeeping and the market store lookups.
+// bookkeeping and the market store lookups (the store answers per market;
+// the lookups here walk the markets and apply the argument checks).
 
 #include <exception>
+#include <utility>
 
 #include "base/log.h"
 #include "base/perf_log.h"
@@ -235,6 +237,105 @@ bool DataCenterManager::GetCurrStockData(int16_t market,
                                          StockHqRecord* record) const {
   IMarketStore* store = MarketStore();
   return store != nullptr && store->GetCurrStockData(market, code, record);
+}
+
+void DataCenterManager::GetAllMarketCodes(
+    std::map<int16_t, std::vector<KeySearchStockInfo>>* codes) const {
+  IMarketStore* store = MarketStore();
+  if (store == nullptr || codes == nullptr)
+    return;
+  try {
+    for (int16_t market : store->MarketIds()) {
+      std::vector<KeySearchStockInfo> list;
+      if (store->GetMarketCodes(market, &list))
+        (*codes)[market] = std::move(list);
+    }
+  } catch (const std::exception& e) {
+    fw::log::LogError("[DataCenterManager::GetAllMarketCodes] except:%s", e.what());
+  }
+}
+
+bool DataCenterManager::GetMarketRecords(const std::vector<int16_t>& markets,
+                                         std::vector<StockDateItem>* out,
+                                         const std::vector<int32_t>& types) const {
+  IMarketStore* store = MarketStore();
+  if (markets.empty() || types.empty() || out == nullptr || store == nullptr)
+    return false;
+  try {
+    for (int16_t market : markets) {
+      if (store->IsMarketLoaded(market))
+        store->GetMarketRecords(market, types, out);
+    }
+  } catch (const std::exception& e) {
+    fw::log::LogError("[DataCenterManager::GetMarketRecords] except:%s", e.what());
+    return false;
+  }
+  return true;
+}
+
+bool DataCenterManager::GetCWData(int16_t market, const std::string& code,
+                                  CWRecord* record) const {
+  IMarketStore* store = MarketStore();
+  return store != nullptr && record != nullptr && store->GetCWData(market, code, record);
+}
+
+bool DataCenterManager::GetHistoryShareChgData(int16_t market, const std::string& code,
+                                               ShareChgEntry* entry) const {
+  IMarketStore* store = MarketStore();
+  return store != nullptr && entry != nullptr &&
+         store->GetHistoryShareChgData(market, code, entry);
+}
+
+bool DataCenterManager::GetBlockStocks(const std::string& blockCode,
+                                       std::vector<MarketCode>* stocks) const {
+  IMarketStore* store = MarketStore();
+  if (store == nullptr || stocks == nullptr || blockCode.empty())
+    return false;
+  std::vector<MarketCode> found;
+  if (!store->GetBlockStocks(blockCode, &found))
+    return false;
+  *stocks = std::move(found);
+  return true;
+}
+
+bool DataCenterManager::GetMarketStocks(const std::vector<int16_t>& markets,
+                                        int32_t kind,
+                                        std::vector<StockDateItem>* out,
+                                        int32_t date) const {
+  IMarketStore* store = MarketStore();
+  if (markets.empty() || out == nullptr || store == nullptr)
+    return false;
+  try {
+    for (int16_t market : markets) {
+      // A market without history on |date| adds nothing.
+      if (store->IsMarketLoaded(market))
+        store->GetMarketStocks(market, kind, date, out);
+    }
+  } catch (const std::exception& e) {
+    fw::log::LogError("[DataCenterManager::GetMarketStocks] except:%s", e.what());
+    return false;
+  }
+  return true;
+}
+
+bool DataCenterManager::GetMarketStocksEx(const std::vector<int16_t>& markets,
+                                          const std::string& code,
+                                          int32_t kind,
+                                          std::vector<StockDateItem>* out) const {
+  IMarketStore* store = MarketStore();
+  if (markets.empty() || out == nullptr || store == nullptr)
+    return false;
+  try {
+    for (int16_t market : markets) {
+      // A market that does not list |code| adds nothing.
+      if (store->IsMarketLoaded(market))
+        store->GetMarketStocksEx(market, code, kind, out);
+    }
+  } catch (const std::exception& e) {
+    fw::log::LogError("[DataCenterManager::GetMarketStocksEx] except:%s", e.what());
+    return false;
+  }
+  return true;
 }
 
 HqServerParam DataCenterManager::hq_server_param() const {

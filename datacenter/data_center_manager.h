@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "datacenter/hq_connection.h"
+#include "datacenter/market_store_records.h"
 #include "datacenter/stock_hq_record.h"
 #include "datacenter/structs.h"
 
@@ -116,6 +117,35 @@ class DataCenterManager {
   void UnInit();
   // The market store's current record of the security.
   bool GetCurrStockData(int16_t market, const std::string& code, StockHqRecord* record) const;
+  // Lookups in the market store, synchronous on the caller's thread.
+  // The code list of every loaded market, market by market, into |*codes|
+  // (one entry per market, replacing what the map held for it).
+  void GetAllMarketCodes(std::map<int16_t, std::vector<KeySearchStockInfo>>* codes) const;
+  // False when |markets| or |types| is empty; else appends the securities of
+  // the listed types of every listed market that is loaded; true.
+  bool GetMarketRecords(const std::vector<int16_t>& markets,
+                        std::vector<StockDateItem>* out,
+                        const std::vector<int32_t>& types) const;
+  // The security's cached finance record.
+  bool GetCWData(int16_t market, const std::string& code, CWRecord* record) const;
+  // The security's share-capital change history.
+  bool GetHistoryShareChgData(int16_t market, const std::string& code, ShareChgEntry* entry) const;
+  // False when the block data have no block |blockCode|; else |*stocks|
+  // becomes a copy of its constituents.
+  bool GetBlockStocks(const std::string& blockCode, std::vector<MarketCode>* stocks) const;
+  // False when |markets| is empty; else appends, for every listed market
+  // that is loaded, the securities whose money-flow history value of |kind|
+  // (8192, 12288, 20480) is set on |date|; true.
+  bool GetMarketStocks(const std::vector<int16_t>& markets,
+                       int32_t kind,
+                       std::vector<StockDateItem>* out,
+                       int32_t date) const;
+  // As GetMarketStocks, selecting the dates on which |code| has a value of
+  // |kind|.
+  bool GetMarketStocksEx(const std::vector<int16_t>& markets,
+                         const std::string& code,
+                         int32_t kind,
+                         std::vector<StockDateItem>* out) const;
 
   // The stored connection parameter.
   HqServerParam hq_server_param() const;

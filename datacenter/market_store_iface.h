@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/market_store_records.h"
 #include "datacenter/stock_hq_record.h"
 #include "datacenter/stock_quote_data.h"
 
@@ -56,6 +57,59 @@ class IMarketStore {
   // True with a copy of the store's current record of the security.
   virtual bool GetCurrStockData(int16_t market, const std::string& code,
                                 StockHqRecord* record) const = 0;
+
+  // --- Lookups behind DataCenterManager's market-store queries. Each call
+  // is about one market; the facade walks the markets. A store that does not
+  // answer one keeps its default (no markets, nothing found).
+
+  // The markets of the store's market table, in ascending order.
+  virtual std::vector<int16_t> MarketIds() const { return {}; }
+  // True with a copy of the loaded market's code list in |*codes|.
+  virtual bool GetMarketCodes(int16_t market, std::vector<KeySearchStockInfo>* codes) const {
+    (void)market, (void)codes;
+    return false;
+  }
+  // Appends {market, code, name, 0} of the loaded market's securities whose
+  // type is listed in |types|, type by type in the order of |types|; false
+  // when the market is not loaded.
+  virtual bool GetMarketRecords(int16_t market, const std::vector<int32_t>& types,
+                                std::vector<StockDateItem>* out) const {
+    (void)market, (void)types, (void)out;
+    return false;
+  }
+  // True with a copy of the security's cached finance record.
+  virtual bool GetCWData(int16_t market, const std::string& code, CWRecord* record) const {
+    (void)market, (void)code, (void)record;
+    return false;
+  }
+  // True with a copy of the security's share-capital change history.
+  virtual bool GetHistoryShareChgData(int16_t market, const std::string& code,
+                                      ShareChgEntry* entry) const {
+    (void)market, (void)code, (void)entry;
+    return false;
+  }
+  // True with |*stocks| replaced by the constituents of |block_code| (which
+  // may be none) when the block table holds the block; false otherwise.
+  virtual bool GetBlockStocks(const std::string& block_code, std::vector<MarketCode>* stocks) const {
+    (void)block_code, (void)stocks;
+    return false;
+  }
+  // Money-flow history selections. |kind| 8192, 12288 or 20480 picks one of
+  // the three stored values (2, 3 or 5 days); entries whose value is 0 or
+  // unset (kNoValueDouble) are left out. GetMarketStocks appends
+  // {market, code, name, date} of every security with a value on |date|;
+  // GetMarketStocksEx appends one item per date on which |code| has a value.
+  // False when the market, the date or the code is unknown.
+  virtual bool GetMarketStocks(int16_t market, int32_t kind, int32_t date,
+                               std::vector<StockDateItem>* out) const {
+    (void)market, (void)kind, (void)date, (void)out;
+    return false;
+  }
+  virtual bool GetMarketStocksEx(int16_t market, const std::string& code, int32_t kind,
+                                 std::vector<StockDateItem>* out) const {
+    (void)market, (void)code, (void)kind, (void)out;
+    return false;
+  }
   // Quote merges, called on data_worker_thread by the quote pushes and the
   // whole-market blocks. UpdateCurrStockData merges every item of a loaded
   // market and known code into the store's current record (the members

@@ -575,6 +575,16 @@ size_t BlockFileData::GetStks(const std::string& block_code, std::vector<MarketC
   return 0;
 }
 
+bool BlockFileData::FindBlockStocks(const std::string& block_code,
+                                    std::vector<MarketCode>* out) const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  auto it = tables_->sector.block_stocks.find(block_code);
+  if (it == tables_->sector.block_stocks.end())
+    return false;
+  *out = it->second;
+  return true;
+}
+
 size_t BlockFileData::GetIndexStks(const std::string& index_id,
                                    std::vector<MarketCode>* out) const {
   out->clear();

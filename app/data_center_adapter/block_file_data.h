@@ -77,6 +77,10 @@ class BlockFileData {
   size_t GetBlksByBlkCodes(const std::vector<std::string>& block_codes,
                            std::vector<BlockItem>* out) const;
   size_t GetStks(const std::string& block_code, std::vector<MarketCode>* out) const;
+  // True with |*out| replaced by the block's stocks (possibly none) when the
+  // block table holds |block_code|; false, quietly and with |*out| as it
+  // was, otherwise.
+  bool FindBlockStocks(const std::string& block_code, std::vector<MarketCode>* out) const;
   size_t GetIndexStks(const std::string& index_id, std::vector<MarketCode>* out) const;
   int32_t GetBlockType(const std::string& block_code) const;
   bool GetIndustryByCode(int16_t market, const std::string& code, std::string* name) const;

@@ -1,10 +1,11 @@
 #ifndef APP_DATA_CENTER_ADAPTER_STORE_RECORDS_H_
 #define APP_DATA_CENTER_ADAPTER_STORE_RECORDS_H_
 
-// The in-memory records of the market store: a market's code-list entry,
-// former names, the finance record with its EPS text, share changes,
-// previous closes, money-flow history and the stock-list item of the list
-// queries. Plain values: no thread rules of their own.
+// The in-memory records of the market store: ex-rights events, previous
+// closes and money-flow history. The records its lookups hand out to the
+// data center (code-list entries, former names, finance records, share
+// changes, stock-list items) are in datacenter/market_store_records.h.
+// Plain values: no thread rules of their own.
 
 #include <array>
 #include <cstdint>
@@ -12,45 +13,10 @@
 #include <vector>
 
 #include "datacenter/market_records.h"
+#include "datacenter/market_store_records.h"
 #include "datacenter/stock_hq_record.h"
 
 namespace data_center {
-
-// A name a security had before.
-struct FormerNameItem {
-  int64_t date = 0;  // YYYYMMDD as delivered
-  std::string name;  // GBK
-  int32_t flag = 0;
-  bool operator==(const FormerNameItem&) const = default;
-};
-
-// A security's entry of a market's code list; the market is the list's owner.
-struct KeySearchStockInfo {
-  std::string code;  // GBK, six characters as stored
-  int16_t tradeUnit = 0;
-  std::string name;  // GBK, trimmed
-  int64_t volBase = 0;
-  int8_t decimals = 0;
-  int16_t category = 0;
-  int32_t attribute = 0;
-  std::vector<FormerNameItem> formerNames;
-  bool operator==(const KeySearchStockInfo&) const = default;
-};
-
-// {market, code, name, date} of the list queries.
-struct StockDateItem {
-  int16_t market = 0;
-  std::string code;
-  std::string name;
-  int32_t date = 0;
-  bool operator==(const StockDateItem&) const = default;
-};
-
-// The finance record as cached: the stored fields plus the EPS text.
-struct CWRecord : FinanceRecord {
-  std::string epsText;  // GBK; see MakeEpsText
-  bool operator==(const CWRecord&) const = default;
-};
 
 // One ex-rights event and the events of one security.
 using QXRecord = ExRightsItem;
@@ -59,21 +25,6 @@ struct QXEntry {
   std::string code;
   std::vector<QXRecord> records;
   bool operator==(const QXEntry&) const = default;
-};
-
-struct ShareChgPoint {
-  int32_t date = 0;
-  int64_t count = 0;
-  bool operator==(const ShareChgPoint&) const = default;
-};
-
-// A security's share-capital history: history A and history B.
-struct ShareChgEntry {
-  int16_t market = 0;
-  std::string code;
-  std::vector<ShareChgPoint> historyA;
-  std::vector<ShareChgPoint> historyB;
-  bool operator==(const ShareChgEntry&) const = default;
 };
 
 // The raw 24-byte share-change record.

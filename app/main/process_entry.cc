@@ -15,8 +15,7 @@
 
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/main/app_impl.h"
-#include "app/main/frame/main_frame.h"
-#include "app/main/main_frame_services.h"
+#include "app/main/standins/shell_standins.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "platform/crashrpt/crash_rpt.h"
@@ -332,9 +331,8 @@ void WatchTerminationSignals() {
         continue;
       fw::log::LogInfoForce("wWinMain | signal %d, closing the main window", sig);
       const bool posted = data_center::AppLoops::PostToUi(new FnTask([] {
-        // Closed by the program: no confirmation, no hiding to the tray.
-        if (HWND hwnd = GetMainWndHandle())
-          ::PostMessageW(hwnd, WM_CLOSE, 0, kCloseByProgram);
+        if (MainFrame* frame = MainFrame::Current())
+          frame->Close();
       }));
       if (!posted)
         _exit(kExitFailure & 0xFF);
@@ -362,12 +360,10 @@ int VskaMain(const std::wstring& command_line) {
   guard.ListenForActivation([] {
     fw::log::LogInfoForce("[ActivateMainAPP] activation request from a second instance");
     data_center::AppLoops::PostToUi(new FnTask([] {
-      if (HWND hwnd = GetMainWndHandle())
-        ::PostMessageW(hwnd, kMsgBringToFront, 0, 0);
+      if (MainFrame* frame = MainFrame::Current())
+        frame->BringToFront();
     }));
   });
-  // The UI thread's window backend, before any window or message queue.
-  InstallUiBackend();
   fw::log::LogInfoForce("wWinMain | InitCmdLine");
   InitCmdLine(command_line);
   fw::log::LogInfoForce("wWinMain | SysInit::InitCOM");

@@ -1,8 +1,9 @@
 // The data-center facade: start-up with the market store, ConnectHqServer
 // against the simulator (same server: nothing happens; changed proxy or
-// address: a new connection), the block-to-stock bookkeeping, clearing and
-// the shutdown order.
+// address: a new connection), the block-to-stock bookkeeping, clearing, the
+// shutdown order, and the market-store lookups over a small fake store.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,195 @@ TEST_F(DataCenterFacadeTest, UnInitStopsTheThreadsBeforeTheConnection) {
   }
   EXPECT_LT(threads, connection);
   EXPECT_LT(connection, lines.size());
+}
+
+// The fake store with the lookup tables: per-market answers of the facade's
+// lookups, and the markets each per-market lookup was asked about.
+class LookupStore : public FakeMarketStore {
+ public:
+  std::vector<int16_t> MarketIds() const override {
+    std::vector<int16_t> ids;
+    for (int16_t m : {0, 1, 8}) {
+      if (IsMarketLoaded(m))
+        ids.push_back(m);
+    }
+    return ids;
+  }
+  bool GetMarketCodes(int16_t market, std::vector<KeySearchStockInfo>* codes) const override {
+    asked.push_back(market);
+    auto it = codes_.find(market);
+    if (it == codes_.end())
+      return false;
+    *codes = it->second;
+    return true;
+  }
+  bool GetMarketRecords(int16_t market, const std::vector<int32_t>& types,
+                        std::vector<StockDateItem>* out) const override {
+    asked.push_back(market);
+    for (int32_t type : types) {
+      for (const KeySearchStockInfo& e : codes_.at(market)) {
+        if (e.category == type)
+          out->push_back({market, e.code, e.name, 0});
+      }
+    }
+    return true;
+  }
+  bool GetCWData(int16_t market, const std::string& code, CWRecord* record) const override {
+    if (market != 1 || code != "600000")
+      return false;
+    record->epsText = "0.10";
+    return true;
+  }
+  bool GetHistoryShareChgData(int16_t market, const std::string& code,
+                              ShareChgEntry* entry) const override {
+    if (market != 1 || code != "600000")
+      return false;
+    entry->market = 1;
+    entry->code = code;
+    entry->historyA = {{20200101, 1000}};
+    return true;
+  }
+  bool GetBlockStocks(const std::string& block_code,
+                      std::vector<MarketCode>* stocks) const override {
+    auto it = blocks.find(block_code);
+    if (it == blocks.end())
+      return false;
+    *stocks = it->second;
+    return true;
+  }
+  bool GetMarketStocks(int16_t market, int32_t kind, int32_t date,
+                       std::vector<StockDateItem>* out) const override {
+    asked.push_back(market);
+    out->push_back({market, "K" + std::to_string(kind), "N", date});
+    return true;
+  }
+  bool GetMarketStocksEx(int16_t market, const std::string& code, int32_t kind,
+                         std::vector<StockDateItem>* out) const override {
+    asked.push_back(market);
+    out->push_back({market, code, "N" + std::to_string(kind), 20240101});
+    return false;  // a market not listing the code: still no failure overall
+  }
+
+  void AddCodes(int16_t market, std::vector<KeySearchStockInfo> list) {
+    AddMarket(market);
+    codes_[market] = std::move(list);
+  }
+
+  mutable std::vector<int16_t> asked;
+  std::map<std::string, std::vector<MarketCode>> blocks;
+
+ private:
+  std::map<int16_t, std::vector<KeySearchStockInfo>> codes_;
+};
+
+KeySearchStockInfo Code(const char* code, int16_t category) {
+  KeySearchStockInfo e;
+  e.code = code;
+  e.name = std::string("N") + code;
+  e.category = category;
+  return e;
+}
+
+class FacadeLookupFakeTest : public ::testing::Test {
+ protected:
+  FacadeLookupFakeTest() {
+    store_.AddCodes(1, {Code("600000", 2), Code("600001", 4), Code("000001", 1)});
+    store_.AddCodes(0, {Code("000001", 9), Code("399001", 6)});
+    store_.blocks["880301"] = {{1, "600000"}, {0, "000001"}};
+    store_.blocks["880399"] = {};
+    SetMarketStore(&store_);
+  }
+  ~FacadeLookupFakeTest() override { SetMarketStore(nullptr); }
+
+  LookupStore store_;
+  DataCenterManager* manager_ = DataCenterManager::GetInstance();
+};
+
+TEST_F(FacadeLookupFakeTest, AllMarketCodesWalkTheMarketTable) {
+  std::map<int16_t, std::vector<KeySearchStockInfo>> codes;
+  codes[1] = {Code("stale", 0)};
+  codes[7] = {Code("kept", 0)};
+  manager_->GetAllMarketCodes(&codes);
+  EXPECT_EQ((std::vector<int16_t>{0, 1}), store_.asked);
+  ASSERT_EQ(3u, codes.size());
+  EXPECT_EQ(2u, codes[0].size());
+  ASSERT_EQ(3u, codes[1].size());  // replaced, not appended to
+  EXPECT_EQ("600000", codes[1][0].code);
+  EXPECT_EQ("kept", codes[7][0].code);
+  manager_->GetAllMarketCodes(nullptr);  // no crash
+}
+
+TEST_F(FacadeLookupFakeTest, ListLookupsCheckTheirListsAndSkipUnloadedMarkets) {
+  using Items = std::vector<StockDateItem>;
+  Items items;
+  // Empty lists and a missing output are refused before the store is asked.
+  EXPECT_FALSE(manager_->GetMarketRecords({}, &items, {2}));
+  EXPECT_FALSE(manager_->GetMarketRecords({1}, &items, {}));
+  EXPECT_FALSE(manager_->GetMarketRecords({1}, nullptr, {2}));
+  EXPECT_FALSE(manager_->GetMarketStocks({}, 8192, &items, 20240104));
+  EXPECT_FALSE(manager_->GetMarketStocksEx({}, "000001", 8192, &items));
+  EXPECT_TRUE(store_.asked.empty());
+  EXPECT_TRUE(items.empty());
+
+  // Market 5 is not loaded; the others are asked in the listed order.
+  ASSERT_TRUE(manager_->GetMarketRecords({1, 5, 0}, &items, {9, 2}));
+  EXPECT_EQ((std::vector<int16_t>{1, 0}), store_.asked);
+  ASSERT_EQ(2u, items.size());
+  EXPECT_EQ((StockDateItem{1, "600000", "N600000", 0}), items[0]);
+  EXPECT_EQ((StockDateItem{0, "000001", "N000001", 0}), items[1]);
+
+  store_.asked.clear();
+  items.clear();
+  ASSERT_TRUE(manager_->GetMarketStocks({0, 5, 1}, 12288, &items, 20240104));
+  EXPECT_EQ((std::vector<int16_t>{0, 1}), store_.asked);
+  EXPECT_EQ((Items{{0, "K12288", "N", 20240104}, {1, "K12288", "N", 20240104}}), items);
+
+  store_.asked.clear();
+  items.clear();
+  ASSERT_TRUE(manager_->GetMarketStocksEx({5, 1}, "600000", 20480, &items));
+  EXPECT_EQ((std::vector<int16_t>{1}), store_.asked);
+  EXPECT_EQ((Items{{1, "600000", "N20480", 20240101}}), items);
+}
+
+TEST_F(FacadeLookupFakeTest, SecurityLookupsAndBlocksAnswerFromTheStore) {
+  CWRecord cw;
+  EXPECT_TRUE(manager_->GetCWData(1, "600000", &cw));
+  EXPECT_EQ("0.10", cw.epsText);
+  EXPECT_FALSE(manager_->GetCWData(0, "600000", &cw));
+  EXPECT_FALSE(manager_->GetCWData(1, "600000", nullptr));
+  ShareChgEntry share;
+  EXPECT_TRUE(manager_->GetHistoryShareChgData(1, "600000", &share));
+  EXPECT_EQ(1u, share.historyA.size());
+  EXPECT_FALSE(manager_->GetHistoryShareChgData(1, "600001", &share));
+
+  std::vector<MarketCode> stocks = {{9, "old"}};
+  ASSERT_TRUE(manager_->GetBlockStocks("880301", &stocks));
+  EXPECT_EQ((std::vector<MarketCode>{{1, "600000"}, {0, "000001"}}), stocks);
+  // A known block without constituents is found and empties the list; an
+  // unknown one is refused and leaves it.
+  ASSERT_TRUE(manager_->GetBlockStocks("880399", &stocks));
+  EXPECT_TRUE(stocks.empty());
+  stocks = {{9, "old"}};
+  EXPECT_FALSE(manager_->GetBlockStocks("889999", &stocks));
+  EXPECT_FALSE(manager_->GetBlockStocks("", &stocks));
+  EXPECT_EQ((std::vector<MarketCode>{{9, "old"}}), stocks);
+}
+
+// A store that answers none of the lookups (the interface's defaults).
+TEST(FacadeLookupDefaultsTest, AStoreWithoutLookupsFindsNothing) {
+  ScopedFakeStore store;
+  store->AddCode(1, "600000", 2);
+  DataCenterManager* manager = DataCenterManager::GetInstance();
+  std::map<int16_t, std::vector<KeySearchStockInfo>> codes;
+  manager->GetAllMarketCodes(&codes);
+  EXPECT_TRUE(codes.empty());
+  CWRecord cw;
+  std::vector<MarketCode> stocks;
+  std::vector<StockDateItem> items;
+  EXPECT_FALSE(manager->GetCWData(1, "600000", &cw));
+  EXPECT_FALSE(manager->GetBlockStocks("880301", &stocks));
+  EXPECT_TRUE(manager->GetMarketRecords({1}, &items, {2}));
+  EXPECT_TRUE(items.empty());
 }
 
 }  // namespace

@@ -230,11 +230,8 @@ void DrawListItemBk(HDC hDC, CControlUI* pItem, IListOwnerUI* pOwner, int iIndex
 CListUI::CListUI() {
   m_pList = new CListBodyUI(this);
   m_pHeader = new CListHeaderUI;
-  // Straight into the child list: the list's own AddAt routes rows.
-  m_items.push_back(m_pHeader);
-  m_items.push_back(m_pList);
-  m_pHeader->SetManager(nullptr, this, false);
-  m_pList->SetManager(nullptr, this, false);
+  CVerticalLayoutUI::Add(m_pHeader);
+  CVerticalLayoutUI::Add(m_pList);
   m_ListInfo.rcTextPadding = RECT{4, 0, 4, 0};
 }
 
@@ -482,18 +479,10 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
     if (header == m_pHeader || m_pHeader->GetCount() > 0)
       return false;
     CListHeaderUI* old = m_pHeader;
-    // The container's own calls would go through the row functions here.
-    m_items.erase(std::remove(m_items.begin(), m_items.end(), old), m_items.end());
+    CVerticalLayoutUI::Remove(old, true);
     delete old;
     m_pHeader = header;
-    m_items.insert(m_items.begin(), header);
-    if (m_pManager)
-      m_pManager->InitControls(header, this);
-    else
-      header->SetManager(nullptr, this, false);
-    if (!IsVisible())
-      header->SetInternVisible(false);
-    NeedUpdate();
+    CVerticalLayoutUI::AddAt(header, 0);
     m_ListInfo.nColumns = std::min(header->GetCount(), UILIST_MAX_COLUMNS);
     return true;
   }

@@ -46,7 +46,6 @@ struct SIZE {
   LONG cx;
   LONG cy;
 };
-using LPSIZE = SIZE*;
 
 struct RECT {
   LONG left;
@@ -55,7 +54,6 @@ struct RECT {
   LONG bottom;
 };
 using LPRECT = RECT*;
-using LPCRECT = const RECT*;
 
 struct MSG {
   HWND hwnd;
