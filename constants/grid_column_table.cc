@@ -1,6 +1,6 @@
 #include "constants/grid_column_table.h"
 
-#include "constants/internal/dt_flags.h"
+#include "platform/winc/constants.h"
 
 namespace {
 

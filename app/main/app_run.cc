@@ -4,6 +4,9 @@
 
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/main/app.h"
+#include "app/main/frame/main_frame_entry.h"
+#include "app/main/frame/skin_resources.h"
+#include "app/main/main_frame_services.h"
 #include "app/main/standins/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
 #include "base/log.h"
@@ -71,11 +74,22 @@ bool App::Run(IMainWndDestroyHandler* handler) {
   if (!logic->Start())
     fw::log::LogError("App::Run | logic_thread start fail");
   data_center::AppLoops::Publish(ui_loop.get(), logic->message_loop_proxy());
+  // The skin package, the text bundles and the custom controls, once, before
+  // the first window.
+  if (!app_main_frame::LoadSkinResources(nullptr))
+    fw::log::LogError("App::Run | skin resources incomplete");
   if (ShowLoginWindow()) {
     CreateActiveMarker(miscutil::GetAppDataDir());
-    MainFrame frame(handler);
-    frame.Create();
-    ui_loop->Run();
+    // The services outlive the window: it deletes itself at its last
+    // message, then calls the handler, and the UI loop ends on its quit.
+    auto services = std::make_unique<BackboneFrameServices>();
+    if (app_main_frame::CreateMainFrame(services.get(), handler) != nullptr) {
+      ui_loop->Run();
+    } else {
+      fw::log::LogError("App::Run | main window creation failed");
+      if (handler)
+        handler->OnMainWndDestroy();
+    }
     logic->Stop();
   }
   data_center::AppLoops::Clear();

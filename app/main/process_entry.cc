@@ -15,7 +15,8 @@
 
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/main/app_impl.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/frame/main_frame.h"
+#include "app/main/main_frame_services.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "platform/crashrpt/crash_rpt.h"
@@ -331,8 +332,9 @@ void WatchTerminationSignals() {
         continue;
       fw::log::LogInfoForce("wWinMain | signal %d, closing the main window", sig);
       const bool posted = data_center::AppLoops::PostToUi(new FnTask([] {
-        if (MainFrame* frame = MainFrame::Current())
-          frame->Close();
+        // Closed by the program: no confirmation, no hiding to the tray.
+        if (HWND hwnd = GetMainWndHandle())
+          ::PostMessageW(hwnd, WM_CLOSE, 0, kCloseByProgram);
       }));
       if (!posted)
         _exit(kExitFailure & 0xFF);
@@ -360,10 +362,12 @@ int VskaMain(const std::wstring& command_line) {
   guard.ListenForActivation([] {
     fw::log::LogInfoForce("[ActivateMainAPP] activation request from a second instance");
     data_center::AppLoops::PostToUi(new FnTask([] {
-      if (MainFrame* frame = MainFrame::Current())
-        frame->BringToFront();
+      if (HWND hwnd = GetMainWndHandle())
+        ::PostMessageW(hwnd, kMsgBringToFront, 0, 0);
     }));
   });
+  // The UI thread's window backend, before any window or message queue.
+  InstallUiBackend();
   fw::log::LogInfoForce("wWinMain | InitCmdLine");
   InitCmdLine(command_line);
   fw::log::LogInfoForce("wWinMain | SysInit::InitCOM");

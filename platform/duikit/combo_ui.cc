@@ -12,7 +12,7 @@ namespace DuiLib {
 
 // The drop-down pop-up of a combo box. It borrows the combo's rows while
 // it is open and hands them back (Release) before its window ends.
-class CComboWnd : public CWindowWnd, public INotifyUI {
+class CComboWnd : public CWindowWnd, public INotifyUI, public IMessageFilterUI {
  public:
   explicit CComboWnd(CComboUI* pOwner) : m_pOwner(pOwner) {}
   bool Init();
@@ -22,6 +22,8 @@ class CComboWnd : public CWindowWnd, public INotifyUI {
   void CloseNow();
   CPaintManagerUI* GetManager() { return &m_pm; }
   void Notify(TNotifyUI& msg) override;
+  // Takes the pop-up's keys before the windows that opened it see them.
+  LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
  protected:
   LPCTSTR GetWindowClassName() const override { return _T("ComboWnd"); }
@@ -96,6 +98,21 @@ void CComboWnd::Notify(TNotifyUI& msg) {
     Close();
 }
 
+LRESULT CComboWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+  if (uMsg != WM_KEYDOWN || !m_pOwner)
+    return 0;
+  if (wParam == VK_ESCAPE || wParam == VK_RETURN) {
+    bHandled = true;
+    Close();
+  } else if (wParam == VK_UP || wParam == VK_DOWN) {
+    bHandled = true;
+    bool down = wParam == VK_DOWN;
+    m_pOwner->SelectItem(m_pOwner->FindSelectable(m_pOwner->GetCurSel() + (down ? 1 : -1), down),
+                         true);
+  }
+  return 0;
+}
+
 LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case WM_CREATE: {
@@ -114,23 +131,12 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         m_pLayout->Add(m_pOwner->GetItemAt(i));
       m_pm.AttachDialog(m_pLayout);
       m_pm.AddNotifier(this);
+      m_pm.AddPreMessageFilter(this);
       return 0;
     }
     case WM_KILLFOCUS:
       if (reinterpret_cast<HWND>(wParam) != m_hWnd)
         Close();
-      break;
-    case WM_KEYDOWN:
-      if (m_pOwner && (wParam == VK_ESCAPE || wParam == VK_RETURN)) {
-        Close();
-        return 0;
-      }
-      if (m_pOwner && (wParam == VK_UP || wParam == VK_DOWN)) {
-        bool down = wParam == VK_DOWN;
-        m_pOwner->SelectItem(m_pOwner->FindSelectable(m_pOwner->GetCurSel() + (down ? 1 : -1), down),
-                             true);
-        return 0;
-      }
       break;
     case WM_CLOSE:
     case WM_DESTROY:
@@ -279,6 +285,10 @@ bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
   Reindex();
   if (m_iCurSel >= iIndex)
     ++m_iCurSel;
+  if (m_iPendingSel >= 0 && m_iPendingSel == iIndex) {
+    m_iPendingSel = -1;
+    SelectItem(iIndex, false, false);
+  }
   return true;
 }
 
@@ -327,6 +337,10 @@ bool CComboUI::Activate() {
     m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
   Invalidate();
   return true;
+}
+
+HWND CComboUI::GetDropHWND() const {
+  return m_pWindow ? m_pWindow->GetHWND() : nullptr;
 }
 
 void CComboUI::CloseDropDown() {
@@ -444,7 +458,9 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   } else if (is(_T("textcolor"))) {
     m_ListInfo.dwTextColor = ParseColor(pstrValue);
   } else if (is(_T("cursel")) || is(_T("selectedid"))) {
-    SelectItem(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)), false, false);
+    int index = static_cast<int>(std::wcstol(pstrValue, nullptr, 10));
+    if (!SelectItem(index, false, false))
+      m_iPendingSel = index;
   } else {
     CContainerUI::SetAttribute(pstrName, pstrValue);
   }

@@ -49,6 +49,8 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
   // Closes an open drop-down now.
   void CloseDropDown();
   CComboWnd* GetDropWindow() const { return m_pWindow; }
+  // The drop-down's window; null while closed.
+  HWND GetDropHWND() const;
 
   CDuiString GetDropBoxAttributeList() const { return m_sDropBoxAttributes; }
   void SetDropBoxAttributeList(LPCTSTR pstrList) { m_sDropBoxAttributes = pstrList; }
@@ -74,6 +76,7 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
 
   CComboWnd* m_pWindow = nullptr;  // Deletes itself; cleared when it ends.
   int m_iCurSel = -1;
+  int m_iPendingSel = -1;  // "cursel" of a layout, chosen once that row is added.
   RECT m_rcTextPadding{4, 0, 4, 0};
   CDuiString m_sDropBoxAttributes;
   SIZE m_szDropBox{0, 150};

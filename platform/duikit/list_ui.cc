@@ -230,8 +230,11 @@ void DrawListItemBk(HDC hDC, CControlUI* pItem, IListOwnerUI* pOwner, int iIndex
 CListUI::CListUI() {
   m_pList = new CListBodyUI(this);
   m_pHeader = new CListHeaderUI;
-  CVerticalLayoutUI::Add(m_pHeader);
-  CVerticalLayoutUI::Add(m_pList);
+  // Straight into the child list: the list's own AddAt routes rows.
+  m_items.push_back(m_pHeader);
+  m_items.push_back(m_pList);
+  m_pHeader->SetManager(nullptr, this, false);
+  m_pList->SetManager(nullptr, this, false);
   m_ListInfo.rcTextPadding = RECT{4, 0, 4, 0};
 }
 
@@ -479,10 +482,18 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
     if (header == m_pHeader || m_pHeader->GetCount() > 0)
       return false;
     CListHeaderUI* old = m_pHeader;
-    CVerticalLayoutUI::Remove(old, true);
+    // The container's own calls would go through the row functions here.
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), old), m_items.end());
     delete old;
     m_pHeader = header;
-    CVerticalLayoutUI::AddAt(header, 0);
+    m_items.insert(m_items.begin(), header);
+    if (m_pManager)
+      m_pManager->InitControls(header, this);
+    else
+      header->SetManager(nullptr, this, false);
+    if (!IsVisible())
+      header->SetInternVisible(false);
+    NeedUpdate();
     m_ListInfo.nColumns = std::min(header->GetCount(), UILIST_MAX_COLUMNS);
     return true;
   }

@@ -295,6 +295,7 @@ CControlUI* CMenuElementUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT
 }
 
 bool CMenuElementUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
+  const bool has_sub = HasSubMenu();
   SubMenuAside aside(this);
   if (m_bDrawLine) {
     int y = (m_rcItem.top + m_rcItem.bottom) / 2;
@@ -313,7 +314,7 @@ bool CMenuElementUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopCont
     CRenderEngine::DrawLine(hDC, RECT{x + s, cy + s, x + 3 * s, cy - 2 * s}, std::max(1, Scale(2)),
                             color);
   }
-  if (HasSubMenu() || m_bShowExplandIcon) {
+  if (has_sub || m_bShowExplandIcon) {
     // An arrow at the right end.
     int size = std::max(2, Scale(4));
     int x = m_rcItem.right - Scale(12);
@@ -417,6 +418,7 @@ LRESULT CMenuWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
   }
   m_pm.AttachDialog(m_pLayout);
   m_pm.AddNotifier(this);
+  m_pm.AddPreMessageFilter(this);
   if (m_pOwner)
     ResizeSubMenu();
   else
@@ -508,6 +510,14 @@ BOOL CMenuWnd::Receive(ContextMenuParam param) {
   return TRUE;
 }
 
+LRESULT CMenuWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+  if (uMsg == WM_KEYDOWN && (wParam == VK_ESCAPE || (wParam == VK_LEFT && m_pOwner))) {
+    bHandled = true;
+    Close();
+  }
+  return 0;
+}
+
 LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   BOOL handled = TRUE;
   switch (uMsg) {
@@ -517,12 +527,6 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       // Focus leaving the menus closes them all.
       if (!IsMenuWindow(reinterpret_cast<HWND>(wParam)))
         GetGlobalContextMenuObserver().RBroadcast(ContextMenuParam{kMenuCloseAll, nullptr});
-      break;
-    case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE || (wParam == VK_LEFT && m_pOwner)) {
-        Close();
-        return 0;
-      }
       break;
     case WM_CLOSE:
       GetGlobalContextMenuObserver().RBroadcast(ContextMenuParam{kMenuCloseSubMenus, m_hWnd});

@@ -180,6 +180,7 @@ class CMenuElementUI : public CListContainerElementUI {
 class CMenuWnd : public CWindowWnd,
                  public MenuReceiverImpl,
                  public INotifyUI,
+                 public IMessageFilterUI,
                  public IDialogBuilderCallback {
  public:
   CMenuWnd();
@@ -206,6 +207,9 @@ class CMenuWnd : public CWindowWnd,
 
   BOOL Receive(ContextMenuParam param) override;
   void Notify(TNotifyUI& msg) override {}
+  // Escape (and Left in a submenu) close the menu before the windows that
+  // opened it see the key.
+  LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
   CControlUI* CreateControl(LPCTSTR pstrClassName) override { return nullptr; }
 
  protected:

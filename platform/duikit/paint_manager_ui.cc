@@ -214,19 +214,20 @@ void CPaintManagerUI::SetNextMessageExtraInfo(ULONG_PTR info) {
 bool CPaintManagerUI::TranslateMessage(const MSG* pMsg) {
   if (!pMsg)
     return false;
-  std::vector<CPaintManagerUI*> managers = Skin().managers;
-  for (CPaintManagerUI* pm : managers) {
-    HWND h = pMsg->hwnd;
-    while (h) {
-      if (pm->m_hWndPaint == h) {
-        LRESULT res = 0;
-        if (pm->PreMessageHandler(pMsg->message, pMsg->wParam, pMsg->lParam, res))
-          return true;
-        if (pm->TranslateAccelerator(const_cast<MSG*>(pMsg)))
-          return true;
-        break;
-      }
-      h = ::GetParent(h);
+  // The manager of the message's own window first, then those of its
+  // parents and owners outwards, so that a pop-up sees its keys before the
+  // window that opened it.
+  for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
+    std::vector<CPaintManagerUI*> managers = Skin().managers;
+    for (CPaintManagerUI* pm : managers) {
+      auto& live = Skin().managers;
+      if (pm->m_hWndPaint != h || std::find(live.begin(), live.end(), pm) == live.end())
+        continue;
+      LRESULT res = 0;
+      if (pm->PreMessageHandler(pMsg->message, pMsg->wParam, pMsg->lParam, res))
+        return true;
+      if (pm->TranslateAccelerator(const_cast<MSG*>(pMsg)))
+        return true;
     }
   }
   return false;

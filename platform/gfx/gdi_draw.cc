@@ -309,6 +309,16 @@ cairo_surface_t* Snapshot(cairo_surface_t* s, int x, int y, int w, int h, int* o
   return copy;
 }
 
+// |points| moved by the DC's origin into device coordinates.
+std::vector<POINT> ToDevice(HDC hdc, const POINT* points, int count) {
+  std::vector<POINT> dev(points, points + count);
+  for (POINT& p : dev) {
+    p.x += hdc->state.origin.x;
+    p.y += hdc->state.origin.y;
+  }
+  return dev;
+}
+
 }  // namespace
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
@@ -371,11 +381,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   cairo_t* cr = hdc->Cairo();
   if (!cr)
     return FALSE;
-  std::vector<POINT> dev(points, points + count);
-  for (POINT& p : dev) {
-    p.x += hdc->state.origin.x;
-    p.y += hdc->state.origin.y;
-  }
+  std::vector<POINT> dev = ToDevice(hdc, points, count);
   StrokePolyline(cr, hdc->state.pen, dev.data(), count, false);
   return TRUE;
 }
@@ -386,11 +392,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   cairo_t* cr = hdc->Cairo();
   if (!cr)
     return FALSE;
-  std::vector<POINT> dev(points, points + count);
-  for (POINT& p : dev) {
-    p.x += hdc->state.origin.x;
-    p.y += hdc->state.origin.y;
-  }
+  std::vector<POINT> dev = ToDevice(hdc, points, count);
   cairo_save(cr);
   if (FillWithBrush(cr, hdc->state.brush)) {
     cairo_new_path(cr);

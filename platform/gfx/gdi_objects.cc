@@ -528,12 +528,19 @@ int GetObjectW(HGDIOBJ obj, int size, void* out) {
   return 0;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
-  if (!hdc)
-    return CLR_INVALID;
-  COLORREF old = hdc->state.text_color;
-  hdc->state.text_color = color & 0x00FFFFFF;
+namespace {
+
+// Stores the colour (without the top byte) in |slot|; returns the old one.
+COLORREF SwapColor(COLORREF& slot, COLORREF color) {
+  COLORREF old = slot;
+  slot = color & 0x00FFFFFF;
   return old;
+}
+
+}  // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+  return hdc ? SwapColor(hdc->state.text_color, color) : CLR_INVALID;
 }
 
 COLORREF GetTextColor(HDC hdc) {
@@ -541,11 +548,7 @@ COLORREF GetTextColor(HDC hdc) {
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
-  if (!hdc)
-    return CLR_INVALID;
-  COLORREF old = hdc->state.bk_color;
-  hdc->state.bk_color = color & 0x00FFFFFF;
-  return old;
+  return hdc ? SwapColor(hdc->state.bk_color, color) : CLR_INVALID;
 }
 
 COLORREF GetBkColor(HDC hdc) {

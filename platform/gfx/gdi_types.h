@@ -1,88 +1,16 @@
-// GDI vocabulary with its Windows values: geometry records, colour macros and
-// the DT_*, PS_*, background-mode, raster-operation, region and font
-// constants the drawing code uses. Each group sits behind its own guard macro
-// so that another layer that defines the same group (the window layer owns
-// the shared Windows vocabulary) can define the guard first and this header
+// GDI vocabulary with its Windows values that only the drawing layer uses:
+// PS_*, background-mode, raster-operation, region, font, bitmap and stock
+// object constants. The shared Windows vocabulary (RECT, POINT, SIZE, the
+// colour helpers, the DT_* flags) is the window layer's and comes from its
+// headers. Each group here sits behind its own guard macro so that a layer
+// that defines the same group can define the guard first and this header
 // then leaves that group out.
 #ifndef PLATFORM_GFX_GDI_TYPES_H_
 #define PLATFORM_GFX_GDI_TYPES_H_
 
 #include "platform/sysapi/win_types.h"
-
-// The window layer owns the shared Windows vocabulary (RECT, POINT, SIZE,
-// RGB, the DT_* flags). When it is part of the tree its definitions are used
-// and the matching groups below stay out.
-#if __has_include("platform/winc/constants.h")
 #include "platform/winc/constants.h"
 #include "platform/winc/types.h"
-#define VSKA_WIN_GEOMETRY_DEFINED
-#define VSKA_WIN_COLOR_MACROS_DEFINED
-#define VSKA_WIN_DT_DEFINED
-#endif
-
-// Geometry records (LONG fields, as on Windows).
-#ifndef VSKA_WIN_GEOMETRY_DEFINED
-#define VSKA_WIN_GEOMETRY_DEFINED
-struct RECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-};
-struct POINT {
-  LONG x;
-  LONG y;
-};
-struct SIZE {
-  LONG cx;
-  LONG cy;
-};
-using LPRECT = RECT*;
-using LPCRECT = const RECT*;
-using LPPOINT = POINT*;
-using LPSIZE = SIZE*;
-#endif  // VSKA_WIN_GEOMETRY_DEFINED
-
-// Colour macros: COLORREF holds red in the low byte.
-#ifndef VSKA_WIN_COLOR_MACROS_DEFINED
-#define VSKA_WIN_COLOR_MACROS_DEFINED
-#define RGB(r, g, b)                                                          \
-  (static_cast<COLORREF>((static_cast<BYTE>(r)) |                             \
-                         (static_cast<COLORREF>(static_cast<BYTE>(g)) << 8) | \
-                         (static_cast<COLORREF>(static_cast<BYTE>(b)) << 16)))
-#define GetRValue(c) (static_cast<BYTE>((c)&0xFF))
-#define GetGValue(c) (static_cast<BYTE>(((c) >> 8) & 0xFF))
-#define GetBValue(c) (static_cast<BYTE>(((c) >> 16) & 0xFF))
-#endif  // VSKA_WIN_COLOR_MACROS_DEFINED
-
-// DrawText format flags.
-#ifndef VSKA_WIN_DT_DEFINED
-#define VSKA_WIN_DT_DEFINED
-constexpr UINT DT_TOP = 0x00000000;
-constexpr UINT DT_LEFT = 0x00000000;
-constexpr UINT DT_CENTER = 0x00000001;
-constexpr UINT DT_RIGHT = 0x00000002;
-constexpr UINT DT_VCENTER = 0x00000004;
-constexpr UINT DT_BOTTOM = 0x00000008;
-constexpr UINT DT_WORDBREAK = 0x00000010;
-constexpr UINT DT_SINGLELINE = 0x00000020;
-constexpr UINT DT_EXPANDTABS = 0x00000040;
-constexpr UINT DT_TABSTOP = 0x00000080;
-constexpr UINT DT_NOCLIP = 0x00000100;
-constexpr UINT DT_EXTERNALLEADING = 0x00000200;
-constexpr UINT DT_CALCRECT = 0x00000400;
-constexpr UINT DT_NOPREFIX = 0x00000800;
-constexpr UINT DT_INTERNAL = 0x00001000;
-constexpr UINT DT_EDITCONTROL = 0x00002000;
-constexpr UINT DT_PATH_ELLIPSIS = 0x00004000;
-constexpr UINT DT_END_ELLIPSIS = 0x00008000;
-constexpr UINT DT_MODIFYSTRING = 0x00010000;
-constexpr UINT DT_RTLREADING = 0x00020000;
-constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
-constexpr UINT DT_NOFULLWIDTHCHARBREAK = 0x00080000;
-constexpr UINT DT_HIDEPREFIX = 0x00100000;
-constexpr UINT DT_PREFIXONLY = 0x00200000;
-#endif  // VSKA_WIN_DT_DEFINED
 
 // Pen styles.
 #ifndef VSKA_WIN_PS_DEFINED

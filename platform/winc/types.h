@@ -46,6 +46,7 @@ struct SIZE {
   LONG cx;
   LONG cy;
 };
+using LPSIZE = SIZE*;
 
 struct RECT {
   LONG left;
@@ -54,6 +55,7 @@ struct RECT {
   LONG bottom;
 };
 using LPRECT = RECT*;
+using LPCRECT = const RECT*;
 
 struct MSG {
   HWND hwnd;

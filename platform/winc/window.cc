@@ -383,17 +383,29 @@ DWORD GetMessageTime() {
 
 // ---- Classes ------------------------------------------------------------------
 
+namespace {
+
+// The class record of either registration form; the small icon only comes
+// with the extended one.
+template <typename ClassInfo>
+winc::internal::WindowClass ClassFrom(const ClassInfo& wc) {
+  winc::internal::WindowClass cls;
+  cls.name = wc.lpszClassName;
+  cls.style = wc.style;
+  cls.proc = wc.lpfnWndProc;
+  cls.instance = wc.hInstance;
+  cls.cursor = wc.hCursor;
+  cls.background = wc.hbrBackground;
+  cls.icon = wc.hIcon;
+  return cls;
+}
+
+}  // namespace
+
 ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
   if (!wc || !wc->lpszClassName)
     return 0;
-  winc::internal::WindowClass cls;
-  cls.name = wc->lpszClassName;
-  cls.style = wc->style;
-  cls.proc = wc->lpfnWndProc;
-  cls.instance = wc->hInstance;
-  cls.cursor = wc->hCursor;
-  cls.background = wc->hbrBackground;
-  cls.icon = wc->hIcon;
+  winc::internal::WindowClass cls = ClassFrom(*wc);
   cls.icon_small = wc->hIconSm;
   return winc::internal::RegisterClassCommon(cls);
 }
@@ -401,15 +413,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
 ATOM RegisterClassW(const WNDCLASSW* wc) {
   if (!wc || !wc->lpszClassName)
     return 0;
-  winc::internal::WindowClass cls;
-  cls.name = wc->lpszClassName;
-  cls.style = wc->style;
-  cls.proc = wc->lpfnWndProc;
-  cls.instance = wc->hInstance;
-  cls.cursor = wc->hCursor;
-  cls.background = wc->hbrBackground;
-  cls.icon = wc->hIcon;
-  return winc::internal::RegisterClassCommon(cls);
+  return winc::internal::RegisterClassCommon(ClassFrom(*wc));
 }
 
 BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE) {

@@ -3,31 +3,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <thread>
 
-#include "app/data_center_adapter/data_center_adapter.h"
-#include "app/data_center_adapter/global_data_mgr.h"
-#include "app/main/standins/data_wapi.h"
 #include "base/log.h"
-#include "base/message_loop.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_protocal.h"
 
 namespace {
 
-class FnTask : public async_task::Task {
- public:
-  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void Run() override { fn_(); }
-
- private:
-  std::function<void()> fn_;
-};
-
 ProxyAndServerManager* g_server_manager = nullptr;
 ShortcutMgr* g_shortcut_mgr = nullptr;
-MainFrame* g_main_frame = nullptr;
 
 bool HangRequested(const char* who) {
   const char* env = std::getenv("VSKA_STANDIN_HANG");
@@ -127,49 +112,4 @@ void ShortcutMgr::DestroyInstance() {
 
 void ShortcutMgr::LoadShortcut() {
   count_ = 30;
-}
-
-MainFrame* MainFrame::Current() {
-  return g_main_frame;
-}
-
-void MainFrame::Create() {
-  g_main_frame = this;
-  data_center::AppLoops::PostToUi(new FnTask([this] {
-    if (g_main_frame == this)
-      OnFirstInit();
-  }));
-}
-
-void MainFrame::OnFirstInit() {
-  fw::log::LogInfoForce("[MainFrame] first init (%u)", kFirstInitMessage);
-  // The web API's download task fetches the changed data files.
-  data_center::GlobalDataMgr::GetInstance()->SetDownloader(
-      [](const data_wapi::DataFileList& files) { DataWapi::GetInstance()->GetFile(files); });
-  data_center::DataCenterAdapter* adapter = data_center::DataCenterAdapter::GetInstance();
-  if (!adapter->Init()) {
-    fw::log::LogError("[App] 初始化数据适配失败！！！");
-    return;
-  }
-  if (!ProxyAndServerManager::GetInstance()->Init())
-    fw::log::LogError("[MainFrame] ProxyAndServerManager Init fail");
-  LoginStateSignal()(5);
-  fw::log::LogInfoForce("[MainFrame] ready");
-}
-
-void MainFrame::BringToFront() {
-  fw::log::LogInfoForce("[MainFrame] brought to front");
-}
-
-void MainFrame::Close() {
-  if (closed_)
-    return;
-  closed_ = true;
-  fw::log::LogInfoForce("[MainFrame] destroyed");
-  if (g_main_frame == this)
-    g_main_frame = nullptr;
-  if (async_task::MessageLoop* loop = async_task::MessageLoop::current())
-    loop->Quit();
-  if (handler_)
-    handler_->OnMainWndDestroy();
 }

@@ -4,9 +4,11 @@
 // Stand-ins of the neighbours the backbone starts and stops before they are
 // built: the login-state signal and user store, the start-up login window,
 // the quote-server manager, the message centre, the indicator manager, the
-// watchlist centre, the push service, the shortcut manager and the main
-// window. Each has only the surface the backbone calls and is replaced by
-// its own module. Nothing here shows a window: the program runs headless.
+// watchlist centre, the push service and the shortcut manager. Each has
+// only the surface the backbone calls and is replaced by its own module.
+// Nothing here shows a window (the login stand-in accepts at once); the
+// main window is the real one (app/main/frame), bound to these stand-ins
+// by BackboneFrameServices.
 //
 // Threads: UI thread only, unless a method says otherwise.
 // Ownership: the singletons are lazy pointers created on first use on the
@@ -97,28 +99,6 @@ class ShortcutMgr {
 
  private:
   int count_ = 0;
-};
-
-// The main window: created hidden, its first custom message (1124) sets up
-// the data-center adapter and the quote connection; Close() destroys it,
-// which posts the quit to the UI loop and calls the destroy handler.
-class MainFrame {
- public:
-  static constexpr unsigned kFirstInitMessage = 1124;
-  explicit MainFrame(app::IMainWndDestroyHandler* handler) : handler_(handler) {}
-  // Posts the first custom message to the UI loop.
-  void Create();
-  void OnFirstInit();
-  void Close();
-  void BringToFront();
-  bool closed() const { return closed_; }
-
-  // The live main window, or null.
-  static MainFrame* Current();
-
- private:
-  app::IMainWndDestroyHandler* handler_;  // Not owned; outlives this.
-  bool closed_ = false;
 };
 
 #endif  // APP_MAIN_STANDINS_SHELL_STANDINS_H_

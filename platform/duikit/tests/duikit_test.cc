@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -409,6 +412,497 @@ TEST(RenderTest, MarkupTextMeasuresAndFindsLinks) {
   EXPECT_GT(links[0].right, links[0].left);
   EXPECT_GT(rc.right, links[0].right + 10);
   EXPECT_GT(rc.bottom, 0);
+}
+
+
+// ---- Controls: edit, list, combo, menu, rich text, progress ----------------
+
+void Key(int vk) {
+  winc::headless::InjectKey(vk, true);
+  winc::headless::InjectKey(vk, false);
+  Pump();
+}
+
+void KeyWith(int modifier, int vk) {
+  winc::headless::InjectKey(modifier, true);
+  Key(vk);
+  winc::headless::InjectKey(modifier, false);
+  Pump();
+}
+
+// Types lower-case letters and digits as key presses (characters come from
+// the key translation).
+void Type(const std::wstring& text) {
+  for (wchar_t c : text)
+    Key(c >= L'a' && c <= L'z' ? c - L'a' + 'A' : c);
+}
+
+size_t Count(const std::vector<std::wstring>& log, const std::wstring& entry) {
+  return static_cast<size_t>(std::count(log.begin(), log.end(), entry));
+}
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winc::SetClock(&clock_);
+    window_ = std::make_unique<TestWindow>(_T("IDR_TEST_CONTROLS_XML"));
+    ASSERT_NE(nullptr, window_->Create(nullptr, _T("c"), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300));
+    SetFocus(window_->GetHWND());
+    Pump();
+    pm().UpdateLayout();
+  }
+  void TearDown() override {
+    DestroyWindow(window_->GetHWND());
+    Pump();
+    window_.reset();
+    winc::SetClock(nullptr);
+  }
+  CPaintManagerUI& pm() { return window_->pm(); }
+  template <class T>
+  T* Get(LPCTSTR name) {
+    return static_cast<T*>(pm().FindControl(name));
+  }
+  HWND hwnd() { return window_->GetHWND(); }
+
+  winc::ManualClock clock_;
+  std::unique_ptr<TestWindow> window_;
+};
+
+TEST_F(ControlsTest, EditTypedIntoThroughInjectedMessages) {
+  auto* edit = Get<CEditUI>(_T("edit"));
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ(8u, edit->GetMaxChar());
+  Click(hwnd(), Center(edit));
+  Pump();
+  ASSERT_EQ(edit, pm().GetFocus());
+  EXPECT_TRUE(edit->IsCaretShown());
+  clock_.AdvanceMs(CEditUI::kCaretBlinkMs);
+  Pump();
+  EXPECT_FALSE(edit->IsCaretShown());  // The caret blinks on the window clock.
+
+  Type(L"abc1");
+  EXPECT_EQ(CDuiString(_T("abc1")), edit->GetText());
+  EXPECT_EQ(4, edit->GetCaretPos());
+  EXPECT_TRUE(edit->IsCaretShown());  // Typing shows the caret again.
+  EXPECT_EQ(4u, Count(window_->log, L"textchanged:edit:0"));
+  // Shift+Left selects backwards; typing replaces the selection.
+  KeyWith(VK_SHIFT, VK_LEFT);
+  KeyWith(VK_SHIFT, VK_LEFT);
+  long s = 0, e = 0;
+  edit->GetSel(&s, &e);
+  EXPECT_EQ(2, s);
+  EXPECT_EQ(4, e);
+  Type(L"x");
+  EXPECT_EQ(CDuiString(_T("abx")), edit->GetText());
+  // Home, Delete, End, Backspace.
+  Key(VK_HOME);
+  Key(VK_DELETE);
+  Key(VK_END);
+  Key(VK_BACK);
+  EXPECT_EQ(CDuiString(_T("b")), edit->GetText());
+  // Committed IME text arrives as characters.
+  PostMessageW(hwnd(), WM_IME_CHAR, L'中', 1);
+  PostMessageW(hwnd(), WM_CHAR, L'国', 1);
+  Pump();
+  EXPECT_EQ(CDuiString(_T("b中国")), edit->GetText());
+  // The maximum length cuts what is typed beyond it.
+  Type(L"123456789");
+  EXPECT_EQ(CDuiString(_T("b中国12345")), edit->GetText());
+  // The caret is inside the text box: the box scrolled or the text fits.
+  // Ctrl+A, Ctrl+C copy; Ctrl+V pastes over the selection.
+  KeyWith(VK_CONTROL, 'A');
+  KeyWith(VK_CONTROL, 'C');
+  EXPECT_EQ(CDuiString(_T("b中国12345")), GetClipboardText());
+  SetClipboardText(_T("pq\nrest"));
+  KeyWith(VK_CONTROL, 'V');
+  EXPECT_EQ(CDuiString(_T("pq")), edit->GetText());
+  // A mouse press places the caret at the nearest character.
+  Click(hwnd(), POINT{edit->GetPos().left + 1, Center(edit).y});
+  Pump();
+  EXPECT_EQ(0, edit->GetCaretPos());
+  Key(VK_RETURN);
+  EXPECT_EQ(1u, Count(window_->log, L"return:edit:0"));
+
+  // Upper case.
+  edit->SetUpperCase(true);
+  Key(VK_END);
+  Type(L"q");
+  EXPECT_EQ(CDuiString(_T("pqQ")), edit->GetText());
+  // Read-only: keys move the caret but change nothing.
+  edit->SetReadOnly(true);
+  size_t changes = Count(window_->log, L"textchanged:edit:0");
+  Type(L"z");
+  Key(VK_BACK);
+  Key(VK_LEFT);
+  KeyWith(VK_CONTROL, 'V');
+  EXPECT_EQ(CDuiString(_T("pqQ")), edit->GetText());
+  EXPECT_EQ(2, edit->GetCaretPos());
+  EXPECT_EQ(changes, Count(window_->log, L"textchanged:edit:0"));
+
+  // Tab goes to the password box; its text is shown masked and never copied.
+  Key(VK_TAB);
+  auto* pwd = Get<CEditUI>(_T("pwd"));
+  ASSERT_EQ(pwd, pm().GetFocus());
+  EXPECT_FALSE(edit->IsCaretShown());
+  Type(L"se7");
+  EXPECT_EQ(CDuiString(_T("se7")), pwd->GetText());
+  EXPECT_EQ(CDuiString(_T("***")), pwd->GetDisplayText());
+  SetClipboardText(_T("before"));
+  KeyWith(VK_CONTROL, 'A');
+  KeyWith(VK_CONTROL, 'C');
+  EXPECT_EQ(CDuiString(_T("before")), GetClipboardText());
+  // Shift+Tab comes back.
+  KeyWith(VK_SHIFT, VK_TAB);
+  EXPECT_EQ(edit, pm().GetFocus());
+}
+
+// Orders rows by the text of their first column.
+int CompareCode(UINT_PTR a, UINT_PTR b, UINT_PTR data) {
+  auto* ra = reinterpret_cast<CControlUI*>(a);
+  auto* rb = reinterpret_cast<CControlUI*>(b);
+  auto text = [](CControlUI* c) {
+    auto* t = static_cast<CListTextElementUI*>(c->GetInterface(_T("ListTextElement")));
+    return t ? t->GetText(0) : CDuiString(_T("999999"));
+  };
+  int r = text(ra).Compare(text(rb));
+  return data ? -r : r;
+}
+
+TEST_F(ControlsTest, ListSortedAndSelectedByKeysWithEnsureVisible) {
+  auto* list = Get<CListUI>(_T("list"));
+  ASSERT_NE(nullptr, list);
+  ASSERT_EQ(9, list->GetCount());
+  EXPECT_EQ(3, list->GetListInfo()->nColumns);
+  const wchar_t* kCodes[] = {L"600036", L"000001", L"601318", L"000858",
+                             L"600519", L"300750", L"002415", L"000002"};
+  for (int i = 0; i < 8; ++i) {
+    auto* row = static_cast<CListTextElementUI*>(list->GetItemAt(i));
+    row->SetText(0, kCodes[i]);
+    row->SetText(1, (std::wstring(L"股票") + std::to_wstring(i)).c_str());
+  }
+  // Fixed row height; cells of the container row follow the header items.
+  EXPECT_EQ(20, list->GetItemAt(0)->GetHeight());
+  auto* r8 = static_cast<CContainerUI*>(list->GetItemAt(8));
+  EXPECT_EQ(Get<CControlUI>(_T("h_name"))->GetPos().left, r8->GetItemAt(1)->GetPos().left);
+  EXPECT_EQ(Get<CControlUI>(_T("h_name"))->GetPos().right, r8->GetItemAt(1)->GetPos().right);
+
+  // Selection by mouse.
+  Click(hwnd(), Center(list->GetItemAt(1)));
+  Pump();
+  EXPECT_EQ(1, list->GetCurSel());
+  EXPECT_EQ(1u, Count(window_->log, L"itemselect:list:1"));
+  EXPECT_EQ(1u, Count(window_->log, L"itemclick:r1:0"));
+
+  // Sorting keeps the selection on its row.
+  ASSERT_TRUE(list->SortItems(&CompareCode, 0));
+  pm().UpdateLayout();
+  std::vector<std::wstring> order;
+  for (int i = 0; i < list->GetCount(); ++i)
+    order.push_back(list->GetItemAt(i)->GetName().str());
+  std::vector<std::wstring> expected{L"r1", L"r7", L"r3", L"r6", L"r5",
+                                     L"r0", L"r4", L"r2", L"r8"};
+  EXPECT_EQ(expected, order);
+  EXPECT_EQ(0, list->GetCurSel());  // r1 ("000001") is first now.
+  for (int i = 0; i < list->GetCount(); ++i)
+    EXPECT_EQ(i, static_cast<IListItemUI*>(list->GetItemAt(i)->GetInterface(_T("IListItem")))
+                     ->GetIndex());
+  EXPECT_TRUE(static_cast<IListItemUI*>(list->GetItemAt(0)->GetInterface(_T("IListItem")))
+                  ->IsSelected());
+
+  // Keys move the selection (the focused row hands them to the list).
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(2, list->GetCurSel());
+  EXPECT_EQ(L"r3", list->GetItemAt(list->GetCurSel())->GetName().str());
+  Key(VK_UP);
+  EXPECT_EQ(1, list->GetCurSel());
+  EXPECT_EQ(0, list->GetScrollPos().cy);
+  // End selects the last row and scrolls it into view.
+  Key(VK_END);
+  EXPECT_EQ(8, list->GetCurSel());
+  pm().UpdateLayout();
+  RECT content = list->GetBody()->GetContentRect();
+  RECT last = list->GetItemAt(8)->GetPos();
+  EXPECT_GT(list->GetScrollPos().cy, 0);
+  EXPECT_LE(last.bottom, content.bottom);
+  EXPECT_GE(last.top, content.top);
+  // Home scrolls back to the top.
+  Key(VK_HOME);
+  EXPECT_EQ(0, list->GetCurSel());
+  EXPECT_EQ(0, list->GetScrollPos().cy);
+  // Page Down moves by the rows that fit.
+  Key(VK_NEXT);
+  EXPECT_GT(list->GetCurSel(), 1);
+  EXPECT_LT(list->GetCurSel(), 8);
+  // Return activates the selected row.
+  Key(VK_RETURN);
+  EXPECT_EQ(1u, Count(window_->log, L"itemactivate:" +
+                                        list->GetItemAt(list->GetCurSel())->GetName().str() +
+                                        L":0"));
+  // Removing a row before the selection moves the selection index with it.
+  int before = list->GetCurSel();
+  ASSERT_TRUE(list->RemoveAt(0));
+  EXPECT_EQ(before - 1, list->GetCurSel());
+}
+
+TEST_F(ControlsTest, ComboDropDownChoice) {
+  auto* combo = Get<CComboUI>(_T("combo"));
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(0, combo->GetCurSel());  // The layout's "cursel".
+  EXPECT_EQ(CDuiString(_T("日线")), combo->GetText());
+  Click(hwnd(), Center(combo));
+  Pump();
+  ASSERT_TRUE(combo->IsDropped());
+  EXPECT_EQ(1u, Count(window_->log, L"dropdown:combo:0"));
+  HWND drop = combo->GetDropHWND();
+  ASSERT_TRUE(IsWindow(drop));
+  CControlUI* c1 = combo->GetItemAt(1);
+  EXPECT_NE(&pm(), c1->GetManager());  // The rows live in the drop-down now.
+  RECT wr;
+  GetWindowRect(drop, &wr);
+  POINT below{combo->GetPos().left, combo->GetPos().bottom};
+  ClientToScreen(hwnd(), &below);
+  EXPECT_EQ(below.x, wr.left);
+  EXPECT_EQ(below.y, wr.top);
+  ASSERT_GT(c1->GetHeight(), 0);
+  Click(drop, Center(c1));
+  Pump();
+  EXPECT_EQ(1, combo->GetCurSel());
+  EXPECT_EQ(CDuiString(_T("周线")), combo->GetText());
+  EXPECT_EQ(1u, Count(window_->log, L"itemselect:combo:1"));
+  EXPECT_FALSE(combo->IsDropped());
+  EXPECT_FALSE(IsWindow(drop));
+  EXPECT_EQ(&pm(), c1->GetManager());
+  EXPECT_EQ(combo, c1->GetParent());
+  // Keys on the closed combo move the choice.
+  combo->SetFocus();
+  Key(VK_DOWN);
+  EXPECT_EQ(CDuiString(_T("月线")), combo->GetText());
+  Key(VK_DOWN);  // Stays on the last row.
+  EXPECT_EQ(2, combo->GetCurSel());
+  // Escape closes an open drop-down without a choice.
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsDropped());
+  SetFocus(combo->GetDropHWND());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(combo->IsDropped());
+  EXPECT_EQ(2, combo->GetCurSel());
+}
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner_ = std::make_unique<TestWindow>(_T("IDR_TEST_LAYOUT_XML"));
+    ASSERT_NE(nullptr, owner_->Create(nullptr, _T("o"), WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+    owner_->on_notify = [this](TNotifyUI& m) {
+      if (m.sType == DUI_MSGTYPE_MENU_CLICK)
+        clicks_.push_back({m.pSender->GetName().str(), m.wParam, m.lParam});
+    };
+    Pump();
+  }
+  void TearDown() override {
+    CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(ContextMenuParam{kMenuCloseAll, nullptr});
+    Pump();
+    CMenuWnd::GetGlobalContextMenuObserver().SetManger(nullptr);
+    CMenuWnd::GetGlobalContextMenuObserver().SetMenuCheckInfo(nullptr);
+    DestroyWindow(owner_->GetHWND());
+    Pump();
+  }
+  CMenuWnd* Open() {
+    auto* menu = new CMenuWnd;
+    menu->Init(nullptr, _T("IDR_TEST_MENU_XML"), POINT{50, 60}, &owner_->pm(), &checks_);
+    Pump();
+    return menu;
+  }
+  struct ClickRecord {
+    std::wstring name;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  std::unique_ptr<TestWindow> owner_;
+  std::map<CDuiString, bool> checks_;
+  std::vector<ClickRecord> clicks_;
+};
+
+TEST_F(MenuTest, ItemClickComesBackThroughTheOwner) {
+  MenuObserverImpl& observer = CMenuWnd::GetGlobalContextMenuObserver();
+  CMenuWnd* menu = Open();
+  HWND h = menu->GetHWND();
+  ASSERT_TRUE(IsWindow(h));
+  EXPECT_EQ(1u, observer.GetReceiverCount());
+  EXPECT_EQ(&owner_->pm(), observer.GetManager());
+  RECT wr;
+  GetWindowRect(h, &wr);
+  EXPECT_EQ(50, wr.left);
+  EXPECT_EQ(60, wr.top);
+  EXPECT_EQ(144, wr.right - wr.left);  // Widest element plus inset and border.
+  CControlUI* open = menu->GetManager()->FindControl(_T("menu_open"));
+  ASSERT_NE(nullptr, open);
+  std::vector<std::wstring> seen;
+  open->OnNotify += MakeDelegate(&seen, [&seen](void* p) {
+    seen.push_back(static_cast<TNotifyUI*>(p)->sType.str());
+    return true;
+  });
+  Click(h, Center(open));
+  Pump();
+  ASSERT_EQ(1u, clicks_.size());
+  EXPECT_EQ(L"menu_open", clicks_[0].name);
+  EXPECT_EQ(11, clicks_[0].lParam);
+  // The element heard its own click.
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), L"itemclick"));
+  // Every menu closed and freed itself.
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(0u, observer.GetReceiverCount());
+}
+
+TEST_F(MenuTest, CheckItemFlipsItsMarkInTheCheckMap) {
+  CMenuWnd* menu = Open();
+  auto* check = static_cast<CMenuElementUI*>(menu->GetManager()->FindControl(_T("menu_check")));
+  ASSERT_NE(nullptr, check);
+  EXPECT_FALSE(check->GetChecked());
+  Click(menu->GetHWND(), Center(check));
+  Pump();
+  EXPECT_TRUE(checks_[_T("menu_check")]);
+  ASSERT_EQ(1u, clicks_.size());
+  EXPECT_EQ(1u, clicks_[0].wParam);
+  // The next menu shows the mark; a second click clears it.
+  menu = Open();
+  check = static_cast<CMenuElementUI*>(menu->GetManager()->FindControl(_T("menu_check")));
+  EXPECT_TRUE(check->GetChecked());
+  Click(menu->GetHWND(), Center(check));
+  Pump();
+  EXPECT_FALSE(checks_[_T("menu_check")]);
+  // The separator takes no clicks.
+  menu = Open();
+  CMenuUI* root = menu->GetMenuUI();
+  auto* line = static_cast<CMenuElementUI*>(root->GetItemAt(2));
+  ASSERT_TRUE(line->IsLine());
+  Click(menu->GetHWND(), Center(line));
+  Pump();
+  EXPECT_EQ(2u, clicks_.size());
+  HWND h = menu->GetHWND();
+  EXPECT_TRUE(IsWindow(h));
+  // Escape closes the menu, not the window that opened it.
+  SetFocus(h);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_TRUE(IsWindow(owner_->GetHWND()));
+  EXPECT_EQ(0u, CMenuWnd::GetGlobalContextMenuObserver().GetReceiverCount());
+}
+
+TEST_F(MenuTest, SubmenuOpensOnHoverAndItsItemClicksComeBack) {
+  MenuObserverImpl& observer = CMenuWnd::GetGlobalContextMenuObserver();
+  CMenuWnd* menu = Open();
+  auto* add = static_cast<CMenuElementUI*>(menu->GetManager()->FindControl(_T("menu_add")));
+  ASSERT_NE(nullptr, add);
+  ASSERT_TRUE(add->HasSubMenu());
+  ASSERT_EQ(2u, add->GetSubMenuElements().size());
+  EXPECT_FALSE(add->GetSubMenuElements()[0]->IsVisible());
+  winc::headless::InjectMouse(menu->GetHWND(), WM_MOUSEMOVE, Center(add));
+  Pump();
+  CMenuWnd* sub = add->GetMenuWnd();
+  ASSERT_NE(nullptr, sub);
+  EXPECT_EQ(2u, observer.GetReceiverCount());
+  // The submenu opens at the element's right.
+  RECT ar = add->GetPos();
+  POINT right{ar.right, ar.top};
+  ClientToScreen(menu->GetHWND(), &right);
+  RECT sr;
+  GetWindowRect(sub->GetHWND(), &sr);
+  EXPECT_EQ(right.x, sr.left);
+  EXPECT_EQ(right.y, sr.top);
+  // Moving onto a plain item closes it; hovering again opens a new one.
+  winc::headless::InjectMouse(menu->GetHWND(), WM_MOUSEMOVE,
+                              Center(menu->GetManager()->FindControl(_T("menu_open"))));
+  Pump();
+  EXPECT_EQ(nullptr, add->GetMenuWnd());
+  EXPECT_EQ(1u, observer.GetReceiverCount());
+  EXPECT_FALSE(add->GetSubMenuElements()[1]->IsVisible());
+  winc::headless::InjectMouse(menu->GetHWND(), WM_MOUSEMOVE, Center(add));
+  Pump();
+  sub = add->GetMenuWnd();
+  ASSERT_NE(nullptr, sub);
+  CControlUI* g2 = sub->GetManager()->FindControl(_T("menu_add_g2"));
+  ASSERT_NE(nullptr, g2);
+  EXPECT_TRUE(g2->IsVisible());
+  Click(sub->GetHWND(), Center(g2));
+  Pump();
+  ASSERT_EQ(1u, clicks_.size());
+  EXPECT_EQ(L"menu_add_g2", clicks_[0].name);
+  EXPECT_EQ(2, clicks_[0].lParam);
+  EXPECT_EQ(0u, observer.GetReceiverCount());
+}
+
+TEST(RichEditTest, WrapsItsTextAndScrolls) {
+  Tree t(_T("IDR_TEST_CONTROLS_XML"));
+  auto* rich = static_cast<CRichEditUI*>(t.Find(_T("rich")));
+  ASSERT_NE(nullptr, rich);
+  ASSERT_GT(rich->GetLineCount(), 1);
+  // Every line fits the box; together they are the text without the
+  // spaces the lines broke at.
+  CDuiString joined;
+  RECT pad = rich->GetTextPadding();
+  int width = rich->GetWidth() - pad.left - pad.right;
+  for (int i = 0; i < rich->GetLineCount(); ++i) {
+    CDuiString line = rich->GetLine(i);
+    EXPECT_LE(CRenderEngine::GetTextSize(nullptr, &t.pm, line, -1, DT_SINGLELINE).cx, width);
+    joined += line;
+  }
+  CDuiString text = rich->GetText();
+  text.Replace(_T(" "), _T(""));
+  joined.Replace(_T(" "), _T(""));
+  EXPECT_EQ(text, joined);
+  EXPECT_EQ(0, rich->GetScrollRange().cy);
+
+  std::wstring many;
+  for (int i = 0; i < 30; ++i)
+    many += L"第" + std::to_wstring(i) + L"行\n";
+  rich->SetText(many.c_str());
+  t.pm.UpdateLayout();
+  EXPECT_EQ(31, rich->GetLineCount());  // The last break starts an empty line.
+  EXPECT_EQ(CDuiString(_T("第3行")), rich->GetLine(3));
+  ASSERT_GT(rich->GetScrollRange().cy, 0);
+  rich->LineScroll(2);
+  EXPECT_EQ(2 * rich->GetLineHeight(), rich->GetScrollPos().cy);
+  EXPECT_EQ(2, rich->GetFirstVisibleLine());
+  rich->EndDown();
+  EXPECT_EQ(rich->GetScrollRange().cy, rich->GetScrollPos().cy);
+  rich->HomeUp();
+  EXPECT_EQ(0, rich->GetScrollPos().cy);
+  rich->AppendText(_T("最后一行"), true);
+  EXPECT_EQ(CDuiString(_T("最后一行")), rich->GetLine(rich->GetLineCount() - 1));
+  EXPECT_EQ(rich->GetScrollRange().cy, rich->GetScrollPos().cy);
+  // It stays read-only: characters change nothing.
+  int length = rich->GetTextLength();
+  TEventUI ev;
+  ev.Type = UIEVENT_CHAR;
+  ev.chKey = L'x';
+  rich->Event(ev);
+  EXPECT_EQ(length, rich->GetTextLength());
+}
+
+TEST(RenderTest, ControlsLayoutRenders) {
+  Tree t(_T("IDR_TEST_CONTROLS_XML"));
+  auto* progress = static_cast<CProgressUI*>(t.Find(_T("progress")));
+  ASSERT_NE(nullptr, progress);
+  RECT fore = progress->GetForeRect();
+  EXPECT_EQ(progress->GetWidth() / 4, fore.right - fore.left);  // 50 of 0..200.
+  progress->SetValue(500);
+  EXPECT_EQ(200, progress->GetValue());
+  progress->SetValue(50);
+  auto* combo = static_cast<CComboUI*>(t.Find(_T("combo")));
+  combo->SelectItem(0);
+  auto* list = static_cast<CListUI*>(t.Find(_T("list")));
+  list->SelectItem(8);
+  HBITMAP bmp = t.pm.RenderToBitmap();
+  ASSERT_NE(nullptr, bmp);
+  const RECT& p = progress->GetPos();
+  EXPECT_EQ(0xFF33AA33u, Pixel(bmp, p.left + 2, p.top + 5));
+  EXPECT_EQ(0xFFDDDDDDu, Pixel(bmp, p.right - 2, p.top + 5));
+  const RECT& row = list->GetItemAt(8)->GetPos();
+  EXPECT_EQ(0xFF3366CCu, Pixel(bmp, row.right - 3, row.top + 3));  // Selected row.
+  EXPECT_TRUE(gfx::WritePng(bmp, std::string(VSKA_BINARY_DIR) + "/duikit_controls_test.png"));
+  DeleteObject(bmp);
 }
 
 }  // namespace

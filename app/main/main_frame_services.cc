@@ -1,0 +1,108 @@
+#include "app/main/main_frame_services.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/global_data_mgr.h"
+#include "app/main/frame/main_frame.h"
+#include "app/main/standins/data_wapi.h"
+#include "app/main/standins/shell_standins.h"
+#include "base/log.h"
+#include "platform/desktop/tray_icon.h"
+#include "platform/winc/gtk/gtk_backend.h"
+#include "platform/winc/winc.h"
+
+namespace app {
+
+namespace {
+
+// The login state the guest stand-in login reports (5: signed in).
+constexpr int kStandinLoginState = 5;
+
+bool HeadlessRequested() {
+  const char* env = std::getenv("VSKA_HEADLESS");
+  return env != nullptr && *env != '\0' && std::strcmp(env, "0") != 0;
+}
+
+bool DisplayPresent() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* env = std::getenv(name);
+    if (env != nullptr && *env != '\0')
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool BackboneFrameServices::InitDataCenterAdapter() {
+  fw::log::LogInfoForce("[MainFrame] first init (%u)", static_cast<unsigned>(kMsgFirstInit));
+  // The web API's download task fetches the changed data files.
+  data_center::GlobalDataMgr::GetInstance()->SetDownloader(
+      [](const data_wapi::DataFileList& files) { DataWapi::GetInstance()->GetFile(files); });
+  return data_center::DataCenterAdapter::GetInstance()->Init();
+}
+
+bool BackboneFrameServices::InitServerManager() {
+  return ProxyAndServerManager::GetInstance()->Init();
+}
+
+int BackboneFrameServices::LoginState() {
+  return kStandinLoginState;
+}
+
+void BackboneFrameServices::EmitLoginState(int state) {
+  LoginStateSignal()(state);
+}
+
+void BackboneFrameServices::SaveUserData() {
+  LoginUserStandin::GetInstance()->SaveUserData();
+}
+
+void BackboneFrameServices::RequestClientVersion(const std::wstring& url) {
+  fw::log::LogInfo(L"[MainFrame] client version query: %s", url.c_str());
+
+  // The query closes the first init: report how the window came up.
+  MainFrame* frame = GetMainFrame();
+  const HWND hwnd = GetMainWndHandle();
+  desktop::TrayBackend* tray = desktop::GetTrayBackend();
+  fw::log::LogInfoForce("[MainFrame] tray icon %s (backend %s, %u icon(s))",
+                        frame && frame->tray_icon_added() ? "added" : "missing", tray->Name(),
+                        static_cast<unsigned>(tray->Count()));
+  RECT rc{};
+  ::GetWindowRect(hwnd, &rc);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  const bool have_monitor =
+      ::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info) != FALSE;
+  const RECT& wa = info.rcWork;
+  const bool fills_work_area = have_monitor && rc.left == wa.left && rc.top == wa.top &&
+                               rc.right == wa.right && rc.bottom == wa.bottom;
+  fw::log::LogInfoForce("[MainFrame] ready (%s, %s, %ldx%ld at %ld,%ld, %s backend)",
+                        ::IsWindowVisible(hwnd) ? "visible" : "hidden",
+                        fills_work_area ? "maximised" : "not maximised",
+                        static_cast<long>(rc.right - rc.left), static_cast<long>(rc.bottom - rc.top),
+                        static_cast<long>(rc.left), static_cast<long>(rc.top),
+                        winc::gtk::GtkBackendInstalled() ? "gtk" : "headless");
+}
+
+bool InstallUiBackend() {
+  if (HeadlessRequested()) {
+    fw::log::LogInfoForce("wWinMain | UI backend: headless (VSKA_HEADLESS)");
+    return false;
+  }
+  if (!DisplayPresent()) {
+    fw::log::LogInfoForce("wWinMain | UI backend: headless (no display)");
+    return false;
+  }
+  if (!winc::gtk::InstallGtkBackend()) {
+    fw::log::LogError("wWinMain | UI backend: the display cannot be opened, running headless");
+    return false;
+  }
+  const bool tray = desktop::InstallGtkTray();
+  fw::log::LogInfoForce("wWinMain | UI backend: gtk, tray %s", tray ? "gtk" : "fake");
+  return true;
+}
+
+}  // namespace app

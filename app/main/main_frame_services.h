@@ -1,0 +1,44 @@
+#ifndef APP_MAIN_MAIN_FRAME_SERVICES_H_
+#define APP_MAIN_MAIN_FRAME_SERVICES_H_
+
+// BackboneFrameServices: what the main window needs of its neighbours, bound
+// to the backbone: the first custom message brings up the data-center
+// adapter (with the web API's download task as the data-file downloader)
+// and the quote connection through the ProxyAndServerManager stand-in, the
+// login state goes out on LoginStateSignal, the user data is saved through
+// the login-user stand-in. Autostart state and the main panel come from the
+// desktop services of the window module.
+//
+// The client-version query is the last step of the window's first init;
+// the services log it and then the ready lines: the tray icon as the tray
+// backend holds it and "[MainFrame] ready" with the window's placement.
+//
+// Threads: UI thread only. Ownership: App::Run keeps the object alive for
+// the whole life of the main window.
+
+#include <string>
+
+#include "app/main/frame/main_frame_entry.h"
+
+namespace app {
+
+class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
+ public:
+  bool InitDataCenterAdapter() override;
+  bool InitServerManager() override;
+  int LoginState() override;
+  void EmitLoginState(int state) override;
+  void SaveUserData() override;
+  void RequestClientVersion(const std::wstring& url) override;
+};
+
+// Chooses the window backend of the UI thread before any window or message
+// queue exists: the GTK windows and the GTK tray icon when a display is
+// there, else (or with VSKA_HEADLESS set to anything but "0" or empty) the
+// headless backend and the recording tray. Logs the choice; true when the
+// GTK backend is in use.
+bool InstallUiBackend();
+
+}  // namespace app
+
+#endif  // APP_MAIN_MAIN_FRAME_SERVICES_H_

@@ -1,0 +1,100 @@
+// MainPanel: the content of the main window. It binds the title-bar and
+// navigation controls of "main_panel\main_panel.xml", dispatches their
+// notifications through the main panel's table (an entry naming the sender
+// wins over the catch-all), turns menu items into command notifications
+// that carry their own parameters, shows the page tags of its controller
+// in the tag bar and answers the controller when a page becomes active.
+//
+// Threads: UI thread only. Ownership: the parent container owns the panel;
+// the panel owns its controller and tag-strip model; |services| is not
+// owned and outlives the panel.
+#ifndef APP_MAIN_PANEL_MAIN_PANEL_H_
+#define APP_MAIN_PANEL_MAIN_PANEL_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main/frame/frame_services.h"
+#include "app/main/frame/panel_base.h"
+#include "app/main/panel/main_panel_controller.h"
+#include "app/main/panel/main_panel_tables.h"
+#include "app/main/panel/page_tag.h"
+#include "app/main/panel/panel_commands.h"
+
+namespace mainpanel {
+
+class MainPanel : public duilib_base::PanelBase,
+                  public IMainPanelHandle,
+                  public pagetag::INavigateTabActiveHandler,
+                  public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  static constexpr const wchar_t* kLayout = L"main_panel\\main_panel.xml";
+  static constexpr const wchar_t* kCommandType = L"mainpanel_command";
+
+  // |services| may be null (commands then do nothing visible).
+  MainPanel(DuiLib::CPaintManagerUI* pm, ICommandServices* services);
+  ~MainPanel() override;
+
+  bool Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  LPVOID GetInterface(LPCTSTR name) override;
+
+  // Navigation.
+  bool SwitchNavigate(uint16_t type);
+  void OnNavigateTabActive(int type) override;
+  void ClosePageOfType(int type) override;
+  bool OnShortCut(int id, bool released);
+
+  // The notifications of the message map.
+  void OnClickMsg(DuiLib::TNotifyUI& msg);
+  void OnItemClick(DuiLib::TNotifyUI& msg);
+  void OnTagTabShowItem(DuiLib::TNotifyUI& msg);
+  // Notifications whose sender is the panel itself (commands).
+  bool OnPanelNotify(void* param);
+
+  // IMainPanelHandle
+  void ResizePageTagBar() override;
+  void OnDpiChanged(int scale) override;
+  bool IsModeValue(int value) override { return value == mode_value_; }
+
+  // Posts a command notification that carries |cmd|.
+  void PostCommand(PanelCommand cmd);
+
+  MainPanelController* controller() { return controller_.get(); }
+  pagetag::TagStrip* tag_strip() { return &strip_; }
+  int hs_list_index() const { return hs_list_index_; }
+  int block_list_index() const { return block_list_index_; }
+  int last_detail_kind() const { return last_detail_kind_; }
+  // Names of the actions run, in order (for tests and the click script).
+  const std::vector<std::wstring>& action_log() const { return action_log_; }
+
+ private:
+  void RunMapAction(const MessageMapEntry& entry, DuiLib::TNotifyUI& msg);
+  void RunNavOutcome(const PanelCommand& cmd);
+  void OnTitleBarClick(const std::wstring& name);
+  void OnZoomClick();
+  void OnIndicatorMenu(const std::wstring& display_name);
+  void ShowIndex(int market, const std::wstring& code, const std::wstring& name);
+  // The tag bar shows the strip model; rebuilt after the current
+  // notification has returned.
+  void ScheduleTagSync();
+  void SyncTagBar();
+
+  ICommandServices* services_;  // not owned
+  std::unique_ptr<MainPanelController> controller_;
+  pagetag::TagStrip strip_;
+  CommandQueue commands_;
+  DuiLib::CHorizontalLayoutUI* tag_bar_ = nullptr;  // owned by the layout
+  int mode_value_ = 1;
+  int hs_list_index_ = 0;
+  int block_list_index_ = 0;
+  int last_detail_kind_ = 1;
+  bool tag_sync_pending_ = false;
+  std::vector<std::wstring> action_log_;
+
+  DUI_DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace mainpanel
+
+#endif  // APP_MAIN_PANEL_MAIN_PANEL_H_

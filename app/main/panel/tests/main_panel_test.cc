@@ -1,0 +1,153 @@
+#include "app/main/panel/main_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "app/main/frame/tests/test_util.h"
+#include "app/main/panel/web_rules.h"
+
+namespace mainpanel {
+namespace {
+
+class WindowPump : public DuiLib::CNotifyPump {};
+
+class MainPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(frame_test::LoadPackage());
+    SetWebPageMaker(nullptr);
+    SetServiceDomainsForTesting({L"svc.vska.test"});
+    host_ = new DuiLib::CVerticalLayoutUI;
+    pm_.AttachDialog(host_);
+    panel_ = new MainPanel(&pm_, nullptr);
+    ASSERT_TRUE(panel_->Init(host_, &pump_));
+    pm_.ProcessAsyncNotify();
+  }
+  void Click(const wchar_t* name) {
+    DuiLib::CControlUI* c = panel_->FindSubControl(name);
+    ASSERT_NE(c, nullptr) << std::string(name, name + wcslen(name));
+    DuiLib::TNotifyUI msg;
+    msg.sType = L"click";
+    msg.pSender = c;
+    panel_->OnClickMsg(msg);
+    pm_.ProcessAsyncNotify();
+  }
+  void ItemClick(DuiLib::CControlUI* item) {
+    DuiLib::TNotifyUI msg;
+    msg.sType = L"itemclick";
+    msg.pSender = item;
+    panel_->OnItemClick(msg);
+  }
+  std::vector<std::wstring> BarTexts() {
+    std::vector<std::wstring> out;
+    auto* bar = static_cast<DuiLib::CContainerUI*>(panel_->FindSubControl(L"global_page_tag"));
+    for (int i = 0; i < bar->GetCount(); ++i) out.push_back(bar->GetItemAt(i)->GetText().str());
+    return out;
+  }
+
+  WindowPump pump_;
+  DuiLib::CPaintManagerUI pm_;
+  DuiLib::CVerticalLayoutUI* host_ = nullptr;  // owned by pm_
+  MainPanel* panel_ = nullptr;                 // owned by host_
+};
+
+TEST_F(MainPanelTest, StartsOnTheHomePageWithItsFixedTag) {
+  ASSERT_EQ(panel_->tag_strip()->Count(), 1);
+  EXPECT_FALSE(panel_->tag_strip()->At(0)->closable);
+  EXPECT_EQ(BarTexts().size(), 1u);
+  EXPECT_EQ(panel_->FindSubControl(L"appName")->GetText().str(), L"Vantor版");
+}
+
+TEST_F(MainPanelTest, ScriptedClicksThroughTheNavigation) {
+  const wchar_t* kButtons[] = {L"main_mine", L"main_gold", L"main_hk_stock", L"main_america_stock",
+                               L"main_funds", L"main_futures", L"main_exchange", L"zhzs_btn",
+                               L"main_global", L"quanjing_btn", L"nav_lhb_btn", L"shequ_btn", L"cyjy_btn"};
+  for (const wchar_t* b : kButtons) Click(b);
+  EXPECT_EQ(panel_->tag_strip()->Count(), 1 + static_cast<int>(std::size(kButtons)));
+  EXPECT_EQ(BarTexts().size(), 1 + std::size(kButtons));
+  Click(L"nav_hq_kcb_btn");
+  EXPECT_EQ(panel_->hs_list_index(), 3);
+  Click(L"nav_block_gn_btn");
+  EXPECT_EQ(panel_->block_list_index(), 2);
+  // Home again activates the existing tag; no new one.
+  int before = panel_->tag_strip()->Count();
+  Click(L"home_btn");
+  EXPECT_EQ(panel_->tag_strip()->Count(), before);
+  // The bar's tag options switch pages when clicked.
+  auto* bar = static_cast<DuiLib::CContainerUI*>(panel_->FindSubControl(L"global_page_tag"));
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"click";
+  msg.pSender = bar->GetItemAt(1);
+  panel_->OnClickMsg(msg);
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->action_log().back(), L"navigate 2");
+}
+
+TEST_F(MainPanelTest, ServiceItemsClickedQuicklyKeepTheirOwnParameters) {
+  DuiLib::CControlUI a, b;
+  a.SetName(L"navpnwf");
+  a.SetTag(2600);
+  a.SetUserData(L"https://svc.vska.test/1?token=SECRET");
+  b.SetName(L"navpnwf");
+  b.SetTag(2602);
+  b.SetUserData(L"https://svc.vska.test/3?token=SECRET");
+  ItemClick(&a);
+  ItemClick(&b);  // before the first command ran
+  pm_.ProcessAsyncNotify();
+  std::vector<std::wstring> services;
+  for (const std::wstring& s : panel_->action_log()) {
+    if (s.rfind(L"service ", 0) == 0) services.push_back(s);
+  }
+  ASSERT_EQ(services.size(), 2u);
+  EXPECT_EQ(services[0].rfind(L"service 2600 https://svc.vska.test/1?token=", 0), 0u);
+  EXPECT_EQ(services[1].rfind(L"service 2602 https://svc.vska.test/3?token=", 0), 0u);
+  EXPECT_EQ(services[0].find(L"SECRET"), std::wstring::npos);
+  EXPECT_EQ(panel_->GetName().str().find(L"navpnwf"), std::wstring::npos);  // the panel keeps its name
+  EXPECT_EQ(panel_->GetTag(), 0u);
+}
+
+TEST_F(MainPanelTest, MenuNavigationItemsAndShortcuts) {
+  DuiLib::CControlUI item;
+  item.SetName(L"MENU_SJJK_HSGT");  // names compare without case
+  ItemClick(&item);
+  pm_.ProcessAsyncNotify();
+  // "navsjjk" compares the carried name exactly, as the group lists it.
+  item.SetName(L"menu_sjjk_hsgt");
+  ItemClick(&item);
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->action_log().back(), L"navigate 40");
+  item.SetName(L"menu_hsph_cyb");
+  ItemClick(&item);
+  EXPECT_EQ(panel_->hs_list_index(), 5);
+  panel_->OnShortCut(5, true);
+  EXPECT_EQ(panel_->last_detail_kind(), 16);
+  panel_->OnShortCut(8, true);
+  EXPECT_EQ(panel_->action_log().back(), L"navigate 2");
+  int tags = panel_->tag_strip()->Count();
+  panel_->OnShortCut(19, true);  // Esc acts on press only
+  EXPECT_EQ(panel_->tag_strip()->Count(), tags);
+  panel_->OnShortCut(19, false);
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->tag_strip()->Count(), tags - 1);
+}
+
+TEST_F(MainPanelTest, IndicatorKeepsTheShownStock) {
+  panel_->controller()->ShowDetail(1, 1, L"600519", L"贵州茅台");
+  DuiLib::CControlUI item;
+  item.SetName(L"menu_zb_1");
+  item.SetText(L"MACD");
+  ItemClick(&item);
+  pm_.ProcessAsyncNotify();
+  ASSERT_TRUE(panel_->controller()->ShownDetail(1).has_value());
+  EXPECT_EQ(panel_->controller()->ShownDetail(1)->code, L"600519");
+  EXPECT_EQ(panel_->action_log().back(), L"indicator MACD");
+}
+
+TEST_F(MainPanelTest, ZoomTogglesBetween96And120) {
+  Click(L"zoom_btn");
+  EXPECT_EQ(pm_.GetScale(), 125);
+  Click(L"zoom_btn");
+  EXPECT_EQ(pm_.GetScale(), 100);
+}
+
+}  // namespace
+}  // namespace mainpanel
