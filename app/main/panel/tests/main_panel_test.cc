@@ -4,6 +4,9 @@
 
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/web_rules.h"
+#include "platform/gfx/surface.h"
+
+#include <filesystem>
 
 namespace mainpanel {
 namespace {
@@ -147,6 +150,36 @@ TEST_F(MainPanelTest, ZoomTogglesBetween96And120) {
   EXPECT_EQ(pm_.GetScale(), 125);
   Click(L"zoom_btn");
   EXPECT_EQ(pm_.GetScale(), 100);
+}
+
+}  // namespace
+}  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// Renders the panel after each navigation click into
+// <build>/main_panel_shots/NN_<button>.png for people to look at.
+TEST_F(MainPanelTest, ScreenshotPerPage) {
+  pm_.SetInitSize(1280, 720);
+  panel_->tag_strip()->SetAvailableWidth(1270);
+  const std::string dir = std::string(VSKA_BINARY_DIR) + "/main_panel_shots";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const wchar_t* kButtons[] = {L"home_btn", L"main_mine", L"nav_hq_hs_btn", L"nav_block_all_btn", L"zhzs_btn",
+                               L"main_global", L"main_gold", L"nav_lhb_btn", L"shequ_btn", L"cyjy_btn"};
+  int n = 0;
+  for (const wchar_t* b : kButtons) {
+    Click(b);
+    HBITMAP bmp = pm_.RenderToBitmap();
+    ASSERT_NE(bmp, nullptr);
+    char name[64];
+    std::string button(b, b + wcslen(b));
+    snprintf(name, sizeof(name), "/%02d_%s.png", n++, button.c_str());
+    EXPECT_TRUE(gfx::WritePng(bmp, dir + name));
+    DeleteObject(bmp);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir + "/09_cyjy_btn.png"));
 }
 
 }  // namespace
