@@ -120,6 +120,13 @@ bool MayReceiveToken(std::wstring_view page_url, const std::vector<std::wstring>
   return IsOnServiceDomain(page_url, domains);
 }
 
+std::optional<std::wstring> TokenForPage(std::wstring_view page_url, const std::wstring& token,
+                                         const std::vector<std::wstring>& domains) {
+  if (MayReceiveToken(page_url, domains)) return token;
+  fw::log::LogWarning(L"[MainPanel] TokenForPage | refused page[%s].", RedactForLog(page_url).c_str());
+  return std::nullopt;
+}
+
 bool IsBrowserUrl(std::wstring_view url) {
   if (SchemeLength(url) == 0) return false;
   for (wchar_t c : url) {

@@ -13,6 +13,7 @@
 #define APP_MAIN_PANEL_WEB_RULES_H_
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,12 @@ std::wstring BuildTokenUrl(std::wstring_view templ,
 
 // True when a hosted page at |page_url| may be given the token.
 bool MayReceiveToken(std::wstring_view page_url, const std::vector<std::wstring>& domains);
+
+// The answer to a hosted page's token request: the token for a page on a
+// service domain, none (and a warning without the address's secrets) for
+// any other page.
+std::optional<std::wstring> TokenForPage(std::wstring_view page_url, const std::wstring& token,
+                                         const std::vector<std::wstring>& domains);
 
 // True for an http or https address with a host and without blanks or
 // control characters.

@@ -184,3 +184,24 @@ TEST_F(MainPanelTest, ScreenshotPerPage) {
 
 }  // namespace
 }  // namespace mainpanel
+
+#include "app/main/panel/main_panel_entry.h"
+
+namespace mainpanel {
+namespace {
+
+TEST(MainPanelEntryTest, BuildsIntoTheRootOrGivesNull) {
+  ASSERT_TRUE(frame_test::LoadPackage());
+  WindowPump pump;
+  DuiLib::CPaintManagerUI pm;
+  auto* root = new DuiLib::CVerticalLayoutUI;
+  pm.AttachDialog(root);
+  IMainPanelHandle* handle = CreateMainPanel(&pm, root, &pump, nullptr);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(handle->IsModeValue(1));
+  EXPECT_EQ(root->GetCount(), 1);
+  EXPECT_EQ(CreateMainPanel(&pm, nullptr, &pump, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace mainpanel

@@ -45,6 +45,9 @@ TEST(WebRulesTest, TokenOnlyForServiceDomainsAndEncoded) {
             L"https://other.example/h?t=");
   EXPECT_TRUE(MayReceiveToken(L"https://svc.example/page", kDomains));
   EXPECT_FALSE(MayReceiveToken(L"https://ads.example/page", kDomains));
+  EXPECT_EQ(TokenForPage(L"https://m.svc.example/x", L"T", kDomains), std::optional<std::wstring>(L"T"));
+  EXPECT_FALSE(TokenForPage(L"https://ads.example/x?token=old", L"T", kDomains).has_value());
+  EXPECT_FALSE(TokenForPage(L"file:///tmp/page.html", L"T", kDomains).has_value());
 }
 
 TEST(WebRulesTest, OnlyHttpAddressesOpenWithAnArgumentVector) {
