@@ -69,6 +69,17 @@ bool CPTDBMarketStore::GetCurrStockData(int16_t market,
   return engine_->GetCurrStockData(market, code, record);
 }
 
+int CPTDBMarketStore::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
+                                          const StockDataUpdateInfo& info,
+                                          std::vector<StockHqRecord>* out) {
+  return engine_->UpdateCurrStockData(items, info, out);
+}
+
+void CPTDBMarketStore::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
+                                                 const StockDataUpdateInfo& info) {
+  engine_->UpdateCurrStockDataFields(items, info);
+}
+
 std::vector<int16_t> CPTDBMarketStore::MarketIds() const {
   // The market table is fixed at construction; its names list every market.
   std::map<int16_t, std::wstring> names;

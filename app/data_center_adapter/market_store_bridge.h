@@ -41,6 +41,11 @@ class CPTDBMarketStore final : public IMarketStore {
   bool GetCurrStockData(int16_t market,
                         const std::string& code,
                         StockHqRecord* record) const override;
+  int UpdateCurrStockData(const std::vector<StockQuoteData>& items,
+                          const StockDataUpdateInfo& info,
+                          std::vector<StockHqRecord>* out) override;
+  void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
+                                 const StockDataUpdateInfo& info) override;
 
   std::vector<int16_t> MarketIds() const override;
   bool GetMarketCodes(int16_t market, std::vector<KeySearchStockInfo>* codes) const override;

@@ -191,6 +191,37 @@ TEST_F(FacadeLookupTest, MarketStocksExSelectTheDatesOfACode) {
   EXPECT_TRUE(none.empty());
 }
 
+// The bridge is the whole store surface of the data center: the checks of
+// the request functions and the quote merges reach the same engine.
+TEST_F(FacadeLookupTest, TheBridgeAnswersTheDataCenterFromTheEngine) {
+  IMarketStore* store = MarketStore();
+  ASSERT_EQ(&bridge_, store);
+  EXPECT_EQ((std::vector<int16_t>{0, 1, 8}), store->MarketIds());
+  EXPECT_TRUE(store->IsMarketLoaded(8));
+  EXPECT_FALSE(store->IsMarketLoaded(5));
+  EXPECT_TRUE(store->IsCodeExist(1, "600000"));
+  MarketCodeInfo info;
+  ASSERT_TRUE(store->GetMarketCodeInfo(0, "000001", &info));
+  EXPECT_EQ(9, info.securityType);
+
+  StockQuoteData quote;
+  quote.market = 1;
+  quote.code = "600000";
+  quote.lastPrice = 10;
+  quote.preClosePrice = 9;
+  StockQuoteData unknown = quote;
+  unknown.code = "699999";
+  StockDataUpdateInfo update;
+  update.answerName = "stockHq";
+  update.groupSelector = 15;
+  std::vector<StockHqRecord> merged;
+  EXPECT_EQ(1, store->UpdateCurrStockData({quote, unknown}, update, &merged));
+  ASSERT_EQ(1u, merged.size());
+  StockHqRecord record;
+  ASSERT_TRUE(dc()->GetCurrStockData(1, "600000", &record));
+  EXPECT_EQ(10, record.lastPrice);
+}
+
 TEST_F(FacadeLookupTest, WithoutAStoreEveryLookupFails) {
   SetMarketStore(nullptr);
   std::map<int16_t, std::vector<KeySearchStockInfo>> codes;
