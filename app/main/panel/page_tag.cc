@@ -222,8 +222,6 @@ const std::vector<std::wstring>& PageItemBase::ControlMenuEntries() {
 
 bool PageItemBase::OnControlMenuItem(const std::wstring& text, TagControl* anchor) {
   if (text == ControlMenuEntries()[0]) {
-    GlobalPageTabMgr* mgr = mgr_;
-    (void)mgr;
     return RemoveTag(anchor);
   }
   if (text == ControlMenuEntries()[1]) {

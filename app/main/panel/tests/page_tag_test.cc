@@ -125,11 +125,13 @@ TEST_F(PageTagTest, ClosingANonCurrentTagKeepsTheCurrentOne) {
   pages_.activated.clear();
   TagControl* mine = strip_.At(1);
   mine->item->RemoveTag(mine);
+  // A second close click on the closed tag does nothing.
+  size_t records = mgr_.records().size();
+  EXPECT_TRUE(strip_.At(0)->item->RemoveTag(mine));
+  EXPECT_EQ(mgr_.records().size(), records);
   strip_.ProcessRemovals();
   EXPECT_EQ(Current(), L"黄金");  // the index went down by one with it
   EXPECT_EQ(Titles(), (std::vector<std::wstring>{L"首页", L"黄金", L"港股"}));
-  // A second close click on a closed tag does nothing.
-  EXPECT_TRUE(mine == nullptr || true);
 }
 
 TEST_F(PageTagTest, CloseCurrentNeedsTwoEntriesAndSparesTheFirstTag) {
