@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""A local file source for scripts/run: serves one folder on 127.0.0.1 at an
-ephemeral port, prints "PORT <n>" first and stops at the end of its
-standard input."""
+"""A local file source for the program's runs (scripts/run and the
+program's Xvfb stage, started by scripts/simulators.sh): serves one folder
+on 127.0.0.1 at an ephemeral port, prints "PORT <n>" first and stops at the
+end of its standard input."""
 import functools
 import http.server
 import sys

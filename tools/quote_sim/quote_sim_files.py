@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Runs tools/quote_sim with one addition for scripts/run: a file of the
+"""Runs quote_sim with one addition for the program's runs (scripts/run and
+the program's Xvfb stage, started by scripts/simulators.sh): a file of the
 script's "answer_pages" -> "files" table may name a "path" whose bytes are
 served instead of the pattern (its "size" must be the file's size)."""
 import os
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tools", "quote_sim"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import answer_pages  # noqa: E402
 

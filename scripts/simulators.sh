@@ -1,0 +1,87 @@
+# Sourced by scripts/run and the program's Xvfb stage: starts the local file
+# source and the quote-server simulator on 127.0.0.1 for one run of
+# VSKAControl and points the program at them.
+#
+#   source scripts/simulators.sh
+#   vska_start_simulators <root> <work folder>
+#   ... run "$build/bin/VSKAControl" ...
+#   vska_stop_simulators
+#
+# vska_start_simulators makes the data files (tools/store_fixtures) and their
+# list, serves them with tools/file_source, scripts the quote simulator
+# (tools/quote_sim/quote_sim_files.py) to answer the list and the trade date,
+# prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
+# VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR, VSKA_RUNTIME_DIR and
+# VSKA_HQ_SERVER. It sets vska_file_port and vska_quote_port. The
+# simulators read their standard input from fifos held open on descriptors
+# 4 and 5; vska_stop_simulators closes them, which ends both, and waits.
+
+vska_sim_pids=()
+
+# Prints the port of the first "PORT <n>" line of file $1 (10 s at most).
+vska_wait_port() {
+  local port
+  for _ in $(seq 100); do
+    port="$(awk '/^PORT /{print $2; exit}' "$1" 2>/dev/null || true)"
+    [ -n "$port" ] && { echo "$port"; return 0; }
+    sleep 0.1
+  done
+  echo "no port in $1" >&2
+  return 1
+}
+
+vska_start_simulators() {
+  local root="$1" work="$2"
+  python3 "$root/tools/store_fixtures/make_store_fixtures.py" "$work/fixtures" >/dev/null
+  local files="$work/fixtures/TEMP"
+  mkfifo "$work/files.in" "$work/quote.in"
+  python3 "$root/tools/file_source/file_source.py" "$files" \
+    <"$work/files.in" >"$work/files.out" 2>&1 &
+  vska_sim_pids+=($!)
+  exec 4>"$work/files.in"
+  vska_file_port="$(vska_wait_port "$work/files.out")"
+
+  python3 - "$files" "$vska_file_port" "$work" <<'PY'
+import hashlib, json, os, sys, datetime
+files, port, work = sys.argv[1], sys.argv[2], sys.argv[3]
+items = []
+for name in sorted(os.listdir(files)):
+    md5 = hashlib.md5(open(os.path.join(files, name), "rb").read()).hexdigest()
+    items.append("<FileInfo><ID>%s</ID><Name>%s</Name><URL>http://127.0.0.1:%s/%s</URL></FileInfo>"
+                 % (md5, name, port, name))
+xml = '<?xml version="1.0" encoding="utf-8"?><FileList>%s</FileList>' % "".join(items)
+path = os.path.join(work, "data_file_list.xml")
+open(path, "w").write(xml)
+today = int(datetime.date.today().strftime("%Y%m%d"))
+script = {
+    "lifetime_s": 86400,
+    "connections": [{"answers": [{"type": "*", "handler": "answer_pages"}]}],
+    "answer_pages": {"files": {
+        "data_file_list.xml": {"size": os.path.getsize(path), "path": path},
+        "GlobalInfo.dat": {"size": 64, "trade_date": today},
+    }},
+}
+json.dump(script, open(os.path.join(work, "quote_script.json"), "w"))
+PY
+
+  python3 "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script.json" \
+    <"$work/quote.in" >"$work/quote.out" 2>&1 &
+  vska_sim_pids+=($!)
+  exec 5>"$work/quote.in"
+  vska_quote_port="$(vska_wait_port "$work/quote.out")"
+
+  mkdir -p "$work/install/config" "$work/install/bin" "$work/user" "$work/local" "$work/runtime"
+  : >"$work/install/config/qnet.ini"
+  export VSKA_INSTALL_DIR="$work/install/"
+  export VSKA_USER_DATA_DIR="$work/user/"
+  export VSKA_LOCAL_DATA_DIR="$work/local/"
+  export VSKA_RUNTIME_DIR="$work/runtime/"
+  export VSKA_HQ_SERVER="127.0.0.1:$vska_quote_port"
+}
+
+vska_stop_simulators() {
+  { exec 4>&- 5>&-; } 2>/dev/null || true
+  local pid
+  for pid in "${vska_sim_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  vska_sim_pids=()
+}
