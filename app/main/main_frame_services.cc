@@ -79,12 +79,12 @@ void BackboneFrameServices::RequestClientVersion(const std::wstring& url) {
   const RECT& wa = info.rcWork;
   const bool fills_work_area = have_monitor && rc.left == wa.left && rc.top == wa.top &&
                                rc.right == wa.right && rc.bottom == wa.bottom;
-  fw::log::LogInfoForce("[MainFrame] ready (%s, %s, %ldx%ld at %ld,%ld, %s backend)",
-                        ::IsWindowVisible(hwnd) ? "visible" : "hidden",
-                        fills_work_area ? "maximised" : "not maximised",
-                        static_cast<long>(rc.right - rc.left), static_cast<long>(rc.bottom - rc.top),
-                        static_cast<long>(rc.left), static_cast<long>(rc.top),
-                        winc::gtk::GtkBackendInstalled() ? "gtk" : "headless");
+  fw::log::LogInfoForce(
+      "[MainFrame] ready (%s, %s, %ldx%ld at %ld,%ld, %s backend)",
+      ::IsWindowVisible(hwnd) ? "visible" : "hidden",
+      fills_work_area ? "maximised" : "not maximised", static_cast<long>(rc.right - rc.left),
+      static_cast<long>(rc.bottom - rc.top), static_cast<long>(rc.left), static_cast<long>(rc.top),
+      winc::gtk::GtkBackendInstalled() ? "gtk" : "headless");
 }
 
 bool InstallUiBackend() {
