@@ -26,6 +26,10 @@ class WaitSource {
   virtual void Wait(int64_t timeout_us) = 0;
   // Any thread.
   virtual void Signal() = 0;
+  // Queue's thread. Serves what is ready without blocking (a GTK source
+  // dispatches pending window-system events, which become queue input), so
+  // a loop that only peeks still sees them. The default has nothing to serve.
+  virtual void Poll() {}
 };
 
 // One monitor of the desktop, in screen pixels.
@@ -47,6 +51,16 @@ class Backend {
   virtual void WindowDestroyed(HWND hwnd) {}
   virtual void WindowShown(HWND hwnd, bool visible) {}
   virtual void WindowMoved(HWND hwnd, const RECT& screen_rect) {}
+  // GWL_STYLE or GWL_EXSTYLE of |hwnd| changed (WS_VISIBLE and WS_DISABLED
+  // changes come through WindowShown and WindowEnabled instead).
+  virtual void WindowStyleChanged(HWND hwnd) {}
+  // |hwnd| was enabled or disabled (a modal dialog's owner is disabled).
+  virtual void WindowEnabled(HWND hwnd, bool enabled) {}
+  // The mouse capture moved from |old_capture| to |new_capture| (either may
+  // be null). Made on the thread that set or released the capture.
+  virtual void CaptureChanged(HWND old_capture, HWND new_capture) {}
+  // The window text (a top-level window's title) of |hwnd| changed.
+  virtual void WindowTextChanged(HWND hwnd) {}
   // The desktop's monitors; the first primary one is the primary monitor.
   virtual std::vector<MonitorSpec> Monitors() const = 0;
 };

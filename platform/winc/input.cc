@@ -183,8 +183,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
       w->style |= WS_DISABLED;
     }
   }
-  if (was_disabled == static_cast<bool>(enable))
+  if (was_disabled == static_cast<bool>(enable)) {
+    winc::GetBackend().WindowEnabled(hwnd, enable != FALSE);
     SendMessageW(hwnd, WM_ENABLE, enable, 0);
+  }
   return was_disabled ? TRUE : FALSE;
 }
 
@@ -314,6 +316,8 @@ HWND SetCapture(HWND hwnd) {
     old = desk.capture;
     desk.capture = hwnd;
   }
+  if (old != hwnd)
+    winc::GetBackend().CaptureChanged(old, hwnd);
   if (old && old != hwnd)
     SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
   return old;
@@ -327,8 +331,10 @@ BOOL ReleaseCapture() {
     old = desk.capture;
     desk.capture = nullptr;
   }
-  if (old)
+  if (old) {
+    winc::GetBackend().CaptureChanged(old, nullptr);
     SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+  }
   return TRUE;
 }
 

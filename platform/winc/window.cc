@@ -546,13 +546,20 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCHITTEST:
       return HTCLIENT;
     case WM_SETTEXT: {
-      Desktop& desk = GetDesktop();
-      std::lock_guard<std::mutex> lock(desk.mu);
-      Window* w = FindWindowLocked(hwnd);
-      if (!w)
-        return FALSE;
-      const wchar_t* text = reinterpret_cast<const wchar_t*>(lparam);
-      w->text = text ? text : L"";
+      bool changed;
+      {
+        Desktop& desk = GetDesktop();
+        std::lock_guard<std::mutex> lock(desk.mu);
+        Window* w = FindWindowLocked(hwnd);
+        if (!w)
+          return FALSE;
+        const wchar_t* text = reinterpret_cast<const wchar_t*>(lparam);
+        std::wstring next = text ? text : L"";
+        changed = next != w->text;
+        w->text = std::move(next);
+      }
+      if (changed)
+        winc::GetBackend().WindowTextChanged(hwnd);
       return TRUE;
     }
     case WM_GETTEXT:
@@ -586,12 +593,14 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 }
 
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
+  LONG_PTR old = 0;
+  bool style_changed = false;
+  {
   Desktop& desk = GetDesktop();
   std::lock_guard<std::mutex> lock(desk.mu);
   Window* w = FindWindowLocked(hwnd);
   if (!w)
     return 0;
-  LONG_PTR old = 0;
   switch (index) {
     case GWLP_WNDPROC:
       old = reinterpret_cast<LONG_PTR>(w->proc);
@@ -609,10 +618,12 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     case GWL_STYLE:
       old = static_cast<LONG_PTR>(w->style);
       w->style = static_cast<DWORD>(value);
+      style_changed = static_cast<DWORD>(old) != w->style;
       break;
     case GWL_EXSTYLE:
       old = static_cast<LONG_PTR>(w->ex_style);
       w->ex_style = static_cast<DWORD>(value);
+      style_changed = static_cast<DWORD>(old) != w->ex_style;
       break;
     case GWLP_HWNDPARENT:
       old = reinterpret_cast<LONG_PTR>(w->owner);
@@ -626,6 +637,9 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     default:
       break;
   }
+  }
+  if (style_changed)
+    winc::GetBackend().WindowStyleChanged(hwnd);
   return old;
 }
 

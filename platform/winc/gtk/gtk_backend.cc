@@ -199,6 +199,10 @@ class GtkBackend : public Backend {
   void WindowDestroyed(HWND hwnd) override;
   void WindowShown(HWND hwnd, bool visible) override;
   void WindowMoved(HWND hwnd, const RECT& screen_rect) override;
+  void WindowStyleChanged(HWND hwnd) override;
+  void WindowEnabled(HWND hwnd, bool enabled) override;
+  void CaptureChanged(HWND old_capture, HWND new_capture) override;
+  void WindowTextChanged(HWND hwnd) override;
 
   std::vector<MonitorSpec> Monitors() const override {
     std::lock_guard<std::mutex> lock(monitors_mu_);
@@ -245,6 +249,8 @@ class GtkBackend : public Backend {
 
  private:
   void ApplyTraits(NativeWindow* nw);
+  void ApplyTitle(NativeWindow* nw);
+  void Ungrab();
   void ResizeBuffer(NativeWindow* nw, int width, int height);
   // The window that gets a mouse message (the capture window, when one is
   // set) and the point in its client coordinates.
@@ -258,6 +264,7 @@ class GtkBackend : public Backend {
   std::unordered_map<HWND, std::unique_ptr<NativeWindow>> windows_;  // UI thread.
   NativeWindow* hover_ = nullptr;      // Window under the mouse. UI thread.
   HCURSOR current_cursor_ = nullptr;   // UI thread.
+  HWND grab_window_ = nullptr;         // Top-level holding the pointer grab. UI thread.
   std::unordered_map<std::uintptr_t, GdkCursor*> cursors_;  // Owned refs. UI thread.
   mutable std::mutex monitors_mu_;
   std::vector<MonitorSpec> monitors_;  // Guarded by monitors_mu_.
@@ -437,6 +444,8 @@ void GtkBackend::WindowDestroyed(HWND hwnd) {
   windows_.erase(it);
   if (hover_ == nw.get())
     hover_ = nullptr;
+  if (grab_window_ == hwnd)
+    Ungrab();
   CancelHover(nw.get());
   g_signal_handlers_disconnect_by_data(nw->im, hwnd);
   gtk_im_context_set_client_window(nw->im, nullptr);
@@ -470,11 +479,78 @@ void GtkBackend::ApplyTraits(NativeWindow* nw) {
   gtk_window_set_transient_for(win, owner_window ? GTK_WINDOW(owner_window->widget) : nullptr);
   // A window shown while its owner is disabled is the owner's modal dialog.
   gtk_window_set_modal(win, owner && !IsWindowEnabled(owner));
+  gtk_widget_set_sensitive(nw->widget, IsWindowEnabled(hwnd));
+  ApplyTitle(nw);
+}
+
+void GtkBackend::ApplyTitle(NativeWindow* nw) {
+  HWND hwnd = nw->hwnd;
   int length = GetWindowTextLengthW(hwnd);
   std::wstring title(static_cast<size_t>(length) + 1, L'\0');
   GetWindowTextW(hwnd, title.data(), length + 1);
   title.resize(static_cast<size_t>(length));
-  gtk_window_set_title(win, Narrow(title).c_str());
+  gtk_window_set_title(GTK_WINDOW(nw->widget), Narrow(title).c_str());
+}
+
+void GtkBackend::WindowStyleChanged(HWND hwnd) {
+  // Hidden windows take their traits when shown; the type hint only changes
+  // before the window is mapped (ApplyTraits keeps it then).
+  NativeWindow* nw = Find(hwnd);
+  if (nw && gtk_widget_get_visible(nw->widget))
+    ApplyTraits(nw);
+}
+
+void GtkBackend::WindowEnabled(HWND hwnd, bool enabled) {
+  if (!OnUiThread())
+    return;
+  if (NativeWindow* nw = Find(hwnd))
+    gtk_widget_set_sensitive(nw->widget, enabled);
+  // A shown window whose owner is disabled is that owner's modal dialog.
+  for (auto& entry : windows_) {
+    NativeWindow* owned = entry.second.get();
+    if (gtk_widget_get_visible(owned->widget) && GetWindow(owned->hwnd, GW_OWNER) == hwnd)
+      gtk_window_set_modal(GTK_WINDOW(owned->widget), !enabled);
+  }
+  if (!enabled && grab_window_ == hwnd)
+    Ungrab();
+}
+
+void GtkBackend::WindowTextChanged(HWND hwnd) {
+  if (NativeWindow* nw = Find(hwnd))
+    ApplyTitle(nw);
+}
+
+void GtkBackend::Ungrab() {
+  if (!grab_window_)
+    return;
+  grab_window_ = nullptr;
+  if (GdkDisplay* display = gdk_display_get_default())
+    gdk_seat_ungrab(gdk_display_get_default_seat(display));
+}
+
+void GtkBackend::CaptureChanged(HWND, HWND new_capture) {
+  if (!OnUiThread())
+    return;
+  // The capture window gets the mouse wherever it goes, as on Windows: its
+  // top-level window grabs the pointer. Events over our other windows still
+  // reach them (owner events) and MouseTarget sends them to the capture.
+  NativeWindow* nw = new_capture ? Find(GetAncestor(new_capture, GA_ROOT)) : nullptr;
+  if (nw && nw->hwnd == grab_window_)
+    return;
+  Ungrab();
+  if (!nw || !gtk_widget_get_mapped(nw->widget))
+    return;
+  GdkWindow* window = gtk_widget_get_window(nw->widget);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(nw->widget));
+  if (!window || !seat)
+    return;
+  GdkGrabStatus status = gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE,
+                                       nullptr, nullptr, nullptr, nullptr);
+  if (status == GDK_GRAB_SUCCESS) {
+    grab_window_ = nw->hwnd;
+  } else {
+    fw::log::LogWarning("CaptureChanged | pointer grab refused: %d", static_cast<int>(status));
+  }
 }
 
 void GtkBackend::WindowShown(HWND hwnd, bool visible) {
@@ -482,6 +558,8 @@ void GtkBackend::WindowShown(HWND hwnd, bool visible) {
   if (!nw)
     return;
   if (!visible) {
+    if (grab_window_ == hwnd)
+      Ungrab();
     gtk_widget_hide(nw->widget);
     return;
   }

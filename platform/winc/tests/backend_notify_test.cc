@@ -1,0 +1,162 @@
+// What the window layer tells its backend: style, enable, capture and text
+// changes, each once per real change, made with no window-layer lock held
+// (the recording backend reads the window's state back inside each call).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/winc/backend.h"
+#include "platform/winc/headless.h"
+#include "platform/winc/tests/test_window.h"
+#include "platform/winc/winc.h"
+
+namespace {
+
+struct Note {
+  std::string kind;
+  HWND hwnd;
+  HWND other;  // Capture: the new capture window.
+  LONG_PTR value;
+};
+
+// The headless backend with every notification recorded.
+class RecordingBackend : public winc::Backend {
+ public:
+  RecordingBackend() : inner_(winc::headless::MakeHeadlessBackend()) {}
+
+  std::unique_ptr<winc::WaitSource> CreateWaitSource() override {
+    return inner_->CreateWaitSource();
+  }
+  std::vector<winc::MonitorSpec> Monitors() const override { return inner_->Monitors(); }
+
+  void WindowStyleChanged(HWND hwnd) override {
+    Add({"style", hwnd, nullptr, GetWindowLongPtrW(hwnd, GWL_STYLE)});
+  }
+  void WindowEnabled(HWND hwnd, bool enabled) override {
+    // The new state is already visible to the backend.
+    Add({"enabled", hwnd, nullptr, (enabled ? 2 : 0) + (IsWindowEnabled(hwnd) ? 1 : 0)});
+  }
+  void CaptureChanged(HWND old_capture, HWND new_capture) override {
+    Add({"capture", old_capture, new_capture,
+         reinterpret_cast<LONG_PTR>(GetCapture())});
+  }
+  void WindowTextChanged(HWND hwnd) override {
+    Add({"text", hwnd, nullptr, GetWindowTextLengthW(hwnd)});
+  }
+
+  std::vector<Note> Take() {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::vector<Note> out;
+    out.swap(notes_);
+    return out;
+  }
+
+ private:
+  void Add(Note n) {
+    std::lock_guard<std::mutex> lock(mu_);
+    notes_.push_back(std::move(n));
+  }
+
+  std::unique_ptr<winc::Backend> inner_;
+  std::mutex mu_;
+  std::vector<Note> notes_;
+};
+
+// Installed before main(), while no message queue exists yet.
+RecordingBackend* const g_recording = [] {
+  auto backend = std::make_unique<RecordingBackend>();
+  RecordingBackend* raw = backend.get();
+  return winc::SetBackend(std::move(backend)) ? raw : nullptr;
+}();
+
+class BackendNotifyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, g_recording) << "the recording backend was not installed";
+    hwnd_ = winc_test::MakeWindow(&rec_, nullptr, WS_POPUP | WS_VISIBLE);
+    ASSERT_TRUE(hwnd_);
+    g_recording->Take();
+  }
+  void TearDown() override {
+    if (IsWindow(hwnd_))
+      DestroyWindow(hwnd_);
+  }
+
+  winc_test::Recorder rec_;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(BackendNotifyTest, StyleChangesAreReportedOnceWithTheNewStyle) {
+  LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, style | WS_CAPTION);
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, style | WS_CAPTION);  // No change.
+  SetWindowLongW(hwnd_, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, GetWindowLongPtrW(hwnd_, GWLP_USERDATA));
+  std::vector<Note> notes = g_recording->Take();
+  ASSERT_EQ(2u, notes.size());
+  EXPECT_EQ("style", notes[0].kind);
+  EXPECT_EQ(hwnd_, notes[0].hwnd);
+  EXPECT_EQ(style | WS_CAPTION, notes[0].value);
+  EXPECT_EQ("style", notes[1].kind);
+}
+
+TEST_F(BackendNotifyTest, EnableChangesAreReportedBeforeWmEnable) {
+  EnableWindow(hwnd_, FALSE);
+  EnableWindow(hwnd_, FALSE);  // Already disabled.
+  EnableWindow(hwnd_, TRUE);
+  std::vector<Note> notes = g_recording->Take();
+  ASSERT_EQ(2u, notes.size());
+  EXPECT_EQ("enabled", notes[0].kind);
+  EXPECT_EQ(0, notes[0].value);  // Told "disabled" and the window is disabled.
+  EXPECT_EQ(3, notes[1].value);
+  EXPECT_EQ(2u, rec_.Count(WM_ENABLE));
+}
+
+TEST_F(BackendNotifyTest, CaptureMovesAndReleasesAreReported) {
+  winc_test::Recorder other_rec;
+  HWND other = winc_test::MakeWindow(&other_rec, nullptr, WS_POPUP | WS_VISIBLE);
+  ASSERT_TRUE(other);
+  g_recording->Take();
+  SetCapture(hwnd_);
+  SetCapture(hwnd_);  // Already the capture window.
+  SetCapture(other);
+  ReleaseCapture();
+  ReleaseCapture();  // Nothing captured.
+  std::vector<Note> notes = g_recording->Take();
+  ASSERT_EQ(3u, notes.size());
+  EXPECT_EQ(nullptr, notes[0].hwnd);
+  EXPECT_EQ(hwnd_, notes[0].other);
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(hwnd_), notes[0].value);
+  EXPECT_EQ(hwnd_, notes[1].hwnd);
+  EXPECT_EQ(other, notes[1].other);
+  EXPECT_EQ(other, notes[2].hwnd);
+  EXPECT_EQ(nullptr, notes[2].other);
+  EXPECT_EQ(0, notes[2].value);
+  DestroyWindow(other);
+}
+
+TEST_F(BackendNotifyTest, DestroyingTheCaptureWindowReportsTheRelease) {
+  SetCapture(hwnd_);
+  g_recording->Take();
+  DestroyWindow(hwnd_);
+  std::vector<Note> notes = g_recording->Take();
+  ASSERT_EQ(1u, notes.size());
+  EXPECT_EQ("capture", notes[0].kind);
+  EXPECT_EQ(nullptr, notes[0].other);
+}
+
+TEST_F(BackendNotifyTest, TextChangesAreReportedWithTheNewText) {
+  SetWindowTextW(hwnd_, L"行情");
+  SetWindowTextW(hwnd_, L"行情");  // Same text.
+  SetWindowTextW(hwnd_, nullptr);
+  std::vector<Note> notes = g_recording->Take();
+  ASSERT_EQ(2u, notes.size());
+  EXPECT_EQ("text", notes[0].kind);
+  EXPECT_EQ(2, notes[0].value);
+  EXPECT_EQ(0, notes[1].value);
+}
+
+}  // namespace
