@@ -70,7 +70,7 @@ struct TickRecord {
   int64_t volume = 0;
   double amount = 0;
   int16_t kind = 0;
-  int32_t time = 0;    // HHMMSSmmm
+  int32_t time = 0;     // HHMMSSmmm
   uint32_t colour = 0;  // ARGB, market alerts only
   std::string eventName;
   std::string valueFormat;
@@ -86,7 +86,7 @@ struct GetTickData_ans {
 };
 
 // ---------------------------------------------------------------------------
-// Minutes and snapshots ("rtMinData", "stockHqSnap", "hisRtMinute",
+// Minutes and snapshots ("rtMinData", "overlayMinData", "stockHqSnap", "hisRtMinute",
 // "hisMinBatch").
 
 struct MinutePoint {
@@ -114,6 +114,13 @@ struct GetMinData_ans {
   std::vector<MinutePoint> vecMinute;
   std::vector<MinutePair> vecPair;
   std::map<int64_t, KLineBar> mapKLine;
+  double preClose = 0;
+};
+
+// The minutes of an overlay security, by minute of the day (travels with
+// the GetMinData_req of the chart that asked).
+struct GetOverlayMinData_ans {
+  std::map<int16_t, MinutePoint> points;
   double preClose = 0;
 };
 

@@ -7,18 +7,21 @@
 // connection status (NetStatus) and the speed-test result (GetTestNetRes_ans)
 // travel alone.
 //
-// Request records list the members the data center reads, in their order;
-// answer records whose members belong to the decoders of their kind are
-// declared here so the signal hub and the callbacks can name them, and gain
-// their members with those decoders.
+// Request records list the members the data center reads, in their order.
+// The answer records of the code tables, market status, trade-by-trade data,
+// order queues, trading periods and overlay minutes carry the members their
+// receivers read; the records of kinds that nothing decodes or reads yet are
+// declared empty so the signal hub and the callbacks can name them.
 //
 // Plain values: no thread rules of their own; every answer is copied before it
 // crosses a thread.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "datacenter/market_store_records.h"
 #include "datacenter/stock_hq_record.h"
 
 namespace data_center::structs {
@@ -93,7 +96,7 @@ struct RegBlock2Stock_req {
   std::vector<std::string> vBlockCode;
   int32_t param0 = 0;
   int32_t param1 = 0;
-  int32_t eStockHqData = 0;  // E_STOCK_HQ_DATA
+  int32_t eStockHqData = 0;   // E_STOCK_HQ_DATA
   int32_t eStockDataEnv = 0;  // E_STOCK_DATA_ENV
   int32_t param4 = 0;
   int32_t param5 = 0;
@@ -180,8 +183,22 @@ struct GetMarketNMX_req {
   std::string code;
 };
 
+// A file of the quote server: the name, the first byte and the piece length
+// asked for, and a check text; the data center's own answers carry it empty.
 struct GetFile_req {
-  std::string fileName;
+  std::string sFileName;  // GBK
+  int32_t iPos = 0;
+  std::string sCheckSum;
+  int32_t iLen = 0;
+  uint8_t flag = 0;  // left 0 by the requester
+};
+
+struct RegCodes_req {
+  int16_t market = 0;
+};
+
+struct RegMarketStatus_req {
+  int16_t market = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -192,30 +209,93 @@ struct RegStockHq_ans {
   std::vector<StockHqRecord> stocks;
 };
 
+// A market's code table: |fullFlag| 1 means |codes| is the whole table,
+// which replaces the stored one; otherwise only the check code counts.
+struct RegCodes_ans {
+  int16_t market = 0;
+  int16_t fullFlag = 0;
+  std::string checkCode;
+  std::vector<KeySearchStockInfo> codes;
+};
+
+// One trading status of a market, by status type.
+struct MarketTypeStatus {
+  int32_t type = 0;
+  int32_t status = 0;
+};
+
+// The market is the request's.
+struct RegMarketStatus_ans {
+  std::vector<MarketTypeStatus> vTypeStatus;
+};
+
+// The snapshots of a market list; empty when the answer only tells that the
+// market's data changed (the request's market names the market).
+struct RegType2StockSimple_ans {
+  std::vector<StockHqRecord> stocks;
+};
+
+// One trade of the trade-by-trade data.
+struct TransRecord {
+  int64_t time = 0;  // HHMMSS
+  int64_t serialNo = 0;
+  uint8_t side = 0;  // 1 sell, 2 buy, other neutral
+  double price = 0;
+  int64_t volume = 0;  // shares
+  int64_t buyOrderNo = 0;
+  int64_t sellOrderNo = 0;
+};
+
+struct RegTransData_ans {
+  std::vector<TransRecord> records;  // oldest first
+  int32_t total = 0;                 // the index after the last record of the answer
+};
+
+// An order waiting in a price level's queue.
+struct QueuedOrder {
+  int64_t volume = 0;
+  int32_t mark = 0;
+};
+
+// One price level of the order queue.
+struct OrderQueueLevel {
+  double price = 0;
+  int64_t volume = 0;  // lots
+  uint8_t side = 0;    // 1 bid, 2 ask
+  int64_t orderCount = 0;
+  std::vector<QueuedOrder> orders;
+};
+
+struct RegOrderQueue_ans {
+  std::vector<OrderQueueLevel> levels;
+};
+
+// One trading period of a market, in minutes of the day.
+struct TradePeriod {
+  int32_t first = 0;
+  int32_t beginMinute = 0;
+  int32_t endMinute = 0;
+};
+
+struct GetTradePeriod_ans {
+  std::map<int16_t, std::vector<TradePeriod>> periods;  // by market
+};
+
 // ---------------------------------------------------------------------------
 // Records whose members come with the decoders of their kind.
 
-struct RegCodes_ans {};
-struct RegCodes_req {};
 struct RegOptStockHq_ans {};
 struct RegOptStockHq_req {};
 struct RegType2Stock_ans {};
 struct RegType2Stock_req {};
-struct RegType2StockSimple_ans {};
 struct RegBlock2Stock_ans {};
 struct RegStock2Block_ans {};
 struct RegStock2Block_req {};
-struct RegMarketStatus_ans {};
-struct RegMarketStatus_req {};
-struct RegTransData_ans {};
-struct RegOrderQueue_ans {};
-struct GetTradePeriod_ans {};
 struct GetTradePeriod_req {};
 struct GetStockBaseBatch_ans {};
 struct GetStockBaseBatch_req {};
 struct GetHisTickData_ans {};
 struct GetHisTickData_req {};
-struct GetOverlayMinData_ans {};
 struct KLineData_ans {};
 struct KLineData_req {};
 struct GetStockMFlowBatch_ans {};

@@ -148,46 +148,22 @@ MarketStoreBridge* StoreBridge() {
   return &bridge;
 }
 
-// The market-code answer in the store's form. The answer record gains its
-// members with the code-table decoder; until then nothing can be updated.
-template <class Ans>
-bool ToMarketCodes(const Ans& ans, MarketCodesAnswer* out) {
-  if constexpr (requires {
-                  ans.market;
-                  ans.fullFlag;
-                  ans.checkCode;
-                  ans.codes;
-                }) {
-    out->market = static_cast<int16_t>(ans.market);
-    out->fullFlag = static_cast<int16_t>(ans.fullFlag);
-    out->checkCode = ans.checkCode;
-    out->codes.assign(ans.codes.begin(), ans.codes.end());
-    return true;
-  } else {
-    (void)ans;
-    (void)out;
-    return false;
-  }
+// The market-code answer in the store's form.
+MarketCodesAnswer ToMarketCodes(const structs::RegCodes_ans& ans) {
+  MarketCodesAnswer out;
+  out.market = ans.market;
+  out.fullFlag = ans.fullFlag;
+  out.checkCode = ans.checkCode;
+  out.codes = ans.codes;
+  return out;
 }
 
-template <class Ans, class Req>
-bool ToMarketStatus(const Ans& ans, const Req& req, int16_t* market, std::vector<TypeStatus>* out) {
-  if constexpr (requires {
-                  req.market;
-                  ans.vTypeStatus;
-                }) {
-    *market = static_cast<int16_t>(req.market);
-    for (const auto& item : ans.vTypeStatus)
-      out->push_back(
-          TypeStatus{static_cast<int32_t>(item.type), static_cast<int32_t>(item.status)});
-    return true;
-  } else {
-    (void)ans;
-    (void)req;
-    (void)market;
-    (void)out;
-    return false;
-  }
+std::vector<TypeStatus> ToTypeStatus(const structs::RegMarketStatus_ans& ans) {
+  std::vector<TypeStatus> out;
+  out.reserve(ans.vTypeStatus.size());
+  for (const structs::MarketTypeStatus& item : ans.vTypeStatus)
+    out.push_back(TypeStatus{item.type, item.status});
+  return out;
 }
 
 // The callbacks the data center calls on data_worker_thread.
@@ -308,25 +284,19 @@ void DataCenterAdapter::ServerInfoSignalEmit(const structs::GetTestNetRes_ans& a
 void DataCenterAdapter::RegCodesSignalEmit(const structs::RegCodes_ans& ans,
                                            const structs::RegCodes_req& req,
                                            const structs::ResultMsg& msg) {
-  MarketCodesAnswer codes;
-  if (ToMarketCodes(ans, &codes)) {
-    CPTDBEngine::GetInstance()->UpdateMarketCodes(codes.market, codes);
-    fw::log::LogInfo(
-        "[DataCenterAdapter::RegCodesSignalEmit] UpdateMarketCodes,market:%d,flage:%d,code "
-        "count:%d",
-        static_cast<int>(codes.market), static_cast<int>(codes.fullFlag),
-        static_cast<int>(codes.codes.size()));
-  }
+  CPTDBEngine::GetInstance()->UpdateMarketCodes(ans.market, ToMarketCodes(ans));
+  fw::log::LogInfo(
+      "[DataCenterAdapter::RegCodesSignalEmit] UpdateMarketCodes,market:%d,flage:%d,code "
+      "count:%d",
+      static_cast<int>(ans.market), static_cast<int>(ans.fullFlag),
+      static_cast<int>(ans.codes.size()));
   DataCenterSignals::GetInstance()->regCodes(ans, req, msg);
 }
 
 void DataCenterAdapter::RegStatusSignalEmit(const structs::RegMarketStatus_ans& ans,
                                             const structs::RegMarketStatus_req& req,
                                             const structs::ResultMsg& msg) {
-  int16_t market = 0;
-  std::vector<TypeStatus> statuses;
-  if (ToMarketStatus(ans, req, &market, &statuses))
-    CPTDBEngine::GetInstance()->UpdateMarketStatus(market, statuses);
+  CPTDBEngine::GetInstance()->UpdateMarketStatus(req.market, ToTypeStatus(ans));
   DataCenterSignals::GetInstance()->regStatus(ans, req, msg);
 }
 

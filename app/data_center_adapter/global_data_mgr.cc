@@ -37,45 +37,17 @@ bool IsPlainFileName(const std::wstring& name) {
          name.find_first_of(L"/\\") == std::wstring::npos && name.find(L'\0') == std::wstring::npos;
 }
 
-// The request record in the data center's form; its members come with the
-// file-transfer requests.
-template <class Req>
-void FillGetFileReq(const std::string& name,
-                    const std::string& check,
-                    int32_t pos,
-                    int32_t len,
-                    Req* req) {
-  if constexpr (requires { req->sFileName; })
-    req->sFileName = name;
-  else if constexpr (requires { req->fileName; })
-    req->fileName = name;
-  if constexpr (requires { req->sCheckSum; })
-    req->sCheckSum = check;
-  if constexpr (requires { req->iPos; })
-    req->iPos = pos;
-  if constexpr (requires { req->iLen; })
-    req->iLen = len;
-  (void)check;
-  (void)pos;
-  (void)len;
-}
-
-// The announcement that every market's code table was renewed.
-template <class Ans = structs::RegCodes_ans, class Req = structs::RegCodes_req>
+// The announcement that every market's code table was renewed: market -1,
+// the whole-table flag and no entries. It goes straight to the hub, so the
+// market store (reloaded just before) is not updated through it.
 void EmitCodesRenewed() {
-  Ans ans;
-  Req req;
+  structs::RegCodes_ans ans;
+  ans.market = -1;
+  ans.fullFlag = 1;
+  structs::RegCodes_req req;
+  req.market = -1;
   structs::ResultMsg msg;
   msg.code = 0;
-  if constexpr (requires {
-                  ans.market;
-                  ans.fullFlag;
-                }) {
-    ans.market = -1;
-    ans.fullFlag = 1;
-  }
-  if constexpr (requires { req.market; })
-    req.market = -1;
   fw::log::LogInfo("[GlobalDataMgr::OnFilesDownloaded] announce renewed code tables");
   DataCenterSignals::GetInstance()->regCodes(ans, req, msg);
 }
@@ -212,7 +184,7 @@ void GlobalDataMgr::StartUpdating() {
   int32_t req_id = -1;
   structs::GetFile_req req;
   GetFile(kFileListName, "", 0, &req_id, &req);
-  pending_[req_id] = PendingFile{kFileListName, "", 0, kPieceLength};
+  pending_[req_id] = req;
 }
 
 bool GlobalDataMgr::GetFile(const std::string& name,
@@ -221,15 +193,19 @@ bool GlobalDataMgr::GetFile(const std::string& name,
                             int32_t* req_id,
                             structs::GetFile_req* req) {
   *req_id = -1;
-  FillGetFileReq(name, check, pos, kPieceLength, req);
-  const bool sent = requester_ ? requester_(name, check, pos, kPieceLength, req_id)
-                               : DefaultFileRequest(name, check, pos, kPieceLength, req_id);
+  *req = structs::GetFile_req();
+  req->sFileName = name;
+  req->sCheckSum = check;
+  req->iPos = pos;
+  req->iLen = kPieceLength;
+  const bool sent = requester_ ? requester_(name, check, pos, req->iLen, req_id)
+                               : DefaultFileRequest(name, check, pos, req->iLen, req_id);
   if (!sent) {
     *req_id = -1;
     fw::log::LogError(
         "[GlobalDataMgr::GetFile] HQ_GetFile fail,req.sFileName:%s,req.sCheckSum:%s,req.iPos:%d,"
         "req.iLen:%d",
-        name.c_str(), check.c_str(), pos, kPieceLength);
+        req->sFileName.c_str(), req->sCheckSum.c_str(), req->iPos, req->iLen);
     return false;
   }
   return true;
@@ -243,7 +219,7 @@ void GlobalDataMgr::GetFileHandleData(const structs::GetFile_ans& ans,
   auto it = pending_.find(msg.reqId);
   if (it == pending_.end() || msg.reqId == -1)
     return;
-  const std::wstring name = sysapi::GbkToWide(it->second.name);
+  const std::wstring name = sysapi::GbkToWide(it->second.sFileName);
   pending_.erase(it);
   if (!UpdateFile(name, ans.vBuf))
     return;

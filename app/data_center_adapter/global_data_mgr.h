@@ -121,12 +121,6 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
     FallbackKind kind;
     data_wapi::HttpRequestInfo req;
   };
-  struct PendingFile {
-    std::string name;
-    std::string check;
-    int32_t pos = 0;
-    int32_t len = 0;
-  };
 
   GlobalDataMgr();
   void BuildFolders();
@@ -149,8 +143,8 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   std::wstring temp_dir_;
   std::map<std::wstring, std::wstring> md5_table_;
   data_wapi::DataFileList download_list_;
-  std::map<int32_t, PendingFile> pending_;
-  std::map<int64_t, Fallback> fallbacks_;  // By serial; erased when run or cancelled.
+  std::map<int32_t, structs::GetFile_req> pending_;  // By request id.
+  std::map<int64_t, Fallback> fallbacks_;            // By serial; erased when run or cancelled.
   int64_t next_fallback_serial_ = 1;
   bool inited_ = false;
   FileRequester requester_;

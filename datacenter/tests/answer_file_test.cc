@@ -95,7 +95,7 @@ TEST_F(FileTransferTest, FileOf50000BytesComesInThreePiecesAndOneAnswer) {
   EXPECT_EQ(31, got[0].msg.reqId);
   EXPECT_EQ(7, got[0].msg.code);
   EXPECT_EQ(100, got[0].msg.ansType);
-  EXPECT_EQ("", got[0].req.fileName);
+  EXPECT_EQ("", got[0].req.sFileName);
   answers::HqFileDownloadEntry entry;
   ASSERT_TRUE(answers::FindFileDownload("data/x.dat", &entry));
   EXPECT_EQ(0, entry.size);

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/data_center_adapter/cptdb_engine.h"
 #include "app/data_center_adapter/tests/backbone_test_env.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
+#include "platform/sysapi/encoding.h"
 
 namespace data_center {
 namespace {
@@ -72,6 +74,7 @@ TEST(DataCenterAdapterTest, RegistersEveryAnswerKindOnce) {
 }
 
 TEST(DataCenterAdapterTest, AnswersHopToTheUiThreadInOrder) {
+  DataCenterAdapter::GetInstance();  // Registers the callbacks.
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
   ASSERT_TRUE(logic.Start());
@@ -119,6 +122,107 @@ TEST(DataCenterAdapterTest, PostAfterTheUiLoopIsGoneFailsCleanly) {
   EXPECT_FALSE(posted.load());
   EXPECT_EQ(log.deleted(), 1);
   EXPECT_TRUE(log.entries().empty());
+  AppLoops::Clear();
+  logic.Stop();
+}
+
+// Records the code-table and market-status answers, and whether the market
+// store already knew the new code when the signal fired.
+class StoreAnswers : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  void OnCodes(const structs::RegCodes_ans& ans,
+               const structs::RegCodes_req& req,
+               const structs::ResultMsg&) {
+    markets.push_back(req.market);
+    codes.push_back(ans.codes.size());
+    known_at_emit.push_back(CPTDBEngine::GetInstance()->IsCodeExist(1, "600123"));
+  }
+  void OnStatus(const structs::RegMarketStatus_ans& ans,
+                const structs::RegMarketStatus_req& req,
+                const structs::ResultMsg&) {
+    markets.push_back(req.market);
+    codes.push_back(ans.vTypeStatus.size());
+  }
+  std::vector<int16_t> markets;
+  std::vector<size_t> codes;
+  std::vector<bool> known_at_emit;
+};
+
+// Posts |ans| with |req| to the callback |name| from a worker thread.
+template <class Ans, class Req>
+void AnswerFromWorker(const char* name, const Ans& ans, const Req& req) {
+  std::thread worker([&] {
+    auto fn = DataCenterManager::GetInstance()->FindTypedCallback<ResultCallback<Ans, Req>>(name);
+    ASSERT_NE(fn, nullptr);
+    structs::ResultMsg msg;
+    fn(&ans, &req, &msg);
+  });
+  worker.join();
+}
+
+// The code-table and market-status answers used to reach the hub without
+// touching the market store: their records had no members to read.
+TEST(DataCenterAdapterTest, CodeTableAndStatusAnswersUpdateTheStoreBeforeTheirSignals) {
+  const std::string root = backbone_test::TestRoot() + "/store_answers";
+  std::filesystem::create_directories(root + "/home");
+  std::filesystem::create_directories(root + "/cache");
+  DataCenterAdapter::GetInstance();  // registers the callbacks
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  ASSERT_TRUE(
+      engine->Init(sysapi::Utf8ToWide(root + "/cache/"), sysapi::Utf8ToWide(root + "/home/")));
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  StoreAnswers got;
+  DataCenterSignals::GetInstance()->regCodes.connect(&got, &StoreAnswers::OnCodes);
+  DataCenterSignals::GetInstance()->regStatus.connect(&got, &StoreAnswers::OnStatus);
+
+  KeySearchStockInfo entry;
+  entry.code = "600123";
+  entry.name = "\xB2\xE2\xCA\xD4";  // GBK
+  entry.tradeUnit = 100;
+  entry.category = 2;
+  structs::RegCodes_ans whole;
+  whole.market = 1;
+  whole.fullFlag = 1;
+  whole.checkCode = "c1";
+  whole.codes = {entry};
+  structs::RegCodes_req req;
+  req.market = 1;
+  AnswerFromWorker("regCodes", whole, req);
+  // Not the whole table: only the check code counts, the list stays.
+  structs::RegCodes_ans partial = whole;
+  partial.fullFlag = 0;
+  partial.codes[0].code = "600999";
+  AnswerFromWorker("regCodes", partial, req);
+  // A market the store does not list: a warning, and the signal still fires.
+  structs::RegCodes_ans unlisted = whole;
+  unlisted.market = 3;
+  structs::RegCodes_req unlisted_req;
+  unlisted_req.market = 3;
+  AnswerFromWorker("regCodes", unlisted, unlisted_req);
+  structs::RegMarketStatus_ans status;
+  status.vTypeStatus = {{1, 5}, {2, 7}};
+  structs::RegMarketStatus_req status_req;
+  status_req.market = 1;
+  AnswerFromWorker("regStatus", status, status_req);
+  async_test::RunUntilIdle(&ui_loop);
+
+  EXPECT_EQ(got.markets, (std::vector<int16_t>{1, 1, 3, 1}));
+  EXPECT_EQ(got.codes, (std::vector<size_t>{1, 1, 1, 2}));
+  EXPECT_EQ(got.known_at_emit, (std::vector<bool>{true, true, true}));
+  KeySearchStockInfo stored;
+  ASSERT_TRUE(engine->GetMarketCodeInfo(1, "600123", &stored));
+  EXPECT_EQ(stored.name, entry.name);
+  EXPECT_EQ(stored.category, 2);
+  EXPECT_FALSE(engine->IsCodeExist(1, "600999"));
+  const auto table = engine->GetMarketStatusTable();
+  ASSERT_EQ(table.count(1), 1u);
+  EXPECT_EQ(table.at(1).at(1), 5);
+  EXPECT_EQ(table.at(1).at(2), 7);
+  DataCenterSignals::GetInstance()->regCodes.disconnect(&got);
+  DataCenterSignals::GetInstance()->regStatus.disconnect(&got);
   AppLoops::Clear();
   logic.Stop();
 }

@@ -25,10 +25,13 @@ class Answers : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void OnSim(int ok, const data_wapi::GetSimulatedTradeUserInfoRsp& rsp) {
     sim.push_back({ok, rsp.isTimeout, false, 0});
   }
-  void OnCodes(const structs::RegCodes_ans&,
-               const structs::RegCodes_req&,
-               const structs::ResultMsg&) {
+  void OnCodes(const structs::RegCodes_ans& ans,
+               const structs::RegCodes_req& req,
+               const structs::ResultMsg& msg) {
     ++codes;
+    last_codes = ans;
+    last_codes_req = req;
+    last_codes_msg = msg;
   }
   struct Got {
     int ok;
@@ -39,6 +42,9 @@ class Answers : public sigslot::has_slots<sigslot::multi_threaded_local> {
   std::vector<Got> pwd;
   std::vector<Got> sim;
   int codes = 0;
+  structs::RegCodes_ans last_codes;
+  structs::RegCodes_req last_codes_req;
+  structs::ResultMsg last_codes_msg;
 };
 
 // A UI loop on the test clock, published as the program's loops.
@@ -217,8 +223,50 @@ TEST_F(GlobalDataMgrTest, Md5IsRecordedOnlyForFilesReloadedSuccessfully) {
                                    mgr_->md5_file().c_str());
   EXPECT_STRNE(buf, L"m2");
   EXPECT_EQ(answers_.codes, codes_before + 1);  // The security list was renewed.
+  // The announcement: every market (-1), the whole table, no entries.
+  EXPECT_EQ(answers_.last_codes.market, -1);
+  EXPECT_EQ(answers_.last_codes.fullFlag, 1);
+  EXPECT_TRUE(answers_.last_codes.checkCode.empty());
+  EXPECT_TRUE(answers_.last_codes.codes.empty());
+  EXPECT_EQ(answers_.last_codes_req.market, -1);
+  EXPECT_EQ(answers_.last_codes_msg.code, 0);
   mgr_->OnFilesDownloaded(1, {});
   EXPECT_EQ(answers_.codes, codes_before + 1);
+}
+
+TEST_F(GlobalDataMgrTest, FileRequestRecordCarriesNamePositionCheckAndPieceLength) {
+  struct Case {
+    const char* label;
+    const char* name;
+    const char* check;
+    int32_t pos;
+  };
+  const Case kCases[] = {{"list", "data_file_list.xml", "", 0},
+                         {"piece", "SecurityInfo.dat.gz", "c1", 40960}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    std::string asked_name;
+    int32_t asked_pos = -1;
+    mgr_->SetFileRequester(
+        [&](const std::string& name, const std::string&, int32_t pos, int32_t, int32_t* id) {
+          asked_name = name;
+          asked_pos = pos;
+          *id = 31;
+          return true;
+        });
+    int32_t id = 0;
+    structs::GetFile_req req;
+    req.flag = 9;
+    ASSERT_TRUE(mgr_->GetFile(c.name, c.check, c.pos, &id, &req));
+    EXPECT_EQ(id, 31);
+    EXPECT_EQ(asked_name, c.name);
+    EXPECT_EQ(asked_pos, c.pos);
+    EXPECT_EQ(req.sFileName, c.name);
+    EXPECT_EQ(req.sCheckSum, c.check);
+    EXPECT_EQ(req.iPos, c.pos);
+    EXPECT_EQ(req.iLen, GlobalDataMgr::kPieceLength);
+    EXPECT_EQ(req.flag, 0);
+  }
 }
 
 TEST_F(GlobalDataMgrTest, ServerFileNameCannotLeaveTheTempFolder) {
