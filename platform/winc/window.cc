@@ -942,6 +942,9 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT re
   ThreadQueue& q = CurrentQueue();  // Any call makes the thread's queue.
   if (!msg)
     return FALSE;
+  // Window-system events that are ready become queue input first, so a loop
+  // that only peeks still sees them.
+  q.wait->Poll();
   winc::internal::Filter filter{hwnd, winc::internal::FilterSet(hwnd), filter_min, filter_max};
   return winc::internal::FetchMessage(q, msg, filter, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }

@@ -17,6 +17,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/backend.h"
+#include "platform/winc/gtk/glib_wait_source.h"
 #include "platform/winc/gtk/input_map.h"
 #include "platform/winc/gtk/paint.h"
 #include "platform/winc/internal/desktop.h"
@@ -58,48 +59,6 @@ struct NativeWindow {
 
 class GtkBackend;
 GtkBackend* g_gtk = nullptr;  // Set once by InstallGtkBackend; lives for the process.
-
-// A WaitSource that runs the GLib main context while it waits, so GTK events
-// (turned into queue input, which signals) and GLib sources are served.
-class GlibWaitSource : public WaitSource {
- public:
-  explicit GlibWaitSource(GMainContext* context) : context_(context) {}
-
-  void Wait(int64_t timeout_us) override {
-    if (signalled_.exchange(false))
-      return;
-    bool timed_out = false;
-    GSource* timer = nullptr;
-    if (timeout_us >= 0) {
-      guint ms = static_cast<guint>(std::min<int64_t>((timeout_us + 999) / 1000, G_MAXUINT));
-      timer = g_timeout_source_new(ms);
-      g_source_set_callback(
-          timer,
-          [](gpointer data) -> gboolean {
-            *static_cast<bool*>(data) = true;
-            return G_SOURCE_REMOVE;
-          },
-          &timed_out, nullptr);
-      g_source_attach(timer, context_);
-    }
-    while (!timed_out && !signalled_.load())
-      g_main_context_iteration(context_, TRUE);
-    signalled_.store(false);
-    if (timer) {
-      g_source_destroy(timer);
-      g_source_unref(timer);
-    }
-  }
-
-  void Signal() override {
-    signalled_.store(true);
-    g_main_context_wakeup(context_);
-  }
-
- private:
-  GMainContext* context_;
-  std::atomic<bool> signalled_{false};
-};
 
 std::string Narrow(const std::wstring& text) {
   return sysapi::WideToUtf8(text);
@@ -191,7 +150,7 @@ class GtkBackend : public Backend {
 
   std::unique_ptr<WaitSource> CreateWaitSource() override {
     if (OnUiThread())
-      return std::make_unique<GlibWaitSource>(g_main_context_default());
+      return MakeGlibWaitSource(g_main_context_default());
     return std::make_unique<CondVarWaitSource>();
   }
 

@@ -3,8 +3,11 @@
 // (the recording backend reads the window's state back inside each call).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -22,13 +25,35 @@ struct Note {
   LONG_PTR value;
 };
 
+// Runs on the polling thread inside each Poll(), when set. Tests set it
+// before starting the thread that peeks and clear it after joining.
+std::function<void()> g_on_poll;
+std::atomic<int> g_polls{0};
+
+// The headless wait with its polls counted.
+class CountingWaitSource : public winc::WaitSource {
+ public:
+  explicit CountingWaitSource(std::unique_ptr<winc::WaitSource> inner)
+      : inner_(std::move(inner)) {}
+  void Wait(int64_t timeout_us) override { inner_->Wait(timeout_us); }
+  void Signal() override { inner_->Signal(); }
+  void Poll() override {
+    ++g_polls;
+    if (g_on_poll)
+      g_on_poll();
+  }
+
+ private:
+  std::unique_ptr<winc::WaitSource> inner_;
+};
+
 // The headless backend with every notification recorded.
 class RecordingBackend : public winc::Backend {
  public:
   RecordingBackend() : inner_(winc::headless::MakeHeadlessBackend()) {}
 
   std::unique_ptr<winc::WaitSource> CreateWaitSource() override {
-    return inner_->CreateWaitSource();
+    return std::make_unique<CountingWaitSource>(inner_->CreateWaitSource());
   }
   std::vector<winc::MonitorSpec> Monitors() const override { return inner_->Monitors(); }
 
@@ -157,6 +182,33 @@ TEST_F(BackendNotifyTest, TextChangesAreReportedWithTheNewText) {
   EXPECT_EQ("text", notes[0].kind);
   EXPECT_EQ(2, notes[0].value);
   EXPECT_EQ(0, notes[1].value);
+}
+
+TEST(PeekMessagePollTest, PeekPollsTheWaitSourceBeforeLookingAtTheQueue) {
+  ASSERT_NE(nullptr, g_recording);
+  // What the poll turns into queue input is seen by the same PeekMessage,
+  // as GTK events are under the GTK backend.
+  bool polled_on_own_thread = false;
+  MSG first{};
+  BOOL got = FALSE;
+  std::thread peeker([&] {
+    DWORD me = GetCurrentThreadId();
+    MSG none{};
+    PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);  // Makes the queue.
+    int before = g_polls.load();
+    g_on_poll = [&, me] {
+      polled_on_own_thread = GetCurrentThreadId() == me;
+      g_on_poll = nullptr;
+      PostThreadMessageW(me, WM_USER + 7, 1, 2);
+    };
+    got = PeekMessageW(&first, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(before + 1, g_polls.load());
+  });
+  peeker.join();
+  g_on_poll = nullptr;
+  EXPECT_TRUE(polled_on_own_thread);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(static_cast<UINT>(WM_USER + 7), first.message);
 }
 
 }  // namespace
