@@ -264,6 +264,27 @@ bool HQ_GetZhRank(const structs::GetZhRank_req& req, int32_t* pReqId) {
                });
 }
 
+bool HQ_GetFile(const std::string& sFileName, int32_t iPos, int32_t iLen, int32_t* pReqId) {
+  const char* name = "HQ_GetFile";
+  if (!Connected())
+    return Disconnected(name, false);
+  if (sFileName.empty() || (iPos > 0 && iLen <= 0))
+    return InvalidRequest(name);
+  IdSlot id(pReqId);
+  id.TakeNew();
+  HqConnection* conn = HqConnection::GetInstance();
+  const bool ok = iPos > 0 ? conn->SendFileRangeQuery(sFileName, iPos, iLen, *id)
+                           : conn->SendFileInfoQuery(sFileName, *id);
+  if (!ok) {
+    fw::log::LogError("[datacenter::net::HQ_GetFile] HQ_GetFile fail,nReqId:%d,file:%s", *id,
+                      sFileName.c_str());
+    return false;
+  }
+  fw::log::LogInfo("[datacenter::net::HQ_GetFile] HQ_GetFile succ,nReqId:%d,file:%s", *id,
+                   sFileName.c_str());
+  return true;
+}
+
 bool HQ_GetQXData(const structs::GetQXData_req&, int32_t* pReqId) {
   return NoQuery("HQ_GetQXData", pReqId, /*log=*/true);
 }

@@ -23,6 +23,7 @@
 // A null |pReqId| is allowed: the id is then not handed back.
 
 #include <cstdint>
+#include <string>
 
 #include "datacenter/structs.h"
 
@@ -44,6 +45,12 @@ bool HQ_GetHisMinBatchData(const structs::GetHisMinBatchData_req& req, int32_t* 
 bool HQ_GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* pReqId);
 bool HQ_GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* pReqId);
 bool HQ_GetZhRank(const structs::GetZhRank_req& req, int32_t* pReqId);
+// A file of the quote server: a file-information query for |sFileName| when
+// |iPos| is 0 (or below), else a piece query for |iLen| bytes from |iPos|.
+// The data center fetches the rest of the file itself and answers once under
+// "getFile", with the whole file and this request's id. An empty name or a
+// piece query without a positive length is refused.
+bool HQ_GetFile(const std::string& sFileName, int32_t iPos, int32_t iLen, int32_t* pReqId);
 // These kinds have no query of their own: an id is taken, nothing is sent,
 // and the result is false.
 bool HQ_GetQXData(const structs::GetQXData_req& req, int32_t* pReqId);

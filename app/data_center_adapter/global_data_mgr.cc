@@ -11,7 +11,7 @@
 #include "base/miscutil_system.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/data_center_signals.h"
-#include "datacenter/hq_connection.h"
+#include "datacenter/hq_request_api.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
@@ -52,19 +52,13 @@ void EmitCodesRenewed() {
   DataCenterSignals::GetInstance()->regCodes(ans, req, msg);
 }
 
+// The quote server's file request through the data center.
 bool DefaultFileRequest(const std::string& name,
                         const std::string& /*check*/,
                         int32_t pos,
                         int32_t len,
                         int32_t* req_id) {
-  net::HqConnection* conn = net::HqConnection::GetInstance();
-  if (!conn->connected()) {
-    fw::log::LogWarning("[datacenter::net::HQ_GetFile] Net disconnect!");
-    return false;
-  }
-  *req_id = net::NextRequestId();
-  return pos > 0 ? conn->SendFileRangeQuery(name, pos, len, *req_id)
-                 : conn->SendFileInfoQuery(name, *req_id);
+  return datacenter::net::HQ_GetFile(name, pos, len, req_id);
 }
 
 bool DefaultReload(const std::vector<std::string>& names, std::vector<FileImportResult>* results) {

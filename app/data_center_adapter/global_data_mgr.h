@@ -3,12 +3,11 @@
 
 // GlobalDataMgr keeps the global data files current: each time the quote
 // connection comes up it waits 5 s on the UI loop, fetches data_file_list.xml
-// over the quote connection, compares each known file's MD5 with the one in
-// md5config.ini and hands the changed files to the web API's download task.
-// When the download reports back it reloads the market store and records
-// the MD5 of every file that was imported and reloaded, so a file that
-// failed is fetched again next time. It also passes the server's trade date
-// into the market store.
+// from the quote server (datacenter::net::HQ_GetFile), compares each known file's MD5 with the one
+// in md5config.ini and hands the changed files to the web API's download task. When the download
+// reports back it reloads the market store and records the MD5 of every file that was imported and
+// reloaded, so a file that failed is fetched again next time. It also passes the server's trade
+// date into the market store.
 //
 // It also posts the delayed fallback answers of six web requests: a failed
 // answer (time-out flag set) on the request's signal, on the UI loop, unless
@@ -94,7 +93,8 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void PostPhoneAuthCodeLoginTimeout(const data_wapi::HttpRequestInfo& req);
   void PostSimTradeUserInfoTimeout();
 
-  // Seams (UI thread, before use). Null restores the default.
+  // Seams (UI thread, before use). Null restores the default; the default
+  // file request is datacenter::net::HQ_GetFile.
   void SetFileRequester(FileRequester requester);
   void SetDownloader(Downloader downloader);
   void SetReloader(Reloader reloader);

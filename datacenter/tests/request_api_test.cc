@@ -348,5 +348,46 @@ TEST_F(RequestApiSimTest, TickQueriesTakeConsecutiveIds) {
   EXPECT_EQ(5u, FramesAfterClose(&sim, 5));
 }
 
+// The data-file updater's file requests: the information of a whole file or
+// one piece of it, each under a new id; nothing goes out while disconnected
+// or for a request without a name or piece length.
+TEST_F(RequestApiSimTest, FileRequestsAskForTheInformationOrOnePiece) {
+  int32_t id = -5;
+  const int32_t before = CurrentRequestId();
+  EXPECT_FALSE(api::HQ_GetFile("data_file_list.xml", 0, 20480, &id));
+  EXPECT_EQ(before, CurrentRequestId());
+  EXPECT_TRUE(log_.Contains("[datacenter::net::HQ_GetFile] Net disconnect!"));
+
+  QuoteSim sim;
+  Connect(&sim);
+  int32_t info_id = 0, piece_id = 0;
+  ASSERT_TRUE(api::HQ_GetFile("data_file_list.xml", 0, 20480, &info_id));
+  EXPECT_EQ(CurrentRequestId(), info_id);
+  ASSERT_TRUE(api::HQ_GetFile("SecurityInfo.dat.gz", 40960, 20480, &piece_id));
+  EXPECT_EQ(info_id + 1, piece_id);
+  struct Bad {
+    const char* label;
+    const char* name;
+    int32_t pos;
+    int32_t len;
+  };
+  const Bad kBad[] = {{"no name", "", 0, 20480}, {"piece without length", "a.dat", 100, 0}};
+  for (const Bad& b : kBad) {
+    SCOPED_TRACE(b.label);
+    int32_t refused = -5;
+    EXPECT_FALSE(api::HQ_GetFile(b.name, b.pos, b.len, &refused));
+    EXPECT_EQ(-5, refused);
+  }
+  EXPECT_EQ(piece_id, CurrentRequestId());
+  EXPECT_EQ(2u, log_.Count("[datacenter::net::HQ_GetFile] CheckReqVailde fail!!!"));
+  EXPECT_EQ(4u, FramesAfterClose(&sim, 4));  // login, GlobalInfo.dat, the two requests
+  std::vector<std::string> queries;
+  for (const SimEvent& e : sim.EventsOf("QUERY"))
+    queries.push_back(e.fields[3] + " " + e.fields[4]);
+  EXPECT_EQ((std::vector<std::string>{"77 GlobalInfo.dat=?", "77 data_file_list.xml=?",
+                                      "76 SecurityInfo.dat.gz=40960-61439"}),
+            queries);
+}
+
 }  // namespace
 }  // namespace data_center::test

@@ -269,6 +269,17 @@ TEST_F(GlobalDataMgrTest, FileRequestRecordCarriesNamePositionCheckAndPieceLengt
   }
 }
 
+// Without a seam the request goes through the data center's HQ_GetFile,
+// which refuses while the quote connection is down.
+TEST_F(GlobalDataMgrTest, FileRequestFailsWhileTheQuoteConnectionIsDown) {
+  mgr_->SetFileRequester(nullptr);
+  int32_t id = 5;
+  structs::GetFile_req req;
+  EXPECT_FALSE(mgr_->GetFile("data_file_list.xml", "", 0, &id, &req));
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(req.sFileName, "data_file_list.xml");
+}
+
 TEST_F(GlobalDataMgrTest, ServerFileNameCannotLeaveTheTempFolder) {
   EXPECT_FALSE(mgr_->UpdateFile(L"../escape.xml", {1, 2}));
   EXPECT_FALSE(mgr_->UpdateFile(L"", {1}));
