@@ -285,6 +285,30 @@ void CEditUI::RestartCaret() {
     return;
   m_bCaretOn = true;
   m_pManager->SetTimer(this, kCaretTimerId, kCaretBlinkMs);
+  PlaceWindowCaret();
+}
+
+void CEditUI::PlaceWindowCaret() {
+  HWND hwnd = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+  if (!hwnd)
+    return;
+  // The same place and height as the caret PaintText draws.
+  const TFontInfo* f = m_pManager->GetFontInfo(m_iFont);
+  int fh = f ? f->tm.tmHeight : 12;
+  RECT rc = GetTextRect();
+  int x = rc.left - m_iScrollX + PrefixWidth(m_iCaret);
+  int y = (rc.top + rc.bottom) / 2 - fh / 2;
+  if (!m_bWindowCaret)
+    m_bWindowCaret = ::CreateCaret(hwnd, nullptr, 1, fh) != FALSE;
+  if (m_bWindowCaret)
+    ::SetCaretPos(x, y);
+}
+
+void CEditUI::DropWindowCaret() {
+  if (!m_bWindowCaret)
+    return;
+  m_bWindowCaret = false;
+  ::DestroyCaret();
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
@@ -305,6 +329,7 @@ void CEditUI::DoEvent(TEventUI& event) {
       m_bFocused = false;
       m_bCaretOn = false;
       m_bMouseSelecting = false;
+      DropWindowCaret();
       if (m_pManager)
         m_pManager->KillTimer(this, kCaretTimerId);
       Invalidate();

@@ -118,6 +118,10 @@ class CEditUI : public CLabelUI {
   // Keeps the caret inside the text rectangle by scrolling the text.
   void ScrollToCaret();
   void RestartCaret();
+  // Places the window's caret (made on focus, destroyed on focus loss) where
+  // the caret is drawn, so the input method's candidate window follows it.
+  void PlaceWindowCaret();
+  void DropWindowCaret();
 
   UINT m_uMaxChar = 255;
   UINT m_iWindowStyls = 0;
@@ -126,6 +130,7 @@ class CEditUI : public CLabelUI {
   int m_iSelAnchor = 0;
   int m_iScrollX = 0;  // Pixels of text scrolled out on the left.
   bool m_bCaretOn = false;
+  bool m_bWindowCaret = false;  // This box made the window's caret.
   bool m_bMouseSelecting = false;
   UINT m_uButtonState = 0;
   DWORD m_dwEditbkColor = 0xFFFFFFFF;

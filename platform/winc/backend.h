@@ -61,6 +61,9 @@ class Backend {
   virtual void CaptureChanged(HWND old_capture, HWND new_capture) {}
   // The window text (a top-level window's title) of |hwnd| changed.
   virtual void WindowTextChanged(HWND hwnd) {}
+  // The thread's caret, owned by |hwnd|, now covers |client_rect| of |hwnd|
+  // (made or moved); null when the caret was destroyed.
+  virtual void CaretChanged(HWND hwnd, const RECT* client_rect) {}
   // The desktop's monitors; the first primary one is the primary monitor.
   virtual std::vector<MonitorSpec> Monitors() const = 0;
 };

@@ -344,6 +344,60 @@ HWND GetCapture() {
   return desk.capture;
 }
 
+// ---- Caret ----------------------------------------------------------------------
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
+  {
+    Desktop& desk = GetDesktop();
+    std::lock_guard<std::mutex> lock(desk.mu);
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || !IsOwnThreadLocked(w))
+      return FALSE;
+  }
+  winc::internal::ThreadQueue& q = winc::internal::CurrentQueue();
+  if (q.caret_owner && q.caret_owner != hwnd)
+    DestroyCaret();
+  // Width or height 0 means the system's caret size: one pixel wide, a line.
+  width = width > 0 ? width : 1;
+  height = height > 0 ? height : 16;
+  q.caret_owner = hwnd;
+  q.caret = RECT{0, 0, width, height};
+  RECT place = q.caret;
+  winc::GetBackend().CaretChanged(hwnd, &place);
+  return TRUE;
+}
+
+BOOL DestroyCaret() {
+  winc::internal::ThreadQueue& q = winc::internal::CurrentQueue();
+  HWND owner = q.caret_owner;
+  if (!owner)
+    return FALSE;
+  q.caret_owner = nullptr;
+  q.caret = RECT{};
+  winc::GetBackend().CaretChanged(owner, nullptr);
+  return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y) {
+  winc::internal::ThreadQueue& q = winc::internal::CurrentQueue();
+  if (!q.caret_owner)
+    return FALSE;
+  if (q.caret.left == x && q.caret.top == y)
+    return TRUE;
+  q.caret = RECT{x, y, x + (q.caret.right - q.caret.left), y + (q.caret.bottom - q.caret.top)};
+  RECT place = q.caret;
+  winc::GetBackend().CaretChanged(q.caret_owner, &place);
+  return TRUE;
+}
+
+BOOL GetCaretPos(POINT* pt) {
+  winc::internal::ThreadQueue& q = winc::internal::CurrentQueue();
+  if (!pt || !q.caret_owner)
+    return FALSE;
+  *pt = POINT{q.caret.left, q.caret.top};
+  return TRUE;
+}
+
 // ---- Cursor and keys ----------------------------------------------------------------
 
 BOOL GetCursorPos(POINT* pt) {

@@ -23,6 +23,8 @@ struct HICON__;
 using HICON = HICON__*;
 struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
+struct HBITMAP__;  // Defined by the drawing layer.
+using HBITMAP = HBITMAP__*;
 struct HMENU__;
 using HMENU = HMENU__*;
 using HANDLE = void*;

@@ -139,6 +139,18 @@ BOOL SetCursorPos(int x, int y);
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
 
+// ---- Caret -------------------------------------------------------------------
+// One caret per thread, owned by a window of that thread, as on Windows. The
+// layer draws nothing: the caret's place tells the backend where text input
+// happens (the input method's candidate window follows it). A bitmap is
+// accepted and only its width and height are used. Positions are in the
+// owner's client coordinates. A new caret replaces the thread's old one;
+// destroying the owner destroys the caret.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(POINT* pt);
+
 // ---- Monitors and metrics ---------------------------------------------------
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);

@@ -261,6 +261,8 @@ BOOL DestroyTree(HWND hwnd) {
     DestroyTree(h);
   if (GetCapture() == hwnd)
     ReleaseCapture();
+  if (CurrentQueue().caret_owner == hwnd)
+    DestroyCaret();
   CallProc(hwnd, WM_DESTROY, 0, 0);
   {
     std::lock_guard<std::mutex> lock(desk.mu);

@@ -468,6 +468,31 @@ class ControlsTest : public ::testing::Test {
   std::unique_ptr<TestWindow> window_;
 };
 
+TEST_F(ControlsTest, EditPlacesTheWindowCaretWhereItDrawsItsCaret) {
+  auto* edit = Get<CEditUI>(_T("edit"));
+  ASSERT_NE(nullptr, edit);
+  POINT pt{};
+  Click(hwnd(), Center(edit));
+  Pump();
+  ASSERT_EQ(edit, pm().GetFocus());
+  ASSERT_TRUE(GetCaretPos(&pt));
+  RECT pos = edit->GetPos();
+  EXPECT_GE(pt.x, pos.left);
+  EXPECT_LT(pt.x, pos.right);
+  EXPECT_GE(pt.y, pos.top);
+  EXPECT_LT(pt.y, pos.bottom);
+  int empty_x = pt.x;
+  Type(L"ab");
+  ASSERT_TRUE(GetCaretPos(&pt));
+  EXPECT_GT(pt.x, empty_x);  // The caret moved right with the text.
+  Key(VK_HOME);
+  ASSERT_TRUE(GetCaretPos(&pt));
+  EXPECT_EQ(empty_x, pt.x);
+  pm().SetFocus(nullptr);
+  Pump();
+  EXPECT_FALSE(GetCaretPos(&pt));  // Focus loss destroys it.
+}
+
 TEST_F(ControlsTest, EditTypedIntoThroughInjectedMessages) {
   auto* edit = Get<CEditUI>(_T("edit"));
   ASSERT_NE(nullptr, edit);

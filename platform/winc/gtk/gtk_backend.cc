@@ -162,6 +162,7 @@ class GtkBackend : public Backend {
   void WindowEnabled(HWND hwnd, bool enabled) override;
   void CaptureChanged(HWND old_capture, HWND new_capture) override;
   void WindowTextChanged(HWND hwnd) override;
+  void CaretChanged(HWND hwnd, const RECT* client_rect) override;
 
   std::vector<MonitorSpec> Monitors() const override {
     std::lock_guard<std::mutex> lock(monitors_mu_);
@@ -477,6 +478,22 @@ void GtkBackend::WindowEnabled(HWND hwnd, bool enabled) {
 void GtkBackend::WindowTextChanged(HWND hwnd) {
   if (NativeWindow* nw = Find(hwnd))
     ApplyTitle(nw);
+}
+
+void GtkBackend::CaretChanged(HWND hwnd, const RECT* r) {
+  if (!r || !OnUiThread())
+    return;  // A destroyed caret leaves the input method where it was.
+  NativeWindow* nw = Find(GetAncestor(hwnd, GA_ROOT));
+  if (!nw)
+    return;
+  // The input method's window is placed relative to the top-level window's
+  // client area; the caret may belong to one of its child windows.
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  ScreenToClient(nw->hwnd, &origin);
+  GdkRectangle area{static_cast<int>(r->left + origin.x), static_cast<int>(r->top + origin.y),
+                    static_cast<int>(r->right - r->left), static_cast<int>(r->bottom - r->top)};
+  gtk_im_context_set_cursor_location(nw->im, &area);
 }
 
 void GtkBackend::Ungrab() {

@@ -66,6 +66,8 @@ struct ThreadQueue {
   // Owner thread only.
   std::vector<Hook> hooks;
   int in_send = 0;  // Depth of cross-thread sent messages being handled.
+  HWND caret_owner = nullptr;  // The thread's caret; null when there is none.
+  RECT caret{};                // Its place in the owner's client coordinates.
 };
 
 struct WindowClass {

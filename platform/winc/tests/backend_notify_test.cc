@@ -68,6 +68,16 @@ class RecordingBackend : public winc::Backend {
     Add({"capture", old_capture, new_capture,
          reinterpret_cast<LONG_PTR>(GetCapture())});
   }
+  void CaretChanged(HWND hwnd, const RECT* r) override {
+    POINT pt{-1, -1};
+    bool has = GetCaretPos(&pt) != FALSE;  // The thread's state is already updated.
+    Add({"caret", hwnd, nullptr,
+         r ? (r->left * 1000000 + r->top * 1000 + (r->bottom - r->top)) : -1});
+    if (r)
+      EXPECT_TRUE(has && pt.x == r->left && pt.y == r->top);
+    else
+      EXPECT_FALSE(has);
+  }
   void WindowTextChanged(HWND hwnd) override {
     Add({"text", hwnd, nullptr, GetWindowTextLengthW(hwnd)});
   }
@@ -209,6 +219,46 @@ TEST(PeekMessagePollTest, PeekPollsTheWaitSourceBeforeLookingAtTheQueue) {
   EXPECT_TRUE(polled_on_own_thread);
   ASSERT_TRUE(got);
   EXPECT_EQ(static_cast<UINT>(WM_USER + 7), first.message);
+}
+
+TEST_F(BackendNotifyTest, CaretIsPerThreadAndItsMovesAreReported) {
+  POINT pt{};
+  EXPECT_FALSE(GetCaretPos(&pt));
+  EXPECT_FALSE(SetCaretPos(3, 4));  // No caret yet.
+  EXPECT_FALSE(DestroyCaret());
+  ASSERT_TRUE(CreateCaret(hwnd_, nullptr, 1, 14));
+  EXPECT_TRUE(SetCaretPos(20, 5));
+  EXPECT_TRUE(SetCaretPos(20, 5));  // Same place: no new report.
+  ASSERT_TRUE(GetCaretPos(&pt));
+  EXPECT_EQ(20, pt.x);
+  EXPECT_EQ(5, pt.y);
+  // Another thread has its own (no) caret and cannot take this window's.
+  std::thread other([&] {
+    POINT p{};
+    EXPECT_FALSE(GetCaretPos(&p));
+    EXPECT_FALSE(SetCaretPos(1, 1));
+    EXPECT_FALSE(CreateCaret(hwnd_, nullptr, 1, 10));
+  });
+  other.join();
+  EXPECT_TRUE(DestroyCaret());
+  EXPECT_FALSE(GetCaretPos(&pt));
+  std::vector<Note> notes = g_recording->Take();
+  ASSERT_EQ(3u, notes.size());
+  EXPECT_EQ("caret", notes[0].kind);
+  EXPECT_EQ(14, notes[0].value);  // At 0,0, 14 high.
+  EXPECT_EQ(20 * 1000000 + 5 * 1000 + 14, notes[1].value);
+  EXPECT_EQ(-1, notes[2].value);
+}
+
+TEST_F(BackendNotifyTest, DestroyingTheCaretOwnerDestroysTheCaret) {
+  ASSERT_TRUE(CreateCaret(hwnd_, nullptr, 2, 12));
+  g_recording->Take();
+  DestroyWindow(hwnd_);
+  POINT pt{};
+  EXPECT_FALSE(GetCaretPos(&pt));
+  std::vector<Note> notes = g_recording->Take();
+  ASSERT_EQ(1u, notes.size());
+  EXPECT_EQ(-1, notes[0].value);
 }
 
 }  // namespace
