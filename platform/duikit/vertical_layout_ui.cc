@@ -1,7 +1,6 @@
 #include "platform/duikit/vertical_layout_ui.h"
 
-#include <algorithm>
-
+#include "platform/duikit/internal/linear_layout.h"
 #include "platform/duikit/scroll_bar_ui.h"
 
 namespace DuiLib {
@@ -33,77 +32,23 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     ProcessScrollBar(inner, 0, 0);
     return;
   }
-  SIZE avail{inner.right - inner.left, inner.bottom - inner.top};
+  internal::LinearLayoutParams p;
+  p.horizontal = false;
+  p.inner = inner;
+  CScrollBarUI* cross_bar = m_pHorizontalScrollBar;
+  if (cross_bar && cross_bar->IsVisible())
+    p.cross_scroll_range = cross_bar->GetScrollRange();
   if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
-    avail.cx += m_pHorizontalScrollBar->GetScrollRange();
-  const int child_padding = GetChildPadding();
-  int fixed = 0, count = 0, adjustables = 0;
-  for (CControlUI* c : m_items) {
-    if (!c->IsVisible() || c->IsFloat())
-      continue;
-    SIZE sz = c->EstimateSize(avail);
-    RECT pad = c->GetPadding();
-    if (sz.cy == 0) {
-      ++adjustables;
-    } else {
-      sz.cy = std::clamp<int>(sz.cy, c->GetMinHeight(), std::max(c->GetMaxHeight(), c->GetMinHeight()));
-    }
-    fixed += sz.cy + pad.top + pad.bottom;
-    ++count;
-  }
-  if (count > 1)
-    fixed += (count - 1) * child_padding;
-  int remaining = std::max<int>(avail.cy - fixed, 0);
-  int share = adjustables ? remaining / adjustables : 0;
-  int y = inner.top;
-  int x = inner.left;
+    p.scroll.x = m_pHorizontalScrollBar->GetScrollPos();
   if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
-    y -= m_pVerticalScrollBar->GetScrollPos();
-  if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
-    x -= m_pHorizontalScrollBar->GetScrollPos();
+    p.scroll.y = m_pVerticalScrollBar->GetScrollPos();
+  p.child_padding = GetChildPadding();
   // Children aligned vertically when everything fits without stretching.
-  if (adjustables == 0 && fixed < avail.cy) {
-    if (m_iChildVAlign == DT_VCENTER)
-      y += (avail.cy - fixed) / 2;
-    else if (m_iChildVAlign == DT_BOTTOM)
-      y += avail.cy - fixed;
-  }
-  int needed = 0;
-  int adjust_seen = 0;
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    CControlUI* c = m_items[i];
-    if (!c->IsVisible())
-      continue;
-    if (c->IsFloat()) {
-      SetFloatPos(static_cast<int>(i));
-      continue;
-    }
-    RECT pad = c->GetPadding();
-    SIZE sz = c->EstimateSize(avail);
-    if (sz.cy == 0) {
-      ++adjust_seen;
-      sz.cy = adjust_seen == adjustables ? remaining - share * (adjustables - 1) : share;
-      sz.cy = std::clamp<int>(sz.cy, c->GetMinHeight(), std::max(c->GetMaxHeight(), c->GetMinHeight()));
-    } else {
-      sz.cy = std::clamp<int>(sz.cy, c->GetMinHeight(), std::max(c->GetMaxHeight(), c->GetMinHeight()));
-    }
-    int width = c->GetFixedWidth();
-    if (width == 0)
-      width = avail.cx - pad.left - pad.right;
-    width = std::clamp<int>(width, c->GetMinWidth(), std::max(c->GetMaxWidth(), c->GetMinWidth()));
-    int left = x + pad.left;
-    if (c->GetFixedWidth() != 0) {
-      if (m_iChildAlign == DT_CENTER)
-        left = x + (avail.cx - width) / 2;
-      else if (m_iChildAlign == DT_RIGHT)
-        left = x + avail.cx - width - pad.right;
-    }
-    RECT r{left, y + pad.top, left + width, y + pad.top + sz.cy};
-    c->SetPos(r, false);
-    y += sz.cy + pad.top + pad.bottom + child_padding;
-    needed += sz.cy + pad.top + pad.bottom + child_padding;
-  }
-  needed -= child_padding;
+  p.main_center = m_iChildVAlign == DT_VCENTER;
+  p.main_end = m_iChildVAlign == DT_BOTTOM;
+  p.cross_center = m_iChildAlign == DT_CENTER;
+  p.cross_end = m_iChildAlign == DT_RIGHT;
+  int needed = internal::LayoutLinear(m_items, p, [this](int i) { SetFloatPos(i); });
   ProcessScrollBar(inner, 0, needed);
 }
 
