@@ -6,6 +6,7 @@
 
 #include "app/data_center_adapter/cptdb_engine.h"
 #include "app/data_center_adapter/global_data_mgr.h"
+#include "app/data_center_adapter/market_store_bridge.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "datacenter/market_store_iface.h"
@@ -106,45 +107,11 @@ bool AppLoops::PostToLogic(async_task::Task* task, int64_t delay_ms) {
 
 namespace {
 
-class MarketStoreBridge final : public IMarketStore {
- public:
-  bool Init(const std::wstring& home_dir, const std::wstring& cache_dir) override {
-    return CPTDBEngine::GetInstance()->Init(cache_dir, home_dir);
-  }
-  bool LoadData() override { return CPTDBEngine::GetInstance()->LoadData(); }
-  bool IsMarketLoaded(int16_t market) const override {
-    return CPTDBEngine::GetInstance()->GetMarket(market) != nullptr;
-  }
-  bool IsCodeExist(int16_t market, const std::string& code) const override {
-    return CPTDBEngine::GetInstance()->IsCodeExist(market, code);
-  }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         MarketCodeInfo* info) const override {
-    KeySearchStockInfo entry;
-    if (!CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, &entry))
-      return false;
-    info->securityType = entry.category;
-    return true;
-  }
-  bool GetMarketStatus(int16_t market,
-                       const std::string& code,
-                       MarketStatusRecord* record) const override {
-    int32_t status = 0;
-    if (!CPTDBEngine::GetInstance()->GetMarketStatus(market, code, &status))
-      return false;
-    record->status = status;
-    return true;
-  }
-  bool GetCurrStockData(int16_t market,
-                        const std::string& code,
-                        StockHqRecord* record) const override {
-    return CPTDBEngine::GetInstance()->GetCurrStockData(market, code, record);
-  }
-};
-
-MarketStoreBridge* StoreBridge() {
-  static MarketStoreBridge bridge;
+// The bridge over CPTDBEngine: it forwards the lookups and the quote merges
+// of the pushes and whole-market blocks, so pushed quotes reach the store's
+// records and the "stockHq" answers.
+CPTDBMarketStore* StoreBridge() {
+  static CPTDBMarketStore bridge(CPTDBEngine::GetInstance());
   return &bridge;
 }
 

@@ -1,0 +1,172 @@
+// A pushed quote from the quote-server simulator through the whole program
+// path: the real network runtime, the data center started by the adapter
+// with the process's market store over the small store fixture, the quote
+// merge into the store's record, and the "stockHq" answer on the UI loop.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/tests/backbone_test_env.h"
+#include "base/logic_thread.h"
+#include "base/tests/async_test_util.h"
+#include "datacenter/data_center_threads.h"
+#include "datacenter/hq_connection.h"
+#include "datacenter/market_store_iface.h"
+#include "platform/sysapi/paths.h"
+#include "qnet/frame_check.h"
+#include "qnet/qnet_factory.h"
+#include "qnet/tests/net_test_util.h"
+
+namespace data_center {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bounds the wait for the answer; the test fails when it runs out.
+constexpr int64_t kAnswerGuardMs = 20000;
+
+// Quits |loop| at the first "stockHq" answer and keeps it.
+class StockHqCatcher : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  explicit StockHqCatcher(async_task::MessageLoop* loop) : loop_(loop) {}
+  void OnStockHq(const structs::RegStockHq_ans& ans,
+                 const structs::RegStockHq_req&,
+                 const structs::ResultMsg& msg) {
+    if (!answers.empty())
+      return;
+    answers.push_back(ans);
+    results.push_back(msg);
+    thread = std::this_thread::get_id();
+    loop_->Quit();
+  }
+  std::vector<structs::RegStockHq_ans> answers;
+  std::vector<structs::ResultMsg> results;
+  std::thread::id thread;
+
+ private:
+  async_task::MessageLoop* loop_;  // Not owned; outlives this.
+};
+
+class QuotePushEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The install folder with the quote account the simulator accepts, and
+    // the fixture's downloaded data files in the data folder's TEMP.
+    const fs::path install = sysapi::InstallDir();
+    const fs::path temp = fs::path(sysapi::UserDataDir()) / "data" / "TEMP";
+    fs::create_directories(install / "config");
+    fs::create_directories(temp);
+    std::ofstream(install / "config" / "hq_account.ini")
+        << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
+    const fs::path fixture =
+        fs::path(VSKA_SOURCE_DIR) / "app/data_center_adapter/tests/data/small/TEMP";
+    names_.push_back("security_history_name.txt.gz");  // former names first
+    for (const auto& entry : fs::directory_iterator(fixture)) {
+      fs::copy_file(entry.path(), temp / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+      if (entry.path().filename() != names_[0])
+        names_.push_back(entry.path().filename().string());
+    }
+
+    qnet::NetOptions options;
+    options.check_period = std::chrono::milliseconds(25);
+    options.now_s = [] { return int64_t{1700000000}; };  // no heartbeat frames
+    factory_ = static_cast<qnet::WindowsQnetFactory*>(qnet::GetQnetFactory());
+    factory_->SetNetOptions(options);
+    ASSERT_TRUE(factory_->Init());
+  }
+
+  void TearDown() override {
+    net::HqConnection::GetInstance()->Stop();
+    AsyncTaskManager::GetInstance()->UnInit();
+    SetMarketStore(nullptr);
+    EXPECT_TRUE(factory_->UnInit());
+    qnet::DestoryFactory();
+  }
+
+  std::vector<std::string> names_;
+  qnet::WindowsQnetFactory* factory_ = nullptr;
+};
+
+constexpr char kScript[] = R"({"lifetime_s": 60,
+  "login": {"user": "sim_only_user", "password": "sim_only_secret"},
+  "connections": [{"answers": [{"type": "*", "handler": "quote"}], "steps": [
+    {"op": "wait_login"},
+    {"op": "push_records", "type": 100, "records": [
+      {"security_id": 100600000, "time": 93005123, "pre_close": 100000, "open": 101000,
+       "high": 105000, "low": 99000, "last": 102300, "volume": 12399, "amount": 1268477}]}]}]})";
+
+// The store bridge used to leave the quote merges to the interface's
+// do-nothing defaults: no push was merged and "stockHq" never fired.
+TEST_F(QuotePushEndToEndTest, PushedQuoteIsMergedIntoTheStoreAndReachesTheUiLoop) {
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+
+  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
+  adapter->SetStarterForTesting(nullptr);
+  ASSERT_TRUE(adapter->Init());
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  // As the download task does: import the fixture's files, then reload.
+  engine->ImportDownloadedFiles(names_);
+  ASSERT_TRUE(engine->Reload(names_));
+  StockHqRecord before;
+  ASSERT_TRUE(engine->GetCurrStockData(1, "600000", &before));
+
+  StockHqCatcher catcher(&ui_loop);
+  DataCenterSignals::GetInstance()->stockHq.connect(&catcher, &StockHqCatcher::OnStockHq);
+  bool guard_ran = false;
+  ui_loop.PostTask(async_test::Fn([&] {
+                     guard_ran = true;
+                     ui_loop.Quit();
+                   }),
+                   kAnswerGuardMs);
+
+  qnet::test::QuoteSim sim;
+  ASSERT_TRUE(sim.Start(kScript, qnet::kFrameCheckMask));
+  ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
+  ui_loop.Run();
+  DataCenterSignals::GetInstance()->stockHq.disconnect(&catcher);
+
+  ASSERT_FALSE(guard_ran) << "no stockHq answer arrived";
+  ASSERT_EQ(catcher.answers.size(), 1u);
+  EXPECT_EQ(catcher.thread, std::this_thread::get_id());
+  EXPECT_EQ(catcher.results[0].reqId, -1);
+  EXPECT_EQ(catcher.results[0].ansType, 100);
+  ASSERT_EQ(catcher.answers[0].stocks.size(), 1u);
+  const StockHqRecord& merged = catcher.answers[0].stocks[0];
+  // The push's values, scaled.
+  EXPECT_EQ(merged.market, 1);
+  EXPECT_EQ(merged.code, "600000");
+  EXPECT_DOUBLE_EQ(merged.lastPrice, 10.23);
+  EXPECT_DOUBLE_EQ(merged.preClosePrice, 10.0);
+  EXPECT_DOUBLE_EQ(merged.highPrice, 10.5);
+  EXPECT_EQ(merged.volume, 123);
+  // The store's other fields: the money flow loaded from the fixture.
+  EXPECT_DOUBLE_EQ(merged.periodBlocks[5].values[0], 100);
+  EXPECT_DOUBLE_EQ(merged.periodBlocks[5].values[0], before.periodBlocks[5].values[0]);
+  EXPECT_DOUBLE_EQ(merged.periodBlocks[0].values[MFlowStatBlock::kCombinedNet],
+                   before.periodBlocks[0].values[MFlowStatBlock::kCombinedNet]);
+  // The store keeps the merged record.
+  StockHqRecord after;
+  ASSERT_TRUE(engine->GetCurrStockData(1, "600000", &after));
+  EXPECT_DOUBLE_EQ(after.lastPrice, 10.23);
+
+  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
+  EXPECT_TRUE(sim.WaitFor("CLOSED"));
+  sim.Stop();
+  AppLoops::Clear();
+  logic.Stop();
+}
+
+}  // namespace
+}  // namespace data_center
