@@ -11,3 +11,26 @@ void FrameServices::WriteAutoStartEntry(bool on, const std::string& program) {
     fw::log::LogWarning("FrameServices::WriteAutoStartEntry | cannot write %s",
                         desktop::AutoStartEntryPath().c_str());
 }
+
+namespace app_main_frame {
+
+namespace {
+
+// Function-local, so a registration from a static initialiser of another
+// file finds it constructed.
+MainPanelFactory& Factory() {
+  static MainPanelFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void SetMainPanelFactory(MainPanelFactory factory) {
+  Factory() = std::move(factory);
+}
+
+const MainPanelFactory& GetMainPanelFactory() {
+  return Factory();
+}
+
+}  // namespace app_main_frame

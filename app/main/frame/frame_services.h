@@ -12,6 +12,7 @@
 #define APP_MAIN_FRAME_FRAME_SERVICES_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -150,5 +151,26 @@ class FrameServices {
   HqLine current_line_{L"Auto", L"自动选择"};
   int64_t last_serial_ = 0;
 };
+
+namespace app_main_frame {
+
+// The hook through which the main panel module, which builds on this one,
+// gives the main window its content without this module linking it: the
+// factory builds the panel into |root| with |pump| for the window whose
+// services are |services|, and returns null when it cannot. The panel is
+// owned by the control tree.
+using MainPanelFactory = std::function<IMainPanelHandle*(FrameServices* services,
+                                                         DuiLib::CPaintManagerUI* pm,
+                                                         DuiLib::CContainerUI* root,
+                                                         DuiLib::CNotifyPump* pump)>;
+
+// Sets (or, with an empty function, clears) the factory that
+// DesktopFrameServices::CreateMainPanel uses; without one it builds the
+// stand-in layout. Set it on the UI thread before the main window exists.
+void SetMainPanelFactory(MainPanelFactory factory);
+// The factory set, or an empty function.
+const MainPanelFactory& GetMainPanelFactory();
+
+}  // namespace app_main_frame
 
 #endif  // APP_MAIN_FRAME_FRAME_SERVICES_H_

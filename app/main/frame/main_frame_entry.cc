@@ -24,6 +24,8 @@ bool DesktopFrameServices::GetAutoStart() {
 IMainPanelHandle* DesktopFrameServices::CreateMainPanel(DuiLib::CPaintManagerUI* pm,
                                                         DuiLib::CContainerUI* root,
                                                         DuiLib::CNotifyPump* pump) {
+  if (const MainPanelFactory& factory = GetMainPanelFactory())
+    return factory(this, pm, root, pump);
   auto* panel = new StandinMainPanel(pm);
   if (!panel->CreateFromXml(root, _T("main/main_panel_standin.xml"), pump)) {
     if (root->GetItemIndex(panel) >= 0)

@@ -1,8 +1,9 @@
 // The entry through which the application object creates the main window
 // after the login, and the services the program uses until the neighbours
 // bind their own: settings in memory, the autostart entry of the desktop
-// layer, the tray icon of the desktop layer and a stand-in main panel built
-// from "main/main_panel_standin.xml".
+// layer, the tray icon of the desktop layer and the main panel of the
+// registered factory, or a stand-in built from "main/main_panel_standin.xml"
+// while none is registered.
 //
 // UI thread only.
 #ifndef APP_MAIN_FRAME_MAIN_FRAME_ENTRY_H_
@@ -17,8 +18,8 @@ class MainFrame;
 
 namespace app_main_frame {
 
-// Services with the desktop layer's autostart state and the stand-in main
-// panel.
+// Services with the desktop layer's autostart state and the main panel of
+// the registered factory (SetMainPanelFactory), else the stand-in panel.
 class DesktopFrameServices : public FrameServices {
  public:
   bool GetAutoStart() override;

@@ -50,6 +50,11 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, ICommandServices* services)
       services_(services ? services : Quiet()),
       controller_(std::make_unique<MainPanelController>()) {}
 
+MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServices> services)
+    : MainPanel(pm, services.get()) {
+  owned_services_ = std::move(services);
+}
+
 MainPanel::~MainPanel() {
   strip_.set_change_handler(nullptr);
   controller_.reset();  // leaves the strip before it goes

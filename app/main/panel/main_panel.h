@@ -7,7 +7,7 @@
 //
 // Threads: UI thread only. Ownership: the parent container owns the panel;
 // the panel owns its controller and tag-strip model; |services| is not
-// owned and outlives the panel.
+// owned and outlives the panel, unless given to the panel as a unique_ptr.
 #ifndef APP_MAIN_PANEL_MAIN_PANEL_H_
 #define APP_MAIN_PANEL_MAIN_PANEL_H_
 
@@ -34,6 +34,8 @@ class MainPanel : public duilib_base::PanelBase,
 
   // |services| may be null (commands then do nothing visible).
   MainPanel(DuiLib::CPaintManagerUI* pm, ICommandServices* services);
+  // As above, the panel owning |services| (null: commands do nothing visible).
+  MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServices> services);
   ~MainPanel() override;
 
   bool Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
@@ -80,7 +82,9 @@ class MainPanel : public duilib_base::PanelBase,
   void ScheduleTagSync();
   void SyncTagBar();
 
-  ICommandServices* services_;  // not owned
+  // Declared first so that it goes last: services_ may point at it.
+  std::unique_ptr<ICommandServices> owned_services_;
+  ICommandServices* services_;  // not owned, or owned_services_
   std::unique_ptr<MainPanelController> controller_;
   pagetag::TagStrip strip_;
   CommandQueue commands_;

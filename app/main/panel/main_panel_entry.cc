@@ -4,10 +4,9 @@
 
 namespace mainpanel {
 
-IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm, DuiLib::CContainerUI* root,
-                                  DuiLib::CNotifyPump* pump, ICommandServices* services) {
-  if (!pm || !root) return nullptr;
-  auto* panel = new MainPanel(pm, services);
+namespace {
+
+IMainPanelHandle* Build(MainPanel* panel, DuiLib::CContainerUI* root, DuiLib::CNotifyPump* pump) {
   if (!panel->Init(root, pump)) {
     if (root->GetItemIndex(panel) >= 0) {
       root->Remove(panel);
@@ -17,6 +16,20 @@ IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm, DuiLib::CContaine
     return nullptr;
   }
   return panel;
+}
+
+}  // namespace
+
+IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm, DuiLib::CContainerUI* root,
+                                  DuiLib::CNotifyPump* pump, ICommandServices* services) {
+  if (!pm || !root) return nullptr;
+  return Build(new MainPanel(pm, services), root, pump);
+}
+
+IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm, DuiLib::CContainerUI* root,
+                                  DuiLib::CNotifyPump* pump, std::unique_ptr<ICommandServices> services) {
+  if (!pm || !root) return nullptr;
+  return Build(new MainPanel(pm, std::move(services)), root, pump);
 }
 
 }  // namespace mainpanel

@@ -1,0 +1,69 @@
+// FrameCommandServices: the main panel's command services bound to the main
+// window: its services object (user cache file, restart), its window (the
+// posted close and messages), the system settings window, the default
+// browser, the skin texts and the signed-in user's token. The account
+// windows that do not exist yet (log-out, account manager, WeChat binding,
+// user info, feedback, points, login, disclaimer, about) and the pop-up web
+// window are logged and answer 0, as a window closed without confirming.
+//
+// RegisterWithMainFrame gives the main window module the factory that
+// builds the real main panel with these services; the program calls it
+// once before the main window is created.
+//
+// Threads: UI thread only. Ownership: the main panel owns its
+// FrameCommandServices; the frame services and the paint manager are not
+// owned and outlive it.
+#ifndef APP_MAIN_PANEL_FRAME_COMMAND_SERVICES_H_
+#define APP_MAIN_PANEL_FRAME_COMMAND_SERVICES_H_
+
+#include <string>
+#include <vector>
+
+#include "app/main/frame/frame_services.h"
+#include "app/main/panel/panel_commands.h"
+
+class SystemSettingFrame;
+
+namespace mainpanel {
+
+class FrameCommandServices : public ICommandServices {
+ public:
+  FrameCommandServices(FrameServices* frame_services, DuiLib::CPaintManagerUI* pm);
+  ~FrameCommandServices() override = default;
+
+  int RunModal(CommandWindow window) override;
+  bool AccountChanged() override { return false; }
+  void SettingsCacheFlags(bool* clear_browser, bool* clear_data) override;
+  void DeleteUserCacheFile() override;
+  void UpdateUserLoginType(int login_type) override;
+  void PostMainClose(int lparam) override;
+  void PostMainMessage(unsigned message) override;
+  void Relaunch(bool clear_browser, bool clear_data) override;
+  void OpenBrowser(const std::wstring& url) override;
+  void ShowPopWeb(const std::wstring& url, const std::wstring& caption) override;
+  std::wstring Text(const std::wstring& key) override;
+  std::wstring Token() override;
+  std::vector<std::wstring> ServiceDomains() override;
+
+ protected:
+  // Shows the created settings window modally and returns its result.
+  // Tests drive the window here instead of a modal loop.
+  virtual UINT RunSettingsModal(SystemSettingFrame* frame);
+
+ private:
+  HWND MainWindow() const;
+  int RunSystemSetting();
+
+  FrameServices* frame_services_;   // not owned
+  DuiLib::CPaintManagerUI* pm_;     // not owned; the main window's
+  bool clear_browser_ = false;
+  bool clear_data_ = false;
+};
+
+// Sets the main window's panel factory to build the main panel with a
+// FrameCommandServices bound to that window (owned by the panel).
+void RegisterWithMainFrame();
+
+}  // namespace mainpanel
+
+#endif  // APP_MAIN_PANEL_FRAME_COMMAND_SERVICES_H_

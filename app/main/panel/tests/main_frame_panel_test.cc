@@ -1,0 +1,231 @@
+// The main window built with the real main panel through the factory hook,
+// and the command services bound to that window.
+#include "app/main/panel/frame_command_services.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main/frame/main_frame.h"
+#include "app/main/frame/main_frame_entry.h"
+#include "app/main/frame/system_setting_frame.h"
+#include "app/main/frame/tests/test_util.h"
+#include "app/main/panel/main_panel.h"
+#include "app/main/panel/web_rules.h"
+#include "platform/desktop/tray_icon.h"
+#include "platform/gfx/surface.h"
+
+namespace mainpanel {
+namespace {
+
+// The desktop services as the program has them, with the process exit,
+// the restart, the user cache and the close box recorded.
+class WindowServices : public app_main_frame::DesktopFrameServices {
+ public:
+  void ExitProcess(int code) override { exit_code = code; }
+  void RelaunchApp(bool clear_browser, bool clear_data) override {
+    relaunches.push_back({clear_browser, clear_data});
+  }
+  void DeleteUserCacheFile() override { ++cache_deletes; }
+  bool AskCloseConfirm(HWND, bool) override {
+    ++close_asks;
+    return false;
+  }
+  int ShowMsgBox(HWND, const std::wstring&, const std::wstring&, const std::wstring&, int, int) override {
+    return 0;  // OK
+  }
+
+  int exit_code = 0;
+  int cache_deletes = 0;
+  int close_asks = 0;
+  std::vector<std::pair<bool, bool>> relaunches;
+};
+
+class DestroyCounter : public app::IMainWndDestroyHandler {
+ public:
+  void OnMainWndDestroy() override { ++calls; }
+  int calls = 0;
+};
+
+class MainFramePanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(frame_test::LoadPackage());
+    SetWebPageMaker(nullptr);
+    SetServiceDomainsForTesting({L"svc.vska.test"});
+    desktop::SetTrayBackend(nullptr);
+    RegisterWithMainFrame();
+  }
+  void TearDown() override {
+    if (frame_ && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
+    frame_test::PumpMessages();
+    app_main_frame::SetMainPanelFactory(nullptr);
+  }
+  void Open() {
+    frame_ = app_main_frame::CreateMainFrame(&services_, &destroyed_);
+    ASSERT_NE(frame_, nullptr);
+    hwnd_ = frame_->GetHWND();
+    pm_ = frame_->GetPaintManager();
+    frame_test::PumpMessages();  // the first custom message builds the panel
+    frame_test::PumpMessages();  // and the tag bar follows its strip
+  }
+  // The main panel: the container above the navigation's home button.
+  MainPanel* Panel() {
+    for (DuiLib::CControlUI* c = pm_->FindControl(L"home_btn"); c; c = c->GetParent()) {
+      if (auto* panel = dynamic_cast<MainPanel*>(c)) return panel;
+    }
+    return nullptr;
+  }
+  // A click as the kit delivers it: through the window's notify path.
+  void Click(const wchar_t* name) {
+    DuiLib::CControlUI* c = pm_->FindControl(name);
+    ASSERT_NE(c, nullptr) << std::string(name, name + wcslen(name));
+    pm_->SendNotify(c, DUI_MSGTYPE_CLICK);
+    frame_test::PumpMessages();
+  }
+  std::vector<std::wstring> TagNames() {
+    std::vector<std::wstring> out;
+    auto* bar = static_cast<DuiLib::CContainerUI*>(pm_->FindControl(L"global_page_tag"));
+    for (int i = 0; bar && i < bar->GetCount(); ++i) out.push_back(bar->GetItemAt(i)->GetName().str());
+    return out;
+  }
+
+  WindowServices services_;
+  DestroyCounter destroyed_;
+  MainFrame* frame_ = nullptr;
+  HWND hwnd_ = nullptr;
+  DuiLib::CPaintManagerUI* pm_ = nullptr;
+};
+
+TEST_F(MainFramePanelTest, WindowShowsTheNavigationAndPageTags) {
+  Open();
+  EXPECT_EQ(services_.exit_code, 0);
+  EXPECT_TRUE(::IsWindowVisible(hwnd_));
+  ASSERT_NE(Panel(), nullptr);
+  for (const wchar_t* name : {L"home_btn", L"main_mine", L"nav_hq_hs_btn", L"nav_block_all_btn", L"zhzs_btn",
+                              L"main_global", L"shequ_btn", L"global_page_tag", L"main_market_tab",
+                              L"simple_dapan_zhishu_layout", L"closebtn"}) {
+    EXPECT_NE(pm_->FindControl(name), nullptr) << std::string(name, name + wcslen(name));
+  }
+  // The home page's fixed tag, then one tag per page opened from the bar.
+  std::vector<std::wstring> tags = TagNames();
+  ASSERT_EQ(tags.size(), 1u);
+  EXPECT_EQ(tags[0].rfind(L"pagetag_", 0), 0u);
+  Click(L"main_mine");
+  Click(L"zhzs_btn");
+  EXPECT_EQ(TagNames().size(), 3u);
+  EXPECT_EQ(Panel()->tag_strip()->Count(), 3);
+
+  // The window as it looks, for people to check.
+  const std::string dir = std::string(VSKA_BINARY_DIR) + "/main_panel_shots";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  HBITMAP bmp = pm_->RenderToBitmap();
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_TRUE(gfx::WritePng(bmp, dir + "/main_window.png"));
+  DeleteObject(bmp);
+}
+
+TEST_F(MainFramePanelTest, WithoutTheFactoryTheStandInFillsTheWindow) {
+  app_main_frame::SetMainPanelFactory(nullptr);
+  Open();
+  EXPECT_EQ(services_.exit_code, 0);
+  EXPECT_NE(pm_->FindControl(L"main_panel_root"), nullptr);
+  EXPECT_EQ(pm_->FindControl(L"home_btn"), nullptr);
+  EXPECT_EQ(Panel(), nullptr);
+}
+
+TEST_F(MainFramePanelTest, AFailingFactoryEndsTheProcess) {
+  app_main_frame::SetMainPanelFactory(
+      [](FrameServices*, DuiLib::CPaintManagerUI*, DuiLib::CContainerUI*, DuiLib::CNotifyPump*)
+          -> IMainPanelHandle* { return nullptr; });
+  Open();
+  EXPECT_EQ(services_.exit_code, -1);
+}
+
+// Commands of the user menu reach the main window and its services.
+TEST_F(MainFramePanelTest, UserMenuCommandsActOnTheMainWindow) {
+  Open();
+  ASSERT_NE(Panel(), nullptr);
+  // A window that does not exist yet answers as if closed unconfirmed.
+  Panel()->PostCommand({L"showShiftAccountBtn", L"", 0, L""});
+  frame_test::PumpMessages();
+  EXPECT_EQ(services_.cache_deletes, 0);
+  EXPECT_TRUE(::IsWindow(hwnd_));
+  // "showExit" posts WM_CLOSE with lParam 0: a user close, which asks.
+  Panel()->PostCommand({L"showExit", L"", 0, L""});
+  frame_test::PumpMessages();
+  EXPECT_EQ(services_.close_asks, 1);
+  EXPECT_TRUE(::IsWindow(hwnd_));
+  EXPECT_EQ(destroyed_.calls, 0);
+}
+
+// Runs the settings window by its own buttons instead of a modal loop.
+class DrivenSettings : public FrameCommandServices {
+ public:
+  using FrameCommandServices::FrameCommandServices;
+  bool tick_data = false;
+  int runs = 0;
+
+ protected:
+  UINT RunSettingsModal(SystemSettingFrame* frame) override {
+    ++runs;
+    DuiLib::CPaintManagerUI* pm = frame->GetPaintManager();
+    if (tick_data) {
+      if (auto* c = pm->FindControl(L"setClearDataCache"))
+        static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option"))->Selected(true);
+    }
+    if (DuiLib::CControlUI* c = pm->FindControl(L"setCacheConfirmbtn")) pm->SendNotify(c, DUI_MSGTYPE_CLICK);
+    return frame->result();
+  }
+};
+
+TEST_F(MainFramePanelTest, SystemSettingRestartsWithTheChosenCacheFlagsAndClosesTheWindow) {
+  Open();
+  DrivenSettings settings(&services_, pm_);
+  // Nothing ticked: result 2, nothing happens.
+  EXPECT_TRUE(RunAccountCommand(L"systemSet", &settings));
+  frame_test::PumpMessages();
+  EXPECT_EQ(settings.runs, 1);
+  EXPECT_TRUE(services_.relaunches.empty());
+  EXPECT_TRUE(::IsWindow(hwnd_));
+  // The data cache ticked and confirmed: restart clearing it, then the
+  // program closes the window without asking.
+  settings.tick_data = true;
+  EXPECT_TRUE(RunAccountCommand(L"systemSet", &settings));
+  ASSERT_EQ(services_.relaunches.size(), 1u);
+  EXPECT_EQ(services_.relaunches[0], std::make_pair(false, true));
+  frame_test::PumpMessages();
+  EXPECT_EQ(services_.close_asks, 0);
+  EXPECT_FALSE(::IsWindow(hwnd_));
+  EXPECT_EQ(destroyed_.calls, 1);
+  frame_ = nullptr;
+}
+
+TEST_F(MainFramePanelTest, ServicesForwardToTheFrameServicesAndTheSkin) {
+  Open();
+  FrameCommandServices s(&services_, pm_);
+  const CommandWindow kMissing[] = {CommandWindow::kLogOut,   CommandWindow::kManagerAccount,
+                                    CommandWindow::kWeChatBind, CommandWindow::kUserInfo,
+                                    CommandWindow::kFeedback, CommandWindow::kPoints,
+                                    CommandWindow::kLogin,    CommandWindow::kDisclaimer,
+                                    CommandWindow::kAbout};
+  for (CommandWindow w : kMissing) EXPECT_EQ(s.RunModal(w), 0) << static_cast<int>(w);
+  EXPECT_FALSE(s.AccountChanged());
+  s.DeleteUserCacheFile();
+  EXPECT_EQ(services_.cache_deletes, 1);
+  s.Relaunch(true, false);
+  ASSERT_EQ(services_.relaunches.size(), 1u);
+  EXPECT_EQ(services_.relaunches[0], std::make_pair(true, false));
+  EXPECT_EQ(s.Text(L"IDR_TEXT_TITLE_SETTING_SYSTEMSET"),
+            DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_TEXT_TITLE_SETTING_SYSTEMSET").str());
+  EXPECT_EQ(s.ServiceDomains(), std::vector<std::wstring>{L"svc.vska.test"});
+  SetWebUser({L"tok-1", 7});
+  EXPECT_EQ(s.Token(), L"tok-1");
+  SetWebUser({});
+}
+
+}  // namespace
+}  // namespace mainpanel
