@@ -12,6 +12,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/clock.h"
+#include "platform/winc/gtk/paint.h"
 
 namespace DuiLib {
 namespace {
@@ -506,8 +507,30 @@ std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* pPa
 
 // ---- Layout and painting ---------------------------------------------------
 
+void CPaintManagerUI::Invalidate() {
+  m_bInvalidated = true;
+  if (m_hWndPaint && ::IsWindow(m_hWndPaint))
+    ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+}
+
 void CPaintManagerUI::Invalidate(RECT& rcItem) {
   m_bInvalidated = true;
+  if (::IsRectEmpty(&rcItem) || !m_hWndPaint || !::IsWindow(m_hWndPaint))
+    return;
+  ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+}
+
+void CPaintManagerUI::OnPaintMessage() {
+  // The layout runs before BeginPaint so that what it moves joins the update
+  // region being painted now instead of asking for another WM_PAINT.
+  UpdateLayout();
+  PAINTSTRUCT ps{};
+  HDC dc = ::BeginPaint(m_hWndPaint, &ps);
+  if (!dc)
+    return;
+  if (!::IsRectEmpty(&ps.rcPaint))
+    Paint(dc, ps.rcPaint);
+  ::EndPaint(m_hWndPaint, &ps);
 }
 
 bool CPaintManagerUI::UpdateLayout() {
@@ -851,6 +874,17 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (uMsg) {
       case WM_DUI_ASYNC_NOTIFY:
+        handled = true;
+        break;
+      case WM_ERASEBKGND:
+        // The tree paints every pixel of the client area; erasing first
+        // would only flash the class background.
+        lRes = 1;
+        handled = true;
+        break;
+      case WM_PAINT:
+        OnPaintMessage();
+        lRes = 0;
         handled = true;
         break;
       case WM_SIZE:

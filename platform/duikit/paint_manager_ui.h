@@ -139,9 +139,15 @@ class CPaintManagerUI {
   void RenameControl(CControlUI* pControl, LPCTSTR oldName, LPCTSTR newName);
 
   // ---- Layout and painting ----
+  // The window repaints itself: invalidation adds to the window's update
+  // region (WM_PAINT follows when the UI thread next waits) and WM_PAINT
+  // paints the tree into the DC of BeginPaint. Without a window only the
+  // mark is kept, and painting is on demand (Paint, RenderToBitmap).
   void NeedUpdate() { m_bUpdateNeeded = true; }
-  void Invalidate() { m_bInvalidated = true; }
+  // The whole client area.
+  void Invalidate();
   void Invalidate(RECT& rcItem);
+  // True from an invalidation until the tree was next painted.
   bool IsInvalidated() const { return m_bInvalidated; }
   // Lays the tree out again when something asked for it. True when it did.
   bool UpdateLayout();
@@ -248,6 +254,8 @@ class CPaintManagerUI {
   void FireEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam, LPARAM lParam,
                  TCHAR chKey = 0);
   void CleanupDelayed();
+  // WM_PAINT: lays out, then paints the update rectangle of BeginPaint.
+  void OnPaintMessage();
   static CControlUI* FindControlFromNameHash(CControlUI* pThis, LPVOID pData);
   static CControlUI* FindControlFromPoint(CControlUI* pThis, LPVOID pData);
 

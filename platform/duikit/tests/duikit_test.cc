@@ -380,6 +380,36 @@ TEST(WindowImplBaseTest, ModalDialogClosedByAnInjectedClick) {
   DestroyWindow(owner.GetHWND());
 }
 
+// The window answers WM_PAINT itself: it lays out what changed, then paints
+// the tree (the root's OnPaint fires) into the DC of BeginPaint, and clears
+// the mark; the background is never erased by the window class.
+TEST(WindowImplBaseTest, WindowPaintsItsTreeOnWmPaint) {
+  TestWindow w(_T("IDR_TEST_LAYOUT_XML"));
+  ASSERT_NE(nullptr, w.Create(nullptr, _T("t"), WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+  Pump();
+  CControlUI* root = w.pm().GetRoot();
+  CControlUI* a = w.pm().FindControl(_T("btn_a"));
+  CControlUI* gap = w.pm().FindControl(_T("gap"));
+  ASSERT_TRUE(root && a && gap);
+  int painted = 0;
+  root->OnPaint += MakeDelegate(&painted, [&painted](void*) {
+    ++painted;
+    return true;
+  });
+  const LONG gap_left = gap->GetPos().left;
+  a->SetVisible(false);
+  EXPECT_TRUE(w.pm().IsInvalidated());
+  EXPECT_EQ(gap_left, gap->GetPos().left);  // Not laid out before the paint.
+
+  EXPECT_EQ(0, SendMessageW(w.GetHWND(), WM_PAINT, 0, 0));
+  EXPECT_EQ(1, painted);
+  EXPECT_FALSE(w.pm().IsInvalidated());
+  EXPECT_LT(gap->GetPos().left, gap_left);  // The hidden button's room went to the gap.
+  EXPECT_EQ(1, SendMessageW(w.GetHWND(), WM_ERASEBKGND, 0, 0));
+  root->OnPaint -= MakeDelegate(&painted, [](void*) { return true; });
+  DestroyWindow(w.GetHWND());
+}
+
 uint32_t Pixel(HBITMAP bmp, int x, int y) {
   cairo_surface_t* s = gfx::GetBitmapSurface(bmp);
   cairo_surface_flush(s);
