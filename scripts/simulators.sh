@@ -72,6 +72,8 @@ PY
 
   mkdir -p "$work/install/config" "$work/install/bin" "$work/user" "$work/local" "$work/runtime"
   : >"$work/install/config/qnet.ini"
+  # A simulator-only quote-server account, so the program logs in.
+  printf '[HqAccount]\nUserName=sim-user\nPassword=sim-pass\n' >"$work/install/config/hq_account.ini"
   export VSKA_INSTALL_DIR="$work/install/"
   export VSKA_USER_DATA_DIR="$work/user/"
   export VSKA_LOCAL_DATA_DIR="$work/local/"
