@@ -7,7 +7,6 @@
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/skin_resources.h"
-#include "app/main/kit_paint_bridge.h"
 #include "app/main/main_frame_services.h"
 #include "app/main/standins/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
@@ -85,10 +84,7 @@ bool App::Run(IMainWndDestroyHandler* handler) {
     // The services outlive the window: it deletes itself at its last
     // message, then calls the handler, and the UI loop ends on its quit.
     auto services = std::make_unique<BackboneFrameServices>();
-    std::unique_ptr<KitPaintBridge> paint_bridge;
-    if (MainFrame* frame = app_main_frame::CreateMainFrame(services.get(), handler)) {
-      paint_bridge = std::make_unique<KitPaintBridge>(frame->GetPaintManager());
-      frame->GetPaintManager()->AddMessageFilter(paint_bridge.get());
+    if (app_main_frame::CreateMainFrame(services.get(), handler)) {
       ui_loop->Run();
     } else {
       fw::log::LogError("App::Run | main window creation failed");
