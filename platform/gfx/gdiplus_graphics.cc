@@ -10,6 +10,7 @@
 
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/internal/gdi_internal.h"
+#include "platform/gfx/internal/thin_line.h"
 #include "platform/gfx/text_engine.h"
 #include "platform/sysapi/encoding.h"
 
@@ -160,6 +161,103 @@ void StrokeInPieces(cairo_t* cr, const PointF* points, const std::vector<INT>& k
   AddCapShape(cr, cap, points[keep[n - 2]], points[keep[n - 1]], w);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_fill(cr);
+}
+
+// Draws the polyline with the thin-line rasteriser straight into the
+// pixels when |cr| (matrix and pen applied) allows it: anti-aliased, OVER,
+// no dashes, a pen of at most gfx::internal::kMaxThinLineWidth, a
+// translation-only matrix, a 32-bit image surface and a clip of one pixel
+// aligned rectangle. False leaves the drawing to Cairo.
+bool DrawThinDirect(cairo_t* cr, const Pen& pen, const PointF* points, INT count) {
+  using gfx::internal::ThinCap;
+  if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE ||
+      cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_dash_count(cr) != 0)
+    return false;
+  const double width = cairo_get_line_width(cr);
+  if (!(width > 0) || width > gfx::internal::kMaxThinLineWidth)
+    return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0)
+    return false;
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+    return false;
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+    return false;
+  double off_x = 0, off_y = 0, scale_x = 1, scale_y = 1;
+  cairo_surface_get_device_offset(target, &off_x, &off_y);
+  cairo_surface_get_device_scale(target, &scale_x, &scale_y);
+  if (off_x != 0 || off_y != 0 || scale_x != 1 || scale_y != 1)
+    return false;
+  // The clip, in device pixels.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+  cairo_restore(cr);
+  bool usable = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (usable && clips->num_rectangles == 1) {
+    const cairo_rectangle_t& r = clips->rectangles[0];
+    usable = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+             r.height == std::floor(r.height);
+    left = static_cast<int>(std::max(0.0, r.x));
+    top = static_cast<int>(std::max(0.0, r.y));
+    right = static_cast<int>(std::min<double>(cairo_image_surface_get_width(target), r.x + r.width));
+    bottom =
+        static_cast<int>(std::min<double>(cairo_image_surface_get_height(target), r.y + r.height));
+  }
+  cairo_rectangle_list_destroy(clips);
+  if (!usable)
+    return false;
+  std::vector<INT> keep;
+  if (count > 2 * kStrokeChunk) {
+    keep = ThinPolyline(cr, points, count);
+  } else {
+    keep.resize(static_cast<size_t>(count));
+    for (INT i = 0; i < count; ++i)
+      keep[static_cast<size_t>(i)] = i;
+  }
+  std::vector<gfx::internal::ThinPoint> dev;
+  dev.reserve(keep.size());
+  for (INT i : keep) {
+    double x = points[i].X + m.x0, y = points[i].Y + m.y0;
+    if (!std::isfinite(x) || !std::isfinite(y))
+      return false;
+    dev.push_back(gfx::internal::ThinPoint{x, y});
+  }
+  if (right <= left || bottom <= top)
+    return true;  // Nothing visible.
+  ThinCap cap = ThinCap::kFlat;
+  if (cairo_get_line_cap(cr) == CAIRO_LINE_CAP_SQUARE)
+    cap = ThinCap::kSquare;
+  else if (cairo_get_line_cap(cr) == CAIRO_LINE_CAP_ROUND)
+    cap = ThinCap::kRound;
+  gfx::internal::ThinJoin join = gfx::internal::ThinJoin::kMiter;
+  if (cairo_get_line_join(cr) == CAIRO_LINE_JOIN_BEVEL)
+    join = gfx::internal::ThinJoin::kBevel;
+  else if (cairo_get_line_join(cr) == CAIRO_LINE_JOIN_ROUND)
+    join = gfx::internal::ThinJoin::kRound;
+  Color color;
+  pen.GetColor(&color);
+  gfx::internal::ThinLineTarget t;
+  cairo_surface_flush(target);
+  t.data = cairo_image_surface_get_data(target);
+  t.stride = cairo_image_surface_get_stride(target);
+  t.has_alpha = format == CAIRO_FORMAT_ARGB32;
+  t.clip_left = left;
+  t.clip_top = top;
+  t.clip_right = right;
+  t.clip_bottom = bottom;
+  if (!t.data)
+    return false;
+  gfx::internal::DrawThinPolyline(t, dev.data(), dev.size(), width,
+                                  (static_cast<uint32_t>(color.GetR()) << 16) |
+                                      (static_cast<uint32_t>(color.GetG()) << 8) | color.GetB(),
+                                  cap, join, cairo_get_miter_limit(cr));
+  cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
+  return true;
 }
 
 bool AntiAliased(SmoothingMode mode) {
@@ -559,14 +657,19 @@ Status Graphics::DrawLine(const Pen* pen, const Point& a, const Point& b) {
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   if (!points || count < 2)
     return InvalidParameter;
-  if (cr_ && pen && count > 2 * kStrokeChunk && pen->IsOpaqueSolid()) {
+  if (cr_ && pen && pen->IsOpaqueSolid()) {
     UseMatrix(true);
     cairo_save(cr_);
     pen->Apply(cr_);
-    std::vector<INT> keep = ThinPolyline(cr_, points, count);
-    StrokeInPieces(cr_, points, keep);
+    bool done = DrawThinDirect(cr_, *pen, points, count);
+    if (!done && count > 2 * kStrokeChunk) {
+      std::vector<INT> keep = ThinPolyline(cr_, points, count);
+      StrokeInPieces(cr_, points, keep);
+      done = true;
+    }
     cairo_restore(cr_);
-    return Ok;
+    if (done)
+      return Ok;
   }
   GraphicsPath path;
   path.AddLines(points, count);

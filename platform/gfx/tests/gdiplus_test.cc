@@ -153,13 +153,180 @@ TEST(GraphicsTest, ReducedPolylineLooksLikeTheWholeOne) {
         worst = std::max(worst, d);
         off += d > 64;
       }
+
     reduced.Save(std::string("polyline_reduced_") + c.name);
+    whole.Save(std::string("polyline_whole_") + c.name);
     ASSERT_GT(ink, 2000) << c.name;
     // Anti-aliased edge pixels may move a little; no pixel turns from ink to
     // background or back, and only a few edge pixels move by a quarter.
     EXPECT_LT(worst, 160) << c.name;
     EXPECT_LT(off, ink / 100) << c.name;
   }
+}
+
+// How far a picture drawn by DrawLines is from the same polyline stroked
+// by Cairo as one path (red channel, white background).
+struct InkDiff {
+  int ink = 0;           // Pixels inked by Cairo.
+  int worst = 0;         // Largest difference of one pixel.
+  long ink_sum = 0;      // Total ink drawn by Cairo ...
+  long mine_sum = 0;     // ... and by DrawLines.
+  int outside_clip = 0;  // DrawLines pixels inked outside |clip|.
+};
+
+InkDiff CompareWithCairoStroke(const std::vector<PointF>& pts,
+                               REAL width,
+                               LineCap cap,
+                               const Rect* clip,
+                               PointF translate,
+                               const char* name) {
+  const int w = 120, h = 90;
+  Canvas mine(w, h), cairo(w, h);
+  Pen pen(Color(255, 0, 0, 0), width);
+  pen.SetLineCap(cap, cap, DashCapFlat);
+  for (int pass = 0; pass < 2; ++pass) {
+    Graphics g((pass ? cairo : mine).dc());
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    g.TranslateTransform(translate.X, translate.Y);
+    if (clip)
+      g.SetClip(*clip);
+    if (pass) {
+      GraphicsPath path;
+      path.AddLines(pts.data(), static_cast<INT>(pts.size()));
+      EXPECT_EQ(Ok, g.DrawPath(&pen, &path));
+    } else {
+      EXPECT_EQ(Ok, g.DrawLines(&pen, pts.data(), static_cast<INT>(pts.size())));
+    }
+  }
+  mine.Save(std::string("thin_line_") + name);
+  InkDiff d;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int a = 255 - GetRValue(mine.Color(x, y)), b = 255 - GetRValue(cairo.Color(x, y));
+      d.ink += b > 0;
+      d.ink_sum += b;
+      d.mine_sum += a;
+      d.worst = std::max(d.worst, std::abs(a - b));
+      // A clip rectangle covers pixels [X, X + Width) once the half-pixel
+      // offset of GDI+ is applied.
+      if (clip && a > 0 &&
+          (x < clip->X || y < clip->Y || x >= clip->X + clip->Width || y >= clip->Y + clip->Height))
+        ++d.outside_clip;
+    }
+  return d;
+}
+
+TEST(GraphicsTest, ThinLinesLookLikeCairosStroke) {
+  // Thin opaque polylines are rasterised straight into the pixels; edge
+  // pixels may differ a little from Cairo's, the line's ink may not.
+  const Rect clip(30, 20, 50, 40);
+  struct Case {
+    const char* name;
+    std::vector<PointF> pts;
+    REAL width;
+    LineCap cap;
+    const Rect* clip;
+    PointF translate;
+  } cases[] = {
+      {"vertical", {{40, 10}, {40, 80}}, 1.0f, LineCapFlat, nullptr, {0, 0}},
+      {"horizontal", {{10, 40}, {110, 40}}, 1.0f, LineCapFlat, nullptr, {0, 0}},
+      {"diagonal_45", {{10, 10}, {80, 80}}, 1.0f, LineCapFlat, nullptr, {0, 0}},
+      {"shallow", {{5, 30}, {115, 52}}, 1.0f, LineCapFlat, nullptr, {0, 0}},
+      {"subpixel", {{10.3f, 12.7f}, {60.6f, 70.2f}, {110.45f, 20.15f}}, 1.0f, LineCapFlat,
+       nullptr, {0.25f, 0.6f}},
+      {"zigzag", {{10, 80}, {25, 10}, {40, 80}, {55, 10}, {70, 80}, {85, 45}, {110, 44}}, 1.0f,
+       LineCapFlat, nullptr, {0, 0}},
+      {"square_caps", {{20, 20}, {100, 60}}, 1.0f, LineCapSquare, nullptr, {0, 0}},
+      {"round_caps", {{20, 60}, {60, 20}, {100, 60}}, 1.5f, LineCapRound, nullptr, {0, 0}},
+      {"hairline", {{10, 70}, {60, 15}, {110, 70}}, 0.5f, LineCapFlat, nullptr, {0, 0}},
+      {"translated", {{0, 0}, {50, 30}, {100, 0}}, 1.0f, LineCapFlat, nullptr, {10, 20}},
+      {"outside_clip", {{-50, 40}, {100, 50}, {55, -30}, {56, 300}}, 1.0f, LineCapFlat, &clip,
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    InkDiff d = CompareWithCairoStroke(c.pts, c.width, c.cap, c.clip, c.translate, c.name);
+    ASSERT_GT(d.ink, 20) << c.name;
+    EXPECT_LT(d.worst, 64) << c.name;
+    EXPECT_NEAR(static_cast<double>(d.mine_sum), static_cast<double>(d.ink_sum),
+                0.05 * static_cast<double>(d.ink_sum))
+        << c.name;
+    EXPECT_EQ(0, d.outside_clip) << c.name;
+  }
+}
+
+TEST(GraphicsTest, ThinLinesOutsideTheDirectCaseAreCairosStroke) {
+  // Alpha and dashed pens, wide pens, rotations and scales, clips of
+  // several rectangles are left to Cairo: DrawLines then draws exactly what
+  // stroking the path does.
+  const std::vector<PointF> pts = {{10, 70}, {40, 15}, {70, 60}, {110, 20}};
+  struct Case {
+    const char* name;
+    Color color;
+    REAL width;
+    bool dashed;
+    REAL rotate, scale;
+    bool two_rect_clip;
+  } cases[] = {
+      {"alpha", Color(128, 0, 0, 0), 1.0f, false, 0, 1, false},
+      {"dashed", Color(255, 0, 0, 0), 1.0f, true, 0, 1, false},
+      {"wide", Color(255, 0, 0, 0), 2.0f, false, 0, 1, false},
+      {"rotated", Color(255, 0, 0, 0), 1.0f, false, 10, 1, false},
+      {"scaled", Color(255, 0, 0, 0), 1.0f, false, 0, 1.2f, false},
+      {"two_rect_clip", Color(255, 0, 0, 0), 1.0f, false, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    Canvas mine(120, 90), cairo(120, 90);
+    Pen pen(c.color, c.width);
+    if (c.dashed)
+      pen.SetDashStyle(DashStyleDash);
+    for (int pass = 0; pass < 2; ++pass) {
+      Graphics g((pass ? cairo : mine).dc());
+      g.SetSmoothingMode(SmoothingModeAntiAlias);
+      g.RotateTransform(c.rotate);
+      g.ScaleTransform(c.scale, c.scale);
+      if (c.two_rect_clip) {
+        GraphicsPath two;
+        two.AddRectangle(RectF(-0.5f, -0.5f, 50, 90));
+        two.AddRectangle(RectF(69.5f, -0.5f, 50, 90));
+        g.SetClip(&two);
+      }
+      if (pass) {
+        GraphicsPath path;
+        path.AddLines(pts.data(), static_cast<INT>(pts.size()));
+        ASSERT_EQ(Ok, g.DrawPath(&pen, &path));
+      } else {
+        ASSERT_EQ(Ok, g.DrawLines(&pen, pts.data(), static_cast<INT>(pts.size())));
+      }
+    }
+    int differ = 0;
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 120; ++x)
+        differ += mine.Argb(x, y) != cairo.Argb(x, y);
+    EXPECT_EQ(0, differ) << c.name;
+  }
+}
+
+TEST(GraphicsTest, ThinLinesBlendIntoArgbBitmaps) {
+  // On a transparent 32-bit bitmap the line keeps premultiplied pixels:
+  // no colour channel exceeds alpha, and the line's middle is opaque.
+  Canvas canvas(60, 40, RGB(255, 255, 255), true);
+  Graphics g(canvas.dc());
+  g.SetSmoothingMode(SmoothingModeAntiAlias);
+  Pen pen(Color(255, 200, 100, 50), 1.0f);
+  const PointF pts[] = {{5.3f, 30.2f}, {30, 5}, {55, 5}};
+  ASSERT_EQ(Ok, g.DrawLines(&pen, pts, 3));
+  int partial = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) {
+      uint32_t v = canvas.Argb(x, y);
+      uint32_t a = v >> 24;
+      EXPECT_LE((v >> 16) & 0xff, a);
+      EXPECT_LE((v >> 8) & 0xff, a);
+      EXPECT_LE(v & 0xff, a);
+      partial += a > 0 && a < 255;
+    }
+  EXPECT_GT(partial, 20);
+  EXPECT_EQ(0xffc86432u, canvas.Argb(45, 5));  // Inside the level segment.
 }
 
 TEST(GraphicsTest, LongPolylineKeepsThePensEndCaps) {

@@ -1,0 +1,58 @@
+// Anti-aliased rasteriser for thin opaque polylines drawn straight into the
+// pixels of a 32-bit image surface. Cairo's general scan converter spends
+// ~100 ns on every pixel row a slanted stroke crosses; chart curves cross
+// tens of thousands of rows per frame, so the GDI+ layer hands the common
+// case (solid opaque pen of at most kMaxThinLineWidth device pixels,
+// translation-only transform, one clip rectangle) to this one.
+//
+// Every pixel has 32 coverage samples; each segment marks the samples
+// inside its band and its two end cuts (half-plane sample masks come from a
+// table), overlapping parts of the line mark the same samples, so a pixel
+// is covered by the union as in Cairo's stroke and a shared vertex is never
+// blended twice. The mask is blended into the surface in one pass.
+// The clip is drawn in bands of 32 rows so the mask stays in cache.
+// Private to platform/gfx; every thread has its own scratch mask (4 bytes
+// per pixel of a band as wide as the widest clip drawn on that thread).
+#ifndef PLATFORM_GFX_INTERNAL_THIN_LINE_H_
+#define PLATFORM_GFX_INTERNAL_THIN_LINE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gfx::internal {
+
+// Widest pen (device pixels) the rasteriser draws.
+constexpr double kMaxThinLineWidth = 1.5;
+
+enum class ThinCap { kFlat, kSquare, kRound };
+enum class ThinJoin { kMiter, kBevel, kRound };
+
+struct ThinLineTarget {
+  unsigned char* data = nullptr;  // First row of the surface.
+  int stride = 0;                 // Bytes per row.
+  bool has_alpha = false;         // ARGB32 (premultiplied) or RGB24.
+  // Clip rectangle in device pixels, already inside the surface.
+  int clip_left = 0, clip_top = 0, clip_right = 0, clip_bottom = 0;
+};
+
+struct ThinPoint {
+  double x, y;  // Device coordinates; pixel (i, j) covers [i, i+1) x [j, j+1).
+};
+
+// Draws the polyline through |points| (|count| >= 2, finite) with a pen of
+// |width| (0 < width <= kMaxThinLineWidth) in the opaque colour |rgb|
+// (0xRRGGBB), ending in |cap| at both ends and joined like |join| (with
+// |miter_limit| as Cairo takes it). Zero-length segments are skipped; a
+// polyline with no length draws nothing.
+void DrawThinPolyline(const ThinLineTarget& target,
+                      const ThinPoint* points,
+                      size_t count,
+                      double width,
+                      uint32_t rgb,
+                      ThinCap cap,
+                      ThinJoin join,
+                      double miter_limit);
+
+}  // namespace gfx::internal
+
+#endif  // PLATFORM_GFX_INTERNAL_THIN_LINE_H_
