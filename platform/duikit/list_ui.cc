@@ -1164,6 +1164,83 @@ void CListHeaderItemUI::PaintText(HDC hDC) {
   }
 }
 
+// ---- CListItemBaseUI --------------------------------------------------------
+
+template <class Base>
+UINT CListItemBaseUI<Base>::GetControlFlags() const {
+  return UIFLAG_WANTRETURN;
+}
+
+template <class Base>
+void CListItemBaseUI<Base>::SetEnabled(bool bEnable) {
+  Base::SetEnabled(bEnable);
+  if (!this->IsEnabled())
+    m_uButtonState = 0;
+}
+
+template <class Base>
+void CListItemBaseUI<Base>::SetOwner(CControlUI* pOwner) {
+  m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner")))
+                    : nullptr;
+}
+
+template <class Base>
+void CListItemBaseUI<Base>::SetVisible(bool bVisible) {
+  Base::SetVisible(bVisible);
+  if (!this->IsVisible() && m_bSelected && m_pOwner) {
+    m_bSelected = false;
+    m_pOwner->UnSelectItem(m_iIndex);
+  }
+}
+
+template <class Base>
+bool CListItemBaseUI<Base>::Select(bool bSelect, bool bTriggerEvent) {
+  if (!this->IsEnabled())
+    return false;
+  if (bSelect == m_bSelected)
+    return true;
+  m_bSelected = bSelect;
+  if (bSelect && m_pOwner)
+    m_pOwner->SelectItem(m_iIndex, false, bTriggerEvent);
+  this->Invalidate();
+  return true;
+}
+
+template <class Base>
+bool CListItemBaseUI<Base>::SelectMulti(bool bSelect) {
+  if (!this->IsEnabled())
+    return false;
+  m_bSelected = bSelect;
+  this->Invalidate();
+  return true;
+}
+
+template <class Base>
+bool CListItemBaseUI<Base>::Activate() {
+  if (!CControlUI::Activate())
+    return false;
+  if (this->m_pManager)
+    this->m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
+  return true;
+}
+
+template <class Base>
+void CListItemBaseUI<Base>::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  if (EqualNoCase(pstrName, _T("selected")))
+    Select(ParseBool(pstrValue));
+  else
+    Base::SetAttribute(pstrName, pstrValue);
+}
+
+template <class Base>
+void CListItemBaseUI<Base>::DrawItemBk(HDC hDC, const RECT& rcItem) {
+  DrawListItemBk(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, rcItem,
+                 this->m_rcPaint);
+}
+
+template class CListItemBaseUI<CControlUI>;
+template class CListItemBaseUI<CHorizontalLayoutUI>;
+
 // ---- CListElementUI --------------------------------------------------------
 
 CListElementUI::CListElementUI() = default;
@@ -1178,57 +1255,6 @@ LPVOID CListElementUI::GetInterface(LPCTSTR pstrName) {
   if (EqualNoCase(pstrName, _T("IListItem")))
     return static_cast<IListItemUI*>(this);
   return CControlUI::GetInterface(pstrName);
-}
-
-UINT CListElementUI::GetControlFlags() const {
-  return UIFLAG_WANTRETURN;
-}
-
-void CListElementUI::SetEnabled(bool bEnable) {
-  CControlUI::SetEnabled(bEnable);
-  if (!IsEnabled())
-    m_uButtonState = 0;
-}
-
-void CListElementUI::SetOwner(CControlUI* pOwner) {
-  m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner")))
-                    : nullptr;
-}
-
-void CListElementUI::SetVisible(bool bVisible) {
-  CControlUI::SetVisible(bVisible);
-  if (!IsVisible() && m_bSelected && m_pOwner) {
-    m_bSelected = false;
-    m_pOwner->UnSelectItem(m_iIndex);
-  }
-}
-
-bool CListElementUI::Select(bool bSelect, bool bTriggerEvent) {
-  if (!IsEnabled())
-    return false;
-  if (bSelect == m_bSelected)
-    return true;
-  m_bSelected = bSelect;
-  if (bSelect && m_pOwner)
-    m_pOwner->SelectItem(m_iIndex, false, bTriggerEvent);
-  Invalidate();
-  return true;
-}
-
-bool CListElementUI::SelectMulti(bool bSelect) {
-  if (!IsEnabled())
-    return false;
-  m_bSelected = bSelect;
-  Invalidate();
-  return true;
-}
-
-bool CListElementUI::Activate() {
-  if (!CControlUI::Activate())
-    return false;
-  if (m_pManager)
-    m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-  return true;
 }
 
 void CListElementUI::DoEvent(TEventUI& event) {
@@ -1254,17 +1280,6 @@ void CListElementUI::DoEvent(TEventUI& event) {
     return;
   }
   CControlUI::DoEvent(event);
-}
-
-void CListElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (EqualNoCase(pstrName, _T("selected")))
-    Select(ParseBool(pstrValue));
-  else
-    CControlUI::SetAttribute(pstrName, pstrValue);
-}
-
-void CListElementUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
-  DrawListItemBk(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, rcItem, m_rcPaint);
 }
 
 // ---- CListLabelElementUI ---------------------------------------------------
@@ -1417,59 +1432,8 @@ LPVOID CListContainerElementUI::GetInterface(LPCTSTR pstrName) {
   return CHorizontalLayoutUI::GetInterface(pstrName);
 }
 
-UINT CListContainerElementUI::GetControlFlags() const {
-  return UIFLAG_WANTRETURN;
-}
-
-void CListContainerElementUI::SetEnabled(bool bEnable) {
-  CHorizontalLayoutUI::SetEnabled(bEnable);
-  if (!IsEnabled())
-    m_uButtonState = 0;
-}
-
-void CListContainerElementUI::SetOwner(CControlUI* pOwner) {
-  m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner")))
-                    : nullptr;
-}
-
-void CListContainerElementUI::SetVisible(bool bVisible) {
-  CHorizontalLayoutUI::SetVisible(bVisible);
-  if (!IsVisible() && m_bSelected && m_pOwner) {
-    m_bSelected = false;
-    m_pOwner->UnSelectItem(m_iIndex);
-  }
-}
-
-bool CListContainerElementUI::Select(bool bSelect, bool bTriggerEvent) {
-  if (!IsEnabled())
-    return false;
-  if (bSelect == m_bSelected)
-    return true;
-  m_bSelected = bSelect;
-  if (bSelect && m_pOwner)
-    m_pOwner->SelectItem(m_iIndex, false, bTriggerEvent);
-  Invalidate();
-  return true;
-}
-
-bool CListContainerElementUI::SelectMulti(bool bSelect) {
-  if (!IsEnabled())
-    return false;
-  m_bSelected = bSelect;
-  Invalidate();
-  return true;
-}
-
 bool CListContainerElementUI::Expand(bool bExpand) {
   m_bExpanded = bExpand;
-  return true;
-}
-
-bool CListContainerElementUI::Activate() {
-  if (!CControlUI::Activate())
-    return false;
-  if (m_pManager)
-    m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
   return true;
 }
 
@@ -1494,13 +1458,6 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
   if (RowEvent(this, m_pOwner, m_iIndex, m_bSelected, &m_uButtonState, m_pManager, event))
     return;
   CHorizontalLayoutUI::DoEvent(event);
-}
-
-void CListContainerElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (EqualNoCase(pstrName, _T("selected")))
-    Select(ParseBool(pstrValue));
-  else
-    CHorizontalLayoutUI::SetAttribute(pstrName, pstrValue);
 }
 
 SIZE CListContainerElementUI::EstimateSize(SIZE szAvailable) {
@@ -1546,9 +1503,5 @@ bool CListContainerElementUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* 
 }
 
 void CListContainerElementUI::DrawItemText(HDC hDC, const RECT& rcItem) {}
-
-void CListContainerElementUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
-  DrawListItemBk(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, rcItem, m_rcPaint);
-}
 
 }  // namespace DuiLib

@@ -303,11 +303,16 @@ class CListHeaderItemUI : public CContainerUI {
   CDuiString m_sSepImage;
 };
 
-class CListElementUI : public CControlUI, public IListItemUI {
+// CListItemBaseUI<Base>: the row behaviour the list's elements share, over
+// a plain control (CListElementUI) or a horizontal layout of cells
+// (CListContainerElementUI): index and owner, selection (a row that is
+// hidden gives up its selection), disabled rows losing their button state,
+// "itemactivate", the "selected" attribute and the row background. Made for
+// those two bases only (instantiated in list_ui.cc). UI thread; the owner is
+// not owned.
+template <class Base>
+class CListItemBaseUI : public Base, public IListItemUI {
  public:
-  CListElementUI();
-  LPCTSTR GetClass() const override;
-  LPVOID GetInterface(LPCTSTR pstrName) override;
   UINT GetControlFlags() const override;
   void SetEnabled(bool bEnable = true) override;
 
@@ -319,12 +324,9 @@ class CListElementUI : public CControlUI, public IListItemUI {
   bool IsSelected() const override { return m_bSelected; }
   bool Select(bool bSelect = true, bool bTriggerEvent = true) override;
   bool SelectMulti(bool bSelect = true) override;
-  bool IsExpanded() const override { return false; }
-  bool Expand(bool bExpand = true) override { return false; }
   // Sends "itemactivate".
   bool Activate() override;
 
-  void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   virtual void DrawItemBk(HDC hDC, const RECT& rcItem);
 
@@ -333,6 +335,19 @@ class CListElementUI : public CControlUI, public IListItemUI {
   bool m_bSelected = false;
   UINT m_uButtonState = 0;
   IListOwnerUI* m_pOwner = nullptr;  // Not owned.
+};
+
+extern template class CListItemBaseUI<CControlUI>;
+extern template class CListItemBaseUI<CHorizontalLayoutUI>;
+
+class CListElementUI : public CListItemBaseUI<CControlUI> {
+ public:
+  CListElementUI();
+  LPCTSTR GetClass() const override;
+  LPVOID GetInterface(LPCTSTR pstrName) override;
+  bool IsExpanded() const override { return false; }
+  bool Expand(bool bExpand = true) override { return false; }
+  void DoEvent(TEventUI& event) override;
 };
 
 class CListLabelElementUI : public CListElementUI {
@@ -365,28 +380,15 @@ class CListTextElementUI : public CListLabelElementUI {
   IListUI* m_pOwnerList = nullptr;  // Not owned.
 };
 
-class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
+class CListContainerElementUI : public CListItemBaseUI<CHorizontalLayoutUI> {
  public:
   CListContainerElementUI();
   LPCTSTR GetClass() const override;
   LPVOID GetInterface(LPCTSTR pstrName) override;
-  UINT GetControlFlags() const override;
-  void SetEnabled(bool bEnable = true) override;
-
-  int GetIndex() const override { return m_iIndex; }
-  void SetIndex(int iIndex) override { m_iIndex = iIndex; }
-  IListOwnerUI* GetOwner() override { return m_pOwner; }
-  void SetOwner(CControlUI* pOwner) override;
-  void SetVisible(bool bVisible = true) override;
-  bool IsSelected() const override { return m_bSelected; }
-  bool Select(bool bSelect = true, bool bTriggerEvent = true) override;
-  bool SelectMulti(bool bSelect = true) override;
   bool IsExpanded() const override { return m_bExpanded; }
   bool Expand(bool bExpand = true) override;
-  bool Activate() override;
 
   void DoEvent(TEventUI& event) override;
-  void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   // Fixed height, else the owner's fixed row height.
   SIZE EstimateSize(SIZE szAvailable) override;
   // Lays the cells out, then aligns cell i to header item i of a list
@@ -394,14 +396,9 @@ class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
   bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
   void DrawItemText(HDC hDC, const RECT& rcItem) override;
-  virtual void DrawItemBk(HDC hDC, const RECT& rcItem);
 
  protected:
-  int m_iIndex = -1;
-  bool m_bSelected = false;
   bool m_bExpanded = false;
-  UINT m_uButtonState = 0;
-  IListOwnerUI* m_pOwner = nullptr;  // Not owned.
 };
 
 }  // namespace DuiLib
