@@ -110,6 +110,37 @@ void ForEachChild(rapidxml::xml_node<>* parent, const char* name, F f) {
     f(n);
 }
 
+// Reads the XML file at |path| and hands its |root_name| element to |parse|, which counts the
+// incomplete elements it skips in |*skipped|. A file without that element parses to nothing
+// and |parse| is not called. Failures and skips are logged as |method| of BlockFileData.
+template <typename F>
+bool ParseXmlFile(const wchar_t* method, const std::wstring& path, const char* root_name, F parse) {
+  std::vector<char> bytes;
+  if (!ReadFile(path, &bytes)) {
+    fw::log::LogError(L"[BlockFileData::%s] ReadFile fail,sFileFullPath:%s", method, path.c_str());
+    return false;
+  }
+  bytes.push_back('\0');
+  int skipped = 0;
+  try {
+    rapidxml::xml_document<> doc;
+    doc.parse<0>(bytes.data());
+    rapidxml::xml_node<>* root = doc.first_node(root_name);
+    if (!root)
+      return true;
+    parse(root, &skipped);
+  } catch (const std::exception&) {
+    fw::log::LogError(L"[BlockFileData::%s] fail,sPath:%s,errorCode:%ld", method, path.c_str(),
+                      static_cast<long>(errno));
+    return false;
+  }
+  if (skipped > 0) {
+    fw::log::LogWarning(L"[BlockFileData::%s] skip incomplete element,count:%d,sPath:%s", method,
+                        skipped, path.c_str());
+  }
+  return true;
+}
+
 }  // namespace
 
 struct BlockFileData::SectorTables {
@@ -162,13 +193,6 @@ bool BlockFileData::SyncBlockFile() {
 }
 
 bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out) const {
-  std::vector<char> bytes;
-  if (!ReadFile(path, &bytes)) {
-    fw::log::LogError(L"[BlockFileData::ParseHSBlockData] ReadFile fail,sFileFullPath:%s",
-                      path.c_str());
-    return false;
-  }
-  bytes.push_back('\0');
   // Blocks the store knows are looked up after the parse, without the lock.
   struct Pending {
     std::string category;
@@ -176,19 +200,15 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
     std::string name;
   };
   std::vector<Pending> pending;
-  int skipped = 0;
-  try {
-    rapidxml::xml_document<> doc;
-    doc.parse<0>(bytes.data());
-    rapidxml::xml_node<>* root = doc.first_node("SecurityBlocks");
-    if (!root)
-      return true;
+  bool found_root = false;
+  auto parse = [&](rapidxml::xml_node<>* root, int* skipped) {
+    found_root = true;
     ForEachChild(root, "SecurityBlock", [&](rapidxml::xml_node<>* block) {
       const char* id = Attr(block, "BlockID");
       const char* name = Attr(block, "BlockName");
       const char* type = Attr(block, "BlockTypeName");
       if (!id || !name || !type) {
-        ++skipped;
+        ++*skipped;
         return;
       }
       MarketCode block_mc = DecodeIdText(id);
@@ -203,7 +223,7 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
       ForEachChild(block, "Security", [&](rapidxml::xml_node<>* sec) {
         const char* text = sec->value();
         if (!text || !*text) {
-          ++skipped;
+          ++*skipped;
           return;
         }
         MarketCode mc = DecodeIdText(text);
@@ -215,16 +235,11 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
         out->stock_blocks[text].push_back(block_mc.code);
       });
     });
-  } catch (const std::exception&) {
-    fw::log::LogError(L"[BlockFileData::ParseHSBlockData] fail,sPath:%s,errorCode:%ld",
-                      path.c_str(), static_cast<long>(errno));
+  };
+  if (!ParseXmlFile(L"ParseHSBlockData", path, "SecurityBlocks", parse))
     return false;
-  }
-  if (skipped > 0) {
-    fw::log::LogWarning(
-        L"[BlockFileData::ParseHSBlockData] skip incomplete element,count:%d,sPath:%s", skipped,
-        path.c_str());
-  }
+  if (!found_root)
+    return true;
   for (const Pending& p : pending) {
     if (code_known_ && code_known_(p.block.market, p.block.code))
       out->categories[p.category].push_back({p.block.code, p.name});
@@ -242,24 +257,11 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
 bool BlockFileData::ParseHSBlockSWRelationData(
     const std::wstring& path,
     std::map<std::string, std::vector<BlockItem>>* out) const {
-  std::vector<char> bytes;
-  if (!ReadFile(path, &bytes)) {
-    fw::log::LogError(L"[BlockFileData::ParseHSBlockSWRelationData] ReadFile fail,sFileFullPath:%s",
-                      path.c_str());
-    return false;
-  }
-  bytes.push_back('\0');
-  int skipped = 0;
-  try {
-    rapidxml::xml_document<> doc;
-    doc.parse<0>(bytes.data());
-    rapidxml::xml_node<>* root = doc.first_node("Sectors");
-    if (!root)
-      return true;
+  auto parse = [&](rapidxml::xml_node<>* root, int* skipped) {
     ForEachChild(root, "Sector", [&](rapidxml::xml_node<>* sector) {
       const char* id = Attr(sector, "SectorID");
       if (!id) {
-        ++skipped;
+        ++*skipped;
         return;
       }
       std::string parent = DecodeIdText(id).code;
@@ -267,68 +269,37 @@ bool BlockFileData::ParseHSBlockSWRelationData(
         const char* sub_id = Attr(sub, "SectorID");
         const char* name = Attr(sub, "Name");
         if (!sub_id || !name) {
-          ++skipped;
+          ++*skipped;
           return;
         }
         (*out)[parent].push_back({DecodeIdText(sub_id).code, name});
       });
     });
-  } catch (const std::exception&) {
-    fw::log::LogError(L"[BlockFileData::ParseHSBlockSWRelationData] fail,sPath:%s,errorCode:%ld",
-                      path.c_str(), static_cast<long>(errno));
-    return false;
-  }
-  if (skipped > 0) {
-    fw::log::LogWarning(
-        L"[BlockFileData::ParseHSBlockSWRelationData] skip incomplete element,count:%d,sPath:%s",
-        skipped, path.c_str());
-  }
-  return true;
+  };
+  return ParseXmlFile(L"ParseHSBlockSWRelationData", path, "Sectors", parse);
 }
 
 bool BlockFileData::ParseHSIndexCfgData(const std::wstring& path,
                                         std::map<std::string, std::vector<MarketCode>>* out) const {
-  std::vector<char> bytes;
-  if (!ReadFile(path, &bytes)) {
-    fw::log::LogError(L"[BlockFileData::ParseHSIndexCfgData] ReadFile fail,sFileFullPath:%s",
-                      path.c_str());
-    return false;
-  }
-  bytes.push_back('\0');
-  int skipped = 0;
-  try {
-    rapidxml::xml_document<> doc;
-    doc.parse<0>(bytes.data());
-    rapidxml::xml_node<>* root = doc.first_node("SecurityBlocks");
-    if (!root)
-      return true;
+  auto parse = [&](rapidxml::xml_node<>* root, int* skipped) {
     ForEachChild(root, "SecurityBlock", [&](rapidxml::xml_node<>* block) {
       const char* id = Attr(block, "BlockId");
       if (!id) {
-        ++skipped;
+        ++*skipped;
         return;
       }
       std::vector<MarketCode>& list = (*out)[id];
       ForEachChild(block, "Security", [&](rapidxml::xml_node<>* sec) {
         const char* text = sec->value();
         if (!text || !*text) {
-          ++skipped;
+          ++*skipped;
           return;
         }
         list.push_back(DecodeIdText(text));
       });
     });
-  } catch (const std::exception&) {
-    fw::log::LogError(L"[BlockFileData::ParseHSIndexCfgData] fail,sPath:%s,errorCode:%ld",
-                      path.c_str(), static_cast<long>(errno));
-    return false;
-  }
-  if (skipped > 0) {
-    fw::log::LogWarning(
-        L"[BlockFileData::ParseHSIndexCfgData] skip incomplete element,count:%d,sPath:%s", skipped,
-        path.c_str());
-  }
-  return true;
+  };
+  return ParseXmlFile(L"ParseHSIndexCfgData", path, "SecurityBlocks", parse);
 }
 
 bool BlockFileData::ParseFile(int kind, const std::wstring& path, Tables* t) const {

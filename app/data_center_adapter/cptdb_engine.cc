@@ -508,115 +508,112 @@ bool CPTDBEngine::BuildKeySearchIndex() {
   return true;
 }
 
+CMarket* CPTDBEngine::LookupMarket(int16_t market,
+                                   const std::string& code,
+                                   const char* empty_code_error,
+                                   const char* market_error) const {
+  if (code.empty()) {
+    fw::log::LogError(empty_code_error);
+    return nullptr;
+  }
+  CMarket* m = GetMarket(market);
+  if (!m)
+    fw::log::LogError(market_error, market);
+  return m;
+}
+
+namespace {
+
+// Runs a store lookup; a store that throws answers "not found".
+template <typename F>
+bool GuardedLookup(F lookup) {
+  try {
+    return lookup();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 bool CPTDBEngine::GetMarketCodeInfo(int16_t market,
                                     const std::string& code,
                                     KeySearchStockInfo* info) const {
-  if (code.empty()) {
-    fw::log::LogError("[CPTDBEngine::GetMarketCodeInfo] fail,code is NULL");
-    return false;
-  }
-  CMarket* m = GetMarket(market);
-  if (!m) {
-    fw::log::LogError("[CPTDBEngine::GetMarketCodeInfo] fail,market:%d", market);
-    return false;
-  }
-  return m->GetStockUpInfo(code, info);
+  CMarket* m = LookupMarket(market, code, "[CPTDBEngine::GetMarketCodeInfo] fail,code is NULL",
+                            "[CPTDBEngine::GetMarketCodeInfo] fail,market:%d");
+  return m && m->GetStockUpInfo(code, info);
 }
 
 bool CPTDBEngine::GetMarketCodeNextCodeInfo(int16_t market,
                                             const std::string& code,
                                             bool next,
                                             KeySearchStockInfo* info) const {
-  if (code.empty()) {
-    fw::log::LogError("[CPTDBEngine::GetMarketCodeNextCodeInfo] fail,code is NULL");
-    return false;
-  }
-  CMarket* m = GetMarket(market);
-  if (!m) {
-    fw::log::LogError("[CPTDBEngine::GetMarketCodeNextCodeInfo] fail,market invalid,market:%d",
-                      market);
-    return false;
-  }
-  return m->GetMarketCodeNextCodeInfo(code, next, info);
+  CMarket* m =
+      LookupMarket(market, code, "[CPTDBEngine::GetMarketCodeNextCodeInfo] fail,code is NULL",
+                   "[CPTDBEngine::GetMarketCodeNextCodeInfo] fail,market invalid,market:%d");
+  return m && m->GetMarketCodeNextCodeInfo(code, next, info);
 }
-
-#define STORE_LOOKUP(Method, ForwardCall, NullText, MarketText) \
-  if (code.empty()) {                                           \
-    fw::log::LogError(NullText);                                \
-    return false;                                               \
-  }                                                             \
-  CMarket* m = GetMarket(market);                               \
-  if (!m) {                                                     \
-    fw::log::LogError(MarketText, market);                      \
-    return false;                                               \
-  }                                                             \
-  try {                                                         \
-    return m->ForwardCall;                                      \
-  } catch (const std::exception&) {                             \
-    return false;                                               \
-  }
 
 bool CPTDBEngine::GetCurrStockData(int16_t market,
                                    const std::string& code,
                                    StockHqRecord* record) const {
-  STORE_LOOKUP(GetCurrStockData, GetCurrStockData(code, record),
-               "[CPTDBEngine::GetCurrStockData] fail,code is NULL",
-               "[CPTDBEngine::GetCurrStockData] fail,market:%d")
+  CMarket* m = LookupMarket(market, code, "[CPTDBEngine::GetCurrStockData] fail,code is NULL",
+                            "[CPTDBEngine::GetCurrStockData] fail,market:%d");
+  return m && GuardedLookup([&] { return m->GetCurrStockData(code, record); });
 }
 
 bool CPTDBEngine::GetCWData(int16_t market, const std::string& code, CWRecord* record) const {
-  STORE_LOOKUP(GetCWData, GetCWData(code, record), "[CPTDBEngine::GetCWData] fail,code is NULL",
-               "[CPTDBEngine::GetCWData] fail,market:%d")
+  CMarket* m = LookupMarket(market, code, "[CPTDBEngine::GetCWData] fail,code is NULL",
+                            "[CPTDBEngine::GetCWData] fail,market:%d");
+  return m && GuardedLookup([&] { return m->GetCWData(code, record); });
 }
 
 bool CPTDBEngine::GetHistoryShareChgData(int16_t market,
                                          const std::string& code,
                                          ShareChgEntry* out) const {
-  STORE_LOOKUP(GetHistoryShareChgData, GetHistoryShareChgData(code, out),
-               "data_center::CPTDBEngine::GetHistoryShareChgData fail,code is NULL",
-               "data_center::CPTDBEngine::GetHistoryShareChgData fail,market:%d")
+  CMarket* m =
+      LookupMarket(market, code, "data_center::CPTDBEngine::GetHistoryShareChgData fail,code is NULL",
+                   "data_center::CPTDBEngine::GetHistoryShareChgData fail,market:%d");
+  return m && GuardedLookup([&] { return m->GetHistoryShareChgData(code, out); });
 }
 
 bool CPTDBEngine::GetNDaysHisPreClosePriceData(int16_t market,
                                                const std::string& code,
                                                NDaysPreCloseRecord* out) const {
-  STORE_LOOKUP(GetNDaysHisPreClosePriceData, GetNDaysHisPreClosePriceData(code, out),
-               "data_center::CPTDBEngine::GetNDaysHisPreClosePriceData fail,code is NULL",
-               "data_center::CPTDBEngine::GetNDaysHisPreClosePriceData fail,market:%d")
+  CMarket* m = LookupMarket(
+      market, code, "data_center::CPTDBEngine::GetNDaysHisPreClosePriceData fail,code is NULL",
+      "data_center::CPTDBEngine::GetNDaysHisPreClosePriceData fail,market:%d");
+  return m && GuardedLookup([&] { return m->GetNDaysHisPreClosePriceData(code, out); });
 }
 
 bool CPTDBEngine::GetBaseInfo(int16_t market, const std::string& code, BaseInfoRecord* out) const {
-  STORE_LOOKUP(GetBaseInfo, GetBaseInfo(code, out), "[CPTDBEngine::GetBaseInfo] fail,code is NULL",
-               "[CPTDBEngine::GetBaseInfo] fail,market:%d")
+  CMarket* m = LookupMarket(market, code, "[CPTDBEngine::GetBaseInfo] fail,code is NULL",
+                            "[CPTDBEngine::GetBaseInfo] fail,market:%d");
+  return m && GuardedLookup([&] { return m->GetBaseInfo(code, out); });
 }
 
 bool CPTDBEngine::GetQXInfo(int16_t market,
                             const std::string& code,
                             std::vector<QXRecord>* out) const {
-  STORE_LOOKUP(GetQXInfo, GetQXInfo(code, out), "[CPTDBEngine::GetQXInfo] fail,code is NULL",
-               "[CPTDBEngine::GetQXInfo] fail,market:%d")
+  CMarket* m = LookupMarket(market, code, "[CPTDBEngine::GetQXInfo] fail,code is NULL",
+                            "[CPTDBEngine::GetQXInfo] fail,market:%d");
+  return m && GuardedLookup([&] { return m->GetQXInfo(code, out); });
 }
 
 bool CPTDBEngine::GetStockHisMFlowInfoByDate(int16_t market,
                                              const std::string& code,
                                              int32_t date,
                                              HisMFlowRecord* out) const {
-  STORE_LOOKUP(GetStockHisMFlowInfoByDate, GetCurrStockHisMFlowDataByDate(code, date, out),
-               "[CPTDBEngine::GetStockHisMFlowInfoByDate] fail,code is NULL",
-               "[CPTDBEngine::GetStockHisMFlowInfoByDate] fail,market:%d")
+  CMarket* m =
+      LookupMarket(market, code, "[CPTDBEngine::GetStockHisMFlowInfoByDate] fail,code is NULL",
+                   "[CPTDBEngine::GetStockHisMFlowInfoByDate] fail,market:%d");
+  return m && GuardedLookup([&] { return m->GetCurrStockHisMFlowDataByDate(code, date, out); });
 }
 
-#undef STORE_LOOKUP
-
 bool CPTDBEngine::GetRZRQInfo(int16_t market, const std::string& code, std::string* out) const {
-  if (code.empty()) {
-    fw::log::LogError("[CPTDBEngine::GetRZRQInfo] fail,code is empty!");
+  if (!LookupMarket(market, code, "[CPTDBEngine::GetRZRQInfo] fail,code is empty!",
+                    "[CPTDBEngine::GetRZRQInfo] fail,market:%d"))
     return false;
-  }
-  if (!GetMarket(market)) {
-    fw::log::LogError("[CPTDBEngine::GetRZRQInfo] fail,market:%d", market);
-    return false;
-  }
   return blocks_->GetRZRQInfo(market, code, out);
 }
 

@@ -169,6 +169,12 @@ class CPTDBEngine {
                  const wchar_t* kind,
                  const std::string& bytes,
                  const char* warning);
+  // The store of |market| for a lookup of |code|, or null after logging |empty_code_error|
+  // (code empty) or |market_error| (formatted with the market; market unknown).
+  CMarket* LookupMarket(int16_t market,
+                        const std::string& code,
+                        const char* empty_code_error,
+                        const char* market_error) const;
   std::string MarketStatusText(const char* head) const;
 
   BlockFileData* blocks_;   // Not owned; outlives this.

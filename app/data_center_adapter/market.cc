@@ -133,6 +133,16 @@ void WriteDump(const std::wstring& path, const std::string& text) {
 
 }  // namespace
 
+// Decodes a cache file read by loader |loader|; logs "[CMarket::<loader>] except!" on failure.
+template <typename File>
+bool DecodeCacheFile(const std::vector<char>& payload, File* file, const char* loader) {
+  std::string error;
+  if (DecodeFileRecord(payload, file, &error))
+    return true;
+  fw::log::LogError("[CMarket::%s] except!", loader);
+  return false;
+}
+
 std::string CodeKey(const std::string& code) {
   std::string key = code;
   for (char& c : key)
@@ -237,26 +247,39 @@ bool CMarket::ReadWithFallback(const std::wstring& kind,
   return ReadFileData(CachePath(kind), payload);
 }
 
+bool CMarket::ReadCacheFile(const wchar_t* kind,
+                            const char* loader,
+                            std::vector<char>* payload) const {
+  std::wstring path = CachePath(kind);
+  if (!FileExists(path)) {
+    LogMissingFile(loader, path);
+    return false;
+  }
+  if (!ReadFileData(path, payload)) {
+    LogUnreadableFile(loader);
+    return false;
+  }
+  return true;
+}
+
+void CMarket::LogMissingFile(const char* loader, const std::wstring& path) const {
+  fw::log::LogWarning(L"[CMarket::%S] file not exist,path:%s", loader, path.c_str());
+}
+
+void CMarket::LogUnreadableFile(const char* loader) const {
+  fw::log::LogWarning(L"[CMarket::%S] ReadFileData fail,market:%s", loader, name_.c_str());
+}
+
 bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
                           std::string* check_code,
                           bool* loaded) const {
   *loaded = false;
-  std::wstring path = CachePath(L"stkinfo2");
-  if (!FileExists(path)) {
-    fw::log::LogWarning(L"[CMarket::LoadData_MB] file not exist,path:%s", path.c_str());
-    return true;
-  }
   std::vector<char> payload;
-  if (!ReadFileData(path, &payload)) {
-    fw::log::LogWarning(L"[CMarket::LoadData_MB] ReadFileData fail,market:%s", name_.c_str());
-    return true;
-  }
+  if (!ReadCacheFile(L"stkinfo2", "LoadData_MB", &payload))
+    return true;  // nothing to load
   CodeTableFile file;
-  std::string error;
-  if (!DecodeFileRecord(payload, &file, &error)) {
-    fw::log::LogError("[CMarket::LoadData_MB] except!");
+  if (!DecodeCacheFile(payload, &file, "LoadData_MB"))
     return false;
-  }
   list->clear();
   for (const CodeInfo& item : file.codeTable.codeInfos) {
     if (item.category == 3 || item.category == 8)
@@ -284,11 +307,8 @@ bool CMarket::LoadData_BaseInfo(std::unordered_map<std::string, BaseInfoRecord>*
   if (empty)
     return true;
   BaseInfoFile file;
-  std::string error;
-  if (!DecodeFileRecord(payload, &file, &error)) {
-    fw::log::LogError("[CMarket::LoadData_BaseInfo] except!");
+  if (!DecodeCacheFile(payload, &file, "LoadData_BaseInfo"))
     return false;
-  }
   if (file.baseInfos.empty()) {
     fw::log::LogInfo("CMarket::LoadData_BaseInfo no data!");
     return false;
@@ -303,22 +323,12 @@ bool CMarket::LoadData_BaseInfo(std::unordered_map<std::string, BaseInfoRecord>*
 }
 
 bool CMarket::LoadData_CW(std::unordered_map<std::string, CWRecord>* table) const {
-  std::wstring path = CachePath(L"caiwu");
-  if (!FileExists(path)) {
-    fw::log::LogWarning(L"[CMarket::LoadData_CW] file not exist,path:%s", path.c_str());
-    return true;
-  }
   std::vector<char> payload;
-  if (!ReadFileData(path, &payload)) {
-    fw::log::LogWarning(L"[CMarket::LoadData_CW] ReadFileData fail,market:%s", name_.c_str());
-    return true;
-  }
+  if (!ReadCacheFile(L"caiwu", "LoadData_CW", &payload))
+    return true;  // nothing to load
   FinanceFile file;
-  std::string error;
-  if (!DecodeFileRecord(payload, &file, &error)) {
-    fw::log::LogError("[CMarket::LoadData_CW] except!");
+  if (!DecodeCacheFile(payload, &file, "LoadData_CW"))
     return false;
-  }
   for (FinanceRecord& f : file.finances) {
     CWRecord r;
     static_cast<FinanceRecord&>(r) = std::move(f);
@@ -330,22 +340,12 @@ bool CMarket::LoadData_CW(std::unordered_map<std::string, CWRecord>* table) cons
 }
 
 bool CMarket::LoadData_QX(std::unordered_map<std::string, QXEntry>* table) const {
-  std::wstring path = CachePath(L"chuquanfactor");
-  if (!FileExists(path)) {
-    fw::log::LogWarning(L"[CMarket::LoadData_QX] file not exist,path:%s", path.c_str());
-    return true;
-  }
   std::vector<char> payload;
-  if (!ReadFileData(path, &payload)) {
-    fw::log::LogWarning(L"[CMarket::LoadData_QX] ReadFileData fail,market:%s", name_.c_str());
-    return true;
-  }
+  if (!ReadCacheFile(L"chuquanfactor", "LoadData_QX", &payload))
+    return true;  // nothing to load
   ExRightsFile file;
-  std::string error;
-  if (!DecodeFileRecord(payload, &file, &error)) {
-    fw::log::LogError("[CMarket::LoadData_QX] except!");
+  if (!DecodeCacheFile(payload, &file, "LoadData_QX"))
     return false;
-  }
   const int64_t today = StartupDate.load();
   for (ExRightsStock& s : file.exRightsStocks) {
     QXEntry entry;
@@ -370,12 +370,8 @@ bool CMarket::LoadData_MFlow(bool extended, std::vector<MoneyFlowRecord>* items)
   if (empty)
     return true;
   MoneyFlowFile file;
-  std::string error;
-  if (!DecodeFileRecord(payload, &file, &error)) {
-    fw::log::LogError(extended ? "[CMarket::LoadData_MFlowEx] except!"
-                               : "[CMarket::LoadData_MFlow] except!");
+  if (!DecodeCacheFile(payload, &file, extended ? "LoadData_MFlowEx" : "LoadData_MFlow"))
     return false;
-  }
   if (file.moneyFlows.empty()) {
     fw::log::LogInfo(extended ? "CMarket::LoadData_MFlowEx no data!"
                               : "CMarket::LoadData_MFlow no data!");
@@ -430,11 +426,8 @@ bool CMarket::LoadData_HisMFlow(
     if (empty)
       return true;  // nothing further to read
     HisMoneyFlowFile file;
-    std::string error;
-    if (!DecodeFileRecord(payload, &file, &error)) {
-      fw::log::LogError("[CMarket::LoadData_HisMFlow] except!");
+    if (!DecodeCacheFile(payload, &file, "LoadData_HisMFlow"))
       return false;
-    }
     if (file.hisMoneyFlows.empty()) {
       fw::log::LogInfo(f.no_data);
       return false;
@@ -449,11 +442,11 @@ bool CMarket::ReadRawRecords(const std::wstring& path,
                              const char* loader,
                              std::vector<char>* bytes) const {
   if (!FileExists(path)) {
-    fw::log::LogWarning(L"[CMarket::%S] file not exist,path:%s", loader, path.c_str());
+    LogMissingFile(loader, path);
     return true;  // nothing to load
   }
   if (!ReadWholeFile(path, bytes)) {
-    fw::log::LogWarning(L"[CMarket::%S] ReadFileData fail,market:%s", loader, name_.c_str());
+    LogUnreadableFile(loader);
     return false;
   }
   if (bytes->empty() || bytes->size() % record_size != 0) {
@@ -464,6 +457,36 @@ bool CMarket::ReadRawRecords(const std::wstring& path,
   return true;
 }
 
+namespace {
+
+// Decodes one share-change record at |p|; false when it belongs to another market than
+// |market| (ids 100xxxxxx are Shanghai, 200xxxxxx Shenzhen).
+bool DecodeShareChgRecord(const char* p,
+                          int16_t market,
+                          std::string* code,
+                          ShareChgPoint* a,
+                          ShareChgPoint* b) {
+  int32_t id = ReadLe32(p);
+  int32_t prefix = id / 1000000;
+  bool mine = (prefix == 100 && market == 1) || (prefix == 200 && market == 0) || prefix == market;
+  if (!mine)
+    return false;
+  *code = Code6(id % 1000000);
+  *a = ShareChgPoint{ReadLe32(p + 4), ReadLe64(p + 8)};
+  *b = ShareChgPoint{a->date, ReadLe64(p + 16)};
+  return true;
+}
+
+// Appends the points whose share count differs from the last one kept.
+void AppendChangedShares(ShareChgEntry* entry, const ShareChgPoint& a, const ShareChgPoint& b) {
+  if (entry->historyA.empty() || entry->historyA.back().count != a.count)
+    entry->historyA.push_back(a);
+  if (entry->historyB.empty() || entry->historyB.back().count != b.count)
+    entry->historyB.push_back(b);
+}
+
+}  // namespace
+
 bool CMarket::LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEntry>* table) const {
   std::vector<char> bytes;
   bool ok = ReadRawRecords(CachePath(kShareChgHis), kShareChgRecordSize, "LoadData_ShareChg_Base",
@@ -471,16 +494,10 @@ bool CMarket::LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEnt
   std::string previous_code;
   ShareChgEntry* entry = nullptr;
   for (size_t off = 0; off + kShareChgRecordSize <= bytes.size(); off += kShareChgRecordSize) {
-    const char* p = bytes.data() + off;
-    int32_t id = ReadLe32(p);
-    int32_t prefix = id / 1000000;
-    bool mine =
-        (prefix == 100 && market_ == 1) || (prefix == 200 && market_ == 0) || prefix == market_;
-    if (!mine)
+    std::string code;
+    ShareChgPoint a, b;
+    if (!DecodeShareChgRecord(bytes.data() + off, market_, &code, &a, &b))
       continue;
-    std::string code = Code6(id % 1000000);
-    ShareChgPoint a{ReadLe32(p + 4), ReadLe64(p + 8)};
-    ShareChgPoint b{a.date, ReadLe64(p + 16)};
     if (code != previous_code || !entry) {
       entry = &(*table)[CodeKey(code)];
       entry->market = market_;
@@ -489,10 +506,7 @@ bool CMarket::LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEnt
       entry->historyB.push_back(b);
       previous_code = code;
     } else {
-      if (entry->historyA.empty() || entry->historyA.back().count != a.count)
-        entry->historyA.push_back(a);
-      if (entry->historyB.empty() || entry->historyB.back().count != b.count)
-        entry->historyB.push_back(b);
+      AppendChangedShares(entry, a, b);
     }
   }
   return ok;
@@ -504,16 +518,10 @@ bool CMarket::LoadData_ShareChg_Increase(
   bool ok = ReadRawRecords(CachePath(kShareChg), kShareChgRecordSize, "LoadData_ShareChg_Increase",
                            &bytes);
   for (size_t off = 0; off + kShareChgRecordSize <= bytes.size(); off += kShareChgRecordSize) {
-    const char* p = bytes.data() + off;
-    int32_t id = ReadLe32(p);
-    int32_t prefix = id / 1000000;
-    bool mine =
-        (prefix == 100 && market_ == 1) || (prefix == 200 && market_ == 0) || prefix == market_;
-    if (!mine)
+    std::string code;
+    ShareChgPoint a, b;
+    if (!DecodeShareChgRecord(bytes.data() + off, market_, &code, &a, &b))
       continue;
-    std::string code = Code6(id % 1000000);
-    ShareChgPoint a{ReadLe32(p + 4), ReadLe64(p + 8)};
-    ShareChgPoint b{a.date, ReadLe64(p + 16)};
     auto [it, created] = table->try_emplace(CodeKey(code));
     ShareChgEntry& entry = it->second;
     if (created) {
@@ -523,10 +531,7 @@ bool CMarket::LoadData_ShareChg_Increase(
       entry.historyB.push_back(b);
       continue;
     }
-    if (entry.historyA.empty() || entry.historyA.back().count != a.count)
-      entry.historyA.push_back(a);
-    if (entry.historyB.empty() || entry.historyB.back().count != b.count)
-      entry.historyB.push_back(b);
+    AppendChangedShares(&entry, a, b);
   }
   return ok;
 }

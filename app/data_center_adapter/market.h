@@ -189,6 +189,11 @@ class CMarket {
   // Reads a cache file, falling back to its home copy. |*empty| is set when
   // there is nothing to read in either place.
   bool ReadWithFallback(const std::wstring& kind, std::vector<char>* payload, bool* empty) const;
+  // Reads cache file |kind| for loader |loader|; false (after a warning) when it is missing or
+  // unreadable, which the loaders treat as nothing to load.
+  bool ReadCacheFile(const wchar_t* kind, const char* loader, std::vector<char>* payload) const;
+  void LogMissingFile(const char* loader, const std::wstring& path) const;
+  void LogUnreadableFile(const char* loader) const;
   bool ReadRawRecords(const std::wstring& path,
                       size_t record_size,
                       const char* loader,
