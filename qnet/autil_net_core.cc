@@ -56,22 +56,22 @@ int RunRequest(qnet::IHttpClient* client,
   return client->GetHttpCode();
 }
 
-}  // namespace
-
-std::wstring FillCurrentDomain(const std::wstring& url) {
-  if (url.find(kDomainNamePlaceholder) == std::wstring::npos)
-    return url;
-  return FillDomainPlaceholder(url, UserDataMgr::GetInstance()->GetWebAccess().domain);
-}
-
-bool HttpRequestMethodWith(qnet::IHttpManager* manager,
-                           std::wstring& response,
-                           bool is_post,
-                           const std::wstring& url,
-                           const std::wstring& post_data,
-                           int* http_status,
-                           const HeaderMap& headers,
-                           int* curl_code) {
+// One request through |manager| for both answer forms: opens a client for |url|, runs the
+// request and on status 200 hands the client to |take| for the answer. Other statuses are
+// logged with |status_log| (status, curl code, error, url); an exception is logged with
+// |exception_log| (reason, url) and runs |drop| to discard a partial answer.
+template <typename Take, typename Drop>
+bool Exchange(qnet::IHttpManager* manager,
+              bool is_post,
+              const std::wstring& url,
+              const std::wstring& post_data,
+              const HeaderMap& headers,
+              int* http_status,
+              int* curl_code,
+              const char* status_log,
+              const char* exception_log,
+              Take take,
+              Drop drop) {
   if (manager == nullptr)
     return false;
   UserDataMgr::WebAccess access = UserDataMgr::GetInstance()->GetWebAccess();
@@ -89,20 +89,44 @@ bool HttpRequestMethodWith(qnet::IHttpManager* manager,
     if (curl_code != nullptr)
       *curl_code = code;
     if (status == 200) {
-      response = miscutil::Utf8ToWide(client->GetResponseText());
+      take(client);
       success = true;
     } else {
-      fw::log::LogError(
-          "[HttpRequestMethod] error status code %d, curl_code %d, error_string: %s, url:%s",
-          status, code, error.c_str(), LogUrl(gbk_url).c_str());
+      fw::log::LogError(status_log, status, code, error.c_str(), LogUrl(gbk_url).c_str());
     }
   } catch (const std::exception& e) {
-    fw::log::LogError("AUtil::Net::HttpRequestMethod | http_request_exception, reason:%s, url:%s.",
-                      e.what(), LogUrl(gbk_url).c_str());
+    fw::log::LogError(exception_log, e.what(), LogUrl(gbk_url).c_str());
+    drop();
     success = false;
   }
   manager->Close(client);
   return success;
+}
+
+}  // namespace
+
+std::wstring FillCurrentDomain(const std::wstring& url) {
+  if (url.find(kDomainNamePlaceholder) == std::wstring::npos)
+    return url;
+  return FillDomainPlaceholder(url, UserDataMgr::GetInstance()->GetWebAccess().domain);
+}
+
+bool HttpRequestMethodWith(qnet::IHttpManager* manager,
+                           std::wstring& response,
+                           bool is_post,
+                           const std::wstring& url,
+                           const std::wstring& post_data,
+                           int* http_status,
+                           const HeaderMap& headers,
+                           int* curl_code) {
+  return Exchange(
+      manager, is_post, url, post_data, headers, http_status, curl_code,
+      "[HttpRequestMethod] error status code %d, curl_code %d, error_string: %s, url:%s",
+      "AUtil::Net::HttpRequestMethod | http_request_exception, reason:%s, url:%s.",
+      [&](qnet::IHttpClient* client) {
+        response = miscutil::Utf8ToWide(client->GetResponseText());
+      },
+      [] {});
 }
 
 bool HttpRequestMethodWith(qnet::IHttpManager* manager,
@@ -113,39 +137,16 @@ bool HttpRequestMethodWith(qnet::IHttpManager* manager,
                            std::vector<char>& bytes,
                            bool is_post) {
   bytes.clear();
-  if (manager == nullptr)
-    return false;
-  UserDataMgr::WebAccess access = UserDataMgr::GetInstance()->GetWebAccess();
-  std::string gbk_url;
-  qnet::IHttpClient* client = OpenClient(manager, url, &gbk_url);
-  if (client == nullptr)
-    return false;
-  bool success = false;
-  try {
-    int code = 0;
-    std::string error;
-    int status = RunRequest(client, is_post, post_data, headers, access.use_ca_file, &code, &error);
-    if (http_status != nullptr)
-      *http_status = status;
-    if (status == 200) {
-      size_t length = 0;
-      const char* data = client->GetResponseData(&length);
-      bytes.insert(bytes.end(), data, data + length);
-      success = true;
-    } else {
-      fw::log::LogError(
-          "[HttpRequestMethod1] error status code %d, curl_code %d, error_string: %s, url:%s",
-          status, code, error.c_str(), LogUrl(gbk_url).c_str());
-    }
-  } catch (const std::exception& e) {
-    fw::log::LogError(
-        "AUtil::Net::HttpRequestMethod | http_request_exception_1, reason:%s, url:%s.", e.what(),
-        LogUrl(gbk_url).c_str());
-    bytes.clear();
-    success = false;
-  }
-  manager->Close(client);
-  return success;
+  return Exchange(
+      manager, is_post, url, post_data, headers, http_status, nullptr,
+      "[HttpRequestMethod1] error status code %d, curl_code %d, error_string: %s, url:%s",
+      "AUtil::Net::HttpRequestMethod | http_request_exception_1, reason:%s, url:%s.",
+      [&](qnet::IHttpClient* client) {
+        size_t length = 0;
+        const char* data = client->GetResponseData(&length);
+        bytes.insert(bytes.end(), data, data + length);
+      },
+      [&] { bytes.clear(); });
 }
 
 bool DownloadFileWith(qnet::IHttpManager* manager,

@@ -29,6 +29,25 @@ using proxy_struct::PROXY_STAGE_SUCCESS;
 constexpr char kBase[] = "qnet::proxy::proxy_base::";
 constexpr char kHttpReplyEnd[] = "\r\n\r\n";
 
+// Starts an asynchronous |op| ("async_read", "async_write"); when starting it throws, logs
+// under |name|, runs |fail| (the caller drops the connection) and returns false.
+template <typename Start, typename Fail>
+bool StartAsync(const std::string& name, const char* op, Start start, Fail fail) {
+  try {
+    start();
+  } catch (const std::exception& e) {
+    NLOG_ERROR(name, "|" << op << " exception. "
+                         << ", exp=" << e.what());
+    fail();
+    return false;
+  } catch (...) {
+    NLOG_ERROR(name, "|unknown exception");
+    fail();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -219,24 +238,17 @@ bool proxy_base::ArmProxyRead() {
   auto self = shared_from_this();
   auto conn = connection_.lock();
   const uint32_t round = round_;
-  try {
-    boost::asio::async_read(*socket, boost::asio::buffer(recv_buffer_),
-                            [self, conn, round](const boost::system::error_code& ec, size_t n) {
-                              if (!self->Current(round))
-                                return;
-                              self->RecvProxyPacket(ec, n);
-                            });
-  } catch (const std::exception& e) {
-    NLOG_ERROR(name, "|async_read exception. "
-                         << ", exp=" << e.what());
-    DisConn();
-    return false;
-  } catch (...) {
-    NLOG_ERROR(name, "|unknown exception");
-    DisConn();
-    return false;
-  }
-  return true;
+  return StartAsync(
+      name, "async_read",
+      [&] {
+        boost::asio::async_read(*socket, boost::asio::buffer(recv_buffer_),
+                                [self, conn, round](const boost::system::error_code& ec, size_t n) {
+                                  if (!self->Current(round))
+                                    return;
+                                  self->RecvProxyPacket(ec, n);
+                                });
+      },
+      [this] { DisConn(); });
 }
 
 bool proxy_base::SendProxyBuffer(size_t length) {
@@ -256,24 +268,17 @@ bool proxy_base::SendProxyBuffer(size_t length) {
   auto self = shared_from_this();
   auto conn = connection_.lock();
   const uint32_t round = round_;
-  try {
-    boost::asio::async_write(*socket, boost::asio::buffer(send_buffer_.data(), length),
-                             [self, conn, round](const boost::system::error_code& ec, size_t n) {
-                               if (self->round_ != round)
-                                 return;
-                               self->SendProxyCallback(ec, n);
-                             });
-  } catch (const std::exception& e) {
-    NLOG_ERROR(name, "|async_write exception. "
-                         << ", exp=" << e.what());
-    DisConn();
-    return false;
-  } catch (...) {
-    NLOG_ERROR(name, "|unknown exception");
-    DisConn();
-    return false;
-  }
-  return true;
+  return StartAsync(
+      name, "async_write",
+      [&] {
+        boost::asio::async_write(*socket, boost::asio::buffer(send_buffer_.data(), length),
+                                 [self, conn, round](const boost::system::error_code& ec, size_t n) {
+                                   if (self->round_ != round)
+                                     return;
+                                   self->SendProxyCallback(ec, n);
+                                 });
+      },
+      [this] { DisConn(); });
 }
 
 void proxy_base::SendProxyCallback(const boost::system::error_code& error,
