@@ -46,6 +46,25 @@ structs::RegBlock2Stock_req EmptyPart(const structs::RegBlock2Stock_req& req, in
   return part;
 }
 
+// Runs |collect| for each loaded market of |markets|; an exception fails the whole call and
+// is logged as "[DataCenterManager::<method>] except:<reason>".
+template <typename F>
+bool CollectFromLoadedMarkets(IMarketStore* store,
+                              const std::vector<int16_t>& markets,
+                              const char* method,
+                              F collect) {
+  try {
+    for (int16_t market : markets) {
+      if (store->IsMarketLoaded(market))
+        collect(market);
+    }
+  } catch (const std::exception& e) {
+    fw::log::LogError("[DataCenterManager::%s] except:%s", method, e.what());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DataCenterManager::Init(const DataCenterInitParam& param) {
@@ -305,17 +324,10 @@ bool DataCenterManager::GetMarketStocks(const std::vector<int16_t>& markets,
   IMarketStore* store = MarketStore();
   if (markets.empty() || out == nullptr || store == nullptr)
     return false;
-  try {
-    for (int16_t market : markets) {
-      // A market without history on |date| adds nothing.
-      if (store->IsMarketLoaded(market))
-        store->GetMarketStocks(market, kind, date, out);
-    }
-  } catch (const std::exception& e) {
-    fw::log::LogError("[DataCenterManager::GetMarketStocks] except:%s", e.what());
-    return false;
-  }
-  return true;
+  // A market without history on |date| adds nothing.
+  return CollectFromLoadedMarkets(store, markets, "GetMarketStocks", [&](int16_t market) {
+    store->GetMarketStocks(market, kind, date, out);
+  });
 }
 
 bool DataCenterManager::GetMarketStocksEx(const std::vector<int16_t>& markets,
@@ -325,17 +337,10 @@ bool DataCenterManager::GetMarketStocksEx(const std::vector<int16_t>& markets,
   IMarketStore* store = MarketStore();
   if (markets.empty() || out == nullptr || store == nullptr)
     return false;
-  try {
-    for (int16_t market : markets) {
-      // A market that does not list |code| adds nothing.
-      if (store->IsMarketLoaded(market))
-        store->GetMarketStocksEx(market, code, kind, out);
-    }
-  } catch (const std::exception& e) {
-    fw::log::LogError("[DataCenterManager::GetMarketStocksEx] except:%s", e.what());
-    return false;
-  }
-  return true;
+  // A market that does not list |code| adds nothing.
+  return CollectFromLoadedMarkets(store, markets, "GetMarketStocksEx", [&](int16_t market) {
+    store->GetMarketStocksEx(market, code, kind, out);
+  });
 }
 
 HqServerParam DataCenterManager::hq_server_param() const {
