@@ -15,6 +15,12 @@
 # VSKA_HQ_SERVER. It sets vska_file_port and vska_quote_port. The
 # simulators read their standard input from fifos held open on descriptors
 # 4 and 5; vska_stop_simulators closes them, which ends both, and waits.
+#
+# For the Xvfb stages that run the program: vska_xvfb_usable <stage> <screen>
+# <tools...> says whether the tools are there and an X server starts (it
+# prints the SKIPPED line otherwise), vska_build_program <root> <debug dir>
+# builds VSKAControl and its skin package when missing, and
+# vska_check_shutdown_order <client.log> checks the ordered shutdown lines.
 
 vska_sim_pids=()
 
@@ -86,4 +92,64 @@ vska_stop_simulators() {
   local pid
   for pid in "${vska_sim_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   vska_sim_pids=()
+}
+
+# True when every tool named after the screen is installed and an X server
+# can start with -s <screen>; otherwise prints "<stage>: SKIPPED: why".
+vska_xvfb_usable() {
+  local stage="$1" screen="$2" tool
+  shift 2
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$stage: SKIPPED: $tool is not installed (scripts/deps installs it)"
+      return 1
+    fi
+  done
+  if ! timeout 20 xvfb-run -a -s "$screen" true >/dev/null 2>&1; then
+    echo "$stage: SKIPPED: no X server could be started (xvfb-run -a failed)"
+    return 1
+  fi
+}
+
+# Builds VSKAControl and the skin package under <debug dir> when missing.
+vska_build_program() {
+  local root="$1" debug="$2"
+  [ -x "$debug/bin/VSKAControl" ] && [ -f "$debug/bin/VSKARes.zip" ] && return 0
+  echo "building VSKAControl in $debug"
+  if [ ! -f "$debug/build.ninja" ]; then
+    cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  fi
+  cmake --build "$debug" --target VSKAControl
+}
+
+# Checks that client.log <log> holds the shutdown lines after SIGTERM, in
+# order; prints the first missing one.
+vska_check_shutdown_order() {
+  python3 - "$1" <<'PY'
+import sys
+want = [
+    "wWinMain | signal 15, closing the main window",
+    "AppImpl::OnMainWndDestroy | begin",
+    "AppImpl::UninitAfterWndDestroy | DataWapi stop",
+    "AppImpl::UninitAfterWndDestroy | ZxgMgrCenter exit",
+    "AppImpl::UninitAfterWndDestroy | DataCenterAdapter Uninit",
+    "AppImpl::UninitAfterWndDestroy | ProxyAndServerManager Uninit",
+    "AppImpl::UninitAfterWndDestroy |  ShortcutMgr Delete",
+    "AppImpl::UninitAfterWndDestroy |  ZBMgr Uninit",
+    "AppImpl::UninitAfterWndDestroy | end",
+    "AppImpl::ShowUI | end",
+    "AppImpl::Uninit | begin",
+    "AppImpl::Uninit | end",
+    "wWinMain | Bye!",
+]
+lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
+pos = 0
+for w in want:
+    while pos < len(lines) and w not in lines[pos]:
+        pos += 1
+    if pos == len(lines):
+        print("missing after the previous line: " + w)
+        sys.exit(1)
+    pos += 1
+PY
 }

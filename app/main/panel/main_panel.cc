@@ -88,6 +88,35 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   return FindSubControl(L"simple_dapan_zhishu_layout") != nullptr;
 }
 
+void MainPanel::SetPos(RECT rc, bool need_invalidate) {
+  PanelBase::SetPos(rc, need_invalidate);
+  LogNavigationButtons();
+}
+
+void MainPanel::LogNavigationButtons() {
+  HWND hwnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
+  auto* bar = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"nav_bar"));
+  if (!hwnd || !bar || !::IsWindowVisible(hwnd)) return;
+  POINT origin{0, 0};
+  if (!::ClientToScreen(hwnd, &origin)) return;
+  const RECT& pos = bar->GetPos();
+  RECT screen{pos.left + origin.x, pos.top + origin.y, pos.right + origin.x, pos.bottom + origin.y};
+  if (screen.right <= screen.left || screen.bottom <= screen.top) return;
+  if (screen.left == logged_nav_bar_.left && screen.top == logged_nav_bar_.top &&
+      screen.right == logged_nav_bar_.right && screen.bottom == logged_nav_bar_.bottom)
+    return;
+  logged_nav_bar_ = screen;
+  for (int i = 0; i < bar->GetCount(); ++i) {
+    DuiLib::CControlUI* button = bar->GetItemAt(i);
+    if (!button || !button->IsVisible()) continue;
+    const RECT& r = button->GetPos();
+    fw::log::LogInfo(L"[MainPanel] navigation button[%s] text[%s] screen rect[%ld,%ld,%ld,%ld].",
+                     button->GetName().str().c_str(), button->GetText().str().c_str(),
+                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
+                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
+  }
+}
+
 bool MainPanel::SwitchNavigate(uint16_t type) {
   fw::log::LogInfo(L"[navigatetab_pagetag] 切换导航，type[%u].", type);
   action_log_.push_back(L"navigate " + std::to_wstring(type));

@@ -40,6 +40,10 @@ class MainPanel : public duilib_base::PanelBase,
 
   bool Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   LPVOID GetInterface(LPCTSTR name) override;
+  // Lays the panel out, then logs where the navigation buttons are on the
+  // screen whenever that changes while the window is shown (scripted click
+  // runs read it).
+  void SetPos(RECT rc, bool need_invalidate = true) override;
 
   // Navigation.
   bool SwitchNavigate(uint16_t type);
@@ -81,6 +85,7 @@ class MainPanel : public duilib_base::PanelBase,
   // notification has returned.
   void ScheduleTagSync();
   void SyncTagBar();
+  void LogNavigationButtons();
 
   // Declared first so that it goes last: services_ may point at it.
   std::unique_ptr<ICommandServices> owned_services_;
@@ -94,6 +99,7 @@ class MainPanel : public duilib_base::PanelBase,
   int block_list_index_ = 0;
   int last_detail_kind_ = 1;
   bool tag_sync_pending_ = false;
+  RECT logged_nav_bar_{};  // screen rectangle of the bar last logged
   std::vector<std::wstring> action_log_;
 
   DUI_DECLARE_MESSAGE_MAP()

@@ -92,6 +92,26 @@ bool MainPanelController::ShowPanel(uint16_t type, DuiLib::CNotifyPump* pump, ui
   return true;
 }
 
+bool MainPanelController::ShowHsList(int index, DuiLib::CNotifyPump* pump) {
+  return ShowList(3, index, pump);
+}
+
+bool MainPanelController::ShowBlockList(int index, DuiLib::CNotifyPump* pump) {
+  return ShowList(34, index, pump);
+}
+
+bool MainPanelController::ShowList(uint16_t type, int index, DuiLib::CNotifyPump* pump) {
+  fw::log::LogInfo(L"[navigatetab_pagetag] 切换导航，type[%u].", type);
+  if (!ShowPanel(type, pump, static_cast<uint16_t>(index))) return false;
+  // The list page shows the chosen list (its tag carries the same title).
+  DuiLib::CControlUI* panel = factory_.FindPanel(type);
+  navigatetab::ItemInfo item;
+  auto* placeholder =
+      panel ? static_cast<PlaceholderPanel*>(panel->GetInterface(L"PlaceholderPanel")) : nullptr;
+  if (placeholder && items_.GetItemInfo(type, index, &item)) placeholder->ShowItem(item.title);
+  return true;
+}
+
 bool MainPanelController::AddNavigationTag(uint16_t type, uint16_t item_index) {
   pagetag::PageTagInfo info;
   info.kind = pagetag::kMarket;

@@ -76,10 +76,11 @@ class MainPanelController : public pagetag::ITagPageHandler {
                          bool web) {
     return ShowPanel(type, pump, sub, url, web);
   }
-  bool ShowHsList(int index, DuiLib::CNotifyPump* pump) { return ShowPanel(3, pump, static_cast<uint16_t>(index)); }
-  bool ShowBlockList(int index, DuiLib::CNotifyPump* pump) {
-    return ShowPanel(34, pump, static_cast<uint16_t>(index));
-  }
+  // The list pages (type 3 and 34) with list |index|; the change of the
+  // shown navigation type is logged like every other.
+  bool ShowHsList(int index, DuiLib::CNotifyPump* pump);
+  bool ShowBlockList(int index, DuiLib::CNotifyPump* pump);
+  bool ShowList(uint16_t type, int index, DuiLib::CNotifyPump* pump);
   bool AddNavigationTag(uint16_t type, uint16_t item_index);
   void OnItemEvent(uint16_t type, int item_index);
   // Detail pages: kind 1 single stock, 2 block, 3 index.

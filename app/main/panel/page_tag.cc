@@ -106,6 +106,15 @@ std::vector<TagControl*> TagStrip::ShownTags() const {
   return out;
 }
 
+int TagStrip::PlaceInView(int index) const {
+  if (available_width_ <= 0) return index;
+  std::vector<TagControl*> shown = ShownTags();
+  const int fit = std::max(1, available_width_ / kTagWidth);
+  if (shown.empty() || static_cast<int>(shown.size()) < fit) return index;
+  int last = IndexOf(shown.back());
+  return index < 0 || index > last ? last : index;
+}
+
 std::vector<TagControl*> TagStrip::HiddenTags() const {
   std::vector<TagControl*> shown = ShownTags();
   std::vector<TagControl*> out;
@@ -163,7 +172,7 @@ bool PageItemBase::CreateTag(PageTagInfo* info) {
   if (info->kind != kMarket || !home) {
     tag->closable = true;
     int at = strip_->Count() > 0 ? strip_->current() + 1 : -1;
-    raw = strip_->Insert(at, std::move(tag));
+    raw = strip_->Insert(strip_->PlaceInView(at), std::move(tag));
   } else {
     tag->closable = false;
     tag->home = true;

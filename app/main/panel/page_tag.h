@@ -89,6 +89,10 @@ class TagStrip {
   void SetAvailableWidth(int width) { available_width_ = width; }
   std::vector<TagControl*> HiddenTags() const;
   std::vector<TagControl*> ShownTags() const;
+  // Where a new tag asked for at |index| (-1: the end) goes so that it is
+  // shown: while the strip is full, no further right than the place of the
+  // last shown tag, which then moves into the overflow.
+  int PlaceInView(int index) const;
   // Brings hidden tag |n| into view: it trades places with the last shown
   // tag and is selected. False when there is no such hidden tag.
   bool BringHiddenIntoView(int n);

@@ -219,8 +219,8 @@ PlaceholderPanel::PlaceholderPanel(DuiLib::CPaintManagerUI* pm, const PanelRow& 
       layout_(row.layout ? row.layout : L"") {}
 
 std::wstring PlaceholderPanel::Description() const {
-  std::wstring title;
-  navigatetab::GetTitle(page_type_, &title);
+  std::wstring title = item_title_;
+  if (title.empty()) navigatetab::GetTitle(page_type_, &title);
   return class_name_ + L"：此处将显示「" + (title.empty() ? class_name_ : title) + L"」页面（" +
          layout_ + L"）";
 }
@@ -230,8 +230,13 @@ bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   return CreateFromXml(parent, xml.c_str(), pump);
 }
 
+void PlaceholderPanel::ShowItem(const std::wstring& title) {
+  item_title_ = title;
+  if (auto* label = FindSubControl(L"placeholder_text")) label->SetText(Description().c_str());
+}
+
 LPVOID PlaceholderPanel::GetInterface(LPCTSTR name) {
-  if (class_name_ == name) return this;
+  if (class_name_ == name || std::wstring(name) == L"PlaceholderPanel") return this;
   return PanelBase::GetInterface(name);
 }
 

@@ -44,11 +44,14 @@ class PlaceholderPanel : public duilib_base::PanelBase {
   const std::wstring& class_name() const { return class_name_; }
   // What the label says.
   std::wstring Description() const;
+  // A list page shows list |title| (the second-level item chosen).
+  void ShowItem(const std::wstring& title);
   LPVOID GetInterface(LPCTSTR name) override;
 
  private:
   std::wstring class_name_;
   std::wstring layout_;
+  std::wstring item_title_;
   uint16_t page_type_ = 0;
 };
 

@@ -69,6 +69,22 @@ TEST_F(ControllerTest, SecondLevelItemTitlesTheListTag) {
   EXPECT_EQ(strip_.At(0)->text, L"IDR_TEXT_BIZ_HQ_5");
 }
 
+// The list page names the list it shows, as its tag does.
+TEST_F(ControllerTest, TheListPageNamesTheChosenList) {
+  auto text = [this](uint16_t type) {
+    DuiLib::CControlUI* panel = ctl_->factory().FindPanel(type);
+    DuiLib::CControlUI* label =
+        panel ? panel->GetManager()->FindSubControlByName(panel, L"placeholder_text") : nullptr;
+    return label ? label->GetText().str() : std::wstring(L"<none>");
+  };
+  ASSERT_TRUE(ctl_->ShowHsList(1, &pump_));
+  EXPECT_NE(text(3).find(L"「IDR_TEXT_BIZ_HQ_1」"), std::wstring::npos) << text(3);
+  ASSERT_TRUE(ctl_->ShowHsList(2, &pump_));
+  EXPECT_NE(text(3).find(L"「IDR_TEXT_BIZ_HQ_2」"), std::wstring::npos) << text(3);
+  ASSERT_TRUE(ctl_->ShowBlockList(0, &pump_));
+  EXPECT_EQ(text(34).find(L"「MarketHushenHangqingRMBKPanel」"), std::wstring::npos) << text(34);
+}
+
 TEST_F(ControllerTest, DetailsShareTagsByKind) {
   ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
   ASSERT_TRUE(ctl_->ShowDetail(1, 1, L"600000", L"浦发银行"));

@@ -177,6 +177,29 @@ TEST_F(PageTagTest, OverflowMenuBringsAHiddenTagIntoView) {
   EXPECT_FALSE(strip_.BringHiddenIntoView(9));
 }
 
+TEST_F(PageTagTest, AnOpenedTagLandsAmongTheShownOnesWhenTheStripIsFull) {
+  strip_.SetAvailableWidth(TagStrip::kTagWidth * 3 + 10);
+  mgr_.AddOrActivate(Market(1, L"首页"));
+  mgr_.AddOrActivate(Market(4, L"黄金"));
+  mgr_.AddOrActivate(Market(5, L"港股"));
+  // Full: each new page takes the last shown place, the one there overflows.
+  for (uint16_t t = 6; t <= 8; ++t) {
+    std::wstring title = L"页" + std::to_wstring(t);
+    mgr_.AddOrActivate(Market(t, title));
+    std::vector<TagControl*> shown = strip_.ShownTags();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.back()->text, title);
+    EXPECT_TRUE(shown.back()->selected);
+    EXPECT_EQ(Current(), title);
+  }
+  EXPECT_EQ(strip_.ShownTags().front()->text, L"首页");
+  EXPECT_EQ(strip_.HiddenTags().size(), 3u);
+  // Opened from a shown tag left of the end, it goes right of that one.
+  strip_.Click(0);
+  mgr_.AddOrActivate(Market(9, L"外汇"));
+  EXPECT_EQ(strip_.ShownTags()[1]->text, L"外汇");
+}
+
 TEST_F(PageTagTest, DragSwapExchangesPlaces) {
   mgr_.AddOrActivate(Market(1, L"首页"));
   mgr_.AddOrActivate(Market(2, L"a"));

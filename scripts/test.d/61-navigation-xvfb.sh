@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Navigation Xvfb stage: runs the real VSKAControl under a virtual X server
+# against the simulators (scripts/simulators.sh), reads where each top
+# navigation button is on the screen from the lines the main panel logs once
+# the window is shown, clicks every button that opens a page, waits after
+# each click for the panel's "[navigatetab_pagetag] 切换导航，type[N]." line,
+# writes a screenshot per page to <build>/xvfb/nav_<N>_<button>.png and
+# requires each to differ from the page before; then sends SIGTERM and
+# requires the ordered shutdown and exit code 0. Skips, saying why, when the
+# tools are missing or no X server can start.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${VSKA_BUILD_DIR:-$root/build}"
+debug="$build/debug"
+bin="$debug/bin/VSKAControl"
+out="$build/xvfb"
+screen="-screen 0 1280x800x24"
+stage=navigation-xvfb
+
+source "$root/scripts/simulators.sh"
+vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_build_program "$root" "$debug"
+
+mkdir -p "$out"
+rm -f "$out"/nav_*.png
+work="$(mktemp -d /tmp/vska-nav.XXXXXX)"
+passed=0
+finish() {
+  vska_stop_simulators
+  # The run folder stays for a look when the stage failed.
+  [ "$passed" -eq 1 ] && rm -rf "$work"
+  return 0
+}
+trap finish EXIT
+vska_start_simulators "$root" "$work"
+log="$work/user/logs/client.log"
+status="$work/nav.status"
+
+# Runs inside the X server. The buttons of the top bar that open a menu
+# instead of a page are not clicked; the home button goes last, since the
+# program starts on the home page. Writes what went wrong to the status
+# file. Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no
+# button positions, 6 no page switch after a click, 7 the screen did not
+# change, 4 no exit after SIGTERM; otherwise the program's own code.
+inside='
+  bin="$1" log="$2" out="$3" status="$4" work="$5"
+  menus=" sjjk_btn AIzx_btn cpjc_btn zzgj_btn dpyt_btn hsph_btn bkph_btn kestrixpt_btn pnwf_btn "
+  switch_re="\[navigatetab_pagetag\] 切换导航，type\[[0-9]*\]\."
+  "$bin" info &
+  app=$!
+  stop() {
+    kill -KILL "$app" 2>/dev/null
+    exit "$1"
+  }
+  alive() { kill -0 "$app" 2>/dev/null; }
+  for _ in $(seq 200); do
+    grep -q "\[MainFrame\] ready" "$log" 2>/dev/null && break
+    alive || break
+    sleep 0.1
+  done
+  grep -q "\[MainFrame\] ready" "$log" 2>/dev/null || stop 2
+
+  # "name left top right bottom" of each button, the last line per button,
+  # in the order of the bar.
+  positions() {
+    sed -n "s/.*\[MainPanel\] navigation button\[\([^]]*\)\] text\[[^]]*\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\]\..*/\1 \2 \3 \4 \5/p" "$log" |
+      awk "{ if (!(\$1 in pos)) order[n++] = \$1; pos[\$1] = \$0 } END { for (i = 0; i < n; i++) print pos[order[i]] }"
+  }
+  for _ in $(seq 50); do
+    [ -n "$(positions)" ] && break
+    sleep 0.1
+  done
+  [ -n "$(positions)" ] || { echo "no navigation button positions in client.log" >"$status"; stop 5; }
+
+  shoot() { import -window root "$1" 2>/dev/null && identify -format %# "$1" 2>/dev/null; }
+  # The first painted screen: a bare screen has a colour or two.
+  prev=""
+  for _ in $(seq 50); do
+    if import -window root "$work/start.png" 2>/dev/null &&
+       [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ]; then
+      prev="$(identify -format %# "$work/start.png")"
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$prev" ] || stop 3
+
+  mapfile -t buttons < <(positions | awk -v menus="$menus" "index(menus, \" \" \$1 \" \") == 0 && \$1 != \"home_btn\"")
+  home="$(positions | awk "\$1 == \"home_btn\"")"
+  [ -n "$home" ] && buttons+=("$home")
+  pages=0
+  for line in "${buttons[@]}"; do
+    read -r name left top right bottom <<<"$line"
+    before="$(grep -c "$switch_re" "$log" || true)"
+    xdotool mousemove $(( (left + right) / 2 )) $(( (top + bottom) / 2 )) click 1
+    # Away from the bar, so no hover colour is in the picture.
+    xdotool mousemove 1270 790
+    type=""
+    for _ in $(seq 50); do
+      type="$(grep "$switch_re" "$log" | sed -n "$((before + 1))s/.*type\[\([0-9]*\)\].*/\1/p")"
+      [ -n "$type" ] && break
+      alive || break
+      sleep 0.1
+    done
+    if [ -z "$type" ]; then
+      echo "no page switch line after clicking $name" >"$status"
+      stop 6
+    fi
+    # The page is painted on later passes of the UI loop: wait until the
+    # screen differs from the page before and holds still.
+    shot="$out/nav_${type}_${name}.png"
+    last="" done=0
+    for _ in $(seq 40); do
+      sig="$(shoot "$work/now.png" || true)"
+      if [ -n "$sig" ] && [ "$sig" != "$prev" ] && [ "$sig" = "$last" ]; then
+        done=1
+        break
+      fi
+      last="$sig"
+      sleep 0.1
+    done
+    if [ "$done" -ne 1 ]; then
+      cp "$work/now.png" "$shot" 2>/dev/null
+      echo "the screen did not change after clicking $name (type $type)" >"$status"
+      stop 7
+    fi
+    mv "$work/now.png" "$shot"
+    prev="$sig"
+    pages=$((pages + 1))
+    echo "$name $type" >>"$work/pages.txt"
+  done
+
+  kill -TERM "$app"
+  for _ in $(seq 100); do
+    alive || break
+    sleep 0.1
+  done
+  alive && stop 4
+  wait "$app"
+  code=$?
+  [ "$code" -ne 0 ] && exit "$code"
+  [ "$pages" -gt 0 ] || { echo "no page button was clicked" >"$status"; exit 6; }
+  exit 0
+'
+
+# GTK, GLib and fontconfig keep process-wide caches until exit; leak reports
+# about them say nothing about our code. The window must use X11 even when
+# the calling session runs Wayland.
+set +e
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+  VSKA_HEADLESS= timeout 60 xvfb-run -a -s "$screen" \
+  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&-
+rc=$?
+set -e
+
+fail() {
+  echo "$stage: FAILED: $1 (run folder $work)"
+  [ -f "$log" ] && grep -E "MainFrame|MainPanel|navigatetab|ERROR" "$log" | tail -n 20
+  exit 1
+}
+why() { cat "$status" 2>/dev/null || echo "$1"; }
+
+case "$rc" in
+  0) ;;
+  2) fail "no \"[MainFrame] ready\" line in client.log" ;;
+  3) fail "the screenshot shows no painted window" ;;
+  4) fail "the program did not end within 10 s of SIGTERM" ;;
+  5|6|7) fail "$(why "exit $rc")" ;;
+  124) fail "the run did not finish within 60 s" ;;
+  *) fail "exit code $rc" ;;
+esac
+
+grep -q "wWinMain | UI backend: gtk" "$log" || fail "the GTK backend was not installed"
+msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
+
+passed=1
+echo "$stage: passed, $(wc -l <"$work/pages.txt") pages:"
+while read -r name type; do
+  echo "  $out/nav_${type}_${name}.png"
+done <"$work/pages.txt"
