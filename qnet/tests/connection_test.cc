@@ -68,32 +68,39 @@ TEST_F(ConnectionTest, FramesRoundTripInOrder) {
 // Every way a received frame can be broken closes the connection with its
 // error line and reports status 2; the broken frame is never delivered.
 TEST_F(ConnectionTest, EveryReceiveErrorClosesWithItsLine) {
+  // |peer_wait_s|: how long the simulator waits for the client to close
+  // before it closes itself. A frame the client rejects must be rejected by
+  // the client, however slow the machine, so those cases wait long (the wait
+  // ends as soon as the client closes); a cut-short frame needs the
+  // simulator's close to end it.
   struct Case {
     const char* label;
     const char* step;
     const char* line;
+    const char* peer_wait_s;
   };
   const Case kCases[] = {
       {"flag not -1", R"({"op": "send", "type": 5, "flag": 0})",
-       "HandleHeadData|read msg content error. flag=0, body_len=4,type=5"},
+       "HandleHeadData|read msg content error. flag=0, body_len=4,type=5", "20"},
       {"check word of another mask", R"({"op": "send", "type": 5, "payload_len": 8, "check": 12})",
-       "HandleBodyData|check the msg error. tail length = "},
+       "HandleBodyData|check the msg error. tail length = ", "20"},
       // Used to allocate up to 4 GiB of pages for the announced length.
       {"length over the cap",
        R"({"op": "send", "type": 5, "body_len": 4294967295, "header_only": true})",
-       "HandleHeadData|body length over limit. body_len=4294967295, limit=67108864"},
+       "HandleHeadData|body length over limit. body_len=4294967295, limit=67108864", "20"},
       {"length below the check word",
        R"({"op": "send", "type": 5, "body_len": 0, "header_only": true})",
-       "HandleHeadData|read buff length error. trans=0, body_len=0"},
+       "HandleHeadData|read buff length error. trans=0, body_len=0", "20"},
       {"body cut short", R"({"op": "send", "type": 5, "payload_len": 50, "truncate": 30})",
-       "HandleBodyData|read fail. addr="},
+       "HandleBodyData|read fail. addr=", "0.3"},
       {"header cut short", R"({"op": "raw", "hex": "ffffffff0500"})",
-       "HandleHeadData|read fail. addr="},
+       "HandleHeadData|read fail. addr=", "0.3"},
   };
   std::string script = R"({"connections": [)";
   for (size_t i = 0; i < std::size(kCases); ++i) {
     script += std::string(i ? "," : "") + R"({"steps": [)" + kCases[i].step +
-              R"(, {"op": "wait_closed", "timeout_s": 0.3}, {"op": "close"}]})";
+              R"(, {"op": "wait_closed", "timeout_s": )" + kCases[i].peer_wait_s +
+              R"(}, {"op": "close"}]})";
   }
   script += "]}";
   QuoteSim sim;
