@@ -13,7 +13,7 @@ namespace {
 // Argument size of an integer conversion.
 enum class IntSize { kShort, kChar, kInt, kLongLong, kPointer };
 
-// One parsed conversion specification.
+// One parsed conversion directive.
 struct Spec {
   std::string flags;  // Any of "-+ #0".
   int width = -1;     // -1: none.
@@ -56,7 +56,7 @@ size_t Length(const Char* s, int precision) {
   return n;
 }
 
-// Writes |body| (already in the output's width) padded to the spec's width.
+// Writes |body| (already in the output's width) padded to the directive's width.
 template <typename Char, typename Str>
 void Pad(Str* out, const Spec& spec, size_t body_len, auto&& write_body) {
   bool left = spec.flags.find('-') != std::string::npos;
@@ -284,7 +284,7 @@ void AppendFormat(Str* out, const Char* fmt, va_list ap) {
     }
     Char c = *p;
     if (c == 0) {
-      // A dangling specification is copied as it stands.
+      // A dangling directive is copied as it stands.
       out->append(spec_start, static_cast<size_t>(p - spec_start));
       break;
     }
