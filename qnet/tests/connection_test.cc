@@ -91,26 +91,22 @@ TEST_F(ConnectionTest, EveryReceiveErrorClosesWithItsLine) {
       {"length below the check word",
        R"({"op": "send", "type": 5, "body_len": 0, "header_only": true})",
        "HandleHeadData|read buff length error. trans=0, body_len=0", "20"},
-      // A cut-short frame ends in a read failure of the header or the body:
-      // which one depends on how far the client had read when the end of
-      // the stream arrived.
       {"body cut short", R"({"op": "send", "type": 5, "payload_len": 50, "truncate": 30})",
-       "|read fail. addr=", "0.3"},
+       "HandleBodyData|read fail. addr=", "0.3"},
       {"header cut short", R"({"op": "raw", "hex": "ffffffff0500"})",
-       "|read fail. addr=", "0.3"},
+       "HandleHeadData|read fail. addr=", "0.3"},
   };
-  std::string script = R"({"connections": [)";
-  for (size_t i = 0; i < std::size(kCases); ++i) {
-    script += std::string(i ? "," : "") + R"({"steps": [)" + kCases[i].step +
-              R"(, {"op": "wait_closed", "timeout_s": )" + kCases[i].peer_wait_s +
-              R"(}, {"op": "close"}]})";
-  }
-  script += "]}";
-  QuoteSim sim;
-  ASSERT_TRUE(sim.Start(script, kMask));
   StartRuntime();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
+    // One simulator per case: the simulator hands out its scripts in accept
+    // order, so a shared one would give every later case the wrong script
+    // once one connection attempt more than planned reached it.
+    QuoteSim sim;
+    ASSERT_TRUE(sim.Start(std::string(R"({"connections": [{"steps": [)") + c.step +
+                              R"(, {"op": "wait_closed", "timeout_s": )" + c.peer_wait_s +
+                              R"(}, {"op": "close"}]}]})",
+                          kMask));
     const size_t before = log_.Count(c.line);
     const long id = ConnectTo(sim);
     ASSERT_TRUE(rec_.WaitStatus(id, CONN_STATUS_DISCONNECTED));
