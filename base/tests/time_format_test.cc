@@ -139,7 +139,9 @@ TEST(TimeFormatTest, ClockFunctionsAgree) {
   ScopedTimeZone tz(kChina);
   const int64_t before = static_cast<int64_t>(std::time(nullptr)) * 1000;
   const int64_t now = miscutil::NowMs();
-  const int64_t after = (static_cast<int64_t>(std::time(nullptr)) + 1) * 1000;
+  // time() may read the kernel's coarse clock, a few milliseconds behind the
+  // fine one that NowMs() reads: allow one second more than its reading.
+  const int64_t after = (static_cast<int64_t>(std::time(nullptr)) + 2) * 1000;
   EXPECT_LE(before, now);
   EXPECT_LE(now, after);
   // Today as seen by the three clock readers (a midnight in between is the
