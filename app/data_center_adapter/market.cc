@@ -1125,19 +1125,23 @@ void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
   tables_->index.swap(index);
 }
 
+std::vector<std::string> CMarket::ListedKeys(const std::vector<StockQuoteData>& items) const {
+  // Which codes the market lists, looked up before the quote lock is taken;
+  // an empty key marks an item the market does not list.
+  std::vector<std::string> keys(items.size());
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::string key = CodeKey(items[i].code);
+    if (!items[i].code.empty() && tables_->index.count(key))
+      keys[i] = std::move(key);
+  }
+  return keys;
+}
+
 int CMarket::MergeFullQuotes(const std::vector<StockQuoteData>& items,
                              const StockDataUpdateInfo& info,
                              std::vector<StockHqRecord>* out) {
-  // Which codes the market lists, looked up before the quote lock is taken.
-  std::vector<std::string> keys(items.size());
-  {
-    std::shared_lock<std::shared_mutex> guard(lock_);
-    for (size_t i = 0; i < items.size(); ++i) {
-      std::string key = CodeKey(items[i].code);
-      if (!items[i].code.empty() && tables_->index.count(key))
-        keys[i] = std::move(key);
-    }
-  }
+  const std::vector<std::string> keys = ListedKeys(items);
   int merged = 0;
   std::lock_guard<std::mutex> guard(quote_lock_);
   for (size_t i = 0; i < items.size(); ++i) {
@@ -1158,15 +1162,7 @@ int CMarket::MergeQuoteFieldsList(const std::vector<StockQuoteData>& items,
                                   const StockDataUpdateInfo& info,
                                   bool* stopped) {
   *stopped = false;
-  std::vector<std::string> keys(items.size());
-  {
-    std::shared_lock<std::shared_mutex> guard(lock_);
-    for (size_t i = 0; i < items.size(); ++i) {
-      std::string key = CodeKey(items[i].code);
-      if (!items[i].code.empty() && tables_->index.count(key))
-        keys[i] = std::move(key);
-    }
-  }
+  const std::vector<std::string> keys = ListedKeys(items);
   int merged = 0;
   std::lock_guard<std::mutex> guard(quote_lock_);
   for (size_t i = 0; i < items.size(); ++i) {

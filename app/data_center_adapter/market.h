@@ -167,6 +167,9 @@ class CMarket {
   void DumpConvertData2(int kind) const;
 
  private:
+  // The table keys of the items this market lists; empty for the others.
+  std::vector<std::string> ListedKeys(const std::vector<StockQuoteData>& items) const;
+
   struct Tables;
   using CategoryMap = std::unordered_map<std::string, int16_t>;
 

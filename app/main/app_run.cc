@@ -4,7 +4,6 @@
 
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/main/app.h"
-#include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/skin_resources.h"
 #include "app/main/main_frame_services.h"

@@ -16,30 +16,13 @@ out="$build/xvfb"
 shot="$out/program_main.png"
 screen="-screen 0 1280x800x24"
 
-for tool in xvfb-run Xvfb import identify; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "program-xvfb: SKIPPED: $tool is not installed (scripts/deps installs it)"
-    exit 0
-  fi
-done
-
-if [ ! -x "$bin" ] || [ ! -f "$debug/bin/VSKARes.zip" ]; then
-  echo "program-xvfb: building VSKAControl"
-  if [ ! -f "$debug/build.ninja" ]; then
-    cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  fi
-  cmake --build "$debug" --target VSKAControl
-fi
-
-if ! timeout 20 xvfb-run -a -s "$screen" true >/dev/null 2>&1; then
-  echo "program-xvfb: SKIPPED: no X server could be started (xvfb-run -a failed)"
-  exit 0
-fi
+source "$root/scripts/simulators.sh"
+vska_xvfb_usable program-xvfb "$screen" xvfb-run Xvfb import identify || exit 0
+vska_build_program "$root" "$debug"
 
 mkdir -p "$out"
 rm -f "$shot"
 work="$(mktemp -d /tmp/vska-xvfb.XXXXXX)"
-source "$root/scripts/simulators.sh"
 passed=0
 finish() {
   vska_stop_simulators
@@ -126,34 +109,7 @@ grep -Eq "\[MainFrame\] ready \(visible, maximised, [0-9]+x[0-9]+ at 0,0, gtk ba
 grep -Eq "\[MainFrame\] tray icon added \(backend (gtk|fake), 1 icon\(s\)\)" "$log" ||
   fail "the tray icon was not registered"
 
-# The shutdown lines, in this order.
-python3 - "$log" <<'PY' || fail "the shutdown lines are missing or out of order"
-import sys
-want = [
-    "wWinMain | signal 15, closing the main window",
-    "AppImpl::OnMainWndDestroy | begin",
-    "AppImpl::UninitAfterWndDestroy | DataWapi stop",
-    "AppImpl::UninitAfterWndDestroy | ZxgMgrCenter exit",
-    "AppImpl::UninitAfterWndDestroy | DataCenterAdapter Uninit",
-    "AppImpl::UninitAfterWndDestroy | ProxyAndServerManager Uninit",
-    "AppImpl::UninitAfterWndDestroy |  ShortcutMgr Delete",
-    "AppImpl::UninitAfterWndDestroy |  ZBMgr Uninit",
-    "AppImpl::UninitAfterWndDestroy | end",
-    "AppImpl::ShowUI | end",
-    "AppImpl::Uninit | begin",
-    "AppImpl::Uninit | end",
-    "wWinMain | Bye!",
-]
-lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
-pos = 0
-for w in want:
-    while pos < len(lines) and w not in lines[pos]:
-        pos += 1
-    if pos == len(lines):
-        print("missing after the previous line: " + w)
-        sys.exit(1)
-    pos += 1
-PY
+msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
 
 passed=1
 tray="$(grep -Eo "tray icon added \(backend [a-z]+" "$log" | awk '{print $NF}' | head -n 1)"
