@@ -18,6 +18,7 @@ if(_vska_san)
   string(APPEND CMAKE_CXX_FLAGS " ${_vska_san}")
   string(APPEND CMAKE_EXE_LINKER_FLAGS " ${_vska_san}")
   string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${_vska_san}")
+  string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${_vska_san}")
 endif()
 
 # vska_module_tests(<module> SOURCES a_test.cc ... [LIBS ...] [LABELS ...])

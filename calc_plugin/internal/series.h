@@ -1,0 +1,102 @@
+// Helpers every formula-function handler of the plug-in shares: the no-value
+// mark, the one integer truncation of parameters, argument access, first
+// valid bars and the parallel per-bar loop.
+//
+// Threads: the kernel may call handlers from any thread; these helpers keep
+// no state.
+#ifndef CALC_PLUGIN_INTERNAL_SERIES_H_
+#define CALC_PLUGIN_INTERNAL_SERIES_H_
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/quantcore/calc_abi.h"
+
+namespace extcalc {
+
+inline constexpr float kNoValue = std::bit_cast<float>(NO_VALUE);
+
+// Compares the whole 32-bit word, as every handler does.
+inline bool IsNoValue(float v) {
+  return std::bit_cast<uint32_t>(v) == NO_VALUE;
+}
+inline bool IsValid(float v) {
+  return !IsNoValue(v);
+}
+
+// A condition is true when it is not 0.0 (NO_VALUE and NaN count as true).
+inline bool IsTrue(float v) {
+  return v != 0.0f;
+}
+
+// Series below this many bars run their parallel loops on the calling thread:
+// waking the worker team costs more than the loop saves.
+inline constexpr int64_t kParallelMinBars = 16384;
+
+// The one truncation of integer parameters: toward zero, and -2147483648 for
+// NaN and for values outside the 32-bit range (never an out-of-range cast).
+inline int32_t TruncInt(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0))
+    return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// A period held as a signed 16-bit number: the low 16 bits of TruncInt.
+inline int16_t Period16(float v) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(TruncInt(v))));
+}
+
+// Argument |i| of a handler call, or null when the formula left it out.
+inline float* SeriesArg(void* const* args, uint32_t argc, uint32_t i) {
+  return (args != nullptr && i < argc) ? static_cast<float*>(args[i]) : nullptr;
+}
+
+// The lowest index below |n| whose value is valid, or |n| when none is.
+inline int64_t FirstValid(const float* x, int64_t n) {
+  int64_t i = 0;
+  while (i < n && IsNoValue(x[i]))
+    ++i;
+  return i;
+}
+
+// The lowest index at which both series are valid, or |n|.
+inline int64_t FirstValidBoth(const float* a, const float* b, int64_t n) {
+  int64_t i = 0;
+  while (i < n && (IsNoValue(a[i]) || IsNoValue(b[i])))
+    ++i;
+  return i;
+}
+
+// What every handler reads first from the kernel record.
+struct CallShape {
+  int64_t bars = 0;      // barCount, 0 when negative
+  bool all_bars = true;  // computeAll
+  int64_t current = -1;  // currentBar when it names a bar, else -1
+};
+
+inline CallShape ShapeOf(const ICalcKernel* kernel) {
+  CallShape s;
+  if (kernel == nullptr)
+    return s;
+  const int32_t count = kernel->barCount;
+  s.bars = count > 0 ? count : 0;
+  s.all_bars = kernel->computeAll != 0;
+  const int32_t cur = kernel->currentBar;
+  s.current = (cur >= 0 && cur < s.bars) ? cur : -1;
+  return s;
+}
+
+// Runs body(i) for every i in [begin, end): a statically split parallel loop
+// over the process's default team for long series, the calling thread for
+// short ones. Each i is handled by exactly one worker.
+template <class Body>
+inline void ForBars(int64_t begin, int64_t end, Body body) {
+#pragma omp parallel for schedule(static) if (end - begin >= kParallelMinBars)
+  for (int64_t i = begin; i < end; ++i)
+    body(i);
+}
+
+}  // namespace extcalc
+
+#endif  // CALC_PLUGIN_INTERNAL_SERIES_H_

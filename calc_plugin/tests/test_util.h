@@ -1,0 +1,57 @@
+// Shared helpers of the plug-in tests: bars from prices, the registered
+// table, and calls run on one and on eight threads with their output bytes
+// compared.
+#ifndef CALC_PLUGIN_TESTS_TEST_UTIL_H_
+#define CALC_PLUGIN_TESTS_TEST_UTIL_H_
+
+#include <string>
+#include <vector>
+
+#include "calc_plugin/internal/series.h"
+#include "calc_plugin/tests/harness/fixture.h"
+#include "calc_plugin/tests/harness/harness_kernel.h"
+#include "calc_plugin/tests/harness/registry.h"
+
+namespace extcalc::testing {
+
+inline constexpr float NV = kNoValue;
+
+// The table registered from the linked core, once per test program.
+const harness::Registry& LinkedRegistry();
+
+// |count| bars whose open, high, low and close are all |closes[i]|, volume
+// 100 x i.
+std::vector<BarRecord> BarsWithCloses(const std::vector<float>& closes);
+std::vector<BarRecord> FlatBars(size_t count);
+
+// The output as golden texts ("U" untouched, "NV", numbers).
+std::vector<std::string> Texts(const harness::CallOutcome& outcome);
+std::vector<std::string> Texts(const std::vector<float>& values);
+
+// Calls |name| with a canary-filled output on one thread and on eight, and
+// fails the test when the two outputs or argument changes differ in any
+// byte. Returns the one-thread outcome.
+harness::CallOutcome CallBothWays(harness::HarnessKernel& kernel, const std::string& name,
+                                  const std::vector<harness::Arg>& args,
+                                  harness::CallOptions options = {});
+
+// A series argument and a constant argument.
+inline harness::Arg S(std::vector<float> v) {
+  return harness::Arg::Series(std::move(v));
+}
+inline harness::Arg K(float v) {
+  return harness::Arg::Constant(v);
+}
+
+// Expected outputs: U marks an untouched element, NV a NO_VALUE element;
+// other values match within a relative 1e-6 (NaN matches NaN).
+inline constexpr double U = 1e300;
+void ExpectSeries(const harness::CallOutcome& outcome, const std::vector<double>& want);
+void ExpectSeries(const std::vector<float>& got, const std::vector<double>& want);
+
+// Source-tree data files.
+std::string DataPath(const std::string& relative);
+
+}  // namespace extcalc::testing
+
+#endif  // CALC_PLUGIN_TESTS_TEST_UTIL_H_

@@ -1,0 +1,264 @@
+// Records and function types shared by the calc kernel and the formula
+// plug-in `ExtCalc`, which the kernel loads from its plug-in folder.
+//
+// The records were laid out for a 32-bit build. Every non-pointer field keeps
+// its byte offset and order; a pointer is 8 bytes here and sits at the offset
+// where the 4-byte pointer sat, which the records have room for. Every record
+// is packed (no alignment between fields) and the static_asserts below pin
+// each size and offset, so a change shows at compile time on both sides.
+//
+// Conventions every side keeps:
+// - A series is an array of `barCount` 4-byte floats, oldest bar first. An
+//   element whose 32-bit word equals NO_VALUE has no value.
+// - A handler receives one address per argument in descriptor order; a
+//   position at or past `argc` is a left-out (null) argument.
+// - Request counts are 32-bit, as `barCount` is: a host asked for N records
+//   fills N records.
+#ifndef PLATFORM_QUANTCORE_CALC_ABI_H_
+#define PLATFORM_QUANTCORE_CALC_ABI_H_
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+struct ICalcKernel;
+struct ExternFuncDesc;
+
+// The plug-in's no-value mark: four bytes 0xF8 (as a float about -4.0398e34).
+// Filling an array with the byte 0xF8 fills it with NO_VALUE. It differs from
+// the main program's 7654321.
+inline constexpr uint32_t NO_VALUE = 0xF8F8F8F8u;
+
+#pragma pack(push, 1)
+
+// A 7-byte request bound, passed by value; always zero from the plug-in.
+struct RequestMark {
+  int32_t value;
+  uint16_t part;
+  uint8_t flag;
+};
+
+// One bar, 39 bytes, little-endian. `year`, `month` and `day` are compared
+// as one 32-bit word where bars of two sources are matched by date.
+struct BarRecord {
+  uint16_t year;
+  uint8_t month;
+  uint8_t day;
+  uint8_t hour;
+  uint8_t minute;
+  uint8_t second;
+  float open;
+  float high;
+  float low;
+  float close;
+  float amount;
+  int64_t volume;  // shares
+  union {
+    float settle;  // ordinary bars
+    struct {       // index bars
+      uint16_t advancing;
+      uint16_t declining;
+    };
+  };
+};
+
+// The host data-request function: the kernel's, handed to the plug-in by
+// RegisterExternCalc (the kernel's `quoteRequest` has the same shape).
+// Arguments: security code (GBK, NUL-ended), its market, the request kind,
+// the caller's destination buffer, its capacity in records or elements, two
+// request marks (zero), the kernel's `requestFlag`, and the calling kernel,
+// null, or a list of bar dates as the request kind says. Result: the number
+// of records delivered; 0 or less (for the quote snapshot: -1) delivers
+// nothing.
+typedef int (*HostDataRequest)(const char* code, uint16_t market, uint16_t kind, void* dest,
+                               uint32_t count, RequestMark from, RequestMark to, uint8_t flag,
+                               void* kernel);
+
+// A formula function: the kernel record, the output (`barCount` floats, a
+// text buffer or a drawing record, by the output kind) and one address per
+// argument. Series handlers return |out|; drawing handlers return null. A
+// handler writes only the elements it computes.
+typedef void* (*ExternFuncHandler)(ICalcKernel* kernel, void* out, void* const* args,
+                                   uint32_t argc);
+
+// The kernel's registration function: one descriptor and the 500-byte
+// message buffer. Its result is not used.
+typedef int (*ExternRegisterProc)(const ExternFuncDesc* desc, char* message);
+
+#pragma pack(pop)
+
+// Local wall-clock time as the host sees it.
+struct CalcLocalTime {
+  int32_t year;
+  int32_t month;    // 1-12
+  int32_t day;      // 1-31
+  int32_t hour;     // 0-23
+  int32_t minute;   // 0-59
+  int32_t second;   // 0-59
+  int32_t weekday;  // 0 Sunday .. 6 Saturday
+  int32_t millisecond;
+};
+
+// Services the host offers the plug-in (an extension of the record: the
+// pointer at byte 1096 of ICalcKernel). Any member may be null. Without the
+// block (or without `local_clock`) the plug-in reads the real local clock and
+// shows no message box. |context| is passed back to every call.
+struct CalcHostServices {
+  uint32_t size;  // sizeof(CalcHostServices), so the block can grow
+  void* context;
+  // One log line (GBK text without line end); level 0 info, 1 warning, 2 error.
+  void (*log)(void* context, int32_t level, const char* text);
+  // A message box with |text| and |caption| (GBK); returns the button chosen.
+  int32_t (*message_box)(void* context, const char* text, const char* caption);
+  // Fills |now| with the local time.
+  void (*local_clock)(void* context, CalcLocalTime* now);
+};
+
+#pragma pack(push, 1)
+
+// The kernel's state as the plug-in reads it, at fixed byte offsets. The
+// kernel owns it; the plug-in writes into it only where a function says so
+// (`afterHoursFlag`). Bytes not named here belong to the kernel.
+struct ICalcKernel {
+  uint8_t reserved0[9];
+  uint16_t market;  // 9: market number of the security
+  char code[10];    // 11: security code, GBK, NUL-ended
+  uint16_t period;  // 21: period code of the bars (kPeriod* below)
+  int32_t barCount;     // 23
+  uint8_t requestFlag;  // 27: passed unchanged with every host request
+  uint8_t reserved28[14];
+  char homeDir[512];  // 42: installation folder, NUL-ended
+  int32_t currentBar;  // 554: the bar to compute when computeAll is zero
+  HostDataRequest quoteRequest;  // 558: used for the quote snapshot (kind 104)
+  uint8_t reserved566[2];
+  BarRecord* bars;  // 568: barCount bars, oldest first
+  uint8_t reserved576[12];
+  int32_t orderValue588;    // 588: first value handed to the order entry
+  char orderBlocks[5][40];  // 592, 632, 672, 712, 752
+  void* orderCallback;      // 792: the kernel's order entry, or null
+  uint8_t reserved800[40];
+  int32_t orderValue840;  // 840: last value handed to the order entry
+  uint8_t reserved844[128];
+  uint8_t afterHoursFlag;  // 972
+  uint8_t reserved973[79];
+  char kernelName[40];       // 1052: unique name, key of the environment map
+  uint16_t firstVisibleBar;  // 1092: first bar visible on the main chart
+  uint8_t computeAll;        // 1094: non-zero every bar, zero only currentBar
+  uint8_t reserved1095;
+  const CalcHostServices* hostServices;  // 1096: null when the host offers none
+};
+
+// One formula function as the plug-in describes it, 1720 bytes. Texts are
+// GBK, NUL-terminated and zero-filled to the end of their field. The table
+// ends at the first record whose category is empty.
+struct ExternFuncDesc {
+  char category[100];       // 0
+  char name[100];           // 100: as formulas write it
+  char displayName[255];    // 200
+  char argKinds[52];        // 455: output kind, then one per argument
+  ExternFuncHandler handler;  // 507 (unaligned)
+  char helpText[1020];      // 515: CR LF line breaks
+  uint8_t classByte;        // 1535: 0, 1 or 2; information for the kernel
+  char drawingSlots[51];    // 1536: kind per slot of a drawing record
+  uint8_t drawing;          // 1587: 1 for the drawing functions
+  uint8_t fewestArgs;       // 1588: optional arguments: the fewest a call gives
+  uint8_t mostArgs;         // 1589: ... and the most (0 and 0: all required)
+  uint8_t reserved[130];    // 1590: zero
+};
+
+#pragma pack(pop)
+
+// The plug-in's two exports.
+// Hands every descriptor to |reg| (when not null) and keeps |host|. Returns 0.
+int RegisterExternCalc(ExternRegisterProc reg, HostDataRequest host);
+// Creates (type 1), deletes (type 2) or passes an event (any other type) to
+// the environment of |kernel|, or of every kernel when |kernel| is null.
+// Returns 0.
+int NotifyDelICalcKernel(ICalcKernel* kernel, int type, int a, int b);
+
+typedef int (*RegisterExternCalcFn)(ExternRegisterProc reg, HostDataRequest host);
+typedef int (*NotifyDelICalcKernelFn)(ICalcKernel* kernel, int type, int a, int b);
+
+}  // extern "C"
+
+// Period codes of `ICalcKernel::period`.
+inline constexpr uint16_t kPeriodMin5 = 0;
+inline constexpr uint16_t kPeriodMin15 = 1;
+inline constexpr uint16_t kPeriodMin30 = 2;
+inline constexpr uint16_t kPeriodMin60 = 3;
+inline constexpr uint16_t kPeriodDay = 4;
+inline constexpr uint16_t kPeriodWeek = 5;
+inline constexpr uint16_t kPeriodMonth = 6;
+inline constexpr uint16_t kPeriodMin1 = 7;
+inline constexpr uint16_t kPeriodMultiMin = 8;
+inline constexpr uint16_t kPeriodMultiDay = 9;
+inline constexpr uint16_t kPeriodQuarter = 10;
+inline constexpr uint16_t kPeriodYear = 11;
+inline constexpr uint16_t kPeriodIntraday = 21;
+inline constexpr uint16_t kPeriodTicks = 100;
+
+// Notification types and the kernel event the plug-in reacts to.
+inline constexpr int kNotifyCreate = 1;
+inline constexpr int kNotifyDelete = 2;
+inline constexpr int kEventBarsChanged = 84;
+
+// Sizes the records' users rely on.
+inline constexpr size_t kCalcMessageBufferSize = 500;
+inline constexpr size_t kCalcTextSlotSize = 256;  // one bar of a "B" text series
+inline constexpr size_t kQuoteSnapshotSize = 261;
+
+static_assert(sizeof(RequestMark) == 7);
+static_assert(sizeof(BarRecord) == 39);
+static_assert(offsetof(BarRecord, open) == 7);
+static_assert(offsetof(BarRecord, high) == 11);
+static_assert(offsetof(BarRecord, low) == 15);
+static_assert(offsetof(BarRecord, close) == 19);
+static_assert(offsetof(BarRecord, amount) == 23);
+static_assert(offsetof(BarRecord, volume) == 27);
+static_assert(offsetof(BarRecord, settle) == 35);
+static_assert(offsetof(BarRecord, advancing) == 35);
+static_assert(offsetof(BarRecord, declining) == 37);
+
+static_assert(sizeof(void*) == 8, "the records are laid out for 8-byte pointers");
+static_assert(offsetof(ICalcKernel, market) == 9);
+static_assert(offsetof(ICalcKernel, code) == 11);
+static_assert(offsetof(ICalcKernel, period) == 21);
+static_assert(offsetof(ICalcKernel, barCount) == 23);
+static_assert(offsetof(ICalcKernel, requestFlag) == 27);
+static_assert(offsetof(ICalcKernel, homeDir) == 42);
+static_assert(sizeof(ICalcKernel::homeDir) == 512);
+static_assert(offsetof(ICalcKernel, currentBar) == 554);
+static_assert(offsetof(ICalcKernel, quoteRequest) == 558);
+static_assert(offsetof(ICalcKernel, bars) == 568);
+static_assert(offsetof(ICalcKernel, orderValue588) == 588);
+static_assert(offsetof(ICalcKernel, orderBlocks) == 592);
+static_assert(offsetof(ICalcKernel, orderCallback) == 792);
+static_assert(offsetof(ICalcKernel, orderValue840) == 840);
+static_assert(offsetof(ICalcKernel, afterHoursFlag) == 972);
+static_assert(offsetof(ICalcKernel, kernelName) == 1052);
+static_assert(sizeof(ICalcKernel::kernelName) == 40);
+static_assert(offsetof(ICalcKernel, firstVisibleBar) == 1092);
+static_assert(offsetof(ICalcKernel, computeAll) == 1094);
+static_assert(offsetof(ICalcKernel, hostServices) == 1096);
+static_assert(sizeof(ICalcKernel) == 1104);
+
+static_assert(sizeof(ExternFuncDesc) == 1720);
+static_assert(offsetof(ExternFuncDesc, name) == 100);
+static_assert(offsetof(ExternFuncDesc, displayName) == 200);
+static_assert(offsetof(ExternFuncDesc, argKinds) == 455);
+static_assert(offsetof(ExternFuncDesc, handler) == 507);
+static_assert(offsetof(ExternFuncDesc, helpText) == 515);
+static_assert(offsetof(ExternFuncDesc, classByte) == 1535);
+static_assert(offsetof(ExternFuncDesc, drawingSlots) == 1536);
+static_assert(offsetof(ExternFuncDesc, drawing) == 1587);
+static_assert(offsetof(ExternFuncDesc, fewestArgs) == 1588);
+static_assert(offsetof(ExternFuncDesc, mostArgs) == 1589);
+static_assert(offsetof(ExternFuncDesc, reserved) == 1590);
+static_assert(sizeof(ExternFuncDesc::reserved) == 130);
+
+static_assert(offsetof(CalcHostServices, log) == 16);
+static_assert(sizeof(CalcHostServices) == 40);
+static_assert(sizeof(CalcLocalTime) == 32);
+
+#endif  // PLATFORM_QUANTCORE_CALC_ABI_H_
