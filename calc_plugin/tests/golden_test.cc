@@ -1,1 +1,110 @@
-// placeholder
+// The plug-in against the references of tools/calcref: every call of the
+// golden files over 500 day bars and 2,400 minute bars (series with leading
+// NO_VALUE and gaps). REF, HHV/LLV, counts and flags match bit for bit,
+// averages and mathematics within 2 ULP, Std and AVEDEV within a relative
+// 1e-6. Untouched elements must stay untouched ("U").
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "calc_plugin/tests/test_util.h"
+
+namespace extcalc::testing {
+namespace {
+
+struct GoldenLine {
+  std::string call;
+  std::string compare;
+  std::vector<std::string> values;
+};
+
+std::vector<GoldenLine> ReadGolden(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<GoldenLine> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    GoldenLine g;
+    const size_t close = line.find('"', 1);
+    if (line[0] != '"' || close == std::string::npos)
+      continue;
+    g.call = line.substr(1, close - 1);
+    std::istringstream rest(line.substr(close + 2));
+    std::string cell;
+    std::getline(rest, g.compare, ',');
+    while (std::getline(rest, cell, ','))
+      g.values.push_back(cell);
+    lines.push_back(std::move(g));
+  }
+  return lines;
+}
+
+int64_t UlpDistance(float a, float b) {
+  auto ordered = [](float v) {
+    const int32_t i = std::bit_cast<int32_t>(v);
+    return i < 0 ? static_cast<int64_t>(INT32_MIN) - i : static_cast<int64_t>(i);
+  };
+  return std::llabs(ordered(a) - ordered(b));
+}
+
+// Whether |got| matches the golden text |want| under |compare|.
+bool Matches(uint32_t got, const std::string& want, const std::string& compare) {
+  uint32_t w;
+  if (!harness::ParseWord(want, &w))
+    return false;
+  const std::string got_text = harness::FormatWord(got);
+  if (want == "U" || want == "NV" || want == "inf" || want == "-inf" || want == "nan")
+    return got_text == want;
+  if (got_text == "U" || got_text == "NV" || got_text == "nan")
+    return false;
+  const float g = std::bit_cast<float>(got);
+  const float e = std::bit_cast<float>(w);
+  if (compare == "exact")
+    return got == w || (g == 0.0f && e == 0.0f && std::signbit(g) == std::signbit(e));
+  if (UlpDistance(g, e) <= 2)
+    return true;
+  if (compare == "rel1e-6")
+    return std::fabs(static_cast<double>(g) - e) <=
+           1e-6 * std::max(std::fabs(static_cast<double>(g)), std::fabs(static_cast<double>(e)));
+  return false;
+}
+
+class GoldenTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenTest, PluginMatchesTheReferences) {
+  const std::string stem = GetParam();
+  harness::Fixture fixture;
+  std::string error;
+  ASSERT_TRUE(harness::ReadFixture(DataPath("golden/" + stem + ".csv"), &fixture, &error)) << error;
+  const std::vector<GoldenLine> golden = ReadGolden(DataPath("golden/" + stem + "_golden.csv"));
+  ASSERT_GT(golden.size(), 90u);
+  harness::HarnessKernel kernel;
+  kernel.SetPeriod(fixture.period);
+  kernel.SetBars(fixture.bars);
+  for (const GoldenLine& g : golden) {
+    SCOPED_TRACE(g.call);
+    harness::ParsedCall call;
+    std::vector<harness::Arg> args;
+    ASSERT_TRUE(harness::ParseCall(g.call, &call, &error)) << error;
+    ASSERT_TRUE(harness::ResolveArgs(fixture, call, &args, &error)) << error;
+    const harness::CallOutcome o = CallBothWays(kernel, call.name, args);
+    ASSERT_EQ(o.words.size(), g.values.size());
+    int mismatches = 0;
+    for (size_t i = 0; i < g.values.size() && mismatches < 5; ++i) {
+      if (!Matches(o.words[i], g.values[i], g.compare)) {
+        ++mismatches;
+        ADD_FAILURE() << "bar " << i << ": plug-in " << harness::FormatWord(o.words[i])
+                      << ", reference " << g.values[i] << " (" << g.compare << ")";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTest, ::testing::Values("day500", "min2400"));
+
+}  // namespace
+}  // namespace extcalc::testing
