@@ -8,12 +8,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "calc_plugin/descriptor_table.h"
 #include "calc_plugin/host_link.h"
+#include "calc_plugin/tests/harness/table_csv.h"
 #include "calc_plugin/tests/test_util.h"
 #include "platform/sysapi/encoding.h"
 
@@ -99,6 +101,16 @@ TEST(DescriptorTableTest, EqualsTheCsvRowByRow) {
     const ExternFuncHandler handler = d.handler;
     EXPECT_NE(handler, nullptr);
   }
+}
+
+// The table as the developer tool prints it (without the help texts) is
+// descriptors.csv byte for byte.
+TEST(DescriptorTableTest, ToolCsvIsTheCsvFile) {
+  std::ifstream in(DataPath("descriptors.csv"), std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(harness::TableCsv(LinkedRegistry(), false), file);
+  const std::string with_help = harness::TableCsv(LinkedRegistry(), true);
+  EXPECT_NE(with_help.find(",help_text\n0,行情函数,MESSAGEBOX,"), std::string::npos);
 }
 
 TEST(DescriptorTableTest, CategoriesInOrderWithTheirCounts) {
