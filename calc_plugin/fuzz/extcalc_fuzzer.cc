@@ -1,0 +1,196 @@
+// libFuzzer target for the formula plug-in: picks a handler of the table and
+// a bar count, fills the bars and every argument from the input (with the
+// values formulas meet at the edges: NO_VALUE, NaN, the infinities, +-1e38),
+// calls the handler in the all-bars or the single-bar mode with a hostile
+// host data-request function registered, and mixes in environment
+// notifications. Outputs and arguments sit in buffers of their exact size, so
+// any access past them is a finding, as are crashes, leaks and undefined
+// behaviour. A handler must also leave its arguments alone, except for the
+// fill-forward of MA, MEMA, EXPMEMA and WMA.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc_plugin/descriptor_table.h"
+#include "platform/quantcore/calc_abi.h"
+
+namespace {
+
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  uint32_t Word() {
+    uint32_t w = 0;
+    for (int i = 0; i < 4; ++i)
+      w |= static_cast<uint32_t>(Byte()) << (8 * i);
+    return w;
+  }
+  float Value() {
+    static const uint32_t kEdges[] = {
+        NO_VALUE,    0x7FC00000u /* NaN */, 0x7F800000u /* inf */, 0xFF800000u /* -inf */,
+        0x7E967699u /* 1e38 */, 0xFE967699u /* -1e38 */, 0x00000000u, 0x80000000u,
+        0x3F800000u /* 1 */,    0x40A00000u /* 5 */,   0xBF800000u /* -1 */, 0x00000001u};
+    const uint8_t tag = Byte();
+    float v;
+    if (tag < 96) {
+      const uint32_t w = kEdges[tag % std::size(kEdges)];
+      std::memcpy(&v, &w, 4);
+    } else if (tag < 192) {
+      v = static_cast<float>(static_cast<int8_t>(Byte())) / 4.0f;
+    } else {
+      const uint32_t w = Word();
+      std::memcpy(&v, &w, 4);
+    }
+    return v;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+Input* g_input = nullptr;
+
+// A host that answers every request with garbage and a fuzzed result.
+int HostileHost(const char*, uint16_t, uint16_t, void* dest, uint32_t count, RequestMark,
+                RequestMark, uint8_t, void*) {
+  if (g_input == nullptr)
+    return 0;
+  if (dest != nullptr)
+    for (uint32_t i = 0; i < count && i < 4096; ++i) {
+      const float v = g_input->Value();
+      std::memcpy(static_cast<char*>(dest) + i * 4, &v, 4);
+    }
+  return static_cast<int>(g_input->Word());
+}
+
+int IgnoreRegistration(const ExternFuncDesc*, char*) {
+  return 0;
+}
+
+bool FillsForward(const char* name) {
+  return std::strcmp(name, "MA") == 0 || std::strcmp(name, "MEMA") == 0 ||
+         std::strcmp(name, "EXPMEMA") == 0 || std::strcmp(name, "WMA") == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Input in(data, size);
+  g_input = &in;
+  RegisterExternCalc(&IgnoreRegistration, (in.Byte() & 1) ? &HostileHost : nullptr);
+  const ExternFuncDesc* table = extcalc::DescriptorTable();
+  const ExternFuncDesc& desc = table[in.Byte() % extcalc::kDescriptorCount];
+  const int32_t bars = in.Byte() % 48;
+
+  auto kernel = std::make_unique<ICalcKernel>();
+  std::memset(kernel.get(), 0, sizeof(ICalcKernel));
+  std::snprintf(kernel->kernelName, sizeof kernel->kernelName, "fuzz-%u", in.Byte() % 3);
+  std::memcpy(kernel->code, "600000", 7);
+  kernel->market = in.Byte() % 3;
+  kernel->period = in.Byte();
+  kernel->barCount = bars;
+  kernel->computeAll = in.Byte() & 1;
+  kernel->currentBar = static_cast<int32_t>(in.Byte()) - 8;
+  kernel->firstVisibleBar = in.Byte();
+  kernel->quoteRequest = &HostileHost;
+  std::unique_ptr<BarRecord[]> bar_records(new BarRecord[bars > 0 ? bars : 1]);
+  for (int32_t i = 0; i < bars; ++i) {
+    BarRecord& b = bar_records[i];
+    std::memset(&b, 0, sizeof b);
+    b.year = 2020;
+    b.month = 1 + i % 12;
+    b.day = 1 + i % 28;
+    b.open = in.Value();
+    b.high = in.Value();
+    b.low = in.Value();
+    b.close = in.Value();
+    b.amount = in.Value();
+    b.volume = static_cast<int64_t>(in.Word()) - (int64_t{1} << 31);
+    b.settle = in.Value();
+  }
+  kernel->bars = bars > 0 ? bar_records.get() : nullptr;
+
+  NotifyDelICalcKernel(kernel.get(), kNotifyCreate, 0, 0);
+  NotifyDelICalcKernel(kernel.get(), kEventBarsChanged, in.Byte() % 5, 0);
+
+  // Arguments in buffers of their exact size; some left out.
+  const size_t kinds = strnlen(desc.argKinds, sizeof desc.argKinds);
+  const uint32_t argc = kinds > 0 ? static_cast<uint32_t>(kinds - 1) : 0;
+  std::vector<std::unique_ptr<char[]>> buffers;
+  std::vector<std::string> pristine;
+  std::vector<void*> args;
+  for (uint32_t a = 0; a < argc; ++a) {
+    const char kind = desc.argKinds[a + 1];
+    size_t bytes = static_cast<size_t>(bars) * 4;
+    if (kind == '1')
+      bytes = 16;
+    else if (kind == 'B')
+      bytes = static_cast<size_t>(bars) * kCalcTextSlotSize;
+    std::unique_ptr<char[]> buffer(new char[bytes > 0 ? bytes : 1]);
+    if (kind == '1' || kind == 'B') {
+      std::memset(buffer.get(), 0, bytes);
+      if (bytes >= 5)
+        std::memcpy(buffer.get(), "TEXT", 5);
+    } else {
+      for (int32_t i = 0; i < bars; ++i) {
+        const float v = in.Value();
+        std::memcpy(buffer.get() + i * 4, &v, 4);
+      }
+    }
+    pristine.emplace_back(buffer.get(), bytes);
+    args.push_back((in.Byte() % 16 == 0) ? nullptr : buffer.get());
+    buffers.push_back(std::move(buffer));
+  }
+  const uint32_t given = argc - (in.Byte() % 4 == 0 ? in.Byte() % (argc + 1) : 0);
+
+  size_t out_bytes = static_cast<size_t>(bars) * 4;
+  if (desc.argKinds[0] == '1')
+    out_bytes = kCalcTextSlotSize;
+  else if (desc.argKinds[0] == 'E')
+    out_bytes *= strnlen(desc.drawingSlots, sizeof desc.drawingSlots) + 1;
+  std::unique_ptr<char[]> out(new char[out_bytes > 0 ? out_bytes : 1]);
+  std::memset(out.get(), 0xF8, out_bytes);
+  const ExternFuncHandler handler = desc.handler;
+  handler(kernel.get(), out.get(), args.data(), given);
+
+  // Only the fill-forward functions may change an argument, and only an
+  // element that held NO_VALUE.
+  for (size_t a = 0; a < buffers.size(); ++a) {
+    const std::string& before = pristine[a];
+    for (size_t i = 0; i + 4 <= before.size(); i += 4) {
+      if (std::memcmp(before.data() + i, buffers[a].get() + i, 4) == 0)
+        continue;
+      uint32_t was;
+      std::memcpy(&was, before.data() + i, 4);
+      if (!FillsForward(desc.name) || a != 0 || was != NO_VALUE) {
+        std::fprintf(stderr, "%s changed argument %zu at element %zu\n", desc.name, a, i / 4);
+        std::abort();
+      }
+    }
+  }
+
+  switch (in.Byte() % 4) {
+    case 0:
+      NotifyDelICalcKernel(kernel.get(), kNotifyDelete, 0, 0);
+      break;
+    case 1:
+      NotifyDelICalcKernel(nullptr, kEventBarsChanged, 3, 0);
+      NotifyDelICalcKernel(nullptr, kNotifyDelete, 0, 0);
+      break;
+    default:
+      // Keep the environment for a later input, then forget the record.
+      NotifyDelICalcKernel(nullptr, kNotifyCreate, 0, 0);
+      break;
+  }
+  g_input = nullptr;
+  return 0;
+}
