@@ -197,19 +197,34 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   if (last < 0)
     return out;
   // The window is [lo, k]. It never reaches before the first valid bar j,
-  // whose predecessors hold no value.
+  // whose predecessors hold no value. While the period holds, each bar adds
+  // the difference of the bar entering and the bar leaving.
   const int64_t j = FirstValid(x, n);
   int64_t lo = j;
+  uint32_t m_bits = ~std::bit_cast<uint32_t>(m[last]);
+  float divisor = static_cast<float>(p);
   for (int64_t k = last + 1; k < n; ++k) {
-    if (PeriodAt(m, k) > 0)
-      p = PeriodAt(m, k);
-    sum += FillForward(x, k);
+    const uint32_t bits = std::bit_cast<uint32_t>(m[k]);
+    if (bits != m_bits) {
+      m_bits = bits;
+      if (PeriodAt(m, k) > 0) {
+        p = PeriodAt(m, k);
+        divisor = static_cast<float>(p);
+      }
+    }
+    const float entering = FillForward(x, k);
     const int64_t want = std::max<int64_t>(j, k - p + 1);
-    while (lo < want)
-      sum -= x[lo++];
-    while (lo > want)
-      sum += x[--lo];
-    y[k] = sum / static_cast<float>(p);
+    if (want == lo + 1) {
+      sum += entering - x[lo];
+      lo = want;
+    } else {
+      sum += entering;
+      while (lo < want)
+        sum -= x[lo++];
+      while (lo > want)
+        sum += x[--lo];
+    }
+    y[k] = sum / divisor;
   }
   return out;
 }

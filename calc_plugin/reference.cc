@@ -6,7 +6,6 @@
 // every other loop runs on the calling thread in bar order.
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 #include "calc_plugin/handlers.h"
@@ -62,16 +61,53 @@ void* Extreme(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc, 
     has_nan = has_nan || std::isnan(x[j]);
   }
   s.y[i] = x[i];
-  if (monotonic && !has_nan) {
-    // Candidates in window order, each worse than the one before it.
-    std::deque<int64_t> window{i};
+  // A window of one length W throughout (the usual constant N): the block
+  // method of van Herk and Gil-Werman, with blocks of W bars from bar i and
+  // the extreme of each window joined from the suffix of one block and the
+  // prefix of the next. |better| keeps the earlier bar on ties, as the scan
+  // does, so the result is the same bit for bit.
+  const int64_t w = n - start[n - 1 - i];
+  bool constant = !has_nan && w >= 1;
+  for (int64_t j = i; constant && j < n; ++j)
+    constant = start[j - i] == std::max(i, j - w + 1);
+  if (constant && n - i > 1) {
+    auto pick = [&](float earlier, float later) { return better(later, earlier) ? later : earlier; };
+    const size_t len = static_cast<size_t>(n - i);
+    std::vector<float> prefix(len), suffix(len);
+    for (size_t b = 0; b < len; b += static_cast<size_t>(w)) {
+      const size_t end = std::min(len, b + static_cast<size_t>(w));
+      prefix[b] = x[i + b];
+      for (size_t k = b + 1; k < end; ++k)
+        prefix[k] = pick(prefix[k - 1], x[i + k]);
+      suffix[end - 1] = x[i + end - 1];
+      for (size_t k = end - 1; k > b; --k)
+        suffix[k - 1] = pick(x[i + k - 1], suffix[k]);
+    }
+    // Window starts never fall, so the next block start is tracked instead
+    // of divided out.
+    size_t block = 0;
     for (int64_t j = i + 1; j < n; ++j) {
-      while (!window.empty() && better(x[j], x[window.back()]))
-        window.pop_back();
-      window.push_back(j);
-      while (window.front() < start[j - i])
-        window.pop_front();
-      s.y[j] = x[window.front()];
+      const size_t e = static_cast<size_t>(j - i);
+      const size_t st = static_cast<size_t>(start[e] - i);
+      while (block + static_cast<size_t>(w) <= st)
+        block += static_cast<size_t>(w);
+      s.y[j] = st == block ? prefix[e] : pick(suffix[st], prefix[e]);
+    }
+    return out;
+  }
+  if (monotonic && !has_nan) {
+    // Candidates in window order, each worse than the one before it; every
+    // bar is pushed once, so a plain array holds them.
+    std::vector<int64_t> window(static_cast<size_t>(n - i));
+    size_t head = 0, tail = 0;
+    window[tail++] = i;
+    for (int64_t j = i + 1; j < n; ++j) {
+      while (tail > head && better(x[j], x[window[tail - 1]]))
+        --tail;
+      window[tail++] = j;
+      while (window[head] < start[j - i])
+        ++head;
+      s.y[j] = x[window[head]];
     }
     return out;
   }
@@ -273,12 +309,16 @@ void* COUNT(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   std::vector<int32_t> trues(static_cast<size_t>(n - i + 1), 0);
   for (int64_t l = i; l < n; ++l)
     trues[l - i + 1] = trues[l - i] + (std::fabs(x[l]) > 0.00001 ? 1 : 0);
+  uint32_t n_bits = ~std::bit_cast<uint32_t>(np[i]);
+  int64_t len = n;
   for (int64_t j = i; j < n; ++j) {
     if (IsNoValue(x[j]))
       continue;
-    int64_t len = n;
-    if (IsValid(np[j]) && np[j] >= 0.00001)
-      len = TruncInt(np[j]);
+    const uint32_t bits = std::bit_cast<uint32_t>(np[j]);
+    if (bits != n_bits) {
+      n_bits = bits;
+      len = (IsValid(np[j]) && np[j] >= 0.00001) ? TruncInt(np[j]) : n;
+    }
     const int64_t lo = std::max(i, j - len + 1);
     if (lo <= j)
       s.y[j] = static_cast<float>(trues[j - i + 1] - trues[lo - i]);
@@ -393,14 +433,13 @@ void* CROSS(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     return out;
   const int64_t i = FirstValidBoth(a, b, s.n);
   ForBars(i + 1, s.n, [&](int64_t l) {
-    bool cross = false;
-    if (a[l] - b[l] >= 0.000001) {
-      if (b[l - 1] - a[l - 1] >= 0.000001)
-        cross = true;
-      else if (a[l - 1] == b[l - 1] && l > i + 1)
-        cross = b[l - 2] - a[l - 2] >= 0.000001;
-    }
-    s.y[l] = cross ? 1.0f : 0.0f;
+    // Without branches: the data decide each term, so branches would
+    // mispredict at every crossing.
+    const bool above = a[l] - b[l] >= 0.000001;
+    const bool was_below = b[l - 1] - a[l - 1] >= 0.000001;
+    const bool was_equal = a[l - 1] == b[l - 1] && l > i + 1;
+    const bool below_before = was_equal && b[l - 2] - a[l - 2] >= 0.000001;
+    s.y[l] = static_cast<float>(above & (was_below | below_before));
   });
   return out;
 }

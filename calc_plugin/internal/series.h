@@ -31,8 +31,10 @@ inline bool IsTrue(float v) {
 }
 
 // Series below this many bars run their parallel loops on the calling thread:
-// waking the worker team costs more than the loop saves.
-inline constexpr int64_t kParallelMinBars = 16384;
+// waking the worker team costs more than the loop saves (on a busy machine a
+// parallel region can cost milliseconds, as much as a sequential pass over
+// several hundred thousand bars).
+inline constexpr int64_t kParallelMinBars = 65536;
 
 // The one truncation of integer parameters: toward zero, and -2147483648 for
 // NaN and for values outside the 32-bit range (never an out-of-range cast).

@@ -122,18 +122,30 @@ TEST(PropertiesTest, ShortAndHostileSeries) {
 }
 
 // Long enough for the parallel loops: the static split over eight workers
-// gives the bytes of the sequential loop.
+// gives the bytes of the sequential loop. (The other handlers loop on the
+// calling thread whatever the team.)
 TEST(PropertiesTest, LongSeriesAreEqualOnOneAndEightThreads) {
+  const std::set<std::string> parallel = {
+      "OPEN",  "HIGH", "LOW",   "CLOSE", "Amount", "VOL",   "SYS_CLEARP", "ISUP",  "ISDOWN",
+      "ISEQUAL", "BARPOS", "DATACOUNT", "TOTALBARSCOUNT", "SYSPARAM", "PERIOD", "DATATYPE",
+      "ISBUYORDER", "BARSTATUS", "ISLASTBAR", "CROSS", "IFF", "IFN", "MAX", "MIN", "SGN",
+      "SQRT", "EXP", "LOG", "LOG10", "ABS", "ACOS", "ASIN", "ATAN", "COS", "COSH", "SIN",
+      "SINH", "TAN", "TANH", "POW", "FMOD"};
   std::mt19937 rng(7);
   HarnessKernel kernel;
-  const int64_t bars = 2 * kParallelMinBars + 17;
+  const int64_t bars = kParallelMinBars + 17;
   kernel.SetBars(FlatBars(static_cast<size_t>(bars)));
+  size_t checked = 0;
   for (const RegisteredFunction* f : DistinctHandlers()) {
+    if (parallel.count(f->name) == 0)
+      continue;
     SCOPED_TRACE(f->name);
+    ++checked;
     const std::vector<Arg> args = ArgsFor(*f, bars, rng, false);
     harness::CallOutcome o = CallBothWays(kernel, f->name, args);
-    ExpectOnlyFillForward(*f, args, o, LeadingAfter(args, o));
+    EXPECT_TRUE(o.mutations.empty());
   }
+  EXPECT_EQ(checked, parallel.size());
 }
 
 // Left-out arguments arrive as null pointers; no handler reads through one.

@@ -15,11 +15,11 @@ echo "fuzz-extcalc: building with $cxx"
 "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer -fopenmp -ffp-contract=off \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root" \
-  "$cp/fuzz/extcalc_fuzzer.cc" \
+  "$cp/fuzz/fuzz_extcalc.cc" \
   "$cp/averages.cc" "$cp/bar_fields.cc" "$cp/descriptor_table.cc" "$cp/env_info.cc" \
   "$cp/exports.cc" "$cp/host_link.cc" "$cp/later_families.cc" "$cp/math_functions.cc" \
   "$cp/reference.cc" \
-  -o "$build/extcalc_fuzzer"
+  -o "$build/fuzz_extcalc"
 
 # New inputs go to a scratch corpus in the build folder; the committed seeds
 # are only read. Two workers keep the runs light and still parallel.
@@ -27,7 +27,7 @@ echo "fuzz-extcalc: running ${seconds}s"
 OMP_NUM_THREADS=2 \
 ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-"$build/extcalc_fuzzer" \
+"$build/fuzz_extcalc" \
   -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
   -timeout=10 -max_len=4096 -print_final_stats=1 \
   -artifact_prefix="$build/artifacts/" \

@@ -286,14 +286,20 @@ def MA(k, args):
     for c in range(last + 1, n):
         if _period_at(m, c) > 0:
             p = _period_at(m, c)
-        s = f32(s + _ff(x, c))
+        entering = _ff(x, c)
         want = max(j, c - p + 1)
-        while lo < want:
-            s = f32(s - x[lo])
-            lo += 1
-        while lo > want:
-            lo -= 1
-            s = f32(s + x[lo])
+        if want == lo + 1:
+            # One bar enters, one leaves: the sum takes their difference.
+            s = f32(s + f32(entering - x[lo]))
+            lo = want
+        else:
+            s = f32(s + entering)
+            while lo < want:
+                s = f32(s - x[lo])
+                lo += 1
+            while lo > want:
+                lo -= 1
+                s = f32(s + x[lo])
         y[c] = f32(s / p)
     return y
 

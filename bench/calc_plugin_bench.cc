@@ -1,0 +1,281 @@
+// Benchmarks of the formula plug-in ExtCalc, calling its handlers as the calc
+// kernel does (kernel record, output, argument arrays).
+//
+// Figures (8,000 day bars, one thread, unless the name says otherwise):
+// - BM_RegisterExternCalc: handing the 325 records to a registration function.
+// - BM_Handler/<call>: one handler over all bars: the bar fields and the
+//   mathematics, EMA, SMA, DMA, REF, SUM, COUNT, CROSS, IFF, MAX, MA at 60 and
+//   250, HHV/LLV, Std and AVEDEV at 20.
+// - BM_Threads/<call>/<bars>/<threads>: a handler with a parallel loop on one
+//   thread and on the default team, from 500 bars up, for the series length
+//   from which the parallel loop pays.
+// - BM_Million/<ours|tulip>/<EMA|MA|MACD>: 1,000,000 bars against Tulip
+//   Indicators (the peer is built when VSKA_BENCH_PEERS is on). MACD is the
+//   composition EMA(C,12), EMA(C,26), DIF, DEA = EMA(DIF,9), 2 x (DIF - DEA);
+//   the differences, which the kernel computes between handler calls, run as
+//   plain loops here.
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calc_plugin/descriptor_table.h"
+#include "platform/quantcore/calc_abi.h"
+
+#ifdef VSKA_HAVE_TULIP
+extern "C" {
+#include "indicators.h"
+}
+#endif
+
+namespace {
+
+ExternFuncHandler HandlerOf(const char* name) {
+  const ExternFuncDesc* t = extcalc::DescriptorTable();
+  for (size_t i = 0; i < extcalc::kDescriptorCount; ++i)
+    if (std::strcmp(t[i].name, name) == 0)
+      return t[i].handler;
+  return nullptr;
+}
+
+// A kernel record over a random walk of |count| bars.
+struct Chart {
+  explicit Chart(size_t count) : bars(count), close(count) {
+    std::mt19937 rng(42);
+    std::normal_distribution<float> step(0.0f, 0.01f);
+    float price = 10.0f;
+    for (size_t i = 0; i < count; ++i) {
+      BarRecord& b = bars[i];
+      std::memset(&b, 0, sizeof b);
+      b.year = 2000 + static_cast<uint16_t>(i / 250);
+      b.month = 1 + (i / 21) % 12;
+      b.day = 1 + i % 28;
+      b.open = price;
+      price *= 1.0f + step(rng);
+      b.close = price;
+      b.high = std::max(b.open, b.close) * 1.003f;
+      b.low = std::min(b.open, b.close) * 0.997f;
+      b.amount = price * 1e6f;
+      b.volume = 100000 + static_cast<int64_t>(i % 977) * 100;
+      b.settle = price;
+      close[i] = price;
+    }
+    std::memset(&kernel, 0, sizeof kernel);
+    std::strcpy(kernel.kernelName, "bench");
+    std::strcpy(kernel.code, "600000");
+    kernel.market = 1;
+    kernel.period = kPeriodDay;
+    kernel.barCount = static_cast<int32_t>(count);
+    kernel.currentBar = static_cast<int32_t>(count) - 1;
+    kernel.computeAll = 1;
+    kernel.bars = bars.data();
+  }
+  std::vector<float> Constant(float v) const { return std::vector<float>(bars.size(), v); }
+
+  std::vector<BarRecord> bars;
+  std::vector<float> close;
+  ICalcKernel kernel;
+};
+
+// One call: a handler and its arguments (series by name or constants).
+struct CallSpec {
+  const char* label;
+  const char* name;
+  std::vector<const char*> args;  // "C", "O", "C>O", or a number
+};
+
+std::vector<float> Series(const Chart& chart, const char* spec) {
+  std::vector<float> v(chart.bars.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    const BarRecord& b = chart.bars[i];
+    if (std::strcmp(spec, "C") == 0)
+      v[i] = b.close;
+    else if (std::strcmp(spec, "O") == 0)
+      v[i] = b.open;
+    else if (std::strcmp(spec, "C>O") == 0)
+      v[i] = b.close > b.open ? 1.0f : 0.0f;
+    else
+      v[i] = std::stof(spec);
+  }
+  return v;
+}
+
+void RunCall(benchmark::State& state, const CallSpec& spec, size_t bars, int threads) {
+  Chart chart(bars);
+  const ExternFuncHandler handler = HandlerOf(spec.name);
+  if (handler == nullptr) {
+    state.SkipWithError("no such function");
+    return;
+  }
+  std::vector<std::vector<float>> args;
+  for (const char* a : spec.args)
+    args.push_back(Series(chart, a));
+  std::vector<void*> pointers;
+  for (auto& a : args)
+    pointers.push_back(a.data());
+  std::vector<float> out(bars);
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        handler(&chart.kernel, out.data(), pointers.data(), static_cast<uint32_t>(pointers.size())));
+    benchmark::ClobberMemory();
+  }
+  omp_set_num_threads(before);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bars));
+}
+
+const CallSpec kDayCalls[] = {
+    {"CLOSE", "CLOSE", {}},
+    {"OPEN", "OPEN", {}},
+    {"VOL", "VOL", {}},
+    {"ISUP", "ISUP", {}},
+    {"BARSTATUS", "BARSTATUS", {}},
+    {"BARPOS", "BARPOS", {}},
+    {"VOLINSTK", "VOLINSTK", {}},
+    {"SQRT(C)", "SQRT", {"C"}},
+    {"EXP(C)", "EXP", {"C"}},
+    {"LOG(C)", "LOG", {"C"}},
+    {"SIN(C)", "SIN", {"C"}},
+    {"ABS(C)", "ABS", {"C"}},
+    {"POW(C,2)", "POW", {"C", "2"}},
+    {"FMOD(C,3)", "FMOD", {"C", "3"}},
+    {"EMA(C,12)", "EMA", {"C", "12"}},
+    {"SMA(C,6,1)", "SMA", {"C", "6", "1"}},
+    {"DMA(C,0.2)", "DMA", {"C", "0.2"}},
+    {"REF(C,1)", "REF", {"C", "1"}},
+    {"SUM(C,20)", "SUM", {"C", "20"}},
+    {"COUNT(C>O,20)", "COUNT", {"C>O", "20"}},
+    {"CROSS(C,O)", "CROSS", {"C", "O"}},
+    {"IFF(C>O,C,O)", "IFF", {"C>O", "C", "O"}},
+    {"MAX(C,O)", "MAX", {"C", "O"}},
+    {"MA(C,5)", "MA", {"C", "5"}},
+    {"MA(C,60)", "MA", {"C", "60"}},
+    {"MA(C,250)", "MA", {"C", "250"}},
+    {"HHV(C,20)", "HHV", {"C", "20"}},
+    {"LLV(C,20)", "LLV", {"C", "20"}},
+    {"HHV(C,250)", "HHV", {"C", "250"}},
+    {"Std(C,20)", "Std", {"C", "20"}},
+    {"AVEDEV(C,20)", "AVEDEV", {"C", "20"}},
+    {"WMA(C,20)", "WMA", {"C", "20"}},
+    {"XMA(C,20)", "XMA", {"C", "20"}},
+    {"MEMA(C,20)", "MEMA", {"C", "20"}},
+};
+
+const CallSpec kParallelCalls[] = {
+    {"CLOSE", "CLOSE", {}},
+    {"SQRT(C)", "SQRT", {"C"}},
+    {"IFF(C>O,C,O)", "IFF", {"C>O", "C", "O"}},
+    {"CROSS(C,O)", "CROSS", {"C", "O"}},
+};
+
+void BM_RegisterExternCalc(benchmark::State& state) {
+  extcalc::DescriptorTable();  // the one-time GBK conversion is not what this measures
+  static int calls;
+  calls = 0;
+  auto count = [](const ExternFuncDesc*, char*) -> int {
+    ++calls;
+    return 0;
+  };
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RegisterExternCalc(count, nullptr));
+  state.counters["records"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RegisterExternCalc);
+
+#ifdef VSKA_HAVE_TULIP
+std::vector<double> ToDouble(const std::vector<float>& v) {
+  return std::vector<double>(v.begin(), v.end());
+}
+#endif
+
+void BM_Million(benchmark::State& state, bool tulip, int which) {
+  const size_t n = 1000000;
+  Chart chart(n);
+  std::vector<float> out(n), other(n), dif(n), dea(n), macd(n);
+  const std::vector<float> p12 = chart.Constant(12), p26 = chart.Constant(26),
+                           p9 = chart.Constant(9), p20 = chart.Constant(20);
+  std::vector<float> close = chart.close;
+  const ExternFuncHandler ema = HandlerOf("EMA");
+  const ExternFuncHandler ma = HandlerOf("MA");
+  omp_set_num_threads(1);
+  if (!tulip) {
+    for (auto _ : state) {
+      if (which == 0) {
+        void* args[] = {close.data(), const_cast<float*>(p12.data())};
+        ema(&chart.kernel, out.data(), args, 2);
+      } else if (which == 1) {
+        void* args[] = {close.data(), const_cast<float*>(p20.data())};
+        ma(&chart.kernel, out.data(), args, 2);
+      } else {
+        void* a12[] = {close.data(), const_cast<float*>(p12.data())};
+        void* a26[] = {close.data(), const_cast<float*>(p26.data())};
+        ema(&chart.kernel, out.data(), a12, 2);
+        ema(&chart.kernel, other.data(), a26, 2);
+        for (size_t i = 0; i < n; ++i)
+          dif[i] = out[i] - other[i];
+        void* a9[] = {dif.data(), const_cast<float*>(p9.data())};
+        ema(&chart.kernel, dea.data(), a9, 2);
+        for (size_t i = 0; i < n; ++i)
+          macd[i] = 2.0f * (dif[i] - dea[i]);
+      }
+      benchmark::ClobberMemory();
+    }
+  } else {
+#ifdef VSKA_HAVE_TULIP
+    const std::vector<double> in = ToDouble(chart.close);
+    std::vector<double> o1(n), o2(n), o3(n);
+    const double* inputs[] = {in.data()};
+    for (auto _ : state) {
+      if (which == 0) {
+        const double options[] = {12};
+        double* outputs[] = {o1.data()};
+        ti_ema(static_cast<int>(n), inputs, options, outputs);
+      } else if (which == 1) {
+        const double options[] = {20};
+        double* outputs[] = {o1.data()};
+        ti_sma(static_cast<int>(n), inputs, options, outputs);
+      } else {
+        const double options[] = {12, 26, 9};
+        double* outputs[] = {o1.data(), o2.data(), o3.data()};
+        ti_macd(static_cast<int>(n), inputs, options, outputs);
+      }
+      benchmark::ClobberMemory();
+    }
+#else
+    state.SkipWithError("Tulip Indicators not built (configure with -DVSKA_BENCH_PEERS=ON)");
+#endif
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+int RegisterAll() {
+  for (const CallSpec& spec : kDayCalls)
+    benchmark::RegisterBenchmark((std::string("BM_Handler/") + spec.label).c_str(),
+                                 [&spec](benchmark::State& s) { RunCall(s, spec, 8000, 1); });
+  const int team = omp_get_num_procs();
+  for (const CallSpec& spec : kParallelCalls)
+    for (size_t bars : {500, 2000, 8000, 65536, 262144, 1048576})
+      for (int threads : {1, team})
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Threads/") + spec.label + "/" + std::to_string(bars) + "/" +
+             std::to_string(threads))
+                .c_str(),
+            [&spec, bars, threads](benchmark::State& s) { RunCall(s, spec, bars, threads); });
+  const char* kinds[] = {"EMA", "MA", "MACD"};
+  for (int which = 0; which < 3; ++which)
+    for (bool tulip : {false, true})
+      benchmark::RegisterBenchmark(
+          (std::string("BM_Million/") + (tulip ? "tulip/" : "ours/") + kinds[which]).c_str(),
+          [tulip, which](benchmark::State& s) { BM_Million(s, tulip, which); })
+          ->Unit(benchmark::kMillisecond);
+  return 0;
+}
+
+const int kRegistered = RegisterAll();
+
+}  // namespace
