@@ -121,8 +121,8 @@ void RunCall(benchmark::State& state, const CallSpec& spec, size_t bars, int thr
   const int before = omp_get_max_threads();
   omp_set_num_threads(threads);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        handler(&chart.kernel, out.data(), pointers.data(), static_cast<uint32_t>(pointers.size())));
+    benchmark::DoNotOptimize(handler(&chart.kernel, out.data(), pointers.data(),
+                                     static_cast<uint32_t>(pointers.size())));
     benchmark::ClobberMemory();
   }
   omp_set_num_threads(before);

@@ -111,7 +111,11 @@ inline float WindowMean(const float* x, int64_t lo, int64_t n) {
 // The sliding mean of Std and AVEDEV: deviation(window start, mean) gives the
 // value written at the window's last bar.
 template <class Deviation>
-void SlidingDeviation(const float* x, int64_t n, int64_t i0, int64_t len, float* y,
+void SlidingDeviation(const float* x,
+                      int64_t n,
+                      int64_t i0,
+                      int64_t len,
+                      float* y,
                       Deviation deviation) {
   float mean = WindowMean(x, i0, len);
   y[i0 + len - 1] = deviation(i0, mean);
@@ -282,8 +286,13 @@ namespace {
 // MEMA and EXPMEMA: the mean of the opening window, then the recursion
 // step(P, Y', X). |open_end| is true when i + P may equal the bar count.
 template <class Step>
-void* SmoothedMean(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc,
-                   bool open_end, bool single_needs_m, Step step) {
+void* SmoothedMean(ICalcKernel* kernel,
+                   void* out,
+                   void* const* args,
+                   uint32_t argc,
+                   bool open_end,
+                   bool single_needs_m,
+                   Step step) {
   const CallShape s = ShapeOf(kernel);
   float* y = static_cast<float*>(out);
   float* x = SeriesArg(args, argc, 0);
@@ -306,8 +315,7 @@ void* SmoothedMean(ICalcKernel* kernel, void* out, void* const* args, uint32_t a
     if (k == 0 || IsNoValue(x[k]) || (single_needs_m && IsNoValue(m[k])))
       y[k] = x[k];
     else
-      y[k] =
-          WindowSumFromFirstValid(x, std::max<int64_t>(0, k - p + 1), k) / static_cast<float>(p);
+      y[k] = WindowSumFromFirstValid(x, std::max<int64_t>(0, k - p + 1), k) / static_cast<float>(p);
     return out;
   }
   const int64_t i = FirstValid(m, n);
@@ -335,9 +343,8 @@ void* SmoothedMean(ICalcKernel* kernel, void* out, void* const* args, uint32_t a
 
 // MEMA(X, M): Y = ((P - 1) x Y' + X) / P after the mean of the first window.
 void* MEMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  return SmoothedMean(kernel, out, args, argc, false, true, [](float p, float prev, float x) {
-    return ((p - 1.0f) * prev + x) / p;
-  });
+  return SmoothedMean(kernel, out, args, argc, false, true,
+                      [](float p, float prev, float x) { return ((p - 1.0f) * prev + x) / p; });
 }
 
 // EXPMEMA(X, M): EMA's rule after the mean of the first window.

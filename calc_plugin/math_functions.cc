@@ -37,8 +37,8 @@ void* Apply(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc, in
 
 }  // namespace
 
-#define EXTCALC_UNARY(name, expr)                                                   \
-  void* name(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {    \
+#define EXTCALC_UNARY(name, expr)                                                           \
+  void* name(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {            \
     return Apply(kernel, out, args, argc, 1, [](float v, float) -> float { return expr; }); \
   }
 

@@ -71,7 +71,9 @@ void* Extreme(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc, 
   for (int64_t j = i; constant && j < n; ++j)
     constant = start[j - i] == std::max(i, j - w + 1);
   if (constant && n - i > 1) {
-    auto pick = [&](float earlier, float later) { return better(later, earlier) ? later : earlier; };
+    auto pick = [&](float earlier, float later) {
+      return better(later, earlier) ? later : earlier;
+    };
     const size_t len = static_cast<size_t>(n - i);
     std::vector<float> prefix(len), suffix(len);
     for (size_t b = 0; b < len; b += static_cast<size_t>(w)) {
@@ -125,7 +127,10 @@ void* Extreme(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc, 
 // HHVBARS and LLVBARS: bars since the extreme of the last P bars, the later
 // bar winning ties. |at_least(a, b)| is a >= b (or a <= b).
 template <class AtLeast>
-void* ExtremeBars(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc,
+void* ExtremeBars(ICalcKernel* kernel,
+                  void* out,
+                  void* const* args,
+                  uint32_t argc,
                   AtLeast at_least) {
   Series s = Begin(kernel, out);
   const float* x = SeriesArg(args, argc, 0);

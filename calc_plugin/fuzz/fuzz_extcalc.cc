@@ -33,10 +33,18 @@ class Input {
     return w;
   }
   float Value() {
-    static const uint32_t kEdges[] = {
-        NO_VALUE,    0x7FC00000u /* NaN */, 0x7F800000u /* inf */, 0xFF800000u /* -inf */,
-        0x7E967699u /* 1e38 */, 0xFE967699u /* -1e38 */, 0x00000000u, 0x80000000u,
-        0x3F800000u /* 1 */,    0x40A00000u /* 5 */,   0xBF800000u /* -1 */, 0x00000001u};
+    static const uint32_t kEdges[] = {NO_VALUE,
+                                      0x7FC00000u /* NaN */,
+                                      0x7F800000u /* inf */,
+                                      0xFF800000u /* -inf */,
+                                      0x7E967699u /* 1e38 */,
+                                      0xFE967699u /* -1e38 */,
+                                      0x00000000u,
+                                      0x80000000u,
+                                      0x3F800000u /* 1 */,
+                                      0x40A00000u /* 5 */,
+                                      0xBF800000u /* -1 */,
+                                      0x00000001u};
     const uint8_t tag = Byte();
     float v;
     if (tag < 96) {
@@ -60,8 +68,15 @@ class Input {
 Input* g_input = nullptr;
 
 // A host that answers every request with garbage and a fuzzed result.
-int HostileHost(const char*, uint16_t, uint16_t, void* dest, uint32_t count, RequestMark,
-                RequestMark, uint8_t, void*) {
+int HostileHost(const char*,
+                uint16_t,
+                uint16_t,
+                void* dest,
+                uint32_t count,
+                RequestMark,
+                RequestMark,
+                uint8_t,
+                void*) {
   if (g_input == nullptr)
     return 0;
   if (dest != nullptr)

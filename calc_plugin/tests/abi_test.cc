@@ -52,10 +52,18 @@ TEST(AbiTest, OneTruncationForIntegerParameters) {
     int32_t trunc;
     int16_t period;
   } cases[] = {
-      {5.9f, 5, 5},           {-5.9f, -5, -5},           {0.99f, 0, 0},
-      {nan, INT32_MIN, 0},    {inf, INT32_MIN, 0},       {-inf, INT32_MIN, 0},
-      {3e9f, INT32_MIN, 0},   {-3e9f, INT32_MIN, 0},     {1e38f, INT32_MIN, 0},
-      {kNoValue, INT32_MIN, 0}, {70000.0f, 70000, 4464}, {32768.0f, 32768, -32768},
+      {5.9f, 5, 5},
+      {-5.9f, -5, -5},
+      {0.99f, 0, 0},
+      {nan, INT32_MIN, 0},
+      {inf, INT32_MIN, 0},
+      {-inf, INT32_MIN, 0},
+      {3e9f, INT32_MIN, 0},
+      {-3e9f, INT32_MIN, 0},
+      {1e38f, INT32_MIN, 0},
+      {kNoValue, INT32_MIN, 0},
+      {70000.0f, 70000, 4464},
+      {32768.0f, 32768, -32768},
       {2147483520.0f, 2147483520, -128},
   };
   for (const Case& c : cases) {

@@ -65,26 +65,33 @@ TEST_F(AveragesTest, AllBarsTables) {
       {"EMA restarts at Y' 0", "EMA", {S({0, 0, 5, 6}), K(10)}, {0, 0, 5, 57.0 / 11.0}},
       {"SMA(X,3,1)", "SMA", {S({3, 6, 9}), K(3), K(1)}, {3, 4, 17.0 / 3.0}},
       {"SMA with N not above M", "SMA", {S({3, 6, 9}), K(2), K(2)}, {U, U, U}},
-      {"MEMA(X,3) on 1..6", "MEMA", {S(Iota(6)), K(3)},
+      {"MEMA(X,3) on 1..6",
+       "MEMA",
+       {S(Iota(6)), K(3)},
        {U, U, 2, 8.0 / 3.0, (16.0 / 3.0 + 5) / 3, ((16.0 / 3.0 + 5) / 3 * 2 + 6) / 3}},
       {"MEMA needs i + P below the count", "MEMA", {S(Iota(3)), K(3)}, {U, U, U}},
       {"EXPMEMA(X,3) on 1..6", "EXPMEMA", {S(Iota(6)), K(3)}, {U, U, 2, 3, 4, 5}},
       {"EXPMEMA allows i + P equal to the count", "EXPMEMA", {S(Iota(3)), K(3)}, {U, U, 2}},
       {"DMA(X,0.5)", "DMA", {S({1, 2, 3}), K(0.5f)}, {1, 1.5, 2.25}},
       {"DMA(X,1.5) copies X", "DMA", {S({1, 2, 3}), K(1.5f)}, {1, 2, 3}},
-      {"WMA(X,3) on 1..10", "WMA", {S(Iota(10)), K(3)},
+      {"WMA(X,3) on 1..10",
+       "WMA",
+       {S(Iota(10)), K(3)},
        {U, U, U, (1 * 2 + 2 * 3 + 3 * 4) / 6.0, (1 * 3 + 2 * 4 + 3 * 5) / 6.0,
-        (1 * 4 + 2 * 5 + 3 * 6) / 6.0, (1 * 5 + 2 * 6 + 3 * 7) / 6.0,
-        (1 * 6 + 2 * 7 + 3 * 8) / 6.0, (1 * 7 + 2 * 8 + 3 * 9) / 6.0,
-        (1 * 8 + 2 * 9 + 3 * 10) / 6.0}},
+        (1 * 4 + 2 * 5 + 3 * 6) / 6.0, (1 * 5 + 2 * 6 + 3 * 7) / 6.0, (1 * 6 + 2 * 7 + 3 * 8) / 6.0,
+        (1 * 7 + 2 * 8 + 3 * 9) / 6.0, (1 * 8 + 2 * 9 + 3 * 10) / 6.0}},
       {"XMA(X,3)", "XMA", {S(Iota(7)), K(3)}, {1.5, 2, 3, 4, 5, 6, 6.5}},
       {"XMA(X,4) centres five bars", "XMA", {S(Iota(5)), K(4)}, {2, 2.5, 3, 3.5, 4}},
       {"XMA(X,1) is X", "XMA", {S(Iota(3)), K(1)}, {1, 2, 3}},
-      {"DJRJ is XMA of its third argument", "DJRJ", {K(9), K(9), S(Iota(7)), K(3)},
+      {"DJRJ is XMA of its third argument",
+       "DJRJ",
+       {K(9), K(9), S(Iota(7)), K(3)},
        {1.5, 2, 3, 4, 5, 6, 6.5}},
       {"Std(X,1) writes nothing", "Std", {S({1, 3}), K(1)}, {U, U}},
       {"Std(X,2) on 1, 3", "Std", {S({1, 3}), K(2)}, {U, std::sqrt(2.0)}},
-      {"Std(X,2) slides", "Std", {S({1, 2, 3, 4}), K(2)},
+      {"Std(X,2) slides",
+       "Std",
+       {S({1, 2, 3, 4}), K(2)},
        {U, std::sqrt(0.5), std::sqrt(0.5), std::sqrt(0.5)}},
       {"AVEDEV(X,1) is 0", "AVEDEV", {S({NV, 2, 5, 7}), K(1)}, {U, 0, 0, 0}},
       {"AVEDEV(X,2)", "AVEDEV", {S({1, 2, 3, 4}), K(2)}, {U, 0.5, 0.5, 0.5}},
@@ -136,7 +143,10 @@ TEST_F(AveragesTest, SingleBarModes) {
       {"EXPMEMA at bar 7", "EXPMEMA", {S(x), K(3)}, 7, (6 + 7 + 8) / 3.0},
       {"MEMA at bar 0", "MEMA", {S(x), K(3)}, 0, 1},
       // Std leaves the current bar out and divides by n.
-      {"Std at bar 4", "Std", {S(x), K(3)}, 4,
+      {"Std at bar 4",
+       "Std",
+       {S(x), K(3)},
+       4,
        std::sqrt((std::pow(2 - 7 / 3.0, 2) + std::pow(3 - 7 / 3.0, 2) + std::pow(4 - 7 / 3.0, 2)) /
                  3)},
       // Fewer than n bars before k would read before bar 0: nothing.
@@ -188,8 +198,7 @@ TEST_F(AveragesTest, SingleBarContinuesThePreviousOutput) {
 // around it keep their weighted averages.
 TEST_F(AveragesTest, WmaSkipsPeriodsReachingBeforeBarZero) {
   kernel_.SetBars(FlatBars(6));
-  harness::CallOutcome o =
-      CallBothWays(kernel_, "WMA", {S(Iota(6)), S({3, 3, 3, 5, 3, 3})});
+  harness::CallOutcome o = CallBothWays(kernel_, "WMA", {S(Iota(6)), S({3, 3, 3, 5, 3, 3})});
   ExpectSeries(o, {U, U, U, U, (1 * 3 + 2 * 4 + 3 * 5) / 6.0, (1 * 4 + 2 * 5 + 3 * 6) / 6.0});
 }
 

@@ -116,14 +116,14 @@ TEST(BarFieldsTest, SpecialBarsOfASingleBar) {
 TEST(BarFieldsTest, DataTypeTranslatesThePeriod) {
   HarnessKernel kernel;
   kernel.SetBars(ThreeBars());
-  const int table[][2] = {{0, 2},  {1, 3},  {2, 4},   {3, 5},  {4, 6},  {5, 7},  {6, 8},
-                          {7, 1},  {8, 11}, {9, 10},  {10, 1}, {11, 9}, {21, -1}, {100, 0},
-                          {12, 1}, {65535, 1}};
+  const int table[][2] = {{0, 2},   {1, 3},   {2, 4},  {3, 5},    {4, 6},  {5, 7},
+                          {6, 8},   {7, 1},   {8, 11}, {9, 10},   {10, 1}, {11, 9},
+                          {21, -1}, {100, 0}, {12, 1}, {65535, 1}};
   for (const auto& row : table) {
     SCOPED_TRACE(row[0]);
     kernel.SetPeriod(static_cast<uint16_t>(row[0]));
-    ExpectSeries(CallBothWays(kernel, "DATATYPE", {}), {double(row[1]), double(row[1]),
-                                                         double(row[1])});
+    ExpectSeries(CallBothWays(kernel, "DATATYPE", {}),
+                 {double(row[1]), double(row[1]), double(row[1])});
   }
   // PERIOD reads the field as a signed 16-bit number.
   kernel.SetPeriod(65535);
@@ -133,8 +133,8 @@ TEST(BarFieldsTest, DataTypeTranslatesThePeriod) {
 TEST(BarFieldsTest, NoBarsWriteNothing) {
   HarnessKernel kernel;
   kernel.SetBars({});
-  const char* names[] = {"OPEN", "VOL", "BARSTATUS", "ISLASTBAR", "BARPOS", "DATACOUNT",
-                         "VOLINSTK", "SYS_CLEARP"};
+  const char* names[] = {"OPEN",   "VOL",       "BARSTATUS", "ISLASTBAR",
+                         "BARPOS", "DATACOUNT", "VOLINSTK",  "SYS_CLEARP"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     harness::CallOutcome o = CallBothWays(kernel, name, {});

@@ -240,12 +240,23 @@ TEST(DescriptorTableTest, HandlerSharing) {
   const harness::Registry& r = LinkedRegistry();
   auto handler = [&](const char* name) { return r.FindFirst(name)->handler; };
   const std::vector<std::vector<const char*>> shared = {
-      {"O", "OPEN"},          {"V", "VOL", "ZST_VOLUME"}, {"H", "HIGH"},
-      {"C", "CLOSE", "ZST_PRICE"}, {"L", "LOW"},         {"SYS_CLEARP", "BHTRADEAVE"},
-      {"EMA", "EXPMA"},       {"LN", "LOG"},              {"MOD", "FMOD"},
-      {"DRAWNULL", "NODRAW"}, {"TIME", "CURRENTTIME"},    {"PLOYLINE", "POLYLINE"},
-      {"Count", "COUNT"},     {"Hhv", "HHV"},             {"Avedev", "AVEDEV"},
-      {"FINANCE(1)", "FINANCE(42)", "FINANCE(8)"}, {"DYNAINFO(3)", "DYNAINFO(57)", "DYNAINFO(37)"}};
+      {"O", "OPEN"},
+      {"V", "VOL", "ZST_VOLUME"},
+      {"H", "HIGH"},
+      {"C", "CLOSE", "ZST_PRICE"},
+      {"L", "LOW"},
+      {"SYS_CLEARP", "BHTRADEAVE"},
+      {"EMA", "EXPMA"},
+      {"LN", "LOG"},
+      {"MOD", "FMOD"},
+      {"DRAWNULL", "NODRAW"},
+      {"TIME", "CURRENTTIME"},
+      {"PLOYLINE", "POLYLINE"},
+      {"Count", "COUNT"},
+      {"Hhv", "HHV"},
+      {"Avedev", "AVEDEV"},
+      {"FINANCE(1)", "FINANCE(42)", "FINANCE(8)"},
+      {"DYNAINFO(3)", "DYNAINFO(57)", "DYNAINFO(37)"}};
   for (const auto& group : shared)
     for (const char* name : group)
       EXPECT_EQ(handler(name), handler(group[0])) << name;
@@ -283,8 +294,15 @@ int CountingProc(const ExternFuncDesc*, char*) {
   return 0;
 }
 
-int ScriptedHost(const char*, uint16_t, uint16_t, void*, uint32_t, RequestMark, RequestMark,
-                 uint8_t, void*) {
+int ScriptedHost(const char*,
+                 uint16_t,
+                 uint16_t,
+                 void*,
+                 uint32_t,
+                 RequestMark,
+                 RequestMark,
+                 uint8_t,
+                 void*) {
   return 7;
 }
 

@@ -171,7 +171,8 @@ TEST(HarnessTest, CallTextsAndWords) {
   EXPECT_TRUE(call.args.empty());
   EXPECT_FALSE(harness::ParseCall("MA(MA(C,5),3)", &call, &error));
   EXPECT_FALSE(harness::ParseCall("MA(C,5", &call, &error));
-  for (const char* text : {"U", "NV", "nan", "inf", "-inf", "1.5", "-0.333333343", "1.00000002e+30"}) {
+  for (const char* text :
+       {"U", "NV", "nan", "inf", "-inf", "1.5", "-0.333333343", "1.00000002e+30"}) {
     uint32_t w;
     ASSERT_TRUE(harness::ParseWord(text, &w)) << text;
     EXPECT_EQ(harness::FormatWord(w), text);

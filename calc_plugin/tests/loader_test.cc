@@ -59,8 +59,7 @@ TEST(LoaderTest, RegistersAndComputesThroughTheLibrary) {
   kernel.SetBars(FlatBars(6));
   harness::CallOptions canary;
   canary.canary_output = true;
-  harness::CallOutcome ma =
-      kernel.Call(registry, "MA", {S({1, 2, 3, 4, 5, 6}), K(3)}, canary);
+  harness::CallOutcome ma = kernel.Call(registry, "MA", {S({1, 2, 3, 4, 5, 6}), K(3)}, canary);
   ExpectSeries(ma, {U, U, 2, 3, 4, 5});
   harness::CallOutcome ema = kernel.Call(registry, "EMA", {S({1, 2, 3, 4, 5, 6}), K(3)}, canary);
   ExpectSeries(ema, {1, 1.5, 2.25, 3.125, 4.0625, 5.03125});

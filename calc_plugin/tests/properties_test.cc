@@ -24,10 +24,20 @@ using harness::CallOptions;
 using harness::HarnessKernel;
 using harness::RegisteredFunction;
 
-const float kHostile[] = {NV,     std::numeric_limits<float>::quiet_NaN(),
+const float kHostile[] = {NV,
+                          std::numeric_limits<float>::quiet_NaN(),
                           std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity(),
-                          1e38f,  -1e38f, 0.0f, -0.0f, 1.0f, -1.0f, 2.5f, 3.0f, 20.0f, -7.0f};
+                          1e38f,
+                          -1e38f,
+                          0.0f,
+                          -0.0f,
+                          1.0f,
+                          -1.0f,
+                          2.5f,
+                          3.0f,
+                          20.0f,
+                          -7.0f};
 
 // One entry per distinct handler, with the argument count of its first row.
 std::vector<const RegisteredFunction*> DistinctHandlers() {
@@ -39,7 +49,9 @@ std::vector<const RegisteredFunction*> DistinctHandlers() {
   return out;
 }
 
-std::vector<Arg> ArgsFor(const RegisteredFunction& f, int64_t bars, std::mt19937& rng,
+std::vector<Arg> ArgsFor(const RegisteredFunction& f,
+                         int64_t bars,
+                         std::mt19937& rng,
                          bool hostile) {
   std::vector<Arg> args;
   std::uniform_int_distribution<size_t> pick(0, std::size(kHostile) - 1);
@@ -74,8 +86,10 @@ bool FillsForward(const std::string& name) {
 
 // Every change is a NO_VALUE element of the leading series turned into the
 // value of the element before it (as that one ended up).
-void ExpectOnlyFillForward(const RegisteredFunction& f, const std::vector<Arg>& args,
-                           const harness::CallOutcome& o, const std::vector<float>& after) {
+void ExpectOnlyFillForward(const RegisteredFunction& f,
+                           const std::vector<Arg>& args,
+                           const harness::CallOutcome& o,
+                           const std::vector<float>& after) {
   if (!FillsForward(f.name)) {
     EXPECT_TRUE(o.mutations.empty()) << f.name << " changed an argument";
     return;
@@ -106,8 +120,7 @@ TEST(PropertiesTest, ShortAndHostileSeries) {
       kernel.SetBars(FlatBars(static_cast<size_t>(bars)));
       for (int round = 0; round < 6; ++round) {
         const std::vector<Arg> args = ArgsFor(*f, bars, rng, true);
-        harness::CallOutcome all =
-            CallBothWays(kernel, f->name, args);
+        harness::CallOutcome all = CallBothWays(kernel, f->name, args);
         ExpectOnlyFillForward(*f, args, all, LeadingAfter(args, all));
         for (int64_t k = 0; k < bars; ++k) {
           CallOptions single;
@@ -125,12 +138,47 @@ TEST(PropertiesTest, ShortAndHostileSeries) {
 // gives the bytes of the sequential loop. (The other handlers loop on the
 // calling thread whatever the team.)
 TEST(PropertiesTest, LongSeriesAreEqualOnOneAndEightThreads) {
-  const std::set<std::string> parallel = {
-      "OPEN",  "HIGH", "LOW",   "CLOSE", "Amount", "VOL",   "SYS_CLEARP", "ISUP",  "ISDOWN",
-      "ISEQUAL", "BARPOS", "DATACOUNT", "TOTALBARSCOUNT", "SYSPARAM", "PERIOD", "DATATYPE",
-      "ISBUYORDER", "BARSTATUS", "ISLASTBAR", "CROSS", "IFF", "IFN", "MAX", "MIN", "SGN",
-      "SQRT", "EXP", "LOG", "LOG10", "ABS", "ACOS", "ASIN", "ATAN", "COS", "COSH", "SIN",
-      "SINH", "TAN", "TANH", "POW", "FMOD"};
+  const std::set<std::string> parallel = {"OPEN",
+                                          "HIGH",
+                                          "LOW",
+                                          "CLOSE",
+                                          "Amount",
+                                          "VOL",
+                                          "SYS_CLEARP",
+                                          "ISUP",
+                                          "ISDOWN",
+                                          "ISEQUAL",
+                                          "BARPOS",
+                                          "DATACOUNT",
+                                          "TOTALBARSCOUNT",
+                                          "SYSPARAM",
+                                          "PERIOD",
+                                          "DATATYPE",
+                                          "ISBUYORDER",
+                                          "BARSTATUS",
+                                          "ISLASTBAR",
+                                          "CROSS",
+                                          "IFF",
+                                          "IFN",
+                                          "MAX",
+                                          "MIN",
+                                          "SGN",
+                                          "SQRT",
+                                          "EXP",
+                                          "LOG",
+                                          "LOG10",
+                                          "ABS",
+                                          "ACOS",
+                                          "ASIN",
+                                          "ATAN",
+                                          "COS",
+                                          "COSH",
+                                          "SIN",
+                                          "SINH",
+                                          "TAN",
+                                          "TANH",
+                                          "POW",
+                                          "FMOD"};
   std::mt19937 rng(7);
   HarnessKernel kernel;
   const int64_t bars = kParallelMinBars + 17;

@@ -83,7 +83,9 @@ TEST_F(ReferenceTest, BarCounts) {
       {"CURRBARSCOUNT", "CURRBARSCOUNT", {S({NV, NV, NV, NV})}, {4, 3, 2, 1}},
       {"BARSLAST", "BARSLAST", {S({0, 1, 0, 0, 1, 0})}, {U, 0, 1, 2, 0, 1}},
       {"BARSSINCE", "BARSSINCE", {S({NV, 0, 2, 0, 1})}, {U, U, 0, 1, 2}},
-      {"BACKSET(X,3) true at bar 1", "BACKSET", {S({0, 1, 0, 0, 0, 0, 0, 0, 0, 0}), K(3)},
+      {"BACKSET(X,3) true at bar 1",
+       "BACKSET",
+       {S({0, 1, 0, 0, 0, 0, 0, 0, 0, 0}), K(3)},
        {1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"BACKSET(X,2) twice", "BACKSET", {S({NV, 0, 0, 1, 0, 1}), K(2)}, {U, 0, 1, 1, 1, 1}},
       {"BACKSET(X,0) marks the bar itself", "BACKSET", {S({0, 1, 0}), K(0)}, {0, 1, 0}},
@@ -98,9 +100,13 @@ TEST_F(ReferenceTest, CrossingsAndChoices) {
       {"CROSS with a constant", "CROSS", {S({NV, 1, 3}), K(2)}, {U, U, 1}},
       // The table lists LONGCROSS with two arguments ("220"): N never arrives and
       // the run below B must always last three bars.
-      {"LONGCROSS after three bars below", "LONGCROSS", {S({5, 1, 1, 1, 2}), S({5, 2, 2, 2, 2})},
+      {"LONGCROSS after three bars below",
+       "LONGCROSS",
+       {S({5, 1, 1, 1, 2}), S({5, 2, 2, 2, 2})},
        {0, 0, 0, 0, 1}},
-      {"LONGCROSS after two bars below", "LONGCROSS", {S({5, 5, 1, 1, 2}), S({5, 5, 2, 2, 2})},
+      {"LONGCROSS after two bars below",
+       "LONGCROSS",
+       {S({5, 5, 1, 1, 2}), S({5, 5, 2, 2, 2})},
        {0, 0, 0, 0, 0}},
       {"IFF", "IFF", {S({NV, 0, 1, 0}), S({1, 2, 3, 4}), S({5, 6, 7, 8})}, {U, 6, 3, 8}},
       {"IFN", "IFN", {S({NV, 0, 1, 0}), S({1, 2, 3, 4}), S({5, 6, 7, 8})}, {U, 2, 7, 4}},
@@ -115,7 +121,12 @@ TEST_F(ReferenceTest, NanCountsAsTrue) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   RunCases({
       {"IFF with NaN", "IFF", {S({nan}), K(1), K(2)}, {1}},
-      {"SGN of NaN", "SGN", {S({nan}), }, {0}},
+      {"SGN of NaN",
+       "SGN",
+       {
+           S({nan}),
+       },
+       {0}},
       {"BARSLAST with NaN", "BARSLAST", {S({0, nan, 0})}, {U, 0, 1}},
   });
 }
@@ -130,9 +141,12 @@ TEST_F(ReferenceTest, SingleBarEqualsAllBars) {
     const char* name;
     std::vector<Arg> args;
   };
-  const Fn fns[] = {{"IFF", {S(x), S(a), S(b)}}, {"IFN", {S(x), S(a), S(b)}},
-                    {"MAX", {S(x), S(b)}},       {"MIN", {S(x), S(b)}},
-                    {"SGN", {S(x)}},             {"REVERSE", {S(x)}}};
+  const Fn fns[] = {{"IFF", {S(x), S(a), S(b)}},
+                    {"IFN", {S(x), S(a), S(b)}},
+                    {"MAX", {S(x), S(b)}},
+                    {"MIN", {S(x), S(b)}},
+                    {"SGN", {S(x)}},
+                    {"REVERSE", {S(x)}}};
   kernel_.SetBars(FlatBars(x.size()));
   for (const Fn& f : fns) {
     SCOPED_TRACE(f.name);
@@ -156,12 +170,17 @@ TEST_F(ReferenceTest, SingleBarModes) {
   single.all_bars = false;
   single.current_bar = 9;
   const std::vector<Case> none = {
-      {"REF", "REF", {S(kTen), K(1)}, {}},         {"SUM", "SUM", {S(kTen), K(2)}, {}},
-      {"SUMBARS", "SUMBARS", {S(kTen), K(3)}, {}}, {"HHV", "HHV", {S(kTen), K(2)}, {}},
-      {"LLV", "LLV", {S(kTen), K(2)}, {}},         {"HHVBARS", "HHVBARS", {S(kTen), K(2)}, {}},
-      {"LLVBARS", "LLVBARS", {S(kTen), K(2)}, {}}, {"BARSCOUNT", "BARSCOUNT", {S(kTen)}, {}},
+      {"REF", "REF", {S(kTen), K(1)}, {}},
+      {"SUM", "SUM", {S(kTen), K(2)}, {}},
+      {"SUMBARS", "SUMBARS", {S(kTen), K(3)}, {}},
+      {"HHV", "HHV", {S(kTen), K(2)}, {}},
+      {"LLV", "LLV", {S(kTen), K(2)}, {}},
+      {"HHVBARS", "HHVBARS", {S(kTen), K(2)}, {}},
+      {"LLVBARS", "LLVBARS", {S(kTen), K(2)}, {}},
+      {"BARSCOUNT", "BARSCOUNT", {S(kTen)}, {}},
       {"CURRBARSCOUNT", "CURRBARSCOUNT", {S(kTen)}, {}},
-      {"BARSLAST", "BARSLAST", {S(kTen)}, {}},     {"BARSSINCE", "BARSSINCE", {S(kTen)}, {}},
+      {"BARSLAST", "BARSLAST", {S(kTen)}, {}},
+      {"BARSSINCE", "BARSSINCE", {S(kTen)}, {}},
       {"CROSS", "CROSS", {S(kTen), K(3)}, {}},
   };
   for (const Case& c : none) {
@@ -186,8 +205,9 @@ TEST_F(ReferenceTest, HostileParametersStayInside) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const float params[] = {nan, inf, -inf, 1e38f, -1e38f, 3e9f, -3e9f, NV};
-  const char* names[] = {"REF", "SUM", "SUMBARS", "COUNT", "HHV", "LLV", "HHVBARS",
-                         "LLVBARS", "BACKSET", "MA", "WMA", "EMA", "Std", "AVEDEV", "XMA"};
+  const char* names[] = {"REF", "SUM",     "SUMBARS", "COUNT",   "HHV",
+                         "LLV", "HHVBARS", "LLVBARS", "BACKSET", "MA",
+                         "WMA", "EMA",     "Std",     "AVEDEV",  "XMA"};
   kernel_.SetBars(FlatBars(5));
   for (const char* name : names) {
     for (float p : params) {

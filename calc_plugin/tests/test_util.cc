@@ -46,7 +46,8 @@ std::vector<std::string> Texts(const std::vector<float>& values) {
   return t;
 }
 
-harness::CallOutcome CallBothWays(harness::HarnessKernel& kernel, const std::string& name,
+harness::CallOutcome CallBothWays(harness::HarnessKernel& kernel,
+                                  const std::string& name,
                                   const std::vector<harness::Arg>& args,
                                   harness::CallOptions options) {
   options.canary_output = true;

@@ -31,7 +31,8 @@ std::vector<std::string> Texts(const std::vector<float>& values);
 // Calls |name| with a canary-filled output on one thread and on eight, and
 // fails the test when the two outputs or argument changes differ in any
 // byte. Returns the one-thread outcome.
-harness::CallOutcome CallBothWays(harness::HarnessKernel& kernel, const std::string& name,
+harness::CallOutcome CallBothWays(harness::HarnessKernel& kernel,
+                                  const std::string& name,
                                   const std::vector<harness::Arg>& args,
                                   harness::CallOptions options = {});
 

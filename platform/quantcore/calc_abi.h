@@ -71,15 +71,23 @@ struct BarRecord {
 // null, or a list of bar dates as the request kind says. Result: the number
 // of records delivered; 0 or less (for the quote snapshot: -1) delivers
 // nothing.
-typedef int (*HostDataRequest)(const char* code, uint16_t market, uint16_t kind, void* dest,
-                               uint32_t count, RequestMark from, RequestMark to, uint8_t flag,
+typedef int (*HostDataRequest)(const char* code,
+                               uint16_t market,
+                               uint16_t kind,
+                               void* dest,
+                               uint32_t count,
+                               RequestMark from,
+                               RequestMark to,
+                               uint8_t flag,
                                void* kernel);
 
 // A formula function: the kernel record, the output (`barCount` floats, a
 // text buffer or a drawing record, by the output kind) and one address per
 // argument. Series handlers return |out|; drawing handlers return null. A
 // handler writes only the elements it computes.
-typedef void* (*ExternFuncHandler)(ICalcKernel* kernel, void* out, void* const* args,
+typedef void* (*ExternFuncHandler)(ICalcKernel* kernel,
+                                   void* out,
+                                   void* const* args,
                                    uint32_t argc);
 
 // The kernel's registration function: one descriptor and the 500-byte
@@ -122,14 +130,14 @@ struct CalcHostServices {
 // (`afterHoursFlag`). Bytes not named here belong to the kernel.
 struct ICalcKernel {
   uint8_t reserved0[9];
-  uint16_t market;  // 9: market number of the security
-  char code[10];    // 11: security code, GBK, NUL-ended
-  uint16_t period;  // 21: period code of the bars (kPeriod* below)
+  uint16_t market;      // 9: market number of the security
+  char code[10];        // 11: security code, GBK, NUL-ended
+  uint16_t period;      // 21: period code of the bars (kPeriod* below)
   int32_t barCount;     // 23
   uint8_t requestFlag;  // 27: passed unchanged with every host request
   uint8_t reserved28[14];
-  char homeDir[512];  // 42: installation folder, NUL-ended
-  int32_t currentBar;  // 554: the bar to compute when computeAll is zero
+  char homeDir[512];             // 42: installation folder, NUL-ended
+  int32_t currentBar;            // 554: the bar to compute when computeAll is zero
   HostDataRequest quoteRequest;  // 558: used for the quote snapshot (kind 104)
   uint8_t reserved566[2];
   BarRecord* bars;  // 568: barCount bars, oldest first
@@ -153,18 +161,18 @@ struct ICalcKernel {
 // GBK, NUL-terminated and zero-filled to the end of their field. The table
 // ends at the first record whose category is empty.
 struct ExternFuncDesc {
-  char category[100];       // 0
-  char name[100];           // 100: as formulas write it
-  char displayName[255];    // 200
-  char argKinds[52];        // 455: output kind, then one per argument
+  char category[100];         // 0
+  char name[100];             // 100: as formulas write it
+  char displayName[255];      // 200
+  char argKinds[52];          // 455: output kind, then one per argument
   ExternFuncHandler handler;  // 507 (unaligned)
-  char helpText[1020];      // 515: CR LF line breaks
-  uint8_t classByte;        // 1535: 0, 1 or 2; information for the kernel
-  char drawingSlots[51];    // 1536: kind per slot of a drawing record
-  uint8_t drawing;          // 1587: 1 for the drawing functions
-  uint8_t fewestArgs;       // 1588: optional arguments: the fewest a call gives
-  uint8_t mostArgs;         // 1589: ... and the most (0 and 0: all required)
-  uint8_t reserved[130];    // 1590: zero
+  char helpText[1020];        // 515: CR LF line breaks
+  uint8_t classByte;          // 1535: 0, 1 or 2; information for the kernel
+  char drawingSlots[51];      // 1536: kind per slot of a drawing record
+  uint8_t drawing;            // 1587: 1 for the drawing functions
+  uint8_t fewestArgs;         // 1588: optional arguments: the fewest a call gives
+  uint8_t mostArgs;           // 1589: ... and the most (0 and 0: all required)
+  uint8_t reserved[130];      // 1590: zero
 };
 
 #pragma pack(pop)

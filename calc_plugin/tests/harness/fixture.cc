@@ -2,11 +2,11 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace extcalc::harness {
@@ -41,8 +41,8 @@ bool ParseFloat(const std::string& text, float* v) {
   return end != text.c_str() && *end == '\0';
 }
 
-const char* const kBarColumns[] = {"date",   "time",   "open",   "high",  "low",
-                                   "close",  "amount", "volume", "settle"};
+const char* const kBarColumns[] = {"date",  "time",   "open",   "high",  "low",
+                                   "close", "amount", "volume", "settle"};
 
 }  // namespace
 
@@ -120,8 +120,8 @@ bool ReadFixture(const std::string& path, Fixture* fixture, std::string* error) 
     for (size_t i = 0; i < fixture->series_names.size(); ++i) {
       float x;
       if (!ParseFloat(cells[std::size(kBarColumns) + i], &x)) {
-        *error = path + ":" + std::to_string(line_no) + ": bad value in " +
-                 fixture->series_names[i];
+        *error =
+            path + ":" + std::to_string(line_no) + ": bad value in " + fixture->series_names[i];
         return false;
       }
       fixture->series[fixture->series_names[i]].push_back(x);
@@ -188,7 +188,9 @@ bool ParseCall(const std::string& text, ParsedCall* call, std::string* error) {
   return true;
 }
 
-bool ResolveArgs(const Fixture& fixture, const ParsedCall& call, std::vector<Arg>* args,
+bool ResolveArgs(const Fixture& fixture,
+                 const ParsedCall& call,
+                 std::vector<Arg>* args,
                  std::string* error) {
   args->clear();
   for (const std::string& token : call.args) {

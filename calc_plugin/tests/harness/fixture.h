@@ -41,7 +41,9 @@ struct ParsedCall {
 bool ParseCall(const std::string& text, ParsedCall* call, std::string* error);
 
 // Turns the call's arguments into series (named) and constants (numbers).
-bool ResolveArgs(const Fixture& fixture, const ParsedCall& call, std::vector<Arg>* args,
+bool ResolveArgs(const Fixture& fixture,
+                 const ParsedCall& call,
+                 std::vector<Arg>* args,
                  std::string* error);
 
 // The text of one output word as goldens write it: "U" for the canary

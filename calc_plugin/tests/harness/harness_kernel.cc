@@ -166,8 +166,10 @@ void HarnessKernel::SetCode(uint16_t market, const std::string& code) {
   std::memcpy(record_.code, code.c_str(), std::min(code.size(), sizeof record_.code - 1));
 }
 
-CallOutcome HarnessKernel::Call(const Registry& registry, const std::string& name,
-                                const std::vector<Arg>& args, const CallOptions& options) {
+CallOutcome HarnessKernel::Call(const Registry& registry,
+                                const std::string& name,
+                                const std::vector<Arg>& args,
+                                const CallOptions& options) {
   const RegisteredFunction* f = registry.Find(name, static_cast<uint32_t>(args.size()));
   if (f == nullptr)
     return CallOutcome{};
@@ -175,8 +177,11 @@ CallOutcome HarnessKernel::Call(const Registry& registry, const std::string& nam
                      f->drawing_slots.size(), args, options);
 }
 
-CallOutcome HarnessKernel::CallHandler(ExternFuncHandler handler, char out_kind, size_t out_slots,
-                                       const std::vector<Arg>& args, const CallOptions& options) {
+CallOutcome HarnessKernel::CallHandler(ExternFuncHandler handler,
+                                       char out_kind,
+                                       size_t out_slots,
+                                       const std::vector<Arg>& args,
+                                       const CallOptions& options) {
   CallOutcome outcome;
   outcome.found = handler != nullptr;
   if (handler == nullptr)

@@ -77,12 +77,12 @@ struct CallOptions {
 };
 
 struct CallOutcome {
-  bool found = false;          // the registry knows the name with this argc
-  void* returned = nullptr;    // the handler's result
-  bool returned_out = false;   // it returned the output address
-  std::vector<float> out;      // the output's floats (series outputs)
-  std::vector<uint32_t> words; // the same as 32-bit words
-  std::string bytes;           // the whole output buffer
+  bool found = false;           // the registry knows the name with this argc
+  void* returned = nullptr;     // the handler's result
+  bool returned_out = false;    // it returned the output address
+  std::vector<float> out;       // the output's floats (series outputs)
+  std::vector<uint32_t> words;  // the same as 32-bit words
+  std::string bytes;            // the whole output buffer
   std::vector<Mutation> mutations;
 
   bool Untouched(size_t i) const { return words[i] == kCanaryWord; }
@@ -114,11 +114,16 @@ class HarnessKernel {
   void SetQuoteRequest(HostDataRequest request) { record_.quoteRequest = request; }
 
   // Calls the registered function |name| that takes |args.size()| arguments.
-  CallOutcome Call(const Registry& registry, const std::string& name, const std::vector<Arg>& args,
+  CallOutcome Call(const Registry& registry,
+                   const std::string& name,
+                   const std::vector<Arg>& args,
                    const CallOptions& options = {});
   // Calls |handler| directly as a function of output kind |out_kind|.
-  CallOutcome CallHandler(ExternFuncHandler handler, char out_kind, size_t out_slots,
-                          const std::vector<Arg>& args, const CallOptions& options = {});
+  CallOutcome CallHandler(ExternFuncHandler handler,
+                          char out_kind,
+                          size_t out_slots,
+                          const std::vector<Arg>& args,
+                          const CallOptions& options = {});
 
  private:
   PluginApi api_;

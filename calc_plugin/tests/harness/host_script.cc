@@ -31,8 +31,14 @@ void HostScript::Expect(HostReply reply) {
   replies_.push_back(std::move(reply));
 }
 
-int HostScript::Request(const char* code, uint16_t market, uint16_t kind, void* dest,
-                        uint32_t count, RequestMark from, RequestMark to, uint8_t flag,
+int HostScript::Request(const char* code,
+                        uint16_t market,
+                        uint16_t kind,
+                        void* dest,
+                        uint32_t count,
+                        RequestMark from,
+                        RequestMark to,
+                        uint8_t flag,
                         void* kernel) {
   HostScript* script = g_active.load();
   return script != nullptr
@@ -40,8 +46,14 @@ int HostScript::Request(const char* code, uint16_t market, uint16_t kind, void* 
              : 0;
 }
 
-int HostScript::QuoteRequest(const char* code, uint16_t market, uint16_t kind, void* dest,
-                             uint32_t count, RequestMark from, RequestMark to, uint8_t flag,
+int HostScript::QuoteRequest(const char* code,
+                             uint16_t market,
+                             uint16_t kind,
+                             void* dest,
+                             uint32_t count,
+                             RequestMark from,
+                             RequestMark to,
+                             uint8_t flag,
                              void* kernel) {
   HostScript* script = g_active.load();
   return script != nullptr
@@ -49,8 +61,15 @@ int HostScript::QuoteRequest(const char* code, uint16_t market, uint16_t kind, v
              : -1;
 }
 
-int HostScript::Answer(bool quote, const char* code, uint16_t market, uint16_t kind, void* dest,
-                       uint32_t count, RequestMark from, RequestMark to, uint8_t flag,
+int HostScript::Answer(bool quote,
+                       const char* code,
+                       uint16_t market,
+                       uint16_t kind,
+                       void* dest,
+                       uint32_t count,
+                       RequestMark from,
+                       RequestMark to,
+                       uint8_t flag,
                        void* kernel) {
   HostCall call;
   call.quote = quote;
@@ -69,9 +88,8 @@ int HostScript::Answer(bool quote, const char* code, uint16_t market, uint16_t k
   if (!IsZero(from) || !IsZero(to))
     failures_.push_back("host request of kind " + std::to_string(kind) +
                         " with a request mark that is not zero");
-  auto it = std::find_if(replies_.begin(), replies_.end(), [&](const HostReply& r) {
-    return r.quote == quote && r.kind == kind;
-  });
+  auto it = std::find_if(replies_.begin(), replies_.end(),
+                         [&](const HostReply& r) { return r.quote == quote && r.kind == kind; });
   if (it == replies_.end()) {
     failures_.push_back(std::string("unexpected ") + (quote ? "quote" : "host") +
                         " request of kind " + std::to_string(kind));

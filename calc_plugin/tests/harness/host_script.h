@@ -46,10 +46,23 @@ class HostScript {
   // Queues a reply; replies of one kind are used in the order queued.
   void Expect(HostReply reply);
 
-  static int Request(const char* code, uint16_t market, uint16_t kind, void* dest, uint32_t count,
-                     RequestMark from, RequestMark to, uint8_t flag, void* kernel);
-  static int QuoteRequest(const char* code, uint16_t market, uint16_t kind, void* dest,
-                          uint32_t count, RequestMark from, RequestMark to, uint8_t flag,
+  static int Request(const char* code,
+                     uint16_t market,
+                     uint16_t kind,
+                     void* dest,
+                     uint32_t count,
+                     RequestMark from,
+                     RequestMark to,
+                     uint8_t flag,
+                     void* kernel);
+  static int QuoteRequest(const char* code,
+                          uint16_t market,
+                          uint16_t kind,
+                          void* dest,
+                          uint32_t count,
+                          RequestMark from,
+                          RequestMark to,
+                          uint8_t flag,
                           void* kernel);
 
   std::vector<HostCall> calls() const;
@@ -58,8 +71,16 @@ class HostScript {
   size_t unused_replies() const;
 
  private:
-  int Answer(bool quote, const char* code, uint16_t market, uint16_t kind, void* dest,
-             uint32_t count, RequestMark from, RequestMark to, uint8_t flag, void* kernel);
+  int Answer(bool quote,
+             const char* code,
+             uint16_t market,
+             uint16_t kind,
+             void* dest,
+             uint32_t count,
+             RequestMark from,
+             RequestMark to,
+             uint8_t flag,
+             void* kernel);
 
   mutable std::mutex lock_;
   std::deque<HostReply> replies_;      // guarded by lock_

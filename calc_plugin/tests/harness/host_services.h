@@ -40,9 +40,9 @@ class HostServices {
 
   CalcHostServices block_{};
   mutable std::mutex lock_;
-  CalcLocalTime clock_{};                   // guarded by lock_
-  std::vector<std::string> log_lines_;      // guarded by lock_
-  std::vector<MessageBoxCall> messages_;    // guarded by lock_
+  CalcLocalTime clock_{};                 // guarded by lock_
+  std::vector<std::string> log_lines_;    // guarded by lock_
+  std::vector<MessageBoxCall> messages_;  // guarded by lock_
   int32_t message_answer_ = 1;
 };
 

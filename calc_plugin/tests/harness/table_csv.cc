@@ -56,15 +56,14 @@ std::string TableCsv(const Registry& registry, bool with_help) {
   return csv;
 }
 
-std::string SeriesCsv(const Fixture& fixture, const std::string& call,
-                      const CallOutcome& outcome) {
+std::string SeriesCsv(const Fixture& fixture, const std::string& call, const CallOutcome& outcome) {
   std::string csv = "bar,date,time," + Cell(call) + "\n";
   for (size_t i = 0; i < outcome.words.size(); ++i) {
     char when[32] = "";
     if (i < fixture.bars.size()) {
       const BarRecord& b = fixture.bars[i];
-      std::snprintf(when, sizeof when, "%04u%02u%02u,%02u%02u%02u", b.year, b.month, b.day,
-                    b.hour, b.minute, b.second);
+      std::snprintf(when, sizeof when, "%04u%02u%02u,%02u%02u%02u", b.year, b.month, b.day, b.hour,
+                    b.minute, b.second);
     } else {
       std::snprintf(when, sizeof when, ",");
     }

@@ -19,8 +19,7 @@ namespace extcalc::harness {
 std::string TableCsv(const Registry& registry, bool with_help);
 
 // bar, date, time and the call's value at every bar (golden texts).
-std::string SeriesCsv(const Fixture& fixture, const std::string& call,
-                      const CallOutcome& outcome);
+std::string SeriesCsv(const Fixture& fixture, const std::string& call, const CallOutcome& outcome);
 
 }  // namespace extcalc::harness
 
