@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "calc_plugin/internal/series.h"
 #include "platform/quantcore/calc_abi.h"
@@ -17,6 +18,20 @@ namespace {
 static_assert(sizeof(ICalcKernel) == 1104);
 static_assert(sizeof(ExternFuncDesc) == 1720);
 static_assert(sizeof(BarRecord) == 39);
+// Request counts are 32-bit, as barCount is: a 16-bit count would make the
+// host fill fewer records than a handler reads past 65,535 bars.
+static_assert(std::is_same_v<HostDataRequest,
+                             int (*)(const char*,
+                                     uint16_t,
+                                     uint16_t,
+                                     void*,
+                                     uint32_t,
+                                     RequestMark,
+                                     RequestMark,
+                                     uint8_t,
+                                     void*)>);
+static_assert(
+    std::is_same_v<ExternFuncHandler, void* (*)(ICalcKernel*, void*, void* const*, uint32_t)>);
 
 TEST(AbiTest, NoValueIsFourBytesF8) {
   float filled;

@@ -41,6 +41,15 @@ TEST(HarnessTest, HostScriptAnswersAndRecords) {
   RegisterExternCalc(nullptr, nullptr);
 }
 
+// A request for more than 65,535 records reaches the host whole.
+TEST(HarnessTest, RequestCountsAreThirtyTwoBits) {
+  HostScript script;
+  script.Expect(HostReply{false, 164, std::string(), 36, 70000});
+  std::vector<char> dest(36u * 70000u);
+  EXPECT_EQ(HostScript::Request("600000", 1, 164, dest.data(), 70000, {}, {}, 0, nullptr), 70000);
+  EXPECT_EQ(script.calls()[0].count, 70000u);
+}
+
 TEST(HarnessTest, HostScriptFailsUnexpectedAndParallelCalls) {
   HostScript script;
   script.Expect(HostReply{false, 114, std::string(4, '\0'), 4, 1});
