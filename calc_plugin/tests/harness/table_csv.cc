@@ -47,10 +47,15 @@ std::string TableCsv(const Registry& registry, bool with_help) {
                                  std::to_string(f.fewest_args),
                                  std::to_string(f.most_args),
                                  std::to_string(first)};
-    for (size_t c = 0; c < std::size(cells); ++c)
-      csv += (c ? "," : "") + Cell(cells[c]);
-    if (with_help)
-      csv += "," + Cell(sysapi::GbkToUtf8(f.help_text));
+    for (size_t c = 0; c < std::size(cells); ++c) {
+      if (c != 0)
+        csv += ',';
+      csv += Cell(cells[c]);
+    }
+    if (with_help) {
+      csv += ',';
+      csv += Cell(sysapi::GbkToUtf8(f.help_text));
+    }
     csv += "\n";
   }
   return csv;
