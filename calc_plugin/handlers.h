@@ -13,6 +13,7 @@
 
 #include "platform/quantcore/calc_abi.h"
 
+// clang-format off
 // X(handler): handlers that compute.
 #define EXTCALC_BUILT_HANDLERS(X)                                                                  \
   /* bar fields and chart state */                                                                 \
@@ -68,6 +69,8 @@
       D(DRAWGBK) D(DRAWGBKLAST) D(DRAWICON) D(DRAWTEXTABS) D(DRAWTEXTREL) D(FILLRGN) D(FILLBACK) \
           D(FILLALLBACK) D(PARTLINE) D(STICKLINE) D(DRAWSL) D(DRAWRECTREL) D(STICKLINE3D)        \
               D(STICKLINE3DEX) D(DRAWOX) D(STRIP) D(TIPTEXT) D(VERTLINE)
+
+// clang-format on
 
 namespace extcalc::fn {
 
