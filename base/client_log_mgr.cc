@@ -6,7 +6,7 @@
 
 #include "base/log_backend.h"
 #include "base/log_layout.h"
-#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/paths.h"
 
 namespace fw::log {
 namespace {
@@ -21,7 +21,7 @@ log4cplus::SharedAppenderPtr MakeRollingAppender(const std::wstring& path,
                                                  int max_backup_index,
                                                  const char* name) {
   log4cplus::SharedAppenderPtr appender(
-      new log4cplus::RollingFileAppender(sysapi::WideToUtf8(path), max_file_size, max_backup_index,
+      new log4cplus::RollingFileAppender(sysapi::NativePath(path), max_file_size, max_backup_index,
                                          /*immediateFlush=*/true, /*createDirs=*/false));
   appender->setName(name);
   appender->setLayout(std::make_unique<MultiProcessFileTTCCLayout>());

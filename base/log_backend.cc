@@ -1,12 +1,10 @@
 #include "base/log_backend.h"
 
-#include <fstream>
-#include <iterator>
-
 #include <log4cplus/helpers/loglog.h>
 #include <log4cplus/initializer.h>
 
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 
 namespace fw::log {
@@ -55,10 +53,9 @@ LogArguments ParseLogArguments(const std::vector<std::string>& args) {
 
 std::vector<std::string> ProcessArguments() {
   std::vector<std::string> args;
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  if (!in)
+  std::string all;
+  if (!sysapi::ReadFileToString("/proc/self/cmdline", &all))
     return args;
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t start = 0;
   bool first = true;
   while (start < all.size()) {

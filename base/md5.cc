@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "base/vk_base.h"
+#include "platform/sysapi/paths.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ std::string Md5Hex(const std::string& text) {
 namespace miscutil {
 
 std::string FileMd5Hex(const std::wstring& path) {
-  const int fd = ::open(vk_base::internal::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(sysapi::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::string();
   // Large reads keep the system-call cost well below the hashing cost.

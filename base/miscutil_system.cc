@@ -16,6 +16,7 @@
 
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/format.h"
 #include "platform/sysapi/guid.h"
 #include "platform/sysapi/network_adapters.h"
@@ -34,10 +35,6 @@ namespace miscutil {
 namespace {
 
 constexpr DWORD kNoProcess = 2147483647;
-
-std::string Native(std::wstring_view path) {
-  return sysapi::WideToUtf8(sysapi::NormalizeSeparators(path));
-}
 
 // A text computed once successfully and then kept.
 class CachedText {
@@ -93,23 +90,7 @@ bool ListFolder(const std::string& folder, std::vector<std::pair<std::string, bo
 
 bool CopyFile(const std::string& from, const std::string& to) {
   std::string data;
-  FILE* in = std::fopen(from.c_str(), "rb");
-  if (in == nullptr)
-    return false;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof(buf), in)) > 0)
-    data.append(buf, n);
-  bool ok = !std::ferror(in);
-  std::fclose(in);
-  if (!ok)
-    return false;
-  FILE* out = std::fopen(to.c_str(), "wb");
-  if (out == nullptr)
-    return false;
-  ok = std::fwrite(data.data(), 1, data.size(), out) == data.size();
-  ok = std::fclose(out) == 0 && ok;
-  return ok;
+  return sysapi::ReadFileToString(from, &data) && sysapi::WriteFileAtomically(to, data);
 }
 
 std::wstring RegistryKey() {
@@ -202,7 +183,7 @@ std::wstring GetProductName() {
 }
 
 bool CreateEmptyFile(const std::wstring& path, DWORD* error) {
-  std::string native = Native(path);
+  std::string native = sysapi::NativePath(path);
   struct stat st;
   if (::stat(native.c_str(), &st) == 0)
     return true;
@@ -219,7 +200,7 @@ bool CreateEmptyFile(const std::wstring& path, DWORD* error) {
 bool CreateDirectories(const wchar_t* path) {
   if (path == nullptr)
     return false;
-  std::string native = Native(path);
+  std::string native = sysapi::NativePath(path);
   struct stat st;
   if (::stat(native.c_str(), &st) == 0)
     return S_ISDIR(st.st_mode);
@@ -229,7 +210,7 @@ bool CreateDirectories(const wchar_t* path) {
 void DeleteDirectoryTree(const std::wstring& folder) {
   if (folder.empty())
     return;
-  std::string native = Native(folder);
+  std::string native = sysapi::NativePath(folder);
   std::vector<std::pair<std::string, bool>> entries;
   if (ListFolder(native, &entries)) {
     for (const auto& [name, is_dir] : entries) {
@@ -247,14 +228,14 @@ void DeleteFilesExcept(const wchar_t* folder, const std::vector<std::wstring>& k
   if (folder == nullptr)
     return;
   std::vector<std::pair<std::string, bool>> entries;
-  if (!ListFolder(Native(folder), &entries))
+  if (!ListFolder(sysapi::NativePath(folder), &entries))
     return;
   for (const auto& [name, is_dir] : entries) {
     if (is_dir)
       continue;
     std::wstring full = std::wstring(folder) + sysapi::Utf8ToWide(name);
     if (std::find(keep.begin(), keep.end(), full) == keep.end())
-      ::unlink(Native(full).c_str());
+      ::unlink(sysapi::NativePath(full).c_str());
   }
 }
 
@@ -263,7 +244,7 @@ bool FindFilesContaining(const std::wstring& folder,
                          std::vector<std::wstring>* files) {
   files->clear();
   std::vector<std::pair<std::string, bool>> entries;
-  if (!ListFolder(Native(folder), &entries))
+  if (!ListFolder(sysapi::NativePath(folder), &entries))
     return false;
   for (const auto& [name, is_dir] : entries) {
     std::wstring wide = sysapi::Utf8ToWide(name);
@@ -276,7 +257,7 @@ bool FindFilesContaining(const std::wstring& folder,
 void MakeCacheCopies(const std::wstring& folder, const std::wstring& fragment) {
   if (!CreateDirectories(folder.c_str()))
     return;
-  std::string native = Native(folder);
+  std::string native = sysapi::NativePath(folder);
   std::vector<std::pair<std::string, bool>> entries;
   if (!ListFolder(native, &entries))
     return;
@@ -288,19 +269,7 @@ void MakeCacheCopies(const std::wstring& folder, const std::wstring& fragment) {
 }
 
 bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
-  FILE* f = std::fopen(Native(path).c_str(), "rb");
-  if (f == nullptr)
-    return false;
-  std::string data;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
-    data.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (ok)
-    *bytes = std::move(data);
-  return ok;
+  return sysapi::ReadFileToString(sysapi::NativePath(path), bytes);
 }
 
 bool GunzipFile(const std::wstring& path, std::wstring* out_path, int* error) {
@@ -312,14 +281,15 @@ bool GunzipFile(const std::wstring& path, std::wstring* out_path, int* error) {
     return true;
   }
   *out_path = path.substr(0, path.size() - 3);
-  std::string out_native = Native(*out_path);
+  std::string out_native = sysapi::NativePath(*out_path);
   try {
-    gzFile in = gzopen(Native(path).c_str(), "rb");
+    gzFile in = gzopen(sysapi::NativePath(path).c_str(), "rb");
     if (in == nullptr)
       return false;
-    std::string tmp = out_native + ".gunzip-XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    sysapi::AtomicWriteOptions options;
+    options.mode = 0644;
+    sysapi::AtomicFileWriter out(out_native, options);
+    if (!out.Open()) {
       gzclose(in);
       return false;
     }
@@ -333,7 +303,7 @@ bool GunzipFile(const std::wstring& path, std::wstring* out_path, int* error) {
         break;
       }
       if (n > 0) {
-        if (::write(fd, buf.data(), static_cast<size_t>(n)) != n) {
+        if (!out.Append(std::string_view(buf.data(), static_cast<size_t>(n)))) {
           ok = false;
           break;
         }
@@ -347,12 +317,8 @@ bool GunzipFile(const std::wstring& path, std::wstring* out_path, int* error) {
     if (gz_error != Z_OK && gz_error != Z_STREAM_END)
       ok = false;  // A truncated or corrupt stream.
     gzclose(in);
-    ok = ::fchmod(fd, 0644) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-      ok = ::rename(tmp.c_str(), out_native.c_str()) == 0;
+    ok = ok && out.Commit();
     if (!ok) {
-      ::unlink(tmp.c_str());
       fw::log::LogError(L"miscutil::GunzipFile | unpack failed: %s", path.c_str());
       return false;
     }
@@ -370,7 +336,7 @@ DWORD FindProcessByName(const std::wstring& name) {
 }
 
 bool RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
-  std::string install = sysapi::WideToUtf8(GetModuleDir());
+  std::string install = sysapi::NativePath(GetModuleDir());
   std::string restarter = sysapi::JoinPath(install, "bin/Revive");
   std::string self = sysapi::ExecutablePath();
   for (char& c : self) {

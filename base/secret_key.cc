@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "base/log.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 
 namespace miscutil {
@@ -31,64 +31,27 @@ bool RandomBytes(unsigned char* data, size_t size) {
   return true;
 }
 
-bool WriteAll(int fd, const unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Writes a fresh key to a private temporary file and links it to |path|, so
 // the key file appears only complete. Losing the race to another creator is
 // fine: its key is then read.
-bool CreateKeyFile(const std::string& dir, const std::string& path) {
+bool CreateKeyFile(const std::string& path) {
   unsigned char key[kInstallSecretKeySize];
-  unsigned char tag[8];
-  if (!RandomBytes(key, sizeof(key)) || !RandomBytes(tag, sizeof(tag))) {
+  if (!RandomBytes(key, sizeof(key))) {
     fw::log::LogError("miscutil::LoadInstallSecretKey | getrandom failed: %s",
                       std::strerror(errno));
     return false;
   }
-  char suffix[32];
-  std::snprintf(suffix, sizeof(suffix), ".%02x%02x%02x%02x%02x%02x%02x%02x", tag[0], tag[1], tag[2],
-                tag[3], tag[4], tag[5], tag[6], tag[7]);
-  const std::string temp = path + suffix;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    fw::log::LogError("miscutil::LoadInstallSecretKey | cannot create %s: %s", temp.c_str(),
-                      std::strerror(errno));
-    return false;
-  }
-  const bool written =
-      ::fchmod(fd, 0600) == 0 && WriteAll(fd, key, sizeof(key)) && ::fsync(fd) == 0;
+  sysapi::AtomicWriteOptions options;
+  options.mode = 0600;
+  options.replace = false;
+  const bool written = sysapi::WriteFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(key), sizeof(key)), options);
   const int write_errno = errno;
-  ::close(fd);
   explicit_bzero(key, sizeof(key));
   if (!written) {
-    ::unlink(temp.c_str());
-    fw::log::LogError("miscutil::LoadInstallSecretKey | cannot write %s: %s", temp.c_str(),
+    fw::log::LogError("miscutil::LoadInstallSecretKey | cannot create %s: %s", path.c_str(),
                       std::strerror(write_errno));
     return false;
-  }
-  const bool linked = ::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
-  const int link_errno = errno;
-  ::unlink(temp.c_str());
-  if (!linked) {
-    fw::log::LogError("miscutil::LoadInstallSecretKey | cannot create %s: %s", path.c_str(),
-                      std::strerror(link_errno));
-    return false;
-  }
-  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
   }
   return true;
 }
@@ -142,7 +105,7 @@ bool LoadInstallSecretKey(std::string* key) {
       fw::log::LogError("miscutil::LoadInstallSecretKey | cannot create folder %s", dir.c_str());
       return false;
     }
-    if (!CreateKeyFile(dir, path))
+    if (!CreateKeyFile(path))
       return false;
     fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   }

@@ -13,6 +13,8 @@
 
 #include "base/internal/base64_table.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
+#include "platform/sysapi/paths.h"
 
 namespace vk_base {
 namespace {
@@ -57,7 +59,7 @@ void StripTrailingSeparators(std::wstring* path, size_t original_leading) {
 }
 
 bool StatPath(std::wstring_view path, struct stat* st) {
-  return ::stat(internal::NativePath(path).c_str(), st) == 0;
+  return ::stat(sysapi::NativePath(path).c_str(), st) == 0;
 }
 
 }  // namespace
@@ -95,28 +97,19 @@ bool CreateDirectoryTree(std::wstring_view path) {
     return false;
   if (!CreateDirectoryTree(parent))
     return false;
-  if (::mkdir(internal::NativePath(path).c_str(), 0777) == 0)
+  if (::mkdir(sysapi::NativePath(path).c_str(), 0777) == 0)
     return true;
   // Another thread or process may have made it meanwhile.
   return errno == EEXIST && StatPath(path, &st) && S_ISDIR(st.st_mode);
 }
 
 bool ReadFileContents(std::wstring_view path, std::string* out) {
-  std::FILE* file = std::fopen(internal::NativePath(path).c_str(), "rb");
-  if (!file)
+  std::string bytes;
+  if (!sysapi::ReadFileToString(sysapi::NativePath(path), &bytes))
     return false;
-  constexpr size_t kBlock = 65536;
-  char buffer[kBlock];
-  size_t n;
-  while ((n = std::fread(buffer, 1, kBlock, file)) > 0) {
-    if (out)
-      out->append(buffer, n);
-  }
-  // A read error (a folder, an I/O failure) ends the loop like the end of the
-  // file does; only a real end of file is a success.
-  bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
+  if (out)
+    out->append(bytes);
+  return true;
 }
 
 std::string Int64ToText(int64_t value) {
@@ -183,15 +176,6 @@ unsigned int ThreadSlot() {
 }
 
 namespace internal {
-
-std::string NativePath(std::wstring_view path) {
-  std::string native = sysapi::WideToUtf8(path);
-  for (char& c : native) {
-    if (c == '\\')
-      c = '/';
-  }
-  return native;
-}
 
 std::string FormatFatalLine(const char* file,
                             int line,

@@ -24,8 +24,8 @@ namespace vk_base {
 std::wstring DirectoryPart(std::wstring_view path);
 
 // Reads the whole file into |out| (appended; |out| may be null to only test
-// that the file opens). False when the file cannot be opened, in which case
-// |out| is untouched. A read error ends the reading; the result stays true.
+// that the file reads). False when the file cannot be opened or a read
+// fails, in which case |out| is untouched.
 [[nodiscard]] bool ReadFileContents(std::wstring_view path, std::string* out);
 
 // Decimal text of |value|, "-" first for negative values, no grouping.
@@ -50,9 +50,6 @@ std::wstring GbkToWide(const char* bytes, size_t length);
 std::string WideToGbk(std::wstring_view text);
 
 namespace internal {
-
-// The wide path as this build's file functions take it: UTF-8, "/" only.
-std::string NativePath(std::wstring_view path);
 
 // The fatal-check line: "[MMDD/hhmmss:FATAL:file.cc(12)] Check failed: ...\n".
 // |file| may carry folders; only its name is kept. |month| .. |second| are the

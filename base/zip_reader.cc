@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 
 namespace zip {
@@ -33,10 +34,6 @@ uint16_t Get16(const unsigned char* p) {
 uint32_t Get32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-std::string NativePath(std::wstring_view path) {
-  return sysapi::WideToUtf8(sysapi::NormalizeSeparators(path));
 }
 
 bool IsSeparator(wchar_t c) {
@@ -178,7 +175,7 @@ struct ZipReader::Central {
 };
 
 std::unique_ptr<ZipReader> ZipReader::Open(std::wstring_view path) {
-  std::string native = NativePath(path);
+  std::string native = sysapi::NativePath(path);
   int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return nullptr;
@@ -280,7 +277,7 @@ ZRESULT ZipReader::SetRootFolder(std::wstring_view folder) {
   std::wstring root(folder);
   if (root.empty() || !IsSeparator(root.back()))
     root.push_back(L'/');
-  root_ = NativePath(root);
+  root_ = sysapi::NativePath(root);
   return kZipOk;
 }
 
@@ -532,7 +529,7 @@ ZRESULT ZipReader::Extract(int index, std::wstring_view name) {
   if (name.empty())
     return kZipNoFile;  // Nothing is left of the entry's name.
   bool absolute = (!name.empty() && IsSeparator(name[0])) || HasDrive(name);
-  std::string target = absolute ? NativePath(name) : root_ + NativePath(name);
+  std::string target = absolute ? sysapi::NativePath(name) : root_ + sysapi::NativePath(name);
   bool is_dir = (entry.attributes & kZipAttrDirectory) != 0 ||
                 (!c.name.empty() && (c.name.back() == '/' || c.name.back() == '\\'));
   if (is_dir)
@@ -543,37 +540,19 @@ ZRESULT ZipReader::Extract(int index, std::wstring_view name) {
   size_t slash = target.rfind('/');
   if (slash != std::string::npos && slash > 0 && !CreateFolders(target.substr(0, slash)))
     return kZipNoFile;
-  std::string tmp = target + ".zip-XXXXXX";
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0)
+  sysapi::AtomicWriteOptions options;
+  options.mode = (entry.attributes & kZipAttrReadOnly) ? 0444 : 0644;
+  sysapi::AtomicFileWriter out(target, options);
+  if (!out.Open())
     return kZipNoFile;
-  r = Decode(c, [fd](const char* data, size_t len) {
-    while (len > 0) {
-      ssize_t n = ::write(fd, data, len);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        return false;
-      data += n;
-      len -= static_cast<size_t>(n);
-    }
-    return true;
-  });
-  if (r == kZipOk) {
-    struct timespec times[2] = {FileTimeToTimespec(entry.access_time),
-                                FileTimeToTimespec(entry.write_time)};
-    ::futimens(fd, times);  // Best effort, as the times are informational.
-    mode_t mode = (entry.attributes & kZipAttrReadOnly) ? 0444 : 0644;
-    if (::fchmod(fd, mode) != 0)
-      r = kZipWrite;
-  }
-  if (::close(fd) != 0 && r == kZipOk)
-    r = kZipWrite;
-  if (r == kZipOk && ::rename(tmp.c_str(), target.c_str()) != 0)
-    r = kZipNoFile;
+  r = Decode(
+      c, [&out](const char* data, size_t len) { return out.Append(std::string_view(data, len)); });
   if (r != kZipOk)
-    ::unlink(tmp.c_str());
-  return r;
+    return r;
+  struct timespec times[2] = {FileTimeToTimespec(entry.access_time),
+                              FileTimeToTimespec(entry.write_time)};
+  ::futimens(out.fd(), times);  // Best effort, as the times are informational.
+  return out.Commit() ? kZipOk : kZipNoFile;
 }
 
 ZRESULT ZipReader::ExtractToMemory(int index, std::string* data) {

@@ -4,10 +4,10 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/format.h"
 #include "platform/sysapi/paths.h"
 
@@ -72,7 +72,7 @@ bool CreateDirectories(const wchar_t* path) {
   for (size_t i = 0; i < copy.size(); ++i) {
     if (copy[i] != L'\\' && copy[i] != L'/')
       continue;
-    std::string prefix = sysapi::WideToUtf8(sysapi::NormalizeSeparators(copy.substr(0, i + 1)));
+    std::string prefix = sysapi::NativePath(copy.substr(0, i + 1));
     struct stat st;
     if (::stat(prefix.c_str(), &st) == 0)
       continue;
@@ -133,23 +133,7 @@ std::vector<std::string> SplitString(const std::string& text, const std::string&
 bool ReadWholeFile(const wchar_t* path, std::string* bytes) {
   if (path == nullptr || bytes == nullptr)
     return false;
-  std::string native = sysapi::WideToUtf8(sysapi::NormalizeSeparators(std::wstring_view(path)));
-  FILE* f = std::fopen(native.c_str(), "rb");
-  if (f == nullptr)
-    return false;
-  bytes->clear();
-  char block[4096];
-  for (;;) {
-    size_t n = std::fread(block, 1, sizeof(block), f);
-    bytes->append(block, n);
-    if (n < sizeof(block))
-      break;
-  }
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok)
-    bytes->clear();
-  return ok;
+  return sysapi::ReadFileToString(sysapi::NativePath(path), bytes);
 }
 
 int32_t InflateBuffer(const unsigned char* input,

@@ -34,8 +34,8 @@ void FormatWithQuarterMark(std::string* out, double value, int32_t period);
 // delimiter gives the text as the only piece (none for an empty text).
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiter);
 
-// Reads the whole file into |*bytes|. False when it cannot be opened
-// (|*bytes| unchanged) or a read fails (|*bytes| emptied).
+// Reads the whole file into |*bytes|. False when it cannot be opened or a
+// read fails; |*bytes| is then unchanged.
 bool ReadWholeFile(const wchar_t* path, std::string* bytes);
 
 // Inflates zlib or gzip data (the header is detected), or headerless

@@ -169,7 +169,7 @@ bool DownloadFileWith(qnet::IHttpManager* manager,
   if (slash == std::wstring::npos)
     slash = path.rfind(L'/');
   if (slash != std::wstring::npos && slash > 0)
-    sysapi::CreateDirectories(sysapi::WideToUtf8(path.substr(0, slash)));
+    sysapi::CreateDirectories(sysapi::NativePath(path.substr(0, slash)));
 
   client->SetDownloadFilePath(path.c_str());
   client->SetUseCaFile(access.use_ca_file);
@@ -188,7 +188,7 @@ bool DownloadFileWith(qnet::IHttpManager* manager,
     return false;
   }
   struct stat info;
-  if (::stat(sysapi::WideToUtf8(sysapi::NormalizeSeparators(path)).c_str(), &info) != 0) {
+  if (::stat(sysapi::NativePath(path).c_str(), &info) != 0) {
     fw::log::LogError("[DownloadFile] error file %s not exist, url:%s",
                       miscutil::WideToAnsi(path.c_str()).c_str(), LogUrl(gbk_url).c_str());
     return false;

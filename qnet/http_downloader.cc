@@ -1,7 +1,6 @@
 #include "qnet/http_downloader.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
+#include "platform/sysapi/paths.h"
 #include "qnet/http_globals.h"
 #include "qnet/http_request.h"
 #include "qnet/qnet_log.h"
@@ -183,11 +183,10 @@ int HttpDownloader::DownloadHelper::Download() {
     return kDownloadSizeUnknown;
   }
 
-  const std::string target = sysapi::WideToUtf8(target_path_);
-  const std::string temp = target + ".dl";
-  ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  sysapi::AtomicWriteOptions options;
+  options.temp_suffix = ".dl";
+  sysapi::AtomicFileWriter file(sysapi::NativePath(target_path_), options);
+  if (!file.Open()) {
     error_ = "cannot create the temporary file";
     curl_code_ = kDownloadTempFileFailed;
     return kDownloadTempFileFailed;
@@ -209,7 +208,7 @@ int HttpDownloader::DownloadHelper::Download() {
     threads.reserve(parts);
     for (int i = 0; i < parts; ++i) {
       auto part = std::make_unique<Part>();
-      part->fd = fd;
+      part->fd = file.fd();
       part->start = i * part_size;
       part->end = (i + 1 == parts) ? -1 : (i + 1) * part_size - 1;
       // The last part too stops at the file's end, so a server that ignores
@@ -244,23 +243,22 @@ int HttpDownloader::DownloadHelper::Download() {
       MarkFailed(CURLE_PARTIAL_FILE, http_code_);
   } else {
     auto part = std::make_unique<Part>();
-    part->fd = fd;
+    part->fd = file.fd();
     part->helper = this;
     result = DownloadPart(std::move(part));
   }
-  ::close(fd);
 
   if (failed_ && result == 0)
     result = first_failure_ != 0 ? first_failure_ : kBadStatusResult;
   if (result != 0 && !failed_)
     MarkFailed(result, http_code_);
-  if (!failed_ && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (!failed_ && !file.Commit()) {
     error_ = "cannot move the temporary file into place";
     MarkFailed(CURLE_WRITE_ERROR, http_code_);
     result = CURLE_WRITE_ERROR;
   }
   if (failed_)
-    ::unlink(temp.c_str());
+    file.Abandon();
   curl_code_ = result;
   completion_(request_id_, !failed_, error_);
   return result;

@@ -2,9 +2,10 @@
 // first; when the server's entity tag equals the caller's, nothing is
 // fetched. Large files are split into up to ten byte ranges fetched in
 // parallel, each on a thread of its own, while the calling thread waits.
-// The data goes into "<target>.dl", which replaces the target only when
-// every part succeeded and the whole file arrived; after a failure the
-// temporary file is deleted and the target stays as it was.
+// The data goes into "<target>.dl", which is flushed to disk and replaces
+// the target only when every part succeeded and the whole file arrived;
+// after a failure the temporary file is deleted and the target stays as it
+// was.
 // The caller configures the helper, calls Download on one thread and reads
 // the outcome after it returns; parts update the outcome under lock_.
 #ifndef QNET_HTTP_DOWNLOADER_H_

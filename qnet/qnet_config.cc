@@ -46,14 +46,10 @@ constexpr char kOrigChannelValue[] = "qnet_orig_channel_num";
 constexpr char kCurrChannelValue[] = "qnet_curr_channel_num";
 constexpr char kLoginVerValue[] = "qnet_login_ver";
 
-std::string NativePath(const std::wstring& path) {
-  return sysapi::NormalizeSeparators(util::WideToUtf8(path));
-}
-
 // Creates one folder level; errors are not reported (the log file or the
 // data folder are then simply missing).
 void CreateFolder(const std::wstring& path) {
-  std::string native = NativePath(path);
+  std::string native = sysapi::NativePath(path);
   while (native.size() > 1 && native.back() == '/')
     native.pop_back();
   mkdir(native.c_str(), 0700);
@@ -61,7 +57,7 @@ void CreateFolder(const std::wstring& path) {
 
 bool FileExists(const std::wstring& path) {
   struct stat st;
-  return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return stat(sysapi::NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 Configuration::SystemInfo DefaultSystemInfo() {
@@ -211,8 +207,8 @@ bool Configuration::Init(const char* base_folder,
   CreateFolder(logs_dir);
 
   log_file_path_ = logs_dir + L"qnet.log";
-  log_manager_ =
-      log_setup_ ? log_setup_(NativePath(app_dir)) : DefaultLogSetup(NativePath(app_dir));
+  log_manager_ = log_setup_ ? log_setup_(sysapi::NativePath(app_dir))
+                            : DefaultLogSetup(sysapi::NativePath(app_dir));
 
   LoadConfig();
 

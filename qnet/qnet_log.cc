@@ -105,7 +105,7 @@ void ClientLogMgr::Init(const std::wstring& path, int max_file_size, int max_bac
   if (rolling_appender_)
     logger.removeAppender(rolling_appender_);
   rolling_appender_ = log4cplus::SharedAppenderPtr(
-      new log4cplus::RollingFileAppender(sysapi::WideToUtf8(path), max_file_size, max_backup_index,
+      new log4cplus::RollingFileAppender(sysapi::NativePath(path), max_file_size, max_backup_index,
                                          /*immediateFlush=*/true, /*createDirs=*/false));
   rolling_appender_->setName("client.log");
   rolling_appender_->setLayout(std::make_unique<fw::log::MultiProcessFileTTCCLayout>());
@@ -114,7 +114,7 @@ void ClientLogMgr::Init(const std::wstring& path, int max_file_size, int max_bac
 
 void ClientLogMgr::InitUpload(const std::wstring& path, int max_file_size, int max_backup_index) {
   log4cplus::SharedAppenderPtr appender(
-      new log4cplus::RollingFileAppender(sysapi::WideToUtf8(path), max_file_size, max_backup_index,
+      new log4cplus::RollingFileAppender(sysapi::NativePath(path), max_file_size, max_backup_index,
                                          /*immediateFlush=*/true, /*createDirs=*/false));
   appender->setName("upload");
   appender->setLayout(std::make_unique<fw::log::MultiProcessFileTTCCLayout>());

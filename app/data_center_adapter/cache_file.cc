@@ -1,6 +1,5 @@
 #include "app/data_center_adapter/cache_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -15,7 +14,7 @@
 
 #include "app/data_center_adapter/store_records.h"
 #include "base/log.h"
-#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 
 namespace data_center {
@@ -34,77 +33,24 @@ bool InjectedFault() {
   return false;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    if (InjectedFault()) {
-      errno = ENOSPC;
-      return false;
-    }
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Writes |head| then |body| to a temporary file beside |target|, flushes it
-// to disk and renames it over |target|.
-bool AtomicWrite(const std::wstring& target,
-                 const char* head,
-                 size_t head_size,
-                 const char* body,
-                 size_t body_size) {
-  std::string path = NativePath(target);
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    return false;
-  bool ok = WriteAll(fd, head, head_size) && WriteAll(fd, body, body_size);
-  if (ok && (InjectedFault() || ::fsync(fd) != 0))
-    ok = false;
-  if (::close(fd) != 0)
-    ok = false;
-  if (ok && (InjectedFault() || ::rename(tmp.c_str(), path.c_str()) != 0))
-    ok = false;
-  if (!ok)
-    ::unlink(tmp.c_str());
-  return ok;
-}
-
-bool ReadNative(const std::string& path, std::vector<char>* bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f)
-    return false;
-  std::vector<char> data;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-    data.insert(data.end(), buffer, buffer + n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (ok)
-    bytes->swap(data);
-  return ok;
+// to disk and renames it over |target|. Every step asks the fault hook.
+bool AtomicWrite(const std::wstring& target, std::string_view head, std::string_view body) {
+  sysapi::AtomicWriteOptions options;
+  options.fail_step = [](sysapi::FileWriteStep) { return InjectedFault(); };
+  sysapi::AtomicFileWriter file(sysapi::NativePath(target), options);
+  return file.Open() && file.Append(head) && file.Append(body) && file.Commit();
 }
 
 }  // namespace
 
-std::string NativePath(const std::wstring& path) {
-  return sysapi::WideToUtf8(sysapi::NormalizeSeparators(path));
-}
-
 bool FileExists(const std::wstring& path) {
   struct stat st;
-  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(sysapi::NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool RemoveFile(const std::wstring& path) {
-  std::string p = NativePath(path);
+  std::string p = sysapi::NativePath(path);
   return ::unlink(p.c_str()) == 0 || errno == ENOENT;
 }
 
@@ -113,7 +59,7 @@ bool ReadWholeFile(const std::wstring& path, std::vector<char>* bytes) {
     fw::log::LogInfo(L"ReadFileData file :%s,not exist", path.c_str());
     return false;
   }
-  return ReadNative(NativePath(path), bytes);
+  return sysapi::ReadFileToString(sysapi::NativePath(path), bytes);
 }
 
 bool ReadFileData(const std::wstring& path, std::vector<char>* payload) {
@@ -133,28 +79,28 @@ bool ReadFileData(const std::wstring& path, std::vector<char>* payload) {
 
 bool WriteCacheFile(const std::wstring& path, const char* data, size_t size) {
   if (size == 0)
-    return AtomicWrite(path, nullptr, 0, nullptr, 0);
+    return AtomicWrite(path, {}, {});
   char head[8] = {};
   uint32_t low = static_cast<uint32_t>(size);
   for (int i = 0; i < 4; ++i)
     head[i] = static_cast<char>(low >> (8 * i));
-  return AtomicWrite(path, head, sizeof(head), data, size);
+  return AtomicWrite(path, std::string_view(head, sizeof(head)), std::string_view(data, size));
 }
 
 bool WriteRawFile(const std::wstring& path, const char* data, size_t size) {
-  return AtomicWrite(path, nullptr, 0, data, size);
+  return AtomicWrite(path, {}, std::string_view(data, size));
 }
 
 bool CopyFileOver(const std::wstring& from, const std::wstring& to) {
-  std::vector<char> bytes;
-  if (!ReadNative(NativePath(from), &bytes))
+  std::string bytes;
+  if (!sysapi::ReadFileToString(sysapi::NativePath(from), &bytes))
     return false;
-  return AtomicWrite(to, nullptr, 0, bytes.data(), bytes.size());
+  return AtomicWrite(to, {}, bytes);
 }
 
 bool MakeDirs(const std::wstring& folder) {
   std::error_code ec;
-  std::filesystem::path p(NativePath(folder));
+  std::filesystem::path p(sysapi::NativePath(folder));
   std::filesystem::create_directories(p, ec);
   return std::filesystem::is_directory(p, ec);
 }
@@ -203,7 +149,7 @@ bool GunzipBytes(const char* data, size_t size, size_t max_size, std::vector<cha
 
 bool GunzipFile(const std::wstring& path, size_t max_size, std::vector<char>* out) {
   std::vector<char> packed;
-  if (!ReadNative(NativePath(path), &packed))
+  if (!sysapi::ReadFileToString(sysapi::NativePath(path), &packed))
     return false;
   return GunzipBytes(packed.data(), packed.size(), max_size, out);
 }

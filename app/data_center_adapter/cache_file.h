@@ -22,8 +22,6 @@ namespace data_center {
 
 struct CWRecord;
 
-// The UTF-8 path on disk for a wide path ("\" becomes "/").
-std::string NativePath(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 // Removes the file; true when it is gone afterwards.
 bool RemoveFile(const std::wstring& path);

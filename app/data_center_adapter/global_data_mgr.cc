@@ -1,7 +1,6 @@
 #include "app/data_center_adapter/global_data_mgr.h"
 
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -13,6 +12,7 @@
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_request_api.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
 
@@ -22,13 +22,9 @@ namespace {
 
 constexpr char kFileListName[] = "data_file_list.xml";
 
-std::filesystem::path NativePath(const std::wstring& path) {
-  return std::filesystem::path(sysapi::WideToUtf8(sysapi::NormalizeSeparators(path)));
-}
-
 bool FileExists(const std::wstring& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(NativePath(path), ec);
+  return std::filesystem::is_regular_file(sysapi::NativePath(path), ec);
 }
 
 // A file name the server sends must stay inside the temp folder.
@@ -227,15 +223,13 @@ bool GlobalDataMgr::UpdateFile(const std::wstring& name, const std::vector<uint8
     return false;
   }
   miscutil::CreateDirectories(temp_dir_.c_str());
-  std::ofstream out(NativePath(temp_dir_ + name), std::ios::binary | std::ios::trunc);
-  if (!out) {
+  sysapi::AtomicFileWriter out(sysapi::NativePath(temp_dir_ + name));
+  if (!out.Open()) {
     fw::log::LogError(L"[GlobalDataMgr::UpdateFile] open fail:%s", (temp_dir_ + name).c_str());
     return false;
   }
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
+  if (!out.Append(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
+      !out.Commit()) {
     fw::log::LogError(L"[GlobalDataMgr::UpdateFile] write fail:%s", (temp_dir_ + name).c_str());
     return false;
   }
@@ -266,7 +260,7 @@ void GlobalDataMgr::CheckNeedUpdateFiles() {
   fw::log::LogInfo(L"[GlobalDataMgr::CheckNeedUpdateFiles] start parse xml,path:%s",
                    list_path.c_str());
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_file(NativePath(list_path).c_str());
+  const pugi::xml_parse_result parsed = doc.load_file(sysapi::NativePath(list_path).c_str());
   if (!parsed || !doc.document_element()) {
     fw::log::LogInfo("[GlobalDataMgr::CheckNeedUpdateFiles] load xml fail");
     return;

@@ -15,7 +15,6 @@
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_protocal.h"
 #include "platform/sysapi/disk.h"
-#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
 #include "platform/sysapi/shell_folders.h"
 #include "platform/webview/web_view.h"
@@ -53,7 +52,7 @@ std::string AutoStartEntryPath() {
 
 bool AppServices::FreeBytes(const std::wstring& path, uint64_t* bytes) {
   sysapi::DiskSpace space;
-  if (!sysapi::GetDiskSpace(sysapi::WideToUtf8(path), &space))
+  if (!sysapi::GetDiskSpace(sysapi::NativePath(path), &space))
     return false;
   *bytes = space.free_bytes_available;
   return true;

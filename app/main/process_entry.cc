@@ -259,7 +259,7 @@ int InstallCrashReport() {
   info.restart_cmd = "/restart";
   const int result = crashrpt::crInstall(info);
   if (result == 0) {
-    const std::string log = sysapi::WideToUtf8(miscutil::GetAppDataDir()) + "logs/client.log";
+    const std::string log = sysapi::NativePath(miscutil::GetAppDataDir()) + "logs/client.log";
     crashrpt::crAddFile2(log, "client.log", "Client Log", 3);
     const std::string id = miscutil::system::GetNetWorkAddress();
     crashrpt::crAddProperty("ClientId", id);

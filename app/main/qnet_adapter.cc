@@ -1,8 +1,6 @@
 #include "app/main/qnet_adapter.h"
 
 #include <cwctype>
-#include <fstream>
-#include <iterator>
 
 #include "app/main/standins/shell_standins.h"
 #include "base/log.h"
@@ -38,13 +36,6 @@ std::wstring ReadIni(const wchar_t* section,
   wchar_t buffer[260] = {};
   sysapi::GetPrivateProfileStringW(section, key, def, buffer, 260, file.c_str());
   return buffer;
-}
-
-std::string ReadWholeFile(const std::wstring& path) {
-  std::ifstream in(sysapi::WideToUtf8(sysapi::NormalizeSeparators(path)), std::ios::binary);
-  if (!in)
-    return std::string();
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 int32_t ReadOriginalChannel() {
@@ -121,7 +112,9 @@ QnetAdapter::Values QnetAdapter::ReadValues(const std::wstring& root,
   v.version_type = sysapi::WideToGbk(Trim(ReadIni(L"build", L"Ver_Type", L"DD", build_ini)));
   if (v.version_type == "DD")
     v.version_code = 0;
-  v.curr_channel = ParseCampaignId(ReadWholeFile(app_data + L"update\\productid.xml"));
+  std::string product_xml;  // Stays empty when the file is missing.
+  miscutil::ReadFileBytes(app_data + L"update\\productid.xml", &product_xml);
+  v.curr_channel = ParseCampaignId(product_xml);
   const int32_t orig = ReadOriginalChannel();
   v.orig_channel = orig != 0 ? orig : v.curr_channel;
   return v;
@@ -146,7 +139,7 @@ bool QnetAdapter::InitQnetFactory() {
   std::string roaming;
   if (!sysapi::GetSpecialFolderPath(sysapi::CSIDL_APPDATA, true, &roaming))
     roaming = sysapi::UserDataDir();
-  const std::string ini = sysapi::WideToUtf8(root) + "config/qnet.ini";
+  const std::string ini = sysapi::NativePath(root) + "config/qnet.ini";
   (void)config->Init(roaming.c_str(), ini.c_str(), "VSKA-Control");
   const Values v = ReadValues(root, app_data);
   config->SetAppVersion(v.version_code, v.version_text.c_str(), v.build_no, v.version_type.c_str());

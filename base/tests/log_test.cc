@@ -3,12 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,6 +18,7 @@
 #include "base/log_backend.h"
 #include "base/perf_log.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 
 namespace fw::log {
 namespace {
@@ -31,8 +29,8 @@ static_assert(!std::is_copy_constructible_v<ClientLogMgr>);
 static_assert(std::has_virtual_destructor_v<LogManager>);
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;  // Empty when the file cannot be read.
+  return sysapi::ReadFileToString(path.string(), &bytes) ? bytes : std::string();
 }
 
 std::vector<std::string> Lines(const std::string& text) {

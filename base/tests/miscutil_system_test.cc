@@ -9,12 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 #include "platform/sysapi/process.h"
 #include "platform/sysapi/registry.h"
@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 using sysapi::Utf8ToWide;
 
 std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes;  // Empty when the file cannot be read.
+  return sysapi::ReadFileToString(p.string(), &bytes) ? bytes : std::string();
 }
 
 class MiscutilSystemTest : public ::testing::Test {

@@ -7,11 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 
 namespace zip {
 namespace {
@@ -25,8 +25,8 @@ std::wstring Fixture(const char* name) {
 }
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes;  // Empty when the file cannot be read.
+  return sysapi::ReadFileToString(path.string(), &bytes) ? bytes : std::string();
 }
 
 std::string BigText(int lines) {

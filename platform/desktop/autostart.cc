@@ -2,13 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include <unistd.h>
 
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 
 namespace desktop {
@@ -54,30 +53,9 @@ bool WriteAutoStartEntry(std::string_view program) {
     return false;
   if (!sysapi::CreateDirectories(AutoStartFolder()))
     return false;
-  std::string path = AutoStartEntryPath();
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out)
-      return false;
-    out << "[Desktop Entry]\n"
-        << "Type=Application\n"
-        << "Name=VSKAControl\n"
-        << "Exec=" << exec << "\n"
-        << "Terminal=false\n"
-        << "X-GNOME-Autostart-enabled=true\n";
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=VSKAControl\nExec=" + exec +
+                            "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+  return sysapi::WriteFileAtomically(AutoStartEntryPath(), entry);
 }
 
 bool RemoveAutoStartEntry() {

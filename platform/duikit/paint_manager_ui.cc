@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "base/zip_reader.h"
 #include "platform/duikit/control_ui.h"
 #include "platform/duikit/render_engine.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
+#include "platform/sysapi/paths.h"
 #include "platform/winc/clock.h"
 #include "platform/winc/gtk/paint.h"
 
@@ -64,7 +64,8 @@ bool IndexZip(SkinState& st) {
 }
 
 // Finds |rel| below |root| comparing each path component without case.
-bool FindFileNoCase(const std::filesystem::path& root, const std::wstring& rel,
+bool FindFileNoCase(const std::filesystem::path& root,
+                    const std::wstring& rel,
                     std::filesystem::path* out) {
   namespace fs = std::filesystem;
   fs::path cur = root;
@@ -72,7 +73,8 @@ bool FindFileNoCase(const std::filesystem::path& root, const std::wstring& rel,
   std::error_code ec;
   while (pos <= rel.size()) {
     size_t slash = rel.find(L'/', pos);
-    std::wstring part = rel.substr(pos, slash == std::wstring::npos ? std::wstring::npos : slash - pos);
+    std::wstring part =
+        rel.substr(pos, slash == std::wstring::npos ? std::wstring::npos : slash - pos);
     if (!part.empty()) {
       fs::path exact = cur / sysapi::WideToUtf8(part);
       if (fs::exists(exact, ec)) {
@@ -197,13 +199,8 @@ bool CPaintManagerUI::ReadSkinFile(LPCTSTR name, std::string* bytes) {
   }
   if (!st.resource_path.IsEmpty()) {
     std::filesystem::path found;
-    if (FindFileNoCase(sysapi::WideToUtf8(st.resource_path.GetData()), key, &found)) {
-      std::ifstream in(found, std::ios::binary);
-      if (in) {
-        bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return true;
-      }
-    }
+    if (FindFileNoCase(sysapi::NativePath(st.resource_path.GetData()), key, &found))
+      return sysapi::ReadFileToString(found.string(), bytes);
   }
   return false;
 }
@@ -395,11 +392,10 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     auto& v = g.second;
     v.erase(std::remove(v.begin(), v.end(), pControl), v.end());
   }
-  m_aAsyncNotify.erase(std::remove_if(m_aAsyncNotify.begin(), m_aAsyncNotify.end(),
-                                      [pControl](const TNotifyUI& n) {
-                                        return n.pSender == pControl;
-                                      }),
-                       m_aAsyncNotify.end());
+  m_aAsyncNotify.erase(
+      std::remove_if(m_aAsyncNotify.begin(), m_aAsyncNotify.end(),
+                     [pControl](const TNotifyUI& n) { return n.pSender == pControl; }),
+      m_aAsyncNotify.end());
 }
 
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
@@ -482,7 +478,8 @@ CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, LPCTSTR p
   return s.found;
 }
 
-CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* pParent, LPCTSTR pstrClass,
+CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* pParent,
+                                                   LPCTSTR pstrClass,
                                                    int iIndex) {
   if (!pParent)
     pParent = m_pRoot;
@@ -653,8 +650,12 @@ void CPaintManagerUI::ReleaseCapture() {
   m_bMouseCapture = false;
 }
 
-void CPaintManagerUI::FireEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam,
-                                LPARAM lParam, TCHAR chKey) {
+void CPaintManagerUI::FireEvent(CControlUI* pControl,
+                                int type,
+                                POINT pt,
+                                WPARAM wParam,
+                                LPARAM lParam,
+                                TCHAR chKey) {
   if (!pControl)
     return;
   TEventUI event;
@@ -733,8 +734,11 @@ void CPaintManagerUI::RemoveAllTimers() {
 
 // ---- Notifications ---------------------------------------------------------
 
-void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPARAM wParam,
-                                 LPARAM lParam, bool bAsync) {
+void CPaintManagerUI::SendNotify(CControlUI* pControl,
+                                 LPCTSTR pstrMessage,
+                                 WPARAM wParam,
+                                 LPARAM lParam,
+                                 bool bAsync) {
   TNotifyUI msg;
   msg.pSender = pControl;
   msg.sType = pstrMessage;
@@ -1027,8 +1031,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     Skin().next_extra_info = 0;
   --m_nDispatchDepth;
   // Queued notifications run once the current message is done.
-  if (m_nDispatchDepth == 0 && (!m_aAsyncNotify.empty() || !m_aDelayedCleanup.empty() ||
-                                uMsg == WM_DUI_ASYNC_NOTIFY))
+  if (m_nDispatchDepth == 0 &&
+      (!m_aAsyncNotify.empty() || !m_aDelayedCleanup.empty() || uMsg == WM_DUI_ASYNC_NOTIFY))
     ProcessAsyncNotify();
   return handled;
 }
@@ -1080,8 +1084,12 @@ HFONT MakeFont(const TFontInfo& info, const CDPI& dpi) {
 }
 }  // namespace
 
-HFONT CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold,
-                               bool bUnderline, bool bItalic) {
+HFONT CPaintManagerUI::AddFont(int id,
+                               LPCTSTR pStrFontName,
+                               int nSize,
+                               bool bBold,
+                               bool bUnderline,
+                               bool bItalic) {
   RemoveFont(id);
   TFontInfo info;
   info.sFontName = pStrFontName;
@@ -1099,8 +1107,11 @@ HFONT CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBo
   return f;
 }
 
-void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold,
-                                     bool bUnderline, bool bItalic) {
+void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName,
+                                     int nSize,
+                                     bool bBold,
+                                     bool bUnderline,
+                                     bool bItalic) {
   if (m_DefaultFontInfo.hFont)
     DeleteObject(m_DefaultFontInfo.hFont);
   m_DefaultFontInfo = TFontInfo{};
@@ -1179,8 +1190,11 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR type, DWOR
   return info;
 }
 
-const TImageInfo* CPaintManagerUI::AddImage(LPCTSTR bitmap, HBITMAP hBitmap, int iWidth,
-                                            int iHeight, bool bAlpha) {
+const TImageInfo* CPaintManagerUI::AddImage(LPCTSTR bitmap,
+                                            HBITMAP hBitmap,
+                                            int iWidth,
+                                            int iHeight,
+                                            bool bAlpha) {
   if (!bitmap || !*bitmap || !hBitmap)
     return nullptr;
   RemoveImage(bitmap);
@@ -1210,8 +1224,8 @@ void CPaintManagerUI::RemoveAllImages() {
 }
 
 const TDrawInfo* CPaintManagerUI::GetDrawInfo(LPCTSTR pStrImage, LPCTSTR pStrModify) {
-  std::wstring key = std::wstring(pStrImage ? pStrImage : L"") + L"\x01" +
-                     (pStrModify ? pStrModify : L"");
+  std::wstring key =
+      std::wstring(pStrImage ? pStrImage : L"") + L"\x01" + (pStrModify ? pStrModify : L"");
   auto it = m_mDrawInfoHash.find(key);
   if (it != m_mDrawInfoHash.end())
     return it->second.get();

@@ -1,7 +1,5 @@
 #include "platform/duikit/render_engine.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,7 +8,8 @@
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/nine_slice.h"
 #include "platform/gfx/surface.h"
-#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
+#include "platform/sysapi/paths.h"
 
 namespace DuiLib {
 namespace {
@@ -63,7 +62,8 @@ void ParseImageAttributes(TDrawInfo* info, const std::wstring& s) {
     } else if (EqualNoCase(k, L"mask")) {
       info->dwMask = ParseColor(value.c_str());
     } else if (EqualNoCase(k, L"fade")) {
-      info->uFade = static_cast<BYTE>(std::clamp(std::wcstol(value.c_str(), nullptr, 10), 0L, 255L));
+      info->uFade =
+          static_cast<BYTE>(std::clamp(std::wcstol(value.c_str(), nullptr, 10), 0L, 255L));
     } else if (EqualNoCase(k, L"hole")) {
       info->bHole = ParseBool(value.c_str());
     } else if (EqualNoCase(k, L"xtiled")) {
@@ -98,11 +98,7 @@ TImageInfo* CRenderEngine::LoadImage(LPCTSTR bitmap, LPCTSTR type, DWORD mask) {
   std::string bytes;
   if (!CPaintManagerUI::ReadSkinFile(bitmap, &bytes)) {
     // An absolute path outside the skin.
-    std::ifstream in(sysapi::WideToUtf8(bitmap), std::ios::binary);
-    if (!in)
-      return nullptr;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes.empty())
+    if (!sysapi::ReadFileToString(sysapi::NativePath(bitmap), &bytes) || bytes.empty())
       return nullptr;
   }
   HBITMAP hbmp = gfx::LoadBitmapFromMemory(bytes.data(), bytes.size());
@@ -145,9 +141,17 @@ void CRenderEngine::FreeImage(TImageInfo* bitmap, bool bDelete) {
     delete bitmap;
 }
 
-void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint,
-                              const RECT& rcBmpPart, const RECT& rcCorners, bool bAlpha,
-                              BYTE uFade, bool hole, bool xtiled, bool ytiled) {
+void CRenderEngine::DrawImage(HDC hDC,
+                              HBITMAP hBitmap,
+                              const RECT& rc,
+                              const RECT& rcPaint,
+                              const RECT& rcBmpPart,
+                              const RECT& rcCorners,
+                              bool bAlpha,
+                              BYTE uFade,
+                              bool hole,
+                              bool xtiled,
+                              bool ytiled) {
   if (!hDC || !hBitmap)
     return;
   RECT rcTemp;
@@ -175,8 +179,11 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
   RestoreDC(hDC, save);
 }
 
-bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
-                                  const RECT& rcPaint, const TDrawInfo* pDrawInfo) {
+bool CRenderEngine::DrawImageInfo(HDC hDC,
+                                  CPaintManagerUI* pManager,
+                                  const RECT& rcItem,
+                                  const RECT& rcPaint,
+                                  const TDrawInfo* pDrawInfo) {
   if (!pManager || !pDrawInfo || pDrawInfo->sImageName.IsEmpty())
     return false;
   const TImageInfo* data =
@@ -203,13 +210,17 @@ bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT
       rcSource.bottom = data->nY;
   }
   RECT rcCorner = pDrawInfo->rcCorner;
-  DrawImage(hDC, data->hBitmap, rcDest, rcPaint, rcSource, rcCorner, data->bAlpha,
-            pDrawInfo->uFade, pDrawInfo->bHole, pDrawInfo->bTiledX, pDrawInfo->bTiledY);
+  DrawImage(hDC, data->hBitmap, rcDest, rcPaint, rcSource, rcCorner, data->bAlpha, pDrawInfo->uFade,
+            pDrawInfo->bHole, pDrawInfo->bTiledX, pDrawInfo->bTiledY);
   return true;
 }
 
-bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
-                                    const RECT& rcPaint, LPCTSTR pStrImage, LPCTSTR pStrModify) {
+bool CRenderEngine::DrawImageString(HDC hDC,
+                                    CPaintManagerUI* pManager,
+                                    const RECT& rcItem,
+                                    const RECT& rcPaint,
+                                    LPCTSTR pStrImage,
+                                    LPCTSTR pStrModify) {
   if (!pManager || !pStrImage || !*pStrImage)
     return false;
   const TDrawInfo* info = pManager->GetDrawInfo(pStrImage, pStrModify);
@@ -231,8 +242,12 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
                   static_cast<INT>(rc.right - rc.left), static_cast<INT>(rc.bottom - rc.top));
 }
 
-void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond,
-                                 bool bVertical, int nSteps) {
+void CRenderEngine::DrawGradient(HDC hDC,
+                                 const RECT& rc,
+                                 DWORD dwFirst,
+                                 DWORD dwSecond,
+                                 bool bVertical,
+                                 int nSteps) {
   if (!hDC || IsRectEmpty(&rc))
     return;
   Gdiplus::Graphics g(hDC);
@@ -265,8 +280,13 @@ void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColo
   DrawColor(hDC, RECT{std::max<LONG>(rc.right - nSize, rc.left), rc.top, rc.right, rc.bottom}, c);
 }
 
-void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height, int nSize,
-                                  DWORD dwPenColor, int nStyle) {
+void CRenderEngine::DrawRoundRect(HDC hDC,
+                                  const RECT& rc,
+                                  int width,
+                                  int height,
+                                  int nSize,
+                                  DWORD dwPenColor,
+                                  int nStyle) {
   if (!hDC || nSize <= 0)
     return;
   HPEN pen = CreatePen(nStyle, nSize, ToColorRef(dwPenColor));
@@ -278,8 +298,13 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height
   DeleteObject(pen);
 }
 
-void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,
-                             DWORD dwTextColor, int iFont, UINT uStyle) {
+void CRenderEngine::DrawText(HDC hDC,
+                             CPaintManagerUI* pManager,
+                             RECT& rc,
+                             LPCTSTR pstrText,
+                             DWORD dwTextColor,
+                             int iFont,
+                             UINT uStyle) {
   if (!hDC || !pstrText || !pManager)
     return;
   SetBkMode(hDC, TRANSPARENT);
@@ -289,7 +314,10 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
   SelectObject(hDC, old);
 }
 
-SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
+SIZE CRenderEngine::GetTextSize(HDC hDC,
+                                CPaintManagerUI* pManager,
+                                LPCTSTR pstrText,
+                                int iFont,
                                 UINT uStyle) {
   SIZE size{0, 0};
   if (!pManager || !pstrText)
@@ -321,7 +349,9 @@ struct HtmlRun {
   int link = -1;
 };
 
-HFONT VariantFont(std::map<std::pair<HFONT, int>, HFONT>* cache, HFONT base, bool bold,
+HFONT VariantFont(std::map<std::pair<HFONT, int>, HFONT>* cache,
+                  HFONT base,
+                  bool bold,
                   bool underline) {
   if (!bold && !underline)
     return base;
@@ -342,9 +372,16 @@ HFONT VariantFont(std::map<std::pair<HFONT, int>, HFONT>* cache, HFONT base, boo
 
 }  // namespace
 
-void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,
-                                 DWORD dwTextColor, RECT* prcLinks, CDuiString* sLinks,
-                                 int& nLinkRects, int iFont, UINT uStyle) {
+void CRenderEngine::DrawHtmlText(HDC hDC,
+                                 CPaintManagerUI* pManager,
+                                 RECT& rc,
+                                 LPCTSTR pstrText,
+                                 DWORD dwTextColor,
+                                 RECT* prcLinks,
+                                 CDuiString* sLinks,
+                                 int& nLinkRects,
+                                 int iFont,
+                                 UINT uStyle) {
   int max_links = nLinkRects;
   nLinkRects = 0;
   if (!pManager || !pstrText)

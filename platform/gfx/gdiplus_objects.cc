@@ -14,6 +14,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/gfx/text_engine.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/paths.h"
 
 namespace Gdiplus {
 
@@ -633,10 +634,7 @@ cairo_surface_t* DecodeWidePath(const wchar_t* file, Status* status) {
     *status = InvalidParameter;
     return nullptr;
   }
-  std::string path = sysapi::WideToUtf8(file);
-  for (char& c : path)
-    if (c == '\\')
-      c = '/';
+  const std::string path = sysapi::NativePath(file);
   std::string error;
   cairo_surface_t* s = gfx::internal::DecodeFile(path, &error);
   if (!s)

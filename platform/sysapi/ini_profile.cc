@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/sysapi/encoding.h"
-#include "platform/sysapi/internal/atomic_file.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 
 namespace sysapi {
@@ -88,10 +88,6 @@ bool KeyValue(const std::wstring& text, std::wstring* key, std::wstring* value) 
   return true;
 }
 
-std::string NativePath(const wchar_t* file) {
-  return WideToUtf8(NormalizeSeparators(std::wstring_view(file)));
-}
-
 std::wstring Decode(Encoding enc, std::string_view bytes) {
   return enc == Encoding::kGbk ? GbkToWide(bytes) : Utf8ToWide(bytes);
 }
@@ -104,7 +100,7 @@ std::string Encode(Encoding enc, std::wstring_view text) {
 bool Load(const std::string& path, Document* doc, bool* exists) {
   std::string bytes;
   bool missing = false;
-  *exists = internal::ReadWholeFile(path, &bytes, &missing);
+  *exists = ReadFileToString(path, &bytes, &missing);
   if (!*exists) {
     doc->lines.assign(1, Line());
     return missing;
@@ -438,7 +434,7 @@ BOOL Write(const wchar_t* section, const wchar_t* key, const wchar_t* value, con
       }
     }
   }
-  return internal::WriteFileAtomically(path, Serialize(doc)) ? TRUE : FALSE;
+  return WriteFileAtomically(path, Serialize(doc)) ? TRUE : FALSE;
 }
 
 std::wstring FromGbk(const char* s) {

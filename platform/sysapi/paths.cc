@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/sysapi/encoding.h"
+
 namespace sysapi {
 namespace {
 
@@ -71,6 +73,10 @@ std::wstring NormalizeSeparators(std::wstring_view path) {
       c = L'/';
   }
   return out;
+}
+
+std::string NativePath(std::wstring_view path) {
+  return WideToUtf8(NormalizeSeparators(path));
 }
 
 std::string JoinPath(std::string_view head, std::string_view tail) {

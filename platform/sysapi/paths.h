@@ -25,6 +25,9 @@ namespace sysapi {
 std::string NormalizeSeparators(std::string_view path);
 std::wstring NormalizeSeparators(std::wstring_view path);
 
+// The native path of a wide path: UTF-8 with every "\" turned into "/".
+std::string NativePath(std::wstring_view path);
+
 // Joins two path pieces with exactly one "/" between them. An empty piece
 // leaves the other unchanged; an absolute |tail| is still appended.
 std::string JoinPath(std::string_view head, std::string_view tail);

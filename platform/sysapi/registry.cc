@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 
 namespace sysapi {
@@ -289,20 +290,6 @@ bool ParseStore(std::string_view text, RegKey* root) {
   return !first || text.empty();
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::atomic<RegistryStore*> g_test_instance{nullptr};
 
 }  // namespace
@@ -535,45 +522,24 @@ FileRegistryStore::FileRegistryStore(std::string path) : path_(std::move(path)) 
 FileRegistryStore::~FileRegistryStore() = default;
 
 bool FileRegistryStore::Load(RegKey* root) const {
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return errno == ENOENT;
   std::string text;
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof(buf));
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      ::close(fd);
-      return false;
-    }
-    if (n == 0)
-      break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  bool missing = false;
+  if (!ReadFileToString(path_, &text, &missing))
+    return missing;
   return ParseStore(text, root);
 }
 
 bool FileRegistryStore::Save(const RegKey& root) const {
   std::string text = std::string(kFileHeader) + "\n";
   WriteKey(root, std::string(), &text);
-  std::string tmp = path_ + ".tmp";
-  int step = 0;
-  auto fail_here = [&]() { return ++step == fail_step_for_testing_; };
-
-  int fd = fail_here() ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return false;
-  bool ok = ::fchmod(fd, 0600) == 0;
-  ok = ok && !fail_here() && WriteAll(fd, text);
-  ok = ok && !fail_here() && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && !fail_here() && ::rename(tmp.c_str(), path_.c_str()) == 0;
-  if (!ok)
-    ::unlink(tmp.c_str());
-  return ok;
+  AtomicWriteOptions options;
+  options.mode = 0600;
+  if (fail_step_for_testing_ > 0) {
+    options.fail_step = [step = 0, fail = fail_step_for_testing_](FileWriteStep) mutable {
+      return ++step == fail;
+    };
+  }
+  return WriteFileAtomically(path_, text, options);
 }
 
 bool FileRegistryStore::Transact(bool write, const std::function<bool(RegKey& root)>& fn) {

@@ -2,9 +2,9 @@
 # space, GUIDs and network adapters.
 target_sources(sysapi PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/disk.cc
+  ${CMAKE_CURRENT_LIST_DIR}/files.cc
   ${CMAKE_CURRENT_LIST_DIR}/guid.cc
   ${CMAKE_CURRENT_LIST_DIR}/ini_profile.cc
-  ${CMAKE_CURRENT_LIST_DIR}/internal/atomic_file.cc
   ${CMAKE_CURRENT_LIST_DIR}/named_mutex.cc
   ${CMAKE_CURRENT_LIST_DIR}/network_adapters.cc
   ${CMAKE_CURRENT_LIST_DIR}/process.cc
@@ -14,6 +14,7 @@ find_package(Threads REQUIRED)
 target_link_libraries(sysapi PUBLIC Threads::Threads)
 
 list(APPEND SYSAPI_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/files_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/ini_profile_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/process_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/registry_test.cc

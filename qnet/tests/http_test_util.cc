@@ -22,6 +22,7 @@
 #include <openssl/evp.h>
 
 #include "base/log_backend.h"
+#include "platform/sysapi/files.h"
 
 namespace qnet::http::testing {
 namespace {
@@ -246,10 +247,8 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string bytes;  // Empty when the file cannot be read.
+  return sysapi::ReadFileToString(path, &bytes) ? bytes : std::string();
 }
 
 bool FileExists(const std::string& path) {

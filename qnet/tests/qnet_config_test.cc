@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include <log4cplus/logger.h>
 
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/registry.h"
 #include "qnet/address_manager.h"
 #include "qnet/config_manager.h"
@@ -87,10 +87,9 @@ class ConfigurationTest : public ::testing::Test {
   }
 
   std::string LogText() {
-    std::ifstream file(base_ / "VSKA-Control" / "logs" / "qnet.log");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string text;  // Empty when nothing was logged.
+    const std::filesystem::path log = base_ / "VSKA-Control" / "logs" / "qnet.log";
+    return sysapi::ReadFileToString(log.string(), &text) ? text : std::string();
   }
 
   CountingRegistryStore store_;

@@ -4,9 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,14 +15,16 @@
 #include "base/client_log_mgr.h"
 #include "base/log.h"
 #include "base/log_backend.h"
+#include "platform/sysapi/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::vector<std::string> ReadLines(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!sysapi::ReadFileToString(path.string(), &text))
+    text.clear();
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {

@@ -3,22 +3,20 @@
 // The size defaults to the layout's <Window size>. Exit code 0 on success.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr, "usage: %s <skin.zip> <layout> <out.png> [width height]\n", argv[0]);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty() ||
+  std::string bytes;
+  if (!sysapi::ReadFileToString(argv[1], &bytes) || bytes.empty() ||
       !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size()))) {
     std::fprintf(stderr, "skin_viewer | cannot open the skin package %s\n", argv[1]);
     return 1;

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "app/data_center_adapter/store_records.h"
 #include "app/data_center_adapter/tests/store_test_util.h"
 #include "datacenter/market_records.h"
+#include "platform/sysapi/files.h"
 #include "qnet/tbc_output_stream.h"
 
 namespace data_center {
@@ -26,8 +26,8 @@ std::string Hex(const std::string& bytes) {
 }
 
 std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes;  // Empty when the file cannot be read.
+  return sysapi::ReadFileToString(path.string(), &bytes) ? bytes : std::string();
 }
 
 TEST(CacheFileTest, BaseInfoListFileHasGoldenBytes) {

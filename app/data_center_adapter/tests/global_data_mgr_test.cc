@@ -10,7 +10,6 @@
 #include "app/data_center_adapter/tests/backbone_test_env.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
-#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
 
@@ -75,11 +74,8 @@ class GlobalDataMgrTest : public ::testing::Test {
     async_test::RunUntilIdle(loop_.get());
   }
   void WriteTemp(const std::wstring& name, const std::string& bytes) {
-    std::filesystem::create_directories(
-        sysapi::WideToUtf8(sysapi::NormalizeSeparators(mgr_->temp_dir())));
-    std::ofstream(sysapi::WideToUtf8(sysapi::NormalizeSeparators(mgr_->temp_dir() + name)),
-                  std::ios::binary)
-        << bytes;
+    std::filesystem::create_directories(sysapi::NativePath(mgr_->temp_dir()));
+    std::ofstream(sysapi::NativePath(mgr_->temp_dir() + name), std::ios::binary) << bytes;
   }
 
   async_test::TestClock clock_;
@@ -170,8 +166,7 @@ TEST_F(GlobalDataMgrTest, ConnectStartsTheCheckFiveSecondsLater) {
 TEST_F(GlobalDataMgrTest, ListCheckPicksChangedAndMissingKnownFiles) {
   const std::wstring md5_file = mgr_->md5_file();
   std::filesystem::create_directories(
-      std::filesystem::path(sysapi::WideToUtf8(sysapi::NormalizeSeparators(md5_file)))
-          .parent_path());
+      std::filesystem::path(sysapi::NativePath(md5_file)).parent_path());
   sysapi::WritePrivateProfileStringW(L"SecurityInfo.dat.gz", L"md5", L"aaa", md5_file.c_str());
   sysapi::WritePrivateProfileStringW(L"stat_summary.dat.gz", L"md5", L"bbb", md5_file.c_str());
   sysapi::WritePrivateProfileStringW(L"ShareChgInfo.dat.gz", L"md5", L"ccc", md5_file.c_str());

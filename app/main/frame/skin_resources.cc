@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 
 namespace app_main_frame {
@@ -86,14 +85,6 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // Step 8/9: the loose copy wins when it exists; an unreadable or empty loose
 // copy loads nothing (the packaged one is not used then).
 void LoadBundle(const std::string& loose_path, const DuiLib::CDuiString& packaged) {
@@ -103,7 +94,7 @@ void LoadBundle(const std::string& loose_path, const DuiLib::CDuiString& package
     return;
   }
   std::string bytes;
-  if (!ReadWholeFile(loose_path, &bytes))
+  if (!sysapi::ReadFileToString(loose_path, &bytes))
     return;
   std::wstring text = DecodeLooseBundle(bytes);
   if (text.empty())
@@ -168,7 +159,7 @@ bool LoadSkinResources(HINSTANCE module, const SkinSources& sources) {
     package = sysapi::JoinPath(exe.substr(0, exe.find_last_of('/') + 1), "VSKARes.zip");
   }
   std::string bytes;
-  if (ReadWholeFile(package, &bytes) && !bytes.empty()) {
+  if (sysapi::ReadFileToString(package, &bytes) && !bytes.empty()) {
     DuiLib::CPaintManagerUI::CloseResourceZip();
     if (DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size()),
                                                 _T("membuffer")))

@@ -20,6 +20,7 @@
 #include "app/main/usage_statistics.h"
 #include "platform/crashrpt/crash_rpt.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/sysapi/format.h"
 
 namespace app {
@@ -323,8 +324,8 @@ TEST(CrashReportTest, FatalSignalWritesAReportFolder) {
   int reports = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     ++reports;
-    std::ifstream txt(entry.path() / "crashrpt.txt");
-    std::string all((std::istreambuf_iterator<char>(txt)), std::istreambuf_iterator<char>());
+    std::string all;
+    EXPECT_TRUE(sysapi::ReadFileToString((entry.path() / "crashrpt.txt").string(), &all));
     EXPECT_NE(all.find("signal=6"), std::string::npos);
     EXPECT_NE(all.find("property.ClientId=AABBCC"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(entry.path() / "client.log"));

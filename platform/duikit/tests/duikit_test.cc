@@ -3,16 +3,15 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
+#include "platform/sysapi/files.h"
 #include "platform/winc/clock.h"
 #include "platform/winc/headless.h"
 
@@ -23,8 +22,9 @@ namespace {
 class SkinEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::ifstream in(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    ASSERT_TRUE(
+        sysapi::ReadFileToString(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", &bytes));
     ASSERT_FALSE(bytes.empty());
     ASSERT_TRUE(CPaintManagerUI::SetResourceZip(bytes.data(), bytes.size()));
     ASSERT_TRUE(CResourceManager::GetInstance()->LoadResource(_T("index.xml")));
@@ -76,16 +76,12 @@ TEST(DialogBuilderTest, LayoutsPlaceChildrenWithInsetPaddingAndChildPadding) {
   // 300x200, inset 10, child padding 5: bar 30 high, opts 20 high, the tab
   // takes the rest (180 - 30 - 20 - 10 = 120).
   const Case kCases[] = {
-      {_T("root"), {0, 0, 300, 200}},
-      {_T("bar"), {10, 10, 290, 40}},
-      {_T("btn_a"), {12, 10, 62, 40}},     // padding left 2
-      {_T("gap"), {66, 10, 226, 40}},      // 62 + 4; 280 - 2 - 50 - 60 - 8 = 160 wide
-      {_T("btn_b"), {230, 10, 290, 40}},
-      {_T("tabs"), {10, 45, 290, 165}},
-      {_T("page0"), {10, 45, 290, 165}},
-      {_T("title"), {10, 45, 290, 65}},
-      {_T("opts"), {10, 170, 290, 190}},
-      {_T("opt2"), {50, 170, 90, 190}},
+      {_T("root"), {0, 0, 300, 200}},    {_T("bar"), {10, 10, 290, 40}},
+      {_T("btn_a"), {12, 10, 62, 40}},  // padding left 2
+      {_T("gap"), {66, 10, 226, 40}},   // 62 + 4; 280 - 2 - 50 - 60 - 8 = 160 wide
+      {_T("btn_b"), {230, 10, 290, 40}}, {_T("tabs"), {10, 45, 290, 165}},
+      {_T("page0"), {10, 45, 290, 165}}, {_T("title"), {10, 45, 290, 65}},
+      {_T("opts"), {10, 170, 290, 190}}, {_T("opt2"), {50, 170, 90, 190}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "control " << c.name);
@@ -110,12 +106,13 @@ TEST(DialogBuilderTest, SizesScaleWithTheDpi) {
 }
 
 TEST(DialogBuilderTest, AttributesParse) {
-  Tree t(_T("<Window size=\"100,100\"><VerticalLayout>"
-            "<Label name=\"l\" bkcolor=\"#80112233\" bordercolor=\"#445566\" bordersize=\"2\" "
-            "textpadding=\"1,2,3,4\" align=\"right\" valign=\"bottom\" endellipsis=\"TRUE\" "
-            "visible=\"True\" enabled=\"yes\" tooltip=\"tip\" userdata=\"ud\" font=\"3\" "
-            "textcolor=\"#FF010203\" showhtml=\"false\" float=\"true\" pos=\"5,6,25,36\"/>"
-            "</VerticalLayout></Window>"));
+  Tree t(
+      _T("<Window size=\"100,100\"><VerticalLayout>"
+         "<Label name=\"l\" bkcolor=\"#80112233\" bordercolor=\"#445566\" bordersize=\"2\" "
+         "textpadding=\"1,2,3,4\" align=\"right\" valign=\"bottom\" endellipsis=\"TRUE\" "
+         "visible=\"True\" enabled=\"yes\" tooltip=\"tip\" userdata=\"ud\" font=\"3\" "
+         "textcolor=\"#FF010203\" showhtml=\"false\" float=\"true\" pos=\"5,6,25,36\"/>"
+         "</VerticalLayout></Window>"));
   auto* l = static_cast<CLabelUI*>(t.Find(_T("l")));
   ASSERT_NE(nullptr, l);
   EXPECT_EQ(0x80112233u, l->GetBkColor());
@@ -140,8 +137,10 @@ TEST(DialogBuilderTest, AttributesParse) {
     LPCTSTR text;
     DWORD value;
   };
-  const ColorCase kColors[] = {{_T("#FF00FF00"), 0xFF00FF00}, {_T("00FF00"), 0xFF00FF00},
-                               {_T("#12345678"), 0x12345678}, {_T("#123"), 0},
+  const ColorCase kColors[] = {{_T("#FF00FF00"), 0xFF00FF00},
+                               {_T("00FF00"), 0xFF00FF00},
+                               {_T("#12345678"), 0x12345678},
+                               {_T("#123"), 0},
                                {_T("zz"), 0}};
   for (const ColorCase& c : kColors)
     EXPECT_EQ(c.value, ParseColor(c.text)) << c.text;
@@ -444,7 +443,6 @@ TEST(RenderTest, MarkupTextMeasuresAndFindsLinks) {
   EXPECT_GT(rc.bottom, 0);
 }
 
-
 // ---- Controls: edit, list, combo, menu, rich text, progress ----------------
 
 void Key(int vk) {
@@ -654,15 +652,15 @@ TEST_F(ControlsTest, ListSortedAndSelectedByKeysWithEnsureVisible) {
   std::vector<std::wstring> order;
   for (int i = 0; i < list->GetCount(); ++i)
     order.push_back(list->GetItemAt(i)->GetName().str());
-  std::vector<std::wstring> expected{L"r1", L"r7", L"r3", L"r6", L"r5",
-                                     L"r0", L"r4", L"r2", L"r8"};
+  std::vector<std::wstring> expected{L"r1", L"r7", L"r3", L"r6", L"r5", L"r0", L"r4", L"r2", L"r8"};
   EXPECT_EQ(expected, order);
   EXPECT_EQ(0, list->GetCurSel());  // r1 ("000001") is first now.
   for (int i = 0; i < list->GetCount(); ++i)
-    EXPECT_EQ(i, static_cast<IListItemUI*>(list->GetItemAt(i)->GetInterface(_T("IListItem")))
-                     ->GetIndex());
-  EXPECT_TRUE(static_cast<IListItemUI*>(list->GetItemAt(0)->GetInterface(_T("IListItem")))
-                  ->IsSelected());
+    EXPECT_EQ(
+        i,
+        static_cast<IListItemUI*>(list->GetItemAt(i)->GetInterface(_T("IListItem")))->GetIndex());
+  EXPECT_TRUE(
+      static_cast<IListItemUI*>(list->GetItemAt(0)->GetInterface(_T("IListItem")))->IsSelected());
 
   // Keys move the selection (the focused row hands them to the list).
   Key(VK_DOWN);
@@ -691,9 +689,9 @@ TEST_F(ControlsTest, ListSortedAndSelectedByKeysWithEnsureVisible) {
   EXPECT_LT(list->GetCurSel(), 8);
   // Return activates the selected row.
   Key(VK_RETURN);
-  EXPECT_EQ(1u, Count(window_->log, L"itemactivate:" +
-                                        list->GetItemAt(list->GetCurSel())->GetName().str() +
-                                        L":0"));
+  EXPECT_EQ(1u,
+            Count(window_->log,
+                  L"itemactivate:" + list->GetItemAt(list->GetCurSel())->GetName().str() + L":0"));
   // Removing a row before the selection moves the selection index with it.
   int before = list->GetCurSel();
   ASSERT_TRUE(list->RemoveAt(0));

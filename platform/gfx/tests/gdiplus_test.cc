@@ -6,6 +6,7 @@
 
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/tests/test_util.h"
+#include "platform/sysapi/files.h"
 
 namespace gfx {
 namespace {
@@ -232,15 +233,27 @@ TEST(GraphicsTest, ThinLinesLookLikeCairosStroke) {
       {"horizontal", {{10, 40}, {110, 40}}, 1.0f, LineCapFlat, nullptr, {0, 0}},
       {"diagonal_45", {{10, 10}, {80, 80}}, 1.0f, LineCapFlat, nullptr, {0, 0}},
       {"shallow", {{5, 30}, {115, 52}}, 1.0f, LineCapFlat, nullptr, {0, 0}},
-      {"subpixel", {{10.3f, 12.7f}, {60.6f, 70.2f}, {110.45f, 20.15f}}, 1.0f, LineCapFlat,
-       nullptr, {0.25f, 0.6f}},
-      {"zigzag", {{10, 80}, {25, 10}, {40, 80}, {55, 10}, {70, 80}, {85, 45}, {110, 44}}, 1.0f,
-       LineCapFlat, nullptr, {0, 0}},
+      {"subpixel",
+       {{10.3f, 12.7f}, {60.6f, 70.2f}, {110.45f, 20.15f}},
+       1.0f,
+       LineCapFlat,
+       nullptr,
+       {0.25f, 0.6f}},
+      {"zigzag",
+       {{10, 80}, {25, 10}, {40, 80}, {55, 10}, {70, 80}, {85, 45}, {110, 44}},
+       1.0f,
+       LineCapFlat,
+       nullptr,
+       {0, 0}},
       {"square_caps", {{20, 20}, {100, 60}}, 1.0f, LineCapSquare, nullptr, {0, 0}},
       {"round_caps", {{20, 60}, {60, 20}, {100, 60}}, 1.5f, LineCapRound, nullptr, {0, 0}},
       {"hairline", {{10, 70}, {60, 15}, {110, 70}}, 0.5f, LineCapFlat, nullptr, {0, 0}},
       {"translated", {{0, 0}, {50, 30}, {100, 0}}, 1.0f, LineCapFlat, nullptr, {10, 20}},
-      {"outside_clip", {{-50, 40}, {100, 50}, {55, -30}, {56, 300}}, 1.0f, LineCapFlat, &clip,
+      {"outside_clip",
+       {{-50, 40}, {100, 50}, {55, -30}, {56, 300}},
+       1.0f,
+       LineCapFlat,
+       &clip,
        {0, 0}},
   };
   for (const Case& c : cases) {
@@ -551,12 +564,9 @@ TEST(BitmapTest, DecodesFromMemoryAndTilesAsTexture) {
   source.SetPixel(0, 1, Color(255, 0, 0, 255));
   std::string path = std::string(VSKA_BINARY_DIR) + "/gfx_texture_test.png";
   ASSERT_TRUE(WritePng(source.surface(), path));
-  FILE* f = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(nullptr, f);
-  std::vector<char> bytes(4096);
-  size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  std::unique_ptr<Bitmap> decoded(Bitmap::FromMemory(bytes.data(), n));
+  std::string bytes;
+  ASSERT_TRUE(sysapi::ReadFileToString(path, &bytes));
+  std::unique_ptr<Bitmap> decoded(Bitmap::FromMemory(bytes.data(), bytes.size()));
   ASSERT_EQ(Ok, decoded->GetLastStatus());
   EXPECT_EQ(2u, decoded->GetWidth());
 

@@ -9,6 +9,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 
 namespace sysapi {
 namespace {
@@ -27,8 +28,8 @@ class IniProfileTest : public ::testing::Test {
 
   void WriteFile(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
   std::string ReadFile() {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes;  // Empty when the file cannot be read.
+    return ReadFileToString(path_, &bytes) ? bytes : std::string();
   }
   std::wstring Get(const wchar_t* section,
                    const wchar_t* key,

@@ -3,8 +3,6 @@
 #include <log4cplus/logger.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include "app/main/panel/web_rules.h"
 #include "base/client_log_mgr.h"
 #include "base/log.h"
+#include "platform/sysapi/files.h"
 
 namespace mainpanel {
 namespace {
@@ -42,7 +41,7 @@ class PanelFactoryTest : public ::testing::Test {
   WindowPump pump_;  // outlives the panels registered with it
   DuiLib::CPaintManagerUI pm_;
   DuiLib::CTabLayoutUI* tab_ = nullptr;  // owned by pm_
-  std::vector<FakeWebPage*> pages_;  // owned by their panels
+  std::vector<FakeWebPage*> pages_;      // owned by their panels
 };
 
 TEST_F(PanelFactoryTest, TypesWithoutAClassAndOutOfRangeFail) {
@@ -61,7 +60,8 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
   for (uint16_t t = 1; t <= 90; ++t) {
     const PanelRow* row = FindPanelRow(t);
     ASSERT_NE(row, nullptr);
-    if (!row->class_name) continue;
+    if (!row->class_name)
+      continue;
     ASSERT_TRUE(f.CreatePanel(t, tab_, &pump_)) << t;
     ++built;
     auto* ph = static_cast<PlaceholderPanel*>(f.FindPanel(t)->GetInterface(row->class_name));
@@ -97,14 +97,16 @@ TEST_F(PanelFactoryTest, HomePagesLoadOneAddressWithVersionAndEncodedToken) {
     ASSERT_EQ(pages_.back()->loads.size(), 1u);
     loads.push_back(pages_.back()->loads[0]);
   }
-  for (const std::wstring& url : loads) EXPECT_EQ(url, loads[0]);
+  for (const std::wstring& url : loads)
+    EXPECT_EQ(url, loads[0]);
   EXPECT_NE(loads[0].find(L"version=VANTOR"), std::wstring::npos);
   EXPECT_NE(loads[0].find(L"productid=7"), std::wstring::npos);
   EXPECT_NE(loads[0].find(L"token=TOKEN-SECRET-4711"), std::wstring::npos);
   EXPECT_NE(loads[0].find(L"date="), std::wstring::npos);
-  EXPECT_EQ(pages_.back()->commands,
-            (std::vector<std::wstring>{L"user.info", L"open.stock", L"open.loginframe", L"open_browser",
-                                       L"open.web", L"click.id", L"tokenExpired"}));
+  EXPECT_EQ(
+      pages_.back()->commands,
+      (std::vector<std::wstring>{L"user.info", L"open.stock", L"open.loginframe", L"open_browser",
+                                 L"open.web", L"click.id", L"tokenExpired"}));
 }
 
 TEST_F(PanelFactoryTest, HomePageOffTheServiceDomainsGetsNoToken) {
@@ -121,7 +123,8 @@ TEST_F(PanelFactoryTest, CommunityPageAndChatRoom) {
   ASSERT_NE(shequ, nullptr);
   FakeWebPage* page = pages_.back();
   EXPECT_TRUE(page->loads.empty());  // nothing loads at creation
-  EXPECT_EQ(std::find(page->commands.begin(), page->commands.end(), L"click.id"), page->commands.end());
+  EXPECT_EQ(std::find(page->commands.begin(), page->commands.end(), L"click.id"),
+            page->commands.end());
 
   shequ->LoadPage(true, 1234);
   EXPECT_EQ(page->loads.back(), L"https://community.svc.vska.test/chatroom");
@@ -168,16 +171,15 @@ TEST_F(PanelFactoryTest, NoLogLineCarriesTheToken) {
     PanelFactory f;
     ASSERT_TRUE(f.CreatePanel(1, tab_, &pump_));
     ASSERT_TRUE(f.CreatePanel(84, tab_, &pump_));
-    auto* shequ = static_cast<MarketSheQuPanel*>(f.FindPanel(84)->GetInterface(L"MarketSheQuPanel"));
+    auto* shequ =
+        static_cast<MarketSheQuPanel*>(f.FindPanel(84)->GetInterface(L"MarketSheQuPanel"));
     shequ->LoadPage(false, -1);
     pages_.back()->FinishLoad();
     fw::log::LogInfo(L"[test] marker %s", RedactForLog(shequ->current_address()).c_str());
     log4cplus::Logger::getInstance("client").removeAllAppenders();
   }
-  std::ifstream in(log);
-  std::stringstream all;
-  all << in.rdbuf();
-  std::string text = all.str();
+  std::string text;
+  EXPECT_TRUE(sysapi::ReadFileToString(log, &text));
   EXPECT_NE(text.find("success to load url"), std::string::npos);
   EXPECT_NE(text.find("[test] marker"), std::string::npos);
   EXPECT_EQ(text.find("TOKEN-SECRET-4711"), std::string::npos) << text;
