@@ -192,7 +192,8 @@ bool HqConnection::Stop() {
     report.state = structs::NET_STATE_DISCONNECTED;
     report.addr = addr;
     report.serverName = server_name;
-    if (auto fn = DataCenterManager::GetInstance()->FindTypedCallback<NetStatusCallback>("netStatus"))
+    if (auto fn =
+            DataCenterManager::GetInstance()->FindTypedCallback<NetStatusCallback>("netStatus"))
       fn(&report);
   }
   return true;
@@ -288,14 +289,13 @@ void HqConnection::HandleRecvDataWrapper(long conn_id, const std::string& frame)
     }
     if (frame.size() < qnet::frame::kHeaderLen)
       return;  // The runtime hands over whole frames; a shorter one has no type.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
-    const int32_t type = static_cast<int32_t>(qnet::frame::ReadLe32(bytes + 4));
-    uint32_t body_len = qnet::frame::ReadLe32(bytes + 8);
+    const qnet::frame::Header header =
+        qnet::frame::ParseHeader(reinterpret_cast<const unsigned char*>(frame.data()));
     // Never hand a handler more than the frame holds.
     const size_t available = frame.size() - qnet::frame::kHeaderLen;
-    if (body_len > available)
-      body_len = static_cast<uint32_t>(available);
-    FrameHandler handler = FindFrameHandler(type);
+    const uint32_t body_len =
+        header.body_len > available ? static_cast<uint32_t>(available) : header.body_len;
+    FrameHandler handler = FindFrameHandler(header.type);
     if (handler == nullptr)
       return;
     handler(-1, 0, frame.data() + qnet::frame::kHeaderLen, static_cast<int32_t>(body_len));

@@ -125,17 +125,28 @@ bool FullMarketRow(int32_t block_type, int32_t* prefix, int32_t* data_type) {
 
 int32_t KLineSubCode(int32_t line_type) {
   switch (line_type) {
-    case 0: return 90;
-    case 1: return 300;
-    case 2: return 301;
-    case 3: return 302;
-    case 4: return 303;
-    case 5: return 304;
-    case 7: return 91;
-    case 8: return 92;
-    case 9: return 93;
-    case 10: return 94;
-    default: return 0;
+    case 0:
+      return 90;
+    case 1:
+      return 300;
+    case 2:
+      return 301;
+    case 3:
+      return 302;
+    case 4:
+      return 303;
+    case 5:
+      return 304;
+    case 7:
+      return 91;
+    case 8:
+      return 92;
+    case 9:
+      return 93;
+    case 10:
+      return 94;
+    default:
+      return 0;
   }
 }
 
@@ -143,46 +154,81 @@ int32_t KLineSubCode(int32_t line_type) {
 
 const char* QuoteTypeName(int32_t type) {
   switch (type) {
-    case 100: return "QUOTE_TYPE_SNAPSHOT";
-    case 101: return "QUOTE_TYPE_SNAPSHOT_AUX";
-    case 102: return "QUOTE_TYPE_SNAPSHOT_CALC";
-    case 110: return "QUOTE_TYPE_QUOTE_INFO";
-    case 120: return "QUOTE_TYPE_KLINE_MIN";
-    case 121: return "QUOTE_TYPE_AUTO_MIN_KLINE";
-    case 122: return "QUOTE_TYPE_MIN_DATA";
-    case 123: return "QUOTE_TYPE_KLINE_AUCTION_PRICE";
-    case 124: return "QUOTE_TYPE_KLINE_AU_PR_PRV_CHG";
-    case 125: return "QUOTE_TYPE_LEADER_INDEX_MIN";
-    case 130: return "QUOTE_TYPE_TRADE_RECORD";
-    case 131: return "QUOTE_TYPE_TRADE_STAT_BY_PX";
-    case 132: return "QUOTE_TYPE_TRADE_STAT_BY_VOL_TURNVOER";
-    case 133: return "QUOTE_TYPE_TRADE_STAT_BY_VOL_TURNVOER_MIN";
-    case 134: return "QUOTE_TYPE_TRADE_STAT_EX_BY_VOL_TURNVOER";
-    case 140: return "QUOTE_TYPE_TRADE_STATUS";
-    case 141: return "QUOTE_TYPE_MARKET_TIME";
-    case 160: return "QUOTE_TYPE_ORDER_RECORD";
-    case 165: return "QUOTE_TYPE_ENTRUST_CHANGE_DETAIL";
-    case 166: return "QUOTE_TYPE_ORDER_QUEUE";
-    case 170: return "QUOTE_TYPE_UDE_INFO";
-    case 171: return "QUOTE_TYPE_UDE_INFO_MIN";
-    case 175: return "QUOTE_TYPE_LIMIT_INFO";
-    default: return "";
+    case 100:
+      return "QUOTE_TYPE_SNAPSHOT";
+    case 101:
+      return "QUOTE_TYPE_SNAPSHOT_AUX";
+    case 102:
+      return "QUOTE_TYPE_SNAPSHOT_CALC";
+    case 110:
+      return "QUOTE_TYPE_QUOTE_INFO";
+    case 120:
+      return "QUOTE_TYPE_KLINE_MIN";
+    case 121:
+      return "QUOTE_TYPE_AUTO_MIN_KLINE";
+    case 122:
+      return "QUOTE_TYPE_MIN_DATA";
+    case 123:
+      return "QUOTE_TYPE_KLINE_AUCTION_PRICE";
+    case 124:
+      return "QUOTE_TYPE_KLINE_AU_PR_PRV_CHG";
+    case 125:
+      return "QUOTE_TYPE_LEADER_INDEX_MIN";
+    case 130:
+      return "QUOTE_TYPE_TRADE_RECORD";
+    case 131:
+      return "QUOTE_TYPE_TRADE_STAT_BY_PX";
+    case 132:
+      return "QUOTE_TYPE_TRADE_STAT_BY_VOL_TURNVOER";
+    case 133:
+      return "QUOTE_TYPE_TRADE_STAT_BY_VOL_TURNVOER_MIN";
+    case 134:
+      return "QUOTE_TYPE_TRADE_STAT_EX_BY_VOL_TURNVOER";
+    case 140:
+      return "QUOTE_TYPE_TRADE_STATUS";
+    case 141:
+      return "QUOTE_TYPE_MARKET_TIME";
+    case 160:
+      return "QUOTE_TYPE_ORDER_RECORD";
+    case 165:
+      return "QUOTE_TYPE_ENTRUST_CHANGE_DETAIL";
+    case 166:
+      return "QUOTE_TYPE_ORDER_QUEUE";
+    case 170:
+      return "QUOTE_TYPE_UDE_INFO";
+    case 171:
+      return "QUOTE_TYPE_UDE_INFO_MIN";
+    case 175:
+      return "QUOTE_TYPE_LIMIT_INFO";
+    default:
+      return "";
   }
 }
 
 const char* BlockTypeName(int32_t type) {
   switch (type) {
-    case 0: return "EBT_SH_A";
-    case 1: return "EBT_SH_B";
-    case 2: return "EBT_SZ_A";
-    case 3: return "EBT_SZ_B";
-    case 6: return "EBT_A";
-    case 7: return "EBT_B";
-    case 30: return "EBT_BLK_ALL";
-    case 10422: return "EBT_ZS";
-    case 10423: return "EBT_SH_ZS";
-    case 10424: return "EBT_SZ_ZS";
-    default: return "";
+    case 0:
+      return "EBT_SH_A";
+    case 1:
+      return "EBT_SH_B";
+    case 2:
+      return "EBT_SZ_A";
+    case 3:
+      return "EBT_SZ_B";
+    case 6:
+      return "EBT_A";
+    case 7:
+      return "EBT_B";
+    case 30:
+      return "EBT_BLK_ALL";
+    case 10422:
+      return "EBT_ZS";
+    case 10423:
+      return "EBT_SH_ZS";
+    case 10424:
+      return "EBT_SZ_ZS";
+    default:
+      return "";
   }
 }
 
@@ -232,12 +278,9 @@ bool HqConnection::DirectSendLocked(int32_t frame_type, unsigned char* head, siz
   // Every byte of the frame is written below, so only those bytes are
   // touched (the rest of the buffer is never sent).
   unsigned char* out = send_buffer_.get();
-  PutLe32(out, qnet::frame::kFlag);
-  PutLe32(out + 4, frame_type);
-  qnet::frame::WriteLe32(out + 8, body_len);
+  qnet::frame::WriteHeader(out, frame_type, body_len);
   std::memcpy(out + qnet::frame::kHeaderLen, head, payload_len);
-  qnet::frame::WriteLe32(out + qnet::frame::kHeaderLen + payload_len,
-                         body_len ^ qnet::FrameCheckMask());
+  qnet::frame::WriteCheckWord(out + qnet::frame::kHeaderLen, body_len, qnet::FrameCheckMask());
   qnet::IConnectionManager* manager = Manager();
   if (manager == nullptr) {
     fw::log::LogInfo("HqConnection::DirectSend|GetConnectionManager fail");
@@ -264,7 +307,10 @@ bool HqConnection::SendTextLocked(int32_t frame_type,
   return DirectSendLocked(frame_type, buf, len);
 }
 
-bool HqConnection::SendFormattedLocked(int32_t frame_type, const HqMsgHead& head, const char* fmt, ...) {
+bool HqConnection::SendFormattedLocked(int32_t frame_type,
+                                       const HqMsgHead& head,
+                                       const char* fmt,
+                                       ...) {
   unsigned char* buf = request_buffer_.get();
   const size_t capacity = kRequestBufferSize - kHeadLen;
   va_list args;
@@ -303,9 +349,9 @@ bool HqConnection::SendUserLogin(const structs::GetUserLogin_req& req) {
         "configuration, login not sent");
     return false;
   }
-  const bool ok = SendFormattedLocked(kFrameLogin, HqMsgHead{1, 0, 0, 0},
-                                      "Version=1.20\nUserName=%s\nPassword=%s", user.c_str(),
-                                      password.c_str());
+  const bool ok =
+      SendFormattedLocked(kFrameLogin, HqMsgHead{1, 0, 0, 0},
+                          "Version=1.20\nUserName=%s\nPassword=%s", user.c_str(), password.c_str());
   // The request buffer keeps no password once the frame has gone.
   std::memset(request_buffer_.get(), 0, kHeadLen + 64 + user.size() + password.size());
   std::memset(send_buffer_.get(), 0,
@@ -455,15 +501,33 @@ void HqConnection::UnSubscribeFullMarketDataLocked(int32_t block_type) {
 bool HqConnection::SendType2StockSimple(const structs::RegType2StockSimple_req& req) {
   std::vector<int32_t> blocks;
   switch (req.blockType) {
-    case 0: blocks = {0}; break;
-    case 2: blocks = {2}; break;
-    case 6: blocks = {0, 2}; break;
-    case 7: blocks = {1, 3}; break;
-    case 10: blocks = {10}; break;
-    case 30: blocks = {30}; break;
-    case 10422: blocks = {10423, 10424}; break;
-    case 10423: blocks = {10423}; break;
-    case 10424: blocks = {10424}; break;
+    case 0:
+      blocks = {0};
+      break;
+    case 2:
+      blocks = {2};
+      break;
+    case 6:
+      blocks = {0, 2};
+      break;
+    case 7:
+      blocks = {1, 3};
+      break;
+    case 10:
+      blocks = {10};
+      break;
+    case 30:
+      blocks = {30};
+      break;
+    case 10422:
+      blocks = {10423, 10424};
+      break;
+    case 10423:
+      blocks = {10423};
+      break;
+    case 10424:
+      blocks = {10424};
+      break;
     default:
       fw::log::LogInfo("[HQ_RegType2StockSimple]Type Error");
       return false;
@@ -522,7 +586,8 @@ bool HqConnection::SendKLineQuery(const structs::RegKLine_req& req, int32_t req_
                              count);
 }
 
-bool HqConnection::SendHisMinBatchQuery(const structs::GetHisMinBatchData_req& req, int32_t req_id) {
+bool HqConnection::SendHisMinBatchQuery(const structs::GetHisMinBatchData_req& req,
+                                        int32_t req_id) {
   const int32_t id = SecurityIdFromMarketCode(req.code, req.market);
   std::lock_guard<std::mutex> lock(send_lock_);
   const int32_t date = req.date < 1 ? Today() : req.date;
@@ -545,38 +610,66 @@ bool HqConnection::SendMFlowByDayQuery(const structs::GetStockMFlowByDay_req& re
   return SendDailyQuery(req, req_id, 99, "SendMFlowByDayQuery");
 }
 
-bool HqConnection::SendMFlowByDayExQuery(const structs::GetStockMFlowByDay_req& req, int32_t req_id) {
+bool HqConnection::SendMFlowByDayExQuery(const structs::GetStockMFlowByDay_req& req,
+                                         int32_t req_id) {
   return SendDailyQuery(req, req_id, 380, "SendMFlowByDayExQuery");
 }
 
 bool HqConnection::SendZhRankQuery(const structs::GetZhRank_req& req, int32_t req_id) {
   int32_t rank = 0;
   switch (req.rankType) {
-    case 0: rank = 5; break;
-    case 2: rank = 6; break;
-    case 6: rank = 2; break;
-    case 30: rank = 13; break;
-    case 31: rank = 134; break;
-    case 32: rank = 131; break;
-    case 33: rank = 132; break;
-    default: rank = 0; break;
+    case 0:
+      rank = 5;
+      break;
+    case 2:
+      rank = 6;
+      break;
+    case 6:
+      rank = 2;
+      break;
+    case 30:
+      rank = 13;
+      break;
+    case 31:
+      rank = 134;
+      break;
+    case 32:
+      rank = 131;
+      break;
+    case 33:
+      rank = 132;
+      break;
+    default:
+      rank = 0;
+      break;
   }
   bool descending = false;
   int32_t field = 0;
   switch (req.sortType) {
-    case 1: descending = true; field = 2007; break;
-    case 2: field = 2007; break;
-    case 4: descending = true; field = 2016; break;
-    case 8: field = 2016; break;
-    default: break;
+    case 1:
+      descending = true;
+      field = 2007;
+      break;
+    case 2:
+      field = 2007;
+      break;
+    case 4:
+      descending = true;
+      field = 2016;
+      break;
+    case 8:
+      field = 2016;
+      break;
+    default:
+      break;
   }
   std::lock_guard<std::mutex> lock(send_lock_);
   const HqMsgHead head{req_id, 0, 0, 71};
   if (descending)
     return SendFormattedLocked(kFrameQuery, head, "%d=-%d;%d-%d;%d,%d", rank, field, 0, req.count,
                                100, 102);
-  return SendFormattedLocked(kFrameQuery, head, "%d=+%d;%d-%d;%d,%d", rank, field, 0, req.count, 100,
-                             102);
+  return SendFormattedLocked(kFrameQuery, head, "%d=+%d;%d-%d;%d,%d", rank, field, 0, req.count,
+                             100, 102);
 }
 
 bool HqConnection::SendTickQuery(int16_t market,

@@ -16,6 +16,16 @@ Header ParseHeader(const unsigned char* p) {
   return h;
 }
 
+void WriteHeader(unsigned char* p, int32_t type, uint32_t body_len) {
+  WriteLe32(p, static_cast<uint32_t>(kFlag));
+  WriteLe32(p + 4, static_cast<uint32_t>(type));
+  WriteLe32(p + 8, body_len);
+}
+
+void WriteCheckWord(unsigned char* body, uint32_t body_len, uint32_t mask) {
+  WriteLe32(body + body_len - 4, body_len ^ mask);
+}
+
 void WriteSendPathHeader(unsigned char* dst, uint32_t n) {
   const uint32_t total = n + static_cast<uint32_t>(kHeaderLen);
   WriteBe32(dst, total);
@@ -27,12 +37,10 @@ std::string EncodeFrame(int32_t type, std::string_view payload, uint32_t mask) {
   const uint32_t body_len = static_cast<uint32_t>(payload.size()) + kMinBodyLen;
   std::string out(kHeaderLen + body_len, '\0');
   auto* p = reinterpret_cast<unsigned char*>(out.data());
-  WriteLe32(p, static_cast<uint32_t>(kFlag));
-  WriteLe32(p + 4, static_cast<uint32_t>(type));
-  WriteLe32(p + 8, body_len);
+  WriteHeader(p, type, body_len);
   if (!payload.empty())
     std::memcpy(p + kHeaderLen, payload.data(), payload.size());
-  WriteLe32(p + kHeaderLen + payload.size(), body_len ^ mask);
+  WriteCheckWord(p + kHeaderLen, body_len, mask);
   return out;
 }
 

@@ -49,6 +49,12 @@ inline void WriteBe32(unsigned char* p, uint32_t v) {
 
 // Reads the header fields from the first 12 bytes at |p|.
 Header ParseHeader(const unsigned char* p);
+// Writes the 12 header bytes of a frame of |type| whose body has |body_len|
+// bytes (check word included) at |p|.
+void WriteHeader(unsigned char* p, int32_t type, uint32_t body_len);
+// Writes the check word body_len ^ |mask| into the last four bytes of the
+// body at |body| (body_len bytes, body_len >= 4).
+void WriteCheckWord(unsigned char* body, uint32_t body_len, uint32_t mask);
 
 // The number of 1024-byte pages a buffer of |bytes| bytes takes:
 // (bytes + 12) / 1024 + 1, computed without 32-bit wrap-around.
