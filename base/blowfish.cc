@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/base64.h"
+#include "base/byte_order.h"
 #include "base/internal/blowfish_core.h"
 #include "base/secret_key.h"
 #include "platform/sysapi/encoding.h"
@@ -14,17 +15,6 @@ namespace {
 
 constexpr size_t kMaxKeyLength = 56;
 constexpr size_t kUtilityBlock = 1024;
-
-inline uint32_t LoadBe(const unsigned char* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-inline void StoreBe(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v >> 24);
-  p[1] = static_cast<unsigned char>(v >> 16);
-  p[2] = static_cast<unsigned char>(v >> 8);
-  p[3] = static_cast<unsigned char>(v);
-}
 
 void CheckBufferLength(size_t length) {
   if (length == 0 || length % 8 != 0)
@@ -90,11 +80,11 @@ void Blowfish::Encrypt(unsigned char* buffer, size_t length) {
   CheckBufferLength(length);
   chain_ = iv_;
   for (size_t i = 0; i < length; i += 8) {
-    uint32_t l = LoadBe(buffer + i) ^ chain_.left;
-    uint32_t r = LoadBe(buffer + i + 4) ^ chain_.right;
+    uint32_t l = byte_order::ReadBe<uint32_t>(buffer + i) ^ chain_.left;
+    uint32_t r = byte_order::ReadBe<uint32_t>(buffer + i + 4) ^ chain_.right;
     state_->EncryptBlock(&l, &r);
-    StoreBe(buffer + i, l);
-    StoreBe(buffer + i + 4, r);
+    byte_order::WriteBe<uint32_t>(buffer + i, l);
+    byte_order::WriteBe<uint32_t>(buffer + i + 4, r);
     chain_ = Block{l, r};
   }
 }
@@ -103,12 +93,12 @@ void Blowfish::Decrypt(unsigned char* buffer, size_t length) {
   CheckBufferLength(length);
   chain_ = iv_;
   for (size_t i = 0; i < length; i += 8) {
-    const uint32_t cl = LoadBe(buffer + i);
-    const uint32_t cr = LoadBe(buffer + i + 4);
+    const uint32_t cl = byte_order::ReadBe<uint32_t>(buffer + i);
+    const uint32_t cr = byte_order::ReadBe<uint32_t>(buffer + i + 4);
     uint32_t l = cl, r = cr;
     state_->DecryptBlock(&l, &r);
-    StoreBe(buffer + i, l ^ chain_.left);
-    StoreBe(buffer + i + 4, r ^ chain_.right);
+    byte_order::WriteBe<uint32_t>(buffer + i, l ^ chain_.left);
+    byte_order::WriteBe<uint32_t>(buffer + i + 4, r ^ chain_.right);
     chain_ = Block{cl, cr};
   }
 }

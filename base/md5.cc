@@ -7,18 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#include "base/byte_order.h"
 #include "platform/sysapi/paths.h"
 
 namespace {
-
-inline uint32_t Load32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap32(v);
-#endif
-  return v;
-}
 
 inline uint32_t Rotl(uint32_t x, int n) {
   return (x << n) | (x >> (32 - n));
@@ -40,7 +32,7 @@ MD5Context::MD5Context() : state_{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325
 void MD5Context::Transform(const uint8_t* block) {
   uint32_t x[16];
   for (int i = 0; i < 16; ++i)
-    x[i] = Load32(block + 4 * i);
+    x[i] = byte_order::ReadLe<uint32_t>(block + 4 * i);
   uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
 
   MD5_STEP(MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
@@ -157,13 +149,10 @@ void MD5Context::Finalize() {
     used = 0;
   }
   std::memset(buffer_ + used, 0, 56 - used);
-  for (int i = 0; i < 8; ++i)
-    buffer_[56 + i] = static_cast<uint8_t>(bits >> (8 * i));
+  byte_order::WriteLe<uint64_t>(buffer_ + 56, bits);
   Transform(buffer_);
-  for (int i = 0; i < 4; ++i) {
-    for (int k = 0; k < 4; ++k)
-      digest_[4 * i + k] = static_cast<uint8_t>(state_[i] >> (8 * k));
-  }
+  for (int i = 0; i < 4; ++i)
+    byte_order::WriteLe<uint32_t>(digest_ + 4 * i, state_[i]);
   finalized_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/base64.h"
+#include "base/byte_order.h"
 
 namespace miscutil {
 namespace {
@@ -125,8 +126,9 @@ std::string CompressOrderKey(const std::string& key) {
       auto count = static_cast<uint32_t>(q - p);
       if (q<n&& static_cast<unsigned char>(key[q])> c)
         count = ~count;
-      for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>(count >> shift));
+      char stored[4];
+      byte_order::WriteBe<uint32_t>(stored, count);
+      out.append(stored, sizeof(stored));
       p = q;
     } else {
       const size_t take = n - p < 8 ? n - p : 8;
@@ -144,9 +146,7 @@ std::string ExpandOrderKey(const std::string& compressed) {
   for (; n - i >= 8; i += 8) {
     const char c = compressed[i];
     if (compressed[i + 1] == c && compressed[i + 2] == c && compressed[i + 3] == c) {
-      uint32_t count = 0;
-      for (size_t k = 4; k < 8; ++k)
-        count = (count << 8) | static_cast<unsigned char>(compressed[i + k]);
+      uint32_t count = byte_order::ReadBe<uint32_t>(compressed.data(), i + 4);
       if (count & 0x80000000u)
         count = ~count;
       // The count comes from stored, server-synced data: never trust it

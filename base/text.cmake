@@ -1,5 +1,5 @@
 # Text, code pages, number and date formatting, Base64/hex/URL encoding, MD5,
-# Blowfish with the per-install key, and order keys.
+# Blowfish with the per-install key, order keys and byte order.
 target_sources(base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/base64.cc
   ${CMAKE_CURRENT_LIST_DIR}/blowfish.cc
@@ -17,6 +17,7 @@ target_link_libraries(base PUBLIC platform::sysapi)
 list(APPEND BASE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/base64_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/blowfish_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/byte_order_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/md5_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/miscutil_text_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/number_format_test.cc

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <boost/endian/conversion.hpp>
+
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
@@ -27,14 +29,9 @@ constexpr size_t kEndSearchSpan = 65535;
 constexpr size_t kChunk = 16384;
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 
-uint16_t Get16(const unsigned char* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Get32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+// Zip fields are stored least significant byte first.
+using boost::endian::load_little_u16;
+using boost::endian::load_little_u32;
 
 bool IsSeparator(wchar_t c) {
   return c == L'/' || c == L'\\';
@@ -214,7 +211,7 @@ bool ZipReader::ReadDirectory() {
     return false;
   size_t found = std::string::npos;
   for (size_t i = span - kEndRecordSize + 1; i-- > 0;) {
-    if (Get32(&tail[i]) == kEndSignature) {
+    if (load_little_u32(&tail[i]) == kEndSignature) {
       found = i;
       break;
     }
@@ -222,12 +219,12 @@ bool ZipReader::ReadDirectory() {
   if (found == std::string::npos)
     return false;
   const unsigned char* end = &tail[found];
-  uint16_t disk = Get16(end + 4);
-  uint16_t central_disk = Get16(end + 6);
-  uint16_t entries_here = Get16(end + 8);
-  uint16_t entries_total = Get16(end + 10);
-  uint32_t central_size = Get32(end + 12);
-  uint32_t central_offset = Get32(end + 16);
+  uint16_t disk = load_little_u16(end + 4);
+  uint16_t central_disk = load_little_u16(end + 6);
+  uint16_t entries_here = load_little_u16(end + 8);
+  uint16_t entries_total = load_little_u16(end + 10);
+  uint32_t central_size = load_little_u32(end + 12);
+  uint32_t central_offset = load_little_u32(end + 16);
   uint64_t end_pos = tail_start + found;
   if (disk != 0 || central_disk != 0 || entries_here != entries_total ||
       end_pos < uint64_t{central_offset} + central_size)
@@ -287,27 +284,28 @@ ZRESULT ZipReader::ReadCentral(int index, Central* c) {
     uint64_t at = central_offsets_.back();
     unsigned char h[kCentralHeaderSize];
     if (at + kCentralHeaderSize > central_end_ || !ReadAt(at, h, sizeof(h)) ||
-        Get32(h) != kCentralSignature)
+        load_little_u32(h) != kCentralSignature)
       return kZipCorrupt;
-    uint64_t next = at + kCentralHeaderSize + Get16(h + 28) + Get16(h + 30) + Get16(h + 32);
+    uint64_t next = at + kCentralHeaderSize + load_little_u16(h + 28) + load_little_u16(h + 30) +
+                    load_little_u16(h + 32);
     central_offsets_.push_back(next);
   }
   uint64_t at = central_offsets_[static_cast<size_t>(index)];
   unsigned char h[kCentralHeaderSize];
   if (at + kCentralHeaderSize > central_end_ || !ReadAt(at, h, sizeof(h)) ||
-      Get32(h) != kCentralSignature)
+      load_little_u32(h) != kCentralSignature)
     return kZipCorrupt;
-  c->version_made_by = Get16(h + 4);
-  c->flags = Get16(h + 8);
-  c->method = Get16(h + 10);
-  c->dos_time = Get16(h + 12);
-  c->dos_date = Get16(h + 14);
-  c->crc = Get32(h + 16);
-  c->compressed_size = Get32(h + 20);
-  c->uncompressed_size = Get32(h + 24);
-  uint16_t name_len = Get16(h + 28);
-  c->external_attributes = Get32(h + 38);
-  c->local_offset = Get32(h + 42);
+  c->version_made_by = load_little_u16(h + 4);
+  c->flags = load_little_u16(h + 8);
+  c->method = load_little_u16(h + 10);
+  c->dos_time = load_little_u16(h + 12);
+  c->dos_date = load_little_u16(h + 14);
+  c->crc = load_little_u32(h + 16);
+  c->compressed_size = load_little_u32(h + 20);
+  c->uncompressed_size = load_little_u32(h + 24);
+  uint16_t name_len = load_little_u16(h + 28);
+  c->external_attributes = load_little_u32(h + 38);
+  c->local_offset = load_little_u32(h + 42);
   if (at + kCentralHeaderSize + name_len > central_end_)
     return kZipCorrupt;
   c->name.assign(name_len, '\0');
@@ -318,16 +316,17 @@ ZRESULT ZipReader::ReadCentral(int index, Central* c) {
   uint64_t local = uint64_t{c->local_offset} + static_cast<uint64_t>(shift_);
   unsigned char l[kLocalHeaderSize];
   if (local + kLocalHeaderSize > file_size_ || !ReadAt(local, l, sizeof(l)) ||
-      Get32(l) != kLocalSignature)
+      load_little_u32(l) != kLocalSignature)
     return kZipCorrupt;
-  uint16_t local_method = Get16(l + 8);
+  uint16_t local_method = load_little_u16(l + 8);
   if (local_method != c->method || (c->method != 0 && c->method != 8))
     return kZipCorrupt;
-  if ((c->flags & 8) == 0 && (Get32(l + 14) != c->crc || Get32(l + 18) != c->compressed_size ||
-                              Get32(l + 22) != c->uncompressed_size))
+  if ((c->flags & 8) == 0 &&
+      (load_little_u32(l + 14) != c->crc || load_little_u32(l + 18) != c->compressed_size ||
+       load_little_u32(l + 22) != c->uncompressed_size))
     return kZipCorrupt;
-  uint16_t local_name_len = Get16(l + 26);
-  uint16_t local_extra_len = Get16(l + 28);
+  uint16_t local_name_len = load_little_u16(l + 26);
+  uint16_t local_extra_len = load_little_u16(l + 28);
   if (local_name_len != name_len)
     return kZipCorrupt;
   c->data_offset = local + kLocalHeaderSize + local_name_len + local_extra_len;
@@ -387,7 +386,7 @@ ZRESULT ZipReader::GetEntry(int index, ZipEntry* entry) {
   const auto* x = reinterpret_cast<const unsigned char*>(c.local_extra.data());
   size_t xlen = c.local_extra.size();
   for (size_t pos = 0; pos + 4 <= xlen;) {
-    uint16_t size = Get16(x + pos + 2);
+    uint16_t size = load_little_u16(x + pos + 2);
     if (x[pos] == 'U' && x[pos + 1] == 'T') {
       size_t p = pos + 4, block_end = std::min(xlen, pos + 4 + size);
       if (p < block_end) {
@@ -395,7 +394,7 @@ ZRESULT ZipReader::GetEntry(int index, ZipEntry* entry) {
         uint64_t* times[] = {&e->write_time, &e->access_time, &e->creation_time};
         for (int bit = 0; bit < 3; ++bit) {
           if ((flags & (1 << bit)) && p + 4 <= block_end) {
-            *times[bit] = UnixToFileTime(static_cast<int32_t>(Get32(x + p)));
+            *times[bit] = UnixToFileTime(static_cast<int32_t>(load_little_u32(x + p)));
             p += 4;
           }
         }

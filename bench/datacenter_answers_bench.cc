@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/byte_order.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/structs.h"
 #include "datacenter/tick_answer.h"
@@ -31,14 +32,14 @@ bool NoSend(int32_t, int32_t, int32_t, int32_t) {
 
 void Put32(std::string* s, int32_t v) {
   char b[4];
-  std::memcpy(b, &v, 4);
-  s->append(b, 4);
+  byte_order::WriteLe<int32_t>(b, v);
+  s->append(b, sizeof(b));
 }
 
 void Put64(std::string* s, int64_t v) {
   char b[8];
-  std::memcpy(b, &v, 8);
-  s->append(b, 8);
+  byte_order::WriteLe<int64_t>(b, v);
+  s->append(b, sizeof(b));
 }
 
 std::string TickRecords(int32_t sid, int32_t first, int n, bool alerts) {

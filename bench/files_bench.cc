@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/zip_reader.h"
 #include "benchmark/benchmark.h"
 #include "datacenter/dc_file_util.h"
@@ -49,13 +50,15 @@ std::string Deflate(const std::string& data, int window_bits) {
   return out;
 }
 
-void Put16(std::string* s, unsigned v) {
-  s->push_back(static_cast<char>(v & 0xFF));
-  s->push_back(static_cast<char>((v >> 8) & 0xFF));
+void Put16(std::string* s, uint16_t v) {
+  char b[2];
+  byte_order::WriteLe<uint16_t>(b, v);
+  s->append(b, sizeof(b));
 }
 void Put32(std::string* s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
+  char b[4];
+  byte_order::WriteLe<uint32_t>(b, v);
+  s->append(b, sizeof(b));
 }
 
 // A zip archive of |count| deflated entries of |size| bytes each.

@@ -1,48 +1,24 @@
-// The common frame of the quote answer decoders: little-endian field reads,
-// the 16-byte head of a query reply (frame type 10020), the wire encodings
-// of prices, amounts and dates, bounds checks in 64 bits and the hand-over
-// of an answer triple to the callback registered under the kind's name.
+// The common frame of the quote answer decoders (their little-endian fields
+// are read with byte_order::ReadLe): the 16-byte head of a query reply
+// (frame type 10020), the wire encodings of prices, amounts and dates,
+// bounds checks in 64 bits and the hand-over of an answer triple to the
+// callback registered under the kind's name.
 //
 // Every decoder runs on data_worker_thread, one frame at a time; the helpers
 // here keep no state and are safe on any thread.
 #ifndef DATACENTER_ANSWER_COMMON_H_
 #define DATACENTER_ANSWER_COMMON_H_
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "base/byte_order.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/structs.h"
 
 namespace data_center::answers {
-
-static_assert(std::endian::native == std::endian::little,
-              "the wire records are read in the host's byte order");
-
-inline int16_t ReadI16(const char* p) {
-  int16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline int32_t ReadI32(const char* p) {
-  int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline uint32_t ReadU32(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline int64_t ReadI64(const char* p) {
-  int64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 // Prices travel as unsigned counts of 1/10,000.
 inline double PriceOf(uint32_t wire) {
@@ -88,10 +64,10 @@ inline constexpr int32_t kQueryReplyHeadLen = 16;
 inline bool ReadQueryReplyHead(const char* body, int32_t len, QueryReplyHead* head) {
   if (body == nullptr || !Fits(len, 0, kQueryReplyHeadLen))
     return false;
-  head->reqId = ReadI32(body);
-  head->variant = ReadI32(body + 4);
-  head->field3 = ReadI32(body + 8);
-  head->subCode = ReadI32(body + 12);
+  head->reqId = byte_order::ReadLe<int32_t>(body);
+  head->variant = byte_order::ReadLe<int32_t>(body + 4);
+  head->field3 = byte_order::ReadLe<int32_t>(body + 8);
+  head->subCode = byte_order::ReadLe<int32_t>(body + 12);
   return true;
 }
 

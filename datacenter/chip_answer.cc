@@ -4,11 +4,14 @@
 #include <memory>
 #include <new>
 
+#include "base/byte_order.h"
 #include "datacenter/answer_common.h"
 #include "datacenter/dc_file_util.h"
 #include "datacenter/frame_handler_registry.h"
 
 namespace data_center::answers {
+
+using byte_order::ReadLe;
 
 void DecodeChipReply(const char* body, int32_t len) {
   QueryReplyHead head;
@@ -34,7 +37,7 @@ void DecodeChipReply(const char* body, int32_t len) {
   if (inflated < 36)
     return;
   const char* p = reinterpret_cast<const char*>(out.get());
-  const int32_t n = ReadI32(p + 32);
+  const int32_t n = ReadLe<int32_t>(p + 32);
   if (n > 0 && !Fits(inflated, 36, int64_t{n} * 12))
     return;
   structs::GetChip_ans ans;
@@ -57,10 +60,10 @@ void DecodeNmxReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, 12))
     return;
-  if (ReadI32(body + 16) != kNmxSecurityId || ReadI32(body + 20) != 1)
+  if (ReadLe<int32_t>(body + 16) != kNmxSecurityId || ReadLe<int32_t>(body + 20) != 1)
     return;
   structs::GetMarketNMX_ans ans;
-  ans.value = static_cast<int32_t>(ReadI32(body + 24) * 0.0001);
+  ans.value = static_cast<int32_t>(ReadLe<int32_t>(body + 24) * 0.0001);
   Deliver("nmx", ans, structs::GetMarketNMX_req(), MakeResult(0, -1, 0));
 }
 

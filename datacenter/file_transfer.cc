@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
 #include "datacenter/answer_common.h"
@@ -10,6 +11,8 @@
 #include "datacenter/hq_connection.h"
 
 namespace data_center::answers {
+
+using byte_order::ReadLe;
 
 namespace {
 
@@ -46,7 +49,7 @@ void AnnounceTradeDate(const std::vector<uint8_t>& data) {
                         kGlobalInfoFileName, static_cast<int>(data.size()));
     return;
   }
-  const int32_t date = ReadI32(reinterpret_cast<const char*>(data.data()) + 4);
+  const int32_t date = ReadLe<int32_t>(reinterpret_cast<const char*>(data.data()) + 4);
   if (!IsValidYmd(date)) {
     fw::log::LogWarning(
         "[datacenter::processor::GetFile] %s trading date %d is not a date, StartupDate stays %d",
@@ -88,7 +91,7 @@ void DecodeFileInfoReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, kNameFieldLen + 4))
     return;
-  const int32_t size = ReadI32(body + 16 + kNameFieldLen);
+  const int32_t size = ReadLe<int32_t>(body + 16 + kNameFieldLen);
   if (size <= 0)
     return;
   const std::string name = NameField(body + 16);
@@ -110,8 +113,8 @@ void DecodeFilePieceReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, kNameFieldLen + 8))
     return;
-  const int32_t offset = ReadI32(body + 16 + kNameFieldLen);
-  const int32_t piece_len = ReadI32(body + 20 + kNameFieldLen);
+  const int32_t offset = ReadLe<int32_t>(body + 16 + kNameFieldLen);
+  const int32_t piece_len = ReadLe<int32_t>(body + 20 + kNameFieldLen);
   if (piece_len <= 0 || !Fits(len, 24 + kNameFieldLen, piece_len))
     return;
   const std::string name = NameField(body + 16);

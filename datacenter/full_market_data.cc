@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/frame_handler_registry.h"
@@ -17,11 +18,9 @@
 
 namespace data_center::net {
 
-namespace {
+using byte_order::ReadLe;
 
-using wire::I16;
-using wire::I32;
-using wire::I64;
+namespace {
 
 // The six-digit code text of a security id, as MarketCodeFromSecurityId
 // prints it, written into |out| without allocating for ordinary codes.
@@ -95,7 +94,10 @@ int MarketOfBlockPrefix(int32_t prefix) {
   }
 }
 
-bool ApplyMarketDelta(const uint8_t* delta, size_t delta_len, int32_t count, int32_t width,
+bool ApplyMarketDelta(const uint8_t* delta,
+                      size_t delta_len,
+                      int32_t count,
+                      int32_t width,
                       uint8_t* data) {
   if (count <= 0 || width <= 0 || delta == nullptr || data == nullptr)
     return false;
@@ -110,8 +112,8 @@ bool ApplyMarketDelta(const uint8_t* delta, size_t delta_len, int32_t count, int
     size_t words = 0;
     for (size_t j = 0; j < bitmap_len; ++j) {
       if (bits[j] != 0)
-        words += static_cast<size_t>(std::popcount(
-            static_cast<unsigned>(bits[j] & BitmapMask(j, bitmap_len, width))));
+        words += static_cast<size_t>(
+            std::popcount(static_cast<unsigned>(bits[j] & BitmapMask(j, bitmap_len, width))));
     }
     if ((delta_len - pos) / 4 < words)
       return false;
@@ -142,7 +144,7 @@ bool ApplyMarketDelta(const uint8_t* delta, size_t delta_len, int32_t count, int
 
 void ConvertMarketRecord(const uint8_t* p, StockQuoteData* out) {
   StockQuoteData& q = *out;
-  const int32_t id = I32(p, 0);
+  const int32_t id = ReadLe<int32_t>(p, 0);
   q.kind = 2;
   q.market = MarketOfId(id);
   CodeOfId(id, &q.code);
@@ -153,37 +155,37 @@ void ConvertMarketRecord(const uint8_t* p, StockQuoteData* out) {
   q.highPrice = wire::Price(p, 12);
   q.lowPrice = wire::Price(p, 16);
   q.lastPrice = wire::Price(p, 20);
-  q.volume = wire::Hundredths(I64(p, 32));
-  q.amount = I64(p, 40) * 0.01;
-  q.auxPrice1 = I32(p, 48) * 0.0001;
-  q.auxPrice2 = I32(p, 52) * 0.0001;
-  q.auxPrice3 = I32(p, 56) * 0.0001;
-  q.extRatio1 = I32(p, 64) * 0.01;
-  q.extPercent = I32(p, 72) * 0.01;
-  q.extVolume1 = wire::Hundredths(I64(p, 80));
-  q.extVolume2 = wire::Hundredths(I64(p, 88));
-  q.extRatio2 = I32(p, 104) * 0.01;
-  q.extPrice1 = I32(p, 108) * 0.0001;
-  q.extPrice2 = I32(p, 112) * 0.0001;
-  q.extValue1 = I64(p, 144) * 0.01;
-  q.extValue2 = I64(p, 152) * 0.01;
-  q.riseCount = I16(p, 160);
+  q.volume = wire::Hundredths(ReadLe<int64_t>(p, 32));
+  q.amount = ReadLe<int64_t>(p, 40) * 0.01;
+  q.auxPrice1 = ReadLe<int32_t>(p, 48) * 0.0001;
+  q.auxPrice2 = ReadLe<int32_t>(p, 52) * 0.0001;
+  q.auxPrice3 = ReadLe<int32_t>(p, 56) * 0.0001;
+  q.extRatio1 = ReadLe<int32_t>(p, 64) * 0.01;
+  q.extPercent = ReadLe<int32_t>(p, 72) * 0.01;
+  q.extVolume1 = wire::Hundredths(ReadLe<int64_t>(p, 80));
+  q.extVolume2 = wire::Hundredths(ReadLe<int64_t>(p, 88));
+  q.extRatio2 = ReadLe<int32_t>(p, 104) * 0.01;
+  q.extPrice1 = ReadLe<int32_t>(p, 108) * 0.0001;
+  q.extPrice2 = ReadLe<int32_t>(p, 112) * 0.0001;
+  q.extValue1 = ReadLe<int64_t>(p, 144) * 0.01;
+  q.extValue2 = ReadLe<int64_t>(p, 152) * 0.01;
+  q.riseCount = ReadLe<int16_t>(p, 160);
   q.riseCount2 = q.riseCount;
-  q.fallCount = I16(p, 162);
-  q.flatCount = I16(p, 164);
+  q.fallCount = ReadLe<int16_t>(p, 162);
+  q.flatCount = ReadLe<int16_t>(p, 164);
   for (int i = 0; i < 4; ++i) {
-    q.flowValues[2 * i] = I64(p, 168 + 8 * i) * 0.01;
-    q.flowValues[2 * i + 1] = I64(p, 200 + 8 * i) * 0.01;
+    q.flowValues[2 * i] = ReadLe<int64_t>(p, 168 + 8 * i) * 0.01;
+    q.flowValues[2 * i + 1] = ReadLe<int64_t>(p, 200 + 8 * i) * 0.01;
   }
-  q.flowValues[10] = I64(p, 232) * 0.01;
-  q.flowValues[9] = I64(p, 240) * 0.01;
-  q.kind3Value = I16(p, 248);
+  q.flowValues[10] = ReadLe<int64_t>(p, 232) * 0.01;
+  q.flowValues[9] = ReadLe<int64_t>(p, 240) * 0.01;
+  q.kind3Value = ReadLe<int16_t>(p, 248);
   for (int i = 0; i < 3; ++i) {
-    q.ratioValues[i] = I32(p, 252 + 4 * i) * 0.01;
-    q.ratioValues[3 + i] = I32(p, 268 + 4 * i) * 0.01;
+    q.ratioValues[i] = ReadLe<int32_t>(p, 252 + 4 * i) * 0.01;
+    q.ratioValues[3 + i] = ReadLe<int32_t>(p, 268 + 4 * i) * 0.01;
   }
-  q.ratioValues[6] = I32(p, 288) * 0.01;
-  q.ratioValues[7] = I32(p, 292) * 0.01;
+  q.ratioValues[6] = ReadLe<int32_t>(p, 288) * 0.01;
+  q.ratioValues[7] = ReadLe<int32_t>(p, 292) * 0.01;
 }
 
 FullMarketData* FullMarketData::GetInstance() {
@@ -208,13 +210,13 @@ void FullMarketData::OnBlock(const char* body, int32_t len, int32_t frame_type) 
     return;
   }
   const auto* head = reinterpret_cast<const uint8_t*>(body);
-  const int32_t prefix = I32(head, 0);
+  const int32_t prefix = ReadLe<int32_t>(head, 0);
   const int market = MarketOfBlockPrefix(prefix);
   if (market < 0)
     return;
-  const int32_t key = I32(head, 4);
-  const bool full = I32(head, 8) == 0;
-  const int32_t zlen = I32(head, 20);
+  const int32_t key = ReadLe<int32_t>(head, 4);
+  const bool full = ReadLe<int32_t>(head, 8) == 0;
+  const int32_t zlen = ReadLe<int32_t>(head, 20);
   WholeMarketState& state = states_[prefix][key];
   if (zlen < 0 || zlen > len - kBlockHeadLen) {
     fw::log::LogError(
@@ -229,18 +231,21 @@ void FullMarketData::OnBlock(const char* body, int32_t len, int32_t frame_type) 
     return;
   }
   const uint8_t* zdata = head + kBlockHeadLen;
-  const bool changed = full ? TakeFull(state, head, zdata, static_cast<uint32_t>(zlen), market,
-                                       frame_type)
-                            : TakeDelta(state, zdata, static_cast<uint32_t>(zlen), market,
-                                        frame_type);
+  const bool changed =
+      full ? TakeFull(state, head, zdata, static_cast<uint32_t>(zlen), market, frame_type)
+           : TakeDelta(state, zdata, static_cast<uint32_t>(zlen), market, frame_type);
   if (changed)
     ConvertAndDeliver(state, market);
 }
 
-bool FullMarketData::TakeFull(WholeMarketState& state, const uint8_t* head, const uint8_t* zdata,
-                              uint32_t zlen, int market, int32_t frame_type) {
-  const int32_t count = I32(head, 12);
-  const int32_t width = I32(head, 16);
+bool FullMarketData::TakeFull(WholeMarketState& state,
+                              const uint8_t* head,
+                              const uint8_t* zdata,
+                              uint32_t zlen,
+                              int market,
+                              int32_t frame_type) {
+  const int32_t count = ReadLe<int32_t>(head, 12);
+  const int32_t width = ReadLe<int32_t>(head, 16);
   fw::log::LogInfo("[FULL_MARKET_DATA]ALL DATA Market:%d,type=%08x,Count:%d,len:%d", market,
                    frame_type, count, static_cast<int32_t>(zlen));
   // Whatever happens below, the old data no longer match the server's.
@@ -254,13 +259,14 @@ bool FullMarketData::TakeFull(WholeMarketState& state, const uint8_t* head, cons
   const int64_t bytes = sane ? static_cast<int64_t>(count) * width * 4 : 0;
   if (!sane || bytes > kMaxBlockBytes) {
     fw::log::LogError(
-        "[FULL_MARKET_DATA]bad block head, dropped. Market:%d,type=%08x,Count:%d,Width:%d",
-        market, frame_type, count, width);
+        "[FULL_MARKET_DATA]bad block head, dropped. Market:%d,type=%08x,Count:%d,Width:%d", market,
+        frame_type, count, width);
     return false;
   }
   if (!InflateBounded(zdata, zlen, bytes, &state.data) || state.data.size() != bytes) {
-    fw::log::LogError("[FULL_MARKET_DATA]unzip FULL fail. ALL DATA Market:%d,type=%08x,Count:%d,len:%d",
-                      market, frame_type, count, static_cast<int32_t>(zlen));
+    fw::log::LogError(
+        "[FULL_MARKET_DATA]unzip FULL fail. ALL DATA Market:%d,type=%08x,Count:%d,len:%d", market,
+        frame_type, count, static_cast<int32_t>(zlen));
     state.data.MarkEmpty();
     return false;
   }
@@ -270,8 +276,11 @@ bool FullMarketData::TakeFull(WholeMarketState& state, const uint8_t* head, cons
   return true;
 }
 
-bool FullMarketData::TakeDelta(WholeMarketState& state, const uint8_t* zdata, uint32_t zlen,
-                               int market, int32_t frame_type) {
+bool FullMarketData::TakeDelta(WholeMarketState& state,
+                               const uint8_t* zdata,
+                               uint32_t zlen,
+                               int market,
+                               int32_t frame_type) {
   fw::log::LogInfo("[FULL_MARKET_DATA]ADD DATA Market:%d,type=%08x,LEN:%d", market, frame_type,
                    static_cast<int32_t>(zlen));
   if (state.count <= 0 || state.data.size() <= 0)

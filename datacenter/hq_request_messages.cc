@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
 #include "datacenter/hq_connection.h"
@@ -24,15 +25,11 @@ namespace {
 constexpr char kAccountFile[] = "config/hq_account.ini";
 constexpr char kAccountSection[] = "HqAccount";
 
-void PutLe32(unsigned char* p, int32_t v) {
-  qnet::frame::WriteLe32(p, static_cast<uint32_t>(v));
-}
-
 void PutHead(unsigned char* p, const HqMsgHead& head) {
-  PutLe32(p, head.reqId);
-  PutLe32(p + 4, head.kind);
-  PutLe32(p + 8, head.time);
-  PutLe32(p + 12, head.subCode);
+  byte_order::WriteLe<int32_t>(p, head.reqId);
+  byte_order::WriteLe<int32_t>(p + 4, head.kind);
+  byte_order::WriteLe<int32_t>(p + 8, head.time);
+  byte_order::WriteLe<int32_t>(p + 12, head.subCode);
 }
 
 // The ids of |req|'s securities, "%d" each, joined by ",".
@@ -271,7 +268,7 @@ int32_t HqConnection::Today() const {
 
 bool HqConnection::DirectSendLocked(int32_t frame_type, unsigned char* head, size_t text_len) {
   const std::tm local = LocalNow();
-  PutLe32(head + 8, local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
+  byte_order::WriteLe<int32_t>(head + 8, local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
   const size_t payload_len = kHeadLen + text_len + 1;
   const uint32_t body_len = static_cast<uint32_t>(payload_len + 4);
   const size_t frame_len = qnet::frame::kHeaderLen + body_len;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "datacenter/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
@@ -11,6 +12,8 @@
 #include "datacenter/request_stores.h"
 
 namespace data_center::answers {
+
+using byte_order::ReadLe;
 
 namespace {
 
@@ -31,7 +34,9 @@ std::map<int32_t, DayLineHistory>& PageCache() {
 
 // The K-line request bookkeeping: fills the saved request (and forgets a
 // one-shot one).
-bool LookUpBookkeeping(int32_t req_id, int16_t marker, structs::RegKLine_req* req,
+bool LookUpBookkeeping(int32_t req_id,
+                       int16_t marker,
+                       structs::RegKLine_req* req,
                        std::vector<int32_t>*) {
   return datacenter::requst::RegKLineRequst::GetInstance()->GetReqInfo(req_id, marker, req);
 }
@@ -46,7 +51,7 @@ KLineContinuationSender g_sender = &SendThroughRequestApi;
 
 structs::KLineBar BarOf(const char* rec, bool date_time) {
   structs::KLineBar bar;
-  const int32_t t = ReadI32(rec + 4);
+  const int32_t t = ReadLe<int32_t>(rec + 4);
   if (date_time) {
     bar.date = t;
   } else {
@@ -54,13 +59,13 @@ structs::KLineBar BarOf(const char* rec, bool date_time) {
     bar.date = dm.date;
     bar.minutes = static_cast<int16_t>(dm.minutes);
   }
-  bar.preClose = PriceOf(ReadU32(rec + 8));
-  bar.open = PriceOf(ReadU32(rec + 12));
-  bar.high = PriceOf(ReadU32(rec + 16));
-  bar.low = PriceOf(ReadU32(rec + 20));
-  bar.close = PriceOf(ReadU32(rec + 24));
-  bar.volume = TruncatedVolume(ReadI64(rec + 28));
-  bar.amount = AmountOf(ReadI64(rec + 36));
+  bar.preClose = PriceOf(ReadLe<uint32_t>(rec + 8));
+  bar.open = PriceOf(ReadLe<uint32_t>(rec + 12));
+  bar.high = PriceOf(ReadLe<uint32_t>(rec + 16));
+  bar.low = PriceOf(ReadLe<uint32_t>(rec + 20));
+  bar.close = PriceOf(ReadLe<uint32_t>(rec + 24));
+  bar.volume = TruncatedVolume(ReadLe<int64_t>(rec + 28));
+  bar.amount = AmountOf(ReadLe<int64_t>(rec + 36));
   return bar;
 }
 
@@ -92,8 +97,8 @@ bool ReadKLineReply(const char* body, int32_t len, KLineReplyView* view) {
     return false;
   view->reqId = head.reqId;
   view->variant = head.variant;
-  view->securityId = ReadI32(body + 16);
-  const int32_t n = ReadI32(body + 20);
+  view->securityId = ReadLe<int32_t>(body + 16);
+  const int32_t n = ReadLe<int32_t>(body + 20);
   view->count = n > 0 ? n : 0;
   if (!Fits(len, 24, int64_t{view->count} * kKLineBarSize))
     return false;
@@ -112,11 +117,11 @@ void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool dat
   for (int32_t i = 0; i < n; ++i) {
     const char* rec = view.Bar(i);
     if (day_line) {
-      structs::KLineDaySummary& day = page_days[ReadI32(rec + 4)];
-      day.date = ReadI32(rec + 4);
-      day.high = PriceOf(ReadU32(rec + 16));
-      day.low = PriceOf(ReadU32(rec + 20));
-      day.volume = TruncatedVolume(ReadI64(rec + 28));
+      structs::KLineDaySummary& day = page_days[ReadLe<int32_t>(rec + 4)];
+      day.date = ReadLe<int32_t>(rec + 4);
+      day.high = PriceOf(ReadLe<uint32_t>(rec + 16));
+      day.low = PriceOf(ReadLe<uint32_t>(rec + 20));
+      day.volume = TruncatedVolume(ReadLe<int64_t>(rec + 28));
     }
     structs::KLineBar bar = BarOf(rec, date_time);
     if (NonZero(bar.open) && NonZero(bar.high) && NonZero(bar.low))
@@ -148,7 +153,7 @@ void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool dat
     bool last = n < kKLineFullPage;
     if (!last) {
       DayLineHistory& h = it->second;
-      const int64_t continuation_date = int64_t{ReadI32(view.Bar(0) + 4)} * 10000;
+      const int64_t continuation_date = int64_t{ReadLe<int32_t>(view.Bar(0) + 4)} * 10000;
       if (h.lastContinuationDate != 0 && continuation_date >= h.lastContinuationDate) {
         fw::log::LogWarning(
             "[datacenter::processor::KLine] continuation date %lld does not move back, "
@@ -156,8 +161,8 @@ void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool dat
             static_cast<long long>(continuation_date), view.securityId);
         last = true;
       } else if (h.pages >= kKLineMaxPages) {
-        fw::log::LogWarning("[datacenter::processor::KLine] %d pages, history of %d ends",
-                            h.pages, view.securityId);
+        fw::log::LogWarning("[datacenter::processor::KLine] %d pages, history of %d ends", h.pages,
+                            view.securityId);
         last = true;
       } else {
         structs::RegKLine_req next;

@@ -1,10 +1,13 @@
 // Decoder of the quote-server login reply (frame type 10001, "userLogin"):
 // status 200 at body offset 12 means accepted. No state; runs on
 // data_worker_thread.
+#include "base/byte_order.h"
 #include "datacenter/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
 
 namespace data_center::answers {
+
+using byte_order::ReadLe;
 
 namespace {
 
@@ -15,7 +18,7 @@ void OnLoginReply(int32_t req_id, int32_t code, const char* body, int32_t len) {
   if (body == nullptr || !Fits(len, 0, 16))
     return;
   structs::GetUserLogin_ans ans;
-  ans.result = ReadI32(body + 12) == kLoginAccepted ? 0 : 1;
+  ans.result = ReadLe<int32_t>(body + 12) == kLoginAccepted ? 0 : 1;
   Deliver("userLogin", ans, structs::GetUserLogin_req(), MakeResult(code, req_id, 100));
 }
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "constants/startup_date.h"
 #include "datacenter/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
 
 namespace data_center::answers {
+
+using byte_order::ReadLe;
 
 namespace {
 
@@ -33,8 +36,8 @@ void FillMoneyFlowRecord(const char* rec,
   std::memcpy(out->code, mc.code.data(), std::min<size_t>(mc.code.size(), 6));
   int64_t in[4], outflow[4];
   for (int k = 0; k < 4; ++k) {
-    in[k] = ReadI64(rec + 72 + 8 * k);
-    outflow[k] = ReadI64(rec + 104 + 8 * k);
+    in[k] = ReadLe<int64_t>(rec + 72 + 8 * k);
+    outflow[k] = ReadLe<int64_t>(rec + 104 + 8 * k);
     out->amounts[2 * k] = AmountOf(in[k]);
     out->amounts[2 * k + 1] = AmountOf(outflow[k]);
     out->net[k] = AmountOf(Sub(in[k], outflow[k]));
@@ -44,7 +47,7 @@ void FillMoneyFlowRecord(const char* rec,
     v = kNoValueDouble;
   if (extended) {
     for (int k = 0; k < 3; ++k)
-      out->extra[k] = AmountOf(ReadI64(rec + 136 + 8 * k));
+      out->extra[k] = AmountOf(ReadLe<int64_t>(rec + 136 + 8 * k));
   } else {
     out->extra[0] = AmountOf(Sub(Sub(Add(in[0], in[1]), outflow[0]), outflow[1]));
     out->extra[1] = kNoValueDouble;
@@ -57,7 +60,7 @@ void DecodeMFlowPush(const char* body, int32_t len, bool extended) {
   if (body == nullptr || !Fits(len, 0, size))
     return;
   structs::GetStockMFlow_ans ans;
-  FillMoneyFlowRecord(body, extended, ReadI32(body), StartupDate.load(), &ans);
+  FillMoneyFlowRecord(body, extended, ReadLe<int32_t>(body), StartupDate.load(), &ans);
   Deliver(extended ? "stockMFlowEx" : "stockMFlow", ans, structs::GetStockMFlow_req(),
           MakeResult(0, -1, 0));
 }
@@ -66,8 +69,8 @@ void DecodeMFlowByDayReply(const char* body, int32_t len, bool extended) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, 8))
     return;
-  const int32_t sid = ReadI32(body + 16);
-  const int32_t n = ReadI32(body + 20);
+  const int32_t sid = ReadLe<int32_t>(body + 16);
+  const int32_t n = ReadLe<int32_t>(body + 20);
   if (n <= 0)
     return;
   const int32_t stride = extended ? kMFlowExRecordSize : kMFlowRecordSize;
@@ -77,7 +80,8 @@ void DecodeMFlowByDayReply(const char* body, int32_t len, bool extended) {
   ans.records.resize(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     const char* rec = body + 24 + static_cast<ptrdiff_t>(i) * stride;
-    FillMoneyFlowRecord(rec, extended, sid, ReadI32(rec + 4), &ans.records[static_cast<size_t>(i)]);
+    FillMoneyFlowRecord(rec, extended, sid, ReadLe<int32_t>(rec + 4),
+                        &ans.records[static_cast<size_t>(i)]);
   }
   Deliver(extended ? "stockMFlowByDayEx" : "stockMFlowByDay", ans,
           structs::GetStockMFlowByDay_req(), MakeResult(0, head.reqId, 0));

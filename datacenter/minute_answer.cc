@@ -1,11 +1,14 @@
 #include "datacenter/minute_answer.h"
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
 #include "datacenter/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
 
 namespace data_center::answers {
+
+using byte_order::ReadLe;
 
 namespace {
 
@@ -29,7 +32,7 @@ void DecodeMinutePush(const char* body, int32_t len) {
   const int32_t count = RecordCount(len);
   if (count == 0)
     return;
-  const int32_t sid = ReadI32(body);
+  const int32_t sid = ReadLe<int32_t>(body);
   structs::GetMinData_ans ans;
   structs::GetMinData_req req;
   MarketCodeFromSecurityIdInto(req, sid);
@@ -37,33 +40,33 @@ void DecodeMinutePush(const char* body, int32_t len) {
   if (sid == kPairSecurityId) {
     for (int32_t i = 0; i < count; ++i) {
       const char* rec = Record(body, i);
-      if (ReadU32(rec + 4) == 0)
+      if (ReadLe<uint32_t>(rec + 4) == 0)
         break;
-      const int32_t index = ReadI32(rec);
+      const int32_t index = ReadLe<int32_t>(rec);
       structs::MinutePair pair;
       pair.minute = static_cast<int16_t>(index < 120 ? 570 + index : 660 + index);
-      const MarketCode a = MarketCodeFromSecurityId(ReadI32(rec + 8));
+      const MarketCode a = MarketCodeFromSecurityId(ReadLe<int32_t>(rec + 8));
       pair.market = a.market;
       pair.code = a.code;
-      pair.valueA = ReadI32(rec + 12) * 0.0001;
-      pair.codeB = MarketCodeFromSecurityId(ReadI32(rec + 16)).code;
-      pair.valueB = ReadI32(rec + 20) * 0.0001;
+      pair.valueA = ReadLe<int32_t>(rec + 12) * 0.0001;
+      pair.codeB = MarketCodeFromSecurityId(ReadLe<int32_t>(rec + 16)).code;
+      pair.valueB = ReadLe<int32_t>(rec + 20) * 0.0001;
       ans.vecPair.push_back(std::move(pair));
     }
   } else {
     const int32_t date = StartupDate.load();
     for (int32_t i = 0; i < count; ++i) {
       const char* rec = Record(body, i);
-      const uint32_t close = ReadU32(rec + 20);
+      const uint32_t close = ReadLe<uint32_t>(rec + 20);
       if (close == 0)
         break;
-      const int32_t index = ReadI32(rec);
-      const int64_t volume = ReadI64(rec + 24);
-      const int64_t amount = ReadI64(rec + 32);
+      const int32_t index = ReadLe<int32_t>(rec);
+      const int64_t volume = ReadLe<int64_t>(rec + 24);
+      const int64_t amount = ReadLe<int64_t>(rec + 32);
       if (index == 0) {
-        ans.preClose = PriceOf(ReadU32(rec + 4));
+        ans.preClose = PriceOf(ReadLe<uint32_t>(rec + 4));
         structs::MinutePoint open;
-        open.price = PriceOf(ReadU32(rec + 8));
+        open.price = PriceOf(ReadLe<uint32_t>(rec + 8));
         open.price2 = open.price;
         ans.vecMinute.push_back(open);
       }
@@ -78,10 +81,10 @@ void DecodeMinutePush(const char* body, int32_t len) {
       structs::KLineBar bar;
       bar.date = date;
       bar.minutes = static_cast<int16_t>(minutes);
-      bar.preClose = PriceOf(ReadU32(rec + 4));
-      bar.open = PriceOf(ReadU32(rec + 8));
-      bar.high = PriceOf(ReadU32(rec + 12));
-      bar.low = PriceOf(ReadU32(rec + 16));
+      bar.preClose = PriceOf(ReadLe<uint32_t>(rec + 4));
+      bar.open = PriceOf(ReadLe<uint32_t>(rec + 8));
+      bar.high = PriceOf(ReadLe<uint32_t>(rec + 12));
+      bar.low = PriceOf(ReadLe<uint32_t>(rec + 16));
       bar.close = PriceOf(close);
       bar.amount = AmountOf(amount);
       bar.volume = TruncatedVolume(volume);
@@ -99,17 +102,17 @@ void DecodeSnapshotPush(const char* body, int32_t len) {
     return;
   structs::GetStockHqSnap_ans ans;
   structs::GetStockHqSnap_req req;
-  MarketCodeFromSecurityIdInto(req, ReadI32(body));
+  MarketCodeFromSecurityIdInto(req, ReadLe<int32_t>(body));
   for (int32_t i = 0; i < count; ++i) {
     const char* rec = Record(body, i);
-    const uint32_t close = ReadU32(rec + 20);
+    const uint32_t close = ReadLe<uint32_t>(rec + 20);
     if (close == 0)
       continue;
-    const int32_t minutes = 555 + ReadI32(rec);
+    const int32_t minutes = 555 + ReadLe<int32_t>(rec);
     structs::StockHqSnapPoint& point = ans.points.emplace_back();
     point.tick.minutes = static_cast<int16_t>(minutes);
     point.tick.price = PriceOf(close);
-    point.tick.volume = TruncatedVolume(ReadI64(rec + 24));
+    point.tick.volume = TruncatedVolume(ReadLe<int64_t>(rec + 24));
     point.tick.time = minutes / 60 * 10000 + minutes % 60 * 100;
   }
   Deliver("stockHqSnap", ans, req, MakeResult(0, CodeValue(req.code), 0));

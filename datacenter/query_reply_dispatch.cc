@@ -1,10 +1,13 @@
 #include "datacenter/query_reply_dispatch.h"
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "datacenter/frame_handler_registry.h"
 #include "datacenter/push_wire.h"
 
 namespace data_center::net {
+
+using byte_order::ReadLe;
 
 void OnQueryReply(int32_t, int32_t, const char* body, int32_t len) {
   if (QueryReplyHandlerRegistry() == nullptr || body == nullptr)
@@ -14,7 +17,7 @@ void OnQueryReply(int32_t, int32_t, const char* body, int32_t len) {
                         kQueryReplyFrameType, len);
     return;
   }
-  const int32_t sub_code = wire::I32(body, 12);
+  const int32_t sub_code = ReadLe<int32_t>(body, 12);
   if (QueryReplyHandler handler = FindQueryReplyHandler(sub_code))
     handler(body, len);
 }

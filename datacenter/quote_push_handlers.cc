@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
 #include "datacenter/frame_handler_registry.h"
@@ -11,6 +12,8 @@
 #include "datacenter/quote_data_cache.h"
 
 namespace data_center::net {
+
+using byte_order::ReadLe;
 
 namespace {
 
@@ -57,13 +60,13 @@ bool PushBodyHolds(int32_t frame_type, int32_t len, int32_t need) {
 void OnSnapshotPush(int32_t req_id, int32_t code, const char* body, int32_t len) {
   if (body == nullptr || !PushBodyHolds(kQuoteTypeSnapshot, len, kSnapshotBodyLen))
     return;
-  const int32_t id = wire::I32(body, 0);
+  const int32_t id = ReadLe<int32_t>(body, 0);
   const int market = MarketOfId(id);
   const int32_t prefix = SecurityIdPrefix(market);
   if (prefix == 0 || market == 9)
     return;  // Only markets 0, 1, 3 and 8 carry snapshots.
   StockQuoteData& rec = CachedQuoteRecord(id);
-  const int32_t time = wire::I32(body, 4);
+  const int32_t time = ReadLe<int32_t>(body, 4);
   rec.tradeTime = time / 1000;
   rec.minuteOfDay = (time / 10000000) * 60 + (time / 100000) % 100;
   rec.preClosePrice = wire::Price(body, 8);
@@ -71,9 +74,9 @@ void OnSnapshotPush(int32_t req_id, int32_t code, const char* body, int32_t len)
   rec.highPrice = wire::Price(body, 16);
   rec.lowPrice = wire::Price(body, 20);
   rec.lastPrice = wire::Price(body, 24);
-  const int64_t raw_volume = wire::I64(body, 36);
+  const int64_t raw_volume = ReadLe<int64_t>(body, 36);
   rec.volume = wire::Hundredths(raw_volume);
-  rec.amount = wire::I64(body, 44) * 0.01;
+  rec.amount = ReadLe<int64_t>(body, 44) * 0.01;
   rec.tradeDate = StartupDate.load();
   if (IsIndexSecurity(id, prefix))
     rec.avgPrice = rec.lastPrice;
@@ -90,17 +93,17 @@ void OnSnapshotAuxPush(int32_t, int32_t, const char*, int32_t) {}
 void OnExtQuotePush(int32_t req_id, int32_t code, const char* body, int32_t len) {
   if (body == nullptr || !PushBodyHolds(kQuoteTypeSnapshotCalc, len, kExtQuoteBodyLen))
     return;
-  const int32_t id = wire::I32(body, 0);
+  const int32_t id = ReadLe<int32_t>(body, 0);
   StockQuoteData& rec = CachedQuoteRecord(id);
-  rec.extRatio1 = wire::I32(body, 20) * 0.01;
-  rec.extPercent = wire::I32(body, 28) * 0.0001 * 100;
-  rec.extVolume1 = wire::Hundredths(wire::I64(body, 36));
-  rec.extVolume2 = wire::Hundredths(wire::I64(body, 44));
-  rec.extRatio2 = wire::I32(body, 60) * 0.01;
-  rec.extPrice1 = wire::I32(body, 64) * 0.0001;
-  rec.extPrice2 = wire::I32(body, 68) * 0.0001;
-  rec.extValue1 = wire::I64(body, 92) * 0.01;
-  rec.extValue2 = wire::I64(body, 100) * 0.01;
+  rec.extRatio1 = ReadLe<int32_t>(body, 20) * 0.01;
+  rec.extPercent = ReadLe<int32_t>(body, 28) * 0.0001 * 100;
+  rec.extVolume1 = wire::Hundredths(ReadLe<int64_t>(body, 36));
+  rec.extVolume2 = wire::Hundredths(ReadLe<int64_t>(body, 44));
+  rec.extRatio2 = ReadLe<int32_t>(body, 60) * 0.01;
+  rec.extPrice1 = ReadLe<int32_t>(body, 64) * 0.0001;
+  rec.extPrice2 = ReadLe<int32_t>(body, 68) * 0.0001;
+  rec.extValue1 = ReadLe<int64_t>(body, 92) * 0.01;
+  rec.extValue2 = ReadLe<int64_t>(body, 100) * 0.01;
   RefreshCountsFromStore(rec);
   DeliverOne(rec, code, req_id);
 }
@@ -108,7 +111,7 @@ void OnExtQuotePush(int32_t req_id, int32_t code, const char* body, int32_t len)
 void OnOrderBookPush(int32_t req_id, int32_t code, const char* body, int32_t len) {
   if (body == nullptr || !PushBodyHolds(kQuoteTypeQuoteInfo, len, kOrderBookBodyLen))
     return;
-  const int32_t id = wire::I32(body, 0);
+  const int32_t id = ReadLe<int32_t>(body, 0);
   StockQuoteData& rec = CachedQuoteRecord(id);
   rec.bidPrices.resize(kOrderBookLevels);
   rec.bidVolumes.resize(kOrderBookLevels);
@@ -118,9 +121,9 @@ void OnOrderBookPush(int32_t req_id, int32_t code, const char* body, int32_t len
     const size_t bid = 8 + 12 * static_cast<size_t>(i);
     const size_t ask = 140 + 12 * static_cast<size_t>(i);
     rec.bidPrices[i] = wire::Price(body, bid);
-    rec.bidVolumes[i] = wire::Hundredths(wire::I64(body, bid + 4));
+    rec.bidVolumes[i] = wire::Hundredths(ReadLe<int64_t>(body, bid + 4));
     rec.askPrices[i] = wire::Price(body, ask);
-    rec.askVolumes[i] = wire::Hundredths(wire::I64(body, ask + 4));
+    rec.askVolumes[i] = wire::Hundredths(ReadLe<int64_t>(body, ask + 4));
   }
   DeliverOne(rec, code, req_id);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/frame_handler_registry.h"
@@ -10,6 +11,8 @@
 #include "datacenter/quote_data_cache.h"
 
 namespace data_center::net {
+
+using byte_order::ReadLe;
 
 namespace {
 
@@ -24,8 +27,8 @@ struct StatItem {
 
 StatItem ReadItem(const char* body, int32_t index) {
   const char* p = body + static_cast<size_t>(index) * kStatItemLen;
-  return {wire::I32(p, 0), wire::I32(p, 8), wire::I32(p, 12), wire::I32(p, 16),
-          wire::I32(p, 20), wire::I32(p, 24)};
+  return {ReadLe<int32_t>(p, 0),  ReadLe<int32_t>(p, 8),  ReadLe<int32_t>(p, 12),
+          ReadLe<int32_t>(p, 16), ReadLe<int32_t>(p, 20), ReadLe<int32_t>(p, 24)};
 }
 
 // a + b + c with 32-bit wrap-around (counts never come near it; a corrupt

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "datacenter/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
@@ -13,6 +14,8 @@
 #include "platform/sysapi/encoding.h"
 
 namespace data_center::answers {
+
+using byte_order::ReadLe;
 
 namespace {
 
@@ -158,32 +161,32 @@ void ResetTickPageCache() {
 }
 
 bool ConvertTick(const char* rec, int32_t s0, structs::TickRecord* out) {
-  const int32_t kind = ReadI32(rec + 36);
-  const int64_t wire_volume = ReadI64(rec + 20);
+  const int32_t kind = ReadLe<int32_t>(rec + 36);
+  const int64_t wire_volume = ReadLe<int64_t>(rec + 20);
   if (s0 == kAlertSecurityId) {
     const TickAlert* alert = FindTickAlert(kind);
     if (alert == nullptr) {
       LogUnknownAlertOnce(kind);
       return false;
     }
-    MarketCodeFromSecurityIdInto(*out, ReadI32(rec + 40));
-    out->price = static_cast<int32_t>(ReadU32(rec + 16)) / alert->priceDivisor;
+    MarketCodeFromSecurityIdInto(*out, ReadLe<int32_t>(rec + 40));
+    out->price = static_cast<int32_t>(ReadLe<uint32_t>(rec + 16)) / alert->priceDivisor;
     out->volume = RoundToInt64(static_cast<double>(wire_volume) / alert->volumeDivisor * 100);
     out->colour = alert->colour;
     out->eventName = alert->name;
     out->valueFormat = alert->valueFormat;
   } else {
     MarketCodeFromSecurityIdInto(*out, s0);
-    out->price = PriceOf(ReadU32(rec + 16));
+    out->price = PriceOf(ReadLe<uint32_t>(rec + 16));
     out->volume = RoundToInt64(static_cast<double>(wire_volume) * 0.01);
     out->colour = 0;
     out->eventName.clear();
     out->valueFormat.clear();
   }
   out->kind = static_cast<int16_t>(kind);
-  out->time = ReadI32(rec + 4);
-  out->serialNo = ReadI32(rec + 8);
-  out->auxValue = ReadI32(rec + 12);
+  out->time = ReadLe<int32_t>(rec + 4);
+  out->serialNo = ReadLe<int32_t>(rec + 8);
+  out->auxValue = ReadLe<int32_t>(rec + 12);
   out->minutes = MinutesOfTime(out->time);
   out->amount = 0;
   return true;
@@ -195,7 +198,7 @@ void DecodeTickPush(const char* body, int32_t len) {
   const int32_t count = len / kTickRecordSize;
   if (count == 0)
     return;
-  const int32_t s0 = ReadI32(body);
+  const int32_t s0 = ReadLe<int32_t>(body);
   structs::GetTickData_ans ans;
   structs::GetTickData_req req;
   MarketCodeFromSecurityIdInto(req, s0);
@@ -218,21 +221,21 @@ void DecodeTickExPush(const char* body, int32_t len) {
     return;
   structs::GetTickData_ans ans;
   structs::GetTickData_req req;
-  MarketCodeFromSecurityIdInto(req, ReadI32(body));
+  MarketCodeFromSecurityIdInto(req, ReadLe<int32_t>(body));
   req.source = -1;
   ans.ticks.resize(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     const char* rec = body + static_cast<ptrdiff_t>(i) * kTickExRecordSize;
     structs::TickRecord& t = ans.ticks[static_cast<size_t>(i)];
-    MarketCodeFromSecurityIdInto(t, ReadI32(rec + 4));
-    t.time = ReadI32(rec + 8);
-    t.serialNo = ReadI32(rec + 12);
-    t.auxValue = ReadI32(rec + 16);
+    MarketCodeFromSecurityIdInto(t, ReadLe<int32_t>(rec + 4));
+    t.time = ReadLe<int32_t>(rec + 8);
+    t.serialNo = ReadLe<int32_t>(rec + 12);
+    t.auxValue = ReadLe<int32_t>(rec + 16);
     t.minutes = MinutesOfTime(t.time);
-    t.price = PriceOf(ReadU32(rec + 20));
-    t.volume = ReadI64(rec + 24);
-    t.amount = AmountOf(ReadI64(rec + 32));
-    t.kind = ReadI16(rec + 40);
+    t.price = PriceOf(ReadLe<uint32_t>(rec + 20));
+    t.volume = ReadLe<int64_t>(rec + 24);
+    t.amount = AmountOf(ReadLe<int64_t>(rec + 32));
+    t.kind = ReadLe<int16_t>(rec + 40);
   }
   DeliverTicks(ans, req);
 }
@@ -241,8 +244,8 @@ void DecodeTickPage(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, 12))
     return;
-  const int32_t start = ReadI32(body + 20);
-  const int32_t n = ReadI32(body + 24);
+  const int32_t start = ReadLe<int32_t>(body + 20);
+  const int32_t n = ReadLe<int32_t>(body + 24);
   if (n > kTickPageSize || n < 0)
     return;
   if (!Fits(len, 28, int64_t{n} * kTickRecordSize))
@@ -252,7 +255,7 @@ void DecodeTickPage(const char* body, int32_t len) {
   int32_t s = 0;
   auto it = cache.end();
   if (n > 0) {
-    s = ReadI32(body + 28);
+    s = ReadLe<int32_t>(body + 28);
     it = cache.find(s);
     // A history that starts again drops what an abandoned one cached.
     if (it != cache.end() && start == 0) {
@@ -265,11 +268,11 @@ void DecodeTickPage(const char* body, int32_t len) {
       WireTick rec;
       std::memcpy(rec.data(), body + 28 + static_cast<ptrdiff_t>(i) * kTickRecordSize,
                   kTickRecordSize);
-      if (ReadI32(rec.data() + 36) == 2) {
+      if (ReadLe<int32_t>(rec.data() + 36) == 2) {
         const int32_t minus_one = -1;
         std::memcpy(rec.data() + 36, &minus_one, sizeof minus_one);
       }
-      it->second.records.insert_or_assign(ReadI32(rec.data() + 8), rec);
+      it->second.records.insert_or_assign(ReadLe<int32_t>(rec.data() + 8), rec);
     }
     it->second.pending = false;
   } else {

@@ -1,21 +1,32 @@
 #include "datacenter/zhrank_answer.h"
 
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "datacenter/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
 
 namespace data_center::answers {
 
+using byte_order::ReadLe;
+
 int32_t ClientRangeOfServerRange(int32_t server_range) {
   switch (server_range) {
-    case 5: return 0;
-    case 6: return 2;
-    case 2: return 6;
-    case 13: return 30;
-    case 134: return 31;
-    case 131: return 32;
-    case 132: return 33;
-    default: return -1;
+    case 5:
+      return 0;
+    case 6:
+      return 2;
+    case 2:
+      return 6;
+    case 13:
+      return 30;
+    case 134:
+      return 31;
+    case 131:
+      return 32;
+    case 132:
+      return 33;
+    default:
+      return -1;
   }
 }
 
@@ -23,10 +34,10 @@ void DecodeZhRankReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 0, 44))
     return;
-  const int32_t server_range = ReadI32(body + 16);
-  const int32_t field = ReadI32(body + 20);
-  int32_t m = ReadI32(body + 36);
-  const int32_t item_len = ReadI32(body + 40);
+  const int32_t server_range = ReadLe<int32_t>(body + 16);
+  const int32_t field = ReadLe<int32_t>(body + 20);
+  int32_t m = ReadLe<int32_t>(body + 36);
+  const int32_t item_len = ReadLe<int32_t>(body + 40);
   fw::log::LogInfo("[HARBOR_REQUEST_SORT]data length:%d", len);
   fw::log::LogInfo("[HARBOR_REQUEST_SORT]code:%d,type:%d", head.variant / 10000,
                    head.variant % 10000);
@@ -48,12 +59,12 @@ void DecodeZhRankReply(const char* body, int32_t len) {
   for (int32_t i = 0; i < m; ++i) {
     const char* item = body + 44 + static_cast<ptrdiff_t>(i) * item_len;
     structs::ZhRankItem& it = ans.items[static_cast<size_t>(i)];
-    it.price = PriceOf(ReadU32(item + 24));
+    it.price = PriceOf(ReadLe<uint32_t>(item + 24));
     if (kind == 0)
       continue;
     it.kind = kind;
-    it.value = ReadI32(item + (kind == 1 ? 60 : 108)) * 0.0001 * 100;
-    MarketCodeFromSecurityIdInto(it, ReadI32(item));
+    it.value = ReadLe<int32_t>(item + (kind == 1 ? 60 : 108)) * 0.0001 * 100;
+    MarketCodeFromSecurityIdInto(it, ReadLe<int32_t>(item));
   }
   structs::GetZhRank_req req;
   req.market = 0;

@@ -4,33 +4,34 @@
 #include <limits>
 #include <new>
 
+#include "base/byte_order.h"
 #include "qnet/frame_check.h"
 
 namespace qnet::frame {
 
 Header ParseHeader(const unsigned char* p) {
   Header h;
-  h.flag = static_cast<int32_t>(ReadLe32(p));
-  h.type = static_cast<int32_t>(ReadLe32(p + 4));
-  h.body_len = ReadLe32(p + 8);
+  h.flag = byte_order::ReadLe<int32_t>(p);
+  h.type = byte_order::ReadLe<int32_t>(p, 4);
+  h.body_len = byte_order::ReadLe<uint32_t>(p, 8);
   return h;
 }
 
 void WriteHeader(unsigned char* p, int32_t type, uint32_t body_len) {
-  WriteLe32(p, static_cast<uint32_t>(kFlag));
-  WriteLe32(p + 4, static_cast<uint32_t>(type));
-  WriteLe32(p + 8, body_len);
+  byte_order::WriteLe<int32_t>(p, kFlag);
+  byte_order::WriteLe<int32_t>(p + 4, type);
+  byte_order::WriteLe<uint32_t>(p + 8, body_len);
 }
 
 void WriteCheckWord(unsigned char* body, uint32_t body_len, uint32_t mask) {
-  WriteLe32(body + body_len - 4, body_len ^ mask);
+  byte_order::WriteLe<uint32_t>(body + body_len - 4, body_len ^ mask);
 }
 
 void WriteSendPathHeader(unsigned char* dst, uint32_t n) {
   const uint32_t total = n + static_cast<uint32_t>(kHeaderLen);
-  WriteBe32(dst, total);
+  byte_order::WriteBe<uint32_t>(dst, total);
   std::memset(dst + 4, 0, 4);
-  WriteLe32(dst + 8, total);
+  byte_order::WriteLe<uint32_t>(dst + 8, total);
 }
 
 std::string EncodeFrame(int32_t type, std::string_view payload, uint32_t mask) {
@@ -52,7 +53,7 @@ bool CheckWordMatches(const unsigned char* body,
                       uint32_t body_len,
                       uint32_t mask,
                       uint32_t* decoded) {
-  const uint32_t value = ReadLe32(body + body_len - 4) ^ mask;
+  const uint32_t value = byte_order::ReadLe<uint32_t>(body + body_len - 4) ^ mask;
   if (decoded != nullptr)
     *decoded = value;
   return value == body_len;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/base64.h"
+#include "base/byte_order.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 #include "platform/sysapi/guid.h"
@@ -125,12 +126,9 @@ int GetUUID(char* buffer) {
     // The GUID's bytes as they lie in memory on the program's platform
     // (little-endian fields).
     unsigned char bytes[16];
-    for (int i = 0; i < 4; ++i)
-      bytes[i] = static_cast<unsigned char>(guid.Data1 >> (8 * i));
-    bytes[4] = static_cast<unsigned char>(guid.Data2);
-    bytes[5] = static_cast<unsigned char>(guid.Data2 >> 8);
-    bytes[6] = static_cast<unsigned char>(guid.Data3);
-    bytes[7] = static_cast<unsigned char>(guid.Data3 >> 8);
+    byte_order::WriteLe<uint32_t>(bytes, guid.Data1);
+    byte_order::WriteLe<uint16_t>(bytes + 4, guid.Data2);
+    byte_order::WriteLe<uint16_t>(bytes + 6, guid.Data3);
     memcpy(bytes + 8, guid.Data4, 8);
     id.assign(reinterpret_cast<const char*>(bytes), 16);
     if (!store->SetBinary(app_key, L"device_id", id)) {

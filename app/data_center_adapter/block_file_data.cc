@@ -9,6 +9,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "app/data_center_adapter/cache_file.h"
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
 
@@ -69,13 +70,6 @@ bool IsTagBlockName(const std::string& gbk_name) {
       return true;
   }
   return false;
-}
-
-int32_t ReadLe32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i)
-    v = (v << 8) | static_cast<unsigned char>(p[i]);
-  return static_cast<int32_t>(v);
 }
 
 MarketCode DecodeIdText(const char* text) {
@@ -320,7 +314,7 @@ bool BlockFileData::ParseFile(int kind, const std::wstring& path, Tables* t) con
       for (size_t off = 0; off + 24 <= bytes.size(); off += 24) {
         DayStatRecord r;
         std::memcpy(r.data(), bytes.data() + off, 24);
-        int32_t k = ReadLe32(bytes.data() + off + 20);
+        int32_t k = byte_order::ReadLe<int32_t>(bytes.data() + off + 20);
         if (kind == kDay002 && k == 1)
           t->day_stats[0].push_back(r);
         else if (kind == kDay002 && k == 3)
@@ -342,7 +336,7 @@ bool BlockFileData::ParseFile(int kind, const std::wstring& path, Tables* t) con
       for (size_t off = 0; off + 24 <= bytes.size(); off += 24) {
         DayStatRecord r;
         std::memcpy(r.data(), bytes.data() + off, 24);
-        stats[ReadLe32(bytes.data() + off)].push_back(r);
+        stats[byte_order::ReadLe<int32_t>(bytes.data() + off)].push_back(r);
       }
       return true;
     }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/data_center_adapter/store_records.h"
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
@@ -68,9 +69,7 @@ bool ReadFileData(const std::wstring& path, std::vector<char>* payload) {
     return false;
   if (bytes.size() < 8)
     return false;
-  uint64_t length = 0;
-  for (int i = 7; i >= 0; --i)
-    length = (length << 8) | static_cast<unsigned char>(bytes[i]);
+  const uint64_t length = byte_order::ReadLe<uint64_t>(bytes.data());
   if (static_cast<int64_t>(length) < 0 || length > bytes.size() - 8)
     return false;
   payload->assign(bytes.begin() + 8, bytes.begin() + 8 + static_cast<ptrdiff_t>(length));
@@ -80,10 +79,8 @@ bool ReadFileData(const std::wstring& path, std::vector<char>* payload) {
 bool WriteCacheFile(const std::wstring& path, const char* data, size_t size) {
   if (size == 0)
     return AtomicWrite(path, {}, {});
-  char head[8] = {};
-  uint32_t low = static_cast<uint32_t>(size);
-  for (int i = 0; i < 4; ++i)
-    head[i] = static_cast<char>(low >> (8 * i));
+  char head[8] = {};  // The length's low 32 bits; the high half stays zero.
+  byte_order::WriteLe<uint32_t>(head, static_cast<uint32_t>(size));
   return AtomicWrite(path, std::string_view(head, sizeof(head)), std::string_view(data, size));
 }
 

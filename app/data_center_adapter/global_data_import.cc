@@ -5,6 +5,7 @@
 
 #include "app/data_center_adapter/cache_file.h"
 #include "app/data_center_adapter/cptdb_engine.h"
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
 
@@ -12,14 +13,7 @@ namespace data_center {
 
 namespace {
 
-template <typename T>
-T ReadLe(const char* p) {
-  using U = std::make_unsigned_t<T>;
-  U v = 0;
-  for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i)
-    v = static_cast<U>((v << 8) | static_cast<unsigned char>(p[i]));
-  return static_cast<T>(v);
-}
+using byte_order::ReadLe;
 
 std::string FixedText(const char* p, size_t width) {
   size_t n = 0;

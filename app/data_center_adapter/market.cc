@@ -9,6 +9,7 @@
 
 #include "app/data_center_adapter/cache_file.h"
 #include "app/data_center_adapter/curr_stock_data.h"
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
 #include "platform/sysapi/encoding.h"
@@ -51,20 +52,6 @@ std::string Code6(int32_t value) {
   char buffer[32];
   std::snprintf(buffer, sizeof(buffer), "%06d", value);
   return buffer;
-}
-
-int32_t ReadLe32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i)
-    v = (v << 8) | static_cast<unsigned char>(p[i]);
-  return static_cast<int32_t>(v);
-}
-
-int64_t ReadLe64(const char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i)
-    v = (v << 8) | static_cast<unsigned char>(p[i]);
-  return static_cast<int64_t>(v);
 }
 
 bool IsHisMFlowCategory(int16_t category) {
@@ -466,14 +453,14 @@ bool DecodeShareChgRecord(const char* p,
                           std::string* code,
                           ShareChgPoint* a,
                           ShareChgPoint* b) {
-  int32_t id = ReadLe32(p);
+  int32_t id = byte_order::ReadLe<int32_t>(p);
   int32_t prefix = id / 1000000;
   bool mine = (prefix == 100 && market == 1) || (prefix == 200 && market == 0) || prefix == market;
   if (!mine)
     return false;
   *code = Code6(id % 1000000);
-  *a = ShareChgPoint{ReadLe32(p + 4), ReadLe64(p + 8)};
-  *b = ShareChgPoint{a->date, ReadLe64(p + 16)};
+  *a = ShareChgPoint{byte_order::ReadLe<int32_t>(p + 4), byte_order::ReadLe<int64_t>(p + 8)};
+  *b = ShareChgPoint{a->date, byte_order::ReadLe<int64_t>(p + 16)};
   return true;
 }
 
@@ -550,7 +537,7 @@ bool CMarket::LoadData_NDaysHisPreClosePrice(
   for (size_t off = 0; off + kNDaysPreCloseRecordSize <= bytes.size();
        off += kNDaysPreCloseRecordSize) {
     const char* p = bytes.data() + off;
-    int32_t id = ReadLe32(p);
+    int32_t id = byte_order::ReadLe<int32_t>(p);
     int32_t market = id / 100000000;
     if (market == 2)
       market = 0;

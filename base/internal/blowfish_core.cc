@@ -2,23 +2,10 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/internal/blowfish_tables.h"
 
 namespace blowfish_internal {
-namespace {
-
-inline uint32_t LoadLe(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
-inline void StoreLe(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-}  // namespace
 
 void BlowfishState::Reset() {
   std::memcpy(p, kInitialP, sizeof(p));
@@ -85,19 +72,21 @@ void BlowfishState::DecryptBlock(uint32_t* left, uint32_t* right) const {
 
 void BlowfishState::EncryptLittleEndian(uint8_t* data, size_t size) const {
   for (size_t i = 0; i + 8 <= size; i += 8) {
-    uint32_t l = LoadLe(data + i), r = LoadLe(data + i + 4);
+    uint32_t l = byte_order::ReadLe<uint32_t>(data + i),
+             r = byte_order::ReadLe<uint32_t>(data + i + 4);
     EncryptBlock(&l, &r);
-    StoreLe(data + i, l);
-    StoreLe(data + i + 4, r);
+    byte_order::WriteLe<uint32_t>(data + i, l);
+    byte_order::WriteLe<uint32_t>(data + i + 4, r);
   }
 }
 
 void BlowfishState::DecryptLittleEndian(uint8_t* data, size_t size) const {
   for (size_t i = 0; i + 8 <= size; i += 8) {
-    uint32_t l = LoadLe(data + i), r = LoadLe(data + i + 4);
+    uint32_t l = byte_order::ReadLe<uint32_t>(data + i),
+             r = byte_order::ReadLe<uint32_t>(data + i + 4);
     DecryptBlock(&l, &r);
-    StoreLe(data + i, l);
-    StoreLe(data + i + 4, r);
+    byte_order::WriteLe<uint32_t>(data + i, l);
+    byte_order::WriteLe<uint32_t>(data + i + 4, r);
   }
 }
 

@@ -3,7 +3,10 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <cstdint>
 #include <cstring>
+
+#include <boost/endian/conversion.hpp>
 
 namespace sysapi {
 namespace {
@@ -235,9 +238,9 @@ std::wstring Utf16LeToWide(std::string_view bytes) {
   out.reserve(units);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   for (size_t i = 0; i < units; ++i) {
-    char32_t u = p[2 * i] | (p[2 * i + 1] << 8);
+    char32_t u = boost::endian::load_little_u16(p + 2 * i);
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-      char32_t lo = p[2 * i + 2] | (p[2 * i + 3] << 8);
+      char32_t lo = boost::endian::load_little_u16(p + 2 * i + 2);
       if (lo >= 0xDC00 && lo <= 0xDFFF) {
         out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00)));
         ++i;
@@ -255,8 +258,9 @@ std::string WideToUtf16Le(std::wstring_view wide) {
   std::string out;
   out.reserve(wide.size() * 2);
   auto put = [&out](char32_t u) {
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>((u >> 8) & 0xFF));
+    unsigned char unit[2];
+    boost::endian::store_little_u16(unit, static_cast<uint16_t>(u));
+    out.append(reinterpret_cast<const char*>(unit), sizeof(unit));
   };
   for (wchar_t wc : wide) {
     auto cp = static_cast<char32_t>(static_cast<std::uint32_t>(wc));
