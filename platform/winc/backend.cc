@@ -44,12 +44,11 @@ class HeadlessBackend : public Backend {
     return std::make_unique<CondVarWaitSource>();
   }
   std::vector<MonitorSpec> Monitors() const override {
-    internal::Desktop& desk = internal::GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    if (desk.monitors.empty()) {
-      return {MonitorSpec{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}};
-    }
-    return desk.monitors;
+    return internal::WithDesktop([](internal::Desktop& desk) {
+      if (desk.monitors.empty())
+        return std::vector<MonitorSpec>{{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}};
+      return desk.monitors;
+    });
   }
 };
 
@@ -83,9 +82,7 @@ std::unique_ptr<Backend> MakeHeadlessBackend() {
 }
 
 void SetMonitors(std::vector<MonitorSpec> monitors) {
-  internal::Desktop& desk = internal::GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  desk.monitors = std::move(monitors);
+  internal::WithDesktop([&](internal::Desktop& desk) { desk.monitors = std::move(monitors); });
 }
 
 }  // namespace headless

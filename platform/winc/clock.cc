@@ -41,14 +41,12 @@ const Clock& GetClock() {
 
 void NotifyClockChanged() {
   std::vector<std::shared_ptr<internal::ThreadQueue>> queues;
-  {
-    internal::Desktop& desk = internal::GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
+  internal::WithDesktop([&](internal::Desktop& desk) {
     for (auto& entry : desk.queues) {
       if (auto q = entry.second.lock())
         queues.push_back(std::move(q));
     }
-  }
+  });
   for (auto& q : queues)
     q->wait->Signal();
 }

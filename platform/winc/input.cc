@@ -1,6 +1,7 @@
 // Window geometry and state, focus, activation, capture, cursor, key state,
 // monitors and the headless input injection.
 #include <algorithm>
+#include <utility>
 
 #include "platform/winc/backend.h"
 #include "platform/winc/headless.h"
@@ -12,6 +13,8 @@ using winc::internal::Desktop;
 using winc::internal::FindWindowLocked;
 using winc::internal::GetDesktop;
 using winc::internal::Window;
+using winc::internal::WithDesktop;
+using winc::internal::WithWindow;
 
 namespace {
 
@@ -61,55 +64,58 @@ size_t PrimaryIndex(const std::vector<winc::MonitorSpec>& monitors) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   if (!rect)
     return FALSE;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return FALSE;
-  POINT o = OriginLocked(w);
-  *rect = RECT{w->rect.left + o.x, w->rect.top + o.y, w->rect.right + o.x, w->rect.bottom + o.y};
-  return TRUE;
+  return WithWindow(
+      hwnd,
+      [rect](Window& w) {
+        POINT o = OriginLocked(&w);
+        *rect = RECT{w.rect.left + o.x, w.rect.top + o.y, w.rect.right + o.x, w.rect.bottom + o.y};
+        return TRUE;
+      },
+      FALSE);
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
   if (!rect)
     return FALSE;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return FALSE;
-  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-  return TRUE;
+  return WithWindow(
+      hwnd,
+      [rect](Window& w) {
+        *rect = RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+        return TRUE;
+      },
+      FALSE);
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
   RECT old_rect;
   RECT new_rect;
   RECT screen;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w || !IsOwnThreadLocked(w))
-      return FALSE;
-    old_rect = w->rect;
-    new_rect = old_rect;
-    if (!(flags & SWP_NOMOVE)) {
-      new_rect.right = x + (old_rect.right - old_rect.left);
-      new_rect.bottom = y + (old_rect.bottom - old_rect.top);
-      new_rect.left = x;
-      new_rect.top = y;
-    }
-    if (!(flags & SWP_NOSIZE)) {
-      new_rect.right = new_rect.left + std::max(cx, 0);
-      new_rect.bottom = new_rect.top + std::max(cy, 0);
-    }
-    w->rect = new_rect;
-    POINT o = OriginLocked(w);
-    screen =
-        RECT{new_rect.left + o.x, new_rect.top + o.y, new_rect.right + o.x, new_rect.bottom + o.y};
-  }
+  const bool placed = WithWindow(
+      hwnd,
+      [&](Window& w) {
+        if (!IsOwnThreadLocked(&w))
+          return false;
+        old_rect = w.rect;
+        new_rect = old_rect;
+        if (!(flags & SWP_NOMOVE)) {
+          new_rect.right = x + (old_rect.right - old_rect.left);
+          new_rect.bottom = y + (old_rect.bottom - old_rect.top);
+          new_rect.left = x;
+          new_rect.top = y;
+        }
+        if (!(flags & SWP_NOSIZE)) {
+          new_rect.right = new_rect.left + std::max(cx, 0);
+          new_rect.bottom = new_rect.top + std::max(cy, 0);
+        }
+        w.rect = new_rect;
+        POINT o = OriginLocked(&w);
+        screen = RECT{new_rect.left + o.x, new_rect.top + o.y, new_rect.right + o.x,
+                      new_rect.bottom + o.y};
+        return true;
+      },
+      false);
+  if (!placed)
+    return FALSE;
   bool moved = new_rect.left != old_rect.left || new_rect.top != old_rect.top;
   bool sized = (new_rect.right - new_rect.left) != (old_rect.right - old_rect.left) ||
                (new_rect.bottom - new_rect.top) != (old_rect.bottom - old_rect.top);
@@ -133,21 +139,24 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
-  bool was_visible;
+  bool was_visible = false;
   bool show = cmd != SW_HIDE;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w || !IsOwnThreadLocked(w))
-      return FALSE;
-    was_visible = (w->style & WS_VISIBLE) != 0;
-    if (show) {
-      w->style |= WS_VISIBLE;
-    } else {
-      w->style &= ~WS_VISIBLE;
-    }
-  }
+  const bool found = WithWindow(
+      hwnd,
+      [&](Window& w) {
+        if (!IsOwnThreadLocked(&w))
+          return false;
+        was_visible = (w.style & WS_VISIBLE) != 0;
+        if (show) {
+          w.style |= WS_VISIBLE;
+        } else {
+          w.style &= ~WS_VISIBLE;
+        }
+        return true;
+      },
+      false);
+  if (!found)
+    return FALSE;
   if (was_visible != show) {
     CallProc(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     winc::GetBackend().WindowShown(hwnd, show);
@@ -156,33 +165,34 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return FALSE;
-  for (; w; w = FindWindowLocked(w->parent)) {
-    if (!(w->style & WS_VISIBLE))
-      return FALSE;
-  }
-  return TRUE;
+  return WithWindow(
+      hwnd,
+      [](Window& start) -> BOOL {
+        for (Window* w = &start; w; w = FindWindowLocked(w->parent)) {
+          if (!(w->style & WS_VISIBLE))
+            return FALSE;
+        }
+        return TRUE;
+      },
+      FALSE);
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  bool was_disabled;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w)
-      return FALSE;
-    was_disabled = (w->style & WS_DISABLED) != 0;
-    if (enable) {
-      w->style &= ~WS_DISABLED;
-    } else {
-      w->style |= WS_DISABLED;
-    }
-  }
+  bool was_disabled = false;
+  const bool found = WithWindow(
+      hwnd,
+      [&](Window& w) {
+        was_disabled = (w.style & WS_DISABLED) != 0;
+        if (enable) {
+          w.style &= ~WS_DISABLED;
+        } else {
+          w.style |= WS_DISABLED;
+        }
+        return true;
+      },
+      false);
+  if (!found)
+    return FALSE;
   if (was_disabled == static_cast<bool>(enable)) {
     winc::GetBackend().WindowEnabled(hwnd, enable != FALSE);
     SendMessageW(hwnd, WM_ENABLE, enable, 0);
@@ -191,10 +201,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  return (w && !(w->style & WS_DISABLED)) ? TRUE : FALSE;
+  return WithWindow(
+      hwnd, [](Window& w) -> BOOL { return (w.style & WS_DISABLED) ? FALSE : TRUE; }, FALSE);
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
@@ -239,17 +247,15 @@ BOOL ScreenToClient(HWND hwnd, POINT* pt) {
 // ---- Focus, activation, capture ---------------------------------------------------
 
 HWND SetFocus(HWND hwnd) {
-  HWND old;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
+  bool changed = false;
+  HWND old = WithDesktop([&](Desktop& desk) -> HWND {
     if (hwnd && !FindWindowLocked(hwnd))
       return nullptr;
-    old = desk.focus;
-    if (old == hwnd)
-      return old;
-    desk.focus = hwnd;
-  }
+    changed = desk.focus != hwnd;
+    return std::exchange(desk.focus, hwnd);
+  });
+  if (!changed)
+    return old;
   if (old)
     SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (hwnd)
@@ -258,23 +264,19 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  return desk.focus;
+  return WithDesktop([](Desktop& desk) { return desk.focus; });
 }
 
 HWND SetActiveWindow(HWND hwnd) {
-  HWND old;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
+  bool changed = false;
+  HWND old = WithDesktop([&](Desktop& desk) -> HWND {
     if (hwnd && !FindWindowLocked(hwnd))
       return nullptr;
-    old = desk.active;
-    if (old == hwnd)
-      return old;
-    desk.active = hwnd;
-  }
+    changed = desk.active != hwnd;
+    return std::exchange(desk.active, hwnd);
+  });
+  if (!changed)
+    return old;
   if (old)
     SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
   if (hwnd)
@@ -283,39 +285,38 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  return desk.active;
+  return WithDesktop([](Desktop& desk) { return desk.active; });
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    if (!FindWindowLocked(hwnd))
-      return FALSE;
-    desk.foreground = hwnd;
-  }
+  const bool found = WithWindow(
+      hwnd,
+      [hwnd](Window&, Desktop& desk) {
+        desk.foreground = hwnd;
+        return true;
+      },
+      false);
+  if (!found)
+    return FALSE;
   SetActiveWindow(hwnd);
   return TRUE;
 }
 
 HWND GetForegroundWindow() {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  return desk.foreground;
+  return WithDesktop([](Desktop& desk) { return desk.foreground; });
 }
 
 HWND SetCapture(HWND hwnd) {
-  HWND old;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    if (!FindWindowLocked(hwnd))
-      return nullptr;
-    old = desk.capture;
-    desk.capture = hwnd;
-  }
+  bool found = false;
+  HWND old = WithWindow(
+      hwnd,
+      [&](Window&, Desktop& desk) {
+        found = true;
+        return std::exchange(desk.capture, hwnd);
+      },
+      nullptr);
+  if (!found)
+    return nullptr;
   if (old != hwnd)
     winc::GetBackend().CaptureChanged(old, hwnd);
   if (old && old != hwnd)
@@ -324,13 +325,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
-  HWND old;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    old = desk.capture;
-    desk.capture = nullptr;
-  }
+  HWND old = WithDesktop([](Desktop& desk) { return std::exchange(desk.capture, nullptr); });
   if (old) {
     winc::GetBackend().CaptureChanged(old, nullptr);
     SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
@@ -339,21 +334,15 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  return desk.capture;
+  return WithDesktop([](Desktop& desk) { return desk.capture; });
 }
 
 // ---- Caret ----------------------------------------------------------------------
 
 BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w || !IsOwnThreadLocked(w))
-      return FALSE;
-  }
+  if (!WithWindow(
+          hwnd, [](Window& w) { return IsOwnThreadLocked(&w); }, false))
+    return FALSE;
   winc::internal::ThreadQueue& q = winc::internal::CurrentQueue();
   if (q.caret_owner && q.caret_owner != hwnd)
     DestroyCaret();
@@ -403,34 +392,27 @@ BOOL GetCaretPos(POINT* pt) {
 BOOL GetCursorPos(POINT* pt) {
   if (!pt)
     return FALSE;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  *pt = desk.cursor;
+  *pt = WithDesktop([](Desktop& desk) { return desk.cursor; });
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  desk.cursor = POINT{x, y};
+  WithDesktop([x, y](Desktop& desk) { desk.cursor = POINT{x, y}; });
   return TRUE;
 }
 
 SHORT GetKeyState(int vk) {
   if (vk < 0 || vk > 255)
     return 0;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  BYTE k = desk.keys[vk];
+  BYTE k = WithDesktop([vk](Desktop& desk) { return desk.keys[vk]; });
   return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }
 
 SHORT GetAsyncKeyState(int vk) {
   if (vk < 0 || vk > 255)
     return 0;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  return static_cast<SHORT>((desk.keys[vk] & 0x80) ? 0x8000 : 0);
+  BYTE k = WithDesktop([vk](Desktop& desk) { return desk.keys[vk]; });
+  return static_cast<SHORT>((k & 0x80) ? 0x8000 : 0);
 }
 
 // ---- Monitors -------------------------------------------------------------------------
@@ -566,14 +548,12 @@ namespace winc::headless {
 bool InjectKey(int vk, bool down) {
   if (vk < 0 || vk > 255)
     return false;
-  std::shared_ptr<internal::ThreadQueue> queue;
   MSG msg{};
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
+  std::shared_ptr<internal::ThreadQueue> queue = WithDesktop([&](Desktop& desk) {
+    std::shared_ptr<internal::ThreadQueue> target;
     Window* w = FindWindowLocked(desk.focus);
     if (!w)
-      return false;
+      return target;
     BYTE& k = desk.keys[vk];
     bool was_down = (k & 0x80) != 0;
     if (down) {
@@ -596,51 +576,44 @@ bool InjectKey(int vk, bool down) {
     if (alt)
       lparam |= 1 << 29;
     msg = MSG{w->hwnd, message, static_cast<WPARAM>(vk), lparam, GetMessageTime(), desk.cursor};
-    queue = w->queue;
-  }
-  return internal::Enqueue(*queue, msg, true);
+    target = w->queue;
+    return target;
+  });
+  return queue && internal::Enqueue(*queue, msg, true);
 }
 
 bool InjectMouse(HWND hwnd, UINT message, POINT client_pt, WPARAM keys) {
-  std::shared_ptr<internal::ThreadQueue> queue;
   MSG msg{};
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w)
-      return false;
-    POINT o = OriginLocked(w);
-    POINT screen{client_pt.x + w->rect.left + o.x, client_pt.y + w->rect.top + o.y};
-    desk.cursor = screen;
-    auto set_button = [&](int vk, WPARAM flag) {
-      desk.keys[vk] = static_cast<BYTE>((desk.keys[vk] & 0x01) | ((keys & flag) ? 0x80 : 0));
-    };
-    set_button(VK_LBUTTON, MK_LBUTTON);
-    set_button(VK_RBUTTON, MK_RBUTTON);
-    set_button(VK_MBUTTON, MK_MBUTTON);
-    Window* target = w;
-    if (Window* cap = FindWindowLocked(desk.capture))
-      target = cap;
-    POINT target_origin = OriginLocked(target);
-    POINT pt{screen.x - target->rect.left - target_origin.x,
-             screen.y - target->rect.top - target_origin.y};
-    msg = MSG{target->hwnd, message, keys, MAKELPARAM(pt.x, pt.y), GetMessageTime(), screen};
-    queue = target->queue;
-  }
-  return internal::Enqueue(*queue, msg, true);
+  std::shared_ptr<internal::ThreadQueue> queue = WithWindow(
+      hwnd,
+      [&](Window& w, Desktop& desk) {
+        POINT o = OriginLocked(&w);
+        POINT screen{client_pt.x + w.rect.left + o.x, client_pt.y + w.rect.top + o.y};
+        desk.cursor = screen;
+        auto set_button = [&](int vk, WPARAM flag) {
+          desk.keys[vk] = static_cast<BYTE>((desk.keys[vk] & 0x01) | ((keys & flag) ? 0x80 : 0));
+        };
+        set_button(VK_LBUTTON, MK_LBUTTON);
+        set_button(VK_RBUTTON, MK_RBUTTON);
+        set_button(VK_MBUTTON, MK_MBUTTON);
+        Window* target = &w;
+        if (Window* cap = FindWindowLocked(desk.capture))
+          target = cap;
+        POINT target_origin = OriginLocked(target);
+        POINT pt{screen.x - target->rect.left - target_origin.x,
+                 screen.y - target->rect.top - target_origin.y};
+        msg = MSG{target->hwnd, message, keys, MAKELPARAM(pt.x, pt.y), GetMessageTime(), screen};
+        return target->queue;
+      },
+      nullptr);
+  return queue && internal::Enqueue(*queue, msg, true);
 }
 
 std::size_t CountQueuedMessages(DWORD thread_id, UINT message) {
-  std::shared_ptr<internal::ThreadQueue> queue;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
+  std::shared_ptr<internal::ThreadQueue> queue = WithDesktop([thread_id](Desktop& desk) {
     auto it = desk.queues.find(thread_id);
-    if (it == desk.queues.end())
-      return 0;
-    queue = it->second.lock();
-  }
+    return it == desk.queues.end() ? nullptr : it->second.lock();
+  });
   if (!queue)
     return 0;
   std::lock_guard<std::mutex> lock(queue->mu);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "platform/winc/backend.h"
@@ -14,6 +15,16 @@
 namespace winc::internal {
 namespace {
 
+// A window that goes away is no longer the focus, active or foreground
+// window. Capture is left to the caller: DestroyWindow releases it so that
+// the backend hears of it.
+void ForgetInputWindowLocked(Desktop& desk, HWND hwnd) {
+  for (HWND* slot : {&desk.focus, &desk.active, &desk.foreground}) {
+    if (*slot == hwnd)
+      *slot = nullptr;
+  }
+}
+
 // Ends the thread's queue when the thread ends: pending sent messages are
 // answered with 0 so no sender waits for ever, and the thread's windows are
 // dropped without further messages (their owners are gone).
@@ -23,28 +34,21 @@ struct QueueHolder {
     if (!queue)
       return;
     std::vector<std::shared_ptr<Window>> dropped;
-    Desktop& desk = GetDesktop();
-    {
-      std::lock_guard<std::mutex> lock(desk.mu);
+    WithDesktop([&](Desktop& desk) {
       desk.queues.erase(queue->thread_id);
       for (auto it = desk.windows.begin(); it != desk.windows.end();) {
         if (it->second->queue == queue) {
           HWND h = it->second->hwnd;
-          if (desk.focus == h)
-            desk.focus = nullptr;
+          ForgetInputWindowLocked(desk, h);
           if (desk.capture == h)
             desk.capture = nullptr;
-          if (desk.active == h)
-            desk.active = nullptr;
-          if (desk.foreground == h)
-            desk.foreground = nullptr;
           dropped.push_back(std::move(it->second));
           it = desk.windows.erase(it);
         } else {
           ++it;
         }
       }
-    }
+    });
     std::deque<std::shared_ptr<SentMessage>> sent;
     {
       std::lock_guard<std::mutex> lock(queue->mu);
@@ -95,18 +99,18 @@ std::set<HWND> FilterSet(HWND filter) {
   std::set<HWND> out;
   if (!filter || filter == reinterpret_cast<HWND>(-1))
     return out;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  std::vector<HWND> todo{filter};
-  while (!todo.empty()) {
-    HWND h = todo.back();
-    todo.pop_back();
-    Window* w = FindWindowLocked(h);
-    if (!w)
-      continue;
-    out.insert(h);
-    todo.insert(todo.end(), w->children.begin(), w->children.end());
-  }
+  WithDesktop([&](Desktop&) {
+    std::vector<HWND> todo{filter};
+    while (!todo.empty()) {
+      HWND h = todo.back();
+      todo.pop_back();
+      Window* w = FindWindowLocked(h);
+      if (!w)
+        continue;
+      out.insert(h);
+      todo.insert(todo.end(), w->children.begin(), w->children.end());
+    }
+  });
   return out;
 }
 
@@ -218,14 +222,14 @@ bool FetchMessage(ThreadQueue& q, MSG* out, const Filter& filter, bool remove) {
 ATOM RegisterClassCommon(const WindowClass& cls) {
   if (cls.name.empty() || !cls.proc)
     return 0;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  if (desk.classes.count(cls.name))
-    return 0;
-  WindowClass copy = cls;
-  copy.atom = desk.next_atom++;
-  desk.classes.emplace(copy.name, copy);
-  return copy.atom;
+  return WithDesktop([&](Desktop& desk) -> ATOM {
+    if (desk.classes.count(cls.name))
+      return 0;
+    WindowClass copy = cls;
+    copy.atom = desk.next_atom++;
+    desk.classes.emplace(copy.name, copy);
+    return copy.atom;
+  });
 }
 
 HWND ScreenParent(HWND parent) {
@@ -239,24 +243,23 @@ HWND ScreenParent(HWND parent) {
 BOOL DestroyTree(HWND hwnd) {
   std::vector<HWND> owned;
   std::vector<HWND> children;
-  Desktop& desk = GetDesktop();
-  {
-    std::lock_guard<std::mutex> lock(desk.mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w || w->destroying || w->queue.get() != &CurrentQueue())
-      return FALSE;
-    w->destroying = true;
-    for (auto& entry : desk.windows) {
-      if (entry.second->owner == hwnd)
-        owned.push_back(entry.second->hwnd);
-    }
-    if (desk.focus == hwnd)
-      desk.focus = nullptr;
-    if (desk.active == hwnd)
-      desk.active = nullptr;
-    if (desk.foreground == hwnd)
-      desk.foreground = nullptr;
-  }
+  ThreadQueue* self = &CurrentQueue();
+  const bool started = WithWindow(
+      hwnd,
+      [&](Window& w, Desktop& desk) {
+        if (w.destroying || w.queue.get() != self)
+          return false;
+        w.destroying = true;
+        for (auto& entry : desk.windows) {
+          if (entry.second->owner == hwnd)
+            owned.push_back(entry.second->hwnd);
+        }
+        ForgetInputWindowLocked(desk, hwnd);
+        return true;
+      },
+      false);
+  if (!started)
+    return FALSE;
   for (HWND h : owned)
     DestroyTree(h);
   if (GetCapture() == hwnd)
@@ -264,27 +267,23 @@ BOOL DestroyTree(HWND hwnd) {
   if (CurrentQueue().caret_owner == hwnd)
     DestroyCaret();
   CallProc(hwnd, WM_DESTROY, 0, 0);
-  {
-    std::lock_guard<std::mutex> lock(desk.mu);
-    if (Window* w = FindWindowLocked(hwnd))
-      children = w->children;
-  }
+  children = WithWindow(hwnd, [](Window& w) { return w.children; }, {});
   for (HWND h : children)
     DestroyTree(h);
   CallProc(hwnd, WM_NCDESTROY, 0, 0);
-  std::shared_ptr<Window> gone;
-  {
-    std::lock_guard<std::mutex> lock(desk.mu);
+  std::shared_ptr<Window> gone = WithDesktop([&](Desktop& desk) {
+    std::shared_ptr<Window> removed;
     auto it = desk.windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
     if (it != desk.windows.end()) {
-      gone = std::move(it->second);
+      removed = std::move(it->second);
       desk.windows.erase(it);
-      if (Window* parent = FindWindowLocked(gone->parent)) {
+      if (Window* parent = FindWindowLocked(removed->parent)) {
         auto& c = parent->children;
         c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
       }
     }
-  }
+    return removed;
+  });
   if (gone) {
     std::lock_guard<std::mutex> lock(gone->queue->mu);
     auto& timers = gone->queue->timers;
@@ -308,9 +307,7 @@ std::shared_ptr<ThreadQueue> CurrentQueueRef() {
     auto q = std::make_shared<ThreadQueue>();
     q->thread_id = GetCurrentThreadId();
     q->wait = GetBackend().CreateWaitSource();
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    desk.queues[q->thread_id] = q;
+    WithDesktop([&](Desktop& desk) { desk.queues[q->thread_id] = q; });
     t_queue.queue = std::move(q);
   }
   return t_queue.queue;
@@ -355,13 +352,8 @@ bool Enqueue(ThreadQueue& queue, const MSG& msg, bool is_input) {
 }
 
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  WNDPROC proc = nullptr;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    if (Window* w = FindWindowLocked(hwnd))
-      proc = w->proc;
-  }
+  WNDPROC proc = WithWindow(
+      hwnd, [](Window& w) { return w.proc; }, nullptr);
   return proc ? proc(hwnd, msg, wparam, lparam) : 0;
 }
 
@@ -373,6 +365,8 @@ using winc::internal::FindWindowLocked;
 using winc::internal::GetDesktop;
 using winc::internal::ThreadQueue;
 using winc::internal::Window;
+using winc::internal::WithDesktop;
+using winc::internal::WithWindow;
 
 DWORD GetCurrentThreadId() {
   thread_local const DWORD tid = static_cast<DWORD>(::syscall(SYS_gettid));
@@ -421,37 +415,37 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
 BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE) {
   if (!class_name)
     return FALSE;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  for (auto& entry : desk.windows) {
-    if (entry.second->class_name == class_name)
-      return FALSE;  // Still in use.
-  }
-  return desk.classes.erase(class_name) ? TRUE : FALSE;
+  return WithDesktop([&](Desktop& desk) -> BOOL {
+    for (auto& entry : desk.windows) {
+      if (entry.second->class_name == class_name)
+        return FALSE;  // Still in use.
+    }
+    return desk.classes.erase(class_name) ? TRUE : FALSE;
+  });
 }
 
 BOOL GetClassInfoExW(HINSTANCE, LPCWSTR class_name, WNDCLASSEXW* out) {
   if (!class_name || !out)
     return FALSE;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  auto it = desk.classes.find(class_name);
-  if (it == desk.classes.end())
-    return FALSE;
-  const auto& cls = it->second;
-  *out = WNDCLASSEXW{sizeof(WNDCLASSEXW),
-                     cls.style,
-                     cls.proc,
-                     0,
-                     0,
-                     cls.instance,
-                     cls.icon,
-                     cls.cursor,
-                     cls.background,
-                     nullptr,
-                     it->first.c_str(),
-                     cls.icon_small};
-  return TRUE;
+  return WithDesktop([&](Desktop& desk) -> BOOL {
+    auto it = desk.classes.find(class_name);
+    if (it == desk.classes.end())
+      return FALSE;
+    const auto& cls = it->second;
+    *out = WNDCLASSEXW{sizeof(WNDCLASSEXW),
+                       cls.style,
+                       cls.proc,
+                       0,
+                       0,
+                       cls.instance,
+                       cls.icon,
+                       cls.cursor,
+                       cls.background,
+                       nullptr,
+                       it->first.c_str(),
+                       cls.icon_small};
+    return TRUE;
+  });
 }
 
 // ---- Windows ------------------------------------------------------------------
@@ -473,10 +467,7 @@ HWND CreateWindowExW(DWORD ex_style,
   parent = winc::internal::ScreenParent(parent);
   auto queue = winc::internal::CurrentQueueRef();
   auto w = std::make_shared<Window>();
-  HWND hwnd;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
+  HWND hwnd = WithDesktop([&](Desktop& desk) -> HWND {
     auto cls = desk.classes.find(class_name);
     if (cls == desk.classes.end())
       return nullptr;
@@ -485,9 +476,9 @@ HWND CreateWindowExW(DWORD ex_style,
       return nullptr;
     if ((style & WS_CHILD) && !parent_window)
       return nullptr;
-    hwnd = reinterpret_cast<HWND>(desk.next_hwnd);
+    HWND made = reinterpret_cast<HWND>(desk.next_hwnd);
     desk.next_hwnd += 4;
-    w->hwnd = hwnd;
+    w->hwnd = made;
     w->class_name = cls->first;
     w->proc = cls->second.proc;
     w->instance = instance;
@@ -503,12 +494,15 @@ HWND CreateWindowExW(DWORD ex_style,
     if (style & WS_CHILD) {
       w->parent = parent;
       w->id = reinterpret_cast<LONG_PTR>(menu);
-      parent_window->children.push_back(hwnd);
+      parent_window->children.push_back(made);
     } else {
       w->owner = parent;
     }
-    desk.windows.emplace(reinterpret_cast<std::uintptr_t>(hwnd), w);
-  }
+    desk.windows.emplace(reinterpret_cast<std::uintptr_t>(made), w);
+    return made;
+  });
+  if (!hwnd)
+    return nullptr;
   winc::GetBackend().WindowCreated(hwnd);
   CREATESTRUCTW cs{
       param,       instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
@@ -533,9 +527,8 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  return FindWindowLocked(hwnd) ? TRUE : FALSE;
+  return WithWindow(
+      hwnd, [](Window&) { return TRUE; }, FALSE);
 }
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -548,33 +541,30 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCHITTEST:
       return HTCLIENT;
     case WM_SETTEXT: {
-      bool changed;
-      {
-        Desktop& desk = GetDesktop();
-        std::lock_guard<std::mutex> lock(desk.mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w)
-          return FALSE;
-        const wchar_t* text = reinterpret_cast<const wchar_t*>(lparam);
-        std::wstring next = text ? text : L"";
-        changed = next != w->text;
-        w->text = std::move(next);
-      }
+      const wchar_t* text = reinterpret_cast<const wchar_t*>(lparam);
+      std::wstring next = text ? text : L"";
+      bool changed = false;
+      const bool found = WithWindow(
+          hwnd,
+          [&](Window& w) {
+            changed = next != w.text;
+            w.text = std::move(next);
+            return true;
+          },
+          false);
+      if (!found)
+        return FALSE;
       if (changed)
         winc::GetBackend().WindowTextChanged(hwnd);
       return TRUE;
     }
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
-      std::wstring text;
-      {
-        Desktop& desk = GetDesktop();
-        std::lock_guard<std::mutex> lock(desk.mu);
-        Window* w = FindWindowLocked(hwnd);
-        if (!w)
-          return 0;
-        text = w->text;
-      }
+      std::optional<std::wstring> found =
+          WithWindow(hwnd, [](Window& w) { return std::optional<std::wstring>(w.text); }, {});
+      if (!found)
+        return 0;
+      const std::wstring& text = *found;
       if (msg == WM_GETTEXTLENGTH)
         return static_cast<LRESULT>(text.size());
       wchar_t* buffer = reinterpret_cast<wchar_t*>(lparam);
@@ -595,80 +585,79 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 }
 
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-  LONG_PTR old = 0;
   bool style_changed = false;
-  {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return 0;
-  switch (index) {
-    case GWLP_WNDPROC:
-      old = reinterpret_cast<LONG_PTR>(w->proc);
-      if (value)
-        w->proc = reinterpret_cast<WNDPROC>(value);
-      break;
-    case GWLP_USERDATA:
-      old = w->user_data;
-      w->user_data = value;
-      break;
-    case GWLP_ID:
-      old = w->id;
-      w->id = value;
-      break;
-    case GWL_STYLE:
-      old = static_cast<LONG_PTR>(w->style);
-      w->style = static_cast<DWORD>(value);
-      style_changed = static_cast<DWORD>(old) != w->style;
-      break;
-    case GWL_EXSTYLE:
-      old = static_cast<LONG_PTR>(w->ex_style);
-      w->ex_style = static_cast<DWORD>(value);
-      style_changed = static_cast<DWORD>(old) != w->ex_style;
-      break;
-    case GWLP_HWNDPARENT:
-      old = reinterpret_cast<LONG_PTR>(w->owner);
-      if (!w->parent)
-        w->owner = reinterpret_cast<HWND>(value);
-      break;
-    case GWLP_HINSTANCE:
-      old = reinterpret_cast<LONG_PTR>(w->instance);
-      w->instance = reinterpret_cast<HINSTANCE>(value);
-      break;
-    default:
-      break;
-  }
-  }
+  LONG_PTR old = WithWindow(
+      hwnd,
+      [&](Window& w) -> LONG_PTR {
+        LONG_PTR was = 0;
+        switch (index) {
+          case GWLP_WNDPROC:
+            was = reinterpret_cast<LONG_PTR>(w.proc);
+            if (value)
+              w.proc = reinterpret_cast<WNDPROC>(value);
+            break;
+          case GWLP_USERDATA:
+            was = w.user_data;
+            w.user_data = value;
+            break;
+          case GWLP_ID:
+            was = w.id;
+            w.id = value;
+            break;
+          case GWL_STYLE:
+            was = static_cast<LONG_PTR>(w.style);
+            w.style = static_cast<DWORD>(value);
+            style_changed = static_cast<DWORD>(was) != w.style;
+            break;
+          case GWL_EXSTYLE:
+            was = static_cast<LONG_PTR>(w.ex_style);
+            w.ex_style = static_cast<DWORD>(value);
+            style_changed = static_cast<DWORD>(was) != w.ex_style;
+            break;
+          case GWLP_HWNDPARENT:
+            was = reinterpret_cast<LONG_PTR>(w.owner);
+            if (!w.parent)
+              w.owner = reinterpret_cast<HWND>(value);
+            break;
+          case GWLP_HINSTANCE:
+            was = reinterpret_cast<LONG_PTR>(w.instance);
+            w.instance = reinterpret_cast<HINSTANCE>(value);
+            break;
+          default:
+            break;
+        }
+        return was;
+      },
+      0);
   if (style_changed)
     winc::GetBackend().WindowStyleChanged(hwnd);
   return old;
 }
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return 0;
-  switch (index) {
-    case GWLP_WNDPROC:
-      return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_USERDATA:
-      return w->user_data;
-    case GWLP_ID:
-      return w->id;
-    case GWL_STYLE:
-      return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE:
-      return static_cast<LONG_PTR>(w->ex_style);
-    case GWLP_HWNDPARENT:
-      return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    case GWLP_HINSTANCE:
-      return reinterpret_cast<LONG_PTR>(w->instance);
-    default:
-      return 0;
-  }
+  return WithWindow(
+      hwnd,
+      [index](Window& w) -> LONG_PTR {
+        switch (index) {
+          case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w.proc);
+          case GWLP_USERDATA:
+            return w.user_data;
+          case GWLP_ID:
+            return w.id;
+          case GWL_STYLE:
+            return static_cast<LONG_PTR>(w.style);
+          case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(w.ex_style);
+          case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(w.parent ? w.parent : w.owner);
+          case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w.instance);
+          default:
+            return 0;
+        }
+      },
+      0);
 }
 
 LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
@@ -683,14 +672,14 @@ LONG GetWindowLongW(HWND hwnd, int index) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return 0;
-  if (process_id)
-    *process_id = static_cast<DWORD>(::getpid());
-  return w->queue->thread_id;
+  return WithWindow(
+      hwnd,
+      [process_id](Window& w) {
+        if (process_id)
+          *process_id = static_cast<DWORD>(::getpid());
+        return w.queue->thread_id;
+      },
+      0);
 }
 
 HWND GetDesktopWindow() {
@@ -698,92 +687,92 @@ HWND GetDesktopWindow() {
 }
 
 HWND GetParent(HWND hwnd) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return nullptr;
-  return w->parent ? w->parent : w->owner;
+  return WithWindow(
+      hwnd, [](Window& w) { return w.parent ? w.parent : w.owner; }, nullptr);
 }
 
 HWND GetAncestor(HWND hwnd, UINT flags) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return nullptr;
-  switch (flags) {
-    case GA_PARENT:
-      return w->parent ? w->parent : GetDesktopWindow();
-    case GA_ROOT:
-      while (w->parent)
-        w = FindWindowLocked(w->parent);
-      return w->hwnd;
-    case GA_ROOTOWNER:
-      for (;;) {
-        while (w->parent)
-          w = FindWindowLocked(w->parent);
-        Window* owner = FindWindowLocked(w->owner);
-        if (!owner)
-          return w->hwnd;
-        w = owner;
-      }
-    default:
-      return nullptr;
-  }
+  return WithWindow(
+      hwnd,
+      [flags](Window& start) -> HWND {
+        Window* w = &start;
+        switch (flags) {
+          case GA_PARENT:
+            return w->parent ? w->parent : GetDesktopWindow();
+          case GA_ROOT:
+            while (w->parent)
+              w = FindWindowLocked(w->parent);
+            return w->hwnd;
+          case GA_ROOTOWNER:
+            for (;;) {
+              while (w->parent)
+                w = FindWindowLocked(w->parent);
+              Window* owner = FindWindowLocked(w->owner);
+              if (!owner)
+                return w->hwnd;
+              w = owner;
+            }
+          default:
+            return nullptr;
+        }
+      },
+      nullptr);
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return nullptr;
-  if (cmd == GW_OWNER)
-    return w->owner;
-  if (cmd == GW_CHILD)
-    return w->children.empty() ? nullptr : w->children.front();
-  Window* parent = FindWindowLocked(w->parent);
-  if (!parent)
-    return nullptr;  // Sibling order is kept for child windows only.
-  const auto& sib = parent->children;
-  auto it = std::find(sib.begin(), sib.end(), hwnd);
-  switch (cmd) {
-    case GW_HWNDFIRST:
-      return sib.front();
-    case GW_HWNDLAST:
-      return sib.back();
-    case GW_HWNDNEXT:
-      return (it != sib.end() && it + 1 != sib.end()) ? *(it + 1) : nullptr;
-    case GW_HWNDPREV:
-      return (it != sib.begin() && it != sib.end()) ? *(it - 1) : nullptr;
-    default:
-      return nullptr;
-  }
+  return WithWindow(
+      hwnd,
+      [hwnd, cmd](Window& w) -> HWND {
+        if (cmd == GW_OWNER)
+          return w.owner;
+        if (cmd == GW_CHILD)
+          return w.children.empty() ? nullptr : w.children.front();
+        Window* parent = FindWindowLocked(w.parent);
+        if (!parent)
+          return nullptr;  // Sibling order is kept for child windows only.
+        const auto& sib = parent->children;
+        auto it = std::find(sib.begin(), sib.end(), hwnd);
+        switch (cmd) {
+          case GW_HWNDFIRST:
+            return sib.front();
+          case GW_HWNDLAST:
+            return sib.back();
+          case GW_HWNDNEXT:
+            return (it != sib.end() && it + 1 != sib.end()) ? *(it + 1) : nullptr;
+          case GW_HWNDPREV:
+            return (it != sib.begin() && it != sib.end()) ? *(it - 1) : nullptr;
+          default:
+            return nullptr;
+        }
+      },
+      nullptr);
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  while (w && w->parent) {
-    if (w->parent == parent)
-      return TRUE;
-    w = FindWindowLocked(w->parent);
-  }
-  return FALSE;
+  return WithWindow(
+      hwnd,
+      [parent](Window& start) -> BOOL {
+        for (Window* w = &start; w && w->parent; w = FindWindowLocked(w->parent)) {
+          if (w->parent == parent)
+            return TRUE;
+        }
+        return FALSE;
+      },
+      FALSE);
 }
 
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int max_count) {
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w || !buffer || max_count <= 0)
+  if (!buffer || max_count <= 0)
     return 0;
-  size_t n = std::min<size_t>(w->class_name.size(), static_cast<size_t>(max_count - 1));
-  std::wmemcpy(buffer, w->class_name.data(), n);
-  buffer[n] = L'\0';
-  return static_cast<int>(n);
+  return WithWindow(
+      hwnd,
+      [&](Window& w) {
+        size_t n = std::min<size_t>(w.class_name.size(), static_cast<size_t>(max_count - 1));
+        std::wmemcpy(buffer, w.class_name.data(), n);
+        buffer[n] = L'\0';
+        return static_cast<int>(n);
+      },
+      0);
 }
 
 // ---- Properties -----------------------------------------------------------------
@@ -791,41 +780,41 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int max_count) {
 BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
   if (!name)
     return FALSE;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return FALSE;
-  w->props[name] = data;
-  return TRUE;
+  return WithWindow(
+      hwnd,
+      [&](Window& w) {
+        w.props[name] = data;
+        return TRUE;
+      },
+      FALSE);
 }
 
 HANDLE GetPropW(HWND hwnd, LPCWSTR name) {
   if (!name)
     return nullptr;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return nullptr;
-  auto it = w->props.find(name);
-  return it == w->props.end() ? nullptr : it->second;
+  return WithWindow(
+      hwnd,
+      [name](Window& w) -> HANDLE {
+        auto it = w.props.find(name);
+        return it == w.props.end() ? nullptr : it->second;
+      },
+      nullptr);
 }
 
 HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
   if (!name)
     return nullptr;
-  Desktop& desk = GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w)
-    return nullptr;
-  auto it = w->props.find(name);
-  if (it == w->props.end())
-    return nullptr;
-  HANDLE old = it->second;
-  w->props.erase(it);
-  return old;
+  return WithWindow(
+      hwnd,
+      [name](Window& w) -> HANDLE {
+        auto it = w.props.find(name);
+        if (it == w.props.end())
+          return nullptr;
+        HANDLE old = it->second;
+        w.props.erase(it);
+        return old;
+      },
+      nullptr);
 }
 
 // ---- Messages -------------------------------------------------------------------
@@ -833,17 +822,16 @@ HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (!hwnd)
     return PostThreadMessageW(GetCurrentThreadId(), msg, wparam, lparam);
-  std::shared_ptr<ThreadQueue> queue;
-  POINT pt;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w)
-      return FALSE;
-    queue = w->queue;
-    pt = desk.cursor;
-  }
+  POINT pt{};
+  std::shared_ptr<ThreadQueue> queue = WithWindow(
+      hwnd,
+      [&pt](Window& w, Desktop& desk) {
+        pt = desk.cursor;
+        return w.queue;
+      },
+      nullptr);
+  if (!queue)
+    return FALSE;
   return winc::internal::Enqueue(*queue, MSG{hwnd, msg, wparam, lparam, GetMessageTime(), pt},
                                  false)
              ? TRUE
@@ -851,19 +839,17 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 BOOL PostThreadMessageW(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam) {
-  std::shared_ptr<ThreadQueue> queue;
-  POINT pt;
   if (thread_id == GetCurrentThreadId())
     winc::internal::CurrentQueue();
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
+  POINT pt{};
+  std::shared_ptr<ThreadQueue> queue = WithDesktop([&](Desktop& desk) {
+    std::shared_ptr<ThreadQueue> found;
     auto it = desk.queues.find(thread_id);
-    if (it == desk.queues.end())
-      return FALSE;
-    queue = it->second.lock();
+    if (it != desk.queues.end())
+      found = it->second.lock();
     pt = desk.cursor;
-  }
+    return found;
+  });
   if (!queue)
     return FALSE;
   return winc::internal::Enqueue(*queue, MSG{nullptr, msg, wparam, lparam, GetMessageTime(), pt},
@@ -874,15 +860,10 @@ BOOL PostThreadMessageW(DWORD thread_id, UINT msg, WPARAM wparam, LPARAM lparam)
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto self = winc::internal::CurrentQueueRef();
-  std::shared_ptr<ThreadQueue> target;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w)
-      return 0;
-    target = w->queue;
-  }
+  std::shared_ptr<ThreadQueue> target = WithWindow(
+      hwnd, [](Window& w) { return w.queue; }, nullptr);
+  if (!target)
+    return 0;
   if (target == self)
     return winc::internal::CallProc(hwnd, msg, wparam, lparam);
 
@@ -1129,22 +1110,15 @@ LRESULT DispatchMessageW(const MSG* msg) {
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
   ThreadQueue& self = CurrentQueue();
-  if (hwnd) {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w || w->queue.get() != &self)
-      return 0;
-  }
+  if (hwnd && !WithWindow(
+                  hwnd, [&self](Window& w) { return w.queue.get() == &self; }, false))
+    return 0;
   elapse_ms = std::clamp(elapse_ms, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
   int64_t period = static_cast<int64_t>(elapse_ms) * 1000;
   int64_t now = winc::internal::NowUs();
   UINT_PTR new_thread_id = 0;
-  if (!hwnd) {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    new_thread_id = desk.next_thread_timer++;
-  }
+  if (!hwnd)
+    new_thread_id = WithDesktop([](Desktop& desk) { return desk.next_thread_timer++; });
   std::lock_guard<std::mutex> lock(self.mu);
   for (auto& t : self.timers) {
     if (t.hwnd == hwnd && t.id == id && (hwnd || id != 0)) {
@@ -1179,12 +1153,8 @@ HHOOK SetWindowsHookExW(int id_hook, HOOKPROC proc, HINSTANCE, DWORD thread_id) 
     return nullptr;
   if (thread_id != 0 && thread_id != GetCurrentThreadId())
     return nullptr;
-  HHOOK handle;
-  {
-    Desktop& desk = GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    handle = reinterpret_cast<HHOOK>(desk.next_hook++);
-  }
+  HHOOK handle =
+      WithDesktop([](Desktop& desk) { return reinterpret_cast<HHOOK>(desk.next_hook++); });
   CurrentQueue().hooks.push_back(winc::internal::Hook{handle, proc});
   return handle;
 }

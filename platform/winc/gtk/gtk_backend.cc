@@ -71,56 +71,53 @@ POINT ScreenPoint(double x_root, double y_root) {
 // ---- Desktop state the window layer keeps ------------------------------------------
 
 void SetCursorPosState(POINT screen) {
-  internal::Desktop& desk = internal::GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  desk.cursor = screen;
+  internal::WithDesktop([screen](internal::Desktop& desk) { desk.cursor = screen; });
 }
 
 // Updates the key state; returns whether the key was down before.
 bool SetKeyState(int vk, int side_vk, bool down) {
   if (vk <= 0 || vk > 255)
     return false;
-  internal::Desktop& desk = internal::GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  auto update = [&](int key) {
-    BYTE& k = desk.keys[key];
-    bool was = (k & 0x80) != 0;
-    if (down) {
-      if (!was)
-        k ^= 0x01;  // Toggles on each new press (Caps Lock, Num Lock).
-      k |= 0x80;
-    } else {
-      k &= static_cast<BYTE>(~0x80);
-    }
-    return was;
-  };
-  bool was_down = update(vk);
-  if (side_vk > 0 && side_vk <= 255)
-    update(side_vk);
-  return was_down;
+  return internal::WithDesktop([&](internal::Desktop& desk) {
+    auto update = [&](int key) {
+      BYTE& k = desk.keys[key];
+      bool was = (k & 0x80) != 0;
+      if (down) {
+        if (!was)
+          k ^= 0x01;  // Toggles on each new press (Caps Lock, Num Lock).
+        k |= 0x80;
+      } else {
+        k &= static_cast<BYTE>(~0x80);
+      }
+      return was;
+    };
+    bool was_down = update(vk);
+    if (side_vk > 0 && side_vk <= 255)
+      update(side_vk);
+    return was_down;
+  });
 }
 
 // Keys released while the window had no focus would stay down otherwise.
 void ReleaseAllKeys() {
-  internal::Desktop& desk = internal::GetDesktop();
-  std::lock_guard<std::mutex> lock(desk.mu);
-  for (BYTE& k : desk.keys)
-    k &= static_cast<BYTE>(~0x80);
+  internal::WithDesktop([](internal::Desktop& desk) {
+    for (BYTE& k : desk.keys)
+      k &= static_cast<BYTE>(~0x80);
+  });
 }
 
 // Queues an input message for |hwnd|'s thread. |coalesce| replaces a
 // trailing message of the same kind for the same window (mouse moves).
-bool PostInput(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, POINT screen,
+bool PostInput(HWND hwnd,
+               UINT message,
+               WPARAM wparam,
+               LPARAM lparam,
+               POINT screen,
                bool coalesce = false) {
-  std::shared_ptr<internal::ThreadQueue> queue;
-  {
-    internal::Desktop& desk = internal::GetDesktop();
-    std::lock_guard<std::mutex> lock(desk.mu);
-    internal::Window* w = internal::FindWindowLocked(hwnd);
-    if (!w || !w->queue)
-      return false;
-    queue = w->queue;
-  }
+  std::shared_ptr<internal::ThreadQueue> queue = internal::WithWindow(
+      hwnd, [](internal::Window& w) { return w.queue; }, nullptr);
+  if (!queue)
+    return false;
   MSG msg{hwnd, message, wparam, lparam, GetMessageTime(), screen};
   if (coalesce) {
     std::unique_lock<std::mutex> lock(queue->mu);
@@ -222,9 +219,9 @@ class GtkBackend : public Backend {
 
   const DWORD ui_thread_;
   std::unordered_map<HWND, std::unique_ptr<NativeWindow>> windows_;  // UI thread.
-  NativeWindow* hover_ = nullptr;      // Window under the mouse. UI thread.
-  HCURSOR current_cursor_ = nullptr;   // UI thread.
-  HWND grab_window_ = nullptr;         // Top-level holding the pointer grab. UI thread.
+  NativeWindow* hover_ = nullptr;     // Window under the mouse. UI thread.
+  HCURSOR current_cursor_ = nullptr;  // UI thread.
+  HWND grab_window_ = nullptr;        // Top-level holding the pointer grab. UI thread.
   std::unordered_map<std::uintptr_t, GdkCursor*> cursors_;  // Owned refs. UI thread.
   mutable std::mutex monitors_mu_;
   std::vector<MonitorSpec> monitors_;  // Guarded by monitors_mu_.
@@ -358,15 +355,14 @@ void GtkBackend::WindowCreated(HWND hwnd) {
     nw->class_cursor = wc.hCursor;
     nw->class_brush = wc.hbrBackground;
   }
-  nw->widget =
-      gtk_window_new(traits.override_redirect ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  nw->widget = gtk_window_new(traits.override_redirect ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   GtkWidget* widget = nw->widget;
   gtk_widget_set_app_paintable(widget, TRUE);
   gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
-                                    GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
-                                    GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
-                                    GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+                                    GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                    GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK |
+                                    GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK |
+                                    GDK_STRUCTURE_MASK);
   gpointer data = hwnd;
   g_signal_connect(widget, "draw", G_CALLBACK(DrawCb), data);
   g_signal_connect(widget, "button-press-event", G_CALLBACK(ButtonCb), data);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -65,7 +66,7 @@ struct ThreadQueue {
 
   // Owner thread only.
   std::vector<Hook> hooks;
-  int in_send = 0;  // Depth of cross-thread sent messages being handled.
+  int in_send = 0;             // Depth of cross-thread sent messages being handled.
   HWND caret_owner = nullptr;  // The thread's caret; null when there is none.
   RECT caret{};                // Its place in the owner's client coordinates.
 };
@@ -129,6 +130,39 @@ std::shared_ptr<ThreadQueue> CurrentQueueRef();
 
 // Window lookup. REQUIRES: Desktop::mu held.
 Window* FindWindowLocked(HWND hwnd);
+
+// Runs |fn(desktop)| with Desktop::mu held and returns what it returns.
+// |fn| must not run a window procedure, hook or timer procedure, call the
+// backend or call a function that takes Desktop::mu itself.
+template <typename Fn>
+auto WithDesktop(Fn&& fn) {
+  Desktop& desk = GetDesktop();
+  std::lock_guard<std::mutex> lock(desk.mu);
+  return fn(desk);
+}
+
+namespace detail {
+template <typename Fn>
+using WindowFnResult = typename std::conditional_t<std::is_invocable_v<Fn&, Window&, Desktop&>,
+                                                   std::invoke_result<Fn&, Window&, Desktop&>,
+                                                   std::invoke_result<Fn&, Window&>>::type;
+}  // namespace detail
+
+// Runs |fn| on the window |hwnd| names with Desktop::mu held and returns
+// what it returns, or |fail| when |hwnd| names no window. |fn| takes the
+// Window& and, if it wants, the Desktop&; the rules of WithDesktop apply.
+template <typename Fn, typename Result = detail::WindowFnResult<Fn>>
+Result WithWindow(HWND hwnd, Fn&& fn, std::type_identity_t<Result> fail) {
+  return WithDesktop([&](Desktop& desk) -> Result {
+    Window* w = FindWindowLocked(hwnd);
+    if (!w)
+      return fail;
+    if constexpr (std::is_invocable_v<Fn&, Window&, Desktop&>)
+      return fn(*w, desk);
+    else
+      return fn(*w);
+  });
+}
 
 // Adds |msg| to |queue|'s posted (or input) messages and wakes it. False when
 // the queue's thread has ended.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/winc/headless.h"
@@ -139,6 +140,19 @@ TEST(WindowTest, DestructionReachesOwnedAndChildWindowsAndForgetsTheHandle) {
   }
   EXPECT_EQ(nullptr, GetPropW(parent, L"key"));
   EXPECT_FALSE(DestroyWindow(parent));
+}
+
+// A thread without a queue of its own used to make its queue inside
+// DestroyWindow while holding the window table's lock, and hung there.
+TEST(WindowTest, DestroyFromAThreadWithoutAQueueIsRefused) {
+  Recorder rec;
+  HWND hwnd = MakeWindow(&rec);
+  ASSERT_TRUE(hwnd);
+  BOOL destroyed = TRUE;
+  std::thread([&] { destroyed = DestroyWindow(hwnd); }).join();
+  EXPECT_FALSE(destroyed);
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_TRUE(DestroyWindow(hwnd));
 }
 
 TEST(WindowTest, PropertiesTextAndLongsBelongToTheWindow) {
