@@ -241,6 +241,33 @@ TEST(MarketRecordsTest, ExRightsItemWithoutTypeIsCashDividend) {
   EXPECT_EQ(FromBytes({0x10, 0x01, 0x2E, 0x01, 0x02}), Encode(item));
 }
 
+// Reading into a used record gives every absent field its default, the
+// ones with a default of their own included; a list keeps its elements
+// unless its field is present.
+TEST(MarketRecordsTest, ReadingResetsAbsentFieldsButNotAbsentLists) {
+  CodeInfo info = MakeCodeInfo(1);
+  ASSERT_TRUE(qnet::TbcDecodeRecord("", 0, &info));
+  CodeInfo expected;
+  expected.formerNames = MakeCodeInfo(1).formerNames;
+  expected.doublePrecision = info.doublePrecision;
+  EXPECT_EQ(expected, info);
+
+  ServerInfoReq req;
+  req.reqShort0 = 5;
+  req.reqParams.paramText = "x";
+  req.reqInt2 = 9;
+  ASSERT_TRUE(qnet::TbcDecodeRecord("", 0, &req));
+  EXPECT_EQ(-1, req.reqShort0);
+  EXPECT_EQ("", req.reqParams.paramText);
+  EXPECT_EQ(0, req.reqInt2);
+
+  FinanceRecord finance = MakeFinance(2);
+  const std::string only_required = Encode(FinanceRecord{-1, 1, "600000"});
+  ASSERT_TRUE(qnet::TbcDecodeRecord(only_required.data(), only_required.size(), &finance));
+  FinanceRecord bare{finance.doublePrecision, 1, "600000"};
+  EXPECT_EQ(bare, finance);
+}
+
 TEST(MarketRecordsTest, ExRightsItemWithoutDateFailsTheFile) {
   ExRightsFile file;
   file.exRightsStocks = {MakeExRights()};
