@@ -1,16 +1,18 @@
 #include "app/main/panel/main_panel_controller.h"
 
 #include "base/log.h"
-#include "qnet/autil_net.h"
 
 namespace mainpanel {
 namespace {
 
 const wchar_t* DetailClass(int kind) {
   switch (kind) {
-    case 1: return L"SingleStockPanel";
-    case 2: return L"BlockStockPanel";
-    default: return L"IndexStockPanel";
+    case 1:
+      return L"SingleStockPanel";
+    case 2:
+      return L"BlockStockPanel";
+    default:
+      return L"IndexStockPanel";
   }
 }
 
@@ -31,13 +33,15 @@ bool DetailPlaceholderPanel::Create(DuiLib::CContainerUI* parent) {
 void DetailPlaceholderPanel::Show(int market, const std::wstring& code, const std::wstring& name) {
   shown_ = ShownSecurity{market, code, name};
   if (auto* label = FindSubControl(L"detail_text")) {
-    label->SetText((std::wstring(DetailClass(kind_)) + L"：此处将显示 " + name + L"（" + code + L"）的详情")
-                       .c_str());
+    label->SetText(
+        (std::wstring(DetailClass(kind_)) + L"：此处将显示 " + name + L"（" + code + L"）的详情")
+            .c_str());
   }
 }
 
 LPVOID DetailPlaceholderPanel::GetInterface(LPCTSTR name) {
-  if (std::wstring(name) == L"single_detail_panel_base") return this;
+  if (std::wstring(name) == L"single_detail_panel_base")
+    return this;
   return PanelBase::GetInterface(name);
 }
 
@@ -48,38 +52,57 @@ MainPanelController::MainPanelController(navigatetab::TextLookup lookup)
   navigatetab::FillTitleTable(lookup_);
   tags_.set_home_title(lookup_ ? lookup_(L"IDR_TEXT_BIZ_MAIN_MARKET_HOMEPAGE")
                                : L"IDR_TEXT_BIZ_MAIN_MARKET_HOMEPAGE");
-  detail_maker_ = [](int kind, DuiLib::CPaintManagerUI* pm) { return new DetailPlaceholderPanel(pm, kind); };
+  detail_maker_ = [](int kind, DuiLib::CPaintManagerUI* pm) {
+    return new DetailPlaceholderPanel(pm, kind);
+  };
 }
 
-MainPanelController::~MainPanelController() { tags_.AttachStrip(nullptr); }
+MainPanelController::~MainPanelController() {
+  tags_.AttachStrip(nullptr);
+}
 
-void MainPanelController::SetLayouts(DuiLib::CTabLayoutUI* area, DuiLib::CTabLayoutUI* market_tab,
+void MainPanelController::SetLayouts(DuiLib::CTabLayoutUI* area,
+                                     DuiLib::CTabLayoutUI* market_tab,
                                      DuiLib::CTabLayoutUI* detail_tab) {
   area_ = area;
   market_tab_ = market_tab;
   detail_tab_ = detail_tab;
 }
 
-void MainPanelController::SetTagStrip(pagetag::TagStrip* strip) { tags_.AttachStrip(strip); }
+void MainPanelController::SetTagStrip(pagetag::TagStrip* strip) {
+  tags_.AttachStrip(strip);
+}
 
-bool MainPanelController::ShowPanel(uint16_t type, DuiLib::CNotifyPump* pump, uint16_t item_index,
-                                    const std::wstring* url, bool web) {
+bool MainPanelController::ShowPanel(uint16_t type,
+                                    DuiLib::CNotifyPump* pump,
+                                    uint16_t item_index,
+                                    const std::wstring* url,
+                                    bool web) {
   current_type_ = type;
-  if (pump) pump_ = pump;
-  if (!market_tab_) return false;
+  if (pump)
+    pump_ = pump;
+  if (!market_tab_)
+    return false;
   DuiLib::CControlUI* panel = factory_.FindPanel(type);
   if (!panel) {
     if (web) {
       // A strategy web page on a service address.
-      PanelRow row{type, L"MarketCeluePanel", L"panel_layout\\market_hushenpanel\\market_hushen_juece_panel\\market_zswd_panel.xml", true, false};
+      PanelRow row{
+          type, L"MarketCeluePanel",
+          L"panel_layout\\market_hushenpanel\\market_hushen_juece_panel\\market_zswd_panel.xml",
+          true, false};
       auto* celue = new PlaceholderPanel(market_tab_->GetManager(), row);
       celue->set_page_type(type);
       if (!celue->Create(market_tab_, pump_)) {
-        if (market_tab_->GetItemIndex(celue) >= 0) market_tab_->Remove(celue); else delete celue;
+        if (market_tab_->GetItemIndex(celue) >= 0)
+          market_tab_->Remove(celue);
+        else
+          delete celue;
         return false;
       }
-      std::unique_ptr<IWebPage> page = MakeWebPage();
-      if (url) page->LoadUrl(miscutil::AppendDateParam(*url));
+      // The placeholder keeps the page, as the web panels keep theirs.
+      if (url)
+        celue->LoadPage(*url);
       factory_.RegisterPanel(type, celue);
     } else if (!factory_.CreatePanel(type, market_tab_, pump_)) {
       return false;
@@ -102,13 +125,15 @@ bool MainPanelController::ShowBlockList(int index, DuiLib::CNotifyPump* pump) {
 
 bool MainPanelController::ShowList(uint16_t type, int index, DuiLib::CNotifyPump* pump) {
   fw::log::LogInfo(L"[navigatetab_pagetag] 切换导航，type[%u].", type);
-  if (!ShowPanel(type, pump, static_cast<uint16_t>(index))) return false;
+  if (!ShowPanel(type, pump, static_cast<uint16_t>(index)))
+    return false;
   // The list page shows the chosen list (its tag carries the same title).
   DuiLib::CControlUI* panel = factory_.FindPanel(type);
   navigatetab::ItemInfo item;
   auto* placeholder =
       panel ? static_cast<PlaceholderPanel*>(panel->GetInterface(L"PlaceholderPanel")) : nullptr;
-  if (placeholder && items_.GetItemInfo(type, index, &item)) placeholder->ShowItem(item.title);
+  if (placeholder && items_.GetItemInfo(type, index, &item))
+    placeholder->ShowItem(item.title);
   return true;
 }
 
@@ -130,19 +155,28 @@ bool MainPanelController::AddNavigationTag(uint16_t type, uint16_t item_index) {
 
 void MainPanelController::OnItemEvent(uint16_t type, int item_index) {
   fw::log::LogInfo(L"[navigatetab_pagetag] 二级导航切换，type[%u], index[%d].", type, item_index);
-  if (!factory_.FindPanel(type)) return;
+  if (!factory_.FindPanel(type))
+    return;
   AddNavigationTag(type, static_cast<uint16_t>(item_index));
 }
 
 void MainPanelController::ShowArea(int page_kind) {
-  if (!area_ || !market_tab_) return;
-  if (page_kind == 0) area_->SelectItem(0);
-  else if (page_kind == 4) area_->SelectItem(1);
-  else if (pagetag::IsDetailKind(static_cast<uint16_t>(page_kind))) area_->SelectItem(2);
+  if (!area_ || !market_tab_)
+    return;
+  if (page_kind == 0)
+    area_->SelectItem(0);
+  else if (page_kind == 4)
+    area_->SelectItem(1);
+  else if (pagetag::IsDetailKind(static_cast<uint16_t>(page_kind)))
+    area_->SelectItem(2);
 }
 
-bool MainPanelController::ShowDetail(int kind, int market, const std::wstring& code, const std::wstring& name) {
-  if (kind < 1 || kind > 3 || !detail_tab_) return false;
+bool MainPanelController::ShowDetail(int kind,
+                                     int market,
+                                     const std::wstring& code,
+                                     const std::wstring& name) {
+  if (kind < 1 || kind > 3 || !detail_tab_)
+    return false;
   DetailPlaceholderPanel* panel = nullptr;
   auto it = details_.find(kind);
   if (it != details_.end()) {
@@ -150,31 +184,41 @@ bool MainPanelController::ShowDetail(int kind, int market, const std::wstring& c
   } else {
     pagetag::TagStrip* strip = tags_.strip();
     if (strip && strip->Count() >= kMaxTags) {
-      std::wstring body = lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS") : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS";
-      if (warning_box_) warning_box_(body);
+      std::wstring body =
+          lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS") : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS";
+      if (warning_box_)
+        warning_box_(body);
       return false;
     }
     panel = detail_maker_ ? detail_maker_(kind, detail_tab_->GetManager()) : nullptr;
-    if (!panel) return false;
+    if (!panel)
+      return false;
     if (!panel->Create(detail_tab_)) {
       // A half-built detail panel is never bound or shown.
-      if (detail_tab_->GetItemIndex(panel) >= 0) detail_tab_->Remove(panel); else delete panel;
-      fw::log::LogError(L"[MainPanelController] failed to create detail panel kind[%d], code[%s].", kind,
-                        code.c_str());
+      if (detail_tab_->GetItemIndex(panel) >= 0)
+        detail_tab_->Remove(panel);
+      else
+        delete panel;
+      fw::log::LogError(L"[MainPanelController] failed to create detail panel kind[%d], code[%s].",
+                        kind, code.c_str());
       return false;
     }
     details_[kind] = panel;
-    if (owner_) owner_->OnNavigateTabActive(0);
+    if (owner_)
+      owner_->OnNavigateTabActive(0);
   }
   if (last_detail_kind_ != -1 && last_detail_kind_ != kind) {
     auto prev = details_.find(last_detail_kind_);
-    if (prev != details_.end()) prev->second->SetVisible(false);
+    if (prev != details_.end())
+      prev->second->SetVisible(false);
   }
   panel->SetVisible(true);
   panel->Show(market, code, name);
   detail_tab_->SelectItem(panel);
   pagetag::PageTagInfo info;
-  info.kind = static_cast<uint16_t>(kind == 1 ? pagetag::kStock : kind == 2 ? pagetag::kBlock : pagetag::kIndex);
+  info.kind = static_cast<uint16_t>(kind == 1   ? pagetag::kStock
+                                    : kind == 2 ? pagetag::kBlock
+                                                : pagetag::kIndex);
   info.market = market;
   info.code = code.substr(0, pagetag::PageTagInfo::kMaxCode);
   info.title = name;
@@ -187,7 +231,8 @@ bool MainPanelController::ShowDetail(int kind, int market, const std::wstring& c
 
 std::optional<ShownSecurity> MainPanelController::ShownDetail(int kind) const {
   auto it = details_.find(kind);
-  if (it == details_.end() || it->second->shown().code.empty()) return std::nullopt;
+  if (it == details_.end() || it->second->shown().code.empty())
+    return std::nullopt;
   return it->second->shown();
 }
 
@@ -207,10 +252,12 @@ void MainPanelController::OnTagActivate(const pagetag::PageTagInfo& info) {
 }
 
 void MainPanelController::OnTagDeactivate(const pagetag::PageTagInfo& info) {
-  if (!pagetag::IsDetailKind(info.kind)) return;
+  if (!pagetag::IsDetailKind(info.kind))
+    return;
   int kind = info.kind == pagetag::kStock ? 1 : info.kind == pagetag::kBlock ? 2 : 3;
   auto it = details_.find(kind);
-  if (it != details_.end()) it->second->SetVisible(false);
+  if (it != details_.end())
+    it->second->SetVisible(false);
 }
 
 }  // namespace mainpanel

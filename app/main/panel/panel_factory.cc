@@ -33,30 +33,49 @@ std::wstring LabelLayout(const std::wstring& label_name, const std::wstring& tex
   std::wstring escaped;
   for (wchar_t c : text) {
     switch (c) {
-      case L'&': escaped += L"&amp;"; break;
-      case L'<': escaped += L"&lt;"; break;
-      case L'>': escaped += L"&gt;"; break;
-      case L'"': escaped += L"&quot;"; break;
-      default: escaped += c;
+      case L'&':
+        escaped += L"&amp;";
+        break;
+      case L'<':
+        escaped += L"&lt;";
+        break;
+      case L'>':
+        escaped += L"&gt;";
+        break;
+      case L'"':
+        escaped += L"&quot;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"><Label name=\"" + label_name +
          L"\" text=\"" + escaped +
-         L"\" textcolor=\"#FFBCBFC4\" align=\"center\" valign=\"center\"/></VerticalLayout></Window>";
+         L"\" textcolor=\"#FFBCBFC4\" align=\"center\" "
+         L"valign=\"center\"/></VerticalLayout></Window>";
 }
 
 // Layout folders below "panel_layout\" by letter.
 const wchar_t* Folder(wchar_t letter) {
   switch (letter) {
-    case L'G': return L"market_global\\";
-    case L'W': return L"market_optional_stock_panel\\";
-    case L'H': return L"market_hushenpanel\\market_hushen_hangqing_panel\\";
-    case L'J': return L"market_hushenpanel\\market_hushen_juece_panel\\";
-    case L'T': return L"market_hushenpanel\\market_hushen_tool_panel\\";
-    case L'O': return L"market_hushenpanel\\market_hushen_other_panel\\";
-    case L'L': return L"market_hushenpanel\\market_hushen_longhubang_panel\\";
-    case L'I': return L"industrial_chain_map\\";
-    default: return L"";
+    case L'G':
+      return L"market_global\\";
+    case L'W':
+      return L"market_optional_stock_panel\\";
+    case L'H':
+      return L"market_hushenpanel\\market_hushen_hangqing_panel\\";
+    case L'J':
+      return L"market_hushenpanel\\market_hushen_juece_panel\\";
+    case L'T':
+      return L"market_hushenpanel\\market_hushen_tool_panel\\";
+    case L'O':
+      return L"market_hushenpanel\\market_hushen_other_panel\\";
+    case L'L':
+      return L"market_hushenpanel\\market_hushen_longhubang_panel\\";
+    case L'I':
+      return L"industrial_chain_map\\";
+    default:
+      return L"";
   }
 }
 
@@ -81,60 +100,94 @@ const std::vector<RawRow>& RawRows() {
       {8, L"MarketQihuoPanel", L'G', L"market_qihuo_panel.xml", false, false},
       {9, L"MarketWaihuiPanel", L'G', L"market_waihui_panel.xml", false, false},
       {10, L"MarketZhishuPanel", L'G', L"market_zhishu_panel.xml", false, false},
-      {12, L"MarketHushenHangqingZJPHPanel", L'H', L"market_hushen_hangqing_zjph_panel.xml", false, false},
-      {13, L"MarketHushenHangqingZLZZPanel", L'H', L"market_hushen_hangqing_zlzz_panel.xml", false, false},
+      {12, L"MarketHushenHangqingZJPHPanel", L'H', L"market_hushen_hangqing_zjph_panel.xml", false,
+       false},
+      {13, L"MarketHushenHangqingZLZZPanel", L'H', L"market_hushen_hangqing_zlzz_panel.xml", false,
+       false},
       {14, L"MarketGlobalPanel", L'G', L"market_global_panel.xml", false, false},
       {17, L"MarketJueceJrfkPanel", L'J', L"market_hushen_hangqing_jrfk_panel.xml", false, false},
-      {18, L"MarketJueceKestrixxtPanel", L'J', L"market_hushen_hangqing_kestrixxt_panel.xml", false, false},
+      {18, L"MarketJueceKestrixxtPanel", L'J', L"market_hushen_hangqing_kestrixxt_panel.xml", false,
+       false},
       {22, L"MarketJueceJzclPanel", L'J', L"market_hushen_hangqing_jzcl_panel.xml", false, false},
       {25, L"MarketJueceJcfjPanel", L'J', L"market_hushen_hangqing_jcfj_panel.xml", false, false},
-      {34, L"MarketHushenHangqingRMBKPanel", L'H', L"market_hushen_hangqing_rmbk_panel.xml", false, false},
+      {34, L"MarketHushenHangqingRMBKPanel", L'H', L"market_hushen_hangqing_rmbk_panel.xml", false,
+       false},
       {35, L"MarketZongHeKanPanPanel", L'R', L"market_zonghekanpan_panel.xml", false, false},
       {36, L"MarketZhiBoPanel", L'R', L"market_zhibo_panel.xml", false, true},
       {37, L"MarketMsgCenterPanel", L'R', L"market_msgcenter_panel.xml", false, true},
       {38, L"MarketStockWatchingPanel", L'O', L"market_watching_panel.xml", false, false},
-      {39, L"MarketHushenHangqingZJXGPanel", L'H', L"market_hushen_hangqing_zjxg_panel.xml", false, false},
-      {40, L"MarketHushenHangqingHSGTPanel", L'H', L"market_hushen_hangqing_hsgt_panel.xml", false, false},
+      {39, L"MarketHushenHangqingZJXGPanel", L'H', L"market_hushen_hangqing_zjxg_panel.xml", false,
+       false},
+      {40, L"MarketHushenHangqingHSGTPanel", L'H', L"market_hushen_hangqing_hsgt_panel.xml", false,
+       false},
       {41, L"MarketRongZiRongQuanPanel", L'O', L"market_rongzirongquan_panel.xml", false, false},
       {42, L"MarketGuQuanZhiYaPanel", L'O', L"market_guquanzhiya_panel.xml", false, false},
       {43, L"MarketLongHuBangPanel", L'L', L"market_longhubang_panel.xml", false, false},
       {44, L"MarketJueceJgwjPanel", L'J', L"market_hushen_hangqing_jgwj_panel.xml", false, false},
       {45, L"MarketJueceCbjjPanel", L'J', L"market_hushen_hangqing_cbjj_panel.xml", false, false},
-      {46, L"MarketTrendAnalysisPanel", L'T', L"market_hushen_tool_trendanalysis_panel.xml", false, true},
-      {47, L"MarketHuShenToolBlockHeatMapPanel", L'T', L"market_hushen_tool_block_heatmap_panel.xml", false, false},
-      {48, L"MarketHuShenToolBlockZhishuPanel", L'T', L"market_hushen_tool_block_zhishu_panel.xml", false, false},
-      {49, L"MarketHushenToolBlockTrendPanel", L'T', L"market_hushen_tool_block_trend_panel.xml", false, false},
-      {50, L"MarketHuShenToolBlockMoneyFlowPanel", L'T', L"market_hushen_tool_block_moneyflow_panel.xml", false, false},
-      {51, L"MarketHuShenToolBlockSentimentPanel", L'T', L"market_hushen_tool_block_sentiment_panel.xml", false, true},
-      {52, L"MarketHuShenToolKestrixStrategyPanel", L'T', L"market_hushen_tool_kestrix_strategy_panel.xml", false, false},
-      {53, L"MarketHuShenShareholdersMonitoringPanel", L'R', L"market_shareholdersmonitoring_panel.xml", false, true},
-      {54, L"MarketHuShenToolStockRadarPanel", L'T', L"market_hushen_tool_stock_radar_panel.xml", false, false},
-      {55, L"MarketHuShenToolHandicapKillPanel", L'T', L"market_hushen_tool_handicap_kill_panel.xml", false, false},
-      {56, L"MarketPrivateEquityDebatePanel", L'T', L"market_hushen_tool_panel_smlj\\market_hushen_tool_pe_panel.xml", false, false},
+      {46, L"MarketTrendAnalysisPanel", L'T', L"market_hushen_tool_trendanalysis_panel.xml", false,
+       true},
+      {47, L"MarketHuShenToolBlockHeatMapPanel", L'T',
+       L"market_hushen_tool_block_heatmap_panel.xml", false, false},
+      {48, L"MarketHuShenToolBlockZhishuPanel", L'T', L"market_hushen_tool_block_zhishu_panel.xml",
+       false, false},
+      {49, L"MarketHushenToolBlockTrendPanel", L'T', L"market_hushen_tool_block_trend_panel.xml",
+       false, false},
+      {50, L"MarketHuShenToolBlockMoneyFlowPanel", L'T',
+       L"market_hushen_tool_block_moneyflow_panel.xml", false, false},
+      {51, L"MarketHuShenToolBlockSentimentPanel", L'T',
+       L"market_hushen_tool_block_sentiment_panel.xml", false, true},
+      {52, L"MarketHuShenToolKestrixStrategyPanel", L'T',
+       L"market_hushen_tool_kestrix_strategy_panel.xml", false, false},
+      {53, L"MarketHuShenShareholdersMonitoringPanel", L'R',
+       L"market_shareholdersmonitoring_panel.xml", false, true},
+      {54, L"MarketHuShenToolStockRadarPanel", L'T', L"market_hushen_tool_stock_radar_panel.xml",
+       false, false},
+      {55, L"MarketHuShenToolHandicapKillPanel", L'T',
+       L"market_hushen_tool_handicap_kill_panel.xml", false, false},
+      {56, L"MarketPrivateEquityDebatePanel", L'T',
+       L"market_hushen_tool_panel_smlj\\market_hushen_tool_pe_panel.xml", false, false},
       {57, L"MarketPublicOfferingPanel", L'J', L"market_public_offering_panel.xml", false, false},
       {58, L"MarketPublicTestPanel", L'J', L"market_public_test_panel.xml", false, true},
-      {59, L"MarketHushenToolSmMapPanel", L'T', L"market_hushen_tool_sm_map_panel.xml", false, false},
-      {60, L"MarketHushenToolExecsPanel", L'T', L"market_hushen_tool_execs_panel.xml", false, false},
-      {61, L"MarketHuShenToolStockPickFormPanel", L'T', L"market_hushen_tool_stock_pick_form_panel.xml", false, false},
-      {62, L"MarketHuShenToolStockPickFormMultiSignalPanel", L'T', L"market_hushen_tool_stock_pick_form_multi_signal_panel.xml", false, false},
-      {63, L"MarketHuShenToolStockPickIndicatorPanel", L'T', L"market_hushen_tool_stock_pick_indictor_panel.xml", false, false},
-      {64, L"MarketHuShenToolStockPickZhanfaPanel", L'T', L"market_hushen_tool_stock_pick_method_panel.xml", false, false},
-      {65, L"MarketHuShenStockPickVisualPanel", L'T', L"market_hushen_tool_stock_pick_visual_panel.xml", false, false},
-      {66, L"MarketHuShenToolDynamicSelectStockPanel", L'T', L"market_hushen_tool_dynamic_select_stock_panel.xml", false, false},
-      {67, L"MarketHushenToolPioneerPlatformPanel", L'T', L"market_hushen_tool_pioneer_paltform_panel.xml", false, false},
-      {68, L"MarketHushenToolFlowersPanel", L'T', L"market_hushen_tool_th_flowers_panel.xml", false, false},
-      {69, L"MarketHuShenToolKaWeiPanel", L'T', L"market_hushen_tool_kawei_panel.xml", false, false},
-      {70, L"MarketHuShenToolStaffStockPanel", L'T', L"market_hushen_tool_staff_stock_panel.xml", false, false},
-      {71, L"MarketHushenToolForeignPanel", L'T', L"market_hushen_tool_foreign_panel.xml", false, false},
+      {59, L"MarketHushenToolSmMapPanel", L'T', L"market_hushen_tool_sm_map_panel.xml", false,
+       false},
+      {60, L"MarketHushenToolExecsPanel", L'T', L"market_hushen_tool_execs_panel.xml", false,
+       false},
+      {61, L"MarketHuShenToolStockPickFormPanel", L'T',
+       L"market_hushen_tool_stock_pick_form_panel.xml", false, false},
+      {62, L"MarketHuShenToolStockPickFormMultiSignalPanel", L'T',
+       L"market_hushen_tool_stock_pick_form_multi_signal_panel.xml", false, false},
+      {63, L"MarketHuShenToolStockPickIndicatorPanel", L'T',
+       L"market_hushen_tool_stock_pick_indictor_panel.xml", false, false},
+      {64, L"MarketHuShenToolStockPickZhanfaPanel", L'T',
+       L"market_hushen_tool_stock_pick_method_panel.xml", false, false},
+      {65, L"MarketHuShenStockPickVisualPanel", L'T',
+       L"market_hushen_tool_stock_pick_visual_panel.xml", false, false},
+      {66, L"MarketHuShenToolDynamicSelectStockPanel", L'T',
+       L"market_hushen_tool_dynamic_select_stock_panel.xml", false, false},
+      {67, L"MarketHushenToolPioneerPlatformPanel", L'T',
+       L"market_hushen_tool_pioneer_paltform_panel.xml", false, false},
+      {68, L"MarketHushenToolFlowersPanel", L'T', L"market_hushen_tool_th_flowers_panel.xml", false,
+       false},
+      {69, L"MarketHuShenToolKaWeiPanel", L'T', L"market_hushen_tool_kawei_panel.xml", false,
+       false},
+      {70, L"MarketHuShenToolStaffStockPanel", L'T', L"market_hushen_tool_staff_stock_panel.xml",
+       false, false},
+      {71, L"MarketHushenToolForeignPanel", L'T', L"market_hushen_tool_foreign_panel.xml", false,
+       false},
       {72, L"MarketMonitorCeilingPanel", L'J', L"market_monitor_ceiling_panel.xml", false, false},
-      {74, L"MarketHushenHangqingZJPMPanel", L'H', L"market_hushen_hangqing_zjpm_panel.xml", false, false},
+      {74, L"MarketHushenHangqingZJPMPanel", L'H', L"market_hushen_hangqing_zjpm_panel.xml", false,
+       false},
       {75, L"MarketHuShenToolTCXKPanel", L'T', L"market_hushen_tool_tcxk_panel.xml", false, true},
       {76, L"MarketHuShenToolSWXGPanel", L'T', L"market_hushen_tool_swxg_panel.xml", false, false},
-      {83, L"MarketHuShenToolSeasonalPanel", L'T', L"market_hushen_tool_seasonal_analysis_panel.xml", false, false},
+      {83, L"MarketHuShenToolSeasonalPanel", L'T',
+       L"market_hushen_tool_seasonal_analysis_panel.xml", false, false},
       {84, L"MarketSheQuPanel", L'R', L"market_shequ_panel.xml", false, true},
       {85, L"MarketGZKJPanel", L'J', L"market_gzkj_panel.xml", false, false},
-      {86, L"MarketLeaderStockModelPanel", L'T', L"leader_stock_model\\market_hushen_tool_leader_stock_model_panel.xml", false, false},
-      {87, L"MarketDiagnosisStockPanel", L'T', L"diagnosis_stock_panel\\market_hushen_tooldiagnosis_stock_panel.xml", false, false},
+      {86, L"MarketLeaderStockModelPanel", L'T',
+       L"leader_stock_model\\market_hushen_tool_leader_stock_model_panel.xml", false, false},
+      {87, L"MarketDiagnosisStockPanel", L'T',
+       L"diagnosis_stock_panel\\market_hushen_tooldiagnosis_stock_panel.xml", false, false},
       {88, L"MarketCYJYPanel", L'I', L"market_cyjy_panel.xml", false, false},
       {89, L"MarketCYJYReportPanel", L'I', L"market_cyjy_report_panel.xml", false, true},
       {90, L"MarketCYJYDetailPanel", L'I', L"market_cyjy_detail_panel.xml", false, false},
@@ -146,12 +199,14 @@ std::vector<PanelRow> BuildTable() {
   std::vector<PanelRow> table(91);
   static std::vector<std::wstring> layouts;
   layouts.reserve(100);
-  for (uint16_t t = 0; t <= 90; ++t) table[t] = PanelRow{t, nullptr, nullptr, false, false};
+  for (uint16_t t = 0; t <= 90; ++t)
+    table[t] = PanelRow{t, nullptr, nullptr, false, false};
   auto put = [&](const RawRow& r) {
     layouts.push_back(std::wstring(L"panel_layout\\") + Folder(r.folder) + r.file);
     table[r.type] = PanelRow{r.type, r.cls, layouts.back().c_str(), r.page_type, r.handler};
   };
-  for (const RawRow& r : RawRows()) put(r);
+  for (const RawRow& r : RawRows())
+    put(r);
   for (uint16_t t : {15, 16, 19, 20, 21, 23, 24, 27, 28, 29, 30, 31, 33, 73}) {
     put(RawRow{t, L"MarketCeluePanel", L'J', L"market_zswd_panel.xml", true, false});
   }
@@ -163,25 +218,34 @@ std::vector<PanelRow> BuildTable() {
 
 bool IsTabActiveNotify(void* param, IWebPage* page) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || msg->sType != L"visibleseted" || !page) return true;
+  if (!msg || msg->sType != L"visibleseted" || !page)
+    return true;
   page->ExecuteJavaScript(msg->wParam != 0 ? L"isTabActive(1)" : L"isTabActive(0)");
   return true;
 }
 
 }  // namespace
 
-void SetWebPageMaker(WebPageMaker maker) { Maker() = std::move(maker); }
+void SetWebPageMaker(WebPageMaker maker) {
+  Maker() = std::move(maker);
+}
 
 std::unique_ptr<IWebPage> MakeWebPage() {
-  if (Maker()) return Maker()();
+  if (Maker())
+    return Maker()();
   return std::make_unique<FakeWebPage>();
 }
 
-void SetWebUser(const WebUser& user) { User() = user; }
-const WebUser& GetWebUser() { return User(); }
+void SetWebUser(const WebUser& user) {
+  User() = user;
+}
+const WebUser& GetWebUser() {
+  return User();
+}
 
 const std::vector<std::wstring>& ServiceDomains() {
-  if (!Domains()) Domains() = new std::vector<std::wstring>(ParseServiceDomains(Text(kServiceDomainsKey)));
+  if (!Domains())
+    Domains() = new std::vector<std::wstring>(ParseServiceDomains(Text(kServiceDomainsKey)));
   return *Domains();
 }
 
@@ -192,22 +256,25 @@ void SetServiceDomainsForTesting(std::vector<std::wstring> domains) {
 
 std::wstring HomePageAddress() {
   const WebUser& u = GetWebUser();
-  std::wstring url = BuildTokenUrl(Text(L"IDR_URL_HOMEPAGE_URL"),
-                                   {{L"PRODUCTID", sysapi::FormatW(L"%d", u.product_id)},
-                                    {L"VERSION", L"VANTOR"}},
-                                   u.token, ServiceDomains());
+  std::wstring url =
+      BuildTokenUrl(Text(L"IDR_URL_HOMEPAGE_URL"),
+                    {{L"PRODUCTID", sysapi::FormatW(L"%d", u.product_id)}, {L"VERSION", L"VANTOR"}},
+                    u.token, ServiceDomains());
   return miscutil::AppendDateParam(url);
 }
 
 std::wstring CommunityAddress(bool chat_room, int teacher_id) {
-  if (chat_room && teacher_id != -1) return Text(L"IDR_URL_CHAT_ROOM");
-  std::wstring url = BuildTokenUrl(Text(L"IDR_URL_SHEQU"), {}, GetWebUser().token, ServiceDomains());
+  if (chat_room && teacher_id != -1)
+    return Text(L"IDR_URL_CHAT_ROOM");
+  std::wstring url =
+      BuildTokenUrl(Text(L"IDR_URL_SHEQU"), {}, GetWebUser().token, ServiceDomains());
   return miscutil::AppendDateParam(url);
 }
 
 const PanelRow* FindPanelRow(uint16_t type) {
   static const std::vector<PanelRow> kTable = BuildTable();
-  if (type < 1 || type > 90) return nullptr;
+  if (type < 1 || type > 90)
+    return nullptr;
   return &kTable[type];
 }
 
@@ -220,9 +287,13 @@ PlaceholderPanel::PlaceholderPanel(DuiLib::CPaintManagerUI* pm, const PanelRow& 
 
 std::wstring PlaceholderPanel::Description() const {
   std::wstring title = item_title_;
-  if (title.empty()) navigatetab::GetTitle(page_type_, &title);
-  return class_name_ + L"：此处将显示「" + (title.empty() ? class_name_ : title) + L"」页面（" +
-         layout_ + L"）";
+  if (title.empty())
+    navigatetab::GetTitle(page_type_, &title);
+  std::wstring text = class_name_ + L"：此处将显示「" + (title.empty() ? class_name_ : title) +
+                      L"」页面（" + layout_ + L"）";
+  if (!address_.empty())
+    text += L"  " + RedactForLog(address_);
+  return text;
 }
 
 bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
@@ -232,25 +303,37 @@ bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
 
 void PlaceholderPanel::ShowItem(const std::wstring& title) {
   item_title_ = title;
-  if (auto* label = FindSubControl(L"placeholder_text")) label->SetText(Description().c_str());
+  if (auto* label = FindSubControl(L"placeholder_text"))
+    label->SetText(Description().c_str());
+}
+
+void PlaceholderPanel::LoadPage(const std::wstring& url) {
+  if (!page_)
+    page_ = MakeWebPage();
+  address_ = miscutil::AppendDateParam(url);
+  page_->LoadUrl(address_);
+  if (auto* label = FindSubControl(L"placeholder_text"))
+    label->SetText(Description().c_str());
 }
 
 LPVOID PlaceholderPanel::GetInterface(LPCTSTR name) {
-  if (class_name_ == name || std::wstring(name) == L"PlaceholderPanel") return this;
+  if (class_name_ == name || std::wstring(name) == L"PlaceholderPanel")
+    return this;
   return PanelBase::GetInterface(name);
 }
 
 // ---- HomePagePanel ----
 
-HomePagePanel::HomePagePanel(DuiLib::CPaintManagerUI* pm)
-    : PanelBase(pm, L"market_hs_container") {}
+HomePagePanel::HomePagePanel(DuiLib::CPaintManagerUI* pm) : PanelBase(pm, L"market_hs_container") {}
 
 HomePagePanel::~HomePagePanel() {
-  if (page_ && handlers_registered_) page_->RemoveJsCallbackHandler();
+  if (page_ && handlers_registered_)
+    page_->RemoveJsCallbackHandler();
 }
 
 LPVOID HomePagePanel::GetInterface(LPCTSTR name) {
-  if (std::wstring(name) == L"HomePagePanel") return this;
+  if (std::wstring(name) == L"HomePagePanel")
+    return this;
   return PanelBase::GetInterface(name);
 }
 
@@ -277,18 +360,23 @@ bool HomePagePanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pu
   };
   for (const Reg& r : kRegs) {
     handlers_registered_ = page_->AddJsCallbackHandler(r.command);
-    if (!handlers_registered_) fw::log::LogError(r.line);
+    if (!handlers_registered_)
+      fw::log::LogError(r.line);
   }
   page_->SetLoadedCallback([this](const std::wstring&) {
-    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"tab_switch"))) tab->SelectItem(1);
+    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"tab_switch")))
+      tab->SelectItem(1);
   });
   std::wstring url = HomePageAddress();
-  if (auto* label = FindSubControl(L"xuanguWeb")) label->SetText((L"首页  " + RedactForLog(url)).c_str());
+  if (auto* label = FindSubControl(L"xuanguWeb"))
+    label->SetText((L"首页  " + RedactForLog(url)).c_str());
   page_->LoadUrl(url);
   return true;
 }
 
-bool HomePagePanel::OnSelfNotify(void* param) { return IsTabActiveNotify(param, page_.get()); }
+bool HomePagePanel::OnSelfNotify(void* param) {
+  return IsTabActiveNotify(param, page_.get());
+}
 
 // ---- MarketSheQuPanel ----
 
@@ -298,12 +386,14 @@ MarketSheQuPanel::MarketSheQuPanel(DuiLib::CPaintManagerUI* pm)
 MarketSheQuPanel::~MarketSheQuPanel() {
   if (page_) {
     page_->SetLoadedCallback(nullptr);
-    if (handlers_registered_) page_->RemoveJsCallbackHandler();
+    if (handlers_registered_)
+      page_->RemoveJsCallbackHandler();
   }
 }
 
 LPVOID MarketSheQuPanel::GetInterface(LPCTSTR name) {
-  if (std::wstring(name) == L"MarketSheQuPanel") return this;
+  if (std::wstring(name) == L"MarketSheQuPanel")
+    return this;
   return PanelBase::GetInterface(name);
 }
 
@@ -329,34 +419,43 @@ bool MarketSheQuPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   };
   for (const Reg& r : kRegs) {
     handlers_registered_ = page_->AddJsCallbackHandler(r.command);
-    if (!handlers_registered_) fw::log::LogError(r.line);
+    if (!handlers_registered_)
+      fw::log::LogError(r.line);
   }
   page_->SetLoadedCallback([this](const std::wstring& url) { OnLoaded(url); });
   return true;
 }
 
 void MarketSheQuPanel::LoadPage(bool chat_room, int teacher_id) {
-  if (!page_) return;
+  if (!page_)
+    return;
   std::wstring url = CommunityAddress(chat_room, teacher_id);
   pending_teacher_ = teacher_id;
   page_->LoadUrl(url);
   current_address_ = url;
-  if (auto* label = FindSubControl(L"h5web")) label->SetText((L"聊天室  " + RedactForLog(url)).c_str());
+  if (auto* label = FindSubControl(L"h5web"))
+    label->SetText((L"聊天室  " + RedactForLog(url)).c_str());
 }
 
 void MarketSheQuPanel::OnLoaded(const std::wstring& url) {
   fw::log::LogInfo(L"[MarketSheQuPanel] success to load url[%s].", RedactForLog(url).c_str());
-  if (pending_teacher_ != -1) page_->ExecuteJavaScript(sysapi::FormatW(L"getTeacherId(%d)", pending_teacher_));
+  if (pending_teacher_ != -1)
+    page_->ExecuteJavaScript(sysapi::FormatW(L"getTeacherId(%d)", pending_teacher_));
   pending_teacher_ = -1;
 }
 
-bool MarketSheQuPanel::OnSelfNotify(void* param) { return IsTabActiveNotify(param, page_.get()); }
+bool MarketSheQuPanel::OnSelfNotify(void* param) {
+  return IsTabActiveNotify(param, page_.get());
+}
 
 // ---- PanelFactory ----
 
-bool PanelFactory::CreatePanel(uint16_t type, DuiLib::CContainerUI* tab, DuiLib::CNotifyPump* pump) {
+bool PanelFactory::CreatePanel(uint16_t type,
+                               DuiLib::CContainerUI* tab,
+                               DuiLib::CNotifyPump* pump) {
   const PanelRow* row = FindPanelRow(type);
-  if (!tab || !row || !row->class_name) return false;
+  if (!tab || !row || !row->class_name)
+    return false;
   DuiLib::CPaintManagerUI* pm = tab->GetManager();
   std::wstring cls = row->class_name;
   duilib_base::PanelBase* panel = nullptr;
@@ -386,7 +485,8 @@ bool PanelFactory::CreatePanel(uint16_t type, DuiLib::CContainerUI* tab, DuiLib:
     fw::log::LogError(L"[PanelFactory] CreatePanel | type[%u] failed to build.", type);
     return false;
   }
-  if (type == 34) panel->SetTag(34);
+  if (type == 34)
+    panel->SetTag(34);
   RegisterPanel(type, panel);
   return true;
 }
@@ -396,6 +496,8 @@ DuiLib::CControlUI* PanelFactory::FindPanel(uint16_t type) const {
   return it == panels_.end() ? nullptr : it->second;
 }
 
-void PanelFactory::RegisterPanel(uint16_t type, DuiLib::CControlUI* panel) { panels_[type] = panel; }
+void PanelFactory::RegisterPanel(uint16_t type, DuiLib::CControlUI* panel) {
+  panels_[type] = panel;
+}
 
 }  // namespace mainpanel

@@ -46,13 +46,21 @@ class PlaceholderPanel : public duilib_base::PanelBase {
   std::wstring Description() const;
   // A list page shows list |title| (the second-level item chosen).
   void ShowItem(const std::wstring& title);
+  // A web page in the placeholder (a strategy page on a service address):
+  // loads |url| with the date parameter into the panel's own page control,
+  // made on first use, and names the address in the label.
+  void LoadPage(const std::wstring& url);
+  // The page control; null until LoadPage. Owned by the panel.
+  IWebPage* page() const { return page_.get(); }
   LPVOID GetInterface(LPCTSTR name) override;
 
  private:
   std::wstring class_name_;
   std::wstring layout_;
   std::wstring item_title_;
+  std::wstring address_;  // Loaded by LoadPage, with the date parameter.
   uint16_t page_type_ = 0;
+  std::unique_ptr<IWebPage> page_;
 };
 
 // The home page (types 1 and 77 to 82): one web page.

@@ -1,5 +1,9 @@
 #include "app/main/panel/main_panel_controller.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/main/frame/tests/test_util.h"
@@ -33,8 +37,9 @@ class ControllerTest : public ::testing::Test {
     area_->Add(market_);
     area_->Add(web_);
     area_->Add(detail_);
-    ctl_ = std::make_unique<MainPanelController>(
-        [](const std::wstring& key) { return key == L"IDR_TEXT_BIZ_MAIN_MARKET_HOMEPAGE" ? L"首页" : key; });
+    ctl_ = std::make_unique<MainPanelController>([](const std::wstring& key) {
+      return key == L"IDR_TEXT_BIZ_MAIN_MARKET_HOMEPAGE" ? L"首页" : key;
+    });
     ctl_->SetLayouts(area_, market_, detail_);
     ctl_->SetTagStrip(&strip_);
   }
@@ -59,6 +64,55 @@ TEST_F(ControllerTest, PanelsAreMadeOnceAndTagged) {
   EXPECT_FALSE(ctl_->ShowPanel(11, &pump_));
   EXPECT_EQ(strip_.Count(), 2);
   EXPECT_EQ(area_->GetCurSel(), 0);
+}
+
+// A page control that counts its destruction.
+class CountedPage : public FakeWebPage {
+ public:
+  explicit CountedPage(int* destroyed) : destroyed_(destroyed) {}
+  ~CountedPage() override { ++*destroyed_; }
+
+ private:
+  int* destroyed_;
+};
+
+// A strategy page on a service address used to be loaded into a page
+// control that was destroyed at once, so the page it opened showed nothing.
+TEST_F(ControllerTest, AServicePageStaysWithThePlaceholderThatShowsIt) {
+  std::vector<FakeWebPage*> pages;
+  int destroyed = 0;
+  SetWebPageMaker([&] {
+    auto page = std::make_unique<CountedPage>(&destroyed);
+    pages.push_back(page.get());
+    return page;
+  });
+  const std::wstring url = L"https://svc.test/celue/index.html?id=7";
+  ASSERT_TRUE(ctl_->ShowPanel(60, &pump_, 0, &url, true));
+  ASSERT_EQ(1u, pages.size());
+  EXPECT_EQ(0, destroyed);
+  DuiLib::CControlUI* panel = ctl_->factory().FindPanel(60);
+  ASSERT_NE(nullptr, panel);
+  auto* placeholder = static_cast<PlaceholderPanel*>(panel->GetInterface(L"PlaceholderPanel"));
+  ASSERT_NE(nullptr, placeholder);
+  EXPECT_EQ(pages[0], placeholder->page());
+  ASSERT_EQ(1u, pages[0]->loads.size());
+  // The address with the date parameter: "&date=" and eight digits.
+  EXPECT_EQ(0u, pages[0]->loads[0].rfind(url + L"&date=", 0));
+  EXPECT_EQ(url.size() + 14, pages[0]->loads[0].size());
+  DuiLib::CControlUI* label = panel->GetManager()->FindSubControlByName(panel, L"placeholder_text");
+  ASSERT_NE(nullptr, label);
+  EXPECT_NE(std::wstring::npos, label->GetText().str().find(L"svc.test/celue"));
+  EXPECT_EQ(panel, market_->GetItemAt(market_->GetCurSel()));
+
+  // Shown again, the page stays the one it has; it goes with its panel.
+  ASSERT_TRUE(ctl_->ShowPanel(60, &pump_, 0, &url, true));
+  EXPECT_EQ(1u, pages.size());
+  EXPECT_EQ(0, destroyed);
+  ctl_->factory().ErasePanel(60);
+  ASSERT_TRUE(market_->Remove(panel, /*bDoNotDestroy=*/true));
+  delete panel;
+  EXPECT_EQ(1, destroyed);
+  SetWebPageMaker(nullptr);
 }
 
 TEST_F(ControllerTest, SecondLevelItemTitlesTheListTag) {
@@ -113,7 +167,8 @@ TEST_F(ControllerTest, ThirtyTagsRefuseANewDetailPanel) {
   ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
   ASSERT_TRUE(ctl_->ShowDetail(1, 1, L"600000", L"浦发银行"));
   for (uint16_t t = 4; strip_.Count() < MainPanelController::kMaxTags; ++t) {
-    if (FindPanelRow(t) && FindPanelRow(t)->class_name) ctl_->ShowPanel(t, &pump_);
+    if (FindPanelRow(t) && FindPanelRow(t)->class_name)
+      ctl_->ShowPanel(t, &pump_);
   }
   std::vector<std::wstring> boxes;
   ctl_->SetWarningBox([&](const std::wstring& body) { boxes.push_back(body); });
