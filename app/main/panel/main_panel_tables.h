@@ -18,37 +18,39 @@
 
 namespace mainpanel {
 
-// What a message-map entry does.
+// What a message-map entry does, and who carries it out. Actions whose
+// feature is not built yet are written to the main panel's action log by
+// MainPanel::RunMapAction ("action <number> <control>").
 enum class MapAction {
-  kTitleBarClick,     // MainPanel::OnClick (close, minimise, maximise, restore)
-  kTagTabShowItem,    // MainPanel::OnTagTabShowItem
-  kItemClick,         // MainPanel::OnItemClick
-  kNavigate,          // MainPanel::SwitchNavigate(arg)
-  kSimTrade,          // MainPanel::OnSimTradeClick
-  kMessageCentre,     // MainPanel::ShowMessageCentre
-  kNothing,           // head_Icon
-  kMoreMenu,          // the "more" menu
-  kGuestLogin,        // MainPanel::OnGuestLoginClick
-  kRegister,          // restart without clearing caches
-  kUserLogin,         // MainPanel::OnUserOptionClick
-  kCopyAccount,       // MainPanel::OnCopyAccountClick
-  kRollTextSwitch,    // MainPanel::OnRollTextSwitch
-  kNavBack,           // MainPanelController::NavigateBack
-  kNavPageUp,
-  kNavPageDown,
-  kHsList,            // Shanghai/Shenzhen list index arg
-  kBlockList,         // block list index arg
-  kXxyd,              // MainPanel::OnXxydClick
-  kOnlineService,     // MainPanel::ShowOnlineService
-  kNavMenu,           // MainPanel::ShowNavMenu(arg)
-  kServiceMenu,       // requests the service menu
-  kCommunity,         // navigation type 84 and a community page reload
-  kZoom,              // MainPanel::OnZoomClick
-  kCustomerService,
-  kOpenAccount,
-  kLastStockWatching,
-  kStockWatchingOn,
-  kStockWatchingOff,
+  kTitleBarClick,      // MainPanel::OnTitleBarClick (close, minimise, maximise, restore)
+  kTagTabShowItem,     // MainPanel::OnTagTabShowItem, bound in the panel's DUI message map
+  kItemClick,          // MainPanel::OnItemClick, bound in the panel's DUI message map
+  kNavigate,           // MainPanel::SwitchNavigate(arg)
+  kSimTrade,           // not built yet: logged
+  kMessageCentre,      // MainPanel::SwitchNavigate(37)
+  kNothing,            // head_Icon: nothing
+  kMoreMenu,           // not built yet: logged
+  kGuestLogin,         // not built yet: logged
+  kRegister,           // ICommandServices::Relaunch without clearing caches
+  kUserLogin,          // not built yet: logged
+  kCopyAccount,        // not built yet: logged
+  kRollTextSwitch,     // not built yet: logged
+  kNavBack,            // MainPanelController::NavigateBack
+  kNavPageUp,          // GlobalPageTabMgr::ReactivateCurrent
+  kNavPageDown,        // GlobalPageTabMgr::ReactivateCurrent
+  kHsList,             // MainPanelController::ShowHsList(arg)
+  kBlockList,          // MainPanelController::ShowBlockList(arg)
+  kXxyd,               // not built yet: logged
+  kOnlineService,      // not built yet: logged
+  kNavMenu,            // NavMenuLayout(arg), logged as "menu <layout>"
+  kServiceMenu,        // not built yet: logged
+  kCommunity,          // MainPanel::SwitchNavigate(84), then MarketSheQuPanel::LoadPage
+  kZoom,               // MainPanel::OnZoomClick
+  kCustomerService,    // not built yet: logged
+  kOpenAccount,        // not built yet: logged
+  kLastStockWatching,  // not built yet: logged
+  kStockWatchingOn,    // not built yet: logged
+  kStockWatchingOff,   // not built yet: logged
 };
 
 struct MessageMapEntry {
@@ -96,11 +98,11 @@ ItemClickResult ResolveItemClick(std::wstring_view item_name);
 
 enum class NavOutcomeKind {
   kNone,
-  kNavigate,       // navigation type
-  kBlockList,      // block list index
+  kNavigate,   // navigation type
+  kBlockList,  // block list index
   kMessageCentre,
   kIndicatorMenu,
-  kServiceWeb,     // navigation type from the command's tag, address from its data
+  kServiceWeb,  // navigation type from the command's tag, address from its data
 };
 struct NavOutcome {
   NavOutcomeKind kind = NavOutcomeKind::kNone;
@@ -114,7 +116,7 @@ NavOutcome ResolveNavNotify(std::wstring_view type, std::wstring_view item);
 // True for the navigation command types (the account commands are not).
 bool IsNavigationCommand(std::wstring_view type);
 
-// ---- A navigation type that became active (OnNavigateTabActive) ----
+// ---- A navigation type that became active (MainPanel::OnNavigateTabActive) ----
 
 enum class ActiveKind { kNothing, kClickControl, kShowAgrd, kShowBlock, kSwitch };
 struct ActiveOutcome {
