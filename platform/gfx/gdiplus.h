@@ -341,6 +341,8 @@ class Matrix {
 
 class Image;
 class Graphics;
+class FontFamily;
+class StringFormat;
 
 // Base of the brushes; a brush becomes a Cairo pattern when used.
 class Brush {
@@ -517,6 +519,24 @@ class GraphicsPath {
   Status AddPolygon(const PointF* points, INT count);
   Status AddPolygon(const Point* points, INT count);
   Status AddPath(const GraphicsPath* path, BOOL connect);
+  // The outlines of |text| laid out as DrawString lays it out with a font
+  // of |family|, |style| and |em_size| world units (pixels), at |origin| or
+  // in |layout|; each glyph contour becomes a closed figure. A null
+  // |format| is GDI+'s default format.
+  Status AddString(const wchar_t* text,
+                   INT length,
+                   const FontFamily* family,
+                   INT style,
+                   REAL em_size,
+                   const PointF& origin,
+                   const StringFormat* format);
+  Status AddString(const wchar_t* text,
+                   INT length,
+                   const FontFamily* family,
+                   INT style,
+                   REAL em_size,
+                   const RectF& layout,
+                   const StringFormat* format);
 
   // Replaces every bezier by line segments no farther than |flatness| from
   // the curve, after transforming by |matrix| when given.

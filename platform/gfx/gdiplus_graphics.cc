@@ -111,7 +111,11 @@ std::vector<INT> ThinPolyline(cairo_t* cr, const PointF* points, INT count) {
 
 // Adds the end cap |cap| of a line of width |w| ending at |end| coming from
 // |from| to the current path, as a closed shape to be filled.
-void AddCapShape(cairo_t* cr, cairo_line_cap_t cap, const PointF& from, const PointF& end, double w) {
+void AddCapShape(cairo_t* cr,
+                 cairo_line_cap_t cap,
+                 const PointF& from,
+                 const PointF& end,
+                 double w) {
   double dx = end.X - from.X, dy = end.Y - from.Y;
   double len = std::hypot(dx, dy);
   if (cap == CAIRO_LINE_CAP_ROUND) {
@@ -204,7 +208,8 @@ bool DrawThinDirect(cairo_t* cr, const Pen& pen, const PointF* points, INT count
              r.height == std::floor(r.height);
     left = static_cast<int>(std::max(0.0, r.x));
     top = static_cast<int>(std::max(0.0, r.y));
-    right = static_cast<int>(std::min<double>(cairo_image_surface_get_width(target), r.x + r.width));
+    right =
+        static_cast<int>(std::min<double>(cairo_image_surface_get_width(target), r.x + r.width));
     bottom =
         static_cast<int>(std::min<double>(cairo_image_surface_get_height(target), r.y + r.height));
   }
@@ -348,6 +353,86 @@ TextPlacement PlaceText(std::wstring_view text,
 }
 
 }  // namespace
+
+// Defined here, beside the text placement that DrawString uses, so that a
+// path of a text has exactly the glyphs DrawString would paint.
+Status GraphicsPath::AddString(const wchar_t* text,
+                               INT length,
+                               const FontFamily* family,
+                               INT style,
+                               REAL em_size,
+                               const RectF& layout,
+                               const StringFormat* format) {
+  if (!text || !family || em_size <= 0)
+    return InvalidParameter;
+  Font font(family, em_size, style, UnitPixel);
+  if (!font.desc())
+    return FontFamilyNotFound;
+  std::wstring_view view = TextView(text, length);
+  if (view.empty())
+    return Ok;
+  TextPlacement place = PlaceText(view, &font, layout, format);
+  if (!place.layout)
+    return GenericError;
+  // A scratch context only collects the outline; nothing is painted.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  cairo_move_to(cr, place.x, place.y);
+  pango_cairo_layout_path(cr, place.layout.get());
+  cairo_path_t* outline = cairo_copy_path(cr);
+  Status status = outline->status == CAIRO_STATUS_SUCCESS ? Ok : OutOfMemory;
+  // A move with nothing drawn after it (the placement's own move, or a
+  // blank glyph) leaves no figure.
+  const size_t first = points_.size();
+  auto drop_lone_start = [&] {
+    if (points_.size() > first && types_.back() == PathPointTypeStart) {
+      points_.pop_back();
+      types_.pop_back();
+    }
+  };
+  for (int i = 0; status == Ok && i < outline->num_data; i += outline->data[i].header.length) {
+    const cairo_path_data_t* d = &outline->data[i];
+    auto point = [&](int k) {
+      return PointF(static_cast<REAL>(d[k].point.x), static_cast<REAL>(d[k].point.y));
+    };
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        drop_lone_start();
+        new_figure_ = true;
+        LineOrStart(point(1));
+        break;
+      case CAIRO_PATH_LINE_TO:
+        LineOrStart(point(1));
+        break;
+      case CAIRO_PATH_CURVE_TO:
+        LineOrStart(points_.empty() || new_figure_ ? point(1) : points_.back());
+        points_.push_back(point(1));
+        points_.push_back(point(2));
+        points_.push_back(point(3));
+        types_.insert(types_.end(), 3, PathPointTypeBezier);
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        CloseFigure();
+        break;
+    }
+  }
+  drop_lone_start();
+  new_figure_ = true;
+  cairo_path_destroy(outline);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  return status;
+}
+
+Status GraphicsPath::AddString(const wchar_t* text,
+                               INT length,
+                               const FontFamily* family,
+                               INT style,
+                               REAL em_size,
+                               const PointF& origin,
+                               const StringFormat* format) {
+  return AddString(text, length, family, style, em_size, RectF(origin.X, origin.Y, 0, 0), format);
+}
 
 Graphics::Graphics(HDC hdc) {
   if (!hdc || !hdc->Target()) {

@@ -515,6 +515,48 @@ TEST(StringTest, MeasureAndDrawAgree) {
   EXPECT_NEAR(typographic.Width, ink.right - ink.left, 4);
 }
 
+TEST(StringTest, TextOutlineLiesWhereDrawStringPaints) {
+  Canvas canvas(200, 60);
+  Graphics g(canvas.dc());
+  FontFamily family(L"微软雅黑");
+  GraphicsPath path;
+  ASSERT_EQ(Ok, path.AddString(L"100", -1, &family, FontStyleRegular, 14.0f, PointF(20, 10),
+                               StringFormat::GenericTypographic()));
+  ASSERT_GT(path.GetPointCount(), 8);
+  RectF bounds;
+  ASSERT_EQ(Ok, path.GetBounds(&bounds));
+  // The glyph outlines: inside the measured box, narrower than it only by
+  // the side bearings.
+  Font font(&family, 14.0f, FontStyleRegular, UnitPixel);
+  RectF measured;
+  g.MeasureString(L"100", -1, &font, PointF(20, 10), StringFormat::GenericTypographic(), &measured);
+  EXPECT_GE(bounds.X, 20.0f);
+  EXPECT_LE(bounds.GetRight(), measured.GetRight() + 0.5f);
+  EXPECT_GT(bounds.Width, measured.Width * 0.7f);
+  EXPECT_GT(bounds.Y, 10.0f);  // Digits start below the line's top.
+  EXPECT_LT(bounds.GetBottom(), 10.0f + measured.Height);
+
+  // Filling the path paints the text's ink.
+  SolidBrush black(Color(255, 0, 0, 0));
+  g.SetSmoothingMode(SmoothingModeAntiAlias);
+  ASSERT_EQ(Ok, g.FillPath(&black, &path));
+  RECT ink = canvas.InkBox(kWhite);
+  EXPECT_NEAR(bounds.X, ink.left, 1.5);
+  EXPECT_NEAR(bounds.GetRight(), ink.right, 1.5);
+
+  // A longer text gives wider bounds; an empty one adds nothing.
+  GraphicsPath wider;
+  wider.AddString(L"1000", -1, &family, FontStyleRegular, 14.0f, PointF(20, 10), nullptr);
+  RectF wide_bounds;
+  wider.GetBounds(&wide_bounds);
+  EXPECT_GT(wide_bounds.Width, bounds.Width + 4);
+  GraphicsPath empty;
+  EXPECT_EQ(Ok, empty.AddString(L"", 0, &family, FontStyleRegular, 14.0f, PointF(0, 0), nullptr));
+  EXPECT_EQ(0, empty.GetPointCount());
+  EXPECT_EQ(InvalidParameter,
+            empty.AddString(L"1", 1, nullptr, FontStyleRegular, 14.0f, PointF(0, 0), nullptr));
+}
+
 TEST(StringTest, GdiFontConvertsToTheSameSize) {
   Canvas canvas(10, 10);
   HFONT hf = CreateFontW(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
