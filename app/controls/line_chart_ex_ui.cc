@@ -1,0 +1,201 @@
+#include "app/controls/line_chart_ex_ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "app/controls/internal/chart_draw.h"
+
+using namespace app_controls::internal;  // NOLINT: the charts' shared helpers.
+
+namespace {
+
+constexpr int kFrameWidth = 484;
+constexpr int kFrameHeight = 254;
+constexpr DWORD kMarkerColor = 0xFFBCBFC4;
+
+// |x| cut toward zero to its round unit; the unit goes to |unit| (1 when
+// no rounding applies).
+double CutToUnit(double x, double* unit) {
+  *unit = 1;
+  if (x == 0 || !std::isfinite(x))
+    return x;
+  const int e = TruncToInt(std::log10(std::fabs(x)));
+  if (e < 2)
+    return x;
+  *unit = e == 2 ? 100.0 : std::pow(10.0, e - 1);
+  return x - std::fmod(x, *unit);
+}
+
+}  // namespace
+
+void SeasonalRoundedRange(double maximum, double minimum, double* top, double* bottom) {
+  double unit = 1;
+  *top = CutToUnit(std::trunc(std::trunc(maximum) * 1.1), &unit);
+  // The cut top may fall below the data (180 -> 198 -> 100): move it out.
+  if (*top < maximum)
+    *top = std::ceil(maximum / unit) * unit;
+  *bottom = CutToUnit(std::trunc(std::trunc(minimum) * 0.9), &unit);
+  // A negative minimum shrunk toward zero lies above the data: move it out.
+  if (*bottom > minimum)
+    *bottom = std::floor(minimum / unit) * unit;
+}
+
+CLineChartExUI::CLineChartExUI() = default;
+
+CLineChartExUI::~CLineChartExUI() {
+  if (frame_ && frame_->GetHWND() && ::IsWindow(frame_->GetHWND()))
+    ::ShowWindow(frame_->GetHWND(), SW_HIDE);
+}
+
+LPCTSTR CLineChartExUI::GetClass() const {
+  return L"LineChartExUI";
+}
+
+bool CLineChartExUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
+  RECT meet;
+  if (!::IntersectRect(&meet, &rcPaint, &m_rcItem))
+    return true;
+  CControlUI::DoPaint(hDC, rcPaint, pStopControl);
+  DuiLib::CPaintManagerUI* pm = m_pManager;
+  const RECT& rc = m_rcItem;
+
+  const int side = ScaleDpi(pm, y_scale_width_);
+  RECT plot{rc.left + side, rc.top + 10, rc.right - side, rc.bottom - x_scale_height_};
+  DuiLib::CRenderEngine::DrawRect(hDC, plot, 1, m_dwBorderColor);
+  inner_plot_ = plot;
+  const int plot_w = plot.right - plot.left;
+
+  double hi = 0, lo = 0;
+  const bool any_value = ScanValues(&hi, &lo, nullptr, nullptr, true);
+  double top = 0, bottom = 0;
+  SeasonalRoundedRange(hi, lo, &top, &bottom);
+  if (any_value)
+    WidenFlatRange(&bottom, &top);
+  SetSteps(top, bottom, plot.bottom - plot.top);
+  PaintTwoSidedValueAxis(hDC, plot, 0);
+
+  if (lines_.empty()) {
+    DrawRuleText(hDC, plot, kNoDataText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    return true;
+  }
+
+  // X labels; one label sits in the middle.
+  const int label_count = LabelCount();
+  const double label_step = label_count > 1 ? static_cast<double>(plot_w) / (label_count - 1) : 0;
+  const double label_offset = label_count == 1 ? plot_w / 2.0 : 0;
+  for (const auto& [i, text] : Labels()) {
+    if (i < 0 || i >= label_count)
+      continue;
+    const int left = TruncToInt(plot.left + i * label_step + label_offset);
+    RECT box{left, plot.bottom, left + RuleTextWidth(hDC, *text) + 4, rc.bottom};
+    if (box.right > plot.right) {
+      box.left -= box.right - plot.right;
+      box.right = plot.right;
+    }
+    DrawRuleText(hDC, box, *text, DT_END_ELLIPSIS | DT_SINGLELINE | DT_BOTTOM);
+    RECT tick{left, plot.bottom - 5, left, plot.bottom};
+    DuiLib::CRenderEngine::DrawLine(hDC, tick, 1, m_dwBorderColor, PS_SOLID);
+  }
+
+  // Curves; one slot sits in the middle.
+  x_step_ = slot_count > 1 ? static_cast<double>(plot_w) / (slot_count - 1) : 0;
+  const double slot_offset = slot_count == 1 ? plot_w / 2.0 : 0;
+  {
+    Gdiplus::Graphics g(hDC);
+    g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    for (const auto& [color, points] : lines_) {
+      auto width = line_widths.find(color);
+      const int pen_width =
+          width != line_widths.end() && width->second > 0 ? width->second : line_width_;
+      Gdiplus::Pen pen(Gdiplus::Color{color}, static_cast<Gdiplus::REAL>(pen_width));
+      std::vector<Gdiplus::PointF> curve;
+      for (size_t j = 0; j < points.size(); ++j) {
+        if (points[j].value == kLineChartNoValue)
+          continue;
+        const int x = TruncToInt(plot.left + j * x_step_ + slot_offset);
+        const int y =
+            TruncToInt(plot.bottom - (points[j].value - minimum_) / value_step_ * pixel_step_);
+        curve.emplace_back(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y));
+      }
+      if (curve.size() >= 2)
+        g.DrawCurve(&pen, curve.data(), static_cast<INT>(curve.size()), 0.1f);
+    }
+  }
+
+  if (cross_enabled_)
+    PaintCross(hDC, plot);
+  if (!marker_shown)
+    return true;
+
+  // The marker line, the floating frame beside it and a ring on each curve.
+  const int marker_x = inner_plot_.left + TruncToInt(marker_slot * x_step_ + slot_offset);
+  marker_line_ = RECT{marker_x, inner_plot_.top, marker_x, inner_plot_.bottom};
+  DuiLib::CRenderEngine::DrawLine(hDC, marker_line_, 2, kMarkerColor, PS_SOLID);
+  if (refresh_frame) {
+    ShowFloatingFrame();
+    refresh_frame = false;
+  }
+  Gdiplus::Graphics g(hDC);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  for (const auto& [color, values] : marker_values) {
+    if (marker_slot < 0 || marker_slot >= static_cast<int>(values.size()))
+      continue;
+    const double v = std::next(values.begin(), marker_slot)->second;
+    if (v == kLineChartNoValue)
+      continue;
+    const int y = TruncToInt(inner_plot_.bottom - (v - minimum_) / value_step_ * pixel_step_);
+    Gdiplus::Pen pen(Gdiplus::Color{color}, 2.0f);
+    g.DrawEllipse(&pen, marker_x - 3, y - 3, 6, 6);
+  }
+  return true;
+}
+
+void CLineChartExUI::PaintCross(HDC hDC, const RECT& area) {
+  if (mouse_.x == INT_MAX || mouse_.y == INT_MAX || !InsideInclusive(area, mouse_) || !cross_shown_)
+    return;
+  DrawDottedLine(hDC, mouse_.x, area.top, mouse_.x, area.bottom, cross_color_);
+}
+
+int CLineChartExUI::GetIndexFromX(int x) {
+  if (x < inner_plot_.left || x > inner_plot_.right)
+    return INT_MAX;
+  size_t n = 0;
+  for (const auto& [color, values] : marker_values)
+    n = std::max(n, values.size());
+  const int index = x_step_ > 0 ? TruncToInt((x - inner_plot_.left) / x_step_) : 0;
+  if (index < 0 || index > static_cast<int>(n) - 1)
+    return INT_MAX;
+  return index;
+}
+
+void CLineChartExUI::HideFloatingFrame() {
+  if (!marker_shown)
+    return;
+  marker_shown = false;
+  if (frame_ && frame_->GetHWND() && ::IsWindow(frame_->GetHWND()))
+    ::ShowWindow(frame_->GetHWND(), SW_HIDE);
+  Invalidate();
+}
+
+void CLineChartExUI::ShowFloatingFrame() {
+  if (!frame_ && owner_window) {
+    frame_ = app_controls::MakeSeasonalFloatingFrame(owner_window);
+    if (frame_ && !frame_->Create(owner_window, L"MarketSeasonalFloatingFrame", WS_CHILD,
+                                  WS_EX_NOACTIVATE, 0, 0, kFrameWidth, kFrameHeight))
+      frame_.reset();
+  }
+  if (!frame_)
+    return;
+  HWND hwnd = frame_->GetHWND();
+  const int line_h = marker_line_.bottom - marker_line_.top;
+  const int half = (line_h - kFrameHeight) / 2;
+  const int y = half > 0 ? marker_line_.top + half : marker_line_.top;
+  int x = marker_line_.left + 10;
+  if (inner_plot_.right - x < kFrameWidth)
+    x = marker_line_.left - kFrameWidth - 10;
+  ::ShowWindow(hwnd, SW_HIDE);
+  ::MoveWindow(hwnd, x, y, kFrameWidth, kFrameHeight, TRUE);
+  ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  frame_->SetSeriesMap(frame_series);
+}

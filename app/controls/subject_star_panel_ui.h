@@ -1,0 +1,111 @@
+// CSubjectStarPanelUI: a bubble ("star") chart of market themes. Each theme
+// is a coloured circle placed by time or rank on the x axis and by count or
+// rank on the y axis, sized by its change or its turnover, coloured by its
+// change, with its name inside. Layout tag "SubjectStarPanel".
+//
+// Notifications (sender the control; lParam = the mouse position, x in the
+// low word, y in the high word):
+//   "dui_msgtype_star_mouse_enter" (sent at once): wParam = the item's index;
+//   "dui_msgtype_star_mouse_leave" (posted): wParam = the event's wParam;
+//   "dui_msgtype_star_click", "dui_msgtype_star_dbclk" (posted): wParam =
+//   the item's id as a number.
+//
+// The hovered and selected items are indices into `items`, resolved on use,
+// so an owner that replaces the items never leaves the chart pointing into
+// a released vector; SetItems and SetModes clear them.
+//
+// UI thread only.
+#ifndef APP_CONTROLS_SUBJECT_STAR_PANEL_UI_H_
+#define APP_CONTROLS_SUBJECT_STAR_PANEL_UI_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/duikit/vertical_layout_ui.h"
+#include "platform/gfx/gdiplus.h"
+
+struct StarItem {
+  std::wstring id;  // Decimal number sent with clicks.
+  std::wstring name;
+  int time = 0;   // Trading minutes: 15 is 09:30, 135 is 11:30/13:00, 255 is 15:00.
+  int count = 0;  // Y value in count mode (1 and up).
+  int rank = 0;
+  int change = 0;      // Hundredths of a percent.
+  int64_t amount = 0;  // Turnover.
+  // Computed by the chart.
+  int x = 0;
+  int y = 0;
+  int radius = 0;
+  int emphasis = 0;
+  RECT text_box{0, 0, 0, 0};
+  RECT circle_box{0, 0, 0, 0};
+  DWORD color = 0;
+};
+
+// The bubble colour of a change in hundredths of a percent (alpha 0xB2):
+// greens below 0, grey at 0, reds above.
+DWORD StarColorForChange(int change);
+
+class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
+ public:
+  enum XMode { kXTime = 0, kXRank = 2 };
+  enum YMode { kYCount = 1, kYRank = 2 };
+  enum SizeMode { kSizeByChange = 0, kSizeByAmount = 1 };
+
+  LPCTSTR GetClass() const override;
+  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+  void DoEvent(DuiLib::TEventUI& event) override;
+  bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) override;
+
+  // Stores the modes, clears the hovered and selected items and refreshes.
+  void SetModes(int x_mode, int y_mode, int size_mode);
+  // Axes, placement, repaint.
+  void Refresh();
+  // Replaces the items, clears the hovered and selected items, refreshes.
+  void SetItems(std::vector<StarItem> new_items);
+
+  // The themes; an owner that replaces them directly calls Refresh.
+  std::vector<StarItem> items;
+
+  // The axes of the last BuildAxes.
+  const RECT& plot_rect() const { return plot_; }
+  const std::vector<std::wstring>& x_labels() const { return x_labels_; }
+  const std::vector<std::wstring>& y_labels() const { return y_labels_; }
+  int x_step() const { return x_step_; }
+  int y_step() const { return y_step_; }
+  int hovered_index() const { return Valid(hovered_) ? hovered_ : -1; }
+  int selected_index() const { return Valid(selected_) ? selected_ : -1; }
+
+ protected:
+  void BuildAxes();
+  void PlaceItems();
+
+ private:
+  bool Valid(int index) const { return index >= 0 && index < static_cast<int>(items.size()); }
+  void ComputeRanks();
+  void PaintBubble(Gdiplus::Graphics* g,
+                   const StarItem& item,
+                   const Gdiplus::Font& font,
+                   const Gdiplus::StringFormat& format);
+
+  int x_mode_ = kXTime;
+  int y_mode_ = kYCount;
+  int size_mode_ = kSizeByAmount;
+  int hovered_ = -1;
+  int selected_ = -1;
+  RECT plot_{0, 0, 0, 0};
+  int y_ticks_ = 10;
+  int x_ticks_ = 10;
+  int y_step_ = 0;
+  int x_step_ = 0;
+  float y_scale_ = 1;
+  float x_scale_ = 1;
+  int largest_rank_ = 1;
+  int smallest_rank_ = 1;
+  int largest_time_ = 0;
+  std::vector<std::wstring> x_labels_;
+  std::vector<std::wstring> y_labels_;
+};
+
+#endif  // APP_CONTROLS_SUBJECT_STAR_PANEL_UI_H_

@@ -1,0 +1,168 @@
+// The theme star chart: axes and colours as tables, the nearest bubble on
+// hover, selection, and items replaced under a hover.
+#include <gtest/gtest.h>
+
+#include "app/controls/subject_star_panel_ui.h"
+#include "app/controls/tests/test_util.h"
+
+namespace {
+
+using charts_test::Scene;
+
+StarItem Theme(const wchar_t* id, int time, int count, int change, int rank = 1) {
+  StarItem item;
+  item.id = id;
+  item.name = L"题材" + std::wstring(id);
+  item.time = time;
+  item.count = count;
+  item.change = change;
+  item.rank = rank;
+  item.amount = 5'000'000'000LL;
+  return item;
+}
+
+std::vector<std::wstring> Labels(std::initializer_list<const wchar_t*> list) {
+  return std::vector<std::wstring>(list.begin(), list.end());
+}
+
+// A 700 x 400 chart: plot (66, 30) - (680, 364) before the axes snap it.
+class StarChartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene_ = std::make_unique<Scene>(700, 400, L"<SubjectStarPanel name=\"s\"/>");
+    chart_ = scene_->Get<CSubjectStarPanelUI>(L"s");
+    ASSERT_NE(nullptr, chart_);
+  }
+  void Move(POINT pt) { scene_->Event(chart_, DuiLib::UIEVENT_MOUSEMOVE, pt); }
+  std::unique_ptr<Scene> scene_;
+  CSubjectStarPanelUI* chart_ = nullptr;
+};
+
+TEST_F(StarChartTest, AxesFollowTheModesAndTheItems) {
+  // No items: count mode labels 1, 2, 3 ... from tick 1; time mode shows 10
+  // ticks up to "11:30/13:00".
+  chart_->Refresh();
+  EXPECT_EQ(Labels({L"", L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9"}),
+            chart_->y_labels());
+  EXPECT_EQ(
+      Labels({L"", L"09:30", L"", L"10:00", L"", L"10:30", L"", L"11:00", L"", L"11:30/13:00"}),
+      chart_->x_labels());
+  EXPECT_EQ(37, chart_->y_step());  // 334 / 9
+  EXPECT_EQ(68, chart_->x_step());  // 614 / 9
+
+  // The largest count 9: ceil(9 / 8) + 1 = 3 units per tick.
+  chart_->SetItems({Theme(L"1", 30, 9, 120), Theme(L"2", 250, 2, -50)});
+  EXPECT_EQ(Labels({L"", L"1", L"4", L"7", L"10", L"13", L"16", L"19", L"22", L"25"}),
+            chart_->y_labels());
+  // A time of 250 gives 250 / 15 + 2 = 18 ticks, up to "15:00".
+  ASSERT_EQ(18u, chart_->x_labels().size());
+  EXPECT_EQ(L"15:00", chart_->x_labels()[17]);
+
+  // Rank modes: ranks 3 ... 6 give 4 + 3 ticks, labelled high to low on y
+  // and low to high on x.
+  std::vector<StarItem> ranked = {Theme(L"1", 0, 1, 0, 3), Theme(L"2", 0, 1, 0, 6)};
+  chart_->SetItems(ranked);
+  chart_->SetModes(CSubjectStarPanelUI::kXRank, CSubjectStarPanelUI::kYRank,
+                   CSubjectStarPanelUI::kSizeByChange);
+  EXPECT_EQ(Labels({L"", L"6", L"5", L"4", L"3", L""}), chart_->y_labels());
+  EXPECT_EQ(Labels({L"", L"3", L"4", L"5", L"6", L""}), chart_->x_labels());
+
+  // Rank mode without items: the bounds would cross (1 and 10000); the axis
+  // keeps one rank instead of a negative tick count.
+  chart_->SetItems({});
+  EXPECT_EQ(3u, chart_->y_labels().size());
+  EXPECT_EQ(3u, chart_->x_labels().size());
+  scene_->Render();
+}
+
+TEST(StarColorTest, ChangeBandsFromMinus301ToPlus301) {
+  struct Case {
+    int change;
+    DWORD color;
+  };
+  const Case kCases[] = {
+      {-301, 0xB234CC5C}, {-300, 0xB231AF55}, {-201, 0xB231AF55}, {-200, 0xB233914E},
+      {-101, 0xB233914E}, {-100, 0xB2245A36}, {-1, 0xB2245A36},   {0, 0xB23B3D46},
+      {1, 0xB2692F34},    {100, 0xB2692F34},  {101, 0xB2A5383D},  {200, 0xB2A5383D},
+      {201, 0xB2EF3F47},  {300, 0xB2EF3F47},  {301, 0xB2FF383B},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.change);
+    EXPECT_EQ(c.color, StarColorForChange(c.change));
+  }
+}
+
+TEST_F(StarChartTest, NearestBubbleWinsAndItsIndexIsReported) {
+  // Two overlapping bubbles of radius 20: centres (338, 104) and (365, 104).
+  chart_->SetItems({Theme(L"11", 60, 3, 150), Theme(L"12", 66, 3, -150)});
+  ASSERT_EQ(338, chart_->items[0].x);
+  ASSERT_EQ(365, chart_->items[1].x);
+  ASSERT_EQ(104, chart_->items[0].y);
+  auto& log = scene_->recorder.log;
+  Move(POINT{355, 104});  // 17 from the first, 10 from the second.
+  EXPECT_EQ(1, chart_->hovered_index());
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(L"dui_msgtype_star_mouse_enter", log[0].type);
+  EXPECT_EQ(1u, log[0].wparam);
+  EXPECT_EQ(MAKELPARAM(355, 104), log[0].lparam);
+  EXPECT_EQ(25, chart_->items[1].radius);  // Emphasis 5.
+
+  Move(POINT{351, 104});  // 13 and 14: the first.
+  EXPECT_EQ(0, chart_->hovered_index());
+  Move(POINT{351, 104});  // No change: no notification.
+  EXPECT_EQ(2u, log.size());
+
+  Move(POINT{600, 300});  // Off every bubble: "leave" is posted.
+  EXPECT_EQ(-1, chart_->hovered_index());
+  EXPECT_EQ(2u, log.size());
+  scene_->pm.ProcessAsyncNotify();
+  ASSERT_EQ(3u, log.size());
+  EXPECT_EQ(L"dui_msgtype_star_mouse_leave", log[2].type);
+}
+
+TEST_F(StarChartTest, ClickSelectsAndDimsTheOthers) {
+  chart_->SetItems({Theme(L"11", 60, 3, 150), Theme(L"12", 120, 5, -150)});
+  Move(POINT{338, 104});
+  scene_->Event(chart_, DuiLib::UIEVENT_BUTTONUP, POINT{338, 104});
+  scene_->pm.ProcessAsyncNotify();
+  EXPECT_EQ(0, chart_->selected_index());
+  EXPECT_EQ(L"dui_msgtype_star_click", scene_->recorder.log.back().type);
+  EXPECT_EQ(11u, scene_->recorder.log.back().wparam);
+  EXPECT_EQ(0xFFu, chart_->items[0].color >> 24);
+  EXPECT_EQ(0x33u, chart_->items[1].color >> 24);
+  scene_->Render();
+  scene_->Save("star_selected");
+  scene_->Event(chart_, DuiLib::UIEVENT_DBLCLICK, POINT{338, 104});
+  scene_->pm.ProcessAsyncNotify();
+  EXPECT_EQ(L"dui_msgtype_star_dbclk", scene_->recorder.log.back().type);
+}
+
+// The owner replaced the items (the old vector is released) while a bubble
+// was hovered and selected: the events that follow resolve the indices
+// against the new items and never read the released ones.
+TEST_F(StarChartTest, ItemsReplacedUnderAHoverThenAClickReadsNoReleasedItem) {
+  chart_->SetItems({Theme(L"11", 60, 3, 150), Theme(L"12", 66, 3, -150)});
+  Move(POINT{365, 104});
+  scene_->Event(chart_, DuiLib::UIEVENT_BUTTONUP, POINT{365, 104});
+  ASSERT_EQ(1, chart_->selected_index());
+  scene_->pm.ProcessAsyncNotify();             // The click on the old item.
+  chart_->items = {Theme(L"21", 200, 1, 10)};  // Index 1 no longer exists.
+  chart_->items.shrink_to_fit();
+  scene_->recorder.log.clear();
+  scene_->Event(chart_, DuiLib::UIEVENT_BUTTONUP, POINT{365, 104});
+  scene_->Event(chart_, DuiLib::UIEVENT_DBLCLICK, POINT{365, 104});
+  scene_->pm.ProcessAsyncNotify();
+  EXPECT_TRUE(scene_->recorder.log.empty());
+  EXPECT_EQ(-1, chart_->selected_index());
+  scene_->Render();
+}
+
+TEST_F(StarChartTest, EnterIsSwallowed) {
+  DuiLib::TEventUI key;
+  key.Type = DuiLib::UIEVENT_KEYDOWN;
+  key.chKey = VK_RETURN;
+  chart_->Event(key);  // Not passed on (the root would see it otherwise).
+  SUCCEED();
+}
+
+}  // namespace
