@@ -5,6 +5,7 @@
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/main/app.h"
 #include "app/main/frame/main_frame_entry.h"
+#include "app/main/frame/program_controls.h"
 #include "app/main/frame/skin_resources.h"
 #include "app/main/main_frame_services.h"
 #include "app/main/standins/data_wapi.h"
@@ -76,6 +77,7 @@ bool App::Run(IMainWndDestroyHandler* handler) {
   data_center::AppLoops::Publish(ui_loop.get(), logic->message_loop_proxy());
   // The skin package, the text bundles and the custom controls, once, before
   // the first window.
+  app_main_frame::SupplyProgramControls();
   if (!app_main_frame::LoadSkinResources(nullptr))
     fw::log::LogError("App::Run | skin resources incomplete");
   if (ShowLoginWindow()) {

@@ -3,7 +3,8 @@
 # against the quote-server simulator and the local file source (started as
 # scripts/run starts them, scripts/simulators.sh) with the guest stand-in
 # login; waits for the main window's ready line in client.log, checks that
-# it came up visible and maximised with its tray icon registered, writes a
+# it came up visible and maximised with its tray icon registered and that the
+# twelve chart controls were registered as custom controls, writes a
 # screenshot of the screen to <build>/xvfb/program_main.png, then sends
 # SIGTERM and requires the ordered shutdown lines and exit code 0. Skips,
 # saying why, when the tools are missing or no X server can start.
@@ -109,8 +110,19 @@ grep -Eq "\[MainFrame\] ready \(visible, maximised, [0-9]+x[0-9]+ at 0,0, gtk ba
 grep -Eq "\[MainFrame\] tray icon added \(backend (gtk|fake), 1 icon\(s\)\)" "$log" ||
   fail "the tray icon was not registered"
 
+# The custom controls the program registered before any page was built:
+# the twelve chart controls must be among them.
+registered="$(grep -o "\[DuilibResourceInit\] custom controls registered ([0-9]*): .*" "$log" | head -n 1)"
+[ -n "$registered" ] || fail "no line of the custom controls registered"
+for name in CChartPieUI CBarChartUI CBarChartExUI CDashboardUI CPolygonLabelUI \
+            CPolygonMultiLabelUI CTreeMapUI CLineChartUI CLineChartExUI CLineChartValSExUI \
+            CSubjectStarPanelUI CRingProgressUI; do
+  echo "$registered" | grep -Eq "(: |, )$name(,|\$)" || fail "the custom control $name was not registered"
+done
+
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
 
 passed=1
 tray="$(grep -Eo "tray icon added \(backend [a-z]+" "$log" | awk '{print $NF}' | head -n 1)"
-echo "program-xvfb: passed (tray backend $tray); screenshot $shot"
+controls="$(echo "$registered" | sed -n "s/.*registered (\([0-9]*\)).*/\1/p")"
+echo "program-xvfb: passed (tray backend $tray, $controls custom controls); screenshot $shot"

@@ -166,7 +166,14 @@ bool LoadSkinResources(HINSTANCE module, const SkinSources& sources) {
       DuiLib::CResourceManager::GetInstance()->LoadResource(_T("index.xml"));
   }
 
-  RegisterCustomControls();
+  // The set registered is logged: a page that places a chart needs its
+  // class here before the layout is built.
+  std::vector<std::wstring> registered = RegisterCustomControls();
+  std::wstring names;
+  for (const std::wstring& n : registered)
+    names += (names.empty() ? L"" : L", ") + n;
+  fw::log::LogInfoForce(L"[DuilibResourceInit] custom controls registered (%d): %s",
+                        static_cast<int>(registered.size()), names.c_str());
 
   DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
   DuiLib::CDuiString string_xml = rm->GetXmlPath(_T("IDR_I18N_STRING_XML"));

@@ -1,10 +1,14 @@
 #include "app/main/frame/skin_resources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
+
+#include "app/main/frame/program_controls.h"
 
 #include "app/main/frame/tests/test_util.h"
 
@@ -146,6 +150,25 @@ TEST(CustomControlTableTest, TableHoldsTheFiftySixNamesInOrderAndRegistersSuppli
   ASSERT_NE(nullptr, pm.FindControl(L"u"));
   EXPECT_STREQ(L"ProbeControl", pm.FindControl(L"u")->GetClass());
   EXPECT_STREQ(L"LabelUI", pm.FindControl(L"l")->GetClass());
+}
+
+TEST(CustomControlTableTest, ProgramControlsSupplyTheTwelveChartsInTableOrder) {
+  EXPECT_EQ(12, app_main_frame::SupplyProgramControls());
+  std::vector<std::wstring> registered = app_main_frame::RegisterCustomControls();
+  // A probe of another test of this program may be registered too.
+  registered.erase(std::remove(registered.begin(), registered.end(), L"CUrlImageUI"),
+                   registered.end());
+  const std::vector<std::wstring> charts = {
+      L"CChartPieUI",     L"CBarChartUI",          L"CBarChartExUI",       L"CDashboardUI",
+      L"CPolygonLabelUI", L"CPolygonMultiLabelUI", L"CTreeMapUI",          L"CLineChartUI",
+      L"CLineChartExUI",  L"CLineChartValSExUI",   L"CSubjectStarPanelUI", L"CRingProgressUI"};
+  EXPECT_EQ(charts, registered);
+  for (const std::wstring& n : charts) {
+    std::unique_ptr<DuiLib::CControlUI> c(
+        DuiLib::CControlFactory::GetInstance()->CreateControl(n.c_str()));
+    ASSERT_NE(nullptr, c) << std::string(n.begin(), n.end());
+    EXPECT_EQ(n.substr(1), c->GetClass());
+  }
 }
 
 }  // namespace

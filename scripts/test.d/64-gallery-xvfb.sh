@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Chart gallery Xvfb stage: renders the gallery layout of every chart control
+# (skin test/chart_gallery.xml, sample data from tools/skin_viewer) to
+# <build>/xvfb/gallery_charts_headless.png without a display, then opens it
+# in a real GTK window under a virtual X server with tools/skin_viewer
+# --window, double-clicks the line chart with xdotool and hovers it, requires
+# the chart's crosshair notifications and a changed picture under the mouse
+# (the crosshair and its tip), and writes <build>/xvfb/gallery_charts.png.
+# Skips, saying why, when the tools are missing or no X server can start.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${VSKA_BUILD_DIR:-$root/build}"
+debug="$build/debug"
+bin="$debug/tools/skin_viewer/skin_viewer"
+zip="$debug/bin/VSKARes.zip"
+out="$build/xvfb"
+shot="$out/gallery_charts.png"
+headless="$out/gallery_charts_headless.png"
+screen="-screen 0 1280x800x24"
+stage=gallery-xvfb
+
+source "$root/scripts/simulators.sh"
+
+if [ ! -x "$bin" ] || [ ! -f "$zip" ]; then
+  echo "$stage: building skin_viewer in $debug"
+  if [ ! -f "$debug/build.ninja" ]; then
+    cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  fi
+  cmake --build "$debug" --target skin_viewer skin_package
+fi
+
+mkdir -p "$out"
+rm -f "$shot" "$headless"
+# GTK, GLib and fontconfig keep process-wide caches until exit; leak reports
+# about them say nothing about our code.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+
+# Headless first: the same gallery with the tips opened by synthesised input.
+if ! "$bin" --open-tips "$zip" IDR_TEST_CHART_GALLERY_XML "$headless" 2>"$out/gallery_headless.log"; then
+  echo "$stage: FAILED: the headless gallery render failed"
+  cat "$out/gallery_headless.log"
+  exit 1
+fi
+grep -q "custom controls registered (12)" "$out/gallery_headless.log" ||
+  { echo "$stage: FAILED: skin_viewer did not register the twelve chart controls"; exit 1; }
+
+vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify compare || exit 0
+
+work="$(mktemp -d /tmp/vska-gallery.XXXXXX)"
+passed=0
+finish() {
+  [ "$passed" -eq 1 ] && rm -rf "$work"
+  return 0
+}
+trap finish EXIT
+viewer_out="$work/viewer.out"
+status="$work/status"
+
+# Runs inside the X server. Exit codes: 0 done, 2 no ready line, 3 no
+# painted window, 5 no position of the line chart, 6 no crosshair
+# notification, 7 the picture did not change under the mouse, 4 no exit
+# after SIGTERM; otherwise the viewer's own code.
+inside='
+  bin="$1" zip="$2" viewer_out="$3" shot="$4" status="$5" work="$6"
+  "$bin" --window "$zip" IDR_TEST_CHART_GALLERY_XML 1280 800 >"$viewer_out" 2>&1 &
+  app=$!
+  stop() {
+    kill -KILL "$app" 2>/dev/null
+    exit "$1"
+  }
+  alive() { kill -0 "$app" 2>/dev/null; }
+  for _ in $(seq 100); do
+    grep -q "skin_viewer | ready" "$viewer_out" 2>/dev/null && break
+    alive || break
+    sleep 0.1
+  done
+  grep -q "skin_viewer | ready" "$viewer_out" 2>/dev/null || stop 2
+
+  painted=0
+  for _ in $(seq 50); do
+    if import -window root "$work/before.png" 2>/dev/null &&
+       [ "$(identify -format %k "$work/before.png" 2>/dev/null || echo 0)" -gt 64 ]; then
+      painted=1
+      break
+    fi
+    sleep 0.1
+  done
+  [ "$painted" -eq 1 ] || stop 3
+
+  rect="$(sed -n "s/.*control\[gallery_line\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p" "$viewer_out" | head -n 1)"
+  [ -n "$rect" ] || { echo "no screen rect of gallery_line" >"$status"; stop 5; }
+  read -r left top right bottom <<<"$rect"
+  # A point of the plot: 60% across, 45% down (the plot leaves 44 pixels of
+  # labels on the left, 10 at the top and 20 at the bottom).
+  x=$(( left + 44 + (right - left - 54) * 60 / 100 ))
+  y=$(( top + 10 + (bottom - top - 30) * 45 / 100 ))
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool click --repeat 2 --delay 90 1
+  sleep 0.2
+  # Hover: the crosshair follows the mouse and the tip shows its slot.
+  xdotool mousemove $(( x + 6 )) "$y"
+  sleep 0.1
+  xdotool mousemove $(( x + 12 )) $(( y + 2 ))
+  shown=0
+  for _ in $(seq 50); do
+    if grep -q "notify\[mousemove_when_drawcross\] sender\[gallery_line\] wParam\[[0-9]*\] lParam\[1\]" "$viewer_out"; then
+      shown=1
+      break
+    fi
+    sleep 0.1
+  done
+  [ "$shown" -eq 1 ] || { echo "no crosshair notification of gallery_line after the double click" >"$status"; stop 6; }
+  # The picture under the mouse: the crosshair and the tip box.
+  changed=0
+  for _ in $(seq 40); do
+    sleep 0.1
+    import -window root "$shot" 2>/dev/null || continue
+    region="140x90+$(( x + 12 ))+$(( y + 2 ))"
+    diff="$(compare -metric AE "$work/before.png[$region]" "$shot[$region]" null: 2>&1 || true)"
+    diff="${diff%% *}"
+    if [ -n "$diff" ] && [ "${diff%.*}" -gt 400 ] 2>/dev/null; then
+      changed=1
+      break
+    fi
+  done
+  [ "$changed" -eq 1 ] || { echo "the picture under the mouse did not change (crosshair tip not drawn)" >"$status"; stop 7; }
+  echo "$x $y" >"$work/hover.txt"
+
+  kill -TERM "$app"
+  for _ in $(seq 100); do
+    alive || break
+    sleep 0.1
+  done
+  alive && stop 4
+  wait "$app"
+'
+
+set +e
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 timeout 60 xvfb-run -a -s "$screen" \
+  bash -c "$inside" "$stage" "$bin" "$zip" "$viewer_out" "$shot" "$status" "$work"
+rc=$?
+set -e
+
+fail() {
+  echo "$stage: FAILED: $1 (run folder $work)"
+  tail -n 20 "$viewer_out" 2>/dev/null
+  exit 1
+}
+why() { cat "$status" 2>/dev/null || echo "$1"; }
+
+case "$rc" in
+  0) ;;
+  2) fail "no \"skin_viewer | ready\" line from the viewer" ;;
+  3) fail "the screenshot shows no painted window" ;;
+  4) fail "the viewer did not end within 10 s of SIGTERM" ;;
+  5|6|7) fail "$(why "exit $rc")" ;;
+  124) fail "the run did not finish within 60 s" ;;
+  *) fail "exit code $rc" ;;
+esac
+
+grep -q "custom controls registered (12)" "$viewer_out" ||
+  fail "the viewer did not register the twelve chart controls"
+grep -q "gallery charts filled: 9" "$viewer_out" || fail "the gallery's charts were not filled"
+
+passed=1
+echo "$stage: passed (hover at $(cat "$work/hover.txt")); screenshots $shot, $headless"
