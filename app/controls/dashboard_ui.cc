@@ -146,13 +146,18 @@ bool CDashboardUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pSt
       std::swprintf(text, 32, L"%d", label);
       // The label's width as the bounds of its outline, which moves the
       // labels of the right-hand side further left.
-      Gdiplus::GraphicsPath outline;
-      outline.AddString(text, -1, &family, Gdiplus::FontStyleRegular, 14.0f, Gdiplus::PointF(0, 0),
-                        &near_centre);
-      Gdiplus::RectF bounds;
-      outline.GetBounds(&bounds);
+      // (The font is fixed, so each text's width is kept once measured.)
+      auto width = label_widths_.find(label);
+      if (width == label_widths_.end()) {
+        Gdiplus::GraphicsPath outline;
+        outline.AddString(text, -1, &family, Gdiplus::FontStyleRegular, 14.0f,
+                          Gdiplus::PointF(0, 0), &near_centre);
+        Gdiplus::RectF bounds;
+        outline.GetBounds(&bounds);
+        width = label_widths_.emplace(label, bounds.Width).first;
+      }
       Gdiplus::PointF at = OnCircle(cx, cy, o - 21, theta);
-      at.X -= bounds.Width / 11 * i;
+      at.X -= width->second / 11 * i;
       g.DrawString(text, -1, &font, at, &near_centre, &label_brush);
       drawn_labels_.push_back(label);
     }

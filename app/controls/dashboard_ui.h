@@ -10,6 +10,7 @@
 #ifndef APP_CONTROLS_DASHBOARD_UI_H_
 #define APP_CONTROLS_DASHBOARD_UI_H_
 
+#include <map>
 #include <vector>
 
 #include "platform/duikit/button_ui.h"
@@ -53,6 +54,7 @@ class CDashboardUI : public DuiLib::CButtonUI {
 
   std::vector<int> drawn_labels_;
   double needle_angle_ = 0;
+  std::map<int, float> label_widths_;  // Outline width of each label text.
 };
 
 #endif  // APP_CONTROLS_DASHBOARD_UI_H_

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/controls/internal/chart_draw.h"
 
@@ -10,6 +11,8 @@ using namespace app_controls::internal;  // NOLINT: the charts' shared helpers.
 namespace {
 
 constexpr Gdiplus::REAL kTension = 0.1f;
+// Side of the picture a point ring is stamped from (the ring is 11 wide).
+constexpr int kRingStamp = 12;
 constexpr wchar_t kCrossNotify[] = L"mousemove_when_drawcross";
 
 bool HasValue(const LineChartPoint& p) {
@@ -44,7 +47,8 @@ bool GetCurveYAtX(const std::vector<Gdiplus::PointF>& points, double x, int* y) 
   return true;
 }
 
-CLineChartUI::CLineChartUI() = default;
+CLineChartUI::CLineChartUI() : ring_stamps_(std::make_unique<StampCache>()) {}
+CLineChartUI::~CLineChartUI() = default;
 
 LPCTSTR CLineChartUI::GetClass() const {
   return L"LineChartUI";
@@ -336,6 +340,18 @@ bool CLineChartUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pSt
     Gdiplus::Pen pen(Gdiplus::Color{color}, static_cast<Gdiplus::REAL>(line_width_));
     std::vector<Gdiplus::PointF> curve;
     curve.reserve(points.size());
+    // The line's ring drawn once into a small picture and stamped on each
+    // point: the same pixels as drawing it at every integer point, at a
+    // fraction of the cost for hundreds of points.
+    Gdiplus::Bitmap* ring = nullptr;
+    if (show_line_ring_) {
+      auto outline = ring_colors.find(color);
+      const uint64_t key = (static_cast<uint64_t>(color) << 32) |
+                           (outline != ring_colors.end() ? outline->second : 0xFFFFFFFF);
+      ring = ring_stamps_->Get(key, kRingStamp, kRingStamp, [&](Gdiplus::Graphics* stamp) {
+        DrawPointRing(stamp, kRingStamp / 2, kRingStamp / 2, color);
+      });
+    }
     for (size_t j = 0; j < points.size(); ++j) {
       const LineChartPoint& p = points[j];
       if (!HasValue(p))
@@ -343,8 +359,8 @@ bool CLineChartUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pSt
       const int x = TruncToInt(j * x_step_ + slot_offset + plot.left + spacing_.left);
       const int y = TruncToInt(plot.bottom - (p.value - lo) / value_step_ * pixel_step_);
       curve.emplace_back(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y));
-      if (show_line_ring_)
-        DrawPointRing(&g, x, y, color);
+      if (ring)
+        g.DrawImage(ring, x - kRingStamp / 2, y - kRingStamp / 2);
       if (!p.label.empty() && pm) {
         SIZE ts =
             DuiLib::CRenderEngine::GetTextSize(hDC, pm, p.label.c_str(), bar_font_, DT_SINGLELINE);

@@ -15,11 +15,16 @@
 
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/duikit/control_ui.h"
 #include "platform/gfx/gdiplus.h"
+
+namespace app_controls::internal {
+class StampCache;
+}
 
 // The value of a point without a value: it is skipped (no curve point, no
 // label) but still takes its slot.
@@ -54,6 +59,7 @@ bool GetCurveYAtX(const std::vector<Gdiplus::PointF>& points, double x, int* y);
 class CLineChartUI : public DuiLib::CControlUI {
  public:
   CLineChartUI();
+  ~CLineChartUI() override;
 
   LPCTSTR GetClass() const override;
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
@@ -160,6 +166,7 @@ class CLineChartUI : public DuiLib::CControlUI {
   bool cross_shown_ = false;
   RECT last_tip_{0, 0, 0, 0};
   std::map<DWORD, std::vector<Gdiplus::PointF>> curve_cache_;
+  std::unique_ptr<app_controls::internal::StampCache> ring_stamps_;
 };
 
 #endif  // APP_CONTROLS_LINE_CHART_UI_H_

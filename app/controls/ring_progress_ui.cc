@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 
 #include "app/controls/internal/chart_draw.h"
 #include "platform/gfx/gdiplus.h"
@@ -66,23 +67,9 @@ void CRingProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   Invalidate();
 }
 
-bool CRingProgressUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
-  drawn_pieces_ = 0;
-  RECT meet;
-  const RECT& rc = m_rcItem;
-  const int width = rc.right - rc.left;
-  const int height = rc.bottom - rc.top;
-  if (!::IntersectRect(&meet, &rcPaint, &rc) || width < 5 || height < 5)
-    return true;
-  const int cx = rc.left + width / 2;
-  const int cy = rc.top + height / 2;
-  const int r = std::min(width, height) / 2 - ring_width_ / 2 - 2;
-  if (r <= 4)
-    return true;
-
-  Gdiplus::Graphics g(hDC);
+int CRingProgressUI::PaintRing(Gdiplus::Image* layer, int cx, int cy, int r) const {
+  Gdiplus::Graphics g(layer);
   g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
   const auto fr = static_cast<Gdiplus::REAL>(r);
   const Gdiplus::RectF circle(static_cast<Gdiplus::REAL>(cx) - fr,
                               static_cast<Gdiplus::REAL>(cy) - fr, 2 * fr, 2 * fr);
@@ -91,9 +78,10 @@ bool CRingProgressUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* 
 
   // The arc in pieces whose colours step from the begin to the end colour;
   // each piece overlaps the next by 1.2 degrees so that no seam shows.
+  int pieces = 0;
   const double sweep = value_ * 360.0 / 100.0;
   if (sweep > 0.5) {
-    const int pieces = std::clamp(TruncToInt(sweep * 0.5), 1, 200);
+    pieces = std::clamp(TruncToInt(sweep * 0.5), 1, 200);
     const double part = sweep / pieces;
     for (int i = 0; i < pieces; ++i) {
       const double t = pieces > 1 ? static_cast<double>(i) / (pieces - 1) : 0.0;
@@ -104,7 +92,6 @@ bool CRingProgressUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* 
       g.DrawArc(&pen, circle, static_cast<Gdiplus::REAL>(i * part - 90),
                 static_cast<Gdiplus::REAL>(part + 1.2));
     }
-    drawn_pieces_ = pieces;
   }
 
   if (show_inner_dash_ && dash_width_ > 0) {
@@ -121,6 +108,40 @@ bool CRingProgressUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* 
                     static_cast<Gdiplus::REAL>(cy) - fr2, 2 * fr2, 2 * fr2);
     }
   }
+  return pieces;
+}
+
+bool CRingProgressUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
+  drawn_pieces_ = 0;
+  RECT meet;
+  const RECT& rc = m_rcItem;
+  const int width = rc.right - rc.left;
+  const int height = rc.bottom - rc.top;
+  if (!::IntersectRect(&meet, &rcPaint, &rc) || width < 5 || height < 5)
+    return true;
+  const int cy = rc.top + height / 2;
+  const int r = std::min(width, height) / 2 - ring_width_ / 2 - 2;
+  if (r <= 4)
+    return true;
+
+  Gdiplus::Graphics g(hDC);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+  const auto fr = static_cast<Gdiplus::REAL>(r);
+
+  // The track, the arc and the dashed circle change only with the value,
+  // the size and the attributes: they are drawn into a picture of the
+  // control kept for the next paints, which stamp it.
+  const LayerKey key{width,      height,       value_,           ring_width_, begin_color_,
+                     end_color_, track_color_, show_inner_dash_, dash_color_, dash_width_,
+                     dash_gap_,  dash_length_, dash_space_};
+  if (!layer_ || !(key == layer_key_)) {
+    layer_ = std::make_unique<Gdiplus::Bitmap>(width, height, Gdiplus::PixelFormat32bppARGB);
+    layer_key_ = key;
+    layer_pieces_ = PaintRing(layer_.get(), width / 2, height / 2, r);
+  }
+  g.DrawImage(layer_.get(), static_cast<INT>(rc.left), static_cast<INT>(rc.top));
+  drawn_pieces_ = layer_pieces_;
 
   Gdiplus::StringFormat centred;
   centred.SetAlignment(Gdiplus::StringAlignmentCenter);

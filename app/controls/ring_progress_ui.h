@@ -8,7 +8,10 @@
 #ifndef APP_CONTROLS_RING_PROGRESS_UI_H_
 #define APP_CONTROLS_RING_PROGRESS_UI_H_
 
+#include <memory>
+
 #include "platform/duikit/control_ui.h"
+#include "platform/gfx/gdiplus.h"
 
 class CRingProgressUI : public DuiLib::CControlUI {
  public:
@@ -34,6 +37,24 @@ class CRingProgressUI : public DuiLib::CControlUI {
   int dash_length_ = 2;
   int dash_space_ = 3;
   int drawn_pieces_ = 0;
+
+  // What the ring layer is drawn from.
+  struct LayerKey {
+    int width, height;
+    double value;
+    int ring_width;
+    DWORD begin, end, track;
+    bool dash;
+    DWORD dash_color;
+    int dash_width, dash_gap, dash_length, dash_space;
+    bool operator==(const LayerKey&) const = default;
+  };
+  // Draws the track, the arc and the dashed circle around (cx, cy) into
+  // |layer|; returns the number of arc pieces.
+  int PaintRing(Gdiplus::Image* layer, int cx, int cy, int r) const;
+  std::unique_ptr<Gdiplus::Bitmap> layer_;
+  LayerKey layer_key_{};
+  int layer_pieces_ = 0;
 };
 
 #endif  // APP_CONTROLS_RING_PROGRESS_UI_H_

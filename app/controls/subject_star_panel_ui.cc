@@ -56,6 +56,9 @@ DWORD StarColorForChange(int c) {
   return 0xB2FF383B;
 }
 
+CSubjectStarPanelUI::CSubjectStarPanelUI() : discs_(std::make_unique<StampCache>()) {}
+CSubjectStarPanelUI::~CSubjectStarPanelUI() = default;
+
 LPCTSTR CSubjectStarPanelUI::GetClass() const {
   return L"SubjectStarPanelUI";
 }
@@ -200,10 +203,17 @@ void CSubjectStarPanelUI::PaintBubble(Gdiplus::Graphics* g,
                                       const StarItem& item,
                                       const Gdiplus::Font& font,
                                       const Gdiplus::StringFormat& format) {
-  Gdiplus::SolidBrush fill(Gdiplus::Color(item.color));
+  // The disc, stamped from a picture of its size and colour.
   const RECT& c = item.circle_box;
-  g->FillEllipse(&fill, static_cast<INT>(c.left), static_cast<INT>(c.top),
-                 static_cast<INT>(c.right - c.left), static_cast<INT>(c.bottom - c.top));
+  const int d = c.right - c.left;
+  const DWORD color = item.color;
+  Gdiplus::Bitmap* disc = discs_->Get((static_cast<uint64_t>(d) << 32) | color, d + 2, d + 2,
+                                      [&](Gdiplus::Graphics* stamp) {
+                                        Gdiplus::SolidBrush fill(Gdiplus::Color{color});
+                                        stamp->FillEllipse(&fill, 1, 1, d, d);
+                                      });
+  if (disc)
+    g->DrawImage(disc, static_cast<INT>(c.left - 1), static_cast<INT>(c.top - 1));
   if (item.name.empty())
     return;
   Gdiplus::SolidBrush text(Gdiplus::Color(item.color | 0x00FFFFFF));

@@ -19,11 +19,16 @@
 #define APP_CONTROLS_SUBJECT_STAR_PANEL_UI_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/duikit/vertical_layout_ui.h"
 #include "platform/gfx/gdiplus.h"
+
+namespace app_controls::internal {
+class StampCache;
+}
 
 struct StarItem {
   std::wstring id;  // Decimal number sent with clicks.
@@ -52,6 +57,9 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
   enum XMode { kXTime = 0, kXRank = 2 };
   enum YMode { kYCount = 1, kYRank = 2 };
   enum SizeMode { kSizeByChange = 0, kSizeByAmount = 1 };
+
+  CSubjectStarPanelUI();
+  ~CSubjectStarPanelUI() override;
 
   LPCTSTR GetClass() const override;
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
@@ -106,6 +114,8 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
   int largest_time_ = 0;
   std::vector<std::wstring> x_labels_;
   std::vector<std::wstring> y_labels_;
+  // The discs of the bubbles by size and colour, drawn once.
+  std::unique_ptr<app_controls::internal::StampCache> discs_;
 };
 
 #endif  // APP_CONTROLS_SUBJECT_STAR_PANEL_UI_H_

@@ -20,6 +20,8 @@ namespace {
 
 // Points per stroke when a long polyline is drawn in pieces.
 constexpr INT kStrokeChunk = 32;
+// How far (user units) a flattened long curve may stray from the curve.
+constexpr REAL kCurveFlatness = 0.1f;
 // A thin line is at most this wide on the device; only thin lines are
 // reduced before stroking.
 constexpr double kThinLineWidth = 2.0;
@@ -268,6 +270,17 @@ bool DrawThinDirect(cairo_t* cr, const Pen& pen, const PointF* points, INT count
 bool AntiAliased(SmoothingMode mode) {
   return mode == SmoothingModeHighQuality || mode == SmoothingModeAntiAlias ||
          mode == SmoothingModeAntiAlias8x8;
+}
+
+// True when |path| is a single figure that is not closed.
+bool IsOneOpenFigure(const GraphicsPath& path) {
+  const std::vector<BYTE>& types = path.types();
+  for (size_t i = 0; i < types.size(); ++i) {
+    if ((types[i] & PathPointTypeCloseSubpath) ||
+        (i > 0 && (types[i] & PathPointTypePathTypeMask) == PathPointTypeStart))
+      return false;
+  }
+  return !types.empty();
 }
 
 std::wstring_view TextView(const wchar_t* text, INT length) {
@@ -855,6 +868,18 @@ Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
     return WrongState;
   if (!path)
     return InvalidParameter;
+  // A long open curve of an opaque solid pen (a chart's spline through
+  // hundreds of points) is flattened well under a pixel and drawn as a
+  // polyline, which strokes in pieces: one stroke over hundreds of bezier
+  // segments costs several times as much.
+  if (pen && pen->IsOpaqueSolid() && path->GetPointCount() > 3 * kStrokeChunk &&
+      IsOneOpenFigure(*path)) {
+    GraphicsPath flat(path->GetFillMode());
+    flat.AddPath(path, FALSE);
+    flat.Flatten(nullptr, kCurveFlatness);
+    const std::vector<PointF>& pts = flat.points();
+    return DrawLines(pen, pts.data(), static_cast<INT>(pts.size()));
+  }
   PathToCairo(*path);
   return Stroke(pen);
 }

@@ -168,4 +168,21 @@ void DrawDottedLine(HDC hdc, int x1, int y1, int x2, int y2, DWORD color) {
   DuiLib::CRenderEngine::DrawLine(hdc, line, 1, color, PS_DOT);
 }
 
+Gdiplus::Bitmap* StampCache::Get(uint64_t key, int w, int h, const Draw& draw) {
+  if (w <= 0 || h <= 0)
+    return nullptr;
+  auto it = stamps_.find(key);
+  if (it != stamps_.end())
+    return it->second.get();
+  if (stamps_.size() >= kMaxStamps)
+    stamps_.clear();
+  auto stamp = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat32bppARGB);
+  {
+    Gdiplus::Graphics g(stamp.get());
+    g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    draw(&g);
+  }
+  return stamps_.emplace(key, std::move(stamp)).first->second.get();
+}
+
 }  // namespace app_controls::internal

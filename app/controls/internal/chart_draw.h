@@ -6,7 +6,11 @@
 #ifndef APP_CONTROLS_INTERNAL_CHART_DRAW_H_
 #define APP_CONTROLS_INTERNAL_CHART_DRAW_H_
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/gdiplus.h"
@@ -80,6 +84,26 @@ void DrawDottedLine(HDC hdc, int x1, int y1, int x2, int y2, DWORD color);
 inline bool InsideInclusive(const RECT& rc, POINT pt) {
   return pt.x >= rc.left && pt.x <= rc.right && pt.y >= rc.top && pt.y <= rc.bottom;
 }
+
+// Small pictures drawn once and stamped many times at integer positions
+// (point rings, bubbles). An anti-aliased shape drawn into a transparent
+// picture and stamped at an integer offset gives the pixels it gives when
+// drawn there directly, so a stamp keeps the looks and saves rasterising
+// the same shape again. The cache forgets everything once it holds
+// kMaxStamps pictures.
+class StampCache {
+ public:
+  using Draw = std::function<void(Gdiplus::Graphics*)>;
+  static constexpr size_t kMaxStamps = 512;
+  // The picture of |key|, made |w| x |h| and drawn by |draw| (anti-aliased,
+  // high quality) the first time. Null for an empty size.
+  Gdiplus::Bitmap* Get(uint64_t key, int w, int h, const Draw& draw);
+  void Clear() { stamps_.clear(); }
+  size_t size() const { return stamps_.size(); }
+
+ private:
+  std::unordered_map<uint64_t, std::unique_ptr<Gdiplus::Bitmap>> stamps_;
+};
 
 // The text drawn by the charts when they have nothing to show.
 inline constexpr const wchar_t* kNoDataText = L"暂无数据";

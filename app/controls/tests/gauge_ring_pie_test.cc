@@ -73,8 +73,9 @@ TEST(ChartPieTest, SlicesTurnClockwiseFromTwelveAndTheHoleFollowsTheHollowAttrib
     for (const auto& [value, color] : c.slices)
       EXPECT_TRUE(pie->AddItem(L"s", value, color));
     s.Render();
-    if (c.centre)
+    if (c.centre) {
       EXPECT_LE(ColorDistance(c.centre, s.Color(60, 60)), 2);
+    }
     EXPECT_LE(ColorDistance(c.right, s.Color(95, 60)), 2);
     EXPECT_LE(ColorDistance(c.left, s.Color(25, 60)), 2);
     // Nothing outside the frame.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -489,6 +490,37 @@ TEST(GraphicsPathTest, BadInputIsRejected) {
   Pen pen(Color(255, 0, 0, 0));
   const REAL bad[] = {1.0f, 0.0f};
   EXPECT_EQ(InvalidParameter, pen.SetDashPattern(bad, 2));
+}
+
+TEST(GraphicsTest, LongOpaqueCurveLooksAsTheWholeStrokeDoes) {
+  // 300 points of a wiggly spline: the opaque pen takes the flattened,
+  // piecewise path; a pen of alpha 254 still strokes the whole curve.
+  std::vector<PointF> pts;
+  for (int i = 0; i < 300; ++i)
+    pts.emplace_back(5 + i * 1.3f, 60 + 40 * std::sin(i * 0.05f) + 8 * std::sin(i * 0.7f));
+  Canvas fast(400, 120), whole(400, 120);
+  for (auto* c : {&fast, &whole}) {
+    Graphics g(c->dc());
+    g.SetSmoothingMode(SmoothingModeHighQuality);
+    Pen pen(Color(c == &fast ? 255 : 254, 0, 0, 0), 2.0f);
+    ASSERT_EQ(Ok, g.DrawCurve(&pen, pts.data(), static_cast<INT>(pts.size()), 0.1f));
+  }
+  // The same line: the anti-aliased edges may differ a little, no pixel
+  // much, and the ink as a whole stays within a few percent.
+  int inked = 0, differ = 0;
+  long ink_fast = 0, ink_whole = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      const int a = GetRValue(fast.Color(x, y)), b = GetRValue(whole.Color(x, y));
+      inked += a < 128 || b < 128;
+      differ += std::abs(a - b) > 128;
+      ink_fast += 255 - a;
+      ink_whole += 255 - b;
+    }
+  }
+  EXPECT_GT(inked, 600);
+  EXPECT_LT(differ, inked / 50);
+  EXPECT_NEAR(1.0, static_cast<double>(ink_fast) / ink_whole, 0.08);
 }
 
 TEST(StringTest, MeasureAndDrawAgree) {

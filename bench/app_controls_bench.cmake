@@ -1,0 +1,1 @@
+set(app_controls_bench_LIBS app_controls)
