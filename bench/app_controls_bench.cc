@@ -78,6 +78,14 @@ class Stage {
   HGDIOBJ old_ = nullptr;
 };
 
+// One paint to warm the caches (fonts, text layouts), then one per
+// iteration.
+void PaintEach(benchmark::State& state, Stage* s) {
+  s->Paint();
+  for (auto _ : state)
+    s->Paint();
+}
+
 std::vector<LineChartPoint> Walk(int n, double start, double step, int seed) {
   std::vector<LineChartPoint> out;
   double v = start;
@@ -113,9 +121,7 @@ void BM_LineChart5x250WithRings(benchmark::State& state) {
           L"showlinering=\"true\" showhcrossring=\"true\" enablecross=\"true\" "
           L"bordercolor=\"#FF2A2E35\"/>");
   LineFiveBy250(&s);
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_LineChart5x250WithRings)->Unit(benchmark::kMillisecond);
 
@@ -160,9 +166,7 @@ void BM_ValuationChart6x500(benchmark::State& state) {
   chart->include_zero = false;
   chart->SetSeriesOrderMap(order);
   chart->SetDataEx(header, lines, {});
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_ValuationChart6x500)->Unit(benchmark::kMillisecond);
 
@@ -185,9 +189,7 @@ void BM_SeasonalityChart10x12(benchmark::State& state) {
   chart->SetData(header, lines, {});
   chart->marker_shown = true;
   chart->marker_slot = 5;
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_SeasonalityChart10x12)->Unit(benchmark::kMillisecond);
 
@@ -220,9 +222,7 @@ void BM_BarChart60WithLegend(benchmark::State& state) {
     data.legend.push_back(e);
   }
   s.Get<CBarChartUI>()->data = data;
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_BarChart60WithLegend)->Unit(benchmark::kMillisecond);
 
@@ -246,9 +246,7 @@ void BM_MoneyFlowChart50(benchmark::State& state) {
   auto* chart = s.Get<CBarChartExUI>();
   chart->SetData(data);
   chart->SelectFirstBar();
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_MoneyFlowChart50)->Unit(benchmark::kMillisecond);
 
@@ -301,17 +299,14 @@ BENCHMARK(BM_TreeMapLayout30x20)->Unit(benchmark::kMicrosecond);
 void BM_TreeMapPaint30x20(benchmark::State& state) {
   Stage s(1200, 700, L"<TreeMap name=\"c\" titlefont=\"0\" contentfont=\"0\"/>");
   s.Get<CTreeMapUI>()->SetItems(Blocks30x20());
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_TreeMapPaint30x20)->Unit(benchmark::kMillisecond);
 
-// Figure: theme star chart, 200 bubbles with names, one paint (goal <= 8 ms).
-void BM_StarChart200(benchmark::State& state) {
-  Stage s(1000, 600, L"<SubjectStarPanel name=\"c\"/>");
+// |n| themes spread over the day, counts 1 ... 12, changes of both signs.
+std::vector<StarItem> Themes(int n) {
   std::vector<StarItem> items;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < n; ++i) {
     StarItem item;
     item.id = std::to_wstring(i);
     item.name = L"题材" + std::to_wstring(i);
@@ -321,10 +316,14 @@ void BM_StarChart200(benchmark::State& state) {
     item.amount = 5'000'000'000LL + (i % 40) * 1'000'000'000LL;
     items.push_back(item);
   }
-  s.Get<CSubjectStarPanelUI>()->SetItems(items);
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  return items;
+}
+
+// Figure: theme star chart, 200 bubbles with names, one paint (goal <= 8 ms).
+void BM_StarChart200(benchmark::State& state) {
+  Stage s(1000, 600, L"<SubjectStarPanel name=\"c\"/>");
+  s.Get<CSubjectStarPanelUI>()->SetItems(Themes(200));
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_StarChart200)->Unit(benchmark::kMillisecond);
 
@@ -332,19 +331,8 @@ BENCHMARK(BM_StarChart200)->Unit(benchmark::kMillisecond);
 // bubble (its colours and sizes change, the hovered one grows).
 void BM_StarChart200HoverChange(benchmark::State& state) {
   Stage s(1000, 600, L"<SubjectStarPanel name=\"c\"/>");
-  std::vector<StarItem> items;
-  for (int i = 0; i < 200; ++i) {
-    StarItem item;
-    item.id = std::to_wstring(i);
-    item.name = L"题材" + std::to_wstring(i);
-    item.time = 15 + (i * 37) % 240;
-    item.count = 1 + (i * 13) % 12;
-    item.change = static_cast<int>(std::sin(i) * 500);
-    item.amount = 5'000'000'000LL + (i % 40) * 1'000'000'000LL;
-    items.push_back(item);
-  }
   auto* chart = s.Get<CSubjectStarPanelUI>();
-  chart->SetItems(items);
+  chart->SetItems(Themes(200));
   s.Paint();
   size_t next = 0;
   for (auto _ : state) {
@@ -361,9 +349,7 @@ void BM_RingProgress(benchmark::State& state) {
   Stage s(200, 200,
           L"<RingProgress name=\"c\" value=\"76\" title=\"完成度\" begincolor=\"#FFFF983A\" "
           L"endcolor=\"#FFEA2827\"/>");
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_RingProgress)->Unit(benchmark::kMillisecond);
 
@@ -387,9 +373,7 @@ BENCHMARK(BM_RingProgressValueChanges)->Unit(benchmark::kMillisecond);
 // width read from its text outline), one paint (goal <= 3 ms).
 void BM_DashboardGauge(benchmark::State& state) {
   Stage s(300, 300, L"<Dashboard name=\"c\" bkcolor=\"#FF15181E\" text=\"情绪指数 69\"/>");
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_DashboardGauge)->Unit(benchmark::kMillisecond);
 
@@ -401,9 +385,7 @@ void BM_Pie20Slices(benchmark::State& state) {
   auto* pie = s.Get<CChartPieUI>();
   for (int i = 0; i < 20; ++i)
     pie->AddItem(L"s", 1 + i % 7, kColors[i % 10]);
-  s.Paint();
-  for (auto _ : state)
-    s.Paint();
+  PaintEach(state, &s);
 }
 BENCHMARK(BM_Pie20Slices)->Unit(benchmark::kMillisecond);
 

@@ -14,23 +14,6 @@ constexpr DWORD kSelectedColumn = 0x5027282E;
 constexpr DWORD kSelectedUp = 0xFFEA2827;
 constexpr DWORD kSelectedDown = 0xFF26DE5B;
 
-void DrawTextIn(HDC hdc,
-                DuiLib::CPaintManagerUI* pm,
-                RECT rc,
-                const std::wstring& text,
-                DWORD color,
-                int font,
-                UINT style) {
-  if (!text.empty())
-    DuiLib::CRenderEngine::DrawText(hdc, pm, rc, text.c_str(), color, font, style);
-}
-
-SIZE TextSize(HDC hdc, DuiLib::CPaintManagerUI* pm, const std::wstring& text, int font) {
-  if (text.empty())
-    return SIZE{0, 0};
-  return DuiLib::CRenderEngine::GetTextSize(hdc, pm, text.c_str(), font, DT_SINGLELINE);
-}
-
 }  // namespace
 
 LPCTSTR CBarChartExUI::GetClass() const {
@@ -157,8 +140,7 @@ void CBarChartExUI::DoEvent(DuiLib::TEventUI& event) {
 }
 
 bool CBarChartExUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
-  RECT meet;
-  if (!::IntersectRect(&meet, &rcPaint, &m_rcItem))
+  if (!Meets(rcPaint, m_rcItem))
     return true;
   CControlUI::DoPaint(hDC, rcPaint, pStopControl);
   DuiLib::CPaintManagerUI* pm = m_pManager;

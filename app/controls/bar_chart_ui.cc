@@ -10,28 +10,6 @@
 
 using namespace app_controls::internal;  // NOLINT: the charts' shared helpers.
 
-namespace {
-
-void DrawTextIn(HDC hdc,
-                DuiLib::CPaintManagerUI* pm,
-                RECT rc,
-                const std::wstring& text,
-                DWORD color,
-                int font,
-                UINT style) {
-  if (text.empty())
-    return;
-  DuiLib::CRenderEngine::DrawText(hdc, pm, rc, text.c_str(), color, font, style);
-}
-
-int TextWidth(HDC hdc, DuiLib::CPaintManagerUI* pm, const std::wstring& text, int font) {
-  if (text.empty())
-    return 0;
-  return DuiLib::CRenderEngine::GetTextSize(hdc, pm, text.c_str(), font, DT_SINGLELINE).cx;
-}
-
-}  // namespace
-
 CBarChartUI::CBarChartUI() {
   data.minimum = -1000.0;
   data.maximum = 1000.0;
@@ -105,8 +83,7 @@ void CBarChartUI::DoEvent(DuiLib::TEventUI& event) {
 }
 
 bool CBarChartUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
-  RECT meet;
-  if (!::IntersectRect(&meet, &rcPaint, &m_rcItem))
+  if (!Meets(rcPaint, m_rcItem))
     return true;
   CControlUI::DoPaint(hDC, rcPaint, pStopControl);
   last_tip_ = RECT{0, 0, 0, 0};
@@ -247,7 +224,7 @@ bool CBarChartUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pSto
 
     // Value label above the bar.
     if (w_slot > 20.0 && max_top >= 0 && !item.value_text.empty()) {
-      const int tw = TextWidth(hDC, pm, item.value_text, bar_font_);
+      const int tw = TextSize(hDC, pm, item.value_text, bar_font_).cx;
       RECT box{slot_left - tw / 2, max_top - 30, TruncToInt((i + 1) * w_slot + plot_.left) + tw / 2,
                max_top};
       DWORD color = item.value_text_color ? item.value_text_color : text_color_;
@@ -267,7 +244,7 @@ bool CBarChartUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pSto
       const int x0 = j * entry_w + plot_.left;
       const int x1 = (j + 1) * entry_w + plot_.left;
       const std::wstring text = e.name + L" " + e.value;
-      const int tw = TextWidth(hDC, pm, text, label_font_);
+      const int tw = TextSize(hDC, pm, text, label_font_).cx;
       const int marker_left = x0 + std::max(0, TruncToInt((entry_w - tw) * 0.5));
       const int s = e.marker_size;
       const int marker_top = band_top + (30 - s) / 2;

@@ -5,6 +5,7 @@
 #include "app/controls/internal/chart_draw.h"
 #include "platform/gfx/gdiplus.h"
 
+using app_controls::internal::Meets;
 using app_controls::internal::ParseArgb;
 using app_controls::internal::ParseInt;
 
@@ -43,8 +44,7 @@ void CChartPieUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 bool CChartPieUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
-  RECT meet;
-  if (!::IntersectRect(&meet, &rcPaint, &m_rcItem))
+  if (!Meets(rcPaint, m_rcItem))
     return true;
   CControlUI::DoPaint(hDC, rcPaint, pStopControl);
   if (items_.empty())

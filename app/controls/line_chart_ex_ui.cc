@@ -53,8 +53,7 @@ LPCTSTR CLineChartExUI::GetClass() const {
 }
 
 bool CLineChartExUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
-  RECT meet;
-  if (!::IntersectRect(&meet, &rcPaint, &m_rcItem))
+  if (!Meets(rcPaint, m_rcItem))
     return true;
   CControlUI::DoPaint(hDC, rcPaint, pStopControl);
   DuiLib::CPaintManagerUI* pm = m_pManager;
@@ -80,23 +79,7 @@ bool CLineChartExUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* p
     return true;
   }
 
-  // X labels; one label sits in the middle.
-  const int label_count = LabelCount();
-  const double label_step = label_count > 1 ? static_cast<double>(plot_w) / (label_count - 1) : 0;
-  const double label_offset = label_count == 1 ? plot_w / 2.0 : 0;
-  for (const auto& [i, text] : Labels()) {
-    if (i < 0 || i >= label_count)
-      continue;
-    const int left = TruncToInt(plot.left + i * label_step + label_offset);
-    RECT box{left, plot.bottom, left + RuleTextWidth(hDC, *text) + 4, rc.bottom};
-    if (box.right > plot.right) {
-      box.left -= box.right - plot.right;
-      box.right = plot.right;
-    }
-    DrawRuleText(hDC, box, *text, DT_END_ELLIPSIS | DT_SINGLELINE | DT_BOTTOM);
-    RECT tick{left, plot.bottom - 5, left, plot.bottom};
-    DuiLib::CRenderEngine::DrawLine(hDC, tick, 1, m_dwBorderColor, PS_SOLID);
-  }
+  PaintPlotXLabels(hDC, plot, false);
 
   // Curves; one slot sits in the middle.
   x_step_ = slot_count > 1 ? static_cast<double>(plot_w) / (slot_count - 1) : 0;

@@ -232,6 +232,33 @@ void CLineChartUI::PaintTwoSidedValueAxis(HDC hDC, const RECT& plot, int decimal
   }
 }
 
+void CLineChartUI::PaintPlotXLabels(HDC hDC, const RECT& plot, bool centre_keyed) {
+  const int plot_w = plot.right - plot.left;
+  const int label_count = LabelCount();
+  const double label_step = label_count > 1 ? static_cast<double>(plot_w) / (label_count - 1) : 0;
+  const double label_offset = label_count == 1 ? plot_w / 2.0 : 0;
+  const bool centred = centre_keyed && keyed_;
+  for (const auto& [i, text] : Labels()) {
+    if (i < 0 || i >= label_count)
+      continue;
+    const int tick_x = TruncToInt(plot.left + i * label_step + label_offset);
+    const int text_w = RuleTextWidth(hDC, *text);
+    RECT box{tick_x, plot.bottom, tick_x + (centred ? ScaleDpi(m_pManager, text_w) : text_w) + 4,
+             m_rcItem.bottom};
+    if (box.right > plot.right) {
+      box.left -= box.right - plot.right;
+      box.right = plot.right;
+    } else if (centred && box.left > plot.left) {
+      const int half = (box.right - box.left) / 2;
+      box.left -= half;
+      box.right -= half;
+    }
+    DrawRuleText(hDC, box, *text, DT_END_ELLIPSIS | DT_SINGLELINE | DT_BOTTOM);
+    RECT tick{tick_x, plot.bottom - 5, tick_x, plot.bottom};
+    DuiLib::CRenderEngine::DrawLine(hDC, tick, 1, m_dwBorderColor, PS_SOLID);
+  }
+}
+
 void CLineChartUI::DrawPointRing(Gdiplus::Graphics* g, int x, int y, DWORD line_color) {
   auto it = ring_colors.find(line_color);
   Gdiplus::Pen ring(Gdiplus::Color(it != ring_colors.end() ? it->second : 0xFFFFFFFF), 1.0f);
@@ -241,8 +268,7 @@ void CLineChartUI::DrawPointRing(Gdiplus::Graphics* g, int x, int y, DWORD line_
 }
 
 bool CLineChartUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
-  RECT meet;
-  if (!::IntersectRect(&meet, &rcPaint, &m_rcItem))
+  if (!Meets(rcPaint, m_rcItem))
     return true;
   CControlUI::DoPaint(hDC, rcPaint, pStopControl);
   last_tip_ = RECT{0, 0, 0, 0};

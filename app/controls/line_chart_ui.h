@@ -125,6 +125,12 @@ class CLineChartUI : public DuiLib::CControlUI {
   // |decimals|) and the grid lines in the border colour, 2 pixels wide at
   // the value 0: the axis of the seasonality and valuation charts.
   void PaintTwoSidedValueAxis(HDC hDC, const RECT& plot, int decimals);
+  // The x labels and ticks of the seasonality and valuation charts: label i
+  // at plot left + i x (plot width / (label count - 1)) (one label in the
+  // middle), (text width + 4) wide, shifted left to end at the plot's right
+  // edge. With |centre_keyed| keyed labels take the DPI-scaled text width
+  // and are centred on their tick unless they touch an end.
+  void PaintPlotXLabels(HDC hDC, const RECT& plot, bool centre_keyed);
   // Sets the interval count, value step and pixel step for |plot_height|
   // and the range |minimum| ... |maximum|.
   void SetSteps(double maximum, double minimum, int plot_height);

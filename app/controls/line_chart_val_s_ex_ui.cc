@@ -89,12 +89,10 @@ int CLineChartValSExUI::GetIndexFromX(int x) {
 }
 
 bool CLineChartValSExUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
-  RECT meet;
-  if (!::IntersectRect(&meet, &rcPaint, &m_rcItem))
+  if (!Meets(rcPaint, m_rcItem))
     return true;
   CControlUI::DoPaint(hDC, rcPaint, pStopControl);
   drawn_runs_.clear();
-  DuiLib::CPaintManagerUI* pm = m_pManager;
   const RECT& rc = m_rcItem;
   RECT plot{rc.left + y_scale_width_, rc.top + 10, rc.right - y_scale_width_,
             rc.bottom - x_scale_height_};
@@ -152,29 +150,7 @@ bool CLineChartValSExUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlU
     return true;
   }
 
-  // X labels; one label (or one slot) sits in the middle.
-  const int label_count = LabelCount();
-  const double label_step = label_count > 1 ? static_cast<double>(plot_w) / (label_count - 1) : 0;
-  const double label_offset = label_count == 1 ? plot_w / 2.0 : 0;
-  for (const auto& [i, text] : Labels()) {
-    if (i < 0 || i >= label_count)
-      continue;
-    const int tick_x = TruncToInt(plot.left + i * label_step + label_offset);
-    const int text_w = RuleTextWidth(hDC, *text);
-    RECT box{tick_x, plot.bottom, 0, rc.bottom};
-    box.right = box.left + (keyed_ ? ScaleDpi(pm, text_w) : text_w) + 4;
-    if (box.right > plot.right) {
-      box.left -= box.right - plot.right;
-      box.right = plot.right;
-    } else if (keyed_ && box.left > plot.left) {
-      const int half = (box.right - box.left) / 2;
-      box.left -= half;
-      box.right -= half;
-    }
-    DrawRuleText(hDC, box, *text, DT_END_ELLIPSIS | DT_SINGLELINE | DT_BOTTOM);
-    RECT tick{tick_x, plot.bottom - 5, tick_x, plot.bottom};
-    DuiLib::CRenderEngine::DrawLine(hDC, tick, 1, m_dwBorderColor, PS_SOLID);
-  }
+  PaintPlotXLabels(hDC, plot, true);
 
   // Curves, run by run: solid where the values are positive, dashed where
   // they are not; each run starts at the previous run's last point.

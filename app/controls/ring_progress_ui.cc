@@ -113,11 +113,10 @@ int CRingProgressUI::PaintRing(Gdiplus::Image* layer, int cx, int cy, int r) con
 
 bool CRingProgressUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
   drawn_pieces_ = 0;
-  RECT meet;
   const RECT& rc = m_rcItem;
   const int width = rc.right - rc.left;
   const int height = rc.bottom - rc.top;
-  if (!::IntersectRect(&meet, &rcPaint, &rc) || width < 5 || height < 5)
+  if (!Meets(rcPaint, rc) || width < 5 || height < 5)
     return true;
   const int cy = rc.top + height / 2;
   const int r = std::min(width, height) / 2 - ring_width_ / 2 - 2;

@@ -99,6 +99,23 @@ std::wstring FormatFixed(double v, int decimals) {
   return buf;
 }
 
+void DrawTextIn(HDC hdc,
+                DuiLib::CPaintManagerUI* pm,
+                RECT rc,
+                const std::wstring& text,
+                DWORD color,
+                int font,
+                UINT style) {
+  if (!text.empty() && pm)
+    DuiLib::CRenderEngine::DrawText(hdc, pm, rc, text.c_str(), color, font, style);
+}
+
+SIZE TextSize(HDC hdc, DuiLib::CPaintManagerUI* pm, const std::wstring& text, int font) {
+  if (text.empty() || !pm)
+    return SIZE{0, 0};
+  return DuiLib::CRenderEngine::GetTextSize(hdc, pm, text.c_str(), font, DT_SINGLELINE);
+}
+
 Gdiplus::SizeF MeasureTypographic(HDC hdc, HFONT font, const std::wstring& text) {
   if (text.empty() || !font)
     return Gdiplus::SizeF(0, 0);

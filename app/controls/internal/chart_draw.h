@@ -48,6 +48,17 @@ void WidenFlatRange(double* minimum, double* maximum);
 // "%.<decimals>f" of |v| as wide text.
 std::wstring FormatFixed(double v, int decimals);
 
+// Draws |text| (nothing when empty) in |rc| with a font of the manager.
+void DrawTextIn(HDC hdc,
+                DuiLib::CPaintManagerUI* pm,
+                RECT rc,
+                const std::wstring& text,
+                DWORD color,
+                int font,
+                UINT style);
+// The single-line size of |text| in a font of the manager; 0 x 0 when empty.
+SIZE TextSize(HDC hdc, DuiLib::CPaintManagerUI* pm, const std::wstring& text, int font);
+
 // GDI+ size of |text| in |font| (a font of the manager), generic typographic
 // format. Zero size for an empty text.
 Gdiplus::SizeF MeasureTypographic(HDC hdc, HFONT font, const std::wstring& text);
@@ -79,6 +90,12 @@ void DrawTip(HDC hdc,
 
 // A 1-pixel dotted line (the crosshair) from (x1, y1) to (x2, y2).
 void DrawDottedLine(HDC hdc, int x1, int y1, int x2, int y2, DWORD color);
+
+// True when the paint rectangle meets the control's rectangle.
+inline bool Meets(const RECT& paint, const RECT& item) {
+  RECT both;
+  return ::IntersectRect(&both, &paint, &item) != FALSE;
+}
 
 // True when |pt| lies in |rc|, all four edges included.
 inline bool InsideInclusive(const RECT& rc, POINT pt) {
