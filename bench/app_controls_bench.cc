@@ -369,13 +369,33 @@ void BM_RingProgressValueChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_RingProgressValueChanges)->Unit(benchmark::kMillisecond);
 
-// Figure: dashboard gauge of 300 pixels with all eleven labels (each label
-// width read from its text outline), one paint (goal <= 3 ms).
+// Figure: dashboard gauge of 300 pixels with all eleven labels, one paint
+// with the value changed (the dial kept, the needle drawn) (goal <= 3 ms).
 void BM_DashboardGauge(benchmark::State& state) {
   Stage s(300, 300, L"<Dashboard name=\"c\" bkcolor=\"#FF15181E\" text=\"情绪指数 69\"/>");
-  PaintEach(state, &s);
+  auto* gauge = s.Get<CDashboardUI>();
+  s.Paint();
+  int value = 0;
+  for (auto _ : state) {
+    gauge->SetValue(value++ % 100);
+    s.Paint();
+  }
 }
 BENCHMARK(BM_DashboardGauge)->Unit(benchmark::kMillisecond);
+
+// Figure: the gauge when its maximum changes before every paint, so the dial
+// (rings, band, ticks, labels) is drawn again each time (goal <= 3 ms).
+void BM_DashboardGaugeMaximumChanges(benchmark::State& state) {
+  Stage s(300, 300, L"<Dashboard name=\"c\" bkcolor=\"#FF15181E\" text=\"情绪指数 69\"/>");
+  auto* gauge = s.Get<CDashboardUI>();
+  bool odd = false;
+  for (auto _ : state) {
+    odd = !odd;
+    gauge->SetMaximum(odd ? 100 : 200);
+    s.Paint();
+  }
+}
+BENCHMARK(BM_DashboardGaugeMaximumChanges)->Unit(benchmark::kMillisecond);
 
 // Figure: pie of 20 slices with a hole, one paint (goal <= 2 ms).
 void BM_Pie20Slices(benchmark::State& state) {

@@ -56,25 +56,10 @@ void CDashboardUI::SetMaximum(double maximum) {
   Invalidate();
 }
 
-bool CDashboardUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
-  drawn_labels_.clear();
-  const RECT& rc = m_rcItem;
-  DuiLib::CRenderEngine::DrawColor(hDC, rc, m_dwBackColor);
-
-  Gdiplus::Graphics g(hDC);
-  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  g.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
-
-  const int width = rc.right - rc.left;
-  const int height = rc.bottom - rc.top;
-  const int r = std::min(width, height) / 2;
-  const int cx = rc.left + width / 2;
-  const int cy = rc.top + height / 2;
+void CDashboardUI::PaintDial(Gdiplus::Graphics& g, int cx, int cy, int r) {
+  dial_labels_.clear();
   const int x0 = cx - r;
   const int y0 = cy - r;
-  if (r <= 0)
-    return true;
-
   const Gdiplus::REAL start = static_cast<Gdiplus::REAL>(90 + band_gap_);       // 130
   const Gdiplus::REAL sweep = static_cast<Gdiplus::REAL>(360 - 2 * band_gap_);  // 280
   const Gdiplus::REAL ring_start = static_cast<Gdiplus::REAL>(90 + outer_gap_);
@@ -159,9 +144,48 @@ bool CDashboardUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pSt
       Gdiplus::PointF at = OnCircle(cx, cy, o - 21, theta);
       at.X -= width->second / 11 * i;
       g.DrawString(text, -1, &font, at, &near_centre, &label_brush);
-      drawn_labels_.push_back(label);
+      dial_labels_.push_back(label);
     }
   }
+}
+
+bool CDashboardUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
+  const RECT& rc = m_rcItem;
+  DuiLib::CRenderEngine::DrawColor(hDC, rc, m_dwBackColor);
+
+  Gdiplus::Graphics g(hDC);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  g.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+
+  const int width = rc.right - rc.left;
+  const int height = rc.bottom - rc.top;
+  const int r = std::min(width, height) / 2;
+  const int cx = rc.left + width / 2;
+  const int cy = rc.top + height / 2;
+  drawn_labels_.clear();
+  if (r <= 0)
+    return true;
+
+  // The dial (rings, band, ticks, labels) changes only with the size, the
+  // maximum and the background: it is drawn into a picture kept for the
+  // next paints; the needle and the text are drawn on it each time.
+  const DialKey key{width, height, maximum_, m_dwBackColor};
+  if (!dial_ || !(key == dial_key_)) {
+    dial_ = std::make_unique<Gdiplus::Bitmap>(width, height, Gdiplus::PixelFormat32bppARGB);
+    dial_key_ = key;
+    Gdiplus::Graphics layer(dial_.get());
+    layer.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    layer.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+    PaintDial(layer, width / 2, height / 2, r);
+  }
+  g.DrawImage(dial_.get(), static_cast<INT>(rc.left), static_cast<INT>(rc.top));
+  drawn_labels_ = dial_labels_;
+
+  const Gdiplus::REAL start = static_cast<Gdiplus::REAL>(90 + band_gap_);               // 130
+  const Gdiplus::REAL sweep = static_cast<Gdiplus::REAL>(360 - 2 * band_gap_);          // 280
+  const double step = sweep / 10.0;                                                     // 28
+  const int inner_inset = band_inset_ + band_width_ + inner_ring_inset_ + ring_width_;  // 33
+  const int a = (2 * r - 2 * inner_inset) / 2;
 
   // Needle. A value of 0 still turns it one degree from the scale's start.
   const int b = TruncToInt(0.9 * a);

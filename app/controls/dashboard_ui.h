@@ -11,9 +11,11 @@
 #define APP_CONTROLS_DASHBOARD_UI_H_
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/duikit/button_ui.h"
+#include "platform/gfx/gdiplus.h"
 
 class CDashboardUI : public DuiLib::CButtonUI {
  public:
@@ -52,7 +54,20 @@ class CDashboardUI : public DuiLib::CButtonUI {
   int needle_base_angle_ = 100;
   bool filled_needle_ = true;
 
+  // What the dial picture is drawn from.
+  struct DialKey {
+    int width, height;
+    double maximum;
+    DWORD background;
+    bool operator==(const DialKey&) const = default;
+  };
+  // The rings, the band, the ticks and the labels around (cx, cy).
+  void PaintDial(Gdiplus::Graphics& g, int cx, int cy, int r);
+
   std::vector<int> drawn_labels_;
+  std::vector<int> dial_labels_;
+  std::unique_ptr<Gdiplus::Bitmap> dial_;
+  DialKey dial_key_{};
   double needle_angle_ = 0;
   std::map<int, float> label_widths_;  // Outline width of each label text.
 };
