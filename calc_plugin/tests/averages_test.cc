@@ -218,7 +218,7 @@ TEST_F(AveragesTest, NothingWithoutAValidBarOrArguments) {
     SCOPED_TRACE(name);
     ExpectSeries(CallBothWays(kernel_, name, {S({NV, NV, NV}), K(2)}), {U, U, U});
     harness::CallOutcome left_out =
-        kernel_.CallHandler(LinkedRegistry().Find(name, 2)->handler, '2', 0,
+        kernel_.CallHandler(LinkedRegistry().Find(name, 2)->handler, '2', "",
                             {S({1, 2, 3}), Arg::LeftOut()}, CallOptions{true, -1, true});
     ExpectSeries(left_out, {U, U, U});
   }

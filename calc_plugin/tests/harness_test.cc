@@ -115,15 +115,12 @@ TEST(HarnessTest, LaterFamiliesAreNamedStandIns) {
   harness::HarnessKernel kernel;
   kernel.SetHostServices(services.block());
   kernel.SetBars(FlatBars(3));
-  harness::CallOutcome zig = CallBothWays(kernel, "ZIG", {K(3), K(10)});
-  ExpectSeries(zig, {U, U, U});
-  EXPECT_TRUE(zig.returned_out);
-  harness::CallOutcome line = CallBothWays(kernel, "DRAWLINE", {K(1), K(2), K(1), K(2), K(0)});
-  EXPECT_EQ(line.returned, nullptr);
-  CallBothWays(kernel, "ZIG", {K(3), K(10)});
+  harness::CallOutcome cost = CallBothWays(kernel, "COST", {K(10)});
+  ExpectSeries(cost, {U, U, U});
+  EXPECT_TRUE(cost.returned_out);
+  CallBothWays(kernel, "COST", {K(10)});
   const std::vector<std::string> lines = services.log_lines();
-  EXPECT_LE(std::count(lines.begin(), lines.end(), "ExtCalc::ZIG | not available yet"), 1);
-  EXPECT_LE(std::count(lines.begin(), lines.end(), "ExtCalc::DRAWLINE | not available yet"), 1);
+  EXPECT_LE(std::count(lines.begin(), lines.end(), "ExtCalc::COST | not available yet"), 1);
 }
 
 TEST(HarnessTest, ArgPackReportsMutations) {
@@ -148,7 +145,7 @@ TEST(HarnessTest, OutputsStartAsTheKernelFillsThem) {
   harness::HarnessKernel kernel;
   kernel.SetBars(FlatBars(2));
   harness::CallOptions kernel_like;
-  harness::CallOutcome o = kernel.Call(LinkedRegistry(), "ZIG", {K(3), K(10)}, kernel_like);
+  harness::CallOutcome o = kernel.Call(LinkedRegistry(), "COST", {K(10)}, kernel_like);
   EXPECT_EQ(o.words, (std::vector<uint32_t>{NO_VALUE, NO_VALUE}));
   // Text outputs are 256 bytes.
   o = kernel.Call(LinkedRegistry(), "NUMTOSTR", {K(1), K(2)}, kernel_like);

@@ -75,9 +75,9 @@ TEST(LoaderTest, StandInsLogOnceThroughTheHost) {
   kernel.SetHostServices(services.block());
   kernel.SetBars(FlatBars(2));
   for (int i = 0; i < 3; ++i)
-    kernel.Call(registry, "PEAKBARS", {K(3), K(10), K(1)});
+    kernel.Call(registry, "COSTEX", {K(3), K(10)});
   const std::vector<std::string> lines = services.log_lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ExtCalc::PEAKBARS | not available yet"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ExtCalc::COSTEX | not available yet"), 1);
 }
 
 TEST(LoaderTest, BadPathSaysWhy) {

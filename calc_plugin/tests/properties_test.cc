@@ -57,7 +57,7 @@ std::vector<Arg> ArgsFor(const RegisteredFunction& f,
   std::uniform_int_distribution<size_t> pick(0, std::size(kHostile) - 1);
   std::uniform_real_distribution<float> price(1.0f, 20.0f);
   for (size_t i = 1; i < f.arg_kinds.size(); ++i) {
-    const char kind = f.arg_kinds[i];
+    const char kind = f.ReadKind(i - 1);
     if (kind == '1') {
       args.push_back(Arg::Text("600000"));
     } else if (kind == 'B') {
@@ -205,8 +205,8 @@ TEST(PropertiesTest, LeftOutArgumentsAreNotRead) {
     std::vector<Arg> args(f->listed_args(), Arg::LeftOut());
     CallOptions canary;
     canary.canary_output = true;
-    kernel.CallHandler(f->handler, f->arg_kinds[0], f->drawing_slots.size(), args, canary);
-    kernel.CallHandler(f->handler, f->arg_kinds[0], f->drawing_slots.size(), {}, canary);
+    kernel.CallHandler(f->handler, f->arg_kinds[0], f->drawing_slots, args, canary);
+    kernel.CallHandler(f->handler, f->arg_kinds[0], f->drawing_slots, {}, canary);
   }
 }
 

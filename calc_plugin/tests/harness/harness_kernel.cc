@@ -118,9 +118,25 @@ size_t OutputBytes(char kind, size_t slots, int64_t bars) {
   switch (kind) {
     case '1':
       return kCalcTextSlotSize;
+    case 'B':
+      return n * kCalcTextSlotSize;
     case 'E':
-      return n * sizeof(float) * (slots > 0 ? slots : 1);
+      return slots * sizeof(void*);
     default:  // "2", "0" and "6" outputs: one float per bar
+      return n * sizeof(float);
+  }
+}
+
+size_t SlotBytes(char kind, int64_t bars) {
+  const size_t n = static_cast<size_t>(bars > 0 ? bars : 0);
+  switch (kind) {
+    case '0':
+      return sizeof(float);
+    case '1':
+      return kCalcTextSlotSize;
+    case 'B':
+      return n * kCalcTextSlotSize;
+    default:  // "2"
       return n * sizeof(float);
   }
 }
@@ -173,13 +189,13 @@ CallOutcome HarnessKernel::Call(const Registry& registry,
   const RegisteredFunction* f = registry.Find(name, static_cast<uint32_t>(args.size()));
   if (f == nullptr)
     return CallOutcome{};
-  return CallHandler(f->handler, f->arg_kinds.empty() ? '2' : f->arg_kinds[0],
-                     f->drawing_slots.size(), args, options);
+  return CallHandler(f->handler, f->arg_kinds.empty() ? '2' : f->arg_kinds[0], f->drawing_slots,
+                     args, options);
 }
 
 CallOutcome HarnessKernel::CallHandler(ExternFuncHandler handler,
                                        char out_kind,
-                                       size_t out_slots,
+                                       const std::string& slot_kinds,
                                        const std::vector<Arg>& args,
                                        const CallOptions& options) {
   CallOutcome outcome;
@@ -192,23 +208,46 @@ CallOutcome HarnessKernel::CallHandler(ExternFuncHandler handler,
   record_.currentBar = static_cast<int32_t>(
       options.all_bars ? n - 1 : (options.current_bar >= 0 ? options.current_bar : n - 1));
   ArgPack pack(args, n);
-  ExactBuffer out(OutputBytes(out_kind, out_slots, n));
-  if (options.canary_output)
-    out.FillWords(kCanaryWord);
-  else
-    out.FillBytes(0xF8);
-  if (options.previous_output != nullptr && out.size() != 0)
-    std::memcpy(out.data(), options.previous_output->data(),
-                std::min(out.size(), options.previous_output->size() * sizeof(float)));
+  const bool record = out_kind == 'E';
+  auto prefill = [&](ExactBuffer& b) {
+    if (options.canary_output)
+      b.FillWords(kCanaryWord);
+    else
+      b.FillBytes(0xF8);
+  };
+  ExactBuffer out(OutputBytes(out_kind, slot_kinds.size(), n));
+  std::vector<ExactBuffer> slots;
+  if (record) {
+    for (size_t i = 0; i < slot_kinds.size(); ++i) {
+      slots.emplace_back(SlotBytes(slot_kinds[i], n));
+      prefill(slots.back());
+      const bool absent = std::find(options.absent_slots.begin(), options.absent_slots.end(), i) !=
+                          options.absent_slots.end();
+      void* address = absent ? nullptr : slots.back().data();
+      std::memcpy(static_cast<char*>(out.data()) + i * sizeof(void*), &address, sizeof address);
+    }
+  } else {
+    prefill(out);
+    if (options.previous_output != nullptr && out.size() != 0)
+      std::memcpy(out.data(), options.previous_output->data(),
+                  std::min(out.size(), options.previous_output->size() * sizeof(float)));
+  }
   outcome.returned = handler(&record_, out.data(), pack.pointers(), pack.count());
   outcome.returned_out = outcome.returned == out.data();
-  outcome.bytes = out.Bytes();
-  const size_t words = out.size() / 4;
+  if (record) {
+    for (const ExactBuffer& slot : slots) {
+      outcome.slots.push_back(slot.Bytes());
+      outcome.bytes += outcome.slots.back();
+    }
+  } else {
+    outcome.bytes = out.Bytes();
+  }
+  const size_t words = outcome.bytes.size() / 4;
   outcome.out.resize(words);
   outcome.words.resize(words);
   if (words != 0) {
-    std::memcpy(outcome.out.data(), out.data(), words * 4);
-    std::memcpy(outcome.words.data(), out.data(), words * 4);
+    std::memcpy(outcome.out.data(), outcome.bytes.data(), words * 4);
+    std::memcpy(outcome.words.data(), outcome.bytes.data(), words * 4);
   }
   outcome.mutations = pack.Mutations();
   record_.computeAll = 1;

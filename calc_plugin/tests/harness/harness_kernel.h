@@ -5,7 +5,11 @@
 // - event 84 phase 0 after the bars are set, phase 3 before every call;
 // - private copies of every argument, outputs pre-filled with NO_VALUE
 //   (texts 256 bytes), `computeAll` 1 and `currentBar` = `barCount` - 1
-//   unless a call asks for the single-bar mode.
+//   unless a call asks for the single-bar mode;
+// - for an output of kind "E", a drawing record: one slot address per
+//   drawing-slot kind, each slot a buffer of its kind's exact size ("2"
+//   barCount floats, "0" one 4-byte value, "1" 256 bytes, "B" barCount x
+//   256 bytes), pre-filled like a series output.
 #ifndef CALC_PLUGIN_TESTS_HARNESS_HARNESS_KERNEL_H_
 #define CALC_PLUGIN_TESTS_HARNESS_HARNESS_KERNEL_H_
 
@@ -74,15 +78,18 @@ struct CallOptions {
   // Starts the output from these values instead (a previous result that the
   // single-bar mode continues from).
   const std::vector<float>* previous_output = nullptr;
+  // Drawing records: the slots the kernel leaves without a buffer (null).
+  std::vector<size_t> absent_slots;
 };
 
 struct CallOutcome {
-  bool found = false;           // the registry knows the name with this argc
-  void* returned = nullptr;     // the handler's result
-  bool returned_out = false;    // it returned the output address
-  std::vector<float> out;       // the output's floats (series outputs)
-  std::vector<uint32_t> words;  // the same as 32-bit words
-  std::string bytes;            // the whole output buffer
+  bool found = false;              // the registry knows the name with this argc
+  void* returned = nullptr;        // the handler's result
+  bool returned_out = false;       // it returned the output address
+  std::vector<float> out;          // the output's floats (series outputs)
+  std::vector<uint32_t> words;     // the same as 32-bit words
+  std::string bytes;               // the whole output buffer (a record's slots, joined)
+  std::vector<std::string> slots;  // drawing records: each slot's bytes
   std::vector<Mutation> mutations;
 
   bool Untouched(size_t i) const { return words[i] == kCanaryWord; }
@@ -118,10 +125,11 @@ class HarnessKernel {
                    const std::string& name,
                    const std::vector<Arg>& args,
                    const CallOptions& options = {});
-  // Calls |handler| directly as a function of output kind |out_kind|.
+  // Calls |handler| directly as a function of output kind |out_kind| (for
+  // "E", with a record of slots of |slot_kinds|).
   CallOutcome CallHandler(ExternFuncHandler handler,
                           char out_kind,
-                          size_t out_slots,
+                          const std::string& slot_kinds,
                           const std::vector<Arg>& args,
                           const CallOptions& options = {});
 
@@ -132,9 +140,11 @@ class HarnessKernel {
   std::string name_;
 };
 
-// Bytes an output of |kind| takes over |bars| bars (|slots| for records of
-// slots).
+// Bytes an output of |kind| takes over |bars| bars (for "E", the record of
+// |slots| slot addresses).
 size_t OutputBytes(char kind, size_t slots, int64_t bars);
+// Bytes a drawing-record slot of |kind| takes over |bars| bars.
+size_t SlotBytes(char kind, int64_t bars);
 
 }  // namespace extcalc::harness
 

@@ -33,6 +33,14 @@ int RegistrationRecorder::Proc(const ExternFuncDesc* desc, char* message) {
   return 1;
 }
 
+char RegisteredFunction::ReadKind(size_t arg) const {
+  if (arg + 1 >= arg_kinds.size())
+    return '\0';
+  if (name == "VAR2STR" && arg == 0)
+    return '2';
+  return arg_kinds[arg + 1];
+}
+
 bool RegisteredFunction::Accepts(uint32_t argc) const {
   if (arg_kinds.find('X') != std::string::npos)
     return argc + 1 >= arg_kinds.find('X');

@@ -56,6 +56,10 @@ struct RegisteredFunction {
   uint32_t listed_args() const { return static_cast<uint32_t>(arg_kinds.size() - 1); }
   // Whether a call with |argc| arguments fits this entry.
   bool Accepts(uint32_t argc) const;
+  // The kind the handler reads at argument |arg| (0-based): the listed
+  // kind, except VAR2STR's A, which its row lists as a text ("1") and which
+  // the handler reads as a series of floats, as in VAR2STR(C, 2).
+  char ReadKind(size_t arg) const;
 };
 
 // Every registered function. The kernel has no functions of its own; names
