@@ -73,15 +73,24 @@ bool Matches(uint32_t got, const std::string& want, const std::string& compare) 
   return false;
 }
 
-class GoldenTest : public ::testing::TestWithParam<const char*> {};
+// A fixture, a golden file over it and the fewest calls the file holds.
+struct GoldenFiles {
+  const char* fixture;
+  const char* golden;
+  size_t least_calls;
+};
+
+class GoldenTest : public ::testing::TestWithParam<GoldenFiles> {};
 
 TEST_P(GoldenTest, PluginMatchesTheReferences) {
-  const std::string stem = GetParam();
+  const GoldenFiles files = GetParam();
+  const std::string stem = files.fixture;
   harness::Fixture fixture;
   std::string error;
   ASSERT_TRUE(harness::ReadFixture(DataPath("golden/" + stem + ".csv"), &fixture, &error)) << error;
-  const std::vector<GoldenLine> golden = ReadGolden(DataPath("golden/" + stem + "_golden.csv"));
-  ASSERT_GT(golden.size(), 90u);
+  const std::vector<GoldenLine> golden =
+      ReadGolden(DataPath("golden/" + std::string(files.golden) + ".csv"));
+  ASSERT_GT(golden.size(), files.least_calls);
   harness::HarnessKernel kernel;
   kernel.SetPeriod(fixture.period);
   kernel.SetBars(fixture.bars);
@@ -104,7 +113,11 @@ TEST_P(GoldenTest, PluginMatchesTheReferences) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTest, ::testing::Values("day500", "min2400"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTest,
+                         ::testing::Values(GoldenFiles{"day500", "day500_golden", 90},
+                                           GoldenFiles{"min2400", "min2400_golden", 90},
+                                           GoldenFiles{"day500", "day500_families_golden", 70},
+                                           GoldenFiles{"min2400", "min2400_families_golden", 70}));
 
 }  // namespace
 }  // namespace extcalc::testing

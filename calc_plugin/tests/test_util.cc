@@ -95,4 +95,32 @@ std::string DataPath(const std::string& relative) {
   return std::string(VSKA_SOURCE_DIR) + "/calc_plugin/tests/data/" + relative;
 }
 
+void RunSeriesCases(harness::HarnessKernel& kernel, const std::vector<SeriesCase>& cases) {
+  for (const SeriesCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    kernel.SetBars(FlatBars(c.want.size()));
+    harness::CallOptions options;
+    if (c.current >= 0) {
+      options.all_bars = false;
+      options.current_bar = c.current;
+    }
+    const harness::CallOutcome o = CallBothWays(kernel, c.name, c.args, options);
+    ExpectSeries(o, c.want);
+    EXPECT_TRUE(o.mutations.empty());
+  }
+}
+
+void ExpectSingleBarsMatchAllBars(harness::HarnessKernel& kernel, const std::string& name,
+                                  const std::vector<harness::Arg>& args) {
+  const harness::CallOutcome all = CallBothWays(kernel, name, args);
+  for (int64_t k = 0; k < kernel.bar_count(); ++k) {
+    harness::CallOptions single;
+    single.all_bars = false;
+    single.current_bar = k;
+    const harness::CallOutcome one = CallBothWays(kernel, name, args, single);
+    EXPECT_EQ(harness::FormatWord(one.words[k]), harness::FormatWord(all.words[k]))
+        << name << " at bar " << k;
+  }
+}
+
 }  // namespace extcalc::testing

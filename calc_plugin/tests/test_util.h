@@ -53,6 +53,23 @@ void ExpectSeries(const std::vector<float>& got, const std::vector<double>& want
 // Source-tree data files.
 std::string DataPath(const std::string& relative);
 
+// One call and the output it must give over as many flat bars as |want| has
+// (all-bars mode, or the single-bar mode at |current| when it is 0 or more).
+struct SeriesCase {
+  const char* label;
+  const char* name;
+  std::vector<harness::Arg> args;
+  std::vector<double> want;
+  int64_t current = -1;
+};
+// Runs each case with CallBothWays and checks that no argument changed.
+void RunSeriesCases(harness::HarnessKernel& kernel, const std::vector<SeriesCase>& cases);
+
+// At every bar k the single-bar call at k writes what the all-bars call
+// wrote at k.
+void ExpectSingleBarsMatchAllBars(harness::HarnessKernel& kernel, const std::string& name,
+                                  const std::vector<harness::Arg>& args);
+
 }  // namespace extcalc::testing
 
 #endif  // CALC_PLUGIN_TESTS_TEST_UTIL_H_
