@@ -3,7 +3,9 @@
 // values formulas meet at the edges: NO_VALUE, NaN, the infinities, +-1e38),
 // calls the handler in the all-bars or the single-bar mode with a hostile
 // host data-request function registered, and mixes in environment
-// notifications. Outputs and arguments sit in buffers of their exact size, so
+// notifications. Outputs and arguments sit in buffers of their exact size
+// (texts of up to 511 characters, texts per bar up to full 256-byte slots,
+// drawing records of slots of their kinds' sizes with some slots absent), so
 // any access past them is a finding, as are crashes, leaks and undefined
 // behaviour. A handler must also leave its arguments alone, except for the
 // fill-forward of MA, MEMA, EXPMEMA and WMA.
@@ -91,6 +93,30 @@ int IgnoreRegistration(const ExternFuncDesc*, char*) {
   return 0;
 }
 
+constexpr uint32_t kSecondBytePick = 250;
+
+// The kind the handler reads at argument |a|: VAR2STR's row lists its A as
+// a text, which the handler reads as a series of floats.
+char ReadKind(const ExternFuncDesc& desc, uint32_t a) {
+  if (std::strcmp(desc.name, "VAR2STR") == 0 && a == 0)
+    return '2';
+  return desc.argKinds[a + 1];
+}
+
+// Bytes of a drawing-record slot of |kind| over |bars| bars.
+size_t SlotBytes(char kind, int32_t bars) {
+  switch (kind) {
+    case '0':
+      return 4;
+    case '1':
+      return kCalcTextSlotSize;
+    case 'B':
+      return static_cast<size_t>(bars) * kCalcTextSlotSize;
+    default:
+      return static_cast<size_t>(bars) * 4;
+  }
+}
+
 bool FillsForward(const char* name) {
   return std::strcmp(name, "MA") == 0 || std::strcmp(name, "MEMA") == 0 ||
          std::strcmp(name, "EXPMEMA") == 0 || std::strcmp(name, "WMA") == 0;
@@ -103,7 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_input = &in;
   RegisterExternCalc(&IgnoreRegistration, (in.Byte() & 1) ? &HostileHost : nullptr);
   const ExternFuncDesc* table = extcalc::DescriptorTable();
-  const ExternFuncDesc& desc = table[in.Byte() % extcalc::kDescriptorCount];
+  // One byte picks entries 0 to 249; 250 and above take a second byte for
+  // the rest of the table.
+  uint32_t pick = in.Byte();
+  if (pick >= kSecondBytePick)
+    pick = kSecondBytePick + in.Byte() % (extcalc::kDescriptorCount - kSecondBytePick);
+  const ExternFuncDesc& desc = table[pick];
   const int32_t bars = in.Byte() % 48;
 
   auto kernel = std::make_unique<ICalcKernel>();
@@ -144,17 +175,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> pristine;
   std::vector<void*> args;
   for (uint32_t a = 0; a < argc; ++a) {
-    const char kind = desc.argKinds[a + 1];
+    const char kind = ReadKind(desc, a);
     size_t bytes = static_cast<size_t>(bars) * 4;
-    if (kind == '1')
-      bytes = 16;
-    else if (kind == 'B')
+    size_t text = 0;  // texts: up to 511 characters; texts per bar: 0 to 256 per slot
+    if (kind == '1') {
+      text = in.Byte() + (in.Byte() & 1u) * 256;
+      bytes = text + 1;
+    } else if (kind == 'B') {
+      text = in.Byte() + (in.Byte() & 1u);
       bytes = static_cast<size_t>(bars) * kCalcTextSlotSize;
+    }
     std::unique_ptr<char[]> buffer(new char[bytes > 0 ? bytes : 1]);
-    if (kind == '1' || kind == 'B') {
+    if (kind == '1') {
+      std::memset(buffer.get(), 'T', text);
+      buffer[text] = '\0';
+    } else if (kind == 'B') {
+      // A slot of 256 characters has no NUL.
       std::memset(buffer.get(), 0, bytes);
-      if (bytes >= 5)
-        std::memcpy(buffer.get(), "TEXT", 5);
+      for (int32_t i = 0; i < bars; ++i)
+        std::memset(buffer.get() + i * kCalcTextSlotSize, 'B', text);
     } else {
       for (int32_t i = 0; i < bars; ++i) {
         const float v = in.Value();
@@ -167,15 +206,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const uint32_t given = argc - (in.Byte() % 4 == 0 ? in.Byte() % (argc + 1) : 0);
 
+  // The output: a series, a text, texts per bar, or a drawing record of slot
+  // addresses with each slot of its kind's exact size (some slots absent).
   size_t out_bytes = static_cast<size_t>(bars) * 4;
   if (desc.argKinds[0] == '1')
     out_bytes = kCalcTextSlotSize;
-  else if (desc.argKinds[0] == 'E')
-    out_bytes *= strnlen(desc.drawingSlots, sizeof desc.drawingSlots) + 1;
+  else if (desc.argKinds[0] == 'B')
+    out_bytes = static_cast<size_t>(bars) * kCalcTextSlotSize;
   std::unique_ptr<char[]> out(new char[out_bytes > 0 ? out_bytes : 1]);
   std::memset(out.get(), 0xF8, out_bytes);
+  std::vector<std::unique_ptr<char[]>> slots;
+  std::vector<void*> record;
+  if (desc.argKinds[0] == 'E') {
+    const size_t count = strnlen(desc.drawingSlots, sizeof desc.drawingSlots);
+    for (size_t i = 0; i < count; ++i) {
+      const size_t bytes = SlotBytes(desc.drawingSlots[i], bars);
+      std::unique_ptr<char[]> slot(new char[bytes > 0 ? bytes : 1]);
+      std::memset(slot.get(), 0xF8, bytes);
+      record.push_back(in.Byte() % 16 == 0 ? nullptr : slot.get());
+      slots.push_back(std::move(slot));
+    }
+  }
+  void* out_address = desc.argKinds[0] == 'E' ? static_cast<void*>(record.data()) : out.get();
   const ExternFuncHandler handler = desc.handler;
-  handler(kernel.get(), out.get(), args.data(), given);
+  handler(kernel.get(), out_address, args.data(), given);
 
   // Only the fill-forward functions may change an argument, and only an
   // element that held NO_VALUE.

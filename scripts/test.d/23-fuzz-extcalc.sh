@@ -15,10 +15,7 @@ echo "fuzz-extcalc: building with $cxx"
 "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer -fopenmp -ffp-contract=off \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root" \
-  "$cp/fuzz/fuzz_extcalc.cc" \
-  "$cp/averages.cc" "$cp/bar_fields.cc" "$cp/descriptor_table.cc" "$cp/env_info.cc" \
-  "$cp/exports.cc" "$cp/host_link.cc" "$cp/later_families.cc" "$cp/math_functions.cc" \
-  "$cp/reference.cc" \
+  "$cp/fuzz/fuzz_extcalc.cc" "$cp"/*.cc \
   -o "$build/fuzz_extcalc"
 
 # New inputs go to a scratch corpus in the build folder; the committed seeds
