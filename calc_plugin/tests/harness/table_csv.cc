@@ -1,5 +1,6 @@
 #include "calc_plugin/tests/harness/table_csv.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/sysapi/encoding.h"
@@ -62,8 +63,20 @@ std::string TableCsv(const Registry& registry, bool with_help) {
 }
 
 std::string SeriesCsv(const Fixture& fixture, const std::string& call, const CallOutcome& outcome) {
-  std::string csv = "bar,date,time," + Cell(call) + "\n";
-  for (size_t i = 0; i < outcome.words.size(); ++i) {
+  return SeriesCsv(fixture, std::vector<std::string>{call}, std::vector<CallOutcome>{outcome});
+}
+
+std::string SeriesCsv(const Fixture& fixture,
+                      const std::vector<std::string>& calls,
+                      const std::vector<CallOutcome>& outcomes) {
+  std::string csv = "bar,date,time";
+  size_t rows = 0;
+  for (size_t c = 0; c < calls.size() && c < outcomes.size(); ++c) {
+    csv += "," + Cell(calls[c]);
+    rows = std::max(rows, outcomes[c].words.size());
+  }
+  csv += "\n";
+  for (size_t i = 0; i < rows; ++i) {
     char when[32] = "";
     if (i < fixture.bars.size()) {
       const BarRecord& b = fixture.bars[i];
@@ -72,7 +85,10 @@ std::string SeriesCsv(const Fixture& fixture, const std::string& call, const Cal
     } else {
       std::snprintf(when, sizeof when, ",");
     }
-    csv += std::to_string(i) + "," + when + "," + FormatWord(outcome.words[i]) + "\n";
+    csv += std::to_string(i) + "," + when;
+    for (size_t c = 0; c < calls.size() && c < outcomes.size(); ++c)
+      csv += "," + (i < outcomes[c].words.size() ? FormatWord(outcomes[c].words[i]) : "");
+    csv += "\n";
   }
   return csv;
 }

@@ -5,6 +5,7 @@
 #define CALC_PLUGIN_TESTS_HARNESS_TABLE_CSV_H_
 
 #include <string>
+#include <vector>
 
 #include "calc_plugin/tests/harness/fixture.h"
 #include "calc_plugin/tests/harness/harness_kernel.h"
@@ -20,6 +21,10 @@ std::string TableCsv(const Registry& registry, bool with_help);
 
 // bar, date, time and the call's value at every bar (golden texts).
 std::string SeriesCsv(const Fixture& fixture, const std::string& call, const CallOutcome& outcome);
+// The same with one column per call, in order.
+std::string SeriesCsv(const Fixture& fixture,
+                      const std::vector<std::string>& calls,
+                      const std::vector<CallOutcome>& outcomes);
 
 }  // namespace extcalc::harness
 
