@@ -9,6 +9,12 @@
 // - BM_Threads/<call>/<bars>/<threads>: a handler with a parallel loop on one
 //   thread and on the default team, from 500 bars up, for the series length
 //   from which the parallel loop pays.
+// - BM_Families/<call>/<bars>: the calendar, rounding, run-test, filter,
+//   statistics, zigzag, SAR, text and drawing handlers at 8,000 day bars
+//   and at 100,000 minute bars, on one thread. Goals at 8,000 bars:
+//   calendar and rounding 0.05 ms; NDAY, EVERY, BETWEEN, FILTER 0.1 ms;
+//   FORCAST and SLOPE at N = 20 0.5 ms; ZIG, PEAK, SAR 0.2 ms; 100,000 bars
+//   within 15 times the 8,000-bar figure.
 // - BM_Million/<ours|tulip>/<EMA|MA|MACD>: 1,000,000 bars against Tulip
 //   Indicators (the peer is built when VSKA_BENCH_PEERS is on). MACD is the
 //   composition EMA(C,12), EMA(C,26), DIF, DEA = EMA(DIF,9), 2 x (DIF - DEA);
@@ -18,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -85,7 +92,9 @@ struct Chart {
 struct CallSpec {
   const char* label;
   const char* name;
-  std::vector<const char*> args;  // "C", "O", "C>O", or a number
+  std::vector<const char*> args;  // "C", "O", "H", "L", "C>O", "C<O", 'text', or a number
+  char out_kind = '2';            // "B": texts per bar
+  const char* slots = nullptr;    // drawing records: the row's slot kinds
 };
 
 std::vector<float> Series(const Chart& chart, const char* spec) {
@@ -96,8 +105,16 @@ std::vector<float> Series(const Chart& chart, const char* spec) {
       v[i] = b.close;
     else if (std::strcmp(spec, "O") == 0)
       v[i] = b.open;
+    else if (std::strcmp(spec, "H") == 0)
+      v[i] = b.high;
+    else if (std::strcmp(spec, "L") == 0)
+      v[i] = b.low;
     else if (std::strcmp(spec, "C>O") == 0)
       v[i] = b.close > b.open ? 1.0f : 0.0f;
+    else if (std::strcmp(spec, "C<O") == 0)
+      v[i] = b.close < b.open ? 1.0f : 0.0f;
+    else if (spec[0] == '\'')
+      v[i] = 0.0f;  // a text per bar, filled by RunCall
     else
       v[i] = std::stof(spec);
   }
@@ -117,11 +134,36 @@ void RunCall(benchmark::State& state, const CallSpec& spec, size_t bars, int thr
   std::vector<void*> pointers;
   for (auto& a : args)
     pointers.push_back(a.data());
-  std::vector<float> out(bars);
+  // Texts per bar and drawing records take their buffers as the kernel
+  // allocates them from the row.
+  const size_t out_floats = spec.out_kind == 'B' ? bars * kCalcTextSlotSize / 4 : bars;
+  std::vector<float> out(std::max<size_t>(out_floats, kCalcTextSlotSize / 4));
+  std::vector<std::vector<char>> slot_buffers;
+  std::vector<void*> record;
+  for (const char* k = spec.slots; k != nullptr && *k != '\0'; ++k) {
+    const size_t bytes = *k == '0'   ? 4
+                         : *k == '1' ? kCalcTextSlotSize
+                         : *k == 'B' ? bars * kCalcTextSlotSize
+                                     : bars * 4;
+    slot_buffers.emplace_back(bytes);
+    record.push_back(slot_buffers.back().data());
+  }
+  std::vector<std::string> texts;
+  for (size_t a = 0; a < spec.args.size(); ++a) {
+    if (spec.args[a][0] == '\'') {  // a text per bar: every slot the same
+      std::vector<float>& t = args[a];
+      t.assign(bars * kCalcTextSlotSize / 4, 0.0f);
+      for (size_t i = 0; i < bars; ++i)
+        std::memcpy(reinterpret_cast<char*>(t.data()) + i * kCalcTextSlotSize, spec.args[a] + 1,
+                    std::strlen(spec.args[a]) - 2);
+      pointers[a] = t.data();
+    }
+  }
+  void* out_address = record.empty() ? static_cast<void*>(out.data()) : record.data();
   const int before = omp_get_max_threads();
   omp_set_num_threads(threads);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(handler(&chart.kernel, out.data(), pointers.data(),
+    benchmark::DoNotOptimize(handler(&chart.kernel, out_address, pointers.data(),
                                      static_cast<uint32_t>(pointers.size())));
     benchmark::ClobberMemory();
   }
@@ -164,6 +206,49 @@ const CallSpec kDayCalls[] = {
     {"WMA(C,20)", "WMA", {"C", "20"}},
     {"XMA(C,20)", "XMA", {"C", "20"}},
     {"MEMA(C,20)", "MEMA", {"C", "20"}},
+};
+
+const CallSpec kFamilyCalls[] = {
+    // calendar, clock and security type
+    {"DATE", "DATE", {}},
+    {"TIME", "TIME", {}},
+    {"WEEKDAY", "WEEKDAY", {}},
+    {"CURRENTDATE", "CURRENTDATE", {}},
+    {"FROMOPEN", "FROMOPEN", {}},
+    {"STKTYPE", "STKTYPE", {}},
+    {"VOLUNIT", "VOLUNIT", {}},
+    // rounding
+    {"CEILING(C)", "CEILING", {"C"}},
+    {"FLOOR(C)", "FLOOR", {"C"}},
+    {"INTPART(C)", "INTPART", {"C"}},
+    // run, window and range tests
+    {"UPNDAY(C,3)", "UPNDAY", {"C", "3"}},
+    {"NDAY(C,O,3)", "NDAY", {"C", "O", "3"}},
+    {"EVERY(C>O,3)", "EVERY", {"C>O", "3"}},
+    {"EXIST(C>O,5)", "EXIST", {"C>O", "5"}},
+    {"LAST(C>O,10,5)", "LAST", {"C>O", "10", "5"}},
+    {"RANGE(C,L,H)", "RANGE", {"C", "L", "H"}},
+    {"BETWEEN(C,L,H)", "BETWEEN", {"C", "L", "H"}},
+    // signal filters and the date reference
+    {"FILTER(C>O,3)", "FILTER", {"C>O", "3"}},
+    {"FILTERX(C>O,3)", "FILTERX", {"C>O", "3"}},
+    {"TFILTER(C>O,C<O,0)", "TFILTER", {"C>O", "C<O", "0"}},
+    {"REFDATE(C,1050101)", "REFDATE", {"C", "1050101"}},
+    // window statistics and regression
+    {"STD(C,20)", "STD", {"C", "20"}},
+    {"DEVSQ(C,20)", "DEVSQ", {"C", "20"}},
+    {"FORCAST(C,20)", "FORCAST", {"C", "20"}},
+    {"SLOPE(C,20)", "SLOPE", {"C", "20"}},
+    // zigzag, turning points and SAR
+    {"ZIG(3,10)", "ZIG", {"3", "10"}},
+    {"PEAK(3,10,1)", "PEAK", {"3", "10", "1"}},
+    {"TROUGHBARS(3,10,2)", "TROUGHBARS", {"3", "10", "2"}},
+    {"SAR(4,2,20)", "SAR", {"4", "2", "20"}},
+    {"SARTURN(4,2,20)", "SARTURN", {"4", "2", "20"}},
+    // texts and drawing records
+    {"VAR2STR(C,2)", "VAR2STR", {"C", "2"}, 'B'},
+    {"STICKLINE(C>O,O,C,3,0)", "STICKLINE", {"C>O", "O", "C", "3", "0"}, 'E', "22222"},
+    {"DRAWTEXT(C>O,L,'up')", "DRAWTEXT", {"C>O", "L", "'up'"}, 'E', "22B"},
 };
 
 const CallSpec kParallelCalls[] = {
@@ -257,6 +342,11 @@ int RegisterAll() {
   for (const CallSpec& spec : kDayCalls)
     benchmark::RegisterBenchmark((std::string("BM_Handler/") + spec.label).c_str(),
                                  [&spec](benchmark::State& s) { RunCall(s, spec, 8000, 1); });
+  for (const CallSpec& spec : kFamilyCalls)
+    for (size_t bars : {8000, 100000})
+      benchmark::RegisterBenchmark(
+          (std::string("BM_Families/") + spec.label + "/" + std::to_string(bars)).c_str(),
+          [&spec, bars](benchmark::State& s) { RunCall(s, spec, bars, 1); });
   const int team = omp_get_num_procs();
   for (const CallSpec& spec : kParallelCalls)
     for (size_t bars : {500, 2000, 8000, 65536, 262144, 1048576})

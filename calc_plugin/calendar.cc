@@ -16,30 +16,53 @@
 namespace extcalc {
 namespace {
 
-bool IsLeapYear(int64_t y) {
+// Unsigned 32-bit arithmetic throughout: years are 16-bit, so every day
+// count fits, and the divisions by constants stay cheap.
+bool IsLeapYear(uint32_t y) {
   return y % 400 == 0 || (y % 4 == 0 && y % 100 != 0);
 }
 
-// Leap years from 1980 up to |y| - 1.
-int64_t LeapYearsSince1980(int64_t y) {
-  auto upto = [](int64_t v) { return v / 4 - v / 100 + v / 400; };  // in 1..v
+// Leap years from 1980 up to |y| - 1, for |y| above 1980.
+uint32_t LeapYearsSince1980(uint32_t y) {
+  auto upto = [](uint32_t v) { return v / 4 - v / 100 + v / 400; };  // in 1..v
   return upto(y - 1) - upto(1979);
 }
 
-// 0 Sunday to 6 Saturday, counting from 1980-01-01 (a Tuesday); years before
-// 1980 count from their own 1 January as if it were 1980's. The month table
-// stops at December.
-int32_t Weekday(int64_t year, int64_t month, int64_t day) {
-  static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int64_t days = 0;
+// Days from 1980-01-01 to the first of month |month| of |year|; years
+// before 1980 count from their own 1 January as if it were 1980's. Months
+// beyond December count as December (the month table has twelve entries).
+uint32_t DaysToMonth(uint32_t year, uint32_t month) {
+  // Days in the months before month m + 1 of a common year.
+  static constexpr uint32_t kDaysBefore[13] = {0,   31,  59,  90,  120, 151, 181,
+                                               212, 243, 273, 304, 334, 365};
+  uint32_t days = 0;
   if (year > 1980)
     days = 365 * (year - 1980) + LeapYearsSince1980(year);
-  for (int64_t m = 1; m < month && m <= 12; ++m) {
-    days += kMonthDays[m - 1];
-    if (m == 2 && IsLeapYear(year))
-      ++days;
+  const uint32_t months = month < 1 ? 0 : (month > 13 ? 12 : month - 1);
+  days += kDaysBefore[months];
+  if (months >= 2 && IsLeapYear(year))
+    ++days;
+  return days;
+}
+
+// 0 Sunday to 6 Saturday (1980-01-01 was a Tuesday) at every bar. Each
+// worker keeps the day count of the last month it met, since bars of one
+// month follow each other.
+void Weekdays(const BarRecord* bars, int64_t count, float* y) {
+#pragma omp parallel if (count >= kParallelMinBars)
+  {
+    uint32_t year = 0, month = 0, days = DaysToMonth(0, 0);
+#pragma omp for schedule(static)
+    for (int64_t i = 0; i < count; ++i) {
+      const BarRecord& b = bars[i];
+      if (b.year != year || b.month != month) {
+        year = b.year;
+        month = b.month;
+        days = DaysToMonth(year, month);
+      }
+      y[i] = static_cast<float>((b.day + days + 1) % 7);
+    }
   }
-  return static_cast<int32_t>((day + days + 1) % 7);
 }
 
 // Minutes since the market opened, from 09:30.
@@ -180,7 +203,11 @@ void* MINUTE(ICalcKernel* kernel, void* out, void* const*, uint32_t) {
   return PerBar(kernel, out, [](const BarRecord& b) { return b.minute; });
 }
 void* WEEKDAY(ICalcKernel* kernel, void* out, void* const*, uint32_t) {
-  return PerBar(kernel, out, [](const BarRecord& b) { return Weekday(b.year, b.month, b.day); });
+  const CallShape s = ShapeOf(kernel);
+  float* y = static_cast<float*>(out);
+  if (s.bars != 0 && y != nullptr && kernel->bars != nullptr)
+    Weekdays(kernel->bars, s.bars, y);
+  return out;
 }
 
 void* CURRENTDATE(ICalcKernel* kernel, void* out, void* const*, uint32_t) {

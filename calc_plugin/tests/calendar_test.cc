@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -71,6 +72,25 @@ TEST(CalendarTest, WeekdayCountsFrom1980) {
   kernel.SetBars({BarAt(1980, 1, 1), BarAt(2024, 3, 1), BarAt(1975, 6, 1), BarAt(2000, 2, 29),
                   BarAt(2000, 3, 1), BarAt(2100, 3, 1), BarAt(2023, 12, 31), BarAt(1979, 1, 1)});
   ExpectSeries(CallBothWays(kernel, "WEEKDAY", {}), {2, 5, 6, 2, 3, 1, 0, 2});
+}
+
+// From 1980 on WEEKDAY is the calendar's day of the week; over enough days
+// for the parallel loop, on one and eight threads.
+TEST(CalendarTest, WeekdayFrom1980IsTheCalendarsDay) {
+  using namespace std::chrono;
+  std::vector<BarRecord> bars;
+  std::vector<double> want;
+  for (sys_days d = sys_days(year(1980) / January / 1);
+       static_cast<int64_t>(bars.size()) <= 2 * kParallelMinBars + 17; d += days(1)) {
+    const year_month_day ymd(d);
+    bars.push_back(BarAt(static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                         static_cast<int>(unsigned(ymd.day()))));
+    want.push_back(weekday(d).c_encoding());
+  }
+  ASSERT_GT(static_cast<int64_t>(bars.size()), 2 * kParallelMinBars);
+  HarnessKernel kernel;
+  kernel.SetBars(bars);
+  ExpectSeries(CallBothWays(kernel, "WEEKDAY", {}), want);
 }
 
 TEST(CalendarTest, WeekdayOfCorruptMonthsStopsAtDecember) {
