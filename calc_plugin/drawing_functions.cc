@@ -15,15 +15,16 @@ namespace {
 
 // Copy letters of each handler that copies position by position. DRAWGBK's
 // descriptor lists two arguments and two slots ("21"): COND and COLOR.
-#define EXTCALC_DRAWING_LAYOUTS(L)                                                             \
-  L(POLYLINE, "SS")                                                                            \
-  L(DRAWLINE, "SSSSS")                                                                         \
-  L(DRAWKLINE, "SSSS") L(DRAWNUMBER, "SSSS") L(DRAWNUMBER_FIX, "SVVVS") L(DRAWTEXT, "SSP")     \
-      L(DRAWTEXTEX, "SVVVT") L(DRAWBMP, "SST") L(DRAWGBK, "ST") L(DRAWGBKLAST, "SV")           \
-          L(DRAWICON, "SSSV") L(DRAWTEXTABS, "VVT") L(DRAWTEXTREL, "VVT") L(FILLBACK, "SSSTT") \
-              L(FILLALLBACK, "STT") L(PARTLINE, "SSS") L(STICKLINE, "SSSSS")                   \
-                  L(STICKLINE3D, "SSSSS") L(STICKLINE3DEX, "SSSSST") L(DRAWSL, "SVVVV")        \
-                      L(DRAWOX, "SSSS") L(STRIP, "VVV") L(TIPTEXT, "SST") L(VERTLINE, "SV")
+#define EXTCALC_DRAWING_LAYOUTS(L)                                                                \
+  L(POLYLINE, "SS")                                                                               \
+  L(DRAWLINE, "SSSSS")                                                                            \
+  L(DRAWKLINE, "SSSS")                                                                            \
+  L(DRAWNUMBER, "SSSS") L(DRAWNUMBER_FIX, "SVVVS") L(DRAWTEXT, "SSP") L(DRAWTEXTEX, "SVVVT")      \
+      L(DRAWBMP, "SST") L(DRAWGBK, "ST") L(DRAWGBKLAST, "SV") L(DRAWICON, "SSSV")                 \
+          L(DRAWTEXTABS, "VVT") L(DRAWTEXTREL, "VVT") L(FILLBACK, "SSSTT") L(FILLALLBACK, "STT")  \
+              L(PARTLINE, "SSS") L(STICKLINE, "SSSSS") L(STICKLINE3D, "SSSSS")                    \
+                  L(STICKLINE3DEX, "SSSSST") L(DRAWSL, "SVVVV") L(DRAWOX, "SSSS") L(STRIP, "VVV") \
+                      L(TIPTEXT, "SST") L(VERTLINE, "SV")
 
 // FILLRGN: PRICE1, PRICE2, then fifteen pairs COND, COLOR.
 constexpr uint32_t kFillRgnPositions = 32;
@@ -147,13 +148,13 @@ void* FILLRGN(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) 
 // RGB(R, G, B): the colour number 0x00BBGGRR of the three first elements,
 // each truncated and cut to its low byte.
 void* RGB(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  const float* r = SeriesArg(args, argc, 0);
-  const float* g = SeriesArg(args, argc, 1);
-  const float* b = SeriesArg(args, argc, 2);
-  float* y = static_cast<float*>(out);
-  if (s.bars == 0 || r == nullptr || g == nullptr || b == nullptr || y == nullptr)
+  const SeriesCall<3> call = BeginCall<3>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  float* y = call.y;
+  const float* r = call.arg[0];
+  const float* g = call.arg[1];
+  const float* b = call.arg[2];
   auto low_byte = [](float v) { return static_cast<uint32_t>(TruncInt(v)) & 0xFFu; };
   y[0] = static_cast<float>(low_byte(r[0]) + low_byte(g[0]) * 256u + low_byte(b[0]) * 65536u);
   return out;

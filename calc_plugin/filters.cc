@@ -69,12 +69,13 @@ namespace fn {
 // FILTER(X, N): keeps a signal and drops the N bars after it. The
 // single-bar mode walks bars 0 to the current bar and leaves later bars 0.
 void* FILTER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* x = SeriesArg(args, argc, 0);
-  const float* np = SeriesArg(args, argc, 1);
-  if (s.bars == 0 || y == nullptr || x == nullptr || np == nullptr)
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* x = call.arg[0];
+  const float* np = call.arg[1];
   const int64_t drop = DroppedBars(np, s.bars);
   std::fill(y, y + s.bars, 0.0f);
   const int64_t end = s.all_bars ? s.bars : s.current + 1;
@@ -93,12 +94,13 @@ void* FILTER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 // from the last bar (the current bar in the single-bar mode). A no-value X
 // counts as a signal.
 void* FILTERX(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* x = SeriesArg(args, argc, 0);
-  const float* np = SeriesArg(args, argc, 1);
-  if (s.bars == 0 || y == nullptr || x == nullptr || np == nullptr)
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* x = call.arg[0];
+  const float* np = call.arg[1];
   const int64_t drop = DroppedBars(np, s.bars);
   std::fill(y, y + s.bars, 0.0f);
   for (int64_t i = s.all_bars ? s.bars - 1 : s.current; i >= 0;) {
@@ -116,13 +118,14 @@ void* FILTERX(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) 
 // signals only, 2 close signals only, 0 both). The single-bar mode gives 0
 // at every bar.
 void* TFILTER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* open = SeriesArg(args, argc, 0);
-  const float* close = SeriesArg(args, argc, 1);
-  const float* np = SeriesArg(args, argc, 2);
-  if (s.bars == 0 || y == nullptr || open == nullptr || close == nullptr || np == nullptr)
+  const SeriesCall<3> call = BeginCall<3>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* open = call.arg[0];
+  const float* close = call.arg[1];
+  const float* np = call.arg[2];
   std::fill(y, y + s.bars, 0.0f);
   if (!s.all_bars)
     return out;
@@ -140,13 +143,14 @@ void* TFILTER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) 
 // REFDATE(X, A): X at the newest bar dated on or before A (written as years
 // since 1900 x 10000 + month x 100 + day), at every bar.
 void* REFDATE(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* x = SeriesArg(args, argc, 0);
-  const float* ap = SeriesArg(args, argc, 1);
-  const BarRecord* bars = kernel != nullptr ? kernel->bars : nullptr;
-  if (s.bars == 0 || y == nullptr || x == nullptr || ap == nullptr || bars == nullptr)
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok() || kernel->bars == nullptr)
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* x = call.arg[0];
+  const float* ap = call.arg[1];
+  const BarRecord* bars = kernel->bars;
   const uint32_t target =
       static_cast<uint32_t>(static_cast<int64_t>(TruncInt(ap[s.bars - 1])) + 19000000);
   for (int64_t i = s.bars - 1; i >= 0; --i) {

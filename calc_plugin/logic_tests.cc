@@ -39,13 +39,13 @@ int64_t ScanStart(int64_t c, int64_t n) {
 // from the first valid bar; always all bars.
 template <class Step>
 void* Runs(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc, Step step) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* x = SeriesArg(args, argc, 0);
-  const float* mp = SeriesArg(args, argc, 1);
-  if (s.bars == 0 || y == nullptr || x == nullptr || mp == nullptr)
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
-  const int64_t n = s.bars;
+  float* y = call.y;
+  const float* x = call.arg[0];
+  const float* mp = call.arg[1];
+  const int64_t n = call.shape.bars;
   const int64_t m = TruncInt(mp[n - 1]);
   const int64_t first = FirstValid(x, n);
   if (m < 1 || first + m > n)
@@ -92,6 +92,40 @@ void* EveryInWindow(ICalcKernel* kernel, void* out, int64_t n, Usable usable, Pa
   return out;
 }
 
+// RANGE and BETWEEN: |test(a, b, c)| at the current bar, or at every bar
+// from |first(b, c, n)| on (in parallel when |parallel|).
+template <class Test, class First>
+void* InRange(ICalcKernel* kernel,
+              void* out,
+              void* const* args,
+              uint32_t argc,
+              Test test,
+              First first,
+              bool parallel) {
+  const SeriesCall<3> call = BeginCall<3>(kernel, out, args, argc);
+  if (!call.ok())
+    return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* a = call.arg[0];
+  const float* b = call.arg[1];
+  const float* c = call.arg[2];
+  auto value = [&](int64_t i) { return test(a[i], b[i], c[i]) ? 1.0f : 0.0f; };
+  if (!s.all_bars) {
+    if (s.current >= 0)
+      y[s.current] = value(s.current);
+    return out;
+  }
+  const int64_t from = first(b, c, s.bars);
+  if (parallel) {
+    ForBars(from, s.bars, [&](int64_t i) { y[i] = value(i); });
+  } else {
+    for (int64_t i = from; i < s.bars; ++i)
+      y[i] = value(i);
+  }
+  return out;
+}
+
 bool IsOne(float v) {
   return std::fabs(static_cast<double>(v - 1.0f)) < 0.000001;
 }
@@ -109,11 +143,12 @@ void* DOWNNDAY(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc)
 
 // NDAY(X, Y, N): X above Y on N bars in a row.
 void* NDAY(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const float* x = SeriesArg(args, argc, 0);
-  const float* y = SeriesArg(args, argc, 1);
-  const float* np = SeriesArg(args, argc, 2);
-  if (ShapeOf(kernel).bars == 0 || x == nullptr || y == nullptr || np == nullptr)
+  const SeriesCall<3> call = BeginCall<3>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const float* x = call.arg[0];
+  const float* y = call.arg[1];
+  const float* np = call.arg[2];
   return EveryInWindow(
       kernel, out, TruncInt(np[0]), [&](int64_t i) { return IsValid(x[i]) && IsValid(y[i]); },
       [&](int64_t i) { return x[i] > y[i]; });
@@ -121,10 +156,11 @@ void* NDAY(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 
 // EVERY(X, N): X held, with a value, on each of the last N bars.
 void* EVERY(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const float* x = SeriesArg(args, argc, 0);
-  const float* np = SeriesArg(args, argc, 1);
-  if (ShapeOf(kernel).bars == 0 || x == nullptr || np == nullptr)
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const float* x = call.arg[0];
+  const float* np = call.arg[1];
   return EveryInWindow(
       kernel, out, TruncInt(np[0]), [&](int64_t i) { return IsValid(x[i]); },
       [&](int64_t i) { return IsValid(x[i]) && Holds(x[i]); });
@@ -134,14 +170,15 @@ void* EVERY(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 // bars keep their values in the all-bars mode; a negative A or B writes
 // nothing.
 void* LAST(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* x = SeriesArg(args, argc, 0);
-  const float* ap = SeriesArg(args, argc, 1);
-  const float* bp = SeriesArg(args, argc, 2);
+  const SeriesCall<3> call = BeginCall<3>(kernel, out, args, argc);
+  const CallShape& s = call.shape;
   const int64_t c = s.current;
-  if (c < 0 || y == nullptr || x == nullptr || ap == nullptr || bp == nullptr)
+  if (!call.ok() || c < 0)
     return out;
+  float* y = call.y;
+  const float* x = call.arg[0];
+  const float* ap = call.arg[1];
+  const float* bp = call.arg[2];
   const int64_t n = s.bars;
   const int64_t a = TruncInt(ap[0]);
   const int64_t b = TruncInt(bp[0]);
@@ -178,12 +215,13 @@ void* LAST(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 // never counts); N is read at every bar. The single-bar mode tests X at
 // the current bar only.
 void* EXIST(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* x = SeriesArg(args, argc, 0);
-  const float* np = SeriesArg(args, argc, 1);
-  if (s.bars == 0 || y == nullptr || x == nullptr || np == nullptr)
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* x = call.arg[0];
+  const float* np = call.arg[1];
   const int64_t n = s.bars;
   if (s.all_bars) {
     std::fill(y, y + n, kNoValue);
@@ -213,47 +251,25 @@ void* EXIST(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 // RANGE(A, B, C): A strictly between B and C, from the first bar at which B
 // or C has a value.
 void* RANGE(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* a = SeriesArg(args, argc, 0);
-  const float* b = SeriesArg(args, argc, 1);
-  const float* c = SeriesArg(args, argc, 2);
-  if (s.bars == 0 || y == nullptr || a == nullptr || b == nullptr || c == nullptr)
-    return out;
-  auto value = [&](int64_t i) { return a[i] > b[i] && a[i] < c[i] ? 1.0f : 0.0f; };
-  if (!s.all_bars) {
-    if (s.current >= 0)
-      y[s.current] = value(s.current);
-    return out;
-  }
-  const int64_t first =
-      FirstUsable(0, s.bars, s.bars, [&](int64_t i) { return IsValid(b[i]) || IsValid(c[i]); });
-  for (int64_t i = first; i < s.bars; ++i)
-    y[i] = value(i);
-  return out;
+  return InRange(
+      kernel, out, args, argc, [](float a, float b, float c) { return a > b && a < c; },
+      [](const float* b, const float* c, int64_t n) {
+        return FirstUsable(0, n, n, [&](int64_t i) { return IsValid(b[i]) || IsValid(c[i]); });
+      },
+      false);
 }
 
-// BETWEEN(A, B, C): A between B and C in either order, ends included.
+// BETWEEN(A, B, C): A between B and C in either order, ends included; every
+// bar in the all-bars mode (a parallel loop).
 void* BETWEEN(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* a = SeriesArg(args, argc, 0);
-  const float* b = SeriesArg(args, argc, 1);
-  const float* c = SeriesArg(args, argc, 2);
-  if (s.bars == 0 || y == nullptr || a == nullptr || b == nullptr || c == nullptr)
-    return out;
-  auto value = [&](int64_t i) {
-    const float hi = b[i] > c[i] ? b[i] : c[i];
-    const float lo = b[i] < c[i] ? b[i] : c[i];
-    return a[i] <= hi && a[i] >= lo ? 1.0f : 0.0f;
-  };
-  if (!s.all_bars) {
-    if (s.current >= 0)
-      y[s.current] = value(s.current);
-    return out;
-  }
-  ForBars(0, s.bars, [&](int64_t i) { y[i] = value(i); });
-  return out;
+  return InRange(
+      kernel, out, args, argc,
+      [](float a, float b, float c) {
+        const float hi = b > c ? b : c;
+        const float lo = b < c ? b : c;
+        return a <= hi && a >= lo;
+      },
+      [](const float*, const float*, int64_t) { return int64_t{0}; }, true);
 }
 
 }  // namespace fn

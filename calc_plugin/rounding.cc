@@ -14,11 +14,12 @@ namespace {
 // Writes round(A) where |round| gives a value (false: the bar is left).
 template <class Round>
 void* Rounded(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc, Round round) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* a = SeriesArg(args, argc, 0);
-  if (s.bars == 0 || y == nullptr || a == nullptr)
+  const SeriesCall<1> call = BeginCall<1>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* a = call.arg[0];
   auto bar = [&](int64_t i) {
     float v;
     if (round(a[i], &v))

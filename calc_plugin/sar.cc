@@ -29,15 +29,15 @@ float Smallest(float a, float b, float c) {
   return t;
 }
 
-// Writes the stop line of SAR(N, S, M) into y (bar N - 1 alone in the
-// single-bar mode). False when it writes nothing: N of barCount or more, or
-// below 1 (bar N - 1 would not exist).
-bool StopLine(const ICalcKernel* kernel,
-              const CallShape& s,
-              const float* np,
-              const float* sp,
-              const float* mp,
-              float* y) {
+// Writes the stop line of SAR(N, S, M) into the output (bar N - 1 alone in
+// the single-bar mode). False when it writes nothing: N of barCount or more,
+// or below 1 (bar N - 1 would not exist).
+bool StopLine(const ICalcKernel* kernel, const SeriesCall<3>& call) {
+  const CallShape& s = call.shape;
+  const float* np = call.arg[0];
+  const float* sp = call.arg[1];
+  const float* mp = call.arg[2];
+  float* y = call.y;
   const BarRecord* bars = kernel->bars;
   const int64_t count = s.bars;
   if (bars == nullptr)
@@ -106,14 +106,9 @@ namespace fn {
 // SAR(N, S, M): period N, step S percent, limit M percent, each read at the
 // last bar. Bars before N - 1 keep what the kernel put there.
 void* SAR(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* np = SeriesArg(args, argc, 0);
-  const float* sp = SeriesArg(args, argc, 1);
-  const float* mp = SeriesArg(args, argc, 2);
-  if (s.bars == 0 || y == nullptr || np == nullptr || sp == nullptr || mp == nullptr)
-    return out;
-  StopLine(kernel, s, np, sp, mp, y);
+  const SeriesCall<3> call = BeginCall<3>(kernel, out, args, argc);
+  if (call.ok())
+    StopLine(kernel, call);
   return out;
 }
 
@@ -122,15 +117,11 @@ void* SAR(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 // close after it was below, else 0; bar 0 keeps its stop value. The bars
 // before N - 1 are tested against what the kernel put there.
 void* SARTURN(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* np = SeriesArg(args, argc, 0);
-  const float* sp = SeriesArg(args, argc, 1);
-  const float* mp = SeriesArg(args, argc, 2);
-  if (s.bars == 0 || y == nullptr || np == nullptr || sp == nullptr || mp == nullptr)
+  const SeriesCall<3> call = BeginCall<3>(kernel, out, args, argc);
+  if (!call.ok() || !StopLine(kernel, call))
     return out;
-  if (!StopLine(kernel, s, np, sp, mp, y))
-    return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
   if (!s.all_bars || s.bars < 2)
     return out;
   const BarRecord* bars = kernel->bars;

@@ -31,13 +31,14 @@ void* DeviationAt(ICalcKernel* kernel,
                   void* const* args,
                   uint32_t argc,
                   Deviation kind) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* x = SeriesArg(args, argc, 0);
-  const float* np = SeriesArg(args, argc, 1);
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  const CallShape& s = call.shape;
   const int64_t c = s.current;
-  if (c < 0 || y == nullptr || x == nullptr || np == nullptr)
+  if (!call.ok() || c < 0)
     return out;
+  float* y = call.y;
+  const float* x = call.arg[0];
+  const float* np = call.arg[1];
   const int64_t n = kind == Deviation::kStd ? Period16(np[0]) : TruncInt(np[0]);
   // The first valid bar of the window; with fewer than n bars before the
   // current one the window starts at bar n.
@@ -95,12 +96,13 @@ void* DeviationAt(ICalcKernel* kernel,
 // FORCAST and SLOPE: the least-squares line through each window of the last
 // N bars, positions 0 to N - 1 (FORCAST) or 1 to N (SLOPE), oldest first.
 void* Regression(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc, bool forcast) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* x = SeriesArg(args, argc, 0);
-  const float* np = SeriesArg(args, argc, 1);
-  if (s.bars == 0 || y == nullptr || x == nullptr || np == nullptr)
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* x = call.arg[0];
+  const float* np = call.arg[1];
   const int64_t count = s.bars;
   const int64_t n = TruncInt(np[count - 1]);
   if (n < 1 || n >= count)

@@ -139,13 +139,14 @@ void* TurningPoints(ICalcKernel* kernel,
                     uint32_t argc,
                     Turn turn,
                     bool bars_since) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* k_arg = SeriesArg(args, argc, 0);
-  const float* n_arg = SeriesArg(args, argc, 1);
-  const float* m_arg = SeriesArg(args, argc, 2);
-  if (s.bars == 0 || y == nullptr || k_arg == nullptr || n_arg == nullptr || m_arg == nullptr)
+  const SeriesCall<3> call = BeginCall<3>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* k_arg = call.arg[0];
+  const float* n_arg = call.arg[1];
+  const float* m_arg = call.arg[2];
   const int64_t count = s.bars;
   int64_t m = TruncInt(m_arg[count - 1]);
   if (m > count)
@@ -194,12 +195,13 @@ namespace fn {
 // ZIG(K, N): K 0 to 3 takes the open, high, low or close of the bars, any
 // other K the K series itself; N is the turning threshold in percent.
 void* ZIG(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* k_arg = SeriesArg(args, argc, 0);
-  const float* n_arg = SeriesArg(args, argc, 1);
-  if (s.bars == 0 || y == nullptr || k_arg == nullptr || n_arg == nullptr)
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* k_arg = call.arg[0];
+  const float* n_arg = call.arg[1];
   Zigzag(kernel, k_arg, n_arg, s.bars, y);
   return out;
 }

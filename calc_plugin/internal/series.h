@@ -7,8 +7,10 @@
 #ifndef CALC_PLUGIN_INTERNAL_SERIES_H_
 #define CALC_PLUGIN_INTERNAL_SERIES_H_
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/quantcore/calc_abi.h"
@@ -97,6 +99,35 @@ inline void ForBars(int64_t begin, int64_t end, Body body) {
 #pragma omp parallel for schedule(static) if (end - begin >= kParallelMinBars)
   for (int64_t i = begin; i < end; ++i)
     body(i);
+}
+
+// The common start of a series handler: the call's shape, the output and
+// its first N arguments as series (null where left out). ok() when the
+// kernel has bars and the output and every one of the N arguments exist.
+template <size_t N>
+struct SeriesCall {
+  CallShape shape;
+  float* y = nullptr;
+  std::array<const float*, N> arg{};
+
+  bool ok() const {
+    if (shape.bars == 0 || y == nullptr)
+      return false;
+    for (const float* a : arg)
+      if (a == nullptr)
+        return false;
+    return true;
+  }
+};
+
+template <size_t N>
+inline SeriesCall<N> BeginCall(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  SeriesCall<N> call;
+  call.shape = ShapeOf(kernel);
+  call.y = static_cast<float*>(out);
+  for (size_t i = 0; i < N; ++i)
+    call.arg[i] = SeriesArg(args, argc, static_cast<uint32_t>(i));
+  return call;
 }
 
 }  // namespace extcalc

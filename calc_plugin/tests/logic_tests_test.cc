@@ -19,14 +19,6 @@ using harness::HarnessKernel;
 
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 
-// |ones| bars equal to 1 at the given bars, 0 elsewhere.
-std::vector<float> OnesAt(size_t count, std::initializer_list<size_t> bars) {
-  std::vector<float> x(count, 0.0f);
-  for (size_t b : bars)
-    x[b] = 1.0f;
-  return x;
-}
-
 class LogicTestsTest : public ::testing::Test {
  protected:
   HarnessKernel kernel_;

@@ -95,6 +95,13 @@ std::string DataPath(const std::string& relative) {
   return std::string(VSKA_SOURCE_DIR) + "/calc_plugin/tests/data/" + relative;
 }
 
+std::vector<float> OnesAt(size_t count, std::initializer_list<size_t> bars) {
+  std::vector<float> x(count, 0.0f);
+  for (size_t b : bars)
+    x[b] = 1.0f;
+  return x;
+}
+
 void RunSeriesCases(harness::HarnessKernel& kernel, const std::vector<SeriesCase>& cases) {
   for (const SeriesCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -110,7 +117,8 @@ void RunSeriesCases(harness::HarnessKernel& kernel, const std::vector<SeriesCase
   }
 }
 
-void ExpectSingleBarsMatchAllBars(harness::HarnessKernel& kernel, const std::string& name,
+void ExpectSingleBarsMatchAllBars(harness::HarnessKernel& kernel,
+                                  const std::string& name,
                                   const std::vector<harness::Arg>& args) {
   const harness::CallOutcome all = CallBothWays(kernel, name, args);
   for (int64_t k = 0; k < kernel.bar_count(); ++k) {

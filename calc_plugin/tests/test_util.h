@@ -4,6 +4,7 @@
 #ifndef CALC_PLUGIN_TESTS_TEST_UTIL_H_
 #define CALC_PLUGIN_TESTS_TEST_UTIL_H_
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ void ExpectSeries(const std::vector<float>& got, const std::vector<double>& want
 // Source-tree data files.
 std::string DataPath(const std::string& relative);
 
+// |count| values of 0 with 1 at the given bars.
+std::vector<float> OnesAt(size_t count, std::initializer_list<size_t> bars);
+
 // One call and the output it must give over as many flat bars as |want| has
 // (all-bars mode, or the single-bar mode at |current| when it is 0 or more).
 struct SeriesCase {
@@ -67,7 +71,8 @@ void RunSeriesCases(harness::HarnessKernel& kernel, const std::vector<SeriesCase
 
 // At every bar k the single-bar call at k writes what the all-bars call
 // wrote at k.
-void ExpectSingleBarsMatchAllBars(harness::HarnessKernel& kernel, const std::string& name,
+void ExpectSingleBarsMatchAllBars(harness::HarnessKernel& kernel,
+                                  const std::string& name,
                                   const std::vector<harness::Arg>& args);
 
 }  // namespace extcalc::testing
