@@ -135,6 +135,17 @@ TEST_F(ZigzagTest, TurningPoints) {
   }
 }
 
+// Before its first valid bar the zigzag is 0 and its first peak is found at
+// bar 0: an entry of bar 0 is no turning point, so the bars keep the zigzag
+// until the peak at bar 3.
+TEST_F(ZigzagTest, ATurningPointAtBarZeroIsNeverReported) {
+  const std::vector<float> closes(7, 1.0f);
+  ExpectSeries(Call(closes, "PEAK", {S({NV, NV, 10, 12, 10, 12, 10}), K(10), K(1)}),
+               {0, 0, 10, 12, 12, 12, 12});
+  ExpectSeries(Call(closes, "PEAKBARS", {S({NV, NV, 10, 12, 10, 12, 10}), K(10), K(1)}),
+               {0, 0, 10, 0, 1, 0, 1});
+}
+
 // M is kept to barCount: the same results as any M above it, without
 // entries for M.
 TEST_F(ZigzagTest, HugeMIsLimitedToTheBars) {
