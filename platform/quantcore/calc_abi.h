@@ -85,6 +85,13 @@ typedef int (*HostDataRequest)(const char* code,
 // text buffer or a drawing record, by the output kind) and one address per
 // argument. Series handlers return |out|; drawing handlers return null. A
 // handler writes only the elements it computes.
+//
+// A drawing record (output kind "E") is an array of slot addresses, one per
+// character of the descriptor's drawing slots, in that order; the kernel
+// allocates each slot by its kind: "2" `barCount` floats, "0" one 4-byte
+// value, "1" one 256-byte text, "B" `barCount` 256-byte texts. A null
+// address is a slot the handler leaves alone. Texts per bar ("B" outputs
+// and arguments) are `barCount` slots of 256 bytes.
 typedef void* (*ExternFuncHandler)(ICalcKernel* kernel,
                                    void* out,
                                    void* const* args,
