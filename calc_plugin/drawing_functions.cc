@@ -15,16 +15,17 @@ namespace {
 
 // Copy letters of each handler that copies position by position. DRAWGBK's
 // descriptor lists two arguments and two slots ("21"): COND and COLOR.
-#define EXTCALC_DRAWING_LAYOUTS(L)                                                                \
-  L(POLYLINE, "SS")                                                                               \
-  L(DRAWLINE, "SSSSS")                                                                            \
-  L(DRAWKLINE, "SSSS")                                                                            \
-  L(DRAWNUMBER, "SSSS") L(DRAWNUMBER_FIX, "SVVVS") L(DRAWTEXT, "SSP") L(DRAWTEXTEX, "SVVVT")      \
-      L(DRAWBMP, "SST") L(DRAWGBK, "ST") L(DRAWGBKLAST, "SV") L(DRAWICON, "SSSV")                 \
-          L(DRAWTEXTABS, "VVT") L(DRAWTEXTREL, "VVT") L(FILLBACK, "SSSTT") L(FILLALLBACK, "STT")  \
-              L(PARTLINE, "SSS") L(STICKLINE, "SSSSS") L(STICKLINE3D, "SSSSS")                    \
-                  L(STICKLINE3DEX, "SSSSST") L(DRAWSL, "SVVVV") L(DRAWOX, "SSSS") L(STRIP, "VVV") \
-                      L(TIPTEXT, "SST") L(VERTLINE, "SV")
+// clang-format off
+#define EXTCALC_DRAWING_LAYOUTS(L)                                            \
+  L(POLYLINE, "SS")        L(DRAWLINE, "SSSSS")     L(DRAWKLINE, "SSSS")      \
+  L(DRAWNUMBER, "SSSS")    L(DRAWNUMBER_FIX, "SVVVS") L(DRAWTEXT, "SSP")      \
+  L(DRAWTEXTEX, "SVVVT")   L(DRAWBMP, "SST")        L(DRAWGBK, "ST")          \
+  L(DRAWGBKLAST, "SV")     L(DRAWICON, "SSSV")      L(DRAWTEXTABS, "VVT")     \
+  L(DRAWTEXTREL, "VVT")    L(FILLBACK, "SSSTT")     L(FILLALLBACK, "STT")     \
+  L(PARTLINE, "SSS")       L(STICKLINE, "SSSSS")    L(STICKLINE3D, "SSSSS")   \
+  L(STICKLINE3DEX, "SSSSST") L(DRAWSL, "SVVVV")     L(DRAWOX, "SSSS")         \
+  L(STRIP, "VVV")          L(TIPTEXT, "SST")        L(VERTLINE, "SV")
+// clang-format on
 
 // FILLRGN: PRICE1, PRICE2, then fifteen pairs COND, COLOR.
 constexpr uint32_t kFillRgnPositions = 32;

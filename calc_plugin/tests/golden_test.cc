@@ -2,7 +2,9 @@
 // golden files over 500 day bars and 2,400 minute bars (series with leading
 // NO_VALUE and gaps). REF, HHV/LLV, counts and flags match bit for bit,
 // averages and mathematics within 2 ULP, Std and AVEDEV within a relative
-// 1e-6. Untouched elements must stay untouched ("U").
+// 1e-6; the same for the calendar, rounding, run-test, filter, statistics,
+// zigzag and SAR goldens (*_families_golden.csv). Untouched elements must
+// stay untouched ("U").
 
 #include <gtest/gtest.h>
 
@@ -113,7 +115,8 @@ TEST_P(GoldenTest, PluginMatchesTheReferences) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTest,
+INSTANTIATE_TEST_SUITE_P(Fixtures,
+                         GoldenTest,
                          ::testing::Values(GoldenFiles{"day500", "day500_golden", 90},
                                            GoldenFiles{"min2400", "min2400_golden", 90},
                                            GoldenFiles{"day500", "day500_families_golden", 70},
