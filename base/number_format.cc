@@ -1,8 +1,10 @@
 #include "base/number_format.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 
 #include "base/vk_base.h"
 #include "platform/sysapi/format.h"
@@ -27,6 +29,49 @@ std::wstring Fixed2Trimmed(double value) {
       text.pop_back();
   }
   return text;
+}
+
+// The magnitude of a 64-bit value as a double; the smallest value needs no
+// case of its own.
+double Magnitude(int64_t value) {
+  const uint64_t x = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  return static_cast<double>(x);
+}
+
+// |value| truncated toward zero, printed without decimals. Printing the
+// truncated double keeps every magnitude exact where a cast to an integer
+// type could overflow.
+std::wstring Truncated(double value) {
+  return sysapi::FormatW(L"%.0f", std::trunc(value));
+}
+
+// The steps shared by the two "with unit" formatters from 10^4 upward;
+// false below 10^4.
+bool AppendWithUnit(double value, double magnitude, std::wstring* out) {
+  if (magnitude >= 1e10)
+    *out = Truncated(value / 1e8) + L"亿";
+  else if (magnitude >= 1e8)
+    *out = FormatFixed2(value / 1e8) + L"亿";
+  else if (magnitude >= 1e6)
+    *out = Truncated(value / 1e4) + L"万";
+  else if (magnitude >= 1e4)
+    *out = FormatFixed2(value / 1e4) + L"万";
+  else
+    return false;
+  return true;
+}
+
+// The two-decimal large-amount steps from 10^4 upward; false below 10^4.
+bool LargeWithUnit(double value, double magnitude, std::wstring* out) {
+  if (magnitude >= 1e12)
+    *out = FormatFixed2(value / 1e12) + L"万亿";
+  else if (magnitude >= 1e8)
+    *out = FormatFixed2(value / 1e8) + L"亿";
+  else if (magnitude >= 1e4)
+    *out = FormatFixed2(value / 1e4) + L"万";
+  else
+    return false;
+  return true;
 }
 
 }  // namespace
@@ -116,7 +161,7 @@ double Round2(double value) {
 }
 
 std::wstring FormatAmountText(double value) {
-  if (value == kNoValueDouble)
+  if (value == kNoValueDouble || !std::isfinite(value))
     return std::wstring();
   const double x = std::fabs(value);
   if (x >= 1e12)
@@ -131,16 +176,69 @@ std::wstring FormatAmountText(double value) {
 std::wstring FormatInt64AmountText(int64_t value) {
   if (value == kNoValueInt)
     return std::wstring();
-  // The magnitude as unsigned so the smallest value needs no case.
-  const uint64_t x = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const double x = Magnitude(value);
   const auto v = static_cast<double>(value);
-  if (x >= 1000000000000ULL)
+  if (x >= 1e12)
     return Fixed2Trimmed(v / 1e12) + L"万亿";
-  if (x >= 100000000ULL)
+  if (x >= 1e8)
     return Fixed2Trimmed(v / 1e8) + L"亿";
-  if (x >= 10000ULL)
+  if (x >= 1e4)
     return Fixed2Trimmed(v / 1e4) + L"万";
   return std::to_wstring(value);
+}
+
+const std::wstring& FormatAmountWithUnit(double value, std::wstring& out) {
+  if (!std::isfinite(value)) {
+    out.clear();
+    return out;
+  }
+  if (!AppendWithUnit(value, std::fabs(value), &out))
+    out = FormatFixed2(value);
+  return out;
+}
+
+std::wstring FormatAmountWithUnit(double value) {
+  std::wstring out;
+  FormatAmountWithUnit(value, out);
+  return out;
+}
+
+std::wstring FormatInt64AmountWithUnit(int64_t value) {
+  std::wstring out;
+  if (!AppendWithUnit(static_cast<double>(value), Magnitude(value), &out))
+    out = std::to_wstring(value);
+  return out;
+}
+
+std::wstring FormatLargeInt64W(int64_t value) {
+  std::wstring out;
+  if (!LargeWithUnit(static_cast<double>(value), Magnitude(value), &out))
+    out = std::to_wstring(value);
+  return out;
+}
+
+std::wstring FormatLargeNumberW(int32_t value) {
+  return FormatLargeInt64W(value);
+}
+
+std::wstring FormatLargeNumberW64(double value) {
+  if (!std::isfinite(value))
+    return std::wstring();
+  std::wstring out;
+  if (!LargeWithUnit(value, std::fabs(value), &out))
+    out = FormatFixed2(value);
+  return out;
+}
+
+int WStrToInt(const wchar_t* text) {
+  if (text == nullptr)
+    return 0;
+  wchar_t* end = nullptr;
+  errno = 0;
+  const long parsed = std::wcstol(text, &end, 10);
+  if (end == text || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+    return 0;
+  return static_cast<int>(parsed);
 }
 
 }  // namespace miscutil

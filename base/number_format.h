@@ -61,12 +61,60 @@ double Round2(double value);
 // Large amounts by magnitude: from 10^12 the value / 10^12 with "万亿", from
 // 10^8 / 10^8 with "亿", from 10^4 / 10^4 with "万", else the value itself;
 // two decimals with trailing zeros and a trailing point removed, then the
-// unit (700000 gives "70万"). The marker 7654321.0 gives the empty text.
+// unit (700000 gives "70万"). The marker 7654321.0, NaN and infinities give
+// the empty text.
 std::wstring FormatAmountText(double value);
 
 // The same for 64-bit counts; below 10^4 the whole number. The marker
 // 87654321 gives the empty text.
 std::wstring FormatInt64AmountText(int64_t value);
+
+// Other names under which lists, books and tool panels call the 64-bit
+// amount text above; they are the same rule.
+inline std::wstring FormatInt64AmountCompact(int64_t value) {
+  return FormatInt64AmountText(value);
+}
+inline std::wstring FormatInt64WithUnit(int64_t value) {
+  return FormatInt64AmountText(value);
+}
+inline std::wstring FormatVolumeText(int64_t value) {
+  return FormatInt64AmountText(value);
+}
+
+// The grid cells' amount text: from 10^10 the value / 10^8 truncated toward
+// zero with "亿", from 10^8 / 10^8 with two decimals and "亿", from 10^6
+// / 10^4 truncated with "万", from 10^4 / 10^4 with two decimals and "万",
+// else the value with two decimals and no unit; trailing zeros stay
+// (15000 gives "1.50万", 2500000 "250万", 9999.999 "10000.00"). No 万亿
+// step. Writes into |out| and returns it. NaN and infinities give the
+// empty text.
+const std::wstring& FormatAmountWithUnit(double value, std::wstring& out);
+std::wstring FormatAmountWithUnit(double value);
+
+// The order book's and tick list's amount text: the same steps as
+// FormatAmountWithUnit, but below 10^4 the whole number (9999 gives "9999",
+// 12345 "1.23万", 12345678901 "123亿"). Trailing zeros stay.
+std::wstring FormatInt64AmountWithUnit(int64_t value);
+
+// Large amounts with exactly two decimals: from 10^12 / 10^12 with "万亿",
+// from 10^8 / 10^8 with "亿", from 10^4 / 10^4 with "万", below 10^4 the
+// whole number (10000 gives "1.00万", -123456789 "-1.23亿").
+std::wstring FormatLargeInt64W(int64_t value);
+// The same for 32-bit values (123456 gives "12.35万").
+std::wstring FormatLargeNumberW(int32_t value);
+// The same for doubles, below 10^4 with two decimals too (12.5 gives
+// "12.50", 0 "0.00"). NaN and infinities give the empty text.
+std::wstring FormatLargeNumberW64(double value);
+
+// A NUL-terminated wide text as a decimal int by the rules of std::stoi
+// (leading blanks, an optional sign, the digits up to the first other
+// character: "2024-01" gives 2024); 0 when no digit starts the number, the
+// number does not fit an int, or |text| is null. Never throws.
+int WStrToInt(const wchar_t* text);
+// The same rule under the name the web-API readers use.
+inline int WStringToInt(const std::wstring& text) {
+  return WStrToInt(text.c_str());
+}
 
 }  // namespace miscutil
 

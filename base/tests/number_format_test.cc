@@ -1,5 +1,6 @@
 #include "base/number_format.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -146,6 +147,185 @@ TEST(NumberFormatTest, Int64AmountTextTable) {
     EXPECT_EQ(c.text, miscutil::FormatInt64AmountText(c.value));
   }
   EXPECT_EQ(L"8765.43万", miscutil::FormatInt64AmountText(87654322));
+}
+
+TEST(NumberFormatTest, AmountTextNotANumberIsEmpty) {
+  EXPECT_EQ(L"", miscutil::FormatAmountText(std::nan("")));
+  EXPECT_EQ(L"", miscutil::FormatAmountText(std::numeric_limits<double>::infinity()));
+}
+
+// The names other lists call are the same rule, the no-value marker
+// included.
+TEST(NumberFormatTest, Int64AmountAliasesAreTheSameRule) {
+  const int64_t kValues[] = {0,        9999,      -25000,          1234500,  150000000,
+                             87654321, INT64_MIN, 3000000000000LL, INT64_MAX};
+  for (int64_t v : kValues) {
+    SCOPED_TRACE(v);
+    const std::wstring text = miscutil::FormatInt64AmountText(v);
+    EXPECT_EQ(text, miscutil::FormatInt64AmountCompact(v));
+    EXPECT_EQ(text, miscutil::FormatInt64WithUnit(v));
+    EXPECT_EQ(text, miscutil::FormatVolumeText(v));
+  }
+}
+
+TEST(NumberFormatTest, AmountWithUnitTable) {
+  struct Case {
+    double value;
+    const wchar_t* text;
+  };
+  const Case kCases[] = {
+      {12345, L"1.23万"},
+      {2500000, L"250万"},
+      {-2500000, L"-250万"},
+      {150000000, L"1.50亿"},
+      {25000000000.0, L"250亿"},
+      {9999.999, L"10000.00"},
+      {0, L"0.00"},
+      {15000, L"1.50万"},
+      {10000, L"1.00万"},
+      {9999.99, L"9999.99"},
+      {999999.99, L"100.00万"},  // Still below 10^6: two decimals.
+      {1000000, L"100万"},
+      {99999999, L"9999万"},  // Truncated, not rounded.
+      {-99999999, L"-9999万"},
+      {100000000, L"1.00亿"},
+      {9999999999.0, L"100.00亿"},
+      {10000000000.0, L"100亿"},
+      {-10000000000.0, L"-100亿"},
+      {-12345, L"-1.23万"},
+      {-0.5, L"-0.50"},
+      {1e30, L"10000000000000000000000亿"},  // No integer overflow.
+      {std::nan(""), L""},
+      {-std::numeric_limits<double>::infinity(), L""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.text, miscutil::FormatAmountWithUnit(c.value));
+    std::wstring out = L"old";
+    EXPECT_EQ(&out, &miscutil::FormatAmountWithUnit(c.value, out));
+    EXPECT_EQ(c.text, out);
+  }
+}
+
+TEST(NumberFormatTest, Int64AmountWithUnitTable) {
+  struct Case {
+    int64_t value;
+    const wchar_t* text;
+  };
+  const Case kCases[] = {
+      {9999, L"9999"},
+      {12345, L"1.23万"},
+      {1234567, L"123万"},
+      {123456789, L"1.23亿"},
+      {12345678901LL, L"123亿"},
+      {-12345, L"-1.23万"},
+      {0, L"0"},
+      {-9999, L"-9999"},
+      {10000, L"1.00万"},
+      {999999, L"100.00万"},
+      {1000000, L"100万"},
+      {99999999, L"9999万"},
+      {100000000, L"1.00亿"},
+      {9999999999LL, L"100.00亿"},
+      {10000000000LL, L"100亿"},
+      {-10000000000LL, L"-100亿"},
+      {87654321, L"8765万"},  // No marker rule here: callers test for it.
+      {INT64_MIN, L"-92233720368亿"},
+      {INT64_MAX, L"92233720368亿"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.text, miscutil::FormatInt64AmountWithUnit(c.value));
+  }
+}
+
+TEST(NumberFormatTest, LargeNumberTables) {
+  struct Case64 {
+    int64_t value;
+    const wchar_t* text;
+  };
+  const Case64 kInt64[] = {
+      {9999, L"9999"},
+      {10000, L"1.00万"},
+      {-123456789, L"-1.23亿"},
+      {1234567890123LL, L"1.23万亿"},
+      {15000, L"1.50万"},
+      {300000000, L"3.00亿"},
+      {-235000000, L"-2.35亿"},
+      {0, L"0"},
+      {-9999, L"-9999"},
+      {99999999, L"10000.00万"},  // Below 10^8: rounds up within the unit.
+      {100000000, L"1.00亿"},
+      {999999999999LL, L"10000.00亿"},
+      {1000000000000LL, L"1.00万亿"},
+      {INT64_MIN, L"-9223372.04万亿"},
+  };
+  for (const Case64& c : kInt64) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.text, miscutil::FormatLargeInt64W(c.value));
+  }
+  struct Case32 {
+    int32_t value;
+    const wchar_t* text;
+  };
+  const Case32 kInt32[] = {
+      {123456, L"12.35万"},
+      {-250000000, L"-2.50亿"},
+      {9999, L"9999"},
+      {10000, L"1.00万"},
+      {0, L"0"},
+      {-10000, L"-1.00万"},
+      {INT32_MIN, L"-21.47亿"},
+      {INT32_MAX, L"21.47亿"},
+  };
+  for (const Case32& c : kInt32) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.text, miscutil::FormatLargeNumberW(c.value));
+  }
+  struct CaseD {
+    double value;
+    const wchar_t* text;
+  };
+  const CaseD kDouble[] = {
+      {12.5, L"12.50"},       {15000, L"1.50万"},
+      {0.0, L"0.00"},         {12.3, L"12.30"},
+      {9999.994, L"9999.99"}, {-1e8, L"-1.00亿"},
+      {1e12, L"1.00万亿"},    {-3.456e12, L"-3.46万亿"},
+      {std::nan(""), L""},    {std::numeric_limits<double>::infinity(), L""},
+  };
+  for (const CaseD& c : kDouble) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.text, miscutil::FormatLargeNumberW64(c.value));
+  }
+}
+
+TEST(NumberFormatTest, WStrToIntTable) {
+  struct Case {
+    const wchar_t* text;
+    int value;
+  };
+  const Case kCases[] = {
+      {L"20240105", 20240105},
+      {L"2024-01", 2024},
+      {L"abc", 0},
+      {L"", 0},
+      {L"99999999999", 0},  // Beyond the int range.
+      {L"-99999999999", 0},
+      {L"2147483647", INT_MAX},
+      {L"-2147483648", INT_MIN},
+      {L"2147483648", 0},
+      {L"  -42x", -42},
+      {L"+7", 7},
+      {L"-", 0},
+      {L"0x1A", 0},
+      {L"\t12", 12},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.value);
+    EXPECT_EQ(c.value, miscutil::WStrToInt(c.text));
+    EXPECT_EQ(c.value, miscutil::WStringToInt(c.text));
+  }
+  EXPECT_EQ(0, miscutil::WStrToInt(nullptr));
 }
 
 }  // namespace
