@@ -1,6 +1,6 @@
 # Text, code pages, number and date formatting, the rise/fall colour text,
-# Base64/hex/URL encoding, MD5, Blowfish with the per-install key, order keys
-# and byte order.
+# the list sort text order, Base64/hex/URL encoding, MD5, Blowfish with the
+# per-install key, order keys and byte order.
 target_sources(base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/base64.cc
   ${CMAKE_CURRENT_LIST_DIR}/blowfish.cc
@@ -13,6 +13,7 @@ target_sources(base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/param_builder.cc
   ${CMAKE_CURRENT_LIST_DIR}/rise_fall_color.cc
   ${CMAKE_CURRENT_LIST_DIR}/secret_key.cc
+  ${CMAKE_CURRENT_LIST_DIR}/text_collation.cc
   ${CMAKE_CURRENT_LIST_DIR}/time_format.cc
   ${CMAKE_CURRENT_LIST_DIR}/vk_base.cc)
 target_link_libraries(base PUBLIC platform::sysapi)
@@ -26,5 +27,6 @@ list(APPEND BASE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/order_key_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/param_builder_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/rise_fall_color_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/text_collation_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/time_format_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/vk_base_test.cc)

@@ -1,0 +1,85 @@
+// Sort values of list rows: each sortable row keeps, under the index of a
+// cell, the value by which that cell sorts (the text of a name, the number
+// behind a formatted price), so header sorting and the followed-only
+// filters read these values, never the shown texts.
+//
+// A value is one of three kinds: a text, a 4-byte float (prices, ratios,
+// percentages) or a 4-byte integer (dates as yyyymmdd, counts, states).
+//
+// CompareSortValues is the one order of every list's header sort. It is a
+// total order, so std::stable_sort keeps rows that compare equal in their
+// current order: a missing value comes after every present one; present
+// values order by kind (text, float, integer), then texts by the GBK text
+// order (base/text_collation.h), floats by their value rounded to steps of
+// 1e-6 (1.0000001 and 1.0000005 are equal, 1.0 and 1.00001 are not; NaN
+// after every number), integers by value.
+//
+// UI thread only, like the rows that own the maps.
+#ifndef APP_CONTROLS_ITEM_VARIANT_MAP_H_
+#define APP_CONTROLS_ITEM_VARIANT_MAP_H_
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class SortValue {
+ public:
+  enum class Kind : uint8_t { kText, kFloat, kInt };
+
+  static SortValue Text(std::wstring text);
+  static SortValue Float(float value);
+  static SortValue Int(int32_t value);
+
+  Kind kind() const { return kind_; }
+  // The text of a kText value, else empty.
+  const std::wstring& text() const { return text_; }
+  // The number of a kFloat or kInt value, else 0.
+  float float_value() const { return float_; }
+  int32_t int_value() const { return int_; }
+
+  bool operator==(const SortValue&) const = default;
+
+ private:
+  SortValue() = default;
+
+  Kind kind_ = Kind::kInt;
+  std::wstring text_;
+  float float_ = 0;
+  int32_t int_ = 0;
+};
+
+class ItemVariantMap {
+ public:
+  // Stores |value| under |key|, replacing what the key held (the row owns
+  // its copy of a text).
+  void Set(int32_t key, const SortValue& value);
+  // The value under |key|, or null. The pointer stays valid until the key is
+  // set again or the map is destroyed.
+  const SortValue* Get(int32_t key) const;
+  size_t size() const { return values_.size(); }
+
+ private:
+  std::map<int32_t, SortValue> values_;
+};
+
+// -1, 0 or 1 in the order described above; null stands for a missing value.
+int CompareSortValues(const SortValue* a, const SortValue* b);
+
+// The row order of a header sort: true when |a| goes before |b|. Present
+// values go by CompareSortValues, reversed when |ascending| is false;
+// missing values go last in both directions.
+bool SortsBefore(const SortValue* a, const SortValue* b, bool ascending);
+
+// Sorts |rows| stably by the value each holds under |key|; |map_of| gives a
+// row's map (never null). Rows that compare equal, and the rows without a
+// value (at the end), keep their current order.
+template <typename Row, typename MapOf>
+void StableSortRows(std::vector<Row>* rows, int32_t key, bool ascending, MapOf map_of) {
+  std::stable_sort(rows->begin(), rows->end(), [&](const Row& a, const Row& b) {
+    return SortsBefore(map_of(a).Get(key), map_of(b).Get(key), ascending);
+  });
+}
+
+#endif  // APP_CONTROLS_ITEM_VARIANT_MAP_H_
