@@ -1,0 +1,56 @@
+// CBaseLine: the small base that the time-sharing, K-line and super
+// time-sharing charts share: the chart's rectangle in its host window (the
+// RECT base), the host window, whether the chart is shown and connected,
+// the owner's chart-information listener and the double-click cross-hair
+// switch. A chart connects (requests its data and subscriptions) when it
+// becomes visible and disconnects when it is hidden; a new chart is hidden
+// and unconnected, so the owner's first OnVisible(true) connects it.
+//
+// g_bShowCross is the one cross-hair mode of all charts: a toggle in one
+// window is seen by every chart.
+//
+// UI thread only.
+#ifndef APP_CHARTS_BASE_LINE_H_
+#define APP_CHARTS_BASE_LINE_H_
+
+#include "platform/winc/types.h"
+
+class IChartInfoChangedInterface;
+
+extern bool g_bShowCross;
+
+class CBaseLine : public RECT {
+ public:
+  CBaseLine();
+  virtual ~CBaseLine();
+
+  // Stores the listener (not owned; outlives the chart). Not called by the
+  // base.
+  virtual void SetPeriodListener(IChartInfoChangedInterface* listener);
+  // Called by OnVisible with the new state before connecting or
+  // disconnecting. Empty here.
+  virtual void OnVisibleChanged(bool visible);
+  // Nothing when |visible| is the current state; else stores it, calls
+  // OnVisibleChanged and then OnConnect (shown) or OnDisConnect (hidden).
+  virtual void OnVisible(bool visible);
+  // OnDisConnect, then OnConnect.
+  virtual void ReConnect();
+  virtual bool IsChartVisible();
+  // Sets the flag without connecting or disconnecting.
+  virtual void SetVisibleFlag(bool visible);
+  virtual bool IsDblClickCross();
+  virtual void SetDblClickCross(bool on);
+  // Requests the chart's data and subscriptions; false when it could not.
+  virtual bool OnConnect() = 0;
+  // Cancels the subscriptions.
+  virtual void OnDisConnect() = 0;
+  // Invalidates the chart's rectangle in the host window.
+  virtual void Invalidate();
+
+  HWND m_hWnd = nullptr;  // Host window; not owned.
+  bool m_bVisible = false;
+  IChartInfoChangedInterface* m_pPeriodListener = nullptr;  // Not owned.
+  bool m_bDblClickCross = true;
+};
+
+#endif  // APP_CHARTS_BASE_LINE_H_
