@@ -1,6 +1,7 @@
 # Zip reader, LZMA buffers, and the system, file and process helpers.
 find_package(ZLIB REQUIRED)
-set(VSKA_FILE_VERSION "1.0.0.1" CACHE STRING "File version reported by miscutil::GetFileVersion")
+# VSKA_FILE_VERSION, reported by miscutil::GetFileVersion, comes from the
+# edition table (edition/version.cmake).
 set(VSKA_PRODUCT_NAME "" CACHE STRING "Product name reported by miscutil::GetProductName")
 # The LZMA SDK decoder of Debian's lzma-dev is compiled into the build.
 find_file(VSKA_LZMADEC_C LzmaDec.c PATHS /usr/include/lzma NO_DEFAULT_PATH REQUIRED)

@@ -36,8 +36,8 @@ inline constexpr wchar_t kZxgStockTable[] = L"newplate";
 inline constexpr wchar_t kMonitorStockDatabase[] = L"monitorstockinfo.dat";
 inline constexpr wchar_t kMonitorStockTable[] = L"monitorstockinfo";
 inline constexpr wchar_t kUserInfoFile[] = L"userinfo2.dat";  // In kUserInfoDir.
-// "control" is the edition word of the first edition.
-inline constexpr wchar_t kLoginBackgroundImage[] = L"login_bk_control.jpg";
+// The login window's background image is an edition value
+// (edition::kLoginBackgroundImage).
 inline constexpr wchar_t kExitBackgroundStem[] = L"exit_bk";
 inline constexpr wchar_t kCachedExitBackground[] = L"cache_exit_bk";
 inline constexpr wchar_t kPngExtension[] = L".png";

@@ -88,8 +88,8 @@ TEST_F(MiscutilSystemTest, VersionsAndGuids) {
                          {L"1.2.3.4.5", L""},     {L"", L""},      {L"1.2.3.", L""}};
   for (const Case& c : kCases)
     EXPECT_EQ(c.product, internal::ProductVersionFromFileVersion(c.file)) << c.file;
-  EXPECT_EQ(L"1.0.0.1", GetFileVersion());  // The default build setting.
-  EXPECT_EQ(L"1.0.0", GetProductVersion());
+  EXPECT_EQ(L"3.8.7.0", GetFileVersion());  // The edition table's file version.
+  EXPECT_EQ(L"3.8.7", GetProductVersion());
 
   std::wregex form(L"[0-9A-F]{8}-[0-9A-F]{4}-4[0-9a-f]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
   std::wstring a = NewGuidString(), b = NewGuidString();

@@ -65,7 +65,6 @@ TEST(WorkPathNamesTest, FileNamesAndParts) {
       {kMonitorStockDatabase, L"monitorstockinfo.dat"},
       {kMonitorStockTable, L"monitorstockinfo"},
       {kUserInfoFile, L"userinfo2.dat"},
-      {kLoginBackgroundImage, L"login_bk_control.jpg"},
       {kExitBackgroundStem, L"exit_bk"},
       {kCachedExitBackground, L"cache_exit_bk"},
       {kPngExtension, L".png"},
