@@ -1,10 +1,12 @@
 // Chart controls: one off-screen paint of each chart at a panel's size with
-// the data sizes feature panels give them, and the tree map's layout alone.
+// the data sizes feature panels give them, and the tree map's layout alone;
+// list rows: a header click on a list sorted by its rows' sort values.
 // Each benchmark says which figure it measures.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "app/controls/chart_controls.h"
 #include "app/controls/chart_pie_ui.h"
 #include "app/controls/dashboard_ui.h"
+#include "app/controls/item_variant_map.h"
 #include "app/controls/line_chart_ex_ui.h"
 #include "app/controls/line_chart_ui.h"
 #include "app/controls/line_chart_val_s_ex_ui.h"
@@ -408,5 +411,35 @@ void BM_Pie20Slices(benchmark::State& state) {
   PaintEach(state, &s);
 }
 BENCHMARK(BM_Pie20Slices)->Unit(benchmark::kMillisecond);
+
+// Figure: a header click on a list of 5,000 rows sorted stably by a float
+// column (the largest lists of the tool panels); goal <= 3 ms.
+struct SortRow {
+  ItemVariantMap values;
+};
+
+void BM_StableSortFloatColumn(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<float> price(-10, 10);
+  std::vector<SortRow> rows(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    for (int key = 0; key < 8; ++key)
+      rows[static_cast<size_t>(i)].values.Set(key, SortValue::Int(key));
+    if (i % 20 != 0)  // A few rows without a value.
+      rows[static_cast<size_t>(i)].values.Set(3, SortValue::Float(price(gen)));
+  }
+  std::vector<const SortRow*> order;
+  for (const SortRow& r : rows)
+    order.push_back(&r);
+  bool ascending = false;
+  for (auto _ : state) {
+    ascending = !ascending;  // Each click turns the direction, as the header does.
+    StableSortRows(&order, 3, ascending,
+                   [](const SortRow* r) -> const ItemVariantMap& { return r->values; });
+    benchmark::DoNotOptimize(order.data());
+  }
+}
+BENCHMARK(BM_StableSortFloatColumn)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

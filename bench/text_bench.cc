@@ -1,5 +1,6 @@
 // Figures of the text helpers: short GBK <-> wide conversions (security codes
-// and names, several hundred call sites) and MD5 throughput (downloaded data
+// and names, several hundred call sites), one amount formatter call (every
+// grid cell and list row of amounts makes one) and MD5 throughput (downloaded data
 // files are checked against their published digests).
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,9 +12,37 @@
 
 #include "base/md5.h"
 #include "base/miscutil_text.h"
+#include "base/number_format.h"
 #include "benchmark/benchmark.h"
 
 namespace {
+
+// One amount formatter call per rule, over amounts of every unit step (the
+// argument walks a table so no result is cached); the goal is 300 ns or less
+// per call.
+const double kAmounts[] = {9999.5, 12345, 2500000, 150000000, 25000000000.0, 3.2e12, -12345, 0};
+
+void BM_FormatAmountWithUnit(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(miscutil::FormatAmountWithUnit(kAmounts[i++ & 7]));
+}
+BENCHMARK(BM_FormatAmountWithUnit);
+
+void BM_FormatInt64AmountText(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        miscutil::FormatInt64AmountText(static_cast<int64_t>(kAmounts[i++ & 7])));
+}
+BENCHMARK(BM_FormatInt64AmountText);
+
+void BM_FormatLargeNumberW64(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(miscutil::FormatLargeNumberW64(kAmounts[i++ & 7]));
+}
+BENCHMARK(BM_FormatLargeNumberW64);
 
 // A 6-character security code, GBK to wide (ASCII fast path of the
 // converter); the goal is 300 ns or less.

@@ -1,9 +1,11 @@
-// Stand-in for the login subsystem's local user store: only the two values
-// the HTTP convenience calls read on every call, the current web-API domain
-// (empty at start) and the use-CA-file flag (true at start). The web API
-// client's domain test writes them from its own thread; readers take a
-// consistent copy of both under one lock. The login subsystem's store
-// replaces this header and keeps these members.
+// Stand-in for the login subsystem's local user store: only the values that
+// other threads read on every call: the current web-API domain (empty at
+// start) and the use-CA-file flag (true at start), which the web API
+// client's domain test writes from its own thread, and the signed-in
+// user's central token (empty while nobody is signed in), which the UI
+// thread changes at sign-in and sign-out while web-API tasks read it.
+// Readers take copies under one lock. The login subsystem's store replaces
+// this header and keeps these members.
 #ifndef QNET_USER_DATA_MGR_H_
 #define QNET_USER_DATA_MGR_H_
 
@@ -38,11 +40,23 @@ class UserDataMgr {
     access_.use_ca_file = use_ca_file;
   }
 
+  // Any thread: a copy of the signed-in user's central token.
+  std::wstring GetCentralToken() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return central_token_;
+  }
+  // Set at sign-in, cleared (empty) at sign-out.
+  void SetCentralToken(const std::wstring& token) {
+    std::lock_guard<std::mutex> lock(lock_);
+    central_token_ = token;
+  }
+
  private:
   UserDataMgr() = default;
 
   mutable std::mutex lock_;
-  WebAccess access_;  // Guarded by lock_.
+  WebAccess access_;            // Guarded by lock_.
+  std::wstring central_token_;  // Guarded by lock_.
 };
 
 #endif  // QNET_USER_DATA_MGR_H_

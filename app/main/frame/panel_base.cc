@@ -2,8 +2,14 @@
 
 #include <atomic>
 
+#include "app/main/frame/client_info.h"
 #include "app/main/frame/main_frame_state.h"
 #include "base/log.h"
+#include "qnet/user_data_mgr.h"
+
+void ICefFrameHandler::GetClientInfoJson(std::string& json) {
+  json = duilib_base::BuildClientInfoJson(UserDataMgr::GetInstance()->GetCentralToken());
+}
 
 namespace duilib_base {
 

@@ -24,15 +24,19 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "base/sigslot.h"
 #include "platform/duikit/duilib.h"
 
+// The host of a web view: a page's getToken receives the host's
+// client-information JSON (client_info.h). Pop-up frames and feature panels
+// implement it. UI thread.
 class ICefFrameHandler {
  public:
   virtual ~ICefFrameHandler() = default;
-  // The client information a hosted page asks for (JSON).
-  virtual std::wstring GetClientInfo() { return L"{}"; }
+  // Replaces |json| with the client-information JSON of the signed-in user.
+  virtual void GetClientInfoJson(std::string& json);
 };
 
 namespace duilib_base {
