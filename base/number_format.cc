@@ -1,9 +1,12 @@
 #include "base/number_format.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 #include "base/vk_base.h"
@@ -19,16 +22,67 @@ S Padded(S text, int width) {
   return text;
 }
 
+// The digits of one number in a buffer on the stack; the texts are built
+// from it with one allocation (this runs for every grid cell and list row).
+struct Digits {
+  char buf[400];  // Fixed notation of the largest double fits.
+  char* end = buf;
+};
+
+void FixedDigits(double value, int precision, Digits* d) {
+  d->end =
+      std::to_chars(d->buf, d->buf + sizeof(d->buf), value, std::chars_format::fixed, precision)
+          .ptr;
+}
+
+void IntDigits(int64_t value, Digits* d) {
+  d->end = std::to_chars(d->buf, d->buf + sizeof(d->buf), value).ptr;
+}
+
+// Drops trailing zeros of a fraction and then a trailing point.
+void TrimDigits(Digits* d) {
+  if (std::find(d->buf, d->end, '.') == d->end)
+    return;
+  while (d->end > d->buf && d->end[-1] == '0')
+    --d->end;
+  if (d->end > d->buf && d->end[-1] == '.')
+    --d->end;
+}
+
+void Put(const Digits& d, const wchar_t* unit, std::wstring* out) {
+  const size_t unit_size = unit ? std::wcslen(unit) : 0;
+  out->clear();
+  out->reserve(static_cast<size_t>(d.end - d.buf) + unit_size);
+  out->assign(static_cast<const char*>(d.buf), static_cast<const char*>(d.end));
+  if (unit)
+    out->append(unit, unit_size);
+}
+
+std::wstring Fixed(double value, int precision, const wchar_t* unit, bool trim) {
+  Digits d;
+  FixedDigits(value, precision, &d);
+  if (trim)
+    TrimDigits(&d);
+  std::wstring out;
+  Put(d, unit, &out);
+  return out;
+}
+
 // Two decimals, then trailing zeros and a trailing point removed.
-std::wstring Fixed2Trimmed(double value) {
-  std::wstring text = sysapi::FormatW(L"%.2f", value);
-  if (text.find(L'.') != std::wstring::npos) {
-    while (!text.empty() && text.back() == L'0')
-      text.pop_back();
-    if (!text.empty() && text.back() == L'.')
-      text.pop_back();
-  }
-  return text;
+std::wstring Fixed2Trimmed(double value, const wchar_t* unit = nullptr) {
+  return Fixed(value, 2, unit, true);
+}
+
+std::wstring Fixed2(double value, const wchar_t* unit = nullptr) {
+  return Fixed(value, 2, unit, false);
+}
+
+std::wstring IntText(int64_t value) {
+  Digits d;
+  IntDigits(value, &d);
+  std::wstring out;
+  Put(d, nullptr, &out);
+  return out;
 }
 
 // The magnitude of a 64-bit value as a double; the smallest value needs no
@@ -41,21 +95,21 @@ double Magnitude(int64_t value) {
 // |value| truncated toward zero, printed without decimals. Printing the
 // truncated double keeps every magnitude exact where a cast to an integer
 // type could overflow.
-std::wstring Truncated(double value) {
-  return sysapi::FormatW(L"%.0f", std::trunc(value));
+std::wstring Truncated(double value, const wchar_t* unit) {
+  return Fixed(std::trunc(value), 0, unit, false);
 }
 
 // The steps shared by the two "with unit" formatters from 10^4 upward;
 // false below 10^4.
 bool AppendWithUnit(double value, double magnitude, std::wstring* out) {
   if (magnitude >= 1e10)
-    *out = Truncated(value / 1e8) + L"亿";
+    *out = Truncated(value / 1e8, L"亿");
   else if (magnitude >= 1e8)
-    *out = FormatFixed2(value / 1e8) + L"亿";
+    *out = Fixed2(value / 1e8, L"亿");
   else if (magnitude >= 1e6)
-    *out = Truncated(value / 1e4) + L"万";
+    *out = Truncated(value / 1e4, L"万");
   else if (magnitude >= 1e4)
-    *out = FormatFixed2(value / 1e4) + L"万";
+    *out = Fixed2(value / 1e4, L"万");
   else
     return false;
   return true;
@@ -64,11 +118,11 @@ bool AppendWithUnit(double value, double magnitude, std::wstring* out) {
 // The two-decimal large-amount steps from 10^4 upward; false below 10^4.
 bool LargeWithUnit(double value, double magnitude, std::wstring* out) {
   if (magnitude >= 1e12)
-    *out = FormatFixed2(value / 1e12) + L"万亿";
+    *out = Fixed2(value / 1e12, L"万亿");
   else if (magnitude >= 1e8)
-    *out = FormatFixed2(value / 1e8) + L"亿";
+    *out = Fixed2(value / 1e8, L"亿");
   else if (magnitude >= 1e4)
-    *out = FormatFixed2(value / 1e4) + L"万";
+    *out = Fixed2(value / 1e4, L"万");
   else
     return false;
   return true;
@@ -85,7 +139,7 @@ std::wstring IntToPaddedWString(int32_t value, int width) {
 }
 
 std::wstring FormatFixed2(double value) {
-  return sysapi::FormatW(L"%.2f", value);
+  return Fixed2(value);
 }
 
 bool StringToDouble(const std::string& text, double* value) {
@@ -165,11 +219,11 @@ std::wstring FormatAmountText(double value) {
     return std::wstring();
   const double x = std::fabs(value);
   if (x >= 1e12)
-    return Fixed2Trimmed(value / 1e12) + L"万亿";
+    return Fixed2Trimmed(value / 1e12, L"万亿");
   if (x >= 1e8)
-    return Fixed2Trimmed(value / 1e8) + L"亿";
+    return Fixed2Trimmed(value / 1e8, L"亿");
   if (x >= 1e4)
-    return Fixed2Trimmed(value / 1e4) + L"万";
+    return Fixed2Trimmed(value / 1e4, L"万");
   return Fixed2Trimmed(value);
 }
 
@@ -179,12 +233,12 @@ std::wstring FormatInt64AmountText(int64_t value) {
   const double x = Magnitude(value);
   const auto v = static_cast<double>(value);
   if (x >= 1e12)
-    return Fixed2Trimmed(v / 1e12) + L"万亿";
+    return Fixed2Trimmed(v / 1e12, L"万亿");
   if (x >= 1e8)
-    return Fixed2Trimmed(v / 1e8) + L"亿";
+    return Fixed2Trimmed(v / 1e8, L"亿");
   if (x >= 1e4)
-    return Fixed2Trimmed(v / 1e4) + L"万";
-  return std::to_wstring(value);
+    return Fixed2Trimmed(v / 1e4, L"万");
+  return IntText(value);
 }
 
 const std::wstring& FormatAmountWithUnit(double value, std::wstring& out) {
@@ -193,7 +247,7 @@ const std::wstring& FormatAmountWithUnit(double value, std::wstring& out) {
     return out;
   }
   if (!AppendWithUnit(value, std::fabs(value), &out))
-    out = FormatFixed2(value);
+    out = Fixed2(value);
   return out;
 }
 
@@ -206,14 +260,14 @@ std::wstring FormatAmountWithUnit(double value) {
 std::wstring FormatInt64AmountWithUnit(int64_t value) {
   std::wstring out;
   if (!AppendWithUnit(static_cast<double>(value), Magnitude(value), &out))
-    out = std::to_wstring(value);
+    out = IntText(value);
   return out;
 }
 
 std::wstring FormatLargeInt64W(int64_t value) {
   std::wstring out;
   if (!LargeWithUnit(static_cast<double>(value), Magnitude(value), &out))
-    out = std::to_wstring(value);
+    out = IntText(value);
   return out;
 }
 
@@ -226,7 +280,7 @@ std::wstring FormatLargeNumberW64(double value) {
     return std::wstring();
   std::wstring out;
   if (!LargeWithUnit(value, std::fabs(value), &out))
-    out = FormatFixed2(value);
+    out = Fixed2(value);
   return out;
 }
 
