@@ -37,44 +37,65 @@ const SortValue* ItemVariantMap::Get(int32_t key) const {
 
 namespace {
 
+constexpr uint8_t kMissingRank = 255;
+
 template <typename T>
 int Sign(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Floats in steps of 1e-6; a double holds every float times 1e6 exactly
-// enough, so no magnitude overflows. -0 and 0 share a step.
-int CompareFloats(float a, float b) {
-  const bool nan_a = std::isnan(a);
-  const bool nan_b = std::isnan(b);
-  if (nan_a || nan_b)
-    return nan_a == nan_b ? 0 : (nan_a ? 1 : -1);
-  const double qa = std::round(static_cast<double>(a) * 1e6);
-  const double qb = std::round(static_cast<double>(b) * 1e6);
-  return Sign(qa, qb);
-}
-
 }  // namespace
 
-int CompareSortValues(const SortValue* a, const SortValue* b) {
-  if (a == nullptr || b == nullptr)
-    return a == b ? 0 : (a == nullptr ? 1 : -1);
-  if (a->kind() != b->kind())
-    return Sign(static_cast<int>(a->kind()), static_cast<int>(b->kind()));
-  switch (a->kind()) {
-    case SortValue::Kind::kText:
-      return miscutil::CompareTextGbk(a->text(), b->text());
-    case SortValue::Kind::kFloat:
-      return CompareFloats(a->float_value(), b->float_value());
-    case SortValue::Kind::kInt:
-      return Sign(a->int_value(), b->int_value());
+SortKey MakeSortKey(const SortValue* value) {
+  SortKey key;
+  if (value == nullptr) {
+    key.rank = kMissingRank;
+    return key;
   }
-  return 0;
+  switch (value->kind()) {
+    case SortValue::Kind::kText:
+      key.rank = 0;
+      key.text = &value->text();
+      break;
+    case SortValue::Kind::kFloat:
+      // Steps of 1e-6; a double holds every float times 1e6 without
+      // overflow, and -0 and 0 share a step. NaN ranks after the numbers.
+      if (std::isnan(value->float_value())) {
+        key.rank = 2;
+      } else {
+        key.rank = 1;
+        key.number = std::round(static_cast<double>(value->float_value()) * 1e6);
+      }
+      break;
+    case SortValue::Kind::kInt:
+      key.rank = 3;
+      key.number = value->int_value();
+      break;
+  }
+  return key;
+}
+
+int CompareSortKeys(const SortKey& a, const SortKey& b) {
+  if (a.rank != b.rank)
+    return a.rank < b.rank ? -1 : 1;
+  if (a.rank == 0)
+    return miscutil::CompareTextGbk(*a.text, *b.text);
+  return Sign(a.number, b.number);
+}
+
+bool SortKeyBefore(const SortKey& a, const SortKey& b, bool ascending) {
+  const bool missing_a = a.rank == kMissingRank;
+  const bool missing_b = b.rank == kMissingRank;
+  if (missing_a || missing_b)
+    return !missing_a && missing_b;
+  const int c = CompareSortKeys(a, b);
+  return ascending ? c < 0 : c > 0;
+}
+
+int CompareSortValues(const SortValue* a, const SortValue* b) {
+  return CompareSortKeys(MakeSortKey(a), MakeSortKey(b));
 }
 
 bool SortsBefore(const SortValue* a, const SortValue* b, bool ascending) {
-  if (a == nullptr || b == nullptr)
-    return a != nullptr && b == nullptr;
-  const int c = CompareSortValues(a, b);
-  return ascending ? c < 0 : c > 0;
+  return SortKeyBefore(MakeSortKey(a), MakeSortKey(b), ascending);
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SortValue {
@@ -72,14 +73,35 @@ int CompareSortValues(const SortValue* a, const SortValue* b);
 // missing values go last in both directions.
 bool SortsBefore(const SortValue* a, const SortValue* b, bool ascending);
 
+// A value's place in the order, worked out once so a sort compares keys
+// without looking values up again. Refers to the value's text: valid while
+// the value is.
+struct SortKey {
+  uint8_t rank = 0;   // Kind, then NaN after the other floats; 255 missing.
+  double number = 0;  // Ints as they are, floats in 1e-6 steps.
+  const std::wstring* text = nullptr;
+};
+SortKey MakeSortKey(const SortValue* value);
+int CompareSortKeys(const SortKey& a, const SortKey& b);
+bool SortKeyBefore(const SortKey& a, const SortKey& b, bool ascending);
+
 // Sorts |rows| stably by the value each holds under |key|; |map_of| gives a
 // row's map (never null). Rows that compare equal, and the rows without a
-// value (at the end), keep their current order.
+// value (at the end), keep their current order. Rows are moved, not copied.
 template <typename Row, typename MapOf>
 void StableSortRows(std::vector<Row>* rows, int32_t key, bool ascending, MapOf map_of) {
-  std::stable_sort(rows->begin(), rows->end(), [&](const Row& a, const Row& b) {
-    return SortsBefore(map_of(a).Get(key), map_of(b).Get(key), ascending);
+  std::vector<std::pair<SortKey, size_t>> keys;
+  keys.reserve(rows->size());
+  for (size_t i = 0; i < rows->size(); ++i)
+    keys.emplace_back(MakeSortKey(map_of((*rows)[i]).Get(key)), i);
+  std::stable_sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
+    return SortKeyBefore(a.first, b.first, ascending);
   });
+  std::vector<Row> sorted;
+  sorted.reserve(rows->size());
+  for (const auto& k : keys)
+    sorted.push_back(std::move((*rows)[k.second]));
+  rows->swap(sorted);
 }
 
 #endif  // APP_CONTROLS_ITEM_VARIANT_MAP_H_
