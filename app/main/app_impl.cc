@@ -14,6 +14,7 @@
 #include "base/miscutil_system.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_protocal.h"
+#include "edition/edition.h"
 #include "platform/sysapi/disk.h"
 #include "platform/sysapi/paths.h"
 #include "platform/sysapi/shell_folders.h"
@@ -44,7 +45,7 @@ std::string AutoStartEntryPath() {
   std::string folder;
   if (!sysapi::GetSpecialFolderPath(sysapi::CSIDL_STARTUP, false, &folder))
     return std::string();
-  return folder + "VSKAControl_Starter.desktop";
+  return folder + edition::kRunValueName + ".desktop";
 }
 
 // ---------------------------------------------------------------------------

@@ -353,7 +353,7 @@ int VskaMain(const std::wstring& command_line) {
                         miscutil::GetProductVersion().c_str());
   if (guard.another_instance_running()) {
     fw::log::LogInfo("wWinMain | The main program already exists,exit here and activate !");
-    if (!ActivateRunningInstance(kInstanceMutexName)) {
+    if (!ActivateRunningInstance(edition::kInstanceMutexName)) {
       fw::log::LogError("[ActivateMainAPP]::Get already main app processID failed!");
       fw::log::LogError("wWinMain | activate already main App failed !");
     }

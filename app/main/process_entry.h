@@ -1,17 +1,18 @@
 #ifndef APP_MAIN_PROCESS_ENTRY_H_
 #define APP_MAIN_PROCESS_ENTRY_H_
 
-// The process entry of VSKAControl and its start-up helpers: the start
+// The process entry of the main program and its start-up helpers: the start
 // switches of the command line, the embedded-browser start, and the
 // single-instance guard with the activation channel of the running
 // instance.
 //
-// Single instance: the guard takes the named mutex "VSKA_CONTROL_MUTEX" with
-// one atomic test-and-take (flock LOCK_NB), so of two simultaneous starts
-// exactly one runs. The holder listens on a Unix socket in the runtime
-// folder; a second instance connects, sends "activate" and exits with -1;
-// the holder answers "ok" and hands the request to its activation handler
-// (the main window is brought to the front on the UI thread).
+// Single instance: the guard takes the edition's named mutex
+// (edition::kInstanceMutexName, a lock file of that name) with one atomic
+// test-and-take (flock LOCK_NB), so of two simultaneous starts of one
+// edition exactly one runs; the other edition has its own mutex. The holder listens on a Unix
+// socket in the runtime folder; a second instance connects, sends "activate" and exits with -1; the
+// holder answers "ok" and hands the request to its activation handler (the main window is brought
+// to the front on the UI thread).
 //
 // Threads: everything on the main thread, except the activation listener,
 // which runs on its own thread and calls the handler there.
@@ -22,11 +23,11 @@
 #include <thread>
 
 #include "base/client_log_mgr.h"
+#include "edition/edition.h"
 #include "platform/sysapi/named_mutex.h"
 
 namespace app {
 
-inline constexpr char kInstanceMutexName[] = "VSKA_CONTROL_MUTEX";
 inline constexpr int kExitFailure = -1;
 
 // Start flags (set once by InitCmdLine).
@@ -70,7 +71,7 @@ class InstanceGuard {
  public:
   // Installs crash reporting, sets the locale, opens client.log (when
   // |open_log|) and tests-and-takes the mutex.
-  explicit InstanceGuard(const std::string& mutex_name = kInstanceMutexName,
+  explicit InstanceGuard(const std::string& mutex_name = edition::kInstanceMutexName,
                          bool open_log = true,
                          bool install_crash_report = true);
   ~InstanceGuard();

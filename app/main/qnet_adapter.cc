@@ -5,6 +5,7 @@
 #include "app/main/standins/shell_standins.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
@@ -17,8 +18,10 @@ namespace qnet {
 
 namespace {
 
-// The installer's uninstall key name.
-constexpr wchar_t kUninstallKey[] = L"VSKA-Control";
+// The installer's uninstall key name: the edition's application tag.
+std::wstring UninstallKey() {
+  return sysapi::Utf8ToWide(edition::kNetworkTag);
+}
 
 std::wstring Trim(const std::wstring& text) {
   size_t b = 0, e = text.size();
@@ -44,10 +47,10 @@ int32_t ReadOriginalChannel() {
       std::wstring(
           L"HKEY_LOCAL_"
           L"MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
-          kUninstallKey,
+          UninstallKey(),
       std::wstring(
           L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
-          kUninstallKey};
+          UninstallKey()};
   for (const std::wstring& key : keys) {
     if (!reg->KeyExists(key))
       continue;
@@ -140,7 +143,7 @@ bool QnetAdapter::InitQnetFactory() {
   if (!sysapi::GetSpecialFolderPath(sysapi::CSIDL_APPDATA, true, &roaming))
     roaming = sysapi::UserDataDir();
   const std::string ini = sysapi::NativePath(root) + "config/qnet.ini";
-  (void)config->Init(roaming.c_str(), ini.c_str(), "VSKA-Control");
+  (void)config->Init(roaming.c_str(), ini.c_str(), edition::kNetworkTag);
   const Values v = ReadValues(root, app_data);
   config->SetAppVersion(v.version_code, v.version_text.c_str(), v.build_no, v.version_type.c_str());
   config->SetChannelNum(v.orig_channel, v.curr_channel);

@@ -258,6 +258,8 @@ TEST_F(MiscutilSystemTest, ModuleDirAndRelaunch) {
 TEST_F(MiscutilSystemTest, NetworkAddressComesFromTheRegistryCacheOrTheAdapters) {
   sysapi::MemoryRegistryStore registry;
   sysapi::RegistryStore::SetInstanceForTesting(&registry);
+  // The key is the edition's product folder word under SOFTWARE.
+  sysapi::SetProductFolderName("VSKA-Control");
   const std::wstring key = L"HKEY_CURRENT_USER\\SOFTWARE\\VSKA-Control";
   ASSERT_TRUE(registry.CreateKey(key));
   // No stored value: the adapters decide and the result is stored.
@@ -277,6 +279,7 @@ TEST_F(MiscutilSystemTest, NetworkAddressComesFromTheRegistryCacheOrTheAdapters)
   ASSERT_TRUE(registry.SetString(key, L"mac_address", L"FFFFFFFFFFFF"));
   EXPECT_EQ(known, system::GetNetWorkAddress());
   sysapi::RegistryStore::SetInstanceForTesting(nullptr);
+  sysapi::SetProductFolderName("");
 
   EXPECT_EQ(0u, system::GetOSVersionName().find("linux "));
 }

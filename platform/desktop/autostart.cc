@@ -28,8 +28,8 @@ std::string AutoStartFolder() {
 
 }  // namespace
 
-std::string AutoStartEntryPath() {
-  return sysapi::JoinPath(AutoStartFolder(), kAutoStartEntryName);
+std::string AutoStartEntryPath(std::string_view run_value) {
+  return sysapi::JoinPath(AutoStartFolder(), std::string(run_value) + ".desktop");
 }
 
 std::string QuoteExecArgument(std::string_view program) {
@@ -45,33 +45,33 @@ std::string QuoteExecArgument(std::string_view program) {
   return out;
 }
 
-bool WriteAutoStartEntry(std::string_view program) {
-  if (program.empty())
+bool WriteAutoStartEntry(std::string_view run_value, std::string_view program) {
+  if (program.empty() || run_value.empty())
     return false;
   std::string exec = QuoteExecArgument(program);
   if (exec.empty())
     return false;
   if (!sysapi::CreateDirectories(AutoStartFolder()))
     return false;
-  const std::string entry = "[Desktop Entry]\nType=Application\nName=VSKAControl\nExec=" + exec +
-                            "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
-  return sysapi::WriteFileAtomically(AutoStartEntryPath(), entry);
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=" + std::string(run_value) +
+                            "\nExec=" + exec + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+  return sysapi::WriteFileAtomically(AutoStartEntryPath(run_value), entry);
 }
 
-bool RemoveAutoStartEntry() {
-  std::string path = AutoStartEntryPath();
+bool RemoveAutoStartEntry(std::string_view run_value) {
+  std::string path = AutoStartEntryPath(run_value);
   if (::unlink(path.c_str()) == 0)
     return true;
-  return !AutoStartEntryExists();
+  return !AutoStartEntryExists(run_value);
 }
 
-bool AutoStartEntryExists() {
+bool AutoStartEntryExists(std::string_view run_value) {
   struct stat st;
-  return ::stat(AutoStartEntryPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(AutoStartEntryPath(run_value).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadAutoStartProgram(std::string* program) {
-  std::ifstream in(AutoStartEntryPath(), std::ios::binary);
+bool ReadAutoStartProgram(std::string_view run_value, std::string* program) {
+  std::ifstream in(AutoStartEntryPath(run_value), std::ios::binary);
   if (!in)
     return false;
   std::string line;

@@ -1,7 +1,8 @@
-// The user's autostart entry: "VSKAControl_Starter.desktop" in the XDG
+// The user's autostart entry of a program: "<run value>.desktop" in the XDG
 // autostart folder (${XDG_CONFIG_HOME:-~/.config}/autostart/). It stands in
-// for the Run value "VSKAControl_Starter": the entry exists while start with
-// the session is on, and its Exec line names the program.
+// for the program's value in the Windows Run key: the entry exists while
+// start with the session is on, and its Exec line names the program. Each
+// program passes its own run value, so two programs keep separate entries.
 // Any thread; the functions touch only the file system.
 #ifndef PLATFORM_DESKTOP_AUTOSTART_H_
 #define PLATFORM_DESKTOP_AUTOSTART_H_
@@ -11,11 +12,8 @@
 
 namespace desktop {
 
-// The entry's file name.
-inline constexpr char kAutoStartEntryName[] = "VSKAControl_Starter.desktop";
-
-// The full path of the entry (the folder need not exist).
-std::string AutoStartEntryPath();
+// The full path of the entry of |run_value| (the folder need not exist).
+std::string AutoStartEntryPath(std::string_view run_value);
 
 // Quotes |program| for an Exec line: the path in double quotes with '"',
 // '`', '$' and '\' escaped. Empty when the path holds a control character
@@ -25,14 +23,14 @@ std::string QuoteExecArgument(std::string_view program);
 // Writes the entry for |program| (replacing an older one). False when the
 // path is unusable or the file cannot be written; nothing half-written is
 // left behind.
-[[nodiscard]] bool WriteAutoStartEntry(std::string_view program);
+[[nodiscard]] bool WriteAutoStartEntry(std::string_view run_value, std::string_view program);
 // Removes the entry. True when it is gone afterwards.
-bool RemoveAutoStartEntry();
+bool RemoveAutoStartEntry(std::string_view run_value);
 // True when the entry exists.
-bool AutoStartEntryExists();
+bool AutoStartEntryExists(std::string_view run_value);
 // The program named by the entry's Exec line, unquoted; false when there is
 // no entry or no Exec line (|program| unchanged).
-bool ReadAutoStartProgram(std::string* program);
+bool ReadAutoStartProgram(std::string_view run_value, std::string* program);
 
 }  // namespace desktop
 

@@ -17,8 +17,9 @@ std::mutex& ProductLock() {
   return m;
 }
 
+// Empty until the program names its edition's folder.
 std::string& ProductName() {
-  static std::string name = "VSKA-Control";
+  static std::string name;
   return name;
 }
 
@@ -134,8 +135,11 @@ std::string UserDataDir() {
   const char* env = std::getenv("VSKA_USER_DATA_DIR");
   if (env != nullptr && *env != '\0')
     return WithTrailingSeparator(env);
+  const std::string word = ProductFolderName();
+  if (word.empty())
+    return std::string();  // No folder of its own: never the shared data root.
   std::string root = EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share");
-  return WithTrailingSeparator(JoinPath(root, ProductFolderName()));
+  return WithTrailingSeparator(JoinPath(root, word));
 }
 
 std::string LocalAppDataDir() {

@@ -40,15 +40,17 @@ std::string WithTrailingSeparator(std::string_view path);
 std::string ExecutablePath();
 // Installation folder with a trailing "/".
 std::string InstallDir();
-// Per-user data folder with a trailing "/", e.g. ~/.local/share/VSKA-Control/.
+// Per-user data folder with a trailing "/": VSKA_USER_DATA_DIR when set,
+// else ${XDG_DATA_HOME:-~/.local/share}/<product folder word>/; empty while
+// no word was set (a program never works in the shared data root).
 std::string UserDataDir();
 // Local application data folder with a trailing "/".
 std::string LocalAppDataDir();
 // Runtime folder with a trailing "/", created (mode 0700) on first use.
 std::string RuntimeDir();
 
-// The product's folder word under the data roots: "VSKA-Control" for the
-// first edition; the second edition sets its own before any folder is used.
+// The product's folder word under the data roots, from the edition table;
+// the program sets it before any folder is used. Empty until then.
 void SetProductFolderName(std::string_view name);
 std::string ProductFolderName();
 

@@ -1,15 +1,16 @@
 #include "app/main/frame/frame_services.h"
 
 #include "base/log.h"
+#include "edition/edition.h"
 #include "platform/desktop/autostart.h"
 
 // The entry stands in for the Run value: delete it, then write it again
 // while start with the session is on.
 void FrameServices::WriteAutoStartEntry(bool on, const std::string& program) {
-  desktop::RemoveAutoStartEntry();
-  if (on && !desktop::WriteAutoStartEntry(program))
+  desktop::RemoveAutoStartEntry(edition::kRunValueName);
+  if (on && !desktop::WriteAutoStartEntry(edition::kRunValueName, program))
     fw::log::LogWarning("FrameServices::WriteAutoStartEntry | cannot write %s",
-                        desktop::AutoStartEntryPath().c_str());
+                        desktop::AutoStartEntryPath(edition::kRunValueName).c_str());
 }
 
 namespace app_main_frame {

@@ -4,6 +4,7 @@
 
 #include "app/main/frame/tray_windows.h"
 #include "base/log.h"
+#include "edition/edition.h"
 #include "platform/sysapi/format.h"
 
 namespace {
@@ -158,7 +159,7 @@ void MainFrame::AddTrayIcon() {
   tray_.uFlags = desktop::NIF_TIP | desktop::NIF_ICON | desktop::NIF_MESSAGE;
   tray_.uCallbackMessage = kMsgTrayCallback;
   tray_.icon = icon;
-  tray_.szTip = sysapi::FormatW(L"CorvelVeska%s", L"Vantor版").substr(0, 128);
+  tray_.szTip = sysapi::FormatW(L"CorvelVeska%s", edition::kEditionLabel).substr(0, 128);
   tray_blank_ = false;
   tray_added_ = desktop::Shell_NotifyIcon(desktop::NIM_ADD, &tray_);
 }

@@ -2,7 +2,9 @@
 
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/panel_base.h"
+#include "edition/edition.h"
 #include "platform/desktop/autostart.h"
+#include "platform/sysapi/format.h"
 
 namespace app_main_frame {
 
@@ -18,7 +20,7 @@ class StandinMainPanel : public duilib_base::PanelBase, public IMainPanelHandle 
 }  // namespace
 
 bool DesktopFrameServices::GetAutoStart() {
-  return desktop::AutoStartEntryExists();
+  return desktop::AutoStartEntryExists(edition::kRunValueName);
 }
 
 IMainPanelHandle* DesktopFrameServices::CreateMainPanel(DuiLib::CPaintManagerUI* pm,
@@ -40,7 +42,8 @@ IMainPanelHandle* DesktopFrameServices::CreateMainPanel(DuiLib::CPaintManagerUI*
 MainFrame* CreateMainFrame(FrameServices* services, app::IMainWndDestroyHandler* handler) {
   auto* frame = new MainFrame(services);
   frame->set_destroy_handler(handler);
-  if (!frame->Create(nullptr, _T("VSKAControl"),
+  const std::wstring title = sysapi::FormatW(L"CorvelVeska%s", edition::kEditionLabel);
+  if (!frame->Create(nullptr, title.c_str(),
                      WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX |
                          WS_MAXIMIZEBOX,
                      0, 0, 0, 1280, 800)) {

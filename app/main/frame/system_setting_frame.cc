@@ -1,6 +1,7 @@
 #include "app/main/frame/system_setting_frame.h"
 
 #include "base/log.h"
+#include "edition/edition.h"
 #include "platform/sysapi/paths.h"
 
 namespace {
@@ -125,7 +126,7 @@ void SystemSettingFrame::OnConfirmGeneral(DuiLib::TNotifyUI&) {
   services_->SetAutoStart(auto_start_);
   std::string program = program_path_;
   if (program.empty())
-    program = sysapi::JoinPath(sysapi::JoinPath(sysapi::InstallDir(), "bin"), "VSKAControl");
+    program = sysapi::JoinPath(sysapi::JoinPath(sysapi::InstallDir(), "bin"), edition::kExeName);
   services_->WriteAutoStartEntry(auto_start_, program);
   CloseWith(2);
 }

@@ -2,6 +2,7 @@
 
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
+#include "edition/edition.h"
 #include "platform/duikit/dpi.h"
 
 namespace mainpanel {
@@ -61,7 +62,8 @@ MainPanel::~MainPanel() {
 }
 
 LPVOID MainPanel::GetInterface(LPCTSTR name) {
-  if (DuiLib::EqualNoCase(name, L"INoticeSizeChangedHandle")) return static_cast<IMainPanelHandle*>(this);
+  if (DuiLib::EqualNoCase(name, L"INoticeSizeChangedHandle"))
+    return static_cast<IMainPanelHandle*>(this);
   if (DuiLib::EqualNoCase(name, L"INavigateTabActiveHandler"))
     return static_cast<pagetag::INavigateTabActiveHandler*>(this);
   return PanelBase::GetInterface(name);
@@ -73,15 +75,19 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     return false;
   }
   OnNotify += DuiLib::MakeDelegate(this, &MainPanel::OnPanelNotify);
-  if (auto* c = FindSubControl(L"zzzx_btn")) c->SetVisible(false);
-  if (auto* c = FindSubControl(L"xiaoxi_btn")) c->SetVisible(true);
-  if (auto* c = FindSubControl(L"appName")) c->SetText(L"Vantor版");
+  if (auto* c = FindSubControl(L"zzzx_btn"))
+    c->SetVisible(false);
+  if (auto* c = FindSubControl(L"xiaoxi_btn"))
+    c->SetVisible(true);
+  if (auto* c = FindSubControl(L"appName"))
+    c->SetText(edition::kEditionLabel);
   tag_bar_ = static_cast<DuiLib::CHorizontalLayoutUI*>(FindSubControl(L"global_page_tag"));
   controller_->SetTagStrip(&strip_);
   strip_.set_change_handler([this] { ScheduleTagSync(); });
-  controller_->SetLayouts(static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"global_page_tag_tablayout")),
-                          static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"main_market_tab")),
-                          static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"singledetail_tablayout")));
+  controller_->SetLayouts(
+      static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"global_page_tag_tablayout")),
+      static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"main_market_tab")),
+      static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"singledetail_tablayout")));
   controller_->SetNavigationOwner(this);
   SwitchNavigate(1);
   ResizePageTagBar();
@@ -96,19 +102,23 @@ void MainPanel::SetPos(RECT rc, bool need_invalidate) {
 void MainPanel::LogNavigationButtons() {
   HWND hwnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
   auto* bar = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"nav_bar"));
-  if (!hwnd || !bar || !::IsWindowVisible(hwnd)) return;
+  if (!hwnd || !bar || !::IsWindowVisible(hwnd))
+    return;
   POINT origin{0, 0};
-  if (!::ClientToScreen(hwnd, &origin)) return;
+  if (!::ClientToScreen(hwnd, &origin))
+    return;
   const RECT& pos = bar->GetPos();
   RECT screen{pos.left + origin.x, pos.top + origin.y, pos.right + origin.x, pos.bottom + origin.y};
-  if (screen.right <= screen.left || screen.bottom <= screen.top) return;
+  if (screen.right <= screen.left || screen.bottom <= screen.top)
+    return;
   if (screen.left == logged_nav_bar_.left && screen.top == logged_nav_bar_.top &&
       screen.right == logged_nav_bar_.right && screen.bottom == logged_nav_bar_.bottom)
     return;
   logged_nav_bar_ = screen;
   for (int i = 0; i < bar->GetCount(); ++i) {
     DuiLib::CControlUI* button = bar->GetItemAt(i);
-    if (!button || !button->IsVisible()) continue;
+    if (!button || !button->IsVisible())
+      continue;
     const RECT& r = button->GetPos();
     fw::log::LogInfo(L"[MainPanel] navigation button[%s] text[%s] screen rect[%ld,%ld,%ld,%ld].",
                      button->GetName().str().c_str(), button->GetText().str().c_str(),
@@ -124,20 +134,26 @@ bool MainPanel::SwitchNavigate(uint16_t type) {
 }
 
 void MainPanel::OnClickMsg(DuiLib::TNotifyUI& msg) {
-  if (!msg.pSender) return;
+  if (!msg.pSender)
+    return;
   if (msg.pSender->GetUserData() == kPageTagMark) {
     strip_.Click(static_cast<int>(msg.pSender->GetTag()));
     return;
   }
   const MessageMapEntry* entry = ResolveMessageMap(L"click", msg.pSender->GetName().str());
-  if (entry) RunMapAction(*entry, msg);
+  if (entry)
+    RunMapAction(*entry, msg);
 }
 
 void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
   const std::wstring name = msg.pSender ? msg.pSender->GetName().str() : L"";
   switch (e.action) {
-    case MapAction::kTitleBarClick: OnTitleBarClick(name); return;
-    case MapAction::kNavigate: SwitchNavigate(static_cast<uint16_t>(e.arg)); return;
+    case MapAction::kTitleBarClick:
+      OnTitleBarClick(name);
+      return;
+    case MapAction::kNavigate:
+      SwitchNavigate(static_cast<uint16_t>(e.arg));
+      return;
     case MapAction::kHsList:
       controller_->ShowHsList(e.arg, notify_pump());
       hs_list_index_ = e.arg;
@@ -151,25 +167,37 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
     case MapAction::kCommunity: {
       SwitchNavigate(84);
       DuiLib::CControlUI* panel = controller_->factory().FindPanel(84);
-      if (auto* shequ = panel ? static_cast<MarketSheQuPanel*>(panel->GetInterface(L"MarketSheQuPanel")) : nullptr)
+      if (auto* shequ =
+              panel ? static_cast<MarketSheQuPanel*>(panel->GetInterface(L"MarketSheQuPanel"))
+                    : nullptr)
         shequ->LoadPage(false, -1);
       return;
     }
-    case MapAction::kMessageCentre: SwitchNavigate(37); return;
-    case MapAction::kNavBack: controller_->NavigateBack(); action_log_.push_back(L"back"); return;
+    case MapAction::kMessageCentre:
+      SwitchNavigate(37);
+      return;
+    case MapAction::kNavBack:
+      controller_->NavigateBack();
+      action_log_.push_back(L"back");
+      return;
     case MapAction::kNavPageUp:
     case MapAction::kNavPageDown:
       controller_->tags().ReactivateCurrent();
       action_log_.push_back(L"page");
       return;
-    case MapAction::kZoom: OnZoomClick(); return;
-    case MapAction::kRegister: services_->Relaunch(false, false); return;
+    case MapAction::kZoom:
+      OnZoomClick();
+      return;
+    case MapAction::kRegister:
+      services_->Relaunch(false, false);
+      return;
     case MapAction::kNavMenu: {
       const wchar_t* layout = NavMenuLayout(e.arg);
       action_log_.push_back(std::wstring(L"menu ") + (layout ? layout : L""));
       return;
     }
-    case MapAction::kNothing: return;
+    case MapAction::kNothing:
+      return;
     default:
       action_log_.push_back(L"action " + std::to_wstring(static_cast<int>(e.action)) + L" " + name);
       return;
@@ -180,45 +208,59 @@ void MainPanel::OnTitleBarClick(const std::wstring& name) {
   HWND hwnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
   if (name == L"closebtn") {
     action_log_.push_back(L"close");
-    if (hwnd) ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (hwnd)
+      ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
   } else if (name == L"minbtn" || name == L"maxbtn" || name == L"restorebtn") {
     WPARAM cmd = name == L"minbtn" ? SC_MINIMIZE : name == L"maxbtn" ? SC_MAXIMIZE : SC_RESTORE;
     action_log_.push_back(L"syscommand " + name);
-    if (hwnd) ::SendMessageW(hwnd, WM_SYSCOMMAND, cmd, 0);
+    if (hwnd)
+      ::SendMessageW(hwnd, WM_SYSCOMMAND, cmd, 0);
   }
 }
 
 void MainPanel::OnZoomClick() {
   DuiLib::CPaintManagerUI* pm = paint_manager();
-  if (!pm) return;
+  if (!pm)
+    return;
   int dpi = 96 * pm->GetScale() / 100;
   pm->SetDPI(dpi == 96 ? 120 : 96);
   action_log_.push_back(L"zoom " + std::to_wstring(dpi == 96 ? 120 : 96));
 }
 
 void MainPanel::OnItemClick(DuiLib::TNotifyUI& msg) {
-  if (!msg.pSender) return;
+  if (!msg.pSender)
+    return;
   const std::wstring name = msg.pSender->GetName().str();
   ItemClickResult r = ResolveItemClick(name);
   if (r.command) {
     PanelCommand cmd;
     cmd.type = r.command->type;
     switch (r.command->carrier) {
-      case Carrier::kItemName: cmd.name = name; break;
-      case Carrier::kItemText: cmd.name = msg.pSender->GetText().str(); break;
+      case Carrier::kItemName:
+        cmd.name = name;
+        break;
+      case Carrier::kItemText:
+        cmd.name = msg.pSender->GetText().str();
+        break;
       case Carrier::kTagAndUserData:
         cmd.tag = msg.pSender->GetTag();
         cmd.user_data = msg.pSender->GetUserData().str();
         break;
-      case Carrier::kNone: break;
+      case Carrier::kNone:
+        break;
     }
     PostCommand(std::move(cmd));
     return;
   }
-  if (!r.immediate) return;
+  if (!r.immediate)
+    return;
   switch (r.immediate->kind) {
-    case ImmediateKind::kIndexDetail: ShowIndex(1, L"000001", Text(L"IDR_TEXT_BIZ_ZHISHU_SZZS")); break;
-    case ImmediateKind::kIndexList: SwitchNavigate(10); break;
+    case ImmediateKind::kIndexDetail:
+      ShowIndex(1, L"000001", Text(L"IDR_TEXT_BIZ_ZHISHU_SZZS"));
+      break;
+    case ImmediateKind::kIndexList:
+      SwitchNavigate(10);
+      break;
     case ImmediateKind::kBlockList:
       controller_->ShowBlockList(r.immediate->index, notify_pump());
       block_list_index_ = r.immediate->index;
@@ -227,7 +269,9 @@ void MainPanel::OnItemClick(DuiLib::TNotifyUI& msg) {
       controller_->ShowHsList(r.immediate->index, notify_pump());
       hs_list_index_ = r.immediate->index;
       break;
-    case ImmediateKind::kStockWatching: SwitchNavigate(38); break;
+    case ImmediateKind::kStockWatching:
+      SwitchNavigate(38);
+      break;
   }
 }
 
@@ -236,18 +280,21 @@ void MainPanel::PostCommand(PanelCommand cmd) {
   msg.sType = cmd.type;
   msg.pSender = this;
   msg.wParam = static_cast<WPARAM>(commands_.Park(std::move(cmd)));
-  if (paint_manager()) paint_manager()->SendNotify(msg, true);
+  if (paint_manager())
+    paint_manager()->SendNotify(msg, true);
 }
 
 bool MainPanel::OnPanelNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || msg->pSender != this) return true;
+  if (!msg || msg->pSender != this)
+    return true;
   if (msg->sType == kTagSyncType) {
     SyncTagBar();
     return true;
   }
   std::optional<PanelCommand> cmd = commands_.Take(static_cast<uint64_t>(msg->wParam));
-  if (!cmd || cmd->type != msg->sType.str()) return true;
+  if (!cmd || cmd->type != msg->sType.str())
+    return true;
   if (IsNavigationCommand(cmd->type)) {
     RunNavOutcome(*cmd);
   } else {
@@ -260,22 +307,31 @@ bool MainPanel::OnPanelNotify(void* param) {
 void MainPanel::RunNavOutcome(const PanelCommand& cmd) {
   NavOutcome o = ResolveNavNotify(cmd.type, cmd.name);
   switch (o.kind) {
-    case NavOutcomeKind::kNavigate: SwitchNavigate(static_cast<uint16_t>(o.value)); break;
+    case NavOutcomeKind::kNavigate:
+      SwitchNavigate(static_cast<uint16_t>(o.value));
+      break;
     case NavOutcomeKind::kBlockList:
       controller_->ShowBlockList(o.value, notify_pump());
       block_list_index_ = o.value;
       break;
-    case NavOutcomeKind::kMessageCentre: SwitchNavigate(37); break;
-    case NavOutcomeKind::kIndicatorMenu: OnIndicatorMenu(Text(cmd.name.c_str())); break;
+    case NavOutcomeKind::kMessageCentre:
+      SwitchNavigate(37);
+      break;
+    case NavOutcomeKind::kIndicatorMenu:
+      OnIndicatorMenu(Text(cmd.name.c_str()));
+      break;
     case NavOutcomeKind::kServiceWeb: {
       uint16_t type = static_cast<uint16_t>(cmd.tag & 0xFFFF);
-      if (cmd.user_data.empty()) break;
+      if (cmd.user_data.empty())
+        break;
       fw::log::LogInfo(L"[navigatetab_pagetag] 切换导航，type[%u].", type);
-      action_log_.push_back(L"service " + std::to_wstring(type) + L" " + RedactForLog(cmd.user_data));
+      action_log_.push_back(L"service " + std::to_wstring(type) + L" " +
+                            RedactForLog(cmd.user_data));
       controller_->SwitchNavigateTab(type, notify_pump(), 0, &cmd.user_data, true);
       break;
     }
-    case NavOutcomeKind::kNone: break;
+    case NavOutcomeKind::kNone:
+      break;
   }
 }
 
@@ -287,7 +343,8 @@ void MainPanel::OnIndicatorMenu(const std::wstring& display_name) {
     ShownSecurity s = IndicatorTarget(controller_->ShownDetail(3), {1, L"000001", L"上证指数"});
     ShowIndex(s.market, s.code, s.name);
   } else if (last_detail_kind_ == 256) {
-    if (auto shown = controller_->ShownDetail(2)) controller_->ShowDetail(2, 8, shown->code, shown->name);
+    if (auto shown = controller_->ShownDetail(2))
+      controller_->ShowDetail(2, 8, shown->code, shown->name);
   } else {
     ShownSecurity s = IndicatorTarget(controller_->ShownDetail(1), {0, L"000001", L"平安银行"});
     controller_->ShowDetail(1, s.market, s.code, s.name);
@@ -306,38 +363,61 @@ void MainPanel::OnNavigateTabActive(int type) {
   switch (o.kind) {
     case ActiveKind::kClickControl: {
       DuiLib::CControlUI* c = FindSubControl(o.control);
-      if (!c) return;
+      if (!c)
+        return;
       DuiLib::TNotifyUI msg;
       msg.sType = L"click";
       msg.pSender = c;
       OnClickMsg(msg);
       return;
     }
-    case ActiveKind::kShowAgrd: controller_->ShowHsList(hs_list_index_, notify_pump()); return;
-    case ActiveKind::kShowBlock: controller_->ShowBlockList(block_list_index_, notify_pump()); return;
-    case ActiveKind::kSwitch: SwitchNavigate(static_cast<uint16_t>(type)); return;
-    case ActiveKind::kNothing: return;
+    case ActiveKind::kShowAgrd:
+      controller_->ShowHsList(hs_list_index_, notify_pump());
+      return;
+    case ActiveKind::kShowBlock:
+      controller_->ShowBlockList(block_list_index_, notify_pump());
+      return;
+    case ActiveKind::kSwitch:
+      SwitchNavigate(static_cast<uint16_t>(type));
+      return;
+    case ActiveKind::kNothing:
+      return;
   }
 }
 
 void MainPanel::ClosePageOfType(int type) {
-  if (type == 37) return;
+  if (type == 37)
+    return;
   DuiLib::CControlUI* panel = controller_->factory().FindPanel(static_cast<uint16_t>(type));
   auto* tab = static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"main_market_tab"));
-  if (!panel || !tab) return;
+  if (!panel || !tab)
+    return;
   controller_->factory().ErasePanel(static_cast<uint16_t>(type));
   tab->Remove(panel);
 }
 
 bool MainPanel::OnShortCut(int id, bool released) {
   switch (ResolveShortcut(id, released)) {
-    case ShortcutAction::kActivateNextTag: controller_->tags().ActivateNext(); break;
-    case ShortcutAction::kOpenShanghaiComposite: ShowIndex(1, L"000001", L"上证指数"); break;
-    case ShortcutAction::kOpenShenzhenComponent: ShowIndex(0, L"399001", L"深证成指"); break;
-    case ShortcutAction::kWatchlist: SwitchNavigate(2); break;
-    case ShortcutAction::kNavigateBack: controller_->NavigateBack(); break;
-    case ShortcutAction::kTestPage: SwitchNavigate(58); break;
-    case ShortcutAction::kNothing: break;
+    case ShortcutAction::kActivateNextTag:
+      controller_->tags().ActivateNext();
+      break;
+    case ShortcutAction::kOpenShanghaiComposite:
+      ShowIndex(1, L"000001", L"上证指数");
+      break;
+    case ShortcutAction::kOpenShenzhenComponent:
+      ShowIndex(0, L"399001", L"深证成指");
+      break;
+    case ShortcutAction::kWatchlist:
+      SwitchNavigate(2);
+      break;
+    case ShortcutAction::kNavigateBack:
+      controller_->NavigateBack();
+      break;
+    case ShortcutAction::kTestPage:
+      SwitchNavigate(58);
+      break;
+    case ShortcutAction::kNothing:
+      break;
   }
   return true;
 }
@@ -345,25 +425,31 @@ bool MainPanel::OnShortCut(int id, bool released) {
 void MainPanel::OnTagTabShowItem(DuiLib::TNotifyUI& msg) {
   if (strip_.BringHiddenIntoView(static_cast<int>(msg.lParam))) {
     pagetag::TagControl* tag = strip_.At(strip_.current());
-    if (tag && tag->item) controller_->tags().OnTagSelected(tag);
+    if (tag && tag->item)
+      controller_->tags().OnTagSelected(tag);
   }
 }
 
 void MainPanel::ResizePageTagBar() {
   HWND hwnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
-  if (!hwnd) return;
+  if (!hwnd)
+    return;
   RECT rc{};
   ::GetClientRect(hwnd, &rc);
   int width = (rc.right - rc.left) - 10 * paint_manager()->GetScale() / 100;
-  if (width <= 0) return;
+  if (width <= 0)
+    return;
   strip_.SetAvailableWidth(width);
   ScheduleTagSync();
 }
 
-void MainPanel::OnDpiChanged(int) { ResizePageTagBar(); }
+void MainPanel::OnDpiChanged(int) {
+  ResizePageTagBar();
+}
 
 void MainPanel::ScheduleTagSync() {
-  if (tag_sync_pending_ || !paint_manager()) return;
+  if (tag_sync_pending_ || !paint_manager())
+    return;
   tag_sync_pending_ = true;
   paint_manager()->SendNotify(this, kTagSyncType, 0, 0, true);
 }
@@ -373,7 +459,8 @@ void MainPanel::SyncTagBar() {
   strip_.set_change_handler(nullptr);
   strip_.ProcessRemovals();
   strip_.set_change_handler([this] { ScheduleTagSync(); });
-  if (!tag_bar_) return;
+  if (!tag_bar_)
+    return;
   tag_bar_->RemoveAll();
   for (pagetag::TagControl* tag : strip_.ShownTags()) {
     auto* option = new DuiLib::COptionUI;

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "edition/edition.h"
 #include "platform/duikit/resource_manager.h"
 
 namespace navigatetab {
@@ -67,7 +68,7 @@ const std::vector<TitleRow>& TitleRows() {
       {40, L"IDR_TEXT_BIZ_MARKET_ITEM_HSGT", false},
       {41, L"IDR_TEXT_BIZ_MARKET_ITEM_RZRQ", false},
       {42, L"IDR_TEXT_BIZ_MARKET_ITEM_GQZY", false},
-      {43, L"IDR_TEXT_LHJJ_TITLE", false},
+      {43, edition::kLhbTitleTextKey, false},
       {44, L"IDR_TEXT_BIZ_MAIN_MARKET_JGWJ", false},
       {45, L"IDR_TEXT_BIZ_MAIN_MARKET_CBJJ", false},
       {46, L"IDR_TEXT_BIZ_MAIN_MARKET_DSFX", false},
@@ -127,17 +128,22 @@ void FillTitleTable(const TextLookup& lookup) {
 }
 
 void RegisterTitles(const std::map<int32_t, std::wstring>& titles) {
-  for (const auto& [type, text] : titles) Table()[type] = TitleRecord{text, 0};
+  for (const auto& [type, text] : titles)
+    Table()[type] = TitleRecord{text, 0};
 }
 
 bool GetTitle(int32_t type, std::wstring* out) {
   auto it = Table().find(static_cast<int16_t>(type));
-  if (it == Table().end()) return false;
-  if (out) *out = it->second.title;
+  if (it == Table().end())
+    return false;
+  if (out)
+    *out = it->second.title;
   return true;
 }
 
-void ClearTitleTable() { Table().clear(); }
+void ClearTitleTable() {
+  Table().clear();
+}
 
 SecondLevelItems::SecondLevelItems(const TextLookup& lookup) {
   auto fill = [&](uint16_t type, const wchar_t* prefix, int first, int count) {
@@ -152,9 +158,11 @@ SecondLevelItems::SecondLevelItems(const TextLookup& lookup) {
 }
 
 bool SecondLevelItems::GetItemInfo(uint16_t type, int index, ItemInfo* out) const {
-  if (index < 0 || !out) return false;
+  if (index < 0 || !out)
+    return false;
   auto it = items_.find(type);
-  if (it == items_.end() || index >= static_cast<int>(it->second.size())) return false;
+  if (it == items_.end() || index >= static_cast<int>(it->second.size()))
+    return false;
   out->title = it->second[static_cast<size_t>(index)].title;
   return true;
 }

@@ -1,4 +1,4 @@
-// Part of the program (VSKAControl), not of the panel library: before main
+// Part of the program (both editions), not of the panel library: before main
 // runs, the main window module gets the factory of the real main panel, so
 // the window that App::Run creates after the login shows it instead of the
 // stand-in layout.

@@ -25,27 +25,42 @@ class AutoStartTest : public ::testing::Test {
   std::filesystem::path root_;
 };
 
+constexpr char kRun[] = "VSKAControl_Starter";
+constexpr char kOtherRun[] = "VSKATrial_Starter";
+
 TEST_F(AutoStartTest, EntryLivesInTheXdgAutostartFolder) {
   EXPECT_EQ((root_ / "autostart" / "VSKAControl_Starter.desktop").string(),
-            desktop::AutoStartEntryPath());
+            desktop::AutoStartEntryPath(kRun));
+}
+
+// Two programs (the two editions) keep their own entries.
+TEST_F(AutoStartTest, RemovingOneEntryLeavesTheOther) {
+  ASSERT_TRUE(desktop::WriteAutoStartEntry(kRun, "/opt/a/bin/VSKAControl"));
+  ASSERT_TRUE(desktop::WriteAutoStartEntry(kOtherRun, "/opt/a/bin/VSKATrial"));
+  EXPECT_TRUE(desktop::RemoveAutoStartEntry(kRun));
+  EXPECT_FALSE(desktop::AutoStartEntryExists(kRun));
+  std::string read;
+  ASSERT_TRUE(desktop::ReadAutoStartProgram(kOtherRun, &read));
+  EXPECT_EQ("/opt/a/bin/VSKATrial", read);
+  EXPECT_FALSE(desktop::WriteAutoStartEntry("", "/opt/a/bin/VSKATrial"));
 }
 
 TEST_F(AutoStartTest, OnWritesTheProgramAndOffRemovesIt) {
-  EXPECT_FALSE(desktop::AutoStartEntryExists());
+  EXPECT_FALSE(desktop::AutoStartEntryExists(kRun));
   const std::string program = "/opt/VSKA Control/bin/VSKAControl";
-  ASSERT_TRUE(desktop::WriteAutoStartEntry(program));
-  EXPECT_TRUE(desktop::AutoStartEntryExists());
+  ASSERT_TRUE(desktop::WriteAutoStartEntry(kRun, program));
+  EXPECT_TRUE(desktop::AutoStartEntryExists(kRun));
   std::string read;
-  ASSERT_TRUE(desktop::ReadAutoStartProgram(&read));
+  ASSERT_TRUE(desktop::ReadAutoStartProgram(kRun, &read));
   EXPECT_EQ(program, read);
   // Writing again replaces the entry.
-  ASSERT_TRUE(desktop::WriteAutoStartEntry("/usr/bin/other"));
-  ASSERT_TRUE(desktop::ReadAutoStartProgram(&read));
+  ASSERT_TRUE(desktop::WriteAutoStartEntry(kRun, "/usr/bin/other"));
+  ASSERT_TRUE(desktop::ReadAutoStartProgram(kRun, &read));
   EXPECT_EQ("/usr/bin/other", read);
-  EXPECT_TRUE(desktop::RemoveAutoStartEntry());
-  EXPECT_FALSE(desktop::AutoStartEntryExists());
-  EXPECT_TRUE(desktop::RemoveAutoStartEntry());  // Already gone.
-  EXPECT_FALSE(desktop::ReadAutoStartProgram(&read));
+  EXPECT_TRUE(desktop::RemoveAutoStartEntry(kRun));
+  EXPECT_FALSE(desktop::AutoStartEntryExists(kRun));
+  EXPECT_TRUE(desktop::RemoveAutoStartEntry(kRun));  // Already gone.
+  EXPECT_FALSE(desktop::ReadAutoStartProgram(kRun, &read));
 }
 
 TEST_F(AutoStartTest, ExecQuotingKeepsShellCharactersAndRefusesNewlines) {
@@ -65,11 +80,11 @@ TEST_F(AutoStartTest, ExecQuotingKeepsShellCharactersAndRefusesNewlines) {
     EXPECT_EQ(c.quoted, desktop::QuoteExecArgument(c.path));
   }
   // A path that would inject a key is refused and writes nothing.
-  EXPECT_FALSE(desktop::WriteAutoStartEntry("/a\nX=1"));
-  EXPECT_FALSE(desktop::AutoStartEntryExists());
-  ASSERT_TRUE(desktop::WriteAutoStartEntry("/a$b`c\"d\\e"));
+  EXPECT_FALSE(desktop::WriteAutoStartEntry(kRun, "/a\nX=1"));
+  EXPECT_FALSE(desktop::AutoStartEntryExists(kRun));
+  ASSERT_TRUE(desktop::WriteAutoStartEntry(kRun, "/a$b`c\"d\\e"));
   std::string read;
-  ASSERT_TRUE(desktop::ReadAutoStartProgram(&read));
+  ASSERT_TRUE(desktop::ReadAutoStartProgram(kRun, &read));
   EXPECT_EQ("/a$b`c\"d\\e", read);
 }
 

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 
@@ -61,15 +61,21 @@ class PathsEnvTest : public ::testing::Test {
     }
     SetProductFolderName("VSKA-Control");
   }
-  static constexpr const char* kVars[] = {"VSKA_USER_DATA_DIR", "VSKA_LOCAL_DATA_DIR",
-                                          "VSKA_INSTALL_DIR",   "VSKA_RUNTIME_DIR",
-                                          "XDG_DATA_HOME",      "XDG_CACHE_HOME",
+  static constexpr const char* kVars[] = {"VSKA_USER_DATA_DIR",
+                                          "VSKA_LOCAL_DATA_DIR",
+                                          "VSKA_INSTALL_DIR",
+                                          "VSKA_RUNTIME_DIR",
+                                          "XDG_DATA_HOME",
+                                          "XDG_CACHE_HOME",
                                           "HOME"};
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST_F(PathsEnvTest, DataFoldersFollowXdgAndOverrides) {
   setenv("HOME", "/home/u", 1);
+  SetProductFolderName("");
+  EXPECT_EQ("", UserDataDir());  // No word yet: no folder.
+  SetProductFolderName("VSKA-Control");
   EXPECT_EQ("/home/u/.local/share/VSKA-Control/", UserDataDir());
   EXPECT_EQ("/home/u/.cache/", LocalAppDataDir());
   setenv("XDG_DATA_HOME", "/xdg/data", 1);
@@ -95,8 +101,7 @@ TEST_F(PathsEnvTest, InstallDirIsParentOfBin) {
 }
 
 TEST_F(PathsEnvTest, RuntimeDirIsCreatedPrivate) {
-  auto tmp = std::filesystem::temp_directory_path() /
-             ("vska-paths-" + std::to_string(::getpid()));
+  auto tmp = std::filesystem::temp_directory_path() / ("vska-paths-" + std::to_string(::getpid()));
   std::filesystem::remove_all(tmp);
   setenv("VSKA_RUNTIME_DIR", (tmp / "run").c_str(), 1);
   std::string dir = RuntimeDir();
