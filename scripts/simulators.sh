@@ -19,7 +19,7 @@
 # For the Xvfb stages that run the program: vska_xvfb_usable <stage> <screen>
 # <tools...> says whether the tools are there and an X server starts (it
 # prints the SKIPPED line otherwise), vska_build_program <root> <debug dir>
-# builds VSKAControl and its skin package when missing, and
+# builds both editions and their skin package when missing, and
 # vska_check_shutdown_order <client.log> checks the ordered shutdown lines.
 
 vska_sim_pids=()
@@ -111,15 +111,17 @@ vska_xvfb_usable() {
   fi
 }
 
-# Builds VSKAControl and the skin package under <debug dir> when missing.
+# Builds both editions of the program (VSKAControl, VSKATrial) and the skin
+# package under <debug dir> when missing.
 vska_build_program() {
   local root="$1" debug="$2"
-  [ -x "$debug/bin/VSKAControl" ] && [ -f "$debug/bin/VSKARes.zip" ] && return 0
-  echo "building VSKAControl in $debug"
+  [ -x "$debug/bin/VSKAControl" ] && [ -x "$debug/bin/VSKATrial" ] &&
+    [ -f "$debug/bin/VSKARes.zip" ] && return 0
+  echo "building VSKAControl and VSKATrial in $debug"
   if [ ! -f "$debug/build.ninja" ]; then
     cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
   fi
-  cmake --build "$debug" --target VSKAControl
+  cmake --build "$debug" --target VSKAControl VSKATrial
 }
 
 # Checks that client.log <log> holds the shutdown lines after SIGTERM, in

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Program Xvfb stage: runs the real VSKAControl under a virtual X server
-# against the quote-server simulator and the local file source (started as
-# scripts/run starts them, scripts/simulators.sh) with the guest stand-in
-# login; waits for the main window's ready line in client.log, checks that
-# it came up visible and maximised with its tray icon registered and that the
-# twelve chart controls were registered as custom controls, writes a
-# screenshot of the screen to <build>/xvfb/program_main.png, then sends
-# SIGTERM and requires the ordered shutdown lines and exit code 0. Skips,
-# saying why, when the tools are missing or no X server can start.
+# Program Xvfb stage: runs both editions of the real program, VSKAControl and
+# VSKATrial, at once for one user under a virtual X server against the
+# quote-server simulator and the local file source (started as scripts/run
+# starts them, scripts/simulators.sh) with the guest stand-in login. The
+# user's data root is shared, so each edition must keep its own data folder
+# (VSKA-Control/, VSKA-Trial/) and its own lock file; neither may exit
+# because the other runs, while a second start of one edition exits with -1.
+# For each edition the stage waits for the main window's ready line in its
+# own client.log, checks that the window came up visible and maximised with
+# its tray icon registered and that the twelve chart controls were
+# registered as custom controls, and writes a screenshot of the screen:
+# <build>/xvfb/program_main.png (VSKAControl, "Vantor版") and
+# <build>/xvfb/program_trial_main.png (VSKATrial, "体验版", on top). Then it
+# sends SIGTERM to both and requires the ordered shutdown lines and exit
+# code 0 of each. Skips, saying why, when the tools are missing or no X
+# server can start.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
 debug="$build/debug"
-bin="$debug/bin/VSKAControl"
 out="$build/xvfb"
-shot="$out/program_main.png"
+shots=("$out/program_main.png" "$out/program_trial_main.png")
 screen="-screen 0 1280x800x24"
 
 source "$root/scripts/simulators.sh"
@@ -22,7 +28,7 @@ vska_xvfb_usable program-xvfb "$screen" xvfb-run Xvfb import identify || exit 0
 vska_build_program "$root" "$debug"
 
 mkdir -p "$out"
-rm -f "$shot"
+rm -f "${shots[@]}"
 work="$(mktemp -d /tmp/vska-xvfb.XXXXXX)"
 passed=0
 finish() {
@@ -33,96 +39,151 @@ finish() {
 }
 trap finish EXIT
 vska_start_simulators "$root" "$work"
-log="$work/user/logs/client.log"
+# One user, one data root: each edition finds its own folder under it.
+unset VSKA_USER_DATA_DIR
+export XDG_DATA_HOME="$work/xdg"
+export XDG_CONFIG_HOME="$work/config"
+logs=("$XDG_DATA_HOME/VSKA-Control/logs/client.log" "$XDG_DATA_HOME/VSKA-Trial/logs/client.log")
+locks=("$VSKA_RUNTIME_DIR/VSKA_CONTROL_MUTEX.lock" "$VSKA_RUNTIME_DIR/VSKA_Trial_MUTEX.lock")
 
-# Runs inside the X server: the program, the wait for its ready line, the
-# screenshot once the window has been painted, the SIGTERM and the wait for
-# the exit. Exit codes: 0 done, 2 no ready line, 3 no painted screenshot,
-# 4 no exit after SIGTERM; otherwise the program's own code.
+# Runs inside the X server: both programs one after the other, each waited
+# for and photographed once its window has been painted, a second start of
+# the second edition, then SIGTERM to both and the wait for their exits.
+# Exit codes: 0 done, 2x no ready line of program x (0 or 1), 3x no painted
+# screenshot, 4 no exit after SIGTERM, 5x program x ended early, 6 the
+# second start did not exit with -1, 7x program x's exit code was not 0.
 inside='
-  bin="$1" log="$2" shot="$3"
-  "$bin" info &
-  app=$!
-  for _ in $(seq 200); do
-    grep -q "\[MainFrame\] ready" "$log" 2>/dev/null && break
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  if ! grep -q "\[MainFrame\] ready" "$log" 2>/dev/null; then
-    kill -KILL "$app" 2>/dev/null
-    exit 2
-  fi
-  # The window is drawn on the next passes of the UI loop: a bare screen
-  # has a colour or two, the painted window many.
-  painted=0
-  for _ in $(seq 50); do
-    if import -window root "$shot" 2>/dev/null &&
-       [ "$(identify -format %k "$shot" 2>/dev/null || echo 0)" -gt 16 ]; then
-      painted=1
-      break
+  debug="$1" log0="$2" log1="$3" shot0="$4" shot1="$5"
+  bins=("$debug/bin/VSKAControl" "$debug/bin/VSKATrial")
+  logs=("$log0" "$log1")
+  shots=("$shot0" "$shot1")
+  pids=()
+  stop_all() {
+    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  }
+  for i in 0 1; do
+    "${bins[$i]}" info &
+    pids+=($!)
+    for _ in $(seq 200); do
+      grep -q "\[MainFrame\] ready" "${logs[$i]}" 2>/dev/null && break
+      kill -0 "${pids[$i]}" 2>/dev/null || break
+      sleep 0.1
+    done
+    if ! grep -q "\[MainFrame\] ready" "${logs[$i]}" 2>/dev/null; then
+      stop_all
+      exit 2$i
     fi
-    sleep 0.1
+    # The window is drawn on the next passes of the UI loop: a bare screen
+    # has a colour or two, the painted window many.
+    painted=0
+    for _ in $(seq 50); do
+      if import -window root "${shots[$i]}" 2>/dev/null &&
+         [ "$(identify -format %k "${shots[$i]}" 2>/dev/null || echo 0)" -gt 16 ]; then
+        painted=1
+        break
+      fi
+      sleep 0.1
+    done
+    if [ "$painted" -ne 1 ]; then
+      stop_all
+      exit 3$i
+    fi
   done
-  kill -TERM "$app"
-  for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
+  # Neither edition ended because the other runs.
+  sleep 1
+  for i in 0 1; do
+    if ! kill -0 "${pids[$i]}" 2>/dev/null; then
+      stop_all
+      exit 5$i
+    fi
   done
-  if kill -0 "$app" 2>/dev/null; then
-    kill -KILL "$app" 2>/dev/null
-    exit 4
+  # A second start of one edition finds the running one and exits with -1.
+  timeout 20 "${bins[1]}" info
+  second=$?
+  if [ "$second" -ne 255 ]; then
+    stop_all
+    exit 6
   fi
-  wait "$app"
-  code=$?
-  [ "$code" -ne 0 ] && exit "$code"
-  [ "$painted" -eq 1 ] || exit 3
+  for i in 0 1; do kill -TERM "${pids[$i]}"; done
+  for _ in $(seq 100); do
+    alive=0
+    for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+    [ "$alive" -eq 0 ] && break
+    sleep 0.1
+  done
+  for p in "${pids[@]}"; do
+    if kill -0 "$p" 2>/dev/null; then
+      stop_all
+      exit 4
+    fi
+  done
+  for i in 0 1; do
+    wait "${pids[$i]}"
+    code=$?
+    [ "$code" -ne 0 ] && exit 7$i
+  done
   exit 0
 '
 
 # GTK, GLib and fontconfig keep process-wide caches until exit; leak reports
-# about them say nothing about our code. The window must use X11 even when
+# about them say nothing about our code. The windows must use X11 even when
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= timeout 40 xvfb-run -a -s "$screen" \
-  bash -c "$inside" program-xvfb "$bin" "$log" "$shot" 4>&- 5>&-
+  VSKA_HEADLESS= timeout 80 xvfb-run -a -s "$screen" \
+  bash -c "$inside" program-xvfb "$debug" "${logs[0]}" "${logs[1]}" "${shots[0]}" "${shots[1]}" \
+  4>&- 5>&-
 rc=$?
 set -e
 
+names=(VSKAControl VSKATrial)
 fail() {
   echo "program-xvfb: FAILED: $1 (run folder $work)"
-  [ -f "$log" ] && grep -E "MainFrame|UI backend|ERROR" "$log" | tail -n 20
+  for log in "${logs[@]}"; do
+    [ -f "$log" ] && { echo "-- $log"; grep -E "MainFrame|UI backend|ERROR|wWinMain" "$log" | tail -n 20; }
+  done
   exit 1
 }
 
 case "$rc" in
   0) ;;
-  2) fail "no \"[MainFrame] ready\" line in client.log" ;;
-  3) fail "the screenshot shows no painted window" ;;
-  4) fail "the program did not end within 10 s of SIGTERM" ;;
-  124) fail "the run did not finish within 40 s" ;;
+  20|21) fail "no \"[MainFrame] ready\" line in the client.log of ${names[${rc:1}]}" ;;
+  30|31) fail "the screenshot of ${names[${rc:1}]} shows no painted window" ;;
+  4) fail "a program did not end within 10 s of SIGTERM" ;;
+  50|51) fail "${names[${rc:1}]} ended while the other edition ran" ;;
+  6) fail "a second start of VSKATrial did not exit with -1" ;;
+  70|71) fail "${names[${rc:1}]} did not exit with code 0" ;;
+  124) fail "the run did not finish within 80 s" ;;
   *) fail "exit code $rc" ;;
 esac
 
-grep -q "wWinMain | UI backend: gtk" "$log" || fail "the GTK backend was not installed"
-grep -Eq "\[MainFrame\] ready \(visible, maximised, [0-9]+x[0-9]+ at 0,0, gtk backend\)" "$log" ||
-  fail "the main window is not visible and maximised"
-grep -Eq "\[MainFrame\] tray icon added \(backend (gtk|fake), 1 icon\(s\)\)" "$log" ||
-  fail "the tray icon was not registered"
-
-# The custom controls the program registered before any page was built:
-# the twelve chart controls must be among them.
-registered="$(grep -o "\[DuilibResourceInit\] custom controls registered ([0-9]*): .*" "$log" | head -n 1)"
-[ -n "$registered" ] || fail "no line of the custom controls registered"
-for name in CChartPieUI CBarChartUI CBarChartExUI CDashboardUI CPolygonLabelUI \
-            CPolygonMultiLabelUI CTreeMapUI CLineChartUI CLineChartExUI CLineChartValSExUI \
-            CSubjectStarPanelUI CRingProgressUI; do
-  echo "$registered" | grep -Eq "(: |, )$name(,|\$)" || fail "the custom control $name was not registered"
+for i in 0 1; do
+  log="${logs[$i]}"
+  name="${names[$i]}"
+  [ -f "${locks[$i]}" ] || fail "$name left no lock file ${locks[$i]}"
+  grep -q "wWinMain | UI backend: gtk" "$log" || fail "$name: the GTK backend was not installed"
+  grep -Eq "\[MainFrame\] ready \(visible, maximised, [0-9]+x[0-9]+ at 0,0, gtk backend\)" "$log" ||
+    fail "$name: the main window is not visible and maximised"
+  grep -Eq "\[MainFrame\] tray icon added \(backend (gtk|fake), 1 icon\(s\)\)" "$log" ||
+    fail "$name: the tray icon was not registered"
+  # The custom controls the program registered before any page was built:
+  # the twelve chart controls must be among them.
+  registered="$(grep -o "\[DuilibResourceInit\] custom controls registered ([0-9]*): .*" "$log" |
+    head -n 1)"
+  [ -n "$registered" ] || fail "$name: no line of the custom controls registered"
+  for control in CChartPieUI CBarChartUI CBarChartExUI CDashboardUI CPolygonLabelUI \
+                 CPolygonMultiLabelUI CTreeMapUI CLineChartUI CLineChartExUI CLineChartValSExUI \
+                 CSubjectStarPanelUI CRingProgressUI; do
+    echo "$registered" | grep -Eq "(: |, )$control(,|\$)" ||
+      fail "$name: the custom control $control was not registered"
+  done
+  msg="$(vska_check_shutdown_order "$log")" || fail "$name: the shutdown lines are missing or out of order: $msg"
 done
-
-msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
+# Each edition wrote only into its own folder.
+[ ! -e "$work/user/logs/client.log" ] || fail "an edition wrote into the shared override folder"
 
 passed=1
-tray="$(grep -Eo "tray icon added \(backend [a-z]+" "$log" | awk '{print $NF}' | head -n 1)"
+tray="$(grep -Eo "tray icon added \(backend [a-z]+" "${logs[0]}" | awk '{print $NF}' | head -n 1)"
 controls="$(echo "$registered" | sed -n "s/.*registered (\([0-9]*\)).*/\1/p")"
-echo "program-xvfb: passed (tray backend $tray, $controls custom controls); screenshot $shot"
+echo "program-xvfb: passed, both editions at once (tray backend $tray, $controls custom controls);" \
+  "screenshots ${shots[*]}"
