@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/charts/fs_jhjj_tip.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/main/app.h"
 #include "app/main/frame/main_frame_entry.h"
@@ -87,6 +88,8 @@ bool App::Run(IMainWndDestroyHandler* handler) {
     auto services = std::make_unique<BackboneFrameServices>();
     if (app_main_frame::CreateMainFrame(services.get(), handler)) {
       ui_loop->Run();
+      // Pop-ups shared by the charts go with the UI they served.
+      CFsJhjjTip::DestroyInstance();
     } else {
       fw::log::LogError("App::Run | main window creation failed");
       if (handler)
