@@ -349,7 +349,7 @@ int VskaMain(const std::wstring& command_line) {
   int exit_code = 0;
   InstanceGuard guard;
   fw::log::LogInfoForce("wWinMain | ********************************");
-  fw::log::LogInfoForce(L"wWinMain | Start, checkcode: %d, version %s", 5,
+  fw::log::LogInfoForce(L"wWinMain | Start, checkcode: %d, version %s", edition::kEditionCode,
                         miscutil::GetProductVersion().c_str());
   if (guard.another_instance_running()) {
     fw::log::LogInfo("wWinMain | The main program already exists,exit here and activate !");

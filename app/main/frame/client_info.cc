@@ -8,6 +8,7 @@
 #include "base/md5.h"
 #include "base/miscutil_system.h"
 #include "base/time_format.h"
+#include "edition/edition.h"
 #include "json/json.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
@@ -15,7 +16,6 @@
 namespace duilib_base {
 namespace {
 
-constexpr char kProductCode[] = "5";
 constexpr char kAccessSource[] = "3";
 
 std::atomic<ClientInfoClock> g_clock{nullptr};
@@ -69,14 +69,15 @@ ClientInfoParams BuildClientInfoParams(const std::wstring& token, int64_t now_ms
   params["osType"] = miscutil::system::GetOSVersionName();
   params["osVersion"] = miscutil::system::GetOSVersionName();
   params["productVersion"] = ProductVersionGbk();
-  params["productCode"] = kProductCode;
+  const std::string product_code = std::to_string(edition::kEditionCode);
+  params["productCode"] = product_code;
   params["accessSource"] = kAccessSource;
   const std::string time = std::to_string(now_ms);
   const std::string zone = AccessZoneFromOffset(StandardZoneOffsetMinutes(now_ms));
   params["accessTime"] = time;
   params["accessZone"] = zone;
   params["accessVerify"] =
-      AUtil::Md5Hex(std::string(kAccessSource) + "_" + time + "_" + zone + "_" + kProductCode);
+      AUtil::Md5Hex(std::string(kAccessSource) + "_" + time + "_" + zone + "_" + product_code);
   return params;
 }
 
@@ -85,7 +86,7 @@ std::string BuildClientInfoJson(const std::wstring& token) {
   root["centralToken"] = sysapi::WideToGbk(token);
   root["osType"] = miscutil::system::GetOSVersionName();
   root["osVersion"] = miscutil::system::GetOSVersionName();
-  root["productCode"] = 5;
+  root["productCode"] = edition::kEditionCode;
   root["productVersion"] = ProductVersionGbk();
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";

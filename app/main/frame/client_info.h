@@ -6,7 +6,8 @@
 // The set's nine entries: "centralToken" (the signed-in user's token in
 // GBK, empty when nobody is signed in), "osType" and "osVersion" (both the
 // system version name, "linux X.Y"), "productVersion" (the file version cut
-// to three parts, GBK), "productCode" "5", "accessSource" "3",
+// to three parts, GBK), "productCode" (the edition code, "5" in the first
+// edition), "accessSource" "3",
 // "accessTime" (milliseconds since 1970 UTC), "accessZone" (the local
 // zone's standard offset as "GMT+0800"; daylight saving time is not used)
 // and "accessVerify" (the MD5 hex of source_time_zone_code).
@@ -26,7 +27,7 @@ using ClientInfoParams = std::map<std::string, std::string>;
 // The set for |token| (UTF-16) at |now_ms|.
 ClientInfoParams BuildClientInfoParams(const std::wstring& token, int64_t now_ms);
 // The page JSON for |token|: {"centralToken","osType","osVersion",
-// "productCode" (the number 5),"productVersion"} written compactly with the
+// "productCode" (the edition code as a number),"productVersion"} written compactly with the
 // keys in order, then a line feed.
 std::string BuildClientInfoJson(const std::wstring& token);
 

@@ -103,7 +103,7 @@ void MainFrame::OnFirstInit() {
   const std::wstring placeholder = L"$CHECKCODE$";
   for (size_t pos = url.find(placeholder); pos != std::wstring::npos;
        pos = url.find(placeholder, pos + 1))
-    url.replace(pos, placeholder.size(), L"5");
+    url.replace(pos, placeholder.size(), std::to_wstring(edition::kEditionCode));
   services_->RequestClientVersion(url);
 }
 

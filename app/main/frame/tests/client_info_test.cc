@@ -19,6 +19,17 @@ namespace {
 using duilib_base::ClientInfoParams;
 using duilib_base::FrameBase;
 
+// The program is built once per edition; productCode is the edition code.
+#if defined(VSKA_TEST_EDITION_trial)
+constexpr char kCode[] = "8";
+constexpr char kVerify[] =
+    "e8ffdd54831ab7a4eac16592e531c688";  // MD5 of 3_1720000000000_GMT+0800_8.
+#else
+constexpr char kCode[] = "5";
+constexpr char kVerify[] =
+    "af4f01dd889c8d062ff17a459969168d";  // MD5 of 3_1720000000000_GMT+0800_5.
+#endif
+
 constexpr int64_t kPinnedMs = 1720000000000;  // 2024-07-03 09:46:40 UTC.
 int64_t PinnedClock() {
   return kPinnedMs;
@@ -64,11 +75,11 @@ TEST_F(ClientInfoTest, NineEntriesWithoutSignedInUser) {
       {"osType", os},
       {"osVersion", os},
       {"productVersion", "3.8.7"},
-      {"productCode", "5"},
+      {"productCode", kCode},
       {"accessSource", "3"},
       {"accessTime", "1720000000000"},
       {"accessZone", "GMT+0800"},
-      {"accessVerify", "af4f01dd889c8d062ff17a459969168d"},  // MD5 of 3_1720000000000_GMT+0800_5.
+      {"accessVerify", kVerify},
   };
   EXPECT_EQ(expected, p);
   EXPECT_EQ(0u, os.find("linux "));
@@ -127,7 +138,7 @@ TEST_F(ClientInfoTest, ExactJson) {
   ICefFrameHandler handler;
   handler.GetClientInfoJson(json);
   EXPECT_EQ("{\"centralToken\":\"\",\"osType\":\"" + os + "\",\"osVersion\":\"" + os +
-                "\",\"productCode\":5,\"productVersion\":\"3.8.7\"}\n",
+                "\",\"productCode\":" + kCode + ",\"productVersion\":\"3.8.7\"}\n",
             json);
   UserDataMgr::GetInstance()->SetCentralToken(L"abc");
   handler.GetClientInfoJson(json);
