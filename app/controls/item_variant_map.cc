@@ -35,21 +35,10 @@ const SortValue* ItemVariantMap::Get(int32_t key) const {
   return it == values_.end() ? nullptr : &it->second;
 }
 
-namespace {
-
-constexpr uint8_t kMissingRank = 255;
-
-template <typename T>
-int Sign(const T& a, const T& b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-}  // namespace
-
 SortKey MakeSortKey(const SortValue* value) {
   SortKey key;
   if (value == nullptr) {
-    key.rank = kMissingRank;
+    key.rank = kSortKeyMissing;
     return key;
   }
   switch (value->kind()) {
@@ -75,21 +64,8 @@ SortKey MakeSortKey(const SortValue* value) {
   return key;
 }
 
-int CompareSortKeys(const SortKey& a, const SortKey& b) {
-  if (a.rank != b.rank)
-    return a.rank < b.rank ? -1 : 1;
-  if (a.rank == 0)
-    return miscutil::CompareTextGbk(*a.text, *b.text);
-  return Sign(a.number, b.number);
-}
-
-bool SortKeyBefore(const SortKey& a, const SortKey& b, bool ascending) {
-  const bool missing_a = a.rank == kMissingRank;
-  const bool missing_b = b.rank == kMissingRank;
-  if (missing_a || missing_b)
-    return !missing_a && missing_b;
-  const int c = CompareSortKeys(a, b);
-  return ascending ? c < 0 : c > 0;
+int CompareSortKeyTexts(const SortKey& a, const SortKey& b) {
+  return miscutil::CompareTextGbk(*a.text, *b.text);
 }
 
 int CompareSortValues(const SortValue* a, const SortValue* b) {

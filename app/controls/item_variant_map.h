@@ -76,14 +76,30 @@ bool SortsBefore(const SortValue* a, const SortValue* b, bool ascending);
 // A value's place in the order, worked out once so a sort compares keys
 // without looking values up again. Refers to the value's text: valid while
 // the value is.
+inline constexpr uint8_t kSortKeyMissing = 255;
 struct SortKey {
-  uint8_t rank = 0;   // Kind, then NaN after the other floats; 255 missing.
+  uint8_t rank = 0;   // Kind, then NaN after the other floats; kSortKeyMissing.
   double number = 0;  // Ints as they are, floats in 1e-6 steps.
   const std::wstring* text = nullptr;
 };
 SortKey MakeSortKey(const SortValue* value);
-int CompareSortKeys(const SortKey& a, const SortKey& b);
-bool SortKeyBefore(const SortKey& a, const SortKey& b, bool ascending);
+// The text comparison of two kText keys.
+int CompareSortKeyTexts(const SortKey& a, const SortKey& b);
+
+inline int CompareSortKeys(const SortKey& a, const SortKey& b) {
+  if (a.rank != b.rank)
+    return a.rank < b.rank ? -1 : 1;
+  if (a.rank == 0)
+    return CompareSortKeyTexts(a, b);
+  return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+}
+
+inline bool SortKeyBefore(const SortKey& a, const SortKey& b, bool ascending) {
+  if (a.rank == kSortKeyMissing || b.rank == kSortKeyMissing)
+    return a.rank != kSortKeyMissing && b.rank == kSortKeyMissing;
+  const int c = CompareSortKeys(a, b);
+  return ascending ? c < 0 : c > 0;
+}
 
 // Sorts |rows| stably by the value each holds under |key|; |map_of| gives a
 // row's map (never null). Rows that compare equal, and the rows without a
