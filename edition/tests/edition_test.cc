@@ -185,4 +185,28 @@ TEST(EditionTest, NoEditionLiteralOutsideTheTable) {
   EXPECT_TRUE(found.empty()) << "edition values outside edition/:\n" << list;
 }
 
+// The login images of this edition's column lie in the skin folder (the
+// background image in bk/, the others where their attribute names them).
+TEST(EditionTest, LoginImagesAreInTheSkin) {
+  namespace fs = std::filesystem;
+  const fs::path skin = fs::path(VSKA_SOURCE_DIR) / "skin";
+  auto file_of = [](const std::wstring& attribute) {
+    std::string path;
+    const size_t start = attribute.find(L"file='");
+    const size_t from = start == std::wstring::npos ? 0 : start + 6;
+    const size_t end = attribute.find(L'\'', from);
+    for (size_t i = from; i < (end == std::wstring::npos ? attribute.size() : end); ++i)
+      path += attribute[i] == L'\\' ? '/' : static_cast<char>(attribute[i]);
+    return path;
+  };
+  EXPECT_TRUE(fs::exists(skin / "bk" / file_of(edition::kLoginBackgroundImage)));
+  for (const wchar_t* attribute :
+       {edition::kLoginLoadingImage, edition::kLoginButtonImageNormal,
+        edition::kLoginButtonImageSecond, edition::kLoginTabSelectedImage,
+        edition::kQuickLoginTabSelectedImage, edition::kCancelLoginButtonImage}) {
+    const std::string file = file_of(attribute);
+    EXPECT_TRUE(fs::exists(skin / file)) << file;
+  }
+}
+
 }  // namespace
