@@ -156,7 +156,8 @@ TEST(EditionTest, NoEditionLiteralOutsideTheTable) {
   namespace fs = std::filesystem;
   const fs::path root = VSKA_SOURCE_DIR;
   std::vector<std::string> found;
-  for (const char* top : {"app", "base", "constants", "datacenter", "platform", "qnet", "tools"}) {
+  for (const char* top :
+       {"app", "base", "calc_plugin", "constants", "datacenter", "platform", "qnet", "tools"}) {
     if (!fs::exists(root / top))
       continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
