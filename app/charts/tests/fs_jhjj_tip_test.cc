@@ -1,6 +1,9 @@
 #include "app/charts/fs_jhjj_tip.h"
 
-#include "app/main/frame/skin_resources.h"
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "gtest/gtest.h"
 #include "platform/duikit/duilib.h"
 
@@ -8,11 +11,19 @@ namespace {
 
 class FsJhjjTipTest : public testing::Test {
  protected:
+  // The built skin package, opened once for the suite.
+  static void SetUpTestSuite() {
+    std::ifstream in(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", std::ios::binary);
+    package_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!package_.empty() && DuiLib::CPaintManagerUI::SetResourceZip(
+                                 package_.data(), static_cast<unsigned>(package_.size()))) {
+      DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+      if (rm->LoadResource(L"index.xml"))
+        rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
+    }
+  }
   void SetUp() override {
-    app_main_frame::SkinSources sources;
-    sources.package_file = std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip";
-    sources.install_root = "/nonexistent-install-root/";
-    ASSERT_TRUE(app_main_frame::LoadSkinResources(nullptr, sources));
+    ASSERT_FALSE(package_.empty());
     tip_ = CFsJhjjTip::GetInstance();
     ASSERT_NE(nullptr, tip_->GetHWND());
   }
@@ -23,8 +34,11 @@ class FsJhjjTipTest : public testing::Test {
     return c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(_T("Option"))) : nullptr;
   }
 
+  static std::string package_;
   CFsJhjjTip* tip_ = nullptr;
 };
+
+std::string FsJhjjTipTest::package_;
 
 TEST_F(FsJhjjTipTest, OneHiddenToolWindowOfItsSize) {
   EXPECT_EQ(tip_, CFsJhjjTip::GetInstance());
