@@ -1,11 +1,10 @@
 #include "app/charts/fs_jhjj_tip.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "platform/duikit/duilib.h"
+#include "platform/sysapi/files.h"
 
 namespace {
 
@@ -13,10 +12,10 @@ class FsJhjjTipTest : public testing::Test {
  protected:
   // The built skin package, opened once for the suite.
   static void SetUpTestSuite() {
-    std::ifstream in(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", std::ios::binary);
-    package_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!package_.empty() && DuiLib::CPaintManagerUI::SetResourceZip(
-                                 package_.data(), static_cast<unsigned>(package_.size()))) {
+    if (sysapi::ReadFileToString(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", &package_) &&
+        !package_.empty() &&
+        DuiLib::CPaintManagerUI::SetResourceZip(package_.data(),
+                                                static_cast<unsigned>(package_.size()))) {
       DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
       if (rm->LoadResource(L"index.xml"))
         rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
