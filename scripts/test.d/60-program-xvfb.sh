@@ -74,16 +74,19 @@ inside='
       exit 2$i
     fi
     # The window is drawn on the next passes of the UI loop: a bare screen
-    # has a colour or two, the painted window many.
+    # has a colour or two, the painted window many; the window of the second
+    # edition must also have changed the screen the first one left.
     painted=0
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
       if import -window root "${shots[$i]}" 2>/dev/null &&
-         [ "$(identify -format %k "${shots[$i]}" 2>/dev/null || echo 0)" -gt 16 ]; then
+         [ "$(identify -format %k "${shots[$i]}" 2>/dev/null || echo 0)" -gt 16 ] &&
+         { [ "$i" -eq 0 ] || [ "$(identify -format %# "${shots[$i]}")" != "$first" ]; }; then
         painted=1
         break
       fi
       sleep 0.1
     done
+    [ "$i" -eq 0 ] && first="$(identify -format %# "${shots[0]}")"
     if [ "$painted" -ne 1 ]; then
       stop_all
       exit 3$i
