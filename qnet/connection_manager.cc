@@ -69,8 +69,9 @@ void ConnectionManager::ArmTimer() {
 void ConnectionManager::CheckConnection(const boost::system::error_code& ec) {
   NLOG_DEBUG(MGR_NAME("CheckConnection"), "|error=" << ec.message());
   if (ec || stopped_) {
-    // Cancelled by UnInit: the check ends here.
-    NLOG_ERROR(MGR_NAME("CheckConnection"), ec.message());
+    // Cancelled by UnInit: the check ends here. A check that was already
+    // due when UnInit cancelled the timer runs without an error code.
+    NLOG_ERROR(MGR_NAME("CheckConnection"), (ec ? ec.message() : std::string("stopped")));
     return;
   }
   std::unique_lock<std::shared_mutex> lock(table_lock_);

@@ -391,7 +391,10 @@ TEST_F(QnetFactoryTest, UnInitClosesEveryConnection) {
     EXPECT_EQ(CONN_STATUS_DISCONNECTED, rec_.conns[id].statuses.back());
     EXPECT_FALSE(rec_.conns[id].status_off_worker);
   }
-  EXPECT_TRUE(log_.Contains("CheckConnection|Operation canceled"));
+  // The check ends either through the cancelled wait or, when it was
+  // already due at the cancel, through the stopped flag.
+  EXPECT_TRUE(log_.Contains("CheckConnection|Operation canceled") ||
+              log_.Contains("CheckConnection|stopped"));
   DestoryFactory();
   factory_ = nullptr;
 }
