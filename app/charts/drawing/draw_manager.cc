@@ -137,15 +137,29 @@ bool CDrawManager::Load() {
   const std::wstring path = FilePath();
   ClearShapes();
   dirty_ = false;
-  bool from_memory = false;
   auto waiting = unsaved_.find(CFileKeep::ToNativePath(path));
   if (waiting != unsaved_.end()) {
-    keeper_->OpenReadBytes(waiting->second);
+    // The drawing whose save failed is newer than the file.
+    std::string content = std::move(waiting->second);
     unsaved_.erase(waiting);
-    from_memory = true;
-  } else if (!keeper_->OpenRead(path, code_, period_)) {
-    return false;
+    keeper_->OpenReadBytes(content);
+    bool ok = ReadShapes(path);
+    SetDirty();
+    return ok;
   }
+  if (!keeper_->OpenRead(path, code_, period_))
+    return false;
+  return ReadShapes(path);
+}
+
+bool CDrawManager::LoadContent(std::string_view content) {
+  ClearShapes();
+  dirty_ = false;
+  keeper_->OpenReadBytes(content);
+  return ReadShapes(L"(content)");
+}
+
+bool CDrawManager::ReadShapes(const std::wstring& source) {
   std::wstring field;
   int64_t count = 0;
   if (keeper_->ReadField(&field, drawing::internal::kNameBuffer) == FieldRead::kField &&
@@ -179,10 +193,8 @@ bool CDrawManager::Load() {
   bool ok = keeper_->Close();
   if (skipped > 0 || ended)
     fw::log::LogWarning(L"CDrawManager::Load | %s: %d shape(s) loaded, %d record(s) skipped%s",
-                        path.c_str(), static_cast<int>(shapes_.size()), skipped,
+                        source.c_str(), static_cast<int>(shapes_.size()), skipped,
                         ended ? L", the rest unreadable" : L"");
-  if (from_memory)
-    SetDirty();
   return ok;
 }
 

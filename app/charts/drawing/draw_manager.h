@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/charts/drawing/draw_base.h"
@@ -75,6 +76,10 @@ class CDrawManager {
   // skipped whole; reading stops at the end of the file. False when the
   // period is negative, the code empty or the file cannot be read.
   bool Load();
+  // Replaces the shapes with the drawing in |content| (a drawing file's
+  // bytes), by the same record rules; the drawing is not dirty afterwards.
+  // False when the content could not be read.
+  bool LoadContent(std::string_view content);
   // Writes the drawing when dirty (true when there is nothing to write).
   // False when the period is negative, the code empty or the file could
   // not be stored; the shapes then stay dirty and a retry is scheduled.
@@ -157,6 +162,8 @@ class CDrawManager {
   // point gets back its value and the points are completed again.
   void PlacePoint(CDrawBase* shape, int index, int x, int y);
   std::wstring PathOfKey(int market, const std::wstring& code, int period) const;
+  // Reads the records of the keeper opened for reading, then closes it.
+  bool ReadShapes(const std::wstring& source);
   bool WriteDrawing();
   void RetryUnsaved();
   void ScheduleSave(unsigned delay_ms);

@@ -1,0 +1,141 @@
+// Shared helpers of the drawing tests: a draw manager over the fake linear
+// chart mapping with a paint surface, the test data folder, temporary
+// folders and the built skin package.
+#ifndef APP_CHARTS_TESTS_DRAWING_TEST_UTIL_H_
+#define APP_CHARTS_TESTS_DRAWING_TEST_UTIL_H_
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/tests/support/linear_rect_map.h"
+#include "platform/duikit/paint_manager_ui.h"
+#include "platform/gfx/surface.h"
+
+namespace drawing_test {
+
+inline std::string DataPath(const std::string& name) {
+  return std::string(VSKA_SOURCE_DIR) + "/app/charts/tests/data/" + name;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Opens the built skin package (for the arrow marks and the windows).
+inline bool LoadSkin() {
+  static std::string bytes =
+      ReadBytes(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
+  return !bytes.empty() &&
+         DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+
+// A folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    static int counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("vska_draw_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::all, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::wstring wpath() const { return path_.wstring(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The golden file's mapping: bar i at x = 8 i + 4, price p at y = (12 - p) 135.
+inline LinearMapSpec GoldenSpec() {
+  LinearMapSpec spec;
+  spec.first = 20240102;
+  spec.bars = 120;
+  spec.pane = RECT{0, 0, 960, 540};
+  return spec;
+}
+
+// A manager over a linear mapping, painting into an image surface of the
+// pane's size. The first Paint() sets the manager's pane.
+class DrawFixture {
+ public:
+  explicit DrawFixture(const LinearMapSpec& spec = LinearMapSpec())
+      : map_(spec), manager_(&map_) {
+    const RECT& p = map_.pane();
+    bitmap_ = gfx::CreateArgbBitmap(p.right + p.left, p.bottom + p.top);
+    dc_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~DrawFixture() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+  }
+
+  void Paint() { manager_.Draw(dc_, map_.pane()); }
+  // Clears the surface to black and paints.
+  void Repaint() {
+    RECT all{0, 0, map_.pane().right + map_.pane().left, map_.pane().bottom + map_.pane().top};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    Paint();
+  }
+  COLORREF Pixel(int x, int y) { return GetPixel(dc_, x, y); }
+
+  // The pixel of (bar, price) and the data point.
+  POINT Px(int bar, double price) { return POINT{map_.XOfBar(bar), map_.PriceToY(price)}; }
+  DrawPoint Pt(int bar, double price) { return DrawPoint{map_.KeyOfBar(bar), price}; }
+
+  // A shape of |tool| with the given (bar, price) points, as a finished
+  // drawing holds it.
+  CDrawBase* Add(int tool, std::initializer_list<std::pair<int, double>> points) {
+    CDrawBase* shape = manager_.CreateShape(tool);
+    if (!shape)
+      return nullptr;
+    int i = 0;
+    for (const auto& [bar, price] : points)
+      shape->set_point(i++, Pt(bar, price));
+    shape->set_count(i);
+    return shape;
+  }
+
+  bool Hit(CDrawBase* shape, POINT pt, int* handle = nullptr) {
+    int h = -2;
+    bool hit = shape->HitTest(pt, &h, &manager_);
+    if (handle)
+      *handle = h;
+    return hit;
+  }
+
+  LinearRectMap& map() { return map_; }
+  CDrawManager& manager() { return manager_; }
+  HDC dc() { return dc_; }
+
+ private:
+  LinearRectMap map_;
+  CDrawManager manager_;
+  HBITMAP bitmap_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+}  // namespace drawing_test
+
+#endif  // APP_CHARTS_TESTS_DRAWING_TEST_UTIL_H_
