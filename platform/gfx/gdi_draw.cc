@@ -1,7 +1,8 @@
 // GDI shapes, pixels and block transfers. Lines of cosmetic (1-pixel) pens
 // are rasterised here with Bresenham's walk so that they land on the pixels
-// GDI uses, end point excluded; the pixels are filled as runs of rectangles
-// through Cairo so the DC's clip applies.
+// GDI uses, end point excluded; the pixel runs are written straight into a
+// 32-bit image target within the DC's clip, or filled as rectangles through
+// Cairo on other targets.
 #include <cairo.h>
 
 #include <algorithm>
@@ -65,6 +66,9 @@ class StyleWalker {
 
 namespace gfx::internal {
 
+// How far ahead the column writers ask for rows.
+constexpr int kPrefetchRows = 16;
+
 // Fills device rectangle (x, y, w, h) with an opaque colour by writing the
 // pixels of a 32-bit image target directly, clipped by the DC's clip. The
 // common GDI cases (solid rectangles, axis-aligned 1-pixel lines) take this
@@ -89,9 +93,20 @@ bool FastFill(HDC hdc, int x, int y, int w, int h, COLORREF color) {
     b = std::min(b, sh);
     if (l >= r || t >= b)
       return;
-    for (int row = t; row < b; ++row) {
-      auto* p = reinterpret_cast<uint32_t*>(data + row * stride);
-      std::fill(p + l, p + r, value);
+    if (r - l == 1) {
+      // A column: every row lies on another page, which the hardware does
+      // not fetch ahead; the rows some way down are asked for early.
+      unsigned char* p = data + t * stride + l * 4;
+      for (int row = t; row < b; ++row, p += stride) {
+        if (row + kPrefetchRows < b)
+          __builtin_prefetch(p + kPrefetchRows * stride, 1);
+        *reinterpret_cast<uint32_t*>(p) = value;
+      }
+    } else {
+      for (int row = t; row < b; ++row) {
+        auto* p = reinterpret_cast<uint32_t*>(data + row * stride);
+        std::fill(p + l, p + r, value);
+      }
     }
     cairo_surface_mark_dirty_rectangle(s, l, t, r - l, b - t);
   };
@@ -121,9 +136,11 @@ bool IsNullPen(const HPEN__* pen) {
   return !pen || (pen->style & PS_STYLE_MASK) == PS_NULL;
 }
 
-// Adds the pixels of the cosmetic line (x0, y0) -> (x1, y1), end point
-// excluded, to the current path as runs of 1-pixel-thick rectangles.
-void AddCosmeticLine(cairo_t* cr, int x0, int y0, int x1, int y1, StyleWalker* style) {
+// Walks the pixels of the cosmetic line (x0, y0) -> (x1, y1), end point
+// excluded, and hands each run of drawn pixels along the major axis to
+// |emit| as a rectangle (x, y, w, h) one pixel thick.
+template <typename Emit>
+void WalkCosmeticLine(int x0, int y0, int x1, int y1, StyleWalker* style, Emit&& emit) {
   int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   if (dx == 0 && dy == 0)
@@ -139,10 +156,10 @@ void AddCosmeticLine(cairo_t* cr, int x0, int y0, int x1, int y1, StyleWalker* s
       return;
     if (x_major) {
       int left = sx > 0 ? rx : rx - len + 1;
-      cairo_rectangle(cr, left, ry, len, 1);
+      emit(left, ry, len, 1);
     } else {
       int top = sy > 0 ? ry : ry - len + 1;
-      cairo_rectangle(cr, rx, top, 1, len);
+      emit(rx, top, 1, len);
     }
     len = 0;
   };
@@ -179,21 +196,183 @@ void AddCosmeticLine(cairo_t* cr, int x0, int y0, int x1, int y1, StyleWalker* s
   flush();
 }
 
+// Opaque pixel runs written straight into a 32-bit image target within the
+// DC's clip; the touched box is marked dirty once at the end.
+class DirectRuns {
+ public:
+  // False (nothing to do) when the target is not a 32-bit image surface.
+  bool Begin(HDC hdc, COLORREF color) {
+    surface_ = hdc->Target();
+    if (!surface_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE)
+      return false;
+    cairo_format_t format = cairo_image_surface_get_format(surface_);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+      return false;
+    cairo_surface_flush(surface_);
+    data_ = cairo_image_surface_get_data(surface_);
+    if (!data_)
+      return false;
+    stride_ = cairo_image_surface_get_stride(surface_);
+    const int sw = cairo_image_surface_get_width(surface_);
+    const int sh = cairo_image_surface_get_height(surface_);
+    value_ = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) |
+             (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
+    if (!hdc->state.clip) {
+      clips_.push_back(cairo_rectangle_int_t{0, 0, sw, sh});
+    } else {
+      int n = cairo_region_num_rectangles(hdc->state.clip);
+      for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t c;
+        cairo_region_get_rectangle(hdc->state.clip, i, &c);
+        int l = std::max(c.x, 0), t = std::max(c.y, 0);
+        int r = std::min(c.x + c.width, sw), b = std::min(c.y + c.height, sh);
+        if (l < r && t < b)
+          clips_.push_back(cairo_rectangle_int_t{l, t, r - l, b - t});
+      }
+    }
+    return true;
+  }
+  void Fill(int x, int y, int w, int h) {
+    for (const cairo_rectangle_int_t& c : clips_) {
+      int l = std::max(x, c.x), t = std::max(y, c.y);
+      int r = std::min(x + w, c.x + c.width), b = std::min(y + h, c.y + c.height);
+      if (l >= r || t >= b)
+        continue;
+      for (int row = t; row < b; ++row) {
+        auto* p = reinterpret_cast<uint32_t*>(data_ + static_cast<ptrdiff_t>(row) * stride_);
+        std::fill(p + l, p + r, value_);
+      }
+      dirty_l_ = std::min(dirty_l_, l);
+      dirty_t_ = std::min(dirty_t_, t);
+      dirty_r_ = std::max(dirty_r_, r);
+      dirty_b_ = std::max(dirty_b_, b);
+    }
+  }
+  // The line (x0, y0) -> (x1, y1), end point excluded: the pixels of
+  // WalkCosmeticLine, the style's gaps left out (|style| null: solid),
+  // written one by one when the clip is one rectangle. False (nothing
+  // drawn) for other clips.
+  bool Line(int x0, int y0, int x1, int y1, StyleWalker* style) {
+    if (clips_.size() != 1)
+      return clips_.empty();
+    if (x0 == x1 && y0 == y1)
+      return true;
+    const cairo_rectangle_int_t& c = clips_[0];
+    // The touched box: the line's box within the clip.
+    int l = std::max(std::min(x0, x1), c.x), t = std::max(std::min(y0, y1), c.y);
+    int r = std::min(std::max(x0, x1) + 1, c.x + c.width);
+    int b = std::min(std::max(y0, y1) + 1, c.y + c.height);
+    if (l < r && t < b) {
+      dirty_l_ = std::min(dirty_l_, l);
+      dirty_t_ = std::min(dirty_t_, t);
+      dirty_r_ = std::max(dirty_r_, r);
+      dirty_b_ = std::max(dirty_b_, b);
+    }
+    if (style)
+      WalkPixels<true>(x0, y0, x1, y1, style, c);
+    else
+      WalkPixels<false>(x0, y0, x1, y1, nullptr, c);
+    return true;
+  }
+  ~DirectRuns() {
+    if (surface_ && dirty_l_ < dirty_r_ && dirty_t_ < dirty_b_)
+      cairo_surface_mark_dirty_rectangle(surface_, dirty_l_, dirty_t_, dirty_r_ - dirty_l_,
+                                         dirty_b_ - dirty_t_);
+  }
+
+ private:
+  template <bool kStyled>
+  void WalkPixels(int x0,
+                  int y0,
+                  int x1,
+                  int y1,
+                  StyleWalker* style,
+                  const cairo_rectangle_int_t& c) {
+    const unsigned l = static_cast<unsigned>(c.x), t = static_cast<unsigned>(c.y);
+    const unsigned w = static_cast<unsigned>(c.width), h = static_cast<unsigned>(c.height);
+    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const bool x_major = dx >= dy;
+    const int steps = x_major ? dx : dy;
+    int err = x_major ? 2 * dy - dx : 2 * dx - dy;
+    int x = x0, y = y0;
+    const ptrdiff_t stride = stride_;
+    for (int i = 0; i < steps; ++i) {
+      if (!x_major && static_cast<unsigned>(y + sy * gfx::internal::kPrefetchRows) - t < h &&
+          static_cast<unsigned>(x) - l < w)
+        __builtin_prefetch(data_ + (y + sy * gfx::internal::kPrefetchRows) * stride + x * 4, 1);
+      if (!kStyled || style->Next()) {
+        // One unsigned test per axis: negative offsets wrap above the size.
+        if (static_cast<unsigned>(x) - l < w && static_cast<unsigned>(y) - t < h)
+          reinterpret_cast<uint32_t*>(data_ + y * stride)[x] = value_;
+      }
+      if (x_major) {
+        if (err >= 0) {
+          y += sy;
+          err -= 2 * dx;
+        }
+        err += 2 * dy;
+        x += sx;
+      } else {
+        if (err >= 0) {
+          x += sx;
+          err -= 2 * dy;
+        }
+        err += 2 * dx;
+        y += sy;
+      }
+    }
+  }
+
+  cairo_surface_t* surface_ = nullptr;
+  unsigned char* data_ = nullptr;
+  int stride_ = 0;
+  uint32_t value_ = 0;
+  std::vector<cairo_rectangle_int_t> clips_;
+  int dirty_l_ = INT32_MAX, dirty_t_ = INT32_MAX, dirty_r_ = INT32_MIN, dirty_b_ = INT32_MIN;
+};
+
 // Strokes a device-coordinate polyline with |pen|. Cosmetic pens leave out
 // the last point; wide pens are stroked as GDI geometric pens (round caps
 // and joins by default).
-void StrokePolyline(cairo_t* cr, const HPEN__* pen, const POINT* pts, int count, bool closed) {
+void StrokePolyline(HDC hdc,
+                    cairo_t* cr,
+                    const HPEN__* pen,
+                    const POINT* pts,
+                    int count,
+                    bool closed) {
   if (IsNullPen(pen) || count < 2)
     return;
+  if (!IsWide(pen)) {
+    StyleWalker style(DashPattern(pen->style));
+    DirectRuns direct;
+    if (direct.Begin(hdc, pen->color)) {
+      StyleWalker* walker = DashPattern(pen->style) ? &style : nullptr;
+      bool done = direct.Line(pts[0].x, pts[0].y, pts[1].x, pts[1].y, walker);
+      for (int i = 1; done && i + 1 < count; ++i)
+        direct.Line(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, walker);
+      if (done && closed)
+        direct.Line(pts[count - 1].x, pts[count - 1].y, pts[0].x, pts[0].y, walker);
+      if (done)
+        return;
+      auto fill = [&direct](int x, int y, int w, int h) { direct.Fill(x, y, w, h); };
+      for (int i = 0; i + 1 < count; ++i)
+        WalkCosmeticLine(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, &style, fill);
+      if (closed)
+        WalkCosmeticLine(pts[count - 1].x, pts[count - 1].y, pts[0].x, pts[0].y, &style, fill);
+      return;
+    }
+  }
   cairo_save(cr);
   SetSourceColor(cr, pen->color);
   if (!IsWide(pen)) {
     StyleWalker style(DashPattern(pen->style));
+    auto add = [cr](int x, int y, int w, int h) { cairo_rectangle(cr, x, y, w, h); };
     cairo_new_path(cr);
     for (int i = 0; i + 1 < count; ++i)
-      AddCosmeticLine(cr, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, &style);
+      WalkCosmeticLine(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, &style, add);
     if (closed)
-      AddCosmeticLine(cr, pts[count - 1].x, pts[count - 1].y, pts[0].x, pts[0].y, &style);
+      WalkCosmeticLine(pts[count - 1].x, pts[count - 1].y, pts[0].x, pts[0].y, &style, add);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
   } else {
@@ -370,7 +549,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
       return TRUE;
     }
   }
-  StrokePolyline(cr, hdc->state.pen, pts, 2, false);
+  StrokePolyline(hdc, cr, hdc->state.pen, pts, 2, false);
   hdc->state.pos = POINT{x, y};
   return TRUE;
 }
@@ -382,7 +561,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   if (!cr)
     return FALSE;
   std::vector<POINT> dev = ToDevice(hdc, points, count);
-  StrokePolyline(cr, hdc->state.pen, dev.data(), count, false);
+  StrokePolyline(hdc, cr, hdc->state.pen, dev.data(), count, false);
   return TRUE;
 }
 
@@ -405,7 +584,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     cairo_fill(cr);
   }
   cairo_restore(cr);
-  StrokePolyline(cr, hdc->state.pen, dev.data(), count, true);
+  StrokePolyline(hdc, cr, hdc->state.pen, dev.data(), count, true);
   return TRUE;
 }
 
@@ -440,7 +619,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         cairo_fill(cr);
         cairo_restore(cr);
       } else {
-        StrokePolyline(cr, pen, pts, 4, true);
+        StrokePolyline(hdc, cr, pen, pts, 4, true);
       }
     } else {
       // Wide pens draw their frame inside the rectangle.

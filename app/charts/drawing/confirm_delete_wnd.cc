@@ -5,7 +5,12 @@
 namespace {
 constexpr DWORD kDialogStyle =
     WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
+ConfirmDeleteWnd* g_running = nullptr;
 }  // namespace
+
+ConfirmDeleteWnd* ConfirmDeleteWnd::Running() {
+  return g_running;
+}
 
 ConfirmDeleteWnd::ConfirmDeleteWnd() = default;
 
@@ -20,7 +25,10 @@ bool ConfirmDeleteWnd::Confirm(HWND parent) {
     return false;
   ::MoveWindow(wnd.GetHWND(), 0, 0, kWidth, kHeight, FALSE);
   wnd.CenterWindow();
+  ConfirmDeleteWnd* outer = g_running;
+  g_running = &wnd;
   wnd.ShowModal();
+  g_running = outer;
   return wnd.result_ == 1;
 }
 

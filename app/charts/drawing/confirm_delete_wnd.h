@@ -21,6 +21,9 @@ class ConfirmDeleteWnd : public DuiLib::WindowImplBase {
   static bool Confirm(HWND parent);
 
   int result() const { return result_; }
+  // The window whose modal run is under way (null when none), so that the
+  // window's owner can reach it, as the tests do.
+  static ConfirmDeleteWnd* Running();
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return _T("draw_layout\\ConfirmDelete.xml"); }

@@ -190,6 +190,7 @@ void CDrawBase::DrawLabel(HDC dc, POINT pos, const std::wstring& text) {
   SetBkMode(dc, old_mode);
   SetTextColor(dc, old_color);
   SelectObject(dc, old_font);
+  labels_drawn_.push_back(text);
 }
 
 void CDrawBase::DrawScaleOctave(HDC dc,

@@ -15,6 +15,7 @@
 #define APP_CHARTS_DRAWING_DRAW_BASE_H_
 
 #include <string>
+#include <vector>
 
 #include "app/charts/drawing/draw_point.h"
 #include "platform/gfx/gdi.h"
@@ -85,10 +86,15 @@ class CDrawBase {
   void set_point(int index, const DrawPoint& point) { points_[index] = point; }
   bool free_x() const { return free_x_ != 0; }
   bool free_y() const { return free_y_ != 0; }
-  // Lines DrawSegment drew since ResetPaintCount (the manager resets it
-  // before each Draw), so that a paint can be compared with what it stored.
+  // Lines DrawSegment drew and texts DrawLabel wrote since ResetPaintCount
+  // (the manager resets them before each Draw), so that a paint can be
+  // compared with what it stored.
   int segments_drawn() const { return segments_drawn_; }
-  void ResetPaintCount() { segments_drawn_ = 0; }
+  const std::vector<std::wstring>& labels_drawn() const { return labels_drawn_; }
+  void ResetPaintCount() {
+    segments_drawn_ = 0;
+    labels_drawn_.clear();
+  }
 
  protected:
   // The pixel position of point |index|.
@@ -137,6 +143,7 @@ class CDrawBase {
   COLORREF paint_color_ = 0;
   int paint_width_ = 0;
   int segments_drawn_ = 0;
+  std::vector<std::wstring> labels_drawn_;
 };
 
 #endif  // APP_CHARTS_DRAWING_DRAW_BASE_H_

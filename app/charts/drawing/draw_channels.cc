@@ -22,6 +22,11 @@ constexpr int kRectGrid = 8;
 constexpr int kParallelLine = 23;
 constexpr int kGridMinDrag = 30;
 
+bool SameSegment(const Seg& a, const Seg& b) {
+  return (a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2) ||
+         (a.x1 == b.x2 && a.y1 == b.y2 && a.x2 == b.x1 && a.y2 == b.y1);
+}
+
 // At least |minimum| in size, keeping the sign (0 counts as |zero_sign|).
 double AtLeast(double v, double minimum, double zero_sign) {
   if (std::fabs(v) >= minimum)
@@ -103,8 +108,10 @@ bool CDrawGrid::ImplementsType(int type) const {
 bool CDrawGrid::Add(HDC dc, const Seg& seg) {
   if (seg_count_ >= kMaxSegments)
     return false;
+  // A copy on the line before it paints the same pixels again.
+  if (seg_count_ == 0 || !SameSegment(segs_[seg_count_ - 1], seg))
+    DrawSegment(dc, POINT{seg.x1, seg.y1}, POINT{seg.x2, seg.y2}, PS_SOLID);
   segs_[seg_count_++] = seg;
-  DrawSegment(dc, POINT{seg.x1, seg.y1}, POINT{seg.x2, seg.y2}, PS_SOLID);
   return true;
 }
 
@@ -184,8 +191,10 @@ bool CDrawParallel::ImplementsType(int type) const {
 bool CDrawParallel::Add(HDC dc, const Seg& seg) {
   if (seg_count_ >= kMaxSegments)
     return false;
+  // A copy on the line before it paints the same pixels again.
+  if (seg_count_ == 0 || !SameSegment(segs_[seg_count_ - 1], seg))
+    DrawSegment(dc, POINT{seg.x1, seg.y1}, POINT{seg.x2, seg.y2}, PS_SOLID);
   segs_[seg_count_++] = seg;
-  DrawSegment(dc, POINT{seg.x1, seg.y1}, POINT{seg.x2, seg.y2}, PS_SOLID);
   return true;
 }
 

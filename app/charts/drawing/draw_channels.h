@@ -2,7 +2,8 @@
 // the P0-P1 box), CDrawGrid (a rectangular grid and the Gann grid across
 // the pane) and CDrawParallel (a parallel channel and palisades). Each keeps
 // the ray ends or segments of its last paint for HitTest; a paint never
-// draws a line its store cannot hold, so every drawn line can be hit.
+// draws a line its store cannot hold, so every drawn line can be hit (a
+// copy that falls on the line before it is stored but not painted again).
 #ifndef APP_CHARTS_DRAWING_DRAW_CHANNELS_H_
 #define APP_CHARTS_DRAWING_DRAW_CHANNELS_H_
 

@@ -6,7 +6,12 @@
 namespace {
 constexpr DWORD kDialogStyle =
     WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
+SetTextWnd* g_running = nullptr;
 }  // namespace
+
+SetTextWnd* SetTextWnd::Running() {
+  return g_running;
+}
 
 SetTextWnd::SetTextWnd() = default;
 
@@ -21,7 +26,10 @@ int SetTextWnd::EditText(HWND parent) {
     return 0;
   ::MoveWindow(m_hWnd, 0, 0, kWidth, kHeight, FALSE);
   CenterWindow();
+  SetTextWnd* outer = g_running;
+  g_running = this;
   ShowModal();
+  g_running = outer;
   return result_;
 }
 

@@ -28,6 +28,9 @@ class SetTextWnd : public DuiLib::WindowImplBase {
   const std::wstring& text() const { return text_; }
   void set_text(const std::wstring& text) { text_ = text; }
   int result() const { return result_; }
+  // The window whose modal run is under way (null when none), so that the
+  // window's owner can reach it, as the tests do.
+  static SetTextWnd* Running();
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return _T("draw_layout\\SetText.xml"); }

@@ -150,21 +150,23 @@ TEST(DrawFileTest, AMalformedCorpusLoadsItsGoodRecords) {
       {"unknown name between good records",
        Encode(Join({{L"4"}, good_a, Record(L"bogus", 20, 3), Record(L"ot1_box", 7, 2), good_b})),
        {21, 41}},
-      {"a count of a billion with an early end",
-       Encode(Join({{L"3"}, good_a, huge_count})), {21}},
-      {"150 points", Encode(Join({{L"3"}, good_a, Record(L"ot9_polygonal", 59, 150), good_b})),
+      {"a count of a billion with an early end", Encode(Join({{L"3"}, good_a, huge_count})), {21}},
+      {"150 points",
+       Encode(Join({{L"3"}, good_a, Record(L"ot9_polygonal", 59, 150), good_b})),
        {21, 41}},
       {"100 points are fine", Encode(Join({{L"1"}, Record(L"ot9_polygonal", 59, 100)})), {59}},
       {"a 2,000-unit number", Encode(Join({{L"2"}, long_price, good_b})), {41}},
       {"a 2,000-unit name", Encode(Join({{L"2"}, long_name, good_b})), {41}},
-      {"a note of 10,239 characters", Encode(Join({{L"2"}, text_record(10239), good_b})),
-       {54, 41}},
+      {"a note of 10,239 characters", Encode(Join({{L"2"}, text_record(10239), good_b})), {54, 41}},
       {"a note of 10,240 characters", Encode(Join({{L"2"}, text_record(10240), good_b})), {41}},
       {"a note of a tool without class is skipped with its text",
-       Encode(Join({{L"2"}, box_with_text, good_b})), {41}},
-      {"a type the class does not draw", Encode(Join({{L"2"}, Record(L"ot3_line", 41, 2), good_b})),
+       Encode(Join({{L"2"}, box_with_text, good_b})),
        {41}},
-      {"a type of the same class is taken", Encode(Join({{L"1"}, Record(L"ot3_line", 58, 2)})),
+      {"a type the class does not draw",
+       Encode(Join({{L"2"}, Record(L"ot3_line", 41, 2), good_b})),
+       {41}},
+      {"a type of the same class is taken",
+       Encode(Join({{L"1"}, Record(L"ot3_line", 58, 2)})),
        {58}},
       {"width 0", Encode(Join({{L"2"}, Record(L"ot3_line", 20, 2, L"0"), good_b})), {41}},
       {"width 11", Encode(Join({{L"2"}, Record(L"ot3_line", 20, 2, L"11"), good_b})), {41}},
@@ -177,11 +179,14 @@ TEST(DrawFileTest, AMalformedCorpusLoadsItsGoodRecords) {
       {"fractional key", Encode(Join({{L"2"}, non_numeric(5, L"20240112.5"), good_b})), {41}},
       {"exponent price", Encode(Join({{L"2"}, non_numeric(6, L"1e5"), good_b})), {41}},
       {"infinite price", Encode(Join({{L"2"}, non_numeric(6, L"inf"), good_b})), {41}},
-      {"price beyond any chart", Encode(Join({{L"2"}, non_numeric(6, L"10000000000000.0"), good_b})),
+      {"price beyond any chart",
+       Encode(Join({{L"2"}, non_numeric(6, L"10000000000000.0"), good_b})),
        {41}},
-      {"non-numeric count ends the file", Encode(Join({{L"3"}, good_a, non_numeric(4, L"two"), good_b})),
+      {"non-numeric count ends the file",
+       Encode(Join({{L"3"}, good_a, non_numeric(4, L"two"), good_b})),
        {21}},
-      {"negative count ends the file", Encode(Join({{L"3"}, good_a, non_numeric(4, L"-1"), good_b})),
+      {"negative count ends the file",
+       Encode(Join({{L"3"}, good_a, non_numeric(4, L"-1"), good_b})),
        {21}},
       {"the shape count says two, one record follows", Encode(Join({{L"2"}, good_a})), {21}},
       {"the shape count says one of two", Encode(Join({{L"1"}, good_a, good_b})), {21}},
@@ -362,7 +367,7 @@ int ReadOnlyFolderScenario(const std::string& folder) {
   if (m.Save())
     return 1;  // Nothing can be written here.
   if (!m.dirty() || m.shapes().size() != 2 || !m.save_scheduled())
-    return 2;  // The shapes stay, dirty, with a retry on its way.
+    return 2;                   // The shapes stay, dirty, with a retry on its way.
   m.SetStock(1, L"600001", 5);  // The key change after the failed save.
   if (!m.shapes().empty() || m.unsaved_count() != 1)
     return 3;

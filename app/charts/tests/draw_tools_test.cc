@@ -23,12 +23,18 @@ TEST(DrawToolsTest, NamesAndClassesOfSampleRows) {
     DrawClass cls;
   };
   const Case kCases[] = {
-      {1, L"ot1_hline", DrawClass::kHVLine},      {3, L"ot1_goldenEx", DrawClass::kGoldenRatioEx},
-      {7, L"ot1_box", DrawClass::kNone},          {15, L"ot2_fibonacci", DrawClass::kCycle},
-      {24, L"ot3_palisades", DrawClass::kParallel}, {27, L"ot3_goldenArc", DrawClass::kNone},
-      {34, L"ot5_gann", DrawClass::kGannLine},    {42, L"ot7_parallelogram", DrawClass::kTriangle},
-      {54, L"ot9_text", DrawClass::kText},        {56, L"ot9_arrowDown", DrawClass::kImage},
-      {58, L"ot9_arrowDouble", DrawClass::kLine}, {59, L"ot9_polygonal", DrawClass::kPolygonal},
+      {1, L"ot1_hline", DrawClass::kHVLine},
+      {3, L"ot1_goldenEx", DrawClass::kGoldenRatioEx},
+      {7, L"ot1_box", DrawClass::kNone},
+      {15, L"ot2_fibonacci", DrawClass::kCycle},
+      {24, L"ot3_palisades", DrawClass::kParallel},
+      {27, L"ot3_goldenArc", DrawClass::kNone},
+      {34, L"ot5_gann", DrawClass::kGannLine},
+      {42, L"ot7_parallelogram", DrawClass::kTriangle},
+      {54, L"ot9_text", DrawClass::kText},
+      {56, L"ot9_arrowDown", DrawClass::kImage},
+      {58, L"ot9_arrowDouble", DrawClass::kLine},
+      {59, L"ot9_polygonal", DrawClass::kPolygonal},
       {60, L"ot9_priceLable", DrawClass::kNone},
   };
   for (const Case& c : kCases) {

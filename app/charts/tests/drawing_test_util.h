@@ -17,6 +17,7 @@
 #include "app/charts/tests/support/linear_rect_map.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/gfx/surface.h"
+#include "platform/winc/winc.h"
 
 namespace drawing_test {
 
@@ -36,8 +37,7 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 
 // Opens the built skin package (for the arrow marks and the windows).
 inline bool LoadSkin() {
-  static std::string bytes =
-      ReadBytes(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
+  static std::string bytes = ReadBytes(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
   return !bytes.empty() &&
          DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size()));
 }
@@ -64,6 +64,32 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A plain top-level window (the chart window of the tests). Destroy it
+// with DestroyWindow.
+inline HWND MakePlainWindow() {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      return DefWindowProcW(h, m, w, l);
+    };
+    wc.lpszClassName = L"DrawTestChart";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  (void)registered;
+  return CreateWindowExW(0, L"DrawTestChart", L"", WS_POPUP | WS_VISIBLE, 100, 100, 800, 400,
+                         nullptr, nullptr, nullptr, nullptr);
+}
+
+// Dispatches what waits in the thread's queue.
+inline void PumpMessages() {
+  MSG msg;
+  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
 // The golden file's mapping: bar i at x = 8 i + 4, price p at y = (12 - p) 135.
 inline LinearMapSpec GoldenSpec() {
   LinearMapSpec spec;
@@ -77,10 +103,16 @@ inline LinearMapSpec GoldenSpec() {
 // pane's size. The first Paint() sets the manager's pane.
 class DrawFixture {
  public:
-  explicit DrawFixture(const LinearMapSpec& spec = LinearMapSpec())
+  // The surface covers the pane unless |surface_w| and |surface_h| say
+  // less (a very large pane paints clipped).
+  explicit DrawFixture(const LinearMapSpec& spec = LinearMapSpec(),
+                       int surface_w = 0,
+                       int surface_h = 0)
       : map_(spec), manager_(&map_) {
     const RECT& p = map_.pane();
-    bitmap_ = gfx::CreateArgbBitmap(p.right + p.left, p.bottom + p.top);
+    surface_w_ = surface_w > 0 ? surface_w : p.right + p.left;
+    surface_h_ = surface_h > 0 ? surface_h : p.bottom + p.top;
+    bitmap_ = gfx::CreateArgbBitmap(surface_w_, surface_h_);
     dc_ = CreateCompatibleDC(nullptr);
     old_ = SelectObject(dc_, bitmap_);
   }
@@ -93,7 +125,7 @@ class DrawFixture {
   void Paint() { manager_.Draw(dc_, map_.pane()); }
   // Clears the surface to black and paints.
   void Repaint() {
-    RECT all{0, 0, map_.pane().right + map_.pane().left, map_.pane().bottom + map_.pane().top};
+    RECT all{0, 0, surface_w_, surface_h_};
     FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     Paint();
   }
@@ -131,6 +163,8 @@ class DrawFixture {
  private:
   LinearRectMap map_;
   CDrawManager manager_;
+  int surface_w_;
+  int surface_h_;
   HBITMAP bitmap_;
   HDC dc_;
   HGDIOBJ old_;

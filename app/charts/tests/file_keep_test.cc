@@ -32,15 +32,22 @@ TEST(FileKeepTest, WritesTheUnicodeTextStreamForm) {
   EXPECT_TRUE(keep.WriteField(L"\U0001F600"));
   ASSERT_TRUE(keep.Close());
   EXPECT_FALSE(keep.WriteField(L"closed"));
-  const std::string expected = "\xFF\xFE" + Utf16(u"2\x1E" u"a\r\nb\x1E" u"\U0001F600\x1E");
+  const std::string expected = "\xFF\xFE" + Utf16(
+                                                u"2\x1E"
+                                                u"a\r\nb\x1E"
+                                                u"\U0001F600\x1E");
   EXPECT_EQ(expected, ReadBytes((dir.path() / "a.draw").string()));
 }
 
 TEST(FileKeepTest, ReadsFieldsBackWithLineFeedsAndBounds) {
   CFileKeep keep;
   // No byte-order mark: read as UTF-16LE all the same. A lone CR stays.
-  const std::string bytes = Utf16(u"a\r\nb\x1E" u"c\rd\x1E" + std::u16string(63, u'x') + u"\x1E" +
-                                  std::u16string(64, u'y') + u"\x1E" u"tail");
+  const std::string bytes = Utf16(
+      u"a\r\nb\x1E"
+      u"c\rd\x1E" +
+      std::u16string(63, u'x') + u"\x1E" + std::u16string(64, u'y') +
+      u"\x1E"
+      u"tail");
   ASSERT_TRUE(keep.OpenReadBytes(bytes));
   std::wstring field;
   EXPECT_EQ(FieldRead::kField, keep.ReadField(&field, 64));
