@@ -265,8 +265,9 @@ TEST_F(DrawShapesTest, PatternsComputeTheirPointsFromTwoClicks) {
     for (size_t i = 0; i < c.points.size(); ++i) {
       POINT p = m().PointToPixel(shape->point(2 + static_cast<int>(i)));
       EXPECT_EQ(c.points[i].x, p.x) << i;
-      if (p.y >= 0)  // PriceToY answers -1 above the pane.
+      if (p.y >= 0) {  // PriceToY answers -1 above the pane.
         EXPECT_EQ(c.points[i].y, p.y) << i;
+      }
     }
     // 38 and 39 reach above the pane; every one of them still has data.
     EXPECT_TRUE(ok);
