@@ -9,6 +9,7 @@
 #include "app/main/standins/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
 #include "base/log.h"
+#include "platform/desktop/color_dialog.h"
 #include "platform/desktop/tray_icon.h"
 #include "platform/winc/gtk/gtk_backend.h"
 #include "platform/winc/winc.h"
@@ -101,7 +102,9 @@ bool InstallUiBackend() {
     return false;
   }
   const bool tray = desktop::InstallGtkTray();
-  fw::log::LogInfoForce("wWinMain | UI backend: gtk, tray %s", tray ? "gtk" : "fake");
+  const bool colors = desktop::InstallGtkColorDialog();
+  fw::log::LogInfoForce("wWinMain | UI backend: gtk, tray %s, colour dialog %s",
+                        tray ? "gtk" : "fake", colors ? "gtk" : "fake");
   return true;
 }
 

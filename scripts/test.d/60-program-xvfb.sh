@@ -8,12 +8,13 @@
 # because the other runs, while a second start of one edition exits with -1.
 # For each edition the stage waits for the main window's ready line in its
 # own client.log, checks that the window came up visible and maximised with
-# its tray icon registered and that the twelve chart controls were
-# registered as custom controls, and writes a screenshot of the screen:
+# its tray icon registered, that the twelve chart controls were registered
+# as custom controls and that its two drawing tool bars were created hidden,
+# and writes a screenshot of the screen:
 # <build>/xvfb/program_main.png (VSKAControl, "Vantor版") and
 # <build>/xvfb/program_trial_main.png (VSKATrial, "体验版", on top). Then it
-# sends SIGTERM to both and requires the ordered shutdown lines and exit
-# code 0 of each. Skips, saying why, when the tools are missing or no X
+# sends SIGTERM to both and requires the ordered shutdown lines (the tool
+# bars destroyed before the main window) and exit code 0 of each. Skips, saying why, when the tools are missing or no X
 # server can start.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -180,7 +181,20 @@ for i in 0 1; do
     echo "$registered" | grep -Eq "(: |, )$control(,|\$)" ||
       fail "$name: the custom control $control was not registered"
   done
+  grep -q "\[MainFrame\] draw tool bars created (2 windows, hidden)" "$log" ||
+    fail "$name: the two drawing tool bars were not created hidden"
   msg="$(vska_check_shutdown_order "$log")" || fail "$name: the shutdown lines are missing or out of order: $msg"
+  # Both tool bars go before the main window itself.
+  python3 - "$log" <<'PY' || fail "$name: the drawing tool bars were not destroyed before the main window"
+import sys
+lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
+def first(text):
+    return next((i for i, l in enumerate(lines) if text in l), None)
+main = first("[MainFrame] main window destroyed")
+bars = [first("CDrawToolBar::OnDestroy | DrawToolBar window destroyed"),
+        first("CDrawToolBar::OnDestroy | DrawToolBarFS window destroyed")]
+sys.exit(0 if main is not None and all(b is not None and b < main for b in bars) else 1)
+PY
 done
 # Each edition wrote only into its own folder.
 [ ! -e "$work/user/logs/client.log" ] || fail "an edition wrote into the shared override folder"

@@ -105,7 +105,7 @@ void CDrawToolBar::AttachManager(CDrawManager* manager) {
 }
 
 LRESULT CDrawToolBar::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-  fw::log::LogInfo(L"CDrawToolBar::OnDestroy | %s window destroyed", GetWindowClassName());
+  fw::log::LogInfoForce(L"CDrawToolBar::OnDestroy | %s window destroyed", GetWindowClassName());
   for (auto*& slot : groups_)
     slot = nullptr;
   return WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);

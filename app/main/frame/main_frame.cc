@@ -78,7 +78,44 @@ MainFrame::~MainFrame() {
 
 LRESULT MainFrame::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   ::PostMessageW(m_hWnd, kMsgFirstInit, 0, 0);
-  return duilib_base::FrameBase::OnCreate(uMsg, wParam, lParam, bHandled);
+  LRESULT result = duilib_base::FrameBase::OnCreate(uMsg, wParam, lParam, bHandled);
+  if (result == 0)
+    CreateDrawToolBars();
+  return result;
+}
+
+void MainFrame::CreateDrawToolBars() {
+  RECT frame{0, 0, 0, 0};
+  ::GetWindowRect(m_hWnd, &frame);
+  int windows = 0;
+  bool hidden = true;
+  for (CDrawToolBar* bar : {&draw_tool_bar_, static_cast<CDrawToolBar*>(&draw_tool_bar_fs_)}) {
+    HWND hwnd = bar->Create(m_hWnd);
+    if (!hwnd) {
+      fw::log::LogError("[MainFrame] a drawing tool bar window was not created");
+      continue;
+    }
+    RECT rc{0, 0, 0, 0};
+    ::GetWindowRect(hwnd, &rc);
+    const int w = rc.right - rc.left;
+    const int h = rc.bottom - rc.top;
+    ::MoveWindow(hwnd, (frame.left + frame.right - w) / 2, (frame.top + frame.bottom - h) / 2, w, h,
+                 FALSE);
+    ::ShowWindow(hwnd, SW_HIDE);
+    ++windows;
+    hidden = hidden && !::IsWindowVisible(hwnd);
+  }
+  fw::log::LogInfoForce("[MainFrame] draw tool bars created (%d windows, %s)", windows,
+                        hidden ? "hidden" : "shown");
+}
+
+void MainFrame::DestroyDrawToolBars() {
+  int destroyed = 0;
+  for (CDrawToolBar* bar : {&draw_tool_bar_, static_cast<CDrawToolBar*>(&draw_tool_bar_fs_)}) {
+    if (::IsWindow(bar->GetHWND()) && ::DestroyWindow(bar->GetHWND()))
+      ++destroyed;
+  }
+  fw::log::LogInfoForce("[MainFrame] draw tool bars gone (%d destroyed here)", destroyed);
 }
 
 void MainFrame::InitWindow() {
@@ -373,6 +410,10 @@ LRESULT MainFrame::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
 }
 
 LRESULT MainFrame::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+  // The window layer destroys owned windows before their owner; anything
+  // left of the tool bars goes here, before the main window itself.
+  DestroyDrawToolBars();
+  fw::log::LogInfoForce("[MainFrame] main window destroyed");
   ::PostQuitMessage(0);
   bHandled = FALSE;
   return 0;

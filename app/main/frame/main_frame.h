@@ -1,5 +1,8 @@
 // MainFrame: the program's top-level window. Created hidden after the
-// login; its first custom message (1124) brings up the market side through
+// login; once its window exists it creates the two drawing tool bars (the
+// K-line chart's and the time-sharing chart's) as pop-ups it owns, centred
+// over it and hidden, and they go with it. Its first custom message (1124)
+// brings up the market side through
 // FrameServices, creates the main panel, adds the tray icon, shows itself
 // maximised and asks for a newer client. It decides what the close button
 // does, reports its state changes on MainFrameStateSignal, handles the
@@ -16,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "app/charts/drawing/draw_tool_bar.h"
 #include "app/main/app.h"
 #include "app/main/frame/frame_base.h"
 #include "app/main/frame/frame_services.h"
@@ -142,6 +146,9 @@ class MainFrame : public duilib_base::FrameBase,
   bool reporting() const { return reporting_; }
   bool minimised() const { return minimised_; }
   IMainPanelHandle* main_panel() const { return main_panel_; }
+  // The drawing tool bars, which the charts reach through the main window.
+  CDrawToolBar* draw_tool_bar() { return &draw_tool_bar_; }
+  CDrawToolBarFS* draw_tool_bar_fs() { return &draw_tool_bar_fs_; }
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return _T("IDR_MAIN_LAYOUT_XML"); }
@@ -164,6 +171,8 @@ class MainFrame : public duilib_base::FrameBase,
   };
 
   void OnFirstInit();
+  void CreateDrawToolBars();
+  void DestroyDrawToolBars();
   void CreateMainPanel();
   void MaximiseToWorkArea();
   void AddTrayIcon();
@@ -194,6 +203,9 @@ class MainFrame : public duilib_base::FrameBase,
   app::IMainWndDestroyHandler* destroy_handler_ = nullptr;  // Not owned.
   bool reporting_ = false;
   bool minimised_ = false;
+  // Windows owned by this one: created after it, destroyed before it.
+  CDrawToolBar draw_tool_bar_;
+  CDrawToolBarFS draw_tool_bar_fs_;
 };
 
 #endif  // APP_MAIN_FRAME_MAIN_FRAME_H_

@@ -194,6 +194,34 @@ TEST_F(MainFrameTest, FirstInitShowsTheWindowWithTrayIconAndAsksForUpgrade) {
   EXPECT_EQ(reinterpret_cast<HANDLE>(1), ::GetPropW(hwnd_, L"multiscrwnd"));
 }
 
+TEST_F(MainFrameTest, TheDrawToolBarsComeHiddenWithTheWindowAndGoBeforeIt) {
+  Open();
+  HWND bars[2] = {frame_->draw_tool_bar()->GetHWND(), frame_->draw_tool_bar_fs()->GetHWND()};
+  const wchar_t* kClasses[2] = {L"DrawToolBar", L"DrawToolBarFS"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(::IsWindow(bars[i]));
+    EXPECT_FALSE(::IsWindowVisible(bars[i]));
+    EXPECT_EQ(hwnd_, ::GetWindow(bars[i], GW_OWNER));
+    wchar_t cls[32] = {};
+    ::GetClassNameW(bars[i], cls, 32);
+    EXPECT_STREQ(kClasses[i], cls);
+  }
+  // Sized by their layouts.
+  RECT bar;
+  ::GetWindowRect(bars[0], &bar);
+  EXPECT_EQ(322, bar.right - bar.left);
+  ::GetWindowRect(bars[1], &bar);
+  EXPECT_EQ(206, bar.right - bar.left);
+  // The main window's destruction takes the bars with it.
+  ::DestroyWindow(hwnd_);
+  frame_test::PumpMessages();
+  EXPECT_FALSE(::IsWindow(bars[0]));
+  EXPECT_FALSE(::IsWindow(bars[1]));
+  EXPECT_EQ(1, destroyed_.calls);
+  frame_ = nullptr;
+}
+
 TEST_F(MainFrameTest, MainPanelFailureEndsTheProcess) {
   services_.fail_panel = true;
   Open();
