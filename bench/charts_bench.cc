@@ -17,8 +17,8 @@
 
 #include "app/charts/drawing/draw_manager.h"
 #include "app/charts/drawing/draw_text.h"
+#include "app/charts/tests/support/draw_surface.h"
 #include "app/charts/tests/support/linear_rect_map.h"
-#include "platform/gfx/surface.h"
 
 namespace {
 
@@ -85,28 +85,20 @@ void AddHundredShapes(CDrawManager* m, LinearRectMap* map, bool every_tool = fal
 
 class Chart {
  public:
-  explicit Chart(bool every_tool = false) : map_(BenchSpec()), manager_(&map_) {
-    bitmap_ = gfx::CreateArgbBitmap(1920, 1080);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
+  // The chart paints into a 1920 x 1080 window.
+  explicit Chart(bool every_tool = false)
+      : map_(BenchSpec()), manager_(&map_), surface_(1920, 1080) {
     AddHundredShapes(&manager_, &map_, every_tool);
-    manager_.Draw(dc_, map_.pane());
-  }
-  ~Chart() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
+    manager_.Draw(surface_.dc(), map_.pane());
   }
   CDrawManager& manager() { return manager_; }
   LinearRectMap& map() { return map_; }
-  HDC dc() { return dc_; }
+  HDC dc() { return surface_.dc(); }
 
  private:
   LinearRectMap map_;
   CDrawManager manager_;
-  HBITMAP bitmap_;
-  HDC dc_;
-  HGDIOBJ old_;
+  DrawSurface surface_;
 };
 
 // Goal: 3 ms. One paint of the 100 shapes, the palisade at capacity included.

@@ -136,47 +136,20 @@ bool IsNullPen(const HPEN__* pen) {
   return !pen || (pen->style & PS_STYLE_MASK) == PS_NULL;
 }
 
-// Walks the pixels of the cosmetic line (x0, y0) -> (x1, y1), end point
-// excluded, and hands each run of drawn pixels along the major axis to
-// |emit| as a rectangle (x, y, w, h) one pixel thick.
-template <typename Emit>
-void WalkCosmeticLine(int x0, int y0, int x1, int y1, StyleWalker* style, Emit&& emit) {
-  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  if (dx == 0 && dy == 0)
-    return;
-  bool x_major = dx >= dy;
-  int steps = x_major ? dx : dy;
-  int err = x_major ? 2 * dy - dx : 2 * dx - dy;
-  int x = x0, y = y0;
-  // Current run: pixels from (rx, ry) along the major axis, |len| long.
-  int rx = 0, ry = 0, len = 0;
-  auto flush = [&] {
-    if (len == 0)
-      return;
-    if (x_major) {
-      int left = sx > 0 ? rx : rx - len + 1;
-      emit(left, ry, len, 1);
-    } else {
-      int top = sy > 0 ? ry : ry - len + 1;
-      emit(rx, top, 1, len);
-    }
-    len = 0;
-  };
-  for (int i = 0; i < steps; ++i) {
-    bool on = style->Next();
-    if (on) {
-      bool continues =
-          len > 0 && (x_major ? (ry == y && rx + sx * len == x) : (rx == x && ry + sy * len == y));
-      if (!continues) {
-        flush();
-        rx = x;
-        ry = y;
-      }
-      ++len;
-    } else {
-      flush();
-    }
+// Bresenham's walk along (x0, y0) -> (x1, y1): |steps| pixels from the start,
+// the end point excluded; (x, y) is the current pixel, Step() moves on.
+struct LineWalk {
+  LineWalk(int x0, int y0, int x1, int y1)
+      : dx(std::abs(x1 - x0)),
+        dy(std::abs(y1 - y0)),
+        sx(x0 < x1 ? 1 : -1),
+        sy(y0 < y1 ? 1 : -1),
+        x_major(dx >= dy),
+        steps(x_major ? dx : dy),
+        err(x_major ? 2 * dy - dx : 2 * dx - dy),
+        x(x0),
+        y(y0) {}
+  void Step() {
     if (x_major) {
       if (err >= 0) {
         y += sy;
@@ -192,6 +165,50 @@ void WalkCosmeticLine(int x0, int y0, int x1, int y1, StyleWalker* style, Emit&&
       err += 2 * dx;
       y += sy;
     }
+  }
+  const int dx, dy, sx, sy;
+  const bool x_major;
+  const int steps;
+  int err;
+  int x, y;
+};
+
+// Walks the pixels of the cosmetic line (x0, y0) -> (x1, y1), end point
+// excluded, and hands each run of drawn pixels along the major axis to
+// |emit| as a rectangle (x, y, w, h) one pixel thick.
+template <typename Emit>
+void WalkCosmeticLine(int x0, int y0, int x1, int y1, StyleWalker* style, Emit&& emit) {
+  LineWalk walk(x0, y0, x1, y1);
+  // Current run: pixels from (rx, ry) along the major axis, |len| long.
+  int rx = 0, ry = 0, len = 0;
+  auto flush = [&] {
+    if (len == 0)
+      return;
+    if (walk.x_major) {
+      int left = walk.sx > 0 ? rx : rx - len + 1;
+      emit(left, ry, len, 1);
+    } else {
+      int top = walk.sy > 0 ? ry : ry - len + 1;
+      emit(rx, top, 1, len);
+    }
+    len = 0;
+  };
+  for (int i = 0; i < walk.steps; ++i) {
+    bool on = style->Next();
+    if (on) {
+      const int x = walk.x, y = walk.y;
+      bool continues = len > 0 && (walk.x_major ? (ry == y && rx + walk.sx * len == x)
+                                                : (rx == x && ry + walk.sy * len == y));
+      if (!continues) {
+        flush();
+        rx = x;
+        ry = y;
+      }
+      ++len;
+    } else {
+      flush();
+    }
+    walk.Step();
   }
   flush();
 }
@@ -290,37 +307,21 @@ class DirectRuns {
                   const cairo_rectangle_int_t& c) {
     const unsigned l = static_cast<unsigned>(c.x), t = static_cast<unsigned>(c.y);
     const unsigned w = static_cast<unsigned>(c.width), h = static_cast<unsigned>(c.height);
-    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    const bool x_major = dx >= dy;
-    const int steps = x_major ? dx : dy;
-    int err = x_major ? 2 * dy - dx : 2 * dx - dy;
-    int x = x0, y = y0;
     const ptrdiff_t stride = stride_;
-    for (int i = 0; i < steps; ++i) {
-      if (!x_major && static_cast<unsigned>(y + sy * gfx::internal::kPrefetchRows) - t < h &&
-          static_cast<unsigned>(x) - l < w)
-        __builtin_prefetch(data_ + (y + sy * gfx::internal::kPrefetchRows) * stride + x * 4, 1);
+    LineWalk walk(x0, y0, x1, y1);
+    // A steep line writes a row per pixel: the rows some way on are asked
+    // for early (flat lines stay in their rows).
+    const int ahead = walk.x_major ? 0 : walk.sy * gfx::internal::kPrefetchRows;
+    for (int i = 0; i < walk.steps; ++i) {
+      const int x = walk.x, y = walk.y;
+      if (ahead && static_cast<unsigned>(y + ahead) - t < h && static_cast<unsigned>(x) - l < w)
+        __builtin_prefetch(data_ + (y + ahead) * stride + x * 4, 1);
       if (!kStyled || style->Next()) {
         // One unsigned test per axis: negative offsets wrap above the size.
         if (static_cast<unsigned>(x) - l < w && static_cast<unsigned>(y) - t < h)
           reinterpret_cast<uint32_t*>(data_ + y * stride)[x] = value_;
       }
-      if (x_major) {
-        if (err >= 0) {
-          y += sy;
-          err -= 2 * dx;
-        }
-        err += 2 * dy;
-        x += sx;
-      } else {
-        if (err >= 0) {
-          x += sx;
-          err -= 2 * dy;
-        }
-        err += 2 * dx;
-        y += sy;
-      }
+      walk.Step();
     }
   }
 

@@ -20,6 +20,7 @@ flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer
 sources=(
   "$charts"/fuzz/draw_load_fuzzer.cc "$charts"/fuzz/manager_ui_stub.cc
   "$charts"/draw_geom.cc "$charts"/tests/support/linear_rect_map.cc
+  "$charts"/tests/support/draw_surface.cc
   "$charts"/drawing/draw_base.cc "$charts"/drawing/draw_channels.cc
   "$charts"/drawing/draw_image.cc "$charts"/drawing/draw_levels.cc
   "$charts"/drawing/draw_line.cc "$charts"/drawing/draw_manager.cc

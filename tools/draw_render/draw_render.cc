@@ -14,9 +14,9 @@
 
 #include "app/charts/drawing/draw_manager.h"
 #include "app/charts/drawing/draw_tools.h"
+#include "app/charts/tests/support/draw_surface.h"
 #include "app/charts/tests/support/linear_rect_map.h"
 #include "platform/duikit/paint_manager_ui.h"
-#include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 
 namespace {
@@ -86,18 +86,9 @@ int main(int argc, char** argv) {
       manager.SetSelected(manager.shapes()[select].get());
 
     const RECT& pane = spec.pane;
-    const int width = pane.right + pane.left;
-    const int height = pane.bottom + pane.top;
-    HBITMAP bitmap = gfx::CreateArgbBitmap(width, height);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, width, height};
-    HBRUSH background = CreateSolidBrush(RGB(16, 18, 22));
-    FillRect(dc, &all, background);
-    DeleteObject(background);
-    manager.Draw(dc, pane);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    DrawSurface surface(pane.right + pane.left, pane.bottom + pane.top);
+    surface.Fill(RGB(16, 18, 22));
+    manager.Draw(surface.dc(), pane);
 
     for (size_t i = 0; i < manager.shapes().size(); ++i) {
       const CDrawBase& shape = *manager.shapes()[i];
@@ -106,11 +97,10 @@ int main(int argc, char** argv) {
       std::printf("%2zu %-18s points %3d  lines %4d\n", i, sysapi::WideToUtf8(name).c_str(),
                   shape.count(), shape.segments_drawn());
     }
-    if (gfx::WritePng(bitmap, png))
+    if (surface.WritePng(png))
       rc = 0;
     else
       std::fprintf(stderr, "draw_render | cannot write %s\n", png.c_str());
-    DeleteObject(bitmap);
   }
   DuiLib::CPaintManagerUI::Term();
   return rc;

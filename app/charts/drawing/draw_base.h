@@ -67,6 +67,12 @@ class CDrawBase {
 
   // The first point in use within kHitDistance pixels of |pt|, else -1.
   int HitHandle(POINT pt, CDrawManager* manager);
+  // The hit tests that try the handles first: |*handle| gets HitHandle's
+  // answer; true when it is a handle.
+  bool HitHandleFirst(POINT pt, int* handle, CDrawManager* manager) {
+    *handle = HitHandle(pt, manager);
+    return *handle >= 0;
+  }
   // A line in the shape colour: |pen_style| 0 is the solid pen of the shape
   // width, any other style (the classes use PS_DOT) is 1 pixel wide.
   void DrawSegment(HDC dc, POINT from, POINT to, int pen_style);

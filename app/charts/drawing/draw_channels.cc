@@ -22,9 +22,19 @@ constexpr int kRectGrid = 8;
 constexpr int kParallelLine = 23;
 constexpr int kGridMinDrag = 30;
 
-bool SameSegment(const Seg& a, const Seg& b) {
-  return (a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2) ||
-         (a.x1 == b.x2 && a.y1 == b.y2 && a.x2 == b.x1 && a.y2 == b.y1);
+// Stores |seg| in |store| and draws it with the solid pen while there is
+// room; false when the store is full.
+template <int kCapacity>
+bool StoreAndDraw(CDrawBase* shape,
+                  HDC dc,
+                  drawing::internal::SegmentStore<kCapacity>* store,
+                  const Seg& seg) {
+  bool repeat = false;
+  if (!store->Add(seg, &repeat))
+    return false;
+  if (!repeat)  // A copy on the line before it paints the same pixels.
+    shape->DrawSegment(dc, POINT{seg.x1, seg.y1}, POINT{seg.x2, seg.y2}, PS_SOLID);
+  return true;
 }
 
 // At least |minimum| in size, keeping the sign (0 counts as |zero_sign|).
@@ -105,18 +115,8 @@ bool CDrawGrid::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kGrid;
 }
 
-bool CDrawGrid::Add(HDC dc, const Seg& seg) {
-  if (seg_count_ >= kMaxSegments)
-    return false;
-  // A copy on the line before it paints the same pixels again.
-  if (seg_count_ == 0 || !SameSegment(segs_[seg_count_ - 1], seg))
-    DrawSegment(dc, POINT{seg.x1, seg.y1}, POINT{seg.x2, seg.y2}, PS_SOLID);
-  segs_[seg_count_++] = seg;
-  return true;
-}
-
 void CDrawGrid::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
-  seg_count_ = 0;
+  segs_.Clear();
   if (count_ < 1)
     return;
   const POINT p0 = PixelOf(0, manager);
@@ -128,14 +128,14 @@ void CDrawGrid::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
     const int first_x = pane.left + (p0.x - pane.left) % w;
     for (int k = 0; k < n; ++k) {
       int x = first_x + k * w;
-      if (!Add(dc, Seg{x, pane.top, x, pane.bottom}))
+      if (!StoreAndDraw(this, dc, &segs_, Seg{x, pane.top, x, pane.bottom}))
         return;
     }
     const int m = (pane.bottom - pane.top) / h;
     const int first_y = pane.top + (p0.y - pane.top) % h;
     for (int k = 0; k < m; ++k) {
       int y = first_y + k * h;
-      if (!Add(dc, Seg{pane.left, y, pane.right, y}))
+      if (!StoreAndDraw(this, dc, &segs_, Seg{pane.left, y, pane.right, y}))
         return;
     }
     return;
@@ -154,7 +154,7 @@ void CDrawGrid::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
         if (!ClipLine(DrawGeom::Point{a.x + k * u, sy}, DrawGeom::Point{b.x + k * u, b.y}, pane,
                       &seg))
           break;
-        if (!Add(dc, seg))
+        if (!StoreAndDraw(this, dc, &segs_, seg))
           return;
       }
     }
@@ -162,15 +162,7 @@ void CDrawGrid::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
 }
 
 bool CDrawGrid::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  int h = HitHandle(pt, manager);
-  *handle = h;
-  if (h >= 0)
-    return true;
-  for (int i = 0; i < seg_count_; ++i) {
-    if (NearSegment(pt, segs_[i], kHitDistance))
-      return true;
-  }
-  return false;
+  return HitHandleFirst(pt, handle, manager) || segs_.Near(pt, kHitDistance);
 }
 
 void CDrawGrid::SetPoint(POINT pt, int index, CDrawManager* manager) {
@@ -188,18 +180,8 @@ bool CDrawParallel::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kParallel;
 }
 
-bool CDrawParallel::Add(HDC dc, const Seg& seg) {
-  if (seg_count_ >= kMaxSegments)
-    return false;
-  // A copy on the line before it paints the same pixels again.
-  if (seg_count_ == 0 || !SameSegment(segs_[seg_count_ - 1], seg))
-    DrawSegment(dc, POINT{seg.x1, seg.y1}, POINT{seg.x2, seg.y2}, PS_SOLID);
-  segs_[seg_count_++] = seg;
-  return true;
-}
-
 void CDrawParallel::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
-  seg_count_ = 0;
+  segs_.Clear();
   if (count_ < 1)
     return;
   const POINT p0 = PixelOf(0, manager);
@@ -213,10 +195,10 @@ void CDrawParallel::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   if (type_ == kParallelLine) {
     DrawGeom::Point d;
     DrawGeom::RotateScalePoint(&d, a, b, ToGeom(p2));
-    Add(dc, ab);
+    StoreAndDraw(this, dc, &segs_, ab);
     Seg second;
     if (ClipLine(ToGeom(p2), d, pane, &second))
-      Add(dc, second);
+      StoreAndDraw(this, dc, &segs_, second);
     return;
   }
   // Palisades: the line copied every t = P2 - A, both ways, until a copy no
@@ -229,20 +211,12 @@ void CDrawParallel::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
       if (!ClipLine(DrawGeom::Point{a.x + k * tx, a.y + k * ty},
                     DrawGeom::Point{b.x + k * tx, b.y + k * ty}, pane, &seg))
         break;
-      if (!Add(dc, seg))
+      if (!StoreAndDraw(this, dc, &segs_, seg))
         return;
     }
   }
 }
 
 bool CDrawParallel::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  int h = HitHandle(pt, manager);
-  *handle = h;
-  if (h >= 0)
-    return true;
-  for (int i = 0; i < seg_count_; ++i) {
-    if (NearSegment(pt, segs_[i], kHitDistance))
-      return true;
-  }
-  return false;
+  return HitHandleFirst(pt, handle, manager) || segs_.Near(pt, kHitDistance);
 }

@@ -8,6 +8,7 @@
 #define APP_CHARTS_DRAWING_DRAW_CHANNELS_H_
 
 #include "app/charts/drawing/draw_base.h"
+#include "app/charts/drawing/internal/segment_store.h"
 #include "app/charts/drawing/internal/shape_geometry.h"
 
 // Types 32 "ot5_resistance" (speed resistance lines at 1/3 and 2/3),
@@ -49,15 +50,11 @@ class CDrawGrid : public CDrawBase {
   void SetPoint(POINT pt, int index, CDrawManager* manager) override;
   bool ImplementsType(int type) const override;
 
-  int segment_count() const { return seg_count_; }
+  int segment_count() const { return segs_.count(); }
   const drawing::internal::Seg& segment(int i) const { return segs_[i]; }
 
  private:
-  // Draws and stores |seg| while there is room; false when the store is full.
-  bool Add(HDC dc, const drawing::internal::Seg& seg);
-
-  drawing::internal::Seg segs_[kMaxSegments];
-  int seg_count_ = 0;
+  drawing::internal::SegmentStore<kMaxSegments> segs_;
 };
 
 // Types 23 "ot3_parallel" (the line P0-P1 across the pane and its parallel
@@ -73,14 +70,11 @@ class CDrawParallel : public CDrawBase {
   int GetPointCount() override { return 3; }
   bool ImplementsType(int type) const override;
 
-  int segment_count() const { return seg_count_; }
+  int segment_count() const { return segs_.count(); }
   const drawing::internal::Seg& segment(int i) const { return segs_[i]; }
 
  private:
-  bool Add(HDC dc, const drawing::internal::Seg& seg);
-
-  drawing::internal::Seg segs_[kMaxSegments];
-  int seg_count_ = 0;
+  drawing::internal::SegmentStore<kMaxSegments> segs_;
 };
 
 #endif  // APP_CHARTS_DRAWING_DRAW_CHANNELS_H_

@@ -54,9 +54,7 @@ void CDrawGoldenRatio::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
 }
 
 bool CDrawGoldenRatio::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  int h = HitHandle(pt, manager);
-  *handle = h;
-  if (h >= 0)
+  if (HitHandleFirst(pt, handle, manager))
     return true;
   for (int i = 0; i < level_count_; ++i) {
     if (std::abs(manager->host()->PriceToY(levels_[i]) - pt.y) <= 5)
@@ -105,9 +103,7 @@ void CDrawGoldenRatioEx::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
 }
 
 bool CDrawGoldenRatioEx::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  int h = HitHandle(pt, manager);
-  *handle = h;
-  if (h >= 0)
+  if (HitHandleFirst(pt, handle, manager))
     return true;
   IRectMapData* host = manager->host();
   for (int j = 0; j < level_count_; ++j) {
@@ -154,9 +150,7 @@ void CDrawForecast::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
 }
 
 bool CDrawForecast::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  int h = HitHandle(pt, manager);
-  *handle = h;
-  if (h >= 0)
+  if (HitHandleFirst(pt, handle, manager))
     return true;
   if (count_ < 3)
     return false;
@@ -213,9 +207,7 @@ void CDrawScale::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
 }
 
 bool CDrawScale::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  int h = HitHandle(pt, manager);
-  *handle = h;
-  if (h >= 0)
+  if (HitHandleFirst(pt, handle, manager))
     return true;
   if (pt.x < left_ || pt.x > right_)
     return false;

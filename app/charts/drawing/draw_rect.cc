@@ -47,12 +47,8 @@ void CDrawRect::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
 }
 
 bool CDrawRect::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  int h = HitHandle(pt, manager);
-  if (h >= 0) {
-    *handle = h;
+  if (HitHandleFirst(pt, handle, manager))
     return true;
-  }
-  *handle = -1;
   const int x0 = box_.left, y0 = box_.top, x1 = box_.right, y1 = box_.bottom;
   if (type_ == 41) {
     const Seg edges[4] = {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};

@@ -94,9 +94,7 @@ void CDrawCycle::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
 }
 
 bool CDrawCycle::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  int h = HitHandle(pt, manager);
-  *handle = h;
-  if (h >= 0)
+  if (HitHandleFirst(pt, handle, manager))
     return true;
   if (pt.y < top_ || pt.y > bottom_ || count_ < 1)
     return false;
@@ -152,9 +150,7 @@ void CDrawGoldenTime::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
 }
 
 bool CDrawGoldenTime::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  int h = HitHandle(pt, manager);
-  *handle = h;
-  if (h >= 0)
+  if (HitHandleFirst(pt, handle, manager))
     return true;
   if (pt.y < top_ || pt.y > bottom_)
     return false;

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "app/charts/drawing/draw_manager.h"
+#include "app/charts/tests/support/draw_surface.h"
 #include "app/charts/tests/support/linear_rect_map.h"
-#include "platform/gfx/surface.h"
 
 namespace {
 
@@ -22,21 +22,11 @@ LinearMapSpec FuzzSpec() {
   return spec;
 }
 
-struct Surface {
-  Surface() {
-    bitmap = gfx::CreateArgbBitmap(320, 200);
-    dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, bitmap);
-  }
-  HBITMAP bitmap;
-  HDC dc;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static LinearRectMap map(FuzzSpec());
-  static Surface surface;
+  static DrawSurface surface(320, 200);
   std::string saved;
   CDrawManager manager(&map);
   manager.keeper()->set_committer([&saved](const std::string&, std::string_view bytes) {
@@ -46,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   manager.SetStock(1, L"600000", 0);  // No such file: an empty drawing.
   manager.LoadContent(std::string_view(reinterpret_cast<const char*>(data), size));
   const size_t loaded = manager.shapes().size();
-  manager.Draw(surface.dc, map.pane());
+  manager.Draw(surface.dc(), map.pane());
   for (int y = 5; y < 200; y += 37) {
     for (int x = 3; x < 320; x += 53) {
       int handle = 0;
@@ -57,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!manager.shapes().empty()) {
     manager.SetSelected(manager.shapes()[0].get());
     manager.shapes()[0]->MoveBy(4, 3, &manager);
-    manager.Draw(surface.dc, map.pane());
+    manager.Draw(surface.dc(), map.pane());
   }
   manager.SetDirty();
   if (!manager.Save())

@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "app/charts/drawing/draw_manager.h"
+#include "app/charts/tests/support/draw_surface.h"
 #include "app/charts/tests/support/linear_rect_map.h"
 #include "platform/duikit/paint_manager_ui.h"
-#include "platform/gfx/surface.h"
 #include "platform/winc/winc.h"
 
 namespace drawing_test {
@@ -108,28 +108,18 @@ class DrawFixture {
   explicit DrawFixture(const LinearMapSpec& spec = LinearMapSpec(),
                        int surface_w = 0,
                        int surface_h = 0)
-      : map_(spec), manager_(&map_) {
-    const RECT& p = map_.pane();
-    surface_w_ = surface_w > 0 ? surface_w : p.right + p.left;
-    surface_h_ = surface_h > 0 ? surface_h : p.bottom + p.top;
-    bitmap_ = gfx::CreateArgbBitmap(surface_w_, surface_h_);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~DrawFixture() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
+      : map_(spec),
+        manager_(&map_),
+        surface_(surface_w > 0 ? surface_w : spec.pane.right + spec.pane.left,
+                 surface_h > 0 ? surface_h : spec.pane.bottom + spec.pane.top) {}
 
-  void Paint() { manager_.Draw(dc_, map_.pane()); }
+  void Paint() { manager_.Draw(surface_.dc(), map_.pane()); }
   // Clears the surface to black and paints.
   void Repaint() {
-    RECT all{0, 0, surface_w_, surface_h_};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    surface_.Fill(0);
     Paint();
   }
-  COLORREF Pixel(int x, int y) { return GetPixel(dc_, x, y); }
+  COLORREF Pixel(int x, int y) { return GetPixel(surface_.dc(), x, y); }
 
   // The pixel of (bar, price) and the data point.
   POINT Px(int bar, double price) { return POINT{map_.XOfBar(bar), map_.PriceToY(price)}; }
@@ -158,16 +148,12 @@ class DrawFixture {
 
   LinearRectMap& map() { return map_; }
   CDrawManager& manager() { return manager_; }
-  HDC dc() { return dc_; }
+  HDC dc() { return surface_.dc(); }
 
  private:
   LinearRectMap map_;
   CDrawManager manager_;
-  int surface_w_;
-  int surface_h_;
-  HBITMAP bitmap_;
-  HDC dc_;
-  HGDIOBJ old_;
+  DrawSurface surface_;
 };
 
 }  // namespace drawing_test
