@@ -205,6 +205,13 @@ void CDrawParallel::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   // longer crosses the pane; one store for both directions.
   const double tx = AtLeast(p2.x - a.x, 2, -1);
   const double ty = AtLeast(p2.y - a.y, 2, -1);
+  if ((b.x - a.x) * ty == (b.y - a.y) * tx) {
+    // A translation along the line itself: every copy is the line, in both
+    // directions, until the store is full.
+    while (StoreAndDraw(this, dc, &segs_, ab)) {
+    }
+    return;
+  }
   for (int dir : {1, -1}) {
     for (long long k = 0;; k += dir) {
       Seg seg;
