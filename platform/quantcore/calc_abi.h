@@ -1,5 +1,7 @@
-// Records and function types shared by the calc kernel and the formula
-// plug-in `ExtCalc`, which the kernel loads from its plug-in folder.
+// Records and function types shared by the calc kernel, the formula plug-in
+// `ExtCalc` (which the kernel loads from its plug-in folder) and the
+// indicator manager (the formula record, the parameter entry and the output
+// descriptor that the kernel hands out).
 //
 // The records were laid out for a 32-bit build. Every non-pointer field keeps
 // its byte offset and order; a pointer is 8 bytes here and sits at the offset
@@ -182,7 +184,71 @@ struct ExternFuncDesc {
   uint8_t reserved[130];      // 1590: zero
 };
 
+// A formula of the kernel's catalogue as the root formula interface hands it
+// out, 1155 bytes. The records of one kind lie one after another.
+struct CalcFormulaRecord {
+  uint16_t kind;             // 0: 0 for the indicator formulas
+  char name[155];            // 2: GBK, NUL-ended
+  uint32_t flags;            // 157: bit 0 main-chart formula; 0x20, 0x40, 0x80
+  uint8_t reserved161[980];  // 161: the kernel's
+  uint32_t id;               // 1141: the formula id for Bind
+  const char* description;   // 1145: GBK explanation text, never null
+  uint8_t reserved1153[2];   // 1153
+};
+
+// One parameter of a bound formula, 310 bytes. |value| may be written
+// between Bind and Calc; Calc keeps it within [minValue, maxValue].
+struct CalcParamEntry {
+  char name[32];            // 0: GBK, NUL-ended
+  uint8_t reserved32[262];  // 32
+  float minValue;           // 294
+  float maxValue;           // 298
+  float defaultValue;       // 302
+  float value;              // 306
+};
+
+// One output of a calculated formula, 758 bytes (GetOutputs returns an array
+// of them). A plain output (kind "0" or "2") is a line with a style; a
+// drawing directive (|directive| non-zero) names a drawing command whose
+// parameter series are |params|.
+struct CalcOutputDesc {
+  char kind;                 // 0: '0' constant, '2' series, 'E' directive record
+  char name[126];            // 1: GBK, shown in the pane title
+  uint8_t directive;         // 127: non-zero for a drawing directive
+  char directiveName[101];   // 128: e.g. "STICKLINE"
+  uint8_t ownColor;          // 229: non-zero when |color| is set
+  uint8_t reserved230[49];   // 230
+  uint32_t color;            // 279: GDI colour 0x00BBGGRR
+  int32_t style;             // 283: kLineStyle* below
+  int32_t width;             // 287: line width in pixels
+  uint8_t reserved291[188];  // 291
+  char subKind;              // 479: kind of an 'E' value: '0' or '2'
+  uint8_t reserved480[50];   // 480
+  union {
+    float constant;  // kind '0'
+    float* series;   // kind '2' and 'E': barCount floats
+  } value;           // 530: zero means no value (a kind '0' output always
+                     // has its constant, 0 included)
+  // 538: the directive's parameters in slot order (538, 546, 554, 562, 570
+  // are parameters 1 to 5); for kind 'E' parameter 1 is also |value|.
+  // A null entry ends the list.
+  void* params[24];
+  uint8_t reserved730[4];   // 730
+  uint32_t groupId;         // 734: consecutive outputs with one id are one drawing
+  uint8_t reserved738[20];  // 738
+};
+
 #pragma pack(pop)
+
+// The kernel's data provider (RegisterDataIO): the shape of the host
+// data-request function, so the plug-in's requests and the kernel's own go
+// to one function. |context| is the calling kernel's record, or for the
+// kinds 103 and 820 the list of bar dates (one uint32 yyyymmdd per bar,
+// |count| of them), or null (kind 104 through `quoteRequest`).
+typedef HostDataRequest CalcDataProvider;
+
+// The kernel's message handler (SetMsgHandle): three 32-bit arguments.
+typedef int32_t (*CalcMsgHandler)(int32_t code, int32_t wparam, int32_t lparam);
 
 // The plug-in's two exports.
 // Hands every descriptor to |reg| (when not null) and keeps |host|. Returns 0.
@@ -275,5 +341,39 @@ static_assert(sizeof(ExternFuncDesc::reserved) == 130);
 static_assert(offsetof(CalcHostServices, log) == 16);
 static_assert(sizeof(CalcHostServices) == 40);
 static_assert(sizeof(CalcLocalTime) == 32);
+
+// Line styles of CalcOutputDesc::style, as the formula attributes set them.
+inline constexpr int32_t kLineStyleLine = 0;
+inline constexpr int32_t kLineStyleVolStick = 1;    // VOLSTICK
+inline constexpr int32_t kLineStyleColorStick = 2;  // COLORSTICK: red above 0, cyan below
+inline constexpr int32_t kLineStyleStick = 3;       // STICK
+inline constexpr int32_t kLineStylePointDot = 8;    // POINTDOT
+inline constexpr int32_t kLineStyleDotLine = 9;     // DOTLINE
+inline constexpr int32_t kLineStyleNoDraw = 255;    // NODRAW
+
+// Formula flags of CalcFormulaRecord::flags.
+inline constexpr uint32_t kFormulaMainChart = 0x1;
+// Room for directive parameters in CalcOutputDesc::params.
+inline constexpr size_t kCalcOutputParamSlots = 24;
+
+static_assert(sizeof(CalcFormulaRecord) == 1155);
+static_assert(offsetof(CalcFormulaRecord, name) == 2);
+static_assert(offsetof(CalcFormulaRecord, flags) == 157);
+static_assert(offsetof(CalcFormulaRecord, id) == 1141);
+static_assert(offsetof(CalcFormulaRecord, description) == 1145);
+static_assert(sizeof(CalcParamEntry) == 310);
+static_assert(offsetof(CalcParamEntry, value) == 306);
+static_assert(sizeof(CalcOutputDesc) == 758);
+static_assert(offsetof(CalcOutputDesc, name) == 1);
+static_assert(offsetof(CalcOutputDesc, directive) == 127);
+static_assert(offsetof(CalcOutputDesc, directiveName) == 128);
+static_assert(offsetof(CalcOutputDesc, ownColor) == 229);
+static_assert(offsetof(CalcOutputDesc, color) == 279);
+static_assert(offsetof(CalcOutputDesc, style) == 283);
+static_assert(offsetof(CalcOutputDesc, width) == 287);
+static_assert(offsetof(CalcOutputDesc, subKind) == 479);
+static_assert(offsetof(CalcOutputDesc, value) == 530);
+static_assert(offsetof(CalcOutputDesc, params) == 538);
+static_assert(offsetof(CalcOutputDesc, groupId) == 734);
 
 #endif  // PLATFORM_QUANTCORE_CALC_ABI_H_

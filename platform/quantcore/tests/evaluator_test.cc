@@ -1,0 +1,227 @@
+// How formulas compute: the operators bar by bar, constants, parameters,
+// drawing attributes, argument copies and the descriptors handed out.
+#include "platform/quantcore/formula_evaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/quantcore/tests/test_util.h"
+
+namespace quantcore {
+namespace {
+
+using testing::IsNV;
+using testing::KernelPtr;
+using testing::NV;
+using testing::OpenRoot;
+using testing::OutputValues;
+using testing::RunFormula;
+using testing::TempProgram;
+
+TEST(OperatorTest, OneBar) {
+  struct Case {
+    NodeOp op;
+    float x, y, want;
+  };
+  const Case kCases[] = {
+      {NodeOp::kAdd, 1.5f, 2.0f, 3.5f}, {NodeOp::kSub, 1.5f, 2.0f, -0.5f},
+      {NodeOp::kMul, 1.5f, 2.0f, 3.0f}, {NodeOp::kDiv, 3.0f, 2.0f, 1.5f},
+      {NodeOp::kDiv, 3.0f, 0.0f, 0.0f}, {NodeOp::kDiv, 0.0f, 0.0f, 0.0f},
+      {NodeOp::kLt, 1.0f, 2.0f, 1.0f},  {NodeOp::kLe, 2.0f, 2.0f, 1.0f},
+      {NodeOp::kGt, 1.0f, 2.0f, 0.0f},  {NodeOp::kGe, 2.0f, 2.0f, 1.0f},
+      {NodeOp::kEq, 2.0f, 2.0f, 1.0f},  {NodeOp::kNe, 2.0f, 2.0f, 0.0f},
+      {NodeOp::kAnd, 1.0f, 0.0f, 0.0f}, {NodeOp::kAnd, 2.0f, -1.0f, 1.0f},
+      {NodeOp::kOr, 0.0f, 0.0f, 0.0f},  {NodeOp::kOr, 0.0f, 3.0f, 1.0f},
+      {NodeOp::kAdd, NV, 1.0f, NV},     {NodeOp::kDiv, 1.0f, NV, NV},
+      {NodeOp::kGt, NV, 0.0f, NV},      {NodeOp::kOr, NV, 1.0f, NV},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.op) << " " << c.x << " " << c.y);
+    const float got = ApplyBinary(c.op, c.x, c.y);
+    if (IsNV(c.want))
+      EXPECT_TRUE(IsNV(got));
+    else
+      EXPECT_EQ(got, c.want);
+  }
+}
+
+class EvaluatorTest : public ::testing::Test {
+ protected:
+  void Run(const std::string& body, size_t bars = 12) {
+    program_ = std::make_unique<TempProgram>(
+        "[T]\nparam = N, 5, 1, 100\nparam = M, 2, 1, 10\nsource =\n" + body + "\n");
+    root_ = OpenRoot(program_->folder());
+    ASSERT_EQ(root_->GetFailedCount(), 0);
+    kernel_.reset(NewCalcKernel());
+    bars_ = testing::MakeBars(bars);
+    ASSERT_TRUE(RunFormula(root_.get(), kernel_.get(), "T", bars_, &out_));
+  }
+  const OutputValues& Out(const std::string& name) const {
+    for (const OutputValues& o : out_)
+      if (o.name == name)
+        return o;
+    static const OutputValues none;
+    ADD_FAILURE() << "no output " << name;
+    return none;
+  }
+
+  std::unique_ptr<TempProgram> program_;
+  testing::RootPtr root_;
+  KernelPtr kernel_;
+  std::vector<BarRecord> bars_;
+  std::vector<OutputValues> out_;
+};
+
+TEST_F(EvaluatorTest, SeriesOperatorsCarryNoValue) {
+  // MA(C,3) has no value on bars 0 and 1.
+  Run("X:=MA(C,3);\nA:X+1;\nB:1-X;\nD:X/0;\nE:X>C;\nF:NOT X;\nG:-X;\nHH:C*2;");
+  for (const char* name : {"A", "B", "D", "E", "F", "G"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Out(name).values.size(), bars_.size());
+    EXPECT_TRUE(IsNV(Out(name).values[0]));
+    EXPECT_TRUE(IsNV(Out(name).values[1]));
+    EXPECT_FALSE(IsNV(Out(name).values[2]));
+  }
+  const float ma2 = (bars_[0].close + bars_[1].close + bars_[2].close) / 3.0f;
+  EXPECT_FLOAT_EQ(Out("A").values[2], ma2 + 1.0f);
+  EXPECT_FLOAT_EQ(Out("B").values[2], 1.0f - ma2);
+  EXPECT_EQ(Out("D").values[2], 0.0f);
+  EXPECT_EQ(Out("E").values[2], ma2 > bars_[2].close ? 1.0f : 0.0f);
+  EXPECT_EQ(Out("F").values[2], 0.0f);
+  EXPECT_FLOAT_EQ(Out("G").values[2], -ma2);
+  EXPECT_EQ(Out("HH").values[0], bars_[0].close * 2.0f);
+}
+
+TEST_F(EvaluatorTest, NumbersAndParametersAreConstantOutputs) {
+  Run("L50:50,DOTLINE;\nP:N*M+1;\nZERO:0;\nNEG:-N;");
+  EXPECT_EQ(Out("L50").kind, '0');
+  EXPECT_EQ(Out("L50").constant, 50.0f);
+  EXPECT_EQ(+Out("L50").desc->style, kLineStyleDotLine);
+  EXPECT_EQ(Out("P").kind, '0');
+  EXPECT_EQ(Out("P").constant, 11.0f);
+  EXPECT_EQ(Out("ZERO").kind, '0');
+  EXPECT_EQ(Out("ZERO").constant, 0.0f);
+  EXPECT_EQ(Out("NEG").constant, -5.0f);
+}
+
+TEST_F(EvaluatorTest, AttributesSetColourStyleAndWidth) {
+  Run("A:C,COLORRED,LINETHICK3;\nB:C,COLOR00FF80;\nS:C-O,COLORSTICK;\nVV:VOL,VOLSTICK;\n"
+      "K:C,STICK;\nP:C,POINTDOT;\nHH:C,NODRAW;\nPLAIN:C;");
+  struct Want {
+    const char* name;
+    bool own;
+    uint32_t color;
+    int32_t style;
+    int32_t width;
+  };
+  const Want kWants[] = {
+      {"A", true, 0x0000FF, kLineStyleLine, 3}, {"B", true, 0x80FF00, kLineStyleLine, 1},
+      {"S", false, 0, kLineStyleColorStick, 1}, {"VV", false, 0, kLineStyleVolStick, 1},
+      {"K", false, 0, kLineStyleStick, 1},      {"P", false, 0, kLineStylePointDot, 1},
+      {"HH", false, 0, kLineStyleNoDraw, 1},    {"PLAIN", false, 0, kLineStyleLine, 1},
+  };
+  for (const Want& w : kWants) {
+    SCOPED_TRACE(w.name);
+    const CalcOutputDesc* d = Out(w.name).desc;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->ownColor != 0, w.own);
+    EXPECT_EQ(+d->color, w.color);
+    EXPECT_EQ(+d->style, w.style);
+    EXPECT_EQ(+d->width, w.width);
+    EXPECT_EQ(+d->directive, 0);
+    EXPECT_EQ(d->kind, '2');
+  }
+  // Every output is its own drawing.
+  for (size_t k = 0; k < out_.size(); ++k)
+    EXPECT_EQ(+out_[k].desc->groupId, k + 1);
+}
+
+// A function may change its argument (MA fills a missing bar from the one
+// before in place); the formula's own value must not change with it.
+TEST_F(EvaluatorTest, FunctionsWorkOnCopiesOfTheirArguments) {
+  Run("X:=MA(C,3);\nA:MA(X,2);\nB:X;\nD:MA(X,2)+X;");
+  EXPECT_TRUE(IsNV(Out("B").values[0]));
+  EXPECT_TRUE(IsNV(Out("B").values[1]));
+  EXPECT_FALSE(IsNV(Out("A").values[3]));
+  EXPECT_TRUE(IsNV(Out("D").values[1]));
+  EXPECT_FLOAT_EQ(Out("D").values[5], Out("A").values[5] + Out("B").values[5]);
+}
+
+TEST_F(EvaluatorTest, ParametersStartFromDefaultsAndStayInBounds) {
+  Run("A:MA(C,N);\nP:N;");
+  int32_t count = 0;
+  CalcParamEntry** params = kernel_->GetParams(&count);
+  ASSERT_EQ(count, 2);
+  EXPECT_STREQ(params[0]->name, "N");
+  EXPECT_EQ(+params[0]->value, 5.0f);
+  EXPECT_EQ(+params[0]->minValue, 1.0f);
+  EXPECT_EQ(+params[0]->maxValue, 100.0f);
+  params[0]->value = 3.0f;
+  ASSERT_TRUE(kernel_->Calc());
+  int32_t n = 0;
+  CalcOutputDesc* d = kernel_->GetOutputs(&n);
+  EXPECT_TRUE(IsNV(d[0].value.series[1]));
+  EXPECT_FALSE(IsNV(d[0].value.series[2]));
+  params[0]->value = 1e6f;
+  ASSERT_TRUE(kernel_->Calc());
+  EXPECT_EQ(+kernel_->GetOutputs(&n)[1].value.constant, 100.0f);
+  EXPECT_EQ(+params[0]->value, 100.0f);
+  // Binding again starts from the defaults.
+  ASSERT_TRUE(kernel_->Bind(root_->GetFormula(0, "T")->id, 0, 0));
+  EXPECT_EQ(+kernel_->GetParams(&count)[0]->value, 5.0f);
+}
+
+TEST_F(EvaluatorTest, OutputsAreListedBeforeTheFirstCalc) {
+  Run("A:C;");
+  testing::KernelPtr fresh(NewCalcKernel());
+  ASSERT_TRUE(fresh->Bind(root_->GetFormula(0, "T")->id, 0, 0));
+  int32_t count = 0;
+  CalcOutputDesc* d = fresh->GetOutputs(&count);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(d[0].name, "A");
+  EXPECT_EQ(+d[0].value.series, nullptr);
+}
+
+TEST_F(EvaluatorTest, DrawingsBecomeDirectiveRecords) {
+  Run("DRAWTEXT(C>O,L,'买'),COLORRED;\nFILLRGN(H,L,C>O,255);\nR:RGB(255,0,0);\nW:WINNER(C);");
+  ASSERT_EQ(out_.size(), 4u);
+  const CalcOutputDesc* text = out_[0].desc;
+  EXPECT_EQ(text->kind, 'E');
+  EXPECT_EQ(text->subKind, '2');
+  EXPECT_EQ(+text->directive, 1);
+  EXPECT_STREQ(text->directiveName, "DRAWTEXT");
+  EXPECT_EQ(+text->color, 0x0000FFu);
+  EXPECT_EQ(static_cast<void*>(text->value.series), +text->params[0]);
+  EXPECT_NE(+text->params[2], nullptr);
+  EXPECT_EQ(+text->params[3], nullptr);
+  // FILLRGN's 32 slots fill the 24 parameter places.
+  const CalcOutputDesc* fill = out_[1].desc;
+  for (size_t s = 0; s < kCalcOutputParamSlots; ++s)
+    EXPECT_NE(+fill->params[s], nullptr);
+  EXPECT_EQ(out_[2].kind, '2');
+  EXPECT_EQ(out_[2].directive, false);
+  // A non-drawing record function (WINNER) is a series of its first slot.
+  EXPECT_EQ(out_[3].kind, '2');
+  EXPECT_EQ(out_[3].values.size(), bars_.size());
+}
+
+TEST_F(EvaluatorTest, RepeatedRunsAreBitIdentical) {
+  Run("K:SMA((C-LLV(L,N))/(HHV(H,N)-LLV(L,N))*100,3,1);\nD:EMA(K,M);", 400);
+  const std::vector<OutputValues> first = out_;
+  ASSERT_TRUE(RunFormula(root_.get(), kernel_.get(), "T", bars_, &out_));
+  testing::KernelPtr other(NewCalcKernel());
+  std::vector<OutputValues> third;
+  ASSERT_TRUE(RunFormula(root_.get(), other.get(), "T", bars_, &third));
+  for (size_t k = 0; k < first.size(); ++k) {
+    ASSERT_EQ(first[k].values.size(), out_[k].values.size());
+    EXPECT_EQ(
+        0, std::memcmp(first[k].values.data(), out_[k].values.data(), first[k].values.size() * 4));
+    EXPECT_EQ(
+        0, std::memcmp(first[k].values.data(), third[k].values.data(), first[k].values.size() * 4));
+  }
+}
+
+}  // namespace
+}  // namespace quantcore
