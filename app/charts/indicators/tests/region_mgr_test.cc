@@ -1,0 +1,285 @@
+// Panes and instances: the toggle's result codes, shared instances, the
+// default panes, the bars handed to the kernels, the layouts and the value
+// ranges.
+#include "app/charts/indicators/zb_region_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include "app/charts/indicators/tests/test_util.h"
+
+namespace {
+
+using KLineBar = data_center::structs::KLineBar;
+using MinutePoint = data_center::structs::MinutePoint;
+
+ZBRegionMgr::KLineBars DayBars(int count) {
+  ZBRegionMgr::KLineBars bars;
+  for (int i = 0; i < count; ++i) {
+    KLineBar b;
+    b.date = 20200101 + (i / 28) * 100 + i % 28;
+    b.close = 10 + (i % 9) * 0.3;
+    b.open = b.close - 0.2;
+    b.high = b.close + 0.4;
+    b.low = b.open - 0.4;
+    b.amount = 1e6;
+    b.volume = 1000 + 37 * (i % 11);
+    bars[data_center::structs::KLineBarKey(b.date, 0)] = b;
+  }
+  return bars;
+}
+
+class RegionMgrTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zb_testing::InitZBMgr();
+    ZBMgr::GetInstance()->ClearStores();
+  }
+  int Toggle(ZBRegionMgr& mgr, const std::wstring& name, int* pane) {
+    return mgr.SetZB(name, pane);
+  }
+};
+
+TEST_F(RegionMgrTest, DefaultPanesOfTheKLineChart) {
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartKLine);
+  mgr.SetChartKind(1);
+  ASSERT_EQ(mgr.region_count(), 2);
+  EXPECT_EQ(mgr.GetRegionZBNames(0), L"MA");
+  EXPECT_EQ(mgr.GetRegionZBNames(1), L"VOL");
+  EXPECT_TRUE(mgr.GetRegion(0)->main);
+  EXPECT_FALSE(mgr.GetRegion(1)->main);
+  // A second call keeps MA on the price pane (pane 0 is only emptied).
+  mgr.SetChartKind(0);
+  ASSERT_EQ(mgr.region_count(), 2);
+  EXPECT_EQ(mgr.GetRegionZBNames(0), L"MA");
+  EXPECT_EQ(mgr.GetRegionZBNames(1), L"VOL");
+  mgr.SetChartKind(2);
+  EXPECT_EQ(mgr.region_count(), 1);
+  EXPECT_EQ(mgr.GetRegionZBNames(0), L"");
+  ZBRegionMgr ts(nullptr, nullptr, kZBChartTimeSharing);
+  ts.SetChartKind(1);
+  EXPECT_EQ(ts.region_count(), 0);
+}
+
+TEST_F(RegionMgrTest, ToggleResultCodes) {
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartKLine);
+  mgr.SetChartKind(1);
+  int pane = -9;
+  EXPECT_EQ(Toggle(mgr, L"", &pane), -1);
+  EXPECT_EQ(Toggle(mgr, L"没有", &pane), -1);
+  EXPECT_EQ(Toggle(mgr, L"MACD", &pane), 5);
+  EXPECT_EQ(pane, 2);
+  EXPECT_EQ(Toggle(mgr, L"KDJ", &pane), 5);
+  EXPECT_EQ(pane, 3);
+  // A main-chart formula replaces the price pane's indicator.
+  EXPECT_EQ(Toggle(mgr, L"BOLL", &pane), 0);
+  EXPECT_EQ(pane, 0);
+  EXPECT_EQ(mgr.GetRegionZBNames(0), L"BOLL");
+  // Toggling a shown name removes it: pane 3 goes (6), pane 0 is emptied (2).
+  EXPECT_EQ(Toggle(mgr, L"KDJ", &pane), 6);
+  EXPECT_EQ(pane, 3);
+  EXPECT_EQ(mgr.region_count(), 3);
+  EXPECT_EQ(Toggle(mgr, L"BOLL", &pane), 2);
+  EXPECT_EQ(pane, 0);
+  EXPECT_EQ(mgr.region_count(), 3);
+  // A maximised pane takes the new indicator (3).
+  mgr.maximised = true;
+  mgr.maximised_index = 2;
+  EXPECT_EQ(Toggle(mgr, L"RSI", &pane), 3);
+  EXPECT_EQ(mgr.GetRegionZBNames(2), L"RSI");
+}
+
+TEST_F(RegionMgrTest, ASeventhPaneDropsTheOldestSubPane) {
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartKLine);
+  mgr.SetChartKind(1);
+  int pane = 0;
+  for (const wchar_t* name : {L"MACD", L"KDJ", L"RSI", L"WR"})
+    ASSERT_EQ(Toggle(mgr, name, &pane), 5);
+  ASSERT_EQ(mgr.region_count(), 6);
+  EXPECT_EQ(Toggle(mgr, L"DMI", &pane), 5);
+  EXPECT_EQ(pane, 5);
+  EXPECT_EQ(mgr.region_count(), 6);
+  EXPECT_EQ(mgr.FindRegionByZB(L"VOL"), -1);
+  EXPECT_EQ(mgr.FindRegionByZB(L"DMI"), 5);
+  // Buttons follow the renumbering.
+  const _tagTREGION* p = mgr.GetRegion(4);
+  EXPECT_EQ(p->drop_button.id, 4);
+  EXPECT_EQ(p->explain_button.id, 4 + 0x10000);
+  EXPECT_EQ(p->close_button.id, 4 + 0x80000);
+}
+
+TEST_F(RegionMgrTest, PanesShareOneInstance) {
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartKLine);
+  mgr.NewRegion();
+  ASSERT_TRUE(mgr.AddObjectToRegion(1, L"MACD"));
+  ASSERT_TRUE(mgr.AddObjectToRegion(2, L"MACD"));
+  ZBModul* shared = mgr.GetRegion(1)->moduls[0];
+  EXPECT_EQ(mgr.GetRegion(2)->moduls[0], shared);
+  EXPECT_EQ(shared->refs, 2);
+  EXPECT_EQ(shared->decimals, 3);
+  EXPECT_TRUE(mgr.AddObjectToRegion(1, L"MACD"));  // already there
+  EXPECT_EQ(mgr.GetRegion(1)->moduls.size(), 1u);
+  EXPECT_TRUE(mgr.DeleteRegion(1));
+  EXPECT_EQ(shared->refs, 1);
+  const ZBRegionMgr::KLineBars bars = DayBars(60);
+  mgr.SetBarData(0, 1, "600000", &bars, static_cast<int>(bars.size()), 1);
+  EXPECT_EQ(mgr.GetRegion(1)->moduls[0]->output_count, 3);
+  EXPECT_FALSE(mgr.AddObjectToRegion(-1, L"MACD"));
+  EXPECT_FALSE(mgr.AddObjectToRegion(1, L"没有"));
+  EXPECT_FALSE(mgr.DeleteRegion(7));
+  // "MACD" alone gets three decimals.
+  ASSERT_TRUE(mgr.AddObjectToRegion(2, L"macd"));
+  EXPECT_EQ(mgr.GetRegion(2)->moduls[0]->decimals, 2);
+  std::vector<std::wstring> names;
+  mgr.GetAllZBNames(&names);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"MACD", L"macd"}));
+}
+
+TEST_F(RegionMgrTest, KLineBarsBecomeKernelBarsAndOutputs) {
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartKLine);
+  mgr.SetChartKind(1);
+  int pane = 0;
+  ASSERT_EQ(mgr.SetZB(L"MACD", &pane), 5);
+  const ZBRegionMgr::KLineBars bars = DayBars(120);
+  mgr.SetBarData(0, 1, "600000", &bars, 120, 2);
+  EXPECT_EQ(mgr.bar_count(), 120);
+  EXPECT_EQ(mgr.period_code(), kPeriodDay);
+  const BarRecord& r = mgr.bars()[29];
+  EXPECT_EQ(+r.year, 2020);
+  EXPECT_EQ(+r.month, 2);
+  EXPECT_EQ(+r.day, 2);
+  EXPECT_EQ(+r.volume, (1000 + 37 * (29 % 11)) * 100);
+  ZBModul* macd = mgr.GetRegion(2)->moduls[0];
+  EXPECT_EQ(macd->bar_count, 120);
+  EXPECT_EQ(macd->output_count, 3);
+  EXPECT_EQ(macd->buffer_length, 120 + 360);  // room on a daily chart
+  EXPECT_FALSE(ZBIsNoValue(macd->outputs[0][119]));
+  // More bars than before: every buffer is made again with the room.
+  const ZBRegionMgr::KLineBars more = DayBars(600);
+  mgr.SetBarData(0, 1, "600000", &more, 600, 2);
+  EXPECT_EQ(macd->buffer_length, 960);
+  EXPECT_EQ(macd->outputs[1].size(), 960u);
+  // Fewer bars reuse the buffers; the bars past the count keep no value.
+  mgr.SetBarData(2, 1, "600000", &bars, 50, 2);
+  EXPECT_EQ(mgr.period_code(), kPeriodMin5);
+  EXPECT_EQ(macd->buffer_length, 960);
+  EXPECT_EQ(macd->bar_count, 50);
+}
+
+TEST_F(RegionMgrTest, TimeSharingMinutesAndPeriodCodes) {
+  EXPECT_EQ(ZBKernelPeriod(100), kPeriodIntraday);
+  EXPECT_EQ(ZBKernelPeriod(101), kPeriodMultiDay);
+  EXPECT_EQ(ZBKernelPeriod(6), -1);
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartTimeSharing);
+  mgr.NewRegion();
+  ASSERT_TRUE(mgr.AddObjectToRegion(1, L"VOL"));
+  ZBRegionMgr::MinuteDays days;
+  for (int d = 0; d < 3; ++d) {
+    for (int m = 0; m < 241; ++m) {
+      MinutePoint p;
+      p.minute = static_cast<int16_t>(570 + m);
+      p.price = 10 + d + m * 0.001;
+      p.volume = 100 + m;
+      p.amount = p.price * p.volume;
+      days[20240102 + d].push_back(p);
+    }
+  }
+  mgr.SetBarData(100, 1, "600000", &days, 2, 0);
+  EXPECT_EQ(mgr.bar_count(), 482);  // the last two days
+  EXPECT_EQ(mgr.period_code(), kPeriodIntraday);
+  EXPECT_EQ(+mgr.bars()[0].day, 3);
+  EXPECT_EQ(+mgr.bars()[0].hour, 9);
+  EXPECT_EQ(+mgr.bars()[0].minute, 30);
+  ZBModul* vol = mgr.GetRegion(1)->moduls[0];
+  EXPECT_EQ(vol->buffer_length, 482);   // no room for intraday
+  EXPECT_EQ(vol->outputs[0][1], 1.0f);  // 101 shares in hundreds
+  // A source without points clears every output and computes nothing.
+  ZBRegionMgr::MinuteDays empty{{20240102, {}}};
+  mgr.SetBarData(100, 1, "600000", &empty, 1, 0);
+  EXPECT_EQ(vol->buffer_length, 0);
+  EXPECT_TRUE(vol->outputs[0].empty());
+}
+
+TEST_F(RegionMgrTest, LayoutStacksThreeUnitsAndOne) {
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartKLine);
+  mgr.SetChartKind(1);
+  mgr.NewRegion();
+  const RECT area{0, 0, 800, 500};  // 3 panes: unit 100
+  mgr.Layout(0, 0, area, true, true, false);
+  EXPECT_EQ(mgr.GetRegion(0)->rc.bottom, 300);
+  EXPECT_EQ(mgr.GetRegion(1)->rc.top, 300);
+  EXPECT_EQ(mgr.GetRegion(2)->rc.bottom, 500);
+  EXPECT_EQ(mgr.GetRegion(1)->inner.left, 70);
+  EXPECT_EQ(mgr.GetRegion(1)->inner.top, 320);
+  EXPECT_EQ(mgr.GetRegion(1)->inner.right, 730);
+  mgr.Layout(0, 0, area, false, false, true);
+  EXPECT_EQ(mgr.GetRegion(1)->inner.left, 150);
+  EXPECT_EQ(mgr.GetRegion(1)->inner.top, 300);
+  // Maximised: the pane takes the room of every sub-pane.
+  mgr.maximised = true;
+  mgr.maximised_index = 2;
+  mgr.Layout(0, 0, area, true, true, false);
+  EXPECT_EQ(mgr.GetRegion(2)->rc.top, 300);
+  EXPECT_EQ(mgr.GetRegion(2)->rc.bottom, 500);
+  EXPECT_EQ(mgr.GetRegion(1)->rc.bottom - mgr.GetRegion(1)->rc.top, 0);
+}
+
+TEST_F(RegionMgrTest, RangesSkipInstancesWithoutAValueInView) {
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartKLine);
+  mgr.SetChartKind(1);
+  ASSERT_TRUE(mgr.AddObjectToRegion(2, L"STICKS"));
+  ASSERT_TRUE(mgr.AddObjectToRegion(2, L"NOVALUE"));
+  ASSERT_TRUE(mgr.AddObjectToRegion(3, L"NOVALUE"));
+  const ZBRegionMgr::KLineBars bars = DayBars(40);
+  mgr.SetBarData(0, 1, "600000", &bars, 40, 1);
+  mgr.Layout(0, 0, RECT{0, 0, 800, 600}, true, true, false);
+  mgr.UpdateAllMaxMin(10, 40, 12.0, 9.0);
+  const _tagTREGION* sticks = mgr.GetRegion(2);
+  // C-O is 0.2 on every bar; the series without any value does not pull
+  // the range to 0.
+  EXPECT_NEAR(sticks->max, 0.2, 1e-4);
+  EXPECT_NEAR(sticks->min, 0.2, 1e-4);
+  EXPECT_GT(sticks->max, sticks->min);
+  EXPECT_FALSE(ZBIsUnset(sticks->max));
+  EXPECT_TRUE(ZBIsUnset(mgr.GetRegion(3)->max));
+  // The price pane: MA widened by the prices handed in.
+  const _tagTREGION* price = mgr.GetRegion(0);
+  EXPECT_GE(price->max, 12.0);
+  EXPECT_EQ(price->min, 9.0);
+  EXPECT_DOUBLE_EQ(price->scale, (price->inner.bottom - price->inner.top) / (price->max - 9.0));
+  // The volume pane starts at 0 (volume sticks).
+  EXPECT_EQ(mgr.GetRegion(1)->min, 0.0);
+}
+
+TEST_F(RegionMgrTest, TimeSharingRangeTakesTheDaysAndOffset) {
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartTimeSharing);
+  mgr.NewRegion();
+  ASSERT_TRUE(mgr.AddObjectToRegion(1, L"VOL"));
+  mgr.SetPointsPerDay(241);
+  ZBRegionMgr::MinuteDays days;
+  for (int m = 0; m < 241; ++m) {
+    MinutePoint p;
+    p.minute = static_cast<int16_t>(570 + m);
+    p.price = 10;
+    p.volume = 100 * (m + 1);
+    days[20240105].push_back(p);
+  }
+  mgr.SetBarData(101, 1, "600000", &days, 5, 0);
+  mgr.Layout(0, 0, RECT{0, 0, 1034, 400}, true, true, false);
+  // Five days shown, one with data: the data's bars start four days in.
+  mgr.UpdateRegionMaxMin(1, 1, 5, 0, 0);
+  const _tagTREGION* p = mgr.GetRegion(1);
+  EXPECT_EQ(p->days, 5);
+  EXPECT_EQ(p->first_bar_offset, 4 * 241);
+  EXPECT_EQ(p->begin, 0);
+  EXPECT_EQ(p->end, 241);
+  // x of the first bar lies 4/5 along the pane; the cursor maps back to it.
+  const int x0 = p->XOfBar(0);
+  EXPECT_NEAR(x0 - p->inner.left, 0.8 * (p->inner.right - p->inner.left), 2);
+  EXPECT_EQ(p->XOfBar(p->BarAtX(x0)), x0);
+  EXPECT_EQ(p->XOfBar(p->BarAtX(p->XOfBar(240))), p->XOfBar(240));
+  EXPECT_LT(p->BarAtX(x0 - 1), 0);
+  mgr.UpdateRegionMaxMin(1, 0, 0, 0, 0);  // no days: nothing changes
+  EXPECT_EQ(p->days, 5);
+}
+
+}  // namespace

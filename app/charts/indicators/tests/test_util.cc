@@ -1,0 +1,164 @@
+#include "app/charts/indicators/tests/test_util.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/duikit/resource_manager.h"
+#include "platform/gfx/surface.h"
+#include "platform/sysapi/encoding.h"
+
+namespace zb_testing {
+namespace {
+
+const char kTestFormulas[] =
+    "[macd]\nparam = SHORT, 12, 2, 200\nparam = LONG, 26, 2, 200\nparam = MID, 9, 2, 200\n"
+    "source =\nDIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);\nDEA:EMA(DIF,MID);\n"
+    "[NOVALUE]\nsource =\nF:FILTER(CLOSE>OPEN,5);\n"
+    "[MAINLINE]\nflags = 1\nsource =\nM:CLOSE;\n"
+    "[STICKS]\nsource =\nS:CLOSE-OPEN,COLORSTICK;\n"
+    "[PARAMS]\nparam = A, 0, 0, 10\nparam = B, 5, 0, 10\nsource =\nX:CLOSE*B;\n";
+
+std::string MakeProgramFolder() {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("zb-tests-" + std::to_string(getpid()));
+  fs::create_directories(folder / "formula");
+  std::error_code ec;
+  fs::create_directory_symlink(fs::path(VSKA_BINARY_DIR) / "bin" / "plugins", folder / "plugins",
+                               ec);
+  for (const char* name : {"standard.zbf", "special.zbf"})
+    fs::copy_file(fs::path(VSKA_SOURCE_DIR) / "platform/quantcore/formula" / name,
+                  folder / "formula" / name, fs::copy_options::overwrite_existing);
+  std::ofstream(folder / "formula" / "test.zbf") << kTestFormulas;
+  return folder.string();
+}
+
+// Removes the program folder when the test program ends.
+struct FolderRemover {
+  std::string path;
+  ~FolderRemover() {
+    std::error_code ec;
+    if (!path.empty())
+      std::filesystem::remove_all(path, ec);
+  }
+};
+
+FolderRemover g_folder;
+
+}  // namespace
+
+void InitZBMgr() {
+  if (!g_folder.path.empty())
+    return;
+  g_folder.path = MakeProgramFolder();
+  ZBMgr::GetInstance()->InitWithFolder(g_folder.path);
+}
+
+const std::string& ProgramFolder() {
+  return g_folder.path;
+}
+
+bool FixtureMarketData::GetQuote(int market, const std::string& code, Quote* out) {
+  auto it = quotes.find({market, code});
+  if (it == quotes.end())
+    return false;
+  *out = it->second;
+  return true;
+}
+
+bool FixtureMarketData::GetShareHistory(int market,
+                                        const std::string& code,
+                                        std::vector<SharePoint>* first,
+                                        std::vector<SharePoint>* second) {
+  auto it = shares.find({market, code});
+  if (it == shares.end())
+    return false;
+  *first = it->second.first;
+  *second = it->second.second;
+  return true;
+}
+
+bool FixtureMarketData::GetFinance(int market,
+                                   const std::string& code,
+                                   double* total,
+                                   double* floating) {
+  auto it = finance.find({market, code});
+  if (it == finance.end())
+    return false;
+  *total = it->second.first;
+  *floating = it->second.second;
+  return true;
+}
+
+std::vector<BarRecord> BarsOn(const std::vector<int32_t>& dates) {
+  std::vector<BarRecord> bars(dates.size());
+  for (size_t i = 0; i < dates.size(); ++i) {
+    BarRecord& b = bars[i];
+    b = BarRecord{};
+    b.year = static_cast<uint16_t>(dates[i] / 10000);
+    b.month = static_cast<uint8_t>(dates[i] / 100 % 100);
+    b.day = static_cast<uint8_t>(dates[i] % 100);
+    b.close = 10.0f + static_cast<float>(i);
+    b.open = b.close - 0.5f;
+    b.high = b.close + 0.5f;
+    b.low = b.open - 0.5f;
+    b.volume = 1000;
+  }
+  return bars;
+}
+
+ICalcKernel KernelOver(const std::vector<BarRecord>& bars, uint16_t period) {
+  ICalcKernel k{};
+  k.period = period;
+  k.bars = const_cast<BarRecord*>(bars.data());
+  k.barCount = static_cast<int32_t>(bars.size());
+  return k;
+}
+
+ImageDc::ImageDc(int width, int height, COLORREF background) {
+  bitmap_ = gfx::CreateArgbBitmap(width, height);
+  dc_ = CreateCompatibleDC(nullptr);
+  old_ = SelectObject(dc_, bitmap_);
+  HBRUSH brush = CreateSolidBrush(background);
+  RECT all{0, 0, width, height};
+  FillRect(dc_, &all, brush);
+  DeleteObject(brush);
+}
+
+ImageDc::~ImageDc() {
+  SelectObject(dc_, old_);
+  DeleteDC(dc_);
+  DeleteObject(bitmap_);
+}
+
+int ImageDc::CountNot(const RECT& r, COLORREF background) const {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (GetPixel(dc_, x, y) != background)
+        ++n;
+  return n;
+}
+
+int ImageDc::Count(const RECT& r, COLORREF color) const {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (GetPixel(dc_, x, y) == color)
+        ++n;
+  return n;
+}
+
+bool ImageDc::WritePng(const std::string& path) const {
+  return gfx::WritePng(bitmap_, path);
+}
+
+void LoadSkinTexts() {
+  std::ifstream in(std::string(VSKA_SOURCE_DIR) + "/skin/string_bundle.xml");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::wstring xml = sysapi::Utf8ToWide(text.str());
+  DuiLib::CResourceManager::GetInstance()->LoadLanguage(xml.c_str());
+}
+
+}  // namespace zb_testing
