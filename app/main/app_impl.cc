@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/charts/indicators/zb_mgr.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
 #include "app/main/config_manager.h"

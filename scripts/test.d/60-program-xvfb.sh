@@ -9,8 +9,10 @@
 # For each edition the stage waits for the main window's ready line in its
 # own client.log, checks that the window came up visible and maximised with
 # its tray icon registered, that the twelve chart controls were registered
-# as custom controls and that its two drawing tool bars were created hidden,
-# and writes a screenshot of the screen:
+# as custom controls, that its two drawing tool bars were created hidden and
+# that the calc kernel started with the formula plug-in's 325 functions and
+# the catalogue's formulas (and stopped at shutdown), and writes a
+# screenshot of the screen:
 # <build>/xvfb/program_main.png (VSKAControl, "Vantor版") and
 # <build>/xvfb/program_trial_main.png (VSKATrial, "体验版", on top). Then it
 # sends SIGTERM to both and requires the ordered shutdown lines (the tool
@@ -195,6 +197,27 @@ bars = [first("CDrawToolBar::OnDestroy | DrawToolBar window destroyed"),
         first("CDrawToolBar::OnDestroy | DrawToolBarFS window destroyed")]
 sys.exit(0 if main is not None and all(b is not None and b < main for b in bars) else 1)
 PY
+  # The calc kernel: started without failure, with the plug-in's 325
+  # functions and the catalogue's formulas, and stopped at shutdown, in
+  # that order.
+  kernel="$(python3 - "$log" <<'PY'
+import re, sys
+lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
+def first(pattern):
+    for i, line in enumerate(lines):
+        if re.search(pattern, line):
+            return i, line
+    return None, None
+if any("AppImpl::Init | ZBMgr Init fail" in l for l in lines):
+    sys.exit("the indicator manager failed to start")
+init, _ = first(r"AppImpl::Init \| ZBMgr Init$")
+ready, text = first(r"\[ZBMgr\] calc kernel ready: 325 functions, [0-9]+ formulas")
+stop, _ = first(r"AppImpl::UninitAfterWndDestroy \|  ZBMgr Uninit")
+if init is None or ready is None or stop is None or not init < ready < stop:
+    sys.exit("init %s, kernel line %s, uninit %s" % (init, ready, stop))
+print(re.search(r"[0-9]+ formulas", text).group(0))
+PY
+)" || fail "$name: the calc kernel lines are missing or out of order: $kernel"
 done
 # Each edition wrote only into its own folder.
 [ ! -e "$work/user/logs/client.log" ] || fail "an edition wrote into the shared override folder"
@@ -202,5 +225,6 @@ done
 passed=1
 tray="$(grep -Eo "tray icon added \(backend [a-z]+" "${logs[0]}" | awk '{print $NF}' | head -n 1)"
 controls="$(echo "$registered" | sed -n "s/.*registered (\([0-9]*\)).*/\1/p")"
-echo "program-xvfb: passed, both editions at once (tray backend $tray, $controls custom controls);" \
+echo "program-xvfb: passed, both editions at once (tray backend $tray, $controls custom controls," \
+  "calc kernel with 325 functions and $kernel);" \
   "screenshots ${shots[*]}"

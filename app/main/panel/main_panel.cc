@@ -1,5 +1,6 @@
 #include "app/main/panel/main_panel.h"
 
+#include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
 #include "edition/edition.h"
@@ -336,19 +337,44 @@ void MainPanel::RunNavOutcome(const PanelCommand& cmd) {
 }
 
 void MainPanel::OnIndicatorMenu(const std::wstring& display_name) {
-  // Without the indicator catalogue every detail kind takes the indicator;
-  // it goes to the detail page shown last, on the security it shows.
-  action_log_.push_back(L"indicator " + display_name);
-  if (last_detail_kind_ == 16) {
-    ShownSecurity s = IndicatorTarget(controller_->ShownDetail(3), {1, L"000001", L"上证指数"});
-    ShowIndex(s.market, s.code, s.name);
-  } else if (last_detail_kind_ == 256) {
-    if (auto shown = controller_->ShownDetail(2))
-      controller_->ShowDetail(2, 8, shown->code, shown->name);
-  } else {
-    ShownSecurity s = IndicatorTarget(controller_->ShownDetail(1), {0, L"000001", L"平安银行"});
-    controller_->ShowDetail(1, s.market, s.code, s.name);
-    last_detail_kind_ = 1;
+  // The catalogue entry says which kinds of security the indicator is for;
+  // the detail page shown last takes it when it may, else the first kind
+  // the indicator is for.
+  const ZBCommInfo info = ZBCommMgr::GetInstance()->GetZBCommInfo(display_name);
+  const std::map<std::wstring, uint16_t> indicators{
+      {info.description.empty() ? display_name : info.description, 257}};
+  const int kind = ChooseIndicatorDetailKind(info.mask, last_detail_kind_);
+  action_log_.push_back(L"indicator " + display_name + L" kind " + std::to_wstring(kind));
+  switch (kind) {
+    case 1:
+      ApplyIndicatorToStockDetail(indicators);
+      break;
+    case 16:
+      ApplyIndicatorToIndexDetail(indicators);
+      break;
+    case 256:
+      ApplyIndicatorToBlockDetail(indicators);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainPanel::ApplyIndicatorToStockDetail(const std::map<std::wstring, uint16_t>&) {
+  ShownSecurity s = IndicatorTarget(controller_->ShownDetail(1), {0, L"000001", L"平安银行"});
+  controller_->ShowDetail(1, s.market, s.code, s.name);
+  last_detail_kind_ = 1;
+}
+
+void MainPanel::ApplyIndicatorToIndexDetail(const std::map<std::wstring, uint16_t>&) {
+  ShownSecurity s = IndicatorTarget(controller_->ShownDetail(3), {1, L"000001", L"上证指数"});
+  ShowIndex(s.market, s.code, s.name);
+}
+
+void MainPanel::ApplyIndicatorToBlockDetail(const std::map<std::wstring, uint16_t>&) {
+  if (auto shown = controller_->ShownDetail(2)) {
+    controller_->ShowDetail(2, 8, shown->code, shown->name);
+    last_detail_kind_ = 256;
   }
 }
 

@@ -11,6 +11,7 @@
 #ifndef APP_MAIN_PANEL_MAIN_PANEL_H_
 #define APP_MAIN_PANEL_MAIN_PANEL_H_
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ class MainPanel : public duilib_base::PanelBase,
   void OnTitleBarClick(const std::wstring& name);
   void OnZoomClick();
   void OnIndicatorMenu(const std::wstring& display_name);
+  // Opens the detail page of the kind with the indicators (name to flags).
+  void ApplyIndicatorToStockDetail(const std::map<std::wstring, uint16_t>& indicators);
+  void ApplyIndicatorToIndexDetail(const std::map<std::wstring, uint16_t>& indicators);
+  void ApplyIndicatorToBlockDetail(const std::map<std::wstring, uint16_t>& indicators);
   void ShowIndex(int market, const std::wstring& code, const std::wstring& name);
   // The tag bar shows the strip model; rebuilt after the current
   // notification has returned.

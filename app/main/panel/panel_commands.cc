@@ -83,4 +83,14 @@ ShownSecurity IndicatorTarget(const std::optional<ShownSecurity>& shown, const S
   return fallback;
 }
 
+int ChooseIndicatorDetailKind(int32_t mask, int last_kind) {
+  for (int kind : {1, 16, 256})
+    if (last_kind == kind && (mask & kind) != 0)
+      return kind;
+  for (int kind : {1, 16, 256})
+    if ((mask & kind) != 0)
+      return kind;
+  return 0;
+}
+
 }  // namespace mainpanel

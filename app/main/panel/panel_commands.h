@@ -91,6 +91,11 @@ struct ShownSecurity {
 // or |fallback| when that page shows none.
 ShownSecurity IndicatorTarget(const std::optional<ShownSecurity>& shown, const ShownSecurity& fallback);
 
+// The detail kind (1 stock, 16 index, 256 block) that takes an indicator
+// whose catalogue mask is |mask|: the last detail kind when the mask holds
+// it, else the first of 1, 16, 256 the mask holds; 0 when it holds none.
+int ChooseIndicatorDetailKind(int32_t mask, int last_kind);
+
 }  // namespace mainpanel
 
 #endif  // APP_MAIN_PANEL_PANEL_COMMANDS_H_

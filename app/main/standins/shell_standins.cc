@@ -69,18 +69,6 @@ void ProxyAndServerManager::SaveServers() {
   }
 }
 
-ZBMgr* ZBMgr::GetInstance() {
-  static ZBMgr* instance = new ZBMgr();
-  return instance;
-}
-
-bool ZBMgr::Init() {
-  fw::log::LogInfo("[ZBMgr::Init] calc kernel stand-in ready");
-  return true;
-}
-
-void ZBMgr::Uninit() {}
-
 ZxgMgrCenter* ZxgMgrCenter::GetInstance() {
   static ZxgMgrCenter* instance = new ZxgMgrCenter();
   return instance;

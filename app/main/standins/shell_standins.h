@@ -3,9 +3,9 @@
 
 // Stand-ins of the neighbours the backbone starts and stops before they are
 // built: the login-state signal and user store, the start-up login window,
-// the quote-server manager, the message centre, the indicator manager, the
-// watchlist centre, the push service and the shortcut manager. Each has
-// only the surface the backbone calls and is replaced by its own module.
+// the quote-server manager, the message centre, the watchlist centre, the
+// push service and the shortcut manager. Each has only the surface the
+// backbone calls and is replaced by its own module.
 // Nothing here shows a window (the login stand-in accepts at once); the
 // main window is the real one (app/main/frame), bound to these stand-ins
 // by BackboneFrameServices.
@@ -67,13 +67,6 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
  private:
   ProxyAndServerManager() = default;
   ~ProxyAndServerManager() override = default;
-};
-
-class ZBMgr {
- public:
-  static ZBMgr* GetInstance();
-  bool Init();
-  void Uninit();
 };
 
 class ZxgMgrCenter {

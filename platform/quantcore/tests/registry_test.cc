@@ -142,10 +142,11 @@ TEST(NoPluginTest, FormulasAreListedButNoneBinds) {
 }
 
 // Functions of families not built yet are stand-ins that write nothing: the
-// outputs keep the kernel's NO_VALUE.
-TEST(StubTest, LaterFamiliesWriteNothing) {
-  TempProgram program(
-      "[T]\nsource =\nF:FILTER(C>O,5);\nZ:ZIG(3,10);\nSTICKLINE(C>O,C,O,2,0),COLORRED;\n");
+// outputs keep the kernel's NO_VALUE. Drawing functions copy their
+// arguments into the record's slots, which become the directive's
+// parameters.
+TEST(StubTest, LaterFamiliesWriteNothingAndDrawingsFillTheirSlots) {
+  TempProgram program("[T]\nsource =\nF:COST(50);\nZ:INDEXC;\nSTICKLINE(C>O,C,O,2,0),COLORRED;\n");
   auto root = OpenRoot(program.folder());
   ASSERT_EQ(root->GetFailedCount(), 0);
   testing::KernelPtr kernel(NewCalcKernel());
@@ -161,11 +162,16 @@ TEST(StubTest, LaterFamiliesWriteNothing) {
   EXPECT_TRUE(out[2].directive);
   EXPECT_EQ(out[2].directive_name, "STICKLINE");
   EXPECT_EQ(out[2].kind, 'E');
-  for (int slot = 0; slot < 5; ++slot) {
-    const float* p = static_cast<const float*>(out[2].desc->params[slot]);
-    ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(IsNV(p[0]));
+  const float* cond = static_cast<const float*>(out[2].desc->params[0]);
+  const float* price = static_cast<const float*>(out[2].desc->params[1]);
+  ASSERT_NE(cond, nullptr);
+  ASSERT_NE(price, nullptr);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const float close = bars[i].close, open = bars[i].open;
+    EXPECT_EQ(cond[i], close > open ? 1.0f : 0.0f);
+    EXPECT_EQ(price[i], close);
   }
+  EXPECT_NE(+out[2].desc->params[4], nullptr);
   EXPECT_EQ(+out[2].desc->params[5], nullptr);
 }
 

@@ -14,7 +14,7 @@ namespace {
 const char kTestFormulas[] =
     "[macd]\nparam = SHORT, 12, 2, 200\nparam = LONG, 26, 2, 200\nparam = MID, 9, 2, 200\n"
     "source =\nDIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);\nDEA:EMA(DIF,MID);\n"
-    "[NOVALUE]\nsource =\nF:FILTER(CLOSE>OPEN,5);\n"
+    "[NOVALUE]\nsource =\nF:COST(50);\n"
     "[MAINLINE]\nflags = 1\nsource =\nM:CLOSE;\n"
     "[STICKS]\nsource =\nS:CLOSE-OPEN,COLORSTICK;\n"
     "[PARAMS]\nparam = A, 0, 0, 10\nparam = B, 5, 0, 10\nsource =\nX:CLOSE*B;\n";

@@ -137,12 +137,34 @@ TEST_F(MainPanelTest, IndicatorKeepsTheShownStock) {
   panel_->controller()->ShowDetail(1, 1, L"600519", L"贵州茅台");
   DuiLib::CControlUI item;
   item.SetName(L"menu_zb_1");
-  item.SetText(L"MACD");
+  item.SetText(L"乾坤轨迹");  // for stocks, indices and blocks
   ItemClick(&item);
   pm_.ProcessAsyncNotify();
   ASSERT_TRUE(panel_->controller()->ShownDetail(1).has_value());
   EXPECT_EQ(panel_->controller()->ShownDetail(1)->code, L"600519");
-  EXPECT_EQ(panel_->action_log().back(), L"indicator MACD");
+  EXPECT_EQ(panel_->action_log().back(), L"indicator 乾坤轨迹 kind 1");
+}
+
+// The catalogue decides the detail kind: an indicator for every kind goes to
+// the detail kind shown last (here the index detail); a name the catalogue
+// does not hold opens nothing.
+TEST_F(MainPanelTest, IndicatorGoesToTheDetailKindItIsFor) {
+  panel_->OnShortCut(5, true);  // shows the Shanghai composite: index detail
+  ASSERT_EQ(panel_->last_detail_kind(), 16);
+  DuiLib::CControlUI item;
+  item.SetName(L"menu_zb_2");
+  item.SetText(L"趋势长盈");
+  ItemClick(&item);
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->action_log().back(), L"indicator 趋势长盈 kind 16");
+  EXPECT_EQ(panel_->last_detail_kind(), 16);
+  ASSERT_TRUE(panel_->controller()->ShownDetail(3).has_value());
+  EXPECT_EQ(panel_->controller()->ShownDetail(3)->code, L"000001");
+  item.SetText(L"MACD");
+  ItemClick(&item);
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->action_log().back(), L"indicator MACD kind 0");
+  EXPECT_EQ(panel_->last_detail_kind(), 16);
 }
 
 TEST_F(MainPanelTest, ZoomTogglesBetween96And120) {

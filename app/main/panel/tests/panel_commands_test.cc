@@ -117,5 +117,21 @@ TEST(IndicatorTargetTest, KeepsTheShownSecurity) {
   EXPECT_EQ(IndicatorTarget(std::nullopt, fallback).code, L"000001");
 }
 
+TEST(IndicatorDetailKindTest, TheMaskAndTheLastKindChoose) {
+  struct Case {
+    int32_t mask;
+    int last;
+    int want;
+  };
+  const Case kCases[] = {
+      {0x111, 16, 16}, {0x111, 256, 256}, {0x111, 1, 1}, {0x110, 1, 16}, {0x100, 1, 256},
+      {0x011, 256, 1}, {0x001, 16, 1},    {0x000, 1, 0}, {0x101, 16, 1}, {0x110, -1, 16},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.mask << " last " << std::dec << c.last);
+    EXPECT_EQ(ChooseIndicatorDetailKind(c.mask, c.last), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace mainpanel
