@@ -116,22 +116,24 @@ class ZBMgr {
   // inserts (0, 0).
   std::pair<int32_t, int32_t>& GetParamOverride(const std::string& name);
 
-  // Store accessors (each creates the stock's empty entry on first use).
-  ZBDatedMap& MFlowByDay(int market, const std::string& code);
-  ZBDatedMap& MFlowByDayEx(int market, const std::string& code);
-  ZBDatedMap& ForeignHold(int market, const std::string& code);
-  ZBDatedMap& MarginDelta(int market, const std::string& code);
-  ZBDatedMap& Shx(int market, const std::string& code);
-  ZBDatedMap& Hcsw(int market, const std::string& code);
-  ZBDatedMap& Wxppe(int market, const std::string& code);
-  ZBDatedMap& CI(int market, const std::string& code);
-  ZBDatedMap& Szcs(int market, const std::string& code);
-  ZBValuationEntry& Valuation(int market, const std::string& code);
-  ZBDatedMap& GzzzHistory(int market, const std::string& code);
-  ZBDayRecord& GzzzLatest(int market, const std::string& code);
-  ZBDatedMap& QsqbHistory(int market, const std::string& code);
-  ZBDayRecord& QsqbLatest(int market, const std::string& code);
-  // The two maps that are not per stock.
+  // Store accessors (each creates the stock's empty entry on first use),
+  // with the answers that fill them.
+  ZBDatedMap& MFlowByDay(int market, const std::string& code);       // GetStockMFlowByDay_ans
+  ZBDatedMap& MFlowByDayEx(int market, const std::string& code);     // the extended daily answer
+  ZBDatedMap& ForeignHold(int market, const std::string& code);      // GetZbDataForeignHoldRsp
+  ZBDatedMap& MarginDelta(int market, const std::string& code);      // GetZbDataMarginDeltaRsp
+  ZBDatedMap& Shx(int market, const std::string& code);              // GetZbDataShxRsp
+  ZBDatedMap& Hcsw(int market, const std::string& code);             // GetZbDataHcswRsp
+  ZBDatedMap& Wxppe(int market, const std::string& code);            // GetZbDataWxppeRsp
+  ZBDatedMap& CI(int market, const std::string& code);               // GetZbDataCIRsp
+  ZBDatedMap& Szcs(int market, const std::string& code);             // GetZbDataSzcsRsp
+  ZBValuationEntry& Valuation(int market, const std::string& code);  // GetZbDataGztdRsp
+  ZBDatedMap& GzzzHistory(int market, const std::string& code);      // GetZbDataLtmxGzzzRsp
+  ZBDayRecord& GzzzLatest(int market, const std::string& code);      // GetLtmxZbDataRealTimeGzzzRsp
+  ZBDatedMap& QsqbHistory(int market, const std::string& code);      // GetZbDataLtmxQsqbRsp
+  ZBDayRecord& QsqbLatest(int market, const std::string& code);      // GetLtmxZbDataRealTimeQsqbRsp
+  // The two maps that are not per stock: GetZbDataRdqxRsp, and
+  // GetCirHolderChangeZbDataRsp with the holder-tracking panels.
   ZBDatedMap& Rdqx() { return rdqx_; }
   ZBDatedMap& HolderChange() { return holder_change_; }
   // Empties every store and override (tests).
