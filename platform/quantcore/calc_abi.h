@@ -289,6 +289,16 @@ inline constexpr size_t kCalcMessageBufferSize = 500;
 inline constexpr size_t kCalcTextSlotSize = 256;  // one bar of a "B" text series
 inline constexpr size_t kQuoteSnapshotSize = 261;
 
+// The bytes of one slot of a drawing record over |bars| bars, by its kind:
+// "0" one value, "1" one text, "B" a text per bar, "2" (and any other) a
+// series.
+inline constexpr size_t CalcSlotBytes(char kind, size_t bars) {
+  return kind == '0'   ? sizeof(float)
+         : kind == '1' ? kCalcTextSlotSize
+         : kind == 'B' ? bars * kCalcTextSlotSize
+                       : bars * sizeof(float);
+}
+
 static_assert(sizeof(RequestMark) == 7);
 static_assert(sizeof(BarRecord) == 39);
 static_assert(offsetof(BarRecord, open) == 7);

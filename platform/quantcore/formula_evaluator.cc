@@ -114,20 +114,6 @@ bool IsEntireRecord(const Node& n) {
   return n.op == NodeOp::kCall && n.fn->out_kind() == 'E';
 }
 
-size_t SlotBytes(char kind, int64_t bars) {
-  const size_t n = static_cast<size_t>(bars);
-  switch (kind) {
-    case '0':
-      return sizeof(float);
-    case '1':
-      return kCalcTextSlotSize;
-    case 'B':
-      return n * kCalcTextSlotSize;
-    default:
-      return n * sizeof(float);
-  }
-}
-
 void PrefillSlot(char kind, std::vector<char>* slot) {
   if (kind == '1' || kind == 'B')
     std::fill(slot->begin(), slot->end(), 0);
@@ -161,7 +147,7 @@ void Evaluation::Prepare(const Program* program, int64_t bars) {
     const Node& node = program->nodes[i];
     if (IsEntireRecord(node)) {
       for (char kind : node.fn->drawing_slots) {
-        slots_[i].emplace_back(SlotBytes(kind, bars));
+        slots_[i].emplace_back(CalcSlotBytes(kind, n));
         slot_ptrs_[i].push_back(slots_[i].back().data());
       }
     } else if (node.type == ValueType::kSeries) {
@@ -178,10 +164,7 @@ void Evaluation::Prepare(const Program* program, int64_t bars) {
     arg_ptrs_[i].assign(node.argc, nullptr);
     for (size_t k = 0; k < node.args.size(); ++k) {
       const char kind = node.fn->arg_kind(k);
-      const size_t size = kind == '1'   ? kCalcTextSlotSize
-                          : kind == 'B' ? n * kCalcTextSlotSize
-                                        : n * sizeof(float);
-      arg_copies_[i].emplace_back(size);
+      arg_copies_[i].emplace_back(CalcSlotBytes(kind == '1' || kind == 'B' ? kind : '2', n));
       arg_ptrs_[i][k] = arg_copies_[i].back().data();
     }
   }

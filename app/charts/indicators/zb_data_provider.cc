@@ -276,32 +276,27 @@ int ZBMgr::Provide(const char* code_text,
     });
     return written;
   }
-  if (kind >= 701 && kind <= 710) {
-    if (!day || kind > 703)
-      return 0;
+  // The 32-bit integer at |offset| of the record dated each bar.
+  auto exact_int32 = [&](const ZBDatedMap& map, size_t offset) {
     for_bars([&](int64_t i, int32_t date) {
       int32_t v = 0;
-      const ZBDayRecord* r = Exact(rdqx_, date);
-      if (r == nullptr || !ReadAt(*r, 4 * (kind - 700), &v))
+      const ZBDayRecord* r = Exact(map, date);
+      if (r == nullptr || !ReadAt(*r, offset, &v))
         return false;
       out[i] = static_cast<float>(v);
       return true;
     });
     return written;
+  };
+  if (kind >= 701 && kind <= 710) {
+    if (!day || kind > 703)
+      return 0;
+    return exact_int32(rdqx_, 4 * (kind - 700));
   }
   if (kind >= 801 && kind <= 810) {
     if (!day || kind > 805)
       return 0;
-    const ZBDatedMap& szcs = Szcs(market, code);
-    for_bars([&](int64_t i, int32_t date) {
-      int32_t v = 0;
-      const ZBDayRecord* r = Exact(szcs, date);
-      if (r == nullptr || !ReadAt(*r, 4 * (kind - 800), &v))
-        return false;
-      out[i] = static_cast<float>(v);
-      return true;
-    });
-    return written;
+    return exact_int32(Szcs(market, code), 4 * (kind - 800));
   }
   if (kind >= 851 && kind <= 860) {
     if (!day || kind > 852)

@@ -101,26 +101,24 @@ void _tagTREGION::SetUpButtons() {
   HWND host = pm != nullptr ? pm->GetPaintWindow() : nullptr;
   if (host == nullptr)
     return;
-  auto click = [this](int id, const wchar_t* caption) { OnZBButtonClick(id, caption); };
-  drop_button.Create(host, 0, 0, 0, 0, nullptr);
-  drop_button.SetText(L"");
-  drop_button.SetClickHandler(click);
-  drop_button.SetImages(L"kline\\images\\drop_normal.png", L"kline\\images\\drop_hover.png",
-                        L"kline\\images\\drop_hover.png");
+  auto set_up = [this, host](ZBPaneButton* button, const wchar_t* normal, const wchar_t* hover,
+                             const wchar_t* pressed, const wchar_t* tip) {
+    button->Create(host, 0, 0, 0, 0, nullptr);
+    button->SetText(L"");
+    button->SetClickHandler(
+        [this](int id, const wchar_t* caption) { OnZBButtonClick(id, caption); });
+    button->SetImages(normal, hover, pressed);
+    if (tip != nullptr)
+      button->SetTipTextFromResource(tip);
+  };
+  set_up(&drop_button, L"kline\\images\\drop_normal.png", L"kline\\images\\drop_hover.png",
+         L"kline\\images\\drop_hover.png", nullptr);
   if (variant == 1)
     return;
-  explain_button.Create(host, 0, 0, 0, 0, nullptr);
-  explain_button.SetText(L"");
-  explain_button.SetClickHandler(click);
-  explain_button.SetImages(L"kline\\images\\zbjs_nor.png", L"kline\\images\\zbjs_hover.png",
-                           L"kline\\images\\zbjs_sel.png");
-  explain_button.SetTipTextFromResource(L"IDR_TEXT_KLINE_ZBSET_COMM");
-  close_button.Create(host, 0, 0, 0, 0, nullptr);
-  close_button.SetText(L"");
-  close_button.SetClickHandler(click);
-  close_button.SetImages(L"kline\\images\\close_normal.png", L"kline\\images\\close_hover.png",
-                         L"kline\\images\\close_hover.png");
-  close_button.SetTipTextFromResource(L"IDR_TEXT_KLINE_SUBREGION_CLOSE");
+  set_up(&explain_button, L"kline\\images\\zbjs_nor.png", L"kline\\images\\zbjs_hover.png",
+         L"kline\\images\\zbjs_sel.png", L"IDR_TEXT_KLINE_ZBSET_COMM");
+  set_up(&close_button, L"kline\\images\\close_normal.png", L"kline\\images\\close_hover.png",
+         L"kline\\images\\close_hover.png", L"IDR_TEXT_KLINE_SUBREGION_CLOSE");
 }
 
 void _tagTREGION::Renumber(int32_t i) {

@@ -371,6 +371,13 @@ void ZBRegionMgr::CalculateAll() {
     CalcRegion(n);
 }
 
+void ZBRegionMgr::TakeSource(int period, int market, const std::string& code, uint8_t adjustment) {
+  market_ = market;
+  code_ = code;
+  period_ = ZBKernelPeriod(period);
+  adjustment_ = chart_kind_ == kZBChartKLine ? adjustment : 1;
+}
+
 void ZBRegionMgr::SetBarData(int period,
                              int market,
                              const std::string& code,
@@ -379,10 +386,7 @@ void ZBRegionMgr::SetBarData(int period,
                              uint8_t adjustment) {
   if (bars == nullptr || count <= 0)
     return;
-  market_ = market;
-  code_ = code;
-  period_ = ZBKernelPeriod(period);
-  adjustment_ = chart_kind_ == kZBChartKLine ? adjustment : 1;
+  TakeSource(period, market, code, adjustment);
   bar_count_ = count;
   if (bars_.size() < static_cast<size_t>(count))
     bars_.resize(static_cast<size_t>(count));
@@ -416,10 +420,7 @@ void ZBRegionMgr::SetBarData(int period,
                              uint8_t adjustment) {
   if (days == nullptr || count <= 0)
     return;
-  market_ = market;
-  code_ = code;
-  period_ = ZBKernelPeriod(period);
-  adjustment_ = chart_kind_ == kZBChartKLine ? adjustment : 1;
+  TakeSource(period, market, code, adjustment);
   auto first = days->begin();
   if (static_cast<int>(days->size()) > count)
     std::advance(first, static_cast<std::ptrdiff_t>(days->size()) - count);

@@ -106,6 +106,8 @@ class ZBRegionMgr {
   bool HasInstanceNamed(const _tagTREGION& pane, const std::string& gbk) const;
   bool IsKindZeroFormula(const std::wstring& name, const char* log_prefix) const;
   void CalculateAll();
+  // Keeps the security, the kernel period and the adjustment of new bars.
+  void TakeSource(int period, int market, const std::string& code, uint8_t adjustment);
 
   DuiLib::CControlUI* target_;  // Not owned.
   DuiLib::CControlUI* owner_;   // Not owned.

@@ -128,17 +128,7 @@ size_t OutputBytes(char kind, size_t slots, int64_t bars) {
 }
 
 size_t SlotBytes(char kind, int64_t bars) {
-  const size_t n = static_cast<size_t>(bars > 0 ? bars : 0);
-  switch (kind) {
-    case '0':
-      return sizeof(float);
-    case '1':
-      return kCalcTextSlotSize;
-    case 'B':
-      return n * kCalcTextSlotSize;
-    default:  // "2"
-      return n * sizeof(float);
-  }
+  return CalcSlotBytes(kind, static_cast<size_t>(bars > 0 ? bars : 0));
 }
 
 HarnessKernel::HarnessKernel(PluginApi api) : api_(api) {
