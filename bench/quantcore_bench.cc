@@ -11,11 +11,14 @@
 // - BM_CatalogueCompile: NewSelfFace over the program folder: opening the
 //   plug-in, its 325 registrations, reading and compiling the whole
 //   catalogue (goal: at most 50 ms).
-// - BM_Million/<ours|tulip>/<MA|MACD>: the MA formula (four moving averages,
-//   5, 10, 20 and 60) and the MACD formula (12, 26, 9) over 1,000,000 bars
-//   through the kernel, against Tulip Indicators doing the same sums
-//   (4 x ti_sma, ti_macd) in the same run, all on one thread (goal: ours at
-//   least 0.8 x Tulip's speed). The peer is built with VSKA_BENCH_PEERS.
+// - BM_Million/<tulip|ours>/<MA|MACD>[/1thread|/team]: the MA formula (four
+//   moving averages, 5, 10, 20 and 60) and the MACD formula (12, 26, 9)
+//   over 1,000,000 bars through the kernel (bars set once, one Calc per
+//   iteration), against Tulip Indicators doing the same sums (4 x ti_sma,
+//   ti_macd) on one thread in the same run; ours on one thread and on the
+//   default team, which runs the independent calls of a step together
+//   (goal: ours at least 0.8 x Tulip's speed). The peer is built with
+//   VSKA_BENCH_PEERS.
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -106,6 +109,8 @@ void BM_Formula(benchmark::State& state, const char* formula) {
 void BM_Provider(benchmark::State& state, int kind) {
   ZBMgr* mgr = ZBMgr::GetInstance();
   mgr->ClearStores();
+  // The valuation window of ten years ending after the bars' last year.
+  mgr->GetParamOverride("\xB9\xC0\xD6\xB5\xCD\xA8\xB5\xC0").first = 10;
   const std::vector<BarRecord> bars = RandomWalk(8000);
   ZBDatedMap flow, valuation, hold;
   for (const BarRecord& b : bars) {
@@ -118,7 +123,7 @@ void BM_Provider(benchmark::State& state, int kind) {
   mgr->SetMFlowByDayData(1, "600000", flow);
   mgr->SetStockZbData(1, "600000", valuation);
   mgr->ForeignHold(1, "600000") = hold;
-  mgr->SetLocalDateForTest([] { return 20300101; });
+  mgr->SetLocalDateForTest([] { return 20140101; });
   ICalcKernel kernel{};
   kernel.period = kPeriodDay;
   kernel.bars = const_cast<BarRecord*>(bars.data());
@@ -154,15 +159,30 @@ std::vector<double> Closes(const std::vector<BarRecord>& bars) {
 }
 #endif
 
-void BM_Million(benchmark::State& state, bool tulip, bool macd) {
+// The MA or MACD formula over 1,000,000 bars: the bars set once, then one
+// calculation per iteration; |threads| 1 or the default team.
+void BM_Million(benchmark::State& state, bool tulip, bool macd, int threads) {
   const size_t n = 1000000;
+  const std::vector<BarRecord> bars = RandomWalk(n);
+  omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
   if (!tulip) {
-    RunPane(state, macd ? "MACD" : "MA", n);
+    const CalcFormulaRecord* record = Root()->GetFormula(0, macd ? "MACD" : "MA");
+    quantcore::IKernelObject* kernel = NewCalcKernel();
+    kernel->Bind(record->id, 0, 0);
+    kernel->SetData(kPeriodDay, 1, "600000", bars.data(), static_cast<uint32_t>(n), 1, 0);
+    for (auto _ : state) {
+      kernel->Calc();
+      int32_t count = 0;
+      benchmark::DoNotOptimize(kernel->GetOutputs(&count));
+    }
+    DelCalcKernel(kernel);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+    omp_set_num_threads(1);
     return;
   }
 #ifdef VSKA_HAVE_TULIP
-  const std::vector<double> in = Closes(RandomWalk(n));
-  std::vector<double> o1(n), o2(n), o3(n), o4(n);
+  const std::vector<double> in = Closes(bars);
+  std::vector<double> o1(n), o2(n), o3(n);
   const double* inputs[] = {in.data()};
   for (auto _ : state) {
     if (macd) {
@@ -182,6 +202,7 @@ void BM_Million(benchmark::State& state, bool tulip, bool macd) {
 #else
   state.SkipWithError("Tulip Indicators not built (configure with -DVSKA_BENCH_PEERS=ON)");
 #endif
+  omp_set_num_threads(1);
 }
 
 int RegisterAll() {
@@ -195,13 +216,18 @@ int RegisterAll() {
         ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_CatalogueCompile", BM_CatalogueCompile)
       ->Unit(benchmark::kMillisecond);
-  for (bool macd : {false, true})
-    for (bool tulip : {false, true})
-      benchmark::RegisterBenchmark(
-          (std::string("BM_Million/") + (tulip ? "tulip/" : "ours/") + (macd ? "MACD" : "MA"))
-              .c_str(),
-          [tulip, macd](benchmark::State& s) { BM_Million(s, tulip, macd); })
-          ->Unit(benchmark::kMillisecond);
+  for (bool macd : {false, true}) {
+    const std::string kind = macd ? "MACD" : "MA";
+    benchmark::RegisterBenchmark(("BM_Million/tulip/" + kind).c_str(), [macd](benchmark::State& s) {
+      BM_Million(s, true, macd, 1);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_Million/ours/" + kind + "/1thread").c_str(),
+                                 [macd](benchmark::State& s) { BM_Million(s, false, macd, 1); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_Million/ours/" + kind + "/team").c_str(),
+                                 [macd](benchmark::State& s) { BM_Million(s, false, macd, 0); })
+        ->Unit(benchmark::kMillisecond);
+  }
   return 0;
 }
 

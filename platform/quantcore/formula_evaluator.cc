@@ -110,6 +110,14 @@ void FillFloats(void* dest, float v, int64_t n) {
   std::fill(f, f + n, v);
 }
 
+// Whether all |n| words of |f| are |bits|.
+bool AllEqual(const float* f, int64_t n, uint32_t bits) {
+  uint32_t differ = 0;
+  for (int64_t i = 0; i < n; ++i)
+    differ |= std::bit_cast<uint32_t>(f[i]) ^ bits;
+  return differ == 0;
+}
+
 bool IsEntireRecord(const Node& n) {
   return n.op == NodeOp::kCall && n.fn->out_kind() == 'E';
 }
@@ -143,6 +151,9 @@ void Evaluation::Prepare(const Program* program, int64_t bars) {
   slot_ptrs_.assign(count, {});
   arg_copies_.assign(count, {});
   arg_ptrs_.assign(count, {});
+  hand_over_.assign(count, {});
+  filled_with_.assign(count, {});
+  filled_.assign(count, {});
   for (size_t i = 0; i < count; ++i) {
     const Node& node = program->nodes[i];
     if (IsEntireRecord(node)) {
@@ -167,6 +178,85 @@ void Evaluation::Prepare(const Program* program, int64_t bars) {
       arg_copies_[i].emplace_back(CalcSlotBytes(kind == '1' || kind == 'B' ? kind : '2', n));
       arg_ptrs_[i][k] = arg_copies_[i].back().data();
     }
+    hand_over_[i].assign(node.args.size(), 0);
+    filled_with_[i].assign(node.args.size(), 0);
+    filled_[i].assign(node.args.size(), 0);
+  }
+  Plan();
+}
+
+void Evaluation::Plan() {
+  const std::vector<Node>& nodes = program_->nodes;
+  const size_t count = nodes.size();
+  // Step of each node: one past the latest step of its operands.
+  std::vector<int> step(count, 0);
+  int last = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Node& node = nodes[i];
+    int s = 0;
+    for (int operand : {node.a, node.b})
+      if (operand >= 0)
+        s = std::max(s, step[operand] + 1);
+    for (int operand : node.args)
+      s = std::max(s, step[operand] + 1);
+    step[i] = s;
+    last = std::max(last, s);
+  }
+  steps_.assign(static_cast<size_t>(last) + 1, Step());
+  for (size_t i = 0; i < count; ++i) {
+    const Node& node = nodes[i];
+    const bool pure_call = node.op == NodeOp::kCall && node.fn->pure;
+    (pure_call ? steps_[step[i]].parallel : steps_[step[i]].serial).push_back(static_cast<int>(i));
+  }
+  // Hand a series over to the call that uses it last, where no output
+  // shows it and no call of the same step reads it at the same time.
+  std::vector<bool> shown(count, false);
+  for (const OutputSpec& o : program_->outputs)
+    shown[o.node] = true;
+  struct Use {
+    int call;
+    size_t arg;
+    int step;
+    bool parallel;
+  };
+  std::vector<std::vector<Use>> uses(count);
+  std::vector<int> readers(count, 0);  // non-call readers
+  for (const Step& st : steps_) {
+    for (const std::vector<int>* list : {&st.serial, &st.parallel}) {
+      for (int i : *list) {
+        const Node& node = nodes[i];
+        for (int operand : {node.a, node.b})
+          if (operand >= 0)
+            ++readers[operand];
+        for (size_t k = 0; k < node.args.size(); ++k)
+          uses[node.args[k]].push_back({i, k, step[i], list == &st.parallel});
+      }
+    }
+  }
+  for (size_t x = 0; x < count; ++x) {
+    if (shown[x] || uses[x].empty() || nodes[x].type != ValueType::kSeries ||
+        (nodes[x].op == NodeOp::kCall && nodes[x].fn->out_kind() == 'E'))
+      continue;
+    const Use& final_use = uses[x].back();
+    bool alone = true;
+    for (size_t u = 0; u + 1 < uses[x].size(); ++u) {
+      const Use& other = uses[x][u];
+      if (other.call == final_use.call || (other.step == final_use.step && final_use.parallel))
+        alone = false;
+    }
+    // An operator that reads the series after the call would see the
+    // change: one of a later step, or of the same step after a serial call.
+    for (size_t r = 0; r < count && alone && readers[x] > 0; ++r) {
+      const Node& node = nodes[r];
+      if (node.a != static_cast<int>(x) && node.b != static_cast<int>(x))
+        continue;
+      if (step[r] > final_use.step || (step[r] == final_use.step && !final_use.parallel &&
+                                       static_cast<int>(r) > final_use.call))
+        alone = false;
+    }
+    if (alone && nodes[final_use.call].fn->arg_kind(final_use.arg) != '1' &&
+        nodes[final_use.call].fn->arg_kind(final_use.arg) != 'B')
+      hand_over_[final_use.call][final_use.arg] = 1;
   }
 }
 
@@ -180,47 +270,71 @@ const float* Evaluation::Series(int node) const {
 }
 
 void Evaluation::Run(ICalcKernel* record, const float* params, NotifyDelICalcKernelFn notify) {
+  for (const Step& step : steps_) {
+    for (int i : step.serial)
+      RunNode(i, record, params, notify);
+    const std::vector<int>& calls = step.parallel;
+    if (bars_ <= 0 || calls.empty())
+      continue;
+    if (calls.size() < 2 || bars_ < kParallelMinBars) {
+      for (int i : calls)
+        RunCall(i, record, notify);
+      continue;
+    }
+    // The events go first, one at a time; the calls then run together.
+    if (notify != nullptr)
+      for (size_t c = 0; c < calls.size(); ++c)
+        notify(record, kEventBarsChanged, 3, 0);
+    const int64_t count = static_cast<int64_t>(calls.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int64_t c = 0; c < count; ++c)
+      RunCall(calls[c], record, nullptr);
+  }
+}
+
+void Evaluation::RunNode(int i,
+                         ICalcKernel* record,
+                         const float* params,
+                         NotifyDelICalcKernelFn notify) {
   const int64_t n = bars_;
-  for (size_t i = 0; i < program_->nodes.size(); ++i) {
-    const Node& node = program_->nodes[i];
-    switch (node.op) {
-      case NodeOp::kConst:
-        scalars_[i] = node.constant;
-        break;
-      case NodeOp::kParam:
-        scalars_[i] = params[node.param];
-        break;
-      case NodeOp::kText:
-        break;
-      case NodeOp::kNeg:
-      case NodeOp::kNot:
-        if (node.type == ValueType::kScalar) {
-          scalars_[i] = ApplyUnary(node.op, scalars_[node.a]);
-        } else {
-          const float* x = Series(node.a);
-          float* out = series_[i].data();
-          for (int64_t k = 0; k < n; ++k)
-            out[k] = ApplyUnary(node.op, x[k]);
-        }
-        break;
-      case NodeOp::kCall:
-        if (n > 0)
-          RunCall(static_cast<int>(i), record, notify);
-        break;
-      default: {
-        const Node& a = program_->nodes[node.a];
-        const Node& b = program_->nodes[node.b];
-        const MapFn map = MapFor(node.op);
-        if (node.type == ValueType::kScalar) {
-          map(nullptr, scalars_[node.a], &scalars_[node.b], 0, &scalars_[i], 1);
-        } else {
-          const float* x = a.type == ValueType::kScalar ? nullptr : Series(node.a);
-          const float* y = b.type == ValueType::kScalar ? nullptr : Series(node.b);
-          if (n > 0)
-            map(x, scalars_[node.a], y, scalars_[node.b], series_[i].data(), n);
-        }
-        break;
+  const Node& node = program_->nodes[i];
+  switch (node.op) {
+    case NodeOp::kConst:
+      scalars_[i] = node.constant;
+      break;
+    case NodeOp::kParam:
+      scalars_[i] = params[node.param];
+      break;
+    case NodeOp::kText:
+      break;
+    case NodeOp::kNeg:
+    case NodeOp::kNot:
+      if (node.type == ValueType::kScalar) {
+        scalars_[i] = ApplyUnary(node.op, scalars_[node.a]);
+      } else {
+        const float* x = Series(node.a);
+        float* out = series_[i].data();
+        for (int64_t k = 0; k < n; ++k)
+          out[k] = ApplyUnary(node.op, x[k]);
       }
+      break;
+    case NodeOp::kCall:
+      if (n > 0)
+        RunCall(i, record, notify);
+      break;
+    default: {
+      const Node& a = program_->nodes[node.a];
+      const Node& b = program_->nodes[node.b];
+      const MapFn map = MapFor(node.op);
+      if (node.type == ValueType::kScalar) {
+        map(nullptr, scalars_[node.a], &scalars_[node.b], 0, &scalars_[i], 1);
+      } else {
+        const float* x = a.type == ValueType::kScalar ? nullptr : Series(node.a);
+        const float* y = b.type == ValueType::kScalar ? nullptr : Series(node.b);
+        if (n > 0)
+          map(x, scalars_[node.a], y, scalars_[node.b], series_[i].data(), n);
+      }
+      break;
     }
   }
 }
@@ -243,10 +357,22 @@ void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn 
         std::memcpy(copy.data(), bytes_[src].data(), copy.size());
       }
     } else if (arg.type == ValueType::kScalar) {
-      FillFloats(copy.data(), scalars_[src], n);
+      // A copy that still holds the number at every bar is not filled again.
+      const float v = scalars_[src];
+      float* f = reinterpret_cast<float*>(copy.data());
+      const uint32_t bits = std::bit_cast<uint32_t>(v);
+      if (!filled_[index][k] || filled_with_[index][k] != bits || !AllEqual(f, n, bits)) {
+        FillFloats(f, v, n);
+        filled_[index][k] = 1;
+        filled_with_[index][k] = bits;
+      }
+    } else if (hand_over_[index][k]) {
+      arg_ptrs_[index][k] = const_cast<float*>(Series(src));
+      continue;
     } else {
       std::memcpy(copy.data(), Series(src), copy.size());
     }
+    arg_ptrs_[index][k] = copy.data();
   }
   void* out = nullptr;
   if (IsEntireRecord(node)) {

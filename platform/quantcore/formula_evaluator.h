@@ -30,8 +30,8 @@ float ApplyBinary(NodeOp op, float x, float y);
 
 class Evaluation {
  public:
-  // Sizes the buffers for |program| over |bars| bars. Keeps them when
-  // neither changed since the last call.
+  // Sizes the buffers for |program| over |bars| bars and plans the run.
+  // Keeps both when neither changed since the last call.
   void Prepare(const Program* program, int64_t bars);
 
   // Computes every node. |params| holds one value per program parameter;
@@ -45,11 +45,26 @@ class Evaluation {
   // The slot addresses of a drawing node (empty for other nodes).
   const std::vector<void*>& Slots(int node) const { return slot_ptrs_[node]; }
 
+  // Series at least this long run the pure calls of one step of the plan
+  // at the same time.
+  static constexpr int64_t kParallelMinBars = 65536;
+
  private:
+  // One step of the plan: nodes whose operands are all computed by earlier
+  // steps. |serial| runs in node order, then |parallel| (calls of pure
+  // functions), at the same time on long series.
+  struct Step {
+    std::vector<int> serial;
+    std::vector<int> parallel;
+  };
+
+  void Plan();
+  void RunNode(int index, ICalcKernel* record, const float* params, NotifyDelICalcKernelFn notify);
   void RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn notify);
 
   const Program* program_ = nullptr;
   int64_t bars_ = -1;
+  std::vector<Step> steps_;
   std::vector<std::vector<float>> series_;             // per node: kSeries results
   std::vector<float> scalars_;                         // per node: kScalar results
   std::vector<std::vector<char>> bytes_;               // per node: text results
@@ -57,6 +72,13 @@ class Evaluation {
   std::vector<std::vector<void*>> slot_ptrs_;
   std::vector<std::vector<std::vector<char>>> arg_copies_;  // per call node
   std::vector<std::vector<void*>> arg_ptrs_;
+  // Per call node and argument: the argument's own buffer is handed over
+  // instead of a copy (its last use, and no output).
+  std::vector<std::vector<uint8_t>> hand_over_;
+  // Per call node and argument: the number a constant copy holds, when it
+  // was filled with one.
+  std::vector<std::vector<uint32_t>> filled_with_;
+  std::vector<std::vector<uint8_t>> filled_;
 };
 
 }  // namespace quantcore

@@ -64,7 +64,9 @@ void FunctionRegistry::Add(const ExternFuncDesc& d) {
   f.drawing_slots = FieldText(d.drawingSlots, sizeof d.drawingSlots);
   std::memcpy(&f.handler, reinterpret_cast<const char*>(&d) + offsetof(ExternFuncDesc, handler),
               sizeof f.handler);
+  f.class_byte = d.classByte;
   f.drawing = d.drawing != 0;
+  f.pure = f.class_byte == 0 && f.name != "STKINDI" && f.name != "SELLSHORT";
   f.fewest_args = d.fewestArgs;
   f.most_args = d.mostArgs;
   if (f.name.empty() || f.handler == nullptr)

@@ -24,7 +24,12 @@ struct RegisteredFunction {
   std::string arg_kinds;  // the output's kind, then one per argument
   std::string drawing_slots;
   ExternFuncHandler handler = nullptr;
+  uint8_t class_byte = 0;
   bool drawing = false;
+  // A function that only computes from its arguments and the bars (class 0,
+  // no host request, no order, no message box): calls of it may run at the
+  // same time as other such calls.
+  bool pure = false;
   uint8_t fewest_args = 0;
   uint8_t most_args = 0;
 

@@ -40,24 +40,43 @@ int32_t DateOf(const BarRecord& b) {
   return b.year * 10000 + b.month * 100 + b.day;
 }
 
-// The record dated |date|, or null.
-const ZBDayRecord* Exact(const ZBDatedMap& map, int32_t date) {
-  auto it = map.find(date);
-  return it == map.end() ? nullptr : &it->second;
-}
+// Finds the records of one dated map for the bars of a request. The bars
+// come oldest first, so each search goes on from where the last one ended
+// (a date before the last one searches afresh): a request over n bars and m
+// records costs n + m steps, not n log m.
+class DatedCursor {
+ public:
+  explicit DatedCursor(const ZBDatedMap& map) : map_(map), it_(map.begin()) {}
 
-// The latest record dated no later than |date|, or null.
-ZBDatedMap::const_iterator LastOnOrBefore(const ZBDatedMap& map, int32_t date) {
-  auto it = map.upper_bound(date);
-  if (it == map.begin())
-    return map.end();
-  return std::prev(it);
-}
+  // The earliest record dated no earlier than |date|, or end().
+  ZBDatedMap::const_iterator FirstOnOrAfter(int32_t date) {
+    if (date < last_)
+      it_ = map_.lower_bound(date);
+    else
+      while (it_ != map_.end() && it_->first < date)
+        ++it_;
+    last_ = date;
+    return it_;
+  }
+  // The record dated |date|, or null.
+  const ZBDayRecord* Exact(int32_t date) {
+    auto it = FirstOnOrAfter(date);
+    return it != map_.end() && it->first == date ? &it->second : nullptr;
+  }
+  // The latest record dated no later than |date|, or end().
+  ZBDatedMap::const_iterator LastOnOrBefore(int32_t date) {
+    auto it = FirstOnOrAfter(date);
+    if (it != map_.end() && it->first == date)
+      return it;
+    return it == map_.begin() ? map_.end() : std::prev(it);
+  }
+  ZBDatedMap::const_iterator end() const { return map_.end(); }
 
-// The earliest record dated no earlier than |date|, or null.
-ZBDatedMap::const_iterator FirstOnOrAfter(const ZBDatedMap& map, int32_t date) {
-  return map.lower_bound(date);
-}
+ private:
+  const ZBDatedMap& map_;
+  ZBDatedMap::const_iterator it_;
+  int32_t last_ = INT32_MIN;
+};
 
 // A change percent that counts: 0 when the security has no price or the
 // percent is unknown.
@@ -202,9 +221,9 @@ int ZBMgr::Provide(const char* code_text,
   if (kind >= 601 && kind <= 699) {
     if (!day)
       return 0;
-    const ZBDatedMap& shx = Shx(market, code);
+    DatedCursor shx(Shx(market, code));
     for_bars([&](int64_t i, int32_t date) {
-      auto it = LastOnOrBefore(shx, date);
+      auto it = shx.LastOnOrBefore(date);
       int64_t v = 0;
       if (it == shx.end() || !ReadAt(it->second, kind == 602 ? 20 : 0, &v))
         v = 0;
@@ -217,10 +236,11 @@ int ZBMgr::Provide(const char* code_text,
     if (!day)
       return 0;
     const ZBDatedMap& wxppe = Wxppe(market, code);
+    DatedCursor cursor(wxppe);
     const int nth = kind - 540;
     for_bars([&](int64_t i, int32_t date) {
       int64_t v = 0;
-      if (const ZBDayRecord* r = Exact(wxppe, date)) {
+      if (const ZBDayRecord* r = cursor.Exact(date)) {
         if (!ReadAt(*r, 4 + 8 * (nth - 1), &v))
           return false;
         out[i] = static_cast<float>(v);
@@ -248,10 +268,11 @@ int ZBMgr::Provide(const char* code_text,
     if (!day)
       return 0;
     const ZBDatedMap& ci = CI(market, code);
+    DatedCursor cursor(ci);
     const size_t offset = kind == 551 ? 12 : 20;
     for_bars([&](int64_t i, int32_t date) {
       int64_t v = 0;
-      if (const ZBDayRecord* r = Exact(ci, date)) {
+      if (const ZBDayRecord* r = cursor.Exact(date)) {
         if (!ReadAt(*r, offset, &v))
           return false;
         out[i] = static_cast<float>(v);
@@ -278,9 +299,10 @@ int ZBMgr::Provide(const char* code_text,
   }
   // The 32-bit integer at |offset| of the record dated each bar.
   auto exact_int32 = [&](const ZBDatedMap& map, size_t offset) {
+    DatedCursor cursor(map);
     for_bars([&](int64_t i, int32_t date) {
       int32_t v = 0;
-      const ZBDayRecord* r = Exact(map, date);
+      const ZBDayRecord* r = cursor.Exact(date);
       if (r == nullptr || !ReadAt(*r, offset, &v))
         return false;
       out[i] = static_cast<float>(v);
@@ -301,8 +323,9 @@ int ZBMgr::Provide(const char* code_text,
   if (kind >= 851 && kind <= 860) {
     if (!day || kind > 852)
       return 0;
+    DatedCursor cursor(holder_change_);
     for_bars([&](int64_t i, int32_t date) {
-      auto it = FirstOnOrAfter(holder_change_, date);
+      auto it = cursor.FirstOnOrAfter(date);
       if (kind == 851) {
         int64_t v = 0;
         if (it == holder_change_.end() || !ReadAt(it->second, 12, &v))
@@ -384,8 +407,9 @@ int ZBMgr::Provide(const char* code_text,
     const int nth = gzzz ? kind - 230 : kind - 235;
     int32_t latest_date = 0;
     const bool has_latest = ReadAt(latest, 0, &latest_date);
+    DatedCursor cursor(history);
     for_bars([&](int64_t i, int32_t date) {
-      const ZBDayRecord* r = Exact(history, date);
+      const ZBDayRecord* r = cursor.Exact(date);
       if (r == nullptr && has_latest && latest_date == date)
         r = &latest;
       int32_t v = 0;
@@ -399,9 +423,9 @@ int ZBMgr::Provide(const char* code_text,
   if (kind == 164 || kind == 165) {
     if (!day)
       return 0;
-    const ZBDatedMap& flow = MFlowByDay(market, code);
+    DatedCursor flow(MFlowByDay(market, code));
     for_bars([&](int64_t i, int32_t date) {
-      const ZBDayRecord* r = Exact(flow, date);
+      const ZBDayRecord* r = flow.Exact(date);
       if (r == nullptr)
         return false;
       float* rec = out + 9 * i;
@@ -441,11 +465,12 @@ int ZBMgr::Provide(const char* code_text,
     if (!day || hcsw.empty())
       return 0;
     const int32_t first = hcsw.begin()->first;
+    DatedCursor cursor(hcsw);
     for (int64_t i = 0; i < view.n; ++i) {
       const int32_t date = DateOf(view.bars[i]);
       if (date < first)
         continue;
-      auto it = LastOnOrBefore(hcsw, date);
+      auto it = cursor.LastOnOrBefore(date);
       if (date == today && it->first != today)
         break;
       int32_t v = 0;
@@ -464,8 +489,9 @@ int ZBMgr::Provide(const char* code_text,
       out[0] = hold.empty() ? 0.0f : 1.0f;
       return 1;
     }
+    DatedCursor cursor(hold);
     for_bars([&](int64_t i, int32_t date) {
-      auto it = FirstOnOrAfter(hold, date);
+      auto it = cursor.FirstOnOrAfter(date);
       if (kind == 510) {
         int32_t v = 0;
         if (it == hold.end() || !ReadAt(it->second, 8, &v))
@@ -485,13 +511,14 @@ int ZBMgr::Provide(const char* code_text,
     if (!day)
       return 0;
     const ZBDatedMap& margin = MarginDelta(market, code);
+    DatedCursor cursor(margin);
     for_bars([&](int64_t i, int32_t date) {
       if (kind == 522) {
         out[i] = margin.empty() ? 0.0f : 1.0f;
         return true;
       }
       int64_t v = 0;
-      const ZBDayRecord* r = Exact(margin, date);
+      const ZBDayRecord* r = cursor.Exact(date);
       if (r == nullptr || !ReadAt(*r, kind == 520 ? 24 : 32, &v))
         v = 0;
       out[i] = AsFloat(static_cast<double>(v) / 100.0);
@@ -502,10 +529,10 @@ int ZBMgr::Provide(const char* code_text,
   if (kind == 530) {
     if (!day)
       return 0;
-    const ZBDatedMap& flow = MFlowByDayEx(market, code);
+    DatedCursor flow(MFlowByDayEx(market, code));
     for_bars([&](int64_t i, int32_t date) {
       double v = 0;
-      const ZBDayRecord* r = Exact(flow, date);
+      const ZBDayRecord* r = flow.Exact(date);
       if (r == nullptr || !ReadAt(*r, 120, &v))
         v = 0;
       out[i] = AsFloat(v);

@@ -3,6 +3,7 @@
 #include "platform/quantcore/formula_evaluator.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -147,6 +148,52 @@ TEST_F(EvaluatorTest, FunctionsWorkOnCopiesOfTheirArguments) {
   EXPECT_FALSE(IsNV(Out("A").values[3]));
   EXPECT_TRUE(IsNV(Out("D").values[1]));
   EXPECT_FLOAT_EQ(Out("D").values[5], Out("A").values[5] + Out("B").values[5]);
+}
+
+// A series used last by a function goes to it without a copy, unless an
+// operator reads it afterwards: the function's change (MA fills a missing
+// bar from the one before) must not reach that operator.
+TEST_F(EvaluatorTest, AHandedOverSeriesIsNotReadAfterwards) {
+  // X has no value where the close is 12 or less (COST writes nothing).
+  Run("X:=IFF(C>12,C,COST(50));\nA:X*1;\nB:MA(X,2);\nD:B+X;\nY:=IFF(C>12,C,COST(50))*2;\n"
+      "E:MA(Y,2);",
+      30);
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    SCOPED_TRACE(i);
+    const float close = bars_[i].close;
+    EXPECT_EQ(IsNV(Out("A").values[i]), close <= 12.0f);
+    EXPECT_EQ(IsNV(Out("D").values[i]), close <= 12.0f || IsNV(Out("B").values[i]));
+  }
+  // MA filled the gaps of its own copy: it has values where X has none.
+  int filled = 0;
+  for (size_t i = 1; i < bars_.size(); ++i)
+    filled += IsNV(Out("A").values[i]) && !IsNV(Out("B").values[i]) ? 1 : 0;
+  EXPECT_GT(filled, 0);
+  // Y's only reader took it over; E equals MA over twice X all the same.
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    if (IsNV(Out("B").values[i]))
+      continue;
+    EXPECT_FLOAT_EQ(Out("E").values[i], 2 * Out("B").values[i]);
+  }
+}
+
+// Long series run the pure calls of one step at the same time; the results
+// are those of one thread, bit for bit.
+TEST_F(EvaluatorTest, CallsRunTogetherOnLongSeriesGiveTheSameBits) {
+  const char* body = "A:MA(C,5);\nB:MA(C,N);\nD:EMA(C,12);\nE:SMA(C,M+3,1);\nF:A-D;";
+  omp_set_num_threads(1);
+  Run(body, 70000);
+  const std::vector<OutputValues> one = out_;
+  omp_set_num_threads(omp_get_num_procs());
+  testing::KernelPtr other(NewCalcKernel());
+  std::vector<OutputValues> many;
+  ASSERT_TRUE(RunFormula(root_.get(), other.get(), "T", bars_, &many));
+  ASSERT_EQ(one.size(), many.size());
+  for (size_t k = 0; k < one.size(); ++k) {
+    SCOPED_TRACE(one[k].name);
+    ASSERT_EQ(one[k].values.size(), 70000u);
+    EXPECT_EQ(0, std::memcmp(one[k].values.data(), many[k].values.data(), 70000 * 4));
+  }
 }
 
 TEST_F(EvaluatorTest, ParametersStartFromDefaultsAndStayInBounds) {

@@ -347,6 +347,24 @@ TEST_F(ValuationTest, SingleRecordBandValue) {
   EXPECT_FALSE(mgr_->ValuationBandValue(251, &v, std::string(10, '\0')));
 }
 
+// The searches go on from the last bar's record; bars out of date order
+// still find theirs.
+TEST_F(DataProviderTest, BarsOutOfOrderStillFindTheirRecords) {
+  bars_ = zb_testing::BarsOn({20240105, 20240102, 20240104, 20240103});
+  mgr_->Szcs(1, kCode)[20240102] = RecordBuilder(8).At<int32_t>(4, 2).Build();
+  mgr_->Szcs(1, kCode)[20240105] = RecordBuilder(8).At<int32_t>(4, 5).Build();
+  std::vector<float> out = Ask(801);
+  EXPECT_EQ(out[0], 5.0f);
+  EXPECT_EQ(out[1], 2.0f);
+  EXPECT_EQ(out[2], kUntouched);
+  mgr_->Shx(1, kCode)[20240103] = RecordBuilder(8).At<int64_t>(0, 3).Build();
+  out = Ask(601);
+  EXPECT_EQ(out[0], 3.0f);
+  EXPECT_EQ(out[1], 0.0f);
+  EXPECT_EQ(out[2], 3.0f);
+  EXPECT_EQ(out[3], 3.0f);
+}
+
 // The provider as the kernel reaches it: the registered function answers
 // with the records delivered.
 TEST_F(DataProviderTest, RegisteredProviderAnswersThroughTheHostShape) {
