@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/charts/indicators/tests/test_util.h"
+#include "platform/duikit/control_ui.h"
+#include "platform/duikit/paint_manager_ui.h"
 
 namespace {
 
@@ -280,6 +282,85 @@ TEST_F(RegionMgrTest, TimeSharingRangeTakesTheDaysAndOffset) {
   EXPECT_LT(p->BarAtX(x0 - 1), 0);
   mgr.UpdateRegionMaxMin(1, 0, 0, 0, 0);  // no days: nothing changes
   EXPECT_EQ(p->days, 5);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+struct NotifyLog : DuiLib::INotifyUI {
+  void Notify(DuiLib::TNotifyUI& msg) override {
+    types.push_back(msg.sType.str());
+    senders.push_back(msg.pSender);
+    params.push_back(msg.wParam);
+  }
+  std::vector<std::wstring> types;
+  std::vector<DuiLib::CControlUI*> senders;
+  std::vector<WPARAM> params;
+};
+
+// The header buttons of a time-sharing sub-pane: made once the chart has a
+// window, placed at the header's right and left, and a click reaches the
+// chart as "ZB_BTN_CLICK" with the button's id.
+TEST_F(RegionMgrTest, TimeSharingSubPanesGetHeaderButtons) {
+  zb_testing::LoadSkinTexts();
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = PlainProc;
+  wc.lpszClassName = L"ZBPaneTest";
+  RegisterClassExW(&wc);
+  HWND host = CreateWindowExW(0, L"ZBPaneTest", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  DuiLib::CPaintManagerUI pm;
+  pm.Init(host);
+  DuiLib::CControlUI owner, target;
+  owner.SetManager(&pm, nullptr, false);
+  NotifyLog log;
+  pm.AddNotifier(&log);
+  {
+    ZBRegionMgr mgr(&target, &owner, kZBChartTimeSharing);
+    mgr.SetChartKind(0);
+    mgr.NewRegion();
+    ASSERT_TRUE(mgr.AddObjectToRegion(1, L"VOL"));
+    _tagTREGION* main = mgr.GetRegion(0);
+    _tagTREGION* sub = mgr.GetRegion(1);
+    EXPECT_FALSE(main->close_button.created());
+    ASSERT_TRUE(sub->drop_button.created());
+    ASSERT_TRUE(sub->close_button.created());
+    EXPECT_EQ(sub->close_button.image(0), L"kline\\images\\close_normal.png");
+    EXPECT_EQ(sub->explain_button.image(2), L"kline\\images\\zbjs_sel.png");
+    EXPECT_EQ(sub->explain_button.tip(), L"指标说明");
+    EXPECT_EQ(sub->close_button.tip(), L"关闭副图");
+    mgr.Layout(0, 0, RECT{0, 0, 800, 600}, true, true, false);
+    RECT h;
+    sub->GetHeaderRect(&h);
+    const int yc = (h.bottom - h.top - 12) / 2 + h.top;
+    EXPECT_EQ(sub->close_button.rect.left, h.right - 8 - 12);
+    EXPECT_EQ(sub->close_button.rect.top, yc);
+    EXPECT_EQ(sub->explain_button.rect.left, sub->close_button.rect.left - 82);
+    EXPECT_EQ(sub->explain_button.rect.right - sub->explain_button.rect.left, 74);
+    EXPECT_EQ(sub->drop_button.rect.left, h.left + 8);
+    sub->close_button.Click();
+    EXPECT_TRUE(log.types.empty());  // sent asynchronously
+    pm.ProcessAsyncNotify();
+    ASSERT_EQ(log.types.size(), 1u);
+    EXPECT_EQ(log.types[0], L"ZB_BTN_CLICK");
+    EXPECT_EQ(log.senders[0], &target);
+    EXPECT_EQ(log.params[0], static_cast<WPARAM>(1 + 0x80000));
+    // Layout variant 1 has the drop-down button alone.
+    ZBRegionMgr compact(&target, &owner, kZBChartTimeSharing);
+    compact.NewRegion();
+    compact.NewRegion();
+    EXPECT_TRUE(compact.GetRegion(1)->drop_button.created());
+    EXPECT_FALSE(compact.GetRegion(1)->close_button.created());
+  }
+  pm.RemoveNotifier(&log);
+  DestroyWindow(host);
 }
 
 }  // namespace
