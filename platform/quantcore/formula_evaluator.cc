@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include <omp.h>
+
 namespace quantcore {
 namespace {
 
@@ -286,7 +288,8 @@ void Evaluation::Run(ICalcKernel* record, const float* params, NotifyDelICalcKer
       for (size_t c = 0; c < calls.size(); ++c)
         notify(record, kEventBarsChanged, 3, 0);
     const int64_t count = static_cast<int64_t>(calls.size());
-#pragma omp parallel for schedule(dynamic, 1)
+    const int threads = static_cast<int>(std::min<int64_t>(count, omp_get_max_threads()));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
     for (int64_t c = 0; c < count; ++c)
       RunCall(calls[c], record, nullptr);
   }
