@@ -112,14 +112,6 @@ void FillFloats(void* dest, float v, int64_t n) {
   std::fill(f, f + n, v);
 }
 
-// Whether all |n| words of |f| are |bits|.
-bool AllEqual(const float* f, int64_t n, uint32_t bits) {
-  uint32_t differ = 0;
-  for (int64_t i = 0; i < n; ++i)
-    differ |= std::bit_cast<uint32_t>(f[i]) ^ bits;
-  return differ == 0;
-}
-
 bool IsEntireRecord(const Node& n) {
   return n.op == NodeOp::kCall && n.fn->out_kind() == 'E';
 }
@@ -360,11 +352,14 @@ void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn 
         std::memcpy(copy.data(), bytes_[src].data(), copy.size());
       }
     } else if (arg.type == ValueType::kScalar) {
-      // A copy that still holds the number at every bar is not filled again.
+      // A function changes an argument only by filling NO_VALUE elements of
+      // its leading series from the element before (the plug-in's tested
+      // rule), so a copy that holds one number other than NO_VALUE keeps it
+      // and is filled again only when the number changes.
       const float v = scalars_[src];
       float* f = reinterpret_cast<float*>(copy.data());
       const uint32_t bits = std::bit_cast<uint32_t>(v);
-      if (!filled_[index][k] || filled_with_[index][k] != bits || !AllEqual(f, n, bits)) {
+      if (!filled_[index][k] || filled_with_[index][k] != bits || bits == NO_VALUE) {
         FillFloats(f, v, n);
         filled_[index][k] = 1;
         filled_with_[index][k] = bits;
