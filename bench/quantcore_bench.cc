@@ -11,14 +11,14 @@
 // - BM_CatalogueCompile: NewSelfFace over the program folder: opening the
 //   plug-in, its 325 registrations, reading and compiling the whole
 //   catalogue (goal: at most 50 ms).
-// - BM_Million/<tulip|ours>/<MA|MACD>[/1thread|/team]: the MA formula (four
-//   moving averages, 5, 10, 20 and 60) and the MACD formula (12, 26, 9)
-//   over 1,000,000 bars through the kernel (bars set once, one Calc per
-//   iteration), against Tulip Indicators doing the same sums (4 x ti_sma,
-//   ti_macd) on one thread in the same run; ours on one thread and on the
-//   default team, which runs the independent calls of a step together
-//   (goal: ours at least 0.8 x Tulip's speed). The peer is built with
-//   VSKA_BENCH_PEERS.
+// - BM_Million/<tulip|ours>/<MA|MACD>[/1thread|/4threads|/team]: the MA
+//   formula (four moving averages, 5, 10, 20 and 60) and the MACD formula
+//   (12, 26, 9) over 1,000,000 bars through the kernel (bars set once, one
+//   Calc per iteration), against Tulip Indicators doing the same sums
+//   (4 x ti_sma, ti_macd) on one thread in the same run; ours on one
+//   thread, on four and on the default team, which run the independent
+//   calls of a step together (goal: ours at least 0.8 x Tulip's speed). The
+//   peer is built with VSKA_BENCH_PEERS.
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -223,6 +223,9 @@ int RegisterAll() {
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_Million/ours/" + kind + "/1thread").c_str(),
                                  [macd](benchmark::State& s) { BM_Million(s, false, macd, 1); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_Million/ours/" + kind + "/4threads").c_str(),
+                                 [macd](benchmark::State& s) { BM_Million(s, false, macd, 4); })
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_Million/ours/" + kind + "/team").c_str(),
                                  [macd](benchmark::State& s) { BM_Million(s, false, macd, 0); })
