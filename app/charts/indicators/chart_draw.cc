@@ -3,21 +3,12 @@
 #include <cmath>
 #include <cstdarg>
 
+#include "base/number_format.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 
 namespace {
-
-template <class Text>
-void TrimZeros(Text* text) {
-  if (text->find('.') == Text::npos)
-    return;
-  while (!text->empty() && text->back() == '0')
-    text->pop_back();
-  if (!text->empty() && text->back() == '.')
-    text->pop_back();
-}
 
 std::wstring UnitText(const wchar_t* id) {
   return DuiLib::CResourceManager::GetInstance()->GetText(id).GetData();
@@ -80,11 +71,13 @@ SIZE ChartTextOut(HDC dc, int x, int y, int color, const char* format, ...) {
 }
 
 void TrimTrailingZeros(std::string* text) {
-  TrimZeros(text);
+  const std::wstring wide(text->begin(), text->end());  // digits, sign and point
+  const std::wstring trimmed = miscutil::TrimWString(wide);
+  text->assign(trimmed.begin(), trimmed.end());
 }
 
 void TrimTrailingZeros(std::wstring* text) {
-  TrimZeros(text);
+  *text = miscutil::TrimWString(*text);
 }
 
 std::wstring FormatNumberWanYi(double value) {
@@ -101,9 +94,8 @@ std::wstring FormatNumberWanYi(double value) {
     shown = value / 10000;
     unit = UnitText(L"IDR_TEXT_BIZ_WAN");
   }
-  std::wstring text = sysapi::FormatW(L"%.2lf", shown);
+  std::wstring text = miscutil::FormatFixed2(shown);
+  miscutil::StripNegativeZeroSign(&text);
   TrimTrailingZeros(&text);
-  if (text == L"-0")
-    text = L"0";
   return text + unit;
 }
