@@ -300,11 +300,22 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   int64_t lo = j;
   uint32_t m_bits = ~std::bit_cast<uint32_t>(m[last]);
   float divisor = static_cast<float>(p);
+  // The loop carries only the sum from bar to bar; y holds the sums from
+  // |pending| on until a pass divides them by the period (every 1,024 bars
+  // and before the period changes), many bars per instruction.
+  int64_t pending = last + 1;
+  auto settle = [&](int64_t upto) {
+    const float d = divisor;
+    for (int64_t l = pending; l < upto; ++l)
+      y[l] = y[l] / d;
+    pending = upto;
+  };
   for (int64_t k = last + 1; k < n; ++k) {
     const uint32_t bits = std::bit_cast<uint32_t>(m[k]);
     if (bits != m_bits) {
       m_bits = bits;
       if (PeriodAt(m, k) > 0) {
+        settle(k);
         p = PeriodAt(m, k);
         divisor = static_cast<float>(p);
       }
@@ -321,8 +332,11 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
       while (lo > want)
         sum += x[--lo];
     }
-    y[k] = sum / divisor;
+    y[k] = sum;
+    if (k + 1 - pending >= 1024)
+      settle(k + 1);
   }
+  settle(n);
   return out;
 }
 
