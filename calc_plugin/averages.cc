@@ -62,6 +62,25 @@ int64_t SeedWindow(float* x, const float* m, int64_t n, float* y, int16_t* perio
   return last;
 }
 
+// MA's full window of |p| bars sliding over [from, to) while its period
+// holds, the bar leaving being |p| bars back: |sum| carries the window sum
+// with fill-forward. The loop carries only the sum from bar to bar; each
+// block of sums is then divided by the period, many bars per instruction.
+void SlideWindow(float* x, float* y, int64_t from, int64_t to, int64_t p, float* sum) {
+  const float divisor = static_cast<float>(p);
+  float s = *sum;
+  for (int64_t b = from; b < to; b += 1024) {
+    const int64_t e = std::min(to, b + 1024);
+    for (int64_t k = b; k < e; ++k) {
+      s += FillForward(x, k) - x[k - p];
+      y[k] = s;
+    }
+    for (int64_t k = b; k < e; ++k)
+      y[k] = y[k] / divisor;
+  }
+  *sum = s;
+}
+
 // EMA's rule Y = ((P - 1) x Y' + 2 x X) / (P + 1).
 inline float EmaStep(float p, float prev, float x) {
   return ((p - 1.0f) * prev + 2.0f * x) / (p + 1.0f);
@@ -300,22 +319,11 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   int64_t lo = j;
   uint32_t m_bits = ~std::bit_cast<uint32_t>(m[last]);
   float divisor = static_cast<float>(p);
-  // The loop carries only the sum from bar to bar; y holds the sums from
-  // |pending| on until a pass divides them by the period (every 1,024 bars
-  // and before the period changes), many bars per instruction.
-  int64_t pending = last + 1;
-  auto settle = [&](int64_t upto) {
-    const float d = divisor;
-    for (int64_t l = pending; l < upto; ++l)
-      y[l] = y[l] / d;
-    pending = upto;
-  };
   for (int64_t k = last + 1; k < n; ++k) {
     const uint32_t bits = std::bit_cast<uint32_t>(m[k]);
     if (bits != m_bits) {
       m_bits = bits;
       if (PeriodAt(m, k) > 0) {
-        settle(k);
         p = PeriodAt(m, k);
         divisor = static_cast<float>(p);
       }
@@ -332,11 +340,15 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
       while (lo > want)
         sum += x[--lo];
     }
-    y[k] = sum;
-    if (k + 1 - pending >= 1024)
-      settle(k + 1);
+    y[k] = sum / divisor;
+    // A full window whose period holds over the next bars: the plain slide.
+    if (lo == k - p + 1 && k + 1 < n) {
+      const int64_t to = FirstOtherWord(m, k + 1, n, m_bits);
+      SlideWindow(x, y, k + 1, to, p, &sum);
+      k = to - 1;
+      lo = k - p + 1;
+    }
   }
-  settle(n);
   return out;
 }
 

@@ -58,10 +58,10 @@ inline int64_t WarmUpBars(double factor) {
 inline int64_t FirstOtherWord(const float* a, int64_t from, int64_t end, uint32_t word) {
   int64_t l = from;
   for (; l + 64 <= end; l += 64) {
-    bool same = true;
+    uint32_t other = 0;
     for (int64_t b = 0; b < 64; ++b)
-      same &= std::bit_cast<uint32_t>(a[l + b]) == word;
-    if (!same)
+      other |= std::bit_cast<uint32_t>(a[l + b]) ^ word;
+    if (other != 0)
       break;
   }
   while (l < end && std::bit_cast<uint32_t>(a[l]) == word)
