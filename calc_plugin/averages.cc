@@ -62,23 +62,39 @@ int64_t SeedWindow(float* x, const float* m, int64_t n, float* y, int16_t* perio
   return last;
 }
 
-// MA's full window of |p| bars sliding over [from, to) while its period
-// holds, the bar leaving being |p| bars back: |sum| carries the window sum
-// with fill-forward. The loop carries only the sum from bar to bar; each
-// block of sums is then divided by the period, many bars per instruction.
-void SlideWindow(float* x, float* y, int64_t from, int64_t to, int64_t p, float* sum) {
+// MA's full window of |p| bars sliding from |from| while M keeps the word
+// |m_bits| (so the period holds), the bar leaving being |p| bars back: |sum|
+// carries the window sum with fill-forward. Block after block of 1,024 bars:
+// where M keeps its word, then the loop that carries only the sum, then the
+// division of the block's sums by the period, many bars per instruction.
+// Returns the first bar not done (where M changes, or |n|).
+int64_t SlideWindow(float* x,
+                    const float* m,
+                    float* y,
+                    int64_t from,
+                    int64_t n,
+                    uint32_t m_bits,
+                    int64_t p,
+                    float* sum) {
   const float divisor = static_cast<float>(p);
   float s = *sum;
-  for (int64_t b = from; b < to; b += 1024) {
-    const int64_t e = std::min(to, b + 1024);
+  int64_t b = from;
+  while (b < n) {
+    const int64_t e = FirstOtherWord(m, b, std::min(n, b + 1024), m_bits);
     for (int64_t k = b; k < e; ++k) {
       s += FillForward(x, k) - x[k - p];
       y[k] = s;
     }
     for (int64_t k = b; k < e; ++k)
       y[k] = y[k] / divisor;
+    if (e < std::min(n, b + 1024)) {
+      b = e;
+      break;
+    }
+    b = e;
   }
   *sum = s;
+  return b;
 }
 
 // EMA's rule Y = ((P - 1) x Y' + 2 x X) / (P + 1).
@@ -343,9 +359,7 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     y[k] = sum / divisor;
     // A full window whose period holds over the next bars: the plain slide.
     if (lo == k - p + 1 && k + 1 < n) {
-      const int64_t to = FirstOtherWord(m, k + 1, n, m_bits);
-      SlideWindow(x, y, k + 1, to, p, &sum);
-      k = to - 1;
+      k = SlideWindow(x, m, y, k + 1, n, m_bits, p, &sum) - 1;
       lo = k - p + 1;
     }
   }
