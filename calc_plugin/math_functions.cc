@@ -209,7 +209,8 @@ void* Binary(ICalcKernel* kernel,
   constexpr int64_t kBlock = 256;
   const int64_t blocks = (s.bars + kBlock - 1) / kBlock;
   // The parallel loop of ForBars, over blocks, for as many bars.
-#pragma omp parallel for schedule(static) if (s.bars >= kParallelMinBars)
+  const int team = ParallelTeam(s.bars);
+#pragma omp parallel for schedule(static) num_threads(team) if (team > 1)
   for (int64_t b = 0; b < blocks; ++b) {
     const int64_t from = b * kBlock;
     const int64_t to = std::min(s.bars, from + kBlock);

@@ -57,15 +57,16 @@ void BlockExtremes(const float* xs, float* ys, int64_t len, int64_t width, Bette
   std::unique_ptr<float[]> suffix(new float[static_cast<size_t>(width)]);
   for (int64_t b = 0; b + width - 1 < len; b += width) {
     const int64_t end = std::min(len, b + width);
-    float* sf = suffix.get() - b;
-    sf[end - 1] = xs[end - 1];
-    for (int64_t e = end - 1; e > b; --e)
-      sf[e - 1] = pick(xs[e - 1], sf[e]);
+    // sf[e] is the suffix extreme from bar b + e of the block.
+    float* sf = suffix.get();
+    sf[end - 1 - b] = xs[end - 1];
+    for (int64_t e = end - 1 - b; e > 0; --e)
+      sf[e - 1] = pick(xs[b + e - 1], sf[e]);
     // Windows starting in this block end at its last bar (the block itself)
     // or in the next block, whose prefix extremes are still in the output.
     const int64_t last_start = std::min(end, len - width + 1);
     for (int64_t st = b; st < last_start; ++st)
-      ys[st + width - 1] = pick(sf[st], ys[st + width - 1]);
+      ys[st + width - 1] = pick(sf[st - b], ys[st + width - 1]);
   }
 }
 

@@ -144,7 +144,7 @@ void Lanes(const float* x,
     if (t0 + T < warm + C) {
       for (int c = 0; c < L; ++c) {
         const int64_t next = b + c * C + t0 + T;
-        for (int64_t o = 0; o < T; o += 16) {
+        for (int64_t o = 0; o < T && t0 + T + o < warm + C; o += 16) {
           _mm_prefetch(reinterpret_cast<const char*>(x + next + o), _MM_HINT_T0);
           if (all)
             _mm_prefetch(reinterpret_cast<const char*>(y + next + o), _MM_HINT_T0);
