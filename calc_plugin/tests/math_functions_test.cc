@@ -1,7 +1,8 @@
 // Element-wise mathematical functions: values, the NO_VALUE and NaN/infinity
 // rules of the two modes, and the unchecked second argument. POW and FMOD,
-// which compute most bars themselves, against the library over hundreds of
-// thousands of pairs: FMOD bit for bit, POW within a unit in the last place.
+// which compute most bars in their own loops, against the library over
+// hundreds of thousands of pairs: FMOD bit for bit, POW too but for its
+// correctly rounded squares and square roots.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,25 @@ void Pairs(size_t n, bool pow, std::vector<float>* x, std::vector<float>* y) {
     (*y)[k] = pow ? 0.5f : -0.25f;
 }
 
+// At every 997th bar with a valid X, the single-bar value of |name| is the
+// all-bars one |all| gave (NaN being any NaN).
+void ExpectSingleBarAsAllBars(const char* name,
+                              const std::vector<float>& x,
+                              const std::vector<float>& y,
+                              const harness::CallOutcome& all) {
+  HarnessKernel one;
+  one.SetBars(FlatBars(1));
+  harness::CallOptions single;
+  single.all_bars = false;
+  for (size_t k = 0; k < x.size(); k += 997) {
+    if (std::bit_cast<uint32_t>(x[k]) == std::bit_cast<uint32_t>(NV) || !std::isfinite(x[k]))
+      continue;
+    SCOPED_TRACE(k);
+    const harness::CallOutcome s = one.Call(LinkedRegistry(), name, {S({x[k]}), S({y[k]})}, single);
+    EXPECT_TRUE(s.words[0] == all.words[k] || (std::isnan(s.out[0]) && std::isnan(all.out[k])));
+  }
+}
+
 TEST(MathFunctionsTest, FmodIsTheLibrarysBitForBit) {
   const size_t n = 300000;
   std::vector<float> x, y;
@@ -150,71 +170,42 @@ TEST(MathFunctionsTest, FmodIsTheLibrarysBitForBit) {
   }
   EXPECT_EQ(differing, 0u) << "first at bar " << first << ": fmod(" << x[first] << ", " << y[first]
                            << ")";
-  // The single-bar value is the all-bars one.
-  HarnessKernel one;
-  one.SetBars(FlatBars(1));
-  for (size_t k = 0; k < n; k += 997) {
-    if (std::bit_cast<uint32_t>(x[k]) == std::bit_cast<uint32_t>(NV) || !std::isfinite(x[k]))
-      continue;
-    SCOPED_TRACE(k);
-    harness::CallOptions single;
-    single.all_bars = false;
-    const harness::CallOutcome s =
-        one.Call(LinkedRegistry(), "FMOD", {S({x[k]}), S({y[k]})}, single);
-    EXPECT_TRUE(s.words[0] == o.words[k] || (std::isnan(s.out[0]) && std::isnan(o.out[k])));
-  }
+  ExpectSingleBarAsAllBars("FMOD", x, y, o);
 }
 
-TEST(MathFunctionsTest, PowIsWithinAUnitInTheLastPlace) {
+TEST(MathFunctionsTest, PowIsTheLibrarysWithExactSquaresAndRoots) {
   const size_t n = 300000;
   std::vector<float> x, y;
   Pairs(n, true, &x, &y);
   HarnessKernel kernel;
   kernel.SetBars(FlatBars(n));
   const harness::CallOutcome o = CallBothWays(kernel, "POW", {S(x), S(y)});
-  size_t far = 0, first = n, off_powf = 0;
-  int64_t worst = 0;
+  size_t differing = 0, first = n, off_powf = 0;
   for (size_t k = 0; k < n; ++k) {
-    if (std::bit_cast<uint32_t>(x[k]) == std::bit_cast<uint32_t>(NV) || !std::isfinite(x[k])) {
-      EXPECT_EQ(o.words[k], std::bit_cast<uint32_t>(NV)) << "bar " << k;
-      continue;
+    float want = NV;
+    if (std::bit_cast<uint32_t>(x[k]) != std::bit_cast<uint32_t>(NV) && std::isfinite(x[k])) {
+      // Squares and roots correctly rounded, within a unit in the last place
+      // of the library's; every other power the library's.
+      const bool square = y[k] == 2.0f, root = y[k] == 0.5f && x[k] > 0.0f;
+      want = square ? x[k] * x[k] : (root ? std::sqrt(x[k]) : std::pow(x[k], y[k]));
+      if (square || root)
+        off_powf += UlpDistance(want, std::pow(x[k], y[k])) > 1;
     }
-    // The power rounded once from double precision, and the library's.
-    const float exact =
-        static_cast<float>(std::pow(static_cast<double>(x[k]), static_cast<double>(y[k])));
-    const float library = std::pow(x[k], y[k]);
-    if (std::isnan(exact) || std::isnan(library)) {
-      EXPECT_TRUE(std::isnan(o.out[k])) << "pow(" << x[k] << ", " << y[k] << ")";
-      continue;
-    }
-    const int64_t d = UlpDistance(o.out[k], exact);
-    worst = std::max(worst, d);
-    if (d > 1 && far++ == 0)
+    const bool same =
+        std::isnan(want) ? std::isnan(o.out[k]) : o.words[k] == std::bit_cast<uint32_t>(want);
+    if (!same && differing++ == 0)
       first = k;
-    off_powf += UlpDistance(o.out[k], library) > 1;
   }
-  EXPECT_EQ(far, 0u) << "first at bar " << first << ": pow(" << x[first] << ", " << y[first]
-                     << "), largest distance " << worst;
+  EXPECT_EQ(differing, 0u) << "first at bar " << first << ": pow(" << x[first] << ", " << y[first]
+                           << ")";
   EXPECT_EQ(off_powf, 0u);
-  // Exact powers stay exact; outside the domain the library answers.
+  // Exact powers stay exact; negative bases are the library's.
   kernel.SetBars(FlatBars(8));
   ExpectSeries(
       CallBothWays(kernel, "POW",
                    {S({4, 2, 9, 1, 7, -2, 0, -8}), S({0.5f, 10, 2, 1e30f, 0, 3, -1, 1.0f / 3})}),
       {2, 1024, 81, 1, 1, -8, INFINITY, NAN});
-  // The single-bar value is the all-bars one.
-  HarnessKernel one;
-  one.SetBars(FlatBars(1));
-  for (size_t k = 0; k < n; k += 997) {
-    if (std::bit_cast<uint32_t>(x[k]) == std::bit_cast<uint32_t>(NV) || !std::isfinite(x[k]))
-      continue;
-    SCOPED_TRACE(k);
-    harness::CallOptions single;
-    single.all_bars = false;
-    const harness::CallOutcome s =
-        one.Call(LinkedRegistry(), "POW", {S({x[k]}), S({y[k]})}, single);
-    EXPECT_TRUE(s.words[0] == o.words[k] || (std::isnan(s.out[0]) && std::isnan(o.out[k])));
-  }
+  ExpectSingleBarAsAllBars("POW", x, y, o);
 }
 
 }  // namespace
