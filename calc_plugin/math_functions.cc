@@ -178,12 +178,13 @@ void* Binary(ICalcKernel* kernel,
              uint32_t argc,
              One one,
              Block block) {
-  const CallShape s = ShapeOf(kernel);
-  float* y = static_cast<float*>(out);
-  const float* x = SeriesArg(args, argc, 0);
-  const float* z = SeriesArg(args, argc, 1);
-  if (s.bars == 0 || y == nullptr || x == nullptr || z == nullptr)
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok())
     return out;
+  const CallShape& s = call.shape;
+  float* y = call.y;
+  const float* x = call.arg[0];
+  const float* z = call.arg[1];
   if (!s.all_bars) {
     const int64_t k = s.current;
     if (k >= 0 && IsValid(x[k]))
