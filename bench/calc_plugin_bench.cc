@@ -15,16 +15,26 @@
 //   calendar and rounding 0.05 ms; NDAY, EVERY, BETWEEN, FILTER 0.1 ms;
 //   FORCAST and SLOPE at N = 20 0.5 ms; ZIG, PEAK, SAR 0.2 ms; 100,000 bars
 //   within 15 times the 8,000-bar figure.
+// - BM_ParallelRegion/<threads>: an empty parallel region on a team of that
+//   many threads, what a parallel loop costs before its first bar.
+// - BM_Crossover/<loop>/<bars>/<seq|par>: the per-bar loops of the parallel
+//   handlers (a bar field's copy, SQRT's, IFF's choice), on the calling
+//   thread and forced onto the default team, for the bar count from which
+//   the team pays: the threshold kParallelMinBars of ForBars.
 // - BM_Million/<ours|tulip>/<EMA|MA|MACD>: 1,000,000 bars against Tulip
 //   Indicators (the peer is built when VSKA_BENCH_PEERS is on). MACD is the
 //   composition EMA(C,12), EMA(C,26), DIF, DEA = EMA(DIF,9), 2 x (DIF - DEA);
 //   the differences, which the kernel computes between handler calls, run as
-//   plain loops here.
+//   plain loops here. BM_Million/glue/MACD is those two loops alone and
+//   BM_Million/copy a copy of the million floats, the floor that memory sets
+//   for any pass reading one series and writing another.
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -185,6 +195,7 @@ const CallSpec kDayCalls[] = {
     {"SIN(C)", "SIN", {"C"}},
     {"ABS(C)", "ABS", {"C"}},
     {"POW(C,2)", "POW", {"C", "2"}},
+    {"POW(C,1.5)", "POW", {"C", "1.5"}},
     {"FMOD(C,3)", "FMOD", {"C", "3"}},
     {"EMA(C,12)", "EMA", {"C", "12"}},
     {"SMA(C,6,1)", "SMA", {"C", "6", "1"}},
@@ -278,6 +289,53 @@ std::vector<double> ToDouble(const std::vector<float>& v) {
 }
 #endif
 
+void BM_ParallelRegion(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+#pragma omp parallel num_threads(threads)
+    benchmark::DoNotOptimize(omp_get_thread_num());
+  }
+}
+BENCHMARK(BM_ParallelRegion)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->UseRealTime();
+
+// The loop bodies of BM_Crossover, over |n| bars.
+template <class Body>
+void RunLoop(benchmark::State& state, int64_t n, bool parallel, Body body) {
+  for (auto _ : state) {
+    if (parallel) {
+#pragma omp parallel for schedule(static)
+      for (int64_t k = 0; k < n; ++k)
+        body(k);
+    } else {
+      for (int64_t k = 0; k < n; ++k)
+        body(k);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Crossover(benchmark::State& state, int which, int64_t n, bool parallel) {
+  Chart chart(static_cast<size_t>(n));
+  const std::vector<float> x = chart.close;
+  std::vector<float> c(x.size()), y(x.size());
+  for (size_t i = 0; i < c.size(); ++i)
+    c[i] = chart.bars[i].close > chart.bars[i].open ? 1.0f : 0.0f;
+  const BarRecord* bars = chart.bars.data();
+  const float* xs = x.data();
+  const float* cs = c.data();
+  float* ys = y.data();
+  const float nv = std::bit_cast<float>(NO_VALUE);
+  if (which == 0)
+    RunLoop(state, n, parallel, [&](int64_t k) { ys[k] = bars[k].close; });
+  else if (which == 1)
+    RunLoop(state, n, parallel, [&](int64_t k) {
+      ys[k] = std::bit_cast<uint32_t>(xs[k]) != NO_VALUE ? std::sqrt(xs[k]) : nv;
+    });
+  else
+    RunLoop(state, n, parallel, [&](int64_t k) { ys[k] = cs[k] != 0.0f ? xs[k] : bars[k].open; });
+}
+
 void BM_Million(benchmark::State& state, bool tulip, int which) {
   const size_t n = 1000000;
   Chart chart(n);
@@ -338,6 +396,32 @@ void BM_Million(benchmark::State& state, bool tulip, int which) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
+// The two difference loops of the MACD composition alone.
+void BM_MillionGlue(benchmark::State& state) {
+  const size_t n = 1000000;
+  Chart chart(n);
+  std::vector<float> out = chart.close, other(n, 1.0f), dif(n), dea(n, 2.0f), macd(n);
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i)
+      dif[i] = out[i] - other[i];
+    for (size_t i = 0; i < n; ++i)
+      macd[i] = 2.0f * (dif[i] - dea[i]);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+void BM_MillionCopy(benchmark::State& state) {
+  const size_t n = 1000000;
+  Chart chart(n);
+  std::vector<float> out(n);
+  for (auto _ : state) {
+    std::memcpy(out.data(), chart.close.data(), n * sizeof(float));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
 int RegisterAll() {
   for (const CallSpec& spec : kDayCalls)
     benchmark::RegisterBenchmark((std::string("BM_Handler/") + spec.label).c_str(),
@@ -356,6 +440,17 @@ int RegisterAll() {
              std::to_string(threads))
                 .c_str(),
             [&spec, bars, threads](benchmark::State& s) { RunCall(s, spec, bars, threads); });
+  const char* loops[] = {"copy", "sqrt", "iff"};
+  for (int which = 0; which < 3; ++which)
+    for (int64_t bars : {2000, 8000, 32768, 65536, 131072, 262144, 1048576})
+      for (bool parallel : {false, true})
+        benchmark::RegisterBenchmark((std::string("BM_Crossover/") + loops[which] + "/" +
+                                      std::to_string(bars) + (parallel ? "/par" : "/seq"))
+                                         .c_str(),
+                                     [which, bars, parallel](benchmark::State& s) {
+                                       BM_Crossover(s, which, bars, parallel);
+                                     })
+            ->UseRealTime();
   const char* kinds[] = {"EMA", "MA", "MACD"};
   for (int which = 0; which < 3; ++which)
     for (bool tulip : {false, true})
@@ -363,6 +458,9 @@ int RegisterAll() {
           (std::string("BM_Million/") + (tulip ? "tulip/" : "ours/") + kinds[which]).c_str(),
           [tulip, which](benchmark::State& s) { BM_Million(s, tulip, which); })
           ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Million/glue/MACD", BM_MillionGlue)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Million/copy", BM_MillionCopy)->Unit(benchmark::kMillisecond);
   return 0;
 }
 

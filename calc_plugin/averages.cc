@@ -1,7 +1,8 @@
 // Moving averages and deviation: SMA, MA, EMA (EXPMA), MEMA, EXPMEMA, DMA,
 // WMA, XMA (and DJRJ), Std and AVEDEV. Every loop here carries state from
 // bar to bar and runs on the calling thread; sums are single precision in
-// bar order.
+// bar order. The recursive averages step many stretches of bars at once
+// (internal/recurrence.h) with the bits of the loop in bar order.
 //
 // Fill-forward: MA, MEMA, EXPMEMA and WMA replace a missing X inside the
 // window they sum by the bar before it, in the argument array itself.
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "calc_plugin/handlers.h"
+#include "calc_plugin/internal/recurrence.h"
 #include "calc_plugin/internal/series.h"
 
 namespace extcalc::fn {
@@ -60,6 +62,41 @@ int64_t SeedWindow(float* x, const float* m, int64_t n, float* y, int16_t* perio
   return last;
 }
 
+// MA's full window of |p| bars sliding from |from| while M keeps the word
+// |m_bits| (so the period holds), the bar leaving being |p| bars back: |sum|
+// carries the window sum with fill-forward. Block after block of 1,024 bars:
+// where M keeps its word, then the loop that carries only the sum, then the
+// division of the block's sums by the period, many bars per instruction.
+// Returns the first bar not done (where M changes, or |n|).
+int64_t SlideWindow(float* x,
+                    const float* m,
+                    float* y,
+                    int64_t from,
+                    int64_t n,
+                    uint32_t m_bits,
+                    int64_t p,
+                    float* sum) {
+  const float divisor = static_cast<float>(p);
+  float s = *sum;
+  int64_t b = from;
+  while (b < n) {
+    const int64_t e = FirstOtherWord(m, b, std::min(n, b + 1024), m_bits);
+    for (int64_t k = b; k < e; ++k) {
+      s += FillForward(x, k) - x[k - p];
+      y[k] = s;
+    }
+    for (int64_t k = b; k < e; ++k)
+      y[k] = y[k] / divisor;
+    if (e < std::min(n, b + 1024)) {
+      b = e;
+      break;
+    }
+    b = e;
+  }
+  *sum = s;
+  return b;
+}
+
 // EMA's rule Y = ((P - 1) x Y' + 2 x X) / (P + 1).
 inline float EmaStep(float p, float prev, float x) {
   return ((p - 1.0f) * prev + 2.0f * x) / (p + 1.0f);
@@ -67,6 +104,85 @@ inline float EmaStep(float p, float prev, float x) {
 
 inline bool IsMinusOne(float p) {
   return std::fabs(p + 1.0f) < 0.000001;
+}
+
+// The steps of the recursive averages while their parameters hold, for
+// RunRecurrence: the float one and the same operations on four lanes.
+
+// EMA and EXPMEMA: the rule when X and Y' are valid, else Y' (so NO_VALUE
+// stays NO_VALUE).
+struct EmaRun {
+  float p;
+  float operator()(float prev, float x) const {
+    return IsValid(x) && IsValid(prev) ? EmaStep(p, prev, x) : prev;
+  }
+#if defined(__SSE2__)
+  __m128 operator()(__m128 prev, __m128 x) const {
+    const __m128 v = _mm_div_ps(
+        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p - 1.0f), prev), _mm_mul_ps(_mm_set1_ps(2.0f), x)),
+        _mm_set1_ps(p + 1.0f));
+    return SelectLanes(_mm_and_ps(ValidLanes(x), ValidLanes(prev)), v, prev);
+  }
+#endif
+  double factor() const {
+    return (static_cast<double>(p) - 1.0) / (static_cast<double>(p) + 1.0);
+  }
+};
+
+// MEMA: Y = ((P - 1) x Y' + X) / P when X and Y' are valid, else Y'.
+struct MemaRun {
+  float p;
+  float operator()(float prev, float x) const {
+    return IsValid(x) && IsValid(prev) ? ((p - 1.0f) * prev + x) / p : prev;
+  }
+#if defined(__SSE2__)
+  __m128 operator()(__m128 prev, __m128 x) const {
+    const __m128 v =
+        _mm_div_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(p - 1.0f), prev), x), _mm_set1_ps(p));
+    return SelectLanes(_mm_and_ps(ValidLanes(x), ValidLanes(prev)), v, prev);
+  }
+#endif
+  double factor() const {
+    return (static_cast<double>(p) - 1.0) / static_cast<double>(p);
+  }
+};
+
+// SMA: Y = ((N - M) x Y' + X x M) / N, X unchecked.
+struct SmaRun {
+  float cn, cm;
+  float operator()(float prev, float x) const { return ((cn - cm) * prev + x * cm) / cn; }
+#if defined(__SSE2__)
+  __m128 operator()(__m128 prev, __m128 x) const {
+    return _mm_div_ps(
+        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(cn - cm), prev), _mm_mul_ps(x, _mm_set1_ps(cm))),
+        _mm_set1_ps(cn));
+  }
+#endif
+  double factor() const {
+    return static_cast<double>(cn - cm) / static_cast<double>(cn);
+  }
+};
+
+// DMA: Y = (1 - A) x Y' + A x X for A below 1, else X; nothing checked.
+struct DmaRun {
+  float a;
+  float operator()(float prev, float x) const { return a < 1.0f ? (1.0f - a) * prev + a * x : x; }
+#if defined(__SSE2__)
+  __m128 operator()(__m128 prev, __m128 x) const {
+    if (!(a < 1.0f))
+      return x;
+    return _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.0f - a), prev), _mm_mul_ps(_mm_set1_ps(a), x));
+  }
+#endif
+  double factor() const {
+    return a < 1.0f ? 1.0 - static_cast<double>(a) : 0.0;
+  }
+};
+
+// Whether the lanes may start from |prev|: NO_VALUE and NaN never change
+// again, so lanes started elsewhere would never meet them.
+inline bool LanesMayStart(float prev) {
+  return IsValid(prev) && !std::isnan(prev);
 }
 
 // The weighted average of the |p| bars ending at |k|.
@@ -158,13 +274,25 @@ void* SMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     return out;
   float prev = x[k0];
   y[k0] = prev;
-  for (int64_t k = k0 + 1; k < n; ++k) {
-    if (IsValid(np[k]) && IsValid(mp[k]) && np[k] > mp[k] && np[k] > 0.0f) {
+  auto takes = [&](int64_t k) {
+    return IsValid(np[k]) && IsValid(mp[k]) && np[k] > mp[k] && np[k] > 0.0f;
+  };
+  for (int64_t k = k0 + 1; k < n;) {
+    if (takes(k)) {
       cn = np[k];
       cm = mp[k];
     }
-    prev = ((cn - cm) * prev + x[k] * cm) / cn;
-    y[k] = prev;
+    // The bars from k on over which N and M hold.
+    auto changes = [&](int64_t l) {
+      return takes(l) && (std::bit_cast<uint32_t>(np[l]) != std::bit_cast<uint32_t>(cn) ||
+                          std::bit_cast<uint32_t>(mp[l]) != std::bit_cast<uint32_t>(cm));
+    };
+    const int64_t r = std::min(RunEnd(np, k + 1, n, std::bit_cast<uint32_t>(np[k]), changes),
+                               RunEnd(mp, k + 1, n, std::bit_cast<uint32_t>(mp[k]), changes));
+    const SmaRun run{cn, cm};
+    RunRecurrence(x, y, k, r, prev, std::isfinite(prev) ? run.factor() : 1.0, run);
+    prev = y[r - 1];
+    k = r;
   }
   return out;
 }
@@ -229,6 +357,11 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
         sum += x[--lo];
     }
     y[k] = sum / divisor;
+    // A full window whose period holds over the next bars: the plain slide.
+    if (lo == k - p + 1 && k + 1 < n) {
+      k = SlideWindow(x, m, y, k + 1, n, m_bits, p, &sum) - 1;
+      lo = k - p + 1;
+    }
   }
   return out;
 }
@@ -263,20 +396,34 @@ void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     return out;
   float prev = x[j];
   y[j] = prev;
-  for (int64_t k = j + 1; k < n; ++k) {
-    if (IsValid(m[k]) && !IsMinusOne(m[k]))
+  auto takes = [&](int64_t k) { return IsValid(m[k]) && !IsMinusOne(m[k]); };
+  for (int64_t k = j + 1; k < n;) {
+    if (takes(k))
       p = m[k];
-    float v;
-    if (std::fabs(prev) < 0.000001 && p > static_cast<double>(k))
-      v = x[k];
-    else if (IsValid(x[k]) && IsValid(prev))
-      v = EmaStep(p, prev, x[k]);
-    else if (IsValid(prev))
-      v = prev;
-    else
-      v = kNoValue;
-    y[k] = v;
-    prev = v;
+    if (p > static_cast<double>(k) || !LanesMayStart(prev)) {
+      // The restart may apply (or Y' will not change again): bar by bar.
+      float v;
+      if (std::fabs(prev) < 0.000001 && p > static_cast<double>(k))
+        v = x[k];
+      else if (IsValid(x[k]) && IsValid(prev))
+        v = EmaStep(p, prev, x[k]);
+      else if (IsValid(prev))
+        v = prev;
+      else
+        v = kNoValue;
+      y[k] = v;
+      prev = v;
+      ++k;
+      continue;
+    }
+    // P is at most k and stays so: the bars from k on over which P holds.
+    const int64_t r = RunEnd(m, k + 1, n, std::bit_cast<uint32_t>(m[k]), [&](int64_t l) {
+      return takes(l) && std::bit_cast<uint32_t>(m[l]) != std::bit_cast<uint32_t>(p);
+    });
+    const EmaRun run{p};
+    RunRecurrence(x, y, k, r, prev, run.factor(), run);
+    prev = y[r - 1];
+    k = r;
   }
   return out;
 }
@@ -284,15 +431,14 @@ void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 namespace {
 
 // MEMA and EXPMEMA: the mean of the opening window, then the recursion
-// step(P, Y', X). |open_end| is true when i + P may equal the bar count.
-template <class Step>
+// Run{P}(Y', X). |open_end| is true when i + P may equal the bar count.
+template <class Run>
 void* SmoothedMean(ICalcKernel* kernel,
                    void* out,
                    void* const* args,
                    uint32_t argc,
                    bool open_end,
-                   bool single_needs_m,
-                   Step step) {
+                   bool single_needs_m) {
   const CallShape s = ShapeOf(kernel);
   float* y = static_cast<float*>(out);
   float* x = SeriesArg(args, argc, 0);
@@ -329,12 +475,16 @@ void* SmoothedMean(ICalcKernel* kernel,
   if (last < 0)
     return out;
   float prev = y[last];
-  for (int64_t k = last + 1; k < n; ++k) {
+  for (int64_t k = last + 1; k < n;) {
     if (PeriodAt(m, k) > 0)
       p = PeriodAt(m, k);
-    if (IsValid(prev) && IsValid(x[k]))
-      prev = step(static_cast<float>(p), prev, x[k]);
-    y[k] = prev;
+    // The bars from k on over which P holds.
+    const int64_t r = RunEnd(m, k + 1, n, std::bit_cast<uint32_t>(m[k]),
+                             [&](int64_t l) { return PeriodAt(m, l) > 0 && PeriodAt(m, l) != p; });
+    const Run run{static_cast<float>(p)};
+    RunRecurrence(x, y, k, r, prev, LanesMayStart(prev) ? run.factor() : 1.0, run);
+    prev = y[r - 1];
+    k = r;
   }
   return out;
 }
@@ -343,13 +493,12 @@ void* SmoothedMean(ICalcKernel* kernel,
 
 // MEMA(X, M): Y = ((P - 1) x Y' + X) / P after the mean of the first window.
 void* MEMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  return SmoothedMean(kernel, out, args, argc, false, true,
-                      [](float p, float prev, float x) { return ((p - 1.0f) * prev + x) / p; });
+  return SmoothedMean<MemaRun>(kernel, out, args, argc, false, true);
 }
 
 // EXPMEMA(X, M): EMA's rule after the mean of the first window.
 void* EXPMEMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  return SmoothedMean(kernel, out, args, argc, true, false, EmaStep);
+  return SmoothedMean<EmaRun>(kernel, out, args, argc, true, false);
 }
 
 // DMA(X, A): Y = A x X + (1 - A) x Y'; A of 1 or more copies X.
@@ -361,14 +510,11 @@ void* DMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   if (s.bars == 0 || y == nullptr || x == nullptr || a == nullptr)
     return out;
   const int64_t n = s.bars;
-  auto step = [](float ak, float prev, float xk) {
-    return ak < 1.0f ? (1.0f - ak) * prev + ak * xk : xk;
-  };
   if (!s.all_bars) {
     const int64_t k = s.current;
     if (k < 0)
       return out;
-    y[k] = (k > 0 && IsValid(x[k]) && IsValid(a[k])) ? step(a[k], y[k - 1], x[k]) : x[k];
+    y[k] = (k > 0 && IsValid(x[k]) && IsValid(a[k])) ? DmaRun{a[k]}(y[k - 1], x[k]) : x[k];
     return out;
   }
   const int64_t i = FirstValidBoth(x, a, n);
@@ -376,9 +522,14 @@ void* DMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     return out;
   float prev = x[i];
   y[i] = prev;
-  for (int64_t k = i + 1; k < n; ++k) {
-    prev = step(a[k], prev, x[k]);
-    y[k] = prev;
+  for (int64_t k = i + 1; k < n;) {
+    // The bars from k on with the same A.
+    const uint32_t word = std::bit_cast<uint32_t>(a[k]);
+    const int64_t r = FirstOtherWord(a, k + 1, n, word);
+    const DmaRun run{a[k]};
+    RunRecurrence(x, y, k, r, prev, std::isfinite(prev) ? run.factor() : 1.0, run);
+    prev = y[r - 1];
+    k = r;
   }
   return out;
 }

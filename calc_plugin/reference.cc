@@ -6,9 +6,11 @@
 // every other loop runs on the calling thread in bar order.
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "calc_plugin/handlers.h"
+#include "calc_plugin/internal/recurrence.h"
 #include "calc_plugin/internal/series.h"
 
 namespace extcalc::fn {
@@ -32,6 +34,53 @@ Series Begin(ICalcKernel* kernel, void* out) {
 
 constexpr float kSumBarsMarker = 99999.0f;
 
+// HHV and LLV over a window of one length W (from bar i at most W bars
+// ending at the bar) and X without NaN: the block method of van Herk and
+// Gil-Werman, three passes without branches over blocks of W bars from bar
+// i. The prefix extremes of the blocks go into the output, the suffix
+// extremes of one block at a time into a buffer, and the window from st to
+// st + W - 1 joins the suffix at st with the prefix at its end. |better|
+// keeps the earlier bar on ties, as the scan does, so the result is the same
+// bit for bit. |xs| and |ys| start at bar i; |width| is at most |len|.
+template <class Better>
+void BlockExtremes(const float* xs, float* ys, int64_t len, int64_t width, Better better) {
+  // |earlier| stays unless |later| is better.
+  auto pick = [&](float earlier, float later) { return better(later, earlier) ? later : earlier; };
+  for (int64_t b = 0; b < len; b += width) {
+    const int64_t end = std::min(len, b + width);
+    ys[b] = xs[b];
+    for (int64_t e = b + 1; e < end; ++e)
+      ys[e] = pick(ys[e - 1], xs[e]);
+  }
+  if (width >= len)
+    return;
+  std::unique_ptr<float[]> suffix(new float[static_cast<size_t>(width)]);
+  for (int64_t b = 0; b + width - 1 < len; b += width) {
+    const int64_t end = std::min(len, b + width);
+    // sf[e] is the suffix extreme from bar b + e of the block.
+    float* sf = suffix.get();
+    sf[end - 1 - b] = xs[end - 1];
+    for (int64_t e = end - 1 - b; e > 0; --e)
+      sf[e - 1] = pick(xs[b + e - 1], sf[e]);
+    // Windows starting in this block end at its last bar (the block itself)
+    // or in the next block, whose prefix extremes are still in the output.
+    const int64_t last_start = std::min(end, len - width + 1);
+    for (int64_t st = b; st < last_start; ++st)
+      ys[st + width - 1] = pick(sf[st - b], ys[st + width - 1]);
+  }
+}
+
+// The width of HHV's and LLV's window when N is the same word at every bar
+// from |i| and a whole number of at least 1: the window at j is then
+// [max(i, j - N + 1), j] (at most |len| bars). 0 otherwise.
+int64_t WholeWidth(const float* np, int64_t i, int64_t n) {
+  const float w = np[i];
+  if (!(w >= 1.0f) || w != std::trunc(w) ||
+      FirstOtherWord(np, i, n, std::bit_cast<uint32_t>(w)) < n)
+    return 0;
+  return w < static_cast<float>(n - i) ? static_cast<int64_t>(w) : n - i;
+}
+
 // HHV and LLV: the extreme of the window [max(i, j - N[j] + 1), j] at every
 // bar from the first valid one; all bars up to j when N[j] is below 1 or
 // exceeds j + 1.9. |better(a, b)| says a replaces b. Values compare as
@@ -47,9 +96,15 @@ void* Extreme(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc, 
   const int64_t i = FirstValid(x, n);
   if (i >= n)
     return out;
+  bool has_nan = false;
+  for (int64_t j = i; j < n; ++j)
+    has_nan |= std::isnan(x[j]);
+  if (const int64_t width = WholeWidth(np, i, n); width > 0 && !has_nan) {
+    BlockExtremes(x + i, s.y + i, n - i, width, better);
+    return out;
+  }
   std::vector<int64_t> start(static_cast<size_t>(n - i));
   bool monotonic = true;
-  bool has_nan = false;
   for (int64_t j = i; j < n; ++j) {
     const float w = np[j];
     int64_t lo = i;
@@ -58,43 +113,15 @@ void* Extreme(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc, 
     start[j - i] = lo;
     if (j > i && lo < start[j - i - 1])
       monotonic = false;
-    has_nan = has_nan || std::isnan(x[j]);
   }
   s.y[i] = x[i];
-  // A window of one length W throughout (the usual constant N): the block
-  // method of van Herk and Gil-Werman, with blocks of W bars from bar i and
-  // the extreme of each window joined from the suffix of one block and the
-  // prefix of the next. |better| keeps the earlier bar on ties, as the scan
-  // does, so the result is the same bit for bit.
+  // A window of one length W throughout (as N = 20.5 gives): the blocks.
   const int64_t w = n - start[n - 1 - i];
   bool constant = !has_nan && w >= 1;
   for (int64_t j = i; constant && j < n; ++j)
     constant = start[j - i] == std::max(i, j - w + 1);
-  if (constant && n - i > 1) {
-    auto pick = [&](float earlier, float later) {
-      return better(later, earlier) ? later : earlier;
-    };
-    const size_t len = static_cast<size_t>(n - i);
-    std::vector<float> prefix(len), suffix(len);
-    for (size_t b = 0; b < len; b += static_cast<size_t>(w)) {
-      const size_t end = std::min(len, b + static_cast<size_t>(w));
-      prefix[b] = x[i + b];
-      for (size_t k = b + 1; k < end; ++k)
-        prefix[k] = pick(prefix[k - 1], x[i + k]);
-      suffix[end - 1] = x[i + end - 1];
-      for (size_t k = end - 1; k > b; --k)
-        suffix[k - 1] = pick(x[i + k - 1], suffix[k]);
-    }
-    // Window starts never fall, so the next block start is tracked instead
-    // of divided out.
-    size_t block = 0;
-    for (int64_t j = i + 1; j < n; ++j) {
-      const size_t e = static_cast<size_t>(j - i);
-      const size_t st = static_cast<size_t>(start[e] - i);
-      while (block + static_cast<size_t>(w) <= st)
-        block += static_cast<size_t>(w);
-      s.y[j] = st == block ? prefix[e] : pick(suffix[st], prefix[e]);
-    }
+  if (constant) {
+    BlockExtremes(x + i, s.y + i, n - i, w, better);
     return out;
   }
   if (monotonic && !has_nan) {

@@ -7,6 +7,9 @@
 #ifndef CALC_PLUGIN_INTERNAL_SERIES_H_
 #define CALC_PLUGIN_INTERNAL_SERIES_H_
 
+#include <omp.h>
+
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -32,11 +35,24 @@ inline bool IsTrue(float v) {
   return v != 0.0f;
 }
 
-// Series below this many bars run their parallel loops on the calling thread:
-// waking the worker team costs more than the loop saves (on a busy machine a
-// parallel region can cost milliseconds, as much as a sequential pass over
-// several hundred thousand bars).
+// Series below kParallelMinBars bars run their parallel loops on the calling
+// thread, longer ones on a team of at most one thread per kBarsPerThread
+// bars. Waking a worker costs microseconds while it has a core to itself and
+// milliseconds when the machine is busy and it waits for one (measured on 15
+// cores under a load of 11 to 24: a region of 2 threads 3 us, of 4 threads 6
+// to 40 us, of 8 threads 20 us to 22 ms, of all 15 threads 8 to 55 ms); each
+// worker's share of the cheapest loop (a bar field, about 1.7 ns a bar) must
+// outweigh that.
 inline constexpr int64_t kParallelMinBars = 65536;
+inline constexpr int64_t kBarsPerThread = 32768;
+
+// The team for a parallel loop over |bars| bars: 1 (the calling thread) for
+// short series.
+inline int ParallelTeam(int64_t bars) {
+  if (bars < kParallelMinBars)
+    return 1;
+  return static_cast<int>(std::min<int64_t>(omp_get_max_threads(), bars / kBarsPerThread));
+}
 
 // The one truncation of integer parameters: toward zero, and -2147483648 for
 // NaN and for values outside the 32-bit range (never an out-of-range cast).
@@ -92,11 +108,12 @@ inline CallShape ShapeOf(const ICalcKernel* kernel) {
 }
 
 // Runs body(i) for every i in [begin, end): a statically split parallel loop
-// over the process's default team for long series, the calling thread for
+// over a team of ParallelTeam threads for long series, the calling thread for
 // short ones. Each i is handled by exactly one worker.
 template <class Body>
 inline void ForBars(int64_t begin, int64_t end, Body body) {
-#pragma omp parallel for schedule(static) if (end - begin >= kParallelMinBars)
+  const int team = ParallelTeam(end - begin);
+#pragma omp parallel for schedule(static) num_threads(team) if (team > 1)
   for (int64_t i = begin; i < end; ++i)
     body(i);
 }

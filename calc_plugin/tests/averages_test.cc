@@ -2,10 +2,14 @@
 // single-bar quirks kept on purpose, and the two reads before bar 0 that the
 // plug-in refuses (WMA with a per-bar period above j + 1, single-bar Std with
 // fewer than n bars before it). Every call runs on one and on eight threads.
+// The recursive averages, which step many stretches of bars at once, are
+// compared bit for bit with plain loops in bar order over a million bars.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "calc_plugin/tests/test_util.h"
 
@@ -221,6 +225,254 @@ TEST_F(AveragesTest, NothingWithoutAValidBarOrArguments) {
         kernel_.CallHandler(LinkedRegistry().Find(name, 2)->handler, '2', "",
                             {S({1, 2, 3}), Arg::LeftOut()}, CallOptions{true, -1, true});
     ExpectSeries(left_out, {U, U, U});
+  }
+}
+
+// Plain loops in bar order of the recursive averages (all-bars mode), as
+// their rules read; untouched bars hold the canary word.
+constexpr uint32_t kUntouched = harness::kCanaryWord;
+
+uint32_t Word(float v) {
+  return std::bit_cast<uint32_t>(v);
+}
+bool Valid(float v) {
+  return Word(v) != Word(NV);
+}
+
+std::vector<uint32_t> EmaLoop(const std::vector<float>& x, const std::vector<float>& m) {
+  const size_t n = x.size();
+  std::vector<uint32_t> y(n, kUntouched);
+  auto minus_one = [](float p) { return std::fabs(p + 1.0f) < 0.000001; };
+  size_t i = 0, j = 0;
+  while (i < n && !Valid(m[i]))
+    ++i;
+  while (j < n && !Valid(x[j]))
+    ++j;
+  if (i >= n || minus_one(m[i]) || j >= n)
+    return y;
+  float p = m[i];
+  float prev = x[j];
+  y[j] = Word(prev);
+  for (size_t k = j + 1; k < n; ++k) {
+    if (Valid(m[k]) && !minus_one(m[k]))
+      p = m[k];
+    float v;
+    if (std::fabs(prev) < 0.000001 && p > static_cast<double>(k))
+      v = x[k];
+    else if (Valid(x[k]) && Valid(prev))
+      v = ((p - 1.0f) * prev + 2.0f * x[k]) / (p + 1.0f);
+    else if (Valid(prev))
+      v = prev;
+    else
+      v = NV;
+    y[k] = Word(v);
+    prev = v;
+  }
+  return y;
+}
+
+std::vector<uint32_t> SmaLoop(const std::vector<float>& x,
+                              const std::vector<float>& np,
+                              const std::vector<float>& mp) {
+  const size_t n = x.size();
+  std::vector<uint32_t> y(n, kUntouched);
+  size_t ni = 0, mi = 0, k0 = 0;
+  while (ni < n && !Valid(np[ni]))
+    ++ni;
+  while (mi < n && !Valid(mp[mi]))
+    ++mi;
+  while (k0 < n && !Valid(x[k0]))
+    ++k0;
+  if (ni >= n || mi >= n || k0 >= n)
+    return y;
+  float cn = np[ni], cm = mp[mi];
+  if (!(cn > cm) || cn < 0.000001)
+    return y;
+  float prev = x[k0];
+  y[k0] = Word(prev);
+  for (size_t k = k0 + 1; k < n; ++k) {
+    if (Valid(np[k]) && Valid(mp[k]) && np[k] > mp[k] && np[k] > 0.0f) {
+      cn = np[k];
+      cm = mp[k];
+    }
+    prev = ((cn - cm) * prev + x[k] * cm) / cn;
+    y[k] = Word(prev);
+  }
+  return y;
+}
+
+std::vector<uint32_t> DmaLoop(const std::vector<float>& x, const std::vector<float>& a) {
+  const size_t n = x.size();
+  std::vector<uint32_t> y(n, kUntouched);
+  size_t i = 0;
+  while (i < n && (!Valid(x[i]) || !Valid(a[i])))
+    ++i;
+  if (i >= n)
+    return y;
+  float prev = x[i];
+  y[i] = Word(prev);
+  for (size_t k = i + 1; k < n; ++k) {
+    prev = a[k] < 1.0f ? (1.0f - a[k]) * prev + a[k] * x[k] : x[k];
+    y[k] = Word(prev);
+  }
+  return y;
+}
+
+// MEMA and EXPMEMA after their opening window: the recursion in bar order
+// from the plug-in's own seed (the first bar it writes).
+std::vector<uint32_t> SmoothedLoop(const std::vector<float>& x,
+                                   const std::vector<float>& m,
+                                   const std::vector<uint32_t>& got,
+                                   bool mema) {
+  const size_t n = x.size();
+  std::vector<uint32_t> y(n, kUntouched);
+  size_t i = 0, last = 0;
+  while (i < n && !Valid(m[i]))
+    ++i;
+  while (last < n && got[last] == kUntouched)
+    ++last;
+  if (i >= n || last >= n)
+    return y;
+  auto period = [&](size_t k) -> int16_t {
+    return Valid(m[k]) ? static_cast<int16_t>(static_cast<int32_t>(m[k])) : 0;
+  };
+  // The period in force at the seed: the one the plug-in read at the end of
+  // the opening window, which is the seed bar itself.
+  int16_t p = period(i);
+  if (period(last) > 0)
+    p = period(last);
+  float prev = std::bit_cast<float>(got[last]);
+  y[last] = got[last];
+  for (size_t k = last + 1; k < n; ++k) {
+    if (period(k) > 0)
+      p = period(k);
+    const float pf = static_cast<float>(p);
+    if (Valid(prev) && Valid(x[k]))
+      prev = mema ? ((pf - 1.0f) * prev + x[k]) / pf
+                  : ((pf - 1.0f) * prev + 2.0f * x[k]) / (pf + 1.0f);
+    y[k] = Word(prev);
+  }
+  return y;
+}
+
+int64_t UlpDistance(uint32_t a, uint32_t b) {
+  auto ordered = [](uint32_t w) {
+    const int32_t i = static_cast<int32_t>(w);
+    return i < 0 ? static_cast<int64_t>(INT32_MIN) - i : static_cast<int64_t>(i);
+  };
+  return std::llabs(ordered(a) - ordered(b));
+}
+
+// Bars that differ and their largest distance in units in the last place.
+void ExpectSameWords(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  size_t differing = 0, first = got.size();
+  int64_t worst = 0;
+  for (size_t k = 0; k < got.size(); ++k) {
+    if (got[k] == want[k])
+      continue;
+    if (differing++ == 0)
+      first = k;
+    worst = std::max(worst, UlpDistance(got[k], want[k]));
+  }
+  EXPECT_EQ(differing, 0u) << "first at bar " << first << ", largest distance " << worst
+                           << " units in the last place";
+}
+
+// A million bars of a random walk; |rough| adds what keeps the stretches of
+// a recursion from meeting or breaks it: gaps of NO_VALUE, flat stretches of
+// hundreds of bars, spikes of 1e30, runs of zeros and one NaN.
+std::vector<float> LongSeries(uint32_t seed, bool rough) {
+  const size_t n = 1000000;
+  std::mt19937 rng(seed);
+  std::normal_distribution<float> step(0.0f, 0.01f);
+  std::uniform_int_distribution<size_t> bar(0, n - 1);
+  std::vector<float> x(n);
+  float price = 10.0f;
+  for (float& v : x) {
+    price *= 1.0f + step(rng);
+    v = price;
+  }
+  if (!rough)
+    return x;
+  for (int g = 0; g < 20000; ++g)
+    x[bar(rng)] = NV;
+  for (int f = 0; f < 40; ++f) {
+    const size_t from = bar(rng);
+    std::fill(x.begin() + static_cast<ptrdiff_t>(from),
+              x.begin() + static_cast<ptrdiff_t>(std::min(n, from + 300 + from % 3000)), x[from]);
+  }
+  for (int s = 0; s < 50; ++s)
+    x[bar(rng)] = (s % 2 ? 1e30f : -1e30f);
+  std::fill(x.begin() + 600000, x.begin() + 601000, 0.0f);
+  x[900000] = std::numeric_limits<float>::quiet_NaN();
+  return x;
+}
+
+// A parameter in pieces: |a| for the first third, gaps and |b| in the
+// second, |c| after.
+std::vector<float> Pieces(float a, float b, float c) {
+  const size_t n = 1000000;
+  std::vector<float> p(n, a);
+  for (size_t k = n / 3; k < 2 * n / 3; ++k)
+    p[k] = k % 1000 < 10 ? NV : b;
+  std::fill(p.begin() + 2 * n / 3, p.end(), c);
+  return p;
+}
+
+// One call with an untouched-marking output (the handlers are sequential,
+// so one thread tells all).
+harness::CallOutcome CallOnce(HarnessKernel& kernel,
+                              const std::string& name,
+                              const std::vector<Arg>& args) {
+  CallOptions o;
+  o.canary_output = true;
+  harness::CallOutcome out = kernel.Call(LinkedRegistry(), name, args, o);
+  EXPECT_TRUE(out.found) << name;
+  return out;
+}
+
+TEST(RecursiveAveragesTest, LongSeriesMatchTheLoopInBarOrder) {
+  const size_t n = 1000000;
+  HarnessKernel kernel;
+  kernel.SetBars(FlatBars(n));
+  for (bool rough : {false, true}) {
+    SCOPED_TRACE(rough ? "rough series" : "random walk");
+    const std::vector<float> x = LongSeries(rough ? 7 : 42, rough);
+    for (float p : {rough ? 26.0f : 12.0f, 250.0f}) {
+      SCOPED_TRACE("EMA with P " + std::to_string(p));
+      const std::vector<float> m(n, p);
+      ExpectSameWords(CallOnce(kernel, "EMA", {S(x), S(m)}).words, EmaLoop(x, m));
+    }
+    if (rough) {
+      SCOPED_TRACE("EMA with P in pieces, -1 among them");
+      const std::vector<float> m = Pieces(12, -1, 5.5f);
+      ExpectSameWords(CallOnce(kernel, "EMA", {S(x), S(m)}).words, EmaLoop(x, m));
+    }
+    {
+      SCOPED_TRACE("SMA");
+      const std::vector<float> np = rough ? Pieces(6, 20, 3) : std::vector<float>(n, 6.0f);
+      const std::vector<float> mp = rough ? Pieces(1, 3, 0) : std::vector<float>(n, 1.0f);
+      ExpectSameWords(CallOnce(kernel, "SMA", {S(x), S(np), S(mp)}).words, SmaLoop(x, np, mp));
+    }
+    {
+      SCOPED_TRACE("DMA");
+      const std::vector<float> a = rough ? Pieces(0.05f, 1.5f, 0.3f) : std::vector<float>(n, 0.2f);
+      ExpectSameWords(CallOnce(kernel, "DMA", {S(x), S(a)}).words, DmaLoop(x, a));
+    }
+    {
+      const bool mema = !rough;
+      SCOPED_TRACE(mema ? "MEMA" : "EXPMEMA");
+      const std::vector<float> m = Pieces(20, 9, 60);
+      harness::CallOutcome o = CallOnce(kernel, mema ? "MEMA" : "EXPMEMA", {S(x), S(m)});
+      // Fill-forward rewrites the argument: the loop reads what the plug-in
+      // left in it.
+      std::vector<float> filled = x;
+      for (const harness::Mutation& mu : o.mutations)
+        if (mu.arg == 0)
+          filled[mu.element] = std::bit_cast<float>(mu.after);
+      ExpectSameWords(o.words, SmoothedLoop(filled, m, o.words, mema));
+    }
   }
 }
 

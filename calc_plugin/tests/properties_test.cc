@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <set>
@@ -134,9 +135,10 @@ TEST(PropertiesTest, ShortAndHostileSeries) {
   }
 }
 
-// Long enough for the parallel loops: the static split over eight workers
-// gives the bytes of the sequential loop. (The other handlers loop on the
-// calling thread whatever the team.)
+// Long enough for the parallel loops to take eight workers (a team grows by
+// one thread per kBarsPerThread bars): the static split over them gives the
+// bytes of the sequential loop. (The other handlers loop on the calling
+// thread whatever the team.)
 TEST(PropertiesTest, LongSeriesAreEqualOnOneAndEightThreads) {
   const std::set<std::string> parallel = {"OPEN",
                                           "HIGH",
@@ -181,7 +183,7 @@ TEST(PropertiesTest, LongSeriesAreEqualOnOneAndEightThreads) {
                                           "FMOD"};
   std::mt19937 rng(7);
   HarnessKernel kernel;
-  const int64_t bars = kParallelMinBars + 17;
+  const int64_t bars = std::max(kParallelMinBars, 8 * kBarsPerThread) + 17;
   kernel.SetBars(FlatBars(static_cast<size_t>(bars)));
   size_t checked = 0;
   for (const RegisteredFunction* f : DistinctHandlers()) {

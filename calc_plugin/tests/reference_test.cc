@@ -1,9 +1,13 @@
 // Reference, window and logic functions: the edge cases of each, the quirks
 // kept on purpose (REF repeating when short, HHV/LLV over all bars, the
 // SUMBARS marker, LONGCROSS ignoring N), and single-bar results equal to the
-// all-bars ones where the two modes are meant to agree.
+// all-bars ones where the two modes are meant to agree. HHV and LLV, which
+// choose among three methods, are compared bit for bit with the plain scan
+// of every window over long series full of ties.
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "calc_plugin/tests/test_util.h"
 
@@ -223,6 +227,96 @@ TEST_F(ReferenceTest, HostileParametersStayInside) {
     if (p == NV)
       continue;
     ExpectSeries(CallBothWays(kernel_, "REF", {S({1, 2, 3}), K(p)}), {1, 2, 3});
+  }
+}
+
+// The scan of every window as the rule reads: the earliest of equal
+// extremes, untouched bars holding the canary word. A window with the same
+// start as the one before continues that one's scan by its new bar.
+std::vector<uint32_t> ExtremeScan(const std::vector<float>& x,
+                                  const std::vector<float>& np,
+                                  bool high) {
+  const int64_t n = static_cast<int64_t>(x.size());
+  std::vector<uint32_t> y(x.size(), harness::kCanaryWord);
+  int64_t i = 0;
+  while (i < n && std::bit_cast<uint32_t>(x[i]) == std::bit_cast<uint32_t>(NV))
+    ++i;
+  if (i >= n)
+    return y;
+  y[i] = std::bit_cast<uint32_t>(x[i]);
+  int64_t prev_lo = i;
+  float prev_best = x[i];
+  for (int64_t j = i + 1; j < n; ++j) {
+    const float w = np[j];
+    int64_t lo = i;
+    if (!(w < 1.0f || static_cast<double>(w) - static_cast<double>(j) > 1.9)) {
+      const double from = static_cast<double>(j) - w + 1.0;
+      lo = std::max<int64_t>(i, (from > -2147483649.0 && from < 2147483648.0)
+                                    ? static_cast<int64_t>(from)
+                                    : INT32_MIN);
+    }
+    float best = lo == prev_lo ? prev_best : x[lo];
+    for (int64_t l = lo == prev_lo ? j : lo + 1; l <= j; ++l)
+      if (high ? x[l] > best : x[l] < best)
+        best = x[l];
+    y[j] = std::bit_cast<uint32_t>(best);
+    prev_lo = lo;
+    prev_best = best;
+  }
+  return y;
+}
+
+TEST(ExtremesTest, LongSeriesMatchTheScanOfEveryWindow) {
+  const size_t n = 200000;
+  std::mt19937 rng(5);
+  // Prices in steps of 0.25 around 0 (many ties, +0 and -0 among them),
+  // after 10 leading NO_VALUE bars and with gaps whose NO_VALUE compares as
+  // a float like any other value.
+  std::vector<float> x(n);
+  std::uniform_int_distribution<int> step(-2, 2), gap(0, 99);
+  int level = 0;
+  for (size_t k = 0; k < n; ++k) {
+    level = std::clamp(level + step(rng), -40, 40);
+    x[k] = level == 0 ? (k % 2 ? -0.0f : 0.0f) : 0.25f * static_cast<float>(level);
+    if (k < 10 || gap(rng) == 0)
+      x[k] = NV;
+  }
+  std::vector<float> with_nan = x;
+  with_nan[n / 2] = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> pieces(n, 20.0f);
+  for (size_t k = n / 3; k < n; ++k)
+    pieces[k] = k < 2 * n / 3 ? 7.0f : (k % 500 == 0 ? 300.0f : 60.0f);
+  struct Window {
+    const char* label;
+    std::vector<float> np;
+  };
+  const Window windows[] = {
+      {"N 1", std::vector<float>(n, 1.0f)},   {"N 2", std::vector<float>(n, 2.0f)},
+      {"N 20", std::vector<float>(n, 20.0f)}, {"N 250", std::vector<float>(n, 250.0f)},
+      {"N 0", std::vector<float>(n, 0.0f)},   {"N 20.5", std::vector<float>(n, 20.5f)},
+      {"N 1e9", std::vector<float>(n, 1e9f)}, {"N in pieces", pieces},
+  };
+  HarnessKernel kernel;
+  kernel.SetBars(FlatBars(n));
+  CallOptions once;
+  once.canary_output = true;
+  for (const Window& w : windows) {
+    for (const std::vector<float>* series : {&x, &with_nan}) {
+      if (series == &with_nan && w.np[0] != 20.0f)
+        continue;
+      for (bool high : {true, false}) {
+        SCOPED_TRACE(std::string(high ? "HHV " : "LLV ") + w.label +
+                     (series == &with_nan ? " with a NaN" : ""));
+        harness::CallOutcome o =
+            kernel.Call(LinkedRegistry(), high ? "HHV" : "LLV", {S(*series), S(w.np)}, once);
+        const std::vector<uint32_t> want = ExtremeScan(*series, w.np, high);
+        size_t differing = 0, first = n;
+        for (size_t k = 0; k < n; ++k)
+          if (o.words[k] != want[k] && differing++ == 0)
+            first = k;
+        EXPECT_EQ(differing, 0u) << "first at bar " << first;
+      }
+    }
   }
 }
 
