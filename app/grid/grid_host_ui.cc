@@ -1,0 +1,243 @@
+#include "app/grid/grid_host_ui.h"
+
+#include <algorithm>
+
+#include "base/log.h"
+#include "datacenter/data_center_signals.h"
+#include "datacenter/hq_connection.h"
+#include "platform/duikit/paint_manager_ui.h"
+
+GridHostUI::GridHostUI(std::unique_ptr<GridCtrl> grid,
+                       const wchar_t* host_name,
+                       const wchar_t* grid_name)
+    : grid_(std::move(grid)), host_name_(host_name), grid_name_(grid_name) {
+  connected_ = data_center::net::HqConnection::GetInstance()->connected();
+  data_center::DataCenterSignals::GetInstance()->netStatus.connect(
+      this, &GridHostUI::OnNetStatusChangedCallback);
+}
+
+GridHostUI::~GridHostUI() {
+  for (int id : registered_shortcuts_)
+    grid::GridShellServices().UnRegisterShortcutHandler(id, this);
+  if (filter_added_ && m_pManager)
+    m_pManager->RemoveMessageFilter(this);
+  disconnect_all();
+  grid_.reset();
+}
+
+void GridHostUI::BindGridEvents(bool scroll) {
+  GridCtrl* g = grid_.get();
+  AddHandler(g->return_handlers, &GridHostUI::OnEventVKReturn, this);
+  AddHandler(g->dbclick_handlers, &GridHostUI::OnEventDBClick, this);
+  AddHandler(g->f1_handlers, &GridHostUI::OnEventVKF1, this);
+  AddHandler(g->f10_handlers, &GridHostUI::OnEventVKF10, this);
+  AddHandler(g->right_click_handlers, &GridHostUI::OnEventRightClick, this);
+  AddHandler(g->select_handlers, &GridHostUI::OnEventSelect, this);
+  AddHandler(g->click_tab_handlers, &GridHostUI::OnEventClickTab, this);
+  AddHandler(g->swap_row_handlers, &GridHostUI::OnEventSwapRow, this);
+  AddHandler(g->insert_handlers, &GridHostUI::OnEventVKInsert, this);
+  AddHandler(g->delete_handlers, &GridHostUI::OnEventVKDelete, this);
+  AddHandler(g->f5_handlers, &GridHostUI::OnEventVKF5, this);
+  if (scroll)
+    AddHandler(g->scroll_listeners, &GridHostUI::OnEventScroll, this);
+  OnNotify += DuiLib::MakeDelegate(this, &GridHostUI::OnNotifyThis);
+  if (m_pManager && !filter_added_)
+    filter_added_ = m_pManager->AddMessageFilter(this);
+}
+
+void GridHostUI::RegisterShortcuts(const std::vector<int>& ids,
+                                   const std::vector<int>& with_window) {
+  HWND window = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+  for (int id : ids) {
+    const bool windowed =
+        std::find(with_window.begin(), with_window.end(), id) != with_window.end();
+    grid::GridShellServices().RegisterShortcutHandler(id, this, windowed ? window : nullptr);
+    registered_shortcuts_.push_back(id);
+  }
+}
+
+void GridHostUI::Send(const wchar_t* type, WPARAM wParam, LPARAM lParam) {
+  if (m_pManager)
+    m_pManager->SendNotify(this, type, wParam, lParam, false);
+}
+
+void GridHostUI::OnEventSelect(WPARAM row, LPARAM column) {
+  Send(L"notify_grid_select", row, column);
+}
+void GridHostUI::OnEventDBClick(WPARAM row, LPARAM) {
+  Send(L"notify_grid_db_click", row, 0);
+}
+void GridHostUI::OnEventRightClick(WPARAM row, LPARAM point) {
+  Send(L"notify_grid_right_click", row, point);
+}
+void GridHostUI::OnEventVKReturn(WPARAM row, LPARAM) {
+  Send(L"notify_grid_vk_return", row, 0);
+}
+void GridHostUI::OnEventVKF10(WPARAM row, LPARAM) {
+  Send(L"notify_grid_vk_f10", row, 0);
+}
+void GridHostUI::OnEventVKF1(WPARAM row, LPARAM) {
+  Send(L"notify_grid_vk_f1", row, 0);
+}
+void GridHostUI::OnEventVKF5(WPARAM row, LPARAM) {
+  Send(L"notify_grid_vk_f5", row, 0);
+}
+void GridHostUI::OnEventVKInsert(WPARAM row, LPARAM) {
+  Send(L"notify_grid_vk_insert", row, 0);
+}
+void GridHostUI::OnEventVKDelete(WPARAM row, LPARAM) {
+  Send(L"notify_grid_vk_delete", row, 0);
+}
+void GridHostUI::OnEventSwapRow(WPARAM rows, LPARAM target) {
+  Send(L"notify_grid_swap_row", rows, target);
+}
+void GridHostUI::OnEventClickTab(WPARAM id, LPARAM) {
+  Send(L"notify_grid_click_tab", id, 0);
+}
+void GridHostUI::OnEventScroll(WPARAM, LPARAM) {
+  Send(L"notify_grid_scroll", 0, 0);
+}
+
+bool GridHostUI::OnNotifyThis(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg && msg->sType == DUI_MSGTYPE_VISIBLESETED && grid_) {
+    grid_->SetVisible(IsVisible() ? 1 : 0);
+    fw::log::LogDebug(L"%s %I64X OnVisible:%d", host_name_,
+                      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this)),
+                      IsVisible() ? 1 : 0);
+  }
+  return true;
+}
+
+void GridHostUI::OnNetStatusChangedCallback(const data_center::structs::NetStatus& status) {
+  fw::log::LogInfo(L"%s::OnNetStatusChangedCallback|Enter, eNetStatusCode:%d", host_name_,
+                   status.state);
+  if (!grid_)
+    return;
+  bool up;
+  if (status.state == data_center::structs::NET_STATE_CONNECTED)
+    up = true;
+  else if (status.state == data_center::structs::NET_STATE_DISCONNECTED)
+    up = false;
+  else
+    return;
+  fw::log::LogInfo(L"%s::OnGridActive|Enter, bActive:%d", grid_name_, up ? 1 : 0);
+  connected_ = up;
+  // The connection is the model's third condition; the panel's own
+  // activity flag is left alone, so a reconnect restarts nothing the panel
+  // stopped.
+  if (GridListDataModel* model = grid_->model())
+    model->OnConnectionChanged(up);
+}
+
+void GridHostUI::SetDataModel(GridListDataModel* model, int lastFixedColumn) {
+  if (!model || !grid_)
+    return;
+  model->OnConnectionChanged(connected_);
+  grid_->setDataModel(model, true, lastFixedColumn);
+}
+
+void GridHostUI::SelectRow(int row) {
+  if (grid_)
+    grid_->SelectRow(row, -1, false);
+}
+
+void GridHostUI::SeleteRowFocus(int row) {
+  if (grid_)
+    grid_->SelectRow(row, -1, true);
+}
+
+void GridHostUI::SetPagerLabel(DuiLib::CControlUI* label) {
+  if (grid_ && label)
+    grid_->pager_label = label;
+}
+
+void GridHostUI::Invalidate() {
+  if (grid_ && grid_->model()) {
+    grid_->model()->ClearCache();
+    grid_->Invalidate();
+  }
+  CControlUI::Invalidate();
+}
+
+std::shared_ptr<HQRowIndex> GridHostUI::GetRowUserData(int row) {
+  if (!grid_ || !grid_->model())
+    return nullptr;
+  return grid_->model()->GetRowUserData(row);
+}
+
+void GridHostUI::SetHqTips(const std::wstring& text) {
+  if (grid_)
+    grid_->tips_text = text;
+}
+
+void GridHostUI::SetEmptyTips(const std::wstring& text) {
+  if (grid_)
+    grid_->empty_text = text;
+}
+
+void GridHostUI::ClearSelectRows() {
+  if (grid_)
+    grid_->multi_selection.clear();
+}
+
+RECT GridHostUI::VisibleRect() const {
+  RECT visible = m_rcItem;
+  for (CControlUI* p = GetParent(); p && p->IsVisible(); p = p->GetParent()) {
+    RECT cut;
+    if (!::IntersectRect(&cut, &visible, &p->GetPos())) {
+      visible = RECT{0, 0, 0, 0};
+      break;
+    }
+    visible = cut;
+  }
+  return visible;
+}
+
+void GridHostUI::PaintGrid(HDC hdc, const RECT& visible) {
+  grid_->SetClipRect(visible);
+  grid_->PaintToDC(hdc);
+}
+
+bool GridHostUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
+  CControlUI::DoPaint(hDC, rcPaint, pStopControl);
+  if (grid_)
+    PaintGrid(hDC, VisibleRect());
+  return true;
+}
+
+void GridHostUI::SetPos(RECT rc, bool bNeedInvalidate) {
+  CControlUI::SetPos(rc, bNeedInvalidate);
+  if (grid_)
+    grid_->SetRect(&m_rcItem);
+}
+
+void GridHostUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  CControlUI::SetAttribute(pstrName, pstrValue);
+}
+
+LRESULT GridHostUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+  // A column resize ends when the window loses the capture or the focus,
+  // or on Esc; the grid sees those window messages here.
+  bHandled = false;
+  if (grid_ && grid_->mode == GridCtrl::kModeResize &&
+      (uMsg == WM_CAPTURECHANGED || uMsg == WM_KILLFOCUS ||
+       (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE)))
+    bHandled = grid_->WndProc(uMsg, wParam, lParam) != 0 && uMsg == WM_KEYDOWN;
+  return 0;
+}
+
+bool GridHostUI::ShortcutMayAct() {
+  if (!grid_ || !m_pManager)
+    return false;
+  HWND window = m_pManager->GetPaintWindow();
+  return IsFocused() && IsVisible() && window && IsWindowVisible(window);
+}
+
+void GridHostUI::SendKeyToGrid(UINT msg, UINT vk) {
+  grid_->WndProc(msg, vk, 0);
+}
+
+LPARAM GridHostUI::EventPoint(const DuiLib::TEventUI& event) const {
+  return MAKELPARAM(event.ptMouse.x, event.ptMouse.y);
+}
