@@ -23,51 +23,8 @@ namespace {
 using grid_test::LogModel;
 using Lines = std::vector<std::string>;
 
-// Records the shortcut registrations and serves the main window's state.
-class Shell : public grid::IGridShellServices {
- public:
-  void RegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler*, HWND w) override {
-    log.push_back("register " + std::to_string(id) + (w ? " window" : ""));
-  }
-  void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler*) override {
-    log.push_back("unregister " + std::to_string(id));
-  }
-  int IsInZxg(int16_t, const std::wstring&, int) override { return 0; }
-  grid::MainWindowStateSignal& MainWindowState() override { return state; }
-  grid::MainWindowStateSignal state;
-  std::vector<std::string> log;
-};
-
-// A window over the layout with both grids that writes down the grid
-// notifications as "type(wParam,lParam)".
-class GridsWindow : public DuiLib::WindowImplBase {
- public:
-  std::vector<std::string> log;
-  void Notify(DuiLib::TNotifyUI& msg) override {
-    const std::wstring type = msg.sType.str();
-    if (type.rfind(L"notify_grid_", 0) == 0) {
-      std::string t(type.begin(), type.end());
-      long long l = static_cast<long long>(msg.lParam);
-      if (type == L"notify_grid_right_click")
-        l = reinterpret_cast<const POINT*>(msg.lParam)->x;
-      if (type == L"notify_grid_swap_row")
-        l = static_cast<long long>(msg.lParam);
-      log.push_back(t.substr(12) + "(" + std::to_string(static_cast<long long>(msg.wParam)) + "," +
-                    std::to_string(l) + ")");
-    }
-    WindowImplBase::Notify(msg);
-  }
-  DuiLib::CPaintManagerUI& pm() { return m_pm; }
-  Lines Take() {
-    Lines out;
-    out.swap(log);
-    return out;
-  }
-
- protected:
-  DuiLib::CDuiString GetSkinFile() override { return L"IDR_TEST_GRIDS_XML"; }
-  LPCTSTR GetWindowClassName() const override { return L"GridHostsTestWindow"; }
-};
+using grid_test::GridsWindow;
+using grid_test::TestShell;
 
 // A quote-list model whose subscription calls are counted.
 class CountingModel : public GridModelHQBase {
@@ -93,9 +50,6 @@ class GridHostsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(grid_test::LoadSkin());
     grid::SetGridShellServices(&shell_);
-    DuiLib::CControlFactory::GetInstance()->RegistControl(L"CGridCtrlUI", &CGridCtrlUI::Create);
-    DuiLib::CControlFactory::GetInstance()->RegistControl(L"CMiniGridCtrlUI",
-                                                          &CMiniGridCtrlUI::Create);
     window_ = std::make_unique<GridsWindow>();
     ASSERT_NE(nullptr,
               window_->Create(nullptr, L"grids", WS_POPUP | WS_VISIBLE, 0, 0, 0, 900, 700));
@@ -132,7 +86,7 @@ class GridHostsTest : public ::testing::Test {
     return m;
   }
 
-  Shell shell_;
+  TestShell shell_;
   std::unique_ptr<GridsWindow> window_;
   CGridCtrlUI* quote_ = nullptr;
   CMiniGridCtrlUI* mini_ = nullptr;

@@ -5,6 +5,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/grid/grid_ctrl_ui.h"
+#include "app/grid/mini_grid_ctrl_ui.h"
+#include "platform/duikit/control_factory.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/surface.h"
@@ -298,6 +301,39 @@ void EventLog::Delete(WPARAM w, LPARAM) {
 }
 void EventLog::Scroll(WPARAM, LPARAM) {
   lines.push_back("scroll");
+}
+
+void TestShell::RegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler*, HWND window) {
+  log.push_back("register " + std::to_string(id) + (window ? " window" : ""));
+}
+
+void TestShell::UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler*) {
+  log.push_back("unregister " + std::to_string(id));
+}
+
+GridsWindow::GridsWindow() {
+  DuiLib::CControlFactory::GetInstance()->RegistControl(L"CGridCtrlUI", &CGridCtrlUI::Create);
+  DuiLib::CControlFactory::GetInstance()->RegistControl(L"CMiniGridCtrlUI",
+                                                        &CMiniGridCtrlUI::Create);
+}
+
+void GridsWindow::Notify(DuiLib::TNotifyUI& msg) {
+  const std::wstring type = msg.sType.str();
+  if (type.rfind(L"notify_grid_", 0) == 0) {
+    long long l = static_cast<long long>(msg.lParam);
+    if (type == L"notify_grid_right_click")
+      l = reinterpret_cast<const POINT*>(msg.lParam)->x;
+    log.push_back(std::string(type.begin() + 12, type.end()) + "(" +
+                  std::to_string(static_cast<long long>(msg.wParam)) + "," + std::to_string(l) +
+                  ")");
+  }
+  WindowImplBase::Notify(msg);
+}
+
+std::vector<std::string> GridsWindow::Take() {
+  std::vector<std::string> out;
+  out.swap(log);
+  return out;
 }
 
 HDC PaintIntoRecordingDc(CMFBase* widget, int width, int height) {

@@ -11,6 +11,8 @@
 
 #include "app/grid/grid_ctrl.h"
 #include "app/grid/grid_list_data_model.h"
+#include "app/grid/grid_services.h"
+#include "platform/duikit/window_impl_base.h"
 #include "platform/gfx/recording_dc.h"
 
 namespace grid_test {
@@ -122,6 +124,35 @@ class EventLog {
 
  private:
   GridCtrl* grid_;
+};
+
+// Shell services that record the shortcut registrations ("register 7",
+// "register 20 window", "unregister 7") and serve a main-window state
+// signal the test emits.
+class TestShell : public grid::IGridShellServices {
+ public:
+  void RegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler*, HWND window) override;
+  void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler*) override;
+  int IsInZxg(int16_t, const std::wstring&, int) override { return 0; }
+  grid::MainWindowStateSignal& MainWindowState() override { return state; }
+  grid::MainWindowStateSignal state;
+  std::vector<std::string> log;
+};
+
+// A kit window over the test layout with both grid hosts (the hosts'
+// creators registered with the control factory first); writes the grid
+// notifications down as "select(row,column)", "right_click(row,x)" ...
+class GridsWindow : public DuiLib::WindowImplBase {
+ public:
+  GridsWindow();
+  void Notify(DuiLib::TNotifyUI& msg) override;
+  DuiLib::CPaintManagerUI& pm() { return m_pm; }
+  std::vector<std::string> Take();
+  std::vector<std::string> log;
+
+ protected:
+  DuiLib::CDuiString GetSkinFile() override { return L"IDR_TEST_GRIDS_XML"; }
+  LPCTSTR GetWindowClassName() const override { return L"GridsTestWindow"; }
 };
 
 // Paints |widget| (a grid) through PaintToDC into a recording DC of the
