@@ -17,28 +17,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/grid/shortcut_handler.h"
 #include "base/sigslot.h"
 #include "platform/winc/winc.h"
-
-namespace shortcut_rel {
-
-// The key that fired a shortcut.
-struct ShortCutKey {
-  UINT vk = 0;
-  bool ctrl = false;
-  bool shift = false;
-  bool alt = false;
-};
-
-// Receives the shortcuts a control registered for. The result tells the
-// manager whether it may hand the key on (true) or the key was used.
-class IShortCutHandler {
- public:
-  virtual ~IShortCutHandler() = default;
-  virtual bool OnShortCut(int id, bool keyUp, const ShortCutKey& key) = 0;
-};
-
-}  // namespace shortcut_rel
 
 namespace grid {
 
