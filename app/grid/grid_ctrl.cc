@@ -455,9 +455,26 @@ void GridCtrl::RestoreDefaultSort() {
   Invalidate();
 }
 
+GridCtrl::PaintHold::~PaintHold() {
+  if (--grid_->paint_holds_ == 0 && grid_->paint_held_) {
+    grid_->paint_held_ = false;
+    grid_->Invalidate();
+  }
+}
+
+void GridCtrl::Invalidate() {
+  if (paint_holds_ > 0) {
+    paint_held_ = true;
+    return;
+  }
+  CMFBase::Invalidate();
+}
+
 void GridCtrl::OnModelChanged(WPARAM flag, LPARAM) {
   if (!model_)
     return;
+  // A quote answer re-sorts and may select: one paint for all of it.
+  PaintHold hold(this);
   if (sort_column >= 0)
     ApplySort(sort_column, sort_ascending != 0, false);
   if (flag != 0)
@@ -571,7 +588,6 @@ void GridCtrl::Draw(HDC hdc, int originX, int originY) {
   SetTextColor(hdc, RGB(102, 102, 102));
   SelectObject(hdc, grid_paint::Font(L"微软雅黑", font_height(look_.header_font), FW_NORMAL,
                                      GB2312_CHARSET));
-  grid_paint::FillSolid(hdc, r, color_normal);
   const bool header_lines = look_.header_lines_always || grid_lines > 0;
 
   // Header band.
@@ -600,6 +616,12 @@ void GridCtrl::Draw(HDC hdc, int originX, int originY) {
     ++y;
   }
   const int rows = GetRowCount();
+  // The header and the row bands cover the full width; the grid's own
+  // colour fills what lies below the last row (every pixel is painted once).
+  const int shown_rows =
+      rows > 0 ? std::max(0, std::min(last_visible_row, rows - 1) - top_row + 1) : 0;
+  grid_paint::FillSolid(hdc, RECT{r.left, y + shown_rows * row_height, r.right, r.bottom},
+                        color_normal);
   if (rows == 0 && empty_widget)
     empty_widget->Draw(hdc, originX, originY);
   for (int row = top_row; rows > 0 && row <= last_visible_row && row < rows; ++row) {

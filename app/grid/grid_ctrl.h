@@ -78,6 +78,9 @@ class GridCtrl : public CMFGridBase {
   void SetVisible(int visible) override;
   int WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Draw(HDC hdc, int originX, int originY) override;
+  // With a model the header, the row bands and the grid's colour below the
+  // rows cover the whole rectangle.
+  bool PaintsWholeRect() const override { return model_ != nullptr; }
   int OnSize(int width, int height) override;
   int OnMouseWheel(int keys, int delta, int x, int y) override;
   int OnLButtonDown(int keys, int x, int y) override;
@@ -144,7 +147,10 @@ class GridCtrl : public CMFGridBase {
   // The rectangle (relative to the grid) of a data cell of the last paint.
   bool GetCellRect(const GridCell& cell, RECT* out) const;
   // The listener on the model: re-sorts, repaints; |flag| also selects row 0.
+  // The steps' own repaints are held and the grid paints once at the end.
   virtual void OnModelChanged(WPARAM flag, LPARAM unused);
+  // Repaints at once, unless repaints are being held (then once they end).
+  void Invalidate() override;
   // Abandons a column resize (width unchanged): capture or focus lost, Esc.
   void CancelColumnResize();
   // Column widths at 96 dpi scaled by the host's DPI, and back.
@@ -218,6 +224,19 @@ class GridCtrl : public CMFGridBase {
   int base_vbar_width = 8;
 
  protected:
+  // Holds the repaints of a multi-step change; the last release paints once
+  // when any was asked for.
+  class PaintHold {
+   public:
+    explicit PaintHold(GridCtrl* grid) : grid_(grid) { ++grid_->paint_holds_; }
+    ~PaintHold();
+    PaintHold(const PaintHold&) = delete;
+    PaintHold& operator=(const PaintHold&) = delete;
+
+   private:
+    GridCtrl* grid_;
+  };
+
   // Takes the grid's timer ids from |timer_counter| (advanced by 4).
   explicit GridCtrl(int* timer_counter);
   // The top of the grid's view: the header's top (the compact grid draws
@@ -287,6 +306,8 @@ class GridCtrl : public CMFGridBase {
   HGDIOBJ hover_old_ = nullptr;
   int hover_w_ = 0;
   int hover_h_ = 0;
+  int paint_holds_ = 0;
+  bool paint_held_ = false;  // A repaint was asked for while held.
 };
 
 #endif  // APP_GRID_GRID_CTRL_H_

@@ -9,7 +9,6 @@
 #include "base/miscutil_text.h"
 #include "base/number_format.h"
 #include "constants/grid_column_table.h"
-#include "platform/sysapi/format.h"
 
 using data_center::CWRecord;
 using data_center::FinanceRecord;
@@ -51,7 +50,7 @@ COLORREF Sign(double x, double y, COLORREF equal) {
 }
 
 std::wstring Percent(double v) {
-  return sysapi::FormatW(L"%.2f%%", v);
+  return miscutil::FormatFixed2(v) + L"%";
 }
 
 std::wstring Stripped(std::wstring text) {
@@ -157,7 +156,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
       if (id == 16)
         return set(Percent(v), kLight);
       if (id == 17)
-        return set(sysapi::FormatW(L"%.2f", v), kCyan);
+        return set(miscutil::FormatFixed2(v), kCyan);
       std::wstring text = Percent(v);
       if (id == 18) {
         const COLORREF color = text == L"0.00%" ? kGrey : kCyan;
@@ -173,7 +172,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
         return set(L"亏损", kLight);
       if (miscutil::IsZero(pe))
         return set(kDash, kLight);
-      return set(sysapi::FormatW(L"%.2f", pe), kLight);
+      return set(miscutil::FormatFixed2(pe), kLight);
     }
     case 21:
     case 23: {
@@ -224,7 +223,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
       if (id == 36)
         return set(Price(v, info), kSilver);
       const int64_t whole = static_cast<int64_t>(v);
-      const std::wstring text = sysapi::FormatW(L"%I64d", whole);
+      const std::wstring text = std::to_wstring(whole);
       return set(text, id == 32 ? kOlive : Sign(static_cast<double>(whole), 0, kPale));
     }
     case 37:
@@ -251,7 +250,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
       if (f.no_last || n == kNoCount)
         return dash(kPale);
       const COLORREF color = id == 43 ? kUp : id == 44 ? kDown : id == 45 ? kPale : kSilver;
-      return set(sysapi::FormatW(L"%d", n), color);
+      return set(std::to_wstring(n), color);
     }
     case 42:
       if (f.no_last || hq_fields::LeadingMember(q).empty())
@@ -293,7 +292,10 @@ GridSortKey GridModelHQBase::GetSortValue(int row, int id) {
   const QuoteRow& r = rows[static_cast<size_t>(row)];
   StockHqRecord q;
   CWRecord fin;
-  ReadRecords(r, &q, &fin, nullptr);
+  // Only the share-capital, earnings and industry columns read the finance
+  // record; the sort of a quote column skips it.
+  const bool finance = id == 21 || id == 23 || id == 25 || id == 40;
+  ReadRecords(r, &q, finance ? &fin : nullptr, nullptr);
   const Facts f = FactsOf(q);
   auto num = [&](double v) {
     key.kind = GridSortKey::kDouble;

@@ -242,7 +242,8 @@ void CMFBase::PaintToDC(HDC hdc) {
     back_w_ = w;
     back_h_ = h;
   }
-  grid_paint::FillSolid(back_dc_, RECT{0, 0, w, h}, RGB(1, 1, 1));
+  if (!PaintsWholeRect())
+    grid_paint::FillSolid(back_dc_, RECT{0, 0, w, h}, RGB(1, 1, 1));
   Draw(back_dc_, rect.left, rect.top);
   RECT clip = clip_set ? clip_rect : rect;
   const int dx = std::max(rect.left, clip.left);

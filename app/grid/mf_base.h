@@ -59,10 +59,13 @@ class CMFBase {
   // (-1, -1) by default; the grid control answers its column-resize line.
   virtual POINT* GetTrackPoint(POINT* out);
 
+  // True when Draw paints every pixel of the widget's rectangle, so that
+  // PaintToDC need not fill the back buffer first.
+  virtual bool PaintsWholeRect() const { return false; }
   // Double-buffered paint: draws the widget into a back buffer of its size
-  // (filled with RGB(1,1,1) first) and copies it to |hdc| inside the clip
-  // rectangle. Nothing when |hdc| is unusable or the widget or its host
-  // window is invisible. The back buffer is kept while the size stays.
+  // (filled with RGB(1,1,1) first unless the widget paints all of it) and
+  // copies it to |hdc| inside the clip rectangle. Nothing when |hdc| is unusable or the widget or
+  // its host window is invisible. The back buffer is kept while the size stays.
   void PaintToDC(HDC hdc);
   // Sets the part of the host that may be painted (host coordinates).
   void SetClipRect(const RECT& clip) {

@@ -27,6 +27,8 @@ class MiniGridCtrl : public GridCtrl {
 
   int WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Layout() override;
+  // Only the visible band is painted.
+  bool PaintsWholeRect() const override { return false; }
   void CalcRows() override;
   int OnLButtonDown(int keys, int x, int y) override;
   int OnLButtonUp(int keys, int x, int y) override;

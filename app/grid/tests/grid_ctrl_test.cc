@@ -298,6 +298,30 @@ TEST_F(GridCtrlTest, FlashTintsFillTheirCellAndColourTheText) {
   DeleteDC(dc);
 }
 
+struct PaintCounter {
+  void OnPainted(WPARAM, LPARAM) { ++paints; }
+  int paints = 0;
+};
+
+// A quote answer on a sorted grid re-sorts (which repaints) and selects
+// row 0 on the first refresh (which repaints too); the grid paints once.
+TEST_F(GridCtrlTest, AModelChangePaintsOnce) {
+  LogModel* model = Attach(30, 4);
+  grid_.sort_column = 1;
+  PaintCounter counter;
+  AddHandler(grid_.after_paint_handlers, &PaintCounter::OnPainted, &counter);
+  model->Take();
+  model->NotifyViews(1, 0);
+  EXPECT_EQ(1, counter.paints);
+  EXPECT_EQ(
+      (std::vector<std::string>{"SetSortColumn(1,0)", "SortRows(1,0)", "OnRowSelected(0,-1)"}),
+      model->Take());
+  model->NotifyViews(0, 0);
+  EXPECT_EQ(2, counter.paints);
+  grid_.Invalidate();  // Nothing held any more.
+  EXPECT_EQ(3, counter.paints);
+}
+
 TEST_F(GridCtrlTest, SteadyStatePaintsMakeNoFontsPensOrImages) {
   Attach(100, 20);
   grid_.ascending_arrow = DuiLib::CRenderEngine::GetSkinImage(L"common\\grid_arrow.png");
