@@ -147,6 +147,28 @@ void GridHostUI::SeleteRowFocus(int row) {
     grid_->SelectRow(row, -1, true);
 }
 
+EvntButton* GridHostUI::AddButton(int id,
+                                  const std::wstring& caption,
+                                  int width,
+                                  bool checkable) {
+  if (!grid_)
+    return nullptr;
+  auto button = std::make_unique<EvntButton>();
+  button->Create(grid_->host_window, 0, 0, 0, 0, "");
+  button->owner = grid_.get();
+  button->id = id;
+  button->SetText(caption.c_str());
+  button->checkable = checkable ? 1 : 0;
+  button->preferred_width = width;
+  button->preferred_height = grid_->strip_height;
+  AddHandler(button->click_handlers, &GridCtrl::OnButtonClick, grid_.get());
+  EvntButton* raw = button.get();
+  grid_->strip_buttons.push_back(std::move(button));
+  grid_->layout_dirty = 1;
+  grid_->Invalidate();
+  return raw;
+}
+
 void GridHostUI::SetPagerLabel(DuiLib::CControlUI* label) {
   if (grid_ && label)
     grid_->pager_label = label;

@@ -61,6 +61,12 @@ class GridHostUI : public DuiLib::CControlUI,
     if (grid_)
       grid_->current_row = row;
   }
+  // A button of the grid's bottom strip (owned by the grid): |width| wide,
+  // the strip's height, clicks going to the grid (its model's button
+  // notice and "notify_grid_click_tab"), taking part in radio-style
+  // checking when |checkable|. The panel may set the button's colours and
+  // images on the result; null before the grid exists.
+  EvntButton* AddButton(int id, const std::wstring& caption, int width, bool checkable = true);
   GridCtrl* grid() const { return grid_.get(); }
   bool inited() const { return inited_; }
   // The visible part of the control: its rectangle cut by every visible

@@ -142,6 +142,29 @@ TEST_F(GridHostsTest, GridEventsBecomeNotifications) {
 
 // A right click the program makes itself carries the extra information
 // 10011; it must neither select a row nor reach the kit.
+// A strip button a panel adds through the host: laid out at the bottom
+// left, its click reaches the model and becomes "notify_grid_click_tab".
+TEST_F(GridHostsTest, StripButtonsAddedThroughTheHostSendClickTab) {
+  LogModel* model = AttachLogModel();
+  EvntButton* a = quote_->AddButton(31, L"全部", 60);
+  EvntButton* b = quote_->AddButton(32, L"沪A", 50);
+  ASSERT_NE(nullptr, a);
+  ASSERT_NE(nullptr, b);
+  GridCtrl* g = quote_->grid();
+  g->Layout();
+  RECT ra, rb;
+  a->GetRect(&ra);
+  b->GetRect(&rb);
+  EXPECT_EQ(g->rect.left, ra.left);
+  EXPECT_EQ(60, ra.right - ra.left);
+  EXPECT_EQ(ra.right + 1, rb.left);
+  EXPECT_EQ(g->rect.bottom, ra.bottom);
+  Click(POINT{(rb.left + rb.right) / 2, (rb.top + rb.bottom) / 2});
+  EXPECT_EQ((Lines{"OnButtonClicked(32)"}), model->Take());
+  EXPECT_EQ((Lines{"click_tab(32,0)"}), window_->Take());
+  EXPECT_EQ(1, b->checked);
+}
+
 TEST_F(GridHostsTest, SynthesisedRightClickIsIgnored) {
   AttachLogModel();
   DuiLib::CPaintManagerUI::SetNextMessageExtraInfo(DuiLib::kSynthesizedClickExtraInfo);
