@@ -62,12 +62,6 @@ GridCtrl::~GridCtrl() {
     ReleaseCapture();
   if (mode == kModeResize)
     ClipCursor(nullptr);
-  DropDragImage();
-  if (hover_dc_) {
-    SelectObject(hover_dc_, hover_old_);
-    DeleteDC(hover_dc_);
-    DeleteObject(hover_bitmap_);
-  }
   model_.reset();
 }
 
@@ -684,7 +678,7 @@ void GridCtrl::Draw(HDC hdc, int originX, int originY) {
       recover_button->Draw(hdc, originX, originY);
   }
 
-  if ((mode == kModeDragRows || mode == kModeDragColumn) && drag_dc_ && host_window) {
+  if ((mode == kModeDragRows || mode == kModeDragColumn) && drag_image_.dc() && host_window) {
     POINT cursor;
     GetCursorPos(&cursor);
     ScreenToClient(host_window, &cursor);
@@ -693,13 +687,13 @@ void GridCtrl::Draw(HDC hdc, int originX, int originY) {
       int dx, dy;
       if (mode == kModeDragRows) {
         dx = cursor.x - grab_point.x;
-        dy = cursor.y - ViewTop() - drag_h_ / 2;
+        dy = cursor.y - ViewTop() - drag_image_.height() / 2;
       } else {
-        dx = cursor.x - drag_w_ / 2 - rect.left;
+        dx = cursor.x - drag_image_.width() / 2 - rect.left;
         dy = cursor.y - grab_point.y;
       }
-      AlphaBlend(hdc, r.left + dx, r.top + dy, drag_w_, drag_h_, drag_dc_, 0, 0, drag_w_, drag_h_,
-                 blend);
+      const int w = drag_image_.width(), h = drag_image_.height();
+      AlphaBlend(hdc, r.left + dx, r.top + dy, w, h, drag_image_.dc(), 0, 0, w, h, blend);
     }
   }
   // A repaint during a resize keeps the resize line on the screen.

@@ -293,19 +293,11 @@ class GridCtrl : public CMFGridBase {
   // The hot cell this grid saw last (one per grid, so that a hover repaint
   // never asks this grid's model for a cell of another grid).
   GridCell last_hot_cell_;
-  HDC drag_dc_ = nullptr;
-  HBITMAP drag_bitmap_ = nullptr;
-  HGDIOBJ drag_old_ = nullptr;
-  int drag_w_ = 0;
-  int drag_h_ = 0;
+  grid_paint::Canvas drag_image_;
   int remembered_drop_x_ = -1;  // Right edge of the hot column while dragging one.
   bool resize_line_shown_ = false;
   bool resize_captured_ = false;
-  HDC hover_dc_ = nullptr;  // Grid-sized scratch of the single-cell repaints.
-  HBITMAP hover_bitmap_ = nullptr;
-  HGDIOBJ hover_old_ = nullptr;
-  int hover_w_ = 0;
-  int hover_h_ = 0;
+  grid_paint::Canvas hover_scratch_;  // Grid-sized, of the single-cell repaints.
   int paint_holds_ = 0;
   bool paint_held_ = false;  // A repaint was asked for while held.
 };

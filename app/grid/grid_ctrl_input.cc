@@ -277,22 +277,7 @@ int GridCtrl::OnLButtonDown(int keys, int x, int y) {
 }
 
 HDC GridCtrl::HoverDc() {
-  const int w = Width(), h = Height();
-  if (w <= 0 || h <= 0)
-    return nullptr;
-  if (!hover_dc_ || hover_w_ != w || hover_h_ != h) {
-    if (hover_dc_) {
-      SelectObject(hover_dc_, hover_old_);
-      DeleteDC(hover_dc_);
-      DeleteObject(hover_bitmap_);
-    }
-    hover_dc_ = CreateCompatibleDC(nullptr);
-    hover_bitmap_ = CreateCompatibleBitmap(nullptr, w, h);
-    hover_old_ = SelectObject(hover_dc_, hover_bitmap_);
-    hover_w_ = w;
-    hover_h_ = h;
-  }
-  return hover_dc_;
+  return hover_scratch_.Ensure(nullptr, Width(), Height());
 }
 
 bool GridCtrl::PaintCellThroughModel(const GridCell& cell,
@@ -819,16 +804,7 @@ int GridCtrl::OnTimer(UINT_PTR id) {
 // ---- Dragging --------------------------------------------------------------------
 
 void GridCtrl::DropDragImage() {
-  if (drag_dc_) {
-    SelectObject(drag_dc_, drag_old_);
-    DeleteDC(drag_dc_);
-  }
-  if (drag_bitmap_)
-    DeleteObject(drag_bitmap_);
-  drag_dc_ = nullptr;
-  drag_bitmap_ = nullptr;
-  drag_old_ = nullptr;
-  drag_w_ = drag_h_ = 0;
+  drag_image_.Drop();
 }
 
 void GridCtrl::BeginRowDrag(int x, int y) {
@@ -848,30 +824,29 @@ void GridCtrl::BeginRowDrag(int x, int y) {
 void GridCtrl::MakeRowDragImage(int x, int y) {
   DropDragImage();
   const int k = static_cast<int>(drag_rows.size());
-  drag_w_ = Width();
-  drag_h_ = row_height * k;
-  drag_dc_ = CreateCompatibleDC(nullptr);
-  drag_bitmap_ = CreateCompatibleBitmap(nullptr, std::max(1, drag_w_), std::max(1, drag_h_));
-  drag_old_ = SelectObject(drag_dc_, drag_bitmap_);
-  grid_paint::FillSolid(drag_dc_, RECT{0, 0, drag_w_, drag_h_}, selected_color);
+  HDC drag_dc = drag_image_.Ensure(nullptr, std::max(1, Width()), std::max(1, row_height * k));
+  if (!drag_dc)
+    return;
+  const int drag_w = drag_image_.width();
+  grid_paint::FillSolid(drag_dc, RECT{0, 0, drag_w, drag_image_.height()}, selected_color);
   HGDIOBJ old_font =
-      SelectObject(drag_dc_, grid_paint::Font(L"微软雅黑", -14, FW_NORMAL, GB2312_CHARSET));
+      SelectObject(drag_dc, grid_paint::Font(L"微软雅黑", -14, FW_NORMAL, GB2312_CHARSET));
   for (int i = 0; i < k; ++i) {
     const int top = i * row_height;
     RECT number{0, top, row_number_width, top + row_height};
-    DrawCell(drag_dc_, drag_rows[static_cast<size_t>(i)], -1, &number, true);
+    DrawCell(drag_dc, drag_rows[static_cast<size_t>(i)], -1, &number, true);
     int cx = row_number_width;
     for (const auto& [c, start] : ShownColumns(0)) {
       const int w = c < static_cast<int>(unscaled_widths_.size())
                         ? unscaled_widths_[static_cast<size_t>(c)]
                         : GetColumnWidth(c);
       RECT cell{cx, top, cx + w, top + row_height};
-      DrawCell(drag_dc_, drag_rows[static_cast<size_t>(i)], c, &cell, true);
+      DrawCell(drag_dc, drag_rows[static_cast<size_t>(i)], c, &cell, true);
       cx += w;
     }
-    grid_paint::FrameSolid(drag_dc_, RECT{0, 0, drag_w_, (i + 1) * row_height}, RGB(77, 92, 117));
+    grid_paint::FrameSolid(drag_dc, RECT{0, 0, drag_w, (i + 1) * row_height}, RGB(77, 92, 117));
   }
-  SelectObject(drag_dc_, old_font);
+  SelectObject(drag_dc, old_font);
   grab_point = POINT{x, y};
 }
 
@@ -960,23 +935,23 @@ void GridCtrl::BeginColumnDrag(int x, int y) {
     return;
   mode = kModeDragColumn;
   const int m = ModelColumn(col);
-  drag_w_ = std::max(1, model_->GetColumnWidth(m));
-  drag_h_ = std::max(1, Height());
-  drag_dc_ = CreateCompatibleDC(nullptr);
-  drag_bitmap_ = CreateCompatibleBitmap(nullptr, drag_w_, drag_h_);
-  drag_old_ = SelectObject(drag_dc_, drag_bitmap_);
-  grid_paint::FillSolid(drag_dc_, RECT{0, 0, drag_w_, drag_h_}, selected_color);
+  HDC drag_dc =
+      drag_image_.Ensure(nullptr, std::max(1, model_->GetColumnWidth(m)), std::max(1, Height()));
+  if (!drag_dc)
+    return;
+  const int drag_w = drag_image_.width(), drag_h = drag_image_.height();
+  grid_paint::FillSolid(drag_dc, RECT{0, 0, drag_w, drag_h}, selected_color);
   HGDIOBJ old_font =
-      SelectObject(drag_dc_, grid_paint::Font(L"微软雅黑", -14, FW_NORMAL, GB2312_CHARSET));
-  RECT header{0, 0, drag_w_, header_height};
-  DrawCell(drag_dc_, -1, col, &header, false);
+      SelectObject(drag_dc, grid_paint::Font(L"微软雅黑", -14, FW_NORMAL, GB2312_CHARSET));
+  RECT header{0, 0, drag_w, header_height};
+  DrawCell(drag_dc, -1, col, &header, false);
   for (int row = top_row, k = 0; row <= last_visible_row && row < GetRowCount(); ++row, ++k) {
-    RECT cell{0, header_height + 1 + k * row_height, drag_w_,
+    RECT cell{0, header_height + 1 + k * row_height, drag_w,
               header_height + 1 + (k + 1) * row_height};
-    DrawCell(drag_dc_, row, col, &cell, false);
+    DrawCell(drag_dc, row, col, &cell, false);
   }
-  grid_paint::FrameSolid(drag_dc_, RECT{0, 0, drag_w_, drag_h_}, RGB(77, 92, 117));
-  SelectObject(drag_dc_, old_font);
+  grid_paint::FrameSolid(drag_dc, RECT{0, 0, drag_w, drag_h}, RGB(77, 92, 117));
+  SelectObject(drag_dc, old_font);
   grab_point = POINT{x, y};
 }
 

@@ -27,10 +27,7 @@ void CGridCtrlUI::DoInit() {
                        grid::kShortcutF10, grid::kShortcutSelectAll},
                       {grid::kShortcutSelectAll});
   }
-  grid_->ascending_arrow = DuiLib::CRenderEngine::GetSkinImage(L"common\\grid_arrow.png");
-  grid_->descending_arrow = grid_->ascending_arrow;
-  grid_->ascending_arrow_source = RECT{0, 0, 7, 9};
-  grid_->descending_arrow_source = RECT{7, 0, 14, 9};
+  SetSortArrows(L"common\\grid_arrow.png");
   BindGridEvents(true);
   grid_->SetVisible(IsVisible() ? 1 : 0);
   inited_ = true;
@@ -38,64 +35,8 @@ void CGridCtrlUI::DoInit() {
 }
 
 void CGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
-  if (!grid_) {
-    CControlUI::DoEvent(event);
-    return;
-  }
-  const LPARAM point = EventPoint(event);
-  switch (event.Type) {
-    case DuiLib::UIEVENT_KEYDOWN:
-      switch (event.wParam) {
-        case VK_RETURN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_INSERT:
-        case VK_DELETE:
-        case VK_F5:
-          return;  // These come through the shortcut manager.
-        default:
-          grid_->WndProc(WM_KEYDOWN, event.wParam, event.lParam);
-          return;
-      }
-    case DuiLib::UIEVENT_KEYUP:
-      if (event.wParam == VK_UP || event.wParam == VK_DOWN || event.wParam == VK_INSERT ||
-          event.wParam == VK_DELETE)
-        grid_->WndProc(WM_KEYUP, event.wParam, event.lParam);
-      return;
-    case DuiLib::UIEVENT_MOUSEMOVE:
-    case DuiLib::UIEVENT_MOUSELEAVE:
-      grid_->WndProc(WM_MOUSEMOVE, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_BUTTONDOWN:
-      grid_->WndProc(WM_LBUTTONDOWN, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_BUTTONUP:
-      grid_->WndProc(WM_LBUTTONUP, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_RBUTTONDOWN:
-      grid_->WndProc(WM_RBUTTONDOWN, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_RBUTTONUP:
-      // A right click the program synthesised itself goes nowhere.
-      if (event.dwExtraInfo == DuiLib::kSynthesizedClickExtraInfo)
-        return;
-      grid_->WndProc(WM_RBUTTONUP, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_DBLCLICK:
-      grid_->WndProc(WM_LBUTTONDBLCLK, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_SCROLLWHEEL:
-      grid_->WndProc(WM_MOUSEWHEEL, event.wParam, event.lParam);
-      return;
-    case DuiLib::UIEVENT_KILLFOCUS:
-      fw::log::LogInfo("GridCtrl::DealOnKillFocus|Clear Mul select rows");
-      grid_->multi_selection.clear();
-      grid_->CancelColumnResize();
-      break;
-    default:
-      break;
-  }
-  CControlUI::DoEvent(event);
+  RouteEvent(event, EventRouting{/*f5_to_grid=*/false, /*drop_synthesised_right_up=*/true,
+                                 /*wheel_to_grid=*/true, /*focus_loss_clears_selection=*/true});
 }
 
 bool CGridCtrlUI::OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey& key) {

@@ -6,6 +6,7 @@
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_connection.h"
 #include "platform/duikit/paint_manager_ui.h"
+#include "platform/duikit/render_engine.h"
 
 GridHostUI::GridHostUI(std::unique_ptr<GridCtrl> grid,
                        const wchar_t* host_name,
@@ -262,4 +263,80 @@ void GridHostUI::SendKeyToGrid(UINT msg, UINT vk) {
 
 LPARAM GridHostUI::EventPoint(const DuiLib::TEventUI& event) const {
   return MAKELPARAM(event.ptMouse.x, event.ptMouse.y);
+}
+
+void GridHostUI::RouteEvent(DuiLib::TEventUI& event, const EventRouting& routing) {
+  if (!grid_) {
+    CControlUI::DoEvent(event);
+    return;
+  }
+  const LPARAM point = EventPoint(event);
+  switch (event.Type) {
+    case DuiLib::UIEVENT_KEYDOWN:
+      switch (event.wParam) {
+        case VK_RETURN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_INSERT:
+        case VK_DELETE:
+          return;  // These come through the shortcut manager.
+        case VK_F5:
+          if (!routing.f5_to_grid)
+            return;
+          [[fallthrough]];
+        default:
+          grid_->WndProc(WM_KEYDOWN, event.wParam, event.lParam);
+          return;
+      }
+    case DuiLib::UIEVENT_KEYUP:
+      if (event.wParam == VK_UP || event.wParam == VK_DOWN || event.wParam == VK_INSERT ||
+          event.wParam == VK_DELETE)
+        grid_->WndProc(WM_KEYUP, event.wParam, event.lParam);
+      return;
+    case DuiLib::UIEVENT_MOUSEMOVE:
+    case DuiLib::UIEVENT_MOUSELEAVE:
+      grid_->WndProc(WM_MOUSEMOVE, event.wParam, point);
+      break;
+    case DuiLib::UIEVENT_BUTTONDOWN:
+      grid_->WndProc(WM_LBUTTONDOWN, event.wParam, point);
+      break;
+    case DuiLib::UIEVENT_BUTTONUP:
+      grid_->WndProc(WM_LBUTTONUP, event.wParam, point);
+      break;
+    case DuiLib::UIEVENT_RBUTTONDOWN:
+      grid_->WndProc(WM_RBUTTONDOWN, event.wParam, point);
+      break;
+    case DuiLib::UIEVENT_RBUTTONUP:
+      if (routing.drop_synthesised_right_up &&
+          event.dwExtraInfo == DuiLib::kSynthesizedClickExtraInfo)
+        return;
+      grid_->WndProc(WM_RBUTTONUP, event.wParam, point);
+      break;
+    case DuiLib::UIEVENT_DBLCLICK:
+      grid_->WndProc(WM_LBUTTONDBLCLK, event.wParam, point);
+      break;
+    case DuiLib::UIEVENT_SCROLLWHEEL:
+      if (routing.wheel_to_grid) {
+        grid_->WndProc(WM_MOUSEWHEEL, event.wParam, event.lParam);
+        return;
+      }
+      break;
+    case DuiLib::UIEVENT_KILLFOCUS:
+      if (routing.focus_loss_clears_selection) {
+        fw::log::LogInfo("GridCtrl::DealOnKillFocus|Clear Mul select rows");
+        grid_->multi_selection.clear();
+      }
+      grid_->CancelColumnResize();
+      break;
+    default:
+      break;
+  }
+  CControlUI::DoEvent(event);
+}
+
+void GridHostUI::SetSortArrows(const wchar_t* path) {
+  grid_->ascending_arrow = DuiLib::CRenderEngine::GetSkinImage(path);
+  grid_->descending_arrow = grid_->ascending_arrow;
+  grid_->ascending_arrow_source = RECT{0, 0, 7, 9};
+  grid_->descending_arrow_source = RECT{7, 0, 14, 9};
 }

@@ -108,6 +108,18 @@ class GridHostUI : public DuiLib::CControlUI,
   bool ShortcutMayAct();
   void SendKeyToGrid(UINT msg, UINT vk);
   LPARAM EventPoint(const DuiLib::TEventUI& event) const;
+  // How the two hosts hand the kit's input to their grids.
+  struct EventRouting {
+    bool f5_to_grid;                   // F5 key-downs reach the grid.
+    bool drop_synthesised_right_up;    // The program's own right clicks go nowhere.
+    bool wheel_to_grid;                // Else the wheel is the kit's.
+    bool focus_loss_clears_selection;  // Losing the focus empties the multi-selection.
+  };
+  // The kit's keys, mouse and focus for the grid, then the kit's own
+  // handling where the event is not the grid's alone.
+  void RouteEvent(DuiLib::TEventUI& event, const EventRouting& routing);
+  // Both sort arrows from the sprite at |path| of the skin.
+  void SetSortArrows(const wchar_t* path);
   void Send(const wchar_t* type, WPARAM wParam, LPARAM lParam);
 
   std::unique_ptr<GridCtrl> grid_;

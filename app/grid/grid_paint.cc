@@ -44,6 +44,38 @@ HFONT Font(const wchar_t* face, int height, int weight, BYTE charset, bool under
   return f;
 }
 
+HDC Canvas::Ensure(HDC like, int width, int height) {
+  if (dc_ && width_ == width && height_ == height)
+    return dc_;
+  Drop();
+  if (width <= 0 || height <= 0)
+    return nullptr;
+  dc_ = CreateCompatibleDC(like);
+  bitmap_ = CreateCompatibleBitmap(like, width, height);
+  if (!dc_ || !bitmap_) {
+    Drop();
+    return nullptr;
+  }
+  old_ = SelectObject(dc_, bitmap_);
+  width_ = width;
+  height_ = height;
+  return dc_;
+}
+
+void Canvas::Drop() {
+  if (dc_) {
+    if (old_)
+      SelectObject(dc_, old_);
+    DeleteDC(dc_);
+  }
+  if (bitmap_)
+    DeleteObject(bitmap_);
+  dc_ = nullptr;
+  bitmap_ = nullptr;
+  old_ = nullptr;
+  width_ = height_ = 0;
+}
+
 void FillSolid(HDC hdc, const RECT& rect, COLORREF color) {
   FillRect(hdc, &rect, SolidBrush(color));
 }

@@ -25,6 +25,31 @@ void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color);
 // Fills |rect| through GDI+ with an ARGB colour (alpha blended).
 void FillArgb(HDC hdc, const RECT& rect, BYTE a, BYTE r, BYTE g, BYTE b);
 
+// A memory DC with a bitmap of its own (back buffers, scratch and drag
+// images), made again only when its size changes and deleted with it.
+class Canvas {
+ public:
+  Canvas() = default;
+  ~Canvas() { Drop(); }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  // The DC of a |width| x |height| bitmap compatible with |like| (null: the
+  // screen); null when it cannot be made.
+  HDC Ensure(HDC like, int width, int height);
+  void Drop();
+  HDC dc() const { return dc_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
 // Restores the selected font, text colour and background mode on scope exit.
 class ScopedTextState {
  public:

@@ -8,7 +8,6 @@
 CMFBase::CMFBase() = default;
 
 CMFBase::~CMFBase() {
-  DropBackBuffer();
   for (HFONT f : {font1, font2, font3}) {
     if (f)
       DeleteObject(f);
@@ -209,19 +208,6 @@ POINT* CMFBase::GetTrackPoint(POINT* out) {
   return out;
 }
 
-void CMFBase::DropBackBuffer() {
-  if (back_dc_) {
-    SelectObject(back_dc_, back_old_);
-    DeleteDC(back_dc_);
-  }
-  if (back_bitmap_)
-    DeleteObject(back_bitmap_);
-  back_dc_ = nullptr;
-  back_bitmap_ = nullptr;
-  back_old_ = nullptr;
-  back_w_ = back_h_ = 0;
-}
-
 void CMFBase::PaintToDC(HDC hdc) {
   if (!hdc || GetTextColor(hdc) == CLR_INVALID || !visible)
     return;
@@ -230,21 +216,12 @@ void CMFBase::PaintToDC(HDC hdc) {
   const int w = Width(), h = Height();
   if (w <= 0 || h <= 0)
     return;
-  if (!back_dc_ || back_w_ != w || back_h_ != h) {
-    DropBackBuffer();
-    back_dc_ = CreateCompatibleDC(hdc);
-    back_bitmap_ = CreateCompatibleBitmap(hdc, w, h);
-    if (!back_dc_ || !back_bitmap_) {
-      DropBackBuffer();
-      return;
-    }
-    back_old_ = SelectObject(back_dc_, back_bitmap_);
-    back_w_ = w;
-    back_h_ = h;
-  }
+  HDC back = back_buffer_.Ensure(hdc, w, h);
+  if (!back)
+    return;
   if (!PaintsWholeRect())
-    grid_paint::FillSolid(back_dc_, RECT{0, 0, w, h}, RGB(1, 1, 1));
-  Draw(back_dc_, rect.left, rect.top);
+    grid_paint::FillSolid(back, RECT{0, 0, w, h}, RGB(1, 1, 1));
+  Draw(back, rect.left, rect.top);
   RECT clip = clip_set ? clip_rect : rect;
   const int dx = std::max(rect.left, clip.left);
   const int dy = std::max(rect.top, clip.top);
@@ -252,5 +229,5 @@ void CMFBase::PaintToDC(HDC hdc) {
   const int ch = std::min(rect.bottom, clip.bottom) - dy;
   if (cw <= 0 || ch <= 0)
     return;
-  BitBlt(hdc, dx, dy, cw, ch, back_dc_, dx - rect.left, dy - rect.top, SRCCOPY);
+  BitBlt(hdc, dx, dy, cw, ch, back, dx - rect.left, dy - rect.top, SRCCOPY);
 }

@@ -16,6 +16,7 @@
 #ifndef APP_GRID_MF_BASE_H_
 #define APP_GRID_MF_BASE_H_
 
+#include "app/grid/grid_paint.h"
 #include "platform/gfx/gdi.h"
 #include "platform/winc/winc.h"
 
@@ -102,13 +103,7 @@ class CMFBase {
   int PaintThroughHostDc();
 
  private:
-  void DropBackBuffer();
-
-  HDC back_dc_ = nullptr;  // Owned back buffer of PaintToDC.
-  HBITMAP back_bitmap_ = nullptr;
-  HGDIOBJ back_old_ = nullptr;
-  int back_w_ = 0;
-  int back_h_ = 0;
+  grid_paint::Canvas back_buffer_;  // Of PaintToDC.
 };
 
 #endif  // APP_GRID_MF_BASE_H_

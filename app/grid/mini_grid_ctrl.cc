@@ -30,9 +30,7 @@ MiniGridCtrl::MiniGridCtrl() : GridCtrl(&g_next_mini_timer_id) {
   look_.page_requests = false;
 }
 
-MiniGridCtrl::~MiniGridCtrl() {
-  DropBandBuffer();
-}
+MiniGridCtrl::~MiniGridCtrl() = default;
 
 // ---- The visible band -------------------------------------------------------------
 
@@ -44,19 +42,6 @@ int MiniGridCtrl::BandBottom() const {
   return clip_set ? std::min(rect.bottom, clip_rect.bottom) : rect.bottom;
 }
 
-void MiniGridCtrl::DropBandBuffer() {
-  if (band_dc_) {
-    SelectObject(band_dc_, band_old_);
-    DeleteDC(band_dc_);
-  }
-  if (band_bitmap_)
-    DeleteObject(band_bitmap_);
-  band_dc_ = nullptr;
-  band_bitmap_ = nullptr;
-  band_old_ = nullptr;
-  band_w_ = band_h_ = 0;
-}
-
 void MiniGridCtrl::PaintBand(HDC hdc) {
   if (!hdc || GetTextColor(hdc) == CLR_INVALID || !visible)
     return;
@@ -66,24 +51,15 @@ void MiniGridCtrl::PaintBand(HDC hdc) {
   const int w = Width(), h = bottom - top;
   if (w <= 0 || h <= 0)
     return;
-  if (!band_dc_ || band_w_ != w || band_h_ != h) {
-    DropBandBuffer();
-    band_dc_ = CreateCompatibleDC(hdc);
-    band_bitmap_ = CreateCompatibleBitmap(hdc, w, h);
-    if (!band_dc_ || !band_bitmap_) {
-      DropBandBuffer();
-      return;
-    }
-    band_old_ = SelectObject(band_dc_, band_bitmap_);
-    band_w_ = w;
-    band_h_ = h;
-  }
-  grid_paint::FillSolid(band_dc_, RECT{0, 0, w, h}, RGB(1, 1, 1));
-  Draw(band_dc_, rect.left, top);
+  HDC band = band_buffer_.Ensure(hdc, w, h);
+  if (!band)
+    return;
+  grid_paint::FillSolid(band, RECT{0, 0, w, h}, RGB(1, 1, 1));
+  Draw(band, rect.left, top);
   const int left = clip_set ? std::max(rect.left, clip_rect.left) : rect.left;
   const int right = clip_set ? std::min(rect.right, clip_rect.right) : rect.right;
   if (right > left)
-    BitBlt(hdc, left, top, right - left, h, band_dc_, left - rect.left, 0, SRCCOPY);
+    BitBlt(hdc, left, top, right - left, h, band, left - rect.left, 0, SRCCOPY);
 }
 
 // ---- Layout -------------------------------------------------------------------------

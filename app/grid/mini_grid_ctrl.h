@@ -61,13 +61,8 @@ class MiniGridCtrl : public GridCtrl {
 
  private:
   void HeaderSort(int x);
-  void DropBandBuffer();
 
-  HDC band_dc_ = nullptr;  // Owned band buffer of PaintBand.
-  HBITMAP band_bitmap_ = nullptr;
-  HGDIOBJ band_old_ = nullptr;
-  int band_w_ = 0;
-  int band_h_ = 0;
+  grid_paint::Canvas band_buffer_;  // Of PaintBand.
 };
 
 #endif  // APP_GRID_MINI_GRID_CTRL_H_

@@ -23,10 +23,7 @@ void CMiniGridCtrlUI::DoInit() {
         {grid::kShortcutReturn, grid::kShortcutPageUp, grid::kShortcutPageDown, grid::kShortcutF10},
         {grid::kShortcutF10});
   }
-  grid_->ascending_arrow = DuiLib::CRenderEngine::GetSkinImage(L"image\\util\\grid_arrow.png");
-  grid_->descending_arrow = grid_->ascending_arrow;
-  grid_->ascending_arrow_source = RECT{0, 0, 7, 9};
-  grid_->descending_arrow_source = RECT{7, 0, 14, 9};
+  SetSortArrows(L"image\\util\\grid_arrow.png");
   BindGridEvents(false);
   grid_->SetVisible(IsVisible() ? 1 : 0);
   inited_ = true;
@@ -38,55 +35,8 @@ void CMiniGridCtrlUI::PaintGrid(HDC hdc, const RECT& visible) {
 }
 
 void CMiniGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
-  if (!grid_) {
-    CControlUI::DoEvent(event);
-    return;
-  }
-  const LPARAM point = EventPoint(event);
-  switch (event.Type) {
-    case DuiLib::UIEVENT_KEYDOWN:
-      switch (event.wParam) {
-        case VK_RETURN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_INSERT:
-        case VK_DELETE:
-          return;
-        default:
-          grid_->WndProc(WM_KEYDOWN, event.wParam, event.lParam);
-          return;
-      }
-    case DuiLib::UIEVENT_KEYUP:
-      if (event.wParam == VK_UP || event.wParam == VK_DOWN || event.wParam == VK_INSERT ||
-          event.wParam == VK_DELETE)
-        grid_->WndProc(WM_KEYUP, event.wParam, event.lParam);
-      return;
-    case DuiLib::UIEVENT_MOUSEMOVE:
-    case DuiLib::UIEVENT_MOUSELEAVE:
-      grid_->WndProc(WM_MOUSEMOVE, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_BUTTONDOWN:
-      grid_->WndProc(WM_LBUTTONDOWN, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_BUTTONUP:
-      grid_->WndProc(WM_LBUTTONUP, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_RBUTTONDOWN:
-      grid_->WndProc(WM_RBUTTONDOWN, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_RBUTTONUP:
-      grid_->WndProc(WM_RBUTTONUP, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_DBLCLICK:
-      grid_->WndProc(WM_LBUTTONDBLCLK, event.wParam, point);
-      break;
-    case DuiLib::UIEVENT_KILLFOCUS:
-      grid_->CancelColumnResize();
-      break;
-    default:
-      break;
-  }
-  CControlUI::DoEvent(event);
+  RouteEvent(event, EventRouting{/*f5_to_grid=*/true, /*drop_synthesised_right_up=*/false,
+                                 /*wheel_to_grid=*/false, /*focus_loss_clears_selection=*/false});
 }
 
 bool CMiniGridCtrlUI::OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey& key) {
