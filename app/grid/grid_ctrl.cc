@@ -222,18 +222,13 @@ void GridCtrl::CalcRows() {
   top_row = std::max(0, top_row);
   last_visible_row = std::max(0, std::min(rows, top_row + rows_per_page) - 1);
 
-  int current = current_row;
-  if (keep_current_in_view) {
-    current = std::clamp(current, top_row, last_visible_row);
-  } else {
-    if (current < -1)
-      current = -1;
-    if (current >= rows)
-      current = rows - 1;
-  }
-  const bool changed = current != old_current;
-  current_row = current;
+  SettleCurrentRow(rows, old_top, old_last, old_current);
+}
 
+void GridCtrl::SettleCurrentRow(int rows, int old_top, int old_last, int old_current) {
+  current_row = keep_current_in_view ? std::clamp(current_row, top_row, last_visible_row)
+                                     : std::clamp(current_row, -1, rows - 1);
+  const bool changed = current_row != old_current;
   if (!(painting && top_row == old_top && last_visible_row == old_last)) {
     if (rows == 0 && current_row != -1)
       OnCurrentRowChanged(-1);
@@ -381,15 +376,8 @@ void GridCtrl::ScrollToRow(int row, int updateBar) {
 }
 
 void GridCtrl::ScrollToX(int pixels, int updateBar) {
-  if (pixels == h_offset)
+  if (!MoveHorizontalOffset(pixels, updateBar))
     return;
-  if (hbar) {
-    if (updateBar)
-      hbar->SetPos(pixels);
-    h_offset = hbar->position;
-  } else {
-    h_offset = std::max(0, pixels);
-  }
   first_scroll_column = last_fixed_column + 1;
   if (h_offset > 1) {
     int sum = 0;

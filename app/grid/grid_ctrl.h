@@ -258,6 +258,12 @@ class GridCtrl : public CMFGridBase {
     bool multi_band = true;     // Multi-selected rows get the selected band.
     bool page_requests = true;  // Vertical scrolls ask the model for the page.
   };
+  // The display column whose header lies under |x| (host coordinates);
+  // -1 for none.
+  int HeaderColumnAt(int x);
+  // After the rows were laid out: the current row kept in the view (or in
+  // the rows) and the model told when it changed, as CalcRows does.
+  void SettleCurrentRow(int rows, int old_top, int old_last, int old_current);
   // The band colour of a row and whether it counts as hot.
   COLORREF RowBand(int row, bool* hot);
   // Builds the drag image of |drag_rows| and remembers the grab point.

@@ -426,6 +426,24 @@ void GridCtrl::CancelColumnResize() {
   Invalidate();
 }
 
+int GridCtrl::HeaderColumnAt(int x) {
+  // From the left edge: the fixed columns as they stand, then the
+  // scrolling columns with those scrolled out of view counted in.
+  int v = x - rect.left;
+  int fixed_block = row_number_width;
+  for (int c = 0; c <= last_fixed_column && c < ColumnCount(); ++c)
+    fixed_block += GetColumnWidth(c);
+  if (v > fixed_block) {
+    for (int c = last_fixed_column + 1; c < first_scroll_column && c < ColumnCount(); ++c)
+      v += GetColumnWidth(c);
+  }
+  for (int c = 0, edge = row_number_width; c < ColumnCount(); edge += GetColumnWidth(c), ++c) {
+    if (v > edge && v < edge + GetColumnWidth(c))
+      return c;
+  }
+  return -1;
+}
+
 int GridCtrl::OnLButtonUp(int keys, int x, int y) {
   button_down = 0;
   press_point = POINT{-1, -1};
@@ -451,24 +469,7 @@ int GridCtrl::OnLButtonUp(int keys, int x, int y) {
         header_height > 0 && y - ViewTop() <= header_height && x > rect.left && x < rect.right;
     if (header) {
       if (HitTest(x, y) == pressed_cell && header_sorting) {
-        int v = x - rect.left;
-        int fixed_block = row_number_width;
-        for (int c = 0; c <= last_fixed_column && c < ColumnCount(); ++c)
-          fixed_block += GetColumnWidth(c);
-        if (v > fixed_block) {
-          for (int c = last_fixed_column + 1; c < first_scroll_column && c < ColumnCount(); ++c)
-            v += GetColumnWidth(c);
-        }
-        int column = -1;
-        int edge = row_number_width;
-        for (int c = 0; c < ColumnCount(); ++c) {
-          const int w = GetColumnWidth(c);
-          if (v > edge && v < edge + w) {
-            column = c;
-            break;
-          }
-          edge += w;
-        }
+        const int column = HeaderColumnAt(x);
         if (column >= 0) {
           if (column == sort_column)
             sort_ascending = !sort_ascending;

@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 #include "platform/duikit/paint_manager_ui.h"
-#include "platform/duikit/render_engine.h"
 
 CGridCtrlUI::CGridCtrlUI() : GridHostUI(std::make_unique<GridCtrl>(), L"CGridCtrlUI", L"GridCtrl") {
   grid::GridShellServices().MainWindowState().connect(this,
@@ -19,18 +18,10 @@ DuiLib::CControlUI* CGridCtrlUI::Create() {
 void CGridCtrlUI::DoInit() {
   if (inited_)
     return;
-  if (m_pManager) {
-    grid_->Create(0, 0, 0, 0, m_pManager->GetPaintWindow(), 1);
-    grid_->row_number_width = 60;
-    grid_->interaction_flags |= GridCtrl::kColumnResize;
-    RegisterShortcuts({grid::kShortcutReturn, grid::kShortcutPageUp, grid::kShortcutPageDown,
-                       grid::kShortcutF10, grid::kShortcutSelectAll},
-                      {grid::kShortcutSelectAll});
-  }
-  SetSortArrows(L"common\\grid_arrow.png");
-  BindGridEvents(true);
-  grid_->SetVisible(IsVisible() ? 1 : 0);
-  inited_ = true;
+  InitGrid(60,
+           {grid::kShortcutReturn, grid::kShortcutPageUp, grid::kShortcutPageDown,
+            grid::kShortcutF10, grid::kShortcutSelectAll},
+           {grid::kShortcutSelectAll}, L"common\\grid_arrow.png", /*scroll=*/true);
   grid_->host_manager = m_pManager;
 }
 
@@ -61,25 +52,15 @@ bool CGridCtrlUI::OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey
       if (keyUp)
         SendKeyToGrid(WM_KEYDOWN, VK_F10);
       return false;
-    case grid::kShortcutInsert:
-      if (keyUp)
-        SendKeyToGrid(WM_KEYDOWN, VK_INSERT);
-      return true;
-    case grid::kShortcutDelete:
-      if (keyUp)
-        SendKeyToGrid(WM_KEYDOWN, VK_DELETE);
-      return true;
-    case grid::kShortcutPageUp:
-    case grid::kShortcutPageDown:
-      SendKeyToGrid(keyUp ? WM_KEYUP : WM_KEYDOWN,
-                    id == grid::kShortcutPageUp ? VK_PRIOR : VK_NEXT);
-      return false;
     case grid::kShortcutSelectAll:
       if (!keyUp)
         SendKeyToGrid(WM_KEYDOWN, 'A');
       return true;
-    default:
-      return true;
+    default: {
+      bool result = true;
+      CommonShortcut(id, keyUp, &result);
+      return result;
+    }
   }
 }
 

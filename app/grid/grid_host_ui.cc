@@ -334,9 +334,41 @@ void GridHostUI::RouteEvent(DuiLib::TEventUI& event, const EventRouting& routing
   CControlUI::DoEvent(event);
 }
 
-void GridHostUI::SetSortArrows(const wchar_t* path) {
-  grid_->ascending_arrow = DuiLib::CRenderEngine::GetSkinImage(path);
+void GridHostUI::InitGrid(int row_number_width,
+                          const std::vector<int>& shortcuts,
+                          const std::vector<int>& with_window,
+                          const wchar_t* arrows,
+                          bool scroll) {
+  if (m_pManager) {
+    grid_->Create(0, 0, 0, 0, m_pManager->GetPaintWindow(), 1);
+    grid_->row_number_width = row_number_width;
+    grid_->interaction_flags |= GridCtrl::kColumnResize;
+    RegisterShortcuts(shortcuts, with_window);
+  }
+  grid_->ascending_arrow = DuiLib::CRenderEngine::GetSkinImage(arrows);
   grid_->descending_arrow = grid_->ascending_arrow;
   grid_->ascending_arrow_source = RECT{0, 0, 7, 9};
   grid_->descending_arrow_source = RECT{7, 0, 14, 9};
+  BindGridEvents(scroll);
+  grid_->SetVisible(IsVisible() ? 1 : 0);
+  inited_ = true;
+}
+
+bool GridHostUI::CommonShortcut(int id, bool keyUp, bool* result) {
+  switch (id) {
+    case grid::kShortcutInsert:
+    case grid::kShortcutDelete:
+      if (keyUp)
+        SendKeyToGrid(WM_KEYDOWN, id == grid::kShortcutInsert ? VK_INSERT : VK_DELETE);
+      *result = true;
+      return true;
+    case grid::kShortcutPageUp:
+    case grid::kShortcutPageDown:
+      SendKeyToGrid(keyUp ? WM_KEYUP : WM_KEYDOWN,
+                    id == grid::kShortcutPageUp ? VK_PRIOR : VK_NEXT);
+      *result = false;
+      return true;
+    default:
+      return false;
+  }
 }

@@ -118,8 +118,20 @@ class GridHostUI : public DuiLib::CControlUI,
   // The kit's keys, mouse and focus for the grid, then the kit's own
   // handling where the event is not the grid's alone.
   void RouteEvent(DuiLib::TEventUI& event, const EventRouting& routing);
-  // Both sort arrows from the sprite at |path| of the skin.
-  void SetSortArrows(const wchar_t* path);
+  // The common part of both hosts' DoInit: the grid made in the paint
+  // window with its horizontal bar, |row_number_width| wide row numbers,
+  // column resizing, the shortcut ids (those of |with_window| bound to the
+  // paint window), both sort arrows from the sprite at |arrows|, the event
+  // handlers (the scroll listener with |scroll|) and the visibility.
+  void InitGrid(int row_number_width,
+                const std::vector<int>& shortcuts,
+                const std::vector<int>& with_window,
+                const wchar_t* arrows,
+                bool scroll);
+  // The shortcuts both hosts treat alike: Insert and Delete on key-up (true),
+  // Page Up and Page Down as key-down and key-up (false). False when |id|
+  // is not one of them.
+  bool CommonShortcut(int id, bool keyUp, bool* result);
   void Send(const wchar_t* type, WPARAM wParam, LPARAM lParam);
 
   std::unique_ptr<GridCtrl> grid_;

@@ -101,9 +101,9 @@ void CMFGridBase::ScrollToRow(int row, int updateBar) {
   Invalidate();
 }
 
-void CMFGridBase::ScrollToX(int pixels, int updateBar) {
+bool CMFGridBase::MoveHorizontalOffset(int pixels, int updateBar) {
   if (pixels == h_offset)
-    return;
+    return false;
   if (hbar) {
     if (updateBar)
       hbar->SetPos(pixels);
@@ -111,6 +111,12 @@ void CMFGridBase::ScrollToX(int pixels, int updateBar) {
   } else {
     h_offset = std::max(0, pixels);
   }
+  return true;
+}
+
+void CMFGridBase::ScrollToX(int pixels, int updateBar) {
+  if (!MoveHorizontalOffset(pixels, updateBar))
+    return;
   layout_dirty = 1;
   Invalidate();
 }

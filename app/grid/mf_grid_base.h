@@ -118,6 +118,9 @@ class CMFGridBase : public CMFBase {
   unsigned char fixed_page_rows = 0;
 
  protected:
+  // Moves the horizontal offset to |pixels| (through the bar when there is
+  // one, which keeps it in range); false when it is there already.
+  bool MoveHorizontalOffset(int pixels, int updateBar);
   // The height of the button strip when the grid has strip buttons, else 0.
   virtual int ButtonStripHeight() { return 0; }
   // The body rectangle used by double clicks: below the header, left of

@@ -85,22 +85,7 @@ void MiniGridCtrl::CalcRows() {
     top_row = std::max(0, rows - rows_per_page);
     last_visible_row = std::max(0, rows - 1);
   }
-  int current = current_row;
-  if (keep_current_in_view) {
-    current = std::clamp(current, top_row, last_visible_row);
-  } else {
-    current = std::clamp(current, -1, rows - 1);
-  }
-  const bool changed = current != old_current;
-  current_row = current;
-  if (!(painting && top_row == old_top && last_visible_row == old_last)) {
-    if (rows == 0 && current_row != -1)
-      OnCurrentRowChanged(-1);
-    else if (changed && current_row == old_top)
-      OnCurrentRowChanged(top_row);
-  }
-  if (rows == 0 && current_row != -1)
-    OnCurrentRowChanged(-1);
+  SettleCurrentRow(rows, old_top, old_last, old_current);
 }
 
 void MiniGridCtrl::Layout() {
@@ -248,21 +233,7 @@ int MiniGridCtrl::OnMouseMove(int keys, int x, int y) {
 }
 
 void MiniGridCtrl::HeaderSort(int x) {
-  int v = x - rect.left;
-  int fixed_block = row_number_width;
-  for (int c = 0; c <= last_fixed_column && c < ColumnCount(); ++c)
-    fixed_block += GetColumnWidth(c);
-  if (v > fixed_block) {
-    for (int c = last_fixed_column + 1; c < first_scroll_column && c < ColumnCount(); ++c)
-      v += GetColumnWidth(c);
-  }
-  int column = -1;
-  for (int c = 0, edge = row_number_width; c < ColumnCount(); edge += GetColumnWidth(c), ++c) {
-    if (v > edge && v < edge + GetColumnWidth(c)) {
-      column = c;
-      break;
-    }
-  }
+  const int column = HeaderColumnAt(x);
   if (column < 0 || !model_)
     return;
   if (column == sort_column)

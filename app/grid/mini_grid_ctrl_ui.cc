@@ -1,7 +1,6 @@
 #include "app/grid/mini_grid_ctrl_ui.h"
 
 #include "platform/duikit/paint_manager_ui.h"
-#include "platform/duikit/render_engine.h"
 
 CMiniGridCtrlUI::CMiniGridCtrlUI()
     : GridHostUI(std::make_unique<MiniGridCtrl>(), L"CMiniGridCtrlUI", L"MiniGridCtrl") {}
@@ -15,18 +14,10 @@ DuiLib::CControlUI* CMiniGridCtrlUI::Create() {
 void CMiniGridCtrlUI::DoInit() {
   if (inited_)
     return;
-  if (m_pManager) {
-    grid_->Create(0, 0, 0, 0, m_pManager->GetPaintWindow(), 1);
-    grid_->row_number_width = 0;
-    grid_->interaction_flags |= GridCtrl::kColumnResize;
-    RegisterShortcuts(
-        {grid::kShortcutReturn, grid::kShortcutPageUp, grid::kShortcutPageDown, grid::kShortcutF10},
-        {grid::kShortcutF10});
-  }
-  SetSortArrows(L"image\\util\\grid_arrow.png");
-  BindGridEvents(false);
-  grid_->SetVisible(IsVisible() ? 1 : 0);
-  inited_ = true;
+  InitGrid(0,
+           {grid::kShortcutReturn, grid::kShortcutPageUp, grid::kShortcutPageDown,
+            grid::kShortcutF10},
+           {grid::kShortcutF10}, L"image\\util\\grid_arrow.png", /*scroll=*/false);
 }
 
 void CMiniGridCtrlUI::PaintGrid(HDC hdc, const RECT& visible) {
@@ -57,20 +48,10 @@ bool CMiniGridCtrlUI::OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCu
       if (keyUp)
         SendKeyToGrid(WM_KEYDOWN, VK_F10);
       return true;
-    case grid::kShortcutInsert:
-      if (keyUp)
-        SendKeyToGrid(WM_KEYDOWN, VK_INSERT);
-      return true;
-    case grid::kShortcutDelete:
-      if (keyUp)
-        SendKeyToGrid(WM_KEYDOWN, VK_DELETE);
-      return true;
-    case grid::kShortcutPageUp:
-    case grid::kShortcutPageDown:
-      SendKeyToGrid(keyUp ? WM_KEYUP : WM_KEYDOWN,
-                    id == grid::kShortcutPageUp ? VK_PRIOR : VK_NEXT);
-      return false;
-    default:
-      return true;
+    default: {
+      bool result = true;
+      CommonShortcut(id, keyUp, &result);
+      return result;
+    }
   }
 }
