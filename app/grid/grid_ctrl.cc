@@ -294,18 +294,29 @@ void GridCtrl::CalcColumns() {
   layout_dirty = 1;
 }
 
-void GridCtrl::Layout() {
-  if (!layout_dirty)
-    return;
-  CalcRows();
-  CalcColumns();
+int GridCtrl::LayoutStripButtons() {
   int x = rect.left;
   for (auto& b : strip_buttons) {
     b->Move(x, rect.bottom - strip_height, b->preferred_width, strip_height);
     x += b->preferred_width + 1;
   }
-  if (!show_strip_buttons)
-    x = rect.left;
+  return show_strip_buttons ? x : rect.left;
+}
+
+void GridCtrl::LayoutEmptyWidget() {
+  if (!empty_widget)
+    return;
+  empty_widget->SetVisible(GetRowCount() == 0 ? 1 : 0);
+  RECT r{rect.left, rect.top, rect.right, rect.bottom - GetBottomStripHeight()};
+  empty_widget->SetRect(&r);
+}
+
+void GridCtrl::Layout() {
+  if (!layout_dirty)
+    return;
+  CalcRows();
+  CalcColumns();
+  const int x = LayoutStripButtons();
   if (show_recover_button && recover_button) {
     const int w = Scale(recover_button->preferred_width);
     const int h = Scale(recover_button->preferred_height);
@@ -338,11 +349,7 @@ void GridCtrl::Layout() {
   } else {
     place_vbar(rect.bottom - rect.top - header_height);
   }
-  if (empty_widget) {
-    empty_widget->SetVisible(rows == 0 ? 1 : 0);
-    RECT r{rect.left, rect.top, rect.right, rect.bottom - GetBottomStripHeight()};
-    empty_widget->SetRect(&r);
-  }
+  LayoutEmptyWidget();
 }
 
 int GridCtrl::OnSize(int width, int height) {

@@ -258,6 +258,11 @@ class GridCtrl : public CMFGridBase {
     bool multi_band = true;     // Multi-selected rows get the selected band.
     bool page_requests = true;  // Vertical scrolls ask the model for the page.
   };
+  // Lays the strip buttons out from the left; the x after them (the left
+  // edge when the strip is hidden).
+  int LayoutStripButtons();
+  // Shown over the whole grid but the bottom strip while there are no rows.
+  void LayoutEmptyWidget();
   // The display column whose header lies under |x| (host coordinates);
   // -1 for none.
   int HeaderColumnAt(int x);

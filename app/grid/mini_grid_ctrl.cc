@@ -93,22 +93,12 @@ void MiniGridCtrl::Layout() {
     return;
   CalcRows();
   CalcColumns();
-  int x = rect.left;
-  for (auto& b : strip_buttons) {
-    b->Move(x, rect.bottom - strip_height, b->preferred_width, strip_height);
-    x += b->preferred_width + 1;
-  }
-  if (!show_strip_buttons)
-    x = rect.left;
+  const int x = LayoutStripButtons();
   if (show_recover_button && recover_button) {
     recover_button->Move(x + 12, BandTop() + 7, recover_button->preferred_width,
                          recover_button->preferred_height);
   }
-  if (empty_widget) {
-    empty_widget->SetVisible(GetRowCount() == 0 ? 1 : 0);
-    RECT r{rect.left, rect.top, rect.right, rect.bottom - GetBottomStripHeight()};
-    empty_widget->SetRect(&r);
-  }
+  LayoutEmptyWidget();
 }
 
 // ---- Model --------------------------------------------------------------------------
