@@ -35,6 +35,8 @@ class GridCtrlTest : public ::testing::Test {
     grid_.Layout();
     return model;
   }
+  // The skin first: the grid takes its button caption from the text bundle.
+  bool skin_loaded_ = grid_test::LoadSkin();
   HostWindow host_{900, 700};
   GridCtrl grid_;
 };

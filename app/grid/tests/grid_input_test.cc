@@ -59,6 +59,8 @@ class GridInputTest : public ::testing::Test {
   }
   void Key(UINT msg, UINT vk) { grid_.WndProc(msg, vk, 0); }
 
+  // The skin first: the grid takes its button caption from the text bundle.
+  bool skin_loaded_ = grid_test::LoadSkin();
   HostWindow host_{900, 700};
   GridCtrl grid_;
   LogModel* model_ = nullptr;  // Owned by the grid.

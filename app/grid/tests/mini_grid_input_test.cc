@@ -59,6 +59,8 @@ class MiniGridInputTest : public ::testing::Test {
     Send(WM_LBUTTONUP, to);
   }
 
+  // The skin first: the grid takes its button caption from the text bundle.
+  bool skin_loaded_ = grid_test::LoadSkin();
   HostWindow host_{900, 700};
   MiniGridCtrl grid_;
   LogModel* model_ = nullptr;  // Owned by the grid.
