@@ -148,10 +148,7 @@ void GridHostUI::SeleteRowFocus(int row) {
     grid_->SelectRow(row, -1, true);
 }
 
-EvntButton* GridHostUI::AddButton(int id,
-                                  const std::wstring& caption,
-                                  int width,
-                                  bool checkable) {
+EvntButton* GridHostUI::AddButton(int id, const std::wstring& caption, int width, bool checkable) {
   if (!grid_)
     return nullptr;
   auto button = std::make_unique<EvntButton>();

@@ -14,10 +14,10 @@ DuiLib::CControlUI* CMiniGridCtrlUI::Create() {
 void CMiniGridCtrlUI::DoInit() {
   if (inited_)
     return;
-  InitGrid(0,
-           {grid::kShortcutReturn, grid::kShortcutPageUp, grid::kShortcutPageDown,
-            grid::kShortcutF10},
-           {grid::kShortcutF10}, L"image\\util\\grid_arrow.png", /*scroll=*/false);
+  InitGrid(
+      0,
+      {grid::kShortcutReturn, grid::kShortcutPageUp, grid::kShortcutPageDown, grid::kShortcutF10},
+      {grid::kShortcutF10}, L"image\\util\\grid_arrow.png", /*scroll=*/false);
 }
 
 void CMiniGridCtrlUI::PaintGrid(HDC hdc, const RECT& visible) {

@@ -34,8 +34,8 @@ data_center::structs::RegStockHq_req StockListModel::Request(int32_t operation) 
 void StockListModel::StartGetData() {
   if (subscribed_ || rows.empty())
     return;
-  subscribed_ = datacenter::net::HQ_RegStockHq(Request(data_center::structs::E_HQ_PUSH_REG),
-                                                &req_id_);
+  subscribed_ =
+      datacenter::net::HQ_RegStockHq(Request(data_center::structs::E_HQ_PUSH_REG), &req_id_);
   fw::log::LogInfo("StockListModel::StartGetData|rows:%d, subscribed:%d",
                    static_cast<int>(rows.size()), subscribed_ ? 1 : 0);
 }

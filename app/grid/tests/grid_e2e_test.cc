@@ -176,14 +176,12 @@ TEST_F(GridEndToEndTest, ListSubscribesWhileShownAndActiveAndShowsThePushedPrice
 
   {
     auto window = std::make_unique<grid_test::GridsWindow>();
-    ASSERT_NE(nullptr,
-              window->Create(nullptr, L"grids", WS_POPUP | WS_VISIBLE, 0, 0, 0, 900, 700));
+    ASSERT_NE(nullptr, window->Create(nullptr, L"grids", WS_POPUP | WS_VISIBLE, 0, 0, 0, 900, 700));
     grid_test::Pump();
     auto* host = static_cast<CGridCtrlUI*>(window->pm().FindControl(L"quote_grid"));
     ASSERT_NE(nullptr, host);
-    auto* model = new StockListModel({QuoteRow{1, "600000", "浦发0", 0},
-                                      QuoteRow{1, "600001", "浦发1", 0}},
-                                     {0, 1, 3, 2});
+    auto* model = new StockListModel(
+        {QuoteRow{1, "600000", "浦发0", 0}, QuoteRow{1, "600001", "浦发1", 0}}, {0, 1, 3, 2});
     host->SetDataModel(model, 0);  // Shown: subscribes.
     EXPECT_TRUE(model->subscribed());
     ASSERT_TRUE(WaitSubscribe(&sim, "0", "100600000,100600001=+100,+102"));
