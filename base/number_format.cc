@@ -159,8 +159,14 @@ std::string Int64ToText(int64_t value) {
 
 void FormatNumber(std::wstring* out, int decimals, double value) {
   if (decimals > 0) {
-    const std::wstring format = sysapi::FormatW(L"%%.%df", decimals);
-    *out = sysapi::FormatW(format.c_str(), value);
+    // The digits without printf for every price a list shows (a finite
+    // value with up to 30 decimals fits the buffer); printf for the rest.
+    if (std::isfinite(value) && decimals <= 30) {
+      *out = Fixed(value, decimals, nullptr, false);
+    } else {
+      const std::wstring format = sysapi::FormatW(L"%%.%df", decimals);
+      *out = sysapi::FormatW(format.c_str(), value);
+    }
     return;
   }
   int64_t whole = 0;
@@ -172,7 +178,7 @@ void FormatNumber(std::wstring* out, int decimals, double value) {
     whole = INT64_MIN;
   else
     whole = static_cast<int64_t>(value);
-  *out = sysapi::FormatW(L"%I64d", whole);
+  *out = IntText(whole);
 }
 
 void StripNegativeZeroSign(std::wstring* text) {

@@ -9,7 +9,8 @@
 #
 # vska_start_simulators makes the data files (tools/store_fixtures) and their
 # list, serves them with tools/file_source, scripts the quote simulator
-# (tools/quote_sim/quote_sim_files.py) to answer the list and the trade date,
+# (tools/quote_sim/quote_sim_files.py) to answer the list and the trade date
+# and to push live quotes for what the program subscribes,
 # prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
 # VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR, VSKA_RUNTIME_DIR and
 # VSKA_HQ_SERVER. It sets vska_file_port and vska_quote_port. The
@@ -61,7 +62,10 @@ open(path, "w").write(xml)
 today = int(datetime.date.today().strftime("%Y%m%d"))
 script = {
     "lifetime_s": 86400,
-    "connections": [{"answers": [{"type": "*", "handler": "answer_pages"}]}],
+    # Live quotes every second for every security the program subscribes.
+    "connections": [{"answers": [{"type": "*", "handler": "answer_pages"}],
+                     "steps": [{"op": "wait_login", "timeout_s": 86400},
+                               {"op": "push_quotes", "interval_ms": 1000}]}],
     "answer_pages": {"files": {
         "data_file_list.xml": {"size": os.path.getsize(path), "path": path},
         "GlobalInfo.dat": {"size": 64, "trade_date": today},

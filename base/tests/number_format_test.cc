@@ -3,8 +3,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 
@@ -64,6 +67,48 @@ TEST(NumberFormatTest, FormatNumberAndNegativeZero) {
     std::wstring text = s.in;
     miscutil::StripNegativeZeroSign(&text);
     EXPECT_EQ(s.out, text);
+  }
+}
+
+// The fixed-decimal texts are written without printf; they must read as
+// printf's "%.<n>f" for every value, halfway cases and huge ones included.
+TEST(NumberFormatTest, FixedDecimalsReadAsPrintf) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.005,
+                                0.015,
+                                0.025,
+                                1.005,
+                                2.675,
+                                -2.675,
+                                1e-9,
+                                -1e-9,
+                                99.995,
+                                1e15 + 0.5,
+                                1e22,
+                                -7654321.0,
+                                123.456,
+                                0.1,
+                                1.0 / 3,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::infinity(),
+                                std::nan("")};
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> any(-1e6, 1e6);
+  for (int i = 0; i < 2000; ++i)
+    values.push_back(std::round(any(rng) * 1000) / 1000);
+  for (double v : values) {
+    for (int decimals : {1, 2, 3, 4}) {
+      char buf[512];
+      std::snprintf(buf, sizeof(buf), "%.*f", decimals, v);
+      const std::string expected = buf;
+      std::wstring text;
+      miscutil::FormatNumber(&text, decimals, v);
+      ASSERT_EQ(std::wstring(expected.begin(), expected.end()), text) << v << " " << decimals;
+      if (decimals == 2) {
+        ASSERT_EQ(text, miscutil::FormatFixed2(v)) << v;
+      }
+    }
   }
 }
 

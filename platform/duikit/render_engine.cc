@@ -1,11 +1,13 @@
 #include "platform/duikit/render_engine.h"
 
+#include <cwctype>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/gfx/gdiplus.h"
+#include "platform/gfx/image_cache.h"
 #include "platform/gfx/nine_slice.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/files.h"
@@ -92,15 +94,32 @@ void TDrawInfo::Parse(LPCTSTR pStrImage, LPCTSTR pStrModify) {
     ParseImageAttributes(this, pStrModify);
 }
 
+namespace {
+bool ReadImageBytes(LPCTSTR name, std::string* bytes) {
+  if (CPaintManagerUI::ReadSkinFile(name, bytes))
+    return true;
+  // An absolute path outside the skin.
+  return sysapi::ReadFileToString(sysapi::NativePath(name), bytes) && !bytes->empty();
+}
+}  // namespace
+
+Gdiplus::Image* CRenderEngine::GetSkinImage(LPCTSTR path) {
+  if (!path || !*path)
+    return nullptr;
+  std::wstring key = L"skin:";
+  for (const wchar_t* p = path; *p; ++p)
+    key += *p == L'\\' ? L'/' : static_cast<wchar_t>(std::towlower(*p));
+  std::wstring name = path;
+  return gfx::ImageCache::Get(
+      key, [&name](std::string* bytes) { return ReadImageBytes(name.c_str(), bytes); });
+}
+
 TImageInfo* CRenderEngine::LoadImage(LPCTSTR bitmap, LPCTSTR type, DWORD mask) {
   if (!bitmap || !*bitmap)
     return nullptr;
   std::string bytes;
-  if (!CPaintManagerUI::ReadSkinFile(bitmap, &bytes)) {
-    // An absolute path outside the skin.
-    if (!sysapi::ReadFileToString(sysapi::NativePath(bitmap), &bytes) || bytes.empty())
-      return nullptr;
-  }
+  if (!ReadImageBytes(bitmap, &bytes))
+    return nullptr;
   HBITMAP hbmp = gfx::LoadBitmapFromMemory(bytes.data(), bytes.size());
   if (!hbmp)
     return nullptr;

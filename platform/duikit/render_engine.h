@@ -14,6 +14,10 @@
 
 #include "platform/duikit/ui_defs.h"
 
+namespace Gdiplus {
+class Image;
+}
+
 namespace DuiLib {
 
 struct TImageInfo;
@@ -45,6 +49,11 @@ class CRenderEngine {
   // The caller owns the result (FreeImage). Null when it cannot be read.
   static TImageInfo* LoadImage(LPCTSTR bitmap, LPCTSTR type = nullptr, DWORD mask = 0);
   static void FreeImage(TImageInfo* bitmap, bool bDelete = true);
+  // The GDI+ image of a skin file (package, resource folder, then an
+  // absolute path), decoded on the first request and kept by
+  // gfx::ImageCache under the name ignoring case and "\" or "/"; null
+  // when it cannot be read. Not owned: valid until the cache is cleared.
+  static Gdiplus::Image* GetSkinImage(LPCTSTR path);
 
   static void DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint,
                         const RECT& rcBmpPart, const RECT& rcCorners, bool bAlpha,

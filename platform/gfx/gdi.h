@@ -130,8 +130,11 @@ int GetClipBox(HDC hdc, RECT* out);
 // Copies the DC's clip into |rgn|: 1 when the DC has a clip, 0 when none.
 int GetClipRgn(HDC hdc, HRGN rgn);
 
-// Block transfers. BitBlt supports SRCCOPY, SRCINVERT, DSTINVERT, PATCOPY,
-// BLACKNESS and WHITENESS; other codes return FALSE.
+// Block transfers. PatBlt fills a rectangle by PATCOPY (the selected
+// brush), DSTINVERT (inverts the pixels, as InvertRect), BLACKNESS or
+// WHITENESS; other codes return FALSE. BitBlt supports SRCCOPY, SRCINVERT,
+// DSTINVERT, PATCOPY, BLACKNESS and WHITENESS; other codes return FALSE.
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC dest,
                 int x,

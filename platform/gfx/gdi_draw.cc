@@ -526,6 +526,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
   const POINT o = hdc->state.origin;
   POINT pts[2] = {{hdc->state.pos.x + o.x, hdc->state.pos.y + o.y}, {x + o.x, y + o.y}};
   const HPEN__* pen = hdc->state.pen;
+  if (hdc->recording)
+    gfx::internal::Record(hdc,
+                          gfx::DcOp{gfx::DcOp::kLine, RECT{pts[0].x, pts[0].y, pts[1].x, pts[1].y},
+                                    pen ? pen->color : 0});
   if (pen && !IsWide(pen) && (pen->style & PS_STYLE_MASK) == PS_SOLID &&
       (pts[0].x == pts[1].x || pts[0].y == pts[1].y)) {
     // Axis-aligned solid line: its pixels form one rectangle.
@@ -689,6 +693,11 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return 0;
   if (brush->hollow || rect->right <= rect->left || rect->bottom <= rect->top)
     return 1;
+  if (hdc->recording)
+    gfx::internal::Record(hdc, gfx::DcOp{gfx::DcOp::kFillRect,
+                                         gfx::internal::DeviceRect(hdc, rect->left, rect->top,
+                                                                   rect->right, rect->bottom),
+                                         brush->color});
   if (gfx::internal::FastFill(hdc, rect->left + hdc->state.origin.x,
                               rect->top + hdc->state.origin.y, rect->right - rect->left,
                               rect->bottom - rect->top, brush->color))
@@ -708,6 +717,11 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   cairo_t* cr = hdc->Cairo();
   if (!cr)
     return 0;
+  if (hdc->recording)
+    gfx::internal::Record(hdc, gfx::DcOp{gfx::DcOp::kFrameRect,
+                                         gfx::internal::DeviceRect(hdc, rect->left, rect->top,
+                                                                   rect->right, rect->bottom),
+                                         brush->color});
   int l = rect->left + hdc->state.origin.x, t = rect->top + hdc->state.origin.y;
   int w = rect->right - rect->left, h = rect->bottom - rect->top;
   if (brush->hollow || w <= 0 || h <= 0)
@@ -730,6 +744,10 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
   cairo_t* cr = hdc->Cairo();
   if (!cr)
     return FALSE;
+  if (hdc->recording)
+    gfx::internal::Record(
+        hdc, gfx::DcOp{gfx::DcOp::kInvert, gfx::internal::DeviceRect(hdc, rect->left, rect->top,
+                                                                     rect->right, rect->bottom)});
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -908,10 +926,33 @@ bool XorTransfer(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy) 
 
 }  // namespace
 
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  if (!hdc || width <= 0 || height <= 0)
+    return FALSE;
+  if (rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT && rop != PATCOPY)
+    return FALSE;
+  if (hdc->recording) {
+    gfx::DcOp op;
+    op.kind = rop == DSTINVERT ? gfx::DcOp::kInvert : gfx::DcOp::kPatBlt;
+    op.rect = gfx::internal::DeviceRect(hdc, x, y, x + width, y + height);
+    op.rop = rop;
+    gfx::internal::Record(hdc, std::move(op));
+  }
+  return FillRop(hdc, x + hdc->state.origin.x, y + hdc->state.origin.y, width, height, rop) ? TRUE
+                                                                                            : FALSE;
+}
+
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop) {
   if (!dest || width <= 0 || height <= 0)
     return FALSE;
   int dx = x + dest->state.origin.x, dy = y + dest->state.origin.y;
+  if (dest->recording) {
+    gfx::DcOp op;
+    op.kind = gfx::DcOp::kBlt;
+    op.rect = RECT{dx, dy, dx + width, dy + height};
+    op.rop = rop;
+    gfx::internal::Record(dest, std::move(op));
+  }
   if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT || rop == PATCOPY)
     return FillRop(dest, dx, dy, width, height, rop);
   if (!src)
@@ -961,6 +1002,13 @@ BOOL AlphaBlend(HDC dest,
   if (ssx < 0 || ssy < 0 || ssx + swidth > src->TargetWidth() ||
       ssy + sheight > src->TargetHeight())
     return FALSE;
+  if (dest->recording) {
+    gfx::DcOp op;
+    op.kind = gfx::DcOp::kAlphaBlend;
+    op.rect = gfx::internal::DeviceRect(dest, x, y, x + width, y + height);
+    op.alpha = blend.SourceConstantAlpha;
+    gfx::internal::Record(dest, std::move(op));
+  }
   if (blend.SourceConstantAlpha == 0)
     return TRUE;
   // The source rectangle is cut out so that stretching never samples

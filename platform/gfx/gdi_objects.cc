@@ -229,6 +229,7 @@ cairo_t* HDC__::Cairo() {
 }
 
 HDC CreateCompatibleDC(HDC) {
+  gfx::internal::Counters().dcs.fetch_add(1, std::memory_order_relaxed);
   auto* dc = new HDC__();
   // A memory DC starts with a 1 x 1 bitmap, which the DC keeps alive so it
   // can be selected back before DeleteDC.
@@ -282,6 +283,7 @@ namespace gfx {
 HDC CreateDcForSurface(cairo_surface_t* surface) {
   if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
     return nullptr;
+  gfx::internal::Counters().dcs.fetch_add(1, std::memory_order_relaxed);
   auto* dc = new HDC__();
   dc->external = cairo_surface_reference(surface);
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -310,6 +312,7 @@ cairo_surface_t* GetBitmapSurface(HBITMAP bitmap) {
 // Objects.
 
 HPEN CreatePen(int style, int width, COLORREF color) {
+  gfx::internal::Counters().pens.fetch_add(1, std::memory_order_relaxed);
   auto* p = new HPEN__();
   p->style = style;
   p->width = width < 1 ? 1 : width;
@@ -318,6 +321,7 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
+  gfx::internal::Counters().brushes.fetch_add(1, std::memory_order_relaxed);
   auto* b = new HBRUSH__();
   b->color = color & 0x00FFFFFF;
   return b;
@@ -326,6 +330,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 HFONT CreateFontIndirectW(const LOGFONTW* lf) {
   if (!lf)
     return nullptr;
+  gfx::internal::Counters().fonts.fetch_add(1, std::memory_order_relaxed);
   auto* f = new HFONT__();
   f->lf = *lf;
   f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
@@ -382,6 +387,7 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     return nullptr;
   }
   // New image surfaces are zeroed: black, as GDI's compatible bitmaps are.
+  gfx::internal::Counters().bitmaps.fetch_add(1, std::memory_order_relaxed);
   auto* b = new HBITMAP__();
   b->surface = s;
   b->width = width;
@@ -401,6 +407,7 @@ HBITMAP CreateArgbBitmap(int width, int height, void** bits) {
     cairo_surface_destroy(s);
     return nullptr;
   }
+  gfx::internal::Counters().bitmaps.fetch_add(1, std::memory_order_relaxed);
   auto* b = new HBITMAP__();
   b->surface = s;
   b->width = width;
@@ -411,6 +418,52 @@ HBITMAP CreateArgbBitmap(int width, int height, void** bits) {
   }
   return b;
 }
+
+HDC CreateRecordingDc(int width, int height) {
+  HBITMAP bitmap = CreateArgbBitmap(width, height);
+  if (!bitmap)
+    return nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) {
+    DeleteObject(bitmap);
+    return nullptr;
+  }
+  // Opaque black, like a compatible bitmap, so pixel reads see colours.
+  cairo_t* cr = cairo_create(bitmap->surface);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  SelectObject(dc, bitmap);
+  DeleteObject(bitmap);  // The DC keeps it.
+  dc->recording = std::make_shared<std::vector<DcOp>>();
+  return dc;
+}
+
+std::vector<DcOp> TakeRecordedOps(HDC hdc) {
+  std::vector<DcOp> ops;
+  if (hdc && hdc->recording)
+    ops.swap(*hdc->recording);
+  return ops;
+}
+
+ObjectCounts CreatedObjectCounts() {
+  internal::ObjectCounters& c = internal::Counters();
+  ObjectCounts out;
+  out.pens = c.pens.load(std::memory_order_relaxed);
+  out.brushes = c.brushes.load(std::memory_order_relaxed);
+  out.fonts = c.fonts.load(std::memory_order_relaxed);
+  out.bitmaps = c.bitmaps.load(std::memory_order_relaxed);
+  out.dcs = c.dcs.load(std::memory_order_relaxed);
+  out.images = c.images.load(std::memory_order_relaxed);
+  return out;
+}
+
+namespace internal {
+ObjectCounters& Counters() {
+  static ObjectCounters counters;
+  return counters;
+}
+}  // namespace internal
 
 bool WritePng(cairo_surface_t* surface, const std::string& path) {
   if (!surface)

@@ -146,6 +146,15 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
     rect->bottom = rect->top + text_h;
     return text_h;
   }
+  if (hdc->recording) {
+    gfx::DcOp op;
+    op.kind = gfx::DcOp::kText;
+    op.rect = gfx::internal::DeviceRect(hdc, rect->left, rect->top, rect->right, rect->bottom);
+    op.text.assign(wide.begin(), wide.end());
+    op.format = format;
+    op.color = hdc->state.text_color;
+    gfx::internal::Record(hdc, std::move(op));
+  }
 
   int x = rect->left;
   if (!wrap) {
@@ -211,6 +220,14 @@ BOOL TextOutW(HDC hdc, int x, int y, const wchar_t* text, int count) {
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
   const POINT o = hdc->state.origin;
+  if (hdc->recording) {
+    gfx::DcOp op;
+    op.kind = gfx::DcOp::kText;
+    op.rect = gfx::internal::DeviceRect(hdc, x, y, x + logical.width, y + logical.height);
+    op.text.assign(text, text + count);
+    op.color = hdc->state.text_color;
+    gfx::internal::Record(hdc, std::move(op));
+  }
   cairo_save(cr);
   if (hdc->state.bk_mode == OPAQUE) {
     gfx::internal::SetSourceColor(cr, hdc->state.bk_color);

@@ -102,6 +102,9 @@ constexpr BYTE ANTIALIASED_QUALITY = 4;
 constexpr BYTE CLEARTYPE_QUALITY = 5;
 constexpr BYTE DEFAULT_PITCH = 0;
 constexpr BYTE FF_DONTCARE = 0;
+constexpr BYTE FF_ROMAN = 0x10;
+constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
 constexpr int LF_FACESIZE = 32;
 struct LOGFONTW {
   LONG lfHeight;

@@ -18,10 +18,12 @@
 #include <pango/pango.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/gdi.h"
+#include "platform/gfx/recording_dc.h"
 
 namespace Gdiplus {
 
@@ -967,8 +969,13 @@ class Graphics {
   PixelOffsetMode pixel_offset_ = PixelOffsetModeDefault;
   InterpolationMode interpolation_ = InterpolationModeDefault;
   TextRenderingHint text_hint_ = TextRenderingHintSystemDefault;
+  // Adds a fill of the current path or an image to a recording DC's record.
+  void RecordFill(const Brush* brush);
+  void RecordImage(double dx, double dy, double dw, double dh);
+
   std::vector<SavedState> saved_;
   Status status_ = Ok;
+  std::shared_ptr<std::vector<gfx::DcOp>> recording_;  // Of a recording DC.
 };
 
 }  // namespace Gdiplus

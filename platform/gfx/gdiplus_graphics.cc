@@ -453,6 +453,7 @@ Graphics::Graphics(HDC hdc) {
     return;
   }
   Init(hdc->Target(), hdc->state.clip, hdc->state.origin);
+  recording_ = hdc->recording;
 }
 
 Graphics::Graphics(Image* image) {
@@ -712,6 +713,8 @@ Status Graphics::Fill(const Brush* brush, FillMode mode) {
     cairo_new_path(cr_);
     return InvalidParameter;
   }
+  if (recording_)
+    RecordFill(brush);
   cairo_pattern_t* p = brush->CreatePattern();
   cairo_save(cr_);
   cairo_set_source(cr_, p);
@@ -721,6 +724,38 @@ Status Graphics::Fill(const Brush* brush, FillMode mode) {
   cairo_restore(cr_);
   cairo_pattern_destroy(p);
   return Ok;
+}
+
+void Graphics::RecordFill(const Brush* brush) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_fill_extents(cr_, &x1, &y1, &x2, &y2);
+  cairo_user_to_device(cr_, &x1, &y1);
+  cairo_user_to_device(cr_, &x2, &y2);
+  gfx::DcOp op;
+  op.kind = gfx::DcOp::kPlusFill;
+  op.rect = RECT{static_cast<LONG>(std::floor(std::min(x1, x2))),
+                 static_cast<LONG>(std::floor(std::min(y1, y2))),
+                 static_cast<LONG>(std::ceil(std::max(x1, x2))),
+                 static_cast<LONG>(std::ceil(std::max(y1, y2)))};
+  Color c;
+  if (auto* solid = dynamic_cast<const SolidBrush*>(brush); solid && solid->GetColor(&c) == Ok) {
+    op.color = RGB(c.GetR(), c.GetG(), c.GetB());
+    op.alpha = c.GetA();
+  }
+  recording_->push_back(std::move(op));
+}
+
+void Graphics::RecordImage(double dx, double dy, double dw, double dh) {
+  double x1 = dx, y1 = dy, x2 = dx + dw, y2 = dy + dh;
+  cairo_user_to_device(cr_, &x1, &y1);
+  cairo_user_to_device(cr_, &x2, &y2);
+  gfx::DcOp op;
+  op.kind = gfx::DcOp::kPlusImage;
+  op.rect = RECT{static_cast<LONG>(std::lround(std::min(x1, x2))),
+                 static_cast<LONG>(std::lround(std::min(y1, y2))),
+                 static_cast<LONG>(std::lround(std::max(x1, x2))),
+                 static_cast<LONG>(std::lround(std::max(y1, y2)))};
+  recording_->push_back(std::move(op));
 }
 
 void Graphics::PathToCairo(const GraphicsPath& path) {
@@ -1094,6 +1129,8 @@ Status Graphics::DrawImageRect(Image* image,
   cairo_surface_t* piece =
       cairo_surface_create_for_rectangle(image->surface(), cx0, cy0, cx1 - cx0, cy1 - cy0);
   UseMatrix(false);
+  if (recording_)
+    RecordImage(dx, dy, dw, dh);
   cairo_save(cr_);
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
   cairo_new_path(cr_);

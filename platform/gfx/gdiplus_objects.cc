@@ -630,6 +630,7 @@ Status ImageAttributes::SetAlpha(REAL alpha) {
 namespace {
 
 cairo_surface_t* DecodeWidePath(const wchar_t* file, Status* status) {
+  gfx::internal::Counters().images.fetch_add(1, std::memory_order_relaxed);
   if (!file) {
     *status = InvalidParameter;
     return nullptr;
@@ -663,6 +664,7 @@ Image* Image::FromFile(const wchar_t* file, BOOL use_icm) {
 Image* Image::FromMemory(const void* data, size_t size) {
   auto* image = new Image();
   std::string error;
+  gfx::internal::Counters().images.fetch_add(1, std::memory_order_relaxed);
   image->surface_ = gfx::internal::DecodeMemory(data, size, &error);
   if (!image->surface_)
     image->status_ = UnknownImageFormat;
@@ -731,6 +733,7 @@ Bitmap* Bitmap::FromFile(const wchar_t* file, BOOL use_icm) {
 Bitmap* Bitmap::FromMemory(const void* data, size_t size) {
   auto* bitmap = new Bitmap();
   std::string error;
+  gfx::internal::Counters().images.fetch_add(1, std::memory_order_relaxed);
   bitmap->surface_ = gfx::internal::DecodeMemory(data, size, &error);
   if (!bitmap->surface_)
     bitmap->status_ = UnknownImageFormat;

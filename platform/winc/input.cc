@@ -397,9 +397,55 @@ BOOL GetCursorPos(POINT* pt) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-  WithDesktop([x, y](Desktop& desk) { desk.cursor = POINT{x, y}; });
+  WithDesktop([x, y](Desktop& desk) {
+    desk.cursor = POINT{x, y};
+    winc::internal::ClampToCursorClipLocked(desk, &desk.cursor);
+  });
   return TRUE;
 }
+
+BOOL ClipCursor(const RECT* rect) {
+  if (rect && (rect->right <= rect->left || rect->bottom <= rect->top))
+    return FALSE;
+  WithDesktop([rect](Desktop& desk) {
+    desk.cursor_clipped = rect != nullptr;
+    if (rect) {
+      desk.cursor_clip = *rect;
+      winc::internal::ClampToCursorClipLocked(desk, &desk.cursor);
+    }
+  });
+  return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect) {
+  if (!rect)
+    return FALSE;
+  const bool clipped = WithDesktop([rect](Desktop& desk) {
+    if (desk.cursor_clipped)
+      *rect = desk.cursor_clip;
+    return desk.cursor_clipped;
+  });
+  if (clipped)
+    return TRUE;
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info))
+    return FALSE;
+  *rect = info.rcMonitor;
+  return TRUE;
+}
+
+namespace winc::internal {
+
+void ClampToCursorClipLocked(const Desktop& desk, POINT* screen) {
+  if (!desk.cursor_clipped)
+    return;
+  const RECT& r = desk.cursor_clip;
+  screen->x = std::clamp<LONG>(screen->x, r.left, r.right - 1);
+  screen->y = std::clamp<LONG>(screen->y, r.top, r.bottom - 1);
+}
+
+}  // namespace winc::internal
 
 SHORT GetKeyState(int vk) {
   if (vk < 0 || vk > 255)
@@ -589,6 +635,7 @@ bool InjectMouse(HWND hwnd, UINT message, POINT client_pt, WPARAM keys) {
       [&](Window& w, Desktop& desk) {
         POINT o = OriginLocked(&w);
         POINT screen{client_pt.x + w.rect.left + o.x, client_pt.y + w.rect.top + o.y};
+        internal::ClampToCursorClipLocked(desk, &screen);
         desk.cursor = screen;
         auto set_button = [&](int vk, WPARAM flag) {
           desk.keys[vk] = static_cast<BYTE>((desk.keys[vk] & 0x01) | ((keys & flag) ? 0x80 : 0));

@@ -136,6 +136,16 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL GetCursorPos(POINT* pt);
 BOOL SetCursorPos(int x, int y);
+// Confines the cursor to |rect| (screen coordinates, right and bottom
+// excluded) until ClipCursor(nullptr) or another rectangle: SetCursorPos,
+// injected input and the window system's pointer events report positions
+// clamped into it. A real pointer cannot be held inside a rectangle here,
+// so code that confines a drag also takes the mouse capture, which keeps
+// the messages coming wherever the pointer goes; capture and clamping
+// together do what ClipCursor does on Windows. An empty |rect| is refused.
+BOOL ClipCursor(const RECT* rect);
+// The confining rectangle, or the primary monitor when the cursor is free.
+BOOL GetClipCursor(RECT* rect);
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
 

@@ -5,9 +5,12 @@
 # the window is shown, clicks every button that opens a page, waits after
 # each click for the panel's "[navigatetab_pagetag] 切换导航，type[N]." line,
 # writes a screenshot per page to <build>/xvfb/nav_<N>_<button>.png and
-# requires each to differ from the page before; then sends SIGTERM and
-# requires the ordered shutdown and exit code 0. Skips, saying why, when the
-# tools are missing or no X server can start.
+# requires each to differ from the page before. On the 沪深 page (type 3) it
+# also clicks the list's 涨幅 header at the place the page logs for it,
+# waits for the page's "sorted by column[2]" line and for the simulator's
+# quotes, wheels the list and shoots the sorted list again. Then it sends
+# SIGTERM and requires the ordered shutdown and exit code 0. Skips, saying
+# why, when the tools are missing or no X server can start.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -41,7 +44,8 @@ status="$work/nav.status"
 # program starts on the home page. Writes what went wrong to the status
 # file. Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no
 # button positions, 6 no page switch after a click, 7 the screen did not
-# change, 4 no exit after SIGTERM; otherwise the program's own code.
+# change, 8 the 沪深 list did not sort or show quotes, 4 no exit after
+# SIGTERM; otherwise the program's own code.
 inside='
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   menus=" sjjk_btn AIzx_btn cpjc_btn zzgj_btn dpyt_btn hsph_btn bkph_btn kestrixpt_btn pnwf_btn "
@@ -73,6 +77,40 @@ inside='
   [ -n "$(positions)" ] || { echo "no navigation button positions in client.log" >"$status"; stop 5; }
 
   shoot() { import -window root "$1" 2>/dev/null && identify -format %# "$1" 2>/dev/null; }
+
+  # The 沪深 list: a click on its 涨幅 header sorts it, the wheel scrolls
+  # it; $1 is the screenshot to write once the sorted list shows quotes.
+  hs_list() {
+    header_re="\[MarketHushenPanel\] grid header\[涨幅\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\]\."
+    rect=""
+    for _ in $(seq 50); do
+      rect="$(sed -n "s/.*$header_re.*/\1 \2 \3 \4/p" "$log" | tail -n 1)"
+      [ -n "$rect" ] && break
+      sleep 0.1
+    done
+    [ -n "$rect" ] || { echo "no 涨幅 header position of the 沪深 list in client.log" >"$status"; return 1; }
+    read -r hl ht hr hb <<<"$rect"
+    # Quotes first: the list subscribed and the simulator pushed some.
+    for _ in $(seq 80); do
+      grep -q "StockListModel::StartGetData|rows:[1-9][0-9]*, subscribed:1" "$log" &&
+        grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" && break
+      sleep 0.1
+    done
+    grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" ||
+      { echo "the simulator pushed no quotes for the 沪深 list" >"$status"; return 1; }
+    xdotool mousemove $(( (hl + hr) / 2 )) $(( (ht + hb) / 2 )) click 1
+    for _ in $(seq 50); do
+      grep -q "\[MarketHushenPanel\] grid sorted by column\[2\]" "$log" && break
+      sleep 0.1
+    done
+    grep -q "\[MarketHushenPanel\] grid sorted by column\[2\]" "$log" ||
+      { echo "the 沪深 list did not sort after the click on its header" >"$status"; return 1; }
+    xdotool mousemove $(( (hl + hr) / 2 )) $(( hb + 150 )) click 5 click 5
+    xdotool mousemove 1270 790
+    # Two more rounds of quotes, then the picture.
+    sleep 2.5
+    import -window root "$1" 2>/dev/null
+  }
   # The first painted screen: a bare screen has a colour or two.
   prev=""
   for _ in $(seq 50); do
@@ -125,6 +163,10 @@ inside='
       stop 7
     fi
     mv "$work/now.png" "$shot"
+    if [ "$type" = 3 ]; then
+      hs_list "$shot" || stop 8
+      sig="$(identify -format %# "$shot" 2>/dev/null)"
+    fi
     prev="$sig"
     pages=$((pages + 1))
     echo "$name $type" >>"$work/pages.txt"
@@ -165,7 +207,7 @@ case "$rc" in
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   3) fail "the screenshot shows no painted window" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  5|6|7) fail "$(why "exit $rc")" ;;
+  5|6|7|8) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 60 s" ;;
   *) fail "exit code $rc" ;;
 esac

@@ -27,6 +27,14 @@ Step ops:
       changed words; the state is updated.
   Event of both: MARKET <conn> <full|delta> <data_type> <prefix> <group>
                  <count> <zlen> <raw_len>
+  {"op": "push_quotes", "interval_ms": 1000, "rounds": 0, "seed": 1}
+      live quotes for what the client subscribed: every interval, one type
+      100 frame per security subscribed to 100 and one type 102 frame per
+      security subscribed to 102, until "rounds" rounds (0: until the
+      connection ends).  Each security walks from its own previous close
+      (5.00 to 40.00, from its id) by up to +-1.5 % a round within +-10 %,
+      so that lists show rises, falls and changing sort orders; volume and
+      amount grow.  Event: QUOTES <conn> <round> <frames>
 
 Record fields:
   100: security_id, time (hhmmssmmm), pre_close, open, high, low, last,
@@ -43,8 +51,13 @@ Record fields:
        {"k": uint32} for any word.
 """
 
+import asyncio
+import random
 import struct
+import time
 import zlib
+
+import quote_messages
 
 PUSH_LAYOUTS = {
     100: (52, {
@@ -220,10 +233,84 @@ async def step_market_delta(conn, step):
     await _send_block(conn, step, "delta", len(records), raw, False, width)
 
 
+def _quote_state(conn, security_id, seed):
+    """The walk of one security on |conn| (made on first use)."""
+    walks = getattr(conn, "quote_walks", None)
+    if walks is None:
+        walks = {}
+        conn.quote_walks = walks
+    walk = walks.get(security_id)
+    if walk is None:
+        rng = random.Random(security_id * 7919 + seed)
+        pre_close = 50000 + (security_id * 2654435761 % 350000)  # 5.00..40.00
+        walk = {"rng": rng, "pre_close": pre_close,
+                "last": int(pre_close * (1 + rng.uniform(-0.04, 0.04))),
+                "open": int(pre_close * (1 + rng.uniform(-0.01, 0.01))),
+                "volume": rng.randint(10000, 900000) * 100,
+                "high": 0, "low": 0}
+        walk["high"] = max(walk["open"], walk["last"])
+        walk["low"] = min(walk["open"], walk["last"])
+        walks[security_id] = walk
+    return walk
+
+
+def _quote_records(walk, security_id):
+    rng = walk["rng"]
+    pre = walk["pre_close"]
+    last = int(walk["last"] * (1 + rng.uniform(-0.015, 0.015)))
+    last = max(int(pre * 0.9), min(int(pre * 1.1), last))
+    walk["last"] = last
+    walk["high"] = max(walk["high"], last)
+    walk["low"] = min(walk["low"], last)
+    walk["volume"] += rng.randint(100, 5000) * 100
+    now = time.localtime()
+    stamp = ((now.tm_hour * 100 + now.tm_min) * 100 + now.tm_sec) * 1000
+    amount = walk["volume"] * last // 10000  # raw volume x price, in 0.01
+    snapshot = {"security_id": security_id, "time": stamp, "pre_close": pre,
+                "open": walk["open"], "high": walk["high"], "low": walk["low"],
+                "last": last, "volume": walk["volume"], "amount": amount}
+    calc = {"security_id": security_id,
+            "ext_ratio1": rng.randint(40, 320),           # volume ratio x 100
+            "ext_percent": rng.randint(20, 1500),         # turnover x 10000
+            "ext_volume1": walk["volume"] // 2, "ext_volume2": walk["volume"] // 3,
+            "ext_ratio2": rng.randint(-2000, 9000),       # P/E x 100
+            "ext_price1": int(pre * 1.1), "ext_price2": int(pre * 0.9),
+            "ext_value1": (security_id % 900 + 100) * 10 ** 11,  # total value x 100
+            "ext_value2": (security_id % 700 + 50) * 10 ** 11}
+    return snapshot, calc
+
+
+async def step_push_quotes(conn, step):
+    state = quote_messages.state_of(conn)
+    interval = float(step.get("interval_ms", 1000)) / 1000.0
+    rounds = int(step.get("rounds", 0))
+    seed = int(step.get("seed", 1))
+    done = 0
+    while not conn.closed and not conn.peer_closed and (rounds == 0 or done < rounds):
+        frames = 0
+        for security_id in sorted(state.subs):
+            types = state.subs.get(security_id, ())
+            if 100 not in types and 102 not in types:
+                continue
+            snapshot, calc = _quote_records(_quote_state(conn, security_id, seed),
+                                            security_id)
+            if 100 in types:
+                await conn.send_frame(100, push_payload(100, snapshot))
+                frames += 1
+            if 102 in types:
+                await conn.send_frame(102, push_payload(102, calc))
+                frames += 1
+        done += 1
+        conn.sim.event("QUOTES", conn.index, done, frames, conn=conn.index,
+                       round=done, frames=frames)
+        await asyncio.sleep(interval)
+
+
 def register(handlers, step_ops):
     del handlers  # no answer handlers: everything here is pushed
     step_ops.update({
         "push_records": step_push_records,
+        "push_quotes": step_push_quotes,
         "market_full": step_market_full,
         "market_delta": step_market_delta,
     })

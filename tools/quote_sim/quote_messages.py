@@ -30,6 +30,8 @@ Step ops:
   {"op": "wait_login", "timeout_s": 20}
   {"op": "wait_subscribed", "type": 100, "security_id": n, "timeout_s": 20}
       until that type (for that id, or any id) is subscribed
+  {"op": "wait_unsubscribed", "type": 100, "security_id": n, "timeout_s": 20}
+      until that type is no longer subscribed (for that id, or for any id)
   {"op": "wait_queries", "count": n, "timeout_s": 20}
   {"op": "push", "type": 100, "payload_hex": "..", "security_id": n}
       one frame: int32 security id then the payload
@@ -221,6 +223,20 @@ async def step_wait_subscribed(conn, step):
                         float(step.get("timeout_s", 20)))
 
 
+async def step_wait_unsubscribed(conn, step):
+    state = state_of(conn)
+    quote_type = int(step["type"])
+    wanted = step.get("security_id")
+
+    def gone():
+        if wanted is not None:
+            return quote_type not in state.subs.get(int(wanted), ())
+        return not any(quote_type in types for types in state.subs.values())
+
+    await conn.wait_for(lambda: gone() or conn.peer_closed,
+                        float(step.get("timeout_s", 20)))
+
+
 async def step_wait_queries(conn, step):
     state = state_of(conn)
     n = int(step["count"])
@@ -267,6 +283,7 @@ def register(handlers, step_ops):
     step_ops.update({
         "wait_login": step_wait_login,
         "wait_subscribed": step_wait_subscribed,
+        "wait_unsubscribed": step_wait_unsubscribed,
         "wait_queries": step_wait_queries,
         "push": step_push,
         "push_full_market": step_push_full_market,

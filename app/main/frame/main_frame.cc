@@ -614,7 +614,7 @@ void MainFrame::OnChatMsg(const ChatMsgRecord& record) {
   services_->ShowChatMessage(record.teacher, record.text);
 }
 
-void MainFrame::OnShortCut(int id, bool released) {
+bool MainFrame::OnShortCut(int id, bool, const shortcut_rel::ShortCutKey&) {
   if (id == 1) {
     if (::IsWindowVisible(m_hWnd)) {
       bool hide = services_->BossKeyNoRemind() || services_->AskBossKey(m_hWnd);
@@ -630,6 +630,7 @@ void MainFrame::OnShortCut(int id, bool released) {
     if (main_panel_ && main_panel_->IsModeValue(1))
       ShowAndSwitch();
   }
+  return true;
 }
 
 void MainFrame::OnTokenExpired() {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/charts/drawing/draw_tool_bar.h"
+#include "app/grid/shortcut_handler.h"
 #include "app/main/app.h"
 #include "app/main/frame/frame_base.h"
 #include "app/main/frame/frame_services.h"
@@ -55,14 +56,6 @@ class IPushChatMsgData {
   virtual ~IPushChatMsgData() = default;
   virtual void OnChatMsg(const ChatMsgRecord& record) = 0;
 };
-
-namespace shortcut_rel {
-class IShortCutHandler {
- public:
-  virtual ~IShortCutHandler() = default;
-  virtual void OnShortCut(int id, bool released) = 0;
-};
-}  // namespace shortcut_rel
 
 // The custom messages of the main window.
 enum MainFrameMessage : UINT {
@@ -132,7 +125,8 @@ class MainFrame : public duilib_base::FrameBase,
   void OnPushMsgData(const std::wstring& text) override;
   void OnRemoteLogin() override;
   void OnChatMsg(const ChatMsgRecord& record) override;
-  void OnShortCut(int id, bool released) override;
+  // Ids 1 (boss key) and 21; hands every key on (true).
+  bool OnShortCut(int id, bool released, const shortcut_rel::ShortCutKey& key) override;
   // The token-expired slot of the common web-API hub.
   void OnTokenExpired();
 

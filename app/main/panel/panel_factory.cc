@@ -1,5 +1,8 @@
 #include "app/main/panel/panel_factory.h"
 
+#include "app/grid/grid_ctrl_ui.h"
+#include "app/grid/stock_list_model.h"
+#include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
@@ -285,6 +288,8 @@ PlaceholderPanel::PlaceholderPanel(DuiLib::CPaintManagerUI* pm, const PanelRow& 
       class_name_(row.class_name ? row.class_name : L""),
       layout_(row.layout ? row.layout : L"") {}
 
+PlaceholderPanel::~PlaceholderPanel() = default;
+
 std::wstring PlaceholderPanel::Description() const {
   std::wstring title = item_title_;
   if (title.empty())
@@ -297,14 +302,45 @@ std::wstring PlaceholderPanel::Description() const {
 }
 
 bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
-  std::wstring xml = LabelLayout(L"placeholder_text", Description());
-  return CreateFromXml(parent, xml.c_str(), pump);
+  if (class_name_ != L"MarketHushenPanel") {
+    std::wstring xml = LabelLayout(L"placeholder_text", Description());
+    return CreateFromXml(parent, xml.c_str(), pump);
+  }
+  // The 沪深 page: a line naming the page, then the list grid.
+  const std::wstring xml =
+      L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"><Label name=\"placeholder_text\" "
+      L"height=\"26\" textcolor=\"#FF999999\" padding=\"10,0,0,0\"/><VerticalLayout "
+      L"name=\"list_grid_box\"/></VerticalLayout></Window>";
+  if (!CreateFromXml(parent, xml.c_str(), pump))
+    return false;
+  if (auto* label = FindSubControl(L"placeholder_text"))
+    label->SetText(Description().c_str());
+  auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"list_grid_box"));
+  if (!box)
+    return false;
+  list_grid_ = new CGridCtrlUI;
+  list_grid_->SetName(L"hs_list_grid");
+  box->Add(list_grid_);
+  GridCtrl* grid = list_grid_->grid();
+  grid->show_recover_button = 1;
+  AddHandler(grid->after_paint_handlers, &PlaceholderPanel::OnListGridPainted, this);
+  list_grid_->SetEmptyTips(L"暂无数据");
+  codes_watcher_ = std::make_unique<HsListCodesWatcher>([this] { ReloadList(); });
+  return true;
 }
 
 void PlaceholderPanel::ShowItem(const std::wstring& title) {
   item_title_ = title;
   if (auto* label = FindSubControl(L"placeholder_text"))
     label->SetText(Description().c_str());
+  if (!list_grid_)
+    return;
+  const int list = HsListIndex(title);
+  std::vector<QuoteRow> rows = HsListSecurities(list);
+  fw::log::LogInfo(L"[MarketHushenPanel] list[%s] index[%d] rows[%d].", title.c_str(), list,
+                   static_cast<int>(rows.size()));
+  // 代码 and 名称 stay in place when the other columns scroll.
+  list_grid_->SetDataModel(new StockListModel(std::move(rows), HsListColumns()), 1);
 }
 
 void PlaceholderPanel::LoadPage(const std::wstring& url) {
@@ -314,6 +350,57 @@ void PlaceholderPanel::LoadPage(const std::wstring& url) {
   page_->LoadUrl(address_);
   if (auto* label = FindSubControl(L"placeholder_text"))
     label->SetText(Description().c_str());
+}
+
+void PlaceholderPanel::ReloadList() {
+  auto* model = list_grid_ ? dynamic_cast<StockListModel*>(list_grid_->grid()->model()) : nullptr;
+  if (!model)
+    return;
+  const int list = HsListIndex(item_title_);
+  std::vector<QuoteRow> rows = HsListSecurities(list);
+  if (SameSecurities(rows, model->rows))
+    return;
+  fw::log::LogInfo(L"[MarketHushenPanel] list[%s] index[%d] rows[%d] after new code tables.",
+                   item_title_.c_str(), list, static_cast<int>(rows.size()));
+  GridCtrl* grid = list_grid_->grid();
+  const int sort_column = grid->sort_column;
+  const bool ascending = grid->sort_ascending != 0;
+  list_grid_->SetDataModel(new StockListModel(std::move(rows), HsListColumns()), 1);
+  if (sort_column >= 0) {
+    grid->OnSortChanged(sort_column, ascending ? 1 : 0);
+    grid->ApplySort(sort_column, ascending, true);
+  }
+}
+
+void PlaceholderPanel::OnListGridPainted(WPARAM, LPARAM) {
+  GridCtrl* grid = list_grid_ ? list_grid_->grid() : nullptr;
+  if (!grid || !grid->model() || grid->ColumnCount() < 3 || !GetManager())
+    return;
+  // The 涨幅 column: the first scrolling column, after 代码 and 名称.
+  POINT tl{
+      grid->rect.left + grid->row_number_width + grid->GetColumnWidth(0) + grid->GetColumnWidth(1),
+      grid->rect.top};
+  POINT br{tl.x + grid->GetColumnWidth(2), grid->rect.top + grid->header_height};
+  ClientToScreen(GetManager()->GetPaintWindow(), &tl);
+  ClientToScreen(GetManager()->GetPaintWindow(), &br);
+  std::wstring header =
+      sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
+                      static_cast<int>(br.x), static_cast<int>(br.y));
+  if (header != logged_header_) {
+    logged_header_ = header;
+    fw::log::LogInfo(L"[MarketHushenPanel] grid header[涨幅] screen rect[%s].", header.c_str());
+  }
+  if (grid->sort_column != logged_sort_ || grid->sort_ascending != logged_ascending_) {
+    logged_sort_ = grid->sort_column;
+    logged_ascending_ = grid->sort_ascending;
+    fw::log::LogInfo(L"[MarketHushenPanel] grid sorted by column[%d] ascending[%d].",
+                     grid->sort_column, grid->sort_ascending);
+  }
+  if (grid->top_row != logged_top_) {
+    logged_top_ = grid->top_row;
+    fw::log::LogInfo(L"[MarketHushenPanel] grid top row[%d] of [%d].", grid->top_row,
+                     grid->GetRowCount());
+  }
 }
 
 LPVOID PlaceholderPanel::GetInterface(LPCTSTR name) {

@@ -18,8 +18,11 @@
 // For shutdown tests a stand-in can be made to hang: VSKA_STANDIN_HANG set
 // to "proxy" makes ProxyAndServerManager's save of the chosen servers block.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "app/grid/grid_services.h"
 #include "app/main/app.h"
 #include "base/sigslot.h"
 
@@ -74,6 +77,9 @@ class ZxgMgrCenter {
   static ZxgMgrCenter* GetInstance();
   // Revokes the worker's pending tasks and stops its thread.
   void Exit();
+  // Non-zero when the security is in the watchlist group (-1: any group).
+  // The stand-in holds no watchlist: never.
+  int IsInZxg(int16_t market, const std::wstring& code, int group) const;
 };
 
 class PushService {
@@ -83,15 +89,30 @@ class PushService {
   void UnInit();
 };
 
+// Keeps the handlers registered for shortcut ids. The stand-in reads no
+// key assignments and dispatches no keys: registering says once that
+// shortcut keys are not available yet.
 class ShortcutMgr {
  public:
   static ShortcutMgr* GetInstance();
   static void DestroyInstance();
   void LoadShortcut();
   int shortcut_count() const { return count_; }
+  // |window| null: the shortcut applies to any window. A handler is kept
+  // once per id.
+  void RegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler, HWND window);
+  void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler);
+  size_t handler_count() const { return bindings_.size(); }
 
  private:
+  struct Binding {
+    int id;
+    shortcut_rel::IShortCutHandler* handler;  // Not owned.
+    HWND window;
+  };
   int count_ = 0;
+  bool told_unavailable_ = false;
+  std::vector<Binding> bindings_;
 };
 
 #endif  // APP_MAIN_STANDINS_SHELL_STANDINS_H_

@@ -960,3 +960,62 @@ TEST(RenderTest, ControlsLayoutRenders) {
 
 }  // namespace
 }  // namespace DuiLib
+
+namespace DuiLib {
+namespace {
+
+TEST(ToolTipWindowTest, AnswersTheToolMessagesAndDrawsItsTip) {
+  ASSERT_TRUE(RegisterToolTipClass());
+  ASSERT_TRUE(RegisterToolTipClass());  // Again: nothing changes.
+  HWND tip = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, tip);
+  wchar_t text[] = L"恢复默认排序";
+  TOOLINFOW info{};
+  info.cbSize = 48;
+  info.uFlags = TTF_IDISHWND;
+  info.uId = 7;
+  info.lpszText = text;
+  EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(-1, SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 300));
+  EXPECT_FALSE(IsWindowVisible(tip));
+  SetCursorPos(100, 100);
+  SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+  EXPECT_TRUE(IsWindowVisible(tip));
+  RECT r;
+  GetWindowRect(tip, &r);
+  EXPECT_EQ(100, r.left);
+  EXPECT_EQ(120, r.top);  // Below the cursor.
+  EXPECT_GT(r.right - r.left, 40);
+  // The tip paints a dark box with its text.
+  HBITMAP bitmap = CreateCompatibleBitmap(nullptr, r.right - r.left, r.bottom - r.top);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(tip, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+  EXPECT_EQ(kToolTipBackColor, GetPixel(dc, 3, 3));
+  EXPECT_EQ(kToolTipBorderColor, GetPixel(dc, 0, 0));
+  int text_pixels = 0;  // Glyph pixels: lighter than the box.
+  for (int y = 2; y < r.bottom - r.top - 2; ++y)
+    for (int x = 2; x < r.right - r.left - 2; ++x)
+      text_pixels += GetGValue(GetPixel(dc, x, y)) > 150;
+  EXPECT_GT(text_pixels, 20);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  // A new text for the tool while shown.
+  wchar_t other[] = L"x";
+  info.lpszText = other;
+  SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+  wchar_t back[16] = {};
+  info.lpszText = back;
+  EXPECT_EQ(1, SendMessageW(tip, TTM_GETTEXTW, 16, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_STREQ(L"x", back);
+  EXPECT_EQ(HTTRANSPARENT, SendMessageW(tip, WM_NCHITTEST, 0, 0));
+  SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
+  EXPECT_FALSE(IsWindowVisible(tip));
+  DestroyWindow(tip);
+}
+
+}  // namespace
+}  // namespace DuiLib

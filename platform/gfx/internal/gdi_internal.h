@@ -7,10 +7,12 @@
 #include <pango/pango.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/gdi.h"
+#include "platform/gfx/recording_dc.h"
 
 namespace gfx::internal {
 
@@ -63,6 +65,9 @@ struct HDC__ {
   gfx::internal::DcState state;
   std::vector<gfx::internal::DcState> saved;
   cairo_t* cr = nullptr;
+  // What a recording DC drew (recording_dc.h); null for other DCs. Shared
+  // with the GDI+ Graphics made over the DC.
+  std::shared_ptr<std::vector<gfx::DcOp>> recording;
 };
 
 namespace gfx::internal {
@@ -72,6 +77,27 @@ namespace gfx::internal {
 PangoFontDescription* DescriptionForLogFont(const LOGFONTW& lf);
 // The default font of a DC when none was selected.
 HFONT DefaultFont();
+
+// Counts of the objects made (recording_dc.h).
+struct ObjectCounters {
+  std::atomic<uint64_t> pens{0};
+  std::atomic<uint64_t> brushes{0};
+  std::atomic<uint64_t> fonts{0};
+  std::atomic<uint64_t> bitmaps{0};
+  std::atomic<uint64_t> dcs{0};
+  std::atomic<uint64_t> images{0};
+};
+ObjectCounters& Counters();
+
+// Appends |op| to a recording DC's record; nothing for other DCs.
+inline void Record(HDC hdc, gfx::DcOp op) {
+  if (hdc && hdc->recording)
+    hdc->recording->push_back(std::move(op));
+}
+inline RECT DeviceRect(HDC hdc, int left, int top, int right, int bottom) {
+  return RECT{left + hdc->state.origin.x, top + hdc->state.origin.y, right + hdc->state.origin.x,
+              bottom + hdc->state.origin.y};
+}
 
 inline double R(COLORREF c) {
   return GetRValue(c) / 255.0;

@@ -70,8 +70,19 @@ POINT ScreenPoint(double x_root, double y_root) {
 
 // ---- Desktop state the window layer keeps ------------------------------------------
 
-void SetCursorPosState(POINT screen) {
-  internal::WithDesktop([screen](internal::Desktop& desk) { desk.cursor = screen; });
+// Records the pointer's place; a ClipCursor rectangle in force moves it
+// (and |client|, by the same amount, when given) inside.
+void SetCursorPosState(POINT& screen, POINT* client = nullptr) {
+  internal::WithDesktop([&](internal::Desktop& desk) {
+    POINT clamped = screen;
+    internal::ClampToCursorClipLocked(desk, &clamped);
+    if (client) {
+      client->x += clamped.x - screen.x;
+      client->y += clamped.y - screen.y;
+    }
+    screen = clamped;
+    desk.cursor = screen;
+  });
 }
 
 // Updates the key state; returns whether the key was down before.
@@ -737,7 +748,7 @@ void GtkBackend::OnButton(NativeWindow* nw, GdkEventButton* e) {
   bool press = e->type == GDK_BUTTON_PRESS;
   POINT screen = ScreenPoint(e->x_root, e->y_root);
   POINT client{static_cast<LONG>(std::floor(e->x)), static_cast<LONG>(std::floor(e->y))};
-  SetCursorPosState(screen);
+  SetCursorPosState(screen, &client);
   SetKeyState(ButtonVk(e->button), 0, press);
   WPARAM flag = ButtonFlag(e->button);
   if (flag & (MK_XBUTTON1 | MK_XBUTTON2))
@@ -788,7 +799,7 @@ void GtkBackend::OnMotion(NativeWindow* nw, GdkEventMotion* e) {
   HWND hwnd = nw->hwnd;
   POINT screen = ScreenPoint(e->x_root, e->y_root);
   POINT client{static_cast<LONG>(std::floor(e->x)), static_cast<LONG>(std::floor(e->y))};
-  SetCursorPosState(screen);
+  SetCursorPosState(screen, &client);
   nw->pointer_inside = true;
   hover_ = nw;
   HWND target = MouseTarget(nw, screen, &client);

@@ -117,12 +117,18 @@ struct Desktop {
   HWND foreground = nullptr;
   HWND capture = nullptr;
   POINT cursor{0, 0};
-  BYTE keys[256] = {};  // Bit 0x80 down, bit 0x01 toggled.
+  bool cursor_clipped = false;  // ClipCursor with a rectangle is in force.
+  RECT cursor_clip{};           // Screen coordinates; right and bottom excluded.
+  BYTE keys[256] = {};          // Bit 0x80 down, bit 0x01 toggled.
   std::vector<MonitorSpec> monitors;
 };
 
 // The process's desktop; never destroyed, so threads ending late may use it.
 Desktop& GetDesktop();
+
+// Moves |screen| into the ClipCursor rectangle when one is in force.
+// REQUIRES: Desktop::mu held.
+void ClampToCursorClipLocked(const Desktop& desk, POINT* screen);
 
 // The calling thread's queue, created on first use.
 ThreadQueue& CurrentQueue();

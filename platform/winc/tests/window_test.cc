@@ -302,6 +302,40 @@ TEST(InputTest, InjectedMouseGoesToTheCaptureWindowInItsCoordinates) {
   DestroyWindow(b);
 }
 
+TEST(InputTest, ClipCursorClampsEveryCursorPlaceUntilReleased) {
+  Recorder rec;
+  HWND w = MakeWindow(&rec, nullptr, WS_POPUP, RECT{100, 100, 400, 300});
+  const RECT box{150, 120, 250, 220};
+  const RECT empty{5, 5, 5, 9};
+  EXPECT_FALSE(ClipCursor(&empty));
+  ASSERT_TRUE(ClipCursor(&box));
+  RECT got;
+  ASSERT_TRUE(GetClipCursor(&got));
+  EXPECT_EQ(150, got.left);
+  EXPECT_EQ(220, got.bottom);
+  POINT cursor;
+  SetCursorPos(10, 500);
+  GetCursorPos(&cursor);
+  EXPECT_EQ(150, cursor.x);
+  EXPECT_EQ(219, cursor.y);  // Right and bottom are outside the rectangle.
+  // Injected input lands clamped, in the window's coordinates.
+  ASSERT_TRUE(winc::headless::InjectMouse(w, WM_MOUSEMOVE, POINT{290, 5}));
+  MSG msg;
+  std::vector<MSG> moves;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    moves.push_back(msg);
+  ASSERT_EQ(1u, moves.size());
+  EXPECT_EQ(149, GET_X_LPARAM(moves[0].lParam));
+  EXPECT_EQ(20, GET_Y_LPARAM(moves[0].lParam));
+  ASSERT_TRUE(ClipCursor(nullptr));
+  SetCursorPos(10, 500);
+  GetCursorPos(&cursor);
+  EXPECT_EQ(10, cursor.x);
+  ASSERT_TRUE(GetClipCursor(&got));
+  EXPECT_EQ(0, got.left);  // The primary monitor.
+  DestroyWindow(w);
+}
+
 TEST(InputTest, MonitorsComeFromTheBackend) {
   winc::headless::SetMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true},
                                {RECT{1920, 0, 3200, 1024}, RECT{1920, 0, 3200, 1024}, false}});

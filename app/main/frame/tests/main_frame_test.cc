@@ -303,10 +303,10 @@ TEST_F(MainFrameTest, DigitOpensTheSearchWindowAndReachesIt) {
 
 TEST_F(MainFrameTest, BossKeyTwiceHidesAndRestoresWithTheTrayIcon) {
   Open();
-  frame_->OnShortCut(1, true);
+  frame_->OnShortCut(1, true, shortcut_rel::ShortCutKey{});
   EXPECT_FALSE(::IsWindowVisible(hwnd_));
   EXPECT_EQ(0u, desktop::TrayIconCount());
-  frame_->OnShortCut(1, true);
+  frame_->OnShortCut(1, true, shortcut_rel::ShortCutKey{});
   EXPECT_TRUE(::IsWindowVisible(hwnd_));
   EXPECT_EQ(1u, desktop::TrayIconCount());
 }

@@ -6,11 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/data_center_adapter/market_store_bridge.h"
+#include "app/grid/grid_ctrl_ui.h"
+#include "app/grid/stock_list_model.h"
+#include "app/main/frame/skin_resources.h"
 #include "app/main/frame/tests/test_util.h"
+#include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "base/client_log_mgr.h"
 #include "base/log.h"
+#include "datacenter/data_center_signals.h"
 #include "platform/sysapi/files.h"
 
 namespace mainpanel {
@@ -157,6 +164,116 @@ TEST_F(PanelFactoryTest, TabVisibilityReachesThePage) {
     panel->OnSelfNotify(&msg);
   }
   EXPECT_EQ(page->scripts, (std::vector<std::wstring>{L"isTabActive(1)", L"isTabActive(0)"}));
+}
+
+TEST_F(PanelFactoryTest, HsPageShowsTheChosenListInAQuoteGrid) {
+  PanelFactory f;
+  ASSERT_TRUE(f.CreatePanel(3, tab_, &pump_));
+  auto* ph = static_cast<PlaceholderPanel*>(f.FindPanel(3)->GetInterface(L"PlaceholderPanel"));
+  ASSERT_NE(ph, nullptr);
+  CGridCtrlUI* host = ph->list_grid();
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->grid()->model(), nullptr);
+  ph->ShowItem(L"上证A股");
+  auto* model = dynamic_cast<StockListModel*>(host->grid()->model());
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->columns.size(), HsListColumns().size());
+  EXPECT_EQ(model->columns[0].title, L"代码");
+  EXPECT_EQ(model->columns[2].title, L"涨幅");
+  EXPECT_EQ(host->grid()->last_fixed_column, 1);  // 代码 and 名称 stay.
+  EXPECT_EQ(host->grid()->empty_text, L"暂无数据");
+  EXPECT_NE(ph->FindSubControl(L"placeholder_text")->GetText().str().find(L"上证A股"),
+            std::wstring::npos);
+  // Other pages carry no grid.
+  ASSERT_TRUE(f.CreatePanel(43, tab_, &pump_));
+  auto* other = static_cast<PlaceholderPanel*>(f.FindPanel(43)->GetInterface(L"PlaceholderPanel"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->list_grid(), nullptr);
+}
+
+// The store is empty when the page first shows (the data files come after
+// the start); the list is read again when the code tables are renewed and
+// keeps the order the user chose.
+TEST_F(PanelFactoryTest, HsListIsReadAgainWhenTheCodeTablesAreRenewed) {
+  data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
+  data_center::CPTDBMarketStore bridge(engine);
+  data_center::SetMarketStore(&bridge);
+  auto announce = [](int code) {
+    data_center::structs::RegCodes_ans ans;
+    ans.market = -1;
+    ans.fullFlag = 1;
+    data_center::structs::ResultMsg msg;
+    msg.code = code;
+    data_center::DataCenterSignals::GetInstance()->regCodes(ans, {}, msg);
+  };
+  auto fill = [engine](std::vector<std::string> codes) {
+    data_center::MarketCodesAnswer answer;
+    answer.market = 1;
+    answer.fullFlag = 1;
+    for (const std::string& c : codes) {
+      data_center::KeySearchStockInfo info;
+      info.code = c;
+      info.name = "N" + c;
+      info.category = c[0] == '6' ? 2 : 1;  // Shanghai A shares; an index.
+      answer.codes.push_back(info);
+    }
+    engine->UpdateMarketCodes(1, answer);
+  };
+  fill({});
+  PanelFactory f;
+  ASSERT_TRUE(f.CreatePanel(3, tab_, &pump_));
+  auto* ph = static_cast<PlaceholderPanel*>(f.FindPanel(3)->GetInterface(L"PlaceholderPanel"));
+  ASSERT_NE(ph, nullptr);
+  ph->ShowItem(L"上证A股");
+  GridCtrl* grid = ph->list_grid()->grid();
+  ASSERT_EQ(grid->GetRowCount(), 0);
+  grid->OnSortChanged(2, 0);  // 涨幅, falling first.
+  grid->ApplySort(2, false, true);
+  fill({"600000", "600001", "688001", "000001"});
+  announce(1);  // A failed answer changes nothing.
+  EXPECT_EQ(grid->GetRowCount(), 0);
+  announce(0);
+  auto* model = dynamic_cast<StockListModel*>(grid->model());
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->rows.size(), 3u);  // The Shanghai A shares only.
+  EXPECT_EQ(model->rows[0].code, "600000");
+  EXPECT_EQ(grid->sort_column, 2);
+  EXPECT_EQ(grid->sort_ascending, 0);
+  // The same securities again keep the model (and its state).
+  announce(0);
+  EXPECT_EQ(grid->model(), model);
+  fill({});
+  data_center::SetMarketStore(nullptr);
+}
+
+TEST(HsListPageTest, ListTitlesMapToTheirNavigationItems) {
+  ASSERT_TRUE(frame_test::LoadPackage());
+  EXPECT_EQ(kHsAll, HsListIndex(L"沪深A股"));
+  EXPECT_EQ(kHsGrowth, HsListIndex(L"创业板"));
+  EXPECT_EQ(kHsBeijing, HsListIndex(L"北交所"));
+  EXPECT_EQ(-1, HsListIndex(L"行业"));
+  EXPECT_TRUE(HsListSecurities(-1).empty());
+  EXPECT_TRUE(HsListSecurities(kHsBeijing).empty());
+}
+
+// The program supplies both grid hosts to the custom control table, which
+// registers them with the kit's control factory.
+TEST(HsListPageTest, FactoryTableListsBothGridHosts) {
+  ASSERT_TRUE(frame_test::LoadPackage());
+  SupplyGridControlCreators();
+  EXPECT_EQ((std::vector<std::wstring>{L"CGridCtrlUI", L"CMiniGridCtrlUI"}),
+            app_main_frame::RegisterCustomControls());
+  DuiLib::CPaintManagerUI pm;
+  DuiLib::CDialogBuilder builder;
+  DuiLib::CControlUI* root = builder.Create(
+      L"<Window><VerticalLayout><GridCtrl name=\"g\"/><MiniGridCtrl name=\"m\"/>"
+      L"</VerticalLayout></Window>",
+      nullptr, nullptr, &pm);
+  ASSERT_NE(root, nullptr);
+  pm.AttachDialog(root);
+  EXPECT_NE(dynamic_cast<CGridCtrlUI*>(pm.FindControl(L"g")), nullptr);
+  EXPECT_NE(pm.FindControl(L"m"), nullptr);
+  EXPECT_EQ(dynamic_cast<CGridCtrlUI*>(pm.FindControl(L"m")), nullptr);
 }
 
 // Every line the web panels log hides the token.

@@ -1,0 +1,57 @@
+// What the grids need from the application shell and the watchlist, which
+// sit above this module: the shortcut manager's handler registration, the
+// watchlist look-up of the code column's colour, and the main window's
+// state signal. The program binds them at start-up (SetGridShellServices)
+// to the modules that serve them; until then every call answers "not
+// available" (registrations are logged and kept nowhere, nothing is in the
+// watchlist) and the state signal is a signal of this module that nothing
+// emits.
+//
+// Shortcut ids the grid hosts register: 7 Return/F5, 10 F10, 11 Insert,
+// 12 Delete, 16 Page Up, 17 Page Down, 20 Ctrl+A.
+//
+// UI thread only. The bound services are not owned and outlive every grid.
+#ifndef APP_GRID_GRID_SERVICES_H_
+#define APP_GRID_GRID_SERVICES_H_
+
+#include <cstdint>
+#include <string>
+
+#include "app/grid/shortcut_handler.h"
+#include "base/sigslot.h"
+#include "platform/winc/winc.h"
+
+namespace grid {
+
+inline constexpr int kShortcutReturn = 7;
+inline constexpr int kShortcutF10 = 10;
+inline constexpr int kShortcutInsert = 11;
+inline constexpr int kShortcutDelete = 12;
+inline constexpr int kShortcutPageUp = 16;
+inline constexpr int kShortcutPageDown = 17;
+inline constexpr int kShortcutSelectAll = 20;
+
+// (state, window): 0 minimised, 3 hidden or minimised, other values shown.
+using MainWindowStateSignal = sigslot::signal2<int, HWND, sigslot::multi_threaded_local>;
+
+class IGridShellServices {
+ public:
+  virtual ~IGridShellServices() = default;
+  // |window| may be null (the shortcut then fires for any window).
+  virtual void RegisterShortcutHandler(int id,
+                                       shortcut_rel::IShortCutHandler* handler,
+                                       HWND window) = 0;
+  virtual void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler) = 0;
+  // Non-zero when the security is in the watchlist group (-1: any group).
+  virtual int IsInZxg(int16_t market, const std::wstring& code, int group) = 0;
+  // The main window's state signal.
+  virtual MainWindowStateSignal& MainWindowState() = 0;
+};
+
+// Binds the services (not owned; null restores the "not available" ones).
+void SetGridShellServices(IGridShellServices* services);
+IGridShellServices& GridShellServices();
+
+}  // namespace grid
+
+#endif  // APP_GRID_GRID_SERVICES_H_

@@ -1,0 +1,471 @@
+// GridModelHQBase: the standard columns' cells, sorting, the row cache, the
+// reply slots and the subscription switch.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/grid/grid_model_hq_base.h"
+#include "app/grid/grid_services.h"
+#include "app/grid/hq_quote_fields.h"
+#include "datacenter/tests/quote_test_util.h"
+
+namespace {
+
+using data_center::CWRecord;
+using data_center::KeySearchStockInfo;
+using data_center::StockHqRecord;
+
+// Rows whose records come from a table instead of the market store, and
+// that count the subscription calls.
+class TableModel : public GridModelHQBase {
+ public:
+  void Add(const std::string& code, const std::string& name, StockHqRecord q) {
+    QuoteRow r;
+    r.market = 1;
+    r.code = code;
+    r.name = name;
+    rows.push_back(r);
+    q.market = 1;
+    q.code = code;
+    quotes[code] = q;
+  }
+  void AddColumns(std::initializer_list<int> ids) {
+    for (int id : ids)
+      columns.push_back(GridColumnDef(id, 80, DT_RIGHT | DT_VCENTER | DT_SINGLELINE, L"c"));
+  }
+  void StartGetData() override { calls.push_back("start"); }
+  void StopGetData() override { calls.push_back("stop"); }
+
+  std::map<std::string, StockHqRecord> quotes;
+  CWRecord finance;
+  std::vector<std::string> calls;
+
+ protected:
+  void ReadRecords(const QuoteRow& row,
+                   StockHqRecord* quote,
+                   CWRecord* fin,
+                   KeySearchStockInfo* info) override {
+    auto it = quotes.find(row.code);
+    if (quote && it != quotes.end())
+      *quote = it->second;
+    if (fin)
+      *fin = finance;
+    if (info)
+      info->decimals = 2;
+  }
+};
+
+StockHqRecord Traded() {
+  StockHqRecord q;
+  q.lastPrice = 10.5;
+  q.openPrice = 10.2;
+  q.highPrice = 10.8;
+  q.lowPrice = 10.1;
+  q.preClosePrice = 10.0;
+  q.volume = 123456;
+  q.amount = 1.2e8;
+  q.change = 0.5;
+  q.changePercent = 5.0;
+  q.amplitude = 7.0;
+  q.tickChange = 0;
+  q.statusCode = 0;
+  return q;
+}
+
+struct Cell {
+  std::wstring text;
+  COLORREF color;
+  COLORREF tint;
+};
+
+Cell Format(const StockHqRecord& q, int id, const CWRecord& finance = CWRecord()) {
+  TableModel m;
+  QuoteRow row;
+  row.market = 1;
+  row.code = "600000";
+  row.name = "\xC6\xD6\xB7\xA2";  // 浦发 in GBK.
+  KeySearchStockInfo info;
+  info.decimals = 2;
+  GridCellData c = m.FormatCell(row, q, finance, info, id);
+  return Cell{c.text.str(), c.textColor, c.backColor};
+}
+
+constexpr COLORREF kUp = GridModelHQBase::kUp;
+constexpr COLORREF kDown = GridModelHQBase::kDown;
+constexpr COLORREF kGrey = GridModelHQBase::kGrey;
+constexpr COLORREF kPale = GridModelHQBase::kPale;
+
+TEST(GridModelHQBaseTest, FormatCellFollowsEachColumnsRule) {
+  struct Case {
+    const char* label;
+    std::function<void(StockHqRecord&)> change;
+    int id;
+    std::wstring text;
+    COLORREF color;
+    COLORREF tint;
+  };
+  using Q = StockHqRecord&;
+  const Case kCases[] = {
+      {"code, not in the watchlist", [](Q) {}, 0, L"600000", GridModelHQBase::kYellow, 0},
+      {"name", [](Q) {}, 1, L"浦发", GridModelHQBase::kYellow, 0},
+      {"change percent", [](Q) {}, 2, L"5.00%", kUp, 0},
+      {"last price", [](Q) {}, 3, L"10.50", kUp, 0},
+      {"change", [](Q) {}, 4, L"0.50", kUp, 0},
+      {"volume in lots", [](Q) {}, 5, L"12.35万手", GridModelHQBase::kCyan, 0},
+      {"amount", [](Q) {}, 6, L"1.2亿", GridModelHQBase::kLime, 0},
+      {"amount 0 is grey", [](Q q) { q.amount = 0; }, 6, L"0", kGrey, 0},
+      // Suspended: the previous close in grey, "---" in the change columns.
+      {"suspended last", [](Q q) { q.statusCode = 9; }, 3, L"10.00", kGrey, 0},
+      {"suspended change", [](Q q) { q.statusCode = 9; }, 2, L"---", kGrey, 0},
+      {"suspended rise", [](Q q) { q.statusCode = 9; }, 4, L"---", kGrey, 0},
+      {"suspended volume", [](Q q) { q.statusCode = 9; }, 5, L"---", kGrey, 0},
+      {"suspended turnover", [](Q q) { q.statusCode = 9; }, 16, L"---", kGrey, 0},
+      // Not traded yet: no volume and no open.
+      {"not traded change",
+       [](Q q) {
+         q.volume = 0;
+         q.openPrice = 0;
+       },
+       2, L"---", kGrey, 0},
+      {"not traded last",
+       [](Q q) {
+         q.volume = 0;
+         q.openPrice = 0;
+       },
+       3, L"---", kGrey, 0},
+      {"not traded code keeps its colour",
+       [](Q q) {
+         q.volume = 0;
+         q.openPrice = 0;
+       },
+       0, L"600000", GridModelHQBase::kYellow, 0},
+      {"never -0.00%",
+       [](Q q) {
+         q.change = -0.00001;
+         q.changePercent = -0.0001;
+       },
+       2, L"0.00%", kDown, 0},
+      {"rate of own base never -0.00%",
+       [](Q q) {
+         q.flowValues[data_center::MFlowStatBlock::kPeriodChange] = -0.001;
+         q.flowValues[data_center::MFlowStatBlock::kBasePrice] = 10.0;
+       },
+       54, L"0.00%", kUp, 0},
+      {"amplitude 0.00% is grey", [](Q q) { q.amplitude = 0; }, 18, L"0.00%", kGrey, 0},
+      {"amplitude otherwise cyan", [](Q) {}, 18, L"7.00%", GridModelHQBase::kCyan, 0},
+      {"P/E below zero", [](Q q) { q.extPrices2[1] = -3; }, 20, L"亏损", GridModelHQBase::kLight,
+       0},
+      {"P/E zero", [](Q q) { q.extPrices2[1] = 0; }, 20, L"---", GridModelHQBase::kLight, 0},
+      {"P/E", [](Q q) { q.extPrices2[1] = 12.5; }, 20, L"12.50", GridModelHQBase::kLight, 0},
+      {"P/E without value", [](Q) {}, 20, L"---", kGrey, 0},
+      {"price went up: rose tint", [](Q q) { q.tickChange = 0.02; }, 3, L"10.50", kUp,
+       kGridRiseTint},
+      {"price went down: fell tint", [](Q q) { q.tickChange = -0.02; }, 3, L"10.50", kUp,
+       kGridFallTint},
+      {"no flash value: no tint", [](Q q) { q.tickChange = 7654321.0; }, 3, L"10.50", kUp, 0},
+      {"no bids", [](Q) {}, 37, L"---", kPale, 0},
+      {"best bid above the close", [](Q q) { q.bidPrices = {10.01}; }, 37, L"10.01", kUp, 0},
+      {"best ask", [](Q q) { q.askPrices = {9.99}; }, 38, L"9.99", kDown, 0},
+      {"main net buy without a last price",
+       [](Q q) {
+         q.lastPrice = 0;
+         q.flowValues[data_center::MFlowStatBlock::kCombinedNet] = 5e6;
+       },
+       7, L"---", kPale, 0},
+      {"main net buy", [](Q q) { q.flowValues[data_center::MFlowStatBlock::kCombinedNet] = -5e6; },
+       7, L"-500万", kDown, 0},
+      {"volume ratio without value is cyan", [](Q) {}, 17, L"---", GridModelHQBase::kCyan, 0},
+      {"open against the close", [](Q) {}, 29, L"10.20", kUp, 0},
+      {"previous close", [](Q) {}, 28, L"10.00", GridModelHQBase::kSilver, 0},
+      {"rising members", [](Q q) { q.stat.riseCount = 12; }, 43, L"12", kUp, 0},
+      {"falling members", [](Q q) { q.stat.fallCount = 3; }, 44, L"3", kDown, 0},
+      {"members without count", [](Q) {}, 45, L"---", kPale, 0},
+      {"3-day change",
+       [](Q q) { q.periodBlocks[1].values[data_center::MFlowStatBlock::kPeriodChange] = 2.5; }, 56,
+       L"2.50%", kUp, 0},
+      {"unknown column", [](Q) {}, 150, L"", 0, 0},
+      {"net value column", [](Q) {}, 39, L"", 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    StockHqRecord q = Traded();
+    c.change(q);
+    const Cell cell = Format(q, c.id);
+    EXPECT_EQ(c.text, cell.text);
+    EXPECT_EQ(c.color, cell.color);
+    EXPECT_EQ(c.tint, cell.tint);
+  }
+}
+
+TEST(GridModelHQBaseTest, FinanceColumnsReadTheFinanceRecord) {
+  CWRecord fin;
+  fin.values[data_center::FinanceRecord::kFloatShares] = 8e8;
+  fin.values[data_center::FinanceRecord::kTotalShares] = 0;
+  fin.epsText = "0.456";
+  fin.industry = "\xD2\xF8\xD0\xD0";  // 银行
+  EXPECT_EQ(L"8亿", Format(Traded(), 21, fin).text);
+  EXPECT_EQ(L"---", Format(Traded(), 23, fin).text);
+  EXPECT_EQ(L"0.456", Format(Traded(), 25, fin).text);
+  EXPECT_EQ(L"银行", Format(Traded(), 40, fin).text);
+  EXPECT_EQ(L"---", Format(Traded(), 40, CWRecord()).text);
+}
+
+class Watchlist : public grid::IGridShellServices {
+ public:
+  void RegisterShortcutHandler(int, shortcut_rel::IShortCutHandler*, HWND) override {}
+  void UnRegisterShortcutHandler(int, shortcut_rel::IShortCutHandler*) override {}
+  int IsInZxg(int16_t market, const std::wstring& code, int group) override {
+    return market == 1 && code == L"600000" && group == -1;
+  }
+  grid::MainWindowStateSignal& MainWindowState() override { return state; }
+  grid::MainWindowStateSignal state;
+};
+
+TEST(GridModelHQBaseTest, CodeAndNameInTheWatchlistAreCyan) {
+  Watchlist w;
+  grid::SetGridShellServices(&w);
+  EXPECT_EQ(GridModelHQBase::kCyan, Format(Traded(), 0).color);
+  EXPECT_EQ(GridModelHQBase::kCyan, Format(Traded(), 1).color);
+  grid::SetGridShellServices(nullptr);
+}
+
+// Rows with last prices |prices| (7654321.0 = no value), named "A", "B", ...
+std::unique_ptr<TableModel> PriceRows(const std::vector<double>& prices) {
+  auto m = std::make_unique<TableModel>();
+  m->AddColumns({1, 3});
+  for (size_t i = 0; i < prices.size(); ++i) {
+    StockHqRecord q = Traded();
+    q.lastPrice = prices[i];
+    m->Add("60000" + std::to_string(i), std::string(1, static_cast<char>('A' + i)), q);
+  }
+  return m;
+}
+
+std::string Names(const TableModel& m) {
+  std::string out;
+  for (const QuoteRow& r : m.rows)
+    out += r.name;
+  return out;
+}
+
+TEST(GridModelHQBaseTest, SortRowsIsStableAndPutsRowsWithoutValueLast) {
+  const double kNo = 7654321.0;
+  struct Case {
+    const char* label;
+    std::vector<double> prices;
+    bool ascending;
+    std::string order;
+  };
+  const Case kCases[] = {
+      {"ascending", {3, 1, 2}, true, "BCA"},
+      {"descending", {3, 1, 2}, false, "ACB"},
+      {"ties keep their order up", {2, 1, 2, 1}, true, "BDAC"},
+      {"ties keep their order down", {2, 1, 2, 1}, false, "ACBD"},
+      {"valueless last up", {kNo, 2, kNo, 1}, true, "DBAC"},
+      {"valueless last down", {kNo, 2, kNo, 1}, false, "BDAC"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    auto m = PriceRows(c.prices);
+    int current = -1;
+    std::vector<int> multi;
+    EXPECT_EQ(0, m->SortRows(1, c.ascending, &current, &multi));
+    EXPECT_EQ(c.order, Names(*m));
+  }
+}
+
+TEST(GridModelHQBaseTest, SuspendedRowsSortLastExceptByCodeAndName) {
+  auto m = PriceRows({3, 1, 2});
+  m->quotes["600000"].statusCode = 9;
+  int current = -1;
+  std::vector<int> multi;
+  m->SortRows(1, false, &current, &multi);
+  EXPECT_EQ("CBA", Names(*m));
+  m->SortRows(0, true, &current, &multi);  // By name: all valued.
+  EXPECT_EQ("ABC", Names(*m));
+}
+
+// The current row used to land on the last selected record, a single
+// selected row kept its old index, and equal rows could change places on
+// every answer. Now the current row and every selected row stay on their
+// securities.
+TEST(GridModelHQBaseTest, CurrentRowAndSelectionFollowTheirSecurities) {
+  struct Case {
+    const char* label;
+    int current;
+    std::vector<int> multi;
+    int want_current;
+    std::vector<int> want_multi;
+  };
+  // Prices of A..H; ascending gives H G F E D C B A.
+  const Case kCases[] = {
+      {"current row alone", 5, {}, 2, {}},
+      {"current inside the selection", 7, {2, 7}, 0, {0, 5}},
+      {"current outside the selection", 1, {2, 7}, 6, {0, 5}},
+      {"a single selected row", 4, {3}, 3, {4}},
+      {"no current row", -1, {6}, -1, {1}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    auto m = PriceRows({8, 7, 6, 5, 4, 3, 2, 1});
+    int current = c.current;
+    std::vector<int> multi = c.multi;
+    m->SortRows(1, true, &current, &multi);
+    EXPECT_EQ("HGFEDCBA", Names(*m));
+    EXPECT_EQ(c.want_current, current);
+    EXPECT_EQ(c.want_multi, multi);
+  }
+}
+
+TEST(GridModelHQBaseTest, SortRowsRefusesColumnsOutOfRangeAndTakesMinusOneAsTheFirst) {
+  auto m = PriceRows({2, 1});
+  int current = 0;
+  std::vector<int> multi;
+  EXPECT_EQ(-1, m->SortRows(2, true, &current, &multi));
+  EXPECT_EQ(-1, m->SortRows(-2, true, &current, &multi));
+  EXPECT_EQ(0, m->SortRows(-1, false, &current, &multi));  // Column 0: the names.
+  EXPECT_EQ("BA", Names(*m));
+  EXPECT_EQ(1, current);
+}
+
+TEST(GridModelHQBaseTest, TextKeysSortInTheGbkOrder) {
+  TableModel m;
+  m.AddColumns({1});
+  m.Add("600001", "\xC6\xD6\xB7\xA2", Traded());  // 浦发
+  m.Add("600002", "\xC6\xBD\xB0\xB2", Traded());  // 平安
+  m.Add("600003", "Alpha", Traded());
+  int current = -1;
+  std::vector<int> multi;
+  m.SortRows(0, true, &current, &multi);
+  EXPECT_EQ("600003", m.rows[0].code);
+  EXPECT_EQ("600002", m.rows[1].code);
+  EXPECT_EQ("600001", m.rows[2].code);
+}
+
+TEST(GridModelHQBaseTest, CellsComeFromTheRowCacheWithTheirColumnsFormat) {
+  auto m = PriceRows({3, 1});
+  m->columns[1].format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  std::wstring text;
+  COLORREF color = 0, tint = 0;
+  UINT format = 0;
+  bool markup = true;
+  ASSERT_EQ(0, m->GetCellData(0, 1, false, &text, &color, &tint, &format, &markup));
+  EXPECT_EQ(L"3.00", text);
+  EXPECT_EQ(static_cast<UINT>(DT_CENTER | DT_VCENTER | DT_SINGLELINE), format);
+  EXPECT_EQ(kGridRowBackColor, tint);  // No tint: the row colour.
+  EXPECT_FALSE(markup);
+  EXPECT_EQ(1u, m->row_cache.size());
+  m->quotes["600000"].tickChange = 0.5;  // Cached: unchanged until refreshed.
+  m->GetCellData(0, 1, true, &text, &color, &tint, &format, &markup);
+  EXPECT_EQ(kGridSelectedRowBackColor, tint);
+  m->ClearCache();
+  m->GetCellData(0, 1, true, &text, &color, &tint, &format, &markup);
+  EXPECT_EQ(kGridRiseTint, tint);  // The flash tint stays on the selected row.
+  EXPECT_EQ(-1, m->GetCellData(5, 1, false, &text, &color, &tint, &format, &markup));
+  EXPECT_EQ(-1, m->GetCellData(0, 9, false, &text, &color, &tint, &format, &markup));
+}
+
+TEST(GridModelHQBaseTest, HeadersRowNumbersAndStockList) {
+  auto m = PriceRows({3, 1, 2});
+  std::wstring text;
+  COLORREF color = 0, back = 0;
+  UINT format = 0;
+  m->GetColumnHeader(-1, &text, &color, &back, &format);
+  EXPECT_EQ(L"序号", text);
+  EXPECT_EQ(37u, format);
+  EXPECT_EQ(GridModelHQBase::kHeaderBack, back);
+  m->row_number_offset = 20;
+  m->GetRowHeader(1, true, &text, &color, &back, &format);
+  EXPECT_EQ(L"22", text);
+  EXPECT_EQ(GridModelHQBase::kRowNumberSelected, back);
+  std::vector<StockKey> all, two;
+  m->GetStockList(&all, 0);
+  m->GetStockList(&two, 2);
+  EXPECT_EQ(3u, all.size());
+  ASSERT_EQ(2u, two.size());
+  EXPECT_EQ((StockKey{1, L"600001"}), two[1]);
+  auto user = m->GetRowUserData(2);
+  ASSERT_NE(nullptr, user);
+  EXPECT_EQ("600002", user->code);
+  EXPECT_EQ(nullptr, m->GetRowUserData(3));
+}
+
+struct ViewCounter {
+  void On(WPARAM flag, LPARAM) { flags.push_back(static_cast<int>(flag)); }
+  std::vector<int> flags;
+};
+
+TEST(GridModelHQBaseTest, RepliesRefreshOnlyOnGoodAnswers) {
+  data_center::test::ClientLogCapture log;
+  auto m = PriceRows({3});
+  ViewCounter views;
+  MemHandler<ViewCounter> handler(&views, &ViewCounter::On);
+  m->views.push_back(&handler);
+  data_center::structs::RegStockHq_ans ans;
+  data_center::structs::RegStockHq_req req;
+  data_center::structs::ResultMsg ok, bad;
+  bad.code = 5;
+  m->RegStockHqHandleData(ans, req, ok);  // No records: logged only.
+  ans.stocks.resize(2);
+  m->RegStockHqHandleData(ans, req, bad);
+  EXPECT_EQ(2u, log.Count("GridModelHQBase::RegStockHqHandleData|Enter,  HStockHq ans size="));
+  EXPECT_TRUE(log.Contains("HStockHq ans size=2"));
+  m->GetDataFromCache(0, 0);
+  m->RegStockHqHandleData(ans, req, ok);
+  EXPECT_TRUE(m->row_cache.empty());
+  data_center::structs::RegCodes_ans codes;
+  m->RegCodesHandleData(codes, data_center::structs::RegCodes_req(), ok);  // No text.
+  codes.checkCode = "x";
+  m->RegCodesHandleData(codes, data_center::structs::RegCodes_req(), ok);
+  data_center::structs::RegType2StockSimple_ans all;
+  m->RegType2StockSimpleHandleData(all, data_center::structs::RegType2StockSimple_req(), bad);
+  EXPECT_TRUE(log.Contains("All market data ans size=0"));
+  m->RegType2StockSimpleHandleData(all, data_center::structs::RegType2StockSimple_req(), ok);
+  // The first refresh tells the views so (flag 1), the later ones not.
+  EXPECT_EQ((std::vector<int>{1, 0, 0}), views.flags);
+}
+
+TEST(GridModelHQBaseTest, SubscriptionsRunOnlyWhileVisibleActiveAndConnected) {
+  data_center::test::ClientLogCapture log;
+  TableModel m;
+  m.SetVisible(true);
+  m.page_top_row = 40;
+  m.SetVisible(false);
+  EXPECT_EQ(0, m.page_top_row);  // Hiding also resets the page.
+  m.SetVisible(true);
+  m.OnActive(false);
+  EXPECT_TRUE(log.Contains("GridModelHQBase::OnActive|Enter, bActive:0"));
+  EXPECT_EQ((std::vector<std::string>{"start", "stop", "start", "stop"}), m.calls);
+  m.calls.clear();
+  // A reconnect while the panel is inactive starts nothing: the connection
+  // is its own condition, not the panel's activity.
+  m.OnConnectionChanged(false);
+  m.OnConnectionChanged(true);
+  EXPECT_EQ((std::vector<std::string>{"stop", "stop"}), m.calls);
+  EXPECT_FALSE(m.active);
+  m.calls.clear();
+  m.OnActive(true);
+  m.OnConnectionChanged(false);
+  m.SetVisible(true);
+  m.OnConnectionChanged(true);
+  EXPECT_EQ((std::vector<std::string>{"start", "stop", "stop", "start"}), m.calls);
+}
+
+TEST(GridModelHQBaseTest, PageAndSortNotices) {
+  TableModel m;
+  m.AddColumns({0, 1});
+  m.OnPageChanged(1, 0, 20);
+  EXPECT_EQ(1, m.sort_column);
+  EXPECT_EQ(0, m.page_rows);
+  m.OnPageChanged(2, 40, 20);
+  EXPECT_EQ(40, m.page_top_row);
+  EXPECT_EQ(20, m.page_rows);
+  EXPECT_TRUE(m.OnSortColumnChanged(1));
+  EXPECT_EQ(0, m.page_top_row);
+  EXPECT_FALSE(m.OnSortColumnChanged(2));
+}
+
+}  // namespace

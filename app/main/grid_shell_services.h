@@ -1,0 +1,17 @@
+// The grids' shell services of the program: the shortcut manager and the
+// watchlist centre (their stand-ins until their modules land) and the main
+// window's state signal.
+//
+// UI thread, once at start-up, before the first grid is made.
+#ifndef APP_MAIN_GRID_SHELL_SERVICES_H_
+#define APP_MAIN_GRID_SHELL_SERVICES_H_
+
+namespace app {
+
+// Binds grid::GridShellServices() to the program's services for the life
+// of the process.
+void BindGridShellServices();
+
+}  // namespace app
+
+#endif  // APP_MAIN_GRID_SHELL_SERVICES_H_
