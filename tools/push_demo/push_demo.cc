@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   // The session's warnings and errors (refused URL, failed handshake,
   // drops) go to standard error.
   fw::log::SilenceLog4cplus();
-  log4cplus::Logger qnet_log = fw::log::NamedLogger("qnet");
+  static log4cplus::Logger& qnet_log = fw::log::NamedLogger("qnet");
   qnet_log.addAppender(log4cplus::SharedAppenderPtr(new log4cplus::ConsoleAppender(true)));
   qnet_log.setLogLevel(log4cplus::WARN_LOG_LEVEL);
   ::signal(SIGINT, OnSignal);
