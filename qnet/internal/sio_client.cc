@@ -192,6 +192,20 @@ void Client::Dispatch(const char* what, F&& call) {
 
 // ---- Network thread ----
 
+void Client::NotifyFail() {
+  Dispatch("fail", [this] {
+    if (fail_listener_)
+      fail_listener_();
+  });
+}
+
+void Client::NotifyClose(CloseReason reason) {
+  Dispatch("close", [this, reason] {
+    if (close_listener_)
+      close_listener_(reason);
+  });
+}
+
 void Client::StartConnect(const std::string& url,
                           StringMap query,
                           StringMap auth,
@@ -206,10 +220,7 @@ void Client::StartConnect(const std::string& url,
   if (!ParseServerUrl(url, &parsed, &error)) {
     phase_ = Phase::kStopped;
     QNET_LOG_ERROR("sioclient::Client::Connect", "%s", error.c_str());
-    Dispatch("fail", [this] {
-      if (fail_listener_)
-        fail_listener_();
-    });
+    NotifyFail();
     return;
   }
   url_ = parsed;
@@ -390,10 +401,7 @@ bool Client::SendConnect(const std::string& nsp) {
                    nsp.c_str(), static_cast<int>(frame.size()),
                    static_cast<int>(std::min<int64_t>(open_info_.max_payload, INT32_MAX)));
     CloseNow();
-    Dispatch("fail", [this] {
-      if (fail_listener_)
-        fail_listener_();
-    });
+    NotifyFail();
     return false;
   }
   return SendPacket(frame);
@@ -436,10 +444,7 @@ void Client::Drop(const std::string& why) {
   QNET_LOG_WARN("sioclient::Client::Drop", "%s", why.c_str());
   transport_->Close();
   MarkNamespacesDown();
-  Dispatch("close", [this] {
-    if (close_listener_)
-      close_listener_(CloseReason::kDrop);
-  });
+  NotifyClose(CloseReason::kDrop);
   ScheduleReconnect();
 }
 
@@ -449,10 +454,7 @@ void Client::Fail(const std::string& why) {
   QNET_LOG_ERROR("sioclient::Client::Fail", "%s", why.c_str());
   transport_->Close();
   MarkNamespacesDown();
-  Dispatch("fail", [this] {
-    if (fail_listener_)
-      fail_listener_();
-  });
+  NotifyFail();
   ScheduleReconnect();
 }
 
@@ -464,10 +466,7 @@ void Client::StopForRevision(const std::string& what) {
   CancelTimers();
   MarkNamespacesDown();
   phase_ = Phase::kStopped;
-  Dispatch("fail", [this] {
-    if (fail_listener_)
-      fail_listener_();
-  });
+  NotifyFail();
 }
 
 void Client::ScheduleReconnect() {
@@ -501,10 +500,7 @@ void Client::CloseNow() {
   MarkNamespacesDown();
   phase_ = Phase::kStopped;
   if (was_connected) {
-    Dispatch("close", [this] {
-      if (close_listener_)
-        close_listener_(CloseReason::kNormal);
-    });
+    NotifyClose(CloseReason::kNormal);
   }
 }
 

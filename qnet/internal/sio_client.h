@@ -147,6 +147,8 @@ class Client : private Transport::Delegate {
   void Drop(const std::string& why);
   void Fail(const std::string& why);
   void StopForRevision(const std::string& what);
+  void NotifyFail();
+  void NotifyClose(CloseReason reason);
   void ScheduleReconnect();
   void CancelTimers();
   bool AnyNamespaceConnected() const;

@@ -13,39 +13,28 @@ namespace {
 
 // Short close and shutdown bounds: a closing connection must not hold the
 // client's shutdown for long.
-struct PlainConfig : public websocketpp::config::asio_client {
-  typedef PlainConfig type;
-  typedef websocketpp::config::asio_client base;
+template <typename Base, typename Socket>
+struct ShortCloseConfig : public Base {
+  typedef ShortCloseConfig type;
+  typedef Base base;
   static const long timeout_open_handshake = 10000;
   static const long timeout_close_handshake = 1000;
   struct transport_config : public base::transport_config {
-    typedef type::concurrency_type concurrency_type;
-    typedef type::alog_type alog_type;
-    typedef type::elog_type elog_type;
-    typedef type::request_type request_type;
-    typedef type::response_type response_type;
-    typedef websocketpp::transport::asio::basic_socket::endpoint socket_type;
+    typedef typename base::concurrency_type concurrency_type;
+    typedef typename base::alog_type alog_type;
+    typedef typename base::elog_type elog_type;
+    typedef typename base::request_type request_type;
+    typedef typename base::response_type response_type;
+    typedef Socket socket_type;
     static const long timeout_socket_shutdown = 1000;
   };
   typedef websocketpp::transport::asio::endpoint<transport_config> transport_type;
 };
 
-struct TlsConfig : public websocketpp::config::asio_tls_client {
-  typedef TlsConfig type;
-  typedef websocketpp::config::asio_tls_client base;
-  static const long timeout_open_handshake = 10000;
-  static const long timeout_close_handshake = 1000;
-  struct transport_config : public base::transport_config {
-    typedef type::concurrency_type concurrency_type;
-    typedef type::alog_type alog_type;
-    typedef type::elog_type elog_type;
-    typedef type::request_type request_type;
-    typedef type::response_type response_type;
-    typedef websocketpp::transport::asio::tls_socket::endpoint socket_type;
-    static const long timeout_socket_shutdown = 1000;
-  };
-  typedef websocketpp::transport::asio::endpoint<transport_config> transport_type;
-};
+using PlainConfig = ShortCloseConfig<websocketpp::config::asio_client,
+                                     websocketpp::transport::asio::basic_socket::endpoint>;
+using TlsConfig = ShortCloseConfig<websocketpp::config::asio_tls_client,
+                                   websocketpp::transport::asio::tls_socket::endpoint>;
 
 using PlainEndpoint = websocketpp::client<PlainConfig>;
 using TlsEndpoint = websocketpp::client<TlsConfig>;
