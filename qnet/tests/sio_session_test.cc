@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,13 @@ class SioSessionTest : public ::testing::Test {
     const std::string why = SioPeer::Unavailable();
     if (!why.empty())
       GTEST_SKIP() << "socket.io peer unavailable: " << why;
+  }
+
+  void TearDown() override {
+    if (HasFailure()) {
+      for (const std::string& line : log_.Lines())
+        std::printf("log: %s\n", line.c_str());
+    }
   }
 
   bool StartTlsPeer(SioPeer* peer, PeerOptions options = {}) {
@@ -203,6 +211,7 @@ TEST_F(SioSessionTest, AnotherUserOrTokenOpensANewSession) {
   SioSessionMap map;
   map.Open(peer.Url(), MakeConfig("7", "t7"), old_pushes.Callback());
   ASSERT_TRUE(peer.WaitConnect(1));
+  ASSERT_TRUE(log_.WaitFor("topic=push_event", 1));
   SioSession* b = map.Open(peer.Url(), MakeConfig("8", "t8"), new_pushes.Callback());
   PeerConnect c;
   ASSERT_TRUE(peer.WaitConnect(2, &c));
@@ -241,7 +250,6 @@ TEST_F(SioSessionTest, DropReconnectsAfterTheBackoffOnTheTestClockAndSubscribesA
   ASSERT_TRUE(peer.Command("drop"));
   ASSERT_TRUE(
       log_.WaitFor("sioclient::SioSession::on_close|socket io close reason:close_reason_drop"));
-  EXPECT_FALSE(session->connected());
 
   // The first back-off of this seed; nothing happens before it has passed
   // on the session's clock.
@@ -250,6 +258,7 @@ TEST_F(SioSessionTest, DropReconnectsAfterTheBackoffOnTheTestClockAndSubscribesA
   clock->Advance(delay - milliseconds(1));
   peer.Drain(milliseconds(300));
   EXPECT_EQ(1u, peer.connects());
+  EXPECT_FALSE(session->connected());
   clock->Advance(milliseconds(1));
   ASSERT_TRUE(peer.WaitConnect(2));
   ASSERT_TRUE(log_.WaitFor("topic=push_event", 2));
@@ -271,6 +280,7 @@ TEST_F(SioSessionTest, SilentServerIsDroppedAfterThePingTimeout) {
   SioSessionMap map(options);
   map.Open(peer.Url(), MakeConfig("5", "t5"), pushes.Callback());
   ASSERT_TRUE(peer.WaitConnect(1));
+  ASSERT_TRUE(log_.WaitFor("topic=push_event", 1));
   // Pings keep a quiet connection up.
   peer.Drain(milliseconds(1200));
   EXPECT_EQ(1u, peer.connects());
@@ -297,8 +307,10 @@ TEST_F(SioSessionTest, NoCallbackRunsAfterTheSessionIsDeleted) {
   ASSERT_TRUE(peer.WaitConnect(1));
   ASSERT_TRUE(log_.WaitFor("topic=push_event", 1));
   ASSERT_TRUE(peer.Send("burst 3000 3000"));
-  while (calls.load() < 20)
+  const auto give_up = std::chrono::steady_clock::now() + qnet::test::kEventTimeout;
+  while (calls.load() < 20 && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(milliseconds(1));
+  ASSERT_GE(calls.load(), 20);
   EXPECT_TRUE(map.Erase(peer.Url()));
   deleted = true;
   peer.Drain(milliseconds(1500));
