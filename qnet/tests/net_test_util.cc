@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +135,22 @@ bool ChildProcess::ReadLine(std::string* line, milliseconds timeout) {
     }
     buffered_.append(buf, static_cast<size_t>(n));
   }
+}
+
+bool ChildProcess::WriteLine(const std::string& line) {
+  // A child that ended must not take the test down with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+  std::string text = line + "\n";
+  size_t done = 0;
+  while (in_fd_ >= 0 && done < text.size()) {
+    ssize_t n = write(in_fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += static_cast<size_t>(n);
+  }
+  return in_fd_ >= 0;
 }
 
 void ChildProcess::CloseInput() {

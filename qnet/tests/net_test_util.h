@@ -52,6 +52,9 @@ class ChildProcess {
              const std::map<std::string, std::string>& env = {});
   // Reads the next output line; false at end of output or after |timeout|.
   bool ReadLine(std::string* line, milliseconds timeout);
+  // Writes |line| and a line feed to the child's standard input; false when
+  // it is closed.
+  bool WriteLine(const std::string& line);
   void CloseInput();
   // Waits for the child to exit (after CloseInput); SIGTERM when it is
   // still running after |grace|.
