@@ -81,6 +81,8 @@ std::string GbkToLogText(std::string_view text) {
 }
 
 std::wstring PrepareLogFilePath(std::string_view data_dir, std::string_view file_name) {
+  if (data_dir.empty())
+    return std::wstring();  // No data folder named yet: no log file.
   std::string folder = sysapi::JoinPath(data_dir, "logs");
   if (!sysapi::CreateDirectories(folder))
     return std::wstring();

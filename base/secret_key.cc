@@ -98,6 +98,11 @@ std::string InstallSecretKeyPath() {
 bool LoadInstallSecretKey(std::string* key) {
   key->clear();
   const std::string dir = sysapi::UserDataDir();
+  if (dir.empty()) {
+    // Never create the key in the working directory.
+    fw::log::LogError("miscutil::LoadInstallSecretKey | no data folder named yet");
+    return false;
+  }
   const std::string path = sysapi::JoinPath(dir, kKeyFileName);
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {

@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "base/internal/blowfish_core.h"
+#include "base/log_backend.h"
 #include "base/secret_key.h"
 #include "gtest/gtest.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/paths.h"
+#include "platform/sysapi/registry.h"
 
 namespace {
 
@@ -315,3 +318,24 @@ TEST_F(InstallKeyTest, DamagedOrUnreachableKeyFails) {
 }
 
 }  // namespace
+
+// Before the program names its data folder nothing may land in the working
+// directory: no key, no log folder, no registry file.
+TEST_F(InstallKeyTest, NoDataFolderWritesNothingInTheWorkingDirectory) {
+  unsetenv("VSKA_USER_DATA_DIR");
+  sysapi::SetProductFolderName("");
+  ASSERT_EQ("", sysapi::UserDataDir());
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(root_);
+
+  std::string key = "x";
+  EXPECT_FALSE(miscutil::LoadInstallSecretKey(&key));
+  EXPECT_EQ("", key);
+  EXPECT_EQ(L"", fw::log::PrepareLogFilePath(sysapi::UserDataDir(), "client.log"));
+  sysapi::RegistryStore* registry = sysapi::RegistryStore::GetInstance();
+  ASSERT_NE(nullptr, registry);
+  EXPECT_TRUE(registry->SetDword(L"Software\\VSKA", L"Probe", 7));
+
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::is_empty(root_));
+}

@@ -487,7 +487,14 @@ bool RegistryStore::SetBinary(std::wstring_view key,
 RegistryStore* RegistryStore::GetInstance() {
   if (RegistryStore* test = g_test_instance.load())
     return test;
-  static FileRegistryStore* store = new FileRegistryStore(JoinPath(UserDataDir(), "registry.dat"));
+  // Before the program has named its data folder there is no place for the
+  // file: values then live in memory rather than in the working directory.
+  const std::string dir = UserDataDir();
+  if (dir.empty()) {
+    static MemoryRegistryStore* unplaced = new MemoryRegistryStore();
+    return unplaced;
+  }
+  static FileRegistryStore* store = new FileRegistryStore(JoinPath(dir, "registry.dat"));
   return store;
 }
 
