@@ -230,6 +230,9 @@ void Connection::OnResolved(uint64_t generation,
       std::lock_guard<std::mutex> lock(settings_lock_);
       remote_ip_ = ip;
     }
+    // The socket counts as open from here on; the heartbeat period starts
+    // now rather than at a previous session's last send.
+    last_send_time_.store(Now());
     auto self = shared_from_this();
     socket_.async_connect(endpoint, [self, generation](const boost::system::error_code& e) {
       self->ConnectCallback(generation, e);
@@ -272,13 +275,15 @@ void Connection::ConnectCallback(uint64_t generation, const boost::system::error
     const int64_t now = Now();
     last_recv_time_.store(now);
     last_activity_time_.store(now);
+    // Stored before the connection shows as open, so that the periodic
+    // check never measures the heartbeat period from an unset time.
+    last_send_time_.store(now);
     if (ProxyInUse()) {
       StartProxyConnect();
     } else {
       RecvHead();
       SetConnStatus(CONN_STATUS_CONNECTED);
     }
-    last_send_time_.store(now);
     NLOG_INFO(CONN_NAME("ConnectCallback"), "|connect success. addr=" << target);
   } catch (const std::exception& e) {
     NLOG_ERROR(CONN_NAME("ConnectCallback"),
@@ -308,9 +313,9 @@ void Connection::OnProxyStageChanged(int stage) {
   }
   if (stage == proxy::proxy_struct::PROXY_STAGE_SUCCESS) {
     NLOG_INFO(CONN_NAME("OnProxyStageChanged"), "|proxy connect success. addr=" << proxy_addr);
+    last_send_time_.store(Now());
     RecvHead();
     SetConnStatus(CONN_STATUS_CONNECTED);
-    last_send_time_.store(Now());
   } else if (stage == proxy::proxy_struct::PROXY_STAGE_FAIL) {
     NLOG_ERROR(CONN_NAME("OnProxyStageChanged"), "|proxy connect fail. addr=" << proxy_addr);
     DisConnInner();
