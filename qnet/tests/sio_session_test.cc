@@ -250,6 +250,9 @@ TEST_F(SioSessionTest, DropReconnectsAfterTheBackoffOnTheTestClockAndSubscribesA
   ASSERT_TRUE(peer.Command("drop"));
   ASSERT_TRUE(
       log_.WaitFor("sioclient::SioSession::on_close|socket io close reason:close_reason_drop"));
+  // The timer is set from the clock's time when the attempt is scheduled:
+  // advance only after that.
+  ASSERT_TRUE(log_.WaitFor("sioclient::Client::ScheduleReconnect|next attempt in"));
 
   // The first back-off of this seed; nothing happens before it has passed
   // on the session's clock.
