@@ -60,6 +60,13 @@ class HttpTest : public ::testing::Test {
     p.sim = std::make_unique<testing::SimServer>();
   }
 
+  // The peers stop and their folder goes once the suite is over: each test
+  // runs in a process of its own, so a leaked set would stay behind.
+  static void TearDownTestSuite() {
+    delete g_peers;
+    g_peers = nullptr;
+  }
+
   void SetUp() override {
     ASSERT_NE(0, g_peers->nginx->port()) << "nginx did not start";
     ASSERT_NE(0, g_peers->sim->port()) << "http_sim did not start";
