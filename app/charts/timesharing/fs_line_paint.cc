@@ -1,0 +1,866 @@
+// The time-sharing chart's painting: the cached background layer (grid,
+// axes, scales, auction strip, lines, area, volume, panes, overlays) and
+// what is drawn above it on every paint (header, cursor, selection).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/charts/indicators/chart_colors.h"
+#include "app/charts/indicators/chart_draw.h"
+#include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/timesharing/fs_line_chart.h"
+#include "app/charts/timesharing/fs_line_services.h"
+#include "platform/duikit/resource_manager.h"
+#include "platform/gfx/gdiplus.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/winc/constants.h"
+
+namespace fsline {
+namespace {
+
+COLORREF Gdi(uint32_t argb) {
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+int Rgb(uint32_t argb) {
+  return static_cast<int>(argb & 0xFFFFFF);
+}
+
+std::wstring Text(const wchar_t* id, const wchar_t* fallback) {
+  auto* rm = DuiLib::CResourceManager::GetInstance();
+  if (rm->HasText(id))
+    return rm->GetText(id).GetData();
+  return fallback;
+}
+
+std::wstring Fmt(const wchar_t* format, ...) {
+  wchar_t buf[256];
+  va_list args;
+  va_start(args, format);
+  std::vswprintf(buf, 256, format, args);
+  va_end(args);
+  return buf;
+}
+
+void Fill(HDC dc, const RECT& r, uint32_t argb) {
+  HBRUSH b = CreateSolidBrush(Gdi(argb));
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+void Line(HDC dc, int x1, int y1, int x2, int y2, uint32_t argb, int width = 1) {
+  DrawPenLine(dc, x1, y1, x2, y2, argb, width);
+}
+
+SIZE Measure(HDC dc, const std::wstring& s) {
+  SIZE sz{0, 0};
+  GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &sz);
+  return sz;
+}
+
+void DrawTextIn(HDC dc, RECT r, const std::wstring& s, UINT format, uint32_t argb) {
+  ChartDrawText(dc, &r, s.c_str(), format, Rgb(argb));
+}
+
+constexpr UINT kSingle = DT_SINGLELINE | DT_VCENTER;
+constexpr UINT kCentred = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+
+bool InRect(const RECT& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+std::wstring PriceFormat(int decimals) {
+  return Fmt(L"%%.%dlf", decimals);
+}
+
+}  // namespace
+
+double RoundTo2(double value) {
+  const double v = value * 100;
+  return (value < 0 ? std::trunc(v - 0.5) : std::trunc(v + 0.5)) / 100;
+}
+
+void DrawPenLine(HDC dc, int x1, int y1, int x2, int y2, uint32_t argb, int width) {
+  HPEN pen = CreatePen(PS_SOLID, width, Gdi(argb));
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, x1, y1, nullptr);
+  LineTo(dc, x2, y2);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+std::wstring FormatChangePercent(double from, double to, bool with_sign) {
+  if (std::fabs(from) <= 1e-6 || from == kNoPrice || to == kNoPrice)
+    return L"---";
+  const double pct = (to - from) / from * 100;
+  return Fmt(with_sign && pct > 0 ? L"+%.2lf%%" : L"%.2lf%%", pct);
+}
+
+COLORREF CFSLineChartPanelUI::ColorBy(double value, double ref) const {
+  if (std::fabs(value - ref) <= 1e-6)
+    return Gdi(kChartColors[8]);
+  return Gdi(value > ref ? kChartColors[6] : 0xff0fba0f);
+}
+
+void CFSLineChartPanelUI::RebuildBackground(int w, int h) {
+  if (hBackDC != nullptr)
+    DeleteDC(hBackDC);
+  if (hBackBitmap != nullptr)
+    DeleteObject(hBackBitmap);
+  hBackDC = CreateCompatibleDC(nullptr);
+  hBackBitmap = CreateCompatibleBitmap(hBackDC, w, h);
+  SelectObject(hBackDC, hBackBitmap);
+  SetBkMode(hBackDC, TRANSPARENT);
+  SelectObject(hBackDC, hFont);
+  back_w_ = w;
+  back_h_ = h;
+  ++nBackgroundBuilds;
+  DrawBackground(hBackDC);
+  DrawTimeAxis(hBackDC);
+  DrawScales(hBackDC);
+  if (bShowAuction)
+    DrawAuctionLines(hBackDC);
+  DrawTimeLines(hBackDC);
+  DrawPanes(hBackDC);
+  if (nPeriod == 100 && bOverlay)
+    DrawOverlayLines(hBackDC);
+}
+
+void CFSLineChartPanelUI::PaintChart(HDC target) {
+  const int w = rcControl.right - rcControl.left;
+  const int h = rcControl.bottom - rcControl.top;
+  if (target == nullptr || !CBaseLine::m_bVisible || w <= 0 || h <= 0)
+    return;
+  if (hFont == nullptr)
+    hFont = ChartCreateFont(nFontHeight, 400, strFontFace.c_str());
+  HDC mem = CreateCompatibleDC(target);
+  HBITMAP bmp = CreateCompatibleBitmap(target, w, h);
+  HGDIOBJ old_bmp = SelectObject(mem, bmp);
+  HGDIOBJ old_font = SelectObject(mem, hFont);
+  SetBkMode(mem, TRANSPARENT);
+  if ((bDirty && !bReplay) || hBackDC == nullptr || back_w_ != w || back_h_ != h) {
+    bDirty = false;
+    RebuildBackground(w, h);
+  }
+  BitBlt(mem, 0, 0, w, h, hBackDC, 0, 0, SRCCOPY);
+  if (nCompactMode == 0 &&
+      (!pRegionMgr || pRegionMgr->region_count() == 0 || pRegionMgr->GetRegion(0) == nullptr ||
+       pRegionMgr->GetRegionZBNames(0).empty()))
+    DrawHeaderLegend(mem);
+  if (pRegionMgr) {
+    for (int k = 0; k < pRegionMgr->region_count(); ++k)
+      if (_tagTREGION* pane = pRegionMgr->GetRegion(k); pane != nullptr && (k > 0 || !pane->moduls.empty()))
+        pane->DrawHeader(mem);
+  }
+  DrawCursor(mem);
+  BitBlt(target, ControlLeft(), ControlTop(), w, h, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old_font);
+  SelectObject(mem, old_bmp);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+}
+
+void CFSLineChartPanelUI::RedrawCache() {
+  bDirty = false;
+  if (hFont == nullptr)
+    hFont = ChartCreateFont(nFontHeight, 400, strFontFace.c_str());
+  RebuildBackground(rcControl.right - rcControl.left, rcControl.bottom - rcControl.top);
+}
+
+void CFSLineChartPanelUI::DrawBackground(HDC dc) {
+  Fill(dc, rcControl, crBack);
+  if (bShowAuction)
+    Fill(dc, rcAuction, crAuctionBack);
+}
+
+void CFSLineChartPanelUI::DrawAuctionTimeAxis(HDC dc) {
+  const int row_top = rcControl.bottom - kAxisHeight + 5;
+  int prev_right = INT_MIN;
+  for (int t : {91500, 92000}) {
+    t = std::clamp(t, 91500, 92500);
+    const int secs = t / 10000 * 3600 + t / 100 % 100 * 60 + t % 100;
+    const int x = rcAuction.left + static_cast<int>((secs - 33300) * 0.13333333333333333);
+    Line(dc, x, rcAuction.top, x, rcChart.bottom, 0xff353c40);
+    const std::wstring label = Fmt(L"%02d:%02d", t / 10000, t / 100 % 100);
+    const SIZE sz = Measure(dc, label);
+    int l = x - sz.cx / 2;
+    if (prev_right >= l)
+      l = prev_right + 2;
+    DrawTextIn(dc, {l, row_top, l + sz.cx, row_top + 20}, label, kSingle, crAxisText);
+    prev_right = l + sz.cx;
+  }
+}
+
+void CFSLineChartPanelUI::DrawTimeAxis(HDC dc) {
+  if (bShowAuction)
+    DrawAuctionTimeAxis(dc);
+  const int pw = rcPrice.right - rcPrice.left;
+  if (mapDayPoints.empty()) {
+    for (int k = 0; k < 4; ++k) {
+      const int x = rcPrice.left + k * (pw / 4);
+      Line(dc, x, rcPrice.top, x, rcChart.bottom, crGrid);
+      if (k == 0 || k == 2)
+        Line(dc, x + 1, rcPrice.top, x + 1, rcChart.bottom, crGrid);
+    }
+    Line(dc, rcPrice.right, rcPrice.top, rcPrice.right, rcChart.bottom, crGrid);
+    return;
+  }
+  const int32_t today = cptMin.dwTradeSequence;
+  if (!mapDayPoints.count(today))
+    return;
+  const int per_day = GetDayPointCount(nMarket);
+  const int row_top = rcControl.bottom - kAxisHeight + 5;
+  int counter = MissingDays() * per_day;
+  int skip = static_cast<int>(mapDayPoints.size()) - nDayNum;
+  int prev_right = INT_MIN;
+  auto place = [&](int x, const std::wstring& text, uint32_t line_colour) {
+    const SIZE sz = Measure(dc, text);
+    int l = x - sz.cx / 2;
+    if (prev_right >= l)
+      l = prev_right + 2;
+    Line(dc, x, rcPrice.top, x, rcChart.bottom, line_colour);
+    DrawTextIn(dc, {l, row_top, l + sz.cx, row_top + 20}, text, kSingle, crAxisText);
+    prev_right = l + sz.cx;
+  };
+  for (const auto& [day, points] : mapDayPoints) {
+    if (skip-- > 0)
+      continue;
+    if (day != today) {
+      const int x = IndexToX(counter);
+      Line(dc, x, rcPrice.top, x, rcChart.bottom, kChartColors[30]);
+      const std::wstring label = Fmt(L"%.02d-%.02d", day / 100 % 100, day % 100);
+      const SIZE sz = Measure(dc, label);
+      DrawTextIn(dc, {x, row_top, x + sz.cx, row_top + 20}, label, kSingle, crAxisText);
+      prev_right = std::max(prev_right, x + sz.cx);
+      counter += per_day;
+      continue;
+    }
+    auto it = mapTradePeriods.find(nMarket);
+    if (it == mapTradePeriods.end())
+      break;
+    const auto& periods = it->second;
+    const bool extras_on = nDayNum <= 2 && (nMarket == 0 || nMarket == 1);
+    for (size_t k = 0; k < periods.size(); ++k) {
+      const auto& p = periods[k];
+      for (int m = p.nBegin; m <= p.nEnd; ++m) {
+        ++counter;
+        const bool is_start = m == p.nBegin;
+        const bool is_end = m == p.nEnd;
+        const bool extra =
+            extras_on && std::find(vec_extra_labels_.begin(), vec_extra_labels_.end(), m) !=
+                             vec_extra_labels_.end();
+        bool boundary;
+        if (nDayNum >= 6)
+          boundary = (is_start && k == 0) || (is_end && k + 1 == periods.size());
+        else
+          boundary = is_start || is_end;
+        if (!extra && !boundary)
+          continue;
+        if (boundary && is_end && !is_start) {
+          if (k + 1 == periods.size())
+            place(IndexToX(counter), Fmt(L"%02d:%02d", m / 60, m % 60), crGrid);
+          continue;
+        }
+        if (boundary && is_start && k == 0) {
+          place(IndexToX(counter), Fmt(L"%02d:%02d", m / 60, m % 60), kChartColors[30]);
+          continue;
+        }
+        if (boundary && is_start) {
+          const int pe = periods[k - 1].nEnd;
+          const std::wstring text =
+              nDayNum >= 3 ? Fmt(L"%02d:%02d", pe / 60, pe % 60)
+                           : Fmt(L"%02d:%02d/%02d:%02d", pe / 60, pe % 60, m / 60, m % 60);
+          place(IndexToX(counter - 1), text, crGrid);
+          continue;
+        }
+        place(IndexToX(counter), Fmt(L"%02d:%02d", m / 60, m % 60), crGrid);
+      }
+    }
+  }
+}
+
+void CFSLineChartPanelUI::DrawScales(HDC dc) {
+  if (dPreClose == kNoPrice || std::fabs(dPreClose) <= 1e-6 || mapDayPoints.empty()) {
+    DrawEmptyGrid(dc);
+    return;
+  }
+  DrawPriceScale(dc);
+  DrawVolumeScale(dc);
+}
+
+void CFSLineChartPanelUI::DrawEmptyGrid(HDC dc) {
+  const int hp = rcPrice.bottom - rcPrice.top;
+  int rows = hp / 20;
+  rows -= rows % 2;
+  rows = std::clamp(rows, 1, 16);
+  const int rh = hp / rows;
+  Line(dc, rcPrice.left, rcPrice.top, rcPrice.right, rcPrice.top, crGrid);
+  for (int i = 0; i < rows; ++i) {
+    const int y = rcPrice.bottom - i * rh;
+    Line(dc, rcPrice.left, y, rcPrice.right, y, crGrid);
+    if (i == rows / 2)
+      Line(dc, rcPrice.left, y + 1, rcPrice.right, y + 1, crGrid);
+  }
+  if (bShowVolume) {
+    const int hv = rcVolume.bottom - rcVolume.top;
+    int n = hv / 20;
+    if (n > 0) {
+      int step = hv / n;
+      if (n > 6) {
+        step = hv / 6;
+        n = 6;
+      }
+      for (int k = 1; k <= n; ++k) {
+        const int y = rcVolume.bottom - k * step;
+        Line(dc, rcVolume.left, y, rcVolume.right, y, crGrid);
+      }
+    }
+    Line(dc, rcVolume.left, rcChart.bottom, rcVolume.right, rcChart.bottom, crGrid);
+  }
+}
+
+void CFSLineChartPanelUI::DrawPriceScale(HDC dc) {
+  const int decimals = ((bIsIndex || bIsBlock) && nCompactMode == 1) ? 0 : nDecimals;
+  const std::wstring format = PriceFormat(decimals);
+  const int shift = static_cast<int>(std::ceil(std::abs(nFontHeight) / 4.0));
+  for (int g = 0; g <= nPriceRows; ++g) {
+    const double value = dBottomPrice + g * dPriceStep;
+    const int bottom = static_cast<int>(rcPrice.bottom - g * dRowHeight + 8);
+    RECT lr{rcMain.left - 70, bottom - 16, rcMain.left - 5, bottom};
+    RECT rr{rcMain.right + 5, bottom - 16, rcMain.right + 75, bottom};
+    const bool ref = std::fabs(value - dPreClose) <= 1e-6;
+    const uint32_t colour = ref ? crEqual : (value > dPreClose ? crUp : crDown);
+    const int mid = (lr.top + lr.bottom) / 2;
+    const uint32_t line_colour = ref ? 0xff383e47 : crGrid;
+    const int width = ref ? 2 : 1;
+    Line(dc, rcPrice.left, mid, rcPrice.right, mid, line_colour, width);
+    if (bShowAuction)
+      Line(dc, rcAuction.left, mid, rcAuction.right, mid, crAuctionGrid, width);
+    if (g == nPriceRows) {
+      OffsetRect(&lr, 0, shift);
+      OffsetRect(&rr, 0, shift);
+    }
+    wchar_t buf[64];
+    std::swprintf(buf, 64, format.c_str(), value);
+    DrawTextIn(dc, lr, buf, kSingle | DT_RIGHT, colour);
+    const std::wstring pct = Fmt(L"%.2lf%%", std::fabs(value - dPreClose) / dPreClose * 100);
+    DrawTextIn(dc, rr, pct, kSingle | DT_LEFT, colour);
+  }
+  Line(dc, rcMain.left, rcChart.top, rcMain.right, rcChart.top, crGrid);
+  Line(dc, rcMain.left, rcChart.bottom, rcMain.right, rcChart.bottom, crGrid);
+}
+
+void CFSLineChartPanelUI::DrawVolumeScale(HDC dc) {
+  if (!bShowVolume || llVolumeTop <= 0)
+    return;
+  const int unit = GetVolumeUnit();
+  const std::wstring hand = Text(L"IDR_TEXT_BIZ_HAND", L"手");
+  const std::wstring label = unit == 0   ? hand
+                             : unit == 1 ? Text(L"IDR_TEXT_BIZ_WAN", L"万") + hand
+                                         : Text(L"IDR_TEXT_BIZ_YI", L"亿") + hand;
+  for (int f = 0; f <= nVolumeRows; ++f) {
+    const int bottom = static_cast<int>(rcVolume.bottom - f * dVolumeRowHeight + 8);
+    RECT lr{rcMain.left - 70, bottom - 16, rcMain.left - 5, bottom};
+    RECT rr{rcMain.right + 5, bottom - 16, rcMain.right + 75, bottom};
+    if (f == 0) {
+      DrawTextIn(dc, {lr.left, rcVolume.bottom - 16, lr.right, rcVolume.bottom}, label,
+                 kSingle | DT_RIGHT, crVolumeText);
+      continue;
+    }
+    const double value = dVolumeStep * f;
+    const std::wstring text = unit == 0   ? Fmt(L"%d", static_cast<int>(value))
+                              : unit == 1 ? Fmt(L"%0.2lf", value / 10000)
+                                          : Fmt(L"%0.2lf", value / 100000000);
+    const int mid = (lr.top + lr.bottom) / 2;
+    Line(dc, rcPrice.left, mid, rcPrice.right, mid, f == nVolumeRows ? 0xff323840 : crGrid);
+    if (bShowAuction)
+      Line(dc, rcAuction.left, mid, rcAuction.right, mid, crAuctionGrid);
+    DrawTextIn(dc, lr, text, kSingle | DT_RIGHT, crVolumeText);
+    DrawTextIn(dc, rr, text, kSingle | DT_LEFT, crVolumeText);
+  }
+}
+
+void CFSLineChartPanelUI::DrawAuctionLines(HDC dc) {
+  if (!bShowAuction || vecAuction.empty())
+    return;
+  Gdiplus::Graphics g(dc);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+  Gdiplus::Pen pen(Gdiplus::Color(255, 255, 255, 255), 1.0f);
+  bool first = true;
+  float px = 0, py = 0;
+  for (const auto& a : vecAuction) {
+    if (a.dPrice < dBottomPrice || a.dPrice > dTopPrice)
+      continue;
+    const int y = PriceToYValue(a.dPrice);
+    const int t = std::clamp(a.nTime, 91500, 92500);
+    const int secs = t / 10000 * 3600 + t / 100 % 100 * 60 + t % 100;
+    const int x = rcAuction.left + static_cast<int>((secs - 33300) * 0.13333333333333333);
+    const int64_t hands = a.llVolume / 100;
+    if (bShowVolume && hands >= 0 && hands <= llVolumeTop && llVolumeTop > 0) {
+      const int len = static_cast<int>(std::abs(rcVolume.bottom - rcVolume.top) *
+                                       static_cast<double>(hands) / llVolumeTop);
+      Line(dc, x, rcVolume.bottom, x, rcVolume.bottom - len, 0xffffffff);
+    }
+    if (first) {
+      px = static_cast<float>(rcAuction.left);
+      py = static_cast<float>(PriceToYValue(dPreClose));
+      first = false;
+    }
+    g.DrawLine(&pen, px, py, static_cast<float>(x), static_cast<float>(y));
+    g.FillEllipse(&white, x - 2, y - 2, 4, 4);
+    px = static_cast<float>(x);
+    py = static_cast<float>(y);
+  }
+}
+
+void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
+  const int32_t today = cptMin.dwTradeSequence;
+  if (!mapDayPoints.count(today))
+    return;
+  const int per_day = GetDayPointCount(nMarket);
+  int counter = MissingDays() * per_day;
+  int skip = static_cast<int>(mapDayPoints.size()) - nDayNum;
+  const bool average = bShowAverage && !bIsIndex && !bIsBlock;
+  // One pen per bar colour for the whole layer.
+  HPEN bar_pens[3] = {CreatePen(PS_SOLID, 1, Gdi(kChartColors[6])),
+                      CreatePen(PS_SOLID, 1, Gdi(kChartColors[7])),
+                      CreatePen(PS_SOLID, 1, Gdi(kChartColors[8]))};
+  HGDIOBJ old_pen = SelectObject(dc, bar_pens[2]);
+  std::vector<std::vector<Gdiplus::PointF>> price_runs, avg_runs;
+  std::vector<Gdiplus::PointF> area;
+  struct Tag {
+    int x, y;
+  };
+  std::map<std::string, std::pair<Tag, std::wstring>> red_tags, green_tags;
+  for (const auto& [day, points] : mapDayPoints) {
+    if (skip-- > 0)
+      continue;
+    price_runs.emplace_back();
+    avg_runs.emplace_back();
+    double prev_price = 0;
+    bool day_first = true;
+    const auto index_it = mapIndexPoints.find(day);
+    for (const auto& p : points) {
+      ++counter;
+      const int x = IndexToX(counter);
+      const int y = PriceToYValue(p.dPrice);
+      const int ya = PriceToYValue(p.dAvgPrice);
+      if (y == INT_MAX || ya == INT_MAX)
+        continue;
+      if (bShowVolume && llVolumeTop > 0) {
+        const int64_t hands = p.llVolume / 100;
+        if (hands >= 0 && hands <= llVolumeTop) {
+          const int top = rcVolume.bottom - static_cast<int>(std::abs(rcVolume.bottom - rcVolume.top) *
+                                                             static_cast<double>(hands) / llVolumeTop);
+          const double ref = day_first ? dPreClose : prev_price;
+          const int which = std::fabs(p.dPrice - ref) <= 1e-6 ? 2 : (p.dPrice > ref ? 0 : 1);
+          SelectObject(dc, bar_pens[which]);
+          MoveToEx(dc, x, rcVolume.bottom, nullptr);
+          LineTo(dc, x, top);
+        }
+      }
+      if (bRefIndex && index_it != mapIndexPoints.end()) {
+        for (const auto& ip : index_it->second) {
+          if (ip.nTime != p.nTime)
+            continue;
+          auto add = [&](auto& tags, int16_t market, const std::string& code) {
+            if (code.empty() || tags.count(code))
+              return;
+            const std::string name = FsLineServices().GetName(market, code);
+            if (!name.empty())
+              tags[code] = {{x, y}, sysapi::GbkToWide(name)};
+          };
+          add(red_tags, ip.market1, ip.code1);
+          add(green_tags, ip.market2, ip.code2);
+          break;
+        }
+      }
+      price_runs.back().push_back({static_cast<float>(x), static_cast<float>(y)});
+      if (average)
+        avg_runs.back().push_back({static_cast<float>(x), static_cast<float>(ya)});
+      area.push_back({static_cast<float>(x), static_cast<float>(y)});
+      prev_price = p.dPrice;
+      day_first = false;
+    }
+  }
+  SelectObject(dc, old_pen);
+  for (HPEN p : bar_pens)
+    DeleteObject(p);
+  Gdiplus::Graphics g(dc);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  Gdiplus::Pen price_pen(Gdiplus::Color(crPriceLine), 1.0f);
+  Gdiplus::Pen avg_pen(Gdiplus::Color(crAvgLine), 1.0f);
+  for (const auto& run : price_runs)
+    if (run.size() > 1)
+      g.DrawLines(&price_pen, run.data(), static_cast<int>(run.size()));
+  for (const auto& run : avg_runs)
+    if (run.size() > 1)
+      g.DrawLines(&avg_pen, run.data(), static_cast<int>(run.size()));
+  if (counter > 1 && !area.empty()) {
+    // The area runs through the day breaks; it is painted after the lines.
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    path.AddLines(area.data(), static_cast<int>(area.size()));
+    path.AddLine(area.back().X, area.back().Y, area.back().X, static_cast<float>(rcPrice.bottom));
+    path.AddLine(area.back().X, static_cast<float>(rcPrice.bottom),
+                 static_cast<float>(rcPrice.left), static_cast<float>(rcPrice.bottom));
+    path.AddLine(static_cast<float>(rcPrice.left), static_cast<float>(rcPrice.bottom),
+                 static_cast<float>(rcPrice.left), area.front().Y);
+    path.CloseFigure();
+    const uint32_t top = crAreaTop, bot = crAreaBottom;
+    Gdiplus::LinearGradientBrush brush(
+        Gdiplus::RectF(static_cast<float>(rcPrice.left), static_cast<float>(rcPrice.top),
+                       static_cast<float>(rcPrice.right - rcPrice.left),
+                       static_cast<float>(std::max(1L, static_cast<long>(rcPrice.bottom - rcPrice.top)))),
+        Gdiplus::Color(0x50, (top >> 16) & 0xFF, (top >> 8) & 0xFF, top & 0xFF),
+        Gdiplus::Color(0x19, (bot >> 16) & 0xFF, (bot >> 8) & 0xFF, bot & 0xFF),
+        Gdiplus::LinearGradientModeVertical);
+    brush.SetWrapMode(Gdiplus::WrapModeTile);
+    g.FillPath(&brush, &path);
+  }
+  int n = 0;
+  for (const auto& [code, tag] : red_tags) {
+    const auto& [pos, name] = tag;
+    int x = pos.x + 55 >= rcPrice.right ? pos.x - 55 : pos.x;
+    int top = std::max<int>(rcControl.top, pos.y - (n++ % 2 == 0 ? 30 : 45));
+    RECT box{x, top, x + 55, top + 15};
+    Line(dc, pos.x, box.bottom, pos.x, pos.y, 0xffea2828);
+    HBRUSH b = CreateSolidBrush(Gdi(0xffea2828));
+    FrameRect(dc, &box, b);
+    DeleteObject(b);
+    DrawTextIn(dc, box, name, kCentred, 0xffea2828);
+  }
+  n = 0;
+  for (const auto& [code, tag] : green_tags) {
+    const auto& [pos, name] = tag;
+    int x = pos.x + 55 >= rcPrice.right ? pos.x - 55 : pos.x;
+    int bottom = std::min<int>(rcControl.bottom, pos.y + (n++ % 2 == 0 ? 30 : 45));
+    RECT box{x, bottom - 15, x + 55, bottom};
+    Line(dc, pos.x, pos.y, pos.x, box.top, 0xff62c86a);
+    HBRUSH b = CreateSolidBrush(Gdi(0xff62c86a));
+    FrameRect(dc, &box, b);
+    DeleteObject(b);
+    DrawTextIn(dc, box, name, kCentred, 0xff62c86a);
+  }
+}
+
+void CFSLineChartPanelUI::DrawPanes(HDC dc) {
+  if (!pRegionMgr)
+    return;
+  for (int i = 0; i < pRegionMgr->region_count(); ++i) {
+    _tagTREGION* pane = pRegionMgr->GetRegion(i);
+    if (pane == nullptr)
+      continue;
+    pane->DrawScale(dc);
+    if (!pane->moduls.empty())
+      pane->DrawIndicators(dc);
+  }
+}
+
+void CFSLineChartPanelUI::DrawOverlayLines(HDC dc) {
+  size_t k = 0;
+  for (const auto& key : mapOverlays) {
+    if (k >= vecOverlayColours.size())
+      break;
+    const COLORREF c = vecOverlayColours[k++];
+    auto data = mapOverlayData.find(key);
+    if (data == mapOverlayData.end())
+      continue;
+    const double ref = mapOverlayPreClose.count(key) ? mapOverlayPreClose[key] : 0;
+    const double hi = mapOverlayMax.count(key) ? mapOverlayMax[key] : kNoPrice;
+    const double lo = mapOverlayMin.count(key) ? mapOverlayMin[key] : kNoPrice;
+    HPEN pen = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ old = SelectObject(dc, pen);
+    bool have_prev = false;
+    for (const auto& [minute, p] : data->second) {
+      // Plotted at the point's trading slot, so a missing minute leaves a
+      // gap instead of shifting the rest of the line left.
+      const int slot = TradeSlot(minute) + 2;
+      const int x = static_cast<int>(rcPrice.left + (slot - 1) * dPointWidth);
+      const int y = OverlayPriceToY(p.dPrice, ref, hi, lo);
+      if (y == INT_MAX) {
+        have_prev = false;
+        continue;
+      }
+      if (have_prev)
+        LineTo(dc, x, y);
+      else
+        MoveToEx(dc, x, y, nullptr);
+      have_prev = true;
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Above the cached layer.
+
+void CFSLineChartPanelUI::DrawIntervalMarks(HDC dc) {
+  if (!bInterval)
+    return;
+  const int x1 = std::min(nX1, nX2), x2 = std::max(nX1, nX2);
+  const int top = rcPrice.top, bottom = rcChart.bottom, mid = (top + bottom) / 2;
+  rcLeftHandle = {x1 - 2, top, x1 + 2, bottom};
+  rcRightHandle = {x2 - 2, top, x2 + 2, bottom};
+  for (int x : {x1, x2}) {
+    ChartDrawStyledLine(dc, x, top, x, mid - 4, Rgb(crSelLine), PS_DOT);
+    ChartDrawStyledLine(dc, x, mid + 4, x, bottom, Rgb(crSelLine), PS_DOT);
+    HBRUSH b = CreateSolidBrush(Gdi(crSelLine));
+    HGDIOBJ ob = SelectObject(dc, b);
+    HPEN p = CreatePen(PS_SOLID, 1, Gdi(crSelLine));
+    HGDIOBJ op = SelectObject(dc, p);
+    Rectangle(dc, x - 5, mid - 5, x + 6, mid + 6);
+    SelectObject(dc, op);
+    SelectObject(dc, ob);
+    DeleteObject(p);
+    DeleteObject(b);
+  }
+  Gdiplus::Graphics g(dc);
+  Gdiplus::SolidBrush band(
+      Gdiplus::Color(0x14, (crSelFill >> 16) & 0xFF, (crSelFill >> 8) & 0xFF, crSelFill & 0xFF));
+  g.FillRectangle(&band, x1, top, x2 - x1, bottom - top);
+}
+
+void CFSLineChartPanelUI::DrawCursor(HDC dc) {
+  DrawIntervalMarks(dc);
+  if (nMouseRegion != 1 && nMouseRegion != 2)
+    return;
+  const int left_edge = bShowAuction ? rcAuction.left : rcPrice.left;
+  if (nCursorIndex == INT_MAX && nAuctionCursor == INT_MAX &&
+      (ptMouse.x == INT_MAX || ptMouse.y < rcPrice.top || ptMouse.x < left_edge ||
+       ptMouse.x > rcPrice.right))
+    return;
+  if (dPreClose == kNoPrice || std::fabs(dPreClose) <= 1e-6)
+    return;
+  int x = ptMouse.x, y = ptMouse.y;
+  int32_t date = 0;
+  int time = 0;
+  bool opening = false;
+  double point_price = kNoPrice;
+  if (nMouseRegion == 1) {
+    int a = nAuctionCursor != INT_MAX ? nAuctionCursor : XToAuctionIndex(ptMouse.x);
+    if (a == INT_MAX)
+      return;
+    if (nAuctionCursor == INT_MAX && !vecAuction.empty() &&
+        AuctionIndexToX(static_cast<int>(vecAuction.size()) - 1) < ptMouse.x) {
+      a = static_cast<int>(vecAuction.size()) - 1;
+      x = AuctionIndexToX(a);
+    }
+    if (a < 0 || a >= static_cast<int>(vecAuction.size()))
+      return;
+    if (nAuctionCursor != INT_MAX) {
+      x = AuctionIndexToX(nAuctionCursor);
+      y = PriceToYValue(vecAuction[a].dPrice);
+      point_price = vecAuction[a].dPrice;
+    }
+    time = vecAuction[a].nTime;
+  } else {
+    int i = GetCursorIndex();
+    if (i == INT_MAX && nCursorIndex == INT_MAX && ptMouse.x > rcPrice.right)
+      i = GetTotalPointCount();
+    if (i == INT_MAX)
+      return;
+    const int last = GetTotalPointCount();
+    if (nCursorIndex == INT_MAX && IndexToX(last) < ptMouse.x) {
+      i = last;
+      x = IndexToX(last);
+    }
+    const MinutePoint* p = GetTLineDataByOffset(i, &date);
+    if (p == nullptr)
+      return;
+    if (nCursorIndex != INT_MAX) {
+      x = IndexToX(nCursorIndex);
+      y = PriceToYValue(p->dPrice);
+      point_price = p->dPrice;
+    }
+    time = p->nTime;
+    opening = p->nTime == 0;
+  }
+  if (y == INT_MAX)
+    return;
+  if (g_bShowCross) {
+    ChartDrawStyledLine(dc, x, rcPrice.top, x, rcVolume.bottom, Rgb(crCross), PS_DOT);
+    if (InRect(rcAboveAxis, x, y) || (bShowAuction && InRect(rcAuction, x, y)))
+      ChartDrawStyledLine(dc, bShowAuction ? rcAuction.left : rcPrice.left, y, rcPrice.right, y,
+                          Rgb(crCross), PS_DOT);
+  }
+  if (pRegionMgr) {
+    for (int k = 1; k < pRegionMgr->region_count(); ++k)
+      if (_tagTREGION* pane = pRegionMgr->GetRegion(k))
+        pane->DrawCursorLabel(dc, Gdi(crCross), g_bShowCross);
+  }
+  const int row_top = rcControl.bottom - kAxisHeight;
+  const RECT outer{x - 42, row_top, x + 43, row_top + 18};
+  Fill(dc, outer, crCross);
+  Fill(dc, {outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1}, crBoxFill);
+  std::wstring time_text;
+  if (opening)
+    time_text = Fmt(L"%02d-%02d 开盘", date / 100 % 100, date % 100);
+  else if (date == 0)
+    time_text = Fmt(L"%02d:%02d", time / 10000, time / 100 % 100);
+  else
+    time_text = Fmt(L"%02d-%02d %02d:%02d", date / 100 % 100, date % 100, time / 60, time % 60);
+  DrawTextIn(dc, outer, time_text, kCentred, crBoxText);
+  std::wstring left_text, right_text;
+  if (InRect(rcPrice, x, y) || (y >= rcPrice.top && y <= rcPrice.bottom)) {
+    const double price = point_price != kNoPrice ? point_price : YToPriceValue(y);
+    if (price == kNoPrice)
+      return;
+    const int decimals = ((bIsIndex || bIsBlock) && nCompactMode == 1) ? 0 : 2;
+    wchar_t buf[64];
+    std::swprintf(buf, 64, PriceFormat(decimals).c_str(), price);
+    left_text = buf;
+    right_text = Fmt(L"%0.2lf%%", (price - dPreClose) / dPreClose * 100);
+  } else if (y >= rcVolume.top && y <= rcVolume.bottom && llVolumeTop > 0) {
+    const double value = static_cast<double>(rcVolume.bottom - y) /
+                         std::max(1L, std::abs(static_cast<long>(rcVolume.bottom - rcVolume.top))) *
+                         llVolumeTop;
+    const int unit = GetVolumeUnit();
+    left_text = unit == 0   ? Fmt(L"%d", static_cast<int>(value))
+                : unit == 1 ? Fmt(L"%0.2lf", RoundTo2(value / 10000))
+                            : Fmt(L"%0.2lf", RoundTo2(value / 100000000));
+    right_text = left_text;
+  } else {
+    return;
+  }
+  const RECT lo{rcMain.left - 70, y - 9, rcMain.left - 1, y + 9};
+  Fill(dc, lo, crCross);
+  Fill(dc, {rcMain.left - 69, y - 8, rcMain.left - 2, y + 8}, crBoxFill);
+  DrawTextIn(dc, {lo.left, lo.top, lo.right - 4, lo.bottom}, left_text, kCentred, crBoxText);
+  const RECT ro{rcMain.right + 1, y - 9, rcMain.right + 60, y + 9};
+  Fill(dc, ro, crCross);
+  Fill(dc, {rcMain.right + 2, y - 8, rcMain.right + 59, y + 8}, crBoxFill);
+  DrawTextIn(dc, {ro.left + 4, ro.top, ro.right, ro.bottom}, right_text, kCentred, crBoxText);
+  if (nCompactMode == 0 && bRightDrag && ptDragStart.x != INT_MAX && ptCursor.x != INT_MAX) {
+    const int l = std::min(ptDragStart.x, ptCursor.x), r = std::max(ptDragStart.x, ptCursor.x);
+    const int t = std::min(ptDragStart.y, ptCursor.y), b = std::max(ptDragStart.y, ptCursor.y);
+    ChartDrawStyledLine(dc, l, t, r, t, Rgb(crSelBorder), PS_DOT);
+    ChartDrawStyledLine(dc, r, t, r, b, Rgb(crSelBorder), PS_DOT);
+    ChartDrawStyledLine(dc, r, b, l, b, Rgb(crSelBorder), PS_DOT);
+    ChartDrawStyledLine(dc, l, b, l, t, Rgb(crSelBorder), PS_DOT);
+  }
+}
+
+void CFSLineChartPanelUI::DrawHeaderLegend(HDC dc) {
+  if (nCompactMode != 0)
+    return;
+  const RECT strip{rcControl.left, rcControl.top, rcControl.right, rcControl.top + kTitleHeight - 1};
+  Fill(dc, strip, crHeaderBack);
+  Line(dc, strip.left, strip.bottom - 1, strip.right, strip.bottom - 1, kChartColors[26]);
+  double price = dPreClose == kNoPrice ? 0 : dPreClose, avg = price;
+  const MinutePoint* p = nullptr;
+  const int last = GetTotalPointCount();
+  if (g_bShowCross) {
+    int i = nCursorIndex != INT_MAX ? nCursorIndex : XToIndex(ptMouse.x);
+    if (i != INT_MAX)
+      p = GetTLineDataByOffset(std::min(i, last), nullptr);
+  }
+  if (p == nullptr && !mapDayPoints.empty() && !mapDayPoints.rbegin()->second.empty())
+    p = &mapDayPoints.rbegin()->second.back();
+  if (p != nullptr) {
+    price = p->dPrice;
+    avg = p->dAvgPrice;
+  }
+  int x = strip.left + 10;
+  auto put = [&](const std::wstring& s, uint32_t colour) {
+    const SIZE sz = Measure(dc, s);
+    DrawTextIn(dc, {x, strip.top, x + sz.cx, strip.bottom}, s, kSingle | DT_LEFT, colour);
+    x += sz.cx + 13;
+  };
+  put(Fmt(L"分时走势 : %.2f", price), crPriceLine);
+  if (bShowAverage && !bIsIndex && !bIsBlock)
+    put(Fmt(L"均线 : %.2f", avg), crAvgLine);
+  if (bOverlay) {
+    const int saved = SaveDC(dc);
+    size_t k = 0;
+    for (const auto& key : mapOverlays) {
+      if (k >= vecOverlayColours.size())
+        break;
+      const COLORREF c = vecOverlayColours[k++];
+      const auto it = mapOverlayData.find(key);
+      const double last_price =
+          it == mapOverlayData.end() || it->second.empty() ? 0 : it->second.rbegin()->second.dPrice;
+      const std::wstring name = sysapi::GbkToWide(FsLineServices().GetName(key.first, key.second));
+      const uint32_t argb = 0xff000000 | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+      put(L"[" + name + Fmt(L"  %.2f]", last_price), argb);
+    }
+    RestoreDC(dc, saved);
+  }
+}
+
+void CFSLineChartPanelUI::DrawCompactHeader(HDC dc, int l, int t, int r, int b) {
+  bReplayAllowed = 0;
+  const MinutePoint* p = nullptr;
+  int i = nCursorIndex != INT_MAX ? nCursorIndex : XToIndex(ptMouse.x);
+  if (i == INT_MAX)
+    i = GetTotalPointCount();
+  p = GetTLineDataByOffset(i, nullptr);
+  const double price = p ? p->dPrice : 0, avg = p ? p->dAvgPrice : 0;
+  const int64_t hands = p ? static_cast<int64_t>(p->llVolume * 0.01) : 0;
+  int x = l;
+  auto put = [&](const std::wstring& s, uint32_t colour, int gap, bool ellipsis) {
+    const SIZE sz = Measure(dc, s);
+    RECT rc{x, t, ellipsis ? std::min<int>(x + sz.cx, r - 10) : x + sz.cx, b};
+    DrawTextIn(dc, rc, s, kSingle | (ellipsis ? DT_END_ELLIPSIS : 0), colour);
+    x = rc.right + gap;
+  };
+  auto valid = [](double v) {
+    return v != kNoPrice && std::fabs(v - data_center::kNoValueDouble) > 1e-6;
+  };
+  bool drew_change = false;
+  if (valid(dNow) && std::fabs(dNow) > 1e-6 && valid(dChangePct)) {
+    std::wstring pct = Fmt(L"%.2f%%", dChangePct);
+    uint32_t colour = crGrey;
+    if (pct != L"0.00%") {
+      colour = dChangePct > 0 ? crUp : crDown;
+      pct = Fmt(dChangePct > 0 ? L"+%.2lf%%" : L"%.2lf%%", dChangePct);
+    }
+    put(Fmt(L"%0.2lf", dNow), colour, 5, false);
+    put(pct, colour, 10, false);
+    drew_change = true;
+  }
+  (void)drew_change;
+  put(Text(L"IDR_TEXT_TLINE_TLINE_PRICE", L"分时") + Fmt(L"：%0.2lf", price), crPriceLine, 5, true);
+  if (!bIsIndex && !bIsBlock)
+    put(Text(L"IDR_TEXT_BIZ_AVAREGE", L"均价") + Fmt(L"：%0.2lf", avg), crAvgLine, 5, true);
+  put(Text(L"IDR_TEXT_BIZ_CHENGJIAOLIANG", L"成交量") + L"：" +
+          FormatNumberWanYi(static_cast<double>(hands)) + Text(L"IDR_TEXT_BIZ_HAND", L"手"),
+      crPriceLine, 5, true);
+  if (bShowHighLow) {
+    put(Text(L"IDR_TEXT_BIZ_HIGH", L"最高") + Fmt(L":%0.2lf", valid(dHigh) ? dHigh : 0.0), crUp, 5,
+        true);
+    put(Text(L"IDR_TEXT_BIZ_LOW", L"最低") + Fmt(L":%0.2lf", valid(dLow) ? dLow : 0.0), crLowText,
+        5, true);
+  }
+}
+
+void CFSLineChartPanelUI::DrawHistoryDayHeader(HDC dc, int l, int t, int r, int b) {
+  (void)r;
+  int x = l;
+  auto pair = [&](const std::wstring& label, const std::wstring& value, uint32_t colour) {
+    SIZE sz = Measure(dc, label);
+    DrawTextIn(dc, {x, t, x + sz.cx, b}, label, kSingle, crPriceLine);
+    x += sz.cx + 2;
+    sz = Measure(dc, value);
+    DrawTextIn(dc, {x, t, x + sz.cx, b}, value, kSingle, colour);
+    x += sz.cx + 8;
+  };
+  const double ref = dPreClose == kNoPrice ? 0 : dPreClose;
+  const uint32_t close_colour = daySummary.dClose > ref ? crUp : crDown;
+  pair(Text(L"IDR_TEXT_BIZ_CLOSE", L"收盘"), Fmt(L"%0.2lf", daySummary.dClose), close_colour);
+  pair(Text(L"IDR_TEXT_BIZ_ZHANGDIEFU", L"涨跌幅"), FormatChangePercent(ref, daySummary.dClose, false),
+       close_colour);
+  auto hl = [&](const wchar_t* id, const wchar_t* fb, double v) {
+    if (std::fabs(v + 9.9) <= 1e-6)
+      pair(Text(id, fb), L"-", crPriceLine);
+    else
+      pair(Text(id, fb), Fmt(L"%0.2lf", v), v > ref ? crUp : crDown);
+  };
+  hl(L"IDR_TEXT_BIZ_HIGH", L"最高", daySummary.dHigh);
+  hl(L"IDR_TEXT_BIZ_LOW", L"最低", daySummary.dLow);
+  pair(Text(L"IDR_TEXT_BIZ_CHENGJIAO_E", L"成交额"), FormatNumberWanYi(daySummary.dAmount),
+       crPriceLine);
+}
+
+}  // namespace fsline

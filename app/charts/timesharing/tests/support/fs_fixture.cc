@@ -1,0 +1,225 @@
+#include "app/charts/timesharing/tests/support/fs_fixture.h"
+
+#include <cmath>
+
+#include "datacenter/data_center_signals.h"
+#include "platform/sysapi/encoding.h"
+
+namespace fsline::testing {
+
+RecordingServices::RecordingServices() {
+  codes[{1, "600000"}] = sysapi::WideToGbk(L"浦发银行");
+  codes[{0, "000001"}] = sysapi::WideToGbk(L"平安银行");
+  codes[{1, "000001"}] = sysapi::WideToGbk(L"上证指数");
+  codes[{0, "399001"}] = sysapi::WideToGbk(L"深证成指");
+  codes[{1, "601318"}] = sysapi::WideToGbk(L"中国平安");
+  SetFsLineServices(this);
+}
+
+RecordingServices::~RecordingServices() {
+  SetFsLineServices(nullptr);
+}
+
+bool RecordingServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
+  for (const auto& s : req.stocks)
+    requests.push_back({req.ePushFlag == structs::E_HQ_PUSH_CANCEL ? "hq-" : "hq+", s.market,
+                        s.code, req_id ? *req_id : 0});
+  return true;
+}
+
+bool RecordingServices::GetMinData(const structs::GetMinData_req& req, int32_t* req_id) {
+  requests.push_back({"min", req.market, req.code, req_id ? *req_id : 0});
+  return true;
+}
+
+bool RecordingServices::GetHisMinBatchData(const structs::GetHisMinBatchData_req& req,
+                                           int32_t* req_id) {
+  requests.push_back({"batch", req.market, req.code, req_id ? *req_id : 0, req.date, req.count});
+  return true;
+}
+
+int64_t RecordingServices::RequestFileCDNFirst(const std::wstring& server_path,
+                                               const std::wstring& local_path,
+                                               int) {
+  Request r{"file"};
+  r.path = server_path + L"|" + local_path;
+  requests.push_back(r);
+  return 77;
+}
+
+bool RecordingServices::IsCodeExist(int16_t market, const std::string& code) {
+  return codes.count({market, code}) > 0;
+}
+
+std::string RecordingServices::GetName(int16_t market, const std::string& code) {
+  auto it = codes.find({market, code});
+  return it == codes.end() ? std::string() : it->second;
+}
+
+structs::RegCPTMin_ans RecordingServices::GetCPTMin(int16_t) {
+  return cpt;
+}
+
+std::map<int16_t, std::vector<structs::TradePeriod>> RecordingServices::GetAllTradePeriods() {
+  return {{0, periods}, {1, periods}, {9, periods}};
+}
+
+IFsLineServices::Kind RecordingServices::GetKind(int16_t market, const std::string& code) {
+  Kind k;
+  k.index = (market == 1 && code == "000001") || (market == 0 && code == "399001");
+  k.a_share = !k.index;
+  return k;
+}
+
+int RecordingServices::Count(const std::string& kind) const {
+  int n = 0;
+  for (const auto& r : requests)
+    n += r.kind == kind;
+  return n;
+}
+
+std::vector<int> DayMinutes() {
+  std::vector<int> out{0};
+  for (int m = 570; m < 690; ++m)
+    out.push_back(m);
+  for (int m = 780; m <= 900; ++m)
+    out.push_back(m);
+  return out;
+}
+
+std::vector<structs::MinutePoint> MakeDay(double base, int seed, int count) {
+  std::vector<structs::MinutePoint> out;
+  const std::vector<int> minutes = DayMinutes();
+  for (int i = 0; i < count && i < static_cast<int>(minutes.size()); ++i) {
+    structs::MinutePoint p;
+    p.minute = static_cast<int16_t>(minutes[i]);
+    const double t = i + seed * 37;
+    p.price = std::round((base * (1 + 0.012 * std::sin(t / 23.0) + 0.006 * std::sin(t / 5.3))) * 100) / 100;
+    p.price2 = p.price;
+    p.volume = i == 0 ? 0 : static_cast<int64_t>(100 * (800 + 600 * std::fabs(std::sin(t / 7.0)) + (i < 30 ? 2000 - 60 * i : 0)));
+    p.amount = p.price * static_cast<double>(p.volume);
+    out.push_back(p);
+  }
+  return out;
+}
+
+void EmitMinutes(int16_t market,
+                 const std::string& code,
+                 const std::vector<structs::MinutePoint>& points,
+                 double pre_close) {
+  structs::GetMinData_ans ans;
+  ans.vecMinute = points;
+  ans.preClose = pre_close;
+  structs::GetMinData_req req;
+  req.market = market;
+  req.code = code;
+  structs::ResultMsg msg;
+  data_center::DataCenterSignals::GetInstance()->rtMinData(ans, req, msg);
+}
+
+void EmitBatch(int16_t market,
+               const std::string& code,
+               const std::map<int32_t, std::vector<structs::MinutePoint>>& days,
+               const std::map<int32_t, double>& refs) {
+  structs::GetHisMinBatchData_ans ans;
+  ans.points = days;
+  ans.refPrices = refs;
+  structs::GetHisMinBatchData_req req;
+  req.market = market;
+  req.code = code;
+  structs::ResultMsg msg;
+  data_center::DataCenterSignals::GetInstance()->hisMinBatch(ans, req, msg);
+}
+
+void EmitQuote(int16_t market, const std::string& code, double now, double pre_close, double open) {
+  structs::RegStockHq_ans ans;
+  data_center::StockHqRecord r;
+  r.market = market;
+  r.code = code;
+  r.lastPrice = now;
+  r.preClosePrice = pre_close;
+  r.openPrice = open;
+  r.highPrice = now * 1.01;
+  r.lowPrice = now * 0.99;
+  r.changePercent = (now - pre_close) / pre_close * 100;
+  ans.stocks.push_back(r);
+  data_center::DataCenterSignals::GetInstance()->stockHq(ans, {}, {});
+}
+
+void EmitCPTMin(int16_t market, int32_t sequence, int32_t date, int32_t time) {
+  structs::RegCPTMin_ans ans{sequence, date, time};
+  structs::RegCPTMin_req req;
+  req.market = market;
+  data_center::DataCenterSignals::GetInstance()->regCPTMin(ans, req, {});
+}
+
+std::vector<int32_t> PastDays(int32_t day, int count) {
+  std::vector<int32_t> out;
+  int y = day / 10000, m = day / 100 % 100, d = day % 100;
+  auto weekday = [](int yy, int mm, int dd) {
+    static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (mm < 3)
+      yy -= 1;
+    return (yy + yy / 4 - yy / 100 + yy / 400 + t[mm - 1] + dd) % 7;
+  };
+  static const int dim[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  while (static_cast<int>(out.size()) < count) {
+    if (--d == 0) {
+      if (--m == 0) {
+        m = 12;
+        --y;
+      }
+      d = dim[m - 1] + (m == 2 && y % 4 == 0 ? 1 : 0);
+    }
+    const int w = weekday(y, m, d);
+    if (w != 0 && w != 6)
+      out.insert(out.begin(), y * 10000 + m * 100 + d);
+  }
+  return out;
+}
+
+void FillChart(CFSLineChartPanelUI* chart, int width, int height, int days, bool auction) {
+  chart->SetCompactMode(0);
+  chart->SetStock(1, L"600000", INT_MAX, false);
+  chart->SetPos({0, 0, width, height});
+  if (auction)
+    chart->bShowAuction = true;
+  chart->OnConnect();
+  const int32_t today = chart->cptMin.dwTradeSequence;
+  if (days > 1) {
+    chart->nDayNum = days;
+    chart->nPeriod = 101;
+    std::map<int32_t, std::vector<structs::MinutePoint>> batch;
+    std::map<int32_t, double> refs;
+    int k = 0;
+    double base = 10.0;
+    for (int32_t d : PastDays(today, days - 1)) {
+      batch[d] = MakeDay(base, ++k);
+      refs[d] = base;
+      base = batch[d].back().price;
+    }
+    EmitBatch(1, "600000", batch, refs);
+    EmitMinutes(1, "600000", MakeDay(base, 99), base);
+    EmitQuote(1, "600000", MakeDay(base, 99).back().price, base, base);
+  } else {
+    EmitMinutes(1, "600000", MakeDay(10.0, 99), 10.0);
+    EmitQuote(1, "600000", MakeDay(10.0, 99).back().price, 10.0, 10.0);
+  }
+  if (auction) {
+    structs::GetStockHqSnap_ans snap;
+    for (int i = 0; i < 10; ++i) {
+      structs::StockHqSnapPoint p;
+      p.tick.time = 91500 + i * 100;
+      p.tick.price = 10.0 + 0.02 * ((i * 7) % 5 - 2);
+      p.tick.volume = 100 * (3000 + 400 * i);
+      snap.points.push_back(p);
+    }
+    structs::GetStockHqSnap_req req;
+    req.market = 1;
+    req.code = "600000";
+    chart->OnStockHqSnap(snap, req, {});
+  }
+  chart->SetPos({0, 0, width, height});
+}
+
+}  // namespace fsline::testing

@@ -1,0 +1,86 @@
+// Scripted data for the time-sharing chart's tests, benchmarks and
+// fs_render: a recording stand-in for the data center's requests and the
+// market store's look-ups, and generated minute days.
+#ifndef APP_CHARTS_TIMESHARING_TESTS_SUPPORT_FS_FIXTURE_H_
+#define APP_CHARTS_TIMESHARING_TESTS_SUPPORT_FS_FIXTURE_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/charts/timesharing/fs_line_chart.h"
+#include "app/charts/timesharing/fs_line_services.h"
+
+namespace fsline::testing {
+
+// Records every request; answers look-ups from its tables. Known codes:
+// 1/"600000" 浦发银行, 0/"000001" 平安银行, 1/"000001" 上证指数 (an index),
+// 0/"399001" 深证成指, and anything added to |codes|.
+class RecordingServices : public IFsLineServices {
+ public:
+  struct Request {
+    std::string kind;  // "hq+", "hq-", "min", "batch", "file"
+    int16_t market = 0;
+    std::string code;
+    int32_t id = 0;
+    int32_t date = 0;
+    int32_t count = 0;
+    std::wstring path;
+  };
+
+  RecordingServices();
+  ~RecordingServices() override;  // restores the default services
+
+  bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
+  bool GetMinData(const structs::GetMinData_req& req, int32_t* req_id) override;
+  bool GetHisMinBatchData(const structs::GetHisMinBatchData_req& req, int32_t* req_id) override;
+  int64_t RequestFileCDNFirst(const std::wstring& server_path,
+                              const std::wstring& local_path,
+                              int flag) override;
+  bool IsCodeExist(int16_t market, const std::string& code) override;
+  std::string GetName(int16_t market, const std::string& code) override;
+  bool GetLimitPrices(int16_t, const std::string&, double*, double*) override { return false; }
+  structs::RegCPTMin_ans GetCPTMin(int16_t market) override;
+  std::map<int16_t, std::vector<structs::TradePeriod>> GetAllTradePeriods() override;
+  std::wstring AppDataFolder() override { return folder; }
+  // Indices: 1/"000001", 0/"399001"; everything else an A share.
+  Kind GetKind(int16_t market, const std::string& code) override;
+
+  int Count(const std::string& kind) const;
+  std::vector<Request> requests;
+  std::map<std::pair<int16_t, std::string>, std::string> codes;  // -> GBK name
+  structs::RegCPTMin_ans cpt{20261218, 20261218, 1000};
+  std::vector<structs::TradePeriod> periods{{0, 570, 690}, {0, 780, 900}};
+  std::wstring folder;
+};
+
+// A full trading day as the data center delivers it: the opening point
+// (minute 0), then 09:30-11:29 and 13:00-15:00 (242 points), prices walking
+// around |base| by |seed|; |count| cuts it short.
+std::vector<structs::MinutePoint> MakeDay(double base, int seed, int count = 242);
+// Minutes of the day from |from| to |to| in the data center's order.
+std::vector<int> DayMinutes();
+
+// Emits on the data center's hub as the data center would.
+void EmitMinutes(int16_t market,
+                 const std::string& code,
+                 const std::vector<structs::MinutePoint>& points,
+                 double pre_close);
+void EmitBatch(int16_t market,
+               const std::string& code,
+               const std::map<int32_t, std::vector<structs::MinutePoint>>& days,
+               const std::map<int32_t, double>& refs);
+void EmitQuote(int16_t market, const std::string& code, double now, double pre_close, double open);
+void EmitCPTMin(int16_t market, int32_t sequence, int32_t date, int32_t time);
+
+// Trading days before |day| (weekdays).
+std::vector<int32_t> PastDays(int32_t day, int count);
+
+// A full chart of 1/"600000" at |width| × |height| with |days| days (today
+// the newest) and |panes| indicator panes wanted (only counted when the
+// indicator manager runs).
+void FillChart(CFSLineChartPanelUI* chart, int width, int height, int days, bool auction);
+
+}  // namespace fsline::testing
+
+#endif  // APP_CHARTS_TIMESHARING_TESTS_SUPPORT_FS_FIXTURE_H_
