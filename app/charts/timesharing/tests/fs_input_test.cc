@@ -51,9 +51,9 @@ class FsInputTest : public ::testing::Test {
   }
   void TearDown() override { g_bShowCross = false; }
   RecordingServices services;
-  CFSLineChartPanelUI chart;
   RecordingInfo info;
   RecordingInterval interval;
+  CFSLineChartPanelUI chart;  // last: it talks to the sinks while it goes
 };
 
 TEST_F(FsInputTest, ArrowKeysSwitchTheCrosshairOnAtTheEnds) {
