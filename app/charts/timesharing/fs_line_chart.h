@@ -290,6 +290,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void AddDayNum();
   void DecDayNum();
   void ResetDayNum();
+  // Switches between one day (100) and several days (101).
+  void SwitchPeriod(int kind);
   void SetReplayData(double high, double low, const std::map<int32_t, std::vector<MinutePoint>>* days);
   void ClearIntervalSelection();
   bool ComputeIntervalStatistics(int begin, int end, IntervalStatData* out);

@@ -531,7 +531,10 @@ void CFSLineChartPanelUI::SetDayNum(int n, bool request) {
     Recalculate(true);
     return;
   }
-  nPeriod = n == 1 ? 100 : 101;
+  if (nPeriod == 100 && n != 1)
+    SwitchPeriod(101);
+  else if (nPeriod == 101 && n == 1)
+    SwitchPeriod(100);
   HideCursorInfo();
   if (mapDayPoints.empty() && n == 1)
     return;
@@ -574,6 +577,23 @@ void CFSLineChartPanelUI::ResetDayNum() {
     return;
   }
   SetDayNum(nPeriod == 101 ? 5 : 1, true);
+}
+
+void CFSLineChartPanelUI::SwitchPeriod(int kind) {
+  if (kind == nPeriod)
+    return;
+  bReplay = false;
+  nPeriod = kind;
+  if (kind == 101 && bShowAuction) {
+    // Several days show no call-auction strip.
+    bShowAuction = false;
+    LayoutPanes();
+    LayoutAreas();
+  }
+  ClearIntervalSelection();
+  DisconnectSignals();
+  if (kind == 100 || kind == 101)
+    ConnectSignals();
 }
 
 void CFSLineChartPanelUI::SetReplayData(double high,

@@ -113,9 +113,11 @@ TEST_F(FsInputTest, AuctionCursorBeyondAShorterListShowsNothing) {
 TEST_F(FsInputTest, DayCountIsClampedAndAsksForTheMissingDays) {
   testing::FillChart(&chart, 900, 560, 1, false);
   services.requests.clear();
+  chart.bShowAuction = true;
   chart.SetDayNum(25, true);
   EXPECT_EQ(chart.nDayNum, 20);
   EXPECT_EQ(chart.nPeriod, 101);
+  EXPECT_FALSE(chart.bShowAuction);
   ASSERT_EQ(services.Count("batch"), 1);
   EXPECT_EQ(services.requests.back().count, 19);
   chart.SetDayNum(0, true);

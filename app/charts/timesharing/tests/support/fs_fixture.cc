@@ -182,13 +182,12 @@ void FillChart(CFSLineChartPanelUI* chart, int width, int height, int days, bool
   chart->SetCompactMode(0);
   chart->SetStock(1, L"600000", INT_MAX, false);
   chart->SetPos({0, 0, width, height});
-  if (auction)
-    chart->bShowAuction = true;
+  chart->bShowAuction = auction;
   chart->OnConnect();
   const int32_t today = chart->cptMin.dwTradeSequence;
   if (days > 1) {
     chart->nDayNum = days;
-    chart->nPeriod = 101;
+    chart->SwitchPeriod(101);
     std::map<int32_t, std::vector<structs::MinutePoint>> batch;
     std::map<int32_t, double> refs;
     int k = 0;
