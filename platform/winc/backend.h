@@ -49,7 +49,9 @@ class Backend {
   virtual std::unique_ptr<WaitSource> CreateWaitSource() = 0;
   virtual void WindowCreated(HWND hwnd) {}
   virtual void WindowDestroyed(HWND hwnd) {}
-  virtual void WindowShown(HWND hwnd, bool visible) {}
+  // |activate| false for the show commands that neither present nor focus
+  // the window (SW_SHOWNOACTIVATE, SW_SHOWNA, SW_SHOWMINNOACTIVE).
+  virtual void WindowShown(HWND hwnd, bool visible, bool activate) {}
   virtual void WindowMoved(HWND hwnd, const RECT& screen_rect) {}
   // GWL_STYLE or GWL_EXSTYLE of |hwnd| changed (WS_VISIBLE and WS_DISABLED
   // changes come through WindowShown and WindowEnabled instead).

@@ -159,7 +159,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     return FALSE;
   if (was_visible != show) {
     CallProc(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    winc::GetBackend().WindowShown(hwnd, show);
+    const bool activate = cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA && cmd != SW_SHOWMINNOACTIVE;
+    winc::GetBackend().WindowShown(hwnd, show, activate);
   }
   return was_visible ? TRUE : FALSE;
 }

@@ -205,8 +205,8 @@ void CFSLineChartPanelUI::LayoutAreas() {
   ptAxis[1] = {rcPrice.left, rcPrice.bottom};
   ptAxis[2] = {rcPrice.left, rcMain.bottom};
   if (pRegionMgr && pRegionMgr->region_count() > 0)
-    pRegionMgr->GetRegion(0)->Place({rcAboveAxis.left, rcAboveAxis.top, rcAboveAxis.right, rcPrice.bottom},
-                                    true, bShowAuction);
+    pRegionMgr->GetRegion(0)->Place(
+        {rcAboveAxis.left, rcAboveAxis.top, rcAboveAxis.right, rcPrice.bottom}, true, bShowAuction);
 }
 
 void CFSLineChartPanelUI::ResetValues() {
@@ -501,7 +501,8 @@ int CFSLineChartPanelUI::OverlayPriceToY(double p, double ref, double high, doub
     return INT_MAX;
   if (2 * t < 1e-12)
     return (rcPrice.top + rcPrice.bottom) / 2;
-  return static_cast<int>(rcPrice.bottom - (p - (ref - t)) / (2 * t) * (rcPrice.bottom - rcPrice.top));
+  return static_cast<int>(rcPrice.bottom -
+                          (p - (ref - t)) / (2 * t) * (rcPrice.bottom - rcPrice.top));
 }
 
 int CFSLineChartPanelUI::TimeToX(int64_t key) {

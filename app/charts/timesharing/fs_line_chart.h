@@ -22,8 +22,8 @@
 #ifndef APP_CHARTS_TIMESHARING_FS_LINE_CHART_H_
 #define APP_CHARTS_TIMESHARING_FS_LINE_CHART_H_
 
-#include <climits>
 #include <cfloat>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -292,7 +292,9 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ResetDayNum();
   // Switches between one day (100) and several days (101).
   void SwitchPeriod(int kind);
-  void SetReplayData(double high, double low, const std::map<int32_t, std::vector<MinutePoint>>* days);
+  void SetReplayData(double high,
+                     double low,
+                     const std::map<int32_t, std::vector<MinutePoint>>* days);
   void ClearIntervalSelection();
   bool ComputeIntervalStatistics(int begin, int end, IntervalStatData* out);
   void UpdateIntervalStatistics(bool reposition);
@@ -340,8 +342,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   RECT rcChart{}, rcAboveAxis{}, rcControl{};
   RECT rcMain{}, rcAuction{}, rcPrice{}, rcVolume{};
   POINT ptAxis[3]{};
-  static constexpr int kLeftMargin = 70, kRightMargin = 70, kTitleHeight = 20,
-                       kAxisHeight = 32, kAuctionWidth = 80;
+  static constexpr int kLeftMargin = 70, kRightMargin = 70, kTitleHeight = 20, kAxisHeight = 32,
+                       kAuctionWidth = 80;
   int nPriceRows = 10;
   double dMaxPrice = kNoPrice, dMinPrice = kNoPrice;
   int64_t llMaxVolume = 50;  // hands
@@ -353,12 +355,11 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int64_t llVolumeTop = 50;  // hands
   bool bShowVolume = true, bShowAverage = true, bShowAuction = false;
   uint32_t crBack = 0xff090910, crAuctionBack = 0xff090910, crAxisText = 0xffbcbfc4,
-           crUp = 0xffea2827, crDown = 0xff0fba0f, crEqual = 0xffbcbfc4,
-           crPriceLine = 0xfff8f8f8, crAvgLine = 0xfff0f888, crGrid = 0xff25262a,
-           crGrey = 0xff999999, crVolumeText = 0xffbcbfc4, crCross = 0xffbcbfc4,
-           crBoxFill = 0xff293e63, crBoxText = 0xffffffff, crAreaTop = 0x331a4dad,
-           crAreaBottom = 0x002d3441, crHeaderBack = 0xff25262a, crAuctionGrid = 0xff2b3133,
-           crLowText = 0xff31ed24;
+           crUp = 0xffea2827, crDown = 0xff0fba0f, crEqual = 0xffbcbfc4, crPriceLine = 0xfff8f8f8,
+           crAvgLine = 0xfff0f888, crGrid = 0xff25262a, crGrey = 0xff999999,
+           crVolumeText = 0xffbcbfc4, crCross = 0xffbcbfc4, crBoxFill = 0xff293e63,
+           crBoxText = 0xffffffff, crAreaTop = 0x331a4dad, crAreaBottom = 0x002d3441,
+           crHeaderBack = 0xff25262a, crAuctionGrid = 0xff2b3133, crLowText = 0xff31ed24;
   bool bIsIndex = false, bIsBlock = false, bIsStock = true, bIsAShare = false;
   CPTMin cptMin;
   std::map<int16_t, std::vector<TradePeriod>> mapTradePeriods;
@@ -380,8 +381,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::map<int32_t, OverlayKey> mapOverlayReq;
   std::set<OverlayKey> mapOverlays;
   std::map<OverlayKey, double> mapOverlayPreClose, mapOverlayMax, mapOverlayMin;
-  std::vector<uint32_t> vecOverlayColours{0xcc00ff, 0xea66a6, 0x87843b, 0x9ad6,   0x65c294,
-                                          0x8e3e1f, 0x2570a1, 0xff0000, 0xff00,   0x224b8f};
+  std::vector<uint32_t> vecOverlayColours{0xcc00ff, 0xea66a6, 0x87843b, 0x9ad6, 0x65c294,
+                                          0x8e3e1f, 0x2570a1, 0xff0000, 0xff00, 0x224b8f};
   bool bOverlay = false;
   int32_t nNextOverlayReq = 1;
   // Interval selection.

@@ -190,8 +190,8 @@ bool CFSLineChartPanelUI::FSLineHQDataReq(int16_t market, const std::string& cod
   fw::log::LogInfo(L"[CFSLineChartPanelUI] Subscribe HQ market:%d shareCode:%ls", market,
                    W(code, &w));
   if (market != kRefIndexMarket && !FsLineServices().IsCodeExist(market, code)) {
-    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHQDataReq,非法的 market:%d shareCode:%ls",
-                     market, w.c_str());
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHQDataReq,非法的 market:%d shareCode:%ls", market,
+                     w.c_str());
     return false;
   }
   structs::RegStockHq_req req;
@@ -279,7 +279,9 @@ void CFSLineChartPanelUI::FSLineHisTLineDataReq() {
   RequestLocalMinFile(nMarket, strCodeA, nTLineDate);
 }
 
-void CFSLineChartPanelUI::RequestLocalMinFile(int16_t market, const std::string& code, int32_t day) {
+void CFSLineChartPanelUI::RequestLocalMinFile(int16_t market,
+                                              const std::string& code,
+                                              int32_t day) {
   const std::wstring name = MinFileName(market, sysapi::GbkToWide(code));
   const std::wstring server = MinFileServerPath(day, name);
   // The download lands under a temporary name; LoadLocalMinFile renames it
@@ -473,7 +475,8 @@ void CFSLineChartPanelUI::IndexDataHanding(const std::vector<IndexPoint>& points
     Recalculate(false);
 }
 
-void CFSLineChartPanelUI::HisTLineHanding(double pre_close, const std::vector<MinutePoint>& points) {
+void CFSLineChartPanelUI::HisTLineHanding(double pre_close,
+                                          const std::vector<MinutePoint>& points) {
   if (!IsHistory()) {
     fw::log::LogError(L"CFSLineChartPanelUI::HisTLineHanding:非历史分时模式,Date=%d)", nTLineDate);
     return;
@@ -541,7 +544,9 @@ void CFSLineChartPanelUI::HqDataHanding(const data_center::StockHqRecord& hq) {
         strCode.c_str());
     return;
   }
-  auto valid = [](double v) { return v > 0 && !Near(v, data_center::kNoValueDouble) && v != DBL_MAX; };
+  auto valid = [](double v) {
+    return v > 0 && !Near(v, data_center::kNoValueDouble) && v != DBL_MAX;
+  };
   bool changed = false;
   if (!Near(hq.lastPrice, dNow) && valid(hq.lastPrice)) {
     dChangePct = hq.changePercent;
@@ -628,9 +633,10 @@ void CFSLineChartPanelUI::FSLineCPTMinResponse(const structs::RegCPTMin_ans& ans
                                                const structs::RegCPTMin_req& req,
                                                const structs::ResultMsg&) {
   if (IsHistory()) {
-    fw::log::LogDebug(L"CFSLineChartPanelUI::FSLineCPTMinResponse,历史分时 forbid market:%d "
-                      L"shareCode:%ls",
-                      nMarket, strCode.c_str());
+    fw::log::LogDebug(
+        L"CFSLineChartPanelUI::FSLineCPTMinResponse,历史分时 forbid market:%d "
+        L"shareCode:%ls",
+        nMarket, strCode.c_str());
     return;
   }
   if (nMarket < 0 || req.market != nMarket || !IsValidSecurity())
@@ -672,9 +678,10 @@ void CFSLineChartPanelUI::FSLineMultiDayMinResponse(const structs::GetHisMinBatc
     return;
   nReqMultiDay = INT_MAX;
   if (IsHistory()) {
-    fw::log::LogWarning(L"CFSLineChartPanelUI::FSLineMultiDayMinResponse,历史分时模式  forbid "
-                        L"market:%d shareCode:%ls",
-                        nMarket, strCode.c_str());
+    fw::log::LogWarning(
+        L"CFSLineChartPanelUI::FSLineMultiDayMinResponse,历史分时模式  forbid "
+        L"market:%d shareCode:%ls",
+        nMarket, strCode.c_str());
     return;
   }
   if (msg.code != 0 || ans.points.empty())
@@ -688,8 +695,7 @@ void CFSLineChartPanelUI::FSLineMultiDayMinResponse(const structs::GetHisMinBatc
 void CFSLineChartPanelUI::ApplyMultiDayData(const structs::GetHisMinBatchData_ans& ans) {
   for (const auto& [day, points] : ans.points) {
     // Today's minutes come from the live line, which is newer.
-    if (day == cptMin.dwTradeSequence && mapDayPoints.count(day) &&
-        !mapDayPoints[day].empty())
+    if (day == cptMin.dwTradeSequence && mapDayPoints.count(day) && !mapDayPoints[day].empty())
       continue;
     auto& out = mapDayPoints[day];
     out = ToPoints(points);
@@ -725,9 +731,10 @@ bool CFSLineChartPanelUI::RequestOverlay(int16_t market, const std::string& code
   int32_t rid = id;
   if (!FsLineServices().GetMinData(req, &rid)) {
     nReqMinData = INT_MAX;
-    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineRequestOverlay 当日分时历史数据请求返回错误! "
-                     L"market:%d shareCode:%d",
-                     market, CodeNumber(code));
+    fw::log::LogInfo(
+        L"CFSLineChartPanelUI::FSLineRequestOverlay 当日分时历史数据请求返回错误! "
+        L"market:%d shareCode:%d",
+        market, CodeNumber(code));
   }
   LayoutPanes();
   LayoutAreas();

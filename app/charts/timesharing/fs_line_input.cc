@@ -114,7 +114,8 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
       bRightDrag = true;
       int i = INT_MAX;
       if (std::fabs(dPointWidth) > 1e-6)
-        i = XToIndex(std::clamp(x, static_cast<int>(rcPrice.left), static_cast<int>(rcPrice.right)));
+        i = XToIndex(
+            std::clamp(x, static_cast<int>(rcPrice.left), static_cast<int>(rcPrice.right)));
       if (i == 1)
         i = 2;
       const int total = GetTotalPointCount();
@@ -278,10 +279,10 @@ bool CFSLineChartPanelUI::RightMenuItem(const std::wstring& text,
     const wchar_t* text;
     int tag;
   };
-  static const Entry kItems[] = {{L"添加自选", 0}, {L"删除自选", 1},     {L"多日分时图", 2},
-                                 {L"分析周期", 3}, {L"显示十字线", 4},   {L"隐藏十字线", 5},
+  static const Entry kItems[] = {{L"添加自选", 0},     {L"删除自选", 1},     {L"多日分时图", 2},
+                                 {L"分析周期", 3},     {L"显示十字线", 4},   {L"隐藏十字线", 5},
                                  {L"开启集合竞价", 6}, {L"关闭集合竞价", 7}, {L"超级盘口", 8},
-                                 {L"叠加", 9},     {L"删除叠加", 10},    {L"分时重播", 11}};
+                                 {L"叠加", 9},         {L"删除叠加", 10},    {L"分时重播", 11}};
   *tag = -1;
   for (const auto& e : kItems) {
     if (text != e.text)
@@ -390,15 +391,15 @@ void CFSLineChartPanelUI::ShowAuctionCursorInfo() {
   std::vector<CursorInfoRow> rows;
   rows.push_back({L"时间", Fmt(L"%02d:%02d", q.nTime / 10000, q.nTime / 100 % 100), equal});
   rows.push_back({L"匹配价", has_price ? Fmt(pf, q.dPrice) : L"---", c});
-  rows.push_back({L"涨跌幅", has_price && std::fabs(dPreClose) > 1e-6
-                                ? Fmt(L"%.2lf%%", (q.dPrice - dPreClose) / dPreClose * 100)
-                                : L"---",
+  rows.push_back({L"涨跌幅",
+                  has_price && std::fabs(dPreClose) > 1e-6
+                      ? Fmt(L"%.2lf%%", (q.dPrice - dPreClose) / dPreClose * 100)
+                      : L"---",
                   c});
   rows.push_back({L"竞价量",
-                  has_price && q.llVolume > 0
-                      ? FormatNumberWanYi(static_cast<double>(q.llVolume)) +
-                            Text(L"IDR_TEXT_BIZ_HAND", L"手")
-                      : L"---",
+                  has_price && q.llVolume > 0 ? FormatNumberWanYi(static_cast<double>(q.llVolume)) +
+                                                    Text(L"IDR_TEXT_BIZ_HAND", L"手")
+                                              : L"---",
                   equal});
   if (!info_sink_->IsShown())
     info_sink_->Show(ControlLeft(), ControlTop() + kTitleHeight);
@@ -518,8 +519,9 @@ void CFSLineChartPanelUI::ShiftRight() {
 
 void CFSLineChartPanelUI::SetDayNum(int n, bool request) {
   if (IsHistory()) {
-    fw::log::LogInfo(L"CFSLineChartPanelUI::SetDayNum forbid,history tline, market:%d shareCode:%ls",
-                     nMarket, strCode.c_str());
+    fw::log::LogInfo(
+        L"CFSLineChartPanelUI::SetDayNum forbid,history tline, market:%d shareCode:%ls", nMarket,
+        strCode.c_str());
     return;
   }
   n = std::clamp(n, 1, 20);
@@ -539,9 +541,10 @@ void CFSLineChartPanelUI::SetDayNum(int n, bool request) {
   if (mapDayPoints.empty() && n == 1)
     return;
   if (request) {
-    const int32_t first = mapDayPoints.empty() ? cptMin.dwTradeSequence : mapDayPoints.begin()->first;
-    const int need = nDayNum - static_cast<int>(mapDayPoints.size()) +
-                     (first != cptMin.dwTradeSequence ? 1 : 0);
+    const int32_t first =
+        mapDayPoints.empty() ? cptMin.dwTradeSequence : mapDayPoints.begin()->first;
+    const int need =
+        nDayNum - static_cast<int>(mapDayPoints.size()) + (first != cptMin.dwTradeSequence ? 1 : 0);
     if (need > 0)
       FSLineMultiDayMinReq(first, need);
   }
@@ -550,8 +553,9 @@ void CFSLineChartPanelUI::SetDayNum(int n, bool request) {
 
 void CFSLineChartPanelUI::AddDayNum() {
   if (IsHistory()) {
-    fw::log::LogInfo(L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls",
-                     nMarket, strCode.c_str());
+    fw::log::LogInfo(
+        L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls", nMarket,
+        strCode.c_str());
     return;
   }
   ClearIntervalSelection();
@@ -560,8 +564,9 @@ void CFSLineChartPanelUI::AddDayNum() {
 
 void CFSLineChartPanelUI::DecDayNum() {
   if (IsHistory()) {
-    fw::log::LogInfo(L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls",
-                     nMarket, strCode.c_str());
+    fw::log::LogInfo(
+        L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls", nMarket,
+        strCode.c_str());
     return;
   }
   if (nDayNum != 1) {
@@ -572,8 +577,9 @@ void CFSLineChartPanelUI::DecDayNum() {
 
 void CFSLineChartPanelUI::ResetDayNum() {
   if (IsHistory()) {
-    fw::log::LogInfo(L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls",
-                     nMarket, strCode.c_str());
+    fw::log::LogInfo(
+        L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls", nMarket,
+        strCode.c_str());
     return;
   }
   SetDayNum(nPeriod == 101 ? 5 : 1, true);
@@ -660,7 +666,8 @@ bool CFSLineChartPanelUI::ComputeIntervalStatistics(int begin, int end, Interval
         d.dStartPrice = before->dPrice;
       else {
         auto it = mapPreClose.find(day);
-        d.dStartPrice = it != mapPreClose.end() ? it->second : (dPreClose == kNoPrice ? 0 : dPreClose);
+        d.dStartPrice =
+            it != mapPreClose.end() ? it->second : (dPreClose == kNoPrice ? 0 : dPreClose);
       }
       any = true;
     }

@@ -149,7 +149,8 @@ void CFSLineChartPanelUI::PaintChart(HDC target) {
     DrawHeaderLegend(mem);
   if (pRegionMgr) {
     for (int k = 0; k < pRegionMgr->region_count(); ++k)
-      if (_tagTREGION* pane = pRegionMgr->GetRegion(k); pane != nullptr && (k > 0 || !pane->moduls.empty()))
+      if (_tagTREGION* pane = pRegionMgr->GetRegion(k);
+          pane != nullptr && (k > 0 || !pane->moduls.empty()))
         pane->DrawHeader(mem);
   }
   DrawCursor(mem);
@@ -451,8 +452,9 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
       if (bShowVolume && llVolumeTop > 0) {
         const int64_t hands = p.llVolume / 100;
         if (hands >= 0 && hands <= llVolumeTop) {
-          const int top = rcVolume.bottom - static_cast<int>(std::abs(rcVolume.bottom - rcVolume.top) *
-                                                             static_cast<double>(hands) / llVolumeTop);
+          const int top =
+              rcVolume.bottom - static_cast<int>(std::abs(rcVolume.bottom - rcVolume.top) *
+                                                 static_cast<double>(hands) / llVolumeTop);
           const double ref = day_first ? dPreClose : prev_price;
           const int which = std::fabs(p.dPrice - ref) <= 1e-6 ? 2 : (p.dPrice > ref ? 0 : 1);
           SelectObject(dc, bar_pens[which]);
@@ -509,9 +511,10 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
     path.CloseFigure();
     const uint32_t top = crAreaTop, bot = crAreaBottom;
     Gdiplus::LinearGradientBrush brush(
-        Gdiplus::RectF(static_cast<float>(rcPrice.left), static_cast<float>(rcPrice.top),
-                       static_cast<float>(rcPrice.right - rcPrice.left),
-                       static_cast<float>(std::max(1L, static_cast<long>(rcPrice.bottom - rcPrice.top)))),
+        Gdiplus::RectF(
+            static_cast<float>(rcPrice.left), static_cast<float>(rcPrice.top),
+            static_cast<float>(rcPrice.right - rcPrice.left),
+            static_cast<float>(std::max(1L, static_cast<long>(rcPrice.bottom - rcPrice.top)))),
         Gdiplus::Color(0x50, (top >> 16) & 0xFF, (top >> 8) & 0xFF, top & 0xFF),
         Gdiplus::Color(0x19, (bot >> 16) & 0xFF, (bot >> 8) & 0xFF, bot & 0xFF),
         Gdiplus::LinearGradientModeVertical);
@@ -745,7 +748,8 @@ void CFSLineChartPanelUI::DrawCursor(HDC dc) {
 void CFSLineChartPanelUI::DrawHeaderLegend(HDC dc) {
   if (nCompactMode != 0)
     return;
-  const RECT strip{rcControl.left, rcControl.top, rcControl.right, rcControl.top + kTitleHeight - 1};
+  const RECT strip{rcControl.left, rcControl.top, rcControl.right,
+                   rcControl.top + kTitleHeight - 1};
   Fill(dc, strip, crHeaderBack);
   Line(dc, strip.left, strip.bottom - 1, strip.right, strip.bottom - 1, kChartColors[26]);
   double price = dPreClose == kNoPrice ? 0 : dPreClose, avg = price;
@@ -849,8 +853,8 @@ void CFSLineChartPanelUI::DrawHistoryDayHeader(HDC dc, int l, int t, int r, int 
   const double ref = dPreClose == kNoPrice ? 0 : dPreClose;
   const uint32_t close_colour = daySummary.dClose > ref ? crUp : crDown;
   pair(Text(L"IDR_TEXT_BIZ_CLOSE", L"收盘"), Fmt(L"%0.2lf", daySummary.dClose), close_colour);
-  pair(Text(L"IDR_TEXT_BIZ_ZHANGDIEFU", L"涨跌幅"), FormatChangePercent(ref, daySummary.dClose, false),
-       close_colour);
+  pair(Text(L"IDR_TEXT_BIZ_ZHANGDIEFU", L"涨跌幅"),
+       FormatChangePercent(ref, daySummary.dClose, false), close_colour);
   auto hl = [&](const wchar_t* id, const wchar_t* fb, double v) {
     if (std::fabs(v + 9.9) <= 1e-6)
       pair(Text(id, fb), L"-", crPriceLine);

@@ -28,8 +28,7 @@ class IFsLineServices {
   // security). |req_id| is the caller's id, handed to the data center.
   virtual bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) = 0;
   virtual bool GetMinData(const structs::GetMinData_req& req, int32_t* req_id) = 0;
-  virtual bool GetHisMinBatchData(const structs::GetHisMinBatchData_req& req,
-                                  int32_t* req_id) = 0;
+  virtual bool GetHisMinBatchData(const structs::GetHisMinBatchData_req& req, int32_t* req_id) = 0;
   // Downloads a file of the file CDN to |local_path|; the answer names the
   // returned id. -1 when the download could not be started.
   virtual int64_t RequestFileCDNFirst(const std::wstring& server_path,
@@ -41,7 +40,10 @@ class IFsLineServices {
   // The GBK name of the security, empty when unknown.
   virtual std::string GetName(int16_t market, const std::string& code) = 0;
   // The limit-up and limit-down prices; false when unknown.
-  virtual bool GetLimitPrices(int16_t market, const std::string& code, double* up, double* down) = 0;
+  virtual bool GetLimitPrices(int16_t market,
+                              const std::string& code,
+                              double* up,
+                              double* down) = 0;
   // The newer of the market's two trading-minute records.
   virtual structs::RegCPTMin_ans GetCPTMin(int16_t market) = 0;
   // The trading periods of every market the store knows.

@@ -164,7 +164,7 @@ class GtkBackend : public Backend {
 
   void WindowCreated(HWND hwnd) override;
   void WindowDestroyed(HWND hwnd) override;
-  void WindowShown(HWND hwnd, bool visible) override;
+  void WindowShown(HWND hwnd, bool visible, bool activate) override;
   void WindowMoved(HWND hwnd, const RECT& screen_rect) override;
   void WindowStyleChanged(HWND hwnd) override;
   void WindowEnabled(HWND hwnd, bool enabled) override;
@@ -536,7 +536,7 @@ void GtkBackend::CaptureChanged(HWND, HWND new_capture) {
   }
 }
 
-void GtkBackend::WindowShown(HWND hwnd, bool visible) {
+void GtkBackend::WindowShown(HWND hwnd, bool visible, bool activate) {
   NativeWindow* nw = Find(hwnd);
   if (!nw)
     return;
@@ -551,8 +551,10 @@ void GtkBackend::WindowShown(HWND hwnd, bool visible) {
   GetWindowRect(hwnd, &r);
   gtk_window_move(GTK_WINDOW(nw->widget), r.left, r.top);
   gtk_window_resize(GTK_WINDOW(nw->widget), nw->width, nw->height);
+  const bool focus = activate && gtk_window_get_accept_focus(GTK_WINDOW(nw->widget));
+  gtk_window_set_focus_on_map(GTK_WINDOW(nw->widget), focus);
   gtk_widget_show(nw->widget);
-  if (gtk_window_get_accept_focus(GTK_WINDOW(nw->widget)))
+  if (focus)
     gtk_window_present(GTK_WINDOW(nw->widget));
   if (!cairo_region_is_empty(nw->update))
     QueuePaint(nw);

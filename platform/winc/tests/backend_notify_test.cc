@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/winc/backend.h"
@@ -33,8 +33,7 @@ std::atomic<int> g_polls{0};
 // The headless wait with its polls counted.
 class CountingWaitSource : public winc::WaitSource {
  public:
-  explicit CountingWaitSource(std::unique_ptr<winc::WaitSource> inner)
-      : inner_(std::move(inner)) {}
+  explicit CountingWaitSource(std::unique_ptr<winc::WaitSource> inner) : inner_(std::move(inner)) {}
   void Wait(int64_t timeout_us) override { inner_->Wait(timeout_us); }
   void Signal() override { inner_->Signal(); }
   void Poll() override {
@@ -65,8 +64,7 @@ class RecordingBackend : public winc::Backend {
     Add({"enabled", hwnd, nullptr, (enabled ? 2 : 0) + (IsWindowEnabled(hwnd) ? 1 : 0)});
   }
   void CaptureChanged(HWND old_capture, HWND new_capture) override {
-    Add({"capture", old_capture, new_capture,
-         reinterpret_cast<LONG_PTR>(GetCapture())});
+    Add({"capture", old_capture, new_capture, reinterpret_cast<LONG_PTR>(GetCapture())});
   }
   void CaretChanged(HWND hwnd, const RECT* r) override {
     POINT pt{-1, -1};
@@ -77,6 +75,9 @@ class RecordingBackend : public winc::Backend {
       EXPECT_TRUE(has && pt.x == r->left && pt.y == r->top);
     else
       EXPECT_FALSE(has);
+  }
+  void WindowShown(HWND hwnd, bool visible, bool activate) override {
+    Add({"shown", hwnd, nullptr, (visible ? 2 : 0) + (activate ? 1 : 0)});
   }
   void WindowTextChanged(HWND hwnd) override {
     Add({"text", hwnd, nullptr, GetWindowTextLengthW(hwnd)});
@@ -192,6 +193,26 @@ TEST_F(BackendNotifyTest, TextChangesAreReportedWithTheNewText) {
   EXPECT_EQ("text", notes[0].kind);
   EXPECT_EQ(2, notes[0].value);
   EXPECT_EQ(0, notes[1].value);
+}
+
+TEST_F(BackendNotifyTest, ShowCommandsWithoutActivationSaySo) {
+  const struct {
+    int cmd;
+    LONG_PTR value;  // 2 shown, + 1 activated
+  } cases[] = {{SW_SHOW, 3},
+               {SW_SHOWNORMAL, 3},
+               {SW_SHOWNOACTIVATE, 2},
+               {SW_SHOWNA, 2},
+               {SW_SHOWMINNOACTIVE, 2}};
+  for (const auto& c : cases) {
+    ShowWindow(hwnd_, SW_HIDE);
+    g_recording->Take();
+    ShowWindow(hwnd_, c.cmd);
+    std::vector<Note> notes = g_recording->Take();
+    ASSERT_EQ(1u, notes.size()) << c.cmd;
+    EXPECT_EQ("shown", notes[0].kind);
+    EXPECT_EQ(c.value, notes[0].value) << c.cmd;
+  }
 }
 
 TEST(PeekMessagePollTest, PeekPollsTheWaitSourceBeforeLookingAtTheQueue) {

@@ -27,7 +27,9 @@ class FsDataTest : public ::testing::Test {
     chart.SetPos({0, 0, 800, 500});
     chart.SetStock(1, L"600000", INT_MAX, false);
   }
-  const std::vector<MinutePoint>& Today() { return chart.mapDayPoints[services.cpt.dwTradeSequence]; }
+  const std::vector<MinutePoint>& Today() {
+    return chart.mapDayPoints[services.cpt.dwTradeSequence];
+  }
   structs::MinutePoint Push(int minute, double price) {
     structs::MinutePoint p;
     p.minute = static_cast<int16_t>(minute);

@@ -75,7 +75,8 @@ TEST_F(FsPaintTest, ReferenceRowIsTwoPixelsInItsColourWithEqualLabels) {
   std::swprintf(top_text, 32, L"%.2lf", top_value);
   for (const auto& op : ops)
     if (op.kind == gfx::DcOp::kText && op.text == top_text)
-      EXPECT_EQ(op.rect.bottom, static_cast<int>(chart.rcPrice.bottom - rows * chart.dRowHeight + 8) + 4);
+      EXPECT_EQ(op.rect.bottom,
+                static_cast<int>(chart.rcPrice.bottom - rows * chart.dRowHeight + 8) + 4);
   DeleteDC(dc);
 }
 
@@ -138,7 +139,8 @@ TEST_F(FsPaintTest, VolumeBarsStayInsideTheAreaInHands) {
   // The tallest bar reaches the top of the scale, which is in hands.
   int top_most = chart.rcVolume.bottom;
   for (const auto& op : ops)
-    if (op.kind == gfx::DcOp::kLine && op.rect.left == op.rect.right && op.rect.top == chart.rcVolume.bottom)
+    if (op.kind == gfx::DcOp::kLine && op.rect.left == op.rect.right &&
+        op.rect.top == chart.rcVolume.bottom)
       top_most = std::min<int>(top_most, op.rect.bottom);
   EXPECT_LE(top_most, chart.rcVolume.top + 3);
 }
@@ -171,7 +173,8 @@ TEST_F(FsPaintTest, CursorBoxesOnTheOpeningPointAndByMouse) {
   today.resize(150);
   chart.Recalculate(false);
   wchar_t last_time[32];
-  std::swprintf(last_time, 32, L"12-18 %02d:%02d", today.back().nTime / 60, today.back().nTime % 60);
+  std::swprintf(last_time, 32, L"12-18 %02d:%02d", today.back().nTime / 60,
+                today.back().nTime % 60);
   chart.OnMouseMove(chart.rcPrice.right - 1, (chart.rcPrice.top + chart.rcPrice.bottom) / 2);
   chart.DrawCursor(dc);
   texts = Texts(gfx::TakeRecordedOps(dc));

@@ -94,9 +94,13 @@ std::vector<structs::MinutePoint> MakeDay(double base, int seed, int count) {
     structs::MinutePoint p;
     p.minute = static_cast<int16_t>(minutes[i]);
     const double t = i + seed * 37;
-    p.price = std::round((base * (1 + 0.012 * std::sin(t / 23.0) + 0.006 * std::sin(t / 5.3))) * 100) / 100;
+    p.price =
+        std::round((base * (1 + 0.012 * std::sin(t / 23.0) + 0.006 * std::sin(t / 5.3))) * 100) /
+        100;
     p.price2 = p.price;
-    p.volume = i == 0 ? 0 : static_cast<int64_t>(100 * (800 + 600 * std::fabs(std::sin(t / 7.0)) + (i < 30 ? 2000 - 60 * i : 0)));
+    p.volume = i == 0 ? 0
+                      : static_cast<int64_t>(100 * (800 + 600 * std::fabs(std::sin(t / 7.0)) +
+                                                    (i < 30 ? 2000 - 60 * i : 0)));
     p.amount = p.price * static_cast<double>(p.volume);
     out.push_back(p);
   }
