@@ -33,7 +33,7 @@ constexpr int kWidth = 1600;
 constexpr int kHeight = 900;
 
 struct BenchChart {
-  explicit BenchChart(int days) {
+  explicit BenchChart(int days, bool macd = true) {
     log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
     static const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder()), unused = kernel;
     (void)unused;
@@ -41,7 +41,8 @@ struct BenchChart {
     chart->SetCompactMode(0);
     chart->pRegionMgr->NewRegion();
     int pane = -1;
-    chart->pRegionMgr->SetZB(L"MACD", &pane);
+    if (macd)
+      chart->pRegionMgr->SetZB(L"MACD", &pane);
     fsline::testing::FillChart(chart.get(), kWidth, kHeight, days, false);
     // The strip stays shown over several days here so that every layer is
     // drawn.
@@ -66,14 +67,15 @@ struct BenchChart {
 };
 
 void BM_LayerRebuild20Days(benchmark::State& state) {
-  BenchChart b(20);
+  BenchChart b(20, state.range(0) != 0);
   for (auto _ : state) {
     b.chart->RedrawCache();
   }
   state.counters["points"] = b.chart->GetTotalPointCount();
   state.counters["panes"] = b.chart->pRegionMgr->region_count();
 }
-BENCHMARK(BM_LayerRebuild20Days)->Unit(benchmark::kMillisecond);
+// Arg 1: with the MACD pane (the goal's two panes); 0: the main pane alone.
+BENCHMARK(BM_LayerRebuild20Days)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_CursorMoveFrame(benchmark::State& state) {
   BenchChart b(20);

@@ -51,6 +51,10 @@ CFSLineChartPanelUI::~CFSLineChartPanelUI() {
     DeleteDC(hBackDC);
   if (hBackBitmap != nullptr)
     DeleteObject(hBackBitmap);
+  if (hPaintDC != nullptr)
+    DeleteDC(hPaintDC);
+  if (hPaintBitmap != nullptr)
+    DeleteObject(hPaintBitmap);
   if (hFont != nullptr)
     DeleteObject(hFont);
 }

@@ -328,6 +328,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::vector<MinutePoint> vecHisDay;
   HBITMAP hBackBitmap = nullptr;
   HDC hBackDC = nullptr;
+  HBITMAP hPaintBitmap = nullptr;  // the composing bitmap of PaintChart
+  HDC hPaintDC = nullptr;
   MinutePoint scratchPoint;
   double dPointWidth = 0;
   int nDayNum = 1;
@@ -425,6 +427,7 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   IIntervalSink* interval_sink_ = nullptr;
   bool last_connect_ok_ = false;
   int back_w_ = 0, back_h_ = 0;
+  int paint_w_ = 0, paint_h_ = 0;
   std::vector<int> vec_extra_labels_;
 };
 

@@ -133,11 +133,22 @@ void CFSLineChartPanelUI::PaintChart(HDC target) {
     return;
   if (hFont == nullptr)
     hFont = ChartCreateFont(nFontHeight, 400, strFontFace.c_str());
-  HDC mem = CreateCompatibleDC(target);
-  HBITMAP bmp = CreateCompatibleBitmap(target, w, h);
-  HGDIOBJ old_bmp = SelectObject(mem, bmp);
+  // The composing bitmap is kept between paints of the same size: a
+  // cursor frame then costs the two block transfers and the overlay only.
+  if (hPaintDC == nullptr || paint_w_ != w || paint_h_ != h) {
+    if (hPaintDC != nullptr)
+      DeleteDC(hPaintDC);
+    if (hPaintBitmap != nullptr)
+      DeleteObject(hPaintBitmap);
+    hPaintDC = CreateCompatibleDC(target);
+    hPaintBitmap = CreateCompatibleBitmap(target, w, h);
+    SelectObject(hPaintDC, hPaintBitmap);
+    SetBkMode(hPaintDC, TRANSPARENT);
+    paint_w_ = w;
+    paint_h_ = h;
+  }
+  HDC mem = hPaintDC;
   HGDIOBJ old_font = SelectObject(mem, hFont);
-  SetBkMode(mem, TRANSPARENT);
   if ((bDirty && !bReplay) || hBackDC == nullptr || back_w_ != w || back_h_ != h) {
     bDirty = false;
     RebuildBackground(w, h);
@@ -156,9 +167,6 @@ void CFSLineChartPanelUI::PaintChart(HDC target) {
   DrawCursor(mem);
   BitBlt(target, ControlLeft(), ControlTop(), w, h, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old_font);
-  SelectObject(mem, old_bmp);
-  DeleteObject(bmp);
-  DeleteDC(mem);
 }
 
 void CFSLineChartPanelUI::RedrawCache() {
