@@ -7,6 +7,8 @@
 
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_services.h"
+#include "app/charts/timesharing/fs_texts.h"
+#include "app/grid/grid_handler.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/paint_manager_ui.h"
@@ -90,6 +92,92 @@ void CFSLineChartPanelUI::Init() {
   if (GetManager() != nullptr)
     m_hWnd = GetManager()->GetPaintWindow();
   fw::log::LogInfo(L"CFSLineChartPanelUI::CreateIt");
+  CreateIt();
+}
+
+void CFSLineChartPanelUI::OnToolButtonClick(WPARAM id, LPARAM) {
+  OnButtonClick(static_cast<int>(id));
+}
+
+void CFSLineChartPanelUI::CreateIt() {
+  if (m_hWnd == nullptr || buttons_made_)
+    return;
+  buttons_made_ = true;
+  static const wchar_t* const kImages[5][3] = {
+      {L"kline\\images\\drop_normal.png", L"kline\\images\\drop_hover.png",
+       L"kline\\images\\drop_hover.png"},
+      {L"kline\\images\\zbjs_nor.png", L"kline\\images\\zbjs_hover.png",
+       L"kline\\images\\zbjs_sel.png"},
+      {L"kline\\images\\recover_normal.png", L"kline\\images\\recover_hover.png",
+       L"kline\\images\\recover_hover.png"},
+      {L"kline\\images\\add_normal.png", L"kline\\images\\add_hover.png",
+       L"kline\\images\\add_hover.png"},
+      {L"kline\\images\\dec_normal.png", L"kline\\images\\dec_hover.png",
+       L"kline\\images\\dec_hover.png"}};
+  static const wchar_t* const kTips[5] = {L"IDR_TEXT_KLINE_MAIN_DROP", L"IDR_TEXT_KLINE_ZBSET_COMM",
+                                          L"IDR_TEXT_TLINE_DEFAULTNUM", L"IDR_TEXT_TLINE_ADDNUM",
+                                          L"IDR_TEXT_TLINE_DECNUM"};
+  for (int i = 0; i < 5; ++i) {
+    EvntButton& b = toolButtons[i];
+    b.Create(m_hWnd, 0, 0, 0, 0, nullptr);
+    b.id = i << 16;
+    b.paint_enabled = 0;  // the chart paints them
+    b.SetImages(kImages[i][0], kImages[i][1], kImages[i][2]);
+    b.SetTipText(FsText(kTips[i], L"").c_str());
+    AddHandler(b.click_handlers, &CFSLineChartPanelUI::OnToolButtonClick, this);
+  }
+  zbButton.Create(m_hWnd, 0, 0, 0, 0, "\xd6\xb8\xb1\xea");  // "指标" in GBK
+  zbButton.id = 0x180000;
+  zbButton.text_color_normal = 0xC4BFBC;
+  zbButton.text_color_hover = 0xFF7E2C;
+  zbButton.text_color_pressed = 0xFFFFFF;
+  zbButton.text_color_checked = 0xFF7E2C;
+  zbButton.SetColors(0x443834, 0x292423, 0x292423);
+  zbButton.paint_enabled = 0;
+  zbButton.SetTipText(FsText(L"IDR_TEXT_KLINE_MAIN_DROP", L"").c_str());
+  AddHandler(zbButton.click_handlers, &CFSLineChartPanelUI::OnToolButtonClick, this);
+  LayoutButtons();
+}
+
+void CFSLineChartPanelUI::LayoutButtons() {
+  if (!buttons_made_)
+    return;
+  const int cl = ControlLeft(), ct = ControlTop();
+  if (nCompactMode == 1) {
+    for (auto& b : toolButtons)
+      b.SetVisible(0);
+    const int h = kAxisHeight;
+    zbButton.Move(cl + rcControl.right - 55, (h - 26) / 2 + rcControl.bottom + ct - 2 * h + 10, 40,
+                  26);
+    zbButton.SetVisible(1);
+    return;
+  }
+  const int y = (kTitleHeight - 12) / 2 + rcControl.top + ct;
+  toolButtons[4].Move(cl + rcControl.right - 20, y, 12, 12);
+  toolButtons[3].Move(toolButtons[4].rect.left - 20, y, 12, 12);
+  toolButtons[2].Move(toolButtons[3].rect.left - 20, y, 12, 12);
+  // 74 × 12 in the 20-pixel header: a taller button would cover the chart
+  // below it and swallow its clicks.
+  toolButtons[1].Move(toolButtons[2].rect.left - 82, y, 74, 12);
+  const bool help =
+      pRegionMgr && pRegionMgr->region_count() > 0 && !pRegionMgr->GetRegion(0)->moduls.empty();
+  toolButtons[1].SetVisible(help ? 1 : 0);
+  toolButtons[0].Move(cl + rcControl.left + 8, y, 12, 12);
+  for (int i : {0, 2, 3, 4})
+    toolButtons[i].SetVisible(1);
+  zbButton.SetVisible(0);
+}
+
+void CFSLineChartPanelUI::DrawButtons(HDC target) {
+  if (!buttons_made_)
+    return;
+  for (int i = 1; i < 5; ++i) {
+    EvntButton& b = toolButtons[i];
+    if (b.visible && b.rect.right > b.rect.left && b.rect.bottom > b.rect.top)
+      b.Draw(target, 0, 0);
+  }
+  if (zbButton.visible && zbButton.rect.right > zbButton.rect.left)
+    zbButton.Draw(target, 0, 0);
 }
 
 void CFSLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
@@ -164,12 +252,18 @@ void CFSLineChartPanelUI::OnButtonClick(int id) {
       DecDayNum();
       break;
     case 8:
-      if (pRegionMgr && pRegionMgr->DeleteRegion(id & 0xFFFF))
-        SetChartRect(m_rcItem, false);
+      RemovePane(id & 0xFFFF);
       break;
     default:
       break;
   }
+}
+
+bool CFSLineChartPanelUI::RemovePane(int index) {
+  if (!pRegionMgr || index < 0 || !pRegionMgr->DeleteRegion(index))
+    return false;
+  SetChartRect(m_rcItem, false);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -191,6 +285,7 @@ void CFSLineChartPanelUI::LayoutPanes() {
     pRegionMgr->Layout(ControlLeft(), ControlTop(), rcChart, nCompactMode != 1, nCompactMode != 1,
                        bShowAuction);
   }
+  LayoutButtons();
 }
 
 void CFSLineChartPanelUI::LayoutAreas() {
@@ -208,6 +303,7 @@ void CFSLineChartPanelUI::LayoutAreas() {
   ptAxis[0] = {rcMain.left, rcControl.bottom - kAxisHeight};
   ptAxis[1] = {rcPrice.left, rcPrice.bottom};
   ptAxis[2] = {rcPrice.left, rcMain.bottom};
+  LayoutButtons();
   if (pRegionMgr && pRegionMgr->region_count() > 0)
     pRegionMgr->GetRegion(0)->Place(
         {rcAboveAxis.left, rcAboveAxis.top, rcAboveAxis.right, rcPrice.bottom}, true, bShowAuction);

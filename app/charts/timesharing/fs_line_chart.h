@@ -34,6 +34,7 @@
 
 #include "app/charts/base_line.h"
 #include "app/charts/drawing/rect_map_data.h"
+#include "app/grid/mf_button.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
 #include "platform/duikit/vertical_layout_ui.h"
@@ -196,7 +197,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool LoadLocalMinFile(const std::wstring& path, bool ok = true);
   bool IsHisTLineDateLatest();
   bool RequestOverlay(int16_t market, const std::string& code);
+  bool FSLineRequestOverlay(int32_t id, const OverlayKey& key);
   void RemoveAllOverlays();
+  // Removes indicator pane |index| (its close button); false when none was.
+  bool RemovePane(int index);
 
   // Answer slots.
   void FSLineCPTMinResponse(const structs::RegCPTMin_ans& ans,
@@ -299,6 +303,11 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool ComputeIntervalStatistics(int begin, int end, IntervalStatData* out);
   void UpdateIntervalStatistics(bool reposition);
   void OnButtonClick(int id);
+  // The tool buttons (menu, indicator help, default, more and fewer days)
+  // and the indicator button "指标"; made once the host window exists.
+  void CreateIt();
+  void LayoutButtons();
+  void DrawButtons(HDC target);
   // Whether the right-click menu shows the item of |text| and its command
   // tag (-1 for an item the chart does not know, which is hidden).
   bool RightMenuItem(const std::wstring& text,
@@ -399,6 +408,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int nIntervalBegin = INT_MAX, nIntervalEnd = INT_MAX;
   int nVolumeMenuIndex = 0;
   int bReplayAllowed = 1;
+  EvntButton toolButtons[5];
+  EvntButton zbButton;
   // Paint counters (tests and benchmarks read them).
   int nBackgroundBuilds = 0;
 
@@ -409,6 +420,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void HqDataHanding(const data_center::StockHqRecord& hq);
   void ApplyMultiDayData(const structs::GetHisMinBatchData_ans& ans);
   void CalcAverage(std::vector<MinutePoint>* points) const;
+  void CalcHisDayAverage();
+  void CPTMinHanding(int16_t market, const structs::RegCPTMin_ans& ans);
   void ResetTradePeriods();
   bool IsValidSecurity() const;
   bool IsHistory() const { return nTLineDate != INT_MAX; }
@@ -422,6 +435,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int ControlTop() const { return m_rcItem.top; }
   void RebuildBackground(int w, int h);
   COLORREF ColorBy(double value, double ref) const;
+  void OnToolButtonClick(WPARAM id, LPARAM caption);
+  bool buttons_made_ = false;
 
   ICursorInfoSink* info_sink_ = nullptr;
   IIntervalSink* interval_sink_ = nullptr;

@@ -321,9 +321,13 @@ bool CFSLineChartPanelUI::LoadLocalMinFile(const std::wstring& path, bool ok) {
     final_path.replace_extension();
     std::filesystem::rename(fs_path, final_path, ec);
   }
-  CalcAverage(&vecHisDay);
+  CalcHisDayAverage();
   HisTLineHanding(daySummary.dRefPrice, vecHisDay);
   return true;
+}
+
+void CFSLineChartPanelUI::CalcHisDayAverage() {
+  CalcAverage(&vecHisDay);
 }
 
 void CFSLineChartPanelUI::CalcAverage(std::vector<MinutePoint>* points) const {
@@ -375,7 +379,7 @@ void CFSLineChartPanelUI::FSLineDataResponse(const structs::GetMinData_ans& ans,
     return;
   if (bCopyHisDay) {
     vecHisDay = ToPoints(ans.vecMinute);
-    CalcAverage(&vecHisDay);
+    CalcHisDayAverage();
     HisTLineHanding(ans.preClose, vecHisDay);
   } else {
     std::vector<MinutePoint> pts = ToPoints(ans.vecMinute);
@@ -632,6 +636,10 @@ void CFSLineChartPanelUI::OnTradePeriod(const structs::GetTradePeriod_ans& ans,
 void CFSLineChartPanelUI::FSLineCPTMinResponse(const structs::RegCPTMin_ans& ans,
                                                const structs::RegCPTMin_req& req,
                                                const structs::ResultMsg&) {
+  CPTMinHanding(req.market, ans);
+}
+
+void CFSLineChartPanelUI::CPTMinHanding(int16_t market, const structs::RegCPTMin_ans& ans) {
   if (IsHistory()) {
     fw::log::LogDebug(
         L"CFSLineChartPanelUI::FSLineCPTMinResponse,历史分时 forbid market:%d "
@@ -639,7 +647,7 @@ void CFSLineChartPanelUI::FSLineCPTMinResponse(const structs::RegCPTMin_ans& ans
         nMarket, strCode.c_str());
     return;
   }
-  if (nMarket < 0 || req.market != nMarket || !IsValidSecurity())
+  if (nMarket < 0 || market != nMarket || !IsValidSecurity())
     return;
   if (ans.dwTradeSequence == 0)
     return;
@@ -740,6 +748,24 @@ bool CFSLineChartPanelUI::RequestOverlay(int16_t market, const std::string& code
   LayoutAreas();
   Recalculate(false);
   return true;
+}
+
+bool CFSLineChartPanelUI::FSLineRequestOverlay(int32_t id, const OverlayKey& key) {
+  structs::GetMinData_req req;
+  req.market = key.first;
+  req.code = key.second;
+  req.param0 = 0;
+  // Asked once: the chart expects one answer per overlay.
+  req.ePushFlag = 2;
+  int32_t rid = id;
+  if (FsLineServices().GetMinData(req, &rid))
+    return true;
+  nReqMinData = INT_MAX;
+  fw::log::LogInfo(
+      L"CFSLineChartPanelUI::FSLineRequestOverlay 当日分时历史数据请求返回错误! "
+      L"market:%d shareCode:%d",
+      key.first, CodeNumber(key.second));
+  return false;
 }
 
 void CFSLineChartPanelUI::RemoveAllOverlays() {

@@ -9,6 +9,7 @@
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
+#include "app/charts/timesharing/fs_texts.h"
 #include "base/log.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/winc/constants.h"
@@ -16,13 +17,6 @@
 
 namespace fsline {
 namespace {
-
-std::wstring Text(const wchar_t* id, const wchar_t* fallback) {
-  auto* rm = DuiLib::CResourceManager::GetInstance();
-  if (rm->HasText(id))
-    return rm->GetText(id).GetData();
-  return fallback;
-}
 
 std::wstring Fmt(const wchar_t* format, ...) {
   wchar_t buf[256];
@@ -42,6 +36,13 @@ COLORREF Gdi(uint32_t argb) {
 LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam) {
   const int x = static_cast<int>(static_cast<int16_t>(LOWORD(lparam))) - ControlLeft();
   const int y = static_cast<int>(static_cast<int16_t>(HIWORD(lparam))) - ControlTop();
+  if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSELEAVE) {
+    for (auto& b : toolButtons)
+      if (b.visible && b.host_window != nullptr)
+        b.WndProc(msg, wparam, lparam);
+    if (zbButton.visible && zbButton.host_window != nullptr)
+      zbButton.WndProc(msg, wparam, lparam);
+  }
   switch (msg) {
     case WM_PAINT:
       Invalidate();
@@ -327,28 +328,28 @@ std::vector<CursorInfoRow> CFSLineChartPanelUI::CursorInfoRows(const MinutePoint
   wchar_t pf[16];
   std::swprintf(pf, 16, L"%%.%dlf", nDecimals);
   std::vector<CursorInfoRow> rows;
-  rows.push_back({Text(L"IDR_TEXT_BIZ_DATE", L"时间"),
+  rows.push_back({FsText(IDR_TEXT_BIZ_DATE, L"时间"),
                   p.nTime == 0 ? std::wstring(L"开盘价")
                                : Fmt(L"%02d/%02d %02d:%02d", day / 100 % 100, day % 100,
                                      p.nTime / 60, p.nTime % 60),
                   equal});
-  rows.push_back({Text(L"IDR_TEXT_BIZ_PRICE_ABBREVIATION", L"价格"),
+  rows.push_back({FsText(IDR_TEXT_BIZ_PRICE_ABBREVIATION, L"价格"),
                   has_price ? Fmt(pf, p.dPrice) : L"---", has_price ? by_ref(p.dPrice) : equal});
   if (!bIsIndex && !bIsBlock)
-    rows.push_back({Text(L"IDR_TEXT_BIZ_AVAREGE_ABBREVIATION", L"均价"),
+    rows.push_back({FsText(IDR_TEXT_BIZ_AVAREGE_ABBREVIATION, L"均价"),
                     has_price ? Fmt(pf, p.dAvgPrice) : L"---",
                     has_price ? by_ref(p.dAvgPrice) : equal});
-  rows.push_back({Text(L"IDR_TEXT_BIZ_ZHANGDIE_ABBREVIATION", L"涨跌"),
+  rows.push_back({FsText(IDR_TEXT_BIZ_ZHANGDIE_ABBREVIATION, L"涨跌"),
                   has_price ? Fmt(pf, p.dPrice - ref) : L"---",
                   has_price ? by_ref(p.dPrice) : equal});
   const bool pct_ok = has_price && std::fabs(ref) > 1e-6 && ref != kNoPrice;
-  rows.push_back({Text(L"IDR_TEXT_BIZ_ZHANGDIEFU_ABBREVIATION", L"涨幅"),
+  rows.push_back({FsText(IDR_TEXT_BIZ_ZHANGDIEFU_ABBREVIATION, L"涨幅"),
                   pct_ok ? Fmt(L"%.2lf%%", (p.dPrice - ref) / ref * 100) : L"---",
                   pct_ok ? by_ref(p.dPrice) : equal});
-  rows.push_back({Text(L"IDR_TEXT_BIZ_CHENGJIAOLIANG_ABBREVIATION", L"成交量"),
+  rows.push_back({FsText(IDR_TEXT_BIZ_CHENGJIAOLIANG_ABBREVIATION, L"成交量"),
                   has_price && lots > 0 ? FormatNumberWanYi(static_cast<double>(lots)) : L"---",
                   equal});
-  rows.push_back({Text(L"IDR_TEXT_BIZ_CHENGJIAOE_ABBREVIATION", L"成交额"),
+  rows.push_back({FsText(IDR_TEXT_BIZ_CHENGJIAOE_ABBREVIATION, L"成交额"),
                   p.dAmount > 0 ? FormatNumberWanYi(p.dAmount) : L"---", equal});
   return rows;
 }
@@ -398,7 +399,7 @@ void CFSLineChartPanelUI::ShowAuctionCursorInfo() {
                   c});
   rows.push_back({L"竞价量",
                   has_price && q.llVolume > 0 ? FormatNumberWanYi(static_cast<double>(q.llVolume)) +
-                                                    Text(L"IDR_TEXT_BIZ_HAND", L"手")
+                                                    FsText(IDR_TEXT_BIZ_HAND, L"手")
                                               : L"---",
                   equal});
   if (!info_sink_->IsShown())

@@ -10,6 +10,7 @@
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/fs_line_services.h"
+#include "app/charts/timesharing/fs_texts.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/sysapi/encoding.h"
@@ -24,13 +25,6 @@ COLORREF Gdi(uint32_t argb) {
 
 int Rgb(uint32_t argb) {
   return static_cast<int>(argb & 0xFFFFFF);
-}
-
-std::wstring Text(const wchar_t* id, const wchar_t* fallback) {
-  auto* rm = DuiLib::CResourceManager::GetInstance();
-  if (rm->HasText(id))
-    return rm->GetText(id).GetData();
-  return fallback;
 }
 
 std::wstring Fmt(const wchar_t* format, ...) {
@@ -74,6 +68,13 @@ std::wstring PriceFormat(int decimals) {
 }
 
 }  // namespace
+
+std::wstring FsText(const wchar_t* id, const wchar_t* fallback) {
+  auto* rm = DuiLib::CResourceManager::GetInstance();
+  if (rm->HasText(id))
+    return rm->GetText(id).GetData();
+  return fallback;
+}
 
 double RoundTo2(double value) {
   const double v = value * 100;
@@ -167,6 +168,7 @@ void CFSLineChartPanelUI::PaintChart(HDC target) {
   DrawCursor(mem);
   BitBlt(target, ControlLeft(), ControlTop(), w, h, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old_font);
+  DrawButtons(target);
 }
 
 void CFSLineChartPanelUI::RedrawCache() {
@@ -363,10 +365,10 @@ void CFSLineChartPanelUI::DrawVolumeScale(HDC dc) {
   if (!bShowVolume || llVolumeTop <= 0)
     return;
   const int unit = GetVolumeUnit();
-  const std::wstring hand = Text(L"IDR_TEXT_BIZ_HAND", L"手");
+  const std::wstring hand = FsText(IDR_TEXT_BIZ_HAND, L"手");
   const std::wstring label = unit == 0   ? hand
-                             : unit == 1 ? Text(L"IDR_TEXT_BIZ_WAN", L"万") + hand
-                                         : Text(L"IDR_TEXT_BIZ_YI", L"亿") + hand;
+                             : unit == 1 ? FsText(IDR_TEXT_BIZ_WAN, L"万") + hand
+                                         : FsText(IDR_TEXT_BIZ_YI, L"亿") + hand;
   for (int f = 0; f <= nVolumeRows; ++f) {
     const int bottom = static_cast<int>(rcVolume.bottom - f * dVolumeRowHeight + 8);
     RECT lr{rcMain.left - 70, bottom - 16, rcMain.left - 5, bottom};
@@ -833,17 +835,17 @@ void CFSLineChartPanelUI::DrawCompactHeader(HDC dc, int l, int t, int r, int b) 
     drew_change = true;
   }
   (void)drew_change;
-  put(Text(L"IDR_TEXT_TLINE_TLINE_PRICE", L"分时") + Fmt(L"：%0.2lf", price), crPriceLine, 5, true);
+  put(FsText(IDR_TEXT_TLINE_TLINE_PRICE, L"分时") + Fmt(L"：%0.2lf", price), crPriceLine, 5, true);
   if (!bIsIndex && !bIsBlock)
-    put(Text(L"IDR_TEXT_BIZ_AVAREGE", L"均价") + Fmt(L"：%0.2lf", avg), crAvgLine, 5, true);
-  put(Text(L"IDR_TEXT_BIZ_CHENGJIAOLIANG", L"成交量") + L"：" +
-          FormatNumberWanYi(static_cast<double>(hands)) + Text(L"IDR_TEXT_BIZ_HAND", L"手"),
+    put(FsText(IDR_TEXT_BIZ_AVAREGE, L"均价") + Fmt(L"：%0.2lf", avg), crAvgLine, 5, true);
+  put(FsText(IDR_TEXT_BIZ_CHENGJIAOLIANG, L"成交量") + L"：" +
+          FormatNumberWanYi(static_cast<double>(hands)) + FsText(IDR_TEXT_BIZ_HAND, L"手"),
       crPriceLine, 5, true);
   if (bShowHighLow) {
-    put(Text(L"IDR_TEXT_BIZ_HIGH", L"最高") + Fmt(L":%0.2lf", valid(dHigh) ? dHigh : 0.0), crUp, 5,
+    put(FsText(IDR_TEXT_BIZ_HIGH, L"最高") + Fmt(L":%0.2lf", valid(dHigh) ? dHigh : 0.0), crUp, 5,
         true);
-    put(Text(L"IDR_TEXT_BIZ_LOW", L"最低") + Fmt(L":%0.2lf", valid(dLow) ? dLow : 0.0), crLowText,
-        5, true);
+    put(FsText(IDR_TEXT_BIZ_LOW, L"最低") + Fmt(L":%0.2lf", valid(dLow) ? dLow : 0.0), crLowText, 5,
+        true);
   }
 }
 
@@ -860,18 +862,18 @@ void CFSLineChartPanelUI::DrawHistoryDayHeader(HDC dc, int l, int t, int r, int 
   };
   const double ref = dPreClose == kNoPrice ? 0 : dPreClose;
   const uint32_t close_colour = daySummary.dClose > ref ? crUp : crDown;
-  pair(Text(L"IDR_TEXT_BIZ_CLOSE", L"收盘"), Fmt(L"%0.2lf", daySummary.dClose), close_colour);
-  pair(Text(L"IDR_TEXT_BIZ_ZHANGDIEFU", L"涨跌幅"),
+  pair(FsText(IDR_TEXT_BIZ_CLOSE, L"收盘"), Fmt(L"%0.2lf", daySummary.dClose), close_colour);
+  pair(FsText(IDR_TEXT_BIZ_ZHANGDIEFU, L"涨跌幅"),
        FormatChangePercent(ref, daySummary.dClose, false), close_colour);
   auto hl = [&](const wchar_t* id, const wchar_t* fb, double v) {
     if (std::fabs(v + 9.9) <= 1e-6)
-      pair(Text(id, fb), L"-", crPriceLine);
+      pair(FsText(id, fb), L"-", crPriceLine);
     else
-      pair(Text(id, fb), Fmt(L"%0.2lf", v), v > ref ? crUp : crDown);
+      pair(FsText(id, fb), Fmt(L"%0.2lf", v), v > ref ? crUp : crDown);
   };
-  hl(L"IDR_TEXT_BIZ_HIGH", L"最高", daySummary.dHigh);
-  hl(L"IDR_TEXT_BIZ_LOW", L"最低", daySummary.dLow);
-  pair(Text(L"IDR_TEXT_BIZ_CHENGJIAO_E", L"成交额"), FormatNumberWanYi(daySummary.dAmount),
+  hl(IDR_TEXT_BIZ_HIGH, L"最高", daySummary.dHigh);
+  hl(IDR_TEXT_BIZ_LOW, L"最低", daySummary.dLow);
+  pair(FsText(IDR_TEXT_BIZ_CHENGJIAO_E, L"成交额"), FormatNumberWanYi(daySummary.dAmount),
        crPriceLine);
 }
 

@@ -285,3 +285,63 @@ TEST_F(FsInputTest, RightMenuItemMatrix) {
 
 }  // namespace
 }  // namespace fsline
+
+namespace fsline {
+namespace {
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+HWND MakeHost() {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = L"FsChartTestHost";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  (void)registered;
+  return CreateWindowExW(0, L"FsChartTestHost", L"chart", WS_POPUP | WS_VISIBLE, 0, 0, 900, 560,
+                         nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(FsButtonsTest, ToolButtonsSitInTheHeaderAndDispatchByCommand) {
+  testing::RecordingServices services;
+  HWND host = MakeHost();
+  ASSERT_NE(host, nullptr);
+  {
+    CFSLineChartPanelUI chart;
+    chart.m_hWnd = host;
+    chart.CreateIt();
+    testing::FillChart(&chart, 900, 560, 1, false);
+    // The help button is 74 × 12 inside the 20-pixel header.
+    const RECT& help = chart.toolButtons[1].rect;
+    EXPECT_EQ(help.right - help.left, 74);
+    EXPECT_EQ(help.bottom - help.top, 12);
+    EXPECT_LE(help.bottom, CFSLineChartPanelUI::kTitleHeight);
+    EXPECT_FALSE(chart.zbButton.visible);
+    EXPECT_EQ(chart.toolButtons[4].rect.left, 900 - 20);
+    // Button 3 adds a day, 4 takes one away, 2 goes back to the default.
+    chart.OnButtonClick(0x30000);
+    EXPECT_EQ(chart.nDayNum, 2);
+    chart.OnButtonClick(0x30000);
+    chart.OnButtonClick(0x40000);
+    EXPECT_EQ(chart.nDayNum, 2);
+    chart.OnButtonClick(0x190000);  // beyond the commands: nothing
+    EXPECT_EQ(chart.nDayNum, 2);
+    chart.OnButtonClick(0x20000);
+    EXPECT_EQ(chart.nDayNum, 5);  // the default of several days
+    // Compact: the tool buttons hide, "指标" sits at the bottom right.
+    chart.SetCompactMode(1);
+    for (const auto& b : chart.toolButtons)
+      EXPECT_FALSE(b.visible);
+    EXPECT_TRUE(chart.zbButton.visible);
+    EXPECT_EQ(chart.zbButton.rect.left, 900 - 55);
+    EXPECT_EQ(chart.zbButton.rect.right - chart.zbButton.rect.left, 40);
+  }
+  DestroyWindow(host);
+}
+
+}  // namespace
+}  // namespace fsline
