@@ -428,6 +428,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int TradeSlot(int minute) const;
   // 0 the same trading minute, 1 the next one, -1 a gap.
   int PushStep(int last, int t) const;
+  void SetKeyboardCursor(int index);
+  bool RefuseDayCountOfHistory() const;
   int StoredShownDays() const;
   int MissingDays() const;
   void Repaint();

@@ -455,14 +455,7 @@ void CFSLineChartPanelUI::ShiftLeft() {
     index = total;
   }
   fw::log::LogDebug(L"CFSLineChartPanelUI::ShiftLeft,nindex :%d", index);
-  nCursorIndex = index;
-  nMouseRegion = 2;
-  if (pRegionMgr)
-    for (int k = 0; k < pRegionMgr->region_count(); ++k)
-      if (_tagTREGION* pane = pRegionMgr->GetRegion(k))
-        pane->selected_bar = index;
-  ShowCursorInfo();
-  Repaint();
+  SetKeyboardCursor(index);
 }
 
 void CFSLineChartPanelUI::ShiftRight() {
@@ -508,6 +501,10 @@ void CFSLineChartPanelUI::ShiftRight() {
     index = MissingDays() > 0 ? GetDayPointCount(nMarket) * MissingDays() + 1 : 1;
   }
   fw::log::LogDebug(L"CFSLineChartPanelUI::ShiftRight,nindex :%d", index);
+  SetKeyboardCursor(index);
+}
+
+void CFSLineChartPanelUI::SetKeyboardCursor(int index) {
   nCursorIndex = index;
   nMouseRegion = 2;
   if (pRegionMgr)
@@ -552,24 +549,24 @@ void CFSLineChartPanelUI::SetDayNum(int n, bool request) {
   Recalculate(true);
 }
 
+bool CFSLineChartPanelUI::RefuseDayCountOfHistory() const {
+  if (!IsHistory())
+    return false;
+  fw::log::LogInfo(L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls",
+                   nMarket, strCode.c_str());
+  return true;
+}
+
 void CFSLineChartPanelUI::AddDayNum() {
-  if (IsHistory()) {
-    fw::log::LogInfo(
-        L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls", nMarket,
-        strCode.c_str());
+  if (RefuseDayCountOfHistory())
     return;
-  }
   ClearIntervalSelection();
   SetDayNum(nDayNum + 1, true);
 }
 
 void CFSLineChartPanelUI::DecDayNum() {
-  if (IsHistory()) {
-    fw::log::LogInfo(
-        L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls", nMarket,
-        strCode.c_str());
+  if (RefuseDayCountOfHistory())
     return;
-  }
   if (nDayNum != 1) {
     ClearIntervalSelection();
     SetDayNum(nDayNum - 1, true);
@@ -577,12 +574,8 @@ void CFSLineChartPanelUI::DecDayNum() {
 }
 
 void CFSLineChartPanelUI::ResetDayNum() {
-  if (IsHistory()) {
-    fw::log::LogInfo(
-        L"CFSLineChartPanelUI::AddDayNum forbid,history tline, market:%d shareCode:%ls", nMarket,
-        strCode.c_str());
+  if (RefuseDayCountOfHistory())
     return;
-  }
   SetDayNum(nPeriod == 101 ? 5 : 1, true);
 }
 
