@@ -365,8 +365,39 @@ struct HtmlRun {
   DWORD color = 0;
   int x = 0, y = 0, cx = 0, cy = 0;
   const TImageInfo* image = nullptr;
+  RECT image_part{0, 0, 0, 0};  // The part of |image| drawn.
   int link = -1;
 };
+
+// "{i name}" or "{i name count index}": the image split into |count| equal
+// parts side by side, of which part |index| is shown.
+struct ImageTag {
+  std::wstring name;
+  int count = 1;
+  int index = 0;
+};
+
+ImageTag ParseImageTag(const std::wstring& arg) {
+  ImageTag tag;
+  tag.name = arg;
+  const size_t last = arg.find_last_of(L' ');
+  if (last == std::wstring::npos)
+    return tag;
+  const size_t prev = arg.find_last_of(L' ', last - 1);
+  if (prev == std::wstring::npos || prev == 0)
+    return tag;
+  wchar_t* end = nullptr;
+  const long count = std::wcstol(arg.c_str() + prev + 1, &end, 10);
+  if (end != arg.c_str() + last || count < 1)
+    return tag;
+  const long index = std::wcstol(arg.c_str() + last + 1, &end, 10);
+  if (*end != L'\0' || index < 0 || index >= count)
+    return tag;
+  tag.name = arg.substr(0, prev);
+  tag.count = static_cast<int>(count);
+  tag.index = static_cast<int>(index);
+  return tag;
+}
 
 HFONT VariantFont(std::map<std::pair<HFONT, int>, HFONT>* cache,
                   HFONT base,
@@ -531,17 +562,20 @@ void CRenderEngine::DrawHtmlText(HDC hDC,
         } else if (name == L"i") {
           if (!pending.empty())
             add_text(pending), pending.clear();
-          const TImageInfo* img = pManager->GetImage(arg.c_str());
+          const ImageTag image_tag = ParseImageTag(arg);
+          const TImageInfo* img = pManager->GetImage(image_tag.name.c_str());
           if (img) {
             HtmlRun run;
             run.image = img;
+            const int part = img->nX / image_tag.count;
+            run.image_part = RECT{part * image_tag.index, 0, part * (image_tag.index + 1), img->nY};
             run.x = x;
             run.y = static_cast<int>(line_heights.size());
-            run.cx = img->nX;
+            run.cx = part;
             run.cy = img->nY;
             run.link = cur_link;
             runs.push_back(run);
-            x += img->nX;
+            x += part;
             line_h = std::max(line_h, img->nY);
           }
         } else {
@@ -608,8 +642,7 @@ void CRenderEngine::DrawHtmlText(HDC hDC,
     if (calc)
       continue;
     if (run.image) {
-      RECT src{0, 0, run.image->nX, run.image->nY};
-      DrawImage(hDC, run.image->hBitmap, r, r, src, RECT{0, 0, 0, 0}, true);
+      DrawImage(hDC, run.image->hBitmap, r, r, run.image_part, RECT{0, 0, 0, 0}, true);
     } else {
       HGDIOBJ old = SelectObject(hDC, run.font);
       SetTextColor(hDC, ToColorRef(run.color));

@@ -4,7 +4,8 @@
 // the markup text used by labels with "showhtml".
 //
 // Markup: {f n} font n, {c #RRGGBB} or {c #AARRGGBB} colour, {b} bold,
-// {u} underline, {i image} an image, {x n} n pixels of space, {n} line
+// {u} underline, {i image} an image ({i image n m}: part m of the image cut
+// into n equal parts side by side), {x n} n pixels of space, {n} line
 // break, {a}..{/a} or {a target}..{/a} a link; every opening tag but {i},
 // {x} and {n} ends with its {/tag}. Text outside tags is drawn as is.
 //

@@ -152,6 +152,23 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         } else {
           w.style &= ~WS_VISIBLE;
         }
+        // The minimised state: set by the minimising commands, cleared by
+        // those that restore or maximise; the others keep it.
+        switch (cmd) {
+          case SW_SHOWMINIMIZED:
+          case SW_MINIMIZE:
+          case SW_SHOWMINNOACTIVE:
+          case SW_FORCEMINIMIZE:
+            w.style |= WS_MINIMIZE;
+            break;
+          case SW_SHOWNORMAL:
+          case SW_SHOWMAXIMIZED:
+          case SW_RESTORE:
+            w.style &= ~WS_MINIMIZE;
+            break;
+          default:
+            break;
+        }
         return true;
       },
       false);
@@ -199,6 +216,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     SendMessageW(hwnd, WM_ENABLE, enable, 0);
   }
   return was_disabled ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+  return WithWindow(
+      hwnd, [](Window& w) -> BOOL { return (w.style & WS_MINIMIZE) ? TRUE : FALSE; }, FALSE);
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {

@@ -124,4 +124,14 @@ struct MONITORINFO {
 };
 using LPMONITORINFO = MONITORINFO*;
 
+// WM_GETMINMAXINFO's record (lParam).
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+using LPMINMAXINFO = MINMAXINFO*;
+
 #endif  // PLATFORM_WINC_TYPES_H_

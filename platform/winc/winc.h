@@ -69,6 +69,10 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
 BOOL ShowWindow(HWND hwnd, int cmd);
 BOOL IsWindowVisible(HWND hwnd);
+// Minimised: after ShowWindow with SW_MINIMIZE, SW_SHOWMINIMIZED,
+// SW_SHOWMINNOACTIVE or SW_FORCEMINIMIZE, until SW_SHOWNORMAL, SW_RESTORE or
+// SW_SHOWMAXIMIZED (the WS_MINIMIZE style bit).
+BOOL IsIconic(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);

@@ -538,6 +538,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
+    case WM_SYSCOMMAND:
+      // The system close command (the window menu's Close, Alt+F4) asks
+      // the window to close.
+      if ((wparam & 0xFFF0) == SC_CLOSE)
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      return 0;
     case WM_NCHITTEST:
       return HTCLIENT;
     case WM_SETTEXT: {

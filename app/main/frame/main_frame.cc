@@ -55,9 +55,7 @@ CloseAction DecideClose(bool window_enabled,
   return CloseAction::kAsk;
 }
 
-MainFrame::MainFrame(FrameServices* services) : services_(services) {
-  tray_.uCallbackMessage = kTrayInitialCallback;
-}
+MainFrame::MainFrame(FrameServices* services) : services_(services) {}
 
 MainFrame::~MainFrame() {
   if (new_msg_frame_ && ::IsWindow(new_msg_frame_->GetHWND()))
@@ -189,34 +187,20 @@ bool MainFrame::OnSearchEntryNotify(void* param) {
 // ---- Tray icon ----
 
 void MainFrame::AddTrayIcon() {
-  std::string icon;
-  DuiLib::CPaintManagerUI::ReadSkinFile(_T("image/logo.png"), &icon);
-  tray_.hWnd = m_hWnd;
-  tray_.uID = kTrayIconId;
-  tray_.uFlags = desktop::NIF_TIP | desktop::NIF_ICON | desktop::NIF_MESSAGE;
-  tray_.uCallbackMessage = kMsgTrayCallback;
-  tray_.icon = icon;
-  tray_.szTip = sysapi::FormatW(L"CorvelVeska%s", edition::kEditionLabel).substr(0, 128);
-  tray_blank_ = false;
-  tray_added_ = desktop::Shell_NotifyIcon(desktop::NIM_ADD, &tray_);
+  DuiLib::CPaintManagerUI::ReadSkinFile(_T("image/logo.png"), &tray_.icon);
+  tray_.callback_message = kMsgTrayCallback;
+  desktop::NotifyIconData& d = tray_.notify_data;
+  d.hWnd = m_hWnd;
+  d.uID = kTrayIconId;
+  d.uFlags = desktop::NIF_TIP | desktop::NIF_ICON | desktop::NIF_MESSAGE;
+  d.icon = tray_.icon;
+  d.szTip = sysapi::FormatW(L"CorvelVeska%s", edition::kEditionLabel).substr(0, 128);
+  tray_.blink_state = false;
+  tray_.Add();
 }
 
 void MainFrame::DeleteTrayIcon() {
-  if (!tray_added_)
-    return;
-  desktop::Shell_NotifyIcon(desktop::NIM_DELETE, &tray_);
-  tray_added_ = false;
-}
-
-void MainFrame::SetTrayBlank(bool blank) {
-  tray_blank_ = blank;
-  if (!tray_added_)
-    return;
-  desktop::NotifyIconData d = tray_;
-  d.uFlags = desktop::NIF_ICON;
-  if (blank)
-    d.icon.clear();
-  desktop::Shell_NotifyIcon(desktop::NIM_MODIFY, &d);
+  tray_.Remove();
 }
 
 void MainFrame::StartTrayFlash(UINT period_ms) {
@@ -232,7 +216,7 @@ void MainFrame::StopTrayFlash() {
   tray_flashing_ = false;
   ::KillTimer(m_hWnd, kTimerTrayFlash);
   // Put the icon back (reloaded) whether or not it was blank.
-  SetTrayBlank(false);
+  tray_.SetBlink(false);
 }
 
 void MainFrame::TrackTrayHover(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -520,7 +504,7 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     }
     case WM_TIMER:
       if (wParam == kTimerTrayFlash && tray_flashing_)
-        SetTrayBlank(!tray_blank_);
+        tray_.SetBlink(!tray_.blink_state);
       break;
     case WM_KEYDOWN:
       if (wParam == 229 && keyboard_search_ && !KeyboardSearchVisible())

@@ -20,13 +20,13 @@
 #include <string>
 
 #include "app/charts/drawing/draw_tool_bar.h"
+#include "app/controls/tray_icon_ex.h"
 #include "app/grid/shortcut_handler.h"
 #include "app/main/app.h"
 #include "app/main/frame/frame_base.h"
 #include "app/main/frame/frame_services.h"
 #include "app/main/frame/main_frame_state.h"
 #include "base/sigslot.h"
-#include "platform/desktop/tray_icon.h"
 
 // Push receivers, registered with the message centre.
 class IPushMsgUI {
@@ -84,7 +84,6 @@ constexpr UINT_PTR kTimerHoverRest = 1012;
 constexpr UINT_PTR kTimerHoverLeave = 1013;
 constexpr UINT_PTR kTimerUnused = 1010;
 constexpr UINT kTrayIconId = 102;
-constexpr UINT kTrayInitialCallback = 1025;
 
 // WM_CLOSE lParam values that close without asking.
 constexpr LPARAM kCloseByProgram = 11;
@@ -135,7 +134,8 @@ class MainFrame : public duilib_base::FrameBase,
   void StartTrayFlash(UINT period_ms);
   void StopTrayFlash();
 
-  bool tray_icon_added() const { return tray_added_; }
+  bool tray_icon_added() const { return tray_.icon_added; }
+  const CTrayIconEx& tray_icon() const { return tray_; }
   bool tray_flashing() const { return tray_flashing_; }
   bool reporting() const { return reporting_; }
   bool minimised() const { return minimised_; }
@@ -171,7 +171,6 @@ class MainFrame : public duilib_base::FrameBase,
   void MaximiseToWorkArea();
   void AddTrayIcon();
   void DeleteTrayIcon();
-  void SetTrayBlank(bool blank);
   void TrackTrayHover(UINT uMsg, WPARAM wParam, LPARAM lParam);
   void OnTrayCallback(LPARAM lParam);
   void ShowTrayMenu();
@@ -186,10 +185,8 @@ class MainFrame : public duilib_base::FrameBase,
   bool OnSearchEntryNotify(void* param);
 
   FrameServices* services_;  // Not owned; outlives this.
-  desktop::NotifyIconData tray_;
-  bool tray_added_ = false;
+  CTrayIconEx tray_;
   bool tray_flashing_ = false;
-  bool tray_blank_ = false;
   std::unique_ptr<TrayHover> hover_;
   IMainPanelHandle* main_panel_ = nullptr;  // Owned by the control tree.
   std::unique_ptr<IKeyboardSearchWindow> keyboard_search_;

@@ -443,6 +443,49 @@ TEST(RenderTest, MarkupTextMeasuresAndFindsLinks) {
   EXPECT_GT(rc.bottom, 0);
 }
 
+// "{i name n m}" shows part m of the image cut into n parts side by side;
+// the plain "{i name}" the whole image.
+TEST(RenderTest, MarkupImagePartsShowOnePartOfTheImage) {
+  CPaintManagerUI pm;
+  void* bits = nullptr;
+  HBITMAP strip = gfx::CreateArgbBitmap(20, 10, &bits);
+  ASSERT_NE(nullptr, strip);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x)
+      static_cast<uint32_t*>(bits)[y * 20 + x] = x < 10 ? 0xFFFF0000u : 0xFF0000FFu;
+  ASSERT_NE(nullptr, pm.AddImage(_T("strip.png"), strip, 20, 10, true));
+  struct Case {
+    const wchar_t* text;
+    int width;
+    uint32_t first;
+  };
+  const Case kCases[] = {{_T("{i strip.png}"), 20, 0xFFFF0000u},
+                         {_T("{i strip.png 2 0}"), 10, 0xFFFF0000u},
+                         {_T("<i strip.png 2 1>"), 10, 0xFF0000FFu},
+                         {_T("{i strip.png 2 2}"), 0, 0}};  // Out of range: no such image.
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::wstring(c.text));
+    RECT rc{0, 0, 100, 20};
+    int n = 0;
+    CRenderEngine::DrawHtmlText(nullptr, &pm, rc, c.text, 0xFF000000, nullptr, nullptr, n, -1,
+                                DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(c.width, rc.right - rc.left);
+    if (c.width == 0)
+      continue;
+    HBITMAP target = gfx::CreateArgbBitmap(40, 20);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    RECT draw{0, 0, 40, 20};
+    CRenderEngine::DrawHtmlText(dc, &pm, draw, c.text, 0xFF000000, nullptr, nullptr, n, -1,
+                                DT_SINGLELINE);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(c.first, Pixel(target, 2, 5));
+    EXPECT_EQ(0u, Pixel(target, c.width + 2, 5));
+    DeleteObject(target);
+  }
+}
+
 // ---- Controls: edit, list, combo, menu, rich text, progress ----------------
 
 void Key(int vk) {

@@ -228,6 +228,37 @@ TEST(WindowTest, CloseThroughTheDefaultProcedureDestroys) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+TEST(WindowTest, TheSystemCloseCommandClosesThroughTheDefaultProcedure) {
+  Recorder rec;
+  HWND hwnd = MakeWindow(&rec);
+  SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsWindow(hwnd));
+  SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE | 0x2, 0);
+  EXPECT_EQ(1u, rec.Count(WM_CLOSE));
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST(WindowTest, MinimisedFromTheMinimisingCommandsUntilRestored) {
+  Recorder rec;
+  HWND hwnd = MakeWindow(&rec, nullptr, WS_POPUP, RECT{0, 0, 100, 100});
+  struct Step {
+    int cmd;
+    bool iconic;
+  };
+  const Step kSteps[] = {
+      {SW_SHOW, false},         {SW_MINIMIZE, true},        {SW_SHOW, true},
+      {SW_HIDE, true},          {SW_RESTORE, false},        {SW_SHOWMINIMIZED, true},
+      {SW_SHOWNORMAL, false},   {SW_SHOWMINNOACTIVE, true}, {SW_SHOWMAXIMIZED, false},
+      {SW_FORCEMINIMIZE, true}, {SW_SHOWNOACTIVATE, true},  {SW_RESTORE, false}};
+  for (const Step& step : kSteps) {
+    ShowWindow(hwnd, step.cmd);
+    EXPECT_EQ(step.iconic, IsIconic(hwnd) != FALSE) << step.cmd;
+    EXPECT_EQ(step.iconic, (GetWindowLongW(hwnd, GWL_STYLE) & WS_MINIMIZE) != 0) << step.cmd;
+  }
+  DestroyWindow(hwnd);
+  EXPECT_FALSE(IsIconic(hwnd));
+}
+
 TEST(InputTest, FocusAndCaptureChangesAreAnnounced) {
   Recorder a_rec, b_rec;
   HWND a = MakeWindow(&a_rec);
