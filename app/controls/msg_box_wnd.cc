@@ -83,6 +83,43 @@ const char* FindParts(DuiLib::CPaintManagerUI* pm, BoxParts* p) {
   return nullptr;
 }
 
+// Appends "name[l,t,r,b]" (screen) of every visible named button or option
+// under |control|.
+void AppendButtonPlaces(HWND hwnd, DuiLib::CControlUI* control, std::wstring* out) {
+  if (!control || !control->IsVisible())
+    return;
+  if (control->GetInterface(_T("Button")) && !control->GetName().IsEmpty()) {
+    RECT rc = control->GetPos();
+    POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+    ::ClientToScreen(hwnd, &tl);
+    ::ClientToScreen(hwnd, &br);
+    *out += L" " + control->GetName().str() + L"[" + std::to_wstring(tl.x) + L"," +
+            std::to_wstring(tl.y) + L"," + std::to_wstring(br.x) + L"," + std::to_wstring(br.y) +
+            L"]";
+  }
+  if (auto* container =
+          static_cast<DuiLib::IContainerUI*>(control->GetInterface(_T("IContainer")))) {
+    for (int i = 0; i < container->GetCount(); ++i)
+      AppendButtonPlaces(hwnd, container->GetItemAt(i), out);
+  }
+}
+
+// One line with where the box and its buttons are on the screen as it goes
+// modal.
+void LogPlaces(CWndBase* box, const char* log_class) {
+  DuiLib::CPaintManagerUI* pm = box->GetPaintManager();
+  pm->UpdateLayout();
+  RECT rc{};
+  ::GetWindowRect(box->GetHWND(), &rc);
+  std::wstring places;
+  AppendButtonPlaces(box->GetHWND(), pm->GetRoot(), &places);
+  wchar_t cls[64] = {};
+  ::GetClassNameW(box->GetHWND(), cls, 64);
+  fw::log::LogInfo(L"[%S][ShowMessageBox]%s modal at [%ld,%ld,%ld,%ld]:%s", log_class, cls,
+                   static_cast<long>(rc.left), static_cast<long>(rc.top),
+                   static_cast<long>(rc.right), static_cast<long>(rc.bottom), places.c_str());
+}
+
 // The click handlers a box binds to its three buttons.
 struct BoxHandlers {
   DuiLib::CDelegateBase close;
@@ -179,6 +216,7 @@ int RunMessageBox(CWndBase* box,
     box->CenterWindow();
   }
 
+  LogPlaces(box, log_class);
   box->ShowModal();
   const int answer = *result;
 

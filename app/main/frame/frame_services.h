@@ -2,9 +2,10 @@
 // neighbours (the local user store, the quote-server manager, the message
 // centre, the shortcut manager, the web API client, the main panel, the
 // usage statistics and the modal boxes). The program gives MainFrame an
-// implementation bound to those modules; tests give a recording one. The
-// defaults here do nothing visible: settings kept in memory, no boxes
-// (a box answers Cancel), no panel.
+// implementation bound to those modules (DesktopFrameServices shows the
+// message boxes); tests give a recording one. The defaults here do nothing
+// visible: settings kept in memory, no boxes (a box answers Cancel, the
+// boss key hides without asking), no panel.
 //
 // Threads: UI thread only. Ownership: the caller of CreateMainFrame owns
 // the services object; it outlives every window that uses it.
@@ -103,7 +104,8 @@ class FrameServices {
   virtual void ExitProcess(int code);
 
   // ---- Windows of other modules ----
-  // The modal message box: 0 when confirmed with OK.
+  // The modal message box (CMsgBoxWnd::ShowMsgBox): 0 when confirmed with
+  // OK, 1 when cancelled, -1 when it could not be shown.
   virtual int ShowMsgBox(HWND owner,
                          const std::wstring& title,
                          const std::wstring& sub,

@@ -510,6 +510,18 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       if (wParam == 229 && keyboard_search_ && !KeyboardSearchVisible())
         ShowKeyboardSearch();
       break;
+    case WM_SYSKEYDOWN:
+      // The boss key while the window has the keyboard: the shortcut
+      // manager's system-wide hot key is not registered in this build.
+      // Alt is the message's context code (bit 29).
+      if (wParam == 'Z' && (lParam & (1 << 29)) != 0 && ::GetKeyState(VK_CONTROL) >= 0 &&
+          ::GetKeyState(VK_SHIFT) >= 0) {
+        fw::log::LogInfo(L"[MainFrame] boss key (Alt+Z) from the focused window");
+        OnShortCut(1, false);
+        bHandled = TRUE;
+        return 0;
+      }
+      break;
     case WM_CHAR: {
       if (!keyboard_search_)
         break;
@@ -601,14 +613,20 @@ void MainFrame::OnChatMsg(const ChatMsgRecord& record) {
 bool MainFrame::OnShortCut(int id, bool, const shortcut_rel::ShortCutKey&) {
   if (id == 1) {
     if (::IsWindowVisible(m_hWnd)) {
-      bool hide = services_->BossKeyNoRemind() || services_->AskBossKey(m_hWnd);
+      const bool no_remind = services_->BossKeyNoRemind();
+      const bool hide = no_remind || services_->AskBossKey(m_hWnd);
       if (hide) {
         ::ShowWindow(m_hWnd, SW_HIDE);
         DeleteTrayIcon();
       }
+      fw::log::LogInfoForce("[MainFrame] boss key: %s (%s, tray icon %s)", hide ? "hidden" : "kept",
+                            no_remind ? "not asked" : "asked",
+                            tray_.icon_added ? "shown" : "removed");
     } else {
       ::ShowWindow(m_hWnd, SW_SHOW);
       AddTrayIcon();
+      fw::log::LogInfoForce("[MainFrame] boss key: shown (tray icon %s)",
+                            tray_.icon_added ? "shown" : "removed");
     }
   } else if (id == 21) {
     if (main_panel_ && main_panel_->IsModeValue(1))

@@ -1,5 +1,6 @@
 #include "app/main/frame/main_frame_entry.h"
 
+#include "app/controls/msg_box_wnd.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/panel_base.h"
 #include "edition/edition.h"
@@ -21,6 +22,27 @@ class StandinMainPanel : public duilib_base::PanelBase, public IMainPanelHandle 
 
 bool DesktopFrameServices::GetAutoStart() {
   return desktop::AutoStartEntryExists(edition::kRunValueName);
+}
+
+int DesktopFrameServices::ShowMsgBox(HWND owner,
+                                     const std::wstring& title,
+                                     const std::wstring& sub,
+                                     const std::wstring& body,
+                                     int ok_cancel,
+                                     int icon) {
+  return CMsgBoxWnd::ShowMsgBox(owner, title.c_str(), sub.c_str(), body.c_str(), ok_cancel, icon);
+}
+
+bool DesktopFrameServices::BossKeyNoRemind() {
+  return CMsgBoxWndBossKey::GetNoRemind();
+}
+
+bool DesktopFrameServices::AskBossKey(HWND owner) {
+  DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+  const DuiLib::CDuiString title = rm->GetText(_T("IDR_MSGBOX_CATION_STR"));
+  const DuiLib::CDuiString body = rm->GetText(_T("IDR_TEXT_HIDEWINDOW_TIPS"));
+  auto* box = new CMsgBoxWndBossKey;  // Frees itself.
+  return box->ShowMessageBox(owner, title, nullptr, body, kMsgBoxOkCancel, kMsgBoxIconWarning) == 0;
 }
 
 IMainPanelHandle* DesktopFrameServices::CreateMainPanel(DuiLib::CPaintManagerUI* pm,

@@ -1,7 +1,8 @@
 // The entry through which the application object creates the main window
 // after the login, and the services the program uses until the neighbours
 // bind their own: settings in memory, the autostart entry of the desktop
-// layer, the tray icon of the desktop layer and the main panel of the
+// layer, the message boxes, the tray icon of the desktop layer and the main
+// panel of the
 // registered factory, or a stand-in built from "main/main_panel_standin.xml"
 // while none is registered.
 //
@@ -18,11 +19,24 @@ class MainFrame;
 
 namespace app_main_frame {
 
-// Services with the desktop layer's autostart state and the main panel of
-// the registered factory (SetMainPanelFactory), else the stand-in panel.
+// Services with the desktop layer's autostart state, the program's message
+// boxes (CMsgBoxWnd, the boss-key box and its reminder preference) and the
+// main panel of the registered factory (SetMainPanelFactory), else the
+// stand-in panel.
 class DesktopFrameServices : public FrameServices {
  public:
   bool GetAutoStart() override;
+  int ShowMsgBox(HWND owner,
+                 const std::wstring& title,
+                 const std::wstring& sub,
+                 const std::wstring& body,
+                 int ok_cancel,
+                 int icon) override;
+  // The reminder preference of data\custom.ini.
+  bool BossKeyNoRemind() override;
+  // The boss-key box over |owner|: the caption text, the hide-window tip,
+  // OK and Cancel, the warning icon; true when confirmed.
+  bool AskBossKey(HWND owner) override;
   IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
                                     DuiLib::CContainerUI* root,
                                     DuiLib::CNotifyPump* pump) override;

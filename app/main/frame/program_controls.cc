@@ -1,6 +1,7 @@
 #include "app/main/frame/program_controls.h"
 
 #include "app/controls/chart_controls.h"
+#include "app/controls/dialog_controls.h"
 #include "app/main/frame/skin_resources.h"
 #include "base/log.h"
 
@@ -8,11 +9,14 @@ namespace app_main_frame {
 
 int SupplyProgramControls() {
   int supplied = 0;
-  for (const app_controls::ControlClass& c : app_controls::ChartControlClasses()) {
-    if (SetCustomControlCreator(c.name, c.create))
-      ++supplied;
-    else
-      fw::log::LogError(L"SupplyProgramControls | %s is not in the custom control table", c.name);
+  for (const std::vector<app_controls::ControlClass>* table :
+       {&app_controls::ChartControlClasses(), &app_controls::DialogControlClasses()}) {
+    for (const app_controls::ControlClass& c : *table) {
+      if (SetCustomControlCreator(c.name, c.create))
+        ++supplied;
+      else
+        fw::log::LogError(L"SupplyProgramControls | %s is not in the custom control table", c.name);
+    }
   }
   return supplied;
 }

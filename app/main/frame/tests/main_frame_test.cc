@@ -8,6 +8,7 @@
 #include "app/main/frame/panel_base.h"
 #include "app/main/frame/tests/test_util.h"
 #include "platform/desktop/tray_icon.h"
+#include "platform/winc/headless.h"
 
 namespace {
 
@@ -118,6 +119,12 @@ class RecordingServices : public FrameServices {
     return confirm;
   }
   void ShowRemoteLoginNotice(HWND) override { ++remote_notices; }
+  bool BossKeyNoRemind() override { return no_remind; }
+  bool AskBossKey(HWND owner) override {
+    ++boss_asks;
+    boss_owner = owner;
+    return boss_answer;
+  }
   void SetUser(bool in_store, int close_type, int no_tip) {
     user_in_store_ = in_store;
     close_app_type_ = close_type;
@@ -125,6 +132,10 @@ class RecordingServices : public FrameServices {
   }
   bool fail_panel = false;
   bool confirm = false;
+  bool no_remind = false;
+  bool boss_answer = true;
+  int boss_asks = 0;
+  HWND boss_owner = nullptr;
   int asks = 0;
   int remote_notices = 0;
   int exit_code = 0;
@@ -309,6 +320,56 @@ TEST_F(MainFrameTest, BossKeyTwiceHidesAndRestoresWithTheTrayIcon) {
   frame_->OnShortCut(1, true, shortcut_rel::ShortCutKey{});
   EXPECT_TRUE(::IsWindowVisible(hwnd_));
   EXPECT_EQ(1u, desktop::TrayIconCount());
+}
+
+TEST_F(MainFrameTest, TheBossKeyAsksUnlessTheReminderIsOffAndKeepsTheTrayRecord) {
+  Open();
+  auto* fake = static_cast<desktop::FakeTrayBackend*>(desktop::GetTrayBackend());
+  struct Step {
+    const char* label;
+    bool no_remind;
+    bool answer;
+    bool visible_after;
+    int asks_after;
+  };
+  const Step kSteps[] = {
+      {"asked and cancelled: stays", false, false, true, 1},
+      {"asked and confirmed: hides", false, true, false, 2},
+      {"hidden: shows without asking", false, true, true, 2},
+      {"reminder off: hides without asking", true, false, false, 2},
+      {"shows again", true, false, true, 2},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.label);
+    services_.no_remind = step.no_remind;
+    services_.boss_answer = step.answer;
+    frame_->OnShortCut(1, false);
+    EXPECT_EQ(step.visible_after, ::IsWindowVisible(hwnd_) != FALSE);
+    EXPECT_EQ(step.asks_after, services_.boss_asks);
+    // The icon leaves the notification area with the window and comes back
+    // with it; the record keeps its callback message.
+    EXPECT_EQ(step.visible_after, frame_->tray_icon().icon_added);
+    EXPECT_EQ(step.visible_after ? 1u : 0u, fake->Count());
+    EXPECT_EQ(1125u, frame_->tray_icon().callback_message);
+  }
+  EXPECT_EQ(hwnd_, services_.boss_owner);
+}
+
+TEST_F(MainFrameTest, AltZReachesTheBossKeyFromTheFocusedWindow) {
+  Open();
+  ::SetFocus(hwnd_);
+  ASSERT_EQ(hwnd_, ::GetFocus());
+  winc::headless::InjectKey('Z', true);  // Z alone does nothing.
+  winc::headless::InjectKey('Z', false);
+  frame_test::PumpMessages();
+  EXPECT_EQ(0, services_.boss_asks);
+  winc::headless::InjectKey(VK_MENU, true);
+  winc::headless::InjectKey('Z', true);
+  winc::headless::InjectKey('Z', false);
+  winc::headless::InjectKey(VK_MENU, false);
+  frame_test::PumpMessages();
+  EXPECT_EQ(1, services_.boss_asks);
+  EXPECT_FALSE(::IsWindowVisible(hwnd_));
 }
 
 TEST_F(MainFrameTest, TrayLeftClickRestoresAndFlashingStops) {
