@@ -2,19 +2,28 @@
 
 #include <cwctype>
 
+#include "app/controls/msg_box_wnd.h"
+#include "app/main/frame/main_frame.h"
 #include "app/main/panel/main_panel_tables.h"
 #include "platform/sysapi/format.h"
 
 namespace mainpanel {
 
+int ISimTradeServices::AskOkCancel(const std::wstring& title, const std::wstring& body) {
+  return CMsgBoxWnd::ShowMsgBox(GetMainWndHandle(), title.c_str(), nullptr, body.c_str(),
+                                kMsgBoxOkCancel, kMsgBoxIconWarning);
+}
+
 void SimTradeFlow::OnClick(const std::wstring& account) {
   if (IsGuestAccount(account)) {
-    if (s_->AskOkCancel(s_->Text(L"IDR_MSGBOX_CATION_STR"), s_->Text(L"IDR_TEXT_EXIT_AND_LOGIN")) == 0) {
+    if (s_->AskOkCancel(s_->Text(L"IDR_MSGBOX_CATION_STR"), s_->Text(L"IDR_TEXT_EXIT_AND_LOGIN")) ==
+        0) {
       s_->Relaunch();
     }
     return;
   }
-  if (busy_) return;
+  if (busy_)
+    return;
   busy_ = true;
   if (client_mode_) {
     if (s_->IsClientRunning()) {
@@ -29,7 +38,8 @@ void SimTradeFlow::OnClick(const std::wstring& account) {
 }
 
 void SimTradeFlow::OnAnswer(bool success, bool timed_out) {
-  if (!busy_) return;  // answered already (the answer or its fallback came first)
+  if (!busy_)
+    return;  // answered already (the answer or its fallback came first)
   std::wstring question;
   if (timed_out) {
     question = L"获取模拟交易账户超时，是否重新获取。";
@@ -48,17 +58,24 @@ void SimTradeFlow::OnAnswer(bool success, bool timed_out) {
   }
 }
 
-std::optional<ServiceMenu> OnPnwfAnswer(const RequestSlot& slot, int64_t id, bool success,
-                                        const std::vector<PnwfEntry>& entries, const std::wstring& token,
+std::optional<ServiceMenu> OnPnwfAnswer(const RequestSlot& slot,
+                                        int64_t id,
+                                        bool success,
+                                        const std::vector<PnwfEntry>& entries,
+                                        const std::wstring& token,
                                         const std::vector<std::wstring>& domains) {
-  if (!slot.Matches(id) || !success || entries.empty()) return std::nullopt;
+  if (!slot.Matches(id) || !success || entries.empty())
+    return std::nullopt;
   return BuildServiceMenu(entries, token, domains);
 }
 
-std::optional<std::vector<int32_t>> OnTradeDatesAnswer(const RequestSlot& slot, int64_t id, bool success,
+std::optional<std::vector<int32_t>> OnTradeDatesAnswer(const RequestSlot& slot,
+                                                       int64_t id,
+                                                       bool success,
                                                        const std::vector<int32_t>& dates,
                                                        int32_t startup_date) {
-  if (!slot.Matches(id) || !success || dates.empty()) return std::nullopt;
+  if (!slot.Matches(id) || !success || dates.empty())
+    return std::nullopt;
   return SelectTradeDates(dates, startup_date);
 }
 
@@ -71,11 +88,14 @@ std::string OnlineEventText(const std::string& event_id, const std::string& loca
 
 std::optional<std::pair<int, std::wstring>> ParseMarketCode(const std::wstring& user_data) {
   size_t comma = user_data.find(L',');
-  if (comma == std::wstring::npos || user_data.find(L',', comma + 1) != std::wstring::npos) return std::nullopt;
+  if (comma == std::wstring::npos || user_data.find(L',', comma + 1) != std::wstring::npos)
+    return std::nullopt;
   std::wstring market = user_data.substr(0, comma);
-  if (market.empty() || market.size() > 9) return std::nullopt;
+  if (market.empty() || market.size() > 9)
+    return std::nullopt;
   for (wchar_t c : market) {
-    if (!std::iswdigit(c)) return std::nullopt;
+    if (!std::iswdigit(c))
+      return std::nullopt;
   }
   return std::make_pair(std::stoi(market), user_data.substr(comma + 1));
 }

@@ -21,8 +21,9 @@ namespace mainpanel {
 class ISimTradeServices {
  public:
   virtual ~ISimTradeServices() = default;
-  // The modal box; 0 when confirmed with OK.
-  virtual int AskOkCancel(const std::wstring& title, const std::wstring& body) = 0;
+  // The modal box on the main window (OK and Cancel, warning icon, no sub
+  // title); 0 when confirmed with OK.
+  virtual int AskOkCancel(const std::wstring& title, const std::wstring& body);
   virtual void Relaunch() = 0;  // restart without clearing caches
   virtual bool IsClientRunning() = 0;
   virtual void BringClientToFront() = 0;
@@ -61,12 +62,17 @@ class RequestSlot {
 };
 
 // The service menu to show for an answer, none for a stale, failed or empty one.
-std::optional<ServiceMenu> OnPnwfAnswer(const RequestSlot& slot, int64_t id, bool success,
-                                        const std::vector<PnwfEntry>& entries, const std::wstring& token,
+std::optional<ServiceMenu> OnPnwfAnswer(const RequestSlot& slot,
+                                        int64_t id,
+                                        bool success,
+                                        const std::vector<PnwfEntry>& entries,
+                                        const std::wstring& token,
                                         const std::vector<std::wstring>& domains);
 
 // The trading days to store for an answer, none for a stale, failed or empty one.
-std::optional<std::vector<int32_t>> OnTradeDatesAnswer(const RequestSlot& slot, int64_t id, bool success,
+std::optional<std::vector<int32_t>> OnTradeDatesAnswer(const RequestSlot& slot,
+                                                       int64_t id,
+                                                       bool success,
                                                        const std::vector<int32_t>& dates,
                                                        int32_t startup_date);
 

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/controls/wnd_base.h"
+#include "app/main/frame/program_controls.h"
+#include "app/main/frame/tests/test_util.h"
+#include "platform/winc/headless.h"
+
 namespace mainpanel {
 namespace {
 
@@ -22,6 +29,52 @@ class FakeSim : public ISimTradeServices {
   std::vector<std::wstring> calls;
 };
 
+// The question itself is the program's message box: OK and Cancel with
+// the warning icon.
+class BoxSim : public FakeSim {
+ public:
+  int AskOkCancel(const std::wstring& title, const std::wstring& body) override {
+    return ISimTradeServices::AskOkCancel(title, body);
+  }
+};
+
+TEST(SimTradeFlowTest, TheQuestionIsAnOkCancelWarningBox) {
+  app_main_frame::SupplyProgramControls();  // The boxes' texts.
+  ASSERT_TRUE(frame_test::LoadPackage());
+  for (const wchar_t* button : {L"btn_ok", L"btn_cancel"}) {
+    BoxSim s;
+    SimTradeFlow flow(&s);
+    flow.OnClick(L"user");
+    bool warning = false, cancel = false;
+    std::wstring body;
+    static std::function<void()> later;
+    later = [&] {
+      CWndBase* box = CWndBase::ModalTop();
+      ASSERT_NE(nullptr, box);
+      DuiLib::CPaintManagerUI* pm = box->GetPaintManager();
+      pm->UpdateLayout();
+      warning = pm->FindControl(L"icon_warning")->IsVisible();
+      cancel = pm->FindControl(L"btn_cancel")->IsVisible();
+      body = pm->FindControl(L"body")->GetText().str();
+      const RECT r = pm->FindControl(button)->GetPos();
+      const POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      winc::headless::InjectMouse(box->GetHWND(), WM_LBUTTONDOWN, pt, MK_LBUTTON);
+      winc::headless::InjectMouse(box->GetHWND(), WM_LBUTTONUP, pt);
+    };
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      later();
+    });
+    flow.OnAnswer(false, true);
+    frame_test::PumpMessages();
+    EXPECT_TRUE(warning);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(L"获取模拟交易账户超时，是否重新获取。", body);
+    // OK asks again and stays busy; Cancel gives up.
+    EXPECT_EQ(button == std::wstring(L"btn_ok"), flow.busy());
+  }
+}
+
 TEST(SimTradeFlowTest, GuestIsAskedToLogIn) {
   for (int answer : {0, 1}) {
     FakeSim s;
@@ -29,7 +82,8 @@ TEST(SimTradeFlowTest, GuestIsAskedToLogIn) {
     SimTradeFlow flow(&s);
     flow.OnClick(L"visit7346");
     std::vector<std::wstring> want = {L"ask IDR_MSGBOX_CATION_STR IDR_TEXT_EXIT_AND_LOGIN"};
-    if (answer == 0) want.push_back(L"relaunch");
+    if (answer == 0)
+      want.push_back(L"relaunch");
     EXPECT_EQ(s.calls, want);
     EXPECT_FALSE(flow.busy());
   }
@@ -82,7 +136,8 @@ TEST(AnswerMatchingTest, StaleFailedAndEmptyAnswersShowNothing) {
 
 TEST(OnlineEventTest, TextCarriesIdAndTime) {
   EXPECT_EQ(OnlineEventText("id-1", "2024-01-02 03:04:05"),
-            " \"eventInfo\": {\"eventId\": \"id-1\", \"eventType\": \"start\", \"startTime\":\"2024-01-02 "
+            " \"eventInfo\": {\"eventId\": \"id-1\", \"eventType\": \"start\", "
+            "\"startTime\":\"2024-01-02 "
             "03:04:05\", \"moduleCode\" : \"user\", \"eventCode\" : \"online\"} ");
 }
 
