@@ -1,5 +1,6 @@
 #include "app/controls/dialog_controls.h"
 
+#include "app/controls/block_switch_ui.h"
 #include "app/controls/text_ex_ui.h"
 
 namespace app_controls {
@@ -16,6 +17,9 @@ DuiLib::CControlUI* Make() {
 const std::vector<ControlClass>& DialogControlClasses() {
   static const std::vector<ControlClass> classes = {
       {L"CTextExUI", &Make<DuiLib::CTextExUI>},
+      {L"CBlockSwitchOptionUI", &Make<CBlockSwitchOptionUI>},
+      {L"CBlockSwitchButtonUI", &Make<CBlockSwitchButtonUI>},
+      {L"CBlockSwitchListUI", &Make<CBlockSwitchListUI>},
   };
   return classes;
 }

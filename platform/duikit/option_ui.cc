@@ -62,7 +62,9 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
           for (CControlUI* c : members) {
             if (c == this)
               continue;
-            auto* other = static_cast<COptionUI*>(c->GetInterface(_T("Option")));
+            // Group members are options by construction, also those
+            // whose interface names do not include "Option".
+            auto* other = dynamic_cast<COptionUI*>(c);
             if (other && other->IsSelected())
               other->Selected(false, bTriggerEvent);
           }
