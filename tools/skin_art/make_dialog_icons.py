@@ -11,7 +11,8 @@ block_switch/  the option's triangle (normal, hot, pushed, selected;
                16 x 28) and text background (normal, hot, pushed,
                selected; 12 x 28, drawn with corners 4 wide)
 share_info/    tree_expand.png: the class tree's expander, two 12 x 12
-               parts side by side (collapsed, expanded)
+               parts side by side (collapsed, expanded); the hide button
+               (hide, hide_hot; 16 x 16)
 """
 import math
 import os
@@ -109,7 +110,13 @@ def share_info_icons():
     # Collapsed: a triangle pointing right; expanded: pointing down.
     c.polygon([(4, 2.5), (9, 6), (4, 9.5)], GREY)
     c.polygon([(14.5, 4), (21.5, 4), (18, 9)], GREY)
-    return {"tree_expand": c}
+    icons = {"tree_expand": c}
+    # The hide button: a short bar.
+    for name, color in (("hide", GREY), ("hide_hot", WHITE)):
+        h = Canvas(16, 16)
+        h.line(3.5, 8.5, 12.5, 8.5, 1.5, color)
+        icons[name] = h
+    return icons
 
 
 def main():
