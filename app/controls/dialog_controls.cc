@@ -1,6 +1,7 @@
 #include "app/controls/dialog_controls.h"
 
 #include "app/controls/block_switch_ui.h"
+#include "app/controls/common_grid_ui.h"
 #include "app/controls/text_ex_ui.h"
 
 namespace app_controls {
@@ -20,6 +21,7 @@ const std::vector<ControlClass>& DialogControlClasses() {
       {L"CBlockSwitchOptionUI", &Make<CBlockSwitchOptionUI>},
       {L"CBlockSwitchButtonUI", &Make<CBlockSwitchButtonUI>},
       {L"CBlockSwitchListUI", &Make<CBlockSwitchListUI>},
+      {L"CCommonGridUI", &Make<CCommonGridUI>},
   };
   return classes;
 }

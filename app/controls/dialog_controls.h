@@ -14,7 +14,7 @@
 namespace app_controls {
 
 // CTextExUI (class text "TextUI"), CBlockSwitchOptionUI,
-// CBlockSwitchButtonUI and CBlockSwitchListUI.
+// CBlockSwitchButtonUI, CBlockSwitchListUI and CCommonGridUI.
 const std::vector<ControlClass>& DialogControlClasses();
 
 }  // namespace app_controls

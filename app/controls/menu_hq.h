@@ -1,0 +1,57 @@
+// The quote context menu of the lists, until the market quote panels
+// bring theirs: a kit menu from the layout it is given
+// ("menu_layout/menu_hq.xml") with 查看 ("menu_check"), 加入自选
+// ("menu_add", with a submenu of the watchlist groups when there are
+// several) shown for a stock in no group, and 删除自选 ("menu_delete") for
+// one in the watchlist. A command comes back to the grid as
+// "gridlist_menu" (lParam the common_grid::QuoteMenuItem, wParam the
+// selected stocks), sent through the grid's paint manager while the menu
+// still lives.
+//
+// UI thread only. The menu owns itself once shown (the kit's menu window).
+#ifndef APP_CONTROLS_MENU_HQ_H_
+#define APP_CONTROLS_MENU_HQ_H_
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/controls/common_grid_services.h"
+#include "platform/duikit/menu_ui.h"
+
+class CMenuHQ : public DuiLib::CMenuWnd {
+ public:
+  CMenuHQ(const std::wstring& text,
+          int16_t market,
+          const std::wstring& code,
+          const std::wstring& name,
+          CCommonGridUI* grid,
+          bool not_in_zxg,
+          std::vector<std::pair<std::wstring, int>> groups,
+          std::vector<HQRowIndex> selected);
+
+  // Builds the menu from |skin| and shows it at |point| (screen).
+  void Show(const wchar_t* skin,
+            POINT point,
+            DuiLib::CPaintManagerUI* main_manager,
+            DWORD alignment);
+
+  // Opens the menu a request describes (the program's binding of the
+  // common grid's menu); the menu owns itself.
+  static CMenuHQ* ShowFor(const common_grid::QuoteMenuRequest& request);
+
+ private:
+  bool OnItemNotify(void* param);
+  void Bind(DuiLib::CControlUI* element);
+
+  std::wstring text_;
+  int16_t market_;
+  std::wstring code_;
+  std::wstring name_;
+  CCommonGridUI* grid_;  // Not owned; outlives the menu.
+  bool not_in_zxg_;
+  std::vector<std::pair<std::wstring, int>> groups_;
+  std::vector<HQRowIndex> selected_;
+};
+
+#endif  // APP_CONTROLS_MENU_HQ_H_
