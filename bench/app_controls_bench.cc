@@ -1,10 +1,15 @@
 // Chart controls: one off-screen paint of each chart at a panel's size with
 // the data sizes feature panels give them, and the tree map's layout alone;
-// list rows: a header click on a list sorted by its rows' sort values.
+// list rows: a header click on a list sorted by its rows' sort values;
+// message boxes: creation to first paint, on the display's GTK windows when
+// DISPLAY is set (the Xvfb figure), else on the headless window layer.
 // Each benchmark says which figure it measures.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,11 +24,14 @@
 #include "app/controls/line_chart_ex_ui.h"
 #include "app/controls/line_chart_ui.h"
 #include "app/controls/line_chart_val_s_ex_ui.h"
+#include "app/controls/msg_box_wnd.h"
 #include "app/controls/ring_progress_ui.h"
 #include "app/controls/subject_star_panel_ui.h"
 #include "app/controls/tree_map_ui.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
+#include "platform/sysapi/files.h"
+#include "platform/winc/gtk/gtk_backend.h"
 
 namespace {
 
@@ -441,5 +449,80 @@ void BM_StableSortFloatColumn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StableSortFloatColumn)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// A box that stops its clock at its first paint and answers at once.
+class TimedBox : public CMsgBoxWnd {
+ public:
+  static std::chrono::steady_clock::time_point painted;
+
+ protected:
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+    LRESULT r = CMsgBoxWnd::HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_PAINT && !done_) {
+      done_ = true;
+      painted = std::chrono::steady_clock::now();
+      Close(0);
+    }
+    return r;
+  }
+
+ private:
+  bool done_ = false;
+};
+std::chrono::steady_clock::time_point TimedBox::painted;
+
+// The skin package beside the programs (bin/ of the build folder) and the
+// display's windows when there is a display.
+bool OpenSkinForBoxes(bool* on_display) {
+  static bool gtk = std::getenv("DISPLAY") && winc::gtk::InstallGtkBackend();
+  *on_display = gtk;
+  static bool opened = [] {
+    const std::filesystem::path zip =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" /
+        "VSKARes.zip";
+    static std::string bytes;
+    if (!sysapi::ReadFileToString(zip.string(), &bytes) || bytes.empty() ||
+        !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
+      return false;
+    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+    rm->LoadResource(_T("index.xml"));
+    rm->LoadLanguage(rm->GetXmlPath(_T("IDR_I18N_STRING_XML")));
+    return true;
+  }();
+  return opened;
+}
+
+// Message box: from the call that creates an OK/Cancel warning box with a
+// sub title over a kit window to the end of its first paint (goal: at most
+// 100 ms on Xvfb).
+void BM_MsgBoxCreateToFirstPaint(benchmark::State& state) {
+  bool on_display = false;
+  if (!OpenSkinForBoxes(&on_display)) {
+    state.SkipWithError("no skin package in bin/");
+    return;
+  }
+  state.SetLabel(on_display ? "display (GTK)" : "headless");
+  class Owner : public DuiLib::WindowImplBase {
+   protected:
+    DuiLib::CDuiString GetSkinFile() override {
+      return L"<Window size=\"900,600\"><VerticalLayout bkcolor=\"#FF101216\"/></Window>";
+    }
+    LPCTSTR GetWindowClassName() const override { return L"BoxBenchOwner"; }
+  } owner;
+  owner.Create(nullptr, L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 0, 900, 600);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto* box = new TimedBox;  // Frees itself once it has answered.
+    benchmark::DoNotOptimize(box->ShowMessageBox(owner.GetHWND(), L"提示", L"删除自选分组",
+                                                 L"确定要删除该分组吗？", kMsgBoxOkCancel,
+                                                 kMsgBoxIconWarning));
+    state.SetIterationTime(std::chrono::duration<double>(TimedBox::painted - start).count());
+  }
+  ::DestroyWindow(owner.GetHWND());
+}
+BENCHMARK(BM_MsgBoxCreateToFirstPaint)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

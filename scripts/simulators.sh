@@ -128,6 +128,17 @@ vska_build_program() {
   cmake --build "$debug" --target VSKAControl VSKATrial
 }
 
+# Builds skin_viewer and the skin package in <debug> when either is missing.
+vska_build_skin_viewer() {
+  local root="$1" debug="$2"
+  [ -x "$debug/tools/skin_viewer/skin_viewer" ] && [ -f "$debug/bin/VSKARes.zip" ] && return 0
+  echo "building skin_viewer in $debug"
+  if [ ! -f "$debug/build.ninja" ]; then
+    cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  fi
+  cmake --build "$debug" --target skin_viewer skin_package
+}
+
 # Checks that client.log <log> holds the shutdown lines after SIGTERM, in
 # order; prints the first missing one.
 vska_check_shutdown_order() {

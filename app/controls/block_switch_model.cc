@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/controls/py_name_mgr_standin.h"
 #include "app/data_center_adapter/block_file_data.h"
 #include "app/data_center_adapter/cptdb_engine.h"
 #include "base/log.h"
@@ -21,15 +22,8 @@ std::wstring PinyinInitials(const std::wstring& name) {
     std::lock_guard<std::mutex> lock(g_source_lock);
     source = Source();
   }
-  if (!source) {
-    static std::once_flag logged;
-    std::call_once(logged, [] {
-      fw::log::LogWarning(
-          "BlockSwitchModel::GetBlockDictMap|pinyin initials not available (no name manager "
-          "installed); blocks without initials are left out");
-    });
-    return std::wstring();
-  }
+  if (!source)
+    return PyNameMgrImpl::GetInstance()->GetPyName(name);
   return source(name);
 }
 

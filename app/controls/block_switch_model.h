@@ -3,9 +3,9 @@
 // their names, for the block switch's pop-up.
 //
 // The pinyin initials come from the keyboard wizard's name manager
-// (PyNameMgr::GetPyName without prefix stripping), which the program
-// installs with SetPinyinInitialsSource; until one is installed the
-// initials are not available (logged once) and every block is skipped.
+// (PyNameMgrImpl::GetPyName without prefix stripping; its stand-in,
+// py_name_mgr_standin.h, knows none and says so once, so every block is
+// skipped), or from a source installed with SetPinyinInitialsSource.
 //
 // UI thread only, except SetPinyinInitialsSource (at start-up).
 #ifndef APP_CONTROLS_BLOCK_SWITCH_MODEL_H_

@@ -8,7 +8,9 @@
 # requires each to differ from the page before. On the 沪深 page (type 3) it
 # also clicks the list's 涨幅 header at the place the page logs for it,
 # waits for the page's "sorted by column[2]" line and for the simulator's
-# quotes, wheels the list and shoots the sorted list again. Then it sends
+# quotes, wheels the list and shoots the sorted list again, then
+# right-clicks a row and shoots the quote menu it opens
+# (nav_3_grid_menu.png). Then it sends
 # SIGTERM and requires the ordered shutdown and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
 set -euo pipefail
@@ -110,6 +112,19 @@ inside='
     # Two more rounds of quotes, then the picture.
     sleep 2.5
     import -window root "$1" 2>/dev/null
+    # A right click on a row opens the quote menu of the common grid.
+    xdotool mousemove $(( (hl + hr) / 2 )) $(( hb + 45 )) click 3
+    for _ in $(seq 50); do
+      grep -q "\[CMenuHQ\] quote menu of \[" "$log" && break
+      sleep 0.1
+    done
+    grep -q "\[CMenuHQ\] quote menu of \[" "$log" ||
+      { echo "no quote menu after a right click on a row of the 沪深 list" >"$status"; return 1; }
+    sleep 0.5
+    import -window root "$(dirname "$1")/nav_3_grid_menu.png" 2>/dev/null
+    xdotool key Escape
+    xdotool mousemove 1270 790
+    sleep 0.3
   }
   # The first painted screen: a bare screen has a colour or two.
   prev=""

@@ -21,13 +21,7 @@ stage=gallery-xvfb
 
 source "$root/scripts/simulators.sh"
 
-if [ ! -x "$bin" ] || [ ! -f "$zip" ]; then
-  echo "$stage: building skin_viewer in $debug"
-  if [ ! -f "$debug/build.ninja" ]; then
-    cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  fi
-  cmake --build "$debug" --target skin_viewer skin_package
-fi
+vska_build_skin_viewer "$root" "$debug"
 
 mkdir -p "$out"
 rm -f "$shot" "$headless"
@@ -41,8 +35,8 @@ if ! "$bin" --open-tips "$zip" IDR_TEST_CHART_GALLERY_XML "$headless" 2>"$out/ga
   cat "$out/gallery_headless.log"
   exit 1
 fi
-grep -q "custom controls registered (12)" "$out/gallery_headless.log" ||
-  { echo "$stage: FAILED: skin_viewer did not register the twelve chart controls"; exit 1; }
+grep -q "custom controls registered (17)" "$out/gallery_headless.log" ||
+  { echo "$stage: FAILED: skin_viewer did not register the twelve chart controls and five dialog controls"; exit 1; }
 
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify compare || exit 0
 
@@ -159,7 +153,7 @@ case "$rc" in
   *) fail "exit code $rc" ;;
 esac
 
-grep -q "custom controls registered (12)" "$viewer_out" ||
+grep -q "custom controls registered (17)" "$viewer_out" ||
   fail "the viewer did not register the twelve chart controls"
 grep -q "gallery charts filled: 9" "$viewer_out" || fail "the gallery's charts were not filled"
 

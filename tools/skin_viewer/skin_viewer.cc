@@ -4,6 +4,7 @@
 //
 //   skin_viewer [--open-tips] <VSKARes.zip> <layout path or IDR_ id> <out.png> [width height]
 //   skin_viewer --window <VSKARes.zip> <layout path or IDR_ id> [width height]
+//   skin_viewer --dialogs <VSKARes.zip> <client log> <store fixture folder>
 //
 // --open-tips double-clicks and hovers the gallery's line and bar charts
 // before rendering, so their crosshair tips show. --window opens the layout
@@ -11,7 +12,8 @@
 // every control whose name starts with "gallery_" and then "skin_viewer |
 // ready", and runs until it gets SIGTERM or SIGINT; the charts'
 // crosshair, click and bubble notifications are printed as they arrive. The size defaults to the
-// layout's <Window size>. Exit code 0 on success.
+// layout's <Window size>. --dialogs shows the dialog gallery
+// (dialog_gallery.h). Exit code 0 on success.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "platform/sysapi/files.h"
 #include "platform/winc/gtk/gtk_backend.h"
 #include "tools/skin_viewer/chart_gallery.h"
+#include "tools/skin_viewer/dialog_gallery.h"
 
 namespace {
 
@@ -195,11 +198,13 @@ int ShowInWindow(const std::wstring& layout, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool window = false, open_tips = false;
+  bool window = false, open_tips = false, dialogs = false;
   std::vector<const char*> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--window") == 0)
       window = true;
+    else if (std::strcmp(argv[i], "--dialogs") == 0)
+      dialogs = true;
     else if (std::strcmp(argv[i], "--open-tips") == 0)
       open_tips = true;
     else
@@ -213,9 +218,19 @@ int main(int argc, char** argv) {
                  argv[0], argv[0]);
     return 2;
   }
+  if (dialogs && args.size() < 3) {
+    std::fprintf(stderr, "usage: %s --dialogs <skin.zip> <client log> <store fixture>\n", argv[0]);
+    return 2;
+  }
   if (!OpenPackage(args[0]))
     return 1;
   RegisterProgramControls();
+  if (dialogs) {
+    const int rc = skin_viewer::RunDialogGallery(args[1], args[2]);
+    DuiLib::CPaintManagerUI::Term();
+    DuiLib::CResourceManager::Release();
+    return rc;
+  }
   const std::wstring layout = sysapi::Utf8ToWide(args[1]);
   const size_t size_at = window ? 2 : 3;
   const int width = args.size() > size_at + 1 ? std::atoi(args[size_at]) : 0;

@@ -77,8 +77,11 @@ MainFrame::~MainFrame() {
 LRESULT MainFrame::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   ::PostMessageW(m_hWnd, kMsgFirstInit, 0, 0);
   LRESULT result = duilib_base::FrameBase::OnCreate(uMsg, wParam, lParam, bHandled);
-  if (result == 0)
+  if (result == 0) {
     CreateDrawToolBars();
+    if (!live_time_bar_.Create(m_hWnd))
+      fw::log::LogError("[MainFrame] the replay bar was not made complete");
+  }
   return result;
 }
 
@@ -397,6 +400,8 @@ LRESULT MainFrame::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHan
   // The window layer destroys owned windows before their owner; anything
   // left of the tool bars goes here, before the main window itself.
   DestroyDrawToolBars();
+  if (::IsWindow(live_time_bar_.GetHWND()))
+    ::DestroyWindow(live_time_bar_.GetHWND());
   fw::log::LogInfoForce("[MainFrame] main window destroyed");
   ::PostQuitMessage(0);
   bHandled = FALSE;
@@ -517,7 +522,7 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       if (wParam == 'Z' && (lParam & (1 << 29)) != 0 && ::GetKeyState(VK_CONTROL) >= 0 &&
           ::GetKeyState(VK_SHIFT) >= 0) {
         fw::log::LogInfo(L"[MainFrame] boss key (Alt+Z) from the focused window");
-        OnShortCut(1, false);
+        OnShortCut(1, false, shortcut_rel::ShortCutKey{'Z', false, false, true});
         bHandled = TRUE;
         return 0;
       }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/charts/drawing/draw_tool_bar.h"
+#include "app/controls/live_time_bar.h"
 #include "app/controls/tray_icon_ex.h"
 #include "app/grid/shortcut_handler.h"
 #include "app/main/app.h"
@@ -143,6 +144,9 @@ class MainFrame : public duilib_base::FrameBase,
   // The drawing tool bars, which the charts reach through the main window.
   CDrawToolBar* draw_tool_bar() { return &draw_tool_bar_; }
   CDrawToolBarFS* draw_tool_bar_fs() { return &draw_tool_bar_fs_; }
+  // The time-sharing charts' replay bar (its window made once with this
+  // window's, hidden).
+  CLiveTimeBar* live_time_bar() { return &live_time_bar_; }
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return _T("IDR_MAIN_LAYOUT_XML"); }
@@ -197,6 +201,7 @@ class MainFrame : public duilib_base::FrameBase,
   // Windows owned by this one: created after it, destroyed before it.
   CDrawToolBar draw_tool_bar_;
   CDrawToolBarFS draw_tool_bar_fs_;
+  CLiveTimeBar live_time_bar_;
 };
 
 #endif  // APP_MAIN_FRAME_MAIN_FRAME_H_

@@ -1,5 +1,6 @@
 #include "app/main/panel/panel_factory.h"
 
+#include "app/controls/common_grid_ui.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
 #include "app/main/panel/hs_list_page.h"
@@ -318,9 +319,12 @@ bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"list_grid_box"));
   if (!box)
     return false;
-  list_grid_ = new CGridCtrlUI;
+  list_grid_ = new CCommonGridUI;
   list_grid_->SetName(L"hs_list_grid");
   box->Add(list_grid_);
+  // Rows open their details, take the watchlist keys and the quote menu;
+  // selections and forwarded commands come to this panel.
+  list_grid_->SetMenuOwner(GetManager(), this);
   GridCtrl* grid = list_grid_->grid();
   grid->show_recover_button = 1;
   AddHandler(grid->after_paint_handlers, &PlaceholderPanel::OnListGridPainted, this);

@@ -21,6 +21,7 @@
 #include "app/main/frame/panel_base.h"
 #include "app/main/panel/web_page.h"
 
+class CCommonGridUI;
 class CGridCtrlUI;
 
 namespace mainpanel {
@@ -62,7 +63,7 @@ class PlaceholderPanel : public duilib_base::PanelBase {
   IWebPage* page() const { return page_.get(); }
   LPVOID GetInterface(LPCTSTR name) override;
   // The list grid of the 沪深 page; null on other pages.
-  CGridCtrlUI* list_grid() const { return list_grid_; }
+  CCommonGridUI* list_grid() const { return list_grid_; }
 
  private:
   void OnListGridPainted(WPARAM hdc, LPARAM origin);
@@ -75,7 +76,7 @@ class PlaceholderPanel : public duilib_base::PanelBase {
   std::wstring address_;  // Loaded by LoadPage, with the date parameter.
   uint16_t page_type_ = 0;
   std::unique_ptr<IWebPage> page_;
-  CGridCtrlUI* list_grid_ = nullptr;  // Owned by the layout.
+  CCommonGridUI* list_grid_ = nullptr;  // Owned by the layout.
   std::unique_ptr<HsListCodesWatcher> codes_watcher_;
   std::wstring logged_header_;
   int logged_sort_ = -1;

@@ -343,7 +343,7 @@ TEST_F(MainFrameTest, TheBossKeyAsksUnlessTheReminderIsOffAndKeepsTheTrayRecord)
     SCOPED_TRACE(step.label);
     services_.no_remind = step.no_remind;
     services_.boss_answer = step.answer;
-    frame_->OnShortCut(1, false);
+    frame_->OnShortCut(1, false, shortcut_rel::ShortCutKey{});
     EXPECT_EQ(step.visible_after, ::IsWindowVisible(hwnd_) != FALSE);
     EXPECT_EQ(step.asks_after, services_.boss_asks);
     // The icon leaves the notification area with the window and comes back

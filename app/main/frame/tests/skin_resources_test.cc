@@ -152,22 +152,31 @@ TEST(CustomControlTableTest, TableHoldsTheFiftySixNamesInOrderAndRegistersSuppli
   EXPECT_STREQ(L"LabelUI", pm.FindControl(L"l")->GetClass());
 }
 
-TEST(CustomControlTableTest, ProgramControlsSupplyTheTwelveChartsInTableOrder) {
-  EXPECT_EQ(12, app_main_frame::SupplyProgramControls());
+TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsAndDialogControlsInTableOrder) {
+  EXPECT_EQ(17, app_main_frame::SupplyProgramControls());
   std::vector<std::wstring> registered = app_main_frame::RegisterCustomControls();
   // A probe of another test of this program may be registered too.
   registered.erase(std::remove(registered.begin(), registered.end(), L"CUrlImageUI"),
                    registered.end());
-  const std::vector<std::wstring> charts = {
-      L"CChartPieUI",     L"CBarChartUI",          L"CBarChartExUI",       L"CDashboardUI",
-      L"CPolygonLabelUI", L"CPolygonMultiLabelUI", L"CTreeMapUI",          L"CLineChartUI",
-      L"CLineChartExUI",  L"CLineChartValSExUI",   L"CSubjectStarPanelUI", L"CRingProgressUI"};
-  EXPECT_EQ(charts, registered);
-  for (const std::wstring& n : charts) {
+  // The twelve charts and the five dialog controls, in the table's order.
+  const std::vector<std::wstring> controls = {
+      L"CChartPieUI",          L"CBlockSwitchOptionUI", L"CBlockSwitchButtonUI",
+      L"CBlockSwitchListUI",   L"CTextExUI",            L"CBarChartUI",
+      L"CBarChartExUI",        L"CDashboardUI",         L"CPolygonLabelUI",
+      L"CPolygonMultiLabelUI", L"CTreeMapUI",           L"CLineChartUI",
+      L"CLineChartExUI",       L"CLineChartValSExUI",   L"CSubjectStarPanelUI",
+      L"CCommonGridUI",        L"CRingProgressUI"};
+  EXPECT_EQ(controls, registered);
+  for (const std::wstring& n : controls) {
     std::unique_ptr<DuiLib::CControlUI> c(
         DuiLib::CControlFactory::GetInstance()->CreateControl(n.c_str()));
     ASSERT_NE(nullptr, c) << std::string(n.begin(), n.end());
-    EXPECT_EQ(n.substr(1), c->GetClass());
+    if (n == L"CTextExUI")
+      EXPECT_STREQ(L"TextUI", c->GetClass());
+    else if (n == L"CCommonGridUI")
+      EXPECT_STREQ(L"CommonGrid", c->GetClass());
+    else if (n.rfind(L"CBlockSwitch", 0) != 0)
+      EXPECT_EQ(n.substr(1), c->GetClass());
   }
 }
 
