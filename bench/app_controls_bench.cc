@@ -1,8 +1,8 @@
 // Chart controls: one off-screen paint of each chart at a panel's size with
 // the data sizes feature panels give them, and the tree map's layout alone;
 // list rows: a header click on a list sorted by its rows' sort values;
-// message boxes: creation to first paint, on the display's GTK windows when
-// DISPLAY is set (the Xvfb figure), else on the headless window layer.
+// message boxes: creation to first paint, on the display's GTK windows
+// (DISPLAY set; the Xvfb figure).
 // Each benchmark says which figure it measures.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "app/controls/chart_controls.h"
 #include "app/controls/chart_pie_ui.h"
 #include "app/controls/dashboard_ui.h"
+#include "app/controls/dialog_controls.h"
 #include "app/controls/item_variant_map.h"
 #include "app/controls/line_chart_ex_ui.h"
 #include "app/controls/line_chart_ui.h"
@@ -487,6 +488,8 @@ bool OpenSkinForBoxes(bool* on_display) {
     DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
     rm->LoadResource(_T("index.xml"));
     rm->LoadLanguage(rm->GetXmlPath(_T("IDR_I18N_STRING_XML")));
+    for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
+      DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
     return true;
   }();
   return opened;
@@ -501,7 +504,12 @@ void BM_MsgBoxCreateToFirstPaint(benchmark::State& state) {
     state.SkipWithError("no skin package in bin/");
     return;
   }
-  state.SetLabel(on_display ? "display (GTK)" : "headless");
+  // The headless window layer paints only when asked to render.
+  if (!on_display) {
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return;
+  }
+  state.SetLabel("display (GTK)");
   class Owner : public DuiLib::WindowImplBase {
    protected:
     DuiLib::CDuiString GetSkinFile() override {
@@ -512,10 +520,16 @@ void BM_MsgBoxCreateToFirstPaint(benchmark::State& state) {
   owner.Create(nullptr, L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 0, 900, 600);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    TimedBox::painted = start;
     auto* box = new TimedBox;  // Frees itself once it has answered.
-    benchmark::DoNotOptimize(box->ShowMessageBox(owner.GetHWND(), L"提示", L"删除自选分组",
-                                                 L"确定要删除该分组吗？", kMsgBoxOkCancel,
-                                                 kMsgBoxIconWarning));
+    const int result =
+        box->ShowMessageBox(owner.GetHWND(), L"提示", L"删除自选分组", L"确定要删除该分组吗？",
+                            kMsgBoxOkCancel, kMsgBoxIconWarning);
+    benchmark::DoNotOptimize(result);
+    if (TimedBox::painted == start) {
+      state.SkipWithError("the box was not shown and painted");
+      break;
+    }
     state.SetIterationTime(std::chrono::duration<double>(TimedBox::painted - start).count());
   }
   ::DestroyWindow(owner.GetHWND());
