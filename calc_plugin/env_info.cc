@@ -1,5 +1,6 @@
 #include "calc_plugin/env_info.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace extcalc {
@@ -48,6 +49,22 @@ int CBasicEnvInfo::Event(int code, int phase, int) {
     floatShares = std::make_unique<float[]>(static_cast<size_t>(arraySize));
   }
   return 0;
+}
+
+void CBasicEnvInfo::EnsureCapacity(int64_t bars) {
+  if (totalShares != nullptr && floatShares != nullptr && arraySize >= bars)
+    return;
+  const int64_t size = (bars > 0 ? bars : 0) + 200;
+  auto total = std::make_unique<float[]>(static_cast<size_t>(size));
+  auto floating = std::make_unique<float[]>(static_cast<size_t>(size));
+  const int64_t keep = std::min(arraySize, size);
+  if (totalShares != nullptr && floatShares != nullptr && keep > 0) {
+    std::memcpy(total.get(), totalShares.get(), static_cast<size_t>(keep) * sizeof(float));
+    std::memcpy(floating.get(), floatShares.get(), static_cast<size_t>(keep) * sizeof(float));
+  }
+  totalShares = std::move(total);
+  floatShares = std::move(floating);
+  arraySize = size;
 }
 
 void CBasicEnvInfo::Destroy() {

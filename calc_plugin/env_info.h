@@ -44,6 +44,10 @@ class CBasicEnvInfo final : public ICalcClassInterface {
   // remembered. An environment without a kernel ignores events.
   int Event(int code, int phase, int extra) override;
   void Destroy() override;
+  // Makes both arrays hold at least |bars| entries: (re)allocated with
+  // |bars| + 200 entries when null or short, keeping what they held and
+  // zero beyond it.
+  void EnsureCapacity(int64_t bars);
 
   ICalcKernel* kernel;                   // not owned
   std::unique_ptr<float[]> totalShares;  // barCount + 200 entries, or null

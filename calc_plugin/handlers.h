@@ -6,8 +6,9 @@
 // reference, window and logic functions, the element-wise mathematical
 // functions, the calendar and security types, texts and messages, drawing
 // records, run and window tests, signal filters, rounding, statistics,
-// zigzag and SAR; the handlers of the later families are stand-ins that
-// write nothing and log once that the function is not available.
+// zigzag and SAR, the host-data functions, the market-index series and
+// market-day files, the chip distribution, finance and the dynamic quote,
+// and the trading-day functions.
 #ifndef CALC_PLUGIN_HANDLERS_H_
 #define CALC_PLUGIN_HANDLERS_H_
 
@@ -16,7 +17,7 @@
 #include "platform/quantcore/calc_abi.h"
 
 // clang-format off
-// X(handler): handlers that compute.
+// X(handler): every handler.
 #define EXTCALC_BUILT_HANDLERS(X)                                                              \
   /* bar fields and chart state */                                                             \
   X(OPEN)                                                                                      \
@@ -52,25 +53,25 @@
   /* window statistics and regression */                                                       \
   X(DEVSQ) X(STD) X(STDP) X(VAR) X(VARP) X(FORCAST) X(SLOPE)                                   \
   /* zigzag and turning points, parabolic stop and reverse */                                  \
-  X(ZIG) X(PEAK) X(PEAKBARS) X(TROUGH) X(TROUGHBARS) X(SAR) X(SARTURN)
-
-// S(handler): series handlers of the later families (stand-ins).
-#define EXTCALC_LATER_SERIES_HANDLERS(S)                                                       \
-  S(PHOPEN) S(PHHIGH) S(PHCLOSE) S(PHLOW) S(ASKPRICE) S(ASKVOL) S(BIDPRICE) S(BIDVOL) S(BUYVOL) \
-  S(ADVANCE) S(DECLINE) S(GPJYVALUE) S(YUN_GUZHITONGDAO) S(YUN_HUOCHOUSANWEI_STATIC)           \
-  S(YUN_HUOCHOUSANWEI_DYNAMIC) S(YUN_STAFF) S(YUN_CI) S(YUN_EMOTION) S(YUN_VORTELIAN)          \
-  S(YUN_PRIVATEPLACEMENTCHANGE) S(YUN_GONGZHENZHUIZHANG) S(YUN_QIANGSHIQIBAO) S(L2_SUPERIN)    \
-  S(L2_SUPEROUT) S(L2_BIGIN) S(L2_BIGOUT) S(L2_MIDIN) S(L2_MIDOUT) S(L2_SMALLIN)               \
-  S(L2_SMALLOUT) S(SYS_SUPERIN) S(SYS_SUPEROUT) S(SYS_BIGIN) S(SYS_BIGOUT) S(SYS_MIDIN)        \
-  S(SYS_MIDOUT) S(SYS_SMALLIN) S(SYS_SMALLOUT) S(ISYESTERDAY) S(TRADEDATE) S(STKINDI) S(COST)  \
-  S(LWINNER) S(PWINNER) S(COSTEX) S(PPART) S(BHTRADEUNIT) S(INDEXA) S(INDEXADV) S(INDEXDEC)    \
-  S(INDEXC) S(INDEXH) S(INDEXL) S(INDEXO) S(INDEXV) S(INDEXDPD) S(DPTZ1) S(DPTZ2) S(DPTZ3)     \
-  S(DPTZ4) S(FINANCE) S(CAPITAL) S(CAPITALNOW) S(DYNAINFO) S(L2_BIDPRICE) S(L2_BIDVOLUME)      \
-  S(L2_SELLPRICE) S(L2_SELLVOLUME) S(SELLSHORT) S(WINNER)
-
-// D(handler): drawing handlers of the later families (stand-ins; drawing
-// handlers return null). Every drawing handler is built.
-#define EXTCALC_LATER_DRAWING_HANDLERS(D)
+  X(ZIG) X(PEAK) X(PEAKBARS) X(TROUGH) X(TROUGHBARS) X(SAR) X(SARTURN)                       \
+  /* host data: cloud series, money flow, the snapshot's book, breadth */                      \
+  X(GPJYVALUE) X(YUN_GUZHITONGDAO) X(YUN_HUOCHOUSANWEI_STATIC) X(YUN_HUOCHOUSANWEI_DYNAMIC)     \
+  X(YUN_STAFF) X(YUN_CI) X(YUN_EMOTION) X(YUN_VORTELIAN) X(YUN_PRIVATEPLACEMENTCHANGE)          \
+  X(YUN_GONGZHENZHUIZHANG) X(YUN_QIANGSHIQIBAO) X(L2_SUPERIN) X(L2_SUPEROUT) X(L2_BIGIN)        \
+  X(L2_BIGOUT) X(L2_MIDIN) X(L2_MIDOUT) X(L2_SMALLIN) X(L2_SMALLOUT) X(SYS_SUPERIN)            \
+  X(SYS_SUPEROUT) X(SYS_BIGIN) X(SYS_BIGOUT) X(SYS_MIDIN) X(SYS_MIDOUT) X(SYS_SMALLIN)         \
+  X(SYS_SMALLOUT) X(ASKPRICE) X(ASKVOL) X(BIDPRICE) X(BIDVOL) X(BUYVOL) X(ADVANCE) X(DECLINE)  \
+  X(STKINDI)                                                                                   \
+  /* market-index series and market-day files */                                               \
+  X(INDEXA) X(INDEXADV) X(INDEXDEC) X(INDEXC) X(INDEXH) X(INDEXL) X(INDEXO) X(INDEXV)          \
+  X(INDEXDPD) X(DPTZ1) X(DPTZ2) X(DPTZ3) X(DPTZ4)                                              \
+  /* chip distribution */                                                                      \
+  X(WINNER) X(LWINNER) X(PWINNER) X(COSTEX) X(PPART) X(COST)                                   \
+  /* finance, share capital and the dynamic quote */                                           \
+  X(FINANCE) X(CAPITAL) X(CAPITALNOW) X(BHTRADEUNIT) X(DYNAINFO) X(L2_BIDPRICE)                \
+  X(L2_BIDVOLUME) X(L2_SELLPRICE) X(L2_SELLVOLUME)                                             \
+  /* trading-day flags, after-hours prices, the sell-short order */                            \
+  X(ISYESTERDAY) X(TRADEDATE) X(PHOPEN) X(PHHIGH) X(PHCLOSE) X(PHLOW) X(SELLSHORT)
 
 // clang-format on
 
@@ -79,8 +80,6 @@ namespace extcalc::fn {
 #define EXTCALC_DECLARE_HANDLER(name) \
   void* name(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc);
 EXTCALC_BUILT_HANDLERS(EXTCALC_DECLARE_HANDLER)
-EXTCALC_LATER_SERIES_HANDLERS(EXTCALC_DECLARE_HANDLER)
-EXTCALC_LATER_DRAWING_HANDLERS(EXTCALC_DECLARE_HANDLER)
 #undef EXTCALC_DECLARE_HANDLER
 
 }  // namespace extcalc::fn

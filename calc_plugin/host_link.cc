@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <ctime>
 
 namespace extcalc {
@@ -31,6 +32,40 @@ void SetHostRequest(HostDataRequest request) {
 
 HostDataRequest HostRequest() {
   return g_host_request.load(std::memory_order_acquire);
+}
+
+bool AskHostFor(const ICalcKernel* kernel,
+                const char* code,
+                uint16_t kind,
+                void* dest,
+                uint32_t count,
+                void* last,
+                int* result) {
+  const HostDataRequest host = HostRequest();
+  if (host == nullptr || kernel == nullptr)
+    return false;
+  const int r = host(code, kernel->market, kind, dest, count, RequestMark{}, RequestMark{},
+                     kernel->requestFlag, last);
+  if (result != nullptr)
+    *result = r;
+  return true;
+}
+
+bool AskHost(const ICalcKernel* kernel,
+             uint16_t kind,
+             void* dest,
+             uint32_t count,
+             void* last,
+             int* result) {
+  if (kernel == nullptr)
+    return false;
+  char code[sizeof kernel->code + 1] = {};
+  std::memcpy(code, kernel->code, sizeof kernel->code);
+  return AskHostFor(kernel, code, kind, dest, count, last, result);
+}
+
+const char* MainIndexCode(const ICalcKernel* kernel) {
+  return kernel->market != 0 ? "000001" : "399001";
 }
 
 CalcLocalTime LocalNow(const ICalcKernel* kernel) {

@@ -107,20 +107,20 @@ TEST(HarnessTest, HostServicesReachThePlugin) {
   EXPECT_EQ(ShowMessage(kernel.record(), "again", "c"), 6);
 }
 
-// The stand-ins of later families write nothing and say at most once per
-// process that their function is not available (the loader test sees the
-// first line of a freshly loaded library).
-TEST(HarnessTest, LaterFamiliesAreNamedStandIns) {
-  harness::HostServices services;
+// Without a host data-request function the host-data families write
+// nothing (the snapshot functions read a zero snapshot).
+TEST(HarnessTest, NoHostWritesNothing) {
+  RegisterExternCalc(nullptr, nullptr);
   harness::HarnessKernel kernel;
-  kernel.SetHostServices(services.block());
   kernel.SetBars(FlatBars(3));
-  harness::CallOutcome cost = CallBothWays(kernel, "COST", {K(10)});
-  ExpectSeries(cost, {U, U, U});
-  EXPECT_TRUE(cost.returned_out);
-  CallBothWays(kernel, "COST", {K(10)});
-  const std::vector<std::string> lines = services.log_lines();
-  EXPECT_LE(std::count(lines.begin(), lines.end(), "ExtCalc::COST | not available yet"), 1);
+  for (const char* name : {"COST", "DYNAINFO(7)", "FINANCE(5)", "L2_BIDPRICE"}) {
+    SCOPED_TRACE(name);
+    harness::CallOutcome o = CallBothWays(kernel, name, {K(7)});
+    ExpectSeries(o, {U, U, U});
+    EXPECT_TRUE(o.returned_out);
+  }
+  for (const char* name : {"SYS_BIGIN", "TRADEDATE", "CAPITAL", "ADVANCE"})
+    ExpectSeries(CallBothWays(kernel, name, {}), {U, U, U});
 }
 
 TEST(HarnessTest, ArgPackReportsMutations) {

@@ -65,19 +65,28 @@ TEST(LoaderTest, RegistersAndComputesThroughTheLibrary) {
   ExpectSeries(ema, {1, 1.5, 2.25, 3.125, 4.0625, 5.03125});
 }
 
-// The first stand-in call of a freshly loaded library logs one line.
-TEST(LoaderTest, StandInsLogOnceThroughTheHost) {
+// The loaded library's host-data functions reach the host it was handed
+// and write into the kernel record where they should.
+TEST(LoaderTest, HostFunctionsOfTheLoadedLibrary) {
   harness::LoadedPlugin plugin(EXTCALC_PLUGIN_PATH);
   ASSERT_TRUE(plugin.api().ok()) << plugin.error();
-  const harness::Registry registry = harness::Registry::FromPlugin(plugin.api());
-  harness::HostServices services;
+  const harness::Registry registry =
+      harness::Registry::FromPlugin(plugin.api(), &harness::HostScript::Request);
+  harness::HostScript script;
+  harness::HostReply date;
+  date.kind = 114;
+  const int32_t day = 20121212;
+  date.bytes.assign(reinterpret_cast<const char*>(&day), 4);
+  script.Expect(date);
   harness::HarnessKernel kernel(plugin.api());
-  kernel.SetHostServices(services.block());
   kernel.SetBars(FlatBars(2));
-  for (int i = 0; i < 3; ++i)
-    kernel.Call(registry, "COSTEX", {K(3), K(10)});
-  const std::vector<std::string> lines = services.log_lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ExtCalc::COSTEX | not available yet"), 1);
+  harness::CallOptions canary;
+  canary.canary_output = true;
+  ExpectSeries(kernel.Call(registry, "TRADEDATE", {}, canary), {20121212, 20121212});
+  ExpectSeries(kernel.Call(registry, "PHCLOSE", {}, canary), {10, 10});
+  EXPECT_EQ(kernel.record()->afterHoursFlag, 1);
+  EXPECT_TRUE(script.failures().empty());
+  plugin.api().register_extern_calc(nullptr, nullptr);
 }
 
 TEST(LoaderTest, BadPathSaysWhy) {

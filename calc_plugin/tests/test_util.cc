@@ -131,4 +131,51 @@ void ExpectSingleBarsMatchAllBars(harness::HarnessKernel& kernel,
   }
 }
 
+void Serve(harness::HostScript& script,
+           uint16_t kind,
+           std::string bytes,
+           int result,
+           bool quote,
+           int times) {
+  for (int i = 0; i < times; ++i) {
+    harness::HostReply reply;
+    reply.quote = quote;
+    reply.kind = kind;
+    reply.bytes = bytes;
+    reply.result = result;
+    script.Expect(std::move(reply));
+  }
+}
+
+void ScriptedHostTest::SetUp() {
+  RegisterExternCalc(nullptr, &harness::HostScript::Request);
+}
+
+void ScriptedHostTest::TearDown() {
+  RegisterExternCalc(nullptr, nullptr);
+  for (const std::string& f : script.failures())
+    ADD_FAILURE() << f;
+  EXPECT_EQ(script.unused_replies(), 0u);
+}
+
+std::vector<BarRecord> DayBars(const std::vector<float>& closes, int64_t volume) {
+  std::vector<BarRecord> bars = BarsWithCloses(closes);
+  int y = 2024, m = 1, d = 2;
+  for (size_t i = 0; i < bars.size(); ++i) {
+    bars[i].year = static_cast<uint16_t>(y);
+    bars[i].month = static_cast<uint8_t>(m);
+    bars[i].day = static_cast<uint8_t>(d);
+    if (volume != 0)
+      bars[i].volume = volume;
+    if (++d > 28) {
+      d = 1;
+      if (++m > 12) {
+        m = 1;
+        ++y;
+      }
+    }
+  }
+  return bars;
+}
+
 }  // namespace extcalc::testing

@@ -4,6 +4,8 @@
 #ifndef CALC_PLUGIN_TESTS_TEST_UTIL_H_
 #define CALC_PLUGIN_TESTS_TEST_UTIL_H_
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "calc_plugin/internal/series.h"
 #include "calc_plugin/tests/harness/fixture.h"
 #include "calc_plugin/tests/harness/harness_kernel.h"
+#include "calc_plugin/tests/harness/host_script.h"
 #include "calc_plugin/tests/harness/registry.h"
 
 namespace extcalc::testing {
@@ -74,6 +77,39 @@ void RunSeriesCases(harness::HarnessKernel& kernel, const std::vector<SeriesCase
 void ExpectSingleBarsMatchAllBars(harness::HarnessKernel& kernel,
                                   const std::string& name,
                                   const std::vector<harness::Arg>& args);
+
+// The bytes of a record or of an array of records, as a host reply holds.
+template <class T>
+std::string BytesOf(const T& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
+}
+template <class T>
+std::string BytesOf(const std::vector<T>& records) {
+  return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(T));
+}
+
+// Queues one reply |times| times (CallBothWays calls twice).
+void Serve(harness::HostScript& script,
+           uint16_t kind,
+           std::string bytes,
+           int result,
+           bool quote = false,
+           int times = 2);
+
+// A scripted host registered as the host data-request function (and set
+// as the kernel's quoteRequest by the tests that want it) for the test's
+// life; the test fails on an unexpected or parallel request and on replies
+// left unused. The host is unregistered at the end.
+class ScriptedHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  harness::HostScript script;
+};
+
+// Bars of one price each on consecutive days from 2024-01-02, volume
+// |volume| (or 100 x i when 0).
+std::vector<BarRecord> DayBars(const std::vector<float>& closes, int64_t volume = 0);
 
 }  // namespace extcalc::testing
 

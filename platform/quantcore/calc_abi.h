@@ -103,7 +103,115 @@ typedef void* (*ExternFuncHandler)(ICalcKernel* kernel,
 // message buffer. Its result is not used.
 typedef int (*ExternRegisterProc)(const ExternFuncDesc* desc, char* message);
 
+// Payloads of the host data-request kinds the plug-in reads.
+
+// One bar of money flow by order size (kinds 164 to 167), 36 bytes.
+struct MoneyFlowRecord {
+  uint32_t unused;
+  float superIn;  // extra-large orders
+  float superOut;
+  float bigIn;  // large orders
+  float bigOut;
+  float midIn;  // medium orders
+  float midOut;
+  float smallIn;  // small orders
+  float smallOut;
+};
+
+// The quote snapshot (kind 104), 261 bytes. Unsigned fields are converted
+// to float as unsigned numbers.
+struct QuoteSnapshot {
+  uint16_t samples;         // 0
+  float preClose;           // 2
+  float open;               // 6
+  float high;               // 10
+  float low;                // 14
+  float lastPrice;          // 18
+  uint32_t totalVolume;     // 22
+  uint32_t lastVolume;      // 26
+  float amount;             // 30
+  uint32_t innerVolume;     // 34: traded at the bid
+  uint32_t outerVolume;     // 38: traded at the ask (active buying)
+  float lastChange;         // 42
+  uint8_t reserved46;       // 46
+  float latestBid;          // 47
+  float latestAsk;          // 51
+  float bidPrice[10];       // 55: level k + 1 at k
+  uint32_t bidVolume[10];   // 95
+  float askPrice[10];       // 135
+  uint32_t askVolume[10];   // 175
+  uint32_t flags;           // 215: the low two bits are the trade direction
+  uint8_t reserved219[42];  // 219
+};
+
+// The base and finance record (kind 105), 223 bytes.
+struct BaseFinanceRecord {
+  uint8_t reserved0[31];
+  int16_t tradingUnit;     // 31: shares in one trading unit
+  int32_t ratioVolume;     // 33: reference volume of the volume ratio
+  uint8_t reserved37[20];  // 37
+  uint16_t sideFlag;       // 57: long/short side
+  float sideBalance;       // 59
+  float sideStop;          // 63
+  float sideTarget;        // 67
+  float floatShares;       // 71
+  int32_t listingDate;     // 75
+  uint8_t reserved79[4];   // 79
+  float totalShares;       // 83
+  uint8_t reserved87[12];  // 87
+  float items[31];         // 99 to 219: finance items, 4 bytes each
+};
+
+// Share capital of one bar (kinds 103 and 820), 8 bytes.
+struct CapitalRecord {
+  float totalShares;
+  float floatShares;
+};
+
+// The elapsed-minutes record (kind 130), 4 bytes.
+struct MinutesRecord {
+  int16_t minutes;
+  uint16_t reserved;
+};
+
 #pragma pack(pop)
+
+// One price of a chip list (kind 400): host-owned, naturally aligned, a
+// doubly linked ring ordered by rising price.
+struct ChipNode {
+  ChipNode* next;
+  ChipNode* prev;
+  double price;
+  double unused;
+  double cumulative;  // volume from the lowest price up to this one
+};
+
+// The chip list of one bar; the host fills one pointer per bar (or null).
+struct ChipList {
+  ChipNode* head;
+  uint64_t count;
+};
+
+// The kernel's order entry (`orderCallback`): the value at byte 588, the
+// five 40-byte blocks, the formula argument, the code, the market, the
+// order kind, the result series, the count, two request marks, a number and
+// the value at byte 840.
+typedef int (*CalcOrderCallback)(int32_t value588,
+                                 void* block0,
+                                 void* block1,
+                                 void* block2,
+                                 void* block3,
+                                 void* block4,
+                                 void* argument,
+                                 const char* code,
+                                 uint16_t market,
+                                 uint16_t kind,
+                                 void* result,
+                                 uint32_t count,
+                                 RequestMark from,
+                                 RequestMark to,
+                                 int32_t number,
+                                 int32_t value840);
 
 // Local wall-clock time as the host sees it.
 struct CalcLocalTime {
@@ -124,7 +232,8 @@ struct CalcLocalTime {
 struct CalcHostServices {
   uint32_t size;  // sizeof(CalcHostServices), so the block can grow
   void* context;
-  // One log line (GBK text without line end); level 0 info, 1 warning, 2 error.
+  // One log line (GBK text without line end); level -1 debug, 0 info,
+  // 1 warning, 2 error.
   void (*log)(void* context, int32_t level, const char* text);
   // A message box with |text| and |caption| (GBK); returns the button chosen.
   int32_t (*message_box)(void* context, const char* text, const char* caption);
@@ -151,9 +260,9 @@ struct ICalcKernel {
   uint8_t reserved566[2];
   BarRecord* bars;  // 568: barCount bars, oldest first
   uint8_t reserved576[12];
-  int32_t orderValue588;    // 588: first value handed to the order entry
-  char orderBlocks[5][40];  // 592, 632, 672, 712, 752
-  void* orderCallback;      // 792: the kernel's order entry, or null
+  int32_t orderValue588;            // 588: first value handed to the order entry
+  char orderBlocks[5][40];          // 592, 632, 672, 712, 752
+  CalcOrderCallback orderCallback;  // 792: the kernel's order entry, or null
   uint8_t reserved800[40];
   int32_t orderValue840;  // 840: last value handed to the order entry
   uint8_t reserved844[128];
@@ -289,6 +398,12 @@ inline constexpr size_t kCalcMessageBufferSize = 500;
 inline constexpr size_t kCalcTextSlotSize = 256;  // one bar of a "B" text series
 inline constexpr size_t kQuoteSnapshotSize = 261;
 
+// Log levels of CalcHostServices::log.
+inline constexpr int32_t kCalcLogDebug = -1;
+inline constexpr int32_t kCalcLogInfo = 0;
+inline constexpr int32_t kCalcLogWarning = 1;
+inline constexpr int32_t kCalcLogError = 2;
+
 // The bytes of one slot of a drawing record over |bars| bars, by its kind:
 // "0" one value, "1" one text, "B" a text per bar, "2" (and any other) a
 // series.
@@ -310,6 +425,40 @@ static_assert(offsetof(BarRecord, volume) == 27);
 static_assert(offsetof(BarRecord, settle) == 35);
 static_assert(offsetof(BarRecord, advancing) == 35);
 static_assert(offsetof(BarRecord, declining) == 37);
+
+static_assert(sizeof(MoneyFlowRecord) == 36);
+static_assert(offsetof(MoneyFlowRecord, superIn) == 4);
+static_assert(offsetof(MoneyFlowRecord, smallOut) == 32);
+static_assert(sizeof(QuoteSnapshot) == kQuoteSnapshotSize);
+static_assert(offsetof(QuoteSnapshot, preClose) == 2);
+static_assert(offsetof(QuoteSnapshot, lastPrice) == 18);
+static_assert(offsetof(QuoteSnapshot, totalVolume) == 22);
+static_assert(offsetof(QuoteSnapshot, amount) == 30);
+static_assert(offsetof(QuoteSnapshot, outerVolume) == 38);
+static_assert(offsetof(QuoteSnapshot, lastChange) == 42);
+static_assert(offsetof(QuoteSnapshot, latestBid) == 47);
+static_assert(offsetof(QuoteSnapshot, latestAsk) == 51);
+static_assert(offsetof(QuoteSnapshot, bidPrice) == 55);
+static_assert(offsetof(QuoteSnapshot, bidVolume) == 95);
+static_assert(offsetof(QuoteSnapshot, askPrice) == 135);
+static_assert(offsetof(QuoteSnapshot, askVolume) == 175);
+static_assert(offsetof(QuoteSnapshot, flags) == 215);
+static_assert(sizeof(BaseFinanceRecord) == 223);
+static_assert(offsetof(BaseFinanceRecord, tradingUnit) == 31);
+static_assert(offsetof(BaseFinanceRecord, ratioVolume) == 33);
+static_assert(offsetof(BaseFinanceRecord, sideFlag) == 57);
+static_assert(offsetof(BaseFinanceRecord, sideBalance) == 59);
+static_assert(offsetof(BaseFinanceRecord, sideStop) == 63);
+static_assert(offsetof(BaseFinanceRecord, sideTarget) == 67);
+static_assert(offsetof(BaseFinanceRecord, floatShares) == 71);
+static_assert(offsetof(BaseFinanceRecord, listingDate) == 75);
+static_assert(offsetof(BaseFinanceRecord, totalShares) == 83);
+static_assert(offsetof(BaseFinanceRecord, items) == 99);
+static_assert(sizeof(CapitalRecord) == 8);
+static_assert(sizeof(MinutesRecord) == 4);
+static_assert(sizeof(ChipNode) == 40);
+static_assert(offsetof(ChipNode, cumulative) == 32);
+static_assert(sizeof(ChipList) == 16);
 
 static_assert(sizeof(void*) == 8, "the records are laid out for 8-byte pointers");
 static_assert(offsetof(ICalcKernel, market) == 9);

@@ -16,8 +16,10 @@ void KernelLog(int32_t level, const char* utf8) {
     fw::log::LogError(L"%s", text.c_str());
   else if (level == 1)
     fw::log::LogWarning(L"%s", text.c_str());
-  else
+  else if (level == 0)
     fw::log::LogInfo(L"%s", text.c_str());
+  else
+    fw::log::LogDebug(L"%s", text.c_str());
 }
 
 // The message handler: the program has nothing to do with the kernel's

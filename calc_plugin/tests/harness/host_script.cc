@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <fstream>
+
+#include <json/json.h>
 
 namespace extcalc::harness {
 namespace {
@@ -79,6 +82,12 @@ int HostScript::Answer(bool quote,
   call.count = count;
   call.flag = flag;
   call.kernel = kernel;
+  call.from = from;
+  call.to = to;
+  if ((kind == 103 || kind == 820) && kernel != nullptr && !quote) {
+    const auto* dates = static_cast<const uint32_t*>(kernel);
+    call.dates.assign(dates, dates + count);
+  }
   call.in_parallel = omp_in_parallel() != 0;
   std::lock_guard<std::mutex> hold(lock_);
   calls_.push_back(call);
@@ -103,6 +112,51 @@ int HostScript::Answer(bool quote,
   if (dest != nullptr && bytes != 0)
     std::memcpy(dest, reply.bytes.data(), bytes);
   return reply.result;
+}
+
+bool HostScript::LoadJson(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  std::string errs;
+  if (!Json::parseFromStream(builder, in, &root, &errs) || !root.isObject() ||
+      !root["replies"].isArray()) {
+    *error = path + ": not a host script (" + errs + ")";
+    return false;
+  }
+  for (const Json::Value& r : root["replies"]) {
+    if (!r.isObject() || !r["kind"].isUInt()) {
+      *error = path + ": a reply without a kind";
+      return false;
+    }
+    HostReply reply;
+    reply.kind = static_cast<uint16_t>(r["kind"].asUInt());
+    reply.quote = r.get("quote", false).asBool();
+    reply.result = r.get("result", 1).asInt();
+    reply.record_size = r.get("record_size", 0).asUInt();
+    auto append = [&reply](const void* p, size_t n) {
+      reply.bytes.append(static_cast<const char*>(p), n);
+    };
+    for (const Json::Value& v : r["floats"]) {
+      const float f = v.asFloat();
+      append(&f, 4);
+    }
+    for (const Json::Value& v : r["int32"]) {
+      const int32_t i = v.asInt();
+      append(&i, 4);
+    }
+    const std::string hex = r.get("hex", "").asString();
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      reply.bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    const int repeat = std::max(1, r.get("repeat", 1).asInt());
+    for (int i = 0; i < repeat; ++i)
+      Expect(reply);
+  }
+  return true;
 }
 
 std::vector<HostCall> HostScript::calls() const {

@@ -22,7 +22,11 @@ struct HostCall {
   uint16_t kind = 0;
   uint32_t count = 0;
   uint8_t flag = 0;
-  void* kernel = nullptr;
+  void* kernel = nullptr;  // the 9th argument as passed
+  RequestMark from{};
+  RequestMark to{};
+  // Kinds 103 and 820: the bar dates the 9th argument lists (count of them).
+  std::vector<uint32_t> dates;
   bool in_parallel = false;
 };
 
@@ -45,6 +49,11 @@ class HostScript {
 
   // Queues a reply; replies of one kind are used in the order queued.
   void Expect(HostReply reply);
+  // Queues the replies of a JSON script: {"replies": [{"kind": 103,
+  // "result": 2, "quote": false, "record_size": 8, "floats": [...] |
+  // "int32": [...] | "hex": "..."}, ...]}; a reply with "repeat": n is
+  // queued n times. False with |error| set for a script that is not one.
+  bool LoadJson(const std::string& path, std::string* error);
 
   static int Request(const char* code,
                      uint16_t market,

@@ -1,0 +1,374 @@
+// Chip distribution: how the floating shares spread over the prices they
+// were last bought at, built bar by bar from the bars and the share capital
+// of each bar (kind 103), and the questions asked of it: WINNER, LWINNER,
+// PWINNER (share of chips below a price over all bars, the last N bars, the
+// bars before the last N), COSTEX (average cost between two prices), PPART
+// (share of chips older than N bars) and COST (the price below which N
+// percent lie, from the host's ready-made chip lists, kind 400).
+//
+// Cells are 0.01 price unit wide: lo = trunc(lowest low x 100 + 1), hi =
+// trunc(highest high x 100 - 1), in single precision, so the exact low and
+// high fall outside the cells. Each bar decays every chip by its turnover
+// V / F (unclamped: a turnover above 1 turns chips negative) and adds its
+// volume as a triangle from its low through its peak to its high. Sums run
+// over four lanes (cell k in lane k mod 4), joined (0 + 1) + (2 + 3).
+// Everything runs on the calling thread: each bar carries the distribution
+// of the one before.
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "calc_plugin/chips.h"
+#include "calc_plugin/env_info.h"
+#include "calc_plugin/handlers.h"
+#include "calc_plugin/host_link.h"
+#include "calc_plugin/internal/series.h"
+#include "calc_plugin/security_type.h"
+
+namespace extcalc {
+
+bool RequestCapital(ICalcKernel* kernel, uint16_t kind, std::vector<CapitalRecord>* records) {
+  const CallShape s = ShapeOf(kernel);
+  records->clear();
+  if (s.bars == 0 || kernel->bars == nullptr)
+    return false;
+  if (IsIndexCode(kernel->market, KernelCode(kernel->code)))
+    return false;
+  records->assign(static_cast<size_t>(s.bars), CapitalRecord{0.0f, 0.0f});
+  std::vector<uint32_t> dates(static_cast<size_t>(s.bars));
+  for (int64_t i = 0; i < s.bars; ++i) {
+    const BarRecord& b = kernel->bars[i];
+    dates[static_cast<size_t>(i)] = uint32_t{b.year} * 10000 + b.month * 100u + b.day;
+  }
+  if (!AskHost(kernel, kind, records->data(), static_cast<uint32_t>(s.bars), dates.data()))
+    return false;
+  const CapitalRecord& first = (*records)[0];
+  return first.totalShares != 0.0f && first.floatShares != 0.0f;
+}
+
+namespace {
+
+constexpr float kPriceLimit = 10000.0f;
+constexpr double kLeastCapital = 0.0001;
+
+float Sum4(const float* x, int64_t n) {
+  float lane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  int64_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    lane[0] += x[k];
+    lane[1] += x[k + 1];
+    lane[2] += x[k + 2];
+    lane[3] += x[k + 3];
+  }
+  for (; k < n; ++k)
+    lane[k & 3] += x[k];
+  return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+}
+
+// One distribution over a run of bars.
+class Chips {
+ public:
+  // Cells over the bars [first, last]; false when a price is out of range
+  // (the lowest low above 10000 or below -10000 or not a number, the
+  // highest high above 10000, below 0 or not a number).
+  bool Span(const BarRecord* bars, int64_t first, int64_t last) {
+    float low = bars[first].low;
+    float high = bars[first].high;
+    for (int64_t i = first + 1; i <= last; ++i) {
+      low = std::fmin(low, bars[i].low);
+      high = std::fmax(high, bars[i].high);
+    }
+    if (!(low <= kPriceLimit) || !(high <= kPriceLimit) || !(high >= 0.0f) ||
+        !(low >= -kPriceLimit))
+      return false;
+    lo_ = static_cast<int32_t>(low * 100.0f + 1.0f);
+    hi_ = static_cast<int32_t>(high * 100.0f - 1.0f);
+    cells_ = int64_t{hi_} - lo_ + 1;
+    chips_.assign(cells_ > 0 ? static_cast<size_t>(cells_) : 0, 0.0f);
+    return true;
+  }
+
+  int64_t cells() const { return cells_; }
+  int32_t lo() const { return lo_; }
+  int32_t hi() const { return hi_; }
+
+  // Decays by V / F and lays the bar's volume out as a triangle.
+  void Add(const BarRecord& bar, float floating) {
+    const auto v = static_cast<float>(bar.volume);
+    const float keep = 1.0f - v / floating;
+    float* c = chips_.data();
+    const int64_t n = cells_;
+    for (int64_t k = 0; k < n; ++k)
+      c[k] *= keep;
+    const int64_t a = Cell(bar.low);
+    const int64_t b = Cell(bar.high);
+    const int64_t m = Cell(bar.close);
+    const int64_t q = (b + 2 * m + a) / 4;
+    if (q == a || q == b) {
+      c[q] += v;
+      return;
+    }
+    const int64_t kk = q - a;
+    const auto rise = static_cast<float>(kk * kk);
+    for (int64_t x = a; x < q; ++x)
+      c[x] += static_cast<float>(x - a) * v / rise;
+    const auto fall = static_cast<float>(kk * (q - b));
+    for (int64_t x = q; x <= b; ++x)
+      c[x] += static_cast<float>(x - b) * v / fall;
+  }
+
+  // The last cell at or below price |p|: -1 when below cell 0.
+  int64_t CellBelow(float p) const {
+    const float top = static_cast<float>(hi_ - lo_);
+    const float at = std::fmin(p * 100.0f - static_cast<float>(lo_), top);
+    if (!(at > -1.0f))
+      return -1;
+    return static_cast<int64_t>(at);
+  }
+
+  float Total() const { return Sum4(chips_.data(), cells_); }
+  // Chips of cells 0..c.
+  float Below(int64_t c) const { return c < 0 ? 0.0f : Sum4(chips_.data(), c + 1); }
+  // Sum over cells 0..c of price x chip, price (k + lo) x 0.01.
+  float CostBelow(int64_t c) const {
+    float lane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int64_t k = 0; k <= c; ++k)
+      lane[k & 3] += static_cast<float>(k + lo_) * 0.01f * chips_[static_cast<size_t>(k)];
+    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+  }
+
+ private:
+  // The cell of a price: price x 100 limited to lo..hi, truncated, minus lo.
+  int64_t Cell(float price) const {
+    const float x =
+        std::fmin(std::fmax(price * 100.0f, static_cast<float>(lo_)), static_cast<float>(hi_));
+    const int64_t k = static_cast<int64_t>(x) - lo_;
+    return std::clamp<int64_t>(k, 0, cells_ - 1);
+  }
+
+  int32_t lo_ = 0;
+  int32_t hi_ = -1;
+  int64_t cells_ = 0;
+  std::vector<float> chips_;
+};
+
+// The window length of LWINNER, PWINNER and PPART: N at the last element.
+int32_t WindowOf(const float* n, int64_t bars) {
+  return TruncInt(n[bars - 1]);
+}
+
+// The winner ratio at |p|, or false when the window rule of LWINNER and
+// PWINNER gives none (total not above 0, or below not in (0, total]).
+bool WindowRatio(const Chips& chips, float p, float* ratio) {
+  if (chips.cells() < 1)
+    return false;
+  const float total = chips.Total();
+  const float below = chips.Below(chips.CellBelow(p));
+  if (!(total > 0.0f) || !(below > 0.0f) || !(below <= total))
+    return false;
+  *ratio = below / total;
+  return true;
+}
+
+// LWINNER and PWINNER: for each bar i from n - 1 a fresh distribution over
+// the bars |first_of(i)| .. |last_of(i)| with that window's cells. A window
+// out of range ends the walk; one without a cell repeats the previous bar.
+template <class First, class Last>
+void WindowWinner(ICalcKernel* kernel,
+                  void* out,
+                  void* const* args,
+                  uint32_t argc,
+                  First first_of,
+                  Last last_of) {
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok() || kernel->bars == nullptr)
+    return;
+  const int64_t bars = call.shape.bars;
+  const int32_t n = WindowOf(call.arg[0], bars);
+  if (n < 1 || n - 1 >= bars)
+    return;
+  std::vector<CapitalRecord> capital;
+  if (!RequestCapital(kernel, 103, &capital))
+    return;
+  const BarRecord* b = kernel->bars;
+  const float* p = call.arg[1];
+  float* y = call.y;
+  Chips chips;
+  for (int64_t i = n - 1; i < bars; ++i) {
+    const int64_t first = first_of(i, n);
+    const int64_t last = last_of(i, n);
+    if (!chips.Span(b, first, last))
+      return;
+    for (int64_t j = first; j <= last && chips.cells() >= 1; ++j) {
+      const float f = capital[static_cast<size_t>(j)].floatShares;
+      if (!(static_cast<double>(f) >= kLeastCapital))
+        continue;
+      chips.Add(b[j], f);
+    }
+    float ratio;
+    if (WindowRatio(chips, p[i], &ratio))
+      y[i] = ratio;
+    else if (i > 0)
+      y[i] = y[i - 1];
+  }
+}
+
+}  // namespace
+
+namespace fn {
+
+// WINNER(P): one distribution over all bars with the capital kept in the
+// kernel's environment; the result goes to the first slot of the record.
+void* WINNER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  const CallShape s = ShapeOf(kernel);
+  const float* p = SeriesArg(args, argc, 0);
+  if (out == nullptr || p == nullptr || s.bars < 2 || kernel->bars == nullptr)
+    return out;
+  float* y = *static_cast<float**>(out);
+  if (y == nullptr)
+    return out;
+  const std::string name(kernel->kernelName,
+                         strnlen(kernel->kernelName, sizeof kernel->kernelName));
+  CBasicEnvInfo* env = FindEnvironment(name);
+  if (env == nullptr)
+    return out;
+  env->EnsureCapacity(s.bars);
+  std::vector<CapitalRecord> capital;
+  if (RequestCapital(kernel, 103, &capital)) {
+    for (int64_t i = 0; i < s.bars; ++i) {
+      env->totalShares[static_cast<size_t>(i)] = capital[static_cast<size_t>(i)].totalShares;
+      env->floatShares[static_cast<size_t>(i)] = capital[static_cast<size_t>(i)].floatShares;
+    }
+  }
+  const BarRecord* b = kernel->bars;
+  Chips chips;
+  if (!chips.Span(b, 0, s.bars - 1) || chips.cells() < 1)
+    return out;
+  env->lowCell = static_cast<float>(chips.lo());
+  env->highCell = static_cast<float>(chips.hi());
+  const float* floating = env->floatShares.get();
+  for (int64_t i = 0; i < s.bars; ++i) {
+    const float f = floating[i];
+    if (!(static_cast<double>(f) >= kLeastCapital))
+      break;
+    chips.Add(b[i], f);
+    const float total = chips.Total();
+    if (total > 0.0f)
+      y[i] = chips.Below(chips.CellBelow(p[i])) / total;
+    else if (i > 0)
+      y[i] = y[i - 1];
+  }
+  return out;
+}
+
+void* LWINNER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  WindowWinner(
+      kernel, out, args, argc, [](int64_t i, int32_t n) { return i - n + 1; },
+      [](int64_t i, int32_t) { return i; });
+  return out;
+}
+
+void* PWINNER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  WindowWinner(
+      kernel, out, args, argc, [](int64_t, int32_t) { return int64_t{0}; },
+      [](int64_t i, int32_t n) { return i - n + 1; });
+  return out;
+}
+
+// COSTEX(A, B): the average cost of the chips between prices B and A.
+void* COSTEX(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok() || kernel->bars == nullptr)
+    return out;
+  const int64_t bars = call.shape.bars;
+  std::vector<CapitalRecord> capital;
+  if (!RequestCapital(kernel, 103, &capital))
+    return out;
+  const BarRecord* b = kernel->bars;
+  Chips chips;
+  if (!chips.Span(b, 0, bars - 1) || chips.cells() < 1)
+    return out;
+  const float* pa = call.arg[0];
+  const float* pb = call.arg[1];
+  float* y = call.y;
+  for (int64_t i = 0; i < bars; ++i) {
+    const float f = capital[static_cast<size_t>(i)].floatShares;
+    if (!(static_cast<double>(f) >= kLeastCapital))
+      continue;
+    chips.Add(b[i], f);
+    const int64_t ca = chips.CellBelow(pa[i]);
+    const int64_t cb = chips.CellBelow(pb[i]);
+    const float sa = chips.CostBelow(ca);
+    const float sb = chips.CostBelow(cb);
+    if (std::fabs(static_cast<double>(sa - sb)) > 0.001)
+      y[i] = (sa - sb) / (chips.Below(ca) - chips.Below(cb));
+    else if (i > 0)
+      y[i] = y[i - 1];
+  }
+  return out;
+}
+
+// PPART(N): 1 - (volume of the N bars before) / floating shares.
+void* PPART(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  const SeriesCall<1> call = BeginCall<1>(kernel, out, args, argc);
+  if (!call.ok() || kernel->bars == nullptr)
+    return out;
+  const int64_t bars = call.shape.bars;
+  const int32_t n = WindowOf(call.arg[0], bars);
+  if (n < 1 || n >= bars)
+    return out;
+  std::vector<CapitalRecord> capital;
+  if (!RequestCapital(kernel, 103, &capital))
+    return out;
+  const BarRecord* b = kernel->bars;
+  float* y = call.y;
+  for (int64_t i = n; i < bars; ++i) {
+    float v = 0.0f;
+    for (int64_t j = i - n; j < i; ++j)
+      v += static_cast<float>(b[j].volume);
+    const float f = capital[static_cast<size_t>(i)].floatShares;
+    if (static_cast<double>(f) > kLeastCapital)
+      y[i] = 1.0f - v / f;
+  }
+  return out;
+}
+
+// COST(N): from the host's chip list of each bar, the lowest price whose
+// cumulative share reaches N percent.
+void* COST(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  const SeriesCall<1> call = BeginCall<1>(kernel, out, args, argc);
+  if (!call.ok() || HostRequest() == nullptr)
+    return out;
+  const int64_t bars = call.shape.bars;
+  const float p = call.arg[0][bars - 1] / 100.0f;
+  if (!(static_cast<double>(p) >= 0.000001) || p > 1.0f)
+    return out;
+  const auto capacity = static_cast<size_t>(static_cast<double>(bars) * 1.5 + 100);
+  std::vector<const ChipList*> lists(capacity, nullptr);
+  AskHost(kernel, 400, lists.data(), static_cast<uint32_t>(bars), kernel);
+  float* y = call.y;
+  for (int64_t i = 0; i < bars; ++i) {
+    const ChipList* list = lists[static_cast<size_t>(i)];
+    if (list == nullptr || list->count == 0 || list->head == nullptr || list->head->prev == nullptr)
+      continue;
+    const double total = list->head->prev->cumulative;
+    if (total == 0.0)
+      continue;
+    const ChipNode* node = list->head;
+    for (uint64_t k = 0; k < list->count && node != nullptr; ++k) {
+      if (node->cumulative / total >= p) {
+        y[i] = static_cast<float>(node->price);
+        break;
+      }
+      node = node->next;
+      if (node == list->head)
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace fn
+}  // namespace extcalc
