@@ -3,12 +3,14 @@
 // NO_VALUE and gaps). REF, HHV/LLV, counts and flags match bit for bit,
 // averages and mathematics within 2 ULP, Std and AVEDEV within a relative
 // 1e-6; the same for the calendar, rounding, run-test, filter, statistics,
-// zigzag and SAR goldens (*_families_golden.csv). Untouched elements must
-// stay untouched ("U").
+// zigzag and SAR goldens (*_families_golden.csv), and the chip-distribution
+// goldens over the chip fixtures (chips*_golden.csv). Untouched elements
+// must stay untouched ("U").
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -121,6 +123,55 @@ INSTANTIATE_TEST_SUITE_P(Fixtures,
                                            GoldenFiles{"min2400", "min2400_golden", 90},
                                            GoldenFiles{"day500", "day500_families_golden", 70},
                                            GoldenFiles{"min2400", "min2400_families_golden", 70}));
+
+// The chip-distribution functions over the chip fixtures: each call's
+// kind-103 reply is the fixture's capital columns CAPT and CAPF; WINNER's
+// result is the first slot of its record.
+class ChipGoldenTest : public ScriptedHostTest,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChipGoldenTest, PluginMatchesTheReferences) {
+  const std::string stem = GetParam();
+  harness::Fixture fixture;
+  std::string error;
+  ASSERT_TRUE(harness::ReadFixture(DataPath("golden/" + stem + ".csv"), &fixture, &error)) << error;
+  const std::vector<GoldenLine> golden = ReadGolden(DataPath("golden/" + stem + "_golden.csv"));
+  ASSERT_GE(golden.size(), 14u);
+  std::vector<CapitalRecord> capital(fixture.bars.size());
+  for (size_t i = 0; i < capital.size(); ++i)
+    capital[i] = {fixture.series["CAPT"][i], fixture.series["CAPF"][i]};
+  harness::HarnessKernel kernel;
+  kernel.SetCode(1, "600000");
+  kernel.SetPeriod(fixture.period);
+  kernel.SetBars(fixture.bars);
+  for (const GoldenLine& g : golden) {
+    SCOPED_TRACE(g.call);
+    harness::ParsedCall call;
+    std::vector<harness::Arg> args;
+    ASSERT_TRUE(harness::ParseCall(g.call, &call, &error)) << error;
+    ASSERT_TRUE(harness::ResolveArgs(fixture, call, &args, &error)) << error;
+    Serve(script, 103, BytesOf(capital), static_cast<int>(capital.size()));
+    const harness::CallOutcome o = CallBothWays(kernel, call.name, args);
+    script.ClearReplies();  // calls that return before asking (N below 1) leave them
+    std::vector<uint32_t> words = o.words;
+    if (call.name == "WINNER") {
+      ASSERT_FALSE(o.slots.empty());
+      words.resize(o.slots[0].size() / 4);
+      std::memcpy(words.data(), o.slots[0].data(), words.size() * 4);
+    }
+    ASSERT_EQ(words.size(), g.values.size());
+    int mismatches = 0;
+    for (size_t i = 0; i < g.values.size() && mismatches < 5; ++i) {
+      if (!Matches(words[i], g.values[i], g.compare)) {
+        ++mismatches;
+        ADD_FAILURE() << "bar " << i << ": plug-in " << harness::FormatWord(words[i])
+                      << ", reference " << g.values[i] << " (" << g.compare << ")";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChipFixtures, ChipGoldenTest, ::testing::Values("chips300", "chips60"));
 
 }  // namespace
 }  // namespace extcalc::testing

@@ -148,6 +148,7 @@ void Serve(harness::HostScript& script,
 }
 
 void ScriptedHostTest::SetUp() {
+  LinkedRegistry();  // its registration replaces the host function: before ours
   RegisterExternCalc(nullptr, &harness::HostScript::Request);
 }
 

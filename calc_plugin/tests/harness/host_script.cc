@@ -169,6 +169,11 @@ std::vector<std::string> HostScript::failures() const {
   return failures_;
 }
 
+void HostScript::ClearReplies() {
+  std::lock_guard<std::mutex> hold(lock_);
+  replies_.clear();
+}
+
 size_t HostScript::unused_replies() const {
   std::lock_guard<std::mutex> hold(lock_);
   return replies_.size();

@@ -76,6 +76,8 @@ class HostScript {
 
   std::vector<HostCall> calls() const;
   std::vector<std::string> failures() const;
+  // Drops the replies not asked for.
+  void ClearReplies();
   // Replies queued but never asked for.
   size_t unused_replies() const;
 
