@@ -28,14 +28,26 @@
 //   plain loops here. BM_Million/glue/MACD is those two loops alone and
 //   BM_Million/copy a copy of the million floats, the floor that memory sets
 //   for any pass reading one series and writing another.
+// - BM_HostData/<call>: the functions of host data over a host in memory
+//   (capital of every bar, the main index's bars, chip lists of none), one
+//   thread. Goals: WINNER on 8,000 bars over 2,000 cells 20 ms; LWINNER and
+//   PWINNER on 1,000 bars, N = 60, 1,000 cells 200 ms; INDEXDPD and DPTZ1
+//   on 8,000 bars and a 32 KB file 1 ms (the file parsed once, then looked
+//   up; /first: parsed anew every call, as after a change); STKINDI and
+//   INDEXC on 8,000 bars 0.5 ms.
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -422,7 +434,162 @@ void BM_MillionCopy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
+// Bars whose prices sweep a band of |cells| cells of 0.01 (multiples of
+// 0.25 as in the chip fixtures), with the capital and the index bars a host
+// in memory serves.
+struct HostChart {
+  HostChart(size_t count, float band) : chart(count) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    for (size_t i = 0; i < count; ++i) {
+      BarRecord& b = chart.bars[i];
+      const float mid =
+          10.0f + band * 0.5f * (1.0f + std::sin(static_cast<float>(i) * 0.013f)) + noise(rng);
+      const float q = std::round(mid * 4.0f) / 4.0f;
+      b.open = b.close = std::min(std::max(q, 10.25f), 10.0f + band - 0.25f);
+      b.low = b.close - 0.25f;
+      b.high = b.close + 0.25f;
+      b.volume = 20000 + static_cast<int64_t>(i % 97) * 1000;
+    }
+    chart.bars[0].low = 10.0f;
+    chart.bars[1].high = 10.0f + band;
+    capital.assign(count, CapitalRecord{4e7f, 2e7f});
+    index = chart.bars;
+  }
+  Chart chart;
+  std::vector<CapitalRecord> capital;
+  std::vector<BarRecord> index;
+};
+
+HostChart* g_host_chart = nullptr;
+
+int ServeFromChart(const char*,
+                   uint16_t,
+                   uint16_t kind,
+                   void* dest,
+                   uint32_t count,
+                   RequestMark,
+                   RequestMark,
+                   uint8_t,
+                   void*) {
+  HostChart* h = g_host_chart;
+  if (h == nullptr || dest == nullptr)
+    return 0;
+  const size_t n = std::min<size_t>(count, h->capital.size());
+  if (kind == 103) {
+    std::memcpy(dest, h->capital.data(), n * sizeof(CapitalRecord));
+    return static_cast<int>(n);
+  }
+  if (kind == kPeriodDay) {
+    std::memcpy(dest, h->index.data(), n * sizeof(BarRecord));
+    return static_cast<int>(n);
+  }
+  return 0;
+}
+
+// The market-day file of the benchmarks: a temporary home with DPD.txt
+// and dptz1.txt of about 32 KB (one line per day over the chart's dates).
+struct DayFileHome {
+  explicit DayFileHome(const Chart& chart) {
+    char templ[] = "/tmp/extcalc-bench-XXXXXX";
+    dir = mkdtemp(templ);
+    std::filesystem::create_directories(dir + "/data/special");
+    std::string text;
+    for (size_t i = 0; text.size() < 32 * 1024 && i < chart.bars.size(); i += 3) {
+      const BarRecord& b = chart.bars[i];
+      char line[64];
+      std::snprintf(line, sizeof line, "%04u-%02u-%02u,%zu.5\n", b.year, b.month, b.day, i % 100);
+      text += line;
+    }
+    for (const char* name : {"DPD.txt", "dptz1.txt"})
+      std::ofstream(dir + "/data/special/" + name, std::ios::binary) << text;
+  }
+  ~DayFileHome() { std::filesystem::remove_all(dir); }
+  void Touch() const {
+    const auto p = dir + "/data/special/dptz1.txt";
+    std::filesystem::last_write_time(
+        p, std::filesystem::last_write_time(p) + std::chrono::nanoseconds(1000));
+  }
+  std::string dir;
+};
+
+void BM_HostData(benchmark::State& state,
+                 const char* name,
+                 size_t bars,
+                 float band,
+                 std::vector<float> params,
+                 bool record_out,
+                 int file) {
+  HostChart h(bars, band);
+  g_host_chart = &h;
+  RegisterExternCalc(nullptr, &ServeFromChart);
+  ICalcKernel& k = h.chart.kernel;
+  NotifyDelICalcKernel(&k, kNotifyCreate, 0, 0);
+  NotifyDelICalcKernel(&k, kEventBarsChanged, 3, 0);
+  std::unique_ptr<DayFileHome> home;
+  if (file != 0) {
+    home = std::make_unique<DayFileHome>(h.chart);
+    std::snprintf(k.homeDir, sizeof k.homeDir, "%s", home->dir.c_str());
+  }
+  const ExternFuncHandler handler = HandlerOf(name);
+  std::vector<std::vector<float>> args;
+  std::vector<void*> pointers;
+  for (float p : params)
+    args.push_back(p < 0 ? h.chart.close : h.chart.Constant(p));
+  for (auto& a : args)
+    pointers.push_back(a.data());
+  std::vector<float> out(bars);
+  void* record[4] = {out.data(), nullptr, nullptr, nullptr};
+  void* out_address = record_out ? static_cast<void*>(record) : out.data();
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(1);
+  for (auto _ : state) {
+    if (file == 2) {
+      state.PauseTiming();
+      home->Touch();
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(
+        handler(&k, out_address, pointers.data(), static_cast<uint32_t>(pointers.size())));
+    benchmark::ClobberMemory();
+  }
+  omp_set_num_threads(before);
+  NotifyDelICalcKernel(&k, kNotifyDelete, 0, 0);
+  RegisterExternCalc(nullptr, nullptr);
+  g_host_chart = nullptr;
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bars));
+}
+
 int RegisterAll() {
+  struct HostCase {
+    const char* label;
+    const char* name;
+    size_t bars;
+    float band;
+    std::vector<float> params;  // -1: the closes
+    bool record_out;
+    int file;  // 1: a day file, 2: a day file changed before every call
+  };
+  static const HostCase kHostCases[] = {
+      {"WINNER(C)/8000/2000cells", "WINNER", 8000, 20.0f, {-1}, true, 0},
+      {"LWINNER(60,C)/1000/1000cells", "LWINNER", 1000, 10.0f, {60, -1}, false, 0},
+      {"PWINNER(60,C)/1000/1000cells", "PWINNER", 1000, 10.0f, {60, -1}, false, 0},
+      {"COSTEX(C,15)/8000/2000cells", "COSTEX", 8000, 20.0f, {-1, 15}, false, 0},
+      {"PPART(60)/8000", "PPART", 8000, 20.0f, {60}, false, 0},
+      {"INDEXDPD/8000/32KB", "INDEXDPD", 8000, 20.0f, {}, false, 1},
+      {"DPTZ1/8000/32KB", "DPTZ1", 8000, 20.0f, {}, false, 1},
+      {"DPTZ1/8000/32KB/first", "DPTZ1", 8000, 20.0f, {}, false, 2},
+      {"STKINDI/8000", "STKINDI", 8000, 20.0f, {0, 0}, false, 0},
+      {"INDEXC/8000", "INDEXC", 8000, 20.0f, {}, false, 0},
+      {"INDEXV/8000", "INDEXV", 8000, 20.0f, {}, false, 0},
+  };
+  for (const HostCase& c : kHostCases)
+    benchmark::RegisterBenchmark((std::string("BM_HostData/") + c.label).c_str(),
+                                 [&c](benchmark::State& s) {
+                                   BM_HostData(s, c.name, c.bars, c.band, c.params, c.record_out,
+                                               c.file);
+                                 })
+        ->Unit(benchmark::kMicrosecond);
   for (const CallSpec& spec : kDayCalls)
     benchmark::RegisterBenchmark((std::string("BM_Handler/") + spec.label).c_str(),
                                  [&spec](benchmark::State& s) { RunCall(s, spec, 8000, 1); });

@@ -9,9 +9,11 @@
 // Cells are 0.01 price unit wide: lo = trunc(lowest low x 100 + 1), hi =
 // trunc(highest high x 100 - 1), in single precision, so the exact low and
 // high fall outside the cells. Each bar decays every chip by its turnover
-// V / F (unclamped: a turnover above 1 turns chips negative) and adds its
-// volume as a triangle from its low through its peak to its high. Sums run
-// over four lanes (cell k in lane k mod 4), joined (0 + 1) + (2 + 3).
+// V / F (unclamped: a turnover above 1 turns chips negative; sixteen cells a
+// step) and adds its volume as a triangle from its low through its peak to
+// its high. Sums run over four lanes (cell k in lane k mod 4, each lane in
+// cell order), joined (0 + 1) + (2 + 3); the chips below a price and the
+// total come from one pass.
 // Everything runs on the calling thread: each bar carries the distribution
 // of the one before.
 
@@ -53,18 +55,44 @@ namespace {
 constexpr float kPriceLimit = 10000.0f;
 constexpr double kLeastCapital = 0.0001;
 
-float Sum4(const float* x, int64_t n) {
-  float lane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  int64_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    lane[0] += x[k];
-    lane[1] += x[k + 1];
-    lane[2] += x[k + 2];
-    lane[3] += x[k + 3];
-  }
-  for (; k < n; ++k)
-    lane[k & 3] += x[k];
-  return (lane[0] + lane[1]) + (lane[2] + lane[3]);
+// Four floats, one per lane (cell k in lane k mod 4).
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes Load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+float Join(Lanes v) {
+  return (v[0] + v[1]) + (v[2] + v[3]);
+}
+
+// Adds x[from, to) to the lanes, four cells a step from |from| (a multiple
+// of 4); the last step may be partial (its missing lanes add nothing).
+int64_t AddTo(Lanes* acc, const float* x, int64_t from, int64_t to) {
+  int64_t k = from;
+  for (; k + 4 <= to; k += 4)
+    *acc += Load(x + k);
+  return k;
+}
+
+Lanes Partial(const float* x, int64_t from, int64_t to) {
+  Lanes part = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int64_t j = from; j < to; ++j)
+    part[j - from] = x[j];
+  return part;
+}
+
+// The sums of x[0, n) and of x[0, c] in one pass, each a four-lane sum in
+// cell order.
+void PrefixAndTotal(const float* x, int64_t n, int64_t c, float* below, float* total) {
+  Lanes acc = {0.0f, 0.0f, 0.0f, 0.0f};
+  const int64_t m = c < 0 ? 0 : std::min(c + 1, n);
+  int64_t k = AddTo(&acc, x, 0, m);
+  *below = m == 0 ? 0.0f : Join(acc + Partial(x, k, m));
+  k = AddTo(&acc, x, k, n);
+  *total = Join(acc + Partial(x, k, n));
 }
 
 // One distribution over a run of bars.
@@ -74,6 +102,19 @@ class Chips {
   // (the lowest low above 10000 or below -10000 or not a number, the
   // highest high above 10000, below 0 or not a number).
   bool Span(const BarRecord* bars, int64_t first, int64_t last) {
+    int32_t lo, hi;
+    if (!CellsOf(bars, first, last, &lo, &hi))
+      return false;
+    Reset(lo, hi);
+    return true;
+  }
+
+  // The cell bounds of the bars [first, last]; false when out of range.
+  static bool CellsOf(const BarRecord* bars,
+                      int64_t first,
+                      int64_t last,
+                      int32_t* lo,
+                      int32_t* hi) {
     float low = bars[first].low;
     float high = bars[first].high;
     for (int64_t i = first + 1; i <= last; ++i) {
@@ -83,11 +124,17 @@ class Chips {
     if (!(low <= kPriceLimit) || !(high <= kPriceLimit) || !(high >= 0.0f) ||
         !(low >= -kPriceLimit))
       return false;
-    lo_ = static_cast<int32_t>(low * 100.0f + 1.0f);
-    hi_ = static_cast<int32_t>(high * 100.0f - 1.0f);
+    *lo = static_cast<int32_t>(low * 100.0f + 1.0f);
+    *hi = static_cast<int32_t>(high * 100.0f - 1.0f);
+    return true;
+  }
+
+  // Cells lo..hi, every chip 0.
+  void Reset(int32_t lo, int32_t hi) {
+    lo_ = lo;
+    hi_ = hi;
     cells_ = int64_t{hi_} - lo_ + 1;
     chips_.assign(cells_ > 0 ? static_cast<size_t>(cells_) : 0, 0.0f);
-    return true;
   }
 
   int64_t cells() const { return cells_; }
@@ -100,7 +147,22 @@ class Chips {
     const float keep = 1.0f - v / floating;
     float* c = chips_.data();
     const int64_t n = cells_;
-    for (int64_t k = 0; k < n; ++k)
+    const Lanes k4 = {keep, keep, keep, keep};
+    int64_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+      Lanes v[4];
+      std::memcpy(v, c + k, sizeof v);
+      v[0] *= k4;
+      v[1] *= k4;
+      v[2] *= k4;
+      v[3] *= k4;
+      std::memcpy(c + k, v, sizeof v);
+    }
+    for (; k + 4 <= n; k += 4) {
+      Lanes v = Load(c + k) * k4;
+      std::memcpy(c + k, &v, sizeof v);
+    }
+    for (; k < n; ++k)
       c[k] *= keep;
     const int64_t a = Cell(bar.low);
     const int64_t b = Cell(bar.high);
@@ -128,9 +190,15 @@ class Chips {
     return static_cast<int64_t>(at);
   }
 
-  float Total() const { return Sum4(chips_.data(), cells_); }
-  // Chips of cells 0..c.
-  float Below(int64_t c) const { return c < 0 ? 0.0f : Sum4(chips_.data(), c + 1); }
+  // The chips of cells 0..c and of all cells.
+  void Sums(int64_t c, float* below, float* total) const {
+    PrefixAndTotal(chips_.data(), cells_, c, below, total);
+  }
+  float Below(int64_t c) const {
+    float below, total;
+    Sums(c, &below, &total);
+    return below;
+  }
   // Sum over cells 0..c of price x chip, price (k + lo) x 0.01.
   float CostBelow(int64_t c) const {
     float lane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -164,8 +232,8 @@ int32_t WindowOf(const float* n, int64_t bars) {
 bool WindowRatio(const Chips& chips, float p, float* ratio) {
   if (chips.cells() < 1)
     return false;
-  const float total = chips.Total();
-  const float below = chips.Below(chips.CellBelow(p));
+  float below, total;
+  chips.Sums(chips.CellBelow(p), &below, &total);
   if (!(total > 0.0f) || !(below > 0.0f) || !(below <= total))
     return false;
   *ratio = below / total;
@@ -196,12 +264,24 @@ void WindowWinner(ICalcKernel* kernel,
   const float* p = call.arg[1];
   float* y = call.y;
   Chips chips;
+  int64_t built_first = -1, built_last = -1;  // the bars the chips hold
   for (int64_t i = n - 1; i < bars; ++i) {
     const int64_t first = first_of(i, n);
     const int64_t last = last_of(i, n);
-    if (!chips.Span(b, first, last))
+    int32_t lo, hi;
+    if (!Chips::CellsOf(b, first, last, &lo, &hi))
       return;
-    for (int64_t j = first; j <= last && chips.cells() >= 1; ++j) {
+    // A window that only adds the next bar over the same cells (PWINNER's,
+    // while no bar widens the range) continues the last distribution: the
+    // same steps in the same order as a fresh one.
+    int64_t from = first;
+    if (first == built_first && last == built_last + 1 && lo == chips.lo() && hi == chips.hi())
+      from = last;
+    else
+      chips.Reset(lo, hi);
+    built_first = first;
+    built_last = last;
+    for (int64_t j = from; j <= last && chips.cells() >= 1; ++j) {
       const float f = capital[static_cast<size_t>(j)].floatShares;
       if (!(static_cast<double>(f) >= kLeastCapital))
         continue;
@@ -254,9 +334,10 @@ void* WINNER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     if (!(static_cast<double>(f) >= kLeastCapital))
       break;
     chips.Add(b[i], f);
-    const float total = chips.Total();
+    float below, total;
+    chips.Sums(chips.CellBelow(p[i]), &below, &total);
     if (total > 0.0f)
-      y[i] = chips.Below(chips.CellBelow(p[i])) / total;
+      y[i] = below / total;
     else if (i > 0)
       y[i] = y[i - 1];
   }

@@ -129,6 +129,8 @@ void* DayFile(ICalcKernel* kernel, void* out, const char* file, bool mark_only) 
   if (s.bars == 0 || y == nullptr || kernel->bars == nullptr)
     return out;
   const std::string home(kernel->homeDir, strnlen(kernel->homeDir, sizeof kernel->homeDir));
+  if (home.empty())
+    return out;  // no installation folder: no file to read
   const bool ends_in_slash = !home.empty() && home.back() == '/';
   const std::string path = home + (ends_in_slash ? "" : "/") + "data/special/" + file;
   const std::shared_ptr<const DayTable> table = TableOf(kernel, path);

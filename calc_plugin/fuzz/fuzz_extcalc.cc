@@ -2,7 +2,9 @@
 // a bar count, fills the bars and every argument from the input (with the
 // values formulas meet at the edges: NO_VALUE, NaN, the infinities, +-1e38),
 // calls the handler in the all-bars or the single-bar mode with a hostile
-// host data-request function registered, and mixes in environment
+// host data-request function registered (records of each request kind
+// filled to the count asked for with edge values, chip lists with counts
+// above their length, results above the count asked), and mixes in environment
 // notifications. Outputs and arguments sit in buffers of their exact size
 // (texts of up to 511 characters, texts per bar up to full 256-byte slots,
 // drawing records of slots of their kinds' sizes with some slots absent), so
@@ -10,6 +12,7 @@
 // behaviour. A handler must also leave its arguments alone, except for the
 // fill-forward of MA, MEMA, EXPMEMA and WMA.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -69,10 +72,45 @@ class Input {
 
 Input* g_input = nullptr;
 
-// A host that answers every request with garbage and a fuzzed result.
+// The smallest record a request of |kind| may carry per element: the host
+// writes no more than count x this many bytes, whatever the caller's buffer
+// holds (kinds below 100 are index bars of a period or, for kind 0, money
+// flow: the smaller of the two).
+size_t RecordBytes(uint16_t kind) {
+  switch (kind) {
+    case 103:
+    case 820:
+      return sizeof(CapitalRecord);
+    case 104:
+      return sizeof(QuoteSnapshot);
+    case 105:
+      return sizeof(BaseFinanceRecord);
+    case 164:
+    case 165:
+    case 166:
+    case 167:
+      return sizeof(MoneyFlowRecord);
+    case 400:
+      return sizeof(void*);
+    default:
+      return kind < 100 ? sizeof(MoneyFlowRecord) : 4;
+  }
+}
+
+// Host-owned chip lists for kind 400: rings of up to four nodes with
+// fuzzed prices, cumulative volumes and counts (often above the ring's
+// length), rebuilt for every request.
+struct ChipPool {
+  ChipNode nodes[4][4];
+  ChipList lists[4];
+};
+ChipPool g_chips;
+
+// A host that answers every request with garbage (capital of zero, NaN and
+// the edges included) and a fuzzed result, often above what was asked.
 int HostileHost(const char*,
                 uint16_t,
-                uint16_t,
+                uint16_t kind,
                 void* dest,
                 uint32_t count,
                 RequestMark,
@@ -81,11 +119,32 @@ int HostileHost(const char*,
                 void*) {
   if (g_input == nullptr)
     return 0;
-  if (dest != nullptr)
-    for (uint32_t i = 0; i < count && i < 4096; ++i) {
-      const float v = g_input->Value();
-      std::memcpy(static_cast<char*>(dest) + i * 4, &v, 4);
+  if (dest != nullptr && kind == 400) {
+    for (int l = 0; l < 4; ++l) {
+      const int length = 1 + g_input->Byte() % 4;
+      for (int k = 0; k < length; ++k) {
+        ChipNode& node = g_chips.nodes[l][k];
+        node.next = &g_chips.nodes[l][(k + 1) % length];
+        node.prev = &g_chips.nodes[l][(k + length - 1) % length];
+        node.price = g_input->Value();
+        node.unused = 0;
+        node.cumulative = g_input->Value();
+      }
+      g_chips.lists[l].head = &g_chips.nodes[l][0];
+      g_chips.lists[l].count = g_input->Word();
     }
+    for (uint32_t i = 0; i < count && i < 4096; ++i) {
+      const uint8_t pick = g_input->Byte() % 5;
+      const ChipList* list = pick < 4 ? &g_chips.lists[pick] : nullptr;
+      std::memcpy(static_cast<char*>(dest) + i * sizeof list, &list, sizeof list);
+    }
+  } else if (dest != nullptr) {
+    const size_t bytes = std::min<size_t>(size_t{count} * RecordBytes(kind), 65536);
+    for (size_t i = 0; i + 4 <= bytes; i += 4) {
+      const float v = g_input->Value();
+      std::memcpy(static_cast<char*>(dest) + i, &v, 4);
+    }
+  }
   return static_cast<int>(g_input->Word());
 }
 
