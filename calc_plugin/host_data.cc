@@ -32,7 +32,32 @@ uint32_t DayWord(const BarRecord& b) {
   return w;
 }
 
-// GPJYVALUE and YUN_*: kind = base + N (or the fixed kind when |base_only|).
+// Kinds whose records are not one float per bar (capital, snapshot, base
+// record, flags, minutes, money flow, chip lists): a host would write them
+// past a series or read the kernel record as a date list.
+bool IsRecordKind(uint16_t kind) {
+  switch (kind) {
+    case 103:
+    case 104:
+    case 105:
+    case 113:
+    case 114:
+    case 130:
+    case 164:
+    case 165:
+    case 166:
+    case 167:
+    case 400:
+    case 820:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// GPJYVALUE and YUN_*: kind = base + N (or the fixed kind when |reads_n| is
+// false). N outside 0..99, or a kind of records rather than a series, asks
+// nothing: the output is a series of barCount floats.
 void* Direct(ICalcKernel* kernel,
              void* out,
              void* const* args,
@@ -47,8 +72,12 @@ void* Direct(ICalcKernel* kernel,
     if (call.arg[0] == nullptr)
       return out;
     n = TruncInt(call.arg[0][0]);
+    if (n < 0 || n > 99)
+      return out;
   }
-  const auto kind = static_cast<uint16_t>(static_cast<uint32_t>(base + n));
+  const auto kind = static_cast<uint16_t>(base + n);
+  if (IsRecordKind(kind))
+    return out;
   AskHost(kernel, kind, call.y, static_cast<uint32_t>(call.shape.bars), kernel);
   return out;
 }

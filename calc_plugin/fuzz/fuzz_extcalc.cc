@@ -72,11 +72,12 @@ class Input {
 
 Input* g_input = nullptr;
 
-// The smallest record a request of |kind| may carry per element: the host
-// writes no more than count x this many bytes, whatever the caller's buffer
-// holds (kinds below 100 are index bars of a period or, for kind 0, money
-// flow: the smaller of the two).
-size_t RecordBytes(uint16_t kind) {
+// The record a request carries per element: the host writes no more than
+// count x this many bytes. Requests for the main index ("000001",
+// "399001") are index bars of the kernel's period, whatever its number.
+size_t RecordBytes(const char* code, uint16_t kind) {
+  if (code != nullptr && (std::strcmp(code, "000001") == 0 || std::strcmp(code, "399001") == 0))
+    return sizeof(BarRecord);
   switch (kind) {
     case 103:
     case 820:
@@ -93,7 +94,7 @@ size_t RecordBytes(uint16_t kind) {
     case 400:
       return sizeof(void*);
     default:
-      return kind < 100 ? sizeof(MoneyFlowRecord) : 4;
+      return kind == 0 ? sizeof(MoneyFlowRecord) : 4;
   }
 }
 
@@ -108,7 +109,7 @@ ChipPool g_chips;
 
 // A host that answers every request with garbage (capital of zero, NaN and
 // the edges included) and a fuzzed result, often above what was asked.
-int HostileHost(const char*,
+int HostileHost(const char* code,
                 uint16_t,
                 uint16_t kind,
                 void* dest,
@@ -139,7 +140,7 @@ int HostileHost(const char*,
       std::memcpy(static_cast<char*>(dest) + i * sizeof list, &list, sizeof list);
     }
   } else if (dest != nullptr) {
-    const size_t bytes = std::min<size_t>(size_t{count} * RecordBytes(kind), 65536);
+    const size_t bytes = std::min<size_t>(size_t{count} * RecordBytes(code, kind), 65536);
     for (size_t i = 0; i + 4 <= bytes; i += 4) {
       const float v = g_input->Value();
       std::memcpy(static_cast<char*>(dest) + i, &v, 4);

@@ -91,6 +91,16 @@ TEST_F(HostDataTest, DirectKinds) {
   RegisterExternCalc(nullptr, &harness::HostScript::Request);
 }
 
+// N outside 0..99 asks nothing: GPJYVALUE(-497) would ask for capital
+// records (kind 103) into the series and hand the kernel as a date list.
+TEST_F(HostDataTest, DirectKindsStayInTheirFamily) {
+  kernel.SetBars(FlatBars(3));
+  for (float n : {-497.0f, -1.0f, 100.0f, 1e9f})
+    ExpectSeries(CallBothWays(kernel, "GPJYVALUE", {K(n), K(1), K(1)}), {U, U, U});
+  ExpectSeries(CallBothWays(kernel, "YUN_EMOTION", {K(-596)}), {U, U, U});
+  EXPECT_TRUE(script.calls().empty());
+}
+
 // Money flow: one field per bar, the kind by the parameter; records the
 // host leaves untouched give 0.
 TEST_F(HostDataTest, MoneyFlowKindsAndFields) {

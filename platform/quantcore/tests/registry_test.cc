@@ -141,11 +141,12 @@ TEST(NoPluginTest, FormulasAreListedButNoneBinds) {
   EXPECT_EQ(count, 0);
 }
 
-// Functions of families not built yet are stand-ins that write nothing: the
-// outputs keep the kernel's NO_VALUE. Drawing functions copy their
-// arguments into the record's slots, which become the directive's
-// parameters.
-TEST(StubTest, LaterFamiliesWriteNothingAndDrawingsFillTheirSlots) {
+// Host-data functions whose data the provider does not deliver: COST
+// (no chip lists) writes nothing and its output keeps the kernel's
+// NO_VALUE; INDEXC (no index bars) gives 0 on every bar. Drawing functions
+// copy their arguments into the record's slots, which become the
+// directive's parameters.
+TEST(StubTest, UndeliveredHostDataAndDrawingsFillTheirSlots) {
   TempProgram program("[T]\nsource =\nF:COST(50);\nZ:INDEXC;\nSTICKLINE(C>O,C,O,2,0),COLORRED;\n");
   auto root = OpenRoot(program.folder());
   ASSERT_EQ(root->GetFailedCount(), 0);
@@ -154,11 +155,12 @@ TEST(StubTest, LaterFamiliesWriteNothingAndDrawingsFillTheirSlots) {
   const std::vector<BarRecord> bars = testing::MakeBars(50);
   ASSERT_TRUE(testing::RunFormula(root.get(), kernel.get(), "T", bars, &out));
   ASSERT_EQ(out.size(), 3u);
-  for (int k : {0, 1}) {
-    ASSERT_EQ(out[k].values.size(), bars.size());
-    for (float v : out[k].values)
-      EXPECT_TRUE(IsNV(v));
-  }
+  ASSERT_EQ(out[0].values.size(), bars.size());
+  for (float v : out[0].values)
+    EXPECT_TRUE(IsNV(v));
+  ASSERT_EQ(out[1].values.size(), bars.size());
+  for (float v : out[1].values)
+    EXPECT_EQ(v, 0.0f);
   EXPECT_TRUE(out[2].directive);
   EXPECT_EQ(out[2].directive_name, "STICKLINE");
   EXPECT_EQ(out[2].kind, 'E');

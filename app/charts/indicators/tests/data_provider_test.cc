@@ -377,4 +377,34 @@ TEST_F(DataProviderTest, RegisteredProviderAnswersThroughTheHostShape) {
   EXPECT_EQ(out[3], 5.0f);
 }
 
+// A formula of host data through the calc kernel, the plug-in and this
+// provider: money flow of the bars with records (0 on the others), the last
+// bar's floating shares in units of 100 on every bar, and the ask of a
+// snapshot that carries no book (0).
+TEST_F(DataProviderTest, HostDataFormulaThroughTheKernel) {
+  RecordBuilder rec(192);
+  for (int f = 0; f < 8; ++f)
+    rec.At<double>(16 + 8 * f, 100.0 + f);
+  mgr_->SetMFlowByDayData(1, kCode, {{20240102, rec.Build()}, {20240104, rec.Build()}});
+  data_.shares[{1, kCode}] = {{{20240101, 9000000}}, {{20240101, 3000000}, {20240104, 4000000}}};
+  data_.quotes[{1, kCode}] = {10.5, 1.0, 10.0, 10.1, 10.8, 9.9, 123456, 1.5e6};
+  const CalcFormulaRecord* record = mgr_->self()->GetFormula(0, "HOSTDATA");
+  ASSERT_NE(record, nullptr);
+  quantcore::IKernelObject* kernel = NewCalcKernel();
+  ASSERT_TRUE(kernel->Bind(record->id, 0, 0));
+  kernel->SetData(kPeriodDay, 1, kCode.c_str(), bars_.data(), static_cast<uint32_t>(bars_.size()),
+                  1, 0);
+  ASSERT_TRUE(kernel->Calc());
+  int32_t count = 0;
+  const CalcOutputDesc* outs = kernel->GetOutputs(&count);
+  ASSERT_EQ(count, 3);
+  auto series = [&](int k) {
+    return std::vector<float>(outs[k].value.series, outs[k].value.series + bars_.size());
+  };
+  EXPECT_EQ(series(0), (std::vector<float>{102, 0, 102, 0}));
+  EXPECT_EQ(series(1), std::vector<float>(4, 40000));
+  EXPECT_EQ(series(2), std::vector<float>(4, 0));
+  DelCalcKernel(kernel);
+}
+
 }  // namespace

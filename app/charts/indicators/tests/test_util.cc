@@ -17,6 +17,7 @@ const char kTestFormulas[] =
     "[NOVALUE]\nsource =\nF:COST(50);\n"
     "[MAINLINE]\nflags = 1\nsource =\nM:CLOSE;\n"
     "[STICKS]\nsource =\nS:CLOSE-OPEN,COLORSTICK;\n"
+    "[HOSTDATA]\nsource =\nA:SYS_BIGIN;\nB:CAPITAL;\nD:ASKPRICE(1);\n"
     "[PARAMS]\nparam = A, 0, 0, 10\nparam = B, 5, 0, 10\nsource =\nX:CLOSE*B;\n";
 
 std::string MakeProgramFolder() {
