@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "calc_plugin/tests/test_util.h"
@@ -77,6 +78,44 @@ bool Matches(uint32_t got, const std::string& want, const std::string& compare) 
   return false;
 }
 
+// Runs every call of |golden| over |fixture| on one and eight threads and
+// compares each bar with the reference (at most five mismatches a call).
+// |before| and |after| run around each call; a drawing record's result is
+// its first slot.
+void RunGolden(harness::HarnessKernel& kernel,
+               const harness::Fixture& fixture,
+               const std::vector<GoldenLine>& golden,
+               const std::function<void()>& before,
+               const std::function<void()>& after) {
+  std::string error;
+  for (const GoldenLine& g : golden) {
+    SCOPED_TRACE(g.call);
+    harness::ParsedCall call;
+    std::vector<harness::Arg> args;
+    ASSERT_TRUE(harness::ParseCall(g.call, &call, &error)) << error;
+    ASSERT_TRUE(harness::ResolveArgs(fixture, call, &args, &error)) << error;
+    if (before)
+      before();
+    const harness::CallOutcome o = CallBothWays(kernel, call.name, args);
+    if (after)
+      after();
+    std::vector<uint32_t> words = o.words;
+    if (!o.slots.empty()) {
+      words.resize(o.slots[0].size() / 4);
+      std::memcpy(words.data(), o.slots[0].data(), words.size() * 4);
+    }
+    ASSERT_EQ(words.size(), g.values.size());
+    int mismatches = 0;
+    for (size_t i = 0; i < g.values.size() && mismatches < 5; ++i) {
+      if (!Matches(words[i], g.values[i], g.compare)) {
+        ++mismatches;
+        ADD_FAILURE() << "bar " << i << ": plug-in " << harness::FormatWord(words[i])
+                      << ", reference " << g.values[i] << " (" << g.compare << ")";
+      }
+    }
+  }
+}
+
 // A fixture, a golden file over it and the fewest calls the file holds.
 struct GoldenFiles {
   const char* fixture;
@@ -98,23 +137,7 @@ TEST_P(GoldenTest, PluginMatchesTheReferences) {
   harness::HarnessKernel kernel;
   kernel.SetPeriod(fixture.period);
   kernel.SetBars(fixture.bars);
-  for (const GoldenLine& g : golden) {
-    SCOPED_TRACE(g.call);
-    harness::ParsedCall call;
-    std::vector<harness::Arg> args;
-    ASSERT_TRUE(harness::ParseCall(g.call, &call, &error)) << error;
-    ASSERT_TRUE(harness::ResolveArgs(fixture, call, &args, &error)) << error;
-    const harness::CallOutcome o = CallBothWays(kernel, call.name, args);
-    ASSERT_EQ(o.words.size(), g.values.size());
-    int mismatches = 0;
-    for (size_t i = 0; i < g.values.size() && mismatches < 5; ++i) {
-      if (!Matches(o.words[i], g.values[i], g.compare)) {
-        ++mismatches;
-        ADD_FAILURE() << "bar " << i << ": plug-in " << harness::FormatWord(o.words[i])
-                      << ", reference " << g.values[i] << " (" << g.compare << ")";
-      }
-    }
-  }
+  RunGolden(kernel, fixture, golden, nullptr, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures,
@@ -144,31 +167,11 @@ TEST_P(ChipGoldenTest, PluginMatchesTheReferences) {
   kernel.SetCode(1, "600000");
   kernel.SetPeriod(fixture.period);
   kernel.SetBars(fixture.bars);
-  for (const GoldenLine& g : golden) {
-    SCOPED_TRACE(g.call);
-    harness::ParsedCall call;
-    std::vector<harness::Arg> args;
-    ASSERT_TRUE(harness::ParseCall(g.call, &call, &error)) << error;
-    ASSERT_TRUE(harness::ResolveArgs(fixture, call, &args, &error)) << error;
-    Serve(script, 103, BytesOf(capital), static_cast<int>(capital.size()));
-    const harness::CallOutcome o = CallBothWays(kernel, call.name, args);
-    script.ClearReplies();  // calls that return before asking (N below 1) leave them
-    std::vector<uint32_t> words = o.words;
-    if (call.name == "WINNER") {
-      ASSERT_FALSE(o.slots.empty());
-      words.resize(o.slots[0].size() / 4);
-      std::memcpy(words.data(), o.slots[0].data(), words.size() * 4);
-    }
-    ASSERT_EQ(words.size(), g.values.size());
-    int mismatches = 0;
-    for (size_t i = 0; i < g.values.size() && mismatches < 5; ++i) {
-      if (!Matches(words[i], g.values[i], g.compare)) {
-        ++mismatches;
-        ADD_FAILURE() << "bar " << i << ": plug-in " << harness::FormatWord(words[i])
-                      << ", reference " << g.values[i] << " (" << g.compare << ")";
-      }
-    }
-  }
+  // Calls that return before asking (N below 1) leave their replies.
+  RunGolden(
+      kernel, fixture, golden,
+      [&] { Serve(script, 103, BytesOf(capital), static_cast<int>(capital.size())); },
+      [&] { script.ClearReplies(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(ChipFixtures, ChipGoldenTest, ::testing::Values("chips300", "chips60"));
