@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "calc_plugin/tests/harness/order_recorder.h"
 #include "calc_plugin/tests/test_util.h"
 
 namespace extcalc::testing {
@@ -271,83 +272,38 @@ TEST_F(FinanceTest, AfterHoursPricesSetTheFlag) {
   EXPECT_EQ(kernel.record()->afterHoursFlag, 1);
 }
 
-struct OrderCall {
-  int calls = 0;
-  int32_t value588 = 0;
-  void* blocks[5] = {};
-  void* argument = nullptr;
-  std::string code;
-  uint16_t market = 0;
-  uint16_t kind = 0;
-  void* result = nullptr;
-  uint32_t count = 0;
-  bool marks_zero = false;
-  int32_t number = 0;
-  int32_t value840 = 0;
-};
-OrderCall g_order;
-
-int RecordOrder(int32_t value588,
-                void* b0,
-                void* b1,
-                void* b2,
-                void* b3,
-                void* b4,
-                void* argument,
-                const char* code,
-                uint16_t market,
-                uint16_t kind,
-                void* result,
-                uint32_t count,
-                RequestMark from,
-                RequestMark to,
-                int32_t number,
-                int32_t value840) {
-  ++g_order.calls;
-  g_order.value588 = value588;
-  void* blocks[5] = {b0, b1, b2, b3, b4};
-  std::memcpy(g_order.blocks, blocks, sizeof blocks);
-  g_order.argument = argument;
-  g_order.code = code;
-  g_order.market = market;
-  g_order.kind = kind;
-  g_order.result = result;
-  g_order.count = count;
-  g_order.marks_zero = from.value == 0 && from.part == 0 && from.flag == 0 && to.value == 0 &&
-                       to.part == 0 && to.flag == 0;
-  g_order.number = number;
-  g_order.value840 = value840;
-  return 0;
-}
-
 TEST_F(FinanceTest, SellShortHandsTheOrder) {
   ICalcKernel* k = kernel.record();
   const harness::RegisteredFunction* f = LinkedRegistry().FindFirst("SELLSHORT");
   ASSERT_NE(f, nullptr);
+  harness::OrderRecorder orders;
   char text[] = "open short";
   void* args[] = {text};
   float out[3] = {1, 2, 3};
-  f->handler(k, out, args, 1);  // no order entry: nothing happens
-  g_order = {};
-  k->orderCallback = &RecordOrder;
+  EXPECT_EQ(f->handler(k, out, args, 1), out);  // no order entry: nothing happens
+  EXPECT_TRUE(orders.calls().empty());
+  k->orderCallback = &harness::OrderRecorder::Entry;
   k->orderValue588 = 588;
   k->orderValue840 = 840;
   EXPECT_EQ(f->handler(k, out, args, 1), out);
   k->orderCallback = nullptr;
-  EXPECT_EQ(g_order.calls, 1);
-  EXPECT_EQ(g_order.value588, 588);
+  const std::vector<harness::OrderCall> calls = orders.calls();
+  ASSERT_EQ(calls.size(), 1u);
+  const harness::OrderCall& c = calls[0];
+  EXPECT_EQ(c.value588, 588);
   for (int b = 0; b < 5; ++b)
-    EXPECT_EQ(g_order.blocks[b], k->orderBlocks[b]);
-  EXPECT_EQ(reinterpret_cast<char*>(g_order.blocks[0]) - reinterpret_cast<char*>(k), 592);
-  EXPECT_EQ(g_order.argument, text);
-  EXPECT_EQ(g_order.code, "600000");
-  EXPECT_EQ(g_order.market, 1);
-  EXPECT_EQ(g_order.kind, 135);
-  EXPECT_EQ(g_order.result, out);
-  EXPECT_EQ(g_order.count, 1u);
-  EXPECT_TRUE(g_order.marks_zero);
-  EXPECT_EQ(g_order.number, 2);
-  EXPECT_EQ(g_order.value840, 840);
+    EXPECT_EQ(c.blocks[b], k->orderBlocks[b]);
+  EXPECT_EQ(reinterpret_cast<char*>(c.blocks[0]) - reinterpret_cast<char*>(k), 592);
+  EXPECT_EQ(reinterpret_cast<char*>(c.blocks[4]) - reinterpret_cast<char*>(k), 752);
+  EXPECT_EQ(c.argument, text);
+  EXPECT_EQ(c.code, "600000");
+  EXPECT_EQ(c.market, 1);
+  EXPECT_EQ(c.kind, 135);
+  EXPECT_EQ(c.result, out);
+  EXPECT_EQ(c.count, 1u);
+  EXPECT_EQ(c.from.value | c.from.part | c.from.flag | c.to.value | c.to.part | c.to.flag, 0);
+  EXPECT_EQ(c.number, 2);
+  EXPECT_EQ(c.value840, 840);
   EXPECT_EQ(out[0], 1.0f);
 }
 
