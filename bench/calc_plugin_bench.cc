@@ -31,7 +31,9 @@
 // - BM_HostData/<call>: the functions of host data over a host in memory
 //   (capital of every bar, the main index's bars, chip lists of none), one
 //   thread. Goals: WINNER on 8,000 bars over 2,000 cells 20 ms; LWINNER and
-//   PWINNER on 1,000 bars, N = 60, 1,000 cells 200 ms; INDEXDPD and DPTZ1
+//   PWINNER on 1,000 bars, N = 60, 1,000 cells 200 ms (/trend: a steady
+//   rise, every PWINNER window wider than the last, so each is built
+//   afresh); INDEXDPD and DPTZ1
 //   on 8,000 bars and a 32 KB file 1 ms (the file parsed once, then looked
 //   up; /first: parsed anew every call, as after a change); STKINDI and
 //   INDEXC on 8,000 bars 0.5 ms.
@@ -438,7 +440,10 @@ void BM_MillionCopy(benchmark::State& state) {
 // 0.25 as in the chip fixtures), with the capital and the index bars a host
 // in memory serves.
 struct HostChart {
-  HostChart(size_t count, float band) : chart(count) {
+  // |trend|: the prices rise steadily over the band instead, each bar a new
+  // high (every window of PWINNER has a wider range than the one before,
+  // so each is built afresh: the worst case).
+  HostChart(size_t count, float band, bool trend = false) : chart(count) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
     for (size_t i = 0; i < count; ++i) {
@@ -451,8 +456,19 @@ struct HostChart {
       b.high = b.close + 0.25f;
       b.volume = 20000 + static_cast<int64_t>(i % 97) * 1000;
     }
-    chart.bars[0].low = 10.0f;
-    chart.bars[1].high = 10.0f + band;
+    if (trend) {
+      for (size_t i = 0; i < count; ++i) {
+        BarRecord& b = chart.bars[i];
+        // One cent more every bar.
+        b.open = b.close =
+            10.25f + (band - 0.5f) * static_cast<float>(i) / static_cast<float>(count);
+        b.low = b.close - 0.25f;
+        b.high = b.close + 0.25f;
+      }
+    } else {
+      chart.bars[0].low = 10.0f;
+      chart.bars[1].high = 10.0f + band;
+    }
     capital.assign(count, CapitalRecord{4e7f, 2e7f});
     index = chart.bars;
   }
@@ -519,8 +535,9 @@ void BM_HostData(benchmark::State& state,
                  float band,
                  std::vector<float> params,
                  bool record_out,
-                 int file) {
-  HostChart h(bars, band);
+                 int file,
+                 bool trend) {
+  HostChart h(bars, band, trend);
   g_host_chart = &h;
   RegisterExternCalc(nullptr, &ServeFromChart);
   ICalcKernel& k = h.chart.kernel;
@@ -569,11 +586,14 @@ int RegisterAll() {
     std::vector<float> params;  // -1: the closes
     bool record_out;
     int file;  // 1: a day file, 2: a day file changed before every call
+    bool trend = false;
   };
   static const HostCase kHostCases[] = {
       {"WINNER(C)/8000/2000cells", "WINNER", 8000, 20.0f, {-1}, true, 0},
       {"LWINNER(60,C)/1000/1000cells", "LWINNER", 1000, 10.0f, {60, -1}, false, 0},
       {"PWINNER(60,C)/1000/1000cells", "PWINNER", 1000, 10.0f, {60, -1}, false, 0},
+      {"PWINNER(60,C)/1000/1000cells/trend", "PWINNER", 1000, 10.0f, {60, -1}, false, 0, true},
+      {"LWINNER(60,C)/1000/1000cells/trend", "LWINNER", 1000, 10.0f, {60, -1}, false, 0, true},
       {"COSTEX(C,15)/8000/2000cells", "COSTEX", 8000, 20.0f, {-1, 15}, false, 0},
       {"PPART(60)/8000", "PPART", 8000, 20.0f, {60}, false, 0},
       {"INDEXDPD/8000/32KB", "INDEXDPD", 8000, 20.0f, {}, false, 1},
@@ -587,7 +607,7 @@ int RegisterAll() {
     benchmark::RegisterBenchmark((std::string("BM_HostData/") + c.label).c_str(),
                                  [&c](benchmark::State& s) {
                                    BM_HostData(s, c.name, c.bars, c.band, c.params, c.record_out,
-                                               c.file);
+                                               c.file, c.trend);
                                  })
         ->Unit(benchmark::kMicrosecond);
   for (const CallSpec& spec : kDayCalls)
