@@ -76,7 +76,10 @@ FW_LOG_DEFINE(LogFatal, char, WriteNarrow, kLevelFatal, false)
 #undef FW_LOG_DEFINE
 
 LogMessage::LogMessage(const char* file, int line, const char* function, int severity)
-    : severity_(severity), file_(file), line_(line), function_(function) {}
+    : severity_(severity), file_(file), line_(line), function_(function) {
+  // Log lines read the same under every user locale: no digit grouping.
+  stream_.imbue(std::locale::classic());
+}
 
 LogMessage::~LogMessage() {
   void (*write)(const char*, ...) = nullptr;

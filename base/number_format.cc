@@ -146,7 +146,7 @@ bool StringToDouble(const std::string& text, double* value) {
   const char* begin = text.c_str();
   char* end = nullptr;
   errno = 0;
-  const double parsed = std::strtod(begin, &end);
+  const double parsed = sysapi::StrToDoubleC(begin, &end);
   if (end == begin || errno == ERANGE)
     return false;
   *value = parsed;

@@ -186,6 +186,7 @@ void WriteLog(const char* tag, const char* text) {
 
 LogLine::LogLine(int level, const char* file, int line, const char* signature, const char* name)
     : level_(level), file_(file), line_(line), signature_(signature) {
+  stream_.imbue(std::locale::classic());
   stream_ << (name != nullptr ? name : "") << '|';
 }
 

@@ -276,11 +276,11 @@ InstanceGuard::InstanceGuard(const std::string& mutex_name,
     : mutex_name_(mutex_name) {
   if (install_crash_report)
     crash_report_result_ = InstallCrashReport();
-  try {
-    std::locale::global(std::locale("zh_CN.UTF-8"));
-  } catch (const std::exception&) {
-    std::setlocale(LC_ALL, "C.UTF-8");
-  }
+  // Texts are UTF-8 inside the program; numbers are read and written in the
+  // C locale whatever the user's locale is, and streams keep the classic
+  // C++ locale (no digit grouping in log lines).
+  std::setlocale(LC_ALL, "C");
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   if (open_log) {
     log_mgr_ = fw::log::ClientLogMgr::Create();
     if (log_mgr_) {

@@ -1,7 +1,8 @@
 // Built into every test program. System libraries keep process-wide caches
 // that they never free (fontconfig's configuration, Pango's font maps, GLib's
 // type system); LeakSanitizer would report them at exit although nothing of
-// ours leaks. Leaks through our own code still fail the test.
+// ours leaks; glibc's setlocale keeps the split LOCPATH of a locale it loaded
+// from there. Leaks through our own code still fail the test.
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
@@ -13,5 +14,6 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libgobject-2.0.so\n"
          "leak:libgdk_pixbuf-2.0.so\n"
          "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n";
+         "leak:libgdk-3.so\n"
+         "leak:__argz_add_sep\n";
 }

@@ -5,19 +5,34 @@
 #include <cstring>
 #include <cwchar>
 
+#include <locale.h>
+
 #include "platform/sysapi/encoding.h"
 
 namespace sysapi {
 namespace {
+
+// Numbers are written in the C locale whatever the process or thread
+// locale is: a point before the decimals and no digit grouping.
+class CNumericScope {
+ public:
+  CNumericScope() : previous_(uselocale(CLocale())) {}
+  ~CNumericScope() { uselocale(previous_); }
+  CNumericScope(const CNumericScope&) = delete;
+  CNumericScope& operator=(const CNumericScope&) = delete;
+
+ private:
+  locale_t previous_;
+};
 
 // Argument size of an integer conversion.
 enum class IntSize { kShort, kChar, kInt, kLongLong, kPointer };
 
 // One parsed conversion directive.
 struct Spec {
-  std::string flags;  // Any of "-+ #0".
-  int width = -1;     // -1: none.
-  int precision = -1; // -1: none.
+  std::string flags;   // Any of "-+ #0".
+  int width = -1;      // -1: none.
+  int precision = -1;  // -1: none.
   IntSize int_size = IntSize::kInt;
   bool long_double = false;
   int text_width = 0;  // 0: the function's own width, 1: narrow, 2: wide.
@@ -56,18 +71,36 @@ size_t Length(const Char* s, int precision) {
   return n;
 }
 
-// Writes |body| (already in the output's width) padded to the directive's width.
+// Writes |body| (already in the output's width) padded to the directive's
+// width; right-aligned texts are filled with "0" under the zero flag.
 template <typename Char, typename Str>
 void Pad(Str* out, const Spec& spec, size_t body_len, auto&& write_body) {
   bool left = spec.flags.find('-') != std::string::npos;
+  bool zero = spec.flags.find('0') != std::string::npos;
   size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > body_len
                    ? static_cast<size_t>(spec.width) - body_len
                    : 0;
   if (!left)
-    out->append(pad, static_cast<Char>(' '));
+    out->append(pad, static_cast<Char>(zero ? '0' : ' '));
   write_body();
   if (left)
     out->append(pad, static_cast<Char>(' '));
+}
+
+// One C-library conversion in the C locale, as long as it comes out.
+template <typename T>
+std::string Print(const std::string& f, T v) {
+  CNumericScope c_numeric;
+  char buf[512];
+  int n = std::snprintf(buf, sizeof(buf), f.c_str(), v);
+  if (n < 0)
+    return std::string();
+  if (n < static_cast<int>(sizeof(buf)))
+    return std::string(buf, static_cast<size_t>(n));
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(big.data(), big.size(), f.c_str(), v);
+  big.resize(static_cast<size_t>(n));
+  return big;
 }
 
 // Formats one numeric conversion through the C library with an explicit
@@ -81,8 +114,6 @@ std::string FormatNumber(const Spec& spec, va_list* args) {
     f += '.';
     f += std::to_string(spec.precision);
   }
-  char buf[512];
-  int n = 0;
   switch (spec.conv) {
     case 'd':
     case 'i':
@@ -121,8 +152,7 @@ std::string FormatNumber(const Spec& spec, va_list* args) {
       }
       f += "ll";
       f += spec.conv;
-      n = std::snprintf(buf, sizeof(buf), f.c_str(), v);
-      break;
+      return Print(f, v);
     }
     case 'f':
     case 'F':
@@ -136,33 +166,21 @@ std::string FormatNumber(const Spec& spec, va_list* args) {
         long double v = va_arg(*args, long double);
         f += 'L';
         f += spec.conv;
-        n = std::snprintf(buf, sizeof(buf), f.c_str(), v);
-      } else {
-        double v = va_arg(*args, double);
-        f += spec.conv;
-        n = std::snprintf(buf, sizeof(buf), f.c_str(), v);
-        if (n >= static_cast<int>(sizeof(buf))) {
-          std::string big(static_cast<size_t>(n) + 1, '\0');
-          std::snprintf(big.data(), big.size(), f.c_str(), v);
-          big.resize(static_cast<size_t>(n));
-          return big;
-        }
+        return Print(f, v);
       }
-      break;
+      double v = va_arg(*args, double);
+      f += spec.conv;
+      return Print(f, v);
     }
     case 'p': {
       void* p = va_arg(*args, void*);
       // MSVC prints pointers as zero-padded upper-case hex without "0x".
-      n = std::snprintf(buf, sizeof(buf), "%0*llX", static_cast<int>(sizeof(void*) * 2),
-                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
-      break;
+      return Print("%0" + std::to_string(sizeof(void*) * 2) + "llX",
+                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
     }
     default:
       return std::string();
   }
-  if (n < 0)
-    return std::string();
-  return std::string(buf, std::min(static_cast<size_t>(n), sizeof(buf) - 1));
 }
 
 template <typename Char, typename Str>
@@ -374,6 +392,15 @@ void AppendFormat(Str* out, const Char* fmt, va_list ap) {
 }
 
 }  // namespace
+
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c;
+}
+
+double StrToDoubleC(const char* text, char** end) {
+  return strtod_l(text, end, CLocale());
+}
 
 void AppendVFormatA(std::string* out, const char* fmt, va_list args) {
   AppendFormat<char>(out, fmt, args);

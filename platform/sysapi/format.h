@@ -10,9 +10,13 @@
 // Narrow text placed into wide output is read as GBK and wide text placed into
 // narrow output is written as GBK (the "ANSI" code page of this build). A null
 // string argument prints "(null)".
+// Numbers are always written in the C locale (a point before the decimals, no
+// digit grouping), whatever locale the process or the thread has set.
 // Thread-safe.
 #ifndef PLATFORM_SYSAPI_FORMAT_H_
 #define PLATFORM_SYSAPI_FORMAT_H_
+
+#include <locale.h>
 
 #include <cstdarg>
 #include <string>
@@ -27,6 +31,13 @@ std::wstring VFormatW(const wchar_t* fmt, va_list args);
 // Appending forms, for callers that build into a reused buffer.
 void AppendVFormatA(std::string* out, const char* fmt, va_list args);
 void AppendVFormatW(std::wstring* out, const wchar_t* fmt, va_list args);
+
+// The C locale as a handle for the `_l` functions (strtod_l and the like) and
+// for uselocale(); made once, never freed.
+locale_t CLocale();
+
+// Reads a number at the start of |text| as strtod does in the C locale.
+double StrToDoubleC(const char* text, char** end);
 
 }  // namespace sysapi
 

@@ -30,6 +30,7 @@ inline void NetLogWrite(int level,
   do {                                                                                    \
     if (::qnet::log::IsEnabled(level)) {                                                  \
       std::ostringstream qnet_net_log_stream_;                                            \
+      qnet_net_log_stream_.imbue(std::locale::classic());                                 \
       qnet_net_log_stream_ << expr;                                                       \
       ::qnet::internal::NetLogWrite(level, __FILE__, __LINE__, __PRETTY_FUNCTION__, name, \
                                     qnet_net_log_stream_.str());                          \

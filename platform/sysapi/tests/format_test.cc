@@ -75,6 +75,26 @@ TEST(FormatTest, LongTextIsNotCut) {
   EXPECT_EQ(big + "!", FormatA("%s!", big.c_str()));
   // 1e300 printed in full has 301 digits before the point.
   EXPECT_EQ(301u + 3u, FormatA("%.2f", 1e300).size());
+  // Integers padded beyond the stack buffer keep every character.
+  EXPECT_EQ(std::string(599, '0') + "7", FormatA("%0600d", 7));
+  EXPECT_EQ(std::string(1199, ' ') + "5", FormatA("%1200I64d", INT64_C(5)));
+  EXPECT_EQ(std::wstring(999, L'0') + L"F", FormatW(L"%01000X", 15u));
+}
+
+TEST(FormatTest, ZeroFlagFillsTextsWithZeros) {
+  struct Case {
+    std::string got;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {FormatA("%05s", "12"), "00012"},
+      {FormatA("%-05s|", "12"), "12   |"},
+      {FormatA("%03c", 'a'), "00a"},
+      {FormatA("%06S", L"ab"), "0000ab"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(c.want, c.got);
+  EXPECT_EQ(L"000平", FormatW(L"%04s", L"平"));
 }
 
 }  // namespace

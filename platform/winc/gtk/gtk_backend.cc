@@ -1075,6 +1075,9 @@ NativeWindow* FindNative(HWND hwnd) {
 bool InstallGtkBackend(int* argc, char*** argv) {
   if (g_gtk)
     return true;
+  // GTK would otherwise take the user's locale for every category, and with
+  // it the decimal comma of numbers printed and read by the C library.
+  gtk_disable_setlocale();
   if (!gtk_init_check(argc, argv)) {
     fw::log::LogError("InstallGtkBackend | no display: GTK could not be initialized");
     return false;
