@@ -597,25 +597,30 @@ void Connection::HandleBodyData(const boost::system::error_code& ec,
                                 uint32_t body_len) {
   const char* name = CONN_NAME("HandleBodyData");
   body_read_in_flight_ = false;
+  // The pages go back to the pool on every way out, also when the receive
+  // function throws.
+  struct PagesBack {
+    frame::PagePool& pool;
+    unsigned char* run;
+    uint64_t count;
+    ~PagesBack() { pool.Give(run, count); }
+  } pages_back{recv_pool_, pages, page_count};
   try {
     NLOG_DEBUG(name, "|error=" << ec.message() << ", bytes_trans=" << n << ",pages=" << page_count
                                << ",body_len=" << body_len);
     if (ec) {
       NLOG_ERROR(name, "|read fail. addr=" << Target() << ", error=" << ec.message());
-      recv_pool_.Give(pages, page_count);
       DisConnInner();
       return;
     }
     if (n == 0 || n != body_len || body_len < frame::kMinBodyLen) {
       NLOG_ERROR(name, "|read buff length error. trans=" << n << ", body_len=" << body_len);
-      recv_pool_.Give(pages, page_count);
       DisConnInner();
       return;
     }
     uint32_t decoded = 0;
     if (!frame::CheckWordMatches(pages + frame::kHeaderLen, body_len, FrameCheckMask(), &decoded)) {
       NLOG_ERROR(name, "|check the msg error. tail length = " << decoded);
-      recv_pool_.Give(pages, page_count);
       DisConnInner();
       return;
     }
@@ -626,7 +631,6 @@ void Connection::HandleBodyData(const boost::system::error_code& ec,
       fn(id_, reinterpret_cast<const char*>(pages),
          static_cast<uint32_t>(frame::kHeaderLen + body_len));
     }
-    recv_pool_.Give(pages, page_count);
     // A receive function may have closed the connection.
     if (socket_.is_open())
       RecvHead();

@@ -71,6 +71,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Worker thread.
   bool IsSocketOpen() const { return socket_.is_open(); }
   boost::asio::ip::tcp::socket& socket() { return socket_; }
+  // Receive page runs taken and not given back.
+  size_t recv_runs_outstanding() const { return recv_pool_.outstanding(); }
 
   // Any thread.
   long id() const { return id_; }

@@ -55,6 +55,14 @@ IHttpManager* WindowsQnetFactory::GetHttpManager() {
 }
 
 bool WindowsQnetFactory::InitWorkService() {
+  if (worker_ && !worker_->joinable()) {
+    // A worker joined by UnInit: the context is made runnable again and a
+    // new thread runs it, so Init after UnInit serves as the first did.
+    worker_.reset();
+    io_.restart();
+  }
+  if (!work_)
+    work_.emplace(io_.get_executor());
   if (!worker_) {
     worker_ = std::make_unique<std::thread>([this] {
       worker_id_.store(std::this_thread::get_id());

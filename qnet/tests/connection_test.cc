@@ -3,6 +3,7 @@
 // reconnect counting, heartbeats and the silence rule, and the factory's
 // life cycle.
 #include <future>
+#include <stdexcept>
 #include <thread>
 #include <type_traits>
 
@@ -10,6 +11,7 @@
 #include <boost/asio/post.hpp>
 
 #include "qnet/connection.h"
+#include "qnet/connection_manager.h"
 #include "qnet/frame.h"
 #include "qnet/tests/net_runtime_fixture.h"
 
@@ -114,6 +116,33 @@ TEST_F(ConnectionTest, EveryReceiveErrorClosesWithItsLine) {
     EXPECT_TRUE(rec_.Frames(id).empty());
     manager_->Close(id);
   }
+}
+
+void ThrowingRecv(long, const char*, uint32_t) {
+  throw std::runtime_error("receiver failed");
+}
+
+// A receive function that throws closes the connection, and the frame's
+// pages still go back to the pool.
+TEST_F(ConnectionTest, ThrowingReceiverGivesThePagesBack) {
+  QuoteSim sim;
+  ASSERT_TRUE(sim.Start(R"({"connections": [{"steps": [
+      {"op": "send", "type": 5, "payload_len": 3000},
+      {"op": "wait_closed", "timeout_s": 20}, {"op": "close"}]}]})",
+                        kMask));
+  StartRuntime();
+  const long id = OpenConnection();
+  manager_->SetRecvDataCallback(id, &ThrowingRecv);
+  ASSERT_TRUE(manager_->Connected(id, sim.addr().c_str()));
+  ASSERT_TRUE(rec_.WaitStatus(id, CONN_STATUS_DISCONNECTED));
+  EXPECT_TRUE(log_.WaitFor("HandleBodyData|unknown exp. addr=", 1));
+  auto conn = static_cast<connection::ConnectionManager*>(manager_)->GetConnection(id);
+  ASSERT_NE(nullptr, conn);
+  std::promise<size_t> outstanding;
+  boost::asio::post(factory_->io_context(),
+                    [&] { outstanding.set_value(conn->recv_runs_outstanding()); });
+  EXPECT_EQ(0u, outstanding.get_future().get());
+  manager_->Close(id);
 }
 
 // Large frames written from several threads at once arrive whole: the
@@ -367,6 +396,25 @@ TEST_F(QnetFactoryTest, LifeCycle) {
   DestoryFactory();
   DestoryFactory();  // Nothing left: does nothing.
   EXPECT_EQ(1u, log_.Count("qnet::DestoryFactory|destroy"));
+}
+
+// Init after UnInit starts a new worker: posted work runs there again.
+TEST_F(QnetFactoryTest, InitAfterUnInitRunsANewWorker) {
+  auto* factory = static_cast<WindowsQnetFactory*>(GetQnetFactory());
+  factory->SetNetOptions(options_);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(factory->Init());
+    ASSERT_NE(nullptr, factory->GetConnectionManager());
+    std::promise<std::thread::id> ran;
+    boost::asio::post(factory->io_context(), [&] { ran.set_value(std::this_thread::get_id()); });
+    auto future = ran.get_future();
+    ASSERT_EQ(std::future_status::ready, future.wait_for(std::chrono::seconds(5)));
+    EXPECT_NE(std::this_thread::get_id(), future.get());
+    EXPECT_TRUE(factory->UnInit());
+  }
+  EXPECT_EQ(2u, log_.Count("InitWorkService|init work service"));
+  DestoryFactory();
 }
 
 // UnInit closes every open connection, in id order, with status 2 from
