@@ -1,6 +1,7 @@
 #include "qnet/http_globals.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -84,8 +85,10 @@ int CurrentRequestNumber() {
 }
 
 void ApplyCertificateOptions(CURL* handle, bool use_ca_file) {
-  if (use_ca_file) {
-    std::string bundle = BundlePath();
+  std::string bundle = use_ca_file ? BundlePath() : std::string();
+  // A bundle that is not there would fail every transfer before it starts;
+  // the system's store then verifies the peer instead.
+  if (!bundle.empty() && ::access(bundle.c_str(), R_OK) == 0) {
     curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str());
   } else {
     curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));

@@ -26,8 +26,8 @@ CURLSH* HttpShareHandle();
 // The current value of the request counter.
 int CurrentRequestNumber();
 
-// Sets the certificate options of |handle|: the bundle with |use_ca_file|,
-// else the system's certificate store.
+// Sets the certificate options of |handle|: the bundle with |use_ca_file|
+// when the bundle file can be read, else the system's certificate store.
 void ApplyCertificateOptions(CURL* handle, bool use_ca_file);
 
 // Restricts |handle| and its redirects to http and https, so a URL or a

@@ -216,6 +216,16 @@ TEST_F(HttpTest, HttpsFromAnUnknownAuthorityIsRefused) {
   EXPECT_FALSE(FileExists(Out("refused.bin")));
 }
 
+// A bundle path where no file is: the request is verified against the
+// system's store (which does not know the test authority) instead of
+// failing on the missing file (CURLE_SSL_CACERT_BADFILE, 77).
+TEST_F(HttpTest, MissingBundleFallsBackToTheSystemStore) {
+  SetCertificateBundlePath(g_peers->dir.File("no-such-folder/cacert.pem"));
+  HttpClient client(NginxTls("/small.txt").c_str());
+  EXPECT_FALSE(client.SendHttpRequest(false, false));
+  EXPECT_EQ(60, client.GetCurlCode());  // CURLE_PEER_FAILED_VERIFICATION
+}
+
 // --- The manager's queue ---------------------------------------------------
 
 std::mutex g_order_lock;
