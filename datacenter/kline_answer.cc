@@ -106,6 +106,26 @@ bool ReadKLineReply(const char* body, int32_t len, KLineReplyView* view) {
   return true;
 }
 
+namespace {
+
+// Hands |ans| to "regKLine" with the saved request of |req_id|, or with the
+// reply's security and zeros when none is saved.
+void DeliverWithSavedRequest(const structs::RegKLine_ans& ans,
+                             int32_t req_id,
+                             const MarketCode& mc,
+                             const structs::ResultMsg& msg) {
+  structs::RegKLine_req req;
+  std::vector<int32_t> ids;
+  if (!g_lookup(req_id, 0, &req, &ids)) {
+    req = structs::RegKLine_req();
+    req.market = mc.market;
+    req.code = mc.code;
+  }
+  Deliver("regKLine", ans, req, msg);
+}
+
+}  // namespace
+
 void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool date_time) {
   KLineReplyView view;
   if (!ReadKLineReply(body, len, &view))
@@ -133,11 +153,25 @@ void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool dat
   if (day_line) {
     auto& cache = PageCache();
     auto it = cache.find(view.securityId);
-    // A reply that does not answer the continuation a cached history waits
-    // for starts a new history: the abandoned one is dropped.
-    if (it != cache.end() && !(it->second.pending && it->second.pendingReqId == view.reqId)) {
-      cache.erase(it);
-      it = cache.end();
+    const bool awaited =
+        it != cache.end() && it->second.pending && it->second.pendingReqId == view.reqId;
+    if (it != cache.end() && !awaited) {
+      if (n >= kKLineFullPage) {
+        // The first page of a new request starts a new history: the
+        // abandoned one is dropped.
+        cache.erase(it);
+        it = cache.end();
+      } else {
+        // A short reply of another request (a pushed update, a one-page
+        // request) is delivered on its own; the history being gathered
+        // keeps its pages for the continuation it waits for.
+        msg.flagB = 1;
+        ans.market = mc.market;
+        ans.code = mc.code;
+        ans.mapDaySummary = std::move(page_days);
+        DeliverWithSavedRequest(ans, view.reqId, mc, msg);
+        return;
+      }
     }
     if (it != cache.end())
       it->second.pending = false;
@@ -194,14 +228,7 @@ void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool dat
     }
   }
 
-  structs::RegKLine_req req;
-  std::vector<int32_t> ids;
-  if (!g_lookup(view.reqId, 0, &req, &ids)) {
-    req = structs::RegKLine_req();
-    req.market = mc.market;
-    req.code = mc.code;
-  }
-  Deliver("regKLine", ans, req, msg);
+  DeliverWithSavedRequest(ans, view.reqId, mc, msg);
 }
 
 namespace {

@@ -209,6 +209,10 @@ void DecodeTickPush(const char* body, int32_t len) {
     if (ConvertTick(body + static_cast<ptrdiff_t>(i) * kTickRecordSize, s0, &ans.ticks[kept]))
       ++kept;
   }
+  // A push whose every record was an alert of an unknown type says nothing:
+  // no empty answer is handed out for it.
+  if (kept == 0)
+    return;
   ans.ticks.resize(kept);
   DeliverTicks(ans, req);
 }

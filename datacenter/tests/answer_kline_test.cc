@@ -38,7 +38,9 @@ struct Continuations {
   }
 };
 
-bool SavedLookup(int32_t req_id, int16_t marker, structs::RegKLine_req* req,
+bool SavedLookup(int32_t req_id,
+                 int16_t marker,
+                 structs::RegKLine_req* req,
                  std::vector<int32_t>*) {
   EXPECT_EQ(0, marker);
   if (req_id != 77)
@@ -132,6 +134,29 @@ TEST_F(KLineAnswerTest, AbandonedHistoryIsNotMergedIntoTheNextOne) {
   EXPECT_EQ(1, got[1].msg.flagB);
   ASSERT_EQ(10u, got[1].ans.mapDaySummary.size());
   EXPECT_EQ(20200101, got[1].ans.mapDaySummary.begin()->first);
+}
+
+// A pushed short update between two pages of a history is delivered on its
+// own; the pages gathered so far stay for the awaited continuation.
+TEST_F(KLineAnswerTest, ForeignShortReplyMidHistoryKeepsTheGatheredPages) {
+  ASSERT_TRUE(DispatchReply(KLineReply(77, 0, 90, kSid, DayBars(20150101, 1000))));
+  const int32_t awaited = Continuations::Get().next_id;
+  ASSERT_TRUE(DispatchReply(KLineReply(77, 0, 90, kSid, DayBars(20240102, 1))));
+  ASSERT_EQ(1u, answers::KLinePageCacheSize());
+  ASSERT_TRUE(DispatchReply(KLineReply(awaited, 0, 90, kSid, DayBars(20100101, 500))));
+  auto got = Take();
+  ASSERT_EQ(3u, got.size());
+  // The update: its own bar and day, as an answer of its own.
+  EXPECT_EQ(1u, got[1].ans.mapKLine.size());
+  ASSERT_EQ(1u, got[1].ans.mapDaySummary.size());
+  EXPECT_EQ(20240102, got[1].ans.mapDaySummary.begin()->first);
+  EXPECT_EQ("600000", got[1].req.code);
+  // The end of the history carries both of its pages and not the update.
+  EXPECT_EQ(1, got[2].msg.flagB);
+  EXPECT_EQ(1500u, got[2].ans.mapDaySummary.size());
+  EXPECT_EQ(0u, got[2].ans.mapDaySummary.count(20240102));
+  EXPECT_EQ(1u, Continuations::Get().sent.size());
+  EXPECT_EQ(0u, answers::KLinePageCacheSize());
 }
 
 TEST_F(KLineAnswerTest, WithinOneHistoryTheNewerPageValueOfADateWins) {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "datacenter/tick_answer.h"
 #include "datacenter/tests/frame_builder.h"
+#include "datacenter/tick_answer.h"
 #include "platform/sysapi/encoding.h"
 
 namespace data_center::test {
@@ -193,6 +193,14 @@ TEST_F(TickAnswerTest, UnknownAlertTypeSkipsOnlyItsRecord) {
   EXPECT_EQ(2u, got[0].ans.ticks.size());
 }
 
+TEST_F(TickAnswerTest, PushOfOnlyUnknownAlertTypesDeliversNothing) {
+  auto ticks = Ticks(kAlerts, 1, 2);
+  ticks[0].kind = 55555;
+  ticks[1].kind = 55556;
+  ASSERT_TRUE(DispatchFrame(130, Push130(ticks)));
+  EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(TickAnswerTest, VolumesOfBothPushKindsAndLargeValues) {
   WireTick t = Ticks(kSid, 1, 1)[0];
   t.volume = 1200;
@@ -206,8 +214,16 @@ TEST_F(TickAnswerTest, VolumesOfBothPushKindsAndLargeValues) {
   EXPECT_EQ(3, Take()[0].ans.ticks[0].volume);
 
   BodyBuilder b;
-  b.I32(kSid).I32(100600000).I32(93000500).I32(7).I32(8).U32(105000).I64(1200).I64(12345)
-      .I16(3).Zeros(10);
+  b.I32(kSid)
+      .I32(100600000)
+      .I32(93000500)
+      .I32(7)
+      .I32(8)
+      .U32(105000)
+      .I64(1200)
+      .I64(12345)
+      .I16(3)
+      .Zeros(10);
   ASSERT_TRUE(DispatchFrame(136, b.Body()));
   auto got = Take();
   ASSERT_EQ(1u, got.size());
@@ -226,9 +242,9 @@ TEST_F(TickAnswerTest, PushCountsWholeRecordsAndMalformedFramesDeliverNothing) {
   EXPECT_EQ(2u, Take()[0].ans.ticks.size());
   DispatchFrame(130, BodyBuilder().Body());  // only the check word
   DispatchFrame(136, BodyBuilder().Zeros(40).Body());
-  DispatchReply(TickPage(9, 0, Ticks(kSid, 0, 501)));        // more than a page
-  DispatchReply(TickPage(9, 0, Ticks(kSid, 0, 3), 4));       // count past the body
-  DispatchReply(TickPage(9, 0, Ticks(kSid, 0, 3), -5));      // negative count
+  DispatchReply(TickPage(9, 0, Ticks(kSid, 0, 501)));    // more than a page
+  DispatchReply(TickPage(9, 0, Ticks(kSid, 0, 3), 4));   // count past the body
+  DispatchReply(TickPage(9, 0, Ticks(kSid, 0, 3), -5));  // negative count
   answers::DecodeTickPush(nullptr, 96);
   EXPECT_EQ(0u, TickRec::Get().Count());
   EXPECT_TRUE(PageQueries::Get().sent.empty());
