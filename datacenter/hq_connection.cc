@@ -228,8 +228,8 @@ void HqConnection::ConnStatusChangedCallback(long conn_id, qnet::enum_ConnStatus
       report.state = structs::NET_STATE_CONNECTED;
       self->DealAfterConnected(conn_id);
       NextRequestId();
-      self->SendUserLogin(structs::GetUserLogin_req());
-      self->SendFileInfoQuery("GlobalInfo.dat", 0);
+      if (self->SendUserLogin(structs::GetUserLogin_req()) || !self->no_account())
+        self->SendFileInfoQuery("GlobalInfo.dat", 0);
       break;
     case qnet::CONN_STATUS_CONNECTING:
       report.state = structs::NET_STATE_CONNECTING;

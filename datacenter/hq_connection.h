@@ -186,7 +186,11 @@ class HqConnection {
 
   // --- Messages (hq_request_messages.cc). Builders that report a result
   // return true when the runtime accepted the frame.
+  // Without an account (none in the request, none in the configuration)
+  // nothing at all is sent on the connection until a login goes out: the
+  // server would answer no query of an unauthenticated session.
   bool SendUserLogin(const structs::GetUserLogin_req& req);
+  bool no_account() const { return no_account_.load(std::memory_order_acquire); }
   bool SendStockHqSubscribe(const structs::RegStockHq_req& req, int32_t req_id);
   void AddHqRef(const structs::RegStockHq_req& req, int32_t type);
   void ReleaseHqRef(const structs::RegStockHq_req& req, int32_t type);
@@ -195,14 +199,21 @@ class HqConnection {
   bool SendType2StockSimple(const structs::RegType2StockSimple_req& req);
   bool SendMinDataRequest(const structs::GetMinData_req& req, int32_t req_id);
   bool SendFileInfoQuery(const std::string& file_name, int32_t req_id);
-  bool SendFileRangeQuery(const std::string& file_name, int32_t first, int32_t count, int32_t req_id);
+  bool SendFileRangeQuery(const std::string& file_name,
+                          int32_t first,
+                          int32_t count,
+                          int32_t req_id);
   bool SendKLineQuery(const structs::RegKLine_req& req, int32_t req_id);
   bool SendHisMinBatchQuery(const structs::GetHisMinBatchData_req& req, int32_t req_id);
   bool SendMFlowByDayQuery(const structs::GetStockMFlowByDay_req& req, int32_t req_id);
   bool SendMFlowByDayExQuery(const structs::GetStockMFlowByDay_req& req, int32_t req_id);
   bool SendZhRankQuery(const structs::GetZhRank_req& req, int32_t req_id);
   // Tick data items |first| to |last|; |req_id| is sent in the head.
-  bool SendTickQuery(int16_t market, const std::string& code, int32_t first, int32_t last, int32_t req_id);
+  bool SendTickQuery(int16_t market,
+                     const std::string& code,
+                     int32_t first,
+                     int32_t last,
+                     int32_t req_id);
   bool SendNXMQuery(int16_t market, const std::string& code);
   bool SendCMFBQuery(const structs::GetChip_req& req);
   // The heartbeat message with request id |req_id|.
@@ -254,10 +265,13 @@ class HqConnection {
   std::unique_ptr<unsigned char[]> send_buffer_;
   mutable std::mutex send_lock_;
   std::map<int32_t, std::map<int32_t, int32_t>> hq_refs_;  // Guarded by send_lock_.
-  std::map<int32_t, int32_t> full_market_refs_;           // Guarded by send_lock_.
+  std::map<int32_t, int32_t> full_market_refs_;            // Guarded by send_lock_.
 
   std::atomic<long> conn_id_{-1};
   std::atomic<bool> connected_{false};
+  // Set when a login could not be sent for want of an account; every send is
+  // refused while it is set.
+  std::atomic<bool> no_account_{false};
 
   mutable std::mutex addr_lock_;
   std::string curr_addr_;                           // Guarded by addr_lock_.

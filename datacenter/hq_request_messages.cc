@@ -267,6 +267,8 @@ int32_t HqConnection::Today() const {
 }
 
 bool HqConnection::DirectSendLocked(int32_t frame_type, unsigned char* head, size_t text_len) {
+  if (no_account_.load(std::memory_order_acquire))
+    return false;
   const std::tm local = LocalNow();
   byte_order::WriteLe<int32_t>(head + 8, local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
   const size_t payload_len = kHeadLen + text_len + 1;
@@ -341,11 +343,16 @@ bool HqConnection::SendUserLogin(const structs::GetUserLogin_req& req) {
   std::string user = req.userName;
   std::string password = req.password;
   if (user.empty() && !LoadHqAccount(&user, &password)) {
-    fw::log::LogError(
-        "HqConnection::SendUserLogin|no quote-server account in the installation's "
-        "configuration, login not sent");
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) {
+      fw::log::LogError(
+          "HqConnection::SendUserLogin|no quote-server account in the installation's "
+          "configuration (config/hq_account.ini), nothing is sent on the quote connection");
+    }
+    no_account_.store(true, std::memory_order_release);
     return false;
   }
+  no_account_.store(false, std::memory_order_release);
   const bool ok =
       SendFormattedLocked(kFrameLogin, HqMsgHead{1, 0, 0, 0},
                           "Version=1.20\nUserName=%s\nPassword=%s", user.c_str(), password.c_str());

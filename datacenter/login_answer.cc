@@ -2,6 +2,7 @@
 // status 200 at body offset 12 means accepted. No state; runs on
 // data_worker_thread.
 #include "base/byte_order.h"
+#include "base/log.h"
 #include "datacenter/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
 
@@ -13,12 +14,15 @@ namespace {
 
 constexpr int32_t kLoginAccepted = 200;
 
-void OnLoginReply(int32_t req_id, int32_t code, const char* body, int32_t len) {
+void OnUserLoginReply(int32_t req_id, int32_t code, const char* body, int32_t len) {
   // The reply must hold the status before it is read.
   if (body == nullptr || !Fits(len, 0, 16))
     return;
   structs::GetUserLogin_ans ans;
-  ans.result = ReadLe<int32_t>(body + 12) == kLoginAccepted ? 0 : 1;
+  const int32_t status = ReadLe<int32_t>(body + 12);
+  ans.result = status == kLoginAccepted ? 0 : 1;
+  if (status != kLoginAccepted)
+    fw::log::LogError("[datacenter::processor::UserLogin] login refused, status:%d", status);
   Deliver("userLogin", ans, structs::GetUserLogin_req(), MakeResult(code, req_id, 100));
 }
 
@@ -26,4 +30,4 @@ void OnLoginReply(int32_t req_id, int32_t code, const char* body, int32_t len) {
 
 }  // namespace data_center::answers
 
-DC_REGISTER_FRAME_HANDLER(10001, &data_center::answers::OnLoginReply)
+DC_REGISTER_FRAME_HANDLER(10001, &data_center::answers::OnUserLoginReply)

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "constants/startup_date.h"
-#include "datacenter/tests/frame_builder.h"
 #include "datacenter/frame_handler_registry.h"
+#include "datacenter/tests/frame_builder.h"
 #include "datacenter/tests/quote_test_util.h"
 
 namespace data_center::test {
@@ -204,18 +204,31 @@ TEST_F(MiscAnswerTest, DayByDayMoneyFlow) {
   EXPECT_DOUBLE_EQ(3.33, ex[0].ans.records[0].extra[2]);
 
   DispatchReply(BodyBuilder().QueryHead(1, 0, 99).I32(200000002).I32(0).Body());
-  DispatchReply(BodyBuilder().QueryHead(1, 0, 99).I32(200000002).I32(3)
-                    .Raw(FlowRecord(0, 1, false)).Body());  // count past the body
-  DispatchReply(BodyBuilder().QueryHead(1, 0, 380).I32(200000002).I32(1)
-                    .Raw(FlowRecord(0, 1, false)).Body());  // plain records under 380
+  DispatchReply(BodyBuilder()
+                    .QueryHead(1, 0, 99)
+                    .I32(200000002)
+                    .I32(3)
+                    .Raw(FlowRecord(0, 1, false))
+                    .Body());  // count past the body
+  DispatchReply(BodyBuilder()
+                    .QueryHead(1, 0, 380)
+                    .I32(200000002)
+                    .I32(1)
+                    .Raw(FlowRecord(0, 1, false))
+                    .Body());  // plain records under 380
   EXPECT_EQ(0u, DayRec::Get().Count());
   EXPECT_EQ(0u, DayExRec::Get().Count());
 }
 
 // --- composite ranking --------------------------------------------------
 
-std::string RankReply(int32_t variant, int32_t range, int32_t field, int32_t m, int32_t len,
-                      int items, int32_t value = 12345) {
+std::string RankReply(int32_t variant,
+                      int32_t range,
+                      int32_t field,
+                      int32_t m,
+                      int32_t len,
+                      int items,
+                      int32_t value = 12345) {
   BodyBuilder b;
   b.QueryHead(0, variant, 71).I32(range).I32(field).Zeros(12).I32(m).I32(len);
   for (int i = 0; i < items; ++i) {
@@ -292,6 +305,7 @@ TEST_F(MiscAnswerTest, RankingRepliesThatDeliverNothing) {
 // --- login --------------------------------------------------------------
 
 TEST_F(MiscAnswerTest, LoginStatusGivesTheResult) {
+  ClientLogCapture log;
   struct Case {
     int32_t status, result;
   };
@@ -307,6 +321,10 @@ TEST_F(MiscAnswerTest, LoginStatusGivesTheResult) {
   DispatchFrame(10001, BodyBuilder().I32(1).I32(0).I32(200).payload());  // 12 bytes
   DispatchFrame(10001, std::string());
   EXPECT_EQ(0u, LoginRec::Get().Count());
+  // A refused login is logged with its status.
+  for (const char* status : {"status:0", "status:201", "status:403"})
+    EXPECT_EQ(1u, log.Count(std::string("login refused, ") + status)) << status;
+  EXPECT_EQ(0u, log.Count("status:200"));
 }
 
 // --- registration -------------------------------------------------------
@@ -316,8 +334,8 @@ TEST(AnswerRegistryTest, EveryAnswerKindHasItsHandler) {
     SCOPED_TRACE(type);
     EXPECT_NE(nullptr, net::FindFrameHandler(type));
   }
-  for (int32_t sub : {61, 71, 76, 77, 90, 91, 92, 93, 94, 98, 99, 300, 301, 302, 303, 304, 380,
-                      501}) {
+  for (int32_t sub :
+       {61, 71, 76, 77, 90, 91, 92, 93, 94, 98, 99, 300, 301, 302, 303, 304, 380, 501}) {
     SCOPED_TRACE(sub);
     EXPECT_NE(nullptr, net::FindQueryReplyHandler(sub));
   }

@@ -22,7 +22,7 @@ using net::HqConnection;
 using structs::StkInfo;
 
 constexpr uint32_t kMask = 0x2468ACE1u;
-constexpr int32_t kTime = 93015;   // 09:30:15
+constexpr int32_t kTime = 93015;  // 09:30:15
 constexpr int32_t kToday = 20240315;
 
 class HqMessagesTest : public ::testing::Test {
@@ -52,7 +52,10 @@ class HqMessagesTest : public ::testing::Test {
     ::unsetenv("VSKA_INSTALL_DIR");
   }
 
-  std::string Frame(int32_t type, int32_t req_id, int32_t sub_code, const std::string& text,
+  std::string Frame(int32_t type,
+                    int32_t req_id,
+                    int32_t sub_code,
+                    const std::string& text,
                     int32_t kind = 0) {
     return MessageFrame(type, req_id, kind, kTime, sub_code, text, kMask);
   }
@@ -100,7 +103,10 @@ TEST_F(HqMessagesTest, QueriesAreFramedByteForByte) {
     std::string frame;
   } cases[] = {
       {"heartbeat", [&] { return conn_->SendHeartbeatMessage(7); }, Frame(10000, 7, 0, "")},
-      {"login", [&] { return conn_->SendUserLogin({"sim_user", "sim_pw"}); },
+      {"login",
+       [&] {
+         return conn_->SendUserLogin({"sim_user", "sim_pw"});
+       },
        Frame(10001, 1, 0, "Version=1.20\nUserName=sim_user\nPassword=sim_pw")},
       {"file info", [&] { return conn_->SendFileInfoQuery("GlobalInfo.dat", 0); },
        Frame(10020, 0, 77, "GlobalInfo.dat=?")},
@@ -108,8 +114,13 @@ TEST_F(HqMessagesTest, QueriesAreFramedByteForByte) {
        Frame(10020, 9, 76, "GlobalInfo.dat=0-20479")},
       {"kline", [&] { return conn_->SendKLineQuery(kline, 11); },
        Frame(10020, 11, 304, "100600000=20240105,120")},
-      {"kline today", [&] { auto k = kline; k.lDate = 0; k.eLineType = 0;
-                            return conn_->SendKLineQuery(k, 12); },
+      {"kline today",
+       [&] {
+         auto k = kline;
+         k.lDate = 0;
+         k.eLineType = 0;
+         return conn_->SendKLineQuery(k, 12);
+       },
        Frame(10020, 12, 90, "100600000=20240315,120")},
       {"his minutes", [&] { return conn_->SendHisMinBatchQuery(his, 13); },
        Frame(10020, 13, 300, "200000001=20240315,5", 3)},
@@ -125,7 +136,10 @@ TEST_F(HqMessagesTest, QueriesAreFramedByteForByte) {
        Frame(10020, 18, 61, "100600000=0-499")},
       {"nmx", [&] { return conn_->SendNXMQuery(1, "000300"); },
        Frame(10020, 0, 98, "100000300=NXM;0,1")},
-      {"chip uses the start-up date", [&] { return conn_->SendCMFBQuery({1, "000300"}); },
+      {"chip uses the start-up date",
+       [&] {
+         return conn_->SendCMFBQuery({1, "000300"});
+       },
        Frame(10020, 0, 501, "100000300=CMFB;20240102,10")},
       {"minute push on", [&] { return conn_->SendMinDataRequest(min_on, 19); },
        Frame(10010, 19, 0, "100600000=+120")},
@@ -143,7 +157,7 @@ TEST_F(HqMessagesTest, QueriesAreFramedByteForByte) {
 }
 
 TEST_F(HqMessagesTest, KLineSubCodesAndRefusals) {
-  const std::pair<int, int> sub_codes[] = {{0, 90}, {1, 300}, {2, 301}, {3, 302}, {4, 303},
+  const std::pair<int, int> sub_codes[] = {{0, 90},  {1, 300}, {2, 301}, {3, 302}, {4, 303},
                                            {5, 304}, {7, 91},  {8, 92},  {9, 93},  {10, 94}};
   structs::RegKLine_req k;
   k.market = 0;
@@ -228,8 +242,9 @@ TEST_F(HqMessagesTest, ReleaseSkipsUncountedSecuritiesAndReleasesTheRest) {
   manager_.Take();
   conn_->ReleaseHqRef(Req({{1, "600000"}, {0, "000001"}, {0, "000002"}, {0, "000003"}}, 8, 0, 2),
                       130);
-  EXPECT_TRUE(log_.Contains("[ReleaseHqRef-]SecurityID:100600000,Type:QUOTE_TYPE_TRADE_RECORD,"
-                            "Ref already <=0"));
+  EXPECT_TRUE(
+      log_.Contains("[ReleaseHqRef-]SecurityID:100600000,Type:QUOTE_TYPE_TRADE_RECORD,"
+                    "Ref already <=0"));
   EXPECT_EQ(std::vector<std::string>{"200000001,200000002=-130"}, Texts());
   EXPECT_EQ(0, conn_->HqRefCount(100600000, 130));
   EXPECT_EQ(1, conn_->HqRefCount(200000003, 130));
@@ -314,20 +329,27 @@ TEST_F(HqMessagesTest, TypeToStockSendsOnlyItsWholeMarketMessages) {
 TEST_F(HqMessagesTest, LoginAccountComesFromTheInstallationConfiguration) {
   qnet::test::TempDir install;
   ::setenv("VSKA_INSTALL_DIR", install.path().c_str(), 1);
-  // No configuration: an error and no login at all.
+  // No configuration: an error, said once, no login and nothing else on the
+  // unauthenticated connection either.
+  EXPECT_FALSE(conn_->SendUserLogin({}));
+  EXPECT_TRUE(conn_->no_account());
+  EXPECT_FALSE(conn_->SendFileInfoQuery("GlobalInfo.dat", 0));
+  EXPECT_FALSE(conn_->SendFileRangeQuery("GlobalInfo.dat", 0, 100, 3));
+  EXPECT_FALSE(conn_->SendHeartbeatMessage(1));
   EXPECT_FALSE(conn_->SendUserLogin({}));
   EXPECT_TRUE(manager_.Take().empty());
-  EXPECT_TRUE(log_.Contains("HqConnection::SendUserLogin|no quote-server account"));
+  EXPECT_EQ(1u, log_.Count("HqConnection::SendUserLogin|no quote-server account"));
 
   std::string dir = install.path() + "/config";
   ASSERT_TRUE(std::filesystem::create_directories(dir));
   std::ofstream(dir + "/hq_account.ini") << "[HqAccount]\nUserName=sim_only_user\n"
                                             "Password=sim_only_secret\n";
   EXPECT_TRUE(conn_->SendUserLogin({}));
+  EXPECT_FALSE(conn_->no_account());
   std::vector<std::string> frames = manager_.Take();
   ASSERT_EQ(1u, frames.size());
-  EXPECT_EQ(qnet::test::Hex(Frame(10001, 1, 0,
-                                  "Version=1.20\nUserName=sim_only_user\nPassword=sim_only_secret")),
+  EXPECT_EQ(qnet::test::Hex(Frame(
+                10001, 1, 0, "Version=1.20\nUserName=sim_only_user\nPassword=sim_only_secret")),
             qnet::test::Hex(frames[0]));
   // A user name of the record is sent unchanged.
   EXPECT_TRUE(conn_->SendUserLogin({"other", "pw"}));
