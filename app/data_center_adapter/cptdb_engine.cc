@@ -360,15 +360,25 @@ int CPTDBEngine::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
                                      const StockDataUpdateInfo& info,
                                      std::vector<StockHqRecord>* out) {
   try {
-    // Items are grouped per market so each market's locks are taken once.
-    std::map<int16_t, std::vector<StockQuoteData>> by_market;
-    for (const StockQuoteData& item : items) {
-      if (GetMarket(item.market))
-        by_market[item.market].push_back(item);
-    }
+    // Consecutive items of one market go in one call, so the merged copies
+    // come out in item order and each run takes its market's lock once.
     int merged = 0;
-    for (auto& [market, list] : by_market)
-      merged += GetMarket(market)->MergeFullQuotes(list, info, out);
+    size_t i = 0;
+    while (i < items.size()) {
+      size_t j = i;
+      while (j < items.size() && items[j].market == items[i].market)
+        ++j;
+      if (CMarket* m = GetMarket(items[i].market)) {
+        if (i == 0 && j == items.size()) {
+          merged += m->MergeFullQuotes(items, info, out);
+        } else {
+          std::vector<StockQuoteData> run(items.begin() + static_cast<ptrdiff_t>(i),
+                                          items.begin() + static_cast<ptrdiff_t>(j));
+          merged += m->MergeFullQuotes(run, info, out);
+        }
+      }
+      i = j;
+    }
     return merged;
   } catch (const std::exception&) {
     return 0;
@@ -571,9 +581,9 @@ bool CPTDBEngine::GetCWData(int16_t market, const std::string& code, CWRecord* r
 bool CPTDBEngine::GetHistoryShareChgData(int16_t market,
                                          const std::string& code,
                                          ShareChgEntry* out) const {
-  CMarket* m =
-      LookupMarket(market, code, "data_center::CPTDBEngine::GetHistoryShareChgData fail,code is NULL",
-                   "data_center::CPTDBEngine::GetHistoryShareChgData fail,market:%d");
+  CMarket* m = LookupMarket(market, code,
+                            "data_center::CPTDBEngine::GetHistoryShareChgData fail,code is NULL",
+                            "data_center::CPTDBEngine::GetHistoryShareChgData fail,market:%d");
   return m && GuardedLookup([&] { return m->GetHistoryShareChgData(code, out); });
 }
 

@@ -1112,15 +1112,14 @@ void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
   tables_->index.swap(index);
 }
 
-std::vector<std::string> CMarket::ListedKeys(const std::vector<StockQuoteData>& items) const {
-  // Which codes the market lists, looked up before the quote lock is taken;
-  // an empty key marks an item the market does not list.
+std::vector<std::string> CMarket::QuoteKeys(const std::vector<StockQuoteData>& items) {
+  // Every code gets its record, also one the code table does not list yet
+  // (quotes before the first code table, a new listing); an empty key marks
+  // an item without a code.
   std::vector<std::string> keys(items.size());
-  std::shared_lock<std::shared_mutex> guard(lock_);
   for (size_t i = 0; i < items.size(); ++i) {
-    std::string key = CodeKey(items[i].code);
-    if (!items[i].code.empty() && tables_->index.count(key))
-      keys[i] = std::move(key);
+    if (!items[i].code.empty())
+      keys[i] = CodeKey(items[i].code);
   }
   return keys;
 }
@@ -1128,7 +1127,7 @@ std::vector<std::string> CMarket::ListedKeys(const std::vector<StockQuoteData>& 
 int CMarket::MergeFullQuotes(const std::vector<StockQuoteData>& items,
                              const StockDataUpdateInfo& info,
                              std::vector<StockHqRecord>* out) {
-  const std::vector<std::string> keys = ListedKeys(items);
+  const std::vector<std::string> keys = QuoteKeys(items);
   int merged = 0;
   std::lock_guard<std::mutex> guard(quote_lock_);
   for (size_t i = 0; i < items.size(); ++i) {
@@ -1149,7 +1148,7 @@ int CMarket::MergeQuoteFieldsList(const std::vector<StockQuoteData>& items,
                                   const StockDataUpdateInfo& info,
                                   bool* stopped) {
   *stopped = false;
-  const std::vector<std::string> keys = ListedKeys(items);
+  const std::vector<std::string> keys = QuoteKeys(items);
   int merged = 0;
   std::lock_guard<std::mutex> guard(quote_lock_);
   for (size_t i = 0; i < items.size(); ++i) {

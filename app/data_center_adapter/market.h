@@ -167,8 +167,8 @@ class CMarket {
   void DumpConvertData2(int kind) const;
 
  private:
-  // The table keys of the items this market lists; empty for the others.
-  std::vector<std::string> ListedKeys(const std::vector<StockQuoteData>& items) const;
+  // The record keys of the items; empty for an item without a code.
+  static std::vector<std::string> QuoteKeys(const std::vector<StockQuoteData>& items);
 
   struct Tables;
   using CategoryMap = std::unordered_map<std::string, int16_t>;

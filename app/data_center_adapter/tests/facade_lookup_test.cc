@@ -215,8 +215,10 @@ TEST_F(FacadeLookupTest, TheBridgeAnswersTheDataCenterFromTheEngine) {
   update.answerName = "stockHq";
   update.groupSelector = 15;
   std::vector<StockHqRecord> merged;
-  EXPECT_EQ(1, store->UpdateCurrStockData({quote, unknown}, update, &merged));
-  ASSERT_EQ(1u, merged.size());
+  // A code the table does not list yet gets its record as well.
+  EXPECT_EQ(2, store->UpdateCurrStockData({quote, unknown}, update, &merged));
+  ASSERT_EQ(2u, merged.size());
+  EXPECT_EQ("699999", merged[1].code);
   StockHqRecord record;
   ASSERT_TRUE(dc()->GetCurrStockData(1, "600000", &record));
   EXPECT_EQ(10, record.lastPrice);

@@ -233,7 +233,10 @@ TEST(CurrStockDataTest, MoneyFlowBlocks) {
   EXPECT_EQ(20240102, MFlowBlockDate(1704124800));  // 2024-01-01 16:00 UTC
 }
 
-TEST(CurrStockDataTest, EngineMergesKnownCodesOnly) {
+// Every item of a listed market gets its record, also a code the code table
+// does not list yet; items of a market the store does not have are skipped;
+// the merged copies come out in item order.
+TEST(CurrStockDataTest, EngineMergesEveryCodeOfAListedMarketInItemOrder) {
   StoreDirs dirs;
   LoadedStore store(dirs);
   StockQuoteData known;
@@ -243,15 +246,27 @@ TEST(CurrStockDataTest, EngineMergesKnownCodesOnly) {
   known.preClosePrice = 9;
   StockQuoteData unknown = known;
   unknown.code = "699999";
+  unknown.lastPrice = 11;
   StockQuoteData other_market = known;
   other_market.market = 9;
+  StockQuoteData shenzhen = known;
+  shenzhen.market = 0;
+  shenzhen.code = "000001";
+  shenzhen.lastPrice = 5;
   std::vector<StockHqRecord> out;
-  EXPECT_EQ(1, store.engine.UpdateCurrStockData({known, unknown, other_market}, Info(0), &out));
-  ASSERT_EQ(1u, out.size());
-  EXPECT_EQ(10, out[0].lastPrice);
+  EXPECT_EQ(
+      3, store.engine.UpdateCurrStockData({unknown, shenzhen, other_market, known}, Info(0), &out));
+  ASSERT_EQ(3u, out.size());
+  EXPECT_EQ("699999", out[0].code);
+  EXPECT_EQ(11, out[0].lastPrice);
   EXPECT_EQ(1, out[0].market);
+  EXPECT_EQ("000001", out[1].code);
+  EXPECT_EQ(0, out[1].market);
+  EXPECT_EQ("600000", out[2].code);
+  EXPECT_EQ(10, out[2].lastPrice);
   StockHqRecord r;
-  EXPECT_FALSE(store.engine.GetCurrStockData(1, "699999", &r));
+  ASSERT_TRUE(store.engine.GetCurrStockData(1, "699999", &r));
+  EXPECT_EQ(11, r.lastPrice);
   // An unknown request kind stops the field merge.
   known.lastPrice = 12;
   store.engine.UpdateCurrStockDataFields({known}, Info(42));
