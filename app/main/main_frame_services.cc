@@ -8,7 +8,9 @@
 #include "app/main/frame/main_frame.h"
 #include "app/main/standins/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
+#include "app/main/usage_statistics.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
 #include "platform/desktop/color_dialog.h"
 #include "platform/desktop/tray_icon.h"
 #include "platform/winc/gtk/gtk_backend.h"
@@ -36,6 +38,24 @@ bool DisplayPresent() {
 }
 
 }  // namespace
+
+void BackboneFrameServices::RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
+  if (!miscutil::RelaunchApp(clear_browser_cache, clear_data_cache)) {
+    fw::log::LogError("[MainFrame] the restarter could not be started; the program keeps running");
+    return;
+  }
+  fw::log::LogInfo("[MainFrame] restarting: clear browser cache %d, clear data cache %d",
+                   clear_browser_cache ? 1 : 0, clear_data_cache ? 1 : 0);
+  ExitProcess(0);
+}
+
+void BackboneFrameServices::BeginUsagePage() {
+  UsageStatistics::GetInstance()->BeginPage();
+}
+
+void BackboneFrameServices::EndUsagePage() {
+  UsageStatistics::GetInstance()->EndPage();
+}
 
 bool BackboneFrameServices::InitDataCenterAdapter() {
   fw::log::LogInfoForce("[MainFrame] first init (%u)", static_cast<unsigned>(kMsgFirstInit));

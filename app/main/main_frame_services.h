@@ -30,6 +30,12 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   void EmitLoginState(int state) override;
   void SaveUserData() override;
   void RequestClientVersion(const std::wstring& url) override;
+  // Starts the restarter (miscutil::RelaunchApp) and ends this process so
+  // that the restarter brings up a new one; logs when it cannot start.
+  void RelaunchApp(bool clear_browser_cache, bool clear_data_cache) override;
+  // The page timing of the usage statistics.
+  void BeginUsagePage() override;
+  void EndUsagePage() override;
 };
 
 // Chooses the window backend of the UI thread before any window or message

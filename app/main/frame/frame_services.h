@@ -70,6 +70,7 @@ class FrameServices {
   virtual int GetCloseAppType() { return user_in_store_ ? close_app_type_ : 1; }
   virtual void SetCloseAppType(int type) { close_app_type_ = type; }
   virtual int GetCloseTypeNoTip() { return close_type_no_tip_; }
+  virtual void SetCloseTypeNoTip(int value) { close_type_no_tip_ = value; }
   virtual bool GetAutoLogin() { return auto_login_; }
   virtual void SetAutoLogin(bool on) { auto_login_ = on; }
   virtual void SaveUserData() {}

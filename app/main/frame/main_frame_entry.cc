@@ -1,4 +1,6 @@
 #include "app/main/frame/main_frame_entry.h"
+#include "app/main/frame/close_tip_frame.h"
+#include "base/log.h"
 
 #include "app/controls/msg_box_wnd.h"
 #include "app/main/frame/main_frame.h"
@@ -43,6 +45,43 @@ bool DesktopFrameServices::AskBossKey(HWND owner) {
   const DuiLib::CDuiString body = rm->GetText(_T("IDR_TEXT_HIDEWINDOW_TIPS"));
   auto* box = new CMsgBoxWndBossKey;  // Frees itself.
   return box->ShowMessageBox(owner, title, nullptr, body, kMsgBoxOkCancel, kMsgBoxIconWarning) == 0;
+}
+
+bool DesktopFrameServices::AskCloseConfirm(HWND owner, bool owner_minimised) {
+  PopcloseAppTipFrame frame(this);
+  if (!frame.Create(owner, _T("closeApptip"),
+                    WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
+                    0, 0, 0, PopcloseAppTipFrame::kWidth, PopcloseAppTipFrame::kHeight)) {
+    fw::log::LogError("[MainFrame] the close confirmation is not available; the window stays");
+    return false;
+  }
+  if (owner_minimised) {
+    ::SetWindowPos(frame.GetHWND(), nullptr,
+                   ::GetSystemMetrics(SM_CXFULLSCREEN) / 2 - PopcloseAppTipFrame::kWidth / 2,
+                   ::GetSystemMetrics(SM_CYFULLSCREEN) / 2 - PopcloseAppTipFrame::kHeight / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    frame.CenterWindow();
+  }
+  RunCloseTipModal(&frame);
+  const bool cancelled = frame.cancelled();
+  const bool minimise = frame.minimise_chosen();
+  if (::IsWindow(frame.GetHWND()))
+    ::DestroyWindow(frame.GetHWND());
+  if (cancelled)
+    return false;
+  // The choice is the user's from now on: saved with the user data.
+  SaveUserData();
+  if (minimise) {
+    ::ShowWindow(owner, SW_HIDE);
+    fw::log::LogWarning(L"[MainFrame] 程序最小化到托盘...");
+    return false;
+  }
+  return true;
+}
+
+UINT DesktopFrameServices::RunCloseTipModal(PopcloseAppTipFrame* frame) {
+  return frame->ShowModal();
 }
 
 IMainPanelHandle* DesktopFrameServices::CreateMainPanel(DuiLib::CPaintManagerUI* pm,

@@ -17,6 +17,8 @@
 
 class MainFrame;
 
+class PopcloseAppTipFrame;
+
 namespace app_main_frame {
 
 // Services with the desktop layer's autostart state, the program's message
@@ -37,9 +39,17 @@ class DesktopFrameServices : public FrameServices {
   // The boss-key box over |owner|: the caption text, the hide-window tip,
   // OK and Cancel, the warning icon; true when confirmed.
   bool AskBossKey(HWND owner) override;
+  // The close confirmation (PopcloseAppTipFrame) over |owner|, modal. True
+  // when the user confirmed the exit; a confirmed minimise hides |owner| to
+  // the notification area and answers false, as does a cancel.
+  bool AskCloseConfirm(HWND owner, bool owner_minimised) override;
   IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
                                     DuiLib::CContainerUI* root,
                                     DuiLib::CNotifyPump* pump) override;
+
+ protected:
+  // Runs the dialog modally (tests answer it without a message loop).
+  virtual UINT RunCloseTipModal(PopcloseAppTipFrame* frame);
 };
 
 // Creates the main window hidden; its first custom message (posted on
