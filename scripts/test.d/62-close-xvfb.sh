@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Close-confirmation Xvfb stage: runs the real VSKAControl under a virtual X
+# server against the simulators, clicks the main window's × (the user's close
+# behaviour is "exit", so the program asks), requires the 380 x 200
+# confirmation to appear, clicks its Cancel and requires the program to keep
+# running with the cancel line in client.log; then SIGTERM and exit code 0.
+# Screenshots: <build>/xvfb/close_0_main.png, close_1_ask.png, close_2_kept.png.
+# Skips, saying why, when the tools are missing or no X server can start.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${VSKA_BUILD_DIR:-$root/build}"
+debug="$build/debug"
+bin="$debug/bin/VSKAControl"
+out="$build/xvfb"
+screen="-screen 0 1280x800x24"
+stage=close-xvfb
+
+source "$root/scripts/simulators.sh"
+vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_build_program "$root" "$debug"
+
+mkdir -p "$out"
+rm -f "$out"/close_*.png
+work="$(mktemp -d /tmp/vska-close.XXXXXX)"
+passed=0
+finish() {
+  vska_stop_simulators
+  [ "$passed" -eq 1 ] && rm -rf "$work"
+  return 0
+}
+trap finish EXIT
+vska_start_simulators "$root" "$work"
+log="$work/user/logs/client.log"
+
+# Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no dialog
+# after the click on ×, 6 the program ended or logged no cancel, 4 no exit
+# after SIGTERM; otherwise the program's own code.
+inside='
+  bin="$1" log="$2" out="$3"
+  "$bin" info &
+  app=$!
+  stop() { kill -KILL "$app" 2>/dev/null; exit "$1"; }
+  alive() { kill -0 "$app" 2>/dev/null; }
+  shoot() { import -window root "$1" 2>/dev/null && identify -format %# "$1" 2>/dev/null; }
+  for _ in $(seq 200); do
+    grep -q "\[MainFrame\] ready" "$log" 2>/dev/null && break
+    alive || break
+    sleep 0.1
+  done
+  grep -q "\[MainFrame\] ready" "$log" 2>/dev/null || stop 2
+  main=""
+  for _ in $(seq 100); do
+    main="$(shoot "$out/close_0_main.png")" &&
+      [ "$(identify -format %k "$out/close_0_main.png")" -gt 16 ] && break
+    main=""
+    sleep 0.1
+  done
+  [ -n "$main" ] || stop 3
+  sleep 1
+  main="$(shoot "$out/close_0_main.png")"
+  # The × is the last button of the 32-pixel title bar.
+  xdotool mousemove 1265 16 click 1
+  xdotool mousemove 640 790
+  asked=0
+  for _ in $(seq 50); do
+    sleep 0.2
+    now="$(shoot "$out/close_1_ask.png")" || continue
+    if [ "$now" != "$main" ]; then asked=1; break; fi
+  done
+  [ "$asked" -eq 1 ] || stop 5
+  sleep 0.5
+  shoot "$out/close_1_ask.png" >/dev/null
+  # The dialog is centred on the window: Cancel is the right one of the two
+  # buttons of its bottom row.
+  xdotool mousemove 760 471 click 1
+  xdotool mousemove 640 790
+  for _ in $(seq 50); do
+    grep -q "退出操作在退出对话框中被中止" "$log" && break
+    sleep 0.1
+  done
+  grep -q "退出操作在退出对话框中被中止" "$log" || stop 6
+  sleep 1
+  alive || exit 6
+  shoot "$out/close_2_kept.png" >/dev/null
+  kill -TERM "$app"
+  for _ in $(seq 100); do alive || break; sleep 0.1; done
+  alive && stop 4
+  wait "$app"
+  exit $?
+'
+
+set +e
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+  VSKA_HEADLESS= timeout 60 xvfb-run -a -s "$screen" \
+  bash -c "$inside" "$stage" "$bin" "$log" "$out" 4>&- 5>&-
+rc=$?
+set -e
+
+fail() {
+  echo "$stage: FAILED: $1 (run folder $work)"
+  [ -f "$log" ] && grep -E "MainFrame|ERROR" "$log" | tail -n 20
+  exit 1
+}
+case "$rc" in
+  0) ;;
+  2) fail "no \"[MainFrame] ready\" line in client.log" ;;
+  3) fail "the screenshot shows no painted window" ;;
+  4) fail "the program did not end within 10 s of SIGTERM" ;;
+  5) fail "no close confirmation appeared after the click on ×" ;;
+  6) fail "Cancel in the close confirmation did not keep the program" ;;
+  124) fail "the run did not finish within 60 s" ;;
+  *) fail "exit code $rc" ;;
+esac
+passed=1
+echo "$stage: passed: $out/close_0_main.png $out/close_1_ask.png $out/close_2_kept.png"
