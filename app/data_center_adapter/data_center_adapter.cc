@@ -234,6 +234,13 @@ bool DataCenterAdapter::Init() {
   }
   if (!ok)
     return false;
+  // A reloaded block file tells the listeners through the hub's ResultMsg
+  // signal (code 0, empty text), on the thread that reloaded it.
+  CPTDBEngine::GetInstance()->SetBlockDataChangedCallback([] {
+    structs::ResultMsg msg;
+    msg.code = 0;
+    DataCenterSignals::GetInstance()->resultMsg(msg);
+  });
   GlobalDataMgr::GetInstance()->Init();
   return true;
 }

@@ -17,6 +17,7 @@
 #include "app/data_center_adapter/tests/backbone_test_env.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
+#include "datacenter/data_center_signals.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/market_store_iface.h"
@@ -103,6 +104,29 @@ constexpr char kScript[] = R"({"lifetime_s": 60,
     {"op": "push_records", "type": 100, "records": [
       {"security_id": 100600000, "time": 93005123, "pre_close": 100000, "open": 101000,
        "high": 105000, "low": 99000, "last": 102300, "volume": 12399, "amount": 1268477}]}]}]})";
+
+class ResultCatcher : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  void OnResult(const structs::ResultMsg& msg) { codes.push_back(msg.code); }
+  std::vector<int32_t> codes;
+};
+
+// The engine's block-changed callback was connected only in tests: after the
+// adapter's Init a reloaded block file reaches the hub's ResultMsg signal.
+TEST_F(QuotePushEndToEndTest, ReloadedBlockFileReachesTheResultSignal) {
+  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
+  adapter->SetStarterForTesting(nullptr);
+  ASSERT_TRUE(adapter->Init());
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  engine->ImportDownloadedFiles(names_);
+  ASSERT_TRUE(engine->Reload(names_));
+  ResultCatcher catcher;
+  DataCenterSignals::GetInstance()->resultMsg.connect(&catcher, &ResultCatcher::OnResult);
+  engine->ReloadBlockFile("VSKA_BLOCK.xml");
+  engine->ReloadBlockFile("margin.xml");  // not a block list: no signal
+  DataCenterSignals::GetInstance()->resultMsg.disconnect(&catcher);
+  EXPECT_EQ(std::vector<int32_t>{0}, catcher.codes);
+}
 
 // The store bridge used to leave the quote merges to the interface's
 // do-nothing defaults: no push was merged and "stockHq" never fired.
