@@ -3,6 +3,7 @@
 #include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
+#include "datacenter/data_center_signals.h"
 #include "edition/edition.h"
 #include "platform/duikit/dpi.h"
 
@@ -58,8 +59,20 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServic
 }
 
 MainPanel::~MainPanel() {
+  data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
   strip_.set_change_handler(nullptr);
   controller_.reset();  // leaves the strip before it goes
+}
+
+void MainPanel::OnNetStatus(const data_center::structs::NetStatus& status) {
+  namespace structs = data_center::structs;
+  const wchar_t* text = L"未连接";
+  if (status.state == structs::NET_STATE_CONNECTED)
+    text = L"已连接";
+  else if (status.state == structs::NET_STATE_CONNECTING)
+    text = L"连接中";
+  if (auto* c = FindSubControl(L"connect_status"))
+    c->SetText(text);
 }
 
 LPVOID MainPanel::GetInterface(LPCTSTR name) {
@@ -82,6 +95,8 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     c->SetVisible(true);
   if (auto* c = FindSubControl(L"appName"))
     c->SetText(edition::kEditionLabel);
+  // The status strip follows the quote connection.
+  data_center::DataCenterSignals::GetInstance()->netStatus.connect(this, &MainPanel::OnNetStatus);
   tag_bar_ = static_cast<DuiLib::CHorizontalLayoutUI*>(FindSubControl(L"global_page_tag"));
   controller_->SetTagStrip(&strip_);
   strip_.set_change_handler([this] { ScheduleTagSync(); });

@@ -22,6 +22,7 @@
 #include "app/main/panel/main_panel_tables.h"
 #include "app/main/panel/page_tag.h"
 #include "app/main/panel/panel_commands.h"
+#include "datacenter/structs.h"
 
 namespace mainpanel {
 
@@ -40,6 +41,8 @@ class MainPanel : public duilib_base::PanelBase,
   ~MainPanel() override;
 
   bool Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  // The quote connection's state in the status strip ("connect_status").
+  void OnNetStatus(const data_center::structs::NetStatus& status);
   LPVOID GetInterface(LPCTSTR name) override;
   // Lays the panel out, then logs where the navigation buttons are on the
   // screen whenever that changes while the window is shown (scripted click

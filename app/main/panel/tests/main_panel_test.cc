@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "datacenter/data_center_signals.h"
+
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/web_rules.h"
 #include "platform/gfx/surface.h"
@@ -43,7 +45,8 @@ class MainPanelTest : public ::testing::Test {
   std::vector<std::wstring> BarTexts() {
     std::vector<std::wstring> out;
     auto* bar = static_cast<DuiLib::CContainerUI*>(panel_->FindSubControl(L"global_page_tag"));
-    for (int i = 0; i < bar->GetCount(); ++i) out.push_back(bar->GetItemAt(i)->GetText().str());
+    for (int i = 0; i < bar->GetCount(); ++i)
+      out.push_back(bar->GetItemAt(i)->GetText().str());
     return out;
   }
 
@@ -53,6 +56,23 @@ class MainPanelTest : public ::testing::Test {
   MainPanel* panel_ = nullptr;                 // owned by host_
 };
 
+// The status strip used to show a fixed "未连接" while connected.
+TEST_F(MainPanelTest, StatusStripFollowsTheQuoteConnection) {
+  struct Case {
+    int32_t state;
+    const wchar_t* text;
+  };
+  const Case kCases[] = {{data_center::structs::NET_STATE_CONNECTING, L"连接中"},
+                         {data_center::structs::NET_STATE_CONNECTED, L"已连接"},
+                         {data_center::structs::NET_STATE_DISCONNECTED, L"未连接"}};
+  for (const Case& c : kCases) {
+    data_center::structs::NetStatus status;
+    status.state = c.state;
+    data_center::DataCenterSignals::GetInstance()->netStatus(status);
+    EXPECT_EQ(std::wstring(c.text), panel_->FindSubControl(L"connect_status")->GetText().str());
+  }
+}
+
 TEST_F(MainPanelTest, StartsOnTheHomePageWithItsFixedTag) {
   ASSERT_EQ(panel_->tag_strip()->Count(), 1);
   EXPECT_FALSE(panel_->tag_strip()->At(0)->closable);
@@ -61,10 +81,12 @@ TEST_F(MainPanelTest, StartsOnTheHomePageWithItsFixedTag) {
 }
 
 TEST_F(MainPanelTest, ScriptedClicksThroughTheNavigation) {
-  const wchar_t* kButtons[] = {L"main_mine", L"main_gold", L"main_hk_stock", L"main_america_stock",
-                               L"main_funds", L"main_futures", L"main_exchange", L"zhzs_btn",
-                               L"main_global", L"quanjing_btn", L"nav_lhb_btn", L"shequ_btn", L"cyjy_btn"};
-  for (const wchar_t* b : kButtons) Click(b);
+  const wchar_t* kButtons[] = {
+      L"main_mine",    L"main_gold",     L"main_hk_stock", L"main_america_stock", L"main_funds",
+      L"main_futures", L"main_exchange", L"zhzs_btn",      L"main_global",        L"quanjing_btn",
+      L"nav_lhb_btn",  L"shequ_btn",     L"cyjy_btn"};
+  for (const wchar_t* b : kButtons)
+    Click(b);
   EXPECT_EQ(panel_->tag_strip()->Count(), 1 + static_cast<int>(std::size(kButtons)));
   EXPECT_EQ(BarTexts().size(), 1 + std::size(kButtons));
   Click(L"nav_hq_kcb_btn");
@@ -98,13 +120,15 @@ TEST_F(MainPanelTest, ServiceItemsClickedQuicklyKeepTheirOwnParameters) {
   pm_.ProcessAsyncNotify();
   std::vector<std::wstring> services;
   for (const std::wstring& s : panel_->action_log()) {
-    if (s.rfind(L"service ", 0) == 0) services.push_back(s);
+    if (s.rfind(L"service ", 0) == 0)
+      services.push_back(s);
   }
   ASSERT_EQ(services.size(), 2u);
   EXPECT_EQ(services[0].rfind(L"service 2600 https://svc.vska.test/1?token=", 0), 0u);
   EXPECT_EQ(services[1].rfind(L"service 2602 https://svc.vska.test/3?token=", 0), 0u);
   EXPECT_EQ(services[0].find(L"SECRET"), std::wstring::npos);
-  EXPECT_EQ(panel_->GetName().str().find(L"navpnwf"), std::wstring::npos);  // the panel keeps its name
+  EXPECT_EQ(panel_->GetName().str().find(L"navpnwf"),
+            std::wstring::npos);  // the panel keeps its name
   EXPECT_EQ(panel_->GetTag(), 0u);
 }
 
@@ -188,8 +212,9 @@ TEST_F(MainPanelTest, ScreenshotPerPage) {
   const std::string dir = std::string(VSKA_BINARY_DIR) + "/main_panel_shots";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const wchar_t* kButtons[] = {L"home_btn", L"main_mine", L"nav_hq_hs_btn", L"nav_block_all_btn", L"zhzs_btn",
-                               L"main_global", L"main_gold", L"nav_lhb_btn", L"shequ_btn", L"cyjy_btn"};
+  const wchar_t* kButtons[] = {L"home_btn",  L"main_mine",   L"nav_hq_hs_btn", L"nav_block_all_btn",
+                               L"zhzs_btn",  L"main_global", L"main_gold",     L"nav_lhb_btn",
+                               L"shequ_btn", L"cyjy_btn"};
   int n = 0;
   for (const wchar_t* b : kButtons) {
     Click(b);
