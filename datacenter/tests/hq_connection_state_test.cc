@@ -24,8 +24,11 @@ using net::HqServerAddr;
 class HqConnectionStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // An installation without the quote-server account.
+    // An installation with the quote-server account (without one nothing
+    // would be sent at all).
     std::filesystem::create_directories(install_.path() + "/config");
+    install_.Write("config/hq_account.ini",
+                   "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n");
     ::setenv("VSKA_INSTALL_DIR", install_.path().c_str(), 1);
     conn_->SetConnectionManagerForTesting(&manager_);
     conn_->SeedAddressChoiceForTesting(11);
@@ -56,8 +59,10 @@ TEST_F(HqConnectionStateTest, StartReplacesAnOpenConnectionAndKeepsALiveOne) {
   EXPECT_TRUE(conn_->connected());
   // Login and the "GlobalInfo.dat" query went out.
   std::vector<std::string> frames = manager_.Take();
-  ASSERT_EQ(1u, frames.size());  // no account configured: no login
-  EXPECT_EQ("GlobalInfo.dat=?", Decode(frames[0]).text);
+  ASSERT_EQ(2u, frames.size());
+  EXPECT_EQ("Version=1.20\nUserName=sim_only_user\nPassword=sim_only_secret",
+            Decode(frames[0]).text);
+  EXPECT_EQ("GlobalInfo.dat=?", Decode(frames[1]).text);
 
   // The same address while connected: nothing is opened or closed.
   ASSERT_TRUE(conn_->Start("127.0.0.1:2", "S", {}));
