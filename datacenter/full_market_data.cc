@@ -218,15 +218,21 @@ void FullMarketData::OnBlock(const char* body, int32_t len, int32_t frame_type) 
   const bool full = ReadLe<int32_t>(head, 8) == 0;
   const int32_t zlen = ReadLe<int32_t>(head, 20);
   WholeMarketState& state = states_[prefix][key];
-  if (zlen < 0 || zlen > len - kBlockHeadLen) {
+  // The body ends with the frame's 4-byte check word, which is no part of
+  // the compressed data.
+  if (zlen < 0 || zlen > len - kBlockHeadLen - 4) {
     fw::log::LogError(
         "[FULL_MARKET_DATA]compressed length outside the body, dropped. Market:%d,type=%08x,"
         "LEN:%d,body:%d",
         market, frame_type, zlen, len);
     if (full) {
-      // The server's new full data never arrived: refuse deltas until one does.
+      // The server's new full data never arrived: refuse deltas until one
+      // does, and give the group's memory back meanwhile.
       state.count = 0;
-      state.data.MarkEmpty();
+      state.width = 0;
+      state.reservedLength = 0;
+      state.data.Free();
+      state.scratch.Free();
     }
     return;
   }
@@ -254,21 +260,38 @@ bool FullMarketData::TakeFull(WholeMarketState& state,
   state.reservedLength = 0;
   state.data.MarkEmpty();
   // The ranges first, so the size below cannot overflow.
-  const bool sane = count > 0 && count <= kMaxMarketRecordCount && width >= kMarketRecordWords &&
-                    width <= kMaxMarketRecordWords;
+  const bool sane =
+      count > 0 && count <= kMaxMarketRecordCount && width > 0 && width <= kMaxMarketRecordWords;
   const int64_t bytes = sane ? static_cast<int64_t>(count) * width * 4 : 0;
-  if (!sane || bytes > kMaxBlockBytes) {
+  // One cap over the data of all groups together.
+  int64_t others = 0;
+  for (const auto& [prefix, groups] : states_) {
+    for (const auto& [key, group] : groups)
+      others += &group == &state ? 0 : group.reservedLength;
+  }
+  if (!sane || bytes > kMaxBlockBytes || others + bytes > kMaxBlockBytes) {
     fw::log::LogError(
         "[FULL_MARKET_DATA]bad block head, dropped. Market:%d,type=%08x,Count:%d,Width:%d", market,
         frame_type, count, width);
+    state.data.Free();
+    state.scratch.Free();
     return false;
   }
   if (!InflateBounded(zdata, zlen, bytes, &state.data) || state.data.size() != bytes) {
     fw::log::LogError(
         "[FULL_MARKET_DATA]unzip FULL fail. ALL DATA Market:%d,type=%08x,Count:%d,len:%d", market,
         frame_type, count, static_cast<int32_t>(zlen));
-    state.data.MarkEmpty();
+    state.data.Free();
+    state.scratch.Free();
     return false;
+  }
+  if (width < kMarketRecordWords && !state.narrow_logged) {
+    // Each record is read from a zero-padded copy of the full record size.
+    fw::log::LogWarning(
+        "[FULL_MARKET_DATA]records narrower than %d words, read zero-padded. "
+        "Market:%d,type=%08x,Width:%d",
+        kMarketRecordWords, market, frame_type, width);
+    state.narrow_logged = true;
   }
   state.count = count;
   state.width = width;
@@ -315,8 +338,17 @@ void FullMarketData::ConvertAndDeliver(const WholeMarketState& state, int market
   const size_t stride = static_cast<size_t>(state.width) * 4;
   list_.resize(static_cast<size_t>(state.count));
   const uint8_t* data = state.data.block();
-  for (int32_t r = 0; r < state.count; ++r)
-    ConvertMarketRecord(data + static_cast<size_t>(r) * stride, &list_[static_cast<size_t>(r)]);
+  if (state.width >= kMarketRecordWords) {
+    for (int32_t r = 0; r < state.count; ++r)
+      ConvertMarketRecord(data + static_cast<size_t>(r) * stride, &list_[static_cast<size_t>(r)]);
+  } else {
+    // A narrower record is converted from a copy padded with zero words.
+    uint8_t padded[kMarketRecordBytes] = {};
+    for (int32_t r = 0; r < state.count; ++r) {
+      std::memcpy(padded, data + static_cast<size_t>(r) * stride, stride);
+      ConvertMarketRecord(padded, &list_[static_cast<size_t>(r)]);
+    }
+  }
 
   if (IMarketStore* store = MarketStore()) {
     StockDataUpdateInfo info;

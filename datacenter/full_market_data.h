@@ -32,8 +32,7 @@
 namespace data_center::net {
 
 // The four frame types of whole-market blocks.
-inline constexpr int32_t kFullMarketFrameTypes[] = {0x10000000, 0x19000000, 0x20000000,
-                                                    0x23000000};
+inline constexpr int32_t kFullMarketFrameTypes[] = {0x10000000, 0x19000000, 0x20000000, 0x23000000};
 inline constexpr int32_t kBlockHeadLen = 24;
 // Words the record conversion reads (384 bytes).
 inline constexpr int32_t kMarketRecordWords = 96;
@@ -44,11 +43,12 @@ inline constexpr int32_t kMaxMarketRecordCount = 200000;
 
 // The decoded data of one (prefix, group key).
 struct WholeMarketState {
-  int32_t count = 0;          // records of the last good full block (0: none)
-  int32_t width = 0;          // words per record of the last good full block
-  MemFileBuffer data;         // count x width x 4 bytes when count > 0
-  int64_t reservedLength = 0; // count x width x 4
-  MemFileBuffer scratch;      // decompressed deltas
+  int32_t count = 0;           // records of the last good full block (0: none)
+  int32_t width = 0;           // words per record of the last good full block
+  MemFileBuffer data;          // count x width x 4 bytes when count > 0
+  int64_t reservedLength = 0;  // count x width x 4
+  MemFileBuffer scratch;       // decompressed deltas
+  bool narrow_logged = false;  // records narrower than 96 words were logged
 };
 
 // The market (1, 0, 3, 8) of a whole-market prefix, or -1.
@@ -59,7 +59,10 @@ int MarketOfBlockPrefix(int32_t prefix);
 // are ignored), then applies it to |data| (count x width words). False, with
 // |data| untouched, when the delta is cut short. Bytes after the last record
 // are ignored.
-bool ApplyMarketDelta(const uint8_t* delta, size_t delta_len, int32_t count, int32_t width,
+bool ApplyMarketDelta(const uint8_t* delta,
+                      size_t delta_len,
+                      int32_t count,
+                      int32_t width,
                       uint8_t* data);
 
 // Converts the 384-byte record at |record| (members as the whole-market
@@ -86,9 +89,16 @@ class FullMarketData {
   ~FullMarketData() = default;
 
   // False when the block changed nothing that should be converted.
-  bool TakeFull(WholeMarketState& state, const uint8_t* head, const uint8_t* zdata,
-                uint32_t zlen, int market, int32_t frame_type);
-  bool TakeDelta(WholeMarketState& state, const uint8_t* zdata, uint32_t zlen, int market,
+  bool TakeFull(WholeMarketState& state,
+                const uint8_t* head,
+                const uint8_t* zdata,
+                uint32_t zlen,
+                int market,
+                int32_t frame_type);
+  bool TakeDelta(WholeMarketState& state,
+                 const uint8_t* zdata,
+                 uint32_t zlen,
+                 int market,
                  int32_t frame_type);
   void ConvertAndDeliver(const WholeMarketState& state, int market);
 

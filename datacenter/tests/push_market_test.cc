@@ -209,8 +209,8 @@ TEST_F(MarketBlockTest, AnAllZeroDeltaStillConvertsAndDelivers) {
   const std::vector<Rec> base = {Sample(100600001), Sample(100600002), Sample(100600003)};
   Full(kSh, 103, base);
   DeltaBlock(kSh, 103, Delta(base, base, 96));
-  EXPECT_EQ(Join(base), std::string(reinterpret_cast<const char*>(State(kSh, 103)->data.block()),
-                                    3 * 384));
+  EXPECT_EQ(Join(base),
+            std::string(reinterpret_cast<const char*>(State(kSh, 103)->data.block()), 3 * 384));
   EXPECT_EQ(3u, LastItems().size());
   EXPECT_EQ(2u, cb_.Type2s().size());
 }
@@ -228,8 +228,8 @@ TEST_F(MarketBlockTest, DeltasFollowThePricesAndGroupsKeepSeparateStates) {
   EXPECT_DOUBLE_EQ(12.3456, items[1].lastPrice);
   EXPECT_EQ(999, items[1].volume);
   EXPECT_EQ(1, State(kSh, 2)->count);
-  EXPECT_EQ(b[0].bytes(), std::string(reinterpret_cast<const char*>(State(kSh, 2)->data.block()),
-                                      384));
+  EXPECT_EQ(b[0].bytes(),
+            std::string(reinterpret_cast<const char*>(State(kSh, 2)->data.block()), 384));
   // A delta before any full block of its group changes and converts nothing.
   const size_t calls = scoped_.store.Type2Calls().size();
   DeltaBlock(kSh, 999, Delta(a, a2, 96));
@@ -263,6 +263,27 @@ TEST_F(MarketBlockTest, WiderRecordsConvertWithTheirOwnStride) {
   EXPECT_EQ(7u, w99);
 }
 
+// Records narrower than 96 words used to drop the whole block; each is now
+// read from a zero-padded copy, and the group says so once in the log.
+TEST_F(MarketBlockTest, NarrowRecordsConvertFromZeroPaddedCopies) {
+  const int width = 80;
+  std::vector<Rec> base = {Sample(100600050, width), Sample(100600051, width)};
+  Full(kSh, 108, base, width);
+  auto items = LastItems();
+  ASSERT_EQ(2u, items.size());
+  EXPECT_EQ("600050", items[0].code);
+  EXPECT_EQ("600051", items[1].code);
+  EXPECT_DOUBLE_EQ(10.5, items[1].highPrice);
+  std::vector<Rec> next = base;
+  next[1].Put<uint32_t>(12, 106000);
+  DeltaBlock(kSh, 108, Delta(base, next, width));
+  items = LastItems();
+  ASSERT_EQ(2u, items.size());
+  EXPECT_DOUBLE_EQ(10.6, items[1].highPrice);
+  Full(kSh, 108, base, width);
+  EXPECT_EQ(1u, log_.Count("[FULL_MARKET_DATA]records narrower than 96 words"));
+}
+
 TEST_F(MarketBlockTest, HighlyCompressibleBlocksDecompressToTheirAnnouncedSize) {
   // 6,000 records of zeros compress far better than ten to one.
   std::vector<Rec> recs(6000, Rec());
@@ -293,7 +314,6 @@ TEST_F(MarketBlockTest, MalformedFullBlocksAreRefusedAndEmptyTheirGroup) {
     return MarketBlock(kSh, 106, 0, count, width, data);
   };
   std::vector<Case> cases = {
-      {"width below 96", head(2, 95, Deflate(Join(good).substr(0, 2 * 95 * 4)))},
       {"width 0", head(2, 0, z)},
       {"negative width", head(2, -96, z)},
       {"count 0", head(0, 96, z)},
@@ -310,6 +330,11 @@ TEST_F(MarketBlockTest, MalformedFullBlocksAreRefusedAndEmptyTheirGroup) {
   const int32_t too_long = static_cast<int32_t>(z.size()) + 5;
   std::memcpy(long_len.data() + 20, &too_long, 4);
   cases.push_back({"compressed length beyond the body", long_len});
+  // The last four bytes of the body are the frame's check word.
+  std::vector<char> into_check = head(2, 96, z);
+  const int32_t with_check = static_cast<int32_t>(z.size()) + 4;
+  std::memcpy(into_check.data() + 20, &with_check, 4);
+  cases.push_back({"compressed length reaching into the check word", into_check});
   std::vector<char> neg_len = head(2, 96, z);
   const int32_t negative = -1;
   std::memcpy(neg_len.data() + 20, &negative, 4);
@@ -329,8 +354,10 @@ TEST_F(MarketBlockTest, MalformedFullBlocksAreRefusedAndEmptyTheirGroup) {
     EXPECT_TRUE(cb_.Type2s().empty());
     EXPECT_GT(log_.Lines().size(), lines);
     if (c.body.size() >= 24) {
-      // The group is empty: a following delta changes nothing.
+      // The group is empty, its memory given back: a following delta
+      // changes nothing.
       EXPECT_EQ(0, State(kSh, 106)->count);
+      EXPECT_EQ(nullptr, State(kSh, 106)->data.block());
       DeltaBlock(kSh, 106, Delta(good, good, 96));
       EXPECT_TRUE(scoped_.store.Type2Calls().empty());
     }
@@ -361,8 +388,8 @@ TEST_F(MarketBlockTest, MalformedDeltasAreRefusedAndLeaveTheDataAsTheyWere) {
     scoped_.store.Clear();
     DeltaBlock(kSh, 107, c.raw);
     EXPECT_TRUE(scoped_.store.Type2Calls().empty());
-    EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(State(kSh, 107)->data.block()),
-                                  768));
+    EXPECT_EQ(before,
+              std::string(reinterpret_cast<const char*>(State(kSh, 107)->data.block()), 768));
   }
   // Corrupt and over-long streams, a compressed length past the body.
   scoped_.store.Clear();
