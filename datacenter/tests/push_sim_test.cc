@@ -88,7 +88,7 @@ TEST_F(PushSimTest, ScriptedPushesAndBlocksReachTheCallbacksWithTheirValues) {
   ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
   // The last frame is a good delta: once it is delivered, every frame
   // before it has been handled.
-  ASSERT_TRUE(cb_.WaitType2(3));
+  ASSERT_TRUE(cb_.WaitType2(4));
   const auto hqs = cb_.StockHqs();
   const auto type2 = cb_.Type2s();
   ASSERT_EQ(8u, hqs.size());
@@ -153,16 +153,16 @@ TEST_F(PushSimTest, ScriptedPushesAndBlocksReachTheCallbacksWithTheirValues) {
   EXPECT_DOUBLE_EQ(10.3, hqs[7].ans.stocks[0].lastPrice);
   EXPECT_EQ(900, hqs[7].ans.stocks[0].minuteOfDay);
 
-  // Whole-market: full, delta, then (after the refused frames) a delta on
-  // the unchanged data.
-  ASSERT_EQ(3u, type2.size());
+  // Whole-market: full, delta, the narrow group read zero-padded, then
+  // (after the refused frames) a delta on the unchanged data.
+  ASSERT_EQ(4u, type2.size());
   for (const auto& t : type2) {
     EXPECT_EQ(1, t.market);
     EXPECT_EQ(0, t.msg.reqId);
     EXPECT_EQ(0, t.msg.ansType);
   }
   auto blocks = store_.store.Type2Calls();
-  ASSERT_EQ(3u, blocks.size());
+  ASSERT_EQ(4u, blocks.size());
   ASSERT_EQ(3u, blocks[0].items.size());
   EXPECT_EQ("type2StockSimple", blocks[0].info.answerName);
   EXPECT_DOUBLE_EQ(10.23, blocks[0].items[0].lastPrice);
@@ -171,18 +171,20 @@ TEST_F(PushSimTest, ScriptedPushesAndBlocksReachTheCallbacksWithTheirValues) {
   EXPECT_EQ(1200, blocks[0].items[1].fallCount);
   EXPECT_DOUBLE_EQ(3020.0, blocks[1].items[1].lastPrice);
   EXPECT_EQ("600037", blocks[1].items[2].code);
-  EXPECT_DOUBLE_EQ(10.23, blocks[2].items[0].lastPrice);  // the cut delta changed nothing
-  EXPECT_EQ(50, blocks[2].items[2].volume);
-  EXPECT_EQ("600037", blocks[2].items[2].code);
+  ASSERT_EQ(1u, blocks[2].items.size());  // the 95-word group
+  EXPECT_EQ("600000", blocks[2].items[0].code);
+  EXPECT_DOUBLE_EQ(10.23, blocks[3].items[0].lastPrice);  // the cut delta changed nothing
+  EXPECT_EQ(50, blocks[3].items[2].volume);
+  EXPECT_EQ("600037", blocks[3].items[2].code);
 
   // Each malformed frame left its line.
   EXPECT_TRUE(log_.Contains("type=100,len=51"));
   EXPECT_TRUE(log_.Contains("type=110,len=204"));
   EXPECT_TRUE(log_.Contains("type=170,len=27"));
-  EXPECT_TRUE(log_.Contains("Count:1,Width:95"));
+  EXPECT_TRUE(log_.Contains("records narrower than 96 words, read zero-padded. Market:1"));
   EXPECT_TRUE(log_.Contains("Count:1000000,Width:96"));
   EXPECT_TRUE(log_.Contains("[FULL_MARKET_DATA]delta shorter than its bitmaps"));
-  EXPECT_EQ(0, net::FullMarketData::GetInstance()->Find(100000000, 8)->count);
+  EXPECT_EQ(1, net::FullMarketData::GetInstance()->Find(100000000, 8)->count);
 }
 
 }  // namespace
