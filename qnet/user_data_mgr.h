@@ -1,9 +1,11 @@
 // Stand-in for the login subsystem's local user store: only the values that
 // other threads read on every call: the current web-API domain (empty at
 // start) and the use-CA-file flag (true at start), which the web API
-// client's domain test writes from its own thread, and the signed-in
-// user's central token (empty while nobody is signed in), which the UI
-// thread changes at sign-in and sign-out while web-API tasks read it.
+// client's domain test writes from its own thread, the signed-in user's
+// central token (empty while nobody is signed in), which the UI thread
+// changes at sign-in and sign-out while web-API tasks read it, and the
+// signed-in account's name (CurrentAccountName; the guest's after a guest
+// sign-in, empty before any).
 // Readers take copies under one lock. The login subsystem's store replaces
 // this header and keeps these members.
 #ifndef QNET_USER_DATA_MGR_H_
@@ -51,12 +53,24 @@ class UserDataMgr {
     central_token_ = token;
   }
 
+  // Any thread: a copy of the signed-in account's name.
+  std::wstring CurrentAccountName() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return account_name_;
+  }
+  // Set at every sign-in.
+  void SetCurrentAccountName(const std::wstring& name) {
+    std::lock_guard<std::mutex> lock(lock_);
+    account_name_ = name;
+  }
+
  private:
   UserDataMgr() = default;
 
   mutable std::mutex lock_;
   WebAccess access_;            // Guarded by lock_.
   std::wstring central_token_;  // Guarded by lock_.
+  std::wstring account_name_;   // Guarded by lock_.
 };
 
 #endif  // QNET_USER_DATA_MGR_H_

@@ -344,6 +344,10 @@ void SQLite3DB::close() noexcept {
   db_ = nullptr;
 }
 
+bool SQLite3DB::inTransaction() const {
+  return db_ && !sqlite3_get_autocommit(db_);
+}
+
 void SQLite3DB::CheckOpen() const {
   if (!db_)
     ThrowText(SQLITE_MISUSE, "Database not open");

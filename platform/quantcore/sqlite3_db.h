@@ -162,6 +162,8 @@ class SQLite3DB {
   // Rolls back a transaction still open and closes. Never throws.
   void close() noexcept;
   bool isOpen() const { return db_ != nullptr; }
+  // Whether a transaction is open ("begin transaction;" without its end).
+  bool inTransaction() const;
 
   // Runs every statement of |sql| in order; the number of rows the last
   // one changed.

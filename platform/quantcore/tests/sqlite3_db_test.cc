@@ -153,7 +153,9 @@ TEST_F(SQLite3DBTest, CloseRollsBackAnOpenTransactionAndNeverThrows) {
     SQLite3DB db;
     db.open(path_.c_str());
     db.execDML("create table t(a);");
+    EXPECT_FALSE(db.inTransaction());
     db.execDML("begin transaction;");
+    EXPECT_TRUE(db.inTransaction());
     db.execDML("insert into t values(1);");
     db.close();
     db.close();

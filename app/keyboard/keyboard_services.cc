@@ -1,0 +1,64 @@
+#include "app/keyboard/keyboard_services.h"
+
+#include "app/data_center_adapter/block_file_data.h"
+#include "app/data_center_adapter/cptdb_engine.h"
+#include "base/log.h"
+#include "qnet/user_data_mgr.h"
+
+namespace keyboard {
+
+namespace {
+
+IKeyboardServices* g_bound = nullptr;  // UI thread only.
+
+}  // namespace
+
+bool IKeyboardServices::IsInKeySearchList(int16_t market, const std::string& gbk_code) {
+  return data_center::CPTDBEngine::GetInstance()->IsInKeySearchList(market, gbk_code);
+}
+
+bool IKeyboardServices::GetMarketCodeInfo(int16_t market,
+                                          const std::string& gbk_code,
+                                          data_center::KeySearchStockInfo* info) {
+  return data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, gbk_code, info);
+}
+
+int IKeyboardServices::GetBlockType(const std::string& gbk_code) {
+  return data_center::BlockFileData::GetInstance()->GetBlockType(gbk_code);
+}
+
+std::wstring IKeyboardServices::CurrentAccountName() {
+  return UserDataMgr::GetInstance()->CurrentAccountName();
+}
+
+LoginStatusSignal& IKeyboardServices::UserLoginStatus() {
+  static LoginStatusSignal* signal = new LoginStatusSignal();
+  return *signal;
+}
+
+int IKeyboardServices::IsInZxg(int16_t market, const std::wstring& code, int group) {
+  return 0;
+}
+
+int IKeyboardServices::AddToZxg(int16_t market, const std::wstring& code, int group) {
+  fw::log::LogInfo(L"[KeyboardServices] AddToZxg not available: market[%d], code[%s].",
+                   static_cast<int>(market), code.c_str());
+  return 0;
+}
+
+int IKeyboardServices::DelFromZxg(int16_t market, const std::wstring& code, int group) {
+  fw::log::LogInfo(L"[KeyboardServices] DelFromZxg not available: market[%d], code[%s].",
+                   static_cast<int>(market), code.c_str());
+  return 0;
+}
+
+void SetKeyboardServices(IKeyboardServices* services) {
+  g_bound = services;
+}
+
+IKeyboardServices& KeyboardServices() {
+  static IKeyboardServices* defaults = new IKeyboardServices();
+  return g_bound ? *g_bound : *defaults;
+}
+
+}  // namespace keyboard
