@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/keyboard/code_list_file.h"
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/py_name_mgr.h"
 #include "datacenter/market_store_records.h"
@@ -37,36 +38,13 @@ class TempDir {
   std::string path_;
 };
 
-// One security of a fixture code list.
-struct FixtureSecurity {
-  int market = 0;
-  std::wstring code;
-  std::wstring name;
-  int type = 0;
-  std::vector<std::wstring> former;
-};
+using FixtureSecurity = keyboard::CodeListEntry;
+using FixtureSource = keyboard::CodeListSource;
 
-// Reads a code list of tab-separated lines: market, code, name, type and
-// former names separated by "|" (may be empty); '#' starts a comment.
-std::vector<FixtureSecurity> ReadCodes(const std::string& path);
 // The fixture of about forty securities (tools/fixtures/codes_small.tsv).
 std::vector<FixtureSecurity> SmallCodes();
 // The generator's 15,000 securities (tools/fixtures/gen_codes.py).
-std::vector<FixtureSecurity> GeneratedCodes(int count = 15000, int seed = 1);
-
-// The key-search lists of a fixture, by market, as the store holds them.
-class FixtureSource : public KeyBoardSearchMgr::ISearchMarketInfoHandler {
- public:
-  explicit FixtureSource(const std::vector<FixtureSecurity>& securities);
-  const data_center::KeySearchStockInfo* GetMarketInfo(int16_t market, int position) override;
-  const std::map<int16_t, std::vector<data_center::KeySearchStockInfo>>& markets() const {
-    return markets_;
-  }
-  bool IsListed(int16_t market, const std::string& gbk_code) const;
-
- private:
-  std::map<int16_t, std::vector<data_center::KeySearchStockInfo>> markets_;
-};
+std::vector<FixtureSecurity> GeneratedCodes();
 
 // Builds |mgr|'s index over |source|, markets in ascending order as the
 // store does.
