@@ -3,8 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/data_center_adapter/cptdb_engine.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
+#include "app/keyboard/key_board_search_mgr.h"
+#include "app/keyboard/keyboard_search_frame.h"
+#include "app/keyboard/keyboard_services.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/standins/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
@@ -63,6 +67,33 @@ bool BackboneFrameServices::InitDataCenterAdapter() {
   data_center::GlobalDataMgr::GetInstance()->SetDownloader(
       [](const data_wapi::DataFileList& files) { DataWapi::GetInstance()->GetFile(files); });
   return data_center::DataCenterAdapter::GetInstance()->Init();
+}
+
+namespace {
+
+// The wizard's neighbours as the program has them: the sign-in signal is
+// the one the main window emits.
+class ProgramKeyboardServices : public keyboard::IKeyboardServices {
+ public:
+  keyboard::LoginStatusSignal& UserLoginStatus() override { return LoginStateSignal(); }
+};
+
+}  // namespace
+
+std::unique_ptr<IKeyboardSearchWindow> BackboneFrameServices::CreateKeyboardSearch(HWND owner) {
+  static ProgramKeyboardServices* services = new ProgramKeyboardServices();
+  keyboard::SetKeyboardServices(services);
+  // The store rebuilds the search index after every load of its lists;
+  // lists loaded before the wizard existed are indexed now.
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  store->SetSearchIndexHandler(KeyBoardSearchMgr::GetInstance());
+  store->BuildKeySearchIndex();
+  auto wizard = std::make_unique<KeyboardSearchFrame>();
+  if (!wizard->Create(owner)) {
+    fw::log::LogError(L"[MainFrame] the keyboard wizard could not be created.");
+    return nullptr;
+  }
+  return wizard;
 }
 
 bool BackboneFrameServices::InitServerManager() {

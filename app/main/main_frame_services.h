@@ -16,6 +16,7 @@
 // Threads: UI thread only. Ownership: App::Run keeps the object alive for
 // the whole life of the main window.
 
+#include <memory>
 #include <string>
 
 #include "app/main/frame/main_frame_entry.h"
@@ -36,6 +37,9 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // The page timing of the usage statistics.
   void BeginUsagePage() override;
   void EndUsagePage() override;
+  // The keyboard wizard, its search bound to the market store's key-search
+  // lists and its sign-in signal to LoginStateSignal.
+  std::unique_ptr<IKeyboardSearchWindow> CreateKeyboardSearch(HWND owner) override;
 };
 
 // Chooses the window backend of the UI thread before any window or message

@@ -522,8 +522,8 @@ CControlUI* CControlUI::ApplyAttributeList(LPCTSTR pstrList) {
   std::wstring s = pstrList ? pstrList : L"";
   size_t pos = 0;
   while (pos < s.size()) {
-    while (pos < s.size() && (s[pos] == L' ' || s[pos] == L'\t' || s[pos] == L'\n' ||
-                              s[pos] == L'\r'))
+    while (pos < s.size() &&
+           (s[pos] == L' ' || s[pos] == L'\t' || s[pos] == L'\n' || s[pos] == L'\r'))
       ++pos;
     size_t eq = s.find(L'=', pos);
     if (eq == std::wstring::npos)
@@ -654,6 +654,19 @@ SIZE CControlUI::ScaleSize(SIZE sz) const {
   if (m_pManager)
     m_pManager->GetDPIObj()->Scale(&sz);
   return sz;
+}
+
+void CControlUI::AddCustomAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  if (!pstrName || !*pstrName)
+    return;
+  m_customAttributes[pstrName] = pstrValue ? pstrValue : L"";
+}
+
+LPCTSTR CControlUI::GetCustomAttribute(LPCTSTR pstrName) const {
+  if (!pstrName)
+    return nullptr;
+  auto it = m_customAttributes.find(pstrName);
+  return it == m_customAttributes.end() ? nullptr : it->second.c_str();
 }
 
 }  // namespace DuiLib

@@ -10,6 +10,7 @@
 #define PLATFORM_DUIKIT_CONTROL_UI_H_
 
 #include <map>
+#include <string>
 
 #include "platform/duikit/delegate.h"
 #include "platform/duikit/ui_defs.h"
@@ -107,6 +108,10 @@ class CControlUI {
   virtual void SetUserData(LPCTSTR pstrText) { m_sUserData = pstrText; }
   virtual UINT_PTR GetTag() const { return m_pTag; }
   virtual void SetTag(UINT_PTR pTag) { m_pTag = pTag; }
+  // Named texts a window keeps on a control (set again replaces); an
+  // absent name reads as null.
+  void AddCustomAttribute(LPCTSTR pstrName, LPCTSTR pstrValue);
+  LPCTSTR GetCustomAttribute(LPCTSTR pstrName) const;
   bool IsContextMenuUsed() const { return m_bMenuUsed; }
   void SetContextMenuUsed(bool bMenuUsed) { m_bMenuUsed = bMenuUsed; }
   CDuiString GetCursor() const { return m_sCursor; }
@@ -208,6 +213,7 @@ class CControlUI {
   CDuiString m_sUserData;
   CDuiString m_sCursor;
   UINT_PTR m_pTag = 0;
+  std::map<std::wstring, std::wstring> m_customAttributes;
   int m_nTooltipWidth = 300;
   DWORD m_dwBackColor = 0;
   DWORD m_dwBackColor2 = 0;

@@ -86,7 +86,23 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
       FALSE);
 }
 
-BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+namespace {
+
+// Shows or hides without asking the window again.
+BOOL ApplyShowWindow(HWND hwnd, int cmd);
+
+}  // namespace
+
+BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+  if (!IsWindow(hwnd))
+    return FALSE;
+  WINDOWPOS pos{hwnd, insert_after, x, y, cx, cy, flags};
+  CallProc(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  x = pos.x;
+  y = pos.y;
+  cx = pos.cx;
+  cy = pos.cy;
+  flags = pos.flags;
   RECT old_rect;
   RECT new_rect;
   RECT screen;
@@ -128,9 +144,9 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
              MAKELPARAM(new_rect.right - new_rect.left, new_rect.bottom - new_rect.top));
   }
   if (flags & SWP_SHOWWINDOW)
-    ShowWindow(hwnd, SW_SHOWNA);
+    ApplyShowWindow(hwnd, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW)
-    ShowWindow(hwnd, SW_HIDE);
+    ApplyShowWindow(hwnd, SW_HIDE);
   return TRUE;
 }
 
@@ -139,6 +155,24 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
+  if (cmd == SW_HIDE && IsWindow(hwnd) && (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE)) {
+    WINDOWPOS pos{hwnd,
+                  nullptr,
+                  0,
+                  0,
+                  0,
+                  0,
+                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE};
+    CallProc(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!(pos.flags & SWP_HIDEWINDOW))
+      return TRUE;
+  }
+  return ApplyShowWindow(hwnd, cmd);
+}
+
+namespace {
+
+BOOL ApplyShowWindow(HWND hwnd, int cmd) {
   bool was_visible = false;
   bool show = cmd != SW_HIDE;
   const bool found = WithWindow(
@@ -181,6 +215,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   return was_visible ? TRUE : FALSE;
 }
+
+}  // namespace
 
 BOOL IsWindowVisible(HWND hwnd) {
   return WithWindow(

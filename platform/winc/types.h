@@ -134,4 +134,17 @@ struct MINMAXINFO {
 };
 using LPMINMAXINFO = MINMAXINFO*;
 
+// The request of a SetWindowPos or a hiding ShowWindow, handed to the
+// window as WM_WINDOWPOSCHANGING, which may edit it before it is applied.
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+using LPWINDOWPOS = WINDOWPOS*;
+
 #endif  // PLATFORM_WINC_TYPES_H_

@@ -66,6 +66,11 @@ HANDLE RemovePropW(HWND hwnd, LPCWSTR name);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// SetWindowPos first sends WM_WINDOWPOSCHANGING (lParam a WINDOWPOS the
+// window may edit) and applies the request as the window left it; a
+// ShowWindow(SW_HIDE) of a visible window sends the same with
+// SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER and zero
+// coordinates, and hides nothing when the window removed SWP_HIDEWINDOW.
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
 BOOL ShowWindow(HWND hwnd, int cmd);
 BOOL IsWindowVisible(HWND hwnd);

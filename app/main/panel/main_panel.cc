@@ -60,6 +60,8 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServic
 
 MainPanel::~MainPanel() {
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
+  if (global::MainPanelPageHandler() == this)
+    global::SetMainPanelPageHandler(nullptr);
   strip_.set_change_handler(nullptr);
   controller_.reset();  // leaves the strip before it goes
 }
@@ -105,6 +107,7 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
       static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"main_market_tab")),
       static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"singledetail_tablayout")));
   controller_->SetNavigationOwner(this);
+  global::SetMainPanelPageHandler(this);
   SwitchNavigate(1);
   ResizePageTagBar();
   return FindSubControl(L"simple_dapan_zhishu_layout") != nullptr;
@@ -516,6 +519,92 @@ void MainPanel::SyncTagBar() {
     option->SetAttribute(L"bordercolor", L"#FF0C0E17");
     tag_bar_->Add(option);
   }
+}
+
+// ---- Pages opened from windows without a main-window handle ----
+
+namespace {
+
+void LogDetailSwitch(const wchar_t* kind,
+                     int market,
+                     const std::wstring& code,
+                     int entry_id,
+                     bool shown) {
+  fw::log::LogInfoForce(L"[MainPanel] detail switch %s market[%d] code[%s] entry[%d] %s", kind,
+                        market, code.c_str(), entry_id, shown ? L"shown" : L"failed");
+}
+
+}  // namespace
+
+bool MainPanel::ShowSingleStock(int16_t market,
+                                const std::wstring& code,
+                                const std::wstring& name,
+                                int entry_id,
+                                int,
+                                int,
+                                const global::ShowParams&) {
+  bool shown = controller_->ShowDetail(1, market, code, name);
+  if (shown)
+    last_detail_kind_ = 1;
+  LogDetailSwitch(L"stock", market, code, entry_id, shown);
+  return shown;
+}
+
+bool MainPanel::ShowBlockStock(const std::wstring& code,
+                               const std::wstring& name,
+                               int entry_id,
+                               int,
+                               int,
+                               const global::ShowParams&) {
+  bool shown = controller_->ShowDetail(2, 8, code, name);
+  if (shown)
+    last_detail_kind_ = 256;
+  LogDetailSwitch(L"block", 8, code, entry_id, shown);
+  return shown;
+}
+
+bool MainPanel::ShowIndexStock(int16_t market,
+                               const std::wstring& code,
+                               const std::wstring& name,
+                               int entry_id,
+                               int,
+                               int,
+                               const global::ShowParams&) {
+  ShowIndex(market, code, name);
+  bool shown = controller_->ShownDetail(3).has_value();
+  LogDetailSwitch(L"index", market, code, entry_id, shown);
+  return shown;
+}
+
+void MainPanel::ShowZixuanPanel() {
+  fw::log::LogInfo(L"[MainPanel] ShowZixuanPanel: the watchlist page is not available.");
+}
+
+void MainPanel::ShowAgrdPanel(int list_kind) {
+  hs_list_index_ = list_kind;
+  controller_->ShowHsList(list_kind, notify_pump());
+}
+
+void MainPanel::ShowGlobalListPanel(int list_kind) {
+  fw::log::LogInfo(
+      L"[MainPanel] ShowGlobalListPanel[%d]: the global-markets page is not available.", list_kind);
+}
+
+int MainPanel::UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo> entry) {
+  static int counter = 0;
+  if (!entry)
+    return 0;
+  int id = ++counter;
+  enter_infos_[id] = std::move(entry);
+  // Entries are read by the detail page shown next; keep the latest few.
+  while (enter_infos_.size() > 64)
+    enter_infos_.erase(enter_infos_.begin());
+  return id;
+}
+
+std::shared_ptr<SingleDetailPanelEnterInfo> MainPanel::DetailEnterInfo(int id) const {
+  auto it = enter_infos_.find(id);
+  return it == enter_infos_.end() ? nullptr : it->second;
 }
 
 }  // namespace mainpanel

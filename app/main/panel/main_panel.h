@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/main/frame/frame_services.h"
+#include "app/main/frame/page_tag_handler.h"
 #include "app/main/frame/panel_base.h"
 #include "app/main/panel/main_panel_controller.h"
 #include "app/main/panel/main_panel_tables.h"
@@ -29,6 +30,7 @@ namespace mainpanel {
 class MainPanel : public duilib_base::PanelBase,
                   public IMainPanelHandle,
                   public pagetag::INavigateTabActiveHandler,
+                  public global::IPageTagHandler,
                   public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   static constexpr const wchar_t* kLayout = L"main_panel\\main_panel.xml";
@@ -66,6 +68,36 @@ class MainPanel : public duilib_base::PanelBase,
   void ResizePageTagBar() override;
   void OnDpiChanged(int scale) override;
   bool IsModeValue(int value) override { return value == mode_value_; }
+
+  // global::IPageTagHandler: the detail pages over ShowDetail, the list
+  // pages; each open logs "[MainPanel] detail switch ...". The panel is the
+  // process-wide MainPanelPageHandler from Init to its destruction.
+  bool ShowSingleStock(int16_t market,
+                       const std::wstring& code,
+                       const std::wstring& name,
+                       int entry_id,
+                       int reserved,
+                       int source,
+                       const global::ShowParams& params) override;
+  bool ShowBlockStock(const std::wstring& code,
+                      const std::wstring& name,
+                      int entry_id,
+                      int reserved,
+                      int source,
+                      const global::ShowParams& params) override;
+  bool ShowIndexStock(int16_t market,
+                      const std::wstring& code,
+                      const std::wstring& name,
+                      int entry_id,
+                      int reserved,
+                      int source,
+                      const global::ShowParams& params) override;
+  void ShowZixuanPanel() override;
+  void ShowAgrdPanel(int list_kind) override;
+  void ShowGlobalListPanel(int list_kind) override;
+  int UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo> entry) override;
+  // The entry record kept under |id|, or null.
+  std::shared_ptr<SingleDetailPanelEnterInfo> DetailEnterInfo(int id) const;
 
   // Posts a command notification that carries |cmd|.
   void PostCommand(PanelCommand cmd);
@@ -109,6 +141,7 @@ class MainPanel : public duilib_base::PanelBase,
   bool tag_sync_pending_ = false;
   RECT logged_nav_bar_{};  // screen rectangle of the bar last logged
   std::vector<std::wstring> action_log_;
+  std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
 
   DUI_DECLARE_MESSAGE_MAP()
 };

@@ -1,0 +1,16 @@
+#include "app/main/frame/page_tag_handler.h"
+
+namespace global {
+namespace {
+IPageTagHandler* g_handler = nullptr;
+}  // namespace
+
+IPageTagHandler* MainPanelPageHandler() {
+  return g_handler;
+}
+
+void SetMainPanelPageHandler(IPageTagHandler* handler) {
+  g_handler = handler;
+}
+
+}  // namespace global

@@ -1,0 +1,78 @@
+// global::IPageTagHandler: the main panel's page operations that windows
+// without a main-window handle (the keyboard wizard) call to open a
+// security's detail page or a list page, and the detail-entry record of an
+// open from the wizard (SingleDetailPanelJPJLEnter).
+//
+// MainPanelPageHandler is the process-wide pointer to the main panel's
+// handler: set when the main panel is built, null before and after.
+//
+// UI thread only.
+#ifndef APP_MAIN_FRAME_PAGE_TAG_HANDLER_H_
+#define APP_MAIN_FRAME_PAGE_TAG_HANDLER_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+// The record that tells the detail views how they were entered.
+struct SingleDetailPanelEnterInfo {
+  virtual ~SingleDetailPanelEnterInfo() = default;
+  int kind = 0;
+  uint8_t flags[3] = {0, 0, 0};
+};
+
+// Entered from the keyboard wizard: kind 1; the third flag byte is
+// fromHotCode (the hot codes "03" and "04" reached by Enter).
+struct SingleDetailPanelJPJLEnter : SingleDetailPanelEnterInfo {
+  SingleDetailPanelJPJLEnter() { kind = 1; }
+  static std::shared_ptr<SingleDetailPanelJPJLEnter> Create() {
+    return std::make_shared<SingleDetailPanelJPJLEnter>();
+  }
+  void set_from_hot_code(bool on) { flags[2] = on ? 1 : 0; }
+  bool from_hot_code() const { return flags[2] != 0; }
+};
+
+namespace global {
+
+using ShowParams = std::map<std::wstring, std::wstring>;
+
+class IPageTagHandler {
+ public:
+  virtual ~IPageTagHandler() = default;
+  virtual bool ShowSingleStock(int16_t market,
+                               const std::wstring& code,
+                               const std::wstring& name,
+                               int entry_id,
+                               int reserved,
+                               int source,
+                               const ShowParams& params) = 0;
+  virtual bool ShowBlockStock(const std::wstring& code,
+                              const std::wstring& name,
+                              int entry_id,
+                              int reserved,
+                              int source,
+                              const ShowParams& params) = 0;
+  virtual bool ShowIndexStock(int16_t market,
+                              const std::wstring& code,
+                              const std::wstring& name,
+                              int entry_id,
+                              int reserved,
+                              int source,
+                              const ShowParams& params) = 0;
+  virtual void ShowZixuanPanel() = 0;
+  virtual void ShowAgrdPanel(int list_kind) = 0;
+  virtual void ShowGlobalListPanel(int list_kind) = 0;
+  // Keeps |entry| under a new id (one process-wide counter) for the detail
+  // views and returns the id; 0 when there is no detail container.
+  virtual int UpdateShowSingleDetailEnterInfo(
+      std::shared_ptr<SingleDetailPanelEnterInfo> entry) = 0;
+};
+
+// The main panel's handler, null while there is none.
+IPageTagHandler* MainPanelPageHandler();
+void SetMainPanelPageHandler(IPageTagHandler* handler);
+
+}  // namespace global
+
+#endif  // APP_MAIN_FRAME_PAGE_TAG_HANDLER_H_

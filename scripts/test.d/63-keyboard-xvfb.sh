@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Keyboard wizard Xvfb stage: runs the real VSKAControl under a virtual X
+# server against the simulators (scripts/simulators.sh), types "6" into the
+# main window once it is painted, requires the wizard's window to appear and
+# writes <build>/xvfb/kbsearch_6.png; then presses Enter, waits for the main
+# panel's "[MainPanel] detail switch" line and writes kbsearch_open.png.
+# Then it sends SIGTERM and requires the ordered shutdown and exit code 0.
+# Skips, saying why, when the tools are missing or no X server can start.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${VSKA_BUILD_DIR:-$root/build}"
+debug="$build/debug"
+bin="$debug/bin/VSKAControl"
+out="$build/xvfb"
+screen="-screen 0 1280x800x24"
+stage=keyboard-xvfb
+
+source "$root/scripts/simulators.sh"
+vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_build_program "$root" "$debug"
+
+mkdir -p "$out"
+rm -f "$out"/kbsearch_*.png
+work="$(mktemp -d /tmp/vska-kbsearch.XXXXXX)"
+passed=0
+finish() {
+  vska_stop_simulators
+  [ "$passed" -eq 1 ] && rm -rf "$work"
+  return 0
+}
+trap finish EXIT
+vska_start_simulators "$root" "$work"
+log="$work/user/logs/client.log"
+status="$work/kb.status"
+
+# Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no wizard
+# window after typing, 6 no detail switch after Enter, 4 no exit after
+# SIGTERM; otherwise the program's own code.
+inside='
+  bin="$1" log="$2" out="$3" status="$4" work="$5"
+  "$bin" info &
+  app=$!
+  stop() {
+    kill -KILL "$app" 2>/dev/null
+    exit "$1"
+  }
+  alive() { kill -0 "$app" 2>/dev/null; }
+  for _ in $(seq 200); do
+    grep -q "\[MainFrame\] ready" "$log" 2>/dev/null && break
+    alive || break
+    sleep 0.1
+  done
+  grep -q "\[MainFrame\] ready" "$log" 2>/dev/null || stop 2
+  for _ in $(seq 50); do
+    if import -window root "$work/start.png" 2>/dev/null &&
+       [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ]; then
+      break
+    fi
+    sleep 0.2
+  done
+  [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ] || stop 3
+  # The code tables are renewed after the first init; the index is built
+  # again then.
+  for _ in $(seq 100); do
+    grep -q "announce renewed code tables" "$log" && break
+    sleep 0.1
+  done
+  sleep 2
+  main="$(xdotool search --onlyvisible --name . 2>/dev/null | head -n 1)"
+  [ -n "$main" ] && xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool mousemove 640 300 click 1
+  sleep 0.5
+  xdotool type --delay 50 6
+  wiz=""
+  for _ in $(seq 50); do
+    wiz="$(xdotool search --onlyvisible --name keyboard_search_frame 2>/dev/null | head -n 1)"
+    [ -n "$wiz" ] && break
+    sleep 0.1
+  done
+  [ -n "$wiz" ] || { echo "no visible keyboard_search_frame window after typing 6" >"$status"; stop 5; }
+  sleep 1
+  import -window root "$out/kbsearch_6.png" 2>/dev/null
+  # A click on the fifth row (the first four are function rows): the
+  # detail page of that security opens.
+  eval "$(xdotool getwindowgeometry --shell "$wiz")"
+  xdotool mousemove $((X + 60)) $((Y + 57 + 24 * 4 + 12))
+  sleep 0.3
+  import -window root "$work/hover.png" 2>/dev/null
+  xdotool click 1
+  for _ in $(seq 50); do
+    grep -q "\[MainPanel\] detail switch" "$log" && break
+    sleep 0.1
+  done
+  grep -q "\[MainPanel\] detail switch" "$log" ||
+    { echo "no \"[MainPanel] detail switch\" line after Enter" >"$status"; stop 6; }
+  sleep 1
+  import -window root "$out/kbsearch_open.png" 2>/dev/null
+
+  kill -TERM "$app"
+  for _ in $(seq 100); do
+    alive || break
+    sleep 0.1
+  done
+  alive && stop 4
+  wait "$app"
+  exit $?
+'
+
+set +e
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+  VSKA_HEADLESS= timeout 60 xvfb-run -a -s "$screen" \
+  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&-
+rc=$?
+set -e
+
+fail() {
+  echo "$stage: FAILED: $1 (run folder $work)"
+  [ -f "$log" ] && grep -E "MainFrame|MainPanel|KeyboardSearch|ERROR" "$log" | tail -n 20
+  exit 1
+}
+why() { cat "$status" 2>/dev/null || echo "$1"; }
+
+case "$rc" in
+  0) ;;
+  2) fail "no \"[MainFrame] ready\" line in client.log" ;;
+  3) fail "the screenshot shows no painted window" ;;
+  4) fail "the program did not end within 10 s of SIGTERM" ;;
+  5|6) fail "$(why "exit $rc")" ;;
+  124) fail "the run did not finish within 60 s" ;;
+  *) fail "exit code $rc" ;;
+esac
+
+msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
+passed=1
+echo "$stage: passed: $out/kbsearch_6.png $out/kbsearch_open.png"
+grep -m1 "\[MainPanel\] detail switch" "$log" | sed 's/^/  /'
