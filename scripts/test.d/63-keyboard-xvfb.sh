@@ -2,8 +2,10 @@
 # Keyboard wizard Xvfb stage: runs the real VSKAControl under a virtual X
 # server against the simulators (scripts/simulators.sh), types "6" into the
 # main window once it is painted, requires the wizard's window to appear and
-# writes <build>/xvfb/kbsearch_6.png; then presses Enter, waits for the main
-# panel's "[MainPanel] detail switch" line and writes kbsearch_open.png.
+# writes <build>/xvfb/kbsearch_6.png; then clicks the first security row
+# (Enter reaches the wizard only through a window manager's focus, which
+# Xvfb has not; the headless tests press it), waits for the main panel's
+# "[MainPanel] detail switch" line and writes kbsearch_open.png.
 # Then it sends SIGTERM and requires the ordered shutdown and exit code 0.
 # Skips, saying why, when the tools are missing or no X server can start.
 set -euo pipefail
