@@ -1,0 +1,204 @@
+// The keyboard search over the generated market of 15,000 securities:
+// SearchMarket per keystroke with a history of picks (p50/p99 per query
+// length, over prefixes of codes, names and spellings), the index build
+// cold (spellings computed) and warm (memoised) with the bytes it holds,
+// a memoised spelling and the worst name's spelling count, and a history
+// write.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/keyboard/code_list_file.h"
+#include "app/keyboard/jpjl_search_record_db_model.h"
+#include "app/keyboard/key_board_search_mgr.h"
+#include "app/keyboard/keyboard_services.h"
+#include "app/keyboard/pinyin_resources.h"
+#include "app/keyboard/py_name_mgr.h"
+#include "app/keyboard/search_market.h"
+
+namespace {
+
+const std::vector<keyboard::CodeListEntry>& Codes() {
+  static auto* codes =
+      new std::vector<keyboard::CodeListEntry>(keyboard::ReadCodeList(VSKA_GENERATED_CODES));
+  return *codes;
+}
+
+class Services : public keyboard::IKeyboardServices {
+ public:
+  std::wstring CurrentAccountName() override { return L"bench"; }
+  bool IsInKeySearchList(int16_t market, const std::string& code) override {
+    return source->IsListed(market, code);
+  }
+  keyboard::CodeListSource* source = nullptr;
+};
+
+// A temporary data folder with a history of 20 picks, the singleton's
+// index over the market. Kept for the whole run.
+struct World {
+  World() {
+    dir = std::filesystem::temp_directory_path() / ("vska_kbbench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("VSKA_USER_DATA_DIR", dir.c_str(), 1);
+    source = std::make_unique<keyboard::CodeListSource>(Codes());
+    services.source = source.get();
+    keyboard::SetKeyboardServices(&services);
+    keyboard::BuildSearchIndex(KeyBoardSearchMgr::GetInstance(), source.get());
+    JpjlSearchRecordDbModel store;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 20; ++i) {
+      const auto& s = Codes()[rng() % Codes().size()];
+      SearchResultItem item;
+      item.market = static_cast<int16_t>(s.market);
+      item.code = s.code;
+      item.name = s.name;
+      store.AddToSearchRecordDB(item);
+    }
+  }
+  ~World() {
+    keyboard::SetKeyboardServices(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+  std::unique_ptr<keyboard::CodeListSource> source;
+  Services services;
+};
+
+World& TheWorld() {
+  static World* world = new World();
+  static struct Cleanup {
+    ~Cleanup() { delete world; }
+  } cleanup;
+  return *world;
+}
+
+// Prefixes of length |len| of codes, names and initials spellings; "6"
+// and "A" at length 1.
+std::vector<std::wstring> Queries(size_t len) {
+  std::vector<std::wstring> out;
+  if (len == 1) {
+    out = {L"6", L"A", L"0", L"3", L"Z", L"X"};
+    return out;
+  }
+  std::mt19937 rng(static_cast<unsigned>(len));
+  PyNameMgr* names = PyNameMgr::GetInstance();
+  for (int i = 0; i < 60; ++i) {
+    const auto& s = Codes()[rng() % Codes().size()];
+    std::wstring text;
+    switch (i % 3) {
+      case 0:
+        text = s.code;
+        break;
+      case 1:
+        text = s.name;
+        break;
+      default: {
+        std::wstring py = names->GetPyName(s.name.c_str(), false);
+        text = py.substr(0, py.find(L' '));
+        break;
+      }
+    }
+    if (text.size() >= len)
+      out.push_back(text.substr(0, len));
+  }
+  return out;
+}
+
+// SearchMarket per keystroke: each iteration runs every query of the
+// length once; counters give the p50 and p99 of one query in µs.
+void BM_SearchMarketPerKeystroke(benchmark::State& state) {
+  TheWorld();
+  const auto queries = Queries(static_cast<size_t>(state.range(0)));
+  std::vector<double> us;
+  for (auto _ : state) {
+    for (const std::wstring& q : queries) {
+      std::vector<SearchResultItem> rows;
+      auto t0 = std::chrono::steady_clock::now();
+      SearchMarket(q, &rows);
+      auto t1 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(rows.data());
+      us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+  }
+  std::sort(us.begin(), us.end());
+  if (!us.empty()) {
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters["max_us"] = us.back();
+  }
+  state.counters["queries"] = static_cast<double>(queries.size());
+}
+BENCHMARK(BM_SearchMarketPerKeystroke)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+
+// The index build: cold with a fresh name manager (every spelling
+// computed), warm with the memoised one.
+void BM_IndexBuild(benchmark::State& state) {
+  TheWorld();
+  const bool warm = state.range(0) != 0;
+  PyNameMgrImpl warm_names(&keyboard::PinyinResource, L"/nonexistent/");
+  if (warm) {
+    KeyBoardSearchMgr mgr(&warm_names);
+    keyboard::BuildSearchIndex(&mgr, TheWorld().source.get());
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::unique_ptr<PyNameMgrImpl> cold;
+    PyNameMgr* names = &warm_names;
+    if (!warm) {
+      state.PauseTiming();
+      cold = std::make_unique<PyNameMgrImpl>(&keyboard::PinyinResource, L"/nonexistent/");
+      names = cold.get();
+      state.ResumeTiming();
+    }
+    KeyBoardSearchMgr mgr(names);
+    keyboard::BuildSearchIndex(&mgr, TheWorld().source.get());
+    bytes = mgr.IndexBytes();
+    state.PauseTiming();
+    cold.reset();
+    state.ResumeTiming();
+  }
+  state.counters["index_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  state.counters["securities"] = static_cast<double>(TheWorld().source->size());
+}
+BENCHMARK(BM_IndexBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A memoised spelling; the counter is the spelling count of the worst
+// name of the market.
+void BM_MemoisedSpelling(benchmark::State& state) {
+  PyNameMgrImpl names(&keyboard::PinyinResource, L"/nonexistent/");
+  const std::wstring worst = L"行长乐会重参著曾";
+  const std::wstring name = L"招商银行";
+  names.GetFullPyName(name.c_str(), false);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(names.GetFullPyName(name.c_str(), false));
+  std::wstring all = names.GetFullPyName(worst.c_str(), false);
+  state.counters["worst_spellings"] =
+      static_cast<double>(all.empty() ? 0 : std::count(all.begin(), all.end(), L' ') + 1);
+}
+BENCHMARK(BM_MemoisedSpelling)->Unit(benchmark::kNanosecond);
+
+// One pick stored in the history file (re-stamping rows already there).
+void BM_HistoryWrite(benchmark::State& state) {
+  TheWorld();
+  JpjlSearchRecordDbModel store;
+  std::mt19937 rng(5);
+  for (auto _ : state) {
+    const auto& s = Codes()[rng() % 200];
+    SearchResultItem item;
+    item.market = static_cast<int16_t>(s.market);
+    item.code = s.code;
+    item.name = s.name;
+    benchmark::DoNotOptimize(store.AddToSearchRecordDB(item));
+  }
+}
+BENCHMARK(BM_HistoryWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,1 @@
+set(app_keyboard_bench_LIBS app_keyboard platform_sqlite3db)
