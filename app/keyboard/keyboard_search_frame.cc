@@ -269,6 +269,28 @@ LRESULT KeyboardSearchFrame::HandleCustomMessage(UINT msg,
   return 0;
 }
 
+HBITMAP KeyboardSearchFrame::RenderToBitmap() {
+  if (!m_hWnd)
+    return nullptr;
+  HBITMAP bmp = m_pm.RenderToBitmap();
+  if (!bmp || !result_frame_ || !result_frame_->GetHWND())
+    return bmp;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old_bmp = ::SelectObject(dc, bmp);
+  RECT child{};
+  ::GetWindowRect(result_frame_->GetHWND(), &child);
+  POINT origin{child.left, child.top};
+  ::ScreenToClient(m_hWnd, &origin);
+  POINT old{};
+  ::SetViewportOrgEx(dc, origin.x, origin.y, &old);
+  result_frame_->GetPaintManager()->Paint(
+      dc, RECT{0, 0, child.right - child.left, child.bottom - child.top});
+  ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
+  ::SelectObject(dc, old_bmp);
+  ::DeleteDC(dc);
+  return bmp;
+}
+
 bool KeyboardSearchFrame::PaintWithResultFrame() {
   if (!result_frame_ || !result_frame_->GetHWND() || !::IsWindowVisible(result_frame_->GetHWND()))
     return false;

@@ -59,6 +59,10 @@ class KeyboardSearchFrame : public duilib_base::FrameBase,
 
   void OnUserLoginStatusChanged(int state);
 
+  // The wizard as it shows, result window included, in a new 32-bit
+  // bitmap (caller deletes); null without a window.
+  HBITMAP RenderToBitmap();
+
   SearchResultFrame* result_frame() const { return result_frame_.get(); }
   CKeybordEditUI* edit() const { return edit_; }
 

@@ -3,6 +3,7 @@
 #include "app/keyboard/keyboard_search_frame.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,12 +215,21 @@ TEST_F(KeyboardSearchFrameTest, SixInTheMainWindowOpensTheWizardAtTheCornerWithR
   Type(L"a");
   EXPECT_EQ(L"6A", EditText());
 
-  // The picture after "6", for a look.
+  // The pictures after "6", and after Esc and "6" again, for a look.
+  const std::string out = std::string(VSKA_BINARY_DIR) + "/xvfb";
+  std::filesystem::create_directories(out);
   Notify(L"vkescap");
+  EXPECT_FALSE(wizard_->IsVisible());
   Type(L"6");
-  HBITMAP bmp = wizard_->GetPaintManager()->RenderToBitmap();
-  ASSERT_NE(nullptr, bmp);
-  ::DeleteObject(bmp);
+  EXPECT_EQ(L"6", EditText());
+  for (const char* name : {"kbsearch_headless_6.png", "kbsearch_headless_reopen.png"}) {
+    HBITMAP bmp = wizard_->RenderToBitmap();
+    ASSERT_NE(nullptr, bmp);
+    EXPECT_TRUE(gfx::WritePng(bmp, out + "/" + name));
+    ::DeleteObject(bmp);
+    Notify(L"vkescap");
+    Type(L"6");
+  }
 }
 
 TEST_F(KeyboardSearchFrameTest, OnlyTheHideSequenceHidesAndItEmptiesTheEdit) {
