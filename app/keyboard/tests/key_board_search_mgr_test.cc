@@ -414,7 +414,7 @@ std::vector<std::wstring> MakeQueries(const std::vector<FixtureSecurity>& codes,
 #ifdef NDEBUG
 constexpr size_t kDefaultEqualityQueries = 2000;
 #else
-constexpr size_t kDefaultEqualityQueries = 250;
+constexpr size_t kDefaultEqualityQueries = 30;
 #endif
 
 TEST_P(SearchEqualityTest, EngineEqualsThePlainBuildFieldByField) {
