@@ -153,8 +153,8 @@ void KeyboardSearchFrame::InitWindow() {
   if (edit_)
     edit_->OnEvent += DuiLib::MakeDelegate(this, &KeyboardSearchFrame::OnEditEvent);
   result_frame_created_ = true;
-  keyboard::KeyboardServices().UserLoginStatus().connect(
-      this, &KeyboardSearchFrame::OnUserLoginStatusChanged);
+  keyboard::GetUserLoginStatusSignal().connect(this,
+                                               &KeyboardSearchFrame::OnUserLoginStatusChanged);
 }
 
 void KeyboardSearchFrame::LoadStoredPicks() {
@@ -534,7 +534,7 @@ void KeyboardSearchFrame::OnJPJLSearchReturnNotify() {
   if (const HotCode* hot = FindHotCode(row.code)) {
     int entry_id = 0;
     if (hot->action == HotAction::kIndexSh || hot->action == HotAction::kIndexSz) {
-      entry->set_from_hot_code(true);
+      entry->setFromHotCode(true);
       entry_id = pages->UpdateShowSingleDetailEnterInfo(entry);
       fw::log::LogInfo(
           L"[KeyboardSearchFrame] OnJPJLSearchReturnNotify UpdateShowSingleDetailEnterInfo[%d]...",

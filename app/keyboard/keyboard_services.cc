@@ -61,4 +61,8 @@ IKeyboardServices& KeyboardServices() {
   return g_bound ? *g_bound : *defaults;
 }
 
+LoginStatusSignal& GetUserLoginStatusSignal() {
+  return KeyboardServices().UserLoginStatus();
+}
+
 }  // namespace keyboard

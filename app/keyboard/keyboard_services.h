@@ -47,6 +47,8 @@ class IKeyboardServices {
 // Binds the services (null restores the defaults).
 void SetKeyboardServices(IKeyboardServices* services);
 IKeyboardServices& KeyboardServices();
+// The login-state signal of the bound services.
+LoginStatusSignal& GetUserLoginStatusSignal();
 
 }  // namespace keyboard
 

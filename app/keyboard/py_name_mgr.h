@@ -107,8 +107,11 @@ class PyNameMgrImpl : public PyNameMgr {
   mutable std::mutex lock_;  // Guards the tables, their flags and both spelling caches.
   Cache initials_cache_;
   Cache full_cache_;
-  std::vector<InitialsEntry> initials_table_;
-  std::vector<std::array<std::wstring, kMaxReadings>> full_table_;
+  // Entry k is the character U+4E00 + k.
+  using InitialsTable = std::vector<InitialsEntry>;
+  using FullPinyinTable = std::vector<std::array<std::wstring, kMaxReadings>>;
+  InitialsTable initials_table_;
+  FullPinyinTable full_table_;
   bool initials_loaded_ = false;
   bool full_loaded_ = false;
 

@@ -29,8 +29,8 @@ struct SingleDetailPanelJPJLEnter : SingleDetailPanelEnterInfo {
   static std::shared_ptr<SingleDetailPanelJPJLEnter> Create() {
     return std::make_shared<SingleDetailPanelJPJLEnter>();
   }
-  void set_from_hot_code(bool on) { flags[2] = on ? 1 : 0; }
-  bool from_hot_code() const { return flags[2] != 0; }
+  void setFromHotCode(bool on) { flags[2] = on ? 1 : 0; }
+  bool fromHotCode() const { return flags[2] != 0; }
 };
 
 namespace global {
