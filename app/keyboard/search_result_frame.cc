@@ -202,29 +202,27 @@ void SearchResultFrame::OnItemClick(DuiLib::TNotifyUI& msg) {
 }
 
 bool SearchResultFrame::OnAddClick(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || msg->sType != _T("click") || !msg->pSender)
-    return true;
-  SearchResultItem row = RowOf(msg->pSender);
-  if (row.code.empty())
-    return true;
-  keyboard::KeyboardServices().AddToZxg(row.market, row.code, -2);
-  msg->pSender->SetVisible(false);
-  if (DuiLib::CControlUI* parent = msg->pSender->GetParent())
-    SetVisibleIf(m_pm.FindSubControlByName(parent, L"added_prompt"), true);
-  return true;
+  return OnWatchlistButton(param, true);
 }
 
 bool SearchResultFrame::OnAddedClick(void* param) {
+  return OnWatchlistButton(param, false);
+}
+
+bool SearchResultFrame::OnWatchlistButton(void* param, bool add) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || msg->sType != _T("click") || !msg->pSender)
     return true;
   SearchResultItem row = RowOf(msg->pSender);
   if (row.code.empty())
     return true;
-  keyboard::KeyboardServices().DelFromZxg(row.market, row.code, 0);
+  // Adds go to the current group (-2), removals to every group (0).
+  if (add)
+    keyboard::KeyboardServices().AddToZxg(row.market, row.code, -2);
+  else
+    keyboard::KeyboardServices().DelFromZxg(row.market, row.code, 0);
   msg->pSender->SetVisible(false);
   if (DuiLib::CControlUI* parent = msg->pSender->GetParent())
-    SetVisibleIf(m_pm.FindSubControlByName(parent, L"add_btn"), true);
+    SetVisibleIf(m_pm.FindSubControlByName(parent, add ? L"added_prompt" : L"add_btn"), true);
   return true;
 }

@@ -73,6 +73,8 @@ class SearchResultFrame : public duilib_base::FrameBase {
   void OnItemClick(DuiLib::TNotifyUI& msg);
   bool OnAddClick(void* param);
   bool OnAddedClick(void* param);
+  // The add button (|add|) or the added prompt was clicked.
+  bool OnWatchlistButton(void* param, bool add);
   static SearchResultItem RowOf(DuiLib::CControlUI* button);
 
   DuiLib::CTabLayoutUI* tab_ = nullptr;

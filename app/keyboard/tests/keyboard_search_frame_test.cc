@@ -352,4 +352,29 @@ TEST_F(KeyboardSearchFrameTest, SignInReplacesTheRecentPicks) {
   EXPECT_EQ(L"600000", wizard_->result_frame()->records()->records().front().code);
 }
 
+TEST_F(KeyboardSearchFrameTest, RowButtonsAddAndRemoveAndHotCodeRowsHaveNone) {
+  Type(L"600000");
+  DuiLib::CPaintManagerUI* pm = wizard_->result_frame()->GetPaintManager();
+  DuiLib::CControlUI* row = Results()->GetItemAt(0);
+  DuiLib::CControlUI* add = pm->FindSubControlByName(row, L"add_btn");
+  DuiLib::CControlUI* added = pm->FindSubControlByName(row, L"added_prompt");
+  ASSERT_NE(nullptr, add);
+  ASSERT_NE(nullptr, added);
+  EXPECT_TRUE(add->IsVisible());
+  EXPECT_FALSE(added->IsVisible());
+  pm->SendNotify(add, DUI_MSGTYPE_CLICK);
+  EXPECT_FALSE(add->IsVisible());
+  EXPECT_TRUE(added->IsVisible());
+  pm->SendNotify(added, DUI_MSGTYPE_CLICK);
+  EXPECT_TRUE(add->IsVisible());
+  EXPECT_FALSE(added->IsVisible());
+  EXPECT_EQ((std::vector<std::wstring>{L"add 600000 -2", L"del 600000 0"}), services_.zxg);
+
+  Notify(L"vkescap");
+  Type(L"03");
+  DuiLib::CControlUI* hot = pm->FindSubControlByName(Results()->GetItemAt(0), L"add_container");
+  ASSERT_NE(nullptr, hot);
+  EXPECT_FALSE(hot->IsVisible());
+}
+
 }  // namespace
