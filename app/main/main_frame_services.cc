@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/controls/block_switch_model.h"
 #include "app/data_center_adapter/cptdb_engine.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/keyboard_search_frame.h"
 #include "app/keyboard/keyboard_services.h"
+#include "app/keyboard/py_name_mgr.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/standins/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
@@ -88,6 +90,12 @@ std::unique_ptr<IKeyboardSearchWindow> BackboneFrameServices::CreateKeyboardSear
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   store->SetSearchIndexHandler(KeyBoardSearchMgr::GetInstance());
   store->BuildKeySearchIndex();
+  // The block switch spells block names with the real tables: the first
+  // initials spelling of a name.
+  BlockSwitchModel::SetPinyinInitialsSource([](const std::wstring& name) {
+    std::wstring all = PyNameMgr::GetInstance()->GetPyName(name.c_str(), false);
+    return all.substr(0, all.find(L' '));
+  });
   auto wizard = std::make_unique<KeyboardSearchFrame>();
   if (!wizard->Create(owner)) {
     fw::log::LogError(L"[MainFrame] the keyboard wizard could not be created.");
