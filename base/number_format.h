@@ -34,6 +34,10 @@ std::wstring FormatFixed2(double value);
 
 // Decimal text of |value| with a leading "-" for negative values.
 std::string Int64ToText(int64_t value);
+// The same under the name the web-API builders use.
+inline std::string Int64ToString(int64_t value) {
+  return Int64ToText(value);
+}
 
 // |decimals| > 0: "%.<decimals>f" of |value|. Otherwise the value truncated
 // toward zero to a 64-bit integer ("%I64d"); values beyond that range are

@@ -102,7 +102,11 @@ class ScopedRunnableMethodFactory {
   ScopedRunnableMethodFactory& operator=(const ScopedRunnableMethodFactory&) = delete;
 
   // Revokes every task made by this factory.
-  ~ScopedRunnableMethodFactory() {
+  ~ScopedRunnableMethodFactory() { RevokeAll(); }
+
+  // Revokes every task made so far: they run as no-ops. Tasks made later are
+  // live again. Any thread.
+  void RevokeAll() {
     std::lock_guard<std::mutex> lock(mu_);
     if (liveness_) {
       liveness_->alive.store(false, std::memory_order_release);

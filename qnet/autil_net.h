@@ -27,7 +27,9 @@ using HeaderMap = std::map<std::string, std::string>;
 // the body decoded from UTF-8 (untouched otherwise). |http_status| and
 // |curl_code| (either may be null) receive the outcome in every case. A POST
 // sends |post_data| as UTF-8, or no body when it is empty; a GET never sends
-// it.
+// it. A request whose |headers| hold "centralToken" (the user's token)
+// follows redirects only over https to the service domains of UserDataMgr;
+// another redirect ends it with the 3xx status.
 bool HttpRequestMethod(std::wstring& response,
                        bool is_post,
                        const std::wstring& url,

@@ -36,20 +36,35 @@ qnet::IHttpClient* OpenClient(qnet::IHttpManager* manager,
   return manager->Open(gbk_url->c_str());
 }
 
+// The header that carries the user's token; requests with it (the
+// client-information set of web-API requests) may be redirected only over
+// https to the service domains.
+constexpr char kTokenHeader[] = "centralToken";
+
+qnet::RedirectRule TokenRedirectRule(const UserDataMgr::WebAccess& access) {
+  qnet::RedirectRule rule;
+  rule.restricted = true;
+  for (const std::wstring& domain : access.service_domains)
+    rule.https_hosts.push_back(miscutil::WideToAnsi(domain.c_str()));
+  return rule;
+}
+
 // Steps shared by both request forms up to the transfer. Returns the status.
 int RunRequest(qnet::IHttpClient* client,
                bool is_post,
                const std::wstring& post_data,
                const HeaderMap& headers,
-               bool use_ca_file,
+               const UserDataMgr::WebAccess& access,
                int* curl_code,
                std::string* error) {
   if (!headers.empty())
     client->SetHeaders(headers);
+  if (headers.count(kTokenHeader) != 0)
+    client->SetRedirectRule(TokenRedirectRule(access));
   std::string body = miscutil::WideToUtf8(post_data.c_str());
   if (is_post && !body.empty())
     client->SetPostData(body.data(), body.size());
-  client->SetUseCaFile(use_ca_file);
+  client->SetUseCaFile(access.use_ca_file);
   client->SendHttpRequest(is_post, false);
   *curl_code = client->GetCurlCode();
   client->GetErrorString(*error);
@@ -83,7 +98,7 @@ bool Exchange(qnet::IHttpManager* manager,
   try {
     int code = 0;
     std::string error;
-    int status = RunRequest(client, is_post, post_data, headers, access.use_ca_file, &code, &error);
+    int status = RunRequest(client, is_post, post_data, headers, access, &code, &error);
     if (http_status != nullptr)
       *http_status = status;
     if (curl_code != nullptr)

@@ -42,6 +42,14 @@ void HttpClient::SetUseCaFile(bool use_ca_file) {
   use_ca_file_ = use_ca_file;
 }
 
+void HttpClient::SetRedirectRule(const RedirectRule& rule) {
+  redirect_rule_ = rule;
+}
+
+void HttpClient::SetCancelFlag(std::shared_ptr<const std::atomic<bool>> cancel) {
+  cancel_ = std::move(cancel);
+}
+
 bool HttpClient::SendHttpRequest(bool is_post, bool disable_auto_redirect) {
   QNET_LOGS_INFO("qnet::http::HttpClient::SendHttpRequest")
       << "beg. is_post=" << is_post << ", disable_auto_redirect=" << disable_auto_redirect;
@@ -51,7 +59,9 @@ bool HttpClient::SendHttpRequest(bool is_post, bool disable_auto_redirect) {
   if (helper->handle() != nullptr) {
     curl_easy_setopt(helper->handle(), CURLOPT_URL, url_.c_str());
     for (const auto& [name, value] : headers_) {
-      if (!helper->AppendHeader(name + ": " + value))
+      // libcurl drops a "Name:" line without a value; "Name;" sends it
+      // empty, as a header of the map with an empty value must be.
+      if (!helper->AppendHeader(value.empty() ? name + ";" : name + ": " + value))
         break;
     }
     request.SetReplyCallback(
@@ -60,6 +70,8 @@ bool HttpClient::SendHttpRequest(bool is_post, bool disable_auto_redirect) {
         });
     if (is_post)
       request.SetPostBody(post_data_.data(), post_data_.size());
+    helper->set_redirect_rule(redirect_rule_);
+    helper->set_cancel(cancel_);
     curl_easy_setopt(helper->handle(), CURLOPT_TIMEOUT, static_cast<long>(kRequestTimeoutSeconds));
   }
   int result = helper->Perform();
@@ -145,6 +157,7 @@ bool HttpClient::DownloadFile() {
   helper->set_etag_to_compare(etag_to_compare_);
   helper->set_target_path(download_path_);
   helper->set_use_ca_file(use_ca_file_);
+  helper->set_cancel(cancel_);
   helper->set_max_parts(kClientMaxDownloadParts);
   downloader.SetProgressCallback([](double, double, int) { return 0; });
   downloader.SetCompletionCallback([](int, bool, const std::string&) {});

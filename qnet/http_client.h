@@ -29,6 +29,8 @@ class HttpClient : public IHttpClient {
   const char* GetETag() const override;
   bool SetPostData(const char* data, size_t size) override;
   void SetUseCaFile(bool use_ca_file) override;
+  void SetRedirectRule(const RedirectRule& rule) override;
+  void SetCancelFlag(std::shared_ptr<const std::atomic<bool>> cancel) override;
   bool SendHttpRequest(bool is_post, bool disable_auto_redirect) override;
   int GetHttpCode() const override;
   int GetCurlCode() const override;
@@ -64,6 +66,8 @@ class HttpClient : public IHttpClient {
   int curl_code_ = -1;
   std::string error_;
   bool use_ca_file_ = true;
+  RedirectRule redirect_rule_;
+  std::shared_ptr<const std::atomic<bool>> cancel_;
   // No total limit by default: downloads of large files take as long as
   // they take; a stall ends by the low-speed rule.
   int download_timeout_ = 0;

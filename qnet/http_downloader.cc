@@ -139,6 +139,11 @@ int64_t HttpDownloader::DownloadHelper::GetDownloadFileSize() {
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (cancel_) {
+      curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CancelProgress);
+      curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_.get()));
+    }
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &AppendToString);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &probe_headers_);
 
@@ -380,6 +385,8 @@ int HttpDownloader::DownloadHelper::ProgressPart(void* userdata,
                                                  int64_t) {
   Part* part = static_cast<Part*>(userdata);
   DownloadHelper* helper = part->helper;
+  if (helper->cancel_ && helper->cancel_->load(std::memory_order_acquire))
+    return 1;
   double written;
   {
     std::lock_guard<std::mutex> lock(helper->lock_);

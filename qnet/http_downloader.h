@@ -11,6 +11,7 @@
 #ifndef QNET_HTTP_DOWNLOADER_H_
 #define QNET_HTTP_DOWNLOADER_H_
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +75,10 @@ class HttpDownloader {
     void set_use_ca_file(bool use) { use_ca_file_ = use; }
     void set_progress(ProgressCallback progress) { progress_ = std::move(progress); }
     void set_completion(CompletionCallback completion) { completion_ = std::move(completion); }
+    // Once |*cancel| reads true the probe and every part end (result 42).
+    void set_cancel(std::shared_ptr<const std::atomic<bool>> cancel) {
+      cancel_ = std::move(cancel);
+    }
 
     int max_parts() const { return max_parts_; }
     int request_id() const { return request_id_; }
@@ -106,6 +111,7 @@ class HttpDownloader {
     bool use_ca_file_ = true;
     ProgressCallback progress_;
     CompletionCallback completion_;
+    std::shared_ptr<const std::atomic<bool>> cancel_;
 
     std::mutex lock_;  // Serialises the file writes and guards the fields below.
     int curl_code_ = -1;

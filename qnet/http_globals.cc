@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/sysapi/paths.h"
@@ -34,7 +35,9 @@ struct Globals {
   std::string default_bundle;
   std::mutex bundle_lock;
   std::string bundle_override;  // Guarded by bundle_lock.
+  std::string system_store;     // Guarded by bundle_lock; empty: the system's.
   std::atomic<int> request_counter{0};
+  std::atomic<long> connect_timeout_ms{0};
 };
 
 // Lives to the end of the process: transfers may run on threads that
@@ -45,6 +48,8 @@ Globals& TheGlobals() {
 }
 
 std::string DefaultBundlePath() {
+  if (const char* env = std::getenv("VSKA_CA_BUNDLE"); env != nullptr && *env != '\0')
+    return env;
   std::string exe = sysapi::ExecutablePath();
   size_t slash = exe.find_last_of("/\\");
   if (slash == std::string::npos)
@@ -56,6 +61,17 @@ std::string BundlePath() {
   Globals& g = TheGlobals();
   std::lock_guard<std::mutex> lock(g.bundle_lock);
   return g.bundle_override.empty() ? g.default_bundle : g.bundle_override;
+}
+
+std::string SystemStorePath() {
+  Globals& g = TheGlobals();
+  {
+    std::lock_guard<std::mutex> lock(g.bundle_lock);
+    if (!g.system_store.empty())
+      return g.system_store;
+  }
+  const char* env = std::getenv("VSKA_SYSTEM_CA_FILE");
+  return env != nullptr ? env : "";
 }
 
 }  // namespace
@@ -90,9 +106,25 @@ void ApplyCertificateOptions(CURL* handle, bool use_ca_file) {
   // the system's store then verifies the peer instead.
   if (!bundle.empty() && ::access(bundle.c_str(), R_OK) == 0) {
     curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str());
+  } else if (std::string store = SystemStorePath(); !store.empty()) {
+    curl_easy_setopt(handle, CURLOPT_CAINFO, store.c_str());
   } else {
     curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
   }
+}
+
+void SetSystemStorePath(const std::string& path) {
+  Globals& g = TheGlobals();
+  std::lock_guard<std::mutex> lock(g.bundle_lock);
+  g.system_store = path;
+}
+
+void SetConnectTimeoutMs(long ms) {
+  TheGlobals().connect_timeout_ms.store(ms > 0 ? ms : 0);
+}
+
+long ConnectTimeoutMs() {
+  return TheGlobals().connect_timeout_ms.load();
 }
 
 void ApplyProtocolOptions(CURL* handle) {

@@ -30,6 +30,17 @@ int CurrentRequestNumber();
 // when the bundle file can be read, else the system's certificate store.
 void ApplyCertificateOptions(CURL* handle, bool use_ca_file);
 
+// Replaces the system's certificate store by the certificates of the file
+// |path| (tests and test stages stand a test authority in for the store;
+// the environment variable VSKA_SYSTEM_CA_FILE does the same). An empty
+// path goes back to the system's own store.
+void SetSystemStorePath(const std::string& path);
+
+// Connect time limit of requests into memory in milliseconds; 0 (the
+// default) keeps libcurl's, within the request's total limit.
+void SetConnectTimeoutMs(long ms);
+long ConnectTimeoutMs();
+
 // Restricts |handle| and its redirects to http and https, so a URL or a
 // Location header cannot reach files or other protocols.
 void ApplyProtocolOptions(CURL* handle);

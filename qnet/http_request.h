@@ -6,9 +6,12 @@
 #ifndef QNET_HTTP_REQUEST_H_
 #define QNET_HTTP_REQUEST_H_
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "qnet/i_http_manager.h"
 
 typedef void CURL;
 struct curl_slist;
@@ -32,6 +35,12 @@ class HttpRequest {
 
     // Adds one "Name: value" line. False when it cannot be added.
     bool AppendHeader(const std::string& line);
+    // The redirect rule and the cancel flag of the next Perform (see
+    // IHttpClient).
+    void set_redirect_rule(const RedirectRule& rule) { redirect_rule_ = rule; }
+    void set_cancel(std::shared_ptr<const std::atomic<bool>> cancel) {
+      cancel_ = std::move(cancel);
+    }
     // Performs the request; returns libcurl's result (2 when there is no
     // handle or the transfer ended by an exception).
     int Perform();
@@ -57,6 +66,9 @@ class HttpRequest {
     std::string headers_;
     std::string error_;
     std::unique_ptr<char[]> post_buffer_;
+    bool is_post_ = false;
+    RedirectRule redirect_rule_;
+    std::shared_ptr<const std::atomic<bool>> cancel_;
     ReplyCallback reply_;
   };
 
@@ -79,6 +91,13 @@ class HttpRequest {
 // size * count bytes to the std::string |userdata| (when both pointers are
 // set) and answers size * count.
 size_t AppendToString(char* data, size_t size, size_t count, void* userdata);
+
+// True when |rule| lets a request follow a redirect to |url|.
+bool RedirectAllowed(const RedirectRule& rule, const std::string& url);
+
+// libcurl's progress function of cancellable transfers: |userdata| is the
+// const std::atomic<bool> of the cancel flag; non-zero once it is set.
+int CancelProgress(void* userdata, int64_t, int64_t, int64_t, int64_t);
 
 }  // namespace qnet::http
 

@@ -4,11 +4,26 @@
 #ifndef QNET_I_HTTP_MANAGER_H_
 #define QNET_I_HTTP_MANAGER_H_
 
+#include <atomic>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace qnet {
+
+// Which redirects a request into memory follows. Unrestricted (the default):
+// every redirect over http or https, up to five. Restricted: only a redirect
+// to an https URL whose authority is one of |https_hosts| ("host" matches
+// "host" and "host:443", "host:port" that port only; letter case is
+// ignored); any other Location ends the request with its 3xx status before
+// anything is sent to it. Requests that carry the user's token use the
+// restricted rule with the service domains.
+struct RedirectRule {
+  bool restricted = false;
+  std::vector<std::string> https_hosts;
+};
 
 // One HTTP or HTTPS transfer and its outcome. Made by IHttpManager::Open and
 // destroyed by IHttpManager::Close. Not shared between threads while a
@@ -29,6 +44,13 @@ class IHttpClient {
   // True: verify servers against the certificate bundle file; false: against
   // the system's certificate store.
   virtual void SetUseCaFile(bool use_ca_file) = 0;
+  // The redirect rule of the next requests into memory (downloads follow
+  // every http and https redirect).
+  virtual void SetRedirectRule(const RedirectRule& rule) = 0;
+  // Once |*cancel| reads true (set from any thread) the running transfer
+  // and every later one of this client end at once with libcurl's result
+  // 42 (aborted by callback). Null: never cancelled.
+  virtual void SetCancelFlag(std::shared_ptr<const std::atomic<bool>> cancel) = 0;
   // Performs the request into memory. True when the transfer completed,
   // whatever the HTTP status. Redirects are always followed;
   // |disable_auto_redirect| is only logged.

@@ -113,12 +113,12 @@ void GlobalDataMgr::BuildFolders() {
 
 void GlobalDataMgr::ConnectAnswerSlots() {
   data_wapi_signal::BannerSignals& banner = data_wapi_signal::GetBannerSignals();
-  banner.loginBanner.connect(this, &GlobalDataMgr::OnLoginBanner);
-  banner.exitBanner.connect(this, &GlobalDataMgr::OnExitBanner);
+  banner.sigGetLoginBanner.connect(this, &GlobalDataMgr::OnLoginBanner);
+  banner.sigGetExitBanner.connect(this, &GlobalDataMgr::OnExitBanner);
   data_wapi_signal::LoginSignals& login = data_wapi_signal::GetLoginSignals();
-  login.pwdLogin.connect(this, &GlobalDataMgr::OnPwdLogin);
-  login.sendPhoneAuthCode.connect(this, &GlobalDataMgr::OnSendPhoneAuthCode);
-  login.phoneAuthCodeLogin.connect(this, &GlobalDataMgr::OnPhoneAuthCodeLogin);
+  login.sigPwdLogin.connect(this, &GlobalDataMgr::OnPwdLogin);
+  login.sigSendPhoneAuthCode.connect(this, &GlobalDataMgr::OnSendPhoneAuthCode);
+  login.sigPhoneAuthCodeLogin.connect(this, &GlobalDataMgr::OnPhoneAuthCodeLogin);
   data_wapi_signal::GetSimulatedTradeUserInfoSignal().connect(this, &GlobalDataMgr::OnSimTrade);
 }
 
@@ -298,7 +298,7 @@ void GlobalDataMgr::CheckNeedUpdateFiles() {
 }
 
 void GlobalDataMgr::OnFilesDownloaded(int /*all_arrived*/,
-                                      const std::map<std::wstring, std::wstring>& files) {
+                                      std::map<std::wstring, std::wstring> files) {
   if (files.empty())
     return;
   std::vector<std::string> names;
@@ -347,9 +347,7 @@ void GlobalDataMgr::RegCPTMinHandleData(const structs::RegCPTMin_ans& ans,
 // ---------------------------------------------------------------------------
 // Fallback answers.
 
-void GlobalDataMgr::PostFallback(FallbackKind kind,
-                                 const data_wapi::HttpRequestInfo& req,
-                                 int64_t delay_ms) {
+void GlobalDataMgr::PostFallback(FallbackKind kind, const HttpRequestInfo& req, int64_t delay_ms) {
   if (!AppLoops::HasUiLoop())
     return;
   const int64_t serial = next_fallback_serial_++;
@@ -360,28 +358,28 @@ void GlobalDataMgr::PostFallback(FallbackKind kind,
   }
 }
 
-void GlobalDataMgr::PostLoginBannerTimeout(const data_wapi::HttpRequestInfo& req) {
+void GlobalDataMgr::PostLoginBannerTimeout(const HttpRequestInfo& req) {
   PostFallback(FallbackKind::kLoginBanner, req, kBannerTimeoutMs);
 }
 
-void GlobalDataMgr::PostExitBannerTimeout(const data_wapi::HttpRequestInfo& req) {
+void GlobalDataMgr::PostExitBannerTimeout(const HttpRequestInfo& req) {
   PostFallback(FallbackKind::kExitBanner, req, kBannerTimeoutMs);
 }
 
-void GlobalDataMgr::PostPwdLoginTimeout(const data_wapi::HttpRequestInfo& req) {
+void GlobalDataMgr::PostPwdLoginTimeout(const HttpRequestInfo& req) {
   PostFallback(FallbackKind::kPwdLogin, req, kLoginTimeoutMs);
 }
 
-void GlobalDataMgr::PostSendPhoneAuthCodeTimeout(const data_wapi::HttpRequestInfo& req) {
+void GlobalDataMgr::PostSendPhoneAuthCodeTimeout(const HttpRequestInfo& req) {
   PostFallback(FallbackKind::kSendPhoneAuthCode, req, kLoginTimeoutMs);
 }
 
-void GlobalDataMgr::PostPhoneAuthCodeLoginTimeout(const data_wapi::HttpRequestInfo& req) {
+void GlobalDataMgr::PostPhoneAuthCodeLoginTimeout(const HttpRequestInfo& req) {
   PostFallback(FallbackKind::kPhoneAuthCodeLogin, req, kLoginTimeoutMs);
 }
 
 void GlobalDataMgr::PostSimTradeUserInfoTimeout() {
-  PostFallback(FallbackKind::kSimTrade, data_wapi::HttpRequestInfo(), kSimTradeTimeoutMs);
+  PostFallback(FallbackKind::kSimTrade, HttpRequestInfo(), kSimTradeTimeoutMs);
 }
 
 void GlobalDataMgr::RunFallback(int64_t serial) {
@@ -394,87 +392,85 @@ void GlobalDataMgr::RunFallback(int64_t serial) {
   constexpr int kFailed = 0;
   switch (fb.kind) {
     case FallbackKind::kLoginBanner: {
-      data_wapi::GetLoginBannerRsp rsp;
-      rsp.req = fb.req;
-      rsp.isTimeout = true;
-      data_wapi_signal::GetBannerSignals().loginBanner(kFailed, rsp);
+      data_wapi_signal::GetLoginBannerRsp rsp;
+      rsp.request = fb.req;
+      rsp.timedOut = true;
+      data_wapi_signal::GetBannerSignals().sigGetLoginBanner(kFailed, rsp);
       break;
     }
     case FallbackKind::kExitBanner: {
-      data_wapi::GetBannerRsp rsp;
-      rsp.req = fb.req;
-      rsp.isTimeout = true;
-      data_wapi_signal::GetBannerSignals().exitBanner(kFailed, rsp);
+      data_wapi_signal::GetBannerRsp rsp;
+      rsp.request = fb.req;
+      rsp.timedOut = true;
+      data_wapi_signal::GetBannerSignals().sigGetExitBanner(kFailed, rsp);
       break;
     }
     case FallbackKind::kPwdLogin: {
-      data_wapi::PwdLoginRsp rsp;
-      rsp.req = fb.req;
-      rsp.isTimeout = true;
-      data_wapi_signal::GetLoginSignals().pwdLogin(kFailed, rsp);
+      data_wapi_signal::PwdLoginRsp rsp;
+      rsp.request = fb.req;
+      rsp.timedOut = true;
+      data_wapi_signal::GetLoginSignals().sigPwdLogin(kFailed, rsp);
       break;
     }
     case FallbackKind::kSendPhoneAuthCode: {
-      data_wapi::SendPhoneAuthCodeRsp rsp;
-      rsp.req = fb.req;
-      rsp.isTimeout = true;
-      data_wapi_signal::GetLoginSignals().sendPhoneAuthCode(kFailed, rsp);
+      data_wapi_signal::SendPhoneAuthCodeRsp rsp;
+      rsp.request = fb.req;
+      rsp.timedOut = true;
+      data_wapi_signal::GetLoginSignals().sigSendPhoneAuthCode(kFailed, rsp);
       break;
     }
     case FallbackKind::kPhoneAuthCodeLogin: {
-      data_wapi::PhoneAuthCodeLoginRsp rsp;
-      rsp.req = fb.req;
-      rsp.isTimeout = true;
-      data_wapi_signal::GetLoginSignals().phoneAuthCodeLogin(kFailed, rsp);
+      data_wapi_signal::PhoneAuthCodeLoginRsp rsp;
+      rsp.request = fb.req;
+      rsp.timedOut = true;
+      data_wapi_signal::GetLoginSignals().sigPhoneAuthCodeLogin(kFailed, rsp);
       break;
     }
     case FallbackKind::kSimTrade: {
-      data_wapi::GetSimulatedTradeUserInfoRsp rsp;
-      rsp.isTimeout = true;
+      data_wapi_signal::GetSimulatedTradeUserInfoRsp rsp;
+      rsp.timedOut = true;
       data_wapi_signal::GetSimulatedTradeUserInfoSignal()(kFailed, rsp);
       break;
     }
   }
 }
 
-void GlobalDataMgr::CancelFallbacks(FallbackKind kind, const data_wapi::HttpRequestInfo& req) {
+void GlobalDataMgr::CancelFallbacks(FallbackKind kind, const HttpRequestInfo& req) {
   for (auto it = fallbacks_.begin(); it != fallbacks_.end();) {
-    const bool match =
-        it->second.kind == kind &&
-        (kind == FallbackKind::kSimTrade ||
-         (it->second.req.iReqType == req.iReqType && it->second.req.iReqId == req.iReqId));
+    const bool match = it->second.kind == kind && (kind == FallbackKind::kSimTrade ||
+                                                   it->second.req.requestId == req.requestId);
     it = match ? fallbacks_.erase(it) : std::next(it);
   }
 }
 
-void GlobalDataMgr::OnLoginBanner(int, const data_wapi::GetLoginBannerRsp& rsp) {
-  if (!rsp.isTimeout)
-    CancelFallbacks(FallbackKind::kLoginBanner, rsp.req);
+void GlobalDataMgr::OnLoginBanner(int, data_wapi_signal::GetLoginBannerRsp& rsp) {
+  if (!rsp.timedOut)
+    CancelFallbacks(FallbackKind::kLoginBanner, rsp.request);
 }
 
-void GlobalDataMgr::OnExitBanner(int, const data_wapi::GetBannerRsp& rsp) {
-  if (!rsp.isTimeout)
-    CancelFallbacks(FallbackKind::kExitBanner, rsp.req);
+void GlobalDataMgr::OnExitBanner(int, data_wapi_signal::GetBannerRsp& rsp) {
+  if (!rsp.timedOut)
+    CancelFallbacks(FallbackKind::kExitBanner, rsp.request);
 }
 
-void GlobalDataMgr::OnPwdLogin(int, const data_wapi::PwdLoginRsp& rsp) {
-  if (!rsp.isTimeout)
-    CancelFallbacks(FallbackKind::kPwdLogin, rsp.req);
+void GlobalDataMgr::OnPwdLogin(int, data_wapi_signal::PwdLoginRsp& rsp) {
+  if (!rsp.timedOut)
+    CancelFallbacks(FallbackKind::kPwdLogin, rsp.request);
 }
 
-void GlobalDataMgr::OnSendPhoneAuthCode(int, const data_wapi::SendPhoneAuthCodeRsp& rsp) {
-  if (!rsp.isTimeout)
-    CancelFallbacks(FallbackKind::kSendPhoneAuthCode, rsp.req);
+void GlobalDataMgr::OnSendPhoneAuthCode(int, data_wapi_signal::SendPhoneAuthCodeRsp& rsp) {
+  if (!rsp.timedOut)
+    CancelFallbacks(FallbackKind::kSendPhoneAuthCode, rsp.request);
 }
 
-void GlobalDataMgr::OnPhoneAuthCodeLogin(int, const data_wapi::PhoneAuthCodeLoginRsp& rsp) {
-  if (!rsp.isTimeout)
-    CancelFallbacks(FallbackKind::kPhoneAuthCodeLogin, rsp.req);
+void GlobalDataMgr::OnPhoneAuthCodeLogin(int, data_wapi_signal::PhoneAuthCodeLoginRsp& rsp) {
+  if (!rsp.timedOut)
+    CancelFallbacks(FallbackKind::kPhoneAuthCodeLogin, rsp.request);
 }
 
-void GlobalDataMgr::OnSimTrade(int, const data_wapi::GetSimulatedTradeUserInfoRsp& rsp) {
-  if (!rsp.isTimeout)
-    CancelFallbacks(FallbackKind::kSimTrade, rsp.req);
+void GlobalDataMgr::OnSimTrade(int, data_wapi_signal::GetSimulatedTradeUserInfoRsp& rsp) {
+  if (!rsp.timedOut)
+    CancelFallbacks(FallbackKind::kSimTrade, HttpRequestInfo());
 }
 
 }  // namespace data_center

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/data_center_adapter/cptdb_engine.h"
-#include "app/main/standins/data_wapi_types.h"
+#include "app/webapi/data_wapi_types.h"
 #include "base/sigslot.h"
 #include "base/task.h"
 #include "datacenter/structs.h"
@@ -80,17 +80,17 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void LoadMd5Config();
   void SaveMd5(const std::wstring& name, const std::wstring& md5);
   bool UpdateFile(const std::wstring& name, const std::vector<uint8_t>& bytes);
-  void OnFilesDownloaded(int all_arrived, const std::map<std::wstring, std::wstring>& files);
+  void OnFilesDownloaded(int all_arrived, std::map<std::wstring, std::wstring> files);
   void RegCPTMinHandleData(const structs::RegCPTMin_ans& ans,
                            const structs::RegCPTMin_req& req,
                            const structs::ResultMsg& msg);
 
   // Fallback answers.
-  void PostLoginBannerTimeout(const data_wapi::HttpRequestInfo& req);
-  void PostExitBannerTimeout(const data_wapi::HttpRequestInfo& req);
-  void PostPwdLoginTimeout(const data_wapi::HttpRequestInfo& req);
-  void PostSendPhoneAuthCodeTimeout(const data_wapi::HttpRequestInfo& req);
-  void PostPhoneAuthCodeLoginTimeout(const data_wapi::HttpRequestInfo& req);
+  void PostLoginBannerTimeout(const HttpRequestInfo& req);
+  void PostExitBannerTimeout(const HttpRequestInfo& req);
+  void PostPwdLoginTimeout(const HttpRequestInfo& req);
+  void PostSendPhoneAuthCodeTimeout(const HttpRequestInfo& req);
+  void PostPhoneAuthCodeLoginTimeout(const HttpRequestInfo& req);
   void PostSimTradeUserInfoTimeout();
 
   // Seams (UI thread, before use). Null restores the default; the default
@@ -119,21 +119,21 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   };
   struct Fallback {
     FallbackKind kind;
-    data_wapi::HttpRequestInfo req;
+    HttpRequestInfo req;
   };
 
   GlobalDataMgr();
   void BuildFolders();
-  void PostFallback(FallbackKind kind, const data_wapi::HttpRequestInfo& req, int64_t delay_ms);
+  void PostFallback(FallbackKind kind, const HttpRequestInfo& req, int64_t delay_ms);
   void RunFallback(int64_t serial);
   // A real answer arrived: its pending fallbacks are cancelled.
-  void CancelFallbacks(FallbackKind kind, const data_wapi::HttpRequestInfo& req);
-  void OnLoginBanner(int ok, const data_wapi::GetLoginBannerRsp& rsp);
-  void OnExitBanner(int ok, const data_wapi::GetBannerRsp& rsp);
-  void OnPwdLogin(int ok, const data_wapi::PwdLoginRsp& rsp);
-  void OnSendPhoneAuthCode(int ok, const data_wapi::SendPhoneAuthCodeRsp& rsp);
-  void OnPhoneAuthCodeLogin(int ok, const data_wapi::PhoneAuthCodeLoginRsp& rsp);
-  void OnSimTrade(int ok, const data_wapi::GetSimulatedTradeUserInfoRsp& rsp);
+  void CancelFallbacks(FallbackKind kind, const HttpRequestInfo& req);
+  void OnLoginBanner(int ok, data_wapi_signal::GetLoginBannerRsp& rsp);
+  void OnExitBanner(int ok, data_wapi_signal::GetBannerRsp& rsp);
+  void OnPwdLogin(int ok, data_wapi_signal::PwdLoginRsp& rsp);
+  void OnSendPhoneAuthCode(int ok, data_wapi_signal::SendPhoneAuthCodeRsp& rsp);
+  void OnPhoneAuthCodeLogin(int ok, data_wapi_signal::PhoneAuthCodeLoginRsp& rsp);
+  void OnSimTrade(int ok, data_wapi_signal::GetSimulatedTradeUserInfoRsp& rsp);
   void ConnectAnswerSlots();
 
   int32_t current_net_status_ = 1;

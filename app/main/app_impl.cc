@@ -9,7 +9,7 @@
 #include "app/main/process_entry.h"
 #include "app/main/qnet_adapter.h"
 #include "app/main/shutdown_watchdog.h"
-#include "app/main/standins/data_wapi.h"
+#include "app/webapi/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"

@@ -9,7 +9,7 @@
 #include "app/main/frame/program_controls.h"
 #include "app/main/frame/skin_resources.h"
 #include "app/main/main_frame_services.h"
-#include "app/main/standins/data_wapi.h"
+#include "app/webapi/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
 #include "base/log.h"
 #include "base/logic_thread.h"

@@ -12,7 +12,7 @@
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/py_name_mgr.h"
 #include "app/main/frame/main_frame.h"
-#include "app/main/standins/data_wapi.h"
+#include "app/webapi/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
 #include "app/main/usage_statistics.h"
 #include "base/log.h"

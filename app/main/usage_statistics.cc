@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "app/data_center_adapter/cptdb_engine.h"
-#include "app/main/standins/data_wapi.h"
+#include "app/webapi/data_wapi.h"
 #include "base/miscutil_system.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/sysapi/encoding.h"

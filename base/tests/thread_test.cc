@@ -205,6 +205,19 @@ TEST(RunnableMethodTest, TasksOfADestroyedFactoryRunAsNoOps) {
   logic.Stop();
 }
 
+TEST(RunnableMethodTest, RevokeAllStopsTheTasksMadeSoFarOnly) {
+  Owner owner;
+  async_task::Task* before = owner.factory.NewRunnableMethod(&Counter::Add, 1, std::string("a"));
+  owner.factory.RevokeAll();
+  async_task::Task* after = owner.factory.NewRunnableMethod(&Counter::Add, 2, std::string("b"));
+  before->Run();
+  after->Run();
+  delete before;
+  delete after;
+  EXPECT_EQ(2, owner.counter.calls);
+  EXPECT_EQ("b", owner.counter.last);
+}
+
 TEST(RunnableMethodTest, ACountedTargetLivesUntilItsTasksAreGone) {
   std::atomic<bool> destroyed{false};
   Shared* shared = new Shared(&destroyed);

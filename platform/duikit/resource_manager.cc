@@ -7,16 +7,19 @@
 
 namespace DuiLib {
 namespace {
-CResourceManager* g_instance = nullptr;
+std::mutex g_instance_lock;
+CResourceManager* g_instance = nullptr;  // Guarded by g_instance_lock.
 }  // namespace
 
 CResourceManager* CResourceManager::GetInstance() {
+  std::lock_guard<std::mutex> lock(g_instance_lock);
   if (!g_instance)
     g_instance = new CResourceManager();
   return g_instance;
 }
 
 void CResourceManager::Release() {
+  std::lock_guard<std::mutex> lock(g_instance_lock);
   delete g_instance;
   g_instance = nullptr;
 }
@@ -63,6 +66,7 @@ bool CResourceManager::LoadLanguage(LPCTSTR pstrXml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(bytes.data(), bytes.size()))
     return false;
+  std::lock_guard<std::mutex> lock(text_lock_);
   for (pugi::xml_node node : doc.document_element().children()) {
     const char* id = node.attribute("id").value();
     if (!*id)
@@ -74,12 +78,29 @@ bool CResourceManager::LoadLanguage(LPCTSTR pstrXml) {
 }
 
 bool CResourceManager::HasText(LPCTSTR lpstrId) const {
+  std::lock_guard<std::mutex> lock(text_lock_);
   return m_mTextResourceHashMap.count(lpstrId ? lpstrId : L"") != 0;
+}
+
+void CResourceManager::SetTextQueryInterface(IQueryControlText* pInterface) {
+  std::lock_guard<std::mutex> lock(text_lock_);
+  m_pQuerypInterface = pInterface;
+}
+
+IQueryControlText* CResourceManager::GetTextQueryInterface() const {
+  std::lock_guard<std::mutex> lock(text_lock_);
+  return m_pQuerypInterface;
+}
+
+void CResourceManager::ResetTextMap() {
+  std::lock_guard<std::mutex> lock(text_lock_);
+  m_mTextResourceHashMap.clear();
 }
 
 CDuiString CResourceManager::GetText(LPCTSTR lpstrId, LPCTSTR lpstrType) {
   if (!lpstrId)
     return CDuiString();
+  std::lock_guard<std::mutex> lock(text_lock_);
   auto it = m_mTextResourceHashMap.find(lpstrId);
   if (it != m_mTextResourceHashMap.end())
     return it->second;

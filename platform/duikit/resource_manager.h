@@ -8,11 +8,17 @@
 // (any element with "id" and "path"). Bundle format:
 // <Language><Text id="IDR_TEXT_..." value="..."/>...</Language>.
 //
-// A process-wide singleton for the UI thread (GetInstance / Release).
+// A process-wide singleton (GetInstance / Release on the UI thread). The
+// resource index belongs to the UI thread; the text table may be read from
+// any thread (the web API client looks up its URL templates on the UI and
+// the logic thread): LoadLanguage, GetText, HasText and ResetTextMap take
+// |text_lock_|, so a lookup and the cache fill of a provider's answer are
+// one step.
 #ifndef PLATFORM_DUIKIT_RESOURCE_MANAGER_H_
 #define PLATFORM_DUIKIT_RESOURCE_MANAGER_H_
 
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/duikit/ui_defs.h"
@@ -35,19 +41,20 @@ class CResourceManager {
 
   // Loads a language bundle from a skin file name or from XML text.
   bool LoadLanguage(LPCTSTR pstrXml);
-  void SetTextQueryInterface(IQueryControlText* pInterface) { m_pQuerypInterface = pInterface; }
-  IQueryControlText* GetTextQueryInterface() const { return m_pQuerypInterface; }
+  void SetTextQueryInterface(IQueryControlText* pInterface);
+  IQueryControlText* GetTextQueryInterface() const;
   CDuiString GetText(LPCTSTR lpstrId, LPCTSTR lpstrType = nullptr);
   bool HasText(LPCTSTR lpstrId) const;
-  void ResetTextMap() { m_mTextResourceHashMap.clear(); }
+  void ResetTextMap();
 
  private:
   CResourceManager() = default;
   bool ParseXml(LPCTSTR pstrXml, std::string* bytes) const;
 
   std::map<std::wstring, CDuiString> m_mResources;
-  std::map<std::wstring, CDuiString> m_mTextResourceHashMap;
-  IQueryControlText* m_pQuerypInterface = nullptr;  // Not owned.
+  mutable std::mutex text_lock_;
+  std::map<std::wstring, CDuiString> m_mTextResourceHashMap;  // Guarded by text_lock_.
+  IQueryControlText* m_pQuerypInterface = nullptr;            // Not owned. Guarded by text_lock_.
 };
 
 }  // namespace DuiLib

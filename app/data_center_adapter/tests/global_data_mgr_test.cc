@@ -18,11 +18,11 @@ namespace {
 
 class Answers : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
-  void OnPwd(int ok, const data_wapi::PwdLoginRsp& rsp) {
-    pwd.push_back({ok, rsp.isTimeout, rsp.isSuccess, rsp.req.iReqId});
+  void OnPwd(int ok, data_wapi_signal::PwdLoginRsp& rsp) {
+    pwd.push_back({ok, rsp.timedOut, rsp.success, rsp.request.requestId});
   }
-  void OnSim(int ok, const data_wapi::GetSimulatedTradeUserInfoRsp& rsp) {
-    sim.push_back({ok, rsp.isTimeout, false, 0});
+  void OnSim(int ok, data_wapi_signal::GetSimulatedTradeUserInfoRsp& rsp) {
+    sim.push_back({ok, rsp.timedOut != 0, false, 0});
   }
   void OnCodes(const structs::RegCodes_ans& ans,
                const structs::RegCodes_req& req,
@@ -36,7 +36,7 @@ class Answers : public sigslot::has_slots<sigslot::multi_threaded_local> {
     int ok;
     bool timeout;
     bool success;
-    int32_t id;
+    int64_t id;
   };
   std::vector<Got> pwd;
   std::vector<Got> sim;
@@ -56,7 +56,7 @@ class GlobalDataMgrTest : public ::testing::Test {
     AppLoops::Publish(loop_.get(), logic_.message_loop_proxy());
     mgr_ = GlobalDataMgr::GetInstance();
     mgr_->Init();
-    data_wapi_signal::GetLoginSignals().pwdLogin.connect(&answers_, &Answers::OnPwd);
+    data_wapi_signal::GetLoginSignals().sigPwdLogin.connect(&answers_, &Answers::OnPwd);
     data_wapi_signal::GetSimulatedTradeUserInfoSignal().connect(&answers_, &Answers::OnSim);
     DataCenterSignals::GetInstance()->regCodes.connect(&answers_, &Answers::OnCodes);
   }
@@ -88,8 +88,8 @@ class GlobalDataMgrTest : public ::testing::Test {
 // Fallbacks used to carry the success flag, run on the logic thread and
 // fire even after the real answer.
 TEST_F(GlobalDataMgrTest, FallbackIsAFailureOnTheUiLoopAfterItsDelay) {
-  data_wapi::HttpRequestInfo req;
-  req.iReqId = 42;
+  HttpRequestInfo req;
+  req.requestId = 42;
   mgr_->PostPwdLoginTimeout(req);
   Advance(GlobalDataMgr::kLoginTimeoutMs - 1);
   EXPECT_TRUE(answers_.pwd.empty());
@@ -102,17 +102,17 @@ TEST_F(GlobalDataMgrTest, FallbackIsAFailureOnTheUiLoopAfterItsDelay) {
 }
 
 TEST_F(GlobalDataMgrTest, RealAnswerCancelsItsFallbackOnly) {
-  data_wapi::HttpRequestInfo first, second;
-  first.iReqId = 1;
-  second.iReqId = 2;
+  HttpRequestInfo first, second;
+  first.requestId = 1;
+  second.requestId = 2;
   mgr_->PostPwdLoginTimeout(first);
   mgr_->PostPwdLoginTimeout(second);
   mgr_->PostSimTradeUserInfoTimeout();
-  data_wapi::PwdLoginRsp real;
-  real.req = first;
-  real.isSuccess = true;
-  data_wapi_signal::GetLoginSignals().pwdLogin(1, real);
-  data_wapi::GetSimulatedTradeUserInfoRsp sim;
+  data_wapi_signal::PwdLoginRsp real;
+  real.request = first;
+  real.success = true;
+  data_wapi_signal::GetLoginSignals().sigPwdLogin(1, real);
+  data_wapi_signal::GetSimulatedTradeUserInfoRsp sim;
   data_wapi_signal::GetSimulatedTradeUserInfoSignal()(1, sim);
   Advance(GlobalDataMgr::kLoginTimeoutMs);
   // The real answer of request 1, then only the fallback of request 2.
@@ -126,7 +126,7 @@ TEST_F(GlobalDataMgrTest, RealAnswerCancelsItsFallbackOnly) {
 
 TEST_F(GlobalDataMgrTest, NoFallbackWithoutUiLoop) {
   AppLoops::Clear();
-  mgr_->PostPwdLoginTimeout(data_wapi::HttpRequestInfo());
+  mgr_->PostPwdLoginTimeout(HttpRequestInfo());
   EXPECT_EQ(mgr_->pending_fallback_count(), 0u);
   AppLoops::Publish(loop_.get(), logic_.message_loop_proxy());
 }

@@ -1,7 +1,5 @@
 #include "app/main/frame/frame_base.h"
 
-#include "qnet/user_data_mgr.h"
-
 namespace duilib_base {
 
 FrameBase::~FrameBase() {
@@ -19,11 +17,11 @@ LPVOID FrameBase::GetInterface(LPCTSTR name) {
 }
 
 void FrameBase::GetClientInfoJson(std::string& json) {
-  json = BuildClientInfoJson(UserDataMgr::GetInstance()->GetCentralToken());
+  json = data_wapi::CurrentClientInfoJson();
 }
 
 ClientInfoParams FrameBase::GetClientInfoParams() {
-  return BuildClientInfoParams(UserDataMgr::GetInstance()->GetCentralToken(), ClientInfoNowMs());
+  return data_wapi::CurrentClientInfoParams();
 }
 
 void FrameBase::CloseWith(UINT result) {

@@ -15,11 +15,13 @@
 
 #include <string>
 
-#include "app/main/frame/client_info.h"
 #include "app/main/frame/panel_base.h"
+#include "app/webapi/client_info.h"
 #include "platform/duikit/duilib.h"
 
 namespace duilib_base {
+
+using ClientInfoParams = data_wapi::ClientInfoParams;
 
 class FrameBase : public DuiLib::WindowImplBase, public ICefFrameHandler {
  public:

@@ -2,13 +2,12 @@
 
 #include <atomic>
 
-#include "app/main/frame/client_info.h"
 #include "app/main/frame/main_frame_state.h"
+#include "app/webapi/client_info.h"
 #include "base/log.h"
-#include "qnet/user_data_mgr.h"
 
 void ICefFrameHandler::GetClientInfoJson(std::string& json) {
-  json = duilib_base::BuildClientInfoJson(UserDataMgr::GetInstance()->GetCentralToken());
+  json = data_wapi::CurrentClientInfoJson();
 }
 
 namespace duilib_base {

@@ -1,4 +1,4 @@
-#include "app/main/frame/client_info.h"
+#include "app/webapi/client_info.h"
 
 #include <time.h>
 
@@ -12,8 +12,9 @@
 #include "json/json.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "qnet/user_data_mgr.h"
 
-namespace duilib_base {
+namespace data_wapi {
 namespace {
 
 constexpr char kAccessSource[] = "3";
@@ -81,6 +82,14 @@ ClientInfoParams BuildClientInfoParams(const std::wstring& token, int64_t now_ms
   return params;
 }
 
+ClientInfoParams CurrentClientInfoParams() {
+  return BuildClientInfoParams(UserDataMgr::GetInstance()->GetCentralToken(), ClientInfoNowMs());
+}
+
+std::string CurrentClientInfoJson() {
+  return BuildClientInfoJson(UserDataMgr::GetInstance()->GetCentralToken());
+}
+
 std::string BuildClientInfoJson(const std::wstring& token) {
   Json::Value root(Json::objectValue);
   root["centralToken"] = sysapi::WideToGbk(token);
@@ -102,4 +111,4 @@ int64_t ClientInfoNowMs() {
   return clock ? clock() : miscutil::NowMs();
 }
 
-}  // namespace duilib_base
+}  // namespace data_wapi

@@ -1,4 +1,4 @@
-#include "app/main/frame/client_info.h"
+#include "app/webapi/client_info.h"
 
 #include <stdlib.h>
 #include <time.h>
@@ -9,15 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/main/frame/frame_base.h"
 #include "base/miscutil_system.h"
 #include "gtest/gtest.h"
 #include "qnet/user_data_mgr.h"
 
 namespace {
 
-using duilib_base::ClientInfoParams;
-using duilib_base::FrameBase;
+using data_wapi::ClientInfoParams;
+using data_wapi::CurrentClientInfoParams;
 
 // The program is built once per edition; productCode is the edition code.
 #if defined(VSKA_TEST_EDITION_trial)
@@ -59,16 +58,16 @@ class ScopedZone {
 
 class ClientInfoTest : public testing::Test {
  protected:
-  void SetUp() override { duilib_base::SetClientInfoClock(&PinnedClock); }
+  void SetUp() override { data_wapi::SetClientInfoClock(&PinnedClock); }
   void TearDown() override {
-    duilib_base::SetClientInfoClock(nullptr);
+    data_wapi::SetClientInfoClock(nullptr);
     UserDataMgr::GetInstance()->SetCentralToken(L"");
   }
 };
 
 TEST_F(ClientInfoTest, NineEntriesWithoutSignedInUser) {
   ScopedZone zone("Asia/Shanghai");
-  const ClientInfoParams p = FrameBase::GetClientInfoParams();
+  const ClientInfoParams p = CurrentClientInfoParams();
   const std::string os = miscutil::system::GetOSVersionName();
   const ClientInfoParams expected = {
       {"centralToken", ""},
@@ -87,7 +86,7 @@ TEST_F(ClientInfoTest, NineEntriesWithoutSignedInUser) {
 
 TEST_F(ClientInfoTest, TokenGoesOutAsGbk) {
   UserDataMgr::GetInstance()->SetCentralToken(L"tok-令牌");
-  EXPECT_EQ("tok-\xC1\xEE\xC5\xC6", FrameBase::GetClientInfoParams()["centralToken"]);
+  EXPECT_EQ("tok-\xC1\xEE\xC5\xC6", CurrentClientInfoParams()["centralToken"]);
 }
 
 // The zone is the standard offset: daylight saving time (New York in July)
@@ -106,11 +105,11 @@ TEST_F(ClientInfoTest, AccessZoneTable) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.zone);
     ScopedZone zone(c.zone);
-    EXPECT_EQ(c.text, FrameBase::GetClientInfoParams()["accessZone"]);
+    EXPECT_EQ(c.text, CurrentClientInfoParams()["accessZone"]);
   }
   {
     ScopedZone zone("Australia/Sydney");
-    EXPECT_EQ(600, duilib_base::StandardZoneOffsetMinutes(1704067200000));  // 2024-01-01.
+    EXPECT_EQ(600, data_wapi::StandardZoneOffsetMinutes(1704067200000));  // 2024-01-01.
   }
   struct Offset {
     int minutes;
@@ -119,14 +118,14 @@ TEST_F(ClientInfoTest, AccessZoneTable) {
   const Offset kOffsets[] = {{480, "GMT+0800"}, {-300, "GMT-0500"}, {0, "GMT+0000"},
                              {345, "GMT+0545"}, {330, "GMT+0530"},  {-570, "GMT-0930"}};
   for (const Offset& o : kOffsets)
-    EXPECT_EQ(o.text, duilib_base::AccessZoneFromOffset(o.minutes));
+    EXPECT_EQ(o.text, data_wapi::AccessZoneFromOffset(o.minutes));
 }
 
 TEST_F(ClientInfoTest, VerifyFollowsEveryMillisecond) {
   ScopedZone zone("Asia/Shanghai");
-  const std::string first = FrameBase::GetClientInfoParams()["accessVerify"];
-  duilib_base::SetClientInfoClock([] { return kPinnedMs + 1; });
-  const ClientInfoParams p = FrameBase::GetClientInfoParams();
+  const std::string first = CurrentClientInfoParams()["accessVerify"];
+  data_wapi::SetClientInfoClock([] { return kPinnedMs + 1; });
+  const ClientInfoParams p = CurrentClientInfoParams();
   EXPECT_EQ("1720000000001", p.at("accessTime"));
   EXPECT_NE(first, p.at("accessVerify"));
   EXPECT_EQ(32u, p.at("accessVerify").size());
@@ -134,14 +133,12 @@ TEST_F(ClientInfoTest, VerifyFollowsEveryMillisecond) {
 
 TEST_F(ClientInfoTest, ExactJson) {
   const std::string os = miscutil::system::GetOSVersionName();
-  std::string json = "old";
-  ICefFrameHandler handler;
-  handler.GetClientInfoJson(json);
+  std::string json = data_wapi::CurrentClientInfoJson();
   EXPECT_EQ("{\"centralToken\":\"\",\"osType\":\"" + os + "\",\"osVersion\":\"" + os +
                 "\",\"productCode\":" + kCode + ",\"productVersion\":\"3.8.7\"}\n",
             json);
   UserDataMgr::GetInstance()->SetCentralToken(L"abc");
-  handler.GetClientInfoJson(json);
+  json = data_wapi::CurrentClientInfoJson();
   EXPECT_EQ(0u, json.find("{\"centralToken\":\"abc\","));
 }
 
@@ -160,7 +157,7 @@ TEST_F(ClientInfoTest, TokenReadsDuringSignInAndOut) {
   for (int w = 0; w < 2; ++w) {
     workers.emplace_back([&] {
       while (!stop) {
-        const std::string t = FrameBase::GetClientInfoParams()["centralToken"];
+        const std::string t = CurrentClientInfoParams()["centralToken"];
         if (!t.empty() && t != std::string(64, 'k'))
           ++bad;
       }

@@ -1,11 +1,14 @@
-#include "app/main/standins/data_wapi.h"
-
+// The global data files' download batch (GetFile / DoGetFile), as the
+// program has run it so far: the configured file source first, then the
+// list's URL.
+#include <cctype>
 #include <cstdlib>
-#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/data_center_adapter/cptdb_engine.h"
-#include "app/data_center_adapter/data_center_adapter.h"
+#include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/md5.h"
 #include "base/miscutil_system.h"
@@ -16,15 +19,9 @@
 
 namespace {
 
-class FnTask : public async_task::Task {
- public:
-  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void Run() override { fn_(); }
+constexpr int kDownloadTimeoutSeconds = 60;
 
- private:
-  std::function<void()> fn_;
-};
-
+// VSKA_FILE_SOURCE, or [datafile] source of config\qnet.ini.
 std::wstring FileSource() {
   if (const char* env = std::getenv("VSKA_FILE_SOURCE"); env && *env)
     return sysapi::Utf8ToWide(env);
@@ -34,8 +31,8 @@ std::wstring FileSource() {
   return buffer;
 }
 
-bool SameMd5(std::string a, const std::wstring& b) {
-  std::string wb = sysapi::WideToUtf8(b);
+bool SameMd5(const std::string& a, const std::wstring& b) {
+  const std::string wb = sysapi::WideToUtf8(b);
   if (a.size() != wb.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -48,67 +45,21 @@ bool SameMd5(std::string a, const std::wstring& b) {
 
 }  // namespace
 
-DataWapi* DataWapi::GetInstance() {
-  static DataWapi* instance = new DataWapi();
-  return instance;
-}
-
-bool DataWapi::EnsureWorker() {
-  std::lock_guard<std::mutex> lock(lock_);
-  if (stopped_)
-    return false;
-  if (!worker_) {
-    worker_ = std::make_unique<CLogicThread>("data_wapi_worker");
-    if (!worker_->Start()) {
-      worker_.reset();
-      return false;
-    }
-  }
-  return true;
-}
-
 void DataWapi::GetFile(const data_wapi::DataFileList& files) {
-  if (!EnsureWorker())
-    return;
-  std::lock_guard<std::mutex> lock(lock_);
-  async_task::scoped_refptr<async_task::MessageLoopProxy> proxy = worker_->message_loop_proxy();
-  if (proxy)
-    proxy->PostTask(new FnTask([this, files] { DoGetFile(files); }));
-}
-
-void DataWapi::BuriedPoint(const std::string& event_text) {
-  fw::log::LogDebug("[DataWapi::BuriedPoint] %s", event_text.c_str());
-}
-
-void DataWapi::Stop() {
-  std::unique_ptr<CLogicThread> worker;
-  {
-    std::lock_guard<std::mutex> lock(lock_);
-    stopped_ = true;
-    worker = std::move(worker_);
-  }
-  if (worker)
-    worker->Stop();
-}
-
-bool DataWapi::stopped() const {
-  std::lock_guard<std::mutex> lock(lock_);
-  return stopped_;
-}
-
-bool DataWapi::has_worker() const {
-  std::lock_guard<std::mutex> lock(lock_);
-  return worker_ != nullptr;
+  Schedule([this, files] { DoGetFile(files); });
 }
 
 void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
   const std::wstring temp = miscutil::GetAppDataDir() + L"data\\TEMP\\";
   miscutil::CreateDirectories(temp.c_str());
   const std::wstring source = FileSource();
+  data_wapi::CancelingHttpManager http = TaskHttp();
   std::vector<std::string> matched;
   std::map<std::string, std::wstring> md5_of;
   bool all_arrived = true;
   for (const auto& [name, item] : files) {
+    if (stopped())
+      return;
     if (name.empty() || name.find_first_of(L"/\\") != std::wstring::npos) {
       all_arrived = false;
       continue;
@@ -119,10 +70,10 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
       std::wstring url = source;
       if (url.back() != L'/')
         url += L'/';
-      got = AUtil::Net::DownloadFile(url + name, path, 60);
+      got = AUtil::Net::DownloadFileWith(&http, url + name, path, kDownloadTimeoutSeconds);
     }
     if (!got && !item.URL.empty())
-      got = AUtil::Net::DownloadFile(item.URL, path, 60);
+      got = AUtil::Net::DownloadFileWith(&http, item.URL, path, kDownloadTimeoutSeconds);
     if (!got) {
       fw::log::LogError(L"[DataWapi::DoGetFile] download fail,file:%s", name.c_str());
       all_arrived = false;
@@ -139,7 +90,7 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
     matched.push_back(sysapi::WideToGbk(name));
     md5_of[matched.back()] = item.ID;
   }
-  std::map<std::wstring, std::wstring> imported;
+  data_wapi_signal::FileMap imported;
   if (!matched.empty()) {
     const std::vector<data_center::FileImportResult> results =
         data_center::CPTDBEngine::GetInstance()->ImportDownloadedFiles(matched);
@@ -152,9 +103,6 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
         all_arrived = false;
     }
   }
-  const int flag = all_arrived ? 1 : 0;
-  if (!data_center::AppLoops::PostToUi(new FnTask(
-          [flag, imported] { data_wapi_signal::GetFilesDownloadedSignal()(flag, imported); }))) {
-    fw::log::LogDebug("[DataWapi::DoGetFile] no UI loop, download report dropped");
-  }
+  int flag = all_arrived ? 1 : 0;
+  PostToUiThread(flag, imported);
 }

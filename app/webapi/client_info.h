@@ -1,7 +1,7 @@
-// The client information that pop-up frames and panels give: the ordered
-// key/value set that web-API requests carry (FrameBase::GetClientInfoParams)
-// and the JSON that a hosted page's getToken receives
-// (ICefFrameHandler::GetClientInfoJson).
+// The client information: the ordered key/value set that every web-API
+// request carries as header lines (DataWapi's builders, and the pop-up
+// frames through FrameBase::GetClientInfoParams) and the JSON that a hosted
+// page's getToken receives (ICefFrameHandler::GetClientInfoJson).
 //
 // The set's nine entries: "centralToken" (the signed-in user's token in
 // GBK, empty when nobody is signed in), "osType" and "osVersion" (both the
@@ -13,23 +13,27 @@
 // and "accessVerify" (the MD5 hex of source_time_zone_code).
 //
 // Any thread: the token is read as a copy under the user store's lock.
-#ifndef APP_MAIN_FRAME_CLIENT_INFO_H_
-#define APP_MAIN_FRAME_CLIENT_INFO_H_
+#ifndef APP_WEBAPI_CLIENT_INFO_H_
+#define APP_WEBAPI_CLIENT_INFO_H_
 
 #include <cstdint>
 #include <map>
 #include <string>
 
-namespace duilib_base {
+namespace data_wapi {
 
 using ClientInfoParams = std::map<std::string, std::string>;
 
 // The set for |token| (UTF-16) at |now_ms|.
 ClientInfoParams BuildClientInfoParams(const std::wstring& token, int64_t now_ms);
+// The set of the signed-in user (UserDataMgr's token) now.
+ClientInfoParams CurrentClientInfoParams();
 // The page JSON for |token|: {"centralToken","osType","osVersion",
 // "productCode" (the edition code as a number),"productVersion"} written compactly with the
 // keys in order, then a line feed.
 std::string BuildClientInfoJson(const std::wstring& token);
+// The page JSON of the signed-in user.
+std::string CurrentClientInfoJson();
 
 // "GMT%c%02d%02d" of an offset east of UTC in minutes (-300 gives
 // "GMT-0500", 345 "GMT+0545").
@@ -44,6 +48,6 @@ using ClientInfoClock = int64_t (*)();
 void SetClientInfoClock(ClientInfoClock clock);
 int64_t ClientInfoNowMs();
 
-}  // namespace duilib_base
+}  // namespace data_wapi
 
-#endif  // APP_MAIN_FRAME_CLIENT_INFO_H_
+#endif  // APP_WEBAPI_CLIENT_INFO_H_

@@ -1,0 +1,383 @@
+#include "app/webapi/data_wapi.h"
+
+#include <functional>
+
+#include "app/webapi/client_info.h"
+#include "app/webapi/internal/worker_pool.h"
+#include "base/log.h"
+#include "base/md5.h"
+#include "base/miscutil_system.h"
+#include "base/number_format.h"
+#include "base/param_builder.h"
+#include "base/time_format.h"
+#include "platform/duikit/resource_manager.h"
+#include "platform/sysapi/encoding.h"
+#include "qnet/qnet_factory.h"
+#include "qnet/user_data_mgr.h"
+
+namespace {
+
+// The process-wide holder: its reference is released at exit.
+struct Holder {
+  DataWapi* client = nullptr;
+  ~Holder() {
+    if (client != nullptr)
+      client->Release();
+  }
+};
+
+Holder& TheHolder() {
+  static Holder holder;
+  return holder;
+}
+
+}  // namespace
+
+DataWapi* DataWapi::GetInstance() {
+  Holder& holder = TheHolder();
+  if (holder.client == nullptr) {
+    auto* client = new DataWapi();
+    client->AddRef();
+    holder.client = client;
+  }
+  return holder.client;
+}
+
+DataWapi::DataWapi() {
+  pool_ = std::make_unique<data_wapi::WorkerPool>(kPoolThreads, "wapi_pool");
+  LoadSettings(data_wapi::WapiSettingsPath(miscutil::GetModuleDir()));
+  // The start-up check of the cipher of login secrets; its outcome is
+  // logged once.
+  data_wapi::DesAvailable();
+  fw::log::LogInfo("DataWapi::GetInstance | created, %d worker threads", kPoolThreads);
+}
+
+DataWapi::~DataWapi() {
+  Stop();
+}
+
+int64_t DataWapi::AllocTaskId() {
+  return task_id_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void DataWapi::AddRef() {
+  refs_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DataWapi::Release() {
+  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete this;
+}
+
+void DataWapi::Stop() {
+  if (stopped_.exchange(true))
+    return;
+  result_factory_.RevokeAll();
+  const size_t dropped = pool_->Clear();
+  cancel_->store(true, std::memory_order_release);
+  const int left = pool_->Shutdown(kStopLimit);
+  if (left > 0) {
+    fw::log::LogError("DataWapi::Stop | %d worker(s) still busy after %d ms, left to end alone",
+                      left, static_cast<int>(kStopLimit.count()));
+    // Their threads still use the pool: it stays for the rest of the process.
+    (void)pool_.release();
+  }
+  fw::log::LogInfoForce("DataWapi::Stop | stopped, %d queued request(s) dropped",
+                        static_cast<int>(dropped));
+}
+
+// --- Delivery -----------------------------------------------------------------
+
+void DataWapi::NoteDropped(const char* what) {
+  const int64_t count = dropped_results_.fetch_add(1) + 1;
+  fw::log::LogDebug("DataWapi | result dropped (%s), %I64d so far", what, count);
+}
+
+#define WAPI_HUB_ACCESSOR_GetFilesDownloadedSignal(Member) \
+  data_wapi_signal::GetFilesDownloadedSignal()
+#define WAPI_HUB_ACCESSOR_GetSimulatedTradeUserInfoSignal(Member) \
+  data_wapi_signal::GetSimulatedTradeUserInfoSignal()
+#define WAPI_HUB_ACCESSOR_GetBannerSignals(Member) data_wapi_signal::GetBannerSignals().Member
+#define WAPI_HUB_ACCESSOR_GetLoginSignals(Member) data_wapi_signal::GetLoginSignals().Member
+#define WAPI_HUB_ACCESSOR_GetZxgSignals(Member) data_wapi_signal::GetZxgSignals().Member
+#define WAPI_HUB_ACCESSOR_GetLhbSignals(Member) data_wapi_signal::GetLhbSignals().Member
+#define WAPI_HUB_ACCESSOR_GetJueceSignals(Member) data_wapi_signal::GetJueceSignals().Member
+#define WAPI_HUB_ACCESSOR_GetCommonSignals(Member) data_wapi_signal::GetCommonSignals().Member
+
+// The emitters of one hub; WAPI_HUB_FIRE names the member's signal.
+#define WAPI_DEFINE_EMITTERS(Op, Task, Record, Member, Pass, Loop, ...)    \
+  void DataWapi::Op##Emit(int flag, const data_wapi_signal::Record& rsp) { \
+    PostResult(WAPI_LOOP_##Loop, &DataWapi::Fire##Op, flag, rsp);          \
+  }                                                                        \
+  void DataWapi::Fire##Op(int flag, data_wapi_signal::Record& rsp) {       \
+    if (ShouldFire())                                                      \
+      WAPI_HUB_FIRE(Member)(flag, rsp);                                    \
+  }
+#define WAPI_DEFINE_NO_EMITTER(Member, Record, Pass)
+
+#define WAPI_HUB_FIRE(Member) WAPI_HUB_ACCESSOR_GetFilesDownloadedSignal(Member)
+WAPI_FILES_HUB(WAPI_DEFINE_EMITTERS, WAPI_DEFINE_NO_EMITTER)
+#undef WAPI_HUB_FIRE
+#define WAPI_HUB_FIRE(Member) WAPI_HUB_ACCESSOR_GetSimulatedTradeUserInfoSignal(Member)
+WAPI_SIMULATED_TRADE_HUB(WAPI_DEFINE_EMITTERS, WAPI_DEFINE_NO_EMITTER)
+#undef WAPI_HUB_FIRE
+#define WAPI_HUB_FIRE(Member) WAPI_HUB_ACCESSOR_GetBannerSignals(Member)
+WAPI_BANNER_HUB(WAPI_DEFINE_EMITTERS, WAPI_DEFINE_NO_EMITTER)
+#undef WAPI_HUB_FIRE
+#define WAPI_HUB_FIRE(Member) WAPI_HUB_ACCESSOR_GetLoginSignals(Member)
+WAPI_LOGIN_HUB(WAPI_DEFINE_EMITTERS, WAPI_DEFINE_NO_EMITTER)
+#undef WAPI_HUB_FIRE
+#define WAPI_HUB_FIRE(Member) WAPI_HUB_ACCESSOR_GetZxgSignals(Member)
+WAPI_ZXG_HUB(WAPI_DEFINE_EMITTERS, WAPI_DEFINE_NO_EMITTER)
+#undef WAPI_HUB_FIRE
+#define WAPI_HUB_FIRE(Member) WAPI_HUB_ACCESSOR_GetLhbSignals(Member)
+WAPI_LHB_HUB(WAPI_DEFINE_EMITTERS, WAPI_DEFINE_NO_EMITTER)
+#undef WAPI_HUB_FIRE
+#define WAPI_HUB_FIRE(Member) WAPI_HUB_ACCESSOR_GetJueceSignals(Member)
+WAPI_JUECE_HUB(WAPI_DEFINE_EMITTERS, WAPI_DEFINE_NO_EMITTER)
+#undef WAPI_HUB_FIRE
+#define WAPI_HUB_FIRE(Member) WAPI_HUB_ACCESSOR_GetCommonSignals(Member)
+WAPI_COMMON_HUB(WAPI_DEFINE_EMITTERS, WAPI_DEFINE_NO_EMITTER)
+#undef WAPI_HUB_FIRE
+
+// The records with one fixed emitter.
+#define WAPI_FIXED_POSTER(Record, Op)                                                            \
+  template <>                                                                                    \
+  void DataWapi::PostToUiThread<data_wapi_signal::Record>(int& flag,                             \
+                                                          const data_wapi_signal::Record& rsp) { \
+    Op##Emit(flag, rsp);                                                                         \
+  }
+WAPI_FIXED_POSTERS(WAPI_FIXED_POSTER)
+#undef WAPI_FIXED_POSTER
+
+void DataWapi::TokenExpiredEmit() {
+  fw::log::LogWarning("DataWapi::TokenExpiredEmit | token expired.");
+  const uint64_t episode = UserDataMgr::GetInstance()->SignInEpisode();
+  uint64_t notified = notified_episode_.load();
+  do {
+    if (notified == episode) {
+      fw::log::LogDebug("DataWapi::TokenExpiredEmit | already told in this sign-in episode");
+      return;
+    }
+  } while (!notified_episode_.compare_exchange_weak(notified, episode));
+  if (stopped_.load()) {
+    NoteDropped("after stop");
+    return;
+  }
+  if (!data_center::AppLoops::PostToUi(
+          result_factory_.NewRunnableMethod(&DataWapi::FireTokenExpired))) {
+    NoteDropped("no UI loop");
+  }
+}
+
+void DataWapi::FireTokenExpired() {
+  if (ShouldFire())
+    data_wapi_signal::GetCommonSignals().sigTokenExpired();
+}
+
+// --- Requests ---------------------------------------------------------------------
+
+std::wstring DataWapi::UrlTemplate(const std::wstring& key) const {
+  return DuiLib::CResourceManager::GetInstance()->GetText(key.c_str()).GetData();
+}
+
+HttpRequestInfo DataWapi::NewRequest(const std::wstring& key,
+                                     miscutil::ParamBuilder* params,
+                                     bool json,
+                                     const std::wstring& body) {
+  const std::wstring templ = UrlTemplate(key);
+  HttpRequestInfo request;
+  request.url = params != nullptr ? params->Build(templ.c_str()) : templ;
+  request.requestId = AllocTaskId();
+  request.headers = data_wapi::CurrentClientInfoParams();
+  if (json)
+    request.headers["Content-Type"] = "application/json";
+  request.body = body;
+  return request;
+}
+
+bool DataWapi::Schedule(std::function<void()> task) {
+  if (stopped_.load() || !pool_->Schedule(std::move(task))) {
+    fw::log::LogDebug("DataWapi::Schedule | stopped, request not sent");
+    return false;
+  }
+  return true;
+}
+
+void DataWapi::SetHttpManager(qnet::IHttpManager* manager) {
+  std::lock_guard<std::mutex> lock(lock_);
+  http_ = manager;
+}
+
+qnet::IHttpManager* DataWapi::http_manager() const {
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (http_ != nullptr)
+      return http_;
+  }
+  return qnet::GetQnetFactory()->GetHttpManager();
+}
+
+data_wapi::CancelingHttpManager DataWapi::TaskHttp() const {
+  return data_wapi::CancelingHttpManager(http_manager(), cancel_);
+}
+
+void DataWapi::LoadSettings(const std::wstring& path) {
+  data_wapi::WapiSecrets secrets = data_wapi::LoadWapiSecrets(path);
+  std::lock_guard<std::mutex> lock(lock_);
+  secrets_ = std::move(secrets);
+}
+
+data_wapi::WapiSecrets DataWapi::secrets() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return secrets_;
+}
+
+void DataWapi::BuriedPoint(const std::string& event_text) {
+  fw::log::LogDebug("[DataWapi::BuriedPoint] not sent yet, %d bytes",
+                    static_cast<int>(event_text.size()));
+}
+
+// --- Signing ------------------------------------------------------------------------
+
+void DataWapi::SignParams(const SignParamMap& params,
+                          std::wstring& sign,
+                          std::wstring& query) const {
+  const data_wapi::WapiSecrets s = secrets();
+  if (!s.has_sign_key()) {
+    sign.clear();
+    query.clear();
+    return;
+  }
+  data_wapi::SignQuery(params, s.sign_key, &sign, &query);
+}
+
+std::string DataWapi::DesEncrypt(const std::string& plain, const std::string& base64Key) const {
+  return data_wapi::DesEncryptText(plain, base64Key);
+}
+
+std::string DataWapi::DesEncryptWithBuiltinKey(const std::string& plain) const {
+  const data_wapi::WapiSecrets s = secrets();
+  if (!s.has_des_key())
+    return std::string();
+  return DesEncrypt(plain, s.des_key);
+}
+
+namespace {
+
+// The timestamp of a signed request: the caller's, else the local clock.
+std::string TimestampOrNow(const std::string& timestamp) {
+  return timestamp.empty() ? miscutil::Int64ToString(miscutil::NowMs()) : timestamp;
+}
+
+}  // namespace
+
+bool DataWapi::MakeAuthTokenRequest(const std::string& timestamp,
+                                    HttpRequestInfo* request,
+                                    std::wstring* qr_url) {
+  SignParamMap params;
+  data_wapi::AddSignParam(&params, "deviceId", miscutil::system::GetNetWorkAddress());
+  data_wapi::AddSignParam(&params, "timestamp", TimestampOrNow(timestamp));
+  std::wstring sign;
+  std::wstring query;
+  SignParams(params, sign, query);
+  if (sign.empty())
+    return false;
+  *request = NewRequest(L"IDR_URL_GET_AUTH_TOKEN", nullptr, false, query + L"&sign=" + sign);
+  *qr_url = UrlTemplate(L"IDR_URL_GET_XCX_QRCODE");
+  return true;
+}
+
+bool DataWapi::MakeTokenExchangeRequest(const std::string& auth_token,
+                                        const std::string& timestamp,
+                                        HttpRequestInfo* request) {
+  const data_wapi::WapiSecrets s = secrets();
+  if (!s.has_sign_key() || !s.has_client_type())
+    return false;
+  const std::string token_md5 = AUtil::Md5Hex(auth_token);
+  const std::string time = TimestampOrNow(timestamp);
+  SignParamMap params;
+  data_wapi::AddSignParam(&params, "authToken", auth_token);
+  data_wapi::AddSignParam(&params, "c", token_md5);
+  data_wapi::AddSignParam(&params, "timestamp", time);
+  data_wapi::AddSignParam(&params, "ts", s.client_type);
+  std::wstring sign;
+  std::wstring query;
+  SignParams(params, sign, query);
+  if (sign.empty())
+    return false;
+  miscutil::ParamBuilder builder;
+  builder.SetParam(L"TOKENMD5", sysapi::GbkToWide(token_md5).c_str());
+  *request = NewRequest(
+      L"IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN", &builder, false,
+      sysapi::GbkToWide("authToken=" + auth_token + "&timestamp=" + time) + L"&sign=" + sign);
+  return true;
+}
+
+void DataWapi::RefuseUnsent(const char* builder, const char* why) {
+  fw::log::LogError("DataWapi::%s | %s, nothing sent", builder, why);
+}
+
+int64_t DataWapi::GetNowTimeFromServer() {
+  HttpRequestInfo request = NewRequest(L"IDR_URL_GET_NOW_TIME_FROM_SERVER", nullptr, false);
+  const int64_t id = request.requestId;
+  Schedule([this, request] { DoGetNowTimeFromServer(request); });
+  return id;
+}
+
+int64_t DataWapi::GetAuthTokenAndXcxQrcode(const std::string& timestamp) {
+  HttpRequestInfo request;
+  std::wstring qr_url;
+  if (!MakeAuthTokenRequest(timestamp, &request, &qr_url)) {
+    RefuseUnsent("GetAuthTokenAndXcxQrcode", "no signing key configured");
+    data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp rsp;
+    rsp.request.requestId = AllocTaskId();
+    int flag = 0;
+    Schedule([this, rsp, flag]() mutable { PostToUiThread(flag, rsp); });
+    return rsp.request.requestId;
+  }
+  const std::string time = TimestampOrNow(timestamp);
+  Schedule([this, request, time, qr_url] { DoGetAuthTokenAndXcxQrcode(request, time, qr_url); });
+  return request.requestId;
+}
+
+int64_t DataWapi::GetAuthTokenExchangeToken(const std::string& authToken,
+                                            const std::string& timestamp) {
+  HttpRequestInfo request;
+  if (!MakeTokenExchangeRequest(authToken, timestamp, &request)) {
+    RefuseUnsent("GetAuthTokenExchangeToken", "no signing key or client type configured");
+    data_wapi_signal::GetAuthTokenExchangeTokenRsp rsp;
+    rsp.request.requestId = AllocTaskId();
+    int flag = 0;
+    Schedule([this, rsp, flag]() mutable { PostToUiThread(flag, rsp); });
+    return rsp.request.requestId;
+  }
+  Schedule([this, request] { DoGetAuthTokenExchangeToken(request); });
+  return request.requestId;
+}
+
+void DataWapi::DoGetNowTimeFromServer(const HttpRequestInfo& request) {
+  fw::log::LogInfo("DataWapi::DoGetNowTimeFromServer | not available yet, nothing sent");
+  data_wapi_signal::GetNowTimeFromServerRsp rsp;
+  rsp.request = request;
+  int flag = 0;
+  PostToUiThread(flag, rsp);
+}
+
+void DataWapi::DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request,
+                                          const std::string& /*timestamp*/,
+                                          const std::wstring& /*qrUrl*/) {
+  fw::log::LogInfo("DataWapi::DoGetAuthTokenAndXcxQrcode | not available yet, nothing sent");
+  data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp rsp;
+  rsp.request = request;
+  int flag = 0;
+  PostToUiThread(flag, rsp);
+}
+
+void DataWapi::DoGetAuthTokenExchangeToken(const HttpRequestInfo& request) {
+  fw::log::LogInfo("DataWapi::DoGetAuthTokenExchangeToken | not available yet, nothing sent");
+  data_wapi_signal::GetAuthTokenExchangeTokenRsp rsp;
+  rsp.request = request;
+  int flag = 0;
+  PostToUiThread(flag, rsp);
+}

@@ -1,0 +1,368 @@
+#ifndef APP_WEBAPI_DATA_WAPI_H_
+#define APP_WEBAPI_DATA_WAPI_H_
+
+// DataWapi: the process-wide client of the web API. A panel calls a
+// builder named after its operation; the builder fills an HttpRequestInfo
+// (URL template from url_bundle.xml with its placeholders, the
+// client-information headers, the body), takes a request id and queues the
+// operation's task (DoOp) on the client's pool of two worker threads, then
+// returns the id. The task runs the response frame (response_frame.h) and
+// hands the record with its flag to the operation's emitter (OpEmit), which
+// posts it to the UI loop (the logic loop for the two rows that say so);
+// there the UI-side emitter (FireOp) fires the member of the signal hub
+// (signal_hubs.h). Every operation is a row of operation_table.h, from
+// which the emitters are expanded.
+//
+// Results reach receivers only on their loop: with no loop published
+// (before App::Run publishes it, after it is cleared) a result is dropped,
+// never fired on a worker. A token expiry (status 200001 under the token
+// check) fires sigTokenExpired on the UI loop once per sign-in episode.
+//
+// Lifetime: created by the first GetInstance (UI thread, start-up) with one
+// reference held by the process-wide holder; each result task holds one
+// more until it is destroyed. Stop(), which AppImpl calls first at
+// shutdown, revokes pending results, drops the queue, aborts the running
+// transfers and joins the pool within 2 s; later results and requests are
+// dropped. The holder's release at exit frees the client once the last
+// result task is gone.
+//
+// Threads: builders on the UI thread (the watchlist's on the logic thread);
+// tasks and emitters on the pool threads; UI-side emitters on the target
+// loop. Methods say "Any thread" where that holds.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/webapi/data_wapi_records.h"
+#include "app/webapi/internal/canceling_http_manager.h"
+#include "app/webapi/operation_table.h"
+#include "app/webapi/request_signing.h"
+#include "app/webapi/response_frame.h"
+#include "app/webapi/signal_hubs.h"
+#include "app/webapi/wapi_settings.h"
+#include "base/app_loops.h"
+#include "base/task.h"
+
+namespace data_wapi {
+class WorkerPool;
+}
+namespace miscutil {
+class ParamBuilder;
+}
+namespace qnet {
+class IHttpManager;
+}
+
+class DataWapi {
+ public:
+  using SignParamMap = data_wapi::SignParamMap;
+
+  // How long Stop waits for running tasks once their transfers are aborted.
+  static constexpr std::chrono::milliseconds kStopLimit{2000};
+  // Threads of the worker pool.
+  static constexpr int kPoolThreads = 2;
+
+  // The client, created on the first call (UI thread, at start-up); later
+  // calls return it and leave its reference count as it is. Any thread
+  // after the first call.
+  static DataWapi* GetInstance();
+
+  // Any thread. The next request id: 1 for the first of the run.
+  int64_t AllocTaskId();
+  // Any thread. Reference counting; the last Release frees the client.
+  void AddRef();
+  void Release();
+  int reference_count() const { return refs_.load(); }
+
+  // UI thread. Revokes the pending results, drops the queued tasks, aborts
+  // the running transfers and joins the pool within kStopLimit (a worker
+  // still busy then is left to end on its own, logged). Requests built
+  // later send nothing and results arrive nowhere. Idempotent.
+  void Stop();
+  // Any thread.
+  bool stopped() const { return stopped_.load(); }
+
+  // --- Service domain ------------------------------------------------------
+
+  // UI thread, once, when the login window opens: probes the domains
+  // IDR_URL_DOMAIN_NAME1, 2, ... with IDR_URL_TEST and makes the first that
+  // answers "status" 1 the current domain (the first candidate when none
+  // does); also settles whether servers are verified with the bundle or
+  // the system's store. True when a current domain is set. Blocks.
+  bool TestDomainName();
+  // The certificate source after the probe: true the bundle "cacert.pem",
+  // false the system's store. Any thread.
+  bool UsesCaBundle() const;
+
+  // --- Request signing -------------------------------------------------------
+
+  // Any thread. The query text and the signature of |params| under the
+  // signing key setting; both empty when no signing key is configured.
+  void SignParams(const SignParamMap& params, std::wstring& sign, std::wstring& query) const;
+  // Any thread. DES of |plain| under |base64Key| in the request form; empty
+  // when the cipher cannot be used. Callers send nothing on an empty text.
+  std::string DesEncrypt(const std::string& plain, const std::string& base64Key) const;
+  // Any thread. DesEncrypt under the DES key setting; empty without one.
+  std::string DesEncryptWithBuiltinKey(const std::string& plain) const;
+
+  // UI thread. The server's clock (GET IDR_URL_GET_NOW_TIME_FROM_SERVER).
+  int64_t GetNowTimeFromServer();
+  // UI thread. The authorisation token with the mini-program QR code: a
+  // signed POST of {deviceId, timestamp} to IDR_URL_GET_AUTH_TOKEN; an empty
+  // |timestamp| takes the local clock. Without the signing key nothing is
+  // sent and the result is a failure.
+  int64_t GetAuthTokenAndXcxQrcode(const std::string& timestamp);
+  // UI thread. The exchange of |authToken| for the user's token: a signed
+  // POST to IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN ("TOKENMD5" the MD5 of the
+  // token) of authToken, timestamp and sign (the pairs "c" and "ts" are
+  // signed, not sent). Without the signing key or "ts" nothing is sent.
+  int64_t GetAuthTokenExchangeToken(const std::string& authToken, const std::string& timestamp);
+
+  // The requests of the two signed builders without sending them. False
+  // (nothing to send) when a setting they need is missing; |*qr_url|
+  // receives the QR-code template.
+  bool MakeAuthTokenRequest(const std::string& timestamp,
+                            HttpRequestInfo* request,
+                            std::wstring* qr_url);
+  bool MakeTokenExchangeRequest(const std::string& auth_token,
+                                const std::string& timestamp,
+                                HttpRequestInfo* request);
+
+  // --- Delivery --------------------------------------------------------------
+
+  // Pool threads. The emitter of each operation: posts |rsp| with |flag|
+  // to the row's loop, where FireOp fires the row's member; dropped after
+  // Stop or with no loop. The UI-side emitters run on that loop.
+#define WAPI_DECLARE_EMITTERS(Op, Task, Record, Member, Pass, ...) \
+  void Op##Emit(int flag, const data_wapi_signal::Record& rsp);    \
+  void Fire##Op(int flag, data_wapi_signal::Record& rsp);
+#define WAPI_DECLARE_NO_EMITTER(Member, Record, Pass)
+#define WAPI_DECLARE_HUB_EMITTERS(LIST, HubType, Accessor) \
+  LIST(WAPI_DECLARE_EMITTERS, WAPI_DECLARE_NO_EMITTER)
+  WAPI_HUBS(WAPI_DECLARE_HUB_EMITTERS)
+#undef WAPI_DECLARE_HUB_EMITTERS
+#undef WAPI_DECLARE_NO_EMITTER
+#undef WAPI_DECLARE_EMITTERS
+
+  // Pool threads. The poster of the older families: the record's fixed
+  // emitter (defined for the records whose operation is the only one to
+  // fire them).
+  template <class Rsp>
+  void PostToUiThread(int& flag, const Rsp& rsp);
+  // Pool threads. The same with the UI-side emitter the task names (records
+  // that several operations fire, as UpdateZxgRsp and EditZxgGroupRsp).
+  template <class Rsp>
+  void PostToUiThread(int& flag, const Rsp& rsp, void (DataWapi::*emitter)(int, Rsp&));
+
+  // Pool threads. Logs the expiry and posts the notice to the UI loop,
+  // once per sign-in episode (UserDataMgr::SignInEpisode); later expiries of
+  // the same episode are logged only.
+  void TokenExpiredEmit();
+  // UI loop. Fires sigTokenExpired.
+  void FireTokenExpired();
+
+  // Results dropped since start (no loop, or after Stop). Any thread.
+  int64_t dropped_results() const {
+    return dropped_results_.load();
+  }
+
+  // --- Requests and tasks --------------------------------------------------
+
+  // Builder threads. The URL template under |key| from the window kit's
+  // text table (the key itself when the table has no text for it).
+  std::wstring UrlTemplate(const std::wstring& key) const;
+  // Builder threads. Steps 1 to 5 of a builder: the template of |key| filled
+  // from |params| (may be null), a new request id, the client-information
+  // headers ("Content-Type: application/json" too when |json|), |body|.
+  HttpRequestInfo NewRequest(const std::wstring& key,
+                             miscutil::ParamBuilder* params,
+                             bool json,
+                             const std::wstring& body = L"");
+  // Any thread. Queues |task| on the pool; false (dropped) after Stop.
+  bool Schedule(std::function<void()> task);
+
+  // Pool threads. The response frame of operation |Op| (a row's traits,
+  // data_wapi::ops::Op) for |request|: |read|(root, &rsp) fills the record
+  // from the parsed reply; the result goes out through the row's emitter,
+  // or as the token-expiry notice.
+  template <class Op, class Reader>
+  void RunJsonTask(const HttpRequestInfo& request, Reader&& read);
+
+  // The HTTP manager of the tasks: the one set here (tests, tools) or, when
+  // null, the network runtime's. Set before requests are made.
+  void SetHttpManager(qnet::IHttpManager* manager);
+  qnet::IHttpManager* http_manager() const;
+  // A manager for one task call: aborted by Stop.
+  data_wapi::CancelingHttpManager TaskHttp() const;
+
+  // UI thread, before requests: reads the shared values from the
+  // installation configuration file |path| (WapiSettingsPath).
+  void LoadSettings(const std::wstring& path);
+  data_wapi::WapiSecrets secrets() const;
+
+  // --- The operations of this client's spine ---------------------------------
+
+  // UI thread. The global data files: queues DoGetFile with a copy of
+  // |files|.
+  void GetFile(const data_wapi::DataFileList& files);
+  // Pool thread. Downloads each file into the user's data folder
+  // "data\TEMP\" (the configured file source first, then the list's URL),
+  // imports the files whose MD5 matches into the market store and posts the
+  // batch result (1 when every file arrived) to GetFilesDownloadedSignal.
+  void DoGetFile(const data_wapi::DataFileList& files);
+  // UI thread. A usage event; not sent yet (logged at debug level).
+  void BuriedPoint(const std::string& event_text);
+
+  // Pool threads. The tasks of the three signed builders; their readers
+  // belong to the login operations and are not available yet: each logs so
+  // and delivers flag 0 without sending.
+  void DoGetNowTimeFromServer(const HttpRequestInfo& request);
+  void DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request,
+                                  const std::string& timestamp,
+                                  const std::wstring& qrUrl);
+  void DoGetAuthTokenExchangeToken(const HttpRequestInfo& request);
+
+  // Tests.
+  void SetLastTaskIdForTesting(int64_t id) {
+    task_id_.store(id);
+  }
+  void ResetTokenNoticeForTesting() {
+    notified_episode_.store(kNoEpisode);
+  }
+
+ private:
+  static constexpr uint64_t kNoEpisode = ~uint64_t{0};
+
+  DataWapi();
+  ~DataWapi();
+
+  template <class Rsp>
+  void PostResult(data_wapi::TargetLoop loop,
+                  void (DataWapi::*fire)(int, Rsp&),
+                  int flag,
+                  const Rsp& rsp);
+  void NoteDropped(const char* what);
+  // Fire helpers: false after Stop (the result is then dropped).
+  bool ShouldFire() const {
+    return !stopped_.load();
+  }
+  // A failure result of |request| for a request that cannot be sent.
+  void RefuseUnsent(const char* builder, const char* why);
+
+  std::atomic<int32_t> refs_{0};
+  std::atomic<int64_t> task_id_{0};
+  std::atomic<bool> stopped_{false};
+  std::atomic<int64_t> dropped_results_{0};
+  std::atomic<uint64_t> notified_episode_{kNoEpisode};
+  // Read by the transfers of the tasks; set by Stop.
+  std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+
+  mutable std::mutex lock_;
+  data_wapi::WapiSecrets secrets_;               // Guarded by lock_.
+  qnet::IHttpManager* http_ = nullptr;           // Not owned. Guarded by lock_.
+  std::unique_ptr<data_wapi::WorkerPool> pool_;  // Created in the constructor.
+
+  // Last: revoked before the members its tasks touch go.
+  async_task::ScopedRunnableMethodFactory<DataWapi> result_factory_{this};
+};
+
+// --- Templates ---------------------------------------------------------------
+
+template <class Rsp>
+void DataWapi::PostResult(data_wapi::TargetLoop loop,
+                          void (DataWapi::*fire)(int, Rsp&),
+                          int flag,
+                          const Rsp& rsp) {
+  if (stopped_.load()) {
+    NoteDropped("after stop");
+    return;
+  }
+  async_task::Task* task = result_factory_.NewRunnableMethod(fire, flag, rsp);
+  const bool posted = loop == data_wapi::TargetLoop::kLogic
+                          ? data_center::AppLoops::PostToLogic(task)
+                          : data_center::AppLoops::PostToUi(task);
+  if (!posted)
+    NoteDropped(loop == data_wapi::TargetLoop::kLogic ? "no logic loop" : "no UI loop");
+}
+
+template <class Rsp>
+void DataWapi::PostToUiThread(int& flag, const Rsp& rsp, void (DataWapi::*emitter)(int, Rsp&)) {
+  PostResult(data_wapi::TargetLoop::kUi, emitter, flag, rsp);
+}
+
+// The records whose PostToUiThread has one fixed emitter: X(Record, Op).
+#define WAPI_FIXED_POSTERS(X)                                \
+  X(ZxgListRsp, GetZxgList)                                  \
+  X(GetZxgGroupRsp, GetZxgGroup)                             \
+  X(EditZxgGroupRsp, EditZxgGroup)                           \
+  X(MoveZxgStockBetweenGroupsRsp, MoveZxgStockBetweenGroups) \
+  X(GetSimulatedTradeUserInfoRsp, GetSimulatedTradeUserInfo) \
+  X(FileMap, GetFile)                                        \
+  X(GetLoginBannerRsp, GetLoginBanner)                       \
+  X(GetBannerRsp, GetExitBanner)                             \
+  X(PwdLoginRsp, PwdLogin)                                   \
+  X(SendPhoneAuthCodeRsp, SendPhoneAuthCode)                 \
+  X(PhoneAuthCodeLoginRsp, PhoneAuthCodeLogin)               \
+  X(GetNowTimeFromServerRsp, GetNowTimeFromServer)           \
+  X(GetAuthTokenAndXcxQrcodeRsp, GetAuthTokenAndXcxQrcode)   \
+  X(GetAuthTokenExchangeTokenRsp, GetAuthTokenExchangeToken) \
+  X(GetUserInfoRsp, GetUserInfo)                             \
+  X(AccountPwdLoginRsp, AccountPwdLogin)
+
+#define WAPI_DECLARE_FIXED_POSTER(Record, Op)                        \
+  template <>                                                        \
+  void DataWapi::PostToUiThread<data_wapi_signal::Record>(int& flag, \
+                                                          const data_wapi_signal::Record& rsp);
+WAPI_FIXED_POSTERS(WAPI_DECLARE_FIXED_POSTER)
+#undef WAPI_DECLARE_FIXED_POSTER
+
+namespace data_wapi::ops {
+
+// The traits of each row: its record, its frame and its emitter.
+#define WAPI_DECLARE_TRAITS(Op, Task, Rec, Member, Pass, Loop, UrlKey, Method, Body, Variant,    \
+                            Token)                                                               \
+  struct Op {                                                                                    \
+    using Record = data_wapi_signal::Rec;                                                        \
+    static constexpr const char* kName = #Op;                                                    \
+    static constexpr FrameSpec kFrame{"DataWapi::" #Task, WAPI_METHOD_##Method,                  \
+                                      WAPI_VARIANT_##Variant, WAPI_TOKEN_##Token};               \
+    static constexpr const wchar_t* kUrlKey = L"" #UrlKey;                                       \
+    static void Emit(DataWapi* wapi, int flag, const Record& rsp) { wapi->Op##Emit(flag, rsp); } \
+  };
+#define WAPI_DECLARE_NO_TRAITS(Member, Record, Pass)
+#define WAPI_DECLARE_HUB_TRAITS(LIST, HubType, Accessor) \
+  LIST(WAPI_DECLARE_TRAITS, WAPI_DECLARE_NO_TRAITS)
+WAPI_HUBS(WAPI_DECLARE_HUB_TRAITS)
+#undef WAPI_DECLARE_HUB_TRAITS
+#undef WAPI_DECLARE_NO_TRAITS
+#undef WAPI_DECLARE_TRAITS
+
+}  // namespace data_wapi::ops
+
+template <class Op, class Reader>
+void DataWapi::RunJsonTask(const HttpRequestInfo& request, Reader&& read) {
+  using Record = typename Op::Record;
+  Record rsp;
+  rsp.request = request;
+  data_wapi::CancelingHttpManager http = TaskHttp();
+  const data_wapi::FrameResult result = data_wapi::RunResponseFrame(
+      &http, Op::kFrame, request,
+      [&](const data_wapi::JsonValue& root) { return read(root, &rsp); });
+  if (result.outcome == data_wapi::FrameOutcome::kTokenExpired) {
+    TokenExpiredEmit();
+    return;
+  }
+  if (result.outcome == data_wapi::FrameOutcome::kException) {
+    // Never a half-filled record: the defaults and the request copy only.
+    rsp = Record();
+    rsp.request = request;
+  }
+  Op::Emit(this, result.flag, rsp);
+}
+
+#endif  // APP_WEBAPI_DATA_WAPI_H_

@@ -1,0 +1,621 @@
+#ifndef APP_WEBAPI_DATA_WAPI_RECORDS_H_
+#define APP_WEBAPI_DATA_WAPI_RECORDS_H_
+
+// The records of the web API client: HttpRequestInfo, the description of one
+// request, and the response records of data_wapi_signal, each of which
+// begins with a full copy of the request that produced it (so a receiver
+// can tell its own answer by |request.requestId|).
+//
+// The login and account records carry their fields; the records of the
+// other operation families carry the request head until their family's
+// reader fills more.
+//
+// Plain values: copied into tasks and across threads; no locks.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/winc/types.h"
+
+// One web-API request. |requestId| comes from DataWapi::AllocTaskId; |url|
+// may still hold "#DOMAINNAME#", which the HTTP layer fills at send time;
+// |headers| are sent as "name: value" lines (the client-information set
+// and, for JSON bodies, "Content-Type"); |body| is sent as UTF-8 (empty for
+// a GET).
+struct HttpRequestInfo {
+  int64_t requestId = 0;
+  std::wstring url;
+  std::map<std::string, std::string> headers;
+  std::wstring body;
+};
+
+namespace data_wapi {
+
+// One data file of a download batch: {Name, ID (MD5), URL}.
+struct DataFileItem {
+  std::wstring Name;
+  std::wstring ID;
+  std::wstring URL;
+};
+using DataFileList = std::map<std::wstring, DataFileItem>;
+// The files of a batch that arrived: name -> MD5.
+using DownloadedFileMap = std::map<std::wstring, std::wstring>;
+
+}  // namespace data_wapi
+
+namespace data_wapi_signal {
+
+// --- Login and account operations ------------------------------------------
+// Wide texts are UTF-16; narrow texts say their code page.
+
+struct GetNowTimeFromServerRsp {
+  HttpRequestInfo request;
+  std::wstring timeStr;
+  std::string time;  // The 64-bit "time" in decimal.
+};
+
+struct GetAuthTokenAndXcxQrcodeRsp {
+  // The QR-code request when it was made, with the first request's id;
+  // else the first request.
+  HttpRequestInfo request;
+  std::wstring authToken;
+  HBITMAP qrBitmap = nullptr;  // Owned by the receiver, which deletes it.
+  int width = 0;
+  int height = 0;
+  int status = 0;
+  std::wstring message;
+};
+
+struct GetAuthTokenExchangeTokenRsp {
+  HttpRequestInfo request;
+  std::wstring data;  // The user's token.
+  int status = 0;
+  std::wstring message;
+};
+
+struct GetUserInfoRsp {
+  HttpRequestInfo request;
+  int userId = 0;
+  std::wstring nickName;
+  std::wstring ynNo;
+};
+
+struct AccountPwdLoginRsp {
+  HttpRequestInfo request;
+  int status = 0;
+  std::wstring data;  // The user's token.
+  std::wstring message;
+};
+
+// The user of a phone-number login.
+struct LoginUserInfo {
+  std::wstring centralToken;
+  std::wstring phone;
+  std::wstring ephone;
+  int userId = 0;
+  std::wstring nickname;
+  std::wstring reserved;  // Left empty by these operations.
+  std::wstring photo;
+  int productId = 0;
+  bool isInside = false;
+  bool isFreeGet = false;
+  int contractState = 0;
+  std::wstring contractLink;
+};
+
+struct PwdLoginRsp {
+  HttpRequestInfo request;
+  int httpStatus = 0;
+  LoginUserInfo userInfo;
+  std::string statusText;  // UTF-8: the reply's "status" when it was not "1".
+  bool timedOut = false;   // Set only by the login windows' time-out answers.
+  bool success = false;    // Equal to the flag.
+};
+
+struct PhoneAuthCodeLoginRsp {
+  HttpRequestInfo request;
+  int httpStatus = 0;
+  LoginUserInfo userInfo;
+  std::string statusText;
+  bool timedOut = false;
+  bool success = false;
+};
+
+struct SendPhoneAuthCodeRsp {
+  HttpRequestInfo request;
+  int httpStatus = 0;
+  std::string statusText;  // GBK.
+  bool timedOut = false;
+  bool success = false;
+};
+
+struct BannerItem {
+  int isSkip = 0;
+  std::string link;  // GBK.
+  std::wstring imgUrlClient;
+  std::wstring localPath;
+  int imageDownloaded = 0;
+};
+
+struct GetLoginBannerRsp {
+  HttpRequestInfo request;
+  int httpStatus = 0;
+  int imageDownloaded = 0;
+  BannerItem banner;
+  int timedOut = 0;  // Set only by the login windows' time-out answers.
+};
+
+// The exit banners.
+struct GetBannerRsp {
+  HttpRequestInfo request;
+  int httpStatus = 0;
+  bool anyImageDownloaded = false;
+  std::vector<BannerItem> banners;
+  bool timedOut = false;
+  bool isStart = false;
+};
+
+// No request copy.
+struct GetSimulatedTradeUserInfoRsp {
+  int httpStatus = 0;
+  std::string userAccount;  // GBK.
+  std::string password;     // GBK.
+  std::string message;      // GBK.
+  int timedOut = 0;
+};
+
+struct PnwfMenuItem {
+  std::wstring name;
+  std::wstring pcJumpUrl;
+};
+
+struct GetPnwfMenuRsp {
+  HttpRequestInfo request;
+  std::vector<PnwfMenuItem> items;
+};
+
+struct CheckSingleLoginIpRestrictedRsp {
+  HttpRequestInfo request;
+  bool allowIp = true;
+};
+
+// --- The other families: the request head until their readers land ----------
+
+struct ZxgListRsp {
+  HttpRequestInfo request;
+};
+struct UpdateZxgRsp {
+  HttpRequestInfo request;
+};
+struct GetZxgGroupRsp {
+  HttpRequestInfo request;
+};
+struct EditZxgGroupRsp {
+  HttpRequestInfo request;
+};
+struct MoveZxgStockBetweenGroupsRsp {
+  HttpRequestInfo request;
+};
+struct GetLhbMd5OfDateFileRsp {
+  HttpRequestInfo request;
+};
+struct GetLhbLastestOnListStockInfoRsp {
+  HttpRequestInfo request;
+};
+struct GetLhbLastestOnListStockRsp {
+  HttpRequestInfo request;
+};
+struct GetLhbLastestOnListStockBranchRsp {
+  HttpRequestInfo request;
+};
+struct GetLhbHeroBranchStatRsp {
+  HttpRequestInfo request;
+};
+struct GetLhbBranchSeatStockRsp {
+  HttpRequestInfo request;
+};
+struct GetLhbBranchSeatAttentionRsp {
+  HttpRequestInfo request;
+};
+struct GetLhbStockSeatStockRsp {
+  HttpRequestInfo request;
+};
+struct GetStockInstitutionDetailsRsp {
+  HttpRequestInfo request;
+};
+struct GetJueceStockSearchResultRsp {
+  HttpRequestInfo request;
+};
+struct GetKestrixclArticleTagStockRsp {
+  HttpRequestInfo request;
+};
+struct GetJcfjStockRsp {
+  HttpRequestInfo request;
+};
+struct GetStockRadarRsp {
+  HttpRequestInfo request;
+};
+struct GetLeadingBlockRsp {
+  HttpRequestInfo request;
+};
+struct GetBullStockStyleRsp {
+  HttpRequestInfo request;
+};
+struct GetBlockConstituentStockHotRsp {
+  HttpRequestInfo request;
+};
+struct GetNetValMinuteRsp {
+  HttpRequestInfo request;
+};
+struct GetSnFundDataRsp {
+  HttpRequestInfo request;
+};
+struct GetSDCJGRsp {
+  HttpRequestInfo request;
+};
+struct GetSnFundSouthDataRsp {
+  HttpRequestInfo request;
+};
+struct GetStockCompareRsp {
+  HttpRequestInfo request;
+};
+struct GetBlockTrendCommentRsp {
+  HttpRequestInfo request;
+};
+struct HttpRequestFileRsp {
+  HttpRequestInfo request;
+};
+struct HttpRequestFileCDNFirstRsp {
+  HttpRequestInfo request;
+};
+struct GetStockTop10HoldersRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderBaseInfoRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderLastPositionRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderTradeRecordRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderUnionFightRecordRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderSeasonsRsp {
+  HttpRequestInfo request;
+};
+struct GetAddLikeRsp {
+  HttpRequestInfo request;
+};
+struct GetDelLikeRsp {
+  HttpRequestInfo request;
+};
+struct GetLikeListRsp {
+  HttpRequestInfo request;
+};
+struct GetExecListRsp {
+  HttpRequestInfo request;
+};
+struct GetExecPerMonthPositionRsp {
+  HttpRequestInfo request;
+};
+struct GetManagerMd5OfDateFileRsp {
+  HttpRequestInfo request;
+};
+struct GetPublicOfferingMd5OfDateFileRsp {
+  HttpRequestInfo request;
+};
+struct GetSmChangeMd5OfDateFileRsp {
+  HttpRequestInfo request;
+};
+struct GetBlockTradeMd5OfDateFileRsp {
+  HttpRequestInfo request;
+};
+struct GetBlockTradeListRsp {
+  HttpRequestInfo request;
+};
+struct GetHSGTZBRsp {
+  HttpRequestInfo request;
+};
+struct GetHSGTMoneyRsp {
+  HttpRequestInfo request;
+};
+struct GetStaffStockRsp {
+  HttpRequestInfo request;
+};
+struct GetGeneExtractRsp {
+  HttpRequestInfo request;
+};
+struct GetDynamicStockRsp {
+  HttpRequestInfo request;
+};
+struct GetPoineerBlockRsp {
+  HttpRequestInfo request;
+};
+struct GetPoineerStockRsp {
+  HttpRequestInfo request;
+};
+struct GetMassStrategyCountRsp {
+  HttpRequestInfo request;
+};
+struct GetMassStrategyStockRsp {
+  HttpRequestInfo request;
+};
+struct GetShapeGroupStatRsp {
+  HttpRequestInfo request;
+};
+struct GetShapeStockListRsp {
+  HttpRequestInfo request;
+};
+struct GetMultiSignalStockListRsp {
+  HttpRequestInfo request;
+};
+struct GetStockShapeListRsp {
+  HttpRequestInfo request;
+};
+struct GetIndexTacticsRsp {
+  HttpRequestInfo request;
+};
+struct GetIndexSignalPoolRsp {
+  HttpRequestInfo request;
+};
+struct GetThreeFlowersStockRsp {
+  HttpRequestInfo request;
+};
+struct UpdateMineMonitorWarningRsp {
+  HttpRequestInfo request;
+};
+struct DeleteMineMonitorWarningRsp {
+  HttpRequestInfo request;
+};
+struct SetMineMonitorWarningRsp {
+  HttpRequestInfo request;
+};
+struct GetStockHolderListRsp {
+  HttpRequestInfo request;
+};
+struct GetDayListRsp {
+  HttpRequestInfo request;
+};
+struct GetPrivatePlacementRsp {
+  HttpRequestInfo request;
+};
+struct GetBlockHisMFlowRsp {
+  HttpRequestInfo request;
+};
+struct GetBlockStockHisMFlowRsp {
+  HttpRequestInfo request;
+};
+struct DurationStatisticRsp {
+  HttpRequestInfo request;
+};
+struct GetFunctionExplainInfoRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataForeignHoldRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataMarginDeltaRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataShxRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataWxppeRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataCIRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataRdqxRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataSzcsRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataGztdRsp {
+  HttpRequestInfo request;
+};
+struct GetDataGzfwRsp {
+  HttpRequestInfo request;
+};
+struct GetDataPEDailyRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataLtmxGzzzRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataLtmxQsqbRsp {
+  HttpRequestInfo request;
+};
+struct GetZbDataHcswRsp {
+  HttpRequestInfo request;
+};
+struct GetMaResonateRsp {
+  HttpRequestInfo request;
+};
+struct GetDPointSignalRsp {
+  HttpRequestInfo request;
+};
+struct GetStockPickBasicRsp {
+  HttpRequestInfo request;
+};
+struct GetStockPickIndustrySelectionRsp {
+  HttpRequestInfo request;
+};
+struct GetStockPickFundSelectionRsp {
+  HttpRequestInfo request;
+};
+struct GetStockPickFundamentalRsp {
+  HttpRequestInfo request;
+};
+struct GetStockPickWhiteHorseBlueChipRsp {
+  HttpRequestInfo request;
+};
+struct GetStockPickDtkestrixptVSelectionRsp {
+  HttpRequestInfo request;
+};
+struct GetStockPickLatestDateRsp {
+  HttpRequestInfo request;
+};
+struct GetSmChangeDetailRsp {
+  HttpRequestInfo request;
+};
+struct GetSmOrgHldDetailRsp {
+  HttpRequestInfo request;
+};
+struct GetCapInfoListRsp {
+  HttpRequestInfo request;
+};
+struct GetCapSeatListRsp {
+  HttpRequestInfo request;
+};
+struct GetCapStockListRsp {
+  HttpRequestInfo request;
+};
+struct AddFollowCapSeatRsp {
+  HttpRequestInfo request;
+};
+struct CancelFollowCapSeatRsp {
+  HttpRequestInfo request;
+};
+struct AddFollowCapRsp {
+  HttpRequestInfo request;
+};
+struct CancelFollowCapRsp {
+  HttpRequestInfo request;
+};
+struct GetSmSeriesListRsp {
+  HttpRequestInfo request;
+};
+struct GetSmSeriesRelaListRsp {
+  HttpRequestInfo request;
+};
+struct GetThreeStarDetailRsp {
+  HttpRequestInfo request;
+};
+struct SaveThreeStarConditionRsp {
+  HttpRequestInfo request;
+};
+struct GetThreeStarConditionRsp {
+  HttpRequestInfo request;
+};
+struct DeleteThreeStarConditionRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderBullListRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderHoldRecordListRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderJointOperationListRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderEndDateIntListRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderStockPeriodStatsListRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderRobberyRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderStockHoldStatsLatListRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderChangeZbDataRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderReturnInvestListRsp {
+  HttpRequestInfo request;
+};
+struct CirHolderAddAttentionRsp {
+  HttpRequestInfo request;
+};
+struct CirHolderDelAttentionRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderAttentionStockStatsListRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderAttentionOrgStatsListRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderDataPageListRsp {
+  HttpRequestInfo request;
+};
+struct GetCirHolderSeriesRelaPageListRsp {
+  HttpRequestInfo request;
+};
+struct GetSmChangeDateRsp {
+  HttpRequestInfo request;
+};
+struct GetHqServerListRsp {
+  HttpRequestInfo request;
+};
+struct GetBlockListRsp {
+  HttpRequestInfo request;
+};
+struct GetFourDimensionsLightDaysRsp {
+  HttpRequestInfo request;
+};
+struct GetFourDimensionsStockPickRsp {
+  HttpRequestInfo request;
+};
+struct GetLtmxStockPoolListRsp {
+  HttpRequestInfo request;
+};
+struct GetLtmxStockEnterPoolDateListRsp {
+  HttpRequestInfo request;
+};
+struct GetLtmxZbDataRealTimeGzzzRsp {
+  HttpRequestInfo request;
+};
+struct GetLtmxZbDataRealTimeQsqbRsp {
+  HttpRequestInfo request;
+};
+struct GetChainIntroAndReportListRsp {
+  HttpRequestInfo request;
+};
+struct GetChainListRsp {
+  HttpRequestInfo request;
+};
+struct GetChainDetailRsp {
+  HttpRequestInfo request;
+};
+struct GetChainDetailReportListRsp {
+  HttpRequestInfo request;
+};
+struct GetKLineMarkDateRsp {
+  HttpRequestInfo request;
+};
+struct GetDiagnoseHotStockRsp {
+  HttpRequestInfo request;
+};
+struct GetDiagnoseStockDetailRsp {
+  HttpRequestInfo request;
+};
+struct GetDiagnoseTechnicalAnalysisRsp {
+  HttpRequestInfo request;
+};
+struct GetDiagnoseTechnicalAnalysisSupportResistanceRsp {
+  HttpRequestInfo request;
+};
+struct GetDiagnoseCapitalFlowAnalysisRsp {
+  HttpRequestInfo request;
+};
+struct GetFgBlockListRsp {
+  HttpRequestInfo request;
+};
+struct UpdateFgBlockListRsp {
+  HttpRequestInfo request;
+};
+
+}  // namespace data_wapi_signal
+
+#endif  // APP_WEBAPI_DATA_WAPI_RECORDS_H_

@@ -1,0 +1,328 @@
+// The response frame against the local web-API server: the envelope corpus
+// under each variant, the failure lines, the hand-over of RunJsonTask, the
+// reply helpers, the JSON body writer and the redirect rule of requests
+// that carry the token.
+#include "app/webapi/response_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <json/value.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/webapi/client_info.h"
+#include "app/webapi/data_wapi.h"
+#include "app/webapi/tests/wapi_test_util.h"
+#include "base/number_format.h"
+#include "platform/sysapi/encoding.h"
+#include "qnet/autil_net.h"
+#include "qnet/tests/http_test_util.h"
+#include "qnet/user_data_mgr.h"
+
+namespace data_wapi {
+namespace {
+
+using wapi_test::Peers;
+
+constexpr char kPath[] = "/IDR_URL_GET_STOCK_RADAR";
+
+HttpRequestInfo RadarRequest() {
+  HttpRequestInfo request;
+  request.requestId = 7;
+  request.url = L"https://#DOMAINNAME#/IDR_URL_GET_STOCK_RADAR?NAME=";
+  request.headers = CurrentClientInfoParams();
+  return request;
+}
+
+// Reads "data" as an array of {"name": text}; GetString throws on a name of
+// another type.
+struct Names {
+  std::vector<std::string> names;
+  bool Read(const JsonValue& root) {
+    const JsonValue* data = JsonMember(root, "data");
+    if (data == nullptr || !data->IsArray())
+      return false;
+    for (const JsonValue& item : data->GetArray())
+      names.emplace_back(item["name"].GetString());
+    return true;
+  }
+};
+
+class ResponseFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Peers().sim->ok());
+    wapi_test::ResetPeers();
+  }
+  FrameResult Run(const std::string& fixture,
+                  FrameVariant variant,
+                  bool token_check = true,
+                  Names* names = nullptr) {
+    EXPECT_TRUE(Peers().sim->Route(kPath, "ResponseFrame/" + fixture));
+    Names local;
+    Names* sink = names != nullptr ? names : &local;
+    const FrameSpec spec{"DataWapi::DoGetStockRadar", HttpMethod::kGet, variant, token_check};
+    CancelingHttpManager http = DataWapi::GetInstance()->TaskHttp();
+    return RunResponseFrame(&http, spec, RadarRequest(),
+                            [sink](const JsonValue& root) { return sink->Read(root); });
+  }
+};
+
+TEST_F(ResponseFrameTest, EnvelopeCorpusUnderEachVariant) {
+  using O = FrameOutcome;
+  struct Want {
+    int flag;
+    FrameOutcome outcome;
+  };
+  const Want S{1, O::kSuccess};
+  const Want F{0, O::kStatusFailure};
+  const Want N{0, O::kNoPayload};
+  const Want E{0, O::kNoEnvelope};
+  const Want X{0, O::kException};
+  const Want P{0, O::kParseError};
+  const Want H{0, O::kHttpFailure};
+  const Want T{0, O::kTokenExpired};
+  const FrameVariant kVariants[] = {FrameVariant::kInteger, FrameVariant::kText,
+                                    FrameVariant::kIntegerEarly, FrameVariant::kIntegerEnvelope,
+                                    FrameVariant::kTextEnvelope};
+  struct Case {
+    const char* fixture;
+    Want want[5];  // In the order of kVariants.
+  };
+  const Case kCases[] = {
+      {"status_int_1", {S, S, S, S, S}},
+      {"status_int_1_empty", {S, S, S, S, S}},
+      {"status_int_1_no_data", {N, N, S, S, S}},
+      {"status_int_1_object_data", {N, N, S, S, S}},
+      // Used to hand over a half-filled record with flag 1 under the early
+      // and envelope variants.
+      {"status_int_1_wrong_types", {X, X, X, X, X}},
+      {"status_text_1", {F, S, F, F, S}},
+      {"status_text_word", {F, F, F, F, F}},
+      {"status_float_1", {F, F, F, F, F}},
+      // Used to pass as flag 1 under the envelope variants.
+      {"status_0", {F, F, F, F, F}},
+      {"token_expired", {T, T, T, T, T}},
+      {"no_status", {E, E, E, E, E}},
+      {"null_status", {E, E, E, E, E}},
+      {"array", {E, E, E, E, E}},
+      {"html_200", {P, P, P, P, P}},
+      {"trailing", {P, P, P, P, P}},
+      {"truncated", {H, H, H, H, H}},
+      {"http500", {H, H, H, H, H}},
+      {"reset", {H, H, H, H, H}},
+  };
+  for (const Case& c : kCases) {
+    for (int v = 0; v < 5; ++v) {
+      SCOPED_TRACE(std::string(c.fixture) + " variant " + std::to_string(v));
+      const FrameResult r = Run(c.fixture, kVariants[v]);
+      EXPECT_EQ(c.want[v].flag, r.flag);
+      EXPECT_EQ(static_cast<int>(c.want[v].outcome), static_cast<int>(r.outcome));
+    }
+  }
+}
+
+TEST_F(ResponseFrameTest, TokenExpiryWithoutTheCheckIsAPlainFailure) {
+  const FrameResult r = Run("token_expired", FrameVariant::kInteger, /*token_check=*/false);
+  EXPECT_EQ(0, r.flag);
+  EXPECT_EQ(FrameOutcome::kStatusFailure, r.outcome);
+  EXPECT_EQ(200001, r.status);
+}
+
+TEST_F(ResponseFrameTest, ListReaderGetsTheUtf8Texts) {
+  Names names;
+  const FrameResult r = Run("status_int_1", FrameVariant::kInteger, true, &names);
+  EXPECT_EQ(1, r.flag);
+  EXPECT_EQ((std::vector<std::string>{"半导体", "银行"}), names.names);
+}
+
+TEST_F(ResponseFrameTest, FailureLinesShowNoBodyOrReply) {
+  qnet::http::testing::LogCapture capture;
+  EXPECT_EQ(500, Run("http500", FrameVariant::kInteger).http_status);
+  Run("html_200", FrameVariant::kInteger);
+  Run("status_int_1_wrong_types", FrameVariant::kInteger);
+  const std::vector<std::string> lines = capture.Lines();
+  auto has = [&](const std::string& part) {
+    for (const std::string& l : lines) {
+      if (l.find(part) != std::string::npos)
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("DataWapi::DoGetStockRadar | 数据获取失败，500, https://#DOMAINNAME#/"));
+  EXPECT_TRUE(has("DataWapi::DoGetStockRadar | response error,reason:[reply: "));
+  EXPECT_TRUE(has("DataWapi::DoGetStockRadar | response exception, reason:"));
+  EXPECT_FALSE(has("gateway")) << "the HTML reply reached the log";
+  EXPECT_FALSE(has("<html>"));
+}
+
+TEST_F(ResponseFrameTest, PostBodyIsLoggedByItsLengthOnly) {
+  ASSERT_TRUE(Peers().sim->Route(kPath, "ResponseFrame/http500"));
+  qnet::http::testing::LogCapture capture;
+  HttpRequestInfo request = RadarRequest();
+  request.body = L"centralToken=tok-secret-1&pwd=cipher-text";
+  const FrameSpec spec{"DataWapi::DoGetStockRadar", HttpMethod::kPost, FrameVariant::kInteger,
+                       true};
+  CancelingHttpManager http = DataWapi::GetInstance()->TaskHttp();
+  RunResponseFrame(&http, spec, request, nullptr);
+  bool found = false;
+  for (const std::string& line : capture.Lines()) {
+    EXPECT_EQ(std::string::npos, line.find("tok-secret-1"));
+    EXPECT_EQ(std::string::npos, line.find("cipher-text"));
+    found |= line.find("数据获取失败，500, ") != std::string::npos &&
+             line.find("[body: 41 bytes]") != std::string::npos;
+  }
+  EXPECT_TRUE(found);
+}
+
+// Records what the stock radar member receives, and on which thread.
+class RadarReceiver : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  void On(int flag, const data_wapi_signal::GetStockRadarRsp& rsp) {
+    flags.push_back(flag);
+    ids.push_back(rsp.request.requestId);
+    threads.push_back(std::this_thread::get_id());
+  }
+  std::vector<int> flags;
+  std::vector<int64_t> ids;
+  std::vector<std::thread::id> threads;
+};
+
+TEST_F(ResponseFrameTest, RunJsonTaskHandsTheRecordToTheUiLoop) {
+  wapi_test::AppLoopsEnv loops;
+  RadarReceiver receiver;
+  data_wapi_signal::GetCommonSignals().sigGetStockRadar.connect(&receiver, &RadarReceiver::On);
+  DataWapi* wapi = DataWapi::GetInstance();
+  for (const char* fixture : {"status_int_1", "status_0", "status_int_1_wrong_types"}) {
+    ASSERT_TRUE(Peers().sim->Route(kPath, std::string("ResponseFrame/") + fixture));
+    HttpRequestInfo request = RadarRequest();
+    std::thread worker([&] {
+      wapi->RunJsonTask<ops::GetStockRadar>(
+          request, [](const JsonValue& root, data_wapi_signal::GetStockRadarRsp*) {
+            Names names;
+            return names.Read(root);
+          });
+    });
+    worker.join();
+  }
+  ASSERT_TRUE(loops.RunUntil([&] { return receiver.flags.size() == 3; }));
+  EXPECT_EQ((std::vector<int>{1, 0, 0}), receiver.flags);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(7, receiver.ids[i]);
+    EXPECT_EQ(std::this_thread::get_id(), receiver.threads[i]);
+  }
+}
+
+TEST(ReplyHelpersTest, TextToIntegerRules) {
+  struct Case {
+    std::wstring text;
+    int value;
+    int64_t value64;
+  };
+  const Case kCases[] = {
+      {L"  42abc", 42, 42},
+      {L"abc", 0, 0},
+      {L"99999999999", 0, 99999999999},
+      {L"-17", -17, -17},
+      {L"+5", 5, 5},
+      {L"", 0, 0},
+      {L"99999999999999999999", 0, 0},
+      {L"-9223372036854775808", 0, INT64_MIN},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(sysapi::WideToUtf8(c.text));
+    EXPECT_EQ(c.value, miscutil::WStringToInt(c.text));
+    EXPECT_EQ(c.value64, WStringToInt64(c.text));
+  }
+}
+
+// The program's one large-amount formatter against the response frame's
+// cases; NaN and the no-value marker are the program's own choice: empty.
+TEST(ReplyHelpersTest, AmountTexts) {
+  struct Case {
+    double value;
+    std::wstring text;
+  };
+  const Case kCases[] = {
+      {123456789.0, L"1.23亿"}, {100000000.0, L"1亿"}, {-25000.0, L"-2.5万"},
+      {9999.999, L"10000"},     {0.0, L"0"},           {2.5e12, L"2.5万亿"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.text, miscutil::FormatAmountText(c.value));
+  }
+}
+
+TEST_F(ResponseFrameTest, JsonBodyKeepsItsTextsRaw) {
+  Json::Value root(Json::objectValue);
+  root["chainName"] = "半导体";
+  root["size"] = 10;
+  const std::wstring body = WriteJsonBody(root);
+  std::ifstream golden(std::string(VSKA_SOURCE_DIR) + "/app/webapi/tests/data/chain_body.golden",
+                       std::ios::binary);
+  std::stringstream text;
+  text << golden.rdbuf();
+  EXPECT_EQ(text.str(), sysapi::WideToUtf8(body));
+
+  // The bytes the server receives are the same UTF-8, no "\u" escapes.
+  ASSERT_TRUE(Peers().sim->Route(kPath, "ResponseFrame/status_int_1"));
+  HttpRequestInfo request = RadarRequest();
+  request.headers["Content-Type"] = "application/json";
+  request.body = body;
+  const FrameSpec spec{"DataWapi::DoGetStockRadar", HttpMethod::kPost, FrameVariant::kInteger,
+                       true};
+  CancelingHttpManager http = DataWapi::GetInstance()->TaskHttp();
+  EXPECT_EQ(1, RunResponseFrame(&http, spec, request, nullptr).flag);
+  const Json::Value log = Peers().sim->Log(kPath);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(text.str(), log[log.size() - 1]["body"].asString());
+}
+
+// Used to follow any Location with the token header.
+TEST_F(ResponseFrameTest, TokenRequestsFollowOnlyHttpsToTheServiceDomains) {
+  UserDataMgr::GetInstance()->SetCentralToken(L"tok-redirect");
+  struct Case {
+    const char* fixture;
+    bool with_token;
+    int flag;
+    const char* reached;  // The listener the redirect target was asked on, or "".
+  };
+  const Case kCases[] = {
+      {"redirect_other_listener", true, 0, ""},
+      {"redirect_http", true, 0, ""},
+      {"redirect_same_domain", true, 1, "https_a"},
+      // Without the token header any http or https redirect is followed.
+      {"redirect_http", false, 1, "http"},
+  };
+  ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_LEADING_STOCK", "ResponseFrame/status_int_1"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.fixture) + (c.with_token ? " with token" : " without"));
+    ASSERT_TRUE(Peers().sim->Reset());
+    ASSERT_TRUE(Peers().sim->Route(kPath, "ResponseFrame/" + std::string(c.fixture), "https_a"));
+    ASSERT_TRUE(Peers().sim->Route(kPath, "ResponseFrame/status_int_1", "https_b"));
+    ASSERT_TRUE(Peers().sim->Route(kPath, "ResponseFrame/status_int_1", "http"));
+    ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_LEADING_STOCK", "ResponseFrame/status_int_1"));
+    HttpRequestInfo request = RadarRequest();
+    if (!c.with_token)
+      request.headers.clear();
+    const FrameSpec spec{"DataWapi::DoGetStockRadar", HttpMethod::kGet, FrameVariant::kInteger,
+                         true};
+    CancelingHttpManager http = DataWapi::GetInstance()->TaskHttp();
+    EXPECT_EQ(c.flag, RunResponseFrame(&http, spec, request, nullptr).flag);
+    const Json::Value log = Peers().sim->Log();
+    std::string reached;
+    for (const Json::Value& entry : log) {
+      if (entry["listener"].asString() != "https_a" ||
+          entry["path"].asString() != std::string(kPath))
+        reached = entry["listener"].asString();
+    }
+    EXPECT_EQ(c.reached, reached);
+  }
+}
+
+}  // namespace
+}  // namespace data_wapi

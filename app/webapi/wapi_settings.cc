@@ -1,0 +1,56 @@
+#include "app/webapi/wapi_settings.h"
+
+#include "base/base64.h"
+#include "base/log.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/ini_profile.h"
+
+namespace data_wapi {
+namespace {
+
+constexpr wchar_t kSection[] = L"wapi";
+constexpr DWORD kValueChars = 256;
+
+std::string ReadValue(const std::wstring& path, const wchar_t* key) {
+  wchar_t buffer[kValueChars] = {};
+  sysapi::GetPrivateProfileStringW(kSection, key, L"", buffer, kValueChars, path.c_str());
+  return sysapi::WideToUtf8(buffer);
+}
+
+}  // namespace
+
+std::wstring WapiSettingsPath(const std::wstring& install_dir) {
+  return install_dir + L"config/wapi.ini";
+}
+
+WapiSecrets LoadWapiSecrets(const std::wstring& path) {
+  WapiSecrets secrets;
+  secrets.sign_key = ReadValue(path, L"sign_key");
+  secrets.des_key = ReadValue(path, L"des_key");
+  secrets.client_type = ReadValue(path, L"client_type");
+  if (secrets.has_des_key()) {
+    std::string key;
+    if (!miscutil::Base64Decode(secrets.des_key.data(), secrets.des_key.size(), &key) ||
+        key.size() != 8) {
+      fw::log::LogError("DataWapi::LoadSettings | des_key is not the base64 text of 8 bytes");
+      secrets.des_key.clear();
+    }
+  }
+  const char* missing[3] = {};
+  int count = 0;
+  if (!secrets.has_sign_key())
+    missing[count++] = "sign_key";
+  if (!secrets.has_des_key())
+    missing[count++] = "des_key";
+  if (!secrets.has_client_type())
+    missing[count++] = "client_type";
+  for (int i = 0; i < count; ++i) {
+    fw::log::LogWarning(
+        "DataWapi::LoadSettings | %s missing from config\\wapi.ini: signed and encrypted "
+        "requests that need it are not sent",
+        missing[i]);
+  }
+  return secrets;
+}
+
+}  // namespace data_wapi

@@ -1,0 +1,458 @@
+#!/usr/bin/env python3
+"""The local web-API server: answers the web API client's requests from
+fixture files, over HTTPS (two test certificate authorities) and plain HTTP,
+on 127.0.0.1 at ephemeral ports.
+
+Listeners (each serves the same routes):
+  https_a  HTTPS with a server certificate of authority A (the client's
+           bundle "cacert.pem" in tests)
+  https_b  HTTPS with a certificate of authority B (stands in for the
+           system's certificate store)
+  http     plain HTTP
+The certificates come from --tls-a/--tls-b (as MakeTestCa of
+qnet/tests/http_test_util.h makes them), or --make-cas DIR makes both
+authorities in DIR (A_ca.pem, A_server.pem, A_server.key, and B_*).
+
+Output: "HTTPS_A <port>", "HTTPS_B <port>", "HTTP <port>", then
+"PORT <http port>" once every listener runs. The server ends when its
+standard input closes.
+
+Fixtures: FIXTURES/<Operation>/<case>.json, an object with
+  "status"     HTTP status (200)
+  "body"       a JSON value, sent compactly as UTF-8; or
+  "body_text"  a raw text; "{http}", "{https_a}", "{https_b}" become the
+               listeners' base URLs (also in "headers")
+  "headers"    extra response headers
+  "delay_ms"   a wait before the answer
+  "fault"      "reset" (the connection is reset, nothing sent), "truncate"
+               (the body ends early), "hang" (no answer until the client
+               goes, 60 s at most)
+A path is answered with the fixture its route names: FIXTURES/routes.json
+holds the defaults ({"/IDR_URL_TEST": "TestDomainName/ok"}); the control
+endpoint changes them. An unrouted path answers 404.
+
+Control: POST /__control with a JSON object of any of
+  {"route": "/IDR_URL_X", "fixture": "Op/case" or a list served in turn
+   (the last repeats), "listener": "https_a" (only that listener)}
+  {"mode": "loose" | "strict" | "expired"}
+  {"token": "<central token the strict mode expects>"}
+  {"plain": {"<body field>": "<DES plain text>", ...}}
+  {"reset": true}   (routes, log, mode and expectations back to the start)
+GET /__log lists the requests as JSON: listener, method, path, query,
+headers, body (UTF-8 text), fixture, strict ("ok" or why it was refused).
+
+Strict mode refuses (403) a request whose client information does not
+verify (accessVerify = MD5 of accessSource_accessTime_accessZone_
+productCode), whose "centralToken" is not the expected one, whose signature
+does not verify under the signing key (--secrets, the client's
+config/wapi.ini), or whose DES fields do not decrypt (under the DES key) to
+the expected plain texts. Expired mode answers every request with status
+200001.
+"""
+
+import argparse
+import base64
+import datetime
+import hashlib
+import http.server
+import ipaddress
+import json
+import os
+import select
+import socket
+import socketserver
+import ssl
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+
+STATE_LOCK = threading.Lock()
+STATE = {}
+BASES = {}
+FIXTURES = ""
+SECRETS = {}
+HANG_LIMIT_S = 60.0
+
+# The signed requests: URL key -> (names sent besides "sign", extra signed
+# pairs computed from the sent ones).
+SIGNED_ROUTES = {
+    "/IDR_URL_GET_AUTH_TOKEN": (["deviceId", "timestamp"], None),
+    "/IDR_URL_GET_XCX_QRCODE": (["authToken", "deviceId", "loginFunction", "loginSource",
+                                 "loginVersion", "os", "timestamp", "width"], None),
+    "/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN": (["authToken", "timestamp"], "exchange"),
+    "/IDR_URL_GET_ACCOUNT_PWD_LOGIN": (["accountName", "captchaVerifyParam", "deviceId",
+                                        "loginSource", "loginVersion", "pwd", "sceneId",
+                                        "timestamp"], None),
+}
+
+
+def fresh_state():
+    routes = {}
+    path = os.path.join(FIXTURES, "routes.json")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for route, fixture in json.load(f).items():
+                routes[(None, route)] = {"fixtures": [fixture], "next": 0}
+    return {"routes": routes, "log": [], "mode": "loose", "token": "", "plain": {}}
+
+
+def read_ini(path):
+    values = {}
+    section = None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                section = line[1:-1].strip().lower()
+            elif "=" in line and section == "wapi":
+                key, _, value = line.partition("=")
+                values[key.strip()] = value.strip()
+    return values
+
+
+# --- Certificates ---------------------------------------------------------------
+
+def make_ca(directory, name):
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import ec
+    from cryptography.x509.oid import NameOID
+
+    now = datetime.datetime.now(datetime.timezone.utc) - datetime.timedelta(minutes=5)
+    later = now + datetime.timedelta(days=2)
+    ca_key = ec.generate_private_key(ec.SECP256R1())
+    ca_name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, name + "-test-ca")])
+    ca_cert = (x509.CertificateBuilder().subject_name(ca_name).issuer_name(ca_name)
+               .public_key(ca_key.public_key()).serial_number(x509.random_serial_number())
+               .not_valid_before(now).not_valid_after(later)
+               .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
+               .sign(ca_key, hashes.SHA256()))
+    key = ec.generate_private_key(ec.SECP256R1())
+    cert = (x509.CertificateBuilder()
+            .subject_name(x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")]))
+            .issuer_name(ca_name).public_key(key.public_key())
+            .serial_number(x509.random_serial_number())
+            .not_valid_before(now).not_valid_after(later)
+            .add_extension(x509.SubjectAlternativeName(
+                [x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]), critical=False)
+            .add_extension(x509.BasicConstraints(ca=False, path_length=None), critical=True)
+            .sign(ca_key, hashes.SHA256()))
+    paths = {k: os.path.join(directory, "%s_%s" % (name, k)) for k in
+             ("ca.pem", "server.pem", "server.key")}
+    with open(paths["ca.pem"], "wb") as f:
+        f.write(ca_cert.public_bytes(serialization.Encoding.PEM))
+    with open(paths["server.pem"], "wb") as f:
+        f.write(cert.public_bytes(serialization.Encoding.PEM))
+    with open(paths["server.key"], "wb") as f:
+        f.write(key.private_bytes(serialization.Encoding.PEM,
+                                  serialization.PrivateFormat.TraditionalOpenSSL,
+                                  serialization.NoEncryption()))
+    os.chmod(paths["server.key"], 0o600)
+    return paths["server.pem"], paths["server.key"]
+
+
+# --- DES and signatures ----------------------------------------------------------
+
+def des_decrypt(text, base64_key):
+    """The plain bytes of a login field, or None when it does not decrypt."""
+    try:
+        try:
+            from cryptography.hazmat.decrepit.ciphers.algorithms import TripleDES
+        except ImportError:
+            from cryptography.hazmat.primitives.ciphers.algorithms import TripleDES
+        from cryptography.hazmat.primitives.ciphers import Cipher, modes
+        key = base64.b64decode(base64_key)[:8]
+        data = base64.b64decode(text.replace(".", "+").replace("_", "=").replace(",", "/"))
+        if not data or len(data) % 8:
+            return None
+        # Triple DES with K1 = K2 = K3 is single DES.
+        decryptor = Cipher(TripleDES(key * 3), modes.ECB()).decryptor()
+        plain = decryptor.update(data) + decryptor.finalize()
+        pad = plain[-1]
+        if pad < 1 or pad > 8 or plain[-pad:] != bytes([pad]) * pad:
+            return None
+        return plain[:-pad]
+    except Exception:  # noqa: BLE001 - any malformed field is a refusal
+        return None
+
+
+def signature(pairs, key):
+    text = "&".join("%s=%s" % (name, value) for name, value in sorted(pairs.items(),
+                                                                       key=lambda p: p[0].encode()))
+    return hashlib.md5((text + "&key=" + key).encode("gbk")).hexdigest().upper()
+
+
+def check_strict(path, headers, body):
+    """None when the request passes, else the reason."""
+    source = headers.get("accessSource", "")
+    time_text = headers.get("accessTime", "")
+    zone = headers.get("accessZone", "")
+    code = headers.get("productCode", "")
+    if not (source and time_text and zone and code):
+        return "client information missing"
+    expected = hashlib.md5(("%s_%s_%s_%s" % (source, time_text, zone, code)).encode()).hexdigest()
+    if headers.get("accessVerify", "") != expected:
+        return "accessVerify does not verify"
+    with STATE_LOCK:
+        token = STATE["token"]
+        plain = dict(STATE["plain"])
+    if headers.get("centralToken", None) != token:
+        return "centralToken is not the signed-in user's"
+    fields = {}
+    if body:
+        for pair in body.decode("utf-8", "replace").rstrip("\n").split("&"):
+            name, _, value = pair.partition("=")
+            fields[name] = value
+    if path in SIGNED_ROUTES:
+        names, extra = SIGNED_ROUTES[path]
+        sign_key = SECRETS.get("sign_key", "")
+        if not sign_key:
+            return "no signing key"
+        sent = sorted(n for n in fields if n != "sign")
+        if sent != sorted(names) or "sign" not in fields:
+            return "signed names %s, expected %s" % (sent, sorted(names))
+        pairs = {n: fields[n] for n in names}
+        if extra == "exchange":
+            pairs["c"] = hashlib.md5(fields["authToken"].encode("gbk")).hexdigest()
+            pairs["ts"] = SECRETS.get("client_type", "")
+        if signature(pairs, sign_key) != fields["sign"]:
+            return "signature does not verify"
+    for name, want in plain.items():
+        if name not in fields:
+            continue
+        got = des_decrypt(fields[name], SECRETS.get("des_key", ""))
+        if got is None:
+            return "%s does not decrypt" % name
+        if got != want.encode("gbk"):
+            return "%s decrypts to another text" % name
+    return None
+
+
+# --- Serving ----------------------------------------------------------------------
+
+def expand(text):
+    for name, base in BASES.items():
+        text = text.replace("{%s}" % name, base)
+    return text
+
+
+def load_fixture(name):
+    path = os.path.join(FIXTURES, *name.split("/")) + ".json"
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def pick_fixture(listener, path):
+    with STATE_LOCK:
+        route = STATE["routes"].get((listener, path)) or STATE["routes"].get((None, path))
+        if route is None:
+            return None
+        fixtures = route["fixtures"]
+        name = fixtures[min(route["next"], len(fixtures) - 1)]
+        route["next"] += 1
+        return name
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    listener = "http"
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def read_body(self):
+        length = self.headers.get("Content-Length")
+        return self.rfile.read(int(length)) if length else b""
+
+    def send_bytes(self, status, body, headers=(), content_length=None):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body) if content_length is None
+                                               else content_length))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+            self.wfile.flush()
+
+    def send_json(self, status, value):
+        self.send_bytes(status, json.dumps(value, ensure_ascii=False).encode("utf-8"),
+                        [("Content-Type", "application/json;charset=utf-8")])
+
+    def control(self, body):
+        try:
+            order = json.loads(body.decode("utf-8") or "{}")
+        except ValueError:
+            self.send_json(400, {"ok": False, "error": "not JSON"})
+            return
+        global STATE
+        with STATE_LOCK:
+            if order.get("reset"):
+                STATE = fresh_state()
+            if "route" in order:
+                fixtures = order["fixture"]
+                if isinstance(fixtures, str):
+                    fixtures = [fixtures]
+                STATE["routes"][(order.get("listener"), order["route"])] = {
+                    "fixtures": fixtures, "next": 0}
+            if "mode" in order:
+                STATE["mode"] = order["mode"]
+            if "token" in order:
+                STATE["token"] = order["token"]
+            if "plain" in order:
+                STATE["plain"] = dict(order["plain"])
+        self.send_json(200, {"ok": True})
+
+    def wait_for_hangup(self, limit_s):
+        deadline = time.monotonic() + limit_s
+        while time.monotonic() < deadline:
+            readable, _, _ = select.select([self.connection], [], [], 0.05)
+            if readable:
+                try:
+                    if not self.connection.recv(1, socket.MSG_PEEK):
+                        return
+                except OSError:
+                    return
+
+    def answer(self, fixture_name):
+        fixture = load_fixture(fixture_name)
+        delay = fixture.get("delay_ms", 0)
+        fault = fixture.get("fault")
+        if delay:
+            time.sleep(delay / 1000.0)
+        if fault == "hang":
+            self.wait_for_hangup(HANG_LIMIT_S)
+            self.close_connection = True
+            return
+        if fault == "reset":
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                       struct.pack("ii", 1, 0))
+            self.close_connection = True
+            self.connection.close()
+            return
+        if "body" in fixture:
+            body = json.dumps(fixture["body"], ensure_ascii=False,
+                              separators=(",", ":")).encode("utf-8")
+        else:
+            body = expand(fixture.get("body_text", "")).encode("utf-8")
+        headers = [(k, expand(v)) for k, v in fixture.get("headers", {}).items()]
+        if not any(k.lower() == "content-type" for k, _ in headers):
+            headers.append(("Content-Type", "application/json;charset=utf-8"))
+        status = fixture.get("status", 200)
+        if fault == "truncate":
+            self.close_connection = True
+            self.send_bytes(status, body[: len(body) // 2], headers, content_length=len(body))
+            return
+        self.send_bytes(status, body, headers)
+
+    def handle_any(self):
+        body = self.read_body()
+        url = urllib.parse.urlsplit(self.path)
+        path = url.path
+        if path == "/__control" and self.command == "POST":
+            self.control(body)
+            return
+        if path == "/__log":
+            with STATE_LOCK:
+                log = list(STATE["log"])
+            self.send_json(200, log)
+            return
+        entry = {
+            "listener": self.listener,
+            "method": self.command,
+            "path": path,
+            "query": url.query,
+            "headers": {k: v for k, v in self.headers.items()},
+            "body": body.decode("utf-8", "replace"),
+            "fixture": "",
+            "strict": "",
+        }
+        with STATE_LOCK:
+            mode = STATE["mode"]
+            STATE["log"].append(entry)
+        if mode == "strict":
+            reason = check_strict(path, self.headers, body)
+            entry["strict"] = reason or "ok"
+            if reason:
+                self.send_json(403, {"status": 403, "message": "strict: " + reason})
+                return
+        if mode == "expired":
+            entry["fixture"] = "(expired)"
+            self.send_json(200, {"status": 200001, "message": "token expired", "data": None})
+            return
+        fixture = pick_fixture(self.listener, path)
+        if fixture is None:
+            self.send_json(404, {"status": 404, "message": "no fixture for " + path})
+            return
+        entry["fixture"] = fixture
+        self.answer(fixture)
+
+    do_GET = handle_any
+    do_POST = handle_any
+    do_HEAD = handle_any
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        pass  # Reset and hung-up connections are part of the script.
+
+
+def serve(name, context):
+    handler = type("Handler_" + name, (Handler,), {"listener": name})
+    server = Server(("127.0.0.1", 0), handler)
+    if context is not None:
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    scheme = "https" if context is not None else "http"
+    BASES[name] = "%s://127.0.0.1:%d" % (scheme, server.server_address[1])
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def tls_context(cert, key):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+def main():
+    global FIXTURES, SECRETS, STATE
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--fixtures", required=True)
+    parser.add_argument("--tls-a", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--tls-b", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--make-cas", metavar="DIR")
+    parser.add_argument("--secrets", metavar="INI")
+    parser.add_argument("--mode", default="loose", choices=["loose", "strict", "expired"])
+    args = parser.parse_args()
+    FIXTURES = args.fixtures
+    if args.secrets:
+        SECRETS = read_ini(args.secrets)
+    STATE = fresh_state()
+    STATE["mode"] = args.mode
+    tls_a, tls_b = args.tls_a, args.tls_b
+    if args.make_cas:
+        os.makedirs(args.make_cas, exist_ok=True)
+        tls_a = tls_a or make_ca(args.make_cas, "A")
+        tls_b = tls_b or make_ca(args.make_cas, "B")
+    servers = []
+    if tls_a:
+        servers.append(serve("https_a", tls_context(*tls_a)))
+    if tls_b:
+        servers.append(serve("https_b", tls_context(*tls_b)))
+    servers.append(serve("http", None))
+    for name in ("https_a", "https_b", "http"):
+        if name in BASES:
+            print("%s %s" % (name.upper(), BASES[name].rsplit(":", 1)[1]))
+    print("PORT %s" % BASES["http"].rsplit(":", 1)[1], flush=True)
+    sys.stdin.read()
+    for server in servers:
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
