@@ -1,6 +1,6 @@
 # Sourced by scripts/run and the program's Xvfb stage: starts the local file
-# source and the quote-server simulator on 127.0.0.1 for one run of
-# VSKAControl and points the program at them.
+# source, the quote-server simulator and the local web-API server on
+# 127.0.0.1 for one run of VSKAControl and points the program at them.
 #
 #   source scripts/simulators.sh
 #   vska_start_simulators <root> <work folder>
@@ -13,15 +13,23 @@
 # and to push live quotes for what the program subscribes,
 # prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
 # VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR, VSKA_RUNTIME_DIR and
-# VSKA_HQ_SERVER. It sets vska_file_port and vska_quote_port. The
-# simulators read their standard input from fifos held open on descriptors
-# 4 and 5; vska_stop_simulators closes them, which ends both, and waits.
+# VSKA_HQ_SERVER. The web-API server (tools/wapi_sim) makes two test
+# certificate authorities for the run: the program verifies with A
+# (VSKA_CA_BUNDLE) and stands B in for the system store
+# (VSKA_SYSTEM_CA_FILE); a loose url_bundle.xml in the installation folder
+# names the server's HTTPS listener as the one service domain, and the
+# run's own secrets go to config/wapi.ini. It sets vska_file_port,
+# vska_quote_port, vska_wapi_tls_port (the service domain's port) and
+# vska_wapi_port (the server's plain listener, for its request log /__log). The simulators read their standard input from fifos
+# held open on descriptors 4, 5 and 6; vska_stop_simulators closes them,
+# which ends all three, and waits.
 #
 # For the Xvfb stages that run the program: vska_xvfb_usable <stage> <screen>
 # <tools...> says whether the tools are there and an X server starts (it
 # prints the SKIPPED line otherwise), vska_build_program <root> <debug dir>
 # builds both editions and their skin package when missing, and
-# vska_check_shutdown_order <client.log> checks the ordered shutdown lines.
+# vska_check_shutdown_order <client.log> checks the ordered shutdown lines;
+# vska_wapi_log <path> prints the web-API server's requests of one path.
 
 vska_sim_pids=()
 
@@ -82,6 +90,34 @@ PY
 
   mkdir -p "$work/install/config" "$work/install/bin" "$work/user" "$work/local" "$work/runtime"
   : >"$work/install/config/qnet.ini"
+  # The shared values of the web API, made for this run only.
+  python3 - "$work/install/config/wapi.ini" <<'PY'
+import base64, os, secrets, string, sys
+alphabet = string.ascii_letters + string.digits
+pick = lambda n: "".join(secrets.choice(alphabet) for _ in range(n))
+with open(sys.argv[1], "w") as f:
+    f.write("[wapi]\nsign_key=%s\ndes_key=%s\nclient_type=%s\n"
+            % (pick(11), base64.b64encode(os.urandom(8)).decode(), pick(3)))
+os.chmod(sys.argv[1], 0o600)
+PY
+  mkfifo "$work/wapi.in"
+  python3 "$root/tools/wapi_sim/wapi_sim.py" --fixtures "$root/app/webapi/tests/fixtures" \
+    --make-cas "$work/wapi_cas" --secrets "$work/install/config/wapi.ini" \
+    <"$work/wapi.in" >"$work/wapi.out" 2>&1 &
+  vska_sim_pids+=($!)
+  exec 6>"$work/wapi.in"
+  vska_wapi_port="$(vska_wait_port "$work/wapi.out")"
+  vska_wapi_tls_port="$(awk '/^HTTPS_A /{print $2; exit}' "$work/wapi.out")"
+  # The loose bundle wins over the packaged one: all of its texts, with the
+  # server as the service domain.
+  python3 - "$root/skin/url_bundle.xml" "$work/install/url_bundle.xml" "127.0.0.1:$vska_wapi_tls_port" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+text = re.sub(r'(<Text id="IDR_URL_DOMAIN_NAME1" value=")[^"]*(")', r"\g<1>%s\g<2>" % sys.argv[3], text)
+open(sys.argv[2], "w", encoding="utf-8").write(text)
+PY
+  export VSKA_CA_BUNDLE="$work/wapi_cas/A_ca.pem"
+  export VSKA_SYSTEM_CA_FILE="$work/wapi_cas/B_ca.pem"
   # A simulator-only quote-server account, so the program logs in.
   printf '[HqAccount]\nUserName=sim-user\nPassword=sim-pass\n' >"$work/install/config/hq_account.ini"
   export VSKA_INSTALL_DIR="$work/install/"
@@ -92,7 +128,7 @@ PY
 }
 
 vska_stop_simulators() {
-  { exec 4>&- 5>&-; } 2>/dev/null || true
+  { exec 4>&- 5>&- 6>&-; } 2>/dev/null || true
   local pid
   for pid in "${vska_sim_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   vska_sim_pids=()
@@ -137,6 +173,18 @@ vska_build_skin_viewer() {
     cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
   fi
   cmake --build "$debug" --target skin_viewer skin_package
+}
+
+# Prints, one per line, "<listener> <method> <path>" of each request the
+# web-API server received for <path>.
+vska_wapi_log() {
+  python3 - "$vska_wapi_port" "$1" <<'PY'
+import json, sys, urllib.request
+with urllib.request.urlopen("http://127.0.0.1:%s/__log" % sys.argv[1], timeout=10) as r:
+    for entry in json.load(r):
+        if entry["path"] == sys.argv[2]:
+            print(entry["listener"], entry["method"], entry["path"])
+PY
 }
 
 # Checks that client.log <log> holds the shutdown lines after SIGTERM, in

@@ -19,8 +19,11 @@
 # (<build>/xvfb/program_bosskey_box.png); "check_remind" and OK hide the
 # window and store the preference. Then it
 # sends SIGTERM to both and requires the ordered shutdown lines (the tool
-# bars destroyed before the main window) and exit code 0 of each. Skips, saying why, when the tools are missing or no X
-# server can start.
+# bars destroyed before the main window) and exit code 0 of each. Each
+# edition's login stand-in chooses the service domain: the chosen-domain
+# line must name the local web-API server, whose request log must hold the
+# probes, and the web API client must stop first at shutdown. Skips, saying
+# why, when the tools are missing or no X server can start.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -179,7 +182,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_HEADLESS= timeout 80 xvfb-run -a -s "$screen" \
   bash -c "$inside" program-xvfb "$debug" "${logs[0]}" "${logs[1]}" "${shots[0]}" "${shots[1]}" \
   "$boss_shot" \
-  4>&- 5>&-
+  4>&- 5>&- 6>&-
 rc=$?
 set -e
 
@@ -229,6 +232,11 @@ for i in 0 1; do
   done
   grep -q "\[MainFrame\] draw tool bars created (2 windows, hidden)" "$log" ||
     fail "$name: the two drawing tool bars were not created hidden"
+  # The login window chose the web-API server as the service domain, and
+  # the web API client stopped first at shutdown.
+  grep -q "DataWapi::TestDomainName | domain name: 127.0.0.1:$vska_wapi_tls_port\$" "$log" ||
+    fail "$name: no chosen-domain line naming the web-API server (127.0.0.1:$vska_wapi_tls_port)"
+  grep -q "DataWapi::Stop | stopped" "$log" || fail "$name: the web API client did not stop"
   msg="$(vska_check_shutdown_order "$log")" || fail "$name: the shutdown lines are missing or out of order: $msg"
   # Both tool bars go before the main window itself.
   python3 - "$log" <<'PY' || fail "$name: the drawing tool bars were not destroyed before the main window"
@@ -267,6 +275,9 @@ done
 grep -rqs "noremindbosskey=1" "$XDG_DATA_HOME/VSKA-Trial" ||
   fail "the boss-key box did not store noremindbosskey=1 in VSKATrial's custom.ini"
 [ -s "$boss_shot" ] || fail "no screenshot of the boss-key box"
+# Both editions' probes reached the server over HTTPS with the bundle.
+probes="$(vska_wapi_log /IDR_URL_TEST | grep -c "^https_a GET /IDR_URL_TEST\$" || true)"
+[ "$probes" -ge 2 ] || fail "the web-API server's log holds $probes domain probe(s), expected one per edition"
 # Each edition wrote only into its own folder.
 [ ! -e "$work/user/logs/client.log" ] || fail "an edition wrote into the shared override folder"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_protocal.h"
@@ -36,6 +37,12 @@ void MsgCenter::OnUserChanged() {
 }
 
 int WeChatLoginFrame::ShowModal() {
+  // As the login window does when it sets up its window: the service
+  // domain is chosen before any request of the login is made.
+  DataWapi::GetInstance()->TestDomainName();
+  fw::log::LogInfo(
+      "[WeChatLoginFrame] embedded browser settings not available: the service domain is not "
+      "copied to them");
   fw::log::LogInfoForce("[WeChatLoginFrame] login window shown (headless: accepted)");
   return 1;
 }

@@ -52,7 +52,9 @@ class MsgCenter {
   static void OnUserChanged();
 };
 
-// The start-up login window: headless it accepts at once (modal result 1).
+// The start-up login window: it chooses the service domain
+// (DataWapi::TestDomainName) as the real window does when it opens, then,
+// headless, accepts at once (modal result 1).
 class WeChatLoginFrame {
  public:
   int ShowModal();
