@@ -10,6 +10,7 @@
 #include "base/number_format.h"
 #include "base/param_builder.h"
 #include "base/time_format.h"
+#include "constants/domain_placeholder.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/qnet_factory.h"
@@ -104,14 +105,31 @@ void DataWapi::NoteDropped(const char* what) {
 #define WAPI_HUB_ACCESSOR_GetJueceSignals(Member) data_wapi_signal::GetJueceSignals().Member
 #define WAPI_HUB_ACCESSOR_GetCommonSignals(Member) data_wapi_signal::GetCommonSignals().Member
 
+namespace {
+
+// The flag an operation's emitter hands on: the task's, except for the
+// alert-settings read, whose receivers take the record as it stands and
+// whose emitter always hands on 0.
+template <class Op>
+int HandedOnFlag(int flag) {
+  return flag;
+}
+template <>
+int HandedOnFlag<data_wapi::ops::GetMineMonitorWarning>(int) {
+  return 0;
+}
+
+}  // namespace
+
 // The emitters of one hub; WAPI_HUB_FIRE names the member's signal.
-#define WAPI_DEFINE_EMITTERS(Op, Task, Record, Member, Pass, Loop, ...)    \
-  void DataWapi::Op##Emit(int flag, const data_wapi_signal::Record& rsp) { \
-    PostResult(WAPI_LOOP_##Loop, &DataWapi::Fire##Op, flag, rsp);          \
-  }                                                                        \
-  void DataWapi::Fire##Op(int flag, data_wapi_signal::Record& rsp) {       \
-    if (ShouldFire())                                                      \
-      WAPI_HUB_FIRE(Member)(flag, rsp);                                    \
+#define WAPI_DEFINE_EMITTERS(Op, Task, Record, Member, Pass, Loop, ...)                       \
+  void DataWapi::Op##Emit(int flag, const data_wapi_signal::Record& rsp) {                    \
+    PostResult(WAPI_LOOP_##Loop, &DataWapi::Fire##Op, HandedOnFlag<data_wapi::ops::Op>(flag), \
+               rsp);                                                                          \
+  }                                                                                           \
+  void DataWapi::Fire##Op(int flag, data_wapi_signal::Record& rsp) {                          \
+    if (ShouldFire())                                                                         \
+      WAPI_HUB_FIRE(Member)(flag, rsp);                                                       \
   }
 #define WAPI_DEFINE_NO_EMITTER(Member, Record, Pass)
 
@@ -284,7 +302,7 @@ bool DataWapi::MakeAuthTokenRequest(const std::string& timestamp,
   if (sign.empty())
     return false;
   *request = NewRequest(L"IDR_URL_GET_AUTH_TOKEN", nullptr, false, query + L"&sign=" + sign);
-  *qr_url = UrlTemplate(L"IDR_URL_GET_XCX_QRCODE");
+  *qr_url = UrlTemplate(IDR_URL_GET_XCX_QRCODE);
   return true;
 }
 
@@ -314,8 +332,14 @@ bool DataWapi::MakeTokenExchangeRequest(const std::string& auth_token,
   return true;
 }
 
-void DataWapi::RefuseUnsent(const char* builder, const char* why) {
+template <class Rsp>
+int64_t DataWapi::RefuseUnsent(const char* builder, const char* why) {
   fw::log::LogError("DataWapi::%s | %s, nothing sent", builder, why);
+  Rsp rsp;
+  rsp.request.requestId = AllocTaskId();
+  int flag = 0;
+  Schedule([this, rsp, flag]() mutable { PostToUiThread(flag, rsp); });
+  return rsp.request.requestId;
 }
 
 int64_t DataWapi::GetNowTimeFromServer() {
@@ -329,12 +353,8 @@ int64_t DataWapi::GetAuthTokenAndXcxQrcode(const std::string& timestamp) {
   HttpRequestInfo request;
   std::wstring qr_url;
   if (!MakeAuthTokenRequest(timestamp, &request, &qr_url)) {
-    RefuseUnsent("GetAuthTokenAndXcxQrcode", "no signing key configured");
-    data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp rsp;
-    rsp.request.requestId = AllocTaskId();
-    int flag = 0;
-    Schedule([this, rsp, flag]() mutable { PostToUiThread(flag, rsp); });
-    return rsp.request.requestId;
+    return RefuseUnsent<data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp>("GetAuthTokenAndXcxQrcode",
+                                                                       "no signing key configured");
   }
   const std::string time = TimestampOrNow(timestamp);
   Schedule([this, request, time, qr_url] { DoGetAuthTokenAndXcxQrcode(request, time, qr_url); });
@@ -345,12 +365,8 @@ int64_t DataWapi::GetAuthTokenExchangeToken(const std::string& authToken,
                                             const std::string& timestamp) {
   HttpRequestInfo request;
   if (!MakeTokenExchangeRequest(authToken, timestamp, &request)) {
-    RefuseUnsent("GetAuthTokenExchangeToken", "no signing key or client type configured");
-    data_wapi_signal::GetAuthTokenExchangeTokenRsp rsp;
-    rsp.request.requestId = AllocTaskId();
-    int flag = 0;
-    Schedule([this, rsp, flag]() mutable { PostToUiThread(flag, rsp); });
-    return rsp.request.requestId;
+    return RefuseUnsent<data_wapi_signal::GetAuthTokenExchangeTokenRsp>(
+        "GetAuthTokenExchangeToken", "no signing key or client type configured");
   }
   Schedule([this, request] { DoGetAuthTokenExchangeToken(request); });
   return request.requestId;

@@ -251,8 +251,10 @@ class DataWapi {
   bool ShouldFire() const {
     return !stopped_.load();
   }
-  // A failure result of |request| for a request that cannot be sent.
-  void RefuseUnsent(const char* builder, const char* why);
+  // A request that cannot be sent: logs why and delivers a failure of
+  // record |Rsp| under a new request id, which it returns.
+  template <class Rsp>
+  int64_t RefuseUnsent(const char* builder, const char* why);
 
   std::atomic<int32_t> refs_{0};
   std::atomic<int64_t> task_id_{0};

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr wchar_t kDomainKey[] = L"IDR_URL_DOMAIN_NAME";
-constexpr wchar_t kProbeKey[] = L"IDR_URL_TEST";
 // libcurl's results for a server certificate that does not verify (60) and
 // for a certificate store that cannot be read (77).
 constexpr int kCurlPeerFailedVerification = 60;
@@ -56,11 +54,11 @@ bool DataWapi::TestDomainName() {
   using data_wapi::LogRedactor;
   std::vector<Candidate> candidates;
   for (int n = 1;; ++n) {
-    const std::wstring key = kDomainKey + std::to_wstring(n);
+    const std::wstring key = IDR_URL_DOMAIN_NAME + std::to_wstring(n);
     const std::wstring domain = UrlTemplate(key);
     if (domain == key)
       break;
-    std::wstring probe = UrlTemplate(kProbeKey);
+    std::wstring probe = UrlTemplate(IDR_URL_TEST);
     const size_t at = probe.find(kDomainNamePlaceholder);
     if (at == std::wstring::npos)
       continue;

@@ -9,6 +9,9 @@ namespace data_wapi {
 namespace {
 
 constexpr wchar_t kSection[] = L"wapi";
+// The DES key the client has shipped with, used when the installation
+// names none.
+constexpr char kShippedDesKey[] = "Qm9xWv2LhZ4=";
 constexpr DWORD kValueChars = 256;
 
 std::string ReadValue(const std::wstring& path, const wchar_t* key) {
@@ -28,7 +31,10 @@ WapiSecrets LoadWapiSecrets(const std::wstring& path) {
   secrets.sign_key = ReadValue(path, L"sign_key");
   secrets.des_key = ReadValue(path, L"des_key");
   secrets.client_type = ReadValue(path, L"client_type");
-  if (secrets.has_des_key()) {
+  if (!secrets.has_des_key()) {
+    secrets.des_key = kShippedDesKey;
+    fw::log::LogInfo("DataWapi::LoadSettings | des_key not in config\\wapi.ini: the shipped key");
+  } else {
     std::string key;
     if (!miscutil::Base64Decode(secrets.des_key.data(), secrets.des_key.size(), &key) ||
         key.size() != 8) {
@@ -36,12 +42,10 @@ WapiSecrets LoadWapiSecrets(const std::wstring& path) {
       secrets.des_key.clear();
     }
   }
-  const char* missing[3] = {};
+  const char* missing[2] = {};
   int count = 0;
   if (!secrets.has_sign_key())
     missing[count++] = "sign_key";
-  if (!secrets.has_des_key())
-    missing[count++] = "des_key";
   if (!secrets.has_client_type())
     missing[count++] = "client_type";
   for (int i = 0; i < count; ++i) {

@@ -5,9 +5,12 @@
 // signed requests, the DES key of login secrets (standard base64 of 8
 // bytes) and the client-type text "ts" of the token exchange. They come
 // from the installation's configuration file config/wapi.ini, section
-// [wapi], keys sign_key, des_key and client_type; none is built into the
-// program, and none is ever written to a log. A missing value leaves the
-// operations that need it unable to send (they fail without a request).
+// [wapi], keys sign_key, des_key and client_type, and are never written to
+// a log. The signing key and "ts" are not built into the program: a missing
+// one leaves the operations that need it unable to send (they fail without
+// a request). A missing DES key takes the key the client has shipped with;
+// a DES key that does not decode to 8 bytes is refused (nothing is
+// encrypted).
 //
 // A plain value; DataWapi keeps one copy under its lock.
 
@@ -28,8 +31,9 @@ struct WapiSecrets {
 // The configuration file of an installation folder (ending in a separator).
 std::wstring WapiSettingsPath(const std::wstring& install_dir);
 
-// Reads |path|. Values that are missing, or a DES key that does not decode
-// to 8 bytes, stay empty; each problem is logged by name only.
+// Reads |path|. Values that are missing (but the DES key, see above), or a
+// DES key that does not decode to 8 bytes, stay empty; each problem is
+// logged by name only.
 WapiSecrets LoadWapiSecrets(const std::wstring& path);
 
 }  // namespace data_wapi

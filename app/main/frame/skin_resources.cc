@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "base/log.h"
+#include "constants/domain_placeholder.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
@@ -177,7 +178,7 @@ bool LoadSkinResources(HINSTANCE module, const SkinSources& sources) {
 
   DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
   DuiLib::CDuiString string_xml = rm->GetXmlPath(_T("IDR_I18N_STRING_XML"));
-  DuiLib::CDuiString url_xml = rm->GetXmlPath(_T("IDR_I18N_URL_XML"));
+  DuiLib::CDuiString url_xml = rm->GetXmlPath(IDR_I18N_URL_XML);
   if (string_xml.IsEmpty() || url_xml.IsEmpty()) {
     fw::log::LogError(L"[DuilibResourceInit] 加载 xml 路失败！！！");
     return false;

@@ -315,6 +315,8 @@ TEST_F(DeliveryTest, EveryRowReachesItsLoopThread) {
     const std::thread::id want =
         row.loop == data_wapi::TargetLoop::kLogic ? logic_thread : std::this_thread::get_id();
     EXPECT_EQ(want, recorder.threads()[0]);
+    // Every emitter hands on the task's flag, but the alert-settings read's.
+    EXPECT_EQ(std::string(row.name) == "GetMineMonitorWarning" ? 0 : 1, recorder.flags()[0]);
     logic_rows += row.loop == data_wapi::TargetLoop::kLogic;
   }
   EXPECT_EQ(2, logic_rows);  // The quote server list and the single-login check.

@@ -259,14 +259,24 @@ TEST_F(SignedRequestTest, AnEmptyTimestampTakesTheLocalClock) {
   EXPECT_EQ(0u, body.find(device));
 }
 
-// The keys and "ts" used to be built in; without the installation's values
-// nothing may be sent, and the caller still hears of the failure.
+// The signing key and "ts" used to be built in; without the installation's
+// values nothing may be sent, and the caller still hears of the failure.
+// The DES key falls back to the shipped one; a malformed one encrypts
+// nothing.
 TEST_F(SignedRequestTest, WithoutTheSettingsNothingIsSent) {
   wapi_test::AppLoopsEnv loops;
   DataWapi* wapi = DataWapi::GetInstance();
   TempDir dir;
   wapi->LoadSettings(sysapi::Utf8ToWide(dir.File("config/wapi.ini")));
-  EXPECT_EQ("", wapi->DesEncryptWithBuiltinKey("secret"));
+  EXPECT_EQ(wapi->DesEncrypt("secret", "Qm9xWv2LhZ4="), wapi->DesEncryptWithBuiltinKey("secret"));
+  EXPECT_FALSE(wapi->DesEncryptWithBuiltinKey("secret").empty());
+  {
+    TempDir bad;
+    WriteFile(bad.File("wapi.ini"), "[wapi]\ndes_key=c2hvcnQ=\n");
+    wapi->LoadSettings(sysapi::Utf8ToWide(bad.File("wapi.ini")));
+    EXPECT_EQ("", wapi->DesEncryptWithBuiltinKey("secret"));
+    wapi->LoadSettings(sysapi::Utf8ToWide(dir.File("config/wapi.ini")));
+  }
   struct Got : public sigslot::has_slots<sigslot::multi_threaded_local> {
     void Auth(int flag, const data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp& rsp) {
       flags.push_back(flag);

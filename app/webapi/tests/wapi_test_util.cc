@@ -270,7 +270,8 @@ void LoadUrlBundle(const std::vector<std::wstring>& domains,
 }
 
 AppLoopsEnv::AppLoopsEnv() : ui_(std::make_unique<async_task::MessageLoop>()) {
-  logic_.Start();
+  if (!logic_.Start())
+    ADD_FAILURE() << "the logic thread did not start";
   data_center::AppLoops::Publish(ui_.get(), logic_.message_loop_proxy());
 }
 
@@ -309,18 +310,20 @@ SharedPeers* g_peers = nullptr;
 // Stops the client and the shared server when the program's tests end.
 class PeersEnvironment : public ::testing::Environment {
  public:
-  void TearDown() override {
-    // As the program's shutdown does: the workers end while the libraries
-    // they use still stand.
-    DataWapi::GetInstance()->Stop();
-    delete g_peers;
-    g_peers = nullptr;
-  }
+  void TearDown() override { StopPeers(); }
 };
 const ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new PeersEnvironment);
 
 }  // namespace
+
+void StopPeers() {
+  // As the program's shutdown does: the workers end while the libraries
+  // they use still stand.
+  DataWapi::GetInstance()->Stop();
+  delete g_peers;
+  g_peers = nullptr;
+}
 
 SharedPeers& Peers() {
   if (g_peers == nullptr) {

@@ -132,6 +132,9 @@ struct SharedPeers {
   std::unique_ptr<WapiSim> sim;
 };
 SharedPeers& Peers();
+// Stops DataWapi and the shared server (programs without the test runner's
+// end call it themselves).
+void StopPeers();
 // Back to the state Peers() sets up: routes reset, loose mode, the bundle,
 // the domain and the certificate source as at the start, no token.
 void ResetPeers();

@@ -1,0 +1,326 @@
+// Speed of the web API client against the local web-API server
+// tools/wapi_sim on 127.0.0.1:
+//   - builder cost: the steps of a builder (placeholders, template,
+//     request id, client-information headers) and the two signed builders'
+//     requests, per call (goal p99 <= 100 us);
+//   - delivery: results posted from a worker at 1,000 per second until
+//     their slot runs on the UI loop (goal p99 <= 2 ms);
+//   - a 1 MB reply parsed and walked as a task reads it (goal <= 5 ms);
+//   - the domain probe with the server answering (goal <= 1 s) and with
+//     three domains that accept no connection under a 1-s connect limit
+//     (goal <= 3 s);
+//   - a soak of 10,000 requests through the pool, the response frame and
+//     the UI loop (goal: resident memory grows by 5 MB at most).
+// Figures are counters of the runs; nothing here asserts a time.
+#include <benchmark/benchmark.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/webapi/data_wapi.h"
+#include "app/webapi/json_reply.h"
+#include "base/message_loop.h"
+#include "base/param_builder.h"
+#include "qnet/http_globals.h"
+#include "qnet/user_data_mgr.h"
+
+// The test peers (the server, its authorities, the run's secrets, the
+// loops) are shared with the tests.
+#include "app/webapi/tests/wapi_test_util.cc"
+#include "qnet/tests/http_test_util.cc"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Percentile(std::vector<double> values, double at) {
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<size_t>((values.size() - 1) * at)];
+}
+
+long RssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0;
+}
+
+// Stops the client and the server when the program ends.
+struct PeersGuard {
+  ~PeersGuard() { wapi_test::StopPeers(); }
+};
+
+wapi_test::SharedPeers& BenchPeers() {
+  static PeersGuard guard;
+  return wapi_test::Peers();
+}
+
+// --- Builder cost ---------------------------------------------------------------
+
+void BM_BuilderSteps(benchmark::State& state) {
+  BenchPeers();
+  DataWapi* wapi = DataWapi::GetInstance();
+  std::vector<double> us;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    miscutil::ParamBuilder params;
+    params.SetParam(L"STOCKCODE", L"600519");
+    params.SetParam(L"PAGENO", L"1");
+    params.SetParam(L"PAGESIZE", L"50");
+    HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_STOCK_RADAR", &params, true, L"{}\n");
+    benchmark::DoNotOptimize(request);
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  state.counters["p50_us"] = Percentile(us, 0.5);
+  state.counters["p99_us"] = Percentile(us, 0.99);
+}
+BENCHMARK(BM_BuilderSteps)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_SignedBuilders(benchmark::State& state) {
+  BenchPeers();
+  DataWapi* wapi = DataWapi::GetInstance();
+  std::vector<double> us;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    HttpRequestInfo token;
+    HttpRequestInfo exchange;
+    std::wstring qr_url;
+    const bool made = wapi->MakeAuthTokenRequest("", &token, &qr_url) &&
+                      wapi->MakeTokenExchangeRequest("auth-token-of-the-bench", "", &exchange);
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / 2);
+    if (!made) {
+      state.SkipWithError("the signed requests were not made (no signing key?)");
+      return;
+    }
+  }
+  state.counters["p50_us"] = Percentile(us, 0.5);
+  state.counters["p99_us"] = Percentile(us, 0.99);
+}
+BENCHMARK(BM_SignedBuilders)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// --- Delivery -------------------------------------------------------------------
+
+class LatencySlot : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  explicit LatencySlot(int want) : want_(want) {}
+  void On(int, const data_wapi_signal::GetLeadingBlockRsp& rsp) {
+    const int64_t now = Clock::now().time_since_epoch().count();
+    ms_.push_back(static_cast<double>(now - rsp.request.requestId) / 1e6);
+    if (static_cast<int>(ms_.size()) == want_)
+      async_task::MessageLoop::current()->Quit();
+  }
+  const std::vector<double>& ms() const { return ms_; }
+
+ private:
+  int want_;
+  std::vector<double> ms_;
+};
+
+void BM_DeliveryAt1000PerSecond(benchmark::State& state) {
+  BenchPeers();
+  constexpr int kResults = 2000;
+  wapi_test::AppLoopsEnv loops;
+  for (auto _ : state) {
+    LatencySlot slot(kResults);
+    data_wapi_signal::GetCommonSignals().sigGetLeadingBlock.connect(&slot, &LatencySlot::On);
+    std::thread worker([] {
+      DataWapi* wapi = DataWapi::GetInstance();
+      auto next = Clock::now();
+      for (int i = 0; i < kResults; ++i) {
+        std::this_thread::sleep_until(next);
+        next += std::chrono::milliseconds(1);
+        data_wapi_signal::GetLeadingBlockRsp rsp;
+        rsp.request.requestId = Clock::now().time_since_epoch().count();
+        rsp.request.url = L"https://127.0.0.1/IDR_URL_GET_LEADING_BLOCK?NAME=";
+        wapi->GetLeadingBlockEmit(1, rsp);
+      }
+    });
+    loops.ui_loop()->Run();
+    worker.join();
+    data_wapi_signal::GetCommonSignals().sigGetLeadingBlock.disconnect(&slot);
+    state.counters["p50_ms"] = Percentile(slot.ms(), 0.5);
+    state.counters["p99_ms"] = Percentile(slot.ms(), 0.99);
+    state.counters["max_ms"] = Percentile(slot.ms(), 1.0);
+  }
+}
+BENCHMARK(BM_DeliveryAt1000PerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- A 1 MB reply ---------------------------------------------------------------
+
+std::string MegabyteReply() {
+  std::string text = "{\"status\":1,\"data\":[";
+  for (int i = 0; text.size() < 1024 * 1024; ++i) {
+    if (i > 0)
+      text += ",";
+    text += "{\"stockCode\":\"" + std::to_string(600000 + i % 4000) +
+            "\",\"stockName\":\"半导体\",\"marketType\":1,\"price\":" + std::to_string(i) +
+            ".25,\"rate\":-1.5,\"date\":20261218}";
+  }
+  return text + "]}";
+}
+
+void BM_ParseOneMegabyteReply(benchmark::State& state) {
+  const std::string reply = MegabyteReply();
+  for (auto _ : state) {
+    data_wapi::JsonDocument doc;
+    doc.Parse(reply.data(), reply.size());
+    int status = 0;
+    if (doc.HasParseError() ||
+        !data_wapi::ReadStatus(doc, data_wapi::FrameVariant::kInteger, &status)) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
+    double sum = 0;
+    for (const data_wapi::JsonValue& item : doc["data"].GetArray()) {
+      sum += item["price"].GetDouble();
+      benchmark::DoNotOptimize(data_wapi::JsonWText(item, "stockName"));
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+BENCHMARK(BM_ParseOneMegabyteReply)->Unit(benchmark::kMillisecond);
+
+// --- The probe ------------------------------------------------------------------
+
+void BM_ProbeAnsweringServer(benchmark::State& state) {
+  wapi_test::SharedPeers& peers = BenchPeers();
+  for (auto _ : state) {
+    wapi_test::ResetPeers();
+    wapi_test::LoadUrlBundle({peers.sim->Domain("https_a")});
+    const auto start = Clock::now();
+    const bool chosen = DataWapi::GetInstance()->TestDomainName();
+    state.counters["seconds"] = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!chosen) {
+      state.SkipWithError("no domain chosen");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ProbeAnsweringServer)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A listener whose accept queue is full: later connections are never
+// answered, as with a host that is gone.
+class DeadListener {
+ public:
+  DeadListener() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(addr);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), size) != 0 || listen(fd_, 0) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+      return;
+    }
+    port_ = ntohs(addr.sin_port);
+    // Fill the queue without accepting.
+    for (int i = 0; i < 2; ++i) {
+      const int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+      fillers_.push_back(c);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~DeadListener() {
+    for (int c : fillers_)
+      close(c);
+    if (fd_ >= 0)
+      close(fd_);
+  }
+  std::wstring Domain() const { return L"127.0.0.1:" + std::to_wstring(port_); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::vector<int> fillers_;
+};
+
+void BM_ProbeEveryDomainDead(benchmark::State& state) {
+  BenchPeers();
+  DeadListener dead[3];
+  for (auto _ : state) {
+    wapi_test::ResetPeers();
+    qnet::http::SetConnectTimeoutMs(1000);
+    wapi_test::LoadUrlBundle({dead[0].Domain(), dead[1].Domain(), dead[2].Domain()});
+    const auto start = Clock::now();
+    DataWapi::GetInstance()->TestDomainName();
+    state.counters["seconds"] = std::chrono::duration<double>(Clock::now() - start).count();
+    qnet::http::SetConnectTimeoutMs(0);
+  }
+}
+BENCHMARK(BM_ProbeEveryDomainDead)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- Soak -----------------------------------------------------------------------
+
+class CountSlot : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  void On(int flag, const data_wapi_signal::GetStockRadarRsp&) {
+    ++count;
+    ok += flag;
+  }
+  int count = 0;
+  int ok = 0;
+};
+
+void RunRequests(wapi_test::AppLoopsEnv* loops, CountSlot* slot, int n) {
+  DataWapi* wapi = DataWapi::GetInstance();
+  const int base = slot->count;
+  for (int i = 0; i < n; ++i) {
+    HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_STOCK_RADAR", nullptr, false);
+    wapi->Schedule([wapi, request] {
+      wapi->RunJsonTask<data_wapi::ops::GetStockRadar>(
+          request, [](const data_wapi::JsonValue& root, data_wapi_signal::GetStockRadarRsp*) {
+            return data_wapi::JsonMember(root, "data") != nullptr;
+          });
+    });
+    // A few requests in flight, as panels ask: at most 16 unanswered.
+    if (i % 8 == 7)
+      loops->RunUntil([&] { return slot->count >= base + i + 1 - 16; });
+  }
+  loops->RunUntil([&] { return slot->count >= base + n; }, std::chrono::minutes(5));
+}
+
+void BM_SoakTenThousandRequests(benchmark::State& state) {
+  wapi_test::SharedPeers& peers = BenchPeers();
+  wapi_test::AppLoopsEnv loops;
+  for (auto _ : state) {
+    wapi_test::ResetPeers();
+    peers.sim->Route("/IDR_URL_GET_STOCK_RADAR", "ResponseFrame/status_int_1");
+    CountSlot slot;
+    data_wapi_signal::GetCommonSignals().sigGetStockRadar.connect(&slot, &CountSlot::On);
+    RunRequests(&loops, &slot, 500);  // Warm-up: connections, caches, allocator.
+    const long rss_start = RssKb();
+    const auto start = Clock::now();
+    RunRequests(&loops, &slot, 10000);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const long rss_end = RssKb();
+    data_wapi_signal::GetCommonSignals().sigGetStockRadar.disconnect(&slot);
+    state.counters["requests"] = slot.count - 500;
+    state.counters["succeeded"] = slot.ok - 500;
+    state.counters["requests_per_s"] = (slot.count - 500) / seconds;
+    state.counters["rss_start_kb"] = static_cast<double>(rss_start);
+    state.counters["rss_growth_kb"] = static_cast<double>(rss_end - rss_start);
+  }
+}
+BENCHMARK(BM_SoakTenThousandRequests)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
