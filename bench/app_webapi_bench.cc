@@ -7,8 +7,8 @@
 //     their slot runs on the UI loop (goal p99 <= 2 ms);
 //   - a 1 MB reply parsed and walked as a task reads it (goal <= 5 ms);
 //   - the domain probe with the server answering (goal <= 1 s) and with
-//     three domains that accept no connection under a 1-s connect limit
-//     (goal <= 3 s);
+//     one and three domains that accept no connection under a 1-s connect
+//     limit (goal <= 3 s);
 //   - a soak of 10,000 requests through the pool, the response frame and
 //     the UI loop (goal: resident memory grows by 5 MB at most).
 // Figures are counters of the runs; nothing here asserts a time.
@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,8 +70,10 @@ struct PeersGuard {
 };
 
 wapi_test::SharedPeers& BenchPeers() {
+  wapi_test::SharedPeers& peers = wapi_test::Peers();
+  // Made after the client, so it runs before the client's holder at exit.
   static PeersGuard guard;
-  return wapi_test::Peers();
+  return peers;
 }
 
 // --- Builder cost ---------------------------------------------------------------
@@ -254,20 +257,26 @@ class DeadListener {
   std::vector<int> fillers_;
 };
 
+// The shipped bundle names one domain; three show the cost per domain.
 void BM_ProbeEveryDomainDead(benchmark::State& state) {
   BenchPeers();
-  DeadListener dead[3];
+  std::vector<std::unique_ptr<DeadListener>> dead;
+  std::vector<std::wstring> domains;
+  for (int i = 0; i < state.range(0); ++i) {
+    dead.push_back(std::make_unique<DeadListener>());
+    domains.push_back(dead.back()->Domain());
+  }
   for (auto _ : state) {
     wapi_test::ResetPeers();
     qnet::http::SetConnectTimeoutMs(1000);
-    wapi_test::LoadUrlBundle({dead[0].Domain(), dead[1].Domain(), dead[2].Domain()});
+    wapi_test::LoadUrlBundle(domains);
     const auto start = Clock::now();
     DataWapi::GetInstance()->TestDomainName();
     state.counters["seconds"] = std::chrono::duration<double>(Clock::now() - start).count();
     qnet::http::SetConnectTimeoutMs(0);
   }
 }
-BENCHMARK(BM_ProbeEveryDomainDead)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeEveryDomainDead)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // --- Soak -----------------------------------------------------------------------
 
