@@ -31,6 +31,7 @@
 #include "app/webapi/json_reply.h"
 #include "base/message_loop.h"
 #include "base/param_builder.h"
+#include "platform/sysapi/encoding.h"
 #include "qnet/http_globals.h"
 #include "qnet/user_data_mgr.h"
 
@@ -88,7 +89,8 @@ void BM_BuilderSteps(benchmark::State& state) {
     params.SetParam(L"STOCKCODE", L"600519");
     params.SetParam(L"PAGENO", L"1");
     params.SetParam(L"PAGESIZE", L"50");
-    HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_STOCK_RADAR", &params, true, L"{}\n");
+    HttpRequestInfo request =
+        wapi->NewRequest(data_wapi::ops::GetStockRadar::kUrlKey, &params, true, L"{}\n");
     benchmark::DoNotOptimize(request);
     us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
@@ -202,6 +204,18 @@ void BM_ParseOneMegabyteReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOneMegabyteReply)->Unit(benchmark::kMillisecond);
 
+// The parse alone, as the frame makes it before a reader runs.
+void BM_ParseOneMegabyteReplyParseOnly(benchmark::State& state) {
+  const std::string reply = MegabyteReply();
+  for (auto _ : state) {
+    data_wapi::JsonDocument doc;
+    doc.Parse(reply.data(), reply.size());
+    benchmark::DoNotOptimize(doc.HasParseError());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+BENCHMARK(BM_ParseOneMegabyteReplyParseOnly)->Unit(benchmark::kMillisecond);
+
 // --- The probe ------------------------------------------------------------------
 
 void BM_ProbeAnsweringServer(benchmark::State& state) {
@@ -294,7 +308,8 @@ void RunRequests(wapi_test::AppLoopsEnv* loops, CountSlot* slot, int n) {
   DataWapi* wapi = DataWapi::GetInstance();
   const int base = slot->count;
   for (int i = 0; i < n; ++i) {
-    HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_STOCK_RADAR", nullptr, false);
+    HttpRequestInfo request = wapi->NewRequest(data_wapi::ops::GetStockRadar::kUrlKey, nullptr,
+                                               true, L"{\"blockCode\":\"880001\"}\n");
     wapi->Schedule([wapi, request] {
       wapi->RunJsonTask<data_wapi::ops::GetStockRadar>(
           request, [](const data_wapi::JsonValue& root, data_wapi_signal::GetStockRadarRsp*) {
@@ -313,7 +328,8 @@ void BM_SoakTenThousandRequests(benchmark::State& state) {
   wapi_test::AppLoopsEnv loops;
   for (auto _ : state) {
     wapi_test::ResetPeers();
-    peers.sim->Route("/IDR_URL_GET_STOCK_RADAR", "ResponseFrame/status_int_1");
+    peers.sim->Route("/" + sysapi::WideToUtf8(data_wapi::ops::GetStockRadar::kUrlKey),
+                     "ResponseFrame/status_int_1");
     CountSlot slot;
     data_wapi_signal::GetCommonSignals().sigGetStockRadar.connect(&slot, &CountSlot::On);
     RunRequests(&loops, &slot, 500);  // Warm-up: connections, caches, allocator.
@@ -328,6 +344,8 @@ void BM_SoakTenThousandRequests(benchmark::State& state) {
     state.counters["requests_per_s"] = (slot.count - 500) / seconds;
     state.counters["rss_start_kb"] = static_cast<double>(rss_start);
     state.counters["rss_growth_kb"] = static_cast<double>(rss_end - rss_start);
+    if (slot.ok != slot.count)
+      state.SkipWithError("requests failed");
   }
 }
 BENCHMARK(BM_SoakTenThousandRequests)->Iterations(1)->Unit(benchmark::kMillisecond);
