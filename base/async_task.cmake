@@ -1,5 +1,7 @@
-# Task loops: message loops and pumps, named threads, posted methods.
+# Task loops: message loops and pumps, named threads, posted methods, the
+# program's published loops.
 target_sources(base PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/app_loops.cc
   ${CMAKE_CURRENT_LIST_DIR}/logic_thread.cc
   ${CMAKE_CURRENT_LIST_DIR}/message_loop.cc
   ${CMAKE_CURRENT_LIST_DIR}/message_loop_proxy_impl.cc

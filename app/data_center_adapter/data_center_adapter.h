@@ -1,16 +1,10 @@
 #ifndef APP_DATA_CENTER_ADAPTER_DATA_CENTER_ADAPTER_H_
 #define APP_DATA_CENTER_ADAPTER_DATA_CENTER_ADAPTER_H_
 
-// The program's loop globals (AppLoops) and the data-center adapter
-// (DataCenterAdapter), which hands every answer of the data center to the UI
-// thread as a signal of the DataCenterSignals hub.
-//
-// AppLoops: the UI loop, the logic loop and the loops-ready flag. App::Run
-// publishes them on the UI thread before the login window and clears them
-// when the UI loop has ended. Other threads never see a raw loop pointer:
-// they post through a reference-counted MessageLoopProxy copied under
-// |lock_|, so a post made while (or after) the loop goes away fails cleanly
-// and deletes its task instead of touching a dead loop.
+// The data-center adapter (DataCenterAdapter), which hands every answer of
+// the data center to the UI thread as a signal of the DataCenterSignals hub.
+// The program's loop globals (AppLoops) it posts through live in
+// base/app_loops.h.
 //
 // DataCenterAdapter: its callbacks run on data_worker_thread; each copies
 // the answer triple into a task of the adapter's factory and posts it to the
@@ -26,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/app_loops.h"
 #include "base/message_loop.h"
 #include "base/message_loop_proxy.h"
 #include "base/ref_counted.h"
@@ -35,37 +30,6 @@
 #include "datacenter/structs.h"
 
 namespace data_center {
-
-class AppLoops {
- public:
-  // UI thread. |ui| (not owned) must be the calling thread's loop; |logic|
-  // is the logic thread's proxy and may be null. Sets the loops-ready flag
-  // once the logic loop exists (never cleared).
-  static void Publish(async_task::MessageLoop* ui,
-                      async_task::scoped_refptr<async_task::MessageLoopProxy> logic);
-  // UI thread, after the UI loop ended: later posts fail.
-  static void Clear();
-
-  // Any thread.
-  static bool LoopsReady();
-  static bool HasUiLoop();
-  static bool HasLogicLoop();
-  // True on the UI loop's thread while it is published.
-  static bool OnUiThread();
-  // Each takes ownership of |task|. False (task deleted unrun) when the
-  // loop is not published or already gone.
-  static bool PostToUi(async_task::Task* task, int64_t delay_ms = 0);
-  static bool PostToLogic(async_task::Task* task, int64_t delay_ms = 0);
-
- private:
-  static async_task::scoped_refptr<async_task::MessageLoopProxy> Ui();
-  static async_task::scoped_refptr<async_task::MessageLoopProxy> Logic();
-
-  static std::mutex lock_;
-  static async_task::scoped_refptr<async_task::MessageLoopProxy> ui_;     // Guarded by lock_.
-  static async_task::scoped_refptr<async_task::MessageLoopProxy> logic_;  // Guarded by lock_.
-  static bool ready_;                                                     // Guarded by lock_.
-};
 
 class DataCenterAdapter {
  public:

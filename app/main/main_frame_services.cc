@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/controls/block_switch_model.h"
 #include "app/data_center_adapter/cptdb_engine.h"
@@ -12,9 +14,9 @@
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/py_name_mgr.h"
 #include "app/main/frame/main_frame.h"
-#include "app/webapi/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
 #include "app/main/usage_statistics.h"
+#include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "platform/desktop/color_dialog.h"
@@ -68,6 +70,14 @@ bool BackboneFrameServices::InitDataCenterAdapter() {
   // The web API's download task fetches the changed data files.
   data_center::GlobalDataMgr::GetInstance()->SetDownloader(
       [](const data_wapi::DataFileList& files) { DataWapi::GetInstance()->GetFile(files); });
+  // The files it fetched go into the market store.
+  DataWapi::GetInstance()->SetFileImporter([](const std::vector<std::string>& names) {
+    std::vector<bool> ok;
+    for (const data_center::FileImportResult& r :
+         data_center::CPTDBEngine::GetInstance()->ImportDownloadedFiles(names))
+      ok.push_back(r.ok);
+    return ok;
+  });
   return data_center::DataCenterAdapter::GetInstance()->Init();
 }
 

@@ -37,6 +37,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/webapi/data_wapi_records.h"
 #include "app/webapi/internal/canceling_http_manager.h"
@@ -215,6 +216,12 @@ class DataWapi {
   // imports the files whose MD5 matches into the market store and posts the
   // batch result (1 when every file arrived) to GetFilesDownloadedSignal.
   void DoGetFile(const data_wapi::DataFileList& files);
+  // The import of downloaded global data files into the market store, set
+  // by the program at start-up: one result per name, in order (true:
+  // imported). Without one DoGetFile leaves the files in "data\TEMP\" and
+  // the batch fails. Any thread.
+  using FileImporter = std::function<std::vector<bool>(const std::vector<std::string>& names)>;
+  void SetFileImporter(FileImporter importer);
   // UI thread. A usage event; not sent yet (logged at debug level).
   void BuriedPoint(const std::string& event_text);
 
@@ -267,6 +274,7 @@ class DataWapi {
   mutable std::mutex lock_;
   data_wapi::WapiSecrets secrets_;               // Guarded by lock_.
   qnet::IHttpManager* http_ = nullptr;           // Not owned. Guarded by lock_.
+  FileImporter file_importer_;                   // Guarded by lock_.
   std::unique_ptr<data_wapi::WorkerPool> pool_;  // Created in the constructor.
 
   // Last: revoked before the members its tasks touch go.

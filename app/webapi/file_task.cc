@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "app/data_center_adapter/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/md5.h"
@@ -44,6 +44,11 @@ bool SameMd5(const std::string& a, const std::wstring& b) {
 }
 
 }  // namespace
+
+void DataWapi::SetFileImporter(FileImporter importer) {
+  std::lock_guard<std::mutex> lock(lock_);
+  file_importer_ = std::move(importer);
+}
 
 void DataWapi::GetFile(const data_wapi::DataFileList& files) {
   Schedule([this, files] { DoGetFile(files); });
@@ -92,13 +97,22 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
   }
   data_wapi_signal::FileMap imported;
   if (!matched.empty()) {
-    const std::vector<data_center::FileImportResult> results =
-        data_center::CPTDBEngine::GetInstance()->ImportDownloadedFiles(matched);
-    for (const data_center::FileImportResult& r : results) {
-      fw::log::LogInfo("[DataWapi::DoGetFile] import %s,file:%s", r.ok ? "ok" : "fail",
-                       r.name.c_str());
-      if (r.ok)
-        imported[sysapi::GbkToWide(r.name)] = md5_of[r.name];
+    FileImporter import;
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      import = file_importer_;
+    }
+    std::vector<bool> results;
+    if (import)
+      results = import(matched);
+    else
+      fw::log::LogError("[DataWapi::DoGetFile] market store import not available");
+    for (size_t i = 0; i < matched.size(); ++i) {
+      const bool ok = i < results.size() && results[i];
+      fw::log::LogInfo("[DataWapi::DoGetFile] import %s,file:%s", ok ? "ok" : "fail",
+                       matched[i].c_str());
+      if (ok)
+        imported[sysapi::GbkToWide(matched[i])] = md5_of[matched[i]];
       else
         all_arrived = false;
     }
