@@ -372,28 +372,27 @@ int64_t DataWapi::GetAuthTokenExchangeToken(const std::string& authToken,
   return request.requestId;
 }
 
-void DataWapi::DoGetNowTimeFromServer(const HttpRequestInfo& request) {
-  fw::log::LogInfo("DataWapi::DoGetNowTimeFromServer | not available yet, nothing sent");
-  data_wapi_signal::GetNowTimeFromServerRsp rsp;
+template <class Rsp>
+void DataWapi::DeliverNotAvailable(const char* task, const HttpRequestInfo& request) {
+  fw::log::LogInfo("DataWapi::%s | not available yet, nothing sent", task);
+  Rsp rsp;
   rsp.request = request;
   int flag = 0;
   PostToUiThread(flag, rsp);
+}
+
+void DataWapi::DoGetNowTimeFromServer(const HttpRequestInfo& request) {
+  DeliverNotAvailable<data_wapi_signal::GetNowTimeFromServerRsp>("DoGetNowTimeFromServer", request);
 }
 
 void DataWapi::DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request,
                                           const std::string& /*timestamp*/,
                                           const std::wstring& /*qrUrl*/) {
-  fw::log::LogInfo("DataWapi::DoGetAuthTokenAndXcxQrcode | not available yet, nothing sent");
-  data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp rsp;
-  rsp.request = request;
-  int flag = 0;
-  PostToUiThread(flag, rsp);
+  DeliverNotAvailable<data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp>("DoGetAuthTokenAndXcxQrcode",
+                                                                     request);
 }
 
 void DataWapi::DoGetAuthTokenExchangeToken(const HttpRequestInfo& request) {
-  fw::log::LogInfo("DataWapi::DoGetAuthTokenExchangeToken | not available yet, nothing sent");
-  data_wapi_signal::GetAuthTokenExchangeTokenRsp rsp;
-  rsp.request = request;
-  int flag = 0;
-  PostToUiThread(flag, rsp);
+  DeliverNotAvailable<data_wapi_signal::GetAuthTokenExchangeTokenRsp>("DoGetAuthTokenExchangeToken",
+                                                                      request);
 }

@@ -262,6 +262,10 @@ class DataWapi {
   // record |Rsp| under a new request id, which it returns.
   template <class Rsp>
   int64_t RefuseUnsent(const char* builder, const char* why);
+  // The tasks whose readers come with their family: logs so and delivers
+  // flag 0 for |request| without sending it.
+  template <class Rsp>
+  void DeliverNotAvailable(const char* task, const HttpRequestInfo& request);
 
   std::atomic<int32_t> refs_{0};
   std::atomic<int64_t> task_id_{0};
