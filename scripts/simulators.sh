@@ -70,10 +70,13 @@ open(path, "w").write(xml)
 today = int(datetime.date.today().strftime("%Y%m%d"))
 script = {
     "lifetime_s": 86400,
-    # Live quotes every second for every security the program subscribes.
+    # Live quotes every second for every security the program subscribes;
+    # a minute-line subscription gets the day up to 11:30 and 13:00-13:29,
+    # then one more minute every three seconds.
     "connections": [{"answers": [{"type": "*", "handler": "answer_pages"}],
                      "steps": [{"op": "wait_login", "timeout_s": 86400},
-                               {"op": "push_quotes", "interval_ms": 1000}]}],
+                               {"op": "push_quotes", "interval_ms": 1000,
+                                "minutes_start": 150, "minute_every": 3}]}],
     "answer_pages": {"files": {
         "data_file_list.xml": {"size": os.path.getsize(path), "path": path},
         "GlobalInfo.dat": {"size": 64, "trade_date": today},

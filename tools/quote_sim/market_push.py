@@ -35,6 +35,13 @@ Step ops:
       (5.00 to 40.00, from its id) by up to +-1.5 % a round within +-10 %,
       so that lists show rises, falls and changing sort orders; volume and
       amount grow.  Event: QUOTES <conn> <round> <frames>
+      With "minutes_start": k (default 150) and "minute_every": n (default
+      3), a security subscribed to 120 (minute lines) first gets its day so
+      far in one type 120 frame: slots 0 .. k-1 (slot 0 is 09:30, slot 120
+      13:00, slot 240 15:00), each 44 bytes (slot, pre_close, open, high,
+      low, close, volume, amount, 4 spare), prices walking around its
+      previous close, the minute's own volume and amount; then every n rounds the next slot alone, up to slot
+      240.  Event: MINUTES <conn> <security id> <first slot> <count>
 
 Record fields:
   100: security_id, time (hhmmssmmm), pre_close, open, high, low, last,
@@ -280,16 +287,59 @@ def _quote_records(walk, security_id):
     return snapshot, calc
 
 
+MINUTE = struct.Struct("<iIIIIIqq4x")
+
+
+def _minute_record(walk, slot):
+    rng = walk["minute_rng"]
+    pre = walk["pre_close"]
+    last = walk.get("minute_last", walk["open"])
+    close = int(last * (1 + rng.uniform(-0.004, 0.004)))
+    close = max(int(pre * 0.9), min(int(pre * 1.1), close))
+    high = max(last, close) + rng.randint(0, 20)
+    low = max(1, min(last, close) - rng.randint(0, 20))
+    walk["minute_last"] = close
+    volume = rng.randint(50, 3000) * 100  # the minute's own, in shares
+    # The amount in 0.01 yuan: shares x price (close is in 0.0001).
+    return MINUTE.pack(slot, pre, walk["open"], high, low, close, volume,
+                       volume * close // 100)
+
+
+async def _push_minutes(conn, security_id, walk, first, count):
+    body = struct.pack("<i", security_id)
+    for slot in range(first, first + count):
+        body += _minute_record(walk, slot)
+    await conn.send_frame(120, body + b"\0" * 4)
+    walk["minute_next"] = first + count
+    conn.sim.event("MINUTES", conn.index, security_id, first, count, conn=conn.index,
+                   security_id=security_id, first=first, count=count)
+
+
 async def step_push_quotes(conn, step):
     state = quote_messages.state_of(conn)
     interval = float(step.get("interval_ms", 1000)) / 1000.0
     rounds = int(step.get("rounds", 0))
     seed = int(step.get("seed", 1))
+    minutes_start = max(1, min(241, int(step.get("minutes_start", 150))))
+    minute_every = max(1, int(step.get("minute_every", 3)))
     done = 0
     while not conn.closed and not conn.peer_closed and (rounds == 0 or done < rounds):
         frames = 0
         for security_id in sorted(state.subs):
             types = state.subs.get(security_id, ())
+            if 120 in types:
+                walk = _quote_state(conn, security_id, seed)
+                walk.setdefault("minute_rng", random.Random(security_id * 104729 + seed))
+                nxt = walk.get("minute_next")
+                if nxt is None:
+                    await _push_minutes(conn, security_id, walk, 0, minutes_start)
+                    frames += 1
+                elif nxt <= 240 and done % minute_every == 0:
+                    await _push_minutes(conn, security_id, walk, nxt, 1)
+                    frames += 1
+            elif security_id in getattr(conn, "quote_walks", {}):
+                # A new minute-line subscription starts the day again.
+                conn.quote_walks[security_id].pop("minute_next", None)
             if 100 not in types and 102 not in types:
                 continue
             snapshot, calc = _quote_records(_quote_state(conn, security_id, seed),

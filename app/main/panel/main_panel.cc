@@ -1,6 +1,7 @@
 #include "app/main/panel/main_panel.h"
 
 #include "app/charts/indicators/zb_comm_mgr.h"
+#include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -108,6 +109,8 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
       static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"singledetail_tablayout")));
   controller_->SetNavigationOwner(this);
   global::SetMainPanelPageHandler(this);
+  // Single stocks and indices show their time-sharing chart.
+  controller_->SetDetailPanelMaker(ChartStandInMaker());
   SwitchNavigate(1);
   ResizePageTagBar();
   return FindSubControl(L"simple_dapan_zhishu_layout") != nullptr;

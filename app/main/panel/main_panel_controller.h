@@ -43,7 +43,7 @@ class DetailPlaceholderPanel : public duilib_base::PanelBase {
  public:
   DetailPlaceholderPanel(DuiLib::CPaintManagerUI* pm, int kind);
   virtual bool Create(DuiLib::CContainerUI* parent);
-  void Show(int market, const std::wstring& code, const std::wstring& name);
+  virtual void Show(int market, const std::wstring& code, const std::wstring& name);
   int kind() const { return kind_; }
   const ShownSecurity& shown() const { return shown_; }
   LPVOID GetInterface(LPCTSTR name) override;
@@ -54,7 +54,8 @@ class DetailPlaceholderPanel : public duilib_base::PanelBase {
 };
 
 // Detail kinds: 1 single stock, 2 block, 3 index.
-using DetailPanelMaker = std::function<DetailPlaceholderPanel*(int kind, DuiLib::CPaintManagerUI* pm)>;
+using DetailPanelMaker =
+    std::function<DetailPlaceholderPanel*(int kind, DuiLib::CPaintManagerUI* pm)>;
 
 class MainPanelController : public pagetag::ITagPageHandler {
  public:
@@ -62,17 +63,26 @@ class MainPanelController : public pagetag::ITagPageHandler {
   ~MainPanelController() override;
 
   // The layouts of the main panel (area 0/1/2 tab, market tab, detail tab).
-  void SetLayouts(DuiLib::CTabLayoutUI* area, DuiLib::CTabLayoutUI* market_tab,
+  void SetLayouts(DuiLib::CTabLayoutUI* area,
+                  DuiLib::CTabLayoutUI* market_tab,
                   DuiLib::CTabLayoutUI* detail_tab);
   void SetTagStrip(pagetag::TagStrip* strip);
   void SetNavigationOwner(pagetag::INavigateTabActiveHandler* owner) { owner_ = owner; }
   void SetDetailPanelMaker(DetailPanelMaker maker) { detail_maker_ = std::move(maker); }
   // Shows a warning box (title key, body); the default logs it.
-  void SetWarningBox(std::function<void(const std::wstring&)> box) { warning_box_ = std::move(box); }
+  void SetWarningBox(std::function<void(const std::wstring&)> box) {
+    warning_box_ = std::move(box);
+  }
 
-  bool ShowPanel(uint16_t type, DuiLib::CNotifyPump* pump, uint16_t item_index = 0,
-                 const std::wstring* url = nullptr, bool web = false);
-  bool SwitchNavigateTab(uint16_t type, DuiLib::CNotifyPump* pump, uint16_t sub, const std::wstring* url,
+  bool ShowPanel(uint16_t type,
+                 DuiLib::CNotifyPump* pump,
+                 uint16_t item_index = 0,
+                 const std::wstring* url = nullptr,
+                 bool web = false);
+  bool SwitchNavigateTab(uint16_t type,
+                         DuiLib::CNotifyPump* pump,
+                         uint16_t sub,
+                         const std::wstring* url,
                          bool web) {
     return ShowPanel(type, pump, sub, url, web);
   }
@@ -108,9 +118,9 @@ class MainPanelController : public pagetag::ITagPageHandler {
   navigatetab::TextLookup lookup_;
   navigatetab::SecondLevelItems items_;
   PanelFactory factory_;
-  DuiLib::CTabLayoutUI* area_ = nullptr;        // not owned
-  DuiLib::CTabLayoutUI* market_tab_ = nullptr;  // not owned
-  DuiLib::CTabLayoutUI* detail_tab_ = nullptr;  // not owned
+  DuiLib::CTabLayoutUI* area_ = nullptr;                 // not owned
+  DuiLib::CTabLayoutUI* market_tab_ = nullptr;           // not owned
+  DuiLib::CTabLayoutUI* detail_tab_ = nullptr;           // not owned
   pagetag::INavigateTabActiveHandler* owner_ = nullptr;  // not owned
   DuiLib::CNotifyPump* pump_ = nullptr;                  // not owned
   DetailPanelMaker detail_maker_;

@@ -7,6 +7,7 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 #include "qnet/autil_net.h"
 
@@ -328,6 +329,7 @@ bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   GridCtrl* grid = list_grid_->grid();
   grid->show_recover_button = 1;
   AddHandler(grid->after_paint_handlers, &PlaceholderPanel::OnListGridPainted, this);
+  list_grid_->OnNotify += DuiLib::MakeDelegate(this, &PlaceholderPanel::OnListGridNotify);
   list_grid_->SetEmptyTips(L"暂无数据");
   codes_watcher_ = std::make_unique<HsListCodesWatcher>([this] { ReloadList(); });
   return true;
@@ -376,6 +378,24 @@ void PlaceholderPanel::ReloadList() {
   }
 }
 
+bool PlaceholderPanel::OnListGridNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !open_ || !list_grid_)
+    return true;
+  if (msg->sType != L"notify_grid_db_click" && msg->sType != L"notify_grid_vk_return")
+    return true;
+  auto* model = dynamic_cast<StockListModel*>(list_grid_->grid()->model());
+  const auto row = static_cast<size_t>(msg->wParam);
+  if (!model || row >= model->rows.size())
+    return true;
+  const QuoteRow security = model->rows[row];
+  fw::log::LogInfo(L"[MarketHushenPanel] grid opens row[%d] market[%d] code[%s].",
+                   static_cast<int>(row), static_cast<int>(security.market),
+                   sysapi::GbkToWide(security.code).c_str());
+  open_(security);
+  return true;
+}
+
 void PlaceholderPanel::OnListGridPainted(WPARAM, LPARAM) {
   GridCtrl* grid = list_grid_ ? list_grid_->grid() : nullptr;
   if (!grid || !grid->model() || grid->ColumnCount() < 3 || !GetManager())
@@ -393,6 +413,21 @@ void PlaceholderPanel::OnListGridPainted(WPARAM, LPARAM) {
   if (header != logged_header_) {
     logged_header_ = header;
     fw::log::LogInfo(L"[MarketHushenPanel] grid header[涨幅] screen rect[%s].", header.c_str());
+  }
+  // The first shown row, for the stages that open it.
+  if (grid->GetRowCount() > 0) {
+    POINT rtl{grid->rect.left + grid->row_number_width, grid->rect.top + grid->header_height};
+    POINT rbr{grid->rect.right, rtl.y + grid->row_height};
+    ClientToScreen(GetManager()->GetPaintWindow(), &rtl);
+    ClientToScreen(GetManager()->GetPaintWindow(), &rbr);
+    std::wstring first =
+        sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(rtl.x), static_cast<int>(rtl.y),
+                        static_cast<int>(rbr.x), static_cast<int>(rbr.y));
+    if (first != logged_first_row_) {
+      logged_first_row_ = first;
+      fw::log::LogInfo(L"[MarketHushenPanel] grid row[%d] screen rect[%s].", grid->top_row,
+                       first.c_str());
+    }
   }
   if (grid->sort_column != logged_sort_ || grid->sort_ascending != logged_ascending_) {
     logged_sort_ = grid->sort_column;

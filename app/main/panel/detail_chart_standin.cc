@@ -1,0 +1,154 @@
+#include "app/main/panel/detail_chart_standin.h"
+
+#include <climits>
+
+#include "app/charts/timesharing/fs_line_chart.h"
+#include "app/charts/timesharing/fs_line_services.h"
+#include "base/log.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/format.h"
+
+namespace mainpanel {
+namespace {
+
+// The chart with a line in the log whenever what it painted changed. Until
+// the owning K-line chart forwards the window's input, the chart takes it
+// from its window itself: keys while it is shown, mouse messages over it
+// (and, once a button went down over it, until the button is up), and a
+// mouse-leave when the pointer leaves it.
+class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessageFilterUI {
+ public:
+  ~StandInChart() override {
+    if (filtering_ && filter_manager_)
+      filter_manager_->RemoveMessageFilter(this);
+  }
+
+  void StartInput() {
+    if (filtering_ || !GetManager())
+      return;
+    filter_manager_ = GetManager();
+    filtering_ = filter_manager_->AddMessageFilter(this);
+  }
+
+  LRESULT MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) override {
+    handled = false;
+    if (!IsVisible() || !CBaseLine::m_bVisible) {
+      inside_ = pressed_ = false;
+      return 0;
+    }
+    switch (msg) {
+      case WM_KEYDOWN:
+        CFSLineChartPanelUI::MessageHandler(msg, wparam, lparam);
+        return 0;
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP:
+        break;
+      default:
+        return 0;
+    }
+    const POINT pt{static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam))};
+    const RECT& pos = GetPos();
+    const bool over = pt.x >= pos.left && pt.x < pos.right && pt.y >= pos.top && pt.y < pos.bottom;
+    if (!over && !pressed_) {
+      if (inside_) {
+        inside_ = false;
+        CFSLineChartPanelUI::MessageHandler(WM_MOUSELEAVE, 0, 0);
+      }
+      return 0;
+    }
+    inside_ = over;
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN)
+      pressed_ = true;
+    else if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP)
+      pressed_ = false;
+    CFSLineChartPanelUI::MessageHandler(msg, wparam, lparam);
+    return 0;
+  }
+
+  bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) override {
+    const bool result = CFSLineChartPanelUI::DoPaint(hDC, rcPaint, pStopControl);
+    LogPainted();
+    return result;
+  }
+
+ private:
+  void LogPainted() {
+    DuiLib::CPaintManagerUI* pm = GetManager();
+    if (!pm)
+      return;
+    int points = 0;
+    for (const auto& [day, list] : mapDayPoints)
+      points += static_cast<int>(list.size());
+    const RECT& pos = GetPos();
+    POINT tl{pos.left, pos.top};
+    POINT br{pos.right, pos.bottom};
+    ClientToScreen(pm->GetPaintWindow(), &tl);
+    ClientToScreen(pm->GetPaintWindow(), &br);
+    std::wstring line = sysapi::FormatW(
+        L"market[%d] code[%ls] days[%d] points[%d] screen rect[%d,%d,%d,%d]",
+        static_cast<int>(nMarket), strCode.c_str(), nDayNum, points, static_cast<int>(tl.x),
+        static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+    if (line == logged_)
+      return;
+    logged_ = line;
+    fw::log::LogInfo(L"[DetailChartStandIn] chart painted %ls.", line.c_str());
+  }
+
+  std::wstring logged_;
+  DuiLib::CPaintManagerUI* filter_manager_ = nullptr;  // not owned
+  bool filtering_ = false;
+  bool inside_ = false;
+  bool pressed_ = false;
+};
+
+}  // namespace
+
+DetailChartStandInPanel::DetailChartStandInPanel(DuiLib::CPaintManagerUI* pm, int kind)
+    : DetailPlaceholderPanel(pm, kind) {}
+
+bool DetailChartStandInPanel::Create(DuiLib::CContainerUI* parent) {
+  if (!CreateFromXml(parent, kLayout, nullptr))
+    return false;
+  auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"detail_chart_box"));
+  if (!box)
+    return false;
+  auto* chart = new StandInChart;
+  chart->SetName(L"detail_fs_chart");
+  if (!box->Add(chart)) {
+    delete chart;
+    return false;
+  }
+  chart->StartInput();
+  chart_ = chart;
+  return true;
+}
+
+void DetailChartStandInPanel::Show(int market, const std::wstring& code, const std::wstring& name) {
+  DetailPlaceholderPanel::Show(market, code, name);
+  if (!chart_)
+    return;
+  fw::log::LogInfo(L"[DetailChartStandIn] kind[%d] shows market[%d] code[%ls] name[%ls].", kind(),
+                   market, code.c_str(), name.c_str());
+  chart_->SetStock(static_cast<int16_t>(market), code, INT_MAX, false);
+  // Requests go out now when the quote connection is up; otherwise the
+  // chart's own connection handling sends them later.
+  chart_->ReConnect();
+}
+
+DetailPanelMaker ChartStandInMaker() {
+  return [](int kind, DuiLib::CPaintManagerUI* pm) -> DetailPlaceholderPanel* {
+    if (kind == 1 || kind == 3)
+      return new DetailChartStandInPanel(pm, kind);
+    return new DetailPlaceholderPanel(pm, kind);
+  };
+}
+
+int DetailKindOf(int16_t market, const std::string& code) {
+  return fsline::FsLineServices().GetKind(market, code).index ? 3 : 1;
+}
+
+}  // namespace mainpanel

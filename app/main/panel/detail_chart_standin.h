@@ -1,0 +1,45 @@
+// The detail page of a single stock (kind 1) or an index (kind 3) until
+// the detail panels land: a line naming the security over the
+// time-sharing chart of it, live. The chart logs a line each time what it
+// painted changes (security, days, points, place on the screen), so the
+// program's stages know where it is and that it has data.
+//
+// UI thread only. The layout owns the chart.
+#ifndef APP_MAIN_PANEL_DETAIL_CHART_STANDIN_H_
+#define APP_MAIN_PANEL_DETAIL_CHART_STANDIN_H_
+
+#include <cstdint>
+#include <string>
+
+#include "app/main/panel/main_panel_controller.h"
+
+namespace fsline {
+class CFSLineChartPanelUI;
+}
+
+namespace mainpanel {
+
+class DetailChartStandInPanel : public DetailPlaceholderPanel {
+ public:
+  static constexpr const wchar_t* kLayout = L"panel_layout\\detail_chart_standin.xml";
+
+  DetailChartStandInPanel(DuiLib::CPaintManagerUI* pm, int kind);
+  bool Create(DuiLib::CContainerUI* parent) override;
+  void Show(int market, const std::wstring& code, const std::wstring& name) override;
+  // The hosted chart; null before Create.
+  fsline::CFSLineChartPanelUI* chart() const { return chart_; }
+
+ private:
+  fsline::CFSLineChartPanelUI* chart_ = nullptr;  // owned by the layout
+};
+
+// The maker of the main panel's detail pages: kinds 1 and 3 get the chart
+// stand-in, kind 2 the plain placeholder.
+DetailPanelMaker ChartStandInMaker();
+
+// The detail kind a row of a quote list opens: 3 for an index, else 1.
+int DetailKindOf(int16_t market, const std::string& code);
+
+}  // namespace mainpanel
+
+#endif  // APP_MAIN_PANEL_DETAIL_CHART_STANDIN_H_

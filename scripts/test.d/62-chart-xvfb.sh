@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Time-sharing chart Xvfb stage: runs the real VSKAControl under a virtual X
+# server against the simulators (scripts/simulators.sh), opens the 沪深 page
+# by its navigation button, double-clicks the first row of the list where
+# the page logs it, waits for the detail page's chart to paint minutes and
+# then one more pushed minute, points at the chart and writes
+# <build>/xvfb/chart_fs.png; four Down keys give chart_fs_5day.png, a
+# right-button drag across the chart chart_fs_interval.png. Then SIGTERM, the ordered
+# shutdown and exit code 0. Skips, saying why, when the tools are missing
+# or no X server can start.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${VSKA_BUILD_DIR:-$root/build}"
+debug="$build/debug"
+bin="$debug/bin/VSKAControl"
+out="$build/xvfb"
+screen="-screen 0 1280x800x24"
+stage=chart-xvfb
+
+source "$root/scripts/simulators.sh"
+vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_build_program "$root" "$debug"
+
+mkdir -p "$out"
+rm -f "$out"/chart_fs*.png
+work="$(mktemp -d /tmp/vska-chart.XXXXXX)"
+passed=0
+finish() {
+  vska_stop_simulators
+  # The run folder stays for a look when the stage failed.
+  [ "$passed" -eq 1 ] && rm -rf "$work"
+  return 0
+}
+trap finish EXIT
+vska_start_simulators "$root" "$work"
+log="$work/user/logs/client.log"
+status="$work/chart.status"
+
+# Runs inside the X server; writes what went wrong to the status file.
+# Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 4 no exit after
+# SIGTERM, 5 no list row or no row opened, 6 no chart with minutes, 7 no
+# pushed minute, 8 no five-day chart; otherwise the program's own code.
+inside='
+  bin="$1" log="$2" out="$3" status="$4" work="$5"
+  "$bin" info &
+  app=$!
+  stop() {
+    kill -KILL "$app" 2>/dev/null
+    exit "$1"
+  }
+  alive() { kill -0 "$app" 2>/dev/null; }
+  # Waits up to $2 tenths of a second for a line matching $1.
+  wait_line() {
+    for _ in $(seq "$2"); do
+      grep -q "$1" "$log" 2>/dev/null && return 0
+      alive || return 1
+      sleep 0.1
+    done
+    return 1
+  }
+  # "left top right bottom" of the last line matching $1 that names one.
+  last_rect() {
+    grep "$1" "$log" 2>/dev/null | tail -n 1 |
+      sed -n "s/.*screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p"
+  }
+  # The points of the chart line last logged, 0 without one.
+  chart_points() {
+    grep "\[DetailChartStandIn\] chart painted" "$log" 2>/dev/null | tail -n 1 |
+      sed -n "s/.*points\[\([0-9]*\)\].*/\1/p" | grep . || echo 0
+  }
+  wait_line "\[MainFrame\] ready" 200 || stop 2
+  rect=""
+  for _ in $(seq 50); do
+    rect="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
+    [ -n "$rect" ] && break
+    sleep 0.1
+  done
+  [ -n "$rect" ] || { echo "no position of the 沪深 button in client.log" >"$status"; stop 3; }
+  read -r l t r b <<<"$rect"
+  xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
+  wait_line "\[MarketHushenPanel\] grid row\[" 80 ||
+    { echo "the 沪深 list logged no row position" >"$status"; stop 5; }
+  sleep 1
+  read -r l t r b <<<"$(last_rect "\[MarketHushenPanel\] grid row\[")"
+  xdotool mousemove $(( l + 60 )) $(( (t + b) / 2 )) click --repeat 2 --delay 60 1
+  wait_line "\[MarketHushenPanel\] grid opens row" 50 ||
+    { echo "the double-click on the first row opened nothing" >"$status"; stop 5; }
+  first=0
+  for _ in $(seq 150); do
+    first="$(chart_points)"
+    [ "$first" -gt 0 ] && break
+    alive || break
+    sleep 0.1
+  done
+  [ "$first" -gt 0 ] || { echo "the chart painted no minutes" >"$status"; stop 6; }
+  pushed=0
+  for _ in $(seq 150); do
+    [ "$(chart_points)" -gt "$first" ] && { pushed=1; break; }
+    alive || break
+    sleep 0.1
+  done
+  [ "$pushed" -eq 1 ] ||
+    { echo "no pushed minute reached the chart (points stay $first)" >"$status"; stop 7; }
+  read -r l t r b <<<"$(last_rect "\[DetailChartStandIn\] chart painted")"
+  w=$(( r - l )) h=$(( b - t ))
+  # A double-click turns the crosshair on; then the pointer rests on the chart.
+  xdotool mousemove $(( l + w * 50 / 100 )) $(( t + h * 30 / 100 )) click --repeat 2 --delay 60 1
+  sleep 0.3
+  xdotool mousemove $(( l + w * 55 / 100 )) $(( t + h * 30 / 100 ))
+  sleep 1
+  import -window root "$out/chart_fs.png" 2>/dev/null
+  for _ in 1 2 3 4; do
+    xdotool key Down
+    sleep 0.2
+  done
+  if ! wait_line "\[DetailChartStandIn\] chart painted.*days\[5\]" 50; then
+    import -window root "$out/chart_fs_5day.png" 2>/dev/null
+    echo "four Down keys gave no five-day chart" >"$status"
+    stop 8
+  fi
+  sleep 1
+  import -window root "$out/chart_fs_5day.png" 2>/dev/null
+  for _ in 1 2 3 4; do
+    xdotool key Up
+    sleep 0.2
+  done
+  sleep 0.5
+  y=$(( t + h * 35 / 100 ))
+  # A drag with the right button selects an interval.
+  xdotool mousemove $(( l + w * 25 / 100 )) "$y" mousedown 3
+  for step in 30 35 40 45 50 55 60; do
+    xdotool mousemove $(( l + w * step / 100 )) "$y"
+    sleep 0.05
+  done
+  xdotool mouseup 3
+  sleep 1
+  import -window root "$out/chart_fs_interval.png" 2>/dev/null
+
+  kill -TERM "$app"
+  for _ in $(seq 100); do
+    alive || break
+    sleep 0.1
+  done
+  alive && stop 4
+  wait "$app"
+  exit $?
+'
+
+# GTK, GLib and fontconfig keep process-wide caches until exit; leak reports
+# about them say nothing about our code. The window must use X11 even when
+# the calling session runs Wayland.
+set +e
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+  VSKA_HEADLESS= timeout 90 xvfb-run -a -s "$screen" \
+  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&-
+rc=$?
+set -e
+
+fail() {
+  echo "$stage: FAILED: $1 (run folder $work)"
+  [ -f "$log" ] &&
+    grep -E "MainFrame|MarketHushenPanel|DetailChartStandIn|CFSLineChartPanelUI|ERROR" "$log" |
+    tail -n 20
+  exit 1
+}
+why() { cat "$status" 2>/dev/null || echo "$1"; }
+
+case "$rc" in
+  0) ;;
+  2) fail "no \"[MainFrame] ready\" line in client.log" ;;
+  4) fail "the program did not end within 10 s of SIGTERM" ;;
+  3|5|6|7|8) fail "$(why "exit $rc")" ;;
+  124) fail "the run did not finish within 90 s" ;;
+  *) fail "exit code $rc" ;;
+esac
+
+msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
+for shot in chart_fs chart_fs_5day chart_fs_interval; do
+  [ -s "$out/$shot.png" ] || fail "no $shot.png"
+done
+passed=1
+echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png"
