@@ -39,7 +39,7 @@ status="$work/chart.status"
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 4 no exit after
 # SIGTERM, 5 no list row or no row opened, 6 no chart with minutes, 7 no
-# pushed minute, 8 no five-day chart; otherwise the program's own code.
+# pushed minute, 8 no five-day chart, 9 no interval; otherwise the program's own code.
 inside='
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   "$bin" info &
@@ -133,6 +133,10 @@ inside='
     sleep 0.05
   done
   xdotool mouseup 3
+  if ! wait_line "\[DetailChartStandIn\] right button up.*interval\[1\]" 30; then
+    echo "the right-button drag selected no interval" >"$status"
+    stop 9
+  fi
   sleep 1
   import -window root "$out/chart_fs_interval.png" 2>/dev/null
 
@@ -169,7 +173,7 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac

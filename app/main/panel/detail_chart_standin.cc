@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/fs_line_services.h"
 #include "base/log.h"
@@ -66,6 +67,10 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
     else if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP)
       pressed_ = false;
     CFSLineChartPanelUI::MessageHandler(msg, wparam, lparam);
+    if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)
+      fw::log::LogInfo(L"[DetailChartStandIn] right button %ls at [%d,%d]: interval[%d] %d-%d.",
+                       msg == WM_RBUTTONDOWN ? L"down" : L"up", static_cast<int>(pt.x),
+                       static_cast<int>(pt.y), bInterval ? 1 : 0, nIntervalBegin, nIntervalEnd);
     return 0;
   }
 
@@ -123,6 +128,17 @@ bool DetailChartStandInPanel::Create(DuiLib::CContainerUI* parent) {
     return false;
   }
   chart->StartInput();
+  // The full chart (header, auction strip, indicator panes) with a MACD
+  // pane under the volume, as the detail page opens.
+  chart->SetCompactMode(0);
+  if (chart->pRegionMgr) {
+    chart->pRegionMgr->NewRegion();
+    int pane = -1;
+    if (chart->pRegionMgr->SetZB(L"MACD", &pane) < 0) {
+      fw::log::LogError(L"[DetailChartStandIn] the indicator MACD is not available.");
+      chart->pRegionMgr->DeleteRegion(chart->pRegionMgr->region_count() - 1);
+    }
+  }
   chart_ = chart;
   return true;
 }
