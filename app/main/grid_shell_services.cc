@@ -4,6 +4,7 @@
 #include "app/controls/menu_hq.h"
 #include "app/grid/grid_services.h"
 #include "app/main/frame/main_frame_state.h"
+#include "app/main/frame/page_tag_handler.h"
 #include "app/main/standins/shell_standins.h"
 
 namespace app {
@@ -25,11 +26,33 @@ class ProgramGridServices : public grid::IGridShellServices {
   grid::MainWindowStateSignal& MainWindowState() override { return MainFrameStateSignal(); }
 };
 
-// The common grid's services: the watchlist centre's look-up and the quote
-// context menu; the watchlist changes and the detail views say "not
-// available" until their modules land.
+// The common grid's services: the watchlist centre's look-up, the quote
+// context menu and the detail pages of the main panel; the watchlist
+// changes say "not available" until their module lands.
 class ProgramCommonGridServices : public common_grid::UnavailableServices {
  public:
+  bool HasPageTagHandler() override {
+    return global::MainPanelPageHandler() != nullptr ||
+           common_grid::UnavailableServices::HasPageTagHandler();
+  }
+  void ShowBlockStock(const std::wstring& code, const std::wstring& name, int entry_id) override {
+    if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
+      pages->ShowBlockStock(code, name, entry_id, 0, 0, {});
+  }
+  void ShowIndexStock(int16_t market,
+                      const std::wstring& code,
+                      const std::wstring& name,
+                      int entry_id) override {
+    if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
+      pages->ShowIndexStock(market, code, name, entry_id, 0, 0, {});
+  }
+  void ShowSingleStock(int16_t market,
+                       const std::wstring& code,
+                       const std::wstring& name,
+                       int entry_id) override {
+    if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
+      pages->ShowSingleStock(market, code, name, entry_id, 0, 0, {});
+  }
   bool IsInZxg(int16_t market, const std::string& code, int group) override {
     return ZxgMgrCenter::GetInstance()->IsInZxg(market, std::wstring(code.begin(), code.end()),
                                                 group) != 0;

@@ -83,7 +83,7 @@ inside='
   sleep 1
   read -r l t r b <<<"$(last_rect "\[MarketHushenPanel\] grid row\[")"
   xdotool mousemove $(( l + 60 )) $(( (t + b) / 2 )) click --repeat 2 --delay 60 1
-  wait_line "\[MarketHushenPanel\] grid opens row" 50 ||
+  wait_line "\[DetailChartStandIn\] kind\[[13]\] shows" 50 ||
     { echo "the double-click on the first row opened nothing" >"$status"; stop 5; }
   first=0
   for _ in $(seq 150); do

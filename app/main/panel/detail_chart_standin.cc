@@ -4,7 +4,6 @@
 
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
-#include "app/charts/timesharing/fs_line_services.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
@@ -161,10 +160,6 @@ DetailPanelMaker ChartStandInMaker() {
       return new DetailChartStandInPanel(pm, kind);
     return new DetailPlaceholderPanel(pm, kind);
   };
-}
-
-int DetailKindOf(int16_t market, const std::string& code) {
-  return fsline::FsLineServices().GetKind(market, code).index ? 3 : 1;
 }
 
 }  // namespace mainpanel

@@ -37,9 +37,6 @@ class DetailChartStandInPanel : public DetailPlaceholderPanel {
 // stand-in, kind 2 the plain placeholder.
 DetailPanelMaker ChartStandInMaker();
 
-// The detail kind a row of a quote list opens: 3 for an index, else 1.
-int DetailKindOf(int16_t market, const std::string& code);
-
 }  // namespace mainpanel
 
 #endif  // APP_MAIN_PANEL_DETAIL_CHART_STANDIN_H_

@@ -1,9 +1,6 @@
 #include "app/main/panel/main_panel_controller.h"
 
-#include "app/grid/grid_model_hq_base.h"
-#include "app/main/panel/detail_chart_standin.h"
 #include "base/log.h"
-#include "platform/sysapi/encoding.h"
 
 namespace mainpanel {
 namespace {
@@ -111,16 +108,6 @@ bool MainPanelController::ShowPanel(uint16_t type,
       return false;
     }
     panel = factory_.FindPanel(type);
-    // A quote list opens the detail page of a row (double-click, Return).
-    auto* placeholder =
-        panel ? static_cast<PlaceholderPanel*>(panel->GetInterface(L"PlaceholderPanel")) : nullptr;
-    if (placeholder && placeholder->list_grid()) {
-      placeholder->set_open_security([this](const QuoteRow& row) {
-        const std::wstring code = sysapi::GbkToWide(row.code);
-        ShowDetail(DetailKindOf(row.market, row.code), row.market, code,
-                   sysapi::GbkToWide(row.name));
-      });
-    }
   }
   market_tab_->SelectItem(panel);
   AddNavigationTag(type, item_index);

@@ -329,7 +329,6 @@ bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   GridCtrl* grid = list_grid_->grid();
   grid->show_recover_button = 1;
   AddHandler(grid->after_paint_handlers, &PlaceholderPanel::OnListGridPainted, this);
-  list_grid_->OnNotify += DuiLib::MakeDelegate(this, &PlaceholderPanel::OnListGridNotify);
   list_grid_->SetEmptyTips(L"暂无数据");
   codes_watcher_ = std::make_unique<HsListCodesWatcher>([this] { ReloadList(); });
   return true;
@@ -376,24 +375,6 @@ void PlaceholderPanel::ReloadList() {
     grid->OnSortChanged(sort_column, ascending ? 1 : 0);
     grid->ApplySort(sort_column, ascending, true);
   }
-}
-
-bool PlaceholderPanel::OnListGridNotify(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || !open_ || !list_grid_)
-    return true;
-  if (msg->sType != L"notify_grid_db_click" && msg->sType != L"notify_grid_vk_return")
-    return true;
-  auto* model = dynamic_cast<StockListModel*>(list_grid_->grid()->model());
-  const auto row = static_cast<size_t>(msg->wParam);
-  if (!model || row >= model->rows.size())
-    return true;
-  const QuoteRow security = model->rows[row];
-  fw::log::LogInfo(L"[MarketHushenPanel] grid opens row[%d] market[%d] code[%s].",
-                   static_cast<int>(row), static_cast<int>(security.market),
-                   sysapi::GbkToWide(security.code).c_str());
-  open_(security);
-  return true;
 }
 
 void PlaceholderPanel::OnListGridPainted(WPARAM, LPARAM) {

@@ -13,13 +13,11 @@
 #define APP_MAIN_PANEL_PANEL_FACTORY_H_
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/grid/grid_model_hq_base.h"
 #include "app/main/frame/panel_base.h"
 #include "app/main/panel/web_page.h"
 
@@ -66,13 +64,9 @@ class PlaceholderPanel : public duilib_base::PanelBase {
   LPVOID GetInterface(LPCTSTR name) override;
   // The list grid of the 沪深 page; null on other pages.
   CCommonGridUI* list_grid() const { return list_grid_; }
-  // Called with the row the user opens in the list grid (double-click or
-  // Return); without it the row opens nothing.
-  void set_open_security(std::function<void(const QuoteRow&)> open) { open_ = std::move(open); }
 
  private:
   void OnListGridPainted(WPARAM hdc, LPARAM origin);
-  bool OnListGridNotify(void* param);
   // Reads the chosen list again after the store's code tables changed.
   void ReloadList();
 
@@ -86,7 +80,6 @@ class PlaceholderPanel : public duilib_base::PanelBase {
   std::unique_ptr<HsListCodesWatcher> codes_watcher_;
   std::wstring logged_header_;
   std::wstring logged_first_row_;
-  std::function<void(const QuoteRow&)> open_;
   int logged_sort_ = -1;
   int logged_ascending_ = -1;
   int logged_top_ = -1;
