@@ -1,8 +1,13 @@
 #include "app/main/grid_shell_services.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "app/controls/common_grid_services.h"
 #include "app/grid/grid_services.h"
+#include "app/main/frame/frame_services.h"
 #include "app/main/frame/main_frame_state.h"
 #include "app/main/standins/shell_standins.h"
 
@@ -37,6 +42,35 @@ TEST(GridShellServicesTest, GridsReachTheProgramsServices) {
   EXPECT_EQ(&services.MainWindowState(), &MainFrameStateSignal());
   grid::SetGridShellServices(nullptr);
   EXPECT_NE(&grid::GridShellServices().MainWindowState(), &MainFrameStateSignal());
+}
+
+class RecordingPanel : public IMainPanelHandle {
+ public:
+  bool ShowDetail(int kind, int market, const std::wstring& code, const std::wstring&) override {
+    shown.push_back(std::to_wstring(kind) + L" " + std::to_wstring(market) + L" " + code);
+    return true;
+  }
+  std::vector<std::wstring> shown;
+};
+
+// A list's row opens the current main panel's detail page of its kind; with
+// no main panel there is no page-tag handler and nothing opens.
+TEST(GridShellServicesTest, RowsOpenTheCurrentMainPanelsDetailPages) {
+  BindGridShellServices();
+  common_grid::ICommonGridServices& services = common_grid::CommonGridServices();
+  EXPECT_FALSE(services.HasPageTagHandler());
+  services.ShowSingleStock(1, L"600000", L"浦发银行", 0);
+  RecordingPanel panel;
+  app_main_frame::SetCurrentMainPanel(&panel);
+  EXPECT_TRUE(services.HasPageTagHandler());
+  services.ShowSingleStock(1, L"600000", L"浦发银行", 0);
+  services.ShowIndexStock(0, L"399001", L"深证成指", 0);
+  services.ShowBlockStock(L"BK0001", L"银行", 0);
+  app_main_frame::SetCurrentMainPanel(nullptr);
+  services.ShowSingleStock(0, L"000001", L"平安银行", 0);
+  EXPECT_EQ(panel.shown, (std::vector<std::wstring>{L"1 1 600000", L"3 0 399001", L"2 8 BK0001"}));
+  common_grid::SetCommonGridServices(nullptr);
+  grid::SetGridShellServices(nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/charts/timesharing/fs_line_chart.h"
+#include "app/charts/timesharing/tests/support/fs_fixture.h"
 #include "app/main/frame/tests/test_util.h"
+#include "app/main/panel/detail_chart_standin.h"
 
 namespace mainpanel {
 namespace {
@@ -161,6 +164,36 @@ TEST_F(ControllerTest, AFailedDetailBuildIsDiscarded) {
   EXPECT_EQ(detail_->GetCount(), 0);
   EXPECT_EQ(strip_.Count(), 1);
   EXPECT_FALSE(ctl_->ShownDetail(1).has_value());
+}
+
+// Single stocks and indices show a live time-sharing chart of the shown
+// security; blocks keep the placeholder. A second security reuses the page.
+TEST_F(ControllerTest, StocksAndIndicesOpenTheChartStandIn) {
+  fsline::testing::RecordingServices services;
+  ctl_->SetDetailPanelMaker(ChartStandInMaker());
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  struct Case {
+    int kind;
+    int market;
+    const wchar_t* code;
+    bool chart;
+  };
+  for (const Case& c : {Case{1, 1, L"600000", true}, Case{3, 1, L"000001", true},
+                        Case{2, 8, L"BK0001", false}, Case{1, 0, L"000001", true}}) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_TRUE(ctl_->ShowDetail(c.kind, c.market, c.code, L"name"));
+    auto* shown = static_cast<DetailPlaceholderPanel*>(detail_->GetItemAt(detail_->GetCurSel()));
+    ASSERT_NE(shown, nullptr);
+    auto* standin = dynamic_cast<DetailChartStandInPanel*>(shown);
+    ASSERT_EQ(standin != nullptr, c.chart);
+    if (!standin)
+      continue;
+    ASSERT_NE(standin->chart(), nullptr);
+    EXPECT_EQ(standin->chart()->nMarket, c.market);
+    EXPECT_EQ(standin->chart()->strCode, c.code);
+    EXPECT_EQ(standin->chart()->nCompactMode, 0);
+  }
+  EXPECT_EQ(detail_->GetCount(), 3);
 }
 
 TEST_F(ControllerTest, ThirtyTagsRefuseANewDetailPanel) {
