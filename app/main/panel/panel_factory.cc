@@ -377,6 +377,18 @@ void PlaceholderPanel::ReloadList() {
   }
 }
 
+namespace {
+
+// "left,top,right,bottom" on the screen of a client rectangle of |window|.
+std::wstring ScreenRectText(HWND window, POINT tl, POINT br) {
+  ClientToScreen(window, &tl);
+  ClientToScreen(window, &br);
+  return sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
+                         static_cast<int>(br.x), static_cast<int>(br.y));
+}
+
+}  // namespace
+
 void PlaceholderPanel::OnListGridPainted(WPARAM, LPARAM) {
   GridCtrl* grid = list_grid_ ? list_grid_->grid() : nullptr;
   if (!grid || !grid->model() || grid->ColumnCount() < 3 || !GetManager())
@@ -386,24 +398,17 @@ void PlaceholderPanel::OnListGridPainted(WPARAM, LPARAM) {
       grid->rect.left + grid->row_number_width + grid->GetColumnWidth(0) + grid->GetColumnWidth(1),
       grid->rect.top};
   POINT br{tl.x + grid->GetColumnWidth(2), grid->rect.top + grid->header_height};
-  ClientToScreen(GetManager()->GetPaintWindow(), &tl);
-  ClientToScreen(GetManager()->GetPaintWindow(), &br);
-  std::wstring header =
-      sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
-                      static_cast<int>(br.x), static_cast<int>(br.y));
+  const HWND window = GetManager()->GetPaintWindow();
+  std::wstring header = ScreenRectText(window, tl, br);
   if (header != logged_header_) {
     logged_header_ = header;
     fw::log::LogInfo(L"[MarketHushenPanel] grid header[涨幅] screen rect[%s].", header.c_str());
   }
   // The first shown row, for the stages that open it.
   if (grid->GetRowCount() > 0) {
-    POINT rtl{grid->rect.left + grid->row_number_width, grid->rect.top + grid->header_height};
-    POINT rbr{grid->rect.right, rtl.y + grid->row_height};
-    ClientToScreen(GetManager()->GetPaintWindow(), &rtl);
-    ClientToScreen(GetManager()->GetPaintWindow(), &rbr);
+    const POINT rtl{grid->rect.left + grid->row_number_width, grid->rect.top + grid->header_height};
     std::wstring first =
-        sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(rtl.x), static_cast<int>(rtl.y),
-                        static_cast<int>(rbr.x), static_cast<int>(rbr.y));
+        ScreenRectText(window, rtl, POINT{grid->rect.right, rtl.y + grid->row_height});
     if (first != logged_first_row_) {
       logged_first_row_ = first;
       fw::log::LogInfo(L"[MarketHushenPanel] grid row[%d] screen rect[%s].", grid->top_row,
