@@ -1,5 +1,6 @@
 #include "app/main/grid_shell_services.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,8 @@
 
 #include "app/controls/common_grid_services.h"
 #include "app/grid/grid_services.h"
-#include "app/main/frame/frame_services.h"
 #include "app/main/frame/main_frame_state.h"
+#include "app/main/frame/page_tag_handler.h"
 #include "app/main/standins/shell_standins.h"
 
 namespace app {
@@ -44,16 +45,50 @@ TEST(GridShellServicesTest, GridsReachTheProgramsServices) {
   EXPECT_NE(&grid::GridShellServices().MainWindowState(), &MainFrameStateSignal());
 }
 
-class RecordingPanel : public IMainPanelHandle {
+class RecordingPanel : public global::IPageTagHandler {
  public:
-  bool ShowDetail(int kind, int market, const std::wstring& code, const std::wstring&) override {
+  bool ShowSingleStock(int16_t market,
+                       const std::wstring& code,
+                       const std::wstring&,
+                       int,
+                       int,
+                       int,
+                       const global::ShowParams&) override {
+    return Record(1, market, code);
+  }
+  bool ShowBlockStock(const std::wstring& code,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
+                      const global::ShowParams&) override {
+    return Record(2, 8, code);
+  }
+  bool ShowIndexStock(int16_t market,
+                      const std::wstring& code,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
+                      const global::ShowParams&) override {
+    return Record(3, market, code);
+  }
+  void ShowZixuanPanel() override {}
+  void ShowAgrdPanel(int) override {}
+  void ShowGlobalListPanel(int) override {}
+  int UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo>) override {
+    return 0;
+  }
+  std::vector<std::wstring> shown;
+
+ private:
+  bool Record(int kind, int market, const std::wstring& code) {
     shown.push_back(std::to_wstring(kind) + L" " + std::to_wstring(market) + L" " + code);
     return true;
   }
-  std::vector<std::wstring> shown;
 };
 
-// A list's row opens the current main panel's detail page of its kind; with
+// A list's row opens the main panel's detail page of its kind; with
 // no main panel there is no page-tag handler and nothing opens.
 TEST(GridShellServicesTest, RowsOpenTheCurrentMainPanelsDetailPages) {
   BindGridShellServices();
@@ -61,12 +96,12 @@ TEST(GridShellServicesTest, RowsOpenTheCurrentMainPanelsDetailPages) {
   EXPECT_FALSE(services.HasPageTagHandler());
   services.ShowSingleStock(1, L"600000", L"浦发银行", 0);
   RecordingPanel panel;
-  app_main_frame::SetCurrentMainPanel(&panel);
+  global::SetMainPanelPageHandler(&panel);
   EXPECT_TRUE(services.HasPageTagHandler());
   services.ShowSingleStock(1, L"600000", L"浦发银行", 0);
   services.ShowIndexStock(0, L"399001", L"深证成指", 0);
   services.ShowBlockStock(L"BK0001", L"银行", 0);
-  app_main_frame::SetCurrentMainPanel(nullptr);
+  global::SetMainPanelPageHandler(nullptr);
   services.ShowSingleStock(0, L"000001", L"平安银行", 0);
   EXPECT_EQ(panel.shown, (std::vector<std::wstring>{L"1 1 600000", L"3 0 399001", L"2 8 BK0001"}));
   common_grid::SetCommonGridServices(nullptr);
