@@ -6,7 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace backbone_test {
 
@@ -19,6 +22,16 @@ inline const std::string& TestRoot() {
     setenv("VSKA_INSTALL_DIR", (dir + "/install/").c_str(), 1);
     setenv("VSKA_LOCAL_DATA_DIR", (dir + "/local/").c_str(), 1);
     setenv("VSKA_RUNTIME_DIR", (dir + "/runtime/").c_str(), 1);
+    // The folder goes when the test program ends; each test runs in a
+    // process of its own, so a kept folder per process would pile up.
+    // The handler reads its own copy: |root| is destroyed before it runs.
+    static const std::string* const kept = made != nullptr ? new std::string(dir) : nullptr;
+    if (kept != nullptr) {
+      std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(*kept, ignored);
+      });
+    }
     return dir;
   }();
   return root;
