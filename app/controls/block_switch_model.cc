@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "app/controls/py_name_mgr_standin.h"
 #include "app/data_center_adapter/block_file_data.h"
 #include "app/data_center_adapter/cptdb_engine.h"
 #include "base/log.h"
@@ -22,8 +21,15 @@ std::wstring PinyinInitials(const std::wstring& name) {
     std::lock_guard<std::mutex> lock(g_source_lock);
     source = Source();
   }
-  if (!source)
-    return PyNameMgrImpl::GetInstance()->GetPyName(name);
+  if (!source) {
+    static std::once_flag logged;
+    std::call_once(logged, [] {
+      fw::log::LogWarning(
+          "BlockSwitchModel | pinyin names are not available (no pinyin source installed); "
+          "names without initials are left out");
+    });
+    return std::wstring();
+  }
   return source(name);
 }
 

@@ -2,10 +2,11 @@
 // region or the fourth category) grouped by the first pinyin initial of
 // their names, for the block switch's pop-up.
 //
-// The pinyin initials come from the keyboard wizard's name manager
-// (PyNameMgrImpl::GetPyName without prefix stripping; its stand-in,
-// py_name_mgr_standin.h, knows none and says so once, so every block is
-// skipped), or from a source installed with SetPinyinInitialsSource.
+// The pinyin initials come from a source installed with
+// SetPinyinInitialsSource (the program installs the keyboard wizard's name
+// manager, which sits above this module). Without one no name spells: the
+// first look-up says once that pinyin names are not available, and every
+// block is skipped.
 //
 // UI thread only, except SetPinyinInitialsSource (at start-up).
 #ifndef APP_CONTROLS_BLOCK_SWITCH_MODEL_H_

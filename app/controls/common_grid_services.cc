@@ -26,6 +26,13 @@ int SingleDetailPanelListEnter::FindIndex(int16_t market,
 }
 
 namespace common_grid {
+namespace {
+
+void DetailPagesNotAvailable(const char* call) {
+  fw::log::LogWarning("IPageTagHandler::%s | the detail pages are not available", call);
+}
+
+}  // namespace
 
 bool UnavailableServices::IsInZxg(int16_t, const std::string&, int) {
   return false;
@@ -60,20 +67,32 @@ bool UnavailableServices::HasPageTagHandler() {
   fw::log::LogWarning("IPageTagHandler | the main panel's page-tag handler is not available");
   return false;
 }
+// 0: no entry stored.
 int UnavailableServices::UpdateShowSingleDetailEnterInfo(const SingleDetailPanelListEnter&) {
+  DetailPagesNotAvailable("UpdateShowSingleDetailEnterInfo");
   return 0;
 }
-void UnavailableServices::ShowBlockStock(const std::wstring&, const std::wstring&, int) {}
-void UnavailableServices::ShowIndexStock(int16_t, const std::wstring&, const std::wstring&, int) {}
-void UnavailableServices::ShowSingleStock(int16_t, const std::wstring&, const std::wstring&, int) {}
+void UnavailableServices::ShowBlockStock(const std::wstring&, const std::wstring&, int) {
+  DetailPagesNotAvailable("ShowBlockStock");
+}
+void UnavailableServices::ShowIndexStock(int16_t, const std::wstring&, const std::wstring&, int) {
+  DetailPagesNotAvailable("ShowIndexStock");
+}
+void UnavailableServices::ShowSingleStock(int16_t, const std::wstring&, const std::wstring&, int) {
+  DetailPagesNotAvailable("ShowSingleStock");
+}
 void UnavailableServices::PostOpenStockByType(int16_t,
                                               const std::wstring&,
                                               const std::wstring&,
-                                              int) {}
+                                              int) {
+  DetailPagesNotAvailable("PostOpenStockByType");
+}
 void UnavailableServices::PostOpenSingleStockByType(int16_t,
                                                     const std::wstring&,
                                                     const std::wstring&,
-                                                    int) {}
+                                                    int) {
+  DetailPagesNotAvailable("PostOpenSingleStockByType");
+}
 void UnavailableServices::ShowQuoteMenu(const QuoteMenuRequest&) {
   fw::log::LogWarning("CMenuHQ | the quote context menu is not available");
 }

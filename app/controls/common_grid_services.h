@@ -128,7 +128,8 @@ class ICommonGridServices {
 
 // The services until the program binds its modules: nothing in the
 // watchlist, every change fails (2) with a "not available" log line, no
-// page-tag handler, no menu. The program's binding derives from it for
+// page-tag handler, no detail entry (id 0), no page opens and no menu,
+// each said in the log. The program's binding derives from it for
 // what its modules do not serve yet.
 class UnavailableServices : public ICommonGridServices {
  public:

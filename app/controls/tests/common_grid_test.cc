@@ -306,6 +306,34 @@ TEST_F(CommonGridTest, OpeningNotificationsPickTheViewByKindAndKey) {
   EXPECT_EQ(Lines{}, window_->Take());
 }
 
+// Before the program binds its modules every service says "not available"
+// and none reports a success: nothing is added, nothing opens.
+TEST_F(CommonGridTest, UnboundServicesSayNotAvailableAndNeverSucceed) {
+  common_grid::SetCommonGridServices(nullptr);
+  common_grid::ICommonGridServices& unbound = common_grid::CommonGridServices();
+  dialog_test::ScopedLog log;
+  EXPECT_EQ(common_grid::kZxgFailed, unbound.AddToZxg(1, "600000", 0, true));
+  EXPECT_EQ(common_grid::kZxgFailed, unbound.DelFromZxg(1, "600000"));
+  EXPECT_EQ(common_grid::kZxgFailed, unbound.AddToZxgBatchEx({}, 0));
+  EXPECT_EQ(common_grid::kZxgFailed, unbound.DelFromZxgBatchEx({}));
+  EXPECT_FALSE(unbound.IsInZxg(1, "600000", -1));
+  EXPECT_FALSE(unbound.HasPageTagHandler());
+  EXPECT_EQ(0, unbound.UpdateShowSingleDetailEnterInfo(SingleDetailPanelListEnter{}));
+  unbound.PostOpenStockByType(1, L"600000", L"浦发银行", 0);
+  const std::string text = log.Text();
+  for (const char* line :
+       {"AddToZxg | the watchlist is not available", "DelFromZxg | the watchlist is not available",
+        "the main panel's page-tag handler is not available",
+        "UpdateShowSingleDetailEnterInfo | the detail pages are not available",
+        "PostOpenStockByType | the detail pages are not available"})
+    EXPECT_NE(std::string::npos, text.find(line)) << line;
+  // The grid's Insert key and double click: no success notice, no page.
+  Send(L"notify_grid_vk_insert", 0);
+  Send(L"notify_grid_db_click", 0);
+  EXPECT_EQ(Lines{}, window_->Take());
+  EXPECT_EQ(Lines{}, services_.Take());
+}
+
 TEST_F(CommonGridTest, InsertAndDeleteChangeTheWatchlistOnlyWhereTheyApply) {
   // Insert on a stock in no group: added with its price, then success.
   Send(L"notify_grid_vk_insert", 0);
