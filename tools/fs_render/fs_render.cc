@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     else
       return Usage();
   }
-  if (png_path.empty() || days < 1 || days > 20 || width < 300 || height < 200)
+  if (png_path.empty() || days < 1 || days > 20 || width < 300 || height < 200 ||
+      (!cursor.empty() && cursor.find(',') == std::string::npos))
     return Usage();
   log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
   DuiLib::CResourceManager::GetInstance()->LoadLanguage(

@@ -40,8 +40,8 @@ Step ops:
       far in one type 120 frame: slots 0 .. k-1 (slot 0 is 09:30, slot 120
       13:00, slot 240 15:00), each 44 bytes (slot, pre_close, open, high,
       low, close, volume, amount, 4 spare), prices walking around its
-      previous close, the minute's own volume and amount; then every n rounds the next slot alone, up to slot
-      240.  Event: MINUTES <conn> <security id> <first slot> <count>
+      previous close, the minute's own volume and amount; then every n
+      rounds the next slot alone, up to slot 240.  Event: MINUTES <conn> <security id> <first slot> <count>
 
 Record fields:
   100: security_id, time (hhmmssmmm), pre_close, open, high, low, last,

@@ -1,10 +1,10 @@
 #include "app/main/frame/main_frame_entry.h"
-#include "app/main/frame/close_tip_frame.h"
-#include "base/log.h"
 
 #include "app/controls/msg_box_wnd.h"
+#include "app/main/frame/close_tip_frame.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/panel_base.h"
+#include "base/log.h"
 #include "edition/edition.h"
 #include "platform/desktop/autostart.h"
 #include "platform/sysapi/format.h"

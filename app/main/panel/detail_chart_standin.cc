@@ -146,8 +146,10 @@ void DetailChartStandInPanel::Show(int market, const std::wstring& code, const s
   DetailPlaceholderPanel::Show(market, code, name);
   if (!chart_)
     return;
-  fw::log::LogInfo(L"[DetailChartStandIn] kind[%d] shows market[%d] code[%ls] name[%ls].", kind(),
-                   market, code.c_str(), name.c_str());
+  fw::log::LogInfo(
+      L"[DetailChartStandIn] kind[%d] shows market[%d] code[%ls] name[%ls]: the detail panels are "
+      L"not available, the time-sharing chart stands in.",
+      kind(), market, code.c_str(), name.c_str());
   chart_->SetStock(static_cast<int16_t>(market), code, INT_MAX, false);
   // Requests go out now when the quote connection is up; otherwise the
   // chart's own connection handling sends them later.

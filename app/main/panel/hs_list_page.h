@@ -1,8 +1,8 @@
 // The 沪深 page's lists until the market panels land: the securities of
 // each list of the page's second-level navigation, read from the market
-// store, shown in a CGridCtrlUI on a StockListModel with the standard
-// quote columns; and the creators of the grid hosts for the control
-// factory.
+// store, shown in the common quote grid (CCommonGridUI) on a
+// StockListModel with the standard quote columns; and the creators of the
+// grid hosts for the control factory.
 //
 // UI thread only.
 #ifndef APP_MAIN_PANEL_HS_LIST_PAGE_H_

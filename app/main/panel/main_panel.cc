@@ -366,6 +366,11 @@ void MainPanel::OnIndicatorMenu(const std::wstring& display_name) {
       {info.description.empty() ? display_name : info.description, 257}};
   const int kind = ChooseIndicatorDetailKind(info.mask, last_detail_kind_);
   action_log_.push_back(L"indicator " + display_name + L" kind " + std::to_wstring(kind));
+  if (kind != 0)
+    fw::log::LogInfo(
+        L"[MainPanel] indicator %s: adding it to the detail page's chart is not available; the "
+        L"page opens without it.",
+        display_name.c_str());
   switch (kind) {
     case 1:
       ApplyIndicatorToStockDetail(indicators);

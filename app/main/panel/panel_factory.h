@@ -22,7 +22,6 @@
 #include "app/main/panel/web_page.h"
 
 class CCommonGridUI;
-class CGridCtrlUI;
 
 namespace mainpanel {
 

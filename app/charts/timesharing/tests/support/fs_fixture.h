@@ -58,7 +58,8 @@ class RecordingServices : public IFsLineServices {
 // (minute 0), then 09:30-11:29 and 13:00-15:00 (242 points), prices walking
 // around |base| by |seed|; |count| cuts it short.
 std::vector<structs::MinutePoint> MakeDay(double base, int seed, int count = 242);
-// Minutes of the day from |from| to |to| in the data center's order.
+// The minutes of a full day in the data center's order, as MakeDay has
+// them.
 std::vector<int> DayMinutes();
 
 // Emits on the data center's hub as the data center would.
@@ -77,8 +78,7 @@ void EmitCPTMin(int16_t market, int32_t sequence, int32_t date, int32_t time);
 std::vector<int32_t> PastDays(int32_t day, int count);
 
 // A full chart of 1/"600000" at |width| × |height| with |days| days (today
-// the newest) and |panes| indicator panes wanted (only counted when the
-// indicator manager runs).
+// the newest); |auction| shows the call-auction strip.
 void FillChart(CFSLineChartPanelUI* chart, int width, int height, int days, bool auction);
 
 }  // namespace fsline::testing
