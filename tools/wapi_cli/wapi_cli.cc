@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main/frame/skin_resources.h"
 #include "app/webapi/data_wapi.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
@@ -43,16 +44,12 @@ int Usage() {
   return 2;
 }
 
-// The bundle's text as the skin loader reads a loose copy: UTF-8, a byte
-// order mark dropped.
+// The bundle's text, read as the skin loader reads a loose copy.
 bool LoadBundle(const std::string& path) {
   std::string bytes;
   if (!sysapi::ReadFileToString(path, &bytes) || bytes.empty())
     return false;
-  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-      static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
-    bytes.erase(0, 3);
-  const std::wstring text = sysapi::Utf8ToWide(bytes);
+  const std::wstring text = app_main_frame::DecodeLooseBundle(bytes);
   return DuiLib::CResourceManager::GetInstance()->LoadLanguage(text.c_str());
 }
 

@@ -16,10 +16,6 @@ LPVOID FrameBase::GetInterface(LPCTSTR name) {
   return nullptr;
 }
 
-void FrameBase::GetClientInfoJson(std::string& json) {
-  json = data_wapi::CurrentClientInfoJson();
-}
-
 ClientInfoParams FrameBase::GetClientInfoParams() {
   return data_wapi::CurrentClientInfoParams();
 }

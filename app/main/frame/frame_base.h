@@ -34,9 +34,6 @@ class FrameBase : public DuiLib::WindowImplBase, public ICefFrameHandler {
   // pump; any other name null.
   virtual LPVOID GetInterface(LPCTSTR name);
 
-  // The client-information JSON of the signed-in user.
-  void GetClientInfoJson(std::string& json) override;
-
   // The client-information set of web-API requests, built anew on each
   // call (client_info.h). Any thread.
   static ClientInfoParams GetClientInfoParams();
