@@ -31,15 +31,6 @@ const std::vector<keyboard::CodeListEntry>& Codes() {
   return *codes;
 }
 
-class Services : public keyboard::IKeyboardServices {
- public:
-  std::wstring CurrentAccountName() override { return L"bench"; }
-  bool IsInKeySearchList(int16_t market, const std::string& code) override {
-    return source->IsListed(market, code);
-  }
-  keyboard::CodeListSource* source = nullptr;
-};
-
 // A temporary data folder with a history of 20 picks, the singleton's
 // index over the market. Kept for the whole run.
 struct World {
@@ -48,8 +39,8 @@ struct World {
     std::filesystem::create_directories(dir);
     ::setenv("VSKA_USER_DATA_DIR", dir.c_str(), 1);
     source = std::make_unique<keyboard::CodeListSource>(Codes());
-    services.source = source.get();
-    keyboard::SetKeyboardServices(&services);
+    services = std::make_unique<keyboard::CodeListServices>(source.get(), L"bench");
+    keyboard::SetKeyboardServices(services.get());
     keyboard::BuildSearchIndex(KeyBoardSearchMgr::GetInstance(), source.get());
     JpjlSearchRecordDbModel store;
     std::mt19937 rng(3);
@@ -69,7 +60,7 @@ struct World {
   }
   std::filesystem::path dir;
   std::unique_ptr<keyboard::CodeListSource> source;
-  Services services;
+  std::unique_ptr<keyboard::CodeListServices> services;
 };
 
 World& TheWorld() {

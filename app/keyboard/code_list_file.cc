@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/miscutil_text.h"
 #include "platform/sysapi/encoding.h"
 
 namespace keyboard {
@@ -14,15 +15,7 @@ std::vector<CodeListEntry> ReadCodeList(const std::string& path) {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#')
       continue;
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true) {
-      size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-      if (tab == std::string::npos)
-        break;
-      start = tab + 1;
-    }
+    const std::vector<std::string> fields = miscutil::SplitString(line, "\t", false);
     if (fields.size() < 4)
       continue;
     CodeListEntry s;
@@ -31,16 +24,8 @@ std::vector<CodeListEntry> ReadCodeList(const std::string& path) {
     s.name = sysapi::Utf8ToWide(fields[2]);
     s.type = std::atoi(fields[3].c_str());
     if (fields.size() > 4 && !fields[4].empty()) {
-      std::string former = fields[4];
-      size_t p = 0;
-      while (true) {
-        size_t bar = former.find('|', p);
-        s.former.push_back(
-            sysapi::Utf8ToWide(former.substr(p, bar == std::string::npos ? bar : bar - p)));
-        if (bar == std::string::npos)
-          break;
-        p = bar + 1;
-      }
+      for (const std::string& former : miscutil::SplitString(fields[4], "|", false))
+        s.former.push_back(sysapi::Utf8ToWide(former));
     }
     out.push_back(std::move(s));
   }

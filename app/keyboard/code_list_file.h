@@ -13,9 +13,11 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/keyboard/key_board_search_mgr.h"
+#include "app/keyboard/keyboard_services.h"
 
 namespace keyboard {
 
@@ -46,6 +48,23 @@ class CodeListSource : public KeyBoardSearchMgr::ISearchMarketInfoHandler {
 };
 
 void BuildSearchIndex(KeyBoardSearchMgr* mgr, CodeListSource* source);
+
+// The keyboard's services over such a market for the tools and benchmarks:
+// a code is in the key-search list when |source| lists it, and |account|
+// is signed in; the rest are the defaults. |source| outlives the object.
+class CodeListServices : public IKeyboardServices {
+ public:
+  CodeListServices(const CodeListSource* source, std::wstring account)
+      : source_(source), account_(std::move(account)) {}
+  bool IsInKeySearchList(int16_t market, const std::string& gbk_code) override {
+    return source_->IsListed(market, gbk_code);
+  }
+  std::wstring CurrentAccountName() override { return account_; }
+
+ private:
+  const CodeListSource* source_;
+  std::wstring account_;
+};
 
 }  // namespace keyboard
 

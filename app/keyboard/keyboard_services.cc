@@ -41,15 +41,19 @@ int IKeyboardServices::IsInZxg(int16_t market, const std::wstring& code, int gro
 }
 
 int IKeyboardServices::AddToZxg(int16_t market, const std::wstring& code, int group) {
-  fw::log::LogInfo(L"[KeyboardServices] AddToZxg not available: market[%d], code[%s].",
-                   static_cast<int>(market), code.c_str());
-  return 0;
+  fw::log::LogWarning(
+      L"[KeyboardServices] AddToZxg: the watchlist is not available, market[%d], "
+      L"code[%s].",
+      static_cast<int>(market), code.c_str());
+  return kZxgFailed;
 }
 
 int IKeyboardServices::DelFromZxg(int16_t market, const std::wstring& code, int group) {
-  fw::log::LogInfo(L"[KeyboardServices] DelFromZxg not available: market[%d], code[%s].",
-                   static_cast<int>(market), code.c_str());
-  return 0;
+  fw::log::LogWarning(
+      L"[KeyboardServices] DelFromZxg: the watchlist is not available, "
+      L"market[%d], code[%s].",
+      static_cast<int>(market), code.c_str());
+  return kZxgFailed;
 }
 
 void SetKeyboardServices(IKeyboardServices* services) {

@@ -3,7 +3,7 @@
 // account, the login-state signal and the watchlist. The defaults serve the
 // store, the block data and the local user store (UserDataMgr) directly;
 // the watchlist is not built yet, so by default nothing is in it and adds
-// and removals say "not available" in the log. The program binds the
+// and removals say "not available" in the log and fail (kZxgFailed). The program binds the
 // login-state signal (SetKeyboardServices); tests bind recorders.
 //
 // UI thread only. The bound services are not owned and outlive every
@@ -21,6 +21,9 @@ namespace keyboard {
 
 // (login kind): 5 signed in with an account, 7 as the guest.
 using LoginStatusSignal = sigslot::signal1<int, sigslot::multi_threaded_local>;
+
+// The watchlist's result code of a failed add or removal (0: done).
+inline constexpr int kZxgFailed = 2;
 
 class IKeyboardServices {
  public:

@@ -26,16 +26,6 @@ int Usage() {
   return 2;
 }
 
-class Services : public keyboard::IKeyboardServices {
- public:
-  bool IsInKeySearchList(int16_t market, const std::string& code) override {
-    return source->IsListed(market, code);
-  }
-  std::wstring CurrentAccountName() override { return account; }
-  keyboard::CodeListSource* source = nullptr;
-  std::wstring account;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,16 +65,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   keyboard::CodeListSource source(codes);
-  Services services;
-  services.source = &source;
-  services.account = sysapi::Utf8ToWide(user);
+  keyboard::CodeListServices services(&source, sysapi::Utf8ToWide(user));
   keyboard::SetKeyboardServices(&services);
   PyNameMgrImpl names(&keyboard::PinyinResource, L"/nonexistent/");
   KeyBoardSearchMgr mgr(&names);
   keyboard::BuildSearchIndex(&mgr, &source);
 
   std::vector<KeySearchHit> hits;
-  mgr.Search(sysapi::Utf8ToWide(query), &hits, sysapi::Utf8ToWide(history), services.account);
+  mgr.Search(sysapi::Utf8ToWide(query), &hits, sysapi::Utf8ToWide(history),
+             services.CurrentAccountName());
   int rank = 0;
   for (const KeySearchHit& h : hits) {
     std::printf(

@@ -377,4 +377,14 @@ TEST_F(KeyboardSearchFrameTest, RowButtonsAddAndRemoveAndHotCodeRowsHaveNone) {
   EXPECT_FALSE(hot->IsVisible());
 }
 
+// Without a bound watchlist nothing is in it, and adds and removals fail
+// rather than report a done change.
+TEST(KeyboardServicesDefaults, WatchlistChangesFailWhileTheWatchlistIsNotAvailable) {
+  keyboard::SetKeyboardServices(nullptr);
+  keyboard::IKeyboardServices& services = keyboard::KeyboardServices();
+  EXPECT_EQ(0, services.IsInZxg(1, L"600000", -1));
+  EXPECT_EQ(keyboard::kZxgFailed, services.AddToZxg(1, L"600000", -2));
+  EXPECT_EQ(keyboard::kZxgFailed, services.DelFromZxg(1, L"600000", 0));
+}
+
 }  // namespace
