@@ -153,7 +153,7 @@ void* Same(ICalcKernel* kernel, void* out, float v, bool sequential = false) {
     for (int64_t i = 0; i < s.bars; ++i)
       y[i] = v;
   } else {
-    ForBars(0, s.bars, [&](int64_t i) { y[i] = v; });
+    FillBars(y, s.bars, v);
   }
   return out;
 }
