@@ -29,7 +29,7 @@ void* Constant(ICalcKernel* kernel, void* out, float v) {
   float* y = static_cast<float*>(out);
   if (y == nullptr)
     return out;
-  ForBars(0, s.bars, [&](int64_t i) { y[i] = v; });
+  FillBars(y, s.bars, v);
   return out;
 }
 

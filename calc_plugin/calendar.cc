@@ -49,7 +49,8 @@ uint32_t DaysToMonth(uint32_t year, uint32_t month) {
 // worker keeps the day count of the last month it met, since bars of one
 // month follow each other.
 void Weekdays(const BarRecord* bars, int64_t count, float* y) {
-#pragma omp parallel if (count >= kParallelMinBars)
+  const int team = ParallelTeam(count);
+#pragma omp parallel num_threads(team) if (team > 1)
   {
     uint32_t year = 0, month = 0, days = DaysToMonth(0, 0);
 #pragma omp for schedule(static)
@@ -152,7 +153,7 @@ void* Same(ICalcKernel* kernel, void* out, float v, bool sequential = false) {
     for (int64_t i = 0; i < s.bars; ++i)
       y[i] = v;
   } else {
-    ForBars(0, s.bars, [&](int64_t i) { y[i] = v; });
+    FillBars(y, s.bars, v);
   }
   return out;
 }

@@ -39,10 +39,6 @@ bool AskRecord(ICalcKernel* kernel, uint16_t kind, Record* record) {
   return true;
 }
 
-void Fill(float* y, int64_t bars, float v) {
-  ForBars(0, bars, [&](int64_t i) { y[i] = v; });
-}
-
 // The f32 of the base record at byte |offset| (99..219).
 float Item(const BaseFinanceRecord& r, int offset) {
   return r.items[(offset - 99) / 4];
@@ -104,7 +100,7 @@ void* LastCapital(ICalcKernel* kernel, void* out, uint16_t kind) {
   const float last = capital[static_cast<size_t>(s.bars - 1)].floatShares;
   if (!(static_cast<double>(last) > 0.1))
     return out;
-  Fill(y, s.bars, last / 100.0f);
+  FillBars(y, s.bars, last / 100.0f);
   return out;
 }
 
@@ -292,7 +288,7 @@ void* BookValue(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc
   QuoteSnapshot q;
   if (!AskRecord(kernel, 104, &q))
     return out;
-  Fill(call.y, call.shape.bars, read(q, static_cast<size_t>(k)));
+  FillBars(call.y, call.shape.bars, read(q, static_cast<size_t>(k)));
   return out;
 }
 
@@ -323,12 +319,12 @@ void* FINANCE(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) 
     QuoteSnapshot q;
     if (!AskRecord(kernel, 104, &q))
       return out;
-    Fill(y, bars, n == 40 ? q.lastPrice * base.floatShares : base.totalShares * q.lastPrice);
+    FillBars(y, bars, n == 40 ? q.lastPrice * base.floatShares : base.totalShares * q.lastPrice);
     return out;
   }
   float v;
   if (FinanceValue(kernel, base, n, &v))
-    Fill(y, bars, v);
+    FillBars(y, bars, v);
   return out;
 }
 
@@ -345,10 +341,10 @@ void* BHTRADEUNIT(ICalcKernel* kernel, void* out, void* const*, uint32_t) {
   float* y = static_cast<float*>(out);
   if (s.bars == 0 || y == nullptr)
     return out;
-  Fill(y, s.bars, 0.0f);
+  FillBars(y, s.bars, 0.0f);
   BaseFinanceRecord base;
   if (AskRecord(kernel, 105, &base))
-    Fill(y, s.bars, static_cast<float>(base.tradingUnit));
+    FillBars(y, s.bars, static_cast<float>(base.tradingUnit));
   return out;
 }
 
@@ -380,7 +376,7 @@ void* DYNAINFO(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc)
   }
   float v;
   if (DynaValue(kernel, q, n, &v))
-    Fill(y, bars, v);
+    FillBars(y, bars, v);
   return out;
 }
 

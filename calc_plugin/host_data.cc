@@ -152,7 +152,7 @@ void* SnapshotValue(ICalcKernel* kernel, void* out, Read read) {
   if (result == -1)
     std::memset(&snap, 0, sizeof snap);
   const float v = read(snap);
-  ForBars(0, s.bars, [&](int64_t i) { y[i] = v; });
+  FillBars(y, s.bars, v);
   return out;
 }
 

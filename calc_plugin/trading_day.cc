@@ -25,7 +25,7 @@ void* HostInteger(ICalcKernel* kernel, void* out, uint16_t kind) {
   if (!AskHost(kernel, kind, &value, 1, nullptr))
     return out;
   const auto v = static_cast<float>(value);
-  ForBars(0, s.bars, [&](int64_t i) { y[i] = v; });
+  FillBars(y, s.bars, v);
   return out;
 }
 

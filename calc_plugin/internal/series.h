@@ -118,6 +118,11 @@ inline void ForBars(int64_t begin, int64_t end, Body body) {
     body(i);
 }
 
+// Writes |v| at every bar of y[0, bars), through ForBars.
+inline void FillBars(float* y, int64_t bars, float v) {
+  ForBars(0, bars, [=](int64_t i) { y[i] = v; });
+}
+
 // The common start of a series handler: the call's shape, the output and
 // its first N arguments as series (null where left out). ok() when the
 // kernel has bars and the output and every one of the N arguments exist.
