@@ -36,18 +36,10 @@ log="$work/user/logs/client.log"
 # after the click on ×, 6 the program ended or logged no cancel, 4 no exit
 # after SIGTERM; otherwise the program's own code.
 inside='
+  source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3"
-  "$bin" info &
-  app=$!
-  stop() { kill -KILL "$app" 2>/dev/null; exit "$1"; }
-  alive() { kill -0 "$app" 2>/dev/null; }
-  shoot() { import -window root "$1" 2>/dev/null && identify -format %# "$1" 2>/dev/null; }
-  for _ in $(seq 200); do
-    grep -q "\[MainFrame\] ready" "$log" 2>/dev/null && break
-    alive || break
-    sleep 0.1
-  done
-  grep -q "\[MainFrame\] ready" "$log" 2>/dev/null || stop 2
+  start_app
+  wait_ready
   main=""
   for _ in $(seq 100); do
     main="$(shoot "$out/close_0_main.png")" &&
@@ -82,16 +74,13 @@ inside='
   sleep 1
   alive || exit 6
   shoot "$out/close_2_kept.png" >/dev/null
-  kill -TERM "$app"
-  for _ in $(seq 100); do alive || break; sleep 0.1; done
-  alive && stop 4
-  wait "$app"
+  term_app
   exit $?
 '
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= timeout 60 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 60 xvfb-run -a -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" 4>&- 5>&-
 rc=$?
 set -e
