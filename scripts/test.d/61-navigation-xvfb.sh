@@ -24,21 +24,7 @@ stage=navigation-xvfb
 
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
-vska_build_program "$root" "$debug"
-
-mkdir -p "$out"
-rm -f "$out"/nav_*.png
-work="$(mktemp -d /tmp/vska-nav.XXXXXX)"
-passed=0
-finish() {
-  vska_stop_simulators
-  # The run folder stays for a look when the stage failed.
-  [ "$passed" -eq 1 ] && rm -rf "$work"
-  return 0
-}
-trap finish EXIT
-vska_start_simulators "$root" "$work"
-log="$work/user/logs/client.log"
+vska_xvfb_stage_start "$root" "$debug" "$out" "nav_*.png" nav
 status="$work/nav.status"
 
 # Runs inside the X server. The buttons of the top bar that open a menu

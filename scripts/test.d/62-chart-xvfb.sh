@@ -19,21 +19,7 @@ stage=chart-xvfb
 
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
-vska_build_program "$root" "$debug"
-
-mkdir -p "$out"
-rm -f "$out"/chart_fs*.png
-work="$(mktemp -d /tmp/vska-chart.XXXXXX)"
-passed=0
-finish() {
-  vska_stop_simulators
-  # The run folder stays for a look when the stage failed.
-  [ "$passed" -eq 1 ] && rm -rf "$work"
-  return 0
-}
-trap finish EXIT
-vska_start_simulators "$root" "$work"
-log="$work/user/logs/client.log"
+vska_xvfb_stage_start "$root" "$debug" "$out" "chart_fs*.png" chart
 status="$work/chart.status"
 
 # Runs inside the X server; writes what went wrong to the status file.

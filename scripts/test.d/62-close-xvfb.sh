@@ -17,20 +17,7 @@ stage=close-xvfb
 
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
-vska_build_program "$root" "$debug"
-
-mkdir -p "$out"
-rm -f "$out"/close_*.png
-work="$(mktemp -d /tmp/vska-close.XXXXXX)"
-passed=0
-finish() {
-  vska_stop_simulators
-  [ "$passed" -eq 1 ] && rm -rf "$work"
-  return 0
-}
-trap finish EXIT
-vska_start_simulators "$root" "$work"
-log="$work/user/logs/client.log"
+vska_xvfb_stage_start "$root" "$debug" "$out" "close_*.png" close
 
 # Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no dialog
 # after the click on ×, 6 the program ended or logged no cancel, 4 no exit

@@ -19,20 +19,7 @@ stage=keyboard-xvfb
 
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
-vska_build_program "$root" "$debug"
-
-mkdir -p "$out"
-rm -f "$out"/kbsearch_*.png
-work="$(mktemp -d /tmp/vska-kbsearch.XXXXXX)"
-passed=0
-finish() {
-  vska_stop_simulators
-  [ "$passed" -eq 1 ] && rm -rf "$work"
-  return 0
-}
-trap finish EXIT
-vska_start_simulators "$root" "$work"
-log="$work/user/logs/client.log"
+vska_xvfb_stage_start "$root" "$debug" "$out" "kbsearch_*.png" kbsearch
 status="$work/kb.status"
 
 # Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no wizard
