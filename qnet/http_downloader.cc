@@ -36,14 +36,6 @@ std::string LastResponseHeaders(const std::string& headers) {
   return headers.substr(pos + 1);
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 }  // namespace
 
 int PartCountForSize(int64_t size) {
@@ -59,7 +51,7 @@ int PartCountForSize(int64_t size) {
 
 std::string EntityTagFromHeaders(const std::string& headers) {
   // Header names are case-insensitive (HTTP/2 sends them in lower case).
-  std::string lower = Lower(headers);
+  std::string lower = AsciiLower(headers);
   size_t pos = std::string::npos;
   size_t search = lower.size();
   while (search != std::string::npos) {

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <cstring>
 #include <exception>
 
@@ -23,18 +22,20 @@ namespace {
 
 constexpr long kMaxRedirects = 5;
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}  // namespace
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
   return text;
 }
-
-}  // namespace
 
 bool RedirectAllowed(const RedirectRule& rule, const std::string& url) {
   if (!rule.restricted)
     return true;
-  const std::string lower = Lower(url);
+  const std::string lower = AsciiLower(url);
   static constexpr char kHttps[] = "https://";
   if (lower.compare(0, sizeof(kHttps) - 1, kHttps) != 0)
     return false;
@@ -46,7 +47,7 @@ bool RedirectAllowed(const RedirectRule& rule, const std::string& url) {
   const bool default_port = authority.size() > 4 && authority.ends_with(":443");
   const std::string bare = default_port ? authority.substr(0, authority.size() - 4) : authority;
   for (const std::string& host : rule.https_hosts) {
-    const std::string h = Lower(host);
+    const std::string h = AsciiLower(host);
     if (!h.empty() && (h == authority || h == bare))
       return true;
   }

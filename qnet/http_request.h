@@ -92,6 +92,9 @@ class HttpRequest {
 // set) and answers size * count.
 size_t AppendToString(char* data, size_t size, size_t count, void* userdata);
 
+// |text| with A-Z turned into a-z; other bytes stay (header names, hosts).
+std::string AsciiLower(std::string text);
+
 // True when |rule| lets a request follow a redirect to |url|.
 bool RedirectAllowed(const RedirectRule& rule, const std::string& url);
 

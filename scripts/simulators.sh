@@ -28,6 +28,11 @@
 # <tools...> says whether the tools are there and an X server starts (it
 # prints the SKIPPED line otherwise), vska_build_program <root> <debug dir>
 # builds both editions and their skin package when missing, and
+# vska_xvfb_stage_start <root> <debug dir> <out> <png glob> <name> builds the
+# program, removes the stage's old screenshots, makes the run folder "$work",
+# starts the simulators, sets "$log" and "$passed" (set it to 1 when the stage
+# passed: the run folder is removed then, kept for a look otherwise) and stops
+# the simulators on exit;
 # vska_check_shutdown_order <client.log> checks the ordered shutdown lines;
 # vska_wapi_log <path> prints the web-API server's requests of one path.
 
@@ -165,6 +170,26 @@ vska_build_program() {
     cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
   fi
   cmake --build "$debug" --target VSKAControl VSKATrial
+}
+
+# The common start of a stage that runs VSKAControl: see the top of the file.
+vska_xvfb_stage_start() {
+  local root="$1" debug="$2" out="$3" shots="$4" name="$5"
+  vska_build_program "$root" "$debug"
+  mkdir -p "$out"
+  # shellcheck disable=SC2086 # the glob names the stage's screenshots
+  rm -f "$out"/$shots
+  work="$(mktemp -d "/tmp/vska-$name.XXXXXX")"
+  passed=0
+  trap vska_xvfb_stage_finish EXIT
+  vska_start_simulators "$root" "$work"
+  log="$work/user/logs/client.log"
+}
+
+vska_xvfb_stage_finish() {
+  vska_stop_simulators
+  [ "$passed" -eq 1 ] && rm -rf "$work"
+  return 0
 }
 
 # Builds skin_viewer and the skin package in <debug> when either is missing.

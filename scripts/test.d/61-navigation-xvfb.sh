@@ -24,21 +24,7 @@ stage=navigation-xvfb
 
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
-vska_build_program "$root" "$debug"
-
-mkdir -p "$out"
-rm -f "$out"/nav_*.png
-work="$(mktemp -d /tmp/vska-nav.XXXXXX)"
-passed=0
-finish() {
-  vska_stop_simulators
-  # The run folder stays for a look when the stage failed.
-  [ "$passed" -eq 1 ] && rm -rf "$work"
-  return 0
-}
-trap finish EXIT
-vska_start_simulators "$root" "$work"
-log="$work/user/logs/client.log"
+vska_xvfb_stage_start "$root" "$debug" "$out" "nav_*.png" nav
 status="$work/nav.status"
 
 # Runs inside the X server. The buttons of the top bar that open a menu
@@ -49,22 +35,12 @@ status="$work/nav.status"
 # change, 8 the 沪深 list did not sort or show quotes, 4 no exit after
 # SIGTERM; otherwise the program's own code.
 inside='
+  source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   menus=" sjjk_btn AIzx_btn cpjc_btn zzgj_btn dpyt_btn hsph_btn bkph_btn kestrixpt_btn pnwf_btn "
   switch_re="\[navigatetab_pagetag\] 切换导航，type\[[0-9]*\]\."
-  "$bin" info &
-  app=$!
-  stop() {
-    kill -KILL "$app" 2>/dev/null
-    exit "$1"
-  }
-  alive() { kill -0 "$app" 2>/dev/null; }
-  for _ in $(seq 200); do
-    grep -q "\[MainFrame\] ready" "$log" 2>/dev/null && break
-    alive || break
-    sleep 0.1
-  done
-  grep -q "\[MainFrame\] ready" "$log" 2>/dev/null || stop 2
+  start_app
+  wait_ready
 
   # "name left top right bottom" of each button, the last line per button,
   # in the order of the bar.
@@ -77,8 +53,6 @@ inside='
     sleep 0.1
   done
   [ -n "$(positions)" ] || { echo "no navigation button positions in client.log" >"$status"; stop 5; }
-
-  shoot() { import -window root "$1" 2>/dev/null && identify -format %# "$1" 2>/dev/null; }
 
   # The 沪深 list: a click on its 涨幅 header sorts it, the wheel scrolls
   # it; $1 is the screenshot to write once the sorted list shows quotes.
@@ -187,13 +161,7 @@ inside='
     echo "$name $type" >>"$work/pages.txt"
   done
 
-  kill -TERM "$app"
-  for _ in $(seq 100); do
-    alive || break
-    sleep 0.1
-  done
-  alive && stop 4
-  wait "$app"
+  term_app
   code=$?
   [ "$code" -ne 0 ] && exit "$code"
   [ "$pages" -gt 0 ] || { echo "no page button was clicked" >"$status"; exit 6; }
@@ -205,7 +173,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= timeout 60 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 60 xvfb-run -a -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&-
 rc=$?
 set -e

@@ -19,21 +19,7 @@ stage=chart-xvfb
 
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
-vska_build_program "$root" "$debug"
-
-mkdir -p "$out"
-rm -f "$out"/chart_fs*.png
-work="$(mktemp -d /tmp/vska-chart.XXXXXX)"
-passed=0
-finish() {
-  vska_stop_simulators
-  # The run folder stays for a look when the stage failed.
-  [ "$passed" -eq 1 ] && rm -rf "$work"
-  return 0
-}
-trap finish EXIT
-vska_start_simulators "$root" "$work"
-log="$work/user/logs/client.log"
+vska_xvfb_stage_start "$root" "$debug" "$out" "chart_fs*.png" chart
 status="$work/chart.status"
 
 # Runs inside the X server; writes what went wrong to the status file.
@@ -41,23 +27,9 @@ status="$work/chart.status"
 # SIGTERM, 5 no list row or no row opened, 6 no chart with minutes, 7 no
 # pushed minute, 8 no five-day chart, 9 no interval; otherwise the program's own code.
 inside='
+  source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
-  "$bin" info &
-  app=$!
-  stop() {
-    kill -KILL "$app" 2>/dev/null
-    exit "$1"
-  }
-  alive() { kill -0 "$app" 2>/dev/null; }
-  # Waits up to $2 tenths of a second for a line matching $1.
-  wait_line() {
-    for _ in $(seq "$2"); do
-      grep -q "$1" "$log" 2>/dev/null && return 0
-      alive || return 1
-      sleep 0.1
-    done
-    return 1
-  }
+  start_app
   # "left top right bottom" of the last line matching $1 that names one.
   last_rect() {
     grep "$1" "$log" 2>/dev/null | tail -n 1 |
@@ -68,7 +40,7 @@ inside='
     grep "\[DetailChartStandIn\] chart painted" "$log" 2>/dev/null | tail -n 1 |
       sed -n "s/.*points\[\([0-9]*\)\].*/\1/p" | grep . || echo 0
   }
-  wait_line "\[MainFrame\] ready" 200 || stop 2
+  wait_ready
   rect=""
   for _ in $(seq 50); do
     rect="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
@@ -140,13 +112,7 @@ inside='
   sleep 1
   import -window root "$out/chart_fs_interval.png" 2>/dev/null
 
-  kill -TERM "$app"
-  for _ in $(seq 100); do
-    alive || break
-    sleep 0.1
-  done
-  alive && stop 4
-  wait "$app"
+  term_app
   exit $?
 '
 
@@ -155,7 +121,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&-
 rc=$?
 set -e

@@ -19,40 +19,17 @@ stage=keyboard-xvfb
 
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
-vska_build_program "$root" "$debug"
-
-mkdir -p "$out"
-rm -f "$out"/kbsearch_*.png
-work="$(mktemp -d /tmp/vska-kbsearch.XXXXXX)"
-passed=0
-finish() {
-  vska_stop_simulators
-  [ "$passed" -eq 1 ] && rm -rf "$work"
-  return 0
-}
-trap finish EXIT
-vska_start_simulators "$root" "$work"
-log="$work/user/logs/client.log"
+vska_xvfb_stage_start "$root" "$debug" "$out" "kbsearch_*.png" kbsearch
 status="$work/kb.status"
 
 # Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no wizard
 # window after typing, 6 no detail switch after Enter, 4 no exit after
 # SIGTERM; otherwise the program's own code.
 inside='
+  source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
-  "$bin" info &
-  app=$!
-  stop() {
-    kill -KILL "$app" 2>/dev/null
-    exit "$1"
-  }
-  alive() { kill -0 "$app" 2>/dev/null; }
-  for _ in $(seq 200); do
-    grep -q "\[MainFrame\] ready" "$log" 2>/dev/null && break
-    alive || break
-    sleep 0.1
-  done
-  grep -q "\[MainFrame\] ready" "$log" 2>/dev/null || stop 2
+  start_app
+  wait_ready
   for _ in $(seq 50); do
     if import -window root "$work/start.png" 2>/dev/null &&
        [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ]; then
@@ -98,19 +75,13 @@ inside='
   sleep 1
   import -window root "$out/kbsearch_open.png" 2>/dev/null
 
-  kill -TERM "$app"
-  for _ in $(seq 100); do
-    alive || break
-    sleep 0.1
-  done
-  alive && stop 4
-  wait "$app"
+  term_app
   exit $?
 '
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= timeout 60 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 60 xvfb-run -a -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&-
 rc=$?
 set -e
