@@ -1,4 +1,4 @@
-# Zip reader, LZMA buffers, and the system, file and process helpers.
+# LZMA buffers, and the system, file and process helpers.
 find_package(ZLIB REQUIRED)
 # VSKA_FILE_VERSION, reported by miscutil::GetFileVersion, comes from the
 # edition table (edition/version.cmake).
@@ -9,7 +9,6 @@ set_source_files_properties(${VSKA_LZMADEC_C} PROPERTIES COMPILE_OPTIONS "-w")
 target_sources(base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/lzma_decoder.cc
   ${CMAKE_CURRENT_LIST_DIR}/miscutil_system.cc
-  ${CMAKE_CURRENT_LIST_DIR}/zip_reader.cc
   ${VSKA_LZMADEC_C})
 set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/miscutil_system.cc APPEND PROPERTY
   COMPILE_DEFINITIONS "VSKA_FILE_VERSION=\"${VSKA_FILE_VERSION}\""
@@ -24,5 +23,4 @@ set_source_files_properties(${VSKA_LZMAENC_C} ${VSKA_LZFIND_C} PROPERTIES
 list(APPEND BASE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/lzma_decoder_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/miscutil_system_test.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tests/zip_reader_test.cc
   ${VSKA_LZMAENC_C} ${VSKA_LZFIND_C})

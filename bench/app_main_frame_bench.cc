@@ -1,7 +1,7 @@
 // Figures of the pop-up frame base: the client-information set that every
 // web-API request builds anew (token copy, system version, MD5 of the
 // access values, the zone's standard offset); the goal is 20 µs or less.
-#include "app/main/frame/frame_base.h"
+#include "app/duilib_base/frame_base.h"
 #include "benchmark/benchmark.h"
 #include "qnet/user_data_mgr.h"
 

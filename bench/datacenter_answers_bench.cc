@@ -12,7 +12,7 @@
 #include "base/byte_order.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/structs.h"
-#include "datacenter/tick_answer.h"
+#include "datacenter/internal/tick_answer.h"
 
 namespace {
 

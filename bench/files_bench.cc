@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "base/zip_reader.h"
+#include "platform/sysapi/zip_reader.h"
 #include "benchmark/benchmark.h"
 #include "datacenter/dc_file_util.h"
 #include "platform/sysapi/encoding.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "qnet/http_client.h"
-#include "qnet/http_downloader.h"
+#include "qnet/internal/http_client.h"
+#include "qnet/internal/http_downloader.h"
 // The test peers (nginx launcher, sparse files) are shared with the tests.
 #include "qnet/tests/http_test_util.cc"
 

@@ -4,23 +4,23 @@
 # register themselves and are built into the handler OBJECT library.
 find_package(ZLIB REQUIRED)
 set(_answer_handler_sources
-  ${CMAKE_CURRENT_LIST_DIR}/answer_common.cc
-  ${CMAKE_CURRENT_LIST_DIR}/kline_answer.cc
-  ${CMAKE_CURRENT_LIST_DIR}/his_minute_answer.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tick_answer.cc
-  ${CMAKE_CURRENT_LIST_DIR}/minute_answer.cc
-  ${CMAKE_CURRENT_LIST_DIR}/chip_answer.cc
-  ${CMAKE_CURRENT_LIST_DIR}/mflow_answer.cc
-  ${CMAKE_CURRENT_LIST_DIR}/zhrank_answer.cc
-  ${CMAKE_CURRENT_LIST_DIR}/file_transfer.cc
-  ${CMAKE_CURRENT_LIST_DIR}/login_answer.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/internal/answer_common.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/kline_answer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/his_minute_answer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/tick_answer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/minute_answer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/chip_answer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/mflow_answer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/zhrank_answer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/file_transfer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/login_answer.cc)
 # The handler library is made by a fragment included after this one, so the
 # sources join it once the folder has been read.
 cmake_language(EVAL CODE
   "cmake_language(DEFER CALL target_sources datacenter_handlers PRIVATE ${_answer_handler_sources})")
 unset(_answer_handler_sources)
 target_sources(datacenter PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/unzip_buffer.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/internal/unzip_buffer.cc)
 target_link_libraries(datacenter PRIVATE ZLIB::ZLIB)
 
 list(APPEND DATACENTER_TEST_SOURCES

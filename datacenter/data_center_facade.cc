@@ -12,7 +12,7 @@
 #include "datacenter/data_center_threads.h"
 #include "datacenter/hq_protocal.h"
 #include "datacenter/market_store_iface.h"
-#include "datacenter/request_stores.h"
+#include "datacenter/internal/request_stores.h"
 
 namespace data_center {
 

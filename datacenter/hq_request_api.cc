@@ -4,7 +4,7 @@
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/market_store_iface.h"
-#include "datacenter/request_stores.h"
+#include "datacenter/internal/request_stores.h"
 
 namespace datacenter::net {
 

@@ -4,7 +4,7 @@
 # categories.
 target_sources(datacenter PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/market_store_iface.cc
-  ${CMAKE_CURRENT_LIST_DIR}/request_stores.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/request_stores.cc
   ${CMAKE_CURRENT_LIST_DIR}/hq_request_api.cc
   ${CMAKE_CURRENT_LIST_DIR}/data_center_facade.cc
   ${CMAKE_CURRENT_LIST_DIR}/speed_test.cc

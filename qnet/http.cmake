@@ -5,11 +5,11 @@ find_package(jsoncpp REQUIRED)
 target_sources(qnet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/autil_net.cc
   ${CMAKE_CURRENT_LIST_DIR}/autil_net_core.cc
-  ${CMAKE_CURRENT_LIST_DIR}/http_client.cc
-  ${CMAKE_CURRENT_LIST_DIR}/http_downloader.cc
-  ${CMAKE_CURRENT_LIST_DIR}/http_globals.cc
-  ${CMAKE_CURRENT_LIST_DIR}/http_manager.cc
-  ${CMAKE_CURRENT_LIST_DIR}/http_request.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/http_client.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/http_downloader.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/http_globals.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/http_manager.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/http_request.cc
   ${CMAKE_CURRENT_LIST_DIR}/url_redact.cc)
 target_link_libraries(qnet PUBLIC base constants platform::sysapi
                       PRIVATE CURL::libcurl JsonCpp::JsonCpp)

@@ -4,10 +4,10 @@ find_package(Boost 1.74 REQUIRED COMPONENTS system)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 target_sources(qnet PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/connection.cc
-  ${CMAKE_CURRENT_LIST_DIR}/connection_manager.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/connection.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/connection_manager.cc
   ${CMAKE_CURRENT_LIST_DIR}/frame.cc
-  ${CMAKE_CURRENT_LIST_DIR}/proxy_handshake.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/proxy_handshake.cc
   ${CMAKE_CURRENT_LIST_DIR}/qnet_factory.cc)
 target_link_libraries(qnet PUBLIC Boost::system Threads::Threads)
 

@@ -3,11 +3,11 @@
 #include <exception>
 #include <sstream>
 
-#include "qnet/connection_manager.h"
+#include "qnet/internal/connection_manager.h"
 #include "qnet/internal/net_log.h"
 
-#include "qnet/config_manager.h"
-#include "qnet/http_manager.h"
+#include "qnet/internal/config_manager.h"
+#include "qnet/internal/http_manager.h"
 
 namespace qnet {
 

@@ -1,7 +1,7 @@
 #include "app/charts/base_line.h"
 
 #include "base/log.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
 
 bool g_bShowCross = false;
 

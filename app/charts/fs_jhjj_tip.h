@@ -11,7 +11,7 @@
 #ifndef APP_CHARTS_FS_JHJJ_TIP_H_
 #define APP_CHARTS_FS_JHJJ_TIP_H_
 
-#include "app/main/frame/frame_base.h"
+#include "app/duilib_base/frame_base.h"
 
 class CFsJhjjTip : public duilib_base::FrameBase {
  public:

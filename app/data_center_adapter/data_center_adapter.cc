@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/global_data_mgr.h"
-#include "app/data_center_adapter/market_store_bridge.h"
+#include "app/store/market_store_bridge.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "datacenter/market_store_iface.h"

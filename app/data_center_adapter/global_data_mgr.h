@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi_types.h"
 #include "base/sigslot.h"
 #include "base/task.h"

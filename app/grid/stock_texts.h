@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/data_center_adapter/block_file_data.h"
+#include "app/store/block_file_data.h"
 
 std::wstring GetStockIndustryText(int16_t market, const std::string& code);
 std::wstring GetStockConceptBlocksText(int16_t market, const std::string& code);

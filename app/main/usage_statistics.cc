@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "base/miscutil_system.h"
 #include "datacenter/stock_hq_record.h"

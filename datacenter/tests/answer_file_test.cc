@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "constants/startup_date.h"
-#include "datacenter/file_transfer.h"
+#include "datacenter/internal/file_transfer.h"
 #include "datacenter/tests/frame_builder.h"
-#include "datacenter/unzip_buffer.h"
+#include "datacenter/internal/unzip_buffer.h"
 
 namespace data_center::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datacenter/kline_answer.h"
+#include "datacenter/internal/kline_answer.h"
 #include "datacenter/tests/frame_builder.h"
 
 namespace data_center::test {

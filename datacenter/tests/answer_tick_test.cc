@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datacenter/internal/tick_answer.h"
 #include "datacenter/tests/frame_builder.h"
 #include "datacenter/tick_answer.h"
 #include "platform/sysapi/encoding.h"

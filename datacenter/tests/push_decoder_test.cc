@@ -10,10 +10,10 @@
 
 #include "constants/startup_date.h"
 #include "datacenter/frame_handler_registry.h"
-#include "datacenter/index_security.h"
-#include "datacenter/quote_data_cache.h"
-#include "datacenter/quote_push_handlers.h"
-#include "datacenter/statistic_item_push.h"
+#include "datacenter/internal/index_security.h"
+#include "datacenter/internal/quote_data_cache.h"
+#include "datacenter/internal/quote_push_handlers.h"
+#include "datacenter/internal/statistic_item_push.h"
 #include "datacenter/tests/push_test_util.h"
 #include "datacenter/tests/quote_test_util.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datacenter/full_market_data.h"
+#include "datacenter/internal/full_market_data.h"
 #include "datacenter/tests/push_test_util.h"
 #include "datacenter/tests/quote_test_util.h"
 

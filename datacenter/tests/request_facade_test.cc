@@ -12,7 +12,7 @@
 #include "datacenter/data_center_manager.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
-#include "datacenter/request_stores.h"
+#include "datacenter/internal/request_stores.h"
 #include "datacenter/tests/request_test_util.h"
 
 namespace data_center::test {

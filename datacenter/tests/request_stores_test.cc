@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datacenter/request_stores.h"
+#include "datacenter/internal/request_stores.h"
 #include "datacenter/tests/quote_test_util.h"
 
 namespace datacenter::requst {

@@ -1,4 +1,4 @@
-#include "datacenter/text_trim.h"
+#include "datacenter/internal/text_trim.h"
 
 #include <cstring>
 #include <string>

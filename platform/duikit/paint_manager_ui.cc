@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <filesystem>
 
-#include "base/zip_reader.h"
+#include "platform/sysapi/zip_reader.h"
 #include "platform/duikit/control_ui.h"
 #include "platform/duikit/render_engine.h"
 #include "platform/gfx/surface.h"
@@ -12,7 +12,7 @@
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 #include "platform/winc/clock.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
 
 namespace DuiLib {
 namespace {

@@ -1,5 +1,5 @@
 # Registry store, ini profiles, named mutexes, processes, shell folders, disk
-# space, GUIDs and network adapters.
+# space, GUIDs, network adapters and the zip reader.
 target_sources(sysapi PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/disk.cc
   ${CMAKE_CURRENT_LIST_DIR}/files.cc
@@ -9,16 +9,19 @@ target_sources(sysapi PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/network_adapters.cc
   ${CMAKE_CURRENT_LIST_DIR}/process.cc
   ${CMAKE_CURRENT_LIST_DIR}/registry.cc
-  ${CMAKE_CURRENT_LIST_DIR}/shell_folders.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/shell_folders.cc
+  ${CMAKE_CURRENT_LIST_DIR}/zip_reader.cc)
 find_package(Threads REQUIRED)
-target_link_libraries(sysapi PUBLIC Threads::Threads)
+find_package(ZLIB REQUIRED)
+target_link_libraries(sysapi PUBLIC Threads::Threads PRIVATE ZLIB::ZLIB)
 
 list(APPEND SYSAPI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/files_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/ini_profile_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/process_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/registry_test.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tests/system_misc_test.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/system_misc_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/zip_reader_test.cc)
 
 if(BUILD_TESTING)
   # A real child program for the process and named-mutex tests.

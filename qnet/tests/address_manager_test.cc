@@ -1,4 +1,4 @@
-#include "qnet/address_manager.h"
+#include "qnet/internal/address_manager.h"
 
 #include <string>
 #include <vector>

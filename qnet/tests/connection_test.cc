@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <boost/asio/post.hpp>
 
-#include "qnet/connection.h"
-#include "qnet/connection_manager.h"
+#include "qnet/internal/connection.h"
+#include "qnet/internal/connection_manager.h"
 #include "qnet/frame.h"
 #include "qnet/tests/net_runtime_fixture.h"
 

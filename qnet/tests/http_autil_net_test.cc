@@ -7,8 +7,8 @@
 #include <json/value.h>
 
 #include "base/time_format.h"
-#include "qnet/http_globals.h"
-#include "qnet/http_manager.h"
+#include "qnet/internal/http_globals.h"
+#include "qnet/internal/http_manager.h"
 #include "qnet/tests/http_test_util.h"
 #include "qnet/user_data_mgr.h"
 

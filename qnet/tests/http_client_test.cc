@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "qnet/http_client.h"
-#include "qnet/http_downloader.h"
-#include "qnet/http_globals.h"
-#include "qnet/http_manager.h"
+#include "qnet/internal/http_client.h"
+#include "qnet/internal/http_downloader.h"
+#include "qnet/internal/http_globals.h"
+#include "qnet/internal/http_manager.h"
 #include "qnet/tests/http_test_util.h"
 
 namespace qnet::http {

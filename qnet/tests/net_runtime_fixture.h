@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qnet/connection_manager.h"
+#include "qnet/internal/connection_manager.h"
 #include "qnet/frame_check.h"
 #include "qnet/i_connection_manager.h"
 #include "qnet/qnet_factory.h"

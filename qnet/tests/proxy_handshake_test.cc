@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "qnet/frame.h"
-#include "qnet/proxy_handshake.h"
+#include "qnet/internal/proxy_handshake.h"
 #include "qnet/tests/net_runtime_fixture.h"
 
 namespace qnet::test {

@@ -1,4 +1,4 @@
-#include "qnet/qnet_config.h"
+#include "qnet/internal/qnet_config.h"
 
 #include <unistd.h>
 
@@ -13,8 +13,8 @@
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/registry.h"
-#include "qnet/address_manager.h"
-#include "qnet/config_manager.h"
+#include "qnet/internal/address_manager.h"
+#include "qnet/internal/config_manager.h"
 #include "qnet/qnet_log.h"
 
 namespace qnet {

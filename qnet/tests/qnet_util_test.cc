@@ -1,4 +1,4 @@
-#include "qnet/qnet_util.h"
+#include "qnet/internal/qnet_util.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sysapi/registry.h"
-#include "qnet/qnet_config.h"
+#include "qnet/internal/qnet_config.h"
 
 namespace qnet {
 namespace util {

@@ -14,7 +14,7 @@ echo "fuzz-tbc: building with $cxx"
 "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root" \
-  "$root/qnet/fuzz/tbc_decode_fuzzer.cc" \
+  "$root/datacenter/fuzz/tbc_decode_fuzzer.cc" \
   "$root"/qnet/tbc_exception.cc "$root"/qnet/tbc_input_stream.cc \
   "$root"/qnet/tbc_output_stream.cc "$root"/qnet/tbc_request_packet.cc \
   "$root/datacenter/market_records.cc" \
@@ -29,5 +29,5 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
   -timeout=10 -max_len=65536 -print_final_stats=1 \
   -artifact_prefix="$build/artifacts/" \
-  "$build/corpus" "$root/qnet/fuzz/corpus"
+  "$build/corpus" "$root/datacenter/fuzz/tbc_corpus"
 echo "fuzz-tbc: no finding"

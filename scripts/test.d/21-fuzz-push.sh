@@ -16,11 +16,11 @@ echo "fuzz-push: building with $cxx"
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root" \
   "$dc/fuzz/push_decode_fuzzer.cc" "$dc/fuzz/log_stub.cc" \
-  "$dc/full_market_data.cc" "$dc/quote_push_handlers.cc" \
-  "$dc/statistic_item_push.cc" "$dc/query_reply_dispatch.cc" \
-  "$dc/quote_data_cache.cc" "$dc/index_security.cc" "$dc/stock_hq_record.cc" \
+  "$dc/internal/full_market_data.cc" "$dc/internal/quote_push_handlers.cc" \
+  "$dc/internal/statistic_item_push.cc" "$dc/internal/query_reply_dispatch.cc" \
+  "$dc/internal/quote_data_cache.cc" "$dc/internal/index_security.cc" "$dc/stock_hq_record.cc" \
   "$dc/market_store_iface.cc" "$dc/frame_handler_registry.cc" \
-  "$dc/data_center_manager.cc" "$dc/unzip_buffer.cc" \
+  "$dc/data_center_manager.cc" "$dc/internal/unzip_buffer.cc" \
   "$root/constants/startup_date.cc" \
   -lz -o "$build/push_decode_fuzzer"
 

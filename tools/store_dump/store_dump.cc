@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data_center_adapter/block_file_data.h"
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/block_file_data.h"
+#include "app/store/cptdb_engine.h"
 #include "platform/sysapi/encoding.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #include "app/charts/timesharing/fs_line_services.h"
 
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/http_file_cdn.h"
 #include "datacenter/hq_request_api.h"
 #include "datacenter/stock_category.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/tests/backbone_test_env.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"

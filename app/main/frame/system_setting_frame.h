@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/frame/frame_base.h"
+#include "app/duilib_base/frame_base.h"
 #include "app/main/frame/frame_services.h"
 #include "base/sigslot.h"
 

@@ -6,7 +6,7 @@
 #ifndef APP_MAIN_FRAME_TRAY_WINDOWS_H_
 #define APP_MAIN_FRAME_TRAY_WINDOWS_H_
 
-#include "app/main/frame/frame_base.h"
+#include "app/duilib_base/frame_base.h"
 
 class NewMsgFrame : public duilib_base::FrameBase {
  public:

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "app/main/frame/panel_base.h"
+#include "app/duilib_base/panel_base.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/page_tag.h"
 #include "app/main/panel/panel_commands.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main/frame/panel_base.h"
-#include "app/main/panel/web_page.h"
+#include "app/duilib_base/panel_base.h"
+#include "platform/webview/web_page.h"
 
 class CCommonGridUI;
 

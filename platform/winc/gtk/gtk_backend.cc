@@ -19,7 +19,7 @@
 #include "platform/winc/backend.h"
 #include "platform/winc/gtk/glib_wait_source.h"
 #include "platform/winc/gtk/input_map.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
 #include "platform/winc/internal/desktop.h"
 #include "platform/winc/winc.h"
 

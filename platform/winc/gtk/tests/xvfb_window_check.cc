@@ -13,7 +13,7 @@
 #include "platform/gfx/font_config.h"
 #include "platform/gfx/surface.h"
 #include "platform/winc/gtk/gtk_backend.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
 #include "platform/winc/winc.h"
 
 namespace {

@@ -1,0 +1,87 @@
+#ifndef APP_STORE_CACHE_FILE_H_
+#define APP_STORE_CACHE_FILE_H_
+
+// The market store's file layer: the cache-file container (an 8-byte
+// little-endian length, then that many bytes of TBC data), whole-file reads,
+// crash-safe writes (temporary file, flush, rename over the target), the
+// capped gzip reader for downloads and the EPS text of a finance record.
+//
+// Paths are wide native paths in which "\" also separates. Every function
+// is safe on any thread; concurrent writers of one path must be serialised
+// by the caller (the store's per-market lock does that).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qnet/tbc_input_stream.h"
+#include "qnet/tbc_output_stream.h"
+
+namespace data_center {
+
+struct CWRecord;
+
+bool FileExists(const std::wstring& path);
+// Removes the file; true when it is gone afterwards.
+bool RemoveFile(const std::wstring& path);
+
+// The payload of a cache file. False (payload unchanged) when the file is
+// missing (logged at info level), shorter than 8 bytes or shorter than
+// 8 + length; bytes after the payload are ignored.
+bool ReadFileData(const std::wstring& path, std::vector<char>* payload);
+// The whole file; false on a missing file (logged) or a short read.
+bool ReadWholeFile(const std::wstring& path, std::vector<char>* bytes);
+
+// Writes |size| bytes as a cache file: the length header, then the bytes;
+// no bytes give a 0-byte file without header. The bytes go to a temporary
+// file in the same folder that is flushed to disk and renamed over the
+// target, so a failure leaves the previous file whole. False on failure.
+[[nodiscard]] bool WriteCacheFile(const std::wstring& path, const char* data, size_t size);
+// The same for raw bytes without a header.
+[[nodiscard]] bool WriteRawFile(const std::wstring& path, const char* data, size_t size);
+// Copies |from| over |to| the same crash-safe way. False on failure.
+[[nodiscard]] bool CopyFileOver(const std::wstring& from, const std::wstring& to);
+// Creates the folder and every missing parent; true when it exists after.
+bool MakeDirs(const std::wstring& folder);
+
+// Default cap of a decompressed download (bytes).
+inline constexpr size_t kMaxGunzipSize = size_t{256} << 20;
+// Decompresses a gzip stream (several members are concatenated) read in
+// blocks of 4096 bytes. False when the data are not gzip, are cut short or
+// would decompress to more than |max_size| bytes; |*out| is replaced only
+// on success.
+bool GunzipBytes(const char* data, size_t size, size_t max_size, std::vector<char>* out);
+bool GunzipFile(const std::wstring& path, size_t max_size, std::vector<char>* out);
+
+// Encodes the fields of a file record (no surrounding struct head) with the
+// stream's scale at 255 ("none").
+template <typename FileRecord>
+std::string EncodeFileRecord(const FileRecord& record) {
+  qnet::TbcOutputStream os;
+  qnet::TbcOutputStream::PrecisionScope scope(os, -1);
+  record.WriteTo(os);
+  return os.ToString();
+}
+
+// Decodes a file record from a cache file's payload; false with the codec's
+// text in |*error| when decoding fails.
+template <typename FileRecord>
+bool DecodeFileRecord(const std::vector<char>& payload, FileRecord* record, std::string* error) {
+  return qnet::TbcDecodeRecord(payload.data(), payload.size(), record, error);
+}
+
+// The EPS text of a finance record (GBK): empty when |total shares| is below
+// 0.000001; else "%.2f" of the earnings per share followed by the circled
+// digit 1-4 for a report period of 3, 6, 9 or 12 (its low 32 bits).
+std::string MakeEpsText(const CWRecord& record);
+
+namespace internal {
+// Test hook: makes the |n|-th file write from now on fail (1 = the next);
+// 0 switches the fault off. Counts every write, flush and rename step.
+void SetWriteFaultForTesting(int n);
+}  // namespace internal
+
+}  // namespace data_center
+
+#endif  // APP_STORE_CACHE_FILE_H_

@@ -1,0 +1,1283 @@
+#include "app/store/market.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "app/store/cache_file.h"
+#include "app/store/curr_stock_data.h"
+#include "base/byte_order.h"
+#include "base/log.h"
+#include "constants/startup_date.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/ini_profile.h"
+
+namespace data_center {
+
+// The tables one load decodes and swaps in together.
+struct CMarket::Tables {
+  std::vector<KeySearchStockInfo> all_codes;
+  std::unordered_map<std::string, size_t> index;
+  KeySearchList key_search = std::make_shared<const std::vector<KeySearchStockInfo>>();
+  std::unordered_map<std::string, CWRecord> cw;
+  std::unordered_map<std::string, ShareChgEntry> share_chg;
+  std::unordered_map<std::string, NDaysPreCloseRecord> pre_close;
+  std::unordered_map<std::string, BaseInfoRecord> base_info;
+  std::unordered_map<std::string, QXEntry> qx;
+  std::map<int32_t, std::map<std::string, HisMFlowRecord>> his_mflow;
+};
+
+namespace {
+
+const wchar_t kVerControl[] = L"vercontrol.ini";
+const wchar_t kShareChgHis[] = L"ShareChgInfoHis.dat";
+const wchar_t kShareChg[] = L"ShareChgInfo.dat";
+const wchar_t kPreClose[] = L"n_days_his_pre_close_px.dat";
+const char kWhiteSpace[] = " \t\n\v\f\r";
+
+// Cuts |name| at its first NUL and trims |blanks| at both ends.
+std::string TrimName(const std::string& name, const char* blanks) {
+  std::string s = name.substr(0, name.find('\0'));
+  size_t b = s.find_first_not_of(blanks);
+  if (b == std::string::npos)
+    return std::string();
+  size_t e = s.find_last_not_of(blanks);
+  return s.substr(b, e - b + 1);
+}
+
+std::string Code6(int32_t value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%06d", value);
+  return buffer;
+}
+
+bool IsHisMFlowCategory(int16_t category) {
+  return category == 2 || category == 4 || category == 7 || category == 9 || category == 10;
+}
+
+bool IsKeySearchCategory(int16_t c) {
+  switch (c) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 27:
+    case 28:
+    case 32:
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+    case 75:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::wstring ReadVersion(const std::wstring& ini, const wchar_t* section) {
+  wchar_t buffer[260] = {};
+  sysapi::GetPrivateProfileStringW(section, L"ver", L"", buffer, 260, ini.c_str());
+  return buffer;
+}
+
+void WriteVersion(const std::wstring& ini, const wchar_t* section, const std::wstring& value) {
+  sysapi::WritePrivateProfileStringW(section, L"ver", value.c_str(), ini.c_str());
+}
+
+std::string Gbk(const char* utf8) {
+  return sysapi::Utf8ToGbk(utf8);
+}
+
+std::string FormatGbk(const char* gbk_format, ...) {
+  va_list args;
+  va_start(args, gbk_format);
+  char buffer[8000];
+  std::vsnprintf(buffer, sizeof(buffer), gbk_format, args);
+  va_end(args);
+  return buffer;
+}
+
+// Writes |text| over the marker file |path| if the marker exists.
+void WriteDump(const std::wstring& path, const std::string& text) {
+  if (!FileExists(path))
+    return;
+  (void)WriteRawFile(path, text.data(), text.size());
+}
+
+}  // namespace
+
+// Decodes a cache file read by loader |loader|; logs "[CMarket::<loader>] except!" on failure.
+template <typename File>
+bool DecodeCacheFile(const std::vector<char>& payload, File* file, const char* loader) {
+  std::string error;
+  if (DecodeFileRecord(payload, file, &error))
+    return true;
+  fw::log::LogError("[CMarket::%s] except!", loader);
+  return false;
+}
+
+std::string CodeKey(const std::string& code) {
+  std::string key = code;
+  for (char& c : key)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+CMarket::CMarket() : tables_(std::make_unique<Tables>()) {}
+CMarket::~CMarket() = default;
+
+void CMarket::SetMarket(int16_t market,
+                        const std::wstring& name,
+                        const std::map<std::wstring, bool>& file_kinds) {
+  market_ = market;
+  name_ = name;
+  file_kinds_ = file_kinds;
+}
+
+void CMarket::SetDirs(const std::wstring& home_dir, const std::wstring& cache_dir) {
+  home_dir_ = home_dir;
+  cache_dir_ = cache_dir;
+}
+
+bool CMarket::HasKind(const wchar_t* kind) const {
+  auto it = file_kinds_.find(kind);
+  return it != file_kinds_.end() && it->second;
+}
+
+std::wstring CMarket::CachePath(const std::wstring& file) const {
+  if (file == kShareChgHis || file == kShareChg || file == kPreClose)
+    return cache_dir_ + L"..\\" + file;
+  return cache_dir_ + file;
+}
+
+std::wstring CMarket::HomePath(const std::wstring& file) const {
+  if (file == kShareChgHis || file == kShareChg || file == kPreClose)
+    return home_dir_ + L"..\\" + file;
+  return home_dir_ + file;
+}
+
+void CMarket::SyncFromHome() {
+  std::lock_guard<std::mutex> files(file_lock_);
+  const std::wstring home_ini = HomePath(kVerControl);
+  const std::wstring cache_ini = CachePath(kVerControl);
+  // Code list.
+  do {
+    if (!FileExists(CachePath(L"stkinfo2"))) {
+      if (!FileExists(HomePath(L"stkinfo2")))
+        break;
+      (void)CopyFileOver(HomePath(L"stkinfo2"), CachePath(L"stkinfo2"));
+      std::wstring home_ver = ReadVersion(home_ini, L"stkinfo2");
+      if (home_ver.empty())
+        break;
+      WriteVersion(cache_ini, L"stkinfo2", home_ver);
+    } else {
+      std::wstring home_ver = ReadVersion(home_ini, L"stkinfo2");
+      if (home_ver.empty())
+        break;
+      if (ReadVersion(cache_ini, L"stkinfo2") == home_ver)
+        break;
+      (void)CopyFileOver(HomePath(L"stkinfo2"), CachePath(L"stkinfo2"));
+      WriteVersion(cache_ini, L"stkinfo2", home_ver);
+    }
+  } while (false);
+  // Version group.
+  const wchar_t* const kGroup[] = {L"version", L"caiwu", L"chuquanfactor", L"ltginfo",
+                                   kShareChgHis};
+  auto copy_group = [&] {
+    for (const wchar_t* file : kGroup)
+      (void)CopyFileOver(HomePath(file), CachePath(file));
+  };
+  if (!FileExists(CachePath(L"version"))) {
+    if (!FileExists(HomePath(L"version")))
+      return;
+    copy_group();
+    if (!FileExists(home_ini))
+      return;
+    WriteVersion(cache_ini, L"version", ReadVersion(home_ini, L"version"));
+  } else {
+    if (!FileExists(home_ini))
+      return;
+    std::wstring home_ver = ReadVersion(home_ini, L"version");
+    if (ReadVersion(cache_ini, L"version") == home_ver)
+      return;
+    copy_group();
+    WriteVersion(cache_ini, L"version", home_ver);
+  }
+}
+
+bool CMarket::ReadWithFallback(const std::wstring& kind,
+                               std::vector<char>* payload,
+                               bool* empty) const {
+  *empty = false;
+  if (ReadFileData(CachePath(kind), payload))
+    return true;
+  if (!FileExists(HomePath(kind))) {
+    *empty = true;
+    return true;
+  }
+  if (!CopyFileOver(HomePath(kind), CachePath(kind)))
+    return false;
+  return ReadFileData(CachePath(kind), payload);
+}
+
+bool CMarket::ReadCacheFile(const wchar_t* kind,
+                            const char* loader,
+                            std::vector<char>* payload) const {
+  std::wstring path = CachePath(kind);
+  if (!FileExists(path)) {
+    LogMissingFile(loader, path);
+    return false;
+  }
+  if (!ReadFileData(path, payload)) {
+    LogUnreadableFile(loader);
+    return false;
+  }
+  return true;
+}
+
+void CMarket::LogMissingFile(const char* loader, const std::wstring& path) const {
+  fw::log::LogWarning(L"[CMarket::%S] file not exist,path:%s", loader, path.c_str());
+}
+
+void CMarket::LogUnreadableFile(const char* loader) const {
+  fw::log::LogWarning(L"[CMarket::%S] ReadFileData fail,market:%s", loader, name_.c_str());
+}
+
+bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
+                          std::string* check_code,
+                          bool* loaded) const {
+  *loaded = false;
+  std::vector<char> payload;
+  if (!ReadCacheFile(L"stkinfo2", "LoadData_MB", &payload))
+    return true;  // nothing to load
+  CodeTableFile file;
+  if (!DecodeCacheFile(payload, &file, "LoadData_MB"))
+    return false;
+  list->clear();
+  for (const CodeInfo& item : file.codeTable.codeInfos) {
+    if (item.category == 3 || item.category == 8)
+      continue;
+    KeySearchStockInfo info;
+    info.code = item.code;
+    info.tradeUnit = item.tradeUnit;
+    info.name = TrimName(item.name, kWhiteSpace);
+    info.volBase = item.volBase;
+    info.decimals = item.decimals;
+    info.category = item.category;
+    info.attribute = item.attribute;
+    list->push_back(std::move(info));
+  }
+  *check_code = file.codeTable.checkCodeText;
+  *loaded = true;
+  return true;
+}
+
+bool CMarket::LoadData_BaseInfo(std::unordered_map<std::string, BaseInfoRecord>* table) const {
+  std::vector<char> payload;
+  bool empty = false;
+  if (!ReadWithFallback(L"baseinfo", &payload, &empty))
+    return false;
+  if (empty)
+    return true;
+  BaseInfoFile file;
+  if (!DecodeCacheFile(payload, &file, "LoadData_BaseInfo"))
+    return false;
+  if (file.baseInfos.empty()) {
+    fw::log::LogInfo("CMarket::LoadData_BaseInfo no data!");
+    return false;
+  }
+  for (BaseInfoRecord& r : file.baseInfos) {
+    r.baseChar5 = 0;        // not kept
+    r.baseValues13[2] = 0;  // tag 15, not kept
+    std::string key = CodeKey(r.code);
+    (*table)[key] = std::move(r);
+  }
+  return true;
+}
+
+bool CMarket::LoadData_CW(std::unordered_map<std::string, CWRecord>* table) const {
+  std::vector<char> payload;
+  if (!ReadCacheFile(L"caiwu", "LoadData_CW", &payload))
+    return true;  // nothing to load
+  FinanceFile file;
+  if (!DecodeCacheFile(payload, &file, "LoadData_CW"))
+    return false;
+  for (FinanceRecord& f : file.finances) {
+    CWRecord r;
+    static_cast<FinanceRecord&>(r) = std::move(f);
+    r.epsText = MakeEpsText(r);
+    std::string key = CodeKey(r.code);
+    (*table)[key] = std::move(r);
+  }
+  return true;
+}
+
+bool CMarket::LoadData_QX(std::unordered_map<std::string, QXEntry>* table) const {
+  std::vector<char> payload;
+  if (!ReadCacheFile(L"chuquanfactor", "LoadData_QX", &payload))
+    return true;  // nothing to load
+  ExRightsFile file;
+  if (!DecodeCacheFile(payload, &file, "LoadData_QX"))
+    return false;
+  const int64_t today = StartupDate.load();
+  for (ExRightsStock& s : file.exRightsStocks) {
+    QXEntry entry;
+    entry.market = s.market;
+    entry.code = s.code;
+    for (QXRecord& r : s.items) {
+      if (r.changeDate <= today)
+        entry.records.push_back(std::move(r));
+    }
+    std::string key = CodeKey(entry.code);
+    (*table)[key] = std::move(entry);
+  }
+  return true;
+}
+
+bool CMarket::LoadData_MFlow(bool extended, std::vector<MoneyFlowRecord>* items) const {
+  const wchar_t* kind = extended ? L"mflowex" : L"mflow";
+  std::vector<char> payload;
+  bool empty = false;
+  if (!ReadWithFallback(kind, &payload, &empty))
+    return false;
+  if (empty)
+    return true;
+  MoneyFlowFile file;
+  if (!DecodeCacheFile(payload, &file, extended ? "LoadData_MFlowEx" : "LoadData_MFlow"))
+    return false;
+  if (file.moneyFlows.empty()) {
+    fw::log::LogInfo(extended ? "CMarket::LoadData_MFlowEx no data!"
+                              : "CMarket::LoadData_MFlow no data!");
+    return false;
+  }
+  *items = std::move(file.moneyFlows);
+  return true;
+}
+
+bool CMarket::LoadData_HisMFlow(
+    const CategoryMap& categories,
+    std::map<int32_t, std::map<std::string, HisMFlowRecord>>* table) const {
+  auto apply = [&](const HisMoneyFlowFile& file) {
+    for (const HisMoneyFlowRecord& item : file.hisMoneyFlows) {
+      auto c = categories.find(CodeKey(item.code));
+      if (c == categories.end() || !IsHisMFlowCategory(c->second))
+        continue;
+      auto& by_code = (*table)[item.tradeDate];
+      auto it = by_code.find(item.code);
+      if (it == by_code.end()) {
+        HisMFlowRecord r;
+        r.date = item.tradeDate;
+        r.market = item.market;
+        r.code = item.code;
+        it = by_code.emplace(item.code, std::move(r)).first;
+      }
+      switch (item.flowKind) {
+        case kHisMFlow2Days:
+          it->second.value2Days = item.flowValue;
+          break;
+        case kHisMFlow3Days:
+          it->second.value3Days = item.flowValue;
+          break;
+        case kHisMFlow5Days:
+          it->second.value5Days = item.flowValue;
+          break;
+        default:
+          break;
+      }
+    }
+  };
+  const struct {
+    const wchar_t* kind;
+    const char* no_data;
+  } kFiles[] = {{L"hismflow", "CMarket::LoadData_HisMFlow no data!"},
+                {L"todaymflow", "CMarket::LoadData_HisMFlow Today no data!"}};
+  for (const auto& f : kFiles) {
+    std::vector<char> payload;
+    bool empty = false;
+    if (!ReadWithFallback(f.kind, &payload, &empty))
+      return false;
+    if (empty)
+      return true;  // nothing further to read
+    HisMoneyFlowFile file;
+    if (!DecodeCacheFile(payload, &file, "LoadData_HisMFlow"))
+      return false;
+    if (file.hisMoneyFlows.empty()) {
+      fw::log::LogInfo(f.no_data);
+      return false;
+    }
+    apply(file);
+  }
+  return true;
+}
+
+bool CMarket::ReadRawRecords(const std::wstring& path,
+                             size_t record_size,
+                             const char* loader,
+                             std::vector<char>* bytes) const {
+  if (!FileExists(path)) {
+    LogMissingFile(loader, path);
+    return true;  // nothing to load
+  }
+  if (!ReadWholeFile(path, bytes)) {
+    LogUnreadableFile(loader);
+    return false;
+  }
+  if (bytes->empty() || bytes->size() % record_size != 0) {
+    fw::log::LogWarning(L"[CMarket::%S] Data error,market:%s", loader, name_.c_str());
+    bytes->clear();
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Decodes one share-change record at |p|; false when it belongs to another market than
+// |market| (ids 100xxxxxx are Shanghai, 200xxxxxx Shenzhen).
+bool DecodeShareChgRecord(const char* p,
+                          int16_t market,
+                          std::string* code,
+                          ShareChgPoint* a,
+                          ShareChgPoint* b) {
+  int32_t id = byte_order::ReadLe<int32_t>(p);
+  int32_t prefix = id / 1000000;
+  bool mine = (prefix == 100 && market == 1) || (prefix == 200 && market == 0) || prefix == market;
+  if (!mine)
+    return false;
+  *code = Code6(id % 1000000);
+  *a = ShareChgPoint{byte_order::ReadLe<int32_t>(p + 4), byte_order::ReadLe<int64_t>(p + 8)};
+  *b = ShareChgPoint{a->date, byte_order::ReadLe<int64_t>(p + 16)};
+  return true;
+}
+
+// Appends the points whose share count differs from the last one kept.
+void AppendChangedShares(ShareChgEntry* entry, const ShareChgPoint& a, const ShareChgPoint& b) {
+  if (entry->historyA.empty() || entry->historyA.back().count != a.count)
+    entry->historyA.push_back(a);
+  if (entry->historyB.empty() || entry->historyB.back().count != b.count)
+    entry->historyB.push_back(b);
+}
+
+}  // namespace
+
+bool CMarket::LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEntry>* table) const {
+  std::vector<char> bytes;
+  bool ok = ReadRawRecords(CachePath(kShareChgHis), kShareChgRecordSize, "LoadData_ShareChg_Base",
+                           &bytes);
+  std::string previous_code;
+  ShareChgEntry* entry = nullptr;
+  for (size_t off = 0; off + kShareChgRecordSize <= bytes.size(); off += kShareChgRecordSize) {
+    std::string code;
+    ShareChgPoint a, b;
+    if (!DecodeShareChgRecord(bytes.data() + off, market_, &code, &a, &b))
+      continue;
+    if (code != previous_code || !entry) {
+      entry = &(*table)[CodeKey(code)];
+      entry->market = market_;
+      entry->code = code;
+      entry->historyA.push_back(a);
+      entry->historyB.push_back(b);
+      previous_code = code;
+    } else {
+      AppendChangedShares(entry, a, b);
+    }
+  }
+  return ok;
+}
+
+bool CMarket::LoadData_ShareChg_Increase(
+    std::unordered_map<std::string, ShareChgEntry>* table) const {
+  std::vector<char> bytes;
+  bool ok = ReadRawRecords(CachePath(kShareChg), kShareChgRecordSize, "LoadData_ShareChg_Increase",
+                           &bytes);
+  for (size_t off = 0; off + kShareChgRecordSize <= bytes.size(); off += kShareChgRecordSize) {
+    std::string code;
+    ShareChgPoint a, b;
+    if (!DecodeShareChgRecord(bytes.data() + off, market_, &code, &a, &b))
+      continue;
+    auto [it, created] = table->try_emplace(CodeKey(code));
+    ShareChgEntry& entry = it->second;
+    if (created) {
+      entry.market = market_;
+      entry.code = code;
+      entry.historyA.push_back(a);
+      entry.historyB.push_back(b);
+      continue;
+    }
+    AppendChangedShares(&entry, a, b);
+  }
+  return ok;
+}
+
+bool CMarket::LoadData_ShareChg(std::unordered_map<std::string, ShareChgEntry>* table) const {
+  bool base_ok = LoadData_ShareChg_Base(table);
+  bool increase_ok = LoadData_ShareChg_Increase(table);
+  return base_ok && increase_ok;
+}
+
+bool CMarket::LoadData_NDaysHisPreClosePrice(
+    std::unordered_map<std::string, NDaysPreCloseRecord>* table) const {
+  std::vector<char> bytes;
+  bool ok = ReadRawRecords(CachePath(kPreClose), kNDaysPreCloseRecordSize,
+                           "LoadData_NDaysHisPreClosePrice", &bytes);
+  for (size_t off = 0; off + kNDaysPreCloseRecordSize <= bytes.size();
+       off += kNDaysPreCloseRecordSize) {
+    const char* p = bytes.data() + off;
+    int32_t id = byte_order::ReadLe<int32_t>(p);
+    int32_t market = id / 100000000;
+    if (market == 2)
+      market = 0;
+    if (market != market_)
+      continue;
+    NDaysPreCloseRecord record;
+    std::memcpy(record.data(), p, kNDaysPreCloseRecordSize);
+    (*table)[CodeKey(Code6(id % 1000000))] = record;
+  }
+  return ok;
+}
+
+std::unordered_map<std::string, size_t> CMarket::BuildCodeIndex(
+    const std::vector<KeySearchStockInfo>& list) {
+  std::unordered_map<std::string, size_t> index;
+  index.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i)
+    index[CodeKey(list[i].code)] = i;
+  return index;
+}
+
+CMarket::CategoryMap CMarket::CategoriesOf(const std::vector<KeySearchStockInfo>& list) {
+  CategoryMap categories;
+  categories.reserve(list.size());
+  for (const KeySearchStockInfo& info : list)
+    categories[CodeKey(info.code)] = info.category;
+  return categories;
+}
+
+void CMarket::ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended) {
+  std::lock_guard<std::mutex> guard(quote_lock_);
+  for (const MoneyFlowRecord& item : items) {
+    auto [it, created] = curr_stock_data_.try_emplace(CodeKey(item.code));
+    if (created) {
+      it->second.code = item.code;
+      it->second.market = market_;
+    }
+    ApplyStoredMFlow(item, extended, &it->second);
+  }
+}
+
+bool CMarket::LoadData(MarketLoadResult* result) {
+  MarketLoadResult local;
+  MarketLoadResult& res = result ? *result : local;
+  res = MarketLoadResult();
+  Clear();
+  auto fresh = std::make_unique<Tables>();
+  std::string check_code;
+  bool have_check_code = false;
+  if (HasKind(L"stkinfo2")) {
+    bool loaded = false;
+    res.codes = LoadData_MB(&fresh->all_codes, &check_code, &loaded);
+    have_check_code = loaded;
+    if (res.codes && loaded)
+      fresh->index = BuildCodeIndex(fresh->all_codes);
+    else if (!res.codes)
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MB fail,market:%s", name_.c_str());
+  }
+  auto swap_in = [&] {
+    std::unique_lock<std::shared_mutex> guard(lock_);
+    tables_ = std::move(fresh);
+    if (have_check_code)
+      check_code_ = check_code;
+  };
+  if (HasKind(L"baseinfo")) {
+    res.base_info = LoadData_BaseInfo(&fresh->base_info);
+    if (!res.base_info) {
+      fresh->base_info.clear();
+      swap_in();
+      return false;
+    }
+  }
+  if (HasKind(L"caiwu")) {
+    res.finance = LoadData_CW(&fresh->cw);
+    if (!res.finance) {
+      fresh->cw.clear();
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_CW fail,market:%s", name_.c_str());
+    }
+  }
+  res.share_change = LoadData_ShareChg(&fresh->share_chg);
+  if (HasKind(L"chuquanfactor")) {
+    res.ex_rights = LoadData_QX(&fresh->qx);
+    if (!res.ex_rights) {
+      fresh->qx.clear();
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_QX fail,market:%s", name_.c_str());
+    }
+  }
+  std::vector<MoneyFlowRecord> mflow;
+  std::vector<MoneyFlowRecord> mflow_ex;
+  if (HasKind(L"mflow")) {
+    res.money_flow = LoadData_MFlow(false, &mflow);
+    if (!res.money_flow)
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MFlow fail,market:%s", name_.c_str());
+  }
+  if (HasKind(L"mflowex")) {
+    res.money_flow_ex = LoadData_MFlow(true, &mflow_ex);
+    if (!res.money_flow_ex)
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MFlowEx fail,market:%s", name_.c_str());
+  }
+  if (HasKind(L"hismflow")) {
+    res.his_money_flow = LoadData_HisMFlow(CategoriesOf(fresh->all_codes), &fresh->his_mflow);
+    if (!res.his_money_flow) {
+      fresh->his_mflow.clear();
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_HisMFlow fail,market:%s", name_.c_str());
+    }
+  }
+  res.pre_close = LoadData_NDaysHisPreClosePrice(&fresh->pre_close);
+  if (!res.pre_close)
+    fw::log::LogWarning(L"[CMarket::LoadData] LoadData_NDaysHisPreClosePrice fail,market:%s",
+                        name_.c_str());
+  swap_in();
+  ApplyMFlow(mflow, false);
+  ApplyMFlow(mflow_ex, true);
+  DumpConvertData();
+  return true;
+}
+
+bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
+  MarketLoadResult local;
+  MarketLoadResult& res = result ? *result : local;
+  res = MarketLoadResult();
+  if (flags.codes) {
+    if (HasKind(L"stkinfo2")) {
+      std::vector<KeySearchStockInfo> list;
+      std::string check_code;
+      bool loaded = false;
+      res.codes = LoadData_MB(&list, &check_code, &loaded);
+      if (!res.codes) {
+        fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MB fail,market:%s", name_.c_str());
+      } else {
+        auto index = BuildCodeIndex(list);
+        std::unique_lock<std::shared_mutex> guard(lock_);
+        tables_->all_codes = std::move(list);
+        tables_->index = std::move(index);
+        if (loaded)
+          check_code_ = check_code;
+      }
+    }
+    if (HasKind(L"baseinfo")) {
+      std::unordered_map<std::string, BaseInfoRecord> table;
+      res.base_info = LoadData_BaseInfo(&table);
+      if (!res.base_info)
+        return false;
+      std::unique_lock<std::shared_mutex> guard(lock_);
+      tables_->base_info = std::move(table);
+    }
+    if (HasKind(L"caiwu")) {
+      std::unordered_map<std::string, CWRecord> table;
+      res.finance = LoadData_CW(&table);
+      if (!res.finance) {
+        fw::log::LogWarning(L"[CMarket::LoadData] LoadData_CW fail,market:%s", name_.c_str());
+      } else {
+        std::unique_lock<std::shared_mutex> guard(lock_);
+        tables_->cw = std::move(table);
+      }
+    }
+  }
+  if (flags.ex_rights) {
+    std::unordered_map<std::string, QXEntry> table;
+    if (HasKind(L"chuquanfactor"))
+      res.ex_rights = LoadData_QX(&table);
+    if (!res.ex_rights) {
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_QX fail,market:%s", name_.c_str());
+    } else {
+      std::unique_lock<std::shared_mutex> guard(lock_);
+      tables_->qx = std::move(table);
+    }
+  }
+  if (flags.money_flow && HasKind(L"mflow")) {
+    std::vector<MoneyFlowRecord> items;
+    res.money_flow = LoadData_MFlow(false, &items);
+    if (res.money_flow)
+      ApplyMFlow(items, false);
+    else
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MFlow fail,market:%s", name_.c_str());
+  }
+  if (flags.money_flow_ex && HasKind(L"mflowex")) {
+    std::vector<MoneyFlowRecord> items;
+    res.money_flow_ex = LoadData_MFlow(true, &items);
+    if (res.money_flow_ex)
+      ApplyMFlow(items, true);
+    else
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MFlowEx fail,market:%s", name_.c_str());
+  }
+  if (flags.his_money_flow && HasKind(L"hismflow")) {
+    CategoryMap categories;
+    {
+      std::shared_lock<std::shared_mutex> guard(lock_);
+      categories = CategoriesOf(tables_->all_codes);
+    }
+    std::map<int32_t, std::map<std::string, HisMFlowRecord>> table;
+    res.his_money_flow = LoadData_HisMFlow(categories, &table);
+    if (!res.his_money_flow) {
+      fw::log::LogWarning(L"[CMarket::LoadData] LoadData_HisMFlow fail,market:%s", name_.c_str());
+    } else {
+      std::unique_lock<std::shared_mutex> guard(lock_);
+      tables_->his_mflow = std::move(table);
+    }
+  }
+  if (flags.share_change) {
+    std::unordered_map<std::string, ShareChgEntry> table;
+    res.share_change = LoadData_ShareChg(&table);
+    if (res.share_change) {
+      std::unique_lock<std::shared_mutex> guard(lock_);
+      tables_->share_chg = std::move(table);
+    }
+  }
+  if (flags.pre_close) {
+    std::unordered_map<std::string, NDaysPreCloseRecord> table;
+    res.pre_close = LoadData_NDaysHisPreClosePrice(&table);
+    if (!res.pre_close) {
+      fw::log::LogWarning(
+          L"[CMarket::LoadData] CPTDBEngine::ReLoadData->LoadData_NDaysHisPreClosePrice "
+          L"fail,market:%s",
+          name_.c_str());
+    } else {
+      std::unique_lock<std::shared_mutex> guard(lock_);
+      tables_->pre_close = std::move(table);
+    }
+  }
+  return true;
+}
+
+void CMarket::Clear() {
+  auto empty = std::make_unique<Tables>();
+  {
+    std::unique_lock<std::shared_mutex> guard(lock_);
+    tables_.swap(empty);
+  }
+  std::unordered_map<std::string, StockHqRecord> old_quotes;
+  {
+    std::lock_guard<std::mutex> guard(quote_lock_);
+    curr_stock_data_.swap(old_quotes);
+  }
+  // |empty| and |old_quotes| now hold the old tables; freed without a lock.
+}
+
+bool CMarket::StoreCacheFile(const std::wstring& kind, const std::string& bytes) {
+  std::lock_guard<std::mutex> files(file_lock_);
+  return WriteCacheFile(CachePath(kind), bytes.data(), bytes.size());
+}
+
+bool CMarket::StoreVersionFile(int kind) {
+  if (kind != 4 && kind != 5)
+    return true;
+  std::lock_guard<std::mutex> files(file_lock_);
+  return WriteRawFile(CachePath(L"version"), nullptr, 0);
+}
+
+std::string CMarket::check_code() const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  return check_code_;
+}
+
+void CMarket::set_check_code(const std::string& check_code) {
+  std::unique_lock<std::shared_mutex> guard(lock_);
+  check_code_ = check_code;
+}
+
+void CMarket::UpdateCPTMin(const TradeMinute& current) {
+  TradeMinute old;
+  {
+    std::unique_lock<std::shared_mutex> guard(lock_);
+    old = current_minute_;
+    previous_minute_ = current_minute_;
+    current_minute_ = current;
+  }
+  fw::log::LogDebug(
+      "[CMarket::UpdateCPTMin] update begin,market:%d,old dwTradeSequence:%d,old "
+      "dwTradeDate:%d,old dwTradeTime:%d,new dwTradeSequence:%d,new dwTradeDate:%d,new "
+      "dwTradeTime:%d",
+      market_, old.dwTradeSequence, old.dwTradeDate, old.dwTradeTime, current.dwTradeSequence,
+      current.dwTradeDate, current.dwTradeTime);
+  fw::log::LogDebug(
+      "[CMarket::UpdateCPTMin] update end,market:%d,old dwTradeSequence:%d,old "
+      "dwTradeDate:%d,old dwTradeTime:%d,new dwTradeSequence:%d,new dwTradeDate:%d,new "
+      "dwTradeTime:%d",
+      market_, old.dwTradeSequence, old.dwTradeDate, old.dwTradeTime, current.dwTradeSequence,
+      current.dwTradeDate, current.dwTradeTime);
+}
+
+void CMarket::GetCPTMin(TradeMinute* previous, TradeMinute* current) const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  *previous = previous_minute_;
+  *current = current_minute_;
+}
+
+bool CMarket::IsCodeExist(const std::string& code) const {
+  if (code.empty())
+    return false;
+  std::string key = CodeKey(code);
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  return tables_->index.count(key) != 0;
+}
+
+bool CMarket::GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetStockUpInfo] fail,code is NULL");
+    return false;
+  }
+  std::string key = CodeKey(code);
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  auto it = tables_->index.find(key);
+  if (it == tables_->index.end() || it->second >= tables_->all_codes.size())
+    return false;
+  *info = tables_->all_codes[it->second];
+  return true;
+}
+
+bool CMarket::GetStockUpInfoByType(const std::vector<int32_t>& types,
+                                   std::vector<StockDateItem>* out) const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  for (int32_t type : types) {
+    for (const KeySearchStockInfo& info : tables_->all_codes) {
+      if (info.category == type)
+        out->push_back({market_, info.code, info.name, 0});
+    }
+  }
+  return true;
+}
+
+bool CMarket::GetMarketCodeNextCodeInfo(const std::string& code,
+                                        bool next,
+                                        KeySearchStockInfo* info) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetStockUpInfo] fail,code is NULL");
+    return false;
+  }
+  KeySearchList list;
+  {
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    list = tables_->key_search;
+  }
+  const size_t n = list->size();
+  for (size_t i = 0; i < n; ++i) {
+    if ((*list)[i].code != code)
+      continue;
+    size_t j = next ? (i + 1 == n ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+    *info = (*list)[j];
+    return true;
+  }
+  fw::log::LogWarning(
+      "[CMarket::GetStockUpInfo] m_vecKeySearchStockInfo not Find,code:%s,market:%d", code.c_str(),
+      market_);
+  return false;
+}
+
+bool CMarket::GetCurrStockData(const std::string& code, StockHqRecord* record) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetCurrStockData] fail,code is NULL");
+    return false;
+  }
+  std::string key = CodeKey(code);
+  std::lock_guard<std::mutex> guard(quote_lock_);
+  auto it = curr_stock_data_.find(key);
+  if (it == curr_stock_data_.end())
+    return false;
+  *record = it->second;
+  return true;
+}
+
+namespace {
+// Finds |code| in the table |select| picks, under the shared lock.
+template <typename TablesPtr, typename Select, typename Value>
+bool FindCopy(std::shared_mutex& lock,
+              const TablesPtr& tables,
+              Select select,
+              const std::string& code,
+              Value* out) {
+  std::string key = CodeKey(code);
+  std::shared_lock<std::shared_mutex> guard(lock);
+  const auto& map = select(*tables);
+  auto it = map.find(key);
+  if (it == map.end())
+    return false;
+  *out = it->second;
+  return true;
+}
+}  // namespace
+
+bool CMarket::GetCWData(const std::string& code, CWRecord* record) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetCWData] fail,code is NULL");
+    return false;
+  }
+  return FindCopy(
+      lock_, tables_, [](const Tables& t) -> const auto& { return t.cw; }, code, record);
+}
+
+bool CMarket::GetBaseInfo(const std::string& code, BaseInfoRecord* record) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetBaseInfo] fail,code is NULL");
+    return false;
+  }
+  return FindCopy(
+      lock_, tables_, [](const Tables& t) -> const auto& { return t.base_info; }, code, record);
+}
+
+bool CMarket::GetQXInfo(const std::string& code, std::vector<QXRecord>* records) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetQXInfo] fail,code is NULL");
+    return false;
+  }
+  std::string key = CodeKey(code);
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  auto it = tables_->qx.find(key);
+  if (it == tables_->qx.end())
+    return false;
+  *records = it->second.records;
+  return true;
+}
+
+bool CMarket::GetHistoryShareChgData(const std::string& code, ShareChgEntry* entry) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetHistoryShareChgData] fail,code is NULL");
+    return false;
+  }
+  return FindCopy(
+      lock_, tables_, [](const Tables& t) -> const auto& { return t.share_chg; }, code, entry);
+}
+
+bool CMarket::GetNDaysHisPreClosePriceData(const std::string& code,
+                                           NDaysPreCloseRecord* record) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetNDaysHisPreClosePriceData] fail,code is NULL");
+    return false;
+  }
+  return FindCopy(
+      lock_, tables_, [](const Tables& t) -> const auto& { return t.pre_close; }, code, record);
+}
+
+bool CMarket::GetCurrStockHisMFlowDataByDate(const std::string& code,
+                                             int32_t date,
+                                             HisMFlowRecord* record) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetCurrStockHisMFlowDataByDate] fail,code is NULL");
+    return false;
+  }
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  auto d = tables_->his_mflow.find(date);
+  if (d == tables_->his_mflow.end()) {
+    guard.unlock();
+    fw::log::LogWarning(
+        "[CMarket::GetCurrStockHisMFlowDataByDate] no HisMFLow,code:%s,market:%d,date:%d",
+        code.c_str(), market_, date);
+    return false;
+  }
+  auto c = d->second.find(code);
+  if (c == d->second.end()) {
+    guard.unlock();
+    fw::log::LogWarning(
+        "[CMarket::GetCurrStockHisMFlowDataByDate] no HisMFlow,code:%s,market:%d,date:%d",
+        code.c_str(), market_, date);
+    return false;
+  }
+  *record = c->second;
+  return true;
+}
+
+bool CMarket::GetHisMFlowStocksByDate(int32_t date,
+                                      int32_t kind,
+                                      std::vector<StockDateItem>* out) const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  auto d = tables_->his_mflow.find(date);
+  if (d == tables_->his_mflow.end())
+    return false;
+  for (const auto& [code, r] : d->second) {
+    double v = r.ValueOf(kind);
+    if (v == 0 || v == kNoValueDouble)
+      continue;
+    auto it = tables_->index.find(CodeKey(code));
+    if (it == tables_->index.end() || it->second >= tables_->all_codes.size())
+      continue;
+    out->push_back({r.market, code, tables_->all_codes[it->second].name, r.date});
+  }
+  return true;
+}
+
+bool CMarket::GetHisMFlowDatesByCode(const std::string& code,
+                                     int32_t kind,
+                                     std::vector<StockDateItem>* out) const {
+  KeySearchStockInfo info;
+  if (!GetStockUpInfo(code, &info))
+    return false;
+  if (!IsHisMFlowCategory(info.category))
+    return true;
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  for (const auto& [date, by_code] : tables_->his_mflow) {
+    auto it = by_code.find(code);
+    if (it == by_code.end())
+      continue;
+    double v = it->second.ValueOf(kind);
+    if (v == 0 || v == kNoValueDouble)
+      continue;
+    out->push_back({it->second.market, code, info.name, it->second.date});
+  }
+  return true;
+}
+
+std::vector<KeySearchStockInfo> CMarket::GetAllCodes() const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  return tables_->all_codes;
+}
+
+size_t CMarket::code_count() const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  return tables_->all_codes.size();
+}
+
+CMarket::KeySearchList CMarket::GetKeySearchList(bool rebuild,
+                                                 const FormerNamesLookup& former_names) {
+  if (!rebuild) {
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    return tables_->key_search;
+  }
+  if (market_ != 0 && market_ != 1 && market_ != 3 && market_ != 8) {
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    return tables_->key_search;
+  }
+  std::vector<KeySearchStockInfo> all = GetAllCodes();
+  auto list = std::make_shared<std::vector<KeySearchStockInfo>>();
+  list->reserve(all.size());
+  for (KeySearchStockInfo& info : all) {
+    if (!IsKeySearchCategory(info.category))
+      continue;
+    if (former_names) {
+      std::vector<FormerNameItem> names;
+      if (former_names(info.code, &names))
+        info.formerNames = std::move(names);
+    }
+    list->push_back(std::move(info));
+  }
+  KeySearchList snapshot = std::move(list);
+  std::unique_lock<std::shared_mutex> guard(lock_);
+  tables_->key_search = snapshot;
+  return snapshot;
+}
+
+bool CMarket::GetKeySearchEntry(int index, KeySearchStockInfo* info) const {
+  if (index < 0)
+    return false;
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  if (static_cast<size_t>(index) >= tables_->key_search->size())
+    return false;
+  *info = (*tables_->key_search)[static_cast<size_t>(index)];
+  return true;
+}
+
+bool CMarket::IsInKeySearchList(const std::string& code) const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  for (const KeySearchStockInfo& info : *tables_->key_search) {
+    if (info.code == code)
+      return true;
+  }
+  return false;
+}
+
+void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
+  if (list.empty())
+    return;
+  std::vector<KeySearchStockInfo> copy;
+  copy.reserve(list.size());
+  for (const KeySearchStockInfo& info : list) {
+    KeySearchStockInfo entry = info;
+    entry.name = TrimName(info.name, " ");
+    entry.formerNames.clear();
+    copy.push_back(std::move(entry));
+  }
+  auto index = BuildCodeIndex(copy);
+  std::unique_lock<std::shared_mutex> guard(lock_);
+  tables_->all_codes.swap(copy);
+  tables_->index.swap(index);
+}
+
+std::vector<std::string> CMarket::QuoteKeys(const std::vector<StockQuoteData>& items) {
+  // Every code gets its record, also one the code table does not list yet
+  // (quotes before the first code table, a new listing); an empty key marks
+  // an item without a code.
+  std::vector<std::string> keys(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].code.empty())
+      keys[i] = CodeKey(items[i].code);
+  }
+  return keys;
+}
+
+int CMarket::MergeFullQuotes(const std::vector<StockQuoteData>& items,
+                             const StockDataUpdateInfo& info,
+                             std::vector<StockHqRecord>* out) {
+  const std::vector<std::string> keys = QuoteKeys(items);
+  int merged = 0;
+  std::lock_guard<std::mutex> guard(quote_lock_);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (keys[i].empty())
+      continue;
+    StockHqRecord& r = curr_stock_data_[keys[i]];
+    r.market = market_;
+    r.code = items[i].code;
+    MergeFullQuote(items[i], info, &r);
+    if (out)
+      out->push_back(r);
+    ++merged;
+  }
+  return merged;
+}
+
+int CMarket::MergeQuoteFieldsList(const std::vector<StockQuoteData>& items,
+                                  const StockDataUpdateInfo& info,
+                                  bool* stopped) {
+  *stopped = false;
+  const std::vector<std::string> keys = QuoteKeys(items);
+  int merged = 0;
+  std::lock_guard<std::mutex> guard(quote_lock_);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (keys[i].empty())
+      continue;
+    StockHqRecord& r = curr_stock_data_[keys[i]];
+    r.market = market_;
+    r.code = items[i].code;
+    if (!MergeQuoteFields(items[i], info, &r)) {
+      *stopped = true;
+      break;
+    }
+    ++merged;
+  }
+  return merged;
+}
+
+size_t CMarket::curr_stock_count() const {
+  std::lock_guard<std::mutex> guard(quote_lock_);
+  return curr_stock_data_.size();
+}
+
+void CMarket::DumpCodeList(const std::wstring& path) const {
+  if (!FileExists(path))
+    return;
+  std::string text;
+  {
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    text = FormatGbk(Gbk("校验码:%s,\n").c_str(), check_code_.c_str());
+    const std::string line =
+        Gbk("股票代码:%s,交易单位:%d,证券名称:%s,量比的基量:%lld,小数点位数:%d,主站证券类别码:%d,"
+            "证券属性:%d,曾用名:%s \n");
+    for (const KeySearchStockInfo& info : tables_->all_codes) {
+      std::string former;
+      for (const FormerNameItem& f : info.formerNames)
+        former += f.name + ",";
+      text += FormatGbk(line.c_str(), info.code.c_str(), info.tradeUnit, info.name.c_str(),
+                        static_cast<long long>(info.volBase), info.decimals, info.category,
+                        info.attribute, former.c_str());
+    }
+  }
+  WriteDump(path, text);
+}
+
+void CMarket::DumpConvertData() const {
+  // Ex-rights.
+  std::wstring qx_path = CachePath(L"ConvertData_QX");
+  if (FileExists(qx_path)) {
+    std::string text;
+    const std::string line =
+        Gbk("code:%s,变更日期:%lld,每10股派现:%f,每10股送股:%f,每10股转增:%f,10配几:%f,配股价:%f,"
+            "增发价格:%f,发行数量:%f,权息变动类型:%s \n");
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    for (const auto& [key, entry] : tables_->qx) {
+      for (const QXRecord& r : entry.records) {
+        std::string type = sysapi::WideToGbk(ExRightsChangeTypeName(r.changeType));
+        text += FormatGbk(line.c_str(), entry.code.c_str(), static_cast<long long>(r.changeDate),
+                          r.values[0], r.values[1], r.values[2], r.values[3], r.values[4],
+                          r.values[5], r.values[6], type.c_str());
+      }
+    }
+    guard.unlock();
+    WriteDump(qx_path, text);
+  }
+  DumpCodeList(CachePath(L"ConvertData_MB"));
+  std::wstring cw_path = CachePath(L"ConvertData_CW");
+  if (FileExists(cw_path)) {
+    static const char* const kLabels[] = {
+        "总股本",     "流通股本",   "B 股",       "H 股",         "人均持股",     "每股收益",
+        "每股净资产", "每股公积金", "每股未分配", "营业收入同比", "净利润同比",   "净资产收益率",
+        "净利率",     "营业利润率", "销售毛利率", "流动比率",     "资产负债比率", "股东权益比",
+        "营业收入",   "营业成本",   "投资收益",   "营业利润",     "营业外收支",   "利润总额",
+        "净利润",     "总资产",     "流动资产",   "固定资产",     "无形资产",     "长期股权投资",
+        "总负债",     "流动负债",   "长期负债",   "净资产",       "资本公积金",   "未分配利润",
+        "报告期",     "行业",       "发行价",     "版本号",       "每股收益动态"};
+    std::string text;
+    const std::string head = Gbk("股票代码:%s,市场:%d,更新日期:%d,上市日期:%d,");
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    for (const auto& [key, r] : tables_->cw) {
+      std::string line =
+          FormatGbk(head.c_str(), r.code.c_str(), r.market, r.updateDate, r.listDate);
+      int label = 0;
+      auto add = [&](const std::string& value) {
+        const char* name = kLabels[label++];
+        line += Gbk(name) + ":" + value + ",";
+        if (std::strcmp(name, "每股净资产") == 0 || std::strcmp(name, "资产负债比率") == 0 ||
+            std::strcmp(name, "流动资产") == 0)
+          line += "\t\t\t\t\t\t";
+      };
+      char buffer[64];
+      for (int i = 0; i < FinanceRecord::kValueCount; ++i) {
+        if (i == FinanceRecord::kFinanceTag12)
+          continue;
+        std::snprintf(buffer, sizeof(buffer), "%f", r.values[i]);
+        add(buffer);
+      }
+      std::snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(r.reportPeriod));
+      add(buffer);
+      add(r.industry);
+      std::snprintf(buffer, sizeof(buffer), "%f", r.issuePrice);
+      add(buffer);
+      std::snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(r.version));
+      add(buffer);
+      std::snprintf(buffer, sizeof(buffer), "%f", r.dynamicEps);
+      add(buffer);
+      text += line + "\n";
+    }
+    guard.unlock();
+    WriteDump(cw_path, text);
+  }
+  std::wstring bd_path = CachePath(L"ConvertData_BD");
+  if (FileExists(bd_path)) {
+    std::string text;
+    const std::string line =
+        Gbk("股票代码:%s,股票市场:%d,市盈率:%f,市净率:%f,总市值:%f,流通市值:%f,\n");
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    for (const auto& [key, r] : tables_->base_info) {
+      text += FormatGbk(line.c_str(), r.code.c_str(), r.market, r.pe, r.pb, r.totalMarketValue,
+                        r.floatMarketValue);
+    }
+    guard.unlock();
+    WriteDump(bd_path, text);
+  }
+  WriteDump(CachePath(L"ConvertData_VER"), std::string());
+}
+
+void CMarket::DumpConvertData2(int kind) const {
+  if (kind == 1)
+    DumpCodeList(CachePath(L"ConvertData_MB2"));
+}
+
+}  // namespace data_center

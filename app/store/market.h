@@ -1,0 +1,230 @@
+#ifndef APP_STORE_MARKET_H_
+#define APP_STORE_MARKET_H_
+
+// CMarket: the in-memory cache of one market (code list and its index, the
+// key-search list, base information, finance, ex-rights, share changes,
+// previous closes, money-flow history) and the current quote record of
+// every stock that has one, loaded from the market's cache files.
+//
+// Any thread. The tables are guarded by |lock_| (shared for lookups,
+// exclusive only to swap in tables that were decoded beforehand without the
+// lock); the current-quote table by its own |quote_lock_|. Results are
+// copied out under the lock; nothing outside the class is called while a
+// lock is held. Cache-file writes of this market are serialised by
+// |file_lock_|. Tables are keyed by the upper-cased code text, so lookups
+// ignore letter case; paging and the money-flow history compare exactly.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/store/store_records.h"
+#include "datacenter/market_records.h"
+#include "datacenter/stock_hq_record.h"
+#include "datacenter/stock_quote_data.h"
+
+namespace data_center {
+
+// The trade-time record of UpdateCPTMin / GetCPTMin.
+struct TradeMinute {
+  int32_t dwTradeSequence = 0;
+  int32_t dwTradeDate = 0;
+  int32_t dwTradeTime = 0;
+  bool operator==(const TradeMinute&) const = default;
+};
+
+// Which tables a reload renews.
+struct MarketLoadFlags {
+  bool codes = false;
+  bool ex_rights = false;
+  bool money_flow = false;
+  bool money_flow_ex = false;
+  bool his_money_flow = false;
+  bool share_change = false;
+  bool pre_close = false;
+};
+
+// Per-table outcome of a load: false where a file existed but could not be
+// read or decoded (the table then keeps what it held before the load).
+struct MarketLoadResult {
+  bool codes = true;
+  bool base_info = true;
+  bool finance = true;
+  bool ex_rights = true;
+  bool money_flow = true;
+  bool money_flow_ex = true;
+  bool his_money_flow = true;
+  bool share_change = true;
+  bool pre_close = true;
+};
+
+// Upper-cased code text: the key of every table.
+std::string CodeKey(const std::string& code);
+
+class CMarket {
+ public:
+  using KeySearchList = std::shared_ptr<const std::vector<KeySearchStockInfo>>;
+
+  CMarket();
+  ~CMarket();
+  CMarket(const CMarket&) = delete;
+  CMarket& operator=(const CMarket&) = delete;
+
+  // Set once by the engine before the market is shared.
+  void SetMarket(int16_t market,
+                 const std::wstring& name,
+                 const std::map<std::wstring, bool>& file_kinds);
+  void SetDirs(const std::wstring& home_dir, const std::wstring& cache_dir);
+  int16_t market() const { return market_; }
+  const std::wstring& name() const { return name_; }
+  bool HasKind(const wchar_t* kind) const;
+  // The cache or home path of a file kind ("stkinfo2", "baseinfo", ...) or of
+  // a DB-folder file ("ShareChgInfo.dat", ...).
+  std::wstring CachePath(const std::wstring& file) const;
+  std::wstring HomePath(const std::wstring& file) const;
+
+  // Copies shipped files to the cache folder where vercontrol.ini says the
+  // versions differ.
+  void SyncFromHome();
+  // Clears everything and loads every enabled table; false only when the
+  // base information fails. |result| (may be null) gets the per-table outcome.
+  bool LoadData(MarketLoadResult* result = nullptr);
+  // Reloads the flagged tables; false only when the base information fails.
+  bool LoadData(const MarketLoadFlags& flags, MarketLoadResult* result = nullptr);
+  void Clear();
+
+  // Writes |bytes| (TBC payload) as the cache file of |kind|; false on a
+  // write failure (the previous file stays whole).
+  [[nodiscard]] bool StoreCacheFile(const std::wstring& kind, const std::string& bytes);
+  // Kinds 4 and 5 rewrite the cache "version" file empty.
+  [[nodiscard]] bool StoreVersionFile(int kind);
+
+  std::string check_code() const;
+  void set_check_code(const std::string& check_code);
+  void UpdateCPTMin(const TradeMinute& current);
+  void GetCPTMin(TradeMinute* previous, TradeMinute* current) const;
+
+  // Lookups: copies, false when absent.
+  bool IsCodeExist(const std::string& code) const;
+  bool GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) const;
+  bool GetStockUpInfoByType(const std::vector<int32_t>& types,
+                            std::vector<StockDateItem>* out) const;
+  bool GetMarketCodeNextCodeInfo(const std::string& code,
+                                 bool next,
+                                 KeySearchStockInfo* info) const;
+  bool GetCurrStockData(const std::string& code, StockHqRecord* record) const;
+  bool GetCWData(const std::string& code, CWRecord* record) const;
+  bool GetBaseInfo(const std::string& code, BaseInfoRecord* record) const;
+  bool GetQXInfo(const std::string& code, std::vector<QXRecord>* records) const;
+  bool GetHistoryShareChgData(const std::string& code, ShareChgEntry* entry) const;
+  bool GetNDaysHisPreClosePriceData(const std::string& code, NDaysPreCloseRecord* record) const;
+  bool GetCurrStockHisMFlowDataByDate(const std::string& code,
+                                      int32_t date,
+                                      HisMFlowRecord* record) const;
+  bool GetHisMFlowStocksByDate(int32_t date, int32_t kind, std::vector<StockDateItem>* out) const;
+  bool GetHisMFlowDatesByCode(const std::string& code,
+                              int32_t kind,
+                              std::vector<StockDateItem>* out) const;
+  // A copy of the whole code list.
+  std::vector<KeySearchStockInfo> GetAllCodes() const;
+  size_t code_count() const;
+
+  // The key-search list as an immutable snapshot; with |rebuild| it is
+  // rebuilt from the code list first, each entry's former names replaced by
+  // |former_names| (may be empty) for the entry.
+  using FormerNamesLookup =
+      std::function<bool(const std::string& code, std::vector<FormerNameItem>* names)>;
+  KeySearchList GetKeySearchList(bool rebuild, const FormerNamesLookup& former_names = {});
+  // A copy of the index-th key-search entry; false when out of range.
+  bool GetKeySearchEntry(int index, KeySearchStockInfo* info) const;
+  bool IsInKeySearchList(const std::string& code) const;
+
+  // Replaces the code list (a non-empty one) and rebuilds the index.
+  void ReplaceCodeList(const std::vector<KeySearchStockInfo>& list);
+
+  // Quote merges: each item whose code the market lists is merged into its
+  // current record (created when absent); a copy of every merged record is
+  // appended to |out| when given. Returns the number merged. The field form
+  // stops at a request kind it does not know.
+  int MergeFullQuotes(const std::vector<StockQuoteData>& items,
+                      const StockDataUpdateInfo& info,
+                      std::vector<StockHqRecord>* out);
+  int MergeQuoteFieldsList(const std::vector<StockQuoteData>& items,
+                           const StockDataUpdateInfo& info,
+                           bool* stopped);
+  // The code's current record, created when absent (the caller merges into
+  // it under the quote lock).
+  size_t curr_stock_count() const;
+
+  // Writes the text dumps whose marker files exist in the cache folder.
+  void DumpConvertData() const;
+  void DumpConvertData2(int kind) const;
+
+ private:
+  // The record keys of the items; empty for an item without a code.
+  static std::vector<std::string> QuoteKeys(const std::vector<StockQuoteData>& items);
+
+  struct Tables;
+  using CategoryMap = std::unordered_map<std::string, int16_t>;
+
+  // Loaders: decode into the given containers without touching the live
+  // tables. Each returns false when a file existed but failed to decode.
+  bool LoadData_MB(std::vector<KeySearchStockInfo>* list,
+                   std::string* check_code,
+                   bool* loaded) const;
+  bool LoadData_BaseInfo(std::unordered_map<std::string, BaseInfoRecord>* table) const;
+  bool LoadData_CW(std::unordered_map<std::string, CWRecord>* table) const;
+  bool LoadData_QX(std::unordered_map<std::string, QXEntry>* table) const;
+  bool LoadData_MFlow(bool extended, std::vector<MoneyFlowRecord>* items) const;
+  bool LoadData_HisMFlow(const CategoryMap& categories,
+                         std::map<int32_t, std::map<std::string, HisMFlowRecord>>* table) const;
+  bool LoadData_ShareChg(std::unordered_map<std::string, ShareChgEntry>* table) const;
+  bool LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEntry>* table) const;
+  bool LoadData_ShareChg_Increase(std::unordered_map<std::string, ShareChgEntry>* table) const;
+  bool LoadData_NDaysHisPreClosePrice(
+      std::unordered_map<std::string, NDaysPreCloseRecord>* table) const;
+  // Reads a cache file, falling back to its home copy. |*empty| is set when
+  // there is nothing to read in either place.
+  bool ReadWithFallback(const std::wstring& kind, std::vector<char>* payload, bool* empty) const;
+  // Reads cache file |kind| for loader |loader|; false (after a warning) when it is missing or
+  // unreadable, which the loaders treat as nothing to load.
+  bool ReadCacheFile(const wchar_t* kind, const char* loader, std::vector<char>* payload) const;
+  void LogMissingFile(const char* loader, const std::wstring& path) const;
+  void LogUnreadableFile(const char* loader) const;
+  bool ReadRawRecords(const std::wstring& path,
+                      size_t record_size,
+                      const char* loader,
+                      std::vector<char>* bytes) const;
+  void ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended);
+  static std::unordered_map<std::string, size_t> BuildCodeIndex(
+      const std::vector<KeySearchStockInfo>& list);
+  static CategoryMap CategoriesOf(const std::vector<KeySearchStockInfo>& list);
+  void DumpCodeList(const std::wstring& path) const;
+
+  int16_t market_ = 0;
+  std::wstring name_ = L"SZ";
+  std::map<std::wstring, bool> file_kinds_;
+  std::wstring home_dir_;
+  std::wstring cache_dir_;
+
+  mutable std::shared_mutex lock_;
+  std::unique_ptr<Tables> tables_;  // Guarded by lock_.
+  std::string check_code_;          // Guarded by lock_.
+  TradeMinute previous_minute_;     // Guarded by lock_.
+  TradeMinute current_minute_;      // Guarded by lock_.
+
+  mutable std::mutex quote_lock_;
+  std::unordered_map<std::string, StockHqRecord> curr_stock_data_;  // Guarded by quote_lock_.
+
+  std::mutex file_lock_;  // Serialises this market's cache-file writes.
+};
+
+}  // namespace data_center
+
+#endif  // APP_STORE_MARKET_H_

@@ -1,0 +1,342 @@
+// Loader rules of the per-market cache, the quote merges and the store used
+// from three threads at once.
+#include "app/store/market.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "app/store/cache_file.h"
+#include "app/store/cptdb_engine.h"
+#include "app/store/curr_stock_data.h"
+#include "app/store/tests/store_test_util.h"
+
+namespace data_center {
+namespace {
+
+namespace fs = std::filesystem;
+
+static_assert(!std::is_copy_constructible_v<CMarket>);
+static_assert(!std::is_copy_constructible_v<CPTDBEngine>);
+
+KeySearchStockInfo Entry(const char* code, int16_t category) {
+  KeySearchStockInfo e;
+  e.code = code;
+  e.name = std::string(" ") + code + " ";
+  e.category = category;
+  return e;
+}
+
+TEST(MarketLoaderTest, CodeKeysIgnoreCaseButPagingComparesExactly) {
+  StoreDirs dirs;
+  LoadedStore store(dirs, false);
+  MarketCodesAnswer answer;
+  answer.fullFlag = 1;
+  answer.checkCode = "ck";
+  answer.codes = {Entry("BK0001", 22), Entry("BK0002", 3), Entry("BK0003", 23)};
+  store.engine.UpdateMarketCodes(8, answer);
+  EXPECT_TRUE(store.engine.IsCodeExist(8, "bk0001"));
+  EXPECT_TRUE(store.engine.IsCodeExist(8, "BK0002"));  // no category filter on replace
+  EXPECT_FALSE(store.engine.IsInKeySearchList(8, "bk0001"));
+  EXPECT_TRUE(store.engine.IsInKeySearchList(8, "BK0001"));
+  KeySearchStockInfo info;
+  ASSERT_TRUE(store.engine.GetMarketCodeInfo(8, "bk0003", &info));
+  EXPECT_EQ("BK0003", info.name);  // blanks trimmed
+  // Key-search list: BK0001, BK0002, BK0003.
+  ASSERT_TRUE(store.engine.GetMarketCodeNextCodeInfo(8, "BK0003", true, &info));
+  EXPECT_EQ("BK0001", info.code);
+  ASSERT_TRUE(store.engine.GetMarketCodeNextCodeInfo(8, "BK0001", false, &info));
+  EXPECT_EQ("BK0003", info.code);
+  ASSERT_TRUE(store.engine.GetMarketCodeNextCodeInfo(8, "BK0001", true, &info));
+  EXPECT_EQ("BK0002", info.code);
+  EXPECT_FALSE(store.engine.GetMarketCodeNextCodeInfo(8, "bk0001", true, &info));
+  EXPECT_TRUE(store.engine.GetMarketInfo(8, 2, &info));
+  EXPECT_FALSE(store.engine.GetMarketInfo(8, 3, &info));
+  EXPECT_FALSE(store.engine.GetMarketInfo(5, 0, &info));
+  EXPECT_EQ("ck", store.engine.GetMarket(8)->check_code());
+  // A partial list changes only the check code.
+  answer.fullFlag = 0;
+  answer.checkCode = "ck2";
+  answer.codes = {Entry("BK0009", 22)};
+  store.engine.UpdateMarketCodes(8, answer);
+  EXPECT_FALSE(store.engine.IsCodeExist(8, "BK0009"));
+  EXPECT_EQ("ck2", store.engine.GetMarket(8)->check_code());
+}
+
+// A failed reload used to leave a half-decoded list behind a stale index.
+TEST(MarketLoaderTest, FailedCodeReloadKeepsTheLoadedList) {
+  StoreDirs dirs;
+  LoadedStore store(dirs);
+  size_t before = store.engine.GetMarket(1)->code_count();
+  ASSERT_GT(before, 0u);
+  // The table struct with a code list that promises five items and has none.
+  std::string garbage("\x1A\x49\x00\x05", 4);
+  ASSERT_TRUE(
+      WriteCacheFile(dirs.cache() + L"data/DB/SH/stkinfo2", garbage.data(), garbage.size()));
+  std::vector<FileImportResult> results;
+  store.engine.Reload({"SecurityInfo.dat.gz"}, &results);
+  EXPECT_FALSE(results[0].ok);
+  EXPECT_EQ(before, store.engine.GetMarket(1)->code_count());
+  KeySearchStockInfo info;
+  EXPECT_TRUE(store.engine.GetMarketCodeInfo(1, "600000", &info));
+}
+
+TEST(MarketLoaderTest, RawFilesOfWrongSizeAreRejectedWhole) {
+  StoreDirs dirs;
+  LoadedStore store(dirs);
+  WriteBytes(dirs.cache_path() / "data/DB/ShareChgInfoHis.dat", std::string(25, '\1'));
+  WriteBytes(dirs.cache_path() / "data/DB/ShareChgInfo.dat", std::string());
+  WriteBytes(dirs.cache_path() / "data/DB/n_days_his_pre_close_px.dat", std::string());
+  std::vector<FileImportResult> results;
+  store.engine.Reload({"ShareChgInfoHis.dat.gz", "n_days_his_pre_close_px.dat.gz"}, &results);
+  EXPECT_FALSE(results[0].ok);
+  EXPECT_FALSE(results[1].ok);
+  ShareChgEntry entry;
+  // The table that was loaded stays rather than being emptied by bad data.
+  EXPECT_TRUE(store.engine.GetHistoryShareChgData(1, "600000", &entry));
+}
+
+TEST(MarketLoaderTest, EmptyBaseInformationStopsTheFullLoad) {
+  StoreDirs dirs;
+  LoadedStore store(dirs);
+  std::string empty_list = "\x19\x0c";  // list at tag 1 with count zero
+  ASSERT_TRUE(
+      WriteCacheFile(dirs.cache() + L"data/DB/SH/baseinfo", empty_list.data(), empty_list.size()));
+  EXPECT_FALSE(store.engine.GetMarket(1)->LoadData());
+  CWRecord cw;
+  EXPECT_FALSE(store.engine.GetCWData(1, "600000", &cw));
+  EXPECT_TRUE(store.engine.IsCodeExist(1, "600000"));
+}
+
+TEST(MarketLoaderTest, MarketStatusRules) {
+  StoreDirs dirs;
+  LoadedStore store(dirs);
+  int32_t type = -1, status = -1;
+  ASSERT_TRUE(store.engine.GetMarketStatusType(1, "600000", &type));
+  EXPECT_EQ(1, type);
+  ASSERT_TRUE(store.engine.GetMarketStatusType(0, "000001", &type));
+  EXPECT_EQ(0, type);
+  ASSERT_TRUE(store.engine.GetMarketStatusType(8, "880301", &type));
+  EXPECT_EQ(2, type);
+  ASSERT_TRUE(store.engine.GetMarketStatus(8, "880301", &status));  // market 1's table
+  EXPECT_EQ(1, status);
+  store.engine.UpdateMarketStatus(1, {{2, 5}});
+  ASSERT_TRUE(store.engine.GetMarketStatus(8, "880301", &status));
+  EXPECT_EQ(5, status);
+  store.engine.UpdateMarketStatus(1, {});
+  EXPECT_EQ(2u, store.engine.GetMarketStatusTable()[1].size());
+  EXPECT_EQ(2u, store.engine.GetTradePeriods(3).size());
+}
+
+StockDataUpdateInfo Info(int32_t kind, int32_t mask = 15, int32_t answer_type = 100) {
+  return {"stockHq", answer_type, mask, kind};
+}
+
+TEST(CurrStockDataTest, PriceMergeRules) {
+  StockHqRecord r;
+  StockQuoteData item;
+  item.lastPrice = 10.00;
+  item.preClosePrice = 0;
+  MergeQuotePrice(item, Info(1), &r);
+  EXPECT_EQ(0, r.tickChange);
+  // The previous close is still unknown: no change against the sentinel.
+  EXPECT_EQ(kNoValueDouble, r.change);
+  EXPECT_EQ(kNoValueDouble, r.changePercent);
+  item.lastPrice = 10.05;
+  item.preClosePrice = 10.0;
+  MergeQuotePrice(item, Info(1), &r);
+  EXPECT_NEAR(0.05, r.tickChange, 1e-9);
+  EXPECT_NEAR(0.5, r.changePercent, 1e-9);
+  item.preClosePrice = 0;
+  MergeQuotePrice(item, Info(1), &r);
+  EXPECT_EQ(10.0, r.preClosePrice);  // kept
+  StockHqRecord zero;
+  zero.preClosePrice = 0;
+  MergeQuotePrice(item, Info(1), &zero);
+  EXPECT_EQ(0, zero.changePercent);
+
+  // Full update: amplitude, bounds as a pair, crosswise values.
+  StockQuoteData full;
+  full.lastPrice = 11;
+  full.preClosePrice = 10;
+  full.highPrice = 12;
+  full.lowPrice = 9;
+  full.extPrice1 = 11;
+  full.extPrice2 = 0;
+  full.auxPrice1 = 1;
+  full.auxPrice2 = 2;
+  MergeQuotePrice(full, Info(0), &r);
+  EXPECT_NEAR(30, r.amplitude, 1e-9);
+  EXPECT_EQ(kNoValueDouble, r.extPrices[0]);
+  EXPECT_EQ(2, r.extPrices[2]);
+  EXPECT_EQ(1, r.extPrices[3]);
+}
+
+TEST(CurrStockDataTest, BookAndSummaryRules) {
+  StockHqRecord r;
+  StockQuoteData item;
+  item.lastPrice = 0;
+  item.statusByte = 5;
+  item.bidVolumes = {100, 200};
+  item.askVolumes = {60, 40};
+  MergeQuoteBook(item, Info(0), &r);
+  EXPECT_EQ(200, r.bidAskDiff);
+  EXPECT_EQ(50, r.bidAskRatio);
+  EXPECT_EQ(80, r.statusCode);
+  item.lastPrice = 1;
+  item.statusByte = -3;
+  MergeQuoteBook(item, Info(0), &r);
+  EXPECT_EQ(-3, r.statusCode);
+
+  item.extRatio1 = 0;
+  item.extVolume1 = 50;
+  item.extVolume2 = 0;
+  MergeQuoteSummary(item, Info(0, 15, 100), &r);
+  EXPECT_EQ(kNoValueDouble, r.extValues[1]);  // zero kept out for a full-market push
+  EXPECT_EQ(50 - kNoValueDouble, r.extDiff);
+  MergeQuoteSummary(item, Info(0, 15, 0), &r);
+  EXPECT_EQ(0, r.extValues[3]);
+  EXPECT_EQ(50, r.extDiff);
+}
+
+TEST(CurrStockDataTest, MoneyFlowBlocks) {
+  StockHqRecord r;
+  MoneyFlowRecord zero;
+  zero.period = 32;
+  zero.code = "600000";
+  ApplyStoredMFlow(zero, false, &r);
+  EXPECT_EQ(0, r.periodBlocks[5].values[MFlowStatBlock::kShareFirst]);
+  MoneyFlowRecord outflow_only = zero;
+  outflow_only.flowValues = {0, 5, 0, 5, 0, 5, 0, 5, 0, 3};
+  ApplyStoredMFlow(outflow_only, true, &r);
+  EXPECT_EQ(0, r.periodBlocks[0].values[MFlowStatBlock::kCombinedShare]);
+  EXPECT_EQ(19700101, r.periodBlocks[0].date);
+  StockHqRecord untouched;
+  MoneyFlowRecord odd = zero;
+  odd.period = 40;
+  ApplyStoredMFlow(odd, false, &untouched);
+  EXPECT_EQ(StockHqRecord(), untouched);
+
+  StockQuoteData item;
+  item.code2 = "600000";
+  item.flowValues[8] = 0;  // base 0
+  r.lastPrice = 10;
+  MergeQuoteMFlow(item, Info(7, 0, 0), &r);
+  EXPECT_EQ(0, r.periodBlocks[4].values[MFlowStatBlock::kPeriodChange]);
+  item.flowValues[8] = 8;
+  item.flowValues[10] = 77;
+  MergeQuoteMFlow(item, Info(2, 0, 0), &r);
+  EXPECT_EQ(25, r.TodayBlock().values[MFlowStatBlock::kPeriodChange]);
+  EXPECT_EQ(77, r.todayExtra());
+  EXPECT_EQ(20240102, MFlowBlockDate(1704124800));  // 2024-01-01 16:00 UTC
+}
+
+// Every item of a listed market gets its record, also a code the code table
+// does not list yet; items of a market the store does not have are skipped;
+// the merged copies come out in item order.
+TEST(CurrStockDataTest, EngineMergesEveryCodeOfAListedMarketInItemOrder) {
+  StoreDirs dirs;
+  LoadedStore store(dirs);
+  StockQuoteData known;
+  known.market = 1;
+  known.code = "600000";
+  known.lastPrice = 10;
+  known.preClosePrice = 9;
+  StockQuoteData unknown = known;
+  unknown.code = "699999";
+  unknown.lastPrice = 11;
+  StockQuoteData other_market = known;
+  other_market.market = 9;
+  StockQuoteData shenzhen = known;
+  shenzhen.market = 0;
+  shenzhen.code = "000001";
+  shenzhen.lastPrice = 5;
+  std::vector<StockHqRecord> out;
+  EXPECT_EQ(
+      3, store.engine.UpdateCurrStockData({unknown, shenzhen, other_market, known}, Info(0), &out));
+  ASSERT_EQ(3u, out.size());
+  EXPECT_EQ("699999", out[0].code);
+  EXPECT_EQ(11, out[0].lastPrice);
+  EXPECT_EQ(1, out[0].market);
+  EXPECT_EQ("000001", out[1].code);
+  EXPECT_EQ(0, out[1].market);
+  EXPECT_EQ("600000", out[2].code);
+  EXPECT_EQ(10, out[2].lastPrice);
+  StockHqRecord r;
+  ASSERT_TRUE(store.engine.GetCurrStockData(1, "699999", &r));
+  EXPECT_EQ(11, r.lastPrice);
+  // An unknown request kind stops the field merge.
+  known.lastPrice = 12;
+  store.engine.UpdateCurrStockDataFields({known}, Info(42));
+  ASSERT_TRUE(store.engine.GetCurrStockData(1, "600000", &r));
+  EXPECT_EQ(10, r.lastPrice);
+  store.engine.UpdateCurrStockDataFields({known}, Info(1));
+  ASSERT_TRUE(store.engine.GetCurrStockData(1, "600000", &r));
+  EXPECT_EQ(12, r.lastPrice);
+}
+
+// The store is used from three threads: quote merges (data thread), lookups
+// (UI thread) and reloads with code-list replacement (updater). Run under
+// ThreadSanitizer this used to report races on the hash tables and vectors.
+TEST(StoreConcurrencyTest, MergesLookupsAndReloadsRunTogether) {
+  StoreDirs dirs;
+  LoadedStore store(dirs);
+  CPTDBEngine& engine = store.engine;
+  std::vector<StockQuoteData> items;
+  for (const KeySearchStockInfo& info : engine.GetMarket(1)->GetAllCodes()) {
+    StockQuoteData q;
+    q.market = 1;
+    q.code = info.code;
+    q.lastPrice = 10;
+    q.preClosePrice = 9;
+    q.bidVolumes = {1, 2, 3};
+    items.push_back(q);
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int> merged{0};
+  std::thread merger([&] {
+    for (int i = 0; i < 300 && !stop; ++i) {
+      std::vector<StockHqRecord> out;
+      merged += engine.UpdateCurrStockData(items, Info(0), &out);
+      engine.UpdateCurrStockDataFields(items, Info(2, 0));
+    }
+  });
+  std::thread reader([&] {
+    for (int i = 0; i < 300; ++i) {
+      StockHqRecord r;
+      KeySearchStockInfo info;
+      std::vector<StockDateItem> list;
+      engine.GetCurrStockData(1, "600001", &r);
+      engine.GetMarketCodeInfo(1, "600002", &info);
+      engine.GetMarketInfo(1, i % 12, &info);
+      engine.GetBlockStockInfos("880301", &list);
+      engine.IsInKeySearchList(0, "000001");
+      std::vector<QXRecord> qx;
+      engine.GetQXInfo(1, "000001", &qx);
+    }
+  });
+  std::thread reloader([&] {
+    for (int i = 0; i < 5; ++i) {
+      std::vector<FileImportResult> results;
+      engine.Reload(dirs.download_names(), &results);
+      MarketCodesAnswer answer;
+      answer.fullFlag = 1;
+      answer.codes = {Entry("880301", 22), Entry("880302", 24)};
+      engine.UpdateMarketCodes(8, answer);
+    }
+    engine.ImportDownloadedFiles({"stat_summary.dat.gz"});
+  });
+  reader.join();
+  reloader.join();
+  stop = true;
+  merger.join();
+  EXPECT_GT(merged.load(), 0);
+  StockHqRecord r;
+  ASSERT_TRUE(engine.GetCurrStockData(1, "600001", &r));
+  EXPECT_EQ(10, r.lastPrice);
+}
+
+}  // namespace
+}  // namespace data_center

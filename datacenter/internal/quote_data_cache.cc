@@ -1,0 +1,65 @@
+#include "datacenter/internal/quote_data_cache.h"
+
+#include "datacenter/data_center_manager.h"
+#include "datacenter/market_store_iface.h"
+
+namespace data_center {
+
+QuoteDataCache* QuoteDataCache::GetInstance() {
+  static QuoteDataCache* const instance = new QuoteDataCache();
+  return instance;
+}
+
+StockQuoteData& QuoteDataCache::FindOrInsert(int32_t security_id) {
+  return records_[security_id];
+}
+
+const StockQuoteData* QuoteDataCache::Find(int32_t security_id) const {
+  auto it = records_.find(security_id);
+  return it == records_.end() ? nullptr : &it->second;
+}
+
+StockQuoteData& CachedQuoteRecord(int32_t security_id) {
+  StockQuoteData& rec = QuoteDataCache::GetInstance()->FindOrInsert(security_id);
+  rec.kind = 2;
+  if (rec.code.empty()) {
+    // The id fixes market and code; a new record has an empty code.
+    MarketCodeFromSecurityIdInto(rec, security_id);
+  }
+  return rec;
+}
+
+structs::ResultMsg PushResult(int32_t code, int32_t req_id) {
+  structs::ResultMsg result;
+  result.code = code;
+  result.reqId = req_id;
+  result.ansType = 100;
+  result.flag = false;
+  return result;
+}
+
+void DeliverStockHq(const std::vector<StockQuoteData>& items, const structs::ResultMsg& result) {
+  IMarketStore* store = MarketStore();
+  if (store == nullptr || items.empty())
+    return;
+  StockDataUpdateInfo info;
+  info.answerName = "stockHq";
+  info.answerType = result.ansType;
+  info.groupSelector = 15;
+  info.kind = 0;
+  // The answer record is reused between pushes on this thread; the callback
+  // copies what it keeps.
+  thread_local structs::RegStockHq_ans answer;
+  answer.stocks.clear();
+  store->UpdateCurrStockData(items, info, &answer.stocks);
+  if (answer.stocks.empty())
+    return;
+  using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;
+  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("stockHq");
+  if (fn == nullptr)
+    return;
+  const structs::RegStockHq_req request;
+  fn(&answer, &request, &result);
+}
+
+}  // namespace data_center

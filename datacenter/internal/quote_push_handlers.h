@@ -1,0 +1,41 @@
+#ifndef DATACENTER_INTERNAL_QUOTE_PUSH_HANDLERS_H_
+#define DATACENTER_INTERNAL_QUOTE_PUSH_HANDLERS_H_
+
+// Frame handlers of the pushed quote types 100 (snapshot), 101 (ignored),
+// 102 (calculated values) and 110 (ten-level book). Each copies its members
+// from the body into the security's record of QuoteDataCache and delivers a
+// copy through DeliverStockHq. A body shorter than its layout is dropped
+// with one warning naming the frame type and the length.
+//
+// Threads: data_worker_thread only (registered frame handlers); they share
+// the unlocked QuoteDataCache.
+
+#include <cstdint>
+
+namespace data_center::net {
+
+// Frame types (equal to the quote types).
+inline constexpr int32_t kQuoteTypeSnapshot = 100;
+inline constexpr int32_t kQuoteTypeSnapshotAux = 101;
+inline constexpr int32_t kQuoteTypeSnapshotCalc = 102;
+inline constexpr int32_t kQuoteTypeQuoteInfo = 110;
+
+// Smallest bodies holding each layout (the length handed to a handler
+// includes the frame's check word).
+inline constexpr int32_t kSnapshotBodyLen = 52;
+inline constexpr int32_t kExtQuoteBodyLen = 108;
+inline constexpr int32_t kOrderBookBodyLen = 260;
+inline constexpr int kOrderBookLevels = 10;
+
+void OnSnapshotPush(int32_t req_id, int32_t code, const char* body, int32_t len);
+void OnSnapshotAuxPush(int32_t req_id, int32_t code, const char* body, int32_t len);
+void OnExtQuotePush(int32_t req_id, int32_t code, const char* body, int32_t len);
+void OnOrderBookPush(int32_t req_id, int32_t code, const char* body, int32_t len);
+
+// The shared "body too short" check of the push handlers: false (and one
+// warning with |frame_type| and |len|) when |len| < |need|.
+bool PushBodyHolds(int32_t frame_type, int32_t len, int32_t need);
+
+}  // namespace data_center::net
+
+#endif  // DATACENTER_INTERNAL_QUOTE_PUSH_HANDLERS_H_

@@ -1,0 +1,345 @@
+#include "datacenter/internal/tick_answer.h"
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "base/byte_order.h"
+#include "base/log.h"
+#include "datacenter/internal/answer_common.h"
+#include "datacenter/frame_handler_registry.h"
+#include "datacenter/hq_connection.h"
+#include "platform/sysapi/encoding.h"
+
+namespace data_center::answers {
+
+using byte_order::ReadLe;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFEA2827u;
+constexpr uint32_t kGreen = 0xFF0FBA0Fu;
+constexpr uint32_t kGrey = 0xFF999999u;
+constexpr uint32_t kPaleGrey = 0xFFDEDEDEu;
+constexpr uint32_t kYellow = 0xFFFFFF11u;
+
+struct AlertSource {
+  int32_t type;
+  const char* name;  // UTF-8
+  uint32_t colour;
+  const char* format;  // UTF-8
+  double price_div;
+  double volume_div;
+};
+
+constexpr AlertSource kAlerts[] = {
+    {10100, "拖拉机买", kRed, "", 1, 1},
+    {10101, "拖拉机卖", kGreen, "", 1, 1},
+    {10200, "挂大买量", kRed, "", 1, 1},
+    {10201, "撤大买量", kGreen, "", 1, 1},
+    {10202, "挂大卖量", kRed, "", 1, 1},
+    {10203, "撤大卖量", kGreen, "", 1, 1},
+    {10300, "主力买入", kRed, "%.2f/%.0f", 10000, 100},
+    {10301, "主力卖出", kGreen, "%.2f/%.0f", 10000, 100},
+    {10400, "加速拉升", kRed, "%.2f%%", 100, 1},
+    {10500, "加速下跌", kGreen, "%.2f%%", 100, 1},
+    {10600, "低位反弹", kRed, "%.2f%%", 100, 1},
+    {10700, "高位回落", kGreen, "%.2f%%", 100, 1},
+    {10800, "撑杆跳高", kRed, "%.2f%%", 100, 1},
+    {10900, "平台跳水", kGreen, "%.2f%%", 100, 1},
+    {11000, "单笔冲涨", kRed, "%.2f%%", 100, 1},
+    {11001, "单笔冲跌", kGreen, "%.2f%%", 100, 1},
+    {11100, "区间放量", kRed, "%.2f%%/%.1f倍", 100, 10000},
+    {11101, "区间放量", kGreen, "%.2f%%/%.1f倍", 100, 10000},
+    {11102, "区间放量", kYellow, "%.0f%%/%.1f倍", 100, 10000},
+    {11200, "特大多开", kRed, "", 1, 1},
+    {11300, "特大多平", kGreen, "", 1, 1},
+    {11400, "特大空开", kGreen, "", 1, 1},
+    {11500, "特大空平", kRed, "", 1, 1},
+    {11600, "大单托盘", kRed, "%.2f/%.0f", 10000, 100},
+    {11700, "大单压盘", kGreen, "%.2f/%.0f", 10000, 100},
+    {11800, "大单压盘", kPaleGrey, "%.2f/%.0f", 10000, 100},
+    {11900, "竞价试买", kGrey, "%.2f/%.0f", 10000, 100},
+    {11901, "竞价试卖", kGrey, "%.2f/%.0f", 10000, 100},
+    {12000, "接近涨停", kRed, "%.2f/%.0f", 10000, 100},
+    {12001, "接近跌停", kGreen, "%.2f/%.0f", 10000, 100},
+    {12002, "封涨停板", kRed, "%.2f/%.0f", 10000, 100},
+    {12003, "封跌停板", kGreen, "%.2f/%.0f", 10000, 100},
+    {12004, "封涨大减", kGreen, "%.2f/%.0f", 10000, 100},
+    {12005, "封跌大减", kRed, "%.2f/%.0f", 10000, 100},
+    {12006, "打开涨停", kGreen, "%.2f/%.0f", 10000, 100},
+    {12007, "打开跌停", kRed, "%.2f/%.0f", 10000, 100},
+    {12100, "竞价拉升", kRed, "", 1, 1},
+    {12101, "尾盘拉升", kRed, "", 1, 1},
+    {12102, "竞价打压", kGreen, "", 1, 1},
+    {12103, "尾盘打压", kGreen, "", 1, 1},
+    {12104, "竞价对倒", kGrey, "", 1, 1},
+    {12105, "尾盘对倒", kGrey, "", 1, 1},
+    {12200, "盘中强势", kRed, "%.2f%%", 100, 1},
+    {12201, "盘中弱势", kGreen, "%.2f%%", 100, 1},
+    {12900, "急速拉升", kRed, "%.2f%%", 100, 1},
+    {13000, "急速下跌", kGreen, "%.2f%%", 100, 1},
+};
+
+const std::map<int32_t, TickAlert>& AlertTable() {
+  static const auto* table = [] {
+    auto* t = new std::map<int32_t, TickAlert>();
+    for (const AlertSource& a : kAlerts) {
+      t->emplace(a.type, TickAlert{a.type, sysapi::Utf8ToGbk(a.name), a.colour,
+                                   sysapi::Utf8ToGbk(a.format), a.price_div, a.volume_div});
+    }
+    return t;
+  }();
+  return *table;
+}
+
+// The security id of 888001, the market-alert pseudo-security.
+constexpr int32_t kAlertSecurityId = 900000000 + 888001;
+
+using WireTick = std::array<char, kTickRecordSize>;
+
+struct TickHistory {
+  std::map<int32_t, WireTick> records;  // by serial number
+  int32_t pendingReqId = 0;
+  bool pending = false;
+};
+
+std::map<int32_t, TickHistory>& PageCache() {
+  static auto* cache = new std::map<int32_t, TickHistory>();
+  return *cache;
+}
+
+bool SendThroughConnection(int32_t security_id, int32_t first, int32_t last, int32_t req_id) {
+  const MarketCode mc = MarketCodeFromSecurityId(security_id);
+  return net::HqConnection::GetInstance()->SendTickQuery(mc.market, mc.code, first, last, req_id);
+}
+
+TickPageSender g_sender = &SendThroughConnection;
+
+void LogUnknownAlertOnce(int32_t type) {
+  static auto* logged = new std::set<int32_t>();
+  if (logged->insert(type).second)
+    fw::log::LogWarning("[datacenter::processor::TickData] unknown alert type:%d, record skipped",
+                        type);
+}
+
+int16_t MinutesOfTime(int32_t time) {
+  const int32_t hm = time / 100000;
+  return static_cast<int16_t>(hm / 100 * 60 + hm % 100);
+}
+
+void DeliverTicks(structs::GetTickData_ans& ans, structs::GetTickData_req& req) {
+  ans.count = static_cast<int32_t>(ans.ticks.size());
+  const structs::ResultMsg msg = MakeResult(ans.ticks.empty() ? kNoTickData : 0, -1, 0);
+  Deliver("tickData", ans, req, msg);
+}
+
+}  // namespace
+
+const TickAlert* FindTickAlert(int32_t type) {
+  const auto& table = AlertTable();
+  auto it = table.find(type);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+size_t TickAlertCount() {
+  return AlertTable().size();
+}
+
+void SetTickPageSender(TickPageSender fn) {
+  g_sender = fn != nullptr ? fn : &SendThroughConnection;
+}
+
+size_t TickPageCacheSize() {
+  return PageCache().size();
+}
+
+void ResetTickPageCache() {
+  PageCache().clear();
+}
+
+bool ConvertTick(const char* rec, int32_t s0, structs::TickRecord* out) {
+  const int32_t kind = ReadLe<int32_t>(rec + 36);
+  const int64_t wire_volume = ReadLe<int64_t>(rec + 20);
+  if (s0 == kAlertSecurityId) {
+    const TickAlert* alert = FindTickAlert(kind);
+    if (alert == nullptr) {
+      LogUnknownAlertOnce(kind);
+      return false;
+    }
+    MarketCodeFromSecurityIdInto(*out, ReadLe<int32_t>(rec + 40));
+    out->price = static_cast<int32_t>(ReadLe<uint32_t>(rec + 16)) / alert->priceDivisor;
+    out->volume = RoundToInt64(static_cast<double>(wire_volume) / alert->volumeDivisor * 100);
+    out->colour = alert->colour;
+    out->eventName = alert->name;
+    out->valueFormat = alert->valueFormat;
+  } else {
+    MarketCodeFromSecurityIdInto(*out, s0);
+    out->price = PriceOf(ReadLe<uint32_t>(rec + 16));
+    out->volume = RoundToInt64(static_cast<double>(wire_volume) * 0.01);
+    out->colour = 0;
+    out->eventName.clear();
+    out->valueFormat.clear();
+  }
+  out->kind = static_cast<int16_t>(kind);
+  out->time = ReadLe<int32_t>(rec + 4);
+  out->serialNo = ReadLe<int32_t>(rec + 8);
+  out->auxValue = ReadLe<int32_t>(rec + 12);
+  out->minutes = MinutesOfTime(out->time);
+  out->amount = 0;
+  return true;
+}
+
+void DecodeTickPush(const char* body, int32_t len) {
+  if (body == nullptr || len <= 0)
+    return;
+  const int32_t count = len / kTickRecordSize;
+  if (count == 0)
+    return;
+  const int32_t s0 = ReadLe<int32_t>(body);
+  structs::GetTickData_ans ans;
+  structs::GetTickData_req req;
+  MarketCodeFromSecurityIdInto(req, s0);
+  req.source = -1;
+  ans.ticks.resize(static_cast<size_t>(count));
+  size_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (ConvertTick(body + static_cast<ptrdiff_t>(i) * kTickRecordSize, s0, &ans.ticks[kept]))
+      ++kept;
+  }
+  // A push whose every record was an alert of an unknown type says nothing:
+  // no empty answer is handed out for it.
+  if (kept == 0)
+    return;
+  ans.ticks.resize(kept);
+  DeliverTicks(ans, req);
+}
+
+void DecodeTickExPush(const char* body, int32_t len) {
+  if (body == nullptr || len <= 0)
+    return;
+  const int32_t count = len / kTickExRecordSize;
+  if (count == 0)
+    return;
+  structs::GetTickData_ans ans;
+  structs::GetTickData_req req;
+  MarketCodeFromSecurityIdInto(req, ReadLe<int32_t>(body));
+  req.source = -1;
+  ans.ticks.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const char* rec = body + static_cast<ptrdiff_t>(i) * kTickExRecordSize;
+    structs::TickRecord& t = ans.ticks[static_cast<size_t>(i)];
+    MarketCodeFromSecurityIdInto(t, ReadLe<int32_t>(rec + 4));
+    t.time = ReadLe<int32_t>(rec + 8);
+    t.serialNo = ReadLe<int32_t>(rec + 12);
+    t.auxValue = ReadLe<int32_t>(rec + 16);
+    t.minutes = MinutesOfTime(t.time);
+    t.price = PriceOf(ReadLe<uint32_t>(rec + 20));
+    t.volume = ReadLe<int64_t>(rec + 24);
+    t.amount = AmountOf(ReadLe<int64_t>(rec + 32));
+    t.kind = ReadLe<int16_t>(rec + 40);
+  }
+  DeliverTicks(ans, req);
+}
+
+void DecodeTickPage(const char* body, int32_t len) {
+  QueryReplyHead head;
+  if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, 12))
+    return;
+  const int32_t start = ReadLe<int32_t>(body + 20);
+  const int32_t n = ReadLe<int32_t>(body + 24);
+  if (n > kTickPageSize || n < 0)
+    return;
+  if (!Fits(len, 28, int64_t{n} * kTickRecordSize))
+    return;
+  auto& cache = PageCache();
+
+  int32_t s = 0;
+  auto it = cache.end();
+  if (n > 0) {
+    s = ReadLe<int32_t>(body + 28);
+    it = cache.find(s);
+    // A history that starts again drops what an abandoned one cached.
+    if (it != cache.end() && start == 0) {
+      cache.erase(it);
+      it = cache.end();
+    }
+    if (it == cache.end())
+      it = cache.try_emplace(s).first;
+    for (int32_t i = 0; i < n; ++i) {
+      WireTick rec;
+      std::memcpy(rec.data(), body + 28 + static_cast<ptrdiff_t>(i) * kTickRecordSize,
+                  kTickRecordSize);
+      if (ReadLe<int32_t>(rec.data() + 36) == 2) {
+        const int32_t minus_one = -1;
+        std::memcpy(rec.data() + 36, &minus_one, sizeof minus_one);
+      }
+      it->second.records.insert_or_assign(ReadLe<int32_t>(rec.data() + 8), rec);
+    }
+    it->second.pending = false;
+  } else {
+    // An empty page carries no security: it belongs to the history that
+    // waits for this request id.
+    for (auto c = cache.begin(); c != cache.end(); ++c) {
+      if (c->second.pending && c->second.pendingReqId == head.reqId) {
+        it = c;
+        s = c->first;
+        break;
+      }
+    }
+  }
+
+  if (n == kTickPageSize) {
+    const int32_t next_id = net::NextRequestId();
+    const int64_t first = int64_t{start} + n;
+    if (first + kTickPageSize - 1 <= INT32_MAX &&
+        g_sender(s, static_cast<int32_t>(first), static_cast<int32_t>(first + kTickPageSize - 1),
+                 next_id)) {
+      it->second.pending = true;
+      it->second.pendingReqId = next_id;
+      return;
+    }
+    fw::log::LogWarning("[datacenter::processor::TickData] next page of %d not sent", s);
+    // Deliver what the history holds rather than keeping it forever.
+  }
+
+  // The last page (short or empty): the whole history at once.
+  structs::GetTickData_ans ans;
+  structs::GetTickData_req req;
+  req.market = -1;
+  if (it != cache.end()) {
+    const int32_t sid = it->first;
+    TickHistory history = std::move(it->second);
+    cache.erase(it);
+    if (!history.records.empty())
+      MarketCodeFromSecurityIdInto(req, sid);
+    ans.ticks.resize(history.records.size());
+    size_t kept = 0;
+    for (const auto& [serial, rec] : history.records) {
+      if (ConvertTick(rec.data(), sid, &ans.ticks[kept]))
+        ++kept;
+    }
+    ans.ticks.resize(kept);
+  }
+  req.source = 0;
+  DeliverTicks(ans, req);
+}
+
+namespace {
+
+void OnTickPush(int32_t, int32_t, const char* body, int32_t len) {
+  DecodeTickPush(body, len);
+}
+void OnTickExPush(int32_t, int32_t, const char* body, int32_t len) {
+  DecodeTickExPush(body, len);
+}
+
+}  // namespace
+
+}  // namespace data_center::answers
+
+DC_REGISTER_FRAME_HANDLER(130, &data_center::answers::OnTickPush)
+DC_REGISTER_FRAME_HANDLER(136, &data_center::answers::OnTickExPush)
+DC_REGISTER_QUERY_REPLY_HANDLER(61, &data_center::answers::DecodeTickPage)

@@ -1,0 +1,60 @@
+// The page control a web panel talks to: load an address, run a script,
+// register the page commands it answers. Until the embedded browser lands,
+// FakeWebPage stands in: it records every call and renders nothing; the
+// panel shows the address in its placeholder label.
+//
+// Threads: UI thread only. Ownership: the panel owns its page.
+#ifndef PLATFORM_WEBVIEW_WEB_PAGE_H_
+#define PLATFORM_WEBVIEW_WEB_PAGE_H_
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mainpanel {
+
+class IWebPage {
+ public:
+  virtual ~IWebPage() = default;
+  virtual void LoadUrl(const std::wstring& url) = 0;
+  virtual void ExecuteJavaScript(const std::wstring& script) = 0;
+  virtual bool AddJsCallbackHandler(const std::wstring& command) = 0;
+  virtual void RemoveJsCallbackHandler() = 0;
+  // Runs after each page load with the loaded address.
+  virtual void SetLoadedCallback(std::function<void(const std::wstring&)> fn) = 0;
+};
+
+class FakeWebPage : public IWebPage {
+ public:
+  void LoadUrl(const std::wstring& url) override { loads.push_back(url); }
+  void ExecuteJavaScript(const std::wstring& script) override { scripts.push_back(script); }
+  bool AddJsCallbackHandler(const std::wstring& command) override {
+    commands.push_back(command);
+    return true;
+  }
+  void RemoveJsCallbackHandler() override { commands.clear(); }
+  void SetLoadedCallback(std::function<void(const std::wstring&)> fn) override {
+    loaded_ = std::move(fn);
+  }
+  // Finishes loading the last address.
+  void FinishLoad() {
+    if (loaded_ && !loads.empty()) loaded_(loads.back());
+  }
+
+  std::vector<std::wstring> loads;
+  std::vector<std::wstring> scripts;
+  std::vector<std::wstring> commands;
+
+ private:
+  std::function<void(const std::wstring&)> loaded_;
+};
+
+// Makes the page control of a web panel (a FakeWebPage by default).
+using WebPageMaker = std::function<std::unique_ptr<IWebPage>()>;
+void SetWebPageMaker(WebPageMaker maker);
+std::unique_ptr<IWebPage> MakeWebPage();
+
+}  // namespace mainpanel
+
+#endif  // PLATFORM_WEBVIEW_WEB_PAGE_H_
