@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <string_view>
 
+#include "base/number_format.h"
+#include "base/time_format.h"
 #include "platform/sysapi/encoding.h"
 
 namespace miscutil {
@@ -215,6 +217,14 @@ bool ToHalfWidth(std::wstring* text) {
 
 bool IsEmptyText(const char* text) {
   return text == nullptr || *text == '\0';
+}
+
+std::wstring AppendDateParam(const std::wstring& url) {
+  if (url.find(L"date=") != std::wstring::npos || url.find(L"about:blank") != std::wstring::npos) {
+    return url;
+  }
+  std::wstring date = IntToPaddedWString(TodayYmd(), 0);
+  return url + (url.find(L'?') == std::wstring::npos ? L"?date=" : L"&date=") + date;
 }
 
 }  // namespace miscutil

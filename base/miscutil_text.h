@@ -71,6 +71,11 @@ bool ToHalfWidth(std::wstring* text);
 // True for a null pointer or the empty text.
 bool IsEmptyText(const char* text);
 
+// |url| with today's local date added as "date=yyyymmdd" ("?" or "&" as the
+// URL needs). A URL that already holds "date=" or is "about:blank" comes
+// back unchanged.
+std::wstring AppendDateParam(const std::wstring& url);
+
 }  // namespace miscutil
 
 #endif  // BASE_MISCUTIL_TEXT_H_

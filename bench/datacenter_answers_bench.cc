@@ -11,8 +11,8 @@
 
 #include "base/byte_order.h"
 #include "datacenter/data_center_manager.h"
-#include "datacenter/structs.h"
 #include "datacenter/internal/tick_answer.h"
+#include "datacenter/structs.h"
 
 namespace {
 

@@ -8,10 +8,7 @@
 //   buffers reused between blocks;
 // - statistic items (type 170, 100 items a frame), goal >= 1,000,000/s.
 
-#include <zlib.h>
-
 #include <cstring>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,84 +19,15 @@
 #include "datacenter/data_center_manager.h"
 #include "datacenter/frame_handler_registry.h"
 #include "datacenter/market_store_iface.h"
-#include "datacenter/stock_hq_record.h"
 #include "datacenter/structs.h"
+#include "datacenter/tests/frame_builder.h"
+#include "datacenter/tests/push_test_util.h"
 
 namespace {
-
-using data_center::StockHqRecord;
-using data_center::StockQuoteData;
 
 void QuietLogs() {
   log4cplus::Logger::getInstance("client").setLogLevel(log4cplus::ERROR_LOG_LEVEL);
 }
-
-// Keeps a current record per security and merges the members the pushes
-// write, as the market store does; the table is filled up front.
-class MergingStore : public data_center::IMarketStore {
- public:
-  void Add(int16_t market, const std::string& code) {
-    StockHqRecord& r = current_[{market, code}];
-    r.market = market;
-    r.code = code;
-  }
-  bool Init(const std::wstring&, const std::wstring&) override { return true; }
-  bool LoadData() override { return true; }
-  bool IsMarketLoaded(int16_t) const override { return true; }
-  bool IsCodeExist(int16_t m, const std::string& c) const override {
-    return current_.count({m, c}) != 0;
-  }
-  bool GetMarketCodeInfo(int16_t, const std::string&,
-                         data_center::MarketCodeInfo*) const override {
-    return false;
-  }
-  bool GetMarketStatus(int16_t, const std::string&,
-                       data_center::MarketStatusRecord*) const override {
-    return false;
-  }
-  bool GetCurrStockData(int16_t m, const std::string& c, StockHqRecord* out) const override {
-    auto it = current_.find({m, c});
-    if (it == current_.end())
-      return false;
-    *out = it->second;
-    return true;
-  }
-  int UpdateCurrStockData(const std::vector<StockQuoteData>& items,
-                          const data_center::StockDataUpdateInfo&,
-                          std::vector<StockHqRecord>* out) override {
-    int merged = 0;
-    for (const StockQuoteData& q : items) {
-      auto it = current_.find({q.market, q.code});
-      if (it == current_.end())
-        continue;
-      StockHqRecord& r = it->second;
-      r.lastPrice = q.lastPrice;
-      r.openPrice = q.openPrice;
-      r.highPrice = q.highPrice;
-      r.lowPrice = q.lowPrice;
-      r.preClosePrice = q.preClosePrice;
-      r.volume = q.volume;
-      r.amount = q.amount;
-      r.avgPrice = q.avgPrice;
-      r.minuteOfDay = q.minuteOfDay;
-      r.tradeTime = q.tradeTime;
-      r.stat.totalCount = q.totalCount;
-      r.stat.riseCount = q.riseCount;
-      r.stat.fallCount = q.fallCount;
-      r.stat.flatCount = q.flatCount;
-      out->push_back(r);
-      ++merged;
-    }
-    return merged;
-  }
-  void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
-                                 const data_center::StockDataUpdateInfo&) override {
-    benchmark::DoNotOptimize(items.data());
-  }
-
- private:
-  std::map<std::pair<int16_t, std::string>, StockHqRecord> current_;
-};
 
 int64_t g_delivered = 0;
 
@@ -117,10 +45,13 @@ void OnType2(const data_center::structs::RegType2StockSimple_ans*,
 
 constexpr int kSecurities = 4000;
 
-MergingStore* Store() {
-  static MergingStore* store = [] {
+// The market store of the tests, which merges the members the pushes write
+// into a current record per security; the table is filled up front.
+data_center::test::PushFakeStore* Store() {
+  static data_center::test::PushFakeStore* store = [] {
     QuietLogs();
-    auto* s = new MergingStore();
+    auto* s = new data_center::test::PushFakeStore();
+    s->KeepCalls(false);
     for (int i = 0; i < kSecurities; ++i) {
       data_center::MarketCode mc = data_center::MarketCodeFromSecurityId(100600000 + i);
       s->Add(mc.market, mc.code);
@@ -139,7 +70,8 @@ void Put(std::string* b, size_t off, T v) {
   std::memcpy(b->data() + off, &v, sizeof(T));
 }
 
-void Call(int32_t type, const std::string& body) {
+template <typename Bytes>
+void Call(int32_t type, const Bytes& body) {
   data_center::net::FrameHandler h = data_center::net::FindFrameHandler(type);
   h(-1, 0, body.data(), static_cast<int32_t>(body.size()));
 }
@@ -205,30 +137,20 @@ std::string MarketRecords() {
   return raw;
 }
 
-std::string Compress(const std::string& raw) {
-  uLongf n = compressBound(static_cast<uLong>(raw.size()));
-  std::string z(n, '\0');
-  compress(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(raw.data()),
-           static_cast<uLong>(raw.size()));
-  z.resize(n);
-  return z;
-}
-
-std::string Block(int32_t key, int32_t delta, int32_t count, int32_t width, const std::string& z) {
-  std::string b(24, '\0');
-  Put<int32_t>(&b, 0, 100000000);
-  Put<int32_t>(&b, 4, key);
-  Put<int32_t>(&b, 8, delta);
-  Put<int32_t>(&b, 12, count);
-  Put<int32_t>(&b, 16, width);
-  Put<int32_t>(&b, 20, static_cast<int32_t>(z.size()));
-  return b + z + std::string(4, '\0');
+// A whole-market block frame body of the group key |key| (prefix 100000000).
+std::vector<char> Block(int32_t key,
+                        int32_t delta,
+                        int32_t count,
+                        int32_t width,
+                        const std::string& raw) {
+  return data_center::test::MarketBlock(100000000, key, delta, count, width,
+                                        data_center::test::Compress(raw));
 }
 
 void BM_FullBlock6000Records(benchmark::State& state) {
   Store();
   const std::string raw = MarketRecords();
-  const std::string body = Block(501, 0, kRecords, kWidth, Compress(raw));
+  const std::vector<char> body = Block(501, 0, kRecords, kWidth, raw);
   const int64_t before = g_delivered;
   for (auto _ : state)
     Call(0x10000000, body);
@@ -242,7 +164,7 @@ BENCHMARK(BM_FullBlock6000Records)->Unit(benchmark::kMillisecond);
 void BM_Delta10PercentOf6000(benchmark::State& state) {
   Store();
   const std::string raw = MarketRecords();
-  Call(0x10000000, Block(502, 0, kRecords, kWidth, Compress(raw)));
+  Call(0x10000000, Block(502, 0, kRecords, kWidth, raw));
   // Every tenth record changes its price words and volume (6 words).
   std::string delta;
   for (int r = 0; r < kRecords; ++r) {
@@ -258,7 +180,7 @@ void BM_Delta10PercentOf6000(benchmark::State& state) {
     }
     delta += bitmap + words;
   }
-  const std::string body = Block(502, 1, 0, 0, Compress(delta));
+  const std::vector<char> body = Block(502, 1, 0, 0, delta);
   const int64_t before = g_delivered;
   for (auto _ : state)
     Call(0x10000000, body);

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "platform/sysapi/zip_reader.h"
 #include "benchmark/benchmark.h"
 #include "datacenter/dc_file_util.h"
+#include "datacenter/tests/frame_builder.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/zip_reader.h"
 
 namespace {
 
@@ -36,20 +37,6 @@ std::string DataFileText(size_t n) {
   return s;
 }
 
-std::string Deflate(const std::string& data, int window_bits) {
-  z_stream zs = {};
-  deflateInit2(&zs, 6, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&zs, data.size()) + 32, '\0');
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
-}
-
 void Put16(std::string* s, uint16_t v) {
   char b[2];
   byte_order::WriteLe<uint16_t>(b, v);
@@ -66,7 +53,7 @@ std::string MakeZip(int count, size_t size) {
   std::string body, central;
   for (int i = 0; i < count; ++i) {
     std::string data = DataFileText(size + static_cast<size_t>(i));
-    std::string packed = Deflate(data, -15);
+    std::string packed = data_center::test::DeflateStream(data, -15);
     std::string name = "data/file" + std::to_string(i) + ".xml";
     uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), data.size());
     uint32_t offset = static_cast<uint32_t>(body.size());
@@ -164,7 +151,7 @@ BENCHMARK(BM_ZipExtractToMemory)->Range(16 << 10, 4 << 20);
 void BM_InflateBuffer(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
   std::string data = DataFileText(size);
-  std::string packed = Deflate(data, 15 + 16);
+  std::string packed = data_center::test::Compress(data, /*gzip=*/true);
   std::vector<unsigned char> out(size);
   for (auto _ : state) {
     uint32_t len = static_cast<uint32_t>(out.size());

@@ -7,7 +7,7 @@
 #include "qnet/internal/http_client.h"
 #include "qnet/internal/http_downloader.h"
 // The test peers (nginx launcher, sparse files) are shared with the tests.
-#include "qnet/tests/http_test_util.cc"
+#include "qnet/tests/http_test_util.h"
 
 namespace {
 

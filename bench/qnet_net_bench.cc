@@ -4,7 +4,6 @@
 // A sender thread of this program plays the server on 127.0.0.1: for each
 // benchmark iteration it writes one batch of ready-made frames, and the
 // iteration ends when the connection's receive function has seen them all.
-#if !defined(QNET_NET_BENCH_DISABLED)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -212,5 +211,3 @@ void BM_ReceiveMegabyteFrames(benchmark::State& state) {
 BENCHMARK(BM_ReceiveMegabyteFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-#endif  // !defined(QNET_NET_BENCH_DISABLED)

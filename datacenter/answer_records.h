@@ -1,7 +1,7 @@
 // The answer and request records of the quote answers that the decoders of
 // K-lines, ticks, minutes, snapshots, chips, NMX, historic minutes, money
 // flow, composite rankings, file transfer, trading-date announcements and
-// the quote login fill (datacenter/*_answer.cc, file_transfer.cc). structs.h
+// the quote login fill (datacenter/internal/). structs.h
 // includes this header, so every user of the answer triples sees the full
 // records.
 //

@@ -11,8 +11,8 @@
 #include "datacenter/data_center_manager.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/hq_protocal.h"
-#include "datacenter/market_store_iface.h"
 #include "datacenter/internal/request_stores.h"
+#include "datacenter/market_store_iface.h"
 
 namespace data_center {
 

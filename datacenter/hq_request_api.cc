@@ -3,8 +3,8 @@
 #include "base/log.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_connection.h"
-#include "datacenter/market_store_iface.h"
 #include "datacenter/internal/request_stores.h"
+#include "datacenter/market_store_iface.h"
 
 namespace datacenter::net {
 

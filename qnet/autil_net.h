@@ -81,11 +81,6 @@ std::wstring FillCurrentDomain(const std::wstring& url);
 
 namespace miscutil {
 
-// |url| with today's local date added as "date=yyyymmdd" ("?" or "&" as the
-// URL needs). A URL that already holds "date=" or is "about:blank" comes
-// back unchanged.
-std::wstring AppendDateParam(const std::wstring& url);
-
 // True and the member's text in |*out| when |object| has the member |name|
 // and it holds a string; false otherwise (missing, null, another type or
 // not an object), |*out| unchanged.

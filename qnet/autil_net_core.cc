@@ -8,8 +8,6 @@
 
 #include "base/log.h"
 #include "base/miscutil_text.h"
-#include "base/number_format.h"
-#include "base/time_format.h"
 #include "constants/domain_placeholder.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
@@ -214,14 +212,6 @@ bool DownloadFileWith(qnet::IHttpManager* manager,
 }  // namespace AUtil::Net
 
 namespace miscutil {
-
-std::wstring AppendDateParam(const std::wstring& url) {
-  if (url.find(L"date=") != std::wstring::npos || url.find(L"about:blank") != std::wstring::npos) {
-    return url;
-  }
-  std::wstring date = IntToPaddedWString(TodayYmd(), 0);
-  return url + (url.find(L'?') == std::wstring::npos ? L"?date=" : L"&date=") + date;
-}
 
 bool GetJsonString(const Json::Value& object, const std::string& name, std::string* out) {
   if (out == nullptr || !object.isObject() || !object.isMember(name))

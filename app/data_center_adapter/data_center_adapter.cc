@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/global_data_mgr.h"
+#include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"

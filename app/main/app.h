@@ -1,20 +1,13 @@
 #ifndef APP_MAIN_APP_H_
 #define APP_MAIN_APP_H_
 
-// The application object's interfaces: App (Init, Uninit, ShowUI, and the UI
-// run of App::Run) and the main window's destroy handler.
+// The application object's interface: App (Init, Uninit, ShowUI, and the UI
+// run of App::Run, which hands the main window its destroy handler).
 // UI thread only.
 
+#include "app/main/frame/main_wnd_destroy_handler.h"
+
 namespace app {
-
-// Called once, on the UI thread, when the main window has been destroyed.
-class IMainWndDestroyHandler {
- public:
-  virtual void OnMainWndDestroy() = 0;
-
- protected:
-  virtual ~IMainWndDestroyHandler() = default;
-};
 
 class App {
  public:

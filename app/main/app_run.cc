@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "app/charts/fs_jhjj_tip.h"
-#include "app/data_center_adapter/data_center_adapter.h"
 #include "app/main/app.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/program_controls.h"
 #include "app/main/frame/skin_resources.h"
 #include "app/main/main_frame_services.h"
-#include "app/webapi/data_wapi.h"
 #include "app/main/standins/shell_standins.h"
+#include "app/webapi/data_wapi.h"
+#include "base/app_loops.h"
 #include "base/log.h"
 #include "base/logic_thread.h"
 #include "base/miscutil_system.h"

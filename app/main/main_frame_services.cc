@@ -166,8 +166,10 @@ bool InstallUiBackend() {
     fw::log::LogInfoForce("wWinMain | UI backend: headless (no display)");
     return false;
   }
-  if (!winc::gtk::InstallGtkBackend()) {
-    fw::log::LogError("wWinMain | UI backend: the display cannot be opened, running headless");
+  const winc::gtk::GtkInstallStatus installed = winc::gtk::InstallGtkBackend();
+  if (installed != winc::gtk::GtkInstallStatus::kInstalled) {
+    fw::log::LogError("wWinMain | UI backend: the display cannot be opened (%s), running headless",
+                      winc::gtk::GtkInstallStatusText(installed));
     return false;
   }
   const bool tray = desktop::InstallGtkTray();

@@ -1,10 +1,9 @@
 #ifndef APP_MAIN_PROCESS_ENTRY_H_
 #define APP_MAIN_PROCESS_ENTRY_H_
 
-// The process entry of the main program and its start-up helpers: the start
-// switches of the command line, the embedded-browser start, and the
-// single-instance guard with the activation channel of the running
-// instance.
+// The process entry of the main program and its single-instance guard with
+// the activation channel of the running instance. The start switches of the
+// command line and the embedded-browser start are in start_options.h.
 //
 // Single instance: the guard takes the edition's named mutex
 // (edition::kInstanceMutexName, a lock file of that name) with one atomic
@@ -29,18 +28,6 @@
 namespace app {
 
 inline constexpr int kExitFailure = -1;
-
-// Start flags (set once by InitCmdLine).
-bool ClearBrowserCacheFlag();
-bool ClearDataFlag();
-// Reads the switches; may delete the user's data folder (clear-data flag).
-void InitCmdLine(const std::wstring& command_line);
-// For tests: both flags back to false.
-void ResetStartFlagsForTesting();
-
-// Starts the embedded browser through the process-wide engine. False when
-// this process was a browser sub-process.
-bool InitializeCef(bool clear_cache);
 
 // Listens for activation requests of later instances.
 class ActivationServer {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/time_format.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -140,6 +141,22 @@ TEST(MiscutilTextTest, ToHalfWidthMapsFullWidthForms) {
   EXPECT_TRUE(miscutil::ToHalfWidth(&plain));
   EXPECT_EQ(L"600000 平安", plain);
   EXPECT_FALSE(miscutil::ToHalfWidth(nullptr));
+}
+
+TEST(AppendDateParamTest, AddsTodayOnce) {
+  const std::wstring today = std::to_wstring(miscutil::TodayYmd());
+  struct Case {
+    std::wstring url;
+    std::wstring expected;
+  };
+  const Case kCases[] = {
+      {L"http://h/p", L"http://h/p?date=" + today},
+      {L"http://h/p?a=1", L"http://h/p?a=1&date=" + today},
+      {L"http://h/p?date=20200101", L"http://h/p?date=20200101"},
+      {L"about:blank", L"about:blank"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(c.expected, miscutil::AppendDateParam(c.url));
 }
 
 }  // namespace

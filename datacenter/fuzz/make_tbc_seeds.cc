@@ -1,6 +1,6 @@
 // Writes the seed corpus of the TBC decoder fuzzer: one small encoded file
 // of every record kind. Build and run it by hand when the record layouts
-// change: make_seeds <corpus folder>.
+// change: make_tbc_seeds datacenter/fuzz/tbc_corpus.
 
 #include <cstdio>
 #include <string>

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "base/byte_order.h"
-#include "datacenter/internal/answer_common.h"
 #include "datacenter/dc_file_util.h"
 #include "datacenter/frame_handler_registry.h"
+#include "datacenter/internal/answer_common.h"
 
 namespace data_center::answers {
 

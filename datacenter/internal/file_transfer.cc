@@ -6,9 +6,9 @@
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
-#include "datacenter/internal/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
 #include "datacenter/hq_connection.h"
+#include "datacenter/internal/answer_common.h"
 
 namespace data_center::answers {
 

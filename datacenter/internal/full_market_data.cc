@@ -12,8 +12,8 @@
 #include "base/log.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/frame_handler_registry.h"
-#include "datacenter/market_store_iface.h"
 #include "datacenter/internal/push_wire.h"
+#include "datacenter/market_store_iface.h"
 #include "datacenter/structs.h"
 
 namespace data_center::net {

@@ -26,8 +26,8 @@
 #include <map>
 #include <vector>
 
-#include "datacenter/stock_quote_data.h"
 #include "datacenter/internal/unzip_buffer.h"
+#include "datacenter/stock_quote_data.h"
 
 namespace data_center::net {
 

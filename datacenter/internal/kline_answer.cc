@@ -5,10 +5,10 @@
 
 #include "base/byte_order.h"
 #include "base/log.h"
-#include "datacenter/internal/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
-#include "datacenter/internal/his_minute_answer.h"
 #include "datacenter/hq_request_api.h"
+#include "datacenter/internal/answer_common.h"
+#include "datacenter/internal/his_minute_answer.h"
 #include "datacenter/internal/request_stores.h"
 
 namespace data_center::answers {

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "datacenter/internal/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
+#include "datacenter/internal/answer_common.h"
 
 namespace data_center::answers {
 

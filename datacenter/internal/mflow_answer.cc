@@ -5,8 +5,8 @@
 
 #include "base/byte_order.h"
 #include "constants/startup_date.h"
-#include "datacenter/internal/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
+#include "datacenter/internal/answer_common.h"
 
 namespace data_center::answers {
 

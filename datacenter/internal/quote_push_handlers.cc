@@ -7,9 +7,9 @@
 #include "constants/startup_date.h"
 #include "datacenter/frame_handler_registry.h"
 #include "datacenter/internal/index_security.h"
-#include "datacenter/market_store_iface.h"
 #include "datacenter/internal/push_wire.h"
 #include "datacenter/internal/quote_data_cache.h"
+#include "datacenter/market_store_iface.h"
 
 namespace data_center::net {
 

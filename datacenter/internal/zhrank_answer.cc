@@ -2,8 +2,8 @@
 
 #include "base/byte_order.h"
 #include "base/log.h"
-#include "datacenter/internal/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
+#include "datacenter/internal/answer_common.h"
 
 namespace data_center::answers {
 

@@ -9,8 +9,8 @@
 
 #include "constants/startup_date.h"
 #include "datacenter/internal/file_transfer.h"
-#include "datacenter/tests/frame_builder.h"
 #include "datacenter/internal/unzip_buffer.h"
+#include "datacenter/tests/frame_builder.h"
 
 namespace data_center::test {
 namespace {

@@ -146,8 +146,12 @@ bool DispatchFrame(int32_t type, const std::string& body) {
 }
 
 std::string Compress(std::string_view data, bool gzip) {
+  return DeflateStream(data, gzip ? 31 : 15);
+}
+
+std::string DeflateStream(std::string_view data, int window_bits) {
   z_stream zs{};
-  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&zs, data.size()) + 32, '\0');
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   zs.avail_in = static_cast<uInt>(data.size());

@@ -92,6 +92,11 @@ std::string FilePieceReply(int32_t req_id, int32_t variant, const std::string& n
 bool DispatchReply(const std::string& body);
 bool DispatchFrame(int32_t type, const std::string& body);
 
+// |data| deflated at the best level into the stream form of |window_bits|,
+// as zlib's deflateInit2 takes it: 15 a zlib stream, 31 a gzip member, -15
+// raw deflate data (zip archives). The one deflate of the tests, benchmarks
+// and fixtures.
+std::string DeflateStream(std::string_view data, int window_bits);
 // zlib (or gzip with |gzip|) compression of |data|.
 std::string Compress(std::string_view data, bool gzip = false);
 

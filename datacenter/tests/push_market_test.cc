@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "datacenter/internal/full_market_data.h"
+#include "datacenter/tests/frame_builder.h"
 #include "datacenter/tests/push_test_util.h"
 #include "datacenter/tests/quote_test_util.h"
 
@@ -95,10 +96,10 @@ class MarketBlockTest : public ::testing::Test {
 
   void Full(int32_t prefix, int32_t key, const std::vector<Rec>& recs, int32_t width = 96) {
     Dispatch(kType, MarketBlock(prefix, key, 0, static_cast<int32_t>(recs.size()), width,
-                                Deflate(Join(recs))));
+                                Compress(Join(recs))));
   }
   void DeltaBlock(int32_t prefix, int32_t key, const std::string& raw, int32_t type = kType) {
-    Dispatch(type, MarketBlock(prefix, key, 1, 0, 0, Deflate(raw)));
+    Dispatch(type, MarketBlock(prefix, key, 1, 0, 0, Compress(raw)));
   }
   std::vector<StockQuoteData> LastItems() {
     auto calls = scoped_.store.Type2Calls();
@@ -287,7 +288,7 @@ TEST_F(MarketBlockTest, NarrowRecordsConvertFromZeroPaddedCopies) {
 TEST_F(MarketBlockTest, HighlyCompressibleBlocksDecompressToTheirAnnouncedSize) {
   // 6,000 records of zeros compress far better than ten to one.
   std::vector<Rec> recs(6000, Rec());
-  const std::string z = Deflate(Join(recs));
+  const std::string z = Compress(Join(recs));
   ASSERT_LT(static_cast<int64_t>(z.size()) * 10, 6000 * 384);
   Dispatch(kType, MarketBlock(kSh, 105, 0, 6000, 96, z));
   ASSERT_EQ(6000, State(kSh, 105)->count);
@@ -305,7 +306,7 @@ TEST_F(MarketBlockTest, AnUnknownPrefixIsIgnored) {
 // Malformed blocks: each is refused, logged, and leaves no conversion.
 TEST_F(MarketBlockTest, MalformedFullBlocksAreRefusedAndEmptyTheirGroup) {
   const std::vector<Rec> good = {Sample(100600040), Sample(100600041)};
-  const std::string z = Deflate(Join(good));
+  const std::string z = Compress(Join(good));
   struct Case {
     const char* what;
     std::vector<char> body;
@@ -394,8 +395,8 @@ TEST_F(MarketBlockTest, MalformedDeltasAreRefusedAndLeaveTheDataAsTheyWere) {
   // Corrupt and over-long streams, a compressed length past the body.
   scoped_.store.Clear();
   Dispatch(kType, MarketBlock(kSh, 107, 1, 0, 0, std::string(40, '\x33')));
-  Dispatch(kType, MarketBlock(kSh, 107, 1, 0, 0, Deflate(std::string(1 << 20, '\0'))));
-  std::vector<char> bad_len = MarketBlock(kSh, 107, 1, 0, 0, Deflate(delta));
+  Dispatch(kType, MarketBlock(kSh, 107, 1, 0, 0, Compress(std::string(1 << 20, '\0'))));
+  std::vector<char> bad_len = MarketBlock(kSh, 107, 1, 0, 0, Compress(delta));
   const int32_t too_long = 1 << 30;
   std::memcpy(bad_len.data() + 20, &too_long, 4);
   Dispatch(kType, bad_len);

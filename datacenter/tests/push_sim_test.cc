@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "constants/startup_date.h"
-#include "datacenter/internal/full_market_data.h"
 #include "datacenter/hq_connection.h"
+#include "datacenter/internal/full_market_data.h"
 #include "datacenter/tests/push_test_util.h"
 #include "datacenter/tests/request_test_util.h"
 

@@ -1,7 +1,5 @@
 #include "datacenter/tests/push_test_util.h"
 
-#include <zlib.h>
-
 #include <memory>
 
 #include "datacenter/data_center_manager.h"
@@ -38,21 +36,19 @@ void PushFakeStore::Add(int16_t market, const std::string& code) {
   StockHqRecord& rec = current_[{market, code}];
   rec.market = market;
   rec.code = code;
+  markets_.insert(market);
 }
 
 void PushFakeStore::SetCurrent(int16_t market, const std::string& code,
                                const StockHqRecord& rec) {
   std::lock_guard<std::mutex> lock(mutex_);
   current_[{market, code}] = rec;
+  markets_.insert(market);
 }
 
 bool PushFakeStore::IsMarketLoaded(int16_t market) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const auto& [key, rec] : current_) {
-    if (key.first == market)
-      return true;
-  }
-  return false;
+  return markets_.count(market) != 0;
 }
 
 bool PushFakeStore::IsCodeExist(int16_t market, const std::string& code) const {
@@ -74,7 +70,8 @@ int PushFakeStore::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
                                        const StockDataUpdateInfo& info,
                                        std::vector<StockHqRecord>* out) {
   std::lock_guard<std::mutex> lock(mutex_);
-  hq_calls_.push_back({items, info});
+  if (keep_calls_)
+    hq_calls_.push_back({items, info});
   int merged = 0;
   for (const StockQuoteData& q : items) {
     auto it = current_.find({q.market, q.code});
@@ -111,7 +108,8 @@ int PushFakeStore::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
 void PushFakeStore::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
                                               const StockDataUpdateInfo& info) {
   std::lock_guard<std::mutex> lock(mutex_);
-  type2_calls_.push_back({items, info});
+  if (keep_calls_)
+    type2_calls_.push_back({items, info});
 }
 
 std::vector<PushFakeStore::Call> PushFakeStore::HqCalls() const {
@@ -128,6 +126,11 @@ void PushFakeStore::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   hq_calls_.clear();
   type2_calls_.clear();
+}
+
+void PushFakeStore::KeepCalls(bool keep) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keep_calls_ = keep;
 }
 
 PushCallbackLog& PushCallbackLog::Get() {
@@ -165,16 +168,6 @@ bool PushCallbackLog::WaitStockHq(size_t n) {
 bool PushCallbackLog::WaitType2(size_t n) {
   std::unique_lock<std::mutex> lock(mutex);
   return changed.wait_for(lock, kWait, [&] { return type2.size() >= n; });
-}
-
-std::string Deflate(const std::string& raw) {
-  uLongf n = compressBound(static_cast<uLong>(raw.size()));
-  std::string out(n, '\0');
-  if (compress(reinterpret_cast<Bytef*>(out.data()), &n,
-               reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size())) != Z_OK)
-    return {};
-  out.resize(n);
-  return out;
 }
 
 std::vector<char> MarketBlock(int32_t prefix, int32_t key, int32_t delta_flag, int32_t count,

@@ -24,7 +24,9 @@ namespace data_center::test {
 // Knows the securities added to it. UpdateCurrStockData keeps every list it
 // gets and merges the items of known securities into its current records
 // (the members the pushes write), returning copies of them;
-// UpdateCurrStockDataFields keeps the lists. Any thread (locked).
+// UpdateCurrStockDataFields keeps the lists. The benchmarks turn the
+// keeping off (KeepCalls(false)) and use it as the market store. Any thread
+// (locked).
 class PushFakeStore : public IMarketStore {
  public:
   void Add(int16_t market, const std::string& code);
@@ -55,10 +57,14 @@ class PushFakeStore : public IMarketStore {
   std::vector<Call> HqCalls() const;
   std::vector<Call> Type2Calls() const;
   void Clear();
+  // Whether the lists of the two update calls are kept (on at first).
+  void KeepCalls(bool keep);
 
  private:
   mutable std::mutex mutex_;
   std::map<std::pair<int16_t, std::string>, StockHqRecord> current_;
+  std::set<int16_t> markets_;
+  bool keep_calls_ = true;
   std::vector<Call> hq_calls_;
   std::vector<Call> type2_calls_;
 };
@@ -120,8 +126,6 @@ class Body {
   std::vector<char> bytes_;
 };
 
-// zlib stream of |raw|.
-std::string Deflate(const std::string& raw);
 // A whole-market block: head (prefix, key, delta flag, count, width, length
 // of |compressed|) and |compressed|, plus the 4 bytes of a check word.
 std::vector<char> MarketBlock(int32_t prefix, int32_t key, int32_t delta_flag, int32_t count,

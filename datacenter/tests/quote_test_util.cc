@@ -2,9 +2,6 @@
 
 #include <chrono>
 
-#include <log4cplus/logger.h>
-#include <log4cplus/spi/loggingevent.h>
-
 #include "datacenter/data_center_threads.h"
 #include "datacenter/frame_handler_registry.h"
 
@@ -34,21 +31,6 @@ int32_t GetLe32(const std::string& s, size_t at) {
   return static_cast<int32_t>(v);
 }
 
-class CaptureAppender : public log4cplus::Appender {
- public:
-  explicit CaptureAppender(ClientLogCapture* owner) : owner_(owner) {}
-  ~CaptureAppender() override { destructorImpl(); }
-  void close() override {}
-
- protected:
-  void append(const log4cplus::spi::InternalLoggingEvent& event) override {
-    owner_->Add(event.getMessage());
-  }
-
- private:
-  ClientLogCapture* owner_;
-};
-
 constexpr std::chrono::milliseconds kWait{15000};
 
 }  // namespace
@@ -72,45 +54,6 @@ bool ProbeRecord::WaitBodies(size_t n) {
 size_t ProbeRecord::Count() {
   std::lock_guard<std::mutex> lock(mutex);
   return bodies.size();
-}
-
-ClientLogCapture::ClientLogCapture() : appender_(new CaptureAppender(this)) {
-  log4cplus::Logger logger = log4cplus::Logger::getInstance("client");
-  logger.setLogLevel(log4cplus::DEBUG_LOG_LEVEL);
-  logger.addAppender(appender_);
-}
-
-ClientLogCapture::~ClientLogCapture() {
-  log4cplus::Logger::getInstance("client").removeAppender(appender_);
-}
-
-void ClientLogCapture::Add(const std::string& line) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  lines_.push_back(line);
-  changed_.notify_all();
-}
-
-std::vector<std::string> ClientLogCapture::Lines() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return lines_;
-}
-
-size_t ClientLogCapture::Count(const std::string& text) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  size_t n = 0;
-  for (const std::string& line : lines_)
-    n += line.find(text) != std::string::npos;
-  return n;
-}
-
-bool ClientLogCapture::WaitFor(const std::string& text, size_t n) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, kWait, [&] {
-    size_t count = 0;
-    for (const std::string& line : lines_)
-      count += line.find(text) != std::string::npos;
-    return count >= n;
-  });
 }
 
 std::string MessageFrame(int32_t type,

@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <log4cplus/appender.h>
-
 #include "qnet/i_connection_manager.h"
+#include "qnet/tests/net_test_util.h"
 
 namespace data_center::test {
 
@@ -33,24 +32,9 @@ struct ProbeRecord {
 };
 
 // Every line written to the "client" logger while the capture lives.
-class ClientLogCapture {
+class ClientLogCapture : public qnet::test::LogCapture {
  public:
-  ClientLogCapture();
-  ~ClientLogCapture();
-  ClientLogCapture(const ClientLogCapture&) = delete;
-  ClientLogCapture& operator=(const ClientLogCapture&) = delete;
-
-  std::vector<std::string> Lines() const;
-  size_t Count(const std::string& text) const;
-  bool Contains(const std::string& text) const { return Count(text) > 0; }
-  bool WaitFor(const std::string& text, size_t n = 1) const;
-  void Add(const std::string& line);
-
- private:
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  std::vector<std::string> lines_;
-  log4cplus::SharedAppenderPtr appender_;
+  ClientLogCapture() : LogCapture("client") {}
 };
 
 // Records every DirectSend; other operations succeed and do nothing.

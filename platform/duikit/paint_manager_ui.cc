@@ -4,15 +4,15 @@
 #include <cwctype>
 #include <filesystem>
 
-#include "platform/sysapi/zip_reader.h"
 #include "platform/duikit/control_ui.h"
 #include "platform/duikit/render_engine.h"
+#include "platform/gfx/paint.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
+#include "platform/sysapi/zip_reader.h"
 #include "platform/winc/clock.h"
-#include "platform/gfx/paint.h"
 
 namespace DuiLib {
 namespace {

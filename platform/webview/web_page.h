@@ -1,7 +1,7 @@
 // The page control a web panel talks to: load an address, run a script,
-// register the page commands it answers. Until the embedded browser lands,
-// FakeWebPage stands in: it records every call and renders nothing; the
-// panel shows the address in its placeholder label.
+// register the page commands it answers. Until the embedded browser's page
+// engine lands, FakeWebPage stands in: it records every call and renders
+// nothing; the panel shows the address in its placeholder label.
 //
 // Threads: UI thread only. Ownership: the panel owns its page.
 #ifndef PLATFORM_WEBVIEW_WEB_PAGE_H_
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace mainpanel {
+namespace webview {
 
 class IWebPage {
  public:
@@ -55,6 +55,6 @@ using WebPageMaker = std::function<std::unique_ptr<IWebPage>()>;
 void SetWebPageMaker(WebPageMaker maker);
 std::unique_ptr<IWebPage> MakeWebPage();
 
-}  // namespace mainpanel
+}  // namespace webview
 
 #endif  // PLATFORM_WEBVIEW_WEB_PAGE_H_

@@ -1,6 +1,7 @@
 // The seam between the window layer and what actually shows windows and
-// delivers input: the headless backend (always built, used by tests) and,
-// later, a GTK backend behind the same interface.
+// delivers input: the headless backend (always built, used by tests) and
+// the GTK backend behind the same interface, which also paints its windows
+// and shows their cursor.
 #ifndef PLATFORM_WINC_BACKEND_H_
 #define PLATFORM_WINC_BACKEND_H_
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "platform/winc/types.h"
+
+struct TRACKMOUSEEVENT;
 
 namespace winc {
 
@@ -68,6 +71,49 @@ class Backend {
   virtual void CaretChanged(HWND hwnd, const RECT* client_rect) {}
   // The desktop's monitors; the first primary one is the primary monitor.
   virtual std::vector<MonitorSpec> Monitors() const = 0;
+
+  // ---- Painting ----
+  // The drawing layer's paint calls (platform/gfx/paint.h) hand each call
+  // for a live window to the backend first. A backend that keeps a picture
+  // of the window (a back buffer) takes the call and returns true; for any
+  // other window (false, the default) the paint call serves it itself: a
+  // scratch DC over the client area, no update region, no WM_PAINT. So
+  // drawing code works on every window, and only shown windows are painted
+  // by messages. Called on any thread; a backend takes only the calls of
+  // the thread that owns its windows.
+  //
+  // Adds |rect| (client coordinates; null: the whole client area) to the
+  // update region; |erase| makes the next paint send WM_ERASEBKGND.
+  virtual bool InvalidateWindow(HWND hwnd, const RECT* rect, bool erase) { return false; }
+  virtual bool ValidateWindow(HWND hwnd, const RECT* rect) { return false; }
+  // The bounding box of the update region in |*rect|; false when it is
+  // empty or the window is not the backend's.
+  virtual bool WindowUpdateRect(HWND hwnd, RECT* rect) { return false; }
+  // Sends WM_PAINT now when the update region is not empty.
+  virtual bool PaintWindowNow(HWND hwnd) { return false; }
+  // Fills |*ps| (zeroed by the caller) for a paint of the update region:
+  // a DC over the back buffer clipped to it (null when none can be made),
+  // the region's bounding box, the erase result.
+  virtual bool BeginWindowPaint(HWND hwnd, PAINTSTRUCT* ps) { return false; }
+  // After the paint's DC was deleted: puts the painted part on the screen.
+  virtual bool EndWindowPaint(HWND hwnd, const PAINTSTRUCT& ps) { return false; }
+  // A DC over the whole back buffer in |*dc|.
+  virtual bool WindowDc(HWND hwnd, HDC* dc) { return false; }
+  // After a DC of WindowDc was deleted: shows what it drew.
+  virtual bool ReleaseWindowDc(HWND hwnd) { return false; }
+  // Shapes the window (what shows and what takes the mouse) to |rects|, in
+  // window coordinates; null restores the rectangle.
+  virtual bool ShapeWindow(HWND hwnd, const std::vector<RECT>* rects, bool redraw) { return false; }
+
+  // ---- Cursor and mouse tracking (platform/winc/cursor.h) ----
+  // The cursor the backend shows for the calling thread: sets it and puts
+  // the previous one in |*previous|, or reads it; false when the backend
+  // shows no cursor for this thread.
+  virtual bool SetWindowCursor(HCURSOR cursor, HCURSOR* previous) { return false; }
+  virtual bool WindowCursor(HCURSOR* cursor) const { return false; }
+  // Serves TrackMouseEvent (a checked, sized record) for a window a real
+  // mouse reaches; false for other windows.
+  virtual bool TrackMouse(TRACKMOUSEEVENT* track) { return false; }
 };
 
 // A WaitSource over a mutex and condition variable; the headless backend's.

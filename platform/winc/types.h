@@ -25,6 +25,8 @@ struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
 struct HBITMAP__;  // Defined by the drawing layer.
 using HBITMAP = HBITMAP__*;
+struct HDC__;  // Defined by the drawing layer.
+using HDC = HDC__*;
 struct HMENU__;
 using HMENU = HMENU__*;
 using HANDLE = void*;
@@ -56,8 +58,21 @@ struct RECT {
   LONG right;
   LONG bottom;
 };
+
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
+
+// The paint record of BeginPaint/EndPaint (the drawing layer's paint calls,
+// platform/gfx/paint.h).
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+using LPPAINTSTRUCT = PAINTSTRUCT*;
 
 struct MSG {
   HWND hwnd;

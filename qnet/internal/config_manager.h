@@ -7,7 +7,7 @@ namespace qnet {
 namespace common {
 
 // The runtime's IConfigManager: has no fields of its own; every operation
-// works on the one Configuration (qnet/qnet_config.h) and follows its
+// works on the one Configuration (qnet/internal/qnet_config.h) and follows its
 // thread rules.
 class ConfigManager : public IConfigManager {
  public:

@@ -9,8 +9,8 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
-#include "qnet/internal/connection.h"
 #include "qnet/i_connection_manager.h"
+#include "qnet/internal/connection.h"
 #include "qnet/internal/net_log.h"
 #include "qnet/internal/qnet_util.h"
 

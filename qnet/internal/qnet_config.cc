@@ -16,8 +16,8 @@
 #include "platform/sysapi/paths.h"
 #include "platform/sysapi/registry.h"
 #include "qnet/internal/address_manager.h"
-#include "qnet/qnet_log.h"
 #include "qnet/internal/qnet_util.h"
+#include "qnet/qnet_log.h"
 
 #include "platform/winc/constants.h"
 #include "platform/winc/winc.h"

@@ -13,6 +13,7 @@
 #include "qnet/internal/connection.h"
 #include "qnet/internal/connection_manager.h"
 #include "qnet/frame.h"
+#include "qnet/internal/connection.h"
 #include "qnet/tests/net_runtime_fixture.h"
 
 namespace qnet::test {

@@ -6,7 +6,6 @@
 
 #include <json/value.h>
 
-#include "base/time_format.h"
 #include "qnet/internal/http_globals.h"
 #include "qnet/internal/http_manager.h"
 #include "qnet/tests/http_test_util.h"
@@ -165,22 +164,6 @@ TEST_F(AutilNetTest, NoSecretReachesAnyLogLine) {
       ++redacted;
   }
   EXPECT_GE(redacted, 5);  // Open lines and error lines were written.
-}
-
-TEST(AppendDateParamTest, AddsTodayOnce) {
-  const std::wstring today = std::to_wstring(miscutil::TodayYmd());
-  struct Case {
-    std::wstring url;
-    std::wstring expected;
-  };
-  const Case kCases[] = {
-      {L"http://h/p", L"http://h/p?date=" + today},
-      {L"http://h/p?a=1", L"http://h/p?a=1&date=" + today},
-      {L"http://h/p?date=20200101", L"http://h/p?date=20200101"},
-      {L"about:blank", L"about:blank"},
-  };
-  for (const Case& c : kCases)
-    EXPECT_EQ(c.expected, miscutil::AppendDateParam(c.url));
 }
 
 TEST(GetJsonStringTest, OnlyStringMembers) {

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "qnet/internal/connection_manager.h"
 #include "qnet/frame_check.h"
 #include "qnet/i_connection_manager.h"
+#include "qnet/internal/connection_manager.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/tests/net_test_util.h"
 

@@ -366,15 +366,16 @@ class CaptureAppender : public log4cplus::Appender {
 
 }  // namespace
 
-LogCapture::LogCapture() : appender_(new CaptureAppender(this)) {
-  log4cplus::Logger logger = log4cplus::Logger::getInstance("qnet");
+LogCapture::LogCapture(const std::string& logger_name)
+    : logger_(logger_name), appender_(new CaptureAppender(this)) {
+  log4cplus::Logger logger = log4cplus::Logger::getInstance(logger_);
   old_level_ = logger.getLogLevel();
   logger.setLogLevel(log4cplus::DEBUG_LOG_LEVEL);
   logger.addAppender(appender_);
 }
 
 LogCapture::~LogCapture() {
-  log4cplus::Logger logger = log4cplus::Logger::getInstance("qnet");
+  log4cplus::Logger logger = log4cplus::Logger::getInstance(logger_);
   logger.removeAppender(appender_);
   logger.setLogLevel(old_level_);
 }

@@ -119,11 +119,12 @@ bool WaitUntilListening(uint16_t port, milliseconds timeout = kEventTimeout);
 // True when |program| is installed.
 bool HaveProgram(const std::string& program);
 
-// Every line that the runtime writes to the logger "qnet", with the level
+// Every line written to the logger |logger| (by default "qnet", the
+// runtime's; the data center's tests capture "client"), with the level
 // opened to debug while the capture lives.
 class LogCapture {
  public:
-  LogCapture();
+  explicit LogCapture(const std::string& logger = "qnet");
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
@@ -140,6 +141,7 @@ class LogCapture {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<std::string> lines_;
+  std::string logger_;
   log4cplus::SharedAppenderPtr appender_;
   int old_level_ = 0;
 };

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzz smoke of the TBC decoder: builds the libFuzzer target with clang,
+# Fuzz smoke of the TBC decoder over the market records: builds the libFuzzer target with clang,
 # AddressSanitizer and UBSan, and runs it for about a minute over the seed
 # corpus with bounded memory. Any finding (crash, leak, UB, out-of-memory,
 # timeout) fails the stage.

@@ -1,6 +1,5 @@
 #include "app/data_center_adapter/data_center_adapter.h"
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -8,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/tests/backbone_test_env.h"
+#include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
 #include "platform/sysapi/encoding.h"
@@ -105,25 +104,6 @@ TEST(DataCenterAdapterTest, AnswerWithoutUiLoopIsDroppedNotRunOnTheWorker) {
   CallFromWorker(3);
   EXPECT_TRUE(recorder.ids.empty());
   EXPECT_EQ(DataCenterAdapter::GetInstance()->dropped_count(), dropped + 4);
-}
-
-// Used to read a raw loop pointer the UI thread clears: a post after the
-// loop is gone must fail and delete the task.
-TEST(DataCenterAdapterTest, PostAfterTheUiLoopIsGoneFailsCleanly) {
-  CLogicThread logic;
-  ASSERT_TRUE(logic.Start());
-  auto ui_loop = std::make_unique<async_task::MessageLoop>();
-  AppLoops::Publish(ui_loop.get(), logic.message_loop_proxy());
-  ui_loop.reset();  // The loop ends before App::Run clears the globals.
-  async_test::Log log;
-  std::atomic<bool> posted{true};
-  std::thread worker([&] { posted = AppLoops::PostToUi(log.Record("late")); });
-  worker.join();
-  EXPECT_FALSE(posted.load());
-  EXPECT_EQ(log.deleted(), 1);
-  EXPECT_TRUE(log.entries().empty());
-  AppLoops::Clear();
-  logic.Stop();
 }
 
 // Records the code-table and market-status answers, and whether the market

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/tests/backbone_test_env.h"
+#include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
 #include "datacenter/data_center_signals.h"
@@ -67,8 +67,7 @@ class QuotePushEndToEndTest : public ::testing::Test {
     fs::create_directories(temp);
     std::ofstream(install / "config" / "hq_account.ini")
         << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
-    const fs::path fixture =
-        fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
+    const fs::path fixture = fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
     names_.push_back("security_history_name.txt.gz");  // former names first
     for (const auto& entry : fs::directory_iterator(fixture)) {
       fs::copy_file(entry.path(), temp / entry.path().filename(),

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/duilib_base/main_frame_state.h"
-#include "app/main/frame/tests/test_util.h"
 
 namespace {
 
@@ -37,7 +36,6 @@ class WindowPump : public DuiLib::CNotifyPump {};
 class PanelBaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(frame_test::LoadPackage());
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.AttachDialog(host_);
   }

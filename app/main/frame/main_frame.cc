@@ -26,11 +26,6 @@ bool SamePoint(const POINT& a, const POINT& b) {
 
 }  // namespace
 
-MainFrameStateSignalType& MainFrameStateSignal() {
-  static MainFrameStateSignalType* signal = new MainFrameStateSignalType;
-  return *signal;
-}
-
 HWND GetMainWndHandle() {
   return g_main_wnd;
 }

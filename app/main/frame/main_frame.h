@@ -23,10 +23,10 @@
 #include "app/controls/live_time_bar.h"
 #include "app/controls/tray_icon_ex.h"
 #include "app/grid/shortcut_handler.h"
-#include "app/main/app.h"
 #include "app/duilib_base/frame_base.h"
-#include "app/main/frame/frame_services.h"
 #include "app/duilib_base/main_frame_state.h"
+#include "app/main/frame/frame_services.h"
+#include "app/main/frame/main_wnd_destroy_handler.h"
 #include "base/sigslot.h"
 
 // Push receivers, registered with the message centre.

@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "app/main/app.h"
 #include "app/main/frame/frame_services.h"
+#include "app/main/frame/main_wnd_destroy_handler.h"
 
 class MainFrame;
 

@@ -19,6 +19,7 @@
 #include "app/main/frame/frame_services.h"
 #include "app/main/frame/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/main/frame/frame_services.h"
 #include "app/main/panel/main_panel_controller.h"
 #include "app/main/panel/main_panel_tables.h"
 #include "app/main/panel/page_tag.h"

@@ -1,7 +1,7 @@
 #include "app/main/panel/panel_commands.h"
 
 #include "app/main/panel/web_rules.h"
-#include "qnet/autil_net.h"
+#include "base/miscutil_text.h"
 
 namespace mainpanel {
 

@@ -7,17 +7,12 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
+#include "base/miscutil_text.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
-#include "qnet/autil_net.h"
 
 namespace mainpanel {
 namespace {
-
-WebPageMaker& Maker() {
-  static WebPageMaker maker;
-  return maker;
-}
 
 WebUser& User() {
   static WebUser user;
@@ -230,16 +225,6 @@ bool IsTabActiveNotify(void* param, IWebPage* page) {
 }
 
 }  // namespace
-
-void SetWebPageMaker(WebPageMaker maker) {
-  Maker() = std::move(maker);
-}
-
-std::unique_ptr<IWebPage> MakeWebPage() {
-  if (Maker())
-    return Maker()();
-  return std::make_unique<FakeWebPage>();
-}
 
 void SetWebUser(const WebUser& user) {
   User() = user;

@@ -27,6 +27,13 @@ namespace mainpanel {
 
 class HsListCodesWatcher;
 
+// The page control of the web panels comes from the page engine's layer.
+using webview::FakeWebPage;
+using webview::IWebPage;
+using webview::MakeWebPage;
+using webview::SetWebPageMaker;
+using webview::WebPageMaker;
+
 // One row of the panel table.
 struct PanelRow {
   uint16_t type;

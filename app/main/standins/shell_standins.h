@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "app/grid/grid_services.h"
-#include "app/main/app.h"
 #include "base/sigslot.h"
 
 // Login state (5: a registered account is signed in).

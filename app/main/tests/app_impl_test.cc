@@ -17,6 +17,7 @@
 #include "app/main/config_manager.h"
 #include "app/main/process_entry.h"
 #include "app/main/shutdown_watchdog.h"
+#include "app/main/start_options.h"
 #include "app/main/usage_statistics.h"
 #include "platform/crashrpt/crash_rpt.h"
 #include "platform/sysapi/encoding.h"

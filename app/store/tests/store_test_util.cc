@@ -1,10 +1,11 @@
 #include "app/store/tests/store_test_util.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <fstream>
+
+#include "datacenter/tests/frame_builder.h"
 
 namespace data_center {
 
@@ -43,17 +44,8 @@ std::vector<std::string> StoreDirs::download_names() const {
 }
 
 std::vector<char> GzipBytes(const std::string& data) {
-  z_stream zs{};
-  deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::vector<char> out(deflateBound(&zs, data.size()) + 64);
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
+  const std::string packed = data_center::test::Compress(data, /*gzip=*/true);
+  return std::vector<char>(packed.begin(), packed.end());
 }
 
 void WriteBytes(const fs::path& path, const std::string& data) {

@@ -1,39 +1,30 @@
-// The painting, cursor and tracking calls on the headless backend, where no
-// window has a GTK window: drawing code must still get working DCs.
+// The painting calls on the headless backend, which paints no window:
+// drawing code must still get working DCs, and stale handles fail.
 #include <gtest/gtest.h>
 
-#include "platform/gfx/surface.h"
-#include "platform/winc/gtk/gtk_backend.h"
 #include "platform/gfx/paint.h"
+#include "platform/gfx/surface.h"
+#include "platform/winc/tests/test_window.h"
 #include "platform/winc/winc.h"
 
 namespace {
 
-LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(hwnd, msg, wparam, lparam);
-}
-
 class PaintFallbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = L"PaintFallbackTest";
-    RegisterClassExW(&wc);  // Already registered by an earlier case: fine.
-    hwnd_ = CreateWindowExW(0, L"PaintFallbackTest", L"", WS_POPUP, 10, 10, 64, 32, nullptr,
-                            nullptr, nullptr, nullptr);
+    hwnd_ = winc_test::MakeWindow(nullptr, nullptr, WS_POPUP, RECT{10, 10, 74, 42});
     ASSERT_NE(hwnd_, nullptr);
   }
-  void TearDown() override { DestroyWindow(hwnd_); }
+  void TearDown() override {
+    if (hwnd_)
+      DestroyWindow(hwnd_);
+  }
   HWND hwnd_ = nullptr;
 };
 
 TEST_F(PaintFallbackTest, PaintCallsGiveClientSizedDcs) {
-  ASSERT_FALSE(winc::gtk::GtkBackendInstalled());
   EXPECT_TRUE(InvalidateRect(hwnd_, nullptr, TRUE));
   EXPECT_FALSE(GetUpdateRect(hwnd_, nullptr, FALSE));
-  EXPECT_EQ(winc::gtk::WindowBackBuffer(hwnd_), nullptr);
 
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
@@ -63,22 +54,6 @@ TEST_F(PaintFallbackTest, PaintCallsGiveClientSizedDcs) {
   EXPECT_FALSE(InvalidateRect(gone, nullptr, FALSE));
   EXPECT_EQ(BeginPaint(gone, &ps), nullptr);
   EXPECT_EQ(GetDC(gone), nullptr);
-}
-
-TEST_F(PaintFallbackTest, StandardCursorsAndTracking) {
-  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
-  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
-  EXPECT_NE(arrow, nullptr);
-  EXPECT_NE(arrow, hand);
-  EXPECT_EQ(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(32647)), nullptr);
-  HCURSOR before = SetCursor(hand);
-  EXPECT_EQ(GetCursor(), hand);
-  EXPECT_EQ(SetCursor(before), hand);
-
-  TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, HOVER_DEFAULT};
-  EXPECT_TRUE(TrackMouseEvent(&t));
-  t.cbSize = 0;
-  EXPECT_FALSE(TrackMouseEvent(&t));  // Wrong size: refused as on Windows.
 }
 
 }  // namespace

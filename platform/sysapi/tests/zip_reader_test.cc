@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 static_assert(!std::is_copy_constructible_v<ZipReader>);
 
 std::wstring Fixture(const char* name) {
-  return sysapi::Utf8ToWide(std::string(VSKA_SOURCE_DIR) + "/platform/sysapi/tests/data/zip/" + name);
+  return sysapi::Utf8ToWide(std::string(VSKA_SOURCE_DIR) + "/platform/sysapi/tests/data/zip/" +
+                            name);
 }
 
 std::string ReadFile(const fs::path& path) {

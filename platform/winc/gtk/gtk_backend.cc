@@ -13,13 +13,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/log.h"
+#include "platform/gfx/paint.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/backend.h"
+#include "platform/winc/cursor.h"
 #include "platform/winc/gtk/glib_wait_source.h"
 #include "platform/winc/gtk/input_map.h"
-#include "platform/gfx/paint.h"
 #include "platform/winc/internal/desktop.h"
 #include "platform/winc/winc.h"
 
@@ -177,6 +177,27 @@ class GtkBackend : public Backend {
     return monitors_;
   }
 
+  // Painting, shapes, cursor and mouse tracking of the windows this backend
+  // shows (the paint calls and cursor calls of the window layer come here).
+  bool InvalidateWindow(HWND hwnd, const RECT* rect, bool erase) override;
+  bool ValidateWindow(HWND hwnd, const RECT* rect) override;
+  bool WindowUpdateRect(HWND hwnd, RECT* rect) override;
+  bool PaintWindowNow(HWND hwnd) override;
+  bool BeginWindowPaint(HWND hwnd, PAINTSTRUCT* ps) override;
+  bool EndWindowPaint(HWND hwnd, const PAINTSTRUCT& ps) override;
+  bool WindowDc(HWND hwnd, HDC* dc) override;
+  bool ReleaseWindowDc(HWND hwnd) override;
+  bool ShapeWindow(HWND hwnd, const std::vector<RECT>* rects, bool redraw) override;
+  bool SetWindowCursor(HCURSOR cursor, HCURSOR* previous) override;
+  bool WindowCursor(HCURSOR* cursor) const override;
+  bool TrackMouse(TRACKMOUSEEVENT* track) override;
+
+  // Pointer grabs the display refused.
+  GrabRefusals grab_refusals() const {
+    std::lock_guard<std::mutex> lock(grab_mu_);
+    return grab_refusals_;
+  }
+
   bool OnUiThread() const { return GetCurrentThreadId() == ui_thread_; }
 
   NativeWindow* Find(HWND hwnd) {
@@ -236,6 +257,8 @@ class GtkBackend : public Backend {
   std::unordered_map<std::uintptr_t, GdkCursor*> cursors_;  // Owned refs. UI thread.
   mutable std::mutex monitors_mu_;
   std::vector<MonitorSpec> monitors_;  // Guarded by monitors_mu_.
+  mutable std::mutex grab_mu_;
+  GrabRefusals grab_refusals_;  // Guarded by grab_mu_.
 };
 
 NativeWindow* FromData(gpointer data) {
@@ -532,7 +555,10 @@ void GtkBackend::CaptureChanged(HWND, HWND new_capture) {
   if (status == GDK_GRAB_SUCCESS) {
     grab_window_ = nw->hwnd;
   } else {
-    fw::log::LogWarning("CaptureChanged | pointer grab refused: %d", static_cast<int>(status));
+    // The capture still gets the mouse over its own window.
+    std::lock_guard<std::mutex> lock(grab_mu_);
+    ++grab_refusals_.count;
+    grab_refusals_.last_status = static_cast<int>(status);
   }
 }
 
@@ -1043,16 +1069,6 @@ void GtkBackend::OnFocus(NativeWindow* nw, bool in) {
     SetActiveWindow(nullptr);
 }
 
-HDC ScratchDc(HWND hwnd) {
-  RECT r{};
-  GetClientRect(hwnd, &r);
-  cairo_surface_t* s = cairo_image_surface_create(
-      CAIRO_FORMAT_ARGB32, std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1));
-  HDC dc = gfx::CreateDcForSurface(s);
-  cairo_surface_destroy(s);
-  return dc;
-}
-
 HRGN RegionToHrgn(const cairo_region_t* region) {
   HRGN out = CreateRectRgn(0, 0, 0, 0);
   int n = cairo_region_num_rectangles(region);
@@ -1070,24 +1086,198 @@ NativeWindow* FindNative(HWND hwnd) {
   return g_gtk ? g_gtk->Find(hwnd) : nullptr;
 }
 
+// ---- Painting ---------------------------------------------------------------------------
+
+bool GtkBackend::InvalidateWindow(HWND hwnd, const RECT* rect, bool erase) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw)
+    return false;
+  Invalidate(nw, rect, erase);
+  return true;
+}
+
+bool GtkBackend::ValidateWindow(HWND hwnd, const RECT* rect) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw)
+    return false;
+  Validate(nw, rect);
+  return true;
+}
+
+bool GtkBackend::WindowUpdateRect(HWND hwnd, RECT* rect) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw || cairo_region_is_empty(nw->update))
+    return false;
+  cairo_rectangle_int_t r;
+  cairo_region_get_extents(nw->update, &r);
+  *rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+  return true;
+}
+
+bool GtkBackend::PaintWindowNow(HWND hwnd) {
+  if (!Find(hwnd))
+    return false;
+  DeliverPaint(hwnd);
+  return true;
+}
+
+bool GtkBackend::BeginWindowPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw)
+    return false;
+  nw->begin_paint_seen = true;
+  cairo_rectangle_int_t box;
+  cairo_region_get_extents(nw->update, &box);
+  HDC dc = gfx::CreateDcForSurface(nw->buffer);
+  if (!dc)
+    return true;  // Taken, but no DC: ps->hdc stays null.
+  if (!cairo_region_is_empty(nw->update)) {
+    HRGN clip = RegionToHrgn(nw->update);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+  } else {
+    IntersectClipRect(dc, 0, 0, 0, 0);  // Nothing to paint.
+  }
+  bool erase = nw->erase;
+  HBRUSH brush = nw->class_brush;
+  Validate(nw, nullptr);
+  ps->hdc = dc;
+  ps->rcPaint = RECT{box.x, box.y, box.x + box.width, box.y + box.height};
+  if (erase) {
+    bool erased = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
+    if (!erased && brush) {
+      // Small numbers are system colours (COLOR_* + 1): the window colour.
+      bool real = reinterpret_cast<std::uintptr_t>(brush) > 0xFFFF;
+      HBRUSH fill = real ? brush : CreateSolidBrush(RGB(255, 255, 255));
+      FillRect(dc, &ps->rcPaint, fill);
+      if (!real)
+        DeleteObject(fill);
+      erased = true;
+    }
+    ps->fErase = erased ? FALSE : TRUE;
+  }
+  return true;
+}
+
+bool GtkBackend::EndWindowPaint(HWND hwnd, const PAINTSTRUCT& ps) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw)
+    return false;
+  cairo_surface_flush(nw->buffer);
+  ShowArea(nw, ps.rcPaint);
+  return true;
+}
+
+bool GtkBackend::WindowDc(HWND hwnd, HDC* dc) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw)
+    return false;
+  *dc = gfx::CreateDcForSurface(nw->buffer);
+  return true;
+}
+
+bool GtkBackend::ReleaseWindowDc(HWND hwnd) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw)
+    return false;
+  cairo_surface_flush(nw->buffer);
+  ShowArea(nw, RECT{0, 0, nw->width, nw->height});
+  return true;
+}
+
+// ---- Window regions -----------------------------------------------------------------------
+
+bool GtkBackend::ShapeWindow(HWND hwnd, const std::vector<RECT>* rects, bool redraw) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw)
+    return false;
+  cairo_region_t* shape = nullptr;
+  if (rects) {
+    shape = cairo_region_create();
+    for (const RECT& r : *rects) {
+      cairo_rectangle_int_t c{static_cast<int>(r.left), static_cast<int>(r.top),
+                              static_cast<int>(r.right - r.left),
+                              static_cast<int>(r.bottom - r.top)};
+      cairo_region_union_rectangle(shape, &c);
+    }
+  }
+  // The shape cuts both what shows and what takes the mouse, so rounded
+  // corners are real without a compositor.
+  gtk_widget_shape_combine_region(nw->widget, shape);
+  gtk_widget_input_shape_combine_region(nw->widget, shape);
+  if (redraw)
+    ShowArea(nw, RECT{0, 0, nw->width, nw->height});
+  if (shape)
+    cairo_region_destroy(shape);
+  return true;
+}
+
+// ---- Cursor and mouse tracking --------------------------------------------------------------
+
+bool GtkBackend::SetWindowCursor(HCURSOR cursor, HCURSOR* previous) {
+  if (!OnUiThread())
+    return false;
+  *previous = SetCurrentCursor(cursor);
+  return true;
+}
+
+bool GtkBackend::WindowCursor(HCURSOR* cursor) const {
+  if (!OnUiThread())
+    return false;
+  *cursor = current_cursor_;
+  return true;
+}
+
+bool GtkBackend::TrackMouse(TRACKMOUSEEVENT* track) {
+  NativeWindow* nw = Find(track->hwndTrack);
+  if (!nw)
+    return false;
+  if (track->dwFlags & TME_QUERY) {
+    DWORD flags = 0;
+    if (nw->track_leave)
+      flags |= TME_LEAVE;
+    if (nw->track_nc_leave)
+      flags |= TME_LEAVE | TME_NONCLIENT;
+    if (nw->track_hover)
+      flags |= TME_HOVER;
+    track->dwFlags = flags;
+    return true;
+  }
+  bool cancel = (track->dwFlags & TME_CANCEL) != 0;
+  bool nc = (track->dwFlags & TME_NONCLIENT) != 0;
+  if (track->dwFlags & TME_LEAVE) {
+    (nc ? nw->track_nc_leave : nw->track_leave) = !cancel;
+    if (!cancel && !nw->pointer_inside)
+      FireLeave(nw);  // Not over the window: the leave comes at once.
+  }
+  if (track->dwFlags & TME_HOVER) {
+    nw->track_hover = !cancel;
+    nw->hover_ms = track->dwHoverTime == HOVER_DEFAULT || track->dwHoverTime == 0
+                       ? kDefaultHoverMs
+                       : track->dwHoverTime;
+    if (cancel) {
+      CancelHover(nw);
+    } else if (nw->pointer_inside) {
+      RestartHover(nw);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-bool InstallGtkBackend(int* argc, char*** argv) {
+GtkInstallStatus InstallGtkBackend(int* argc, char*** argv) {
   if (g_gtk)
-    return true;
+    return GtkInstallStatus::kInstalled;
   // GTK would otherwise take the user's locale for every category, and with
   // it the decimal comma of numbers printed and read by the C library.
   gtk_disable_setlocale();
-  if (!gtk_init_check(argc, argv)) {
-    fw::log::LogError("InstallGtkBackend | no display: GTK could not be initialized");
-    return false;
-  }
+  if (!gtk_init_check(argc, argv))
+    return GtkInstallStatus::kNoDisplay;
   auto backend = std::make_unique<GtkBackend>(GetCurrentThreadId());
   GtkBackend* raw = backend.get();
-  if (!SetBackend(std::move(backend))) {
-    fw::log::LogError("InstallGtkBackend | a message queue already exists; headless stays");
-    return false;
-  }
+  if (!SetBackend(std::move(backend)))
+    return GtkInstallStatus::kQueueExists;
   g_gtk = raw;
   GdkDisplay* display = gdk_display_get_default();
   auto refresh = +[](GdkDisplay*, GdkMonitor*, gpointer) {
@@ -1096,7 +1286,23 @@ bool InstallGtkBackend(int* argc, char*** argv) {
   };
   g_signal_connect(display, "monitor-added", G_CALLBACK(refresh), nullptr);
   g_signal_connect(display, "monitor-removed", G_CALLBACK(refresh), nullptr);
-  return true;
+  return GtkInstallStatus::kInstalled;
+}
+
+const char* GtkInstallStatusText(GtkInstallStatus status) {
+  switch (status) {
+    case GtkInstallStatus::kInstalled:
+      return "installed";
+    case GtkInstallStatus::kNoDisplay:
+      return "no display: GTK could not be initialized";
+    case GtkInstallStatus::kQueueExists:
+      return "a message queue already exists; headless stays";
+  }
+  return "unknown";
+}
+
+GrabRefusals PointerGrabRefusals() {
+  return g_gtk ? g_gtk->grab_refusals() : GrabRefusals{};
 }
 
 bool GtkBackendInstalled() {
@@ -1122,253 +1328,3 @@ cairo_surface_t* WindowBackBuffer(HWND hwnd) {
 }
 
 }  // namespace winc::gtk
-
-using winc::gtk::FindNative;
-using winc::gtk::g_gtk;
-using winc::gtk::NativeWindow;
-
-// ---- Painting ---------------------------------------------------------------------------
-
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-  if (!IsWindow(hwnd))
-    return FALSE;
-  if (NativeWindow* nw = FindNative(hwnd))
-    g_gtk->Invalidate(nw, rect, erase != FALSE);
-  return TRUE;
-}
-
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-  if (!IsWindow(hwnd))
-    return FALSE;
-  if (NativeWindow* nw = FindNative(hwnd))
-    g_gtk->Validate(nw, rect);
-  return TRUE;
-}
-
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
-  NativeWindow* nw = FindNative(hwnd);
-  if (!nw || cairo_region_is_empty(nw->update)) {
-    if (rect)
-      *rect = RECT{0, 0, 0, 0};
-    return FALSE;
-  }
-  if (rect) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_extents(nw->update, &r);
-    *rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
-  }
-  return TRUE;
-}
-
-BOOL UpdateWindow(HWND hwnd) {
-  if (!IsWindow(hwnd))
-    return FALSE;
-  if (FindNative(hwnd))
-    g_gtk->DeliverPaint(hwnd);
-  return TRUE;
-}
-
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
-  if (!IsWindow(hwnd))
-    return FALSE;
-  NativeWindow* nw = FindNative(hwnd);
-  if (!nw)
-    return TRUE;
-  std::vector<RECT> rects;
-  if (region) {
-    rects = gfx::RegionRects(region);
-  } else if (rect) {
-    rects.push_back(*rect);
-  }
-  if (flags & RDW_INVALIDATE) {
-    if (!region && !rect) {
-      g_gtk->Invalidate(nw, nullptr, (flags & RDW_ERASE) != 0);
-    }
-    for (const RECT& r : rects)
-      g_gtk->Invalidate(nw, &r, (flags & RDW_ERASE) != 0);
-  } else if (flags & RDW_VALIDATE) {
-    if (!region && !rect)
-      g_gtk->Validate(nw, nullptr);
-    for (const RECT& r : rects)
-      g_gtk->Validate(nw, &r);
-  }
-  if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
-    g_gtk->DeliverPaint(hwnd);
-  return TRUE;
-}
-
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
-  if (!ps || !IsWindow(hwnd))
-    return nullptr;
-  *ps = PAINTSTRUCT{};
-  NativeWindow* nw = FindNative(hwnd);
-  if (!nw) {
-    ps->hdc = winc::gtk::ScratchDc(hwnd);
-    GetClientRect(hwnd, &ps->rcPaint);
-    ps->fErase = TRUE;
-    return ps->hdc;
-  }
-  nw->begin_paint_seen = true;
-  cairo_rectangle_int_t box;
-  cairo_region_get_extents(nw->update, &box);
-  HDC dc = gfx::CreateDcForSurface(nw->buffer);
-  if (!dc)
-    return nullptr;
-  if (!cairo_region_is_empty(nw->update)) {
-    HRGN clip = winc::gtk::RegionToHrgn(nw->update);
-    SelectClipRgn(dc, clip);
-    DeleteObject(clip);
-  } else {
-    IntersectClipRect(dc, 0, 0, 0, 0);  // Nothing to paint.
-  }
-  bool erase = nw->erase;
-  HBRUSH brush = nw->class_brush;
-  g_gtk->Validate(nw, nullptr);
-  ps->hdc = dc;
-  ps->rcPaint = RECT{box.x, box.y, box.x + box.width, box.y + box.height};
-  if (erase) {
-    bool erased = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
-    if (!erased && brush) {
-      // Small numbers are system colours (COLOR_* + 1): the window colour.
-      bool real = reinterpret_cast<std::uintptr_t>(brush) > 0xFFFF;
-      HBRUSH fill = real ? brush : CreateSolidBrush(RGB(255, 255, 255));
-      FillRect(dc, &ps->rcPaint, fill);
-      if (!real)
-        DeleteObject(fill);
-      erased = true;
-    }
-    ps->fErase = erased ? FALSE : TRUE;
-  }
-  return dc;
-}
-
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
-  if (!ps)
-    return FALSE;
-  if (ps->hdc)
-    DeleteDC(ps->hdc);
-  if (NativeWindow* nw = FindNative(hwnd)) {
-    cairo_surface_flush(nw->buffer);
-    g_gtk->ShowArea(nw, ps->rcPaint);
-  }
-  return TRUE;
-}
-
-HDC GetDC(HWND hwnd) {
-  if (!IsWindow(hwnd))
-    return nullptr;
-  NativeWindow* nw = FindNative(hwnd);
-  return nw ? gfx::CreateDcForSurface(nw->buffer) : winc::gtk::ScratchDc(hwnd);
-}
-
-int ReleaseDC(HWND hwnd, HDC hdc) {
-  if (!hdc)
-    return 0;
-  DeleteDC(hdc);
-  if (NativeWindow* nw = FindNative(hwnd)) {
-    cairo_surface_flush(nw->buffer);
-    g_gtk->ShowArea(nw, RECT{0, 0, nw->width, nw->height});
-  }
-  return 1;
-}
-
-// ---- Window regions -----------------------------------------------------------------------
-
-int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
-  if (!IsWindow(hwnd))
-    return 0;
-  NativeWindow* nw = FindNative(hwnd);
-  cairo_region_t* shape = nullptr;
-  if (region) {
-    shape = cairo_region_create();
-    for (const RECT& r : gfx::RegionRects(region)) {
-      cairo_rectangle_int_t c{static_cast<int>(r.left), static_cast<int>(r.top),
-                              static_cast<int>(r.right - r.left),
-                              static_cast<int>(r.bottom - r.top)};
-      cairo_region_union_rectangle(shape, &c);
-    }
-    DeleteObject(region);  // The window owns the region from here on.
-  }
-  if (nw) {
-    // The shape cuts both what shows and what takes the mouse, so rounded
-    // corners are real without a compositor.
-    gtk_widget_shape_combine_region(nw->widget, shape);
-    gtk_widget_input_shape_combine_region(nw->widget, shape);
-    if (redraw)
-      g_gtk->ShowArea(nw, RECT{0, 0, nw->width, nw->height});
-  }
-  if (shape)
-    cairo_region_destroy(shape);
-  return 1;
-}
-
-// ---- Cursors ----------------------------------------------------------------------------
-
-HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
-  auto id = reinterpret_cast<std::uintptr_t>(name);
-  if (instance || !winc::gtk::IsStandardCursorId(id))
-    return nullptr;  // Only the standard cursors exist.
-  return reinterpret_cast<HCURSOR>(id);
-}
-
-namespace {
-// The cursor of threads without GTK windows (nothing shows it).
-std::atomic<HCURSOR> g_cursor_other_thread{nullptr};
-}  // namespace
-
-HCURSOR SetCursor(HCURSOR cursor) {
-  if (g_gtk && g_gtk->OnUiThread())
-    return g_gtk->SetCurrentCursor(cursor);
-  return g_cursor_other_thread.exchange(cursor);
-}
-
-HCURSOR GetCursor() {
-  if (g_gtk && g_gtk->OnUiThread())
-    return g_gtk->current_cursor();
-  return g_cursor_other_thread.load();
-}
-
-// ---- Mouse tracking ---------------------------------------------------------------------
-
-BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
-  if (!track || track->cbSize < sizeof(TRACKMOUSEEVENT))
-    return FALSE;
-  if (track->dwFlags & TME_QUERY) {
-    NativeWindow* nw = FindNative(track->hwndTrack);
-    DWORD flags = 0;
-    if (nw) {
-      if (nw->track_leave)
-        flags |= TME_LEAVE;
-      if (nw->track_nc_leave)
-        flags |= TME_LEAVE | TME_NONCLIENT;
-      if (nw->track_hover)
-        flags |= TME_HOVER;
-    }
-    track->dwFlags = flags;
-    return TRUE;
-  }
-  if (!IsWindow(track->hwndTrack))
-    return FALSE;
-  NativeWindow* nw = FindNative(track->hwndTrack);
-  if (!nw)
-    return TRUE;  // No real mouse reaches windows without a GTK window.
-  bool cancel = (track->dwFlags & TME_CANCEL) != 0;
-  bool nc = (track->dwFlags & TME_NONCLIENT) != 0;
-  if (track->dwFlags & TME_LEAVE) {
-    (nc ? nw->track_nc_leave : nw->track_leave) = !cancel;
-    if (!cancel && !nw->pointer_inside)
-      g_gtk->FireLeave(nw);  // Not over the window: the leave comes at once.
-  }
-  if (track->dwFlags & TME_HOVER) {
-    nw->track_hover = !cancel;
-    nw->hover_ms = track->dwHoverTime == HOVER_DEFAULT || track->dwHoverTime == 0
-                       ? winc::gtk::kDefaultHoverMs
-                       : track->dwHoverTime;
-    if (cancel) {
-      g_gtk->CancelHover(nw);
-    } else if (nw->pointer_inside) {
-      g_gtk->RestartHover(nw);
-    }
-  }
-  return TRUE;
-}

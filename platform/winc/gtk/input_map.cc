@@ -458,11 +458,6 @@ int CursorIdForHitTest(LRESULT hit) {
   }
 }
 
-bool IsStandardCursorId(std::uintptr_t idc) {
-  return (idc >= 32512 && idc <= 32516) || (idc >= 32642 && idc <= 32646) ||
-         (idc >= 32648 && idc <= 32651);
-}
-
 const char* CursorNameForId(int idc) {
   switch (idc) {
     case 32512:

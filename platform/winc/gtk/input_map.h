@@ -128,9 +128,6 @@ bool EdgeForHitTest(LRESULT hit, GdkWindowEdge* edge);
 // 0 for the client area (the class cursor applies).
 int CursorIdForHitTest(LRESULT hit);
 
-// True for the standard cursor numbers (IDC_ARROW 32512 … IDC_HELP 32651).
-bool IsStandardCursorId(std::uintptr_t idc);
-
 // The CSS cursor name of a standard cursor number (32512 IDC_ARROW …);
 // "default" for unknown numbers.
 const char* CursorNameForId(int idc);

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main/frame/main_frame_entry.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/tests/test_util.h"
 #include "platform/desktop/tray_icon.h"
 #include "platform/winc/headless.h"

@@ -264,10 +264,6 @@ TEST(InputMapTest, HitTestCodesGiveEdgesAndCursors) {
   EXPECT_STREQ(CursorNameForId(32649), "pointer");
   EXPECT_STREQ(CursorNameForId(32644), "ew-resize");
   EXPECT_STREQ(CursorNameForId(1), "default");
-  EXPECT_TRUE(IsStandardCursorId(32512));
-  EXPECT_TRUE(IsStandardCursorId(32651));
-  EXPECT_FALSE(IsStandardCursorId(32647));  // No cursor has this number.
-  EXPECT_FALSE(IsStandardCursorId(100));
 }
 
 }  // namespace

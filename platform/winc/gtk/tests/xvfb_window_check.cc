@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "platform/gfx/font_config.h"
-#include "platform/gfx/surface.h"
-#include "platform/winc/gtk/gtk_backend.h"
 #include "platform/gfx/paint.h"
+#include "platform/gfx/surface.h"
+#include "platform/winc/cursor.h"
+#include "platform/winc/gtk/gtk_backend.h"
 #include "platform/winc/winc.h"
 
 namespace {
@@ -379,8 +380,10 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 int main(int argc, char** argv) {
   g_state.out_dir = argc > 1 ? argv[1] : ".";
-  if (!winc::gtk::InstallGtkBackend(&argc, &argv)) {
-    std::printf("no display: the GTK backend could not start\n");
+  const winc::gtk::GtkInstallStatus installed = winc::gtk::InstallGtkBackend(&argc, &argv);
+  if (installed != winc::gtk::GtkInstallStatus::kInstalled) {
+    std::printf("the GTK backend could not start: %s\n",
+                winc::gtk::GtkInstallStatusText(installed));
     return 77;
   }
   if (!gfx::EnsureFontConfig())
@@ -422,6 +425,10 @@ int main(int argc, char** argv) {
     DispatchMessageW(&msg);
   }
   DestroyWindow(hwnd);
+  const winc::gtk::GrabRefusals refused = winc::gtk::PointerGrabRefusals();
+  if (refused.count > 0)
+    std::printf("note: %d pointer grab(s) refused (last status %d)\n", refused.count,
+                refused.last_status);
   int code = static_cast<int>(msg.wParam);
   if (g_state.failures > 0)
     code = 1;

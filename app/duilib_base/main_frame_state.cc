@@ -1,0 +1,6 @@
+#include "app/duilib_base/main_frame_state.h"
+
+MainFrameStateSignalType& MainFrameStateSignal() {
+  static MainFrameStateSignalType* signal = new MainFrameStateSignalType;
+  return *signal;
+}
