@@ -1,6 +1,6 @@
-# Task loops: message loops and pumps, named threads, posted methods, the
-# program's published loops.
-target_sources(base PRIVATE
+# Task loops: message loops and pumps, named threads, posted methods, and
+# the program's loop globals (AppLoops).
+list(APPEND base_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/app_loops.cc
   ${CMAKE_CURRENT_LIST_DIR}/logic_thread.cc
   ${CMAKE_CURRENT_LIST_DIR}/message_loop.cc
@@ -13,10 +13,10 @@ target_sources(base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/thread_switch.cc
   ${CMAKE_CURRENT_LIST_DIR}/tick_clock.cc
   ${CMAKE_CURRENT_LIST_DIR}/waitable_event.cc)
-target_link_libraries(base PUBLIC winc)
-list(APPEND BASE_TEST_SOURCES
+list(APPEND base_DEPS winc)
+list(APPEND base_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/tests/app_loops_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/message_loop_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/message_pump_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/thread_test.cc)
-list(APPEND BASE_TEST_LIBS winc)
-list(APPEND BASE_TEST_LABELS tsan)
+list(APPEND base_TEST_LABELS tsan)

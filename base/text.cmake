@@ -1,7 +1,7 @@
 # Text, code pages, number and date formatting, the rise/fall colour text,
 # the list sort text order, Base64/hex/URL encoding, MD5, Blowfish with the
 # per-install key, order keys and byte order.
-target_sources(base PRIVATE
+list(APPEND base_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/base64.cc
   ${CMAKE_CURRENT_LIST_DIR}/blowfish.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/base64_table.cc
@@ -16,8 +16,8 @@ target_sources(base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/text_collation.cc
   ${CMAKE_CURRENT_LIST_DIR}/time_format.cc
   ${CMAKE_CURRENT_LIST_DIR}/vk_base.cc)
-target_link_libraries(base PUBLIC platform::sysapi)
-list(APPEND BASE_TEST_SOURCES
+list(APPEND base_DEPS sysapi)
+list(APPEND base_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/base64_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/blowfish_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/byte_order_test.cc

@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +14,10 @@
 #include "app/grid/grid_ctrl.h"
 #include "datacenter/structs.h"
 #include "platform/duikit/duilib.h"
+#include "platform/gfx/paint.h"
 #include "platform/gfx/recording_dc.h"
 #include "platform/gfx/surface.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/sysapi/files.h"
 #include "platform/winc/winc.h"
 #include "tools/grid_demo/demo_market.h"
 
@@ -39,9 +38,8 @@ void LoadSkinOnce() {
     std::string path(self, static_cast<size_t>(n));
     path = path.substr(0, path.rfind('/'));
     path = path.substr(0, path.rfind('/')) + "/bin/VSKARes.zip";
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() ||
+    std::string bytes;
+    if (!sysapi::ReadFileToString(path, &bytes) || bytes.empty() ||
         !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
       return false;
     DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();

@@ -32,7 +32,7 @@
 #include "base/message_loop.h"
 #include "base/param_builder.h"
 #include "platform/sysapi/encoding.h"
-#include "qnet/http_globals.h"
+#include "qnet/internal/http_globals.h"
 #include "qnet/user_data_mgr.h"
 
 // The test peers (the server, its authorities, the run's secrets, the

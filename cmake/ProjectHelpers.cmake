@@ -1,10 +1,58 @@
-# Shared flags and helpers for every module.
+# Shared flags and the module helpers of every folder.
+#
+# A module is one folder's library, declared with one vska_module() call:
+#
+#   vska_module(NAME <name> LAYER <layer>
+#               [SRCS <sources>...] [HDRS <headers>...]
+#               [DEPS <public deps>...] [PRIVATE_DEPS <private deps>...]
+#               [TESTS <test sources>...] [TEST_DEPS <deps>...] [TEST_LABELS <labels>...]
+#               [TEST_SUPPORT <sources>...] [TEST_SUPPORT_DEPS <deps>...]
+#               [HANDLERS] [INTERFACE])
+#
+# It makes the library <name> (STATIC; INTERFACE for a header-only module;
+# with HANDLERS the OBJECT form, see below) with the alias vska::<name>, the
+# repository root as its public include folder and the project warnings;
+# DEPS are linked PUBLIC (what the module's headers expose), PRIVATE_DEPS
+# PRIVATE. Modules of the platform layers also get the alias
+# platform::<name without "platform_">.
+#
+# TESTS builds the module's test program <name>_tests (GoogleTest and
+# GoogleMock, every case registered with CTest and labelled <name> and
+# TEST_LABELS; the label tsan also lists the program in tsan_targets.txt,
+# which scripts/test runs again under ThreadSanitizer). TEST_SUPPORT builds
+# the test-only library <name>_test_support (fixtures, frame builders,
+# simulator start-up shared by the module's tests, the tests of modules
+# above it, its benchmarks and fuzzers), linked PUBLIC to the module and
+# TEST_SUPPORT_DEPS and to the module's test program.
+#
+# HANDLERS is the form of self-registering handler tables: the sources are
+# an OBJECT library <name>_objects and <name> hands those objects to every
+# target that links it, so the linker keeps registrations nothing refers to.
+#
+# The layers, lowest first, are in VSKA_LAYERS. A module may depend on
+# modules of its own layer or of lower layers only, and never in a circle
+# (and no panel of app_panels links another panel);
+# vska_check_module_graph() (called at the end of the top-level
+# CMakeLists.txt) fails the configure naming every edge that breaks this.
+# Each module's layer, folder, files and dependencies are recorded in global
+# properties (VSKA_MODULE_<name>_LAYER, _DIR, _DEPS, _PRIVATE_DEPS,
+# _TEST_DEPS, _FILES, _TEST_FILES, _KIND) and written to
+# <build>/module_deps.txt for the include check of scripts/test.d.
+#
+# Programs (executables: the program, tools, benchmarks, test helpers; and
+# with MODULE the plug-ins loaded with dlopen) are declared with
+# vska_program(NAME <name> [MODULE] [SRCS ...] [DEPS ...] [OUTPUT_DIR <dir>]);
+# they sit on the top layer, programs. A module's further test programs
+# (one per edition, say) are vska_test_program(NAME ... SRCS ... DEPS ...
+# [PREFIX ...] [LABELS ...] [DEFINES ...]).
 
 # Warnings and sanitizer flags live in one interface target that every
 # project target links privately.
-add_library(project_warnings INTERFACE)
-target_compile_options(project_warnings INTERFACE
-  -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(NOT TARGET project_warnings)
+  add_library(project_warnings INTERFACE)
+  target_compile_options(project_warnings INTERFACE
+    -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+endif()
 
 # Sanitizer flags must reach every object of a binary, so they are set for
 # the whole build rather than per target.
@@ -21,35 +69,376 @@ if(_vska_san)
   string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${_vska_san}")
 endif()
 
-# vska_module_tests(<module> SOURCES a_test.cc ... [LIBS ...] [LABELS ...])
-# Builds <module>_tests from the given sources, links GoogleTest/GoogleMock and
-# registers every test case with CTest, labelled with the module name.
-function(vska_module_tests module)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(NOT ARG_SOURCES)
-    return()
+# The layers, lowest first (see the README's "Where things are").
+set(VSKA_LAYERS
+  platform      # platform/{sysapi,winc,gfx,crashrpt,xmlkit,quantcore}
+  platform_ui   # platform/{duikit,desktop,webview,winc/gtk}
+  base          # base, constants
+  net           # qnet
+  data          # datacenter
+  app_services  # app/store, app/webapi, app/data_center_adapter
+  app_parts     # app/duilib_base, app/controls, app/grid, app/charts, ...
+  app_panels    # app/panels/*
+  shell         # app/main with frame/ and panel/
+  programs      # VSKAControl, tools, benchmarks
+)
+
+# Test programs and test support libraries are built for the tests and for
+# the benchmarks, which reuse the fixtures.
+if(BUILD_TESTING OR VSKA_BENCH)
+  set(VSKA_BUILD_TEST_SUPPORT ON)
+else()
+  set(VSKA_BUILD_TEST_SUPPORT OFF)
+endif()
+
+# Appends the repository-relative forms of |ARGN| (relative to the current
+# source folder unless absolute) that lie inside the tree to |out|.
+function(_vska_relative_files out)
+  set(result ${${out}})
+  foreach(f IN LISTS ARGN)
+    if(f MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(abs "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${abs}")
+    if(NOT rel MATCHES "^\\.\\./")
+      list(APPEND result "${rel}")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Records module |name| for the graph check and the include check.
+function(_vska_record name kind layer)
+  cmake_parse_arguments(R "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;FILES;TEST_FILES" ${ARGN})
+  list(FIND VSKA_LAYERS "${layer}" index)
+  if(index LESS 0)
+    list(JOIN VSKA_LAYERS ", " known)
+    message(FATAL_ERROR "module ${name}: unknown layer '${layer}' (layers: ${known})")
   endif()
-  set(target ${module}_tests)
-  add_executable(${target} ${ARG_SOURCES}
+  get_property(known_modules GLOBAL PROPERTY VSKA_MODULE_NAMES)
+  if(name IN_LIST known_modules)
+    message(FATAL_ERROR "module ${name} is declared twice")
+  endif()
+  file(RELATIVE_PATH dir "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(dir STREQUAL "")
+    set(dir ".")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VSKA_MODULE_NAMES ${name})
+  set_property(GLOBAL PROPERTY VSKA_MODULE_${name}_KIND ${kind})
+  set_property(GLOBAL PROPERTY VSKA_MODULE_${name}_LAYER ${layer})
+  set_property(GLOBAL PROPERTY VSKA_MODULE_${name}_DIR ${dir})
+  set_property(GLOBAL PROPERTY VSKA_MODULE_${name}_DEPS ${R_DEPS})
+  set_property(GLOBAL PROPERTY VSKA_MODULE_${name}_PRIVATE_DEPS ${R_PRIVATE_DEPS})
+  set_property(GLOBAL PROPERTY VSKA_MODULE_${name}_TEST_DEPS ${R_TEST_DEPS})
+  set_property(GLOBAL PROPERTY VSKA_MODULE_${name}_FILES ${R_FILES})
+  set_property(GLOBAL PROPERTY VSKA_MODULE_${name}_TEST_FILES ${R_TEST_FILES})
+endfunction()
+
+# Adds the aliases of module target |name|.
+function(_vska_aliases name layer)
+  add_library(vska::${name} ALIAS ${name})
+  if(layer STREQUAL "platform" OR layer STREQUAL "platform_ui")
+    string(REGEX REPLACE "^platform_" "" short "${name}")
+    if(NOT TARGET platform::${short})
+      add_library(platform::${short} ALIAS ${name})
+    endif()
+  endif()
+endfunction()
+
+function(vska_module)
+  cmake_parse_arguments(ARG "HANDLERS;INTERFACE" "NAME;LAYER"
+    "SRCS;HDRS;DEPS;PRIVATE_DEPS;TESTS;TEST_DEPS;TEST_LABELS;TEST_SUPPORT;TEST_SUPPORT_DEPS"
+    ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vska_module(${ARG_NAME}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_NAME OR NOT ARG_LAYER)
+    message(FATAL_ERROR "vska_module needs NAME and LAYER")
+  endif()
+  set(name ${ARG_NAME})
+  if(ARG_HANDLERS AND ARG_INTERFACE)
+    message(FATAL_ERROR "vska_module(${name}): HANDLERS and INTERFACE exclude each other")
+  endif()
+
+  if(ARG_INTERFACE)
+    set(kind interface)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+  elseif(ARG_HANDLERS)
+    # The objects reach every target that links the module, directly, so
+    # the registrations are linked even though nothing refers to them.
+    set(kind handlers)
+    add_library(${name}_objects OBJECT ${ARG_SRCS} ${ARG_HDRS})
+    target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_objects
+      PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} project_warnings)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_sources(${name} INTERFACE $<TARGET_OBJECTS:${name}_objects>)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+  else()
+    set(kind library)
+    add_library(${name} STATIC ${ARG_SRCS} ${ARG_HDRS})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}
+      PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} project_warnings)
+  endif()
+  _vska_aliases(${name} ${ARG_LAYER})
+
+  set(files)
+  _vska_relative_files(files ${ARG_SRCS} ${ARG_HDRS})
+  set(test_files)
+  _vska_relative_files(test_files ${ARG_TESTS})
+  _vska_record(${name} ${kind} ${ARG_LAYER}
+    DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS}
+    TEST_DEPS ${ARG_TEST_DEPS}
+    FILES ${files} TEST_FILES ${test_files})
+
+  if(ARG_TEST_SUPPORT AND VSKA_BUILD_TEST_SUPPORT)
+    set(support ${name}_test_support)
+    set(support_sources ${ARG_TEST_SUPPORT})
+    list(FILTER support_sources INCLUDE REGEX "\\.(cc|c|cpp)$")
+    if(support_sources)
+      add_library(${support} STATIC ${ARG_TEST_SUPPORT})
+      target_include_directories(${support} PUBLIC ${PROJECT_SOURCE_DIR})
+      target_link_libraries(${support}
+        PUBLIC ${name} ${ARG_TEST_SUPPORT_DEPS} GTest::gmock GTest::gtest
+        PRIVATE project_warnings)
+      target_compile_definitions(${support} PUBLIC
+        VSKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        VSKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    else()
+      add_library(${support} INTERFACE)
+      target_include_directories(${support} INTERFACE ${PROJECT_SOURCE_DIR})
+      target_link_libraries(${support} INTERFACE ${name} ${ARG_TEST_SUPPORT_DEPS})
+      target_compile_definitions(${support} INTERFACE
+        VSKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        VSKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    endif()
+    add_library(vska::${support} ALIAS ${support})
+    set(support_files)
+    _vska_relative_files(support_files ${ARG_TEST_SUPPORT})
+    _vska_record(${support} test_support ${ARG_LAYER}
+      DEPS ${name} ${ARG_TEST_SUPPORT_DEPS} FILES ${support_files})
+  endif()
+
+  if(ARG_TESTS AND BUILD_TESTING)
+    set(own_support)
+    if(TARGET ${name}_test_support)
+      set(own_support ${name}_test_support)
+    endif()
+    _vska_test_executable(${name}_tests
+      SRCS ${ARG_TESTS}
+      DEPS ${name} ${own_support} ${ARG_TEST_DEPS}
+      LABELS ${name} ${ARG_TEST_LABELS})
+  endif()
+endfunction()
+
+# A GoogleTest program: the sources with the sanitizer defaults, GoogleTest
+# and GoogleMock, VSKA_SOURCE_DIR/VSKA_BINARY_DIR, every case registered
+# with CTest (names prefixed with PREFIX) and labelled with LABELS; the label
+# tsan lists the program in tsan_targets.txt.
+function(_vska_test_executable target)
+  cmake_parse_arguments(T "" "PREFIX" "SRCS;DEPS;LABELS;DEFINES" ${ARGN})
+  add_executable(${target} ${T_SRCS}
     ${PROJECT_SOURCE_DIR}/cmake/test_support/sanitizer_defaults.cc)
-  target_link_libraries(${target} PRIVATE ${module} ${ARG_LIBS}
+  target_link_libraries(${target} PRIVATE ${T_DEPS}
     GTest::gmock GTest::gtest GTest::gmock_main project_warnings)
   target_compile_definitions(${target} PRIVATE
     VSKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VSKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    VSKA_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    ${T_DEFINES})
   # Labels go on the folder: a list passed through the discovered tests'
   # properties would be split into separate property words.
-  set_property(DIRECTORY APPEND PROPERTY LABELS ${module} ${ARG_LABELS})
-  if("tsan" IN_LIST ARG_LABELS)
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${T_LABELS})
+  if("tsan" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY VSKA_TSAN_TARGETS ${target})
   endif()
-  gtest_discover_tests(${target}
+  set(prefix)
+  if(T_PREFIX)
+    set(prefix TEST_PREFIX ${T_PREFIX})
+  endif()
+  gtest_discover_tests(${target} ${prefix}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# vska_test_program(NAME <name> SRCS ... DEPS ... [PREFIX <test name prefix>]
+#                   [LABELS ...] [DEFINES ...])
+# A further test program of a module beside its <module>_tests, for tests
+# that need their own link (one per edition, say): built as the module's
+# test program is, recorded as a program for the include check.
+function(vska_test_program)
+  cmake_parse_arguments(ARG "" "NAME;PREFIX" "SRCS;DEPS;LABELS;DEFINES" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_NAME)
+    message(FATAL_ERROR "vska_test_program(${ARG_NAME}): needs NAME; unknown: ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  _vska_test_executable(${ARG_NAME} SRCS ${ARG_SRCS} DEPS ${ARG_DEPS} PREFIX ${ARG_PREFIX}
+    LABELS ${ARG_LABELS} DEFINES ${ARG_DEFINES})
+  set(files)
+  _vska_relative_files(files ${ARG_SRCS})
+  _vska_record(${ARG_NAME} program programs PRIVATE_DEPS ${ARG_DEPS} TEST_FILES ${files})
+endfunction()
+
+# vska_program(NAME <name> [MODULE] [SRCS ...] [DEPS ...] [OUTPUT_DIR <dir>])
+# An executable (with MODULE a plug-in library) on the top layer, linked
+# privately to DEPS.
+function(vska_program)
+  cmake_parse_arguments(ARG "MODULE" "NAME;OUTPUT_DIR" "SRCS;DEPS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_NAME)
+    message(FATAL_ERROR "vska_program(${ARG_NAME}): needs NAME; unknown: ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(ARG_MODULE)
+    add_library(${ARG_NAME} MODULE ${ARG_SRCS})
+    set(output_property LIBRARY_OUTPUT_DIRECTORY)
+  else()
+    add_executable(${ARG_NAME} ${ARG_SRCS})
+    set(output_property RUNTIME_OUTPUT_DIRECTORY)
+  endif()
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} project_warnings)
+  if(ARG_OUTPUT_DIR)
+    set_target_properties(${ARG_NAME} PROPERTIES ${output_property} ${ARG_OUTPUT_DIR})
+  endif()
+  set(files)
+  _vska_relative_files(files ${ARG_SRCS})
+  _vska_record(${ARG_NAME} program programs PRIVATE_DEPS ${ARG_DEPS} FILES ${files})
+endfunction()
+
+# The module a dependency names (through vska:: or platform:: aliases), or
+# empty for a target that is no module (a system library).
+function(_vska_dep_module out dep)
+  set(result "")
+  set(target "${dep}")
+  if(TARGET "${target}")
+    get_target_property(aliased "${target}" ALIASED_TARGET)
+    if(aliased)
+      set(target "${aliased}")
+    endif()
+  else()
+    string(REGEX REPLACE "^(vska|platform)::" "" target "${target}")
+  endif()
+  get_property(modules GLOBAL PROPERTY VSKA_MODULE_NAMES)
+  if(target IN_LIST modules)
+    set(result "${target}")
+  endif()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Checks the recorded modules: every dependency points to the module's own
+# layer or below, and the library dependencies form no cycle. Writes
+# <build>/module_deps.txt first. Fails the configure naming each bad edge.
+function(vska_check_module_graph)
+  get_property(modules GLOBAL PROPERTY VSKA_MODULE_NAMES)
+  set(errors "")
+  set(lines "# Written by the configure: the modules, their layers, folders,")
+  list(APPEND lines "# dependencies and files, for scripts/check_module_includes.py.")
+  foreach(m IN LISTS modules)
+    get_property(layer GLOBAL PROPERTY VSKA_MODULE_${m}_LAYER)
+    get_property(kind GLOBAL PROPERTY VSKA_MODULE_${m}_KIND)
+    get_property(dir GLOBAL PROPERTY VSKA_MODULE_${m}_DIR)
+    list(FIND VSKA_LAYERS ${layer} m_index)
+    list(APPEND lines "module\t${m}\t${kind}\t${layer}\t${dir}")
+    foreach(what DEPS PRIVATE_DEPS TEST_DEPS)
+      get_property(deps GLOBAL PROPERTY VSKA_MODULE_${m}_${what})
+      set(resolved "")
+      foreach(d IN LISTS deps)
+        _vska_dep_module(dm "${d}")
+        if(NOT dm)
+          continue()
+        endif()
+        list(APPEND resolved ${dm})
+        get_property(d_layer GLOBAL PROPERTY VSKA_MODULE_${dm}_LAYER)
+        list(FIND VSKA_LAYERS ${d_layer} d_index)
+        if(d_index GREATER m_index)
+          list(APPEND errors
+            "upward dependency: ${m} (${layer}) -> ${dm} (${d_layer})")
+        elseif(layer STREQUAL "app_panels" AND d_layer STREQUAL "app_panels"
+               AND NOT dm STREQUAL "${m}" AND NOT dm STREQUAL "${m}_test_support"
+               AND NOT m STREQUAL "${dm}_test_support")
+          list(APPEND errors "panel links another panel: ${m} -> ${dm}")
+        endif()
+      endforeach()
+      list(REMOVE_DUPLICATES resolved)
+      set(VSKA_GRAPH_${m}_${what} ${resolved})
+      string(TOLOWER ${what} tag)
+      list(JOIN resolved "\t" joined)
+      list(APPEND lines "${tag}\t${m}\t${joined}")
+    endforeach()
+    get_property(files GLOBAL PROPERTY VSKA_MODULE_${m}_FILES)
+    foreach(f IN LISTS files)
+      list(APPEND lines "file\t${m}\t${f}")
+    endforeach()
+    get_property(files GLOBAL PROPERTY VSKA_MODULE_${m}_TEST_FILES)
+    foreach(f IN LISTS files)
+      list(APPEND lines "test_file\t${m}\t${f}")
+    endforeach()
+  endforeach()
+  list(JOIN lines "\n" text)
+  file(WRITE ${PROJECT_BINARY_DIR}/module_deps.txt "${text}\n")
+
+  # Cycles over the library dependencies: a depth-first walk that keeps the
+  # path; an edge back into the path closes a cycle.
+  set(state_done "")
+  foreach(start IN LISTS modules)
+    if(start IN_LIST state_done)
+      continue()
+    endif()
+    set(stack "${start}")
+    set(path "${start}")
+    set(next_index_${start} 0)
+    while(stack)
+      list(GET stack -1 top)
+      set(edges ${VSKA_GRAPH_${top}_DEPS} ${VSKA_GRAPH_${top}_PRIVATE_DEPS})
+      list(REMOVE_DUPLICATES edges)
+      list(LENGTH edges n)
+      set(i ${next_index_${top}})
+      if(i LESS n)
+        math(EXPR next "${i} + 1")
+        set(next_index_${top} ${next})
+        list(GET edges ${i} to)
+        if(to IN_LIST path)
+          list(FIND path ${to} at)
+          list(SUBLIST path ${at} -1 cycle)
+          list(APPEND cycle ${to})
+          list(JOIN cycle " -> " cycle_text)
+          list(APPEND errors "cycle: ${cycle_text} (edge ${top} -> ${to})")
+        elseif(NOT to IN_LIST state_done)
+          list(APPEND stack ${to})
+          list(APPEND path ${to})
+          set(next_index_${to} 0)
+        endif()
+      else()
+        list(POP_BACK stack)
+        list(POP_BACK path)
+        list(APPEND state_done ${top})
+      endif()
+    endwhile()
+  endforeach()
+
+  if(errors)
+    list(REMOVE_DUPLICATES errors)
+    list(JOIN errors "\n  " text)
+    message(FATAL_ERROR
+      "The module graph breaks the layer rules (a module depends on its own "
+      "layer or lower ones only, and never in a circle):\n  ${text}")
+  endif()
+endfunction()
+
+# The helper that module CMakeLists.txt files used before vska_module().
+function(vska_module_tests)
+  message(FATAL_ERROR "vska_module_tests() is gone: declare the module with "
+    "vska_module(NAME <name> LAYER <layer> ... TESTS <sources> TEST_DEPS ... TEST_LABELS ...) "
+    "(cmake/ProjectHelpers.cmake)")
+endfunction()
+
 # Includes every *.cmake fragment of the current folder in name order. Large
-# modules keep one fragment per area so their parts can grow independently.
+# modules keep one fragment per area, which adds its sources, tests and
+# dependencies to the module's lists before the folder's vska_module() call.
 macro(vska_include_fragments)
   file(GLOB _vska_fragments CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
   list(SORT _vska_fragments)

@@ -1,7 +1,7 @@
 # The market data records of the market caches and the speed test, over the
 # TBC codec.
-target_sources(datacenter PRIVATE
+list(APPEND datacenter_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/market_records.cc)
-target_link_libraries(datacenter PUBLIC qnet)
-list(APPEND DATACENTER_TEST_SOURCES
+list(APPEND datacenter_DEPS qnet)
+list(APPEND datacenter_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/market_records_test.cc)

@@ -2,7 +2,8 @@
 # URL redaction of log lines.
 find_package(CURL REQUIRED)
 find_package(jsoncpp REQUIRED)
-target_sources(qnet PRIVATE
+find_package(OpenSSL REQUIRED)
+list(APPEND qnet_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/autil_net.cc
   ${CMAKE_CURRENT_LIST_DIR}/autil_net_core.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/http_client.cc
@@ -11,12 +12,15 @@ target_sources(qnet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/internal/http_manager.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/http_request.cc
   ${CMAKE_CURRENT_LIST_DIR}/url_redact.cc)
-target_link_libraries(qnet PUBLIC base constants platform::sysapi
-                      PRIVATE CURL::libcurl JsonCpp::JsonCpp)
-find_package(OpenSSL REQUIRED)
-list(APPEND QNET_TEST_SOURCES
+list(APPEND qnet_DEPS base constants sysapi)
+list(APPEND qnet_PRIVATE_DEPS CURL::libcurl JsonCpp::JsonCpp)
+list(APPEND qnet_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/http_autil_net_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/http_client_test.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tests/http_test_util.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/http_url_redact_test.cc)
-list(APPEND QNET_TEST_LIBS OpenSSL::Crypto JsonCpp::JsonCpp)
+list(APPEND qnet_TEST_DEPS JsonCpp::JsonCpp)
+# The scripted HTTP server with its test CA.
+list(APPEND qnet_TEST_SUPPORT
+  ${CMAKE_CURRENT_LIST_DIR}/tests/http_test_util.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/http_test_util.h)
+list(APPEND qnet_TEST_SUPPORT_DEPS base sysapi OpenSSL::Crypto)

@@ -1,4 +1,4 @@
 # The runtime's own logger "qnet" and its manager (qnet.log).
-target_sources(qnet PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qnet_log.cc)
-target_link_libraries(qnet PUBLIC base)
-list(APPEND QNET_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/qnet_log_test.cc)
+list(APPEND qnet_SRCS ${CMAKE_CURRENT_LIST_DIR}/qnet_log.cc)
+list(APPEND qnet_DEPS base)
+list(APPEND qnet_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/qnet_log_test.cc)

@@ -5,7 +5,7 @@ find_package(OpenSSL REQUIRED)
 if(NOT TARGET JsonCpp::JsonCpp)
   find_package(jsoncpp REQUIRED)
 endif()
-target_sources(qnet PRIVATE
+list(APPEND qnet_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/byte_buffer.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/sio_backoff.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/sio_client.cc
@@ -18,10 +18,14 @@ target_sources(qnet PRIVATE
 # WebSocket++ 0.8 does not build as C++20; its one file is C++17.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/internal/sio_transport.cc
   PROPERTIES COMPILE_OPTIONS "-std=c++17")
-target_link_libraries(qnet PUBLIC Boost::system Threads::Threads
-                      PRIVATE OpenSSL::SSL OpenSSL::Crypto JsonCpp::JsonCpp)
-list(APPEND QNET_TEST_SOURCES
+list(APPEND qnet_DEPS Boost::system Threads::Threads)
+list(APPEND qnet_PRIVATE_DEPS OpenSSL::SSL OpenSSL::Crypto JsonCpp::JsonCpp)
+list(APPEND qnet_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/byte_buffer_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/sio_packet_test.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tests/sio_peer.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/sio_session_test.cc)
+# The npm socket.io peer (tools/sio_peer) started for the push tests.
+list(APPEND qnet_TEST_SUPPORT
+  ${CMAKE_CURRENT_LIST_DIR}/tests/sio_peer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/sio_peer.h)
+list(APPEND qnet_TEST_SUPPORT_DEPS JsonCpp::JsonCpp)

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/data_center_adapter/block_file_data.h"
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/block_file_data.h"
+#include "app/store/cptdb_engine.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
 

@@ -1,7 +1,7 @@
 # The chart controls: pie, bar and money-flow bars, dashboard gauge, line,
 # seasonality and valuation lines, tree map, ring progress, polygon labels
 # and the theme star chart, with the registration table the program reads.
-target_sources(app_controls PRIVATE
+list(APPEND app_controls_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/bar_chart_ex_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/bar_chart_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/chart_controls.cc
@@ -16,17 +16,7 @@ target_sources(app_controls PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ring_progress_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/subject_star_panel_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/tree_map_ui.cc)
-
-# The charts turn many doubles into pixel coordinates; in sanitizer builds
-# an out-of-range conversion is reported like any other undefined
-# behaviour, so the flat and empty data tests catch an unclamped one.
-if(VSKA_SANITIZE AND NOT VSKA_TSAN AND CMAKE_BUILD_TYPE STREQUAL "Debug")
-  target_compile_options(app_controls PRIVATE
-    -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
-  target_link_options(app_controls INTERFACE -fsanitize=float-cast-overflow)
-endif()
-
-list(APPEND APP_CONTROLS_TEST_SOURCES
+list(APPEND app_controls_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/bar_chart_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/chart_controls_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/gauge_ring_pie_test.cc

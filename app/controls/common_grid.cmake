@@ -1,9 +1,9 @@
 # The common quote grid with its watchlist keys and quote context menu, on
 # the grid framework's kit host.
-target_sources(app_controls PRIVATE
+list(APPEND app_controls_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/common_grid_services.cc
   ${CMAKE_CURRENT_LIST_DIR}/common_grid_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/menu_hq.cc)
-target_link_libraries(app_controls PUBLIC app_grid datacenter)
+list(APPEND app_controls_DEPS app_grid datacenter)
 
-list(APPEND APP_CONTROLS_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/common_grid_test.cc)
+list(APPEND app_controls_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/common_grid_test.cc)

@@ -1,13 +1,13 @@
 # The window base of the small modal windows, the message boxes (plain,
 # boss key, large) and the wrapping text they measure with.
-target_sources(app_controls PRIVATE
+list(APPEND app_controls_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/dialog_controls.cc
   ${CMAKE_CURRENT_LIST_DIR}/msg_box_wnd.cc
   ${CMAKE_CURRENT_LIST_DIR}/text_ex_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/wnd_base.cc)
-target_link_libraries(app_controls PRIVATE sysapi)
+list(APPEND app_controls_DEPS sysapi)
 
-list(APPEND APP_CONTROLS_TEST_SOURCES
+list(APPEND app_controls_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/msg_box_wnd_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/text_ex_ui_test.cc)
-list(APPEND APP_CONTROLS_TEST_LIBS sysapi)
+list(APPEND app_controls_TEST_DEPS sysapi)

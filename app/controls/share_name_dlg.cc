@@ -2,9 +2,9 @@
 
 #include <cwchar>
 
-#include "app/data_center_adapter/block_file_data.h"
-#include "app/data_center_adapter/cptdb_engine.h"
-#include "app/data_center_adapter/market.h"
+#include "app/store/block_file_data.h"
+#include "app/store/cptdb_engine.h"
+#include "app/store/market.h"
 #include "platform/duikit/render_engine.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/gtk/paint.h"

@@ -10,7 +10,8 @@
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/sysapi/format.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "app/grid/grid_ctrl.h"
 #include "app/grid/grid_paint.h"
 #include "platform/gfx/gdiplus.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "platform/sysapi/format.h"

@@ -5,7 +5,8 @@
 #include "platform/duikit/render_engine.h"
 #include "platform/duikit/tooltip_window.h"
 #include "platform/gfx/gdiplus.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace {
 

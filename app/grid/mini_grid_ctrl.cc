@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "app/grid/grid_paint.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace {
 // The compact grids' own timer-id counter (UI thread).

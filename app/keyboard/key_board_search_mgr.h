@@ -33,7 +33,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "app/keyboard/key_search_types.h"
 
 class PyNameMgr;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/keyboard/keyboard_services.h"
-#include "app/main/frame/page_tag_handler.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/gtk/paint.h"

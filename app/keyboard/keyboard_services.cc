@@ -1,7 +1,7 @@
 #include "app/keyboard/keyboard_services.h"
 
-#include "app/data_center_adapter/block_file_data.h"
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/block_file_data.h"
+#include "app/store/cptdb_engine.h"
 #include "base/log.h"
 #include "qnet/user_data_mgr.h"
 

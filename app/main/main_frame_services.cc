@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/controls/block_switch_model.h"
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
 #include "app/keyboard/key_board_search_mgr.h"

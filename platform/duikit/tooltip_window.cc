@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace DuiLib {
 namespace {

@@ -1,10 +1,10 @@
 #include "platform/quantcore/formula_catalogue.h"
+#include "platform/sysapi/files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace quantcore {
@@ -194,15 +194,12 @@ std::vector<CatalogueEntry> LoadCatalogueFolder(const std::string& folder,
       files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in.good() && !in.eof()) {
+    std::string text;
+    if (!sysapi::ReadFileToString(path.string(), &text)) {
       errors->push_back(path.string() + ": cannot be read");
       continue;
     }
-    std::vector<CatalogueEntry> entries =
-        ParseCatalogue(buffer.str(), path.filename().string(), errors);
+    std::vector<CatalogueEntry> entries = ParseCatalogue(text, path.filename().string(), errors);
     all.insert(all.end(), std::make_move_iterator(entries.begin()),
                std::make_move_iterator(entries.end()));
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "constants/grid_column_table.h"
 #include "platform/sysapi/encoding.h"
 

@@ -6,8 +6,6 @@
 // <build>/bin/VSKARes.zip. Exit code 0 when both pictures were written.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "app/grid/mini_grid_ctrl.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
+#include "platform/sysapi/files.h"
 #include "platform/winc/winc.h"
 #include "tools/grid_demo/demo_market.h"
 
@@ -25,9 +24,8 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 bool LoadSkin(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty() ||
+  std::string bytes;
+  if (!sysapi::ReadFileToString(path, &bytes) || bytes.empty() ||
       !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
     return false;
   DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();

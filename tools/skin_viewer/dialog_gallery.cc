@@ -9,7 +9,7 @@
 #include "app/controls/live_time_bar.h"
 #include "app/controls/msg_box_wnd.h"
 #include "app/controls/share_name_dlg.h"
-#include "app/data_center_adapter/tests/store_test_util.h"
+#include "app/store/tests/store_test_util.h"
 #include "base/client_log_mgr.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"

@@ -178,8 +178,10 @@ class ViewerWindow : public DuiLib::WindowImplBase {
 };
 
 int ShowInWindow(const std::wstring& layout, int width, int height) {
-  if (!winc::gtk::InstallGtkBackend()) {
-    std::fprintf(stderr, "skin_viewer | no display for --window\n");
+  const winc::gtk::GtkInstallStatus installed = winc::gtk::InstallGtkBackend();
+  if (installed != winc::gtk::GtkInstallStatus::kInstalled) {
+    std::fprintf(stderr, "skin_viewer | no display for --window (%s)\n",
+                 winc::gtk::GtkInstallStatusText(installed));
     return 77;
   }
   std::signal(SIGTERM, OnSignal);

@@ -30,7 +30,7 @@
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
-#include "qnet/http_globals.h"
+#include "qnet/internal/http_globals.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/user_data_mgr.h"
 

@@ -1,7 +1,7 @@
 // The provider's view of the market store (CPTDBEngine).
 
 #include "app/charts/indicators/zb_mgr.h"
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 
 namespace {
 

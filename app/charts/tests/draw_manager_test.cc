@@ -9,7 +9,7 @@
 #include "app/charts/drawing/draw_tool_bar.h"
 #include "app/charts/drawing/draw_tools.h"
 #include "app/charts/tests/drawing_test_util.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace {
 

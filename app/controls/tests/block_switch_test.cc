@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/controls/tests/dialog_test_util.h"
-#include "app/data_center_adapter/block_file_data.h"
+#include "app/store/block_file_data.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 

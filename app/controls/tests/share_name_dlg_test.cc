@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/controls/tests/dialog_test_util.h"
-#include "app/data_center_adapter/market.h"
-#include "app/data_center_adapter/tests/store_test_util.h"
+#include "app/store/market.h"
+#include "app/store/tests/store_test_util.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 

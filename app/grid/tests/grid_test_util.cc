@@ -1,9 +1,6 @@
 #include "app/grid/tests/grid_test_util.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/mini_grid_ctrl_ui.h"
@@ -11,15 +8,16 @@
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/surface.h"
+#include "platform/sysapi/files.h"
 #include "platform/winc/winc.h"
 
 namespace grid_test {
 
 bool LoadSkin() {
   static const bool loaded = [] {
-    std::ifstream in(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() ||
+    std::string bytes;
+    if (!sysapi::ReadFileToString(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", &bytes) ||
+        bytes.empty() ||
         !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
       return false;
     DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();

@@ -10,8 +10,8 @@
 #ifndef APP_MAIN_FRAME_CLOSE_TIP_FRAME_H_
 #define APP_MAIN_FRAME_CLOSE_TIP_FRAME_H_
 
-#include "app/main/frame/frame_base.h"
-#include "app/main/frame/frame_services.h"
+#include "app/duilib_base/frame_base.h"
+#include "app/duilib_base/frame_services.h"
 
 class PopcloseAppTipFrame : public duilib_base::FrameBase {
  public:

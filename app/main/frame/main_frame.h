@@ -25,7 +25,7 @@
 #include "app/grid/shortcut_handler.h"
 #include "app/duilib_base/frame_base.h"
 #include "app/duilib_base/main_frame_state.h"
-#include "app/main/frame/frame_services.h"
+#include "app/duilib_base/frame_services.h"
 #include "app/main/frame/main_wnd_destroy_handler.h"
 #include "base/sigslot.h"
 

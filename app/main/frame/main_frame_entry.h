@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "app/main/frame/frame_services.h"
+#include "app/duilib_base/frame_services.h"
 #include "app/main/frame/main_wnd_destroy_handler.h"
 
 class MainFrame;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/duilib_base/frame_base.h"
-#include "app/main/frame/frame_services.h"
+#include "app/duilib_base/frame_services.h"
 #include "base/sigslot.h"
 
 // The quote-line list answer.

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/frame/frame_services.h"
+#include "app/duilib_base/frame_services.h"
 #include "app/main/panel/panel_commands.h"
 
 class SystemSettingFrame;

@@ -1,6 +1,6 @@
 #include "app/main/panel/hs_list_page.h"
 
-#include "app/data_center_adapter/cptdb_engine.h"
+#include "app/store/cptdb_engine.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/mini_grid_ctrl_ui.h"
 #include "app/main/frame/skin_resources.h"

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/main/frame/frame_services.h"
-#include "app/main/frame/page_tag_handler.h"
+#include "app/duilib_base/frame_services.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
-#include "app/main/frame/frame_services.h"
+#include "app/duilib_base/frame_services.h"
 #include "app/main/panel/main_panel_controller.h"
 #include "app/main/panel/main_panel_tables.h"
 #include "app/main/panel/page_tag.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/main/frame/frame_services.h"
+#include "app/duilib_base/frame_services.h"
 #include "app/main/panel/panel_commands.h"
 
 namespace mainpanel {

@@ -25,7 +25,7 @@
 #include "base/tests/async_test_util.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
-#include "qnet/http_globals.h"
+#include "qnet/internal/http_globals.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/user_data_mgr.h"
 

@@ -5,7 +5,7 @@
 #include "app/charts/drawing/draw_manager.h"
 #include "app/charts/drawing/draw_tool_bar.h"
 #include "app/charts/drawing/set_text_wnd.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/winc/cursor.h"
 #include "platform/winc/winc.h"
 
 namespace drawing::internal {

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 
 namespace zb_testing {
 namespace {
@@ -155,10 +155,10 @@ bool ImageDc::WritePng(const std::string& path) const {
 }
 
 void LoadSkinTexts() {
-  std::ifstream in(std::string(VSKA_SOURCE_DIR) + "/skin/string_bundle.xml");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::wstring xml = sysapi::Utf8ToWide(text.str());
+  std::string text;
+  if (!sysapi::ReadFileToString(std::string(VSKA_SOURCE_DIR) + "/skin/string_bundle.xml", &text))
+    text.clear();
+  const std::wstring xml = sysapi::Utf8ToWide(text);
   DuiLib::CResourceManager::GetInstance()->LoadLanguage(xml.c_str());
 }
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_center_adapter/cptdb_engine.h"
-#include "app/data_center_adapter/market_store_bridge.h"
 #include "app/controls/common_grid_ui.h"
+#include "app/store/cptdb_engine.h"
+#include "app/store/market_store_bridge.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
 #include "app/main/frame/skin_resources.h"

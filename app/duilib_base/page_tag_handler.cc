@@ -1,4 +1,4 @@
-#include "app/main/frame/page_tag_handler.h"
+#include "app/duilib_base/page_tag_handler.h"
 
 namespace global {
 namespace {

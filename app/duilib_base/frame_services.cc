@@ -1,4 +1,4 @@
-#include "app/main/frame/frame_services.h"
+#include "app/duilib_base/frame_services.h"
 
 #include "base/log.h"
 #include "edition/edition.h"

@@ -1,1 +1,0 @@
-set(app_controls_bench_LIBS app_controls sysapi winc_gtk)

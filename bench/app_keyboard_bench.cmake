@@ -1,1 +1,0 @@
-set(app_keyboard_bench_LIBS app_keyboard platform_sqlite3db)

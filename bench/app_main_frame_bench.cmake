@@ -1,1 +1,0 @@
-set(app_main_frame_bench_LIBS app_main_frame edition_control)

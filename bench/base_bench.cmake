@@ -1,1 +1,0 @@
-set(base_bench_LIBS base winc)

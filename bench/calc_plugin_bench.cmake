@@ -1,5 +1,0 @@
-set(calc_plugin_bench_LIBS extcalc_core)
-include(${CMAKE_CURRENT_SOURCE_DIR}/peers/tulip.cmake)
-if(TARGET tulip_peer)
-  list(APPEND calc_plugin_bench_LIBS tulip_peer)
-endif()

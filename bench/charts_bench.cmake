@@ -1,1 +1,0 @@
-set(charts_bench_LIBS app_charts_test_support app_charts)

@@ -1,2 +1,0 @@
-find_package(ZLIB REQUIRED)
-set(files_bench_LIBS base datacenter ZLIB::ZLIB)

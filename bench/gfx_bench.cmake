@@ -1,1 +1,0 @@
-set(gfx_bench_LIBS platform::gfx)

@@ -1,1 +1,0 @@
-set(log_bench_LIBS base qnet)

@@ -1,1 +1,0 @@
-set(qnet_tbc_bench_LIBS datacenter qnet)

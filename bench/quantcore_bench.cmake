@@ -1,6 +1,0 @@
-find_package(OpenMP REQUIRED COMPONENTS CXX)
-set(quantcore_bench_LIBS app_charts_indicators platform::calc_kernel OpenMP::OpenMP_CXX)
-include(${CMAKE_CURRENT_SOURCE_DIR}/peers/tulip.cmake)
-if(TARGET tulip_peer)
-  list(APPEND quantcore_bench_LIBS tulip_peer)
-endif()

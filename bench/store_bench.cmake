@@ -1,1 +1,0 @@
-set(store_bench_LIBS app_data_center_adapter)

@@ -1,1 +1,0 @@
-set(text_bench_LIBS base)

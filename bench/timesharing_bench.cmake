@@ -1,2 +1,0 @@
-set(timesharing_bench_LIBS app_charts_timesharing_test_support app_charts_indicators platform_gfx
-  PkgConfig::LOG4CPLUS)

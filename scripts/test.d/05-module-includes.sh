@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Module include and format stage. Fails on an #include "<module>/..." whose
+# module is not among the includer's declared dependencies (header-only
+# includes CMake cannot see; the configure writes every module's declared
+# dependencies to <build>/debug/module_deps.txt), shows that a planted
+# undeclared include in a copy of the tree is refused, and runs
+# clang-format-14 --dry-run --Werror over the tree's C/C++ files with the
+# project's .clang-format. VSKA_SKIP_FORMAT_CHECK=1 skips the format check.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${VSKA_BUILD_DIR:-$root/build}"
+debug="$build/debug"
+
+# The configure refreshes the module list (and refuses a bad module graph).
+cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+check="$root/scripts/check_module_includes.py"
+python3 "$check" --root "$root" --deps "$debug/module_deps.txt"
+python3 "$check" --root "$root" --deps "$debug/module_deps.txt" --self-test
+
+if [ "${VSKA_SKIP_FORMAT_CHECK:-0}" = "1" ]; then
+  echo "format: SKIPPED (VSKA_SKIP_FORMAT_CHECK=1)"
+  exit 0
+fi
+if ! command -v clang-format-14 >/dev/null 2>&1; then
+  echo "format: FAILED: clang-format-14 is not installed (scripts/deps installs it)"
+  exit 1
+fi
+mapfile -t sources < <(git -C "$root" ls-files '*.h' '*.cc' '*.c' '*.cpp')
+cd "$root"
+if ! clang-format-14 --dry-run --Werror "${sources[@]}" 2>"$build/format.log"; then
+  unformatted="$(grep -Eo '^[^:]+:[0-9]+:[0-9]+: error' "$build/format.log" | cut -d: -f1 | sort -u)"
+  echo "format: FAILED: $(echo "$unformatted" | wc -l) file(s) differ from .clang-format" \
+       "(clang-format-14 -i <file>; details in $build/format.log):"
+  echo "$unformatted" | head -n 40 | sed 's/^/  /'
+  exit 1
+fi
+echo "format: ${#sources[@]} files match .clang-format"
