@@ -475,7 +475,8 @@ std::chrono::steady_clock::time_point TimedBox::painted;
 // The skin package beside the programs (bin/ of the build folder) and the
 // display's windows when there is a display.
 bool OpenSkinForBoxes(bool* on_display) {
-  static bool gtk = std::getenv("DISPLAY") && winc::gtk::InstallGtkBackend();
+  static bool gtk = std::getenv("DISPLAY") &&
+                    winc::gtk::InstallGtkBackend() == winc::gtk::GtkInstallStatus::kInstalled;
   *on_display = gtk;
   static bool opened = [] {
     const std::filesystem::path zip =

@@ -7,7 +7,8 @@
 #include "app/store/market.h"
 #include "platform/duikit/render_engine.h"
 #include "platform/sysapi/encoding.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace {
 

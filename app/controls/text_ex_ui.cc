@@ -2,7 +2,8 @@
 
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/render_engine.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace DuiLib {
 

@@ -3,7 +3,8 @@
 #include "base/log.h"
 #include "platform/gfx/gdi.h"
 #include "platform/sysapi/encoding.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace {
 

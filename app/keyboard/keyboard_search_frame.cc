@@ -7,7 +7,8 @@
 #include "app/duilib_base/page_tag_handler.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
-#include "platform/winc/gtk/paint.h"
+#include "platform/gfx/paint.h"
+#include "platform/winc/cursor.h"
 
 namespace {
 

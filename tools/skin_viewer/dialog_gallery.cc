@@ -207,7 +207,7 @@ void PickerTimer(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 int RunDialogGallery(const char* log_path, const char* fixture) {
-  if (!winc::gtk::InstallGtkBackend()) {
+  if (winc::gtk::InstallGtkBackend() != winc::gtk::GtkInstallStatus::kInstalled) {
     std::fprintf(stderr, "dialog_gallery | no display\n");
     return 77;
   }
