@@ -47,7 +47,10 @@ void QuietLogs() {
 // Accepts every operation and drops what is sent.
 class NullManager : public qnet::IConnectionManager {
  public:
-  bool Open(long* id) override { *id = 1; return true; }
+  bool Open(long* id) override {
+    *id = 1;
+    return true;
+  }
   bool SetRecvDataCallback(long, qnet::RecvDataCallback) override { return true; }
   bool SetSendDataCallback(long, qnet::SendDataCallback) override { return true; }
   bool SetConnStatusChangeCallback(long, qnet::ConnStatusChangeCallback) override { return true; }
@@ -182,7 +185,8 @@ void RunSession(benchmark::State& state, Start start, Connected connected, Stop 
       const int64_t sent = Clock::now().time_since_epoch().count();
       std::memcpy(payload.data(), &sent, sizeof(sent));
       const std::string frame = qnet::frame::EncodeFrame(kBenchFrameType, payload);
-      if (send(peer, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size()))
+      if (send(peer, frame.data(), frame.size(), MSG_NOSIGNAL) !=
+          static_cast<ssize_t>(frame.size()))
         break;
     }
     // Wait for the tail to arrive (bounded).
@@ -216,7 +220,8 @@ void RunSession(benchmark::State& state, Start start, Connected connected, Stop 
   }
   std::sort(ns.begin(), ns.end());
   auto at = [&](double q) {
-    return static_cast<double>(ns[static_cast<size_t>(q * static_cast<double>(ns.size() - 1))]) / 1000.0;
+    return static_cast<double>(ns[static_cast<size_t>(q * static_cast<double>(ns.size() - 1))]) /
+           1000.0;
   };
   state.counters["frames"] = static_cast<double>(ns.size());
   state.counters["p50_us"] = at(0.50);
@@ -252,7 +257,6 @@ void BM_SocketToRuntimeCallback(benchmark::State& state) {
 
 BENCHMARK(BM_SocketToHandler)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SocketToRuntimeCallback)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 
 // Breakdown: a task posted to data_worker_thread at 20,000 tasks/s, from
 // the post to its run (the thread hop alone, without sockets).

@@ -120,10 +120,12 @@ bool DataCenterManager::ConnectHqServer(const HqServerParam& param) {
   if (!protocal->Disconnect())
     fw::log::LogError("[DataCenterManager::ConnectHqServer] DisConnectHqServer fail");
   if (protocal->Init(param.addr, param.serverName, param.proxy)) {
-    fw::log::LogDebug("[DataCenterManager::ConnectHqServer] net::HqProtocal::GetInstance()->Init ok");
+    fw::log::LogDebug(
+        "[DataCenterManager::ConnectHqServer] net::HqProtocal::GetInstance()->Init ok");
     return true;
   }
-  fw::log::LogError("[DataCenterManager::ConnectHqServer] net::HqProtocal::GetInstance()->Init fail");
+  fw::log::LogError(
+      "[DataCenterManager::ConnectHqServer] net::HqProtocal::GetInstance()->Init fail");
   return false;
 }
 
@@ -173,9 +175,10 @@ bool DataCenterManager::ManagerReq_block2Stock(int32_t reqId,
       *getPart = req;
       block_reqs_[reqId] = req;
       for (const std::string& code : req.vBlockCode) {
-        fw::log::LogInfo("%s,RegBlock2Stock->GET,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
-                         "E_STOCK_DATA_ENV:%d",
-                         kName, reqId, code.c_str(), hq_data, env);
+        fw::log::LogInfo(
+            "%s,RegBlock2Stock->GET,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
+            "E_STOCK_DATA_ENV:%d",
+            kName, reqId, code.c_str(), hq_data, env);
       }
       return true;
     case structs::E_HQ_PUSH_REG:
@@ -187,17 +190,18 @@ bool DataCenterManager::ManagerReq_block2Stock(int32_t reqId,
           block_reg_count_[key] = {reqId};
           block_first_req_[key] = reqId;
           regPart->vBlockCode.push_back(code);
-          fw::log::LogInfo("%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
-                           "E_STOCK_DATA_ENV:%d,COUNT:1,--Reg",
-                           kName, reqId, code.c_str(), hq_data, env);
+          fw::log::LogInfo(
+              "%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
+              "E_STOCK_DATA_ENV:%d,COUNT:1,--Reg",
+              kName, reqId, code.c_str(), hq_data, env);
           continue;
         }
         it->second.insert(reqId);
         getPart->vBlockCode.push_back(code);
-        fw::log::LogInfo("%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
-                         "E_STOCK_DATA_ENV:%d,COUNT:%d,--Reg",
-                         kName, reqId, code.c_str(), hq_data, env,
-                         static_cast<int>(it->second.size()));
+        fw::log::LogInfo(
+            "%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
+            "E_STOCK_DATA_ENV:%d,COUNT:%d,--Reg",
+            kName, reqId, code.c_str(), hq_data, env, static_cast<int>(it->second.size()));
       }
       return true;
     case structs::E_HQ_PUSH_CANCEL:
@@ -205,9 +209,10 @@ bool DataCenterManager::ManagerReq_block2Stock(int32_t reqId,
         const std::string key = Block2StockKey(req, code);
         auto it = block_reg_count_.find(key);
         if (it == block_reg_count_.end()) {
-          fw::log::LogWarning("%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
-                              "E_STOCK_DATA_ENV:%d,--cancel fail,no reqinfo",
-                              kName, reqId, code.c_str(), hq_data, env);
+          fw::log::LogWarning(
+              "%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
+              "E_STOCK_DATA_ENV:%d,--cancel fail,no reqinfo",
+              kName, reqId, code.c_str(), hq_data, env);
           continue;
         }
         it->second.erase(reqId);
@@ -215,10 +220,10 @@ bool DataCenterManager::ManagerReq_block2Stock(int32_t reqId,
           auto first = block_first_req_.find(key);
           if (first == block_first_req_.end() || first->second != reqId)
             block_reqs_.erase(reqId);
-          fw::log::LogInfo("%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
-                           "E_STOCK_DATA_ENV:%d,COUNT:%d,--UnReg",
-                           kName, reqId, code.c_str(), hq_data, env,
-                           static_cast<int>(it->second.size()));
+          fw::log::LogInfo(
+              "%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
+              "E_STOCK_DATA_ENV:%d,COUNT:%d,--UnReg",
+              kName, reqId, code.c_str(), hq_data, env, static_cast<int>(it->second.size()));
           continue;
         }
         block_reg_count_.erase(it);
@@ -229,17 +234,18 @@ bool DataCenterManager::ManagerReq_block2Stock(int32_t reqId,
           block_first_req_.erase(first);
         }
         block_reqs_.erase(reqId);
-        fw::log::LogInfo("%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
-                         "E_STOCK_DATA_ENV:%d,COUNT:0,--UnReg",
-                         kName, reqId, code.c_str(), hq_data, env);
+        fw::log::LogInfo(
+            "%s,RegBlock2Stock->Reg,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
+            "E_STOCK_DATA_ENV:%d,COUNT:0,--UnReg",
+            kName, reqId, code.c_str(), hq_data, env);
       }
       return true;
     default:
       for (const std::string& code : req.vBlockCode) {
-        fw::log::LogWarning("%s push_flag error,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
-                            "E_STOCK_DATA_ENV:%d,E_HQ_PUSH_REG:%d",
-                            kName, reqId, code.c_str(), hq_data, env,
-                            static_cast<int>(req.ePushFlag));
+        fw::log::LogWarning(
+            "%s push_flag error,reqid:%d,vBlockCode:%s,E_STOCK_HQ_DATA:%d,"
+            "E_STOCK_DATA_ENV:%d,E_HQ_PUSH_REG:%d",
+            kName, reqId, code.c_str(), hq_data, env, static_cast<int>(req.ePushFlag));
       }
       return false;
   }
@@ -292,17 +298,16 @@ bool DataCenterManager::GetMarketRecords(const std::vector<int16_t>& markets,
   return true;
 }
 
-bool DataCenterManager::GetCWData(int16_t market, const std::string& code,
-                                  CWRecord* record) const {
+bool DataCenterManager::GetCWData(int16_t market, const std::string& code, CWRecord* record) const {
   IMarketStore* store = MarketStore();
   return store != nullptr && record != nullptr && store->GetCWData(market, code, record);
 }
 
-bool DataCenterManager::GetHistoryShareChgData(int16_t market, const std::string& code,
+bool DataCenterManager::GetHistoryShareChgData(int16_t market,
+                                               const std::string& code,
                                                ShareChgEntry* entry) const {
   IMarketStore* store = MarketStore();
-  return store != nullptr && entry != nullptr &&
-         store->GetHistoryShareChgData(market, code, entry);
+  return store != nullptr && entry != nullptr && store->GetHistoryShareChgData(market, code, entry);
 }
 
 bool DataCenterManager::GetBlockStocks(const std::string& blockCode,

@@ -62,7 +62,7 @@ struct DataCenterInitParam {
 
 // The quote server to connect to and the proxy in front of it.
 struct HqServerParam {
-  std::string addr;        // host:port
+  std::string addr;  // host:port
   std::string serverName;
   net::HqProxySettings proxy;
 };
@@ -167,15 +167,15 @@ class DataCenterManager {
 
   std::mutex connect_lock_;  // Serialises ConnectHqServer.
   mutable std::mutex state_lock_;
-  std::wstring home_dir_;     // Guarded by state_lock_.
-  std::wstring cache_dir_;    // Guarded by state_lock_.
-  bool compress_ = false;     // Guarded by state_lock_.
-  HqServerParam hq_param_;    // Guarded by state_lock_.
+  std::wstring home_dir_;   // Guarded by state_lock_.
+  std::wstring cache_dir_;  // Guarded by state_lock_.
+  bool compress_ = false;   // Guarded by state_lock_.
+  HqServerParam hq_param_;  // Guarded by state_lock_.
 
   mutable std::mutex block_lock_;
-  std::map<int32_t, structs::RegBlock2Stock_req> block_reqs_;   // Guarded by block_lock_.
-  std::map<std::string, std::set<int32_t>> block_reg_count_;    // Guarded by block_lock_.
-  std::map<std::string, int32_t> block_first_req_;              // Guarded by block_lock_.
+  std::map<int32_t, structs::RegBlock2Stock_req> block_reqs_;  // Guarded by block_lock_.
+  std::map<std::string, std::set<int32_t>> block_reg_count_;   // Guarded by block_lock_.
+  std::map<std::string, int32_t> block_first_req_;             // Guarded by block_lock_.
 };
 
 // The same as DataCenterManager::GetInstance()->AddCallback(name, fn).

@@ -23,10 +23,8 @@ namespace data_center {
 class DataCenterSignals {
  public:
   template <class Ans, class Req>
-  using AnswerSignal = sigslot::signal3<const Ans&,
-                                        const Req&,
-                                        const structs::ResultMsg&,
-                                        sigslot::multi_threaded_local>;
+  using AnswerSignal = sigslot::
+      signal3<const Ans&, const Req&, const structs::ResultMsg&, sigslot::multi_threaded_local>;
 
   static DataCenterSignals* GetInstance();
 

@@ -54,7 +54,8 @@ void AsyncTaskManager::PostWorkerTask(async_task::Task* task) {
     delete task;
     return;
   }
-  async_task::scoped_refptr<async_task::MessageLoopProxy> proxy = worker_thread_->message_loop_proxy();
+  async_task::scoped_refptr<async_task::MessageLoopProxy> proxy =
+      worker_thread_->message_loop_proxy();
   if (!proxy) {
     fw::log::LogMessage(__FILE__, __LINE__, "AsyncTaskManager::PostWorkerTask", kLogWarning)
             .stream()
@@ -67,7 +68,8 @@ void AsyncTaskManager::PostWorkerTask(async_task::Task* task) {
 }
 
 bool AsyncTaskManager::OnWorkerThread() const {
-  async_task::scoped_refptr<async_task::MessageLoopProxy> proxy = worker_thread_->message_loop_proxy();
+  async_task::scoped_refptr<async_task::MessageLoopProxy> proxy =
+      worker_thread_->message_loop_proxy();
   return proxy && proxy->IsOnCurrentThread();
 }
 

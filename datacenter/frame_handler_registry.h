@@ -60,23 +60,23 @@ std::vector<int32_t> RegisteredQueryReplySubCodes();
 
 // At namespace scope of a handler's unit: registers |handler| for frame type
 // |key|.
-#define DC_REGISTER_FRAME_HANDLER(key, handler)                                            \
-  namespace {                                                                              \
-  ::data_center::net::FrameHandlerNode DC_REGISTRY_CONCAT(dc_frame_node_, __LINE__){      \
-      (key), (handler), nullptr};                                                          \
-  [[maybe_unused]] const bool DC_REGISTRY_CONCAT(dc_frame_registered_, __LINE__) =         \
+#define DC_REGISTER_FRAME_HANDLER(key, handler)                                                \
+  namespace {                                                                                  \
+  ::data_center::net::FrameHandlerNode DC_REGISTRY_CONCAT(dc_frame_node_, __LINE__){           \
+      (key), (handler), nullptr};                                                              \
+  [[maybe_unused]] const bool DC_REGISTRY_CONCAT(dc_frame_registered_, __LINE__) =             \
       ::data_center::net::RegisterFrameHandler(&DC_REGISTRY_CONCAT(dc_frame_node_, __LINE__)); \
   }
 
 // At namespace scope of a reply handler's unit: registers |handler| for the
 // query-reply sub-code |key|.
-#define DC_REGISTER_QUERY_REPLY_HANDLER(key, handler)                                      \
-  namespace {                                                                              \
+#define DC_REGISTER_QUERY_REPLY_HANDLER(key, handler)                                     \
+  namespace {                                                                             \
   ::data_center::net::QueryReplyHandlerNode DC_REGISTRY_CONCAT(dc_reply_node_, __LINE__){ \
-      (key), (handler), nullptr};                                                          \
-  [[maybe_unused]] const bool DC_REGISTRY_CONCAT(dc_reply_registered_, __LINE__) =         \
-      ::data_center::net::RegisterQueryReplyHandler(                                      \
-          &DC_REGISTRY_CONCAT(dc_reply_node_, __LINE__));                                  \
+      (key), (handler), nullptr};                                                         \
+  [[maybe_unused]] const bool DC_REGISTRY_CONCAT(dc_reply_registered_, __LINE__) =        \
+      ::data_center::net::RegisterQueryReplyHandler(&DC_REGISTRY_CONCAT(dc_reply_node_,   \
+                                                                        __LINE__));       \
   }
 
 #endif  // DATACENTER_FRAME_HANDLER_REGISTRY_H_

@@ -85,8 +85,8 @@ bool RegKLine(const structs::RegKLine_req& req, int32_t* pReqId, bool new_id) {
   // The builder has no cancellation message, so a cancellation that would
   // need one keeps its booking (the server keeps the registration) and fails.
   if (!datacenter::requst::RegKLineRequst::GetInstance()->ManagerReq(*id, req, &to_send,
-                                                                      &no_message,
-                                                                      /*canSendCancel=*/false)) {
+                                                                     &no_message,
+                                                                     /*canSendCancel=*/false)) {
     fw::log::LogWarning("[datacenter::net::HQ_RegKLine]ManagerReq fail!");
     return false;
   }
@@ -116,7 +116,11 @@ bool RegWithoutMessage(const char* name, const Req& req, int32_t* pReqId) {
 
 // One-time queries whose builder takes (request, id).
 template <class Req, class Send>
-bool Query(const char* name, const Req& req, int32_t* pReqId, bool new_id, bool debug_succ,
+bool Query(const char* name,
+           const Req& req,
+           int32_t* pReqId,
+           bool new_id,
+           bool debug_succ,
            Send send) {
   if (!Connected())
     return Disconnected(name, false);
@@ -149,7 +153,16 @@ bool NoQuery(const char* name, int32_t* pReqId, bool log) {
 
 bool KLineLineTypeSendable(int32_t lineType) {
   switch (lineType) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 7: case 8: case 9: case 10:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
       return true;
     default:
       return false;
@@ -181,8 +194,8 @@ bool HQ_RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t
         "[datacenter::net::HQ_RegType2StockSimple] HQ_RegType2StockSimple fail,nReqId:%d", *id);
     return false;
   }
-  fw::log::LogInfo("[datacenter::net::HQ_RegType2StockSimple] HQ_RegType2StockSimple succ,nReqId:%d",
-                   *id);
+  fw::log::LogInfo(
+      "[datacenter::net::HQ_RegType2StockSimple] HQ_RegType2StockSimple succ,nReqId:%d", *id);
   return true;
 }
 

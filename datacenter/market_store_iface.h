@@ -49,13 +49,16 @@ class IMarketStore {
   virtual bool IsCodeExist(int16_t market, const std::string& code) const = 0;
   // False (the store logs why) for an empty code or an unloaded market;
   // false for an unknown code; else true with |*info| filled.
-  virtual bool GetMarketCodeInfo(int16_t market, const std::string& code,
+  virtual bool GetMarketCodeInfo(int16_t market,
+                                 const std::string& code,
                                  MarketCodeInfo* info) const = 0;
   // True with |*record| filled when the market's status is known.
-  virtual bool GetMarketStatus(int16_t market, const std::string& code,
+  virtual bool GetMarketStatus(int16_t market,
+                               const std::string& code,
                                MarketStatusRecord* record) const = 0;
   // True with a copy of the store's current record of the security.
-  virtual bool GetCurrStockData(int16_t market, const std::string& code,
+  virtual bool GetCurrStockData(int16_t market,
+                                const std::string& code,
                                 StockHqRecord* record) const = 0;
 
   // --- Lookups behind DataCenterManager's market-store queries. Each call
@@ -72,7 +75,8 @@ class IMarketStore {
   // Appends {market, code, name, 0} of the loaded market's securities whose
   // type is listed in |types|, type by type in the order of |types|; false
   // when the market is not loaded.
-  virtual bool GetMarketRecords(int16_t market, const std::vector<int32_t>& types,
+  virtual bool GetMarketRecords(int16_t market,
+                                const std::vector<int32_t>& types,
                                 std::vector<StockDateItem>* out) const {
     (void)market, (void)types, (void)out;
     return false;
@@ -83,14 +87,16 @@ class IMarketStore {
     return false;
   }
   // True with a copy of the security's share-capital change history.
-  virtual bool GetHistoryShareChgData(int16_t market, const std::string& code,
+  virtual bool GetHistoryShareChgData(int16_t market,
+                                      const std::string& code,
                                       ShareChgEntry* entry) const {
     (void)market, (void)code, (void)entry;
     return false;
   }
   // True with |*stocks| replaced by the constituents of |block_code| (which
   // may be none) when the block table holds the block; false otherwise.
-  virtual bool GetBlockStocks(const std::string& block_code, std::vector<MarketCode>* stocks) const {
+  virtual bool GetBlockStocks(const std::string& block_code,
+                              std::vector<MarketCode>* stocks) const {
     (void)block_code, (void)stocks;
     return false;
   }
@@ -100,12 +106,16 @@ class IMarketStore {
   // {market, code, name, date} of every security with a value on |date|;
   // GetMarketStocksEx appends one item per date on which |code| has a value.
   // False when the market, the date or the code is unknown.
-  virtual bool GetMarketStocks(int16_t market, int32_t kind, int32_t date,
+  virtual bool GetMarketStocks(int16_t market,
+                               int32_t kind,
+                               int32_t date,
                                std::vector<StockDateItem>* out) const {
     (void)market, (void)kind, (void)date, (void)out;
     return false;
   }
-  virtual bool GetMarketStocksEx(int16_t market, const std::string& code, int32_t kind,
+  virtual bool GetMarketStocksEx(int16_t market,
+                                 const std::string& code,
+                                 int32_t kind,
                                  std::vector<StockDateItem>* out) const {
     (void)market, (void)code, (void)kind, (void)out;
     return false;

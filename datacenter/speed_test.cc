@@ -205,7 +205,8 @@ void TestSpeedConnection::ConnStatusChangedCallback(long conn_id, qnet::enum_Con
                           static_cast<int>(conn_id));
       return;
     }
-    if (status == qnet::CONN_STATUS_DISCONNECTED && (self->stopping_ > 0 || !self->AnyWaitingLocked()))
+    if (status == qnet::CONN_STATUS_DISCONNECTED &&
+        (self->stopping_ > 0 || !self->AnyWaitingLocked()))
       return;
     ip = it->second.ip;
     port = it->second.port;
@@ -225,8 +226,9 @@ void TestSpeedConnection::ConnStatusChangedCallback(long conn_id, qnet::enum_Con
           it->second.tickTime = sent_at;
       }
       if (!self->Send(conn_id, server_name, "serverInfo")) {
-        fw::log::LogError("TestSpeedConnection::SendTestSpeedPacket|  conn_id=%d,  send packet failed ",
-                          static_cast<int>(conn_id));
+        fw::log::LogError(
+            "TestSpeedConnection::SendTestSpeedPacket|  conn_id=%d,  send packet failed ",
+            static_cast<int>(conn_id));
         self->PFNTestSpeedCallBack(conn_id, false);
       }
       break;
@@ -332,15 +334,17 @@ void TestSpeedConnection::HandleRecvData(long conn_id, const char* data, uint32_
   }
   bool ok = false;
   if (packet.body.empty()) {
-    fw::log::LogError("TestSpeedConnection::HandleRecvData|conn_id=%d, ip=%s,port=%d, tbc empty packet",
-                      static_cast<int>(conn_id), ip.c_str(), port);
+    fw::log::LogError(
+        "TestSpeedConnection::HandleRecvData|conn_id=%d, ip=%s,port=%d, tbc empty packet",
+        static_cast<int>(conn_id), ip.c_str(), port);
   } else {
     ServerInfoReply reply;
     qnet::TbcInputStream is(packet.body.data(), packet.body.size());
     is.ReadFields(reply);
     if (reply.returnCode != 0) {
-      fw::log::LogError("TestSpeedConnection::HandleRecvData|conn_id=%d, ip=%s,port=%d, tbc read failed!",
-                        static_cast<int>(conn_id), ip.c_str(), port);
+      fw::log::LogError(
+          "TestSpeedConnection::HandleRecvData|conn_id=%d, ip=%s,port=%d, tbc read failed!",
+          static_cast<int>(conn_id), ip.c_str(), port);
     } else {
       const int64_t now = Now();
       std::lock_guard<std::mutex> lock(lock_);
@@ -367,8 +371,9 @@ bool TestSpeedConnection::PFNTestSpeedCallBack(long conn_id, bool success) {
       return false;
     }
     Entry& e = it->second;
-    fw::log::LogInfo("TestSpeedConnection::PFNTestSpeedCallBack|  ip=%s port=%d, succ = %d,ticktime=%lld",
-                     e.ip.c_str(), e.port, success ? 1 : 0, static_cast<long long>(e.tickTime));
+    fw::log::LogInfo(
+        "TestSpeedConnection::PFNTestSpeedCallBack|  ip=%s port=%d, succ = %d,ticktime=%lld",
+        e.ip.c_str(), e.port, success ? 1 : 0, static_cast<long long>(e.tickTime));
     if (success) {
       e.state = kStateAnswered;
     } else {
@@ -382,7 +387,8 @@ bool TestSpeedConnection::PFNTestSpeedCallBack(long conn_id, bool success) {
     ans.rspValue1 = e.rspValue1;
     ans.state = e.state;
   }
-  if (auto fn = DataCenterManager::GetInstance()->FindTypedCallback<ServerInfoCallback>("serverInfo"))
+  if (auto fn =
+          DataCenterManager::GetInstance()->FindTypedCallback<ServerInfoCallback>("serverInfo"))
     fn(&ans);
   FinishIfDone();
   return true;

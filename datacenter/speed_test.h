@@ -92,9 +92,9 @@ class TestSpeedConnection {
   bool StopAllMarked();
 
   mutable std::mutex lock_;
-  std::map<long, Entry> table_;        // Guarded by lock_.
-  int stopping_ = 0;                   // Guarded by lock_; StopAll running.
-  bool starting_ = false;              // Guarded by lock_; Start running.
+  std::map<long, Entry> table_;                       // Guarded by lock_.
+  int stopping_ = 0;                                  // Guarded by lock_; StopAll running.
+  bool starting_ = false;                             // Guarded by lock_; Start running.
   qnet::IConnectionManager* test_manager_ = nullptr;  // Guarded by lock_.
   TickFunction tick_ = nullptr;                       // Guarded by lock_.
 };

@@ -135,17 +135,28 @@ bool IsGaiNianBlock(int16_t market, const std::wstring& code) {
 
 const char* TradeStatusTextKey(int32_t status) {
   switch (status) {
-    case 0: return "IDR_TEXT_BIZ_TRADE_UNKNOWN";
-    case 1: return "IDR_TEXT_BIZ_TRADE_CLOSE";
-    case 2: return "IDR_TEXT_BIZ_TRADE_NOTOPEN";
-    case 3: return "IDR_TEXT_BIZ_TRADE_JHJJ";
-    case 4: return "IDR_TEXT_BIZ_TRADE_UPCOMING";
-    case 5: return "IDR_TEXT_BIZ_TRADE_TRADING";
-    case 6: return "IDR_TEXT_BIZ_TRADE_AM_TRADE";
-    case 7: return "IDR_TEXT_BIZ_TRADE_NOONBREAK";
-    case 8: return "IDR_TEXT_BIZ_TRADE_PM_TRADE";
-    case 20: return "IDR_TEXT_BIZ_TRADE_JHJJ";
-    default: return "";
+    case 0:
+      return "IDR_TEXT_BIZ_TRADE_UNKNOWN";
+    case 1:
+      return "IDR_TEXT_BIZ_TRADE_CLOSE";
+    case 2:
+      return "IDR_TEXT_BIZ_TRADE_NOTOPEN";
+    case 3:
+      return "IDR_TEXT_BIZ_TRADE_JHJJ";
+    case 4:
+      return "IDR_TEXT_BIZ_TRADE_UPCOMING";
+    case 5:
+      return "IDR_TEXT_BIZ_TRADE_TRADING";
+    case 6:
+      return "IDR_TEXT_BIZ_TRADE_AM_TRADE";
+    case 7:
+      return "IDR_TEXT_BIZ_TRADE_NOONBREAK";
+    case 8:
+      return "IDR_TEXT_BIZ_TRADE_PM_TRADE";
+    case 20:
+      return "IDR_TEXT_BIZ_TRADE_JHJJ";
+    default:
+      return "";
   }
 }
 

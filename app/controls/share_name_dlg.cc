@@ -6,8 +6,8 @@
 #include "app/store/cptdb_engine.h"
 #include "app/store/market.h"
 #include "platform/duikit/render_engine.h"
-#include "platform/sysapi/encoding.h"
 #include "platform/gfx/paint.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/winc/cursor.h"
 
 namespace {

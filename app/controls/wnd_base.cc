@@ -2,8 +2,8 @@
 
 #include "base/log.h"
 #include "platform/gfx/gdi.h"
-#include "platform/sysapi/encoding.h"
 #include "platform/gfx/paint.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/winc/cursor.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "app/webapi/client_info.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/webapi/client_info.h"
 #include "platform/duikit/duilib.h"
 
 namespace duilib_base {

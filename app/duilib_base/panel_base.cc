@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "app/webapi/client_info.h"
 #include "app/duilib_base/main_frame_state.h"
+#include "app/webapi/client_info.h"
 #include "base/log.h"
 
 void ICefFrameHandler::GetClientInfoJson(std::string& json) {

@@ -9,8 +9,8 @@
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/gdiplus.h"
-#include "platform/sysapi/format.h"
 #include "platform/gfx/paint.h"
+#include "platform/sysapi/format.h"
 #include "platform/winc/cursor.h"
 
 namespace {

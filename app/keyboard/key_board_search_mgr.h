@@ -33,8 +33,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/store/cptdb_engine.h"
 #include "app/keyboard/key_search_types.h"
+#include "app/store/cptdb_engine.h"
 
 class PyNameMgr;
 

@@ -3,11 +3,11 @@
 #include <cwctype>
 #include <vector>
 
-#include "app/keyboard/keyboard_services.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/keyboard/keyboard_services.h"
 #include "base/log.h"
-#include "platform/sysapi/encoding.h"
 #include "platform/gfx/paint.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/winc/cursor.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include <memory>
 #include <string>
 
+#include "app/duilib_base/frame_base.h"
+#include "app/duilib_base/frame_services.h"
 #include "app/keyboard/jpjl_search_record_db_model.h"
 #include "app/keyboard/keybord_edit_ui.h"
 #include "app/keyboard/search_result_frame.h"
-#include "app/duilib_base/frame_base.h"
-#include "app/duilib_base/frame_services.h"
 #include "base/sigslot.h"
 
 class KeyboardSearchFrame : public duilib_base::FrameBase,

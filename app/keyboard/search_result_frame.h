@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
+#include "app/duilib_base/frame_base.h"
 #include "app/keyboard/jpjl_search_record_db_model.h"
 #include "app/keyboard/search_result_item.h"
-#include "app/duilib_base/frame_base.h"
 
 class IKeyboardSearchResultHandler {
  public:

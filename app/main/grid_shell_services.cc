@@ -2,9 +2,9 @@
 
 #include "app/controls/common_grid_services.h"
 #include "app/controls/menu_hq.h"
-#include "app/grid/grid_services.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/grid/grid_services.h"
 #include "app/main/standins/shell_standins.h"
 
 namespace app {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/controls/block_switch_model.h"
-#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
 #include "app/keyboard/key_board_search_mgr.h"
@@ -16,6 +15,7 @@
 #include "app/main/frame/main_frame.h"
 #include "app/main/standins/shell_standins.h"
 #include "app/main/usage_statistics.h"
+#include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"

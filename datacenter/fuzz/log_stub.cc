@@ -12,18 +12,18 @@ void Drop(const char*, va_list) {}
 void DropW(const wchar_t*, va_list) {}
 }  // namespace
 
-#define VSKA_STUB_LOG(name)                  \
-  void name(const char* fmt, ...) {          \
-    va_list args;                            \
-    va_start(args, fmt);                     \
-    Drop(fmt, args);                         \
-    va_end(args);                            \
-  }                                          \
-  void name(const wchar_t* fmt, ...) {       \
-    va_list args;                            \
-    va_start(args, fmt);                     \
-    DropW(fmt, args);                        \
-    va_end(args);                            \
+#define VSKA_STUB_LOG(name)            \
+  void name(const char* fmt, ...) {    \
+    va_list args;                      \
+    va_start(args, fmt);               \
+    Drop(fmt, args);                   \
+    va_end(args);                      \
+  }                                    \
+  void name(const wchar_t* fmt, ...) { \
+    va_list args;                      \
+    va_start(args, fmt);               \
+    DropW(fmt, args);                  \
+    va_end(args);                      \
   }
 
 VSKA_STUB_LOG(LogDebug)
@@ -40,7 +40,9 @@ void LogFatal(const char* fmt, ...) {
   va_end(args);
 }
 
-bool IsLogEnabled(int) { return false; }
+bool IsLogEnabled(int) {
+  return false;
+}
 
 LogMessage::LogMessage(const char* file, int line, const char* function, int severity)
     : severity_(severity), file_(file), line_(line), function_(function) {}

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
     codes.codeTable.codeInfos.push_back(info);
   }
   codes.codeTable.codeInfosWithInt64 = {{-1, codes.codeTable.codeInfos[0], 5}};
-  codes.codeTable.codeInfosWithValue = {
-      {-1, codes.codeTable.codeInfos[1], 6, 1.5}};
+  codes.codeTable.codeInfosWithValue = {{-1, codes.codeTable.codeInfos[1], 6, 1.5}};
   Save(dir, "code_table", codes);
 
   FinanceFile finance;

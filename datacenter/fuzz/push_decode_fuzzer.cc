@@ -35,15 +35,16 @@ class AcceptAllStore : public data_center::IMarketStore {
   bool LoadData() override { return true; }
   bool IsMarketLoaded(int16_t) const override { return true; }
   bool IsCodeExist(int16_t, const std::string&) const override { return true; }
-  bool GetMarketCodeInfo(int16_t, const std::string&,
-                         data_center::MarketCodeInfo*) const override {
+  bool GetMarketCodeInfo(int16_t, const std::string&, data_center::MarketCodeInfo*) const override {
     return false;
   }
-  bool GetMarketStatus(int16_t, const std::string&,
+  bool GetMarketStatus(int16_t,
+                       const std::string&,
                        data_center::MarketStatusRecord*) const override {
     return false;
   }
-  bool GetCurrStockData(int16_t market, const std::string& code,
+  bool GetCurrStockData(int16_t market,
+                        const std::string& code,
                         data_center::StockHqRecord* record) const override {
     record->market = market;
     record->code = code;

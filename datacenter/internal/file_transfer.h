@@ -39,7 +39,9 @@ void DecodeFileInfoReply(const char* body, int32_t len);   // sub-code 77
 void DecodeFilePieceReply(const char* body, int32_t len);  // sub-code 76
 
 // Sends the range query of |length| bytes of |name| from |first|.
-using FileRangeSender = void (*)(const std::string& name, int32_t first, int32_t length,
+using FileRangeSender = void (*)(const std::string& name,
+                                 int32_t first,
+                                 int32_t length,
                                  int32_t req_id);
 // Null restores the default (the quote connection).
 void SetFileRangeSender(FileRangeSender fn);

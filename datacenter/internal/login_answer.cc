@@ -3,7 +3,6 @@
 // data_worker_thread.
 #include "base/byte_order.h"
 #include "base/log.h"
-#include "datacenter/internal/answer_common.h"
 #include "datacenter/frame_handler_registry.h"
 #include "datacenter/internal/answer_common.h"
 

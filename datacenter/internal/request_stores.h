@@ -56,7 +56,10 @@ class RequestStore {
   // cancellation. When it has none, a cancellation that would need one (the
   // last registrant leaving) changes nothing: the booking stays, since the
   // server keeps the registration, and the caller's send then fails.
-  bool ManagerReq(int32_t reqId, const Req& request, Req* toSend, bool* noMessage,
+  bool ManagerReq(int32_t reqId,
+                  const Req& request,
+                  Req* toSend,
+                  bool* noMessage,
                   bool canSendCancel = true);
 
   // Finds the saved request of an answer carrying |reqId| and copies it into
@@ -84,9 +87,9 @@ class RequestStore {
   RequestStore() = default;
 
   mutable std::mutex lock_;
-  std::map<int32_t, Req> m_mapReqInfo;                       // Guarded by lock_.
-  std::map<std::string, std::set<int32_t>> m_mapRegCount;    // Guarded by lock_.
-  std::map<std::string, int32_t> m_mapFirstReqId;            // Guarded by lock_.
+  std::map<int32_t, Req> m_mapReqInfo;                     // Guarded by lock_.
+  std::map<std::string, std::set<int32_t>> m_mapRegCount;  // Guarded by lock_.
+  std::map<std::string, int32_t> m_mapFirstReqId;          // Guarded by lock_.
 };
 
 struct KLineTraits {

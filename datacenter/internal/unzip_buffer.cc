@@ -65,9 +65,8 @@ bool UnzipToMemFile(const unsigned char* src, uint32_t src_len, MemFileBuffer* b
     buffer->MarkEmpty();
     return false;
   }
-  const uint64_t room64 =
-      static_cast<uint64_t>(MemFileBuffer::kRoomFactor) *
-      std::max<uint64_t>(src_len, MemFileBuffer::kMinInputRoom);
+  const uint64_t room64 = static_cast<uint64_t>(MemFileBuffer::kRoomFactor) *
+                          std::max<uint64_t>(src_len, MemFileBuffer::kMinInputRoom);
   const uint32_t room = static_cast<uint32_t>(std::min<uint64_t>(room64, MemFileBuffer::kHardCap));
   buffer->Reserve(kLabel, static_cast<int32_t>(room));
 

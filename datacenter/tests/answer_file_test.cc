@@ -213,7 +213,8 @@ TEST(UnzipBufferTest, ReservesTenTimesTheInputAtLeastFiveMegabytes) {
   MemFileBuffer big;
   const std::string million = Content(1000000);
   // Not a stream: the room was reserved all the same.
-  EXPECT_FALSE(UnzipToMemFile(reinterpret_cast<const unsigned char*>(million.data()), 1000000, &big));
+  EXPECT_FALSE(
+      UnzipToMemFile(reinterpret_cast<const unsigned char*>(million.data()), 1000000, &big));
   EXPECT_EQ(10000000, big.capacity());
 }
 

@@ -8,7 +8,6 @@
 
 #include "datacenter/internal/tick_answer.h"
 #include "datacenter/tests/frame_builder.h"
-#include "datacenter/internal/tick_answer.h"
 #include "platform/sysapi/encoding.h"
 
 namespace data_center::test {

@@ -2,8 +2,8 @@
 
 #include <zlib.h>
 
-#include <ctime>
 #include <cstring>
+#include <ctime>
 
 #include "datacenter/frame_handler_registry.h"
 
@@ -22,7 +22,9 @@ BodyBuilder& BodyBuilder::Field(const std::string& text, size_t width) {
   return *this;
 }
 
-BodyBuilder& BodyBuilder::QueryHead(int32_t req_id, int32_t variant, int32_t sub_code,
+BodyBuilder& BodyBuilder::QueryHead(int32_t req_id,
+                                    int32_t variant,
+                                    int32_t sub_code,
                                     int32_t field3) {
   return I32(req_id).I32(variant).I32(field3).I32(sub_code);
 }
@@ -39,12 +41,23 @@ std::string BodyBuilder::Body(uint32_t mask) const {
 }
 
 void AppendBar(BodyBuilder* b, const WireBar& bar) {
-  b->I32(0).I32(bar.time).U32(bar.preClose).U32(bar.open).U32(bar.high).U32(bar.low)
-      .U32(bar.close).I64(bar.volume).I64(bar.amount);
+  b->I32(0)
+      .I32(bar.time)
+      .U32(bar.preClose)
+      .U32(bar.open)
+      .U32(bar.high)
+      .U32(bar.low)
+      .U32(bar.close)
+      .I64(bar.volume)
+      .I64(bar.amount);
 }
 
-std::string KLineReply(int32_t req_id, int32_t variant, int32_t sub_code, int32_t security_id,
-                       const std::vector<WireBar>& bars, int32_t count) {
+std::string KLineReply(int32_t req_id,
+                       int32_t variant,
+                       int32_t sub_code,
+                       int32_t security_id,
+                       const std::vector<WireBar>& bars,
+                       int32_t count) {
   BodyBuilder b;
   b.QueryHead(req_id, variant, sub_code).I32(security_id);
   b.I32(count == -1 ? static_cast<int32_t>(bars.size()) : count);
@@ -81,11 +94,21 @@ std::vector<WireBar> DayBars(int32_t first_date, int n, uint32_t price) {
 }
 
 void AppendTick(BodyBuilder* b, const WireTick& t) {
-  b->I32(t.securityId).I32(t.time).I32(t.serialNo).I32(t.auxValue).U32(t.price).I64(t.volume)
-      .Zeros(8).I32(t.kind).I32(t.alertSecurityId).Zeros(4);
+  b->I32(t.securityId)
+      .I32(t.time)
+      .I32(t.serialNo)
+      .I32(t.auxValue)
+      .U32(t.price)
+      .I64(t.volume)
+      .Zeros(8)
+      .I32(t.kind)
+      .I32(t.alertSecurityId)
+      .Zeros(4);
 }
 
-std::string TickPage(int32_t req_id, int32_t start, const std::vector<WireTick>& ticks,
+std::string TickPage(int32_t req_id,
+                     int32_t start,
+                     const std::vector<WireTick>& ticks,
                      int32_t count) {
   BodyBuilder b;
   b.QueryHead(req_id, 0, 61).I32(0).I32(start);
@@ -117,8 +140,12 @@ std::string FileInfoReply(int32_t req_id, const std::string& name, int32_t size)
   return b.Body();
 }
 
-std::string FilePieceReply(int32_t req_id, int32_t variant, const std::string& name,
-                           int32_t offset, std::string_view piece, int32_t length) {
+std::string FilePieceReply(int32_t req_id,
+                           int32_t variant,
+                           const std::string& name,
+                           int32_t offset,
+                           std::string_view piece,
+                           int32_t length) {
   BodyBuilder b;
   b.QueryHead(req_id, variant, 76).Field(name, 64).I32(offset);
   b.I32(length == -1 ? static_cast<int32_t>(piece.size()) : length).Raw(piece);

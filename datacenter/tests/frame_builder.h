@@ -6,9 +6,9 @@
 #ifndef DATACENTER_TESTS_FRAME_BUILDER_H_
 #define DATACENTER_TESTS_FRAME_BUILDER_H_
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <condition_variable>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -57,8 +57,12 @@ struct WireBar {
 };
 void AppendBar(BodyBuilder* b, const WireBar& bar);
 // A K-line reply; |count| (when not -1) replaces the bar count field.
-std::string KLineReply(int32_t req_id, int32_t variant, int32_t sub_code, int32_t security_id,
-                       const std::vector<WireBar>& bars, int32_t count = -1);
+std::string KLineReply(int32_t req_id,
+                       int32_t variant,
+                       int32_t sub_code,
+                       int32_t security_id,
+                       const std::vector<WireBar>& bars,
+                       int32_t count = -1);
 // |n| day bars ending on consecutive calendar days before |last_date|... the
 // dates are |first_date| + i in a simple day count (YYYYMMDD kept valid).
 std::vector<WireBar> DayBars(int32_t first_date, int n, uint32_t price = 100000);
@@ -77,14 +81,20 @@ struct WireTick {
   int32_t alertSecurityId = 0;
 };
 void AppendTick(BodyBuilder* b, const WireTick& t);
-std::string TickPage(int32_t req_id, int32_t start, const std::vector<WireTick>& ticks,
+std::string TickPage(int32_t req_id,
+                     int32_t start,
+                     const std::vector<WireTick>& ticks,
                      int32_t count = -1);
 // |n| trade ticks of |security_id| with serial numbers first_serial + i.
 std::vector<WireTick> Ticks(int32_t security_id, int32_t first_serial, int n);
 
 std::string FileInfoReply(int32_t req_id, const std::string& name, int32_t size);
-std::string FilePieceReply(int32_t req_id, int32_t variant, const std::string& name,
-                           int32_t offset, std::string_view piece, int32_t length = -1);
+std::string FilePieceReply(int32_t req_id,
+                           int32_t variant,
+                           const std::string& name,
+                           int32_t offset,
+                           std::string_view piece,
+                           int32_t length = -1);
 
 // Hands |body| to the query-reply handler registered for its sub-code
 // (offset 12) / to the frame handler of |type| (with -1 and 0 in front), as

@@ -119,9 +119,9 @@ class HqConnectionSimTest : public ::testing::Test {
   }
 
   bool StartSim(QuoteSim* sim, const std::string& connections) {
-    return sim->Start(std::string("{\"lifetime_s\": 60, ") + kLogin +
-                          ", \"connections\": " + connections + "}",
-                      kMask);
+    return sim->Start(
+        std::string("{\"lifetime_s\": 60, ") + kLogin + ", \"connections\": " + connections + "}",
+        kMask);
   }
 
   static std::string Refused() { return "127.0.0.1:" + std::to_string(qnet::test::PickFreePort()); }
@@ -271,7 +271,8 @@ TEST_F(HqConnectionSimTest, FramesAndStatusesOfAStaleConnectionAreDropped) {
 // ---------------------------------------------------------------------------
 
 struct CountedTask : async_task::Task {
-  CountedTask(std::atomic<int>* ran, std::atomic<int>* destroyed) : ran_(ran), destroyed_(destroyed) {}
+  CountedTask(std::atomic<int>* ran, std::atomic<int>* destroyed)
+      : ran_(ran), destroyed_(destroyed) {}
   ~CountedTask() override { ++*destroyed_; }
   void Run() override { ++*ran_; }
   std::atomic<int>* ran_;

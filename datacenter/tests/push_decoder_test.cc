@@ -56,12 +56,10 @@ TEST(IndexSecurityTest, ReservedCodeRangesOnly) {
     int32_t prefix;
     bool index;
   } cases[] = {
-      {100000001, 100000000, true},  {100000999, 100000000, true},
-      {100000000, 100000000, false}, {100001000, 100000000, false},
-      {100600000, 100000000, false}, {200399001, 200000000, true},
-      {200390000, 200000000, true},  {200399999, 200000000, true},
-      {200389999, 200000000, false}, {200400000, 200000000, false},
-      {200000001, 200000000, false}, {300000001, 300000000, false},
+      {100000001, 100000000, true},  {100000999, 100000000, true},  {100000000, 100000000, false},
+      {100001000, 100000000, false}, {100600000, 100000000, false}, {200399001, 200000000, true},
+      {200390000, 200000000, true},  {200399999, 200000000, true},  {200389999, 200000000, false},
+      {200400000, 200000000, false}, {200000001, 200000000, false}, {300000001, 300000000, false},
       {800399001, 800000000, false}, {800000001, 800000000, false},
   };
   for (const Case& c : cases)
@@ -69,8 +67,15 @@ TEST(IndexSecurityTest, ReservedCodeRangesOnly) {
 }
 
 // A type-100 body: id, time, the five prices, raw volume and amount.
-std::vector<char> Snapshot(int32_t id, int32_t time, uint32_t pre, uint32_t open, uint32_t high,
-                           uint32_t low, uint32_t last, int64_t volume, int64_t amount) {
+std::vector<char> Snapshot(int32_t id,
+                           int32_t time,
+                           uint32_t pre,
+                           uint32_t open,
+                           uint32_t high,
+                           uint32_t low,
+                           uint32_t last,
+                           int64_t volume,
+                           int64_t amount) {
   Body b(net::kSnapshotBodyLen);
   b.I32(0, id).I32(4, time).U32(8, pre).U32(12, open).U32(16, high).U32(20, low).U32(24, last);
   b.I64(36, volume).I64(44, amount);
@@ -166,11 +171,11 @@ TEST_F(PushDecoderTest, AveragePriceRules) {
     int64_t raw_amount;
     double avg;
   } cases[] = {
-      {100000001, 5000, 100000, 24.5},          // Shanghai index: the last price
-      {200399001, 0, 0, 24.5},                  // Shenzhen index
-      {100600000, 0, 100000, 0},                // no volume: 0, no division
-      {100600000, -7, 100000, 0},               // a negative volume is no volume
-      {200000002, 400, 100000, 1000.0 / 400},   // amount / raw volume
+      {100000001, 5000, 100000, 24.5},         // Shanghai index: the last price
+      {200399001, 0, 0, 24.5},                 // Shenzhen index
+      {100600000, 0, 100000, 0},               // no volume: 0, no division
+      {100600000, -7, 100000, 0},              // a negative volume is no volume
+      {200000002, 400, 100000, 1000.0 / 400},  // amount / raw volume
   };
   for (const Case& c : cases) {
     store().Clear();
@@ -272,8 +277,8 @@ TEST_F(PushDecoderTest, BodiesShorterThanTheirLayoutAreDroppedWithOneWarning) {
   struct Case {
     int32_t type;
     int32_t len;
-  } cases[] = {{100, 51}, {100, 4}, {100, 0}, {102, 107}, {110, 259}, {110, 52}, {170, 27},
-               {170, 4}, {10020, 15}, {10020, 4}};
+  } cases[] = {{100, 51}, {100, 4},  {100, 0}, {102, 107},  {110, 259},
+               {110, 52}, {170, 27}, {170, 4}, {10020, 15}, {10020, 4}};
   for (const Case& c : cases) {
     log_.Lines();
     const size_t before = log_.Lines().size();
@@ -294,9 +299,10 @@ TEST_F(PushDecoderTest, AggregateCodesFillOneFreshRecordDeliveredDirectly) {
                            {900888002, 5, 6, 0, 0, 4},
                            {900888002, 7, 8, 0, 0, 5},
                            {900888002, 9, 10, 0, 0, 6},
-                           {900888002, 99, 99, 99, 1, 2},     // not a kind of this code
+                           {900888002, 99, 99, 99, 1, 2},  // not a kind of this code
                            {900888002, 99, 99, 99, 0, 7}}));
-  Dispatch(170, StatItems({{900888003, 11, 12, 13, 0, 7}, {900888003, 14, 15, 0, 0, 8},
+  Dispatch(170, StatItems({{900888003, 11, 12, 13, 0, 7},
+                           {900888003, 14, 15, 0, 0, 8},
                            {900888003, 99, 99, 99, 0, 1}}));
   Dispatch(170, StatItems({{900888201, 1, 2, 3, 3, 2},
                            {900888201, 4, 5, 6, -2, 2},

@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kWait{15000};
 
-void OnStockHq(const structs::RegStockHq_ans* ans, const structs::RegStockHq_req*,
+void OnStockHq(const structs::RegStockHq_ans* ans,
+               const structs::RegStockHq_req*,
                const structs::ResultMsg* msg) {
   PushCallbackLog& log = PushCallbackLog::Get();
   PushCallbackLog::StockHq entry{*ans, *msg, AsyncTaskManager::GetInstance()->OnWorkerThread()};
@@ -21,7 +22,8 @@ void OnStockHq(const structs::RegStockHq_ans* ans, const structs::RegStockHq_req
   log.changed.notify_all();
 }
 
-void OnType2(const structs::RegType2StockSimple_ans*, const structs::RegType2StockSimple_req* req,
+void OnType2(const structs::RegType2StockSimple_ans*,
+             const structs::RegType2StockSimple_req* req,
              const structs::ResultMsg* msg) {
   PushCallbackLog& log = PushCallbackLog::Get();
   std::lock_guard<std::mutex> lock(log.mutex);
@@ -39,8 +41,7 @@ void PushFakeStore::Add(int16_t market, const std::string& code) {
   markets_.insert(market);
 }
 
-void PushFakeStore::SetCurrent(int16_t market, const std::string& code,
-                               const StockHqRecord& rec) {
+void PushFakeStore::SetCurrent(int16_t market, const std::string& code, const StockHqRecord& rec) {
   std::lock_guard<std::mutex> lock(mutex_);
   current_[{market, code}] = rec;
   markets_.insert(market);
@@ -56,7 +57,8 @@ bool PushFakeStore::IsCodeExist(int16_t market, const std::string& code) const {
   return current_.count({market, code}) != 0;
 }
 
-bool PushFakeStore::GetCurrStockData(int16_t market, const std::string& code,
+bool PushFakeStore::GetCurrStockData(int16_t market,
+                                     const std::string& code,
                                      StockHqRecord* record) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = current_.find({market, code});
@@ -170,8 +172,12 @@ bool PushCallbackLog::WaitType2(size_t n) {
   return changed.wait_for(lock, kWait, [&] { return type2.size() >= n; });
 }
 
-std::vector<char> MarketBlock(int32_t prefix, int32_t key, int32_t delta_flag, int32_t count,
-                              int32_t width, const std::string& compressed) {
+std::vector<char> MarketBlock(int32_t prefix,
+                              int32_t key,
+                              int32_t delta_flag,
+                              int32_t count,
+                              int32_t width,
+                              const std::string& compressed) {
   Body b(24);
   b.I32(0, prefix).I32(4, key).I32(8, delta_flag).I32(12, count).I32(16, width);
   b.I32(20, static_cast<int32_t>(compressed.size()));

@@ -43,9 +43,11 @@ class PushFakeStore : public IMarketStore {
   bool GetMarketStatus(int16_t, const std::string&, MarketStatusRecord*) const override {
     return false;
   }
-  bool GetCurrStockData(int16_t market, const std::string& code,
+  bool GetCurrStockData(int16_t market,
+                        const std::string& code,
                         StockHqRecord* record) const override;
-  int UpdateCurrStockData(const std::vector<StockQuoteData>& items, const StockDataUpdateInfo& info,
+  int UpdateCurrStockData(const std::vector<StockQuoteData>& items,
+                          const StockDataUpdateInfo& info,
                           std::vector<StockHqRecord>* out) override;
   void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
                                  const StockDataUpdateInfo& info) override;
@@ -128,8 +130,12 @@ class Body {
 
 // A whole-market block: head (prefix, key, delta flag, count, width, length
 // of |compressed|) and |compressed|, plus the 4 bytes of a check word.
-std::vector<char> MarketBlock(int32_t prefix, int32_t key, int32_t delta_flag, int32_t count,
-                              int32_t width, const std::string& compressed);
+std::vector<char> MarketBlock(int32_t prefix,
+                              int32_t key,
+                              int32_t delta_flag,
+                              int32_t count,
+                              int32_t width,
+                              const std::string& compressed);
 // Calls the registered handler of |frame_type| with exactly |body| (heap
 // copy of its size, so reads past it are caught by the sanitizer).
 void Dispatch(int32_t frame_type, const std::vector<char>& body);

@@ -9,8 +9,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qnet/i_connection_manager.h"

@@ -36,8 +36,8 @@ struct Call {
   std::function<bool(int32_t*)> run;
   bool disconnected_result;
   bool connected_result;
-  int frames;   // frames the call sends while connected
-  IdRule id;    // while connected
+  int frames;  // frames the call sends while connected
+  IdRule id;   // while connected
 };
 
 class RequestApiTest : public RuntimeFixture {
@@ -96,9 +96,17 @@ class RequestApiTest : public RuntimeFixture {
     structs::GetStockMFlowByDay_req flow{0, "000001", 20240102, 30};
     structs::GetZhRank_req rank{1, 0, 50, 1, E_HQ_PUSH_GET};
     return {
-        {"RegStockHq", [=](int32_t* id) { *id = 77; return api::HQ_RegStockHq(hq, id); },
+        {"RegStockHq",
+         [=](int32_t* id) {
+           *id = 77;
+           return api::HQ_RegStockHq(hq, id);
+         },
          false, true, 1, IdRule::kCaller},
-        {"RegStockHq cancel", [=](int32_t* id) { *id = 77; return api::HQ_RegStockHq(hq_cancel, id); },
+        {"RegStockHq cancel",
+         [=](int32_t* id) {
+           *id = 77;
+           return api::HQ_RegStockHq(hq_cancel, id);
+         },
          true, true, 2, IdRule::kCaller},
         {"RegType2StockSimple", [=](int32_t* id) { return api::HQ_RegType2StockSimple(t2, id); },
          false, true, 1, IdRule::kNew},
@@ -107,38 +115,56 @@ class RequestApiTest : public RuntimeFixture {
          IdRule::kNone},
         {"RegBlock2Stock", [=](int32_t* id) { return api::HQ_RegBlock2Stock(block, id); }, false,
          false, 0, IdRule::kNew},
-        {"RegKLine", [this](int32_t* id) {
+        {"RegKLine",
+         [this](int32_t* id) {
            const bool ok = api::HQ_RegKLine(KLine(E_HQ_PUSH_REG), id);
            kline_id_ = *id;
            return ok;
-         }, false, true, 1, IdRule::kNew},
+         },
+         false, true, 1, IdRule::kNew},
         {"RegKLine shared", [](int32_t* id) { return api::HQ_RegKLine(KLine(E_HQ_PUSH_REG), id); },
          false, true, 1, IdRule::kNew},
-        {"RegKLineOverlay", [](int32_t* id) {
+        {"RegKLineOverlay",
+         [](int32_t* id) {
            *id = 4242;
            return api::HQ_RegKLineOverlay(KLine(E_HQ_PUSH_GET), id);
-         }, false, true, 1, IdRule::kCaller},
-        {"RegKLine cancel of the first", [this](int32_t* id) {
+         },
+         false, true, 1, IdRule::kCaller},
+        {"RegKLine cancel of the first",
+         [this](int32_t* id) {
            *id = kline_id_;
            return api::HQ_RegKLine(KLine(E_HQ_PUSH_CANCEL), id);
-         }, true, true, 0, IdRule::kNone},
+         },
+         true, true, 0, IdRule::kNone},
         {"RegKLine unknown code",
          [](int32_t* id) { return api::HQ_RegKLine(KLine(E_HQ_PUSH_REG, "999999"), id); }, false,
          false, 0, IdRule::kNone},
-        {"RegTransData", [=](int32_t* id) { return api::HQ_RegTransData(trans, id); }, false,
-         false, 0, IdRule::kNew},
+        {"RegTransData", [=](int32_t* id) { return api::HQ_RegTransData(trans, id); }, false, false,
+         0, IdRule::kNew},
         {"RegOrderQueue", [=](int32_t* id) { return api::HQ_RegOrderQueue(queue, id); }, false,
          false, 0, IdRule::kNew},
-        {"GetTickData", [](int32_t* id) { return api::HQ_GetTickData({1, "600000"}, id); }, false,
-         true, 1, IdRule::kNew},
-        {"GetMinData", [=](int32_t* id) { *id = 55; return api::HQ_GetMinData(min, id); }, false,
-         true, 1, IdRule::kCaller},
-        {"GetHisMinBatchData", [=](int32_t* id) { *id = 56; return api::HQ_GetHisMinBatchData(his, id); },
+        {"GetTickData",
+         [](int32_t* id) {
+           return api::HQ_GetTickData({1, "600000"}, id);
+         },
+         false, true, 1, IdRule::kNew},
+        {"GetMinData",
+         [=](int32_t* id) {
+           *id = 55;
+           return api::HQ_GetMinData(min, id);
+         },
+         false, true, 1, IdRule::kCaller},
+        {"GetHisMinBatchData",
+         [=](int32_t* id) {
+           *id = 56;
+           return api::HQ_GetHisMinBatchData(his, id);
+         },
          false, true, 1, IdRule::kCaller},
         {"GetStockMFlowByDay", [=](int32_t* id) { return api::HQ_GetStockMFlowByDay(flow, id); },
          false, true, 1, IdRule::kNew},
-        {"GetStockMFlowByDayEx", [=](int32_t* id) { return api::HQ_GetStockMFlowByDayEx(flow, id); },
-         false, true, 1, IdRule::kNew},
+        {"GetStockMFlowByDayEx",
+         [=](int32_t* id) { return api::HQ_GetStockMFlowByDayEx(flow, id); }, false, true, 1,
+         IdRule::kNew},
         {"GetZhRank", [=](int32_t* id) { return api::HQ_GetZhRank(rank, id); }, false, true, 1,
          IdRule::kNew},
         {"GetQXData", [](int32_t* id) { return api::HQ_GetQXData({}, id); }, false, false, 0,
@@ -241,7 +267,8 @@ TEST_F(RequestApiTest, EveryFunctionInEachConnectionState) {
   ASSERT_EQ(1u, login.size());
 
   // The shared registration is still booked (one message was needed).
-  EXPECT_EQ(1u, RegKLineRequst::GetInstance()->RegCount(RegKLineRequst::KeyOf(KLine(E_HQ_PUSH_REG))));
+  EXPECT_EQ(1u,
+            RegKLineRequst::GetInstance()->RegCount(RegKLineRequst::KeyOf(KLine(E_HQ_PUSH_REG))));
 
   RunDisconnected("stopped");
   sim.Stop();
@@ -287,9 +314,10 @@ TEST_F(RequestApiSimTest, KLineCancellationWithoutMessageKeepsTheBooking) {
   EXPECT_EQ(1u, store->RegCount(key));
   EXPECT_EQ(id, store->FirstReqId(key));
   EXPECT_TRUE(store->HasSaved(id));
-  EXPECT_TRUE(log_.Contains("[datacenter::net::HQ_RegKLine],HQ_RegKLine fail,reqid:" +
-                            std::to_string(id) + ",market:1,code:600000,eLineType:0,"
-                            "iWantNum:-120,lDate:202401020000,ePushFlag:2"));
+  EXPECT_TRUE(
+      log_.Contains("[datacenter::net::HQ_RegKLine],HQ_RegKLine fail,reqid:" + std::to_string(id) +
+                    ",market:1,code:600000,eLineType:0,"
+                    "iWantNum:-120,lDate:202401020000,ePushFlag:2"));
   // A line type without a query is refused before anything is booked.
   structs::RegKLine_req odd = KLine(E_HQ_PUSH_REG);
   odd.eLineType = 6;

@@ -149,8 +149,9 @@ TEST_F(DataCenterFacadeTest, BlockToStockRegistrationsAreShared) {
 
   ASSERT_TRUE(manager_->ManagerReq_block2Stock(1, Block(E_HQ_PUSH_CANCEL), &get, &reg));
   EXPECT_TRUE(reg.vBlockCode.empty());
-  EXPECT_TRUE(log_.Contains(",RegBlock2Stock->Reg,reqid:1,vBlockCode:BK0001,E_STOCK_HQ_DATA:3,"
-                            "E_STOCK_DATA_ENV:1,COUNT:1,--UnReg"));
+  EXPECT_TRUE(
+      log_.Contains(",RegBlock2Stock->Reg,reqid:1,vBlockCode:BK0001,E_STOCK_HQ_DATA:3,"
+                    "E_STOCK_DATA_ENV:1,COUNT:1,--UnReg"));
   EXPECT_TRUE(manager_->HasBlockReq(1));  // the first registrant stays saved
   ASSERT_TRUE(manager_->ManagerReq_block2Stock(2, Block(E_HQ_PUSH_CANCEL), &get, &reg));
   EXPECT_EQ(std::vector<std::string>{"BK0001"}, reg.vBlockCode);
@@ -161,9 +162,11 @@ TEST_F(DataCenterFacadeTest, BlockToStockRegistrationsAreShared) {
 
   // A cancel of a block never registered is logged and still true.
   EXPECT_TRUE(manager_->ManagerReq_block2Stock(3, Block(E_HQ_PUSH_CANCEL, {"BK9"}), &get, &reg));
-  EXPECT_TRUE(log_.Contains("vBlockCode:BK9,E_STOCK_HQ_DATA:3,E_STOCK_DATA_ENV:1,--cancel fail,no reqinfo"));
+  EXPECT_TRUE(log_.Contains(
+      "vBlockCode:BK9,E_STOCK_HQ_DATA:3,E_STOCK_DATA_ENV:1,--cancel fail,no reqinfo"));
   EXPECT_FALSE(manager_->ManagerReq_block2Stock(4, Block(5), &get, &reg));
-  EXPECT_TRUE(log_.Contains("[datacenter::DataCenterManager::ManagerReq_block2Stock] push_flag error,reqid:4"));
+  EXPECT_TRUE(log_.Contains(
+      "[datacenter::DataCenterManager::ManagerReq_block2Stock] push_flag error,reqid:4"));
 }
 
 TEST_F(DataCenterFacadeTest, ClearAllReqInfoEmptiesEveryStore) {
@@ -226,7 +229,8 @@ class LookupStore : public FakeMarketStore {
     *codes = it->second;
     return true;
   }
-  bool GetMarketRecords(int16_t market, const std::vector<int32_t>& types,
+  bool GetMarketRecords(int16_t market,
+                        const std::vector<int32_t>& types,
                         std::vector<StockDateItem>* out) const override {
     asked.push_back(market);
     for (int32_t type : types) {
@@ -243,7 +247,8 @@ class LookupStore : public FakeMarketStore {
     record->epsText = "0.10";
     return true;
   }
-  bool GetHistoryShareChgData(int16_t market, const std::string& code,
+  bool GetHistoryShareChgData(int16_t market,
+                              const std::string& code,
                               ShareChgEntry* entry) const override {
     if (market != 1 || code != "600000")
       return false;
@@ -260,13 +265,17 @@ class LookupStore : public FakeMarketStore {
     *stocks = it->second;
     return true;
   }
-  bool GetMarketStocks(int16_t market, int32_t kind, int32_t date,
+  bool GetMarketStocks(int16_t market,
+                       int32_t kind,
+                       int32_t date,
                        std::vector<StockDateItem>* out) const override {
     asked.push_back(market);
     out->push_back({market, "K" + std::to_string(kind), "N", date});
     return true;
   }
-  bool GetMarketStocksEx(int16_t market, const std::string& code, int32_t kind,
+  bool GetMarketStocksEx(int16_t market,
+                         const std::string& code,
+                         int32_t kind,
                          std::vector<StockDateItem>* out) const override {
     asked.push_back(market);
     out->push_back({market, code, "N" + std::to_string(kind), 20240101});

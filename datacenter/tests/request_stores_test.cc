@@ -24,7 +24,10 @@ using data_center::structs::RegKLine_req;
 using data_center::structs::RegOrderQueue_req;
 using data_center::structs::RegTransData_req;
 
-RegKLine_req KLine(int32_t flag, int16_t market = 1, const char* code = "600000", int32_t line = 0) {
+RegKLine_req KLine(int32_t flag,
+                   int16_t market = 1,
+                   const char* code = "600000",
+                   int32_t line = 0) {
   RegKLine_req r;
   r.market = market;
   r.code = code;
@@ -82,7 +85,9 @@ TEST_F(RequestStoreTest, SecondRegistrationOfAKeyIsSentAsAOneTimeQuery) {
   EXPECT_TRUE(first.ok);
   EXPECT_EQ(E_HQ_PUSH_REG, first.flag);
   EXPECT_FALSE(first.no_message);
-  EXPECT_TRUE(log_.Contains("[datacenter::requst::RegKLineRequst]ManagerReq->Reg,reqid:1,reqStr: 1_600000_0,count:1,--Reg"));
+  EXPECT_TRUE(
+      log_.Contains("[datacenter::requst::RegKLineRequst]ManagerReq->Reg,reqid:1,reqStr: "
+                    "1_600000_0,count:1,--Reg"));
   Outcome second = Book(2, KLine(E_HQ_PUSH_REG));
   EXPECT_EQ(E_HQ_PUSH_GET, second.flag);
   EXPECT_FALSE(second.no_message);
@@ -130,14 +135,17 @@ TEST_F(RequestStoreTest, CancelOfAnUnknownKeyIsStillSent) {
   Outcome r = Book(9, KLine(E_HQ_PUSH_CANCEL));
   EXPECT_TRUE(r.ok);
   EXPECT_FALSE(r.no_message);
-  EXPECT_TRUE(log_.Contains("ManagerReq->Reg,reqid:9,reqStr: 1_600000_0, --cancel fail, no reqinfo"));
+  EXPECT_TRUE(
+      log_.Contains("ManagerReq->Reg,reqid:9,reqStr: 1_600000_0, --cancel fail, no reqinfo"));
 }
 
 TEST_F(RequestStoreTest, InvalidPushFlagIsRefused) {
   Outcome r = Book(4, KLine(7));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(0u, store_->SavedCount());
-  EXPECT_TRUE(log_.Contains("[datacenter::requst::RegKLineRequst] ePushFlag error,reqid:4,reqStr: 1_600000_0,push_flag:7"));
+  EXPECT_TRUE(
+      log_.Contains("[datacenter::requst::RegKLineRequst] ePushFlag error,reqid:4,reqStr: "
+                    "1_600000_0,push_flag:7"));
 }
 
 // The K-line builder has no cancellation message: cancelling the last
@@ -178,7 +186,8 @@ TEST_F(RequestStoreTest, AnswersFindTheirRequests) {
   RegKLine_req untouched = KLine(0, 5, "keep");
   EXPECT_FALSE(store_->GetReqInfo(3, 0, &untouched));
   EXPECT_EQ("keep", untouched.code);
-  EXPECT_TRUE(log_.Contains("[datacenter::requst::RegKLineRequst]GetReqInfo->PUSH, NO SAVE,reqid:3"));
+  EXPECT_TRUE(
+      log_.Contains("[datacenter::requst::RegKLineRequst]GetReqInfo->PUSH, NO SAVE,reqid:3"));
   // After the key is gone, the remaining saved request has no count.
   ClearAllStores();
   EXPECT_FALSE(store_->GetReqInfo(2, 100, &saved));
@@ -195,8 +204,12 @@ TEST_F(RequestStoreTest, TheKindsHaveSeparateStores) {
   RegOrderQueue_req q{1, "600000", E_HQ_PUSH_REG};
   RegOrderQueue_req q_send;
   EXPECT_TRUE(HQ_RegOrderQueue::GetInstance()->ManagerReq(1, q, &q_send, &no_message));
-  EXPECT_TRUE(log_.Contains("[datacenter::requst::HQ_RegTransData]ManagerReq->Reg,reqid:1,reqStr: 1_600000_0_0_0,count:1,--Reg"));
-  EXPECT_TRUE(log_.Contains("[datacenter::requst::HQ_RegOrderQueue]ManagerReq->Reg,reqid:1,reqStr: 1_600000,count:1,--Reg"));
+  EXPECT_TRUE(
+      log_.Contains("[datacenter::requst::HQ_RegTransData]ManagerReq->Reg,reqid:1,reqStr: "
+                    "1_600000_0_0_0,count:1,--Reg"));
+  EXPECT_TRUE(
+      log_.Contains("[datacenter::requst::HQ_RegOrderQueue]ManagerReq->Reg,reqid:1,reqStr: "
+                    "1_600000,count:1,--Reg"));
   EXPECT_EQ(0u, store_->SavedCount());
   ClearAllStores();
   EXPECT_EQ(0u, HQ_RegTransData::GetInstance()->SavedCount());

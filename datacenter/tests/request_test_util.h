@@ -59,9 +59,11 @@ class FakeMarketStore : public IMarketStore {
     auto m = markets_.find(market);
     return m != markets_.end() && m->second.count(code) != 0;
   }
-  bool GetMarketCodeInfo(int16_t market, const std::string& code,
+  bool GetMarketCodeInfo(int16_t market,
+                         const std::string& code,
                          MarketCodeInfo* info) const override;
-  bool GetMarketStatus(int16_t market, const std::string&,
+  bool GetMarketStatus(int16_t market,
+                       const std::string&,
                        MarketStatusRecord* record) const override {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = status_.find(market);
@@ -70,11 +72,11 @@ class FakeMarketStore : public IMarketStore {
     record->status = it->second;
     return true;
   }
-  bool GetCurrStockData(int16_t market, const std::string& code,
-                        StockHqRecord*) const override {
+  bool GetCurrStockData(int16_t market, const std::string& code, StockHqRecord*) const override {
     return IsCodeExist(market, code);
   }
-  int UpdateCurrStockData(const std::vector<StockQuoteData>&, const StockDataUpdateInfo&,
+  int UpdateCurrStockData(const std::vector<StockQuoteData>&,
+                          const StockDataUpdateInfo&,
                           std::vector<StockHqRecord>*) override {
     return 0;
   }
@@ -116,9 +118,7 @@ class RuntimeFixture : public ::testing::Test {
 
   // Script text with the simulator's login.
   static std::string Script(const std::string& connections);
-  static std::string Refused() {
-    return "127.0.0.1:" + std::to_string(qnet::test::PickFreePort());
-  }
+  static std::string Refused() { return "127.0.0.1:" + std::to_string(qnet::test::PickFreePort()); }
 
   qnet::test::TempDir install_;
   qnet::WindowsQnetFactory* factory_ = nullptr;

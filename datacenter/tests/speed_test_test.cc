@@ -88,7 +88,8 @@ TEST_F(SpeedTestTest, ReportsAnAnsweringAndARefusingServerThenClosesAll) {
   ASSERT_TRUE(good.Start(Answering(0), kMask));
   ASSERT_TRUE(refusing.Start(Script(R"([{"refuse": true}])"), kMask));
   TestSpeedParam param;
-  param.servers = {Server(good.port(), "HQSys.Speed.One"), Server(refusing.port(), "HQSys.Speed.Two")};
+  param.servers = {Server(good.port(), "HQSys.Speed.One"),
+                   Server(refusing.port(), "HQSys.Speed.Two")};
   ASSERT_TRUE(speed_->Start(param));
 
   std::vector<structs::GetTestNetRes_ans> got = reports_.Wait(2);
@@ -124,7 +125,8 @@ TEST_F(SpeedTestTest, ReportsAnAnsweringAndARefusingServerThenClosesAll) {
   // A late disconnect report changes nothing.
   TestSpeedConnection::ConnStatusChangedCallback(12345, qnet::CONN_STATUS_DISCONNECTED);
   EXPECT_EQ(2u, reports_.Wait(2).size());
-  EXPECT_TRUE(log_.Contains("TestSpeedConnection::ConnStatusChangedCallback| invalid conn_id=12345"));
+  EXPECT_TRUE(
+      log_.Contains("TestSpeedConnection::ConnStatusChangedCallback| invalid conn_id=12345"));
 }
 
 TEST_F(SpeedTestTest, AFailedAnswerIsReportedWithoutTime) {
@@ -158,8 +160,9 @@ TEST_F(SpeedTestTest, TheReplyIsReadBetweenHeaderAndCheckWord) {
   const std::string envelope = std::string("\x8d\x00\x00\x07\x0c\x2a\x00\x07\x10\x08\x0b", 11);
   const std::string frame = qnet::frame::EncodeFrame(0, envelope, kMask);
   QuoteSim sim;
-  ASSERT_TRUE(sim.Start(Script(R"([{"recv": "none", "steps": [{"op": "serve_speed_test", "reply": false}]}])"),
-                        kMask));
+  ASSERT_TRUE(sim.Start(
+      Script(R"([{"recv": "none", "steps": [{"op": "serve_speed_test", "reply": false}]}])"),
+      kMask));
   TestSpeedParam param;
   param.servers = {Server(sim.port(), "S")};
   ASSERT_TRUE(speed_->Start(param));

@@ -16,17 +16,17 @@ using namespace stockcategory;  // NOLINT: the predicates read as a table
 class StockCategoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store_->AddCode(1, "000001", 1);   // Shanghai index
-    store_->AddCode(1, "600000", 2);   // Shanghai A
-    store_->AddCode(1, "900901", 3);   // Shanghai B
-    store_->AddCode(0, "399001", 6);   // Shenzhen index
-    store_->AddCode(0, "000002", 7);   // Shenzhen A
-    store_->AddCode(0, "200002", 8);   // Shenzhen B
-    store_->AddCode(0, "830799", 72);  // Beijing
-    store_->AddCode(8, "BK0001", 22);  // industry block
-    store_->AddCode(8, "BK0002", 23);  // region block
-    store_->AddCode(8, "BK0003", 24);  // concept block
-    store_->AddCode(8, "BK0004", 32);  // another block
+    store_->AddCode(1, "000001", 1);            // Shanghai index
+    store_->AddCode(1, "600000", 2);            // Shanghai A
+    store_->AddCode(1, "900901", 3);            // Shanghai B
+    store_->AddCode(0, "399001", 6);            // Shenzhen index
+    store_->AddCode(0, "000002", 7);            // Shenzhen A
+    store_->AddCode(0, "200002", 8);            // Shenzhen B
+    store_->AddCode(0, "830799", 72);           // Beijing
+    store_->AddCode(8, "BK0001", 22);           // industry block
+    store_->AddCode(8, "BK0002", 23);           // region block
+    store_->AddCode(8, "BK0003", 24);           // concept block
+    store_->AddCode(8, "BK0004", 32);           // another block
     store_->AddCode(1, "\xC6\xBD\xB0\xB2", 4);  // a GBK code
   }
   ScopedFakeStore store_;
@@ -91,8 +91,9 @@ TEST_F(StockCategoryTest, UnknownSecuritiesBelongToNoCategory) {
   // An unknown code: false and one warning naming the predicate.
   EXPECT_FALSE(IsShangHai_A_stock(1, L"123456"));
   EXPECT_EQ(1u, log_.Lines().size());
-  EXPECT_TRUE(log_.Contains("[stockcategory] name[stockcategory::IsShangHai_A_stock] failed to "
-                            "GetMarketCodeInfoByCode, setcode[1], code[123456]."));
+  EXPECT_TRUE(
+      log_.Contains("[stockcategory] name[stockcategory::IsShangHai_A_stock] failed to "
+                    "GetMarketCodeInfoByCode, setcode[1], code[123456]."));
   // Without a store nothing is known.
   SetMarketStore(nullptr);
   EXPECT_FALSE(Is_A_stock_Ansi(1, "600000"));
@@ -101,18 +102,25 @@ TEST_F(StockCategoryTest, UnknownSecuritiesBelongToNoCategory) {
 }
 
 TEST_F(StockCategoryTest, TradeStatusTextsComeFromTheTextTable) {
-  SetTextLookup([](const std::string& key) { return L"<" + std::wstring(key.begin(), key.end()) + L">"; });
+  SetTextLookup(
+      [](const std::string& key) { return L"<" + std::wstring(key.begin(), key.end()) + L">"; });
   struct Case {
     int32_t status;
     const wchar_t* text;
   };
   const Case kCases[] = {
-      {0, L"<IDR_TEXT_BIZ_TRADE_UNKNOWN>"},   {1, L"<IDR_TEXT_BIZ_TRADE_CLOSE>"},
-      {2, L"<IDR_TEXT_BIZ_TRADE_NOTOPEN>"},   {3, L"<IDR_TEXT_BIZ_TRADE_JHJJ>"},
-      {4, L"<IDR_TEXT_BIZ_TRADE_UPCOMING>"},  {5, L"<IDR_TEXT_BIZ_TRADE_TRADING>"},
-      {6, L"<IDR_TEXT_BIZ_TRADE_AM_TRADE>"},  {7, L"<IDR_TEXT_BIZ_TRADE_NOONBREAK>"},
-      {8, L"<IDR_TEXT_BIZ_TRADE_PM_TRADE>"},  {20, L"<IDR_TEXT_BIZ_TRADE_JHJJ>"},
-      {9, L""},                               {-1, L""},
+      {0, L"<IDR_TEXT_BIZ_TRADE_UNKNOWN>"},
+      {1, L"<IDR_TEXT_BIZ_TRADE_CLOSE>"},
+      {2, L"<IDR_TEXT_BIZ_TRADE_NOTOPEN>"},
+      {3, L"<IDR_TEXT_BIZ_TRADE_JHJJ>"},
+      {4, L"<IDR_TEXT_BIZ_TRADE_UPCOMING>"},
+      {5, L"<IDR_TEXT_BIZ_TRADE_TRADING>"},
+      {6, L"<IDR_TEXT_BIZ_TRADE_AM_TRADE>"},
+      {7, L"<IDR_TEXT_BIZ_TRADE_NOONBREAK>"},
+      {8, L"<IDR_TEXT_BIZ_TRADE_PM_TRADE>"},
+      {20, L"<IDR_TEXT_BIZ_TRADE_JHJJ>"},
+      {9, L""},
+      {-1, L""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.status);

@@ -24,15 +24,42 @@ class CButtonUI : public CLabelUI {
   void PaintStatusImage(HDC hDC) override;
 
   UINT GetButtonState() const { return m_uButtonState; }
-  void SetNormalImage(LPCTSTR s) { m_sNormalImage = s; Invalidate(); }
-  void SetHotImage(LPCTSTR s) { m_sHotImage = s; Invalidate(); }
-  void SetPushedImage(LPCTSTR s) { m_sPushedImage = s; Invalidate(); }
-  void SetFocusedImage(LPCTSTR s) { m_sFocusedImage = s; Invalidate(); }
-  void SetDisabledImage(LPCTSTR s) { m_sDisabledImage = s; Invalidate(); }
-  void SetHotBkColor(DWORD c) { m_dwHotBkColor = c; Invalidate(); }
-  void SetHotTextColor(DWORD c) { m_dwHotTextColor = c; Invalidate(); }
-  void SetPushedTextColor(DWORD c) { m_dwPushedTextColor = c; Invalidate(); }
-  void SetFocusedTextColor(DWORD c) { m_dwFocusedTextColor = c; Invalidate(); }
+  void SetNormalImage(LPCTSTR s) {
+    m_sNormalImage = s;
+    Invalidate();
+  }
+  void SetHotImage(LPCTSTR s) {
+    m_sHotImage = s;
+    Invalidate();
+  }
+  void SetPushedImage(LPCTSTR s) {
+    m_sPushedImage = s;
+    Invalidate();
+  }
+  void SetFocusedImage(LPCTSTR s) {
+    m_sFocusedImage = s;
+    Invalidate();
+  }
+  void SetDisabledImage(LPCTSTR s) {
+    m_sDisabledImage = s;
+    Invalidate();
+  }
+  void SetHotBkColor(DWORD c) {
+    m_dwHotBkColor = c;
+    Invalidate();
+  }
+  void SetHotTextColor(DWORD c) {
+    m_dwHotTextColor = c;
+    Invalidate();
+  }
+  void SetPushedTextColor(DWORD c) {
+    m_dwPushedTextColor = c;
+    Invalidate();
+  }
+  void SetFocusedTextColor(DWORD c) {
+    m_dwFocusedTextColor = c;
+    Invalidate();
+  }
 
  protected:
   UINT m_uButtonState = 0;

@@ -57,8 +57,7 @@ bool CComboWnd::Init() {
   int height = std::clamp(rows + 2, m_pOwner->Scale(10), limit);
   POINT pt{rc.left, rc.bottom};
   ::ClientToScreen(owner, &pt);
-  if (!Create(owner, _T(""), WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, pt.x, pt.y, width,
-              height))
+  if (!Create(owner, _T(""), WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, pt.x, pt.y, width, height))
     return false;
   ::ShowWindow(m_hWnd, SW_SHOW);
   ::SetFocus(m_hWnd);

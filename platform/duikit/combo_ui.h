@@ -57,7 +57,10 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
   SIZE GetDropBoxSize() const { return m_szDropBox; }
   void SetDropBoxSize(SIZE szDropBox) { m_szDropBox = szDropBox; }
   RECT GetTextPadding() const;
-  void SetTextPadding(RECT rc) { m_rcTextPadding = rc; Invalidate(); }
+  void SetTextPadding(RECT rc) {
+    m_rcTextPadding = rc;
+    Invalidate();
+  }
 
   void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;

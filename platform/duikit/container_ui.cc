@@ -123,13 +123,26 @@ void CContainerUI::DoEvent(TEventUI& event) {
       m_pVerticalScrollBar->IsEnabled()) {
     if (event.Type == UIEVENT_KEYDOWN) {
       switch (event.chKey) {
-        case VK_DOWN: LineDown(); return;
-        case VK_UP: LineUp(); return;
-        case VK_NEXT: PageDown(); return;
-        case VK_PRIOR: PageUp(); return;
-        case VK_HOME: HomeUp(); return;
-        case VK_END: EndDown(); return;
-        default: break;
+        case VK_DOWN:
+          LineDown();
+          return;
+        case VK_UP:
+          LineUp();
+          return;
+        case VK_NEXT:
+          PageDown();
+          return;
+        case VK_PRIOR:
+          PageUp();
+          return;
+        case VK_HOME:
+          HomeUp();
+          return;
+        case VK_END:
+          EndDown();
+          return;
+        default:
+          break;
       }
     } else if (event.Type == UIEVENT_SCROLLWHEEL) {
       if (LOWORD(event.wParam) == 0)

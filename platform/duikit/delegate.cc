@@ -4,7 +4,9 @@
 
 namespace DuiLib {
 
-CDelegateBase::CDelegateBase(const void* object, const void* key, size_t key_size,
+CDelegateBase::CDelegateBase(const void* object,
+                             const void* key,
+                             size_t key_size,
                              std::function<bool(void*)> fn)
     : object_(object), fn_(std::move(fn)) {
   if (key && key_size <= sizeof(key_)) {

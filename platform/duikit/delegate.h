@@ -15,7 +15,9 @@ namespace DuiLib {
 class CDelegateBase {
  public:
   // |object| and |key| identify the delegate for removal (operator-=).
-  CDelegateBase(const void* object, const void* key, size_t key_size,
+  CDelegateBase(const void* object,
+                const void* key,
+                size_t key_size,
                 std::function<bool(void*)> fn);
   CDelegateBase(const CDelegateBase&) = default;
   CDelegateBase& operator=(const CDelegateBase&) = default;
@@ -35,9 +37,8 @@ class CDelegateBase {
 
 template <class O, class T = void*>
 CDelegateBase MakeDelegate(O* object, bool (O::*fn)(T)) {
-  return CDelegateBase(object, &fn, sizeof(fn), [object, fn](void* p) {
-    return (object->*fn)(static_cast<T>(p));
-  });
+  return CDelegateBase(object, &fn, sizeof(fn),
+                       [object, fn](void* p) { return (object->*fn)(static_cast<T>(p)); });
 }
 
 inline CDelegateBase MakeDelegate(bool (*fn)(void*)) {

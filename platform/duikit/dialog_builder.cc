@@ -54,8 +54,11 @@ bool IsManagerElement(const char* tag) {
 CDialogBuilder::CDialogBuilder() = default;
 CDialogBuilder::~CDialogBuilder() = default;
 
-CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR type, IDialogBuilderCallback* pCallback,
-                                   CPaintManagerUI* pManager, CControlUI* pParent) {
+CControlUI* CDialogBuilder::Create(LPCTSTR xml,
+                                   LPCTSTR type,
+                                   IDialogBuilderCallback* pCallback,
+                                   CPaintManagerUI* pManager,
+                                   CControlUI* pParent) {
   m_sError.Empty();
   std::string bytes;
   const wchar_t* p = xml ? xml : L"";
@@ -69,13 +72,15 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR type, IDialogBuilderCall
       path = CResourceManager::GetInstance()->GetXmlPath(p);
       if (path.IsEmpty()) {
         m_sError = CDuiString(_T("unknown layout id ")) + p;
-        std::fprintf(stderr, "CDialogBuilder::Create | %s\n", sysapi::WideToUtf8(m_sError.str()).c_str());
+        std::fprintf(stderr, "CDialogBuilder::Create | %s\n",
+                     sysapi::WideToUtf8(m_sError.str()).c_str());
         return nullptr;
       }
     }
     if (!CPaintManagerUI::ReadSkinFile(path, &bytes)) {
       m_sError = CDuiString(_T("cannot read layout ")) + path;
-      std::fprintf(stderr, "CDialogBuilder::Create | %s\n", sysapi::WideToUtf8(m_sError.str()).c_str());
+      std::fprintf(stderr, "CDialogBuilder::Create | %s\n",
+                   sysapi::WideToUtf8(m_sError.str()).c_str());
       return nullptr;
     }
   }
@@ -83,14 +88,16 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR type, IDialogBuilderCall
   pugi::xml_parse_result result = m_xml->load_buffer(bytes.data(), bytes.size());
   if (!result) {
     m_sError = sysapi::Utf8ToWide(std::string("bad layout XML: ") + result.description());
-    std::fprintf(stderr, "CDialogBuilder::Create | %s\n", sysapi::WideToUtf8(m_sError.str()).c_str());
+    std::fprintf(stderr, "CDialogBuilder::Create | %s\n",
+                 sysapi::WideToUtf8(m_sError.str()).c_str());
     m_xml.reset();
     return nullptr;
   }
   return Create(pCallback, pManager, pParent);
 }
 
-CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
+CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback,
+                                   CPaintManagerUI* pManager,
                                    CControlUI* pParent) {
   if (!m_xml)
     return nullptr;
@@ -116,7 +123,8 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintMana
   return Parse(wrap, pParent, pManager);
 }
 
-CControlUI* CDialogBuilder::Parse(const pugi::xml_node& root, CControlUI* pParent,
+CControlUI* CDialogBuilder::Parse(const pugi::xml_node& root,
+                                  CControlUI* pParent,
                                   CPaintManagerUI* pManager) {
   CControlUI* first = nullptr;
   IContainerUI* container =

@@ -28,11 +28,15 @@ class CDialogBuilder {
   // Builds the layout; with |pParent| the top-level controls are added to
   // it (its container part) and the first one is returned. Null when the
   // layout cannot be read or holds no control; the reason is logged.
-  CControlUI* Create(LPCTSTR xml, LPCTSTR type = nullptr, IDialogBuilderCallback* pCallback = nullptr,
-                     CPaintManagerUI* pManager = nullptr, CControlUI* pParent = nullptr);
+  CControlUI* Create(LPCTSTR xml,
+                     LPCTSTR type = nullptr,
+                     IDialogBuilderCallback* pCallback = nullptr,
+                     CPaintManagerUI* pManager = nullptr,
+                     CControlUI* pParent = nullptr);
   // Builds again from the layout loaded by the last Create.
   CControlUI* Create(IDialogBuilderCallback* pCallback = nullptr,
-                     CPaintManagerUI* pManager = nullptr, CControlUI* pParent = nullptr);
+                     CPaintManagerUI* pManager = nullptr,
+                     CControlUI* pParent = nullptr);
   const CDuiString& GetLastError() const { return m_sError; }
 
  private:

@@ -14,10 +14,10 @@ class CDuiString {
   CDuiString() = default;
   CDuiString(const wchar_t* text) : s_(text ? text : L"") {}  // NOLINT: implicit.
   CDuiString(const wchar_t* text, int length);
-  CDuiString(wchar_t ch) : s_(1, ch) {}  // NOLINT: implicit.
-  CDuiString(const std::wstring& s) : s_(s) {}  // NOLINT: implicit.
+  CDuiString(wchar_t ch) : s_(1, ch) {}               // NOLINT: implicit.
+  CDuiString(const std::wstring& s) : s_(s) {}        // NOLINT: implicit.
   CDuiString(std::wstring&& s) : s_(std::move(s)) {}  // NOLINT: implicit.
-  CDuiString(std::wstring_view s) : s_(s) {}  // NOLINT: implicit.
+  CDuiString(std::wstring_view s) : s_(s) {}          // NOLINT: implicit.
 
   // Never null.
   const wchar_t* GetData() const { return s_.c_str(); }

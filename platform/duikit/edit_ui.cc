@@ -77,8 +77,7 @@ void CEditUI::SetReadOnly(bool bReadOnly) {
 }
 
 void CEditUI::SetPasswordMode(bool bPasswordMode) {
-  SetWindowStyls(bPasswordMode ? (m_iWindowStyls | ES_PASSWORD)
-                               : (m_iWindowStyls & ~ES_PASSWORD));
+  SetWindowStyls(bPasswordMode ? (m_iWindowStyls | ES_PASSWORD) : (m_iWindowStyls & ~ES_PASSWORD));
 }
 
 void CEditUI::SetPasswordChar(TCHAR cPasswordChar) {

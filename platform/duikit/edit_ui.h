@@ -62,10 +62,19 @@ class CEditUI : public CLabelUI {
   UINT GetWindowStyls() const { return m_iWindowStyls; }
   void SetWindowStyls(UINT uStyle);
 
-  void SetTipValue(LPCTSTR pStrTipValue) { m_sTipValue = pStrTipValue; Invalidate(); }
+  void SetTipValue(LPCTSTR pStrTipValue) {
+    m_sTipValue = pStrTipValue;
+    Invalidate();
+  }
   CDuiString GetTipValue() const { return m_sTipValue; }
-  void SetTipValueColor(DWORD dwColor) { m_dwTipValueColor = dwColor; Invalidate(); }
-  void SetNativeEditBkColor(DWORD dwBkColor) { m_dwEditbkColor = dwBkColor; Invalidate(); }
+  void SetTipValueColor(DWORD dwColor) {
+    m_dwTipValueColor = dwColor;
+    Invalidate();
+  }
+  void SetNativeEditBkColor(DWORD dwBkColor) {
+    m_dwEditbkColor = dwBkColor;
+    Invalidate();
+  }
   DWORD GetNativeEditBkColor() const { return m_dwEditbkColor; }
 
   // Selection as character positions; |nEndChar| -1 means the end. The
@@ -96,10 +105,22 @@ class CEditUI : public CLabelUI {
   void PaintStatusImage(HDC hDC) override;
   void PaintText(HDC hDC) override;
 
-  void SetNormalImage(LPCTSTR s) { m_sNormalImage = s; Invalidate(); }
-  void SetHotImage(LPCTSTR s) { m_sHotImage = s; Invalidate(); }
-  void SetFocusedImage(LPCTSTR s) { m_sFocusedImage = s; Invalidate(); }
-  void SetDisabledImage(LPCTSTR s) { m_sDisabledImage = s; Invalidate(); }
+  void SetNormalImage(LPCTSTR s) {
+    m_sNormalImage = s;
+    Invalidate();
+  }
+  void SetHotImage(LPCTSTR s) {
+    m_sHotImage = s;
+    Invalidate();
+  }
+  void SetFocusedImage(LPCTSTR s) {
+    m_sFocusedImage = s;
+    Invalidate();
+  }
+  void SetDisabledImage(LPCTSTR s) {
+    m_sDisabledImage = s;
+    Invalidate();
+  }
 
  protected:
   // Applies the input styles to typed text: case, digits only; drops

@@ -37,7 +37,10 @@ IListItemUI* ListItemOf(CControlUI* c) {
 }
 
 // The text colour of a row in its state.
-DWORD ItemTextColor(CControlUI* item, const TListInfoUI* info, bool selected, UINT state,
+DWORD ItemTextColor(CControlUI* item,
+                    const TListInfoUI* info,
+                    bool selected,
+                    UINT state,
                     CPaintManagerUI* pm) {
   DWORD color = info->dwTextColor;
   if ((state & UISTATE_HOT) && info->dwHotTextColor)
@@ -45,8 +48,7 @@ DWORD ItemTextColor(CControlUI* item, const TListInfoUI* info, bool selected, UI
   if (selected && info->dwSelectedTextColor)
     color = info->dwSelectedTextColor;
   if (!item->IsEnabled())
-    color = info->dwDisabledTextColor ? info->dwDisabledTextColor
-                                      : pm->GetDefaultDisabledColor();
+    color = info->dwDisabledTextColor ? info->dwDisabledTextColor : pm->GetDefaultDisabledColor();
   if (color == 0)
     color = pm->GetDefaultFontColor();
   return color;
@@ -56,8 +58,13 @@ DWORD ItemTextColor(CControlUI* item, const TListInfoUI* info, bool selected, UI
 // on release, activation on double click and Return, hot state, keys and
 // the wheel forwarded to the owner. True when the event was consumed.
 template <class Row>
-bool RowEvent(Row* row, IListOwnerUI* owner, int index, bool selected, UINT* state,
-              CPaintManagerUI* pm, TEventUI& event) {
+bool RowEvent(Row* row,
+              IListOwnerUI* owner,
+              int index,
+              bool selected,
+              UINT* state,
+              CPaintManagerUI* pm,
+              TEventUI& event) {
   switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_RBUTTONDOWN:
@@ -174,8 +181,14 @@ bool SetListInfoAttribute(TListInfoUI* info, LPCTSTR pstrName, LPCTSTR pstrValue
   return true;
 }
 
-void DrawListItemBk(HDC hDC, CControlUI* pItem, IListOwnerUI* pOwner, int iIndex, bool bSelected,
-                    UINT uButtonState, const RECT& rcItem, const RECT& rcPaint,
+void DrawListItemBk(HDC hDC,
+                    CControlUI* pItem,
+                    IListOwnerUI* pOwner,
+                    int iIndex,
+                    bool bSelected,
+                    UINT uButtonState,
+                    const RECT& rcItem,
+                    const RECT& rcPaint,
                     bool bDrawSelectedImage) {
   if (!pOwner || !hDC)
     return;
@@ -217,8 +230,7 @@ void DrawListItemBk(HDC hDC, CControlUI* pItem, IListOwnerUI* pOwner, int iIndex
     }
     if (info->bShowColumnLine) {
       for (int i = 0; i < info->nColumns; ++i) {
-        RECT line{info->rcColumn[i].right - 1, rcItem.top, info->rcColumn[i].right,
-                  rcItem.bottom};
+        RECT line{info->rcColumn[i].right - 1, rcItem.top, info->rcColumn[i].right, rcItem.bottom};
         CRenderEngine::DrawColor(hDC, line, info->dwLineColor);
       }
     }
@@ -437,8 +449,8 @@ CControlUI* CListUI::GetItemAt(int iIndex) const {
 }
 
 int CListUI::GetItemIndex(CControlUI* pControl) const {
-  if (pControl && (pControl->GetInterface(_T("ListHeader")) ||
-                   pControl->GetInterface(_T("ListHeaderItem"))))
+  if (pControl &&
+      (pControl->GetInterface(_T("ListHeader")) || pControl->GetInterface(_T("ListHeaderItem"))))
     return CVerticalLayoutUI::GetItemIndex(pControl);
   return m_pList->GetItemIndex(pControl);
 }
@@ -1157,8 +1169,8 @@ void CListHeaderItemUI::PaintText(HDC hDC) {
           m_rcItem.bottom - pad.bottom};
   if (m_bShowHtml) {
     int links = 0;
-    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, color, nullptr, nullptr, links,
-                                m_iFont, m_uTextStyle);
+    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, color, nullptr, nullptr, links, m_iFont,
+                                m_uTextStyle);
   } else {
     CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, m_iFont, m_uTextStyle);
   }
@@ -1180,8 +1192,7 @@ void CListItemBaseUI<Base>::SetEnabled(bool bEnable) {
 
 template <class Base>
 void CListItemBaseUI<Base>::SetOwner(CControlUI* pOwner) {
-  m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner")))
-                    : nullptr;
+  m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner"))) : nullptr;
 }
 
 template <class Base>
@@ -1370,8 +1381,8 @@ void CListTextElementUI::SetOwner(CControlUI* pOwner) {
 
 CDuiString CListTextElementUI::GetText(int iIndex) const {
   if (m_pOwnerList && m_pOwnerList->GetTextCallback()) {
-    LPCTSTR t = m_pOwnerList->GetTextCallback()->GetItemText(
-        const_cast<CListTextElementUI*>(this), m_iIndex, iIndex);
+    LPCTSTR t = m_pOwnerList->GetTextCallback()->GetItemText(const_cast<CListTextElementUI*>(this),
+                                                             m_iIndex, iIndex);
     return t ? CDuiString(t) : CDuiString();
   }
   if (iIndex < 0 || iIndex >= static_cast<int>(m_aTexts.size()))
@@ -1471,9 +1482,9 @@ void CListContainerElementUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CHorizontalLayoutUI::SetPos(rc, bNeedInvalidate);
   if (!m_pOwner)
     return;
-  auto* list = static_cast<IListUI*>(
-      m_pParent && m_pParent->GetParent() ? m_pParent->GetParent()->GetInterface(_T("IList"))
-                                          : nullptr);
+  auto* list = static_cast<IListUI*>(m_pParent && m_pParent->GetParent()
+                                         ? m_pParent->GetParent()->GetInterface(_T("IList"))
+                                         : nullptr);
   if (!list || static_cast<IListOwnerUI*>(list) != m_pOwner)
     return;
   CListHeaderUI* header = list->GetHeader();

@@ -123,8 +123,14 @@ class IListItemUI {
 using PULVCompareFunc = int (*)(UINT_PTR a, UINT_PTR b, UINT_PTR dwData);
 
 // Shared drawing of a row's background (state colour, state image, lines).
-void DrawListItemBk(HDC hDC, CControlUI* pItem, IListOwnerUI* pOwner, int iIndex, bool bSelected,
-                    UINT uButtonState, const RECT& rcItem, const RECT& rcPaint,
+void DrawListItemBk(HDC hDC,
+                    CControlUI* pItem,
+                    IListOwnerUI* pOwner,
+                    int iIndex,
+                    bool bSelected,
+                    UINT uButtonState,
+                    const RECT& rcItem,
+                    const RECT& rcPaint,
                     bool bDrawSelectedImage = true);
 
 class CListUI : public CVerticalLayoutUI, public IListUI {
@@ -266,16 +272,31 @@ class CListHeaderItemUI : public CContainerUI {
   // Separator width (unscaled; negative: the separator is on the left).
   int GetSepWidth() const { return m_iSepWidth; }
   void SetSepWidth(int iWidth);
-  void SetTextStyle(UINT uStyle) { m_uTextStyle = uStyle; Invalidate(); }
+  void SetTextStyle(UINT uStyle) {
+    m_uTextStyle = uStyle;
+    Invalidate();
+  }
   UINT GetTextStyle() const { return m_uTextStyle; }
-  void SetTextColor(DWORD dwTextColor) { m_dwTextColor = dwTextColor; Invalidate(); }
+  void SetTextColor(DWORD dwTextColor) {
+    m_dwTextColor = dwTextColor;
+    Invalidate();
+  }
   DWORD GetTextColor() const { return m_dwTextColor; }
-  void SetFont(int index) { m_iFont = index; Invalidate(); }
+  void SetFont(int index) {
+    m_iFont = index;
+    Invalidate();
+  }
   int GetFont() const { return m_iFont; }
   RECT GetTextPadding() const;
-  void SetTextPadding(RECT rc) { m_rcTextPadding = rc; Invalidate(); }
+  void SetTextPadding(RECT rc) {
+    m_rcTextPadding = rc;
+    Invalidate();
+  }
   bool IsShowHtml() const { return m_bShowHtml; }
-  void SetShowHtml(bool bShowHtml = true) { m_bShowHtml = bShowHtml; Invalidate(); }
+  void SetShowHtml(bool bShowHtml = true) {
+    m_bShowHtml = bShowHtml;
+    Invalidate();
+  }
   // The separator's rectangle (where a press starts resizing).
   RECT GetThumbRect() const;
 

@@ -359,9 +359,12 @@ MenuObserverImpl& CMenuWnd::GetGlobalContextMenuObserver() {
   return *observer;
 }
 
-void CMenuWnd::Init(CMenuElementUI* pOwner, STRINGorID xml, POINT point,
+void CMenuWnd::Init(CMenuElementUI* pOwner,
+                    STRINGorID xml,
+                    POINT point,
                     CPaintManagerUI* pMainPaintManager,
-                    std::map<CDuiString, bool>* pMenuCheckInfo, DWORD dwAlignment) {
+                    std::map<CDuiString, bool>* pMenuCheckInfo,
+                    DWORD dwAlignment) {
   m_pOwner = pOwner;
   m_xml = xml.c_str();
   m_BasedPoint = point;
@@ -384,8 +387,8 @@ void CMenuWnd::Init(CMenuElementUI* pOwner, STRINGorID xml, POINT point,
 LRESULT CMenuWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   m_pm.Init(m_hWnd);
   MenuWindows().push_back(m_hWnd);
-  CPaintManagerUI* scale_from = m_pOwner ? m_pOwner->GetManager()
-                                         : GetGlobalContextMenuObserver().GetManager();
+  CPaintManagerUI* scale_from =
+      m_pOwner ? m_pOwner->GetManager() : GetGlobalContextMenuObserver().GetManager();
   if (scale_from)
     m_pm.GetDPIObj()->SetScalePercent(scale_from->GetScale());
   if (m_pOwner) {
@@ -394,7 +397,8 @@ LRESULT CMenuWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
     m_pLayout->GetBody()->SetAutoDestroy(false);
     CControlUI* body = m_pOwner->GetParent();
     CControlUI* list = body ? body->GetParent() : nullptr;
-    if (auto* parent_menu = list ? static_cast<CMenuUI*>(list->GetInterface(_T("Menu"))) : nullptr) {
+    if (auto* parent_menu =
+            list ? static_cast<CMenuUI*>(list->GetInterface(_T("Menu"))) : nullptr) {
       *m_pLayout->GetListInfo() = *parent_menu->GetListInfo();
       m_pLayout->SetBkColor(parent_menu->GetBkColor());
       m_pLayout->SetBorderColor(parent_menu->GetBorderColor());

@@ -63,7 +63,7 @@ struct ContextMenuParam {
 class STRINGorID {
  public:
   STRINGorID(LPCTSTR lpString) : m_lpstr(lpString ? lpString : _T("")) {}  // NOLINT: implicit.
-  STRINGorID(UINT nID) : m_lpstr(std::to_wstring(nID)) {}  // NOLINT: implicit.
+  STRINGorID(UINT nID) : m_lpstr(std::to_wstring(nID)) {}                  // NOLINT: implicit.
   LPCTSTR c_str() const { return m_lpstr.c_str(); }
   std::wstring m_lpstr;
 };
@@ -146,13 +146,25 @@ class CMenuElementUI : public CListContainerElementUI {
   virtual void CreateMenuWnd();
 
   bool GetCheckItem() const { return m_bCheckItem; }
-  void SetCheckItem(bool bCheckItem = true) { m_bCheckItem = bCheckItem; Invalidate(); }
+  void SetCheckItem(bool bCheckItem = true) {
+    m_bCheckItem = bCheckItem;
+    Invalidate();
+  }
   bool GetChecked() const;
   void SetChecked(bool bCheck = true);
   bool IsLine() const { return m_bDrawLine; }
-  void SetLine(bool bLine = true) { m_bDrawLine = bLine; NeedParentUpdate(); }
-  void SetLineColor(DWORD color) { m_dwLineColor = color; Invalidate(); }
-  void SetShowExplandIcon(bool bShow) { m_bShowExplandIcon = bShow; Invalidate(); }
+  void SetLine(bool bLine = true) {
+    m_bDrawLine = bLine;
+    NeedParentUpdate();
+  }
+  void SetLineColor(DWORD color) {
+    m_dwLineColor = color;
+    Invalidate();
+  }
+  void SetShowExplandIcon(bool bShow) {
+    m_bShowExplandIcon = bShow;
+    Invalidate();
+  }
 
   bool Activate() override;
   void DoEvent(TEventUI& event) override;
@@ -193,7 +205,9 @@ class CMenuWnd : public CWindowWnd,
   // submenu of that element. |point| is in screen coordinates.
   // |pMainPaintManager| and |pMenuCheckInfo|, when given, go to the global
   // observer. The window object owns itself from here on.
-  virtual void Init(CMenuElementUI* pOwner, STRINGorID xml, POINT point,
+  virtual void Init(CMenuElementUI* pOwner,
+                    STRINGorID xml,
+                    POINT point,
                     CPaintManagerUI* pMainPaintManager,
                     std::map<CDuiString, bool>* pMenuCheckInfo = nullptr,
                     DWORD dwAlignment = eMenuAlignment_Left | eMenuAlignment_Top);

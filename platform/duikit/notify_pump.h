@@ -29,7 +29,7 @@ struct DuiMsgThunk<F> {
 };
 
 struct DUI_MSGMAP_ENTRY {
-  LPCTSTR sMsgType;  // Null ends the table.
+  LPCTSTR sMsgType;   // Null ends the table.
   LPCTSTR sCtrlName;  // Empty: every sender of the type.
   DUI_PMSG pfn;
 };
@@ -64,27 +64,29 @@ class CNotifyPump {
 }  // namespace DuiLib
 
 // In the class body.
-#define DUI_DECLARE_MESSAGE_MAP()                                 \
- private:                                                         \
-  static const DuiLib::DUI_MSGMAP_ENTRY _messageEntries[];        \
-                                                                  \
- protected:                                                       \
-  static const DuiLib::DUI_MSGMAP messageMap;                     \
-  static const DuiLib::DUI_MSGMAP* _GetBaseMessageMap();          \
-  const DuiLib::DUI_MSGMAP* GetMessageMap() const override;       \
-                                                                  \
+#define DUI_DECLARE_MESSAGE_MAP()                           \
+ private:                                                   \
+  static const DuiLib::DUI_MSGMAP_ENTRY _messageEntries[];  \
+                                                            \
+ protected:                                                 \
+  static const DuiLib::DUI_MSGMAP messageMap;               \
+  static const DuiLib::DUI_MSGMAP* _GetBaseMessageMap();    \
+  const DuiLib::DUI_MSGMAP* GetMessageMap() const override; \
+                                                            \
  private:
 
 // In one source file.
-#define DUI_BEGIN_MESSAGE_MAP(theClass, baseClass)                                       \
-  const DuiLib::DUI_MSGMAP* theClass::_GetBaseMessageMap() {                             \
-    return &baseClass::messageMap;                                                       \
-  }                                                                                      \
-  const DuiLib::DUI_MSGMAP* theClass::GetMessageMap() const { return &theClass::messageMap; } \
-  const DuiLib::DUI_MSGMAP theClass::messageMap = {&theClass::_GetBaseMessageMap,        \
-                                                   &theClass::_messageEntries[0]};       \
+#define DUI_BEGIN_MESSAGE_MAP(theClass, baseClass)                                 \
+  const DuiLib::DUI_MSGMAP* theClass::_GetBaseMessageMap() {                       \
+    return &baseClass::messageMap;                                                 \
+  }                                                                                \
+  const DuiLib::DUI_MSGMAP* theClass::GetMessageMap() const {                      \
+    return &theClass::messageMap;                                                  \
+  }                                                                                \
+  const DuiLib::DUI_MSGMAP theClass::messageMap = {&theClass::_GetBaseMessageMap,  \
+                                                   &theClass::_messageEntries[0]}; \
   const DuiLib::DUI_MSGMAP_ENTRY theClass::_messageEntries[] = {
-#define DUI_END_MESSAGE_MAP() \
+#define DUI_END_MESSAGE_MAP()   \
   { nullptr, nullptr, nullptr } \
   }                             \
   ;

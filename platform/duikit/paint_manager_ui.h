@@ -177,7 +177,10 @@ class CPaintManagerUI {
 
   // ---- Notifications ----
   void SendNotify(TNotifyUI& Msg, bool bAsync = false);
-  void SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPARAM wParam = 0, LPARAM lParam = 0,
+  void SendNotify(CControlUI* pControl,
+                  LPCTSTR pstrMessage,
+                  WPARAM wParam = 0,
+                  LPARAM lParam = 0,
                   bool bAsync = false);
   // Delivers queued asynchronous notifications now (normally done after
   // each message).
@@ -203,8 +206,7 @@ class CPaintManagerUI {
   void RemoveAllOptionGroups();
 
   // ---- Fonts (index -1 or unknown: the default font) ----
-  HFONT AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline,
-                bool bItalic);
+  HFONT AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
   void SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
   const TFontInfo* GetDefaultFontInfo();
   HFONT GetFont(int id);
@@ -251,7 +253,11 @@ class CPaintManagerUI {
   };
   void DeliverNotify(TNotifyUI& msg);
   void SetHover(CControlUI* pNewHover, POINT pt);
-  void FireEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam, LPARAM lParam,
+  void FireEvent(CControlUI* pControl,
+                 int type,
+                 POINT pt,
+                 WPARAM wParam,
+                 LPARAM lParam,
                  TCHAR chKey = 0);
   void CleanupDelayed();
   // WM_PAINT: lays out, then paints the update rectangle of BeginPaint.

@@ -30,7 +30,7 @@ struct TDrawInfo {
   CDuiString sDrawString;
   CDuiString sImageName;
   CDuiString sResType;
-  RECT rcDest{0, 0, 0, 0};  // Unscaled; all zero = the whole item.
+  RECT rcDest{0, 0, 0, 0};    // Unscaled; all zero = the whole item.
   RECT rcSource{0, 0, 0, 0};  // All zero = the whole bitmap.
   RECT rcCorner{0, 0, 0, 0};
   DWORD dwMask = 0;
@@ -56,35 +56,72 @@ class CRenderEngine {
   // when it cannot be read. Not owned: valid until the cache is cleared.
   static Gdiplus::Image* GetSkinImage(LPCTSTR path);
 
-  static void DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT& rcPaint,
-                        const RECT& rcBmpPart, const RECT& rcCorners, bool bAlpha,
-                        BYTE uFade = 255, bool hole = false, bool xtiled = false,
+  static void DrawImage(HDC hDC,
+                        HBITMAP hBitmap,
+                        const RECT& rc,
+                        const RECT& rcPaint,
+                        const RECT& rcBmpPart,
+                        const RECT& rcCorners,
+                        bool bAlpha,
+                        BYTE uFade = 255,
+                        bool hole = false,
+                        bool xtiled = false,
                         bool ytiled = false);
   // Draws |pStrImage| (an attribute string) in |rcItem|; false when the
   // image could not be loaded.
-  static bool DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
-                              const RECT& rcPaint, LPCTSTR pStrImage,
+  static bool DrawImageString(HDC hDC,
+                              CPaintManagerUI* pManager,
+                              const RECT& rcItem,
+                              const RECT& rcPaint,
+                              LPCTSTR pStrImage,
                               LPCTSTR pStrModify = nullptr);
-  static bool DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
-                            const RECT& rcPaint, const TDrawInfo* pDrawInfo);
+  static bool DrawImageInfo(HDC hDC,
+                            CPaintManagerUI* pManager,
+                            const RECT& rcItem,
+                            const RECT& rcPaint,
+                            const TDrawInfo* pDrawInfo);
 
   // Colours are ARGB (0xAARRGGBB).
   static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
-  static void DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, bool bVertical,
+  static void DrawGradient(HDC hDC,
+                           const RECT& rc,
+                           DWORD dwFirst,
+                           DWORD dwSecond,
+                           bool bVertical,
                            int nSteps);
   static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor, int nStyle = 0);
   static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor, int nStyle = 0);
-  static void DrawRoundRect(HDC hDC, const RECT& rc, int width, int height, int nSize,
-                            DWORD dwPenColor, int nStyle = 0);
-  static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,
-                       DWORD dwTextColor, int iFont, UINT uStyle);
+  static void DrawRoundRect(HDC hDC,
+                            const RECT& rc,
+                            int width,
+                            int height,
+                            int nSize,
+                            DWORD dwPenColor,
+                            int nStyle = 0);
+  static void DrawText(HDC hDC,
+                       CPaintManagerUI* pManager,
+                       RECT& rc,
+                       LPCTSTR pstrText,
+                       DWORD dwTextColor,
+                       int iFont,
+                       UINT uStyle);
   // Markup text. Link rectangles and targets go to |prcLinks|/|sLinks| (at
   // most |nLinkRects| entries; the count found is written back). With
   // DT_CALCRECT nothing is drawn and |rc| receives the needed size.
-  static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,
-                           DWORD dwTextColor, RECT* prcLinks, CDuiString* sLinks,
-                           int& nLinkRects, int iFont, UINT uStyle);
-  static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont,
+  static void DrawHtmlText(HDC hDC,
+                           CPaintManagerUI* pManager,
+                           RECT& rc,
+                           LPCTSTR pstrText,
+                           DWORD dwTextColor,
+                           RECT* prcLinks,
+                           CDuiString* sLinks,
+                           int& nLinkRects,
+                           int iFont,
+                           UINT uStyle);
+  static SIZE GetTextSize(HDC hDC,
+                          CPaintManagerUI* pManager,
+                          LPCTSTR pstrText,
+                          int iFont,
                           UINT uStyle);
   // COLORREF of an ARGB colour.
   static COLORREF ToColorRef(DWORD argb) {

@@ -117,8 +117,8 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
         m_nLastScrollPos = m_nScrollPos;
       } else {
         int page = m_bHorizontal ? GetWidth() : GetHeight();
-        bool before = m_bHorizontal ? event.ptMouse.x < m_rcThumb.left
-                                    : event.ptMouse.y < m_rcThumb.top;
+        bool before =
+            m_bHorizontal ? event.ptMouse.x < m_rcThumb.left : event.ptMouse.y < m_rcThumb.top;
         ScrollTo(m_nScrollPos + (before ? -page : page));
       }
       return;
@@ -128,11 +128,12 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
       return;
     case UIEVENT_MOUSEMOVE:
       if (m_uThumbState & UISTATE_CAPTURED) {
-        int rail = m_bHorizontal
-                       ? (m_rcButton2.left - m_rcButton1.right) - (m_rcThumb.right - m_rcThumb.left)
-                       : (m_rcButton2.top - m_rcButton1.bottom) - (m_rcThumb.bottom - m_rcThumb.top);
-        int delta = m_bHorizontal ? event.ptMouse.x - m_ptLastMouse.x
-                                  : event.ptMouse.y - m_ptLastMouse.y;
+        int rail =
+            m_bHorizontal
+                ? (m_rcButton2.left - m_rcButton1.right) - (m_rcThumb.right - m_rcThumb.left)
+                : (m_rcButton2.top - m_rcButton1.bottom) - (m_rcThumb.bottom - m_rcThumb.top);
+        int delta =
+            m_bHorizontal ? event.ptMouse.x - m_ptLastMouse.x : event.ptMouse.y - m_ptLastMouse.y;
         if (rail > 0)
           ScrollTo(m_nLastScrollPos + delta * m_nRange / rail);
       }
@@ -197,11 +198,10 @@ void CScrollBarUI::PaintStatusImage(HDC hDC) {
     CRenderEngine::DrawColor(hDC, m_rcButton1, m_dwButtonColor);
   if (m_bShowButton2)
     CRenderEngine::DrawColor(hDC, m_rcButton2, m_dwButtonColor);
-  const CDuiString& img =
-      (m_uThumbState & UISTATE_HOT) && !m_sThumbHotImage.IsEmpty() ? m_sThumbHotImage
-                                                                    : m_sThumbNormalImage;
-  if (img.IsEmpty() ||
-      !CRenderEngine::DrawImageString(hDC, m_pManager, m_rcThumb, m_rcPaint, img))
+  const CDuiString& img = (m_uThumbState & UISTATE_HOT) && !m_sThumbHotImage.IsEmpty()
+                              ? m_sThumbHotImage
+                              : m_sThumbNormalImage;
+  if (img.IsEmpty() || !CRenderEngine::DrawImageString(hDC, m_pManager, m_rcThumb, m_rcPaint, img))
     CRenderEngine::DrawColor(hDC, m_rcThumb, m_dwThumbColor);
 }
 

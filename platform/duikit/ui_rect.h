@@ -18,15 +18,21 @@ class CDuiRect : public RECT {
   void Empty() { left = top = right = bottom = 0; }
   bool IsNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
   void Join(const RECT& rc) {
-    if (rc.left < left) left = rc.left;
-    if (rc.top < top) top = rc.top;
-    if (rc.right > right) right = rc.right;
-    if (rc.bottom > bottom) bottom = rc.bottom;
+    if (rc.left < left)
+      left = rc.left;
+    if (rc.top < top)
+      top = rc.top;
+    if (rc.right > right)
+      right = rc.right;
+    if (rc.bottom > bottom)
+      bottom = rc.bottom;
   }
   void ResetOffset() { ::OffsetRect(this, -left, -top); }
   void Normalize() {
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
+    if (left > right)
+      std::swap(left, right);
+    if (top > bottom)
+      std::swap(top, bottom);
   }
   void Offset(int cx, int cy) { ::OffsetRect(this, cx, cy); }
   void Inflate(int cx, int cy) { ::InflateRect(this, cx, cy); }

@@ -30,14 +30,25 @@ bool CWindowWnd::RegisterWindowClass() {
   return ::RegisterClassExW(&wc) != 0;
 }
 
-HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle,
-                        const RECT& rc, HMENU hMenu) {
+HWND CWindowWnd::Create(HWND hwndParent,
+                        LPCTSTR pstrName,
+                        DWORD dwStyle,
+                        DWORD dwExStyle,
+                        const RECT& rc,
+                        HMENU hMenu) {
   return Create(hwndParent, pstrName, dwStyle, dwExStyle, rc.left, rc.top, rc.right - rc.left,
                 rc.bottom - rc.top, hMenu);
 }
 
-HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x,
-                        int y, int cx, int cy, HMENU hMenu) {
+HWND CWindowWnd::Create(HWND hwndParent,
+                        LPCTSTR pstrName,
+                        DWORD dwStyle,
+                        DWORD dwExStyle,
+                        int x,
+                        int y,
+                        int cx,
+                        int cy,
+                        HMENU hMenu) {
   if (!RegisterWindowClass())
     return nullptr;
   m_hWnd = ::CreateWindowExW(dwExStyle, GetWindowClassName(), pstrName, dwStyle, x, y, cx, cy,
@@ -45,7 +56,9 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD 
   return m_hWnd;
 }
 
-HWND CWindowWnd::CreateDuiWindow(HWND hwndParent, LPCTSTR pstrWindowName, DWORD dwStyle,
+HWND CWindowWnd::CreateDuiWindow(HWND hwndParent,
+                                 LPCTSTR pstrWindowName,
+                                 DWORD dwStyle,
                                  DWORD dwExStyle) {
   return Create(hwndParent, pstrWindowName, dwStyle, dwExStyle, 0, 0, 0, 0, nullptr);
 }

@@ -13,8 +13,8 @@ namespace DuiLib {
 constexpr UINT UI_WNDSTYLE_CONTAINER = 0;
 constexpr UINT UI_WNDSTYLE_FRAME = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 constexpr UINT UI_WNDSTYLE_CHILD = WS_VISIBLE | WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr UINT UI_WNDSTYLE_DIALOG = WS_VISIBLE | WS_POPUP | WS_CAPTION | WS_DLGFRAME |
-                                    WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr UINT UI_WNDSTYLE_DIALOG =
+    WS_VISIBLE | WS_POPUP | WS_CAPTION | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr UINT UI_WNDSTYLE_EX_FRAME = WS_EX_WINDOWEDGE;
 constexpr UINT UI_WNDSTYLE_EX_DIALOG = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
 constexpr UINT UI_CLASSSTYLE_FRAME = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
@@ -33,12 +33,24 @@ class CWindowWnd {
   operator HWND() const { return m_hWnd; }  // NOLINT: implicit.
 
   bool RegisterWindowClass();
-  HWND Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle,
-              const RECT& rc, HMENU hMenu = nullptr);
-  HWND Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle,
-              int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT,
-              int cy = CW_USEDEFAULT, HMENU hMenu = nullptr);
-  HWND CreateDuiWindow(HWND hwndParent, LPCTSTR pstrWindowName, DWORD dwStyle = 0,
+  HWND Create(HWND hwndParent,
+              LPCTSTR pstrName,
+              DWORD dwStyle,
+              DWORD dwExStyle,
+              const RECT& rc,
+              HMENU hMenu = nullptr);
+  HWND Create(HWND hwndParent,
+              LPCTSTR pstrName,
+              DWORD dwStyle,
+              DWORD dwExStyle,
+              int x = CW_USEDEFAULT,
+              int y = CW_USEDEFAULT,
+              int cx = CW_USEDEFAULT,
+              int cy = CW_USEDEFAULT,
+              HMENU hMenu = nullptr);
+  HWND CreateDuiWindow(HWND hwndParent,
+                       LPCTSTR pstrWindowName,
+                       DWORD dwStyle = 0,
                        DWORD dwExStyle = 0);
   void ShowWindow(bool bShow = true, bool bTakeFocus = true);
   // Disables the owner and runs a message loop until the window is gone or

@@ -128,7 +128,7 @@ struct Segment {
   double len;
   double cut0x, cut0y, anchor0x, anchor0y;  // Start cut (unit normal).
   double cut1x, cut1y, anchor1x, anchor1y;  // End cut.
-  double reach0, reach1;  // How far the shape runs past each end point.
+  double reach0, reach1;                    // How far the shape runs past each end point.
 };
 
 // Adds the samples |sg| (band of half width |hw|) covers to the mask,

@@ -39,7 +39,8 @@ class FakeWebPage : public IWebPage {
   }
   // Finishes loading the last address.
   void FinishLoad() {
-    if (loaded_ && !loads.empty()) loaded_(loads.back());
+    if (loaded_ && !loads.empty())
+      loaded_(loads.back());
   }
 
   std::vector<std::wstring> loads;

@@ -271,12 +271,13 @@ bool proxy_base::SendProxyBuffer(size_t length) {
   return StartAsync(
       name, "async_write",
       [&] {
-        boost::asio::async_write(*socket, boost::asio::buffer(send_buffer_.data(), length),
-                                 [self, conn, round](const boost::system::error_code& ec, size_t n) {
-                                   if (self->round_ != round)
-                                     return;
-                                   self->SendProxyCallback(ec, n);
-                                 });
+        boost::asio::async_write(
+            *socket, boost::asio::buffer(send_buffer_.data(), length),
+            [self, conn, round](const boost::system::error_code& ec, size_t n) {
+              if (self->round_ != round)
+                return;
+              self->SendProxyCallback(ec, n);
+            });
       },
       [this] { DisConn(); });
 }

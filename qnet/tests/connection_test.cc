@@ -10,10 +10,9 @@
 #include <gtest/gtest.h>
 #include <boost/asio/post.hpp>
 
-#include "qnet/internal/connection.h"
-#include "qnet/internal/connection_manager.h"
 #include "qnet/frame.h"
 #include "qnet/internal/connection.h"
+#include "qnet/internal/connection_manager.h"
 #include "qnet/tests/net_runtime_fixture.h"
 
 namespace qnet::test {

@@ -1,7 +1,7 @@
 #include "app/charts/timesharing/fs_line_services.h"
 
-#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/http_file_cdn.h"
+#include "app/store/cptdb_engine.h"
 #include "datacenter/hq_request_api.h"
 #include "datacenter/stock_category.h"
 #include "platform/sysapi/encoding.h"

@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/store/cptdb_engine.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
 #include "app/grid/tests/grid_test_util.h"
+#include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
 #include "datacenter/data_center_threads.h"
@@ -85,8 +85,7 @@ class GridEndToEndTest : public ::testing::Test {
     fs::create_directories(temp);
     std::ofstream(install / "config" / "hq_account.ini")
         << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
-    const fs::path fixture =
-        fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
+    const fs::path fixture = fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
     names_.push_back("security_history_name.txt.gz");
     for (const auto& entry : fs::directory_iterator(fixture)) {
       fs::copy_file(entry.path(), temp / entry.path().filename(),

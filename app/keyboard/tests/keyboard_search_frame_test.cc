@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/duilib_base/page_tag_handler.h"
+#include "app/duilib_base/panel_base.h"
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/tests/test_util.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
-#include "app/duilib_base/page_tag_handler.h"
-#include "app/duilib_base/panel_base.h"
 #include "app/main/frame/tests/test_util.h"
 #include "gtest/gtest.h"
 #include "platform/desktop/tray_icon.h"

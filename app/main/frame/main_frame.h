@@ -22,10 +22,10 @@
 #include "app/charts/drawing/draw_tool_bar.h"
 #include "app/controls/live_time_bar.h"
 #include "app/controls/tray_icon_ex.h"
-#include "app/grid/shortcut_handler.h"
 #include "app/duilib_base/frame_base.h"
-#include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/frame_services.h"
+#include "app/duilib_base/main_frame_state.h"
+#include "app/grid/shortcut_handler.h"
 #include "app/main/frame/main_wnd_destroy_handler.h"
 #include "base/sigslot.h"
 

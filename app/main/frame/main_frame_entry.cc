@@ -1,9 +1,9 @@
 #include "app/main/frame/main_frame_entry.h"
 
 #include "app/controls/msg_box_wnd.h"
+#include "app/duilib_base/panel_base.h"
 #include "app/main/frame/close_tip_frame.h"
 #include "app/main/frame/main_frame.h"
-#include "app/duilib_base/panel_base.h"
 #include "base/log.h"
 #include "edition/edition.h"
 #include "platform/desktop/autostart.h"

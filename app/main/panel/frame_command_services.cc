@@ -16,23 +16,34 @@ namespace {
 
 const wchar_t* WindowName(CommandWindow window) {
   switch (window) {
-    case CommandWindow::kLogOut: return L"LogOutFrame";
-    case CommandWindow::kManagerAccount: return L"ManagerAccountFrame";
-    case CommandWindow::kWeChatBind: return L"WeChatBindFrame";
-    case CommandWindow::kUserInfo: return L"UserInfoFrame";
-    case CommandWindow::kFeedback: return L"FeedbackFrame";
-    case CommandWindow::kPoints: return L"PointsFrame";
-    case CommandWindow::kLogin: return L"LoginFrame";
-    case CommandWindow::kDisclaimer: return L"DiscalimerFrame";
-    case CommandWindow::kSystemSetting: return L"SystemSettingFrame";
-    case CommandWindow::kAbout: return L"AboutVKFrame";
+    case CommandWindow::kLogOut:
+      return L"LogOutFrame";
+    case CommandWindow::kManagerAccount:
+      return L"ManagerAccountFrame";
+    case CommandWindow::kWeChatBind:
+      return L"WeChatBindFrame";
+    case CommandWindow::kUserInfo:
+      return L"UserInfoFrame";
+    case CommandWindow::kFeedback:
+      return L"FeedbackFrame";
+    case CommandWindow::kPoints:
+      return L"PointsFrame";
+    case CommandWindow::kLogin:
+      return L"LoginFrame";
+    case CommandWindow::kDisclaimer:
+      return L"DiscalimerFrame";
+    case CommandWindow::kSystemSetting:
+      return L"SystemSettingFrame";
+    case CommandWindow::kAbout:
+      return L"AboutVKFrame";
   }
   return L"";
 }
 
 }  // namespace
 
-FrameCommandServices::FrameCommandServices(FrameServices* frame_services, DuiLib::CPaintManagerUI* pm)
+FrameCommandServices::FrameCommandServices(FrameServices* frame_services,
+                                           DuiLib::CPaintManagerUI* pm)
     : frame_services_(frame_services), pm_(pm) {}
 
 HWND FrameCommandServices::MainWindow() const {
@@ -40,7 +51,8 @@ HWND FrameCommandServices::MainWindow() const {
 }
 
 int FrameCommandServices::RunModal(CommandWindow window) {
-  if (window == CommandWindow::kSystemSetting) return RunSystemSetting();
+  if (window == CommandWindow::kSystemSetting)
+    return RunSystemSetting();
   fw::log::LogWarning(L"[MainPanel] %s is not available in this build", WindowName(window));
   return 0;
 }
@@ -50,14 +62,15 @@ int FrameCommandServices::RunModal(CommandWindow window) {
 int FrameCommandServices::RunSystemSetting() {
   clear_browser_ = false;
   clear_data_ = false;
-  if (!frame_services_) return 0;
+  if (!frame_services_)
+    return 0;
   const int scale = pm_ ? pm_->GetScale() : 100;
   SystemSettingFrame frame(frame_services_);
   frame.set_program_path(sysapi::ExecutablePath());
   const std::wstring title = Text(L"IDR_TEXT_TITLE_SETTING_SYSTEMSET");
   if (!frame.Create(MainWindow(), title.c_str(),
-                    WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0,
-                    500 * scale / 100, 318 * scale / 100)) {
+                    WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
+                    0, 0, 0, 500 * scale / 100, 318 * scale / 100)) {
     fw::log::LogError("[MainPanel] the system settings window cannot be created");
     return 0;
   }
@@ -66,7 +79,8 @@ int FrameCommandServices::RunSystemSetting() {
   const UINT result = RunSettingsModal(&frame);
   clear_browser_ = frame.clear_browser_cache();
   clear_data_ = frame.clear_data_cache();
-  if (::IsWindow(frame.GetHWND())) ::DestroyWindow(frame.GetHWND());
+  if (::IsWindow(frame.GetHWND()))
+    ::DestroyWindow(frame.GetHWND());
   return static_cast<int>(result);
 }
 
@@ -75,12 +89,15 @@ UINT FrameCommandServices::RunSettingsModal(SystemSettingFrame* frame) {
 }
 
 void FrameCommandServices::SettingsCacheFlags(bool* clear_browser, bool* clear_data) {
-  if (clear_browser) *clear_browser = clear_browser_;
-  if (clear_data) *clear_data = clear_data_;
+  if (clear_browser)
+    *clear_browser = clear_browser_;
+  if (clear_data)
+    *clear_data = clear_data_;
 }
 
 void FrameCommandServices::DeleteUserCacheFile() {
-  if (frame_services_) frame_services_->DeleteUserCacheFile();
+  if (frame_services_)
+    frame_services_->DeleteUserCacheFile();
 }
 
 void FrameCommandServices::UpdateUserLoginType(int login_type) {
@@ -89,15 +106,18 @@ void FrameCommandServices::UpdateUserLoginType(int login_type) {
 }
 
 void FrameCommandServices::PostMainClose(int lparam) {
-  if (HWND hwnd = MainWindow()) ::PostMessageW(hwnd, WM_CLOSE, 0, static_cast<LPARAM>(lparam));
+  if (HWND hwnd = MainWindow())
+    ::PostMessageW(hwnd, WM_CLOSE, 0, static_cast<LPARAM>(lparam));
 }
 
 void FrameCommandServices::PostMainMessage(unsigned message) {
-  if (HWND hwnd = MainWindow()) ::PostMessageW(hwnd, message, 0, 0);
+  if (HWND hwnd = MainWindow())
+    ::PostMessageW(hwnd, message, 0, 0);
 }
 
 void FrameCommandServices::Relaunch(bool clear_browser, bool clear_data) {
-  if (frame_services_) frame_services_->RelaunchApp(clear_browser, clear_data);
+  if (frame_services_)
+    frame_services_->RelaunchApp(clear_browser, clear_data);
 }
 
 void FrameCommandServices::OpenBrowser(const std::wstring& url) {
@@ -125,7 +145,8 @@ void RegisterWithMainFrame() {
   app_main_frame::SetMainPanelFactory([](FrameServices* frame_services, DuiLib::CPaintManagerUI* pm,
                                          DuiLib::CContainerUI* root,
                                          DuiLib::CNotifyPump* pump) -> IMainPanelHandle* {
-    return CreateMainPanel(pm, root, pump, std::make_unique<FrameCommandServices>(frame_services, pm));
+    return CreateMainPanel(pm, root, pump,
+                           std::make_unique<FrameCommandServices>(frame_services, pm));
   });
 }
 

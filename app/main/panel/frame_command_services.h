@@ -54,8 +54,8 @@ class FrameCommandServices : public ICommandServices {
   HWND MainWindow() const;
   int RunSystemSetting();
 
-  FrameServices* frame_services_;   // not owned
-  DuiLib::CPaintManagerUI* pm_;     // not owned; the main window's
+  FrameServices* frame_services_;  // not owned
+  DuiLib::CPaintManagerUI* pm_;    // not owned; the main window's
   bool clear_browser_ = false;
   bool clear_data_ = false;
 };

@@ -1,9 +1,9 @@
 #include "app/main/panel/hs_list_page.h"
 
-#include "app/store/cptdb_engine.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/mini_grid_ctrl_ui.h"
 #include "app/main/frame/skin_resources.h"
+#include "app/store/cptdb_engine.h"
 #include "base/miscutil_text.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/stock_category.h"

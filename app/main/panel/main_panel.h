@@ -19,7 +19,6 @@
 #include "app/duilib_base/frame_services.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
-#include "app/duilib_base/frame_services.h"
 #include "app/main/panel/main_panel_controller.h"
 #include "app/main/panel/main_panel_tables.h"
 #include "app/main/panel/page_tag.h"

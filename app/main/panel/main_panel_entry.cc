@@ -20,15 +20,21 @@ IMainPanelHandle* Build(MainPanel* panel, DuiLib::CContainerUI* root, DuiLib::CN
 
 }  // namespace
 
-IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm, DuiLib::CContainerUI* root,
-                                  DuiLib::CNotifyPump* pump, ICommandServices* services) {
-  if (!pm || !root) return nullptr;
+IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
+                                  DuiLib::CContainerUI* root,
+                                  DuiLib::CNotifyPump* pump,
+                                  ICommandServices* services) {
+  if (!pm || !root)
+    return nullptr;
   return Build(new MainPanel(pm, services), root, pump);
 }
 
-IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm, DuiLib::CContainerUI* root,
-                                  DuiLib::CNotifyPump* pump, std::unique_ptr<ICommandServices> services) {
-  if (!pm || !root) return nullptr;
+IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
+                                  DuiLib::CContainerUI* root,
+                                  DuiLib::CNotifyPump* pump,
+                                  std::unique_ptr<ICommandServices> services) {
+  if (!pm || !root)
+    return nullptr;
   return Build(new MainPanel(pm, std::move(services)), root, pump);
 }
 

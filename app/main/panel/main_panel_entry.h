@@ -16,11 +16,15 @@ namespace mainpanel {
 
 // Null (and the panel gone again) when its layout cannot be built or the
 // index bar is missing.
-IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm, DuiLib::CContainerUI* root,
-                                  DuiLib::CNotifyPump* pump, ICommandServices* services);
+IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
+                                  DuiLib::CContainerUI* root,
+                                  DuiLib::CNotifyPump* pump,
+                                  ICommandServices* services);
 // As above, the panel owning |services|.
-IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm, DuiLib::CContainerUI* root,
-                                  DuiLib::CNotifyPump* pump, std::unique_ptr<ICommandServices> services);
+IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
+                                  DuiLib::CContainerUI* root,
+                                  DuiLib::CNotifyPump* pump,
+                                  std::unique_ptr<ICommandServices> services);
 
 }  // namespace mainpanel
 

@@ -7,9 +7,11 @@ namespace mainpanel {
 namespace {
 
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    if (std::towlower(a[i]) != std::towlower(b[i]))
+      return false;
   }
   return true;
 }
@@ -85,10 +87,12 @@ const std::vector<MessageMapEntry>& MainPanelMessageMap() {
 const MessageMapEntry* ResolveMessageMap(std::wstring_view type, std::wstring_view sender) {
   const MessageMapEntry* fallback = nullptr;
   for (const MessageMapEntry& e : MainPanelMessageMap()) {
-    if (type != e.type) continue;
+    if (type != e.type)
+      continue;
     std::wstring_view control = e.control;
     if (control.empty()) {
-      if (!fallback) fallback = &e;
+      if (!fallback)
+        fallback = &e;
     } else if (!sender.empty() && control == sender) {
       return &e;  // The entry naming the sender wins over the catch-all.
     }
@@ -117,45 +121,57 @@ const std::vector<ItemRow>& ItemRows() {
       {{L"userinfoBtn"}, L"showUserInfo", Carrier::kNone},
       {{L"PointBtn"}, L"showPoints", Carrier::kNone},
       {{L"FeedbackBtn"}, L"showFeedback", Carrier::kNone},
-      {{L"PrivacyPolicyBtn", L"UserAgreementBtn", L"RiskAssessmentBtn", L"RiskDisCloseStatementBtn"},
-       nullptr, Carrier::kNone},
+      {{L"PrivacyPolicyBtn", L"UserAgreementBtn", L"RiskAssessmentBtn",
+        L"RiskDisCloseStatementBtn"},
+       nullptr,
+       Carrier::kNone},
       {{L"disclaimerBtn"}, L"showDisclaimer", Carrier::kNone},
       {{L"menu_zb_1", L"menu_zb_2", L"menu_zb_3", L"menu_zb_19", L"menu_zb_22", L"menu_zb_18"},
-       L"navzb", Carrier::kItemText},
+       L"navzb",
+       Carrier::kItemText},
       {{L"menu_vantorjc_rdtx", L"menu_vantorjc_jgdy", L"menu_vantorjc_vantoryx",
         L"menu_vantorjc_zzds", L"menu_vantorjc_ztcl", L"menu_vantorjc_jcfj"},
-       L"navjuce", Carrier::kItemName},
+       L"navjuce",
+       Carrier::kItemName},
       {{L"menu_vantorjc_test"}, L"testpage", Carrier::kItemName},
       {{L"menu_kestrixgc_zjxg"}, L"navaiselected", Carrier::kItemName},
       {{L"menu_dpyt_dslp", L"menu_dpyt_bkrl", L"menu_dpyt_bkzs", L"menu_dpyt_bkfx",
         L"menu_dpyt_jjfx"},
-       L"navdpyt", Carrier::kItemName},
+       L"navdpyt",
+       Carrier::kItemName},
       {{L"menu_sjjk_lhxw", L"menu_sjjk_hsgt", L"menu_sjjk_rzrq", L"menu_sjjk_ygcg",
         L"menu_sjjk_dzjy", L"menu_sjjk_ztjk", L"menu_sjjk_gqzy", L"menu_sjjk_gzkj"},
-       L"navsjjk", Carrier::kItemName},
+       L"navsjjk",
+       Carrier::kItemName},
       {{L"menu_aizx_zjph", L"menu_aizx_tcxk", L"menu_aizx_swxg", L"menu_aizx_fgbk",
         L"menu_aizx_swzg", L"menu_aizx_plgb", L"menu_aizx_ltcl", L"menu_aizx_xtxg",
         L"menu_aizx_yqjk", L"menu_aizx_kestrixcl"},
-       L"navaiselected", Carrier::kItemName},
+       L"navaiselected",
+       Carrier::kItemName},
       {{L"menu_cpjc_jrfk", L"menu_cpjc_jhqf", L"menu_cpjc_kestrixxt", L"menu_cpjc_tarnelcl",
         L"menu_cpjc_cbjj", L"menu_cpjc_jzcl", L"menu_cpjc_zstg", L"menu_cpjc_vantorzx"},
-       L"navacpjc", Carrier::kItemName},
+       L"navacpjc",
+       Carrier::kItemName},
       {{L"menu_zzzx_zstg", L"menu_zzzx_vantorzx"}, L"navzzzx", Carrier::kItemName},
       {{L"menu_zzgj_smdt", L"menu_zzgj_pkyy", L"menu_zzgj_zbxg", L"menu_zzgj_zfxg",
         L"menu_zzgj_zlgj", L"menu_zzgj_jggj", L"menu_zzgj_zlzz", L"menu_zzgj_dxhgz",
         L"menu_zzgj_kshxg", L"menu_zzgj_vantorAI"},
-       L"navzzgj", Carrier::kItemName},
+       L"navzzgj",
+       Carrier::kItemName},
       {{L"menu_kestrixpt_lhjj", L"menu_kestrixpt_smlj", L"menu_kestrixpt_gmlw",
         L"menu_kestrixpt_sxgz", L"menu_kestrixpt_ggjy", L"menu_kestrixpt_wzjy",
         L"menu_kestrixpt_zjlx", L"menu_kestrixpt_gdjk", L"menu_kestrixpt_ltmx"},
-       L"navkestrixpt", Carrier::kItemName},
+       L"navkestrixpt",
+       Carrier::kItemName},
       {{L"navpnwf"}, L"navpnwf", Carrier::kTagAndUserData},
       {{L"menu_home_tyb", L"menu_home_jcpro", L"menu_home_tarnelb", L"menu_home_kestrixb",
         L"menu_home_vantorb", L"menu_home_zzb"},
-       L"navhome", Carrier::kItemName},
+       L"navhome",
+       Carrier::kItemName},
       {{L"menu_zzzx_zzbg", L"menu_zzzx_zzzb", L"menu_zzzx_zzjt", L"menu_zzzx_rdbp",
         L"menu_zzzx_bdyx"},
-       L"navzzzx", Carrier::kItemName},
+       L"navzzzx",
+       Carrier::kItemName},
   };
   return kRows;
 }
@@ -186,8 +202,8 @@ ItemClickResult ResolveItemClick(std::wstring_view item_name) {
   for (const ItemRow& row : ItemRows()) {
     for (const wchar_t* name : row.names) {
       if (EqualsNoCase(item_name, name)) {
-        result.command = ItemCommand{row.command ? std::wstring(row.command) : std::wstring(name),
-                                     row.carrier};
+        result.command =
+            ItemCommand{row.command ? std::wstring(row.command) : std::wstring(name), row.carrier};
         return result;
       }
     }
@@ -208,50 +224,91 @@ struct NavGroup {
   std::vector<std::pair<const wchar_t*, NavOutcome>> items;
 };
 
-NavOutcome Nav(int type) { return {NavOutcomeKind::kNavigate, type}; }
+NavOutcome Nav(int type) {
+  return {NavOutcomeKind::kNavigate, type};
+}
 
 const std::vector<NavGroup>& NavGroups() {
   const NavOutcome msg{NavOutcomeKind::kMessageCentre, 37};
   static const std::vector<NavGroup> kGroups = {
       {L"navsjjk",
-       {{L"menu_sjjk_lhxw", Nav(43)}, {L"menu_sjjk_hsgt", Nav(40)}, {L"menu_sjjk_rzrq", Nav(41)},
-        {L"menu_sjjk_ygcg", Nav(70)}, {L"menu_sjjk_dzjy", Nav(73)}, {L"menu_sjjk_ztjk", Nav(72)},
-        {L"menu_sjjk_gqzy", Nav(42)}, {L"menu_sjjk_gzkj", Nav(85)}}},
+       {{L"menu_sjjk_lhxw", Nav(43)},
+        {L"menu_sjjk_hsgt", Nav(40)},
+        {L"menu_sjjk_rzrq", Nav(41)},
+        {L"menu_sjjk_ygcg", Nav(70)},
+        {L"menu_sjjk_dzjy", Nav(73)},
+        {L"menu_sjjk_ztjk", Nav(72)},
+        {L"menu_sjjk_gqzy", Nav(42)},
+        {L"menu_sjjk_gzkj", Nav(85)}}},
       {L"navaiselected",
-       {{L"menu_aizx_zjph", Nav(12)}, {L"menu_aizx_tcxk", Nav(75)}, {L"menu_aizx_swxg", Nav(76)},
-        {L"menu_aizx_fgbk", {NavOutcomeKind::kBlockList, 4}}, {L"menu_aizx_plgb", Nav(54)},
-        {L"menu_aizx_ltcl", Nav(67)}, {L"menu_aizx_xtxg", Nav(61)}, {L"menu_aizx_yqjk", Nav(51)},
-        {L"menu_aizx_kestrixcl", Nav(52)}, {L"menu_aizx_swzg", Nav(87)}}},
+       {{L"menu_aizx_zjph", Nav(12)},
+        {L"menu_aizx_tcxk", Nav(75)},
+        {L"menu_aizx_swxg", Nav(76)},
+        {L"menu_aizx_fgbk", {NavOutcomeKind::kBlockList, 4}},
+        {L"menu_aizx_plgb", Nav(54)},
+        {L"menu_aizx_ltcl", Nav(67)},
+        {L"menu_aizx_xtxg", Nav(61)},
+        {L"menu_aizx_yqjk", Nav(51)},
+        {L"menu_aizx_kestrixcl", Nav(52)},
+        {L"menu_aizx_swzg", Nav(87)}}},
       {L"navacpjc",
-       {{L"menu_cpjc_jrfk", Nav(17)}, {L"menu_cpjc_jhqf", Nav(20)}, {L"menu_cpjc_kestrixxt", Nav(18)},
-        {L"menu_cpjc_tarnelcl", Nav(44)}, {L"menu_cpjc_cbjj", Nav(45)}, {L"menu_cpjc_jzcl", Nav(22)},
-        {L"menu_cpjc_zstg", msg}, {L"menu_cpjc_vantorzx", Nav(33)}}},
+       {{L"menu_cpjc_jrfk", Nav(17)},
+        {L"menu_cpjc_jhqf", Nav(20)},
+        {L"menu_cpjc_kestrixxt", Nav(18)},
+        {L"menu_cpjc_tarnelcl", Nav(44)},
+        {L"menu_cpjc_cbjj", Nav(45)},
+        {L"menu_cpjc_jzcl", Nav(22)},
+        {L"menu_cpjc_zstg", msg},
+        {L"menu_cpjc_vantorzx", Nav(33)}}},
       {L"navzzgj",
-       {{L"menu_zzgj_smdt", Nav(59)}, {L"menu_zzgj_pkyy", Nav(55)}, {L"menu_zzgj_zbxg", Nav(63)},
-        {L"menu_zzgj_zfxg", Nav(64)}, {L"menu_zzgj_zlgj", Nav(74)}, {L"menu_zzgj_jggj", Nav(15)},
-        {L"menu_zzgj_zlzz", Nav(13)}, {L"menu_zzgj_dxhgz", Nav(62)}, {L"menu_zzgj_kshxg", Nav(65)},
+       {{L"menu_zzgj_smdt", Nav(59)},
+        {L"menu_zzgj_pkyy", Nav(55)},
+        {L"menu_zzgj_zbxg", Nav(63)},
+        {L"menu_zzgj_zfxg", Nav(64)},
+        {L"menu_zzgj_zlgj", Nav(74)},
+        {L"menu_zzgj_jggj", Nav(15)},
+        {L"menu_zzgj_zlzz", Nav(13)},
+        {L"menu_zzgj_dxhgz", Nav(62)},
+        {L"menu_zzgj_kshxg", Nav(65)},
         {L"menu_zzgj_vantorAI", Nav(66)}}},
       {L"navkestrixpt",
-       {{L"menu_kestrixpt_lhjj", Nav(43)}, {L"menu_kestrixpt_smlj", Nav(56)},
-        {L"menu_kestrixpt_gmlw", Nav(57)}, {L"menu_kestrixpt_sxgz", Nav(68)},
-        {L"menu_kestrixpt_ggjy", Nav(60)}, {L"menu_kestrixpt_wzjy", Nav(71)},
-        {L"menu_kestrixpt_zjlx", Nav(50)}, {L"menu_kestrixpt_gdjk", Nav(53)},
+       {{L"menu_kestrixpt_lhjj", Nav(43)},
+        {L"menu_kestrixpt_smlj", Nav(56)},
+        {L"menu_kestrixpt_gmlw", Nav(57)},
+        {L"menu_kestrixpt_sxgz", Nav(68)},
+        {L"menu_kestrixpt_ggjy", Nav(60)},
+        {L"menu_kestrixpt_wzjy", Nav(71)},
+        {L"menu_kestrixpt_zjlx", Nav(50)},
+        {L"menu_kestrixpt_gdjk", Nav(53)},
         {L"menu_kestrixpt_ltmx", Nav(86)}}},
       {L"navzzzx",
-       {{L"menu_zzzx_zzbg", Nav(27)}, {L"menu_zzzx_zzzb", Nav(28)}, {L"menu_zzzx_zzjt", Nav(29)},
-        {L"menu_zzzx_rdbp", Nav(30)}, {L"menu_zzzx_bdyx", Nav(31)}, {L"menu_zzzx_zstg", msg},
+       {{L"menu_zzzx_zzbg", Nav(27)},
+        {L"menu_zzzx_zzzb", Nav(28)},
+        {L"menu_zzzx_zzjt", Nav(29)},
+        {L"menu_zzzx_rdbp", Nav(30)},
+        {L"menu_zzzx_bdyx", Nav(31)},
+        {L"menu_zzzx_zstg", msg},
         {L"menu_zzzx_vantorzx", Nav(33)}}},
       {L"navhome",
-       {{L"menu_home_tyb", Nav(77)}, {L"menu_home_jcpro", Nav(78)}, {L"menu_home_tarnelb", Nav(79)},
-        {L"menu_home_kestrixb", Nav(80)}, {L"menu_home_vantorb", Nav(81)},
+       {{L"menu_home_tyb", Nav(77)},
+        {L"menu_home_jcpro", Nav(78)},
+        {L"menu_home_tarnelb", Nav(79)},
+        {L"menu_home_kestrixb", Nav(80)},
+        {L"menu_home_vantorb", Nav(81)},
         {L"menu_home_zzb", Nav(82)}}},
       {L"navjuce",
-       {{L"menu_vantorjc_rdtx", Nav(16)}, {L"menu_vantorjc_jgdy", Nav(19)},
-        {L"menu_vantorjc_vantoryx", Nav(21)}, {L"menu_vantorjc_zzds", Nav(23)},
-        {L"menu_vantorjc_ztcl", Nav(24)}, {L"menu_vantorjc_jcfj", Nav(25)}}},
+       {{L"menu_vantorjc_rdtx", Nav(16)},
+        {L"menu_vantorjc_jgdy", Nav(19)},
+        {L"menu_vantorjc_vantoryx", Nav(21)},
+        {L"menu_vantorjc_zzds", Nav(23)},
+        {L"menu_vantorjc_ztcl", Nav(24)},
+        {L"menu_vantorjc_jcfj", Nav(25)}}},
       {L"navdpyt",
-       {{L"menu_dpyt_dslp", Nav(46)}, {L"menu_dpyt_bkrl", Nav(47)}, {L"menu_dpyt_bkzs", Nav(48)},
-        {L"menu_dpyt_bkfx", Nav(49)}, {L"menu_dpyt_jjfx", Nav(83)}}},
+       {{L"menu_dpyt_dslp", Nav(46)},
+        {L"menu_dpyt_bkrl", Nav(47)},
+        {L"menu_dpyt_bkzs", Nav(48)},
+        {L"menu_dpyt_bkfx", Nav(49)},
+        {L"menu_dpyt_jjfx", Nav(83)}}},
   };
   return kGroups;
 }
@@ -259,13 +316,18 @@ const std::vector<NavGroup>& NavGroups() {
 }  // namespace
 
 NavOutcome ResolveNavNotify(std::wstring_view type, std::wstring_view item) {
-  if (type == L"navpnwf") return {NavOutcomeKind::kServiceWeb, 0};
-  if (type == L"navzb") return {NavOutcomeKind::kIndicatorMenu, 0};
-  if (type == L"testpage") return Nav(58);
+  if (type == L"navpnwf")
+    return {NavOutcomeKind::kServiceWeb, 0};
+  if (type == L"navzb")
+    return {NavOutcomeKind::kIndicatorMenu, 0};
+  if (type == L"testpage")
+    return Nav(58);
   for (const NavGroup& g : NavGroups()) {
-    if (type != g.type) continue;
+    if (type != g.type)
+      continue;
     for (const auto& [name, outcome] : g.items) {
-      if (item == name) return outcome;
+      if (item == name)
+        return outcome;
     }
     return {};
   }
@@ -273,27 +335,41 @@ NavOutcome ResolveNavNotify(std::wstring_view type, std::wstring_view item) {
 }
 
 bool IsNavigationCommand(std::wstring_view type) {
-  if (type == L"navpnwf" || type == L"navzb" || type == L"testpage") return true;
+  if (type == L"navpnwf" || type == L"navzb" || type == L"testpage")
+    return true;
   for (const NavGroup& g : NavGroups()) {
-    if (type == g.type) return true;
+    if (type == g.type)
+      return true;
   }
   return false;
 }
 
 ActiveOutcome ResolveNavigateTabActive(int type) {
   switch (type) {
-    case 0: return {ActiveKind::kClickControl, L"extra_btn"};
-    case 1: return {ActiveKind::kClickControl, L"home_btn"};
-    case 2: return {ActiveKind::kClickControl, L"main_mine"};
-    case 14: return {ActiveKind::kClickControl, L"main_global"};
-    case 35: return {ActiveKind::kClickControl, L"quanjing_btn"};
-    case 36: return {ActiveKind::kClickControl, L"zhibo_btn"};
-    case 37: return {ActiveKind::kClickControl, L"xiaoxi_btn"};
-    case 69: return {ActiveKind::kClickControl, L"gj_nav_kw_btn"};
-    case 88: return {ActiveKind::kClickControl, L"cyjy_btn"};
-    case 3: return {ActiveKind::kShowAgrd, nullptr};
-    case 34: return {ActiveKind::kShowBlock, nullptr};
-    default: break;
+    case 0:
+      return {ActiveKind::kClickControl, L"extra_btn"};
+    case 1:
+      return {ActiveKind::kClickControl, L"home_btn"};
+    case 2:
+      return {ActiveKind::kClickControl, L"main_mine"};
+    case 14:
+      return {ActiveKind::kClickControl, L"main_global"};
+    case 35:
+      return {ActiveKind::kClickControl, L"quanjing_btn"};
+    case 36:
+      return {ActiveKind::kClickControl, L"zhibo_btn"};
+    case 37:
+      return {ActiveKind::kClickControl, L"xiaoxi_btn"};
+    case 69:
+      return {ActiveKind::kClickControl, L"gj_nav_kw_btn"};
+    case 88:
+      return {ActiveKind::kClickControl, L"cyjy_btn"};
+    case 3:
+      return {ActiveKind::kShowAgrd, nullptr};
+    case 34:
+      return {ActiveKind::kShowBlock, nullptr};
+    default:
+      break;
   }
   const bool switched = type == 10 || type == 12 || type == 13 || (type >= 15 && type <= 25) ||
                         (type >= 27 && type <= 31) || type == 33 || (type >= 38 && type <= 68) ||
@@ -312,12 +388,14 @@ const wchar_t* NavMenuLayout(int index) {
       L"menu_layout/menu_nav_kestrixpt.xml",    L"menu_layout/menu_nav_pnwf.xml",
       L"menu_layout/menu_nav_zzzx.xml",
   };
-  if (index < 0 || index >= static_cast<int>(std::size(kLayouts))) return nullptr;
+  if (index < 0 || index >= static_cast<int>(std::size(kLayouts)))
+    return nullptr;
   return kLayouts[index];
 }
 
 std::vector<std::wstring> NavMenuRemovedItems(int index) {
-  if (index == 6) return {L"menu_sjjk_lhxw"};
+  if (index == 6)
+    return {L"menu_sjjk_lhxw"};
   return {};
 }
 
@@ -327,13 +405,20 @@ int CentredMenuX(int left, int right, int menu_width) {
 
 ShortcutAction ResolveShortcut(int id, bool released) {
   switch (id) {
-    case 3: return released ? ShortcutAction::kActivateNextTag : ShortcutAction::kNothing;
-    case 5: return released ? ShortcutAction::kOpenShanghaiComposite : ShortcutAction::kNothing;
-    case 6: return released ? ShortcutAction::kOpenShenzhenComponent : ShortcutAction::kNothing;
-    case 8: return released ? ShortcutAction::kWatchlist : ShortcutAction::kNothing;
-    case 19: return released ? ShortcutAction::kNothing : ShortcutAction::kNavigateBack;
-    case 30: return ShortcutAction::kTestPage;
-    default: return ShortcutAction::kNothing;
+    case 3:
+      return released ? ShortcutAction::kActivateNextTag : ShortcutAction::kNothing;
+    case 5:
+      return released ? ShortcutAction::kOpenShanghaiComposite : ShortcutAction::kNothing;
+    case 6:
+      return released ? ShortcutAction::kOpenShenzhenComponent : ShortcutAction::kNothing;
+    case 8:
+      return released ? ShortcutAction::kWatchlist : ShortcutAction::kNothing;
+    case 19:
+      return released ? ShortcutAction::kNothing : ShortcutAction::kNavigateBack;
+    case 30:
+      return ShortcutAction::kTestPage;
+    default:
+      return ShortcutAction::kNothing;
   }
 }
 
@@ -342,6 +427,8 @@ const std::vector<int>& MainPanelShortcutIds() {
   return kIds;
 }
 
-bool IsGuestAccount(std::wstring_view account) { return account == kGuestAccount; }
+bool IsGuestAccount(std::wstring_view account) {
+  return account == kGuestAccount;
+}
 
 }  // namespace mainpanel

@@ -132,7 +132,7 @@ struct PageTagInfo {
   int32_t market = 0;
   std::wstring code;  // at most 127 characters
   // kind 4
-  std::wstring url;   // at most 1023 characters
+  std::wstring url;  // at most 1023 characters
   uint16_t web_type = 0;
   int16_t extra = 0;
   ITagPageHandler* handler = nullptr;  // not owned

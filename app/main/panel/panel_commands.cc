@@ -13,7 +13,8 @@ uint64_t CommandQueue::Park(PanelCommand cmd) {
 
 std::optional<PanelCommand> CommandQueue::Take(uint64_t serial) {
   auto it = parked_.find(serial);
-  if (it == parked_.end()) return std::nullopt;
+  if (it == parked_.end())
+    return std::nullopt;
   PanelCommand cmd = std::move(it->second);
   parked_.erase(it);
   return cmd;
@@ -78,8 +79,10 @@ bool RunAccountCommand(const std::wstring& type, ICommandServices* s) {
   return true;
 }
 
-ShownSecurity IndicatorTarget(const std::optional<ShownSecurity>& shown, const ShownSecurity& fallback) {
-  if (shown && !shown->code.empty()) return *shown;
+ShownSecurity IndicatorTarget(const std::optional<ShownSecurity>& shown,
+                              const ShownSecurity& fallback) {
+  if (shown && !shown->code.empty())
+    return *shown;
   return fallback;
 }
 

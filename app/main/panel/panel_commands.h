@@ -89,7 +89,8 @@ struct ShownSecurity {
 
 // The security an indicator opens with: the one shown in that detail page,
 // or |fallback| when that page shows none.
-ShownSecurity IndicatorTarget(const std::optional<ShownSecurity>& shown, const ShownSecurity& fallback);
+ShownSecurity IndicatorTarget(const std::optional<ShownSecurity>& shown,
+                              const ShownSecurity& fallback);
 
 // The detail kind (1 stock, 16 index, 256 block) that takes an indicator
 // whose catalogue mask is |mask|: the last detail kind when the mask holds

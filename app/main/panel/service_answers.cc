@@ -4,14 +4,16 @@
 
 namespace mainpanel {
 
-ServiceMenu BuildServiceMenu(const std::vector<PnwfEntry>& entries, const std::wstring& token,
+ServiceMenu BuildServiceMenu(const std::vector<PnwfEntry>& entries,
+                             const std::wstring& token,
                              const std::vector<std::wstring>& domains) {
   ServiceMenu menu;
   int number = 0;
   int inserted = 0;
   for (const PnwfEntry& entry : entries) {
     ++number;
-    if (entry.second.empty()) continue;
+    if (entry.second.empty())
+      continue;
     ServiceMenuItem item;
     item.type = static_cast<uint16_t>(number + 2599);
     item.title = entry.first;

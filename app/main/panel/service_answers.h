@@ -18,8 +18,8 @@ namespace mainpanel {
 using PnwfEntry = std::pair<std::wstring, std::wstring>;
 
 struct ServiceMenuItem {
-  int position;          // insertion index in the menu layout (its own first item is 0)
-  uint16_t type;         // navigation type: entry number + 2599
+  int position;   // insertion index in the menu layout (its own first item is 0)
+  uint16_t type;  // navigation type: entry number + 2599
   std::wstring title;
   std::wstring address;  // with the token when the page lies on a service domain
 };
@@ -32,7 +32,8 @@ struct ServiceMenu {
 // Entries without an address are skipped but keep their number; each item
 // is inserted right after the items inserted before it, so a skipped entry
 // never pushes later items past the end of the menu.
-ServiceMenu BuildServiceMenu(const std::vector<PnwfEntry>& entries, const std::wstring& token,
+ServiceMenu BuildServiceMenu(const std::vector<PnwfEntry>& entries,
+                             const std::wstring& token,
                              const std::vector<std::wstring>& domains);
 
 // The trading days to keep: the list without its last date when that date

@@ -38,7 +38,8 @@ std::wstring EncodeTokenValue(std::wstring_view token);
 
 // |url| with "?token=" or "&token=" and the encoded token appended when it
 // lies on a service domain and the token is not empty; unchanged otherwise.
-std::wstring AppendTokenParam(std::wstring_view url, std::wstring_view token,
+std::wstring AppendTokenParam(std::wstring_view url,
+                              std::wstring_view token,
                               const std::vector<std::wstring>& domains);
 
 // Expands |templ| with the parameters |params| (name, value) and TOKEN set
@@ -46,7 +47,8 @@ std::wstring AppendTokenParam(std::wstring_view url, std::wstring_view token,
 // elsewhere TOKEN expands to nothing.
 std::wstring BuildTokenUrl(std::wstring_view templ,
                            const std::vector<std::pair<std::wstring, std::wstring>>& params,
-                           std::wstring_view token, const std::vector<std::wstring>& domains);
+                           std::wstring_view token,
+                           const std::vector<std::wstring>& domains);
 
 // True when a hosted page at |page_url| may be given the token.
 bool MayReceiveToken(std::wstring_view page_url, const std::vector<std::wstring>& domains);
@@ -54,7 +56,8 @@ bool MayReceiveToken(std::wstring_view page_url, const std::vector<std::wstring>
 // The answer to a hosted page's token request: the token for a page on a
 // service domain, none (and a warning without the address's secrets) for
 // any other page.
-std::optional<std::wstring> TokenForPage(std::wstring_view page_url, const std::wstring& token,
+std::optional<std::wstring> TokenForPage(std::wstring_view page_url,
+                                         const std::wstring& token,
                                          const std::vector<std::wstring>& domains);
 
 // True for an http or https address with a host and without blanks or

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "app/controls/common_grid_services.h"
-#include "app/grid/grid_services.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/grid/grid_services.h"
 #include "app/main/standins/shell_standins.h"
 
 namespace app {

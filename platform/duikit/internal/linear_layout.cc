@@ -21,8 +21,7 @@ struct Axis {
                                std::max(c->GetMaxHeight(), c->GetMinHeight()));
   }
   int ClampCross(CControlUI* c, int v) const {
-    return h ? std::clamp<int>(v, c->GetMinHeight(),
-                               std::max(c->GetMaxHeight(), c->GetMinHeight()))
+    return h ? std::clamp<int>(v, c->GetMinHeight(), std::max(c->GetMaxHeight(), c->GetMinHeight()))
              : std::clamp<int>(v, c->GetMinWidth(), std::max(c->GetMaxWidth(), c->GetMinWidth()));
   }
   int FixedCross(CControlUI* c) const { return h ? c->GetFixedHeight() : c->GetFixedWidth(); }
@@ -30,7 +29,8 @@ struct Axis {
 
 }  // namespace
 
-int LayoutLinear(const std::vector<CControlUI*>& items, const LinearLayoutParams& p,
+int LayoutLinear(const std::vector<CControlUI*>& items,
+                 const LinearLayoutParams& p,
                  const std::function<void(int)>& set_float) {
   const Axis ax{p.horizontal};
   SIZE avail{p.inner.right - p.inner.left, p.inner.bottom - p.inner.top};

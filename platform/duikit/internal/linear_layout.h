@@ -14,8 +14,8 @@
 namespace DuiLib::internal {
 
 struct LinearLayoutParams {
-  bool horizontal = true;  // Stacking axis: x when true, y otherwise.
-  RECT inner{};            // The box less its inset.
+  bool horizontal = true;      // Stacking axis: x when true, y otherwise.
+  RECT inner{};                // The box less its inset.
   int cross_scroll_range = 0;  // Scroll range of the bar across the axis.
   POINT scroll{0, 0};          // Scroll positions of the visible bars.
   int child_padding = 0;
@@ -29,7 +29,8 @@ struct LinearLayoutParams {
 
 // Places the visible children of |items|; |set_float| places a floating
 // child by its index. Returns the extent the children need on the axis.
-int LayoutLinear(const std::vector<CControlUI*>& items, const LinearLayoutParams& p,
+int LayoutLinear(const std::vector<CControlUI*>& items,
+                 const LinearLayoutParams& p,
                  const std::function<void(int)>& set_float);
 
 }  // namespace DuiLib::internal

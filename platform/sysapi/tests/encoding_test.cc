@@ -19,7 +19,11 @@ const GbkCase kGbkCases[] = {
     {"empty", "", L""},
     {"ascii code", "600000", L"600000"},
     {"cjk", "\xC6\xBD\xB0\xB2", L"平安"},
-    {"mixed", "\xD6\xD0\xB9\xFA" "A" "\xB9\xC9", L"中国A股"},
+    {"mixed",
+     "\xD6\xD0\xB9\xFA"
+     "A"
+     "\xB9\xC9",
+     L"中国A股"},
     {"full width A", "\xA3\xC1", L"Ａ"},
     {"units", "\xCD\xF2\xD2\xDA", L"万亿"},
 };
@@ -47,8 +51,10 @@ TEST(EncodingTest, UnmappableBecomesQuestionMark) {
 TEST(EncodingTest, Utf8RoundTripsAndMalformedInput) {
   const std::wstring wide = L"平安银行 €1 \U0001F600";
   std::string utf8 = WideToUtf8(wide);
-  EXPECT_EQ("\xE5\xB9\xB3\xE5\xAE\x89\xE9\x93\xB6\xE8\xA1\x8C \xE2\x82\xAC" "1 \xF0\x9F\x98\x80",
-            utf8);
+  EXPECT_EQ(
+      "\xE5\xB9\xB3\xE5\xAE\x89\xE9\x93\xB6\xE8\xA1\x8C \xE2\x82\xAC"
+      "1 \xF0\x9F\x98\x80",
+      utf8);
   EXPECT_EQ(wide, Utf8ToWide(utf8));
   struct Case {
     const char* label;
@@ -56,10 +62,8 @@ TEST(EncodingTest, Utf8RoundTripsAndMalformedInput) {
     std::wstring out;
   };
   const Case kBad[] = {
-      {"lone continuation", "a\x80z", L"a\uFFFDz"},
-      {"overlong slash", "\xC0\xAF", L"\uFFFD\uFFFD"},
-      {"truncated", "\xE5\xB9", L"\uFFFD"},
-      {"surrogate", "\xED\xA0\x80", L"\uFFFD"},
+      {"lone continuation", "a\x80z", L"a\uFFFDz"}, {"overlong slash", "\xC0\xAF", L"\uFFFD\uFFFD"},
+      {"truncated", "\xE5\xB9", L"\uFFFD"},         {"surrogate", "\xED\xA0\x80", L"\uFFFD"},
       {"above max", "\xF4\x90\x80\x80", L"\uFFFD"},
   };
   for (const Case& c : kBad) {
@@ -79,7 +83,10 @@ TEST(EncodingTest, Utf16LeWithSurrogates) {
   EXPECT_EQ(std::string("A\0\x73\x5E\x3D\xD8\x00\xDE", 8), bytes);
   EXPECT_EQ(wide, Utf16LeToWide(bytes));
   // A lone high surrogate and an odd trailing byte.
-  EXPECT_EQ(L"\uFFFDA", Utf16LeToWide(std::string("\x3D\xD8" "A\0" "x", 5)));
+  EXPECT_EQ(L"\uFFFDA", Utf16LeToWide(std::string("\x3D\xD8"
+                                                  "A\0"
+                                                  "x",
+                                                  5)));
 }
 
 TEST(EncodingTest, ConvertersArePerThread) {

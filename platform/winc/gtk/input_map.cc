@@ -318,7 +318,8 @@ WPARAM WheelWParam(WPARAM keys, int delta) {
 }
 
 LPARAM PointLParam(int x, int y) {
-  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)),
+                    static_cast<WORD>(static_cast<SHORT>(y)));
 }
 
 int WheelDeltaFromSmooth(double gdk_delta, bool horizontal) {
@@ -371,7 +372,9 @@ void ClickTracker::Reset() {
   count_ = 0;
 }
 
-WindowTraits TraitsForStyle(DWORD style, DWORD ex_style, const std::wstring& class_name,
+WindowTraits TraitsForStyle(DWORD style,
+                            DWORD ex_style,
+                            const std::wstring& class_name,
                             bool has_owner) {
   WindowTraits t;
   bool popup = (style & WS_POPUP) != 0;

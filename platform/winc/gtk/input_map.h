@@ -118,7 +118,9 @@ struct WindowTraits {
 // with a modal frame or of the dialog class "#32770" are dialogs. Only full
 // captions (WS_CAPTION) get a window-manager frame: self-drawn windows hit-test
 // their own captions.
-WindowTraits TraitsForStyle(DWORD style, DWORD ex_style, const std::wstring& class_name,
+WindowTraits TraitsForStyle(DWORD style,
+                            DWORD ex_style,
+                            const std::wstring& class_name,
                             bool has_owner);
 
 // The resize edge of a hit-test code, false for codes that are no edge.

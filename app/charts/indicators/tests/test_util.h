@@ -19,9 +19,9 @@ namespace zb_testing {
 // Opens ZBMgr once per test program over a temporary program folder holding
 // the build's plugins/, the shipped formula files and test.zbf with:
 // "macd" (MACD under a lower-case name), "NOVALUE" (a series without any
-// value: a function of a family not built yet), "MAINLINE" (a main-chart formula: the close), "STICKS" (a
-// COLORSTICK series of C-O), "PARAMS" (parameters 0 and 5), "HOSTDATA"
-// (SYS_BIGIN, CAPITAL and ASKPRICE(1): kinds 164, 103 and 104).
+// value: a function of a family not built yet), "MAINLINE" (a main-chart formula: the close),
+// "STICKS" (a COLORSTICK series of C-O), "PARAMS" (parameters 0 and 5), "HOSTDATA" (SYS_BIGIN,
+// CAPITAL and ASKPRICE(1): kinds 164, 103 and 104).
 void InitZBMgr();
 // The folder of that program (UTF-8).
 const std::string& ProgramFolder();

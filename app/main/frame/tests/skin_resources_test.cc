@@ -160,12 +160,11 @@ TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsAndDialogControlsInTa
                    registered.end());
   // The twelve charts and the five dialog controls, in the table's order.
   const std::vector<std::wstring> controls = {
-      L"CChartPieUI",          L"CBlockSwitchOptionUI", L"CBlockSwitchButtonUI",
-      L"CBlockSwitchListUI",   L"CTextExUI",            L"CBarChartUI",
-      L"CBarChartExUI",        L"CDashboardUI",         L"CPolygonLabelUI",
-      L"CPolygonMultiLabelUI", L"CTreeMapUI",           L"CLineChartUI",
-      L"CLineChartExUI",       L"CLineChartValSExUI",   L"CSubjectStarPanelUI",
-      L"CCommonGridUI",        L"CRingProgressUI"};
+      L"CChartPieUI",     L"CBlockSwitchOptionUI", L"CBlockSwitchButtonUI", L"CBlockSwitchListUI",
+      L"CTextExUI",       L"CBarChartUI",          L"CBarChartExUI",        L"CDashboardUI",
+      L"CPolygonLabelUI", L"CPolygonMultiLabelUI", L"CTreeMapUI",           L"CLineChartUI",
+      L"CLineChartExUI",  L"CLineChartValSExUI",   L"CSubjectStarPanelUI",  L"CCommonGridUI",
+      L"CRingProgressUI"};
   EXPECT_EQ(controls, registered);
   for (const std::wstring& n : controls) {
     std::unique_ptr<DuiLib::CControlUI> c(

@@ -33,7 +33,8 @@ class WindowServices : public app_main_frame::DesktopFrameServices {
     ++close_asks;
     return false;
   }
-  int ShowMsgBox(HWND, const std::wstring&, const std::wstring&, const std::wstring&, int, int) override {
+  int ShowMsgBox(HWND, const std::wstring&, const std::wstring&, const std::wstring&, int, int)
+      override {
     return 0;  // OK
   }
 
@@ -59,7 +60,8 @@ class MainFramePanelTest : public ::testing::Test {
     RegisterWithMainFrame();
   }
   void TearDown() override {
-    if (frame_ && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
+    if (frame_ && ::IsWindow(hwnd_))
+      ::DestroyWindow(hwnd_);
     frame_test::PumpMessages();
     app_main_frame::SetMainPanelFactory(nullptr);
   }
@@ -74,7 +76,8 @@ class MainFramePanelTest : public ::testing::Test {
   // The main panel: the container above the navigation's home button.
   MainPanel* Panel() {
     for (DuiLib::CControlUI* c = pm_->FindControl(L"home_btn"); c; c = c->GetParent()) {
-      if (auto* panel = dynamic_cast<MainPanel*>(c)) return panel;
+      if (auto* panel = dynamic_cast<MainPanel*>(c))
+        return panel;
     }
     return nullptr;
   }
@@ -88,7 +91,8 @@ class MainFramePanelTest : public ::testing::Test {
   std::vector<std::wstring> TagNames() {
     std::vector<std::wstring> out;
     auto* bar = static_cast<DuiLib::CContainerUI*>(pm_->FindControl(L"global_page_tag"));
-    for (int i = 0; bar && i < bar->GetCount(); ++i) out.push_back(bar->GetItemAt(i)->GetName().str());
+    for (int i = 0; bar && i < bar->GetCount(); ++i)
+      out.push_back(bar->GetItemAt(i)->GetName().str());
     return out;
   }
 
@@ -104,9 +108,9 @@ TEST_F(MainFramePanelTest, WindowShowsTheNavigationAndPageTags) {
   EXPECT_EQ(services_.exit_code, 0);
   EXPECT_TRUE(::IsWindowVisible(hwnd_));
   ASSERT_NE(Panel(), nullptr);
-  for (const wchar_t* name : {L"home_btn", L"main_mine", L"nav_hq_hs_btn", L"nav_block_all_btn", L"zhzs_btn",
-                              L"main_global", L"shequ_btn", L"global_page_tag", L"main_market_tab",
-                              L"simple_dapan_zhishu_layout", L"closebtn"}) {
+  for (const wchar_t* name : {L"home_btn", L"main_mine", L"nav_hq_hs_btn", L"nav_block_all_btn",
+                              L"zhzs_btn", L"main_global", L"shequ_btn", L"global_page_tag",
+                              L"main_market_tab", L"simple_dapan_zhishu_layout", L"closebtn"}) {
     EXPECT_NE(pm_->FindControl(name), nullptr) << std::string(name, name + wcslen(name));
   }
   // The home page's fixed tag, then one tag per page opened from the bar.
@@ -139,8 +143,8 @@ TEST_F(MainFramePanelTest, WithoutTheFactoryTheStandInFillsTheWindow) {
 
 TEST_F(MainFramePanelTest, AFailingFactoryEndsTheProcess) {
   app_main_frame::SetMainPanelFactory(
-      [](FrameServices*, DuiLib::CPaintManagerUI*, DuiLib::CContainerUI*, DuiLib::CNotifyPump*)
-          -> IMainPanelHandle* { return nullptr; });
+      [](FrameServices*, DuiLib::CPaintManagerUI*, DuiLib::CContainerUI*,
+         DuiLib::CNotifyPump*) -> IMainPanelHandle* { return nullptr; });
   Open();
   EXPECT_EQ(services_.exit_code, -1);
 }
@@ -177,7 +181,8 @@ class DrivenSettings : public FrameCommandServices {
       if (auto* c = pm->FindControl(L"setClearDataCache"))
         static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option"))->Selected(true);
     }
-    if (DuiLib::CControlUI* c = pm->FindControl(L"setCacheConfirmbtn")) pm->SendNotify(c, DUI_MSGTYPE_CLICK);
+    if (DuiLib::CControlUI* c = pm->FindControl(L"setCacheConfirmbtn"))
+      pm->SendNotify(c, DUI_MSGTYPE_CLICK);
     return frame->result();
   }
 };
@@ -207,20 +212,21 @@ TEST_F(MainFramePanelTest, SystemSettingRestartsWithTheChosenCacheFlagsAndCloses
 TEST_F(MainFramePanelTest, ServicesForwardToTheFrameServicesAndTheSkin) {
   Open();
   FrameCommandServices s(&services_, pm_);
-  const CommandWindow kMissing[] = {CommandWindow::kLogOut,   CommandWindow::kManagerAccount,
-                                    CommandWindow::kWeChatBind, CommandWindow::kUserInfo,
-                                    CommandWindow::kFeedback, CommandWindow::kPoints,
-                                    CommandWindow::kLogin,    CommandWindow::kDisclaimer,
-                                    CommandWindow::kAbout};
-  for (CommandWindow w : kMissing) EXPECT_EQ(s.RunModal(w), 0) << static_cast<int>(w);
+  const CommandWindow kMissing[] = {
+      CommandWindow::kLogOut,   CommandWindow::kManagerAccount, CommandWindow::kWeChatBind,
+      CommandWindow::kUserInfo, CommandWindow::kFeedback,       CommandWindow::kPoints,
+      CommandWindow::kLogin,    CommandWindow::kDisclaimer,     CommandWindow::kAbout};
+  for (CommandWindow w : kMissing)
+    EXPECT_EQ(s.RunModal(w), 0) << static_cast<int>(w);
   EXPECT_FALSE(s.AccountChanged());
   s.DeleteUserCacheFile();
   EXPECT_EQ(services_.cache_deletes, 1);
   s.Relaunch(true, false);
   ASSERT_EQ(services_.relaunches.size(), 1u);
   EXPECT_EQ(services_.relaunches[0], std::make_pair(true, false));
-  EXPECT_EQ(s.Text(L"IDR_TEXT_TITLE_SETTING_SYSTEMSET"),
-            DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_TEXT_TITLE_SETTING_SYSTEMSET").str());
+  EXPECT_EQ(
+      s.Text(L"IDR_TEXT_TITLE_SETTING_SYSTEMSET"),
+      DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_TEXT_TITLE_SETTING_SYSTEMSET").str());
   EXPECT_EQ(s.ServiceDomains(), std::vector<std::wstring>{L"svc.vska.test"});
   SetWebUser({L"tok-1", 7});
   EXPECT_EQ(s.Token(), L"tok-1");

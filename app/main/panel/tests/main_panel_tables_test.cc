@@ -187,10 +187,14 @@ TEST(NavNotifyTest, EveryMenuItemLeadsToItsType) {
   };
   using K = NavOutcomeKind;
   const Case kCases[] = {
-      {L"navsjjk", L"menu_sjjk_lhxw", K::kNavigate, 43}, {L"navsjjk", L"menu_sjjk_hsgt", K::kNavigate, 40},
-      {L"navsjjk", L"menu_sjjk_rzrq", K::kNavigate, 41}, {L"navsjjk", L"menu_sjjk_ygcg", K::kNavigate, 70},
-      {L"navsjjk", L"menu_sjjk_dzjy", K::kNavigate, 73}, {L"navsjjk", L"menu_sjjk_ztjk", K::kNavigate, 72},
-      {L"navsjjk", L"menu_sjjk_gqzy", K::kNavigate, 42}, {L"navsjjk", L"menu_sjjk_gzkj", K::kNavigate, 85},
+      {L"navsjjk", L"menu_sjjk_lhxw", K::kNavigate, 43},
+      {L"navsjjk", L"menu_sjjk_hsgt", K::kNavigate, 40},
+      {L"navsjjk", L"menu_sjjk_rzrq", K::kNavigate, 41},
+      {L"navsjjk", L"menu_sjjk_ygcg", K::kNavigate, 70},
+      {L"navsjjk", L"menu_sjjk_dzjy", K::kNavigate, 73},
+      {L"navsjjk", L"menu_sjjk_ztjk", K::kNavigate, 72},
+      {L"navsjjk", L"menu_sjjk_gqzy", K::kNavigate, 42},
+      {L"navsjjk", L"menu_sjjk_gzkj", K::kNavigate, 85},
       {L"navaiselected", L"menu_aizx_zjph", K::kNavigate, 12},
       {L"navaiselected", L"menu_aizx_tcxk", K::kNavigate, 75},
       {L"navaiselected", L"menu_aizx_swxg", K::kNavigate, 76},
@@ -201,16 +205,22 @@ TEST(NavNotifyTest, EveryMenuItemLeadsToItsType) {
       {L"navaiselected", L"menu_aizx_yqjk", K::kNavigate, 51},
       {L"navaiselected", L"menu_aizx_kestrixcl", K::kNavigate, 52},
       {L"navaiselected", L"menu_aizx_swzg", K::kNavigate, 87},
-      {L"navacpjc", L"menu_cpjc_jrfk", K::kNavigate, 17}, {L"navacpjc", L"menu_cpjc_jhqf", K::kNavigate, 20},
+      {L"navacpjc", L"menu_cpjc_jrfk", K::kNavigate, 17},
+      {L"navacpjc", L"menu_cpjc_jhqf", K::kNavigate, 20},
       {L"navacpjc", L"menu_cpjc_kestrixxt", K::kNavigate, 18},
       {L"navacpjc", L"menu_cpjc_tarnelcl", K::kNavigate, 44},
-      {L"navacpjc", L"menu_cpjc_cbjj", K::kNavigate, 45}, {L"navacpjc", L"menu_cpjc_jzcl", K::kNavigate, 22},
+      {L"navacpjc", L"menu_cpjc_cbjj", K::kNavigate, 45},
+      {L"navacpjc", L"menu_cpjc_jzcl", K::kNavigate, 22},
       {L"navacpjc", L"menu_cpjc_zstg", K::kMessageCentre, 37},
       {L"navacpjc", L"menu_cpjc_vantorzx", K::kNavigate, 33},
-      {L"navzzgj", L"menu_zzgj_smdt", K::kNavigate, 59}, {L"navzzgj", L"menu_zzgj_pkyy", K::kNavigate, 55},
-      {L"navzzgj", L"menu_zzgj_zbxg", K::kNavigate, 63}, {L"navzzgj", L"menu_zzgj_zfxg", K::kNavigate, 64},
-      {L"navzzgj", L"menu_zzgj_zlgj", K::kNavigate, 74}, {L"navzzgj", L"menu_zzgj_jggj", K::kNavigate, 15},
-      {L"navzzgj", L"menu_zzgj_zlzz", K::kNavigate, 13}, {L"navzzgj", L"menu_zzgj_dxhgz", K::kNavigate, 62},
+      {L"navzzgj", L"menu_zzgj_smdt", K::kNavigate, 59},
+      {L"navzzgj", L"menu_zzgj_pkyy", K::kNavigate, 55},
+      {L"navzzgj", L"menu_zzgj_zbxg", K::kNavigate, 63},
+      {L"navzzgj", L"menu_zzgj_zfxg", K::kNavigate, 64},
+      {L"navzzgj", L"menu_zzgj_zlgj", K::kNavigate, 74},
+      {L"navzzgj", L"menu_zzgj_jggj", K::kNavigate, 15},
+      {L"navzzgj", L"menu_zzgj_zlzz", K::kNavigate, 13},
+      {L"navzzgj", L"menu_zzgj_dxhgz", K::kNavigate, 62},
       {L"navzzgj", L"menu_zzgj_kshxg", K::kNavigate, 65},
       {L"navzzgj", L"menu_zzgj_vantorAI", K::kNavigate, 66},
       {L"navkestrixpt", L"menu_kestrixpt_lhjj", K::kNavigate, 43},
@@ -222,23 +232,29 @@ TEST(NavNotifyTest, EveryMenuItemLeadsToItsType) {
       {L"navkestrixpt", L"menu_kestrixpt_zjlx", K::kNavigate, 50},
       {L"navkestrixpt", L"menu_kestrixpt_gdjk", K::kNavigate, 53},
       {L"navkestrixpt", L"menu_kestrixpt_ltmx", K::kNavigate, 86},
-      {L"navzzzx", L"menu_zzzx_zzbg", K::kNavigate, 27}, {L"navzzzx", L"menu_zzzx_zzzb", K::kNavigate, 28},
-      {L"navzzzx", L"menu_zzzx_zzjt", K::kNavigate, 29}, {L"navzzzx", L"menu_zzzx_rdbp", K::kNavigate, 30},
+      {L"navzzzx", L"menu_zzzx_zzbg", K::kNavigate, 27},
+      {L"navzzzx", L"menu_zzzx_zzzb", K::kNavigate, 28},
+      {L"navzzzx", L"menu_zzzx_zzjt", K::kNavigate, 29},
+      {L"navzzzx", L"menu_zzzx_rdbp", K::kNavigate, 30},
       {L"navzzzx", L"menu_zzzx_bdyx", K::kNavigate, 31},
       {L"navzzzx", L"menu_zzzx_zstg", K::kMessageCentre, 37},
       {L"navzzzx", L"menu_zzzx_vantorzx", K::kNavigate, 33},
-      {L"navhome", L"menu_home_tyb", K::kNavigate, 77}, {L"navhome", L"menu_home_jcpro", K::kNavigate, 78},
+      {L"navhome", L"menu_home_tyb", K::kNavigate, 77},
+      {L"navhome", L"menu_home_jcpro", K::kNavigate, 78},
       {L"navhome", L"menu_home_tarnelb", K::kNavigate, 79},
       {L"navhome", L"menu_home_kestrixb", K::kNavigate, 80},
-      {L"navhome", L"menu_home_vantorb", K::kNavigate, 81}, {L"navhome", L"menu_home_zzb", K::kNavigate, 82},
+      {L"navhome", L"menu_home_vantorb", K::kNavigate, 81},
+      {L"navhome", L"menu_home_zzb", K::kNavigate, 82},
       {L"navjuce", L"menu_vantorjc_rdtx", K::kNavigate, 16},
       {L"navjuce", L"menu_vantorjc_jgdy", K::kNavigate, 19},
       {L"navjuce", L"menu_vantorjc_vantoryx", K::kNavigate, 21},
       {L"navjuce", L"menu_vantorjc_zzds", K::kNavigate, 23},
       {L"navjuce", L"menu_vantorjc_ztcl", K::kNavigate, 24},
       {L"navjuce", L"menu_vantorjc_jcfj", K::kNavigate, 25},
-      {L"navdpyt", L"menu_dpyt_dslp", K::kNavigate, 46}, {L"navdpyt", L"menu_dpyt_bkrl", K::kNavigate, 47},
-      {L"navdpyt", L"menu_dpyt_bkzs", K::kNavigate, 48}, {L"navdpyt", L"menu_dpyt_bkfx", K::kNavigate, 49},
+      {L"navdpyt", L"menu_dpyt_dslp", K::kNavigate, 46},
+      {L"navdpyt", L"menu_dpyt_bkrl", K::kNavigate, 47},
+      {L"navdpyt", L"menu_dpyt_bkzs", K::kNavigate, 48},
+      {L"navdpyt", L"menu_dpyt_bkfx", K::kNavigate, 49},
       {L"navdpyt", L"menu_dpyt_jjfx", K::kNavigate, 83},
       {L"navpnwf", L"", K::kServiceWeb, 0},
       {L"navzb", L"", K::kIndicatorMenu, 0},
@@ -282,14 +298,20 @@ TEST(NavigateTabActiveTest, ClicksSwitchesAndNothing) {
   EXPECT_EQ(ResolveNavigateTabActive(3).kind, ActiveKind::kShowAgrd);
   EXPECT_EQ(ResolveNavigateTabActive(34).kind, ActiveKind::kShowBlock);
   std::set<int> switched = {10, 12, 13, 33, 89, 90};
-  for (int t = 15; t <= 25; ++t) switched.insert(t);
-  for (int t = 27; t <= 31; ++t) switched.insert(t);
-  for (int t = 38; t <= 68; ++t) switched.insert(t);
-  for (int t = 70; t <= 87; ++t) switched.insert(t);
-  for (int t = 2600; t <= 2699; ++t) switched.insert(t);
+  for (int t = 15; t <= 25; ++t)
+    switched.insert(t);
+  for (int t = 27; t <= 31; ++t)
+    switched.insert(t);
+  for (int t = 38; t <= 68; ++t)
+    switched.insert(t);
+  for (int t = 70; t <= 87; ++t)
+    switched.insert(t);
+  for (int t = 2600; t <= 2699; ++t)
+    switched.insert(t);
   const std::set<int> clicked = {0, 1, 2, 14, 35, 36, 37, 69, 88, 3, 34};
   for (int t = 0; t <= 2800; ++t) {
-    if (clicked.count(t)) continue;
+    if (clicked.count(t))
+      continue;
     ActiveKind want = switched.count(t) ? ActiveKind::kSwitch : ActiveKind::kNothing;
     EXPECT_EQ(ResolveNavigateTabActive(t).kind, want) << t;
   }
@@ -302,7 +324,8 @@ TEST(NavMenuTest, LayoutsRemovedItemsAndCentring) {
   EXPECT_EQ(NavMenuLayout(13), nullptr);
   EXPECT_EQ(NavMenuLayout(-1), nullptr);
   EXPECT_EQ(NavMenuRemovedItems(6), std::vector<std::wstring>{L"menu_sjjk_lhxw"});
-  for (int i : {0, 3, 4, 5, 7, 8, 9, 10, 12}) EXPECT_TRUE(NavMenuRemovedItems(i).empty());
+  for (int i : {0, 3, 4, 5, 7, 8, 9, 10, 12})
+    EXPECT_TRUE(NavMenuRemovedItems(i).empty());
   EXPECT_EQ(CentredMenuX(100, 160, 20), 120);
   // A menu wider than the button moves left of the button's left edge.
   EXPECT_EQ(CentredMenuX(100, 160, 121), 70);
@@ -315,15 +338,23 @@ TEST(ShortcutTest, IdsAndKeyDirections) {
     ShortcutAction action;
   };
   const Case kCases[] = {
-      {3, true, ShortcutAction::kActivateNextTag},   {3, false, ShortcutAction::kNothing},
-      {5, true, ShortcutAction::kOpenShanghaiComposite}, {5, false, ShortcutAction::kNothing},
-      {6, true, ShortcutAction::kOpenShenzhenComponent}, {6, false, ShortcutAction::kNothing},
-      {8, true, ShortcutAction::kWatchlist},         {8, false, ShortcutAction::kNothing},
-      {19, false, ShortcutAction::kNavigateBack},    {19, true, ShortcutAction::kNothing},
-      {30, true, ShortcutAction::kTestPage},         {30, false, ShortcutAction::kTestPage},
-      {1, true, ShortcutAction::kNothing},           {21, true, ShortcutAction::kNothing},
+      {3, true, ShortcutAction::kActivateNextTag},
+      {3, false, ShortcutAction::kNothing},
+      {5, true, ShortcutAction::kOpenShanghaiComposite},
+      {5, false, ShortcutAction::kNothing},
+      {6, true, ShortcutAction::kOpenShenzhenComponent},
+      {6, false, ShortcutAction::kNothing},
+      {8, true, ShortcutAction::kWatchlist},
+      {8, false, ShortcutAction::kNothing},
+      {19, false, ShortcutAction::kNavigateBack},
+      {19, true, ShortcutAction::kNothing},
+      {30, true, ShortcutAction::kTestPage},
+      {30, false, ShortcutAction::kTestPage},
+      {1, true, ShortcutAction::kNothing},
+      {21, true, ShortcutAction::kNothing},
   };
-  for (const Case& c : kCases) EXPECT_EQ(ResolveShortcut(c.id, c.released), c.action) << c.id;
+  for (const Case& c : kCases)
+    EXPECT_EQ(ResolveShortcut(c.id, c.released), c.action) << c.id;
   EXPECT_EQ(MainPanelShortcutIds(), (std::vector<int>{8, 5, 6, 19, 3, 30}));
 }
 

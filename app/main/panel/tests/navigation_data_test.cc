@@ -28,7 +28,8 @@ TEST(NavigationDataTest, TitlesOfEveryType) {
   }
   // Every type 1..90 but 26 and 32 has a title.
   int count = 0;
-  for (int type = 1; type <= 90; ++type) count += GetTitle(type, &t) ? 1 : 0;
+  for (int type = 1; type <= 90; ++type)
+    count += GetTitle(type, &t) ? 1 : 0;
   EXPECT_EQ(count, 88);
   // The type is taken as a 16-bit number.
   EXPECT_TRUE(GetTitle(65536 + 14, &t));

@@ -37,7 +37,10 @@ class PageTagTest : public ::testing::Test {
     i.handler = &pages_;
     return i;
   }
-  PageTagInfo Detail(uint16_t kind, int market, const std::wstring& code, const std::wstring& title) {
+  PageTagInfo Detail(uint16_t kind,
+                     int market,
+                     const std::wstring& code,
+                     const std::wstring& title) {
     PageTagInfo i;
     i.kind = kind;
     i.market = market;
@@ -58,7 +61,8 @@ class PageTagTest : public ::testing::Test {
   std::vector<std::wstring> Titles() const {
     std::vector<std::wstring> out;
     for (int i = 0; i < strip_.Count(); ++i) {
-      if (strip_.At(i)->visible) out.push_back(strip_.At(i)->text);
+      if (strip_.At(i)->visible)
+        out.push_back(strip_.At(i)->text);
     }
     return out;
   }
@@ -84,7 +88,8 @@ TEST_F(PageTagTest, StockIndexBlockAndWebTags) {
   ASSERT_TRUE(mgr_.AddOrActivate(Web(2, L"https://svc.example/a", L"资讯")));
   // A web tag and a market tag of the same number are different tags.
   ASSERT_TRUE(mgr_.AddOrActivate(Market(2, L"自选股")));
-  EXPECT_EQ(Titles(), (std::vector<std::wstring>{L"首页", L"上证指数", L"银行", L"资讯", L"自选股"}));
+  EXPECT_EQ(Titles(),
+            (std::vector<std::wstring>{L"首页", L"上证指数", L"银行", L"资讯", L"自选股"}));
   EXPECT_EQ(Current(), L"自选股");
   EXPECT_TRUE(strip_.At(0)->home);
   EXPECT_TRUE(mgr_.IsCurrentDetail() == false);
@@ -163,7 +168,8 @@ TEST_F(PageTagTest, ActivateNextWrapsToTheFirstTag) {
 
 TEST_F(PageTagTest, OverflowMenuBringsAHiddenTagIntoView) {
   mgr_.AddOrActivate(Market(1, L"首页"));
-  for (uint16_t t = 4; t <= 9; ++t) mgr_.AddOrActivate(Market(t, L"页" + std::to_wstring(t)));
+  for (uint16_t t = 4; t <= 9; ++t)
+    mgr_.AddOrActivate(Market(t, L"页" + std::to_wstring(t)));
   strip_.SetAvailableWidth(TagStrip::kTagWidth * 3 + 10);
   std::vector<TagControl*> hidden = strip_.HiddenTags();
   ASSERT_EQ(hidden.size(), 4u);

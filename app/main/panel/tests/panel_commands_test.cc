@@ -28,7 +28,8 @@ class RecordingServices : public ICommandServices {
     calls.push_back(L"pop " + caption + L" " + url);
   }
   std::wstring Text(const std::wstring& key) override {
-    if (key == L"IDR_URL_RISK_ASSESSMENT") return L"https://svc.example/risk?token=$TOKEN$";
+    if (key == L"IDR_URL_RISK_ASSESSMENT")
+      return L"https://svc.example/risk?token=$TOKEN$";
     return key;
   }
   std::wstring Token() override { return L"a+b"; }
@@ -69,7 +70,8 @@ TEST(AccountCommandTest, EachWindowResult) {
       {L"RiskDisCloseStatementBtn", 0, false, {L"browser IDR_URL_RISKDISCLOSE_STATEMENT"}},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.type, c.type + wcslen(c.type)) + " result " + std::to_string(c.result));
+    SCOPED_TRACE(std::string(c.type, c.type + wcslen(c.type)) + " result " +
+                 std::to_string(c.result));
     RecordingServices s;
     s.result = c.result;
     s.changed = c.changed;
@@ -86,7 +88,11 @@ TEST(AccountCommandTest, RiskAssessmentCarriesTheEncodedTokenAndTheDate) {
   ASSERT_TRUE(RunAccountCommand(L"RiskAssessmentBtn", &s));
   ASSERT_EQ(s.calls.size(), 2u);
   EXPECT_EQ(s.calls[0], L"msg1130");
-  EXPECT_EQ(s.calls[1].rfind(L"pop IDR_TEXT_WEB_CAPTION_RISK_ASSESSMENT https://svc.example/risk?token=a%2Bb&date=", 0), 0u)
+  EXPECT_EQ(
+      s.calls[1].rfind(
+          L"pop IDR_TEXT_WEB_CAPTION_RISK_ASSESSMENT https://svc.example/risk?token=a%2Bb&date=",
+          0),
+      0u)
       << std::string(s.calls[1].begin(), s.calls[1].end());
 }
 

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "app/controls/common_grid_ui.h"
-#include "app/store/cptdb_engine.h"
-#include "app/store/market_store_bridge.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
 #include "app/main/frame/skin_resources.h"
@@ -16,6 +14,8 @@
 #include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
+#include "app/store/cptdb_engine.h"
+#include "app/store/market_store_bridge.h"
 #include "base/client_log_mgr.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"

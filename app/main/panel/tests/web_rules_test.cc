@@ -29,7 +29,8 @@ TEST(WebRulesTest, DomainsAndHosts) {
       {L"javascript:alert(1)//svc.example", false},
       {L"file:///etc/passwd", false},
   };
-  for (const Case& c : kCases) EXPECT_EQ(IsOnServiceDomain(c.url, kDomains), c.on) << c.url;
+  for (const Case& c : kCases)
+    EXPECT_EQ(IsOnServiceDomain(c.url, kDomains), c.on) << c.url;
 }
 
 TEST(WebRulesTest, TokenOnlyForServiceDomainsAndEncoded) {
@@ -37,7 +38,8 @@ TEST(WebRulesTest, TokenOnlyForServiceDomainsAndEncoded) {
             L"https://svc.example/p?token=" + kEncoded);
   EXPECT_EQ(AppendTokenParam(L"https://svc.example/p?a=1", kToken, kDomains),
             L"https://svc.example/p?a=1&token=" + kEncoded);
-  EXPECT_EQ(AppendTokenParam(L"https://other.example/p", kToken, kDomains), L"https://other.example/p");
+  EXPECT_EQ(AppendTokenParam(L"https://other.example/p", kToken, kDomains),
+            L"https://other.example/p");
   EXPECT_EQ(BuildTokenUrl(L"https://svc.example/h?t=$TOKEN$&v=$VERSION$", {{L"VERSION", L"VANTOR"}},
                           kToken, kDomains),
             L"https://svc.example/h?t=" + kEncoded + L"&v=VANTOR");
@@ -45,7 +47,8 @@ TEST(WebRulesTest, TokenOnlyForServiceDomainsAndEncoded) {
             L"https://other.example/h?t=");
   EXPECT_TRUE(MayReceiveToken(L"https://svc.example/page", kDomains));
   EXPECT_FALSE(MayReceiveToken(L"https://ads.example/page", kDomains));
-  EXPECT_EQ(TokenForPage(L"https://m.svc.example/x", L"T", kDomains), std::optional<std::wstring>(L"T"));
+  EXPECT_EQ(TokenForPage(L"https://m.svc.example/x", L"T", kDomains),
+            std::optional<std::wstring>(L"T"));
   EXPECT_FALSE(TokenForPage(L"https://ads.example/x?token=old", L"T", kDomains).has_value());
   EXPECT_FALSE(TokenForPage(L"file:///tmp/page.html", L"T", kDomains).has_value());
 }
@@ -98,7 +101,8 @@ TEST(ServiceMenuTest, TokenTypesTitlesAndPositions) {
 TEST(TradeDatesTest, LastDateAfterStartupIsDropped) {
   EXPECT_EQ(SelectTradeDates({20240102, 20240103, 20240104}, 20240103),
             (std::vector<int32_t>{20240102, 20240103}));
-  EXPECT_EQ(SelectTradeDates({20240102, 20240103}, 20240103), (std::vector<int32_t>{20240102, 20240103}));
+  EXPECT_EQ(SelectTradeDates({20240102, 20240103}, 20240103),
+            (std::vector<int32_t>{20240102, 20240103}));
   EXPECT_TRUE(SelectTradeDates({}, 20240103).empty());
 }
 

@@ -68,20 +68,20 @@ TEST(InputMapTest, EvdevCodesGiveScanCodesAndExtendedFlag) {
     bool extended;
   };
   const Case cases[] = {
-      {1, 0x01, false},    // Esc
-      {30, 0x1E, false},   // A
-      {28, 0x1C, false},   // Enter
-      {96, 0x1C, true},    // Keypad Enter
-      {29, 0x1D, false},   // Left Ctrl
-      {97, 0x1D, true},    // Right Ctrl
-      {100, 0x38, true},   // Right Alt
-      {103, 0x48, true},   // Up
-      {105, 0x4B, true},   // Left
-      {111, 0x53, true},   // Delete
-      {71, 0x47, false},   // Keypad 7 / Home
-      {88, 0x58, false},   // F12
-      {125, 0x5B, true},   // Left Windows key
-      {200, 0, false},     // Unknown
+      {1, 0x01, false},   // Esc
+      {30, 0x1E, false},  // A
+      {28, 0x1C, false},  // Enter
+      {96, 0x1C, true},   // Keypad Enter
+      {29, 0x1D, false},  // Left Ctrl
+      {97, 0x1D, true},   // Right Ctrl
+      {100, 0x38, true},  // Right Alt
+      {103, 0x48, true},  // Up
+      {105, 0x4B, true},  // Left
+      {111, 0x53, true},  // Delete
+      {71, 0x47, false},  // Keypad 7 / Home
+      {88, 0x58, false},  // F12
+      {125, 0x5B, true},  // Left Windows key
+      {200, 0, false},    // Unknown
   };
   for (const Case& c : cases) {
     bool ext = !c.extended;
@@ -225,8 +225,7 @@ TEST(InputMapTest, StylesPickWindowKinds) {
   EXPECT_TRUE(dialog.skip_taskbar);
   EXPECT_FALSE(TraitsForStyle(WS_POPUP, WS_EX_APPWINDOW, L"Owned", true).skip_taskbar);
 
-  WindowTraits toast =
-      TraitsForStyle(WS_POPUP, WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"Toast", false);
+  WindowTraits toast = TraitsForStyle(WS_POPUP, WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"Toast", false);
   EXPECT_TRUE(toast.keep_above);
   EXPECT_FALSE(toast.accept_focus);
   EXPECT_FALSE(toast.override_redirect);

@@ -23,9 +23,9 @@ constexpr int kX = 60;
 constexpr int kY = 50;
 constexpr int kWidth = 420;
 constexpr int kHeight = 220;
-constexpr POINT kClick{40, 30};  // Client coordinates of the injected click.
-constexpr int kCaptionHeight = 12;   // The self-drawn caption strip.
-constexpr POINT kDrag{50, 30};       // How far the caption drag moves the window.
+constexpr POINT kClick{40, 30};     // Client coordinates of the injected click.
+constexpr int kCaptionHeight = 12;  // The self-drawn caption strip.
+constexpr POINT kDrag{50, 30};      // How far the caption drag moves the window.
 constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT kStartInput = WM_APP + 1;
 constexpr UINT kTakeScreenshot = WM_APP + 2;
@@ -290,8 +290,8 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       g_state.got_keyup = true;
       Check(wparam == 'A', "WM_KEYUP wParam is 'A'");
       Check(static_cast<DWORD>(lparam) == 0xC01E0001u,
-            "WM_KEYUP lParam: previous state and transition (" +
-                Hex(static_cast<DWORD>(lparam)) + ")");
+            "WM_KEYUP lParam: previous state and transition (" + Hex(static_cast<DWORD>(lparam)) +
+                ")");
       AddLog(hwnd, L"WM_KEYUP       wParam=0x%02lx lParam=0x%08lx", wparam,
              static_cast<unsigned long>(static_cast<DWORD>(lparam)));
       UpdateWindow(hwnd);
@@ -409,9 +409,9 @@ int main(int argc, char** argv) {
   mc.lpfnWndProc = MenuProc;
   mc.lpszClassName = L"XvfbCheckMenu";
   RegisterClassExW(&mc);
-  HWND menu = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"XvfbCheckMenu", L"", WS_POPUP,
-                              kMenuX, kMenuY, kMenuWidth, kMenuHeight, hwnd, nullptr, nullptr,
-                              nullptr);
+  HWND menu =
+      CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"XvfbCheckMenu", L"", WS_POPUP, kMenuX,
+                      kMenuY, kMenuWidth, kMenuHeight, hwnd, nullptr, nullptr, nullptr);
   if (!menu) {
     std::printf("FAIL: CreateWindowExW (menu)\n");
     return 1;
