@@ -296,9 +296,17 @@ bool AppLoopsEnv::RunUntil(const std::function<bool()>& done, std::chrono::milli
   }
 }
 
+namespace {
+std::mutex g_runtime_lock;
+bool g_runtime_started = false;
+}  // namespace
+
 void UseRuntimeHttp(const std::string& bundle, const std::string& store) {
-  static std::once_flag once;
-  std::call_once(once, [] { qnet::GetQnetFactory()->Init(); });
+  {
+    std::lock_guard<std::mutex> lock(g_runtime_lock);
+    if (!g_runtime_started)
+      g_runtime_started = qnet::GetQnetFactory()->Init();
+  }
   qnet::http::SetCertificateBundlePath(bundle);
   qnet::http::SetSystemStorePath(store);
 }
@@ -323,6 +331,13 @@ void StopPeers() {
   DataWapi::GetInstance()->Stop();
   delete g_peers;
   g_peers = nullptr;
+  // The network runtime's threads log; stopped here, none of them runs into
+  // the logging library while the program's statics are destroyed.
+  std::lock_guard<std::mutex> lock(g_runtime_lock);
+  if (g_runtime_started) {
+    qnet::GetQnetFactory()->UnInit();
+    g_runtime_started = false;
+  }
 }
 
 SharedPeers& Peers() {
