@@ -29,9 +29,25 @@ LOG = []
 LOG_LOCK = threading.Lock()
 
 
+# Byte i of the pattern is (7 * i + i // 4099) % 256. Within one run of 4099
+# bytes the second term is constant, so each run is a slice of the repeating
+# 7 * i sequence shifted by a translation table: built in C, not byte by byte
+# in Python, so a part of several MiB is ready well inside the client's
+# low-speed limit even on a loaded machine.
+_SEVENS = bytes((7 * i) % 256 for i in range(256)) * (4099 // 256 + 2)
+_SHIFTS = [bytes((x + b) % 256 for x in range(256)) for b in range(256)]
+
+
 def pattern(start, end):
     """Pattern bytes [start, end)."""
-    return bytes(((i * 7 + i // 4099) % 256) for i in range(start, end))
+    out = bytearray()
+    i = start
+    while i < end:
+        run_end = min(end, (i // 4099 + 1) * 4099)
+        offset = i % 256
+        out += _SEVENS[offset:offset + run_end - i].translate(_SHIFTS[(i // 4099) % 256])
+        i = run_end
+    return bytes(out)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
