@@ -475,9 +475,12 @@ void Client::ScheduleReconnect() {
     return;
   phase_ = Phase::kWaiting;
   std::chrono::milliseconds delay = backoff_.Next();
+  // The due time is taken before the line is logged: whoever reads the line
+  // (a test moving its clock) sees an attempt already due from that time.
+  const auto due = clock_->Now() + delay;
   QNET_LOG_INFO("sioclient::Client::ScheduleReconnect", "next attempt in %d ms (attempt %d)",
                 static_cast<int>(delay.count()), backoff_.attempt());
-  reconnect_timer_.Start(clock_->Now() + delay, [this] { StartAttempt(); });
+  reconnect_timer_.Start(due, [this] { StartAttempt(); });
 }
 
 void Client::CancelTimers() {
