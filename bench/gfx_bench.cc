@@ -1,11 +1,16 @@
 // Drawing-layer speed: full redraws of the screens the client paints most.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/candle_painter.h"
+#include "platform/gfx/font_config.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/gdiplus.h"
 
@@ -109,37 +114,62 @@ void BM_GridRedraw1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_GridRedraw1080p)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// 5,000 candles (wick line and body rectangle, GDI) with an anti-aliased
-// moving-average line (GDI+) on a 1920 x 1080 chart; state.range(0) = 0
-// leaves the average out to show the share of the candles alone.
+// 5,000 candles of a made-up price walk on a 1920 x 1080 chart, mapped to
+// pixels once: the column of each candle, its wick and body rows, and the
+// 20-bar moving average's points.
+struct CandleSeries {
+  std::vector<int> x, high, low, body_top, body_bottom;
+  std::vector<bool> rising;
+  std::vector<Gdiplus::PointF> ma;
+};
+
+const CandleSeries& Candles() {
+  static const CandleSeries series = [] {
+    const int n = 5000;
+    std::vector<double> open(n), close(n), high(n), low(n);
+    double price = 50;
+    for (int i = 0; i < n; ++i) {
+      open[i] = price;
+      price += std::sin(i * 0.9) * 1.5 + std::cos(i * 0.037) * 0.8;
+      close[i] = price;
+      high[i] = std::max(open[i], close[i]) + 1;
+      low[i] = std::min(open[i], close[i]) - 1;
+    }
+    const double lo = *std::min_element(low.begin(), low.end());
+    const double hi = *std::max_element(high.begin(), high.end());
+    auto y = [&](double v) {
+      return static_cast<int>(kHeight - 20 - (v - lo) * (kHeight - 40) / (hi - lo));
+    };
+    CandleSeries s;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+      s.x.push_back(static_cast<int>(i * kWidth / static_cast<double>(n)));
+      s.high.push_back(y(high[i]));
+      s.low.push_back(y(low[i]));
+      s.body_top.push_back(std::min(y(open[i]), y(close[i])));
+      s.body_bottom.push_back(std::max(y(open[i]), y(close[i])) + 1);
+      s.rising.push_back(close[i] >= open[i]);
+      sum += close[i];
+      if (i >= 20)
+        sum -= close[i - 20];
+      if (i >= 19)
+        s.ma.emplace_back(static_cast<float>(i * kWidth / static_cast<double>(n)),
+                          static_cast<float>(y(sum / 20)));
+    }
+    return s;
+  }();
+  return series;
+}
+
+// The chart drawn one candle at a time (wick line and body rectangle, GDI)
+// with an anti-aliased moving-average line (GDI+), as the chart code does
+// without the column painter; state.range(0) = 0 leaves the average out to
+// show the share of the candles alone.
 void BM_Candles5000WithMovingAverage(benchmark::State& state) {
   Frame frame;
   HDC dc = frame.dc();
-  const int n = 5000;
-  std::vector<double> open(n), close(n), high(n), low(n);
-  double price = 50;
-  for (int i = 0; i < n; ++i) {
-    open[i] = price;
-    price += std::sin(i * 0.9) * 1.5 + std::cos(i * 0.037) * 0.8;
-    close[i] = price;
-    high[i] = std::max(open[i], close[i]) + 1;
-    low[i] = std::min(open[i], close[i]) - 1;
-  }
-  double lo = *std::min_element(low.begin(), low.end());
-  double hi = *std::max_element(high.begin(), high.end());
-  auto y = [&](double v) {
-    return static_cast<int>(kHeight - 20 - (v - lo) * (kHeight - 40) / (hi - lo));
-  };
-  std::vector<Gdiplus::PointF> ma;
-  double sum = 0;
-  for (int i = 0; i < n; ++i) {
-    sum += close[i];
-    if (i >= 20)
-      sum -= close[i - 20];
-    if (i >= 19)
-      ma.emplace_back(static_cast<float>(i * kWidth / static_cast<double>(n)),
-                      static_cast<float>(y(sum / 20)));
-  }
+  const CandleSeries& d = Candles();
+  const int n = static_cast<int>(d.x.size());
   HBRUSH back = CreateSolidBrush(RGB(16, 9, 9));
   HBRUSH up = CreateSolidBrush(RGB(234, 40, 39));
   HBRUSH down = CreateSolidBrush(RGB(2, 226, 244));
@@ -150,20 +180,18 @@ void BM_Candles5000WithMovingAverage(benchmark::State& state) {
     FillRect(dc, &all, back);
     HGDIOBJ old = SelectObject(dc, up_pen);
     for (int i = 0; i < n; ++i) {
-      bool rising = close[i] >= open[i];
-      int x = static_cast<int>(i * kWidth / static_cast<double>(n));
-      SelectObject(dc, rising ? up_pen : down_pen);
-      MoveToEx(dc, x, y(high[i]), nullptr);
-      LineTo(dc, x, y(low[i]));
-      RECT body{x, std::min(y(open[i]), y(close[i])), x + 1, std::max(y(open[i]), y(close[i])) + 1};
-      FillRect(dc, &body, rising ? up : down);
+      SelectObject(dc, d.rising[i] ? up_pen : down_pen);
+      MoveToEx(dc, d.x[i], d.high[i], nullptr);
+      LineTo(dc, d.x[i], d.low[i]);
+      RECT body{d.x[i], d.body_top[i], d.x[i] + 1, d.body_bottom[i]};
+      FillRect(dc, &body, d.rising[i] ? up : down);
     }
     SelectObject(dc, old);
     if (state.range(0)) {
       Gdiplus::Graphics g(dc);
       g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
       Gdiplus::Pen pen(Gdiplus::Color(0xfff0f888), 1.0f);
-      g.DrawLines(&pen, ma.data(), static_cast<INT>(ma.size()));
+      g.DrawLines(&pen, d.ma.data(), static_cast<INT>(d.ma.size()));
     }
     benchmark::ClobberMemory();
   }
@@ -175,5 +203,175 @@ void BM_Candles5000WithMovingAverage(benchmark::State& state) {
   DeleteObject(back);
 }
 BENCHMARK(BM_Candles5000WithMovingAverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same chart through gfx::CandlePainter, for the comparison with the
+// candles drawn one by one above and with the plain Cairo peer below.
+// state.range(0) = 0: every frame is painted whole (a scroll or zoom);
+// 1: a live frame, the last candle's close and the average's last point
+// move and the painter repaints the columns they reach.
+void BM_CandlePainter5000WithMovingAverage(benchmark::State& state) {
+  Frame frame;
+  HDC dc = frame.dc();
+  const CandleSeries& d = Candles();
+  std::vector<gfx::CandleBar> bars(d.x.size());
+  for (size_t i = 0; i < bars.size(); ++i)
+    bars[i] = gfx::CandleBar{d.x[i],        d.high[i],        d.low[i],
+                             d.body_top[i], d.body_bottom[i], static_cast<bool>(d.rising[i])};
+  std::vector<Gdiplus::PointF> ma = d.ma;
+  const gfx::CandleLine lines[] = {{ma, 0xfff0f888, 1.0f}};
+  const gfx::CandleStyle style{RGB(16, 9, 9), RGB(234, 40, 39), RGB(2, 226, 244), 1};
+  const RECT area{0, 0, kWidth, kHeight};
+  gfx::CandlePainter painter;
+  painter.Paint(dc, area, bars, lines, style);
+  const bool live = state.range(0) != 0;
+  const int last_body = bars.back().body_top;
+  const float last_ma = ma.back().Y;
+  int tick = 0;
+  int64_t columns = 0;
+  for (auto _ : state) {
+    if (live) {
+      ++tick;
+      bars.back().body_top = last_body - tick % 7;
+      ma.back().Y = last_ma - static_cast<float>(tick % 5);
+    } else {
+      painter.Invalidate();
+    }
+    painter.Paint(dc, area, bars, lines, style);
+    columns += painter.repainted_columns();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bars.size()));
+  state.counters["columns_per_frame"] =
+      static_cast<double>(columns) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CandlePainter5000WithMovingAverage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The peer of BM_GridRedraw1080p: the same grid drawn with plain Pango and
+// Cairo as a GTK program would, one PangoLayout per cell whose text is set
+// (and so laid out again) on every frame. state.range(0) as above.
+void BM_GridRedraw1080pPangoPeer(benchmark::State& state) {
+  const int rows = 60, cols = 20, row_h = kHeight / rows, col_w = kWidth / cols;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  gfx::EnsureFontConfig();  // The same fonts as the drawing layer.
+  PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC");
+  pango_font_description_set_absolute_size(font, 13 * PANGO_SCALE);
+  std::vector<PangoLayout*> layouts(static_cast<size_t>(rows * cols));
+  for (PangoLayout*& l : layouts) {
+    l = pango_cairo_create_layout(cr);
+    pango_layout_set_font_description(l, font);
+    pango_layout_set_width(l, (col_w - 8) * PANGO_SCALE);
+    pango_layout_set_ellipsize(l, PANGO_ELLIPSIZE_END);
+    pango_layout_set_alignment(l, PANGO_ALIGN_RIGHT);
+    pango_layout_set_single_paragraph_mode(l, TRUE);
+  }
+  static const char* kNames[] = {"浦发银行", "中国平安", "贵州茅台", "招商银行",
+                                 "万科Ａ",   "五粮液",   "璞泰来",   "瀚蓝环境"};
+  std::vector<std::string> texts(static_cast<size_t>(rows * cols));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      char buf[32];
+      if (c == 1)
+        std::snprintf(buf, sizeof buf, "%s", kNames[r % 8]);
+      else
+        std::snprintf(buf, sizeof buf, "%.2f", 10.0 + r * 0.37 + c * 1.11);
+      texts[static_cast<size_t>(r * cols + c)] = buf;
+    }
+  const int changed = static_cast<int>(rows * cols * state.range(0) / 100);
+  unsigned tick = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < changed; ++i) {
+      int cell =
+          static_cast<int>((tick * 7919u + static_cast<unsigned>(i) * 104729u) % (rows * cols));
+      if (cell % cols == 1)
+        continue;
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.2f", 10.0 + (tick % 1000) * 0.01 + i);
+      texts[static_cast<size_t>(cell)] = buf;
+    }
+    ++tick;
+    cairo_set_source_rgb(cr, 16 / 255.0, 9 / 255.0, 9 / 255.0);
+    cairo_paint(cr);
+    for (int r = 0; r < rows; ++r) {
+      const int y = r * row_h;
+      if (r % 2) {
+        cairo_set_source_rgb(cr, 24 / 255.0, 20 / 255.0, 20 / 255.0);
+        cairo_rectangle(cr, 0, y, kWidth, row_h);
+        cairo_fill(cr);
+      }
+      for (int c = 0; c < cols; ++c) {
+        PangoLayout* l = layouts[static_cast<size_t>(r * cols + c)];
+        const std::string& t = texts[static_cast<size_t>(r * cols + c)];
+        pango_layout_set_text(l, t.data(), static_cast<int>(t.size()));
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(l, &w, &h);
+        if ((r + c) % 3)
+          cairo_set_source_rgb(cr, 234 / 255.0, 40 / 255.0, 39 / 255.0);
+        else
+          cairo_set_source_rgb(cr, 15 / 255.0, 186 / 255.0, 15 / 255.0);
+        cairo_move_to(cr, c * col_w + 2, y + (row_h - h) / 2);
+        pango_cairo_show_layout(cr, l);
+      }
+    }
+    cairo_set_source_rgb(cr, 50 / 255.0, 51 / 255.0, 55 / 255.0);
+    cairo_set_line_width(cr, 1);
+    for (int r = 0; r < rows; ++r) {
+      cairo_move_to(cr, 0, r * row_h + row_h - 0.5);
+      cairo_line_to(cr, kWidth, r * row_h + row_h - 0.5);
+    }
+    for (int c = 1; c < cols; ++c) {
+      cairo_move_to(cr, c * col_w - 0.5, 0);
+      cairo_line_to(cr, c * col_w - 0.5, kHeight);
+    }
+    cairo_stroke(cr);
+    cairo_surface_flush(surface);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * rows * cols);
+  for (PangoLayout* l : layouts)
+    g_object_unref(l);
+  pango_font_description_free(font);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_GridRedraw1080pPangoPeer)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The peer of BM_Candles5000WithMovingAverage: the same chart in plain Cairo
+// (a wick stroke and a body fill per candle, the average as one
+// anti-aliased stroke), as a chart written straight on Cairo draws it.
+void BM_Candles5000PlainCairoPeer(benchmark::State& state) {
+  const CandleSeries& d = Candles();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_line_width(cr, 1);
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 16 / 255.0, 9 / 255.0, 9 / 255.0);
+    cairo_paint(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    for (size_t i = 0; i < d.x.size(); ++i) {
+      if (d.rising[i])
+        cairo_set_source_rgb(cr, 234 / 255.0, 40 / 255.0, 39 / 255.0);
+      else
+        cairo_set_source_rgb(cr, 2 / 255.0, 226 / 255.0, 244 / 255.0);
+      cairo_move_to(cr, d.x[i] + 0.5, d.high[i]);
+      cairo_line_to(cr, d.x[i] + 0.5, d.low[i]);
+      cairo_stroke(cr);
+      cairo_rectangle(cr, d.x[i], d.body_top[i], 1, d.body_bottom[i] - d.body_top[i]);
+      cairo_fill(cr);
+    }
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_source_rgb(cr, 0xf0 / 255.0, 0xf8 / 255.0, 0x88 / 255.0);
+    cairo_move_to(cr, d.ma[0].X, d.ma[0].Y);
+    for (size_t i = 1; i < d.ma.size(); ++i)
+      cairo_line_to(cr, d.ma[i].X, d.ma[i].Y);
+    cairo_stroke(cr);
+    cairo_surface_flush(surface);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(d.x.size()));
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_Candles5000PlainCairoPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

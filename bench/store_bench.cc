@@ -1,13 +1,16 @@
-// Market store figures: the cold load of a whole market database (about
-// 6,000 codes with every cache file) and the merge of one whole-market block
-// of quotes into it.
-#include <sys/resource.h>
+// Market store figures: the cold load of a whole market database (6,000,
+// 24,000 and 96,000 codes with every cache file) and the merge of one
+// whole-market block of quotes into it. The costs are also given per code,
+// so that growth beyond linear shows as a rising us_per_code.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,18 +24,19 @@ using namespace data_center;
 
 namespace {
 
-// The large fixture, imported once into a data folder that every cold load
-// then reads.
+// A fixture of about |codes| codes, imported once into a data folder that
+// every cold load then reads.
 struct LargeStore {
   fs::path root;
   std::wstring home;
   std::wstring cache;
-  LargeStore() {
-    root = fs::temp_directory_path() / ("store_bench_" + std::to_string(::getpid()));
+  explicit LargeStore(int64_t codes) {
+    root = fs::temp_directory_path() /
+           ("store_bench_" + std::to_string(::getpid()) + "_" + std::to_string(codes));
     fs::remove_all(root);
     std::string cmd = "python3 " + std::string(VSKA_SOURCE_DIR) +
                       "/tools/store_fixtures/make_store_fixtures.py " +
-                      (root / "fixture").string() + " --large";
+                      (root / "fixture").string() + " --codes " + std::to_string(codes);
     if (std::system(cmd.c_str()) != 0)
       std::abort();
     fs::create_directories(root / "home");
@@ -53,40 +57,62 @@ struct LargeStore {
   ~LargeStore() { fs::remove_all(root); }
 };
 
-LargeStore& Store() {
-  static LargeStore store;
-  return store;
+// The fixtures live until the program ends (their folders are removed then).
+LargeStore& Store(int64_t codes) {
+  static std::map<int64_t, std::unique_ptr<LargeStore>> stores;
+  std::unique_ptr<LargeStore>& s = stores[codes];
+  if (!s)
+    s = std::make_unique<LargeStore>(codes);
+  return *s;
 }
 
-double PeakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
+// The bytes the allocator has handed out and not got back: what the live
+// objects hold (the resident set also keeps pages freed by earlier loads).
+double HeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 }  // namespace
 
 // Cold load: a new engine reads every market's cache files and the block
 // files and builds the indexes (the start-up cost of the store).
+// Also: the resident memory one loaded engine adds, per code.
 static void BM_ColdLoadLargeStore(benchmark::State& state) {
-  LargeStore& s = Store();
+  LargeStore& s = Store(state.range(0));
   size_t codes = 0;
+  double seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     BlockFileData blocks;
     CPTDBEngine engine(&blocks);
     benchmark::DoNotOptimize(engine.Init(s.cache, s.home));
     codes = engine.GetMarket(0)->code_count() + engine.GetMarket(1)->code_count() +
             engine.GetMarket(8)->code_count();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["codes"] = static_cast<double>(codes);
-  state.counters["peak_rss_MB"] = PeakRssMb();
+  state.counters["us_per_code"] =
+      seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(codes);
+  const double before = HeapBytes();
+  {
+    BlockFileData blocks;
+    CPTDBEngine engine(&blocks);
+    benchmark::DoNotOptimize(engine.Init(s.cache, s.home));
+    state.counters["heap_bytes_per_code"] = (HeapBytes() - before) / static_cast<double>(codes);
+  }
 }
-BENCHMARK(BM_ColdLoadLargeStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ColdLoadLargeStore)
+    ->Arg(6000)
+    ->Arg(24000)
+    ->Arg(96000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Whole-market merge: one whole-market block (every listed stock of markets
 // 0 and 1) merged with request kind 2, as the data thread does per block.
 static void BM_WholeMarketMerge(benchmark::State& state) {
-  LargeStore& s = Store();
+  LargeStore& s = Store(state.range(0));
   BlockFileData blocks;
   CPTDBEngine engine(&blocks);
   engine.Init(s.cache, s.home);
@@ -109,8 +135,14 @@ static void BM_WholeMarketMerge(benchmark::State& state) {
     }
   }
   StockDataUpdateInfo info{"type2StockSimple", 100, 0, 2};
-  for (auto _ : state)
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     engine.UpdateCurrStockDataFields(items, info);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   state.counters["stocks"] = static_cast<double>(items.size());
+  state.counters["us_per_stock"] =
+      seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(items.size());
 }
-BENCHMARK(BM_WholeMarketMerge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMarketMerge)->Arg(6000)->Arg(24000)->Arg(96000)->Unit(benchmark::kMillisecond);

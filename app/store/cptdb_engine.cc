@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
+#include <span>
 
 #include "app/store/cache_file.h"
 #include "app/store/global_data_import.h"
@@ -368,15 +369,8 @@ int CPTDBEngine::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
       size_t j = i;
       while (j < items.size() && items[j].market == items[i].market)
         ++j;
-      if (CMarket* m = GetMarket(items[i].market)) {
-        if (i == 0 && j == items.size()) {
-          merged += m->MergeFullQuotes(items, info, out);
-        } else {
-          std::vector<StockQuoteData> run(items.begin() + static_cast<ptrdiff_t>(i),
-                                          items.begin() + static_cast<ptrdiff_t>(j));
-          merged += m->MergeFullQuotes(run, info, out);
-        }
-      }
+      if (CMarket* m = GetMarket(items[i].market))
+        merged += m->MergeFullQuotes(std::span(items).subspan(i, j - i), info, out);
       i = j;
     }
     return merged;
@@ -397,10 +391,8 @@ void CPTDBEngine::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& i
         ++j;
       CMarket* m = GetMarket(items[i].market);
       if (m) {
-        std::vector<StockQuoteData> run(items.begin() + static_cast<ptrdiff_t>(i),
-                                        items.begin() + static_cast<ptrdiff_t>(j));
         bool stopped = false;
-        m->MergeQuoteFieldsList(run, info, &stopped);
+        m->MergeQuoteFieldsList(std::span(items).subspan(i, j - i), info, &stopped);
         if (stopped)
           return;
       }

@@ -20,13 +20,13 @@ namespace data_center {
 // The tables one load decodes and swaps in together.
 struct CMarket::Tables {
   std::vector<KeySearchStockInfo> all_codes;
-  std::unordered_map<std::string, size_t> index;
+  std::unordered_map<CodeId, size_t> index;
   KeySearchList key_search = std::make_shared<const std::vector<KeySearchStockInfo>>();
-  std::unordered_map<std::string, CWRecord> cw;
-  std::unordered_map<std::string, ShareChgEntry> share_chg;
-  std::unordered_map<std::string, NDaysPreCloseRecord> pre_close;
-  std::unordered_map<std::string, BaseInfoRecord> base_info;
-  std::unordered_map<std::string, QXEntry> qx;
+  std::unordered_map<CodeId, CWRecord> cw;
+  std::unordered_map<CodeId, ShareChgEntry> share_chg;
+  std::unordered_map<CodeId, NDaysPreCloseRecord> pre_close;
+  std::unordered_map<CodeId, BaseInfoRecord> base_info;
+  std::unordered_map<CodeId, QXEntry> qx;
   std::map<int32_t, std::map<std::string, HisMFlowRecord>> his_mflow;
 };
 
@@ -130,11 +130,25 @@ bool DecodeCacheFile(const std::vector<char>& payload, File* file, const char* l
   return false;
 }
 
-std::string CodeKey(const std::string& code) {
-  std::string key = code;
-  for (char& c : key)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
+CodeId CodeKey(std::string_view code) {
+  auto upper = [](char c) {
+    return static_cast<uint64_t>(
+        static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))));
+  };
+  if (code.size() <= 7) {
+    // Byte i of the code in byte i of the key, the length in the top byte;
+    // never 0 (the key of "" is 0 too, but no table holds an empty code).
+    uint64_t key = static_cast<uint64_t>(code.size()) << 56;
+    for (size_t i = 0; i < code.size(); ++i)
+      key |= upper(code[i]) << (8 * i);
+    return key;
+  }
+  uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (char c : code) {
+    h ^= upper(c);
+    h *= 1099511628211ull;
+  }
+  return h | (1ull << 63);
 }
 
 CMarket::CMarket() : tables_(std::make_unique<Tables>()) {}
@@ -286,7 +300,7 @@ bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
   return true;
 }
 
-bool CMarket::LoadData_BaseInfo(std::unordered_map<std::string, BaseInfoRecord>* table) const {
+bool CMarket::LoadData_BaseInfo(std::unordered_map<CodeId, BaseInfoRecord>* table) const {
   std::vector<char> payload;
   bool empty = false;
   if (!ReadWithFallback(L"baseinfo", &payload, &empty))
@@ -303,13 +317,13 @@ bool CMarket::LoadData_BaseInfo(std::unordered_map<std::string, BaseInfoRecord>*
   for (BaseInfoRecord& r : file.baseInfos) {
     r.baseChar5 = 0;        // not kept
     r.baseValues13[2] = 0;  // tag 15, not kept
-    std::string key = CodeKey(r.code);
+    const CodeId key = CodeKey(r.code);
     (*table)[key] = std::move(r);
   }
   return true;
 }
 
-bool CMarket::LoadData_CW(std::unordered_map<std::string, CWRecord>* table) const {
+bool CMarket::LoadData_CW(std::unordered_map<CodeId, CWRecord>* table) const {
   std::vector<char> payload;
   if (!ReadCacheFile(L"caiwu", "LoadData_CW", &payload))
     return true;  // nothing to load
@@ -320,13 +334,13 @@ bool CMarket::LoadData_CW(std::unordered_map<std::string, CWRecord>* table) cons
     CWRecord r;
     static_cast<FinanceRecord&>(r) = std::move(f);
     r.epsText = MakeEpsText(r);
-    std::string key = CodeKey(r.code);
+    const CodeId key = CodeKey(r.code);
     (*table)[key] = std::move(r);
   }
   return true;
 }
 
-bool CMarket::LoadData_QX(std::unordered_map<std::string, QXEntry>* table) const {
+bool CMarket::LoadData_QX(std::unordered_map<CodeId, QXEntry>* table) const {
   std::vector<char> payload;
   if (!ReadCacheFile(L"chuquanfactor", "LoadData_QX", &payload))
     return true;  // nothing to load
@@ -342,7 +356,7 @@ bool CMarket::LoadData_QX(std::unordered_map<std::string, QXEntry>* table) const
       if (r.changeDate <= today)
         entry.records.push_back(std::move(r));
     }
-    std::string key = CodeKey(entry.code);
+    const CodeId key = CodeKey(entry.code);
     (*table)[key] = std::move(entry);
   }
   return true;
@@ -474,7 +488,7 @@ void AppendChangedShares(ShareChgEntry* entry, const ShareChgPoint& a, const Sha
 
 }  // namespace
 
-bool CMarket::LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEntry>* table) const {
+bool CMarket::LoadData_ShareChg_Base(std::unordered_map<CodeId, ShareChgEntry>* table) const {
   std::vector<char> bytes;
   bool ok = ReadRawRecords(CachePath(kShareChgHis), kShareChgRecordSize, "LoadData_ShareChg_Base",
                            &bytes);
@@ -499,8 +513,7 @@ bool CMarket::LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEnt
   return ok;
 }
 
-bool CMarket::LoadData_ShareChg_Increase(
-    std::unordered_map<std::string, ShareChgEntry>* table) const {
+bool CMarket::LoadData_ShareChg_Increase(std::unordered_map<CodeId, ShareChgEntry>* table) const {
   std::vector<char> bytes;
   bool ok = ReadRawRecords(CachePath(kShareChg), kShareChgRecordSize, "LoadData_ShareChg_Increase",
                            &bytes);
@@ -523,14 +536,14 @@ bool CMarket::LoadData_ShareChg_Increase(
   return ok;
 }
 
-bool CMarket::LoadData_ShareChg(std::unordered_map<std::string, ShareChgEntry>* table) const {
+bool CMarket::LoadData_ShareChg(std::unordered_map<CodeId, ShareChgEntry>* table) const {
   bool base_ok = LoadData_ShareChg_Base(table);
   bool increase_ok = LoadData_ShareChg_Increase(table);
   return base_ok && increase_ok;
 }
 
 bool CMarket::LoadData_NDaysHisPreClosePrice(
-    std::unordered_map<std::string, NDaysPreCloseRecord>* table) const {
+    std::unordered_map<CodeId, NDaysPreCloseRecord>* table) const {
   std::vector<char> bytes;
   bool ok = ReadRawRecords(CachePath(kPreClose), kNDaysPreCloseRecordSize,
                            "LoadData_NDaysHisPreClosePrice", &bytes);
@@ -550,9 +563,9 @@ bool CMarket::LoadData_NDaysHisPreClosePrice(
   return ok;
 }
 
-std::unordered_map<std::string, size_t> CMarket::BuildCodeIndex(
+std::unordered_map<CodeId, size_t> CMarket::BuildCodeIndex(
     const std::vector<KeySearchStockInfo>& list) {
-  std::unordered_map<std::string, size_t> index;
+  std::unordered_map<CodeId, size_t> index;
   index.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i)
     index[CodeKey(list[i].code)] = i;
@@ -569,6 +582,7 @@ CMarket::CategoryMap CMarket::CategoriesOf(const std::vector<KeySearchStockInfo>
 
 void CMarket::ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended) {
   std::lock_guard<std::mutex> guard(quote_lock_);
+  curr_stock_data_.reserve(std::max(curr_stock_data_.size(), items.size()));
   for (const MoneyFlowRecord& item : items) {
     auto [it, created] = curr_stock_data_.try_emplace(CodeKey(item.code));
     if (created) {
@@ -596,6 +610,12 @@ bool CMarket::LoadData(MarketLoadResult* result) {
     else if (!res.codes)
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MB fail,market:%s", name_.c_str());
   }
+  // Every per-code table holds at most one entry a code: sized once from
+  // the code count, so a load of many codes does not rehash on the way.
+  const size_t codes = fresh->all_codes.size();
+  fresh->base_info.reserve(codes);
+  fresh->cw.reserve(codes);
+  fresh->pre_close.reserve(codes);
   auto swap_in = [&] {
     std::unique_lock<std::shared_mutex> guard(lock_);
     tables_ = std::move(fresh);
@@ -677,7 +697,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
       }
     }
     if (HasKind(L"baseinfo")) {
-      std::unordered_map<std::string, BaseInfoRecord> table;
+      std::unordered_map<CodeId, BaseInfoRecord> table;
       res.base_info = LoadData_BaseInfo(&table);
       if (!res.base_info)
         return false;
@@ -685,7 +705,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
       tables_->base_info = std::move(table);
     }
     if (HasKind(L"caiwu")) {
-      std::unordered_map<std::string, CWRecord> table;
+      std::unordered_map<CodeId, CWRecord> table;
       res.finance = LoadData_CW(&table);
       if (!res.finance) {
         fw::log::LogWarning(L"[CMarket::LoadData] LoadData_CW fail,market:%s", name_.c_str());
@@ -696,7 +716,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     }
   }
   if (flags.ex_rights) {
-    std::unordered_map<std::string, QXEntry> table;
+    std::unordered_map<CodeId, QXEntry> table;
     if (HasKind(L"chuquanfactor"))
       res.ex_rights = LoadData_QX(&table);
     if (!res.ex_rights) {
@@ -738,7 +758,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     }
   }
   if (flags.share_change) {
-    std::unordered_map<std::string, ShareChgEntry> table;
+    std::unordered_map<CodeId, ShareChgEntry> table;
     res.share_change = LoadData_ShareChg(&table);
     if (res.share_change) {
       std::unique_lock<std::shared_mutex> guard(lock_);
@@ -746,7 +766,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     }
   }
   if (flags.pre_close) {
-    std::unordered_map<std::string, NDaysPreCloseRecord> table;
+    std::unordered_map<CodeId, NDaysPreCloseRecord> table;
     res.pre_close = LoadData_NDaysHisPreClosePrice(&table);
     if (!res.pre_close) {
       fw::log::LogWarning(
@@ -767,7 +787,7 @@ void CMarket::Clear() {
     std::unique_lock<std::shared_mutex> guard(lock_);
     tables_.swap(empty);
   }
-  std::unordered_map<std::string, StockHqRecord> old_quotes;
+  std::unordered_map<CodeId, StockHqRecord> old_quotes;
   {
     std::lock_guard<std::mutex> guard(quote_lock_);
     curr_stock_data_.swap(old_quotes);
@@ -828,7 +848,7 @@ void CMarket::GetCPTMin(TradeMinute* previous, TradeMinute* current) const {
 bool CMarket::IsCodeExist(const std::string& code) const {
   if (code.empty())
     return false;
-  std::string key = CodeKey(code);
+  const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock_);
   return tables_->index.count(key) != 0;
 }
@@ -838,7 +858,7 @@ bool CMarket::GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) 
     fw::log::LogWarning("[CMarket::GetStockUpInfo] fail,code is NULL");
     return false;
   }
-  std::string key = CodeKey(code);
+  const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock_);
   auto it = tables_->index.find(key);
   if (it == tables_->index.end() || it->second >= tables_->all_codes.size())
@@ -890,7 +910,7 @@ bool CMarket::GetCurrStockData(const std::string& code, StockHqRecord* record) c
     fw::log::LogWarning("[CMarket::GetCurrStockData] fail,code is NULL");
     return false;
   }
-  std::string key = CodeKey(code);
+  const CodeId key = CodeKey(code);
   std::lock_guard<std::mutex> guard(quote_lock_);
   auto it = curr_stock_data_.find(key);
   if (it == curr_stock_data_.end())
@@ -907,7 +927,7 @@ bool FindCopy(std::shared_mutex& lock,
               Select select,
               const std::string& code,
               Value* out) {
-  std::string key = CodeKey(code);
+  const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock);
   const auto& map = select(*tables);
   auto it = map.find(key);
@@ -941,7 +961,7 @@ bool CMarket::GetQXInfo(const std::string& code, std::vector<QXRecord>* records)
     fw::log::LogWarning("[CMarket::GetQXInfo] fail,code is NULL");
     return false;
   }
-  std::string key = CodeKey(code);
+  const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock_);
   auto it = tables_->qx.find(key);
   if (it == tables_->qx.end())
@@ -1112,11 +1132,11 @@ void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
   tables_->index.swap(index);
 }
 
-std::vector<std::string> CMarket::QuoteKeys(const std::vector<StockQuoteData>& items) {
+std::vector<CodeId> CMarket::QuoteKeys(std::span<const StockQuoteData> items) {
   // Every code gets its record, also one the code table does not list yet
   // (quotes before the first code table, a new listing); an empty key marks
   // an item without a code.
-  std::vector<std::string> keys(items.size());
+  std::vector<CodeId> keys(items.size(), kNoCode);
   for (size_t i = 0; i < items.size(); ++i) {
     if (!items[i].code.empty())
       keys[i] = CodeKey(items[i].code);
@@ -1124,16 +1144,47 @@ std::vector<std::string> CMarket::QuoteKeys(const std::vector<StockQuoteData>& i
   return keys;
 }
 
-int CMarket::MergeFullQuotes(const std::vector<StockQuoteData>& items,
+namespace {
+
+// How many items ahead the merges ask for the record they will write: a
+// whole-market block walks far more records than the caches hold.
+constexpr size_t kMergeAhead = 4;
+
+void PrefetchRecord(const StockHqRecord* r) {
+  if (!r)
+    return;
+  const char* p = reinterpret_cast<const char*>(r);
+  for (size_t line = 0; line < 4; ++line)
+    __builtin_prefetch(p + line * 64, 1);
+}
+
+}  // namespace
+
+std::vector<StockHqRecord*> CMarket::FoundRecords(const std::vector<CodeId>& keys) {
+  std::vector<StockHqRecord*> found(keys.size(), nullptr);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == kNoCode)
+      continue;
+    auto it = curr_stock_data_.find(keys[i]);
+    if (it != curr_stock_data_.end())
+      found[i] = &it->second;
+  }
+  return found;
+}
+
+int CMarket::MergeFullQuotes(std::span<const StockQuoteData> items,
                              const StockDataUpdateInfo& info,
                              std::vector<StockHqRecord>* out) {
-  const std::vector<std::string> keys = QuoteKeys(items);
+  const std::vector<CodeId> keys = QuoteKeys(items);
   int merged = 0;
   std::lock_guard<std::mutex> guard(quote_lock_);
+  const std::vector<StockHqRecord*> found = FoundRecords(keys);
   for (size_t i = 0; i < items.size(); ++i) {
-    if (keys[i].empty())
+    if (keys[i] == kNoCode)
       continue;
-    StockHqRecord& r = curr_stock_data_[keys[i]];
+    if (i + kMergeAhead < found.size())
+      PrefetchRecord(found[i + kMergeAhead]);
+    StockHqRecord& r = found[i] ? *found[i] : curr_stock_data_[keys[i]];
     r.market = market_;
     r.code = items[i].code;
     MergeFullQuote(items[i], info, &r);
@@ -1144,17 +1195,20 @@ int CMarket::MergeFullQuotes(const std::vector<StockQuoteData>& items,
   return merged;
 }
 
-int CMarket::MergeQuoteFieldsList(const std::vector<StockQuoteData>& items,
+int CMarket::MergeQuoteFieldsList(std::span<const StockQuoteData> items,
                                   const StockDataUpdateInfo& info,
                                   bool* stopped) {
   *stopped = false;
-  const std::vector<std::string> keys = QuoteKeys(items);
+  const std::vector<CodeId> keys = QuoteKeys(items);
   int merged = 0;
   std::lock_guard<std::mutex> guard(quote_lock_);
+  const std::vector<StockHqRecord*> found = FoundRecords(keys);
   for (size_t i = 0; i < items.size(); ++i) {
-    if (keys[i].empty())
+    if (keys[i] == kNoCode)
       continue;
-    StockHqRecord& r = curr_stock_data_[keys[i]];
+    if (i + kMergeAhead < found.size())
+      PrefetchRecord(found[i + kMergeAhead]);
+    StockHqRecord& r = found[i] ? *found[i] : curr_stock_data_[keys[i]];
     r.market = market_;
     r.code = items[i].code;
     if (!MergeQuoteFields(items[i], info, &r)) {

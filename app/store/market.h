@@ -20,7 +20,9 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -64,8 +66,13 @@ struct MarketLoadResult {
   bool pre_close = true;
 };
 
-// Upper-cased code text: the key of every table.
-std::string CodeKey(const std::string& code);
+// The integer key of a code in every table: the upper-cased bytes of a code
+// of at most 7 bytes packed with its length (so two codes share a key only
+// when they differ in letter case alone), a 64-bit hash with the top bit set
+// for a longer code. The code text itself stays in the records for lookups
+// that compare it exactly.
+using CodeId = uint64_t;
+CodeId CodeKey(std::string_view code);
 
 class CMarket {
  public:
@@ -152,10 +159,10 @@ class CMarket {
   // current record (created when absent); a copy of every merged record is
   // appended to |out| when given. Returns the number merged. The field form
   // stops at a request kind it does not know.
-  int MergeFullQuotes(const std::vector<StockQuoteData>& items,
+  int MergeFullQuotes(std::span<const StockQuoteData> items,
                       const StockDataUpdateInfo& info,
                       std::vector<StockHqRecord>* out);
-  int MergeQuoteFieldsList(const std::vector<StockQuoteData>& items,
+  int MergeQuoteFieldsList(std::span<const StockQuoteData> items,
                            const StockDataUpdateInfo& info,
                            bool* stopped);
   // The code's current record, created when absent (the caller merges into
@@ -167,28 +174,32 @@ class CMarket {
   void DumpConvertData2(int kind) const;
 
  private:
-  // The record keys of the items; empty for an item without a code.
-  static std::vector<std::string> QuoteKeys(const std::vector<StockQuoteData>& items);
+  // The record keys of the items; kNoCode for an item without a code.
+  static constexpr CodeId kNoCode = 0;
+  static std::vector<CodeId> QuoteKeys(std::span<const StockQuoteData> items);
+  // The current record of each key that has one, null for the others (the
+  // merges create those only when they reach them). Under quote_lock_; the
+  // pointers stay valid while records are added.
+  std::vector<StockHqRecord*> FoundRecords(const std::vector<CodeId>& keys);
 
   struct Tables;
-  using CategoryMap = std::unordered_map<std::string, int16_t>;
+  using CategoryMap = std::unordered_map<CodeId, int16_t>;
 
   // Loaders: decode into the given containers without touching the live
   // tables. Each returns false when a file existed but failed to decode.
   bool LoadData_MB(std::vector<KeySearchStockInfo>* list,
                    std::string* check_code,
                    bool* loaded) const;
-  bool LoadData_BaseInfo(std::unordered_map<std::string, BaseInfoRecord>* table) const;
-  bool LoadData_CW(std::unordered_map<std::string, CWRecord>* table) const;
-  bool LoadData_QX(std::unordered_map<std::string, QXEntry>* table) const;
+  bool LoadData_BaseInfo(std::unordered_map<CodeId, BaseInfoRecord>* table) const;
+  bool LoadData_CW(std::unordered_map<CodeId, CWRecord>* table) const;
+  bool LoadData_QX(std::unordered_map<CodeId, QXEntry>* table) const;
   bool LoadData_MFlow(bool extended, std::vector<MoneyFlowRecord>* items) const;
   bool LoadData_HisMFlow(const CategoryMap& categories,
                          std::map<int32_t, std::map<std::string, HisMFlowRecord>>* table) const;
-  bool LoadData_ShareChg(std::unordered_map<std::string, ShareChgEntry>* table) const;
-  bool LoadData_ShareChg_Base(std::unordered_map<std::string, ShareChgEntry>* table) const;
-  bool LoadData_ShareChg_Increase(std::unordered_map<std::string, ShareChgEntry>* table) const;
-  bool LoadData_NDaysHisPreClosePrice(
-      std::unordered_map<std::string, NDaysPreCloseRecord>* table) const;
+  bool LoadData_ShareChg(std::unordered_map<CodeId, ShareChgEntry>* table) const;
+  bool LoadData_ShareChg_Base(std::unordered_map<CodeId, ShareChgEntry>* table) const;
+  bool LoadData_ShareChg_Increase(std::unordered_map<CodeId, ShareChgEntry>* table) const;
+  bool LoadData_NDaysHisPreClosePrice(std::unordered_map<CodeId, NDaysPreCloseRecord>* table) const;
   // Reads a cache file, falling back to its home copy. |*empty| is set when
   // there is nothing to read in either place.
   bool ReadWithFallback(const std::wstring& kind, std::vector<char>* payload, bool* empty) const;
@@ -202,7 +213,7 @@ class CMarket {
                       const char* loader,
                       std::vector<char>* bytes) const;
   void ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended);
-  static std::unordered_map<std::string, size_t> BuildCodeIndex(
+  static std::unordered_map<CodeId, size_t> BuildCodeIndex(
       const std::vector<KeySearchStockInfo>& list);
   static CategoryMap CategoriesOf(const std::vector<KeySearchStockInfo>& list);
   void DumpCodeList(const std::wstring& path) const;
@@ -220,7 +231,7 @@ class CMarket {
   TradeMinute current_minute_;      // Guarded by lock_.
 
   mutable std::mutex quote_lock_;
-  std::unordered_map<std::string, StockHqRecord> curr_stock_data_;  // Guarded by quote_lock_.
+  std::unordered_map<CodeId, StockHqRecord> curr_stock_data_;  // Guarded by quote_lock_.
 
   std::mutex file_lock_;  // Serialises this market's cache-file writes.
 };

@@ -2,10 +2,11 @@
 """Writes the downloaded data files of the market store for tests and benches.
 
 Small mode (default) writes about 20 securities; --large writes about 6,000
-codes. Every file is the gzip download as it lands in data/TEMP/, plus the
+codes; --codes N writes about N codes (N / 2 stocks in each of Shanghai and
+Shenzhen, at most 2 x 399,000). Every file is the gzip download as it lands in data/TEMP/, plus the
 install-folder files vercontrol.ini (per market) and md5config.ini.
 
-Usage: make_store_fixtures.py OUT_DIR [--large]
+Usage: make_store_fixtures.py OUT_DIR [--large | --codes N]
 """
 import gzip
 import hashlib
@@ -28,10 +29,10 @@ def gbk(text):
     return text.encode("gbk")
 
 
-def securities(large):
-    """(id, name, category name, class code) rows in id order."""
+def securities(n_each):
+    """(id, name, category name, class code) rows in id order; n_each stocks
+    per stock market."""
     rows = []
-    n_each = 2990 if large else 8
     for i in range(n_each):
         rows.append((SH + 600000 + i, "浦发%d" % i, "", 0x20000000 + 3))
     rows.append((SH + 1, "上证指数", "", 0x10000000))
@@ -213,8 +214,18 @@ def main():
         print(__doc__)
         return 2
     out_dir = sys.argv[1]
-    large = "--large" in sys.argv[2:]
-    rows = securities(large)
+    args = sys.argv[2:]
+    large = "--large" in args
+    n_each = 2990 if large else 8
+    if "--codes" in args:
+        at = args.index("--codes")
+        if at + 1 >= len(args) or not args[at + 1].isdigit():
+            print("--codes needs a number", file=sys.stderr)
+            return 2
+        # The Shenzhen codes count up from 000001 below the index 399001.
+        n_each = max(1, min(int(args[at + 1]) // 2, 399000))
+        large = True
+    rows = securities(n_each)
     temp = os.path.join(out_dir, "TEMP")
     os.makedirs(temp, exist_ok=True)
     files = {

@@ -1,0 +1,245 @@
+#include "platform/gfx/candle_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gfx {
+
+namespace {
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0xff51afd7ed558ccdull;
+}
+
+uint64_t FloatBits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// The rows a 1-pixel LineTo from (x, from) to (x, to) fills: [*top, *bottom).
+void WickRows(int from, int to, int* top, int* bottom) {
+  if (from < to) {
+    *top = from;
+    *bottom = to;
+  } else if (from > to) {
+    *top = to + 1;
+    *bottom = from + 1;
+  } else {
+    *top = *bottom = from;
+  }
+}
+
+// Columns on either side of a segment that its anti-aliased edge may reach.
+int LineReach(float width) {
+  return static_cast<int>(std::ceil(width / 2)) + 1;
+}
+
+}  // namespace
+
+CandlePainter::~CandlePainter() {
+  DeleteObject(background_);
+  DeleteObject(rise_);
+  DeleteObject(fall_);
+}
+
+void CandlePainter::EnsureBrushes(const CandleStyle& style) {
+  if (background_ && style == style_)
+    return;
+  DeleteObject(background_);
+  DeleteObject(rise_);
+  DeleteObject(fall_);
+  style_ = style;
+  background_ = CreateSolidBrush(style.background);
+  rise_ = CreateSolidBrush(style.rise);
+  fall_ = CreateSolidBrush(style.fall);
+}
+
+void CandlePainter::Digest(const RECT& area,
+                           std::span<const CandleBar> bars,
+                           std::span<const CandleLine> lines,
+                           std::vector<uint64_t>* out) const {
+  const int width = area.right - area.left;
+  out->assign(static_cast<size_t>(width), 0x84222325cbf29ce4ull);
+  auto add = [&](int column, uint64_t v) {
+    const int c = column - area.left;
+    if (c >= 0 && c < width)
+      (*out)[static_cast<size_t>(c)] = Mix((*out)[static_cast<size_t>(c)], v);
+  };
+  const int body = std::max(1, style_.body_width);
+  for (const CandleBar& b : bars) {
+    const uint64_t v = Mix(Mix(static_cast<uint32_t>(b.high), static_cast<uint32_t>(b.low)),
+                           Mix(static_cast<uint32_t>(b.body_top),
+                               (static_cast<uint64_t>(static_cast<uint32_t>(b.body_bottom)) << 1) |
+                                   (b.rising ? 1 : 0)));
+    for (int c = 0; c < body; ++c)
+      add(b.x + c, v);
+  }
+  for (size_t l = 0; l < lines.size(); ++l) {
+    const CandleLine& line = lines[l];
+    const int reach = LineReach(line.width);
+    const uint64_t tag = Mix(l, (static_cast<uint64_t>(line.color) << 32) | FloatBits(line.width));
+    for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+      const Gdiplus::PointF& a = line.points[i];
+      const Gdiplus::PointF& b = line.points[i + 1];
+      const uint64_t v = Mix(Mix(tag, (FloatBits(a.X) << 32) | FloatBits(a.Y)),
+                             (FloatBits(b.X) << 32) | FloatBits(b.Y));
+      const float lo = std::min(a.X, b.X), hi = std::max(a.X, b.X);
+      if (!(lo == lo) || !(hi == hi))
+        continue;  // NaN: the line layer draws nothing of it either.
+      const int c0 = std::max(static_cast<int>(std::floor(std::max(lo, -1e6f))) - reach,
+                              static_cast<int>(area.left));
+      const int c1 = std::min(static_cast<int>(std::floor(std::min(hi, 1e6f))) + reach,
+                              static_cast<int>(area.right) - 1);
+      for (int c = c0; c <= c1; ++c)
+        add(c, v);
+    }
+  }
+}
+
+void CandlePainter::PaintRun(HDC dc,
+                             const RECT& area,
+                             Run run,
+                             std::span<const CandleBar> bars,
+                             std::span<const CandleLine> lines) {
+  const int left = area.left + run.left, right = area.left + run.right;
+  const RECT fill{left, area.top, right, area.bottom};
+  FillRect(dc, &fill, background_);
+  // A vertical run of one colour, clipped to the area's rows.
+  auto column = [&](int x, int top, int bottom, HBRUSH brush) {
+    top = std::max(top, static_cast<int>(area.top));
+    bottom = std::min(bottom, static_cast<int>(area.bottom));
+    if (x < left || x >= right || top >= bottom)
+      return;
+    const RECT r{x, top, x + 1, bottom};
+    FillRect(dc, &r, brush);
+  };
+  if (style_.body_width <= 1) {
+    // The candles of a column as runs: consecutive candles of one colour
+    // on one column whose rows touch are filled at once.
+    int pending_x = 0, pending_top = 0, pending_bottom = 0;
+    HBRUSH pending = nullptr;
+    auto flush = [&] {
+      if (pending)
+        column(pending_x, pending_top, pending_bottom, pending);
+      pending = nullptr;
+    };
+    auto add = [&](int x, int top, int bottom, HBRUSH brush) {
+      if (top >= bottom)
+        return;
+      if (pending == brush && pending_x == x && top <= pending_bottom && bottom >= pending_top) {
+        pending_top = std::min(pending_top, top);
+        pending_bottom = std::max(pending_bottom, bottom);
+        return;
+      }
+      flush();
+      pending = brush;
+      pending_x = x;
+      pending_top = top;
+      pending_bottom = bottom;
+    };
+    for (const CandleBar& b : bars) {
+      if (b.x < left || b.x >= right)
+        continue;
+      HBRUSH brush = b.rising ? rise_ : fall_;
+      int top = 0, bottom = 0;
+      WickRows(b.high, b.low, &top, &bottom);
+      add(b.x, top, bottom, brush);
+      add(b.x, b.body_top, b.body_bottom, brush);
+    }
+    flush();
+  } else {
+    const int w = style_.body_width;
+    for (const CandleBar& b : bars) {
+      if (b.x + w <= left || b.x >= right)
+        continue;
+      HBRUSH brush = b.rising ? rise_ : fall_;
+      int top = 0, bottom = 0;
+      WickRows(b.high, b.low, &top, &bottom);
+      column(b.x + w / 2, top, bottom, brush);
+      const RECT body{std::max(b.x, left), std::max(b.body_top, static_cast<int>(area.top)),
+                      std::min(b.x + w, right),
+                      std::min(b.body_bottom, static_cast<int>(area.bottom))};
+      if (body.left < body.right && body.top < body.bottom)
+        FillRect(dc, &body, brush);
+    }
+  }
+  if (lines.empty())
+    return;
+  Gdiplus::Graphics g(dc);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  g.SetClip(Gdiplus::Rect(left, area.top, right - left, area.bottom - area.top));
+  const bool whole = run.left == 0 && run.right == area.right - area.left;
+  for (const CandleLine& line : lines) {
+    if (line.points.size() < 2)
+      continue;
+    Gdiplus::Pen pen(Gdiplus::Color(line.color), line.width);
+    size_t first = 0, last = line.points.size() - 1;
+    if (!whole) {
+      // The points whose segments reach the run, found by x (which never
+      // decreases along the line).
+      const float reach = static_cast<float>(LineReach(line.width) + 1);
+      auto lo =
+          std::lower_bound(line.points.begin(), line.points.end(), static_cast<float>(left) - reach,
+                           [](const Gdiplus::PointF& p, float x) { return p.X < x; });
+      auto hi = std::upper_bound(line.points.begin(), line.points.end(),
+                                 static_cast<float>(right) + reach,
+                                 [](float x, const Gdiplus::PointF& p) { return x < p.X; });
+      first = static_cast<size_t>(lo - line.points.begin());
+      first = first > 0 ? first - 1 : 0;
+      last = std::min(static_cast<size_t>(hi - line.points.begin()), line.points.size() - 1);
+      if (last <= first)
+        continue;
+    }
+    g.DrawLines(&pen, line.points.data() + first, static_cast<INT>(last - first + 1));
+  }
+}
+
+void CandlePainter::Paint(HDC dc,
+                          const RECT& area,
+                          std::span<const CandleBar> bars,
+                          std::span<const CandleLine> lines,
+                          const CandleStyle& style) {
+  repainted_columns_ = 0;
+  const int width = area.right - area.left;
+  if (!dc || width <= 0 || area.bottom <= area.top)
+    return;
+  const bool same = last_dc_ == dc && std::memcmp(&last_area_, &area, sizeof area) == 0 &&
+                    background_ && style == style_;
+  EnsureBrushes(style);
+  Digest(area, bars, lines, &next_digest_);
+  if (!same) {
+    PaintRun(dc, area, Run{0, width}, bars, lines);
+    repainted_columns_ = width;
+  } else {
+    // Changed columns, joined into runs across short unchanged gaps (one
+    // fill and one clipped line drawing per run).
+    constexpr int kJoinGap = 8;
+    int c = 0;
+    while (c < width) {
+      if (next_digest_[static_cast<size_t>(c)] == digest_[static_cast<size_t>(c)]) {
+        ++c;
+        continue;
+      }
+      int end = c + 1, gap = 0;
+      for (int k = end; k < width && gap <= kJoinGap; ++k) {
+        if (next_digest_[static_cast<size_t>(k)] != digest_[static_cast<size_t>(k)]) {
+          end = k + 1;
+          gap = 0;
+        } else {
+          ++gap;
+        }
+      }
+      PaintRun(dc, area, Run{c, end}, bars, lines);
+      repainted_columns_ += end - c;
+      c = end;
+    }
+  }
+  digest_.swap(next_digest_);
+  last_dc_ = dc;
+  last_area_ = area;
+}
+
+}  // namespace gfx
