@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/candle_painter.h"
+#include "platform/gfx/cell_grid_painter.h"
 #include "platform/gfx/font_config.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/gdiplus.h"
@@ -113,6 +114,72 @@ void BM_GridRedraw1080p(benchmark::State& state) {
   DeleteObject(font);
 }
 BENCHMARK(BM_GridRedraw1080p)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same grid and the same changes through gfx::CellGridPainter, which
+// fills and draws only the cells whose text changed (for the comparison
+// with the full redraw above and with the Pango peer below).
+void BM_CellGridPainter1080p(benchmark::State& state) {
+  Frame frame;
+  HDC dc = frame.dc();
+  const int rows = 60, cols = 20;
+  HFONT font =
+      CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
+  static const wchar_t* kNames[] = {L"浦发银行", L"中国平安", L"贵州茅台", L"招商银行",
+                                    L"万科Ａ",   L"五粮液",   L"璞泰来",   L"瀚蓝环境"};
+  std::vector<std::wstring> texts(rows * cols);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      wchar_t buf[32];
+      if (c == 1)
+        std::swprintf(buf, 32, L"%s", kNames[r % 8]);
+      else
+        std::swprintf(buf, 32, L"%.2f", 10.0 + r * 0.37 + c * 1.11);
+      texts[r * cols + c] = buf;
+    }
+  gfx::CellGridLayout layout;
+  layout.rows = rows;
+  layout.columns = cols;
+  layout.row_height = kHeight / rows;
+  layout.column_width = kWidth / cols;
+  layout.background = RGB(16, 9, 9);
+  layout.band = RGB(24, 20, 20);
+  layout.line = RGB(50, 51, 55);
+  layout.font = font;
+  std::vector<gfx::CellGridCell> cells(texts.size());
+  auto refresh = [&] {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const int r = static_cast<int>(i) / cols, c = static_cast<int>(i) % cols;
+      cells[i] = gfx::CellGridCell{texts[i], (r + c) % 3 ? RGB(234, 40, 39) : RGB(15, 186, 15)};
+    }
+  };
+  refresh();
+  gfx::CellGridPainter painter;
+  painter.Paint(dc, layout, cells);
+  const int changed = static_cast<int>(rows * cols * state.range(0) / 100);
+  unsigned tick = 0;
+  int64_t painted = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < changed; ++i) {
+      int cell =
+          static_cast<int>((tick * 7919u + static_cast<unsigned>(i) * 104729u) % (rows * cols));
+      if (cell % cols == 1)
+        continue;
+      wchar_t buf[32];
+      std::swprintf(buf, 32, L"%.2f", 10.0 + (tick % 1000) * 0.01 + i);
+      texts[static_cast<size_t>(cell)] = buf;
+    }
+    ++tick;
+    refresh();
+    painter.Paint(dc, layout, cells);
+    painted += painter.repainted_cells();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * rows * cols);
+  state.counters["cells_per_frame"] =
+      static_cast<double>(painted) / static_cast<double>(state.iterations());
+  DeleteObject(font);
+}
+BENCHMARK(BM_CellGridPainter1080p)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // 5,000 candles of a made-up price walk on a 1920 x 1080 chart, mapped to
 // pixels once: the column of each candle, its wick and body rows, and the

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <unordered_set>
 
 #include "app/store/cache_file.h"
 #include "app/store/cptdb_engine.h"
@@ -27,6 +29,38 @@ KeySearchStockInfo Entry(const char* code, int16_t category) {
   e.name = std::string(" ") + code + " ";
   e.category = category;
   return e;
+}
+
+// The integer code key: codes that differ beyond letter case never share a
+// table entry (a shorter code, a longer one, one with a trailing blank or
+// a GBK byte), and a code of any letter case finds its entry.
+TEST(MarketLoaderTest, CodeKeysSeparateEveryCodeButLetterCase) {
+  struct Case {
+    const char* label;
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case kCases[] = {{"letter case", "bk0001", "BK0001", true},
+                         {"prefix", "60000", "600000", false},
+                         {"trailing blank", "600000", "600000 ", false},
+                         {"seven bytes", "6000001", "6000002", false},
+                         {"long codes", "HK00700.HK", "HK00701.HK", false},
+                         {"long letter case", "hk00700.hk", "HK00700.HK", true},
+                         {"seven and eight", "1234567", "12345678", false},
+                         {"gbk byte", "\xb0\xa1", "\xb0\xa2", false},
+                         {"empty and digit", "", "0", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.same, CodeKey(c.a) == CodeKey(c.b));
+  }
+  // Every six-digit code of a market has its own key.
+  std::unordered_set<CodeId> keys;
+  for (int i = 0; i < 1000000; i += 7) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%06d", i);
+    EXPECT_TRUE(keys.insert(CodeKey(code)).second) << code;
+  }
 }
 
 TEST(MarketLoaderTest, CodeKeysIgnoreCaseButPagingComparesExactly) {

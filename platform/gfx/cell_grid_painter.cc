@@ -1,0 +1,87 @@
+#include "platform/gfx/cell_grid_painter.h"
+
+#include <utility>
+
+namespace gfx {
+
+namespace {
+
+// Brushes of the grids' colours, made once per colour (a grid has a
+// handful) and kept for the process; UI thread only.
+HBRUSH Brush(COLORREF color) {
+  static auto* brushes = new std::vector<std::pair<COLORREF, HBRUSH>>();
+  for (const auto& [c, b] : *brushes)
+    if (c == color)
+      return b;
+  brushes->emplace_back(color, CreateSolidBrush(color));
+  return brushes->back().second;
+}
+
+}  // namespace
+
+void CellGridPainter::PaintCell(HDC dc, int index, const CellGridCell& cell, bool fill) {
+  const CellGridLayout& l = layout_;
+  const int r = index / l.columns, c = index % l.columns;
+  const int x = c * l.column_width, y = r * l.row_height;
+  if (fill) {
+    // The cell's box without its grid lines.
+    const RECT box{x, y, x + l.column_width - 1, y + l.row_height - 1};
+    FillRect(dc, &box, Brush(r % 2 ? l.band : l.background));
+  }
+  RECT text_box{x + l.pad_left, y, x + l.column_width - l.pad_right, y + l.row_height};
+  SetTextColor(dc, cell.color);
+  DrawTextW(dc, cell.text.data(), static_cast<int>(cell.text.size()), &text_box, l.format);
+  Drawn& d = drawn_[static_cast<size_t>(index)];
+  d.text.assign(cell.text);
+  d.color = cell.color;
+  ++repainted_cells_;
+}
+
+void CellGridPainter::Paint(HDC dc,
+                            const CellGridLayout& layout,
+                            std::span<const CellGridCell> cells) {
+  repainted_cells_ = 0;
+  const size_t count = static_cast<size_t>(layout.rows) * static_cast<size_t>(layout.columns);
+  if (!dc || layout.rows <= 0 || layout.columns <= 0 || cells.size() < count)
+    return;
+  const bool same = last_dc_ == dc && layout == layout_ && drawn_.size() == count;
+  layout_ = layout;
+  HGDIOBJ old_font = layout.font ? SelectObject(dc, layout.font) : nullptr;
+  const int old_mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF old_color = GetTextColor(dc);
+  if (same) {
+    for (size_t i = 0; i < count; ++i) {
+      const Drawn& d = drawn_[i];
+      if (d.color != cells[i].color || d.text != cells[i].text)
+        PaintCell(dc, static_cast<int>(i), cells[i], true);
+    }
+  } else {
+    drawn_.assign(count, Drawn{});
+    const int width = layout.columns * layout.column_width;
+    const int height = layout.rows * layout.row_height;
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, Brush(layout.background));
+    for (int r = 1; r < layout.rows; r += 2) {
+      const RECT band{0, r * layout.row_height, width, (r + 1) * layout.row_height};
+      FillRect(dc, &band, Brush(layout.band));
+    }
+    for (size_t i = 0; i < count; ++i)
+      PaintCell(dc, static_cast<int>(i), cells[i], false);
+    HBRUSH line = Brush(layout.line);
+    for (int r = 0; r < layout.rows; ++r) {
+      const RECT row{0, (r + 1) * layout.row_height - 1, width, (r + 1) * layout.row_height};
+      FillRect(dc, &row, line);
+    }
+    for (int c = 0; c < layout.columns; ++c) {
+      const RECT col{(c + 1) * layout.column_width - 1, 0, (c + 1) * layout.column_width, height};
+      FillRect(dc, &col, line);
+    }
+  }
+  SetTextColor(dc, old_color);
+  SetBkMode(dc, old_mode);
+  if (old_font)
+    SelectObject(dc, old_font);
+  last_dc_ = dc;
+}
+
+}  // namespace gfx

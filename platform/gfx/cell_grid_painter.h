@@ -1,0 +1,72 @@
+// CellGridPainter: paints a grid of single-line text cells (a quote list)
+// into a DC and, on the next frame of the same grid, fills and draws only
+// the cells whose text or colour changed.
+//
+// A quote grid redraws a whole screen of numbers while a live market
+// changes a tenth of them per frame. Painting the background, the row bands
+// and every text again costs the same at 0 % and at 100 % change; here an
+// unchanged cell is not touched at all, a changed one gets its row's fill
+// over its own box and its text (the text layer keeps the laid-out texts,
+// keyed by text, font and box width, ellipsis included), and the grid lines,
+// which no cell box covers, stay as the first frame drew them.
+//
+// UI thread: one painter per grid.
+#ifndef PLATFORM_GFX_CELL_GRID_PAINTER_H_
+#define PLATFORM_GFX_CELL_GRID_PAINTER_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/gdi.h"
+
+namespace gfx {
+
+struct CellGridCell {
+  std::wstring_view text;
+  COLORREF color = RGB(255, 255, 255);
+};
+
+struct CellGridLayout {
+  int rows = 0;
+  int columns = 0;
+  int row_height = 0;
+  int column_width = 0;
+  COLORREF background = RGB(0, 0, 0);  // Even rows.
+  COLORREF band = RGB(0, 0, 0);        // Odd rows.
+  COLORREF line = RGB(64, 64, 64);     // The last row and column of each cell.
+  HFONT font = nullptr;                // Not owned; outlives the painter's use.
+  // DrawTextW flags of the texts; the text box is the cell less |pad_left|
+  // and |pad_right| columns.
+  UINT format = DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_END_ELLIPSIS | DT_NOPREFIX;
+  int pad_left = 2;
+  int pad_right = 6;
+  bool operator==(const CellGridLayout&) const = default;
+};
+
+class CellGridPainter {
+ public:
+  // Paints |cells| (row after row, rows x columns of them) at the DC's
+  // origin. When the last Paint drew the same layout into the same DC (and
+  // Invalidate was not called), only changed cells are painted.
+  void Paint(HDC dc, const CellGridLayout& layout, std::span<const CellGridCell> cells);
+  void Invalidate() { last_dc_ = nullptr; }
+  int repainted_cells() const { return repainted_cells_; }
+
+ private:
+  struct Drawn {
+    std::wstring text;
+    COLORREF color = 0;
+  };
+  void PaintCell(HDC dc, int index, const CellGridCell& cell, bool fill);
+
+  HDC last_dc_ = nullptr;  // Not owned; only compared.
+  CellGridLayout layout_;
+  std::vector<Drawn> drawn_;
+  int repainted_cells_ = 0;
+};
+
+}  // namespace gfx
+
+#endif  // PLATFORM_GFX_CELL_GRID_PAINTER_H_
