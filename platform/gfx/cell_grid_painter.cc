@@ -1,5 +1,6 @@
 #include "platform/gfx/cell_grid_painter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace gfx {
@@ -23,15 +24,30 @@ void CellGridPainter::PaintCell(HDC dc, int index, const CellGridCell& cell, boo
   const CellGridLayout& l = layout_;
   const int r = index / l.columns, c = index % l.columns;
   const int x = c * l.column_width, y = r * l.row_height;
-  if (fill) {
-    // The cell's box without its grid lines.
-    const RECT box{x, y, x + l.column_width - 1, y + l.row_height - 1};
-    FillRect(dc, &box, Brush(r % 2 ? l.band : l.background));
-  }
-  RECT text_box{x + l.pad_left, y, x + l.column_width - l.pad_right, y + l.row_height};
-  SetTextColor(dc, cell.color);
-  DrawTextW(dc, cell.text.data(), static_cast<int>(cell.text.size()), &text_box, l.format);
   Drawn& d = drawn_[static_cast<size_t>(index)];
+  if (fill && d.used.right > d.used.left)
+    FillRect(dc, &d.used, Brush(r % 2 ? l.band : l.background));
+  const RECT text_box{x + l.pad_left, y, x + l.column_width - l.pad_right, y + l.row_height};
+  RECT draw_box = text_box;
+  SetTextColor(dc, cell.color);
+  DrawTextW(dc, cell.text.data(), static_cast<int>(cell.text.size()), &draw_box, l.format);
+  // Where the text went: its measured width placed as DrawTextW places a
+  // single line, widened by two columns for glyphs that overhang, within
+  // the text box (DrawTextW clips there) and the cell's rows less the line.
+  RECT measured = text_box;
+  DrawTextW(dc, cell.text.data(), static_cast<int>(cell.text.size()), &measured,
+            l.format | DT_CALCRECT);
+  const int w = measured.right - measured.left;
+  const int box_w = text_box.right - text_box.left;
+  int left = text_box.left;
+  if (l.format & DT_CENTER)
+    left = text_box.left + (box_w - w) / 2;
+  else if (l.format & DT_RIGHT)
+    left = text_box.right - w;
+  d.used = RECT{std::max(text_box.left, left - 2), y, std::min(text_box.right, left + w + 2),
+                y + l.row_height - 1};
+  if (!(l.format & DT_SINGLELINE) || w > box_w)
+    d.used = RECT{text_box.left, y, text_box.right, y + l.row_height - 1};
   d.text.assign(cell.text);
   d.color = cell.color;
   ++repainted_cells_;
@@ -52,8 +68,20 @@ void CellGridPainter::Paint(HDC dc,
   if (same) {
     for (size_t i = 0; i < count; ++i) {
       const Drawn& d = drawn_[i];
-      if (d.color != cells[i].color || d.text != cells[i].text)
-        PaintCell(dc, static_cast<int>(i), cells[i], true);
+      if (d.color == cells[i].color && d.text == cells[i].text)
+        continue;
+      PaintCell(dc, static_cast<int>(i), cells[i], true);
+      // The cell's own pieces of the grid lines again, over any glyph of
+      // the new text that reached them (the whole paint draws the lines
+      // last).
+      const int r = static_cast<int>(i) / layout.columns, c = static_cast<int>(i) % layout.columns;
+      const int x = c * layout.column_width, y = r * layout.row_height;
+      const RECT bottom{x, y + layout.row_height - 1, x + layout.column_width,
+                        y + layout.row_height};
+      const RECT right{x + layout.column_width - 1, y, x + layout.column_width,
+                       y + layout.row_height};
+      FillRect(dc, &bottom, Brush(layout.line));
+      FillRect(dc, &right, Brush(layout.line));
     }
   } else {
     drawn_.assign(count, Drawn{});

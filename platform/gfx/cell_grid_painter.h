@@ -8,7 +8,9 @@
 // unchanged cell is not touched at all, a changed one gets its row's fill
 // over its own box and its text (the text layer keeps the laid-out texts,
 // keyed by text, font and box width, ellipsis included), and the grid lines,
-// which no cell box covers, stay as the first frame drew them.
+// which no cell box covers, stay as the first frame drew them. Of a changed
+// cell only the span its old text covered (its logical box and two columns
+// either side, within the text box) is filled again.
 //
 // UI thread: one painter per grid.
 #ifndef PLATFORM_GFX_CELL_GRID_PAINTER_H_
@@ -58,6 +60,7 @@ class CellGridPainter {
   struct Drawn {
     std::wstring text;
     COLORREF color = 0;
+    RECT used{};  // What the text may have drawn on: filled before the next text.
   };
   void PaintCell(HDC dc, int index, const CellGridCell& cell, bool fill);
 

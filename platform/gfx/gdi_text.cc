@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/internal/gdi_internal.h"
@@ -112,13 +113,26 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
                  : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
                                        : PANGO_ALIGN_LEFT;
   }
-  gfx::LayoutRef layout = gfx::TextEngine::Current()->GetLayout(spec);
-  if (!layout)
-    return 0;
-  PangoLayout* pl = layout.get();
-
+  // A single line of number text is drawn from its glyphs without a layout
+  // when it fits its box (an ellipsis is Pango's to place).
+  gfx::TextEngine* engine = gfx::TextEngine::Current();
+  thread_local gfx::GlyphLine glyph_line;
+  const bool glyphs = single && underline < 0 && !spec.underline_all && !spec.strikethrough &&
+                      engine->GetGlyphLine(font->desc, font->key, utf8, &glyph_line) &&
+                      (spec.ellipsize == PANGO_ELLIPSIZE_NONE || glyph_line.width <= box_w);
+  gfx::LayoutRef layout;
+  PangoLayout* pl = nullptr;
   PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(pl, &ink, &logical);
+  if (glyphs) {
+    ink = glyph_line.ink;
+    logical = PangoRectangle{0, 0, glyph_line.width, glyph_line.height};
+  } else {
+    layout = engine->GetLayout(spec);
+    if (!layout)
+      return 0;
+    pl = layout.get();
+    pango_layout_get_pixel_extents(pl, &ink, &logical);
+  }
   int text_w = logical.width;
   int text_h = logical.height;
   // Offset of the text box inside the layout (right/centred lines of a
@@ -199,8 +213,19 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
     cairo_clip(cr);
   }
   gfx::internal::SetSourceColor(cr, hdc->state.text_color);
-  cairo_move_to(cr, x + o.x, y + o.y);
-  pango_cairo_show_layout(cr, pl);
+  if (glyphs) {
+    thread_local std::vector<cairo_glyph_t> placed;
+    placed.assign(glyph_line.glyphs.begin(), glyph_line.glyphs.end());
+    for (cairo_glyph_t& g : placed) {
+      g.x += x + o.x;
+      g.y += y + o.y;
+    }
+    cairo_set_scaled_font(cr, glyph_line.font);
+    cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
+  } else {
+    cairo_move_to(cr, x + o.x, y + o.y);
+    pango_cairo_show_layout(cr, pl);
+  }
   cairo_restore(cr);
   if (single && (format & (DT_VCENTER | DT_BOTTOM)))
     return y - rect->top + text_h;

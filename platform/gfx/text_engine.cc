@@ -5,6 +5,8 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/gfx/font_config.h"
@@ -61,6 +63,9 @@ TextEngine::TextEngine() {
 
 TextEngine::~TextEngine() {
   ClearCache();
+  for (auto& [key, nf] : number_fonts_)
+    if (nf.scaled)
+      cairo_scaled_font_destroy(nf.scaled);
   if (context_)
     g_object_unref(context_);
   if (font_map_)
@@ -138,6 +143,145 @@ LayoutRef TextEngine::GetLayout(const LayoutSpec& spec) {
     lru_.pop_back();
   }
   return LayoutRef(layout);
+}
+
+namespace {
+
+// The one glyph run of a laid-out single line, or null.
+PangoGlyphItem* OnlyRun(PangoLayout* layout) {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  if (!line || !line->runs || line->runs->next)
+    return nullptr;
+  return static_cast<PangoGlyphItem*>(line->runs->data);
+}
+
+}  // namespace
+
+TextEngine::NumberFont TextEngine::BuildNumberFont(const PangoFontDescription* font) {
+  NumberFont nf;
+  PangoLayout* layout = pango_layout_new(context_);
+  pango_layout_set_font_description(layout, font);
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  PangoFont* first_font = nullptr;
+  for (int i = 0; i < kNumberCharCount; ++i) {
+    pango_layout_set_text(layout, &kNumberChars[i], 1);
+    PangoGlyphItem* run = OnlyRun(layout);
+    if (!run || run->glyphs->num_glyphs != 1)
+      continue;
+    const PangoGlyphInfo& g = run->glyphs->glyphs[0];
+    if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+      continue;
+    PangoFont* f = run->item->analysis.font;
+    if (!first_font) {
+      first_font = f;
+      g_object_ref(first_font);
+      nf.baseline = pango_layout_get_baseline(layout);
+      PangoRectangle logical;
+      pango_layout_get_pixel_extents(layout, nullptr, &logical);
+      nf.height = logical.height;
+    } else if (f != first_font) {
+      continue;  // Drawn by a fallback font: laid out by Pango.
+    }
+    NumberFont::Glyph& out = nf.glyphs[i];
+    out.usable = true;
+    out.glyph = g.glyph;
+    out.width = g.geometry.width;
+    out.x_offset = g.geometry.x_offset;
+    out.y_offset = g.geometry.y_offset;
+    pango_font_get_glyph_extents(f, g.glyph, &out.ink, nullptr);
+  }
+  // Every pair as Pango shapes it: a pair that kerns or changes its glyphs
+  // keeps the texts holding it on the layout path.
+  for (int a = 0; a < kNumberCharCount; ++a) {
+    for (int b = 0; b < kNumberCharCount; ++b) {
+      const NumberFont::Glyph& ga = nf.glyphs[a];
+      const NumberFont::Glyph& gb = nf.glyphs[b];
+      if (!ga.usable || !gb.usable)
+        continue;
+      const char pair[2] = {kNumberChars[a], kNumberChars[b]};
+      pango_layout_set_text(layout, pair, 2);
+      PangoGlyphItem* run = OnlyRun(layout);
+      if (!run || run->item->analysis.font != first_font || run->glyphs->num_glyphs != 2)
+        continue;
+      const PangoGlyphInfo* g = run->glyphs->glyphs;
+      nf.pair_ok[a][b] =
+          g[0].glyph == ga.glyph && g[1].glyph == gb.glyph && g[0].geometry.width == ga.width &&
+          g[1].geometry.width == gb.width && g[0].geometry.x_offset == ga.x_offset &&
+          g[1].geometry.x_offset == gb.x_offset && g[0].geometry.y_offset == ga.y_offset &&
+          g[1].geometry.y_offset == gb.y_offset;
+    }
+  }
+  g_object_unref(layout);
+  if (first_font) {
+    cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(first_font));
+    if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
+      nf.scaled = cairo_scaled_font_reference(scaled);
+      nf.usable = true;
+    }
+    g_object_unref(first_font);
+  }
+  return nf;
+}
+
+bool TextEngine::GetGlyphLine(const PangoFontDescription* font,
+                              std::string_view font_key,
+                              std::string_view utf8,
+                              GlyphLine* line) {
+  if (!glyph_lines_enabled_ || utf8.empty() || utf8.size() > 64)
+    return false;
+  static const auto kIndex = [] {
+    std::array<int8_t, 128> index;
+    index.fill(-1);
+    for (int i = 0; i < kNumberCharCount; ++i)
+      index[static_cast<unsigned char>(kNumberChars[i])] = static_cast<int8_t>(i);
+    return index;
+  }();
+  int chars[64];
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 128 || kIndex[c] < 0)
+      return false;
+    chars[i] = kIndex[c];
+  }
+  auto found = number_fonts_.find(std::string(font_key));
+  if (found == number_fonts_.end())
+    found = number_fonts_.emplace(std::string(font_key), BuildNumberFont(font)).first;
+  const NumberFont& nf = found->second;
+  if (!nf.usable)
+    return false;
+  line->glyphs.clear();
+  int pen = 0;
+  PangoRectangle ink{0, 0, 0, 0};
+  bool have_ink = false;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const NumberFont::Glyph& g = nf.glyphs[chars[i]];
+    if (!g.usable || (i > 0 && !nf.pair_ok[chars[i - 1]][chars[i]]))
+      return false;
+    const int gx = pen + g.x_offset, gy = nf.baseline + g.y_offset;
+    line->glyphs.push_back(cairo_glyph_t{g.glyph, static_cast<double>(gx) / PANGO_SCALE,
+                                         static_cast<double>(gy) / PANGO_SCALE});
+    if (g.ink.width > 0 && g.ink.height > 0) {
+      PangoRectangle r{gx + g.ink.x, gy + g.ink.y, g.ink.width, g.ink.height};
+      if (!have_ink) {
+        ink = r;
+        have_ink = true;
+      } else {
+        const int x0 = std::min(ink.x, r.x), y0 = std::min(ink.y, r.y);
+        const int x1 = std::max(ink.x + ink.width, r.x + r.width);
+        const int y1 = std::max(ink.y + ink.height, r.y + r.height);
+        ink = PangoRectangle{x0, y0, x1 - x0, y1 - y0};
+      }
+    }
+    pen += g.width;
+  }
+  pango_extents_to_pixels(&ink, nullptr);
+  PangoRectangle logical{0, 0, pen, 0};
+  pango_extents_to_pixels(&logical, nullptr);  // As the layouts' pixel extents.
+  line->font = nf.scaled;
+  line->width = logical.width;
+  line->height = nf.height;
+  line->ink = ink;
+  return true;
 }
 
 void TextEngine::GetMetrics(const PangoFontDescription* font,

@@ -5,6 +5,7 @@
 #ifndef PLATFORM_GFX_TEXT_ENGINE_H_
 #define PLATFORM_GFX_TEXT_ENGINE_H_
 
+#include <cairo.h>
 #include <pango/pango.h>
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace gfx {
 
@@ -49,6 +51,18 @@ class LayoutRef {
   PangoLayout* layout_ = nullptr;
 };
 
+// A single line of number text ready to draw without a layout: the glyphs
+// of the line's one font at their positions (x from the line's left edge,
+// y on its baseline, in pixels), its logical size and its ink box (pixels,
+// relative to the line's top left corner).
+struct GlyphLine {
+  cairo_scaled_font_t* font = nullptr;  // Owned by the engine.
+  std::vector<cairo_glyph_t> glyphs;
+  int width = 0;
+  int height = 0;
+  PangoRectangle ink{};
+};
+
 // Thread-bound: use only the engine of the calling thread.
 class TextEngine {
  public:
@@ -73,6 +87,20 @@ class TextEngine {
                   int* descent,
                   int* average_char_width);
 
+  // The glyphs of |utf8| as GetLayout would place them on one line, when
+  // the text is made only of the characters of number cells (digits, "+-.,%"
+  // and blanks) and |font| draws them without fallback or kerning between
+  // them (checked once per font against Pango's own shaping of every pair).
+  // False otherwise; GetLayout then lays the text out. Most grid cells are
+  // numbers that change every second: their shaping is the cost of a
+  // redraw, and for these characters it is a table lookup.
+  bool GetGlyphLine(const PangoFontDescription* font,
+                    std::string_view font_key,
+                    std::string_view utf8,
+                    GlyphLine* line);
+  // Tests and benchmarks compare the glyph lines with laid-out texts.
+  void set_glyph_lines_enabled(bool enabled) { glyph_lines_enabled_ = enabled; }
+
   size_t cache_size() const { return lru_.size(); }
   size_t cache_hits() const { return hits_; }
   void ClearCache();
@@ -92,11 +120,32 @@ class TextEngine {
     int average;
   };
 
+  // The number characters of one font (GetGlyphLine).
+  static constexpr char kNumberChars[] = "0123456789+-.,% ";
+  static constexpr int kNumberCharCount = sizeof(kNumberChars) - 1;
+  struct NumberFont {
+    bool usable = false;
+    cairo_scaled_font_t* scaled = nullptr;  // Owned reference.
+    int baseline = 0;                       // Pango units.
+    int height = 0;                         // Pixels.
+    struct Glyph {
+      bool usable = false;
+      PangoGlyph glyph = 0;
+      int width = 0, x_offset = 0, y_offset = 0;  // Pango units.
+      PangoRectangle ink{};                       // Pango units, from the pen.
+    };
+    Glyph glyphs[kNumberCharCount];
+    bool pair_ok[kNumberCharCount][kNumberCharCount] = {};
+  };
+  NumberFont BuildNumberFont(const PangoFontDescription* font);
+
   PangoFontMap* font_map_ = nullptr;  // Owned.
   PangoContext* context_ = nullptr;   // Owned.
   std::list<Entry> lru_;              // Most recent first.
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::unordered_map<std::string, Metrics> metrics_;
+  std::unordered_map<std::string, NumberFont> number_fonts_;
+  bool glyph_lines_enabled_ = true;
   size_t hits_ = 0;
   std::string key_buf_;
 };

@@ -132,6 +132,62 @@ TEST(DrawTextTest, PrefixAmpersandIsHiddenUnlessNoPrefix) {
   EXPECT_LT(a.right, b.right);  // "A&B" is narrower than "A&&B".
 }
 
+// Number texts are drawn from the engine's glyph table instead of a layout;
+// the pixels must be those of the laid-out text in every placement, and the
+// texts the table does not cover (an ellipsis, letters, CJK) still draw.
+TEST(DrawTextTest, NumberTextsFromGlyphsMatchTheirLayouts) {
+  struct Case {
+    const char* label;
+    const wchar_t* text;
+    UINT format;
+    int box_width;
+    bool from_glyphs;  // No layout is made for the text.
+  };
+  const UINT kCell = DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_END_ELLIPSIS | DT_NOPREFIX;
+  const Case kCases[] = {
+      {"price right", L"1234.56", kCell, 90, true},
+      {"signed percent", L"-10.02%", kCell, 90, true},
+      {"plus and comma", L"+1,234,567", kCell, 90, true},
+      {"blanks", L" 12 34 ", kCell, 90, true},
+      {"left", L"98.7", DT_SINGLELINE | DT_LEFT | DT_NOPREFIX, 90, true},
+      {"centre", L"0.01", DT_SINGLELINE | DT_CENTER | DT_VCENTER, 90, true},
+      {"clipped without ellipsis", L"123456789012", DT_SINGLELINE | DT_RIGHT, 30, true},
+      {"ellipsis", L"123456789012345", kCell, 40, false},
+      {"letters", L"12.3亿", kCell, 90, false},
+      {"name", L"浦发银行", kCell, 90, false},
+  };
+  TextEngine* engine = TextEngine::Current();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Canvas glyphs(120, 24, RGB(16, 9, 9)), layout(120, 24, RGB(16, 9, 9));
+    int widths[2] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+      const bool fast = pass == 0;
+      Canvas& canvas = fast ? glyphs : layout;
+      engine->set_glyph_lines_enabled(fast);
+      FontScope font(canvas.dc(), L"微软雅黑", -13);
+      SetBkMode(canvas.dc(), TRANSPARENT);
+      SetTextColor(canvas.dc(), RGB(234, 40, 39));
+      RECT box{10, 2, 10 + c.box_width, 22};
+      engine->ClearCache();
+      DrawTextW(canvas.dc(), c.text, -1, &box, c.format);
+      if (fast)
+        EXPECT_EQ(c.from_glyphs, engine->cache_size() == 0);
+      RECT calc{10, 2, 10 + c.box_width, 22};
+      DrawTextW(canvas.dc(), c.text, -1, &calc, c.format | DT_CALCRECT);
+      widths[pass] = calc.right - calc.left;
+    }
+    EXPECT_EQ(widths[0], widths[1]);
+    engine->set_glyph_lines_enabled(true);
+    int differences = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 120; ++x)
+        differences += glyphs.Color(x, y) != layout.Color(x, y);
+    EXPECT_EQ(0, differences);
+    EXPECT_GT(glyphs.CountNot(0, 0, 120, 24, RGB(16, 9, 9)), 0);
+  }
+}
+
 TEST(FontTest, WindowsFaceNamesResolveToNotoCjk) {
   struct Case {
     const wchar_t* face;
