@@ -14,6 +14,7 @@
 #include "platform/gfx/font_config.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/gdiplus.h"
+#include "platform/sysapi/encoding.h"
 
 namespace {
 
@@ -40,6 +41,47 @@ class Frame {
   HGDIOBJ old_;
 };
 
+// The quote grid of the grid benchmarks: 60 rows x 20 columns of prices
+// with the security names in column 1, and the live changes of a frame.
+constexpr int kGridRows = 60;
+constexpr int kGridColumns = 20;
+
+std::vector<std::wstring> GridTexts() {
+  static const wchar_t* kNames[] = {L"浦发银行", L"中国平安", L"贵州茅台", L"招商银行",
+                                    L"万科Ａ",   L"五粮液",   L"璞泰来",   L"瀚蓝环境"};
+  std::vector<std::wstring> texts(kGridRows * kGridColumns);
+  for (int r = 0; r < kGridRows; ++r)
+    for (int c = 0; c < kGridColumns; ++c) {
+      wchar_t buf[32];
+      if (c == 1)
+        std::swprintf(buf, 32, L"%ls", kNames[r % 8]);
+      else
+        std::swprintf(buf, 32, L"%.2f", 10.0 + r * 0.37 + c * 1.11);
+      texts[static_cast<size_t>(r * kGridColumns + c)] = buf;
+    }
+  return texts;
+}
+
+// Gives |percent| % of the price cells a new price for frame |tick| (names
+// stay); the changed cells go to |changed| when given.
+void ChangeGridTexts(std::vector<std::wstring>* texts,
+                     int64_t percent,
+                     unsigned tick,
+                     std::vector<int>* changed = nullptr) {
+  const int count = static_cast<int>(kGridRows * kGridColumns * percent / 100);
+  for (int i = 0; i < count; ++i) {
+    const int cell = static_cast<int>((tick * 7919u + static_cast<unsigned>(i) * 104729u) %
+                                      (kGridRows * kGridColumns));
+    if (cell % kGridColumns == 1)
+      continue;
+    wchar_t buf[32];
+    std::swprintf(buf, 32, L"%.2f", 10.0 + (tick % 1000) * 0.01 + i);
+    (*texts)[static_cast<size_t>(cell)] = buf;
+    if (changed)
+      changed->push_back(cell);
+  }
+}
+
 // One 1920 x 1080 redraw of a quote grid of 60 rows x 20 columns: row bands,
 // a text per cell (right-aligned, vertically centred, clipped), the grid
 // lines. state.range(0) is the percentage of cells whose text changes per
@@ -47,36 +89,16 @@ class Frame {
 void BM_GridRedraw1080p(benchmark::State& state) {
   Frame frame;
   HDC dc = frame.dc();
-  const int rows = 60, cols = 20, row_h = kHeight / rows, col_w = kWidth / cols;
+  const int rows = kGridRows, cols = kGridColumns, row_h = kHeight / rows, col_w = kWidth / cols;
   HFONT font =
       CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
   HBRUSH back = CreateSolidBrush(RGB(16, 9, 9));
   HBRUSH odd = CreateSolidBrush(RGB(24, 20, 20));
   HPEN grid = CreatePen(PS_SOLID, 1, RGB(50, 51, 55));
-  static const wchar_t* kNames[] = {L"浦发银行", L"中国平安", L"贵州茅台", L"招商银行",
-                                    L"万科Ａ",   L"五粮液",   L"璞泰来",   L"瀚蓝环境"};
-  std::vector<std::wstring> texts(rows * cols);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      wchar_t buf[32];
-      if (c == 1)
-        std::swprintf(buf, 32, L"%s", kNames[r % 8]);
-      else
-        std::swprintf(buf, 32, L"%.2f", 10.0 + r * 0.37 + c * 1.11);
-      texts[r * cols + c] = buf;
-    }
-  const int changed = static_cast<int>(rows * cols * state.range(0) / 100);
+  std::vector<std::wstring> texts = GridTexts();
   unsigned tick = 0;
   for (auto _ : state) {
-    for (int i = 0; i < changed; ++i) {
-      int cell =
-          static_cast<int>((tick * 7919u + static_cast<unsigned>(i) * 104729u) % (rows * cols));
-      if (cell % cols == 1)
-        continue;
-      wchar_t buf[32];
-      std::swprintf(buf, 32, L"%.2f", 10.0 + (tick % 1000) * 0.01 + i);
-      texts[static_cast<size_t>(cell)] = buf;
-    }
+    ChangeGridTexts(&texts, state.range(0), tick);
     ++tick;
     RECT all{0, 0, kWidth, kHeight};
     FillRect(dc, &all, back);
@@ -121,21 +143,10 @@ BENCHMARK(BM_GridRedraw1080p)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMilli
 void BM_CellGridPainter1080p(benchmark::State& state) {
   Frame frame;
   HDC dc = frame.dc();
-  const int rows = 60, cols = 20;
+  const int rows = kGridRows, cols = kGridColumns;
   HFONT font =
       CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
-  static const wchar_t* kNames[] = {L"浦发银行", L"中国平安", L"贵州茅台", L"招商银行",
-                                    L"万科Ａ",   L"五粮液",   L"璞泰来",   L"瀚蓝环境"};
-  std::vector<std::wstring> texts(rows * cols);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      wchar_t buf[32];
-      if (c == 1)
-        std::swprintf(buf, 32, L"%s", kNames[r % 8]);
-      else
-        std::swprintf(buf, 32, L"%.2f", 10.0 + r * 0.37 + c * 1.11);
-      texts[r * cols + c] = buf;
-    }
+  std::vector<std::wstring> texts = GridTexts();
   gfx::CellGridLayout layout;
   layout.rows = rows;
   layout.columns = cols;
@@ -155,19 +166,10 @@ void BM_CellGridPainter1080p(benchmark::State& state) {
   refresh();
   gfx::CellGridPainter painter;
   painter.Paint(dc, layout, cells);
-  const int changed = static_cast<int>(rows * cols * state.range(0) / 100);
   unsigned tick = 0;
   int64_t painted = 0;
   for (auto _ : state) {
-    for (int i = 0; i < changed; ++i) {
-      int cell =
-          static_cast<int>((tick * 7919u + static_cast<unsigned>(i) * 104729u) % (rows * cols));
-      if (cell % cols == 1)
-        continue;
-      wchar_t buf[32];
-      std::swprintf(buf, 32, L"%.2f", 10.0 + (tick % 1000) * 0.01 + i);
-      texts[static_cast<size_t>(cell)] = buf;
-    }
+    ChangeGridTexts(&texts, state.range(0), tick);
     ++tick;
     refresh();
     painter.Paint(dc, layout, cells);
@@ -317,7 +319,7 @@ BENCHMARK(BM_CandlePainter5000WithMovingAverage)->Arg(0)->Arg(1)->Unit(benchmark
 // Cairo as a GTK program would, one PangoLayout per cell whose text is set
 // (and so laid out again) on every frame. state.range(0) as above.
 void BM_GridRedraw1080pPangoPeer(benchmark::State& state) {
-  const int rows = 60, cols = 20, row_h = kHeight / rows, col_w = kWidth / cols;
+  const int rows = kGridRows, cols = kGridColumns, row_h = kHeight / rows, col_w = kWidth / cols;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
   gfx::EnsureFontConfig();  // The same fonts as the drawing layer.
@@ -332,30 +334,17 @@ void BM_GridRedraw1080pPangoPeer(benchmark::State& state) {
     pango_layout_set_alignment(l, PANGO_ALIGN_RIGHT);
     pango_layout_set_single_paragraph_mode(l, TRUE);
   }
-  static const char* kNames[] = {"浦发银行", "中国平安", "贵州茅台", "招商银行",
-                                 "万科Ａ",   "五粮液",   "璞泰来",   "瀚蓝环境"};
-  std::vector<std::string> texts(static_cast<size_t>(rows * cols));
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      char buf[32];
-      if (c == 1)
-        std::snprintf(buf, sizeof buf, "%s", kNames[r % 8]);
-      else
-        std::snprintf(buf, sizeof buf, "%.2f", 10.0 + r * 0.37 + c * 1.11);
-      texts[static_cast<size_t>(r * cols + c)] = buf;
-    }
-  const int changed = static_cast<int>(rows * cols * state.range(0) / 100);
+  std::vector<std::wstring> wide = GridTexts();
+  std::vector<std::string> texts(wide.size());
+  for (size_t i = 0; i < wide.size(); ++i)
+    texts[i] = sysapi::WideToUtf8(wide[i]);
   unsigned tick = 0;
+  std::vector<int> changed;
   for (auto _ : state) {
-    for (int i = 0; i < changed; ++i) {
-      int cell =
-          static_cast<int>((tick * 7919u + static_cast<unsigned>(i) * 104729u) % (rows * cols));
-      if (cell % cols == 1)
-        continue;
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.2f", 10.0 + (tick % 1000) * 0.01 + i);
-      texts[static_cast<size_t>(cell)] = buf;
-    }
+    changed.clear();
+    ChangeGridTexts(&wide, state.range(0), tick, &changed);
+    for (int cell : changed)
+      texts[static_cast<size_t>(cell)] = sysapi::WideToUtf8(wide[static_cast<size_t>(cell)]);
     ++tick;
     cairo_set_source_rgb(cr, 16 / 255.0, 9 / 255.0, 9 / 255.0);
     cairo_paint(cr);
