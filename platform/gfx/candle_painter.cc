@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gfx/internal/gdi_internal.h"
+
 namespace gfx {
 
 namespace {
@@ -106,7 +108,6 @@ void CandlePainter::PaintRun(HDC dc,
                              std::span<const CandleLine> lines) {
   const int left = area.left + run.left, right = area.left + run.right;
   const RECT fill{left, area.top, right, area.bottom};
-  FillRect(dc, &fill, background_);
   // A vertical run of one colour, clipped to the area's rows.
   auto column = [&](int x, int top, int bottom, HBRUSH brush) {
     top = std::max(top, static_cast<int>(area.top));
@@ -119,38 +120,42 @@ void CandlePainter::PaintRun(HDC dc,
   if (style_.body_width <= 1) {
     // The candles of a column as runs: consecutive candles of one colour
     // on one column whose rows touch are filled at once.
-    int pending_x = 0, pending_top = 0, pending_bottom = 0;
-    HBRUSH pending = nullptr;
-    auto flush = [&] {
-      if (pending)
-        column(pending_x, pending_top, pending_bottom, pending);
-      pending = nullptr;
-    };
-    auto add = [&](int x, int top, int bottom, HBRUSH brush) {
+    spans_.clear();
+    Span pending{0, 0, 0, false};
+    bool have = false;
+    auto add = [&](int x, int top, int bottom, bool rising) {
+      top = std::max(top, static_cast<int>(area.top));
+      bottom = std::min(bottom, static_cast<int>(area.bottom));
       if (top >= bottom)
         return;
-      if (pending == brush && pending_x == x && top <= pending_bottom && bottom >= pending_top) {
-        pending_top = std::min(pending_top, top);
-        pending_bottom = std::max(pending_bottom, bottom);
+      if (have && pending.rising == rising && pending.x == x && top <= pending.bottom &&
+          bottom >= pending.top) {
+        pending.top = std::min(pending.top, top);
+        pending.bottom = std::max(pending.bottom, bottom);
         return;
       }
-      flush();
-      pending = brush;
-      pending_x = x;
-      pending_top = top;
-      pending_bottom = bottom;
+      if (have)
+        spans_.push_back(pending);
+      pending = Span{x, top, bottom, rising};
+      have = true;
     };
     for (const CandleBar& b : bars) {
       if (b.x < left || b.x >= right)
         continue;
-      HBRUSH brush = b.rising ? rise_ : fall_;
       int top = 0, bottom = 0;
       WickRows(b.high, b.low, &top, &bottom);
-      add(b.x, top, bottom, brush);
-      add(b.x, b.body_top, b.body_bottom, brush);
+      add(b.x, top, bottom, b.rising);
+      add(b.x, b.body_top, b.body_bottom, b.rising);
     }
-    flush();
+    if (have)
+      spans_.push_back(pending);
+    if (!FillDirect(dc, fill)) {
+      FillRect(dc, &fill, background_);
+      for (const Span& sp : spans_)
+        column(sp.x, sp.top, sp.bottom, sp.rising ? rise_ : fall_);
+    }
   } else {
+    FillRect(dc, &fill, background_);
     const int w = style_.body_width;
     for (const CandleBar& b : bars) {
       if (b.x + w <= left || b.x >= right)
@@ -195,6 +200,74 @@ void CandlePainter::PaintRun(HDC dc,
     }
     g.DrawLines(&pen, line.points.data() + first, static_cast<INT>(last - first + 1));
   }
+}
+
+namespace {
+
+uint32_t Pixel(COLORREF c) {
+  return 0xff000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) |
+         (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+}  // namespace
+
+bool CandlePainter::FillDirect(HDC dc, const RECT& fill) {
+  // Straight into the pixels of a 32-bit image target without a clip of
+  // several rectangles: the background and the candles' runs band by band
+  // of rows, so that a band stays in the cache while its candles are drawn
+  // over it (a column written down the whole screen touches a new cache
+  // line on every row). Other targets and recording DCs go through FillRect.
+  if (dc->recording)
+    return false;
+  cairo_surface_t* s = dc->Target();
+  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+    return false;
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+    return false;
+  const POINT o = dc->state.origin;
+  int l = fill.left + o.x, t = fill.top + o.y, r = fill.right + o.x, b = fill.bottom + o.y;
+  l = std::max(l, 0);
+  t = std::max(t, 0);
+  r = std::min(r, cairo_image_surface_get_width(s));
+  b = std::min(b, cairo_image_surface_get_height(s));
+  if (dc->state.clip) {
+    if (cairo_region_num_rectangles(dc->state.clip) != 1)
+      return false;
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(dc->state.clip, 0, &c);
+    l = std::max(l, c.x);
+    t = std::max(t, c.y);
+    r = std::min(r, c.x + c.width);
+    b = std::min(b, c.y + c.height);
+  }
+  if (l >= r || t >= b)
+    return true;
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const uint32_t back = Pixel(style_.background), rise = Pixel(style_.rise),
+                 fall = Pixel(style_.fall);
+  constexpr int kBand = 32;
+  for (int band = t; band < b; band += kBand) {
+    const int band_end = std::min(b, band + kBand);
+    for (int y = band; y < band_end; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      std::fill(row + l, row + r, back);
+    }
+    for (const Span& sp : spans_) {
+      const int x = sp.x + o.x;
+      const int y0 = std::max(sp.top + o.y, band), y1 = std::min(sp.bottom + o.y, band_end);
+      if (x < l || x >= r || y0 >= y1)
+        continue;
+      const uint32_t value = sp.rising ? rise : fall;
+      unsigned char* p = data + static_cast<ptrdiff_t>(y0) * stride + x * 4;
+      for (int y = y0; y < y1; ++y, p += stride)
+        *reinterpret_cast<uint32_t*>(p) = value;
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(s, l, t, r - l, b - t);
+  return true;
 }
 
 void CandlePainter::Paint(HDC dc,

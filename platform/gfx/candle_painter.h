@@ -95,6 +95,14 @@ class CandlePainter {
                 std::span<const CandleBar> bars,
                 std::span<const CandleLine> lines);
   void EnsureBrushes(const CandleStyle& style);
+  // Fills |fill| with the background and draws spans_ over it straight into
+  // the DC's pixels; false when the DC's target does not allow that.
+  bool FillDirect(HDC dc, const RECT& fill);
+
+  struct Span {
+    int x, top, bottom;  // DC coordinates, rows [top, bottom).
+    bool rising;
+  };
 
   HDC last_dc_ = nullptr;  // Not owned; only compared.
   RECT last_area_{};
@@ -104,7 +112,7 @@ class CandlePainter {
   HBRUSH fall_ = nullptr;              // Owned.
   std::vector<uint64_t> digest_;       // Of the last Paint, per column.
   std::vector<uint64_t> next_digest_;  // Scratch.
-  std::vector<uint32_t> order_;        // Scratch: bar indexes by column.
+  std::vector<Span> spans_;            // Scratch: the candles' runs of a paint.
   int repainted_columns_ = 0;
 };
 

@@ -192,6 +192,32 @@ TEST(CandlePainterTest, DrawsNothingOutsideItsArea) {
   EXPECT_GT(canvas.CountNot(area.left, area.top, area.right, area.bottom, kStyle.background), 0);
 }
 
+TEST(CandlePainterTest, ClipOfSeveralRectanglesGetsTheSamePixelsInside) {
+  // Such a DC is painted through FillRect instead of straight into the
+  // pixels; inside its clip the picture is the same, outside nothing.
+  const Chart chart(900, kW);
+  Canvas direct(kW, kH), clipped(kW, kH, RGB(255, 255, 255));
+  CandlePainter a, b;
+  a.Paint(direct.dc(), RECT{0, 0, kW, kH}, chart.bars, {}, kStyle);
+  HRGN left = CreateRectRgn(0, 0, 100, kH);
+  HRGN right = CreateRectRgn(200, 0, kW, kH);
+  CombineRgn(left, left, right, RGN_OR);
+  SelectClipRgn(clipped.dc(), left);
+  b.Paint(clipped.dc(), RECT{0, 0, kW, kH}, chart.bars, {}, kStyle);
+  SelectClipRgn(clipped.dc(), nullptr);
+  DeleteObject(left);
+  DeleteObject(right);
+  int inside = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (x >= 100 && x < 200)
+        EXPECT_EQ(RGB(255, 255, 255), clipped.Color(x, y));
+      else
+        inside += clipped.Color(x, y) != direct.Color(x, y);
+    }
+  EXPECT_EQ(0, inside);
+}
+
 TEST(CandlePainterTest, WideCandlesHaveBodiesAndMiddleWicks) {
   CandleStyle wide = kStyle;
   wide.body_width = 5;
