@@ -47,7 +47,8 @@ struct KLineDaySummary {
 
 // The bar key YYYYMMDDHHMM of |date| and |minutes|.
 inline int64_t KLineBarKey(int32_t date, int32_t minutes) {
-  return int64_t{date} * 10000 + (minutes / 60) * 100 + minutes % 60;
+  const int64_t m = minutes;  // 64-bit: wire values must not overflow the key
+  return int64_t{date} * 10000 + (m / 60) * 100 + m % 60;
 }
 
 struct RegKLine_ans {

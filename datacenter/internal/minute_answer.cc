@@ -24,6 +24,20 @@ const char* Record(const char* body, int32_t i) {
   return body + 4 + static_cast<ptrdiff_t>(i) * kMinuteRecordSize;
 }
 
+// The trading day on the wire: minute indices of frame type 120 run from 09:30 (index 0) to
+// 15:00 (index 240), those of frame type 123 from 09:15 (index 0) to 15:00 (index 345). A record
+// whose index lies outside is dropped before any arithmetic is done with it.
+constexpr int32_t kLastMinuteIndex = 240;
+constexpr int32_t kLastSnapshotIndex = 900 - 555;
+
+bool InMinuteDay(int32_t index) {
+  return index >= 0 && index <= kLastMinuteIndex;
+}
+
+int32_t MinuteOfDay(int32_t index) {
+  return index < 120 ? 570 + index : 660 + index;
+}
+
 }  // namespace
 
 void DecodeMinutePush(const char* body, int32_t len) {
@@ -37,14 +51,19 @@ void DecodeMinutePush(const char* body, int32_t len) {
   structs::GetMinData_req req;
   MarketCodeFromSecurityIdInto(req, sid);
   fw::log::LogInfo("[QUOTE_TYPE_KLINE_MIN]SecurityID:%d,Count:%d", sid, count);
+  int32_t dropped = 0;
   if (sid == kPairSecurityId) {
     for (int32_t i = 0; i < count; ++i) {
       const char* rec = Record(body, i);
       if (ReadLe<uint32_t>(rec + 4) == 0)
         break;
       const int32_t index = ReadLe<int32_t>(rec);
+      if (!InMinuteDay(index)) {
+        ++dropped;
+        continue;
+      }
       structs::MinutePair pair;
-      pair.minute = static_cast<int16_t>(index < 120 ? 570 + index : 660 + index);
+      pair.minute = static_cast<int16_t>(MinuteOfDay(index));
       const MarketCode a = MarketCodeFromSecurityId(ReadLe<int32_t>(rec + 8));
       pair.market = a.market;
       pair.code = a.code;
@@ -61,6 +80,10 @@ void DecodeMinutePush(const char* body, int32_t len) {
       if (close == 0)
         break;
       const int32_t index = ReadLe<int32_t>(rec);
+      if (!InMinuteDay(index)) {
+        ++dropped;
+        continue;
+      }
       const int64_t volume = ReadLe<int64_t>(rec + 24);
       const int64_t amount = ReadLe<int64_t>(rec + 32);
       if (index == 0) {
@@ -70,7 +93,7 @@ void DecodeMinutePush(const char* body, int32_t len) {
         open.price2 = open.price;
         ans.vecMinute.push_back(open);
       }
-      const int32_t minutes = index < 120 ? 570 + index : 660 + index;
+      const int32_t minutes = MinuteOfDay(index);
       structs::MinutePoint p;
       p.minute = static_cast<int16_t>(minutes);
       p.price = PriceOf(close);
@@ -91,6 +114,10 @@ void DecodeMinutePush(const char* body, int32_t len) {
       ans.mapKLine.try_emplace(structs::KLineBarKey(date, minutes), bar);
     }
   }
+  if (dropped > 0)
+    fw::log::LogWarning(
+        "[QUOTE_TYPE_KLINE_MIN]SecurityID:%d,dropped %d records outside the trading day", sid,
+        dropped);
   Deliver("rtMinData", ans, req, MakeResult(0, CodeValue(req.code), 0));
 }
 
@@ -102,19 +129,30 @@ void DecodeSnapshotPush(const char* body, int32_t len) {
     return;
   structs::GetStockHqSnap_ans ans;
   structs::GetStockHqSnap_req req;
-  MarketCodeFromSecurityIdInto(req, ReadLe<int32_t>(body));
+  const int32_t sid = ReadLe<int32_t>(body);
+  MarketCodeFromSecurityIdInto(req, sid);
+  int32_t dropped = 0;
   for (int32_t i = 0; i < count; ++i) {
     const char* rec = Record(body, i);
     const uint32_t close = ReadLe<uint32_t>(rec + 20);
     if (close == 0)
       continue;
-    const int32_t minutes = 555 + ReadLe<int32_t>(rec);
+    const int32_t index = ReadLe<int32_t>(rec);
+    if (index < 0 || index > kLastSnapshotIndex) {
+      ++dropped;
+      continue;
+    }
+    const int32_t minutes = 555 + index;
     structs::StockHqSnapPoint& point = ans.points.emplace_back();
     point.tick.minutes = static_cast<int16_t>(minutes);
     point.tick.price = PriceOf(close);
     point.tick.volume = TruncatedVolume(ReadLe<int64_t>(rec + 24));
     point.tick.time = minutes / 60 * 10000 + minutes % 60 * 100;
   }
+  if (dropped > 0)
+    fw::log::LogWarning(
+        "[QUOTE_TYPE_SNAPSHOT]SecurityID:%d,dropped %d records outside the trading day", sid,
+        dropped);
   Deliver("stockHqSnap", ans, req, MakeResult(0, CodeValue(req.code), 0));
 }
 

@@ -141,6 +141,72 @@ TEST_F(MinuteAnswerTest, SnapshotPointsFrom0915SkipZeroCloses) {
   EXPECT_EQ(1, got[0].msg.reqId);
 }
 
+// Indices outside the trading day, among them values whose minute-of-day sum overflows int:
+// each is dropped before any arithmetic, the valid record beside it is kept.
+TEST_F(MinuteAnswerTest, IndicesOutsideTheTradingDayAreDropped) {
+  struct Case {
+    int32_t frame_type;
+    int32_t sid;
+    int32_t bad_index;
+  };
+  constexpr int32_t kPair = 900888004;
+  constexpr int32_t kStock = 200000001;
+  const Case kCases[] = {
+      {120, kStock, -1},        {120, kStock, 241},        {120, kStock, INT32_MIN},
+      {120, kStock, INT32_MAX}, {120, kStock, 0x7fffff00}, {120, kPair, -570},
+      {120, kPair, INT32_MAX},  {123, kStock, -1},         {123, kStock, 346},
+      {123, kStock, INT32_MIN}, {123, kStock, INT32_MAX},  {123, kStock, INT32_MAX - 554},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.frame_type << " sid " << c.sid << " index " << c.bad_index);
+    std::vector<WireMinute> recs(3);
+    recs[0].index = 1;
+    recs[1].index = c.bad_index;
+    recs[2].index = c.frame_type == 120 ? 240 : 345;  // the day's last minute: 15:00
+    if (c.sid == kPair) {
+      for (WireMinute& r : recs) {
+        r.preClose = 1;      // presence mark
+        r.open = 200000001;  // security A
+      }
+    }
+    ASSERT_TRUE(DispatchFrame(c.frame_type, MinuteFrame(c.sid, recs)));
+    if (c.frame_type == 123) {
+      auto got = SnapRec::Get().Take();
+      ASSERT_EQ(1u, got.size());
+      ASSERT_EQ(2u, got[0].ans.points.size());
+      EXPECT_EQ(556, got[0].ans.points[0].tick.minutes);
+      EXPECT_EQ(900, got[0].ans.points[1].tick.minutes);
+      EXPECT_EQ(150000, got[0].ans.points[1].tick.time);
+      continue;
+    }
+    auto got = MinRec::Get().Take();
+    ASSERT_EQ(1u, got.size());
+    const auto& a = got[0].ans;
+    if (c.sid == kPair) {
+      ASSERT_EQ(2u, a.vecPair.size());
+      EXPECT_EQ(571, a.vecPair[0].minute);
+      EXPECT_EQ(900, a.vecPair[1].minute);
+      continue;
+    }
+    ASSERT_EQ(2u, a.vecMinute.size());
+    EXPECT_EQ(571, a.vecMinute[0].minute);
+    EXPECT_EQ(900, a.vecMinute[1].minute);
+    ASSERT_EQ(2u, a.mapKLine.size());
+    EXPECT_EQ(1u, a.mapKLine.count(202401050931));
+    EXPECT_EQ(1u, a.mapKLine.count(202401051500));
+  }
+}
+
+TEST(KLineBarKeyTest, WireSizedMinutesDoNotOverflow) {
+  EXPECT_EQ(202401051500, structs::KLineBarKey(20240105, 900));
+  // 2^31-1 minutes are 35791394 hours and 7 minutes: computed in 64 bits.
+  EXPECT_EQ(int64_t{20240105} * 10000 + int64_t{35791394} * 100 + 7,
+            structs::KLineBarKey(20240105, INT32_MAX));
+  EXPECT_EQ(int64_t{INT32_MAX} * 10000 - int64_t{35791394} * 100 - 8,
+            structs::KLineBarKey(INT32_MAX, INT32_MIN));
+}
+
 TEST_F(MinuteAnswerTest, ShortOrNullPushesDeliverNothing) {
   DispatchFrame(120, BodyBuilder().Body());
   DispatchFrame(120, BodyBuilder().I32(200000001).Zeros(40).Body());  // 48 bytes: no record

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <cwctype>
 #include <map>
 
@@ -38,6 +40,10 @@ using internal::RegKey;
 
 constexpr char kFileHeader[] = "VSKAREG1";
 
+// Keys nest at most this deep (as in the Windows registry). The tree is written, copied and
+// destroyed recursively, so a deeper path, in a call or in the file, is refused.
+constexpr size_t kMaxKeyDepth = 512;
+
 std::wstring Fold(std::wstring_view s) {
   std::wstring out(s);
   for (wchar_t& c : out) {
@@ -66,7 +72,7 @@ std::vector<std::wstring> SplitKeyPath(std::wstring_view path) {
 
 RegKey* FindKey(RegKey& root, std::wstring_view path, bool create) {
   std::vector<std::wstring> parts = SplitKeyPath(path);
-  if (parts.empty())
+  if (parts.empty() || parts.size() > kMaxKeyDepth)
     return nullptr;
   RegKey* key = &root;
   for (const std::wstring& part : parts) {
@@ -263,7 +269,10 @@ bool ParseStore(std::string_view text, RegKey* root) {
       // Components are escaped, so splitting the raw text at "\" is exact.
       RegKey* key = root;
       size_t start = 0;
+      size_t depth = 0;
       while (start <= path.size()) {
+        if (++depth > kMaxKeyDepth)
+          return false;
         size_t sep = path.find('\\', start);
         std::string_view part =
             path.substr(start, sep == std::string_view::npos ? sep : sep - start);
@@ -357,7 +366,7 @@ bool RegistryStore::CreateKey(std::wstring_view key) {
 
 bool RegistryStore::DeleteKey(std::wstring_view key) {
   std::vector<std::wstring> parts = SplitKeyPath(key);
-  if (parts.empty())
+  if (parts.empty() || parts.size() > kMaxKeyDepth)
     return false;
   return Transact(true, [&](RegKey& root) {
     RegKey* parent = &root;
@@ -528,12 +537,32 @@ bool MemoryRegistryStore::Transact(bool write, const std::function<bool(RegKey& 
 FileRegistryStore::FileRegistryStore(std::string path) : path_(std::move(path)) {}
 FileRegistryStore::~FileRegistryStore() = default;
 
-bool FileRegistryStore::Load(RegKey* root) const {
+bool FileRegistryStore::Load(RegKey* root) {
   std::string text;
   bool missing = false;
   if (!ReadFileToString(path_, &text, &missing))
     return missing;
-  return ParseStore(text, root);
+  if (ParseStore(text, root))
+    return true;
+  // A file that does not parse would refuse every later call: it is kept aside for a look
+  // and the store goes on with an empty tree.
+  *root = RegKey();
+  char stamp[32] = {};
+  const std::time_t now = std::time(nullptr);
+  struct tm parts;
+  ::localtime_r(&now, &parts);
+  std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &parts);
+  const std::string aside = path_ + ".corrupt-" + stamp;
+  if (::rename(path_.c_str(), aside.c_str()) == 0) {
+    std::fprintf(stderr, "registry: %s does not parse; moved aside as %s, starting empty\n",
+                 path_.c_str(), aside.c_str());
+    corrupt_aside_ = aside;
+  } else if (errno != ENOENT) {
+    std::fprintf(stderr, "registry: %s does not parse and cannot be moved aside (%s)\n",
+                 path_.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 bool FileRegistryStore::Save(const RegKey& root) const {

@@ -119,10 +119,18 @@ class FileRegistryStore : public RegistryStore {
  public:
   // |path| is the store file; its folder is created (mode 0700) on the first
   // write. A missing file reads as an empty tree.
+  // A file that does not parse is renamed to "<path>.corrupt-<YYYYmmdd-HHMMSS>" (one line on
+  // stderr says so) and the store goes on with an empty tree. Key paths of more than 512
+  // components are refused, in calls and in the file.
   explicit FileRegistryStore(std::string path);
   ~FileRegistryStore() override;
 
   const std::string& path() const { return path_; }
+  // Where this store last moved a corrupt file; empty when it never did.
+  std::string corrupt_aside() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return corrupt_aside_;
+  }
 
   // Makes step |step| (1-based) of the next saves fail, counting the steps
   // open temporary file, write, fsync, rename; 0 turns it off. For the
@@ -133,11 +141,12 @@ class FileRegistryStore : public RegistryStore {
   bool Transact(bool write, const std::function<bool(internal::RegKey& root)>& fn) override;
 
  private:
-  bool Load(internal::RegKey* root) const;
+  bool Load(internal::RegKey* root);
   bool Save(const internal::RegKey& root) const;
 
   const std::string path_;
-  std::mutex lock_;  // Serialises this process's threads; flock serialises processes.
+  mutable std::mutex lock_;    // Serialises this process's threads; flock serialises processes.
+  std::string corrupt_aside_;  // Guarded by lock_.
   int fail_step_for_testing_ = 0;
 };
 

@@ -561,8 +561,16 @@ ZRESULT ZipReader::ExtractToMemory(int index, std::string* data) {
   ZRESULT r = ReadCentral(index, &c);
   if (r != kZipOk)
     return r;
+  // The header's size is the archive's claim: deflate expands at most 1032 to 1, so no more
+  // than that of the stored bytes, and no more than 16 MB, is reserved up front; the string
+  // grows past it as the decoded bytes come.
+  constexpr uint64_t kMaxDeflateRatio = 1032;
+  constexpr uint64_t kMaxReserve = 16u << 20;
+  uint64_t reserve = std::min<uint64_t>(c.uncompressed_size, max_entry_size_);
+  reserve = std::min(reserve, uint64_t{c.compressed_size} * kMaxDeflateRatio);
+  reserve = std::min(reserve, kMaxReserve);
   std::string out;
-  out.reserve(std::min<uint32_t>(c.uncompressed_size, max_entry_size_));
+  out.reserve(static_cast<size_t>(reserve));
   r = Decode(c, [&out](const char* p, size_t n) {
     out.append(p, n);
     return true;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -180,19 +181,65 @@ TEST(FileRegistryStoreTest, FailedSaveLosesNothingCommitted) {
   }
 }
 
-TEST(FileRegistryStoreTest, CorruptFileIsRefusedNotOverwritten) {
-  TempDir dir;
-  std::string path = dir.path() + "/registry.dat";
-  {
-    FILE* f = fopen(path.c_str(), "wb");
-    fputs("not a registry\n", f);
-    fclose(f);
+// A corrupt file used to disable every read and write for good (reported as "not found"):
+// it is kept aside under its own name, untouched, and the store starts empty and works.
+TEST(FileRegistryStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* label;
+    std::string text;
+  };
+  std::string deep = "VSKAREG1\n[HKEY_CURRENT_USER";
+  for (int i = 0; i < 300000; ++i)
+    deep += "\\k";
+  deep += "]\ndword:x=1\n";
+  const Case kCases[] = {
+      {"no header", "not a registry\n"},
+      {"bad value line", "VSKAREG1\n[A]\nsz:x\n"},
+      {"value before any key", "VSKAREG1\ndword:x=1\n"},
+      {"300000 components", deep},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    std::string path = dir.path() + "/registry.dat";
+    {
+      std::ofstream f(path, std::ios::binary);
+      f << c.text;
+    }
+    FileRegistryStore store(path);
+    DWORD d = 7;
+    EXPECT_FALSE(store.GetDword(kKey, L"x", &d));
+    EXPECT_EQ(7u, d);
+    const std::string aside = store.corrupt_aside();
+    ASSERT_EQ(0u, aside.rfind(path + ".corrupt-", 0)) << aside;
+    EXPECT_EQ(c.text.size(), fs::file_size(aside));
+    ASSERT_TRUE(store.SetDword(kKey, L"x", 1));
+    ASSERT_TRUE(FileRegistryStore(path).GetDword(kKey, L"x", &d));
+    EXPECT_EQ(1u, d);
   }
-  FileRegistryStore store(path);
-  DWORD d;
-  EXPECT_FALSE(store.GetDword(kKey, L"x", &d));
-  EXPECT_FALSE(store.SetDword(kKey, L"x", 1));
-  EXPECT_EQ(15u, fs::file_size(path));
+}
+
+// A key path of 300,000 components used to build a tree whose recursive writer and
+// destructor overflowed the stack; paths deeper than 512 components are refused.
+TEST(FileRegistryStoreTest, KeyPathsDeeperThan512ComponentsAreRefused) {
+  TempDir dir;
+  FileRegistryStore store(dir.path() + "/registry.dat");
+  std::wstring ok_path = L"HKEY_CURRENT_USER";
+  for (int i = 1; i < 512; ++i)
+    ok_path += L"\\k";
+  EXPECT_TRUE(store.SetDword(ok_path, L"v", 1));
+  std::wstring deep = ok_path + L"\\k";
+  EXPECT_FALSE(store.SetDword(deep, L"v", 1));
+  EXPECT_FALSE(store.CreateKey(deep));
+  std::wstring huge = L"HKEY_CURRENT_USER";
+  for (int i = 0; i < 300000; ++i)
+    huge += L"/k";
+  EXPECT_FALSE(store.SetDword(huge, L"v", 1));
+  EXPECT_FALSE(store.KeyExists(huge));
+  EXPECT_FALSE(store.DeleteKey(huge));
+  DWORD d = 0;
+  EXPECT_TRUE(FileRegistryStore(dir.path() + "/registry.dat").GetDword(ok_path, L"v", &d));
+  EXPECT_TRUE(store.corrupt_aside().empty());
 }
 
 TEST(FileRegistryStoreTest, InstanceCanBeReplacedForTests) {

@@ -5,11 +5,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "gtest/gtest.h"
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (its header is not installed with g++).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#endif
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 
@@ -269,6 +275,107 @@ TEST_F(ZipReaderTest, EntriesAboveTheSizeCapAreRefused) {
   EXPECT_EQ(kZipCorrupt, reader->ExtractToMemory(2, &data));
   EXPECT_EQ(kZipOk, reader->ExtractToMemory(0, &data));
   EXPECT_EQ("stored text\n", data);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<bool> g_count_allocations{false};
+std::atomic<size_t> g_largest_allocation{0};
+
+void NoteAllocation(const volatile void*, size_t size) {
+  if (!g_count_allocations.load(std::memory_order_relaxed))
+    return;
+  size_t seen = g_largest_allocation.load(std::memory_order_relaxed);
+  while (size > seen && !g_largest_allocation.compare_exchange_weak(seen, size)) {
+  }
+}
+void NoteFree(const volatile void*) {}
+#endif
+
+// One entry "a" whose headers claim |claimed| bytes unpacked from the |data| stored after them.
+std::string OneEntryZip(uint16_t method, const std::string& data, uint32_t claimed) {
+  auto u16 = [](std::string* s, uint16_t v) {
+    s->push_back(static_cast<char>(v & 0xff));
+    s->push_back(static_cast<char>(v >> 8));
+  };
+  auto u32 = [&](std::string* s, uint32_t v) {
+    u16(s, static_cast<uint16_t>(v & 0xffff));
+    u16(s, static_cast<uint16_t>(v >> 16));
+  };
+  std::string local;
+  u32(&local, 0x04034b50);
+  u16(&local, 20);
+  u16(&local, 0);
+  u16(&local, method);
+  u32(&local, 0);  // time and date
+  u32(&local, 0);  // crc
+  u32(&local, static_cast<uint32_t>(data.size()));
+  u32(&local, claimed);
+  u16(&local, 1);
+  u16(&local, 0);
+  local += "a" + data;
+  std::string central;
+  u32(&central, 0x02014b50);
+  u16(&central, 20);
+  u16(&central, 20);
+  u16(&central, 0);
+  u16(&central, method);
+  u32(&central, 0);
+  u32(&central, 0);
+  u32(&central, static_cast<uint32_t>(data.size()));
+  u32(&central, claimed);
+  u16(&central, 1);
+  u16(&central, 0);
+  u16(&central, 0);
+  u16(&central, 0);
+  u16(&central, 0);
+  u32(&central, 0);
+  u32(&central, 0);  // local header offset
+  central += "a";
+  std::string end;
+  u32(&end, 0x06054b50);
+  u32(&end, 0);
+  u16(&end, 1);
+  u16(&end, 1);
+  u32(&end, static_cast<uint32_t>(central.size()));
+  u32(&end, static_cast<uint32_t>(local.size()));
+  u16(&end, 0);
+  return local + central + end;
+}
+
+// A 1 GiB claim in a zip of about a hundred bytes used to reserve the claimed size up front.
+TEST_F(ZipReaderTest, ClaimedSizeReservesNoMoreThanTheDataCanHold) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "counts allocations through the sanitizer's hooks";
+#else
+  static const int hooked = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
+  ASSERT_NE(0, hooked);
+  struct Case {
+    const char* label;
+    uint16_t method;
+    std::string data;
+    size_t max_reserved;
+  };
+  const Case kCases[] = {
+      {"deflated, 3 bytes", 8, std::string("\x03\x00\x00", 3), 3 * 1032},
+      {"stored, 5 bytes", 0, "hello", 5 * 1032},
+      {"deflated, 40 KiB", 8, std::string(40 << 10, '\x01'), size_t{16} << 20},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    const std::string bytes = OneEntryZip(c.method, c.data, 1u << 30);
+    std::unique_ptr<ZipReader> zip = ZipReader::OpenFromMemory(bytes.data(), bytes.size());
+    ASSERT_NE(nullptr, zip);
+    zip->set_max_entry_size(0xffffffffu);
+    std::string out = "kept";
+    g_largest_allocation = 0;
+    g_count_allocations = true;
+    const ZRESULT r = zip->ExtractToMemory(0, &out);
+    g_count_allocations = false;
+    EXPECT_NE(kZipOk, r);
+    EXPECT_EQ("kept", out);
+    EXPECT_LE(g_largest_allocation.load(), c.max_reserved + (64 << 10));  // + decode buffers
+  }
+#endif
 }
 
 TEST_F(ZipReaderTest, BadArchivesDoNotOpen) {
