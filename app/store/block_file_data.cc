@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <string_view>
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -104,6 +105,64 @@ void ForEachChild(rapidxml::xml_node<>* parent, const char* name, F f) {
     f(n);
 }
 
+// Elements of the block files nest four deep; the parser below recurses once per level, so a
+// file nesting deeper than this is refused before it is parsed.
+constexpr int kMaxXmlDepth = 64;
+
+// True when no element of |text| nests deeper than |max_depth|. A linear scan without
+// recursion that skips comments, CDATA sections, declarations and quoted attribute values the
+// way the parser does; where the two could differ it counts more levels, never fewer.
+bool XmlDepthWithin(const char* text, size_t size, int max_depth) {
+  const char* p = text;
+  const char* const end = text + size;
+  auto skip_past = [&](std::string_view terminator) {
+    const std::string_view rest(p, static_cast<size_t>(end - p));
+    const size_t at = rest.find(terminator);
+    p = at == std::string_view::npos ? end : p + at + terminator.size();
+  };
+  auto starts = [&](std::string_view prefix) {
+    return static_cast<size_t>(end - p) >= prefix.size() &&
+           std::string_view(p, prefix.size()) == prefix;
+  };
+  int depth = 0;
+  while (p < end) {
+    if (*p != '<') {
+      ++p;
+      continue;
+    }
+    ++p;
+    if (starts("/")) {
+      depth = depth > 0 ? depth - 1 : 0;
+      skip_past(">");
+    } else if (starts("!--")) {
+      skip_past("-->");
+    } else if (starts("![CDATA[")) {
+      skip_past("]]>");
+    } else if (starts("?")) {
+      skip_past("?>");
+    } else if (starts("!")) {
+      skip_past(">");
+    } else {
+      char quote = 0;
+      char last = 0;
+      while (p < end && (quote != 0 || *p != '>')) {
+        if (quote != 0) {
+          if (*p == quote)
+            quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+          quote = *p;
+        }
+        last = *p++;
+      }
+      if (p < end)
+        ++p;
+      if (last != '/' && ++depth > max_depth)
+        return false;
+    }
+  }
+  return true;
+}
+
 // Reads the XML file at |path| and hands its |root_name| element to |parse|, which counts the
 // incomplete elements it skips in |*skipped|. A file without that element parses to nothing
 // and |parse| is not called. Failures and skips are logged as |method| of BlockFileData.
@@ -112,6 +171,14 @@ bool ParseXmlFile(const wchar_t* method, const std::wstring& path, const char* r
   std::vector<char> bytes;
   if (!ReadFile(path, &bytes)) {
     fw::log::LogError(L"[BlockFileData::%s] ReadFile fail,sFileFullPath:%s", method, path.c_str());
+    if (FileExists(path))
+      RejectStoreFile(path, "unreadable or empty");
+    return false;
+  }
+  if (!XmlDepthWithin(bytes.data(), bytes.size(), kMaxXmlDepth)) {
+    fw::log::LogError(L"[BlockFileData::%s] nesting deeper than %d,sPath:%s", method,
+                      kMaxXmlDepth, path.c_str());
+    RejectStoreFile(path, "elements nest deeper than " + std::to_string(kMaxXmlDepth));
     return false;
   }
   bytes.push_back('\0');
@@ -123,9 +190,10 @@ bool ParseXmlFile(const wchar_t* method, const std::wstring& path, const char* r
     if (!root)
       return true;
     parse(root, &skipped);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     fw::log::LogError(L"[BlockFileData::%s] fail,sPath:%s,errorCode:%ld", method, path.c_str(),
                       static_cast<long>(errno));
+    RejectStoreFile(path, std::string("XML does not parse: ") + e.what());
     return false;
   }
   if (skipped > 0) {

@@ -4,7 +4,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +21,7 @@
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "platform/sysapi/files.h"
+#include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
 
 namespace data_center {
@@ -23,6 +29,29 @@ namespace data_center {
 namespace {
 
 std::atomic<int> g_write_fault{0};
+
+constexpr size_t kOldHeadSize = 8;
+constexpr size_t kHeadSize = 12;
+constexpr uint32_t kCrcMark = 0x32334356;  // "VC32"
+
+uint32_t Crc32(const char* data, size_t size) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  while (size > 0) {
+    const uInt n = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data), n);
+    data += n;
+    size -= n;
+  }
+  return static_cast<uint32_t>(crc);
+}
+
+std::mutex g_md5_lock;
+std::wstring g_md5_file;  // Guarded by g_md5_lock.
+
+std::wstring BaseName(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"/\\");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
 
 // True when the fault hook says this write step must fail.
 bool InjectedFault() {
@@ -63,24 +92,48 @@ bool ReadWholeFile(const std::wstring& path, std::vector<char>* bytes) {
   return sysapi::ReadFileToString(sysapi::NativePath(path), bytes);
 }
 
-bool ReadFileData(const std::wstring& path, std::vector<char>* payload) {
+bool ReadFileData(const std::wstring& path, std::vector<char>* payload, std::string* reason) {
+  std::string why_not;
+  std::string& why = reason ? *reason : why_not;
   std::vector<char> bytes;
-  if (!ReadWholeFile(path, &bytes))
+  if (!ReadWholeFile(path, &bytes)) {
+    why = FileExists(path) ? "unreadable" : "missing";
     return false;
-  if (bytes.size() < 8)
+  }
+  if (bytes.size() < kOldHeadSize) {
+    why = bytes.empty() ? "empty" : "shorter than its head";
     return false;
-  const uint64_t length = byte_order::ReadLe<uint64_t>(bytes.data());
-  if (static_cast<int64_t>(length) < 0 || length > bytes.size() - 8)
+  }
+  const uint32_t mark = byte_order::ReadLe<uint32_t>(bytes.data() + 4);
+  const bool old_form = mark == 0;
+  if (!old_form && mark != kCrcMark) {
+    why = "bad length";
     return false;
-  payload->assign(bytes.begin() + 8, bytes.begin() + 8 + static_cast<ptrdiff_t>(length));
+  }
+  const size_t head = old_form ? kOldHeadSize : kHeadSize;
+  const uint64_t length = byte_order::ReadLe<uint32_t>(bytes.data());
+  if (bytes.size() < head || length > bytes.size() - head) {
+    why = "cut: shorter than its length";
+    return false;
+  }
+  const char* data = bytes.data() + head;
+  if (!old_form && Crc32(data, length) != byte_order::ReadLe<uint32_t>(bytes.data() + 8)) {
+    why = "CRC-32 mismatch";
+    return false;
+  }
+  payload->assign(data, data + length);
+  if (old_form && !WriteCacheFile(path, data, length))
+    fw::log::LogWarning(L"ReadFileData rewrite in the current form failed,path:%s", path.c_str());
   return true;
 }
 
 bool WriteCacheFile(const std::wstring& path, const char* data, size_t size) {
   if (size == 0)
     return AtomicWrite(path, {}, {});
-  char head[8] = {};  // The length's low 32 bits; the high half stays zero.
+  char head[kHeadSize] = {};
   byte_order::WriteLe<uint32_t>(head, static_cast<uint32_t>(size));
+  byte_order::WriteLe<uint32_t>(head + 4, kCrcMark);
+  byte_order::WriteLe<uint32_t>(head + 8, Crc32(data, size));
   return AtomicWrite(path, std::string_view(head, sizeof(head)), std::string_view(data, size));
 }
 
@@ -100,6 +153,74 @@ bool MakeDirs(const std::wstring& folder) {
   std::filesystem::path p(sysapi::NativePath(folder));
   std::filesystem::create_directories(p, ec);
   return std::filesystem::is_directory(p, ec);
+}
+
+int RemoveStaleTempFiles(const std::wstring& folder) {
+  std::error_code ec;
+  int removed = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(sysapi::NativePath(folder), ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t at = name.rfind(".tmp.");
+    if (at == std::string::npos || !entry.is_regular_file(ec))
+      continue;
+    // "<file>.tmp.<pid>.<n>": a process that still runs may be writing it.
+    const std::string rest = name.substr(at + 5);
+    const size_t dot = rest.find('.');
+    const std::string pid_text = rest.substr(0, dot);
+    if (pid_text.empty() || pid_text.find_first_not_of("0123456789") != std::string::npos ||
+        pid_text.size() > 9)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    if (pid == ::getpid() || (::kill(pid, 0) == 0 || errno == EPERM))
+      continue;
+    if (std::filesystem::remove(entry.path(), ec)) {
+      ++removed;
+      fw::log::LogInfo("[RemoveStaleTempFiles] removed %s", entry.path().string().c_str());
+    }
+  }
+  return removed;
+}
+
+void SetDownloadMd5File(const std::wstring& path) {
+  std::lock_guard<std::mutex> hold(g_md5_lock);
+  g_md5_file = path;
+}
+
+std::wstring DownloadOfStoreFile(const std::wstring& path) {
+  static const std::map<std::wstring, std::wstring> kDownloads = {
+      {L"stkinfo2", L"SecurityInfo.dat.gz"},
+      {L"baseinfo", L"SecurityInfo.dat.gz"},
+      {L"caiwu", L"SecurityInfo.dat.gz"},
+      {L"chuquanfactor", L"harbor_right_factor.dat.gz"},
+      {L"mflow", L"stat_summary.dat.gz"},
+      {L"mflowex", L"stat_ex_summary.dat.gz"},
+      {L"hismflow", L"120_days_inst_stat.dat.gz"},
+      {L"todaymflow", L"inst_stat_summary.dat.gz"},
+  };
+  const std::wstring name = BaseName(path);
+  auto it = kDownloads.find(name);
+  return it != kDownloads.end() ? it->second : name + L".gz";
+}
+
+void RejectStoreFile(const std::wstring& path, const std::string& reason) {
+  const std::wstring download = DownloadOfStoreFile(path);
+  const bool removed = RemoveFile(path);
+  std::wstring md5_file;
+  {
+    std::lock_guard<std::mutex> hold(g_md5_lock);
+    md5_file = g_md5_file;
+  }
+  bool cleared = false;
+  if (!md5_file.empty()) {
+    wchar_t md5[260] = {};
+    sysapi::GetPrivateProfileStringW(download.c_str(), L"md5", L"", md5, 260, md5_file.c_str());
+    cleared = md5[0] == L'\0' || sysapi::WritePrivateProfileStringW(download.c_str(), L"md5", L"",
+                                                                   md5_file.c_str());
+  }
+  fw::log::LogError(L"[RejectStoreFile] rejected %s: %S; %s; md5 of %s %s", path.c_str(),
+                    reason.c_str(), removed ? L"removed" : L"could not be removed",
+                    download.c_str(), cleared ? L"cleared, fetched again" : L"not cleared");
 }
 
 bool GunzipBytes(const char* data, size_t size, size_t max_size, std::vector<char>* out) {

@@ -1,8 +1,10 @@
 #ifndef APP_STORE_CACHE_FILE_H_
 #define APP_STORE_CACHE_FILE_H_
 
-// The market store's file layer: the cache-file container (an 8-byte
-// little-endian length, then that many bytes of TBC data), whole-file reads,
+// The market store's file layer: the cache-file container (a 12-byte head: the payload's
+// length as a little-endian uint32, the mark "VC32", the payload's CRC-32; then that many
+// bytes of TBC data; files of the earlier form have an 8-byte little-endian length and no
+// CRC, they are read and rewritten in the current form), whole-file reads,
 // crash-safe writes (temporary file, flush, rename over the target), the
 // capped gzip reader for downloads and the EPS text of a finance record.
 //
@@ -27,13 +29,17 @@ bool FileExists(const std::wstring& path);
 bool RemoveFile(const std::wstring& path);
 
 // The payload of a cache file. False (payload unchanged) when the file is
-// missing (logged at info level), shorter than 8 bytes or shorter than
-// 8 + length; bytes after the payload are ignored.
-bool ReadFileData(const std::wstring& path, std::vector<char>* payload);
+// missing (logged at info level), shorter than its head, shorter than head +
+// length, or when the payload's CRC-32 does not match; bytes after the payload
+// are ignored. |*reason| (may be null) then says why in a few words. A file of the
+// earlier form (no CRC) is rewritten in the current form after it was read.
+bool ReadFileData(const std::wstring& path,
+                  std::vector<char>* payload,
+                  std::string* reason = nullptr);
 // The whole file; false on a missing file (logged) or a short read.
 bool ReadWholeFile(const std::wstring& path, std::vector<char>* bytes);
 
-// Writes |size| bytes as a cache file: the length header, then the bytes;
+// Writes |size| bytes as a cache file: the head with length and CRC-32, then the bytes;
 // no bytes give a 0-byte file without header. The bytes go to a temporary
 // file in the same folder that is flushed to disk and renamed over the
 // target, so a failure leaves the previous file whole. False on failure.
@@ -44,6 +50,22 @@ bool ReadWholeFile(const std::wstring& path, std::vector<char>* bytes);
 [[nodiscard]] bool CopyFileOver(const std::wstring& from, const std::wstring& to);
 // Creates the folder and every missing parent; true when it exists after.
 bool MakeDirs(const std::wstring& folder);
+
+// Removes the temporary files that writes killed half-way left in |folder| (names
+// "<file>.tmp.<pid>.<n>" of a process that no longer runs). Returns how many were removed.
+int RemoveStaleTempFiles(const std::wstring& folder);
+
+// The md5 list of the downloads (section = download name, key "md5") that a rejection
+// clears; set by the store's Init. Empty: rejections clear nothing.
+void SetDownloadMd5File(const std::wstring& path);
+// The download a store file comes from: "SecurityInfo.dat.gz" for a market's code list,
+// base information and finance table, "harbor_right_factor.dat.gz" for the ex-rights
+// factors, the four money-flow downloads for their tables, "<name>.gz" for the rest.
+std::wstring DownloadOfStoreFile(const std::wstring& path);
+// Refuses a store file that exists but cannot be used: logs its path and |reason|, removes
+// it and clears the md5 of the download it comes from, so that the next check of the data
+// files fetches that download again.
+void RejectStoreFile(const std::wstring& path, const std::string& reason);
 
 // Default cap of a decompressed download (bytes).
 inline constexpr size_t kMaxGunzipSize = size_t{256} << 20;

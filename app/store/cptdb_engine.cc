@@ -100,6 +100,14 @@ bool CPTDBEngine::CreatFileSys(const std::wstring& sCacheDir, const std::wstring
   }
   (void)MakeDirs(cache_dir_ + L"data\\TEMP\\");
   blocks_->SetDirs(home_dir_ + L"data\\BLOCK\\", cache_dir_ + L"data\\BLOCK\\");
+  // Writes killed half-way leave their temporary files behind.
+  std::vector<std::wstring> folders = {cache_dir_ + L"data\\DB\\", cache_dir_ + L"data\\BLOCK\\",
+                                       cache_dir_ + L"data\\TEMP\\"};
+  for (const auto& [market, name] : market_names_)
+    folders.push_back(cache_dir_ + L"data\\DB\\" + name + L"\\");
+  for (const std::wstring& folder : folders)
+    RemoveStaleTempFiles(folder);
+  SetDownloadMd5File(cache_dir_ + L"data\\BLOCK\\md5config.ini");
   return true;
 }
 

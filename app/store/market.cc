@@ -120,13 +120,25 @@ void WriteDump(const std::wstring& path, const std::string& text) {
 
 }  // namespace
 
+// A cache file that exists but cannot be read is rejected; a 0-byte file is how an empty
+// list is stored, and a missing one is not there to reject.
+static void RejectUnreadable(const std::wstring& path, const std::string& reason) {
+  if (reason != "empty" && reason != "missing")
+    RejectStoreFile(path, reason);
+}
+
 // Decodes a cache file read by loader |loader|; logs "[CMarket::<loader>] except!" on failure.
+// A file that does not decode is rejected (removed, its download fetched again).
 template <typename File>
-bool DecodeCacheFile(const std::vector<char>& payload, File* file, const char* loader) {
+bool DecodeCacheFile(const std::vector<char>& payload,
+                     File* file,
+                     const char* loader,
+                     const std::wstring& path) {
   std::string error;
   if (DecodeFileRecord(payload, file, &error))
     return true;
   fw::log::LogError("[CMarket::%s] except!", loader);
+  RejectStoreFile(path, "does not decode: " + error);
   return false;
 }
 
@@ -237,8 +249,11 @@ bool CMarket::ReadWithFallback(const std::wstring& kind,
                                std::vector<char>* payload,
                                bool* empty) const {
   *empty = false;
-  if (ReadFileData(CachePath(kind), payload))
+  std::string reason;
+  if (ReadFileData(CachePath(kind), payload, &reason))
     return true;
+  // A cache file that exists but cannot be read used to be skipped without a word.
+  RejectUnreadable(CachePath(kind), reason);
   if (!FileExists(HomePath(kind))) {
     *empty = true;
     return true;
@@ -256,8 +271,10 @@ bool CMarket::ReadCacheFile(const wchar_t* kind,
     LogMissingFile(loader, path);
     return false;
   }
-  if (!ReadFileData(path, payload)) {
+  std::string reason;
+  if (!ReadFileData(path, payload, &reason)) {
     LogUnreadableFile(loader);
+    RejectUnreadable(path, reason);
     return false;
   }
   return true;
@@ -279,7 +296,7 @@ bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
   if (!ReadCacheFile(L"stkinfo2", "LoadData_MB", &payload))
     return true;  // nothing to load
   CodeTableFile file;
-  if (!DecodeCacheFile(payload, &file, "LoadData_MB"))
+  if (!DecodeCacheFile(payload, &file, "LoadData_MB", CachePath(L"stkinfo2")))
     return false;
   list->clear();
   for (const CodeInfo& item : file.codeTable.codeInfos) {
@@ -308,7 +325,7 @@ bool CMarket::LoadData_BaseInfo(std::unordered_map<CodeId, BaseInfoRecord>* tabl
   if (empty)
     return true;
   BaseInfoFile file;
-  if (!DecodeCacheFile(payload, &file, "LoadData_BaseInfo"))
+  if (!DecodeCacheFile(payload, &file, "LoadData_BaseInfo", CachePath(L"baseinfo")))
     return false;
   if (file.baseInfos.empty()) {
     fw::log::LogInfo("CMarket::LoadData_BaseInfo no data!");
@@ -328,7 +345,7 @@ bool CMarket::LoadData_CW(std::unordered_map<CodeId, CWRecord>* table) const {
   if (!ReadCacheFile(L"caiwu", "LoadData_CW", &payload))
     return true;  // nothing to load
   FinanceFile file;
-  if (!DecodeCacheFile(payload, &file, "LoadData_CW"))
+  if (!DecodeCacheFile(payload, &file, "LoadData_CW", CachePath(L"caiwu")))
     return false;
   for (FinanceRecord& f : file.finances) {
     CWRecord r;
@@ -345,7 +362,7 @@ bool CMarket::LoadData_QX(std::unordered_map<CodeId, QXEntry>* table) const {
   if (!ReadCacheFile(L"chuquanfactor", "LoadData_QX", &payload))
     return true;  // nothing to load
   ExRightsFile file;
-  if (!DecodeCacheFile(payload, &file, "LoadData_QX"))
+  if (!DecodeCacheFile(payload, &file, "LoadData_QX", CachePath(L"chuquanfactor")))
     return false;
   const int64_t today = StartupDate.load();
   for (ExRightsStock& s : file.exRightsStocks) {
@@ -371,7 +388,8 @@ bool CMarket::LoadData_MFlow(bool extended, std::vector<MoneyFlowRecord>* items)
   if (empty)
     return true;
   MoneyFlowFile file;
-  if (!DecodeCacheFile(payload, &file, extended ? "LoadData_MFlowEx" : "LoadData_MFlow"))
+  if (!DecodeCacheFile(payload, &file, extended ? "LoadData_MFlowEx" : "LoadData_MFlow",
+                       CachePath(kind)))
     return false;
   if (file.moneyFlows.empty()) {
     fw::log::LogInfo(extended ? "CMarket::LoadData_MFlowEx no data!"
@@ -427,7 +445,7 @@ bool CMarket::LoadData_HisMFlow(
     if (empty)
       return true;  // nothing further to read
     HisMoneyFlowFile file;
-    if (!DecodeCacheFile(payload, &file, "LoadData_HisMFlow"))
+    if (!DecodeCacheFile(payload, &file, "LoadData_HisMFlow", CachePath(f.kind)))
       return false;
     if (file.hisMoneyFlows.empty()) {
       fw::log::LogInfo(f.no_data);
@@ -452,6 +470,8 @@ bool CMarket::ReadRawRecords(const std::wstring& path,
   }
   if (bytes->empty() || bytes->size() % record_size != 0) {
     fw::log::LogWarning(L"[CMarket::%S] Data error,market:%s", loader, name_.c_str());
+    if (!bytes->empty())
+      RejectStoreFile(path, "size is not a whole number of records");
     bytes->clear();
     return false;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 
 #include "app/store/store_records.h"
@@ -55,7 +57,13 @@ TEST(CacheFileTest, BaseInfoListFileHasGoldenBytes) {
   std::wstring path = dirs.cache() + L"baseinfo";
   ASSERT_TRUE(WriteCacheFile(path, payload.data(), payload.size()));
   std::string on_disk = FileBytes(dirs.cache_path() / "baseinfo");
-  EXPECT_EQ("2300000000000000" + Hex(payload), Hex(on_disk));
+  // Length 0x23, the mark "VC32", the payload's CRC-32, the payload.
+  char crc[4];
+  const uint32_t sum = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size())));
+  for (int i = 0; i < 4; ++i)
+    crc[i] = static_cast<char>(sum >> (8 * i));
+  EXPECT_EQ("23000000" "56433332" + Hex(std::string(crc, 4)) + Hex(payload), Hex(on_disk));
 
   std::vector<char> read;
   ASSERT_TRUE(ReadFileData(path, &read));
@@ -102,6 +110,63 @@ TEST(CacheFileTest, ReaderRejectsShortFilesAndIgnoresTrailingBytes) {
   }
   std::vector<char> payload;
   EXPECT_FALSE(ReadFileData(dirs.cache() + L"missing", &payload));
+}
+
+// Flipped bytes inside values used to decode and be used: the CRC-32 in the head refuses
+// them, and every kind of damage says what it is.
+TEST(CacheFileTest, DamagedFilesAreRefusedWithTheirReason) {
+  StoreDirs dirs;
+  const std::wstring path = dirs.cache() + L"f";
+  const std::string payload = "some table bytes";
+  ASSERT_TRUE(WriteCacheFile(path, payload.data(), payload.size()));
+  const std::string good = FileBytes(dirs.cache_path() / "f");
+  ASSERT_EQ(12 + payload.size(), good.size());
+  struct Case {
+    const char* label;
+    std::string bytes;
+    const char* reason;
+  };
+  std::string flipped = good;
+  flipped[15] ^= 0x01;
+  std::string bad_crc = good;
+  bad_crc[9] ^= 0x40;
+  std::string bad_length = good;
+  bad_length[0] = '\x7f';
+  std::string bad_mark = good;
+  bad_mark[5] = 'X';
+  const Case kCases[] = {
+      {"empty", "", "empty"},
+      {"cut in the head", good.substr(0, 10), "cut: shorter than its length"},
+      {"cut in the payload", good.substr(0, good.size() - 3), "cut: shorter than its length"},
+      {"flipped payload byte", flipped, "CRC-32 mismatch"},
+      {"flipped CRC byte", bad_crc, "CRC-32 mismatch"},
+      {"length beyond the end", bad_length, "cut: shorter than its length"},
+      {"unknown mark", bad_mark, "bad length"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    WriteBytes(dirs.cache_path() / "f", c.bytes);
+    std::vector<char> read = {'x'};
+    std::string reason;
+    EXPECT_FALSE(ReadFileData(path, &read, &reason));
+    EXPECT_EQ(c.reason, reason);
+    EXPECT_EQ(std::vector<char>{'x'}, read);
+  }
+}
+
+// Files written before the CRC was added read as they did and are rewritten with it.
+TEST(CacheFileTest, FilesOfTheEarlierFormAreReadAndRewritten) {
+  StoreDirs dirs;
+  WriteBytes(dirs.cache_path() / "old", std::string("\x03\0\0\0\0\0\0\0abcXYZ", 14));
+  std::vector<char> read;
+  ASSERT_TRUE(ReadFileData(dirs.cache() + L"old", &read));
+  EXPECT_EQ("abc", std::string(read.begin(), read.end()));
+  const std::string now = FileBytes(dirs.cache_path() / "old");
+  ASSERT_EQ(15u, now.size());
+  EXPECT_EQ("03000000" "56433332", Hex(now.substr(0, 8)));
+  read.clear();
+  ASSERT_TRUE(ReadFileData(dirs.cache() + L"old", &read));
+  EXPECT_EQ("abc", std::string(read.begin(), read.end()));
 }
 
 TEST(CacheFileTest, CompressedDoublesHaveGoldenBytes) {

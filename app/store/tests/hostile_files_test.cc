@@ -1,0 +1,124 @@
+// A data folder with damaged files of every kind: the store starts, logs each rejection,
+// removes the file and clears the md5 of the download it came from, so the next check of the
+// data files fetches it again; leftovers of killed writes are removed at start.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/store/cache_file.h"
+#include "app/store/tests/store_test_util.h"
+#include "platform/sysapi/files.h"
+#include "platform/sysapi/ini_profile.h"
+
+namespace data_center {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& path) {
+  std::string bytes;
+  return sysapi::ReadFileToString(path.string(), &bytes) ? bytes : std::string();
+}
+
+std::wstring Md5Of(const StoreDirs& dirs, const wchar_t* download) {
+  wchar_t md5[64] = {};
+  const std::wstring ini = dirs.cache() + L"data/BLOCK/md5config.ini";
+  sysapi::GetPrivateProfileStringW(download, L"md5", L"", md5, 64, ini.c_str());
+  return md5;
+}
+
+enum class Damage { kCut, kFlip, kBadLength, kDeepNesting, kNotXml };
+
+std::string Damaged(std::string bytes, Damage damage) {
+  switch (damage) {
+    case Damage::kCut:
+      return bytes.substr(0, bytes.size() / 2);
+    case Damage::kFlip:
+      bytes[bytes.size() - 2] ^= 0x20;
+      return bytes;
+    case Damage::kBadLength:
+      return bytes.substr(0, bytes.size() - 1);
+    case Damage::kDeepNesting: {
+      // The 653-byte download that crashed every start: 40,000 nested elements.
+      std::string deep = "<SecurityBlocks>";
+      for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+      return deep;
+    }
+    case Damage::kNotXml:
+      return "<SecurityBlocks><SecurityBlock BlockID=\"1";
+  }
+  return bytes;
+}
+
+TEST(HostileFilesTest, EveryDamagedFileIsRejectedAndItsDownloadFetchedAgain) {
+  struct Case {
+    const char* file;
+    Damage damage;
+    const wchar_t* download;
+  };
+  const Case kCases[] = {
+      {"data/DB/SH/stkinfo2", Damage::kFlip, L"SecurityInfo.dat.gz"},
+      {"data/DB/SH/baseinfo", Damage::kCut, L"SecurityInfo.dat.gz"},
+      {"data/DB/SZ/caiwu", Damage::kFlip, L"SecurityInfo.dat.gz"},
+      {"data/DB/SH/chuquanfactor", Damage::kCut, L"harbor_right_factor.dat.gz"},
+      {"data/DB/SH/mflow", Damage::kFlip, L"stat_summary.dat.gz"},
+      {"data/DB/SZ/mflowex", Damage::kCut, L"stat_ex_summary.dat.gz"},
+      {"data/DB/SH/hismflow", Damage::kFlip, L"120_days_inst_stat.dat.gz"},
+      {"data/DB/ShareChgInfoHis.dat", Damage::kBadLength, L"ShareChgInfoHis.dat.gz"},
+      {"data/BLOCK/sector_SecuritySample.xml", Damage::kDeepNesting,
+       L"sector_SecuritySample.xml.gz"},
+      {"data/BLOCK/sector_sw_relation.xml", Damage::kDeepNesting, L"sector_sw_relation.xml.gz"},
+      {"data/BLOCK/sh_index_sample.xml", Damage::kDeepNesting, L"sh_index_sample.xml.gz"},
+      {"data/BLOCK/sz_index_sample.xml", Damage::kNotXml, L"sz_index_sample.xml.gz"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    StoreDirs dirs;
+    { LoadedStore first(dirs); }
+    const fs::path file = dirs.cache_path() / c.file;
+    const std::string good = Bytes(file);
+    ASSERT_FALSE(good.empty());
+    const std::wstring ini = dirs.cache() + L"data/BLOCK/md5config.ini";
+    ASSERT_TRUE(sysapi::WritePrivateProfileStringW(c.download, L"md5", L"cafe", ini.c_str()));
+    ASSERT_TRUE(sysapi::WritePrivateProfileStringW(L"other.dat.gz", L"md5", L"beef", ini.c_str()));
+    WriteBytes(file, Damaged(good, c.damage));
+
+    LoadedStore restarted(dirs, /*import=*/false);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(L"", Md5Of(dirs, c.download));
+    EXPECT_EQ(L"beef", Md5Of(dirs, L"other.dat.gz"));
+    // The other market still loads.
+    EXPECT_TRUE(restarted.engine.IsCodeExist(0, "000001"));
+  }
+}
+
+TEST(HostileFilesTest, InitRemovesLeftoversOfKilledWritesOnly) {
+  StoreDirs dirs;
+  { LoadedStore first(dirs, /*import=*/false); }
+  const std::string own = ".tmp." + std::to_string(::getpid()) + ".0";
+  const fs::path kept = dirs.cache_path() / "data/DB/SH" / ("stkinfo2" + own);
+  const fs::path stale[] = {
+      dirs.cache_path() / "data/DB/SH/stkinfo2.tmp.99999.3",
+      dirs.cache_path() / "data/DB/ShareChgInfo.dat.tmp.99998.0",
+      dirs.cache_path() / "data/BLOCK/sector_sw_relation.xml.tmp.99997.1",
+      dirs.cache_path() / "data/TEMP/SecurityInfo.dat.gz.tmp.99996.0",
+  };
+  const fs::path not_ours = dirs.cache_path() / "data/DB/SH/notes.tmp.text";
+  for (const fs::path& p : stale)
+    WriteBytes(p, "half");
+  WriteBytes(kept, "being written");
+  WriteBytes(not_ours, "x");
+  LoadedStore again(dirs, /*import=*/false);
+  for (const fs::path& p : stale)
+    EXPECT_FALSE(fs::exists(p)) << p;
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_TRUE(fs::exists(not_ours));
+}
+
+}  // namespace
+}  // namespace data_center
