@@ -176,8 +176,8 @@ bool ParseXmlFile(const wchar_t* method, const std::wstring& path, const char* r
     return false;
   }
   if (!XmlDepthWithin(bytes.data(), bytes.size(), kMaxXmlDepth)) {
-    fw::log::LogError(L"[BlockFileData::%s] nesting deeper than %d,sPath:%s", method,
-                      kMaxXmlDepth, path.c_str());
+    fw::log::LogError(L"[BlockFileData::%s] nesting deeper than %d,sPath:%s", method, kMaxXmlDepth,
+                      path.c_str());
     RejectStoreFile(path, "elements nest deeper than " + std::to_string(kMaxXmlDepth));
     return false;
   }

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
-#include <mutex>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "app/store/store_records.h"
@@ -65,14 +65,60 @@ bool InjectedFault() {
 
 // Writes |head| then |body| to a temporary file beside |target|, flushes it
 // to disk and renames it over |target|. Every step asks the fault hook.
+// The staged writes of this thread's open StagedCacheWrites: staging file → target.
+thread_local std::vector<std::pair<std::string, std::string>>* t_staged = nullptr;
+
+// While a StagedCacheWrites is open on this thread the whole file goes, the same crash-safe
+// way, to a staging name beside |target|; the batch renames it at its end.
 bool AtomicWrite(const std::wstring& target, std::string_view head, std::string_view body) {
   sysapi::AtomicWriteOptions options;
   options.fail_step = [](sysapi::FileWriteStep) { return InjectedFault(); };
-  sysapi::AtomicFileWriter file(sysapi::NativePath(target), options);
-  return file.Open() && file.Append(head) && file.Append(body) && file.Commit();
+  std::string native = sysapi::NativePath(target);
+  std::string staging;
+  if (t_staged != nullptr)
+    staging = native + ".tmp." + std::to_string(::getpid()) + ".staged";
+  sysapi::AtomicFileWriter file(staging.empty() ? native : staging, options);
+  if (!(file.Open() && file.Append(head) && file.Append(body) && file.Commit()))
+    return false;
+  if (!staging.empty())
+    t_staged->emplace_back(std::move(staging), std::move(native));
+  return true;
 }
 
 }  // namespace
+
+StagedCacheWrites::StagedCacheWrites() {
+  if (t_staged == nullptr) {
+    t_staged = &staged_;
+    active_ = true;
+  }
+}
+
+StagedCacheWrites::~StagedCacheWrites() {
+  if (!active_)
+    return;
+  t_staged = nullptr;
+  for (const auto& [staging, target] : staged_)
+    ::unlink(staging.c_str());
+}
+
+bool StagedCacheWrites::Commit() {
+  if (!active_)
+    return true;  // An outer batch puts the files in place.
+  t_staged = nullptr;
+  active_ = false;
+  bool ok = true;
+  for (const auto& [staging, target] : staged_) {
+    if (::rename(staging.c_str(), target.c_str()) != 0) {
+      fw::log::LogError("[StagedCacheWrites::Commit] rename fail,path:%s,errno:%d", target.c_str(),
+                        errno);
+      ::unlink(staging.c_str());
+      ok = false;
+    }
+  }
+  staged_.clear();
+  return ok;
+}
 
 bool FileExists(const std::wstring& path) {
   struct stat st;
@@ -158,8 +204,7 @@ bool MakeDirs(const std::wstring& folder) {
 int RemoveStaleTempFiles(const std::wstring& folder) {
   std::error_code ec;
   int removed = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(sysapi::NativePath(folder), ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(sysapi::NativePath(folder), ec)) {
     const std::string name = entry.path().filename().string();
     const size_t at = name.rfind(".tmp.");
     if (at == std::string::npos || !entry.is_regular_file(ec))
@@ -215,8 +260,8 @@ void RejectStoreFile(const std::wstring& path, const std::string& reason) {
   if (!md5_file.empty()) {
     wchar_t md5[260] = {};
     sysapi::GetPrivateProfileStringW(download.c_str(), L"md5", L"", md5, 260, md5_file.c_str());
-    cleared = md5[0] == L'\0' || sysapi::WritePrivateProfileStringW(download.c_str(), L"md5", L"",
-                                                                   md5_file.c_str());
+    cleared = md5[0] == L'\0' ||
+              sysapi::WritePrivateProfileStringW(download.c_str(), L"md5", L"", md5_file.c_str());
   }
   fw::log::LogError(L"[RejectStoreFile] rejected %s: %S; %s; md5 of %s %s", path.c_str(),
                     reason.c_str(), removed ? L"removed" : L"could not be removed",

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qnet/tbc_input_stream.h"
@@ -44,6 +45,24 @@ bool ReadWholeFile(const std::wstring& path, std::vector<char>* bytes);
 // file in the same folder that is flushed to disk and renamed over the
 // target, so a failure leaves the previous file whole. False on failure.
 [[nodiscard]] bool WriteCacheFile(const std::wstring& path, const char* data, size_t size);
+// Makes the cache and raw file writes of this thread all-or-nothing: while it is open
+// every write goes whole and flushed to a staging name beside its target; Commit() renames
+// them all into place, and a batch destroyed without Commit() removes them, leaving every
+// target as it was. A batch opened inside another one joins the outer one.
+class StagedCacheWrites {
+ public:
+  StagedCacheWrites();
+  ~StagedCacheWrites();
+  StagedCacheWrites(const StagedCacheWrites&) = delete;
+  StagedCacheWrites& operator=(const StagedCacheWrites&) = delete;
+  // Puts every staged file in place; false when a rename failed.
+  [[nodiscard]] bool Commit();
+
+ private:
+  std::vector<std::pair<std::string, std::string>> staged_;  // staging file, target
+  bool active_ = false;
+};
+
 // The same for raw bytes without a header.
 [[nodiscard]] bool WriteRawFile(const std::wstring& path, const char* data, size_t size);
 // Copies |from| over |to| the same crash-safe way. False on failure.

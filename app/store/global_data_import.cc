@@ -384,6 +384,9 @@ std::vector<FileImportResult> CPTDBEngine::ImportDownloadedFiles(
     if (name == "security_history_name.txt.gz") {
       ReplaceHistoryNames(ParseHistoryNames(bytes));
     } else if (name == "SecurityInfo.dat.gz") {
+      // Code lists, base information and finance tables of every market are put in place
+      // together, or none of them (a full disk used to leave markets mixed old and new).
+      StagedCacheWrites staged;
       HistoryNameTable names;
       {
         std::lock_guard<std::mutex> guard(lock_);
@@ -405,6 +408,7 @@ std::vector<FileImportResult> CPTDBEngine::ImportDownloadedFiles(
         if (!batch.finances.empty())
           ok &= StoreCWInfo(market, EncodeList(&FinanceFile::finances, batch.finances));
       }
+      ok = ok && staged.Commit();
     } else if (name == "harbor_right_factor.dat.gz") {
       for (const auto& [market, list] : ParseHarborRightFactor(bytes)) {
         // A market the store does not list only logs the store's warning.

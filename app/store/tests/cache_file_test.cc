@@ -63,7 +63,11 @@ TEST(CacheFileTest, BaseInfoListFileHasGoldenBytes) {
       crc32(0, reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size())));
   for (int i = 0; i < 4; ++i)
     crc[i] = static_cast<char>(sum >> (8 * i));
-  EXPECT_EQ("23000000" "56433332" + Hex(std::string(crc, 4)) + Hex(payload), Hex(on_disk));
+  EXPECT_EQ(
+      "23000000"
+      "56433332" +
+          Hex(std::string(crc, 4)) + Hex(payload),
+      Hex(on_disk));
 
   std::vector<char> read;
   ASSERT_TRUE(ReadFileData(path, &read));
@@ -163,7 +167,10 @@ TEST(CacheFileTest, FilesOfTheEarlierFormAreReadAndRewritten) {
   EXPECT_EQ("abc", std::string(read.begin(), read.end()));
   const std::string now = FileBytes(dirs.cache_path() / "old");
   ASSERT_EQ(15u, now.size());
-  EXPECT_EQ("03000000" "56433332", Hex(now.substr(0, 8)));
+  EXPECT_EQ(
+      "03000000"
+      "56433332",
+      Hex(now.substr(0, 8)));
   read.clear();
   ASSERT_TRUE(ReadFileData(dirs.cache() + L"old", &read));
   EXPECT_EQ("abc", std::string(read.begin(), read.end()));

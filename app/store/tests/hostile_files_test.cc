@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,44 @@ TEST(HostileFilesTest, EveryDamagedFileIsRejectedAndItsDownloadFetchedAgain) {
     // The other market still loads.
     EXPECT_TRUE(restarted.engine.IsCodeExist(0, "000001"));
   }
+}
+
+// The security list is applied file by file to every market; a write failing half-way (a
+// full disk) used to leave markets mixed old and new. Each step of each write fails in turn:
+// every file stays old until the one import that runs through puts them all in place.
+TEST(HostileFilesTest, SecurityListImportIsAllOrNothing) {
+  StoreDirs dirs;
+  LoadedStore store(dirs);
+  const char* const kFiles[] = {"data/DB/SH/stkinfo2", "data/DB/SH/baseinfo", "data/DB/SH/caiwu",
+                                "data/DB/SZ/stkinfo2", "data/DB/SZ/baseinfo", "data/DB/SZ/caiwu"};
+  std::map<std::string, std::string> fresh;
+  for (const char* f : kFiles) {
+    fresh[f] = Bytes(dirs.cache_path() / f);
+    ASSERT_FALSE(fresh[f].empty()) << f;
+  }
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 200);
+    for (const char* f : kFiles) {
+      const std::string old = std::string("old ") + f;
+      ASSERT_TRUE(WriteCacheFile(dirs.cache() + sysapi::Utf8ToWide(f), old.data(), old.size()));
+    }
+    internal::SetWriteFaultForTesting(n);
+    const auto results = store.engine.ImportDownloadedFiles({"SecurityInfo.dat.gz"});
+    internal::SetWriteFaultForTesting(0);
+    int now_fresh = 0;
+    for (const char* f : kFiles)
+      now_fresh += Bytes(dirs.cache_path() / f) == fresh[f] ? 1 : 0;
+    if (results[0].ok) {
+      EXPECT_EQ(6, now_fresh);
+      break;
+    }
+    EXPECT_EQ(0, now_fresh);
+  }
+  EXPECT_GT(n, 6 * 4);  // every step of the six writes could fail
+  for (const auto& entry : fs::recursive_directory_iterator(dirs.cache_path()))
+    EXPECT_EQ(std::string::npos, entry.path().string().find(".staged")) << entry.path();
 }
 
 TEST(HostileFilesTest, InitRemovesLeftoversOfKilledWritesOnly) {
