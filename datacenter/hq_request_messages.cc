@@ -3,6 +3,8 @@
 // under its send lock, and the subscription counts that decide when a
 // subscription is sent or withdrawn.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -231,6 +233,14 @@ const char* BlockTypeName(int32_t type) {
 
 bool LoadHqAccount(std::string* user, std::string* password) {
   const std::string file = sysapi::JoinPath(sysapi::InstallDir(), kAccountFile);
+  // The file holds the quote password: only its owner should be able to read it.
+  struct stat st;
+  if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+    fw::log::LogWarning(
+        "HqConnection::LoadHqAccount|%s holds the quote password and can be read by group or "
+        "others (mode %03o); chmod 600 it",
+        file.c_str(), static_cast<unsigned>(st.st_mode & 0777));
+  }
   char user_buf[256] = {};
   char password_buf[256] = {};
   sysapi::GetPrivateProfileStringA(kAccountSection, "UserName", "", user_buf, sizeof(user_buf),

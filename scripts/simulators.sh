@@ -126,8 +126,11 @@ open(sys.argv[2], "w", encoding="utf-8").write(text)
 PY
   export VSKA_CA_BUNDLE="$work/wapi_cas/A_ca.pem"
   export VSKA_SYSTEM_CA_FILE="$work/wapi_cas/B_ca.pem"
-  # A simulator-only quote-server account, so the program logs in.
-  printf '[HqAccount]\nUserName=sim-user\nPassword=sim-pass\n' >"$work/install/config/hq_account.ini"
+  # A simulator-only quote-server account, so the program logs in; the file holds a password,
+  # so it is made readable by its owner only.
+  (umask 077 && printf '[HqAccount]\nUserName=sim-user\nPassword=sim-pass\n' \
+    >"$work/install/config/hq_account.ini")
+  chmod 600 "$work/install/config/hq_account.ini"
   export VSKA_INSTALL_DIR="$work/install/"
   export VSKA_USER_DATA_DIR="$work/user/"
   export VSKA_LOCAL_DATA_DIR="$work/local/"

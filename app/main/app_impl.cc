@@ -174,7 +174,11 @@ void AppImpl::CheckFreeSpaceInDisk() {
   fw::log::LogInfoForce("AppImpl::CheckFreeSpaceInDisk | Free disk space: %llu MB",
                         static_cast<unsigned long long>(mb));
   if (known && mb <= kLowDiskMb) {
-    services_->ShowLowDiskWarning(app_data.substr(0, 1) + L"盘空间不足，请及时清理!");
+    // The folder stands where a drive letter stood (the first character of a path here is "/").
+    std::wstring folder = app_data;
+    while (folder.size() > 1 && (folder.back() == L'/' || folder.back() == L'\\'))
+      folder.pop_back();
+    services_->ShowLowDiskWarning(folder + L" 所在磁盘空间不足，请及时清理!");
     fw::log::LogError("AppImpl::Init | FreeByte In Disk lower than 100M!");
   }
 }

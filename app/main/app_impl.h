@@ -80,7 +80,7 @@ class AppImpl : public App, public IMainWndDestroyHandler {
   void OnMainWndDestroy() override;
 
   bool inited() const { return inited_; }
-  // "<drive letter>盘空间不足，请及时清理!" shown for 100 MB or less.
+  // "<data folder> 所在磁盘空间不足，请及时清理!" shown for 100 MB or less.
   static constexpr uint64_t kLowDiskMb = 100;
 
  private:

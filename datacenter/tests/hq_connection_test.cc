@@ -150,6 +150,12 @@ TEST_F(HqConnectionSimTest, LogsInAndAsksForGlobalInfoAfterEveryConnect) {
     ASSERT_TRUE(sim.WaitFor("FRAME", &second, {session, "1"}));
     EXPECT_EQ("10001", first.fields[3]);
     EXPECT_EQ("10020", second.fields[3]);
+    // The simulator's event line shows the login frame with its password masked.
+    const std::string secret_hex = "73696d5f6f6e6c795f736563726574";  // "sim_only_secret"
+    EXPECT_EQ(std::string::npos, first.line.find(secret_hex)) << first.line;
+    EXPECT_NE(std::string::npos,
+              first.line.find("50617373776f72643d2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a"))
+        << first.line;  // "Password=" and 15 "*"
     ASSERT_TRUE(sim.WaitFor("LOGIN", &login, {session}));
     EXPECT_EQ("sim_only_user", login.fields[3]);
     EXPECT_EQ("1", login.fields[4]);  // the server accepted the account

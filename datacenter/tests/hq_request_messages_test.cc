@@ -1,7 +1,9 @@
 // Byte-exact checks of every message the quote connection builds, through a
 // connection manager that records the frames handed to it.
 
+#include <sys/stat.h>
 #include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -356,6 +358,24 @@ TEST_F(HqMessagesTest, LoginAccountComesFromTheInstallationConfiguration) {
   EXPECT_EQ(std::vector<std::string>{"Version=1.20\nUserName=other\nPassword=pw"}, Texts());
   for (const std::string& line : log_.Lines())
     EXPECT_EQ(std::string::npos, line.find("sim_only_secret")) << line;
+
+  // The account file was made with the umask's 0644: readable by others, which is said at
+  // every login until the file is made private.
+  auto warnings = [&] {
+    size_t n = 0;
+    for (const std::string& line : log_.Lines())
+      n += line.find(
+               "hq_account.ini holds the quote password and can be read by group or "
+               "others (mode 644)") != std::string::npos;
+    return n;
+  };
+  ASSERT_EQ(0, ::chmod((dir + "/hq_account.ini").c_str(), 0644));
+  EXPECT_TRUE(conn_->SendUserLogin({}));
+  const size_t said = warnings();
+  EXPECT_GE(said, 1u);
+  ASSERT_EQ(0, ::chmod((dir + "/hq_account.ini").c_str(), 0600));
+  EXPECT_TRUE(conn_->SendUserLogin({}));
+  EXPECT_EQ(said, warnings());
 }
 
 }  // namespace

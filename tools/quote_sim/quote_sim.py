@@ -98,6 +98,22 @@ import speed_test  # noqa: E402
 speed_test.register(HANDLERS, STEP_OPS)
 
 
+
+_PASSWORD_KEY = b"Password="
+
+
+def masked_password(payload):
+    """The payload with the value of a login frame's "Password=" line replaced by "*"s,
+    so that event lines and the record file never show it."""
+    at = payload.find(_PASSWORD_KEY)
+    if at < 0:
+        return payload
+    start = at + len(_PASSWORD_KEY)
+    end = start
+    while end < len(payload) and payload[end] not in (0x0A, 0x00):
+        end += 1
+    return payload[:start] + b"*" * (end - start) + payload[end:]
+
 class Simulator:
     def __init__(self, script, record_file):
         self.script = script
@@ -218,8 +234,8 @@ class Connection:
                 break
             seq = self.frames
             payload = frame.payload
-            shown = (payload.hex() if len(payload) <= sim.record_payload_max
-                     else "-")
+            shown = (masked_password(payload).hex()
+                     if len(payload) <= sim.record_payload_max else "-")
             crc = frame_codec.crc32(payload)
             sim.event("FRAME", self.index, seq, frame.type, frame.body_len,
                       int(frame.check_ok), "%08x" % crc, shown or "~",

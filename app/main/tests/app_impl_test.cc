@@ -19,6 +19,7 @@
 #include "app/main/shutdown_watchdog.h"
 #include "app/main/start_options.h"
 #include "app/main/usage_statistics.h"
+#include "base/miscutil_system.h"
 #include "platform/crashrpt/crash_rpt.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
@@ -36,7 +37,11 @@ class RecordingServices : public AppServices {
     *bytes = free_mb << 20;
     return true;
   }
-  void ShowLowDiskWarning(const std::wstring&) override { log_->push_back("warning"); }
+  void ShowLowDiskWarning(const std::wstring& text) override {
+    log_->push_back("warning");
+    warning = text;
+  }
+  std::wstring warning;
   bool ReadAutoStart() override { return Step("autostart"); }
   bool InitializeCef(bool) override { return Step("cef"); }
   bool QnetInit() override { return Step("qnet"); }
@@ -114,9 +119,18 @@ TEST(AppImplTest, LowDiskWarnsAtOneHundredMegabytesAndGoesOn) {
     std::vector<std::string> log;
     auto services = std::make_unique<RecordingServices>(&log);
     services->free_mb = mb;
+    RecordingServices* seen = services.get();
     AppImpl app(std::move(services));
     EXPECT_TRUE(app.Init());
     EXPECT_EQ(!log.empty() && log.front() == "warning", mb == 100) << mb;
+    if (mb == 100) {
+      // The warning names the data folder, not the first character of its path ("/").
+      std::wstring folder = miscutil::GetAppDataDir();
+      while (folder.size() > 1 && folder.back() == L'/')
+        folder.pop_back();
+      EXPECT_EQ(folder + L" 所在磁盘空间不足，请及时清理!", seen->warning);
+      EXPECT_GT(folder.size(), 1u);
+    }
   }
 }
 
