@@ -43,6 +43,8 @@ class AsyncTaskManager {
 
   // True on data_worker_thread.
   bool OnWorkerThread() const;
+  // Whether data_worker_thread runs (between Init and UnInit).
+  bool worker_running() const { return worker_running_.load(std::memory_order_acquire); }
 
  private:
   AsyncTaskManager();

@@ -7,12 +7,19 @@
 #include "datacenter/data_center_manager.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/frame_handler_registry.h"
+#include "datacenter/internal/frame_queue_budget.h"
 #include "qnet/frame.h"
 #include "qnet/qnet_factory.h"
 
 namespace data_center::net {
 
 namespace {
+
+// The bytes of the frames queued from the socket to data_worker_thread.
+FrameQueueBudget& QueuedFrameBytes() {
+  static FrameQueueBudget* const budget = new FrameQueueBudget();
+  return *budget;
+}
 
 constexpr char kWrapperName[] = "data_center::net::HqConnection::HandleRecvDataWrapper";
 constexpr int kLogWarning = 2;
@@ -256,6 +263,10 @@ void HqConnection::RecvDataCallback(long conn_id, const char* data, uint32_t len
     return;
   }
   try {
+    // Over the byte budget this thread stops reading the socket until the worker catches up.
+    QueuedFrameBytes().Take(length, [self, conn_id] {
+      return conn_id == self->conn_id() && AsyncTaskManager::GetInstance()->worker_running();
+    });
     std::string frame(data, length);
     async_task::Task* task = self->method_factory_.NewRunnableMethod(
         &HqConnection::HandleRecvDataWrapper, conn_id, std::move(frame));
@@ -275,6 +286,10 @@ void HqConnection::SendHeartbeat(long conn_id) {
 void HqConnection::SendDataCallback(long, long, bool) {}
 
 void HqConnection::HandleRecvDataWrapper(long conn_id, const std::string& frame) {
+  struct GiveBack {
+    size_t bytes;
+    ~GiveBack() { QueuedFrameBytes().Give(bytes); }
+  } give_back{frame.size()};
   try {
     const long current = this->conn_id();
     if (conn_id != current) {

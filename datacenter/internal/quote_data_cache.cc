@@ -29,6 +29,19 @@ StockQuoteData& CachedQuoteRecord(int32_t security_id) {
   return rec;
 }
 
+StockQuoteData* ListedQuoteRecord(int32_t security_id) {
+  if (QuoteDataCache::GetInstance()->Find(security_id) == nullptr) {
+    // Only ids the store lists get a record: a flood of other ids would grow the cache for
+    // good, and the store would not merge them anyway.
+    if (IMarketStore* store = MarketStore()) {
+      const MarketCode mc = MarketCodeFromSecurityId(security_id);
+      if (!store->IsCodeExist(mc.market, mc.code))
+        return nullptr;
+    }
+  }
+  return &CachedQuoteRecord(security_id);
+}
+
 structs::ResultMsg PushResult(int32_t code, int32_t req_id) {
   structs::ResultMsg result;
   result.code = code;

@@ -4,8 +4,9 @@
 // QuoteDataCache: the process-wide cache of one StockQuoteData per security
 // id that the quote pushes and the statistic items fill. Each push type
 // writes only its own members, so a cached record accumulates the latest
-// values of every push type of its security. Records are never removed and
-// the cache is kept across reconnections.
+// values of every push type of its security. The pushes keep records only of
+// ids the market store lists (ListedQuoteRecord). Records are never removed
+// and the cache is kept across reconnections.
 //
 // DeliverStockHq: hands a list of cached records to the market store, which
 // merges them into its current StockHqRecord of each security, and delivers
@@ -49,6 +50,11 @@ class QuoteDataCache {
 // FindOrInsert(|security_id|) with kind 2 and the market and code of the id
 // set (decoded once, when the record is new).
 StockQuoteData& CachedQuoteRecord(int32_t security_id);
+
+// CachedQuoteRecord(|security_id|) when the id has a record or the market store lists its
+// code (or no store is installed); null for an id the store does not list, which gets no
+// record.
+StockQuoteData* ListedQuoteRecord(int32_t security_id);
 
 // The result record of a pushed answer: the handler's |code| and |req_id|,
 // answer type 100, flag false.

@@ -65,7 +65,10 @@ void OnSnapshotPush(int32_t req_id, int32_t code, const char* body, int32_t len)
   const int32_t prefix = SecurityIdPrefix(market);
   if (prefix == 0 || market == 9)
     return;  // Only markets 0, 1, 3 and 8 carry snapshots.
-  StockQuoteData& rec = CachedQuoteRecord(id);
+  StockQuoteData* listed = ListedQuoteRecord(id);
+  if (listed == nullptr)
+    return;
+  StockQuoteData& rec = *listed;
   const int32_t time = ReadLe<int32_t>(body, 4);
   rec.tradeTime = time / 1000;
   rec.minuteOfDay = (time / 10000000) * 60 + (time / 100000) % 100;
@@ -94,7 +97,10 @@ void OnExtQuotePush(int32_t req_id, int32_t code, const char* body, int32_t len)
   if (body == nullptr || !PushBodyHolds(kQuoteTypeSnapshotCalc, len, kExtQuoteBodyLen))
     return;
   const int32_t id = ReadLe<int32_t>(body, 0);
-  StockQuoteData& rec = CachedQuoteRecord(id);
+  StockQuoteData* listed = ListedQuoteRecord(id);
+  if (listed == nullptr)
+    return;
+  StockQuoteData& rec = *listed;
   rec.extRatio1 = ReadLe<int32_t>(body, 20) * 0.01;
   rec.extPercent = ReadLe<int32_t>(body, 28) * 0.0001 * 100;
   rec.extVolume1 = wire::Hundredths(ReadLe<int64_t>(body, 36));
@@ -112,7 +118,10 @@ void OnOrderBookPush(int32_t req_id, int32_t code, const char* body, int32_t len
   if (body == nullptr || !PushBodyHolds(kQuoteTypeQuoteInfo, len, kOrderBookBodyLen))
     return;
   const int32_t id = ReadLe<int32_t>(body, 0);
-  StockQuoteData& rec = CachedQuoteRecord(id);
+  StockQuoteData* listed = ListedQuoteRecord(id);
+  if (listed == nullptr)
+    return;
+  StockQuoteData& rec = *listed;
   rec.bidPrices.resize(kOrderBookLevels);
   rec.bidVolumes.resize(kOrderBookLevels);
   rec.askPrices.resize(kOrderBookLevels);

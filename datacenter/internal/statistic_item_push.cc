@@ -148,7 +148,10 @@ void OnStatItemsPush(int32_t req_id, int32_t code, const char* body, int32_t len
     const StatItem it = ReadItem(body, i);
     if (it.kind != 1 && it.kind != 3)
       continue;
-    StockQuoteData& rec = CachedQuoteRecord(it.id);
+    StockQuoteData* listed = ListedQuoteRecord(it.id);
+    if (listed == nullptr)
+      continue;
+    StockQuoteData& rec = *listed;
     if (it.kind == 1) {
       rec.totalCount = Sum3(it);
       rec.riseCount = it.a;

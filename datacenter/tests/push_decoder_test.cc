@@ -262,11 +262,29 @@ TEST_F(PushDecoderTest, CalculatedValuesAndCountsFromTheStore) {
   EXPECT_EQ(17, q.kind3Value);
 }
 
-TEST_F(PushDecoderTest, AnUnknownSecurityIsCachedButNothingIsDelivered) {
+// A security the store does not list used to get a cache record for good (+740 MB for a
+// flood of 750,000 ids): it gets none, and nothing is merged or delivered.
+TEST_F(PushDecoderTest, AnUnlistedSecurityGetsNoRecordAndNothingIsDelivered) {
   Dispatch(100, Snapshot(100600999, 93000000, 1, 1, 1, 1, 1, 1, 1));
-  EXPECT_EQ(1u, store().HqCalls().size());
-  EXPECT_NE(nullptr, QuoteDataCache::GetInstance()->Find(100600999));
+  EXPECT_EQ(0u, store().HqCalls().size());
+  EXPECT_EQ(nullptr, QuoteDataCache::GetInstance()->Find(100600999));
   EXPECT_TRUE(cb_.StockHqs().empty());
+  const size_t cached = QuoteDataCache::GetInstance()->size();
+  for (int32_t i = 0; i < 5000; ++i) {
+    const int32_t id = 100700000 + i;
+    Dispatch(100, Snapshot(id, 93000000, 1, 1, 1, 1, 1, 1, 1));
+    Body calc(net::kExtQuoteBodyLen);
+    calc.I32(0, id);
+    Dispatch(102, calc.bytes());
+    Dispatch(110, OrderBook(id, 50000, 300));
+    Dispatch(170, StatItems({{id, 1, 2, 3, 0, 1}}));
+  }
+  EXPECT_EQ(cached, QuoteDataCache::GetInstance()->size());
+  EXPECT_EQ(0u, store().HqCalls().size());
+  // A listed one is cached and merged as before.
+  Dispatch(100, Snapshot(100600000, 93000000, 1, 1, 1, 1, 1, 1, 1));
+  EXPECT_NE(nullptr, QuoteDataCache::GetInstance()->Find(100600000));
+  EXPECT_EQ(1u, store().HqCalls().size());
   // Type 101 is registered and ignored.
   Dispatch(101, Snapshot(100600000, 93000000, 1, 1, 1, 1, 1, 1, 1));
   EXPECT_EQ(1u, store().HqCalls().size());

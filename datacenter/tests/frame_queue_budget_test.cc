@@ -1,0 +1,57 @@
+// The byte budget between the socket and the worker: frames from a flood used to queue
+// without bound (+14 MB/s, 1 GB after 70 s); over the budget the reading thread waits.
+
+#include "datacenter/internal/frame_queue_budget.h"
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace data_center::net {
+namespace {
+
+TEST(FrameQueueBudgetTest, ReaderWaitsOverTheBudgetUntilTheWorkerGivesBytesBack) {
+  FrameQueueBudget budget(1000);
+  EXPECT_TRUE(budget.Take(600, nullptr));
+  EXPECT_TRUE(budget.Take(400, nullptr));  // exactly the budget
+  std::atomic<bool> taken{false};
+  std::thread reader([&] {
+    EXPECT_TRUE(budget.Take(10, [] { return true; }));
+    taken = true;
+  });
+  while (budget.waits() == 0)
+    std::this_thread::yield();
+  EXPECT_FALSE(taken.load());
+  EXPECT_EQ(1000u, budget.queued());
+  budget.Give(600);
+  reader.join();
+  EXPECT_TRUE(taken.load());
+  EXPECT_EQ(410u, budget.queued());
+}
+
+TEST(FrameQueueBudgetTest, FrameLargerThanTheBudgetPassesAnEmptyQueue) {
+  FrameQueueBudget budget(100);
+  EXPECT_TRUE(budget.Take(5000, nullptr));
+  EXPECT_EQ(0, budget.waits());
+  budget.Give(5000);
+  budget.Give(7);  // more than queued: stays at zero
+  EXPECT_EQ(0u, budget.queued());
+}
+
+TEST(FrameQueueBudgetTest, WaitEndsWhenTheConnectionOrWorkerStops) {
+  FrameQueueBudget budget(100);
+  ASSERT_TRUE(budget.Take(100, nullptr));
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> result{true};
+  std::thread reader([&] { result = budget.Take(50, [&] { return !stopping.load(); }); });
+  while (budget.waits() == 0)
+    std::this_thread::yield();
+  stopping = true;
+  reader.join();
+  EXPECT_FALSE(result.load());
+  EXPECT_EQ(150u, budget.queued());
+}
+
+}  // namespace
+}  // namespace data_center::net
