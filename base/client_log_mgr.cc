@@ -21,8 +21,7 @@ log4cplus::SharedAppenderPtr MakeRollingAppender(const std::wstring& path,
                                                  int max_backup_index,
                                                  const char* name) {
   log4cplus::SharedAppenderPtr appender(
-      new log4cplus::RollingFileAppender(sysapi::NativePath(path), max_file_size, max_backup_index,
-                                         /*immediateFlush=*/true, /*createDirs=*/false));
+      new CheckedRollingFileAppender(sysapi::NativePath(path), max_file_size, max_backup_index));
   appender->setName(name);
   appender->setLayout(std::make_unique<MultiProcessFileTTCCLayout>());
   return appender;

@@ -1,7 +1,12 @@
 #include "base/log_backend.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <log4cplus/helpers/loglog.h>
 #include <log4cplus/initializer.h>
+#include <log4cplus/spi/loggingevent.h>
 
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
@@ -28,6 +33,48 @@ log4cplus::Logger& ClientLogger() {
 log4cplus::Logger& UploadLogger() {
   static log4cplus::Logger& logger = NamedLogger("uclient");
   return logger;
+}
+
+CheckedRollingFileAppender::CheckedRollingFileAppender(const std::string& path,
+                                                       long max_file_size,
+                                                       int max_backup_index,
+                                                       int reopen_delay_s)
+    : RollingFileAppender(path,
+                          max_file_size,
+                          max_backup_index,
+                          /*immediateFlush=*/true,
+                          /*createDirs=*/false) {
+  reopenDelay = reopen_delay_s;
+}
+
+void CheckedRollingFileAppender::append(const log4cplus::spi::InternalLoggingEvent& event) {
+  if (dropped_ > 0) {
+    // Writing may work again (the base opens the file again when it is due): the count of
+    // the lines lost goes first.
+    const std::string text = std::to_string(dropped_) +
+                             " log lines were dropped while the log file could not be written";
+    log4cplus::spi::InternalLoggingEvent note(event.getLoggerName(), log4cplus::WARN_LOG_LEVEL,
+                                              text, __FILE__, __LINE__, "");
+    RollingFileAppender::append(note);
+    if (!out.good()) {
+      ++dropped_;
+      return;
+    }
+    dropped_ = 0;
+    reported_ = false;
+  }
+  errno = 0;
+  RollingFileAppender::append(event);
+  if (out.good())
+    return;
+  const int error = errno;
+  ++dropped_;
+  if (!reported_) {
+    reported_ = true;
+    std::fprintf(stderr, "log: cannot write %s (%s); log lines are dropped until it works again\n",
+                 filename.c_str(), error != 0 ? std::strerror(error) : "write failed");
+    std::fflush(stderr);
+  }
 }
 
 void SilenceLog4cplus() {

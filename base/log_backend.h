@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <log4cplus/fileappender.h>
 #include <log4cplus/logger.h>
 
 namespace fw::log {
@@ -27,6 +28,28 @@ log4cplus::Logger& UploadLogger();
 
 // Switches log4cplus's own diagnostics off (no internal debugging, quiet).
 void SilenceLog4cplus();
+
+// A rolling log file that says when it cannot be written: the first line that cannot be
+// written (a full disk, a removed folder) prints one line on stderr naming the file and the
+// error, the lines that follow are counted, and the first line written after that is
+// preceded by "<N> log lines were dropped while the log file could not be written". The file
+// is opened again at most every |reopen_delay_s| seconds while writes fail.
+class CheckedRollingFileAppender : public log4cplus::RollingFileAppender {
+ public:
+  CheckedRollingFileAppender(const std::string& path,
+                             long max_file_size,
+                             int max_backup_index,
+                             int reopen_delay_s = 1);
+  // Lines dropped since writing last worked.
+  long dropped() const { return dropped_; }
+
+ protected:
+  void append(const log4cplus::spi::InternalLoggingEvent& event) override;
+
+ private:
+  long dropped_ = 0;  // The appender's lock guards these.
+  bool reported_ = false;
+};
 
 // What the command line asks of the logs.
 struct LogArguments {

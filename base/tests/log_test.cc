@@ -1,8 +1,11 @@
 #include "base/log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
 #include <log4cplus/ndc.h>
 
 #include "base/client_log_mgr.h"
@@ -419,6 +423,68 @@ TEST_F(LogTest, ClientLogPathIsInTheLogsFolderOfTheDataFolder) {
     unsetenv("VSKA_USER_DATA_DIR");
   EXPECT_EQ((dir_ / "data" / "logs" / "client.log").wstring(), path);
   EXPECT_TRUE(fs::is_directory(dir_ / "data" / "logs"));
+}
+
+}  // namespace
+}  // namespace fw::log
+
+namespace fw::log {
+namespace {
+
+// Reads what |fn| writes on stderr.
+template <typename F>
+std::string CaptureStderr(const fs::path& scratch, F fn) {
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(fd, 2);
+  ::close(fd);
+  fn();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::string text;
+  return sysapi::ReadFileToString(scratch.string(), &text) ? text : std::string();
+}
+
+// With no space the program used to run with no log and nothing on stderr. The log file is
+// a link to /dev/full (every write fails with ENOSPC) until space "returns" (the link is
+// replaced by a real file).
+TEST(CheckedLogFileTest, FullDiskIsSaidOnceOnStderrAndTheDroppedCountLoggedAfter) {
+  char tmpl[] = "/tmp/vska_log_full_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  const fs::path path = dir / "client.log";
+  fs::create_symlink("/dev/full", path);
+  auto* appender = new CheckedRollingFileAppender(path.string(), 1 << 20, 3, /*reopen=*/0);
+  log4cplus::SharedAppenderPtr shared(appender);
+  log4cplus::Logger logger = log4cplus::Logger::getInstance("full_disk_test");
+  logger.setAdditivity(false);
+  logger.addAppender(shared);
+  const std::string said = CaptureStderr(dir / "stderr", [&] {
+    for (int i = 0; i < 5; ++i)
+      LOG4CPLUS_WARN(logger, "line while full " << i);
+  });
+  EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+  EXPECT_NE(std::string::npos, said.find("cannot write " + path.string())) << said;
+  EXPECT_NE(std::string::npos, said.find("No space left on device")) << said;
+  EXPECT_EQ(5, appender->dropped());
+
+  fs::remove(path);
+  const std::string quiet =
+      CaptureStderr(dir / "stderr", [&] { LOG4CPLUS_WARN(logger, "space is back"); });
+  EXPECT_EQ("", quiet);
+  EXPECT_EQ(0, appender->dropped());
+  std::string text;
+  ASSERT_TRUE(sysapi::ReadFileToString(path.string(), &text));
+  const size_t note = text.find("5 log lines were dropped while the log file could not be written");
+  const size_t back = text.find("space is back");
+  ASSERT_NE(std::string::npos, note) << text;
+  ASSERT_NE(std::string::npos, back) << text;
+  EXPECT_LT(note, back);
+  EXPECT_EQ(std::string::npos, text.find("line while full"));
+  logger.removeAllAppenders();
+  fs::remove_all(dir);
 }
 
 }  // namespace
