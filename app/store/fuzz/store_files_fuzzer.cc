@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,7 +51,16 @@ struct Store {
 };
 
 Store& TheStore() {
-  static Store* store = new Store();  // lives to exit: the engine is used by every input
+  // Lives to exit (the engine is used by every input); its folder goes at exit.
+  static Store* store = [] {
+    auto* s = new Store();
+    static fs::path root = s->root;
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(root, ec);
+    });
+    return s;
+  }();
   return *store;
 }
 

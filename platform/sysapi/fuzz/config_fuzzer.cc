@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +30,10 @@ const fs::path& Folder() {
     auto* p = new fs::path(fs::temp_directory_path() /
                            ("vska-config-fuzz-" + std::to_string(::getpid())));
     fs::create_directories(*p);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(Folder(), ec);
+    });
     return p;
   }();
   return *folder;
