@@ -8,6 +8,7 @@
 
 #include "app/charts/kline/kline_services.h"
 #include "base/log.h"
+#include "constants/startup_date.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/resource_manager.h"
@@ -233,8 +234,9 @@ bool CKLineChartPanelUI::IsShownStock(int market, const std::string& code) const
 }
 
 int32_t CKLineChartPanelUI::TodayDate() const {
+  // The market's trade date; the program's date until the market has one.
   const int32_t d = KLineServices().GetTradeDate(static_cast<int16_t>(m_nMarket));
-  return d;
+  return d > 0 ? d : StartupDate.load();
 }
 
 std::vector<Session> CKLineChartPanelUI::Sessions() const {
@@ -1006,8 +1008,6 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
     ResetCurShowData(true);
     return;
   }
-  if (issued.period == kPeriodDay)
-    m_bNoMoreHis = static_cast<int32_t>(ans.mapKLine.size()) < issued.wantNum;
   KLStruct::CycleData* cycle = GetCycleData(issued.period);
   if (!cycle) {
     ForgetRequest(msg.reqId);
@@ -1015,8 +1015,22 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
   }
   fw::log::LogInfo("CKLineChartPanelUI::KLineSyncResponse,nReqId:%d,get data num :%d", msg.reqId,
                    static_cast<int>(ans.mapKLine.size()));
+  // A day line comes in pages under one id; its last page names the
+  // security. Every page of the chart's own request is taken.
+  it->second.received += static_cast<int32_t>(ans.mapKLine.size());
+  const int32_t received = it->second.received;
+  const bool complete = issued.lineType != 0 || msg.flagB != 0 || !ans.code.empty();
   const bool history = issued.purpose == Purpose::kHistory;
-  ForgetRequest(msg.reqId);
+  if (cycle->nHisReqID == msg.reqId)
+    cycle->nHisReqID = kNoId;
+  if (cycle->nSyncPushReqID == msg.reqId)
+    cycle->nSyncPushReqID = kNoId;
+  if (complete) {
+    // "No more history" comes only from this chart's own answer, whole.
+    if (issued.period == kPeriodDay)
+      m_bNoMoreHis = received < issued.wantNum;
+    ForgetRequest(msg.reqId);
+  }
   SelectShowData();
   InitData(issued.period, ans.mapKLine, history);
 }

@@ -112,6 +112,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
     int32_t wantNum = 0;
     int32_t overlayKey = 0;
     int32_t ePushFlag = 0;
+    int32_t received = 0;  // bars of the pages taken so far
   };
 
   CKLineChartPanelUI();
