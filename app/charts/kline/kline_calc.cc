@@ -143,57 +143,71 @@ int32_t MinuteBucketEnd(int32_t period, int32_t minute, const std::vector<Sessio
   return sessions.back().end;
 }
 
+namespace {
+
+// The first event dated after |date| (events rise by date).
+QXList::const_iterator FirstAfter(const QXList& events, int64_t date) {
+  return std::upper_bound(events.begin(), events.end(), date,
+                          [](int64_t d, const KLStruct::QXItem& e) { return d < e.date; });
+}
+
+}  // namespace
+
 void TQData(KLineBar* bar, int32_t mode, const QXList& events) {
   if (events.empty() || (mode != kQXFront && mode != kQXBack))
     return;
-  const int64_t d = bar->date;
-  double* prices[] = {&bar->open, &bar->high, &bar->low, &bar->close};
+  // The four prices are independent chains, kept in registers; each event
+  // is applied with the formula exactly as written, in doubles.
+  double p[4] = {bar->open, bar->high, bar->low, bar->close};
+  const auto split = FirstAfter(events, bar->date);
   if (mode == kQXFront) {
-    for (const auto& e : events) {
-      if (e.date <= d)
-        continue;
+    for (auto it = split; it != events.end(); ++it) {
+      const KLStruct::QXItem& e = *it;
       const double k = e.Ratio();
-      for (double* p : prices) {
-        if (k != 0)
-          *p = *p / k;
-        else
-          *p = (*p * 10 - e.Cash() + e.Rights() * e.RightsPrice()) /
-               (e.Rights() + 10 + e.Bonus() + e.Converted());
+      if (k != 0) {
+        for (double& v : p)
+          v = v / k;
+        continue;
       }
+      const double cash = e.Cash(), rp = e.Rights() * e.RightsPrice();
+      const double den = e.Rights() + 10 + e.Bonus() + e.Converted();
+      for (double& v : p)
+        v = (v * 10 - cash + rp) / den;
     }
-    return;
-  }
-  for (auto it = events.rbegin(); it != events.rend(); ++it) {
-    const auto& e = *it;
-    if (e.date > d)
-      continue;
-    const double k = e.Ratio();
-    for (double* p : prices) {
-      if (k != 0)
-        *p = *p * k;
-      else
-        *p = ((e.Rights() + 10 + e.Bonus() + e.Converted()) * *p - e.Rights() * e.RightsPrice() +
-              e.Cash()) /
-             10;
+  } else {
+    for (auto it = std::make_reverse_iterator(split); it != events.rend(); ++it) {
+      const KLStruct::QXItem& e = *it;
+      const double k = e.Ratio();
+      if (k != 0) {
+        for (double& v : p)
+          v = v * k;
+        continue;
+      }
+      const double cash = e.Cash(), rp = e.Rights() * e.RightsPrice();
+      const double mul = e.Rights() + 10 + e.Bonus() + e.Converted();
+      for (double& v : p)
+        v = (mul * v - rp + cash) / 10;
     }
   }
+  bar->open = p[0];
+  bar->high = p[1];
+  bar->low = p[2];
+  bar->close = p[3];
 }
 
 int64_t TQVolData(int32_t mode, int64_t date, int64_t volume, const QXList& events) {
   if (events.empty() || (mode != kQXFront && mode != kQXBack))
     return volume;
+  const auto split = FirstAfter(events, date);
   double f = 1;
-  for (const auto& e : events) {
-    const bool after = e.date > date;
-    if (mode == kQXBack && after)
-      break;
-    if (mode == kQXFront && !after)
-      continue;
-    f *= (e.Bonus() + 10 + e.Converted() + e.Rights()) / 10;
+  if (mode == kQXFront) {
+    for (auto it = split; it != events.end(); ++it)
+      f *= (it->Bonus() + 10 + it->Converted() + it->Rights()) / 10;
+    return static_cast<int64_t>(static_cast<double>(volume) * f);
   }
-  const double v = mode == kQXFront ? static_cast<double>(volume) * f
-                                    : static_cast<double>(volume) / f;
-  return static_cast<int64_t>(v);
+  for (auto it = events.begin(); it != split; ++it)
+    f *= (it->Bonus() + 10 + it->Converted() + it->Rights()) / 10;
+  return static_cast<int64_t>(static_cast<double>(volume) / f);
 }
 
 KLineBar AdjustedBar(const KLineBar& bar, int32_t mode, const QXList& events) {

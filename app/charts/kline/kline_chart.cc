@@ -582,6 +582,8 @@ bool CKLineChartPanelUI::AddOverlay(int market, const std::wstring& code) {
   o.slot = m_dequeOverlaySlot.front();
   m_dequeOverlaySlot.pop_front();
   o.qx = KLineServices().GetQXInfo(static_cast<int16_t>(market), o.codeA);
+  std::sort(o.qx.begin(), o.qx.end(),
+            [](const KLStruct::QXItem& a, const KLStruct::QXItem& b) { return a.date < b.date; });
   m_mapOverlay[key] = std::move(o);
   m_mapOverlaySaved = m_mapOverlay;
   SelectShowData();
