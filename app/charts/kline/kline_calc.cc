@@ -217,18 +217,109 @@ KLineBar AdjustedBar(const KLineBar& bar, int32_t mode, const QXList& events) {
   return out;
 }
 
+void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events, bool volumes) {
+  if (events.empty() || (mode != kQXFront && mode != kQXBack) || bars->empty())
+    return;
+  // The bars rise by date, so the events after a bar's date start at a
+  // split that never falls: an event applies to a prefix of the bars
+  // (forward) or a suffix (backward). Applying event by event over those
+  // runs gives every price the same operations in the same order as TQData,
+  // with the divisions of many bars side by side.
+  const size_t n = bars->size();
+  std::vector<uint32_t> split(n);
+  std::vector<double> v(n * 4);
+  for (size_t i = 0; i < n; ++i) {
+    const KLineBar& b = (*bars)[i];
+    split[i] = static_cast<uint32_t>(FirstAfter(events, b.date) - events.begin());
+    v[i * 4] = b.open;
+    v[i * 4 + 1] = b.high;
+    v[i * 4 + 2] = b.low;
+    v[i * 4 + 3] = b.close;
+  }
+  const size_t m = events.size();
+  auto apply = [&](const KLStruct::QXItem& e, size_t from, size_t to) {
+    double* p = v.data() + from * 4;
+    const size_t count = (to - from) * 4;
+    const double k = e.Ratio();
+    const double cash = e.Cash(), rp = e.Rights() * e.RightsPrice();
+    const double sum = e.Rights() + 10 + e.Bonus() + e.Converted();
+    if (mode == kQXFront) {
+      if (k != 0) {
+        for (size_t i = 0; i < count; ++i)
+          p[i] = p[i] / k;
+      } else {
+        for (size_t i = 0; i < count; ++i)
+          p[i] = (p[i] * 10 - cash + rp) / sum;
+      }
+    } else if (k != 0) {
+      for (size_t i = 0; i < count; ++i)
+        p[i] = p[i] * k;
+    } else {
+      for (size_t i = 0; i < count; ++i)
+        p[i] = (sum * p[i] - rp + cash) / 10;
+    }
+  };
+  if (mode == kQXFront) {
+    size_t prefix = 0;  // bars with split <= j
+    for (size_t j = 0; j < m; ++j) {
+      while (prefix < n && split[prefix] <= j)
+        ++prefix;
+      if (prefix > 0)
+        apply(events[j], 0, prefix);
+    }
+  } else {
+    size_t first = n;  // bars with split > j start here
+    for (size_t j = m; j-- > 0;) {
+      while (first > 0 && split[first - 1] > j)
+        --first;
+      if (first < n)
+        apply(events[j], first, n);
+    }
+  }
+  // Volume factors, one per split (bars of one split share theirs).
+  std::vector<double> factor(m + 1, 0);
+  std::vector<bool> made(m + 1, false);
+  for (size_t i = 0; i < n; ++i) {
+    KLineBar& b = (*bars)[i];
+    b.open = v[i * 4];
+    b.high = v[i * 4 + 1];
+    b.low = v[i * 4 + 2];
+    b.close = v[i * 4 + 3];
+    if (!volumes)
+      continue;
+    const uint32_t sp = split[i];
+    if (!made[sp]) {
+      double f = 1;
+      if (mode == kQXFront) {
+        for (size_t j = sp; j < m; ++j)
+          f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
+      } else {
+        for (size_t j = 0; j < sp; ++j)
+          f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
+      }
+      factor[sp] = f;
+      made[sp] = true;
+    }
+    const double vol = mode == kQXFront ? static_cast<double>(b.volume) * factor[sp]
+                                        : static_cast<double>(b.volume) / factor[sp];
+    b.volume = static_cast<int64_t>(vol);
+  }
+}
+
 bool TQSeries(BarMap* bars, int32_t mode, const QXList& events, bool volumes) {
   if (events.empty())
     return false;
-  const KLineBar* before = nullptr;
+  std::vector<KLineBar> list;
+  list.reserve(bars->size());
+  for (const auto& [key, bar] : *bars)
+    list.push_back(bar);
+  AdjustBars(&list, mode, events, volumes);
+  size_t i = 0;
   for (auto& [key, bar] : *bars) {
-    const int64_t raw_volume = bar.volume;
-    TQData(&bar, mode, events);
-    if (volumes)
-      bar.volume = TQVolData(mode, bar.date, raw_volume, events);
-    if (before)
-      bar.preClose = before->close;
-    before = &bar;
+    const double pre = bar.preClose;
+    bar = list[i];
+    bar.preClose = i == 0 ? pre : list[i - 1].close;
+    ++i;
   }
   return true;
 }
@@ -238,6 +329,8 @@ namespace {
 // Folds the day bars of |days| from |newest| backwards while |keep| holds
 // for their bucket, as BuildCycleItems describes; returns the iterator of
 // the first day not folded (reverse).
+// |adjusted|, when given, holds the forward and backward copies of every
+// day of the map in key order.
 template <class Keep>
 BarMap::const_reverse_iterator FoldDays(BarMap::const_reverse_iterator it,
                                         BarMap::const_reverse_iterator end,
@@ -246,16 +339,26 @@ BarMap::const_reverse_iterator FoldDays(BarMap::const_reverse_iterator it,
                                         Keep keep,
                                         BarMap* bars,
                                         BarMap* front,
-                                        BarMap* back) {
+                                        BarMap* back,
+                                        const std::vector<KLineBar>* fronts = nullptr,
+                                        const std::vector<KLineBar>* backs = nullptr) {
   int64_t bucket = -1;
   int64_t key = 0;
+  size_t index = fronts ? fronts->size() : 0;
   for (; it != end; ++it) {
     const KLineBar& d = it->second;
     const int64_t b = BucketOf(d, period);
     if (!keep(b))
       break;
-    const KLineBar f = events.empty() ? d : AdjustedBar(d, kQXFront, events);
-    const KLineBar k = events.empty() ? d : AdjustedBar(d, kQXBack, events);
+    KLineBar f = d, k = d;
+    if (fronts) {
+      --index;
+      f = (*fronts)[index];
+      k = (*backs)[index];
+    } else if (!events.empty()) {
+      f = AdjustedBar(d, kQXFront, events);
+      k = AdjustedBar(d, kQXBack, events);
+    }
     if (b == bucket) {
       FoldOlderDay(&(*bars)[key], d, true);
       auto fi = front->find(key);
@@ -296,8 +399,15 @@ bool BuildCycleItems(const BarMap& days,
   bars->clear();
   front->clear();
   back->clear();
+  std::vector<KLineBar> fronts, backs;
+  fronts.reserve(days.size());
+  for (const auto& [k, d] : days)
+    fronts.push_back(d);
+  backs = fronts;
+  AdjustBars(&fronts, kQXFront, events, true);
+  AdjustBars(&backs, kQXBack, events, true);
   FoldDays(days.rbegin(), days.rend(), period, events, [](int64_t) { return true; }, bars, front,
-           back);
+           back, &fronts, &backs);
   return true;
 }
 

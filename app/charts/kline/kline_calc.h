@@ -66,6 +66,10 @@ int64_t TQVolData(int32_t mode, int64_t date, int64_t volume, const QXList& even
 // |volumes|), and each bar but the first gets the adjusted close of the bar
 // before as its previous close. False for an empty list.
 bool TQSeries(BarMap* bars, int32_t mode, const QXList& events, bool volumes);
+// Adjusts the bars of |bars| (rising dates) in place, prices and, with
+// |volumes|, volumes: the same results as TQData and TQVolData bar by bar.
+// Previous closes are left.
+void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events, bool volumes);
 // An adjusted copy of one bar (prices and volume).
 KLineBar AdjustedBar(const KLineBar& bar, int32_t mode, const QXList& events);
 

@@ -1390,6 +1390,12 @@ bool CKLineChartPanelUI::AddQXData(const BarMap& bars) {
   BarMap front = bars, back = bars;
   TQSeries(&front, kQXFront, m_vecQXData, true);
   TQSeries(&back, kQXBack, m_vecQXData, true);
+  if (&bars == m_pCurPeriodData) {
+    // The whole series: its copies replace the adjusted maps (same keys).
+    m_mapFrontQX = std::move(front);
+    m_mapBackQX = std::move(back);
+    return true;
+  }
   for (const auto& [k, b] : front)
     m_mapFrontQX[k] = b;
   for (const auto& [k, b] : back)

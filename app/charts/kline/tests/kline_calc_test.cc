@@ -230,3 +230,35 @@ TEST(KLineTips, OneTipPerEventWithAmounts) {
 
 }  // namespace
 }  // namespace kline
+
+namespace kline {
+namespace {
+
+// The batch adjustment gives every bar TQData's and TQVolData's results,
+// bit for bit, whatever the events' kinds.
+TEST(KLineExRights, BatchAdjustmentEqualsBarByBar) {
+  const BarMap days = testing::MakeDays(20261218, 900, 12, 5);
+  const QXList events = {testing::QX(20231115, 2.5, 0), testing::QX(20240105, 0, 3, 2),
+                         testing::QX(20240610, 0.5, 0, 0, 1.5, 7.77),
+                         testing::QX(20250301, 0, 0, 0, 0, 0, 1.37),
+                         testing::QX(20261218, 1, 1)};
+  for (int mode : {kQXFront, kQXBack}) {
+    std::vector<KLineBar> list;
+    for (const auto& [k, b] : days)
+      list.push_back(b);
+    AdjustBars(&list, mode, events, true);
+    size_t i = 0;
+    for (const auto& [k, b] : days) {
+      const KLineBar one = AdjustedBar(b, mode, events);
+      ASSERT_EQ(one.open, list[i].open) << mode << " " << b.date;
+      ASSERT_EQ(one.high, list[i].high);
+      ASSERT_EQ(one.low, list[i].low);
+      ASSERT_EQ(one.close, list[i].close);
+      ASSERT_EQ(one.volume, list[i].volume) << mode << " " << b.date;
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kline
