@@ -324,6 +324,41 @@ bool TQSeries(BarMap* bars, int32_t mode, const QXList& events, bool volumes) {
   return true;
 }
 
+bool AdjustSeriesInto(const BarMap& src, int32_t mode, const QXList& events, BarMap* dst) {
+  if (events.empty())
+    return false;
+  std::vector<KLineBar> list;
+  list.reserve(src.size());
+  for (const auto& [key, bar] : src)
+    list.push_back(bar);
+  AdjustBars(&list, mode, events, true);
+  for (size_t i = 1; i < list.size(); ++i)
+    list[i].preClose = list[i - 1].close;
+  // The same keys as before (the usual case): the values are replaced in
+  // place; otherwise the map is rebuilt in key order.
+  bool same = dst->size() == src.size();
+  if (same) {
+    auto d = dst->begin();
+    for (auto it = src.begin(); it != src.end(); ++it, ++d) {
+      if (d->first != it->first) {
+        same = false;
+        break;
+      }
+    }
+  }
+  if (same) {
+    size_t i = 0;
+    for (auto& [key, bar] : *dst)
+      bar = list[i++];
+    return true;
+  }
+  dst->clear();
+  size_t i = 0;
+  for (const auto& [key, bar] : src)
+    dst->emplace_hint(dst->end(), key, list[i++]);
+  return true;
+}
+
 namespace {
 
 // Folds the day bars of |days| from |newest| backwards while |keep| holds

@@ -70,6 +70,9 @@ bool TQSeries(BarMap* bars, int32_t mode, const QXList& events, bool volumes);
 // |volumes|, volumes: the same results as TQData and TQVolData bar by bar.
 // Previous closes are left.
 void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events, bool volumes);
+// |dst| becomes |src| adjusted as TQSeries with volumes does; a |dst| that
+// holds the same keys keeps its nodes. False for an empty list.
+bool AdjustSeriesInto(const BarMap& src, int32_t mode, const QXList& events, BarMap* dst);
 // An adjusted copy of one bar (prices and volume).
 KLineBar AdjustedBar(const KLineBar& bar, int32_t mode, const QXList& events);
 

@@ -1387,15 +1387,15 @@ bool CKLineChartPanelUI::AddQXData(const BarMap& bars) {
   }
   if (IsCyclePeriod(m_nPeriod))
     return !m_mapDayForCycle.empty();
+  if (&bars == m_pCurPeriodData) {
+    // The whole series: its copies replace the adjusted maps (same keys).
+    AdjustSeriesInto(bars, kQXFront, m_vecQXData, &m_mapFrontQX);
+    AdjustSeriesInto(bars, kQXBack, m_vecQXData, &m_mapBackQX);
+    return true;
+  }
   BarMap front = bars, back = bars;
   TQSeries(&front, kQXFront, m_vecQXData, true);
   TQSeries(&back, kQXBack, m_vecQXData, true);
-  if (&bars == m_pCurPeriodData) {
-    // The whole series: its copies replace the adjusted maps (same keys).
-    m_mapFrontQX = std::move(front);
-    m_mapBackQX = std::move(back);
-    return true;
-  }
   for (const auto& [k, b] : front)
     m_mapFrontQX[k] = b;
   for (const auto& [k, b] : back)
@@ -1436,8 +1436,10 @@ bool CKLineChartPanelUI::AddQXDataOverLay(KLStruct::OverlayStock* o) {
 }
 
 void CKLineChartPanelUI::ResetQXData() {
-  m_mapFrontQX.clear();
-  m_mapBackQX.clear();
+  if (m_vecQXData.empty() || !m_pCurPeriodData || IsCyclePeriod(m_nPeriod)) {
+    m_mapFrontQX.clear();
+    m_mapBackQX.clear();
+  }
   if (m_vecQXData.empty()) {
     fw::log::LogDebug(L"CKLineChartPanelUI::ResetQXData,权息数据 m_vecQXData is empty!");
     return;
@@ -1450,10 +1452,8 @@ void CKLineChartPanelUI::ResetQXData() {
                       &m_mapBackQX);
     return;
   }
-  m_mapFrontQX = *m_pCurPeriodData;
-  m_mapBackQX = *m_pCurPeriodData;
-  TQSeries(&m_mapFrontQX, kQXFront, m_vecQXData, true);
-  TQSeries(&m_mapBackQX, kQXBack, m_vecQXData, true);
+  AdjustSeriesInto(*m_pCurPeriodData, kQXFront, m_vecQXData, &m_mapFrontQX);
+  AdjustSeriesInto(*m_pCurPeriodData, kQXBack, m_vecQXData, &m_mapBackQX);
 }
 
 void CKLineChartPanelUI::BuildQXTips(int64_t from, int64_t to, std::vector<QXTipItem>* tips) const {

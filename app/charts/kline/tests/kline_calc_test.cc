@@ -262,3 +262,26 @@ TEST(KLineExRights, BatchAdjustmentEqualsBarByBar) {
 
 }  // namespace
 }  // namespace kline
+
+namespace kline {
+namespace {
+
+TEST(KLineExRights, SeriesIntoAMapKeepsOrRebuildsItsKeys) {
+  const BarMap days = testing::MakeDays(20261218, 50, 12, 5);
+  const QXList events = {testing::QX(20261201, 2.5, 10)};
+  BarMap expect = days;
+  ASSERT_TRUE(TQSeries(&expect, kQXBack, events, true));
+  for (BarMap start : {days, BarMap{}, testing::MakeDays(20250101, 3, 1, 1)}) {
+    ASSERT_TRUE(AdjustSeriesInto(days, kQXBack, events, &start));
+    ASSERT_EQ(expect.size(), start.size());
+    for (auto a = expect.begin(), b = start.begin(); a != expect.end(); ++a, ++b) {
+      EXPECT_EQ(a->first, b->first);
+      EXPECT_EQ(a->second.close, b->second.close);
+      EXPECT_EQ(a->second.preClose, b->second.preClose);
+      EXPECT_EQ(a->second.volume, b->second.volume);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kline
