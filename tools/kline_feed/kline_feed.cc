@@ -34,7 +34,7 @@ int Usage() {
 
 bool PeriodOf(const std::string& name, int* period) {
   static const std::map<std::string, int> names = {
-      {"day", 0},  {"1min", 1}, {"5min", 2},  {"15min", 3},   {"30min", 4},
+      {"day", 0},   {"1min", 1}, {"5min", 2},  {"15min", 3},   {"30min", 4},
       {"60min", 5}, {"week", 7}, {"month", 8}, {"quarter", 9}, {"year", 10}};
   auto it = names.find(name);
   if (it == names.end())
@@ -88,8 +88,7 @@ int main(int argc, char** argv) {
     Json::CharReaderBuilder builder;
     std::string errors;
     if (!in || !Json::parseFromStream(builder, in, &script, &errors) || !script.isObject()) {
-      std::fprintf(stderr, "kline_feed: cannot read %s %s\n", script_path.c_str(),
-                   errors.c_str());
+      std::fprintf(stderr, "kline_feed: cannot read %s %s\n", script_path.c_str(), errors.c_str());
       return 1;
     }
   }
@@ -166,8 +165,8 @@ int main(int argc, char** argv) {
                        q["pre_close"].asDouble(), q["open"].asDouble(), q["high"].asDouble(),
                        q["low"].asDouble(), q["volume"].asInt64(), q["amount"].asDouble());
     BarMap upto;
-    auto end = std::next(minutes.begin(),
-                         static_cast<long>(minutes.size() * (i + 1) / quotes.size()));
+    auto end =
+        std::next(minutes.begin(), static_cast<long>(minutes.size() * (i + 1) / quotes.size()));
     upto.insert(minutes.begin(), end);
     testing::EmitMinutes(market, code, upto);
   }

@@ -441,8 +441,9 @@ bool BuildCycleItems(const BarMap& days,
   backs = fronts;
   AdjustBars(&fronts, kQXFront, events, true);
   AdjustBars(&backs, kQXBack, events, true);
-  FoldDays(days.rbegin(), days.rend(), period, events, [](int64_t) { return true; }, bars, front,
-           back, &fronts, &backs);
+  FoldDays(
+      days.rbegin(), days.rend(), period, events, [](int64_t) { return true; }, bars, front, back,
+      &fronts, &backs);
   return true;
 }
 
@@ -462,9 +463,9 @@ bool RebuildNewestBucket(const BarMap& days,
       map->erase(std::prev(map->end()));
   }
   BarMap new_bars, new_front, new_back;
-  auto rest = FoldDays(days.rbegin(), days.rend(), period, events,
-                       [newest](int64_t b) { return b == newest; }, &new_bars, &new_front,
-                       &new_back);
+  auto rest = FoldDays(
+      days.rbegin(), days.rend(), period, events, [newest](int64_t b) { return b == newest; },
+      &new_bars, &new_front, &new_back);
   if (new_bars.empty())
     return false;
   const int64_t key = new_bars.begin()->first;

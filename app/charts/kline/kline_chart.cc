@@ -75,11 +75,11 @@ struct PeriodName {
   const wchar_t* fallback;
 };
 constexpr PeriodName kPeriodNames[] = {
-    {100, L"IDR_TEXT_KLINE_CYCLE_TLINE", L"分时"},  {0, L"IDR_TEXT_KLINE_CYCLE_DAY", L"日线"},
-    {1, L"IDR_TEXT_KLINE_CYCLE_1MIN", L"1分钟"},    {2, L"IDR_TEXT_KLINE_CYCLE_5MIN", L"5分钟"},
-    {3, L"IDR_TEXT_KLINE_CYCLE_15MIN", L"15分钟"},  {4, L"IDR_TEXT_KLINE_CYCLE_30MIN", L"30分钟"},
-    {5, L"IDR_TEXT_KLINE_CYCLE_60MIN", L"60分钟"},  {7, L"IDR_TEXT_KLINE_CYCLE_WEEK", L"周线"},
-    {8, L"IDR_TEXT_KLINE_CYCLE_MONTH", L"月线"},    {9, L"IDR_TEXT_KLINE_CYCLE_SEASON", L"季线"},
+    {100, L"IDR_TEXT_KLINE_CYCLE_TLINE", L"分时"}, {0, L"IDR_TEXT_KLINE_CYCLE_DAY", L"日线"},
+    {1, L"IDR_TEXT_KLINE_CYCLE_1MIN", L"1分钟"},   {2, L"IDR_TEXT_KLINE_CYCLE_5MIN", L"5分钟"},
+    {3, L"IDR_TEXT_KLINE_CYCLE_15MIN", L"15分钟"}, {4, L"IDR_TEXT_KLINE_CYCLE_30MIN", L"30分钟"},
+    {5, L"IDR_TEXT_KLINE_CYCLE_60MIN", L"60分钟"}, {7, L"IDR_TEXT_KLINE_CYCLE_WEEK", L"周线"},
+    {8, L"IDR_TEXT_KLINE_CYCLE_MONTH", L"月线"},   {9, L"IDR_TEXT_KLINE_CYCLE_SEASON", L"季线"},
     {10, L"IDR_TEXT_KLINE_CYCLE_YEAR", L"年线"},
 };
 
@@ -87,9 +87,14 @@ constexpr PeriodName kPeriodNames[] = {
 
 const std::vector<HeaderButtonSpec>& HeaderButtonTable() {
   static const std::vector<HeaderButtonSpec> table = {
-      {0, 0, {L"drop_normal.png", L"drop_hover.png", L"drop_hover.png"}, L"IDR_TEXT_KLINE_MAIN_DROP"},
+      {0,
+       0,
+       {L"drop_normal.png", L"drop_hover.png", L"drop_hover.png"},
+       L"IDR_TEXT_KLINE_MAIN_DROP"},
       {1, 16, {L"zbjs_nor.png", L"zbjs_hover.png", L"zbjs_sel.png"}, L"IDR_TEXT_KLINE_ZBSET_COMM"},
-      {2, 2, {L"recover_normal.png", L"recover_hover.png", L"recover_hover.png"},
+      {2,
+       2,
+       {L"recover_normal.png", L"recover_hover.png", L"recover_hover.png"},
        L"IDR_TEXT_KLINE_DEFAULTNUM"},
       {3, 3, {L"add_normal.png", L"add_hover.png", L"add_hover.png"}, L"IDR_TEXT_KLINE_ADDNUM"},
       {4, 4, {L"dec_normal.png", L"dec_hover.png", L"dec_hover.png"}, L"IDR_TEXT_KLINE_DECNUM"},
@@ -107,9 +112,8 @@ const std::vector<HeaderButtonSpec>& HeaderButtonTable() {
 
 bool ButtonIdToIndex(int id, int* index) {
   static const std::map<int, int> table = {
-      {100, 1},  {101, 2},  {102, 3}, {103, 4}, {104, 5}, {105, 6}, {106, 7}, {107, 10},
-      {108, 14}, {109, 15}, {110, 16}, {200, 1}, {201, 2}, {202, 4}, {203, 5}, {204, 6},
-      {205, 7},  {206, 9},
+      {100, 1},  {101, 2},  {102, 3}, {103, 4}, {104, 5}, {105, 6}, {106, 7}, {107, 10}, {108, 14},
+      {109, 15}, {110, 16}, {200, 1}, {201, 2}, {202, 4}, {203, 5}, {204, 6}, {205, 7},  {206, 9},
   };
   auto it = table.find(id);
   if (it == table.end()) {
@@ -254,8 +258,8 @@ void CKLineChartPanelUI::SetStock(int market,
   if (!reset) {
     if (code.empty() || (static_cast<uint16_t>(market) == m_nMarket &&
                          SameCodeNoCase(gbk, m_strCodeA) && nTLineDate == INT_MAX)) {
-      fw::log::LogInfo("CKLineChartPanelUI::SetStock,同一股票，过滤 market:%d shareCode:%s",
-                       market, gbk.c_str());
+      fw::log::LogInfo("CKLineChartPanelUI::SetStock,同一股票，过滤 market:%d shareCode:%s", market,
+                       gbk.c_str());
       return;
     }
   }
@@ -478,8 +482,7 @@ KLStruct::CycleData* CKLineChartPanelUI::GetCycleData(int period) {
 }
 
 void CKLineChartPanelUI::SelectShowData() {
-  if (m_vecQXData.empty() || m_nQXType == kQXNone || !m_pCurPeriodData ||
-      IsTimeSharing(m_nPeriod))
+  if (m_vecQXData.empty() || m_nQXType == kQXNone || !m_pCurPeriodData || IsTimeSharing(m_nPeriod))
     m_pShowData = m_pCurPeriodData;
   else
     m_pShowData = m_nQXType == kQXFront ? &m_mapFrontQX : &m_mapBackQX;
@@ -694,10 +697,14 @@ bool CKLineChartPanelUI::KLineSyncReq(int64_t date, int32_t count, bool push) {
         "CKLineChartPanelUI::KLineSyncReq succ, reqID:%d,market:%d shareCode:%s,date:%lld,"
         "period:%d,Num:%d",
         id, m_nMarket, m_strCodeA.c_str(), static_cast<long long>(date), m_nPeriod, count);
-    m_mapIssued[id] = {m_nPeriod,   push ? Purpose::kPush : Purpose::kHistory,
-                       req.market,  req.code,
-                       req.eLineType, count,
-                       0,           req.ePushFlag};
+    m_mapIssued[id] = {m_nPeriod,
+                       push ? Purpose::kPush : Purpose::kHistory,
+                       req.market,
+                       req.code,
+                       req.eLineType,
+                       count,
+                       0,
+                       req.ePushFlag};
   } else {
     fw::log::LogError(
         "CKLineChartPanelUI::KLineSyncReq failed, reqID:%d,market:%d shareCode:%s,date:%lld,"
@@ -740,8 +747,8 @@ void CKLineChartPanelUI::KLineOverlaySyncReq(int64_t date, int32_t count, bool p
             "CKLineChartPanelUI::KLineOverlaySyncReq succ, reqID:%d,market:%d shareCode:%s,"
             "date:%lld,period:%d,Num:%d",
             id, o.market, o.codeA.c_str(), static_cast<long long>(d), m_nPeriod, n);
-        m_mapIssued[id] = {m_nPeriod, Purpose::kOverlay, req.market, req.code,
-                           req.eLineType, n, key, req.ePushFlag};
+        m_mapIssued[id] = {m_nPeriod, Purpose::kOverlay, req.market, req.code, req.eLineType, n,
+                           key,       req.ePushFlag};
         if (!push)
           m_mapOverlayHisReq[key] = id;
       } else {
@@ -771,8 +778,8 @@ void CKLineChartPanelUI::ReqDayForCycle(int64_t date) {
   req.extra = 1;
   int32_t id = kNoId;
   if (KLineServices().RegKLine(req, &id))
-    m_mapIssued[id] = {m_nPeriod, Purpose::kDayForCycle, req.market, req.code, 0, 1000, 0,
-                       req.ePushFlag};
+    m_mapIssued[id] = {m_nPeriod, Purpose::kDayForCycle, req.market, req.code, 0, 1000,
+                       0,         req.ePushFlag};
   m_mapDayForCycle.clear();
 }
 
@@ -898,10 +905,9 @@ void CKLineChartPanelUI::OverlayHQReq(int market, const std::string& code) {
 
 namespace {
 
-structs::RegStockHq_req OverlayList(
-    const std::map<int32_t, KLStruct::OverlayStock>& overlays,
-    int32_t flag,
-    const char* op) {
+structs::RegStockHq_req OverlayList(const std::map<int32_t, KLStruct::OverlayStock>& overlays,
+                                    int32_t flag,
+                                    const char* op) {
   structs::RegStockHq_req req;
   req.kind = 10;
   req.ePushFlag = flag;
@@ -971,14 +977,12 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
     return;
   }
   if (req.ePushFlag == structs::E_HQ_PUSH_CANCEL) {
-    fw::log::LogInfo(
-        L"CKLineChartPanelUI::KLineSyncResponse,E_HQ_PUSH_CANCEL k线反注册回应包");
+    fw::log::LogInfo(L"CKLineChartPanelUI::KLineSyncResponse,E_HQ_PUSH_CANCEL k线反注册回应包");
     return;
   }
   // The chart that asked writes the cache.
   if (m_bUseLocalCache && issued.lineType == 0 && m_strKLineCacheDir && !ans.mapKLine.empty())
-    m_strKLineCacheDir->Store(issued.market, sysapi::GbkToWide(issued.code).c_str(),
-                              ans.mapKLine);
+    m_strKLineCacheDir->Store(issued.market, sysapi::GbkToWide(issued.code).c_str(), ans.mapKLine);
   if (issued.purpose == Purpose::kOverlay) {
     OverlaySyncResponse(ans, issued, msg);
     return;
@@ -1327,8 +1331,8 @@ bool CKLineChartPanelUI::UpdateTodayItem() {
 bool CKLineChartPanelUI::MergeIntoCycleItem(BarMap* map, const KLineBar& bar, int form) {
   if (bar.volume == 0 || !IsCyclePeriod(m_nPeriod))
     return false;
-  m_mapDayForCycle[int64_t{bar.date} * 10000] = m_mapLastBar[0].date == bar.date ? m_mapLastBar[0]
-                                                                                 : bar;
+  m_mapDayForCycle[int64_t{bar.date} * 10000] =
+      m_mapLastBar[0].date == bar.date ? m_mapLastBar[0] : bar;
   BarMap scratch_a, scratch_b;
   BarMap* front = form == 1 ? map : &scratch_a;
   BarMap* back = form == 2 ? map : &scratch_b;
@@ -1353,8 +1357,8 @@ bool CKLineChartPanelUI::UpdateOverlayTodayItem(KLStruct::OverlayStock* o,
         hq.tradeDate != data_center::kNoValueInt && hq.tradeDate > 0 ? hq.tradeDate : TodayDate();
     const int64_t key = int64_t{date} * 10000;
     const int64_t volume = hq.volume == data_center::kNoValueInt64 ? 0 : hq.volume;
-    if (!o->bars.empty() && o->bars.rbegin()->first == key &&
-        o->bars.rbegin()->second.volume > 0 && volume == 0)
+    if (!o->bars.empty() && o->bars.rbegin()->first == key && o->bars.rbegin()->second.volume > 0 &&
+        volume == 0)
       return true;
     if (PriceMissing(hq.preClosePrice))
       return true;

@@ -128,7 +128,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) override;
 
   // Binding.
-  virtual void SetStock(int market, const std::wstring& code, bool connect, int32_t nTLineDate,
+  virtual void SetStock(int market,
+                        const std::wstring& code,
+                        bool connect,
+                        int32_t nTLineDate,
                         int32_t extra);
   std::wstring GetStock(uint16_t* market) const;
   void GetCurShareInfo();

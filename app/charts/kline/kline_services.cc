@@ -27,8 +27,7 @@ class RealServices : public IKLineServices {
   bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override {
     return datacenter::net::HQ_GetStockMFlowByDay(req, req_id);
   }
-  bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
-                            int32_t* req_id) override {
+  bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override {
     return datacenter::net::HQ_GetStockMFlowByDayEx(req, req_id);
   }
   int32_t NextRequestId() override { return data_center::net::NextRequestId(); }
@@ -86,8 +85,7 @@ class RealServices : public IKLineServices {
   bool CacheEnabled() override {
     const std::filesystem::path ini =
         std::filesystem::path(sysapi::InstallDir()) / "config" / "kline.ini";
-    return sysapi::GetPrivateProfileIntW(L"cache", L"cache_enable", 0, ini.wstring().c_str()) !=
-           0;
+    return sysapi::GetPrivateProfileIntW(L"cache", L"cache_enable", 0, ini.wstring().c_str()) != 0;
   }
 };
 
@@ -114,8 +112,7 @@ int64_t RequestKLineMarkDate(int32_t security_id) {
 }
 
 int64_t RequestSmChangeDate(int32_t security_id) {
-  fw::log::LogInfo(L"[KLineDataFiles] private-fund change file of %d: not available",
-                   security_id);
+  fw::log::LogInfo(L"[KLineDataFiles] private-fund change file of %d: not available", security_id);
   return -1;
 }
 

@@ -29,8 +29,7 @@ class IKLineServices {
   virtual bool RegKLine(const structs::RegKLine_req& req, int32_t* req_id) = 0;
   virtual bool RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) = 0;
   virtual bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) = 0;
-  virtual bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req,
-                                  int32_t* req_id) = 0;
+  virtual bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) = 0;
   virtual bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
                                     int32_t* req_id) = 0;
   // A new id of the data center's request counter.

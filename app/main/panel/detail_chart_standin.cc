@@ -130,10 +130,9 @@ class StandInKLine : public kline::CKLineChartPanelUI {
     std::wstring line = sysapi::FormatW(
         L"market[%d] code[%ls] period[%d] bars[%d] newest[%d %.4f] points[%d] screen "
         L"rect[%d,%d,%d,%d]",
-        static_cast<int>(m_nMarket), m_strCode.c_str(), m_nPeriod, bars,
-        newest ? newest->date : 0, newest ? newest->close : 0.0,
-        static_cast<int>(CloseLine().size()), static_cast<int>(tl.x), static_cast<int>(tl.y),
-        static_cast<int>(br.x), static_cast<int>(br.y));
+        static_cast<int>(m_nMarket), m_strCode.c_str(), m_nPeriod, bars, newest ? newest->date : 0,
+        newest ? newest->close : 0.0, static_cast<int>(CloseLine().size()), static_cast<int>(tl.x),
+        static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
     if (line != logged_) {
       logged_ = line;
       fw::log::LogInfo(L"[DetailChartStandIn] kline painted %ls.", line.c_str());

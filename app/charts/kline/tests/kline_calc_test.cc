@@ -21,12 +21,9 @@ TEST(KLineDates, PeriodStartsAreCivilDates) {
       {20261220, kPeriodWeek, 20261214},  // a Sunday belongs to the week before
       {20261214, kPeriodWeek, 20261214},  // a Monday starts its week
       {20260101, kPeriodWeek, 20251229},  // a week that began last year
-      {20240229, kPeriodMonth, 20240201},
-      {20231231, kPeriodQuarter, 20231001},
-      {20231115, kPeriodQuarter, 20231001},
-      {20230401, kPeriodQuarter, 20230401},
-      {20230630, kPeriodYear, 20230101},
-      {20230630, kPeriodDay, 20230630},
+      {20240229, kPeriodMonth, 20240201},   {20231231, kPeriodQuarter, 20231001},
+      {20231115, kPeriodQuarter, 20231001}, {20230401, kPeriodQuarter, 20230401},
+      {20230630, kPeriodYear, 20230101},    {20230630, kPeriodDay, 20230630},
       {20230230, kPeriodWeek, 0},  // not a calendar day
   };
   for (const Case& c : cases) {
@@ -240,8 +237,7 @@ TEST(KLineExRights, BatchAdjustmentEqualsBarByBar) {
   const BarMap days = testing::MakeDays(20261218, 900, 12, 5);
   const QXList events = {testing::QX(20231115, 2.5, 0), testing::QX(20240105, 0, 3, 2),
                          testing::QX(20240610, 0.5, 0, 0, 1.5, 7.77),
-                         testing::QX(20250301, 0, 0, 0, 0, 0, 1.37),
-                         testing::QX(20261218, 1, 1)};
+                         testing::QX(20250301, 0, 0, 0, 0, 0, 1.37), testing::QX(20261218, 1, 1)};
   for (int mode : {kQXFront, kQXBack}) {
     std::vector<KLineBar> list;
     for (const auto& [k, b] : days)

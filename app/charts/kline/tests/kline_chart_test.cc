@@ -64,7 +64,7 @@ TEST_F(KLineChartTest, RequestsOfEachPeriod) {
     int32_t line_type;
     int32_t count;
   } cases[] = {
-      {kPeriodDay, 0, 300}, {kPeriod1Min, 1, 2},   {kPeriod5Min, 2, 6},   {kPeriod15Min, 3, 19},
+      {kPeriodDay, 0, 300},  {kPeriod1Min, 1, 2},   {kPeriod5Min, 2, 6},    {kPeriod15Min, 3, 19},
       {kPeriod30Min, 4, 38}, {kPeriod60Min, 5, 75}, {kPeriodWeek, 0, 1000}, {kPeriodYear, 0, 1000},
   };
   for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   EmitKLine(*hist, MakeDays(chart.m_pCurPeriodData->begin()->second.date, 120, 9, 3));
   EXPECT_TRUE(chart.m_bNoMoreHis);
   EXPECT_EQ(420u, chart.m_pCurPeriodData->size());  // one day shared
-  EXPECT_EQ(0, chart.m_nShowBegin);  // zoomed out: everything
+  EXPECT_EQ(0, chart.m_nShowBegin);                 // zoomed out: everything
   const int klines = services_.Count("kline");
   chart.KLineDataReq(KLStruct::eZoomOut, false);
   EXPECT_EQ(klines, services_.Count("kline"));
@@ -280,8 +280,8 @@ TEST_F(KLineChartTest, HeaderButtonsDispatchOnceAfterManyPeriodChanges) {
     int command;  // -1: nothing
     int pane;
   } cases[] = {
-      {2 * 65536, 2, 0}, {8 * 65536 + 2, 8, 2}, {22 * 65536, 22, 0},
-      {11 * 65536, -1, 0}, {24 * 65536, -1, 0}, {26 * 65536, -1, 0},
+      {2 * 65536, 2, 0},   {8 * 65536 + 2, 8, 2}, {22 * 65536, 22, 0},
+      {11 * 65536, -1, 0}, {24 * 65536, -1, 0},   {26 * 65536, -1, 0},
   };
   for (const Case& c : cases) {
     sink.calls.clear();
@@ -329,7 +329,7 @@ TEST_F(KLineChartTest, CachesAreWrittenByTheRequesterOnly) {
     // for what is missing.
     CKLineChartPanelUI c;
     ShowChart(&c, kPeriodDay, 0, L"399001");
-    EXPECT_EQ(300u, c.m_pCurPeriodData->size());  // 299 cached and the stand-in Friday
+    EXPECT_EQ(300u, c.m_pCurPeriodData->size());   // 299 cached and the stand-in Friday
     EXPECT_EQ(2, services_.Last("kline")->count);  // Thursday held, Friday wanted
   }
   fs::remove_all(root);
@@ -343,13 +343,15 @@ struct ChartSpec {
   const wchar_t* code;
 };
 
-void ReplayDay(RecordingServices& s, const std::vector<CKLineChartPanelUI*>& charts,
+void ReplayDay(RecordingServices& s,
+               const std::vector<CKLineChartPanelUI*>& charts,
                const std::vector<ChartSpec>& specs) {
   for (size_t i = 0; i < charts.size(); ++i)
     ShowChart(charts[i], specs[i].period, specs[i].market, specs[i].code);
   AnswerAll(s);
   // The day: quotes and minutes of every security, in time order.
-  const std::pair<int16_t, std::string> securities[] = {{1, "600000"}, {1, "000001"}, {0, "000001"}};
+  const std::pair<int16_t, std::string> securities[] = {
+      {1, "600000"}, {1, "000001"}, {0, "000001"}};
   for (int step = 1; step <= 24; ++step) {
     for (const auto& [m, code] : securities) {
       const double base = 5 + m * 7 + (code.back() - '0');
@@ -363,11 +365,8 @@ void ReplayDay(RecordingServices& s, const std::vector<CKLineChartPanelUI*>& cha
 
 TEST_F(KLineChartTest, AReplayedDayGivesEveryChartItsSingleRun) {
   const std::vector<ChartSpec> specs = {
-      {kPeriodDay, 1, L"600000"},
-      {kPeriodWeek, 1, L"600000"},
-      {kPeriod1Min, 1, L"600000"},
-      {kPeriodDay, 1, L"000001"},
-      {kPeriodDay, 0, L"000001"},
+      {kPeriodDay, 1, L"600000"}, {kPeriodWeek, 1, L"600000"}, {kPeriod1Min, 1, L"600000"},
+      {kPeriodDay, 1, L"000001"}, {kPeriodDay, 0, L"000001"},
   };
   std::vector<std::unique_ptr<CKLineChartPanelUI>> together;
   std::vector<CKLineChartPanelUI*> ptrs;

@@ -27,9 +27,7 @@ TEST(KLineWindowTest, InvalidWindowShowsTheWholeSeriesAndPitchIsCapped) {
     int want_begin, want_end;
     double pitch;
   } cases[] = {
-      {-1, 5, 0, 99, 1065.0 / 100},
-      {50, 40, 0, 99, 1065.0 / 100},
-      {90, 100, 0, 99, 1065.0 / 100},
+      {-1, 5, 0, 99, 1065.0 / 100},  {50, 40, 0, 99, 1065.0 / 100}, {90, 100, 0, 99, 1065.0 / 100},
       {80, 99, 80, 99, 1065.0 / 35},  // fewer than 35 bars keep the pitch of 35
       {99, 99, 99, 99, 1065.0 / 35},
   };

@@ -103,8 +103,8 @@ IKLineServices::Kind RecordingServices::GetKind(int16_t market, const std::strin
 }
 
 int RecordingServices::Count(const std::string& kind) const {
-  return static_cast<int>(
-      std::count_if(requests.begin(), requests.end(), [&](const Request& r) { return r.kind == kind; }));
+  return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                        [&](const Request& r) { return r.kind == kind; }));
 }
 
 const RecordingServices::Request* RecordingServices::Last(const std::string& kind) const {

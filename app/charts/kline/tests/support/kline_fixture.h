@@ -92,8 +92,13 @@ void EmitMFlow(const RecordingServices::Request& request, int32_t last_date, int
 void ShowChart(CKLineChartPanelUI* chart, int period, int16_t market, const std::wstring& code);
 
 // An ex-rights event.
-KLStruct::QXItem QX(int64_t date, double cash, double bonus, double converted = 0,
-                    double rights = 0, double rights_price = 0, double ratio = 0);
+KLStruct::QXItem QX(int64_t date,
+                    double cash,
+                    double bonus,
+                    double converted = 0,
+                    double rights = 0,
+                    double rights_price = 0,
+                    double ratio = 0);
 
 }  // namespace kline::testing
 
