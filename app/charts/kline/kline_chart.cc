@@ -43,6 +43,27 @@ bool PriceMissing(double p) {
   return p < 0.01 || p == data_center::kNoValueDouble || p == DBL_MAX;
 }
 
+// Today's day bar from a quote snapshot; false without a previous close.
+bool BarFromSnapshot(const StockHqRecord& hq, int32_t date, KLineBar* bar) {
+  if (PriceMissing(hq.preClosePrice))
+    return false;
+  *bar = KLineBar{};
+  bar->date = date;
+  bar->preClose = hq.preClosePrice;
+  if (PriceMissing(hq.openPrice)) {
+    const double p = PriceMissing(hq.lastPrice) ? hq.preClosePrice : hq.lastPrice;
+    bar->open = bar->high = bar->low = bar->close = p;
+  } else {
+    bar->open = hq.openPrice;
+    bar->high = PriceMissing(hq.highPrice) ? hq.openPrice : hq.highPrice;
+    bar->low = PriceMissing(hq.lowPrice) ? hq.openPrice : hq.lowPrice;
+    bar->close = PriceMissing(hq.lastPrice) ? hq.openPrice : hq.lastPrice;
+  }
+  bar->amount = hq.amount == data_center::kNoValueDouble ? 0 : hq.amount;
+  bar->volume = hq.volume == data_center::kNoValueInt64 ? 0 : hq.volume;
+  return true;
+}
+
 int32_t RequestCount(int32_t period) {
   switch (period) {
     case kPeriod1Min:
@@ -783,60 +804,41 @@ void CKLineChartPanelUI::ReqDayForCycle(int64_t date) {
   m_mapDayForCycle.clear();
 }
 
-namespace {
-
-struct MFlowRequest {
-  bool (IKLineServices::*send)(const structs::GetStockMFlowByDay_req&, int32_t*);
-};
-
-}  // namespace
-
 void CKLineChartPanelUI::ReqMFlowByDay() {
-  if ((m_nChartMode == 1 && !m_bMFlowInCompact) || m_nPeriod != kPeriodDay ||
-      !GetCycleData(kPeriodDay))
-    return;
-  for (const auto& [id, r] : m_mapIssued) {
-    if (r.purpose == Purpose::kMFlow)
-      return;  // one page at a time
-  }
-  int date = m_mapMFlowByDay.empty() ? TodayDate() : m_mapMFlowByDay.begin()->first;
-  int count = 300;
-  MFlowMap cached;
-  EnsureCaches();
-  if (m_bUseLocalCache && m_strMFlowCacheDir)
-    m_strMFlowCacheDir->Load(m_nMarket, m_strCode.c_str(), &date, &count, &cached);
-  if (count > 0) {
-    structs::GetStockMFlowByDay_req req{static_cast<int16_t>(m_nMarket), m_strCodeA, date, count};
-    int32_t id = kNoId;
-    if (KLineServices().GetStockMFlowByDay(req, &id))
-      m_mapIssued[id] = {m_nPeriod, Purpose::kMFlow, req.market, req.code, 0, count, 0, 0};
-  }
-  for (const auto& [d, r] : cached)
-    m_mapMFlowByDay.emplace(d, r);
+  ReqMFlow(false);
 }
 
 void CKLineChartPanelUI::ReqMFlowByDayEx() {
+  ReqMFlow(true);
+}
+
+void CKLineChartPanelUI::ReqMFlow(bool extended) {
   if ((m_nChartMode == 1 && !m_bMFlowInCompact) || m_nPeriod != kPeriodDay ||
       !GetCycleData(kPeriodDay))
     return;
+  const Purpose purpose = extended ? Purpose::kMFlowEx : Purpose::kMFlow;
   for (const auto& [id, r] : m_mapIssued) {
-    if (r.purpose == Purpose::kMFlowEx)
-      return;
+    if (r.purpose == purpose)
+      return;  // one page at a time
   }
-  int date = m_mapMFlowByDayEx.empty() ? TodayDate() : m_mapMFlowByDayEx.begin()->first;
+  MFlowMap& map = extended ? m_mapMFlowByDayEx : m_mapMFlowByDay;
+  int date = map.empty() ? TodayDate() : map.begin()->first;
   int count = 300;
   MFlowMap cached;
   EnsureCaches();
-  if (m_bUseLocalCache && m_strMFlowExCacheDir)
-    m_strMFlowExCacheDir->Load(m_nMarket, m_strCode.c_str(), &date, &count, &cached);
+  const MFlowDayCache* cache = extended ? m_strMFlowExCacheDir.get() : m_strMFlowCacheDir.get();
+  if (m_bUseLocalCache && cache)
+    cache->Load(m_nMarket, m_strCode.c_str(), &date, &count, &cached);
   if (count > 0) {
     structs::GetStockMFlowByDay_req req{static_cast<int16_t>(m_nMarket), m_strCodeA, date, count};
     int32_t id = kNoId;
-    if (KLineServices().GetStockMFlowByDayEx(req, &id))
-      m_mapIssued[id] = {m_nPeriod, Purpose::kMFlowEx, req.market, req.code, 0, count, 0, 0};
+    const bool ok = extended ? KLineServices().GetStockMFlowByDayEx(req, &id)
+                             : KLineServices().GetStockMFlowByDay(req, &id);
+    if (ok)
+      m_mapIssued[id] = {m_nPeriod, purpose, req.market, req.code, 0, count, 0, 0};
   }
   for (const auto& [d, r] : cached)
-    m_mapMFlowByDayEx.emplace(d, r);
+    map.emplace(d, r);
 }
 
 bool CKLineChartPanelUI::HQReq() {
@@ -1263,21 +1265,8 @@ bool CKLineChartPanelUI::UpdateTodayItem() {
       const int64_t volume = m_stHq.volume == data_center::kNoValueInt64 ? 0 : m_stHq.volume;
       const bool need = cur.empty() || cur.rbegin()->first != key ||
                         cur.rbegin()->second.volume <= 0 || volume != 0;
-      if (need && !PriceMissing(m_stHq.preClosePrice)) {
-        KLineBar bar{};
-        bar.date = date;
-        bar.preClose = m_stHq.preClosePrice;
-        if (PriceMissing(m_stHq.openPrice)) {
-          const double p = PriceMissing(m_stHq.lastPrice) ? m_stHq.preClosePrice : m_stHq.lastPrice;
-          bar.open = bar.high = bar.low = bar.close = p;
-        } else {
-          bar.open = m_stHq.openPrice;
-          bar.high = PriceMissing(m_stHq.highPrice) ? m_stHq.openPrice : m_stHq.highPrice;
-          bar.low = PriceMissing(m_stHq.lowPrice) ? m_stHq.openPrice : m_stHq.lowPrice;
-          bar.close = PriceMissing(m_stHq.lastPrice) ? m_stHq.openPrice : m_stHq.lastPrice;
-        }
-        bar.amount = m_stHq.amount == data_center::kNoValueDouble ? 0 : m_stHq.amount;
-        bar.volume = volume;
+      KLineBar bar{};
+      if (need && BarFromSnapshot(m_stHq, date, &bar)) {
         if (m_nPeriod == kPeriodDay) {
           cur[key] = bar;
         } else {
@@ -1360,22 +1349,9 @@ bool CKLineChartPanelUI::UpdateOverlayTodayItem(KLStruct::OverlayStock* o,
     if (!o->bars.empty() && o->bars.rbegin()->first == key && o->bars.rbegin()->second.volume > 0 &&
         volume == 0)
       return true;
-    if (PriceMissing(hq.preClosePrice))
-      return true;
     KLineBar bar{};
-    bar.date = date;
-    bar.preClose = hq.preClosePrice;
-    if (PriceMissing(hq.openPrice)) {
-      const double p = PriceMissing(hq.lastPrice) ? hq.preClosePrice : hq.lastPrice;
-      bar.open = bar.high = bar.low = bar.close = p;
-    } else {
-      bar.open = hq.openPrice;
-      bar.high = PriceMissing(hq.highPrice) ? hq.openPrice : hq.highPrice;
-      bar.low = PriceMissing(hq.lowPrice) ? hq.openPrice : hq.lowPrice;
-      bar.close = PriceMissing(hq.lastPrice) ? hq.openPrice : hq.lastPrice;
-    }
-    bar.amount = hq.amount == data_center::kNoValueDouble ? 0 : hq.amount;
-    bar.volume = volume;
+    if (!BarFromSnapshot(hq, date, &bar))
+      return true;
     o->bars[key] = bar;
   }
   return true;

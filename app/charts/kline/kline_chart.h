@@ -320,6 +320,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                  const structs::ResultMsg& msg,
                  bool extended);
   void StoreMFlowRecord(const structs::MoneyFlowRecord& record, bool extended);
+  void ReqMFlow(bool extended);
   void ForgetRequest(int32_t id);
   void EnsureCaches();
   int32_t CodeNumber() const;
