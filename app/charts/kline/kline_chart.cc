@@ -1632,7 +1632,7 @@ std::vector<POINT> CKLineChartPanelUI::CloseLine() const {
   std::vector<POINT> out;
   if (!m_window.bValid || !m_pShowData)
     return out;
-  auto it = std::next(m_pShowData->begin(), m_nShowBegin);
+  auto it = Nth(*m_pShowData, m_nShowBegin);
   for (int i = m_nShowBegin; i <= m_nShowEnd && it != m_pShowData->end(); ++i, ++it) {
     const int x = IndexToCenterX(i);
     const int y = kline::PriceToY(m_window, it->second.close);

@@ -91,7 +91,7 @@ void MinuteLabels(int32_t period, const BarMap& show, KLineWindow* w) {
     }
     return;
   }
-  auto it = std::next(show.begin(), w->nShowBegin);
+  auto it = Nth(show, w->nShowBegin);
   int cur_date = it->second.date;
   int cur_year = cur_date / 10000;
   for (int i = w->nShowBegin; i <= w->nShowEnd && it != show.end(); ++i, ++it) {
@@ -177,7 +177,7 @@ void ResetWindow(const BarMap* show,
   w->dItemGap = pitch / 5;
   w->dCandleWidth = pitch / 5 * 4;
 
-  auto it = std::next(show->begin(), w->nShowBegin);
+  auto it = Nth(*show, w->nShowBegin);
   w->llFirstKey = it->first;
   if (w->llFirstKey != old_first || w->llRefKey == 0)
     w->llRefKey = w->llFirstKey;
@@ -294,16 +294,23 @@ double YToPrice(const KLineWindow& w, int y) {
   return w.dShowLow + double(w.rcPlot.bottom - y) / height * (w.dShowHigh - w.dShowLow);
 }
 
+BarMap::const_iterator Nth(const BarMap& bars, int index) {
+  const int n = static_cast<int>(bars.size());
+  if (index > n / 2)
+    return std::prev(bars.end(), n - index);
+  return std::next(bars.begin(), index);
+}
+
 const KLineBar* BarAt(const BarMap* bars, int index) {
   if (!bars || index < 0 || index >= static_cast<int>(bars->size()))
     return nullptr;
-  return &std::next(bars->begin(), index)->second;
+  return &Nth(*bars, index)->second;
 }
 
 int64_t KeyAt(const BarMap* bars, int index) {
   if (!bars || index < 0 || index >= static_cast<int>(bars->size()))
     return 0;
-  return std::next(bars->begin(), index)->first;
+  return Nth(*bars, index)->first;
 }
 
 int IndexOfKey(const BarMap* bars, int64_t key) {

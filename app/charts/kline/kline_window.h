@@ -84,6 +84,9 @@ int IndexToCenterX(const KLineWindow& w, int index);
 int PriceToY(const KLineWindow& w, double price);
 double YToPrice(const KLineWindow& w, int y);
 
+// The iterator of position |index| (0 <= index <= size) of |bars|, walked
+// from the nearer end.
+BarMap::const_iterator Nth(const BarMap& bars, int index);
 // The bar at |index| of |bars| in key order; null outside.
 const KLineBar* BarAt(const BarMap* bars, int index);
 int64_t KeyAt(const BarMap* bars, int index);
