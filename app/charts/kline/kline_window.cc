@@ -33,7 +33,7 @@ int StepFor(int32_t period, double pitch, bool* found) {
   return 1;
 }
 
-void DayLabels(int32_t period, KLineWindow* w) {
+void ResetXDayRule(int32_t period, KLineWindow* w) {
   const auto& groups = w->vecDateGroups;
   if (groups.empty() || LabelSteps(period).empty())
     return;
@@ -65,7 +65,7 @@ void DayLabels(int32_t period, KLineWindow* w) {
   }
 }
 
-void MinuteLabels(int32_t period, const BarMap& show, KLineWindow* w) {
+void ResetXMinuteRule(int32_t period, const BarMap& show, KLineWindow* w) {
   const auto& groups = w->vecDateGroups;
   if (groups.empty() || show.empty() || LabelSteps(period).empty())
     return;
@@ -248,9 +248,9 @@ void ResetWindow(const BarMap* show,
   }
   w->bValid = true;
   if (IsDayBased(period))
-    DayLabels(period, w);
+    ResetXDayRule(period, w);
   else
-    MinuteLabels(period, *show, w);
+    ResetXMinuteRule(period, *show, w);
 }
 
 int XToIndex(const KLineWindow& w, int x) {
