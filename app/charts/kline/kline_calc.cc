@@ -352,10 +352,21 @@ bool AdjustSeriesInto(const BarMap& src, int32_t mode, const QXList& events, Bar
       bar = list[i++];
     return true;
   }
-  dst->clear();
+  // Merge in place: keys of |src| are assigned or inserted beside their
+  // neighbours, keys no longer in |src| go.
+  auto d = dst->begin();
   size_t i = 0;
-  for (const auto& [key, bar] : src)
-    dst->emplace_hint(dst->end(), key, list[i++]);
+  for (auto it = src.begin(); it != src.end(); ++it, ++i) {
+    while (d != dst->end() && d->first < it->first)
+      d = dst->erase(d);
+    if (d != dst->end() && d->first == it->first) {
+      d->second = list[i];
+      ++d;
+    } else {
+      dst->emplace_hint(d, it->first, list[i]);
+    }
+  }
+  dst->erase(d, dst->end());
   return true;
 }
 
@@ -379,6 +390,7 @@ BarMap::const_reverse_iterator FoldDays(BarMap::const_reverse_iterator it,
                                         const std::vector<KLineBar>* backs = nullptr) {
   int64_t bucket = -1;
   int64_t key = 0;
+  BarMap::iterator bar_at, front_at, back_at;  // the bucket's bars, once one is open
   size_t index = fronts ? fronts->size() : 0;
   for (; it != end; ++it) {
     const KLineBar& d = it->second;
@@ -395,28 +407,20 @@ BarMap::const_reverse_iterator FoldDays(BarMap::const_reverse_iterator it,
       k = AdjustedBar(d, kQXBack, events);
     }
     if (b == bucket) {
-      FoldOlderDay(&(*bars)[key], d, true);
-      auto fi = front->find(key);
-      if (fi != front->end())
-        FoldOlderDay(&fi->second, f, false);
-      auto bi = back->find(key);
-      if (bi != back->end())
-        FoldOlderDay(&bi->second, k, false);
+      FoldOlderDay(&bar_at->second, d, true);
+      FoldOlderDay(&front_at->second, f, false);
+      FoldOlderDay(&back_at->second, k, false);
       continue;
     }
     if (bucket != -1) {
-      auto fi = front->find(key);
-      if (fi != front->end())
-        fi->second.preClose = f.close;
-      auto bi = back->find(key);
-      if (bi != back->end())
-        bi->second.preClose = k.close;
+      front_at->second.preClose = f.close;
+      back_at->second.preClose = k.close;
     }
     bucket = b;
     key = int64_t{d.date} * 10000;
-    (*bars)[key] = d;
-    (*front)[key] = f;
-    (*back)[key] = k;
+    bar_at = bars->insert_or_assign(key, d).first;
+    front_at = front->insert_or_assign(key, f).first;
+    back_at = back->insert_or_assign(key, k).first;
   }
   return it;
 }
