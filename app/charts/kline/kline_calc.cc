@@ -334,26 +334,9 @@ bool AdjustSeriesInto(const BarMap& src, int32_t mode, const QXList& events, Bar
   AdjustBars(&list, mode, events, true);
   for (size_t i = 1; i < list.size(); ++i)
     list[i].preClose = list[i - 1].close;
-  // The same keys as before (the usual case): the values are replaced in
-  // place; otherwise the map is rebuilt in key order.
-  bool same = dst->size() == src.size();
-  if (same) {
-    auto d = dst->begin();
-    for (auto it = src.begin(); it != src.end(); ++it, ++d) {
-      if (d->first != it->first) {
-        same = false;
-        break;
-      }
-    }
-  }
-  if (same) {
-    size_t i = 0;
-    for (auto& [key, bar] : *dst)
-      bar = list[i++];
-    return true;
-  }
-  // Merge in place: keys of |src| are assigned or inserted beside their
-  // neighbours, keys no longer in |src| go.
+  // Merge in place, one walk: keys of |src| are assigned (the usual case:
+  // the same keys as before) or inserted beside their neighbours, keys no
+  // longer in |src| go.
   auto d = dst->begin();
   size_t i = 0;
   for (auto it = src.begin(); it != src.end(); ++it, ++i) {
