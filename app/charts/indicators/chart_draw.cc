@@ -1,12 +1,12 @@
 #include "app/charts/indicators/chart_draw.h"
 
-#include <cmath>
+#include <strings.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "base/number_format.h"
 #include "datacenter/stock_category.h"
@@ -212,27 +212,27 @@ struct NamedColor {
 // 0xAABBGGRR. red, blue and yellow read in this order (the table's other
 // entries already were).
 constexpr NamedColor kColors[] = {
-    {"red", 0xFF0000FF},          {"green", 0xFF00FF00},       {"blue", 0xFFFF0000},
-    {"yellow", 0xFF00FFFF},       {"white", 0xFFFFFFFF},       {"black", 0xFF000000},
-    {"magenta", 0xFFFF00FF},      {"cyan", 0xFFFFFF00},        {"aquamarine", 0xFF93DB70},
-    {"bronze", 0xFF53788C},       {"copper", 0xFF3373B8},      {"feldspar", 0xFF7592D1},
-    {"gold", 0xFF327FCD},         {"gray", 0xFFC0C0C0},        {"khaki", 0xFF9F9F9F},
-    {"maroon", 0xFF6B238E},       {"orange", 0xFF007FFF},      {"orchid", 0xFFDB70DB},
-    {"pink", 0xFF8F8FBC},         {"plum", 0xFFEAADEA},        {"quartz", 0xFFF3D9D9},
-    {"salmon", 0xFF42426F},       {"scarlet", 0xFF17178C},     {"silver", 0xFFFAE8E6},
-    {"thistle", 0xFFD8BFD8},      {"turquoise", 0xFFEAEAAD},   {"violet", 0xFF4F2F4F},
-    {"wheat", 0xFFBFD8D8},        {"antiquewhite", 0xFFD7EBFA}, {"azure", 0xFFFFFFF0},
-    {"beige", 0xFFDCF5F5},        {"bisque", 0xFFC4E4FF},      {"blanchedalmond", 0xFFCDEBFF},
-    {"blueviolet", 0xFFE22B8A},   {"brown", 0xFF2A2AA5},       {"burlywood", 0xFF87B8DE},
-    {"cadetblue", 0xFFA09E5F},    {"chartreuse", 0xFF00F07F},  {"chocolate", 0xFF1E69D2},
-    {"coral", 0xFF507FFF},        {"cornflowerblue", 0xFFED9564}, {"cornsilk", 0xFFDCF8FF},
-    {"crimson", 0xFF3C14DC},      {"darkblue", 0xFF8B0000},    {"darkcyan", 0xFF8B8B00},
-    {"darkgoldenrod", 0xFF0B86B8}, {"darkgray", 0xFFA9A9A9},   {"darkgreen", 0xFF006400},
-    {"darkkhaki", 0xFF6BB7BD},    {"darkmagenta", 0xFF8B008B}, {"darkolivegreen", 0xFF2F6B55},
-    {"darkorange", 0xFF008CFF},   {"darkorchid", 0xFFCC3299},  {"darkred", 0xFF00008B},
-    {"darksalmon", 0xFF7A96E9},   {"darkseagreen", 0xFF8FBC8F}, {"darkslateblue", 0xFF8B3D48},
-    {"darkslategray", 0xFF4F4F2F}, {"darkviolet", 0xFFD30094}, {"deeppink", 0xFF9314FF},
-    {"deepskyblue", 0xFFFFBF00},  {"dimgray", 0xFF696969},     {"dodgerblue", 0xFFFF901E},
+    {"red", 0xFF0000FF},           {"green", 0xFF00FF00},          {"blue", 0xFFFF0000},
+    {"yellow", 0xFF00FFFF},        {"white", 0xFFFFFFFF},          {"black", 0xFF000000},
+    {"magenta", 0xFFFF00FF},       {"cyan", 0xFFFFFF00},           {"aquamarine", 0xFF93DB70},
+    {"bronze", 0xFF53788C},        {"copper", 0xFF3373B8},         {"feldspar", 0xFF7592D1},
+    {"gold", 0xFF327FCD},          {"gray", 0xFFC0C0C0},           {"khaki", 0xFF9F9F9F},
+    {"maroon", 0xFF6B238E},        {"orange", 0xFF007FFF},         {"orchid", 0xFFDB70DB},
+    {"pink", 0xFF8F8FBC},          {"plum", 0xFFEAADEA},           {"quartz", 0xFFF3D9D9},
+    {"salmon", 0xFF42426F},        {"scarlet", 0xFF17178C},        {"silver", 0xFFFAE8E6},
+    {"thistle", 0xFFD8BFD8},       {"turquoise", 0xFFEAEAAD},      {"violet", 0xFF4F2F4F},
+    {"wheat", 0xFFBFD8D8},         {"antiquewhite", 0xFFD7EBFA},   {"azure", 0xFFFFFFF0},
+    {"beige", 0xFFDCF5F5},         {"bisque", 0xFFC4E4FF},         {"blanchedalmond", 0xFFCDEBFF},
+    {"blueviolet", 0xFFE22B8A},    {"brown", 0xFF2A2AA5},          {"burlywood", 0xFF87B8DE},
+    {"cadetblue", 0xFFA09E5F},     {"chartreuse", 0xFF00F07F},     {"chocolate", 0xFF1E69D2},
+    {"coral", 0xFF507FFF},         {"cornflowerblue", 0xFFED9564}, {"cornsilk", 0xFFDCF8FF},
+    {"crimson", 0xFF3C14DC},       {"darkblue", 0xFF8B0000},       {"darkcyan", 0xFF8B8B00},
+    {"darkgoldenrod", 0xFF0B86B8}, {"darkgray", 0xFFA9A9A9},       {"darkgreen", 0xFF006400},
+    {"darkkhaki", 0xFF6BB7BD},     {"darkmagenta", 0xFF8B008B},    {"darkolivegreen", 0xFF2F6B55},
+    {"darkorange", 0xFF008CFF},    {"darkorchid", 0xFFCC3299},     {"darkred", 0xFF00008B},
+    {"darksalmon", 0xFF7A96E9},    {"darkseagreen", 0xFF8FBC8F},   {"darkslateblue", 0xFF8B3D48},
+    {"darkslategray", 0xFF4F4F2F}, {"darkviolet", 0xFFD30094},     {"deeppink", 0xFF9314FF},
+    {"deepskyblue", 0xFFFFBF00},   {"dimgray", 0xFF696969},        {"dodgerblue", 0xFFFF901E},
     {"firebrick", 0xFF2222B2},
 };
 

@@ -86,7 +86,6 @@ TEST_F(ChartDrawTest, StyledLineUsesTheColourAndRestoresThePen) {
   EXPECT_EQ(GetTextColor(image.dc()), RGB(0, 0, 0));
 }
 
-
 TEST_F(ChartDrawTest, AmountUnitsRiseFallAndWeekdays) {
   long long divisor = 0;
   EXPECT_EQ(L"", ChooseAmountUnit(50000, &divisor));
@@ -117,7 +116,7 @@ TEST_F(ChartDrawTest, ColorFromName) {
     const char* name;
     unsigned value;
   } cases[] = {
-      {"red", 0xFF0000FF},  {"RED", 0xFF0000FF},  {"blue", 0xFFFF0000}, {"yellow", 0xFF00FFFF},
+      {"red", 0xFF0000FF},  {"RED", 0xFF0000FF},  {"blue", 0xFFFF0000},   {"yellow", 0xFF00FFFF},
       {"GOLD", 0xFF327FCD}, {"cyan", 0xFFFFFF00}, {"123456", 0xFF563412}, {"zzz", 0xFF000000},
   };
   for (const Case& c : cases)
