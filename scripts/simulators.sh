@@ -82,10 +82,12 @@ script = {
                      "steps": [{"op": "wait_login", "timeout_s": 86400},
                                {"op": "push_quotes", "interval_ms": 1000,
                                 "minutes_start": 150, "minute_every": 3}]}],
+    # Day-line pages for every security: 300 calendar days up to yesterday.
     "answer_pages": {"files": {
         "data_file_list.xml": {"size": os.path.getsize(path), "path": path},
         "GlobalInfo.dat": {"size": 64, "trade_date": today},
-    }},
+    }, "kline": {"*": {"bars": 300, "first_date": int(
+        (datetime.date.today() - datetime.timedelta(days=300)).strftime("%Y%m%d"))}}},
 }
 json.dump(script, open(os.path.join(work, "quote_script.json"), "w"))
 PY

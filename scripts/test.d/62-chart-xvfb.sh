@@ -5,7 +5,9 @@
 # the page logs it, waits for the detail page's chart to paint minutes and
 # then one more pushed minute, points at the chart and writes
 # <build>/xvfb/chart_fs.png; four Down keys give chart_fs_5day.png, a
-# right-button drag across the chart chart_fs_interval.png. Then SIGTERM, the ordered
+# right-button drag across the chart chart_fs_interval.png. The day K-line
+# chart beside it must paint its day-line pages and then move its newest bar
+# with a pushed quote: chart_kline_day.png. Then SIGTERM, the ordered
 # shutdown and exit code 0. Skips, saying why, when the tools are missing
 # or no X server can start.
 set -euo pipefail
@@ -19,13 +21,14 @@ stage=chart-xvfb
 
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
-vska_xvfb_stage_start "$root" "$debug" "$out" "chart_fs*.png" chart
+vska_xvfb_stage_start "$root" "$debug" "$out" "chart_*.png" chart
 status="$work/chart.status"
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 4 no exit after
 # SIGTERM, 5 no list row or no row opened, 6 no chart with minutes, 7 no
-# pushed minute, 8 no five-day chart, 9 no interval; otherwise the program's own code.
+# pushed minute, 8 no five-day chart, 9 no interval, 10 no day K-line bars,
+# 11 no pushed quote in the newest day bar; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -50,7 +53,7 @@ inside='
   [ -n "$rect" ] || { echo "no position of the 沪深 button in client.log" >"$status"; stop 3; }
   read -r l t r b <<<"$rect"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
-  wait_line "\[MarketHushenPanel\] grid row\[" 80 ||
+  wait_line "\[MarketHushenPanel\] grid row\[" 250 ||
     { echo "the 沪深 list logged no row position" >"$status"; stop 5; }
   sleep 1
   read -r l t r b <<<"$(last_rect "\[MarketHushenPanel\] grid row\[")"
@@ -112,6 +115,28 @@ inside='
   sleep 1
   import -window root "$out/chart_fs_interval.png" 2>/dev/null
 
+  # The day K-line chart: its pages, then its newest bar after a push.
+  kline_line() { grep "\[DetailChartStandIn\] kline painted" "$log" 2>/dev/null | tail -n 1; }
+  kline_bars() { kline_line | sed -n "s/.*bars\[\([0-9]*\)\].*/\1/p" | grep . || echo 0; }
+  kline_newest() { kline_line | sed -n "s/.*newest\[\([^]]*\)\].*/\1/p"; }
+  for _ in $(seq 100); do
+    [ "$(kline_bars)" -gt 1 ] && break
+    alive || break
+    sleep 0.1
+  done
+  [ "$(kline_bars)" -gt 1 ] || { echo "the day K-line chart painted no bars" >"$status"; stop 10; }
+  newest="$(kline_newest)"
+  moved=0
+  for _ in $(seq 100); do
+    [ "$(kline_newest)" != "$newest" ] && { moved=1; break; }
+    alive || break
+    sleep 0.1
+  done
+  [ "$moved" -eq 1 ] ||
+    { echo "no pushed quote moved the newest day bar (stays $newest)" >"$status"; stop 11; }
+  sleep 0.5
+  import -window root "$out/chart_kline_day.png" 2>/dev/null
+
   term_app
   exit $?
 '
@@ -121,7 +146,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 xvfb-run -a -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&-
 rc=$?
 set -e
@@ -129,7 +154,7 @@ set -e
 fail() {
   echo "$stage: FAILED: $1 (run folder $work)"
   [ -f "$log" ] &&
-    grep -E "MainFrame|MarketHushenPanel|DetailChartStandIn|CFSLineChartPanelUI|ERROR" "$log" |
+    grep -E "MainFrame|MarketHushenPanel|DetailChartStandIn|CFSLineChartPanelUI|CKLineChartPanelUI|ERROR" "$log" |
     tail -n 20
   exit 1
 }
@@ -139,14 +164,15 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9) fail "$(why "exit $rc")" ;;
-  124) fail "the run did not finish within 90 s" ;;
+  3|5|6|7|8|9|10|11) fail "$(why "exit $rc")" ;;
+  124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
 
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-for shot in chart_fs chart_fs_5day chart_fs_interval; do
+for shot in chart_fs chart_fs_5day chart_fs_interval chart_kline_day; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
-echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png"
+echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png" \
+  "$out/chart_kline_day.png"

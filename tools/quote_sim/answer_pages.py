@@ -21,6 +21,7 @@ Answer handler (name it in a script's "answers"):
 Script (top level):
   "answer_pages": {
     "kline": {"<security id>": {"bars": 2500, "first_date": 20100104}},
+              (the key "*" serves every security without an entry of its own)
     "ticks": {"<security id>": 1020},
     "files": {"<name>": {"size": 50000, "seed": 3, "trade_date": 20240105}}
   }
@@ -89,7 +90,8 @@ async def _reply(conn, req_id, sub_code, payload, variant=0):
 async def _kline(conn, msg):
     left, _, right = msg.text.partition("=")
     date_text, _, count_text = right.partition(",")
-    spec = _config(conn).get("kline", {}).get(left)
+    klines = _config(conn).get("kline", {})
+    spec = klines.get(left, klines.get("*"))
     bars = []
     if spec is not None:
         first = int(spec.get("first_date", 20100104))

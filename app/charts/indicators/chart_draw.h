@@ -55,4 +55,47 @@ void TrimTrailingZeros(std::wstring* text);
 // texts IDR_TEXT_BIZ_WAN and IDR_TEXT_BIZ_YI.
 std::wstring FormatNumberWanYi(double value);
 
+// Swaps left/right when right < left and top/bottom when bottom < top.
+void NormalizeRect(RECT* rect);
+// A solid pen of |width| and a solid brush in |color| (0x00RRGGBB); the
+// caller deletes them.
+HPEN ChartCreatePen(int color, int width);
+HBRUSH ChartCreateBrush(int color);
+// A line with the DC's pen.
+void ChartDrawLine(HDC dc, int x1, int y1, int x2, int y2);
+// A line to (x2, y2) and two 10-pixel barbs there, |angle| degrees either
+// side of the line back to (x1, y1). Nothing without a DC.
+void ChartDrawArrow(HDC dc, int color, int x1, int y1, int x2, int y2, double angle);
+// The outline of |rect| with a 1-pixel pen of |color| (kKeepColor: the DC's
+// pen).
+void ChartDrawRect(HDC dc, const RECT& rect, int color);
+// |rect| filled with corners of 2 x 2.
+void ChartFillRoundRect(HDC dc, const RECT& rect, int color);
+// ChartTextOut for a wide text without formatting.
+SIZE ChartTextOutW(HDC dc, int x, int y, int color, const wchar_t* text);
+// The unit and divisor of an amount: below |first| (100,000; 10,000 for the
+// Wan form) none and 1; below 10^8 万 and 10^4; below 10^12 亿 and 10^8;
+// otherwise 万亿 and 10^12.
+std::wstring ChooseAmountUnit(double value, long long* divisor);
+std::wstring ChooseAmountUnitWan(double value, long long* divisor);
+// The rise (0xFFEA2827), flat (0xFFBCBFC4, within 1e-6) or fall
+// (0xFF02E2F4) colour of |value| against |reference|; true for a rise.
+bool RiseFallColor(unsigned* color, double value, double reference);
+// One character of the skin text IDR_TEXT_BIZ_WEEKDAYS (Sunday first) for a
+// civil date; empty for a date that is not one.
+std::wstring WeekdayName(int year, int month, int day);
+// The indicator name (GBK) is exactly "VOL".
+bool IsVolIndicator(const char* name);
+// The colour of a formula colour name, 0xAABBGGRR, ignoring case; another
+// name is read as hexadecimal RRGGBB and comes back with red and blue in
+// that order (0 when unreadable).
+unsigned ColorFromName(const char* name);
+// The minute of the trading day of a trade time HHMMSS: 570 for a security
+// that is neither a Shanghai or Shenzhen single stock, an index nor a
+// block; otherwise clamped into the A-share sessions.
+int TradeTimeToMinute(int market, const char* code, int time);
+// The clamping of TradeTimeToMinute: 09:30:00 570, 09:30:01 571, 11:29:59
+// and the lunch break 690, 13:00:00 781, 14:59:59 and later 900.
+int SessionMinuteOfTime(int time);
+
 #endif  // APP_CHARTS_INDICATORS_CHART_DRAW_H_

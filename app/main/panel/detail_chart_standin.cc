@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/kline/kline_chart.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
@@ -109,6 +110,40 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
   bool pressed_ = false;
 };
 
+// The day K-line chart beside the time-sharing chart: logs what it painted
+// (bars, the newest bar's date and close, its place on the screen) each
+// time that changes.
+class StandInKLine : public kline::CKLineChartPanelUI {
+ public:
+  bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) override {
+    const bool result = CKLineChartPanelUI::DoPaint(hDC, rcPaint, pStopControl);
+    DuiLib::CPaintManagerUI* pm = GetManager();
+    if (!pm)
+      return result;
+    const int bars = m_pShowData ? static_cast<int>(m_pShowData->size()) : 0;
+    const kline::KLineBar* newest = bars > 0 ? &m_pShowData->rbegin()->second : nullptr;
+    const RECT& pos = GetPos();
+    POINT tl{pos.left, pos.top};
+    POINT br{pos.right, pos.bottom};
+    ClientToScreen(pm->GetPaintWindow(), &tl);
+    ClientToScreen(pm->GetPaintWindow(), &br);
+    std::wstring line = sysapi::FormatW(
+        L"market[%d] code[%ls] period[%d] bars[%d] newest[%d %.4f] points[%d] screen "
+        L"rect[%d,%d,%d,%d]",
+        static_cast<int>(m_nMarket), m_strCode.c_str(), m_nPeriod, bars, newest ? newest->date : 0,
+        newest ? newest->close : 0.0, static_cast<int>(CloseLine().size()), static_cast<int>(tl.x),
+        static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+    if (line != logged_) {
+      logged_ = line;
+      fw::log::LogInfo(L"[DetailChartStandIn] kline painted %ls.", line.c_str());
+    }
+    return result;
+  }
+
+ private:
+  std::wstring logged_;
+};
+
 }  // namespace
 
 DetailChartStandInPanel::DetailChartStandInPanel(DuiLib::CPaintManagerUI* pm, int kind)
@@ -139,6 +174,15 @@ bool DetailChartStandInPanel::Create(DuiLib::CContainerUI* parent) {
     }
   }
   chart_ = chart;
+  auto* day = new StandInKLine;
+  day->SetName(L"detail_kline_chart");
+  if (!box->Add(day)) {
+    delete day;
+    return true;
+  }
+  day->SetCompact(false);
+  day->SetPeriod(kline::kPeriodDay);
+  kline_ = day;
   return true;
 }
 
@@ -151,6 +195,10 @@ void DetailChartStandInPanel::Show(int market, const std::wstring& code, const s
       L"not available, the time-sharing chart stands in.",
       kind(), market, code.c_str(), name.c_str());
   chart_->SetStock(static_cast<int16_t>(market), code, INT_MAX, false);
+  if (kline_) {
+    kline_->CBaseLine::m_bVisible = true;
+    kline_->SetStock(market, code, true, INT_MAX, 0);
+  }
   // Requests go out now when the quote connection is up; otherwise the
   // chart's own connection handling sends them later.
   chart_->ReConnect();

@@ -1,6 +1,6 @@
 // The detail page of a single stock (kind 1) or an index (kind 3) until
 // the detail panels land: a line naming the security over the
-// time-sharing chart of it, live. The chart logs a line each time what it
+// time-sharing chart of it and its day K-line chart, live. The chart logs a line each time what it
 // painted changes (security, days, points, place on the screen), so the
 // program's stages know where it is and that it has data.
 //
@@ -16,6 +16,9 @@
 namespace fsline {
 class CFSLineChartPanelUI;
 }
+namespace kline {
+class CKLineChartPanelUI;
+}
 
 namespace mainpanel {
 
@@ -28,9 +31,12 @@ class DetailChartStandInPanel : public DetailPlaceholderPanel {
   void Show(int market, const std::wstring& code, const std::wstring& name) override;
   // The hosted chart; null before Create.
   fsline::CFSLineChartPanelUI* chart() const { return chart_; }
+  // The day K-line chart beside it; null before Create.
+  kline::CKLineChartPanelUI* kline() const { return kline_; }
 
  private:
   fsline::CFSLineChartPanelUI* chart_ = nullptr;  // owned by the layout
+  kline::CKLineChartPanelUI* kline_ = nullptr;    // owned by the layout
 };
 
 // The maker of the main panel's detail pages: kinds 1 and 3 get the chart

@@ -86,4 +86,52 @@ TEST_F(ChartDrawTest, StyledLineUsesTheColourAndRestoresThePen) {
   EXPECT_EQ(GetTextColor(image.dc()), RGB(0, 0, 0));
 }
 
+TEST_F(ChartDrawTest, AmountUnitsRiseFallAndWeekdays) {
+  long long divisor = 0;
+  EXPECT_EQ(L"", ChooseAmountUnit(50000, &divisor));
+  EXPECT_EQ(1, divisor);
+  EXPECT_EQ(L"万", ChooseAmountUnitWan(50000, &divisor));
+  EXPECT_EQ(10000, divisor);
+  EXPECT_EQ(L"亿", ChooseAmountUnit(-3e8, &divisor));
+  EXPECT_EQ(100000000, divisor);
+  EXPECT_EQ(L"万亿", ChooseAmountUnit(2e12, &divisor));
+  unsigned color = 0;
+  EXPECT_FALSE(RiseFallColor(&color, 1.0000005, 1.0));
+  EXPECT_EQ(0xFFBCBFC4u, color);
+  EXPECT_TRUE(RiseFallColor(&color, 1.1, 1.0));
+  EXPECT_EQ(0xFFEA2827u, color);
+  EXPECT_FALSE(RiseFallColor(&color, 0.9, 1.0));
+  EXPECT_EQ(0xFF02E2F4u, color);
+  EXPECT_EQ(L"五", WeekdayName(2026, 12, 18));
+  EXPECT_EQ(L"日", WeekdayName(2026, 12, 20));
+  EXPECT_EQ(L"", WeekdayName(2023, 2, 29));
+  EXPECT_TRUE(IsVolIndicator("VOL"));
+  EXPECT_FALSE(IsVolIndicator("vol"));
+  EXPECT_FALSE(IsVolIndicator("VOL2"));
+}
+
+// Colours read as 0xAABBGGRR: red, blue and yellow too.
+TEST_F(ChartDrawTest, ColorFromName) {
+  struct Case {
+    const char* name;
+    unsigned value;
+  } cases[] = {
+      {"red", 0xFF0000FF},  {"RED", 0xFF0000FF},  {"blue", 0xFFFF0000},   {"yellow", 0xFF00FFFF},
+      {"GOLD", 0xFF327FCD}, {"cyan", 0xFFFFFF00}, {"123456", 0xFF563412}, {"zzz", 0xFF000000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.value, ColorFromName(c.name)) << c.name;
+}
+
+TEST_F(ChartDrawTest, TradeTimeToMinute) {
+  struct Case {
+    int time;
+    int minute;
+  } cases[] = {{93000, 570},  {93001, 571},  {112959, 690}, {120000, 690},
+               {130000, 781}, {145959, 900}, {153000, 900}, {80000, 570}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.minute, SessionMinuteOfTime(c.time)) << c.time;
+  EXPECT_EQ(570, TradeTimeToMinute(1, "999999", 140000));  // not a known security
+}
+
 }  // namespace

@@ -1,0 +1,336 @@
+// CKLineChartPanelUI: the K-line chart of the stock detail pages, its data
+// core: binding to a security, the requests of the shown period (history
+// pages and the push registration), of the overlays, of the day bars that
+// week to year bars are built from, of the daily money flow and of the
+// quote snapshot; the answers merged into per-period bar maps; today's bar
+// kept live from the snapshot and the minute points; the ex-rights
+// adjusted copies; the local caches; the display window and the mapping
+// between bars, prices and pixels; the header buttons and their dispatch.
+// Painting and input of the full chart (panes, menus, marks, zoom) belong
+// to the chart's features; the paint here draws the shown closes as a line
+// with the period and ex-rights mode in a label.
+//
+// Many charts of one security run at once: every chart keeps a table of
+// the requests it issued (period, purpose, market, code, line type) and
+// takes a K-line or money-flow answer only when its request id is in that
+// table, for that purpose; quote and minute pushes only for the shown or
+// an overlaid security; only the chart that asked writes the caches.
+//
+// UI thread only: every slot runs on it (the data center's hub emits
+// there).
+#ifndef APP_CHARTS_KLINE_KLINE_CHART_H_
+#define APP_CHARTS_KLINE_KLINE_CHART_H_
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/charts/base_line.h"
+#include "app/charts/drawing/rect_map_data.h"
+#include "app/charts/kline/kline_cache.h"
+#include "app/charts/kline/kline_calc.h"
+#include "app/charts/kline/kline_types.h"
+#include "app/charts/kline/kline_window.h"
+#include "app/grid/mf_button.h"
+#include "base/sigslot.h"
+#include "datacenter/structs.h"
+#include "platform/duikit/vertical_layout_ui.h"
+
+namespace kline {
+
+// The configuration exchanged with the hosting panel.
+struct KLineConfig {
+  int32_t nDayCount = 1;
+  int32_t nQXType = kQXFront;
+  int32_t nPeriod = kPeriodTLine;
+  int32_t nInfoBox = 0;
+};
+
+class IKLineConfigInterface {
+ public:
+  virtual ~IKLineConfigInterface() = default;
+  virtual bool GetConfig(KLineConfig* out) = 0;
+  virtual bool SetConfig(const KLineConfig* in) = 0;
+};
+
+// Where the header buttons' commands go: the menus, zoom, marks and
+// windows of the chart's features. The stand-in logs and does nothing.
+class IKLineCommandSink {
+ public:
+  virtual ~IKLineCommandSink() = default;
+  virtual void OnKLineCommand(int command, int pane) = 0;
+};
+
+namespace KLStruct {
+// An overlay security.
+struct OverlayStock {
+  uint16_t market = 0;
+  std::wstring code;
+  std::string codeA;
+  std::wstring name;
+  int32_t slot = 0;
+  QXList qx;
+  BarMap bars, front, back;
+  const BarMap* shown = nullptr;
+  StockHqRecord hq;
+  float scale = 0;
+};
+}  // namespace KLStruct
+
+// One header button as laid out: its index, command, images and place.
+struct HeaderButtonSpec {
+  int index = 0;
+  int command = 0;
+  const wchar_t* images[3] = {nullptr, nullptr, nullptr};
+  const wchar_t* tip = nullptr;
+};
+// The header buttons' table (index, command, images under "kline/images/").
+const std::vector<HeaderButtonSpec>& HeaderButtonTable();
+// Maps the ids 100-110 and 200-206 that panels use to button indexes; false
+// and |*index| = id for other ids.
+bool ButtonIdToIndex(int id, int* index);
+
+class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
+                           public CBaseLine,
+                           public sigslot::has_slots<sigslot::multi_threaded_local>,
+                           public IKLineConfigInterface,
+                           public IRectMapData {
+ public:
+  // Why a request was issued; an answer is taken only for its purpose.
+  enum class Purpose { kHistory, kPush, kDayForCycle, kOverlay, kMFlow, kMFlowEx };
+  struct IssuedRequest {
+    int32_t period = 0;
+    Purpose purpose = Purpose::kHistory;
+    int16_t market = 0;
+    std::string code;
+    int32_t lineType = 0;
+    int32_t wantNum = 0;
+    int32_t overlayKey = 0;
+    int32_t ePushFlag = 0;
+    int32_t received = 0;  // bars of the pages taken so far
+  };
+
+  CKLineChartPanelUI();
+  ~CKLineChartPanelUI() override;
+  CKLineChartPanelUI(const CKLineChartPanelUI&) = delete;
+  CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
+
+  // DuiLib control.
+  LPCTSTR GetClass() const override;
+  LPVOID GetInterface(LPCTSTR name) override;
+  void DoInit() override;
+  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+  bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) override;
+
+  // Binding.
+  virtual void SetStock(int market,
+                        const std::wstring& code,
+                        bool connect,
+                        int32_t nTLineDate,
+                        int32_t extra);
+  std::wstring GetStock(uint16_t* market) const;
+  void GetCurShareInfo();
+  void Regist();
+  void UnRegist();
+  bool IsChartActive();
+  bool OnConnect() override;
+  void OnDisConnect() override;
+  void OnVisibleChanged(bool visible) override;
+  void Invalidate() override;
+  void ClearAll();
+  void ClearStockData();
+  void RemoveAllOverlays();
+  void ResetCycleData();
+  void SetShareCode(const std::wstring& code);
+
+  // Periods and modes.
+  int SetPeriod(int period);
+  KLStruct::CycleData* GetCycleData(int period);
+  void SelectShowData();
+  bool IsDayBasedPeriod() const { return IsDayBased(m_nPeriod); }
+  void SetQXType(int mode);
+  bool GetConfig(KLineConfig* out) override;
+  bool SetConfig(const KLineConfig* in) override;
+  void SetCompact(bool compact);
+
+  // Overlays (day period only).
+  static int32_t OverlayKey(int market, const std::string& code);
+  bool AddOverlay(int market, const std::wstring& code);
+
+  // Requests.
+  void KLineDataReq(KLStruct::EHisDataType reason, bool bKLineSyncPush);
+  bool KLineSyncReq(int64_t date, int32_t count, bool push);
+  void KLineOverlaySyncReq(int64_t date, int32_t count, bool push);
+  void ReqDayForCycle(int64_t date);
+  void ReqMFlowByDay();
+  void ReqMFlowByDayEx();
+  bool HQReq();
+  bool HQUnReq();
+  void OverlayHQReq(int market, const std::string& code);
+  void OverlayHQReqAll();
+  void OverlayHQUnReq();
+
+  // Answers (slots of the data center's hub).
+  void KLineSyncResponse(const structs::RegKLine_ans& ans,
+                         const structs::RegKLine_req& req,
+                         const structs::ResultMsg& msg);
+  void HQDataResponse(const structs::RegStockHq_ans& ans,
+                      const structs::RegStockHq_req& req,
+                      const structs::ResultMsg& msg);
+  void MinDataResponse(const structs::GetMinData_ans& ans,
+                       const structs::GetMinData_req& req,
+                       const structs::ResultMsg& msg);
+  void MFlowByDayResponse(const structs::GetStockMFlowByDay_ans& ans,
+                          const structs::GetStockMFlowByDay_req& req,
+                          const structs::ResultMsg& msg);
+  void MFlowByDayExResponse(const structs::GetStockMFlowByDay_ans& ans,
+                            const structs::GetStockMFlowByDay_req& req,
+                            const structs::ResultMsg& msg);
+  void MFlowPushResponse(const structs::GetStockMFlow_ans& ans,
+                         const structs::GetStockMFlow_req& req,
+                         const structs::ResultMsg& msg);
+  void MFlowExPushResponse(const structs::GetStockMFlow_ans& ans,
+                           const structs::GetStockMFlow_req& req,
+                           const structs::ResultMsg& msg);
+  void RegCodesHandleData(const structs::RegCodes_ans& ans,
+                          const structs::RegCodes_req& req,
+                          const structs::ResultMsg& msg);
+  void OnNetStatusChangedCb(const structs::NetStatus& status);
+  void OnHqSnapshot(const StockHqRecord& record);
+  void OnOverlayHqSnapshot(const StockHqRecord& record);
+
+  // Merge and live bars.
+  void InitData(int period, const BarMap& bars, bool history);
+  void DisposeHisData(int period, bool history);
+  bool UpdateTodayItem();
+  bool UpdateOverlayTodayItem(KLStruct::OverlayStock* overlay, const StockHqRecord& hq);
+  bool MergeIntoCycleItem(BarMap* map, const KLineBar& bar, int form);
+
+  // Ex-rights.
+  bool AddQXData(const BarMap& bars);
+  bool AddQXDataLast();
+  bool AddQXDataOverLay(KLStruct::OverlayStock* overlay);
+  void ResetQXData();
+  void BuildQXTips(int64_t from, int64_t to, std::vector<QXTipItem>* tips) const;
+
+  // Display window and mapping.
+  void ResetCurShowData(bool inputZB);
+  const KLineBar* GetShowItem(int index) const;
+  int64_t GetShowItemKey(int index) const;
+  int XToIndex(int x) const { return kline::XToIndex(m_window, x); }
+  int IndexToLeftX(int index) const { return kline::IndexToLeftX(m_window, index); }
+  int IndexToCenterX(int index) const { return kline::IndexToCenterX(m_window, index); }
+  double YToValue(int y, int pane) const;
+  int ValueToYInPane(double value, int pane) const;
+
+  // IRectMapData.
+  int TimeToX(int64_t key) override;
+  int64_t XToTime(int x) override;
+  int BarsBetween(int x1, int x2) override;
+  int PriceToY(double price) override;
+  double PriceToYUnclamped(double price) override;
+  double YToPrice(int y) override;
+  void Redraw(const RECT* rect) override;
+  HWND GetHostWnd() override { return m_hWnd; }
+  void OnDrawToolBarClosed(int flag) override;
+
+  // Header buttons.
+  void InitHeaderButtons();
+  void AdjustMFButtons(const RECT& header);
+  void OnHeaderButtonClick(int id);
+  void SetButtonsVisible(const std::vector<int>& ids, bool visible, bool panes);
+  void SetCommandSink(IKLineCommandSink* sink) { m_pCommandSink = sink; }
+
+  // The shown series as the stand-in paint draws it (closes of the window).
+  std::vector<POINT> CloseLine() const;
+  std::wstring ModeLabel() const;
+
+  // Identity.
+  uint16_t m_nMarket = 0xFFFF;
+  std::wstring m_strCode;
+  std::string m_strCodeA;
+  std::wstring m_strName;
+  uint8_t m_nPriceDecimal = 2, m_nPriceDecimal2 = 2;
+  int32_t m_nChartMode = 1;  // 0 full, 1 compact
+  int32_t m_nPeriod = kPeriodTLine;
+  int32_t m_nQXType = kQXFront;
+
+  // Bars.
+  QXList m_vecQXData;
+  std::unordered_map<int32_t, KLStruct::CycleData> m_mapCycleData;
+  BarMap* m_pCurPeriodData = nullptr;
+  BarMap m_mapFrontQX, m_mapBackQX;
+  const BarMap* m_pShowData = nullptr;
+  BarMap m_mapDayForCycle;
+  BarMap m_mapTodayMin;
+  BarMap m_mapTLineBars;
+  std::map<int32_t, KLineBar> m_mapLastBar;
+  StockHqRecord m_stHq;
+  MFlowMap m_mapMFlowByDay, m_mapMFlowByDayEx;
+  int32_t m_nHQReqID = kNoId;
+  KLStruct::EHisDataType m_eHisDataType = KLStruct::eHisDataNone;
+  bool m_bNoMoreHis = false;
+  bool m_bUseLocalCache = false;
+  bool m_bMFlowInCompact = false;
+  bool m_bOverlayOn = true;
+  std::map<int32_t, KLStruct::OverlayStock> m_mapOverlay, m_mapOverlaySaved;
+  std::deque<int32_t> m_dequeOverlaySlot{0, 1, 2};
+  bool m_bRedrawAll = true;
+  std::vector<QXTipItem> m_vecQXTips;
+
+  // The display window (indexes, pitch, range, groups, labels).
+  KLineWindow m_window;
+  int32_t& m_nShowBegin = m_window.nShowBegin;
+  int32_t& m_nShowEnd = m_window.nShowEnd;
+  int32_t& m_nCursorIndex = m_window.nCursorIndex;
+
+  // The requests this chart issued and has not seen answered.
+  std::unordered_map<int32_t, IssuedRequest> m_mapIssued;
+  // Overlay keys with an older-bar page in flight.
+  std::map<int32_t, int32_t> m_mapOverlayHisReq;
+
+  // Header buttons.
+  std::array<EvntButton, 20> m_btnHeader;
+  bool m_bShowMarkButton = false;
+  bool m_bShowExplainButton = true;
+  bool m_bShowSettingButton = false;
+  bool m_bPriceHeaderShown = false;
+  int m_nLastButtonPane = 0;
+
+  // Caches (created on first use when the switch is on).
+  std::unique_ptr<KLineBarCache> m_strKLineCacheDir;
+  std::unique_ptr<MFlowDayCache> m_strMFlowCacheDir, m_strMFlowExCacheDir;
+
+ private:
+  int32_t TodayDate() const;
+  std::vector<Session> Sessions() const;
+  bool IsValidSecurity(const char* op) const;
+  bool IsShownStock(int market, const std::string& code) const;
+  int VisibleCount() const { return m_nChartMode == 1 ? kCompactVisibleBars : kFullVisibleBars; }
+  void OnHeaderButton(WPARAM id, LPARAM);
+  void OverlaySyncResponse(const structs::RegKLine_ans& ans,
+                           const IssuedRequest& issued,
+                           const structs::ResultMsg& msg);
+  void TakeMFlow(const structs::GetStockMFlowByDay_ans& ans,
+                 const structs::ResultMsg& msg,
+                 bool extended);
+  void StoreMFlowRecord(const structs::MoneyFlowRecord& record, bool extended);
+  void ReqMFlow(bool extended);
+  void ForgetRequest(int32_t id);
+  void EnsureCaches();
+  int32_t CodeNumber() const;
+
+  bool m_bRegisted = false;
+  bool m_bMFlowConnected = false;
+  bool m_bDrawToolBarWanted = true;
+  IKLineCommandSink* m_pCommandSink = nullptr;
+};
+
+}  // namespace kline
+
+#endif  // APP_CHARTS_KLINE_KLINE_CHART_H_

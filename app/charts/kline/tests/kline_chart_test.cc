@@ -1,0 +1,403 @@
+// The chart on a recording stand-in of the data center and the store,
+// answers emitted on the real hub: binding, requests and refusals, answers
+// of other charts and other securities, live bars, ex-rights copies,
+// header dispatch, and a trading day replayed into many charts at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/tests/support/kline_fixture.h"
+#include "datacenter/data_center_signals.h"
+
+namespace kline {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EmitKLine;
+using testing::EmitMinutes;
+using testing::EmitQuote;
+using testing::MakeDays;
+using testing::MakeMinutes;
+using testing::QX;
+using testing::RecordingServices;
+using testing::ShowChart;
+
+constexpr int32_t kToday = 20261218;  // a Friday
+
+// The history the stand-in server holds for a security and line type.
+BarMap History(const RecordingServices::Request& r) {
+  const int seed = r.market * 7 + static_cast<int>(r.code.back() - '0');
+  const double base = 5 + seed;
+  if (r.lineType == 0) {
+    const int64_t last = r.date == 0 ? kToday - 1 : std::min<int64_t>(r.date / 10000, kToday - 1);
+    return MakeDays(static_cast<int32_t>(last), r.count, base, seed);
+  }
+  BarMap out;
+  for (int32_t day : {20261216, 20261217}) {
+    const BarMap m = MakeMinutes(day, 240, base, seed);
+    out.insert(m.begin(), m.end());
+  }
+  return out;
+}
+
+// Answers every K-line request from |from| on, in order.
+void AnswerAll(RecordingServices& s, size_t from = 0) {
+  const std::vector<RecordingServices::Request> pending(s.requests.begin() + from,
+                                                        s.requests.end());
+  for (const auto& r : pending) {
+    if (r.kind == "kline" || r.kind == "overlay")
+      EmitKLine(r, History(r));
+  }
+}
+
+class KLineChartTest : public ::testing::Test {
+ protected:
+  void SetUp() override { services_.trade_date = kToday; }
+  RecordingServices services_;
+};
+
+TEST_F(KLineChartTest, RequestsOfEachPeriod) {
+  struct Case {
+    int period;
+    int32_t line_type;
+    int32_t count;
+  } cases[] = {
+      {kPeriodDay, 0, 300},  {kPeriod1Min, 1, 2},   {kPeriod5Min, 2, 6},    {kPeriod15Min, 3, 19},
+      {kPeriod30Min, 4, 38}, {kPeriod60Min, 5, 75}, {kPeriodWeek, 0, 1000}, {kPeriodYear, 0, 1000},
+  };
+  for (const Case& c : cases) {
+    services_.requests.clear();
+    CKLineChartPanelUI chart;
+    ShowChart(&chart, c.period, 1, L"600000");
+    const auto* k = services_.Last("kline");
+    ASSERT_NE(nullptr, k) << c.period;
+    EXPECT_EQ(1, services_.Count("kline")) << c.period;
+    EXPECT_EQ(c.line_type, k->lineType) << c.period;
+    EXPECT_EQ(c.count, k->count) << c.period;
+    EXPECT_EQ(1, k->push);
+    EXPECT_EQ(int64_t{kToday} * 10000, k->date);  // the market's trade date
+    // The quote registration keeps an id of the counter, not the code.
+    const auto* hq = services_.Last("hq");
+    ASSERT_NE(nullptr, hq);
+    EXPECT_NE(600000, hq->id);
+    EXPECT_EQ(hq->id, chart.m_nHQReqID);
+    EXPECT_EQ(c.period == kPeriodDay ? 1 : 0, services_.Count("mflow")) << c.period;
+  }
+}
+
+TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
+  CKLineChartPanelUI chart;
+  ShowChart(&chart, kPeriodDay, 1, L"600000");
+  EXPECT_FALSE(chart.HQReq());  // already registered
+  EXPECT_EQ(1, services_.Count("hq"));
+  AnswerAll(services_);
+  // 300 days to Thursday and Friday's stand-in bar until its first quote.
+  ASSERT_EQ(301u, chart.m_pCurPeriodData->size());
+  EXPECT_EQ(0, chart.m_pCurPeriodData->rbegin()->second.volume);
+  EXPECT_FALSE(chart.m_bNoMoreHis);
+  const size_t before = services_.requests.size();
+  chart.KLineDataReq(KLStruct::eZoomOut, false);
+  chart.KLineDataReq(KLStruct::eZoomOut, false);
+  chart.KLineDataReq(KLStruct::eDragLeft, false);
+  EXPECT_EQ(1, services_.Count("kline") - 1);
+  EXPECT_EQ(before + 1, services_.requests.size());  // money flow still out: not re-sent
+  const auto* hist = services_.Last("kline");
+  EXPECT_EQ(0, hist->push);
+  EXPECT_EQ(chart.m_pCurPeriodData->begin()->first, hist->date);
+  EXPECT_FALSE(chart.KLineSyncReq(hist->date, 300, false));
+  // A short page: no more history, but the push is never held back.
+  EmitKLine(*hist, MakeDays(chart.m_pCurPeriodData->begin()->second.date, 120, 9, 3));
+  EXPECT_TRUE(chart.m_bNoMoreHis);
+  EXPECT_EQ(420u, chart.m_pCurPeriodData->size());  // one day shared
+  EXPECT_EQ(0, chart.m_nShowBegin);                 // zoomed out: everything
+  const int klines = services_.Count("kline");
+  chart.KLineDataReq(KLStruct::eZoomOut, false);
+  EXPECT_EQ(klines, services_.Count("kline"));
+  chart.OnNetStatusChangedCb({structs::NET_STATE_CONNECTED, "", ""});
+  EXPECT_EQ(klines + 1, services_.Count("kline"));
+  EXPECT_EQ(1, services_.Last("kline")->push);
+}
+
+TEST_F(KLineChartTest, EveryChartTakesOnlyItsOwnAnswers) {
+  CKLineChartPanelUI a, b;
+  ShowChart(&a, kPeriodDay, 1, L"600000");
+  const auto req_a = *services_.Last("kline");
+  ShowChart(&b, kPeriodDay, 1, L"600000");
+  const auto req_b = *services_.Last("kline");
+  EXPECT_NE(req_a.id, req_b.id);
+  EmitKLine(req_a, History(req_a));
+  EXPECT_EQ(301u, a.m_pCurPeriodData->size());
+  EXPECT_TRUE(b.m_pCurPeriodData->empty());
+  // A short answer to A never stops B; an id nobody issued changes nothing.
+  auto foreign = req_b;
+  foreign.id = 4242;
+  EmitKLine(foreign, MakeDays(kToday - 1, 3, 1, 1));
+  EXPECT_TRUE(b.m_pCurPeriodData->empty());
+  EXPECT_FALSE(b.m_bNoMoreHis);
+  // Shenzhen 000001 and Shanghai 000001 share their number, not their data.
+  CKLineChartPanelUI sh, sz;
+  ShowChart(&sh, kPeriodDay, 1, L"000001");
+  const auto req_sh = *services_.Last("kline");
+  ShowChart(&sz, kPeriodDay, 0, L"000001");
+  EXPECT_NE(sh.m_nHQReqID, sz.m_nHQReqID);
+  EmitKLine(req_sh, History(req_sh));
+  EXPECT_EQ(301u, sh.m_pCurPeriodData->size());
+  EXPECT_TRUE(sz.m_pCurPeriodData->empty());
+  // A quote of the Shenzhen security is not the Shanghai chart's bar.
+  const KLineBar stand_in = sh.m_pCurPeriodData->rbegin()->second;
+  EmitQuote(0, "000001", kToday, 99, 98, 98.5, 99.5, 97, 1000, 99000);
+  EXPECT_EQ(stand_in.close, sh.m_pCurPeriodData->rbegin()->second.close);
+  EXPECT_EQ(0, sh.m_pCurPeriodData->rbegin()->second.volume);
+  EXPECT_TRUE(sz.m_pCurPeriodData->empty());  // live updates wait for its first page
+}
+
+TEST_F(KLineChartTest, SnapshotsKeepTodaysBarAndTheWindow) {
+  CKLineChartPanelUI chart;
+  ShowChart(&chart, kPeriodDay, 1, L"600000");
+  AnswerAll(services_);
+  ASSERT_EQ(301u, chart.m_pCurPeriodData->size());
+  // Before the open: the last price everywhere.
+  EmitQuote(1, "600000", kToday, 10.0, 9.8, 0, 0, 0, 0, 0);
+  const KLineBar& bar = chart.m_pCurPeriodData->rbegin()->second;
+  ASSERT_EQ(kToday, bar.date);
+  EXPECT_EQ(10.0, bar.open);
+  EXPECT_EQ(10.0, bar.low);
+  EXPECT_EQ(9.8, bar.preClose);
+  EXPECT_EQ(301u, chart.m_pCurPeriodData->size());  // replaces the stand-in bar
+  EXPECT_EQ(300, chart.m_nShowEnd);
+  EmitQuote(1, "600000", kToday, 10.2, 9.8, 10.0, 10.3, 9.9, 5000, 51000);
+  EXPECT_EQ(5000, chart.m_pCurPeriodData->rbegin()->second.volume);
+  // A snapshot without volume leaves a traded bar.
+  EmitQuote(1, "600000", kToday, 11, 9.8, 10.0, 11, 9.9, 0, 0);
+  EXPECT_EQ(5000, chart.m_pCurPeriodData->rbegin()->second.volume);
+  // A window scrolled back stays where the user put it.
+  chart.m_nShowBegin = 20;
+  chart.m_nShowEnd = 100;
+  chart.ResetCurShowData(false);
+  EmitQuote(1, "600000", kToday, 10.4, 9.8, 10.0, 10.5, 9.9, 6000, 61000);
+  EXPECT_EQ(20, chart.m_nShowBegin);
+  EXPECT_EQ(100, chart.m_nShowEnd);
+}
+
+TEST_F(KLineChartTest, WeekBarFollowsTodayOnceAndTheExRightsCopies) {
+  services_.qx[{1, "600000"}] = {QX(20261001, 2, 0), QX(20261215, 0, 10)};
+  CKLineChartPanelUI chart;
+  ShowChart(&chart, kPeriodWeek, 1, L"600000");
+  const auto req = *services_.Last("kline");
+  BarMap days = History(req);
+  EmitKLine(req, days);
+  ASSERT_FALSE(chart.m_pCurPeriodData->empty());
+  const KLineBar week = chart.m_pCurPeriodData->rbegin()->second;
+  for (int i = 0; i < 3; ++i)
+    EmitQuote(1, "600000", kToday, 10.2, 9.8, 10.0, 10.3, 9.9, 5000, 51000);
+  const KLineBar& now = chart.m_pCurPeriodData->rbegin()->second;
+  EXPECT_EQ(week.volume + 5000, now.volume);
+  EXPECT_EQ(int64_t{kToday} * 10000, chart.m_pCurPeriodData->rbegin()->first);
+  // The shown series is the forward copy; the backward one halves volumes
+  // before the 10-for-10 bonus.
+  EXPECT_EQ(&chart.m_mapFrontQX, chart.m_pShowData);
+  EXPECT_EQ(chart.m_pCurPeriodData->size(), chart.m_mapBackQX.size());
+  chart.SetQXType(kQXNone);
+  EXPECT_EQ(chart.m_pCurPeriodData, chart.m_pShowData);
+  EXPECT_EQ(L"周线 不复权", chart.ModeLabel());
+}
+
+TEST_F(KLineChartTest, OverlaysTakeCounterIdsAndSkipTheShownStock) {
+  CKLineChartPanelUI chart;
+  ShowChart(&chart, kPeriodDay, 1, L"600000");
+  AnswerAll(services_);
+  EXPECT_TRUE(chart.AddOverlay(0, L"399001"));
+  const auto* o = services_.Last("overlay");
+  ASSERT_NE(nullptr, o);
+  EXPECT_NE(CKLineChartPanelUI::OverlayKey(0, "399001"), o->id);
+  EmitKLine(*o, History(*o));
+  const auto& overlay = chart.m_mapOverlay.at(CKLineChartPanelUI::OverlayKey(0, "399001"));
+  EXPECT_FALSE(overlay.bars.empty());
+  EXPECT_GT(overlay.scale, 0.f);
+  const int overlays = services_.Count("overlay");
+  EXPECT_TRUE(chart.AddOverlay(1, L"600000"));
+  EXPECT_EQ(overlays + 1, services_.Count("overlay"));  // only the 399001 one again
+  EXPECT_EQ("399001", services_.Last("overlay")->code);
+  // Week and back: the overlays come back from the saved list.
+  chart.SetPeriod(kPeriodWeek);
+  EXPECT_TRUE(chart.m_mapOverlay.empty());
+  chart.SetPeriod(kPeriodDay);
+  EXPECT_EQ(2u, chart.m_mapOverlay.size());
+}
+
+TEST_F(KLineChartTest, MinuteBarsFollowTheMinutePoints) {
+  CKLineChartPanelUI chart;
+  ShowChart(&chart, kPeriod5Min, 1, L"600000");
+  AnswerAll(services_);
+  const size_t held = chart.m_pCurPeriodData->size();
+  EmitMinutes(1, "600000", MakeMinutes(kToday, 12, 10, 2));
+  EXPECT_EQ(held + 3, chart.m_pCurPeriodData->size());
+  EXPECT_EQ(202612180945, chart.m_pCurPeriodData->rbegin()->first);
+  // Another security's minutes are not this chart's.
+  EmitMinutes(0, "600000", MakeMinutes(kToday, 30, 10, 2));
+  EXPECT_EQ(held + 3, chart.m_pCurPeriodData->size());
+}
+
+TEST_F(KLineChartTest, CompactMoneyFlowSlotsAreCutByUnRegist) {
+  CKLineChartPanelUI chart;
+  chart.m_bMFlowInCompact = true;
+  chart.CBaseLine::m_bVisible = true;
+  chart.SetPeriod(kPeriodDay);
+  chart.SetStock(1, L"600000", true, INT_MAX, 0);
+  chart.OnConnect();
+  chart.OnConnect();
+  chart.UnRegist();
+  structs::GetStockMFlow_ans push;
+  push.date = kToday;
+  push.market = 1;
+  std::strcpy(push.code, "600000");
+  data_center::DataCenterSignals::GetInstance()->stockMFlow(push, {}, {});
+  EXPECT_TRUE(chart.m_mapMFlowByDay.empty());
+  chart.Regist();
+  data_center::DataCenterSignals::GetInstance()->stockMFlow(push, {}, {});
+  EXPECT_EQ(1u, chart.m_mapMFlowByDay.size());
+}
+
+class Sink : public IKLineCommandSink {
+ public:
+  void OnKLineCommand(int command, int pane) override { calls.push_back({command, pane}); }
+  std::vector<std::pair<int, int>> calls;
+};
+
+TEST_F(KLineChartTest, HeaderButtonsDispatchOnceAfterManyPeriodChanges) {
+  CKLineChartPanelUI chart;
+  Sink sink;
+  chart.SetCommandSink(&sink);
+  for (int p : {0, 7, 0, 8, 0, 1, 0})
+    chart.SetPeriod(p);
+  GridEventHandlers::Fire(chart.m_btnHeader[3].click_handlers, chart.m_btnHeader[3].id, 0);
+  ASSERT_EQ(1u, sink.calls.size());
+  EXPECT_EQ(3, sink.calls[0].first);
+  struct Case {
+    int id;
+    int command;  // -1: nothing
+    int pane;
+  } cases[] = {
+      {2 * 65536, 2, 0},   {8 * 65536 + 2, 8, 2}, {22 * 65536, 22, 0},
+      {11 * 65536, -1, 0}, {24 * 65536, -1, 0},   {26 * 65536, -1, 0},
+  };
+  for (const Case& c : cases) {
+    sink.calls.clear();
+    chart.OnHeaderButtonClick(c.id);
+    if (c.command < 0) {
+      EXPECT_TRUE(sink.calls.empty()) << c.id;
+    } else {
+      ASSERT_EQ(1u, sink.calls.size()) << c.id;
+      EXPECT_EQ(c.command, sink.calls[0].first);
+      EXPECT_EQ(c.pane, sink.calls[0].second);
+    }
+  }
+  int index = 0;
+  EXPECT_TRUE(ButtonIdToIndex(107, &index));
+  EXPECT_EQ(10, index);
+  EXPECT_FALSE(ButtonIdToIndex(999, &index));
+  EXPECT_EQ(999, index);
+  // The day period's layout places settings and marks; a compact chart
+  // places nothing.
+  chart.SetCompact(false);
+  chart.SetStock(1, L"600000", false, INT_MAX, 0);
+  chart.InitHeaderButtons();
+  chart.AdjustMFButtons({0, 0, 1200, 24});
+  EXPECT_GT(chart.m_btnHeader[16].Width(), 0);
+  EXPECT_GT(chart.m_btnHeader[14].Width(), 0);
+  chart.SetCompact(true);
+  chart.AdjustMFButtons({0, 0, 1200, 24});
+  EXPECT_EQ(0, chart.m_btnHeader[16].Width());
+}
+
+TEST_F(KLineChartTest, CachesAreWrittenByTheRequesterOnly) {
+  const fs::path root = fs::temp_directory_path() / "kline_chart_cache_test";
+  fs::remove_all(root);
+  services_.folder = root.wstring();
+  services_.cache = true;
+  {
+    CKLineChartPanelUI a, b;
+    ShowChart(&a, kPeriodDay, 1, L"600000");
+    ShowChart(&b, kPeriodDay, 0, L"399001");
+    const auto req_b = *services_.Last("kline");
+    EmitKLine(req_b, History(req_b));
+    EXPECT_TRUE(fs::exists(root / "kline" / "0_399001.data"));
+    EXPECT_FALSE(fs::exists(root / "kline" / "1_600000.data"));
+    // A second chart of 399001 opens with the cached bars and asks only
+    // for what is missing.
+    CKLineChartPanelUI c;
+    ShowChart(&c, kPeriodDay, 0, L"399001");
+    EXPECT_EQ(300u, c.m_pCurPeriodData->size());   // 299 cached and the stand-in Friday
+    EXPECT_EQ(2, services_.Last("kline")->count);  // Thursday held, Friday wanted
+  }
+  fs::remove_all(root);
+}
+
+// One trading day replayed: every chart of a shared run equals its run
+// alone.
+struct ChartSpec {
+  int period;
+  int16_t market;
+  const wchar_t* code;
+};
+
+void ReplayDay(RecordingServices& s,
+               const std::vector<CKLineChartPanelUI*>& charts,
+               const std::vector<ChartSpec>& specs) {
+  for (size_t i = 0; i < charts.size(); ++i)
+    ShowChart(charts[i], specs[i].period, specs[i].market, specs[i].code);
+  AnswerAll(s);
+  // The day: quotes and minutes of every security, in time order.
+  const std::pair<int16_t, std::string> securities[] = {
+      {1, "600000"}, {1, "000001"}, {0, "000001"}};
+  for (int step = 1; step <= 24; ++step) {
+    for (const auto& [m, code] : securities) {
+      const double base = 5 + m * 7 + (code.back() - '0');
+      const double last = base + 0.01 * step;
+      EmitQuote(m, code, kToday, last, base, base, last + 0.02, base - 0.02, 1000 * step,
+                1000.0 * step * last);
+      EmitMinutes(m, code, MakeMinutes(kToday, step * 10, base, m));
+    }
+  }
+}
+
+TEST_F(KLineChartTest, AReplayedDayGivesEveryChartItsSingleRun) {
+  const std::vector<ChartSpec> specs = {
+      {kPeriodDay, 1, L"600000"}, {kPeriodWeek, 1, L"600000"}, {kPeriod1Min, 1, L"600000"},
+      {kPeriodDay, 1, L"000001"}, {kPeriodDay, 0, L"000001"},
+  };
+  std::vector<std::unique_ptr<CKLineChartPanelUI>> together;
+  std::vector<CKLineChartPanelUI*> ptrs;
+  for (size_t i = 0; i < specs.size(); ++i) {
+    together.push_back(std::make_unique<CKLineChartPanelUI>());
+    ptrs.push_back(together.back().get());
+  }
+  ReplayDay(services_, ptrs, specs);
+  for (size_t i = 0; i < specs.size(); ++i) {
+    RecordingServices alone_services;
+    alone_services.trade_date = kToday;
+    CKLineChartPanelUI alone;
+    ReplayDay(alone_services, {&alone}, {specs[i]});
+    const CKLineChartPanelUI& shared = *together[i];
+    ASSERT_EQ(alone.m_pCurPeriodData->size(), shared.m_pCurPeriodData->size()) << i;
+    ASSERT_FALSE(shared.m_pCurPeriodData->empty()) << i;
+    auto a = alone.m_pCurPeriodData->begin();
+    for (auto b = shared.m_pCurPeriodData->begin(); b != shared.m_pCurPeriodData->end(); ++a, ++b) {
+      ASSERT_EQ(a->first, b->first) << i;
+      EXPECT_EQ(a->second.close, b->second.close) << i << " " << a->first;
+      EXPECT_EQ(a->second.volume, b->second.volume) << i << " " << a->first;
+    }
+    EXPECT_EQ(alone.m_nShowBegin, shared.m_nShowBegin) << i;
+    EXPECT_EQ(alone.m_nShowEnd, shared.m_nShowEnd) << i;
+    EXPECT_EQ(alone.m_window.vecDateLabels.size(), shared.m_window.vecDateLabels.size()) << i;
+  }
+  // Today's bars follow their own security.
+  EXPECT_NE(together[3]->m_pCurPeriodData->rbegin()->second.close,
+            together[4]->m_pCurPeriodData->rbegin()->second.close);
+  EXPECT_EQ(kToday, together[0]->m_pCurPeriodData->rbegin()->second.date);
+}
+
+}  // namespace
+}  // namespace kline

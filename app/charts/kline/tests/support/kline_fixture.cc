@@ -1,0 +1,287 @@
+#include "app/charts/kline/tests/support/kline_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/charts/kline/kline_calc.h"
+#include "datacenter/data_center_signals.h"
+
+namespace kline::testing {
+
+RecordingServices::RecordingServices() {
+  codes[{1, "600000"}] = "PF";
+  codes[{0, "000001"}] = "PA";
+  codes[{1, "000001"}] = "SZZS";
+  codes[{0, "399001"}] = "SZCZ";
+  SetKLineServices(this);
+}
+
+RecordingServices::~RecordingServices() {
+  SetKLineServices(nullptr);
+}
+
+bool RecordingServices::RegKLine(const structs::RegKLine_req& req, int32_t* req_id) {
+  if (!connected)
+    return false;
+  *req_id = ++counter;
+  requests.push_back({"kline", *req_id, req.market, req.code, req.eLineType, req.lDate,
+                      req.iWantNum, req.ePushFlag, 0});
+  return true;
+}
+
+bool RecordingServices::RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) {
+  if (!connected)
+    return false;
+  requests.push_back({"overlay", *req_id, req.market, req.code, req.eLineType, req.lDate,
+                      req.iWantNum, req.ePushFlag, 0});
+  return true;
+}
+
+bool RecordingServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
+  if (!connected && req.ePushFlag != structs::E_HQ_PUSH_CANCEL)
+    return false;
+  Request r{"hq", *req_id, 0, "", 0, 0, 0, req.ePushFlag, req.stocks.size()};
+  if (!req.stocks.empty()) {
+    r.market = req.stocks[0].market;
+    r.code = req.stocks[0].code;
+  }
+  requests.push_back(r);
+  return true;
+}
+
+bool RecordingServices::GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req,
+                                           int32_t* req_id) {
+  if (!connected)
+    return false;
+  *req_id = ++counter;
+  requests.push_back({"mflow", *req_id, req.market, req.code, 0, req.date, req.count, 0, 0});
+  return true;
+}
+
+bool RecordingServices::GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
+                                             int32_t* req_id) {
+  if (!connected)
+    return false;
+  *req_id = ++counter;
+  requests.push_back({"mflowex", *req_id, req.market, req.code, 0, req.date, req.count, 0, 0});
+  return true;
+}
+
+bool RecordingServices::IsCodeExist(int16_t market, const std::string& code) {
+  return codes.count({market, code}) != 0;
+}
+
+bool RecordingServices::GetCodeInfo(int16_t market,
+                                    const std::string& code,
+                                    std::string* name,
+                                    int* d) {
+  auto it = codes.find({market, code});
+  if (it == codes.end())
+    return false;
+  *name = it->second;
+  *d = 2;
+  return true;
+}
+
+QXList RecordingServices::GetQXInfo(int16_t market, const std::string& code) {
+  auto it = qx.find({market, code});
+  return it == qx.end() ? QXList{} : it->second;
+}
+
+std::vector<Session> RecordingServices::GetSessions(int16_t market) {
+  auto it = sessions.find(market);
+  return it == sessions.end() ? AShareSessions() : it->second;
+}
+
+IKLineServices::Kind RecordingServices::GetKind(int16_t market, const std::string& code) {
+  Kind k;
+  k.index = (market == 1 && code == "000001") || (market == 0 && code == "399001");
+  k.a_share = !k.index;
+  k.single_stock = !k.index;
+  return k;
+}
+
+int RecordingServices::Count(const std::string& kind) const {
+  return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                        [&](const Request& r) { return r.kind == kind; }));
+}
+
+const RecordingServices::Request* RecordingServices::Last(const std::string& kind) const {
+  for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+    if (it->kind == kind)
+      return &*it;
+  }
+  return nullptr;
+}
+
+BarMap MakeDays(int32_t last, int count, double base, int seed) {
+  std::vector<int64_t> dates;
+  int64_t days = 0;
+  DaysFromDate(last, &days);
+  while (static_cast<int>(dates.size()) < count) {
+    const int64_t d = DateFromDays(days--);
+    const int wd = WeekdayOf(d);
+    if (wd != 0 && wd != 6)
+      dates.push_back(d);
+  }
+  std::reverse(dates.begin(), dates.end());
+  BarMap out;
+  double close = base;
+  for (size_t i = 0; i < dates.size(); ++i) {
+    KLineBar b{};
+    b.date = static_cast<int32_t>(dates[i]);
+    b.preClose = close;
+    b.open = close + 0.01 * ((static_cast<int>(i) * 7 + seed) % 5 - 2);
+    b.close = b.open + 0.02 * ((static_cast<int>(i) * 3 + seed) % 7 - 3);
+    b.high = std::max(b.open, b.close) + 0.05;
+    b.low = std::min(b.open, b.close) - 0.05;
+    b.volume = 10000 + (static_cast<int64_t>(i) * 37 + seed) % 5000;
+    b.amount = static_cast<double>(b.volume) * b.close;
+    close = b.close;
+    out[int64_t{b.date} * 10000] = b;
+  }
+  return out;
+}
+
+BarMap MakeMinutes(int32_t date, int count, double base, int seed) {
+  BarMap out;
+  double close = base;
+  int minute = 570;
+  for (int i = 0; i < count; ++i) {
+    ++minute;
+    if (minute > 690 && minute <= 780)
+      minute = 781;
+    if (minute > 900)
+      break;
+    KLineBar b{};
+    b.date = date;
+    b.minutes = static_cast<int16_t>(minute);
+    b.preClose = close;
+    b.open = close;
+    b.close = close + 0.01 * ((i * 5 + seed) % 5 - 2);
+    b.high = std::max(b.open, b.close) + 0.01;
+    b.low = std::min(b.open, b.close) - 0.01;
+    b.volume = 100 + (i * 13 + seed) % 50;
+    b.amount = static_cast<double>(b.volume) * b.close;
+    close = b.close;
+    out[BarKey(b)] = b;
+  }
+  return out;
+}
+
+void EmitKLine(const RecordingServices::Request& request,
+               const BarMap& bars,
+               bool last_page,
+               int32_t code) {
+  structs::RegKLine_ans ans;
+  ans.mapKLine = bars;
+  if (last_page) {
+    ans.market = request.market;
+    ans.code = request.code;
+  }
+  structs::RegKLine_req req;
+  req.market = request.market;
+  req.code = request.code;
+  req.eLineType = request.lineType;
+  req.lDate = request.date;
+  req.iWantNum = request.count;
+  req.ePushFlag = request.push;
+  structs::ResultMsg msg;
+  msg.code = code;
+  msg.reqId = request.id;
+  msg.flagB = last_page ? 1 : 0;
+  auto* hub = data_center::DataCenterSignals::GetInstance();
+  if (request.kind == "overlay")
+    hub->regKLineOverlay(ans, req, msg);
+  else
+    hub->regKLine(ans, req, msg);
+}
+
+void EmitQuote(int16_t market,
+               const std::string& code,
+               int32_t date,
+               double last,
+               double pre_close,
+               double open,
+               double high,
+               double low,
+               int64_t volume,
+               double amount) {
+  structs::RegStockHq_ans ans;
+  StockHqRecord r;
+  r.market = market;
+  r.code = code;
+  r.tradeDate = date;
+  r.lastPrice = last;
+  r.preClosePrice = pre_close;
+  r.openPrice = open;
+  r.highPrice = high;
+  r.lowPrice = low;
+  r.volume = volume;
+  r.amount = amount;
+  ans.stocks.push_back(r);
+  structs::RegStockHq_req req;
+  structs::ResultMsg msg;
+  data_center::DataCenterSignals::GetInstance()->stockHq(ans, req, msg);
+}
+
+void EmitMinutes(int16_t market, const std::string& code, const BarMap& points) {
+  structs::GetMinData_ans ans;
+  ans.mapKLine = points;
+  structs::GetMinData_req req;
+  req.market = market;
+  req.code = code;
+  structs::ResultMsg msg;
+  data_center::DataCenterSignals::GetInstance()->rtMinData(ans, req, msg);
+}
+
+void EmitMFlow(const RecordingServices::Request& request, int32_t last_date, int count) {
+  structs::GetStockMFlowByDay_ans ans;
+  const BarMap days = MakeDays(last_date, count, 10, 1);
+  for (const auto& [key, bar] : days) {
+    structs::MoneyFlowRecord r;
+    r.date = bar.date;
+    r.market = request.market;
+    std::strncpy(r.code, request.code.c_str(), sizeof r.code - 1);
+    r.amounts[0] = bar.amount;
+    ans.records.push_back(r);
+  }
+  structs::GetStockMFlowByDay_req req{request.market, request.code,
+                                      static_cast<int32_t>(request.date), request.count};
+  structs::ResultMsg msg;
+  msg.reqId = request.id;
+  auto* hub = data_center::DataCenterSignals::GetInstance();
+  if (request.kind == "mflowex")
+    hub->stockMFlowByDayEx(ans, req, msg);
+  else
+    hub->stockMFlowByDay(ans, req, msg);
+}
+
+void ShowChart(CKLineChartPanelUI* chart, int period, int16_t market, const std::wstring& code) {
+  chart->SetCompact(false);
+  chart->CBaseLine::m_bVisible = true;
+  chart->SetPos({0, 0, 1200, 600}, false);
+  chart->SetPeriod(period);
+  chart->SetStock(market, code, true, INT_MAX, 0);
+}
+
+KLStruct::QXItem QX(int64_t date,
+                    double cash,
+                    double bonus,
+                    double converted,
+                    double rights,
+                    double rights_price,
+                    double ratio) {
+  KLStruct::QXItem q;
+  q.date = date;
+  q.d[0] = cash;
+  q.d[1] = bonus;
+  q.d[2] = converted;
+  q.d[3] = rights;
+  q.d[4] = rights_price;
+  q.d[7] = ratio;
+  return q;
+}
+
+}  // namespace kline::testing
