@@ -174,8 +174,9 @@ void TimerPanelBase::SendReport(int64_t endTime, int64_t elapsedSeconds, uint64_
   info.eventType = eventType_;
   info.eventId = eventId_;
   info.eventCode = "stay";
-  const uint64_t id = Sender() ? Sender()(info)
-                               : static_cast<uint64_t>(DataWapi::GetInstance()->DurationStatistic(info));
+  const uint64_t id = Sender()
+                          ? Sender()(info)
+                          : static_cast<uint64_t>(DataWapi::GetInstance()->DurationStatistic(info));
   if (requestId)
     *requestId = id;
 }

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/store/block_file_data.h"
-#include "app/store/cptdb_engine.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/market/column_order_file.h"
+#include "app/store/block_file_data.h"
+#include "app/store/cptdb_engine.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "base/number_format.h"

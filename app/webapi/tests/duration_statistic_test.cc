@@ -115,7 +115,10 @@ TEST_F(DurationStatisticTest, TheServerReceivesTheEventInfoInOrder) {
   ASSERT_TRUE(event["timeCost"].isIntegral());
   EXPECT_EQ(150000, event["timeCost"].asInt64());
   EXPECT_NE(std::string::npos, body.find("\"timeCost\":150000}"));
-  EXPECT_EQ(std::string::npos, body.find(' '));
+  // Compact: no line breaks, no space after a separator.
+  EXPECT_EQ(std::string::npos, body.find('\n'));
+  EXPECT_EQ(std::string::npos, body.find("\": "));
+  EXPECT_EQ(std::string::npos, body.find(", \""));
 }
 
 TEST_F(DurationStatisticTest, OnlyStatusOneSucceedsAndOnlyOkCarriesTheRecordId) {

@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "app/store/cptdb_engine.h"
 #include "app/panels/market/column_order_file.h"
+#include "app/store/cptdb_engine.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_connection.h"
 #include "platform/sysapi/encoding.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/controls/common_grid_ui.h"
+#include "app/panels/market/grid_model_hshq.h"
+#include "app/panels/market/tests/market_test_util.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
-#include "app/panels/market/tests/market_test_util.h"
-#include "app/panels/market/grid_model_hshq.h"
 
 namespace {
 

@@ -17,7 +17,8 @@ namespace market_test {
 inline bool LoadSkin() {
   static const bool loaded = [] {
     std::ifstream in(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", std::ios::binary);
-    static std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static std::string bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     if (bytes.empty() ||
         !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
       return false;
