@@ -30,11 +30,6 @@ inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   start_app
-  # "left top right bottom" of the last line matching $1 that names one.
-  last_rect() {
-    grep "$1" "$log" 2>/dev/null | tail -n 1 |
-      sed -n "s/.*screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p"
-  }
   # The points of the chart line last logged, 0 without one.
   chart_points() {
     grep "\[DetailChartStandIn\] chart painted" "$log" 2>/dev/null | tail -n 1 |

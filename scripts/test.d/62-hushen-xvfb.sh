@@ -34,11 +34,6 @@ inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   start_app
-  # "left top right bottom" of the last line matching $1 that names one.
-  last_rect() {
-    grep "$1" "$log" 2>/dev/null | tail -n 1 |
-      sed -n "s/.*screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p"
-  }
   # Differing pixels of the crop $3 (WxH+X+Y) of two pictures.
   crop_diff() {
     convert "$1" -crop "$3" +repage "$work/a.png"

@@ -347,6 +347,19 @@ async def _minute_round(conn, security_id, types, seed, done, minutes_start, min
     return 0
 
 
+async def _quote_pushes(conn, types, snapshot, calc):
+    """The type 100 and 102 pushes of one security's round, as subscribed.
+    Returns the frames sent."""
+    frames = 0
+    if 100 in types:
+        await conn.send_frame(100, push_payload(100, snapshot))
+        frames += 1
+    if 102 in types:
+        await conn.send_frame(102, push_payload(102, calc))
+        frames += 1
+    return frames
+
+
 async def step_push_quotes(conn, step):
     state = quote_messages.state_of(conn)
     interval = float(step.get("interval_ms", 1000)) / 1000.0
@@ -365,12 +378,7 @@ async def step_push_quotes(conn, step):
                 continue
             snapshot, calc = _quote_records(_quote_state(conn, security_id, seed),
                                             security_id)
-            if 100 in types:
-                await conn.send_frame(100, push_payload(100, snapshot))
-                frames += 1
-            if 102 in types:
-                await conn.send_frame(102, push_payload(102, calc))
-                frames += 1
+            frames += await _quote_pushes(conn, types, snapshot, calc)
         done += 1
         conn.sim.event("QUOTES", conn.index, done, frames, conn=conn.index,
                        round=done, frames=frames)
@@ -399,12 +407,7 @@ async def step_live(conn, step):
             types = state.subs.get(security_id, ())
             frames += await _minute_round(conn, security_id, types, seed, done,
                                           minutes_start, minute_every)
-            if 100 in types:
-                await conn.send_frame(100, push_payload(100, snapshot))
-                frames += 1
-            if 102 in types:
-                await conn.send_frame(102, push_payload(102, calc))
-                frames += 1
+            frames += await _quote_pushes(conn, types, snapshot, calc)
             if 110 in types:
                 last = snapshot["last"]
                 book = {"security_id": security_id,

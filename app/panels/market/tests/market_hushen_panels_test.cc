@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/controls/common_grid_ui.h"
+#include "app/controls/tests/dialog_test_util.h"
 #include "app/panels/market/grid_model_hshq.h"
-#include "app/panels/market/tests/market_test_util.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 
@@ -15,7 +15,7 @@ class WindowPump : public DuiLib::CNotifyPump {};
 class MarketHushenPanelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(market_test::LoadSkin());
+    ASSERT_TRUE(dialog_test::LoadSkin());
     data_center::SetMarketStore(&bridge_);
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.AttachDialog(host_);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/controls/menu_hq.h"
+#include "app/controls/tests/dialog_test_util.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/panel_base.h"
-#include "app/panels/market/tests/market_test_util.h"
 #include "app/webapi/signal_hubs.h"
 
 namespace {
@@ -64,7 +64,7 @@ class StayPanel : public duilib_base::TimerPanelBase {
 class DwellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(market_test::LoadSkin());
+    ASSERT_TRUE(dialog_test::LoadSkin());
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.AttachDialog(host_);
     duilib_base::SetStayReportSender([this](const data_wapi::DurationStatisticInfo& info) {

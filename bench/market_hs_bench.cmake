@@ -1,1 +1,0 @@
-set(market_hs_bench_LIBS grid_demo_market app_panels_market app_grid duikit platform_gfx winc winc_gtk sysapi)
