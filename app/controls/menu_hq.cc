@@ -111,7 +111,7 @@ bool CMenuHQ::OnItemNotify(void* param) {
   // An element with a submenu only opens it.
   if (element && element->GetCount() > 0)
     return true;
-  common_grid::QuoteMenuItem item;
+  MenuClickInfo item;
   item.market = market_;
   item.code = sysapi::WideToGbk(code_);
   item.name = sysapi::WideToGbk(name_);

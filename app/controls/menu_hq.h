@@ -27,6 +27,10 @@
 // (main-window client coordinates) in a client area of |client|.
 DWORD MenuHQAlignment(POINT point, SIZE menu, RECT client);
 
+// The click record of "gridlist_menu" (lParam): market, code, name, the
+// clicked element's name and its tag (a group sub-item's group id).
+using MenuClickInfo = common_grid::QuoteMenuItem;
+
 class CMenuHQ : public DuiLib::CMenuWnd {
  public:
   CMenuHQ(const std::wstring& text,
