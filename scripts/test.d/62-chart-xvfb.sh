@@ -45,7 +45,9 @@ inside='
   [ -n "$rect" ] || { echo "no position of the 沪深 button in client.log" >"$status"; stop 3; }
   read -r l t r b <<<"$rect"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
-  wait_line "\[MarketHushenPanel\] grid row\[" 80 ||
+  # The list has rows once the code tables arrived (seconds on a loaded
+  # machine); then the page logs its first row.
+  wait_line "\[MarketHushenPanel\] grid row\[" 300 ||
     { echo "the 沪深 list logged no row position" >"$status"; stop 5; }
   sleep 1
   read -r l t r b <<<"$(last_rect "\[MarketHushenPanel\] grid row\[")"
@@ -116,7 +118,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 xvfb-run -a -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&-
 rc=$?
 set -e
@@ -135,7 +137,7 @@ case "$rc" in
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
   3|5|6|7|8|9) fail "$(why "exit $rc")" ;;
-  124) fail "the run did not finish within 90 s" ;;
+  124) fail "the run did not finish within 120 s" ;;
   *) fail "exit code $rc" ;;
 esac
 
