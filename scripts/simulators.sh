@@ -10,7 +10,8 @@
 # vska_start_simulators makes the data files (tools/store_fixtures) and their
 # list, serves them with tools/file_source, scripts the quote simulator
 # (tools/quote_sim/quote_sim_files.py) to answer the list and the trade date
-# and to push live quotes for what the program subscribes,
+# and to run the live market of the fixture's A shares (pushes to security
+# subscribers, whole-market blocks to list subscribers),
 # prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
 # VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR, VSKA_RUNTIME_DIR and
 # VSKA_HQ_SERVER. The web-API server (tools/wapi_sim) makes two test
@@ -75,13 +76,16 @@ open(path, "w").write(xml)
 today = int(datetime.date.today().strftime("%Y%m%d"))
 script = {
     "lifetime_s": 86400,
-    # Live quotes every second for every security the program subscribes;
-    # a minute-line subscription gets the day up to 11:30 and 13:00-13:29,
-    # then one more minute every three seconds.
+    # The live market every second: the fixture's A shares walk, pushed to
+    # every security subscriber and as whole-market blocks to the list
+    # subscribers; a minute-line subscription gets the day up to 11:30 and
+    # 13:00-13:29, then one more minute every three seconds.
     "connections": [{"answers": [{"type": "*", "handler": "answer_pages"}],
                      "steps": [{"op": "wait_login", "timeout_s": 86400},
-                               {"op": "push_quotes", "interval_ms": 1000,
-                                "minutes_start": 150, "minute_every": 3}]}],
+                               {"op": "live", "interval_ms": 1000,
+                                "minutes_start": 150, "minute_every": 3,
+                                "securities": [100600000 + i for i in range(8)] +
+                                              [200000001 + i for i in range(8)]}]}],
     # Day-line pages for every security: 300 calendar days up to yesterday.
     "answer_pages": {"files": {
         "data_file_list.xml": {"size": os.path.getsize(path), "path": path},

@@ -10,6 +10,8 @@
 #                           the log matching <re>; false once the program ended
 #   wait_ready              waits 20 s for "[MainFrame] ready", else stop 2
 #   shoot <png>             writes a screenshot, prints its signature
+#   last_rect <re>          "left top right bottom" of the last log line
+#                           matching <re> that names a "screen rect[l,t,r,b]"
 #   term_app                sends SIGTERM, kills and exits 4 when the program
 #                           is still there after 10 s; returns its exit code
 
@@ -37,6 +39,11 @@ wait_line() {
 wait_ready() { wait_line "\[MainFrame\] ready" 200 || stop 2; }
 
 shoot() { import -window root "$1" 2>/dev/null && identify -format %# "$1" 2>/dev/null; }
+
+last_rect() {
+  grep "$1" "$log" 2>/dev/null | tail -n 1 |
+    sed -n "s/.*screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p"
+}
 
 term_app() {
   kill -TERM "$app"

@@ -4,6 +4,16 @@
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
 
+DWORD MenuHQAlignment(POINT point, SIZE menu, RECT client) {
+  DWORD align = 0;
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  align |= point.x + menu.cx > width ? DuiLib::eMenuAlignment_Right : DuiLib::eMenuAlignment_Left;
+  align |=
+      point.y + menu.cy > height - 10 ? DuiLib::eMenuAlignment_Bottom : DuiLib::eMenuAlignment_Top;
+  return align;
+}
+
 CMenuHQ::CMenuHQ(const std::wstring& text,
                  int16_t market,
                  const std::wstring& code,
@@ -73,9 +83,23 @@ void CMenuHQ::Show(const wchar_t* skin,
     for (int i = 0; parent && i < parent->GetCount(); ++i)
       Bind(parent->GetItemAt(i));
   }
+  // Placement against the main window's client area.
+  if (main_manager && m_pLayout) {
+    HWND main = main_manager->GetPaintWindow();
+    RECT client{};
+    ::GetClientRect(main, &client);
+    POINT p = point;
+    ::ScreenToClient(main, &p);
+    SIZE size = m_pLayout->EstimateSize(SIZE{1000, 1000});
+    m_dwAlignment = MenuHQAlignment(p, size, client);
+  }
   ResizeMenu();
-  fw::log::LogInfo(L"[CMenuHQ] quote menu of [%s] shown at [%d,%d].", code_.c_str(), point.x,
-                   point.y);
+  RECT shown{};
+  ::GetWindowRect(m_hWnd, &shown);
+  fw::log::LogInfo(L"[CMenuHQ] quote menu of [%s] shown at [%d,%d] screen rect[%d,%d,%d,%d].",
+                   code_.c_str(), point.x, point.y, static_cast<int>(shown.left),
+                   static_cast<int>(shown.top), static_cast<int>(shown.right),
+                   static_cast<int>(shown.bottom));
 }
 
 bool CMenuHQ::OnItemNotify(void* param) {
@@ -87,7 +111,7 @@ bool CMenuHQ::OnItemNotify(void* param) {
   // An element with a submenu only opens it.
   if (element && element->GetCount() > 0)
     return true;
-  common_grid::QuoteMenuItem item;
+  MenuClickInfo item;
   item.market = market_;
   item.code = sysapi::WideToGbk(code_);
   item.name = sysapi::WideToGbk(name_);

@@ -8,6 +8,10 @@
 // selected stocks), sent through the grid's paint manager while the menu
 // still lives.
 //
+// The menu opens right of and below its point, left of it when it would
+// pass the main window's right edge, above it when it would come within 10
+// pixels of the bottom (MenuHQAlignment).
+//
 // UI thread only. The menu owns itself once shown (the kit's menu window).
 #ifndef APP_CONTROLS_MENU_HQ_H_
 #define APP_CONTROLS_MENU_HQ_H_
@@ -18,6 +22,14 @@
 
 #include "app/controls/common_grid_services.h"
 #include "platform/duikit/menu_ui.h"
+
+// The menu's alignment flags for a menu of |menu| size opened at |point|
+// (main-window client coordinates) in a client area of |client|.
+DWORD MenuHQAlignment(POINT point, SIZE menu, RECT client);
+
+// The click record of "gridlist_menu" (lParam): market, code, name, the
+// clicked element's name and its tag (a group sub-item's group id).
+using MenuClickInfo = common_grid::QuoteMenuItem;
 
 class CMenuHQ : public DuiLib::CMenuWnd {
  public:
@@ -39,6 +51,9 @@ class CMenuHQ : public DuiLib::CMenuWnd {
   // Opens the menu a request describes (the program's binding of the
   // common grid's menu); the menu owns itself.
   static CMenuHQ* ShowFor(const common_grid::QuoteMenuRequest& request);
+
+  // For tests: the alignment the menu was placed with.
+  DWORD alignment() const { return m_dwAlignment; }
 
  private:
   bool OnItemNotify(void* param);

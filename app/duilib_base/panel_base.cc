@@ -1,9 +1,14 @@
 #include "app/duilib_base/panel_base.h"
 
 #include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <random>
 
 #include "app/duilib_base/main_frame_state.h"
 #include "app/webapi/client_info.h"
+#include "app/webapi/data_wapi.h"
+#include "app/webapi/signal_hubs.h"
 #include "base/log.h"
 
 void ICefFrameHandler::GetClientInfoJson(std::string& json) {
@@ -76,15 +81,51 @@ bool PanelBase::CreateFromXml(DuiLib::CContainerUI* parent,
   return true;
 }
 
-TimerPanelBase::TimerPanelBase(DuiLib::CPaintManagerUI* pm, LPCTSTR base_name, Clock clock)
-    : PanelBase(pm, base_name), clock_(std::move(clock)) {
+namespace {
+
+StayReportSender& Sender() {
+  static StayReportSender sender;
+  return sender;
+}
+
+std::string NewEventId() {
+  static std::mt19937_64 random(std::random_device{}());
+  const uint64_t a = random(), b = random();
+  char text[40];
+  std::snprintf(text, sizeof(text), "%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                static_cast<unsigned>(a >> 32), static_cast<unsigned>((a >> 16) & 0xFFFF),
+                static_cast<unsigned>((a & 0x0FFF) | 0x4000),
+                static_cast<unsigned>(((b >> 56) & 0x3F) | 0x80),
+                static_cast<unsigned>((b >> 48) & 0xFF), static_cast<unsigned>((b >> 40) & 0xFF),
+                static_cast<unsigned>((b >> 32) & 0xFF), static_cast<unsigned>((b >> 24) & 0xFF),
+                static_cast<unsigned>((b >> 16) & 0xFF), static_cast<unsigned>((b >> 8) & 0xFF),
+                static_cast<unsigned>(b & 0xFF));
+  return text;
+}
+
+}  // namespace
+
+void SetStayReportSender(StayReportSender sender) {
+  Sender() = std::move(sender);
+}
+
+TimerPanelBase::TimerPanelBase(DuiLib::CPaintManagerUI* pm,
+                               LPCTSTR base_name,
+                               Clock clock,
+                               WallClock wall)
+    : PanelBase(pm, base_name), clock_(std::move(clock)), wall_(std::move(wall)) {
   if (!clock_)
     clock_ = [] { return std::chrono::steady_clock::now(); };
-  MainFrameStateSignal().connect(this, &TimerPanelBase::OnMainFrameState);
+  if (!wall_)
+    wall_ = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  OnNotify += DuiLib::MakeDelegate(this, &TimerPanelBase::OnTimerNotify);
+  MainFrameStateSignal().connect(this, &TimerPanelBase::OnMainFrameMiniMaxChanged);
+  data_wapi_signal::GetCommonSignals().sigDurationStatistic.connect(
+      this, &TimerPanelBase::OnDurationStatisticRsp);
 }
 
 TimerPanelBase::~TimerPanelBase() {
-  OnNotify -= DuiLib::MakeDelegate(this, &TimerPanelBase::OnSelfNotify);
+  OnNotify -= DuiLib::MakeDelegate(this, &TimerPanelBase::OnTimerNotify);
   disconnect_all();
 }
 
@@ -93,45 +134,118 @@ bool TimerPanelBase::CreateFromXml(DuiLib::CContainerUI* parent,
                                    DuiLib::CNotifyPump* pump) {
   if (!PanelBase::CreateFromXml(parent, layout, pump))
     return false;
-  OnNotify += DuiLib::MakeDelegate(this, &TimerPanelBase::OnSelfNotify);
-  shown_ = IsVisible();
-  if (shown_)
-    Start();
+  // A panel created on screen gets no "visibleseted": its period starts now.
+  if (IsVisible()) {
+    visible_ = true;
+    StartStayTimer();
+  }
   return true;
 }
 
-bool TimerPanelBase::OnSelfNotify(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (msg->pSender != this || msg->sType != DUI_MSGTYPE_VISIBLESETED)
-    return true;
-  shown_ = msg->wParam == 1;
-  if (shown_)
-    Start();
-  else
-    Stop();
-  return true;
-}
-
-void TimerPanelBase::OnMainFrameState(int state, HWND) {
-  if (state == kStateAppInactive)
-    Stop();
-  else if (state == kStateAppActive && shown_)
-    Start();
-}
-
-void TimerPanelBase::Start() {
-  if (timing_)
+void TimerPanelBase::SetStayPageInfo(const std::string& moduleCode, const std::string& eventType) {
+  if (moduleCode == moduleCode_ && eventType == eventType_)
     return;
-  timing_ = true;
+  if (!moduleCode_.empty() && !eventType_.empty()) {
+    StopStayTimer();
+    period_ = kStayPeriodMs;
+    moduleCode_ = moduleCode;
+    eventType_ = eventType;
+    StartStayTimer();
+    return;
+  }
+  period_ = kStayPeriodMs;
+  moduleCode_ = moduleCode;
+  eventType_ = eventType;
+}
+
+int64_t TimerPanelBase::ElapsedSeconds() const {
+  const auto d = clock_() - since_;
+  const int64_t s = std::chrono::duration_cast<std::chrono::seconds>(d).count();
+  return s < 0 ? 0 : s;
+}
+
+void TimerPanelBase::SendReport(int64_t endTime, int64_t elapsedSeconds, uint64_t* requestId) {
+  data_wapi::DurationStatisticInfo info;
+  info.startTime = startTime_;
+  info.endTime = endTime;
+  info.timeCost = static_cast<double>(elapsedSeconds) * 1000.0;
+  info.id = recordId_;
+  info.moduleCode = moduleCode_;
+  info.eventType = eventType_;
+  info.eventId = eventId_;
+  info.eventCode = "stay";
+  const uint64_t id = Sender()
+                          ? Sender()(info)
+                          : static_cast<uint64_t>(DataWapi::GetInstance()->DurationStatistic(info));
+  if (requestId)
+    *requestId = id;
+}
+
+void TimerPanelBase::StartStayTimer() {
+  if (running_)
+    return;
+  startTime_ = wall_();
   since_ = clock_();
+  eventId_ = NewEventId();
+  recordId_.clear();
+  SendReport(startTime_, 0, &openingRequestId_);
+  if (DuiLib::CPaintManagerUI* pm = paint_manager())
+    pm->SetTimer(this, stay_timer_id(), static_cast<UINT>(period_ > 0 ? period_ : kStayPeriodMs));
+  running_ = true;
 }
 
-void TimerPanelBase::Stop() {
-  if (!timing_)
+void TimerPanelBase::StopStayTimer() {
+  if (!running_)
     return;
-  timing_ = false;
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - since_).count();
-  OnShowSpan(ms);
+  const int64_t elapsed = ElapsedSeconds();
+  if (!recordId_.empty())
+    SendReport(startTime_ + elapsed, elapsed, nullptr);
+  if (DuiLib::CPaintManagerUI* pm = paint_manager())
+    pm->KillTimer(this, stay_timer_id());
+  running_ = false;
+  recordId_.clear();
+  OnShowSpan(std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - since_).count());
+}
+
+bool TimerPanelBase::OnTimerNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg)
+    return false;
+  if (msg->pSender != this)
+    return true;
+  if (msg->sType == DUI_MSGTYPE_TIMER) {
+    if (msg->wParam == stay_timer_id() && running_ && !recordId_.empty()) {
+      const int64_t elapsed = ElapsedSeconds();
+      SendReport(startTime_ + elapsed, elapsed, nullptr);
+    }
+    return true;
+  }
+  if (msg->sType == DUI_MSGTYPE_VISIBLESETED) {
+    if (msg->wParam)
+      StartStayTimer();
+    else
+      StopStayTimer();
+    visible_ = msg->wParam != 0;
+  }
+  return true;
+}
+
+void TimerPanelBase::OnMainFrameMiniMaxChanged(int state, HWND window) {
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  if (!pm || pm->GetPaintWindow() != window || !visible_)
+    return;
+  if (state == kStateAppInactive)
+    StopStayTimer();
+  else if (state == kStateAppActive)
+    StartStayTimer();
+}
+
+void TimerPanelBase::OnDurationStatisticRsp(int ok,
+                                            const data_wapi_signal::DurationStatisticRsp& rsp) {
+  if (!ok || static_cast<uint64_t>(rsp.request.requestId) != openingRequestId_ ||
+      openingRequestId_ == 0 || !recordId_.empty())
+    return;
+  recordId_ = rsp.data;
 }
 
 }  // namespace duilib_base

@@ -11,10 +11,17 @@
 // its entry from the pump it registered with, so queued notifications never
 // reach a destroyed panel.
 //
-// TimerPanelBase adds the report of how long the panel stays visible: it
-// watches its own "visibleseted" notifications and the main window's state
-// signal (7 stops, 6 restarts the timing) and hands each finished span to
-// OnShowSpan. Its clock is injectable.
+// TimerPanelBase reports how long the panel stays on screen as "stay"
+// usage events: a period starts when the panel is shown (or the
+// application is activated again while it is shown), is reported when it
+// starts, every 60 s while it lasts (the time since its start) and once
+// more when it ends (hidden, application deactivated, page codes changed,
+// panel destroyed: derived panels call StopStayTimer first in their
+// destructors). The interim and final reports carry the record id the
+// server gave the opening report; without that reply the period sends
+// nothing more. Elapsed times come from a steady clock (a step of the
+// wall clock changes no timeCost), the stamps from the wall clock. The
+// base connects the main window's state signal itself.
 //
 // UI thread only. The parent container owns the panel; the paint manager
 // and the pump are not owned and outlive it.
@@ -26,6 +33,7 @@
 #include <functional>
 #include <string>
 
+#include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 #include "platform/duikit/duilib.h"
 
@@ -86,31 +94,64 @@ class PanelBase : public DuiLib::CContainerUI,
   DuiLib::CNotifyPump* notify_pump_ = nullptr;  // Not owned.
 };
 
+// The sender of the "stay" reports; it returns the request's id. By
+// default (and after SetStayReportSender(nullptr)) the web API client's
+// DataWapi::DurationStatistic; tests set their own.
+using StayReportSender = std::function<uint64_t(const data_wapi::DurationStatisticInfo&)>;
+void SetStayReportSender(StayReportSender sender);
+
 class TimerPanelBase : public PanelBase, public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
+  // Elapsed time comes from |clock| (steady; injectable for tests), the
+  // report stamps from |wall| (seconds since 1970).
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  TimerPanelBase(DuiLib::CPaintManagerUI* pm, LPCTSTR base_name, Clock clock = nullptr);
+  using WallClock = std::function<int64_t()>;
+  static constexpr int kStayPeriodMs = 60000;
+
+  TimerPanelBase(DuiLib::CPaintManagerUI* pm,
+                 LPCTSTR base_name,
+                 Clock clock = nullptr,
+                 WallClock wall = nullptr);
   ~TimerPanelBase() override;
 
   bool CreateFromXml(DuiLib::CContainerUI* parent,
                      LPCTSTR layout,
                      DuiLib::CNotifyPump* pump) override;
-  bool timing() const { return timing_; }
+
+  void SetStayPageInfo(const std::string& moduleCode, const std::string& eventType);
+  void StartStayTimer();
+  void StopStayTimer();
+  bool OnTimerNotify(void* param);
+  void OnMainFrameMiniMaxChanged(int state, HWND window);
+  void OnDurationStatisticRsp(int ok, const data_wapi_signal::DurationStatisticRsp& rsp);
+
+  bool timing() const { return running_; }
+  const std::string& event_id() const { return eventId_; }
+  const std::string& record_id() const { return recordId_; }
+  int period_ms() const { return period_; }
+  // The timer id of the interim reports: the panel's own address.
+  UINT stay_timer_id() const { return static_cast<UINT>(reinterpret_cast<uintptr_t>(this)); }
 
  protected:
-  // One finished span of visibility, in milliseconds.
+  // One finished period of visibility, in milliseconds (steady clock).
   virtual void OnShowSpan(int64_t ms) {}
 
  private:
-  bool OnSelfNotify(void* param);
-  void OnMainFrameState(int state, HWND hwnd);
-  void Start();
-  void Stop();
+  void SendReport(int64_t endTime, int64_t elapsedSeconds, uint64_t* requestId);
+  int64_t ElapsedSeconds() const;
 
   Clock clock_;
-  bool shown_ = false;
-  bool timing_ = false;
+  WallClock wall_;
+  bool running_ = false;
+  int period_ = 0;
+  bool visible_ = false;
+  std::string moduleCode_;
+  std::string eventType_;
+  int64_t startTime_ = 0;
   std::chrono::steady_clock::time_point since_;
+  std::string eventId_;
+  std::string recordId_;
+  uint64_t openingRequestId_ = 0;
 };
 
 }  // namespace duilib_base

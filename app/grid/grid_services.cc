@@ -33,6 +33,11 @@ UnboundServices& Unbound() {
 
 }  // namespace
 
+std::vector<ZxgGroup> IGridShellServices::GetZxgGroups() {
+  fw::log::LogInfo("[GridShellServices] GetZxgGroups: the watchlist groups are not available");
+  return {};
+}
+
 void SetGridShellServices(IGridShellServices* services) {
   Bound() = services;
 }

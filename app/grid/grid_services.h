@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/grid/shortcut_handler.h"
 #include "base/sigslot.h"
@@ -34,6 +35,14 @@ inline constexpr int kShortcutSelectAll = 20;
 // (state, window): 0 minimised, 3 hidden or minimised, other values shown.
 using MainWindowStateSignal = sigslot::signal2<int, HWND, sigslot::multi_threaded_local>;
 
+// A watchlist group: 0 the default group, 1 a user group, others not
+// offered in menus.
+struct ZxgGroup {
+  std::wstring name;
+  int id = 0;
+  int type = 0;
+};
+
 class IGridShellServices {
  public:
   virtual ~IGridShellServices() = default;
@@ -44,6 +53,9 @@ class IGridShellServices {
   virtual void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler) = 0;
   // Non-zero when the security is in the watchlist group (-1: any group).
   virtual int IsInZxg(int16_t market, const std::wstring& code, int group) = 0;
+  // The watchlist's groups in the watchlist's order; none while the
+  // watchlist is not available (the default body).
+  virtual std::vector<ZxgGroup> GetZxgGroups();
   // The main window's state signal.
   virtual MainWindowStateSignal& MainWindowState() = 0;
 };

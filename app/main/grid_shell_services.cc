@@ -26,9 +26,15 @@ class ProgramGridServices : public grid::IGridShellServices {
   grid::MainWindowStateSignal& MainWindowState() override { return MainFrameStateSignal(); }
 };
 
+// The list entry a common grid hands over before it opens a detail page.
+struct CommonGridListEnter : SingleDetailPanelEnterInfo {
+  ::SingleDetailPanelListEnter list;
+};
+
 // The common grid's services: the watchlist centre's look-up, the quote
-// context menu and the detail pages of the main panel; the watchlist
-// changes say "not available" until their module lands.
+// context menu and the main panel's page-tag handler for the detail pages;
+// the watchlist changes and the F1/F10 pages say "not available" until
+// their modules land.
 class ProgramCommonGridServices : public common_grid::UnavailableServices {
  public:
   bool HasPageTagHandler() override {
@@ -59,6 +65,14 @@ class ProgramCommonGridServices : public common_grid::UnavailableServices {
   }
   void ShowQuoteMenu(const common_grid::QuoteMenuRequest& request) override {
     CMenuHQ::ShowFor(request);
+  }
+  int UpdateShowSingleDetailEnterInfo(const ::SingleDetailPanelListEnter& e) override {
+    global::IPageTagHandler* pages = global::MainPanelPageHandler();
+    if (!pages)
+      return 0;
+    auto entry = std::make_shared<CommonGridListEnter>();
+    entry->list = e;
+    return pages->UpdateShowSingleDetailEnterInfo(entry);
   }
 };
 

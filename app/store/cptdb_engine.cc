@@ -768,6 +768,18 @@ size_t CPTDBEngine::GetBlockStockList(int32_t block_id,
   return out->size();
 }
 
+bool CPTDBEngine::GetMarketRecords(const std::vector<int16_t>& markets,
+                                   const std::vector<int16_t>& kinds,
+                                   std::vector<StockDateItem>* out) const {
+  if (markets.empty() || kinds.empty())
+    return false;
+  for (int16_t market : markets) {
+    if (CMarket* m = GetMarket(market))
+      m->GetStocksOfKinds(kinds, out);
+  }
+  return true;
+}
+
 bool CPTDBEngine::GetMarketCodeList(const std::vector<int16_t>& markets,
                                     std::vector<StockDateItem>* out) const {
   if (markets.empty())

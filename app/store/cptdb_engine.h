@@ -146,6 +146,12 @@ class CPTDBEngine {
   size_t GetBlockStockList(int32_t block_id,
                            const std::string& key,
                            std::vector<StockDateItem>* out) const;
+  // The securities of |markets| whose kind is in |kinds|, market by market
+  // in code-list order; false and nothing appended when either list is
+  // empty.
+  bool GetMarketRecords(const std::vector<int16_t>& markets,
+                        const std::vector<int16_t>& kinds,
+                        std::vector<StockDateItem>* out) const;
   bool GetMarketCodeList(const std::vector<int16_t>& markets,
                          std::vector<StockDateItem>* out) const;
   void GetMarketNames(std::map<int16_t, std::wstring>* names) const;

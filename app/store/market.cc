@@ -1,5 +1,6 @@
 #include "app/store/market.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -885,6 +886,15 @@ bool CMarket::GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) 
     return false;
   *info = tables_->all_codes[it->second];
   return true;
+}
+
+void CMarket::GetStocksOfKinds(const std::vector<int16_t>& kinds,
+                               std::vector<StockDateItem>* out) const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  for (const KeySearchStockInfo& info : tables_->all_codes) {
+    if (std::find(kinds.begin(), kinds.end(), info.category) != kinds.end())
+      out->push_back({market_, info.code, info.name, 0});
+  }
 }
 
 bool CMarket::GetStockUpInfoByType(const std::vector<int32_t>& types,

@@ -120,6 +120,9 @@ class CMarket {
   // Lookups: copies, false when absent.
   bool IsCodeExist(const std::string& code) const;
   bool GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) const;
+  // Appends every security whose kind is in |kinds|, in the order of the
+  // code list (GetStockUpInfoByType goes kind by kind).
+  void GetStocksOfKinds(const std::vector<int16_t>& kinds, std::vector<StockDateItem>* out) const;
   bool GetStockUpInfoByType(const std::vector<int32_t>& types,
                             std::vector<StockDateItem>* out) const;
   bool GetMarketCodeNextCodeInfo(const std::string& code,

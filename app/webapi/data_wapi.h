@@ -224,6 +224,20 @@ class DataWapi {
   void SetFileImporter(FileImporter importer);
   // UI thread. A usage event; not sent yet (logged at debug level).
   void BuriedPoint(const std::string& event_text);
+  // UI thread. A dwell-time report: the compact JSON body of
+  // BuildDurationStatisticBody posted to IDR_URL_BURIED_POINT_ADD_LOG
+  // ("Content-Type: application/json"); queues DoDurationStatistic and
+  // returns the request id, which the reply's record carries.
+  int64_t DurationStatistic(const data_wapi::DurationStatisticInfo& info);
+  // Pool thread. Sends the report; status 1 gives ok = 1 and, when
+  // "message" is "OK", the record id of "data" (GBK); any failure, also an
+  // exception after status 1, gives ok = 0 with an empty record.
+  void DoDurationStatistic(const HttpRequestInfo& request);
+  // The body of a report: the user, device, network and application blocks,
+  // then "eventInfo" with the record's fields, times as local
+  // "%Y-%m-%d %H:%M:%S" ("upTime" = "endTime") and "timeCost" as an
+  // integer; GBK text, written compactly with the members in order.
+  static std::string BuildDurationStatisticBody(const data_wapi::DurationStatisticInfo& info);
 
   // Pool threads. The tasks of the three signed builders; their readers
   // belong to the login operations and are not available yet: each logs so

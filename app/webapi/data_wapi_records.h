@@ -33,6 +33,24 @@ struct HttpRequestInfo {
 
 namespace data_wapi {
 
+// One dwell-time report (DataWapi::DurationStatistic): times in seconds
+// since 1970, |timeCost| in milliseconds, the texts in GBK; |id| is the
+// record id the service returned for the first report of the stay (empty
+// for that first report).
+struct DurationStatisticInfo {
+  int64_t startTime = 0;
+  int64_t endTime = 0;
+  std::string id;
+  std::string moduleCode;
+  std::string eventPage;
+  double timeCost = 0;
+  std::string eventId;
+  std::string eventType;
+  std::string eventCode;
+  std::string eventExtra;
+  std::string place;
+};
+
 // One data file of a download batch: {Name, ID (MD5), URL}.
 struct DataFileItem {
   std::wstring Name;
@@ -390,8 +408,11 @@ struct GetBlockHisMFlowRsp {
 struct GetBlockStockHisMFlowRsp {
   HttpRequestInfo request;
 };
+// The reply of a dwell-time report: |data| is the record id the service
+// assigned (GBK), set only by a reply with status 1 and message "OK".
 struct DurationStatisticRsp {
   HttpRequestInfo request;
+  std::string data;
 };
 struct GetFunctionExplainInfoRsp {
   HttpRequestInfo request;

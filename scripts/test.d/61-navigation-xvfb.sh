@@ -68,7 +68,8 @@ inside='
     read -r hl ht hr hb <<<"$rect"
     # Quotes first: the list subscribed and the simulator pushed some.
     for _ in $(seq 80); do
-      grep -q "StockListModel::StartGetData|rows:[1-9][0-9]*, subscribed:1" "$log" &&
+      grep -q "\[MarketHushenHangqingBaojiaPanel\] list type\[[0-9]*\] rows\[[1-9][0-9]*\]" "$log" &&
+        grep -q "GridModelHSHQ::StartGetData|" "$log" &&
         grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" && break
       sleep 0.1
     done

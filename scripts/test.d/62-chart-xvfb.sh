@@ -33,11 +33,6 @@ inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   start_app
-  # "left top right bottom" of the last line matching $1 that names one.
-  last_rect() {
-    grep "$1" "$log" 2>/dev/null | tail -n 1 |
-      sed -n "s/.*screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p"
-  }
   # The points of the chart line last logged, 0 without one.
   chart_points() {
     grep "\[DetailChartStandIn\] chart painted" "$log" 2>/dev/null | tail -n 1 |
@@ -53,7 +48,9 @@ inside='
   [ -n "$rect" ] || { echo "no position of the 沪深 button in client.log" >"$status"; stop 3; }
   read -r l t r b <<<"$rect"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
-  wait_line "\[MarketHushenPanel\] grid row\[" 250 ||
+  # The list has rows once the code tables arrived (seconds on a loaded
+  # machine); then the page logs its first row.
+  wait_line "\[MarketHushenPanel\] grid row\[" 300 ||
     { echo "the 沪深 list logged no row position" >"$status"; stop 5; }
   sleep 1
   read -r l t r b <<<"$(last_rect "\[MarketHushenPanel\] grid row\[")"

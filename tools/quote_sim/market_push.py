@@ -43,6 +43,17 @@ Step ops:
       previous close, the minute's own volume and amount; then every n
       rounds the next slot alone, up to slot 240.  Event: MINUTES <conn> <security id> <first slot> <count>
 
+  {"op": "live", "interval_ms": 1000, "rounds": 0, "seed": 1,
+   "securities": [100600000, ...], "width": 96}
+      the live market: every interval the scripted securities walk as in
+      push_quotes (last, high, low, volume, amount); each security
+      subscribed to 100 or 102 gets those pushes (and type 110 when
+      subscribed to it), minute lines as in push_quotes ("minutes_start",
+      "minute_every"), and each whole-market subscription (data type,
+      prefix) gets the securities of its prefix as one block: a full
+      block the first time, deltas after.  Event per round:
+      QUOTES <conn> <round> <frames> and LIVE <conn> <round> <blocks>
+
 Record fields:
   100: security_id, time (hhmmssmmm), pre_close, open, high, low, last,
        volume, amount                                   (52 bytes)
@@ -315,6 +326,40 @@ async def _push_minutes(conn, security_id, walk, first, count):
                    security_id=security_id, first=first, count=count)
 
 
+async def _minute_round(conn, security_id, types, seed, done, minutes_start, minute_every):
+    """The minute lines of one round for a security: its day so far on the
+    first round it is subscribed to 120, then every minute_every rounds the
+    next slot up to 240.  Returns the frames sent."""
+    if 120 not in types:
+        if security_id in getattr(conn, "quote_walks", {}):
+            # A new minute-line subscription starts the day again.
+            conn.quote_walks[security_id].pop("minute_next", None)
+        return 0
+    walk = _quote_state(conn, security_id, seed)
+    walk.setdefault("minute_rng", random.Random(security_id * 104729 + seed))
+    nxt = walk.get("minute_next")
+    if nxt is None:
+        await _push_minutes(conn, security_id, walk, 0, minutes_start)
+        return 1
+    if nxt <= 240 and done % minute_every == 0:
+        await _push_minutes(conn, security_id, walk, nxt, 1)
+        return 1
+    return 0
+
+
+async def _quote_pushes(conn, types, snapshot, calc):
+    """The type 100 and 102 pushes of one security's round, as subscribed.
+    Returns the frames sent."""
+    frames = 0
+    if 100 in types:
+        await conn.send_frame(100, push_payload(100, snapshot))
+        frames += 1
+    if 102 in types:
+        await conn.send_frame(102, push_payload(102, calc))
+        frames += 1
+    return frames
+
+
 async def step_push_quotes(conn, step):
     state = quote_messages.state_of(conn)
     interval = float(step.get("interval_ms", 1000)) / 1000.0
@@ -327,32 +372,81 @@ async def step_push_quotes(conn, step):
         frames = 0
         for security_id in sorted(state.subs):
             types = state.subs.get(security_id, ())
-            if 120 in types:
-                walk = _quote_state(conn, security_id, seed)
-                walk.setdefault("minute_rng", random.Random(security_id * 104729 + seed))
-                nxt = walk.get("minute_next")
-                if nxt is None:
-                    await _push_minutes(conn, security_id, walk, 0, minutes_start)
-                    frames += 1
-                elif nxt <= 240 and done % minute_every == 0:
-                    await _push_minutes(conn, security_id, walk, nxt, 1)
-                    frames += 1
-            elif security_id in getattr(conn, "quote_walks", {}):
-                # A new minute-line subscription starts the day again.
-                conn.quote_walks[security_id].pop("minute_next", None)
+            frames += await _minute_round(conn, security_id, types, seed, done,
+                                          minutes_start, minute_every)
             if 100 not in types and 102 not in types:
                 continue
             snapshot, calc = _quote_records(_quote_state(conn, security_id, seed),
                                             security_id)
-            if 100 in types:
-                await conn.send_frame(100, push_payload(100, snapshot))
+            frames += await _quote_pushes(conn, types, snapshot, calc)
+        done += 1
+        conn.sim.event("QUOTES", conn.index, done, frames, conn=conn.index,
+                       round=done, frames=frames)
+        await asyncio.sleep(interval)
+
+
+async def step_live(conn, step):
+    state = quote_messages.state_of(conn)
+    interval = float(step.get("interval_ms", 1000)) / 1000.0
+    rounds = int(step.get("rounds", 0))
+    seed = int(step.get("seed", 1))
+    width = int(step.get("width", 96))
+    minutes_start = max(1, min(241, int(step.get("minutes_start", 150))))
+    minute_every = max(1, int(step.get("minute_every", 3)))
+    scripted = sorted(int(i) for i in step.get("securities", []))
+    sent = conn.__dict__.setdefault("live_blocks", {})  # (data type, prefix) -> records
+    done = 0
+    while not conn.closed and not conn.peer_closed and (rounds == 0 or done < rounds):
+        frames = 0
+        blocks = 0
+        records = {}
+        for security_id in sorted(set(scripted) | set(state.subs)):
+            snapshot, calc = _quote_records(_quote_state(conn, security_id, seed),
+                                            security_id)
+            records[security_id] = (snapshot, calc)
+            types = state.subs.get(security_id, ())
+            frames += await _minute_round(conn, security_id, types, seed, done,
+                                          minutes_start, minute_every)
+            frames += await _quote_pushes(conn, types, snapshot, calc)
+            if 110 in types:
+                last = snapshot["last"]
+                book = {"security_id": security_id,
+                        "bids": [[last - 10 * (k + 1), 100 * (k + 1)] for k in range(5)],
+                        "asks": [[last + 10 * (k + 1), 100 * (k + 1)] for k in range(5)]}
+                await conn.send_frame(110, push_payload(110, book))
                 frames += 1
-            if 102 in types:
-                await conn.send_frame(102, push_payload(102, calc))
+        for data_type, prefixes in sorted(state.full_market.items()):
+            for prefix_text in sorted(prefixes):
+                try:
+                    prefix = int(prefix_text)
+                except ValueError:
+                    continue
+                ids = [i for i in scripted if i // 100000000 == prefix // 100000000]
+                if not ids:
+                    continue
+                rows = []
+                for i in ids:
+                    snap, calc = records[i]
+                    fields = {k: v for k, v in snap.items() if k != "time"}
+                    fields.update({k: v for k, v in calc.items() if k != "security_id"})
+                    rows.append(market_record(width, fields))
+                key = (data_type, prefix)
+                block_step = {"prefix": prefix, "group": 1, "data_type": data_type}
+                old = sent.get(key)
+                if old is None or len(old) != len(rows):
+                    await _send_block(conn, block_step, "full", len(rows), b"".join(rows),
+                                      True, width)
+                else:
+                    await _send_block(conn, block_step, "delta", len(rows),
+                                      delta_bytes(old, rows, width), False, width)
+                sent[key] = rows
+                blocks += 1
                 frames += 1
         done += 1
         conn.sim.event("QUOTES", conn.index, done, frames, conn=conn.index,
                        round=done, frames=frames)
+        conn.sim.event("LIVE", conn.index, done, blocks, conn=conn.index,
+                       round=done, blocks=blocks)
         await asyncio.sleep(interval)
 
 
@@ -361,6 +455,7 @@ def register(handlers, step_ops):
     step_ops.update({
         "push_records": step_push_records,
         "push_quotes": step_push_quotes,
+        "live": step_live,
         "market_full": step_market_full,
         "market_delta": step_market_delta,
     })

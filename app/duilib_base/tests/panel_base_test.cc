@@ -172,6 +172,11 @@ class SpanPanel : public duilib_base::TimerPanelBase {
 };
 
 TEST_F(PanelBaseTest, TimerPanelReportsVisibleSpansAndPausesWhileTheAppIsInactive) {
+  // The stay reports are counted here, not sent to the web API.
+  int reports = 0;
+  duilib_base::SetStayReportSender([&reports](const data_wapi::DurationStatisticInfo&) {
+    return static_cast<uint64_t>(++reports);
+  });
   auto now = std::chrono::steady_clock::time_point{};
   auto* page = new DuiLib::CVerticalLayoutUI;
   host_->Add(page);
@@ -188,6 +193,9 @@ TEST_F(PanelBaseTest, TimerPanelReportsVisibleSpansAndPausesWhileTheAppIsInactiv
   EXPECT_EQ((std::vector<int64_t>{1500, 250}), panel->spans);
   MainFrameStateSignal().emit(kStateAppActive, nullptr);  // Hidden: stays stopped.
   EXPECT_FALSE(panel->timing());
+  // Two periods, each with its opening report only (no reply gave a record id).
+  EXPECT_EQ(2, reports);
+  duilib_base::SetStayReportSender(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/main/panel/main_panel_controller.h"
 
+#include "app/panels/market/market_hushen_panels.h"
+
 #include "base/log.h"
 
 namespace mainpanel {
@@ -115,6 +117,13 @@ bool MainPanelController::ShowPanel(uint16_t type,
   return true;
 }
 
+int HsQuoteListType(int item_index) {
+  // The items 沪深A股, 上证A股, 深证A股, 科创板, 中小板, 创业板, 北交所 of
+  // the page's navigation; 中小板 is listed with the Shenzhen main board.
+  static constexpr int kTypes[] = {0, 1, 2, 3, 4, 5, 6};
+  return item_index >= 0 && item_index < 7 ? kTypes[item_index] : 8;
+}
+
 bool MainPanelController::ShowHsList(int index, DuiLib::CNotifyPump* pump) {
   return ShowList(3, index, pump);
 }
@@ -129,6 +138,12 @@ bool MainPanelController::ShowList(uint16_t type, int index, DuiLib::CNotifyPump
     return false;
   // The list page shows the chosen list (its tag carries the same title).
   DuiLib::CControlUI* panel = factory_.FindPanel(type);
+  if (auto* hs = panel ? static_cast<IMarketHushenPanelHandler*>(
+                             panel->GetInterface(L"IMarketHushenPanelHandler"))
+                       : nullptr) {
+    hs->ShowQuoteList(HsQuoteListType(index));
+    return true;
+  }
   navigatetab::ItemInfo item;
   auto* placeholder =
       panel ? static_cast<PlaceholderPanel*>(panel->GetInterface(L"PlaceholderPanel")) : nullptr;

@@ -38,6 +38,9 @@ class INavigateTabActiveHandler {
 
 namespace mainpanel {
 
+// The quote-list type of an item of the 沪深 page's navigation (8 for none).
+int HsQuoteListType(int item_index);
+
 // A placeholder detail panel: says which security it will show.
 class DetailPlaceholderPanel : public duilib_base::PanelBase {
  public:

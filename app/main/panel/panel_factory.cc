@@ -1,11 +1,9 @@
 #include "app/main/panel/panel_factory.h"
 
-#include "app/controls/common_grid_ui.h"
-#include "app/grid/grid_ctrl_ui.h"
-#include "app/grid/stock_list_model.h"
 #include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
+#include "app/panels/market/market_hushen_panels.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "platform/sysapi/encoding.h"
@@ -289,48 +287,14 @@ std::wstring PlaceholderPanel::Description() const {
 }
 
 bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
-  if (class_name_ != L"MarketHushenPanel") {
-    std::wstring xml = LabelLayout(L"placeholder_text", Description());
-    return CreateFromXml(parent, xml.c_str(), pump);
-  }
-  // The 沪深 page: a line naming the page, then the list grid.
-  const std::wstring xml =
-      L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"><Label name=\"placeholder_text\" "
-      L"height=\"26\" textcolor=\"#FF999999\" padding=\"10,0,0,0\"/><VerticalLayout "
-      L"name=\"list_grid_box\"/></VerticalLayout></Window>";
-  if (!CreateFromXml(parent, xml.c_str(), pump))
-    return false;
-  if (auto* label = FindSubControl(L"placeholder_text"))
-    label->SetText(Description().c_str());
-  auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"list_grid_box"));
-  if (!box)
-    return false;
-  list_grid_ = new CCommonGridUI;
-  list_grid_->SetName(L"hs_list_grid");
-  box->Add(list_grid_);
-  // Rows open their details, take the watchlist keys and the quote menu;
-  // selections and forwarded commands come to this panel.
-  list_grid_->SetMenuOwner(GetManager(), this);
-  GridCtrl* grid = list_grid_->grid();
-  grid->show_recover_button = 1;
-  AddHandler(grid->after_paint_handlers, &PlaceholderPanel::OnListGridPainted, this);
-  list_grid_->SetEmptyTips(L"暂无数据");
-  codes_watcher_ = std::make_unique<HsListCodesWatcher>([this] { ReloadList(); });
-  return true;
+  std::wstring xml = LabelLayout(L"placeholder_text", Description());
+  return CreateFromXml(parent, xml.c_str(), pump);
 }
 
 void PlaceholderPanel::ShowItem(const std::wstring& title) {
   item_title_ = title;
   if (auto* label = FindSubControl(L"placeholder_text"))
     label->SetText(Description().c_str());
-  if (!list_grid_)
-    return;
-  const int list = HsListIndex(title);
-  std::vector<QuoteRow> rows = HsListSecurities(list);
-  fw::log::LogInfo(L"[MarketHushenPanel] list[%s] index[%d] rows[%d].", title.c_str(), list,
-                   static_cast<int>(rows.size()));
-  // 代码 and 名称 stay in place when the other columns scroll.
-  list_grid_->SetDataModel(new StockListModel(std::move(rows), HsListColumns()), 1);
 }
 
 void PlaceholderPanel::LoadPage(const std::wstring& url) {
@@ -340,77 +304,6 @@ void PlaceholderPanel::LoadPage(const std::wstring& url) {
   page_->LoadUrl(address_);
   if (auto* label = FindSubControl(L"placeholder_text"))
     label->SetText(Description().c_str());
-}
-
-void PlaceholderPanel::ReloadList() {
-  auto* model = list_grid_ ? dynamic_cast<StockListModel*>(list_grid_->grid()->model()) : nullptr;
-  if (!model)
-    return;
-  const int list = HsListIndex(item_title_);
-  std::vector<QuoteRow> rows = HsListSecurities(list);
-  if (SameSecurities(rows, model->rows))
-    return;
-  fw::log::LogInfo(L"[MarketHushenPanel] list[%s] index[%d] rows[%d] after new code tables.",
-                   item_title_.c_str(), list, static_cast<int>(rows.size()));
-  GridCtrl* grid = list_grid_->grid();
-  const int sort_column = grid->sort_column;
-  const bool ascending = grid->sort_ascending != 0;
-  list_grid_->SetDataModel(new StockListModel(std::move(rows), HsListColumns()), 1);
-  if (sort_column >= 0) {
-    grid->OnSortChanged(sort_column, ascending ? 1 : 0);
-    grid->ApplySort(sort_column, ascending, true);
-  }
-}
-
-namespace {
-
-// "left,top,right,bottom" on the screen of a client rectangle of |window|.
-std::wstring ScreenRectText(HWND window, POINT tl, POINT br) {
-  ClientToScreen(window, &tl);
-  ClientToScreen(window, &br);
-  return sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
-                         static_cast<int>(br.x), static_cast<int>(br.y));
-}
-
-}  // namespace
-
-void PlaceholderPanel::OnListGridPainted(WPARAM, LPARAM) {
-  GridCtrl* grid = list_grid_ ? list_grid_->grid() : nullptr;
-  if (!grid || !grid->model() || grid->ColumnCount() < 3 || !GetManager())
-    return;
-  // The 涨幅 column: the first scrolling column, after 代码 and 名称.
-  POINT tl{
-      grid->rect.left + grid->row_number_width + grid->GetColumnWidth(0) + grid->GetColumnWidth(1),
-      grid->rect.top};
-  POINT br{tl.x + grid->GetColumnWidth(2), grid->rect.top + grid->header_height};
-  const HWND window = GetManager()->GetPaintWindow();
-  std::wstring header = ScreenRectText(window, tl, br);
-  if (header != logged_header_) {
-    logged_header_ = header;
-    fw::log::LogInfo(L"[MarketHushenPanel] grid header[涨幅] screen rect[%s].", header.c_str());
-  }
-  // The first shown row, for the stages that open it.
-  if (grid->GetRowCount() > 0) {
-    const POINT rtl{grid->rect.left + grid->row_number_width, grid->rect.top + grid->header_height};
-    std::wstring first =
-        ScreenRectText(window, rtl, POINT{grid->rect.right, rtl.y + grid->row_height});
-    if (first != logged_first_row_) {
-      logged_first_row_ = first;
-      fw::log::LogInfo(L"[MarketHushenPanel] grid row[%d] screen rect[%s].", grid->top_row,
-                       first.c_str());
-    }
-  }
-  if (grid->sort_column != logged_sort_ || grid->sort_ascending != logged_ascending_) {
-    logged_sort_ = grid->sort_column;
-    logged_ascending_ = grid->sort_ascending;
-    fw::log::LogInfo(L"[MarketHushenPanel] grid sorted by column[%d] ascending[%d].",
-                     grid->sort_column, grid->sort_ascending);
-  }
-  if (grid->top_row != logged_top_) {
-    logged_top_ = grid->top_row;
-    fw::log::LogInfo(L"[MarketHushenPanel] grid top row[%d] of [%d].", grid->top_row,
-                     grid->GetRowCount());
-  }
 }
 
 LPVOID PlaceholderPanel::GetInterface(LPCTSTR name) {
@@ -562,6 +455,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     home->set_page_type(type);
     panel = home;
     built = home->Create(tab, pump);
+  } else if (cls == L"MarketHushenPanel") {
+    auto* hs = new MarketHushenPanel(pm);
+    panel = hs;
+    built = hs->Create(tab, pump);
   } else if (cls == L"MarketSheQuPanel") {
     auto* shequ = new MarketSheQuPanel(pm);
     panel = shequ;

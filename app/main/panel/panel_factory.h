@@ -21,11 +21,7 @@
 #include "app/duilib_base/panel_base.h"
 #include "platform/webview/web_page.h"
 
-class CCommonGridUI;
-
 namespace mainpanel {
-
-class HsListCodesWatcher;
 
 // The page control of the web panels comes from the page engine's layer.
 using webview::FakeWebPage;
@@ -45,10 +41,7 @@ struct PanelRow {
 // The row of |type|, or null outside 1 to 90.
 const PanelRow* FindPanelRow(uint16_t type);
 
-// Placeholder of a feature panel not built yet. The 沪深 page's placeholder
-// (MarketHushenPanel) also shows the chosen list in a quote grid
-// (hs_list_page.h) and logs where the grid's 涨幅 header is on the screen
-// and how the grid is sorted and scrolled, for the navigation stage.
+// Placeholder of a feature panel not built yet.
 class PlaceholderPanel : public duilib_base::PanelBase {
  public:
   PlaceholderPanel(DuiLib::CPaintManagerUI* pm, const PanelRow& row);
@@ -68,27 +61,14 @@ class PlaceholderPanel : public duilib_base::PanelBase {
   // The page control; null until LoadPage. Owned by the panel.
   IWebPage* page() const { return page_.get(); }
   LPVOID GetInterface(LPCTSTR name) override;
-  // The list grid of the 沪深 page; null on other pages.
-  CCommonGridUI* list_grid() const { return list_grid_; }
 
  private:
-  void OnListGridPainted(WPARAM hdc, LPARAM origin);
-  // Reads the chosen list again after the store's code tables changed.
-  void ReloadList();
-
   std::wstring class_name_;
   std::wstring layout_;
   std::wstring item_title_;
   std::wstring address_;  // Loaded by LoadPage, with the date parameter.
   uint16_t page_type_ = 0;
   std::unique_ptr<IWebPage> page_;
-  CCommonGridUI* list_grid_ = nullptr;  // Owned by the layout.
-  std::unique_ptr<HsListCodesWatcher> codes_watcher_;
-  std::wstring logged_header_;
-  std::wstring logged_first_row_;
-  int logged_sort_ = -1;
-  int logged_ascending_ = -1;
-  int logged_top_ = -1;
 };
 
 // The home page (types 1 and 77 to 82): one web page.

@@ -964,8 +964,21 @@ void GtkBackend::CancelHover(NativeWindow* nw) {
 
 HWND GtkBackend::KeyTarget(NativeWindow* nw) {
   HWND focus = GetFocus();
-  if (focus && GetAncestor(focus, GA_ROOT) == nw->hwnd)
+  if (!focus)
+    return nw->hwnd;
+  HWND root = GetAncestor(focus, GA_ROOT);
+  if (root == nw->hwnd)
     return focus;
+  // A menu (override-redirect, never given the X focus) that has the focus
+  // gets the keys of the top-level that owns it, directly or through its
+  // parent menus.
+  NativeWindow* popup = Find(root);
+  if (popup && gtk_window_get_window_type(GTK_WINDOW(popup->widget)) == GTK_WINDOW_POPUP) {
+    for (HWND owner = GetWindow(root, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+      if (owner == nw->hwnd)
+        return focus;
+    }
+  }
   return nw->hwnd;
 }
 

@@ -389,6 +389,12 @@ WindowTraits TraitsForStyle(DWORD style,
     t.override_redirect = true;
     t.hint = GDK_WINDOW_TYPE_HINT_POPUP_MENU;
     t.skip_taskbar = true;
+    // An override-redirect window holds the X focus only until the server
+    // reverts it (without a window manager at once, to the window under the
+    // pointer): the owner's focus-in then takes the focus back and the menu
+    // closes as it loses it. The X focus stays with the owner; its keys go
+    // to the menu that has the focus (GtkBackend::KeyTarget).
+    t.accept_focus = false;
     return t;
   }
   t.decorated = caption;

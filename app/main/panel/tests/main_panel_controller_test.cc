@@ -8,8 +8,11 @@
 
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "app/main/frame/skin_resources.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/detail_chart_standin.h"
+#include "app/main/panel/hs_list_page.h"
+#include "app/panels/market/market_hushen_panels.h"
 
 namespace mainpanel {
 namespace {
@@ -126,8 +129,21 @@ TEST_F(ControllerTest, SecondLevelItemTitlesTheListTag) {
   EXPECT_EQ(strip_.At(0)->text, L"IDR_TEXT_BIZ_HQ_5");
 }
 
-// The list page names the list it shows, as its tag does.
+// The 沪深 page's quote list shows the list type of the chosen item; the
+// other list pages name the list they show, as their tags do.
 TEST_F(ControllerTest, TheListPageNamesTheChosenList) {
+  SupplyGridControlCreators();  // The quote list's grid.
+  app_main_frame::RegisterCustomControls();
+  auto list_type = [this] {
+    DuiLib::CControlUI* panel = ctl_->factory().FindPanel(3);
+    auto* hs = panel ? static_cast<MarketHushenPanel*>(panel->GetInterface(L"MarketHushenPanel"))
+                     : nullptr;
+    DuiLib::CControlUI* sub = hs ? hs->FindPanel(1) : nullptr;
+    auto* list = sub ? static_cast<MarketHushenHangqingBaojiaPanel*>(
+                           sub->GetInterface(L"MarketHushenHangqingBaojiaPanel"))
+                     : nullptr;
+    return list ? list->list_type() : -1;
+  };
   auto text = [this](uint16_t type) {
     DuiLib::CControlUI* panel = ctl_->factory().FindPanel(type);
     DuiLib::CControlUI* label =
@@ -135,9 +151,10 @@ TEST_F(ControllerTest, TheListPageNamesTheChosenList) {
     return label ? label->GetText().str() : std::wstring(L"<none>");
   };
   ASSERT_TRUE(ctl_->ShowHsList(1, &pump_));
-  EXPECT_NE(text(3).find(L"「IDR_TEXT_BIZ_HQ_1」"), std::wstring::npos) << text(3);
+  EXPECT_EQ(list_type(), 1);
   ASSERT_TRUE(ctl_->ShowHsList(2, &pump_));
-  EXPECT_NE(text(3).find(L"「IDR_TEXT_BIZ_HQ_2」"), std::wstring::npos) << text(3);
+  EXPECT_EQ(list_type(), 2);
+  EXPECT_EQ(strip_.At(0)->text, L"IDR_TEXT_BIZ_HQ_2");
   ASSERT_TRUE(ctl_->ShowBlockList(0, &pump_));
   EXPECT_EQ(text(34).find(L"「MarketHushenHangqingRMBKPanel」"), std::wstring::npos) << text(34);
 }

@@ -12,8 +12,11 @@
 #include "app/main/frame/skin_resources.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/hs_list_page.h"
+#include "app/main/panel/main_panel_controller.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
+#include "app/panels/market/grid_model_hshq.h"
+#include "app/panels/market/market_hushen_panels.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "base/client_log_mgr.h"
@@ -72,9 +75,13 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
       continue;
     ASSERT_TRUE(f.CreatePanel(t, tab_, &pump_)) << t;
     ++built;
-    auto* ph = static_cast<PlaceholderPanel*>(f.FindPanel(t)->GetInterface(row->class_name));
+    auto* ph = static_cast<PlaceholderPanel*>(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"));
     if (std::wstring(row->class_name) == L"HomePagePanel" ||
         std::wstring(row->class_name) == L"MarketSheQuPanel") {
+      continue;
+    }
+    if (std::wstring(row->class_name) == L"MarketHushenPanel") {  // The real page.
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       continue;
     }
     ASSERT_NE(ph, nullptr) << t;
@@ -167,41 +174,43 @@ TEST_F(PanelFactoryTest, TabVisibilityReachesThePage) {
   EXPECT_EQ(page->scripts, (std::vector<std::wstring>{L"isTabActive(1)", L"isTabActive(0)"}));
 }
 
+// The 沪深 page is the market container; its quote list shows the list the
+// navigation chose.
 TEST_F(PanelFactoryTest, HsPageShowsTheChosenListInAQuoteGrid) {
+  SupplyGridControlCreators();
+  app_main_frame::RegisterCustomControls();
   PanelFactory f;
   ASSERT_TRUE(f.CreatePanel(3, tab_, &pump_));
-  auto* ph = static_cast<PlaceholderPanel*>(f.FindPanel(3)->GetInterface(L"PlaceholderPanel"));
-  ASSERT_NE(ph, nullptr);
-  CGridCtrlUI* host = ph->list_grid();
-  ASSERT_NE(host, nullptr);
-  EXPECT_EQ(host->grid()->model(), nullptr);
-  ph->ShowItem(L"上证A股");
-  auto* model = dynamic_cast<StockListModel*>(host->grid()->model());
+  auto* hs = static_cast<MarketHushenPanel*>(f.FindPanel(3)->GetInterface(L"MarketHushenPanel"));
+  ASSERT_NE(hs, nullptr);
+  EXPECT_EQ(f.FindPanel(3)->GetInterface(L"PlaceholderPanel"), nullptr);
+  auto* list = static_cast<MarketHushenHangqingBaojiaPanel*>(
+      hs->FindPanel(1)->GetInterface(L"MarketHushenHangqingBaojiaPanel"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->grid(), nullptr);
+  hs->ShowQuoteList(HsQuoteListType(kHsShanghai));
+  auto* model = dynamic_cast<GridModelHSHQ*>(list->grid()->grid()->model());
   ASSERT_NE(model, nullptr);
-  ASSERT_EQ(model->columns.size(), HsListColumns().size());
+  EXPECT_EQ(model->list_type(), 1);
+  ASSERT_EQ(model->columns.size(), 26u);
   EXPECT_EQ(model->columns[0].title, L"代码");
   EXPECT_EQ(model->columns[2].title, L"涨幅");
-  EXPECT_EQ(host->grid()->last_fixed_column, 1);  // 代码 and 名称 stay.
-  EXPECT_EQ(host->grid()->empty_text, L"暂无数据");
-  EXPECT_NE(ph->FindSubControl(L"placeholder_text")->GetText().str().find(L"上证A股"),
-            std::wstring::npos);
-  // Other pages carry no grid.
-  ASSERT_TRUE(f.CreatePanel(43, tab_, &pump_));
-  auto* other = static_cast<PlaceholderPanel*>(f.FindPanel(43)->GetInterface(L"PlaceholderPanel"));
-  ASSERT_NE(other, nullptr);
-  EXPECT_EQ(other->list_grid(), nullptr);
+  EXPECT_EQ(list->grid()->grid()->last_fixed_column, 1);  // 代码 and 名称 stay.
+  EXPECT_EQ(list->grid()->grid()->empty_text, L"暂无数据");
 }
 
 // The store is empty when the page first shows (the data files come after
-// the start); the list is read again when the code tables are renewed and
-// keeps the order the user chose.
+// the start); the list is read again when a code list is fetched anew and
+// keeps its model and the order the user chose.
 TEST_F(PanelFactoryTest, HsListIsReadAgainWhenTheCodeTablesAreRenewed) {
+  SupplyGridControlCreators();
+  app_main_frame::RegisterCustomControls();
   data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
   data_center::CPTDBMarketStore bridge(engine);
   data_center::SetMarketStore(&bridge);
   auto announce = [](int code) {
     data_center::structs::RegCodes_ans ans;
-    ans.market = -1;
+    ans.market = 1;
     ans.fullFlag = 1;
     data_center::structs::ResultMsg msg;
     msg.code = code;
@@ -223,38 +232,26 @@ TEST_F(PanelFactoryTest, HsListIsReadAgainWhenTheCodeTablesAreRenewed) {
   fill({});
   PanelFactory f;
   ASSERT_TRUE(f.CreatePanel(3, tab_, &pump_));
-  auto* ph = static_cast<PlaceholderPanel*>(f.FindPanel(3)->GetInterface(L"PlaceholderPanel"));
-  ASSERT_NE(ph, nullptr);
-  ph->ShowItem(L"上证A股");
-  GridCtrl* grid = ph->list_grid()->grid();
+  auto* hs = static_cast<MarketHushenPanel*>(f.FindPanel(3)->GetInterface(L"MarketHushenPanel"));
+  ASSERT_NE(hs, nullptr);
+  hs->ShowQuoteList(HsQuoteListType(kHsShanghai));
+  auto* list = static_cast<MarketHushenHangqingBaojiaPanel*>(
+      hs->FindPanel(1)->GetInterface(L"MarketHushenHangqingBaojiaPanel"));
+  GridCtrl* grid = list->grid()->grid();
   ASSERT_EQ(grid->GetRowCount(), 0);
   grid->OnSortChanged(2, 0);  // 涨幅, falling first.
   grid->ApplySort(2, false, true);
+  GridListDataModel* model = grid->model();
   fill({"600000", "600001", "688001", "000001"});
   announce(1);  // A failed answer changes nothing.
   EXPECT_EQ(grid->GetRowCount(), 0);
   announce(0);
-  auto* model = dynamic_cast<StockListModel*>(grid->model());
-  ASSERT_NE(model, nullptr);
-  ASSERT_EQ(model->rows.size(), 3u);  // The Shanghai A shares only.
-  EXPECT_EQ(model->rows[0].code, "600000");
+  ASSERT_EQ(grid->GetRowCount(), 3);  // The Shanghai A shares only.
+  EXPECT_EQ(grid->model(), model);
   EXPECT_EQ(grid->sort_column, 2);
   EXPECT_EQ(grid->sort_ascending, 0);
-  // The same securities again keep the model (and its state).
-  announce(0);
-  EXPECT_EQ(grid->model(), model);
   fill({});
   data_center::SetMarketStore(nullptr);
-}
-
-TEST(HsListPageTest, ListTitlesMapToTheirNavigationItems) {
-  ASSERT_TRUE(frame_test::LoadPackage());
-  EXPECT_EQ(kHsAll, HsListIndex(L"沪深A股"));
-  EXPECT_EQ(kHsGrowth, HsListIndex(L"创业板"));
-  EXPECT_EQ(kHsBeijing, HsListIndex(L"北交所"));
-  EXPECT_EQ(-1, HsListIndex(L"行业"));
-  EXPECT_TRUE(HsListSecurities(-1).empty());
-  EXPECT_TRUE(HsListSecurities(kHsBeijing).empty());
 }
 
 // The program supplies both grid hosts to the custom control table, which
@@ -262,7 +259,7 @@ TEST(HsListPageTest, ListTitlesMapToTheirNavigationItems) {
 TEST(HsListPageTest, FactoryTableListsBothGridHosts) {
   ASSERT_TRUE(frame_test::LoadPackage());
   SupplyGridControlCreators();
-  EXPECT_EQ((std::vector<std::wstring>{L"CGridCtrlUI", L"CMiniGridCtrlUI"}),
+  EXPECT_EQ((std::vector<std::wstring>{L"CGridCtrlUI", L"CMiniGridCtrlUI", L"CCommonGridUI"}),
             app_main_frame::RegisterCustomControls());
   DuiLib::CPaintManagerUI pm;
   DuiLib::CDialogBuilder builder;

@@ -212,6 +212,7 @@ TEST(InputMapTest, StylesPickWindowKinds) {
       TraitsForStyle(WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"DuiMenuWnd", true);
   EXPECT_TRUE(menu.override_redirect);
   EXPECT_EQ(menu.hint, GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+  EXPECT_FALSE(menu.accept_focus);  // The owner keeps the X focus.
   EXPECT_TRUE(TraitsForStyle(WS_POPUP, 0, L"#32768", false).override_redirect);
 
   WindowTraits tool = TraitsForStyle(WS_POPUP, WS_EX_TOOLWINDOW, L"Float", false);

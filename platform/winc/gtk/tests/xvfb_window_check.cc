@@ -1,6 +1,7 @@
 // End-to-end check of the GTK backend under a real X server: a window opens
 // and paints, xdotool clicks into it and types a key, the messages must
-// arrive with the Windows packing, and a screenshot of the screen is written.
+// arrive with the Windows packing, and a screenshot of the screen is written;
+// then an owned menu shown with the focus keeps it and gets the Escape key.
 //
 // Usage: winc_gtk_xvfb_check <output folder>
 // Exit codes: 0 passed, 1 a check failed, 77 no display.
@@ -29,6 +30,8 @@ constexpr POINT kDrag{50, 30};      // How far the caption drag moves the window
 constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT kStartInput = WM_APP + 1;
 constexpr UINT kTakeScreenshot = WM_APP + 2;
+constexpr UINT_PTR kMenuFocusTimer = 2;  // On the main window: the menu kept its focus.
+constexpr UINT_PTR kMenuKeyTimer = 3;    // On the main window: no Escape reached the menu.
 constexpr COLORREF kBackground = RGB(24, 36, 64);
 constexpr COLORREF kMenuColor = RGB(120, 200, 120);
 constexpr int kMenuX = 600;
@@ -53,6 +56,9 @@ struct State {
   bool got_nc_down = false;
   bool got_move_to_target = false;
   HWND menu = nullptr;
+  bool menu_focus_phase = false;
+  bool menu_lost_focus = false;
+  bool menu_got_escape = false;
   std::vector<std::wstring> log;  // What the window shows after the input.
 };
 
@@ -144,6 +150,21 @@ void Paint(HWND hwnd) {
 // An owned popup menu with rounded corners: an override-redirect window cut
 // to a rounded region.
 LRESULT MenuProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_KILLFOCUS && g_state.menu_focus_phase) {
+    g_state.menu_lost_focus = true;
+    return 0;
+  }
+  if (msg == WM_KEYDOWN && wparam == VK_ESCAPE && g_state.menu_focus_phase &&
+      !g_state.menu_got_escape) {
+    // The kit's menus close on Escape: the key reached the menu with the
+    // focus although the X focus stays with its owner.
+    g_state.menu_got_escape = true;
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    KillTimer(owner, kMenuKeyTimer);
+    Check(true, "Escape reached the menu that has the focus");
+    PostQuitMessage(0);
+    return 0;
+  }
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -349,10 +370,37 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       std::string shot = g_state.out_dir + "/xvfb_window.png";
       Check(RunAndWait({"import", "-window", "root", shot}), "screenshot written to " + shot);
       CheckScreenshot(shot);
-      PostQuitMessage(0);
+      // A right click opens the menu the way the window kit does: shown
+      // activated and given the focus (SW_SHOW, SetFocus) while the button
+      // is down; the focus must stay with the menu until the user closes it.
+      g_state.menu_focus_phase = true;
+      ShowWindow(g_state.menu, SW_HIDE);
+      SetTimer(hwnd, kMenuKeyTimer, 8000, nullptr);
+      Spawn({"xdotool", "mousemove", "--sync", std::to_string(kX + kDrag.x + 200),
+             std::to_string(kY + kDrag.y + 150), "click", "3"});
       return 0;
     }
+    case WM_RBUTTONDOWN:
+      if (g_state.menu_focus_phase && !IsWindowVisible(g_state.menu)) {
+        ShowWindow(g_state.menu, SW_SHOW);
+        SetFocus(g_state.menu);
+        SetTimer(hwnd, kMenuFocusTimer, 800, nullptr);
+      }
+      return 0;
     case WM_TIMER:
+      if (wparam == kMenuFocusTimer) {
+        KillTimer(hwnd, kMenuFocusTimer);
+        Check(!g_state.menu_lost_focus && GetFocus() == g_state.menu,
+              "a menu shown with the focus on a right click keeps it");
+        Spawn({"xdotool", "key", "Escape"});
+        return 0;
+      }
+      if (wparam == kMenuKeyTimer) {
+        KillTimer(hwnd, kMenuKeyTimer);
+        Check(false, "Escape reached the menu that has the focus");
+        PostQuitMessage(1);
+        return 0;
+      }
       if (wparam == kTimeoutTimer) {
         Check(g_state.got_wheel, "WM_MOUSEWHEEL arrived");
         Check(g_state.got_nc_down, "WM_NCLBUTTONDOWN arrived");
@@ -416,6 +464,7 @@ int main(int argc, char** argv) {
     std::printf("FAIL: CreateWindowExW (menu)\n");
     return 1;
   }
+  g_state.menu = menu;
   SetWindowRgn(menu, CreateRoundRectRgn(0, 0, kMenuWidth + 1, kMenuHeight + 1, 24, 24), FALSE);
   ShowWindow(menu, SW_SHOWNOACTIVATE);
   SetTimer(hwnd, kTimeoutTimer, 15000, nullptr);

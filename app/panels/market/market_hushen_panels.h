@@ -1,0 +1,130 @@
+// The 沪深 market page: the container MarketHushenPanel (page 3 of the panel
+// factory) with its tab layout "hshq_tab" of two sub-panels, the quote list
+// MarketHushenHangqingBaojiaPanel (type 1) and the side-by-side charts
+// MarketHushenHangqingDuoGuTongLiePanel (type 2, a named stand-in until
+// those charts are built). "hshq_hqbj" shows the quote list, "switch_btn"
+// toggles between the charts and the sub-panel shown before them. The
+// shell's navigation sets the list through IMarketHushenPanelHandler.
+//
+// The quote list holds the grid "grid_hangqing" (a CCommonGridUI over a
+// GridModelHSHQ with the industry column, the keep-selection sort and the
+// user's column order "baojia_colorder" of "gridcolumnorder_baojia.xml")
+// and the charts "kchart" and "fchart" of the selected stock (stand-ins
+// that say the charts are not available). Each time the list shows, and
+// each time its list type or block code changes, it builds a new model;
+// then it gives the grid the focus ("sethqbjgridfocus").
+//
+// UI thread only. The tab layout owns the sub-panels; the grid owns its
+// model.
+#ifndef APP_PANELS_MARKET_MARKET_HUSHEN_PANELS_H_
+#define APP_PANELS_MARKET_MARKET_HUSHEN_PANELS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "app/duilib_base/panel_base.h"
+
+class CCommonGridUI;
+
+class IMarketHushenPanelHandler {
+ public:
+  virtual ~IMarketHushenPanelHandler() = default;
+  virtual void ShowQuoteList(int listType) = 0;
+};
+
+// The charts' listener: the first operation after a watchlist change, the
+// third to turn the grid's page (0 previous, 1 next).
+class IChartInfoChangedInterface {
+ public:
+  virtual ~IChartInfoChangedInterface() = default;
+  virtual void OnZxgChanged() {}
+  virtual void OnChartInfoChanged() {}
+  virtual void OnChartPageTurn(int direction) {}
+};
+
+class MarketHushenHangqingBaojiaPanel : public duilib_base::PanelBase,
+                                        public IChartInfoChangedInterface {
+ public:
+  MarketHushenHangqingBaojiaPanel(DuiLib::CPaintManagerUI* pm,
+                                  LPCTSTR name,
+                                  int listType,
+                                  const std::string& blockCode);
+  ~MarketHushenHangqingBaojiaPanel() override;
+
+  bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  void SetListType(int listType, const std::string& blockCode);
+  void OnZxgChanged() override;
+  void OnChartPageTurn(int direction) override;
+  LPVOID GetInterface(LPCTSTR name) override;
+
+  int panel_type() const { return panel_type_; }
+  void set_panel_type(int type) { panel_type_ = type; }
+  int list_type() const { return listType_; }
+  const std::string& block_code() const { return blockCode_; }
+  CCommonGridUI* grid() const { return grid_; }
+  // The security the charts were last told to show (empty for none).
+  const std::wstring& chart_code() const { return chart_code_; }
+
+ private:
+  bool OnSelfNotify(void* param);
+  void BuildModel();
+  void OnGridPainted(WPARAM, LPARAM);
+
+  int panel_type_ = 0;
+  int listType_;
+  std::string blockCode_;
+  CCommonGridUI* grid_ = nullptr;         // Owned by the layout.
+  DuiLib::CControlUI* kchart_ = nullptr;  // Owned by the layout.
+  DuiLib::CControlUI* fchart_ = nullptr;  // Owned by the layout.
+  std::wstring chart_code_;
+  std::wstring logged_header_;
+  std::wstring logged_first_row_;
+  int logged_sort_ = -2;
+  int logged_ascending_ = -1;
+  int logged_top_ = -1;
+  int logged_rows_ = -1;
+};
+
+// The side-by-side charts: a named stand-in that says they are not
+// available.
+class MarketHushenHangqingDuoGuTongLiePanel : public duilib_base::PanelBase {
+ public:
+  explicit MarketHushenHangqingDuoGuTongLiePanel(DuiLib::CPaintManagerUI* pm);
+  bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  LPVOID GetInterface(LPCTSTR name) override;
+  int panel_type() const { return panel_type_; }
+  void set_panel_type(int type) { panel_type_ = type; }
+
+ private:
+  int panel_type_ = 0;
+};
+
+class MarketHushenPanel : public duilib_base::PanelBase, public IMarketHushenPanelHandler {
+ public:
+  explicit MarketHushenPanel(DuiLib::CPaintManagerUI* pm);
+  ~MarketHushenPanel() override;
+
+  bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  LPVOID GetInterface(LPCTSTR name) override;
+  void ShowQuoteList(int listType) override;
+  void SwitchToPanel(uint16_t type);
+  DuiLib::CControlUI* FindPanel(uint16_t type);
+  DuiLib::CControlUI* CreatePanel(uint16_t type);
+
+  uint16_t current_type() const { return currentType_; }
+  uint16_t previous_type() const { return previousType_; }
+  DuiLib::CTabLayoutUI* tab_layout() const { return tabLayout_; }
+
+ private:
+  bool OnSelfNotify(void* param);
+
+  DuiLib::CTabLayoutUI* tabLayout_ = nullptr;  // Owned by the layout.
+  uint16_t currentType_ = 0;
+  uint16_t previousType_ = 0;
+  DuiLib::CNotifyPump* pump_ = nullptr;
+};
+
+// The sub-panel type of a tab item (0 for none).
+int MarketSubPanelType(DuiLib::CControlUI* item);
+
+#endif  // APP_PANELS_MARKET_MARKET_HUSHEN_PANELS_H_

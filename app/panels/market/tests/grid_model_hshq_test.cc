@@ -1,0 +1,302 @@
+#include "app/panels/market/grid_model_hshq.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/panels/market/column_order_file.h"
+#include "app/store/cptdb_engine.h"
+#include "datacenter/data_center_signals.h"
+#include "datacenter/hq_connection.h"
+#include "platform/sysapi/encoding.h"
+
+namespace {
+
+using data_center::StockHqRecord;
+
+// A model over quotes of its own (the rows still come from the store).
+class QuoteModel : public GridModelHSHQ {
+ public:
+  std::map<std::string, StockHqRecord> quotes;
+
+ protected:
+  void ReadRecords(const QuoteRow& row,
+                   StockHqRecord* quote,
+                   data_center::CWRecord*,
+                   data_center::KeySearchStockInfo* info) override {
+    auto it = quotes.find(row.code);
+    if (quote && it != quotes.end())
+      *quote = it->second;
+    if (info)
+      info->decimals = 2;
+  }
+};
+
+void FillMarket(int16_t market, const std::vector<std::pair<std::string, int16_t>>& codes) {
+  data_center::MarketCodesAnswer answer;
+  answer.market = market;
+  answer.fullFlag = 1;
+  for (const auto& [code, kind] : codes) {
+    data_center::KeySearchStockInfo info;
+    info.code = code;
+    info.name = "N" + code;
+    info.category = kind;
+    answer.codes.push_back(info);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(market, answer);
+}
+
+class GridModelHshqTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FillMarket(1, {{"600000", 2}, {"688001", 4}, {"000001", 1}, {"900901", 3}});
+    FillMarket(0, {{"000002", 9}, {"300001", 10}, {"002001", 7}, {"200002", 8}, {"830001", 75}});
+  }
+  void TearDown() override {
+    FillMarket(1, {});
+    FillMarket(0, {});
+  }
+  static std::vector<std::string> Codes(const GridModelHSHQ& m) {
+    std::vector<std::string> out;
+    for (const QuoteRow& r : m.rows)
+      out.push_back(r.code);
+    return out;
+  }
+};
+
+TEST_F(GridModelHshqTest, ListTypesChooseRowsKindsAndMarkets) {
+  using V = std::vector<std::string>;
+  const struct {
+    int type;
+    V rows;
+    std::vector<int32_t> kinds;
+  } kCases[] = {
+      {0, {"600000", "688001", "000002", "300001", "002001"}, {0, 2}},
+      {1, {"600000", "688001"}, {0}},
+      {2, {"000002", "300001", "002001"}, {2}},
+      {3, {"688001"}, {0}},
+      {4, {"000002"}, {2}},
+      {5, {"300001"}, {2}},
+      {6, {"830001"}, {10}},
+      {7, {"900901", "200002"}, {1, 3}},
+      {8, {}, {}},
+      {11, {}, {}},  // Any other type is type 8.
+  };
+  for (const auto& c : kCases) {
+    GridModelHSHQ m;
+    m.Configure(c.type, "", true);
+    EXPECT_EQ(Codes(m), c.rows) << "type " << c.type;
+    EXPECT_EQ(market::SubscribedKindsOf(c.type), c.kinds) << "type " << c.type;
+    EXPECT_EQ(m.GetColumnCount(), 26) << "type " << c.type;
+    // A fresh code list gives the same rows.
+    data_center::structs::RegCodes_ans ans;
+    ans.fullFlag = 1;
+    data_center::structs::ResultMsg ok;
+    m.rows.clear();
+    data_center::DataCenterSignals::GetInstance()->regCodes(ans, {}, ok);
+    EXPECT_EQ(Codes(m), c.rows) << "type " << c.type << " after a new code list";
+  }
+  GridModelHSHQ without;
+  without.Configure(0, "", false);
+  EXPECT_EQ(without.GetColumnCount(), 25);
+}
+
+TEST_F(GridModelHshqTest, ColumnsFollowTheTableWithTheirKeys) {
+  GridModelHSHQ m;
+  m.Configure(0, "", true);
+  const int kIds[] = {0,  1,  2,  3,  4,  19, 57, 58, 17, 5,  6,  16, 40,
+                      18, 20, 59, 60, 61, 62, 63, 21, 22, 23, 24, 25, 26};
+  ASSERT_EQ(m.columns.size(), std::size(kIds));
+  for (size_t i = 0; i < m.columns.size(); ++i)
+    EXPECT_EQ(m.columns[i].id, kIds[i]) << i;
+  EXPECT_EQ(m.columns[2].key, L"HS02-ZDF");
+  EXPECT_EQ(m.columns[12].title, L"所属行业");
+  EXPECT_EQ(m.columns[12].width, 130);
+  EXPECT_EQ(m.columns[12].format, 0x26u);
+  EXPECT_EQ(m.columns[12].text_color, 0xFF8A00u);
+}
+
+TEST_F(GridModelHshqTest, SubscriptionStartsOnceStopsAndFiltersAnswersByMarket) {
+  GridModelHSHQ m;
+  m.Configure(1, "", true);
+  int refreshes = 0;
+  struct Counter : IHandler {
+    int* n;
+    explicit Counter(int* c) : n(c) {}
+    void Invoke(WPARAM, LPARAM) override { ++*n; }
+    void* GetObject() const override { return n; }
+    bool SameTarget(const IHandler& o) const override { return &o == this; }
+  } counter(&refreshes);
+  m.views.push_back(&counter);
+  m.StartGetData();
+  m.StartGetData();
+  EXPECT_TRUE(m.started());
+  EXPECT_EQ(m.subscribed_kinds().size(), 1u);
+  data_center::structs::RegType2StockSimple_req req;
+  data_center::structs::ResultMsg ok;
+  auto* signals = data_center::DataCenterSignals::GetInstance();
+  req.market = 1;
+  signals->type2StockSimple({}, req, ok);
+  EXPECT_EQ(refreshes, 1);
+  req.market = 0;  // Type 1 takes market 1 only.
+  signals->type2StockSimple({}, req, ok);
+  req.market = 2;  // Above 1: ignored.
+  signals->type2StockSimple({}, req, ok);
+  EXPECT_EQ(refreshes, 1);
+  m.StopGetData();
+  EXPECT_FALSE(m.started());
+  EXPECT_TRUE(m.subscribed_kinds().empty());
+  req.market = 1;
+  signals->type2StockSimple({}, req, ok);  // Disconnected.
+  EXPECT_EQ(refreshes, 1);
+
+  GridModelHSHQ bj;  // Type 6 subscribes kind 10 but refreshes from no answer.
+  bj.Configure(6, "", true);
+  bj.views.push_back(&counter);
+  bj.StartGetData();
+  EXPECT_EQ(bj.subscribed_kinds().count(10), 1u);
+  req.market = 0;
+  signals->type2StockSimple({}, req, ok);
+  EXPECT_EQ(refreshes, 1);
+}
+
+StockHqRecord Traded(double last, double pre) {
+  StockHqRecord q;
+  q.lastPrice = last;
+  q.preClosePrice = pre;
+  q.openPrice = pre;
+  q.volume = 1000;
+  q.change = last - pre;
+  q.changePercent = (last - pre) / pre * 100;
+  return q;
+}
+
+TEST_F(GridModelHshqTest, NDayCellsShowSignColourAndPlaceholders) {
+  QuoteModel m;
+  m.Configure(1, "", true);
+  ASSERT_EQ(m.rows.size(), 2u);
+  StockHqRecord q = Traded(10, 10);
+  q.periodBlocks[2].values[data_center::MFlowStatBlock::kPeriodChange] = -0.001;
+  q.periodBlocks[3].values[data_center::MFlowStatBlock::kPeriodChange] = 0;
+  m.quotes["600000"] = q;
+  StockHqRecord suspended;  // Not traded today.
+  suspended.lastPrice = 10;
+  suspended.volume = 0;
+  suspended.openPrice = 0;
+  suspended.periodBlocks[2].values[data_center::MFlowStatBlock::kPeriodChange] = 5;
+  m.quotes["688001"] = suspended;
+  const int c5 = 6, c10 = 7;
+  GridCellData a = m.GetDataFromCache(0, c5);
+  EXPECT_EQ(a.text.str(), L"0.00%");
+  EXPECT_EQ(a.textColor, 0x24ED31u);
+  GridCellData b = m.GetDataFromCache(0, c10);
+  EXPECT_EQ(b.text.str(), L"0.00%");
+  EXPECT_EQ(b.textColor, 0xC4BFBCu);
+  GridCellData s = m.GetDataFromCache(1, c5);
+  EXPECT_EQ(s.text.str(), L"---");
+  EXPECT_FALSE(m.GetSortValue(1, 57).hasValue);
+  EXPECT_TRUE(m.GetSortValue(0, 57).hasValue);
+}
+
+TEST_F(GridModelHshqTest, KeepSelectionSortPutsTheSelectedRowsFirst) {
+  std::vector<std::pair<std::string, int16_t>> codes;
+  for (int i = 0; i < 10; ++i)
+    codes.push_back({"60000" + std::to_string(i), 2});
+  FillMarket(1, codes);
+  QuoteModel m;
+  m.Configure(1, "", true);
+  ASSERT_EQ(m.rows.size(), 10u);
+  for (int i = 0; i < 10; ++i)
+    m.quotes["60000" + std::to_string(i)] = Traded(10 + i * 0.1, 10);
+  m.quotes["600005"] = StockHqRecord();  // No 涨幅.
+  m.SetKeepSelectionOnSort(true);
+  std::vector<int> selected = {2, 5, 9};
+  int current = 5;
+  ASSERT_EQ(m.SortRows(2, false, &current, &selected), 0);
+  EXPECT_EQ(Codes(m), (std::vector<std::string>{"600009", "600002", "600005", "600000", "600001",
+                                                "600003", "600004", "600006", "600007", "600008"}));
+  EXPECT_EQ(selected, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(current, 2);
+  EXPECT_EQ(m.SortRows(27, false, &current, &selected), -1);
+}
+
+class ColumnOrderTest : public GridModelHshqTest {
+ protected:
+  void SetUp() override {
+    GridModelHshqTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("hshq_order_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    file_ = sysapi::Utf8ToWide((dir_ / "gridcolumnorder_baojia.xml").string());
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    GridModelHshqTest::TearDown();
+  }
+  std::string Read(const std::string& suffix = "") const {
+    std::ifstream in(sysapi::WideToUtf8(file_) + suffix, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path dir_;
+  std::wstring file_;
+};
+
+TEST_F(ColumnOrderTest, DragWritesTheGoldenFileAndTheOrderIsApplied) {
+  GridModelHSHQ m;
+  m.Configure(0, "", true);
+  m.SetColumnOrderFile(file_, L"baojia_colorder");
+  m.MoveColumn(5, 4);  // 5 behind 4: nothing changes, nothing is written.
+  EXPECT_FALSE(std::filesystem::exists(sysapi::WideToUtf8(file_)));
+  m.MoveColumn(3, 0);  // 最新 behind 代码.
+  EXPECT_EQ(Read(),
+            "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<gridcolumnorder>\n"
+            "    <baojia_colorder cols=\"0,3,1,2,4,19,57,58,17,5,6,16,40,18,20,59,60,61,62,63,21,"
+            "22,23,24,25,26,\" />\n</gridcolumnorder>\n");
+  GridModelHSHQ again;
+  again.Configure(0, "", true);
+  again.SetColumnOrderFile(file_, L"baojia_colorder");
+  again.ApplyColumnOrder();
+  EXPECT_EQ(again.columns[1].id, 3);
+  EXPECT_EQ(again.columns[2].id, 1);
+  // Another grid's key in the same file stays; the old file is kept.
+  ASSERT_TRUE(market::WriteColumnOrder(file_, L"rmbk_sub_colorder", "0,1,"));
+  EXPECT_NE(Read().find("baojia_colorder"), std::string::npos);
+  EXPECT_NE(Read().find("<rmbk_sub_colorder cols=\"0,1,\" />"), std::string::npos);
+  EXPECT_NE(Read(".bak").find("baojia_colorder"), std::string::npos);
+}
+
+TEST_F(ColumnOrderTest, AnOrderOfAnotherLengthIsIgnoredAndAnUnreadableFileIsKept) {
+  std::string extra = "0,1,2,3,4,19,57,58,17,5,6,16,40,18,20,59,60,61,62,63,21,22,23,24,25,26,99,";
+  ASSERT_TRUE(market::WriteColumnOrder(file_, L"baojia_colorder", extra));
+  GridModelHSHQ m;
+  m.Configure(0, "", true);
+  m.SetColumnOrderFile(file_, L"baojia_colorder");
+  m.ApplyColumnOrder();
+  EXPECT_EQ(m.columns[1].id, 1);
+  m.MoveColumn(2, 0);  // Built from the current columns.
+  std::vector<int> ids;
+  ASSERT_TRUE(market::ParseColumnOrder(market::ReadColumnOrder(file_, L"baojia_colorder"), &ids));
+  ASSERT_EQ(ids.size(), 26u);
+  EXPECT_EQ(ids[1], 2);
+  {
+    std::ofstream broken(sysapi::WideToUtf8(file_), std::ios::binary | std::ios::trunc);
+    broken << "<gridcolumnorder><zhishu_sub_colorder cols=\"1,";
+  }
+  ASSERT_TRUE(market::WriteColumnOrder(file_, L"baojia_colorder", "0,"));
+  EXPECT_EQ(Read(".bak"), "<gridcolumnorder><zhishu_sub_colorder cols=\"1,");
+  EXPECT_EQ(market::ReadColumnOrder(file_, L"baojia_colorder"), "0,");
+  EXPECT_EQ(market::ReadColumnOrder(file_, L"missing"), "-1");
+  EXPECT_FALSE(market::ParseColumnOrder("-1", &ids));
+  EXPECT_FALSE(market::ParseColumnOrder(",", &ids));
+  // A guest has no user folder: no path, so nothing is read or written.
+  market::SetCurrentUserFolder(L"");
+  EXPECT_EQ(market::GetUserFilePath(L"gridcolumnorder_baojia.xml"), L"");
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The 沪深 quote list: a list refresh of 5,000 rows with 60 visible rows
+// formatted and painted, Configure of list type 0 on 5,000 codes, a
+// keep-selection sort of 5,000 rows and the write of a column drag.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/grid/grid_ctrl.h"
+#include "app/panels/market/column_order_file.h"
+#include "app/panels/market/grid_model_hshq.h"
+#include "platform/duikit/duilib.h"
+#include "platform/gfx/surface.h"
+#include "platform/sysapi/encoding.h"
+#include "tools/grid_demo/demo_market.h"
+
+namespace {
+
+constexpr int kRows = 5000;
+constexpr int kWidth = 1920;
+constexpr int kVisibleRows = 60;
+
+void LoadSkinOnce() {
+  static const bool loaded = [] {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0)
+      return false;
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/'));
+    path = path.substr(0, path.rfind('/')) + "/bin/VSKARes.zip";
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !bytes.empty() && DuiLib::CPaintManagerUI::SetResourceZip(
+                                 bytes.data(), static_cast<unsigned>(bytes.size()));
+  }();
+  (void)loaded;
+}
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+grid_demo::DemoMarket& Market() {
+  static auto* market = new grid_demo::DemoMarket(kRows);
+  return *market;
+}
+
+// A shown grid of 60 visible rows over a list type 0 model of the market.
+class Fixture {
+ public:
+  Fixture() {
+    LoadSkinOnce();
+    Market();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = L"HsBenchHost";
+    RegisterClassExW(&wc);
+    const int height = 28 + kVisibleRows * 28 + 20;
+    host_ = CreateWindowExW(0, L"HsBenchHost", L"hs", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, height,
+                            nullptr, nullptr, nullptr, nullptr);
+    grid_ = std::make_unique<GridCtrl>();
+    grid_->Create(0, 0, kWidth, height, host_, 1);
+    model_ = new GridModelHSHQ;
+    model_->Configure(0, "", true);
+    model_->SetKeepSelectionOnSort(true);
+    grid_->setDataModel(model_, true, 1);
+    grid_->Layout();
+    grid_->OnSortChanged(2, 0);
+    grid_->ApplySort(2, false, true);
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = gfx::CreateArgbBitmap(kWidth, height);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  GridCtrl* grid() { return grid_.get(); }
+  GridModelHSHQ* model() { return model_; }
+  HDC dc() const { return dc_; }
+
+ private:
+  HWND host_ = nullptr;
+  std::unique_ptr<GridCtrl> grid_;
+  GridModelHSHQ* model_ = nullptr;  // Owned by the grid.
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+Fixture& Shared() {
+  static Fixture* fixture = new Fixture;
+  return *fixture;
+}
+
+// An accepted market-list answer: the cache is dropped and the visible
+// rows are formatted and painted again.
+void BM_HsListRefresh(benchmark::State& state) {
+  Fixture& f = Shared();
+  f.grid()->PaintToDC(f.dc());
+  for (auto _ : state) {
+    f.model()->RefreshData();
+    f.grid()->PaintToDC(f.dc());
+  }
+  state.counters["rows"] = f.model()->GetRowCount();
+}
+BENCHMARK(BM_HsListRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_HsConfigureListType0(benchmark::State& state) {
+  Market();
+  for (auto _ : state) {
+    GridModelHSHQ m;
+    m.Configure(0, "", true);
+    benchmark::DoNotOptimize(m.rows.data());
+  }
+  GridModelHSHQ m;
+  m.Configure(0, "", true);
+  state.counters["rows"] = m.GetRowCount();
+}
+BENCHMARK(BM_HsConfigureListType0)->Unit(benchmark::kMillisecond);
+
+// Three selected rows go first, sorted by 涨幅; the rest keeps its order.
+void BM_HsKeepSelectionSort(benchmark::State& state) {
+  Market();
+  GridModelHSHQ m;
+  m.Configure(0, "", true);
+  m.SetKeepSelectionOnSort(true);
+  bool descending = false;
+  for (auto _ : state) {
+    std::vector<int> selected = {2, 2500, 4999};
+    int current = 2;
+    m.SortRows(2, descending, &current, &selected);
+    descending = !descending;
+  }
+}
+BENCHMARK(BM_HsKeepSelectionSort)->Unit(benchmark::kMillisecond);
+
+// The whole-list sort of the same model (no selection kept).
+void BM_HsSortAllRows(benchmark::State& state) {
+  Market();
+  GridModelHSHQ m;
+  m.Configure(0, "", true);
+  bool descending = false;
+  for (auto _ : state) {
+    std::vector<int> selected;
+    int current = 0;
+    m.SortRows(2, descending, &current, &selected);
+    descending = !descending;
+  }
+}
+BENCHMARK(BM_HsSortAllRows)->Unit(benchmark::kMillisecond);
+
+// A column drag: the order is read, moved and written through a temporary
+// file, the old file kept as .bak.
+void BM_HsColumnDragWrite(benchmark::State& state) {
+  Market();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("hs_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::wstring file = sysapi::Utf8ToWide((dir / "gridcolumnorder_baojia.xml").string());
+  {
+    GridModelHSHQ m;
+    m.Configure(0, "", true);
+    m.SetColumnOrderFile(file, L"baojia_colorder");
+    bool forth = true;
+    for (auto _ : state) {
+      m.MoveColumn(forth ? 3 : 1, forth ? 0 : 3);
+      forth = !forth;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HsColumnDragWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
