@@ -161,7 +161,7 @@ class DataWapi {
   void PostToUiThread(int& flag, const Rsp& rsp, void (DataWapi::*emitter)(int, Rsp&));
 
   // Pool threads. Logs the expiry and posts the notice to the UI loop,
-  // once per sign-in episode (UserDataMgr::SignInEpisode); later expiries of
+  // once per sign-in episode (SignedInUser::SignInEpisode); later expiries of
   // the same episode are logged only.
   void TokenExpiredEmit();
   // UI loop. Fires sigTokenExpired.
@@ -225,14 +225,39 @@ class DataWapi {
   // UI thread. A usage event; not sent yet (logged at debug level).
   void BuriedPoint(const std::string& event_text);
 
-  // Pool threads. The tasks of the three signed builders; their readers
-  // belong to the login operations and are not available yet: each logs so
-  // and delivers flag 0 without sending.
+  // --- Login and account operations (login_tasks.cc) -------------------------
+  // Results go to the login hub (GetLoginSignals). Log lines show URLs
+  // through the redactor and bodies and replies by their size only: no
+  // token, password, phone number, cipher text or sign reaches the log.
+
+  // UI thread. The user information of |centralToken| (POST
+  // IDR_URL_GET_USER_INFO, body "centralToken=<token>").
+  int64_t GetUserInfo(const std::wstring& centralToken);
+  // UI thread. The account-password login: a signed POST of the encrypted
+  // account and password (DesEncrypt under the DES key setting) with the
+  // captcha's texts. An empty cipher text, or no signing key, sends
+  // nothing and delivers a failure.
+  int64_t AccountPwdLogin(const std::string& accountName,
+                          const std::string& pwd,
+                          const std::string& timestamp,
+                          const std::string& captchaVerifyParam,
+                          const std::string& sceneId);
+  // UI thread. The posters of the phone login window's prepared requests.
+  void PwdLogin(const HttpRequestInfo& request);
+  void SendPhoneAuthCode(const HttpRequestInfo& request);
+  void PhoneAuthCodeLogin(const HttpRequestInfo& request);
+
+  // Pool threads. The tasks.
   void DoGetNowTimeFromServer(const HttpRequestInfo& request);
   void DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request,
                                   const std::string& timestamp,
                                   const std::wstring& qrUrl);
   void DoGetAuthTokenExchangeToken(const HttpRequestInfo& request);
+  void DoGetUserInfo(const HttpRequestInfo& request);
+  void DoAccountPwdLogin(const HttpRequestInfo& request);
+  bool DoPwdLogin(const HttpRequestInfo& request);
+  bool DoSendPhoneAuthCode(const HttpRequestInfo& request);
+  bool DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
 
   // Tests.
   void SetLastTaskIdForTesting(int64_t id) {
@@ -262,10 +287,6 @@ class DataWapi {
   // record |Rsp| under a new request id, which it returns.
   template <class Rsp>
   int64_t RefuseUnsent(const char* builder, const char* why);
-  // The tasks whose readers come with their family: logs so and delivers
-  // flag 0 for |request| without sending it.
-  template <class Rsp>
-  void DeliverNotAvailable(const char* task, const HttpRequestInfo& request);
 
   std::atomic<int32_t> refs_{0};
   std::atomic<int64_t> task_id_{0};

@@ -27,7 +27,7 @@
 #include "platform/sysapi/encoding.h"
 #include "qnet/internal/http_globals.h"
 #include "qnet/qnet_factory.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace wapi_test {
 namespace {
@@ -357,7 +357,7 @@ void ResetPeers() {
   p.sim->Reset();
   const std::wstring domain = p.sim->Domain("https_a");
   LoadUrlBundle({domain});
-  UserDataMgr* user = UserDataMgr::GetInstance();
+  SignedInUser* user = SignedInUser::GetInstance();
   user->SetWebDomain(domain);
   user->SetServiceDomains({domain});
   user->SetUseCaFile(true);

@@ -1,0 +1,343 @@
+// The tasks of the login and account operations: the server's clock, the
+// QR login (authorisation token with its QR image, then the exchange for
+// the user's token), the account-password login, the user information and
+// the phone-number logins with password or SMS code.
+#include <cairo.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/webapi/data_wapi.h"
+#include "app/webapi/json_reply.h"
+#include "base/log.h"
+#include "base/miscutil_system.h"
+#include "platform/gfx/gdi.h"
+#include "platform/gfx/surface.h"
+#include "platform/sysapi/encoding.h"
+#include "qnet/autil_net.h"
+
+namespace {
+
+using data_wapi::JsonMember;
+using data_wapi::JsonText;
+using data_wapi::JsonValue;
+using data_wapi::JsonWText;
+using data_wapi::LogRedactor;
+
+// The response frame with a reader for status 1 and one for a refusal,
+// which keeps the refusal's "status" and "message". An exception leaves
+// the record's defaults with the request copy.
+template <class Op, class Reader, class Refusal>
+void RunLoginTask(DataWapi* wapi, const HttpRequestInfo& request, Reader read, Refusal refusal) {
+  using Record = typename Op::Record;
+  Record rsp;
+  rsp.request = request;
+  data_wapi::CancelingHttpManager http = wapi->TaskHttp();
+  const data_wapi::FrameResult result = data_wapi::RunResponseFrame(
+      &http, Op::kFrame, request, [&](const JsonValue& root) { return read(root, &rsp); },
+      [&](const JsonValue& root) {
+        refusal(root, &rsp);
+        return true;
+      });
+  if (result.outcome == data_wapi::FrameOutcome::kException) {
+    rsp = Record();
+    rsp.request = request;
+  }
+  Op::Emit(wapi, result.flag, rsp);
+}
+
+// The refusal of the token family: the status as read and "message".
+template <class Record>
+void ReadRefusal(const JsonValue& root, Record* rsp) {
+  int status = 0;
+  if (data_wapi::ReadStatus(root, data_wapi::FrameVariant::kInteger, &status))
+    rsp->status = status;
+  rsp->message = JsonWText(root, "message");
+}
+
+// Status 1 of the token exchange and the account login: "data" is the
+// user's token (an empty text still counts); without "data" nothing is
+// filled.
+template <class Record>
+bool ReadUserToken(const JsonValue& root, Record* rsp) {
+  const JsonValue* data = JsonMember(root, "data");
+  if (data == nullptr || !data->IsString())
+    return false;
+  rsp->data = sysapi::Utf8ToWide(std::string_view(data->GetString(), data->GetStringLength()));
+  rsp->status = 1;
+  rsp->message = JsonWText(root, "message");
+  return true;
+}
+
+// A reply member read as text: a string as it stands, an integer in
+// decimal; false for anything else.
+bool MemberAsText(const JsonValue& object, const char* name, std::string* text) {
+  const JsonValue* value = JsonMember(object, name);
+  if (value == nullptr)
+    return false;
+  if (value->IsString()) {
+    text->assign(value->GetString(), value->GetStringLength());
+    return true;
+  }
+  if (value->IsInt64()) {
+    *text = std::to_string(value->GetInt64());
+    return true;
+  }
+  return false;
+}
+
+int MemberInt(const JsonValue& object, const char* name) {
+  const JsonValue* value = JsonMember(object, name);
+  return value != nullptr && value->IsInt() ? value->GetInt() : 0;
+}
+
+// The reply of a phone-number login (password or code) into |info| and the
+// refusal's status text (UTF-8). False for a refusal, a reply without the
+// user's fields or one that does not parse.
+bool ReadLoginReply(const std::string& reply,
+                    data_wapi_signal::LoginUserInfo* info,
+                    std::string* status_text) {
+  try {
+    data_wapi::JsonDocument doc;
+    doc.Parse(reply.data(), reply.size());
+    if (doc.HasParseError() || !doc.IsObject())
+      return false;
+    std::string status;
+    if (!MemberAsText(doc, "status", &status))
+      return false;
+    const JsonValue* data = JsonMember(doc, "data");
+    if (status != "1" || data == nullptr) {
+      *status_text = status;
+      if (data != nullptr && data->IsObject()) {
+        if (JsonMember(*data, "contractState") == nullptr)
+          return false;
+        info->contractState = MemberInt(*data, "contractState");
+        info->contractLink = JsonWText(*data, "contractLink", info->contractLink);
+      }
+      return false;
+    }
+    if (!data->IsObject())
+      return false;
+    for (const char* name :
+         {"centralToken", "phone", "isInside", "userId", "ephone", "productId"}) {
+      if (JsonMember(*data, name) == nullptr)
+        return false;
+    }
+    info->centralToken = JsonWText(*data, "centralToken");
+    info->phone = JsonWText(*data, "phone");
+    info->ephone = JsonWText(*data, "ephone");
+    info->userId = MemberInt(*data, "userId");
+    info->nickname = JsonWText(*data, "nickname");
+    info->photo = JsonWText(*data, "photo");
+    info->productId = MemberInt(*data, "productId");
+    info->isInside = MemberInt(*data, "isInside") > 0;
+    std::string free_get;
+    info->isFreeGet =
+        MemberAsText(*data, "isFreeGet", &free_get) && std::atoll(free_get.c_str()) > 0;
+    const JsonValue* rank = JsonMember(*data, "topRankOrder");
+    if (rank != nullptr && rank->IsObject() && MemberInt(*rank, "productChange") == 0) {
+      if (JsonMember(*rank, "contractState") != nullptr)
+        info->contractState = MemberInt(*rank, "contractState");
+      info->contractLink = JsonWText(*rank, "contractLink", info->contractLink);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The text reply of a POST; no log line (these tasks report by record).
+bool PostForText(DataWapi* wapi,
+                 const HttpRequestInfo& request,
+                 std::string* reply,
+                 int* http_status) {
+  data_wapi::CancelingHttpManager http = wapi->TaskHttp();
+  std::vector<char> bytes;
+  const bool ok = AUtil::Net::HttpRequestMethodWith(&http, request.url, request.body, http_status,
+                                                    request.headers, bytes, true);
+  reply->assign(bytes.begin(), bytes.end());
+  return ok;
+}
+
+template <class Rsp>
+bool RunPhoneLogin(DataWapi* wapi, const HttpRequestInfo& request) {
+  Rsp rsp;
+  rsp.request = request;
+  std::string reply;
+  bool ok = false;
+  if (PostForText(wapi, request, &reply, &rsp.httpStatus)) {
+    std::string status;
+    ok = ReadLoginReply(reply, &rsp.userInfo, &status);
+    rsp.statusText = ok ? std::string() : status;
+  }
+  rsp.timedOut = false;
+  rsp.success = ok;
+  int flag = ok ? 1 : 0;
+  wapi->PostToUiThread(flag, rsp);
+  return ok;
+}
+
+}  // namespace
+
+void DataWapi::DoGetNowTimeFromServer(const HttpRequestInfo& request) {
+  RunJsonTask<data_wapi::ops::GetNowTimeFromServer>(
+      request, [](const JsonValue& root, data_wapi_signal::GetNowTimeFromServerRsp* rsp) {
+        const JsonValue* data = JsonMember(root, "data");
+        if (data == nullptr || !data->IsObject())
+          return false;
+        const JsonValue* time = JsonMember(*data, "time");
+        if (time == nullptr || !time->IsInt64())
+          return false;
+        rsp->timeStr = JsonWText(*data, "timeStr");
+        rsp->time = std::to_string(time->GetInt64());
+        return true;
+      });
+}
+
+void DataWapi::DoGetAuthTokenExchangeToken(const HttpRequestInfo& request) {
+  RunLoginTask<data_wapi::ops::GetAuthTokenExchangeToken>(
+      this, request, ReadUserToken<data_wapi_signal::GetAuthTokenExchangeTokenRsp>,
+      ReadRefusal<data_wapi_signal::GetAuthTokenExchangeTokenRsp>);
+}
+
+void DataWapi::DoAccountPwdLogin(const HttpRequestInfo& request) {
+  RunLoginTask<data_wapi::ops::AccountPwdLogin>(this, request,
+                                                ReadUserToken<data_wapi_signal::AccountPwdLoginRsp>,
+                                                ReadRefusal<data_wapi_signal::AccountPwdLoginRsp>);
+}
+
+void DataWapi::DoGetUserInfo(const HttpRequestInfo& request) {
+  RunJsonTask<data_wapi::ops::GetUserInfo>(
+      request, [](const JsonValue& root, data_wapi_signal::GetUserInfoRsp* rsp) {
+        const JsonValue* data = JsonMember(root, "data");
+        if (data == nullptr || !data->IsObject())
+          return false;
+        const JsonValue* user_id = JsonMember(*data, "userId");
+        if (user_id == nullptr || !user_id->IsInt() || JsonMember(*data, "nickName") == nullptr ||
+            JsonMember(*data, "ynNo") == nullptr) {
+          return false;
+        }
+        rsp->userId = user_id->GetInt();
+        rsp->nickName = JsonWText(*data, "nickName");
+        rsp->ynNo = JsonWText(*data, "ynNo");
+        return true;
+      });
+}
+
+bool DataWapi::DoPwdLogin(const HttpRequestInfo& request) {
+  return RunPhoneLogin<data_wapi_signal::PwdLoginRsp>(this, request);
+}
+
+bool DataWapi::DoPhoneAuthCodeLogin(const HttpRequestInfo& request) {
+  return RunPhoneLogin<data_wapi_signal::PhoneAuthCodeLoginRsp>(this, request);
+}
+
+bool DataWapi::DoSendPhoneAuthCode(const HttpRequestInfo& request) {
+  data_wapi_signal::SendPhoneAuthCodeRsp rsp;
+  rsp.request = request;
+  std::string reply;
+  bool ok = false;
+  if (PostForText(this, request, &reply, &rsp.httpStatus)) {
+    try {
+      data_wapi::JsonDocument doc;
+      doc.Parse(reply.data(), reply.size());
+      std::string status;
+      if (!doc.HasParseError() && doc.IsObject() && MemberAsText(doc, "status", &status)) {
+        ok = status == "1";
+        if (!ok)
+          rsp.statusText = sysapi::WideToGbk(sysapi::Utf8ToWide(status));
+      }
+    } catch (const std::exception&) {
+      ok = false;
+    }
+  }
+  rsp.success = ok;
+  int flag = ok ? 1 : 0;
+  PostToUiThread(flag, rsp);
+  return ok;
+}
+
+void DataWapi::DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request,
+                                          const std::string& timestamp,
+                                          const std::wstring& qrUrl) {
+  using Rsp = data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp;
+  Rsp rsp;
+  rsp.request = request;
+  int flag = 0;
+  {
+    data_wapi::CancelingHttpManager http = TaskHttp();
+    const data_wapi::FrameResult first = data_wapi::RunResponseFrame(
+        &http, data_wapi::ops::GetAuthTokenAndXcxQrcode::kFrame, request,
+        [&](const JsonValue& root) {
+          const JsonValue* data = JsonMember(root, "data");
+          rsp.status = 1;
+          rsp.message = JsonWText(root, "message");
+          if (data == nullptr || !data->IsString())
+            return false;
+          rsp.authToken =
+              sysapi::Utf8ToWide(std::string_view(data->GetString(), data->GetStringLength()));
+          return true;
+        },
+        [&](const JsonValue& root) {
+          ReadRefusal(root, &rsp);
+          return true;
+        });
+    fw::log::LogInfo(L"DataWapi::DoGetAuthTokenAndXcxQrcode | 获取AuthToken, %s, %s, %s",
+                     LogRedactor::Url(request.url).c_str(), LogRedactor::Body(request.body).c_str(),
+                     (L"[status " + std::to_wstring(rsp.status) + L"]").c_str());
+    if (first.flag != 1) {
+      fw::log::LogError(L"DataWapi::DoGetAuthTokenAndXcxQrcode | 获取AuthToken失败，%s, %s, %s",
+                        LogRedactor::Body(rsp.message).c_str(),
+                        LogRedactor::Url(request.url).c_str(),
+                        LogRedactor::Body(request.body).c_str());
+      PostToUiThread(flag, rsp);
+      return;
+    }
+  }
+
+  SignParamMap params;
+  data_wapi::AddSignParam(&params, "authToken", sysapi::WideToGbk(rsp.authToken));
+  data_wapi::AddSignParam(&params, "deviceId", miscutil::system::GetNetWorkAddress());
+  data_wapi::AddSignParam(&params, "loginFunction", "0");
+  data_wapi::AddSignParam(&params, "loginSource", "3");
+  data_wapi::AddSignParam(&params, "loginVersion", "5");
+  data_wapi::AddSignParam(&params, "os", "3");
+  data_wapi::AddSignParam(&params, "timestamp", timestamp);
+  data_wapi::AddSignParam(&params, "width", "50");
+  std::wstring sign;
+  std::wstring query;
+  SignParams(params, sign, query);
+  HttpRequestInfo qr;
+  qr.requestId = request.requestId;
+  qr.url = qrUrl;
+  qr.headers = request.headers;
+  qr.body = query + L"&sign=" + sign;
+  rsp.request = qr;
+
+  data_wapi::CancelingHttpManager http = TaskHttp();
+  std::vector<char> bytes;
+  int http_status = 0;
+  const bool ok = AUtil::Net::HttpRequestMethodWith(&http, qr.url, qr.body, &http_status,
+                                                    qr.headers, bytes, true);
+  fw::log::LogInfo(L"DataWapi::DoGetAuthTokenAndXcxQrcode | 获取Qrcode, %s, %s",
+                   LogRedactor::Url(qr.url).c_str(), LogRedactor::Body(qr.body).c_str());
+  if (!ok) {
+    fw::log::LogError(L"DataWapi::DoGetAuthTokenAndXcxQrcode | 数据获取失败，%d, %s, %s",
+                      http_status, LogRedactor::Url(qr.url).c_str(),
+                      LogRedactor::Body(qr.body).c_str());
+    PostToUiThread(flag, rsp);
+    return;
+  }
+  if (!bytes.empty()) {
+    HBITMAP bitmap = gfx::LoadBitmapFromMemory(bytes.data(), bytes.size());
+    if (bitmap != nullptr) {
+      cairo_surface_t* surface = gfx::GetBitmapSurface(bitmap);
+      rsp.width = surface != nullptr ? cairo_image_surface_get_width(surface) : 0;
+      rsp.height = surface != nullptr ? cairo_image_surface_get_height(surface) : 0;
+      rsp.qrBitmap.reset(bitmap, [](HBITMAP b) { ::DeleteObject(b); });
+    }
+  }
+  flag = rsp.qrBitmap != nullptr ? 1 : 0;
+  PostToUiThread(flag, rsp);
+}
