@@ -94,8 +94,7 @@ bool SameId(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
-UserDataMgr::UserDataMgr(const std::wstring& work_dir, const std::string& key_dir)
-    : workDir(work_dir), key_(key_dir) {
+UserDataMgr::UserDataMgr(const std::wstring& work_dir) : workDir(work_dir) {
   if (!workDir.empty() && workDir.back() != L'/' && workDir.back() != L'\\')
     workDir += L'/';
   sysapi::CreateDirectories(sysapi::NativePath(workDir));

@@ -7,14 +7,13 @@
 // "useritem" of 33 elements per account in a fixed order.
 //
 // What stays on disk of a sign-in: only the login token, sealed with the
-// per-install key (install_key.h) in the "pwd" element when the account is
+// per-install key (token_seal.h) in the "pwd" element when the account is
 // remembered; a typed password is never written. The file is replaced whole
 // with mode 0600. Every sign-in is also published to SignedInUser
 // (qnet/signed_in_user.h), the locked copy other threads read.
 //
-// Made by the application at start with the work folder (and the folder of
-// the per-install key) injected; Shutdown() at exit writes the file unless
-// the user is the guest or the file was deleted in this run. UI thread only.
+// Made by the application at start with the work folder injected; Shutdown() at exit writes the
+// file unless the user is the guest or the file was deleted in this run. UI thread only.
 #ifndef APP_LOGIN_USER_DATA_MGR_H_
 #define APP_LOGIN_USER_DATA_MGR_H_
 
@@ -23,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "app/login/install_key.h"
+#include "app/login/token_seal.h"
 #include "app/webapi/data_wapi_records.h"
 
 namespace sysapi {
@@ -82,9 +81,8 @@ class UserDataMgr {
   static constexpr const wchar_t* kGuestName = L"visit7346";
 
   // |work_dir|: the folder of custom.xml (wide, with or without a final
-  // separator); |key_dir|: the folder of the per-install key (native).
-  // Both are created if missing; the file is loaded.
-  UserDataMgr(const std::wstring& work_dir, const std::string& key_dir);
+  // separator), created if missing; the file is loaded.
+  explicit UserDataMgr(const std::wstring& work_dir);
   ~UserDataMgr();
   UserDataMgr(const UserDataMgr&) = delete;
   UserDataMgr& operator=(const UserDataMgr&) = delete;
@@ -164,7 +162,7 @@ class UserDataMgr {
   void Publish();
   void CopySettingsFrom(const UserItem& item, bool on_load);
 
-  login::InstallKey key_;
+  login::TokenSeal key_;
   bool shut_down_ = false;
 };
 

@@ -38,12 +38,18 @@ class UserDataMgrTest : public ::testing::Test {
     dir_ = tmpl;
     work_ = dir_ + "/work/";
     std::filesystem::create_directories(work_);
+    // The installation's key file goes to this run's folder.
+    setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    unsetenv("VSKA_USER_DATA_DIR");
+    std::filesystem::remove_all(dir_);
+  }
 
+  // |key_dir| not empty: another installation's key folder.
   std::unique_ptr<UserDataMgr> Open(const std::string& key_dir = "") {
-    return std::make_unique<UserDataMgr>(std::wstring(work_.begin(), work_.end()),
-                                         key_dir.empty() ? dir_ : key_dir);
+    setenv("VSKA_USER_DATA_DIR", (key_dir.empty() ? dir_ : key_dir).c_str(), 1);
+    return std::make_unique<UserDataMgr>(std::wstring(work_.begin(), work_.end()));
   }
   void WriteStore(const std::string& crt_user, const std::string& items) {
     std::ofstream(work_ + "custom.xml")

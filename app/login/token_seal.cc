@@ -1,4 +1,4 @@
-#include "app/login/install_key.h"
+#include "app/login/token_seal.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -6,14 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "base/log.h"
-#include "platform/sysapi/files.h"
-#include "platform/sysapi/paths.h"
+#include "base/secret_key.h"
 
 namespace login {
 namespace {
 
-constexpr size_t kKeyBytes = 32;
 constexpr size_t kNonceBytes = 12;
 constexpr size_t kTagBytes = 16;
 constexpr char kPrefix[] = "g1:";
@@ -54,37 +51,13 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)
 
 }  // namespace
 
-InstallKey::InstallKey(std::string dir)
-    : dir_(std::move(dir)), path_(sysapi::JoinPath(dir_, "install.key")) {}
-
-bool InstallKey::Load() {
-  if (key_.size() == kKeyBytes)
+bool TokenSeal::Load() {
+  if (key_.size() == miscutil::kInstallSecretKeySize)
     return true;
-  std::string bytes;
-  if (sysapi::ReadFileToString(path_, &bytes) && bytes.size() == kKeyBytes) {
-    key_ = bytes;
-    return true;
-  }
-  unsigned char fresh[kKeyBytes];
-  if (RAND_bytes(fresh, sizeof(fresh)) != 1)
-    return false;
-  sysapi::CreateDirectories(dir_);
-  sysapi::AtomicWriteOptions options;
-  options.mode = 0600;
-  // The first of two starting programs wins; both then read its key.
-  options.replace = !bytes.empty();
-  if (!sysapi::WriteFileAtomically(path_, std::string(reinterpret_cast<char*>(fresh), kKeyBytes),
-                                   options)) {
-    fw::log::LogError("InstallKey | the key file cannot be written");
-    return false;
-  }
-  if (!sysapi::ReadFileToString(path_, &bytes) || bytes.size() != kKeyBytes)
-    return false;
-  key_ = bytes;
-  return true;
+  return miscutil::LoadInstallSecretKey(&key_);
 }
 
-std::string InstallKey::Seal(const std::string& plain) {
+std::string TokenSeal::Seal(const std::string& plain) {
   if (plain.empty() || !Load())
     return std::string();
   unsigned char nonce[kNonceBytes];
@@ -111,7 +84,7 @@ std::string InstallKey::Seal(const std::string& plain) {
   return kPrefix + Hex(nonce, kNonceBytes) + Hex(tag, kTagBytes) + Hex(out.data(), total);
 }
 
-bool InstallKey::Open(const std::string& sealed, std::string* plain) {
+bool TokenSeal::Open(const std::string& sealed, std::string* plain) {
   const std::string prefix = kPrefix;
   if (sealed.compare(0, prefix.size(), prefix) != 0 || !Load())
     return false;
