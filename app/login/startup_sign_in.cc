@@ -6,11 +6,22 @@
 #include "platform/sysapi/encoding.h"
 
 namespace login {
+namespace {
+
+std::map<int, std::wstring> LoginErrorTexts() {
+  return {
+      {100001, L"参数为空"},       {200001, L"请重新登录"}, {200002, L"账号或密码错误"},
+      {200014, L"账号或密码错误"}, {201001, L"参数错误"},   {201002, L"账号或密码错误"},
+      {901001, L"登录源不合法"},   {-1, L"验签失败"},       {-12, L"二维码过期，请刷新"},
+  };
+}
+
+}  // namespace
 
 StartupSignIn::StartupSignIn(UserDataMgr* store,
                              FlowTimers* timers,
                              std::unique_ptr<ClockCheck> clock)
-    : store_(store), timers_(timers), clock_(std::move(clock)) {
+    : store_(store), timers_(timers), clock_(std::move(clock)), error_messages_(LoginErrorTexts()) {
   data_wapi_signal::LoginSignals& hub = data_wapi_signal::GetLoginSignals();
   hub.sigGetNowTimeFromServer.connect(this, &StartupSignIn::OnGetNowTimeFromServerCallBack);
   hub.sigGetAuthTokenAndXcxQrcode.connect(this, &StartupSignIn::OnQrCode);
@@ -20,18 +31,13 @@ StartupSignIn::StartupSignIn(UserDataMgr* store,
 }
 
 StartupSignIn::~StartupSignIn() {
-  done_ = true;
+  frame_state_ = 5;
   StopTimers();
 }
 
-std::wstring StartupSignIn::ErrorText(int code) {
-  static const std::map<int, std::wstring> kTexts = {
-      {100001, L"参数为空"},       {200001, L"请重新登录"}, {200002, L"账号或密码错误"},
-      {200014, L"账号或密码错误"}, {201001, L"参数错误"},   {201002, L"账号或密码错误"},
-      {901001, L"登录源不合法"},   {-1, L"验签失败"},       {-12, L"二维码过期，请刷新"},
-  };
-  auto it = kTexts.find(code);
-  return it == kTexts.end() ? std::wstring() : it->second;
+std::wstring StartupSignIn::ErrorText(int code) const {
+  auto it = error_messages_.find(code);
+  return it == error_messages_.end() ? std::wstring() : it->second;
 }
 
 void StartupSignIn::StopTimers() {
@@ -51,7 +57,7 @@ void StartupSignIn::Start() {
 }
 
 void StartupSignIn::OnTimer(int id) {
-  if (done_)
+  if (frame_state_ == 5)
     return;
   if (id == kServerTimeTimer) {
     time_id_ = DataWapi::GetInstance()->GetNowTimeFromServer();
@@ -69,7 +75,7 @@ void StartupSignIn::OnTimer(int id) {
 void StartupSignIn::OnGetNowTimeFromServerCallBack(
     int flag,
     const data_wapi_signal::GetNowTimeFromServerRsp& rsp) {
-  if (done_ || rsp.request.requestId != time_id_)
+  if (frame_state_ == 5 || rsp.request.requestId != time_id_)
     return;
   if (flag == 1) {
     server_time_text_ = rsp.time;
@@ -77,10 +83,10 @@ void StartupSignIn::OnGetNowTimeFromServerCallBack(
     fw::log::LogError(L"[WeChatLoginFrame] OnGetNowTimeFromServerCallBack 获取时间服务器时间失败");
     server_time_text_.clear();
   }
-  const bool first = clock_->first();
   clock_->OnServerTime(server_time_text_);
-  if (!first)
-    return;
+  if (!first_time_answer_)
+    return;  // Timer 1009's answers only refresh the timestamp.
+  first_time_answer_ = false;
   RequestQrCode();
   const UserItem* item = store_->GetLoginUserItem();
   if (item != nullptr && !item->pwd.empty() && item->remember == 1) {
@@ -91,13 +97,13 @@ void StartupSignIn::OnGetNowTimeFromServerCallBack(
 }
 
 void StartupSignIn::RequestQrCode() {
-  if (done_)
+  if (frame_state_ == 5)
     return;
   qr_id_ = DataWapi::GetInstance()->GetAuthTokenAndXcxQrcode(server_time_text_);
 }
 
 void StartupSignIn::OnQrCode(int flag, const data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp& rsp) {
-  if (done_ || rsp.request.requestId != qr_id_)
+  if (frame_state_ == 5 || rsp.request.requestId != qr_id_)
     return;
   if (flag == 1) {
     auth_token_ = rsp.authToken;
@@ -117,7 +123,7 @@ void StartupSignIn::OnQrCode(int flag, const data_wapi_signal::GetAuthTokenAndXc
 
 void StartupSignIn::OnExchange(int flag,
                                const data_wapi_signal::GetAuthTokenExchangeTokenRsp& rsp) {
-  if (done_ || rsp.request.requestId != exchange_id_)
+  if (frame_state_ == 5 || rsp.request.requestId != exchange_id_)
     return;
   if (flag != 1 || rsp.status != 1)
     return;  // Not confirmed yet: the next tick asks again.
@@ -131,18 +137,20 @@ void StartupSignIn::StartAccountLogin(const std::wstring& account,
                                       const std::wstring& password,
                                       const std::string& captchaVerifyParam,
                                       const std::string& sceneId) {
-  if (done_)
+  if (frame_state_ == 5)
     return;
   DataWapi* wapi = DataWapi::GetInstance();
   account_text_ = account;
+  captcha_verify_param_ = captchaVerifyParam;
+  scene_id_ = sceneId;
   // Under the DES key setting; an empty cipher text is refused unsent.
   account_id_ = wapi->AccountPwdLogin(wapi->DesEncryptWithBuiltinKey(sysapi::WideToGbk(account)),
                                       wapi->DesEncryptWithBuiltinKey(sysapi::WideToGbk(password)),
-                                      server_time_text_, captchaVerifyParam, sceneId);
+                                      server_time_text_, captcha_verify_param_, scene_id_);
 }
 
 void StartupSignIn::OnAccountLogin(int flag, const data_wapi_signal::AccountPwdLoginRsp& rsp) {
-  if (done_ || rsp.request.requestId != account_id_)
+  if (frame_state_ == 5 || rsp.request.requestId != account_id_)
     return;
   if (flag == 1) {
     error_text_.clear();
@@ -164,7 +172,7 @@ void StartupSignIn::GotLoginToken(const std::wstring& token) {
 }
 
 void StartupSignIn::OnUserInfo(int flag, const data_wapi_signal::GetUserInfoRsp& rsp) {
-  if (done_ || rsp.request.requestId != user_info_id_)
+  if (frame_state_ == 5 || rsp.request.requestId != user_info_id_)
     return;
   if (flag != 1) {
     // A remembered token that no longer works, or a failed lookup: the QR
@@ -182,14 +190,15 @@ void StartupSignIn::OnUserInfo(int flag, const data_wapi_signal::GetUserInfoRsp&
     login_user_info_.centralToken = login_token_;
   }
   account_text_ = rsp.nickName;
+  ephone_text_ = rsp.ynNo;
   login_user_info_.userId = rsp.userId;
-  login_user_info_.nickname = rsp.nickName;
-  login_user_info_.ephone = rsp.ynNo;
-  login_user_info_.reserved = rsp.ynNo;
+  login_user_info_.nickname = account_text_;
+  login_user_info_.ephone = ephone_text_;
+  login_user_info_.reserved = ephone_text_;
   store_->SetLoginUser(login_user_info_, 5, true, account_text_, login_token_);
   store_->UpdateLoginUser(remember_ ? 1 : 0, 0);
   result_ = 1;
-  done_ = true;
+  frame_state_ = 5;
   StopTimers();
   Changed();
 }

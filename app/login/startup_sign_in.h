@@ -72,7 +72,7 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   std::function<void()> on_change;  // After every answer and tick.
 
   // The user-visible text of a login error code (empty when none).
-  static std::wstring ErrorText(int code);
+  std::wstring ErrorText(int code) const;
 
  private:
   void OnGetNowTimeFromServerCallBack(int flag,
@@ -89,7 +89,10 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   UserDataMgr* store_;
   FlowTimers* timers_;
   std::unique_ptr<ClockCheck> clock_;
-  bool done_ = false;
+  // The user-visible texts of the login error codes.
+  const std::map<int, std::wstring> error_messages_;
+  int frame_state_ = 0;  // 5: closing; every answer and tick is ignored.
+  bool first_time_answer_ = true;
   int result_ = 0;
   int tab_index_ = 0;
   bool remember_ = true;
@@ -98,6 +101,9 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   std::wstring auth_token_;
   std::wstring login_token_;
   std::wstring account_text_;
+  std::wstring ephone_text_;
+  std::string captcha_verify_param_;
+  std::string scene_id_;
   data_wapi_signal::LoginUserInfo login_user_info_;
   std::wstring error_text_;
   bool qr_expired_ = false;

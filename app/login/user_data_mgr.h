@@ -152,6 +152,7 @@ class UserDataMgr {
   std::list<UserItem> items;
   bool guestSessionSeen = false;
   std::unique_ptr<sysapi::NamedMutex> guestMutex;
+  data_wapi_signal::GetBannerRsp homeAdvertRecord;
   data_wapi_signal::GetBannerRsp exitBannerRecord;
   std::wstring domainText;
   bool domainUsable = true;
