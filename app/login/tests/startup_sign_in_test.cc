@@ -13,7 +13,9 @@
 #include <string>
 
 #include "app/login/user_data_mgr.h"
+#include "app/webapi/data_wapi.h"
 #include "app/webapi/tests/wapi_test_util.h"
+#include "qnet/tests/http_test_util.h"
 
 namespace {
 
@@ -189,6 +191,46 @@ TEST_F(StartupSignInTest, QrExpiryStopsThePollAndShowsTheExpiredCode) {
   loops_.RunUntil([&] { return false; }, std::chrono::milliseconds(300));
   EXPECT_FALSE(timers_.on(StartupSignIn::kExchangeTimer));
   EXPECT_EQ(0, flow_->result());
+}
+
+}  // namespace
+
+namespace {
+
+// The log of a whole sign-in, refused account login included, shows no
+// token, password, account, cipher text or signature.
+TEST_F(StartupSignInTest, NoSecretReachesTheLog) {
+  qnet::http::testing::LogCapture capture;
+  Route("/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN", "GetAuthTokenExchangeToken/ok");
+  Route("/IDR_URL_GET_ACCOUNT_PWD_LOGIN", "AccountPwdLogin/wrong_password");
+  Make();
+  flow_->Start();
+  ASSERT_TRUE(RunUntil([&] { return timers_.on(StartupSignIn::kExchangeTimer); }));
+  flow_->StartAccountLogin(L"trader01", L"s3cret!", "cv", "sc");
+  ASSERT_TRUE(RunUntil([&] { return !flow_->error_text().empty(); }));
+  flow_->OnTimer(StartupSignIn::kExchangeTimer);
+  ASSERT_TRUE(RunUntil([&] { return flow_->result() == 1; }));
+
+  DataWapi* wapi = DataWapi::GetInstance();
+  std::vector<std::string> secrets = {"user-token-1",
+                                      "auth-1",
+                                      "trader01",
+                                      "s3cret!",
+                                      wapi->DesEncryptWithBuiltinKey("trader01"),
+                                      wapi->DesEncryptWithBuiltinKey("s3cret!")};
+  for (const char* path : {"/IDR_URL_GET_AUTH_TOKEN", "/IDR_URL_GET_XCX_QRCODE",
+                           "/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN"}) {
+    const Json::Value log = Peers().sim->Log(path);
+    ASSERT_FALSE(log.empty()) << path;
+    const std::string body = log[0]["body"].asString();
+    secrets.push_back(body.substr(body.find("&sign=") + 6));
+  }
+  const std::vector<std::string> lines = capture.Lines();
+  EXPECT_GT(lines.size(), 3u);
+  for (const std::string& line : lines) {
+    for (const std::string& secret : secrets)
+      EXPECT_EQ(std::string::npos, line.find(secret)) << "secret in: " << line;
+  }
 }
 
 }  // namespace
