@@ -415,6 +415,14 @@ int64_t DataWapi::AccountPwdLogin(const std::string& accountName,
   return id;
 }
 
+void DataWapi::GetLoginBanner(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoGetLoginBanner(request); });
+}
+
+void DataWapi::GetExitBanner(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoGetExitBanner(request); });
+}
+
 void DataWapi::PwdLogin(const HttpRequestInfo& request) {
   Schedule([this, request] { DoPwdLogin(request); });
 }

@@ -242,7 +242,9 @@ class DataWapi {
                           const std::string& timestamp,
                           const std::string& captchaVerifyParam,
                           const std::string& sceneId);
-  // UI thread. The posters of the phone login window's prepared requests.
+  // UI thread. The posters of the login windows' prepared requests.
+  void GetLoginBanner(const HttpRequestInfo& request);
+  void GetExitBanner(const HttpRequestInfo& request);
   void PwdLogin(const HttpRequestInfo& request);
   void SendPhoneAuthCode(const HttpRequestInfo& request);
   void PhoneAuthCodeLogin(const HttpRequestInfo& request);
@@ -255,6 +257,11 @@ class DataWapi {
   void DoGetAuthTokenExchangeToken(const HttpRequestInfo& request);
   void DoGetUserInfo(const HttpRequestInfo& request);
   void DoAccountPwdLogin(const HttpRequestInfo& request);
+  bool DoGetLoginBanner(const HttpRequestInfo& request);
+  bool DoGetExitBanner(const HttpRequestInfo& request);
+  // Pool threads. Downloads the banner image |url| (http or https only)
+  // into the user's data folder "work/" + |fileName|. True when saved.
+  bool DownloadBannerImage(const std::wstring& url, const std::wstring& fileName);
   bool DoPwdLogin(const HttpRequestInfo& request);
   bool DoSendPhoneAuthCode(const HttpRequestInfo& request);
   bool DoPhoneAuthCodeLogin(const HttpRequestInfo& request);

@@ -4,6 +4,8 @@
 // the phone-number logins with password or SMS code.
 #include <cairo.h>
 
+#include <cctype>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -178,7 +180,136 @@ bool RunPhoneLogin(DataWapi* wapi, const HttpRequestInfo& request) {
   return ok;
 }
 
+// A link or image address from the server: only http and https are kept.
+bool WebAddress(const std::string& url) {
+  auto starts = [&](const char* scheme) {
+    const size_t n = std::strlen(scheme);
+    if (url.size() <= n)
+      return false;
+    for (size_t i = 0; i < n; ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
+        return false;
+    }
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
+// One banner element: isSkip, link (GBK) and imgUrlClient; false when one
+// is missing. Addresses of another scheme than http or https are dropped.
+bool ReadBanner(const JsonValue& item, data_wapi_signal::BannerItem* banner) {
+  if (!item.IsObject() || JsonMember(item, "isSkip") == nullptr ||
+      JsonMember(item, "link") == nullptr || JsonMember(item, "imgUrlClient") == nullptr) {
+    return false;
+  }
+  banner->isSkip = MemberInt(item, "isSkip");
+  const std::string link = JsonText(item, "link");
+  banner->link = WebAddress(link) ? sysapi::WideToGbk(sysapi::Utf8ToWide(link)) : std::string();
+  const std::string image = JsonText(item, "imgUrlClient");
+  banner->imgUrlClient = WebAddress(image) ? sysapi::Utf8ToWide(image) : std::wstring();
+  return true;
+}
+
+// The GET of a banner request: the parsed reply, or false.
+bool GetJson(DataWapi* wapi,
+             const HttpRequestInfo& request,
+             int* http_status,
+             data_wapi::JsonDocument* doc) {
+  data_wapi::CancelingHttpManager http = wapi->TaskHttp();
+  std::vector<char> bytes;
+  if (!AUtil::Net::HttpRequestMethodWith(&http, request.url, L"", http_status, request.headers,
+                                         bytes, false)) {
+    return false;
+  }
+  doc->Parse(bytes.data(), bytes.size());
+  return !doc->HasParseError() && doc->IsObject();
+}
+
+bool StatusTextIsOne(const JsonValue& root) {
+  std::string status;
+  return MemberAsText(root, "status", &status) && status == "1";
+}
+
 }  // namespace
+
+bool DataWapi::DownloadBannerImage(const std::wstring& url, const std::wstring& fileName) {
+  bool ok = false;
+  if (WebAddress(sysapi::WideToUtf8(url))) {
+    const std::wstring path = miscutil::GetAppDataDir() + L"work/" + fileName;
+    data_wapi::CancelingHttpManager http = TaskHttp();
+    ok = AUtil::Net::DownloadFileWith(&http, url, path, -1);
+  }
+  if (ok)
+    fw::log::LogInfo("DataWapi::DownloadBannerImage | download login_banner ok!");
+  else
+    fw::log::LogError("DataWapi::DownloadBannerImage | download login_banner failed!");
+  return ok;
+}
+
+bool DataWapi::DoGetLoginBanner(const HttpRequestInfo& request) {
+  data_wapi_signal::GetLoginBannerRsp rsp;
+  rsp.request = request;
+  bool ok = false;
+  try {
+    data_wapi::JsonDocument doc;
+    if (GetJson(this, request, &rsp.httpStatus, &doc) && StatusTextIsOne(doc)) {
+      const JsonValue* data = JsonMember(doc, "data");
+      ok = data != nullptr && data->IsArray() && !data->Empty() &&
+           ReadBanner((*data)[0], &rsp.banner);
+    }
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (ok && !rsp.banner.imgUrlClient.empty() &&
+      DownloadBannerImage(rsp.banner.imgUrlClient, L"login_bk_control.jpg")) {
+    rsp.imageDownloaded = 1;
+  }
+  int flag = ok ? 1 : 0;
+  PostToUiThread(flag, rsp);
+  return ok;
+}
+
+bool DataWapi::DoGetExitBanner(const HttpRequestInfo& request) {
+  data_wapi_signal::GetBannerRsp rsp;
+  rsp.request = request;
+  bool ok = false;
+  try {
+    data_wapi::JsonDocument doc;
+    const JsonValue* data = nullptr;
+    if (GetJson(this, request, &rsp.httpStatus, &doc) && StatusTextIsOne(doc) &&
+        (data = JsonMember(doc, "data")) != nullptr && data->IsArray()) {
+      int counted = 0;
+      bool below_one = false;
+      for (const JsonValue& item : data->GetArray()) {
+        if (item.IsObject() && JsonMember(item, "isStart") != nullptr) {
+          ++counted;
+          below_one = below_one || MemberInt(item, "isStart") < 1;
+        }
+        data_wapi_signal::BannerItem banner;
+        if (ReadBanner(item, &banner))
+          rsp.banners.push_back(banner);
+      }
+      rsp.isStart = counted > 0 && !below_one;
+      ok = !rsp.banners.empty();
+    }
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (ok && rsp.isStart) {
+    for (size_t i = 0; i < rsp.banners.size(); ++i) {
+      data_wapi_signal::BannerItem& banner = rsp.banners[i];
+      const std::wstring name = L"Exit/exit_bk" + std::to_wstring(i) + L".png";
+      if (!banner.imgUrlClient.empty() && DownloadBannerImage(banner.imgUrlClient, name)) {
+        banner.imageDownloaded = 1;
+        banner.localPath = miscutil::GetAppDataDir() + L"work/" + name;
+        rsp.anyImageDownloaded = true;
+      }
+    }
+  }
+  int flag = ok ? 1 : 0;
+  PostToUiThread(flag, rsp);
+  return ok;
+}
 
 void DataWapi::DoGetNowTimeFromServer(const HttpRequestInfo& request) {
   RunJsonTask<data_wapi::ops::GetNowTimeFromServer>(

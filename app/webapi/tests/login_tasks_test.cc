@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -286,6 +288,95 @@ TEST_F(LoginTasksTest, QrImageIsDecodedAndSharedByEveryReceiver) {
     }
     member.disconnect(&first);
     member.disconnect(&second);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Banner images land in the user's data folder of the run.
+class BannerTest : public LoginTasksTest {
+ protected:
+  void SetUp() override {
+    LoginTasksTest::SetUp();
+    ASSERT_TRUE(Peers().sim->Mode("loose"));
+    char tmpl[] = "/tmp/banner_test_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    dir_ = tmpl;
+    const char* old = std::getenv("VSKA_USER_DATA_DIR");
+    old_ = old != nullptr ? old : "";
+    setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
+    ASSERT_TRUE(Peers().sim->Route("/img/banner.png", "GetXcxQrcode/png"));
+  }
+  void TearDown() override {
+    if (old_.empty())
+      unsetenv("VSKA_USER_DATA_DIR");
+    else
+      setenv("VSKA_USER_DATA_DIR", old_.c_str(), 1);
+    std::filesystem::remove_all(dir_);
+    LoginTasksTest::TearDown();
+  }
+  std::string dir_;
+  std::string old_;
+};
+
+TEST_F(BannerTest, LoginBannerReadsTheFirstAndDownloadsOnlyWebAddresses) {
+  struct Case {
+    const char* fixture;
+    int flag;
+    int downloaded;
+    const char* link;
+  } cases[] = {
+      {"GetLoginBanner/ok", 1, 1, "https://www.example.com/p"},
+      {"GetLoginBanner/other_scheme", 1, 0, ""},
+      {"GetLoginBanner/no_link", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::filesystem::remove_all(dir_ + "/work");
+    ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_LOGIN_BANNER", c.fixture));
+    Catch<data_wapi_signal::GetLoginBannerRsp> got;
+    data_wapi_signal::GetBannerSignals().sigGetLoginBanner.connect(&got, &decltype(got)::OnRef);
+    DataWapi* wapi = DataWapi::GetInstance();
+    wapi->GetLoginBanner(wapi->NewRequest(L"IDR_URL_GET_LOGIN_BANNER", nullptr, false));
+    ASSERT_TRUE(Wait(got));
+    EXPECT_EQ(c.flag, got.flags[0]);
+    EXPECT_EQ(c.downloaded, got.rsps[0].imageDownloaded);
+    EXPECT_EQ(c.link, got.rsps[0].banner.link);
+    EXPECT_EQ(c.downloaded == 1, std::filesystem::exists(dir_ + "/work/login_bk_control.jpg"));
+  }
+}
+
+TEST_F(BannerTest, ExitBannersDownloadOnlyWhenStarted) {
+  struct Case {
+    const char* fixture;
+    int flag;
+    bool is_start;
+    size_t banners;
+    bool downloaded;
+  } cases[] = {
+      {"GetExitBanner/ok", 1, true, 2, true},
+      {"GetExitBanner/not_started", 1, false, 2, false},
+      {"GetExitBanner/empty", 0, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::filesystem::remove_all(dir_ + "/work");
+    ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_EXIT_BANNER", c.fixture));
+    Catch<data_wapi_signal::GetBannerRsp> got;
+    data_wapi_signal::GetBannerSignals().sigGetExitBanner.connect(&got, &decltype(got)::OnRef);
+    DataWapi* wapi = DataWapi::GetInstance();
+    wapi->GetExitBanner(wapi->NewRequest(L"IDR_URL_GET_EXIT_BANNER", nullptr, false));
+    ASSERT_TRUE(Wait(got));
+    EXPECT_EQ(c.flag, got.flags[0]);
+    EXPECT_EQ(c.is_start, got.rsps[0].isStart);
+    ASSERT_EQ(c.banners, got.rsps[0].banners.size());
+    EXPECT_EQ(c.downloaded, got.rsps[0].anyImageDownloaded);
+    if (c.downloaded) {
+      EXPECT_EQ(1, got.rsps[0].banners[1].imageDownloaded);
+      EXPECT_TRUE(std::filesystem::exists(dir_ + "/work/Exit/exit_bk1.png"));
+    }
   }
 }
 
