@@ -242,6 +242,15 @@ class DataWapi {
                           const std::string& timestamp,
                           const std::string& captchaVerifyParam,
                           const std::string& sceneId);
+  // UI thread. The simulated-trading account of the signed-in user, written
+  // for the outside trading client into the user's own data folder
+  // ("trade/HalcyxUserPrivate.ini", mode 0600), never the install folder.
+  void GetSimulatedTradeUserInfo();
+  // Pool thread. Its task; true when the account was written.
+  bool SaveAccountInfo(const std::wstring& url, const std::wstring& body);
+  // The file the account is written to.
+  static std::wstring SimulatedTradeFile();
+
   // UI thread. The posters of the login windows' prepared requests.
   void GetLoginBanner(const HttpRequestInfo& request);
   void GetExitBanner(const HttpRequestInfo& request);

@@ -3,10 +3,16 @@
 // the user's token), the account-password login, the user information and
 // the phone-number logins with password or SMS code.
 #include <cairo.h>
+#include <fcntl.h>
+#include <json/reader.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +20,14 @@
 #include "app/webapi/json_reply.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "base/param_builder.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/ini_profile.h"
+#include "platform/sysapi/paths.h"
 #include "qnet/autil_net.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -243,6 +253,71 @@ bool DataWapi::DownloadBannerImage(const std::wstring& url, const std::wstring& 
     fw::log::LogInfo("DataWapi::DownloadBannerImage | download login_banner ok!");
   else
     fw::log::LogError("DataWapi::DownloadBannerImage | download login_banner failed!");
+  return ok;
+}
+
+std::wstring DataWapi::SimulatedTradeFile() {
+  return miscutil::GetAppDataDir() + L"trade/HalcyxUserPrivate.ini";
+}
+
+void DataWapi::GetSimulatedTradeUserInfo() {
+  miscutil::ParamBuilder builder;
+  builder.SetParam(L"TOKEN", SignedInUser::GetInstance()->GetCentralToken().c_str());
+  const std::wstring url = builder.Build(UrlTemplate(L"IDR_URL_GET_MONI_USER_INFO").c_str());
+  Schedule([this, url] { SaveAccountInfo(url, L""); });
+}
+
+bool DataWapi::SaveAccountInfo(const std::wstring& url, const std::wstring& body) {
+  data_wapi_signal::GetSimulatedTradeUserInfoRsp rsp;
+  bool ok = false;
+  std::wstring reply;
+  {
+    data_wapi::CancelingHttpManager http = TaskHttp();
+    // No headers at all, as the trading service expects.
+    if (AUtil::Net::HttpRequestMethodWith(&http, reply, false, url, body, &rsp.httpStatus,
+                                          AUtil::Net::HeaderMap(), nullptr)) {
+      Json::Value root;
+      Json::CharReaderBuilder builder;
+      std::string errors;
+      const std::string text = sysapi::WideToUtf8(reply);
+      std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+      if (reader->parse(text.data(), text.data() + text.size(), &root, &errors) &&
+          root.isObject() && root.isMember("status") && root["status"].isInt()) {
+        auto gbk = [](const Json::Value& v) {
+          return v.isString() ? sysapi::WideToGbk(sysapi::Utf8ToWide(v.asString())) : std::string();
+        };
+        if (root["status"].asInt() != 1) {
+          rsp.message = gbk(root["message"]);
+        } else if (root.isMember("data") && root["data"].isObject() &&
+                   root["data"].isMember("userAccount") && root["data"].isMember("password")) {
+          rsp.userAccount = gbk(root["data"]["userAccount"]);
+          rsp.password = gbk(root["data"]["password"]);
+          ok = true;
+        }
+      }
+    }
+  }
+  if (ok) {
+    const std::wstring path = SimulatedTradeFile();
+    const std::string native = sysapi::NativePath(path);
+    sysapi::CreateDirectories(native.substr(0, native.find_last_of('/')));
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      fw::log::LogError(L"DataWapi::SaveAccountInfo | 模拟交易配置文件创建失败 %s, Error=[%d]",
+                        path.c_str(), errno);
+      ok = false;
+    } else {
+      ::fchmod(fd, 0600);
+      ::close(fd);
+      const std::wstring account = sysapi::GbkToWide(rsp.userAccount);
+      ok = sysapi::WritePrivateProfileStringW(L"User_Name", L"0", account.c_str(), path.c_str()) &&
+           sysapi::WritePrivateProfileStringW(
+               L"UsrPwd", account.c_str(), sysapi::GbkToWide(rsp.password).c_str(), path.c_str());
+      ::chmod(native.c_str(), 0600);
+    }
+  }
+  int flag = ok ? 1 : 0;
+  PostToUiThread(flag, rsp);
   return ok;
 }
 

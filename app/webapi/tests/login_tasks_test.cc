@@ -4,6 +4,7 @@
 // the QR image; and that no line of the run's log shows a secret.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -378,6 +379,48 @@ TEST_F(BannerTest, ExitBannersDownloadOnlyWhenStarted) {
       EXPECT_TRUE(std::filesystem::exists(dir_ + "/work/Exit/exit_bk1.png"));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(BannerTest, SimulatedTradeAccountGoesToTheUsersOwnFile) {
+  const std::string token = "tok-sim-user";
+  SignedInUser::GetInstance()->SetCentralToken(sysapi::Utf8ToWide(token));
+  const std::string file = dir_ + "/trade/HalcyxUserPrivate.ini";
+  EXPECT_EQ(sysapi::Utf8ToWide(file), DataWapi::SimulatedTradeFile());
+  for (const char* fixture : {"GetSimulatedTradeUserInfo/ok", "GetSimulatedTradeUserInfo/ok",
+                              "GetSimulatedTradeUserInfo/refused"}) {
+    SCOPED_TRACE(fixture);
+    ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_MONI_USER_INFO", fixture));
+    Catch<data_wapi_signal::GetSimulatedTradeUserInfoRsp> got;
+    data_wapi_signal::GetSimulatedTradeUserInfoSignal().connect(&got, &decltype(got)::OnRef);
+    DataWapi::GetInstance()->GetSimulatedTradeUserInfo();
+    ASSERT_TRUE(Wait(got));
+    const bool ok = std::string(fixture) == "GetSimulatedTradeUserInfo/ok";
+    EXPECT_EQ(ok ? 1 : 0, got.flags[0]);
+    EXPECT_EQ(ok ? "" : sysapi::WideToGbk(L"未开通"), got.rsps[0].message);
+    const Json::Value log = Peers().sim->Log("/IDR_URL_GET_MONI_USER_INFO");
+    EXPECT_NE(std::string::npos, log[log.size() - 1]["query"].asString().find(token));
+    EXPECT_FALSE(log[log.size() - 1]["headers"].isMember("centralToken"));
+  }
+  // Written twice, one key per section; only the user may read it.
+  const std::string text = ReadText(file);
+  EXPECT_EQ(text.find("SIM8801=sim-pw-1"), text.rfind("SIM8801=sim-pw-1"));
+  EXPECT_NE(std::string::npos, text.find("[User_Name]"));
+  EXPECT_NE(std::string::npos, text.find("0=SIM8801"));
+  struct stat st {};
+  ASSERT_EQ(0, stat(file.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777);
+  SignedInUser::GetInstance()->SetCentralToken(L"");
 }
 
 }  // namespace

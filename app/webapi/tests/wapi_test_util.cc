@@ -251,6 +251,7 @@ void LoadUrlBundle(const std::vector<std::wstring>& domains,
   const std::map<std::wstring, std::wstring> kQueries = {
       {L"IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN", L"TOKENMD5=$TOKENMD5$"},
       {L"IDR_URL_FUNCTION_EXPLAIN", L"PLACE=$PLACE$"},
+      {L"IDR_URL_GET_MONI_USER_INFO", L"TOKEN=$TOKEN$"},
   };
   std::wstring xml = L"<Language>";
   for (const std::wstring& key : all) {
