@@ -62,8 +62,11 @@ void StartupSignIn::OnTimer(int id) {
   if (id == kServerTimeTimer) {
     time_id_ = DataWapi::GetInstance()->GetNowTimeFromServer();
   } else if (id == kExchangeTimer) {
-    exchange_id_ = DataWapi::GetInstance()->GetAuthTokenExchangeToken(
-        sysapi::WideToGbk(auth_token_), server_time_text_);
+    if (!exchange_open_) {
+      exchange_open_ = true;
+      exchange_id_ = DataWapi::GetInstance()->GetAuthTokenExchangeToken(
+          sysapi::WideToGbk(auth_token_), server_time_text_);
+    }
   } else if (id == kExpiryTimer) {
     timers_->KillTimer(kExpiryTimer);
     timers_->KillTimer(kExchangeTimer);
@@ -125,6 +128,7 @@ void StartupSignIn::OnExchange(int flag,
                                const data_wapi_signal::GetAuthTokenExchangeTokenRsp& rsp) {
   if (frame_state_ == 5 || rsp.request.requestId != exchange_id_)
     return;
+  exchange_open_ = false;
   if (flag != 1 || rsp.status != 1)
     return;  // Not confirmed yet: the next tick asks again.
   timers_->KillTimer(kExchangeTimer);

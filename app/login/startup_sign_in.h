@@ -10,7 +10,9 @@
 // arrive from the web API client's login hub on the UI loop; each kind is
 // taken only with the id of its last request. Timer 1007 stops at
 // confirmation, expiry and a failed QR request; every timer stops when the
-// sign-in completes or the flow is destroyed.
+// sign-in completes or the flow is destroyed. A tick while the last
+// exchange is still unanswered sends nothing, so a server that hangs holds
+// at most one exchange open.
 //
 // UI thread.
 #ifndef APP_LOGIN_STARTUP_SIGN_IN_H_
@@ -69,6 +71,7 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   const std::shared_ptr<HBITMAP__>& qr_image() const { return qr_image_; }
   bool remembered_attempt() const { return remembered_attempt_; }
   int tab_index() const { return tab_index_; }
+  bool exchange_open() const { return exchange_open_; }
   std::function<void()> on_change;  // After every answer and tick.
 
   // The user-visible text of a login error code (empty when none).
@@ -111,6 +114,7 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   int64_t time_id_ = 0;
   int64_t qr_id_ = 0;
   int64_t exchange_id_ = 0;
+  bool exchange_open_ = false;
   int64_t account_id_ = 0;
   int64_t user_info_id_ = 0;
 };

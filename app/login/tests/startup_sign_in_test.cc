@@ -105,7 +105,8 @@ TEST_F(StartupSignInTest, QrConfirmedAtTheThirdPollSignsIn) {
       flow_->OnTimer(StartupSignIn::kExchangeTimer);
       ASSERT_TRUE(
           RunUntil([&] { return Requests("/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN") == poll; }));
-      loops_.RunPending();
+      // The answer arrives before the next tick asks again.
+      ASSERT_TRUE(RunUntil([&] { return !flow_->exchange_open(); }));
     }
     ASSERT_TRUE(RunUntil([&] { return flow_->result() == 1; }));
     EXPECT_TRUE(timers_.active.empty());  // 1007 with the others.
@@ -231,6 +232,26 @@ TEST_F(StartupSignInTest, NoSecretReachesTheLog) {
     for (const std::string& secret : secrets)
       EXPECT_EQ(std::string::npos, line.find(secret)) << "secret in: " << line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A server that is slow to answer the exchange holds at most one open:
+// ticks in the meantime send nothing.
+TEST_F(StartupSignInTest, ASlowExchangeIsNotAskedAgainUntilItAnswers) {
+  Route("/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN", "GetAuthTokenExchangeToken/slow_waiting");
+  Make();
+  flow_->Start();
+  ASSERT_TRUE(RunUntil([&] { return timers_.on(StartupSignIn::kExchangeTimer); }));
+  for (int tick = 0; tick < 5; ++tick)
+    flow_->OnTimer(StartupSignIn::kExchangeTimer);
+  EXPECT_TRUE(flow_->exchange_open());
+  ASSERT_TRUE(RunUntil([&] { return !flow_->exchange_open(); }));
+  EXPECT_EQ(1u, Requests("/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN"));
+  flow_->OnTimer(StartupSignIn::kExchangeTimer);
+  ASSERT_TRUE(RunUntil([&] { return Requests("/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN") == 2; }));
 }
 
 }  // namespace
