@@ -86,6 +86,8 @@ class StartupSignInTest : public ::testing::Test {
 TEST_F(StartupSignInTest, QrConfirmedAtTheThirdPollSignsIn) {
   for (bool remember : {true, false}) {
     SCOPED_TRACE(remember);
+    // A fresh folder, store and server state for each choice.
+    TearDown();
     ASSERT_TRUE(Peers().sim->Reset());
     SetUp();
     ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN",
@@ -119,9 +121,6 @@ TEST_F(StartupSignInTest, QrConfirmedAtTheThirdPollSignsIn) {
     EXPECT_NE(std::string::npos, text.find("<id>42</id>"));
     EXPECT_EQ(std::string::npos, text.find("user-token-1"));
     EXPECT_EQ(remember, text.find("<pwd>g1:") != std::string::npos);
-    flow_.reset();
-    store_.reset();
-    TearDown();
   }
 }
 
