@@ -3,12 +3,12 @@
 // access values, the zone's standard offset); the goal is 20 µs or less.
 #include "app/duilib_base/frame_base.h"
 #include "benchmark/benchmark.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
 void BM_GetClientInfoParams(benchmark::State& state) {
-  UserDataMgr::GetInstance()->SetCentralToken(std::wstring(64, L't'));
+  SignedInUser::GetInstance()->SetCentralToken(std::wstring(64, L't'));
   for (auto _ : state)
     benchmark::DoNotOptimize(duilib_base::FrameBase::GetClientInfoParams());
 }

@@ -33,7 +33,7 @@
 #include "base/param_builder.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/internal/http_globals.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 // The test peers (the server, its authorities, the run's secrets, the
 // loops) are shared with the tests.

@@ -28,7 +28,7 @@ using HeaderMap = std::map<std::string, std::string>;
 // |curl_code| (either may be null) receive the outcome in every case. A POST
 // sends |post_data| as UTF-8, or no body when it is empty; a GET never sends
 // it. A request whose |headers| hold "centralToken" (the user's token)
-// follows redirects only over https to the service domains of UserDataMgr;
+// follows redirects only over https to the service domains of SignedInUser;
 // another redirect ends it with the 3xx status.
 bool HttpRequestMethod(std::wstring& response,
                        bool is_post,

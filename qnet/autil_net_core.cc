@@ -13,8 +13,8 @@
 #include "platform/sysapi/paths.h"
 #include "qnet/autil_net.h"
 #include "qnet/i_http_manager.h"
+#include "qnet/signed_in_user.h"
 #include "qnet/url_redact.h"
-#include "qnet/user_data_mgr.h"
 
 namespace AUtil::Net {
 namespace {
@@ -39,7 +39,7 @@ qnet::IHttpClient* OpenClient(qnet::IHttpManager* manager,
 // https to the service domains.
 constexpr char kTokenHeader[] = "centralToken";
 
-qnet::RedirectRule TokenRedirectRule(const UserDataMgr::WebAccess& access) {
+qnet::RedirectRule TokenRedirectRule(const SignedInUser::WebAccess& access) {
   qnet::RedirectRule rule;
   rule.restricted = true;
   for (const std::wstring& domain : access.service_domains)
@@ -52,7 +52,7 @@ int RunRequest(qnet::IHttpClient* client,
                bool is_post,
                const std::wstring& post_data,
                const HeaderMap& headers,
-               const UserDataMgr::WebAccess& access,
+               const SignedInUser::WebAccess& access,
                int* curl_code,
                std::string* error) {
   if (!headers.empty())
@@ -87,7 +87,7 @@ bool Exchange(qnet::IHttpManager* manager,
               Drop drop) {
   if (manager == nullptr)
     return false;
-  UserDataMgr::WebAccess access = UserDataMgr::GetInstance()->GetWebAccess();
+  SignedInUser::WebAccess access = SignedInUser::GetInstance()->GetWebAccess();
   std::string gbk_url;
   qnet::IHttpClient* client = OpenClient(manager, url, &gbk_url);
   if (client == nullptr)
@@ -121,7 +121,7 @@ bool Exchange(qnet::IHttpManager* manager,
 std::wstring FillCurrentDomain(const std::wstring& url) {
   if (url.find(kDomainNamePlaceholder) == std::wstring::npos)
     return url;
-  return FillDomainPlaceholder(url, UserDataMgr::GetInstance()->GetWebAccess().domain);
+  return FillDomainPlaceholder(url, SignedInUser::GetInstance()->GetWebAccess().domain);
 }
 
 bool HttpRequestMethodWith(qnet::IHttpManager* manager,
@@ -171,7 +171,7 @@ bool DownloadFileWith(qnet::IHttpManager* manager,
     fw::log::LogError("[DownloadFile] error http_manager,url:%s", LogUrl(gbk_url).c_str());
     return false;
   }
-  UserDataMgr::WebAccess access = UserDataMgr::GetInstance()->GetWebAccess();
+  SignedInUser::WebAccess access = SignedInUser::GetInstance()->GetWebAccess();
   qnet::IHttpClient* client = manager->Open(gbk_url.c_str());
   if (client == nullptr) {
     fw::log::LogError("[DownloadFile] error http_manager Open,url:%s", LogUrl(gbk_url).c_str());

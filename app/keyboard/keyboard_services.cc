@@ -3,7 +3,7 @@
 #include "app/store/block_file_data.h"
 #include "app/store/cptdb_engine.h"
 #include "base/log.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace keyboard {
 
@@ -28,7 +28,7 @@ int IKeyboardServices::GetBlockType(const std::string& gbk_code) {
 }
 
 std::wstring IKeyboardServices::CurrentAccountName() {
-  return UserDataMgr::GetInstance()->CurrentAccountName();
+  return SignedInUser::GetInstance()->CurrentAccountName();
 }
 
 LoginStatusSignal& IKeyboardServices::UserLoginStatus() {

@@ -12,7 +12,7 @@
 #include "json/json.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace data_wapi {
 namespace {
@@ -83,11 +83,11 @@ ClientInfoParams BuildClientInfoParams(const std::wstring& token, int64_t now_ms
 }
 
 ClientInfoParams CurrentClientInfoParams() {
-  return BuildClientInfoParams(UserDataMgr::GetInstance()->GetCentralToken(), ClientInfoNowMs());
+  return BuildClientInfoParams(SignedInUser::GetInstance()->GetCentralToken(), ClientInfoNowMs());
 }
 
 std::string CurrentClientInfoJson() {
-  return BuildClientInfoJson(UserDataMgr::GetInstance()->GetCentralToken());
+  return BuildClientInfoJson(SignedInUser::GetInstance()->GetCentralToken());
 }
 
 std::string BuildClientInfoJson(const std::wstring& token) {

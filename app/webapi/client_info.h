@@ -26,7 +26,7 @@ using ClientInfoParams = std::map<std::string, std::string>;
 
 // The set for |token| (UTF-16) at |now_ms|.
 ClientInfoParams BuildClientInfoParams(const std::wstring& token, int64_t now_ms);
-// The set of the signed-in user (UserDataMgr's token) now.
+// The set of the signed-in user (SignedInUser's token) now.
 ClientInfoParams CurrentClientInfoParams();
 // The page JSON for |token|: {"centralToken","osType","osVersion",
 // "productCode" (the edition code as a number),"productVersion"} written compactly with the

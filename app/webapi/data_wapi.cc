@@ -14,7 +14,7 @@
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/qnet_factory.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ WAPI_FIXED_POSTERS(WAPI_FIXED_POSTER)
 
 void DataWapi::TokenExpiredEmit() {
   fw::log::LogWarning("DataWapi::TokenExpiredEmit | token expired.");
-  const uint64_t episode = UserDataMgr::GetInstance()->SignInEpisode();
+  const uint64_t episode = SignedInUser::GetInstance()->SignInEpisode();
   uint64_t notified = notified_episode_.load();
   do {
     if (notified == episode) {
@@ -372,27 +372,65 @@ int64_t DataWapi::GetAuthTokenExchangeToken(const std::string& authToken,
   return request.requestId;
 }
 
-template <class Rsp>
-void DataWapi::DeliverNotAvailable(const char* task, const HttpRequestInfo& request) {
-  fw::log::LogInfo("DataWapi::%s | not available yet, nothing sent", task);
-  Rsp rsp;
-  rsp.request = request;
-  int flag = 0;
-  PostToUiThread(flag, rsp);
+int64_t DataWapi::GetUserInfo(const std::wstring& centralToken) {
+  HttpRequestInfo request =
+      NewRequest(L"IDR_URL_GET_USER_INFO", nullptr, false, L"centralToken=" + centralToken);
+  const int64_t id = request.requestId;
+  Schedule([this, request] { DoGetUserInfo(request); });
+  return id;
 }
 
-void DataWapi::DoGetNowTimeFromServer(const HttpRequestInfo& request) {
-  DeliverNotAvailable<data_wapi_signal::GetNowTimeFromServerRsp>("DoGetNowTimeFromServer", request);
+int64_t DataWapi::AccountPwdLogin(const std::string& accountName,
+                                  const std::string& pwd,
+                                  const std::string& timestamp,
+                                  const std::string& captchaVerifyParam,
+                                  const std::string& sceneId) {
+  // An empty cipher text means the encryption failed: the server would
+  // only refuse it, so nothing goes out.
+  if (accountName.empty() || pwd.empty()) {
+    return RefuseUnsent<data_wapi_signal::AccountPwdLoginRsp>("AccountPwdLogin",
+                                                              "account or password not encrypted");
+  }
+  SignParamMap params;
+  data_wapi::AddSignParam(&params, "accountName", accountName);
+  data_wapi::AddSignParam(&params, "captchaVerifyParam", captchaVerifyParam);
+  data_wapi::AddSignParam(&params, "deviceId", miscutil::system::GetNetWorkAddress());
+  data_wapi::AddSignParam(&params, "loginSource", "3");
+  data_wapi::AddSignParam(&params, "loginVersion", "5");
+  data_wapi::AddSignParam(&params, "pwd", pwd);
+  data_wapi::AddSignParam(&params, "sceneId", sceneId);
+  data_wapi::AddSignParam(&params, "timestamp", TimestampOrNow(timestamp));
+  std::wstring sign;
+  std::wstring query;
+  SignParams(params, sign, query);
+  if (sign.empty()) {
+    return RefuseUnsent<data_wapi_signal::AccountPwdLoginRsp>("AccountPwdLogin",
+                                                              "no signing key configured");
+  }
+  HttpRequestInfo request =
+      NewRequest(L"IDR_URL_GET_ACCOUNT_PWD_LOGIN", nullptr, false, query + L"&sign=" + sign);
+  request.headers["Content-Type"] = "application/x-www-form-urlencoded";
+  const int64_t id = request.requestId;
+  Schedule([this, request] { DoAccountPwdLogin(request); });
+  return id;
 }
 
-void DataWapi::DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request,
-                                          const std::string& /*timestamp*/,
-                                          const std::wstring& /*qrUrl*/) {
-  DeliverNotAvailable<data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp>("DoGetAuthTokenAndXcxQrcode",
-                                                                     request);
+void DataWapi::GetLoginBanner(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoGetLoginBanner(request); });
 }
 
-void DataWapi::DoGetAuthTokenExchangeToken(const HttpRequestInfo& request) {
-  DeliverNotAvailable<data_wapi_signal::GetAuthTokenExchangeTokenRsp>("DoGetAuthTokenExchangeToken",
-                                                                      request);
+void DataWapi::GetExitBanner(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoGetExitBanner(request); });
+}
+
+void DataWapi::PwdLogin(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoPwdLogin(request); });
+}
+
+void DataWapi::SendPhoneAuthCode(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoSendPhoneAuthCode(request); });
+}
+
+void DataWapi::PhoneAuthCodeLogin(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoPhoneAuthCodeLogin(request); });
 }

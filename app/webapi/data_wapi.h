@@ -161,7 +161,7 @@ class DataWapi {
   void PostToUiThread(int& flag, const Rsp& rsp, void (DataWapi::*emitter)(int, Rsp&));
 
   // Pool threads. Logs the expiry and posts the notice to the UI loop,
-  // once per sign-in episode (UserDataMgr::SignInEpisode); later expiries of
+  // once per sign-in episode (SignedInUser::SignInEpisode); later expiries of
   // the same episode are logged only.
   void TokenExpiredEmit();
   // UI loop. Fires sigTokenExpired.
@@ -239,14 +239,55 @@ class DataWapi {
   // integer; GBK text, written compactly with the members in order.
   static std::string BuildDurationStatisticBody(const data_wapi::DurationStatisticInfo& info);
 
-  // Pool threads. The tasks of the three signed builders; their readers
-  // belong to the login operations and are not available yet: each logs so
-  // and delivers flag 0 without sending.
+  // --- Login and account operations (login_tasks.cc) -------------------------
+  // Results go to the login hub (GetLoginSignals). Log lines show URLs
+  // through the redactor and bodies and replies by their size only: no
+  // token, password, phone number, cipher text or sign reaches the log.
+
+  // UI thread. The user information of |centralToken| (POST
+  // IDR_URL_GET_USER_INFO, body "centralToken=<token>").
+  int64_t GetUserInfo(const std::wstring& centralToken);
+  // UI thread. The account-password login: a signed POST of the encrypted
+  // account and password (DesEncrypt under the DES key setting) with the
+  // captcha's texts. An empty cipher text, or no signing key, sends
+  // nothing and delivers a failure.
+  int64_t AccountPwdLogin(const std::string& accountName,
+                          const std::string& pwd,
+                          const std::string& timestamp,
+                          const std::string& captchaVerifyParam,
+                          const std::string& sceneId);
+  // UI thread. The simulated-trading account of the signed-in user, written
+  // for the outside trading client into the user's own data folder
+  // ("trade/HalcyxUserPrivate.ini", mode 0600), never the install folder.
+  void GetSimulatedTradeUserInfo();
+  // Pool thread. Its task; true when the account was written.
+  bool SaveAccountInfo(const std::wstring& url, const std::wstring& body);
+  // The file the account is written to.
+  static std::wstring SimulatedTradeFile();
+
+  // UI thread. The posters of the login windows' prepared requests.
+  void GetLoginBanner(const HttpRequestInfo& request);
+  void GetExitBanner(const HttpRequestInfo& request);
+  void PwdLogin(const HttpRequestInfo& request);
+  void SendPhoneAuthCode(const HttpRequestInfo& request);
+  void PhoneAuthCodeLogin(const HttpRequestInfo& request);
+
+  // Pool threads. The tasks.
   void DoGetNowTimeFromServer(const HttpRequestInfo& request);
   void DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request,
                                   const std::string& timestamp,
                                   const std::wstring& qrUrl);
   void DoGetAuthTokenExchangeToken(const HttpRequestInfo& request);
+  void DoGetUserInfo(const HttpRequestInfo& request);
+  void DoAccountPwdLogin(const HttpRequestInfo& request);
+  bool DoGetLoginBanner(const HttpRequestInfo& request);
+  bool DoGetExitBanner(const HttpRequestInfo& request);
+  // Pool threads. Downloads the banner image |url| (http or https only)
+  // into the user's data folder "work/" + |fileName|. True when saved.
+  bool DownloadBannerImage(const std::wstring& url, const std::wstring& fileName);
+  bool DoPwdLogin(const HttpRequestInfo& request);
+  bool DoSendPhoneAuthCode(const HttpRequestInfo& request);
+  bool DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
 
   // Tests.
   void SetLastTaskIdForTesting(int64_t id) {
@@ -276,10 +317,6 @@ class DataWapi {
   // record |Rsp| under a new request id, which it returns.
   template <class Rsp>
   int64_t RefuseUnsent(const char* builder, const char* why);
-  // The tasks whose readers come with their family: logs so and delivers
-  // flag 0 for |request| without sending it.
-  template <class Rsp>
-  void DeliverNotAvailable(const char* task, const HttpRequestInfo& request);
 
   std::atomic<int32_t> refs_{0};
   std::atomic<int64_t> task_id_{0};

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,9 @@ struct GetAuthTokenAndXcxQrcodeRsp {
   // else the first request.
   HttpRequestInfo request;
   std::wstring authToken;
-  HBITMAP qrBitmap = nullptr;  // Owned by the receiver, which deletes it.
+  // The QR image, shared by every receiver of the result and deleted with
+  // the last copy; null when none.
+  std::shared_ptr<HBITMAP__> qrBitmap;
   int width = 0;
   int height = 0;
   int status = 0;

@@ -10,7 +10,7 @@
 #include "constants/domain_placeholder.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/autil_net.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ ProbeVerdict ReadProbeReply(const std::wstring& reply, std::string* parse_error)
 }  // namespace
 
 bool DataWapi::UsesCaBundle() const {
-  return UserDataMgr::GetInstance()->GetWebAccess().use_ca_file;
+  return SignedInUser::GetInstance()->GetWebAccess().use_ca_file;
 }
 
 bool DataWapi::TestDomainName() {
@@ -66,7 +66,7 @@ bool DataWapi::TestDomainName() {
     candidates.push_back({domain, probe});
   }
 
-  UserDataMgr* user = UserDataMgr::GetInstance();
+  SignedInUser* user = SignedInUser::GetInstance();
   std::vector<std::wstring> domains;
   for (const Candidate& c : candidates)
     domains.push_back(c.domain);
@@ -130,7 +130,7 @@ bool DataWapi::TestDomainName() {
     }
   }
 
-  const UserDataMgr::WebAccess access = user->GetWebAccess();
+  const SignedInUser::WebAccess access = user->GetWebAccess();
   fw::log::LogInfoForce(L"DataWapi::TestDomainName | domain name: %s", access.domain.c_str());
   fw::log::LogInfoForce("DataWapi::TestDomainName | certificate source: %s",
                         access.use_ca_file ? "bundle cacert.pem" : "system store");

@@ -121,7 +121,8 @@ bool ReadStatus(const JsonValue& root, FrameVariant variant, int* status) {
 FrameResult RunResponseFrame(qnet::IHttpManager* http,
                              const FrameSpec& spec,
                              const HttpRequestInfo& request,
-                             const PayloadReader& read) {
+                             const PayloadReader& read,
+                             const PayloadReader& read_failure) {
   FrameResult result;
   const bool is_post = spec.method == HttpMethod::kPost;
   std::vector<char> reply;
@@ -164,6 +165,8 @@ FrameResult RunResponseFrame(qnet::IHttpManager* http,
     }
     if (status != kStatusSuccess) {
       result.outcome = FrameOutcome::kStatusFailure;
+      if (read_failure)
+        read_failure(doc);
       return result;
     }
     const bool accepted = read ? read(doc) : true;

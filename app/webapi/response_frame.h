@@ -77,11 +77,15 @@ struct FrameResult {
 // missing or not of the shape the operation needs. May throw.
 using PayloadReader = std::function<bool(const JsonValue& root)>;
 
-// Runs steps 1 to 6 for |request| on |http|.
+// Runs steps 1 to 6 for |request| on |http|. |read_failure|, when given,
+// reads the root of a reply whose status is neither 1 nor the token expiry
+// under the check (the login family keeps "status" and "message" of a
+// refusal); its result does not change the flag.
 FrameResult RunResponseFrame(qnet::IHttpManager* http,
                              const FrameSpec& spec,
                              const HttpRequestInfo& request,
-                             const PayloadReader& read);
+                             const PayloadReader& read,
+                             const PayloadReader& read_failure = nullptr);
 
 // The status of |root|["status"] by |variant|; false when it is missing,
 // null or (integer variants) not a JSON integer, (text variants) neither an

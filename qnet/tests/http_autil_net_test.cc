@@ -8,8 +8,8 @@
 
 #include "qnet/internal/http_globals.h"
 #include "qnet/internal/http_manager.h"
+#include "qnet/signed_in_user.h"
 #include "qnet/tests/http_test_util.h"
-#include "qnet/user_data_mgr.h"
 
 namespace qnet::http {
 namespace {
@@ -25,12 +25,12 @@ class AutilNetTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(0, sim_.port());
     ASSERT_TRUE(manager_.Init());
-    UserDataMgr::GetInstance()->SetWebDomain(L"127.0.0.1:" + std::to_wstring(sim_.port()));
-    UserDataMgr::GetInstance()->SetUseCaFile(true);
+    SignedInUser::GetInstance()->SetWebDomain(L"127.0.0.1:" + std::to_wstring(sim_.port()));
+    SignedInUser::GetInstance()->SetUseCaFile(true);
   }
   void TearDown() override {
     manager_.UnInit();
-    UserDataMgr::GetInstance()->SetWebDomain(L"");
+    SignedInUser::GetInstance()->SetWebDomain(L"");
   }
 
   testing::SimServer sim_;
@@ -53,7 +53,7 @@ TEST_F(AutilNetTest, PlaceholderTakesTheCurrentDomain) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
-    UserDataMgr::GetInstance()->SetWebDomain(c.domain);
+    SignedInUser::GetInstance()->SetWebDomain(c.domain);
     EXPECT_EQ(c.filled, AUtil::Net::FillCurrentDomain(c.url));
   }
 }

@@ -32,7 +32,7 @@
 #include "platform/sysapi/files.h"
 #include "qnet/internal/http_globals.h"
 #include "qnet/qnet_factory.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
 
   DataWapi* wapi = DataWapi::GetInstance();
   const bool chosen = wapi->TestDomainName();
-  const UserDataMgr::WebAccess access = UserDataMgr::GetInstance()->GetWebAccess();
+  const SignedInUser::WebAccess access = SignedInUser::GetInstance()->GetWebAccess();
   std::printf("domain: %s\n", sysapi::WideToUtf8(access.domain).c_str());
   std::printf("certificate source: %s\n",
               access.use_ca_file ? "bundle cacert.pem" : "system store");

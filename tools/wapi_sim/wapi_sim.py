@@ -22,6 +22,7 @@ Fixtures: FIXTURES/<Operation>/<case>.json, an object with
   "body"       a JSON value, sent compactly as UTF-8; or
   "body_text"  a raw text; "{http}", "{https_a}", "{https_b}" become the
                listeners' base URLs (also in "headers")
+  "body_base64" raw bytes in standard base64 (an image)
   "headers"    extra response headers
   "delay_ms"   a wait before the answer
   "fault"      "reset" (the connection is reset, nothing sent), "truncate"
@@ -38,6 +39,11 @@ Control: POST /__control with a JSON object of any of
   {"token": "<central token the strict mode expects>"}
   {"plain": {"<body field>": "<DES plain text>", ...}}
   {"reset": true}   (routes, log, mode and expectations back to the start)
+POST /__control/confirm: the user confirms the QR login in the phone's
+mini-program; until then the token exchange answers status 0 ("waiting"),
+afterwards status 1 with the user's token (--user-token). --demo confirms by
+itself at the third exchange of each QR code. The exchange route answers so
+only while no fixture is routed to it.
 GET /__log lists the requests as JSON: listener, method, path, query,
 headers, body (UTF-8 text), fixture, strict ("ok" or why it was refused).
 
@@ -74,6 +80,10 @@ BASES = {}
 FIXTURES = ""
 SECRETS = {}
 HANG_LIMIT_S = 60.0
+DEMO = False
+USER_TOKEN = "sim-user-token"
+EXCHANGE_ROUTE = "/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN"
+AUTH_TOKEN_ROUTE = "/IDR_URL_GET_AUTH_TOKEN"
 
 # The signed requests: URL key -> (names sent besides "sign", extra signed
 # pairs computed from the sent ones).
@@ -95,7 +105,8 @@ def fresh_state():
         with open(path, encoding="utf-8") as f:
             for route, fixture in json.load(f).items():
                 routes[(None, route)] = {"fixtures": [fixture], "next": 0}
-    return {"routes": routes, "log": [], "mode": "loose", "token": "", "plain": {}}
+    return {"routes": routes, "log": [], "mode": "loose", "token": "", "plain": {},
+            "confirmed": False, "polls": 0}
 
 
 def read_ini(path):
@@ -332,7 +343,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.close()
             return
-        if "body" in fixture:
+        if "body_base64" in fixture:
+            body = base64.b64decode(fixture["body_base64"])
+        elif "body" in fixture:
             body = json.dumps(fixture["body"], ensure_ascii=False,
                               separators=(",", ":")).encode("utf-8")
         else:
@@ -351,6 +364,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.read_body()
         url = urllib.parse.urlsplit(self.path)
         path = url.path
+        if path == "/__control/confirm" and self.command == "POST":
+            with STATE_LOCK:
+                STATE["confirmed"] = True
+            self.send_json(200, {"ok": True})
+            return
         if path == "/__control" and self.command == "POST":
             self.control(body)
             return
@@ -383,11 +401,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_json(200, {"status": 200001, "message": "token expired", "data": None})
             return
         fixture = pick_fixture(self.listener, path)
+        if fixture is None and path == EXCHANGE_ROUTE:
+            entry["fixture"] = "(exchange)"
+            self.send_json(200, self.exchange())
+            return
+        if fixture is None and path == AUTH_TOKEN_ROUTE:
+            with STATE_LOCK:
+                STATE["confirmed"] = False
+                STATE["polls"] = 0
         if fixture is None:
             self.send_json(404, {"status": 404, "message": "no fixture for " + path})
             return
         entry["fixture"] = fixture
         self.answer(fixture)
+
+    def exchange(self):
+        with STATE_LOCK:
+            STATE["polls"] += 1
+            if DEMO and STATE["polls"] >= 3:
+                STATE["confirmed"] = True
+            confirmed = STATE["confirmed"]
+        if not confirmed:
+            return {"status": 0, "message": "waiting", "data": None}
+        return {"status": 1, "message": "ok", "data": USER_TOKEN}
 
     do_GET = handle_any
     do_POST = handle_any
@@ -420,7 +456,7 @@ def tls_context(cert, key):
 
 
 def main():
-    global FIXTURES, SECRETS, STATE
+    global FIXTURES, SECRETS, STATE, DEMO, USER_TOKEN
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--tls-a", nargs=2, metavar=("CERT", "KEY"))
@@ -428,8 +464,13 @@ def main():
     parser.add_argument("--make-cas", metavar="DIR")
     parser.add_argument("--secrets", metavar="INI")
     parser.add_argument("--mode", default="loose", choices=["loose", "strict", "expired"])
+    parser.add_argument("--demo", action="store_true",
+                        help="the QR login confirms itself at the third exchange")
+    parser.add_argument("--user-token", default=USER_TOKEN)
     args = parser.parse_args()
     FIXTURES = args.fixtures
+    DEMO = args.demo
+    USER_TOKEN = args.user_token
     if args.secrets:
         SECRETS = read_ini(args.secrets)
     STATE = fresh_state()

@@ -29,8 +29,8 @@
 sigslot::signal1<int, sigslot::multi_threaded_local>& LoginStateSignal();
 
 // The signed-in account of the local user store (the store itself,
-// UserDataMgr, comes with the login subsystem; qnet holds its web-access
-// part).
+// UserDataMgr, comes with the login subsystem; qnet's SignedInUser holds
+// the copy other threads read).
 class LoginUserStandin {
  public:
   static LoginUserStandin* GetInstance();

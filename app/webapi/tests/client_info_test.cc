@@ -11,7 +11,7 @@
 
 #include "base/miscutil_system.h"
 #include "gtest/gtest.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ class ClientInfoTest : public testing::Test {
   void SetUp() override { data_wapi::SetClientInfoClock(&PinnedClock); }
   void TearDown() override {
     data_wapi::SetClientInfoClock(nullptr);
-    UserDataMgr::GetInstance()->SetCentralToken(L"");
+    SignedInUser::GetInstance()->SetCentralToken(L"");
   }
 };
 
@@ -85,7 +85,7 @@ TEST_F(ClientInfoTest, NineEntriesWithoutSignedInUser) {
 }
 
 TEST_F(ClientInfoTest, TokenGoesOutAsGbk) {
-  UserDataMgr::GetInstance()->SetCentralToken(L"tok-令牌");
+  SignedInUser::GetInstance()->SetCentralToken(L"tok-令牌");
   EXPECT_EQ("tok-\xC1\xEE\xC5\xC6", CurrentClientInfoParams()["centralToken"]);
 }
 
@@ -137,7 +137,7 @@ TEST_F(ClientInfoTest, ExactJson) {
   EXPECT_EQ("{\"centralToken\":\"\",\"osType\":\"" + os + "\",\"osVersion\":\"" + os +
                 "\",\"productCode\":" + kCode + ",\"productVersion\":\"3.8.7\"}\n",
             json);
-  UserDataMgr::GetInstance()->SetCentralToken(L"abc");
+  SignedInUser::GetInstance()->SetCentralToken(L"abc");
   json = data_wapi::CurrentClientInfoJson();
   EXPECT_EQ(0u, json.find("{\"centralToken\":\"abc\","));
 }
@@ -149,7 +149,7 @@ TEST_F(ClientInfoTest, TokenReadsDuringSignInAndOut) {
   std::atomic<bool> stop{false};
   std::thread ui([&] {
     for (int i = 0; i < 2000; ++i)
-      UserDataMgr::GetInstance()->SetCentralToken(i % 2 ? token : L"");
+      SignedInUser::GetInstance()->SetCentralToken(i % 2 ? token : L"");
     stop = true;
   });
   std::vector<std::thread> workers;

@@ -23,7 +23,7 @@
 #include "app/webapi/tests/wapi_test_util.h"
 #include "base/tests/async_test_util.h"
 #include "platform/sysapi/encoding.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -405,7 +405,7 @@ TEST_F(DeliveryTest, FourParallelExpiriesGiveOneNoticePerSignInEpisode) {
   wapi_test::AppLoopsEnv loops;
   DataWapi* wapi = DataWapi::GetInstance();
   wapi->ResetTokenNoticeForTesting();
-  UserDataMgr::GetInstance()->SetCentralToken(L"tok-episode-1");
+  SignedInUser::GetInstance()->SetCentralToken(L"tok-episode-1");
   ASSERT_TRUE(Peers().sim->Mode("expired"));
   Recorder recorder;
   data_wapi_signal::GetCommonSignals().sigTokenExpired.connect(&recorder, &Recorder::OnToken);
@@ -433,14 +433,14 @@ TEST_F(DeliveryTest, FourParallelExpiriesGiveOneNoticePerSignInEpisode) {
   EXPECT_EQ(std::this_thread::get_id(), recorder.token_threads()[0]);
 
   // A new sign-in starts a new episode.
-  UserDataMgr::GetInstance()->SetCentralToken(L"tok-episode-2");
+  SignedInUser::GetInstance()->SetCentralToken(L"tok-episode-2");
   four();
   ASSERT_TRUE(loops.RunUntil([&] { return recorder.tokens() == 2; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   loops.RunPending();
   EXPECT_EQ(2, recorder.tokens());
   ASSERT_TRUE(Peers().sim->Mode("loose"));
-  UserDataMgr::GetInstance()->SetCentralToken(L"");
+  SignedInUser::GetInstance()->SetCentralToken(L"");
 }
 
 // --- Hubs and the table --------------------------------------------------------

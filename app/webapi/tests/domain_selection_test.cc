@@ -10,8 +10,8 @@
 #include "app/webapi/tests/wapi_test_util.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
+#include "qnet/signed_in_user.h"
 #include "qnet/tests/http_test_util.h"
-#include "qnet/user_data_mgr.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class DomainSelectionTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Peers().sim->ok());
     wapi_test::ResetPeers();
-    UserDataMgr::GetInstance()->SetWebDomain(L"");
+    SignedInUser::GetInstance()->SetWebDomain(L"");
     both_ = dir_.File("both.pem");
     ASSERT_TRUE(qnet::http::testing::WriteFile(
         both_, qnet::http::testing::ReadFile(Peers().cas.a.ca_cert) +
@@ -59,7 +59,7 @@ class DomainSelectionTest : public ::testing::Test {
       n += l.find(part) != std::string::npos;
     return n;
   }
-  std::wstring Current() { return UserDataMgr::GetInstance()->GetWebAccess().domain; }
+  std::wstring Current() { return SignedInUser::GetInstance()->GetWebAccess().domain; }
 
   qnet::http::testing::TempDir dir_;
   std::string both_;
@@ -79,7 +79,7 @@ TEST_F(DomainSelectionTest, TwoKeysGiveTwoProbesInOrderAndStatusZeroKeepsTheFirs
   EXPECT_TRUE(DataWapi::GetInstance()->UsesCaBundle());
   // The candidates are the service domains of later token requests.
   EXPECT_EQ((std::vector<std::wstring>{A(), B()}),
-            UserDataMgr::GetInstance()->GetWebAccess().service_domains);
+            SignedInUser::GetInstance()->GetWebAccess().service_domains);
 }
 
 TEST_F(DomainSelectionTest, AnHttpErrorMovesOnToTheNextCandidate) {
@@ -163,7 +163,7 @@ TEST_F(DomainSelectionTest, NoCandidateLeavesTheDomainEmpty) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
-    UserDataMgr::GetInstance()->SetWebDomain(L"");
+    SignedInUser::GetInstance()->SetWebDomain(L"");
     LoadTexts(c.domains, c.probe);
     qnet::http::testing::LogCapture capture;
     EXPECT_FALSE(DataWapi::GetInstance()->TestDomainName());

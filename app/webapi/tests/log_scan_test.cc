@@ -9,8 +9,8 @@
 #include "app/webapi/response_frame.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "platform/sysapi/encoding.h"
+#include "qnet/signed_in_user.h"
 #include "qnet/tests/http_test_util.h"
-#include "qnet/user_data_mgr.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(LogScanTest, NoSecretReachesTheLog) {
   std::vector<std::string> secrets = {Peers().secrets.sign_key, Peers().secrets.des_key,
                                       Peers().secrets.client_type, token, password};
   qnet::http::testing::LogCapture capture;
-  UserDataMgr::GetInstance()->SetCentralToken(sysapi::Utf8ToWide(token));
+  SignedInUser::GetInstance()->SetCentralToken(sysapi::Utf8ToWide(token));
 
   EXPECT_TRUE(wapi->TestDomainName());
   const std::string cipher = wapi->DesEncryptWithBuiltinKey(password);
@@ -66,7 +66,7 @@ TEST(LogScanTest, NoSecretReachesTheLog) {
       EXPECT_EQ(std::string::npos, line.find(secret)) << "secret in: " << line;
     }
   }
-  UserDataMgr::GetInstance()->SetCentralToken(L"");
+  SignedInUser::GetInstance()->SetCentralToken(L"");
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include "base/md5.h"
 #include "base/miscutil_system.h"
 #include "platform/sysapi/encoding.h"
+#include "qnet/signed_in_user.h"
 #include "qnet/tests/http_test_util.h"
-#include "qnet/user_data_mgr.h"
 
 namespace {
 
@@ -220,7 +220,7 @@ TEST_F(SignedRequestTest, TheStrictServerAcceptsTheSignedRequests) {
   order["token"] = "tok-user";
   ASSERT_TRUE(Peers().sim->Control(order));
   EXPECT_EQ(0, Send(request));
-  UserDataMgr::GetInstance()->SetCentralToken(L"tok-user");
+  SignedInUser::GetInstance()->SetCentralToken(L"tok-user");
   ASSERT_TRUE(wapi->MakeTokenExchangeRequest("auth-token-1", "1720000000001", &request));
   EXPECT_EQ(1, Send(request));
 }

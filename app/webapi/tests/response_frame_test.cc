@@ -20,8 +20,8 @@
 #include "base/number_format.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/autil_net.h"
+#include "qnet/signed_in_user.h"
 #include "qnet/tests/http_test_util.h"
-#include "qnet/user_data_mgr.h"
 
 namespace data_wapi {
 namespace {
@@ -284,7 +284,7 @@ TEST_F(ResponseFrameTest, JsonBodyKeepsItsTextsRaw) {
 
 // Used to follow any Location with the token header.
 TEST_F(ResponseFrameTest, TokenRequestsFollowOnlyHttpsToTheServiceDomains) {
-  UserDataMgr::GetInstance()->SetCentralToken(L"tok-redirect");
+  SignedInUser::GetInstance()->SetCentralToken(L"tok-redirect");
   struct Case {
     const char* fixture;
     bool with_token;

@@ -27,7 +27,7 @@
 #include "platform/sysapi/encoding.h"
 #include "qnet/internal/http_globals.h"
 #include "qnet/qnet_factory.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace wapi_test {
 namespace {
@@ -251,6 +251,7 @@ void LoadUrlBundle(const std::vector<std::wstring>& domains,
   const std::map<std::wstring, std::wstring> kQueries = {
       {L"IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN", L"TOKENMD5=$TOKENMD5$"},
       {L"IDR_URL_FUNCTION_EXPLAIN", L"PLACE=$PLACE$"},
+      {L"IDR_URL_GET_MONI_USER_INFO", L"TOKEN=$TOKEN$"},
   };
   std::wstring xml = L"<Language>";
   for (const std::wstring& key : all) {
@@ -357,7 +358,7 @@ void ResetPeers() {
   p.sim->Reset();
   const std::wstring domain = p.sim->Domain("https_a");
   LoadUrlBundle({domain});
-  UserDataMgr* user = UserDataMgr::GetInstance();
+  SignedInUser* user = SignedInUser::GetInstance();
   user->SetWebDomain(domain);
   user->SetServiceDomains({domain});
   user->SetUseCaFile(true);

@@ -1,0 +1,92 @@
+// The clock check: the 300 s tolerance both ways, the 13-digit and empty
+// texts, and that only a confirmed dialog on the first answer starts the
+// clock tool.
+#include "app/login/clock_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using login::ClockCheck;
+using login::LaunchResult;
+
+TEST(ClockCheckTest, CorrectionOnlyBeyondThreeHundredSeconds) {
+  struct Case {
+    const char* text;
+    int64_t now;
+    bool needed;
+  } cases[] = {
+      {"1700000000", 1700000300, false},     // Exactly 300: no correction.
+      {"1700000000", 1699999699, true},      // 301, PC behind.
+      {"1700000000", 1700000301, true},      // 301, PC ahead.
+      {"1700000000", 1699999700, false},     // 300, PC behind.
+      {"1700000000123", 1700000000, false},  // Milliseconds: the first 10 digits.
+      {"1700000000123", 1700000500, true},
+      {"", 1700000000, false},
+      {"0", 1700000000, false},
+      {"-5", 1700000000, false},
+      {"abc", 1700000000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.now));
+    EXPECT_EQ(c.needed, login::NeedsClockCorrection(c.text, c.now));
+  }
+}
+
+class RecordingLauncher : public login::ElevatedLauncher {
+ public:
+  LaunchResult Run(const std::string& path, const std::string& parameters) override {
+    calls.push_back(path + " " + parameters);
+    LaunchResult r;
+    r.kind = LaunchResult::kStarted;
+    r.exitCode = 1;
+    return r;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST(ClockCheckTest, OnlyAConfirmedDialogOnTheFirstAnswerStartsTheTool) {
+  struct Case {
+    const char* name;
+    const char* first_time;
+    int dialog_result;
+    int dialogs;
+    bool launched;
+  } cases[] = {
+      {"confirmed", "1700000000123", 1, 1, true},
+      {"closed", "1700000000123", 2, 1, false},
+      {"other result", "1700000000123", 0, 1, false},
+      {"clock right", "1700009990000", 1, 0, false},
+      {"request failed", "", 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingLauncher launcher;
+    int dialogs = 0;
+    ClockCheck check(
+        [&] {
+          ++dialogs;
+          return c.dialog_result;
+        },
+        &launcher, login::ClockToolPath("/opt/vska/"), [] { return int64_t{1700010000}; });
+    EXPECT_EQ(c.launched, check.OnServerTime(c.first_time));
+    // A later answer (every 60 s) only refreshes the time text.
+    EXPECT_FALSE(check.OnServerTime("1600000000000"));
+    EXPECT_EQ("1600000000000", check.timeText());
+    EXPECT_EQ(c.dialogs, dialogs);
+    ASSERT_EQ(c.launched ? 1u : 0u, launcher.calls.size());
+    if (c.launched) {
+      EXPECT_EQ("/opt/vska/bin/VSKATool 1700000000123", launcher.calls[0]);
+    }
+  }
+}
+
+TEST(ClockCheckTest, TheProgramsLauncherSaysNotAvailableAndNeverSucceeds) {
+  EXPECT_FALSE(login::RunProcessAsAdmin(login::ProgramLauncher(), "/x/bin/VSKATool", "1"));
+  EXPECT_EQ(LaunchResult::kNotAvailable, login::ProgramLauncher()->Run("/x", "1").kind);
+}
+
+}  // namespace
