@@ -10,7 +10,7 @@
 #include "base/miscutil_system.h"
 #include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
-#include "qnet/user_data_mgr.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ class Members {
 std::string DataWapi::BuildDurationStatisticBody(const data_wapi::DurationStatisticInfo& info) {
   // Nobody signs in yet: the user id, product id and phone text are those
   // of a guest (0, 0, empty).
-  const std::string token = sysapi::WideToGbk(UserDataMgr::GetInstance()->GetCentralToken());
+  const std::string token = sysapi::WideToGbk(SignedInUser::GetInstance()->GetCentralToken());
   const std::string user_id = "0";
   const std::string product_id = "0";
   const std::string phone;
