@@ -28,12 +28,16 @@ struct BenchPeers {
   }
 };
 
+// Made at first use and destroyed at exit, so nginx stops and the folder
+// goes when the program ends.
 BenchPeers& Peers() {
-  static BenchPeers* peers = new BenchPeers();
-  return *peers;
+  static BenchPeers peers;
+  return peers;
 }
 
-// Time of one 200 MiB download in 5 parallel ranges (goal: 3 s or less).
+// Time of one 200 MiB download in 5 parallel ranges (goal: 3 s or less),
+// over an existing target of the same size as on a data-file update. The
+// benchmark waits for the part threads, so it reports real time.
 void BM_Download200MiBInFiveParts(benchmark::State& state) {
   BenchPeers& peers = Peers();
   const std::string url = peers.nginx->Url("/200m.bin");
@@ -53,7 +57,29 @@ void BM_Download200MiBInFiveParts(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * 200 * kMiB);
 }
-BENCHMARK(BM_Download200MiBInFiveParts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Download200MiBInFiveParts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// The peer: the curl program fetching the same file into a fresh file.
+void BM_PeerCurlIntoFreshFile(benchmark::State& state) {
+  BenchPeers& peers = Peers();
+  const std::string url = peers.nginx->Url("/200m.bin");
+  const std::string target = peers.dir.File("curl.bin");
+  for (auto _ : state) {
+    state.PauseTiming();
+    t::RunCommand("rm -f '" + target + "'");
+    state.ResumeTiming();
+    if (!t::RunCommand("curl -sf -o '" + target + "' '" + url + "'")) {
+      state.SkipWithError("curl failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * 200 * kMiB);
+  t::RunCommand("rm -f '" + target + "'");
+}
+BENCHMARK(BM_PeerCurlIntoFreshFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Time of 1,000 sequential small GETs, each with a client of its own
 // (goal: 2 s or less for the thousand).
@@ -71,6 +97,6 @@ void BM_ThousandSmallGets(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ThousandSmallGets)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThousandSmallGets)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
