@@ -1,13 +1,228 @@
 #include "base/log_backend.h"
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <log4cplus/fileappender.h>
 #include <log4cplus/helpers/loglog.h>
 #include <log4cplus/initializer.h>
+#include <log4cplus/spi/loggingevent.h>
 
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
 
 namespace fw::log {
+namespace {
+
+class BufferedRollingFileAppender;
+
+// The buffered log files, for the flusher thread, the exit flush and the
+// crash handler (which reads the slots without the lock).
+constexpr int kMaxBufferedFiles = 32;
+// Lock order: a file's own lock may be held when |wake_lock| is taken;
+// |lock| is taken before a file's own lock and never with |wake_lock|.
+struct BufferedFiles {
+  std::mutex lock;  // Guards registration and every flush but the crash's.
+  std::atomic<BufferedRollingFileAppender*> slots[kMaxBufferedFiles] = {};
+  std::mutex wake_lock;  // Guards |urgent|, |stop| and |flusher|.
+  std::condition_variable wake;
+  bool urgent = false;  // An error line asks for a flush.
+  std::atomic<bool> urgent_flag{false};
+  bool stop = false;
+  // Null until started, and in a child process after fork() (where the
+  // parent's thread does not run; its handle is left alone).
+  std::thread* flusher = nullptr;
+};
+
+BufferedFiles& Files() {
+  static BufferedFiles* files = new BufferedFiles();  // Lives to the end.
+  return *files;
+}
+
+constexpr auto kFlushPeriod = std::chrono::seconds(1);
+// Error lines reach the file within this much of their writing.
+constexpr auto kErrorFlushGap = std::chrono::milliseconds(50);
+
+void FlushOnce();
+
+void StopFlusherAtExit() {
+  BufferedFiles& f = Files();
+  std::thread* flusher = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(f.wake_lock);
+    f.stop = true;
+    flusher = f.flusher;
+    f.flusher = nullptr;
+  }
+  f.wake.notify_all();
+  if (flusher != nullptr) {
+    flusher->join();
+    delete flusher;
+  }
+  FlushOnce();
+}
+
+void ForgetFlusherInChild() {
+  Files().flusher = nullptr;
+}
+
+// Under |wake_lock|. Starts the flusher thread unless it runs.
+void EnsureFlusher() {
+  BufferedFiles& f = Files();
+  if (f.flusher != nullptr || f.stop)
+    return;
+  static const bool once = [] {
+    std::atexit(&StopFlusherAtExit);
+    pthread_atfork(nullptr, nullptr, &ForgetFlusherInChild);
+    return true;
+  }();
+  (void)once;
+  f.flusher = new std::thread([&f] {
+    std::unique_lock<std::mutex> lock(f.wake_lock);
+    while (!f.stop) {
+      f.wake.wait_for(lock, kFlushPeriod, [&f] { return f.stop || f.urgent; });
+      f.urgent = false;
+      f.urgent_flag.store(false, std::memory_order_relaxed);
+      lock.unlock();
+      FlushOnce();
+      lock.lock();
+      // The lines of a burst of errors gather for a moment before the next
+      // flush, so that an error line stays a buffered append too.
+      f.wake.wait_for(lock, kErrorFlushGap, [&f] { return f.stop; });
+    }
+  });
+}
+
+// A RollingFileAppender without a flush per line.
+class BufferedRollingFileAppender : public log4cplus::RollingFileAppender {
+ public:
+  BufferedRollingFileAppender(const std::string& path, long max_size, int backups)
+      : log4cplus::RollingFileAppender(path,
+                                       max_size,
+                                       backups,
+                                       /*immediateFlush=*/false,
+                                       /*createDirs=*/false) {
+    BufferedFiles& f = Files();
+    {
+      std::lock_guard<std::mutex> lock(f.wake_lock);
+      EnsureFlusher();
+    }
+    std::lock_guard<std::mutex> lock(f.lock);
+    for (auto& slot : f.slots) {
+      BufferedRollingFileAppender* empty = nullptr;
+      if (slot.compare_exchange_strong(empty, this)) {
+        registered_ = true;
+        break;
+      }
+    }
+    // No free slot: this file flushes every line.
+    if (!registered_)
+      immediateFlush = true;
+  }
+  ~BufferedRollingFileAppender() override {
+    {
+      BufferedFiles& f = Files();
+      std::lock_guard<std::mutex> lock(f.lock);
+      for (auto& slot : f.slots) {
+        BufferedRollingFileAppender* self = this;
+        slot.compare_exchange_strong(self, nullptr);
+      }
+    }
+    destructorImpl();
+  }
+
+  // Under the registry lock.
+  void Flush() {
+    log4cplus::thread::MutexGuard guard(access_mutex);
+    if (!closed)
+      out.flush();
+  }
+  void FlushForCrash() {
+    if (!appending_.load(std::memory_order_acquire) && !closed)
+      out.flush();
+  }
+
+ protected:
+  // RollingFileAppender::append asks the stream for the file size before
+  // and after every line (a seek each); this keeps the size itself and
+  // asks once per file.
+  void append(const log4cplus::spi::InternalLoggingEvent& event) override {
+    appending_.store(true, std::memory_order_release);
+    if (out.good() || reopen()) {
+      if (size_ < 0)
+        size_ = std::max<long>(0, static_cast<long>(out.tellp()));
+      if (size_ > maxFileSize)
+        RollOver();
+      const log4cplus::tstring& text = formatEvent(event);
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      size_ += static_cast<long>(text.size());
+      if (size_ > maxFileSize)
+        RollOver();
+      if (immediateFlush)
+        out.flush();
+    }
+    appending_.store(false, std::memory_order_release);
+    if (event.getLogLevel() >= log4cplus::ERROR_LOG_LEVEL) {
+      // One wake of the flusher per flush, however many error lines.
+      BufferedFiles& f = Files();
+      if (!f.urgent_flag.exchange(true, std::memory_order_relaxed)) {
+        {
+          std::lock_guard<std::mutex> lock(f.wake_lock);
+          EnsureFlusher();
+          f.urgent = true;
+        }
+        f.wake.notify_one();
+      }
+    }
+  }
+
+ private:
+  void RollOver() {
+    rollover(/*alreadyLocked=*/true);
+    size_ = -1;  // A new file: asked again at the next line.
+  }
+
+  bool registered_ = false;
+  std::atomic<bool> appending_{false};
+  long size_ = -1;  // Bytes in the current file; -1: not known yet.
+};
+
+void FlushOnce() {
+  BufferedFiles& f = Files();
+  std::lock_guard<std::mutex> lock(f.lock);
+  for (auto& slot : f.slots) {
+    if (BufferedRollingFileAppender* a = slot.load())
+      a->Flush();
+  }
+}
+
+}  // namespace
+
+log4cplus::SharedAppenderPtr MakeBufferedRollingAppender(const std::string& native_path,
+                                                         int max_file_size,
+                                                         int max_backup_index) {
+  return log4cplus::SharedAppenderPtr(
+      new BufferedRollingFileAppender(native_path, max_file_size, max_backup_index));
+}
+
+void FlushLogFiles() {
+  FlushOnce();
+}
+
+void FlushLogFilesForCrash() {
+  for (auto& slot : Files().slots) {
+    if (BufferedRollingFileAppender* a = slot.load(std::memory_order_acquire))
+      a->FlushForCrash();
+  }
+}
 
 log4cplus::Logger& NamedLogger(const char* name) {
   static const bool initialized = [] {

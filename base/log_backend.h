@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <log4cplus/appender.h>
 #include <log4cplus/logger.h>
 
 namespace fw::log {
@@ -24,6 +25,20 @@ log4cplus::Logger& NamedLogger(const char* name);
 // The facade's logger "client" and the upload logger "uclient".
 log4cplus::Logger& ClientLogger();
 log4cplus::Logger& UploadLogger();
+
+// A rolling log file (|native_path|, the program's size and backup limits)
+// whose lines collect in the file stream's buffer: a written line costs
+// its formatting and an append. The buffers go to the files once a second,
+// within 50 ms of an error line, at exit and from the crash handler
+// (FlushLogFilesForCrash). The caller sets the name and the layout.
+log4cplus::SharedAppenderPtr MakeBufferedRollingAppender(const std::string& native_path,
+                                                         int max_file_size,
+                                                         int max_backup_index);
+// Any thread. Writes every buffered log file's lines out now.
+void FlushLogFiles();
+// The crash handler's flush: takes no lock and allocates nothing; a file
+// another thread is appending to at that moment is left as it is.
+void FlushLogFilesForCrash();
 
 // Switches log4cplus's own diagnostics off (no internal debugging, quiet).
 void SilenceLog4cplus();

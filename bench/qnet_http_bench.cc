@@ -42,18 +42,24 @@ void BM_Download200MiBInFiveParts(benchmark::State& state) {
   BenchPeers& peers = Peers();
   const std::string url = peers.nginx->Url("/200m.bin");
   const std::string target = peers.dir.File("out.bin");
-  for (auto _ : state) {
+  auto download = [&] {
     HttpDownloader downloader;
     HttpDownloader::DownloadHelper* helper = downloader.helper();
     helper->set_url(url);
     helper->set_target_path(std::wstring(target.begin(), target.end()));
     helper->set_max_parts(qnet::http::kClientMaxDownloadParts);
-    int result = helper->Download();
-    if (result != 0 || helper->max_parts() != 5) {
+    return helper->Download() == 0 && helper->max_parts() == 5;
+  };
+  // The first download makes the target that every timed one replaces.
+  if (!download()) {
+    state.SkipWithError("download failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (!download()) {
       state.SkipWithError("download failed");
       break;
     }
-    benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(state.iterations() * 200 * kMiB);
 }

@@ -1,6 +1,8 @@
 #include "base/log.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,7 +30,9 @@ namespace fs = std::filesystem;
 static_assert(!std::is_copy_constructible_v<ClientLogMgr>);
 static_assert(std::has_virtual_destructor_v<LogManager>);
 
+// The buffered lines first go to the files, as the flusher would do.
 std::string ReadFile(const fs::path& path) {
+  FlushLogFiles();
   std::string bytes;  // Empty when the file cannot be read.
   return sysapi::ReadFileToString(path.string(), &bytes) ? bytes : std::string();
 }
@@ -419,6 +423,62 @@ TEST_F(LogTest, ClientLogPathIsInTheLogsFolderOfTheDataFolder) {
     unsetenv("VSKA_USER_DATA_DIR");
   EXPECT_EQ((dir_ / "data" / "logs" / "client.log").wstring(), path);
   EXPECT_TRUE(fs::is_directory(dir_ / "data" / "logs"));
+}
+
+// Buffered lines reach the file without anyone asking: an error line
+// within a moment, every line when the process exits (also with its log
+// manager never destroyed) and when the crash handler flushes. Each case
+// runs in a child process that ends as the case says; the parent reads the
+// file as written by then, with no flush of its own.
+TEST_F(LogTest, BufferedLinesReachTheFileWithoutAnExplicitFlush) {
+  struct Case {
+    const char* label;
+    void (*write_and_end)();
+  };
+  const Case kCases[] = {
+      {"error line, process waits",
+       [] {
+         LogError("[Case] disk full");
+         // Ends only once the line is in (the parent's deadline bounds it).
+         for (;;)
+           sleep(1);
+       }},
+      {"info line, exit() with the manager alive",
+       [] {
+         LogInfo("[Case] disk full");
+         std::exit(0);
+       }},
+      {"info line, the crash handler's flush, then _exit()",
+       [] {
+         LogInfo("[Case] disk full");
+         FlushLogFilesForCrash();
+         _exit(0);
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    const fs::path path = dir_ / (std::to_string(&c - kCases) + ".log");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::unique_ptr<ClientLogMgr> mgr = ClientLogMgr::Create({"info"});
+      mgr->Init(path.wstring(), kLogMaxFileSize, kLogMaxBackupIndex);
+      mgr.release();  // Never destroyed: nothing flushes on its way out.
+      c.write_and_end();
+    }
+    bool found = false;
+    for (int i = 0; i < 200 && !found; ++i) {
+      std::string text;
+      found = sysapi::ReadFileToString(path.string(), &text) &&
+              text.find("[Case] disk full") != std::string::npos;
+      if (!found)
+        usleep(50 * 1000);
+    }
+    EXPECT_TRUE(found);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
 }
 
 }  // namespace
