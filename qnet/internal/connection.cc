@@ -1,5 +1,6 @@
 #include "qnet/internal/connection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -30,6 +31,8 @@ std::atomic<long> g_send_id{-1};
 // A rest of a frame up to this size moves to the ring's start after each
 // read.
 constexpr size_t kShortRest = 4096;
+// The read that follows a frame larger than the ring.
+constexpr size_t kReadAfterLarge = 4096;
 
 #define CONN_NAME(method) "qnet::connection::Connection::" method
 
@@ -557,11 +560,17 @@ void Connection::RecvHead() {
   auto self = shared_from_this();
   const uint64_t generation = connect_generation_;
   recv_ring_generation_ = generation;
-  socket_.async_read_some(
-      boost::asio::buffer(recv_ring_ + recv_end_, frame::kRecvRingBytes - recv_end_),
-      [self, generation](const boost::system::error_code& ec, size_t n) {
-        self->HandleHeadData(generation, ec, n);
-      });
+  // After a frame larger than the ring the next read is short: when a
+  // large frame follows again, little of it is copied out of the ring.
+  size_t room = frame::kRecvRingBytes - recv_end_;
+  if (recv_after_large_) {
+    recv_after_large_ = false;
+    room = std::min(room, kReadAfterLarge);
+  }
+  socket_.async_read_some(boost::asio::buffer(recv_ring_ + recv_end_, room),
+                          [self, generation](const boost::system::error_code& ec, size_t n) {
+                            self->HandleHeadData(generation, ec, n);
+                          });
 }
 
 void Connection::HandleHeadData(uint64_t generation,
@@ -761,10 +770,12 @@ void Connection::HandleBodyData(uint64_t generation,
       fn(id_, reinterpret_cast<const char*>(pages), static_cast<uint32_t>(total));
     }
     // A receive function may have closed the connection.
-    if (socket_.is_open())
+    if (socket_.is_open()) {
+      recv_after_large_ = true;
       RecvHead();
-    else
+    } else {
       ReleaseRing();
+    }
   } catch (...) {
     NLOG_ERROR(name, "|unknown exp. addr=" << Target());
     ReleaseRing();

@@ -193,6 +193,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   size_t recv_end_ = 0;
   // The session (connect generation) whose chain reads into the ring.
   uint64_t recv_ring_generation_ = 0;
+  bool recv_after_large_ = false;
   bool first_connect_ = true;
   // Writes are started one at a time so frames stay whole and in order.
   std::deque<PendingWrite> write_queue_;
