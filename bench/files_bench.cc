@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,10 +202,20 @@ struct LzmaInput {
   }
 };
 
+// One input per size for the whole program (packing takes long); removed
+// at exit.
+LzmaInput& LzmaInputOf(size_t mib) {
+  static std::map<size_t, std::unique_ptr<LzmaInput>> inputs;
+  std::unique_ptr<LzmaInput>& input = inputs[mib];
+  if (!input)
+    input = std::make_unique<LzmaInput>(mib);
+  return *input;
+}
+
 // Output bytes per second of DecodeLzmaBuffer when the output size is not
 // known (the output starts empty and grows); |range(0)| MiB of text.
 void BM_LzmaDecodeUnknownSize(benchmark::State& state) {
-  LzmaInput input(static_cast<size_t>(state.range(0)));
+  LzmaInput& input = LzmaInputOf(static_cast<size_t>(state.range(0)));
   if (input.stream.empty()) {
     state.SkipWithError("python3 could not pack the input");
     return;
@@ -222,7 +234,7 @@ BENCHMARK(BM_LzmaDecodeUnknownSize)->Arg(32)->Unit(benchmark::kMillisecond)->Use
 // The peer on the same input: Python's lzma.decompress, timed inside the
 // Python process (its start-up is not counted).
 void BM_PeerPythonLzma(benchmark::State& state) {
-  LzmaInput input(static_cast<size_t>(state.range(0)));
+  LzmaInput& input = LzmaInputOf(static_cast<size_t>(state.range(0)));
   const std::string cmd =
       "python3 " VSKA_SOURCE_DIR "/bench/peers/lzma_peer.py time '" + input.packed.string() + "'";
   for (auto _ : state) {

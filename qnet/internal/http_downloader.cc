@@ -125,7 +125,8 @@ bool HttpDownloader::DownloadHelper::CommitOverTarget(sysapi::AtomicFileWriter* 
   // new one after it; a failed rename leaves the old one in place.
   JoinCleanup();
   const std::string target = sysapi::NativePath(target_path_);
-  const std::string old_name = target + ".old";
+  // In the download's own ".dl" names, so no file of the user's is touched.
+  const std::string old_name = target + ".dl.old";
   ::unlink(old_name.c_str());
   const bool linked = ::link(target.c_str(), old_name.c_str()) == 0;
   const bool ok = file->Commit();
