@@ -20,8 +20,8 @@ log4cplus::SharedAppenderPtr MakeRollingAppender(const std::wstring& path,
                                                  int max_file_size,
                                                  int max_backup_index,
                                                  const char* name) {
-  log4cplus::SharedAppenderPtr appender(
-      new CheckedRollingFileAppender(sysapi::NativePath(path), max_file_size, max_backup_index));
+  log4cplus::SharedAppenderPtr appender =
+      MakeBufferedRollingAppender(sysapi::NativePath(path), max_file_size, max_backup_index);
   appender->setName(name);
   appender->setLayout(std::make_unique<MultiProcessFileTTCCLayout>());
   return appender;
@@ -43,6 +43,7 @@ std::unique_ptr<ClientLogMgr> ClientLogMgr::Create(const std::vector<std::string
 }
 
 ClientLogMgr::~ClientLogMgr() {
+  FlushLogFiles();
   if (console_stream_ != nullptr) {
     fclose(console_stream_);
     console_stream_ = nullptr;

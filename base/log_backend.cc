@@ -1,9 +1,19 @@
 #include "base/log_backend.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <pthread.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <log4cplus/fileappender.h>
 #include <log4cplus/helpers/loglog.h>
 #include <log4cplus/initializer.h>
 #include <log4cplus/spi/loggingevent.h>
@@ -13,6 +23,113 @@
 #include "platform/sysapi/paths.h"
 
 namespace fw::log {
+namespace {
+
+// The buffered log files, for the flusher thread, the exit flush and the
+// crash handler (which reads the slots without the lock).
+constexpr int kMaxBufferedFiles = 32;
+// Lock order: a file's own lock may be held when |wake_lock| is taken;
+// |lock| is taken before a file's own lock and never with |wake_lock|.
+struct BufferedFiles {
+  std::mutex lock;  // Guards registration and every flush but the crash's.
+  std::atomic<CheckedRollingFileAppender*> slots[kMaxBufferedFiles] = {};
+  std::mutex wake_lock;  // Guards |urgent|, |stop| and |flusher|.
+  std::condition_variable wake;
+  bool urgent = false;  // An error line asks for a flush.
+  std::atomic<bool> urgent_flag{false};
+  bool stop = false;
+  // Null until started, and in a child process after fork() (where the
+  // parent's thread does not run; its handle is left alone).
+  std::thread* flusher = nullptr;
+};
+
+BufferedFiles& Files() {
+  static BufferedFiles* files = new BufferedFiles();  // Lives to the end.
+  return *files;
+}
+
+constexpr auto kFlushPeriod = std::chrono::seconds(1);
+// Error lines reach the file within this much of their writing.
+constexpr auto kErrorFlushGap = std::chrono::milliseconds(50);
+
+void FlushOnce();
+
+void StopFlusherAtExit() {
+  BufferedFiles& f = Files();
+  std::thread* flusher = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(f.wake_lock);
+    f.stop = true;
+    flusher = f.flusher;
+    f.flusher = nullptr;
+  }
+  f.wake.notify_all();
+  if (flusher != nullptr) {
+    flusher->join();
+    delete flusher;
+  }
+  FlushOnce();
+}
+
+void ForgetFlusherInChild() {
+  Files().flusher = nullptr;
+}
+
+// Under |wake_lock|. Starts the flusher thread unless it runs.
+void EnsureFlusher() {
+  BufferedFiles& f = Files();
+  if (f.flusher != nullptr || f.stop)
+    return;
+  static const bool once = [] {
+    std::atexit(&StopFlusherAtExit);
+    pthread_atfork(nullptr, nullptr, &ForgetFlusherInChild);
+    return true;
+  }();
+  (void)once;
+  f.flusher = new std::thread([&f] {
+    std::unique_lock<std::mutex> lock(f.wake_lock);
+    while (!f.stop) {
+      f.wake.wait_for(lock, kFlushPeriod, [&f] { return f.stop || f.urgent; });
+      f.urgent = false;
+      f.urgent_flag.store(false, std::memory_order_relaxed);
+      lock.unlock();
+      FlushOnce();
+      lock.lock();
+      // The lines of a burst of errors gather for a moment before the next
+      // flush, so that an error line stays a buffered append too.
+      f.wake.wait_for(lock, kErrorFlushGap, [&f] { return f.stop; });
+    }
+  });
+}
+
+void FlushOnce() {
+  BufferedFiles& f = Files();
+  std::lock_guard<std::mutex> lock(f.lock);
+  for (auto& slot : f.slots) {
+    if (CheckedRollingFileAppender* a = slot.load())
+      a->Flush();
+  }
+}
+
+}  // namespace
+
+log4cplus::SharedAppenderPtr MakeBufferedRollingAppender(const std::string& native_path,
+                                                         int max_file_size,
+                                                         int max_backup_index) {
+  return log4cplus::SharedAppenderPtr(
+      new CheckedRollingFileAppender(native_path, max_file_size, max_backup_index));
+}
+
+void FlushLogFiles() {
+  FlushOnce();
+}
+
+void FlushLogFilesForCrash() {
+  for (auto& slot : Files().slots) {
+    if (CheckedRollingFileAppender* a = slot.load(std::memory_order_acquire))
+      a->FlushForCrash();
+  }
+}
 
 log4cplus::Logger& NamedLogger(const char* name) {
   static const bool initialized = [] {
@@ -42,39 +159,143 @@ CheckedRollingFileAppender::CheckedRollingFileAppender(const std::string& path,
     : RollingFileAppender(path,
                           max_file_size,
                           max_backup_index,
-                          /*immediateFlush=*/true,
+                          /*immediateFlush=*/false,
                           /*createDirs=*/false) {
   reopenDelay = reopen_delay_s;
+  BufferedFiles& f = Files();
+  {
+    std::lock_guard<std::mutex> lock(f.wake_lock);
+    EnsureFlusher();
+  }
+  std::lock_guard<std::mutex> lock(f.lock);
+  for (auto& slot : f.slots) {
+    CheckedRollingFileAppender* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, this)) {
+      registered_ = true;
+      break;
+    }
+  }
+  // No free slot: this file flushes every line.
+  if (!registered_)
+    immediateFlush = true;
 }
 
+CheckedRollingFileAppender::~CheckedRollingFileAppender() {
+  {
+    BufferedFiles& f = Files();
+    std::lock_guard<std::mutex> lock(f.lock);
+    for (auto& slot : f.slots) {
+      CheckedRollingFileAppender* self = this;
+      slot.compare_exchange_strong(self, nullptr);
+    }
+  }
+  destructorImpl();
+}
+
+long CheckedRollingFileAppender::dropped() const {
+  return dropped_.load();
+}
+
+void CheckedRollingFileAppender::Flush() {
+  log4cplus::thread::MutexGuard guard(access_mutex);
+  if (closed || pending_ == 0)
+    return;
+  FlushStream();
+}
+
+void CheckedRollingFileAppender::FlushForCrash() {
+  if (!appending_.load(std::memory_order_acquire) && !closed)
+    out.flush();
+}
+
+// Under the appender's lock.
+bool CheckedRollingFileAppender::FlushStream() {
+  errno = 0;
+  out.flush();
+  if (out.good()) {
+    pending_ = 0;
+    return true;
+  }
+  Fail(errno);
+  return false;
+}
+
+// Under the appender's lock. The lines in the buffer that could not be
+// written are counted as dropped; the first failure is said on stderr.
+void CheckedRollingFileAppender::Fail(int error) {
+  dropped_ += pending_;
+  pending_ = 0;
+  if (reported_)
+    return;
+  reported_ = true;
+  std::fprintf(stderr, "log: cannot write %s (%s); log lines are dropped until it works again\n",
+               filename.c_str(), error != 0 ? std::strerror(error) : "write failed");
+  std::fflush(stderr);
+}
+
+// RollingFileAppender::append asks the stream for the file size before and
+// after every line (a seek each); this keeps the size itself and asks once
+// per file. Lines collect in the stream's buffer; while writing fails, each
+// line is flushed at once so that the file's return is seen at the next line.
 void CheckedRollingFileAppender::append(const log4cplus::spi::InternalLoggingEvent& event) {
-  if (dropped_ > 0) {
-    // Writing may work again (the base opens the file again when it is due): the count of
-    // the lines lost goes first.
-    const std::string text = std::to_string(dropped_) +
+  appending_.store(true, std::memory_order_release);
+  if (!out.good() && !reopen()) {
+    ++dropped_;
+    Fail(errno);
+    appending_.store(false, std::memory_order_release);
+    return;
+  }
+  if (size_ < 0)
+    size_ = std::max<long>(0, static_cast<long>(out.tellp()));
+  if (size_ > maxFileSize)
+    RollOver();
+  const bool recovering = dropped_ > 0;
+  if (recovering) {
+    // Writing may work again: the count of the lines lost goes first.
+    const std::string text = std::to_string(dropped_.load()) +
                              " log lines were dropped while the log file could not be written";
     log4cplus::spi::InternalLoggingEvent note(event.getLoggerName(), log4cplus::WARN_LOG_LEVEL,
                                               text, __FILE__, __LINE__, "");
-    RollingFileAppender::append(note);
-    if (!out.good()) {
-      ++dropped_;
-      return;
+    WriteLine(note);
+  }
+  WriteLine(event);
+  if (size_ > maxFileSize)
+    RollOver();
+  if (immediateFlush || recovering) {
+    const long lost_before = dropped_;
+    if (FlushStream() && recovering) {
+      dropped_ = 0;
+      reported_ = false;
+    } else if (recovering) {
+      // The note was not written either: it is not a lost line of its own.
+      dropped_ = lost_before + 1;
     }
-    dropped_ = 0;
-    reported_ = false;
   }
-  errno = 0;
-  RollingFileAppender::append(event);
-  if (out.good())
-    return;
-  const int error = errno;
-  ++dropped_;
-  if (!reported_) {
-    reported_ = true;
-    std::fprintf(stderr, "log: cannot write %s (%s); log lines are dropped until it works again\n",
-                 filename.c_str(), error != 0 ? std::strerror(error) : "write failed");
-    std::fflush(stderr);
+  appending_.store(false, std::memory_order_release);
+  if (event.getLogLevel() >= log4cplus::ERROR_LOG_LEVEL) {
+    // One wake of the flusher per flush, however many error lines.
+    BufferedFiles& f = Files();
+    if (!f.urgent_flag.exchange(true, std::memory_order_relaxed)) {
+      {
+        std::lock_guard<std::mutex> lock(f.wake_lock);
+        EnsureFlusher();
+        f.urgent = true;
+      }
+      f.wake.notify_one();
+    }
   }
+}
+
+void CheckedRollingFileAppender::WriteLine(const log4cplus::spi::InternalLoggingEvent& event) {
+  const log4cplus::tstring& text = formatEvent(event);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  size_ += static_cast<long>(text.size());
+  ++pending_;
+}
+
+void CheckedRollingFileAppender::RollOver() {
+  rollover(/*alreadyLocked=*/true);
+  size_ = -1;  // A new file: asked again at the next line.
 }
 
 void SilenceLog4cplus() {

@@ -5,6 +5,7 @@
 #ifndef BASE_LOG_BACKEND_H_
 #define BASE_LOG_BACKEND_H_
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,28 +27,60 @@ log4cplus::Logger& NamedLogger(const char* name);
 log4cplus::Logger& ClientLogger();
 log4cplus::Logger& UploadLogger();
 
+// A rolling log file (|native_path|, the program's size and backup limits)
+// whose lines collect in the file stream's buffer: a written line costs
+// its formatting and an append. The buffers go to the files once a second,
+// within 50 ms of an error line, at exit and from the crash handler
+// (FlushLogFilesForCrash). The caller sets the name and the layout.
+log4cplus::SharedAppenderPtr MakeBufferedRollingAppender(const std::string& native_path,
+                                                         int max_file_size,
+                                                         int max_backup_index);
+// Any thread. Writes every buffered log file's lines out now.
+void FlushLogFiles();
+// The crash handler's flush: takes no lock and allocates nothing; a file
+// another thread is appending to at that moment is left as it is.
+void FlushLogFilesForCrash();
+
 // Switches log4cplus's own diagnostics off (no internal debugging, quiet).
 void SilenceLog4cplus();
 
-// A rolling log file that says when it cannot be written: the first line that cannot be
-// written (a full disk, a removed folder) prints one line on stderr naming the file and the
-// error, the lines that follow are counted, and the first line written after that is
-// preceded by "<N> log lines were dropped while the log file could not be written". The file
-// is opened again at most every |reopen_delay_s| seconds while writes fail.
+// The rolling log file MakeBufferedRollingAppender makes. It also says when
+// it cannot be written: the first line that cannot be written (a full disk,
+// a removed folder) prints one line on stderr naming the file and the error,
+// the lines that follow are counted, and the first line written after that
+// is preceded by "<N> log lines were dropped while the log file could not be
+// written". While writes fail, every line is flushed at once, and the file is
+// opened again at most every |reopen_delay_s| seconds.
 class CheckedRollingFileAppender : public log4cplus::RollingFileAppender {
  public:
   CheckedRollingFileAppender(const std::string& path,
                              long max_file_size,
                              int max_backup_index,
                              int reopen_delay_s = 1);
+  ~CheckedRollingFileAppender() override;
+
   // Lines dropped since writing last worked.
-  long dropped() const { return dropped_; }
+  long dropped() const;
+  // Writes the buffered lines out (any thread).
+  void Flush();
+  // The crash handler's flush: no lock; skipped while a line is appended.
+  void FlushForCrash();
 
  protected:
   void append(const log4cplus::spi::InternalLoggingEvent& event) override;
 
  private:
-  long dropped_ = 0;  // The appender's lock guards these.
+  bool FlushStream();
+  void Fail(int error);
+  void WriteLine(const log4cplus::spi::InternalLoggingEvent& event);
+  void RollOver();
+
+  bool registered_ = false;
+  std::atomic<bool> appending_{false};
+  // The appender's lock guards these.
+  long size_ = -1;                // Bytes in the current file; -1: not known yet.
+  long pending_ = 0;              // Lines in the stream's buffer.
+  std::atomic<long> dropped_{0};  // Read by dropped() without the lock.
   bool reported_ = false;
 };
 

@@ -10,6 +10,7 @@
 #define BASE_LOG_LAYOUT_H_
 
 #include <cstdint>
+#include <ctime>
 
 #include <log4cplus/layout.h>
 
@@ -25,6 +26,10 @@ class MultiProcessFileTTCCLayout : public log4cplus::TTCCLayout {
 
  private:
   int32_t process_id_;
+  // The time text of the second of the last line (the appender that owns
+  // this layout calls it under its lock).
+  std::time_t cached_second_ = -1;
+  log4cplus::tstring cached_time_;
 };
 
 }  // namespace fw::log

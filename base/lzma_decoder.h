@@ -13,10 +13,10 @@ namespace zip {
 // Decoded output larger than this is refused.
 constexpr size_t kDefaultMaxLzmaOutput = size_t{256} << 20;
 
-// Decodes |data| into |*output|. The output starts at its current size (or
-// the input length when empty) and doubles while the decoder reports it
-// full, up to |max_output|. False for a null or too short input, a decoding
-// error, input that ends early, a stream without end marker, or output
+// Decodes |data| into |*output| in one pass. The output starts at its
+// current size (or the input length when empty) and doubles while the
+// decoder fills it, up to |max_output|; decoding goes on where it was. False for a null or too
+// short input, a decoding error, input that ends early, a stream without end marker, or output
 // beyond |max_output|; |*output| is emptied then.
 [[nodiscard]] bool DecodeLzmaBuffer(const uint8_t* data,
                                     size_t length,

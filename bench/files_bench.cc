@@ -1,14 +1,19 @@
-// Throughput of zip extraction and of the data center's InflateBuffer.
+// Throughput of zip extraction, of the data center's InflateBuffer and of
+// the LZMA decoder beside Python's lzma module (bench/peers/lzma_peer.py).
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/byte_order.h"
+#include "base/lzma_decoder.h"
 #include "benchmark/benchmark.h"
 #include "datacenter/dc_file_util.h"
 #include "datacenter/tests/frame_builder.h"
@@ -164,5 +169,89 @@ void BM_InflateBuffer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 BENCHMARK(BM_InflateBuffer)->Range(4 << 10, 16 << 20);
+
+// LZMA data of unknown output size, packed by the Python peer from |mib|
+// MiB of data-file text: an .lzma file (5 property bytes, 8 size bytes
+// saying "unknown", the stream with its end marker).
+struct LzmaInput {
+  fs::path dir;
+  fs::path packed;
+  std::vector<uint8_t> stream;  // Properties and stream, no size field.
+  size_t text_size = 0;
+  explicit LzmaInput(size_t mib) {
+    std::string tmpl = (fs::temp_directory_path() / "vska-bench-lzma-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    const std::string text = DataFileText(mib << 20);
+    text_size = text.size();
+    std::ofstream(dir / "text", std::ios::binary) << text;
+    packed = dir / "text.lzma";
+    const std::string cmd = "python3 " VSKA_SOURCE_DIR "/bench/peers/lzma_peer.py pack '" +
+                            (dir / "text").string() + "' '" + packed.string() + "'";
+    if (std::system(cmd.c_str()) != 0)
+      return;
+    std::ifstream in(packed, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    if (file.size() > 13) {
+      stream.assign(file.begin(), file.begin() + 5);
+      stream.insert(stream.end(), file.begin() + 13, file.end());
+    }
+  }
+  ~LzmaInput() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+};
+
+// One input per size for the whole program (packing takes long); removed
+// at exit.
+LzmaInput& LzmaInputOf(size_t mib) {
+  static std::map<size_t, std::unique_ptr<LzmaInput>> inputs;
+  std::unique_ptr<LzmaInput>& input = inputs[mib];
+  if (!input)
+    input = std::make_unique<LzmaInput>(mib);
+  return *input;
+}
+
+// Output bytes per second of DecodeLzmaBuffer when the output size is not
+// known (the output starts empty and grows); |range(0)| MiB of text.
+void BM_LzmaDecodeUnknownSize(benchmark::State& state) {
+  LzmaInput& input = LzmaInputOf(static_cast<size_t>(state.range(0)));
+  if (input.stream.empty()) {
+    state.SkipWithError("python3 could not pack the input");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<uint8_t> out;
+    if (!zip::DecodeLzmaBuffer(input.stream.data(), input.stream.size(), &out) ||
+        out.size() != input.text_size)
+      state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.text_size));
+}
+BENCHMARK(BM_LzmaDecodeUnknownSize)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer on the same input: Python's lzma.decompress, timed inside the
+// Python process (its start-up is not counted).
+void BM_PeerPythonLzma(benchmark::State& state) {
+  LzmaInput& input = LzmaInputOf(static_cast<size_t>(state.range(0)));
+  const std::string cmd =
+      "python3 " VSKA_SOURCE_DIR "/bench/peers/lzma_peer.py time '" + input.packed.string() + "'";
+  for (auto _ : state) {
+    FILE* p = popen(cmd.c_str(), "r");
+    double seconds = 0;
+    unsigned long long size = 0;
+    const bool read = p != nullptr && std::fscanf(p, "%lf %llu", &seconds, &size) == 2;
+    if (p != nullptr)
+      pclose(p);
+    if (!read || size != input.text_size) {
+      state.SkipWithError("the Python peer failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(input.text_size));
+}
+BENCHMARK(BM_PeerPythonLzma)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "base/client_log_mgr.h"
 #include "base/log.h"
+#include "base/log_backend.h"
 #include "base/sigslot.h"
 #include "qnet/qnet_log.h"
 
@@ -85,7 +86,8 @@ void BM_QnetLogDebugDisabled(benchmark::State& state) {
 }
 BENCHMARK(BM_QnetLogDebugDisabled);
 
-// Cost of a written error line (formatting, conversion and the file append).
+// Cost of a written error line (formatting, conversion and the buffered
+// append; goal: 5 us or less).
 void BM_LogErrorWritten(benchmark::State& state) {
   QuietLog log;
   std::string name = "600000";
@@ -93,5 +95,16 @@ void BM_LogErrorWritten(benchmark::State& state) {
     fw::log::LogError("[CMarket::LoadData] code=%s, count=%d", name.c_str(), 42);
 }
 BENCHMARK(BM_LogErrorWritten);
+
+// Cost of a written info line at the info threshold.
+void BM_LogInfoWritten(benchmark::State& state) {
+  QuietLog log;
+  fw::log::ClientLogger().setLogLevel(log4cplus::INFO_LOG_LEVEL);
+  std::string name = "600000";
+  for (auto _ : state)
+    fw::log::LogInfo("[CMarket::LoadData] code=%s, count=%d", name.c_str(), 42);
+  fw::log::ClientLogger().setLogLevel(log4cplus::ERROR_LOG_LEVEL);
+}
+BENCHMARK(BM_LogInfoWritten);
 
 }  // namespace

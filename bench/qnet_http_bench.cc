@@ -28,32 +28,64 @@ struct BenchPeers {
   }
 };
 
+// Made at first use and destroyed at exit, so nginx stops and the folder
+// goes when the program ends.
 BenchPeers& Peers() {
-  static BenchPeers* peers = new BenchPeers();
-  return *peers;
+  static BenchPeers peers;
+  return peers;
 }
 
-// Time of one 200 MiB download in 5 parallel ranges (goal: 3 s or less).
+// Time of one 200 MiB download in 5 parallel ranges (goal: 3 s or less),
+// over an existing target of the same size as on a data-file update. The
+// benchmark waits for the part threads, so it reports real time.
 void BM_Download200MiBInFiveParts(benchmark::State& state) {
   BenchPeers& peers = Peers();
   const std::string url = peers.nginx->Url("/200m.bin");
   const std::string target = peers.dir.File("out.bin");
-  for (auto _ : state) {
+  auto download = [&] {
     HttpDownloader downloader;
     HttpDownloader::DownloadHelper* helper = downloader.helper();
     helper->set_url(url);
     helper->set_target_path(std::wstring(target.begin(), target.end()));
     helper->set_max_parts(qnet::http::kClientMaxDownloadParts);
-    int result = helper->Download();
-    if (result != 0 || helper->max_parts() != 5) {
+    return helper->Download() == 0 && helper->max_parts() == 5;
+  };
+  // The first download makes the target that every timed one replaces.
+  if (!download()) {
+    state.SkipWithError("download failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (!download()) {
       state.SkipWithError("download failed");
       break;
     }
-    benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(state.iterations() * 200 * kMiB);
 }
-BENCHMARK(BM_Download200MiBInFiveParts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Download200MiBInFiveParts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// The peer: the curl program fetching the same file into a fresh file.
+void BM_PeerCurlIntoFreshFile(benchmark::State& state) {
+  BenchPeers& peers = Peers();
+  const std::string url = peers.nginx->Url("/200m.bin");
+  const std::string target = peers.dir.File("curl.bin");
+  for (auto _ : state) {
+    state.PauseTiming();
+    t::RunCommand("rm -f '" + target + "'");
+    state.ResumeTiming();
+    if (!t::RunCommand("curl -sf -o '" + target + "' '" + url + "'")) {
+      state.SkipWithError("curl failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * 200 * kMiB);
+  t::RunCommand("rm -f '" + target + "'");
+}
+BENCHMARK(BM_PeerCurlIntoFreshFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Time of 1,000 sequential small GETs, each with a client of its own
 // (goal: 2 s or less for the thousand).
@@ -71,6 +103,6 @@ void BM_ThousandSmallGets(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ThousandSmallGets)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThousandSmallGets)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

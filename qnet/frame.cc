@@ -9,14 +9,6 @@
 
 namespace qnet::frame {
 
-Header ParseHeader(const unsigned char* p) {
-  Header h;
-  h.flag = byte_order::ReadLe<int32_t>(p);
-  h.type = byte_order::ReadLe<int32_t>(p, 4);
-  h.body_len = byte_order::ReadLe<uint32_t>(p, 8);
-  return h;
-}
-
 void WriteHeader(unsigned char* p, int32_t type, uint32_t body_len) {
   byte_order::WriteLe<int32_t>(p, kFlag);
   byte_order::WriteLe<int32_t>(p + 4, type);
@@ -47,16 +39,6 @@ std::string EncodeFrame(int32_t type, std::string_view payload, uint32_t mask) {
 
 std::string EncodeFrame(int32_t type, std::string_view payload) {
   return EncodeFrame(type, payload, FrameCheckMask());
-}
-
-bool CheckWordMatches(const unsigned char* body,
-                      uint32_t body_len,
-                      uint32_t mask,
-                      uint32_t* decoded) {
-  const uint32_t value = byte_order::ReadLe<uint32_t>(body + body_len - 4) ^ mask;
-  if (decoded != nullptr)
-    *decoded = value;
-  return value == body_len;
 }
 
 PagePool::PagePool() : pool_(kPageSize, 1024, 0) {}

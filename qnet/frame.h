@@ -15,12 +15,19 @@
 
 #include <boost/pool/pool.hpp>
 
+#include "base/byte_order.h"
+
 namespace qnet::frame {
 
 inline constexpr size_t kHeaderLen = 12;
 inline constexpr int32_t kFlag = -1;
 inline constexpr uint32_t kMinBodyLen = 4;  // The check word alone.
 inline constexpr size_t kPageSize = 1024;
+// The receive ring of a connection: whole frames up to its size are read
+// and delivered in it, several per read; a larger frame gets pages of its
+// own.
+inline constexpr uint64_t kRecvRingPages = 256;
+inline constexpr size_t kRecvRingBytes = kRecvRingPages * kPageSize;
 // Largest body length accepted from the wire unless a setting says
 // otherwise (NetOptions::max_body_len).
 inline constexpr uint32_t kDefaultMaxBodyLen = 64u << 20;
@@ -32,7 +39,13 @@ struct Header {
 };
 
 // Reads the header fields from the first 12 bytes at |p|.
-Header ParseHeader(const unsigned char* p);
+inline Header ParseHeader(const unsigned char* p) {
+  Header h;
+  h.flag = byte_order::ReadLe<int32_t>(p);
+  h.type = byte_order::ReadLe<int32_t>(p, 4);
+  h.body_len = byte_order::ReadLe<uint32_t>(p, 8);
+  return h;
+}
 // Writes the 12 header bytes of a frame of |type| whose body has |body_len|
 // bytes (check word included) at |p|.
 void WriteHeader(unsigned char* p, int32_t type, uint32_t body_len);
@@ -60,10 +73,15 @@ std::string EncodeFrame(int32_t type, std::string_view payload);
 // True when the last four bytes of the body at |body| (body_len bytes,
 // body_len >= 4) hold body_len ^ |mask|. |*decoded| receives the check word
 // XOR the mask.
-bool CheckWordMatches(const unsigned char* body,
-                      uint32_t body_len,
-                      uint32_t mask,
-                      uint32_t* decoded);
+inline bool CheckWordMatches(const unsigned char* body,
+                             uint32_t body_len,
+                             uint32_t mask,
+                             uint32_t* decoded) {
+  const uint32_t value = byte_order::ReadLe<uint32_t>(body + body_len - 4) ^ mask;
+  if (decoded != nullptr)
+    *decoded = value;
+  return value == body_len;
+}
 
 // Runs of contiguous 1024-byte pages for one connection and direction.
 // The pool grows in blocks (the first of 1024 pages) and keeps its memory

@@ -89,6 +89,7 @@ std::unique_ptr<ClientLogMgr> ClientLogMgr::Create(const std::vector<std::string
 }
 
 ClientLogMgr::~ClientLogMgr() {
+  fw::log::FlushLogFiles();
   if (console_stream_ != nullptr)
     fclose(console_stream_);
   rolling_appender_ = nullptr;
@@ -104,18 +105,16 @@ void ClientLogMgr::Init(const std::wstring& path, int max_file_size, int max_bac
   logger.setLogLevel(threshold_);
   if (rolling_appender_)
     logger.removeAppender(rolling_appender_);
-  rolling_appender_ = log4cplus::SharedAppenderPtr(
-      new log4cplus::RollingFileAppender(sysapi::NativePath(path), max_file_size, max_backup_index,
-                                         /*immediateFlush=*/true, /*createDirs=*/false));
+  rolling_appender_ = fw::log::MakeBufferedRollingAppender(sysapi::NativePath(path), max_file_size,
+                                                           max_backup_index);
   rolling_appender_->setName("client.log");
   rolling_appender_->setLayout(std::make_unique<fw::log::MultiProcessFileTTCCLayout>());
   logger.addAppender(rolling_appender_);
 }
 
 void ClientLogMgr::InitUpload(const std::wstring& path, int max_file_size, int max_backup_index) {
-  log4cplus::SharedAppenderPtr appender(
-      new log4cplus::RollingFileAppender(sysapi::NativePath(path), max_file_size, max_backup_index,
-                                         /*immediateFlush=*/true, /*createDirs=*/false));
+  log4cplus::SharedAppenderPtr appender = fw::log::MakeBufferedRollingAppender(
+      sysapi::NativePath(path), max_file_size, max_backup_index);
   appender->setName("upload");
   appender->setLayout(std::make_unique<fw::log::MultiProcessFileTTCCLayout>());
   log4cplus::Logger& logger = fw::log::UploadLogger();

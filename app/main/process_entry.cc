@@ -18,6 +18,7 @@
 #include "app/main/start_options.h"
 #include "base/app_loops.h"
 #include "base/log.h"
+#include "base/log_backend.h"
 #include "base/miscutil_system.h"
 #include "platform/crashrpt/crash_rpt.h"
 #include "platform/sysapi/encoding.h"
@@ -163,6 +164,7 @@ int InstallCrashReport() {
   info.restart_cmd = "/restart";
   const int result = crashrpt::crInstall(info);
   if (result == 0) {
+    crashrpt::crSetCrashHook(&fw::log::FlushLogFilesForCrash);
     const std::string log = sysapi::NativePath(miscutil::GetAppDataDir()) + "logs/client.log";
     crashrpt::crAddFile2(log, "client.log", "Client Log", 3);
     const std::string id = miscutil::system::GetNetWorkAddress();

@@ -1,7 +1,9 @@
 #include "base/log.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +34,9 @@ namespace fs = std::filesystem;
 static_assert(!std::is_copy_constructible_v<ClientLogMgr>);
 static_assert(std::has_virtual_destructor_v<LogManager>);
 
+// The buffered lines first go to the files, as the flusher would do.
 std::string ReadFile(const fs::path& path) {
+  FlushLogFiles();
   std::string bytes;  // Empty when the file cannot be read.
   return sysapi::ReadFileToString(path.string(), &bytes) ? bytes : std::string();
 }
@@ -425,6 +429,62 @@ TEST_F(LogTest, ClientLogPathIsInTheLogsFolderOfTheDataFolder) {
   EXPECT_TRUE(fs::is_directory(dir_ / "data" / "logs"));
 }
 
+// Buffered lines reach the file without anyone asking: an error line
+// within a moment, every line when the process exits (also with its log
+// manager never destroyed) and when the crash handler flushes. Each case
+// runs in a child process that ends as the case says; the parent reads the
+// file as written by then, with no flush of its own.
+TEST_F(LogTest, BufferedLinesReachTheFileWithoutAnExplicitFlush) {
+  struct Case {
+    const char* label;
+    void (*write_and_end)();
+  };
+  const Case kCases[] = {
+      {"error line, process waits",
+       [] {
+         LogError("[Case] disk full");
+         // Ends only once the line is in (the parent's deadline bounds it).
+         for (;;)
+           sleep(1);
+       }},
+      {"info line, exit() with the manager alive",
+       [] {
+         LogInfo("[Case] disk full");
+         std::exit(0);
+       }},
+      {"info line, the crash handler's flush, then _exit()",
+       [] {
+         LogInfo("[Case] disk full");
+         FlushLogFilesForCrash();
+         _exit(0);
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    const fs::path path = dir_ / (std::to_string(&c - kCases) + ".log");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::unique_ptr<ClientLogMgr> mgr = ClientLogMgr::Create({"info"});
+      mgr->Init(path.wstring(), kLogMaxFileSize, kLogMaxBackupIndex);
+      mgr.release();  // Never destroyed: nothing flushes on its way out.
+      c.write_and_end();
+    }
+    bool found = false;
+    for (int i = 0; i < 200 && !found; ++i) {
+      std::string text;
+      found = sysapi::ReadFileToString(path.string(), &text) &&
+              text.find("[Case] disk full") != std::string::npos;
+      if (!found)
+        usleep(50 * 1000);
+    }
+    EXPECT_TRUE(found);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+}
+
 }  // namespace
 }  // namespace fw::log
 
@@ -464,11 +524,14 @@ TEST(CheckedLogFileTest, FullDiskIsSaidOnceOnStderrAndTheDroppedCountLoggedAfter
   const std::string said = CaptureStderr(dir / "stderr", [&] {
     for (int i = 0; i < 5; ++i)
       LOG4CPLUS_WARN(logger, "line while full " << i);
+    // The lines wait in the buffer; the flush finds the disk full.
+    appender->Flush();
+    LOG4CPLUS_WARN(logger, "line after the failed flush");
   });
   EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
   EXPECT_NE(std::string::npos, said.find("cannot write " + path.string())) << said;
   EXPECT_NE(std::string::npos, said.find("No space left on device")) << said;
-  EXPECT_EQ(5, appender->dropped());
+  EXPECT_EQ(6, appender->dropped());
 
   fs::remove(path);
   const std::string quiet =
@@ -477,7 +540,7 @@ TEST(CheckedLogFileTest, FullDiskIsSaidOnceOnStderrAndTheDroppedCountLoggedAfter
   EXPECT_EQ(0, appender->dropped());
   std::string text;
   ASSERT_TRUE(sysapi::ReadFileToString(path.string(), &text));
-  const size_t note = text.find("5 log lines were dropped while the log file could not be written");
+  const size_t note = text.find("6 log lines were dropped while the log file could not be written");
   const size_t back = text.find("space is back");
   ASSERT_NE(std::string::npos, note) << text;
   ASSERT_NE(std::string::npos, back) << text;

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,7 @@ bool g_installed = false;
 std::string g_folder;  // Ends in "/".
 std::string g_header;  // Program, version, properties, client id lines.
 std::vector<AttachedFile> g_files;
+std::atomic<void (*)()> g_crash_hook{nullptr};
 struct sigaction g_old[sizeof(kSignals) / sizeof(kSignals[0])];
 std::vector<char> g_alt_stack;
 volatile sig_atomic_t g_in_handler = 0;
@@ -84,6 +86,8 @@ void CopyFileTo(const char* from, const char* to) {
 void HandleSignal(int sig) {
   if (g_in_handler == 0) {
     g_in_handler = 1;
+    if (void (*hook)() = g_crash_hook.load())
+      hook();
     char dir[4096];
     size_t pos = 0;
     dir[0] = '\0';
@@ -203,6 +207,10 @@ int crSetClientId(const std::string& client_id) {
 bool crIsInstalled() {
   std::lock_guard<std::mutex> lock(g_lock);
   return g_installed;
+}
+
+void crSetCrashHook(void (*hook)()) {
+  g_crash_hook.store(hook);
 }
 
 }  // namespace crashrpt

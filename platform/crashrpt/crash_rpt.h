@@ -41,6 +41,10 @@ int crAddFile2(const std::string& path,
 int crAddProperty(const std::string& name, const std::string& value);
 int crSetClientId(const std::string& client_id);
 bool crIsInstalled();
+// |hook| runs first in the handler, before the report is written (the
+// program's log files flush their buffered lines there); null for none.
+// It must be as careful as the handler itself.
+void crSetCrashHook(void (*hook)());
 
 }  // namespace crashrpt
 

@@ -1,5 +1,6 @@
 #include "qnet/internal/connection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -27,6 +28,12 @@ using boost::asio::ip::tcp;
 std::atomic<long> g_connection_id{-1};
 std::atomic<long> g_send_id{-1};
 
+// A rest of a frame up to this size moves to the ring's start after each
+// read.
+constexpr size_t kShortRest = 4096;
+// The read that follows a frame larger than the ring.
+constexpr size_t kReadAfterLarge = 4096;
+
 #define CONN_NAME(method) "qnet::connection::Connection::" method
 
 }  // namespace
@@ -40,6 +47,7 @@ Connection::~Connection() {
   NLOG_INFO(CONN_NAME("DisConn"), "|open=" << (socket_.is_open() ? 1 : 0) << "| addr=" << Target());
   boost::system::error_code ec;
   socket_.close(ec);
+  recv_pool_.Give(recv_ring_, frame::kRecvRingPages);
   while (!write_queue_.empty()) {
     send_pool_.Give(write_queue_.front().pages, write_queue_.front().page_count);
     write_queue_.pop_front();
@@ -281,7 +289,7 @@ void Connection::ConnectCallback(uint64_t generation, const boost::system::error
     if (ProxyInUse()) {
       StartProxyConnect();
     } else {
-      RecvHead();
+      StartReceiving();
       SetConnStatus(CONN_STATUS_CONNECTED);
     }
     NLOG_INFO(CONN_NAME("ConnectCallback"), "|connect success. addr=" << target);
@@ -314,7 +322,7 @@ void Connection::OnProxyStageChanged(int stage) {
   if (stage == proxy::proxy_struct::PROXY_STAGE_SUCCESS) {
     NLOG_INFO(CONN_NAME("OnProxyStageChanged"), "|proxy connect success. addr=" << proxy_addr);
     last_send_time_.store(Now());
-    RecvHead();
+    StartReceiving();
     SetConnStatus(CONN_STATUS_CONNECTED);
   } else if (stage == proxy::proxy_struct::PROXY_STAGE_FAIL) {
     NLOG_ERROR(CONN_NAME("OnProxyStageChanged"), "|proxy connect fail. addr=" << proxy_addr);
@@ -517,57 +525,173 @@ void Connection::SendCallback(const boost::system::error_code& ec, size_t transf
 // ---------------------------------------------------------------------------
 // Receiving
 
-void Connection::RecvHead() {
-  auto self = shared_from_this();
-  boost::asio::async_read(
-      socket_, boost::asio::buffer(header_),
-      [self](const boost::system::error_code& ec, size_t n) { self->HandleHeadData(ec, n); });
+void Connection::StartReceiving() {
+  recv_begin_ = 0;
+  recv_end_ = 0;
+  RecvHead();
 }
 
-void Connection::HandleHeadData(const boost::system::error_code& ec, size_t n) {
-  const char* name = CONN_NAME("HandleHeadData");
+void Connection::ReleaseRing() {
+  recv_pool_.Give(recv_ring_, frame::kRecvRingPages);
+  recv_ring_ = nullptr;
+  recv_begin_ = 0;
+  recv_end_ = 0;
+}
+
+void Connection::EndStaleChain(uint64_t generation) {
+  // The read of a session that a disconnect has ended (its bytes are
+  // dropped). It was that chain's only read, so the ring goes back unless
+  // a newer session has taken it over already.
+  if (recv_ring_ != nullptr && recv_ring_generation_ == generation)
+    ReleaseRing();
+}
+
+void Connection::RecvHead() {
+  if (recv_ring_ == nullptr) {
+    recv_ring_ = recv_pool_.Take(frame::kRecvRingPages);
+    if (recv_ring_ == nullptr) {
+      NLOG_ERROR(CONN_NAME("RecvHead"), "|malloc fail. pages=" << frame::kRecvRingPages);
+      DisConnInner();
+      return;
+    }
+    recv_begin_ = 0;
+    recv_end_ = 0;
+  }
+  auto self = shared_from_this();
+  const uint64_t generation = connect_generation_;
+  recv_ring_generation_ = generation;
+  // After a frame larger than the ring the next read is short: when a
+  // large frame follows again, little of it is copied out of the ring.
+  size_t room = frame::kRecvRingBytes - recv_end_;
+  if (recv_after_large_) {
+    recv_after_large_ = false;
+    room = std::min(room, kReadAfterLarge);
+  }
+  socket_.async_read_some(boost::asio::buffer(recv_ring_ + recv_end_, room),
+                          [self, generation](const boost::system::error_code& ec, size_t n) {
+                            self->HandleHeadData(generation, ec, n);
+                          });
+}
+
+void Connection::HandleHeadData(uint64_t generation,
+                                const boost::system::error_code& ec,
+                                size_t n) {
+  if (generation != connect_generation_) {
+    EndStaleChain(generation);
+    return;
+  }
+  // A frame whose header is in is awaiting its body: a failing read then
+  // is the body's.
+  const bool in_body = recv_end_ - recv_begin_ >= frame::kHeaderLen;
+  const char* name = in_body ? CONN_NAME("HandleBodyData") : CONN_NAME("HandleHeadData");
   try {
     NLOG_DEBUG(name, "|error=" << ec.message() << ", bytes_trans=" << n);
-    if (ec) {
+    if (ec || n == 0) {
       NLOG_ERROR(name, "|read fail. addr=" << Target() << ", error=" << ec.message());
+      ReleaseRing();
       DisConnInner();
       return;
     }
-    if (n != frame::kHeaderLen) {
-      NLOG_ERROR(name,
-                 "|read buff length error. trans=" << n << ", head_len=" << frame::kHeaderLen);
-      DisConnInner();
-      return;
-    }
-    const frame::Header h = frame::ParseHeader(header_.data());
+    recv_end_ += n;
+    const int64_t now = Now();
+    last_recv_time_.store(now, std::memory_order_relaxed);
+    last_activity_time_.store(now, std::memory_order_relaxed);
+    if (DeliverFrames())
+      RecvHead();
+  } catch (...) {
+    NLOG_ERROR(name, "|unknown exp. addr=" << Target());
+    if (recv_ring_ != nullptr)
+      ReleaseRing();
+    DisConnInner();
+  }
+}
+
+bool Connection::DeliverFrames() {
+  const RecvDataCallback fn = recv_fn_.load(std::memory_order_relaxed);
+  const uint32_t mask = FrameCheckMask();
+  for (;;) {
+    const size_t have = recv_end_ - recv_begin_;
+    if (have < frame::kHeaderLen)
+      break;
+    unsigned char* at = recv_ring_ + recv_begin_;
+    const frame::Header h = frame::ParseHeader(at);
     if (h.flag != frame::kFlag) {
-      NLOG_ERROR(name, "|read msg content error. flag=" << h.flag << ", body_len="
-                                                        << static_cast<int32_t>(h.body_len)
-                                                        << ",type=" << h.type);
+      NLOG_ERROR(CONN_NAME("HandleHeadData"),
+                 "|read msg content error. flag=" << h.flag << ", body_len="
+                                                  << static_cast<int32_t>(h.body_len)
+                                                  << ",type=" << h.type);
+      ReleaseRing();
       DisConnInner();
-      return;
+      return false;
     }
     // The length comes from the peer: bounded before anything is taken.
     if (h.body_len < frame::kMinBodyLen) {
-      NLOG_ERROR(name, "|read buff length error. trans=0, body_len=" << h.body_len);
+      NLOG_ERROR(CONN_NAME("HandleHeadData"),
+                 "|read buff length error. trans=0, body_len=" << h.body_len);
+      ReleaseRing();
       DisConnInner();
-      return;
+      return false;
     }
     if (h.body_len > options_.max_body_len) {
-      NLOG_ERROR(name, "|body length over limit. body_len=" << h.body_len
-                                                            << ", limit=" << options_.max_body_len
-                                                            << ",type=" << h.type);
+      NLOG_ERROR(CONN_NAME("HandleHeadData"),
+                 "|body length over limit. body_len="
+                     << h.body_len << ", limit=" << options_.max_body_len << ",type=" << h.type);
+      ReleaseRing();
       DisConnInner();
-      return;
+      return false;
     }
-    const int64_t now = Now();
-    last_recv_time_.store(now);
-    last_activity_time_.store(now);
-    RecvBody(h.body_len);
-  } catch (...) {
-    NLOG_ERROR(name, "|unknown exp. addr=" << Target());
-    DisConnInner();
+    const uint64_t total = uint64_t{h.body_len} + frame::kHeaderLen;
+    if (total > frame::kRecvRingBytes) {
+      // Larger than the ring: the rest goes straight into pages of its own.
+      RecvBody(h.body_len);
+      return false;
+    }
+    if (have < total)
+      break;
+    uint32_t decoded = 0;
+    if (!frame::CheckWordMatches(at + frame::kHeaderLen, h.body_len, mask, &decoded)) {
+      NLOG_ERROR(CONN_NAME("HandleBodyData"), "|check the msg error. tail length = " << decoded);
+      ReleaseRing();
+      DisConnInner();
+      return false;
+    }
+    recv_begin_ += static_cast<size_t>(total);
+    if (fn != nullptr) {
+      try {
+        fn(id_, reinterpret_cast<const char*>(at), static_cast<uint32_t>(total));
+      } catch (...) {
+        NLOG_ERROR(CONN_NAME("HandleBodyData"), "|unknown exp. addr=" << Target());
+        ReleaseRing();
+        DisConnInner();
+        return false;
+      }
+      // A receive function may have closed the connection.
+      if (!socket_.is_open()) {
+        ReleaseRing();
+        return false;
+      }
+    }
   }
+  // Room for the next read: an empty ring starts over; the start of a
+  // frame moves to the ring's start when it is short (the move is cheap
+  // and the next read gets the whole ring) or when the whole frame would
+  // not fit behind it.
+  if (recv_begin_ == recv_end_) {
+    recv_begin_ = 0;
+    recv_end_ = 0;
+  } else if (recv_begin_ != 0) {
+    const size_t have = recv_end_ - recv_begin_;
+    size_t need = frame::kHeaderLen;
+    if (have >= frame::kHeaderLen)
+      need = static_cast<size_t>(frame::ParseHeader(recv_ring_ + recv_begin_).body_len) +
+             frame::kHeaderLen;
+    if (have <= kShortRest || recv_begin_ + need > frame::kRecvRingBytes) {
+      std::memmove(recv_ring_, recv_ring_ + recv_begin_, have);
+      recv_begin_ = 0;
+      recv_end_ = have;
+    }
+  }
+  return true;
 }
 
 void Connection::RecvBody(uint32_t body_len) {
@@ -577,26 +701,32 @@ void Connection::RecvBody(uint32_t body_len) {
   unsigned char* run = recv_pool_.Take(pages);
   if (run == nullptr) {
     NLOG_ERROR(CONN_NAME("RecvBody"), "|malloc fail. pages=" << pages);
+    ReleaseRing();
     DisConnInner();
     return;
   }
-  std::memcpy(run, header_.data(), frame::kHeaderLen);
-  body_read_in_flight_ = true;
+  // What the ring holds of the frame (its header and the start of the
+  // body) moves to the frame's pages; the ring is empty after it.
+  const size_t have = recv_end_ - recv_begin_;
+  std::memcpy(run, recv_ring_ + recv_begin_, have);
+  recv_begin_ = 0;
+  recv_end_ = 0;
   auto self = shared_from_this();
+  const uint64_t generation = connect_generation_;
   boost::asio::async_read(
-      socket_, boost::asio::buffer(run + frame::kHeaderLen, body_len),
-      [self, run, pages, body_len](const boost::system::error_code& ec, size_t n) {
-        self->HandleBodyData(ec, n, run, pages, body_len);
+      socket_, boost::asio::buffer(run + have, static_cast<size_t>(total) - have),
+      [self, generation, run, pages, body_len](const boost::system::error_code& ec, size_t n) {
+        self->HandleBodyData(generation, ec, n, run, pages, body_len);
       });
 }
 
-void Connection::HandleBodyData(const boost::system::error_code& ec,
+void Connection::HandleBodyData(uint64_t generation,
+                                const boost::system::error_code& ec,
                                 size_t n,
                                 unsigned char* pages,
                                 uint64_t page_count,
                                 uint32_t body_len) {
   const char* name = CONN_NAME("HandleBodyData");
-  body_read_in_flight_ = false;
   // The pages go back to the pool on every way out, also when the receive
   // function throws.
   struct PagesBack {
@@ -605,22 +735,31 @@ void Connection::HandleBodyData(const boost::system::error_code& ec,
     uint64_t count;
     ~PagesBack() { pool.Give(run, count); }
   } pages_back{recv_pool_, pages, page_count};
+  if (generation != connect_generation_) {
+    EndStaleChain(generation);
+    return;
+  }
   try {
     NLOG_DEBUG(name, "|error=" << ec.message() << ", bytes_trans=" << n << ",pages=" << page_count
                                << ",body_len=" << body_len);
     if (ec) {
       NLOG_ERROR(name, "|read fail. addr=" << Target() << ", error=" << ec.message());
+      ReleaseRing();
       DisConnInner();
       return;
     }
-    if (n == 0 || n != body_len || body_len < frame::kMinBodyLen) {
+    // The read covered the rest of the frame after what the ring held.
+    const uint64_t total = uint64_t{body_len} + frame::kHeaderLen;
+    if (n == 0 || n > total || body_len < frame::kMinBodyLen) {
       NLOG_ERROR(name, "|read buff length error. trans=" << n << ", body_len=" << body_len);
+      ReleaseRing();
       DisConnInner();
       return;
     }
     uint32_t decoded = 0;
     if (!frame::CheckWordMatches(pages + frame::kHeaderLen, body_len, FrameCheckMask(), &decoded)) {
       NLOG_ERROR(name, "|check the msg error. tail length = " << decoded);
+      ReleaseRing();
       DisConnInner();
       return;
     }
@@ -628,14 +767,18 @@ void Connection::HandleBodyData(const boost::system::error_code& ec,
     last_recv_time_.store(now);
     last_activity_time_.store(now);
     if (RecvDataCallback fn = recv_fn_.load()) {
-      fn(id_, reinterpret_cast<const char*>(pages),
-         static_cast<uint32_t>(frame::kHeaderLen + body_len));
+      fn(id_, reinterpret_cast<const char*>(pages), static_cast<uint32_t>(total));
     }
     // A receive function may have closed the connection.
-    if (socket_.is_open())
+    if (socket_.is_open()) {
+      recv_after_large_ = true;
       RecvHead();
+    } else {
+      ReleaseRing();
+    }
   } catch (...) {
     NLOG_ERROR(name, "|unknown exp. addr=" << Target());
+    ReleaseRing();
     DisConnInner();
   }
 }

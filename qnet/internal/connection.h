@@ -15,7 +15,6 @@
 #ifndef QNET_INTERNAL_CONNECTION_H_
 #define QNET_INTERNAL_CONNECTION_H_
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -115,14 +114,26 @@ class Connection : public std::enable_shared_from_this<Connection> {
   long QueueWrite(const std::string& data, long send_id, bool direct);
   void StartNextWrite();
   void SendCallback(const boost::system::error_code& ec, size_t transferred);
+  // The receive chain. One read at a time is outstanding: RecvHead reads
+  // what the socket has into the receive ring; HandleHeadData checks and
+  // delivers every whole frame in it, keeps a frame that is not complete
+  // yet, and hands a frame larger than the ring to RecvBody, which reads
+  // the rest of it into pages of its own (HandleBodyData).
+  void StartReceiving();
   void RecvHead();
-  void HandleHeadData(const boost::system::error_code& ec, size_t n);
+  void HandleHeadData(uint64_t generation, const boost::system::error_code& ec, size_t n);
+  // Delivers the whole frames at the ring's start. False when the chain
+  // ended (a frame was refused or the connection was closed).
+  bool DeliverFrames();
   void RecvBody(uint32_t body_len);
-  void HandleBodyData(const boost::system::error_code& ec,
+  void HandleBodyData(uint64_t generation,
+                      const boost::system::error_code& ec,
                       size_t n,
                       unsigned char* pages,
                       uint64_t page_count,
                       uint32_t body_len);
+  void ReleaseRing();
+  void EndStaleChain(uint64_t generation);
   void SetConnStatus(enum_ConnStatus status);
   void DisConnInner();
   void CheckServerStatusInner();
@@ -173,13 +184,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   // Worker thread.
   frame::PagePool send_pool_;
-  std::array<unsigned char, frame::kHeaderLen> header_{};
   frame::PagePool recv_pool_;
+  // The receive ring: kRecvRingPages pages of |recv_pool_|, taken when
+  // receiving starts and given back when the chain ends. Bytes
+  // [recv_begin_, recv_end_) are received and not yet delivered.
+  unsigned char* recv_ring_ = nullptr;
+  size_t recv_begin_ = 0;
+  size_t recv_end_ = 0;
+  // The session (connect generation) whose chain reads into the ring.
+  uint64_t recv_ring_generation_ = 0;
+  bool recv_after_large_ = false;
   bool first_connect_ = true;
   // Writes are started one at a time so frames stay whole and in order.
   std::deque<PendingWrite> write_queue_;
   bool write_in_flight_ = false;
-  bool body_read_in_flight_ = false;
 };
 
 }  // namespace qnet::connection

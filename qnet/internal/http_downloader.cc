@@ -1,6 +1,7 @@
 #include "qnet/internal/http_downloader.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,14 @@ std::string LastResponseHeaders(const std::string& headers) {
 }
 
 }  // namespace
+
+// Written bytes of a part whose write-back is started at once.
+constexpr int64_t kWriteBackStep = 8 * kMiB;
+// libcurl's receive buffer of a part (its largest allowed size).
+constexpr long kPartBufferSize = 512 * 1024;
+// Received bytes a part collects before it writes them: the parts share
+// one file, whose writes the kernel serialises, so few large writes.
+constexpr size_t kPartWriteBlock = 1 << 20;
 
 int PartCountForSize(int64_t size) {
   if (size <= 2 * kMiB)
@@ -88,7 +97,9 @@ struct HttpDownloader::DownloadHelper::Part {
   int64_t start = 0;
   int64_t end = 0;                   // Inclusive; 0: whole file without a range; -1: to the end.
   int64_t limit = -1;                // Last byte this part may write; -1: no limit.
-  int64_t offset = 0;                // Where the next byte goes.
+  int64_t offset = 0;                // Where |pending| goes in the file.
+  int64_t flushed = 0;               // Written back up to here (started).
+  std::vector<char> pending;         // Received bytes not yet written.
   std::string headers;               // This part's own response headers.
   DownloadHelper* helper = nullptr;  // Not owned; outlives the part.
 };
@@ -96,6 +107,42 @@ struct HttpDownloader::DownloadHelper::Part {
 HttpDownloader::DownloadHelper::DownloadHelper()
     : progress_([](double, double, int) { return 0; }),
       completion_([](int, bool, const std::string&) {}) {}
+
+HttpDownloader::DownloadHelper::~DownloadHelper() {
+  JoinCleanup();
+}
+
+void HttpDownloader::DownloadHelper::JoinCleanup() {
+  if (cleanup_.joinable())
+    cleanup_.join();
+}
+
+bool HttpDownloader::DownloadHelper::CommitOverTarget(sysapi::AtomicFileWriter* file) {
+  // Renaming over a large old target frees its blocks inside the rename.
+  // A second name for the old file keeps it alive through the rename; the
+  // blocks are freed when that name goes, on a thread of its own. The
+  // target always names a whole file: the old one until the rename, the
+  // new one after it; a failed rename leaves the old one in place.
+  JoinCleanup();
+  const std::string target = sysapi::NativePath(target_path_);
+  // In the download's own ".dl" names, so no file of the user's is touched.
+  const std::string old_name = target + ".dl.old";
+  ::unlink(old_name.c_str());
+  const bool linked = ::link(target.c_str(), old_name.c_str()) == 0;
+  const bool ok = file->Commit();
+  if (!linked)
+    return ok;
+  if (!ok) {
+    ::unlink(old_name.c_str());
+    return false;
+  }
+  try {
+    cleanup_ = std::thread([old_name] { ::unlink(old_name.c_str()); });
+  } catch (const std::exception&) {
+    ::unlink(old_name.c_str());
+  }
+  return true;
+}
 
 void HttpDownloader::DownloadHelper::Reset() {
   std::lock_guard<std::mutex> lock(lock_);
@@ -212,6 +259,7 @@ int HttpDownloader::DownloadHelper::Download() {
       // the range cannot make it write past the file.
       part->limit = (i + 1 == parts) ? size - 1 : part->end;
       part->offset = part->start;
+      part->flushed = part->start;
       part->helper = this;
       try {
         threads.emplace_back([this, &results, i, p = std::move(part)]() mutable {
@@ -249,7 +297,7 @@ int HttpDownloader::DownloadHelper::Download() {
     result = first_failure_ != 0 ? first_failure_ : kBadStatusResult;
   if (result != 0 && !failed_)
     MarkFailed(result, http_code_);
-  if (!failed_ && !file.Commit()) {
+  if (!failed_ && !CommitOverTarget(&file)) {
     error_ = "cannot move the temporary file into place";
     MarkFailed(CURLE_WRITE_ERROR, http_code_);
     result = CURLE_WRITE_ERROR;
@@ -295,6 +343,8 @@ int HttpDownloader::DownloadHelper::DownloadPart(std::unique_ptr<Part> part) {
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &AppendToString);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &part->headers);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WritePart);
+    // Large receive blocks: fewer writes of the file per megabyte.
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kPartBufferSize);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, part.get());
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &ProgressPart);
@@ -312,7 +362,10 @@ int HttpDownloader::DownloadHelper::DownloadPart(std::unique_ptr<Part> part) {
       curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());
     }
 
+    part->pending.reserve(kPartWriteBlock);
     CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_OK && !FlushPart(part.get()))
+      code = CURLE_WRITE_ERROR;
     result = static_cast<int>(code);
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -343,20 +396,30 @@ size_t HttpDownloader::DownloadHelper::WritePart(char* data,
                                                  size_t count,
                                                  void* userdata) {
   Part* part = static_cast<Part*>(userdata);
-  DownloadHelper* helper = part->helper;
   int64_t length = static_cast<int64_t>(size * count);
   if (part->limit >= 0) {
-    int64_t room = part->limit - part->offset + 1;
+    int64_t room = part->limit - (part->offset + static_cast<int64_t>(part->pending.size())) + 1;
     if (room < 0)
       room = 0;
     if (length > room)
       length = room;  // A short answer ends the part with a write error.
   }
-  std::lock_guard<std::mutex> lock(helper->lock_);
+  part->pending.insert(part->pending.end(), data, data + length);
+  if (part->pending.size() >= kPartWriteBlock && !FlushPart(part))
+    return 0;
+  return static_cast<size_t>(length);
+}
+
+bool HttpDownloader::DownloadHelper::FlushPart(Part* part) {
+  DownloadHelper* helper = part->helper;
+  // Parts write disjoint ranges with positioned writes, so they write in
+  // parallel; only the byte count is shared.
+  const int64_t length = static_cast<int64_t>(part->pending.size());
   int64_t written = 0;
   while (written < length) {
-    ssize_t n = ::pwrite(part->fd, data + written, static_cast<size_t>(length - written),
-                         static_cast<off_t>(part->offset + written));
+    ssize_t n =
+        ::pwrite(part->fd, part->pending.data() + written, static_cast<size_t>(length - written),
+                 static_cast<off_t>(part->offset + written));
     if (n < 0) {
       if (errno == EINTR)
         continue;
@@ -365,9 +428,17 @@ size_t HttpDownloader::DownloadHelper::WritePart(char* data,
     }
     written += n;
   }
-  helper->bytes_written_ += static_cast<double>(written);
   part->offset += written;
-  return static_cast<size_t>(written);
+  part->pending.clear();
+  // Write-back starts while the transfer goes on, so that the sync before
+  // the file is moved into place finds little left to write.
+  if (part->offset - part->flushed >= kWriteBackStep) {
+    ::sync_file_range(part->fd, part->flushed, part->offset - part->flushed, SYNC_FILE_RANGE_WRITE);
+    part->flushed = part->offset;
+  }
+  std::lock_guard<std::mutex> lock(helper->lock_);
+  helper->bytes_written_ += static_cast<double>(written);
+  return written == length;
 }
 
 int HttpDownloader::DownloadHelper::ProgressPart(void* userdata,

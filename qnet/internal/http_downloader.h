@@ -17,6 +17,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+
+namespace sysapi {
+class AtomicFileWriter;
+}
 
 namespace qnet::http {
 
@@ -54,6 +59,8 @@ class HttpDownloader {
   class DownloadHelper {
    public:
     DownloadHelper();
+    // Waits until an old target replaced by the last download is removed.
+    ~DownloadHelper();
     DownloadHelper(const DownloadHelper&) = delete;
     DownloadHelper& operator=(const DownloadHelper&) = delete;
 
@@ -97,6 +104,8 @@ class HttpDownloader {
     // Runs one part on its own handle; returns its libcurl result.
     int DownloadPart(std::unique_ptr<Part> part);
     static size_t WritePart(char* data, size_t size, size_t count, void* userdata);
+    // Writes what |part| holds back into the file; false on a write error.
+    static bool FlushPart(Part* part);
     static int ProgressPart(void* userdata, int64_t, int64_t, int64_t, int64_t);
     // Records a failed part (under lock_).
     void MarkFailed(int curl_code, int http_code);
@@ -113,7 +122,13 @@ class HttpDownloader {
     CompletionCallback completion_;
     std::shared_ptr<const std::atomic<bool>> cancel_;
 
-    std::mutex lock_;  // Serialises the file writes and guards the fields below.
+    // Moves the finished temporary file over the target; an old target is
+    // removed afterwards by |cleanup_|, off the download's path.
+    bool CommitOverTarget(sysapi::AtomicFileWriter* file);
+    void JoinCleanup();
+    std::thread cleanup_;
+
+    std::mutex lock_;  // Guards the fields below.
     int curl_code_ = -1;
     int http_code_ = 0;
     std::string error_;

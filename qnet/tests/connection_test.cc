@@ -69,6 +69,57 @@ TEST_F(ConnectionTest, FramesRoundTripInOrder) {
 
 // Every way a received frame can be broken closes the connection with its
 // error line and reports status 2; the broken frame is never delivered.
+// Frames reach the receive function whole and in order however the bytes
+// arrive: split anywhere over reads, many in one read, a frame exactly as
+// large as the receive ring after the start of another, and frames larger
+// than the ring (read into pages of their own) between small ones.
+TEST_F(ConnectionTest, FramesSurviveAnySplitOverReads) {
+  const std::vector<std::string> frames = {
+      Frame(1, Pattern(100, 1)),
+      Frame(2, ""),
+      Frame(3, Pattern(5000, 2)),
+      // 12 + body_len = the ring's size exactly.
+      Frame(4, Pattern(frame::kRecvRingBytes - frame::kHeaderLen - 4, 3)),
+      Frame(5, Pattern(300 * 1024, 4)),  // Larger than the ring.
+      Frame(6, Pattern(7, 5)),
+      Frame(7, Pattern(3 * 1024 * 1024, 6)),
+      Frame(8, Pattern(100, 7)),
+  };
+  std::string wire;
+  for (const std::string& f : frames)
+    wire += f;
+  // Cuts inside a header, inside a body, right after a header, between
+  // frames, inside the large frames; each piece is one write with a pause.
+  const size_t kCuts[] = {5,
+                          frames[0].size() + 16,
+                          frames[0].size() + frames[1].size() + 12,
+                          frames[0].size() + frames[1].size() + 2000,
+                          wire.size() / 3,
+                          wire.size() / 2 + 3,
+                          wire.size() - frames[7].size() - 9,
+                          wire.size() - 1};
+  std::string steps;
+  size_t at = 0;
+  for (size_t cut : kCuts) {
+    steps += R"({"op": "raw", "hex": ")" + Hex(wire.substr(at, cut - at)) +
+             R"("}, {"op": "sleep", "ms": 30}, )";
+    at = cut;
+  }
+  steps += R"({"op": "raw", "hex": ")" + Hex(wire.substr(at)) + R"("})";
+  QuoteSim sim;
+  ASSERT_TRUE(sim.Start(R"({"connections": [{"steps": [)" + steps +
+                            R"(, {"op": "wait_closed", "timeout_s": 20}, {"op": "close"}]}]})",
+                        kMask));
+  StartRuntime();
+  const long id = ConnectTo(sim);
+  ASSERT_TRUE(rec_.WaitFrames(id, frames.size()));
+  const std::vector<std::string> got = rec_.Frames(id);
+  ASSERT_EQ(frames.size(), got.size());
+  for (size_t i = 0; i < frames.size(); ++i)
+    EXPECT_TRUE(frames[i] == got[i]) << "frame " << i;
+  manager_->Close(id);
+}
+
 TEST_F(ConnectionTest, EveryReceiveErrorClosesWithItsLine) {
   // |peer_wait_s|: how long the simulator waits for the client to close
   // before it closes itself. A frame the client rejects must be rejected by

@@ -335,6 +335,35 @@ TEST_F(HttpTest, RangedDownloadsMatchTheSource) {
   }
 }
 
+// A download replaces an existing target; twice in a row with one helper,
+// the old files' blocks are given back off the download's path and
+// nothing but the target remains, and a file of the user's next to it
+// named like a backup stays as it was.
+TEST_F(HttpTest, DownloadsReplaceAnOldTargetAndLeaveOnlyIt) {
+  for (const char* file : {"1m.bin", "6m.bin"}) {
+    SCOPED_TRACE(file);
+    const std::string target = Out(std::string("over_") + file);
+    WriteFile(target, "previous");
+    WriteFile(target + ".old", "the user's");
+    {
+      HttpDownloader downloader;
+      HttpDownloader::DownloadHelper* helper = downloader.helper();
+      helper->set_url(Nginx(std::string("/") + file));
+      helper->set_target_path(Wide(target));
+      helper->set_max_parts(kClientMaxDownloadParts);
+      for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        helper->Reset();
+        ASSERT_EQ(0, helper->Download());
+        EXPECT_EQ(Md5OfFile(g_peers->dir.File(std::string("www/") + file)), Md5OfFile(target));
+      }
+    }
+    EXPECT_FALSE(FileExists(target + ".dl"));
+    EXPECT_FALSE(FileExists(target + ".dl.old"));
+    EXPECT_EQ("the user's", ReadFile(target + ".old"));
+  }
+}
+
 TEST_F(HttpTest, MatchingEntityTagSkipsTheDownload) {
   HttpClient first(Nginx("/1m.bin").c_str());
   first.SetDownloadFilePath(Wide(Out("etag.bin")).c_str());

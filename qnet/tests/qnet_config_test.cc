@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <log4cplus/logger.h>
 
+#include "base/log_backend.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/registry.h"
@@ -87,7 +88,8 @@ class ConfigurationTest : public ::testing::Test {
   }
 
   std::string LogText() {
-    std::string text;  // Empty when nothing was logged.
+    fw::log::FlushLogFiles();  // The buffered lines first go to the file.
+    std::string text;          // Empty when nothing was logged.
     const std::filesystem::path log = base_ / "VSKA-Control" / "logs" / "qnet.log";
     return sysapi::ReadFileToString(log.string(), &text) ? text : std::string();
   }

@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> ReadLines(const fs::path& path) {
+  fw::log::FlushLogFiles();  // The buffered lines first go to the file.
   std::string text;
   if (!sysapi::ReadFileToString(path.string(), &text))
     text.clear();
