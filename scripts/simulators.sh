@@ -23,7 +23,8 @@
 # the updater is a stub bin/Update of the installation and the elevated
 # launcher is a recorder (VSKA_ELEVATED_LAUNCHER) that appends each
 # argument vector to "$work/launches.txt"; a loose url_bundle.xml in the installation folder
-# names the server's HTTPS listener as the one service domain, and the
+# names the server's HTTPS listener as the one service domain (and as the
+# version check's and the data files' CDN host), and the
 # run's own secrets go to config/wapi.ini. It sets vska_file_port,
 # vska_quote_port, vska_wapi_tls_port (the service domain's port) and
 # vska_wapi_port (the server's plain listener, for its request log /__log). The simulators read their standard input from fifos
@@ -147,6 +148,9 @@ PY
 import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 text = re.sub(r'(<Text id="IDR_URL_DOMAIN_NAME1" value=")[^"]*(")', r"\g<1>%s\g<2>" % sys.argv[3], text)
+# The version check goes to the server too.
+text = re.sub(r'(<Text id="IDR_URL_UPGRADE" value=")[^"]*(")',
+              r"\g<1>https://#DOMAINNAME#/IDR_URL_UPGRADE?CHECKCODE=$CHECKCODE$\g<2>", text)
 open(sys.argv[2], "w", encoding="utf-8").write(text)
 PY
   export VSKA_CA_BUNDLE="$work/wapi_cas/A_ca.pem"
