@@ -180,13 +180,13 @@ bool ReadZbHeader(const std::vector<char>& bytes,
   const int64_t block = 28 + int64_t{h.partInfoOffset};
   if (block >= 0 && block + 8 <= size) {
     h.partCount = ReadInt32(bytes, static_cast<size_t>(block));
-    const int32_t list_length = ReadInt32(bytes, static_cast<size_t>(block + 4));
     if (h.partCount >= 2) {
-      if (list_length < 0 || block + 8 + list_length > size) {
+      h.partListLength = ReadInt32(bytes, static_cast<size_t>(block + 4));
+      if (h.partListLength < 0 || block + 8 + h.partListLength > size) {
         *why = "part list past the end";
         return false;
       }
-      h.partList.assign(bytes.data() + block + 8, static_cast<size_t>(list_length));
+      h.partList.assign(bytes.data() + block + 8, static_cast<size_t>(h.partListLength));
     }
   }
   *header = h;

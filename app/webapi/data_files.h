@@ -75,8 +75,9 @@ struct ZbFileHeader {
   int64_t recordsLength = 0;
   int32_t recordSize = 0;
   int32_t partInfoOffset = 0;
-  int32_t partCount = 0;  // 0 when the part block does not fit.
-  std::string partList;   // Empty when the part block does not fit.
+  int32_t partCount = 0;       // 0 when the part block does not fit.
+  int32_t partListLength = 0;  // Read only when partCount is 2 or more.
+  std::string partList;        // Empty when the part block does not fit.
 };
 
 // Checks |bytes| against the header rules for records of |item_size|

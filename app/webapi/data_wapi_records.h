@@ -41,6 +41,9 @@ struct DataFileItem {
   std::wstring URL;
 };
 using DataFileList = std::map<std::wstring, DataFileItem>;
+// The names the data-file updater uses for the same records.
+using DataFileEntry = DataFileItem;
+using DataFileMap = DataFileList;
 // The files of a batch that arrived: name -> MD5.
 using DownloadedFileMap = std::map<std::wstring, std::wstring>;
 

@@ -104,20 +104,26 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files, const std::wstrin
     params.SetParam(L"FILENAME", name.c_str());
     const std::wstring cdn_url = params.Build(urlTemplate.c_str());
     fw::log::LogInfo(L"DataWapi::DoGetFile | cdn url:%s", cdn_url.c_str());
-    const char* route = nullptr;
-    if (AUtil::Net::DownloadFileWith(&http, cdn_url, path, -1)) {
-      fw::log::LogInfo("DataWapi::DoGetFile | download by cdn success");
+    // One try: true when the file arrived with the list's MD5.
+    auto fetch = [&](const std::wstring& url, const wchar_t* mismatch, const wchar_t* failed) {
+      if (!AUtil::Net::DownloadFileWith(&http, url, path, -1)) {
+        fw::log::LogError(failed, url.c_str());
+        return false;
+      }
+      if (url == cdn_url)
+        fw::log::LogInfo("DataWapi::DoGetFile | download by cdn success");
       const std::wstring md5 = sysapi::Utf8ToWide(miscutil::FileMd5Hex(path));
       if (SameMd5(md5, item.ID))
-        route = "cdn";
-      else
-        fw::log::LogError(
-            L"DataWapi::DoGetFile | download by cdn success, but md5 not same, cdn url:%s, "
-            L"md5:%s, md5 from data_file_list.xml:%s",
-            cdn_url.c_str(), md5.c_str(), item.ID.c_str());
-    } else {
-      fw::log::LogError(L"DataWapi::DoGetFile | download by cdn fail, cdn url:%s", cdn_url.c_str());
-    }
+        return true;
+      fw::log::LogError(mismatch, url.c_str(), md5.c_str(), item.ID.c_str());
+      return false;
+    };
+    const char* route = nullptr;
+    if (fetch(cdn_url,
+              L"DataWapi::DoGetFile | download by cdn success, but md5 not same, cdn url:%s, "
+              L"md5:%s, md5 from data_file_list.xml:%s",
+              L"DataWapi::DoGetFile | download by cdn fail, cdn url:%s"))
+      route = "cdn";
     if (route == nullptr) {
       const std::wstring source_url =
           ReplaceAll(item.URL, settings.source_port_from, settings.source_port_to);
@@ -127,18 +133,11 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files, const std::wstrin
             L"DataWapi::DoGetFile | source url refused (http or https to the file source "
             L"only), url:%s",
             source_url.c_str());
-      } else if (AUtil::Net::DownloadFileWith(&http, source_url, path, -1)) {
-        const std::wstring md5 = sysapi::Utf8ToWide(miscutil::FileMd5Hex(path));
-        if (SameMd5(md5, item.ID))
-          route = "data_file_list";
-        else
-          fw::log::LogError(
-              L"DataWapi::DoGetFile | download by data_file_list success, but md5 not same, "
-              L"url:%s, md5:%s, md5 from data_file_list.xml:%s",
-              source_url.c_str(), md5.c_str(), item.ID.c_str());
-      } else {
-        fw::log::LogError(L"DataWapi::DoGetFile | download by data_file_list fail, url:%s",
-                          source_url.c_str());
+      } else if (fetch(source_url,
+                       L"DataWapi::DoGetFile | download by data_file_list success, but md5 not "
+                       L"same, url:%s, md5:%s, md5 from data_file_list.xml:%s",
+                       L"DataWapi::DoGetFile | download by data_file_list fail, url:%s")) {
+        route = "data_file_list";
       }
     }
     fw::log::LogInfo(L"DataWapi::DoGetFile | file:%s route:%S", name.c_str(),
