@@ -27,6 +27,7 @@
 #include "base/md5.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
+#include "platform/sysapi/paths.h"
 
 // The test peers (the server, the loops) are shared with the tests.
 #include "app/webapi/tests/wapi_test_util.cc"
@@ -68,12 +69,9 @@ std::wstring Copy(const std::string& name) {
 template <class Item>
 size_t LoadAndParse(const std::wstring& path, size_t key_offset) {
   std::wstring unpacked;
-  if (!data_wapi::UnpackGzFile(path, size_t{256} << 20, &unpacked))
+  std::vector<char> bytes;
+  if (!data_wapi::UnpackGzFile(path, size_t{256} << 20, &unpacked, &bytes))
     return 0;
-  std::string text;
-  if (!sysapi::ReadFileToString(sysapi::NativePath(unpacked), &text))
-    return 0;
-  const std::vector<char> bytes(text.begin(), text.end());
   data_wapi::ZbFileHeader header;
   std::string why;
   if (!data_wapi::ReadZbHeader(bytes, sizeof(Item), &header, &why))
@@ -103,10 +101,8 @@ void BM_EightKLineKindsOfOneStock(benchmark::State& state) {
     std::map<int, ZbForeignHoldItem> foreign;
     {
       std::wstring unpacked;
-      data_wapi::UnpackGzFile(paths[0], size_t{256} << 20, &unpacked);
-      std::string text;
-      if (sysapi::ReadFileToString(sysapi::NativePath(unpacked), &text)) {
-        const std::vector<char> bytes(text.begin(), text.end());
+      std::vector<char> bytes;
+      if (data_wapi::UnpackGzFile(paths[0], size_t{256} << 20, &unpacked, &bytes)) {
         data_wapi::ZbFileHeader header;
         std::string why;
         if (data_wapi::ReadZbHeader(bytes, sizeof(ZbForeignHoldItem), &header, &why))
@@ -173,6 +169,22 @@ void BM_Gunzip(benchmark::State& state) {
                           static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Gunzip)->Unit(benchmark::kMillisecond);
+
+// The peer: gzip -dc of the same file, to /dev/null (wall time).
+void BM_GunzipPeerGzipTool(benchmark::State& state) {
+  const std::string gz = BigFile() + ".gz";
+  const std::string command = "gzip -dc '" + gz + "' > /dev/null";
+  for (auto _ : state) {
+    const auto begin = Clock::now();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("gzip -dc failed");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (int64_t{64} << 20));
+}
+BENCHMARK(BM_GunzipPeerGzipTool)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Two downloads of 30 s each hold both pool threads; a JSON operation
 // queued behind them waits until one ends.

@@ -1,6 +1,7 @@
 #include "app/webapi/data_files.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cwctype>
 #include <mutex>
@@ -115,16 +116,32 @@ bool HasGzSuffix(const std::wstring& path) {
   return path.size() > 3 && Lower(path.substr(path.size() - 3)) == L".gz";
 }
 
-bool UnpackGzFile(const std::wstring& path, size_t max_size, std::wstring* unpacked) {
+bool UnpackGzFile(const std::wstring& path,
+                  size_t max_size,
+                  std::wstring* unpacked,
+                  std::vector<char>* bytes) {
   if (!HasGzSuffix(path)) {
     *unpacked = path;
     return true;
   }
   *unpacked = path.substr(0, path.size() - 3);
-  std::vector<char> bytes;
-  if (!ReadWholeGzFile(path, max_size, &bytes) || bytes.empty())
+  std::vector<char> data;
+  if (!ReadWholeGzFile(path, max_size, &data) || data.empty())
     return false;
-  return data_center::WriteRawFile(*unpacked, bytes.data(), bytes.size());
+  const std::string target = sysapi::NativePath(*unpacked);
+  const std::string temp = target + ".unpacking";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (f == nullptr)
+    return false;
+  const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  if (bytes != nullptr)
+    bytes->swap(data);
+  return true;
 }
 
 PathLock::PathLock(std::wstring path) : path_(sysapi::NormalizeSeparators(path)) {

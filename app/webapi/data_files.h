@@ -48,9 +48,14 @@ bool ReadWholeGzFile(const std::wstring& path, size_t max_size, std::vector<char
 
 // |path| ending in ".gz" (any case) is unpacked through ReadWholeGzFile to
 // the path without the suffix (|*unpacked|), written to a temporary name
-// and renamed into place. True only when at least one byte was written. A
-// path without the suffix is left alone: true, |*unpacked| = |path|.
-bool UnpackGzFile(const std::wstring& path, size_t max_size, std::wstring* unpacked);
+// and renamed into place (a derived copy: not synced to disk). True only
+// when at least one byte was written; |*bytes| (may be null) then holds
+// them. A path without the suffix is left alone: true, |*unpacked| =
+// |path|, |*bytes| untouched.
+bool UnpackGzFile(const std::wstring& path,
+                  size_t max_size,
+                  std::wstring* unpacked,
+                  std::vector<char>* bytes = nullptr);
 bool HasGzSuffix(const std::wstring& path);
 
 // Held while a task works on one local path; a second holder of the same

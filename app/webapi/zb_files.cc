@@ -53,13 +53,14 @@ bool LoadZbFile(const std::wstring& path,
                 size_t max_unpacked,
                 Rsp* rsp,
                 data_wapi::ZbFileHeader* header) {
+  // The unpacked bytes come back from the unpacking; a file that is not
+  // packed is read as it is.
   std::wstring unpacked;
-  if (!data_wapi::UnpackGzFile(path, max_unpacked, &unpacked))
+  std::vector<char> bytes;
+  if (!data_wapi::UnpackGzFile(path, max_unpacked, &unpacked, &bytes))
     return false;
-  std::string text;
-  if (!sysapi::ReadFileToString(sysapi::NativePath(unpacked), &text))
+  if (unpacked == path && !sysapi::ReadFileToString(sysapi::NativePath(path), &bytes))
     return false;
-  const std::vector<char> bytes(text.begin(), text.end());
   std::string why;
   if (!data_wapi::ReadZbHeader(bytes, sizeof(typename Rsp::ItemType), header, &why)) {
     fw::log::LogError(L"DataWapi::SaveZbDataFile | %s refused: %S", path.c_str(), why.c_str());

@@ -828,6 +828,27 @@ TEST_F(ClientVersionTest, RepliesThatAreNotANewerClientStartNothing) {
   EXPECT_TRUE(launcher_.starts().empty());
 }
 
+class TokenNotices : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  TokenNotices() {
+    data_wapi_signal::GetCommonSignals().sigTokenExpired.connect(this, &TokenNotices::On);
+  }
+  void On() { ++count; }
+  int count = 0;
+};
+
+// Status 200001 is the token-expiry notice only when the reply has "data".
+TEST_F(ClientVersionTest, AnExpiredTokenNeedsTheEnvelope) {
+  TokenNotices notices;
+  DataWapi::GetInstance()->ResetTokenNoticeForTesting();
+  Check("ClientVersion/expired_no_data");
+  loops_.RunUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(0, notices.count);
+  Check("ClientVersion/expired");
+  EXPECT_TRUE(loops_.RunUntil([&] { return notices.count == 1; }));
+  EXPECT_TRUE(launcher_.starts().empty());
+}
+
 TEST_F(ClientVersionTest, AnUpdaterOthersCouldChangeOrNoUpdaterIsNotStarted) {
   struct Case {
     const char* what;
