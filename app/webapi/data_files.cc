@@ -135,6 +135,9 @@ bool UnpackGzFile(const std::wstring& path,
     return false;
   const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   const bool closed = std::fclose(f) == 0;
+  // The old copy goes first: renaming over it would make the file system
+  // write the new one out at once (the path is locked by its task).
+  std::remove(target.c_str());
   if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
     std::remove(temp.c_str());
     return false;

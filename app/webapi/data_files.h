@@ -112,7 +112,8 @@ void ParseZbDataRecords(std::map<int, Item>* items,
     std::memcpy(&item, record, sizeof(Item));
     int32_t key = 0;
     std::memcpy(&key, record + key_offset, sizeof(key));
-    (*items)[key] = item;
+    // Files hold their dates in ascending order: the end is the hint.
+    items->insert_or_assign(items->end(), key, item);
   }
 }
 
