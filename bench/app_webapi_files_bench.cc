@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/store/cache_file.h"
 #include "app/webapi/data_files.h"
 #include "app/webapi/data_wapi.h"
 #include "base/md5.h"
