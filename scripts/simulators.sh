@@ -8,7 +8,10 @@
 #   vska_stop_simulators
 #
 # vska_start_simulators makes the data files (tools/store_fixtures) and their
-# list, serves them with tools/file_source, scripts the quote simulator
+# list, serves them with tools/file_source (the list's source host, named
+# in config/qnet.ini [datafile] source) and from the web-API server's file
+# CDN under today's date ("/cdn/<yyyymmdd>/<name>"; "ShareChgInfoHis.dat.gz"
+# is left off the CDN so that it comes from the source), scripts the quote simulator
 # (tools/quote_sim/quote_sim_files.py) to answer the list and the trade date
 # and to run the live market of the fixture's A shares (pushes to security
 # subscribers, whole-market blocks to list subscribers),
@@ -17,8 +20,12 @@
 # VSKA_HQ_SERVER. The web-API server (tools/wapi_sim) makes two test
 # certificate authorities for the run: the program verifies with A
 # (VSKA_CA_BUNDLE) and stands B in for the system store
-# (VSKA_SYSTEM_CA_FILE); a loose url_bundle.xml in the installation folder
-# names the server's HTTPS listener as the one service domain, and the
+# (VSKA_SYSTEM_CA_FILE); the version check is answered with a newer client,
+# the updater is a stub bin/Update of the installation and the elevated
+# launcher is a recorder (VSKA_ELEVATED_LAUNCHER) that appends each
+# argument vector to "$work/launches.txt"; a loose url_bundle.xml in the installation folder
+# names the server's HTTPS listener as the one service domain (and as the
+# version check's and the data files' CDN host), and the
 # run's own secrets go to config/wapi.ini. It sets vska_file_port,
 # vska_quote_port, vska_wapi_tls_port (the service domain's port) and
 # vska_wapi_port (the server's plain listener, for its request log /__log). The simulators read their standard input from fifos
@@ -103,7 +110,20 @@ PY
   vska_quote_port="$(vska_wait_port "$work/quote.out")"
 
   mkdir -p "$work/install/config" "$work/install/bin" "$work/user" "$work/local" "$work/runtime"
-  : >"$work/install/config/qnet.ini"
+  printf '[datafile]\nsource=http://127.0.0.1:%s/\n' "$vska_file_port" >"$work/install/config/qnet.ini"
+  # The file CDN of the web-API server: today's copies of the data files.
+  local cdn
+  cdn="$work/wapi_files/https_a/cdn/$(date +%Y%m%d)"
+  mkdir -p "$cdn"
+  cp "$files"/*.gz "$cdn"/
+  rm -f "$cdn/ShareChgInfoHis.dat.gz"
+  # The updater the version check starts, and the launcher that records
+  # instead of asking for rights.
+  printf '#!/bin/sh\nexit 0\n' >"$work/install/bin/Update"
+  chmod 755 "$work/install/bin/Update"
+  printf '#!/bin/sh\necho "$*" >>"%s/launches.txt"\n' "$work" >"$work/record_launch.sh"
+  chmod 755 "$work/record_launch.sh"
+  export VSKA_ELEVATED_LAUNCHER="$work/record_launch.sh"
   # The shared values of the web API, made for this run only.
   python3 - "$work/install/config/wapi.ini" <<'PY'
 import base64, os, secrets, string, sys
@@ -116,18 +136,27 @@ os.chmod(sys.argv[1], 0o600)
 PY
   mkfifo "$work/wapi.in"
   python3 "$root/tools/wapi_sim/wapi_sim.py" --fixtures "$root/app/webapi/tests/fixtures" \
-    --make-cas "$work/wapi_cas" --secrets "$work/install/config/wapi.ini" \
+    --make-cas "$work/wapi_cas" --secrets "$work/install/config/wapi.ini" --files "$work/wapi_files" \
     <"$work/wapi.in" >"$work/wapi.out" 2>&1 &
   vska_sim_pids+=($!)
   exec 6>"$work/wapi.in"
   vska_wapi_port="$(vska_wait_port "$work/wapi.out")"
   vska_wapi_tls_port="$(awk '/^HTTPS_A /{print $2; exit}' "$work/wapi.out")"
+  python3 - "$vska_wapi_port" <<'PY'
+import json, sys, urllib.request
+order = json.dumps({"route": "/IDR_URL_UPGRADE", "fixture": "ClientVersion/newer"}).encode()
+urllib.request.urlopen(urllib.request.Request(
+    "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
+PY
   # The loose bundle wins over the packaged one: all of its texts, with the
   # server as the service domain.
   python3 - "$root/skin/url_bundle.xml" "$work/install/url_bundle.xml" "127.0.0.1:$vska_wapi_tls_port" <<'PY'
 import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 text = re.sub(r'(<Text id="IDR_URL_DOMAIN_NAME1" value=")[^"]*(")', r"\g<1>%s\g<2>" % sys.argv[3], text)
+# The version check goes to the server too.
+text = re.sub(r'(<Text id="IDR_URL_UPGRADE" value=")[^"]*(")',
+              r"\g<1>https://#DOMAINNAME#/IDR_URL_UPGRADE?CHECKCODE=$CHECKCODE$\g<2>", text)
 open(sys.argv[2], "w", encoding="utf-8").write(text)
 PY
   export VSKA_CA_BUNDLE="$work/wapi_cas/A_ca.pem"

@@ -16,6 +16,7 @@
 #include "app/main/standins/shell_standins.h"
 #include "app/main/usage_statistics.h"
 #include "app/store/cptdb_engine.h"
+#include "app/webapi/client_info.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
@@ -78,6 +79,13 @@ bool BackboneFrameServices::InitDataCenterAdapter() {
       ok.push_back(r.ok);
     return ok;
   });
+  // The CDN path of the global data files is dated with market 1's quote
+  // day.
+  DataWapi::GetInstance()->SetQuoteDaySource([] {
+    data_center::TradeMinute previous, current;
+    data_center::CPTDBEngine::GetInstance()->GetCPTMin(1, &previous, &current);
+    return static_cast<uint32_t>(current.dwTradeDate);
+  });
   return data_center::DataCenterAdapter::GetInstance()->Init();
 }
 
@@ -132,6 +140,13 @@ void BackboneFrameServices::SaveUserData() {
 
 void BackboneFrameServices::RequestClientVersion(const std::wstring& url) {
   fw::log::LogInfo(L"[MainFrame] client version query: %s", url.c_str());
+  DataWapi* wapi = DataWapi::GetInstance();
+  HttpRequestInfo request;
+  request.requestId = wapi->AllocTaskId();
+  request.url = url;
+  request.headers = data_wapi::CurrentClientInfoParams();
+  request.headers["Content-Type"] = "application/json";
+  wapi->Schedule([wapi, request] { wapi->DoGetClientVersion(request); });
 
   // The query closes the first init: report how the window came up.
   MainFrame* frame = GetMainFrame();

@@ -242,8 +242,12 @@ data_wapi::CancelingHttpManager DataWapi::TaskHttp() const {
 
 void DataWapi::LoadSettings(const std::wstring& path) {
   data_wapi::WapiSecrets secrets = data_wapi::LoadWapiSecrets(path);
+  const size_t slash = path.find_last_of(L"/\\");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+  data_wapi::FileSettings files = data_wapi::LoadFileSettings(path, folder + L"qnet.ini");
   std::lock_guard<std::mutex> lock(lock_);
   secrets_ = std::move(secrets);
+  file_settings_ = std::move(files);
 }
 
 data_wapi::WapiSecrets DataWapi::secrets() const {

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "app/webapi/data_files.h"
 #include "app/webapi/data_wapi_records.h"
 #include "app/webapi/internal/canceling_http_manager.h"
 #include "app/webapi/operation_table.h"
@@ -208,20 +209,108 @@ class DataWapi {
 
   // --- The operations of this client's spine ---------------------------------
 
+  // --- Data files ------------------------------------------------------------
+
   // UI thread. The global data files: queues DoGetFile with a copy of
-  // |files|.
+  // |files| and the template of IDR_URL_DOWN_STATIC_FILE_CDN.
   void GetFile(const data_wapi::DataFileList& files);
-  // Pool thread. Downloads each file into the user's data folder
-  // "data\TEMP\" (the configured file source first, then the list's URL),
-  // imports the files whose MD5 matches into the market store and posts the
-  // batch result (1 when every file arrived) to GetFilesDownloadedSignal.
-  void DoGetFile(const data_wapi::DataFileList& files);
+  // Pool thread. Downloads each file into "data/TEMP/" of the user's data
+  // folder: from the CDN path of the quote day of market 1 ("DATE") and the
+  // file's name ("FILENAME"), then, when that fails or its MD5 differs from
+  // the list's (compared without case), from the list's own URL with the
+  // source port rewritten, when it names the configured file source over
+  // http or https. The files whose MD5 matched are imported into the market
+  // store; those imported are posted (flag 1 when all were) to
+  // GetFilesDownloadedSignal. A quote day of 0 fetches nothing.
+  void DoGetFile(const data_wapi::DataFileList& files, const std::wstring& urlTemplate);
   // The import of downloaded global data files into the market store, set
   // by the program at start-up: one result per name, in order (true:
-  // imported). Without one DoGetFile leaves the files in "data\TEMP\" and
+  // imported). Without one DoGetFile leaves the files in "data/TEMP/" and
   // the batch fails. Any thread.
   using FileImporter = std::function<std::vector<bool>(const std::vector<std::string>& names)>;
   void SetFileImporter(FileImporter importer);
+  // The quote day of market 1 (yyyymmdd, 0 when none is known yet) and the
+  // chosen quote server's address (host, no port; empty before a choice),
+  // set by the program. Without them the day is 0 and there is no server.
+  using QuoteDaySource = std::function<uint32_t()>;
+  void SetQuoteDaySource(QuoteDaySource source);
+  using QuoteServerSource = std::function<std::wstring()>;
+  void SetQuoteServerSource(QuoteServerSource source);
+  // The settings of the file routes (LoadSettings reads them).
+  void SetFileSettings(const data_wapi::FileSettings& settings);
+  data_wapi::FileSettings file_settings() const;
+
+  // UI thread. One data file: |request|.url, and after a failure the same
+  // URL on the source domain when it names one of the dated folders.
+  void GetSingleFile(const HttpRequestFileInfo& request);
+  void DoGetSingleFile(const HttpRequestFileInfo& request,
+                       const std::wstring& cdnDomain,
+                       const std::wstring& sourceDomain);
+  // UI thread. A file by its path on the CDN root (IDR_URL_CDN) when
+  // |cdnFirst|, then on the chosen quote server.
+  void HttpRequestFileCDNFirst(const HttpRequestFileCDNFirstInfo& request);
+  void DoHttpRequestFileCDNFirst(const HttpRequestFileCDNFirstInfo& request,
+                                 const std::wstring& cdnRoot);
+  // UI thread. The dated JSON files of one stock; the request id.
+  int64_t GetSmChangeDate(int stockId);
+  int64_t GetKLineMarkDate(int stockId);
+  void DoGetSmChangeDate(const HttpRequestFileInfo& request,
+                         int stockId,
+                         const std::wstring& cdnDomain,
+                         const std::wstring& sourceDomain);
+  void DoGetKLineMarkDate(const HttpRequestFileInfo& request,
+                          int stockId,
+                          const std::wstring& cdnDomain,
+                          const std::wstring& sourceDomain);
+  // Pool threads. The MD5 of a dated file ("HeroTradeDate"/"md5" XML).
+  void DoGetLhbMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetMangerMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetBlockTradeMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetPublicOfferingMd5OfDateFile(const HttpRequestInfo& request);
+
+  // The indicator files of one stock (the PE file: of the market); each
+  // builder returns the request id.
+#define WAPI_ZB_KINDS(X)                                           \
+  X(GetZbDataForeignHold, GetZbDataForeignHoldRsp, "foreign_data") \
+  X(GetZbDataMarginDelta, GetZbDataMarginDeltaRsp, "margin_data")  \
+  X(GetZbDataShx, GetZbDataShxRsp, "shx")                          \
+  X(GetZbDataCI, GetZbDataCIRsp, "ci")                             \
+  X(GetZbDataGztd, GetZbDataGztdRsp, "gztd")                       \
+  X(GetDataGzfw, GetDataGzfwRsp, "gzfw")                           \
+  X(GetZbDataLtmxGzzz, GetZbDataLtmxGzzzRsp, "gzzz")               \
+  X(GetZbDataLtmxQsqb, GetZbDataLtmxQsqbRsp, "qsqb")               \
+  X(GetZbDataHcsw, GetZbDataHcswRsp, "phcsw")
+#define WAPI_DECLARE_ZB(Op, Rsp, Prefix)                                                      \
+  int64_t Op(int stockId);                                                                    \
+  void Do##Op(const HttpRequestFileInfo& request, int stockId, const std::wstring& cdnDomain, \
+              const std::wstring& sourceDomain);
+  WAPI_ZB_KINDS(WAPI_DECLARE_ZB)
+#undef WAPI_DECLARE_ZB
+  int64_t GetDataPEDaily();
+  void DoGetDataPEDaily(const HttpRequestFileInfo& request,
+                        const std::wstring& cdnDomain,
+                        const std::wstring& sourceDomain);
+  // Pool threads. |request|.url to |request|.localPath, then once more with
+  // the first |cdnDomain| replaced by |sourceDomain| when it holds it.
+  bool DownloadWithSourceFallback(const HttpRequestFileInfo& request,
+                                  const std::wstring& cdnDomain,
+                                  const std::wstring& sourceDomain);
+
+  // --- Client version --------------------------------------------------------
+
+  // Pool thread. The version check of |request| (GET IDR_URL_UPGRADE); a
+  // newer client starts the updater. Nothing is posted.
+  void DoGetClientVersion(const HttpRequestInfo& request);
+  // Starts the updater when |upgradeCode| is above the installed one or
+  // |versionCode| (three numbers) is above the program's own version.
+  void RunUpdater(const std::string& versionCode, int64_t upgradeCode);
+  // The decision of RunUpdater: |installed| below |upgradeCode|, or the
+  // first three pieces of |ownVersion| below the three of |versionCode|.
+  static bool UpdaterWanted(const std::string& ownVersion,
+                            const std::string& versionCode,
+                            int64_t installed,
+                            int64_t upgradeCode);
+
   // UI thread. A usage event; not sent yet (logged at debug level).
   void BuriedPoint(const std::string& event_text);
   // UI thread. A dwell-time report: the compact JSON body of
@@ -330,6 +419,9 @@ class DataWapi {
   data_wapi::WapiSecrets secrets_;               // Guarded by lock_.
   qnet::IHttpManager* http_ = nullptr;           // Not owned. Guarded by lock_.
   FileImporter file_importer_;                   // Guarded by lock_.
+  QuoteDaySource quote_day_;                     // Guarded by lock_.
+  QuoteServerSource quote_server_;               // Guarded by lock_.
+  data_wapi::FileSettings file_settings_;        // Guarded by lock_.
   std::unique_ptr<data_wapi::WorkerPool> pool_;  // Created in the constructor.
 
   // Last: revoked before the members its tasks touch go.

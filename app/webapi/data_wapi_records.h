@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/webapi/file_records.h"
 #include "platform/winc/types.h"
 
 // One web-API request. |requestId| comes from DataWapi::AllocTaskId; |url|
@@ -59,6 +60,9 @@ struct DataFileItem {
   std::wstring URL;
 };
 using DataFileList = std::map<std::wstring, DataFileItem>;
+// The names the data-file updater uses for the same records.
+using DataFileEntry = DataFileItem;
+using DataFileMap = DataFileList;
 // The files of a batch that arrived: name -> MD5.
 using DownloadedFileMap = std::map<std::wstring, std::wstring>;
 
@@ -221,6 +225,7 @@ struct MoveZxgStockBetweenGroupsRsp {
 };
 struct GetLhbMd5OfDateFileRsp {
   HttpRequestInfo request;
+  std::wstring md5;  // Empty when the reply has none.
 };
 struct GetLhbLastestOnListStockInfoRsp {
   HttpRequestInfo request;
@@ -285,12 +290,6 @@ struct GetStockCompareRsp {
 struct GetBlockTrendCommentRsp {
   HttpRequestInfo request;
 };
-struct HttpRequestFileRsp {
-  HttpRequestInfo request;
-};
-struct HttpRequestFileCDNFirstRsp {
-  HttpRequestInfo request;
-};
 struct GetStockTop10HoldersRsp {
   HttpRequestInfo request;
 };
@@ -326,15 +325,18 @@ struct GetExecPerMonthPositionRsp {
 };
 struct GetManagerMd5OfDateFileRsp {
   HttpRequestInfo request;
+  std::wstring md5;  // Empty when the reply has none.
 };
 struct GetPublicOfferingMd5OfDateFileRsp {
   HttpRequestInfo request;
+  std::wstring md5;  // Empty when the reply has none.
 };
 struct GetSmChangeMd5OfDateFileRsp {
   HttpRequestInfo request;
 };
 struct GetBlockTradeMd5OfDateFileRsp {
   HttpRequestInfo request;
+  std::wstring md5;  // Empty when the reply has none.
 };
 struct GetBlockTradeListRsp {
   HttpRequestInfo request;
@@ -420,43 +422,13 @@ struct DurationStatisticRsp {
 struct GetFunctionExplainInfoRsp {
   HttpRequestInfo request;
 };
-struct GetZbDataForeignHoldRsp {
-  HttpRequestInfo request;
-};
-struct GetZbDataMarginDeltaRsp {
-  HttpRequestInfo request;
-};
-struct GetZbDataShxRsp {
-  HttpRequestInfo request;
-};
 struct GetZbDataWxppeRsp {
-  HttpRequestInfo request;
-};
-struct GetZbDataCIRsp {
   HttpRequestInfo request;
 };
 struct GetZbDataRdqxRsp {
   HttpRequestInfo request;
 };
 struct GetZbDataSzcsRsp {
-  HttpRequestInfo request;
-};
-struct GetZbDataGztdRsp {
-  HttpRequestInfo request;
-};
-struct GetDataGzfwRsp {
-  HttpRequestInfo request;
-};
-struct GetDataPEDailyRsp {
-  HttpRequestInfo request;
-};
-struct GetZbDataLtmxGzzzRsp {
-  HttpRequestInfo request;
-};
-struct GetZbDataLtmxQsqbRsp {
-  HttpRequestInfo request;
-};
-struct GetZbDataHcswRsp {
   HttpRequestInfo request;
 };
 struct GetMaResonateRsp {
@@ -576,9 +548,6 @@ struct GetCirHolderDataPageListRsp {
 struct GetCirHolderSeriesRelaPageListRsp {
   HttpRequestInfo request;
 };
-struct GetSmChangeDateRsp {
-  HttpRequestInfo request;
-};
 struct GetHqServerListRsp {
   HttpRequestInfo request;
 };
@@ -613,9 +582,6 @@ struct GetChainDetailRsp {
   HttpRequestInfo request;
 };
 struct GetChainDetailReportListRsp {
-  HttpRequestInfo request;
-};
-struct GetKLineMarkDateRsp {
   HttpRequestInfo request;
 };
 struct GetDiagnoseHotStockRsp {

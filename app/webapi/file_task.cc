@@ -1,8 +1,6 @@
-// The global data files' download batch (GetFile / DoGetFile), as the
-// program has run it so far: the configured file source first, then the
-// list's URL.
-#include <cctype>
-#include <cstdlib>
+// The global data files' download batch (GetFile / DoGetFile): the file
+// CDN under the quote day first, then the list's own source URL.
+#include <cwctype>
 #include <map>
 #include <mutex>
 #include <string>
@@ -12,35 +10,36 @@
 #include "base/log.h"
 #include "base/md5.h"
 #include "base/miscutil_system.h"
+#include "base/param_builder.h"
 #include "platform/sysapi/encoding.h"
-#include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
 #include "qnet/autil_net.h"
 
 namespace {
 
-constexpr int kDownloadTimeoutSeconds = 60;
-
-// VSKA_FILE_SOURCE, or [datafile] source of config\qnet.ini.
-std::wstring FileSource() {
-  if (const char* env = std::getenv("VSKA_FILE_SOURCE"); env && *env)
-    return sysapi::Utf8ToWide(env);
-  wchar_t buffer[260] = {};
-  const std::wstring ini = miscutil::GetModuleDir() + L"config\\qnet.ini";
-  sysapi::GetPrivateProfileStringW(L"datafile", L"source", L"", buffer, 260, ini.c_str());
-  return buffer;
-}
-
-bool SameMd5(const std::string& a, const std::wstring& b) {
-  const std::string wb = sysapi::WideToUtf8(b);
-  if (a.size() != wb.size())
+// Hexadecimal digests compared without regard to letter case.
+bool SameMd5(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(wb[i])))
+    if (std::towlower(a[i]) != std::towlower(b[i]))
       return false;
   }
   return true;
+}
+
+std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
+  if (from.empty())
+    return text;
+  for (size_t pos = text.find(from); pos != std::wstring::npos;
+       pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+  return text;
+}
+
+bool SafeFileName(const std::wstring& name) {
+  return !name.empty() && name != L"." && name != L".." &&
+         name.find_first_of(L"/\\") == std::wstring::npos;
 }
 
 }  // namespace
@@ -50,73 +49,119 @@ void DataWapi::SetFileImporter(FileImporter importer) {
   file_importer_ = std::move(importer);
 }
 
-void DataWapi::GetFile(const data_wapi::DataFileList& files) {
-  Schedule([this, files] { DoGetFile(files); });
+void DataWapi::SetQuoteDaySource(QuoteDaySource source) {
+  std::lock_guard<std::mutex> lock(lock_);
+  quote_day_ = std::move(source);
 }
 
-void DataWapi::DoGetFile(const data_wapi::DataFileList& files) {
-  const std::wstring temp = miscutil::GetAppDataDir() + L"data\\TEMP\\";
-  miscutil::CreateDirectories(temp.c_str());
-  const std::wstring source = FileSource();
+void DataWapi::SetQuoteServerSource(QuoteServerSource source) {
+  std::lock_guard<std::mutex> lock(lock_);
+  quote_server_ = std::move(source);
+}
+
+void DataWapi::SetFileSettings(const data_wapi::FileSettings& settings) {
+  std::lock_guard<std::mutex> lock(lock_);
+  file_settings_ = settings;
+}
+
+data_wapi::FileSettings DataWapi::file_settings() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return file_settings_;
+}
+
+void DataWapi::GetFile(const data_wapi::DataFileList& files) {
+  const std::wstring url_template = UrlTemplate(L"IDR_URL_DOWN_STATIC_FILE_CDN");
+  Schedule([this, files, url_template] { DoGetFile(files, url_template); });
+}
+
+void DataWapi::DoGetFile(const data_wapi::DataFileList& files, const std::wstring& urlTemplate) {
+  const std::wstring temp = miscutil::GetAppDataDir() + L"data/TEMP/";
+  const data_wapi::FileSettings settings = file_settings();
+  QuoteDaySource quote_day;
+  FileImporter import;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    quote_day = quote_day_;
+    import = file_importer_;
+  }
   data_wapi::CancelingHttpManager http = TaskHttp();
-  std::vector<std::string> matched;
+  std::vector<std::string> arrived;  // GBK names, in arrival order.
   std::map<std::string, std::wstring> md5_of;
-  bool all_arrived = true;
   for (const auto& [name, item] : files) {
     if (stopped())
       return;
-    if (name.empty() || name.find_first_of(L"/\\") != std::wstring::npos) {
-      all_arrived = false;
+    if (!SafeFileName(name)) {
+      fw::log::LogError(L"DataWapi::DoGetFile | file name refused:%s", name.c_str());
       continue;
     }
     const std::wstring path = sysapi::NormalizeSeparators(temp + name);
-    bool got = false;
-    if (!source.empty()) {
-      std::wstring url = source;
-      if (url.back() != L'/')
-        url += L'/';
-      got = AUtil::Net::DownloadFileWith(&http, url + name, path, kDownloadTimeoutSeconds);
-    }
-    if (!got && !item.URL.empty())
-      got = AUtil::Net::DownloadFileWith(&http, item.URL, path, kDownloadTimeoutSeconds);
-    if (!got) {
-      fw::log::LogError(L"[DataWapi::DoGetFile] download fail,file:%s", name.c_str());
-      all_arrived = false;
+    const data_wapi::PathLock path_lock(path);
+    const uint32_t day = quote_day ? quote_day() : 0;
+    if (day == 0)
       continue;
+    miscutil::ParamBuilder params;
+    params.SetParam(L"DATE", std::to_wstring(day).c_str());
+    params.SetParam(L"FILENAME", name.c_str());
+    const std::wstring cdn_url = params.Build(urlTemplate.c_str());
+    fw::log::LogInfo(L"DataWapi::DoGetFile | cdn url:%s", cdn_url.c_str());
+    // One try: true when the file arrived with the list's MD5.
+    auto fetch = [&](const std::wstring& url, const wchar_t* mismatch, const wchar_t* failed) {
+      if (!AUtil::Net::DownloadFileWith(&http, url, path, -1)) {
+        fw::log::LogError(failed, url.c_str());
+        return false;
+      }
+      if (url == cdn_url)
+        fw::log::LogInfo("DataWapi::DoGetFile | download by cdn success");
+      const std::wstring md5 = sysapi::Utf8ToWide(miscutil::FileMd5Hex(path));
+      if (SameMd5(md5, item.ID))
+        return true;
+      fw::log::LogError(mismatch, url.c_str(), md5.c_str(), item.ID.c_str());
+      return false;
+    };
+    const char* route = nullptr;
+    if (fetch(cdn_url,
+              L"DataWapi::DoGetFile | download by cdn success, but md5 not same, cdn url:%s, "
+              L"md5:%s, md5 from data_file_list.xml:%s",
+              L"DataWapi::DoGetFile | download by cdn fail, cdn url:%s"))
+      route = "cdn";
+    if (route == nullptr) {
+      const std::wstring source_url =
+          ReplaceAll(item.URL, settings.source_port_from, settings.source_port_to);
+      const std::wstring host = data_wapi::UrlHost(source_url);
+      if (host.empty() || host != settings.source_host) {
+        fw::log::LogError(
+            L"DataWapi::DoGetFile | source url refused (http or https to the file source "
+            L"only), url:%s",
+            source_url.c_str());
+      } else if (fetch(source_url,
+                       L"DataWapi::DoGetFile | download by data_file_list success, but md5 not "
+                       L"same, url:%s, md5:%s, md5 from data_file_list.xml:%s",
+                       L"DataWapi::DoGetFile | download by data_file_list fail, url:%s")) {
+        route = "data_file_list";
+      }
     }
-    const std::string md5 = miscutil::FileMd5Hex(path);
-    if (!SameMd5(md5, item.ID)) {
-      fw::log::LogError(L"[DataWapi::DoGetFile] md5 mismatch,file:%s,md5:%S,expected:%s",
-                        name.c_str(), md5.c_str(), item.ID.c_str());
-      all_arrived = false;
-      continue;
+    fw::log::LogInfo(L"DataWapi::DoGetFile | file:%s route:%S", name.c_str(),
+                     route != nullptr ? route : "none");
+    if (route != nullptr) {
+      arrived.push_back(sysapi::WideToGbk(name));
+      md5_of[arrived.back()] = item.ID;
     }
-    fw::log::LogInfo(L"[DataWapi::DoGetFile] downloaded,file:%s,md5:%S", name.c_str(), md5.c_str());
-    matched.push_back(sysapi::WideToGbk(name));
-    md5_of[matched.back()] = item.ID;
   }
   data_wapi_signal::FileMap imported;
-  if (!matched.empty()) {
-    FileImporter import;
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      import = file_importer_;
-    }
+  if (!arrived.empty()) {
     std::vector<bool> results;
     if (import)
-      results = import(matched);
+      results = import(arrived);
     else
-      fw::log::LogError("[DataWapi::DoGetFile] market store import not available");
-    for (size_t i = 0; i < matched.size(); ++i) {
+      fw::log::LogError("DataWapi::DoGetFile | market store import not available");
+    for (size_t i = 0; i < arrived.size(); ++i) {
       const bool ok = i < results.size() && results[i];
-      fw::log::LogInfo("[DataWapi::DoGetFile] import %s,file:%s", ok ? "ok" : "fail",
-                       matched[i].c_str());
+      fw::log::LogInfo("DataWapi::DoGetFile | import %s,file:%s", ok ? "ok" : "fail",
+                       arrived[i].c_str());
       if (ok)
-        imported[sysapi::GbkToWide(matched[i])] = md5_of[matched[i]];
-      else
-        all_arrived = false;
+        imported[sysapi::GbkToWide(arrived[i])] = md5_of[arrived[i]];
     }
   }
-  int flag = all_arrived ? 1 : 0;
+  int flag = imported.size() == files.size() ? 1 : 0;
   PostToUiThread(flag, imported);
 }

@@ -8,8 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -219,6 +223,91 @@ bool TerminateProcess(DWORD pid) {
   if (pid == 0 || pid > 0x7fffffffU)
     return false;
   return ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+}
+
+}  // namespace sysapi
+
+// --- Elevated start ----------------------------------------------------------
+
+namespace sysapi {
+namespace {
+
+class PkexecLauncher : public ElevatedLauncher {
+ public:
+  bool Start(const std::vector<std::string>& argv) override {
+    const char* named = std::getenv("VSKA_ELEVATED_LAUNCHER");
+    std::vector<std::string> full{named && *named ? named : "pkexec"};
+    full.insert(full.end(), argv.begin(), argv.end());
+    SpawnOptions options;
+    options.detached = true;
+    return SpawnProcess(full, options, nullptr);
+  }
+};
+
+std::atomic<ElevatedLauncher*> g_launcher{nullptr};
+
+}  // namespace
+
+bool RecordingElevatedLauncher::Start(const std::vector<std::string>& argv) {
+  std::lock_guard<std::mutex> lock(lock_);
+  starts_.push_back(argv);
+  return result_;
+}
+
+std::vector<std::vector<std::string>> RecordingElevatedLauncher::starts() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return starts_;
+}
+
+void SetElevatedLauncher(ElevatedLauncher* launcher) {
+  g_launcher.store(launcher);
+}
+
+ElevatedLauncher* GetElevatedLauncher() {
+  static PkexecLauncher* const kDefault = new PkexecLauncher();
+  ElevatedLauncher* set = g_launcher.load();
+  return set != nullptr ? set : kDefault;
+}
+
+std::string ElevationUnsafeReason(const std::string& path) {
+  if (path.empty() || path[0] != '/')
+    return "not an absolute path";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return "missing";
+  if (!S_ISREG(st.st_mode))
+    return "not a regular file";
+  std::string at = path;
+  bool file = true;
+  while (true) {
+    if (::lstat(at.c_str(), &st) != 0)
+      return "cannot be read: " + at;
+    if (st.st_uid != 0)
+      return "not owned by root: " + at;
+    const bool sticky_dir = !file && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky_dir)
+      return "writable by other users: " + at;
+    if (at == "/")
+      return std::string();
+    const size_t slash = at.find_last_of('/');
+    at = slash == 0 ? "/" : at.substr(0, slash);
+    file = false;
+  }
+}
+
+ElevatedResult LaunchElevated(const std::vector<std::string>& argv, std::string* why) {
+  std::string reason = argv.empty() ? "no program" : ElevationUnsafeReason(argv[0]);
+  if (!reason.empty()) {
+    if (why != nullptr)
+      *why = reason;
+    return reason == "missing" || argv.empty() ? ElevatedResult::kFailed : ElevatedResult::kRefused;
+  }
+  if (!GetElevatedLauncher()->Start(argv)) {
+    if (why != nullptr)
+      *why = "the launcher could not be started";
+    return ElevatedResult::kFailed;
+  }
+  return ElevatedResult::kStarted;
 }
 
 }  // namespace sysapi

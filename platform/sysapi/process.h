@@ -5,6 +5,7 @@
 #define PLATFORM_SYSAPI_PROCESS_H_
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,56 @@ WaitResult WaitForProcess(DWORD pid, std::chrono::milliseconds timeout, int* exi
 // Ends the process at once (SIGKILL), like TerminateProcess. False when it
 // does not exist or may not be signalled.
 bool TerminateProcess(DWORD pid);
+
+// --- Elevated start --------------------------------------------------------
+//
+// A program that must run with administrator rights (the updater, the clock
+// tool) is started through the elevated launcher: the default one runs
+// "pkexec" (or the program named by VSKA_ELEVATED_LAUNCHER) with the
+// argument vector, detached; tests and tools replace it with one that only
+// records. Before any launcher is asked, LaunchElevated refuses a program
+// that a user other than root could have changed.
+
+enum class ElevatedResult {
+  kStarted,  // Handed to the launcher, which started it.
+  kRefused,  // The program or a folder above it is not root's alone.
+  kFailed,   // No program, or the launcher could not be started.
+};
+
+class ElevatedLauncher {
+ public:
+  virtual ~ElevatedLauncher() = default;
+  // Starts |argv|[0] (an absolute path) with the arguments |argv|[1..]
+  // elevated. True when the start was handed on.
+  virtual bool Start(const std::vector<std::string>& argv) = 0;
+};
+
+// Records each argument vector instead of starting anything; Start answers
+// |result|. Any thread.
+class RecordingElevatedLauncher : public ElevatedLauncher {
+ public:
+  explicit RecordingElevatedLauncher(bool result = true) : result_(result) {}
+  bool Start(const std::vector<std::string>& argv) override;
+  std::vector<std::vector<std::string>> starts() const;
+
+ private:
+  const bool result_;
+  mutable std::mutex lock_;
+  std::vector<std::vector<std::string>> starts_;  // Guarded by lock_.
+};
+
+// The launcher in use; |launcher| null puts the default back. Not owned.
+void SetElevatedLauncher(ElevatedLauncher* launcher);
+ElevatedLauncher* GetElevatedLauncher();
+
+// Empty when |path| is an existing regular file that only root can change:
+// it and every folder above it are owned by root and writable by neither
+// group nor others (a folder with the sticky bit, as /tmp, may be, since
+// only an entry's owner may replace it there). Otherwise why not.
+std::string ElevationUnsafeReason(const std::string& path);
+
+// Checks |argv|[0] as above, then hands |argv| to the launcher in use.
+ElevatedResult LaunchElevated(const std::vector<std::string>& argv, std::string* why = nullptr);
 
 }  // namespace sysapi
 

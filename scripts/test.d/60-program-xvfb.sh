@@ -22,7 +22,12 @@
 # bars destroyed before the main window) and exit code 0 of each. Each
 # edition's login stand-in chooses the service domain: the chosen-domain
 # line must name the local web-API server, whose request log must hold the
-# probes, and the web API client must stop first at shutdown. Skips, saying
+# probes, and the web API client must stop first at shutdown. The global
+# data files come from the web-API server's file CDN (one from the file
+# source): each file's route line, its import and the announcement of the
+# renewed code tables are required, and the version check's newer client
+# must reach the recording launcher with the updater's argument vector.
+# Skips, saying
 # why, when the tools are missing or no X server can start.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -153,6 +158,13 @@ inside='
     stop_all
     exit 6
   fi
+  # The data files arrive after the quote connection: wait for both
+  # editions to announce the renewed code tables (checked below).
+  for _ in $(seq 200); do
+    grep -q "announce renewed code tables" "$log0" 2>/dev/null &&
+      grep -q "announce renewed code tables" "$log1" 2>/dev/null && break
+    sleep 0.1
+  done
   for i in 0 1; do kill -TERM "${pids[$i]}"; done
   for _ in $(seq 100); do
     alive=0
@@ -237,6 +249,20 @@ for i in 0 1; do
   grep -q "DataWapi::TestDomainName | domain name: 127.0.0.1:$vska_wapi_tls_port\$" "$log" ||
     fail "$name: no chosen-domain line naming the web-API server (127.0.0.1:$vska_wapi_tls_port)"
   grep -q "DataWapi::Stop | stopped" "$log" || fail "$name: the web API client did not stop"
+  # The global data files: each from the web-API server's CDN, but the one
+  # left off it from the file source; imported, and the code tables
+  # announced as renewed.
+  for file in "$work/fixtures/TEMP"/*.gz; do
+    file="$(basename "$file")"
+    route=cdn
+    [ "$file" = ShareChgInfoHis.dat.gz ] && route=data_file_list
+    grep -q "DataWapi::DoGetFile | file:$file route:$route\$" "$log" ||
+      fail "$name: no route line \"file:$file route:$route\""
+    grep -q "DataWapi::DoGetFile | import ok,file:$file\$" "$log" ||
+      fail "$name: $file was not imported"
+  done
+  grep -q "\[GlobalDataMgr::OnFilesDownloaded\] announce renewed code tables" "$log" ||
+    fail "$name: the renewed code tables were not announced"
   msg="$(vska_check_shutdown_order "$log")" || fail "$name: the shutdown lines are missing or out of order: $msg"
   # Both tool bars go before the main window itself.
   python3 - "$log" <<'PY' || fail "$name: the drawing tool bars were not destroyed before the main window"
@@ -278,6 +304,14 @@ grep -rqs "noremindbosskey=1" "$XDG_DATA_HOME/VSKA-Trial" ||
 # Both editions' probes reached the server over HTTPS with the bundle.
 probes="$(vska_wapi_log /IDR_URL_TEST | grep -c "^https_a GET /IDR_URL_TEST\$" || true)"
 [ "$probes" -ge 2 ] || fail "the web-API server's log holds $probes domain probe(s), expected one per edition"
+# The version check found a newer client: each edition started the
+# installation's updater through the elevated launcher with its version,
+# its edition code and 1 for its default program name.
+for code in 5 8; do
+  grep -Eq "^$work/install/bin/Update [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+ $code 1\$" "$work/launches.txt" 2>/dev/null ||
+    grep -Eq "^$work/install/bin/Update  $code 1\$" "$work/launches.txt" 2>/dev/null ||
+    fail "the elevated launcher got no \"$work/install/bin/Update <version> $code 1\" ($(cat "$work/launches.txt" 2>/dev/null | tr '\n' ';'))"
+done
 # Each edition wrote only into its own folder.
 [ ! -e "$work/user/logs/client.log" ] || fail "an edition wrote into the shared override folder"
 

@@ -9,11 +9,13 @@ Listeners (each serves the same routes):
   https_b  HTTPS with a certificate of authority B (stands in for the
            system's certificate store)
   http     plain HTTP
+  source   plain HTTP, the file source host of the data files (its own
+           port on the same address)
 The certificates come from --tls-a/--tls-b (as MakeTestCa of
 qnet/tests/http_test_util.h makes them), or --make-cas DIR makes both
 authorities in DIR (A_ca.pem, A_server.pem, A_server.key, and B_*).
 
-Output: "HTTPS_A <port>", "HTTPS_B <port>", "HTTP <port>", then
+Output: "HTTPS_A <port>", "HTTPS_B <port>", "HTTP <port>", "SOURCE <port>", then
 "PORT <http port>" once every listener runs. The server ends when its
 standard input closes.
 
@@ -28,6 +30,13 @@ Fixtures: FIXTURES/<Operation>/<case>.json, an object with
   "fault"      "reset" (the connection is reset, nothing sent), "truncate"
                (the body ends early), "hang" (no answer until the client
                goes, 60 s at most)
+Data files: with --files DIR, a GET of a path that no route names is
+answered with the file DIR/<listener>/<path> when it exists (404 when it
+does not), so the file CDN's dated paths "/cdn/<yyyymmdd>/<name>" and the
+source's copies are plain files of the test; a stale copy is a file with
+other bytes. {"throttle_bps": N} (control) sends such files at N bytes per
+second at most (0: at once).
+
 A path is answered with the fixture its route names: FIXTURES/routes.json
 holds the defaults ({"/IDR_URL_TEST": "TestDomainName/ok"}); the control
 endpoint changes them. An unrouted path answers 404.
@@ -38,7 +47,9 @@ Control: POST /__control with a JSON object of any of
   {"mode": "loose" | "strict" | "expired"}
   {"token": "<central token the strict mode expects>"}
   {"plain": {"<body field>": "<DES plain text>", ...}}
-  {"reset": true}   (routes, log, mode and expectations back to the start)
+  {"throttle_bps": N}
+  {"reset": true}   (routes, log, mode, throttle and expectations back to the
+                     start)
 POST /__control/confirm: the user confirms the QR login in the phone's
 mini-program; until then the token exchange answers status 0 ("waiting"),
 afterwards status 1 with the user's token (--user-token). --demo confirms by
@@ -78,6 +89,7 @@ STATE_LOCK = threading.Lock()
 STATE = {}
 BASES = {}
 FIXTURES = ""
+FILES = ""
 SECRETS = {}
 HANG_LIMIT_S = 60.0
 DEMO = False
@@ -106,7 +118,7 @@ def fresh_state():
             for route, fixture in json.load(f).items():
                 routes[(None, route)] = {"fixtures": [fixture], "next": 0}
     return {"routes": routes, "log": [], "mode": "loose", "token": "", "plain": {},
-            "confirmed": False, "polls": 0}
+            "confirmed": False, "polls": 0, "throttle_bps": 0}
 
 
 def read_ini(path):
@@ -314,6 +326,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 STATE["token"] = order["token"]
             if "plain" in order:
                 STATE["plain"] = dict(order["plain"])
+            if "throttle_bps" in order:
+                STATE["throttle_bps"] = int(order["throttle_bps"])
         self.send_json(200, {"ok": True})
 
     def wait_for_hangup(self, limit_s):
@@ -359,6 +373,40 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_bytes(status, body[: len(body) // 2], headers, content_length=len(body))
             return
         self.send_bytes(status, body, headers)
+
+    def data_file(self, path):
+        """The file of |path| under FILES/<listener>, or None."""
+        if not FILES:
+            return None
+        parts = [p for p in path.split("/") if p]
+        if not parts or any(p in (".", "..") or "\\" in p for p in parts):
+            return None
+        full = os.path.join(FILES, self.listener, *parts)
+        return full if os.path.isfile(full) else None
+
+    def send_file(self, full):
+        with open(full, "rb") as f:
+            body = f.read()
+        with STATE_LOCK:
+            rate = STATE["throttle_bps"]
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        if rate <= 0:
+            self.wfile.write(body)
+            return
+        # About ten pieces a second.
+        piece = max(1, rate // 10)
+        try:
+            for start in range(0, len(body), piece):
+                self.wfile.write(body[start:start + piece])
+                self.wfile.flush()
+                time.sleep(piece / float(rate))
+        except OSError:
+            self.close_connection = True
 
     def handle_any(self):
         body = self.read_body()
@@ -409,6 +457,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with STATE_LOCK:
                 STATE["confirmed"] = False
                 STATE["polls"] = 0
+        if fixture is None and self.command in ("GET", "HEAD") and FILES:
+            full = self.data_file(path)
+            entry["fixture"] = "(file)" if full else "(no file)"
+            if full:
+                self.send_file(full)
+            else:
+                self.send_json(404, {"status": 404, "message": "no file for " + path})
+            return
         if fixture is None:
             self.send_json(404, {"status": 404, "message": "no fixture for " + path})
             return
@@ -456,13 +512,14 @@ def tls_context(cert, key):
 
 
 def main():
-    global FIXTURES, SECRETS, STATE, DEMO, USER_TOKEN
+    global FIXTURES, FILES, SECRETS, STATE, DEMO, USER_TOKEN
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--tls-a", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--tls-b", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--make-cas", metavar="DIR")
     parser.add_argument("--secrets", metavar="INI")
+    parser.add_argument("--files", metavar="DIR", help="data files by listener and path")
     parser.add_argument("--mode", default="loose", choices=["loose", "strict", "expired"])
     parser.add_argument("--demo", action="store_true",
                         help="the QR login confirms itself at the third exchange")
@@ -471,6 +528,7 @@ def main():
     FIXTURES = args.fixtures
     DEMO = args.demo
     USER_TOKEN = args.user_token
+    FILES = args.files or ""
     if args.secrets:
         SECRETS = read_ini(args.secrets)
     STATE = fresh_state()
@@ -486,7 +544,8 @@ def main():
     if tls_b:
         servers.append(serve("https_b", tls_context(*tls_b)))
     servers.append(serve("http", None))
-    for name in ("https_a", "https_b", "http"):
+    servers.append(serve("source", None))
+    for name in ("https_a", "https_b", "http", "source"):
         if name in BASES:
             print("%s %s" % (name.upper(), BASES[name].rsplit(":", 1)[1]))
     print("PORT %s" % BASES["http"].rsplit(":", 1)[1], flush=True)

@@ -111,7 +111,7 @@ std::string FixturesDir() {
   return std::string(VSKA_SOURCE_DIR) + "/app/webapi/tests/fixtures";
 }
 
-WapiSim::WapiSim(const RunCas* cas, const std::string& secrets_ini) {
+WapiSim::WapiSim(const RunCas* cas, const std::string& secrets_ini, const std::string& files_dir) {
   int in_pipe[2];
   int out_pipe[2];
   if (::pipe(in_pipe) != 0)
@@ -130,6 +130,8 @@ WapiSim::WapiSim(const RunCas* cas, const std::string& secrets_ini) {
   }
   if (!secrets_ini.empty())
     args.insert(args.end(), {"--secrets", secrets_ini});
+  if (!files_dir.empty())
+    args.insert(args.end(), {"--files", files_dir});
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(in_pipe[0], 0);
@@ -154,6 +156,8 @@ WapiSim::WapiSim(const RunCas* cas, const std::string& secrets_ini) {
       https_a_port_ = port;
     else if (std::sscanf(line, "HTTPS_B %d", &port) == 1)
       https_b_port_ = port;
+    else if (std::sscanf(line, "SOURCE %d", &port) == 1)
+      source_port_ = port;
     else if (std::sscanf(line, "PORT %d", &port) == 1) {
       http_port_ = port;
       break;

@@ -51,7 +51,8 @@ bool MakeRunCas(const std::string& dir, RunCas* cas);
 class WapiSim {
  public:
   // |cas| may be null (plain HTTP only); |secrets_ini| may be empty.
-  WapiSim(const RunCas* cas, const std::string& secrets_ini);
+  // |files_dir| (may be empty) serves data files by listener and path.
+  WapiSim(const RunCas* cas, const std::string& secrets_ini, const std::string& files_dir = "");
   ~WapiSim();
   WapiSim(const WapiSim&) = delete;
   WapiSim& operator=(const WapiSim&) = delete;
@@ -60,6 +61,8 @@ class WapiSim {
   int http_port() const { return http_port_; }
   int https_a_port() const { return https_a_port_; }
   int https_b_port() const { return https_b_port_; }
+  // The plain listener that stands for the data files' source host.
+  int source_port() const { return source_port_; }
   // "127.0.0.1:<port>" of a listener, as a service domain.
   std::wstring Domain(const std::string& listener) const;
 
@@ -82,6 +85,7 @@ class WapiSim {
   int http_port_ = 0;
   int https_a_port_ = 0;
   int https_b_port_ = 0;
+  int source_port_ = 0;
 };
 
 // A URL bundle for the window kit's text table: every key of |keys| as

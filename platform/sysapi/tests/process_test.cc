@@ -168,5 +168,54 @@ TEST_F(ProcessTest, MutexNamesMapToSafeFileNames) {
   }
 }
 
+// The elevated start refuses a program that another user could have
+// replaced, and hands the exact argument vector to the launcher otherwise.
+TEST_F(ProcessTest, ElevatedStartRefusesWhatOtherUsersCouldChange) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root-owned files";
+  RecordingElevatedLauncher launcher;
+  SetElevatedLauncher(&launcher);
+  const fs::path folder = fs::path(dir_) / "install" / "bin";
+  fs::create_directories(folder);
+  const std::string program = (folder / "Update").string();
+  {
+    std::FILE* f = std::fopen(program.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fclose(f);
+  }
+  struct Case {
+    const char* what;
+    mode_t file_mode;
+    mode_t folder_mode;
+    ElevatedResult want;
+  };
+  const Case cases[] = {
+      {"root's alone", 0755, 0755, ElevatedResult::kStarted},
+      {"file writable by others", 0757, 0755, ElevatedResult::kRefused},
+      {"file writable by the group", 0775, 0755, ElevatedResult::kRefused},
+      {"folder writable by others", 0755, 0777, ElevatedResult::kRefused},
+      {"sticky folder writable by others", 0755, 01777, ElevatedResult::kStarted},
+  };
+  size_t started = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::chmod(program.c_str(), c.file_mode);
+    ::chmod(folder.c_str(), c.folder_mode);
+    std::string why;
+    EXPECT_EQ(c.want, LaunchElevated({program, "3.2.1.57", "5", "0"}, &why)) << why;
+    if (c.want == ElevatedResult::kStarted)
+      ++started;
+    ASSERT_EQ(started, launcher.starts().size());
+  }
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ((std::vector<std::string>{program, "3.2.1.57", "5", "0"}), launcher.starts().back());
+  std::string why;
+  EXPECT_EQ(ElevatedResult::kFailed, LaunchElevated({program + ".missing"}, &why));
+  EXPECT_EQ("missing", why);
+  EXPECT_EQ(ElevatedResult::kRefused, LaunchElevated({"Update"}, &why));
+  EXPECT_EQ(started, launcher.starts().size());
+  SetElevatedLauncher(nullptr);
+}
+
 }  // namespace
 }  // namespace sysapi
