@@ -1,0 +1,38 @@
+#include "app/controls/layout_controls.h"
+
+#include "app/controls/date_time_ex_ui.h"
+#include "app/controls/layouts_ui.h"
+#include "app/controls/option_controls.h"
+#include "app/controls/tag_tab_ui.h"
+#include "app/controls/template_layouts.h"
+
+namespace app_controls {
+
+namespace {
+
+template <class T>
+DuiLib::CControlUI* Make() {
+  return new T;
+}
+
+}  // namespace
+
+const std::vector<ControlClass>& LayoutControlClasses() {
+  static const std::vector<ControlClass> classes = {
+      {L"CHorizontalLayoutExUI", &Make<DuiLib::CHorizontalLayoutExUI>},
+      {L"CVerticalLayoutExUI", &Make<DuiLib::CVerticalLayoutExUI>},
+      {L"CCloseTabUI", &Make<DuiLib::CCloseTabUI>},
+      {L"CTagTabLayoutUI", &Make<DuiLib::CTagTabLayoutUI>},
+      {L"CContainerOptionUI", &Make<DuiLib::CContainerOptionUI>},
+      {L"COptionSelectNoEventUI", &Make<DuiLib::COptionSelectNoEventUI>},
+      {L"CDateTimeExUI", &Make<DuiLib::CDateTimeExUI>},
+      {L"CWaterfallLayoutUI", &Make<DuiLib::CWaterfallLayoutUI>},
+      {L"CVerticalLayoutScaleExUI", &Make<DuiLib::CVerticalLayoutScaleExUI>},
+      {L"CHorizontalLayoutScaleExUI", &Make<DuiLib::CHorizontalLayoutScaleExUI>},
+      {L"CRoundVerticalLayoutUI", &Make<DuiLib::CRoundVerticalLayoutUI>},
+      {L"CRoundHorizontalLayoutUI", &Make<DuiLib::CRoundHorizontalLayoutUI>},
+  };
+  return classes;
+}
+
+}  // namespace app_controls

@@ -1,0 +1,17 @@
+# The layout and widget controls of the feature-panel skins: template,
+# waterfall, scale and rounded layouts, the page-tag strip and its tags,
+# option variants, the date edit with its calendar, the page record, with
+# the registration table the program reads.
+list(APPEND app_controls_SRCS
+  ${CMAKE_CURRENT_LIST_DIR}/date_time_ex_ui.cc
+  ${CMAKE_CURRENT_LIST_DIR}/layout_controls.cc
+  ${CMAKE_CURRENT_LIST_DIR}/layouts_ui.cc
+  ${CMAKE_CURRENT_LIST_DIR}/option_controls.cc
+  ${CMAKE_CURRENT_LIST_DIR}/paging_info.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tag_tab_ui.cc
+  ${CMAKE_CURRENT_LIST_DIR}/template_layouts.cc)
+list(APPEND app_controls_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/tests/layouts_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/tag_tab_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/widgets_test.cc)
+list(APPEND app_controls_DEPS sysapi)
