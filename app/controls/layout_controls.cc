@@ -3,8 +3,11 @@
 #include "app/controls/date_time_ex_ui.h"
 #include "app/controls/layouts_ui.h"
 #include "app/controls/option_controls.h"
+#include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
 #include "app/controls/template_layouts.h"
+#include "app/controls/tile_layouts_ui.h"
+#include "app/controls/url_image_ui.h"
 
 namespace app_controls {
 
@@ -31,6 +34,11 @@ const std::vector<ControlClass>& LayoutControlClasses() {
       {L"CHorizontalLayoutScaleExUI", &Make<DuiLib::CHorizontalLayoutScaleExUI>},
       {L"CRoundVerticalLayoutUI", &Make<DuiLib::CRoundVerticalLayoutUI>},
       {L"CRoundHorizontalLayoutUI", &Make<DuiLib::CRoundHorizontalLayoutUI>},
+      {L"CHScrollLayoutUI", &Make<DuiLib::CHScrollLayoutUI>},
+      {L"CSelfadaptTileLayoutUI", &Make<DuiLib::CSelfadaptTileLayoutUI>},
+      {L"CPictureRotationUI", &Make<DuiLib::CPictureRotationUI>},
+      {L"CHeadIconUI", &Make<DuiLib::CHeadIconUI>},
+      {L"CUrlImageUI", &Make<DuiLib::CUrlImageUI>},
   };
   return classes;
 }

@@ -8,10 +8,15 @@ list(APPEND app_controls_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/layouts_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/option_controls.cc
   ${CMAKE_CURRENT_LIST_DIR}/paging_info.cc
+  ${CMAKE_CURRENT_LIST_DIR}/picture_controls_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/tag_tab_ui.cc
-  ${CMAKE_CURRENT_LIST_DIR}/template_layouts.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/template_layouts.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tile_layouts_ui.cc
+  ${CMAKE_CURRENT_LIST_DIR}/url_image_ui.cc)
 list(APPEND app_controls_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/layouts_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/tag_tab_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/url_image_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/widgets_test.cc)
-list(APPEND app_controls_DEPS sysapi)
+list(APPEND app_controls_DEPS sysapi qnet)
+list(APPEND app_controls_TEST_DEPS qnet_test_support)
