@@ -15,6 +15,7 @@ list(APPEND app_controls_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/url_image_ui.cc)
 list(APPEND app_controls_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/layouts_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/pictures_tiles_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/tag_tab_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/url_image_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/widgets_test.cc)
