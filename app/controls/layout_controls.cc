@@ -2,6 +2,7 @@
 
 #include "app/controls/date_time_ex_ui.h"
 #include "app/controls/layouts_ui.h"
+#include "app/controls/list_controls_ui.h"
 #include "app/controls/option_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
@@ -39,6 +40,10 @@ const std::vector<ControlClass>& LayoutControlClasses() {
       {L"CPictureRotationUI", &Make<DuiLib::CPictureRotationUI>},
       {L"CHeadIconUI", &Make<DuiLib::CHeadIconUI>},
       {L"CUrlImageUI", &Make<DuiLib::CUrlImageUI>},
+      {L"CTickListUI", &Make<DuiLib::CTickListUI>},
+      {L"CTickListContainerElementUI", &Make<DuiLib::CTickListContainerElementUI>},
+      {L"CMenuElementExUI", &Make<DuiLib::CMenuElementExUI>},
+      {L"CListContainerElementExUI", &Make<DuiLib::CListContainerElementExUI>},
   };
   return classes;
 }
