@@ -1,5 +1,6 @@
 #include "app/controls/layout_controls.h"
 
+#include "app/controls/button_variants_ui.h"
 #include "app/controls/date_time_ex_ui.h"
 #include "app/controls/layouts_ui.h"
 #include "app/controls/list_controls_ui.h"
@@ -44,6 +45,10 @@ const std::vector<ControlClass>& LayoutControlClasses() {
       {L"CTickListContainerElementUI", &Make<DuiLib::CTickListContainerElementUI>},
       {L"CMenuElementExUI", &Make<DuiLib::CMenuElementExUI>},
       {L"CListContainerElementExUI", &Make<DuiLib::CListContainerElementExUI>},
+      {L"CButtonTipExUI", &Make<DuiLib::CButtonTipExUI>},
+      {L"CButtonExUI", &Make<DuiLib::CButtonExUI>},
+      {L"CContainerExUI", &Make<DuiLib::CContainerExUI>},
+      {L"CAutoHeightLabelUI", &Make<DuiLib::CAutoHeightLabelUI>},
   };
   return classes;
 }
