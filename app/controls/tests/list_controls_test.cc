@@ -183,6 +183,7 @@ TEST(ListRowExTest, RightClickSelectsThroughTheOwnerAndWidthChangesAreAnnounced)
 }
 
 TEST(MenuElementExTest, SelectedImageFlagIsExactAndTheSubmenuIsReused) {
+  layouts_test::RegisterLayouts();
   ChartWindow window(charts_test::Window(300, 300,
                                          L"<Menu name=\"m\"><MenuElementEx name=\"e\" "
                                          L"height=\"24\" text=\"更多\" drawselectedimage=\"TRUE\"/>"
