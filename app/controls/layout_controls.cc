@@ -4,6 +4,7 @@
 #include "app/controls/date_time_ex_ui.h"
 #include "app/controls/layouts_ui.h"
 #include "app/controls/list_controls_ui.h"
+#include "app/controls/list_fix_ui.h"
 #include "app/controls/option_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
@@ -49,6 +50,9 @@ const std::vector<ControlClass>& LayoutControlClasses() {
       {L"CButtonExUI", &Make<DuiLib::CButtonExUI>},
       {L"CContainerExUI", &Make<DuiLib::CContainerExUI>},
       {L"CAutoHeightLabelUI", &Make<DuiLib::CAutoHeightLabelUI>},
+      {L"CListFixExUI", &Make<DuiLib::CListFixExUI>},
+      {L"CListHeaderFixExUI", &Make<DuiLib::CListHeaderFixExUI>},
+      {L"CListHeaderItemFixExUI", &Make<DuiLib::CListHeaderItemFixExUI>},
   };
   return classes;
 }

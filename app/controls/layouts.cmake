@@ -8,6 +8,7 @@ list(APPEND app_controls_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/layout_controls.cc
   ${CMAKE_CURRENT_LIST_DIR}/layouts_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/list_controls_ui.cc
+  ${CMAKE_CURRENT_LIST_DIR}/list_fix_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/option_controls.cc
   ${CMAKE_CURRENT_LIST_DIR}/paging_info.cc
   ${CMAKE_CURRENT_LIST_DIR}/picture_controls_ui.cc
@@ -19,6 +20,7 @@ list(APPEND app_controls_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/button_variants_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/layouts_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/list_controls_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/list_fix_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/pictures_tiles_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/tag_tab_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/url_image_test.cc
