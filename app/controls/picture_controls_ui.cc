@@ -208,9 +208,14 @@ void CHeadIconUI::PaintBkImage(HDC hDC) {
   const float x = static_cast<float>(box.left), y = static_cast<float>(box.top);
   const float w = static_cast<float>(box.right - box.left),
               h = static_cast<float>(box.bottom - box.top);
-  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromFile(picture_.c_str()));
-  if (!image || image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0)
-    return;
+  std::unique_ptr<Gdiplus::Image> owned(Gdiplus::Image::FromFile(picture_.c_str()));
+  Gdiplus::Image* image = owned.get();
+  if (!image || image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0) {
+    // Not a file: a picture of the skin package (the default avatar).
+    image = picture_.empty() ? nullptr : CRenderEngine::GetSkinImage(picture_.c_str());
+    if (!image || image->GetWidth() == 0)
+      return;
+  }
   DWORD ring = pen_color_;
   if (auto_pen_color_) {
     const COLORREF px = ::GetPixel(hDC, rc.left + 1, rc.top + 1);
@@ -221,7 +226,7 @@ void CHeadIconUI::PaintBkImage(HDC hDC) {
   Gdiplus::GraphicsPath clip;
   clip.AddEllipse(x, y, w, h);
   g.SetClip(&clip, Gdiplus::CombineModeReplace);
-  g.DrawImage(image.get(), x, y, w, h);
+  g.DrawImage(image, x, y, w, h);
   Gdiplus::Pen pen(Gdiplus::Color(static_cast<Gdiplus::ARGB>(ring)),
                    static_cast<Gdiplus::REAL>(pen_width_));
   g.DrawEllipse(&pen, x, y, w, h);

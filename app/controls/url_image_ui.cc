@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cwctype>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -24,6 +26,8 @@ namespace DuiLib {
 struct CUrlImageUI::Shared {
   std::atomic<bool> alive{true};
   std::atomic<int> running{0};
+  // The ticket of the download the control waits for; 0 for none.
+  std::atomic<uint64_t> wanted{0};
 };
 
 namespace {
@@ -66,24 +70,28 @@ bool IsAsciiAlnum(wchar_t c) {
   return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
 }
 
-// The download thread: into a temporary file of its own, then moved onto
-// the cache path (and copied to the "@125" name); the result is posted with
-// the ticket when the control still lives.
-void RunDownload(std::shared_ptr<CUrlImageUI::Shared> shared,
-                 HWND hwnd,
-                 uint64_t ticket,
-                 std::wstring url,
-                 std::wstring path) {
+struct DownloadJob {
+  std::shared_ptr<CUrlImageUI::Shared> shared;
+  HWND hwnd;
+  uint64_t ticket;
+  std::wstring url;
+  std::wstring path;
+};
+
+// One download: into a temporary file of its own, then moved onto the cache
+// path (and copied to the "@125" name); the result is posted with the
+// ticket when the control still lives.
+void RunDownload(const DownloadJob& job) {
   wchar_t suffix[40];
-  std::swprintf(suffix, 40, L".tmp_%llx", static_cast<unsigned long long>(ticket));
-  const std::wstring tmp = path + suffix;
-  const std::string ntmp = Narrow(tmp), npath = Narrow(path);
-  bool ok = Download(url, tmp, kDownloadTimeoutMs);
+  std::swprintf(suffix, 40, L".tmp_%llx", static_cast<unsigned long long>(job.ticket));
+  const std::wstring tmp = job.path + suffix;
+  const std::string ntmp = Narrow(tmp), npath = Narrow(job.path);
+  bool ok = Download(job.url, tmp, kDownloadTimeoutMs);
   std::error_code ec;
   if (ok) {
     std::filesystem::rename(ntmp, npath, ec);
     if (ec) {
-      if (IsFile(path)) {
+      if (IsFile(job.path)) {
         std::filesystem::remove(ntmp, ec);
       } else {
         ok = std::filesystem::copy_file(ntmp, npath,
@@ -92,15 +100,60 @@ void RunDownload(std::shared_ptr<CUrlImageUI::Shared> shared,
       }
     }
     if (ok)
-      std::filesystem::copy_file(npath, Narrow(CUrlImageUI::ScaledCopyPath(path)),
+      std::filesystem::copy_file(npath, Narrow(CUrlImageUI::ScaledCopyPath(job.path)),
                                  std::filesystem::copy_options::overwrite_existing, ec);
   } else {
     std::filesystem::remove(ntmp, ec);
   }
-  if (shared->alive.load() && hwnd && ::IsWindow(hwnd))
-    ::PostMessage(hwnd, kUrlImageDownloadedMsg, ok ? 1 : 0, static_cast<LPARAM>(ticket));
-  shared->running.fetch_sub(1);
+  if (job.shared->alive.load() && job.hwnd && ::IsWindow(job.hwnd))
+    ::PostMessage(job.hwnd, kUrlImageDownloadedMsg, ok ? 1 : 0, static_cast<LPARAM>(job.ticket));
 }
+
+// A few download threads shared by every URL image, so that a list of
+// images changing their addresses while it scrolls makes no thread per
+// change. A queued download that its control no longer waits for (a later
+// SetUrl, or the control died) is dropped without running. The threads live
+// to the end of the process.
+class DownloadPool {
+ public:
+  static constexpr int kThreads = 4;
+  static DownloadPool& Get() {
+    static DownloadPool* pool = new DownloadPool;  // Lives to process exit.
+    return *pool;
+  }
+  void Post(DownloadJob job) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      queue_.push_back(std::move(job));
+      if (started_ < kThreads) {
+        ++started_;
+        std::thread([this] { Work(); }).detach();
+      }
+    }
+    ready_.notify_one();
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      DownloadJob job;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        ready_.wait(hold, [this] { return !queue_.empty(); });
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      if (job.shared->alive.load() && job.shared->wanted.load() == job.ticket)
+        RunDownload(job);
+      job.shared->running.fetch_sub(1);
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::deque<DownloadJob> queue_;
+  int started_ = 0;
+};
 
 }  // namespace
 
@@ -147,6 +200,7 @@ CUrlImageUI::CUrlImageUI() : shared_(std::make_shared<Shared>()) {}
 CUrlImageUI::~CUrlImageUI() {
   // Running downloads end on their own; they see the control is gone.
   shared_->alive.store(false);
+  shared_->wanted.store(0);
   image_ready_ = nullptr;
   if (filter_added_ && m_pManager)
     m_pManager->RemoveMessageFilter(this);
@@ -196,8 +250,9 @@ void CUrlImageUI::SetUrl(const std::wstring& url) {
   if (url == url_)
     return;
   url_ = url;
-  // Whatever runs now is superseded.
+  // Whatever runs now is superseded; a queued download is dropped.
   ticket_ = 0;
+  shared_->wanted.store(0);
   if (url.empty()) {
     cached_file_.clear();
     bitmap_.reset();
@@ -235,8 +290,9 @@ void CUrlImageUI::StartDownload() {
   if (m_pManager && !filter_added_)
     filter_added_ = m_pManager->AddMessageFilter(this);
   ticket_ = g_next_ticket.fetch_add(1);
+  shared_->wanted.store(ticket_);
   shared_->running.fetch_add(1);
-  std::thread(RunDownload, shared_, hwnd, ticket_, url_, cached_file_).detach();
+  DownloadPool::Get().Post(DownloadJob{shared_, hwnd, ticket_, url_, cached_file_});
 }
 
 LRESULT CUrlImageUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {

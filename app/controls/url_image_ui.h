@@ -3,13 +3,15 @@
 // thread of its own the default picture shows; it can be drawn cut to a
 // circle.
 //
-// The UI thread never waits for a download. The control and its downloads
-// share a small ref-counted state; every download carries a ticket (a
-// process-wide increasing number) that is posted back with its result, and
-// the control only shows the result whose ticket it last handed out. So a
-// download superseded by a later SetUrl, one whose control died, or one
-// that ends after a new control took the old one's address shows nothing;
-// such downloads run to their end and only fill the cache.
+// The UI thread never waits for a download. Downloads run on a few threads
+// shared by all URL images. The control and its downloads share a small
+// ref-counted state; every download carries a ticket (a process-wide
+// increasing number) that is posted back with its result, and the control
+// only shows the result whose ticket it last handed out. So a download
+// superseded by a later SetUrl, one whose control died, or one that ends
+// after a new control took the old one's address shows nothing; a
+// superseded download that has not started is dropped, one that runs ends
+// and only fills the cache.
 //
 // UI thread only, except the download threads, which touch their own copies,
 // the cache files and the shared state's atomics.

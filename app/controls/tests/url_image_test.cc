@@ -165,9 +165,10 @@ TEST_F(UrlImageTest, SupersededDownloadShowsNothing) {
   ASSERT_EQ(ready.size(), 1u);
   EXPECT_EQ(Bk(), L"file='" + image_->GetCachedFile() + L"'");
   EXPECT_EQ(image_->GetCachedFile(), CUrlImageUI::CachePath(sysapi::Utf8ToWide(cache_), fast));
-  // The slow download still filled the cache.
-  EXPECT_TRUE(std::filesystem::is_regular_file(
-      sysapi::WideToUtf8(CUrlImageUI::CachePath(sysapi::Utf8ToWide(cache_), slow))));
+  // Whether the slow download ran or was dropped before it started, no
+  // temporary file is left.
+  for (const auto& e : std::filesystem::directory_iterator(cache_))
+    EXPECT_EQ(e.path().string().find(".tmp_"), std::string::npos) << e.path();
 }
 
 // A control destroyed mid-download: the download ends on its own, and a
