@@ -212,7 +212,6 @@ CHorizontalLayoutUI* CSelfadaptTileLayoutUI::NewRow() {
   auto* row = new CHorizontalLayoutUI;
   row->SetFixedHeight(item_height_);
   row->SetPadding(RECT{0, row_top_padding_, 0, 0});
-  Add(row);
   return row;
 }
 
@@ -226,8 +225,22 @@ int CSelfadaptTileLayoutUI::TextWidth(const std::wstring& text) {
 }
 
 void CSelfadaptTileLayoutUI::Rebuild(int width) {
-  RemoveAll();
+  // The tiles are rebuilt inside the layout pass: the old ones go and the
+  // new rows are put together off the tree and attached without asking for
+  // another layout (which would rebuild them again, forever).
+  std::vector<CControlUI*> old;
+  old.swap(m_items);
+  for (CControlUI* c : old) {
+    // Hidden first: a container that goes asks for no layout as it dies.
+    c->SetInternVisible(false);
+    if (m_bDelayedDestroy && m_pManager)
+      m_pManager->AddDelayedCleanup(c);
+    else
+      delete c;
+  }
+  std::vector<CHorizontalLayoutUI*> rows;
   CHorizontalLayoutUI* row = NewRow();
+  rows.push_back(row);
   CHScrollLayoutUI* strip = nullptr;
   int used = 0;
   for (const Item& item : items_) {
@@ -273,6 +286,7 @@ void CSelfadaptTileLayoutUI::Rebuild(int width) {
     const int a = Scale(advance);
     if (width < used + a) {
       row = NewRow();
+      rows.push_back(row);
       row->Add(tile);
       used = a;
     } else {
@@ -282,6 +296,13 @@ void CSelfadaptTileLayoutUI::Rebuild(int width) {
   }
   if (strip)
     row->Add(strip);
+  for (CHorizontalLayoutUI* r : rows) {
+    m_items.push_back(r);
+    if (m_pManager)
+      m_pManager->InitControls(r, this);
+    else
+      r->SetManager(nullptr, this, false);
+  }
 }
 
 bool CSelfadaptTileLayoutUI::OnIconNotify(void* param) {
