@@ -14,45 +14,36 @@
 
 namespace app_controls {
 
-namespace {
-
-template <class T>
-DuiLib::CControlUI* Make() {
-  return new T;
-}
-
-}  // namespace
-
 const std::vector<ControlClass>& LayoutControlClasses() {
   static const std::vector<ControlClass> classes = {
-      {L"CHorizontalLayoutExUI", &Make<DuiLib::CHorizontalLayoutExUI>},
-      {L"CVerticalLayoutExUI", &Make<DuiLib::CVerticalLayoutExUI>},
-      {L"CCloseTabUI", &Make<DuiLib::CCloseTabUI>},
-      {L"CTagTabLayoutUI", &Make<DuiLib::CTagTabLayoutUI>},
-      {L"CContainerOptionUI", &Make<DuiLib::CContainerOptionUI>},
-      {L"COptionSelectNoEventUI", &Make<DuiLib::COptionSelectNoEventUI>},
-      {L"CDateTimeExUI", &Make<DuiLib::CDateTimeExUI>},
-      {L"CWaterfallLayoutUI", &Make<DuiLib::CWaterfallLayoutUI>},
-      {L"CVerticalLayoutScaleExUI", &Make<DuiLib::CVerticalLayoutScaleExUI>},
-      {L"CHorizontalLayoutScaleExUI", &Make<DuiLib::CHorizontalLayoutScaleExUI>},
-      {L"CRoundVerticalLayoutUI", &Make<DuiLib::CRoundVerticalLayoutUI>},
-      {L"CRoundHorizontalLayoutUI", &Make<DuiLib::CRoundHorizontalLayoutUI>},
-      {L"CHScrollLayoutUI", &Make<DuiLib::CHScrollLayoutUI>},
-      {L"CSelfadaptTileLayoutUI", &Make<DuiLib::CSelfadaptTileLayoutUI>},
-      {L"CPictureRotationUI", &Make<DuiLib::CPictureRotationUI>},
-      {L"CHeadIconUI", &Make<DuiLib::CHeadIconUI>},
-      {L"CUrlImageUI", &Make<DuiLib::CUrlImageUI>},
-      {L"CTickListUI", &Make<DuiLib::CTickListUI>},
-      {L"CTickListContainerElementUI", &Make<DuiLib::CTickListContainerElementUI>},
-      {L"CMenuElementExUI", &Make<DuiLib::CMenuElementExUI>},
-      {L"CListContainerElementExUI", &Make<DuiLib::CListContainerElementExUI>},
-      {L"CButtonTipExUI", &Make<DuiLib::CButtonTipExUI>},
-      {L"CButtonExUI", &Make<DuiLib::CButtonExUI>},
-      {L"CContainerExUI", &Make<DuiLib::CContainerExUI>},
-      {L"CAutoHeightLabelUI", &Make<DuiLib::CAutoHeightLabelUI>},
-      {L"CListFixExUI", &Make<DuiLib::CListFixExUI>},
-      {L"CListHeaderFixExUI", &Make<DuiLib::CListHeaderFixExUI>},
-      {L"CListHeaderItemFixExUI", &Make<DuiLib::CListHeaderItemFixExUI>},
+      {L"CHorizontalLayoutExUI", &MakeControl<DuiLib::CHorizontalLayoutExUI>},
+      {L"CVerticalLayoutExUI", &MakeControl<DuiLib::CVerticalLayoutExUI>},
+      {L"CCloseTabUI", &MakeControl<DuiLib::CCloseTabUI>},
+      {L"CTagTabLayoutUI", &MakeControl<DuiLib::CTagTabLayoutUI>},
+      {L"CContainerOptionUI", &MakeControl<DuiLib::CContainerOptionUI>},
+      {L"COptionSelectNoEventUI", &MakeControl<DuiLib::COptionSelectNoEventUI>},
+      {L"CDateTimeExUI", &MakeControl<DuiLib::CDateTimeExUI>},
+      {L"CWaterfallLayoutUI", &MakeControl<DuiLib::CWaterfallLayoutUI>},
+      {L"CVerticalLayoutScaleExUI", &MakeControl<DuiLib::CVerticalLayoutScaleExUI>},
+      {L"CHorizontalLayoutScaleExUI", &MakeControl<DuiLib::CHorizontalLayoutScaleExUI>},
+      {L"CRoundVerticalLayoutUI", &MakeControl<DuiLib::CRoundVerticalLayoutUI>},
+      {L"CRoundHorizontalLayoutUI", &MakeControl<DuiLib::CRoundHorizontalLayoutUI>},
+      {L"CHScrollLayoutUI", &MakeControl<DuiLib::CHScrollLayoutUI>},
+      {L"CSelfadaptTileLayoutUI", &MakeControl<DuiLib::CSelfadaptTileLayoutUI>},
+      {L"CPictureRotationUI", &MakeControl<DuiLib::CPictureRotationUI>},
+      {L"CHeadIconUI", &MakeControl<DuiLib::CHeadIconUI>},
+      {L"CUrlImageUI", &MakeControl<DuiLib::CUrlImageUI>},
+      {L"CTickListUI", &MakeControl<DuiLib::CTickListUI>},
+      {L"CTickListContainerElementUI", &MakeControl<DuiLib::CTickListContainerElementUI>},
+      {L"CMenuElementExUI", &MakeControl<DuiLib::CMenuElementExUI>},
+      {L"CListContainerElementExUI", &MakeControl<DuiLib::CListContainerElementExUI>},
+      {L"CButtonTipExUI", &MakeControl<DuiLib::CButtonTipExUI>},
+      {L"CButtonExUI", &MakeControl<DuiLib::CButtonExUI>},
+      {L"CContainerExUI", &MakeControl<DuiLib::CContainerExUI>},
+      {L"CAutoHeightLabelUI", &MakeControl<DuiLib::CAutoHeightLabelUI>},
+      {L"CListFixExUI", &MakeControl<DuiLib::CListFixExUI>},
+      {L"CListHeaderFixExUI", &MakeControl<DuiLib::CListHeaderFixExUI>},
+      {L"CListHeaderItemFixExUI", &MakeControl<DuiLib::CListHeaderItemFixExUI>},
   };
   return classes;
 }
