@@ -14,29 +14,20 @@
 
 namespace app_controls {
 
-namespace {
-
-template <class T>
-DuiLib::CControlUI* Make() {
-  return new T;
-}
-
-}  // namespace
-
 const std::vector<ControlClass>& ChartControlClasses() {
   static const std::vector<ControlClass> classes = {
-      {L"CChartPieUI", &Make<CChartPieUI>},
-      {L"CBarChartUI", &Make<CBarChartUI>},
-      {L"CBarChartExUI", &Make<CBarChartExUI>},
-      {L"CDashboardUI", &Make<CDashboardUI>},
-      {L"CPolygonLabelUI", &Make<CPolygonLabelUI>},
-      {L"CPolygonMultiLabelUI", &Make<CPolygonMultiLabelUI>},
-      {L"CTreeMapUI", &Make<CTreeMapUI>},
-      {L"CLineChartUI", &Make<CLineChartUI>},
-      {L"CLineChartExUI", &Make<CLineChartExUI>},
-      {L"CLineChartValSExUI", &Make<CLineChartValSExUI>},
-      {L"CSubjectStarPanelUI", &Make<CSubjectStarPanelUI>},
-      {L"CRingProgressUI", &Make<CRingProgressUI>},
+      {L"CChartPieUI", &MakeControl<CChartPieUI>},
+      {L"CBarChartUI", &MakeControl<CBarChartUI>},
+      {L"CBarChartExUI", &MakeControl<CBarChartExUI>},
+      {L"CDashboardUI", &MakeControl<CDashboardUI>},
+      {L"CPolygonLabelUI", &MakeControl<CPolygonLabelUI>},
+      {L"CPolygonMultiLabelUI", &MakeControl<CPolygonMultiLabelUI>},
+      {L"CTreeMapUI", &MakeControl<CTreeMapUI>},
+      {L"CLineChartUI", &MakeControl<CLineChartUI>},
+      {L"CLineChartExUI", &MakeControl<CLineChartExUI>},
+      {L"CLineChartValSExUI", &MakeControl<CLineChartValSExUI>},
+      {L"CSubjectStarPanelUI", &MakeControl<CSubjectStarPanelUI>},
+      {L"CRingProgressUI", &MakeControl<CRingProgressUI>},
   };
   return classes;
 }

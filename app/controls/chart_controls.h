@@ -18,6 +18,12 @@ struct ControlClass {
   DuiLib::CreateClass create;
 };
 
+// The creator of a table entry: a new control of class T.
+template <class T>
+DuiLib::CControlUI* MakeControl() {
+  return new T;
+}
+
 // The twelve chart classes: CChartPieUI, CBarChartUI, CBarChartExUI,
 // CDashboardUI, CPolygonLabelUI, CPolygonMultiLabelUI, CTreeMapUI,
 // CLineChartUI, CLineChartExUI, CLineChartValSExUI, CSubjectStarPanelUI,

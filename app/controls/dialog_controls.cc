@@ -6,22 +6,13 @@
 
 namespace app_controls {
 
-namespace {
-
-template <class T>
-DuiLib::CControlUI* Make() {
-  return new T;
-}
-
-}  // namespace
-
 const std::vector<ControlClass>& DialogControlClasses() {
   static const std::vector<ControlClass> classes = {
-      {L"CTextExUI", &Make<DuiLib::CTextExUI>},
-      {L"CBlockSwitchOptionUI", &Make<CBlockSwitchOptionUI>},
-      {L"CBlockSwitchButtonUI", &Make<CBlockSwitchButtonUI>},
-      {L"CBlockSwitchListUI", &Make<CBlockSwitchListUI>},
-      {L"CCommonGridUI", &Make<CCommonGridUI>},
+      {L"CTextExUI", &MakeControl<DuiLib::CTextExUI>},
+      {L"CBlockSwitchOptionUI", &MakeControl<CBlockSwitchOptionUI>},
+      {L"CBlockSwitchButtonUI", &MakeControl<CBlockSwitchButtonUI>},
+      {L"CBlockSwitchListUI", &MakeControl<CBlockSwitchListUI>},
+      {L"CCommonGridUI", &MakeControl<CCommonGridUI>},
   };
   return classes;
 }

@@ -254,6 +254,14 @@ void CMenuElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     m_bChecked = ParseBool(pstrValue);
   else if (is(_T("expland")) || is(_T("showexplandicon")))
     SetShowExplandIcon(ParseBool(pstrValue));
+  else if (is(_T("iconimage")))
+    m_sIconImage = pstrValue ? pstrValue : _T("");
+  else if (is(_T("iconselectedimage")))
+    m_sIconSelectedImage = pstrValue ? pstrValue : _T("");
+  else if (is(_T("iconwidth")))
+    m_szIcon.cx = pstrValue ? static_cast<int>(std::wcstol(pstrValue, nullptr, 10)) : 0;
+  else if (is(_T("iconheight")))
+    m_szIcon.cy = pstrValue ? static_cast<int>(std::wcstol(pstrValue, nullptr, 10)) : 0;
   else
     CListContainerElementUI::SetAttribute(pstrName, pstrValue);
 }
@@ -304,6 +312,11 @@ bool CMenuElementUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopCont
     return true;
   }
   CListContainerElementUI::DoPaint(hDC, rcPaint, pStopControl);
+  const bool lit = m_bSelected || (m_uButtonState & UISTATE_HOT);
+  const CDuiString& icon =
+      lit && !m_sIconSelectedImage.IsEmpty() ? m_sIconSelectedImage : m_sIconImage;
+  if (!icon.IsEmpty())
+    CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, rcPaint, icon);
   const int cy = (m_rcItem.top + m_rcItem.bottom) / 2;
   DWORD color = IsEnabled() ? 0xFF333333 : 0xFFAAAAAA;
   if (m_bCheckItem && GetChecked()) {

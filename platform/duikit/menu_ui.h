@@ -187,6 +187,12 @@ class CMenuElementUI : public CListContainerElementUI {
   bool m_bCheckItem = false;
   bool m_bChecked = false;
   bool m_bShowExplandIcon = false;
+  // The item's icon ("iconimage"; "iconselectedimage" while hot or
+  // selected), image texts whose dest is relative to the item, and its
+  // size ("iconwidth", "iconheight").
+  CDuiString m_sIconImage;
+  CDuiString m_sIconSelectedImage;
+  SIZE m_szIcon{0, 0};
 };
 
 class CMenuWnd : public CWindowWnd,

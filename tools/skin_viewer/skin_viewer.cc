@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/date_time_ex_ui.h"
 #include "app/main/frame/program_controls.h"
 #include "app/main/frame/skin_resources.h"
 #include "platform/duikit/duilib.h"
@@ -30,6 +31,7 @@
 #include "platform/winc/gtk/gtk_backend.h"
 #include "tools/skin_viewer/chart_gallery.h"
 #include "tools/skin_viewer/dialog_gallery.h"
+#include "tools/skin_viewer/layout_gallery.h"
 
 namespace {
 
@@ -83,6 +85,8 @@ int RenderToPng(const std::wstring& layout,
   else if (pm.GetInitSize().cx <= 0)
     pm.SetInitSize(800, 600);
   int filled = skin_viewer::FillChartGallery(&pm);
+  if (int layouts = skin_viewer::FillLayoutGallery(&pm); layouts > 0)
+    std::fprintf(stderr, "skin_viewer | gallery layouts filled: %d\n", layouts);
   if (filled > 0)
     std::fprintf(stderr, "skin_viewer | gallery charts filled: %d\n", filled);
   if (open_tips) {
@@ -105,6 +109,8 @@ class ViewerWindow : public DuiLib::WindowImplBase {
   explicit ViewerWindow(std::wstring layout) : layout_(std::move(layout)) {}
   void InitWindow() override {
     int filled = skin_viewer::FillChartGallery(&m_pm);
+    if (int layouts = skin_viewer::FillLayoutGallery(&m_pm); layouts > 0)
+      std::fprintf(stderr, "skin_viewer | gallery layouts filled: %d\n", layouts);
     if (filled > 0)
       std::fprintf(stderr, "skin_viewer | gallery charts filled: %d\n", filled);
     ::SetTimer(m_hWnd, kStopTimer, 50, nullptr);
@@ -114,6 +120,7 @@ class ViewerWindow : public DuiLib::WindowImplBase {
   void Notify(DuiLib::TNotifyUI& msg) override {
     const std::wstring& type = msg.sType.str();
     if (type == L"mousemove_when_drawcross" || type.rfind(L"dui_msgtype_star", 0) == 0 ||
+        type == DuiLib::kDateTimeExNotifySetTime ||
         ((type == L"click" || type == L"dbclick") && msg.pSender &&
          msg.pSender->GetName().str().rfind(L"gallery_", 0) == 0)) {
       std::printf("skin_viewer | notify[%s] sender[%s] wParam[%lld] lParam[%lld]\n",
@@ -141,6 +148,7 @@ class ViewerWindow : public DuiLib::WindowImplBase {
   LPCTSTR GetWindowClassName() const override { return L"SkinViewerWindow"; }
   LRESULT HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) override {
     if (msg == WM_TIMER && wparam == kStopTimer) {
+      PrintCalendar();
       if (g_stop) {
         ::KillTimer(m_hWnd, kStopTimer);
         ::DestroyWindow(m_hWnd);
@@ -153,6 +161,26 @@ class ViewerWindow : public DuiLib::WindowImplBase {
 
  private:
   static constexpr UINT_PTR kStopTimer = 0x5171;
+
+  // Where a gallery date edit's calendar opened, once per pop-up.
+  void PrintCalendar() {
+    auto* edit = static_cast<DuiLib::CDateTimeExUI*>(m_pm.FindControl(L"gallery_date"));
+    DuiLib::CDateTimeWndEx* popup = edit ? edit->GetPopup() : nullptr;
+    if (!popup || popup == printed_popup_ || !popup->GetHWND() || !popup->IsInitialised())
+      return;
+    printed_popup_ = popup;
+    RECT wnd{};
+    ::GetWindowRect(popup->GetHWND(), &wnd);
+    RECT rc = edit->GetPos();
+    POINT tl{rc.left, rc.top};
+    ::ClientToScreen(m_hWnd, &tl);
+    std::printf("skin_viewer | calendar screen rect[%ld,%ld,%ld,%ld] edit top[%ld]\n",
+                static_cast<long>(wnd.left), static_cast<long>(wnd.top),
+                static_cast<long>(wnd.right), static_cast<long>(wnd.bottom),
+                static_cast<long>(tl.y));
+    std::fflush(stdout);
+  }
+  DuiLib::CDateTimeWndEx* printed_popup_ = nullptr;
 
   void PrintPlaces(DuiLib::CControlUI* control) {
     if (!control)

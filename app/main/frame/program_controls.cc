@@ -1,16 +1,23 @@
 #include "app/main/frame/program_controls.h"
 
 #include "app/controls/chart_controls.h"
+#include "app/controls/date_time_ex_ui.h"
 #include "app/controls/dialog_controls.h"
+#include "app/controls/layout_controls.h"
+#include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/skin_resources.h"
 #include "base/log.h"
 
 namespace app_main_frame {
 
 int SupplyProgramControls() {
+  // The date edits take their trading days from the program's date cache.
+  DuiLib::CDateTimeExUI::SetTradeDaySource(
+      [] { return DateListCache::GetInstance()->trade_dates(); });
   int supplied = 0;
   for (const std::vector<app_controls::ControlClass>* table :
-       {&app_controls::ChartControlClasses(), &app_controls::DialogControlClasses()}) {
+       {&app_controls::ChartControlClasses(), &app_controls::DialogControlClasses(),
+        &app_controls::LayoutControlClasses()}) {
     for (const app_controls::ControlClass& c : *table) {
       if (SetCustomControlCreator(c.name, c.create))
         ++supplied;

@@ -1,6 +1,11 @@
 #include "app/main/panel/main_panel.h"
 
+#include <algorithm>
+
 #include "app/charts/indicators/zb_comm_mgr.h"
+#include "app/controls/layout_controls.h"
+#include "app/controls/picture_controls_ui.h"
+#include "app/controls/tag_tab_ui.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
@@ -40,6 +45,46 @@ QuietServices* Quiet() {
   static QuietServices quiet;
   return &quiet;
 }
+
+// The page-tag bar's classes, for layouts built before the program's
+// control table was registered (tests build the panel alone).
+void EnsureTagBarClasses() {
+  DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
+  for (const app_controls::ControlClass& c : app_controls::LayoutControlClasses()) {
+    const std::wstring_view name(c.name);
+    if ((name == L"CTagTabLayoutUI" || name == L"CCloseTabUI" || name == L"CHeadIconUI") &&
+        !factory->IsRegistered(c.name))
+      factory->RegistControl(c.name, c.create);
+  }
+}
+
+// The close box strip of the page tags: 16 x 16 pictures, normal, hot,
+// pushed.
+constexpr wchar_t kCloseNormal[] = L"file='util/pagetag_close.png' source='0,0,16,16'";
+constexpr wchar_t kCloseHot[] = L"file='util/pagetag_close.png' source='16,0,32,16'";
+constexpr wchar_t kClosePushed[] = L"file='util/pagetag_close.png' source='32,0,48,16'";
+
+// The overflow menu: its "itemclick" becomes "tagtabshowitem" for the main
+// panel (lParam = the element's index in the menu).
+class CMenuTagTab : public DuiLib::CMenuWnd {
+ public:
+  explicit CMenuTagTab(DuiLib::CPaintManagerUI* main, std::wstring virtual_wnd)
+      : main_(main), virtual_wnd_(std::move(virtual_wnd)) {}
+  void Notify(DuiLib::TNotifyUI& msg) override {
+    if (msg.sType != DUI_MSGTYPE_ITEMCLICK || !main_ || !GetMenuUI())
+      return;
+    DuiLib::TNotifyUI out;
+    out.sType = L"tagtabshowitem";
+    out.pSender = msg.pSender;
+    out.lParam = GetMenuUI()->GetItemIndex(msg.pSender);
+    out.sVirtualWnd = virtual_wnd_.c_str();
+    main_->SendNotify(out);
+  }
+
+ private:
+  DuiLib::CPaintManagerUI* main_;
+  std::wstring virtual_wnd_;
+};
 
 }  // namespace
 
@@ -87,6 +132,7 @@ LPVOID MainPanel::GetInterface(LPCTSTR name) {
 }
 
 bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+  EnsureTagBarClasses();
   if (!CreateFromXml(parent, kLayout, pump)) {
     fw::log::LogError(L"[MainPanel] 创建主空格失败！！！");
     return false;
@@ -100,7 +146,10 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     c->SetText(edition::kEditionLabel);
   // The status strip follows the quote connection.
   data_center::DataCenterSignals::GetInstance()->netStatus.connect(this, &MainPanel::OnNetStatus);
-  tag_bar_ = static_cast<DuiLib::CHorizontalLayoutUI*>(FindSubControl(L"global_page_tag"));
+  if (DuiLib::CControlUI* bar = FindSubControl(L"global_page_tag"))
+    tag_bar_ = static_cast<DuiLib::CTagTabLayoutUI*>(bar->GetInterface(L"TagTabLayout"));
+  if (tag_bar_)
+    tag_bar_->OnMoreButtonClick += DuiLib::MakeDelegate(this, &MainPanel::ShowHiddenTagsMenu);
   controller_->SetTagStrip(&strip_);
   strip_.set_change_handler([this] { ScheduleTagSync(); });
   controller_->SetLayouts(
@@ -475,11 +524,68 @@ bool MainPanel::OnShortCut(int id, bool released) {
 }
 
 void MainPanel::OnTagTabShowItem(DuiLib::TNotifyUI& msg) {
-  if (strip_.BringHiddenIntoView(static_cast<int>(msg.lParam))) {
-    pagetag::TagControl* tag = strip_.At(strip_.current());
-    if (tag && tag->item)
-      controller_->tags().OnTagSelected(tag);
+  if (!tag_bar_)
+    return;
+  const int index = static_cast<int>(msg.lParam);
+  if (index < 0 || index >= static_cast<int>(tag_bar_->hidden_tags.size()))
+    return;
+  DuiLib::CControlUI* tab = tag_bar_->hidden_tags[index];
+  tag_bar_->BringHiddenTab(index);
+  pagetag::TagControl* tag = strip_.At(static_cast<int>(tab->GetTag()));
+  if (tag && tag->item) {
+    strip_.Select(tag);
+    strip_.set_current(strip_.IndexOf(tag));
+    controller_->tags().OnTagSelected(tag);
   }
+}
+
+bool MainPanel::ShowHiddenTagsMenu(void*) {
+  if (!tag_bar_ || tag_bar_->hidden_tags.empty() || !paint_manager())
+    return false;
+  HWND hwnd = paint_manager()->GetPaintWindow();
+  const RECT more = tag_bar_->GetMoreButtonRect();
+  POINT at{more.left, tag_bar_->GetPos().bottom};
+  if (hwnd)
+    ::ClientToScreen(hwnd, &at);
+  std::wstring xml =
+      L"<Window><Menu bkcolor=\"#FF1C1D21\" bordercolor=\"#FF414349\" bordersize=\"1\">";
+  for (DuiLib::CControlUI* tab : tag_bar_->hidden_tags) {
+    xml +=
+        L"<MenuElement width=\"125\" height=\"24\" textcolor=\"#FFBCBFC4\" hotbkcolor=\"#FF414349\""
+        L" iconimage=\"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' source='0,0,11,11'\""
+        L" iconselectedimage=\"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' "
+        L"source='11,0,22,11'\""
+        L" iconwidth=\"11\" iconheight=\"11\" textpadding=\"28,0,4,0\" name=\"" +
+        std::wstring(tab->GetName().GetData()) + L"\" text=\"" +
+        std::wstring(tab->GetText().GetData()) + L"\"/>";
+  }
+  xml += L"</Menu></Window>";
+  auto* menu = new CMenuTagTab(paint_manager(), panel_name().str());
+  menu->Init(nullptr, xml.c_str(), at, paint_manager(), nullptr,
+             DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+  action_log_.push_back(L"hidden tags menu " + std::to_wstring(tag_bar_->hidden_tags.size()));
+  return true;
+}
+
+void MainPanel::SetUserIcon(const std::wstring& image, bool reset_if_empty, bool use_default) {
+  DuiLib::CControlUI* c = paint_manager() ? paint_manager()->FindControl(L"head_Icon") : nullptr;
+  auto* icon = c ? static_cast<DuiLib::CHeadIconUI*>(c->GetInterface(L"HeadIcon")) : nullptr;
+  if (!icon)
+    return;
+  if (use_default || (reset_if_empty && image.empty()))
+    icon->SetPicture(icon->GetDefaultPicture());
+  else if (!image.empty())
+    icon->SetPicture(image);
+}
+
+bool MainPanel::OnTagClose(void* param) {
+  auto* tab = static_cast<DuiLib::CControlUI*>(param);
+  pagetag::TagControl* tag = tab ? strip_.At(static_cast<int>(tab->GetTag())) : nullptr;
+  if (tag && tag->item && tag->closable) {
+    action_log_.push_back(L"close tag " + tag->text);
+    tag->item->RemoveTag(tag);
+  }
+  return true;
 }
 
 void MainPanel::ResizePageTagBar() {
@@ -491,7 +597,10 @@ void MainPanel::ResizePageTagBar() {
   int width = (rc.right - rc.left) - 10 * paint_manager()->GetScale() / 100;
   if (width <= 0)
     return;
-  strip_.SetAvailableWidth(width);
+  // The bar decides which tags fit; the strip shows every tag.
+  strip_.SetAvailableWidth(0);
+  if (tag_bar_)
+    tag_bar_->SetAvailableWidth(width);
   ScheduleTagSync();
 }
 
@@ -514,18 +623,48 @@ void MainPanel::SyncTagBar() {
   if (!tag_bar_)
     return;
   tag_bar_->RemoveAll();
+  DuiLib::CCloseTabUI* selected = nullptr;
   for (pagetag::TagControl* tag : strip_.ShownTags()) {
-    auto* option = new DuiLib::COptionUI;
-    option->SetName((L"pagetag_" + tag->text).c_str());
-    option->SetText(tag->text.c_str());
-    option->SetToolTip(tag->tooltip.c_str());
-    option->SetUserData(kPageTagMark);
-    option->SetTag(static_cast<UINT_PTR>(strip_.IndexOf(tag)));
-    option->SetFixedWidth(pagetag::TagStrip::kTagWidth);
-    option->SetAttribute(L"textcolor", tag->selected ? L"#FFFFFFFF" : L"#FFBCBFC4");
-    option->SetAttribute(L"bkcolor", tag->selected ? L"#FF414349" : L"#FF1C1D21");
-    option->SetAttribute(L"bordercolor", L"#FF0C0E17");
-    tag_bar_->Add(option);
+    auto* tab = new DuiLib::CCloseTabUI;
+    tab->SetName((L"pagetag_" + tag->text).c_str());
+    tab->SetText(tag->text.c_str());
+    tab->SetToolTip(tag->tooltip.c_str());
+    tab->SetUserData(kPageTagMark);
+    tab->SetTag(static_cast<UINT_PTR>(strip_.IndexOf(tag)));
+    tab->SetFixedWidth(pagetag::TagStrip::kTagWidth);
+    tab->SetAttribute(L"tabtype", tag->home ? L"0" : L"1");
+    tab->SetAttribute(L"textpadding", L"24,0,4,0");
+    tab->SetAttribute(L"align", L"left");
+    if (tag->closable && !tag->home) {
+      tab->SetAttribute(L"closebtnsize", L"16,16");
+      tab->SetAttribute(L"closebtnpadding", L"0,7,9,0");
+      tab->SetAttribute(L"closebtnnormalimage", kCloseNormal);
+      tab->SetAttribute(L"closebtnhotimage", kCloseHot);
+      tab->SetAttribute(L"closebtnpushedimage", kClosePushed);
+    }
+    tab->SetAttribute(L"textcolor", L"#FFBCBFC4");
+    tab->SetAttribute(L"selectedtextcolor", L"#FFFFFFFF");
+    tab->SetAttribute(L"bkcolor", L"#FF1C1D21");
+    tab->SetAttribute(L"selectedbkcolor", L"#FF414349");
+    tab->SetAttribute(L"bordercolor", L"#FF0C0E17");
+    tab->SetAttribute(L"group", L"global_page_tag");
+    tab->OnClose += DuiLib::MakeDelegate(this, &MainPanel::OnTagClose);
+    // In the strip's order: the bar's own placing of new tags is for tags
+    // added one by one.
+    tag_bar_->AddAt(tab, tag_bar_->GetCount());
+    if (tag->selected) {
+      tab->Selected(true, false);
+      selected = tab;
+    }
+  }
+  // The current tag always shows: when the bar hides it, it trades places
+  // with the last shown tag.
+  if (selected && tag_bar_->GetAvailableWidth() > 0) {
+    tag_bar_->ExtendToFullWidth();
+    tag_bar_->UpdateLayout();
+    auto it = std::find(tag_bar_->hidden_tags.begin(), tag_bar_->hidden_tags.end(), selected);
+    if (it != tag_bar_->hidden_tags.end())
+      tag_bar_->BringHiddenTab(static_cast<int>(it - tag_bar_->hidden_tags.begin()));
   }
 }
 

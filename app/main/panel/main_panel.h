@@ -25,6 +25,10 @@
 #include "app/main/panel/panel_commands.h"
 #include "datacenter/structs.h"
 
+namespace DuiLib {
+class CTagTabLayoutUI;
+}  // namespace DuiLib
+
 namespace mainpanel {
 
 class MainPanel : public duilib_base::PanelBase,
@@ -61,6 +65,13 @@ class MainPanel : public duilib_base::PanelBase,
   void OnClickMsg(DuiLib::TNotifyUI& msg);
   void OnItemClick(DuiLib::TNotifyUI& msg);
   void OnTagTabShowItem(DuiLib::TNotifyUI& msg);
+  // The overflow menu of the tags the bar hides ("menu_layout/hideItems_menu.xml"
+  // under the bar's more button); false when no tag is hidden.
+  bool ShowHiddenTagsMenu(void* bar);
+  // The user's picture on "head_Icon" (a CHeadIconUI): its own default with
+  // |use_default| or when |reset_if_empty| and |image| is empty; otherwise
+  // |image| when it is not empty.
+  void SetUserIcon(const std::wstring& image, bool reset_if_empty, bool use_default);
   // Notifications whose sender is the panel itself (commands).
   bool OnPanelNotify(void* param);
 
@@ -125,6 +136,8 @@ class MainPanel : public duilib_base::PanelBase,
   // notification has returned.
   void ScheduleTagSync();
   void SyncTagBar();
+  // A tag's close box was released: the tag's item closes it.
+  bool OnTagClose(void* tab);
   void LogNavigationButtons();
 
   // Declared first so that it goes last: services_ may point at it.
@@ -133,7 +146,7 @@ class MainPanel : public duilib_base::PanelBase,
   std::unique_ptr<MainPanelController> controller_;
   pagetag::TagStrip strip_;
   CommandQueue commands_;
-  DuiLib::CHorizontalLayoutUI* tag_bar_ = nullptr;  // owned by the layout
+  DuiLib::CTagTabLayoutUI* tag_bar_ = nullptr;  // owned by the layout
   int mode_value_ = 1;
   int hs_list_index_ = 0;
   int block_list_index_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -152,28 +153,74 @@ TEST(CustomControlTableTest, TableHoldsTheFiftySixNamesInOrderAndRegistersSuppli
   EXPECT_STREQ(L"LabelUI", pm.FindControl(L"l")->GetClass());
 }
 
-TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsAndDialogControlsInTableOrder) {
-  EXPECT_EQ(17, app_main_frame::SupplyProgramControls());
+TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsDialogAndLayoutControlsInTableOrder) {
+  EXPECT_EQ(45, app_main_frame::SupplyProgramControls());
   std::vector<std::wstring> registered = app_main_frame::RegisterCustomControls();
   // A probe of another test of this program may be registered too.
   registered.erase(std::remove(registered.begin(), registered.end(), L"CUrlImageUI"),
                    registered.end());
-  // The twelve charts and the five dialog controls, in the table's order.
-  const std::vector<std::wstring> controls = {
-      L"CChartPieUI",     L"CBlockSwitchOptionUI", L"CBlockSwitchButtonUI", L"CBlockSwitchListUI",
-      L"CTextExUI",       L"CBarChartUI",          L"CBarChartExUI",        L"CDashboardUI",
-      L"CPolygonLabelUI", L"CPolygonMultiLabelUI", L"CTreeMapUI",           L"CLineChartUI",
-      L"CLineChartExUI",  L"CLineChartValSExUI",   L"CSubjectStarPanelUI",  L"CCommonGridUI",
-      L"CRingProgressUI"};
+  // The twelve charts, the five dialog controls and the layout and widget
+  // controls but the URL image, in the table's order.
+  const std::vector<std::wstring> controls = {L"CCloseTabUI",
+                                              L"CTagTabLayoutUI",
+                                              L"CChartPieUI",
+                                              L"CTickListContainerElementUI",
+                                              L"CTickListUI",
+                                              L"CBlockSwitchOptionUI",
+                                              L"CBlockSwitchButtonUI",
+                                              L"CBlockSwitchListUI",
+                                              L"CContainerOptionUI",
+                                              L"CHorizontalLayoutExUI",
+                                              L"CVerticalLayoutExUI",
+                                              L"CTextExUI",
+                                              L"COptionSelectNoEventUI",
+                                              L"CListContainerElementExUI",
+                                              L"CMenuElementExUI",
+                                              L"CHeadIconUI",
+                                              L"CAutoHeightLabelUI",
+                                              L"CDateTimeExUI",
+                                              L"CBarChartUI",
+                                              L"CPictureRotationUI",
+                                              L"CBarChartExUI",
+                                              L"CHScrollLayoutUI",
+                                              L"CDashboardUI",
+                                              L"CPolygonLabelUI",
+                                              L"CPolygonMultiLabelUI",
+                                              L"CTreeMapUI",
+                                              L"CLineChartUI",
+                                              L"CLineChartExUI",
+                                              L"CLineChartValSExUI",
+                                              L"CSubjectStarPanelUI",
+                                              L"CSelfadaptTileLayoutUI",
+                                              L"CButtonExUI",
+                                              L"CCommonGridUI",
+                                              L"CListFixExUI",
+                                              L"CListHeaderFixExUI",
+                                              L"CListHeaderItemFixExUI",
+                                              L"CContainerExUI",
+                                              L"CButtonTipExUI",
+                                              L"CRingProgressUI",
+                                              L"CWaterfallLayoutUI",
+                                              L"CRoundVerticalLayoutUI",
+                                              L"CRoundHorizontalLayoutUI",
+                                              L"CVerticalLayoutScaleExUI",
+                                              L"CHorizontalLayoutScaleExUI"};
   EXPECT_EQ(controls, registered);
+  // Class texts that are not the factory name without its "C".
+  const std::map<std::wstring, std::wstring> own = {
+      {L"CTextExUI", L"TextUI"},
+      {L"CCommonGridUI", L"CommonGrid"},
+      {L"CTagTabLayoutUI", L"CTagTabLayoutUI"},
+      {L"CButtonExUI", L"HButtonExUI"},
+      {L"CAutoHeightLabelUI", L"AutoCalcHeightUI"},
+      {L"CSelfadaptTileLayoutUI", L"HSelfadaptTileLayoutUI"},
+      {L"CListHeaderItemFixExUI", L"ListHeaderItemUI"}};
   for (const std::wstring& n : controls) {
     std::unique_ptr<DuiLib::CControlUI> c(
         DuiLib::CControlFactory::GetInstance()->CreateControl(n.c_str()));
     ASSERT_NE(nullptr, c) << std::string(n.begin(), n.end());
-    if (n == L"CTextExUI")
-      EXPECT_STREQ(L"TextUI", c->GetClass());
-    else if (n == L"CCommonGridUI")
-      EXPECT_STREQ(L"CommonGrid", c->GetClass());
+    if (auto it = own.find(n); it != own.end())
+      EXPECT_EQ(it->second, c->GetClass());
     else if (n.rfind(L"CBlockSwitch", 0) != 0)
       EXPECT_EQ(n.substr(1), c->GetClass());
   }

@@ -4,6 +4,8 @@
 
 #include "datacenter/data_center_signals.h"
 
+#include "app/controls/picture_controls_ui.h"
+#include "app/controls/tag_tab_ui.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/web_rules.h"
 #include "platform/gfx/surface.h"
@@ -248,6 +250,81 @@ TEST(MainPanelEntryTest, BuildsIntoTheRootOrGivesNull) {
   EXPECT_TRUE(handle->IsModeValue(1));
   EXPECT_EQ(root->GetCount(), 1);
   EXPECT_EQ(CreateMainPanel(&pm, nullptr, &pump, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// The bar is a strip of closable tags: it hides what does not fit behind
+// its more button, whose menu brings a hidden tag back, and a release on a
+// tag's close box closes that tag.
+TEST_F(MainPanelTest, PageTagBarOverflowsAndClosesByTheBox) {
+  pm_.SetInitSize(1280, 720);
+  auto* bar = static_cast<DuiLib::CTagTabLayoutUI*>(
+      panel_->FindSubControl(L"global_page_tag")->GetInterface(L"TagTabLayout"));
+  ASSERT_NE(bar, nullptr);
+  bar->SetAvailableWidth(500);
+  for (const wchar_t* b :
+       {L"main_mine", L"main_gold", L"main_hk_stock", L"main_america_stock", L"main_funds",
+        L"main_futures", L"main_exchange", L"zhzs_btn", L"main_global", L"quanjing_btn"})
+    Click(b);
+  ASSERT_EQ(bar->GetCount(), 11);
+  DeleteObject(pm_.RenderToBitmap());
+  DeleteObject(pm_.RenderToBitmap());
+  ASSERT_TRUE(bar->IsOverflow());
+  ASSERT_FALSE(bar->hidden_tags.empty());
+  // Every tag is a closable tag; the current one is among the shown ones.
+  for (int i = 0; i < bar->GetCount(); ++i)
+    EXPECT_NE(bar->GetItemAt(i)->GetInterface(L"CloseTab"), nullptr);
+  for (DuiLib::CControlUI* hidden : bar->hidden_tags)
+    EXPECT_FALSE(static_cast<DuiLib::COptionUI*>(hidden)->IsSelected());
+
+  // The more button's menu, then its first entry.
+  EXPECT_TRUE(panel_->ShowHiddenTagsMenu(bar));
+  EXPECT_EQ(panel_->action_log().back().rfind(L"hidden tags menu ", 0), 0u);
+  DuiLib::CControlUI* wanted = bar->hidden_tags.front();
+  DuiLib::TNotifyUI pick;
+  pick.sType = L"tagtabshowitem";
+  pick.lParam = 0;
+  panel_->OnTagTabShowItem(pick);
+  EXPECT_EQ(bar->GetItemIndex(wanted), bar->GetVisibleCount() - 1);
+  EXPECT_TRUE(static_cast<DuiLib::COptionUI*>(wanted)->IsSelected());
+
+  // A press and release on a shown page tag's close box closes it.
+  auto* tab = static_cast<DuiLib::CCloseTabUI*>(bar->GetItemAt(1)->GetInterface(L"CloseTab"));
+  ASSERT_NE(tab, nullptr);
+  const RECT box = tab->GetCloseRect();
+  ASSERT_LT(box.left, box.right);
+  const int before = panel_->tag_strip()->Count();
+  const POINT at{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  DuiLib::TEventUI e;
+  e.pSender = tab;
+  e.ptMouse = at;
+  e.Type = DuiLib::UIEVENT_BUTTONDOWN;
+  tab->Event(e);
+  e.Type = DuiLib::UIEVENT_BUTTONUP;
+  tab->Event(e);
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->tag_strip()->Count(), before - 1);
+  EXPECT_EQ(bar->GetCount(), before - 1);
+}
+
+TEST_F(MainPanelTest, UserIconGoesToTheHeadIcon) {
+  auto* icon =
+      static_cast<DuiLib::CHeadIconUI*>(pm_.FindControl(L"head_Icon")->GetInterface(L"HeadIcon"));
+  ASSERT_NE(icon, nullptr);
+  const std::wstring fallback = icon->GetDefaultPicture();
+  panel_->SetUserIcon(L"/tmp/none/user.png", false, false);
+  EXPECT_EQ(icon->GetPicture(), L"/tmp/none/user.png");
+  panel_->SetUserIcon(L"", false, false);  // Empty: unchanged.
+  EXPECT_EQ(icon->GetPicture(), L"/tmp/none/user.png");
+  panel_->SetUserIcon(L"", true, false);
+  EXPECT_EQ(icon->GetPicture(), fallback);
+  panel_->SetUserIcon(L"/tmp/none/user.png", false, true);
+  EXPECT_EQ(icon->GetPicture(), fallback);
 }
 
 }  // namespace
