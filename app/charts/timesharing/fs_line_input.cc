@@ -267,9 +267,7 @@ int CFSLineChartPanelUI::OnRButtonUp(int x, int y) {
   if (nCompactMode == 1 && !bReplayAllowed)
     return 0;
   bReplayAllowed = (nCompactMode == 0 && nDayNum > 1) ? 0 : 1;
-  // The menu window itself belongs to the program's menu class; the items
-  // it would show are given by RightMenuItem.
-  return 0;
+  return OpenRightMenu(x, y) ? 1 : 0;
 }
 
 bool CFSLineChartPanelUI::RightMenuItem(const std::wstring& text,

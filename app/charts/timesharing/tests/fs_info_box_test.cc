@@ -12,7 +12,6 @@
 #include "app/charts/base_line.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
 #include "platform/duikit/duilib.h"
-#include "platform/sysapi/files.h"
 #include "platform/winc/winc.h"
 
 namespace fsline {
@@ -35,18 +34,8 @@ HWND MakeHostAt(int x, int y) {
 
 class FsInfoBoxTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static std::string package;
-    if (sysapi::ReadFileToString(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", &package) &&
-        !package.empty() &&
-        DuiLib::CPaintManagerUI::SetResourceZip(package.data(),
-                                                static_cast<unsigned>(package.size()))) {
-      DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-      if (rm->LoadResource(L"index.xml"))
-        rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
-    }
-  }
   void SetUp() override {
+    ASSERT_TRUE(testing::LoadSkinPackage());
     g_bShowCross = false;
     host_ = MakeHostAt(200, 150);
     ASSERT_NE(nullptr, host_);
