@@ -135,13 +135,18 @@ struct IntervalStatData {
   int64_t llVolume = 0;  // hands
   double dAmount = 0;
   int nPoints = 0;
+  double dPriceSum = 0;  // of the points with a price
 };
 
 // Receives interval statistics (the interval dialog in the program).
 class IIntervalSink {
  public:
   virtual ~IIntervalSink() = default;
-  virtual void ShowInterval(const IntervalStatData& data, const RECT& near_rect) = 0;
+  // |reposition| false keeps the dialog where it is (an edge moved by
+  // its own buttons).
+  virtual void ShowInterval(const IntervalStatData& data,
+                            const RECT& near_rect,
+                            bool reposition) = 0;
   virtual void HideInterval() = 0;
 };
 
@@ -303,6 +308,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ClearIntervalSelection();
   bool ComputeIntervalStatistics(int begin, int end, IntervalStatData* out);
   void UpdateIntervalStatistics(bool reposition);
+  // Moves an interval edge by one point: 1 start back (not below 2), 2 start
+  // forward (not past the end), 3 end back (not before the start), 4 end
+  // forward (not past the last point); then the statistics and a repaint.
+  void MoveIntervalEdge(int direction);
   void OnButtonClick(int id);
   // The tool buttons (menu, indicator help, default, more and fewer days)
   // and the indicator button "指标"; made once the host window exists.
