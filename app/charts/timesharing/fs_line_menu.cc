@@ -124,16 +124,7 @@ bool CFSLineChartPanelUI::OnRightMenuNotify(void* param) {
         GetManager()->SendNotify(this, L"single_fs_share_name", 0, 0, true);
       break;
     case 10:
-      mapOverlayData.clear();
-      mapOverlays.clear();
-      mapOverlayReq.clear();
-      mapOverlayPreClose.clear();
-      mapOverlayMax.clear();
-      mapOverlayMin.clear();
-      bOverlay = false;
-      LayoutPanes();
-      LayoutAreas();
-      Recalculate(false);
+      RemoveAllOverlays();
       Repaint();
       break;
     case 0:

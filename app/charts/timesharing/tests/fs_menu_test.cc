@@ -117,6 +117,11 @@ TEST_F(FsMenuTest, ItemsFollowTheChartAndTheirCommandsChangeIt) {
   EXPECT_FALSE(chart_->bShowAuction);
   Click(Item(L"隐藏十字线"));
   EXPECT_FALSE(g_bShowCross);
+  chart_->mapOverlays.insert({0, "000001"});
+  chart_->bOverlay = true;
+  Click(Item(L"删除叠加"));
+  EXPECT_FALSE(chart_->bOverlay);
+  EXPECT_TRUE(chart_->mapOverlays.empty());
 }
 
 TEST_F(FsMenuTest, OnlyAClickInThePriceAreaOpensAMenu) {
