@@ -38,6 +38,9 @@ CFSLineChartPanelUI::CFSLineChartPanelUI() {
 }
 
 CFSLineChartPanelUI::~CFSLineChartPanelUI() {
+  // An open right-click menu would call back into the chart.
+  if (right_menu_ != nullptr && ::IsWindow(right_menu_))
+    ::DestroyWindow(right_menu_);
   if (nCompactMode == 0) {
     nInfoIndex = INT_MAX;
     if (info_sink_ != nullptr)

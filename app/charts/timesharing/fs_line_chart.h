@@ -37,6 +37,7 @@
 #include "app/grid/mf_button.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
+#include "platform/duikit/menu_ui.h"
 #include "platform/duikit/vertical_layout_ui.h"
 #include "platform/gfx/gdi.h"
 
@@ -134,13 +135,18 @@ struct IntervalStatData {
   int64_t llVolume = 0;  // hands
   double dAmount = 0;
   int nPoints = 0;
+  double dPriceSum = 0;  // of the points with a price
 };
 
 // Receives interval statistics (the interval dialog in the program).
 class IIntervalSink {
  public:
   virtual ~IIntervalSink() = default;
-  virtual void ShowInterval(const IntervalStatData& data, const RECT& near_rect) = 0;
+  // |reposition| false keeps the dialog where it is (an edge moved by
+  // its own buttons).
+  virtual void ShowInterval(const IntervalStatData& data,
+                            const RECT& near_rect,
+                            bool reposition) = 0;
   virtual void HideInterval() = 0;
 };
 
@@ -302,6 +308,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ClearIntervalSelection();
   bool ComputeIntervalStatistics(int begin, int end, IntervalStatData* out);
   void UpdateIntervalStatistics(bool reposition);
+  // Moves an interval edge by one point: 1 start back (not below 2), 2 start
+  // forward (not past the end), 3 end back (not before the start), 4 end
+  // forward (not past the last point); then the statistics and a repaint.
+  void MoveIntervalEdge(int direction);
   void OnButtonClick(int id);
   // The tool buttons (menu, indicator help, default, more and fewer days)
   // and the indicator button "指标"; made once the host window exists.
@@ -314,6 +324,15 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                      bool in_watchlist,
                      bool has_live_time_bar,
                      int* tag) const;
+  // Opens the right-click menu ("menu_layout\\menu_fsLine_right.xml") at
+  // the control point (x, y) with the items RightMenuItem shows; false
+  // without a paint manager or when no menu window could be made.
+  bool OpenRightMenu(int x, int y);
+  // The right-click menu's notifications: an "itemclick" runs the command
+  // of the item's tag (its user data the argument). Always true.
+  bool OnRightMenuNotify(void* param);
+  // The open right-click menu's list; null when no menu is open.
+  DuiLib::CMenuUI* RightMenuList() const;
 
   // Owner services (not owned; may be null).
   void SetCursorInfoSink(ICursorInfoSink* sink) { info_sink_ = sink; }
@@ -441,6 +460,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool buttons_made_ = false;
 
   ICursorInfoSink* info_sink_ = nullptr;
+  // The open right-click menu: its window, and the menu while that window
+  // exists (the menu deletes itself with it).
+  HWND right_menu_ = nullptr;
+  DuiLib::CMenuWnd* right_menu_wnd_ = nullptr;
   IIntervalSink* interval_sink_ = nullptr;
   bool last_connect_ok_ = false;
   int back_w_ = 0, back_h_ = 0;

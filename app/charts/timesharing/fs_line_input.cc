@@ -267,9 +267,7 @@ int CFSLineChartPanelUI::OnRButtonUp(int x, int y) {
   if (nCompactMode == 1 && !bReplayAllowed)
     return 0;
   bReplayAllowed = (nCompactMode == 0 && nDayNum > 1) ? 0 : 1;
-  // The menu window itself belongs to the program's menu class; the items
-  // it would show are given by RightMenuItem.
-  return 0;
+  return OpenRightMenu(x, y) ? 1 : 0;
 }
 
 bool CFSLineChartPanelUI::RightMenuItem(const std::wstring& text,
@@ -673,6 +671,7 @@ bool CFSLineChartPanelUI::ComputeIntervalStatistics(int begin, int end, Interval
     d.dLow = std::min(d.dLow, p->dPrice);
     d.llVolume += p->llVolume / 100;
     d.dAmount += p->dAmount;
+    d.dPriceSum += p->dPrice;
     ++d.nPoints;
   }
   (void)prev_day;
@@ -683,7 +682,6 @@ bool CFSLineChartPanelUI::ComputeIntervalStatistics(int begin, int end, Interval
 }
 
 void CFSLineChartPanelUI::UpdateIntervalStatistics(bool reposition) {
-  (void)reposition;
   if (nCompactMode != 0)
     return;
   bInterval = true;
@@ -698,7 +696,38 @@ void CFSLineChartPanelUI::UpdateIntervalStatistics(bool reposition) {
   const RECT near_rect{ControlLeft(), ControlTop(), ControlLeft() + rcControl.right,
                        ControlTop() + rcControl.bottom};
   if (interval_sink_ != nullptr)
-    interval_sink_->ShowInterval(d, near_rect);
+    interval_sink_->ShowInterval(d, near_rect, reposition);
+}
+
+void CFSLineChartPanelUI::MoveIntervalEdge(int direction) {
+  if (!bInterval || nIntervalBegin == INT_MAX || nIntervalEnd == INT_MAX)
+    return;
+  const int total = GetTotalPointCount();
+  int begin = std::min(nIntervalBegin, total), end = std::min(nIntervalEnd, total);
+  switch (direction) {
+    case 1:
+      begin = std::max(2, begin - 1);
+      break;
+    case 2:
+      begin = std::min(end, begin + 1);
+      break;
+    case 3:
+      end = std::max(begin, end - 1);
+      break;
+    case 4:
+      end = std::min(total, end + 1);
+      break;
+    default:
+      return;
+  }
+  nIntervalBegin = begin;
+  nIntervalEnd = end;
+  if (direction <= 2)
+    nX1 = IndexToX(begin);
+  else
+    nX2 = IndexToX(end);
+  UpdateIntervalStatistics(false);
+  Repaint();
 }
 
 }  // namespace fsline

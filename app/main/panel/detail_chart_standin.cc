@@ -4,6 +4,8 @@
 
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/timesharing/fs_info_box.h"
+#include "app/charts/timesharing/fs_interval_dlg.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
@@ -19,9 +21,17 @@ namespace {
 // mouse-leave when the pointer leaves it.
 class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessageFilterUI {
  public:
+  StandInChart() {
+    SetCursorInfoSink(&info_box_);
+    SetIntervalSink(&interval_box_);
+  }
   ~StandInChart() override {
     if (filtering_ && filter_manager_)
       filter_manager_->RemoveMessageFilter(this);
+    // The box goes before the sink does; the chart's own end finds none.
+    info_box_.Hide();
+    SetCursorInfoSink(nullptr);
+    SetIntervalSink(nullptr);  // interval_box_ then lets go of the dialog
   }
 
   void StartInput() {
@@ -104,6 +114,8 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
   }
 
   std::wstring logged_;
+  fsline::FxtInfoBoxSink info_box_{this};
+  fsline::FsIntervalDialogSink interval_box_{this};
   DuiLib::CPaintManagerUI* filter_manager_ = nullptr;  // not owned
   bool filtering_ = false;
   bool inside_ = false;

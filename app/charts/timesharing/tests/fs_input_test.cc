@@ -29,7 +29,7 @@ class RecordingInfo : public ICursorInfoSink {
 
 class RecordingInterval : public IIntervalSink {
  public:
-  void ShowInterval(const IntervalStatData& d, const RECT&) override {
+  void ShowInterval(const IntervalStatData& d, const RECT&, bool) override {
     data = d;
     ++shows;
   }

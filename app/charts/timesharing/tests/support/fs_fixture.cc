@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "datacenter/data_center_signals.h"
+#include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 
 namespace fsline::testing {
 
@@ -223,6 +225,21 @@ void FillChart(CFSLineChartPanelUI* chart, int width, int height, int days, bool
     chart->OnStockHqSnap(snap, req, {});
   }
   chart->SetPos({0, 0, width, height});
+}
+
+bool LoadSkinPackage() {
+  static std::string package;
+  static const bool loaded = [] {
+    if (!sysapi::ReadFileToString(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", &package) ||
+        package.empty() ||
+        !DuiLib::CPaintManagerUI::SetResourceZip(package.data(),
+                                                 static_cast<unsigned>(package.size())))
+      return false;
+    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+    return rm->LoadResource(L"index.xml") &&
+           rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
+  }();
+  return loaded;
 }
 
 }  // namespace fsline::testing

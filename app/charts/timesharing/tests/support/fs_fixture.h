@@ -81,6 +81,10 @@ std::vector<int32_t> PastDays(int32_t day, int count);
 // the newest); |auction| shows the call-auction strip.
 void FillChart(CFSLineChartPanelUI* chart, int width, int height, int days, bool auction);
 
+// Opens the built skin package (windows, menus, texts) once; false when it
+// is missing.
+bool LoadSkinPackage();
+
 }  // namespace fsline::testing
 
 #endif  // APP_CHARTS_TIMESHARING_TESTS_SUPPORT_FS_FIXTURE_H_
