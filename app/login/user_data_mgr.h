@@ -24,6 +24,7 @@
 
 #include "app/login/token_seal.h"
 #include "app/webapi/data_wapi_records.h"
+#include "edition/edition.h"
 
 namespace sysapi {
 class NamedMutex;
@@ -36,11 +37,11 @@ struct UserItem {
   std::wstring ephone;
   std::wstring pwd;  // The remembered login token (clear in memory only).
   std::wstring id;   // The user id in decimal: the item's key.
-  std::wstring stockzbname = L"趋势长盈,VOL";
+  std::wstring stockzbname = edition::kDefaultIndicators;
   std::wstring stockfszbname = L"成交量";
-  std::wstring blockzbname = L"趋势长盈,VOL";
+  std::wstring blockzbname = edition::kDefaultIndicators;
   std::wstring blockfszbname = L"成交量";
-  std::wstring indexzbname = L"趋势长盈,VOL";
+  std::wstring indexzbname = edition::kDefaultIndicators;
   std::wstring indexfszbname = L"成交量";
   int remember = 0;
   int auto_login = 1;

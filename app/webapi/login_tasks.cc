@@ -21,6 +21,7 @@
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "base/param_builder.h"
+#include "edition/edition.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
@@ -336,7 +337,7 @@ bool DataWapi::DoGetLoginBanner(const HttpRequestInfo& request) {
     ok = false;
   }
   if (ok && !rsp.banner.imgUrlClient.empty() &&
-      DownloadBannerImage(rsp.banner.imgUrlClient, L"login_bk_control.jpg")) {
+      DownloadBannerImage(rsp.banner.imgUrlClient, edition::kLoginBackgroundImage)) {
     rsp.imageDownloaded = 1;
   }
   int flag = ok ? 1 : 0;

@@ -21,6 +21,7 @@
 
 #include "app/controls/dialog_controls.h"
 #include "base/client_log_mgr.h"
+#include "base/log_backend.h"
 #include "platform/duikit/duilib.h"
 #include "platform/winc/headless.h"
 
@@ -150,7 +151,11 @@ class ScopedLog {
     mgr_->Init((dir_.path() / "client.log").wstring(), 1 << 20, 1);
   }
   ~ScopedLog() { log4cplus::Logger::getInstance("client").removeAllAppenders(); }
-  std::string Text() const { return ReadBytes((dir_.path() / "client.log").string()); }
+  std::string Text() const {
+    // The log file is buffered: its lines are written out first.
+    fw::log::FlushLogFiles();
+    return ReadBytes((dir_.path() / "client.log").string());
+  }
 
  private:
   TempDir dir_;
