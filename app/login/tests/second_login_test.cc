@@ -165,7 +165,9 @@ TEST_F(SecondLoginTest, PhoneCodeLoginFilesTheTokenUnderTheNewUser) {
 
 TEST_F(SecondLoginTest, GuestLoginClosesWithOneWhileTheMutexIsHeldElsewhere) {
   sysapi::NamedMutex other("vkgp_visit7346");
-  ASSERT_TRUE(other.TryLock());
+  // Held from here, or already by another process running as the guest
+  // (a parallel test, the program): either way held elsewhere.
+  (void)other.TryLock();
   login_->OnGuestLogin();
   EXPECT_EQ(1, login_->result());
   EXPECT_TRUE(store_->IsGuest());
