@@ -96,7 +96,6 @@ damage("DB/SH/stkinfo2", lambda b: b[:-3] + bytes([b[-3] ^ 0x20]) + b[-2:])
 damage("DB/ShareChgInfoHis.dat", lambda b: b[:-1])
 damage("BLOCK/sector_SecuritySample.xml", lambda b: b"<SecurityBlocks>" + b"<a>" * 40000)
 PY
-served_before=$(grep -c '"GET /' "$work/files.out" || true)
 mv "$log" "$work/run1.log"
 "$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- >"$work/run2.out" 2>&1 &
 app=$!
@@ -107,15 +106,17 @@ for f in DB/SH/baseinfo DB/SH/stkinfo2 DB/ShareChgInfoHis.dat BLOCK/sector_Secur
 done
 # SecurityInfo (baseinfo, stkinfo2), ShareChgInfoHis and the sector file come again.
 wait_for 90 imported 3 || fail "the rejected downloads were not imported again"
-served_after=$(grep -c '"GET /' "$work/files.out" || true)
+# Fetched again by this run (from the CDN or the file source, whichever
+# answers first): the run's log names each file's route.
+fetched=$(grep -c "DataWapi::DoGetFile | file:.* route:" "$log" || true)
 for name in SecurityInfo.dat.gz ShareChgInfoHis.dat.gz sector_SecuritySample.xml.gz; do
-  tail -n +$((served_before + 1)) "$work/files.out" | grep -q "GET /$name " ||
+  grep -q "DataWapi::DoGetFile | file:$name route:" "$log" ||
     fail "$name was not fetched again"
 done
 for f in DB/SH/baseinfo DB/SH/stkinfo2 DB/ShareChgInfoHis.dat BLOCK/sector_SecuritySample.xml; do
   [ -s "$data/data/$f" ] || fail "$f was not written again"
 done
-echo "hostile-start: 4 rejections logged, $((served_after - served_before)) files fetched again"
+echo "hostile-start: 4 rejections logged, $fetched files fetched again"
 stop_app 3
 
 # 3. A "full disk": writes past a limit a few KiB above the log's size fail with EFBIG.
@@ -123,7 +124,11 @@ mkdir -p "$work/committed"
 (cd "$data/data" && find . -type f ! -path './TEMP/*' -exec md5sum {} + | sort) >"$work/committed/before"
 (
   trap '' XFSZ
-  ulimit -f $(($(stat -c %s "$log") / 1024 + 4))
+  # Above the largest log the earlier runs left (the client and the network
+  # log), so the start itself runs and its lines then pass the limit.
+  largest=$(find "$(dirname "$log")" "$work/VSKA-Control" -name '*.log' -printf '%s\n' 2>/dev/null |
+    sort -n | tail -1)
+  ulimit -f $(((${largest:-0}) / 1024 + 4))
   exec "$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- >"$work/run3.out" 2>"$work/run3.err"
 ) &
 app=$!
