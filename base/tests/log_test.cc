@@ -435,6 +435,11 @@ TEST_F(LogTest, ClientLogPathIsInTheLogsFolderOfTheDataFolder) {
 // runs in a child process that ends as the case says; the parent reads the
 // file as written by then, with no flush of its own.
 TEST_F(LogTest, BufferedLinesReachTheFileWithoutAnExplicitFlush) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer ends a forked child of a threaded process that starts a
+  // thread (the log's flusher), so the cases run in the other builds only.
+  GTEST_SKIP() << "fork-based cases do not run under ThreadSanitizer";
+#endif
   struct Case {
     const char* label;
     void (*write_and_end)();

@@ -185,7 +185,9 @@ TEST_F(ProxyHandshakeTest, FailedHandshakesClose) {
           {"op": "write", "text": "HTTP/1.1 200 Connection established\r\n"})",
        "ConnectProxy|proxy handshake timeout. addr="},
   };
-  options_.proxy_handshake_timeout = milliseconds(300);
+  // Long enough that a refusal arrives before it on a loaded machine under
+  // ThreadSanitizer; the two silent cases wait for it in full.
+  options_.proxy_handshake_timeout = milliseconds(1500);
   std::string script = R"({"connections": [)";
   for (size_t i = 0; i < std::size(kCases); ++i) {
     script += std::string(i ? "," : "") + R"({"handshake": [)" + kCases[i].handshake +
