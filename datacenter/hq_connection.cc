@@ -1,5 +1,7 @@
 #include "datacenter/hq_connection.h"
 
+#include <utility>
+
 #include <cstring>
 #include <exception>
 
@@ -22,6 +24,30 @@ FrameQueueBudget& QueuedFrameBytes() {
 }
 
 constexpr char kWrapperName[] = "data_center::net::HqConnection::HandleRecvDataWrapper";
+
+}  // namespace
+
+// The bytes go back to the budget when the frame is destroyed: after it was
+// handled, and also when its task is dropped unrun (a stopped worker, a
+// revoked factory), so no frame keeps its bytes counted for ever.
+class QueuedFrame {
+ public:
+  explicit QueuedFrame(std::string bytes) : bytes_(std::move(bytes)), counted_(bytes_.size()) {}
+  QueuedFrame(QueuedFrame&& other) noexcept
+      : bytes_(std::move(other.bytes_)), counted_(std::exchange(other.counted_, 0)) {}
+  QueuedFrame& operator=(QueuedFrame&&) = delete;
+  ~QueuedFrame() {
+    if (counted_ != 0)
+      QueuedFrameBytes().Give(counted_);
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  size_t counted_;
+};
+
+namespace {
 constexpr int kLogWarning = 2;
 constexpr int kLogError = 3;
 
@@ -267,9 +293,9 @@ void HqConnection::RecvDataCallback(long conn_id, const char* data, uint32_t len
     QueuedFrameBytes().Take(length, [self, conn_id] {
       return conn_id == self->conn_id() && AsyncTaskManager::GetInstance()->worker_running();
     });
-    std::string frame(data, length);
+    QueuedFrame frame(std::string(data, length));
     async_task::Task* task = self->method_factory_.NewRunnableMethod(
-        &HqConnection::HandleRecvDataWrapper, conn_id, std::move(frame));
+        &HqConnection::HandleQueuedFrame, conn_id, std::move(frame));
     AsyncTaskManager::GetInstance()->PostWorkerTask(task);
   } catch (const std::exception&) {
     fw::log::LogError("HqConnection::RecvDataCallback|exp. conn_id=%d", static_cast<int>(conn_id));
@@ -285,11 +311,11 @@ void HqConnection::SendHeartbeat(long conn_id) {
 
 void HqConnection::SendDataCallback(long, long, bool) {}
 
+void HqConnection::HandleQueuedFrame(long conn_id, const QueuedFrame& frame) {
+  HandleRecvDataWrapper(conn_id, frame.bytes());
+}
+
 void HqConnection::HandleRecvDataWrapper(long conn_id, const std::string& frame) {
-  struct GiveBack {
-    size_t bytes;
-    ~GiveBack() { QueuedFrameBytes().Give(bytes); }
-  } give_back{frame.size()};
   try {
     const long current = this->conn_id();
     if (conn_id != current) {

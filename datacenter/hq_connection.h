@@ -136,6 +136,10 @@ int32_t CurrentRequestId();
 // never logged.
 bool LoadHqAccount(std::string* user, std::string* password);
 
+// A received frame counted in the queue budget until it is destroyed (defined
+// in hq_connection.cc).
+class QueuedFrame;
+
 class HqConnection {
  public:
   static constexpr size_t kRequestBufferSize = 1 << 20;
@@ -171,6 +175,8 @@ class HqConnection {
 
   // data_worker_thread: dispatches one received frame (header included).
   void HandleRecvDataWrapper(long conn_id, const std::string& frame);
+  // data_worker_thread: the task of a frame queued from the socket.
+  void HandleQueuedFrame(long conn_id, const QueuedFrame& frame);
 
   // Internal steps of reconnection (public for the status callback's tests).
   bool ConnectNextAddr(long conn_id);

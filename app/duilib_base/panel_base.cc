@@ -3,13 +3,14 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <random>
 
 #include "app/duilib_base/main_frame_state.h"
 #include "app/webapi/client_info.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
+#include "platform/sysapi/encoding.h"
 
 void ICefFrameHandler::GetClientInfoJson(std::string& json) {
   json = data_wapi::CurrentClientInfoJson();
@@ -89,18 +90,7 @@ StayReportSender& Sender() {
 }
 
 std::string NewEventId() {
-  static std::mt19937_64 random(std::random_device{}());
-  const uint64_t a = random(), b = random();
-  char text[40];
-  std::snprintf(text, sizeof(text), "%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                static_cast<unsigned>(a >> 32), static_cast<unsigned>((a >> 16) & 0xFFFF),
-                static_cast<unsigned>((a & 0x0FFF) | 0x4000),
-                static_cast<unsigned>(((b >> 56) & 0x3F) | 0x80),
-                static_cast<unsigned>((b >> 48) & 0xFF), static_cast<unsigned>((b >> 40) & 0xFF),
-                static_cast<unsigned>((b >> 32) & 0xFF), static_cast<unsigned>((b >> 24) & 0xFF),
-                static_cast<unsigned>((b >> 16) & 0xFF), static_cast<unsigned>((b >> 8) & 0xFF),
-                static_cast<unsigned>(b & 0xFF));
-  return text;
+  return sysapi::WideToUtf8(miscutil::NewGuidString());
 }
 
 }  // namespace

@@ -130,8 +130,7 @@ bool ClockCheck::OnServerTime(const std::string& timeText) {
   // other result does not.
   if (dialog_() != 1)
     return false;
-  RunProcessAsAdmin(launcher_, tool_path_, timeText);
-  return true;
+  return RunProcessAsAdmin(launcher_, tool_path_, timeText);
 }
 
 }  // namespace login

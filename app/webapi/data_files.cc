@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/store/cache_file.h"
+#include "base/byte_order.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/ini_profile.h"
@@ -29,18 +30,6 @@ std::wstring Lower(std::wstring text) {
   for (wchar_t& c : text)
     c = static_cast<wchar_t>(std::towlower(c));
   return text;
-}
-
-int32_t ReadInt32(const std::vector<char>& bytes, size_t at) {
-  int32_t v = 0;
-  std::memcpy(&v, bytes.data() + at, sizeof(v));
-  return v;
-}
-
-int64_t ReadInt64(const std::vector<char>& bytes, size_t at) {
-  int64_t v = 0;
-  std::memcpy(&v, bytes.data() + at, sizeof(v));
-  return v;
 }
 
 std::mutex& PathLockMutex() {
@@ -171,11 +160,11 @@ bool ReadZbHeader(const std::vector<char>& bytes,
     return false;
   }
   ZbFileHeader h;
-  h.recordsOffset = ReadInt32(bytes, 0);
-  h.recordCount = ReadInt32(bytes, 4);
-  h.recordsLength = ReadInt64(bytes, 8);
-  h.recordSize = ReadInt32(bytes, 20);
-  h.partInfoOffset = ReadInt32(bytes, 24);
+  h.recordsOffset = byte_order::ReadLe<int32_t>(bytes.data(), 0);
+  h.recordCount = byte_order::ReadLe<int32_t>(bytes.data(), 4);
+  h.recordsLength = byte_order::ReadLe<int64_t>(bytes.data(), 8);
+  h.recordSize = byte_order::ReadLe<int32_t>(bytes.data(), 20);
+  h.partInfoOffset = byte_order::ReadLe<int32_t>(bytes.data(), 24);
   if (h.recordsOffset < 0 || h.recordsLength < 0 || h.recordCount < 0) {
     *why = "negative record fields";
     return false;
@@ -199,9 +188,9 @@ bool ReadZbHeader(const std::vector<char>& bytes,
   }
   const int64_t block = 28 + int64_t{h.partInfoOffset};
   if (block >= 0 && block + 8 <= size) {
-    h.partCount = ReadInt32(bytes, static_cast<size_t>(block));
+    h.partCount = byte_order::ReadLe<int32_t>(bytes.data(), static_cast<size_t>(block));
     if (h.partCount >= 2) {
-      h.partListLength = ReadInt32(bytes, static_cast<size_t>(block + 4));
+      h.partListLength = byte_order::ReadLe<int32_t>(bytes.data(), static_cast<size_t>(block + 4));
       if (h.partListLength < 0 || block + 8 + h.partListLength > size) {
         *why = "part list past the end";
         return false;

@@ -13,6 +13,7 @@
 #include "app/webapi/json_reply.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "base/miscutil_text.h"
 #include "base/param_builder.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
@@ -23,18 +24,6 @@ namespace {
 // The folders of the dated files that the source domain also serves.
 constexpr const wchar_t* kSourceFolders[] = {L"/fund",    L"/hero",   L"/simu",
                                              L"/foreign", L"/manage", L"/trade"};
-
-std::vector<std::string> Split(const std::string& text, char delimiter) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  while (true) {
-    const size_t end = text.find(delimiter, start);
-    pieces.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos)
-      return pieces;
-    start = end + 1;
-  }
-}
 
 // Decimal with leading blanks and a sign; 0 when no digit starts it or it
 // is out of range.
@@ -66,8 +55,8 @@ void ReadSmChanges(const data_wapi::JsonValue& root, data_wapi_signal::GetSmChan
     std::string text;
     if (!StringMember(root, list.name, &text))
       continue;
-    for (const std::string& item : Split(text, ',')) {
-      const std::vector<std::string> pieces = Split(item, '-');
+    for (const std::string& item : miscutil::SplitString(text, ",", false)) {
+      const std::vector<std::string> pieces = miscutil::SplitString(item, "-", false);
       if (pieces.size() < 3)
         continue;
       SmChangeDateItem& change = rsp->changes[Number(pieces[0])];
@@ -85,15 +74,15 @@ void ReadSmChanges(const data_wapi::JsonValue& root, data_wapi_signal::GetSmChan
 void ReadKLineMarks(const data_wapi::JsonValue& root, data_wapi_signal::GetKLineMarkDateRsp* rsp) {
   std::string text;
   if (StringMember(root, "stockHeroOnlistNew", &text)) {
-    for (const std::string& item : Split(text, ',')) {
-      const std::vector<std::string> pieces = Split(item, '-');
+    for (const std::string& item : miscutil::SplitString(text, ",", false)) {
+      const std::vector<std::string> pieces = miscutil::SplitString(item, "-", false);
       if (pieces.size() >= 2)
         rsp->heroOnList.emplace_back(Number(pieces[0]), Number(pieces[1]));
     }
   }
   if (StringMember(root, "investigationReportList", &text)) {
-    for (const std::string& item : Split(text, ',')) {
-      const std::vector<std::string> pieces = Split(item, '-');
+    for (const std::string& item : miscutil::SplitString(text, ",", false)) {
+      const std::vector<std::string> pieces = miscutil::SplitString(item, "-", false);
       if (pieces.size() < 2)
         continue;
       KLineMarkReportDay day;

@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "base/md5.h"
 #include "base/miscutil_system.h"
+#include "base/miscutil_text.h"
 #include "base/param_builder.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
@@ -26,15 +27,6 @@ bool SameMd5(const std::wstring& a, const std::wstring& b) {
       return false;
   }
   return true;
-}
-
-std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
-  if (from.empty())
-    return text;
-  for (size_t pos = text.find(from); pos != std::wstring::npos;
-       pos = text.find(from, pos + to.size()))
-    text.replace(pos, from.size(), to);
-  return text;
 }
 
 bool SafeFileName(const std::wstring& name) {
@@ -97,8 +89,11 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files, const std::wstrin
     const std::wstring path = sysapi::NormalizeSeparators(temp + name);
     const data_wapi::PathLock path_lock(path);
     const uint32_t day = quote_day ? quote_day() : 0;
-    if (day == 0)
+    if (day == 0) {
+      fw::log::LogInfo(L"DataWapi::DoGetFile | no quote day yet, file not requested:%s",
+                       name.c_str());
       continue;
+    }
     miscutil::ParamBuilder params;
     params.SetParam(L"DATE", std::to_wstring(day).c_str());
     params.SetParam(L"FILENAME", name.c_str());
@@ -126,7 +121,7 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files, const std::wstrin
       route = "cdn";
     if (route == nullptr) {
       const std::wstring source_url =
-          ReplaceAll(item.URL, settings.source_port_from, settings.source_port_to);
+          miscutil::ReplaceAllTextW(item.URL, settings.source_port_from, settings.source_port_to);
       const std::wstring host = data_wapi::UrlHost(source_url);
       if (host.empty() || host != settings.source_host) {
         fw::log::LogError(

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/store/cache_file.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
@@ -68,11 +69,6 @@ bool LoadZbFile(const std::wstring& path,
   }
   ParseKind(rsp, bytes, *header, KeyOffset<Rsp>());
   return true;
-}
-
-void RemoveFile(const std::wstring& path) {
-  std::error_code ignored;
-  std::filesystem::remove(sysapi::NativePath(path), ignored);
 }
 
 }  // namespace
@@ -156,11 +152,12 @@ void RunZbTask(DataWapi* wapi,
     if (wapi->DownloadWithSourceFallback(rsp.request, cdn, source)) {
       data_wapi::SaveZbDataFile(wapi, &rsp, &ok, cdn, source, &part_paths);
       if (remove_after) {
-        RemoveFile(rsp.request.localPath);
+        data_center::RemoveFile(rsp.request.localPath);
         if (data_wapi::HasGzSuffix(rsp.request.localPath))
-          RemoveFile(rsp.request.localPath.substr(0, rsp.request.localPath.size() - 3));
+          data_center::RemoveFile(
+              rsp.request.localPath.substr(0, rsp.request.localPath.size() - 3));
         for (const std::wstring& path : part_paths)
-          RemoveFile(path);
+          data_center::RemoveFile(path);
       }
     }
   }

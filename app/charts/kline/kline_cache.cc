@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/charts/kline/kline_calc.h"
+#include "app/store/cache_file.h"
 
 namespace kline {
 namespace fs = std::filesystem;
@@ -49,32 +50,12 @@ bool ReadRecords(const std::wstring& path, std::vector<R>* out) {
   return true;
 }
 
+// Written the store's crash-safe way: a flushed temporary file of its own
+// name renamed over the target.
 template <class R>
 bool WriteRecords(const std::wstring& path, const std::vector<R>& records) {
-  const fs::path target = PathOf(path);
-  fs::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out)
-      return false;
-    out.write(reinterpret_cast<const char*>(records.data()),
-              static_cast<std::streamsize>(records.size() * sizeof(R)));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return data_center::WriteRawFile(path, reinterpret_cast<const char*>(records.data()),
+                                   records.size() * sizeof(R));
 }
 
 // The load of both kinds; |wanted| is YYYYMMDD. Returns the records taken
@@ -163,8 +144,7 @@ void StoreRecords(const std::wstring& path, const std::vector<R>& fresh) {
 }
 
 void MakeFolder(const fs::path& p) {
-  std::error_code ec;
-  fs::create_directories(p, ec);
+  data_center::MakeDirs(p.wstring());
 }
 
 }  // namespace

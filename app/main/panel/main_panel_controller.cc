@@ -1,5 +1,7 @@
 #include "app/main/panel/main_panel_controller.h"
 
+#include "app/main/panel/hs_list_page.h"
+
 #include "app/panels/market/market_hushen_panels.h"
 
 #include "base/log.h"
@@ -118,10 +120,9 @@ bool MainPanelController::ShowPanel(uint16_t type,
 }
 
 int HsQuoteListType(int item_index) {
-  // The items 沪深A股, 上证A股, 深证A股, 科创板, 中小板, 创业板, 北交所 of
-  // the page's navigation; 中小板 is listed with the Shenzhen main board.
-  static constexpr int kTypes[] = {0, 1, 2, 3, 4, 5, 6};
-  return item_index >= 0 && item_index < 7 ? kTypes[item_index] : 8;
+  // The navigation items (HsList) are the quote-list types 0-6 in the same
+  // order; 中小板 is listed with the Shenzhen main board. Anything else: 8.
+  return item_index >= 0 && item_index < kHsListCount ? item_index : 8;
 }
 
 bool MainPanelController::ShowHsList(int index, DuiLib::CNotifyPump* pump) {

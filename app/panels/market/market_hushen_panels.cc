@@ -88,8 +88,17 @@ void MarketHushenHangqingBaojiaPanel::BuildModel() {
   auto* model = new GridModelHSHQ;
   model->Configure(listType_, blockCode_, true);
   model->SetKeepSelectionOnSort(true);
-  model->SetColumnOrderFile(market::GetUserFilePath(L"gridcolumnorder_baojia.xml"),
-                            L"baojia_colorder");
+  const std::wstring order_file = market::GetUserFilePath(L"gridcolumnorder_baojia.xml");
+  if (order_file.empty()) {
+    static bool said = false;
+    if (!said) {
+      said = true;
+      fw::log::LogInfo(
+          L"[MarketHushenHangqingBaojiaPanel] column order not available: no user folder "
+          L"(guest), the order is neither read nor kept");
+    }
+  }
+  model->SetColumnOrderFile(order_file, L"baojia_colorder");
   model->ApplyColumnOrder();
   fw::log::LogInfo(L"[MarketHushenHangqingBaojiaPanel] list type[%d] rows[%d].", listType_,
                    model->GetRowCount());
