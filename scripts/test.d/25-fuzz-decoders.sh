@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzz smoke of the decoders of outside input beside the TBC and push stages: the answer
 # decoders of the quote connection, the market store's files and download parsers (inputs up
-# to 1 MiB, so deep nesting is reachable), the archive readers (zip, LZMA) and the
-# configuration loaders (registry file, ini). Each libFuzzer target is built with clang,
+# to 1 MiB, so deep nesting is reachable), the archive readers (zip, LZMA), the
+# configuration loaders (registry file, ini) and the network runtime's cached server list
+# (JSON). Each libFuzzer target is built with clang,
 # AddressSanitizer and UBSan (objects compiled in parallel through ccache when it is there)
 # and runs for a bounded time over its seed corpus with bounded memory; the stage prints
 # each target's exec/s and coverage. Any finding (crash, leak, UB, out-of-memory, timeout)
@@ -26,12 +27,14 @@ case "\$1" in
   *.c) exec $launcher "$cc" -g -O1 -w -fsanitize=fuzzer-no-link,address,undefined -c "\$1" -o "\$2" ;;
   *) exec $launcher "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
-       -I"$root" -c "\$1" -o "\$2" ;;
+       -I"$root" -I/usr/include/jsoncpp -c "\$1" -o "\$2" ;;
 esac
 SH
 chmod +x "$build/compile.sh"
 
-# build_target <name> <source>...: objects under $build/obj, the program $build/<name>.
+# build_target <name> <source>...: objects under $build/obj, the program $build/<name>;
+# $extra_libs (set around a call) adds libraries to its link.
+extra_libs=""
 build_target() {
   local name=$1
   shift
@@ -43,7 +46,7 @@ build_target() {
     pairs+=("$src" "$obj")
   done
   printf '%s\n' "${pairs[@]}" | xargs -P "$jobs" -n 2 "$build/compile.sh"
-  "$cxx" -fsanitize=fuzzer,address,undefined "${objs[@]}" -lz -o "$build/$name"
+  "$cxx" -fsanitize=fuzzer,address,undefined "${objs[@]}" -lz $extra_libs -o "$build/$name"
 }
 
 dc="$root/datacenter"
@@ -68,6 +71,13 @@ build_target archive_fuzzer \
   "$sy"/{zip_reader,encoding,paths,files}.cc
 build_target config_fuzzer \
   "$sy/fuzz/config_fuzzer.cc" "$sy"/{registry,ini_profile,encoding,paths,files}.cc
+extra_libs="-ljsoncpp"
+build_target server_list_fuzzer \
+  "$root/qnet/fuzz/server_list_fuzzer.cc" "$root/qnet/fuzz/qnet_log_stub.cc" \
+  "$root"/qnet/internal/{qnet_config,address_manager,qnet_util}.cc \
+  "$root"/base/{base64,vk_base}.cc "$root/base/internal/base64_table.cc" \
+  "$sy"/{registry,ini_profile,encoding,format,paths,files,guid,network_adapters}.cc
+extra_libs=""
 
 # The store and the configuration loaders write their files through the crash-safe writer,
 # which flushes every file: on a memory folder that costs nothing.
@@ -103,5 +113,6 @@ run_target answer_decode_fuzzer "$dc/fuzz/answer_corpus" 65536
 run_target store_files_fuzzer "$st/fuzz/corpus" 1048576
 run_target archive_fuzzer "$root/base/fuzz/corpus" 1048576
 run_target config_fuzzer "$sy/fuzz/corpus" 1048576
+run_target server_list_fuzzer "$root/qnet/fuzz/server_list_corpus" 65536
 printf 'fuzz-decoders: %s\n' "${summary[@]}"
 echo "fuzz-decoders: no finding"
