@@ -26,6 +26,7 @@ bool AsyncTaskManager::Init() {
     if (!worker_thread_->Start(options))
       return false;
     worker_running_.store(true, std::memory_order_release);
+    drop_logged_.store(false);
   }
   if (io_running_.load())
     return true;
@@ -48,9 +49,12 @@ void AsyncTaskManager::PostWorkerTask(async_task::Task* task) {
   if (task == nullptr)
     return;
   if (!worker_running_.load(std::memory_order_acquire)) {
-    fw::log::LogMessage(__FILE__, __LINE__, "AsyncTaskManager::PostWorkerTask", kLogWarning)
-            .stream()
-        << "worker thread not running";
+    // Once per stop: the connection may go on delivering frames while the program ends.
+    if (!drop_logged_.exchange(true)) {
+      fw::log::LogMessage(__FILE__, __LINE__, "AsyncTaskManager::PostWorkerTask", kLogWarning)
+              .stream()
+          << "worker thread not running; tasks are dropped until it runs again";
+    }
     delete task;
     return;
   }

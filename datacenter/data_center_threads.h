@@ -38,7 +38,8 @@ class AsyncTaskManager {
   void UnInit();
 
   // Takes ownership of |task| and runs it later on data_worker_thread; when
-  // the thread is not running it is destroyed without running (logged).
+  // the thread is not running it is destroyed without running (the first one
+  // after a stop is logged).
   void PostWorkerTask(async_task::Task* task);
 
   // True on data_worker_thread.
@@ -55,6 +56,7 @@ class AsyncTaskManager {
   std::unique_ptr<CLogicThread> io_thread_;
   std::atomic<bool> worker_running_{false};
   std::atomic<bool> io_running_{false};
+  std::atomic<bool> drop_logged_{false};  // A dropped task was logged since the last stop.
 };
 
 }  // namespace data_center

@@ -27,12 +27,18 @@ constexpr char kWrapperName[] = "data_center::net::HqConnection::HandleRecvDataW
 
 }  // namespace
 
-// The bytes go back to the budget when the frame is destroyed: after it was
-// handled, and also when its task is dropped unrun (a stopped worker, a
+// What a queued frame costs beside its bytes: its task, the string's heap block and the
+// loop's queue node. Pushes are small (a quote is about 60 bytes), so counting the bytes
+// alone let a full budget hold three to five times its size in memory.
+constexpr size_t kQueuedFrameOverhead = 256;
+
+// The frame's cost goes back to the budget when the frame is destroyed: after
+// it was handled, and also when its task is dropped unrun (a stopped worker, a
 // revoked factory), so no frame keeps its bytes counted for ever.
 class QueuedFrame {
  public:
-  explicit QueuedFrame(std::string bytes) : bytes_(std::move(bytes)), counted_(bytes_.size()) {}
+  explicit QueuedFrame(std::string bytes)
+      : bytes_(std::move(bytes)), counted_(bytes_.size() + kQueuedFrameOverhead) {}
   QueuedFrame(QueuedFrame&& other) noexcept
       : bytes_(std::move(other.bytes_)), counted_(std::exchange(other.counted_, 0)) {}
   QueuedFrame& operator=(QueuedFrame&&) = delete;
@@ -288,9 +294,12 @@ void HqConnection::RecvDataCallback(long conn_id, const char* data, uint32_t len
     fw::log::LogError("HqConnection::HandleRecvData|recv data empty. data is NULL or length = 0");
     return;
   }
+  AsyncTaskManager* tasks = AsyncTaskManager::GetInstance();
+  if (!tasks->worker_running())
+    return;  // Shutting down: no worker will handle it (PostWorkerTask would log each one).
   try {
     // Over the byte budget this thread stops reading the socket until the worker catches up.
-    QueuedFrameBytes().Take(length, [self, conn_id] {
+    QueuedFrameBytes().Take(length + kQueuedFrameOverhead, [self, conn_id] {
       return conn_id == self->conn_id() && AsyncTaskManager::GetInstance()->worker_running();
     });
     QueuedFrame frame(std::string(data, length));
@@ -312,6 +321,10 @@ void HqConnection::SendHeartbeat(long conn_id) {
 void HqConnection::SendDataCallback(long, long, bool) {}
 
 void HqConnection::HandleQueuedFrame(long conn_id, const QueuedFrame& frame) {
+  // A stopping worker still runs what is queued; after a flood that is up to the whole byte
+  // budget of frames, which nobody will read now that the program ends.
+  if (!AsyncTaskManager::GetInstance()->worker_running())
+    return;
   HandleRecvDataWrapper(conn_id, frame.bytes());
 }
 

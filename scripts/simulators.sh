@@ -100,6 +100,15 @@ script = {
     }, "kline": {"*": {"bars": 300, "first_date": int(
         (datetime.date.today() - datetime.timedelta(days=300)).strftime("%Y%m%d"))}}},
 }
+# VSKA_SIM_FLOOD_SECONDS: after a quiet start, a push flood of that many seconds takes the
+# live market's place (the flood stage).
+flood = os.environ.get("VSKA_SIM_FLOOD_SECONDS")
+if flood:
+    steps = script["connections"][0]["steps"]
+    live = steps[1]
+    steps[1:] = [{"op": "sleep", "ms": int(os.environ.get("VSKA_SIM_FLOOD_AFTER_MS", "15000"))},
+                 {"op": "flood", "seconds": float(flood), "securities": live["securities"]},
+                 dict(live)]
 json.dump(script, open(os.path.join(work, "quote_script.json"), "w"))
 PY
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "datacenter/tests/quote_test_util.h"
+
 namespace data_center::net {
 namespace {
 
@@ -51,6 +53,27 @@ TEST(FrameQueueBudgetTest, WaitEndsWhenTheConnectionOrWorkerStops) {
   reader.join();
   EXPECT_FALSE(result.load());
   EXPECT_EQ(150u, budget.queued());
+}
+
+// A flood makes the reader wait before nearly every frame; it is logged at its first wait and
+// once more when the worker has worked the queue down to half the budget.
+TEST(FrameQueueBudgetTest, AFloodIsLoggedAtItsStartAndAtItsEndOnly) {
+  test::ClientLogCapture log;
+  FrameQueueBudget budget(1000);
+  ASSERT_TRUE(budget.Take(1000, nullptr));
+  for (int i = 0; i < 20; ++i) {
+    std::thread reader([&] { EXPECT_TRUE(budget.Take(100, [] { return true; })); });
+    while (budget.waits() == i)
+      std::this_thread::yield();
+    budget.Give(100);  // the queue stays full: the flood goes on
+    reader.join();
+  }
+  EXPECT_EQ(1u, log.Count("frame queue over 1000 bytes"));
+  EXPECT_EQ(0u, log.Count("frame queue has room again"));
+  budget.Give(600);  // 400 queued: under half the budget
+  EXPECT_EQ(1u, log.Count("frame queue has room again: the socket waited 20 times"));
+  budget.Give(400);
+  EXPECT_EQ(1u, log.Count("frame queue has room again"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <future>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -274,6 +275,35 @@ TEST_F(HqConnectionSimTest, FramesAndStatusesOfAStaleConnectionAreDropped) {
   EXPECT_EQ(std::string("stale", 5), probe.bodies.back().substr(0, 5));
 }
 
+TEST_F(HqConnectionSimTest, FramesQueuedWhenTheWorkerStopsAreNotDecoded) {
+  QuoteSim sim;
+  ASSERT_TRUE(StartSim(&sim, R"([{"answers": [{"type": "*", "handler": "quote"}]}])"));
+  ASSERT_TRUE(conn_->Start(sim.addr(), "S", {}));
+  ASSERT_EQ(1u, status_.Wait(structs::NET_STATE_CONNECTED, 1).size());
+  ProbeRecord& probe = ProbeRecord::Get();
+  const size_t seen = probe.Count();
+
+  // Frames queue behind a blocked worker, the way a flood leaves them when the program ends.
+  std::promise<void> release;
+  AsyncTaskManager* manager = AsyncTaskManager::GetInstance();
+  manager->PostWorkerTask(new BlockTask(release.get_future().share()));
+  const std::string frame = qnet::frame::EncodeFrame(kProbeFrameType, "queued", kMask);
+  for (int i = 0; i < 3; ++i)
+    HqConnection::RecvDataCallback(conn_->conn_id(), frame.data(),
+                                   static_cast<uint32_t>(frame.size()));
+  std::thread stopper([manager] { manager->UnInit(); });
+  while (manager->worker_running())
+    std::this_thread::yield();
+  release.set_value();
+  stopper.join();
+  EXPECT_EQ(seen, probe.Count());
+  // Frames arriving after the stop are dropped on the reading side, without a log line each.
+  HqConnection::RecvDataCallback(conn_->conn_id(), frame.data(),
+                                 static_cast<uint32_t>(frame.size()));
+  EXPECT_EQ(seen, probe.Count());
+  EXPECT_FALSE(log_.Contains("AsyncTaskManager::PostWorkerTask|"));
+}
+
 // ---------------------------------------------------------------------------
 
 struct CountedTask : async_task::Task {
@@ -297,6 +327,9 @@ TEST(AsyncTaskManagerTest, TasksRunOnlyWhileTheWorkerRuns) {
   EXPECT_EQ(0, ran.load());
   EXPECT_EQ(1, destroyed.load());
   EXPECT_TRUE(log.Contains("AsyncTaskManager::PostWorkerTask|worker thread not running"));
+  manager->PostWorkerTask(new CountedTask(&ran, &destroyed));  // dropped without a line
+  EXPECT_EQ(2, destroyed.load());
+  EXPECT_EQ(1u, log.Count("AsyncTaskManager::PostWorkerTask|"));
 
   ASSERT_TRUE(manager->Init());
   std::promise<bool> on_worker;
@@ -310,7 +343,9 @@ TEST(AsyncTaskManagerTest, TasksRunOnlyWhileTheWorkerRuns) {
   manager->PostWorkerTask(new CountedTask(&ran, &destroyed));
   manager->UnInit();  // queued immediate tasks still run when the loop ends
   EXPECT_EQ(1, ran.load());
-  EXPECT_EQ(2, destroyed.load());
+  EXPECT_EQ(3, destroyed.load());
+  manager->PostWorkerTask(new CountedTask(&ran, &destroyed));  // a new stop logs again
+  EXPECT_EQ(2u, log.Count("AsyncTaskManager::PostWorkerTask|"));
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ Step ops:
       block the first time, deltas after.  Event per round:
       QUOTES <conn> <round> <frames> and LIVE <conn> <round> <blocks>
 
+  {"op": "flood", "seconds": 60, "securities": [100600000, ...],
+   "frames": 20000}
+      a push flood: one buffer of "frames" type 100 and 102 pushes (the
+      scripted securities walking as in live; every other snapshot carries
+      an id from 900000000 up that the code tables do not list) is written
+      again and again as fast as the client reads, for "seconds".  Events: FLOOD <conn> start <buffer bytes> and
+      FLOOD <conn> end <bytes sent> <frames sent> <seconds>
+
 Record fields:
   100: security_id, time (hhmmssmmm), pre_close, open, high, low, last,
        volume, amount                                   (52 bytes)
@@ -75,6 +83,7 @@ import struct
 import time
 import zlib
 
+import frame_codec
 import quote_messages
 
 PUSH_LAYOUTS = {
@@ -450,12 +459,49 @@ async def step_live(conn, step):
         await asyncio.sleep(interval)
 
 
+async def step_flood(conn, step):
+    seconds = float(step.get("seconds", 60))
+    frames = max(2, int(step.get("frames", 20000)))
+    scripted = sorted(int(i) for i in step.get("securities", [])) or [100600000]
+    seed = int(step.get("seed", 1))
+    # One buffer written again and again: building frames in Python would be far slower
+    # than the client decodes them.
+    parts = []
+    for n in range(frames // 2):
+        security_id = scripted[n % len(scripted)]
+        snapshot, calc = _quote_records(_quote_state(conn, security_id, seed), security_id)
+        if n % 2:
+            snapshot = dict(snapshot, security_id=900000000 + n)
+        parts.append(frame_codec.encode(100, push_payload(100, snapshot), conn.sim.mask))
+        parts.append(frame_codec.encode(102, push_payload(102, calc), conn.sim.mask))
+    buffer = b"".join(parts)
+    per_pass = len(parts)
+    conn.sim.event("FLOOD", conn.index, "start", len(buffer), conn=conn.index,
+                   phase="start", bytes=len(buffer))
+    start = time.monotonic()
+    sent = 0
+    passes = 0
+    while not conn.closed and not conn.peer_closed and time.monotonic() - start < seconds:
+        try:
+            conn.writer.write(buffer)
+            await conn.writer.drain()
+        except (ConnectionError, OSError):
+            break
+        sent += len(buffer)
+        passes += 1
+    elapsed = time.monotonic() - start
+    conn.sim.event("FLOOD", conn.index, "end", sent, passes * per_pass, "%.1f" % elapsed,
+                   conn=conn.index, phase="end", bytes=sent, frames=passes * per_pass,
+                   seconds=round(elapsed, 1))
+
+
 def register(handlers, step_ops):
     del handlers  # no answer handlers: everything here is pushed
     step_ops.update({
         "push_records": step_push_records,
         "push_quotes": step_push_quotes,
         "live": step_live,
+        "flood": step_flood,
         "market_full": step_market_full,
         "market_delta": step_market_delta,
     })
