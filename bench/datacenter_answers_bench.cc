@@ -107,9 +107,9 @@ void BM_TickHistory1020(benchmark::State& state) {
   const std::string p3 = Page(1000, TickRecords(sid, 1000, 20, false), 20);
   g_delivered = 0;
   for (auto _ : state) {
-    data_center::answers::DecodeTickPage(p1.data(), static_cast<int32_t>(p1.size()));
-    data_center::answers::DecodeTickPage(p2.data(), static_cast<int32_t>(p2.size()));
-    data_center::answers::DecodeTickPage(p3.data(), static_cast<int32_t>(p3.size()));
+    data_center::answers::OnTickDataReply(p1.data(), static_cast<int32_t>(p1.size()));
+    data_center::answers::OnTickDataReply(p2.data(), static_cast<int32_t>(p2.size()));
+    data_center::answers::OnTickDataReply(p3.data(), static_cast<int32_t>(p3.size()));
   }
   state.SetItemsProcessed(g_delivered);
 }

@@ -23,8 +23,9 @@ void CivilFromDays(int64_t z, int32_t* y, int32_t* m, int32_t* d) {
   *d = static_cast<int32_t>(dd);
 }
 
-// The frame type whose frames are accepted and ignored.
-void IgnoreFrame(int32_t, int32_t, const char*, int32_t) {}
+// Order-queue (entrust-change detail) pushes, frame type 165: accepted and dropped, as no
+// view shows order queues from this push.
+void OnOrderQueuePush(int32_t, int32_t, const char*, int32_t) {}
 
 }  // namespace
 
@@ -68,5 +69,4 @@ int32_t CodeValue(const std::string& code) {
 
 }  // namespace data_center::answers
 
-// Entrust-change details (frame type 165) are accepted and ignored.
-DC_REGISTER_FRAME_HANDLER(165, &data_center::answers::IgnoreFrame)
+DC_REGISTER_FRAME_HANDLER(165, &data_center::answers::OnOrderQueuePush)

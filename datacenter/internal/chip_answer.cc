@@ -13,7 +13,7 @@ namespace data_center::answers {
 
 using byte_order::ReadLe;
 
-void DecodeChipReply(const char* body, int32_t len) {
+void OnChipReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head))
     return;
@@ -56,7 +56,7 @@ void DecodeChipReply(const char* body, int32_t len) {
   Deliver("getChip", ans, structs::GetChip_req(), MakeResult(0, -1, 0));
 }
 
-void DecodeNmxReply(const char* body, int32_t len) {
+void OnNmxReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, 12))
     return;
@@ -69,5 +69,5 @@ void DecodeNmxReply(const char* body, int32_t len) {
 
 }  // namespace data_center::answers
 
-DC_REGISTER_QUERY_REPLY_HANDLER(501, &data_center::answers::DecodeChipReply)
-DC_REGISTER_QUERY_REPLY_HANDLER(98, &data_center::answers::DecodeNmxReply)
+DC_REGISTER_QUERY_REPLY_HANDLER(501, &data_center::answers::OnChipReply)
+DC_REGISTER_QUERY_REPLY_HANDLER(98, &data_center::answers::OnNmxReply)

@@ -14,8 +14,8 @@ inline constexpr int64_t kChipMaxInflated = 64ll << 20;
 // The only security whose NMX figure is accepted (market 1, code 000300).
 inline constexpr int32_t kNmxSecurityId = 100000300;
 
-void DecodeChipReply(const char* body, int32_t len);
-void DecodeNmxReply(const char* body, int32_t len);
+void OnChipReply(const char* body, int32_t len);
+void OnNmxReply(const char* body, int32_t len);
 
 }  // namespace data_center::answers
 

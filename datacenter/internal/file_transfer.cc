@@ -87,7 +87,7 @@ void ResetFileDownloads() {
   DownloadTable().clear();
 }
 
-void DecodeFileInfoReply(const char* body, int32_t len) {
+void OnFileInfoReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, kNameFieldLen + 4))
     return;
@@ -109,7 +109,7 @@ void DecodeFileInfoReply(const char* body, int32_t len) {
   g_sender(name, 0, kFilePieceSize, head.reqId);
 }
 
-void DecodeFilePieceReply(const char* body, int32_t len) {
+void OnFileRangeReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, kNameFieldLen + 8))
     return;
@@ -160,5 +160,5 @@ void DecodeFilePieceReply(const char* body, int32_t len) {
 
 }  // namespace data_center::answers
 
-DC_REGISTER_QUERY_REPLY_HANDLER(77, &data_center::answers::DecodeFileInfoReply)
-DC_REGISTER_QUERY_REPLY_HANDLER(76, &data_center::answers::DecodeFilePieceReply)
+DC_REGISTER_QUERY_REPLY_HANDLER(77, &data_center::answers::OnFileInfoReply)
+DC_REGISTER_QUERY_REPLY_HANDLER(76, &data_center::answers::OnFileRangeReply)

@@ -35,8 +35,8 @@ struct HqFileDownloadEntry {
   std::vector<uint8_t> data;
 };
 
-void DecodeFileInfoReply(const char* body, int32_t len);   // sub-code 77
-void DecodeFilePieceReply(const char* body, int32_t len);  // sub-code 76
+void OnFileInfoReply(const char* body, int32_t len);   // sub-code 77
+void OnFileRangeReply(const char* body, int32_t len);  // sub-code 76
 
 // Sends the range query of |length| bytes of |name| from |first|.
 using FileRangeSender = void (*)(const std::string& name,

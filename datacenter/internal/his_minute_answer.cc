@@ -24,7 +24,7 @@ structs::MinutePoint PointOf(const char* bar) {
 
 }  // namespace
 
-void DecodeHisMinDataReply(const char* body, int32_t len) {
+void OnHisMinuteReply(const char* body, int32_t len) {
   KLineReplyView view;
   if (!ReadKLineReply(body, len, &view))
     return;
@@ -41,7 +41,7 @@ void DecodeHisMinDataReply(const char* body, int32_t len) {
   fw::log::LogInfo("[datacenter::processor::HisMinData] succ,server ans nReqId:%d", msg.reqId);
 }
 
-void DecodeHisMinBatchReply(const char* body, int32_t len) {
+void OnHisMinuteBatchReply(const char* body, int32_t len) {
   KLineReplyView view;
   if (!ReadKLineReply(body, len, &view))
     return;

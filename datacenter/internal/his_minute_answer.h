@@ -10,8 +10,8 @@
 
 namespace data_center::answers {
 
-void DecodeHisMinDataReply(const char* body, int32_t len);
-void DecodeHisMinBatchReply(const char* body, int32_t len);
+void OnHisMinuteReply(const char* body, int32_t len);
+void OnHisMinuteBatchReply(const char* body, int32_t len);
 
 }  // namespace data_center::answers
 

@@ -245,9 +245,9 @@ void OnMinuteOneReply(const char* body, int32_t len) {
   if (!ReadQueryReplyHead(body, len, &head))
     return;
   if (head.variant == 2)
-    DecodeHisMinDataReply(body, len);
+    OnHisMinuteReply(body, len);
   else if (head.variant == 3)
-    DecodeHisMinBatchReply(body, len);
+    OnHisMinuteBatchReply(body, len);
   else
     DecodeKLineReply(body, len, 1, false);
 }

@@ -89,16 +89,16 @@ void DecodeMFlowByDayReply(const char* body, int32_t len, bool extended) {
 
 namespace {
 
-void OnMFlowPush(int32_t, int32_t, const char* body, int32_t len) {
+void OnStockMFlowPush(int32_t, int32_t, const char* body, int32_t len) {
   DecodeMFlowPush(body, len, false);
 }
-void OnMFlowExPush(int32_t, int32_t, const char* body, int32_t len) {
+void OnStockMFlowExPush(int32_t, int32_t, const char* body, int32_t len) {
   DecodeMFlowPush(body, len, true);
 }
-void OnMFlowByDay(const char* body, int32_t len) {
+void OnStockMFlowByDayReply(const char* body, int32_t len) {
   DecodeMFlowByDayReply(body, len, false);
 }
-void OnMFlowByDayEx(const char* body, int32_t len) {
+void OnStockMFlowByDayExReply(const char* body, int32_t len) {
   DecodeMFlowByDayReply(body, len, true);
 }
 
@@ -106,7 +106,7 @@ void OnMFlowByDayEx(const char* body, int32_t len) {
 
 }  // namespace data_center::answers
 
-DC_REGISTER_FRAME_HANDLER(132, &data_center::answers::OnMFlowPush)
-DC_REGISTER_FRAME_HANDLER(134, &data_center::answers::OnMFlowExPush)
-DC_REGISTER_QUERY_REPLY_HANDLER(99, &data_center::answers::OnMFlowByDay)
-DC_REGISTER_QUERY_REPLY_HANDLER(380, &data_center::answers::OnMFlowByDayEx)
+DC_REGISTER_FRAME_HANDLER(132, &data_center::answers::OnStockMFlowPush)
+DC_REGISTER_FRAME_HANDLER(134, &data_center::answers::OnStockMFlowExPush)
+DC_REGISTER_QUERY_REPLY_HANDLER(99, &data_center::answers::OnStockMFlowByDayReply)
+DC_REGISTER_QUERY_REPLY_HANDLER(380, &data_center::answers::OnStockMFlowByDayExReply)

@@ -158,10 +158,10 @@ void DecodeSnapshotPush(const char* body, int32_t len) {
 
 namespace {
 
-void OnMinutePush(int32_t, int32_t, const char* body, int32_t len) {
+void OnMinDataPush(int32_t, int32_t, const char* body, int32_t len) {
   DecodeMinutePush(body, len);
 }
-void OnSnapshotPush(int32_t, int32_t, const char* body, int32_t len) {
+void OnStockHqSnapPush(int32_t, int32_t, const char* body, int32_t len) {
   DecodeSnapshotPush(body, len);
 }
 
@@ -169,5 +169,5 @@ void OnSnapshotPush(int32_t, int32_t, const char* body, int32_t len) {
 
 }  // namespace data_center::answers
 
-DC_REGISTER_FRAME_HANDLER(120, &data_center::answers::OnMinutePush)
-DC_REGISTER_FRAME_HANDLER(123, &data_center::answers::OnSnapshotPush)
+DC_REGISTER_FRAME_HANDLER(120, &data_center::answers::OnMinDataPush)
+DC_REGISTER_FRAME_HANDLER(123, &data_center::answers::OnStockHqSnapPush)

@@ -244,7 +244,7 @@ void DecodeTickExPush(const char* body, int32_t len) {
   DeliverTicks(ans, req);
 }
 
-void DecodeTickPage(const char* body, int32_t len) {
+void OnTickDataReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, 12))
     return;
@@ -329,10 +329,10 @@ void DecodeTickPage(const char* body, int32_t len) {
 
 namespace {
 
-void OnTickPush(int32_t, int32_t, const char* body, int32_t len) {
+void OnTickDataPush(int32_t, int32_t, const char* body, int32_t len) {
   DecodeTickPush(body, len);
 }
-void OnTickExPush(int32_t, int32_t, const char* body, int32_t len) {
+void OnTickDataExPush(int32_t, int32_t, const char* body, int32_t len) {
   DecodeTickExPush(body, len);
 }
 
@@ -340,6 +340,6 @@ void OnTickExPush(int32_t, int32_t, const char* body, int32_t len) {
 
 }  // namespace data_center::answers
 
-DC_REGISTER_FRAME_HANDLER(130, &data_center::answers::OnTickPush)
-DC_REGISTER_FRAME_HANDLER(136, &data_center::answers::OnTickExPush)
-DC_REGISTER_QUERY_REPLY_HANDLER(61, &data_center::answers::DecodeTickPage)
+DC_REGISTER_FRAME_HANDLER(130, &data_center::answers::OnTickDataPush)
+DC_REGISTER_FRAME_HANDLER(136, &data_center::answers::OnTickDataExPush)
+DC_REGISTER_QUERY_REPLY_HANDLER(61, &data_center::answers::OnTickDataReply)

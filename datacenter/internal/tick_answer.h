@@ -47,7 +47,7 @@ bool ConvertTick(const char* rec, int32_t s0, structs::TickRecord* out);
 
 void DecodeTickPush(const char* body, int32_t len);    // frame type 130
 void DecodeTickExPush(const char* body, int32_t len);  // frame type 136
-void DecodeTickPage(const char* body, int32_t len);    // sub-code 61
+void OnTickDataReply(const char* body, int32_t len);   // sub-code 61
 
 // Sends the query of ticks |first| to |last| of |security_id| with request
 // id |req_id|; false when nothing was sent.

@@ -30,7 +30,7 @@ int32_t ClientRangeOfServerRange(int32_t server_range) {
   }
 }
 
-void DecodeZhRankReply(const char* body, int32_t len) {
+void OnZhRankReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 0, 44))
     return;
@@ -77,4 +77,4 @@ void DecodeZhRankReply(const char* body, int32_t len) {
 
 }  // namespace data_center::answers
 
-DC_REGISTER_QUERY_REPLY_HANDLER(71, &data_center::answers::DecodeZhRankReply)
+DC_REGISTER_QUERY_REPLY_HANDLER(71, &data_center::answers::OnZhRankReply)

@@ -14,7 +14,7 @@ inline constexpr int32_t kZhRankMinItemLen = 112;
 // The client range code of a server range code; -1 when unknown.
 int32_t ClientRangeOfServerRange(int32_t server_range);
 
-void DecodeZhRankReply(const char* body, int32_t len);
+void OnZhRankReply(const char* body, int32_t len);
 
 }  // namespace data_center::answers
 
