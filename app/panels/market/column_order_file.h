@@ -9,9 +9,9 @@
 // the column ids in display order, each followed by a comma. One file may
 // hold the orders of several grids; writing one key keeps the others.
 //
-// A save goes to a temporary file beside the target that then replaces it;
-// the previous file is kept as "<file>.bak" first, so neither a failed
-// write nor an unreadable old file loses the other grids' orders.
+// A save replaces the file whole (the XML kit's crash-safe write); the previous
+// file is kept as "<file>.bak" first, so neither a failed write nor an
+// unreadable old file loses the other grids' orders.
 //
 // Paths are wide; the program's backslash paths are accepted. Any thread,
 // no shared state.

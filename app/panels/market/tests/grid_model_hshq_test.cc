@@ -256,7 +256,7 @@ TEST_F(ColumnOrderTest, DragWritesTheGoldenFileAndTheOrderIsApplied) {
   m.MoveColumn(3, 0);  // 最新 behind 代码.
   EXPECT_EQ(Read(),
             "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<gridcolumnorder>\n"
-            "    <baojia_colorder cols=\"0,3,1,2,4,19,57,58,17,5,6,16,40,18,20,59,60,61,62,63,21,"
+            "\t<baojia_colorder cols=\"0,3,1,2,4,19,57,58,17,5,6,16,40,18,20,59,60,61,62,63,21,"
             "22,23,24,25,26,\" />\n</gridcolumnorder>\n");
   GridModelHSHQ again;
   again.Configure(0, "", true);
