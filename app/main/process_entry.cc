@@ -7,9 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <locale>
+#include <thread>
 #include <vector>
 
 #include "app/main/app_impl.h"
@@ -237,13 +239,19 @@ void WatchTerminationSignals() {
       if (sigwait(&set, &sig) != 0)
         continue;
       fw::log::LogInfoForce("wWinMain | signal %d, closing the main window", sig);
-      const bool posted = data_center::AppLoops::PostToUi(new FnTask([] {
-        // Closed by the program: no confirmation, no hiding to the tray.
+      // Early in start-up the UI loop may not take tasks yet: the request waits for it
+      // (the start-up then ends as soon as the loop runs) instead of ending the process
+      // with a failure code.
+      auto close = [] {
+        // Closed by the program: no confirmation, no hiding to the tray. Before the main
+        // window exists (the sign-in windows), the UI loop ends instead.
         if (HWND hwnd = GetMainWndHandle())
           ::PostMessageW(hwnd, WM_CLOSE, 0, kCloseByProgram);
-      }));
-      if (!posted)
-        _exit(kExitFailure & 0xFF);
+        else
+          ::PostQuitMessage(0);
+      };
+      while (!data_center::AppLoops::PostToUi(new FnTask(close)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }).detach();
 }

@@ -6,7 +6,7 @@
 # length, a sector file nested 40,000 deep) and starts it again. The second start must come
 # up, log the rejection of each damaged file with its path, fetch the downloads they came
 # from again from the file source and import them, and end within 3 s of SIGTERM with exit
-# code 0. Then a third run under a file-size limit a few KiB above the log's size (ulimit -f,
+# code 0. A SIGTERM right after a start's first log line ends it with exit code 0 as well. Then a third run under a file-size limit a few KiB above the log's size (ulimit -f,
 # SIGXFSZ ignored: every write past the limit fails as on a full disk) must say on stderr that the log cannot be written,
 # keep every committed data file whole, and still end with exit code 0.
 set -euo pipefail
@@ -74,6 +74,16 @@ stop_app() {
   [ "$code" -eq 0 ] || fail "exit code $code"
   [ "$ms" -lt $(($1 * 1000)) ] || fail "took ${ms} ms to end after SIGTERM"
 }
+
+# 0. SIGTERM early in the start-up, before the main window exists, ends it cleanly too.
+"$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- >"$work/run0.out" 2>&1 &
+app=$!
+started() { grep -q "wWinMain | Start" "$log" 2>/dev/null; }
+wait_for 30 started || fail "the early start wrote no first line"
+stop_app 10
+# The next start begins from an empty user folder again.
+rm -rf "$data" "$work/VSKA-Control"
+mkdir -p "$data"
 
 # 1. A clean start downloads and imports every file.
 downloads=$(ls "$work/fixtures/TEMP" | wc -l)
