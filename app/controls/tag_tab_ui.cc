@@ -59,9 +59,15 @@ void CCloseTabUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 void CCloseTabUI::DoInit() {
   COptionUI::DoInit();
-  RECT pad = m_rcTextPadding;
-  pad.right += close_padding_.left + close_padding_.right + Scale(close_size_.cx);
-  SetTextPadding(pad);
+  // The close box's room joins the text padding once: a tag is initialised again each time
+  // it is attached (moved in the strip, its layout attached to the window), and the room
+  // added each time left a narrow tag no width for its title.
+  if (!close_room_added_) {
+    close_room_added_ = true;
+    RECT pad = m_rcTextPadding;
+    pad.right += close_padding_.left + close_padding_.right + Scale(close_size_.cx);
+    SetTextPadding(pad);
+  }
   SetKeyboardEnabled(false);
   Invalidate();
 }

@@ -51,6 +51,7 @@ class CCloseTabUI : public COptionUI {
   RECT close_padding_{0, 0, 0, 0};
   SIZE close_size_{0, 0};
   int tab_type_ = -1;
+  bool close_room_added_ = false;  // The close box's room is in the text padding.
   int close_state_ = 0;
   RECT close_rect_{0, 0, 0, 0};
   bool close_pressed_ = false;

@@ -55,6 +55,21 @@ TEST(TagTabLayoutTest, TwelveTagsInSixHundredShowNineOfSixtyThreeAndTheMoreButto
   EXPECT_EQ(strip->GetMoreButtonState(), 0);
 }
 
+// The close box's room joins a tag's text padding once, however often the tag is
+// initialised: it used to grow by the box at every attach, so a narrow tag moved in the
+// strip or attached again had no room left for its title.
+TEST(CloseTabTest, TextPaddingKeepsTheCloseBoxOnceAcrossAttaches) {
+  LayoutScene s(600, 30, Tags(3));
+  auto* strip = s.Get<DuiLib::CTagTabLayoutUI>(L"strip");
+  auto* tag = s.Get<DuiLib::CCloseTabUI>(L"t2");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->GetTextPadding().right, 25);  // 9 + 0 + 16
+  ASSERT_TRUE(strip->Remove(tag, true));
+  ASSERT_TRUE(strip->AddAt(tag, 0));
+  tag->Init();
+  EXPECT_EQ(tag->GetTextPadding().right, 25);
+}
+
 TEST(TagTabLayoutTest, NewTagLandsVisibleAndHiddenTagIsBroughtIn) {
   LayoutScene s(600, 30, Tags(12));
   auto* strip = s.Get<DuiLib::CTagTabLayoutUI>(L"strip");
