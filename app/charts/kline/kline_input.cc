@@ -480,8 +480,8 @@ void CKLineChartPanelUI::OnRButtonUp(int x, int y) {
       m_ptSelEnd = start_left ? m_ptCross : m_ptRightDragStart;
       m_nSelBegin = XToIndex(m_ptSelStart.x);
       m_nSelEnd = XToIndex(m_ptSelEnd.x);
-      m_bSelection = m_ptSelStart.x != 0 || m_ptSelStart.y != 0 || m_ptSelEnd.x != 0 ||
-                     m_ptSelEnd.y != 0;
+      m_bSelection =
+          m_ptSelStart.x != 0 || m_ptSelStart.y != 0 || m_ptSelEnd.x != 0 || m_ptSelEnd.y != 0;
       if (m_nChartMode != 1) {
         if (g_nKLineSettingGpdb <= 0 || m_nPeriod != kPeriodDay)
           FillIntervalStatistics(true);

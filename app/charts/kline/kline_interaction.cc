@@ -1,7 +1,9 @@
 #include "app/charts/kline/kline_interaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/kline/kline_calc.h"
@@ -52,11 +54,16 @@ std::wstring DateText(const KLineBar& bar, int32_t period, bool dialog) {
     if (dialog) {
       std::swprintf(buf, 64, L"%.4d-%.2d-%.2d", y, m, d);
     } else {
+      // The skin's week text holds the weekday at its "%ls"; it is never
+      // used as a format.
       std::wstring week = Text(L"IDR_TEXT_BIZ_WEEK", L"周%ls");
+      const size_t at = week.find(L"%ls");
       const std::wstring name = WeekdayName(y, m, d);
-      wchar_t wd[16];
-      std::swprintf(wd, 16, week.c_str(), name.c_str());
-      std::swprintf(buf, 64, L"%.4d/%.2d/%.2d %ls", y, m, d, wd);
+      if (at != std::wstring::npos)
+        week.replace(at, 3, name);
+      else
+        week += name;
+      std::swprintf(buf, 64, L"%.4d/%.2d/%.2d %ls", y, m, d, week.c_str());
     }
   } else {
     std::swprintf(buf, 64, dialog ? L"%.2d-%.2d %.2d:%.2d" : L"%.2d/%.2d %.2d:%.2d", m, d,
@@ -165,8 +172,8 @@ std::vector<FxtInfoItem> BuildCursorInfoRows(const KLineBar& bar,
   rows.push_back(ratio_row);
   rows.push_back({Text(L"IDR_TEXT_BIZ_CHENGJIAOLIANG_ABBREVIATION", L"成交量"),
                   FormatNumberWanYi(static_cast<double>(bar.volume)), 0});
-  rows.push_back({Text(L"IDR_TEXT_BIZ_CHENGJIAOE_ABBREVIATION", L"成交额"),
-                  FormatNumberWanYi(bar.amount), 0});
+  rows.push_back(
+      {Text(L"IDR_TEXT_BIZ_CHENGJIAOE_ABBREVIATION", L"成交额"), FormatNumberWanYi(bar.amount), 0});
   if (turnover != nullptr)
     rows.push_back({Text(L"IDR_TEXT_BIZ_HUANSHOULV_ABBREVIATION", L"换手"), *turnover, 0});
   return rows;

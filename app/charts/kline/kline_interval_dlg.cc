@@ -85,7 +85,7 @@ void CIntervalStatisticsDlg::SetData(const KLineIntervalRecord& r) {
   count_ = r.count;
   auto find = [this](const std::wstring& name) { return m_pm.FindControl(name.c_str()); };
   static const wchar_t* const kNames[] = {
-      L"name", L"code", L"beign_time", L"end_time", L"cycle_num", L"qsj", L"zzj", L"zg", L"zd",
+      L"name", L"code", L"beign_time", L"end_time", L"cycle_num", L"qsj", L"zzj", L"zg",   L"zd",
       L"jj",   L"zdz",  L"zdf",        L"zf",       L"zs",        L"je",  L"px",  L"yang", L"yin"};
   DuiLib::CControlUI* c[18] = {};
   bool basic = true;
@@ -129,14 +129,25 @@ void CIntervalStatisticsDlg::SetData(const KLineIntervalRecord& r) {
     c[16]->SetText(std::to_wstring(r.rising).c_str());
     c[17]->SetText(std::to_wstring(r.falling).c_str());
   }
-  static const wchar_t* const kFlow[] = {
-      L"mflow_layout",           L"in_amount_ratio_label",   L"out_amount_ratio_label",
-      L"duo_amount_label",       L"kong_amount_label",       L"mf_hlayout",
-      L"in_amount_bar",          L"out_amount_bar",          L"mf_main_retail_hlayout",
-      L"main_in_bar",            L"main_out_bar",            L"retail_in_bar",
-      L"retail_out_bar",         L"main_buy_amount_label",   L"main_sell_amount_label",
-      L"net_main_amount_label",  L"retail_buy_amount_label", L"retail_sell_amount_label",
-      L"net_retail_amount_label"};
+  static const wchar_t* const kFlow[] = {L"mflow_layout",
+                                         L"in_amount_ratio_label",
+                                         L"out_amount_ratio_label",
+                                         L"duo_amount_label",
+                                         L"kong_amount_label",
+                                         L"mf_hlayout",
+                                         L"in_amount_bar",
+                                         L"out_amount_bar",
+                                         L"mf_main_retail_hlayout",
+                                         L"main_in_bar",
+                                         L"main_out_bar",
+                                         L"retail_in_bar",
+                                         L"retail_out_bar",
+                                         L"main_buy_amount_label",
+                                         L"main_sell_amount_label",
+                                         L"net_main_amount_label",
+                                         L"retail_buy_amount_label",
+                                         L"retail_sell_amount_label",
+                                         L"net_retail_amount_label"};
   DuiLib::CControlUI* f[19] = {};
   bool flow = true;
   for (int i = 0; i < 19; ++i) {

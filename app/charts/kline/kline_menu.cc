@@ -32,8 +32,9 @@ constexpr NamedValue kPeriodItems[] = {
     {L"kline_cycle_1min", 1},    {L"kline_cycle_5min", 2},       {L"kline_cycle_15min", 3},
     {L"kline_cycle_30min", 4},   {L"kline_cycle_60min", 5},      {L"kline_cycle_week", 7},
     {L"kline_cycle_month", 8},   {L"kline_cycle_season", 9},     {L"kline_cycle_year", 10}};
-constexpr NamedValue kQXItems[] = {
-    {L"kline_qx_none", kQXNone}, {L"kline_qx_front", kQXFront}, {L"kline_qx_back", kQXBack}};
+constexpr NamedValue kQXItems[] = {{L"kline_qx_none", kQXNone},
+                                   {L"kline_qx_front", kQXFront},
+                                   {L"kline_qx_back", kQXBack}};
 
 DuiLib::CMenuElementUI* AsElement(DuiLib::CControlUI* c) {
   return c ? static_cast<DuiLib::CMenuElementUI*>(c->GetInterface(_T("MenuElement"))) : nullptr;
@@ -128,8 +129,8 @@ void CMenuKLineRight::Init(DuiLib::CMenuElementUI* pOwner,
 bool CMenuKLineRight::ApplyRules() {
   DuiLib::CMenuUI* list = GetMenuUI();
   static const wchar_t* const kNeeded[] = {
-      L"menu_add",       L"menu_delete",     L"menu_qx",         L"menu_showcross",
-      L"menu_hidecross", L"menu_overlay",    L"menu_set_color",  L"menu_set_width",
+      L"menu_add",        L"menu_delete",    L"menu_qx",          L"menu_showcross",
+      L"menu_hidecross",  L"menu_overlay",   L"menu_set_color",   L"menu_set_width",
       L"menu_delete_obj", L"menu_edit_text", L"menu_his_timeline"};
   for (const wchar_t* name : kNeeded) {
     if (FindItem(list, name) == nullptr)
@@ -137,8 +138,8 @@ bool CMenuKLineRight::ApplyRules() {
   }
   const RightMenuState& s = state_;
   if (!s.shape_selected) {
-    for (const wchar_t* name : {L"menu_set_color", L"menu_set_width", L"menu_edit_text",
-                                L"menu_delete_obj"})
+    for (const wchar_t* name :
+         {L"menu_set_color", L"menu_set_width", L"menu_edit_text", L"menu_delete_obj"})
       RemoveItem(list, name);
   } else if (!s.shape_is_text) {
     RemoveItem(list, L"menu_edit_text");
@@ -327,8 +328,8 @@ void CKLineChartPanelUI::ShowRightMenu() {
     const KLineBar* bar = m_nMenuBar == kNoneIndex ? nullptr : GetShowItem(m_nMenuBar);
     const int pane = InputPaneAt(m_ptMouse.x, m_ptMouse.y);
     const double price = pane == kNoneIndex ? DBL_MAX : YToValue(m_ptMouse.y, pane);
-    s.on_bar = bar != nullptr && price != DBL_MAX && price >= bar->low * 0.99 &&
-               price <= bar->high * 1.01;
+    s.on_bar =
+        bar != nullptr && price != DBL_MAX && price >= bar->low * 0.99 && price <= bar->high * 1.01;
   }
   POINT pt{m_ptMouse.x, m_ptMouse.y + 1};
   ::ClientToScreen(m_hWnd, &pt);
@@ -391,8 +392,8 @@ bool CKLineChartPanelUI::OnRightMenuItem(const RightMenuItem& item) {
     if (item.name == L"menu_overlay_delete") {
       RemoveAllOverlays();
       ResetCurShowData(false);
-    } else if (GetManager() != nullptr && (item.name == L"menu_overlay_index" ||
-                                           item.name == L"menu_overlay_customize")) {
+    } else if (GetManager() != nullptr &&
+               (item.name == L"menu_overlay_index" || item.name == L"menu_overlay_customize")) {
       GetManager()->SendNotify(this,
                                item.name == L"menu_overlay_index"
                                    ? L"dui_msgtype_overlay_sh_index"

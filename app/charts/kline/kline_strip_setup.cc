@@ -1,8 +1,8 @@
 // CKLineChartPanelUI: its period tab strip (set-up, place, clicks).
 #include <map>
 
-#include "app/charts/kline/kline_chart.h"
 #include "app/charts/base_line.h"
+#include "app/charts/kline/kline_chart.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/gdi.h"
 
