@@ -8,6 +8,7 @@
 
 #include "app/charts/base_line.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_services.h"
 #include "base/log.h"
 #include "datacenter/stock_category.h"
 #include "platform/duikit/duilib.h"
@@ -320,7 +321,7 @@ void CKLineChartPanelUI::ShowRightMenu() {
   s.cross_shown = g_bShowCross;
   s.overlay_allowed = m_nChartMode == 0 && m_nPeriod == kPeriodDay;
   s.gap_mode = m_nGapMode;
-  s.a_or_b_share = stockcategory::Is_A_stock(static_cast<int16_t>(m_nMarket), m_strCode) ||
+  s.a_or_b_share = KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).a_share ||
                    stockcategory::Is_B_stock(static_cast<int16_t>(m_nMarket), m_strCode);
   m_nMenuBar = kNoneIndex;
   if (m_nChartMode != 1 && m_nPeriod == kPeriodDay && ValidMouse()) {
