@@ -72,7 +72,8 @@ class KLineMenuTest : public ::testing::Test {
   }
   static DuiLib::CMenuElementUI* Item(DuiLib::CMenuUI* list, const wchar_t* name) {
     for (int i = 0; list && i < list->GetCount(); ++i) {
-      auto* e = static_cast<DuiLib::CMenuElementUI*>(list->GetItemAt(i)->GetInterface(_T("MenuElement")));
+      auto* e =
+          static_cast<DuiLib::CMenuElementUI*>(list->GetItemAt(i)->GetInterface(_T("MenuElement")));
       if (e != nullptr && e->GetName() == name)
         return e;
     }
@@ -94,14 +95,31 @@ TEST_F(KLineMenuTest, RightMenuItemsFollowTheChartState) {
     bool in_watchlist, cross;
     std::vector<const wchar_t*> present, absent;
   } cases[] = {
-      {"day, not in the watchlist", kPeriodDay, 1, L"600000", false, false,
+      {"day, not in the watchlist",
+       kPeriodDay,
+       1,
+       L"600000",
+       false,
+       false,
        {L"menu_add", L"menu_cycle", L"menu_qx", L"menu_showcross", L"menu_overlay",
         L"menu_his_timeline", L"menu_tools"},
-       {L"menu_delete", L"menu_hidecross", L"menu_set_color", L"menu_set_width",
-        L"menu_edit_text", L"menu_delete_obj"}},
-      {"in the watchlist, crosshair on", kPeriodDay, 1, L"600000", true, true,
-       {L"menu_delete", L"menu_hidecross"}, {L"menu_add", L"menu_showcross"}},
-      {"week", kPeriodWeek, 1, L"600000", false, false, {L"menu_cycle"},
+       {L"menu_delete", L"menu_hidecross", L"menu_set_color", L"menu_set_width", L"menu_edit_text",
+        L"menu_delete_obj"}},
+      {"in the watchlist, crosshair on",
+       kPeriodDay,
+       1,
+       L"600000",
+       true,
+       true,
+       {L"menu_delete", L"menu_hidecross"},
+       {L"menu_add", L"menu_showcross"}},
+      {"week",
+       kPeriodWeek,
+       1,
+       L"600000",
+       false,
+       false,
+       {L"menu_cycle"},
        {L"menu_his_timeline", L"menu_overlay"}},
       {"an index", kPeriodDay, 1, L"000001", false, false, {L"menu_cycle"}, {L"menu_qx"}},
   };
@@ -178,7 +196,7 @@ TEST_F(KLineMenuTest, RightMenuCommands) {
     bool in_watchlist;
     bool handled;
   } cases[] = {
-      {L"menu_add", L"menu_add", true, false},        // already in a group
+      {L"menu_add", L"menu_add", true, false},         // already in a group
       {L"menu_delete", L"menu_delete", false, false},  // in none
       {L"menu_delete", L"menu_delete", true, true},
       {L"menu_qx", L"kline_qx_none", false, true},
