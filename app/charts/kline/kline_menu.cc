@@ -338,6 +338,9 @@ void CKLineChartPanelUI::ShowRightMenu() {
   menu->Init(nullptr, kRightMenuLayout, pt, pm, nullptr, CCControlMenu::kChartAlignment);
   m_hRightMenu = menu->GetHWND();
   m_pRightMenu = menu;
+  DuiLib::CMenuUI* list = menu->GetMenuUI();
+  fw::log::LogInfo("CKLineChartPanelUI::ShowRightMenu,items:%d at:%d,%d",
+                   list ? list->GetCount() : -1, static_cast<int>(pt.x), static_cast<int>(pt.y));
 }
 
 DuiLib::CMenuUI* CKLineChartPanelUI::OpenRightMenuList() const {
