@@ -10,8 +10,11 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_interval_dlg.h"
 #include "app/charts/kline/kline_period_strip.h"
+#include "app/charts/kline/kline_setting_wnd.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "platform/duikit/combo_ui.h"
+#include "platform/duikit/option_ui.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/paint.h"
 #include "platform/winc/winc.h"
@@ -199,6 +202,77 @@ TEST(PeriodTabStripTest, TheChartSwitchesPeriodByItsCells) {
   EXPECT_GE(chart.m_window.rcPlot.top, s.m_rcStrip.bottom);
   chart.MessageHandler(WM_LBUTTONDOWN, 0, MAKELPARAM(week.left + 5, week.top + 5));
   EXPECT_EQ(kPeriodWeek, chart.m_nPeriod);
+}
+
+}  // namespace
+}  // namespace kline
+
+namespace kline {
+namespace {
+
+class RecordingSettingStore : public IKLineSettingStore {
+ public:
+  bool StoreKLineSettings(int q, int k, int g) override {
+    stored = {q, k, g};
+    return known;
+  }
+  bool known = true;
+  std::vector<int> stored;
+};
+
+TEST(KLineSettingTest, SelectsByTheStoredValuesAndStoresOnOk) {
+  ASSERT_TRUE(fsline::testing::LoadSkinPackage());
+  testing::HostWindow host;
+  struct Case {
+    int gpdb;
+    int combo;
+    const wchar_t* option;
+  } cases[] = {{0, -1, L"op_gpdb_bqy"}, {3, 2, L"op_gpdb_qy"}, {1, 0, L"op_gpdb_qy"}};
+  for (const Case& c : cases) {
+    g_nKLineSettingQjtj = 1;
+    g_nKLineSettingKxdq = 0;
+    g_nKLineSettingGpdb = c.gpdb;
+    RecordingSettingStore store;
+    KLine_Setting dialog(&store);
+    ASSERT_NE(nullptr, dialog.Create(host.GetHWND(), _T("KLine_Setting"), WS_POPUP, 0, 0, 0,
+                                     KLine_Setting::kWidth, KLine_Setting::kHeight));
+    auto* pm = dialog.GetPaintManager();
+    auto selected = [&](const wchar_t* name) {
+      auto* o = static_cast<DuiLib::COptionUI*>(pm->FindControl(name));
+      return o != nullptr && o->IsSelected();
+    };
+    EXPECT_TRUE(selected(L"op_pkzjtj"));
+    EXPECT_TRUE(selected(L"op_kxdq_bqy"));
+    EXPECT_TRUE(selected(c.option)) << c.gpdb;
+    auto* combo = static_cast<DuiLib::CComboUI*>(pm->FindControl(L"select_condition_combo"));
+    if (c.combo >= 0)
+      EXPECT_EQ(c.combo, combo->GetCurSel());
+    // OK with a known user: stored and taken by the process.
+    static_cast<DuiLib::COptionUI*>(pm->FindControl(L"op_kxdq_qy"))->Selected(true, false);
+    DuiLib::TNotifyUI ok;
+    ok.sType = DUI_MSGTYPE_CLICK;
+    ok.pSender = pm->FindControl(L"okbtn");
+    dialog.Notify(ok);
+    EXPECT_EQ((std::vector<int>{1, 1, c.gpdb}), store.stored);
+    EXPECT_EQ(1, g_nKLineSettingKxdq);
+    ::DestroyWindow(dialog.GetHWND());
+  }
+  // A user the store does not know keeps nothing.
+  g_nKLineSettingKxdq = 0;
+  RecordingSettingStore unknown;
+  unknown.known = false;
+  KLine_Setting dialog(&unknown);
+  ASSERT_NE(nullptr, dialog.Create(host.GetHWND(), _T("KLine_Setting"), WS_POPUP, 0, 0, 0,
+                                   KLine_Setting::kWidth, KLine_Setting::kHeight));
+  static_cast<DuiLib::COptionUI*>(dialog.GetPaintManager()->FindControl(L"op_kxdq_qy"))
+      ->Selected(true, false);
+  DuiLib::TNotifyUI ok;
+  ok.sType = DUI_MSGTYPE_CLICK;
+  ok.pSender = dialog.GetPaintManager()->FindControl(L"okbtn");
+  dialog.Notify(ok);
+  EXPECT_EQ(0, g_nKLineSettingKxdq);
+  ::DestroyWindow(dialog.GetHWND());
+  g_nKLineSettingQjtj = g_nKLineSettingGpdb = 0;
 }
 
 }  // namespace
