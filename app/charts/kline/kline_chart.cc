@@ -164,6 +164,7 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
   UnregisterPeriodStrip();
+  RegisterShortcuts(false);
   UnRegist();
 }
 
@@ -208,6 +209,7 @@ void CKLineChartPanelUI::Invalidate() {
 
 void CKLineChartPanelUI::OnVisibleChanged(bool visible) {
   CBaseLine::OnVisibleChanged(visible);
+  RegisterShortcuts(visible);
 }
 
 // ---------------------------------------------------------------------------

@@ -364,6 +364,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   static constexpr int kStripCellWidth = 60;
   static constexpr int kStripCellHeight = 30;
   int m_nStripId = 0;
+  // Registers the chart's shortcuts with the shell while it is shown.
+  void RegisterShortcuts(bool shown);
+  bool m_bShortcutsRegistered = false;
   // ---- end of the interaction block ----
 
   // Identity.

@@ -8,6 +8,7 @@
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_window.h"
+#include "app/grid/grid_services.h"
 #include "base/log.h"
 #include "platform/duikit/duilib.h"
 
@@ -72,11 +73,12 @@ std::wstring DateText(const KLineBar& bar, int32_t period, bool dialog) {
   return buf;
 }
 
+// Membership and groups come from the shell's services (the watchlist
+// centre behind them); adding and removing are not available there yet.
 class LoggingWatchlist : public IKLineWatchlist {
  public:
-  int IsInZxg(int16_t, const std::wstring&, int) override {
-    Say("IsInZxg");
-    return 0;
+  int IsInZxg(int16_t market, const std::wstring& code, int group) override {
+    return grid::GridShellServices().IsInZxg(market, code, group);
   }
   bool AddToZxg(int16_t, const std::wstring&, int, int) override {
     Say("AddToZxg");
@@ -87,8 +89,10 @@ class LoggingWatchlist : public IKLineWatchlist {
     return false;
   }
   std::vector<WatchGroup> Groups() override {
-    Say("Groups");
-    return {};
+    std::vector<WatchGroup> out;
+    for (const grid::ZxgGroup& g : grid::GridShellServices().GetZxgGroups())
+      out.push_back({g.name, g.id, g.type});
+    return out;
   }
 
  private:

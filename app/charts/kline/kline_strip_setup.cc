@@ -3,6 +3,7 @@
 
 #include "app/charts/base_line.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/grid/grid_services.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/gdi.h"
 
@@ -121,6 +122,23 @@ void CKLineChartPanelUI::PaintInteraction(HDC dc) {
   }
   ::SelectObject(dc, old);
   ::DeleteObject(pen);
+}
+
+}  // namespace kline
+
+namespace kline {
+
+void CKLineChartPanelUI::RegisterShortcuts(bool shown) {
+  // F5/Enter (7), Insert (11) and Delete (12) while the chart is shown.
+  if (shown == m_bShortcutsRegistered)
+    return;
+  m_bShortcutsRegistered = shown;
+  for (int id : {7, 11, 12}) {
+    if (shown)
+      grid::GridShellServices().RegisterShortcutHandler(id, this, m_hWnd);
+    else
+      grid::GridShellServices().UnRegisterShortcutHandler(id, this);
+  }
 }
 
 }  // namespace kline
