@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "app/charts/base_line.h"
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
@@ -138,5 +139,50 @@ void BM_ResetCurShowData8000Bars(benchmark::State& state) {
   state.counters["shown"] = shown;
 }
 BENCHMARK(BM_ResetCurShowData8000Bars)->Arg(0)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// One zoom step of the keyboard (in, then out again) from 300 bars on
+// screen over 8,000 day bars, around a cursor bar, at 1600 x 900: the new
+// window, its range, groups and labels (goal: a step within 16 ms).
+void BM_ZoomStep(benchmark::State& state) {
+  BenchChart b;
+  b.chart->SetPos({0, 0, 1600, 900}, false);
+  const int n = static_cast<int>(b.chart->m_pShowData->size());
+  b.chart->m_nShowBegin = n - 300;
+  b.chart->m_nShowEnd = n - 1;
+  b.chart->ResetCurShowData(false);
+  int steps = 0;
+  for (auto _ : state) {
+    b.chart->m_nCursorIndex = n - 150;
+    if (steps++ % 2 == 0)
+      b.chart->ZoomIn();
+    else
+      b.chart->ZoomOut();
+  }
+  state.counters["visible"] = b.chart->m_nShowEnd - b.chart->m_nShowBegin + 1;
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+
+// A mouse move across the plot with the crosshair on (cursor bar, repaint
+// decision, information rows into a recording box).
+void BM_MouseMove(benchmark::State& state) {
+  struct NullBox : IKLineInfoBox {
+    bool IsShown() override { return true; }
+    bool MouseInside() override { return false; }
+    void SetRows(const std::vector<FxtInfoItem>&, int, int) override {}
+    void ShowAt(int, int) override {}
+    void Hide(bool) override {}
+  } box;
+  BenchChart b;
+  b.chart->SetInfoBox(&box);
+  b.chart->SetPos({0, 0, 1600, 900}, false);
+  g_bShowCross = true;
+  int x = 100;
+  for (auto _ : state) {
+    x = x >= 1500 ? 100 : x + 7;
+    b.chart->OnMouseMove(x, 400);
+  }
+  g_bShowCross = false;
+}
+BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

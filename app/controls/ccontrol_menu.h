@@ -42,8 +42,11 @@ class CCControlMenu : public DuiLib::CMenuWnd {
 
   DuiLib::CEventSource OnMenuNotify;
 
- private:
+ protected:
+  // Menus delete themselves with their windows (derived menus too).
   ~CCControlMenu() override = default;
+
+ private:
   void* owner_ = nullptr;
 };
 

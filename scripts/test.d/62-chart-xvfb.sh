@@ -28,7 +28,9 @@ status="$work/chart.status"
 # Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 4 no exit after
 # SIGTERM, 5 no list row or no row opened, 6 no chart with minutes, 7 no
 # pushed minute, 8 no five-day chart, 9 no interval, 10 no day K-line bars,
-# 11 no pushed quote in the newest day bar; otherwise the program's own code.
+# 11 no pushed quote in the newest day bar, 12 no K-line crosshair, 13 no
+# K-line menu, 14 no week bars from the period strip; otherwise the
+# program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -134,6 +136,56 @@ inside='
   sleep 0.5
   import -window root "$out/chart_kline_day.png" 2>/dev/null
 
+  # The K-line chart driven at the rectangle it logs: a double click turns
+  # the crosshair on when it is off (information box), a right click opens
+  # its menu, a
+  # click on the week cell of the period strip switches to week bars.
+  kline_rect() {
+    kline_line | sed -n "s/.*screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p"
+  }
+  kline_field() { kline_line | sed -n "s/.* $1\[\([-0-9]*\)\].*/\1/p"; }
+  read -r kl kt kr kb <<<"$(kline_rect)"
+  kw=$(( kr - kl ))
+  kh=$(( kb - kt ))
+  # The crosshair is one switch of all charts: the time-sharing chart may
+  # have turned it on already.
+  xdotool mousemove $(( kl + kw * 60 / 100 )) $(( kt + kh * 55 / 100 ))
+  sleep 0.3
+  [ "$(kline_field cross)" = 1 ] || xdotool click --repeat 2 --delay 60 1
+  for _ in $(seq 50); do
+    [ "$(kline_field cross)" = 1 ] && break
+    sleep 0.1
+  done
+  [ "$(kline_field cross)" = 1 ] || { echo "a double click left the K-line crosshair off" >"$status"; stop 12; }
+  xdotool mousemove $(( kl + kw * 70 / 100 )) $(( kt + kh * 50 / 100 ))
+  for _ in $(seq 50); do
+    [ "$(kline_field cursor)" -ge 0 ] 2>/dev/null && break
+    sleep 0.1
+  done
+  [ "$(kline_field cursor)" -ge 0 ] 2>/dev/null ||
+    { echo "the K-line crosshair has no cursor bar" >"$status"; stop 12; }
+  sleep 0.5
+  import -window root "$out/chart_kline_cursor.png" 2>/dev/null
+  xdotool click 3
+  wait_line "CKLineChartPanelUI::ShowRightMenu" 50 ||
+    { echo "a right click opened no K-line menu" >"$status"; stop 13; }
+  sleep 0.5
+  import -window root "$out/chart_kline_menu.png" 2>/dev/null
+  xdotool key Escape
+  sleep 0.3
+  # Cells of 60 x 30 px from the top left of the chart: the ninth is the week.
+  xdotool mousemove $(( kl + 8 * 60 + 30 )) $(( kt + 15 )) click 1
+  for _ in $(seq 100); do
+    [ "$(kline_field period)" = 7 ] && [ "$(kline_bars)" -gt 1 ] && break
+    alive || break
+    sleep 0.1
+  done
+  [ "$(kline_field period)" = 7 ] && [ "$(kline_bars)" -gt 1 ] ||
+    { echo "the period strip did not switch to week bars" >"$status"; stop 14; }
+  xdotool mousemove $(( kl + kw * 50 / 100 )) $(( kb + 40 ))
+  sleep 0.5
+  import -window root "$out/chart_kline_week.png" 2>/dev/null
+
   term_app
   exit $?
 '
@@ -161,15 +213,17 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10|11) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11|12|13|14) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
 
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-for shot in chart_fs chart_fs_5day chart_fs_interval chart_kline_day; do
+for shot in chart_fs chart_fs_5day chart_fs_interval chart_kline_day chart_kline_cursor \
+  chart_kline_menu chart_kline_week; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
 echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png" \
-  "$out/chart_kline_day.png"
+  "$out/chart_kline_day.png $out/chart_kline_cursor.png $out/chart_kline_menu.png" \
+  "$out/chart_kline_week.png"

@@ -157,11 +157,14 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
   for (const HeaderButtonSpec& spec : HeaderButtonTable())
     m_btnHeader[static_cast<size_t>(spec.index)].id = spec.command * 65536;
   ResetCycleData();
+  InitInteraction();
   data_center::DataCenterSignals::GetInstance()->netStatus.connect(
       this, &CKLineChartPanelUI::OnNetStatusChangedCb);
 }
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
+  UnregisterPeriodStrip();
+  RegisterShortcuts(false);
   UnRegist();
 }
 
@@ -193,6 +196,7 @@ void CKLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
   if (m_window.rcPlot.bottom < m_window.rcPlot.top)
     m_window.rcPlot.bottom = m_window.rcPlot.top;
   AdjustMFButtons({rc.left, rc.top, rc.right, rc.top + 24});
+  LayoutPeriodStrip();
   ResetCurShowData(false);
 }
 
@@ -205,6 +209,7 @@ void CKLineChartPanelUI::Invalidate() {
 
 void CKLineChartPanelUI::OnVisibleChanged(bool visible) {
   CBaseLine::OnVisibleChanged(visible);
+  RegisterShortcuts(visible);
 }
 
 // ---------------------------------------------------------------------------
@@ -552,7 +557,7 @@ int CKLineChartPanelUI::SetPeriod(int period) {
       KLineDataReq(KLStruct::ePushRegist, true);
     ResetQXData();
     if (!m_pCurPeriodData->empty() && m_pShowData) {
-      ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
+      kline::ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
       ResetCurShowData(true);
     } else {
       m_bRedrawAll = true;
@@ -1012,7 +1017,7 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
     BuildCycleItems(m_mapDayForCycle, m_nPeriod, m_vecQXData, m_pCurPeriodData, &m_mapFrontQX,
                     &m_mapBackQX);
     if (m_pShowData)
-      ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
+      kline::ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
     ResetCurShowData(true);
     return;
   }
@@ -1130,7 +1135,7 @@ void CKLineChartPanelUI::DisposeHisData(int period, bool history) {
       }
     }
   } else if (m_pShowData) {
-    ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
+    kline::ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
   }
   ResetCurShowData(true);
 }
@@ -1307,10 +1312,10 @@ bool CKLineChartPanelUI::UpdateTodayItem() {
       m_nShowBegin += diff;
       m_nShowEnd += diff;
     } else if (m_nShowBegin == 0 && m_nShowEnd == 0) {
-      ShowNewest(static_cast<size_t>(n), VisibleCount(), &m_window);
+      kline::ShowNewest(static_cast<size_t>(n), VisibleCount(), &m_window);
     }
   } else if (m_nShowBegin == 0 && m_nShowEnd == 0 && n > 0) {
-    ShowNewest(static_cast<size_t>(n), VisibleCount(), &m_window);
+    kline::ShowNewest(static_cast<size_t>(n), VisibleCount(), &m_window);
   }
   m_nShowBegin = std::clamp(m_nShowBegin, 0, std::max(0, n - 1));
   m_nShowEnd = std::clamp(m_nShowEnd, 0, std::max(0, n - 1));
@@ -1672,6 +1677,7 @@ bool CKLineChartPanelUI::DoPaint(HDC hDC, const RECT&, DuiLib::CControlUI*) {
   SetTextColor(hDC, RGB(0xbc, 0xbf, 0xc4));
   const std::wstring label = ModeLabel();
   TextOutW(hDC, rc.left + 8, rc.top + 4, label.c_str(), static_cast<int>(label.size()));
+  PaintInteraction(hDC);
   return true;
 }
 

@@ -34,9 +34,12 @@
 #include "app/charts/drawing/rect_map_data.h"
 #include "app/charts/kline/kline_cache.h"
 #include "app/charts/kline/kline_calc.h"
+#include "app/charts/kline/kline_interaction.h"
+#include "app/charts/kline/kline_period_strip.h"
 #include "app/charts/kline/kline_types.h"
 #include "app/charts/kline/kline_window.h"
 #include "app/grid/mf_button.h"
+#include "app/grid/shortcut_handler.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
 #include "platform/duikit/vertical_layout_ui.h"
@@ -99,7 +102,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public CBaseLine,
                            public sigslot::has_slots<sigslot::multi_threaded_local>,
                            public IKLineConfigInterface,
-                           public IRectMapData {
+                           public IRectMapData,
+                           public shortcut_rel::IShortCutHandler {
  public:
   // Why a request was issued; an answer is taken only for its purpose.
   enum class Purpose { kHistory, kPush, kDayForCycle, kOverlay, kMFlow, kMFlowEx };
@@ -249,6 +253,121 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The shown series as the stand-in paint draws it (closes of the window).
   std::vector<POINT> CloseLine() const;
   std::wstring ModeLabel() const;
+
+  // ---- Interaction: mouse and keys, zoom, crosshair and information box,
+  // interval selection and statistics, menus, shortcuts, period strip. ----
+  // |lParam| holds the point in host-window coordinates. Returns 1.
+  LRESULT MessageHandler(UINT message, WPARAM wParam, LPARAM lParam);
+  void DoEvent(DuiLib::TEventUI& event) override;
+  void OnKeyDown(int key);
+  void ZoomIn();
+  void ZoomOut();
+  // The newest 150 bars (60 compact) on screen; |repaint| rebuilds.
+  void ShowNewest(bool repaint);
+  void OnLButtonDown(int x, int y);
+  void OnMouseMove(int x, int y);
+  void OnLButtonUp(int x, int y);
+  void OnRButtonDown(int x, int y);
+  void OnRButtonUp(int x, int y);
+  void OnLButtonDblClk(int x, int y);
+  void OnMouseLeave();
+  void ToggleCrossLine();
+  void ShowCursorInfo();
+  void HideInfoBox();
+  // False without a dialog or bars at the selection's ends.
+  bool FillIntervalStatistics(bool position);
+  void MoveSelectionEdge(int direction);
+  void ResetSelection();
+  void ShowPeriodMenu();
+  bool OnPeriodMenuItem(void* notify);
+  void ShowRightMenu();
+  struct RightMenuItem {
+    int32_t market = 0;
+    std::wstring code, group, name, clickId;
+    int32_t tag = 0;
+  };
+  bool OnRightMenuItem(const RightMenuItem& item);
+  // True hands the key on; false when the chart acted on it.
+  bool OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey& key) override;
+  void SetInfoBox(IKLineInfoBox* box) { m_pInfoBox = box; }
+  void SetIntervalDialog(IKLineIntervalDialog* dialog) { m_pIntervalDlg = dialog; }
+  void SetWatchlist(IKLineWatchlist* watchlist) { m_pWatchlist = watchlist; }
+  void SetNeighbours(IKLineNeighbours* neighbours) { m_pNeighbours = neighbours; }
+  // The title strip, the date-axis strip and the drag strip (the axis
+  // without its 70-pixel left and 60-pixel right margins).
+  RECT InputTitleRect() const;
+  RECT InputAxisRect() const;
+  RECT InputDragStrip() const;
+  // The pane under (x, y): 0 the price pane, kNoneIndex outside.
+  int InputPaneAt(int x, int y) const;
+  // A bar of the day period under (x, y) whose range [low × 0.99, high ×
+  // 1.01] holds the price at y; kNoneIndex when none.
+  int HitTestBar(int x, int y) const;
+  void SetPeriodStripOn(bool on);
+  PeriodTabStrip& PeriodStrip() { return m_periodStrip; }
+  static void OnPeriodStripNotify(int code, int id, int data);
+
+  POINT m_ptMouse{kNoneIndex, kNoneIndex};
+  POINT m_ptLButtonDown{kNoneIndex, kNoneIndex};
+  bool m_bLButtonDown = false;
+  int m_nDragAccum = 0;
+  bool m_bOverTitle = false;
+  int m_nMousePane = kNoneIndex;
+  int m_nDownPane = kNoneIndex;
+  bool m_bKeyCursor = false;
+  POINT m_ptCross{kNoneIndex, kNoneIndex};
+  bool m_bRightDrag = false;
+  POINT m_ptRightDragStart{kNoneIndex, kNoneIndex};
+  bool m_bSelection = false;
+  POINT m_ptSelStart{0, 0}, m_ptSelEnd{0, 0};
+  RECT m_rcStartHandle{0, 0, 0, 0}, m_rcEndHandle{0, 0, 0, 0};
+  bool m_bDragStartHandle = false, m_bDragEndHandle = false, m_bDragSelection = false;
+  int m_nDragSelBar = 0;
+  int m_nSelBegin = kNoneIndex, m_nSelEnd = kNoneIndex;
+  bool m_bSelReanchor = false;
+  int m_nLastInfoBar = kNoneIndex;
+  int m_nMenuBar = kNoneIndex;
+  int m_nGapMode = 0;
+  int64_t m_llCompareBaseKey = 0;
+  bool m_bCompactTitle = true;
+  bool m_bZxgShortcut = false;
+  bool m_bPeriodStripOn = false;
+  // The security type of the market code list and the share-change history
+  // (date, shares in 10,000) that the turnover row reads.
+  int m_nCodeType = 0;
+  std::vector<std::pair<int32_t, double>> m_vecShareChange;
+  bool ValidMouse() const { return m_ptMouse.x != kNoneIndex && m_ptMouse.y != kNoneIndex; }
+  PeriodTabStrip m_periodStrip;
+  IKLineInfoBox* m_pInfoBox = nullptr;
+  IKLineIntervalDialog* m_pIntervalDlg = nullptr;
+  IKLineWatchlist* m_pWatchlist = nullptr;
+  IKLineNeighbours* m_pNeighbours = nullptr;
+  // The open menus: their windows, and the menus while those exist (a
+  // menu deletes itself with its window).
+  HWND m_hRightMenu = nullptr, m_hPeriodMenu = nullptr;
+  DuiLib::CMenuWnd* m_pRightMenu = nullptr;
+  DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;
+  DuiLib::CMenuUI* OpenRightMenuList() const;
+  DuiLib::CMenuUI* OpenPeriodMenuList() const;
+  std::unique_ptr<IKLineInfoBox> m_ownInfoBox;
+  std::unique_ptr<IKLineIntervalDialog> m_ownIntervalDlg;
+  // Gives the chart its information box, statistics dialog, stand-ins and
+  // period strip (the constructor calls it).
+  void InitInteraction();
+  void InitPeriodStrip();
+  void UnregisterPeriodStrip();
+  // Places the strip over the chart's top (when shown) and moves the plot
+  // below it.
+  void LayoutPeriodStrip();
+  // The strip, the crosshair lines and the selection's edges.
+  void PaintInteraction(HDC dc);
+  static constexpr int kStripCellWidth = 60;
+  static constexpr int kStripCellHeight = 30;
+  int m_nStripId = 0;
+  // Registers the chart's shortcuts with the shell while it is shown.
+  void RegisterShortcuts(bool shown);
+  bool m_bShortcutsRegistered = false;
+  // ---- end of the interaction block ----
 
   // Identity.
   uint16_t m_nMarket = 0xFFFF;

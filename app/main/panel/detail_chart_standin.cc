@@ -140,10 +140,11 @@ class StandInKLine : public kline::CKLineChartPanelUI {
     ClientToScreen(pm->GetPaintWindow(), &tl);
     ClientToScreen(pm->GetPaintWindow(), &br);
     std::wstring line = sysapi::FormatW(
-        L"market[%d] code[%ls] period[%d] bars[%d] newest[%d %.4f] points[%d] screen "
-        L"rect[%d,%d,%d,%d]",
+        L"market[%d] code[%ls] period[%d] bars[%d] newest[%d %.4f] points[%d] cross[%d] "
+        L"cursor[%d] screen rect[%d,%d,%d,%d]",
         static_cast<int>(m_nMarket), m_strCode.c_str(), m_nPeriod, bars, newest ? newest->date : 0,
-        newest ? newest->close : 0.0, static_cast<int>(CloseLine().size()), static_cast<int>(tl.x),
+        newest ? newest->close : 0.0, static_cast<int>(CloseLine().size()), g_bShowCross ? 1 : 0,
+        m_nCursorIndex == kline::kNoneIndex ? -1 : m_nCursorIndex, static_cast<int>(tl.x),
         static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
     if (line != logged_) {
       logged_ = line;
@@ -194,6 +195,8 @@ bool DetailChartStandInPanel::Create(DuiLib::CContainerUI* parent) {
   }
   day->SetCompact(false);
   day->SetPeriod(kline::kPeriodDay);
+  // The period tab strip over the K-line chart.
+  day->SetPeriodStripOn(true);
   kline_ = day;
   return true;
 }

@@ -284,4 +284,26 @@ KLStruct::QXItem QX(int64_t date,
   return q;
 }
 
+HostWindow::HostWindow() {
+  Create(nullptr, _T("kline host"), WS_POPUP | WS_VISIBLE, 0, 0, 1200, 600);
+}
+
+HostWindow::~HostWindow() {
+  DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
+      DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
+  DuiLib::CMenuWnd::GetGlobalContextMenuObserver().SetManger(nullptr);
+  if (GetHWND() != nullptr && ::IsWindow(GetHWND()))
+    ::DestroyWindow(GetHWND());
+}
+
+DuiLib::CDuiString HostWindow::GetSkinFile() {
+  return _T("<Window size=\"1200,600\"><VerticalLayout name=\"root\"/></Window>");
+}
+
+void HostWindow::Add(CKLineChartPanelUI* chart) {
+  auto* root = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl(_T("root")));
+  if (root != nullptr)
+    root->Add(chart);
+}
+
 }  // namespace kline::testing

@@ -11,8 +11,24 @@
 
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_services.h"
+#include "platform/duikit/duilib.h"
 
 namespace kline::testing {
+
+// A real host window with one layout; a chart added to it gets the window
+// as its host (the layout deletes the chart with the window).
+class HostWindow : public DuiLib::WindowImplBase {
+ public:
+  HostWindow();
+  ~HostWindow() override;
+  // Adds |chart| (owned by the layout from here on).
+  void Add(CKLineChartPanelUI* chart);
+  DuiLib::CPaintManagerUI& pm() { return m_pm; }
+
+ protected:
+  DuiLib::CDuiString GetSkinFile() override;
+  LPCTSTR GetWindowClassName() const override { return _T("KLineTestHost"); }
+};
 
 // Records every request and gives it an id of its own counter. Known
 // codes: 1/"600000", 0/"000001", 1/"000001" (an index), 0/"399001" (an
