@@ -346,7 +346,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::vector<PaneAxis> m_vecPaneAxes;
   RECT m_rcMainPane{0, 0, 0, 0};
   double m_dMainPaneMin = DBL_MAX, m_dMainPaneMax = DBL_MAX;
-  uint8_t m_bShowMainZBHeader = 1, m_bShowSubZBHeader = 1;
+  uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
   std::array<uint8_t, 8> m_bMarkSwitch{};  // lhxw lhxj smbd nsmbd gmbd ggbd dzjy dybg
   int32_t m_bShowPrivateFundSpans = 0;
 

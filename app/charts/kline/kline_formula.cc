@@ -975,7 +975,7 @@ int CKLineChartPanelUI::DrawPaneTitles(HDC hdc) {
       int ox = x;
       const int limit = GetFirstRightBtnPosX(0);
       for (const auto& [key, o] : m_mapOverlay) {
-        const std::wstring t = L"【" + o.name + L"】";
+        const std::wstring t = L"【" + (o.name.empty() ? o.code : o.name) + L"】";
         SIZE size{0, 0};
         GetTextExtentPoint32W(hdc, t.c_str(), static_cast<int>(t.size()), &size);
         if (ox + size.cx >= limit)
