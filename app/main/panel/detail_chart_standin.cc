@@ -145,6 +145,11 @@ class StandInKLine : public kline::CKLineChartPanelUI {
         static_cast<int>(m_nMarket), m_strCode.c_str(), m_nPeriod, bars, newest ? newest->date : 0,
         newest ? newest->close : 0.0, static_cast<int>(CloseLine().size()), static_cast<int>(tl.x),
         static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+    // The panes as painted and how often the body picture was rebuilt.
+    std::wstring panes;
+    for (int i = 0; m_pZBRegionMgr && i < m_pZBRegionMgr->region_count(); ++i)
+      panes += (i ? L"," : L"") + m_pZBRegionMgr->GetRegionZBNames(i);
+    line += sysapi::FormatW(L" panes[%ls] bodies[%d]", panes.c_str(), m_nBodyRebuilds);
     if (line != logged_) {
       logged_ = line;
       fw::log::LogInfo(L"[DetailChartStandIn] kline painted %ls.", line.c_str());
@@ -194,6 +199,10 @@ bool DetailChartStandInPanel::Create(DuiLib::CContainerUI* parent) {
   }
   day->SetCompact(false);
   day->SetPeriod(kline::kPeriodDay);
+  // The full chart's panes: MA on the price pane, VOL, and MACD below.
+  day->InitZBRegions();
+  if (!day->ToggleZB(L"MACD"))
+    fw::log::LogError(L"[DetailChartStandIn] the K-line indicator MACD is not available.");
   kline_ = day;
   return true;
 }
