@@ -44,7 +44,7 @@ struct BenchChart {
     chart->SetCompact(false);
     chart->CBaseLine::m_bVisible = true;
     chart->SetPos({0, 0, kWidth, kHeight}, false);
-    chart->SetPeriod(kPeriodDay);
+    chart->SetPeriod(kline::kPeriodDay);
     chart->InitZBRegions();
     chart->SetStock(1, L"600000", true, INT_MAX, 0);
     auto push = *services.Last("kline");

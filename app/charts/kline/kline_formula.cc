@@ -319,6 +319,12 @@ void CKLineChartPanelUI::DrawFormulaLine(HDC hdc,
     return;
   Gdiplus::Graphics g(hdc);
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  // The line stays in its pane; the clip also keeps the line renderer to
+  // the pane's rows.
+  const RECT& plot = ref.pane->inner;
+  const int reach = std::max(width, 1) + 1;
+  g.SetClip(Gdiplus::Rect(plot.left - reach, plot.top - reach, plot.right - plot.left + 2 * reach,
+                          plot.bottom - plot.top + 2 * reach));
   Gdiplus::Pen pen(Gdiplus::Color(255, GetRValue(colour), GetGValue(colour), GetBValue(colour)),
                    static_cast<Gdiplus::REAL>(width > 0 ? width : 1));
   std::vector<Gdiplus::Point> run;
@@ -333,6 +339,17 @@ void CKLineChartPanelUI::DrawFormulaLine(HDC hdc,
     const int x = IndexToCenterX(i);
     if (y == INT_MAX || x == INT_MAX) {
       flush();
+      continue;
+    }
+    // Points that add nothing at this resolution are left out: a repeat
+    // of the last point, or one that goes on a vertical stroke of the
+    // same column in the same direction (many bars to a pixel).
+    if (!run.empty() && run.back().X == x && run.back().Y == y)
+      continue;
+    const size_t n = run.size();
+    if (n >= 2 && run[n - 1].X == x && run[n - 2].X == x &&
+        (run[n - 1].Y - run[n - 2].Y > 0) == (y - run[n - 1].Y > 0)) {
+      run.back().Y = y;
       continue;
     }
     run.emplace_back(x, y);

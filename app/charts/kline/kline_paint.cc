@@ -148,6 +148,19 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
   const int width = m_rcClient.right - m_rcClient.left;
   const int height = m_rcClient.bottom - m_rcClient.top;
   bool copied = false;
+  // The picture of the same size is painted over in place: no new bitmap
+  // (and no clearing of one) per rebuild.
+  if (m_bRedrawAll && m_hCacheDC && m_hCacheBitmap) {
+    BITMAP info{};
+    GetObjectW(m_hCacheBitmap, sizeof info, &info);
+    if (info.bmWidth == width && info.bmHeight == height) {
+      SelectObject(m_hCacheDC, m_hFontChart);
+      SetViewportOrgEx(m_hCacheDC, -m_rcClient.left, -m_rcClient.top, nullptr);
+      PaintBodyInto(m_hCacheDC);
+      SetViewportOrgEx(m_hCacheDC, 0, 0, nullptr);
+      m_bRedrawAll = false;
+    }
+  }
   if (m_bRedrawAll || !m_hCacheDC) {
     HBITMAP bitmap = CreateCompatibleBitmap(hdc, width, height);
     HDC mem = bitmap ? CreateCompatibleDC(hdc) : nullptr;
