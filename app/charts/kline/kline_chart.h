@@ -453,6 +453,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void EnsureFonts();
   void PaintBodyInto(HDC hdc);
   int PaneOfY(int y) const;
+  int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
   // ---- end of the chart's paint ----
 
  private:

@@ -279,30 +279,6 @@ LineRef Ref(ZBRegionMgr* mgr, int pane, int zb, int line) {
   return ref;
 }
 
-struct Objects {
-  std::vector<HGDIOBJ> made;
-  HDC dc;
-  HGDIOBJ pen, brush;
-  explicit Objects(HDC d)
-      : dc(d), pen(GetCurrentObject(d, OBJ_PEN)), brush(GetCurrentObject(d, OBJ_BRUSH)) {}
-  HPEN Pen(COLORREF c, int w = 1, int style = PS_SOLID) {
-    HPEN p = CreatePen(style, std::max(w, 1), c);
-    made.push_back(p);
-    return p;
-  }
-  HBRUSH Brush(COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    made.push_back(b);
-    return b;
-  }
-  ~Objects() {
-    SelectObject(dc, pen);
-    SelectObject(dc, brush);
-    for (HGDIOBJ o : made)
-      DeleteObject(o);
-  }
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -366,7 +342,7 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
   const LineRef ref = Ref(m_pZBRegionMgr, pane, zb, line);
   if (!ref.ok() || !m_pShowData)
     return;
-  Objects o(hdc);
+  PaintObjects o(hdc);
   HPEN rise = o.Pen(ChartColor(kChartRise));
   HPEN fall = o.Pen(ChartColor(kChartFall));
   HPEN flat = o.Pen(ChartColor(8));
@@ -450,7 +426,7 @@ void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int pane, int zb, int line) {
   const LineRef ref = Ref(m_pZBRegionMgr, pane, zb, line);
   if (!ref.ok())
     return;
-  Objects o(hdc);
+  PaintObjects o(hdc);
   const int y0 = GetZBValueY(0, pane);
   if (y0 == INT_MAX)
     return;
@@ -473,7 +449,7 @@ void CKLineChartPanelUI::DrawDots(HDC hdc, int pane, int zb, int line, COLORREF 
   const LineRef ref = Ref(m_pZBRegionMgr, pane, zb, line);
   if (!ref.ok())
     return;
-  Objects o(hdc);
+  PaintObjects o(hdc);
   SelectObject(hdc, GetStockObject(NULL_PEN));
   SelectObject(hdc, o.Brush(colour));
   for (int i = m_nShowBegin; i <= m_nShowEnd; ++i) {
@@ -499,7 +475,7 @@ void CKLineChartPanelUI::DrawTriangles(HDC hdc,
   const LineRef ref = Ref(m_pZBRegionMgr, pane, zb, line);
   if (!ref.ok())
     return;
-  Objects o(hdc);
+  PaintObjects o(hdc);
   SelectObject(hdc, GetStockObject(NULL_PEN));
   SelectObject(hdc, o.Brush(colour));
   const double half = size / 2.0;
@@ -591,7 +567,7 @@ void CKLineChartPanelUI::DrawStickLine(HDC hdc, int pane, int zb, int line, COLO
     half = body / 2;
   else if (!whole)
     half = static_cast<int>(std::trunc(w * pitch / 10 * 0.5));
-  Objects o(hdc);
+  PaintObjects o(hdc);
   HPEN pen = o.Pen(c);
   HBRUSH brush = o.Brush(c);
   SelectObject(hdc, pen);
@@ -827,7 +803,7 @@ void CKLineChartPanelUI::FillRgnDirective(HDC hdc, int pane, int zb, int line, C
     }
     return c;
   };
-  Objects o(hdc);
+  PaintObjects o(hdc);
   SelectObject(hdc, GetStockObject(NULL_PEN));
   auto fill = [&](const POINT* pts, int n, COLORREF c) {
     SelectObject(hdc, o.Brush(c));
@@ -917,7 +893,7 @@ void CKLineChartPanelUI::DrawPartLine(HDC hdc, int pane, int zb, int line, COLOR
   }
   if (pts.size() < 2)
     return;
-  Objects o(hdc);
+  PaintObjects o(hdc);
   const int width = std::max(1, ref.d->width);
   COLORREF pen_colour = pts[1].c;
   int pen_style = pts[1].style;

@@ -57,25 +57,6 @@ void DottedBox(HDC dc, int x0, int y0, int x1, int y1, uint32_t argb) {
   Line(dc, r.left, r.bottom, r.left, r.top, argb, PS_DOT);
 }
 
-// Pens and brushes of one painter, made once per paint and freed with it.
-struct PaintObjects {
-  std::vector<HGDIOBJ> made;
-  HPEN Pen(COLORREF c, int width = 1, int style = PS_SOLID) {
-    HPEN p = CreatePen(style, width, c);
-    made.push_back(p);
-    return p;
-  }
-  HBRUSH Brush(COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    made.push_back(b);
-    return b;
-  }
-  ~PaintObjects() {
-    for (HGDIOBJ o : made)
-      DeleteObject(o);
-  }
-};
-
 // Restores the pen and brush of a DC when the painter ends.
 struct SelectionGuard {
   HDC dc;
@@ -388,7 +369,7 @@ void CKLineChartPanelUI::DrawTitleBar(HDC hdc) {
                   DT_RIGHT | DT_VCENTER | DT_SINGLELINE, 0xFFFFFF);
     const int h = m_rcTitle.bottom - m_rcTitle.top;
     if (h > 5) {
-      PaintObjects objects;
+      PaintObjects objects(hdc);
       SelectionGuard guard(hdc);
       const COLORREF c = m_bPeriodBoxHover ? RGB(0xFF, 0xFF, 0xFF) : RGB(0x9D, 0xA5, 0xAB);
       SelectObject(hdc, objects.Pen(c));
@@ -469,7 +450,7 @@ void CKLineChartPanelUI::DrawCandles(HDC hdc) {
   m_vecExRightsMarks.clear();
   if (!m_pShowData || m_pShowData->empty() || !m_pZBRegionMgr || !m_window.bValid)
     return;
-  PaintObjects objects;
+  PaintObjects objects(hdc);
   SelectionGuard guard(hdc);
   HPEN rise = objects.Pen(ChartColor(kChartRise));
   HPEN fall = objects.Pen(ChartColor(kChartFall));
@@ -500,37 +481,18 @@ void CKLineChartPanelUI::DrawCandles(HDC hdc) {
       continue;
     const bool lit = highlight_on && m_setHighlightDates.count(bar.date) != 0;
     HPEN pen = flat;
-    bool falling = false;
     if (std::fabs(bar.close - bar.open) <= 1e-6) {
       if (bar.close > bar.preClose + 1e-6)
         pen = rise;
       else if (bar.close < bar.preClose - 1e-6)
-        pen = fall, falling = true;
-    } else if (bar.open > bar.close) {
-      pen = fall;
-      falling = true;
+        pen = fall;
     } else {
-      pen = rise;
+      pen = bar.open > bar.close ? fall : rise;
     }
-    (void)falling;
     SelectObject(hdc, lit ? hl_pen : pen);
     const bool hollow = bar.open < bar.close;
-    if (hollow) {
-      SelectObject(hdc, null_brush);
-      if (bodies) {
-        MoveToEx(hdc, c, yh, nullptr);
-        LineTo(hdc, c, yc);
-        MoveToEx(hdc, c, yl, nullptr);
-        LineTo(hdc, c, yo);
-      } else {
-        MoveToEx(hdc, c, yh, nullptr);
-        LineTo(hdc, c, yl);
-      }
-    } else {
-      SelectObject(hdc, lit ? hl_brush : fall_brush);
-      MoveToEx(hdc, c, yh, nullptr);
-      LineTo(hdc, c, yl);
-    }
+    SelectObject(hdc, hollow ? null_brush : (lit ? hl_brush : fall_brush));
+    DrawWick(hdc, c, yh, yl, yc, yo, hollow && bodies);
     if (bodies) {
       if (l == r) {
         MoveToEx(hdc, l, yo, nullptr);
@@ -559,7 +521,7 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
   for (const auto& [key, o] : m_mapOverlay) {
     if ((o.codeA == m_strCodeA && o.market == m_nMarket) || !o.shown || o.shown->empty())
       continue;
-    PaintObjects objects;
+    PaintObjects objects(hdc);
     const COLORREF c = ChartColor(std::clamp(o.slot, 0, 5));
     HPEN pen = objects.Pen(c);
     HPEN flat = objects.Pen(ChartColor(8));
@@ -586,15 +548,7 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
       const bool hollow = open < close && std::fabs(open - close) > 1e-6;
       SelectObject(hdc, std::fabs(open - close) <= 1e-6 ? flat : pen);
       SelectObject(hdc, hollow ? null_brush : brush);
-      if (hollow && bodies) {
-        MoveToEx(hdc, cx, yh, nullptr);
-        LineTo(hdc, cx, yc);
-        MoveToEx(hdc, cx, yl, nullptr);
-        LineTo(hdc, cx, yo);
-      } else {
-        MoveToEx(hdc, cx, yh, nullptr);
-        LineTo(hdc, cx, yl);
-      }
+      DrawWick(hdc, cx, yh, yl, yc, yo, hollow && bodies);
       if (!bodies)
         continue;
       if (lx == rx || yo == yc) {
@@ -691,10 +645,10 @@ void CKLineChartPanelUI::DrawPriceGaps(HDC hdc) {
   std::sort(gaps.rbegin(), gaps.rend());
   if (gaps.empty())
     return;
-  PaintObjects objects;
+  PaintObjects objects(hdc);
   SelectionGuard guard(hdc);
   HFONT font = ChartCreateFont(15, FW_BOLD, L"宋体");
-  objects.made.push_back(font);
+  objects.Keep(font);
   SelectObject(hdc, font);
   SelectObject(hdc, objects.Pen(RGB(0x71, 0x73, 0x7B)));
   SelectObject(hdc, objects.Brush(RGB(0x71, 0x73, 0x7B)));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/gdi.h"
 
@@ -33,6 +34,51 @@ inline int RgbOfGdi(COLORREF c) {
 // A calc-kernel output value is missing: every byte 0xF8 (or not a number).
 inline bool NoValue(float v) {
   return std::bit_cast<uint32_t>(v) == 0xF8F8F8F8u || std::isnan(v);
+}
+
+// The pens and brushes of one painter, made when asked and freed with it;
+// the DC's pen and brush are put back first.
+class PaintObjects {
+ public:
+  explicit PaintObjects(HDC dc)
+      : dc_(dc), pen_(GetCurrentObject(dc, OBJ_PEN)), brush_(GetCurrentObject(dc, OBJ_BRUSH)) {}
+  ~PaintObjects() {
+    SelectObject(dc_, pen_);
+    SelectObject(dc_, brush_);
+    for (HGDIOBJ o : made_)
+      DeleteObject(o);
+  }
+  PaintObjects(const PaintObjects&) = delete;
+  PaintObjects& operator=(const PaintObjects&) = delete;
+  HPEN Pen(COLORREF c, int width = 1, int style = PS_SOLID) {
+    HPEN p = CreatePen(style, width < 1 ? 1 : width, c);
+    made_.push_back(p);
+    return p;
+  }
+  HBRUSH Brush(COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    made_.push_back(b);
+    return b;
+  }
+  void Keep(HGDIOBJ o) { made_.push_back(o); }
+
+ private:
+  HDC dc_;
+  HGDIOBJ pen_, brush_;
+  std::vector<HGDIOBJ> made_;
+};
+
+// The wick of a candle at x: in two pieces around a hollow body (high to
+// the top of the body, bottom of the body to the low), else one line.
+inline void DrawWick(HDC dc, int x, int y_high, int y_low, int y_top, int y_bottom, bool split) {
+  MoveToEx(dc, x, y_high, nullptr);
+  if (split) {
+    LineTo(dc, x, y_top);
+    MoveToEx(dc, x, y_low, nullptr);
+    LineTo(dc, x, y_bottom);
+  } else {
+    LineTo(dc, x, y_low);
+  }
 }
 
 }  // namespace kline

@@ -310,19 +310,17 @@ int CKLineChartPanelUI::GetZBValueY(double value, int index) const {
 }
 
 int CKLineChartPanelUI::GetZBDecimal(int index, bool keepDecimals) const {
-  if (!keepDecimals && index == 0 && m_nChartMode == 1 && !m_strCodeA.empty()) {
-    const auto kind = KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
-    if (kind.block || kind.index)
-      return 0;
-  }
-  const _tagTREGION* pane = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(index) : nullptr;
-  if (FirstIsVol(pane))
-    return 2;
-  return m_nPriceDecimal;
+  return PaneDecimals(index, !keepDecimals, m_nPriceDecimal);
 }
 
 int CKLineChartPanelUI::GetZBDecimal2(int index) const {
-  if (index == 0 && m_nChartMode == 1 && !m_strCodeA.empty()) {
+  return PaneDecimals(index, true, m_nPriceDecimal2);
+}
+
+// No decimals on the price pane of a compact block or index chart (when
+// |compact_rule|), 2 in a VOL pane, else |price_decimals|.
+int CKLineChartPanelUI::PaneDecimals(int index, bool compact_rule, int price_decimals) const {
+  if (compact_rule && index == 0 && m_nChartMode == 1 && !m_strCodeA.empty()) {
     const auto kind = KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
     if (kind.block || kind.index)
       return 0;
@@ -330,7 +328,7 @@ int CKLineChartPanelUI::GetZBDecimal2(int index) const {
   const _tagTREGION* pane = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(index) : nullptr;
   if (FirstIsVol(pane))
     return 2;
-  return m_nPriceDecimal2;
+  return price_decimals;
 }
 
 void CKLineChartPanelUI::ResetMainPaneGeometry() {
