@@ -11,6 +11,7 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/charts/base_line.h"
 #include "app/charts/indicators/chart_colors.h"
@@ -508,6 +509,46 @@ TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {
   chart_.m_llIntervalEnd = INT64_MAX / 2;  // after every bar
   chart_.m_bIntervalDirty = true;
   EXPECT_FALSE(chart_.UpdateIntervalPos());
+}
+
+TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
+  BarMap bars = Rising(30);
+  Show(bars);
+  // An overlay of another security with the same keys but one missing.
+  KLStruct::OverlayStock o;
+  o.market = 0;
+  o.code = L"000001";
+  o.codeA = "000001";
+  o.slot = 0;
+  o.bars = bars;
+  const int64_t hole = std::next(o.bars.begin(), 12)->first;
+  o.bars.erase(hole);
+  for (auto& [key, b] : o.bars) {
+    b.open += 0.1;  // not flat, so each bar has the overlay's own pen
+    b.close += 0.3;
+    b.high += 0.3;
+  }
+  KLStruct::OverlayStock& added = chart_.m_mapOverlay.emplace(1, std::move(o)).first->second;
+  added.shown = &added.bars;
+  chart_.ResetCurShowData(true);
+  ASSERT_GT(chart_.m_mapOverlay.at(1).scale, 0);
+  Dc dc;
+  chart_.DrawOverlayCandles(dc.dc);
+  std::set<int> xs;
+  for (const auto& op : dc.Ops()) {
+    if (op.kind == gfx::DcOp::kLine && op.color == ChartColor(0) && op.rect.left == op.rect.right)
+      xs.insert(op.rect.left);
+  }
+  EXPECT_EQ(xs.size(), 29u);
+  EXPECT_EQ(xs.count(chart_.IndexToCenterX(12)), 0u);
+  EXPECT_EQ(xs.count(chart_.IndexToCenterX(11)), 1u);
+  EXPECT_EQ(xs.count(chart_.IndexToCenterX(13)), 1u);
+  // The chart's own security as an overlay draws nothing.
+  KLStruct::OverlayStock& own = chart_.m_mapOverlay.at(1);
+  own.market = 1;
+  own.codeA = "600000";
+  chart_.DrawOverlayCandles(dc.dc);
+  EXPECT_TRUE(dc.Ops().empty());
 }
 
 TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
