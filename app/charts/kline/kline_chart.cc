@@ -524,6 +524,10 @@ int CKLineChartPanelUI::SetPeriod(int period) {
     OnDisConnect();
   m_nShowBegin = m_nShowEnd = 0;
   m_nPeriod = period;
+  // The special indicators' dwell: stopped in the time-sharing views, on
+  // again when a K-line period comes back.
+  if (IsTimeSharing(period) != IsTimeSharing(old))
+    ReportZBStay(IsTimeSharing(period), false);
   InitHeaderButtons();
   KLStruct::CycleData* cycle = GetCycleData(period);
   m_pCurPeriodData = IsTimeSharing(period) ? &m_mapTLineBars : (cycle ? &cycle->bars : nullptr);

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,6 +40,7 @@
 #include "app/charts/kline/kline_types.h"
 #include "app/charts/kline/kline_window.h"
 #include "app/grid/mf_button.h"
+#include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
 #include "platform/duikit/vertical_layout_ui.h"
@@ -339,6 +341,17 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int GetZBDecimal2(int pane) const;
   void ResetMainPaneGeometry();
   void BuildPaneAxes();
+  // Dwell reports of the special indicators ("swgz", "hjcm"): an opening
+  // report when a kind is first shown, a closing one (with the session id
+  // of the opening's reply) when none of it is shown any more.
+  void ReportZBStay(bool stopAll, bool keepRecords);
+  // The reply of an opening report: its session id for the record.
+  void TakeZBStaySession(int64_t requestId, const std::string& sessionId);
+  // Where the reports go: the web-API client by default; tests set their
+  // own. Returns the request id.
+  using ZBStaySender = std::function<int64_t(const data_wapi::DurationStatisticInfo&)>;
+  static void SetZBStaySender(ZBStaySender sender);
+  std::map<std::wstring, ZBStayRecord> m_mapZBStay;
   static double AlignToStep(int decimals, bool up, double value, double step);
   static double NegPow10(int n);
   ZBRegionMgr* m_pZBRegionMgr = nullptr;  // Owned.

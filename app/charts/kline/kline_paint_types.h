@@ -51,6 +51,17 @@ struct ExRightsMark {
   RECT rc{0, 0, 0, 0};
 };
 
+// One dwell record of a special indicator kind.
+struct ZBStayRecord {
+  std::string page;
+  int64_t startTime = 0;  // epoch seconds
+  std::string guid;
+  std::string module;
+  std::string event = "stay";
+  std::string sessionId;  // empty until the opening report's reply
+  int64_t requestId = 0;
+};
+
 // The indicator line the user selected (a click on a line).
 struct SelectedLine {
   bool bSet = false;

@@ -4,13 +4,17 @@
 // shown bars, indicator changes by name and the recompute chain after them.
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <set>
 
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_paint_util.h"
 #include "app/charts/kline/kline_services.h"
+#include "app/webapi/data_wapi.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
 #include "platform/sysapi/encoding.h"
 
 namespace kline {
@@ -286,6 +290,7 @@ void CKLineChartPanelUI::OnZBChanged(int pane) {
   else
     CalcOneZB(pane, false);
   ResetMainPaneGeometry();
+  ReportZBStay(false, false);
   m_bRedrawAll = true;
   Invalidate();
 }
@@ -378,6 +383,92 @@ void CKLineChartPanelUI::BuildPaneAxes() {
       }
     }
     m_vecPaneAxes.push_back(axis);
+  }
+}
+
+namespace {
+
+CKLineChartPanelUI::ZBStaySender& StaySender() {
+  static CKLineChartPanelUI::ZBStaySender sender;
+  return sender;
+}
+
+// The kind word of a shown indicator name (its digits removed); empty for
+// the others.
+std::wstring StayKind(const std::wstring& name) {
+  std::wstring plain;
+  for (wchar_t ch : name) {
+    if (ch < L'0' || ch > L'9')
+      plain += ch;
+  }
+  static const std::pair<const wchar_t*, const wchar_t*> kKinds[] = {{L"冰火量能", L"swgz"},
+                                                                     {L"多空决策", L"swgz"},
+                                                                     {L"四维共振", L"swgz"},
+                                                                     {L"趋势长盈", L"swgz"},
+                                                                     {L"黄金筹码", L"hjcm"}};
+  for (const auto& [n, kind] : kKinds) {
+    if (plain == n)
+      return kind;
+  }
+  return std::wstring();
+}
+
+}  // namespace
+
+void CKLineChartPanelUI::SetZBStaySender(ZBStaySender sender) {
+  StaySender() = std::move(sender);
+}
+
+void CKLineChartPanelUI::ReportZBStay(bool stopAll, bool keepRecords) {
+  std::vector<std::wstring> names;
+  if (!stopAll && !IsTimeSharing(m_nPeriod)) {
+    if (!m_pZBRegionMgr)
+      return;
+    m_pZBRegionMgr->GetAllZBNames(&names);
+  }
+  auto send = [](const ZBStayRecord& r, int64_t now, int64_t duration_ms) {
+    data_wapi::DurationStatisticInfo info;
+    info.startTime = r.startTime;
+    info.endTime = now;
+    info.timeCost = static_cast<double>(duration_ms);
+    info.id = r.sessionId;
+    info.eventPage = r.page;
+    info.moduleCode = r.module;
+    info.eventId = r.guid;
+    info.eventCode = r.event;
+    return StaySender() ? StaySender()(info) : DataWapi::GetInstance()->DurationStatistic(info);
+  };
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  std::set<std::wstring> shown;
+  for (const std::wstring& name : names) {
+    const std::wstring kind = StayKind(name);
+    if (kind.empty() || !shown.insert(kind).second || m_mapZBStay.count(kind))
+      continue;
+    ZBStayRecord r;
+    r.page = r.module = sysapi::WideToGbk(kind);
+    r.guid = sysapi::WideToGbk(miscutil::NewGuidString());
+    r.startTime = now;
+    r.requestId = send(r, now, 0);
+    m_mapZBStay.emplace(kind, std::move(r));
+  }
+  for (auto it = m_mapZBStay.begin(); it != m_mapZBStay.end();) {
+    // Closed only once the opening's reply gave the session id.
+    if (shown.count(it->first) || it->second.sessionId.empty()) {
+      ++it;
+      continue;
+    }
+    send(it->second, now, (now - it->second.startTime) * 1000);
+    if (keepRecords)
+      ++it;
+    else
+      it = m_mapZBStay.erase(it);
+  }
+}
+
+void CKLineChartPanelUI::TakeZBStaySession(int64_t requestId, const std::string& sessionId) {
+  for (auto& [kind, r] : m_mapZBStay) {
+    if (r.requestId == requestId && r.sessionId.empty())
+      r.sessionId = sessionId;
   }
 }
 

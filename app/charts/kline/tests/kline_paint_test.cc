@@ -551,6 +551,44 @@ TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
   EXPECT_TRUE(dc.Ops().empty());
 }
 
+TEST_F(PaintTest, DwellReportsOpenOncePerKindAndCloseAfterTheReply) {
+  std::vector<data_wapi::DurationStatisticInfo> sent;
+  CKLineChartPanelUI::SetZBStaySender([&sent](const data_wapi::DurationStatisticInfo& info) {
+    sent.push_back(info);
+    return static_cast<int64_t>(sent.size());
+  });
+  Show(MakeDays(20261217, 100, 10, 4));
+  // Two indicators of one kind: one opening report.
+  ASSERT_TRUE(chart_.ToggleZB(L"冰火量能"));
+  ASSERT_TRUE(chart_.ToggleZB(L"四维共振"));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].eventPage, "swgz");
+  EXPECT_EQ(sent[0].eventCode, "stay");
+  EXPECT_TRUE(sent[0].id.empty());
+  // 黄金筹码 shown and hidden before its reply: no closing report, the
+  // record stays.
+  ASSERT_TRUE(chart_.ToggleZB(L"黄金筹码"));
+  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_TRUE(chart_.ToggleZB(L"黄金筹码"));
+  EXPECT_EQ(sent.size(), 2u);
+  ASSERT_EQ(chart_.m_mapZBStay.count(L"hjcm"), 1u);
+  // The reply arrives: the next report closes it with the session id.
+  chart_.TakeZBStaySession(chart_.m_mapZBStay.at(L"hjcm").requestId, "S-2");
+  chart_.ReportZBStay(false, false);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].id, "S-2");
+  EXPECT_EQ(sent[2].eventPage, "hjcm");
+  EXPECT_EQ(chart_.m_mapZBStay.count(L"hjcm"), 0u);
+  // "swgz" closes only when neither of its indicators is shown.
+  chart_.TakeZBStaySession(chart_.m_mapZBStay.at(L"swgz").requestId, "S-1");
+  ASSERT_TRUE(chart_.ToggleZB(L"冰火量能"));
+  EXPECT_EQ(sent.size(), 3u);
+  ASSERT_TRUE(chart_.ToggleZB(L"四维共振"));
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[3].id, "S-1");
+  CKLineChartPanelUI::SetZBStaySender(nullptr);
+}
+
 TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   Show(MakeDays(20261217, 150, 10, 6));
   g_bShowCross = true;
