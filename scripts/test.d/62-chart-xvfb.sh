@@ -7,7 +7,8 @@
 # <build>/xvfb/chart_fs.png; four Down keys give chart_fs_5day.png, a
 # right-button drag across the chart chart_fs_interval.png. The day K-line
 # chart beside it must paint its day-line pages and then move its newest bar
-# with a pushed quote: chart_kline_day.png. Then SIGTERM, the ordered
+# with a pushed quote: chart_kline_day.png, and paint its MA, VOL and MACD
+# panes: chart_kline_panes.png. Then SIGTERM, the ordered
 # shutdown and exit code 0. Skips, saying why, when the tools are missing
 # or no X server can start.
 set -euo pipefail
@@ -29,8 +30,8 @@ status="$work/chart.status"
 # SIGTERM, 5 no list row or no row opened, 6 no chart with minutes, 7 no
 # pushed minute, 8 no five-day chart, 9 no interval, 10 no day K-line bars,
 # 11 no pushed quote in the newest day bar, 12 no K-line crosshair, 13 no
-# K-line menu, 14 no week bars from the period strip; otherwise the
-# program's own code.
+# K-line menu, 14 no week bars from the period strip, 15 no MA, VOL and MACD
+# K-line panes; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -136,6 +137,17 @@ inside='
   sleep 0.5
   import -window root "$out/chart_kline_day.png" 2>/dev/null
 
+  # The K-line chart painted for real: MA on the price pane, VOL and MACD.
+  for _ in $(seq 100); do
+    kline_line | grep -q "panes\[MA,VOL,MACD\] bodies\[[1-9]" && break
+    alive || break
+    sleep 0.1
+  done
+  kline_line | grep -q "panes\[MA,VOL,MACD\] bodies\[[1-9]" ||
+    { echo "the day K-line chart painted no MA, VOL and MACD panes" >"$status"; stop 15; }
+  sleep 0.3
+  import -window root "$out/chart_kline_panes.png" 2>/dev/null
+
   # The K-line chart driven at the rectangle it logs: a double click turns
   # the crosshair on when it is off (information box), a right click opens
   # its menu, a
@@ -213,7 +225,7 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10|11|12|13|14) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11|12|13|14|15) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -223,7 +235,8 @@ for shot in chart_fs chart_fs_5day chart_fs_interval chart_kline_day chart_kline
   chart_kline_menu chart_kline_week; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
+[ -s "$out/chart_kline_panes.png" ] || fail "no chart_kline_panes.png"
 passed=1
 echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png" \
-  "$out/chart_kline_day.png $out/chart_kline_cursor.png $out/chart_kline_menu.png" \
-  "$out/chart_kline_week.png"
+  "$out/chart_kline_day.png $out/chart_kline_panes.png $out/chart_kline_cursor.png" \
+  "$out/chart_kline_menu.png $out/chart_kline_week.png"

@@ -43,21 +43,6 @@ bool PeriodOf(const std::string& name, int* period) {
   return true;
 }
 
-bool ReadBarFile(const std::filesystem::path& path, BarMap* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  KLineBar b;
-  int32_t last = 0;
-  while (in.read(reinterpret_cast<char*>(&b), sizeof b)) {
-    if (b.date <= last)
-      return false;  // dates must rise
-    last = b.date;
-    (*out)[int64_t{b.date} * 10000] = b;
-  }
-  return in.eof() && in.gcount() == 0 && !out->empty();
-}
-
 void PrintBars(const char* what, const BarMap& bars) {
   std::printf("  %s %zu\n", what, bars.size());
   for (const auto& [key, b] : bars)
@@ -97,7 +82,8 @@ int main(int argc, char** argv) {
   const int32_t trade_date = script.get("trade_date", 0).asInt();
   BarMap days;
   const std::filesystem::path folder = std::filesystem::path(script_path).parent_path();
-  if (!ReadBarFile(folder / script.get("day_bars_file", "").asString(), &days)) {
+  if (!testing::ReadBarFile((folder / script.get("day_bars_file", "").asString()).string(),
+                            &days)) {
     std::fprintf(stderr, "kline_feed: the day-bar file is missing or corrupt\n");
     return 1;
   }

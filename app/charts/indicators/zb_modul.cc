@@ -125,9 +125,11 @@ void ZBModul::UpdateMaxMin(int32_t begin, int32_t end) {
       float p1 = 0, p2 = 0, p3 = 0, p4 = 0;
       if (d.params[0] == nullptr)
         continue;
-      const bool h1 = ParamAt(d, 0, i, &p1), h2 = ParamAt(d, 1, i, &p2), h3 = ParamAt(d, 2, i, &p3),
-                 h4 = ParamAt(d, 3, i, &p4);
       const char* name = d.directiveName;
+      // The fourth slot is a series only for DRAWLINE and DRAWKLINE; in
+      // others (FILLRGN's first colour) it holds one value.
+      const bool h1 = ParamAt(d, 0, i, &p1), h2 = ParamAt(d, 1, i, &p2), h3 = ParamAt(d, 2, i, &p3),
+                 h4 = NameIs(name, {"DRAWLINE", "DRAWKLINE"}) && ParamAt(d, 3, i, &p4);
       if (NameIs(name, {"STICKLINE", "STICKLINE3D", "STICKLINE3DEX", "DRAWOX"})) {
         if (h2 && h3) {
           max = std::max(max, static_cast<double>(std::max(p2, p3)));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_services.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
@@ -166,6 +167,9 @@ CKLineChartPanelUI::~CKLineChartPanelUI() {
   UnregisterPeriodStrip();
   RegisterShortcuts(false);
   UnRegist();
+  FreePaintObjects();
+  delete m_pZBRegionMgr;
+  m_pZBRegionMgr = nullptr;
 }
 
 LPCTSTR CKLineChartPanelUI::GetClass() const {
@@ -181,6 +185,8 @@ LPVOID CKLineChartPanelUI::GetInterface(LPCTSTR name) {
 void CKLineChartPanelUI::DoInit() {
   if (GetManager() != nullptr)
     m_hWnd = GetManager()->GetPaintWindow();
+  InitZB();
+  m_clrBack = 0xff090910;
 }
 
 void CKLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
@@ -190,14 +196,8 @@ void CKLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
   top = rc.top;
   right = rc.right;
   bottom = rc.bottom;
-  m_window.rcPlot = {rc.left + 70, rc.top + 24, rc.right - 60, rc.bottom - 20};
-  if (m_window.rcPlot.right < m_window.rcPlot.left)
-    m_window.rcPlot.right = m_window.rcPlot.left;
-  if (m_window.rcPlot.bottom < m_window.rcPlot.top)
-    m_window.rcPlot.bottom = m_window.rcPlot.top;
-  AdjustMFButtons({rc.left, rc.top, rc.right, rc.top + 24});
+  AdjustLayout();
   LayoutPeriodStrip();
-  ResetCurShowData(false);
 }
 
 void CKLineChartPanelUI::Invalidate() {
@@ -529,6 +529,10 @@ int CKLineChartPanelUI::SetPeriod(int period) {
     OnDisConnect();
   m_nShowBegin = m_nShowEnd = 0;
   m_nPeriod = period;
+  // The special indicators' dwell: stopped in the time-sharing views, on
+  // again when a K-line period comes back.
+  if (IsTimeSharing(period) != IsTimeSharing(old))
+    ReportZBStay(IsTimeSharing(period), false);
   InitHeaderButtons();
   KLStruct::CycleData* cycle = GetCycleData(period);
   m_pCurPeriodData = IsTimeSharing(period) ? &m_mapTLineBars : (cycle ? &cycle->bars : nullptr);
@@ -1457,7 +1461,7 @@ void CKLineChartPanelUI::BuildQXTips(int64_t from, int64_t to, std::vector<QXTip
 // ---------------------------------------------------------------------------
 // Display window and mapping.
 
-void CKLineChartPanelUI::ResetCurShowData(bool /*inputZB*/) {
+void CKLineChartPanelUI::ResetCurShowData(bool inputZB) {
   if (IsTimeSharing(m_nPeriod))
     return;
   std::vector<OverlaySeries> overlays;
@@ -1469,6 +1473,17 @@ void CKLineChartPanelUI::ResetCurShowData(bool /*inputZB*/) {
   ResetWindow(m_pShowData, m_nPeriod, &overlays, &m_window);
   for (size_t i = 0; i < owners.size(); ++i)
     owners[i]->scale = overlays[i].scale;
+  if (m_pZBRegionMgr) {
+    // New bars go to the indicators (which recalculate); a moved window
+    // only rescales the panes.
+    if (inputZB && m_pShowData && !m_pShowData->empty())
+      m_pZBRegionMgr->SetBarData(m_nPeriod, m_nMarket, m_strCodeA, m_pShowData,
+                                 static_cast<int>(m_pShowData->size()),
+                                 static_cast<uint8_t>(m_nQXType));
+    CalcAllZB(false);
+    ResetMainPaneGeometry();
+  }
+  m_bIntervalDirty = true;
   m_bRedrawAll = true;
   Invalidate();
 }
@@ -1482,15 +1497,25 @@ int64_t CKLineChartPanelUI::GetShowItemKey(int index) const {
 }
 
 double CKLineChartPanelUI::YToValue(int y, int pane) const {
-  if (pane != 0)
-    return DBL_MAX;  // the indicator panes come with the chart's features
-  return kline::YToPrice(m_window, y);
+  // Without panes (no indicators yet) the price mapping of the display window serves.
+  if (!m_pZBRegionMgr || !m_pZBRegionMgr->GetRegion(0)) {
+    if (pane != 0)
+      return DBL_MAX;
+    return kline::YToPrice(m_window, y);
+  }
+  const _tagTREGION* region = m_pZBRegionMgr->GetRegion(pane);
+  if (!region || ZBIsUnset(region->min) || ZBIsUnset(region->max))
+    return DBL_MAX;
+  const int height = std::abs(region->inner.bottom - region->inner.top);
+  if (height < 1 || y < region->inner.top || y > region->inner.bottom)
+    return DBL_MAX;
+  return region->min + (region->inner.bottom - y) * (region->max - region->min) / height;
 }
 
 int CKLineChartPanelUI::ValueToYInPane(double value, int pane) const {
-  if (pane != 0)
-    return INT_MAX;
-  return kline::PriceToY(m_window, value);
+  if (!m_pZBRegionMgr || !m_pZBRegionMgr->GetRegion(0))
+    return pane == 0 ? kline::PriceToY(m_window, value) : INT_MAX;
+  return GetZBValueY(value, pane);
 }
 
 int CKLineChartPanelUI::TimeToX(int64_t key) {
@@ -1514,16 +1539,18 @@ int CKLineChartPanelUI::BarsBetween(int x1, int x2) {
 }
 
 int CKLineChartPanelUI::PriceToY(double price) {
-  const int y = kline::PriceToY(m_window, price);
+  const int y = ValueToYInPane(price, 0);
   return y == INT_MAX ? -1 : y;
 }
 
 double CKLineChartPanelUI::PriceToYUnclamped(double price) {
-  const RECT& r = m_window.rcPlot;
+  const bool pane = m_dMainPaneMin != DBL_MAX && m_dMainPaneMax != DBL_MAX;
+  const RECT& r = pane ? m_rcMainPane : m_window.rcPlot;
   const int height = r.bottom - r.top;
   if (!m_window.bValid || height < 1)
     return 0;
-  const double lo = m_window.dShowLow, hi = m_window.dShowHigh;
+  const double lo = pane ? m_dMainPaneMin : m_window.dShowLow;
+  const double hi = pane ? m_dMainPaneMax : m_window.dShowHigh;
   if (hi == lo)
     return r.top + height / 2;
   return r.bottom - std::trunc((price - lo) / (hi - lo) * height + 0.5);
@@ -1640,19 +1667,27 @@ std::vector<POINT> CKLineChartPanelUI::CloseLine() const {
   auto it = Nth(*m_pShowData, m_nShowBegin);
   for (int i = m_nShowBegin; i <= m_nShowEnd && it != m_pShowData->end(); ++i, ++it) {
     const int x = IndexToCenterX(i);
-    const int y = kline::PriceToY(m_window, it->second.close);
+    const int y = ValueToYInPane(it->second.close, 0);
     if (x != INT_MAX && y != INT_MAX)
       out.push_back({x, y});
   }
   return out;
 }
 
-std::wstring CKLineChartPanelUI::ModeLabel() const {
-  std::wstring period;
+std::wstring KLineText(const wchar_t* id, const wchar_t* fallback) {
+  return KText(id, fallback);
+}
+
+std::wstring KLinePeriodText(int period) {
   for (const PeriodName& p : kPeriodNames) {
-    if (p.period == m_nPeriod)
-      period = KText(p.text_id, p.fallback);
+    if (p.period == period)
+      return KText(p.text_id, p.fallback);
   }
+  return std::wstring();
+}
+
+std::wstring CKLineChartPanelUI::ModeLabel() const {
+  const std::wstring period = KLinePeriodText(m_nPeriod);
   static const wchar_t* kModes[][2] = {{L"IDR_TEXT_KLINE_NOQX", L"不复权"},
                                        {L"IDR_TEXT_KLINE_FRONTQX", L"前复权"},
                                        {L"IDR_TEXT_KLINE_BACKQX", L"后复权"}};
@@ -1660,24 +1695,12 @@ std::wstring CKLineChartPanelUI::ModeLabel() const {
   return period + L" " + KText(kModes[m][0], kModes[m][1]);
 }
 
-bool CKLineChartPanelUI::DoPaint(HDC hDC, const RECT&, DuiLib::CControlUI*) {
-  const RECT rc = m_rcItem;
-  HBRUSH bg = CreateSolidBrush(RGB(0x25, 0x26, 0x2a));
-  FillRect(hDC, &rc, bg);
-  DeleteObject(bg);
-  const std::vector<POINT> line = CloseLine();
-  if (line.size() >= 2) {
-    HPEN pen = CreatePen(PS_SOLID, 2, RGB(0xff, 0xff, 0xff));
-    HGDIOBJ old = SelectObject(hDC, pen);
-    Polyline(hDC, line.data(), static_cast<int>(line.size()));
-    SelectObject(hDC, old);
-    DeleteObject(pen);
-  }
-  SetBkMode(hDC, TRANSPARENT);
-  SetTextColor(hDC, RGB(0xbc, 0xbf, 0xc4));
-  const std::wstring label = ModeLabel();
-  TextOutW(hDC, rc.left + 8, rc.top + 4, label.c_str(), static_cast<int>(label.size()));
+bool CKLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
+  PaintChart(hDC);
   PaintInteraction(hDC);
+  // The children (buttons) only over a chart with bars.
+  if (m_pShowData && !m_pShowData->empty())
+    return CVerticalLayoutUI::DoPaint(hDC, rcPaint, pStopControl);
   return true;
 }
 

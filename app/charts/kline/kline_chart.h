@@ -24,8 +24,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,11 +37,13 @@
 #include "app/charts/kline/kline_cache.h"
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_interaction.h"
+#include "app/charts/kline/kline_paint_types.h"
 #include "app/charts/kline/kline_period_strip.h"
 #include "app/charts/kline/kline_types.h"
 #include "app/charts/kline/kline_window.h"
 #include "app/grid/mf_button.h"
 #include "app/grid/shortcut_handler.h"
+#include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
 #include "platform/duikit/vertical_layout_ui.h"
@@ -424,6 +428,161 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Caches (created on first use when the switch is on).
   std::unique_ptr<KLineBarCache> m_strKLineCacheDir;
   std::unique_ptr<MFlowDayCache> m_strMFlowCacheDir, m_strMFlowExCacheDir;
+
+  // ---- The chart's paint: layout, panes, body picture, live layer ----
+ public:
+  // Areas (window coordinates), set by AdjustLayout.
+  void AdjustLayout();
+  RECT GetMainPaneRect() const;
+  RECT m_rcClient{0, 0, 0, 0};      // the whole chart
+  RECT m_rcTopBar{0, 0, 0, 0};      // compact title row / normal tab strip
+  RECT m_rcTitle{0, 0, 0, 0};       // compact period box
+  RECT m_rcInfo{0, 0, 0, 0};        // compact info line
+  RECT m_rcPanes{0, 0, 0, 0};       // the panes with their scale margins
+  RECT m_rcPlot{0, 0, 0, 0};        // the panes less the scale margins
+  RECT m_rcDateAxis{0, 0, 0, 0};    // the date axis strip
+  RECT m_rcDateLabels{0, 0, 0, 0};  // the date strip less the scale margins
+  double m_dDpiScale = 1.0;
+
+  // Indicator panes.
+  void InitZBRegions();  // the full chart: both header strips, MA and VOL
+  void InitZB();
+  void AdjustZB();
+  bool CalcOneZB(int pane, bool recalc);
+  bool CalcAllZB(bool recalc);
+  void RemoveAllZB();
+  bool DeleteZBPane(int pane);
+  bool SetZBByName(int pane, const std::wstring& name);
+  bool ToggleZB(const std::wstring& name);
+  void OnZBChanged(int pane);
+  int GetZBValueY(double value, int pane) const;
+  int GetZBDecimal(int pane, bool keepDecimals) const;
+  int GetZBDecimal2(int pane) const;
+  void ResetMainPaneGeometry();
+  void BuildPaneAxes();
+  // Dwell reports of the special indicators ("swgz", "hjcm"): an opening
+  // report when a kind is first shown, a closing one (with the session id
+  // of the opening's reply) when none of it is shown any more.
+  void ReportZBStay(bool stopAll, bool keepRecords);
+  // The reply of an opening report: its session id for the record.
+  void TakeZBStaySession(int64_t requestId, const std::string& sessionId);
+  // Where the reports go: the web-API client by default; tests set their
+  // own. Returns the request id.
+  using ZBStaySender = std::function<int64_t(const data_wapi::DurationStatisticInfo&)>;
+  static void SetZBStaySender(ZBStaySender sender);
+  std::map<std::wstring, ZBStayRecord> m_mapZBStay;
+  static double AlignToStep(int decimals, bool up, double value, double step);
+  static double NegPow10(int n);
+  ZBRegionMgr* m_pZBRegionMgr = nullptr;  // Owned.
+  std::vector<PaneScale> m_vecPaneScale;  // per pane: step, grid, candle range
+  std::vector<PaneAxis> m_vecPaneAxes;
+  RECT m_rcMainPane{0, 0, 0, 0};
+  double m_dMainPaneMin = DBL_MAX, m_dMainPaneMax = DBL_MAX;
+  uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
+  std::array<uint8_t, 8> m_bMarkSwitch{};  // lhxw lhxj smbd nsmbd gmbd ggbd dzjy dybg
+  int32_t m_bShowPrivateFundSpans = 0;
+
+  // Painting.
+  void PaintChart(HDC hdc);
+  void DrawChartBody(HDC hdc);
+  void PaintLiveLayer(HDC hdc);
+  void DrawTitleBar(HDC hdc);
+  void DrawCompactTitle(HDC hdc);
+  void DrawChartFrame(HDC hdc);
+  void DrawValueAxis(HDC hdc, const PaneAxis& axis);
+  void DrawPercentAxis(HDC hdc, const PaneAxis& axis);
+  void DrawDateAxis(HDC hdc);
+  void DrawCandles(HDC hdc);
+  void DrawOverlayCandles(HDC hdc);
+  void DrawExtremeMarks(HDC hdc);
+  void DrawPriceGaps(HDC hdc);
+  void DrawCrosshair(HDC hdc);
+  bool UpdateIntervalPos();
+  void DrawInterval(HDC hdc);
+  void DrawDragBoxes(HDC hdc);
+  void DrawExRightsMarks(HDC hdc, bool hoverOnly);
+  void PlaceBarMarks(int centreX, int yHigh, int yLow, int index, const KLineBar& bar);
+  void DrawMarkIcons(HDC hdc);
+  // The event marks' placement and icons of one bar (their data belong to
+  // the mark tables); the call points of the paint.
+  void PlaceEventMarks(int centreX, int yHigh, int yLow, const KLineBar& bar);
+  void DrawPrivateFundSpans(HDC hdc);
+  bool IsDragging() const { return m_bDragging; }
+
+  // Formula outputs.
+  void DrawPaneFormulas(HDC hdc, int pane);
+  void DrawFormulaLine(HDC hdc, int pane, int zb, int line, COLORREF colour, int width);
+  void DrawVolumeSticks(HDC hdc, int pane, int zb, int line, bool ownColour, COLORREF colour);
+  void DrawColorSticks(HDC hdc, int pane, int zb, int line);
+  void DrawDots(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
+  void DrawTriangles(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
+  void DrawIconDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawStickLine(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawStickLine3DEx(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawSLDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawTextDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawTextExDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void FillBackDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void FillRgnDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawPartLine(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  static int FormatToBuffer400(char* buffer, const char* format, ...);
+
+  // Pane headers and titles.
+  void DrawPaneHeaders(HDC hdc);
+  int DrawPaneTitles(HDC hdc);
+  int DrawPaneTitle(HDC hdc, int pane, int barIndex);
+  int GetFirstRightBtnPosX(int pane) const;
+  static std::wstring FormatValueWithUnit(float value);
+
+  // Colours (0xAARRGGBB).
+  uint32_t m_clrBack = 0xFF090910, m_clrCross = 0xFFBCBFC4, m_clrDragBox = 0xFF99A9C8;
+  uint32_t m_clrInterval = 0xFF6D96FF, m_clrIntervalFill = 0xFFB2CDFF;
+  uint32_t m_clrDateText = 0xFFBCBFC4, m_clrAxisText = 0xFFBCBFC4;
+  uint32_t m_clrValueTagBack = 0xFF293E63, m_clrValueTagText = 0xFFFFFFFF;
+  uint32_t m_clrDateTagBack = 0xFF293E63, m_clrDateTagText = 0xFFFFFFFF;
+  uint32_t m_clrExtreme = 0xFFFFFFFF, m_clrCandleBorder = 0xFF477AE0;
+  uint32_t m_clrPaneLine = 0xFF434448, m_clrPaneHeader = 0xFF232429;
+  uint32_t m_clrPaneSelected = 0xFF35497C, m_clrGrid = 0xFF25262A, m_clrFrame = 0xFF25262A;
+  uint32_t m_clrHighlight = 0xFFFFCC00;
+  std::set<int32_t> m_setHighlightDates;
+  std::wstring m_strFontFace = L"微软雅黑";
+  int32_t m_nFontHeight = -14, m_nTitleFontHeight = -14;
+  HFONT m_hFontChart = nullptr, m_hFontTitle = nullptr, m_hFontSmall = nullptr;
+  HFONT m_hFontMark = nullptr, m_hFontMarkHover = nullptr;
+  HPEN m_hPenBlack = nullptr;
+  HDC m_hCacheDC = nullptr;
+  HBITMAP m_hCacheBitmap = nullptr;
+  HGDIOBJ m_hCacheOldBitmap = nullptr;
+  bool m_bPeriodBox = false, m_bPeriodBoxHover = false;
+  bool m_bMaskName = false, m_bRightAxisText = false, m_bShowTitle = true;
+  int32_t m_nGapCount = 0;
+  std::vector<ExRightsMark> m_vecExRightsMarks;
+  SelectedLine m_selLine;
+  bool m_bSelMarkerDrawn = false;
+  std::vector<POINT> m_pLinePoints;
+
+  // What the input moves and the live layer draws (with the mouse state above).
+  POINT m_ptDown{INT_MAX, INT_MAX};
+  bool m_bDragging = false;
+  bool m_bCursorOnClose = false;
+  int64_t m_llIntervalBegin = 0, m_llIntervalEnd = 0;
+  bool m_bIntervalShown = false, m_bIntervalAtCenters = false, m_bIntervalHover = false;
+  bool m_bIntervalDirty = false;
+  int32_t m_nIntervalX1 = 0, m_nIntervalX2 = 0;
+  RECT m_rcIntervalHandle1{0, 0, 0, 0}, m_rcIntervalHandle2{0, 0, 0, 0};
+  bool m_bDragHandle = false, m_bDragInterval = false;
+  RECT m_rcRightDrag{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+  // Live-layer paints since the body picture was last rebuilt, and body
+  // rebuilds: a mouse move must leave the second alone.
+  int m_nBodyRebuilds = 0;
+
+ private:
+  void FreePaintObjects();
+  void EnsureFonts();
+  void PaintBodyInto(HDC hdc);
+  int PaneOfY(int y) const;
+  int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
+  // ---- end of the chart's paint ----
 
  private:
   int32_t TodayDate() const;

@@ -35,23 +35,23 @@ void SetSystemCursor(LPCWSTR name) {
 }  // namespace
 
 RECT CKLineChartPanelUI::InputTitleRect() const {
-  return {m_rcItem.left, m_rcItem.top, m_rcItem.right, m_window.rcPlot.top};
+  // The row above the panes (the period strip's), and the compact chart's title.
+  const bool no_title = m_rcTitle.right <= m_rcTitle.left || m_rcTitle.bottom <= m_rcTitle.top;
+  return no_title ? m_rcTopBar : m_rcTitle;
 }
 
 RECT CKLineChartPanelUI::InputAxisRect() const {
-  return {m_rcItem.left, m_window.rcPlot.bottom, m_rcItem.right, m_rcItem.bottom};
+  return m_rcDateAxis;
 }
 
 RECT CKLineChartPanelUI::InputDragStrip() const {
-  RECT r = InputAxisRect();
-  r.left += kAxisLeftMargin;
-  r.right -= kAxisRightMargin;
-  return r;
+  return m_rcDateLabels;
 }
 
 int CKLineChartPanelUI::InputPaneAt(int x, int y) const {
-  const RECT& p = m_window.rcPlot;
-  return x >= p.left && x <= p.right && y >= p.top && y <= p.bottom ? 0 : kNoneIndex;
+  if (x < m_rcPlot.left || x > m_rcPlot.right)
+    return kNoneIndex;
+  return PaneOfY(y);
 }
 
 int CKLineChartPanelUI::HitTestBar(int x, int y) const {

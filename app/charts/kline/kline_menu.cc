@@ -332,7 +332,9 @@ void CKLineChartPanelUI::ShowRightMenu() {
     s.on_bar =
         bar != nullptr && price != DBL_MAX && price >= bar->low * 0.99 && price <= bar->high * 1.01;
   }
-  POINT pt{m_ptMouse.x, m_ptMouse.y + 1};
+  // Under the mouse; at the chart's corner when the menu comes without one (a key).
+  POINT pt =
+      ValidMouse() ? POINT{m_ptMouse.x, m_ptMouse.y + 1} : POINT{m_rcItem.left, m_rcItem.top};
   ::ClientToScreen(m_hWnd, &pt);
   auto* menu = new CMenuKLineRight(this, std::move(s));
   menu->Init(nullptr, kRightMenuLayout, pt, pm, nullptr, CCControlMenu::kChartAlignment);

@@ -82,10 +82,8 @@ void CKLineChartPanelUI::LayoutPeriodStrip() {
     return;
   m_periodStrip.SelectItemById(m_nPeriod);
   const int width = static_cast<int>(m_periodStrip.m_vecItems.size()) * kStripCellWidth;
+  // The layout keeps the strip's row above the panes.
   m_periodStrip.SetPosition(m_rcItem.left, m_rcItem.top, width, kStripCellHeight);
-  const int top = m_rcItem.top + kStripCellHeight + 4;
-  if (m_window.rcPlot.top < top)
-    m_window.rcPlot.top = std::min(top, static_cast<int>(m_window.rcPlot.bottom));
 }
 
 }  // namespace kline
@@ -97,31 +95,7 @@ void CKLineChartPanelUI::PaintInteraction(HDC dc) {
     m_periodStrip.SelectItemById(m_nPeriod);
     m_periodStrip.Paint(dc);
   }
-  // The crosshair and the selection band as thin lines over the plot; the
-  // chart's paint pipeline draws the full forms.
-  const RECT& p = m_window.rcPlot;
-  HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0x9a, 0x9d, 0xa3));
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  if (g_bShowCross) {
-    const int x = m_nCursorIndex != kNoneIndex ? IndexToCenterX(m_nCursorIndex) : m_ptCross.x;
-    if (x != kNoneIndex && x >= p.left && x <= p.right) {
-      ::MoveToEx(dc, x, p.top, nullptr);
-      ::LineTo(dc, x, p.bottom);
-    }
-    const int y = m_bKeyCursor ? kNoneIndex : m_ptMouse.y;
-    if (y != kNoneIndex && y >= p.top && y <= p.bottom) {
-      ::MoveToEx(dc, p.left, y, nullptr);
-      ::LineTo(dc, p.right, y);
-    }
-  }
-  if (m_bSelection) {
-    for (int x : {m_ptSelStart.x, m_ptSelEnd.x}) {
-      ::MoveToEx(dc, x, p.top, nullptr);
-      ::LineTo(dc, x, p.bottom);
-    }
-  }
-  ::SelectObject(dc, old);
-  ::DeleteObject(pen);
+  // The crosshair and the selection are drawn by the live layer.
 }
 
 }  // namespace kline

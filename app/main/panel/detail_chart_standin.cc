@@ -146,6 +146,11 @@ class StandInKLine : public kline::CKLineChartPanelUI {
         newest ? newest->close : 0.0, static_cast<int>(CloseLine().size()), g_bShowCross ? 1 : 0,
         m_nCursorIndex == kline::kNoneIndex ? -1 : m_nCursorIndex, static_cast<int>(tl.x),
         static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+    // The panes as painted and how often the body picture was rebuilt.
+    std::wstring panes;
+    for (int i = 0; m_pZBRegionMgr && i < m_pZBRegionMgr->region_count(); ++i)
+      panes += (i ? L"," : L"") + m_pZBRegionMgr->GetRegionZBNames(i);
+    line += sysapi::FormatW(L" panes[%ls] bodies[%d]", panes.c_str(), m_nBodyRebuilds);
     if (line != logged_) {
       logged_ = line;
       fw::log::LogInfo(L"[DetailChartStandIn] kline painted %ls.", line.c_str());
@@ -197,6 +202,10 @@ bool DetailChartStandInPanel::Create(DuiLib::CContainerUI* parent) {
   day->SetPeriod(kline::kPeriodDay);
   // The period tab strip over the K-line chart.
   day->SetPeriodStripOn(true);
+  // The full chart's panes: MA on the price pane, VOL, and MACD below.
+  day->InitZBRegions();
+  if (!day->ToggleZB(L"MACD"))
+    fw::log::LogError(L"[DetailChartStandIn] the K-line indicator MACD is not available.");
   kline_ = day;
   return true;
 }

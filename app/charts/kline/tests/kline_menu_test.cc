@@ -13,6 +13,7 @@
 #include "app/charts/kline/kline_menu.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "platform/gfx/recording_dc.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/winc.h"
 
@@ -63,6 +64,10 @@ class KLineMenuTest : public ::testing::Test {
   }
   // Opens the menu with the mouse on the newest bar's middle.
   DuiLib::CMenuUI* Open() {
+    // One paint sets the panes' scales that map the mouse to prices.
+    HDC dc = gfx::CreateRecordingDc(1200, 600);
+    chart_->PaintChart(dc);
+    DeleteDC(dc);
     const int index = chart_->m_nShowEnd;
     const KLineBar* bar = chart_->GetShowItem(index);
     chart_->m_ptMouse = {chart_->IndexToCenterX(index),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "app/charts/kline/kline_calc.h"
 #include "datacenter/data_center_signals.h"
@@ -256,6 +257,21 @@ void EmitMFlow(const RecordingServices::Request& request, int32_t last_date, int
     hub->stockMFlowByDayEx(ans, req, msg);
   else
     hub->stockMFlowByDay(ans, req, msg);
+}
+
+bool ReadBarFile(const std::string& path, BarMap* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  KLineBar b;
+  int32_t last = 0;
+  while (in.read(reinterpret_cast<char*>(&b), sizeof b)) {
+    if (b.date <= last)
+      return false;  // dates must rise
+    last = b.date;
+    (*out)[int64_t{b.date} * 10000] = b;
+  }
+  return in.eof() && in.gcount() == 0 && !out->empty();
 }
 
 void ShowChart(CKLineChartPanelUI* chart, int period, int16_t market, const std::wstring& code) {

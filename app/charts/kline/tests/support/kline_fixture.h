@@ -82,6 +82,9 @@ class RecordingServices : public IKLineServices {
 // |count| day bars on weekdays ending at |last| (inclusive), prices
 // walking around |base| by |seed|.
 BarMap MakeDays(int32_t last, int count, double base, int seed);
+// The 64-byte day bars of a fixture file (dates rising); false for a
+// missing, empty, torn or unordered file.
+bool ReadBarFile(const std::string& path, BarMap* out);
 // One-minute points of |date| from 09:31 for |count| minutes in the A-share
 // sessions (keys and end minutes as the data center has them).
 BarMap MakeMinutes(int32_t date, int count, double base, int seed);

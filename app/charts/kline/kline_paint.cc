@@ -1,0 +1,926 @@
+// The K-line chart's paint: the body picture (frame, axes, date axis,
+// candles, overlays, gaps, extremes, pane headers with the formula outputs,
+// marks) drawn once into a memory bitmap and copied on every paint, and the
+// live layer over it (crosshair, pane titles, interval, drag boxes) drawn on
+// every paint, so a mouse move never rebuilds the body.
+//
+// Coordinates are the window's; the memory bitmap covers the chart and its
+// DC's origin is moved so the same coordinates land in it.
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <map>
+
+#include "app/charts/base_line.h"
+#include "app/charts/indicators/chart_colors.h"
+#include "app/charts/indicators/chart_draw.h"
+#include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_paint_util.h"
+#include "base/log.h"
+#include "platform/gfx/gdiplus.h"
+
+namespace kline {
+namespace {
+
+bool IsEmptyRect(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+
+void Line(HDC dc, int x1, int y1, int x2, int y2, uint32_t argb, int style = PS_SOLID) {
+  ChartDrawStyledLine(dc, x1, y1, x2, y2, Rgb(argb), style);
+}
+
+void FillArgb(HDC dc, const RECT& r, uint32_t argb) {
+  HBRUSH b = CreateSolidBrush(Gdi(argb));
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+void Text(HDC dc, RECT r, const std::wstring& text, UINT format, uint32_t argb) {
+  ChartDrawText(dc, &r, text.c_str(), format, Rgb(argb));
+}
+
+std::wstring Fixed(double v, int decimals) {
+  wchar_t buf[64];
+  std::swprintf(buf, 64, L"%.*f", std::clamp(decimals, 0, 10), v);
+  return buf;
+}
+
+// A dotted rectangle between two corners.
+void DottedBox(HDC dc, int x0, int y0, int x1, int y1, uint32_t argb) {
+  RECT r{x0, y0, x1, y1};
+  NormalizeRect(&r);
+  Line(dc, r.left, r.top, r.right, r.top, argb, PS_DOT);
+  Line(dc, r.right, r.top, r.right, r.bottom, argb, PS_DOT);
+  Line(dc, r.right, r.bottom, r.left, r.bottom, argb, PS_DOT);
+  Line(dc, r.left, r.bottom, r.left, r.top, argb, PS_DOT);
+}
+
+// Restores the pen and brush of a DC when the painter ends.
+struct SelectionGuard {
+  HDC dc;
+  HGDIOBJ pen, brush, font;
+  explicit SelectionGuard(HDC d)
+      : dc(d),
+        pen(GetCurrentObject(d, OBJ_PEN)),
+        brush(GetCurrentObject(d, OBJ_BRUSH)),
+        font(GetCurrentObject(d, OBJ_FONT)) {}
+  ~SelectionGuard() {
+    SelectObject(dc, pen);
+    SelectObject(dc, brush);
+    SelectObject(dc, font);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Objects.
+
+void CKLineChartPanelUI::EnsureFonts() {
+  if (!m_hFontChart)
+    m_hFontChart = ChartCreateFont(m_nFontHeight, FW_NORMAL, m_strFontFace.c_str());
+  if (!m_hFontTitle)
+    m_hFontTitle = ChartCreateFont(m_nTitleFontHeight, FW_NORMAL, m_strFontFace.c_str());
+  if (!m_hFontSmall)
+    m_hFontSmall = ChartCreateFont(-12, FW_NORMAL, m_strFontFace.c_str());
+  if (!m_hPenBlack)
+    m_hPenBlack = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+}
+
+void CKLineChartPanelUI::FreePaintObjects() {
+  if (m_hCacheDC) {
+    if (m_hCacheOldBitmap)
+      SelectObject(m_hCacheDC, m_hCacheOldBitmap);
+    DeleteDC(m_hCacheDC);
+  }
+  if (m_hCacheBitmap)
+    DeleteObject(m_hCacheBitmap);
+  m_hCacheDC = nullptr;
+  m_hCacheBitmap = nullptr;
+  m_hCacheOldBitmap = nullptr;
+  for (HFONT* f : {&m_hFontChart, &m_hFontTitle, &m_hFontSmall, &m_hFontMark, &m_hFontMarkHover}) {
+    if (*f)
+      DeleteObject(*f);
+    *f = nullptr;
+  }
+  if (m_hPenBlack)
+    DeleteObject(m_hPenBlack);
+  m_hPenBlack = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The pipeline.
+
+void CKLineChartPanelUI::PaintBodyInto(HDC dc) {
+  FillArgb(dc, m_rcClient, m_clrBack);
+  DrawChartBody(dc);
+  ++m_nBodyRebuilds;
+}
+
+void CKLineChartPanelUI::PaintChart(HDC hdc) {
+  if (!hdc || !IsVisible() || IsEmptyRect(m_rcClient))
+    return;
+  const int saved = SaveDC(hdc);
+  SetBkMode(hdc, TRANSPARENT);
+  EnsureFonts();
+  SelectObject(hdc, m_hFontChart);
+  const int width = m_rcClient.right - m_rcClient.left;
+  const int height = m_rcClient.bottom - m_rcClient.top;
+  bool copied = false;
+  // The picture of the same size is painted over in place: no new bitmap
+  // (and no clearing of one) per rebuild.
+  if (m_bRedrawAll && m_hCacheDC && m_hCacheBitmap) {
+    BITMAP info{};
+    GetObjectW(m_hCacheBitmap, sizeof info, &info);
+    if (info.bmWidth == width && info.bmHeight == height) {
+      SelectObject(m_hCacheDC, m_hFontChart);
+      SetViewportOrgEx(m_hCacheDC, -m_rcClient.left, -m_rcClient.top, nullptr);
+      PaintBodyInto(m_hCacheDC);
+      SetViewportOrgEx(m_hCacheDC, 0, 0, nullptr);
+      m_bRedrawAll = false;
+    }
+  }
+  if (m_bRedrawAll || !m_hCacheDC) {
+    HBITMAP bitmap = CreateCompatibleBitmap(hdc, width, height);
+    HDC mem = bitmap ? CreateCompatibleDC(hdc) : nullptr;
+    if (bitmap && mem) {
+      // The new picture replaces the old one.
+      FreePaintObjects();
+      EnsureFonts();
+      SelectObject(hdc, m_hFontChart);
+      m_hCacheOldBitmap = SelectObject(mem, bitmap);
+      m_hCacheDC = mem;
+      m_hCacheBitmap = bitmap;
+      SetBkMode(mem, TRANSPARENT);
+      SelectObject(mem, m_hFontChart);
+      SetViewportOrgEx(mem, -m_rcClient.left, -m_rcClient.top, nullptr);
+      PaintBodyInto(mem);
+      SetViewportOrgEx(mem, 0, 0, nullptr);
+      m_bRedrawAll = false;
+    } else {
+      // No picture: paint straight into the screen and try again next time.
+      if (bitmap)
+        DeleteObject(bitmap);
+      PaintBodyInto(hdc);
+      copied = true;
+    }
+  }
+  if (!copied && m_hCacheDC)
+    BitBlt(hdc, m_rcClient.left, m_rcClient.top, width, height, m_hCacheDC, 0, 0, SRCCOPY);
+  DrawTitleBar(hdc);
+  const bool bars = m_pShowData && !m_pShowData->empty();
+  if (!IsTimeSharing(m_nPeriod)) {
+    if (!bars) {
+      if (m_pZBRegionMgr && m_rcPanes.bottom - m_rcPanes.top > 25) {
+        for (int y = m_rcPanes.bottom; y > m_rcPanes.top + 25; y -= 25)
+          Line(hdc, m_rcPanes.left + 70, y, m_rcPanes.right - 60, y, m_clrGrid);
+      }
+    } else {
+      PaintLiveLayer(hdc);
+    }
+  }
+  RestoreDC(hdc, saved);
+}
+
+void CKLineChartPanelUI::DrawChartBody(HDC hdc) {
+  if (IsTimeSharing(m_nPeriod) || !m_pShowData || m_pShowData->empty())
+    return;
+  DrawChartFrame(hdc);
+  for (const PaneAxis& axis : m_vecPaneAxes) {
+    if (!axis.bValid)
+      continue;
+    if (axis.bPercent)
+      DrawPercentAxis(hdc, axis);
+    else
+      DrawValueAxis(hdc, axis);
+  }
+  DrawDateAxis(hdc);
+  DrawCandles(hdc);
+  if (m_bOverlayOn && m_nChartMode == 0 && m_nPeriod == kPeriodDay)
+    DrawOverlayCandles(hdc);
+  if (m_nGapCount > 0)
+    DrawPriceGaps(hdc);
+  DrawExtremeMarks(hdc);
+  DrawPaneHeaders(hdc);
+  DrawMarkIcons(hdc);
+  DrawExRightsMarks(hdc, false);
+}
+
+void CKLineChartPanelUI::PaintLiveLayer(HDC hdc) {
+  if (!m_pShowData || m_pShowData->empty())
+    return;
+  DrawCrosshair(hdc);
+  DrawPaneTitles(hdc);
+  UpdateIntervalPos();
+  DrawInterval(hdc);
+  if (m_nChartMode == 0)
+    DrawExRightsMarks(hdc, true);
+  DrawDragBoxes(hdc);
+}
+
+// ---------------------------------------------------------------------------
+// Furniture.
+
+void CKLineChartPanelUI::DrawChartFrame(HDC hdc) {
+  Line(hdc, m_rcPlot.left, m_rcPanes.top, m_rcPlot.left, m_rcPanes.bottom, m_clrFrame);
+  Line(hdc, m_rcPlot.right - 5, m_rcPanes.top, m_rcPlot.right - 5, m_rcPanes.bottom, m_clrFrame);
+  Line(hdc, m_rcPlot.left, m_rcPanes.top, m_rcPlot.right - 5, m_rcPanes.top, m_clrGrid);
+  Line(hdc, m_rcPlot.left, m_rcPanes.bottom, m_rcPlot.right - 5, m_rcPanes.bottom, m_clrGrid);
+}
+
+void CKLineChartPanelUI::DrawValueAxis(HDC hdc, const PaneAxis& axis) {
+  if ((std::fabs(axis.dMin) <= 1e-6 && std::fabs(axis.dMax) <= 1e-6) || axis.dMin == DBL_MAX ||
+      axis.dMax == DBL_MAX)
+    return;
+  const RECT& left = axis.rcLeft;
+  const RECT& right = axis.rcRight;
+  if (left.bottom - left.top < 40)
+    return;
+  long long divisor = 1;
+  const std::wstring unit =
+      axis.bMain
+          ? ChooseAmountUnit((axis.dMin + axis.dMax) / 2, &divisor)
+          : ChooseAmountUnitWan(std::max(std::fabs(axis.dMin), std::fabs(axis.dMax)), &divisor);
+  if (divisor == 0)
+    divisor = 1;
+  const int spacing = axis.bMain && !unit.empty() ? 60 : 36;
+  if (!unit.empty()) {
+    Text(hdc, left, unit, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, m_clrAxisText);
+    Text(hdc, RECT{right.left + 5, right.top, right.right, right.bottom}, unit,
+         DT_LEFT | DT_BOTTOM | DT_SINGLELINE, m_clrAxisText);
+  }
+  const double div = static_cast<double>(divisor);
+  if (std::fabs(axis.dMax - axis.dMin) <= 1e-6 || std::fabs(axis.dPixelsPerStep) <= 1e-6) {
+    const int mid = (left.top + left.bottom) / 2;
+    const std::wstring t = Fixed(axis.dMin / div, axis.nDecimals);
+    Text(hdc, RECT{left.left, mid - 15, left.right, mid + 15}, t,
+         DT_RIGHT | DT_VCENTER | DT_SINGLELINE, m_clrAxisText);
+    if (m_bRightAxisText)
+      Text(hdc, RECT{right.left, mid - 15, right.right, mid + 15}, t,
+           DT_LEFT | DT_VCENTER | DT_SINGLELINE, m_clrAxisText);
+    return;
+  }
+  const int grid = axis.nGridCount;
+  const int n = std::max(1, static_cast<int>((left.bottom - left.top) / spacing));
+  const int g = grid / n;
+  int step = n == 2 ? g - 1 : g;
+  const int first = step + g <= grid ? g : grid / 2;
+  step = std::max(1, step);
+  const int h = axis.bMain ? 8 : 6;
+  for (int l = first; l <= grid; l += step) {
+    const int y = static_cast<int>(std::trunc(left.bottom - l * axis.dPixelsPerStep));
+    if (y - h < left.top || y + h > left.bottom)
+      continue;
+    const std::wstring t = Fixed((l * axis.dStep + axis.dMin) / div, axis.nDecimals);
+    Text(hdc, RECT{left.left, y - h, left.right, y + h}, t, DT_RIGHT | DT_VCENTER | DT_SINGLELINE,
+         m_clrAxisText);
+    if (m_bRightAxisText)
+      Text(hdc, RECT{right.left, y - h, right.right, y + h}, t,
+           DT_LEFT | DT_VCENTER | DT_SINGLELINE, m_clrAxisText);
+    Line(hdc, axis.rcPlot.left, y, right.left, y, m_clrGrid);
+  }
+}
+
+void CKLineChartPanelUI::DrawPercentAxis(HDC hdc, const PaneAxis& axis) {
+  const RECT& left = axis.rcLeft;
+  const RECT& right = axis.rcRight;
+  const int height = left.bottom - left.top;
+  // No reference, no range or no height: no percent scale (it would divide
+  // by them).
+  if (height < 1 || std::fabs(axis.dRefPrice) < 1e-9 || axis.dRefPrice == DBL_MAX ||
+      (std::fabs(axis.dMin) <= 1e-6 && std::fabs(axis.dMax) <= 1e-6) ||
+      axis.dMax - axis.dMin <= 0 || axis.nGridCount < 1)
+    return;
+  const double k = (height - axis.nPixelRemainder) / (axis.dMax - axis.dMin);
+  if (!(k > 0))
+    return;
+  const int y0 = left.bottom - static_cast<int>(std::trunc((axis.dRefPrice - axis.dMin) * k));
+  const int s = static_cast<int>(std::trunc(axis.dPixelsPerStep));
+  if (s < 1)
+    return;
+  // Each line is labelled with the percent its own y stands for, in as many
+  // decimals as one grid step needs.
+  const double step_percent = s / k / std::fabs(axis.dRefPrice) * 100;
+  const int decimals = step_percent >= 10 ? 0 : step_percent >= 1 ? 1 : 2;
+  auto label = [&](int y) {
+    if (y < left.top || y > left.bottom)
+      return;
+    const double value = axis.dMin + (left.bottom - y) / k;
+    const double percent = (value - axis.dRefPrice) / std::fabs(axis.dRefPrice) * 100;
+    std::wstring t = y == y0 ? L"0" : Fixed(percent, decimals);
+    TrimTrailingZeros(&t);
+    if (t == L"-0")
+      t = L"0";
+    if (y != y0)
+      t += L"%";
+    Text(hdc, RECT{left.left, y - 8, left.right, y + 8}, t, DT_RIGHT | DT_VCENTER | DT_SINGLELINE,
+         m_clrAxisText);
+    Text(hdc, RECT{right.left + 5, y - 8, right.right, y + 8}, t,
+         DT_LEFT | DT_VCENTER | DT_SINGLELINE, m_clrAxisText);
+    Line(hdc, axis.rcPlot.left, y, right.left, y, m_clrGrid);
+  };
+  label(y0);
+  const int above = static_cast<int>(
+      std::trunc(static_cast<double>(y0 - left.top) / height * (axis.nGridCount - 1)));
+  for (int i = 1; i <= above; ++i)
+    label(y0 - s * i);
+  for (int i = 1; i <= axis.nGridCount - above - 1; ++i)
+    label(y0 + s * i);
+}
+
+void CKLineChartPanelUI::DrawDateAxis(HDC hdc) {
+  const std::vector<DateLabel>& labels = m_window.vecDateLabels;
+  if (labels.empty())
+    return;
+  int drawn = INT_MAX;
+  for (size_t n = labels.size(); n-- > 0;) {
+    const int x = labels[n].nX;
+    const bool last = n + 1 == labels.size();
+    if (!last && drawn - x < 70)
+      continue;
+    const bool grid = last ? m_rcPlot.right - x >= 70 : x - m_rcPlot.left >= 70;
+    if (grid)
+      Line(hdc, x, m_rcPlot.top, x, m_rcPlot.bottom, m_clrFrame);
+    Text(hdc, RECT{x, m_rcDateAxis.top, x + 70, m_rcDateAxis.bottom}, labels[n].strText,
+         DT_SINGLELINE | DT_VCENTER | DT_LEFT, m_clrDateText);
+    drawn = x;
+  }
+}
+
+void CKLineChartPanelUI::DrawTitleBar(HDC hdc) {
+  if (m_nChartMode == 0) {
+    if (!IsEmptyRect(m_rcTopBar)) {
+      SelectionGuard guard(hdc);
+      SelectObject(hdc, m_hPenBlack);
+      MoveToEx(hdc, m_rcTopBar.left, m_rcTopBar.top, nullptr);
+      LineTo(hdc, m_rcTopBar.right, m_rcTopBar.top);
+      MoveToEx(hdc, m_rcTopBar.left, m_rcTopBar.bottom - 1, nullptr);
+      LineTo(hdc, m_rcTopBar.right, m_rcTopBar.bottom - 1);
+    }
+    return;
+  }
+  if (m_bPeriodBox && !IsEmptyRect(m_rcTitle)) {
+    ChartFillRoundRect(hdc, m_rcTitle, m_bPeriodBoxHover ? 0x4E596C : 0x343844);
+    RECT text = m_rcTitle;
+    text.right -= 16;
+    ChartDrawText(hdc, &text, KLinePeriodText(m_nPeriod).c_str(),
+                  DT_RIGHT | DT_VCENTER | DT_SINGLELINE, 0xFFFFFF);
+    const int h = m_rcTitle.bottom - m_rcTitle.top;
+    if (h > 5) {
+      PaintObjects objects(hdc);
+      SelectionGuard guard(hdc);
+      const COLORREF c = m_bPeriodBoxHover ? RGB(0xFF, 0xFF, 0xFF) : RGB(0x9D, 0xA5, 0xAB);
+      SelectObject(hdc, objects.Pen(c));
+      SelectObject(hdc, objects.Brush(c));
+      const POINT tri[3] = {{m_rcTitle.right - 11, m_rcTitle.top + 6},
+                            {m_rcTitle.right - 3, m_rcTitle.top + 6},
+                            {m_rcTitle.right - 7, m_rcTitle.top + static_cast<int>(0.6 * h)}};
+      Polygon(hdc, tri, 3);
+    }
+  }
+  DrawCompactTitle(hdc);
+}
+
+void CKLineChartPanelUI::DrawCompactTitle(HDC hdc) {
+  if (m_nChartMode != 1 || IsEmptyRect(m_rcInfo))
+    return;
+  EnsureFonts();
+  SelectionGuard guard(hdc);
+  SelectObject(hdc, m_hFontTitle);
+  std::wstring name = m_strName;
+  if (m_bMaskName && !name.empty())
+    name = L"*****";
+  int x = m_rcInfo.left;
+  if (!name.empty()) {
+    RECT r = m_rcInfo;
+    Text(hdc, r, name, DT_LEFT | DT_BOTTOM | DT_SINGLELINE, 0xFFF0F888);
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(hdc, name.c_str(), static_cast<int>(name.size()), &size);
+    x += size.cx;
+  }
+  if (!m_bPeriodBox) {
+    RECT box{m_rcInfo.right - 55, m_rcInfo.top, m_rcInfo.right - 15, m_rcInfo.bottom - 3};
+    ChartFillRoundRect(hdc, box, 0x343844);
+    SelectObject(hdc, m_hFontSmall);
+    ChartDrawText(hdc, &box, KLinePeriodText(m_nPeriod).c_str(),
+                  DT_CENTER | DT_BOTTOM | DT_SINGLELINE, Rgb(kChartColors[kChartAxisText]));
+    SelectObject(hdc, m_hFontTitle);
+  }
+  if (IsTimeSharing(m_nPeriod) || !m_pShowData || m_pShowData->empty())
+    return;
+  int bar = m_nCursorIndex;
+  if (bar == INT_MAX && m_ptMouse.x != INT_MAX)
+    bar = XToIndex(m_ptMouse.x);
+  if (bar == INT_MAX)
+    bar = m_nShowEnd;
+  const KLineBar* b = GetShowItem(bar);
+  if (!b)
+    return;
+  x += 20;
+  const int limit = m_rcInfo.right - 55;
+  const std::wstring label = KLineText(L"IDR_TEXT_BIZ_ZHANGDIEFU", L"涨跌幅") + L": ";
+  const KLineBar* prev = bar > 0 ? GetShowItem(bar - 1) : nullptr;
+  SIZE size{0, 0};
+  if (prev && std::fabs(prev->close) > 1e-9) {
+    const double change = (b->close - prev->close) / prev->close;
+    const int colour = std::fabs(change) <= 1e-6 ? 8 : change > 0 ? kChartRise : kChartFall;
+    const std::wstring number = Fixed(change * 100, GetZBDecimal2(0)) + L"%";
+    Text(hdc, RECT{x, m_rcInfo.top, limit, m_rcInfo.bottom}, label,
+         DT_LEFT | DT_BOTTOM | DT_SINGLELINE, kChartColors[colour]);
+    GetTextExtentPoint32W(hdc, label.c_str(), static_cast<int>(label.size()), &size);
+    x += size.cx;
+    Text(hdc, RECT{x, m_rcInfo.top, std::min(limit, x + 60), m_rcInfo.bottom}, number,
+         DT_LEFT | DT_BOTTOM | DT_SINGLELINE, kChartColors[colour]);
+    x += 60;
+  }
+  const std::wstring volume = KLineText(L"IDR_TEXT_BIZ_CHENGJIAOLIANG", L"成交量") + L"：" +
+                              FormatNumberWanYi(static_cast<double>(b->volume)) +
+                              KLineText(L"IDR_TEXT_BIZ_HAND", L"手");
+  if (x + 5 < limit)
+    Text(hdc, RECT{x + 5, m_rcInfo.top, limit, m_rcInfo.bottom}, volume,
+         DT_LEFT | DT_BOTTOM | DT_SINGLELINE, 0xFFB2B2B2);
+}
+
+// ---------------------------------------------------------------------------
+// Candles, overlays, extremes, gaps.
+
+void CKLineChartPanelUI::DrawCandles(HDC hdc) {
+  m_vecExRightsMarks.clear();
+  if (!m_pShowData || m_pShowData->empty() || !m_pZBRegionMgr || !m_window.bValid)
+    return;
+  PaintObjects objects(hdc);
+  SelectionGuard guard(hdc);
+  HPEN rise = objects.Pen(ChartColor(kChartRise));
+  HPEN fall = objects.Pen(ChartColor(kChartFall));
+  HPEN flat = objects.Pen(ChartColor(8));
+  HBRUSH fall_brush = objects.Brush(ChartColor(kChartFall));
+  const bool highlight_on = !m_setHighlightDates.empty() && m_nPeriod == kPeriodDay;
+  HPEN hl_pen = highlight_on ? objects.Pen(Gdi(m_clrHighlight)) : nullptr;
+  HBRUSH hl_brush = highlight_on ? objects.Brush(Gdi(m_clrHighlight)) : nullptr;
+  HGDIOBJ null_brush = GetStockObject(NULL_BRUSH);
+  SelectObject(hdc, objects.Pen(Gdi(m_clrCandleBorder)));
+  const int n = m_nShowEnd - m_nShowBegin;
+  const bool bodies = n < 400;
+  auto it = Nth(*m_pShowData, m_nShowBegin);
+  for (int i = m_nShowBegin; i <= m_nShowEnd && it != m_pShowData->end(); ++i, ++it) {
+    const KLineBar& bar = it->second;
+    const int c = IndexToCenterX(i);
+    const int l = bodies ? IndexToLeftX(i) : c;
+    if (c == INT_MAX || l == INT_MAX)
+      continue;
+    const int r = 2 * c - l;
+    const int yo = ValueToYInPane(bar.open, 0);
+    if (yo == INT_MAX)
+      continue;
+    const int yc = ValueToYInPane(bar.close, 0);
+    const int yh = ValueToYInPane(bar.high, 0);
+    const int yl = ValueToYInPane(bar.low, 0);
+    if (yc == INT_MAX || yh == INT_MAX || yl == INT_MAX)
+      continue;
+    const bool lit = highlight_on && m_setHighlightDates.count(bar.date) != 0;
+    HPEN pen = flat;
+    if (std::fabs(bar.close - bar.open) <= 1e-6) {
+      if (bar.close > bar.preClose + 1e-6)
+        pen = rise;
+      else if (bar.close < bar.preClose - 1e-6)
+        pen = fall;
+    } else {
+      pen = bar.open > bar.close ? fall : rise;
+    }
+    SelectObject(hdc, lit ? hl_pen : pen);
+    const bool hollow = bar.open < bar.close;
+    SelectObject(hdc, hollow ? null_brush : (lit ? hl_brush : fall_brush));
+    DrawWick(hdc, c, yh, yl, yc, yo, hollow && bodies);
+    if (bodies) {
+      if (l == r) {
+        MoveToEx(hdc, l, yo, nullptr);
+        LineTo(hdc, r, yc);
+      } else if (yo == yc) {
+        MoveToEx(hdc, l, yo, nullptr);
+        LineTo(hdc, r, yc);
+      } else {
+        Rectangle(hdc, l, std::min(yo, yc), r + 1, std::max(yo, yc));
+      }
+    }
+    PlaceBarMarks(c, yh, yl, i, bar);
+  }
+  if (m_bMarkSwitch[2] || m_bMarkSwitch[3])
+    DrawPrivateFundSpans(hdc);
+}
+
+void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
+  if (!m_pShowData || m_pShowData->empty() || m_mapOverlay.empty() || !m_pZBRegionMgr ||
+      !m_pZBRegionMgr->GetRegion(0))
+    return;
+  const int n = m_nShowEnd - m_nShowBegin;
+  const bool bodies = n < 400;
+  SelectionGuard guard(hdc);
+  HGDIOBJ null_brush = GetStockObject(NULL_BRUSH);
+  for (const auto& [key, o] : m_mapOverlay) {
+    if ((o.codeA == m_strCodeA && o.market == m_nMarket) || !o.shown || o.shown->empty())
+      continue;
+    PaintObjects objects(hdc);
+    const COLORREF c = ChartColor(std::clamp(o.slot, 0, 5));
+    HPEN pen = objects.Pen(c);
+    HPEN flat = objects.Pen(ChartColor(8));
+    HBRUSH brush = objects.Brush(c);
+    const double f = o.scale;
+    int i = m_nShowBegin;
+    for (int64_t k : m_window.vecShownKeys) {
+      const int index = i++;
+      auto ob = o.shown->find(k);
+      if (ob == o.shown->end())
+        continue;
+      const int cx = IndexToCenterX(index);
+      const int lx = bodies ? IndexToLeftX(index) : cx;
+      if (cx == INT_MAX || lx == INT_MAX)
+        continue;
+      const int rx = 2 * cx - lx;
+      const double open = ob->second.open * f, close = ob->second.close * f;
+      const int yo = GetZBValueY(open, 0);
+      const int yc = GetZBValueY(close, 0);
+      const int yh = GetZBValueY(ob->second.high * f, 0);
+      const int yl = GetZBValueY(ob->second.low * f, 0);
+      if (yo == INT_MAX || yc == INT_MAX || yh == INT_MAX || yl == INT_MAX)
+        continue;
+      const bool hollow = open < close && std::fabs(open - close) > 1e-6;
+      SelectObject(hdc, std::fabs(open - close) <= 1e-6 ? flat : pen);
+      SelectObject(hdc, hollow ? null_brush : brush);
+      DrawWick(hdc, cx, yh, yl, yc, yo, hollow && bodies);
+      if (!bodies)
+        continue;
+      if (lx == rx || yo == yc) {
+        MoveToEx(hdc, lx, yo, nullptr);
+        LineTo(hdc, rx, yc);
+      } else {
+        Rectangle(hdc, lx, std::min(yo, yc), rx + 1, std::max(yo, yc));
+      }
+    }
+  }
+}
+
+void CKLineChartPanelUI::DrawExtremeMarks(HDC hdc) {
+  if (!m_pShowData || m_pShowData->empty())
+    return;
+  const int count = static_cast<int>(m_pShowData->size());
+  const int lo = m_window.nLowIndex, hi = m_window.nHighIndex;
+  if (lo < 0 || lo >= count || hi < 0 || hi >= count)
+    return;
+  const int d = GetZBDecimal(0, false);
+  SelectionGuard guard(hdc);
+  auto mark = [&](int index, double price, int yText, int yBar) {
+    const int c = IndexToCenterX(index);
+    const int start = m_rcDateLabels.right < c + 100 ? c - 20 : c + 20;
+    ChartDrawArrow(hdc, Rgb(m_clrExtreme), start, yText, c, yBar, 30);
+    const std::wstring t = Fixed(price, d);
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(hdc, t.c_str(), static_cast<int>(t.size()), &size);
+    const int x = start < c ? start - 2 - size.cx : start + 2;
+    ChartTextOutW(hdc, x, yText - size.cy / 2, Rgb(m_clrExtreme), t.c_str());
+  };
+  const KLineBar* low = GetShowItem(lo);
+  const int yl = low ? ValueToYInPane(low->low, 0) : INT_MAX;
+  const bool low_drawn = low && yl != INT_MAX && IndexToLeftX(lo) != INT_MAX &&
+                         ValueToYInPane(low->open, 0) != INT_MAX;
+  if (low_drawn)
+    mark(lo, low->low, yl, yl);
+  const KLineBar* high = GetShowItem(hi);
+  if (!high)
+    return;
+  const int t = ValueToYInPane(high->high, 0);
+  if (t == INT_MAX || IndexToLeftX(hi) == INT_MAX)
+    return;
+  if (low_drawn && t == yl && hi == lo)
+    return;
+  mark(hi, high->high, t - 5, t);
+}
+
+void CKLineChartPanelUI::DrawPriceGaps(HDC hdc) {
+  if (!m_pShowData || m_pShowData->empty())
+    return;
+  std::map<int, double> up, down;
+  const int count = static_cast<int>(m_pShowData->size());
+  auto it = Nth(*m_pShowData, m_nShowBegin);
+  for (int i = m_nShowBegin; i <= m_nShowEnd && i + 1 < count && it != m_pShowData->end();
+       ++i, ++it) {
+    const KLineBar& bar = it->second;
+    const KLineBar& next = std::next(it)->second;
+    if (IndexToLeftX(i) == INT_MAX || IndexToCenterX(i) == INT_MAX ||
+        ValueToYInPane(bar.open, 0) == INT_MAX)
+      continue;
+    for (auto g = up.begin(); g != up.end();) {
+      if (g->second > next.low) {
+        const KLineBar* gb = GetShowItem(g->first);
+        if (gb && next.low <= gb->high) {
+          g = up.erase(g);
+          continue;
+        }
+        g->second = next.low;
+      }
+      ++g;
+    }
+    if (next.low > bar.high)
+      up[i] = next.low;
+    for (auto g = down.begin(); g != down.end();) {
+      if (g->second < next.high) {
+        const KLineBar* gb = GetShowItem(g->first);
+        if (gb && next.high >= gb->low) {
+          g = down.erase(g);
+          continue;
+        }
+        g->second = next.high;
+      }
+      ++g;
+    }
+    if (next.high < bar.low)
+      down[i] = next.high;
+  }
+  std::vector<int> gaps;
+  for (const auto& [i, e] : up)
+    gaps.push_back(i);
+  for (const auto& [i, e] : down)
+    gaps.push_back(i);
+  std::sort(gaps.rbegin(), gaps.rend());
+  if (gaps.empty())
+    return;
+  PaintObjects objects(hdc);
+  SelectionGuard guard(hdc);
+  HFONT font = ChartCreateFont(15, FW_BOLD, L"宋体");
+  objects.Keep(font);
+  SelectObject(hdc, font);
+  SelectObject(hdc, objects.Pen(RGB(0x71, 0x73, 0x7B)));
+  SelectObject(hdc, objects.Brush(RGB(0x71, 0x73, 0x7B)));
+  const int shown = std::min(m_nGapCount, static_cast<int>(gaps.size()));
+  for (int n = 0; n < shown; ++n) {
+    const int k = gaps[static_cast<size_t>(n)];
+    const KLineBar* b = GetShowItem(k);
+    if (!b)
+      continue;
+    const bool is_up = up.count(k) != 0;
+    const double edge = is_up ? up[k] : down[k];
+    const double side = is_up ? b->high : b->low;
+    const int c = IndexToCenterX(k);
+    const int right_edge = 2 * c - IndexToLeftX(k);
+    int y1 = ValueToYInPane(edge, 0), y2 = ValueToYInPane(side, 0);
+    if (c == INT_MAX || y1 == INT_MAX || y2 == INT_MAX)
+      continue;
+    RECT r{c, std::min(y1, y2), m_rcDateLabels.right - 5, std::max(y1, y2)};
+    if (r.bottom == r.top)
+      r.bottom = r.top + 1;
+    Rectangle(hdc, r.left, r.top, r.right, r.bottom);
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "%.2f-%.2f", side, edge);
+    const std::wstring t(buf, buf + std::strlen(buf));
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(hdc, t.c_str(), static_cast<int>(t.size()), &size);
+    const int ty = is_up ? r.bottom + 1 : r.top - 2 - size.cy;
+    ChartTextOutW(hdc, right_edge + 4, ty, 0xD9E7FF, t.c_str());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Crosshair, interval, drag boxes.
+
+int CKLineChartPanelUI::PaneOfY(int y) const {
+  if (!m_pZBRegionMgr)
+    return INT_MAX;
+  if (!m_pZBRegionMgr->GetRegion(0))  // no panes yet: the plot is the price area
+    return y >= m_rcPlot.top && y <= m_rcPlot.bottom ? 0 : INT_MAX;
+  for (int i = 0; i < m_pZBRegionMgr->region_count(); ++i) {
+    const _tagTREGION* p = m_pZBRegionMgr->GetRegion(i);
+    if (p && y >= p->rc.top && y < p->rc.bottom)
+      return i;
+  }
+  return INT_MAX;
+}
+
+void CKLineChartPanelUI::DrawCrosshair(HDC hdc) {
+  if (!g_bShowCross || !m_pShowData || m_pShowData->empty() || !m_pZBRegionMgr)
+    return;
+  const bool keyboard = m_nCursorIndex != INT_MAX;
+  const int a = (m_nMousePane == INT_MAX || keyboard) ? 0 : m_nMousePane;
+  const _tagTREGION* pane = m_pZBRegionMgr->GetRegion(a);
+  if (!pane)
+    return;
+  const int b = keyboard ? m_nCursorIndex : XToIndex(m_ptMouse.x);
+  const KLineBar* bar = b == INT_MAX ? nullptr : GetShowItem(b);
+  if (!bar)
+    return;
+  int x = m_ptMouse.x, y = m_ptMouse.y;
+  if (keyboard) {
+    x = IndexToCenterX(m_nCursorIndex);
+    if (m_bCursorOnClose)
+      y = ValueToYInPane(bar->close, a);
+  }
+  // The date tag.
+  wchar_t date[64];
+  const int yy = bar->date / 10000, mm = bar->date / 100 % 100, dd = bar->date % 100;
+  if (IsDayBased(m_nPeriod))
+    std::swprintf(date, 64, L"%.4d-%.2d-%.2d/%ls", yy, mm, dd, WeekdayName(yy, mm, dd).c_str());
+  else
+    std::swprintf(date, 64, L"%.2d-%.2d %.2d:%.2d", mm, dd, bar->minutes / 60, bar->minutes % 60);
+  const int axis_h = m_rcDateAxis.bottom - m_rcDateAxis.top;
+  const int m = static_cast<int>(std::ceil((axis_h - 20 * m_dDpiScale) * 0.5));
+  RECT tag{x - 50, m_rcDateAxis.top, x + 50,
+           m_rcDateAxis.bottom - m - static_cast<int>(std::lround(m_dDpiScale))};
+  if (tag.bottom > tag.top) {
+    FillArgb(hdc, tag, m_clrCross);
+    RECT inset{tag.left + 1, tag.top + 1, tag.right - 1, tag.bottom - 1};
+    FillArgb(hdc, inset, m_clrDateTagBack);
+    Text(hdc, tag, date, DT_CENTER | DT_VCENTER | DT_SINGLELINE, m_clrDateTagText);
+  }
+  // The value tag and the lines.
+  long long divisor = 1;
+  const double mid = (pane->max + pane->min) / 2;
+  const std::wstring unit =
+      m_nMousePane == 0 ? ChooseAmountUnit(mid, &divisor) : ChooseAmountUnitWan(mid, &divisor);
+  (void)unit;
+  const double value = (keyboard && m_bCursorOnClose) ? bar->close : YToValue(y, m_nMousePane);
+  if (value == DBL_MAX || y == INT_MAX)
+    return;
+  const std::wstring text =
+      Fixed(value / static_cast<double>(divisor ? divisor : 1), GetZBDecimal(a, false));
+  auto value_tag = [&](const RECT& side) {
+    RECT r{side.left, y - 9, side.right, y + 9};
+    FillArgb(hdc, r, m_clrCross);
+    RECT inset{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    FillArgb(hdc, inset, m_clrValueTagBack);
+    Text(hdc, r, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, m_clrValueTagText);
+  };
+  value_tag(RECT{pane->rc.left, pane->inner.top, pane->inner.left - 5, pane->rc.bottom});
+  if (m_bRightAxisText)
+    value_tag(RECT{pane->inner.right + 5, pane->inner.top, pane->rc.right, pane->rc.bottom});
+  for (int i = 0; i < m_pZBRegionMgr->region_count(); ++i) {
+    const _tagTREGION* p = m_pZBRegionMgr->GetRegion(i);
+    if (p && p->inner.bottom > p->inner.top)
+      Line(hdc, x, p->inner.top, x, p->inner.bottom, m_clrCross, PS_DOT);
+  }
+  Line(hdc, pane->inner.left, y, pane->inner.right, y, m_clrCross, PS_DOT);
+}
+
+bool CKLineChartPanelUI::UpdateIntervalPos() {
+  if (!m_bIntervalDirty)
+    return m_bIntervalShown;
+  m_bIntervalDirty = false;
+  if (!m_bIntervalShown && (m_llIntervalBegin == 0 || m_llIntervalEnd == 0))
+    return false;
+  auto clear = [this] {
+    m_nIntervalX1 = m_nIntervalX2 = 0;
+    m_bIntervalShown = false;
+    return false;
+  };
+  if (!m_pCurPeriodData || !m_pShowData) {
+    fw::log::LogError(L"CKLineChartPanelUI::DisposeHisData,pCurPeriodData = NULL");
+    return clear();
+  }
+  auto a = m_pShowData->lower_bound(m_llIntervalBegin);
+  auto b = m_pShowData->lower_bound(m_llIntervalEnd);
+  if (a == m_pShowData->end() || b == m_pShowData->end())
+    return clear();
+  const int i1 = static_cast<int>(std::distance(m_pShowData->begin(), a));
+  const int i2 = static_cast<int>(std::distance(m_pShowData->begin(), b));
+  const double pitch = m_window.dItemWidth;
+  // An end outside the window stands at the plot's edge, not at INT_MAX.
+  auto edge_x = [this](int index, bool centre) {
+    if (index < m_nShowBegin)
+      return static_cast<int>(m_rcPlot.left);
+    if (index > m_nShowEnd)
+      return static_cast<int>(m_rcPlot.right);
+    return centre ? IndexToCenterX(index) : IndexToLeftX(index);
+  };
+  auto inside = [this](int index) { return index >= m_nShowBegin && index <= m_nShowEnd; };
+  if (m_bIntervalAtCenters) {
+    m_nIntervalX1 = edge_x(i1, true);
+    m_nIntervalX2 = edge_x(i2, true);
+  } else {
+    m_nIntervalX1 = edge_x(i1, false);
+    if (inside(i1))
+      m_nIntervalX1 = std::max(static_cast<int>(m_nIntervalX1 - pitch / 5 * 0.5),
+                               static_cast<int>(m_rcDateLabels.left));
+    m_nIntervalX2 = edge_x(i2, true);
+    if (inside(i2))
+      m_nIntervalX2 = static_cast<int>(m_nIntervalX2 + pitch * 0.5);
+  }
+  m_nIntervalX1 = std::clamp(m_nIntervalX1, static_cast<int>(m_rcPlot.left),
+                             static_cast<int>(std::max(m_rcPlot.left, m_rcPlot.right)));
+  m_nIntervalX2 = std::clamp(m_nIntervalX2, static_cast<int>(m_rcPlot.left),
+                             static_cast<int>(std::max(m_rcPlot.left, m_rcPlot.right)));
+  m_bIntervalShown = m_nIntervalX1 != 0 || m_nIntervalX2 != 0;
+  return m_bIntervalShown;
+}
+
+void CKLineChartPanelUI::DrawInterval(HDC hdc) {
+  if (!m_bIntervalShown || !m_pZBRegionMgr || !m_pZBRegionMgr->GetRegion(0))
+    return;
+  const int top = m_nChartMode == 1 ? m_rcPanes.top : m_rcPanes.top + 20;
+  const int bottom = m_rcPanes.bottom;
+  const int l = std::min(m_nIntervalX1, m_nIntervalX2);
+  const int r = std::max(m_nIntervalX1, m_nIntervalX2);
+  m_rcIntervalHandle1 = {l - 2, top, l + 2, bottom};
+  m_rcIntervalHandle2 = {r - 2, top, r + 2, bottom};
+  Line(hdc, l, top, l, bottom, m_clrInterval, PS_DOT);
+  Line(hdc, r, top, r, bottom, m_clrInterval, PS_DOT);
+  if (m_bIntervalHover) {
+    const int mid = (top + bottom) / 2;
+    FillArgb(hdc, RECT{l - 5, mid - 5, l + 6, mid + 6}, m_clrInterval);
+    FillArgb(hdc, RECT{r - 5, mid - 5, r + 6, mid + 6}, m_clrInterval);
+  }
+  if (r > l && bottom > top) {
+    Gdiplus::Graphics g(hdc);
+    Gdiplus::SolidBrush fill(Gdiplus::Color(20, (m_clrIntervalFill >> 16) & 0xFF,
+                                            (m_clrIntervalFill >> 8) & 0xFF,
+                                            m_clrIntervalFill & 0xFF));
+    g.FillRectangle(&fill, l, top, r - l, bottom - top);
+  }
+}
+
+void CKLineChartPanelUI::DrawDragBoxes(HDC hdc) {
+  if (m_nChartMode != 0)
+    return;
+  if (IsDragging() && m_bLButtonDown && m_ptDown.x != INT_MAX && m_ptMouse.x != INT_MAX &&
+      !PtInRect(&m_rcDateLabels, m_ptDown) && !m_bDragHandle && !m_bDragInterval)
+    DottedBox(hdc, m_ptDown.x, m_ptDown.y, m_ptMouse.x, m_ptMouse.y, m_clrDragBox);
+  const RECT& d = m_rcRightDrag;
+  if (m_bRightDrag && d.left != INT_MAX && d.top != INT_MAX && d.right != INT_MAX &&
+      d.bottom != INT_MAX)
+    DottedBox(hdc, d.left, d.top, d.right, d.bottom, m_clrDragBox);
+}
+
+// ---------------------------------------------------------------------------
+// Ex-rights marks and the event marks' call points.
+
+void CKLineChartPanelUI::PlaceBarMarks(int centreX,
+                                       int yHigh,
+                                       int yLow,
+                                       int index,
+                                       const KLineBar& bar) {
+  if (m_nChartMode == 1)
+    return;
+  if (!m_vecQXData.empty()) {
+    const KLineBar* prev = index > 0 ? GetShowItem(index - 1) : nullptr;
+    bool place = true;
+    int64_t to = kOpenDate;
+    if (IsDayBased(m_nPeriod)) {
+      if (const KLineBar* next = GetShowItem(index + 1))
+        to = next->date;
+    } else {
+      place = !prev || prev->date != bar.date;
+      if (place) {
+        // The range ends before the next trading day's first bar.
+        auto it = m_pShowData->upper_bound(static_cast<int64_t>(bar.date) * 10000 + 9999);
+        if (it != m_pShowData->end())
+          to = it->second.date - 1;
+      }
+    }
+    if (place) {
+      std::vector<QXTipItem> tips;
+      BuildQXTips(bar.date, to, &tips);
+      const int bottom = m_rcMainPane.bottom;
+      for (QXTipItem& tip : tips) {
+        ExRightsMark mark;
+        mark.date = bar.date;
+        mark.tip = std::move(tip.text);
+        mark.rc = {centreX - 7, bottom - 15, centreX + 7, bottom};
+        m_vecExRightsMarks.push_back(std::move(mark));
+      }
+    }
+  }
+  if (m_nPeriod == kPeriodDay)
+    PlaceEventMarks(centreX, yHigh, yLow, bar);
+}
+
+void CKLineChartPanelUI::DrawExRightsMarks(HDC hdc, bool hoverOnly) {
+  if (m_nChartMode == 1 || m_vecExRightsMarks.empty())
+    return;
+  if (!m_hFontMark)
+    m_hFontMark = ChartCreateFont(19, FW_NORMAL, m_strFontFace.c_str());
+  if (!m_hFontMarkHover)
+    m_hFontMarkHover = ChartCreateFont(22, FW_NORMAL, m_strFontFace.c_str());
+  SelectionGuard guard(hdc);
+  SelectObject(hdc, hoverOnly ? m_hFontMarkHover : m_hFontMark);
+  int shown_left = INT_MAX;
+  for (size_t n = m_vecExRightsMarks.size(); n-- > 0;) {
+    ExRightsMark& mark = m_vecExRightsMarks[n];
+    const bool last = n + 1 == m_vecExRightsMarks.size();
+    if (!last && std::abs(shown_left - mark.rc.left) < 8)
+      continue;
+    shown_left = mark.rc.left;
+    if (hoverOnly && !PtInRect(&mark.rc, m_ptMouse))
+      continue;
+    Text(hdc, mark.rc, L"q", DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFFFF0000);
+  }
+}
+
+// The event marks' tables (dragon-tiger list, executives, block trades,
+// funds, research reports) are filled by the mark data; until they are
+// here the placement and the icons have nothing to draw. Their call points
+// in the candle painter and the body are in place.
+void CKLineChartPanelUI::PlaceEventMarks(int, int, int, const KLineBar&) {}
+
+void CKLineChartPanelUI::DrawMarkIcons(HDC) {}
+
+void CKLineChartPanelUI::DrawPrivateFundSpans(HDC) {}
+
+}  // namespace kline

@@ -1,0 +1,86 @@
+// What the K-line chart's painters share inside the module: the skin texts,
+// the period names, the colour forms and the no-value test of indicator
+// outputs.
+#ifndef APP_CHARTS_KLINE_KLINE_PAINT_UTIL_H_
+#define APP_CHARTS_KLINE_KLINE_PAINT_UTIL_H_
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gdi.h"
+
+namespace kline {
+
+// A skin text, |fallback| when the skin has none.
+std::wstring KLineText(const wchar_t* id, const wchar_t* fallback);
+// The name of a period code; empty for other codes.
+std::wstring KLinePeriodText(int period);
+
+// 0xAARRGGBB to the helpers' 0x00RRGGBB and to a GDI colour.
+inline int Rgb(uint32_t argb) {
+  return static_cast<int>(argb & 0xFFFFFF);
+}
+inline COLORREF Gdi(uint32_t argb) {
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+// A GDI colour back to 0x00RRGGBB.
+inline int RgbOfGdi(COLORREF c) {
+  return static_cast<int>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+}
+
+// A calc-kernel output value is missing: every byte 0xF8 (or not a number).
+inline bool NoValue(float v) {
+  return std::bit_cast<uint32_t>(v) == 0xF8F8F8F8u || std::isnan(v);
+}
+
+// The pens and brushes of one painter, made when asked and freed with it;
+// the DC's pen and brush are put back first.
+class PaintObjects {
+ public:
+  explicit PaintObjects(HDC dc)
+      : dc_(dc), pen_(GetCurrentObject(dc, OBJ_PEN)), brush_(GetCurrentObject(dc, OBJ_BRUSH)) {}
+  ~PaintObjects() {
+    SelectObject(dc_, pen_);
+    SelectObject(dc_, brush_);
+    for (HGDIOBJ o : made_)
+      DeleteObject(o);
+  }
+  PaintObjects(const PaintObjects&) = delete;
+  PaintObjects& operator=(const PaintObjects&) = delete;
+  HPEN Pen(COLORREF c, int width = 1, int style = PS_SOLID) {
+    HPEN p = CreatePen(style, width < 1 ? 1 : width, c);
+    made_.push_back(p);
+    return p;
+  }
+  HBRUSH Brush(COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    made_.push_back(b);
+    return b;
+  }
+  void Keep(HGDIOBJ o) { made_.push_back(o); }
+
+ private:
+  HDC dc_;
+  HGDIOBJ pen_, brush_;
+  std::vector<HGDIOBJ> made_;
+};
+
+// The wick of a candle at x: in two pieces around a hollow body (high to
+// the top of the body, bottom of the body to the low), else one line.
+inline void DrawWick(HDC dc, int x, int y_high, int y_low, int y_top, int y_bottom, bool split) {
+  MoveToEx(dc, x, y_high, nullptr);
+  if (split) {
+    LineTo(dc, x, y_top);
+    MoveToEx(dc, x, y_low, nullptr);
+    LineTo(dc, x, y_bottom);
+  } else {
+    LineTo(dc, x, y_low);
+  }
+}
+
+}  // namespace kline
+
+#endif  // APP_CHARTS_KLINE_KLINE_PAINT_UTIL_H_

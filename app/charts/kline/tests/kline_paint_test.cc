@@ -1,0 +1,620 @@
+// The chart's paint on recording DCs: the pane scales and their mapping,
+// the value, percent and date axes, candles at 400 and 401 bars, gaps and
+// extremes, formula outputs (broken lines, two VOL indicators in a pane,
+// STICKLINE widths, FILLRGN crossing), pane titles, the interval clamp and
+// the body picture kept over mouse moves.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/charts/base_line.h"
+#include "app/charts/indicators/chart_colors.h"
+#include "app/charts/indicators/chart_draw.h"
+#include "app/charts/indicators/zb_mgr.h"
+#include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/tests/support/kline_fixture.h"
+#include "platform/gfx/recording_dc.h"
+#include "platform/sysapi/encoding.h"
+
+namespace kline {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MakeDays;
+using testing::RecordingServices;
+
+const char kFormulas[] =
+    "[STK16]\nsource =\nSTICKLINE(1,HIGH,LOW,16,0);\n"
+    "[STK8]\nsource =\nSTICKLINE(1,HIGH,LOW,8,0);\n"
+    "[CROSSFILL]\nsource =\nA:CLOSE;\nB:REF(CLOSE,1);\nFILLRGN(A,B,A>B,255,A<=B,65280);\n"
+    "[KDJ2]\nparam = N, 9, 1, 100\nsource =\nK:CLOSE;\n";
+
+// The program folder of the calc kernel: the formula files, the plug-in.
+class KernelFolder {
+ public:
+  KernelFolder() {
+    path_ = fs::temp_directory_path() / ("kline-paint-" + std::to_string(getpid()));
+    fs::create_directories(path_ / "formula");
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(VSKA_BINARY_DIR) / "bin" / "plugins", path_ / "plugins",
+                                 ec);
+    for (const char* name : {"standard.zbf", "special.zbf"})
+      fs::copy_file(fs::path(VSKA_SOURCE_DIR) / "platform/quantcore/formula" / name,
+                    path_ / "formula" / name, fs::copy_options::overwrite_existing);
+    std::ofstream(path_ / "formula" / "kline_test.zbf") << kFormulas;
+    ZBMgr::GetInstance()->InitWithFolder(path_.string());
+  }
+  ~KernelFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+
+ private:
+  fs::path path_;
+};
+
+KernelFolder& Kernel() {
+  static KernelFolder folder;
+  return folder;
+}
+
+struct Dc {
+  explicit Dc(int w = 1200, int h = 600) : dc(gfx::CreateRecordingDc(w, h)) {}
+  ~Dc() { DeleteDC(dc); }
+  std::vector<gfx::DcOp> Ops() { return gfx::TakeRecordedOps(dc); }
+  HDC dc;
+};
+
+std::vector<std::wstring> Texts(const std::vector<gfx::DcOp>& ops) {
+  std::vector<std::wstring> out;
+  for (const auto& op : ops) {
+    if (op.kind == gfx::DcOp::kText)
+      out.push_back(op.text);
+  }
+  return out;
+}
+
+bool HasText(const std::vector<gfx::DcOp>& ops, const std::wstring& t) {
+  const auto texts = Texts(ops);
+  return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+int Count(const std::vector<gfx::DcOp>& ops, gfx::DcOp::Kind kind) {
+  return static_cast<int>(
+      std::count_if(ops.begin(), ops.end(), [&](const gfx::DcOp& op) { return op.kind == kind; }));
+}
+
+// A full day chart of |bars| shown whole, with MA and VOL panes.
+class PaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Kernel(); }
+
+  void Show(BarMap bars, int width = 1200, int height = 600) {
+    chart_.m_nMarket = 1;
+    chart_.m_strCode = L"600000";
+    chart_.m_strCodeA = "600000";
+    chart_.CBaseLine::m_bVisible = true;
+    chart_.SetCompact(false);
+    chart_.SetPeriod(kPeriodDay);
+    chart_.SetPos({0, 0, width, height}, false);
+    chart_.InitZBRegions();
+    chart_.m_pCurPeriodData->swap(bars);
+    chart_.m_vecQXData.clear();
+    chart_.SelectShowData();
+    chart_.m_nShowBegin = 0;
+    chart_.m_nShowEnd = static_cast<int>(chart_.m_pShowData->size()) - 1;
+    chart_.ResetCurShowData(true);
+  }
+
+  RecordingServices services_;
+  CKLineChartPanelUI chart_;
+};
+
+TEST_F(PaintTest, PaneScalesFollowTheShownBars) {
+  BarMap bars = MakeDays(20261217, 150, 10, 3);
+  Show(bars);
+  ASSERT_NE(chart_.m_pZBRegionMgr, nullptr);
+  ASSERT_EQ(chart_.m_pZBRegionMgr->region_count(), 2);
+  const _tagTREGION* main = chart_.m_pZBRegionMgr->GetRegion(0);
+  const _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
+  // The volume pane starts at 0 with two decimals.
+  EXPECT_EQ(vol->min, 0);
+  EXPECT_EQ(chart_.GetZBDecimal(1, false), 2);
+  // About 15 pixels (15 of the range before widening) stay above the highest
+  // high and below the lowest low.
+  const int high_y = chart_.GetZBValueY(chart_.m_window.dShowHigh, 0);
+  const int low_y = chart_.GetZBValueY(chart_.m_window.dShowLow, 0);
+  EXPECT_GE(high_y - main->inner.top, 12);
+  EXPECT_GE(main->inner.bottom - low_y, 12);
+  // The axes follow the scales.
+  ASSERT_EQ(chart_.m_vecPaneAxes.size(), 2u);
+  EXPECT_TRUE(chart_.m_vecPaneAxes[0].bValid);
+  EXPECT_GT(chart_.m_vecPaneAxes[0].nGridCount, 0);
+  // A pane that does not exist has no place (not the chart's top).
+  EXPECT_EQ(chart_.GetZBValueY(10, 7), INT_MAX);
+  EXPECT_EQ(chart_.GetZBValueY(main->min - 1, 0), INT_MAX);
+}
+
+TEST_F(PaintTest, APaneWithoutHeightStaysUnscaled) {
+  BarMap bars = MakeDays(20261217, 150, 10, 3);
+  Show(bars);
+  _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
+  vol->inner.bottom = vol->inner.top;
+  EXPECT_TRUE(chart_.CalcOneZB(1, false));
+  EXPECT_FALSE(chart_.m_vecPaneScale[1].bScaled);
+  EXPECT_EQ(chart_.GetZBValueY(1, 1), INT_MAX);
+  chart_.BuildPaneAxes();
+  EXPECT_FALSE(chart_.m_vecPaneAxes[1].bValid);
+}
+
+TEST(AlignToStepTest, Cases) {
+  struct Case {
+    int decimals;
+    bool up;
+    double value, step, want;
+  } cases[] = {
+      {2, true, 1.234, 0.05, 1.25},  {2, false, 1.234, 0.05, 1.2}, {2, true, 1.0, 2.0, 1.0},
+      {2, true, 1.234, 1e-7, 1.234}, {0, true, 123, 10, 130},      {0, false, 123, 10, 120},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(CKLineChartPanelUI::AlignToStep(c.decimals, c.up, c.value, c.step), c.want, 1e-9)
+        << c.value << " " << c.step;
+  }
+  EXPECT_NEAR(CKLineChartPanelUI::NegPow10(10), 1e-10, 1e-22);
+}
+
+TEST_F(PaintTest, ValueAxisNeedsFortyPixelsAndLabelsTheChosenLines) {
+  PaneAxis axis;
+  axis.bValid = true;
+  axis.bMain = true;
+  axis.dMin = 10;
+  axis.dMax = 18;
+  axis.dStep = 1;
+  axis.nGridCount = 8;
+  axis.nDecimals = 2;
+  axis.rcPlot = {70, 100, 1140, 180};
+  axis.rcLeft = {0, 100, 65, 180};  // 80 pixels: room for 2 labels
+  axis.rcRight = {1145, 100, 1200, 180};
+  axis.dPixelsPerStep = 10;
+  Dc dc;
+  chart_.DrawValueAxis(dc.dc, axis);
+  // g = 4, step = 3, first = 4: the grid lines 4 and 7.
+  EXPECT_EQ(Texts(dc.Ops()), (std::vector<std::wstring>{L"14.00", L"17.00"}));
+  axis.rcLeft.bottom = axis.rcLeft.top + 39;
+  chart_.DrawValueAxis(dc.dc, axis);
+  EXPECT_TRUE(dc.Ops().empty());
+}
+
+TEST_F(PaintTest, PercentAxisLabelsEachLineByItsValue) {
+  PaneAxis axis;
+  axis.bValid = axis.bMain = axis.bPercent = true;
+  axis.dMin = 9;
+  axis.dMax = 11;
+  axis.dRefPrice = 10;
+  axis.nGridCount = 8;
+  axis.dPixelsPerStep = 25;
+  axis.rcPlot = {70, 0, 1140, 200};
+  axis.rcLeft = {0, 0, 65, 200};
+  axis.rcRight = {1145, 0, 1200, 200};
+  Dc dc;
+  chart_.DrawPercentAxis(dc.dc, axis);
+  const auto texts = Texts(dc.Ops());
+  // 25 pixels are 0.25 of price, 2.5 %: not truncated to whole percent.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"0"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"2.5%"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"-5%"), texts.end());
+  // No reference price or no height: no percent axis at all.
+  for (auto change : {+[](PaneAxis* a) { a->dRefPrice = 0; },
+                      +[](PaneAxis* a) { a->rcLeft.bottom = a->rcLeft.top; }}) {
+    PaneAxis broken = axis;
+    change(&broken);
+    chart_.DrawPercentAxis(dc.dc, broken);
+    EXPECT_TRUE(dc.Ops().empty());
+  }
+}
+
+TEST_F(PaintTest, DateLabelsAreThinnedFromTheRight) {
+  chart_.m_rcPlot = {70, 0, 1140, 500};
+  chart_.m_rcDateAxis = {0, 500, 1200, 520};
+  for (int i = 0; i < 6; ++i)
+    chart_.m_window.vecDateLabels.push_back({100 + 50 * i, L"L" + std::to_wstring(i)});
+  Dc dc;
+  chart_.DrawDateAxis(dc.dc);
+  EXPECT_EQ(Texts(dc.Ops()), (std::vector<std::wstring>{L"L5", L"L3", L"L1"}));
+}
+
+// A series that rises bar by bar: every candle hollow (two wick pieces).
+BarMap Rising(int count) {
+  BarMap bars;
+  for (int i = 0; i < count; ++i) {
+    KLineBar b{};
+    b.date = 20200101 + i;  // the keys only need to rise
+    b.preClose = 10 + i * 0.01;
+    b.open = 10 + i * 0.01;
+    b.close = b.open + 0.5;
+    b.high = b.close + 0.2;
+    b.low = b.open - 0.2;
+    b.volume = 1000 + i;
+    bars[BarKey(b)] = b;
+  }
+  return bars;
+}
+
+TEST_F(PaintTest, CandleBodiesUpTo400BarsLinesFrom401) {
+  struct Case {
+    int bars;
+    int lines_per_bar;
+  } cases[] = {{400, 2}, {401, 1}};
+  for (const Case& c : cases) {
+    CKLineChartPanelUI chart;
+    chart.m_nMarket = 1;
+    chart.m_strCodeA = "600000";
+    chart.SetCompact(false);
+    chart.SetPeriod(kPeriodDay);
+    chart.SetPos({0, 0, 1600, 900}, false);
+    chart.InitZBRegions();
+    BarMap bars = Rising(c.bars);
+    chart.m_pCurPeriodData->swap(bars);
+    chart.SelectShowData();
+    chart.m_nShowBegin = 0;
+    chart.m_nShowEnd = c.bars - 1;
+    chart.ResetCurShowData(true);
+    ASSERT_EQ(chart.m_nShowEnd - chart.m_nShowBegin + 1, c.bars);
+    Dc dc(1600, 900);
+    chart.DrawCandles(dc.dc);
+    const auto ops = dc.Ops();
+    EXPECT_EQ(Count(ops, gfx::DcOp::kLine), c.bars * c.lines_per_bar) << c.bars;
+  }
+}
+
+TEST_F(PaintTest, ExtremesOnOneBarDrawOnlyTheLow) {
+  BarMap bars = Rising(20);
+  // Bar 10 holds both the highest high and the lowest low.
+  auto it = std::next(bars.begin(), 10);
+  it->second.high = 100;
+  it->second.low = 1;
+  Show(bars);
+  Dc dc;
+  chart_.DrawExtremeMarks(dc.dc);
+  const auto texts = Texts(dc.Ops());
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"1.00", L"100.00"}));
+  // Flat bars: high = low on the same bar at the same y gives the low only.
+  BarMap flat;
+  for (int i = 0; i < 5; ++i) {
+    KLineBar b{};
+    b.date = 20200101 + i;
+    b.open = b.close = b.high = b.low = b.preClose = 10;
+    flat[BarKey(b)] = b;
+  }
+  Show(flat);
+  chart_.DrawExtremeMarks(dc.dc);
+  EXPECT_EQ(Texts(dc.Ops()).size(), 1u);
+}
+
+// Bars with given lows and highs (open = low, close = high).
+BarMap Ranges(const std::vector<std::pair<double, double>>& ranges) {
+  BarMap bars;
+  int i = 0;
+  for (auto [lo, hi] : ranges) {
+    KLineBar b{};
+    b.date = 20200101 + i++;
+    b.low = b.open = lo;
+    b.high = b.close = hi;
+    b.preClose = lo;
+    bars[BarKey(b)] = b;
+  }
+  return bars;
+}
+
+TEST_F(PaintTest, GapsNarrowCloseAndTheNewestAreShown) {
+  // Up gap after bar 0 (10-11 then 12-13), half filled by bar 2 (low 11.5),
+  // a second up gap after bar 3, filled by bar 5; then three more gaps.
+  Show(Ranges({{10, 11},
+               {12, 13},
+               {11.5, 12.5},
+               {11.6, 12.6},
+               {14, 15},
+               {12, 16},
+               {17, 18},
+               {19, 20},
+               {21, 22},
+               {23, 24}}));
+  chart_.m_nGapCount = 3;
+  Dc dc;
+  chart_.DrawPriceGaps(dc.dc);
+  EXPECT_EQ(Texts(dc.Ops()),
+            (std::vector<std::wstring>{L"22.00-23.00", L"20.00-21.00", L"18.00-19.00"}));
+  chart_.m_nGapCount = 10;
+  chart_.DrawPriceGaps(dc.dc);
+  const auto texts = Texts(dc.Ops());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"11.00-11.50"), texts.end());  // narrowed
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), L"12.60-14.00"), texts.end());  // filled
+}
+
+// The first indicator of a pane, its outputs and the pane.
+ZBModul* Indicator(CKLineChartPanelUI& chart, int pane) {
+  return chart.m_pZBRegionMgr->GetRegion(pane)->moduls.at(0);
+}
+
+TEST_F(PaintTest, AMissingValueBreaksTheLine) {
+  Show(Rising(10));
+  ZBModul* ma = Indicator(chart_, 0);
+  // MA5's first values are missing; set bar 5 missing too: bars 4 and 6
+  // must not be joined.
+  ma->outputs[0][5] = std::bit_cast<float>(0xF8F8F8F8u);
+  Dc dc;
+  chart_.DrawFormulaLine(dc.dc, 0, 0, 0, RGB(255, 255, 255), 1);
+  const int x4 = chart_.IndexToCenterX(4), x6 = chart_.IndexToCenterX(6);
+  const int x5 = chart_.IndexToCenterX(5);
+  const int y4 = chart_.GetZBValueY(ma->outputs[0][4], 0);
+  const int y6 = chart_.GetZBValueY(ma->outputs[0][6], 0);
+  int lit = 0;
+  for (int y = std::min(y4, y6) - 3; y <= std::max(y4, y6) + 3; ++y)
+    lit += GetPixel(dc.dc, x5, y) != RGB(0, 0, 0);
+  EXPECT_EQ(lit, 0) << x4 << " " << x6;
+  // Bars 6 to 9 are one run: the pixel between 7 and 8 is drawn.
+  const int x78 = (chart_.IndexToCenterX(7) + chart_.IndexToCenterX(8)) / 2;
+  const int y78 =
+      (chart_.GetZBValueY(ma->outputs[0][7], 0) + chart_.GetZBValueY(ma->outputs[0][8], 0)) / 2;
+  int near = 0;
+  for (int y = y78 - 3; y <= y78 + 3; ++y)
+    near += GetPixel(dc.dc, x78, y) != RGB(0, 0, 0);
+  EXPECT_GT(near, 0);
+}
+
+TEST_F(PaintTest, TwoVolIndicatorsInAPaneDrawOutlinedSticksInTheirColours) {
+  BarMap bars = MakeDays(20261217, 30, 10, 5);
+  Show(bars);
+  _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
+  ASSERT_TRUE(IsVolIndicator(vol->moduls[0]->name.c_str()));
+  vol->moduls.push_back(vol->moduls[0]);  // the one instance twice
+  ++vol->moduls[0]->refs;
+  Dc dc;
+  chart_.DrawPaneFormulas(dc.dc, 1);
+  // Sticks are rectangles (not recorded); their outlines are in the pixels:
+  // palette colours 15 and 16 (indicator 0 and 1), no rise or fall colour.
+  bool rise = false, first = false, second = false;
+  const RECT& r = vol->inner;
+  for (int x = r.left; x < r.right; x += 1)
+    for (int y = r.top; y < r.bottom; y += 1) {
+      const COLORREF c = GetPixel(dc.dc, x, y);
+      rise = rise || c == ChartColor(kChartRise);
+      first = first || c == ChartColor(15);
+      second = second || c == ChartColor(16);
+    }
+  EXPECT_FALSE(rise);
+  EXPECT_TRUE(first || second);
+  vol->moduls.pop_back();
+  --vol->moduls[0]->refs;
+}
+
+TEST_F(PaintTest, StickLineWidthsFollowThePitchOrTheBody) {
+  struct Case {
+    const wchar_t* formula;
+    bool whole_slot;
+  } cases[] = {{L"STK16", true}, {L"STK8", false}};
+  for (const Case& c : cases) {
+    Show(Rising(20));
+    ASSERT_TRUE(chart_.SetZBByName(1, c.formula));
+    Dc dc;
+    chart_.DrawPaneFormulas(dc.dc, 1);
+    const auto ops = dc.Ops();
+    int fills = 0;
+    for (const auto& op : ops) {
+      if (op.kind != gfx::DcOp::kFillRect)
+        continue;
+      ++fills;
+      const int width = op.rect.right - op.rect.left;
+      if (c.whole_slot)
+        EXPECT_EQ(width, static_cast<int>(chart_.m_window.dItemWidth) + 1);
+      else
+        EXPECT_LE(std::abs(width - static_cast<int>(chart_.m_window.dCandleWidth)), 1);
+    }
+    EXPECT_EQ(fills, 20) << c.formula;
+  }
+}
+
+TEST_F(PaintTest, FillRgnChangesColourAtTheCrossing) {
+  // Close rises then falls: A > B (red, 255) then A <= B (green, 65280).
+  BarMap bars;
+  const double closes[] = {10, 11, 12, 13, 12, 11, 10};
+  int i = 0;
+  for (double c : closes) {
+    KLineBar b{};
+    b.date = 20200101 + i++;
+    b.open = b.preClose = c;
+    b.close = c;
+    b.high = c + 0.1;
+    b.low = c - 0.1;
+    bars[BarKey(b)] = b;
+  }
+  Show(bars);
+  ASSERT_TRUE(chart_.SetZBByName(1, L"CROSSFILL"));
+  Dc dc;
+  chart_.DrawPaneFormulas(dc.dc, 1);
+  const RECT& r = chart_.m_pZBRegionMgr->GetRegion(1)->inner;
+  bool red = false, green = false;
+  for (int x = r.left; x < r.right; ++x)
+    for (int y = r.top; y < r.bottom; ++y) {
+      const COLORREF c = GetPixel(dc.dc, x, y);
+      red = red || c == RGB(255, 0, 0);
+      green = green || c == RGB(0, 255, 0);
+    }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(green);
+  // Between bar 3 (A 13 > B 12) and bar 4 (A 12 < B 13) the series cross in
+  // the middle: left of it red, right of it green.
+  const int x3 = chart_.IndexToCenterX(3), x4 = chart_.IndexToCenterX(4);
+  const int yc = chart_.GetZBValueY(12.5, 1);
+  EXPECT_EQ(GetPixel(dc.dc, x3 + (x4 - x3) / 4, yc), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc.dc, x4 - (x4 - x3) / 4, yc), RGB(0, 255, 0));
+}
+
+TEST_F(PaintTest, TitlesShowNamesParametersAndValues) {
+  Show(MakeDays(20261217, 100, 10, 4));
+  ASSERT_TRUE(chart_.SetZBByName(1, L"KDJ2"));
+  Dc dc;
+  chart_.m_ptMouse = {INT_MAX, INT_MAX};
+  chart_.DrawPaneTitles(dc.dc);
+  const auto ops = dc.Ops();
+  EXPECT_TRUE(HasText(ops, L"MA(5,10,20,60) "));
+  const ZBModul* ma = Indicator(chart_, 0);
+  wchar_t buf[64];
+  std::swprintf(buf, 64, L"MA5 : %.2f",
+                static_cast<double>(ma->outputs[0][static_cast<size_t>(chart_.m_nShowEnd)]));
+  EXPECT_TRUE(HasText(ops, buf));
+  EXPECT_TRUE(HasText(ops, L"KDJ(9) "));  // digits removed from the name
+}
+
+TEST(FormatValueWithUnitTest, Cases) {
+  struct Case {
+    float value;
+    const wchar_t* want;
+  } cases[] = {{123456789.0f, L"1.23亿"},
+               {1500, L"1500"},
+               {2.5f, L"2.5"},
+               {25000, L"2.5万"},
+               {-3e12f, L"-3万亿"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CKLineChartPanelUI::FormatValueWithUnit(c.value), c.want) << c.value;
+}
+
+TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {
+  BarMap bars = MakeDays(20261217, 300, 10, 2);
+  Show(bars);
+  chart_.m_nShowBegin = 150;
+  chart_.m_nShowEnd = 299;
+  chart_.ResetCurShowData(false);
+  chart_.m_llIntervalBegin = std::next(chart_.m_pShowData->begin(), 10)->first;  // off screen
+  chart_.m_llIntervalEnd = std::next(chart_.m_pShowData->begin(), 200)->first;
+  chart_.m_bIntervalDirty = true;
+  ASSERT_TRUE(chart_.UpdateIntervalPos());
+  EXPECT_EQ(chart_.m_nIntervalX1, chart_.m_rcPlot.left);
+  EXPECT_GT(chart_.m_nIntervalX2, chart_.m_rcPlot.left);
+  EXPECT_LE(chart_.m_nIntervalX2, chart_.m_rcPlot.right);
+  Dc dc;
+  chart_.DrawInterval(dc.dc);
+  for (const auto& op : dc.Ops()) {
+    EXPECT_LE(op.rect.right - op.rect.left, chart_.m_rcPlot.right - chart_.m_rcPlot.left);
+  }
+  // Keys that are no longer in the series clear the interval.
+  chart_.m_llIntervalBegin = 1;
+  chart_.m_llIntervalEnd = INT64_MAX / 2;  // after every bar
+  chart_.m_bIntervalDirty = true;
+  EXPECT_FALSE(chart_.UpdateIntervalPos());
+}
+
+TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
+  BarMap bars = Rising(30);
+  Show(bars);
+  // An overlay of another security with the same keys but one missing.
+  KLStruct::OverlayStock o;
+  o.market = 0;
+  o.code = L"000001";
+  o.codeA = "000001";
+  o.slot = 0;
+  o.bars = bars;
+  const int64_t hole = std::next(o.bars.begin(), 12)->first;
+  o.bars.erase(hole);
+  for (auto& [key, b] : o.bars) {
+    b.open += 0.1;  // not flat, so each bar has the overlay's own pen
+    b.close += 0.3;
+    b.high += 0.3;
+  }
+  KLStruct::OverlayStock& added = chart_.m_mapOverlay.emplace(1, std::move(o)).first->second;
+  added.shown = &added.bars;
+  chart_.ResetCurShowData(true);
+  ASSERT_GT(chart_.m_mapOverlay.at(1).scale, 0);
+  Dc dc;
+  chart_.DrawOverlayCandles(dc.dc);
+  std::set<int> xs;
+  for (const auto& op : dc.Ops()) {
+    if (op.kind == gfx::DcOp::kLine && op.color == ChartColor(0) && op.rect.left == op.rect.right)
+      xs.insert(op.rect.left);
+  }
+  EXPECT_EQ(xs.size(), 29u);
+  EXPECT_EQ(xs.count(chart_.IndexToCenterX(12)), 0u);
+  EXPECT_EQ(xs.count(chart_.IndexToCenterX(11)), 1u);
+  EXPECT_EQ(xs.count(chart_.IndexToCenterX(13)), 1u);
+  // The chart's own security as an overlay draws nothing.
+  KLStruct::OverlayStock& own = chart_.m_mapOverlay.at(1);
+  own.market = 1;
+  own.codeA = "600000";
+  chart_.DrawOverlayCandles(dc.dc);
+  EXPECT_TRUE(dc.Ops().empty());
+}
+
+TEST_F(PaintTest, DwellReportsOpenOncePerKindAndCloseAfterTheReply) {
+  std::vector<data_wapi::DurationStatisticInfo> sent;
+  CKLineChartPanelUI::SetZBStaySender([&sent](const data_wapi::DurationStatisticInfo& info) {
+    sent.push_back(info);
+    return static_cast<int64_t>(sent.size());
+  });
+  Show(MakeDays(20261217, 100, 10, 4));
+  // Two indicators of one kind: one opening report.
+  ASSERT_TRUE(chart_.ToggleZB(L"冰火量能"));
+  ASSERT_TRUE(chart_.ToggleZB(L"四维共振"));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].eventPage, "swgz");
+  EXPECT_EQ(sent[0].eventCode, "stay");
+  EXPECT_TRUE(sent[0].id.empty());
+  // 黄金筹码 shown and hidden before its reply: no closing report, the
+  // record stays.
+  ASSERT_TRUE(chart_.ToggleZB(L"黄金筹码"));
+  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_TRUE(chart_.ToggleZB(L"黄金筹码"));
+  EXPECT_EQ(sent.size(), 2u);
+  ASSERT_EQ(chart_.m_mapZBStay.count(L"hjcm"), 1u);
+  // The reply arrives: the next report closes it with the session id.
+  chart_.TakeZBStaySession(chart_.m_mapZBStay.at(L"hjcm").requestId, "S-2");
+  chart_.ReportZBStay(false, false);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].id, "S-2");
+  EXPECT_EQ(sent[2].eventPage, "hjcm");
+  EXPECT_EQ(chart_.m_mapZBStay.count(L"hjcm"), 0u);
+  // "swgz" closes only when neither of its indicators is shown.
+  chart_.TakeZBStaySession(chart_.m_mapZBStay.at(L"swgz").requestId, "S-1");
+  ASSERT_TRUE(chart_.ToggleZB(L"冰火量能"));
+  EXPECT_EQ(sent.size(), 3u);
+  ASSERT_TRUE(chart_.ToggleZB(L"四维共振"));
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[3].id, "S-1");
+  CKLineChartPanelUI::SetZBStaySender(nullptr);
+}
+
+TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
+  Show(MakeDays(20261217, 150, 10, 6));
+  g_bShowCross = true;
+  Dc dc;
+  chart_.PaintChart(dc.dc);
+  EXPECT_EQ(chart_.m_nBodyRebuilds, 1);
+  dc.Ops();
+  chart_.m_nMousePane = 0;
+  chart_.m_ptMouse = {600, 150};
+  chart_.PaintChart(dc.dc);
+  const auto ops = dc.Ops();
+  EXPECT_EQ(chart_.m_nBodyRebuilds, 1);
+  EXPECT_EQ(Count(ops, gfx::DcOp::kBlt), 1);
+  // The crosshair's date tag and dotted lines are drawn over the copy.
+  const KLineBar* bar = chart_.GetShowItem(chart_.XToIndex(600));
+  ASSERT_NE(bar, nullptr);
+  bool tag = false;
+  for (const auto& t : Texts(ops))
+    tag = tag || t.rfind(std::to_wstring(bar->date / 10000), 0) == 0;
+  EXPECT_TRUE(tag);
+  // New data rebuilds the body.
+  chart_.ResetCurShowData(true);
+  chart_.PaintChart(dc.dc);
+  EXPECT_EQ(chart_.m_nBodyRebuilds, 2);
+  g_bShowCross = false;
+}
+
+}  // namespace
+}  // namespace kline

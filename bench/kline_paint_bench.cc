@@ -1,0 +1,122 @@
+// The K-line chart's paint goals, on a full day chart of 1/"600000" at
+// 1600 × 900 with the panes MA, VOL and MACD:
+// - the body picture rebuilt (frame, axes, candles, pane headers and the
+//   formula outputs) with 150 bars shown (goal ≤ 10 ms) and with 5,000
+//   bars shown (goal ≤ 16 ms);
+// - a mouse move: the cached picture copied and the live layer (crosshair,
+//   pane titles) drawn over it (goal ≤ 2 ms);
+// - a pushed quote: today's bar, the indicators of the three panes
+//   recalculated, the scales and the body picture rebuilt (goal ≤ 6 ms).
+#include <benchmark/benchmark.h>
+
+#include <log4cplus/helpers/loglog.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/charts/base_line.h"
+#include "app/charts/indicators/zb_mgr.h"
+#include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/tests/support/kline_fixture.h"
+#include "platform/gfx/gdi.h"
+#include "platform/gfx/surface.h"
+
+namespace {
+
+using namespace kline;
+
+constexpr int32_t kToday = 20261218;
+constexpr int kWidth = 1600;
+constexpr int kHeight = 900;
+
+std::string BinFolder() {
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+  return (exe.parent_path().parent_path() / "bin").string();
+}
+
+struct BenchChart {
+  explicit BenchChart(int shown) {
+    log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
+    static const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder());
+    (void)kernel;
+    services.trade_date = kToday;
+    chart = std::make_unique<CKLineChartPanelUI>();
+    chart->SetCompact(false);
+    chart->CBaseLine::m_bVisible = true;
+    chart->SetPos({0, 0, kWidth, kHeight}, false);
+    chart->SetPeriod(kline::kPeriodDay);
+    chart->InitZBRegions();
+    chart->SetStock(1, L"600000", true, INT_MAX, 0);
+    auto push = *services.Last("kline");
+    testing::EmitKLine(push, testing::MakeDays(kToday - 1, std::max(shown, 300), 10, 1));
+    chart->ToggleZB(L"MACD");
+    const int n = static_cast<int>(chart->m_pShowData->size());
+    chart->m_nShowBegin = n - shown;
+    chart->m_nShowEnd = n - 1;
+    chart->ResetCurShowData(true);
+    bitmap = gfx::CreateArgbBitmap(kWidth, kHeight);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, bitmap);
+    chart->PaintChart(dc);
+  }
+  ~BenchChart() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  testing::RecordingServices services;
+  std::unique_ptr<CKLineChartPanelUI> chart;
+  HBITMAP bitmap = nullptr;
+  HDC dc = nullptr;
+  HGDIOBJ old = nullptr;
+};
+
+void BM_BodyRebuild(benchmark::State& state) {
+  BenchChart b(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    b.chart->m_bRedrawAll = true;
+    b.chart->PaintChart(b.dc);
+  }
+  state.counters["panes"] = static_cast<double>(b.chart->m_vecPaneAxes.size());
+  state.counters["shown"] = static_cast<double>(b.chart->m_nShowEnd - b.chart->m_nShowBegin + 1);
+}
+BENCHMARK(BM_BodyRebuild)->Arg(150)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_MouseMove(benchmark::State& state) {
+  BenchChart b(150);
+  g_bShowCross = true;
+  int x = 100;
+  b.chart->m_nMousePane = 0;
+  for (auto _ : state) {
+    x = x >= kWidth - 100 ? 100 : x + 7;
+    b.chart->m_ptMouse = {x, 300};
+    b.chart->PaintChart(b.dc);
+  }
+  g_bShowCross = false;
+  state.counters["rebuilds"] = b.chart->m_nBodyRebuilds;
+}
+BENCHMARK(BM_MouseMove)->Unit(benchmark::kMillisecond);
+
+void BM_PushWithThreePanes(benchmark::State& state) {
+  BenchChart b(150);
+  StockHqRecord hq;
+  hq.market = 1;
+  hq.code = "600000";
+  hq.tradeDate = kToday;
+  hq.preClosePrice = 10;
+  hq.openPrice = 10.1;
+  hq.highPrice = 10.4;
+  hq.lowPrice = 9.9;
+  int64_t volume = 1000;
+  for (auto _ : state) {
+    hq.volume = ++volume;
+    hq.lastPrice = 10 + (volume % 30) * 0.01;
+    hq.amount = static_cast<double>(volume) * hq.lastPrice;
+    b.chart->OnHqSnapshot(hq);
+    b.chart->PaintChart(b.dc);
+  }
+  state.counters["panes"] = static_cast<double>(b.chart->m_vecPaneAxes.size());
+}
+BENCHMARK(BM_PushWithThreePanes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
