@@ -187,7 +187,18 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   controller_->SetDetailPanelMaker(ChartStandInMaker());
   SwitchNavigate(1);
   ResizePageTagBar();
-  return FindSubControl(L"simple_dapan_zhishu_layout") != nullptr;
+  // The status bar rolls the index tickers and follows the connection.
+  status_model_ = std::make_unique<MainPanelStatusModel>();
+  status_controller_ = std::make_unique<MainPanelStatusController>(status_model_.get());
+  auto* tickers =
+      dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"simple_dapan_zhishu_layout"));
+  status_controller_->AttachZhishuContainer(tickers);
+  status_controller_->AttachConnectStatus(
+      dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"connect_status_container")),
+      FindSubControl(L"connect_status"));
+  status_controller_->SwitchAnimation(true);
+  status_model_->RequestZhishuData();
+  return tickers != nullptr;
 }
 
 void MainPanel::SetPos(RECT rc, bool need_invalidate) {
