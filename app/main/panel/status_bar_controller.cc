@@ -113,9 +113,10 @@ void MainPanelStatusModel::OnNetStatusChangedCb(const structs::NetStatus& status
     RequestZhishuData();
     return;
   }
+  // A subscription lives with its connection: one made before the
+  // connection came up (or on the lost one) is not live on the next.
   connected_ = false;
-  if (status.state == structs::NET_STATE_DISCONNECTED)
-    active_ = false;
+  active_ = false;
   fw::log::LogInfo(L"[MainPanelStatusModel] OnNetStatusChangedCb 网络状态改变[%d]", status.state);
 }
 
@@ -157,10 +158,18 @@ void MainPanelStatusController::AttachZhishuContainer(DuiLib::CContainerUI* cont
 }
 
 void MainPanelStatusController::AttachConnectStatus(DuiLib::CContainerUI* container,
-                                                    DuiLib::CControlUI* label) {
+                                                    DuiLib::CControlUI* label,
+                                                    bool with_window) {
   status_container_ = container;
   status_label_ = label;
-  reconnection_.HideAndReset();
+  if (!with_window || frame_)
+    return;
+  frame_ = std::make_unique<ReconnectionFrame>();
+  if (!frame_->CreateFrame()) {
+    frame_.reset();
+    return;
+  }
+  frame_->state().HideAndReset();
 }
 
 void MainPanelStatusController::BuildPages() {
@@ -228,6 +237,11 @@ void MainPanelStatusController::OnDataChanged(
       if (std::fabs(r.lastPrice) > 1e-6 && r.lastPrice < 1e300 && trading_state_ != 2)
         quote = statusbar::ZhishuQuote{r.lastPrice, r.change, r.changePercent, r.amount};
       texts_[type] = statusbar::TickerText(names_[type], quote);
+      if (quote && !quotes_shown_) {
+        quotes_shown_ = true;
+        fw::log::LogInfo(L"[MainPanelStatusController] OnDataChanged first index quote shown[%d]",
+                         type);
+      }
     }
   }
   ApplyTexts();
@@ -245,18 +259,28 @@ void MainPanelStatusController::OnTradingStateChanged(int state) {
 void MainPanelStatusController::OnNetConnectChanged(int status) {
   if (status == structs::NET_STATE_CONNECTED) {
     fw::log::LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 已连接");
-    reconnection_.OnConnected();
+    if (frame_)
+      frame_->state().OnConnected();
     if (status_container_)
-      status_container_->SetBkImage(L"util\\wifi.png");
+      status_container_->SetBkImage(L"file='util/wifi.png' dest='4,7,20,23'");
   } else if (status == structs::NET_STATE_DISCONNECTED) {
     fw::log::LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 已断开");
     if (status_container_)
-      status_container_->SetBkImage(L"util\\disconnect.png");
-    reconnection_.OnDisconnected();
+      status_container_->SetBkImage(L"file='util/disconnect.png' dest='4,7,20,23'");
+    if (frame_ && status_container_ && status_container_->GetManager()) {
+      // The window's bottom-right corner at the status area's (screen).
+      DuiLib::CPaintManagerUI* pm = status_container_->GetManager();
+      DuiLib::CControlUI* area = pm->FindControl(L"body_container");
+      const RECT rc = (area ? area : status_container_)->GetPos();
+      POINT corner{rc.right, rc.bottom};
+      ::ClientToScreen(pm->GetPaintWindow(), &corner);
+      frame_->PlaceAt(corner);
+      frame_->state().OnDisconnected();
+    }
   } else {
     fw::log::LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 连接中");
     if (status_container_)
-      status_container_->SetBkImage(L"util\\connecting.png");
+      status_container_->SetBkImage(L"file='util/connecting.png' dest='4,7,20,23'");
   }
 }
 
@@ -285,10 +309,7 @@ bool MainPanelStatusController::OnContainerNotify(void* param) {
   if (!msg || msg->pSender != container_ || msg->sType != DUI_MSGTYPE_TIMER)
     return true;
   const int id = static_cast<int>(msg->wParam);
-  if (id == ReconnectionFrameState::kCountdownTimer || id == ReconnectionFrameState::kCloseTimer)
-    reconnection_.OnTimer(id);
-  else
-    roller_.OnTimer(id);
+  roller_.OnTimer(id);
   return true;
 }
 
@@ -316,20 +337,3 @@ void MainPanelStatusController::SwitchToZhishuPanel(int type) {
   if (global::IPageTagHandler* handler = global::MainPanelPageHandler())
     handler->ShowIndexStock(info.market, info.code, names_[type], 0, 0, 18, {});
 }
-
-void MainPanelStatusController::KillTimer(int id) {
-  StopTimer(id);
-}
-
-void MainPanelStatusController::ShowWindow(bool show) {
-  reconnection_shown_ = show;
-  if (!show && status_label_)
-    status_label_->SetToolTip(L"");
-}
-
-void MainPanelStatusController::SetLabelKey(const std::wstring& key) {
-  if (status_label_)
-    status_label_->SetToolTip(Text(key.c_str()).c_str());
-}
-
-void MainPanelStatusController::ShowReconnecting(bool) {}

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/panel/reconnection_frame.h"
 #include "app/main/services/reconnection_frame_state.h"
 #include "app/main/services/status_bar.h"
 #include "base/sigslot.h"
@@ -60,8 +61,7 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
 };
 
 class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandler,
-                                  public statusbar::IRollerHost,
-                                  public IReconnectionView {
+                                  public statusbar::IRollerHost {
  public:
   explicit MainPanelStatusController(MainPanelStatusModel* model);
   ~MainPanelStatusController() override;
@@ -69,8 +69,12 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   void InitZhishuData();
   // The ticker container; builds the pages.
   void AttachZhishuContainer(DuiLib::CContainerUI* container);
-  // The connection-status container and label.
-  void AttachConnectStatus(DuiLib::CContainerUI* container, DuiLib::CControlUI* label);
+  // The connection-status container and label, and the reconnection
+  // window (made here; none when |with_window| is false, as in tests
+  // without a window system).
+  void AttachConnectStatus(DuiLib::CContainerUI* container,
+                           DuiLib::CControlUI* label,
+                           bool with_window = true);
   void SwitchAnimation(bool enable) { roller_.SwitchAnimation(enable); }
 
   // MainPanelStatusModel::IDataChangedHandler
@@ -80,21 +84,13 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
 
   const std::wstring& ticker_text(int type) const { return texts_[type]; }
   const statusbar::ZhishuRoller& roller() const { return roller_; }
-  const ReconnectionFrameState& reconnection() const { return reconnection_; }
+  ReconnectionFrame* reconnection_frame() { return frame_.get(); }
   int page_count() const { return static_cast<int>(pages_.size()); }
 
   // statusbar::IRollerHost
   void StartTimer(int id, int interval_ms) override;
   void StopTimer(int id) override;
   void PlacePage(int page, int top, bool visible) override;
-
-  // IReconnectionView: the reconnection window's state, shown as a panel
-  // in the status bar until its own window lands.
-  bool HasWindow() const override { return true; }
-  void KillTimer(int id) override;
-  void ShowWindow(bool show) override;
-  void SetLabelKey(const std::wstring& key) override;
-  void ShowReconnecting(bool reconnecting) override;
 
  private:
   void BuildPages();
@@ -112,9 +108,9 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   std::array<std::wstring, statusbar::kZhishuTypeCount> names_;
   std::array<std::wstring, statusbar::kZhishuTypeCount> texts_;
   statusbar::ZhishuRoller roller_{this};
-  ReconnectionFrameState reconnection_{this};
-  bool reconnection_shown_ = false;
+  std::unique_ptr<ReconnectionFrame> frame_;
   int trading_state_ = 0;
+  bool quotes_shown_ = false;
 };
 
 #endif  // APP_MAIN_PANEL_STATUS_BAR_CONTROLLER_H_
