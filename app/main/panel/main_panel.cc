@@ -222,16 +222,19 @@ void MainPanel::LogNavigationButtons() {
       screen.right == logged_nav_bar_.right && screen.bottom == logged_nav_bar_.bottom)
     return;
   logged_nav_bar_ = screen;
-  for (int i = 0; i < bar->GetCount(); ++i) {
-    DuiLib::CControlUI* button = bar->GetItemAt(i);
+  auto log_button = [&origin](DuiLib::CControlUI* button) {
     if (!button || !button->IsVisible())
-      continue;
+      return;
     const RECT& r = button->GetPos();
     fw::log::LogInfo(L"[MainPanel] navigation button[%s] text[%s] screen rect[%ld,%ld,%ld,%ld].",
                      button->GetName().str().c_str(), button->GetText().str().c_str(),
                      static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
                      static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
-  }
+  };
+  for (int i = 0; i < bar->GetCount(); ++i)
+    log_button(bar->GetItemAt(i));
+  // The title bar's 消息 button opens the message centre page as well.
+  log_button(FindSubControl(L"xiaoxi_btn"));
 }
 
 bool MainPanel::SwitchNavigate(uint16_t type) {
