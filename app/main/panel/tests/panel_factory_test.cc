@@ -15,6 +15,7 @@
 #include "app/main/panel/main_panel_controller.h"
 #include "app/main/panel/message_panels.h"
 #include "app/main/panel/navigation_data.h"
+#include "app/main/panel/web_layout_panel.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/grid_model_hshq.h"
 #include "app/panels/market/market_hushen_panels.h"
@@ -354,6 +355,65 @@ TEST_F(PanelFactoryTest, MessagePanelsLoadTheirPagesAndPassTheUnreadCount) {
   MsgCenter::GetInstance()->RemovePushMsgUI(&unread);
   EXPECT_EQ(unread.seen, (std::vector<bool>{true, false}));
   EXPECT_EQ(passed_on, std::vector<std::string>{"open.stock"});
+}
+
+class TitleRecorder : public IWebTitleChangedHandler {
+ public:
+  void OnWebTitleChanged(uint16_t type, const std::wstring&, const std::wstring& title) override {
+    titles.push_back(std::to_wstring(type) + L" " + title);
+  }
+  std::vector<std::wstring> titles;
+};
+
+TEST_F(PanelFactoryTest, WebLayoutPanelReloadsTitlesAndPopups) {
+  auto* panel = new WebLayoutPanel(&pm_);
+  ASSERT_TRUE(panel->Create(tab_));
+  ASSERT_EQ(pages_.size(), 1u);
+  FakeWebPage* page = pages_[0];
+  auto* other = new DuiLib::CContainerUI;
+  tab_->Add(other);
+  auto show = [&](bool on) {
+    tab_->SelectItem(on ? tab_->GetItemIndex(panel) : tab_->GetItemIndex(other));
+  };
+  show(false);
+  panel->LoadWebLayout(L"https://a.svc.vska.test/p", 8);
+  EXPECT_EQ(page->commands.size(), 8u);
+  EXPECT_EQ(page->loads.size(), 1u);
+  // The showing right after a new address does not reload it; later ones
+  // do when asked to.
+  panel->set_reload_on_show(true);
+  show(true);
+  EXPECT_EQ(page->loads.size(), 1u);
+  show(false);
+  show(true);
+  EXPECT_EQ(page->loads.size(), 2u);
+  panel->LoadWebLayout(L"https://a.svc.vska.test/p", 8);  // Same address: loads, no skip.
+  EXPECT_EQ(page->loads.size(), 3u);
+
+  TitleRecorder titles;
+  panel->SetTitleHandler(&titles);
+  panel->OnTitleChange(L"T");
+  panel->OnTitleChange(L"T");
+  panel->OnTitleChange(L"U");
+  EXPECT_EQ(titles.titles, (std::vector<std::wstring>{L"8 T", L"8 U"}));
+
+  std::vector<std::wstring> tabs;
+  panel->SetWebTagOpener([&](int kind, const std::wstring& title, const std::wstring& url) {
+    tabs.push_back(std::to_wstring(kind) + L" " + title + L" " + url);
+  });
+  EXPECT_FALSE(panel->OnBeforePopup(L"https://x/mystockmodel/1", page));
+  EXPECT_FALSE(panel->OnBeforePopup(L"https://x/stockmodel/2", page));
+  EXPECT_FALSE(panel->OnBeforePopup(L"https://x/other", page));
+  EXPECT_TRUE(panel->OnBeforePopup(L"https://x/other", nullptr));
+  EXPECT_EQ(tabs,
+            (std::vector<std::wstring>{L"5 我的选股模型 https://x/mystockmodel/1",
+                                       L"3 云选股 https://x/stockmodel/2", L"8  https://x/other"}));
+  // The connection coming back reloads the page.
+  const size_t loads = page->loads.size();
+  data_center::structs::NetStatus up;
+  up.state = 0;
+  data_center::DataCenterSignals::GetInstance()->netStatus(up);
+  EXPECT_EQ(page->loads.size(), loads + 1);
 }
 
 }  // namespace
