@@ -292,9 +292,10 @@ void PushService::UnInit() {
   }
 }
 
-bool PushService::PostUi(std::function<void()> fn) {
+bool PushService::PostGuarded(const std::function<bool(std::function<void()>)>& post,
+                              std::function<void()> fn) {
   std::weak_ptr<Alive> weak = alive_;
-  return options_.post_ui([weak, fn = std::move(fn)] {
+  return post([weak, fn = std::move(fn)] {
     std::shared_ptr<Alive> alive = weak.lock();
     if (!alive)
       return;
@@ -307,19 +308,12 @@ bool PushService::PostUi(std::function<void()> fn) {
   });
 }
 
+bool PushService::PostUi(std::function<void()> fn) {
+  return PostGuarded(options_.post_ui, std::move(fn));
+}
+
 bool PushService::PostLogic(std::function<void()> fn) {
-  std::weak_ptr<Alive> weak = alive_;
-  return options_.post_logic([weak, fn = std::move(fn)] {
-    std::shared_ptr<Alive> alive = weak.lock();
-    if (!alive)
-      return;
-    {
-      std::lock_guard<std::mutex> lock(alive->lock);
-      if (!alive->alive)
-        return;
-    }
-    fn();
-  });
+  return PostGuarded(options_.post_logic, std::move(fn));
 }
 
 void PushService::OnUserLoginStatusChanged(int login_state) {

@@ -132,6 +132,9 @@ class PushService : public sigslot::has_slots<sigslot::multi_threaded_local> {
     std::mutex lock;
     bool alive = true;
   };
+  // Posts |fn| through |post|; it does nothing once UnInit ran.
+  bool PostGuarded(const std::function<bool(std::function<void()>)>& post,
+                   std::function<void()> fn);
   bool PostUi(std::function<void()> fn);
   bool PostLogic(std::function<void()> fn);
   void PictureWorker();
