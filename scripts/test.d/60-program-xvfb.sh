@@ -340,10 +340,16 @@ for code in 5 8; do
 done
 # Each edition wrote only into its own folder.
 [ ! -e "$work/user/logs/client.log" ] || fail "an edition wrote into the shared override folder"
+# The status bar showed the index quotes; the lost quote server raised the
+# reconnection window.
+grep -q "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[0]}" ||
+  fail "VSKAControl's status bar showed no index quote of the simulator"
+grep -q "\[MainPanelStatusController\] OnNetConnectChanged 已断开" "${logs[1]}" &&
+  [ -s "$reconnect_shot" ] || fail "no reconnection window after the quote server stopped"
 
 passed=1
 tray="$(grep -Eo "tray icon added \(backend [a-z]+" "${logs[0]}" | awk '{print $NF}' | head -n 1)"
 controls="$(echo "$registered" | sed -n "s/.*registered (\([0-9]*\)).*/\1/p")"
 echo "program-xvfb: passed, both editions at once (tray backend $tray, $controls custom controls," \
   "calc kernel with 325 functions and $kernel);" \
-  "screenshots ${shots[*]} $boss_shot"
+  "screenshots ${shots[*]} $boss_shot $reconnect_shot"
