@@ -189,6 +189,8 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   ResizePageTagBar();
   // The status bar rolls the index tickers and follows the connection.
   status_model_ = std::make_unique<MainPanelStatusModel>();
+  if (paint_manager())
+    status_model_->SetMainWindow(paint_manager()->GetPaintWindow());
   status_controller_ = std::make_unique<MainPanelStatusController>(status_model_.get());
   auto* tickers =
       dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"simple_dapan_zhishu_layout"));

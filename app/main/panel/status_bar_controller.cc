@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -34,6 +35,8 @@ void MainPanelStatusModel::RegistDataCb() {
   auto* hub = data_center::DataCenterSignals::GetInstance();
   hub->stockHq.connect(this, &MainPanelStatusModel::OnHQInfoCallback);
   hub->netStatus.connect(this, &MainPanelStatusModel::OnNetStatusChangedCb);
+  hub->regStatus.connect(this, &MainPanelStatusModel::OnMarketStatusCallback);
+  MainFrameStateSignal().connect(this, &MainPanelStatusModel::OnMainWindowState);
 }
 
 void MainPanelStatusModel::UnRegistDataCb() {
@@ -41,6 +44,8 @@ void MainPanelStatusModel::UnRegistDataCb() {
   auto* hub = data_center::DataCenterSignals::GetInstance();
   hub->stockHq.disconnect(this);
   hub->netStatus.disconnect(this);
+  hub->regStatus.disconnect(this);
+  MainFrameStateSignal().disconnect(this);
   if (active_)
     StopRequestZhishuData();
 }
@@ -118,6 +123,35 @@ void MainPanelStatusModel::OnNetStatusChangedCb(const structs::NetStatus& status
   connected_ = false;
   active_ = false;
   fw::log::LogInfo(L"[MainPanelStatusModel] OnNetStatusChangedCb 网络状态改变[%d]", status.state);
+}
+
+void MainPanelStatusModel::OnMarketStatusCallback(const structs::RegMarketStatus_ans& ans,
+                                                  const structs::RegMarketStatus_req&,
+                                                  const structs::ResultMsg& msg) {
+  if (msg.code != 0)
+    return;
+  for (const structs::MarketTypeStatus& entry : ans.vTypeStatus) {
+    if (entry.type != 2)
+      continue;
+    fw::log::LogInfo(L"[MainPanelStatusModel] 指数的交易状态由[%d]转换为[%d].", trading_state_,
+                     entry.status);
+    trading_state_ = entry.status;
+    if (handler_)
+      handler_->OnTradingStateChanged(entry.status);
+    return;
+  }
+}
+
+void MainPanelStatusModel::OnMainWindowState(int state, HWND hwnd) {
+  if (!main_window_ || hwnd != main_window_)
+    return;
+  if (state == 0 || state == 3) {
+    fw::log::LogInfo(L"[MainPanelStatusModel] 窗口最小化或隐藏时，停止推送数据。。。");
+    StopRequestZhishuData();
+  } else if (state == 1 || state == 2) {
+    fw::log::LogInfo(L"[MainPanelStatusModel] 窗口从最小化还原时，获取数据。。。");
+    RequestZhishuData();
+  }
 }
 
 MainPanelStatusController::MainPanelStatusController(MainPanelStatusModel* model) : model_(model) {

@@ -50,6 +50,16 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
                         const data_center::structs::RegStockHq_req& req,
                         const data_center::structs::ResultMsg& msg);
   void OnNetStatusChangedCb(const data_center::structs::NetStatus& status);
+  // The trading state of the index segment (status type 2).
+  void OnMarketStatusCallback(const data_center::structs::RegMarketStatus_ans& ans,
+                              const data_center::structs::RegMarketStatus_req& req,
+                              const data_center::structs::ResultMsg& msg);
+  // The main window's state: minimised or hidden (0, 3) stops the
+  // subscription, restored (1, 2) requests it again. Other windows' states
+  // are ignored.
+  void SetMainWindow(HWND hwnd) { main_window_ = hwnd; }
+  void OnMainWindowState(int state, HWND hwnd);
+  int trading_state() const { return trading_state_; }
 
  private:
   data_center::structs::RegStockHq_req Request(int32_t operation) const;
@@ -57,6 +67,8 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
   IDataChangedHandler* handler_ = nullptr;  // not owned
   bool active_ = false;
   bool connected_ = true;  // Until the data center says otherwise.
+  HWND main_window_ = nullptr;
+  int trading_state_ = 0;
   int32_t req_id_ = 0;
 };
 
