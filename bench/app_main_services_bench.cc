@@ -22,6 +22,7 @@
 #include "app/main/services/push_service.h"
 #include "app/main/services/sqlite_operator.h"
 #include "app/main/services/status_bar.h"
+#include "app/main/services/tests/ui_queue.h"
 #include "base/base64.h"
 #include "qnet/tests/sio_peer.h"
 
@@ -87,35 +88,7 @@ void BM_InsertOne(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertOne)->Unit(benchmark::kMillisecond);
 
-class UiQueue {
- public:
-  bool Post(std::function<void()> fn) {
-    std::lock_guard<std::mutex> hold(lock_);
-    tasks_.push_back(std::move(fn));
-    cv_.notify_all();
-    return true;
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      std::function<void()> task;
-      {
-        std::unique_lock<std::mutex> hold(lock_);
-        if (!cv_.wait_until(hold, end, [&] { return !tasks_.empty(); }))
-          return done();
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-    return true;
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> tasks_;
-};
+using shell_test::UiQueue;
 
 class Counter : public IPushMsgUI {
  public:

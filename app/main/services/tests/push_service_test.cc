@@ -1,4 +1,5 @@
 #include "app/main/services/push_service.h"
+#include "app/main/services/tests/ui_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -97,38 +98,7 @@ TEST(ParsePushTest, KindsAndAddressees) {
 }
 
 // The UI loop of the test: tasks posted to it run when the test drains it.
-class UiQueue {
- public:
-  bool Post(std::function<void()> fn) {
-    std::lock_guard<std::mutex> hold(lock_);
-    tasks_.push_back(std::move(fn));
-    cv_.notify_all();
-    return true;
-  }
-  // Runs tasks until |done| holds or |timeout| passed.
-  bool RunUntil(const std::function<bool()>& done,
-                std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      if (done())
-        return true;
-      std::function<void()> task;
-      {
-        std::unique_lock<std::mutex> hold(lock_);
-        if (!cv_.wait_until(hold, end, [&] { return !tasks_.empty(); }))
-          return done();
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> tasks_;
-};
+using shell_test::UiQueue;
 
 class Observers : public IPushMsgData,
                   public IPushMsgUI,
