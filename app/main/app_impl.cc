@@ -80,7 +80,12 @@ bool AppServices::QnetInit() {
 }
 
 bool AppServices::PushInit() {
-  return PushService::GetInstance()->Init();
+  // The push service follows each announced identity; the message centre
+  // tells its user observers of a sign-in.
+  vk_push::PushService* push = vk_push::PushService::GetInstance();
+  LoginStateSignal().connect(push, &vk_push::PushService::OnUserLoginStatusChanged);
+  LoginStateSignal().connect(MsgCenter::GetInstance(), &MsgCenter::OnUserLoginStatusChanged);
+  return push->Init();
 }
 
 bool AppServices::ZBMgrInit() {
@@ -134,7 +139,10 @@ void AppServices::QnetUninit() {
 }
 
 void AppServices::PushUninit() {
-  PushService::GetInstance()->UnInit();
+  vk_push::PushService* push = vk_push::PushService::GetInstance();
+  LoginStateSignal().disconnect(MsgCenter::GetInstance());
+  LoginStateSignal().disconnect(push);
+  push->UnInit();
 }
 
 void AppServices::ConfigUninit() {

@@ -194,4 +194,21 @@ bool InstallUiBackend() {
   return true;
 }
 
+void BackboneFrameServices::RegisterPushReceivers(MainFrame* frame) {
+  MsgCenter* hub = MsgCenter::GetInstance();
+  hub->RegisterPushMsgData(1, frame);
+  hub->RegisterPushMsgUI(frame);
+  hub->RegisterRemoteLogin(frame);
+  hub->SetChatHandler(frame);
+}
+
+void BackboneFrameServices::UnregisterPushReceivers(MainFrame* frame) {
+  MsgCenter* hub = MsgCenter::GetInstance();
+  hub->RemovePushMsgData(frame);
+  hub->RemovePushMsgUI(frame);
+  hub->RemoveRemoteLogin(frame);
+  if (hub->chat_handler() == static_cast<IPushChatMsgData*>(frame))
+    hub->SetChatHandler(nullptr);
+}
+
 }  // namespace app

@@ -40,6 +40,11 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // The keyboard wizard, its search bound to the market store's key-search
   // lists and its sign-in signal to LoginStateSignal.
   std::unique_ptr<IKeyboardSearchWindow> CreateKeyboardSearch(HWND owner) override;
+
+  // The main window's push receivers with the message centre: pop-up
+  // messages (kind 1), the unread state, remote logins and chat messages.
+  void RegisterPushReceivers(MainFrame* frame) override;
+  void UnregisterPushReceivers(MainFrame* frame) override;
 };
 
 // Chooses the window backend of the UI thread before any window or message

@@ -455,3 +455,27 @@ bool SQLite3DB::tableExists(const char* name) {
   SQLite3Query q = st.execQuery();
   return !q.eof() && std::atoi(q.fieldValue(0)) > 0;
 }
+
+// Statements from outside the program.
+
+void SQLite3DB::setAuthorizer(Authorizer fn, void* context) {
+  CheckOpen();
+  sqlite3_set_authorizer(db_, fn, context);
+}
+
+SQLite3Statement SQLite3DB::compileSingleStatement(const char* sql) {
+  const char* tail = nullptr;
+  sqlite3_stmt* stmt = Prepare(sql, &tail);
+  if (!stmt)
+    ThrowText(SQLITE_MISUSE, "Empty statement");
+  SQLite3Statement statement(db_, stmt);
+  if (tail && *tail) {
+    // What follows must compile to nothing: blanks and comments only.
+    sqlite3_stmt* rest = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, tail, -1, &rest, nullptr);
+    sqlite3_finalize(rest);
+    if (rc != SQLITE_OK || rest)
+      ThrowText(SQLITE_MISUSE, "More than one statement");
+  }
+  return statement;
+}

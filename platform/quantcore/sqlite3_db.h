@@ -182,6 +182,21 @@ class SQLite3DB {
   // the process so far. Any thread.
   static uint64_t StatementCount();
 
+  // Statements from outside the program (hosted pages). The authorizer is
+  // asked for every action while a statement compiles (and recompiles) and
+  // answers 0 (allow), 1 (deny: the compile fails with code 23) or 2
+  // (ignore); |fn| null removes it. compileSingleStatement compiles the
+  // first statement of |sql| and throws (code 21) when anything but blanks
+  // and comments follows it.
+  using Authorizer = int (*)(void* context,
+                             int action,
+                             const char* arg1,
+                             const char* arg2,
+                             const char* database,
+                             const char* trigger);
+  void setAuthorizer(Authorizer fn, void* context);
+  SQLite3Statement compileSingleStatement(const char* sql);
+
  private:
   void OpenUtf8(const std::string& path);
   void CheckOpen() const;

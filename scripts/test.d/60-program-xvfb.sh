@@ -17,8 +17,11 @@
 # <build>/xvfb/program_trial_main.png (VSKATrial, "体验版", on top). Alt+Z
 # in the VSKATrial window shows the boss-key box
 # (<build>/xvfb/program_bosskey_box.png); "check_remind" and OK hide the
-# window and store the preference. Then it
-# sends SIGTERM to both and requires the ordered shutdown lines (the tool
+# window and store the preference. The status bar of VSKAControl shows the
+# simulator's index quotes in program_main.png (taken again once the first
+# quote is shown); before the shutdown the quote server is stopped and the
+# reconnection window is photographed (<build>/xvfb/program_reconnect.png).
+# Then it sends SIGTERM to both and requires the ordered shutdown lines (the tool
 # bars destroyed before the main window) and exit code 0 of each. Each
 # edition's login stand-in chooses the service domain: the chosen-domain
 # line must name the local web-API server, whose request log must hold the
@@ -36,6 +39,7 @@ debug="$build/debug"
 out="$build/xvfb"
 shots=("$out/program_main.png" "$out/program_trial_main.png")
 boss_shot="$out/program_bosskey_box.png"
+reconnect_shot="$out/program_reconnect.png"
 screen="-screen 0 1280x800x24"
 
 source "$root/scripts/simulators.sh"
@@ -43,7 +47,7 @@ vska_xvfb_usable program-xvfb "$screen" xvfb-run Xvfb xdotool import identify ||
 vska_build_program "$root" "$debug"
 
 mkdir -p "$out"
-rm -f "${shots[@]}" "$boss_shot"
+rm -f "${shots[@]}" "$boss_shot" "$reconnect_shot"
 work="$(mktemp -d /tmp/vska-xvfb.XXXXXX)"
 passed=0
 finish() {
@@ -68,7 +72,8 @@ locks=("$VSKA_RUNTIME_DIR/VSKA_CONTROL_MUTEX.lock" "$VSKA_RUNTIME_DIR/VSKA_Trial
 # screenshot, 4 no exit after SIGTERM, 5x program x ended early, 6 the
 # second start did not exit with -1, 7x program x's exit code was not 0.
 inside='
-  debug="$1" log0="$2" log1="$3" shot0="$4" shot1="$5" boss_shot="$6"
+  debug="$1" log0="$2" log1="$3" shot0="$4" shot1="$5" boss_shot="$6" reconnect_shot="$7"
+  quote_pid="$8"
   bins=("$debug/bin/VSKAControl" "$debug/bin/VSKATrial")
   logs=("$log0" "$log1")
   shots=("$shot0" "$shot1")
@@ -101,6 +106,16 @@ inside='
       fi
       sleep 0.1
     done
+    if [ "$i" -eq 0 ] && [ "$painted" -eq 1 ]; then
+      # The status bar shows the simulator quotes of the indexes: the shot
+      # is taken again once the first one is shown and a roll has passed.
+      for _ in $(seq 100); do
+        grep -q "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[0]}" && break
+        sleep 0.1
+      done
+      sleep 4
+      import -window root "${shots[0]}" 2>/dev/null
+    fi
     [ "$i" -eq 0 ] && first="$(identify -format %# "${shots[0]}")"
     if [ "$painted" -ne 1 ]; then
       stop_all
@@ -165,6 +180,17 @@ inside='
       grep -q "announce renewed code tables" "$log1" 2>/dev/null && break
     sleep 0.1
   done
+  # The quote servers go away: the reconnection window rises above the
+  # connection icon of the window on top.
+  if [ -n "$quote_pid" ]; then
+    kill -TERM "$quote_pid" 2>/dev/null
+    for _ in $(seq 50); do
+      grep -q "OnNetConnectChanged 已断开" "$log1" 2>/dev/null && break
+      sleep 0.1
+    done
+    sleep 1
+    import -window root "$reconnect_shot" 2>/dev/null
+  fi
   for i in 0 1; do kill -TERM "${pids[$i]}"; done
   for _ in $(seq 100); do
     alive=0
@@ -193,7 +219,7 @@ set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_HEADLESS= timeout 80 xvfb-run -a -s "$screen" \
   bash -c "$inside" program-xvfb "$debug" "${logs[0]}" "${logs[1]}" "${shots[0]}" "${shots[1]}" \
-  "$boss_shot" \
+  "$boss_shot" "$reconnect_shot" "${vska_sim_pids[1]:-}" \
   4>&- 5>&- 6>&-
 rc=$?
 set -e
@@ -314,10 +340,16 @@ for code in 5 8; do
 done
 # Each edition wrote only into its own folder.
 [ ! -e "$work/user/logs/client.log" ] || fail "an edition wrote into the shared override folder"
+# The status bar showed the index quotes; the lost quote server raised the
+# reconnection window.
+grep -q "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[0]}" ||
+  fail "VSKAControl's status bar showed no index quote of the simulator"
+grep -q "\[MainPanelStatusController\] OnNetConnectChanged 已断开" "${logs[1]}" &&
+  [ -s "$reconnect_shot" ] || fail "no reconnection window after the quote server stopped"
 
 passed=1
 tray="$(grep -Eo "tray icon added \(backend [a-z]+" "${logs[0]}" | awk '{print $NF}' | head -n 1)"
 controls="$(echo "$registered" | sed -n "s/.*registered (\([0-9]*\)).*/\1/p")"
 echo "program-xvfb: passed, both editions at once (tray backend $tray, $controls custom controls," \
   "calc kernel with 325 functions and $kernel);" \
-  "screenshots ${shots[*]} $boss_shot"
+  "screenshots ${shots[*]} $boss_shot $reconnect_shot"

@@ -27,36 +27,8 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/shortcut_handler.h"
 #include "app/main/frame/main_wnd_destroy_handler.h"
+#include "app/main/services/msg_center.h"
 #include "base/sigslot.h"
-
-// Push receivers, registered with the message centre.
-class IPushMsgUI {
- public:
-  virtual ~IPushMsgUI() = default;
-  virtual void OnPushMsgUI(bool show, const std::wstring& text) = 0;
-};
-class IPushMsgData {
- public:
-  virtual ~IPushMsgData() = default;
-  virtual void OnPushMsgData(const std::wstring& text) = 0;
-};
-class IPushRemoteLoginUI {
- public:
-  virtual ~IPushRemoteLoginUI() = default;
-  virtual void OnRemoteLogin() = 0;
-};
-struct ChatMsgRecord {
-  int kind = 0;
-  std::wstring teacher;
-  std::wstring text;
-  int time = 0;
-  int flag = 0;
-};
-class IPushChatMsgData {
- public:
-  virtual ~IPushChatMsgData() = default;
-  virtual void OnChatMsg(const ChatMsgRecord& record) = 0;
-};
 
 // The custom messages of the main window.
 enum MainFrameMessage : UINT {

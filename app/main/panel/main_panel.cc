@@ -187,7 +187,20 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   controller_->SetDetailPanelMaker(ChartStandInMaker());
   SwitchNavigate(1);
   ResizePageTagBar();
-  return FindSubControl(L"simple_dapan_zhishu_layout") != nullptr;
+  // The status bar rolls the index tickers and follows the connection.
+  status_model_ = std::make_unique<MainPanelStatusModel>();
+  if (paint_manager())
+    status_model_->SetMainWindow(paint_manager()->GetPaintWindow());
+  status_controller_ = std::make_unique<MainPanelStatusController>(status_model_.get());
+  auto* tickers =
+      dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"simple_dapan_zhishu_layout"));
+  status_controller_->AttachZhishuContainer(tickers);
+  status_controller_->AttachConnectStatus(
+      dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"connect_status_container")),
+      FindSubControl(L"connect_status"));
+  status_controller_->SwitchAnimation(true);
+  status_model_->RequestZhishuData();
+  return tickers != nullptr;
 }
 
 void MainPanel::SetPos(RECT rc, bool need_invalidate) {
@@ -211,16 +224,19 @@ void MainPanel::LogNavigationButtons() {
       screen.right == logged_nav_bar_.right && screen.bottom == logged_nav_bar_.bottom)
     return;
   logged_nav_bar_ = screen;
-  for (int i = 0; i < bar->GetCount(); ++i) {
-    DuiLib::CControlUI* button = bar->GetItemAt(i);
+  auto log_button = [&origin](DuiLib::CControlUI* button) {
     if (!button || !button->IsVisible())
-      continue;
+      return;
     const RECT& r = button->GetPos();
     fw::log::LogInfo(L"[MainPanel] navigation button[%s] text[%s] screen rect[%ld,%ld,%ld,%ld].",
                      button->GetName().str().c_str(), button->GetText().str().c_str(),
                      static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
                      static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
-  }
+  };
+  for (int i = 0; i < bar->GetCount(); ++i)
+    log_button(bar->GetItemAt(i));
+  // The title bar's 消息 button opens the message centre page as well.
+  log_button(FindSubControl(L"xiaoxi_btn"));
 }
 
 bool MainPanel::SwitchNavigate(uint16_t type) {

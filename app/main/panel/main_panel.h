@@ -23,6 +23,7 @@
 #include "app/main/panel/main_panel_tables.h"
 #include "app/main/panel/page_tag.h"
 #include "app/main/panel/panel_commands.h"
+#include "app/main/panel/status_bar_controller.h"
 #include "datacenter/structs.h"
 
 namespace DuiLib {
@@ -114,6 +115,7 @@ class MainPanel : public duilib_base::PanelBase,
   void PostCommand(PanelCommand cmd);
 
   MainPanelController* controller() { return controller_.get(); }
+  MainPanelStatusController* status_controller() { return status_controller_.get(); }
   pagetag::TagStrip* tag_strip() { return &strip_; }
   int hs_list_index() const { return hs_list_index_; }
   int block_list_index() const { return block_list_index_; }
@@ -155,6 +157,10 @@ class MainPanel : public duilib_base::PanelBase,
   RECT logged_nav_bar_{};  // screen rectangle of the bar last logged
   std::vector<std::wstring> action_log_;
   std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
+
+  // The status bar: index tickers, connection state, reconnection tip.
+  std::unique_ptr<MainPanelStatusModel> status_model_;
+  std::unique_ptr<MainPanelStatusController> status_controller_;
 
   DUI_DECLARE_MESSAGE_MAP()
 };

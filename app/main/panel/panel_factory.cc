@@ -1,6 +1,7 @@
 #include "app/main/panel/panel_factory.h"
 
 #include "app/main/panel/hs_list_page.h"
+#include "app/main/panel/message_panels.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/market_hushen_panels.h"
@@ -242,6 +243,10 @@ void SetServiceDomainsForTesting(std::vector<std::wstring> domains) {
   Domains() = new std::vector<std::wstring>(std::move(domains));
 }
 
+std::wstring WebLabelLayout(const std::wstring& label_name, const std::wstring& text) {
+  return LabelLayout(label_name, text);
+}
+
 std::wstring HomePageAddress() {
   const WebUser& u = GetWebUser();
   std::wstring url =
@@ -463,6 +468,14 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* shequ = new MarketSheQuPanel(pm);
     panel = shequ;
     built = shequ->Create(tab, pump);
+  } else if (cls == L"MarketMsgCenterPanel") {
+    auto* msg = new MarketMsgCenterPanel(pm);
+    panel = msg;
+    built = msg->Create(tab, pump);
+  } else if (cls == L"MarketZhiBoPanel") {
+    auto* live = new MarketZhiBoPanel(pm);
+    panel = live;
+    built = live->Create(tab, pump);
   } else {
     auto* ph = new PlaceholderPanel(pm, *row);
     ph->set_page_type(type);  // every placeholder names its page

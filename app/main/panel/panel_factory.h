@@ -115,10 +115,14 @@ class MarketSheQuPanel : public duilib_base::PanelBase {
 struct WebUser {
   std::wstring token;
   int product_id = 0;
+  int user_id = 0;
 };
 void SetWebUser(const WebUser& user);
 const WebUser& GetWebUser();
 // The service domains from the URL bundle (cached after the first call).
+// The inline layout of a web panel without its page engine: one label
+// |label_name| showing |text|.
+std::wstring WebLabelLayout(const std::wstring& label_name, const std::wstring& text);
 const std::vector<std::wstring>& ServiceDomains();
 void SetServiceDomainsForTesting(std::vector<std::wstring> domains);
 

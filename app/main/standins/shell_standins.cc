@@ -32,10 +32,6 @@ LoginUserStandin* LoginUserStandin::GetInstance() {
   return instance;
 }
 
-void MsgCenter::OnUserChanged() {
-  fw::log::LogInfo("[MsgCenter::OnUserChanged] observers refreshed");
-}
-
 int WeChatLoginFrame::ShowModal() {
   // As the login window does when it sets up its window: the service
   // domain is chosen before any request of the login is made.
@@ -86,17 +82,6 @@ void ZxgMgrCenter::Exit() {}
 int ZxgMgrCenter::IsInZxg(int16_t, const std::wstring&, int) const {
   return 0;
 }
-
-PushService* PushService::GetInstance() {
-  static PushService* instance = new PushService();
-  return instance;
-}
-
-bool PushService::Init() {
-  return true;
-}
-
-void PushService::UnInit() {}
 
 ShortcutMgr* ShortcutMgr::GetInstance() {
   if (g_shortcut_mgr == nullptr)

@@ -3,9 +3,10 @@
 
 // Stand-ins of the neighbours the backbone starts and stops before they are
 // built: the login-state signal and user store, the start-up login window,
-// the quote-server manager, the message centre, the watchlist centre, the
-// push service and the shortcut manager. Each has only the surface the
-// backbone calls and is replaced by its own module.
+// the quote-server manager, the watchlist centre and the shortcut manager.
+// Each has only the surface the backbone calls and is replaced by its own
+// module. The message centre and the push service are the real ones
+// (app/main/services), included here for the backbone.
 // Nothing here shows a window (the login stand-in accepts at once); the
 // main window is the real one (app/main/frame), bound to these stand-ins
 // by BackboneFrameServices.
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include "app/grid/grid_services.h"
+#include "app/main/services/msg_center.h"
+#include "app/main/services/push_service.h"
 #include "base/sigslot.h"
 
 // Login state (5: a registered account is signed in).
@@ -44,11 +47,6 @@ class LoginUserStandin {
   std::string user_name_ = "visit7346";
   std::string user_id_ = "0";
   int forget_pwd_panel_ = 0;
-};
-
-class MsgCenter {
- public:
-  static void OnUserChanged();
 };
 
 // The start-up login window: it chooses the service domain
@@ -81,13 +79,6 @@ class ZxgMgrCenter {
   // Non-zero when the security is in the watchlist group (-1: any group).
   // The stand-in holds no watchlist: never.
   int IsInZxg(int16_t market, const std::wstring& code, int group) const;
-};
-
-class PushService {
- public:
-  static PushService* GetInstance();
-  bool Init();
-  void UnInit();
 };
 
 // Keeps the handlers registered for shortcut ids. The stand-in reads no

@@ -13,7 +13,9 @@
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/main_panel_controller.h"
+#include "app/main/panel/message_panels.h"
 #include "app/main/panel/navigation_data.h"
+#include "app/main/panel/web_layout_panel.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/grid_model_hshq.h"
 #include "app/panels/market/market_hushen_panels.h"
@@ -78,6 +80,12 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
     auto* ph = static_cast<PlaceholderPanel*>(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"));
     if (std::wstring(row->class_name) == L"HomePagePanel" ||
         std::wstring(row->class_name) == L"MarketSheQuPanel") {
+      continue;
+    }
+    // The message centre and the live broadcast are web panels.
+    if (std::wstring(row->class_name) == L"MarketMsgCenterPanel" ||
+        std::wstring(row->class_name) == L"MarketZhiBoPanel") {
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       continue;
     }
     if (std::wstring(row->class_name) == L"MarketHushenPanel") {  // The real page.
@@ -299,6 +307,113 @@ TEST_F(PanelFactoryTest, NoLogLineCarriesTheToken) {
   EXPECT_NE(text.find("[test] marker"), std::string::npos);
   EXPECT_EQ(text.find("TOKEN-SECRET-4711"), std::string::npos) << text;
   std::filesystem::remove_all(dir);
+}
+
+// The message centre and the live broadcast load their pages (the token
+// only because the address lies on the service domain) and register their
+// page commands; the page's unread count reaches the message centre.
+class UnreadRecorder : public IPushMsgUI {
+ public:
+  void OnPushMsgUI(bool show, const std::wstring&) override { seen.push_back(show); }
+  std::vector<bool> seen;
+};
+
+TEST_F(PanelFactoryTest, MessagePanelsLoadTheirPagesAndPassTheUnreadCount) {
+  PanelFactory f;
+  ASSERT_TRUE(f.CreatePanel(37, tab_, &pump_));
+  ASSERT_TRUE(f.CreatePanel(36, tab_, &pump_));
+  ASSERT_EQ(pages_.size(), 2u);
+  ASSERT_EQ(pages_[0]->loads.size(), 1u);
+  EXPECT_EQ(pages_[0]->loads[0].rfind(
+                L"https://msg.svc.vska.test/center?token=TOKEN-SECRET-4711&userid=0&productid=7&"
+                L"versioncode=5",
+                0),
+            0u);
+  EXPECT_EQ(pages_[0]->commands.size(), 8u);
+  EXPECT_EQ(pages_[1]->loads[0].rfind(
+                L"https://live.svc.vska.test/index?token=TOKEN-SECRET-4711&productid=7", 0),
+            0u);
+  EXPECT_EQ(pages_[1]->commands,
+            (std::vector<std::wstring>{L"user.info", L"open.stock", L"open.loginframe",
+                                       L"open_browser", L"tokenExpired"}));
+  // The label never shows the token.
+  auto* panel =
+      static_cast<MarketMsgCenterPanel*>(f.FindPanel(37)->GetInterface(L"MarketMsgCenterPanel"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->FindSubControl(L"xuanguWeb")->GetText().str().find(kToken), std::wstring::npos);
+
+  UnreadRecorder unread;
+  MsgCenter::GetInstance()->RegisterPushMsgUI(&unread);
+  std::vector<std::string> passed_on;
+  panel->SetAdditionalHandler([&](const PageCommand& c) { passed_on.push_back(c.name); });
+  const char* kCount = "msgcenter.notify_unread_msg_count";
+  panel->OnjsCallback({kCount, "1", R"({"count":3})"});
+  panel->OnjsCallback({kCount, "2", R"({"count":0})"});
+  panel->OnjsCallback({kCount, "3", R"({"other":1})"});
+  panel->OnjsCallback({kCount, "4", R"({"count":)"});
+  panel->OnjsCallback({"open.stock", "5", "{}"});
+  MsgCenter::GetInstance()->RemovePushMsgUI(&unread);
+  EXPECT_EQ(unread.seen, (std::vector<bool>{true, false}));
+  EXPECT_EQ(passed_on, std::vector<std::string>{"open.stock"});
+}
+
+class TitleRecorder : public IWebTitleChangedHandler {
+ public:
+  void OnWebTitleChanged(uint16_t type, const std::wstring&, const std::wstring& title) override {
+    titles.push_back(std::to_wstring(type) + L" " + title);
+  }
+  std::vector<std::wstring> titles;
+};
+
+TEST_F(PanelFactoryTest, WebLayoutPanelReloadsTitlesAndPopups) {
+  auto* panel = new WebLayoutPanel(&pm_);
+  ASSERT_TRUE(panel->Create(tab_));
+  ASSERT_EQ(pages_.size(), 1u);
+  FakeWebPage* page = pages_[0];
+  auto* other = new DuiLib::CContainerUI;
+  tab_->Add(other);
+  auto show = [&](bool on) {
+    tab_->SelectItem(on ? tab_->GetItemIndex(panel) : tab_->GetItemIndex(other));
+  };
+  show(false);
+  panel->LoadWebLayout(L"https://a.svc.vska.test/p", 8);
+  EXPECT_EQ(page->commands.size(), 8u);
+  EXPECT_EQ(page->loads.size(), 1u);
+  // The showing right after a new address does not reload it; later ones
+  // do when asked to.
+  panel->set_reload_on_show(true);
+  show(true);
+  EXPECT_EQ(page->loads.size(), 1u);
+  show(false);
+  show(true);
+  EXPECT_EQ(page->loads.size(), 2u);
+  panel->LoadWebLayout(L"https://a.svc.vska.test/p", 8);  // Same address: loads, no skip.
+  EXPECT_EQ(page->loads.size(), 3u);
+
+  TitleRecorder titles;
+  panel->SetTitleHandler(&titles);
+  panel->OnTitleChange(L"T");
+  panel->OnTitleChange(L"T");
+  panel->OnTitleChange(L"U");
+  EXPECT_EQ(titles.titles, (std::vector<std::wstring>{L"8 T", L"8 U"}));
+
+  std::vector<std::wstring> tabs;
+  panel->SetWebTagOpener([&](int kind, const std::wstring& title, const std::wstring& url) {
+    tabs.push_back(std::to_wstring(kind) + L" " + title + L" " + url);
+  });
+  EXPECT_FALSE(panel->OnBeforePopup(L"https://x/mystockmodel/1", page));
+  EXPECT_FALSE(panel->OnBeforePopup(L"https://x/stockmodel/2", page));
+  EXPECT_FALSE(panel->OnBeforePopup(L"https://x/other", page));
+  EXPECT_TRUE(panel->OnBeforePopup(L"https://x/other", nullptr));
+  EXPECT_EQ(tabs,
+            (std::vector<std::wstring>{L"5 我的选股模型 https://x/mystockmodel/1",
+                                       L"3 云选股 https://x/stockmodel/2", L"8  https://x/other"}));
+  // The connection coming back reloads the page.
+  const size_t loads = page->loads.size();
+  data_center::structs::NetStatus up;
+  up.state = 0;
+  data_center::DataCenterSignals::GetInstance()->netStatus(up);
+  EXPECT_EQ(page->loads.size(), loads + 1);
 }
 
 }  // namespace

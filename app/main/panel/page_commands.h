@@ -1,0 +1,106 @@
+// The main panel's handler of the commands hosted pages send through the
+// page bridge: "open.web" (a campaign page, a page as a web tag or in the
+// pop-up web window), "db.operation" (the page SQL bridge), "open.loginframe"
+// (the login window) and "click.id" (the online-service window). Every
+// other command is left to the panel that hosts the page.
+//
+// Outside input is held to these rules: "open.web" opens http and https
+// addresses only (a campaign page without an address opens empty); only
+// pages on the service domains may use "db.operation"; the reply script
+// carries the callback id and the reply as JavaScript string literals, so
+// no text of the page or of the database can end the literal or the
+// script element around it.
+//
+// Threads: UI thread only. The login window opens from a posted task, so
+// its modal loop does not run inside the page bridge's callback.
+#ifndef APP_MAIN_PANEL_PAGE_COMMANDS_H_
+#define APP_MAIN_PANEL_PAGE_COMMANDS_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main/services/sqlite_operator.h"
+
+namespace webview {
+class IWebPage;
+}
+
+namespace mainpanel {
+
+// One page command: name, callback id and JSON text, all UTF-8.
+struct PageCommand {
+  std::string name;
+  std::string callback_id;
+  std::string json;
+};
+
+// What the handler asks of the main panel.
+class IPageCommandActions {
+ public:
+  virtual ~IPageCommandActions() = default;
+  // A web tag of |web_type|; |with_pump| passes the main panel's notify pump.
+  virtual bool ShowWebTagPanel(uint16_t web_type,
+                               const std::wstring& title,
+                               const std::wstring& url,
+                               bool with_pump) = 0;
+  // Posts message 1130 to the main window, then shows the pop-up web window.
+  virtual void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) = 0;
+  // Runs |task| later on the UI thread.
+  virtual void PostTask(std::function<void()> task) = 0;
+  // Runs the login window modally (800 x 572, centred, titled by
+  // "IDR_TEXT_TITLE_LOGIN"); returns when it closes.
+  virtual void RunLoginWindow() = 0;
+  virtual void OpenOnlineService() = 0;
+};
+
+// |text| as a single-quoted JavaScript string literal: backslash, both
+// quotes, line breaks, U+2028/U+2029, other control characters and "</"
+// are escaped.
+std::string JsStringLiteral(std::string_view utf8);
+
+// The reply of "db.operation": the data value with "ret" (0 or -1),
+// "errcode" and "errmsg", written compactly with its members in name order,
+// without line breaks.
+std::string DbOperationReply(const SqliteResult& result);
+
+// The script that hands |reply| to the page's callback |callback_id|.
+std::string NativeCallbackScript(std::string_view callback_id, std::string_view reply);
+
+using SqlRunner = std::function<SqliteResult(const char* db_name, const char* statement)>;
+
+class PageCommandHandler {
+ public:
+  // |actions| is not owned and outlives the handler; |domains| are the
+  // service domains.
+  PageCommandHandler(IPageCommandActions* actions, std::vector<std::wstring> domains);
+  // Tests replace the SQL bridge.
+  void SetSqlRunner(SqlRunner runner) { sql_ = std::move(runner); }
+
+  // |page| (may be null) sent |command|; |page_url| is the address it shows.
+  void OnjsCallback(const PageCommand& command,
+                    webview::IWebPage* page,
+                    const std::wstring& page_url);
+
+  bool login_window_open() const { return login_open_; }
+
+ private:
+  void OpenWeb(const PageCommand& command);
+  void DbOperation(const PageCommand& command, webview::IWebPage* page, const std::wstring& url);
+  void OpenLoginFrame();
+  void ClickId(const PageCommand& command);
+
+  IPageCommandActions* actions_;  // not owned
+  std::vector<std::wstring> domains_;
+  SqlRunner sql_;
+  bool login_open_ = false;
+  // Posted tasks hold it weakly: none runs after the handler is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace mainpanel
+
+#endif  // APP_MAIN_PANEL_PAGE_COMMANDS_H_

@@ -1,0 +1,209 @@
+#include "app/main/panel/page_commands.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <stdio.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main/panel/web_rules.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/webview/web_page.h"
+
+namespace mainpanel {
+namespace {
+
+const std::vector<std::wstring> kDomains = ParseServiceDomains(L"svc.example");
+const std::wstring kOnDomain = L"https://svc.example/page";
+
+// Records what the handler asks for; posted tasks run when RunPosted says.
+class RecordingActions : public IPageCommandActions {
+ public:
+  bool ShowWebTagPanel(uint16_t type,
+                       const std::wstring& title,
+                       const std::wstring& url,
+                       bool with_pump) override {
+    calls.push_back(L"tag " + std::to_wstring(type) + L" " + title + L" " + url +
+                    (with_pump ? L" pump" : L""));
+    return true;
+  }
+  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
+    calls.push_back(L"pop " + title + L" " + url);
+  }
+  void PostTask(std::function<void()> task) override { posted.push_back(std::move(task)); }
+  void RunLoginWindow() override {
+    calls.push_back(L"login");
+    if (during_login)
+      during_login();
+    RunPosted();
+  }
+  void OpenOnlineService() override { calls.push_back(L"online"); }
+
+  void RunPosted() {
+    while (!posted.empty()) {
+      auto task = std::move(posted.front());
+      posted.pop_front();
+      task();
+    }
+  }
+
+  std::vector<std::wstring> calls;
+  std::deque<std::function<void()>> posted;
+  std::function<void()> during_login;
+};
+
+class PageCommandsTest : public ::testing::Test {
+ protected:
+  PageCommandsTest() : handler_(&actions_, kDomains) {
+    handler_.SetSqlRunner([this](const char* db, const char* sql) {
+      sql_calls_.push_back(std::string(db) + "|" + sql);
+      return sql_answer_;
+    });
+  }
+  void Send(const std::string& name,
+            const std::string& json,
+            const std::wstring& url = kOnDomain,
+            const std::string& callback = "cb1") {
+    handler_.OnjsCallback({name, callback, json}, &page_, url);
+  }
+
+  RecordingActions actions_;
+  PageCommandHandler handler_;
+  webview::FakeWebPage page_;
+  std::vector<std::string> sql_calls_;
+  SqliteResult sql_answer_;
+};
+
+TEST_F(PageCommandsTest, OpenWebTable) {
+  struct Case {
+    const char* label;
+    const char* json;
+    const wchar_t* call;  // nullptr: nothing happens.
+  };
+  const Case cases[] = {
+      {"promotion without data", R"({"type":"promotion"})", L"tag 0 活动 "},
+      {"promotion address is UTF-8", R"({"type":"promotion","data":{"url":"https://a.cn/活动"}})",
+       L"tag 0 活动 https://a.cn/活动"},
+      {"promotion to a script address", R"j({"type":"promotion","data":{"url":"javascript:x()"}})j",
+       nullptr},
+      {"popuptype 0 is a web tag", R"({"url":"https://a.cn/p","title":"标题","popuptype":0})",
+       L"tag 8 标题 https://a.cn/p pump"},
+      {"popuptype 1 is the pop-up window", R"({"url":"http://a.cn/q","title":"T","popuptype":1})",
+       L"pop T http://a.cn/q"},
+      {"popuptype 2 does nothing", R"({"url":"https://a.cn/p","title":"T","popuptype":2})",
+       nullptr},
+      {"file address refused", R"({"url":"file:///etc/passwd","title":"T","popuptype":0})",
+       nullptr},
+      {"no title", R"({"url":"https://a.cn/p","popuptype":0})", nullptr},
+      {"unparsable", R"({"url":)", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    actions_.calls.clear();
+    Send("open.web", c.json);
+    if (c.call) {
+      ASSERT_EQ(actions_.calls.size(), 1u);
+      EXPECT_EQ(actions_.calls[0], c.call);
+    } else {
+      EXPECT_TRUE(actions_.calls.empty());
+    }
+  }
+}
+
+TEST_F(PageCommandsTest, DbOperationRepliesOnlyToServicePages) {
+  sql_answer_.ok = true;
+  Send("db.operation", R"({"dbname":"","dboperation":"select 1"})");
+  Send("db.operation", R"({"dbname":"d"})");
+  Send("db.operation", R"({"dbname":"d","dboperation":"select 1"})", L"https://evil.example/");
+  Send("db.operation", R"({"dbname":"d","dboperation":"select 1"})", L"");
+  EXPECT_TRUE(sql_calls_.empty());
+  EXPECT_TRUE(page_.scripts.empty());
+
+  Send("db.operation", R"({"dbname":"d","dboperation":"select 1"})");
+  ASSERT_EQ(sql_calls_, std::vector<std::string>{"d|select 1"});
+  ASSERT_EQ(page_.scripts.size(), 1u);
+  EXPECT_EQ(page_.scripts[0],
+            LR"(nativeCallback('cb1', 0, '{\"errcode\":0,\"errmsg\":\"\",\"ret\":0}');)");
+}
+
+TEST_F(PageCommandsTest, ReplyKeepsDataAndFailure) {
+  SqliteResult ok;
+  ok.ok = true;
+  ok.data["data"][0]["id"] = 7;
+  EXPECT_EQ(DbOperationReply(ok), R"({"data":[{"id":7}],"errcode":0,"errmsg":"","ret":0})");
+  SqliteResult failed;
+  failed.code = 19;
+  failed.message = "UNIQUE constraint failed:\nt.name";
+  EXPECT_EQ(DbOperationReply(failed),
+            R"({"errcode":19,"errmsg":"UNIQUE constraint failed:\nt.name","ret":-1})");
+}
+
+// The script must stay one statement whatever the page and the database
+// put into it: node runs it and reports the two strings the callback got.
+TEST_F(PageCommandsTest, ReplyScriptIsValidJavaScript) {
+  const std::string hostile[] = {
+      "it's \"quoted\" \\ back",
+      "</script><script>alert(1)</script>",
+      "line\nbreak\rreturn\x01 sep\xE2\x80\xA8 and \xE2\x80\xA9 end",
+      "');alert(1);//",
+      "中文",
+  };
+  for (const std::string& text : hostile) {
+    SCOPED_TRACE(text);
+    const std::string script = NativeCallbackScript(text, text);
+    EXPECT_EQ(script.find("</"), std::string::npos);
+    EXPECT_EQ(script.find('\n'), std::string::npos);
+    const std::string program = "let got;function nativeCallback(a,b,c){got=[a,b,c];}" + script +
+                                "process.stdout.write(JSON.stringify(got));";
+    char path[] = "/tmp/vska-js-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    FILE* f = fdopen(fd, "w");
+    fwrite(program.data(), 1, program.size(), f);
+    fclose(f);
+    const std::string cmd = std::string("timeout 20 node ") + path;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    remove(path);
+    Json::Value got;
+    Json::CharReaderBuilder b;
+    std::unique_ptr<Json::CharReader> r(b.newCharReader());
+    ASSERT_TRUE(r->parse(out.data(), out.data() + out.size(), &got, nullptr)) << out;
+    EXPECT_EQ(got[0].asString(), text);
+    EXPECT_EQ(got[1].asInt(), 0);
+    EXPECT_EQ(got[2].asString(), text);
+  }
+}
+
+TEST_F(PageCommandsTest, SecondLoginFrameWhileOpenIsIgnored) {
+  actions_.during_login = [this] { Send("open.loginframe", "{}"); };
+  Send("open.loginframe", "{}");
+  EXPECT_TRUE(actions_.calls.empty());  // Opens from the posted task only.
+  actions_.RunPosted();
+  EXPECT_EQ(actions_.calls, std::vector<std::wstring>{L"login"});
+  EXPECT_FALSE(handler_.login_window_open());
+  actions_.during_login = nullptr;
+  Send("open.loginframe", "{}");
+  actions_.RunPosted();
+  EXPECT_EQ(actions_.calls.size(), 2u);
+}
+
+TEST_F(PageCommandsTest, ClickIdOpensOnlineServiceOnly) {
+  Send("click.id", R"({"type":"onlineservice"})");
+  Send("click.id", R"({"type":"other"})");
+  Send("click.id", R"(not json)");
+  Send("user.info", R"({"type":"onlineservice"})");
+  EXPECT_EQ(actions_.calls, std::vector<std::wstring>{L"online"});
+}
+
+}  // namespace
+}  // namespace mainpanel

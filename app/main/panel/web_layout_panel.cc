@@ -1,0 +1,137 @@
+#include "app/main/panel/web_layout_panel.h"
+
+#include "app/duilib_base/page_tag_handler.h"
+#include "app/main/panel/panel_factory.h"
+#include "app/main/panel/web_rules.h"
+#include "base/log.h"
+#include "base/miscutil_text.h"
+#include "datacenter/data_center_signals.h"
+
+namespace mainpanel {
+
+WebLayoutPanel::WebLayoutPanel(DuiLib::CPaintManagerUI* pm)
+    : PanelBase(pm, L"web_layout_container") {
+  data_center::DataCenterSignals::GetInstance()->netStatus.connect(
+      this, &WebLayoutPanel::OnNetStatusChangedCallback);
+}
+
+WebLayoutPanel::~WebLayoutPanel() {
+  data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
+  if (page_ && registered_)
+    page_->RemoveJsCallbackHandler();
+}
+
+LPVOID WebLayoutPanel::GetInterface(LPCTSTR name) {
+  if (std::wstring(name) == L"IWeblayoutPanelHandler" || std::wstring(name) == L"WebLayoutPanel")
+    return this;
+  return PanelBase::GetInterface(name);
+}
+
+bool WebLayoutPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+  if (!CreateFromXml(parent, WebLabelLayout(L"web_layout_web", L"").c_str(), pump)) {
+    fw::log::LogError(L"[WebLayoutPanel] 创建“web”窗格失败！！！");
+    return false;
+  }
+  OnNotify += DuiLib::MakeDelegate(this, &WebLayoutPanel::OnPanelVisible);
+  page_ = webview::MakeWebPage();
+  return true;
+}
+
+void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
+  if (!page_ || url.empty())
+    return;
+  type_ = type;
+  if (url != url_) {
+    url_ = url;
+    skip_next_reload_ = true;
+  }
+  struct Registration {
+    const wchar_t* command;
+    const wchar_t* failure;
+  };
+  static const Registration kRegs[] = {
+      {L"user.info", L"[WebLayoutPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
+      {L"open.stock", L"[WebLayoutPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败"},
+      {L"open.web", L"[WebLayoutPanel] JSONCMD_TYPE_OPEN_WEB OnjsCallback 注册失败"},
+      {L"db.operation", L"[WebLayoutPanel] JSONCMD_TYPE_DB_OPERATION OnjsCallback 注册失败"},
+      {L"open.loginframe", L"[WebLayoutPanel] JSONCMD_TYPE_OPEN_LOGINFRAME OnjsCallback 注册失败"},
+      {L"userbase.info", L"[WebLayoutPanel] JSONCMD_TYPE_USER_BASE_INFO OnjsCallback 注册失败"},
+      {L"popup.webwnd", L"[WebLayoutPanel] JSONCMD_TYPE_POPUP_WEBWND OnjsCallback 注册失败"},
+      {L"open_browser", L"[WebLayoutPanel] JSONCMD_TYPE_OPEN_BROWSER OnjsCallback 注册失败"},
+  };
+  if (!registered_) {
+    for (size_t i = 0; i < std::size(kRegs); ++i) {
+      const bool ok = page_->AddJsCallbackHandler(kRegs[i].command);
+      if (i == 0)
+        registered_ = ok;
+      if (!ok)
+        fw::log::LogError(kRegs[i].failure);
+    }
+  }
+  const std::wstring address = miscutil::AppendDateParam(url_);
+  if (auto* label = FindSubControl(L"web_layout_web"))
+    label->SetText(RedactForLog(address).c_str());
+  page_->LoadUrl(address);
+}
+
+void WebLayoutPanel::OnjsCallback(const PageCommand& command) {
+  if (command_handler_)
+    command_handler_(command);
+}
+
+bool WebLayoutPanel::OnTitleChange(const std::wstring& title) {
+  if (title != title_) {
+    title_ = title;
+    if (title_handler_)
+      title_handler_->OnWebTitleChanged(type_, url_, title_);
+  }
+  fw::log::LogInfo(L"[WebLayoutPanel] OnTitleChange, strTitle[%s].", title.c_str());
+  return true;
+}
+
+bool WebLayoutPanel::OnBeforePopup(const std::wstring& url, const webview::IWebPage* source) {
+  if (source != page_.get())
+    return true;
+  int kind = 8;
+  std::wstring title;
+  auto* resources = DuiLib::CResourceManager::GetInstance();
+  if (url.find(L"mystockmodel") != std::wstring::npos) {
+    kind = 5;
+    title = resources->GetText(L"IDR_TEXT_XUANGU_XUANGUMODEL").str();
+  } else if (url.find(L"stockmodel") != std::wstring::npos) {
+    kind = 3;
+    title = resources->GetText(L"IDR_TEXT_XUANGU_YUNXUANGU").str();
+  }
+  if (opener_)
+    opener_(kind, title, url);
+  return false;
+}
+
+bool WebLayoutPanel::OnPanelVisible(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || msg->pSender != this || msg->sType != L"visibleseted")
+    return true;
+  if (skip_next_reload_) {
+    skip_next_reload_ = false;
+    return true;
+  }
+  if (msg->wParam != 0 && reload_on_show_)
+    Reload();
+  return true;
+}
+
+void WebLayoutPanel::OnNetStatusChangedCallback(const data_center::structs::NetStatus& status) {
+  fw::log::LogInfo(L"[WebLayoutPanel] OnNetStatusChangedCallback 网络状态改变[%d]，%s",
+                   status.state, status.state != 0 ? L"网络断了？？？" : L"长连接正常");
+  if (status.state != 0)
+    return;
+  fw::log::LogInfo(L"[WebLayoutPanel][OnNetStatusChanged]断线重连重新加载选股页面!!!");
+  Reload();
+}
+
+void WebLayoutPanel::Reload() {
+  if (page_ && !url_.empty())
+    page_->LoadUrl(miscutil::AppendDateParam(url_));
+}
+
+}  // namespace mainpanel
