@@ -147,15 +147,20 @@ void StartupSignIn::StartAccountLogin(const std::wstring& account,
   account_text_ = account;
   captcha_verify_param_ = captchaVerifyParam;
   scene_id_ = sceneId;
+  account_refused_ = false;
   // Under the DES key setting; an empty cipher text is refused unsent.
   account_id_ = wapi->AccountPwdLogin(wapi->DesEncryptWithBuiltinKey(sysapi::WideToGbk(account)),
                                       wapi->DesEncryptWithBuiltinKey(sysapi::WideToGbk(password)),
                                       server_time_text_, captcha_verify_param_, scene_id_);
+  // Also a login refused unsent is answered (as a failure).
+  account_open_ = true;
 }
 
 void StartupSignIn::OnAccountLogin(int flag, const data_wapi_signal::AccountPwdLoginRsp& rsp) {
   if (frame_state_ == 5 || rsp.request.requestId != account_id_)
     return;
+  account_open_ = false;
+  account_refused_ = flag != 1;
   if (flag == 1) {
     error_text_.clear();
     GotLoginToken(rsp.data);

@@ -72,6 +72,12 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   bool remembered_attempt() const { return remembered_attempt_; }
   int tab_index() const { return tab_index_; }
   bool exchange_open() const { return exchange_open_; }
+  // The first server-time answer has started the sign-in.
+  bool started() const { return !first_time_answer_; }
+  // An account login was sent and is not answered yet.
+  bool account_open() const { return account_open_; }
+  // The last account login was refused.
+  bool account_refused() const { return account_refused_; }
   std::function<void()> on_change;  // After every answer and tick.
 
   // The user-visible text of a login error code (empty when none).
@@ -116,6 +122,8 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   int64_t exchange_id_ = 0;
   bool exchange_open_ = false;
   int64_t account_id_ = 0;
+  bool account_open_ = false;
+  bool account_refused_ = false;
   int64_t user_info_id_ = 0;
 };
 
