@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main/app_impl.h"
+#include "app/main/app_run.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/main_frame_services.h"
 #include "app/main/start_options.h"
@@ -239,8 +240,11 @@ void WatchTerminationSignals() {
       fw::log::LogInfoForce("wWinMain | signal %d, closing the main window", sig);
       const bool posted = data_center::AppLoops::PostToUi(new FnTask([] {
         // Closed by the program: no confirmation, no hiding to the tray.
+        // Before the sign-in the login window goes, and the program with it.
         if (HWND hwnd = GetMainWndHandle())
           ::PostMessageW(hwnd, WM_CLOSE, 0, kCloseByProgram);
+        else if (HWND login = GetLoginWndHandle())
+          ::PostMessageW(login, WM_CLOSE, 0, 0);
       }));
       if (!posted)
         _exit(kExitFailure & 0xFF);
