@@ -384,6 +384,7 @@ void WeChatLoginFrame::ShowQrImage() {
       m_pm.AddImage(qr_image_name_.c_str(), copy, w, h, true) != nullptr) {
     code->SetBkImage(qr_image_name_.c_str());
     qr_shown_ = sign_in_->qr_image().get();
+    fw::log::LogInfoForce("[WeChatLoginFrame] QR code shown (%dx%d)", w, h);
   } else {
     if (copy != nullptr)
       ::DeleteObject(copy);
