@@ -152,9 +152,13 @@ import json, sys, urllib.request
 order = json.dumps({"route": "/IDR_URL_UPGRADE", "fixture": "ClientVersion/newer"}).encode()
 urllib.request.urlopen(urllib.request.Request(
     "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
-# The sign-in's answers: the QR code, the account login and the user's
-# information (the server time is the server's own clock).
-for route, fixture in (("/IDR_URL_GET_AUTH_TOKEN", "GetAuthTokenAndXcxQrcode/ok"),
+# The sign-in's answers: the banners and their pictures, the QR code, the
+# account login and the user's information (the server time is the
+# server's own clock).
+for route, fixture in (("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok"),
+                       ("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/ok"),
+                       ("/img/banner.png", "GetXcxQrcode/png"),
+                       ("/IDR_URL_GET_AUTH_TOKEN", "GetAuthTokenAndXcxQrcode/ok"),
                        ("/IDR_URL_GET_XCX_QRCODE", "GetXcxQrcode/png"),
                        ("/IDR_URL_GET_ACCOUNT_PWD_LOGIN", "AccountPwdLogin/ok"),
                        ("/IDR_URL_GET_USER_INFO", "GetUserInfo/ok")):

@@ -81,7 +81,7 @@ std::unique_ptr<ClockCheck> ProgramClockCheck(HWND* owner) {
 
 DUI_BEGIN_MESSAGE_MAP(WeChatLoginFrame, DuiLib::WindowImplBase)
 DUI_ON_CLICK_CTRNAME(_T("GoToOfficialWebBtn"), WeChatLoginFrame::OnOfficialWeb)
-DUI_ON_CLICK_CTRNAME(_T("login_banner_btn"), WeChatLoginFrame::OnOfficialWeb)
+DUI_ON_CLICK_CTRNAME(_T("login_banner_btn"), WeChatLoginFrame::OnBannerClick)
 DUI_ON_CLICK_CTRNAME(_T("closebtn"), WeChatLoginFrame::OnClose)
 DUI_ON_CLICK_CTRNAME(_T("login_refresh_code_btn"), WeChatLoginFrame::OnRefreshCode)
 DUI_ON_CLICK_CTRNAME(_T("captcha_refresh_btn"), WeChatLoginFrame::OnCaptchaRefresh)
@@ -186,7 +186,8 @@ LRESULT WeChatLoginFrame::HandleCustomMessage(UINT msg,
                                               BOOL& handled) {
   if (msg == WM_TIMER && sign_in_ &&
       (wparam == StartupSignIn::kExchangeTimer || wparam == StartupSignIn::kExpiryTimer ||
-       wparam == StartupSignIn::kServerTimeTimer)) {
+       wparam == StartupSignIn::kServerTimeTimer || wparam == StartupSignIn::kLoginBannerTimer ||
+       wparam == StartupSignIn::kExitBannerTimer)) {
     handled = TRUE;
     sign_in_->OnTimer(static_cast<int>(wparam));
     return 0;
@@ -213,6 +214,11 @@ void WeChatLoginFrame::KillTimer(int id) {
 
 void WeChatLoginFrame::OnOfficialWeb(DuiLib::TNotifyUI&) {
   fw::log::LogInfo("[WeChatLoginFrame] opening links in the system browser is not available");
+}
+
+void WeChatLoginFrame::OnBannerClick(DuiLib::TNotifyUI& msg) {
+  if (!sign_in_->banner_link().empty() && sign_in_->banner_clickable())
+    OnOfficialWeb(msg);
 }
 
 void WeChatLoginFrame::OnClose(DuiLib::TNotifyUI& msg) {
@@ -404,11 +410,18 @@ void WeChatLoginFrame::Refresh() {
     CloseWithResult<1>(msg);
     return;
   }
-  // The login page shows once the sign-in has started.
-  if (sign_in_->started()) {
-    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("login_frame_tab"))))
-      if (tab->GetCurSel() != kLoginPage)
-        tab->SelectItem(kLoginPage);
+  // The login page shows once the exit banner answered or timed out.
+  if (sign_in_->banners_done()) {
+    auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("login_frame_tab")));
+    if (tab != nullptr && tab->GetCurSel() != kLoginPage) {
+      tab->SelectItem(kLoginPage);
+      fw::log::LogInfoForce("[WeChatLoginFrame] login page shown");
+    }
+  }
+  if (!sign_in_->banner_picture().empty() && banner_shown_ != sign_in_->banner_picture()) {
+    banner_shown_ = sign_in_->banner_picture();
+    if (DuiLib::CControlUI* c = Find(_T("loginBk")))
+      c->SetBkImage((L"file='" + banner_shown_ + L"'").c_str());
   }
   if (sign_in_->tab_index() != tab_shown_)
     SelectTab(sign_in_->tab_index());

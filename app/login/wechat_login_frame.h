@@ -1,7 +1,7 @@
 // WeChatLoginFrame: the modal window in which the user signs in when the
 // program starts (360 x 534, skin "frame_layout/login_frame/
-// wechat_login_frame.xml"). It shows the loading page until the first
-// server-time answer has started the sign-in, then the login page with its
+// wechat_login_frame.xml"). It shows the loading page until the login and
+// exit banners have answered (or timed out), then the login page with its
 // two tabs: the QR code (fetched, shown, polled every second until the phone
 // confirms it, expired after 300 s) and the account tab (account, password
 // and the slider captcha of the embedded page h5web). A remembered token
@@ -79,6 +79,7 @@ class WeChatLoginFrame : public duilib_base::FrameBase, public FlowTimers {
   void KillTimer(int id) override;
 
   void OnOfficialWeb(DuiLib::TNotifyUI& msg);
+  void OnBannerClick(DuiLib::TNotifyUI& msg);
   void OnClose(DuiLib::TNotifyUI& msg);
   void OnRefreshCode(DuiLib::TNotifyUI& msg);
   void OnCaptchaRefresh(DuiLib::TNotifyUI& msg);
@@ -115,6 +116,7 @@ class WeChatLoginFrame : public duilib_base::FrameBase, public FlowTimers {
   std::wstring qr_image_name_;
   HBITMAP__* qr_shown_ = nullptr;  // The image of the code shown (not owned).
   std::wstring error_shown_;
+  std::wstring banner_shown_;
   int tab_shown_ = -1;
 };
 

@@ -106,6 +106,9 @@ esac
 first="$log.first"
 grep -q "App::Run | login window result 1" "$first" || fail "the first run's login window did not end with 1"
 grep -q "\[WeChatLoginFrame\] signed in$" "$first" || fail "the first run did not sign in by the QR code"
+grep -q "\[WeChatLoginFrame\] login page shown" "$first" || fail "the loading page did not give way to the login page"
+# The login banner's picture came from the server into the work folder.
+[ -s "$VSKA_USER_DATA_DIR/work/login_bk_control.jpg" ] || fail "no login banner picture in the work folder"
 for f in "$first" "$log"; do
   msg="$(vska_check_shutdown_order "$f")" || fail "the shutdown lines are missing or out of order: $msg"
 done

@@ -173,6 +173,48 @@ TEST_F(StartupSignInTest, RememberedTokenSignsInOrHandsOverToTheQrTab) {
   }
 }
 
+TEST_F(StartupSignInTest, BannersGateTheLoginPageAndTimeOutAfterFiveSeconds) {
+  // Both answer: the picture, its link and the exit record are kept.
+  Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok");
+  Route("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/ok");
+  Route("/img/banner.png", "GetXcxQrcode/png");  // The pictures.
+  Make();
+  flow_->Start();
+  ASSERT_TRUE(RunUntil([&] { return flow_->started(); }));
+  EXPECT_FALSE(flow_->banners_done());
+  EXPECT_EQ(5000, timers_.periods[StartupSignIn::kLoginBannerTimer]);
+  ASSERT_TRUE(RunUntil([&] { return flow_->banners_done(); }));
+  EXPECT_EQ(L"https://www.example.com/p", flow_->banner_link());
+  EXPECT_TRUE(flow_->banner_clickable());
+  ASSERT_FALSE(flow_->banner_picture().empty());
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/work/login_bk_control.jpg"));
+  EXPECT_EQ(2u, store_->exitBannerRecord.banners.size());
+  EXPECT_FALSE(timers_.on(StartupSignIn::kLoginBannerTimer));
+  EXPECT_FALSE(timers_.on(StartupSignIn::kExitBannerTimer));
+  flow_.reset();
+  store_.reset();
+
+  // Neither answers in time: each time-out counts as the answer, once; the
+  // late login banner does not ask for the exit banner again.
+  const size_t exits = Requests("/IDR_URL_GET_EXIT_BANNER");
+  Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/no_link");
+  Make();
+  flow_->Start();
+  ASSERT_TRUE(RunUntil([&] { return timers_.on(StartupSignIn::kLoginBannerTimer); }));
+  flow_->OnTimer(StartupSignIn::kLoginBannerTimer);
+  EXPECT_FALSE(timers_.on(StartupSignIn::kLoginBannerTimer));
+  ASSERT_TRUE(timers_.on(StartupSignIn::kExitBannerTimer));
+  EXPECT_FALSE(flow_->banners_done());
+  flow_->OnTimer(StartupSignIn::kExitBannerTimer);
+  EXPECT_TRUE(flow_->banners_done());
+  EXPECT_TRUE(store_->exitBannerRecord.timedOut);
+  EXPECT_TRUE(flow_->banner_picture().empty());
+  EXPECT_TRUE(flow_->banner_link().empty());
+  loops_.RunUntil([&] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_EQ(exits + 1, Requests("/IDR_URL_GET_EXIT_BANNER"));
+  EXPECT_TRUE(store_->exitBannerRecord.timedOut);
+}
+
 TEST_F(StartupSignInTest, QrExpiryStopsThePollAndShowsTheExpiredCode) {
   Route("/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN", "GetAuthTokenExchangeToken/waiting");
   Make();

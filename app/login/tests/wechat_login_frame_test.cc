@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,6 +75,7 @@ class WeChatLoginFrameTest : public ::testing::Test {
     char tmpl[] = "/tmp/login_frame_test_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     dir_ = tmpl;
+    setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
     Route("/IDR_URL_GET_NOW_TIME_FROM_SERVER", "GetNowTimeFromServer/ok");
     Route("/IDR_URL_GET_AUTH_TOKEN", "GetAuthTokenAndXcxQrcode/ok");
     Route("/IDR_URL_GET_XCX_QRCODE", "GetXcxQrcode/png");
@@ -94,6 +96,7 @@ class WeChatLoginFrameTest : public ::testing::Test {
       ::DestroyWindow(frame_->GetHWND());
     frame_.reset();
     store_.reset();
+    unsetenv("VSKA_USER_DATA_DIR");
     std::filesystem::remove_all(dir_);
     wapi_test::ResetPeers();
   }
@@ -139,7 +142,7 @@ TEST_F(WeChatLoginFrameTest, QrCodeShownThenConfirmedClosesWithOne) {
   EXPECT_TRUE(frame_->captcha_set_up());
   EXPECT_FALSE(frame_->login_enabled());
   ASSERT_TRUE(RunUntil([&] { return !frame_->qr_image_name().empty(); }));
-  EXPECT_EQ(0, Page(L"login_frame_tab"));
+  ASSERT_TRUE(RunUntil([&] { return Page(L"login_frame_tab") == 0; }));
   EXPECT_EQ(0, Page(L"root"));
   EXPECT_EQ(L"netimg_login_scan_qr_code", frame_->qr_image_name());
   EXPECT_EQ(frame_->qr_image_name(), std::wstring(Find(L"login_scan_qr_code")->GetBkImage()));
@@ -156,7 +159,7 @@ TEST_F(WeChatLoginFrameTest, QrCodeShownThenConfirmedClosesWithOne) {
 }
 
 TEST_F(WeChatLoginFrameTest, AccountTabNeedsValidInputAndTheCaptcha) {
-  ASSERT_TRUE(RunUntil([&] { return frame_->sign_in()->started(); }));
+  ASSERT_TRUE(RunUntil([&] { return Page(L"login_frame_tab") == 0; }));
   Click(L"account_login_op");
   EXPECT_EQ(1, Page(L"root"));
   ASSERT_FALSE(page_->loads.empty());
@@ -201,6 +204,16 @@ TEST_F(WeChatLoginFrameTest, AccountTabNeedsValidInputAndTheCaptcha) {
   pm_->SendNotify(Find(L"pwdedit"), DUI_MSGTYPE_RETURN);
   ASSERT_TRUE(RunUntil([&] { return frame_->close_result() == 1; }));
   EXPECT_EQ(L"42", store_->currentUserId);
+}
+
+TEST_F(WeChatLoginFrameTest, TheLoginBannerBecomesTheBannerPicture) {
+  Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok");
+  Route("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/ok");
+  Route("/img/banner.png", "GetXcxQrcode/png");  // The pictures.
+  ASSERT_TRUE(RunUntil([&] { return Page(L"login_frame_tab") == 0; }));
+  const std::wstring picture = Find(L"loginBk")->GetBkImage();
+  EXPECT_NE(std::wstring::npos, picture.find(L"work/login_bk_control.jpg")) << picture.size();
+  EXPECT_EQ(2u, store_->exitBannerRecord.banners.size());
 }
 
 TEST_F(WeChatLoginFrameTest, CloseButtonEndsWithTwoAndLateAnswersAreIgnored) {
