@@ -12,6 +12,7 @@
 #include "app/keyboard/keyboard_search_frame.h"
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/py_name_mgr.h"
+#include "app/login/login_frame.h"
 #include "app/login/user_data_mgr.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/standins/shell_standins.h"
@@ -132,6 +133,14 @@ int BackboneFrameServices::LoginState() {
 
 void BackboneFrameServices::EmitLoginState(int state) {
   LoginStateSignal()(state);
+}
+
+void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& caption) {
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  if (store == nullptr)
+    return;
+  const int result = login::LoginFrame::Run(store, owner, caption);
+  fw::log::LogInfoForce("[MainFrame] second login window result %d", result);
 }
 
 void BackboneFrameServices::SaveUserData() {

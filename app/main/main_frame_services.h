@@ -40,6 +40,10 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // The keyboard wizard, its search bound to the market store's key-search
   // lists and its sign-in signal to LoginStateSignal.
   std::unique_ptr<IKeyboardSearchWindow> CreateKeyboardSearch(HWND owner) override;
+
+  // The second login window (switching user), modal on |owner|; the
+  // result is the window's business (the user store holds the new user).
+  void ShowReLoginWindow(HWND owner, const std::wstring& caption) override;
 };
 
 // Chooses the window backend of the UI thread before any window or message

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/login/tests/login_test_util.h"
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "platform/duikit/duilib.h"
@@ -23,22 +24,6 @@ namespace {
 using login::StartupSignIn;
 using login::WeChatLoginFrame;
 using wapi_test::Peers;
-
-bool LoadSkin() {
-  static const bool loaded = [] {
-    std::ifstream in(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", std::ios::binary);
-    static std::string bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-    if (bytes.empty() ||
-        !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
-      return false;
-    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-    rm->LoadResource(_T("index.xml"));
-    rm->LoadLanguage(rm->GetXmlPath(_T("IDR_I18N_STRING_XML")));
-    return true;
-  }();
-  return loaded;
-}
 
 TEST(WeChatLoginFrameInputTest, AccountAndPasswordChecks) {
   const std::wstring kAccount = L"无效的账号";
@@ -69,7 +54,7 @@ TEST(WeChatLoginFrameInputTest, AccountAndPasswordChecks) {
 class WeChatLoginFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(LoadSkin());
+    ASSERT_TRUE(login_test::LoadSkin());
     ASSERT_TRUE(Peers().sim->ok());
     wapi_test::ResetPeers();
     char tmpl[] = "/tmp/login_frame_test_XXXXXX";
