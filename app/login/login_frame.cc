@@ -45,12 +45,9 @@ LoginFrame::~LoginFrame() {
 }
 
 bool LoginFrame::CreateLoginWindow(HWND owner, const std::wstring& caption) {
-  if (Create(owner, caption.c_str(),
-             WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
-             WS_EX_LEFT, 0, 0, kWidth, kHeight) == nullptr)
-    return false;
-  CenterWindow();
-  return true;
+  return CreateCentred(
+      owner, caption, WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
+      WS_EX_LEFT, kWidth, kHeight);
 }
 
 int LoginFrame::Run(UserDataMgr* store, HWND owner, const std::wstring& caption) {
@@ -146,16 +143,6 @@ LRESULT LoginFrame::OnDestroy(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& hand
   closing_ = true;
   sign_in_.reset();
   return FrameBase::OnDestroy(msg, wparam, lparam, handled);
-}
-
-void LoginFrame::SetTimer(int id, int ms) {
-  if (m_hWnd != nullptr)
-    ::SetTimer(m_hWnd, static_cast<UINT_PTR>(id), static_cast<UINT>(ms), nullptr);
-}
-
-void LoginFrame::KillTimer(int id) {
-  if (m_hWnd != nullptr)
-    ::KillTimer(m_hWnd, static_cast<UINT_PTR>(id));
 }
 
 std::wstring LoginFrame::Text(LPCTSTR name) {

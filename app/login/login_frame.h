@@ -17,14 +17,14 @@
 #include <memory>
 #include <string>
 
-#include "app/duilib_base/frame_base.h"
+#include "app/login/login_window_base.h"
 #include "app/login/second_login.h"
 
 class UserDataMgr;
 
 namespace login {
 
-class LoginFrame : public duilib_base::FrameBase, public FlowTimers {
+class LoginFrame : public LoginWindowBase {
  public:
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 572;
@@ -58,9 +58,6 @@ class LoginFrame : public duilib_base::FrameBase, public FlowTimers {
   DUI_DECLARE_MESSAGE_MAP()
 
  private:
-  void SetTimer(int id, int ms) override;
-  void KillTimer(int id) override;
-
   void OnLogin(DuiLib::TNotifyUI& msg);
   void OnGuest(DuiLib::TNotifyUI& msg);
   void OnClose(DuiLib::TNotifyUI& msg);

@@ -106,11 +106,8 @@ WeChatLoginFrame::~WeChatLoginFrame() {
 
 bool WeChatLoginFrame::CreateLoginWindow(HWND owner) {
   const std::wstring title = SkinText(_T("IDR_TEXT_LOGIN_FRAME_NAME"));
-  if (Create(owner, title.c_str(), WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU, 0, 0,
-             0, kWidth, kHeight) == nullptr)
-    return false;
-  CenterWindow();
-  return true;
+  return CreateCentred(owner, title, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU, 0,
+                       kWidth, kHeight);
 }
 
 std::wstring WeChatLoginFrame::CheckInput(const std::wstring& account,
@@ -200,16 +197,6 @@ LRESULT WeChatLoginFrame::OnDestroy(UINT msg, WPARAM wparam, LPARAM lparam, BOOL
   closing_ = true;
   sign_in_.reset();
   return FrameBase::OnDestroy(msg, wparam, lparam, handled);
-}
-
-void WeChatLoginFrame::SetTimer(int id, int ms) {
-  if (m_hWnd != nullptr)
-    ::SetTimer(m_hWnd, static_cast<UINT_PTR>(id), static_cast<UINT>(ms), nullptr);
-}
-
-void WeChatLoginFrame::KillTimer(int id) {
-  if (m_hWnd != nullptr)
-    ::KillTimer(m_hWnd, static_cast<UINT_PTR>(id));
 }
 
 void WeChatLoginFrame::OnOfficialWeb(DuiLib::TNotifyUI&) {

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "app/duilib_base/frame_base.h"
+#include "app/login/login_window_base.h"
 #include "app/login/startup_sign_in.h"
 #include "platform/webview/web_page.h"
 
@@ -29,7 +29,7 @@ class UserDataMgr;
 
 namespace login {
 
-class WeChatLoginFrame : public duilib_base::FrameBase, public FlowTimers {
+class WeChatLoginFrame : public LoginWindowBase {
  public:
   static constexpr int kWidth = 360;
   static constexpr int kHeight = 534;
@@ -74,10 +74,6 @@ class WeChatLoginFrame : public duilib_base::FrameBase, public FlowTimers {
   DUI_DECLARE_MESSAGE_MAP()
 
  private:
-  // FlowTimers: window timers (the sign-in's only).
-  void SetTimer(int id, int ms) override;
-  void KillTimer(int id) override;
-
   void OnOfficialWeb(DuiLib::TNotifyUI& msg);
   void OnBannerClick(DuiLib::TNotifyUI& msg);
   void OnClose(DuiLib::TNotifyUI& msg);

@@ -66,15 +66,7 @@ class LoginFrameTest : public ::testing::Test {
   std::wstring Error() { return Find(L"error_msg_label")->GetText().str(); }
   void Tick(int id) { ::SendMessageW(frame_->GetHWND(), WM_TIMER, id, 0); }
   bool RunUntil(const std::function<bool()>& done) { return loops_.RunUntil(done); }
-  void Shot(const std::string& name) {
-    const std::string out = std::string(VSKA_BINARY_DIR) + "/xvfb";
-    std::filesystem::create_directories(out);
-    pm_->UpdateLayout();
-    HBITMAP bmp = frame_->RenderToBitmap();
-    ASSERT_NE(nullptr, bmp);
-    EXPECT_TRUE(gfx::WritePng(bmp, out + "/" + name));
-    ::DeleteObject(bmp);
-  }
+  void Shot(const std::string& name) { login_test::Shot(frame_.get(), name); }
 
   wapi_test::AppLoopsEnv loops_;
   std::string dir_;
@@ -149,8 +141,8 @@ TEST_F(LoginFrameTest, PhoneCodeAsksThePictureCodeThenCountsDown) {
   Notify(L"authCodeOkBtn", DUI_MSGTYPE_CLICK);
   EXPECT_EQ(0, Page(L"root"));
   EXPECT_FALSE(Find(L"getVerificationCodeBtn")->IsEnabled());  // While the code is asked for.
-  ASSERT_TRUE(RunUntil(
-      [&] { return Find(L"getVerificationCodeBtn")->GetText().str() == L"60s重新获取"; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return Find(L"getVerificationCodeBtn")->GetText().str() == L"60s重新获取"; }));
   EXPECT_FALSE(Find(L"getVerificationCodeBtn")->IsEnabled());
   Tick(SecondLogin::kCountdownTimer);
   EXPECT_EQ(L"59s重新获取", Find(L"getVerificationCodeBtn")->GetText().str());

@@ -7,7 +7,12 @@
 #include <iterator>
 #include <string>
 
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
 #include "platform/duikit/duilib.h"
+#include "platform/gfx/surface.h"
 
 namespace login_test {
 
@@ -25,6 +30,19 @@ inline bool LoadSkin() {
     return true;
   }();
   return loaded;
+}
+
+// Renders |window| (its RenderToBitmap) into <build>/xvfb/|name| for a
+// look.
+template <typename Window>
+void Shot(Window* window, const std::string& name) {
+  const std::string out = std::string(VSKA_BINARY_DIR) + "/xvfb";
+  std::filesystem::create_directories(out);
+  window->GetPaintManager()->UpdateLayout();
+  HBITMAP bmp = window->RenderToBitmap();
+  ASSERT_NE(nullptr, bmp);
+  EXPECT_TRUE(gfx::WritePng(bmp, out + "/" + name));
+  ::DeleteObject(bmp);
 }
 
 }  // namespace login_test

@@ -99,15 +99,7 @@ class WeChatLoginFrameTest : public ::testing::Test {
   }
   void Tick(int id) { ::SendMessageW(frame_->GetHWND(), WM_TIMER, id, 0); }
   bool RunUntil(const std::function<bool()>& done) { return loops_.RunUntil(done); }
-  void Shot(const std::string& name) {
-    const std::string out = std::string(VSKA_BINARY_DIR) + "/xvfb";
-    std::filesystem::create_directories(out);
-    pm_->UpdateLayout();
-    HBITMAP bmp = frame_->RenderToBitmap();
-    ASSERT_NE(nullptr, bmp);
-    EXPECT_TRUE(gfx::WritePng(bmp, out + "/" + name));
-    ::DeleteObject(bmp);
-  }
+  void Shot(const std::string& name) { login_test::Shot(frame_.get(), name); }
 
   wapi_test::AppLoopsEnv loops_;
   std::string dir_;
