@@ -27,14 +27,14 @@ DUI_ON_CLICK_CTRNAME(_T("guest_btn"), LoginFrame::OnGuest)
 DUI_ON_CLICK_CTRNAME(_T("quick_login_guest_btn"), LoginFrame::OnGuest)
 DUI_ON_CLICK_CTRNAME(_T("closebtn"), LoginFrame::OnClose)
 DUI_ON_CLICK_CTRNAME(_T("netErrorClosebtn"), LoginFrame::OnClose)
-DUI_ON_CLICK_CTRNAME(_T("getVerificationCodeBtn"), LoginFrame::OnGetCode)
+DUI_ON_CLICK_CTRNAME(_T("getVerificationCodeBtn"), LoginFrame::OnGetVerificationCode)
 DUI_ON_CLICK_CTRNAME(_T("authCodeOkBtn"), LoginFrame::OnAuthCodeOk)
 DUI_ON_CLICK_CTRNAME(_T("authCodeCancelBtn"), LoginFrame::OnAuthCodeCancel)
 DUI_ON_CLICK_CTRNAME(_T("quick_login_btn"), LoginFrame::OnPhoneLogin)
-DUI_ON_CLICK_CTRNAME(_T("goto_register_btn"), LoginFrame::OnAccountPages)
-DUI_ON_CLICK_CTRNAME(_T("quick_login_register_btn"), LoginFrame::OnAccountPages)
-DUI_ON_CLICK_CTRNAME(_T("forgetPwd"), LoginFrame::OnAccountPages)
-DUI_ON_CLICK_CTRNAME(_T("quick_login_forget_pwd_btn"), LoginFrame::OnAccountPages)
+DUI_ON_CLICK_CTRNAME(_T("goto_register_btn"), LoginFrame::OnRegister)
+DUI_ON_CLICK_CTRNAME(_T("quick_login_register_btn"), LoginFrame::OnRegister)
+DUI_ON_CLICK_CTRNAME(_T("forgetPwd"), LoginFrame::OnForgetPwd)
+DUI_ON_CLICK_CTRNAME(_T("quick_login_forget_pwd_btn"), LoginFrame::OnForgetPwd)
 DUI_END_MESSAGE_MAP()
 
 LoginFrame::LoginFrame(UserDataMgr* store) : store_(store) {}
@@ -111,20 +111,32 @@ void LoginFrame::Notify(DuiLib::TNotifyUI& msg) {
         o->Selected(false);
     }
   } else if (type == DUI_MSGTYPE_TEXTCHANGED) {
-    if (auto* area = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("tab_error_layout"))))
-      area->SelectItem(0);
-    UpdateButtons();
-  } else if (type == DUI_MSGTYPE_RETURN && msg.pSender && msg.pSender->IsEnabled()) {
-    if (name == L"useredit" || name == L"pwdedit") {
-      StartPwdLogin();
-      return;
-    }
-    if (name == L"quickLoginUseredit" || name == L"qickLoginVerificationCodeEdit") {
-      StartPhoneLogin();
-      return;
-    }
+    OnTextChanged(msg);
+  } else if (type == DUI_MSGTYPE_RETURN && OnReturn(msg)) {
+    return;
   }
   NotifyPump(msg);
+}
+
+void LoginFrame::OnTextChanged(DuiLib::TNotifyUI&) {
+  if (auto* area = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("tab_error_layout"))))
+    area->SelectItem(0);
+  UpdateButtons();
+}
+
+bool LoginFrame::OnReturn(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender == nullptr || !msg.pSender->IsEnabled())
+    return false;
+  const std::wstring name = msg.pSender->GetName().str();
+  if (name == L"useredit" || name == L"pwdedit") {
+    StartPwdLogin();
+    return true;
+  }
+  if (name == L"quickLoginUseredit" || name == L"qickLoginVerificationCodeEdit") {
+    StartPhoneLogin();
+    return true;
+  }
+  return false;
 }
 
 LRESULT LoginFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
@@ -186,7 +198,7 @@ void LoginFrame::UpdateButtons() {
   }
 }
 
-void LoginFrame::ShowError(const std::wstring& text) {
+void LoginFrame::ShowLoginError(const std::wstring& text) {
   if (auto* area = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("tab_error_layout"))))
     area->SelectItem(text.empty() ? 0 : 1);
   if (DuiLib::CControlUI* label = Find(_T("error_msg_label")))
@@ -218,10 +230,10 @@ void LoginFrame::StartPwdLogin() {
   const std::wstring password = Text(_T("pwdedit"));
   const std::wstring check = SecondLogin::ValidateInput(0, account, password);
   if (!check.empty()) {
-    ShowError(check);
+    ShowLoginError(check);
     return;
   }
-  ShowError(L"");
+  ShowLoginError(L"");
   EnableAccountControls(false);
   pwd_running_ = true;
   UpdateButtons();
@@ -235,10 +247,10 @@ void LoginFrame::StartPhoneLogin() {
   const std::wstring code = Text(_T("qickLoginVerificationCodeEdit"));
   const std::wstring check = SecondLogin::ValidateInput(1, phone, code);
   if (!check.empty()) {
-    ShowError(check);
+    ShowLoginError(check);
     return;
   }
-  ShowError(L"");
+  ShowLoginError(L"");
   phone_running_ = true;
   EnableQuickLoginControls(false);
   UpdateButtons();
@@ -265,7 +277,7 @@ void LoginFrame::OnClose(DuiLib::TNotifyUI& msg) {
   CloseWithResult<2>(msg);
 }
 
-void LoginFrame::OnGetCode(DuiLib::TNotifyUI&) {
+void LoginFrame::OnGetVerificationCode(DuiLib::TNotifyUI&) {
   // The picture code first.
   if (auto* root = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("root"))))
     root->SelectItem(1);
@@ -284,8 +296,14 @@ void LoginFrame::OnAuthCodeOk(DuiLib::TNotifyUI&) {
   Refresh();
 }
 
-void LoginFrame::OnAccountPages(DuiLib::TNotifyUI&) {
-  fw::log::LogInfo("[LoginFrame] the account pages need the page engine: not available");
+void LoginFrame::OnRegister(DuiLib::TNotifyUI&) {
+  fw::log::LogInfo(
+      "[LoginFrame] OnRegister | the account pages need the page engine: not available");
+}
+
+void LoginFrame::OnForgetPwd(DuiLib::TNotifyUI&) {
+  fw::log::LogInfo(
+      "[LoginFrame] OnForgetPwd | the account pages need the page engine: not available");
 }
 
 void LoginFrame::Refresh() {
@@ -316,7 +334,7 @@ void LoginFrame::Refresh() {
   }
   if (sign_in_->error_text() != error_shown_) {
     error_shown_ = sign_in_->error_text();
-    ShowError(error_shown_);
+    ShowLoginError(error_shown_);
   }
 }
 

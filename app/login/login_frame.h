@@ -61,17 +61,22 @@ class LoginFrame : public LoginWindowBase {
   void OnLogin(DuiLib::TNotifyUI& msg);
   void OnGuest(DuiLib::TNotifyUI& msg);
   void OnClose(DuiLib::TNotifyUI& msg);
-  void OnGetCode(DuiLib::TNotifyUI& msg);
+  void OnGetVerificationCode(DuiLib::TNotifyUI& msg);
   void OnAuthCodeOk(DuiLib::TNotifyUI& msg);
   void OnAuthCodeCancel(DuiLib::TNotifyUI& msg);
   void OnPhoneLogin(DuiLib::TNotifyUI& msg);
-  void OnAccountPages(DuiLib::TNotifyUI& msg);
+  // The account pages (register, password recovery) need the page engine.
+  void OnRegister(DuiLib::TNotifyUI& msg);
+  void OnForgetPwd(DuiLib::TNotifyUI& msg);
+  void OnTextChanged(DuiLib::TNotifyUI& msg);
+  // Enter in an enabled edit of either tab starts its login; true then.
+  bool OnReturn(DuiLib::TNotifyUI& msg);
 
   void StartPwdLogin();
   void StartPhoneLogin();
   void SelectTab(int tab);
   void UpdateButtons();
-  void ShowError(const std::wstring& text);
+  void ShowLoginError(const std::wstring& text);
   void EnableAccountControls(bool enable);
   void EnableQuickLoginControls(bool enable);
   void Refresh();
