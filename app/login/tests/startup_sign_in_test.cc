@@ -196,8 +196,9 @@ TEST_F(StartupSignInTest, BannersGateTheLoginPageAndTimeOutAfterFiveSeconds) {
 
   // Neither answers in time: each time-out counts as the answer, once; the
   // late login banner does not ask for the exit banner again.
-  const size_t exits = Requests("/IDR_URL_GET_EXIT_BANNER");
-  Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/no_link");
+  // Both answer after 3 s, long after the test clock's time-outs.
+  Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/slow");
+  Route("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/slow");
   Make();
   flow_->Start();
   ASSERT_TRUE(RunUntil([&] { return timers_.on(StartupSignIn::kLoginBannerTimer); }));
@@ -210,8 +211,12 @@ TEST_F(StartupSignInTest, BannersGateTheLoginPageAndTimeOutAfterFiveSeconds) {
   EXPECT_TRUE(store_->exitBannerRecord.timedOut);
   EXPECT_TRUE(flow_->banner_picture().empty());
   EXPECT_TRUE(flow_->banner_link().empty());
-  loops_.RunUntil([&] { return false; }, std::chrono::milliseconds(500));
-  EXPECT_EQ(exits + 1, Requests("/IDR_URL_GET_EXIT_BANNER"));
+  // The late login banner neither asks for the exit banner again nor
+  // changes what the time-out left.
+  ASSERT_TRUE(RunUntil([&] { return Requests("/IDR_URL_GET_LOGIN_BANNER") >= 2; }));
+  loops_.RunUntil([&] { return false; }, std::chrono::milliseconds(3500));
+  EXPECT_EQ(2u, Requests("/IDR_URL_GET_EXIT_BANNER"));
+  EXPECT_TRUE(flow_->banner_link().empty());
   EXPECT_TRUE(store_->exitBannerRecord.timedOut);
 }
 
