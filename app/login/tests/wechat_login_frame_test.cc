@@ -202,3 +202,33 @@ TEST_F(WeChatLoginFrameTest, CloseButtonEndsWithTwoAndLateAnswersAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clock question answers 1 for its update button and 2 for its close
+// button; the click comes from a thread timer while the modal loop runs.
+TEST(TimeToolFrameTest, EachButtonGivesItsResult) {
+  ASSERT_TRUE(login_test::LoadSkin());
+  struct Case {
+    const wchar_t* button;
+    int result;
+  };
+  const Case kCases[] = {{L"ok_btn", 1}, {L"close_btn", 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.button, c.button + std::wcslen(c.button)));
+    static login::TimeToolFrame* frame = nullptr;
+    static const wchar_t* button = nullptr;
+    login::TimeToolFrame tool;
+    frame = &tool;
+    button = c.button;
+    ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+      ::KillTimer(nullptr, id);
+      DuiLib::CPaintManagerUI* pm = frame->GetPaintManager();
+      if (DuiLib::CControlUI* b = pm->FindControl(button))
+        pm->SendNotify(b, DUI_MSGTYPE_CLICK);
+    });
+    EXPECT_EQ(c.result, tool.Ask(nullptr));
+  }
+}
+
+}  // namespace
