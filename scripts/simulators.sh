@@ -144,9 +144,14 @@ with open(sys.argv[1], "w") as f:
 os.chmod(sys.argv[1], 0o600)
 PY
   mkfifo "$work/wapi.in"
+  # The sign-in: the QR code confirms itself at its first exchange, so the
+  # program reaches its main window by itself; VSKA_WAPI_DEMO=0 leaves the
+  # confirmation to the caller (POST /__control/confirm).
+  local demo=(--demo --demo-polls 1)
+  [ "${VSKA_WAPI_DEMO:-1}" = 0 ] && demo=()
   python3 "$root/tools/wapi_sim/wapi_sim.py" --fixtures "$root/app/webapi/tests/fixtures" \
     --make-cas "$work/wapi_cas" --secrets "$work/install/config/wapi.ini" --files "$work/wapi_files" \
-    <"$work/wapi.in" >"$work/wapi.out" 2>&1 &
+    "${demo[@]}" <"$work/wapi.in" >"$work/wapi.out" 2>&1 &
   vska_sim_pids+=($!)
   exec 6>"$work/wapi.in"
   vska_wapi_port="$(vska_wait_port "$work/wapi.out")"
@@ -156,6 +161,20 @@ import json, sys, urllib.request
 order = json.dumps({"route": "/IDR_URL_UPGRADE", "fixture": "ClientVersion/newer"}).encode()
 urllib.request.urlopen(urllib.request.Request(
     "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
+# The sign-in's answers: the banners and their pictures, the QR code, the
+# account login and the user's information (the server time is the
+# server's own clock).
+for route, fixture in (("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok"),
+                       ("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/ok"),
+                       ("/img/banner.png", "GetXcxQrcode/png"),
+                       ("/IDR_URL_GET_AUTH_TOKEN", "GetAuthTokenAndXcxQrcode/ok"),
+                       ("/IDR_URL_GET_XCX_QRCODE", "GetXcxQrcode/png"),
+                       ("/IDR_URL_GET_ACCOUNT_PWD_LOGIN", "AccountPwdLogin/ok"),
+                       ("/IDR_URL_GET_USER_INFO", "GetUserInfo/ok")):
+    order = json.dumps({"route": route, "fixture": fixture}).encode()
+    urllib.request.urlopen(urllib.request.Request(
+        "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"),
+        timeout=10).read()
 PY
   # The loose bundle wins over the packaged one: all of its texts, with the
   # server as the service domain.

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <filesystem>
+
 #include "base/log.h"
+#include "platform/sysapi/process.h"
 
 namespace login {
 namespace {
@@ -22,11 +25,32 @@ LocalParts Local(int64_t seconds) {
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
-class NotAvailableLauncher : public ElevatedLauncher {
+// The platform's elevated launcher. It starts the tool detached, so its
+// exit code is not known here: a start handed on counts as run with 0.
+class PlatformLauncher : public ElevatedLauncher {
  public:
-  LaunchResult Run(const std::string& /*path*/, const std::string& /*parameters*/) override {
-    fw::log::LogInfo("[WeChatLoginFrame] RunProcessAsAdmin | elevated start not available");
-    return LaunchResult{};
+  LaunchResult Run(const std::string& path, const std::string& parameters) override {
+    LaunchResult r;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      r.kind = LaunchResult::kNotFound;
+      return r;
+    }
+    std::string why;
+    switch (sysapi::LaunchElevated({path, parameters}, &why)) {
+      case sysapi::ElevatedResult::kStarted:
+        r.kind = LaunchResult::kStarted;
+        break;
+      case sysapi::ElevatedResult::kRefused:
+        fw::log::LogError("[WeChatLoginFrame] RunProcessAsAdmin | refused: %s", why.c_str());
+        r.kind = LaunchResult::kRefused;
+        break;
+      case sysapi::ElevatedResult::kFailed:
+        r.kind = LaunchResult::kFailed;
+        r.error = errno;
+        break;
+    }
+    return r;
   }
 };
 
@@ -59,7 +83,7 @@ bool NeedsClockCorrection(const std::string& timeText, int64_t nowSeconds) {
 }
 
 ElevatedLauncher* ProgramLauncher() {
-  static NotAvailableLauncher launcher;
+  static PlatformLauncher launcher;
   return &launcher;
 }
 

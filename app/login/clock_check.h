@@ -4,9 +4,9 @@
 // tool bin/VSKATool is started elevated with the server time. The check
 // runs on the first server-time answer of a window only.
 //
-// The elevated start goes through ElevatedLauncher; until the platform's
-// elevated launcher exists the program's launcher says "not available"
-// (log line) and reports a failure, never a started tool.
+// The elevated start goes through ElevatedLauncher; the program's launcher
+// is the platform's (sysapi::LaunchElevated), which refuses a tool that a
+// user other than root could have changed.
 //
 // UI thread.
 #ifndef APP_LOGIN_CLOCK_CHECK_H_
@@ -39,7 +39,9 @@ class ElevatedLauncher {
   virtual LaunchResult Run(const std::string& path, const std::string& parameters) = 0;
 };
 
-// The launcher of this build: "not available" (log line), kNotAvailable.
+// The platform's launcher: kNotFound for a missing tool, kRefused for one
+// not root's alone, kStarted (exit code 0: the tool runs detached) once
+// handed on, kFailed when the launcher could not start.
 ElevatedLauncher* ProgramLauncher();
 
 // Starts |path| with |parameters| through |launcher| and logs the outcome

@@ -99,6 +99,12 @@ void SecondLogin::OnPwdLogin(int /*flag*/, data_wapi_signal::PwdLoginRsp& rsp) {
   pwd_id_ = 0;
   timers_->KillTimer(kPwdTimeoutTimer);
   DealPwdLoginResult(rsp);
+  Changed();
+}
+
+void SecondLogin::Changed() {
+  if (on_change)
+    on_change();
 }
 
 void SecondLogin::DealPwdLoginResult(const data_wapi_signal::PwdLoginRsp& rsp) {
@@ -150,6 +156,7 @@ void SecondLogin::OnSendCode(int /*flag*/, data_wapi_signal::SendPhoneAuthCodeRs
   code_id_ = 0;
   timers_->KillTimer(kCodeTimeoutTimer);
   DealSendPhoneAuthCodeResult(rsp);
+  Changed();
 }
 
 void SecondLogin::DealSendPhoneAuthCodeResult(const data_wapi_signal::SendPhoneAuthCodeRsp& rsp) {
@@ -191,6 +198,7 @@ void SecondLogin::OnPhoneLogin(int /*flag*/, data_wapi_signal::PhoneAuthCodeLogi
   phone_login_id_ = 0;
   timers_->KillTimer(kPhoneLoginTimeoutTimer);
   DealPhoneAuthCodeLoginResult(rsp);
+  Changed();
 }
 
 void SecondLogin::DealPhoneAuthCodeLoginResult(const data_wapi_signal::PhoneAuthCodeLoginRsp& rsp) {
@@ -215,6 +223,11 @@ void SecondLogin::OnGuestLogin() {
 }
 
 void SecondLogin::OnTimer(int id) {
+  OnTick(id);
+  Changed();
+}
+
+void SecondLogin::OnTick(int id) {
   if (id == kCountdownTimer) {
     if (countdown_ == 1) {
       timers_->KillTimer(kCountdownTimer);

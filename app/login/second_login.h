@@ -15,6 +15,7 @@
 #define APP_LOGIN_SECOND_LOGIN_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/login/startup_sign_in.h"
@@ -58,8 +59,14 @@ class SecondLogin : public sigslot::has_slots<sigslot::multi_threaded_local> {
   uint32_t code_button_color() const { return code_button_color_; }
   bool code_button_enabled() const { return resend_allowed_ && !code_pending_; }
   int countdown() const { return countdown_; }
+  // A password or phone-code login is waiting for its answer.
+  bool pwd_open() const { return pwd_id_ != 0; }
+  bool phone_login_open() const { return phone_login_id_ != 0; }
+  std::function<void()> on_change;  // After every answer and tick.
 
  private:
+  void Changed();
+  void OnTick(int id);
   void OnPwdLogin(int flag, data_wapi_signal::PwdLoginRsp& rsp);
   void OnSendCode(int flag, data_wapi_signal::SendPhoneAuthCodeRsp& rsp);
   void OnPhoneLogin(int flag, data_wapi_signal::PhoneAuthCodeLoginRsp& rsp);

@@ -1,9 +1,15 @@
 #include "app/login/startup_sign_in.h"
 
+#include <filesystem>
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/data_wapi.h"
+
 #include "base/log.h"
+#include "base/miscutil_system.h"
+#include "base/param_builder.h"
+#include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/paths.h"
 
 namespace login {
 namespace {
@@ -28,6 +34,9 @@ StartupSignIn::StartupSignIn(UserDataMgr* store,
   hub.sigGetAuthTokenExchangeToken.connect(this, &StartupSignIn::OnExchange);
   hub.sigAccountPwdLogin.connect(this, &StartupSignIn::OnAccountLogin);
   hub.sigGetUserInfo.connect(this, &StartupSignIn::OnUserInfo);
+  data_wapi_signal::BannerSignals& banners = data_wapi_signal::GetBannerSignals();
+  banners.sigGetLoginBanner.connect(this, &StartupSignIn::OnLoginBanner);
+  banners.sigGetExitBanner.connect(this, &StartupSignIn::OnExitBanner);
 }
 
 StartupSignIn::~StartupSignIn() {
@@ -44,6 +53,8 @@ void StartupSignIn::StopTimers() {
   timers_->KillTimer(kServerTimeTimer);
   timers_->KillTimer(kExchangeTimer);
   timers_->KillTimer(kExpiryTimer);
+  timers_->KillTimer(kLoginBannerTimer);
+  timers_->KillTimer(kExitBannerTimer);
 }
 
 void StartupSignIn::Changed() {
@@ -66,6 +77,17 @@ void StartupSignIn::OnTimer(int id) {
       exchange_open_ = true;
       exchange_id_ = DataWapi::GetInstance()->GetAuthTokenExchangeToken(
           sysapi::WideToGbk(auth_token_), server_time_text_);
+    }
+  } else if (id == kLoginBannerTimer) {
+    timers_->KillTimer(kLoginBannerTimer);
+    if (login_banner_id_ != 0)
+      LoginBannerDone(nullptr);
+  } else if (id == kExitBannerTimer) {
+    timers_->KillTimer(kExitBannerTimer);
+    if (exit_banner_id_ != 0) {
+      data_wapi_signal::GetBannerRsp timed_out;
+      timed_out.timedOut = true;
+      ExitBannerDone(timed_out);
     }
   } else if (id == kExpiryTimer) {
     timers_->KillTimer(kExpiryTimer);
@@ -90,12 +112,73 @@ void StartupSignIn::OnGetNowTimeFromServerCallBack(
   if (!first_time_answer_)
     return;  // Timer 1009's answers only refresh the timestamp.
   first_time_answer_ = false;
+  RequestLoginBanner();
   RequestQrCode();
   const UserItem* item = store_->GetLoginUserItem();
   if (item != nullptr && !item->pwd.empty() && item->remember == 1) {
     remembered_attempt_ = true;
     user_info_id_ = DataWapi::GetInstance()->GetUserInfo(item->pwd);
   }
+  Changed();
+}
+
+void StartupSignIn::RequestLoginBanner() {
+  DataWapi* wapi = DataWapi::GetInstance();
+  miscutil::ParamBuilder params;
+  params.SetParam(L"VERSIONCODE", L"5");
+  const HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_LOGIN_BANNER", &params, false);
+  login_banner_id_ = request.requestId;
+  timers_->SetTimer(kLoginBannerTimer, kBannerTimeoutMs);
+  wapi->GetLoginBanner(request);
+}
+
+void StartupSignIn::OnLoginBanner(int flag, data_wapi_signal::GetLoginBannerRsp& rsp) {
+  if (frame_state_ == 5 || login_banner_id_ == 0 || rsp.request.requestId != login_banner_id_)
+    return;
+  LoginBannerDone(flag == 1 && rsp.timedOut == 0 ? &rsp : nullptr);
+}
+
+void StartupSignIn::LoginBannerDone(const data_wapi_signal::GetLoginBannerRsp* rsp) {
+  // One answer per request: the answer or its time-out, whichever first.
+  login_banner_id_ = 0;
+  timers_->KillTimer(kLoginBannerTimer);
+  if (rsp != nullptr) {
+    const std::wstring picture =
+        miscutil::GetAppDataDir() + L"work/" + edition::kLoginBackgroundImage;
+    std::error_code ec;
+    if (rsp->imageDownloaded == 1 &&
+        std::filesystem::is_regular_file(sysapi::NativePath(picture), ec))
+      banner_picture_ = picture;
+    if (!rsp->banner.link.empty())
+      banner_link_ = sysapi::GbkToWide(rsp->banner.link);
+    banner_clickable_ = rsp->banner.isSkip == 1;
+  }
+  RequestExitBanner();
+  Changed();
+}
+
+void StartupSignIn::RequestExitBanner() {
+  DataWapi* wapi = DataWapi::GetInstance();
+  miscutil::ParamBuilder params;
+  params.SetParam(L"VERSIONCODE", L"5");
+  const HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_EXIT_BANNER", &params, false);
+  exit_banner_id_ = request.requestId;
+  timers_->SetTimer(kExitBannerTimer, kBannerTimeoutMs);
+  wapi->GetExitBanner(request);
+}
+
+void StartupSignIn::OnExitBanner(int flag, data_wapi_signal::GetBannerRsp& rsp) {
+  if (frame_state_ == 5 || exit_banner_id_ == 0 || rsp.request.requestId != exit_banner_id_)
+    return;
+  (void)flag;  // Stored as received, failure included.
+  ExitBannerDone(rsp);
+}
+
+void StartupSignIn::ExitBannerDone(const data_wapi_signal::GetBannerRsp& rsp) {
+  exit_banner_id_ = 0;
+  timers_->KillTimer(kExitBannerTimer);
+  store_->exitBannerRecord = rsp;
+  banners_done_ = true;
   Changed();
 }
 
@@ -147,15 +230,20 @@ void StartupSignIn::StartAccountLogin(const std::wstring& account,
   account_text_ = account;
   captcha_verify_param_ = captchaVerifyParam;
   scene_id_ = sceneId;
+  account_refused_ = false;
   // Under the DES key setting; an empty cipher text is refused unsent.
   account_id_ = wapi->AccountPwdLogin(wapi->DesEncryptWithBuiltinKey(sysapi::WideToGbk(account)),
                                       wapi->DesEncryptWithBuiltinKey(sysapi::WideToGbk(password)),
                                       server_time_text_, captcha_verify_param_, scene_id_);
+  // Also a login refused unsent is answered (as a failure).
+  account_open_ = true;
 }
 
 void StartupSignIn::OnAccountLogin(int flag, const data_wapi_signal::AccountPwdLoginRsp& rsp) {
   if (frame_state_ == 5 || rsp.request.requestId != account_id_)
     return;
+  account_open_ = false;
+  account_refused_ = flag != 1;
   if (flag == 1) {
     error_text_.clear();
     GotLoginToken(rsp.data);

@@ -47,6 +47,11 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   static constexpr int kExchangeMs = 1000;
   static constexpr int kExpiryMs = 300000;
   static constexpr int kServerTimeMs = 60000;
+  // The two banners' time-outs: a banner not answered in 5 s counts as
+  // answered without a picture.
+  static constexpr int kLoginBannerTimer = 1010;
+  static constexpr int kExitBannerTimer = 1011;
+  static constexpr int kBannerTimeoutMs = 5000;
 
   StartupSignIn(UserDataMgr* store, FlowTimers* timers, std::unique_ptr<ClockCheck> clock);
   ~StartupSignIn() override;
@@ -72,6 +77,19 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   bool remembered_attempt() const { return remembered_attempt_; }
   int tab_index() const { return tab_index_; }
   bool exchange_open() const { return exchange_open_; }
+  // The first server-time answer has started the sign-in.
+  bool started() const { return !first_time_answer_; }
+  // The exit banner answered (or timed out): the login page may show.
+  bool banners_done() const { return banners_done_; }
+  // The login banner's picture (its path in the work folder, empty when
+  // none came), its link and whether a click opens it.
+  const std::wstring& banner_picture() const { return banner_picture_; }
+  const std::wstring& banner_link() const { return banner_link_; }
+  bool banner_clickable() const { return banner_clickable_; }
+  // An account login was sent and is not answered yet.
+  bool account_open() const { return account_open_; }
+  // The last account login was refused.
+  bool account_refused() const { return account_refused_; }
   std::function<void()> on_change;  // After every answer and tick.
 
   // The user-visible text of a login error code (empty when none).
@@ -84,6 +102,12 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void OnExchange(int flag, const data_wapi_signal::GetAuthTokenExchangeTokenRsp& rsp);
   void OnAccountLogin(int flag, const data_wapi_signal::AccountPwdLoginRsp& rsp);
   void OnUserInfo(int flag, const data_wapi_signal::GetUserInfoRsp& rsp);
+  void OnLoginBanner(int flag, data_wapi_signal::GetLoginBannerRsp& rsp);
+  void OnExitBanner(int flag, data_wapi_signal::GetBannerRsp& rsp);
+  void RequestLoginBanner();
+  void LoginBannerDone(const data_wapi_signal::GetLoginBannerRsp* rsp);
+  void RequestExitBanner();
+  void ExitBannerDone(const data_wapi_signal::GetBannerRsp& rsp);
   void GotLoginToken(const std::wstring& token);
   void ReportFailure(int code, const std::wstring& reason);
   void Changed();
@@ -115,7 +139,15 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   int64_t qr_id_ = 0;
   int64_t exchange_id_ = 0;
   bool exchange_open_ = false;
+  int64_t login_banner_id_ = 0;
+  int64_t exit_banner_id_ = 0;
+  bool banners_done_ = false;
+  std::wstring banner_picture_;
+  std::wstring banner_link_;
+  bool banner_clickable_ = false;
   int64_t account_id_ = 0;
+  bool account_open_ = false;
+  bool account_refused_ = false;
   int64_t user_info_id_ = 0;
 };
 

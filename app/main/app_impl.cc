@@ -5,6 +5,7 @@
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
+#include "app/login/user_data_mgr.h"
 #include "app/main/config_manager.h"
 #include "app/main/qnet_adapter.h"
 #include "app/main/shutdown_watchdog.h"
@@ -149,6 +150,25 @@ void AppServices::ConfigUninit() {
   gconfig::ConfigManager::GetInstance()->UnInit();
 }
 
+namespace {
+std::unique_ptr<UserDataMgr> g_user_store;
+}  // namespace
+
+void AppServices::UserStoreInit() {
+  if (g_user_store)
+    return;
+  g_user_store = std::make_unique<UserDataMgr>(miscutil::GetAppDataDir() + L"work/");
+  UserDataMgr::SetInstance(g_user_store.get());
+}
+
+void AppServices::UserStoreUninit() {
+  if (!g_user_store)
+    return;
+  g_user_store->Shutdown();
+  UserDataMgr::SetInstance(nullptr);
+  g_user_store.reset();
+}
+
 int AppServices::RunUI(IMainWndDestroyHandler* handler) {
   return App::Run(handler) ? 0 : -1;
 }
@@ -195,6 +215,8 @@ bool AppImpl::InitData() {
   fw::log::LogInfoForce("AppImpl::InitData | CfgCenterMgr Init");
   CfgCenterMgr* cfg = CfgCenterMgr::GetInstance();
   cfg->set_auto_start(services_->ReadAutoStart());
+  fw::log::LogInfoForce("AppImpl::InitData | UserDataMgr Init");
+  services_->UserStoreInit();
   return true;
 }
 
@@ -281,6 +303,8 @@ void AppImpl::Uninit() {
   services_->QnetUninit();
   fw::log::LogInfoForce("AppImpl::Uninit | PushService UnInit");
   services_->PushUninit();
+  fw::log::LogInfoForce("AppImpl::Uninit | UserDataMgr Uninit");
+  services_->UserStoreUninit();
   fw::log::LogInfoForce("AppImpl::Uninit | CfgCenterMgr Delete");
   CfgCenterMgr::DeleteInstance();
   fw::log::LogInfoForce("AppImpl::Uninit | ConfigManager UnInit");

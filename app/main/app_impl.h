@@ -60,6 +60,10 @@ class AppServices {
   virtual void QnetUninit();
   virtual void PushUninit();
   virtual void ConfigUninit();
+  // The local user store (custom.xml in the data folder's "work/"): made
+  // before the login window, saved and released at exit.
+  virtual void UserStoreInit();
+  virtual void UserStoreUninit();
   // The UI run.
   virtual int RunUI(IMainWndDestroyHandler* handler);
   // Arms the shutdown watchdog once; reports progress.

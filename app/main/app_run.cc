@@ -1,8 +1,11 @@
 #include "app/main/app_run.h"
 
+#include <functional>
 #include <memory>
 
 #include "app/charts/fs_jhjj_tip.h"
+#include "app/login/user_data_mgr.h"
+#include "app/login/wechat_login_frame.h"
 #include "app/main/app.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/program_controls.h"
@@ -52,11 +55,49 @@ void MainMessageLoopWrapper::AfterMessage(const MSG& /*msg*/) {
   }
 }
 
+namespace {
+
+HWND g_login_hwnd = nullptr;
+
+class FnTask : public async_task::Task {
+ public:
+  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void Run() override { fn_(); }
+
+ private:
+  std::function<void()> fn_;
+};
+
+}  // namespace
+
+HWND GetLoginWndHandle() {
+  return g_login_hwnd;
+}
+
 bool ShowLoginWindow() {
-  LoginUserStandin::GetInstance()->SetForgetPwdPanel(0);
-  LoginUserStandin::GetInstance()->SaveUserData();
-  WeChatLoginFrame frame;
-  if (frame.ShowModal() == 1)
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  if (store == nullptr) {
+    fw::log::LogError("App::Run | no user store: no sign-in");
+    DataWapi::GetInstance()->Stop();
+    return false;
+  }
+  store->SetForgetPwdPanel(0);
+  store->SaveUserData();
+  // The main window follows only a real sign-in (result 1); the close
+  // button (2) or a window that cannot be made ends the program.
+  login::WeChatLoginFrame frame(store);
+  int result = 0;
+  if (frame.CreateLoginWindow(nullptr)) {
+    g_login_hwnd = frame.GetHWND();
+    result = static_cast<int>(frame.ShowModal());
+    g_login_hwnd = nullptr;
+  }
+  if (result != 1 && frame.close_result() == 1)
+    result = 1;
+  if (::IsWindow(frame.GetHWND()))
+    ::DestroyWindow(frame.GetHWND());
+  fw::log::LogInfoForce("App::Run | login window result %d", result);
+  if (result == 1 && store->loginStatus == 5)
     return true;
   DataWapi::GetInstance()->Stop();
   return false;
@@ -81,22 +122,34 @@ bool App::Run(IMainWndDestroyHandler* handler) {
   app_main_frame::SupplyProgramControls();
   if (!app_main_frame::LoadSkinResources(nullptr))
     fw::log::LogError("App::Run | skin resources incomplete");
-  if (ShowLoginWindow()) {
+  // The login window runs inside the UI loop, whose tasks carry the
+  // sign-in's answers; the main window follows a sign-in, else the loop
+  // ends. The services outlive the main window: it deletes itself at its
+  // last message, then calls the handler, and the UI loop ends on its quit.
+  std::unique_ptr<BackboneFrameServices> services;
+  bool main_window = false;
+  async_task::MessageLoop* loop = ui_loop.get();
+  loop->PostTask(new FnTask([&] {
+    if (!ShowLoginWindow()) {
+      loop->Quit();
+      return;
+    }
     CreateActiveMarker(miscutil::GetAppDataDir());
-    // The services outlive the window: it deletes itself at its last
-    // message, then calls the handler, and the UI loop ends on its quit.
-    auto services = std::make_unique<BackboneFrameServices>();
-    if (app_main_frame::CreateMainFrame(services.get(), handler)) {
-      ui_loop->Run();
-      // Pop-ups shared by the charts go with the UI they served.
-      CFsJhjjTip::DestroyInstance();
-    } else {
+    services = std::make_unique<BackboneFrameServices>();
+    if (!app_main_frame::CreateMainFrame(services.get(), handler)) {
       fw::log::LogError("App::Run | main window creation failed");
       if (handler)
         handler->OnMainWndDestroy();
+      loop->Quit();
+      return;
     }
-    logic->Stop();
-  }
+    main_window = true;
+  }));
+  ui_loop->Run();
+  // Pop-ups shared by the charts go with the UI they served.
+  if (main_window)
+    CFsJhjjTip::DestroyInstance();
+  logic->Stop();
   data_center::AppLoops::Clear();
   logic->Stop();
   logic.reset();

@@ -36,8 +36,11 @@ class MainMessageLoopWrapper : public async_task::MessagePumpWin::Observer {
   bool has_held_ = false;
 };
 
-// Shows the login window; true when the user logged in.
+// Shows the login window; true when the user logged in. Runs inside the UI
+// loop, whose tasks carry the sign-in's answers.
 bool ShowLoginWindow();
+// The login window while it is shown, else null. UI thread.
+HWND GetLoginWndHandle();
 // Creates the empty marker file in |app_data| when it is absent.
 void CreateActiveMarker(const std::wstring& app_data);
 

@@ -12,6 +12,8 @@
 #include "app/keyboard/keyboard_search_frame.h"
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/py_name_mgr.h"
+#include "app/login/login_frame.h"
+#include "app/login/user_data_mgr.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/standins/shell_standins.h"
 #include "app/main/usage_statistics.h"
@@ -28,9 +30,6 @@
 namespace app {
 
 namespace {
-
-// The login state the guest stand-in login reports (5: signed in).
-constexpr int kStandinLoginState = 5;
 
 bool HeadlessRequested() {
   const char* env = std::getenv("VSKA_HEADLESS");
@@ -127,15 +126,26 @@ bool BackboneFrameServices::InitServerManager() {
 }
 
 int BackboneFrameServices::LoginState() {
-  return kStandinLoginState;
+  // The main window opens only after a sign-in: the store says how.
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  return store != nullptr ? store->loginStatus : 0;
 }
 
 void BackboneFrameServices::EmitLoginState(int state) {
   LoginStateSignal()(state);
 }
 
+void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& caption) {
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  if (store == nullptr)
+    return;
+  const int result = login::LoginFrame::Run(store, owner, caption);
+  fw::log::LogInfoForce("[MainFrame] second login window result %d", result);
+}
+
 void BackboneFrameServices::SaveUserData() {
-  LoginUserStandin::GetInstance()->SaveUserData();
+  if (UserDataMgr* store = UserDataMgr::GetInstance())
+    store->SaveUserData();
 }
 
 void BackboneFrameServices::RequestClientVersion(const std::wstring& url) {

@@ -5,8 +5,8 @@
 // to the backbone: the first custom message brings up the data-center
 // adapter (with the web API's download task as the data-file downloader)
 // and the quote connection through the ProxyAndServerManager stand-in, the
-// login state goes out on LoginStateSignal, the user data is saved through
-// the login-user stand-in. Autostart state and the main panel come from the
+// login state goes out on LoginStateSignal, the login state and the user
+// data are the local user store's (UserDataMgr). Autostart state and the main panel come from the
 // desktop services of the window module.
 //
 // The client-version query is the last step of the window's first init;
@@ -45,6 +45,9 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // messages (kind 1), the unread state, remote logins and chat messages.
   void RegisterPushReceivers(MainFrame* frame) override;
   void UnregisterPushReceivers(MainFrame* frame) override;
+  // The second login window (switching user), modal on |owner|; the
+  // result is the window's business (the user store holds the new user).
+  void ShowReLoginWindow(HWND owner, const std::wstring& caption) override;
 };
 
 // Chooses the window backend of the UI thread before any window or message

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main/app_impl.h"
+#include "app/main/app_run.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/main_frame_services.h"
 #include "app/main/start_options.h"
@@ -243,10 +244,13 @@ void WatchTerminationSignals() {
       // (the start-up then ends as soon as the loop runs) instead of ending the process
       // with a failure code.
       auto close = [] {
-        // Closed by the program: no confirmation, no hiding to the tray. Before the main
-        // window exists (the sign-in windows), the UI loop ends instead.
+        // Closed by the program: no confirmation, no hiding to the tray. Before the
+        // sign-in the login window goes, and the program with it; with neither window
+        // the UI loop ends.
         if (HWND hwnd = GetMainWndHandle())
           ::PostMessageW(hwnd, WM_CLOSE, 0, kCloseByProgram);
+        else if (HWND login = GetLoginWndHandle())
+          ::PostMessageW(login, WM_CLOSE, 0, 0);
         else
           ::PostQuitMessage(0);
       };

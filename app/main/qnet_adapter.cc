@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "app/login/user_data_mgr.h"
 #include "app/main/standins/shell_standins.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
@@ -166,10 +167,12 @@ bool QnetAdapter::UnInit() {
 }
 
 void QnetAdapter::OnUserLoginStatusChanged(int state) {
-  LoginUserStandin* user = LoginUserStandin::GetInstance();
+  UserDataMgr* user = UserDataMgr::GetInstance();
+  const std::string name = user ? sysapi::WideToUtf8(user->accountText) : std::string();
+  const std::string id = user ? sysapi::WideToUtf8(user->currentUserId) : std::string();
   fw::log::LogMessage(__FILE__, __LINE__, "qnet::QnetAdapter::OnUserLoginStatusChanged", 1).stream()
-      << "login_state=" << state << ", user_name=" << user->user_name()
-      << ", up_id =" << user->user_id() << ", is_guest=" << (user->is_guest() ? 1 : 0);
+      << "login_state=" << state << ", user_name=" << name << ", up_id =" << id
+      << ", is_guest=" << (user && user->IsGuest() ? 1 : 0);
   if (state == 2 || state == 3 || state == 5)
     MsgCenter::OnUserChanged();
 }

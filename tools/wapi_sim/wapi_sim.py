@@ -53,7 +53,9 @@ Control: POST /__control with a JSON object of any of
 POST /__control/confirm: the user confirms the QR login in the phone's
 mini-program; until then the token exchange answers status 0 ("waiting"),
 afterwards status 1 with the user's token (--user-token). --demo confirms by
-itself at the third exchange of each QR code. The exchange route answers so
+itself at the third exchange of each QR code (--demo-polls N: at the Nth).
+The server-time route answers the server's own clock while no fixture is
+routed to it. The exchange route answers so
 only while no fixture is routed to it.
 GET /__log lists the requests as JSON: listener, method, path, query,
 headers, body (UTF-8 text), fixture, strict ("ok" or why it was refused).
@@ -93,9 +95,11 @@ FILES = ""
 SECRETS = {}
 HANG_LIMIT_S = 60.0
 DEMO = False
+DEMO_POLLS = 3
 USER_TOKEN = "sim-user-token"
 EXCHANGE_ROUTE = "/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN"
 AUTH_TOKEN_ROUTE = "/IDR_URL_GET_AUTH_TOKEN"
+TIME_ROUTE = "/IDR_URL_GET_NOW_TIME_FROM_SERVER"
 
 # The signed requests: URL key -> (names sent besides "sign", extra signed
 # pairs computed from the sent ones).
@@ -453,6 +457,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry["fixture"] = "(exchange)"
             self.send_json(200, self.exchange())
             return
+        if fixture is None and path == TIME_ROUTE:
+            entry["fixture"] = "(clock)"
+            now = time.time()
+            self.send_json(200, {"status": 1, "data": {
+                "timeStr": time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(now)),
+                "time": int(now * 1000)}})
+            return
         if fixture is None and path == AUTH_TOKEN_ROUTE:
             with STATE_LOCK:
                 STATE["confirmed"] = False
@@ -474,7 +485,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def exchange(self):
         with STATE_LOCK:
             STATE["polls"] += 1
-            if DEMO and STATE["polls"] >= 3:
+            if DEMO and STATE["polls"] >= DEMO_POLLS:
                 STATE["confirmed"] = True
             confirmed = STATE["confirmed"]
         if not confirmed:
@@ -512,7 +523,7 @@ def tls_context(cert, key):
 
 
 def main():
-    global FIXTURES, FILES, SECRETS, STATE, DEMO, USER_TOKEN
+    global FIXTURES, FILES, SECRETS, STATE, DEMO, DEMO_POLLS, USER_TOKEN
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--tls-a", nargs=2, metavar=("CERT", "KEY"))
@@ -523,10 +534,13 @@ def main():
     parser.add_argument("--mode", default="loose", choices=["loose", "strict", "expired"])
     parser.add_argument("--demo", action="store_true",
                         help="the QR login confirms itself at the third exchange")
+    parser.add_argument("--demo-polls", type=int, default=DEMO_POLLS,
+                        help="the exchange of --demo that confirms (default 3)")
     parser.add_argument("--user-token", default=USER_TOKEN)
     args = parser.parse_args()
     FIXTURES = args.fixtures
     DEMO = args.demo
+    DEMO_POLLS = args.demo_polls
     USER_TOKEN = args.user_token
     FILES = args.files or ""
     if args.secrets:

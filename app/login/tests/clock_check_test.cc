@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/sysapi/process.h"
 
 namespace {
 
@@ -84,9 +88,43 @@ TEST(ClockCheckTest, OnlyAConfirmedDialogOnTheFirstAnswerStartsTheTool) {
   }
 }
 
-TEST(ClockCheckTest, TheProgramsLauncherSaysNotAvailableAndNeverSucceeds) {
-  EXPECT_FALSE(login::RunProcessAsAdmin(login::ProgramLauncher(), "/x/bin/VSKATool", "1"));
-  EXPECT_EQ(LaunchResult::kNotAvailable, login::ProgramLauncher()->Run("/x", "1").kind);
+// The program's launcher hands the tool and the server time to the
+// platform's elevated launcher (a recorder here), and refuses a missing
+// tool or one another user could have changed before anything is started.
+TEST(ClockCheckTest, TheProgramsLauncherStartsOnlyARootOwnedTool) {
+  char tmpl[] = "/tmp/clock_tool_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(tmpl));
+  const std::string own_tool = std::string(tmpl) + "/VSKATool";
+  { std::ofstream(own_tool) << "#!/bin/sh\n"; }
+  // Writable by anyone: refused whoever runs the test.
+  std::filesystem::permissions(own_tool, std::filesystem::perms::all);
+  const std::string root_tool =
+      std::filesystem::exists("/usr/bin/true") ? "/usr/bin/true" : "/bin/true";
+  struct Case {
+    const char* label;
+    std::string path;
+    LaunchResult::Kind kind;
+    bool runs;
+  };
+  const Case kCases[] = {
+      {"root's tool", root_tool, LaunchResult::kStarted, true},
+      {"missing tool", "/nonexistent/bin/VSKATool", LaunchResult::kNotFound, false},
+      {"a file anyone may change", own_tool, LaunchResult::kRefused, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    sysapi::RecordingElevatedLauncher recorder;
+    sysapi::SetElevatedLauncher(&recorder);
+    EXPECT_EQ(c.kind, login::ProgramLauncher()->Run(c.path, "1700000000").kind);
+    EXPECT_EQ(c.runs, login::RunProcessAsAdmin(login::ProgramLauncher(), c.path, "1700000000"));
+    sysapi::SetElevatedLauncher(nullptr);
+    const auto starts = recorder.starts();
+    ASSERT_EQ(c.runs ? 2u : 0u, starts.size());
+    if (c.runs) {
+      EXPECT_EQ((std::vector<std::string>{c.path, "1700000000"}), starts[0]);
+    }
+  }
+  std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

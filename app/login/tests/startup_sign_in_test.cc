@@ -173,6 +173,53 @@ TEST_F(StartupSignInTest, RememberedTokenSignsInOrHandsOverToTheQrTab) {
   }
 }
 
+TEST_F(StartupSignInTest, BannersGateTheLoginPageAndTimeOutAfterFiveSeconds) {
+  // Both answer: the picture, its link and the exit record are kept.
+  Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok");
+  Route("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/ok");
+  Route("/img/banner.png", "GetXcxQrcode/png");  // The pictures.
+  Make();
+  flow_->Start();
+  ASSERT_TRUE(RunUntil([&] { return flow_->started(); }));
+  EXPECT_FALSE(flow_->banners_done());
+  EXPECT_EQ(5000, timers_.periods[StartupSignIn::kLoginBannerTimer]);
+  ASSERT_TRUE(RunUntil([&] { return flow_->banners_done(); }));
+  EXPECT_EQ(L"https://www.example.com/p", flow_->banner_link());
+  EXPECT_TRUE(flow_->banner_clickable());
+  ASSERT_FALSE(flow_->banner_picture().empty());
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/work/login_bk_control.jpg"));
+  EXPECT_EQ(2u, store_->exitBannerRecord.banners.size());
+  EXPECT_FALSE(timers_.on(StartupSignIn::kLoginBannerTimer));
+  EXPECT_FALSE(timers_.on(StartupSignIn::kExitBannerTimer));
+  flow_.reset();
+  store_.reset();
+
+  // Neither answers in time: each time-out counts as the answer, once; the
+  // late login banner does not ask for the exit banner again.
+  // Both answer after 3 s, long after the test clock's time-outs.
+  Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/slow");
+  Route("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/slow");
+  Make();
+  flow_->Start();
+  ASSERT_TRUE(RunUntil([&] { return timers_.on(StartupSignIn::kLoginBannerTimer); }));
+  flow_->OnTimer(StartupSignIn::kLoginBannerTimer);
+  EXPECT_FALSE(timers_.on(StartupSignIn::kLoginBannerTimer));
+  ASSERT_TRUE(timers_.on(StartupSignIn::kExitBannerTimer));
+  EXPECT_FALSE(flow_->banners_done());
+  flow_->OnTimer(StartupSignIn::kExitBannerTimer);
+  EXPECT_TRUE(flow_->banners_done());
+  EXPECT_TRUE(store_->exitBannerRecord.timedOut);
+  EXPECT_TRUE(flow_->banner_picture().empty());
+  EXPECT_TRUE(flow_->banner_link().empty());
+  // The late login banner neither asks for the exit banner again nor
+  // changes what the time-out left.
+  ASSERT_TRUE(RunUntil([&] { return Requests("/IDR_URL_GET_LOGIN_BANNER") >= 2; }));
+  loops_.RunUntil([&] { return false; }, std::chrono::milliseconds(3500));
+  EXPECT_EQ(2u, Requests("/IDR_URL_GET_EXIT_BANNER"));
+  EXPECT_TRUE(flow_->banner_link().empty());
+  EXPECT_TRUE(store_->exitBannerRecord.timedOut);
+}
+
 TEST_F(StartupSignInTest, QrExpiryStopsThePollAndShowsTheExpiredCode) {
   Route("/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN", "GetAuthTokenExchangeToken/waiting");
   Make();

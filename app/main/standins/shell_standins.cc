@@ -27,22 +27,6 @@ sigslot::signal1<int, sigslot::multi_threaded_local>& LoginStateSignal() {
   return signal;
 }
 
-LoginUserStandin* LoginUserStandin::GetInstance() {
-  static LoginUserStandin* instance = new LoginUserStandin();
-  return instance;
-}
-
-int WeChatLoginFrame::ShowModal() {
-  // As the login window does when it sets up its window: the service
-  // domain is chosen before any request of the login is made.
-  DataWapi::GetInstance()->TestDomainName();
-  fw::log::LogInfo(
-      "[WeChatLoginFrame] embedded browser settings not available: the service domain is not "
-      "copied to them");
-  fw::log::LogInfoForce("[WeChatLoginFrame] login window shown (headless: accepted)");
-  return 1;
-}
-
 ProxyAndServerManager* ProxyAndServerManager::GetInstance() {
   if (g_server_manager == nullptr)
     g_server_manager = new ProxyAndServerManager();

@@ -2,14 +2,13 @@
 #define APP_MAIN_STANDINS_SHELL_STANDINS_H_
 
 // Stand-ins of the neighbours the backbone starts and stops before they are
-// built: the login-state signal and user store, the start-up login window,
-// the quote-server manager, the watchlist centre and the shortcut manager.
-// Each has only the surface the backbone calls and is replaced by its own
-// module. The message centre and the push service are the real ones
-// (app/main/services), included here for the backbone.
-// Nothing here shows a window (the login stand-in accepts at once); the
-// main window is the real one (app/main/frame), bound to these stand-ins
-// by BackboneFrameServices.
+// built: the login-state signal, the quote-server manager, the watchlist
+// centre and the shortcut manager. Each has only the surface the backbone
+// calls and is replaced by its own module. The message centre and the push
+// service are the real ones (app/main/services), included here for the
+// backbone. Nothing here shows a window; the login window (app/login) and
+// the main window (app/main/frame) are the real ones, the main window bound
+// to these stand-ins by BackboneFrameServices.
 //
 // Threads: UI thread only, unless a method says otherwise.
 // Ownership: the singletons are lazy pointers created on first use on the
@@ -30,32 +29,6 @@
 
 // Login state (5: a registered account is signed in).
 sigslot::signal1<int, sigslot::multi_threaded_local>& LoginStateSignal();
-
-// The signed-in account of the local user store (the store itself,
-// UserDataMgr, comes with the login subsystem; qnet's SignedInUser holds
-// the copy other threads read).
-class LoginUserStandin {
- public:
-  static LoginUserStandin* GetInstance();
-  std::string user_name() const { return user_name_; }
-  std::string user_id() const { return user_id_; }
-  bool is_guest() const { return user_name_ == "visit7346"; }
-  void SetForgetPwdPanel(int value) { forget_pwd_panel_ = value; }
-  void SaveUserData() {}
-
- private:
-  std::string user_name_ = "visit7346";
-  std::string user_id_ = "0";
-  int forget_pwd_panel_ = 0;
-};
-
-// The start-up login window: it chooses the service domain
-// (DataWapi::TestDomainName) as the real window does when it opens, then,
-// headless, accepts at once (modal result 1).
-class WeChatLoginFrame {
- public:
-  int ShowModal();
-};
 
 class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:

@@ -59,6 +59,9 @@ class RecordingServices : public AppServices {
   void QnetUninit() override { Step("uninit-qnet"); }
   void PushUninit() override { Step("uninit-push"); }
   void ConfigUninit() override { Step("uninit-config"); }
+  // The user store stays out of the user's real data folder.
+  void UserStoreInit() override {}
+  void UserStoreUninit() override {}
   int RunUI(IMainWndDestroyHandler* handler) override {
     handler->OnMainWndDestroy();
     return 0;

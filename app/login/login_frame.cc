@@ -1,0 +1,341 @@
+#include "app/login/login_frame.h"
+
+#include <regex>
+
+#include "app/login/user_data_mgr.h"
+#include "base/log.h"
+#include "edition/edition.h"
+#include "platform/sysapi/format.h"
+
+namespace login {
+namespace {
+
+constexpr const wchar_t* kLoginBtnNormal =
+    L"file='res\\login\\login_btn_control.png' source='0,0,279,40' dest='0,0,279,40'";
+constexpr const wchar_t* kLoginBtnActive =
+    L"file='res\\login\\login_btn_control.png' source='279,0,558,40' dest='0,0,279,40'";
+
+bool Matches(const std::wstring& text, const wchar_t* pattern) {
+  return std::regex_match(text, std::wregex(pattern));
+}
+
+}  // namespace
+
+DUI_BEGIN_MESSAGE_MAP(LoginFrame, DuiLib::WindowImplBase)
+DUI_ON_CLICK_CTRNAME(_T("login"), LoginFrame::OnLogin)
+DUI_ON_CLICK_CTRNAME(_T("guest_btn"), LoginFrame::OnGuest)
+DUI_ON_CLICK_CTRNAME(_T("quick_login_guest_btn"), LoginFrame::OnGuest)
+DUI_ON_CLICK_CTRNAME(_T("closebtn"), LoginFrame::OnClose)
+DUI_ON_CLICK_CTRNAME(_T("netErrorClosebtn"), LoginFrame::OnClose)
+DUI_ON_CLICK_CTRNAME(_T("getVerificationCodeBtn"), LoginFrame::OnGetVerificationCode)
+DUI_ON_CLICK_CTRNAME(_T("authCodeOkBtn"), LoginFrame::OnAuthCodeOk)
+DUI_ON_CLICK_CTRNAME(_T("authCodeCancelBtn"), LoginFrame::OnAuthCodeCancel)
+DUI_ON_CLICK_CTRNAME(_T("quick_login_btn"), LoginFrame::OnPhoneLogin)
+DUI_ON_CLICK_CTRNAME(_T("goto_register_btn"), LoginFrame::OnRegister)
+DUI_ON_CLICK_CTRNAME(_T("quick_login_register_btn"), LoginFrame::OnRegister)
+DUI_ON_CLICK_CTRNAME(_T("forgetPwd"), LoginFrame::OnForgetPwd)
+DUI_ON_CLICK_CTRNAME(_T("quick_login_forget_pwd_btn"), LoginFrame::OnForgetPwd)
+DUI_END_MESSAGE_MAP()
+
+LoginFrame::LoginFrame(UserDataMgr* store) : store_(store) {}
+
+LoginFrame::~LoginFrame() {
+  closing_ = true;
+  sign_in_.reset();
+}
+
+bool LoginFrame::CreateLoginWindow(HWND owner, const std::wstring& caption) {
+  return CreateCentred(
+      owner, caption, WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
+      WS_EX_LEFT, kWidth, kHeight);
+}
+
+int LoginFrame::Run(UserDataMgr* store, HWND owner, const std::wstring& caption) {
+  LoginFrame frame(store);
+  if (!frame.CreateLoginWindow(owner, caption))
+    return 2;
+  const int result = static_cast<int>(frame.ShowModal());
+  if (::IsWindow(frame.GetHWND()))
+    ::DestroyWindow(frame.GetHWND());
+  return frame.close_result() == 1 || result == 1 ? 1 : 2;
+}
+
+bool LoginFrame::AccountButtonAllowed(const std::wstring& account, const std::wstring& password) {
+  return Matches(account, L"^[0-9*]{1,11}$") && Matches(password, L"^[0-9A-Za-z]{6,20}$");
+}
+
+void LoginFrame::InitWindow() {
+  sign_in_ = std::make_unique<SecondLogin>(store_, this);
+  sign_in_->on_change = [this] { Refresh(); };
+  if (DuiLib::CControlUI* c = Find(_T("loginBk")))
+    c->SetBkImage(sysapi::FormatW(L"file='bk\\%s'", edition::kLoginBackgroundImage).c_str());
+  if (DuiLib::CControlUI* c = Find(_T("login_closeversion")))
+    c->SetText(sysapi::FormatW(L"CorvelVeska—%s", edition::kEditionLabel).c_str());
+  if (auto* edit = static_cast<DuiLib::CEditUI*>(Find(_T("pwdedit"))))
+    edit->SetPasswordMode(true);
+  // The normal layout: the trading-day list and the banners of the start
+  // sequence are not asked for by this window yet.
+  for (LPCTSTR name : {_T("login_loading"), _T("layout_net_error"), _T("login_disabled"),
+                       _T("layout_server_error")}) {
+    if (DuiLib::CControlUI* c = Find(name))
+      c->SetVisible(false);
+  }
+  if (DuiLib::CControlUI* c = Find(_T("login_normal")))
+    c->SetVisible(true);
+  SelectTab(0);
+  UpdateButtons();
+  fw::log::LogInfoForce("[LoginFrame] login window shown");
+}
+
+void LoginFrame::Notify(DuiLib::TNotifyUI& msg) {
+  if (closing_)
+    return;
+  const std::wstring type = msg.sType.str();
+  const std::wstring name = msg.pSender ? msg.pSender->GetName().str() : std::wstring();
+  if (type == DUI_MSGTYPE_SELECTCHANGED) {
+    if (name == L"login_op")
+      SelectTab(0);
+    else if (name == L"quick_login_op")
+      SelectTab(1);
+    else if (name == L"pwdVisibleOpt") {
+      if (auto* edit = static_cast<DuiLib::CEditUI*>(Find(_T("pwdedit"))))
+        edit->SetPasswordMode(!Checked(_T("pwdVisibleOpt")));
+    }
+  } else if (type == DUI_MSGTYPE_CLICK) {
+    // The click arrives before the option changes its state.
+    if (name == L"OptAutoLogin" && !Checked(_T("OptAutoLogin"))) {
+      if (auto* o = static_cast<DuiLib::COptionUI*>(Find(_T("OptRemPwd"))))
+        o->Selected(true);
+    } else if (name == L"OptRemPwd" && Checked(_T("OptRemPwd"))) {
+      if (auto* o = static_cast<DuiLib::COptionUI*>(Find(_T("OptAutoLogin"))))
+        o->Selected(false);
+    }
+  } else if (type == DUI_MSGTYPE_TEXTCHANGED) {
+    OnTextChanged(msg);
+  } else if (type == DUI_MSGTYPE_RETURN && OnReturn(msg)) {
+    return;
+  }
+  NotifyPump(msg);
+}
+
+void LoginFrame::OnTextChanged(DuiLib::TNotifyUI&) {
+  if (auto* area = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("tab_error_layout"))))
+    area->SelectItem(0);
+  UpdateButtons();
+}
+
+bool LoginFrame::OnReturn(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender == nullptr || !msg.pSender->IsEnabled())
+    return false;
+  const std::wstring name = msg.pSender->GetName().str();
+  if (name == L"useredit" || name == L"pwdedit") {
+    StartPwdLogin();
+    return true;
+  }
+  if (name == L"quickLoginUseredit" || name == L"qickLoginVerificationCodeEdit") {
+    StartPhoneLogin();
+    return true;
+  }
+  return false;
+}
+
+LRESULT LoginFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
+  if (msg == WM_TIMER && sign_in_ &&
+      (wparam == SecondLogin::kCountdownTimer || wparam == SecondLogin::kPwdTimeoutTimer ||
+       wparam == SecondLogin::kCodeTimeoutTimer ||
+       wparam == SecondLogin::kPhoneLoginTimeoutTimer)) {
+    handled = TRUE;
+    sign_in_->OnTimer(static_cast<int>(wparam));
+    return 0;
+  }
+  return FrameBase::HandleCustomMessage(msg, wparam, lparam, handled);
+}
+
+LRESULT LoginFrame::OnDestroy(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
+  closing_ = true;
+  sign_in_.reset();
+  return FrameBase::OnDestroy(msg, wparam, lparam, handled);
+}
+
+std::wstring LoginFrame::Text(LPCTSTR name) {
+  DuiLib::CControlUI* c = Find(name);
+  return c ? c->GetText().str() : std::wstring();
+}
+
+bool LoginFrame::Checked(LPCTSTR name) {
+  auto* o = static_cast<DuiLib::COptionUI*>(Find(name));
+  return o != nullptr && o->IsSelected();
+}
+
+void LoginFrame::SelectTab(int tab) {
+  if (auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("loginTablayout"))))
+    pages->SelectItem(tab);
+  auto picture = [this](LPCTSTR name, const std::wstring& image) {
+    if (auto* b = static_cast<DuiLib::CButtonUI*>(Find(name)))
+      b->SetNormalImage(image.c_str());
+  };
+  picture(_T("login_op"), tab == 0 ? L"file='res\\login\\login_tab_selected_control.png'"
+                                   : L"file='res\\login\\login_tab_normal.png'");
+  picture(_T("quick_login_op"), tab == 1
+                                    ? L"file='res\\login\\quick_login_tab_selected_control.png'"
+                                    : L"file='res\\login\\quick_login_tab_normal.png'");
+}
+
+void LoginFrame::UpdateButtons() {
+  if (auto* b = static_cast<DuiLib::CButtonUI*>(Find(_T("login")))) {
+    const bool ok =
+        !pwd_running_ && AccountButtonAllowed(Text(_T("useredit")), Text(_T("pwdedit")));
+    b->SetEnabled(ok);
+    b->SetNormalImage(ok ? kLoginBtnActive : kLoginBtnNormal);
+  }
+  if (auto* b = static_cast<DuiLib::CButtonUI*>(Find(_T("quick_login_btn")))) {
+    const bool ok =
+        !phone_running_ && SecondLogin::ValidateInput(1, Text(_T("quickLoginUseredit")),
+                                                      Text(_T("qickLoginVerificationCodeEdit")))
+                               .empty();
+    b->SetEnabled(ok);
+    b->SetNormalImage(ok ? kLoginBtnActive : kLoginBtnNormal);
+  }
+}
+
+void LoginFrame::ShowLoginError(const std::wstring& text) {
+  if (auto* area = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("tab_error_layout"))))
+    area->SelectItem(text.empty() ? 0 : 1);
+  if (DuiLib::CControlUI* label = Find(_T("error_msg_label")))
+    label->SetText(text.c_str());
+}
+
+void LoginFrame::EnableAccountControls(bool enable) {
+  for (LPCTSTR name : {_T("login_op"), _T("quick_login_op"), _T("useredit"), _T("pwdedit"),
+                       _T("goto_register_btn"), _T("forgetPwd"), _T("guest_btn"), _T("OptRemPwd"),
+                       _T("OptAutoLogin")}) {
+    if (DuiLib::CControlUI* c = Find(name))
+      c->SetEnabled(enable);
+  }
+}
+
+void LoginFrame::EnableQuickLoginControls(bool enable) {
+  for (LPCTSTR name : {_T("login_op"), _T("quick_login_op"), _T("quickLoginUseredit"),
+                       _T("qickLoginVerificationCodeEdit"), _T("quick_login_register_btn"),
+                       _T("quick_login_forget_pwd_btn")}) {
+    if (DuiLib::CControlUI* c = Find(name))
+      c->SetEnabled(enable);
+  }
+  if (DuiLib::CControlUI* c = Find(_T("getVerificationCodeBtn")))
+    c->SetEnabled(enable && sign_in_->code_button_enabled());
+}
+
+void LoginFrame::StartPwdLogin() {
+  const std::wstring account = Text(_T("useredit"));
+  const std::wstring password = Text(_T("pwdedit"));
+  const std::wstring check = SecondLogin::ValidateInput(0, account, password);
+  if (!check.empty()) {
+    ShowLoginError(check);
+    return;
+  }
+  ShowLoginError(L"");
+  EnableAccountControls(false);
+  pwd_running_ = true;
+  UpdateButtons();
+  error_shown_ = sign_in_->error_text();
+  sign_in_->StartPwdLogin(account, password, Checked(_T("OptRemPwd")), Checked(_T("OptAutoLogin")));
+  Refresh();
+}
+
+void LoginFrame::StartPhoneLogin() {
+  const std::wstring phone = Text(_T("quickLoginUseredit"));
+  const std::wstring code = Text(_T("qickLoginVerificationCodeEdit"));
+  const std::wstring check = SecondLogin::ValidateInput(1, phone, code);
+  if (!check.empty()) {
+    ShowLoginError(check);
+    return;
+  }
+  ShowLoginError(L"");
+  phone_running_ = true;
+  EnableQuickLoginControls(false);
+  UpdateButtons();
+  error_shown_ = sign_in_->error_text();
+  sign_in_->StartPhoneCodeLogin(phone, code);
+  Refresh();
+}
+
+void LoginFrame::OnLogin(DuiLib::TNotifyUI&) {
+  StartPwdLogin();
+}
+
+void LoginFrame::OnPhoneLogin(DuiLib::TNotifyUI&) {
+  StartPhoneLogin();
+}
+
+void LoginFrame::OnGuest(DuiLib::TNotifyUI&) {
+  sign_in_->OnGuestLogin();
+  Refresh();
+}
+
+void LoginFrame::OnClose(DuiLib::TNotifyUI& msg) {
+  closing_ = true;
+  CloseWithResult<2>(msg);
+}
+
+void LoginFrame::OnGetVerificationCode(DuiLib::TNotifyUI&) {
+  // The picture code first.
+  if (auto* root = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("root"))))
+    root->SelectItem(1);
+}
+
+void LoginFrame::OnAuthCodeCancel(DuiLib::TNotifyUI&) {
+  if (auto* root = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("root"))))
+    root->SelectItem(0);
+}
+
+void LoginFrame::OnAuthCodeOk(DuiLib::TNotifyUI&) {
+  if (auto* root = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("root"))))
+    root->SelectItem(0);
+  error_shown_.clear();
+  sign_in_->OnAuthCodeOk(Text(_T("quickLoginUseredit")), Text(_T("quickLoginImageAuthCodeEdit")));
+  Refresh();
+}
+
+void LoginFrame::OnRegister(DuiLib::TNotifyUI&) {
+  fw::log::LogInfo(
+      "[LoginFrame] OnRegister | the account pages need the page engine: not available");
+}
+
+void LoginFrame::OnForgetPwd(DuiLib::TNotifyUI&) {
+  fw::log::LogInfo(
+      "[LoginFrame] OnForgetPwd | the account pages need the page engine: not available");
+}
+
+void LoginFrame::Refresh() {
+  if (closing_ || !sign_in_)
+    return;
+  if (sign_in_->result() == 1) {
+    closing_ = true;
+    fw::log::LogInfoForce("[LoginFrame] signed in");
+    DuiLib::TNotifyUI msg;
+    CloseWithResult<1>(msg);
+    return;
+  }
+  if (pwd_running_ && !sign_in_->pwd_open()) {
+    pwd_running_ = false;
+    EnableAccountControls(true);
+    UpdateButtons();
+  }
+  if (phone_running_ && !sign_in_->phone_login_open()) {
+    phone_running_ = false;
+    EnableQuickLoginControls(true);
+    UpdateButtons();
+  }
+  if (DuiLib::CControlUI* b = Find(_T("getVerificationCodeBtn"))) {
+    b->SetText(sign_in_->code_button_text().c_str());
+    if (auto* button = static_cast<DuiLib::CButtonUI*>(b))
+      button->SetTextColor(sign_in_->code_button_color());
+    b->SetEnabled(!phone_running_ && sign_in_->code_button_enabled());
+  }
+  if (sign_in_->error_text() != error_shown_) {
+    error_shown_ = sign_in_->error_text();
+    ShowLoginError(error_shown_);
+  }
+}
+
+}  // namespace login

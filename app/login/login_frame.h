@@ -1,0 +1,97 @@
+// LoginFrame: the modal window in which a running program signs in as
+// another user (800 x 572, skin "frame_layout/login_frame/login_frame.xml"):
+// account and password on tab page 0, phone number and SMS code on page 1
+// (the picture code asked first on "imageAuthCodelayout"), and the guest
+// login. It closes with 1 after a successful login (the user store holds
+// the new user) and with 2 by its close buttons.
+//
+// The sign-in itself is SecondLogin; this window drives its timers with
+// window timers, applies the input checks to the login buttons and the
+// option rules (auto-login checks remember, unchecking remember unchecks
+// auto-login), and shows what the sign-in reports.
+//
+// UI thread only. Owned by the opener; the user store outlives the window.
+#ifndef APP_LOGIN_LOGIN_FRAME_H_
+#define APP_LOGIN_LOGIN_FRAME_H_
+
+#include <memory>
+#include <string>
+
+#include "app/login/login_window_base.h"
+#include "app/login/second_login.h"
+
+class UserDataMgr;
+
+namespace login {
+
+class LoginFrame : public LoginWindowBase {
+ public:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 572;
+
+  explicit LoginFrame(UserDataMgr* store);
+  ~LoginFrame() override;
+
+  LPCTSTR GetWindowClassName() const override { return _T("LoginFrame"); }
+
+  // Creates the window titled |caption|, centred on |owner|.
+  bool CreateLoginWindow(HWND owner, const std::wstring& caption);
+  // Creates, runs modally and destroys the window; its result (1 signed in).
+  static int Run(UserDataMgr* store, HWND owner, const std::wstring& caption);
+
+  // The login button's check of the account tab (not the one of Enter):
+  // the account "^[0-9*]{1,11}$", the password "^[0-9A-Za-z]{6,20}$".
+  static bool AccountButtonAllowed(const std::wstring& account, const std::wstring& password);
+
+  SecondLogin* sign_in() { return sign_in_.get(); }
+  HBITMAP RenderToBitmap() { return m_pm.RenderToBitmap(); }
+
+ protected:
+  DuiLib::CDuiString GetSkinFile() override {
+    return _T("frame_layout/login_frame/login_frame.xml");
+  }
+  void InitWindow() override;
+  void Notify(DuiLib::TNotifyUI& msg) override;
+  LRESULT HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) override;
+  LRESULT OnDestroy(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) override;
+
+  DUI_DECLARE_MESSAGE_MAP()
+
+ private:
+  void OnLogin(DuiLib::TNotifyUI& msg);
+  void OnGuest(DuiLib::TNotifyUI& msg);
+  void OnClose(DuiLib::TNotifyUI& msg);
+  void OnGetVerificationCode(DuiLib::TNotifyUI& msg);
+  void OnAuthCodeOk(DuiLib::TNotifyUI& msg);
+  void OnAuthCodeCancel(DuiLib::TNotifyUI& msg);
+  void OnPhoneLogin(DuiLib::TNotifyUI& msg);
+  // The account pages (register, password recovery) need the page engine.
+  void OnRegister(DuiLib::TNotifyUI& msg);
+  void OnForgetPwd(DuiLib::TNotifyUI& msg);
+  void OnTextChanged(DuiLib::TNotifyUI& msg);
+  // Enter in an enabled edit of either tab starts its login; true then.
+  bool OnReturn(DuiLib::TNotifyUI& msg);
+
+  void StartPwdLogin();
+  void StartPhoneLogin();
+  void SelectTab(int tab);
+  void UpdateButtons();
+  void ShowLoginError(const std::wstring& text);
+  void EnableAccountControls(bool enable);
+  void EnableQuickLoginControls(bool enable);
+  void Refresh();
+  std::wstring Text(LPCTSTR name);
+  bool Checked(LPCTSTR name);
+  DuiLib::CControlUI* Find(LPCTSTR name) { return m_pm.FindControl(name); }
+
+  UserDataMgr* store_;  // Not owned.
+  std::unique_ptr<SecondLogin> sign_in_;
+  bool closing_ = false;
+  bool pwd_running_ = false;
+  bool phone_running_ = false;
+  std::wstring error_shown_;
+};
+
+}  // namespace login
+
+#endif  // APP_LOGIN_LOGIN_FRAME_H_

@@ -1,0 +1,27 @@
+#include "app/login/login_window_base.h"
+
+namespace login {
+
+void LoginWindowBase::SetTimer(int id, int ms) {
+  if (m_hWnd != nullptr)
+    ::SetTimer(m_hWnd, static_cast<UINT_PTR>(id), static_cast<UINT>(ms), nullptr);
+}
+
+void LoginWindowBase::KillTimer(int id) {
+  if (m_hWnd != nullptr)
+    ::KillTimer(m_hWnd, static_cast<UINT_PTR>(id));
+}
+
+bool LoginWindowBase::CreateCentred(HWND owner,
+                                    const std::wstring& caption,
+                                    DWORD style,
+                                    DWORD ex_style,
+                                    int width,
+                                    int height) {
+  if (Create(owner, caption.c_str(), style, ex_style, 0, 0, width, height) == nullptr)
+    return false;
+  CenterWindow();
+  return true;
+}
+
+}  // namespace login

@@ -1,0 +1,31 @@
+// The base of the two login windows: a frame whose sign-in timers are
+// window timers, created centred on its owner.
+//
+// UI thread only.
+#ifndef APP_LOGIN_LOGIN_WINDOW_BASE_H_
+#define APP_LOGIN_LOGIN_WINDOW_BASE_H_
+
+#include <string>
+
+#include "app/duilib_base/frame_base.h"
+#include "app/login/startup_sign_in.h"
+
+namespace login {
+
+class LoginWindowBase : public duilib_base::FrameBase, public FlowTimers {
+ protected:
+  // FlowTimers: timers of this window (nothing before it exists).
+  void SetTimer(int id, int ms) override;
+  void KillTimer(int id) override;
+  // Creates the window |caption| of |width| x |height|, centred.
+  bool CreateCentred(HWND owner,
+                     const std::wstring& caption,
+                     DWORD style,
+                     DWORD ex_style,
+                     int width,
+                     int height);
+};
+
+}  // namespace login
+
+#endif  // APP_LOGIN_LOGIN_WINDOW_BASE_H_

@@ -1,0 +1,234 @@
+// The start-up login window over the local web-API server, rendered
+// headless: the account tab's input and captcha checks, the loading page
+// giving way to the QR code, the QR sign-in closing the window with 1, a
+// refused account login re-enabling the inputs with its text, and the
+// clock question's two ways out.
+#include "app/login/wechat_login_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/login/tests/login_test_util.h"
+#include "app/login/user_data_mgr.h"
+#include "app/webapi/tests/wapi_test_util.h"
+#include "platform/duikit/duilib.h"
+#include "platform/gfx/surface.h"
+
+namespace {
+
+using login::StartupSignIn;
+using login::WeChatLoginFrame;
+using wapi_test::Peers;
+
+TEST(WeChatLoginFrameInputTest, AccountAndPasswordChecks) {
+  const std::wstring kAccount = L"无效的账号";
+  const std::wstring kPassword = L"密码格式错误，请设置6~20位字母数字密码";
+  struct Case {
+    std::wstring account;
+    std::wstring password;
+    std::wstring message;
+  };
+  const Case kCases[] = {
+      {L"abcde", L"123456", kAccount},
+      {L"abcdef", L"12345", kPassword},
+      {L"abcdef", L"123456", L""},
+      {L"abc def", L"123456", kAccount},
+      {L"abc-def", L"123456", kAccount},
+      {L"abcdef", std::wstring(21, L'1'), kPassword},
+      {L"abcdef", std::wstring(20, L'1'), L""},
+      {std::wstring(50, L'a'), L"123456", L""},
+      {std::wstring(51, L'a'), L"123456", kAccount},
+      {L"abcdef", L"12345!", kPassword},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.account.begin(), c.account.end()));
+    EXPECT_EQ(c.message, WeChatLoginFrame::CheckInput(c.account, c.password));
+  }
+}
+
+class WeChatLoginFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(login_test::LoadSkin());
+    ASSERT_TRUE(Peers().sim->ok());
+    wapi_test::ResetPeers();
+    char tmpl[] = "/tmp/login_frame_test_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    dir_ = tmpl;
+    setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
+    Route("/IDR_URL_GET_NOW_TIME_FROM_SERVER", "GetNowTimeFromServer/ok");
+    Route("/IDR_URL_GET_AUTH_TOKEN", "GetAuthTokenAndXcxQrcode/ok");
+    Route("/IDR_URL_GET_XCX_QRCODE", "GetXcxQrcode/png");
+    Route("/IDR_URL_GET_USER_INFO", "GetUserInfo/ok");
+    const std::string work = dir_ + "/work/";
+    store_ = std::make_unique<UserDataMgr>(std::wstring(work.begin(), work.end()));
+    auto clock =
+        std::make_unique<login::ClockCheck>([] { return 2; }, login::ProgramLauncher(),
+                                            "/x/bin/VSKATool", [] { return int64_t{1720000000}; });
+    auto page = std::make_unique<webview::FakeWebPage>();
+    page_ = page.get();
+    frame_ = std::make_unique<WeChatLoginFrame>(store_.get(), std::move(clock), std::move(page));
+    ASSERT_TRUE(frame_->CreateLoginWindow(nullptr));
+    pm_ = frame_->GetPaintManager();
+  }
+  void TearDown() override {
+    if (frame_ && ::IsWindow(frame_->GetHWND()))
+      ::DestroyWindow(frame_->GetHWND());
+    frame_.reset();
+    store_.reset();
+    unsetenv("VSKA_USER_DATA_DIR");
+    std::filesystem::remove_all(dir_);
+    wapi_test::ResetPeers();
+  }
+  void Route(const std::string& path, const std::string& fixture) {
+    ASSERT_TRUE(Peers().sim->Route(path, fixture));
+  }
+  DuiLib::CControlUI* Find(const wchar_t* name) { return pm_->FindControl(name); }
+  int Page(const wchar_t* tab) {
+    return static_cast<DuiLib::CTabLayoutUI*>(Find(tab))->GetCurSel();
+  }
+  void Click(const wchar_t* name) { pm_->SendNotify(Find(name), DUI_MSGTYPE_CLICK); }
+  void Type(const wchar_t* name, const std::wstring& text) {
+    Find(name)->SetText(text.c_str());
+    pm_->SendNotify(Find(name), DUI_MSGTYPE_TEXTCHANGED);
+  }
+  void Tick(int id) { ::SendMessageW(frame_->GetHWND(), WM_TIMER, id, 0); }
+  bool RunUntil(const std::function<bool()>& done) { return loops_.RunUntil(done); }
+  void Shot(const std::string& name) { login_test::Shot(frame_.get(), name); }
+
+  wapi_test::AppLoopsEnv loops_;
+  std::string dir_;
+  std::unique_ptr<UserDataMgr> store_;
+  std::unique_ptr<WeChatLoginFrame> frame_;
+  webview::FakeWebPage* page_ = nullptr;
+  DuiLib::CPaintManagerUI* pm_ = nullptr;
+};
+
+TEST_F(WeChatLoginFrameTest, QrCodeShownThenConfirmedClosesWithOne) {
+  ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN",
+                                 std::vector<std::string>{"GetAuthTokenExchangeToken/waiting",
+                                                          "GetAuthTokenExchangeToken/ok"}));
+  // The loading page until the first server-time answer has started the
+  // sign-in; a new user gets the captcha page at once.
+  EXPECT_EQ(1, Page(L"login_frame_tab"));
+  EXPECT_TRUE(frame_->captcha_set_up());
+  EXPECT_FALSE(frame_->login_enabled());
+  ASSERT_TRUE(RunUntil([&] { return !frame_->qr_image_name().empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return Page(L"login_frame_tab") == 0; }));
+  EXPECT_EQ(0, Page(L"root"));
+  EXPECT_EQ(L"netimg_login_scan_qr_code", frame_->qr_image_name());
+  EXPECT_EQ(frame_->qr_image_name(), std::wstring(Find(L"login_scan_qr_code")->GetBkImage()));
+  EXPECT_NE(nullptr, pm_->GetImage(frame_->qr_image_name().c_str()));
+  Shot("login_headless_qr.png");
+
+  for (int poll = 0; poll < 2 && frame_->close_result() != 1; ++poll) {
+    Tick(StartupSignIn::kExchangeTimer);
+    ASSERT_TRUE(RunUntil([&] { return !frame_->sign_in()->exchange_open(); }));
+  }
+  ASSERT_TRUE(RunUntil([&] { return frame_->close_result() == 1; }));
+  EXPECT_EQ(L"42", store_->currentUserId);
+  EXPECT_EQ(L"user-token-1", store_->centralToken);
+}
+
+TEST_F(WeChatLoginFrameTest, AccountTabNeedsValidInputAndTheCaptcha) {
+  ASSERT_TRUE(RunUntil([&] { return Page(L"login_frame_tab") == 0; }));
+  Click(L"account_login_op");
+  EXPECT_EQ(1, Page(L"root"));
+  ASSERT_FALSE(page_->loads.empty());
+  EXPECT_EQ(6u, page_->commands.size());
+  Type(L"useredit", L"trader01");
+  Type(L"pwdedit", L"secret99");
+  EXPECT_FALSE(frame_->login_enabled());  // The captcha is not done.
+  // The return key in an edit says why.
+  pm_->SendNotify(Find(L"pwdedit"), DUI_MSGTYPE_RETURN);
+  EXPECT_TRUE(Find(L"tab_error_layout")->IsVisible());
+  EXPECT_EQ(L"请按住滑块，拖动到最右边", Find(L"error_msg_label")->GetText().str());
+  // An unparsable answer of the page changes nothing; a good one enables.
+  frame_->OnJsCommand(L"getCaptchaVerifyParam", L"{not json");
+  EXPECT_FALSE(frame_->login_enabled());
+  frame_->OnJsCommand(L"getCaptchaVerifyParam",
+                      L"{\"captchaVerifyParam\":\"cv\",\"sceneId\":\"sc\"}");
+  EXPECT_TRUE(frame_->login_enabled());
+  Type(L"useredit", L"bad id");
+  EXPECT_FALSE(frame_->login_enabled());
+  EXPECT_FALSE(Find(L"tab_error_layout")->IsVisible());  // Typing hides the error.
+  Type(L"useredit", L"trader01");
+  Shot("login_headless_account.png");
+
+  // Refused: the inputs come back, the server's code shows its text and the
+  // captcha is spent.
+  Route("/IDR_URL_GET_ACCOUNT_PWD_LOGIN", "AccountPwdLogin/wrong_password");
+  const size_t loads = page_->loads.size();
+  Click(L"login");
+  EXPECT_FALSE(Find(L"useredit")->IsEnabled());
+  EXPECT_FALSE(frame_->login_enabled());
+  ASSERT_TRUE(RunUntil([&] { return Find(L"useredit")->IsEnabled(); }));
+  EXPECT_EQ(L"账号或密码错误", Find(L"error_msg_label")->GetText().str());
+  EXPECT_TRUE(Find(L"tab_error_layout")->IsVisible());
+  EXPECT_EQ(loads + 1, page_->loads.size());
+  EXPECT_FALSE(frame_->login_enabled());
+  EXPECT_NE(1, frame_->close_result());
+
+  // Accepted: the user information closes the window with 1.
+  Route("/IDR_URL_GET_ACCOUNT_PWD_LOGIN", "AccountPwdLogin/ok");
+  frame_->OnJsCommand(L"getCaptchaVerifyParam",
+                      L"{\"captchaVerifyParam\":\"cv\",\"sceneId\":\"sc\"}");
+  pm_->SendNotify(Find(L"pwdedit"), DUI_MSGTYPE_RETURN);
+  ASSERT_TRUE(RunUntil([&] { return frame_->close_result() == 1; }));
+  EXPECT_EQ(L"42", store_->currentUserId);
+}
+
+TEST_F(WeChatLoginFrameTest, TheLoginBannerBecomesTheBannerPicture) {
+  Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok");
+  Route("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/ok");
+  Route("/img/banner.png", "GetXcxQrcode/png");  // The pictures.
+  ASSERT_TRUE(RunUntil([&] { return Page(L"login_frame_tab") == 0; }));
+  const std::wstring picture = Find(L"loginBk")->GetBkImage();
+  EXPECT_NE(std::wstring::npos, picture.find(L"work/login_bk_control.jpg")) << picture.size();
+  EXPECT_EQ(2u, store_->exitBannerRecord.banners.size());
+}
+
+TEST_F(WeChatLoginFrameTest, CloseButtonEndsWithTwoAndLateAnswersAreIgnored) {
+  Click(L"closebtn");
+  EXPECT_EQ(2, frame_->close_result());
+  loops_.RunUntil([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_EQ(2, frame_->close_result());
+  EXPECT_EQ(L"", store_->centralToken);
+}
+
+}  // namespace
+
+namespace {
+
+// The clock question answers 1 for its update button and 2 for its close
+// button; the click comes from a thread timer while the modal loop runs.
+TEST(TimeToolFrameTest, EachButtonGivesItsResult) {
+  ASSERT_TRUE(login_test::LoadSkin());
+  struct Case {
+    const wchar_t* button;
+    int result;
+  };
+  const Case kCases[] = {{L"ok_btn", 1}, {L"close_btn", 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.button, c.button + std::wcslen(c.button)));
+    static login::TimeToolFrame* frame = nullptr;
+    static const wchar_t* button = nullptr;
+    login::TimeToolFrame tool;
+    frame = &tool;
+    button = c.button;
+    ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+      ::KillTimer(nullptr, id);
+      DuiLib::CPaintManagerUI* pm = frame->GetPaintManager();
+      if (DuiLib::CControlUI* b = pm->FindControl(button))
+        pm->SendNotify(b, DUI_MSGTYPE_CLICK);
+    });
+    EXPECT_EQ(c.result, tool.Ask(nullptr));
+  }
+}
+
+}  // namespace
