@@ -38,6 +38,11 @@ constexpr const wchar_t* kDayFlowButtons[] = {L"fundflowonedayBtn", L"fundflowth
                                               L"fundflowfivedayBtn", L"fundflowtendayBtn",
                                               L"fundflowtwentydayBtn"};
 
+SingleStockPanel::TimeSharingHost& TimeSharingHostFn() {
+  static SingleStockPanel::TimeSharingHost host;
+  return host;
+}
+
 std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
   return sysapi::FormatW(L"%s_%llX", group.GetData(),
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
@@ -74,6 +79,19 @@ void MarketHushenHangqingDuoZhouqiTongLiePanel::SetStock(int market,
 }
 
 // ---- SingleStockPanel: construction ----
+
+void SingleStockPanel::SetTimeSharingHost(TimeSharingHost host) {
+  TimeSharingHostFn() = std::move(host);
+}
+
+void SingleStockPanel::ShowChartOfView() {
+  auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"ss_fs_box"));
+  const bool fs = chart_view_ && box && TimeSharingHostFn() && (view_kind_ == 0 || view_kind_ == 1);
+  if (box)
+    box->SetVisible(fs);
+  if (kline_)
+    kline_->SetVisible(chart_view_ && !fs);
+}
 
 DUI_BEGIN_MESSAGE_MAP(SingleStockPanel, duilib_base::PanelBase)
 DUI_ON_MSGTYPE(L"selectchanged", SingleStockPanel::OnNotifySelectChanged)
@@ -283,8 +301,16 @@ void SingleStockPanel::ResetStockContent() {
   const std::string gbk = sysapi::WideToGbk(m_strCode);
   if (view_kind_ >= 14 && view_kind_ <= 17 && multi_panel_)
     multi_panel_->SetStock(market, m_strCode, 0);
-  if (kline_)
+  if (kline_) {
+    // A shown page's chart takes its data at once.
+    if (IsPanelVisible())
+      kline_->CBaseLine::m_bVisible = true;
     kline_->SetStock(market, m_strCode, true, INT_MAX, 0);
+  }
+  if (TimeSharingHostFn()) {
+    if (auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"ss_fs_box")))
+      TimeSharingHostFn()(box, market, m_strCode, m_strName);
+  }
   controller_->SetHandler(this);
   controller_->SetStock(market, m_strCode, m_strName);
   auto* trade = static_cast<DuiLib::COptionUI*>(FindSubControl(L"tradedetails"));
@@ -641,6 +667,8 @@ void SingleStockPanel::SelectViewKind(int16_t kind) {
     SelectOption(L"stockInfo");
   }
   view_kind_ = kind;
+  fw::log::LogInfo(L"[SingleStockPanel] view kind[%d] period[%d] code[%s].", view_kind_,
+                   kline_ ? kline_->m_nPeriod : -1, m_strCode.c_str());
 }
 
 void SingleStockPanel::ApplyViewKindPeriod(int16_t kind) {
@@ -684,8 +712,8 @@ void SingleStockPanel::ApplyMultiPeriod(int index) {
   if (index < 0 || index > 3 || view_kind_ == 14 + index)
     return;
   view_kind_ = static_cast<int16_t>(14 + index);
-  if (kline_)
-    kline_->SetVisible(false);
+  chart_view_ = false;
+  ShowChartOfView();
   for (const wchar_t* name : {L"tradeDetailsContainer", L"stockInfoContainer"}) {
     if (DuiLib::CControlUI* c = FindSubControl(name))
       c->SetVisible(false);
@@ -731,6 +759,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       ApplyViewKindPeriod(view_kind_);
       ShowKLineView();
     }
+    ShowChartOfView();
     if (DuiLib::CControlUI* bar = FindSubControl(L"switch_bar"))
       bar->SetVisible(chart_kind == 2);
     chart = true;
@@ -741,9 +770,8 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
     if (view_kind_ != 12) {
       view_kind_ = 12;
       controller_->RequestTickData();
-      if (kline_)
-        kline_->SetVisible(false);
       chart_view_ = false;
+      ShowChartOfView();
       for (const wchar_t* name : {L"stockInfoContainer", L"duozhouqi_6_Container"}) {
         if (DuiLib::CControlUI* c = FindSubControl(name))
           c->SetVisible(false);
@@ -756,10 +784,9 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"stockInfo")) {
     if (view_kind_ != 13) {
       view_kind_ = 13;
-      if (kline_)
-        kline_->SetVisible(false);
-      FindSubControl(L"tradeDetailsContainer")->SetVisible(false);
       chart_view_ = false;
+      ShowChartOfView();
+      FindSubControl(L"tradeDetailsContainer")->SetVisible(false);
       FindSubControl(L"stockInfoContainer")->SetVisible(true);
       HideSideAreas();
       company_loaded_ = true;
