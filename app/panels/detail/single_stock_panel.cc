@@ -85,7 +85,7 @@ void SingleStockPanel::SetTimeSharingHost(TimeSharingHost host) {
 }
 
 void SingleStockPanel::ShowChartOfView() {
-  auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"ss_fs_box"));
+  auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"ss_fs_box"));
   const bool fs = chart_view_ && box && TimeSharingHostFn() && (view_kind_ == 0 || view_kind_ == 1);
   if (box)
     box->SetVisible(fs);
@@ -134,8 +134,18 @@ DuiLib::CControlUI* SingleStockPanel::CreateControl(LPCTSTR pstrClass) {
   return nullptr;
 }
 
-DuiLib::CLabelUI* SingleStockPanel::Label(const wchar_t* name) const {
+DuiLib::CControlUI* SingleStockPanel::Find(const wchar_t* name) const {
+  auto it = controls_.find(name);
+  if (it != controls_.end())
+    return it->second;
   DuiLib::CControlUI* c = const_cast<SingleStockPanel*>(this)->FindSubControl(name);
+  if (c)
+    controls_.emplace(name, c);
+  return c;
+}
+
+DuiLib::CLabelUI* SingleStockPanel::Label(const wchar_t* name) const {
+  DuiLib::CControlUI* c = Find(name);
   return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
 }
 
@@ -151,7 +161,7 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
   InitKLine();
   MainFrameStateSignal().connect(this, &SingleStockPanel::OnMainWndStateChanged);
   OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
-  if (DuiLib::CControlUI* sw = FindSubControl(L"ss_clear_switch")) {
+  if (DuiLib::CControlUI* sw = Find(L"ss_clear_switch")) {
     sw->SetTag(0);
     sw->SetToolTip(
         SingleStockServices().Text(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_ON").c_str());
@@ -167,53 +177,53 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
 }
 
 void SingleStockPanel::InitControls() {
-  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"ss_details_layout"))) {
+  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"ss_details_layout"))) {
     tab->SetFixedWidth(560);
     tab->SelectItem(1);
   }
-  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"trade_details_layout")))
+  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"trade_details_layout")))
     tab->SelectItem(1);
   FindLevel2Controls();
   // Two pages in one window keep their own option groups.
-  if (auto* first = static_cast<DuiLib::COptionUI*>(FindSubControl(kDayFlowButtons[0]))) {
+  if (auto* first = static_cast<DuiLib::COptionUI*>(Find(kDayFlowButtons[0]))) {
     dayflow_group_ = GroupName(first->GetGroup(), this);
     for (const wchar_t* name : kDayFlowButtons) {
-      if (auto* o = static_cast<DuiLib::COptionUI*>(FindSubControl(name)))
+      if (auto* o = static_cast<DuiLib::COptionUI*>(Find(name)))
         o->SetGroup(dayflow_group_.c_str());
     }
   }
   bool all = true;
   for (const wchar_t* name : kViewOptions)
-    all = all && FindSubControl(name) != nullptr;
+    all = all && Find(name) != nullptr;
   if (all) {
-    auto* timeline = static_cast<DuiLib::COptionUI*>(FindSubControl(L"timeline"));
+    auto* timeline = static_cast<DuiLib::COptionUI*>(Find(L"timeline"));
     view_group_ = GroupName(timeline->GetGroup(), this);
     for (const wchar_t* name : kViewOptions)
-      static_cast<DuiLib::COptionUI*>(FindSubControl(name))->SetGroup(view_group_.c_str());
+      static_cast<DuiLib::COptionUI*>(Find(name))->SetGroup(view_group_.c_str());
   }
-  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"stock_watching_tab")))
+  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"stock_watching_tab")))
     tab->SelectItem(1);
   details_page_ = 0;
-  chip_view_.SetControl(FindSubControl(L"ss_details_chip_layout"));
-  if (DuiLib::CControlUI* b = FindSubControl(L"zb_shzjzf_btn"))
+  chip_view_.SetControl(Find(L"ss_details_chip_layout"));
+  if (DuiLib::CControlUI* b = Find(L"zb_shzjzf_btn"))
     b->SetVisible(true);
 }
 
 void SingleStockPanel::FindLevel2Controls() {
-  if (DuiLib::CControlUI* c = FindSubControl(L"level2_tickList"))
+  if (DuiLib::CControlUI* c = Find(L"level2_tickList"))
     tick_list_ = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List"));
   if (tick_list_)
     tick_list_->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
   for (const wchar_t* name : {L"sell_tilelayout", L"buy_tilelayout"}) {
-    if (auto* tile = static_cast<DuiLib::CTileLayoutUI*>(FindSubControl(name)))
+    if (auto* tile = static_cast<DuiLib::CTileLayoutUI*>(Find(name)))
       tile->SetItemSize(SIZE{52, 36});
   }
-  if (DuiLib::CControlUI* c = FindSubControl(L"level2_tickListContainer"))
+  if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListEvent);
 }
 
 void SingleStockPanel::InitKLine() {
-  DuiLib::CControlUI* c = FindSubControl(L"kline");
+  DuiLib::CControlUI* c = Find(L"kline");
   kline_ =
       c ? static_cast<kline::CKLineChartPanelUI*>(c->GetInterface(L"KLineChartPanelUI")) : nullptr;
   if (!kline_)
@@ -308,12 +318,12 @@ void SingleStockPanel::ResetStockContent() {
     kline_->SetStock(market, m_strCode, true, INT_MAX, 0);
   }
   if (TimeSharingHostFn()) {
-    if (auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"ss_fs_box")))
+    if (auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"ss_fs_box")))
       TimeSharingHostFn()(box, market, m_strCode, m_strName);
   }
   controller_->SetHandler(this);
   controller_->SetStock(market, m_strCode, m_strName);
-  auto* trade = static_cast<DuiLib::COptionUI*>(FindSubControl(L"tradedetails"));
+  auto* trade = static_cast<DuiLib::COptionUI*>(Find(L"tradedetails"));
   if (trade && trade->IsSelected()) {
     controller_->RequestTickData();
   } else {
@@ -342,7 +352,7 @@ void SingleStockPanel::ResetStockContent() {
              circulating == 0 ? L"---" : miscutil::FormatAmountText(circulating),
              circulating == 0 ? L"#FFBCBFC4" : nullptr);
   }
-  if (DuiLib::CControlUI* mark = FindSubControl(L"level2_marginIdentify")) {
+  if (DuiLib::CControlUI* mark = Find(L"level2_marginIdentify")) {
     std::string rzrq;
     if (SingleStockServices().GetRZRQInfo(market, gbk, &rzrq))
       mark->SetVisible(rzrq.find_first_of("YT") != std::string::npos);
@@ -480,8 +490,8 @@ void SingleStockPanel::OnStockMFlowByDay(const structs::GetStockMFlowByDay_ans& 
 // ---- Watchlist ----
 
 void SingleStockPanel::OnZxgChanged() {
-  DuiLib::CControlUI* add = FindSubControl(L"level2_addSelfBtn");
-  DuiLib::CControlUI* del = FindSubControl(L"level2_delSelfBtn");
+  DuiLib::CControlUI* add = Find(L"level2_addSelfBtn");
+  DuiLib::CControlUI* del = Find(L"level2_delSelfBtn");
   if (!add || !del)
     return;
   const bool in = SingleStockServices().IsInZxg(static_cast<int16_t>(m_nSetCode), m_strCode, -1);
@@ -582,14 +592,14 @@ void SingleStockPanel::SyncClearSwitch() {
 }
 
 void SingleStockPanel::ToggleClearSwitch() {
-  DuiLib::CControlUI* sw = FindSubControl(L"ss_clear_switch");
+  DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
   if (!sw) {
     fw::log::LogError(L"SingleStockPanel::ToggleClearSwitch|ss_clear_switch_ is null!");
     return;
   }
-  DuiLib::CControlUI* details = FindSubControl(L"ss_details_layout");
-  DuiLib::CControlUI* tabs = FindSubControl(L"analysis_tabitem_layout");
-  DuiLib::CControlUI* analysis = FindSubControl(L"simple_analysis_tab");
+  DuiLib::CControlUI* details = Find(L"ss_details_layout");
+  DuiLib::CControlUI* tabs = Find(L"analysis_tabitem_layout");
+  DuiLib::CControlUI* analysis = Find(L"simple_analysis_tab");
   const bool on = sw->GetTag() != 0;
   if (on) {
     if (details)
@@ -626,14 +636,14 @@ void SingleStockPanel::ToggleClearSwitch() {
 }
 
 void SingleStockPanel::HideSideAreas() {
-  DuiLib::CControlUI* sw = FindSubControl(L"ss_clear_switch");
+  DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
   if (!sw)
     return;
   for (const wchar_t* name : {L"ss_details_layout", L"analysis_tabitem_layout"}) {
-    if (DuiLib::CControlUI* c = FindSubControl(name))
+    if (DuiLib::CControlUI* c = Find(name))
       c->SetVisible(false);
   }
-  if (DuiLib::CControlUI* a = FindSubControl(L"simple_analysis_tab")) {
+  if (DuiLib::CControlUI* a = Find(L"simple_analysis_tab")) {
     if (a->IsVisible())
       analysis_was_visible_ = true;
     a->SetVisible(false);
@@ -646,7 +656,7 @@ void SingleStockPanel::HideSideAreas() {
 // ---- Views ----
 
 void SingleStockPanel::SelectOption(const wchar_t* name) {
-  auto* o = static_cast<DuiLib::COptionUI*>(FindSubControl(name));
+  auto* o = static_cast<DuiLib::COptionUI*>(Find(name));
   if (!o)
     return;
   o->Selected(true, false);
@@ -658,7 +668,7 @@ void SingleStockPanel::SelectViewKind(int16_t kind) {
     SelectOption(kViewOptions[kind]);
   } else if (kind >= 8 && kind <= 11) {
     more_index_ = kind - 8;
-    if (auto* o = static_cast<DuiLib::COptionUI*>(FindSubControl(L"klineweek")))
+    if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"klineweek")))
       o->Selected(true, false);
     ApplyMorePeriod(more_index_);
   } else if (kind == 12) {
@@ -682,12 +692,12 @@ void SingleStockPanel::ShowKLineView() {
     kline_->SetVisible(true);
   for (const wchar_t* name :
        {L"stockInfoContainer", L"tradeDetailsContainer", L"duozhouqi_6_Container"}) {
-    if (DuiLib::CControlUI* c = FindSubControl(name))
+    if (DuiLib::CControlUI* c = Find(name))
       c->SetVisible(false);
   }
   chart_view_ = true;
   if (m_pHolder && m_pHolder->GetStateFlag()) {
-    if (DuiLib::CControlUI* sw = FindSubControl(L"ss_clear_switch")) {
+    if (DuiLib::CControlUI* sw = Find(L"ss_clear_switch")) {
       sw->SetVisible(true);
       sw->SetTag(m_pHolder->GetFullScreen() ? 0 : 1);
       ToggleClearSwitch();
@@ -702,7 +712,7 @@ void SingleStockPanel::ApplyMorePeriod(int index) {
   view_kind_ = static_cast<int16_t>(8 + index);
   ApplyViewKindPeriod(view_kind_);
   ShowKLineView();
-  if (auto* o = static_cast<DuiLib::COptionUI*>(FindSubControl(L"klineweek"))) {
+  if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"klineweek"))) {
     o->Selected(true, false);
     o->SetText(kMorePeriods[index]);
   }
@@ -715,10 +725,10 @@ void SingleStockPanel::ApplyMultiPeriod(int index) {
   chart_view_ = false;
   ShowChartOfView();
   for (const wchar_t* name : {L"tradeDetailsContainer", L"stockInfoContainer"}) {
-    if (DuiLib::CControlUI* c = FindSubControl(name))
+    if (DuiLib::CControlUI* c = Find(name))
       c->SetVisible(false);
   }
-  auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"duozhouqi_6_Container"));
+  auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"duozhouqi_6_Container"));
   if (box) {
     box->SetVisible(true);
     if (!multi_panel_) {
@@ -736,15 +746,15 @@ void SingleStockPanel::ApplyMultiPeriod(int index) {
     multi_panel_->SetStock(m_nSetCode, m_strCode, index + 1);
   chart_view_ = false;
   HideSideAreas();
-  if (auto* o = static_cast<DuiLib::COptionUI*>(FindSubControl(L"duozhouqi"))) {
+  if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"duozhouqi"))) {
     o->Selected(true, false);
     o->SetText(kMultiPeriods[index]);
   }
 }
 
 void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
-  if (!kline_ || !FindSubControl(L"tradeDetailsContainer") ||
-      !FindSubControl(L"stockInfoContainer") || !FindSubControl(L"duozhouqi_6_Container"))
+  if (!kline_ || !Find(L"tradeDetailsContainer") || !Find(L"stockInfoContainer") ||
+      !Find(L"duozhouqi_6_Container"))
     return;
   fw::log::LogDebug(L"[SingleStockPanel] k线分时周期切换。。。 strName[%s].", raw.c_str());
   int chart_kind = -1;
@@ -760,7 +770,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       ShowKLineView();
     }
     ShowChartOfView();
-    if (DuiLib::CControlUI* bar = FindSubControl(L"switch_bar"))
+    if (DuiLib::CControlUI* bar = Find(L"switch_bar"))
       bar->SetVisible(chart_kind == 2);
     chart = true;
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"klineweek")) {
@@ -773,10 +783,10 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       chart_view_ = false;
       ShowChartOfView();
       for (const wchar_t* name : {L"stockInfoContainer", L"duozhouqi_6_Container"}) {
-        if (DuiLib::CControlUI* c = FindSubControl(name))
+        if (DuiLib::CControlUI* c = Find(name))
           c->SetVisible(false);
       }
-      FindSubControl(L"tradeDetailsContainer")->SetVisible(true);
+      Find(L"tradeDetailsContainer")->SetVisible(true);
       HideSideAreas();
     }
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"duozhouqi")) {
@@ -786,8 +796,8 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       view_kind_ = 13;
       chart_view_ = false;
       ShowChartOfView();
-      FindSubControl(L"tradeDetailsContainer")->SetVisible(false);
-      FindSubControl(L"stockInfoContainer")->SetVisible(true);
+      Find(L"tradeDetailsContainer")->SetVisible(false);
+      Find(L"stockInfoContainer")->SetVisible(true);
       HideSideAreas();
       company_loaded_ = true;
     }
@@ -802,7 +812,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
 void SingleStockPanel::OnChartPeriodChanged(int period) {
   for (int k = 0; k < 8; ++k) {
     if (kViewPeriods[k] == period) {
-      if (auto* o = static_cast<DuiLib::COptionUI*>(FindSubControl(kViewOptions[k])))
+      if (auto* o = static_cast<DuiLib::COptionUI*>(Find(kViewOptions[k])))
         o->Selected(true, false);
       OnOptionSelected(kViewOptions[k]);
       return;
@@ -810,7 +820,7 @@ void SingleStockPanel::OnChartPeriodChanged(int period) {
   }
   if (period >= 7 && period <= 10) {
     more_index_ = period - 7;
-    if (auto* o = static_cast<DuiLib::COptionUI*>(FindSubControl(L"klineweek"))) {
+    if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"klineweek"))) {
       o->Selected(true, false);
       o->SetText(kMorePeriods[more_index_]);
     }
@@ -819,8 +829,8 @@ void SingleStockPanel::OnChartPeriodChanged(int period) {
 }
 
 bool SingleStockPanel::OnBack() {
-  DuiLib::CControlUI* trade = FindSubControl(L"tradeDetailsContainer");
-  DuiLib::CControlUI* info = FindSubControl(L"stockInfoContainer");
+  DuiLib::CControlUI* trade = Find(L"tradeDetailsContainer");
+  DuiLib::CControlUI* info = Find(L"stockInfoContainer");
   if (!kline_ || !((trade && trade->IsVisible()) || (info && info->IsVisible())))
     return false;
   OnChartPeriodChanged(kline_->m_nPeriod);
@@ -857,7 +867,7 @@ void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI&) {}
 void SingleStockPanel::OnNotifyDbClick(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender || msg.pSender->GetName() != L"level2_tickList")
     return;
-  if (owner_window_ && FindSubControl(L"tradedetails"))
+  if (owner_window_ && Find(L"tradedetails"))
     SelectTradeDetailsOption();
 }
 
@@ -871,7 +881,7 @@ bool SingleStockPanel::OnSelfNotify(void* param) {
     if (kline_ && kline_->IsVisible() && paint_manager() && paint_manager()->GetPaintWindow())
       paint_manager()->SetFocus(kline_, false);
   } else if (msg->sType == L"applyallscreen") {
-    DuiLib::CControlUI* sw = FindSubControl(L"ss_clear_switch");
+    DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
     if (sw && (sw->GetTag() != 0) != GetHolderFullScreen())
       ToggleClearSwitch();
   } else if (msg->sType == L"mousewheel" && msg->pSender == tick_list_) {

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/panels/detail/single_detail_tab_layout.h"
@@ -227,6 +228,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int more_period_index() const { return more_index_; }
   MarketHushenHangqingDuoZhouqiTongLiePanel* multi_period_panel() const { return multi_panel_; }
   DuiLib::CLabelUI* Label(const wchar_t* name) const;
+  // A control of the page's layout by name, looked up once (the layout's
+  // controls stay for the page's life; absent ones are looked up again).
+  DuiLib::CControlUI* Find(const wchar_t* name) const;
 
  private:
   void InitControls();
@@ -274,6 +278,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::vector<single_detail::structs::MoneyFlowRecord> mflow_days_;
   single_detail::ChipDistView chip_view_;
   std::wstring logged_header_;
+  mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;
 
   kline::CKLineChartPanelUI* kline_ = nullptr;                        // owned by the layout
   MarketHushenHangqingDuoZhouqiTongLiePanel* multi_panel_ = nullptr;  // owned by the layout

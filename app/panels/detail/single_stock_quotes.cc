@@ -86,7 +86,7 @@ void SingleStockPanel::ResetTradeLists() {
   first_tick_ = -1;
   if (tick_list_)
     tick_list_->RemoveAll();
-  if (DuiLib::CControlUI* c = FindSubControl(L"level2_transList")) {
+  if (DuiLib::CControlUI* c = Find(L"level2_transList")) {
     if (auto* list = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")))
       list->RemoveAll();
   }
@@ -100,7 +100,7 @@ void SingleStockPanel::ResetTradeLists() {
     }
   }
   for (const wchar_t* name : {L"buy_tilelayout", L"sell_tilelayout", L"trade_tick"}) {
-    if (auto* c = static_cast<DuiLib::CContainerUI*>(FindSubControl(name)))
+    if (auto* c = static_cast<DuiLib::CContainerUI*>(Find(name)))
       c->RemoveAll();
   }
   ask_prev_.clear();
@@ -185,7 +185,7 @@ void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
     state_text = SingleStockServices().Text(
         sysapi::GbkToWide(stockcategory::TradeStatusTextKey(status)).c_str());
   }
-  if (DuiLib::CControlUI* mark = FindSubControl(L"level2_tingpai"))
+  if (DuiLib::CControlUI* mark = Find(L"level2_tingpai"))
     mark->SetVisible(suspended_);
   SetLabel(Label(L"level2_tradeStae"), state_text, nullptr);
   WriteHeaderFigures(hq);
@@ -432,8 +432,8 @@ void SingleStockPanel::OnOrderQueue(const structs::RegOrderQueue_ans& queues) {
 
 void SingleStockPanel::FillOrderQueueTiles(const std::vector<structs::QueuedOrder>& orders,
                                            bool ask) {
-  auto* tiles = static_cast<DuiLib::CContainerUI*>(
-      FindSubControl(ask ? L"sell_tilelayout" : L"buy_tilelayout"));
+  auto* tiles =
+      static_cast<DuiLib::CContainerUI*>(Find(ask ? L"sell_tilelayout" : L"buy_tilelayout"));
   if (!tiles)
     return;
   tiles->RemoveAll();
@@ -558,7 +558,7 @@ void SingleStockPanel::LogHeaderRect() {
   DuiLib::CPaintManagerUI* pm = paint_manager();
   if (!price || !pm || !pm->GetPaintWindow())
     return;
-  DuiLib::CControlUI* box = FindSubControl(L"level2_headerArea");
+  DuiLib::CControlUI* box = Find(L"level2_headerArea");
   const RECT& r = (box ? box : price)->GetPos();
   if (r.right <= r.left)
     return;
