@@ -205,7 +205,7 @@ constexpr char kLiveScript[] = R"({"lifetime_s": 120,
   "connections": [
     {"answers": [{"type": "*", "handler": "answer_pages"}], "steps": [
       {"op": "wait_login"},
-      {"op": "live", "interval_ms": 5, "rounds": 0}]}]})";
+      {"op": "live", "interval_ms": 20, "rounds": 0}]}]})";
 
 // Times, on the UI loop, each delivery of the bound stock's quote answer
 // to the end of the header's repaint that follows it.
@@ -289,7 +289,7 @@ void BM_SnapshotPushToHeaderRepaint(benchmark::State& state) {
     std::vector<double> us;
     for (auto _ : state) {
       us.clear();
-      const auto end = Clock::now() + std::chrono::seconds(60);
+      const auto end = Clock::now() + std::chrono::seconds(40);
       while (us.size() < 1000 && Clock::now() < end) {
         timer.started = {};
         pump(1);

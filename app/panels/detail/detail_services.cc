@@ -38,6 +38,10 @@ bool ISingleStockServices::GetStockMFlowByDayEx(const structs::GetStockMFlowByDa
   return datacenter::net::HQ_GetStockMFlowByDayEx(req, req_id);
 }
 
+bool ISingleStockServices::RegTransData(const structs::RegTransData_req& req, int32_t* req_id) {
+  return datacenter::net::HQ_RegTransData(req, req_id);
+}
+
 bool ISingleStockServices::GetMarketCodeInfo(int16_t market,
                                              const std::string& code,
                                              data_center::KeySearchStockInfo* info) {

@@ -44,6 +44,7 @@ class ISingleStockServices {
   virtual bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id);
   virtual bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id);
   virtual bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id);
+  virtual bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id);
 
   // Market store.
   virtual bool GetMarketCodeInfo(int16_t market,

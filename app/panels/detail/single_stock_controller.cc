@@ -131,9 +131,27 @@ void CSingleStockMarketController::RequestMFlowByDay() {
       market_, code_.c_str(), name_.c_str());
 }
 
+bool CSingleStockMarketController::RegisterTransData() {
+  if (trade_status_ == 2 || trade_status_ == 3 || !trans_allowed_ || trans_start_ <= 0)
+    return false;
+  structs::RegTransData_req req;
+  req.market = market_;
+  req.code = code_;
+  req.wantNum = 1000;
+  req.option = 0;
+  req.ePushFlag = structs::E_HQ_PUSH_GET;
+  req.startIndex = trans_start_;
+  if (!Services().RegTransData(req, &trans_req_id_))
+    return false;
+  trans_allowed_ = false;
+  return true;
+}
+
 void CSingleStockMarketController::ResetRequests() {
   subscribed_ = false;
   quote_req_id_ = 0;
+  trans_start_ = 0;
+  trans_allowed_ = true;
   ticks_.clear();
   watching_.clear();
 }

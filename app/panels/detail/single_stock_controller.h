@@ -75,6 +75,11 @@ class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_th
   bool RequestTickData();
   void RequestMFlowByDay();
   void ResetRequests();
+  // The level-2 transactions from the start index: false without sending
+  // during trading status 2 or 3, after a request since the last reset, or
+  // for a start index of 0 or less.
+  bool RegisterTransData();
+  void set_trans_start(int32_t index) { trans_start_ = index; }
 
   // The data center's answers.
   void OnRegStockHq(const structs::RegStockHq_ans& ans,
@@ -124,6 +129,9 @@ class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_th
   int32_t tick_req_id_ = 0;
   int32_t mflow_req_id_ = 0;
   int32_t trade_status_ = 0;
+  int32_t trans_req_id_ = 0;
+  int32_t trans_start_ = 0;
+  bool trans_allowed_ = true;
   TickMap ticks_;
   TickMap watching_;
 };

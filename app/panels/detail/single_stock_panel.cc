@@ -96,7 +96,7 @@ void SingleStockPanel::ShowChartOfView() {
 DUI_BEGIN_MESSAGE_MAP(SingleStockPanel, duilib_base::PanelBase)
 DUI_ON_MSGTYPE(L"selectchanged", SingleStockPanel::OnNotifySelectChanged)
 DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnNotifyClick)
-DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnNotifyDbClick)
+DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDbClick)
 DUI_ON_MSGTYPE(L"itemselect", SingleStockPanel::OnNotifyItemSelect)
 DUI_END_MESSAGE_MAP()
 
@@ -219,7 +219,7 @@ void SingleStockPanel::FindLevel2Controls() {
       tile->SetItemSize(SIZE{52, 36});
   }
   if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
-    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListEvent);
+    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
 }
 
 void SingleStockPanel::InitKLine() {
@@ -859,12 +859,16 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
     OnZxgChanged();
   } else if (name == L"ss_clear_switch") {
     ToggleClearSwitch();
+  } else if (name == L"level2_foldBtn") {
+    FoldSingleInfo(false);
+  } else if (name == L"level2_spreadBtn") {
+    FoldSingleInfo(true);
   }
 }
 
 void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI&) {}
 
-void SingleStockPanel::OnNotifyDbClick(DuiLib::TNotifyUI& msg) {
+void SingleStockPanel::OnTickListDbClick(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender || msg.pSender->GetName() != L"level2_tickList")
     return;
   if (owner_window_ && Find(L"tradedetails"))
@@ -890,7 +894,21 @@ bool SingleStockPanel::OnSelfNotify(void* param) {
   return true;
 }
 
-bool SingleStockPanel::OnTickListEvent(void*) {
+void SingleStockPanel::FoldSingleInfo(bool spread) {
+  DuiLib::CControlUI* info = Find(L"level2_marketInfo");
+  DuiLib::CControlUI* fold = Find(L"level2_foldBtn");
+  DuiLib::CControlUI* unfold = Find(L"level2_spreadBtn");
+  if (!info || !tick_list_ || !fold || !unfold) {
+    fw::log::LogError(L"SingleStockPanel::FoldSingleInfo|ctrl is empty");
+    return;
+  }
+  info->SetVisible(spread);
+  fold->SetVisible(spread);
+  unfold->SetVisible(!spread);
+  folded_ = !spread;
+}
+
+bool SingleStockPanel::OnTickListContainerEvent(void*) {
   if (ticks_.empty())
     return false;
   FillTickList(-1);

@@ -203,6 +203,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void FillTickList(int first);
   void ScrollTickList(bool forward);
   void OnTickListWheel(int param);
+  // Shows (true) or folds the block of header figures; logs and does
+  // nothing when one of its controls is missing.
+  void FoldSingleInfo(bool spread);
 
   // Views.
   void ApplyViewKindPeriod(int16_t kind);
@@ -248,9 +251,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnNotifySelectChanged(DuiLib::TNotifyUI& msg);
   void OnNotifyClick(DuiLib::TNotifyUI& msg);
   void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
-  void OnNotifyDbClick(DuiLib::TNotifyUI& msg);
+  void OnTickListDbClick(DuiLib::TNotifyUI& msg);
   void OnNotifyVisible(DuiLib::TNotifyUI& msg);
-  bool OnTickListEvent(void* param);
+  bool OnTickListContainerEvent(void* param);
   void LogHeaderRect();
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;

@@ -224,6 +224,33 @@ TEST_F(ControllerTest, TheMoneyFlowHistoryOfAnotherRequestIsIgnored) {
   EXPECT_EQ(handler_.mflow_days, 1);
 }
 
+TEST_F(ControllerTest, TransactionsAreAskedOnceFromAPositiveStartOutsideTheAuction) {
+  struct Case {
+    const char* what;
+    int32_t status;
+    int32_t start;
+    bool sent;
+  } cases[] = {{"not yet open", 2, 5, false},
+               {"call auction", 3, 5, false},
+               {"start 0", 5, 0, false},
+               {"trading", 5, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    controller_.ResetRequests();
+    services_.market_status = c.status;
+    controller_.DoHQRequest();
+    controller_.set_trans_start(c.start);
+    const size_t before = services_.trans_requests.size();
+    EXPECT_EQ(controller_.RegisterTransData(), c.sent);
+    EXPECT_EQ(services_.trans_requests.size(), before + (c.sent ? 1 : 0));
+    if (c.sent) {
+      EXPECT_EQ(services_.trans_requests.back().startIndex, 5);
+      EXPECT_EQ(services_.trans_requests.back().wantNum, 1000);
+      EXPECT_FALSE(controller_.RegisterTransData());  // once until the next reset
+    }
+  }
+}
+
 TEST_F(ControllerTest, ACodeListUpdateTellsANewName) {
   structs::ResultMsg ok;
   controller_.OnRegCodesCallBack({}, {}, ok);

@@ -77,11 +77,20 @@ class Pages : public global::IPageTagHandler {
     page_->BindDetail(market, code, entry);
     return true;
   }
-  bool ShowBlockStock(const std::wstring&, const std::wstring&, int, int, int,
+  bool ShowBlockStock(const std::wstring&,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
                       const global::ShowParams&) override {
     return false;
   }
-  bool ShowIndexStock(int16_t, const std::wstring&, const std::wstring&, int, int, int,
+  bool ShowIndexStock(int16_t,
+                      const std::wstring&,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
                       const global::ShowParams&) override {
     return false;
   }

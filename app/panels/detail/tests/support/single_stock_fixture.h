@@ -31,6 +31,12 @@ class RecordingServices : public single_detail::ISingleStockServices {
   bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
   bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id) override;
   bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
+  bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id) override {
+    trans_requests.push_back(req);
+    if (req_id)
+      *req_id = ++next_id;
+    return connected;
+  }
   bool GetMarketCodeInfo(int16_t market,
                          const std::string& code,
                          data_center::KeySearchStockInfo* info) override;
@@ -84,6 +90,7 @@ class RecordingServices : public single_detail::ISingleStockServices {
   std::map<std::pair<int16_t, std::string>, data_center::StockHqRecord> cached;
   std::vector<structs::RegStockHq_req> quote_requests;
   std::vector<structs::GetTickData_req> tick_requests;
+  std::vector<structs::RegTransData_req> trans_requests;
   std::vector<structs::GetStockMFlowByDay_req> mflow_requests;
   std::vector<std::pair<int, shortcut_rel::IShortCutHandler*>> shortcuts;
   std::vector<std::pair<int16_t, std::wstring>> watchlist;
