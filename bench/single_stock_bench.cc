@@ -245,7 +245,10 @@ void BM_SnapshotPushToHeaderRepaint(benchmark::State& state) {
   factory->Init();
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
-  logic.Start();
+  if (!logic.Start()) {
+    state.SkipWithError("the logic thread did not start");
+    return;
+  }
   data_center::AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
   data_center::DataCenterAdapter* adapter = data_center::DataCenterAdapter::GetInstance();
   adapter->SetStarterForTesting(nullptr);
