@@ -2,10 +2,13 @@
 
 #include "app/controls/common_grid_services.h"
 #include "app/controls/menu_hq.h"
+#include "app/controls/msg_box_wnd.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_services.h"
 #include "app/main/standins/shell_standins.h"
+#include "app/panels/detail/detail_services.h"
+#include "app/panels/detail/single_detail_tab_layout.h"
 
 namespace app {
 namespace {
@@ -26,10 +29,9 @@ class ProgramGridServices : public grid::IGridShellServices {
   grid::MainWindowStateSignal& MainWindowState() override { return MainFrameStateSignal(); }
 };
 
-// The list entry a common grid hands over before it opens a detail page.
-struct CommonGridListEnter : SingleDetailPanelEnterInfo {
-  ::SingleDetailPanelListEnter list;
-};
+// The list entry a common grid hands over before it opens a detail page:
+// the detail container's list entry, which it steps with.
+using CommonGridListEnter = SingleDetailListEnterInfo;
 
 // The common grid's services: the watchlist centre's look-up, the quote
 // context menu and the main panel's page-tag handler for the detail pages;
@@ -57,7 +59,7 @@ class ProgramCommonGridServices : public common_grid::UnavailableServices {
                        const std::wstring& name,
                        int entry_id) override {
     if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
-      pages->ShowSingleStock(market, code, name, entry_id, 0, 0, {});
+      pages->ShowSingleStock(market, code, name, entry_id, 0, common_grid::kPanelOptionNone, {});
   }
   bool IsInZxg(int16_t market, const std::string& code, int group) override {
     return ZxgMgrCenter::GetInstance()->IsInZxg(market, std::wstring(code.begin(), code.end()),
@@ -76,9 +78,35 @@ class ProgramCommonGridServices : public common_grid::UnavailableServices {
   }
 };
 
+// The single-stock page's shell services: the shortcut manager, the
+// watchlist centre's look-up and the warning box; adding and removing
+// watchlist stocks say "not available" until the watchlist centre lands.
+class ProgramSingleStockServices : public single_detail::ISingleStockServices {
+ public:
+  void RegisterShortcutHandler(int id,
+                               shortcut_rel::IShortCutHandler* handler,
+                               HWND window) override {
+    ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, handler, window);
+  }
+  void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler) override {
+    ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, handler);
+  }
+  int IsInZxg(int16_t market, const std::wstring& code, int group) override {
+    return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, group);
+  }
+  void ShowWarningBox(HWND owner, const std::wstring& title, const std::wstring& body) override {
+    CMsgBoxWnd::ShowMsgBox(owner, title.c_str(), nullptr, body.c_str(), 0, 3);
+  }
+};
+
 }  // namespace
 
 void BindGridShellServices() {
+  static ProgramSingleStockServices* single = new ProgramSingleStockServices;  // Lives to exit.
+  single_detail::SetSingleStockServices(single);
+  // The shortcut manager dispatches no keys yet: the detail container takes
+  // its page keys from its window.
+  CSingleDetailTabLayoutUI::SetKeyFallback(true);
   static ProgramGridServices* services = new ProgramGridServices;  // Lives to process exit.
   grid::SetGridShellServices(services);
   static ProgramCommonGridServices* common = new ProgramCommonGridServices;  // Lives to exit.

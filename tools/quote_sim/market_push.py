@@ -47,8 +47,9 @@ Step ops:
    "securities": [100600000, ...], "width": 96}
       the live market: every interval the scripted securities walk as in
       push_quotes (last, high, low, volume, amount); each security
-      subscribed to 100 or 102 gets those pushes (and type 110 when
-      subscribed to it), minute lines as in push_quotes ("minutes_start",
+      subscribed to 100 or 102 gets those pushes (type 110, a ten-level
+      book a cent apart with volumes that change every round, and type
+      130, one tick a round, when subscribed to them), minute lines as in push_quotes ("minutes_start",
       "minute_every"), and each whole-market subscription (data type,
       prefix) gets the securities of its prefix as one block: a full
       block the first time, deltas after.  Event per round:
@@ -418,11 +419,23 @@ async def step_live(conn, step):
                                           minutes_start, minute_every)
             frames += await _quote_pushes(conn, types, snapshot, calc)
             if 110 in types:
-                last = snapshot["last"]
+                # Ten levels a cent apart around the last price; the volumes
+                # (in 0.01 hands) change from round to round.
+                last = snapshot["last"] // 100 * 100
+                vol = lambda k, side: 100 * (10 * (k + 1) + (done * (k + side + 3)) % 17)
                 book = {"security_id": security_id,
-                        "bids": [[last - 10 * (k + 1), 100 * (k + 1)] for k in range(5)],
-                        "asks": [[last + 10 * (k + 1), 100 * (k + 1)] for k in range(5)]}
+                        "bids": [[last - 100 * k, vol(k, 0)] for k in range(10)],
+                        "asks": [[last + 100 * (k + 1), vol(k, 1)] for k in range(10)]}
                 await conn.send_frame(110, push_payload(110, book))
+                frames += 1
+            if 130 in types:
+                # One tick a round at the walked price, stamped with the
+                # local time of day (HHMMSSmmm).
+                now = time.localtime()
+                stamp = (now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec) * 1000
+                tick = struct.pack("<iiiiIq8xii4x", security_id, stamp, done, 0,
+                                   snapshot["last"], 100 * (5 + done % 23), 1 + done % 2, 0)
+                await conn.send_frame(130, tick)
                 frames += 1
         for data_type, prefixes in sorted(state.full_market.items()):
             for prefix_text in sorted(prefixes):

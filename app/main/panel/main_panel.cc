@@ -1,5 +1,7 @@
 #include "app/main/panel/main_panel.h"
 
+#include "app/panels/detail/single_detail_tab_layout.h"
+
 #include <algorithm>
 
 #include "app/charts/indicators/zb_comm_mgr.h"
@@ -83,6 +85,14 @@ void EnsureTagBarClasses() {
   }
 }
 
+// The single-stock container of "singledetail_tablayout".
+void EnsureDetailContainerClass() {
+  DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
+  if (!factory->IsRegistered(L"CSingleDetailTabLayoutUI"))
+    factory->RegistControl(L"CSingleDetailTabLayoutUI",
+                           []() -> DuiLib::CControlUI* { return new CSingleDetailTabLayoutUI; });
+}
+
 // The close box strip of the page tags: 16 x 16 pictures, normal, hot,
 // pushed.
 constexpr wchar_t kCloseNormal[] = L"file='util/pagetag_close.png' source='0,0,16,16'";
@@ -158,6 +168,7 @@ LPVOID MainPanel::GetInterface(LPCTSTR name) {
 
 bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   EnsureTagBarClasses();
+  EnsureDetailContainerClass();
   if (!CreateFromXml(parent, kLayout, pump)) {
     fw::log::LogError(L"[MainPanel] 创建主空格失败！！！");
     return false;
@@ -185,6 +196,10 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   global::SetMainPanelPageHandler(this);
   // Single stocks and indices show their time-sharing chart.
   controller_->SetDetailPanelMaker(ChartStandInMaker());
+  // Single stocks open in the single-stock page, whose time-sharing views
+  // show the time-sharing chart until the K-line chart draws them.
+  controller_->SetSingleStockPages(true);
+  InstallSingleStockTimeSharingHost();
   SwitchNavigate(1);
   ResizePageTagBar();
   // The status bar rolls the index tickers and follows the connection.
@@ -729,9 +744,9 @@ bool MainPanel::ShowSingleStock(int16_t market,
                                 const std::wstring& name,
                                 int entry_id,
                                 int,
-                                int,
+                                int source,
                                 const global::ShowParams&) {
-  bool shown = controller_->ShowDetail(1, market, code, name);
+  bool shown = controller_->ShowSingleStockPage(market, code, name, entry_id, source);
   if (shown)
     last_detail_kind_ = 1;
   LogDetailSwitch(L"stock", market, code, entry_id, shown);
@@ -782,6 +797,13 @@ int MainPanel::UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanel
   static int counter = 0;
   if (!entry)
     return 0;
+  // The detail container keeps the entries it steps with.
+  if (const int kept = controller_->AddDetailEnter(entry)) {
+    enter_infos_[kept] = std::move(entry);
+    while (enter_infos_.size() > 64)
+      enter_infos_.erase(enter_infos_.begin());
+    return kept;
+  }
   int id = ++counter;
   enter_infos_[id] = std::move(entry);
   // Entries are read by the detail page shown next; keep the latest few.

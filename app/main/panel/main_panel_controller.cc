@@ -2,7 +2,11 @@
 
 #include "app/main/panel/hs_list_page.h"
 
+#include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "app/store/cptdb_engine.h"
+#include "datacenter/stock_category.h"
+#include "platform/sysapi/encoding.h"
 
 #include "base/log.h"
 
@@ -44,7 +48,9 @@ void DetailPlaceholderPanel::Show(int market, const std::wstring& code, const st
 }
 
 LPVOID DetailPlaceholderPanel::GetInterface(LPCTSTR name) {
-  if (std::wstring(name) == L"single_detail_panel_base")
+  // Not a SingleDetailPanelBase: the detail container must not step from
+  // it as if it were one.
+  if (std::wstring(name) == L"detail_placeholder_panel")
     return this;
   return PanelBase::GetInterface(name);
 }
@@ -193,6 +199,10 @@ bool MainPanelController::ShowDetail(int kind,
                                      const std::wstring& name) {
   if (kind < 1 || kind > 3 || !detail_tab_)
     return false;
+  if (kind == 1 && single_stock_pages_)
+    return ShowSingleStockPage(market, code, name, single_page_ ? single_page_->enter_id() : 0);
+  if (single_page_ && last_detail_kind_ == 1)
+    single_page_->SetVisible(false);
   DetailPlaceholderPanel* panel = nullptr;
   auto it = details_.find(kind);
   if (it != details_.end()) {
@@ -246,6 +256,11 @@ bool MainPanelController::ShowDetail(int kind,
 }
 
 std::optional<ShownSecurity> MainPanelController::ShownDetail(int kind) const {
+  if (kind == 1 && single_page_) {
+    if (!single_page_->IsBound())
+      return std::nullopt;
+    return ShownSecurity{single_page_->setcode(), single_page_->code(), single_page_->name()};
+  }
   auto it = details_.find(kind);
   if (it == details_.end() || it->second->shown().code.empty())
     return std::nullopt;
@@ -271,9 +286,88 @@ void MainPanelController::OnTagDeactivate(const pagetag::PageTagInfo& info) {
   if (!pagetag::IsDetailKind(info.kind))
     return;
   int kind = info.kind == pagetag::kStock ? 1 : info.kind == pagetag::kBlock ? 2 : 3;
+  if (kind == 1 && single_page_) {
+    single_page_->SetVisible(false);
+    return;
+  }
   auto it = details_.find(kind);
   if (it != details_.end())
     it->second->SetVisible(false);
+}
+
+// ---- The single-stock page ----
+
+int MainPanelController::AddDetailEnter(std::shared_ptr<SingleDetailPanelEnterInfo> entry) {
+  auto* layout = detail_tab_ ? static_cast<CSingleDetailTabLayoutUI*>(
+                                   detail_tab_->GetInterface(L"SingleDetailTabLayout"))
+                             : nullptr;
+  return layout ? layout->AddEnter(std::move(entry)) : 0;
+}
+
+bool MainPanelController::ShowSingleStockPage(int market,
+                                              const std::wstring& code,
+                                              const std::wstring& name,
+                                              int entry_id,
+                                              int option) {
+  if (!stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(market), code)) {
+    if (warning_box_)
+      warning_box_(L"系统正在加载行情数据，请稍后再试");
+    return false;
+  }
+  if (!detail_tab_)
+    return false;
+  std::wstring shown_name = name;
+  data_center::KeySearchStockInfo info;
+  if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(market),
+                                                                 sysapi::WideToGbk(code), &info))
+    shown_name = sysapi::GbkToWide(info.name);
+  if (!single_page_) {
+    pagetag::TagStrip* strip = tags_.strip();
+    if (strip && strip->Count() >= kMaxTags) {
+      if (warning_box_)
+        warning_box_(lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS")
+                             : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS");
+      return false;
+    }
+    auto* page = new SingleStockPanel(detail_tab_->GetManager());
+    page->set_holder(static_cast<single_detail_interface::ISingleDetailHolder*>(
+        detail_tab_->GetInterface(L"single_detail_holder")));
+    if (!page->CreateContent(detail_tab_)) {
+      if (detail_tab_->GetItemIndex(page) >= 0)
+        detail_tab_->Remove(page);
+      else
+        delete page;
+      fw::log::LogError(L"[MainPanelController] failed to create detail panel kind[1], code[%s].",
+                        code.c_str());
+      return false;
+    }
+    page->AddZBByName(L"MA");
+    page->AddZBByName(L"VOL");
+    single_page_ = page;
+    if (owner_)
+      owner_->OnNavigateTabActive(0);
+  }
+  // Bind, then hide the page of the kind shown before and show this one.
+  single_page_->BindDetail(market, code, entry_id);
+  if (last_detail_kind_ != -1 && last_detail_kind_ != 1) {
+    auto prev = details_.find(last_detail_kind_);
+    if (prev != details_.end())
+      prev->second->SetVisible(false);
+  }
+  single_page_->SetVisible(true);
+  detail_tab_->SelectItem(single_page_);
+  if (option != SingleStockPanel::kNoViewKind)
+    single_page_->SelectViewKind(static_cast<int16_t>(option));
+  pagetag::PageTagInfo tag;
+  tag.kind = pagetag::kStock;
+  tag.market = market;
+  tag.code = code.substr(0, pagetag::PageTagInfo::kMaxCode);
+  tag.title = shown_name;
+  tag.handler = this;
+  tags_.AddOrActivate(tag);
+  ShowArea(tag.kind);
+  last_detail_kind_ = 1;
+  return true;
 }
 
 }  // namespace mainpanel

@@ -36,6 +36,9 @@ class INavigateTabActiveHandler {
 };
 }  // namespace pagetag
 
+class SingleStockPanel;
+struct SingleDetailPanelEnterInfo;
+
 namespace mainpanel {
 
 // The quote-list type of an item of the 沪深 page's navigation (8 for none).
@@ -111,6 +114,23 @@ class MainPanelController : public pagetag::ITagPageHandler {
 
   static constexpr int kMaxTags = 30;
 
+  // ---- The single-stock page (detail kind 1) ----
+  // With the pages on, detail kind 1 is the single-stock page (made on first
+  // use in the detail layout, "MA" and "VOL" on its chart) instead of the
+  // maker's panel.
+  void SetSingleStockPages(bool on) { single_stock_pages_ = on; }
+  // Shows the stock in the single-stock page, bound with the entry
+  // |entry_id|; |option| selects a view kind (18: none). False, after a
+  // warning box, for a code that is not a Shanghai or Shenzhen stock.
+  bool ShowSingleStockPage(int market,
+                           const std::wstring& code,
+                           const std::wstring& name,
+                           int entry_id,
+                           int option = 18);
+  SingleStockPanel* single_stock_page() const { return single_page_; }
+  // Keeps an entry in the detail container under a new id (0 without one).
+  int AddDetailEnter(std::shared_ptr<SingleDetailPanelEnterInfo> entry);
+
   // pagetag::ITagPageHandler
   void OnTagActivate(const pagetag::PageTagInfo& info) override;
   void OnTagDeactivate(const pagetag::PageTagInfo& info) override;
@@ -132,6 +152,10 @@ class MainPanelController : public pagetag::ITagPageHandler {
   int last_detail_kind_ = -1;
   uint16_t current_type_ = 0;
   pagetag::GlobalPageTabMgr tags_;
+
+  // The single-stock page.
+  bool single_stock_pages_ = false;
+  SingleStockPanel* single_page_ = nullptr;  // owned by detail_tab_
 };
 
 }  // namespace mainpanel

@@ -8,6 +8,8 @@
 #include "app/controls/tag_tab_ui.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/web_rules.h"
+#include "app/store/cptdb_engine.h"
+#include "app/store/market_store_bridge.h"
 #include "platform/gfx/surface.h"
 
 #include <filesystem>
@@ -21,6 +23,16 @@ class MainPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(frame_test::LoadPackage());
+    // The single-stock page opens stocks the market store lists.
+    data_center::SetMarketStore(&store_);
+    data_center::MarketCodesAnswer codes;
+    codes.market = 1;
+    codes.fullFlag = 1;
+    data_center::KeySearchStockInfo stock;
+    stock.code = "600519";
+    stock.category = 2;
+    codes.codes.push_back(stock);
+    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, codes);
     SetWebPageMaker(nullptr);
     SetServiceDomainsForTesting({L"svc.vska.test"});
     host_ = new DuiLib::CVerticalLayoutUI;
@@ -52,6 +64,11 @@ class MainPanelTest : public ::testing::Test {
     return out;
   }
 
+  void TearDown() override {
+    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, {});
+    data_center::SetMarketStore(nullptr);
+  }
+  data_center::CPTDBMarketStore store_{data_center::CPTDBEngine::GetInstance()};
   WindowPump pump_;
   DuiLib::CPaintManagerUI pm_;
   DuiLib::CVerticalLayoutUI* host_ = nullptr;  // owned by pm_

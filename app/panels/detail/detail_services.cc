@@ -1,0 +1,159 @@
+#include "app/panels/detail/detail_services.h"
+
+#include "app/store/cptdb_engine.h"
+#include "base/log.h"
+#include "datacenter/hq_connection.h"
+#include "datacenter/hq_request_api.h"
+#include "platform/duikit/resource_manager.h"
+
+namespace single_detail {
+namespace {
+
+data_center::CPTDBEngine* Store() {
+  return data_center::CPTDBEngine::GetInstance();
+}
+
+void NotAvailable(const char* what) {
+  fw::log::LogInfo("[SingleStockServices] %s: not available", what);
+}
+
+ISingleStockServices* g_bound = nullptr;
+
+}  // namespace
+
+bool ISingleStockServices::IsQuoteConnected() {
+  return data_center::net::HqConnection::GetInstance()->connected();
+}
+
+bool ISingleStockServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
+  return datacenter::net::HQ_RegStockHq(req, req_id);
+}
+
+bool ISingleStockServices::GetTickData(const structs::GetTickData_req& req, int32_t* req_id) {
+  return datacenter::net::HQ_GetTickData(req, req_id);
+}
+
+bool ISingleStockServices::GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
+                                                int32_t* req_id) {
+  return datacenter::net::HQ_GetStockMFlowByDayEx(req, req_id);
+}
+
+bool ISingleStockServices::RegTransData(const structs::RegTransData_req& req, int32_t* req_id) {
+  return datacenter::net::HQ_RegTransData(req, req_id);
+}
+
+bool ISingleStockServices::GetMarketCodeInfo(int16_t market,
+                                             const std::string& code,
+                                             data_center::KeySearchStockInfo* info) {
+  return Store()->GetMarketCodeInfo(market, code, info);
+}
+
+bool ISingleStockServices::GetMarketCodeNextCodeInfo(int16_t market,
+                                                     const std::string& code,
+                                                     bool next,
+                                                     data_center::KeySearchStockInfo* info) {
+  return Store()->GetMarketCodeNextCodeInfo(market, code, next, info);
+}
+
+bool ISingleStockServices::GetMarketStatusType(int16_t market,
+                                               const std::string& code,
+                                               int32_t* type) {
+  return Store()->GetMarketStatusType(market, code, type);
+}
+
+bool ISingleStockServices::GetMarketStatus(int16_t market,
+                                           const std::string& code,
+                                           int32_t* status) {
+  return Store()->GetMarketStatus(market, code, status);
+}
+
+bool ISingleStockServices::GetBaseInfo(int16_t market,
+                                       const std::string& code,
+                                       data_center::BaseInfoRecord* out) {
+  return Store()->GetBaseInfo(market, code, out);
+}
+
+bool ISingleStockServices::GetCurrStockData(int16_t market,
+                                            const std::string& code,
+                                            data_center::StockHqRecord* out) {
+  return Store()->GetCurrStockData(market, code, out);
+}
+
+bool ISingleStockServices::GetCWData(int16_t market,
+                                     const std::string& code,
+                                     data_center::CWRecord* out) {
+  return Store()->GetCWData(market, code, out);
+}
+
+bool ISingleStockServices::GetRZRQInfo(int16_t market, const std::string& code, std::string* out) {
+  return Store()->GetRZRQInfo(market, code, out);
+}
+
+void ISingleStockServices::GetCPTMin(int16_t market,
+                                     MarketMinute* previous,
+                                     MarketMinute* current) {
+  data_center::TradeMinute p, c;
+  Store()->GetCPTMin(market, &p, &c);
+  if (previous)
+    *previous = MarketMinute{p.dwTradeSequence, p.dwTradeDate, p.dwTradeTime};
+  if (current)
+    *current = MarketMinute{c.dwTradeSequence, c.dwTradeDate, c.dwTradeTime};
+}
+
+void ISingleStockServices::RegisterShortcutHandler(int, shortcut_rel::IShortCutHandler*, HWND) {
+  static bool said = false;
+  if (!said) {
+    said = true;
+    NotAvailable("RegisterShortcutHandler");
+  }
+}
+
+void ISingleStockServices::UnRegisterShortcutHandler(int, shortcut_rel::IShortCutHandler*) {}
+
+int ISingleStockServices::IsInZxg(int16_t, const std::wstring&, int) {
+  return 0;
+}
+
+int ISingleStockServices::AddToZxg(int16_t, const std::wstring&, int, bool) {
+  NotAvailable("AddToZxg");
+  return 2;
+}
+
+void ISingleStockServices::DelFromZxg(int16_t, const std::wstring&) {
+  NotAvailable("DelFromZxg");
+}
+
+void ISingleStockServices::ShowWarningBox(HWND,
+                                          const std::wstring& title,
+                                          const std::wstring& body) {
+  fw::log::LogWarning(L"[SingleStockServices] warning box not available: %s: %s", title.c_str(),
+                      body.c_str());
+}
+
+std::wstring ISingleStockServices::Text(const wchar_t* id) {
+  DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+  if (rm && rm->HasText(id))
+    return rm->GetText(id).GetData();
+  return id;
+}
+
+bool LimitPricesOf(const data_center::BaseInfoRecord& info, double* up, double* down) {
+  *up = info.baseValues13[0];
+  *down = info.baseValues13[1];
+  return true;
+}
+
+ISingleStockServices& DefaultSingleStockServices() {
+  static ISingleStockServices* services = new ISingleStockServices;  // Lives to exit.
+  return *services;
+}
+
+void SetSingleStockServices(ISingleStockServices* services) {
+  g_bound = services;
+}
+
+ISingleStockServices& SingleStockServices() {
+  return g_bound ? *g_bound : DefaultSingleStockServices();
+}
+
+}  // namespace single_detail

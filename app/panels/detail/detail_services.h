@@ -1,0 +1,96 @@
+// What the single-stock page asks of the modules around it: the data
+// center's requests (quote subscription, ticks, daily money flow) and its
+// connection state, the market store's look-ups (code list, trading status,
+// base info, cached snapshot, finance and margin records, market time), and
+// the shell's services above the panels (shortcut registration, the
+// watchlist, the warning box, text resources).
+//
+// The program's pages use the real data center and store
+// (DefaultSingleStockServices); the shell parts say "not available" in the
+// log until the program binds its own (SetSingleStockServices with a
+// derived object). Tests bind a recording fake the same way.
+//
+// UI thread only. The bound services are not owned and outlive every page.
+#ifndef APP_PANELS_DETAIL_DETAIL_SERVICES_H_
+#define APP_PANELS_DETAIL_DETAIL_SERVICES_H_
+
+#include <cstdint>
+#include <string>
+
+#include "app/grid/shortcut_handler.h"
+#include "datacenter/market_records.h"
+#include "datacenter/market_store_records.h"
+#include "datacenter/stock_hq_record.h"
+#include "datacenter/structs.h"
+#include "platform/winc/winc.h"
+
+namespace single_detail {
+
+namespace structs = data_center::structs;
+
+// The time record of the market store (previous and current minute).
+struct MarketMinute {
+  int32_t dwTradeSequence = 0;
+  int32_t dwTradeDate = 0;
+  int32_t dwTradeTime = 0;
+};
+
+class ISingleStockServices {
+ public:
+  virtual ~ISingleStockServices() = default;
+
+  // Data center.
+  virtual bool IsQuoteConnected();
+  virtual bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id);
+  virtual bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id);
+  virtual bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id);
+  virtual bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id);
+
+  // Market store.
+  virtual bool GetMarketCodeInfo(int16_t market,
+                                 const std::string& code,
+                                 data_center::KeySearchStockInfo* info);
+  virtual bool GetMarketCodeNextCodeInfo(int16_t market,
+                                         const std::string& code,
+                                         bool next,
+                                         data_center::KeySearchStockInfo* info);
+  virtual bool GetMarketStatusType(int16_t market, const std::string& code, int32_t* type);
+  virtual bool GetMarketStatus(int16_t market, const std::string& code, int32_t* status);
+  virtual bool GetBaseInfo(int16_t market,
+                           const std::string& code,
+                           data_center::BaseInfoRecord* out);
+  virtual bool GetCurrStockData(int16_t market,
+                                const std::string& code,
+                                data_center::StockHqRecord* out);
+  virtual bool GetCWData(int16_t market, const std::string& code, data_center::CWRecord* out);
+  virtual bool GetRZRQInfo(int16_t market, const std::string& code, std::string* out);
+  virtual void GetCPTMin(int16_t market, MarketMinute* previous, MarketMinute* current);
+
+  // Shell (not available by default: logged, nothing kept).
+  virtual void RegisterShortcutHandler(int id,
+                                       shortcut_rel::IShortCutHandler* handler,
+                                       HWND window);
+  virtual void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler);
+  // Non-zero when the stock is in the watchlist group (-1 any group).
+  virtual int IsInZxg(int16_t market, const std::wstring& code, int group);
+  // 0 added, 4 or 5 the watchlist is full, 2 failed.
+  virtual int AddToZxg(int16_t market, const std::wstring& code, int group, bool with_price);
+  virtual void DelFromZxg(int16_t market, const std::wstring& code);
+  // A warning box over |owner| (OK only).
+  virtual void ShowWarningBox(HWND owner, const std::wstring& title, const std::wstring& body);
+  // A text resource by id; the id itself when the bundle lacks it.
+  virtual std::wstring Text(const wchar_t* id);
+};
+
+// The limit-up and limit-down prices of a base-info record (its first two
+// values after the fixed fields); false when the record holds none.
+bool LimitPricesOf(const data_center::BaseInfoRecord& info, double* up, double* down);
+
+ISingleStockServices& DefaultSingleStockServices();
+// Binds |services| (not owned); null restores the default.
+void SetSingleStockServices(ISingleStockServices* services);
+ISingleStockServices& SingleStockServices();
+
+}  // namespace single_detail
+
+#endif  // APP_PANELS_DETAIL_DETAIL_SERVICES_H_

@@ -1,0 +1,916 @@
+#include "app/panels/detail/single_stock_panel.h"
+
+#include <climits>
+
+#include "app/charts/kline/kline_chart.h"
+#include "app/controls/list_controls_ui.h"
+#include "app/duilib_base/main_frame_state.h"
+#include "app/panels/detail/detail_services.h"
+#include "base/log.h"
+#include "base/number_format.h"
+#include "platform/duikit/duilib.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/format.h"
+
+namespace {
+
+namespace structs = data_center::structs;
+using single_detail::SingleStockServices;
+
+constexpr int kShortcutF1 = 4;
+constexpr int kShortcutF8 = 9;
+constexpr int kShortcutF10 = 10;
+constexpr int kShortcutInsert = 11;
+constexpr int kShortcutDelete = 12;
+constexpr int kPanelShortcuts[] = {kShortcutF10, kShortcutF1, kShortcutF8, kShortcutInsert,
+                                   kShortcutDelete};
+
+// The twelve view options, in the order of their view kinds (klineweek
+// stands for the view kinds 8 to 11).
+constexpr const wchar_t* kViewOptions[] = {
+    L"timeline", L"moretimeline", L"klineday",  L"kline1",    L"kline5",       L"kline15",
+    L"kline30",  L"kline60",      L"klineweek", L"duozhouqi", L"tradedetails", L"stockInfo"};
+// The chart period of view kinds 0 to 11.
+constexpr int kViewPeriods[] = {100, 101, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
+constexpr const wchar_t* kMorePeriods[] = {L"周线", L"月线", L"季线", L"年线"};
+constexpr const wchar_t* kMultiPeriods[] = {L"4图", L"6图", L"9图", L"12图"};
+constexpr const wchar_t* kDayFlowButtons[] = {L"fundflowonedayBtn", L"fundflowthreedayBtn",
+                                              L"fundflowfivedayBtn", L"fundflowtendayBtn",
+                                              L"fundflowtwentydayBtn"};
+
+SingleStockPanel::TimeSharingHost& TimeSharingHostFn() {
+  static SingleStockPanel::TimeSharingHost host;
+  return host;
+}
+
+std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
+  return sysapi::FormatW(L"%s_%llX", group.GetData(),
+                         static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
+}
+
+}  // namespace
+
+// ---- MarketHushenHangqingDuoZhouqiTongLiePanel ----
+
+MarketHushenHangqingDuoZhouqiTongLiePanel::MarketHushenHangqingDuoZhouqiTongLiePanel(
+    DuiLib::CPaintManagerUI* pm)
+    : PanelBase(pm, L"market_hs_dzqtl_container") {}
+
+bool MarketHushenHangqingDuoZhouqiTongLiePanel::Create(DuiLib::CContainerUI* parent) {
+  if (!CreateFromXml(parent,
+                     L"<Window><VerticalLayout name=\"dzqtl_chart_container\" "
+                     L"bkcolor=\"#FF1C1D21\"/></Window>",
+                     nullptr))
+    return false;
+  chart_container_ = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"dzqtl_chart_container"));
+  return true;
+}
+
+void MarketHushenHangqingDuoZhouqiTongLiePanel::SetStock(int market,
+                                                         const std::wstring& code,
+                                                         int layout) {
+  market_ = market;
+  code_ = code;
+  layout_ = layout;
+  fw::log::LogInfo(
+      L"[MarketHushenHangqingDuoZhouqiTongLiePanel] SetStock(%d, %s, %d): the side-by-side "
+      L"charts are not available",
+      market, code.c_str(), layout);
+}
+
+// ---- SingleStockPanel: construction ----
+
+void SingleStockPanel::SetTimeSharingHost(TimeSharingHost host) {
+  TimeSharingHostFn() = std::move(host);
+}
+
+void SingleStockPanel::ShowChartOfView() {
+  auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"ss_fs_box"));
+  const bool fs = chart_view_ && box && TimeSharingHostFn() && (view_kind_ == 0 || view_kind_ == 1);
+  if (box)
+    box->SetVisible(fs);
+  if (kline_)
+    kline_->SetVisible(chart_view_ && !fs);
+}
+
+DUI_BEGIN_MESSAGE_MAP(SingleStockPanel, duilib_base::PanelBase)
+DUI_ON_MSGTYPE(L"selectchanged", SingleStockPanel::OnNotifySelectChanged)
+DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnNotifyClick)
+DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDbClick)
+DUI_ON_MSGTYPE(L"itemselect", SingleStockPanel::OnNotifyItemSelect)
+DUI_END_MESSAGE_MAP()
+
+SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
+    : SingleDetailPanelBase(pm),
+      controller_(std::make_unique<single_detail::CSingleStockMarketController>()) {
+  owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
+  for (int id : kPanelShortcuts)
+    SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
+}
+
+SingleStockPanel::~SingleStockPanel() {
+  for (int id : kPanelShortcuts)
+    SingleStockServices().UnRegisterShortcutHandler(id, this);
+  // Only an active subscription is cancelled.
+  controller_->CancelQuote();
+  OnNotify -= DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
+  disconnect_all();
+  controller_->SetHandler(nullptr);
+}
+
+LPVOID SingleStockPanel::GetInterface(LPCTSTR name) {
+  if (DuiLib::EqualNoCase(name, L"ISingleStockHanlder"))
+    return static_cast<single_detail::ISingleStockHanlder*>(this);
+  if (DuiLib::EqualNoCase(name, L"SingleStockPanel"))
+    return this;
+  return SingleDetailPanelBase::GetInterface(name);
+}
+
+DuiLib::CControlUI* SingleStockPanel::CreateControl(LPCTSTR pstrClass) {
+  if (DuiLib::EqualNoCase(pstrClass, L"KLineChartPanel"))
+    return new kline::CKLineChartPanelUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"TickList"))
+    return new DuiLib::CTickListUI;
+  return nullptr;
+}
+
+DuiLib::CControlUI* SingleStockPanel::Find(const wchar_t* name) const {
+  auto it = controls_.find(name);
+  if (it != controls_.end())
+    return it->second;
+  DuiLib::CControlUI* c = const_cast<SingleStockPanel*>(this)->FindSubControl(name);
+  if (c)
+    controls_.emplace(name, c);
+  return c;
+}
+
+DuiLib::CLabelUI* SingleStockPanel::Label(const wchar_t* name) const {
+  DuiLib::CControlUI* c = Find(name);
+  return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
+}
+
+bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
+  if (!CreateFromXml(container, kLayout, nullptr)) {
+    fw::log::LogError(L"[SingleStockPanel] 创建“个股”窗格失败！！！");
+    return false;
+  }
+  RegisterBaseShortcut();
+  if (!owner_window_ && paint_manager())
+    owner_window_ = paint_manager()->GetPaintWindow();
+  InitControls();
+  InitKLine();
+  MainFrameStateSignal().connect(this, &SingleStockPanel::OnMainWndStateChanged);
+  OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
+  if (DuiLib::CControlUI* sw = Find(L"ss_clear_switch")) {
+    sw->SetTag(0);
+    sw->SetToolTip(
+        SingleStockServices().Text(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_ON").c_str());
+    sw->SetAttribute(L"normalimage", m_clearSwitchImages[0].c_str());
+    sw->SetAttribute(L"hotimage", m_clearSwitchImages[1].c_str());
+    sw->SetAttribute(L"pushedimage", m_clearSwitchImages[1].c_str());
+    if (GetHolderFullScreen() && paint_manager())
+      paint_manager()->SendNotify(this, L"applyallscreen", 0, 0, true);
+  } else {
+    fw::log::LogInfo(L"[SingleStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
+  }
+  return true;
+}
+
+void SingleStockPanel::InitControls() {
+  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"ss_details_layout"))) {
+    tab->SetFixedWidth(560);
+    tab->SelectItem(1);
+  }
+  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"trade_details_layout")))
+    tab->SelectItem(1);
+  FindLevel2Controls();
+  // Two pages in one window keep their own option groups.
+  if (auto* first = static_cast<DuiLib::COptionUI*>(Find(kDayFlowButtons[0]))) {
+    dayflow_group_ = GroupName(first->GetGroup(), this);
+    for (const wchar_t* name : kDayFlowButtons) {
+      if (auto* o = static_cast<DuiLib::COptionUI*>(Find(name)))
+        o->SetGroup(dayflow_group_.c_str());
+    }
+  }
+  bool all = true;
+  for (const wchar_t* name : kViewOptions)
+    all = all && Find(name) != nullptr;
+  if (all) {
+    auto* timeline = static_cast<DuiLib::COptionUI*>(Find(L"timeline"));
+    view_group_ = GroupName(timeline->GetGroup(), this);
+    for (const wchar_t* name : kViewOptions)
+      static_cast<DuiLib::COptionUI*>(Find(name))->SetGroup(view_group_.c_str());
+  }
+  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"stock_watching_tab")))
+    tab->SelectItem(1);
+  details_page_ = 0;
+  chip_view_.SetControl(Find(L"ss_details_chip_layout"));
+  if (DuiLib::CControlUI* b = Find(L"zb_shzjzf_btn"))
+    b->SetVisible(true);
+}
+
+void SingleStockPanel::FindLevel2Controls() {
+  if (DuiLib::CControlUI* c = Find(L"level2_tickList"))
+    tick_list_ = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List"));
+  if (tick_list_)
+    tick_list_->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
+  for (const wchar_t* name : {L"sell_tilelayout", L"buy_tilelayout"}) {
+    if (auto* tile = static_cast<DuiLib::CTileLayoutUI*>(Find(name)))
+      tile->SetItemSize(SIZE{52, 36});
+  }
+  if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
+    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
+}
+
+void SingleStockPanel::InitKLine() {
+  DuiLib::CControlUI* c = Find(L"kline");
+  kline_ =
+      c ? static_cast<kline::CKLineChartPanelUI*>(c->GetInterface(L"KLineChartPanelUI")) : nullptr;
+  if (!kline_)
+    return;
+  kline_->SetCompact(false);
+  kline_->SetPeriod(100);
+  chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
+  if (paint_manager())
+    paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
+}
+
+// ---- Binding ----
+
+bool SingleStockPanel::BindDetail(int setcode, const std::wstring& code, int enter_id) {
+  return Bind(setcode, code, enter_id);
+}
+
+void SingleStockPanel::UnbindDetail() {
+  Unbind();
+}
+
+bool SingleStockPanel::Bind(int market, const std::wstring& code, int flag) {
+  fw::log::LogInfo(L"[SingleStockPanel] Bind Begin， setcode[%d], code[%s]", m_nSetCode,
+                   m_strCode.c_str());
+  if (!SingleDetailPanelBase::BindDetail(market, code, flag)) {
+    ReapplyViewKind();
+    ApplyViewKindPeriod(view_kind_);
+    fw::log::LogInfo(L"[SingleStockPanel] [Bind] return false， setcode[%d], code[%s]", market,
+                     code.c_str());
+    return false;
+  }
+  controller_->SetHandler(this);
+  controller_->SetStock(static_cast<int16_t>(m_nSetCode), m_strCode, m_strName);
+  return true;
+}
+
+void SingleStockPanel::Unbind() {
+  if (!m_bBound)
+    return;
+  fw::log::LogInfo(L"[SingleStockPanel] [Unbind]， setcode[%d], code[%s]", m_nSetCode,
+                   m_strCode.c_str());
+  EnableHqRequest(false);
+  ResetOrderBook();
+  ResetTradeLists();
+  mflow_today_ = structs::GetStockMFlow_ans{};
+  mflow_days_.clear();
+  content_kept_ = false;
+  SingleDetailPanelBase::UnbindDetail();
+}
+
+void SingleStockPanel::OnBoundWhileSwitching() {
+  OnBindKeepContent();
+}
+
+void SingleStockPanel::OnBoundNormally() {
+  OnBindNewContent();
+}
+
+void SingleStockPanel::OnBindKeepContent() {
+  content_kept_ = true;
+  OnStockNameChanged(m_strName);
+  ResetQuoteHeader();
+  if (DuiLib::CLabelUI* l = Label(L"level2_stockPrice"))
+    ResetLabel(l, true);
+}
+
+void SingleStockPanel::OnSwitchFinished() {
+  // The security reached by the step sequence was bound with its content
+  // kept: load it now, so it is quoted.
+  if (m_bBound && content_kept_)
+    OnBindNewContent();
+}
+
+void SingleStockPanel::OnBindNewContent() {
+  content_kept_ = false;
+  ResetStockContent();
+  ReapplyViewKind();
+  ApplyViewKindPeriod(view_kind_);
+  if (IsPanelVisible())
+    controller_->DoHQRequest();
+}
+
+void SingleStockPanel::ResetStockContent() {
+  const int16_t market = static_cast<int16_t>(m_nSetCode);
+  const std::string gbk = sysapi::WideToGbk(m_strCode);
+  if (view_kind_ >= 14 && view_kind_ <= 17 && multi_panel_)
+    multi_panel_->SetStock(market, m_strCode, 0);
+  if (kline_) {
+    // A shown page's chart takes its data at once.
+    if (IsPanelVisible())
+      kline_->CBaseLine::m_bVisible = true;
+    kline_->SetStock(market, m_strCode, true, INT_MAX, 0);
+  }
+  if (TimeSharingHostFn()) {
+    if (auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"ss_fs_box")))
+      TimeSharingHostFn()(box, market, m_strCode, m_strName);
+  }
+  controller_->SetHandler(this);
+  controller_->SetStock(market, m_strCode, m_strName);
+  auto* trade = static_cast<DuiLib::COptionUI*>(Find(L"tradedetails"));
+  if (trade && trade->IsSelected()) {
+    controller_->RequestTickData();
+  } else {
+    controller_->DoHQRequest();
+  }
+  OnStockNameChanged(m_strName);
+  data_center::BaseInfoRecord base;
+  double up = 0, down = 0;
+  if (SingleStockServices().GetBaseInfo(market, gbk, &base) &&
+      single_detail::LimitPricesOf(base, &up, &down))
+    SetLimitPrices(up, down);
+  single_detail::MarketMinute previous, current;
+  SingleStockServices().GetCPTMin(market, &previous, &current);
+  structs::RegCPTMin_ans time;
+  time.dwTradeDate = current.dwTradeDate;
+  time.dwTradeTime = current.dwTradeTime;
+  OnMarketTime(time);
+  OnZxgChanged();
+  data_center::CWRecord cw;
+  if (SingleStockServices().GetCWData(market, gbk, &cw)) {
+    const double total = cw.values[data_center::FinanceRecord::kTotalShares];
+    const double circulating = cw.values[data_center::FinanceRecord::kFloatShares];
+    SetLabel(Label(L"level2_totalMoney"), total == 0 ? L"---" : miscutil::FormatAmountText(total),
+             total == 0 ? L"#FFBCBFC4" : nullptr);
+    SetLabel(Label(L"level2_circulateMoney"),
+             circulating == 0 ? L"---" : miscutil::FormatAmountText(circulating),
+             circulating == 0 ? L"#FFBCBFC4" : nullptr);
+  }
+  if (DuiLib::CControlUI* mark = Find(L"level2_marginIdentify")) {
+    std::string rzrq;
+    if (SingleStockServices().GetRZRQInfo(market, gbk, &rzrq))
+      mark->SetVisible(rzrq.find_first_of("YT") != std::string::npos);
+  }
+  if (DuiLib::CLabelUI* type = Label(L"level2_marketType")) {
+    const wchar_t* id = nullptr;
+    switch (m_nStockType) {
+      case 2:
+      case 4:
+        id = L"IDR_TEXT_BIZ_NAME_HU_A";
+        break;
+      case 3:
+        id = L"IDR_TEXT_BIZ_NAME_HU_B";
+        break;
+      case 7:
+      case 9:
+      case 10:
+        id = L"IDR_TEXT_BIZ_NAME_SHEN_A";
+        break;
+      case 8:
+        id = L"IDR_TEXT_BIZ_NAME_SHEN_B";
+        break;
+      default:
+        break;
+    }
+    type->SetVisible(id != nullptr);
+    if (id)
+      type->SetText(SingleStockServices().Text(id).c_str());
+  }
+  if (DuiLib::CLabelUI* title = Label(L"tradeDetailsStockName"))
+    title->SetText(m_strName.c_str());
+  if (DuiLib::CLabelUI* n = Label(L"stock_name"))
+    n->SetText(m_strName.c_str());
+  if (kline_)
+    chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
+  company_loaded_ = false;
+  first_tick_ = -1;
+}
+
+// ---- Visibility, window state, connection ----
+
+bool SingleStockPanel::IsPanelVisible() {
+  for (const CControlUI* c = this; c; c = c->GetParent()) {
+    if (!c->IsVisible())
+      return false;
+  }
+  return true;
+}
+
+void SingleStockPanel::EnableHqRequest(bool on) {
+  if (on) {
+    controller_->SetHandler(this);
+    controller_->DoHQRequest();
+    return;
+  }
+  controller_->CancelQuote();
+}
+
+void SingleStockPanel::OnPanelVisibleChanged(bool visible) {
+  if (kline_) {
+    kline_->OnVisible(visible);
+  }
+  EnableHqRequest(visible && m_bBound);
+  fw::log::LogInfo(L"[SingleStockPanel] 窗格显示状态改变[%d] name [%s]", visible ? 1 : 0,
+                   GetName().GetData());
+  if (visible) {
+    if (paint_manager())
+      paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
+    OnZxgChanged();
+  } else if (view_kind_ >= 14 && view_kind_ <= 17) {
+    view_kind_ = 0;
+    SelectViewKind(0);
+    ShowKLineView();
+    FillTickList(-1);
+  }
+}
+
+void SingleStockPanel::OnMainWndStateChanged(int state, HWND window) {
+  if (!owner_window_ || window != owner_window_ || !IsPanelVisible() || state == 4 || state == 5)
+    return;
+  const bool active = state != 0 && state != 3;
+  EnableHqRequest(active);
+  if (kline_)
+    kline_->OnVisible(active);
+}
+
+void SingleStockPanel::NetStatusChanged(bool connected) {
+  if (!connected)
+    return;
+  first_tick_ = -1;
+}
+
+void SingleStockPanel::OnStockNameChanged(const std::wstring& name) {
+  m_strName = name;
+  if (DuiLib::CLabelUI* l = Label(L"level2_stockName"))
+    l->SetText(name.c_str());
+}
+
+void SingleStockPanel::OnMarketTime(const structs::RegCPTMin_ans& time) {
+  const int m = time.dwTradeTime;
+  if (DuiLib::CLabelUI* l = Label(L"level2_time"))
+    l->SetText(sysapi::FormatW(L"%02d:%02d", m / 60, m % 60).c_str());
+  if (time.dwTradeDate != 0) {
+    if (DuiLib::CLabelUI* l = Label(L"level2_date")) {
+      const std::wstring d = sysapi::FormatW(L"%d", time.dwTradeDate);
+      auto part = [&d](size_t from) {
+        return from < d.size() ? d.substr(from, 2) : std::wstring();
+      };
+      l->SetText((part(4) + L"-" + part(6)).c_str());
+    }
+  }
+}
+
+void SingleStockPanel::OnTradeStatusChanged(int status) {
+  data_center::StockHqRecord cached;
+  if (SingleStockServices().GetCurrStockData(static_cast<int16_t>(m_nSetCode),
+                                             sysapi::WideToGbk(m_strCode), &cached)) {
+    hq_ = cached;
+    PushHQInfo(hq_);
+  }
+  if (status == 2)
+    ResetQuoteHeader();
+  else if (status == 3)
+    ResetHeaderForAuction();
+}
+
+void SingleStockPanel::OnStockMFlow(const structs::GetStockMFlow_ans& flow) {
+  mflow_today_ = flow;
+}
+
+void SingleStockPanel::OnStockMFlowByDay(const structs::GetStockMFlowByDay_ans& flows) {
+  mflow_days_ = flows.records;
+}
+
+// ---- Watchlist ----
+
+void SingleStockPanel::OnZxgChanged() {
+  DuiLib::CControlUI* add = Find(L"level2_addSelfBtn");
+  DuiLib::CControlUI* del = Find(L"level2_delSelfBtn");
+  if (!add || !del)
+    return;
+  const bool in = SingleStockServices().IsInZxg(static_cast<int16_t>(m_nSetCode), m_strCode, -1);
+  add->SetVisible(!in);
+  del->SetVisible(in);
+}
+
+void SingleStockPanel::AddSelfStock() {
+  single_detail::ISingleStockServices& s = SingleStockServices();
+  const int16_t market = static_cast<int16_t>(m_nSetCode);
+  if (s.IsInZxg(market, m_strCode, -1))
+    return;
+  const int result = s.AddToZxg(market, m_strCode, -1, true);
+  // A full watchlist answers 4 or 5.
+  if (result == 4 || result == 5) {
+    s.ShowWarningBox(owner_window_, s.Text(L"IDR_MSGBOX_CATION_STR"),
+                     s.Text(L"IDR_TIP_ZXG_NUM_MAX"));
+  } else if (result == 2) {
+    fw::log::LogError(L"[SingleStockPanel] 添加自选失败... setcode[%d], code[%s], name[%s].",
+                      m_nSetCode, m_strCode.c_str(), m_strName.c_str());
+  }
+  OnZxgChanged();
+}
+
+// ---- Shortcuts ----
+
+bool SingleStockPanel::OnShortCut(int id, bool key_up, const shortcut_rel::ShortCutKey& key) {
+  if (!owner_window_ || !IsPanelVisible() || !::IsWindowVisible(owner_window_) ||
+      ::IsIconic(owner_window_))
+    return true;
+  if (!key_up) {
+    switch (id) {
+      case kShortcutF1:
+        SelectTradeDetailsOption();
+        break;
+      case kShortcutF8:
+        SelectViewKind(view_kind_ < 11 ? static_cast<int16_t>(view_kind_ + 1) : int16_t{0});
+        break;
+      case kShortcutF10:
+        SelectCompanyPageOption();
+        break;
+      case kShortcutInsert:
+        if (view_kind_ != 12 && view_kind_ != 13)
+          AddSelfStock();
+        break;
+      case kShortcutDelete:
+        if (view_kind_ != 12 && view_kind_ != 13 &&
+            SingleStockServices().IsInZxg(static_cast<int16_t>(m_nSetCode), m_strCode, -1)) {
+          SingleStockServices().DelFromZxg(static_cast<int16_t>(m_nSetCode), m_strCode);
+          OnZxgChanged();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return SingleDetailPanelBase::OnShortCut(id, key_up, key);
+}
+
+// ---- Remembered state and full screen ----
+
+bool SingleStockPanel::GetRememberStateInfo(SingleDetailRememberState* state) {
+  state->stockType = m_nStockType;
+  state->viewKind = view_kind_;
+  if (kline_) {
+    kline::KLineConfig config;
+    if (kline_->GetConfig(&config)) {
+      state->dayCount = config.nDayCount;
+      state->period = config.nPeriod;
+    }
+  }
+  return true;
+}
+
+void SingleStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) {
+  SingleDetailRememberState state;
+  if (getter && getter->GetRememberStateInfo(&state) &&
+      (state.stockType == 1 || state.stockType == 6) && kline_) {
+    kline::KLineConfig config;
+    kline_->GetConfig(&config);
+    config.nDayCount = state.dayCount;
+    config.nPeriod = state.period;
+    kline_->SetConfig(&config);
+  }
+  fw::log::LogInfo(
+      L"[SingleStockPanel] UpdateRemeberState, k线相关记忆是：nTLineDayNum[%d], "
+      L"emPeriod[%d]",
+      state.dayCount, state.period);
+}
+
+void SingleStockPanel::TakeOverState(ISingleDetailPanelRememberStateInfoGetter* getter) {
+  UpdateRemeberState(getter);
+}
+
+void SingleStockPanel::SyncClearSwitch() {
+  if (m_pHolder && !m_pHolder->GetStateFlag())
+    ToggleClearSwitch();
+}
+
+void SingleStockPanel::ToggleClearSwitch() {
+  DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
+  if (!sw) {
+    fw::log::LogError(L"SingleStockPanel::ToggleClearSwitch|ss_clear_switch_ is null!");
+    return;
+  }
+  DuiLib::CControlUI* details = Find(L"ss_details_layout");
+  DuiLib::CControlUI* tabs = Find(L"analysis_tabitem_layout");
+  DuiLib::CControlUI* analysis = Find(L"simple_analysis_tab");
+  const bool on = sw->GetTag() != 0;
+  if (on) {
+    if (details)
+      details->SetVisible(true);
+    if (tabs)
+      tabs->SetVisible(true);
+    if (analysis && analysis_was_visible_ && !analysis->IsVisible())
+      analysis->SetVisible(true);
+    analysis_was_visible_ = false;
+    sw->SetTag(0);
+    sw->SetToolTip(
+        SingleStockServices().Text(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_ON").c_str());
+    sw->SetAttribute(L"normalimage", m_clearSwitchImages[0].c_str());
+    sw->SetAttribute(L"hotimage", m_clearSwitchImages[1].c_str());
+    if (m_pHolder)
+      m_pHolder->SetFullScreen(false);
+  } else {
+    if (details)
+      details->SetVisible(false);
+    if (tabs)
+      tabs->SetVisible(false);
+    if (analysis && analysis->IsVisible()) {
+      analysis_was_visible_ = true;
+      analysis->SetVisible(false);
+    }
+    sw->SetTag(1);
+    sw->SetToolTip(
+        SingleStockServices().Text(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_OFF").c_str());
+    sw->SetAttribute(L"normalimage", m_clearSwitchImages[2].c_str());
+    sw->SetAttribute(L"hotimage", m_clearSwitchImages[3].c_str());
+    if (m_pHolder)
+      m_pHolder->SetFullScreen(true);
+  }
+}
+
+void SingleStockPanel::HideSideAreas() {
+  DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
+  if (!sw)
+    return;
+  for (const wchar_t* name : {L"ss_details_layout", L"analysis_tabitem_layout"}) {
+    if (DuiLib::CControlUI* c = Find(name))
+      c->SetVisible(false);
+  }
+  if (DuiLib::CControlUI* a = Find(L"simple_analysis_tab")) {
+    if (a->IsVisible())
+      analysis_was_visible_ = true;
+    a->SetVisible(false);
+  }
+  sw->SetVisible(false);
+  if (m_pHolder)
+    m_pHolder->SetStateFlag(true);
+}
+
+// ---- Views ----
+
+void SingleStockPanel::SelectOption(const wchar_t* name) {
+  auto* o = static_cast<DuiLib::COptionUI*>(Find(name));
+  if (!o)
+    return;
+  o->Selected(true, false);
+  OnOptionSelected(name);
+}
+
+void SingleStockPanel::SelectViewKind(int16_t kind) {
+  if (kind >= 0 && kind <= 7) {
+    SelectOption(kViewOptions[kind]);
+  } else if (kind >= 8 && kind <= 11) {
+    more_index_ = kind - 8;
+    if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"klineweek")))
+      o->Selected(true, false);
+    ApplyMorePeriod(more_index_);
+  } else if (kind == 12) {
+    SelectOption(L"tradedetails");
+  } else if (kind == 13) {
+    SelectOption(L"stockInfo");
+  }
+  view_kind_ = kind;
+  fw::log::LogInfo(L"[SingleStockPanel] view kind[%d] period[%d] code[%s].", view_kind_,
+                   kline_ ? kline_->m_nPeriod : -1, m_strCode.c_str());
+}
+
+void SingleStockPanel::ApplyViewKindPeriod(int16_t kind) {
+  if (!kline_ || kind < 0 || kind > 11)
+    return;
+  kline_->SetPeriod(kViewPeriods[kind]);
+}
+
+void SingleStockPanel::ShowKLineView() {
+  if (kline_)
+    kline_->SetVisible(true);
+  for (const wchar_t* name :
+       {L"stockInfoContainer", L"tradeDetailsContainer", L"duozhouqi_6_Container"}) {
+    if (DuiLib::CControlUI* c = Find(name))
+      c->SetVisible(false);
+  }
+  chart_view_ = true;
+  if (m_pHolder && m_pHolder->GetStateFlag()) {
+    if (DuiLib::CControlUI* sw = Find(L"ss_clear_switch")) {
+      sw->SetVisible(true);
+      sw->SetTag(m_pHolder->GetFullScreen() ? 0 : 1);
+      ToggleClearSwitch();
+    }
+    m_pHolder->SetStateFlag(false);
+  }
+}
+
+void SingleStockPanel::ApplyMorePeriod(int index) {
+  if (index < 0 || index > 3 || view_kind_ == 8 + index)
+    return;
+  view_kind_ = static_cast<int16_t>(8 + index);
+  ApplyViewKindPeriod(view_kind_);
+  ShowKLineView();
+  if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"klineweek"))) {
+    o->Selected(true, false);
+    o->SetText(kMorePeriods[index]);
+  }
+}
+
+void SingleStockPanel::ApplyMultiPeriod(int index) {
+  if (index < 0 || index > 3 || view_kind_ == 14 + index)
+    return;
+  view_kind_ = static_cast<int16_t>(14 + index);
+  chart_view_ = false;
+  ShowChartOfView();
+  for (const wchar_t* name : {L"tradeDetailsContainer", L"stockInfoContainer"}) {
+    if (DuiLib::CControlUI* c = Find(name))
+      c->SetVisible(false);
+  }
+  auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"duozhouqi_6_Container"));
+  if (box) {
+    box->SetVisible(true);
+    if (!multi_panel_) {
+      multi_panel_ = new MarketHushenHangqingDuoZhouqiTongLiePanel(paint_manager());
+      if (!multi_panel_->Create(box)) {
+        if (box->GetItemIndex(multi_panel_) < 0)
+          delete multi_panel_;
+        multi_panel_ = nullptr;
+      } else {
+        multi_panel_->set_panel_type(-1);
+      }
+    }
+  }
+  if (multi_panel_)
+    multi_panel_->SetStock(m_nSetCode, m_strCode, index + 1);
+  chart_view_ = false;
+  HideSideAreas();
+  if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"duozhouqi"))) {
+    o->Selected(true, false);
+    o->SetText(kMultiPeriods[index]);
+  }
+}
+
+void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
+  if (!kline_ || !Find(L"tradeDetailsContainer") || !Find(L"stockInfoContainer") ||
+      !Find(L"duozhouqi_6_Container"))
+    return;
+  fw::log::LogDebug(L"[SingleStockPanel] k线分时周期切换。。。 strName[%s].", raw.c_str());
+  int chart_kind = -1;
+  for (int k = 0; k < 8; ++k) {
+    if (DuiLib::EqualNoCase(raw.c_str(), kViewOptions[k]))
+      chart_kind = k;
+  }
+  bool chart = false;
+  if (chart_kind >= 0) {
+    if (view_kind_ != chart_kind) {
+      view_kind_ = static_cast<int16_t>(chart_kind);
+      ApplyViewKindPeriod(view_kind_);
+      ShowKLineView();
+    }
+    ShowChartOfView();
+    if (DuiLib::CControlUI* bar = Find(L"switch_bar"))
+      bar->SetVisible(chart_kind == 2);
+    chart = true;
+  } else if (DuiLib::EqualNoCase(raw.c_str(), L"klineweek")) {
+    ApplyMorePeriod(more_index_);
+    chart = true;
+  } else if (DuiLib::EqualNoCase(raw.c_str(), L"tradedetails")) {
+    if (view_kind_ != 12) {
+      view_kind_ = 12;
+      controller_->RequestTickData();
+      chart_view_ = false;
+      ShowChartOfView();
+      for (const wchar_t* name : {L"stockInfoContainer", L"duozhouqi_6_Container"}) {
+        if (DuiLib::CControlUI* c = Find(name))
+          c->SetVisible(false);
+      }
+      Find(L"tradeDetailsContainer")->SetVisible(true);
+      HideSideAreas();
+    }
+  } else if (DuiLib::EqualNoCase(raw.c_str(), L"duozhouqi")) {
+    ApplyMultiPeriod(multi_index_);
+  } else if (DuiLib::EqualNoCase(raw.c_str(), L"stockInfo")) {
+    if (view_kind_ != 13) {
+      view_kind_ = 13;
+      chart_view_ = false;
+      ShowChartOfView();
+      Find(L"tradeDetailsContainer")->SetVisible(false);
+      Find(L"stockInfoContainer")->SetVisible(true);
+      HideSideAreas();
+      company_loaded_ = true;
+    }
+  }
+  if (!DuiLib::EqualNoCase(raw.c_str(), L"duozhouqi") && multi_panel_ &&
+      multi_panel_->chart_container())
+    multi_panel_->chart_container()->RemoveAll();
+  if (chart && paint_manager())
+    paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
+}
+
+void SingleStockPanel::OnChartPeriodChanged(int period) {
+  for (int k = 0; k < 8; ++k) {
+    if (kViewPeriods[k] == period) {
+      if (auto* o = static_cast<DuiLib::COptionUI*>(Find(kViewOptions[k])))
+        o->Selected(true, false);
+      OnOptionSelected(kViewOptions[k]);
+      return;
+    }
+  }
+  if (period >= 7 && period <= 10) {
+    more_index_ = period - 7;
+    if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"klineweek"))) {
+      o->Selected(true, false);
+      o->SetText(kMorePeriods[more_index_]);
+    }
+    ApplyMorePeriod(more_index_);
+  }
+}
+
+bool SingleStockPanel::OnBack() {
+  DuiLib::CControlUI* trade = Find(L"tradeDetailsContainer");
+  DuiLib::CControlUI* info = Find(L"stockInfoContainer");
+  if (!kline_ || !((trade && trade->IsVisible()) || (info && info->IsVisible())))
+    return false;
+  OnChartPeriodChanged(kline_->m_nPeriod);
+  return true;
+}
+
+// ---- Notifications ----
+
+void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
+  if (!msg.pSender)
+    return;
+  auto* o = static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(L"Option"));
+  if (o && !o->IsSelected())
+    return;
+  OnOptionSelected(msg.pSender->GetName().GetData());
+}
+
+void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
+  if (!msg.pSender)
+    return;
+  const std::wstring name = msg.pSender->GetName().GetData();
+  if (name == L"level2_addSelfBtn") {
+    AddSelfStock();
+  } else if (name == L"level2_delSelfBtn") {
+    SingleStockServices().DelFromZxg(static_cast<int16_t>(m_nSetCode), m_strCode);
+    OnZxgChanged();
+  } else if (name == L"ss_clear_switch") {
+    ToggleClearSwitch();
+  } else if (name == L"level2_foldBtn") {
+    FoldSingleInfo(false);
+  } else if (name == L"level2_spreadBtn") {
+    FoldSingleInfo(true);
+  }
+}
+
+void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI&) {}
+
+void SingleStockPanel::OnTickListDbClick(DuiLib::TNotifyUI& msg) {
+  if (!msg.pSender || msg.pSender->GetName() != L"level2_tickList")
+    return;
+  if (owner_window_ && Find(L"tradedetails"))
+    SelectTradeDetailsOption();
+}
+
+bool SingleStockPanel::OnSelfNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender)
+    return false;
+  if (msg->sType == L"visibleseted" && msg->pSender == this) {
+    OnPanelVisibleChanged(msg->wParam != 0);
+  } else if (msg->sType == L"setklinefocus") {
+    if (kline_ && kline_->IsVisible() && paint_manager() && paint_manager()->GetPaintWindow())
+      paint_manager()->SetFocus(kline_, false);
+  } else if (msg->sType == L"applyallscreen") {
+    DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
+    if (sw && (sw->GetTag() != 0) != GetHolderFullScreen())
+      ToggleClearSwitch();
+  } else if (msg->sType == L"mousewheel" && msg->pSender == tick_list_) {
+    OnTickListWheel(static_cast<int>(msg->wParam));
+  }
+  return true;
+}
+
+void SingleStockPanel::FoldSingleInfo(bool spread) {
+  DuiLib::CControlUI* info = Find(L"level2_marketInfo");
+  DuiLib::CControlUI* fold = Find(L"level2_foldBtn");
+  DuiLib::CControlUI* unfold = Find(L"level2_spreadBtn");
+  if (!info || !tick_list_ || !fold || !unfold) {
+    fw::log::LogError(L"SingleStockPanel::FoldSingleInfo|ctrl is empty");
+    return;
+  }
+  info->SetVisible(spread);
+  fold->SetVisible(spread);
+  unfold->SetVisible(!spread);
+  folded_ = !spread;
+}
+
+bool SingleStockPanel::OnTickListContainerEvent(void*) {
+  if (ticks_.empty())
+    return false;
+  FillTickList(-1);
+  return true;
+}

@@ -1,0 +1,294 @@
+// SingleStockPanel: the detail page of one Shanghai or Shenzhen security in
+// the single-stock container. It shows the quote header with the limit
+// prices and the ten-level order book with the volume changes, the best
+// levels' order queues, the last ticks beside the book, and the chart view
+// chosen by the view options, the two period menus and F8: time-sharing,
+// multi-day time-sharing and twelve K-line periods in the K-line chart, the
+// trade-details view, the company page and the side-by-side charts (empty
+// containers for now).
+//
+// Its quotes come from its own CSingleStockMarketController: subscribed
+// while the page is shown, released while it is hidden or its main window
+// is minimised or hidden, subscribed again after a reconnect.
+//
+// The analysis area, the web pages, the money-flow view, the valuation and
+// block-trade tabs and the holder page have their hooks here and do nothing
+// yet.
+//
+// UI thread only. The container owns the page; the page owns its
+// controller; the K-line chart and the labels belong to the layout.
+#ifndef APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
+#define APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/panels/detail/single_detail_tab_layout.h"
+#include "app/panels/detail/single_stock_controller.h"
+#include "base/sigslot.h"
+
+namespace kline {
+class CKLineChartPanelUI;
+}
+namespace DuiLib {
+class CLabelUI;
+class COptionUI;
+class CListUI;
+}  // namespace DuiLib
+
+namespace single_detail {
+
+// What the K-line chart tells the page that shows it.
+class IChartInfoChangedInterface {
+ public:
+  virtual ~IChartInfoChangedInterface() = default;
+  virtual void OnZxgChanged() {}
+  virtual void OnChartPeriodChanged(int period) {}
+  virtual void OnChartPageTurn(int direction) {}
+};
+
+// The chip distribution's view half: keeps its control and its ranges and
+// draws nothing yet.
+class ChipDistView {
+ public:
+  void SetControl(DuiLib::CControlUI* control) { control_ = control; }
+  DuiLib::CControlUI* control() const { return control_; }
+  void SetPriceRange(double high, double low) {
+    high_ = high;
+    low_ = low;
+  }
+  void SetPixelRange(int top, int bottom) {
+    top_ = top;
+    bottom_ = bottom;
+  }
+  void SetShown(bool on) { shown_ = on; }
+  void Draw(HDC, const RECT&) {}
+  double high() const { return high_; }
+  double low() const { return low_; }
+  int top() const { return top_; }
+  int bottom() const { return bottom_; }
+
+ private:
+  DuiLib::CControlUI* control_ = nullptr;  // owned by the layout
+  double high_ = 0, low_ = 0;
+  int top_ = 0, bottom_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace single_detail
+
+// The side-by-side multi-period charts: a named placeholder that records
+// the stock it is given.
+class MarketHushenHangqingDuoZhouqiTongLiePanel : public duilib_base::PanelBase {
+ public:
+  explicit MarketHushenHangqingDuoZhouqiTongLiePanel(DuiLib::CPaintManagerUI* pm);
+  bool Create(DuiLib::CContainerUI* parent);
+  void SetStock(int market, const std::wstring& code, int layout);
+  void set_panel_type(int type) { panel_type_ = type; }
+  DuiLib::CContainerUI* chart_container() const { return chart_container_; }
+  int market() const { return market_; }
+  const std::wstring& code() const { return code_; }
+  int layout() const { return layout_; }
+
+ private:
+  int panel_type_ = 0;
+  int market_ = -1;
+  std::wstring code_;
+  int layout_ = 0;
+  DuiLib::CContainerUI* chart_container_ = nullptr;  // owned by the layout
+};
+
+class SingleStockPanel : public SingleDetailPanelBase,
+                         public single_detail::ISingleStockHanlder,
+                         public sigslot::has_slots<sigslot::multi_threaded_local>,
+                         public single_detail::IChartInfoChangedInterface {
+ public:
+  static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
+  static constexpr int16_t kNoViewKind = 18;
+  static constexpr int kBookLevels = 10;
+
+  explicit SingleStockPanel(DuiLib::CPaintManagerUI* pm);
+  ~SingleStockPanel() override;
+
+  LPVOID GetInterface(LPCTSTR name) override;
+  DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+
+  bool CreateContent(DuiLib::CContainerUI* container, void* extra = nullptr);
+  bool Bind(int market, const std::wstring& code, int flag);
+  void Unbind();
+  bool BindDetail(int setcode, const std::wstring& code, int enter_id) override;
+  void UnbindDetail() override;
+  void OnBindKeepContent();
+  void OnBindNewContent();
+  void OnBoundWhileSwitching() override;
+  void OnBoundNormally() override;
+  void OnSwitchFinished() override;
+  void TakeOverState(ISingleDetailPanelRememberStateInfoGetter* getter) override;
+  void OnShortcutF7() override { SyncClearSwitch(); }
+  bool OnBack();
+  void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter);
+  bool GetRememberStateInfo(SingleDetailRememberState* state) override;
+  void SyncClearSwitch();
+  void ToggleClearSwitch();
+  void HideSideAreas();
+  // Until the K-line chart draws the time-sharing views: a host that fills
+  // |box| ("ss_fs_box") with a time-sharing chart of the stock, called for
+  // every newly loaded stock. While one is set, views 0 and 1 show the box
+  // in place of the K-line chart.
+  using TimeSharingHost = std::function<void(DuiLib::CContainerUI* box,
+                                             int market,
+                                             const std::wstring& code,
+                                             const std::wstring& name)>;
+  static void SetTimeSharingHost(TimeSharingHost host);
+  // Indicators on the K-line chart by name (recorded until the chart's
+  // panes take them).
+  void AddZBByName(const std::wstring& name) { indicators_.push_back(name); }
+  const std::vector<std::wstring>& indicators() const { return indicators_; }
+
+  // ISingleStockHanlder
+  void PushHQInfo(const data_center::StockHqRecord& hq) override;
+  void OnOwnTicks(const single_detail::TickMap& ticks) override;
+  void OnWatchingTicks(const single_detail::TickMap&) override {}
+  void EnableHqRequest(bool on) override;
+  void OnStockMFlow(const single_detail::structs::GetStockMFlow_ans& flow) override;
+  void OnStockMFlowByDay(const single_detail::structs::GetStockMFlowByDay_ans& flows) override;
+  void ReapplyViewKind() override { SelectViewKind(view_kind_); }
+  void SelectCompanyPageOption() override { SelectOption(L"stockInfo"); }
+  void SelectTradeDetailsOption() override { SelectOption(L"tradedetails"); }
+  void SelectTimeSharingView() override { SelectViewKind(0); }
+  void OnMarketTime(const single_detail::structs::RegCPTMin_ans& time) override;
+  void NetStatusChanged(bool connected) override;
+  bool IsPanelVisible() override;
+  void OnStockNameChanged(const std::wstring& name) override;
+  void SetLimitPrices(double up, double down) override;
+  void OnTradeStatusChanged(int status) override;
+  void SelectViewKind(int16_t kind) override;
+  void OnOrderQueue(const single_detail::structs::RegOrderQueue_ans& queues) override;
+  void OnTransData(const single_detail::structs::RegTransData_ans&) override {}
+  int16_t GetViewKind() override { return view_kind_; }
+
+  // IChartInfoChangedInterface
+  void OnZxgChanged() override;
+  void OnChartPeriodChanged(int period) override;
+
+  // shortcut_rel::IShortCutHandler: 4 F1, 9 F8, 10 F10, 11 Insert, 12
+  // Delete, then the base's 15 F7.
+  bool OnShortCut(int id, bool key_up, const shortcut_rel::ShortCutKey& key) override;
+
+  // Header and book.
+  void ResetLabel(DuiLib::CLabelUI* label, bool colour);
+  void ResetOrderBook();
+  void ResetTradeLists();
+  void ResetQuoteHeader();
+  void ResetHeaderForAuction();
+  void FillBookRow(DuiLib::CLabelUI* price_label,
+                   DuiLib::CLabelUI* volume_label,
+                   DuiLib::CLabelUI* change_label,
+                   double price,
+                   int64_t volume,
+                   bool ask,
+                   int status,
+                   bool best);
+  void FillOrderQueueTiles(const std::vector<single_detail::structs::QueuedOrder>& orders,
+                           bool ask);
+  void BindHeaderLabels(int page);
+  void AddSelfStock();
+
+  // Ticks.
+  void FillTickList(int first);
+  void ScrollTickList(bool forward);
+  void OnTickListWheel(int param);
+  // Shows (true) or folds the block of header figures; logs and does
+  // nothing when one of its controls is missing.
+  void FoldSingleInfo(bool spread);
+
+  // Views.
+  void ApplyViewKindPeriod(int16_t kind);
+  void ShowKLineView();
+  void ApplyMorePeriod(int index);
+  void ApplyMultiPeriod(int index);
+  // The "selectchanged" of option |name| (what selecting it applies).
+  void OnOptionSelected(const std::wstring& name);
+
+  // Window state and visibility.
+  void OnMainWndStateChanged(int state, HWND window);
+  void OnPanelVisibleChanged(bool visible);
+
+  // For tests and the program's stages.
+  single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
+  kline::CKLineChartPanelUI* kline() const { return kline_; }
+  int first_tick_index() const { return first_tick_; }
+  size_t tick_count() const { return ticks_.size(); }
+  bool suspended() const { return suspended_; }
+  double reference_price() const { return ref_price_; }
+  const std::wstring& view_group() const { return view_group_; }
+  const std::wstring& dayflow_group() const { return dayflow_group_; }
+  int more_period_index() const { return more_index_; }
+  MarketHushenHangqingDuoZhouqiTongLiePanel* multi_period_panel() const { return multi_panel_; }
+  DuiLib::CLabelUI* Label(const wchar_t* name) const;
+  // A control of the page's layout by name, looked up once (the layout's
+  // controls stay for the page's life; absent ones are looked up again).
+  DuiLib::CControlUI* Find(const wchar_t* name) const;
+
+ private:
+  void InitControls();
+  void FindLevel2Controls();
+  void InitKLine();
+  void ResetStockContent();
+  void SelectOption(const wchar_t* name);
+  // Shows the K-line chart or the time-sharing box for a chart view.
+  void ShowChartOfView();
+  void WriteHeaderFigures(const data_center::StockHqRecord& hq);
+  void WriteBook(const data_center::StockHqRecord& hq, int status);
+  void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
+  std::wstring Price(double v) const;
+  bool OnSelfNotify(void* param);
+  void OnNotifySelectChanged(DuiLib::TNotifyUI& msg);
+  void OnNotifyClick(DuiLib::TNotifyUI& msg);
+  void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
+  void OnTickListDbClick(DuiLib::TNotifyUI& msg);
+  void OnNotifyVisible(DuiLib::TNotifyUI& msg);
+  bool OnTickListContainerEvent(void* param);
+  void LogHeaderRect();
+
+  std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
+  HWND owner_window_ = nullptr;
+  int16_t decimals_ = 2;
+  data_center::StockHqRecord hq_;
+  double ref_price_ = data_center::kNoValueDouble;
+  bool suspended_ = false;
+  int16_t view_kind_ = 0;
+  int more_index_ = 0;
+  int multi_index_ = 0;
+  bool chart_view_ = true;
+  bool company_loaded_ = false;
+  bool content_kept_ = false;
+  bool subscribed_once_ = false;
+  int details_page_ = 0;
+  int first_tick_ = -1;
+  bool folded_ = false;
+  bool analysis_was_visible_ = false;
+  std::vector<single_detail::structs::TickRecord> ticks_;
+  std::map<double, int64_t> ask_prev_, bid_prev_;
+  std::vector<std::wstring> indicators_;
+  std::wstring view_group_, dayflow_group_;
+  single_detail::structs::GetStockMFlow_ans mflow_today_;
+  std::vector<single_detail::structs::MoneyFlowRecord> mflow_days_;
+  single_detail::ChipDistView chip_view_;
+  std::wstring logged_header_;
+  mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;
+
+  kline::CKLineChartPanelUI* kline_ = nullptr;                        // owned by the layout
+  MarketHushenHangqingDuoZhouqiTongLiePanel* multi_panel_ = nullptr;  // owned by the layout
+  DuiLib::CListUI* tick_list_ = nullptr;                              // owned by the layout
+  DuiLib::CLabelUI* head_[9] = {};  // header labels of the details page
+
+  DUI_DECLARE_MESSAGE_MAP()
+};
+
+#endif  // APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_

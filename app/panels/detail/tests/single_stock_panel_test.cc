@@ -1,0 +1,418 @@
+#include "app/panels/detail/single_stock_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "app/charts/kline/kline_chart.h"
+#include "app/controls/tests/dialog_test_util.h"
+#include "app/duilib_base/main_frame_state.h"
+#include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "platform/duikit/duilib.h"
+
+namespace {
+
+namespace structs = data_center::structs;
+using data_center::StockHqRecord;
+
+constexpr wchar_t kHostSkin[] =
+    L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>";
+
+std::wstring Text(SingleStockPanel* p, const wchar_t* name) {
+  DuiLib::CLabelUI* l = p->Label(name);
+  return l ? std::wstring(l->GetText().GetData()) : L"<absent>";
+}
+DWORD Colour(SingleStockPanel* p, const wchar_t* name) {
+  DuiLib::CLabelUI* l = p->Label(name);
+  return l ? l->GetTextColor() : 0;
+}
+
+StockHqRecord Snapshot(int levels) {
+  StockHqRecord hq;
+  hq.kind = 2;
+  hq.market = 1;
+  hq.code = "600000";
+  hq.lastPrice = 10.5;
+  hq.preClosePrice = 10.0;
+  hq.openPrice = 10.1;
+  hq.highPrice = 10.8;
+  hq.lowPrice = 9.9;
+  hq.change = 0.5;
+  hq.changePercent = 5.0;
+  hq.volume = 123456;
+  hq.amount = 1.5e8;
+  hq.avgPrice = 10.4;
+  hq.statusCode = 0;
+  hq.bidAskRatio = 12.5;
+  hq.bidAskDiff = 500;
+  for (int i = 0; i < levels; ++i) {
+    hq.askPrices.push_back(10.51 + 0.01 * i);
+    hq.askVolumes.push_back(100 + i);
+    hq.bidPrices.push_back(10.50 - 0.01 * i);
+    hq.bidVolumes.push_back(200 + i);
+  }
+  return hq;
+}
+
+class PanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(single_detail_test::LoadSkin());
+    for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
+      DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
+    services_.codes[{1, "600000"}] = {"PF", 2};
+    services_.codes[{1, "600001"}] = {"NEXT", 2};
+    window_ = std::make_unique<dialog_test::OwnerWindow>(kHostSkin);
+    ASSERT_NE(window_->Create(nullptr, L"single stock", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
+    ShowWindow(window_->GetHWND(), SW_SHOW);
+    host_ = static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"host"));
+    ASSERT_NE(host_, nullptr);
+    panel_ = new SingleStockPanel(&window_->pm());
+    ASSERT_TRUE(panel_->CreateContent(host_));
+    ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
+  }
+  void TearDown() override {
+    window_->Close();
+    dialog_test::Pump();
+    window_.reset();
+  }
+  void Layout() {
+    RECT rc{0, 0, 1200, 900};
+    host_->SetPos(rc);
+  }
+
+  single_detail_test::RecordingServices services_;
+  std::unique_ptr<dialog_test::OwnerWindow> window_;
+  DuiLib::CContainerUI* host_ = nullptr;
+  SingleStockPanel* panel_ = nullptr;
+};
+
+TEST_F(PanelTest, ABindSubscribesWithOption15AndAsksTenDaysOfMoneyFlow) {
+  ASSERT_EQ(services_.Subscribes(), 1);
+  EXPECT_EQ(services_.quote_requests[0].level, 15);
+  EXPECT_EQ(services_.quote_requests[0].kind, 0);
+  ASSERT_FALSE(services_.mflow_requests.empty());
+  EXPECT_EQ(services_.mflow_requests.back().count, 10);
+  EXPECT_EQ(Text(panel_, L"level2_stockName"), L"PF");
+}
+
+TEST_F(PanelTest, BindingAnotherStockUnbindsFirstAndTheSameStockReloadsNothing) {
+  panel_->PushHQInfo(Snapshot(10));
+  EXPECT_FALSE(panel_->Bind(1, L"600000", 0));
+  EXPECT_EQ(services_.Subscribes(), 1);
+  ASSERT_TRUE(panel_->Bind(1, L"600001", 0));
+  EXPECT_EQ(services_.Cancels(), 1);
+  EXPECT_EQ(services_.Subscribes(), 2);
+  EXPECT_EQ(services_.quote_requests.back().stocks[0].code, "600001");
+  EXPECT_EQ(Text(panel_, L"level2_Sellp1"), L"---");  // the old book is gone
+  EXPECT_EQ(Text(panel_, L"level2_stockName"), L"NEXT");
+}
+
+TEST_F(PanelTest, HeaderRules) {
+  struct Case {
+    const char* what;
+    int16_t status;
+    double last;
+    double pre;
+    const wchar_t* label;
+    const wchar_t* want;
+  } cases[] = {
+      {"suspended: change percent", 9, 10.5, 10.0, L"level2_updownrange", L"0.00%"},
+      {"suspended: open", 9, 10.5, 10.0, L"level2_startPrice", L"---"},
+      {"suspended: volume", 9, 10.5, 10.0, L"level2_lVolume", L"---"},
+      {"suspended: the price stays", 9, 10.5, 10.0, L"level2_stockPrice", L"10.50"},
+      {"suspended: state", 9, 10.5, 10.0, L"level2_tradeStae", L"停牌"},
+      {"temporarily suspended: state", 10, 10.5, 10.0, L"level2_tradeStae", L"临时停牌"},
+      {"temporarily suspended: quoted", 10, 10.5, 10.0, L"level2_startPrice", L"10.10"},
+      {"price 0: no price", 0, 0, 10.0, L"level2_stockPrice", L"---"},
+      {"price 0: no change", 0, 0, 10.0, L"level2_updown", L"---"},
+      {"trading: volume in hands", 0, 10.5, 10.0, L"level2_lVolume", L"12.35万手"},
+      {"trading: state from the market", 0, 10.5, 10.0, L"level2_tradeStae", L"交易中"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StockHqRecord hq = Snapshot(10);
+    hq.statusCode = c.status;
+    hq.lastPrice = c.last;
+    hq.preClosePrice = c.pre;
+    panel_->PushHQInfo(hq);
+    EXPECT_EQ(Text(panel_, c.label), c.want);
+  }
+  StockHqRecord hq = Snapshot(10);
+  hq.statusCode = 9;
+  panel_->PushHQInfo(hq);
+  EXPECT_TRUE(panel_->FindSubControl(L"level2_tingpai")->IsVisible());
+  EXPECT_EQ(Colour(panel_, L"level2_updownrange"), 0xFFBCBFC4u);
+  hq.statusCode = 0;
+  panel_->PushHQInfo(hq);
+  EXPECT_FALSE(panel_->FindSubControl(L"level2_tingpai")->IsVisible());
+  EXPECT_EQ(Colour(panel_, L"level2_stockPrice"), 0xFFEA2827u);
+}
+
+TEST_F(PanelTest, APreCloseSentinelKeepsTheLastReferencePrice) {
+  panel_->PushHQInfo(Snapshot(10));
+  StockHqRecord hq = Snapshot(10);
+  hq.preClosePrice = data_center::kNoValueDouble;
+  hq.lastPrice = 9.8;
+  panel_->PushHQInfo(hq);
+  EXPECT_EQ(panel_->reference_price(), 10.0);
+  EXPECT_EQ(Text(panel_, L"level2_yesPrice"), L"---");
+  EXPECT_EQ(Colour(panel_, L"level2_stockPrice"), 0xFF0FBA0Fu);  // below 10.00
+}
+
+TEST_F(PanelTest, OrderImbalanceText) {
+  struct Case {
+    double w;
+    const wchar_t* want;
+  } cases[] = {
+      {1234567, L"123万"}, {123456789, L"1.23亿"}, {-2000000, L"-2000000"}, {999999, L"999999"}};
+  for (const Case& c : cases) {
+    StockHqRecord hq = Snapshot(10);
+    hq.bidAskDiff = c.w;
+    panel_->PushHQInfo(hq);
+    EXPECT_EQ(Text(panel_, L"level2_dWeiCha"), c.want) << c.w;
+  }
+}
+
+TEST_F(PanelTest, NineLevelsWriteRowsOneToFiveAndBlankTheRest) {
+  panel_->PushHQInfo(Snapshot(10));
+  EXPECT_NE(Text(panel_, L"level2_Sellp7"), L"---");
+  panel_->PushHQInfo(Snapshot(9));
+  EXPECT_EQ(Text(panel_, L"level2_Sellp5"), L"10.55");
+  EXPECT_EQ(Text(panel_, L"level2_Buyv5"), L"204");
+  EXPECT_EQ(Text(panel_, L"level2_Sellp6"), L"---");
+  EXPECT_EQ(Text(panel_, L"level2_Buyp9"), L"---");
+}
+
+TEST_F(PanelTest, ShortBidListsNeverReadPastTheirEnd) {
+  StockHqRecord hq = Snapshot(10);
+  hq.bidPrices.resize(3);
+  hq.bidVolumes.resize(3);
+  panel_->PushHQInfo(hq);
+  EXPECT_EQ(Text(panel_, L"level2_Buyp3"), L"10.48");
+  EXPECT_EQ(Text(panel_, L"level2_Buyp4"), L"---");
+  EXPECT_EQ(Text(panel_, L"level2_Sellp4"), L"---");
+}
+
+TEST_F(PanelTest, BookRows) {
+  DuiLib::CLabelUI* p = panel_->Label(L"level2_Buyp2");
+  DuiLib::CLabelUI* v = panel_->Label(L"level2_Buyv2");
+  DuiLib::CLabelUI* c = panel_->Label(L"level2_Buychange2");
+  panel_->FillBookRow(p, v, c, 0.0, 0, false, 5, false);
+  EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"---");
+  EXPECT_EQ(Text(panel_, L"level2_Buyv2"), L"---");
+  EXPECT_EQ(p->GetTextColor(), 0xFF02E2F4u);
+  // During the call auction only the best level shows its price.
+  panel_->FillBookRow(p, v, c, 10.2, 300, false, 3, false);
+  EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"---");
+  EXPECT_EQ(Text(panel_, L"level2_Buyv2"), L"300");
+  EXPECT_EQ(Text(panel_, L"level2_Buychange2"), L"");
+  panel_->FillBookRow(p, v, c, 10.2, 300, false, 3, true);
+  EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"10.20");
+}
+
+TEST_F(PanelTest, VolumeChangesOfAllTwentyLevelsAreAgainstTheLastSnapshot) {
+  StockHqRecord hq = Snapshot(10);
+  hq.askVolumes[0] = 120;
+  hq.bidVolumes[0] = 120;
+  hq.askVolumes[7] = 120;  // level 8
+  panel_->PushHQInfo(hq);
+  EXPECT_EQ(Text(panel_, L"level2_Sellchange1"), L"");
+  hq.askVolumes[0] = 150;
+  hq.bidVolumes[0] = 100;
+  hq.askVolumes[7] = 150;
+  panel_->PushHQInfo(hq);
+  EXPECT_EQ(Text(panel_, L"level2_Sellchange1"), L"30");
+  EXPECT_EQ(Colour(panel_, L"level2_Sellchange1"), 0xFFEA2827u);
+  EXPECT_EQ(Text(panel_, L"level2_Buychange1"), L"-20");
+  EXPECT_EQ(Colour(panel_, L"level2_Buychange1"), 0xFF0FBA0Fu);
+  EXPECT_EQ(Text(panel_, L"level2_Sellchange8"), L"30");
+  EXPECT_EQ(Text(panel_, L"level2_Sellchange2"), L"");
+  // Unchanged since the last snapshot: nothing; old volumes do not linger.
+  panel_->PushHQInfo(hq);
+  EXPECT_EQ(Text(panel_, L"level2_Sellchange8"), L"");
+  EXPECT_EQ(Text(panel_, L"level2_Sellchange1"), L"");
+}
+
+TEST_F(PanelTest, OrderQueueSummaries) {
+  structs::RegOrderQueue_ans ans;
+  structs::OrderQueueLevel bid;
+  bid.side = 1;
+  bid.price = 10.5;
+  bid.volume = 600;
+  bid.orderCount = 3;
+  bid.orders = {{100, 0}, {200, 2}, {300, 6}};
+  structs::OrderQueueLevel ask;
+  ask.side = 2;
+  ask.price = 10.51;
+  ans.levels = {bid, ask};
+  panel_->OnOrderQueue(ans);
+  EXPECT_EQ(Text(panel_, L"buyAverage"), L"200.00手/笔");
+  EXPECT_EQ(Text(panel_, L"buyCount"), L"600手");
+  EXPECT_EQ(Text(panel_, L"sellPrice"), L"---");
+  EXPECT_EQ(Text(panel_, L"sellAverage"), L"---");
+  auto* tiles = static_cast<DuiLib::CContainerUI*>(panel_->FindSubControl(L"buy_tilelayout"));
+  ASSERT_EQ(tiles->GetCount(), 3);
+  auto* second = static_cast<DuiLib::CContainerUI*>(tiles->GetItemAt(1));
+  EXPECT_TRUE(second->FindSubControl(L"delete")->IsVisible());
+  auto* third = static_cast<DuiLib::CContainerUI*>(tiles->GetItemAt(2));
+  EXPECT_FALSE(third->FindSubControl(L"delete")->IsVisible());  // 6 is no mark
+}
+
+TEST_F(PanelTest, MarketTimeShowsHourMinuteAndMonthDay) {
+  structs::RegCPTMin_ans t;
+  t.dwTradeTime = 570;
+  t.dwTradeDate = 20240103;
+  panel_->OnMarketTime(t);
+  EXPECT_EQ(Text(panel_, L"level2_time"), L"09:30");
+  EXPECT_EQ(Text(panel_, L"level2_date"), L"01-03");
+  t.dwTradeTime = 600;
+  t.dwTradeDate = 0;
+  panel_->OnMarketTime(t);
+  EXPECT_EQ(Text(panel_, L"level2_time"), L"10:00");
+  EXPECT_EQ(Text(panel_, L"level2_date"), L"01-03");
+}
+
+TEST_F(PanelTest, MainWindowStatesReleaseAndRequestTheQuotes) {
+  struct Case {
+    int state;
+    bool subscribed_after;
+  } cases[] = {{0, false}, {1, true},  {3, false}, {2, true}, {0, false},
+               {4, false}, {5, false}, {6, true},  {7, true}};
+  HWND hwnd = window_->GetHWND();
+  for (const Case& c : cases) {
+    MainFrameStateSignal().emit(c.state, hwnd);
+    EXPECT_EQ(panel_->controller()->subscribed(), c.subscribed_after) << "state " << c.state;
+  }
+  // Another window's state changes nothing.
+  MainFrameStateSignal().emit(0, nullptr);
+  EXPECT_TRUE(panel_->controller()->subscribed());
+}
+
+TEST_F(PanelTest, StatusTwoBlanksTheBookStatusThreeKeepsIt) {
+  panel_->PushHQInfo(Snapshot(10));
+  panel_->OnTradeStatusChanged(3);
+  EXPECT_EQ(Text(panel_, L"level2_Sellp1"), L"10.51");
+  EXPECT_EQ(Text(panel_, L"level2_startPrice"), L"---");
+  EXPECT_EQ(Text(panel_, L"level2_dWeiCha"), L"---");
+  panel_->OnTradeStatusChanged(2);
+  EXPECT_EQ(Text(panel_, L"level2_Sellp1"), L"---");
+  EXPECT_EQ(Text(panel_, L"level2_updown"), L"---");
+  EXPECT_EQ(panel_->tick_count(), 0u);
+}
+
+TEST_F(PanelTest, TickListShowsTheNewestRowsAndScrolls) {
+  auto* list = panel_->FindSubControl(L"level2_tickList");
+  ASSERT_NE(list, nullptr);
+  list->SetFixedHeight(200);
+  Layout();
+  single_detail::TickMap ticks;
+  for (int i = 0; i < 100; ++i) {
+    structs::TickRecord t;
+    t.time = (93000 + i) * 1000;
+    t.minutes = 570;
+    t.price = 10 + i * 0.01;
+    t.volume = i == 99 ? -1 : 100;
+    ticks[93000 + i] = t;
+  }
+  panel_->OnOwnTicks(ticks);
+  EXPECT_EQ(panel_->first_tick_index(), 90);
+  auto* l = static_cast<DuiLib::CListUI*>(list->GetInterface(L"List"));
+  ASSERT_EQ(l->GetCount(), 10);
+  auto* last = static_cast<DuiLib::CContainerUI*>(l->GetItemAt(9));
+  EXPECT_EQ(std::wstring(last->FindSubControl(L"tickAccount")->GetText().GetData()), L"---");
+  EXPECT_EQ(std::wstring(last->FindSubControl(L"tickTime")->GetText().GetData()), L"09:30  ");
+  panel_->OnTickListWheel(1);
+  panel_->OnTickListWheel(1);
+  EXPECT_EQ(panel_->first_tick_index(), 88);
+  panel_->FillTickList(95);  // beyond the data: pulled back
+  EXPECT_EQ(panel_->first_tick_index(), 90);
+}
+
+TEST_F(PanelTest, ViewKindsSetTheChartPeriod) {
+  const int periods[] = {100, 101, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
+  for (int16_t kind = 0; kind < 12; ++kind) {
+    panel_->SelectViewKind(kind);
+    EXPECT_EQ(panel_->GetViewKind(), kind);
+    EXPECT_EQ(panel_->kline()->m_nPeriod, periods[kind]) << "kind " << kind;
+  }
+  auto* week = static_cast<DuiLib::COptionUI*>(panel_->FindSubControl(L"klineweek"));
+  EXPECT_TRUE(week->IsSelected());
+  EXPECT_EQ(std::wstring(week->GetText().GetData()), L"年线");
+  panel_->OnChartPeriodChanged(7);
+  EXPECT_EQ(panel_->GetViewKind(), 8);
+  EXPECT_EQ(std::wstring(week->GetText().GetData()), L"周线");
+}
+
+TEST_F(PanelTest, F8StepsTheViewAndWrapsAfterTheYearLine) {
+  shortcut_rel::ShortCutKey key;
+  panel_->SelectViewKind(0);
+  panel_->OnShortCut(9, false, key);
+  EXPECT_EQ(panel_->GetViewKind(), 1);
+  panel_->OnShortCut(9, false, key);
+  EXPECT_EQ(panel_->GetViewKind(), 2);
+  EXPECT_EQ(panel_->kline()->m_nPeriod, 0);
+  panel_->SelectViewKind(11);
+  panel_->OnShortCut(9, false, key);
+  EXPECT_EQ(panel_->GetViewKind(), 0);
+  panel_->SelectViewKind(12);
+  panel_->OnShortCut(9, false, key);
+  EXPECT_EQ(panel_->GetViewKind(), 0);
+  EXPECT_TRUE(panel_->kline()->IsVisible());
+}
+
+TEST_F(PanelTest, InsertAddsToTheWatchlistAndAFullListShowsTheBox) {
+  shortcut_rel::ShortCutKey key;
+  services_.add_result = 5;
+  panel_->OnShortCut(11, false, key);
+  ASSERT_EQ(services_.boxes.size(), 1u);
+  EXPECT_EQ(services_.boxes[0].second, L"自选股数量已达上限，请删除部分自选股后再添加。");
+  services_.add_result = 4;  // also full
+  panel_->OnShortCut(11, false, key);
+  EXPECT_EQ(services_.boxes.size(), 2u);
+  services_.add_result = 0;
+  panel_->OnShortCut(11, false, key);
+  EXPECT_EQ(services_.watchlist.size(), 1u);
+  EXPECT_FALSE(panel_->FindSubControl(L"level2_addSelfBtn")->IsVisible());
+  EXPECT_TRUE(panel_->FindSubControl(L"level2_delSelfBtn")->IsVisible());
+  panel_->SelectViewKind(12);
+  panel_->OnShortCut(12, false, key);  // Delete does nothing in the trade details
+  EXPECT_EQ(services_.watchlist.size(), 1u);
+}
+
+TEST_F(PanelTest, TwoPanelsKeepSeparateOptionGroups) {
+  auto* second = new SingleStockPanel(&window_->pm());
+  ASSERT_TRUE(second->CreateContent(host_));
+  EXPECT_NE(panel_->view_group(), second->view_group());
+  EXPECT_NE(panel_->dayflow_group(), L"");
+  EXPECT_EQ(panel_->view_group().rfind(L"ss_view_group_", 0), 0u);
+  host_->Remove(second);
+}
+
+TEST_F(PanelTest, DestructionCancelsOnlyAnActiveSubscription) {
+  EXPECT_EQ(services_.Cancels(), 0);
+  host_->Remove(panel_);
+  dialog_test::Pump();
+  EXPECT_EQ(services_.Cancels(), 1);
+  auto* idle = new SingleStockPanel(&window_->pm());
+  ASSERT_TRUE(idle->CreateContent(host_));
+  host_->Remove(idle);
+  dialog_test::Pump();
+  EXPECT_EQ(services_.Cancels(), 1);
+}
+
+TEST_F(PanelTest, ASwitchedToStockIsLoadedWhenTheSequenceEnds) {
+  auto layout = std::make_unique<CSingleDetailTabLayoutUI>();
+  panel_->set_holder(layout.get());
+  // A bind while a sequence runs keeps the content and requests nothing.
+  layout->SwitchSteps(false, 0);
+  const int before = services_.Subscribes();
+  ASSERT_TRUE(panel_->Bind(1, L"600001", 0));
+  EXPECT_EQ(services_.Subscribes(), before);
+  EXPECT_EQ(Text(panel_, L"level2_stockPrice"), L"---");
+  // The end of the sequence loads it: it is quoted.
+  panel_->OnSwitchFinished();
+  EXPECT_EQ(services_.Subscribes(), before + 1);
+  EXPECT_EQ(services_.quote_requests.back().stocks[0].code, "600001");
+  panel_->set_holder(nullptr);
+}
+
+}  // namespace

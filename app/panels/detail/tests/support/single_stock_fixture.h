@@ -1,0 +1,105 @@
+// Test support of the single-stock page: a recording stand-in for the data
+// center's requests, the market store's look-ups and the shell (bound with
+// SetSingleStockServices), and a headless host for a page built from the
+// skin package.
+#ifndef APP_PANELS_DETAIL_TESTS_SUPPORT_SINGLE_STOCK_FIXTURE_H_
+#define APP_PANELS_DETAIL_TESTS_SUPPORT_SINGLE_STOCK_FIXTURE_H_
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/panels/detail/detail_services.h"
+
+namespace single_detail_test {
+
+namespace structs = data_center::structs;
+
+class RecordingServices : public single_detail::ISingleStockServices {
+ public:
+  struct Code {
+    std::string name;
+    int16_t type = 2;
+  };
+
+  // Binds itself; the destructor restores the default.
+  RecordingServices();
+  ~RecordingServices() override;
+
+  bool IsQuoteConnected() override { return connected; }
+  bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
+  bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id) override;
+  bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
+  bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id) override {
+    trans_requests.push_back(req);
+    if (req_id)
+      *req_id = ++next_id;
+    return connected;
+  }
+  bool GetMarketCodeInfo(int16_t market,
+                         const std::string& code,
+                         data_center::KeySearchStockInfo* info) override;
+  bool GetMarketCodeNextCodeInfo(int16_t market,
+                                 const std::string& code,
+                                 bool next,
+                                 data_center::KeySearchStockInfo* info) override;
+  bool GetMarketStatusType(int16_t, const std::string&, int32_t* type) override {
+    *type = 1;
+    return true;
+  }
+  bool GetMarketStatus(int16_t, const std::string&, int32_t* status) override {
+    *status = market_status;
+    return true;
+  }
+  bool GetBaseInfo(int16_t, const std::string&, data_center::BaseInfoRecord*) override {
+    return false;
+  }
+  bool GetCurrStockData(int16_t market,
+                        const std::string& code,
+                        data_center::StockHqRecord* out) override;
+  bool GetCWData(int16_t, const std::string&, data_center::CWRecord*) override { return false; }
+  bool GetRZRQInfo(int16_t, const std::string&, std::string*) override { return false; }
+  void GetCPTMin(int16_t,
+                 single_detail::MarketMinute*,
+                 single_detail::MarketMinute* current) override {
+    if (current)
+      *current = minute;
+  }
+  void RegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* h, HWND) override {
+    shortcuts.emplace_back(id, h);
+  }
+  void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* h) override;
+  int IsInZxg(int16_t market, const std::wstring& code, int) override;
+  int AddToZxg(int16_t market, const std::wstring& code, int, bool) override;
+  void DelFromZxg(int16_t market, const std::wstring& code) override;
+  void ShowWarningBox(HWND, const std::wstring& title, const std::wstring& body) override {
+    boxes.emplace_back(title, body);
+  }
+
+  // Counts of the recorded requests by operation.
+  int Subscribes() const;
+  int Cancels() const;
+
+  bool connected = true;
+  int32_t market_status = 5;
+  int add_result = 0;
+  int32_t next_id = 100;
+  single_detail::MarketMinute minute;
+  std::map<std::pair<int16_t, std::string>, Code> codes;
+  std::map<std::pair<int16_t, std::string>, data_center::StockHqRecord> cached;
+  std::vector<structs::RegStockHq_req> quote_requests;
+  std::vector<structs::GetTickData_req> tick_requests;
+  std::vector<structs::RegTransData_req> trans_requests;
+  std::vector<structs::GetStockMFlowByDay_req> mflow_requests;
+  std::vector<std::pair<int, shortcut_rel::IShortCutHandler*>> shortcuts;
+  std::vector<std::pair<int16_t, std::wstring>> watchlist;
+  std::vector<std::pair<std::wstring, std::wstring>> boxes;
+};
+
+// Opens the built skin package once.
+bool LoadSkin();
+
+}  // namespace single_detail_test
+
+#endif  // APP_PANELS_DETAIL_TESTS_SUPPORT_SINGLE_STOCK_FIXTURE_H_

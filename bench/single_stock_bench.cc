@@ -1,0 +1,329 @@
+// The single-stock page's speed:
+//   BM_PushHQInfo: one quote snapshot written into the header and the
+//     ten-level book (goal <= 0.3 ms);
+//   BM_HeaderAndBookRepaint: the details column (header, book, queues,
+//     ticks) painted into an off-screen bitmap (goal <= 3 ms);
+//   BM_PageDownStep: one Page Down in the container, key down and up: the
+//     step, the bind of the next stock with its content reset and its
+//     requests (recorded) (goal <= 30 ms);
+//   BM_SnapshotPushToHeaderRepaint: the real connection: the network
+//     runtime and the data center against the quote simulator's live
+//     market pushing every 5 ms; per push, from the hub's delivery of the
+//     quote answer on the UI loop to the header's repaint done, 1,000
+//     pushes; counters p50_us / p99_us (goal p99 <= 16 ms). The decode,
+//     merge and hand-over before the delivery are measured by
+//     datacenter_push_bench (BM_SnapshotPushDecodeMergeDeliver).
+#include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/controls/dialog_controls.h"
+#include "app/data_center_adapter/data_center_adapter.h"
+#include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "app/store/cptdb_engine.h"
+#include "base/logic_thread.h"
+#include "base/tests/async_test_util.h"
+#include "datacenter/data_center_signals.h"
+#include "datacenter/data_center_threads.h"
+#include "datacenter/hq_connection.h"
+#include "datacenter/market_store_iface.h"
+#include "platform/duikit/duilib.h"
+#include "platform/gfx/surface.h"
+#include "platform/sysapi/paths.h"
+#include "qnet/frame_check.h"
+#include "qnet/qnet_factory.h"
+#include "qnet/tests/net_test_util.h"
+
+namespace {
+
+namespace structs = data_center::structs;
+using data_center::StockHqRecord;
+using Clock = std::chrono::steady_clock;
+
+StockHqRecord Snapshot(int round) {
+  StockHqRecord hq;
+  hq.kind = 2;
+  hq.market = 1;
+  hq.code = "600000";
+  hq.preClosePrice = 10.0;
+  hq.lastPrice = 10.0 + (round % 50) * 0.01;
+  hq.openPrice = 10.1;
+  hq.highPrice = 10.8;
+  hq.lowPrice = 9.9;
+  hq.change = hq.lastPrice - 10.0;
+  hq.changePercent = hq.change * 10;
+  hq.volume = 100000 + round;
+  hq.amount = 1.5e8 + round;
+  hq.avgPrice = 10.4;
+  hq.statusCode = 0;
+  hq.bidAskRatio = 12.5;
+  hq.bidAskDiff = 1234567 + round;
+  for (int i = 0; i < 10; ++i) {
+    hq.askPrices.push_back(hq.lastPrice + 0.01 * (i + 1));
+    hq.askVolumes.push_back(100 + (round + i) % 37);
+    hq.bidPrices.push_back(hq.lastPrice - 0.01 * i);
+    hq.bidVolumes.push_back(200 + (round * 3 + i) % 41);
+  }
+  return hq;
+}
+
+// A page in a window-less manager over the skin package, and an
+// off-screen bitmap to paint into.
+class Stage {
+ public:
+  Stage() {
+    single_detail_test::LoadSkin();
+    for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
+      DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
+    for (int i = 0; i < 100; ++i)
+      services_.codes[{1, std::to_string(600000 + i)}] = {"S", 2};
+    host_ = new DuiLib::CVerticalLayoutUI;
+    pm_.AttachDialog(host_);
+    layout_ = new CSingleDetailTabLayoutUI;
+    host_->Add(layout_);
+    page_ = new SingleStockPanel(&pm_);
+    page_->set_holder(layout_);
+    page_->CreateContent(layout_);
+    layout_->SelectItem(0);
+    host_->SetPos(RECT{0, 0, 1280, 700});
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = gfx::CreateArgbBitmap(1280, 700);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~Stage() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  SingleStockPanel* page() { return page_; }
+  CSingleDetailTabLayoutUI* layout() { return layout_; }
+  void PaintDetails() {
+    DuiLib::CControlUI* column = page_->FindSubControl(L"ss_level2_page");
+    column->Paint(dc_, column->GetPos());
+  }
+
+ private:
+  single_detail_test::RecordingServices services_;
+  DuiLib::CPaintManagerUI pm_;
+  DuiLib::CVerticalLayoutUI* host_ = nullptr;
+  CSingleDetailTabLayoutUI* layout_ = nullptr;
+  SingleStockPanel* page_ = nullptr;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+void BM_PushHQInfo(benchmark::State& state) {
+  Stage s;
+  s.page()->Bind(1, L"600000", 0);
+  const StockHqRecord a = Snapshot(1), b = Snapshot(2);
+  int n = 0;
+  for (auto _ : state)
+    s.page()->PushHQInfo(++n % 2 ? a : b);
+}
+BENCHMARK(BM_PushHQInfo)->Unit(benchmark::kMicrosecond);
+
+void BM_HeaderAndBookRepaint(benchmark::State& state) {
+  Stage s;
+  s.page()->Bind(1, L"600000", 0);
+  s.page()->PushHQInfo(Snapshot(1));
+  s.PaintDetails();
+  for (auto _ : state)
+    s.PaintDetails();
+}
+BENCHMARK(BM_HeaderAndBookRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_PageDownStep(benchmark::State& state) {
+  Stage s;
+  auto entry = std::make_shared<SingleDetailListEnterInfo>();
+  for (int i = 0; i < 100; ++i)
+    entry->list.list.push_back(StockKey{1, std::to_wstring(600000 + i)});
+  const int id = s.layout()->AddEnter(entry);
+  // The page handler rebinds the page, as the main panel does.
+  struct Pages : global::IPageTagHandler {
+    SingleStockPanel* page = nullptr;
+    bool ShowSingleStock(int16_t m,
+                         const std::wstring& c,
+                         const std::wstring&,
+                         int e,
+                         int,
+                         int,
+                         const global::ShowParams&) override {
+      page->BindDetail(m, c, e);
+      return true;
+    }
+    bool ShowBlockStock(const std::wstring&,
+                        const std::wstring&,
+                        int,
+                        int,
+                        int,
+                        const global::ShowParams&) override {
+      return false;
+    }
+    bool ShowIndexStock(int16_t,
+                        const std::wstring&,
+                        const std::wstring&,
+                        int,
+                        int,
+                        int,
+                        const global::ShowParams&) override {
+      return false;
+    }
+    void ShowZixuanPanel() override {}
+    void ShowAgrdPanel(int) override {}
+    void ShowGlobalListPanel(int) override {}
+    int UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo>) override {
+      return 0;
+    }
+  } pages;
+  pages.page = s.page();
+  global::SetMainPanelPageHandler(&pages);
+  s.page()->BindDetail(1, L"600000", id);
+  shortcut_rel::ShortCutKey key;
+  for (auto _ : state) {
+    s.layout()->OnShortCut(single_detail::kShortcutPageDown, false, key);
+    s.layout()->OnShortCut(single_detail::kShortcutPageDown, true, key);
+  }
+  global::SetMainPanelPageHandler(nullptr);
+}
+BENCHMARK(BM_PageDownStep)->Unit(benchmark::kMillisecond);
+
+// ---- The real connection ----
+
+constexpr char kLiveScript[] = R"({"lifetime_s": 120,
+  "login": {"user": "sim_only_user", "password": "sim_only_secret"},
+  "connections": [
+    {"answers": [{"type": "*", "handler": "answer_pages"}], "steps": [
+      {"op": "wait_login"},
+      {"op": "live", "interval_ms": 20, "rounds": 0}]}]})";
+
+// Times, on the UI loop, each delivery of the bound stock's quote answer
+// to the end of the header's repaint that follows it.
+class PushTimer : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  void OnQuote(const structs::RegStockHq_ans& ans,
+               const structs::RegStockHq_req&,
+               const structs::ResultMsg&) {
+    for (const StockHqRecord& r : ans.stocks) {
+      if (r.market == 1 && r.code == "600000")
+        started = Clock::now();
+    }
+  }
+  Clock::time_point started{};
+};
+
+void BM_SnapshotPushToHeaderRepaint(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path install = sysapi::InstallDir();
+  const fs::path temp = fs::path(sysapi::UserDataDir()) / "data" / "TEMP";
+  fs::create_directories(install / "config");
+  fs::create_directories(temp);
+  std::ofstream(install / "config" / "hq_account.ini")
+      << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
+  std::vector<std::string> names{"security_history_name.txt.gz"};
+  const fs::path fixture = fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
+  for (const auto& entry : fs::directory_iterator(fixture)) {
+    fs::copy_file(entry.path(), temp / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+    if (entry.path().filename() != names[0])
+      names.push_back(entry.path().filename().string());
+  }
+  qnet::NetOptions options;
+  options.check_period = std::chrono::milliseconds(25);
+  auto* factory = static_cast<qnet::WindowsQnetFactory*>(qnet::GetQnetFactory());
+  factory->SetNetOptions(options);
+  factory->Init();
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  if (!logic.Start()) {
+    state.SkipWithError("the logic thread did not start");
+    return;
+  }
+  data_center::AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  data_center::DataCenterAdapter* adapter = data_center::DataCenterAdapter::GetInstance();
+  adapter->SetStarterForTesting(nullptr);
+  adapter->Init();
+  data_center::CPTDBEngine::GetInstance()->ImportDownloadedFiles(names);
+  data_center::CPTDBEngine::GetInstance()->Reload(names);
+  qnet::test::QuoteSim sim;
+  if (!sim.Start(kLiveScript, qnet::kFrameCheckMask) ||
+      !data_center::net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}) ||
+      !sim.WaitFor("LOGIN", nullptr, {"0"})) {
+    state.SkipWithError("the simulator did not start");
+    return;
+  }
+  auto pump = [&ui_loop](int ms) {
+    ui_loop.PostTask(async_test::Fn([&ui_loop] { ui_loop.Quit(); }), ms);
+    ui_loop.Run();
+  };
+  const auto connect_end = Clock::now() + std::chrono::seconds(10);
+  while (!data_center::net::HqConnection::GetInstance()->connected() && Clock::now() < connect_end)
+    pump(10);
+  single_detail::SetSingleStockServices(nullptr);
+  {
+    single_detail_test::LoadSkin();
+    for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
+      DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
+    // Connected before the page's controller: the span starts when the
+    // hub delivers the answer, before the page writes the header.
+    PushTimer timer;
+    data_center::DataCenterSignals::GetInstance()->stockHq.connect(&timer, &PushTimer::OnQuote);
+    DuiLib::CPaintManagerUI pm;
+    auto* host = new DuiLib::CVerticalLayoutUI;
+    pm.AttachDialog(host);
+    auto* page = new SingleStockPanel(&pm);
+    page->CreateContent(host);
+    host->SetPos(RECT{0, 0, 1280, 700});
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = gfx::CreateArgbBitmap(1280, 700);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    page->Bind(1, L"600000", 0);
+    DuiLib::CControlUI* header = page->FindSubControl(L"level2_headerArea");
+    std::vector<double> us;
+    for (auto _ : state) {
+      us.clear();
+      const auto end = Clock::now() + std::chrono::seconds(40);
+      while (us.size() < 1000 && Clock::now() < end) {
+        timer.started = {};
+        pump(1);
+        if (timer.started == Clock::time_point{})
+          continue;
+        header->Paint(dc, header->GetPos());
+        us.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - timer.started).count());
+      }
+    }
+    std::sort(us.begin(), us.end());
+    if (!us.empty()) {
+      state.counters["pushes"] = static_cast<double>(us.size());
+      state.counters["p50_us"] = us[us.size() / 2];
+      state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    }
+    data_center::DataCenterSignals::GetInstance()->stockHq.disconnect(&timer);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    host->Remove(page);
+  }
+  data_center::net::HqConnection::GetInstance()->Stop();
+  sim.Stop();
+  data_center::AppLoops::Clear();
+  logic.Stop();
+  data_center::AsyncTaskManager::GetInstance()->UnInit();
+  data_center::SetMarketStore(nullptr);
+  factory->UnInit();
+  qnet::DestoryFactory();
+}
+BENCHMARK(BM_SnapshotPushToHeaderRepaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Single-stock page Xvfb stage: runs the real VSKAControl under a virtual X
+# server against the simulators (scripts/simulators.sh, whose quote
+# simulator runs the live market), opens 沪深A股 by its navigation button,
+# writes <build>/xvfb/ss_list.png, selects a row and presses Enter: the
+# single-stock page must log its header's screen rectangle with a price;
+# ss_page_1.png and 3 s later ss_page_2.png follow, and the header's crops
+# must differ with quote rounds between them. F8 twice shows the day
+# K-line (view kind 2, period 0): ss_kline.png. Page Down steps to the next
+# row of the list, which must be quoted: ss_next.png. Ends with SIGTERM and
+# the ordered shutdown. Skips, saying why, when the tools are missing or no
+# X server can start.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${VSKA_BUILD_DIR:-$root/build}"
+debug="$build/debug"
+bin="$debug/bin/VSKAControl"
+out="$build/xvfb"
+screen="-screen 0 1280x800x24"
+stage=single-stock-xvfb
+
+source "$root/scripts/simulators.sh"
+vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert compare || exit 0
+vska_xvfb_stage_start "$root" "$debug" "$out" "ss_*.png" ss
+status="$work/ss.status"
+
+# Runs inside the X server; writes what went wrong to the status file.
+# Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 5 no grid rows,
+# 6 no single-stock page, 7 the header did not move, 8 no day K-line,
+# 9 Page Down did not quote the next stock, 4 no exit after SIGTERM;
+# otherwise the program's own code.
+inside='
+  source "$VSKA_XVFB_INSIDE"
+  bin="$1" log="$2" out="$3" status="$4" work="$5"
+  start_app
+  crop_diff() {
+    convert "$1" -crop "$3" +repage "$work/a.png"
+    convert "$2" -crop "$3" +repage "$work/b.png"
+    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | sed "s/ .*//" || true
+  }
+  header_line() { grep "\[SingleStockPanel\] header market\[" "$log" 2>/dev/null | tail -n 1; }
+  header_code() { header_line | sed -n "s/.*code\[\([0-9]*\)\].*/\1/p"; }
+  quoted() { header_line | grep -q "price\[[0-9][0-9.]*\]"; }
+  wait_ready
+  button=""
+  for _ in $(seq 50); do
+    button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
+    [ -n "$button" ] && break
+    sleep 0.1
+  done
+  [ -n "$button" ] || { echo "no position of nav_hq_hs_btn in client.log" >"$status"; stop 3; }
+  read -r l t r b <<<"$button"
+  xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
+  xdotool mousemove 1270 790
+  wait_line "\[MarketHushenPanel\] grid screen rect\[" 80 &&
+    wait_line "\[MarketHushenPanel\] grid top row\[[0-9]*\] of \[[1-9][0-9]*\]" 300 ||
+    { echo "the 沪深 list shows no rows" >"$status"; stop 5; }
+  read -r gl gt gr gb <<<"$(last_rect "\[MarketHushenPanel\] grid screen rect\[")"
+  for _ in $(seq 80); do
+    grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" && break
+    sleep 0.1
+  done
+  sleep 1
+  shoot "$out/ss_list.png" >/dev/null
+  read -r hl ht hr hb <<<"$(last_rect "\[MarketHushenPanel\] grid header\[")"
+  row_y=$(( hb + 14 + 28 * 2 ))
+  # The first click may only give the window the focus.
+  xdotool mousemove $(( gl + 420 )) "$row_y" click 1
+  sleep 0.3
+  xdotool mousemove $(( gl + 420 )) "$row_y" click 1
+  sleep 0.3
+  xdotool key Return
+  wait_line "\[MainPanel\] detail switch stock market\[[0-9]*\] code\[[0-9]*\] entry\[[1-9][0-9]*\] shown" 50 ||
+    { echo "Enter on a row opened no single-stock page" >"$status"; stop 6; }
+  for _ in $(seq 150); do
+    quoted && break
+    sleep 0.1
+  done
+  quoted || { echo "the single-stock header shows no price" >"$status"; stop 6; }
+  first_code="$(header_code)"
+  sleep 1
+  read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
+  crop="$((pr - pl))x$((pb - pt))+$pl+$pt"
+  shoot "$out/ss_page_1.png" >/dev/null
+  before="$(grep -c "^LIVE " "$work/quote.out" || true)"
+  sleep 3
+  shoot "$out/ss_page_2.png" >/dev/null
+  after="$(grep -c "^LIVE " "$work/quote.out" || true)"
+  [ "$after" -gt "$before" ] || { echo "no quote rounds between the pictures" >"$status"; stop 7; }
+  diff_px="$(crop_diff "$out/ss_page_1.png" "$out/ss_page_2.png" "$crop")"
+  [ -n "$diff_px" ] && [ "$diff_px" != "0" ] ||
+    { echo "the header crops ($crop) do not differ" >"$status"; stop 7; }
+  echo "$diff_px" >"$work/diff.txt"
+
+  xdotool key F8
+  sleep 0.5
+  xdotool key F8
+  wait_line "\[SingleStockPanel\] view kind\[2\] period\[0\]" 30 ||
+    { echo "F8 twice did not show the day K-line" >"$status"; stop 8; }
+  sleep 2
+  shoot "$out/ss_kline.png" >/dev/null
+
+  xdotool key Next
+  wait_line "SwitchStockFromSingleDetail next\[0\]" 30 ||
+    { echo "Page Down made no step" >"$status"; stop 9; }
+  for _ in $(seq 100); do
+    code="$(header_code)"
+    [ -n "$code" ] && [ "$code" != "$first_code" ] && quoted && break
+    sleep 0.1
+  done
+  code="$(header_code)"
+  [ -n "$code" ] && [ "$code" != "$first_code" ] && quoted ||
+    { echo "Page Down did not quote the next stock (header: $(header_line))" >"$status"; stop 9; }
+  echo "$first_code $code" >"$work/codes.txt"
+  sleep 1
+  shoot "$out/ss_next.png" >/dev/null
+
+  term_app
+  exit $?
+'
+
+set +e
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 xvfb-run -a -s "$screen" \
+  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&-
+rc=$?
+set -e
+
+fail() {
+  echo "$stage: FAILED: $1 (run folder $work)"
+  [ -f "$log" ] && grep -E "MainPanel|SingleStockPanel|SingleDetail|CSingleStockMarketController|ERROR" "$log" | tail -n 25
+  exit 1
+}
+why() { cat "$status" 2>/dev/null || echo "$1"; }
+case "$rc" in
+  0) ;;
+  2) fail "no \"[MainFrame] ready\" line in client.log" ;;
+  4) fail "the program did not end within 10 s of SIGTERM" ;;
+  3|5|6|7|8|9) fail "$(why "exit $rc")" ;;
+  124) fail "the run did not finish within 150 s" ;;
+  *) fail "exit code $rc" ;;
+esac
+msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
+for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_next; do
+  [ -s "$out/$shot.png" ] || fail "no $shot.png"
+done
+passed=1
+read -r c1 c2 <"$work/codes.txt"
+echo "$stage: passed ($(cat "$work/diff.txt") pixels of the header changed; Page Down went from $c1 to $c2)"
