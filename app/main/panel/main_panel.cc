@@ -480,7 +480,7 @@ void MainPanel::ApplyIndicatorToBlockDetail(const std::map<std::wstring, uint16_
 
 void MainPanel::ShowIndex(int market, const std::wstring& code, const std::wstring& name) {
   fw::log::LogInfo(L"MainPanel::ShowIndexStock code[%s].", code.c_str());
-  controller_->ShowDetail(3, market, code, name);
+  controller_->ShowIndexStock(market, code, name, 0, notify_pump());
   last_detail_kind_ = 16;
 }
 
@@ -697,13 +697,16 @@ void MainPanel::SyncTagBar() {
 
 namespace {
 
-void LogDetailSwitch(const wchar_t* kind,
-                     int market,
-                     const std::wstring& code,
-                     int entry_id,
-                     bool shown) {
-  fw::log::LogInfoForce(L"[MainPanel] detail switch %s market[%d] code[%s] entry[%d] %s", kind,
-                        market, code.c_str(), entry_id, shown ? L"shown" : L"failed");
+// The indicator set of a page request (name to its setting).
+global::ZBConfigs IndicatorSet(const global::ShowParams& params) {
+  global::ZBConfigs out;
+  for (const auto& [name, value] : params) {
+    wchar_t* end = nullptr;
+    const long v = std::wcstol(value.c_str(), &end, 10);
+    if (end && *end == L'\0' && !value.empty() && v >= 0 && v <= 0xFFFF)
+      out[name] = static_cast<uint16_t>(v);
+  }
+  return out;
 }
 
 }  // namespace
@@ -713,13 +716,13 @@ bool MainPanel::ShowSingleStock(int16_t market,
                                 const std::wstring& name,
                                 int entry_id,
                                 int,
-                                int,
-                                const global::ShowParams&) {
-  bool shown = controller_->ShowDetail(1, market, code, name);
-  if (shown)
-    last_detail_kind_ = 1;
-  LogDetailSwitch(L"stock", market, code, entry_id, shown);
-  return shown;
+                                int source,
+                                const global::ShowParams& params) {
+  fw::log::LogInfo(L"MainPanel::ShowSingleStock setcode[%d], code[%s].", market, code.c_str());
+  controller_->PostShowSingleStock(market, code, name, entry_id, notify_pump(), source,
+                                   IndicatorSet(params));
+  last_detail_kind_ = 1;
+  return true;
 }
 
 bool MainPanel::ShowBlockStock(const std::wstring& code,
@@ -727,12 +730,11 @@ bool MainPanel::ShowBlockStock(const std::wstring& code,
                                int entry_id,
                                int,
                                int,
-                               const global::ShowParams&) {
-  bool shown = controller_->ShowDetail(2, 8, code, name);
-  if (shown)
-    last_detail_kind_ = 256;
-  LogDetailSwitch(L"block", 8, code, entry_id, shown);
-  return shown;
+                               const global::ShowParams& params) {
+  fw::log::LogInfo(L"MainPanel::ShowBlockStock code[%s].", code.c_str());
+  controller_->PostShowBlockStock(8, code, name, entry_id, notify_pump(), IndicatorSet(params));
+  last_detail_kind_ = 256;
+  return true;
 }
 
 bool MainPanel::ShowIndexStock(int16_t market,
@@ -741,18 +743,21 @@ bool MainPanel::ShowIndexStock(int16_t market,
                                int entry_id,
                                int,
                                int,
-                               const global::ShowParams&) {
-  ShowIndex(market, code, name);
-  bool shown = controller_->ShownDetail(3).has_value();
-  LogDetailSwitch(L"index", market, code, entry_id, shown);
+                               const global::ShowParams& params) {
+  fw::log::LogInfo(L"MainPanel::ShowIndexStock code[%s].", code.c_str());
+  const bool shown = controller_->ShowIndexStock(market, code, name, entry_id, notify_pump(),
+                                                 IndicatorSet(params));
+  last_detail_kind_ = 16;
   return shown;
 }
 
 void MainPanel::ShowZixuanPanel() {
-  fw::log::LogInfo(L"[MainPanel] ShowZixuanPanel: the watchlist page is not available.");
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowZixuanPanel");
+  SwitchNavigate(2);
 }
 
 void MainPanel::ShowAgrdPanel(int list_kind) {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowAgrdPanel");
   hs_list_index_ = list_kind;
   controller_->ShowHsList(list_kind, notify_pump());
 }
@@ -760,6 +765,76 @@ void MainPanel::ShowAgrdPanel(int list_kind) {
 void MainPanel::ShowGlobalListPanel(int list_kind) {
   fw::log::LogInfo(
       L"[MainPanel] ShowGlobalListPanel[%d]: the global-markets page is not available.", list_kind);
+}
+
+void MainPanel::OpenSecurity(int16_t market,
+                             const std::wstring& code,
+                             const std::wstring& name,
+                             int entry_id) {
+  controller_->OpenSecurity(market, code, name, entry_id);
+}
+
+void MainPanel::OpenStock(int16_t market,
+                          const std::wstring& code,
+                          const std::wstring& name,
+                          int entry_id) {
+  controller_->OpenStock(market, code, name, entry_id);
+}
+
+void MainPanel::ShowBlockPanel(int list_index) {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowBlockPanel");
+  block_list_index_ = list_index;
+  controller_->ShowBlockList(list_index, notify_pump());
+}
+
+void MainPanel::ShowOptionalStockPanel() {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowOptionalStockPanel");
+  SwitchNavigate(2);
+}
+
+void MainPanel::CloseAllPageTags() {
+  controller_->tags().CloseAll();
+  controller_->tags().ClearHistory();
+}
+
+void MainPanel::ActivatePageTag(int type) {
+  controller_->AddNavigationTag(static_cast<uint16_t>(type), 0);
+}
+
+namespace {
+
+void BringMainWindowForward(DuiLib::CPaintManagerUI* pm) {
+  if (HWND hwnd = pm ? pm->GetPaintWindow() : nullptr)
+    ::SendMessageW(hwnd, MainPanel::kShowMainWindowMessage, 0, 0);
+}
+
+}  // namespace
+
+bool MainPanel::ShowSingleStockForMiniFrame(int16_t market,
+                                            const std::wstring& code,
+                                            const std::wstring& name,
+                                            int entry_id) {
+  fw::log::LogInfo(L"MainPanel::ShowSingleStockForMiniFrame setcode[%d], code[%s].", market,
+                   code.c_str());
+  BringMainWindowForward(paint_manager());
+  return controller_->PostShowSingleStock(market, code, name, entry_id, notify_pump(), 0, {});
+}
+
+bool MainPanel::ShowBlockStockForMiniFrame(const std::wstring& code,
+                                           const std::wstring& name,
+                                           int entry_id) {
+  fw::log::LogInfo(L"MainPanel::ShowBlockStockForMiniFrame code[%s].", code.c_str());
+  BringMainWindowForward(paint_manager());
+  return controller_->PostShowBlockStock(8, code, name, entry_id, notify_pump(), {});
+}
+
+bool MainPanel::ShowIndexStockForMiniFrame(int16_t market,
+                                           const std::wstring& code,
+                                           const std::wstring& name,
+                                           int entry_id) {
+  fw::log::LogInfo(L"MainPanel::ShowIndexStockForMiniFrame code[%s].", code.c_str());
+  BringMainWindowForward(paint_manager());
+  return controller_->ShowIndexStock(market, code, name, entry_id, notify_pump(), {});
 }
 
 int MainPanel::UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo> entry) {

@@ -110,6 +110,36 @@ class MainPanel : public duilib_base::PanelBase,
   // The entry record kept under |id|, or null.
   std::shared_ptr<SingleDetailPanelEnterInfo> DetailEnterInfo(int id) const;
 
+  // ---- Page requests ----
+  void OpenSecurity(int16_t market,
+                    const std::wstring& code,
+                    const std::wstring& name,
+                    int entry_id) override;
+  void OpenStock(int16_t market,
+                 const std::wstring& code,
+                 const std::wstring& name,
+                 int entry_id) override;
+  void ShowBlockPanel(int list_index) override;
+  void ShowOptionalStockPanel() override;
+  // Every page tag but the watchlist's closes (the watchlist tag is told to
+  // activate); the visit history is cleared.
+  void CloseAllPageTags() override;
+  void ActivatePageTag(int type) override;
+  // Message 1129 (bring the main window forward) to the main window, then
+  // the detail page with no indicators; the last detail kind stays.
+  bool ShowSingleStockForMiniFrame(int16_t market,
+                                   const std::wstring& code,
+                                   const std::wstring& name,
+                                   int entry_id) override;
+  bool ShowBlockStockForMiniFrame(const std::wstring& code,
+                                  const std::wstring& name,
+                                  int entry_id) override;
+  bool ShowIndexStockForMiniFrame(int16_t market,
+                                  const std::wstring& code,
+                                  const std::wstring& name,
+                                  int entry_id) override;
+  static constexpr unsigned kShowMainWindowMessage = WM_USER + 105;
+
   // Posts a command notification that carries |cmd|.
   void PostCommand(PanelCommand cmd);
 

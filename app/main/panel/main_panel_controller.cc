@@ -3,8 +3,12 @@
 #include "app/main/panel/hs_list_page.h"
 
 #include "app/panels/market/market_hushen_panels.h"
-
+#include "app/store/cptdb_engine.h"
+#include "base/app_loops.h"
 #include "base/log.h"
+#include "base/message_loop.h"
+#include "base/miscutil_text.h"
+#include "datacenter/market_store_iface.h"
 
 namespace mainpanel {
 namespace {
@@ -223,12 +227,7 @@ bool MainPanelController::ShowDetail(int kind,
     if (owner_)
       owner_->OnNavigateTabActive(0);
   }
-  if (last_detail_kind_ != -1 && last_detail_kind_ != kind) {
-    auto prev = details_.find(last_detail_kind_);
-    if (prev != details_.end())
-      prev->second->SetVisible(false);
-  }
-  panel->SetVisible(true);
+  BindDetailPanel(kind, panel, market, code, 0);
   panel->Show(market, code, name);
   detail_tab_->SelectItem(panel);
   pagetag::PageTagInfo info;
@@ -274,6 +273,235 @@ void MainPanelController::OnTagDeactivate(const pagetag::PageTagInfo& info) {
   auto it = details_.find(kind);
   if (it != details_.end())
     it->second->SetVisible(false);
+}
+
+// ---- Page requests of the main panel ----
+
+namespace {
+
+// The outcome of a detail request (scripted runs wait for it).
+bool LogDetailSwitch(const wchar_t* kind,
+                     int market,
+                     const std::wstring& code,
+                     int entry_id,
+                     bool shown) {
+  fw::log::LogInfoForce(L"[MainPanel] detail switch %s market[%d] code[%s] entry[%d] %s", kind,
+                        market, code.c_str(), entry_id, shown ? L"shown" : L"failed");
+  return shown;
+}
+
+}  // namespace
+
+bool IsSingleStockType(int type) {
+  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
+}
+
+bool IsIndexType(int type) {
+  return type == 1 || type == 6;
+}
+
+SecurityLookup MarketStoreLookup() {
+  return [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+    data_center::IMarketStore* store = data_center::MarketStore();
+    if (market < 0 || code.empty() || !store)
+      return std::nullopt;
+    const std::string narrow = miscutil::WideToAnsi(code.c_str());
+    data_center::MarketCodeInfo info;
+    if (!store->GetMarketCodeInfo(static_cast<int16_t>(market), narrow, &info))
+      return std::nullopt;
+    ListedSecurity listed;
+    listed.type = info.securityType;
+    data_center::KeySearchStockInfo entry;
+    if (data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
+        engine && engine->GetMarketCodeInfo(static_cast<int16_t>(market), narrow, &entry))
+      listed.name = miscutil::AnsiToWide(entry.name.c_str());
+    return listed;
+  };
+}
+
+std::wstring MainPanelController::StoreName(int market, const std::wstring& code) const {
+  const SecurityLookup& lookup = securities_ ? securities_ : MarketStoreLookup();
+  std::optional<ListedSecurity> listed = lookup ? lookup(market, code) : std::nullopt;
+  return listed ? listed->name : std::wstring();
+}
+
+bool MainPanelController::ShowSingleStock(int market,
+                                          const std::wstring& code,
+                                          const std::wstring& name,
+                                          int entry_id,
+                                          DuiLib::CNotifyPump* pump,
+                                          int /*option*/,
+                                          const global::ZBConfigs& /*indicators*/) {
+  const SecurityLookup lookup = securities_ ? securities_ : MarketStoreLookup();
+  std::optional<ListedSecurity> listed =
+      (market & 0x8000) || code.empty() ? std::nullopt : lookup(market, code);
+  if (!listed || !IsSingleStockType(listed->type)) {
+    if (warning_box_)
+      warning_box_(kLoadingTip);
+    return LogDetailSwitch(L"stock", market, code, entry_id, false);
+  }
+  if (pump)
+    pump_ = pump;
+  // The store's name always replaces the given one.
+  return LogDetailSwitch(L"stock", market, code, entry_id,
+                         ShowDetail(1, market, code, listed->name.empty() ? name : listed->name));
+}
+
+bool MainPanelController::ShowBlockStock(int market,
+                                         const std::wstring& code,
+                                         const std::wstring& name,
+                                         int entry_id,
+                                         DuiLib::CNotifyPump* pump,
+                                         const global::ZBConfigs& /*indicators*/) {
+  if (pump)
+    pump_ = pump;
+  return LogDetailSwitch(
+      L"block", market, code, entry_id,
+      ShowDetail(2, market, code, name.empty() ? StoreName(market, code) : name));
+}
+
+bool MainPanelController::ShowIndexStock(int market,
+                                         const std::wstring& code,
+                                         const std::wstring& name,
+                                         int entry_id,
+                                         DuiLib::CNotifyPump* pump,
+                                         const global::ZBConfigs& /*indicators*/) {
+  if (pump)
+    pump_ = pump;
+  return LogDetailSwitch(
+      L"index", market, code, entry_id,
+      ShowDetail(3, market, code, name.empty() ? StoreName(market, code) : name));
+}
+
+bool MainPanelController::PostOrRun(async_task::CancelableTask* task) {
+  async_task::MessageLoop* loop = async_task::MessageLoop::current();
+  if (data_center::AppLoops::HasUiLoop() && data_center::AppLoops::OnUiThread() && loop) {
+    loop->PostTask(task);
+    return true;
+  }
+  // No UI loop runs: now, the controller being alive.
+  task->Run();
+  delete task;
+  return true;
+}
+
+bool MainPanelController::PostShowSingleStock(int market,
+                                              const std::wstring& code,
+                                              const std::wstring& name,
+                                              int entry_id,
+                                              DuiLib::CNotifyPump* pump,
+                                              int option,
+                                              const global::ZBConfigs& indicators) {
+  PostOrRun(tasks_.NewRunnableMethod(&MainPanelController::ShowSingleStock, market, code, name,
+                                     entry_id, pump, option, indicators));
+  return true;
+}
+
+bool MainPanelController::PostShowBlockStock(int /*market*/,
+                                             const std::wstring& code,
+                                             const std::wstring& name,
+                                             int entry_id,
+                                             DuiLib::CNotifyPump* pump,
+                                             const global::ZBConfigs& indicators) {
+  PostOrRun(tasks_.NewRunnableMethod(&MainPanelController::ShowBlockStock, 8, code, name, entry_id,
+                                     pump, indicators));
+  return true;
+}
+
+void MainPanelController::OpenSingleStockByType(int market,
+                                                const std::wstring& code,
+                                                const std::wstring& name,
+                                                int entry_id) {
+  const SecurityLookup lookup = securities_ ? securities_ : MarketStoreLookup();
+  std::optional<ListedSecurity> listed = lookup(market, code);
+  global::IPageTagHandler* handler = page_handler_ ? page_handler_ : global::MainPanelPageHandler();
+  if (!listed || !handler || !IsSingleStockType(listed->type))
+    return;
+  handler->ShowSingleStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+}
+
+void MainPanelController::OpenStockByType(int market,
+                                          const std::wstring& code,
+                                          const std::wstring& name,
+                                          int entry_id) {
+  const SecurityLookup lookup = securities_ ? securities_ : MarketStoreLookup();
+  std::optional<ListedSecurity> listed = lookup(market, code);
+  global::IPageTagHandler* handler = page_handler_ ? page_handler_ : global::MainPanelPageHandler();
+  if (!listed || !handler)
+    return;
+  if (IsSingleStockType(listed->type))
+    handler->ShowSingleStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+  else if (IsIndexType(listed->type))
+    handler->ShowIndexStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+}
+
+void MainPanelController::OpenStock(int market,
+                                    const std::wstring& code,
+                                    const std::wstring& name,
+                                    int entry_id) {
+  PostOrRun(tasks_.NewRunnableMethod(&MainPanelController::OpenSingleStockByType, market, code,
+                                     name, entry_id));
+}
+
+void MainPanelController::OpenSecurity(int market,
+                                       const std::wstring& code,
+                                       const std::wstring& name,
+                                       int entry_id) {
+  PostOrRun(tasks_.NewRunnableMethod(&MainPanelController::OpenStockByType, market, code, name,
+                                     entry_id));
+}
+
+void MainPanelController::BindDetailPanel(int kind,
+                                          DetailPlaceholderPanel* panel,
+                                          int market,
+                                          const std::wstring& code,
+                                          int /*entry_id*/) {
+  if (!panel)
+    return;
+  details_[kind] = panel;
+  (void)market;
+  (void)code;
+  if (last_detail_kind_ != -1 && last_detail_kind_ != kind) {
+    auto prev = details_.find(last_detail_kind_);
+    if (prev != details_.end() && prev->second != panel)
+      prev->second->SetVisible(false);
+  }
+  panel->SetVisible(true);
+}
+
+DetailPlaceholderPanel* MainPanelController::DetailPanel(int kind) const {
+  auto it = details_.find(kind);
+  return it == details_.end() ? nullptr : it->second;
+}
+
+void MainPanelController::GoBack() {
+  if (tags_.IsCurrentDetail()) {
+    DetailPlaceholderPanel* shown = nullptr;
+    for (const auto& [kind, panel] : details_) {
+      if (panel->IsVisible()) {
+        shown = panel;
+        break;
+      }
+    }
+    if (!shown || shown->HandleBack())
+      return;
+  }
+  tags_.ActivatePrevious();
+}
+
+void MainPanelController::SendPageUp(HWND hwnd) {
+  ::PostMessage(hwnd, WM_KEYDOWN, VK_PRIOR, 0);
+  ::PostMessage(hwnd, WM_KEYUP, VK_PRIOR, 0);
+}
+
+void MainPanelController::SendPageDown(HWND hwnd) {
+  ::PostMessage(hwnd, WM_KEYDOWN, VK_NEXT, 0);
+  ::PostMessage(hwnd, WM_KEYUP, VK_NEXT, 0);
+}
+
+void MainPanelController::ForwardDpiChange(int kind, int dpi) {
+  if (DetailPlaceholderPanel* panel = DetailPanel(kind))
+    panel->OnDpiChange(dpi);
 }
 
 }  // namespace mainpanel

@@ -327,5 +327,39 @@ TEST_F(MainPanelTest, UserIconGoesToTheHeadIcon) {
   EXPECT_EQ(icon->GetPicture(), fallback);
 }
 
+// The page requests of other windows reach the controller; the mini-window
+// forms leave the last detail kind; closing all tags keeps the home and
+// watchlist tags.
+TEST_F(MainPanelTest, PageRequestsReachTheController) {
+  panel_->controller()->SetSecurityLookup(
+      [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+        if (market == 1 && code == L"600000")
+          return ListedSecurity{2, L"浦发银行"};
+        if (market == 8 && code == L"BK0001")
+          return ListedSecurity{22, L"银行"};
+        return std::nullopt;
+      });
+  EXPECT_TRUE(panel_->ShowSingleStock(1, L"600000", L"given", 0, 0, 18, {}));
+  EXPECT_EQ(panel_->last_detail_kind(), 1);
+  EXPECT_EQ(panel_->controller()->ShownDetail(1)->name, L"浦发银行");
+  EXPECT_TRUE(panel_->ShowBlockStock(L"BK0001", L"", 0, 0, 18, {}));
+  EXPECT_EQ(panel_->last_detail_kind(), 256);
+  EXPECT_EQ(panel_->controller()->ShownDetail(2)->market, 8);
+  EXPECT_EQ(panel_->controller()->ShownDetail(2)->name, L"银行");
+  EXPECT_TRUE(panel_->ShowSingleStockForMiniFrame(1, L"600000", L"", 0));
+  EXPECT_EQ(panel_->last_detail_kind(), 256);
+  panel_->ShowBlockPanel(2);
+  EXPECT_EQ(panel_->block_list_index(), 2);
+  panel_->ShowOptionalStockPanel();
+  EXPECT_EQ(panel_->action_log().back(), L"navigate 2");
+  panel_->SwitchNavigate(43);
+  pm_.ProcessAsyncNotify();
+  ASSERT_GT(panel_->tag_strip()->Count(), 3);
+  panel_->CloseAllPageTags();
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->tag_strip()->Count(), 2);
+  EXPECT_TRUE(panel_->controller()->tags().history().empty());
+}
+
 }  // namespace
 }  // namespace mainpanel
