@@ -13,14 +13,15 @@
 namespace mainpanel {
 namespace {
 
-const wchar_t* DetailClass(int kind) {
+// The page's title by detail kind.
+const wchar_t* DetailTitle(int kind) {
   switch (kind) {
     case 1:
-      return L"SingleStockPanel";
+      return L"个股详情";
     case 2:
-      return L"BlockStockPanel";
+      return L"板块详情";
     default:
-      return L"IndexStockPanel";
+      return L"指数详情";
   }
 }
 
@@ -41,9 +42,9 @@ bool DetailPlaceholderPanel::Create(DuiLib::CContainerUI* parent) {
 void DetailPlaceholderPanel::Show(int market, const std::wstring& code, const std::wstring& name) {
   shown_ = ShownSecurity{market, code, name};
   if (auto* label = FindSubControl(L"detail_text")) {
-    label->SetText(
-        (std::wstring(DetailClass(kind_)) + L"：此处将显示 " + name + L"（" + code + L"）的详情")
-            .c_str());
+    label->SetText((L"「" + std::wstring(DetailTitle(kind_)) + L"」：此处将显示 " + name + L"（" +
+                    code + L"）的详情")
+                       .c_str());
   }
 }
 
