@@ -1,17 +1,24 @@
 #include "app/main/panel/main_panel.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
+#include "app/main/frame/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
+#include "base/miscutil_text.h"
+#include "constants/startup_date.h"
 #include "datacenter/data_center_signals.h"
 #include "edition/edition.h"
+#include "platform/duikit/dialog_builder.h"
 #include "platform/duikit/dpi.h"
+#include "platform/sysapi/format.h"
 
 namespace mainpanel {
 namespace {
@@ -130,6 +137,8 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServic
 }
 
 MainPanel::~MainPanel() {
+  if (paint_manager())
+    paint_manager()->KillTimer(this, kOnlineTimerId);
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
   if (global::MainPanelPageHandler() == this)
     global::SetMainPanelPageHandler(nullptr);
@@ -187,6 +196,17 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   controller_->SetDetailPanelMaker(ChartStandInMaker());
   SwitchNavigate(1);
   ResizePageTagBar();
+  // The connection status opens the quote-line switch; the online report
+  // goes at once and every five minutes; the trading days are asked once.
+  if (DuiLib::CControlUI* c = FindSubControl(L"connect_status_container"))
+    c->OnNotify += DuiLib::MakeDelegate(this, &MainPanel::OnConnectStatusNotify);
+  else
+    fw::log::LogInfo(
+        L"[MainPanelController] 有这种可能没有找到 simple_net_connect_status_container_?");
+  if (paint_manager())
+    paint_manager()->SetTimer(this, kOnlineTimerId, kOnlinePeriodMs);
+  ReportOnline();
+  RequestTradeDates();
   return FindSubControl(L"simple_dapan_zhishu_layout") != nullptr;
 }
 
@@ -290,14 +310,89 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
     case MapAction::kNavMenu: {
       const wchar_t* layout = NavMenuLayout(e.arg);
       action_log_.push_back(std::wstring(L"menu ") + (layout ? layout : L""));
+      if (layout && msg.pSender) {
+        // Centred under the button is the menu's own placing; it opens at
+        // the button's left edge.
+        const RECT rc = msg.pSender->GetPos();
+        OpenPanelMenu(layout, POINT{rc.left, rc.bottom});
+      }
       return;
     }
+    case MapAction::kMoreMenu: {
+      action_log_.push_back(L"menu menu_layout/hideItems_menu.xml");
+      if (msg.pSender) {
+        const RECT rc = msg.pSender->GetPos();
+        OpenPanelMenu(L"menu_layout/hideItems_menu.xml", POINT{rc.left - 35, rc.bottom - 3});
+      }
+      return;
+    }
+    case MapAction::kSimTrade:
+      LogNotAvailable(L"the simulated-trading account and trading client are", name);
+      return;
+    case MapAction::kCustomerService:
+      LogNotAvailable(L"the customer-service window is", name);
+      return;
+    case MapAction::kOpenAccount:
+      LogNotAvailable(L"the account-opening window is", name);
+      return;
     case MapAction::kNothing:
       return;
     default:
       action_log_.push_back(L"action " + std::to_wstring(static_cast<int>(e.action)) + L" " + name);
       return;
   }
+}
+
+// ---- Menus and windows of the title bar ----
+
+namespace {
+
+// A menu of the main panel: its item clicks reach the panel's message map
+// as "itemclick" with the clicked element as sender.
+class CPanelMenu : public DuiLib::CMenuWnd {
+ public:
+  CPanelMenu(DuiLib::CPaintManagerUI* main, std::wstring virtual_wnd)
+      : main_(main), virtual_wnd_(std::move(virtual_wnd)) {}
+  void Notify(DuiLib::TNotifyUI& msg) override {
+    if (msg.sType != DUI_MSGTYPE_ITEMCLICK || !main_)
+      return;
+    DuiLib::TNotifyUI out;
+    out.sType = DUI_MSGTYPE_ITEMCLICK;
+    out.pSender = msg.pSender;
+    out.sVirtualWnd = virtual_wnd_.c_str();
+    main_->SendNotify(out);
+  }
+
+ private:
+  DuiLib::CPaintManagerUI* main_;
+  std::wstring virtual_wnd_;
+};
+
+}  // namespace
+
+bool MainPanel::OpenPanelMenu(const wchar_t* layout, POINT at) {
+  // A layout the skin does not carry says so instead of opening nothing.
+  DuiLib::CDialogBuilder probe;
+  DuiLib::CControlUI* root = probe.Create(layout);
+  if (!root) {
+    fw::log::LogInfo(L"[MainPanel] menu %s is not available in the skin.", layout);
+    action_log_.push_back(std::wstring(L"menu not available ") + layout);
+    return false;
+  }
+  delete root;
+  HWND hwnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
+  if (!hwnd)
+    return false;
+  ::ClientToScreen(hwnd, &at);
+  auto* menu = new CPanelMenu(paint_manager(), panel_name().str());
+  menu->Init(nullptr, layout, at, paint_manager(), nullptr,
+             DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+  return true;
+}
+
+void MainPanel::LogNotAvailable(const wchar_t* what, const std::wstring& name) {
+  fw::log::LogInfo(L"[MainPanel] %s: %s not available.", name.c_str(), what);
+  action_log_.push_back(L"not available " + name);
 }
 
 void MainPanel::OnTitleBarClick(const std::wstring& name) {
@@ -852,6 +947,64 @@ int MainPanel::UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanel
 std::shared_ptr<SingleDetailPanelEnterInfo> MainPanel::DetailEnterInfo(int id) const {
   auto it = enter_infos_.find(id);
   return it == enter_infos_.end() ? nullptr : it->second;
+}
+
+// ---- Account and service answers, the online report ----
+
+void MainPanel::OnLoginState(int state, const std::wstring& label) {
+  if (state == 5) {
+    if (auto* c = FindSubControl(L"login_guest_Opt"))
+      c->SetVisible(false);
+    if (auto* c = FindSubControl(L"register_guest_Opt"))
+      c->SetVisible(false);
+    if (auto* c = FindSubControl(L"login_user_Opt")) {
+      c->SetVisible(true);
+      c->SetText(label.c_str());
+    }
+  }
+  // The embedded browser keeps no cookie store of its own here.
+  fw::log::LogInfo(L"[MainPanel] login state %d: deleting the browser cookies is not available.",
+                   state);
+}
+
+bool MainPanel::OnConnectStatusNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || msg->sType != L"click")
+    return true;
+  fw::log::LogInfo(L"[MainPanel] the quote-line switch window is not available.");
+  action_log_.push_back(L"not available hq_line_switch");
+  return true;
+}
+
+void MainPanel::RequestTradeDates() {
+  // The web API has no trading-day list request yet: the date controls
+  // keep the days the quote data brings.
+  fw::log::LogInfo(L"[MainPanel] the trading-day list request is not available.");
+}
+
+void MainPanel::OnTradeDates(bool success, int64_t request_id, const std::vector<int32_t>& dates) {
+  std::optional<std::vector<int32_t>> keep =
+      OnTradeDatesAnswer(trade_dates_, request_id, success, dates, StartupDate.load());
+  if (keep)
+    DateListCache::GetInstance()->SetTradeDates(*keep);
+}
+
+void MainPanel::ReportOnline() {
+  const std::string id = miscutil::WideToUtf8(miscutil::NewGuidString().c_str());
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string time =
+      sysapi::FormatA("%d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  services_->ReportUsageEvent(OnlineEventText(id, time));
+  action_log_.push_back(L"online");
+}
+
+void MainPanel::DoEvent(DuiLib::TEventUI& event) {
+  PanelBase::DoEvent(event);
+  if (event.Type == DuiLib::UIEVENT_TIMER && event.wParam == kOnlineTimerId)
+    ReportOnline();
 }
 
 }  // namespace mainpanel

@@ -23,6 +23,7 @@
 #include "app/main/panel/main_panel_tables.h"
 #include "app/main/panel/page_tag.h"
 #include "app/main/panel/panel_commands.h"
+#include "app/main/panel/panel_flows.h"
 #include "datacenter/structs.h"
 
 namespace DuiLib {
@@ -140,6 +141,26 @@ class MainPanel : public duilib_base::PanelBase,
                                   int entry_id) override;
   static constexpr unsigned kShowMainWindowMessage = WM_USER + 105;
 
+  // ---- Account and service answers, the online report ----
+  // The login state (5: a registered account is signed in, |label| its
+  // account label): the user area shows the account instead of the guest
+  // buttons.
+  void OnLoginState(int state, const std::wstring& label);
+  // The connection status's notifications; a click opens the quote-line
+  // switch window. Always true.
+  bool OnConnectStatusNotify(void* param);
+  // The trading-day list: asked once per initialisation; the answer of the
+  // last request (without a last date after the start-up date) goes to the
+  // date controls' cache.
+  void RequestTradeDates();
+  void OnTradeDates(bool success, int64_t request_id, const std::vector<int32_t>& dates);
+  int64_t trade_date_request() const { return trade_dates_.id(); }
+  // The "online" usage event: at Init and every 300 s on timer 78219.
+  void ReportOnline();
+  void DoEvent(DuiLib::TEventUI& event) override;
+  static constexpr UINT kOnlineTimerId = 78219;
+  static constexpr UINT kOnlinePeriodMs = 300000;
+
   // Posts a command notification that carries |cmd|.
   void PostCommand(PanelCommand cmd);
 
@@ -169,6 +190,11 @@ class MainPanel : public duilib_base::PanelBase,
   // A tag's close box was released: the tag's item closes it.
   bool OnTagClose(void* tab);
   void LogNavigationButtons();
+  // Opens the menu |layout| at |at| (client coordinates); its item clicks
+  // come back as "itemclick". False (logged) when the skin has no such
+  // layout.
+  bool OpenPanelMenu(const wchar_t* layout, POINT at);
+  void LogNotAvailable(const wchar_t* what, const std::wstring& name);
 
   // Declared first so that it goes last: services_ may point at it.
   std::unique_ptr<ICommandServices> owned_services_;
@@ -185,6 +211,7 @@ class MainPanel : public duilib_base::PanelBase,
   RECT logged_nav_bar_{};  // screen rectangle of the bar last logged
   std::vector<std::wstring> action_log_;
   std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
+  RequestSlot trade_dates_;
 
   DUI_DECLARE_MESSAGE_MAP()
 };
