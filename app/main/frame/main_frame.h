@@ -28,6 +28,7 @@
 #include "app/grid/shortcut_handler.h"
 #include "app/main/frame/main_wnd_destroy_handler.h"
 #include "base/sigslot.h"
+#include "datacenter/structs.h"
 
 // Push receivers, registered with the message centre.
 class IPushMsgUI {
@@ -129,6 +130,12 @@ class MainFrame : public duilib_base::FrameBase,
   bool OnShortCut(int id, bool released, const shortcut_rel::ShortCutKey& key) override;
   // The token-expired slot of the common web-API hub.
   void OnTokenExpired();
+  // The quote server's trading-date announcement: a day later than the
+  // last known trading day joins the trading-day list. Both slots are
+  // connected from construction to destruction.
+  void OnTradeDateAnswer(const data_center::structs::RegCPTMin_ans& answer,
+                         const data_center::structs::RegCPTMin_req& request,
+                         const data_center::structs::ResultMsg& result);
 
   // Tray flashing (nothing in the window starts it; the owner of new
   // messages may).
