@@ -40,6 +40,10 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // The keyboard wizard, its search bound to the market store's key-search
   // lists and its sign-in signal to LoginStateSignal.
   std::unique_ptr<IKeyboardSearchWindow> CreateKeyboardSearch(HWND owner) override;
+  // The shortcut manager: the main window takes ids 1 (boss key) and 21,
+  // and the system-wide hot keys are registered for it.
+  void RegisterShortcuts(HWND hwnd, MainFrame* frame) override;
+  void UnregisterShortcuts(MainFrame* frame) override;
 };
 
 // Chooses the window backend of the UI thread before any window or message

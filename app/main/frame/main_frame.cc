@@ -520,8 +520,9 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
         ShowKeyboardSearch();
       break;
     case WM_SYSKEYDOWN:
-      // The boss key while the window has the keyboard: the shortcut
-      // manager's system-wide hot key is not registered in this build.
+      // The boss key while the window has the keyboard, for a session where
+      // the shortcut manager could not register the system-wide hot key
+      // (a registered one is grabbed before any window sees it).
       // Alt is the message's context code (bit 29).
       if (wParam == 'Z' && (lParam & (1 << 29)) != 0 && ::GetKeyState(VK_CONTROL) >= 0 &&
           ::GetKeyState(VK_SHIFT) >= 0) {

@@ -4,7 +4,7 @@
 // Stand-ins of the neighbours the backbone starts and stops before they are
 // built: the login-state signal and user store, the start-up login window,
 // the quote-server manager, the message centre, the watchlist centre, the
-// push service and the shortcut manager. Each has only the surface the
+// push service. Each has only the surface the
 // backbone calls and is replaced by its own module.
 // Nothing here shows a window (the login stand-in accepts at once); the
 // main window is the real one (app/main/frame), bound to these stand-ins
@@ -12,8 +12,8 @@
 //
 // Threads: UI thread only, unless a method says otherwise.
 // Ownership: the singletons are lazy pointers created on first use on the
-// UI thread; ProxyAndServerManager and ShortcutMgr are destroyed by the
-// shutdown (their pointers cleared).
+// UI thread; ProxyAndServerManager is destroyed by the shutdown (its
+// pointer cleared).
 //
 // For shutdown tests a stand-in can be made to hang: VSKA_STANDIN_HANG set
 // to "proxy" makes ProxyAndServerManager's save of the chosen servers block.
@@ -90,30 +90,7 @@ class PushService {
   void UnInit();
 };
 
-// Keeps the handlers registered for shortcut ids. The stand-in reads no
-// key assignments and dispatches no keys: registering says once that
-// shortcut keys are not available yet.
-class ShortcutMgr {
- public:
-  static ShortcutMgr* GetInstance();
-  static void DestroyInstance();
-  void LoadShortcut();
-  int shortcut_count() const { return count_; }
-  // |window| null: the shortcut applies to any window. A handler is kept
-  // once per id.
-  void RegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler, HWND window);
-  void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler);
-  size_t handler_count() const { return bindings_.size(); }
-
- private:
-  struct Binding {
-    int id;
-    shortcut_rel::IShortCutHandler* handler;  // Not owned.
-    HWND window;
-  };
-  int count_ = 0;
-  bool told_unavailable_ = false;
-  std::vector<Binding> bindings_;
-};
+// The shortcut manager is app/main/shortcut_mgr.h.
+#include "app/main/shortcut_mgr.h"
 
 #endif  // APP_MAIN_STANDINS_SHELL_STANDINS_H_
