@@ -247,20 +247,20 @@ void ShortcutMgr::RegisterGlobalHotKeys(HWND window) {
         continue;
       if (desktop::RegisterHotKey(window, id, b.modifiers, b.vk)) {
         b.hotkey_id = id;
-        continue;
+      } else {
+        const DWORD error = desktop::HotKeyLastError();
+        b.hotkey_id = error == desktop::kErrorHotkeyAlreadyRegistered
+                          ? 0
+                          : static_cast<uint32_t>(RegisterHotKeyWithAtom(window, b.modifiers, b));
       }
-      const DWORD error = desktop::HotKeyLastError();
-      b.hotkey_id = error == desktop::kErrorHotkeyAlreadyRegistered
-                        ? 0
-                        : static_cast<uint32_t>(RegisterHotKeyWithAtom(window, b.modifiers, b));
       if (b.hotkey_id == 0)
         fw::log::LogInfoForce(
             L"[ShortcutMgr][RegisterShortcut]RegisterHotKey failed, rawstring:%s, modifiers:%d, "
             L"vkkey:%d",
             b.text.c_str(), static_cast<int>(b.modifiers), static_cast<int>(b.vk));
       else
-        fw::log::LogInfo(L"[ShortcutMgr] hot key id %d registered for shortcut %d",
-                         static_cast<int>(b.hotkey_id), id);
+        fw::log::LogInfoForce(L"[ShortcutMgr] hot key id %d registered for shortcut %d",
+                              static_cast<int>(b.hotkey_id), id);
     }
   }
 }

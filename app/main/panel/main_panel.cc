@@ -7,6 +7,7 @@
 #include "app/controls/layout_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
+#include "app/grid/grid_services.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/web_rules.h"
@@ -139,6 +140,10 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServic
 MainPanel::~MainPanel() {
   if (paint_manager())
     paint_manager()->KillTimer(this, kOnlineTimerId);
+  if (shortcuts_registered_) {
+    for (int id : kShortcutIds)
+      grid::GridShellServices().UnRegisterShortcutHandler(id, &shortcut_bridge_);
+  }
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
   if (global::MainPanelPageHandler() == this)
     global::SetMainPanelPageHandler(nullptr);
@@ -207,6 +212,9 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     paint_manager()->SetTimer(this, kOnlineTimerId, kOnlinePeriodMs);
   ReportOnline();
   RequestTradeDates();
+  for (int id : kShortcutIds)
+    grid::GridShellServices().RegisterShortcutHandler(id, &shortcut_bridge_, nullptr);
+  shortcuts_registered_ = true;
   return FindSubControl(L"simple_dapan_zhishu_layout") != nullptr;
 }
 

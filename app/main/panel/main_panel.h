@@ -19,6 +19,7 @@
 #include "app/duilib_base/frame_services.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/grid/shortcut_handler.h"
 #include "app/main/panel/main_panel_controller.h"
 #include "app/main/panel/main_panel_tables.h"
 #include "app/main/panel/page_tag.h"
@@ -159,6 +160,8 @@ class MainPanel : public duilib_base::PanelBase,
   void ReportOnline();
   void DoEvent(DuiLib::TEventUI& event) override;
   static constexpr UINT kOnlineTimerId = 78219;
+  // The shortcut ids the panel takes from the shortcut manager.
+  static constexpr int kShortcutIds[] = {8, 5, 6, 19, 3, 30};
   static constexpr UINT kOnlinePeriodMs = 300000;
 
   // Posts a command notification that carries |cmd|.
@@ -212,6 +215,19 @@ class MainPanel : public duilib_base::PanelBase,
   std::vector<std::wstring> action_log_;
   std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
   RequestSlot trade_dates_;
+  // Hands the shortcut manager's calls to OnShortCut.
+  class ShortcutBridge : public shortcut_rel::IShortCutHandler {
+   public:
+    explicit ShortcutBridge(MainPanel* panel) : panel_(panel) {}
+    bool OnShortCut(int id, bool key_up, const shortcut_rel::ShortCutKey&) override {
+      return panel_->OnShortCut(id, key_up);
+    }
+
+   private:
+    MainPanel* panel_;
+  };
+  ShortcutBridge shortcut_bridge_{this};
+  bool shortcuts_registered_ = false;
 
   DUI_DECLARE_MESSAGE_MAP()
 };
