@@ -895,6 +895,55 @@ void MainPanel::ShowOptionalStockPanel() {
   SwitchNavigate(2);
 }
 
+void MainPanel::ShowGlobalPanel(int sub_page) {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowAgrdPanel");
+  controller_->ShowGlobalSubPage(sub_page, notify_pump());
+}
+
+void MainPanel::ShowFundTrackPanel() {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowFundTrackPanel");
+  controller_->ShowMainForcePage(notify_pump());
+}
+
+void MainPanel::ShowStockWatchingPanel() {
+  SwitchNavigate(38);
+}
+
+void MainPanel::ShowShareholdersMonitoringPanel() {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowShareholdersMonitoringPanel");
+  controller_->ShowShareholderMonitorPage(notify_pump());
+}
+
+void MainPanel::ShowExecsPanel() {
+  controller_->ShowExecsPage(notify_pump());
+}
+
+void MainPanel::ShowPrivateEquityConcern(int value) {
+  controller_->ShowSmHeroPage(value, notify_pump());
+}
+
+void MainPanel::ShowForeignPanel() {
+  controller_->ShowForeignPage(notify_pump());
+}
+
+void MainPanel::ShowStockPickVisualPanel(const std::vector<std::wstring>& codes,
+                                         const std::wstring& text) {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowOptionalStockPanel");
+  controller_->ShowVisualPickPage(codes, text, notify_pump());
+}
+
+void MainPanel::ShowMessageCentre() {
+  if (!paint_manager())
+    return;
+  if (HWND hwnd = paint_manager()->GetPaintWindow())
+    ::PostMessageW(hwnd, kMessageCentreMessage, 0, 0);
+  SwitchNavigate(37);
+}
+
+DuiLib::CControlUI* MainPanel::GetMessageCentrePanel() {
+  return controller_->factory().FindPanel(37);
+}
+
 void MainPanel::CloseAllPageTags() {
   controller_->tags().CloseAll();
   controller_->tags().ClearHistory();

@@ -141,6 +141,19 @@ class MainPanel : public duilib_base::PanelBase,
                                   const std::wstring& name,
                                   int entry_id) override;
   static constexpr unsigned kShowMainWindowMessage = WM_USER + 105;
+  // The tool pages of other windows' requests.
+  void ShowGlobalPanel(int sub_page);
+  void ShowFundTrackPanel();
+  void ShowStockWatchingPanel();
+  void ShowShareholdersMonitoringPanel();
+  void ShowExecsPanel();
+  void ShowPrivateEquityConcern(int value);
+  void ShowForeignPanel();
+  void ShowStockPickVisualPanel(const std::vector<std::wstring>& codes, const std::wstring& text);
+  // The message centre: message 1130 to the main window, then page 37.
+  void ShowMessageCentre();
+  DuiLib::CControlUI* GetMessageCentrePanel();
+  static constexpr unsigned kMessageCentreMessage = WM_USER + 106;
 
   // ---- Account and service answers, the online report ----
   // The login state (5: a registered account is signed in, |label| its

@@ -120,7 +120,7 @@ bool MainPanelController::ShowPanel(uint16_t type,
   }
   market_tab_->SelectItem(panel);
   AddNavigationTag(type, item_index);
-  ShowArea(0);
+  ShowTagArea(0);
   return true;
 }
 
@@ -181,7 +181,7 @@ void MainPanelController::OnItemEvent(uint16_t type, int item_index) {
   AddNavigationTag(type, static_cast<uint16_t>(item_index));
 }
 
-void MainPanelController::ShowArea(int page_kind) {
+void MainPanelController::ShowTagArea(int page_kind) {
   if (!area_ || !market_tab_)
     return;
   if (page_kind == 0)
@@ -240,7 +240,7 @@ bool MainPanelController::ShowDetail(int kind,
   info.title = name;
   info.handler = this;
   tags_.AddOrActivate(info);
-  ShowArea(info.kind);
+  ShowTagArea(info.kind);
   last_detail_kind_ = kind;
   return true;
 }
@@ -503,6 +503,84 @@ void MainPanelController::SendPageDown(HWND hwnd) {
 void MainPanelController::ForwardDpiChange(int kind, int dpi) {
   if (DetailPlaceholderPanel* panel = DetailPanel(kind))
     panel->OnDpiChange(dpi);
+}
+
+// ---- Page shortcuts ----
+
+bool MainPanelController::ShowPageAndTell(uint16_t type,
+                                          uint16_t item,
+                                          DuiLib::CNotifyPump* pump,
+                                          const wchar_t* iface,
+                                          const std::function<void(void*)>& tell) {
+  if (!ShowPanel(type, pump, item))
+    return false;
+  if (!iface)
+    return true;
+  DuiLib::CControlUI* panel = factory_.FindPanel(type);
+  void* handler = panel && tell ? panel->GetInterface(iface) : nullptr;
+  if (handler)
+    tell(handler);
+  else
+    fw::log::LogInfo(L"[MainPanelController] page %u: %s is not available.", type, iface);
+  return true;
+}
+
+bool MainPanelController::ShowWatchlistPage(DuiLib::CNotifyPump* pump) {
+  return ShowPanel(2, pump);
+}
+
+bool MainPanelController::ShowMarketSubPage(int sub_page, DuiLib::CNotifyPump* pump) {
+  static bool running = false;
+  if (running)
+    return false;
+  running = true;
+  const bool shown = ShowPageAndTell(
+      3, static_cast<uint16_t>(sub_page), pump, L"IMarketHushenPanelHandler", [&](void* h) {
+        static_cast<IMarketHushenPanelHandler*>(h)->ShowQuoteList(HsQuoteListType(sub_page));
+      });
+  running = false;
+  return shown;
+}
+
+bool MainPanelController::ShowGlobalSubPage(int, DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(14, 0, pump, L"IMarketGlobalPanelHandler", nullptr);
+}
+
+bool MainPanelController::ShowHotBlockSubPage(int sub_page, DuiLib::CNotifyPump* pump) {
+  static bool running = false;
+  if (running)
+    return false;
+  running = true;
+  const bool shown = ShowPageAndTell(34, static_cast<uint16_t>(sub_page), pump,
+                                     L"IMarketHotBlockPanelHandler", nullptr);
+  running = false;
+  return shown;
+}
+
+bool MainPanelController::ShowMainForcePage(DuiLib::CNotifyPump* pump) {
+  return ShowPanel(13, pump);
+}
+
+bool MainPanelController::ShowVisualPickPage(const std::vector<std::wstring>&,
+                                             const std::wstring&,
+                                             DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(65, 0, pump, L"MarketHuShenStockPickVisualPanel", nullptr);
+}
+
+bool MainPanelController::ShowShareholderMonitorPage(DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(53, 0, pump, L"IMarketHushenShareholdersMonitoringPanelHandler", nullptr);
+}
+
+bool MainPanelController::ShowExecsPage(DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(60, 0, pump, L"IMarketHushenExecPanelHandler", nullptr);
+}
+
+bool MainPanelController::ShowSmHeroPage(int, DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(56, 0, pump, L"IMarketHushenSmHeroListPanelHandler", nullptr);
+}
+
+bool MainPanelController::ShowForeignPage(DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(71, 0, pump, L"IMarketHushenForeignPanelHandler", nullptr);
 }
 
 }  // namespace mainpanel

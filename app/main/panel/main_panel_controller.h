@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
@@ -200,6 +201,23 @@ class MainPanelController : public pagetag::ITagPageHandler {
   void SetSecurityLookup(SecurityLookup lookup) { securities_ = std::move(lookup); }
   // The handler the open-by-type calls go to; null: the process-wide one.
   void SetPageHandler(global::IPageTagHandler* handler) { page_handler_ = handler; }
+  // ---- Page shortcuts: the page of the type, then its own handler ----
+  bool ShowWatchlistPage(DuiLib::CNotifyPump* pump);
+  // Ignored while an earlier call is still running (one flag for all
+  // controllers).
+  bool ShowMarketSubPage(int sub_page, DuiLib::CNotifyPump* pump);
+  bool ShowGlobalSubPage(int sub_page, DuiLib::CNotifyPump* pump);
+  // Ignored while an earlier call is still running, as above.
+  bool ShowHotBlockSubPage(int sub_page, DuiLib::CNotifyPump* pump);
+  bool ShowMainForcePage(DuiLib::CNotifyPump* pump);
+  bool ShowVisualPickPage(const std::vector<std::wstring>& codes,
+                          const std::wstring& strategy,
+                          DuiLib::CNotifyPump* pump);
+  bool ShowShareholderMonitorPage(DuiLib::CNotifyPump* pump);
+  bool ShowExecsPage(DuiLib::CNotifyPump* pump);
+  bool ShowSmHeroPage(int value, DuiLib::CNotifyPump* pump);
+  bool ShowForeignPage(DuiLib::CNotifyPump* pump);
+
   // The body of the loading refusal.
   static constexpr const wchar_t* kLoadingTip = L"系统正在加载行情数据，请稍后再试";
 
@@ -219,7 +237,7 @@ class MainPanelController : public pagetag::ITagPageHandler {
   void OnTagDeactivate(const pagetag::PageTagInfo& info) override;
 
  private:
-  void ShowArea(int page_kind);
+  void ShowTagArea(int page_kind);
 
   navigatetab::TextLookup lookup_;
   navigatetab::SecondLevelItems items_;
@@ -237,6 +255,14 @@ class MainPanelController : public pagetag::ITagPageHandler {
   pagetag::GlobalPageTabMgr tags_;
   // ---- Page requests ----
   bool PostOrRun(async_task::CancelableTask* task);
+  // ShowPanel(type, item), then |tell| with the shown panel's interface
+  // |iface|; a page without it (or no |tell|: the page's handler is not
+  // built yet) logs that the step is not available.
+  bool ShowPageAndTell(uint16_t type,
+                       uint16_t item,
+                       DuiLib::CNotifyPump* pump,
+                       const wchar_t* iface,
+                       const std::function<void(void*)>& tell);
   std::wstring StoreName(int market, const std::wstring& code) const;
   SecurityLookup securities_;
   global::IPageTagHandler* page_handler_ = nullptr;  // not owned

@@ -1,5 +1,6 @@
 #include "app/main/panel/main_panel_controller.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -450,6 +451,65 @@ TEST_F(PageRequestTest, DpiAndBindingFollowTheKind) {
   EXPECT_TRUE(ctl_->DetailPanel(2)->IsVisible());
   ASSERT_TRUE(ctl_->ShowBlockStock(8, L"BK0001", L"", 0, &pump_));
   EXPECT_TRUE(ctl_->DetailPanel(2)->IsVisible());
+}
+
+// The page shortcuts open their page type (and list item) with a tag.
+TEST_F(PageRequestTest, PageShortcutsOpenTheirPages) {
+  struct Case {
+    std::function<bool()> call;
+    uint16_t type;
+  } cases[] = {
+      {[&] { return ctl_->ShowWatchlistPage(&pump_); }, 2},
+      {[&] { return ctl_->ShowGlobalSubPage(1, &pump_); }, 14},
+      {[&] { return ctl_->ShowHotBlockSubPage(1, &pump_); }, 34},
+      {[&] { return ctl_->ShowMainForcePage(&pump_); }, 13},
+      {[&] { return ctl_->ShowVisualPickPage({L"600000"}, L"s", &pump_); }, 65},
+      {[&] { return ctl_->ShowShareholderMonitorPage(&pump_); }, 53},
+      {[&] { return ctl_->ShowExecsPage(&pump_); }, 60},
+      {[&] { return ctl_->ShowSmHeroPage(4, &pump_); }, 56},
+      {[&] { return ctl_->ShowForeignPage(&pump_); }, 71},
+      {[&] { return ctl_->ShowMarketSubPage(2, &pump_); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_TRUE(c.call());
+    EXPECT_EQ(ctl_->current_panel_type(), c.type);
+    EXPECT_NE(ctl_->factory().FindPanel(c.type), nullptr);
+    EXPECT_EQ(area_->GetCurSel(), 0);
+  }
+}
+
+// A 沪深 page whose list switch asks for another sub page: that inner call
+// is ignored.
+class ReentrantHsPanel : public duilib_base::PanelBase, public IMarketHushenPanelHandler {
+ public:
+  ReentrantHsPanel(DuiLib::CPaintManagerUI* pm, MainPanelController* ctl)
+      : PanelBase(pm, L"reentrant"), ctl_(ctl) {}
+  void ShowQuoteList(int type) override {
+    lists.push_back(type);
+    inner = ctl_->ShowMarketSubPage(4, nullptr);
+  }
+  LPVOID GetInterface(LPCTSTR name) override {
+    if (std::wstring(name) == L"IMarketHushenPanelHandler")
+      return static_cast<IMarketHushenPanelHandler*>(this);
+    return PanelBase::GetInterface(name);
+  }
+  std::vector<int> lists;
+  bool inner = true;
+
+ private:
+  MainPanelController* ctl_;
+};
+
+TEST_F(PageRequestTest, MarketSubPageIgnoresACallFromItsOwnHandler) {
+  auto* hs = new ReentrantHsPanel(market_->GetManager(), ctl_.get());
+  market_->Add(hs);
+  ctl_->factory().RegisterPanel(3, hs);
+  EXPECT_TRUE(ctl_->ShowMarketSubPage(1, &pump_));
+  EXPECT_EQ(hs->lists, std::vector<int>{1});
+  EXPECT_FALSE(hs->inner);
+  EXPECT_TRUE(ctl_->ShowMarketSubPage(2, &pump_));  // the flag was cleared
+  EXPECT_EQ(hs->lists, (std::vector<int>{1, 2}));
 }
 
 }  // namespace
