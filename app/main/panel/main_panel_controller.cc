@@ -354,11 +354,7 @@ bool MainPanelController::ShowBlockStock(int market,
                                          int entry_id,
                                          DuiLib::CNotifyPump* pump,
                                          const global::ZBConfigs& /*indicators*/) {
-  if (pump)
-    pump_ = pump;
-  return LogDetailSwitch(
-      L"block", market, code, entry_id,
-      ShowDetail(2, market, code, name.empty() ? StoreName(market, code) : name));
+  return ShowNamedDetail(2, market, code, name, entry_id, pump);
 }
 
 bool MainPanelController::ShowIndexStock(int market,
@@ -367,11 +363,20 @@ bool MainPanelController::ShowIndexStock(int market,
                                          int entry_id,
                                          DuiLib::CNotifyPump* pump,
                                          const global::ZBConfigs& /*indicators*/) {
+  return ShowNamedDetail(3, market, code, name, entry_id, pump);
+}
+
+bool MainPanelController::ShowNamedDetail(int kind,
+                                          int market,
+                                          const std::wstring& code,
+                                          const std::wstring& name,
+                                          int entry_id,
+                                          DuiLib::CNotifyPump* pump) {
   if (pump)
     pump_ = pump;
   return LogDetailSwitch(
-      L"index", market, code, entry_id,
-      ShowDetail(3, market, code, name.empty() ? StoreName(market, code) : name));
+      kind == 2 ? L"block" : L"index", market, code, entry_id,
+      ShowDetail(kind, market, code, name.empty() ? StoreName(market, code) : name));
 }
 
 bool MainPanelController::PostOrRun(async_task::CancelableTask* task) {

@@ -264,6 +264,13 @@ class MainPanelController : public pagetag::ITagPageHandler {
                        const wchar_t* iface,
                        const std::function<void(void*)>& tell);
   std::wstring StoreName(int market, const std::wstring& code) const;
+  // Block (2) or index (3): an empty name comes from the store.
+  bool ShowNamedDetail(int kind,
+                       int market,
+                       const std::wstring& code,
+                       const std::wstring& name,
+                       int entry_id,
+                       DuiLib::CNotifyPump* pump);
   SecurityLookup securities_;
   global::IPageTagHandler* page_handler_ = nullptr;  // not owned
   // Last: its tasks are revoked before the rest goes.
