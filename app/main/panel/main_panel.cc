@@ -212,8 +212,12 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     paint_manager()->SetTimer(this, kOnlineTimerId, kOnlinePeriodMs);
   ReportOnline();
   RequestTradeDates();
+  // Ctrl+Tab and Esc act only on keys aimed at the main window: Esc that
+  // closes a pop-up menu or a dialog must not also close the page below.
+  HWND main_wnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
   for (int id : kShortcutIds)
-    grid::GridShellServices().RegisterShortcutHandler(id, &shortcut_bridge_, nullptr);
+    grid::GridShellServices().RegisterShortcutHandler(id, &shortcut_bridge_,
+                                                      id == 3 || id == 19 ? main_wnd : nullptr);
   shortcuts_registered_ = true;
   return FindSubControl(L"simple_dapan_zhishu_layout") != nullptr;
 }
