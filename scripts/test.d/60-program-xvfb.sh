@@ -130,6 +130,8 @@ inside='
   # its window.
   wid="$(xdotool search --onlyvisible --pid "${pids[1]}" 2>/dev/null | head -n 1)"
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid" 2>/dev/null
+  # Both programs settle after the focus change before the key goes out.
+  sleep 0.5
   xdotool key alt+z
   box_re="MsgBoxWndBossKeyClass modal at"
   for _ in $(seq 50); do
@@ -239,7 +241,7 @@ case "$rc" in
   50|51) fail "${names[${rc:1}]} ended while the other edition ran" ;;
   6) fail "a second start of VSKATrial did not exit with -1" ;;
   70|71) fail "${names[${rc:1}]} did not exit with code 0" ;;
-  80) fail "no boss-key box in VSKAControl after Alt+Z" ;;
+  80) fail "no boss-key box in VSKAControl after Alt+Z$(grep -q "boss key (Alt+Z) from the focused window" "${logs[1]}" && echo " (it reached the VSKATrial window instead of the hot key)")" ;;
   81) fail "check_remind and OK of the boss-key box did not hide the VSKAControl window" ;;
   83) fail "VSKAControl did not register Alt+Z as hot key 1" ;;
   84) fail "VSKATrial did not log id 0 for the Alt+Z that VSKAControl holds" ;;
