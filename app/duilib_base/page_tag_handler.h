@@ -36,6 +36,8 @@ struct SingleDetailPanelJPJLEnter : SingleDetailPanelEnterInfo {
 namespace global {
 
 using ShowParams = std::map<std::wstring, std::wstring>;
+// Indicator settings of a detail open: indicator name to its 16-bit setting.
+using ZBConfigs = std::map<std::wstring, uint16_t>;
 
 class IPageTagHandler {
  public:
@@ -67,6 +69,26 @@ class IPageTagHandler {
   // views and returns the id; 0 when there is no detail container.
   virtual int UpdateShowSingleDetailEnterInfo(
       std::shared_ptr<SingleDetailPanelEnterInfo> entry) = 0;
+
+  // ---- Further page requests (a handler without them does nothing) ----
+  // A security by its listed type: OpenSecurity opens stocks and indices,
+  // OpenStock only stocks.
+  virtual void OpenSecurity(int16_t, const std::wstring&, const std::wstring&, int) {}
+  virtual void OpenStock(int16_t, const std::wstring&, const std::wstring&, int) {}
+  virtual void ShowBlockPanel(int) {}
+  virtual void ShowOptionalStockPanel() {}
+  virtual void CloseAllPageTags() {}
+  virtual void ActivatePageTag(int) {}
+  // From a mini window: the main window comes forward first.
+  virtual bool ShowSingleStockForMiniFrame(int16_t, const std::wstring&, const std::wstring&, int) {
+    return false;
+  }
+  virtual bool ShowBlockStockForMiniFrame(const std::wstring&, const std::wstring&, int) {
+    return false;
+  }
+  virtual bool ShowIndexStockForMiniFrame(int16_t, const std::wstring&, const std::wstring&, int) {
+    return false;
+  }
 };
 
 // The main panel's handler, null while there is none.

@@ -32,6 +32,8 @@ void MainMessageLoopWrapper::BeforeMessage(const MSG& msg) {
       std::wstring(cls) == L"VskaTaskWnd") {
     return;
   }
+  // Every other message reaches the shortcut manager; it consumes none.
+  ShortcutMgr::GetInstance()->Dispatch(msg);
   held_.clear();
   has_held_ = false;
   if (msg.message == WM_SYSCOMMAND) {

@@ -61,6 +61,20 @@ void BackboneFrameServices::BeginUsagePage() {
   UsageStatistics::GetInstance()->BeginPage();
 }
 
+void BackboneFrameServices::RegisterShortcuts(HWND hwnd, MainFrame* frame) {
+  ShortcutMgr* mgr = ShortcutMgr::GetInstance();
+  mgr->RegisterShortcutHandler(1, frame, nullptr);
+  mgr->RegisterShortcutHandler(21, frame, nullptr);
+  mgr->RegisterGlobalHotKeys(hwnd);
+}
+
+void BackboneFrameServices::UnregisterShortcuts(MainFrame* frame) {
+  ShortcutMgr* mgr = ShortcutMgr::GetInstance();
+  mgr->UnRegisterShortcutHandler(1, frame);
+  mgr->UnRegisterShortcutHandler(21, frame);
+  mgr->set_window(nullptr);
+}
+
 void BackboneFrameServices::EndUsagePage() {
   UsageStatistics::GetInstance()->EndPage();
 }

@@ -48,6 +48,10 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // The second login window (switching user), modal on |owner|; the
   // result is the window's business (the user store holds the new user).
   void ShowReLoginWindow(HWND owner, const std::wstring& caption) override;
+  // The shortcut manager: the main window takes ids 1 (boss key) and 21,
+  // and the system-wide hot keys are registered for it.
+  void RegisterShortcuts(HWND hwnd, MainFrame* frame) override;
+  void UnregisterShortcuts(MainFrame* frame) override;
 };
 
 // Chooses the window backend of the UI thread before any window or message

@@ -14,13 +14,17 @@
 # the catalogue's formulas (and stopped at shutdown), and writes a
 # screenshot of the screen:
 # <build>/xvfb/program_main.png (VSKAControl, "Vantor版") and
-# <build>/xvfb/program_trial_main.png (VSKATrial, "体验版", on top). Alt+Z
-# in the VSKATrial window shows the boss-key box
+# <build>/xvfb/program_trial_main.png (VSKATrial, "体验版", on top). The
+# boss key Alt+Z is a system-wide hot key: VSKAControl, started first,
+# registers it as hot key 1; VSKATrial finds it held by another client and
+# logs id 0. `xdotool key alt+z` (the focus in the VSKATrial window) reaches
+# VSKAControl, which shows the boss-key box
 # (<build>/xvfb/program_bosskey_box.png); "check_remind" and OK hide the
-# window and store the preference. The status bar of VSKAControl shows the
-# simulator's index quotes in program_main.png (taken again once the first
-# quote is shown); before the shutdown the quote server is stopped and the
-# reconnection window is photographed (<build>/xvfb/program_reconnect.png).
+# window and store the preference; a second Alt+Z shows it again
+# (<build>/xvfb/program_bosskey_restored.png). The status bar of VSKAControl
+# shows the simulator's index quotes in program_main.png (taken again once the
+# first quote is shown); before the shutdown the quote server is stopped and
+# the reconnection window is photographed (<build>/xvfb/program_reconnect.png).
 # Then it sends SIGTERM to both and requires the ordered shutdown lines (the tool
 # bars destroyed before the main window) and exit code 0 of each. Each
 # edition's login stand-in chooses the service domain: the chosen-domain
@@ -40,6 +44,7 @@ out="$build/xvfb"
 shots=("$out/program_main.png" "$out/program_trial_main.png")
 boss_shot="$out/program_bosskey_box.png"
 reconnect_shot="$out/program_reconnect.png"
+restored_shot="$out/program_bosskey_restored.png"
 screen="-screen 0 1280x800x24"
 
 source "$root/scripts/simulators.sh"
@@ -47,7 +52,7 @@ vska_xvfb_usable program-xvfb "$screen" xvfb-run Xvfb xdotool import identify ||
 vska_build_program "$root" "$debug"
 
 mkdir -p "$out"
-rm -f "${shots[@]}" "$boss_shot" "$reconnect_shot"
+rm -f "${shots[@]}" "$boss_shot" "$reconnect_shot" "$restored_shot"
 work="$(mktemp -d /tmp/vska-xvfb.XXXXXX)"
 passed=0
 finish() {
@@ -73,7 +78,7 @@ locks=("$VSKA_RUNTIME_DIR/VSKA_CONTROL_MUTEX.lock" "$VSKA_RUNTIME_DIR/VSKA_Trial
 # second start did not exit with -1, 7x program x's exit code was not 0.
 inside='
   debug="$1" log0="$2" log1="$3" shot0="$4" shot1="$5" boss_shot="$6" reconnect_shot="$7"
-  quote_pid="$8"
+  quote_pid="$8" restored_shot="$9"
   bins=("$debug/bin/VSKAControl" "$debug/bin/VSKATrial")
   logs=("$log0" "$log1")
   shots=("$shot0" "$shot1")
@@ -130,23 +135,31 @@ inside='
       exit 5$i
     fi
   done
-  # The boss key on the edition on top (VSKATrial): Alt+Z in its window
-  # asks with the boss-key box; "check_remind" and OK hide the window.
+  # The boss key is a system-wide hot key: VSKAControl holds it as hot
+  # key 1, VSKATrial (started second) finds it held and logs id 0.
+  grep -q "\[ShortcutMgr\] hot key id 1 registered for shortcut 1" "$log0" || { stop_all; exit 83; }
+  grep -q "\[ShortcutMgr\]\[RegisterShortcut\]RegisterHotKey failed, rawstring:vk_bosskey" \
+    "$log1" || { stop_all; exit 84; }
+  # Alt+Z with the focus in the VSKATrial window reaches the holder,
+  # VSKAControl: it asks with the boss-key box; "check_remind" and OK hide
+  # its window.
   wid="$(xdotool search --onlyvisible --pid "${pids[1]}" 2>/dev/null | head -n 1)"
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid" 2>/dev/null
+  # Both programs settle after the focus change before the key goes out.
+  sleep 0.5
   xdotool key alt+z
   box_re="MsgBoxWndBossKeyClass modal at"
   for _ in $(seq 50); do
-    grep -q "$box_re" "$log1" 2>/dev/null && break
+    grep -q "$box_re" "$log0" 2>/dev/null && break
     sleep 0.1
   done
-  if ! grep -q "$box_re" "$log1"; then
+  if ! grep -q "$box_re" "$log0"; then
     stop_all
     exit 80
   fi
   sleep 0.5
   import -window root "$boss_shot" 2>/dev/null
-  line="$(grep "$box_re" "$log1" | tail -n 1)"
+  line="$(grep "$box_re" "$log0" | tail -n 1)"
   for name in check_remind btn_ok; do
     read -r l t r b <<<"$(echo "$line" | sed -n "s/.* $name\[\([0-9-]*\),\([0-9-]*\),\([0-9-]*\),\([0-9-]*\)\].*/\1 \2 \3 \4/p")"
     if [ -z "$b" ]; then
@@ -159,13 +172,26 @@ inside='
     sleep 0.2
   done
   for _ in $(seq 50); do
-    grep -q "\[MainFrame\] boss key: hidden (asked" "$log1" && break
+    grep -q "\[MainFrame\] boss key: hidden (asked" "$log0" && break
     sleep 0.1
   done
-  if ! grep -q "\[MainFrame\] boss key: hidden (asked" "$log1"; then
+  if ! grep -q "\[MainFrame\] boss key: hidden (asked" "$log0"; then
     stop_all
     exit 81
   fi
+  # Alt+Z again: the hidden window comes back (the reminder is off now).
+  sleep 0.3
+  xdotool key alt+z
+  for _ in $(seq 50); do
+    grep -q "\[MainFrame\] boss key: shown" "$log0" && break
+    sleep 0.1
+  done
+  if ! grep -q "\[MainFrame\] boss key: shown" "$log0"; then
+    stop_all
+    exit 85
+  fi
+  sleep 0.5
+  import -window root "$restored_shot" 2>/dev/null
   # A second start of one edition finds the running one and exits with -1.
   timeout 20 "${bins[1]}" info
   second=$?
@@ -219,7 +245,7 @@ set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_HEADLESS= timeout 80 xvfb-run -a -s "$screen" \
   bash -c "$inside" program-xvfb "$debug" "${logs[0]}" "${logs[1]}" "${shots[0]}" "${shots[1]}" \
-  "$boss_shot" "$reconnect_shot" "${vska_sim_pids[1]:-}" \
+  "$boss_shot" "$reconnect_shot" "${vska_sim_pids[1]:-}" "$restored_shot" \
   4>&- 5>&- 6>&-
 rc=$?
 set -e
@@ -241,8 +267,11 @@ case "$rc" in
   50|51) fail "${names[${rc:1}]} ended while the other edition ran" ;;
   6) fail "a second start of VSKATrial did not exit with -1" ;;
   70|71) fail "${names[${rc:1}]} did not exit with code 0" ;;
-  80) fail "no boss-key box after Alt+Z in the VSKATrial window" ;;
-  81) fail "check_remind and OK of the boss-key box did not hide the VSKATrial window" ;;
+  80) fail "no boss-key box in VSKAControl after Alt+Z$(grep -q "boss key (Alt+Z) from the focused window" "${logs[1]}" && echo " (it reached the VSKATrial window instead of the hot key)")" ;;
+  81) fail "check_remind and OK of the boss-key box did not hide the VSKAControl window" ;;
+  83) fail "VSKAControl did not register Alt+Z as hot key 1" ;;
+  84) fail "VSKATrial did not log id 0 for the Alt+Z that VSKAControl holds" ;;
+  85) fail "a second Alt+Z did not show the VSKAControl window again" ;;
   82) fail "the boss-key box logged no place of check_remind or btn_ok" ;;
   124) fail "the run did not finish within 80 s" ;;
   *) fail "exit code $rc" ;;
@@ -323,9 +352,9 @@ print(re.search(r"[0-9]+ formulas", text).group(0))
 PY
 )" || fail "$name: the calc kernel lines are missing or out of order: $kernel"
 done
-# The boss key's reminder preference went off in VSKATrial's own data.
-grep -rqs "noremindbosskey=1" "$XDG_DATA_HOME/VSKA-Trial" ||
-  fail "the boss-key box did not store noremindbosskey=1 in VSKATrial's custom.ini"
+# The boss key's reminder preference went off in VSKAControl's own data.
+grep -rqs "noremindbosskey=1" "$XDG_DATA_HOME/VSKA-Control" ||
+  fail "the boss-key box did not store noremindbosskey=1 in VSKAControl's custom.ini"
 [ -s "$boss_shot" ] || fail "no screenshot of the boss-key box"
 # Both editions' probes reached the server over HTTPS with the bundle.
 probes="$(vska_wapi_log /IDR_URL_TEST | grep -c "^https_a GET /IDR_URL_TEST\$" || true)"
@@ -352,4 +381,4 @@ tray="$(grep -Eo "tray icon added \(backend [a-z]+" "${logs[0]}" | awk '{print $
 controls="$(echo "$registered" | sed -n "s/.*registered (\([0-9]*\)).*/\1/p")"
 echo "program-xvfb: passed, both editions at once (tray backend $tray, $controls custom controls," \
   "calc kernel with 325 functions and $kernel);" \
-  "screenshots ${shots[*]} $boss_shot $reconnect_shot"
+  "screenshots ${shots[*]} $boss_shot $restored_shot $reconnect_shot"

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
+#include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/tray_windows.h"
+#include "app/webapi/signal_hubs.h"
 #include "base/log.h"
+#include "datacenter/data_center_signals.h"
 #include "edition/edition.h"
 #include "platform/sysapi/format.h"
 
@@ -50,7 +53,11 @@ CloseAction DecideClose(bool window_enabled,
   return CloseAction::kAsk;
 }
 
-MainFrame::MainFrame(FrameServices* services) : services_(services) {}
+MainFrame::MainFrame(FrameServices* services) : services_(services) {
+  data_center::DataCenterSignals::GetInstance()->regCPTMin.connect(this,
+                                                                   &MainFrame::OnTradeDateAnswer);
+  data_wapi_signal::GetCommonSignals().sigTokenExpired.connect(this, &MainFrame::OnTokenExpired);
+}
 
 MainFrame::~MainFrame() {
   if (new_msg_frame_ && ::IsWindow(new_msg_frame_->GetHWND()))
@@ -64,6 +71,8 @@ MainFrame::~MainFrame() {
     g_main_frame = nullptr;
   keyboard_search_.reset();
   hover_.reset();
+  data_center::DataCenterSignals::GetInstance()->regCPTMin.disconnect(this);
+  data_wapi_signal::GetCommonSignals().sigTokenExpired.disconnect(this);
   disconnect_all();
 }
 
@@ -511,8 +520,9 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
         ShowKeyboardSearch();
       break;
     case WM_SYSKEYDOWN:
-      // The boss key while the window has the keyboard: the shortcut
-      // manager's system-wide hot key is not registered in this build.
+      // The boss key while the window has the keyboard, for a session where
+      // the shortcut manager could not register the system-wide hot key
+      // (a registered one is grabbed before any window sees it).
       // Alt is the message's context code (bit 29).
       if (wParam == 'Z' && (lParam & (1 << 29)) != 0 && ::GetKeyState(VK_CONTROL) >= 0 &&
           ::GetKeyState(VK_SHIFT) >= 0) {
@@ -642,6 +652,15 @@ void MainFrame::OnTokenExpired() {
     return;
   services_->DeleteUserCacheFile();
   services_->RelaunchApp(false, false);
+}
+
+void MainFrame::OnTradeDateAnswer(const data_center::structs::RegCPTMin_ans& answer,
+                                  const data_center::structs::RegCPTMin_req&,
+                                  const data_center::structs::ResultMsg&) {
+  DateListCache* cache = DateListCache::GetInstance();
+  const std::vector<int32_t>& days = cache->trade_dates();
+  if (answer.dwTradeSequence != 0 && !days.empty() && days.back() < answer.dwTradeDate)
+    cache->SetTradeDates({answer.dwTradeDate});
 }
 
 void FrameServices::ExitProcess(int code) {

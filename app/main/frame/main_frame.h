@@ -29,6 +29,7 @@
 #include "app/main/frame/main_wnd_destroy_handler.h"
 #include "app/main/services/msg_center.h"
 #include "base/sigslot.h"
+#include "datacenter/structs.h"
 
 // The custom messages of the main window.
 enum MainFrameMessage : UINT {
@@ -101,6 +102,12 @@ class MainFrame : public duilib_base::FrameBase,
   bool OnShortCut(int id, bool released, const shortcut_rel::ShortCutKey& key) override;
   // The token-expired slot of the common web-API hub.
   void OnTokenExpired();
+  // The quote server's trading-date announcement: a day later than the
+  // last known trading day joins the trading-day list. Both slots are
+  // connected from construction to destruction.
+  void OnTradeDateAnswer(const data_center::structs::RegCPTMin_ans& answer,
+                         const data_center::structs::RegCPTMin_req& request,
+                         const data_center::structs::ResultMsg& result);
 
   // Tray flashing (nothing in the window starts it; the owner of new
   // messages may).

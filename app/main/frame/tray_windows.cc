@@ -2,14 +2,47 @@
 
 #include "app/main/frame/main_frame.h"
 
-TrayIconMenuWnd::TrayIconMenuWnd(HWND main_wnd, int x, int y, bool flashing)
-    : main_wnd_(main_wnd), at_{x, y}, flashing_(flashing) {}
+TrayIconMenuWnd::TrayIconMenuWnd(HWND main_wnd, int x, int y, bool has_messages)
+    : main_wnd_(main_wnd), at_{x, y}, has_messages_(has_messages) {}
 
 void TrayIconMenuWnd::ShowMenu() {
-  SIZE size = m_pm.GetInitSize();
-  int cx = size.cx > 0 ? size.cx : 120;
-  int cy = size.cy > 0 ? size.cy : 72;
-  ::SetWindowPos(GetHWND(), HWND_TOPMOST, at_.x, at_.y - cy, cx, cy, SWP_NOACTIVATE);
+  RECT rc{};
+  ::GetWindowRect(GetHWND(), &rc);
+  ::SetWindowPos(GetHWND(), HWND_TOPMOST, at_.x, at_.y - (rc.bottom - rc.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TrayIconMenuWnd::InitWindow() {
+  if (!has_messages_)
+    return;
+  auto* menu = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl(_T("menu")));
+  DuiLib::CControlUI* item = m_pm.FindControl(_T("menu_hidemsg"));
+  if (!menu || !item || menu->GetCount() < 2)
+    return;
+  item->SetVisible(true);
+  // One more item of the height the others have.
+  const SIZE init = m_pm.GetInitSize();
+  const int count = menu->GetCount();
+  const int item_height = init.cy / (count - 1);
+  ResizeClient(init.cx, item_height * count);
+}
+
+bool TrayIconMenuWnd::RunItem(const DuiLib::CDuiString& name) {
+  if (name == _T("menu_show")) {
+    ::PostMessageW(main_wnd_, kMsgBringToFront, 0, 0);
+  } else if (name == _T("menu_exit")) {
+    ::PostMessageW(main_wnd_, WM_CLOSE, 0, kCloseByProgram);
+  } else if (name == _T("menu_user_switch")) {
+    ::ShowWindow(main_wnd_, SW_SHOW);
+    ::SetForegroundWindow(main_wnd_);
+    ::PostMessageW(main_wnd_, kMsgReLogin, 0, 0);
+  } else if (name == _T("menu_hidemsg")) {
+    ::PostMessageW(main_wnd_, kMsgNothing, 0, 0);
+  } else if (name != _T("menu_setting")) {
+    return false;
+  }
+  CloseMenu();
+  return true;
 }
 
 void TrayIconMenuWnd::OnFinalMessage(HWND hWnd) {
@@ -18,18 +51,9 @@ void TrayIconMenuWnd::OnFinalMessage(HWND hWnd) {
 }
 
 void TrayIconMenuWnd::Notify(DuiLib::TNotifyUI& msg) {
-  if (msg.sType == DUI_MSGTYPE_CLICK && msg.pSender) {
-    DuiLib::CDuiString name = msg.pSender->GetName();
-    if (name == _T("tray_menu_open")) {
-      ::PostMessageW(main_wnd_, kMsgBringToFront, 0, 0);
-      Close(2);
-      return;
-    }
-    if (name == _T("tray_menu_exit")) {
-      ::PostMessageW(main_wnd_, WM_CLOSE, 0, kCloseByProgram);
-      Close(2);
-      return;
-    }
+  if (msg.sType == DUI_MSGTYPE_ITEMCLICK && msg.pSender) {
+    RunItem(msg.pSender->GetName());
+    return;
   }
   duilib_base::FrameBase::Notify(msg);
 }
@@ -38,9 +62,10 @@ LRESULT TrayIconMenuWnd::HandleCustomMessage(UINT uMsg,
                                              WPARAM wParam,
                                              LPARAM lParam,
                                              BOOL& bHandled) {
-  // The menu goes away when it loses the activation.
-  if (uMsg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)
-    Close(2);
+  // Away from the menu, or Escape: closed without a command.
+  if (uMsg == WM_KILLFOCUS || (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) ||
+      (uMsg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE))
+    CloseMenu();
   bHandled = FALSE;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "app/main/panel/main_panel_entry.h"
 #include "app/main/panel/panel_factory.h"
 #include "app/main/panel/web_rules.h"
+#include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "platform/sysapi/paths.h"
 
@@ -148,6 +149,11 @@ void RegisterWithMainFrame() {
     return CreateMainPanel(pm, root, pump,
                            std::make_unique<FrameCommandServices>(frame_services, pm));
   });
+}
+
+bool FrameCommandServices::ReportUsageEvent(const std::string& event_text) {
+  DataWapi::GetInstance()->BuriedPoint(event_text);
+  return true;
 }
 
 }  // namespace mainpanel

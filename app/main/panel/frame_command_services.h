@@ -44,6 +44,7 @@ class FrameCommandServices : public ICommandServices {
   std::wstring Text(const std::wstring& key) override;
   std::wstring Token() override;
   std::vector<std::wstring> ServiceDomains() override;
+  bool ReportUsageEvent(const std::string& event_text) override;
 
  protected:
   // Shows the created settings window modally and returns its result.

@@ -3,17 +3,25 @@
 #include "app/panels/detail/single_detail_tab_layout.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
+#include "app/grid/grid_services.h"
+#include "app/main/frame/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
+#include "base/miscutil_text.h"
+#include "constants/startup_date.h"
 #include "datacenter/data_center_signals.h"
 #include "edition/edition.h"
+#include "platform/duikit/dialog_builder.h"
 #include "platform/duikit/dpi.h"
+#include "platform/sysapi/format.h"
 
 namespace mainpanel {
 namespace {
@@ -140,6 +148,12 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServic
 }
 
 MainPanel::~MainPanel() {
+  if (paint_manager())
+    paint_manager()->KillTimer(this, kOnlineTimerId);
+  if (shortcuts_registered_) {
+    for (int id : kShortcutIds)
+      grid::GridShellServices().UnRegisterShortcutHandler(id, &shortcut_bridge_);
+  }
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
   if (global::MainPanelPageHandler() == this)
     global::SetMainPanelPageHandler(nullptr);
@@ -215,6 +229,24 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
       FindSubControl(L"connect_status"));
   status_controller_->SwitchAnimation(true);
   status_model_->RequestZhishuData();
+  // The connection status opens the quote-line switch; the online report
+  // goes at once and every five minutes; the trading days are asked once.
+  if (DuiLib::CControlUI* c = FindSubControl(L"connect_status_container"))
+    c->OnNotify += DuiLib::MakeDelegate(this, &MainPanel::OnConnectStatusNotify);
+  else
+    fw::log::LogInfo(
+        L"[MainPanelController] 有这种可能没有找到 simple_net_connect_status_container_?");
+  if (paint_manager())
+    paint_manager()->SetTimer(this, kOnlineTimerId, kOnlinePeriodMs);
+  ReportOnline();
+  RequestTradeDates();
+  // Ctrl+Tab and Esc act only on keys aimed at the main window: Esc that
+  // closes a pop-up menu or a dialog must not also close the page below.
+  HWND main_wnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
+  for (int id : kShortcutIds)
+    grid::GridShellServices().RegisterShortcutHandler(id, &shortcut_bridge_,
+                                                      id == 3 || id == 19 ? main_wnd : nullptr);
+  shortcuts_registered_ = true;
   return tickers != nullptr;
 }
 
@@ -321,14 +353,89 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
     case MapAction::kNavMenu: {
       const wchar_t* layout = NavMenuLayout(e.arg);
       action_log_.push_back(std::wstring(L"menu ") + (layout ? layout : L""));
+      if (layout && msg.pSender) {
+        // Centred under the button is the menu's own placing; it opens at
+        // the button's left edge.
+        const RECT rc = msg.pSender->GetPos();
+        OpenPanelMenu(layout, POINT{rc.left, rc.bottom});
+      }
       return;
     }
+    case MapAction::kMoreMenu: {
+      action_log_.push_back(L"menu menu_layout/hideItems_menu.xml");
+      if (msg.pSender) {
+        const RECT rc = msg.pSender->GetPos();
+        OpenPanelMenu(L"menu_layout/hideItems_menu.xml", POINT{rc.left - 35, rc.bottom - 3});
+      }
+      return;
+    }
+    case MapAction::kSimTrade:
+      LogNotAvailable(L"the simulated-trading account and trading client are", name);
+      return;
+    case MapAction::kCustomerService:
+      LogNotAvailable(L"the customer-service window is", name);
+      return;
+    case MapAction::kOpenAccount:
+      LogNotAvailable(L"the account-opening window is", name);
+      return;
     case MapAction::kNothing:
       return;
     default:
       action_log_.push_back(L"action " + std::to_wstring(static_cast<int>(e.action)) + L" " + name);
       return;
   }
+}
+
+// ---- Menus and windows of the title bar ----
+
+namespace {
+
+// A menu of the main panel: its item clicks reach the panel's message map
+// as "itemclick" with the clicked element as sender.
+class CPanelMenu : public DuiLib::CMenuWnd {
+ public:
+  CPanelMenu(DuiLib::CPaintManagerUI* main, std::wstring virtual_wnd)
+      : main_(main), virtual_wnd_(std::move(virtual_wnd)) {}
+  void Notify(DuiLib::TNotifyUI& msg) override {
+    if (msg.sType != DUI_MSGTYPE_ITEMCLICK || !main_)
+      return;
+    DuiLib::TNotifyUI out;
+    out.sType = DUI_MSGTYPE_ITEMCLICK;
+    out.pSender = msg.pSender;
+    out.sVirtualWnd = virtual_wnd_.c_str();
+    main_->SendNotify(out);
+  }
+
+ private:
+  DuiLib::CPaintManagerUI* main_;
+  std::wstring virtual_wnd_;
+};
+
+}  // namespace
+
+bool MainPanel::OpenPanelMenu(const wchar_t* layout, POINT at) {
+  // A layout the skin does not carry says so instead of opening nothing.
+  DuiLib::CDialogBuilder probe;
+  DuiLib::CControlUI* root = probe.Create(layout);
+  if (!root) {
+    fw::log::LogInfo(L"[MainPanel] menu %s is not available in the skin.", layout);
+    action_log_.push_back(std::wstring(L"menu not available ") + layout);
+    return false;
+  }
+  delete root;
+  HWND hwnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
+  if (!hwnd)
+    return false;
+  ::ClientToScreen(hwnd, &at);
+  auto* menu = new CPanelMenu(paint_manager(), panel_name().str());
+  menu->Init(nullptr, layout, at, paint_manager(), nullptr,
+             DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+  return true;
+}
+
+void MainPanel::LogNotAvailable(const wchar_t* what, const std::wstring& name) {
+  fw::log::LogInfo(L"[MainPanel] %s: %s not available.", name.c_str(), what);
+  action_log_.push_back(L"not available " + name);
 }
 
 void MainPanel::OnTitleBarClick(const std::wstring& name) {
@@ -511,7 +618,7 @@ void MainPanel::ApplyIndicatorToBlockDetail(const std::map<std::wstring, uint16_
 
 void MainPanel::ShowIndex(int market, const std::wstring& code, const std::wstring& name) {
   fw::log::LogInfo(L"MainPanel::ShowIndexStock code[%s].", code.c_str());
-  controller_->ShowDetail(3, market, code, name);
+  controller_->ShowIndexStock(market, code, name, 0, notify_pump());
   last_detail_kind_ = 16;
 }
 
@@ -728,13 +835,16 @@ void MainPanel::SyncTagBar() {
 
 namespace {
 
-void LogDetailSwitch(const wchar_t* kind,
-                     int market,
-                     const std::wstring& code,
-                     int entry_id,
-                     bool shown) {
-  fw::log::LogInfoForce(L"[MainPanel] detail switch %s market[%d] code[%s] entry[%d] %s", kind,
-                        market, code.c_str(), entry_id, shown ? L"shown" : L"failed");
+// The indicator set of a page request (name to its setting).
+global::ZBConfigs IndicatorSet(const global::ShowParams& params) {
+  global::ZBConfigs out;
+  for (const auto& [name, value] : params) {
+    wchar_t* end = nullptr;
+    const long v = std::wcstol(value.c_str(), &end, 10);
+    if (end && *end == L'\0' && !value.empty() && v >= 0 && v <= 0xFFFF)
+      out[name] = static_cast<uint16_t>(v);
+  }
+  return out;
 }
 
 }  // namespace
@@ -745,12 +855,12 @@ bool MainPanel::ShowSingleStock(int16_t market,
                                 int entry_id,
                                 int,
                                 int source,
-                                const global::ShowParams&) {
-  bool shown = controller_->ShowSingleStockPage(market, code, name, entry_id, source);
-  if (shown)
-    last_detail_kind_ = 1;
-  LogDetailSwitch(L"stock", market, code, entry_id, shown);
-  return shown;
+                                const global::ShowParams& params) {
+  fw::log::LogInfo(L"MainPanel::ShowSingleStock setcode[%d], code[%s].", market, code.c_str());
+  controller_->PostShowSingleStock(market, code, name, entry_id, notify_pump(), source,
+                                   IndicatorSet(params));
+  last_detail_kind_ = 1;
+  return true;
 }
 
 bool MainPanel::ShowBlockStock(const std::wstring& code,
@@ -758,12 +868,11 @@ bool MainPanel::ShowBlockStock(const std::wstring& code,
                                int entry_id,
                                int,
                                int,
-                               const global::ShowParams&) {
-  bool shown = controller_->ShowDetail(2, 8, code, name);
-  if (shown)
-    last_detail_kind_ = 256;
-  LogDetailSwitch(L"block", 8, code, entry_id, shown);
-  return shown;
+                               const global::ShowParams& params) {
+  fw::log::LogInfo(L"MainPanel::ShowBlockStock code[%s].", code.c_str());
+  controller_->PostShowBlockStock(8, code, name, entry_id, notify_pump(), IndicatorSet(params));
+  last_detail_kind_ = 256;
+  return true;
 }
 
 bool MainPanel::ShowIndexStock(int16_t market,
@@ -772,18 +881,21 @@ bool MainPanel::ShowIndexStock(int16_t market,
                                int entry_id,
                                int,
                                int,
-                               const global::ShowParams&) {
-  ShowIndex(market, code, name);
-  bool shown = controller_->ShownDetail(3).has_value();
-  LogDetailSwitch(L"index", market, code, entry_id, shown);
+                               const global::ShowParams& params) {
+  fw::log::LogInfo(L"MainPanel::ShowIndexStock code[%s].", code.c_str());
+  const bool shown = controller_->ShowIndexStock(market, code, name, entry_id, notify_pump(),
+                                                 IndicatorSet(params));
+  last_detail_kind_ = 16;
   return shown;
 }
 
 void MainPanel::ShowZixuanPanel() {
-  fw::log::LogInfo(L"[MainPanel] ShowZixuanPanel: the watchlist page is not available.");
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowZixuanPanel");
+  SwitchNavigate(2);
 }
 
 void MainPanel::ShowAgrdPanel(int list_kind) {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowAgrdPanel");
   hs_list_index_ = list_kind;
   controller_->ShowHsList(list_kind, notify_pump());
 }
@@ -791,6 +903,125 @@ void MainPanel::ShowAgrdPanel(int list_kind) {
 void MainPanel::ShowGlobalListPanel(int list_kind) {
   fw::log::LogInfo(
       L"[MainPanel] ShowGlobalListPanel[%d]: the global-markets page is not available.", list_kind);
+}
+
+void MainPanel::OpenSecurity(int16_t market,
+                             const std::wstring& code,
+                             const std::wstring& name,
+                             int entry_id) {
+  controller_->OpenSecurity(market, code, name, entry_id);
+}
+
+void MainPanel::OpenStock(int16_t market,
+                          const std::wstring& code,
+                          const std::wstring& name,
+                          int entry_id) {
+  controller_->OpenStock(market, code, name, entry_id);
+}
+
+void MainPanel::ShowBlockPanel(int list_index) {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowBlockPanel");
+  block_list_index_ = list_index;
+  controller_->ShowBlockList(list_index, notify_pump());
+}
+
+void MainPanel::ShowOptionalStockPanel() {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowOptionalStockPanel");
+  SwitchNavigate(2);
+}
+
+void MainPanel::ShowGlobalPanel(int sub_page) {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowAgrdPanel");
+  controller_->ShowGlobalSubPage(sub_page, notify_pump());
+}
+
+void MainPanel::ShowFundTrackPanel() {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowFundTrackPanel");
+  controller_->ShowMainForcePage(notify_pump());
+}
+
+void MainPanel::ShowStockWatchingPanel() {
+  SwitchNavigate(38);
+}
+
+void MainPanel::ShowShareholdersMonitoringPanel() {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowShareholdersMonitoringPanel");
+  controller_->ShowShareholderMonitorPage(notify_pump());
+}
+
+void MainPanel::ShowExecsPanel() {
+  controller_->ShowExecsPage(notify_pump());
+}
+
+void MainPanel::ShowPrivateEquityConcern(int value) {
+  controller_->ShowSmHeroPage(value, notify_pump());
+}
+
+void MainPanel::ShowForeignPanel() {
+  controller_->ShowForeignPage(notify_pump());
+}
+
+void MainPanel::ShowStockPickVisualPanel(const std::vector<std::wstring>& codes,
+                                         const std::wstring& text) {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowOptionalStockPanel");
+  controller_->ShowVisualPickPage(codes, text, notify_pump());
+}
+
+void MainPanel::ShowMessageCentre() {
+  if (!paint_manager())
+    return;
+  if (HWND hwnd = paint_manager()->GetPaintWindow())
+    ::PostMessageW(hwnd, kMessageCentreMessage, 0, 0);
+  SwitchNavigate(37);
+}
+
+DuiLib::CControlUI* MainPanel::GetMessageCentrePanel() {
+  return controller_->factory().FindPanel(37);
+}
+
+void MainPanel::CloseAllPageTags() {
+  controller_->tags().CloseAll();
+  controller_->tags().ClearHistory();
+}
+
+void MainPanel::ActivatePageTag(int type) {
+  controller_->AddNavigationTag(static_cast<uint16_t>(type), 0);
+}
+
+namespace {
+
+void BringMainWindowForward(DuiLib::CPaintManagerUI* pm) {
+  if (HWND hwnd = pm ? pm->GetPaintWindow() : nullptr)
+    ::SendMessageW(hwnd, MainPanel::kShowMainWindowMessage, 0, 0);
+}
+
+}  // namespace
+
+bool MainPanel::ShowSingleStockForMiniFrame(int16_t market,
+                                            const std::wstring& code,
+                                            const std::wstring& name,
+                                            int entry_id) {
+  fw::log::LogInfo(L"MainPanel::ShowSingleStockForMiniFrame setcode[%d], code[%s].", market,
+                   code.c_str());
+  BringMainWindowForward(paint_manager());
+  return controller_->PostShowSingleStock(market, code, name, entry_id, notify_pump(), 0, {});
+}
+
+bool MainPanel::ShowBlockStockForMiniFrame(const std::wstring& code,
+                                           const std::wstring& name,
+                                           int entry_id) {
+  fw::log::LogInfo(L"MainPanel::ShowBlockStockForMiniFrame code[%s].", code.c_str());
+  BringMainWindowForward(paint_manager());
+  return controller_->PostShowBlockStock(8, code, name, entry_id, notify_pump(), {});
+}
+
+bool MainPanel::ShowIndexStockForMiniFrame(int16_t market,
+                                           const std::wstring& code,
+                                           const std::wstring& name,
+                                           int entry_id) {
+  fw::log::LogInfo(L"MainPanel::ShowIndexStockForMiniFrame code[%s].", code.c_str());
+  BringMainWindowForward(paint_manager());
+  return controller_->ShowIndexStock(market, code, name, entry_id, notify_pump(), {});
 }
 
 int MainPanel::UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo> entry) {
@@ -815,6 +1046,64 @@ int MainPanel::UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanel
 std::shared_ptr<SingleDetailPanelEnterInfo> MainPanel::DetailEnterInfo(int id) const {
   auto it = enter_infos_.find(id);
   return it == enter_infos_.end() ? nullptr : it->second;
+}
+
+// ---- Account and service answers, the online report ----
+
+void MainPanel::OnLoginState(int state, const std::wstring& label) {
+  if (state == 5) {
+    if (auto* c = FindSubControl(L"login_guest_Opt"))
+      c->SetVisible(false);
+    if (auto* c = FindSubControl(L"register_guest_Opt"))
+      c->SetVisible(false);
+    if (auto* c = FindSubControl(L"login_user_Opt")) {
+      c->SetVisible(true);
+      c->SetText(label.c_str());
+    }
+  }
+  // The embedded browser keeps no cookie store of its own here.
+  fw::log::LogInfo(L"[MainPanel] login state %d: deleting the browser cookies is not available.",
+                   state);
+}
+
+bool MainPanel::OnConnectStatusNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || msg->sType != L"click")
+    return true;
+  fw::log::LogInfo(L"[MainPanel] the quote-line switch window is not available.");
+  action_log_.push_back(L"not available hq_line_switch");
+  return true;
+}
+
+void MainPanel::RequestTradeDates() {
+  // The web API has no trading-day list request yet: the date controls
+  // keep the days the quote data brings.
+  fw::log::LogInfo(L"[MainPanel] the trading-day list request is not available.");
+}
+
+void MainPanel::OnTradeDates(bool success, int64_t request_id, const std::vector<int32_t>& dates) {
+  std::optional<std::vector<int32_t>> keep =
+      OnTradeDatesAnswer(trade_dates_, request_id, success, dates, StartupDate.load());
+  if (keep)
+    DateListCache::GetInstance()->SetTradeDates(*keep);
+}
+
+void MainPanel::ReportOnline() {
+  const std::string id = miscutil::WideToUtf8(miscutil::NewGuidString().c_str());
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string time =
+      sysapi::FormatA("%d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  services_->ReportUsageEvent(OnlineEventText(id, time));
+  action_log_.push_back(L"online");
+}
+
+void MainPanel::DoEvent(DuiLib::TEventUI& event) {
+  PanelBase::DoEvent(event);
+  if (event.Type == DuiLib::UIEVENT_TIMER && event.wParam == kOnlineTimerId)
+    ReportOnline();
 }
 
 }  // namespace mainpanel

@@ -19,10 +19,12 @@
 #include "app/duilib_base/frame_services.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/grid/shortcut_handler.h"
 #include "app/main/panel/main_panel_controller.h"
 #include "app/main/panel/main_panel_tables.h"
 #include "app/main/panel/page_tag.h"
 #include "app/main/panel/panel_commands.h"
+#include "app/main/panel/panel_flows.h"
 #include "app/main/panel/status_bar_controller.h"
 #include "datacenter/structs.h"
 
@@ -111,6 +113,71 @@ class MainPanel : public duilib_base::PanelBase,
   // The entry record kept under |id|, or null.
   std::shared_ptr<SingleDetailPanelEnterInfo> DetailEnterInfo(int id) const;
 
+  // ---- Page requests ----
+  void OpenSecurity(int16_t market,
+                    const std::wstring& code,
+                    const std::wstring& name,
+                    int entry_id) override;
+  void OpenStock(int16_t market,
+                 const std::wstring& code,
+                 const std::wstring& name,
+                 int entry_id) override;
+  void ShowBlockPanel(int list_index) override;
+  void ShowOptionalStockPanel() override;
+  // Every page tag but the watchlist's closes (the watchlist tag is told to
+  // activate); the visit history is cleared.
+  void CloseAllPageTags() override;
+  void ActivatePageTag(int type) override;
+  // Message 1129 (bring the main window forward) to the main window, then
+  // the detail page with no indicators; the last detail kind stays.
+  bool ShowSingleStockForMiniFrame(int16_t market,
+                                   const std::wstring& code,
+                                   const std::wstring& name,
+                                   int entry_id) override;
+  bool ShowBlockStockForMiniFrame(const std::wstring& code,
+                                  const std::wstring& name,
+                                  int entry_id) override;
+  bool ShowIndexStockForMiniFrame(int16_t market,
+                                  const std::wstring& code,
+                                  const std::wstring& name,
+                                  int entry_id) override;
+  static constexpr unsigned kShowMainWindowMessage = WM_USER + 105;
+  // The tool pages of other windows' requests.
+  void ShowGlobalPanel(int sub_page);
+  void ShowFundTrackPanel();
+  void ShowStockWatchingPanel();
+  void ShowShareholdersMonitoringPanel();
+  void ShowExecsPanel();
+  void ShowPrivateEquityConcern(int value);
+  void ShowForeignPanel();
+  void ShowStockPickVisualPanel(const std::vector<std::wstring>& codes, const std::wstring& text);
+  // The message centre: message 1130 to the main window, then page 37.
+  void ShowMessageCentre();
+  DuiLib::CControlUI* GetMessageCentrePanel();
+  static constexpr unsigned kMessageCentreMessage = WM_USER + 106;
+
+  // ---- Account and service answers, the online report ----
+  // The login state (5: a registered account is signed in, |label| its
+  // account label): the user area shows the account instead of the guest
+  // buttons.
+  void OnLoginState(int state, const std::wstring& label);
+  // The connection status's notifications; a click opens the quote-line
+  // switch window. Always true.
+  bool OnConnectStatusNotify(void* param);
+  // The trading-day list: asked once per initialisation; the answer of the
+  // last request (without a last date after the start-up date) goes to the
+  // date controls' cache.
+  void RequestTradeDates();
+  void OnTradeDates(bool success, int64_t request_id, const std::vector<int32_t>& dates);
+  int64_t trade_date_request() const { return trade_dates_.id(); }
+  // The "online" usage event: at Init and every 300 s on timer 78219.
+  void ReportOnline();
+  void DoEvent(DuiLib::TEventUI& event) override;
+  static constexpr UINT kOnlineTimerId = 78219;
+  // The shortcut ids the panel takes from the shortcut manager.
+  static constexpr int kShortcutIds[] = {8, 5, 6, 19, 3, 30};
+  static constexpr UINT kOnlinePeriodMs = 300000;
+
   // Posts a command notification that carries |cmd|.
   void PostCommand(PanelCommand cmd);
 
@@ -141,6 +208,11 @@ class MainPanel : public duilib_base::PanelBase,
   // A tag's close box was released: the tag's item closes it.
   bool OnTagClose(void* tab);
   void LogNavigationButtons();
+  // Opens the menu |layout| at |at| (client coordinates); its item clicks
+  // come back as "itemclick". False (logged) when the skin has no such
+  // layout.
+  bool OpenPanelMenu(const wchar_t* layout, POINT at);
+  void LogNotAvailable(const wchar_t* what, const std::wstring& name);
 
   // Declared first so that it goes last: services_ may point at it.
   std::unique_ptr<ICommandServices> owned_services_;
@@ -157,6 +229,20 @@ class MainPanel : public duilib_base::PanelBase,
   RECT logged_nav_bar_{};  // screen rectangle of the bar last logged
   std::vector<std::wstring> action_log_;
   std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
+  RequestSlot trade_dates_;
+  // Hands the shortcut manager's calls to OnShortCut.
+  class ShortcutBridge : public shortcut_rel::IShortCutHandler {
+   public:
+    explicit ShortcutBridge(MainPanel* panel) : panel_(panel) {}
+    bool OnShortCut(int id, bool key_up, const shortcut_rel::ShortCutKey&) override {
+      return panel_->OnShortCut(id, key_up);
+    }
+
+   private:
+    MainPanel* panel_;
+  };
+  ShortcutBridge shortcut_bridge_{this};
+  bool shortcuts_registered_ = false;
 
   // The status bar: index tickers, connection state, reconnection tip.
   std::unique_ptr<MainPanelStatusModel> status_model_;

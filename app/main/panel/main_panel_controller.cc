@@ -8,19 +8,24 @@
 #include "datacenter/stock_category.h"
 #include "platform/sysapi/encoding.h"
 
+#include "base/app_loops.h"
 #include "base/log.h"
+#include "base/message_loop.h"
+#include "base/miscutil_text.h"
+#include "datacenter/market_store_iface.h"
 
 namespace mainpanel {
 namespace {
 
-const wchar_t* DetailClass(int kind) {
+// The page's title by detail kind.
+const wchar_t* DetailTitle(int kind) {
   switch (kind) {
     case 1:
-      return L"SingleStockPanel";
+      return L"个股详情";
     case 2:
-      return L"BlockStockPanel";
+      return L"板块详情";
     default:
-      return L"IndexStockPanel";
+      return L"指数详情";
   }
 }
 
@@ -41,9 +46,9 @@ bool DetailPlaceholderPanel::Create(DuiLib::CContainerUI* parent) {
 void DetailPlaceholderPanel::Show(int market, const std::wstring& code, const std::wstring& name) {
   shown_ = ShownSecurity{market, code, name};
   if (auto* label = FindSubControl(L"detail_text")) {
-    label->SetText(
-        (std::wstring(DetailClass(kind_)) + L"：此处将显示 " + name + L"（" + code + L"）的详情")
-            .c_str());
+    label->SetText((L"「" + std::wstring(DetailTitle(kind_)) + L"」：此处将显示 " + name + L"（" +
+                    code + L"）的详情")
+                       .c_str());
   }
 }
 
@@ -121,7 +126,7 @@ bool MainPanelController::ShowPanel(uint16_t type,
   }
   market_tab_->SelectItem(panel);
   AddNavigationTag(type, item_index);
-  ShowArea(0);
+  ShowTagArea(0);
   return true;
 }
 
@@ -182,7 +187,7 @@ void MainPanelController::OnItemEvent(uint16_t type, int item_index) {
   AddNavigationTag(type, static_cast<uint16_t>(item_index));
 }
 
-void MainPanelController::ShowArea(int page_kind) {
+void MainPanelController::ShowTagArea(int page_kind) {
   if (!area_ || !market_tab_)
     return;
   if (page_kind == 0)
@@ -233,12 +238,7 @@ bool MainPanelController::ShowDetail(int kind,
     if (owner_)
       owner_->OnNavigateTabActive(0);
   }
-  if (last_detail_kind_ != -1 && last_detail_kind_ != kind) {
-    auto prev = details_.find(last_detail_kind_);
-    if (prev != details_.end())
-      prev->second->SetVisible(false);
-  }
-  panel->SetVisible(true);
+  BindDetailPanel(kind, panel, market, code, 0);
   panel->Show(market, code, name);
   detail_tab_->SelectItem(panel);
   pagetag::PageTagInfo info;
@@ -250,7 +250,7 @@ bool MainPanelController::ShowDetail(int kind,
   info.title = name;
   info.handler = this;
   tags_.AddOrActivate(info);
-  ShowArea(info.kind);
+  ShowTagArea(info.kind);
   last_detail_kind_ = kind;
   return true;
 }
@@ -368,6 +368,320 @@ bool MainPanelController::ShowSingleStockPage(int market,
   ShowArea(tag.kind);
   last_detail_kind_ = 1;
   return true;
+}
+
+// ---- Page requests of the main panel ----
+
+namespace {
+
+// The outcome of a detail request (scripted runs wait for it).
+bool LogDetailSwitch(const wchar_t* kind,
+                     int market,
+                     const std::wstring& code,
+                     int entry_id,
+                     bool shown) {
+  fw::log::LogInfoForce(L"[MainPanel] detail switch %s market[%d] code[%s] entry[%d] %s", kind,
+                        market, code.c_str(), entry_id, shown ? L"shown" : L"failed");
+  return shown;
+}
+
+}  // namespace
+
+bool IsSingleStockType(int type) {
+  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
+}
+
+bool IsIndexType(int type) {
+  return type == 1 || type == 6;
+}
+
+SecurityLookup MarketStoreLookup() {
+  return [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+    data_center::IMarketStore* store = data_center::MarketStore();
+    if (market < 0 || code.empty() || !store)
+      return std::nullopt;
+    const std::string narrow = miscutil::WideToAnsi(code.c_str());
+    data_center::MarketCodeInfo info;
+    if (!store->GetMarketCodeInfo(static_cast<int16_t>(market), narrow, &info))
+      return std::nullopt;
+    ListedSecurity listed;
+    listed.type = info.securityType;
+    data_center::KeySearchStockInfo entry;
+    if (data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
+        engine && engine->GetMarketCodeInfo(static_cast<int16_t>(market), narrow, &entry))
+      listed.name = miscutil::AnsiToWide(entry.name.c_str());
+    return listed;
+  };
+}
+
+std::wstring MainPanelController::StoreName(int market, const std::wstring& code) const {
+  const SecurityLookup& lookup = securities_ ? securities_ : MarketStoreLookup();
+  std::optional<ListedSecurity> listed = lookup ? lookup(market, code) : std::nullopt;
+  return listed ? listed->name : std::wstring();
+}
+
+bool MainPanelController::ShowSingleStock(int market,
+                                          const std::wstring& code,
+                                          const std::wstring& name,
+                                          int entry_id,
+                                          DuiLib::CNotifyPump* pump,
+                                          int option,
+                                          const global::ZBConfigs& /*indicators*/) {
+  const SecurityLookup lookup = securities_ ? securities_ : MarketStoreLookup();
+  std::optional<ListedSecurity> listed =
+      (market & 0x8000) || code.empty() ? std::nullopt : lookup(market, code);
+  if (!listed || !IsSingleStockType(listed->type)) {
+    if (warning_box_)
+      warning_box_(kLoadingTip);
+    return LogDetailSwitch(L"stock", market, code, entry_id, false);
+  }
+  if (pump)
+    pump_ = pump;
+  // The store's name always replaces the given one.
+  return LogDetailSwitch(
+      L"stock", market, code, entry_id,
+      ShowSingleStockPage(market, code, listed->name.empty() ? name : listed->name, entry_id,
+                          option));
+}
+
+bool MainPanelController::ShowBlockStock(int market,
+                                         const std::wstring& code,
+                                         const std::wstring& name,
+                                         int entry_id,
+                                         DuiLib::CNotifyPump* pump,
+                                         const global::ZBConfigs& /*indicators*/) {
+  return ShowNamedDetail(2, market, code, name, entry_id, pump);
+}
+
+bool MainPanelController::ShowIndexStock(int market,
+                                         const std::wstring& code,
+                                         const std::wstring& name,
+                                         int entry_id,
+                                         DuiLib::CNotifyPump* pump,
+                                         const global::ZBConfigs& /*indicators*/) {
+  return ShowNamedDetail(3, market, code, name, entry_id, pump);
+}
+
+bool MainPanelController::ShowNamedDetail(int kind,
+                                          int market,
+                                          const std::wstring& code,
+                                          const std::wstring& name,
+                                          int entry_id,
+                                          DuiLib::CNotifyPump* pump) {
+  if (pump)
+    pump_ = pump;
+  return LogDetailSwitch(
+      kind == 2 ? L"block" : L"index", market, code, entry_id,
+      ShowDetail(kind, market, code, name.empty() ? StoreName(market, code) : name));
+}
+
+bool MainPanelController::PostOrRun(async_task::CancelableTask* task) {
+  async_task::MessageLoop* loop = async_task::MessageLoop::current();
+  if (data_center::AppLoops::HasUiLoop() && data_center::AppLoops::OnUiThread() && loop) {
+    loop->PostTask(task);
+    return true;
+  }
+  // No UI loop runs: now, the controller being alive.
+  task->Run();
+  delete task;
+  return true;
+}
+
+bool MainPanelController::PostShowSingleStock(int market,
+                                              const std::wstring& code,
+                                              const std::wstring& name,
+                                              int entry_id,
+                                              DuiLib::CNotifyPump* pump,
+                                              int option,
+                                              const global::ZBConfigs& indicators) {
+  PostOrRun(tasks_.NewRunnableMethod(&MainPanelController::ShowSingleStock, market, code, name,
+                                     entry_id, pump, option, indicators));
+  return true;
+}
+
+bool MainPanelController::PostShowBlockStock(int /*market*/,
+                                             const std::wstring& code,
+                                             const std::wstring& name,
+                                             int entry_id,
+                                             DuiLib::CNotifyPump* pump,
+                                             const global::ZBConfigs& indicators) {
+  PostOrRun(tasks_.NewRunnableMethod(&MainPanelController::ShowBlockStock, 8, code, name, entry_id,
+                                     pump, indicators));
+  return true;
+}
+
+void MainPanelController::OpenSingleStockByType(int market,
+                                                const std::wstring& code,
+                                                const std::wstring& name,
+                                                int entry_id) {
+  const SecurityLookup lookup = securities_ ? securities_ : MarketStoreLookup();
+  std::optional<ListedSecurity> listed = lookup(market, code);
+  global::IPageTagHandler* handler = page_handler_ ? page_handler_ : global::MainPanelPageHandler();
+  if (!listed || !handler || !IsSingleStockType(listed->type))
+    return;
+  handler->ShowSingleStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+}
+
+void MainPanelController::OpenStockByType(int market,
+                                          const std::wstring& code,
+                                          const std::wstring& name,
+                                          int entry_id) {
+  const SecurityLookup lookup = securities_ ? securities_ : MarketStoreLookup();
+  std::optional<ListedSecurity> listed = lookup(market, code);
+  global::IPageTagHandler* handler = page_handler_ ? page_handler_ : global::MainPanelPageHandler();
+  if (!listed || !handler)
+    return;
+  if (IsSingleStockType(listed->type))
+    handler->ShowSingleStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+  else if (IsIndexType(listed->type))
+    handler->ShowIndexStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+}
+
+void MainPanelController::OpenStock(int market,
+                                    const std::wstring& code,
+                                    const std::wstring& name,
+                                    int entry_id) {
+  PostOrRun(tasks_.NewRunnableMethod(&MainPanelController::OpenSingleStockByType, market, code,
+                                     name, entry_id));
+}
+
+void MainPanelController::OpenSecurity(int market,
+                                       const std::wstring& code,
+                                       const std::wstring& name,
+                                       int entry_id) {
+  PostOrRun(tasks_.NewRunnableMethod(&MainPanelController::OpenStockByType, market, code, name,
+                                     entry_id));
+}
+
+void MainPanelController::BindDetailPanel(int kind,
+                                          DetailPlaceholderPanel* panel,
+                                          int market,
+                                          const std::wstring& code,
+                                          int /*entry_id*/) {
+  if (!panel)
+    return;
+  details_[kind] = panel;
+  (void)market;
+  (void)code;
+  if (last_detail_kind_ != -1 && last_detail_kind_ != kind) {
+    auto prev = details_.find(last_detail_kind_);
+    if (prev != details_.end() && prev->second != panel)
+      prev->second->SetVisible(false);
+  }
+  panel->SetVisible(true);
+}
+
+DetailPlaceholderPanel* MainPanelController::DetailPanel(int kind) const {
+  auto it = details_.find(kind);
+  return it == details_.end() ? nullptr : it->second;
+}
+
+void MainPanelController::GoBack() {
+  if (tags_.IsCurrentDetail()) {
+    DetailPlaceholderPanel* shown = nullptr;
+    for (const auto& [kind, panel] : details_) {
+      if (panel->IsVisible()) {
+        shown = panel;
+        break;
+      }
+    }
+    if (!shown || shown->HandleBack())
+      return;
+  }
+  tags_.ActivatePrevious();
+}
+
+void MainPanelController::SendPageUp(HWND hwnd) {
+  ::PostMessage(hwnd, WM_KEYDOWN, VK_PRIOR, 0);
+  ::PostMessage(hwnd, WM_KEYUP, VK_PRIOR, 0);
+}
+
+void MainPanelController::SendPageDown(HWND hwnd) {
+  ::PostMessage(hwnd, WM_KEYDOWN, VK_NEXT, 0);
+  ::PostMessage(hwnd, WM_KEYUP, VK_NEXT, 0);
+}
+
+void MainPanelController::ForwardDpiChange(int kind, int dpi) {
+  if (DetailPlaceholderPanel* panel = DetailPanel(kind))
+    panel->OnDpiChange(dpi);
+}
+
+// ---- Page shortcuts ----
+
+bool MainPanelController::ShowPageAndTell(uint16_t type,
+                                          uint16_t item,
+                                          DuiLib::CNotifyPump* pump,
+                                          const wchar_t* iface,
+                                          const std::function<void(void*)>& tell) {
+  if (!ShowPanel(type, pump, item))
+    return false;
+  if (!iface)
+    return true;
+  DuiLib::CControlUI* panel = factory_.FindPanel(type);
+  void* handler = panel && tell ? panel->GetInterface(iface) : nullptr;
+  if (handler)
+    tell(handler);
+  else
+    fw::log::LogInfo(L"[MainPanelController] page %u: %s is not available.", type, iface);
+  return true;
+}
+
+bool MainPanelController::ShowWatchlistPage(DuiLib::CNotifyPump* pump) {
+  return ShowPanel(2, pump);
+}
+
+bool MainPanelController::ShowMarketSubPage(int sub_page, DuiLib::CNotifyPump* pump) {
+  static bool running = false;
+  if (running)
+    return false;
+  running = true;
+  const bool shown = ShowPageAndTell(
+      3, static_cast<uint16_t>(sub_page), pump, L"IMarketHushenPanelHandler", [&](void* h) {
+        static_cast<IMarketHushenPanelHandler*>(h)->ShowQuoteList(HsQuoteListType(sub_page));
+      });
+  running = false;
+  return shown;
+}
+
+bool MainPanelController::ShowGlobalSubPage(int, DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(14, 0, pump, L"IMarketGlobalPanelHandler", nullptr);
+}
+
+bool MainPanelController::ShowHotBlockSubPage(int sub_page, DuiLib::CNotifyPump* pump) {
+  static bool running = false;
+  if (running)
+    return false;
+  running = true;
+  const bool shown = ShowPageAndTell(34, static_cast<uint16_t>(sub_page), pump,
+                                     L"IMarketHotBlockPanelHandler", nullptr);
+  running = false;
+  return shown;
+}
+
+bool MainPanelController::ShowMainForcePage(DuiLib::CNotifyPump* pump) {
+  return ShowPanel(13, pump);
+}
+
+bool MainPanelController::ShowVisualPickPage(const std::vector<std::wstring>&,
+                                             const std::wstring&,
+                                             DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(65, 0, pump, L"MarketHuShenStockPickVisualPanel", nullptr);
+}
+
+bool MainPanelController::ShowShareholderMonitorPage(DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(53, 0, pump, L"IMarketHushenShareholdersMonitoringPanelHandler", nullptr);
+}
+
+bool MainPanelController::ShowExecsPage(DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(60, 0, pump, L"IMarketHushenExecPanelHandler", nullptr);
+}
+
+bool MainPanelController::ShowSmHeroPage(int, DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(56, 0, pump, L"IMarketHushenSmHeroListPanelHandler", nullptr);
+}
+
+bool MainPanelController::ShowForeignPage(DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(71, 0, pump, L"IMarketHushenForeignPanelHandler", nullptr);
 }
 
 }  // namespace mainpanel

@@ -19,12 +19,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/page_tag.h"
 #include "app/main/panel/panel_commands.h"
 #include "app/main/panel/panel_factory.h"
+#include "base/task.h"
 
 namespace pagetag {
 // The main panel's navigation bar follows the shown page.
@@ -54,10 +57,34 @@ class DetailPlaceholderPanel : public duilib_base::PanelBase {
   const ShownSecurity& shown() const { return shown_; }
   LPVOID GetInterface(LPCTSTR name) override;
 
+  // The page's own back step (true when it took the Esc); the placeholder
+  // has none.
+  virtual bool HandleBack() { return false; }
+  // The main window's display scale changed (DPI, 96 = 100 %).
+  virtual void OnDpiChange(int dpi) { dpi_ = dpi; }
+  int dpi() const { return dpi_; }
+
  private:
   int kind_;
+  int dpi_ = 96;
   ShownSecurity shown_;
 };
+
+// A security as the market store lists it: security type and name.
+struct ListedSecurity {
+  int16_t type = 0;
+  std::wstring name;
+};
+// Looks a security up in the market store (nullopt: not listed).
+using SecurityLookup =
+    std::function<std::optional<ListedSecurity>(int market, const std::wstring& code)>;
+// The process's market store (type from the store, name from the code table).
+SecurityLookup MarketStoreLookup();
+
+// Security types: single stocks (Shanghai and Shenzhen A and B shares,
+// Beijing) and indices.
+bool IsSingleStockType(int type);
+bool IsIndexType(int type);
 
 // Detail kinds: 1 single stock, 2 block, 3 index.
 using DetailPanelMaker =
@@ -103,6 +130,100 @@ class MainPanelController : public pagetag::ITagPageHandler {
   bool ShowDetail(int kind, int market, const std::wstring& code, const std::wstring& name);
   void NavigateBack() { tags_.CloseCurrent(); }
 
+  // ---- Page requests of the main panel ----
+  // The detail switches: the single stock is refused with the loading
+  // message when the store does not list it as a single stock, and takes
+  // its name from the store; block and index fill an empty name from it.
+  // |option| 18 is none; |indicators| name to setting.
+  bool ShowSingleStock(int market,
+                       const std::wstring& code,
+                       const std::wstring& name,
+                       int entry_id,
+                       DuiLib::CNotifyPump* pump,
+                       int option = 18,
+                       const global::ZBConfigs& indicators = {});
+  bool ShowBlockStock(int market,
+                      const std::wstring& code,
+                      const std::wstring& name,
+                      int entry_id,
+                      DuiLib::CNotifyPump* pump,
+                      const global::ZBConfigs& indicators = {});
+  bool ShowIndexStock(int market,
+                      const std::wstring& code,
+                      const std::wstring& name,
+                      int entry_id,
+                      DuiLib::CNotifyPump* pump,
+                      const global::ZBConfigs& indicators = {});
+  // Later on the UI loop when it runs (dropped when the controller goes
+  // first), else at once. The block always goes with market 8. True.
+  bool PostShowSingleStock(int market,
+                           const std::wstring& code,
+                           const std::wstring& name,
+                           int entry_id,
+                           DuiLib::CNotifyPump* pump,
+                           int option = 18,
+                           const global::ZBConfigs& indicators = {});
+  bool PostShowBlockStock(int market,
+                          const std::wstring& code,
+                          const std::wstring& name,
+                          int entry_id,
+                          DuiLib::CNotifyPump* pump,
+                          const global::ZBConfigs& indicators = {});
+  // By the store's security type, through the page handler: single-stock
+  // types to its single-stock switch; OpenStockByType also indices (1, 6)
+  // to its index switch. Other types: nothing.
+  void OpenSingleStockByType(int market,
+                             const std::wstring& code,
+                             const std::wstring& name,
+                             int entry_id);
+  void OpenStockByType(int market,
+                       const std::wstring& code,
+                       const std::wstring& name,
+                       int entry_id);
+  // Posted forms of the two: OpenStock opens only stocks, OpenSecurity
+  // stocks and indices.
+  void OpenStock(int market, const std::wstring& code, const std::wstring& name, int entry_id);
+  void OpenSecurity(int market, const std::wstring& code, const std::wstring& name, int entry_id);
+  // Enters |panel| as the detail page of |kind|, hides the page of the last
+  // kind shown (when it is another) and shows |panel|.
+  void BindDetailPanel(int kind,
+                       DetailPlaceholderPanel* panel,
+                       int market,
+                       const std::wstring& code,
+                       int entry_id);
+  // The back step: a shown detail page may take it; otherwise the previous
+  // page of the visit history comes back.
+  void GoBack();
+  // Page Up / Page Down to |hwnd| (key down, then key up).
+  static void SendPageUp(HWND hwnd);
+  static void SendPageDown(HWND hwnd);
+  // Hands the new DPI to the detail page of |kind| (1, 2, 3), if any.
+  void ForwardDpiChange(int kind, int dpi);
+  // The detail page of |kind|, or null.
+  DetailPlaceholderPanel* DetailPanel(int kind) const;
+  void SetSecurityLookup(SecurityLookup lookup) { securities_ = std::move(lookup); }
+  // The handler the open-by-type calls go to; null: the process-wide one.
+  void SetPageHandler(global::IPageTagHandler* handler) { page_handler_ = handler; }
+  // ---- Page shortcuts: the page of the type, then its own handler ----
+  bool ShowWatchlistPage(DuiLib::CNotifyPump* pump);
+  // Ignored while an earlier call is still running (one flag for all
+  // controllers).
+  bool ShowMarketSubPage(int sub_page, DuiLib::CNotifyPump* pump);
+  bool ShowGlobalSubPage(int sub_page, DuiLib::CNotifyPump* pump);
+  // Ignored while an earlier call is still running, as above.
+  bool ShowHotBlockSubPage(int sub_page, DuiLib::CNotifyPump* pump);
+  bool ShowMainForcePage(DuiLib::CNotifyPump* pump);
+  bool ShowVisualPickPage(const std::vector<std::wstring>& codes,
+                          const std::wstring& strategy,
+                          DuiLib::CNotifyPump* pump);
+  bool ShowShareholderMonitorPage(DuiLib::CNotifyPump* pump);
+  bool ShowExecsPage(DuiLib::CNotifyPump* pump);
+  bool ShowSmHeroPage(int value, DuiLib::CNotifyPump* pump);
+  bool ShowForeignPage(DuiLib::CNotifyPump* pump);
+
+  // The body of the loading refusal.
+  static constexpr const wchar_t* kLoadingTip = L"系统正在加载行情数据，请稍后再试";
+
   // The security the detail page of |kind| shows, if any.
   std::optional<ShownSecurity> ShownDetail(int kind) const;
 
@@ -136,7 +257,7 @@ class MainPanelController : public pagetag::ITagPageHandler {
   void OnTagDeactivate(const pagetag::PageTagInfo& info) override;
 
  private:
-  void ShowArea(int page_kind);
+  void ShowTagArea(int page_kind);
 
   navigatetab::TextLookup lookup_;
   navigatetab::SecondLevelItems items_;
@@ -156,6 +277,29 @@ class MainPanelController : public pagetag::ITagPageHandler {
   // The single-stock page.
   bool single_stock_pages_ = false;
   SingleStockPanel* single_page_ = nullptr;  // owned by detail_tab_
+
+  // ---- Page requests ----
+  bool PostOrRun(async_task::CancelableTask* task);
+  // ShowPanel(type, item), then |tell| with the shown panel's interface
+  // |iface|; a page without it (or no |tell|: the page's handler is not
+  // built yet) logs that the step is not available.
+  bool ShowPageAndTell(uint16_t type,
+                       uint16_t item,
+                       DuiLib::CNotifyPump* pump,
+                       const wchar_t* iface,
+                       const std::function<void(void*)>& tell);
+  std::wstring StoreName(int market, const std::wstring& code) const;
+  // Block (2) or index (3): an empty name comes from the store.
+  bool ShowNamedDetail(int kind,
+                       int market,
+                       const std::wstring& code,
+                       const std::wstring& name,
+                       int entry_id,
+                       DuiLib::CNotifyPump* pump);
+  SecurityLookup securities_;
+  global::IPageTagHandler* page_handler_ = nullptr;  // not owned
+  // Last: its tasks are revoked before the rest goes.
+  async_task::ScopedRunnableMethodFactory<MainPanelController> tasks_{this};
 };
 
 }  // namespace mainpanel

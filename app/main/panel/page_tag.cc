@@ -482,6 +482,17 @@ void GlobalPageTabMgr::ReactivateCurrent() {
     ActivateTag(tag->item);
 }
 
+void GlobalPageTabMgr::ActivatePrevious() {
+  if (history_.size() < 2)
+    return;
+  PageTagInfo* record = RecordOfSerial(history_[history_.size() - 2]);
+  if (!record || !record->item)
+    return;
+  if (strip_ && record->tag)
+    strip_->set_current(strip_->IndexOf(record->tag));
+  ActivateTag(record->item);
+}
+
 bool GlobalPageTabMgr::IsCurrentDetail() const {
   if (history_.empty())
     return false;

@@ -219,6 +219,10 @@ class GlobalPageTabMgr {
   void CloseCurrent();
   void ActivateNext();
   void ReactivateCurrent();
+  // The back step: the page visited before the current one comes back.
+  void ActivatePrevious();
+  // Forgets the visit history (the tags stay).
+  void ClearHistory() { history_.clear(); }
   bool IsCurrentDetail() const;
   // Closes every tag but the fixed ones (the home tag and the watchlist
   // market tag) and activates the first tag that stays.

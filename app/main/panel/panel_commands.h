@@ -74,6 +74,9 @@ class ICommandServices {
   virtual std::wstring Text(const std::wstring& key) = 0;
   virtual std::wstring Token() = 0;
   virtual std::vector<std::wstring> ServiceDomains() = 0;
+  // A usage event for the web API (the "online" report); false when it
+  // cannot be sent.
+  virtual bool ReportUsageEvent(const std::string& /*event_text*/) { return false; }
 };
 
 // Carries out the account or user-menu command |type|; false when |type|

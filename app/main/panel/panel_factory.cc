@@ -284,8 +284,10 @@ std::wstring PlaceholderPanel::Description() const {
   std::wstring title = item_title_;
   if (title.empty())
     navigatetab::GetTitle(page_type_, &title);
-  std::wstring text = class_name_ + L"：此处将显示「" + (title.empty() ? class_name_ : title) +
-                      L"」页面（" + layout_ + L"）";
+  // What the page will hold, by its title (never the class or its layout).
+  if (title.empty())
+    title = L"本页";
+  std::wstring text = L"「" + title + L"」：此处将显示" + title + L"的内容";
   if (!address_.empty())
     text += L"  " + RedactForLog(address_);
   return text;
@@ -363,8 +365,10 @@ bool HomePagePanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pu
       tab->SelectItem(1);
   });
   std::wstring url = HomePageAddress();
+  // The title and what the page holds; the address (and its token) stays
+  // out of the window.
   if (auto* label = FindSubControl(L"xuanguWeb"))
-    label->SetText((L"首页  " + RedactForLog(url)).c_str());
+    label->SetText(L"「首页」：此处将显示首页的行情资讯网页");
   page_->LoadUrl(url);
   return true;
 }

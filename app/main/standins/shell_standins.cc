@@ -13,7 +13,6 @@
 namespace {
 
 ProxyAndServerManager* g_server_manager = nullptr;
-ShortcutMgr* g_shortcut_mgr = nullptr;
 
 bool HangRequested(const char* who) {
   const char* env = std::getenv("VSKA_STANDIN_HANG");
@@ -65,45 +64,4 @@ void ZxgMgrCenter::Exit() {}
 
 int ZxgMgrCenter::IsInZxg(int16_t, const std::wstring&, int) const {
   return 0;
-}
-
-ShortcutMgr* ShortcutMgr::GetInstance() {
-  if (g_shortcut_mgr == nullptr)
-    g_shortcut_mgr = new ShortcutMgr();
-  return g_shortcut_mgr;
-}
-
-void ShortcutMgr::DestroyInstance() {
-  delete g_shortcut_mgr;
-  g_shortcut_mgr = nullptr;
-}
-
-void ShortcutMgr::LoadShortcut() {
-  count_ = 30;
-}
-
-void ShortcutMgr::RegisterShortcutHandler(int id,
-                                          shortcut_rel::IShortCutHandler* handler,
-                                          HWND window) {
-  if (!handler)
-    return;
-  for (const Binding& b : bindings_) {
-    if (b.id == id && b.handler == handler)
-      return;
-  }
-  bindings_.push_back(Binding{id, handler, window});
-  if (!told_unavailable_) {
-    told_unavailable_ = true;
-    fw::log::LogInfo(
-        "[ShortcutMgr] RegisterShortcutHandler|id[%d] kept; shortcut keys are not "
-        "available yet",
-        id);
-  }
-}
-
-void ShortcutMgr::UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler) {
-  for (size_t i = bindings_.size(); i-- > 0;) {
-    if (bindings_[i].id == id && bindings_[i].handler == handler)
-      bindings_.erase(bindings_.begin() + static_cast<std::ptrdiff_t>(i));
-  }
 }

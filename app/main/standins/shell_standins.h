@@ -12,8 +12,8 @@
 //
 // Threads: UI thread only, unless a method says otherwise.
 // Ownership: the singletons are lazy pointers created on first use on the
-// UI thread; ProxyAndServerManager and ShortcutMgr are destroyed by the
-// shutdown (their pointers cleared).
+// UI thread; ProxyAndServerManager is destroyed by the shutdown (its
+// pointer cleared).
 //
 // For shutdown tests a stand-in can be made to hang: VSKA_STANDIN_HANG set
 // to "proxy" makes ProxyAndServerManager's save of the chosen servers block.
@@ -54,30 +54,7 @@ class ZxgMgrCenter {
   int IsInZxg(int16_t market, const std::wstring& code, int group) const;
 };
 
-// Keeps the handlers registered for shortcut ids. The stand-in reads no
-// key assignments and dispatches no keys: registering says once that
-// shortcut keys are not available yet.
-class ShortcutMgr {
- public:
-  static ShortcutMgr* GetInstance();
-  static void DestroyInstance();
-  void LoadShortcut();
-  int shortcut_count() const { return count_; }
-  // |window| null: the shortcut applies to any window. A handler is kept
-  // once per id.
-  void RegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler, HWND window);
-  void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler);
-  size_t handler_count() const { return bindings_.size(); }
-
- private:
-  struct Binding {
-    int id;
-    shortcut_rel::IShortCutHandler* handler;  // Not owned.
-    HWND window;
-  };
-  int count_ = 0;
-  bool told_unavailable_ = false;
-  std::vector<Binding> bindings_;
-};
+// The shortcut manager is app/main/shortcut_mgr.h.
+#include "app/main/shortcut_mgr.h"
 
 #endif  // APP_MAIN_STANDINS_SHELL_STANDINS_H_

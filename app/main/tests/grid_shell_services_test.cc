@@ -26,6 +26,7 @@ TEST(GridShellServicesTest, GridsReachTheProgramsServices) {
   BindGridShellServices();
   grid::IGridShellServices& services = grid::GridShellServices();
   ShortcutMgr* shortcuts = ShortcutMgr::GetInstance();
+  shortcuts->LoadShortcut();  // the start-up's table
   const size_t before = shortcuts->handler_count();
   NoShortcut a, b;
   services.RegisterShortcutHandler(grid::kShortcutReturn, &a, nullptr);

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "app/duilib_base/panel_base.h"
+#include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/tests/test_util.h"
+#include "app/webapi/signal_hubs.h"
+#include "datacenter/data_center_signals.h"
 #include "platform/desktop/tray_icon.h"
 #include "platform/winc/headless.h"
 
@@ -125,6 +128,17 @@ class RecordingServices : public FrameServices {
     boss_owner = owner;
     return boss_answer;
   }
+  int ShowMsgBox(HWND, const std::wstring&, const std::wstring&, const std::wstring& body, int, int)
+      override {
+    boxes.push_back(body);
+    return box_answer;
+  }
+  void DeleteUserCacheFile() override { ++cache_deletes; }
+  void RelaunchApp(bool, bool) override { ++relaunches; }
+  std::vector<std::wstring> boxes;
+  int box_answer = 1;
+  int cache_deletes = 0;
+  int relaunches = 0;
   void SetUser(bool in_store, int close_type, int no_tip) {
     user_in_store_ = in_store;
     close_app_type_ = close_type;
@@ -370,6 +384,43 @@ TEST_F(MainFrameTest, AltZReachesTheBossKeyFromTheFocusedWindow) {
   frame_test::PumpMessages();
   EXPECT_EQ(1, services_.boss_asks);
   EXPECT_FALSE(::IsWindowVisible(hwnd_));
+}
+
+// The window hears the token-expired notice and the trading-date
+// announcement from construction to destruction.
+TEST_F(MainFrameTest, TokenExpiryAndTradingDateReachTheWindowWhileItLives) {
+  Open();
+  auto& expired = data_wapi_signal::GetCommonSignals().sigTokenExpired;
+  expired.emit();  // cancelled: nothing more
+  EXPECT_EQ(services_.boxes, std::vector<std::wstring>{L"当前登录已过期，请重新登录！"});
+  EXPECT_EQ(services_.relaunches, 0);
+  services_.box_answer = 0;
+  expired.emit();
+  EXPECT_EQ(services_.cache_deletes, 1);
+  EXPECT_EQ(services_.relaunches, 1);
+
+  DateListCache* cache = DateListCache::GetInstance();
+  cache->SetTradeDates({20260105});
+  auto announce = [](int32_t sequence, int32_t day) {
+    data_center::structs::RegCPTMin_ans ans;
+    ans.dwTradeSequence = sequence;
+    ans.dwTradeDate = day;
+    data_center::DataCenterSignals::GetInstance()->regCPTMin.emit(
+        ans, data_center::structs::RegCPTMin_req{}, data_center::structs::ResultMsg{});
+  };
+  announce(0, 20260107);         // no sequence: ignored
+  announce(20260104, 20260104);  // earlier than the last day: ignored
+  announce(20260106, 20260106);
+  EXPECT_EQ(cache->trade_dates().back(), 20260106);
+
+  ::DestroyWindow(hwnd_);
+  frame_test::PumpMessages();
+  frame_ = nullptr;
+  const size_t boxes = services_.boxes.size();
+  expired.emit();
+  announce(20260108, 20260108);
+  EXPECT_EQ(services_.boxes.size(), boxes);
+  EXPECT_EQ(cache->trade_dates().back(), 20260106);
 }
 
 TEST_F(MainFrameTest, TrayLeftClickRestoresAndFlashingStops) {

@@ -1,5 +1,6 @@
 #include "app/main/panel/main_panel_controller.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/hs_list_page.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "base/app_loops.h"
+#include "base/message_loop.h"
 
 namespace mainpanel {
 namespace {
@@ -234,6 +237,279 @@ TEST_F(ControllerTest, BackClosesTheCurrentTagAndShowsThePreviousPage) {
   ctl_->NavigateBack();
   EXPECT_EQ(strip_.Count(), 1);
   EXPECT_EQ(ctl_->current_panel_type(), 1);
+}
+
+// ---- Page requests ----
+
+// The market store of these cases: a stock, an index, a Beijing stock and a
+// block.
+std::optional<ListedSecurity> Listed(int market, const std::wstring& code) {
+  struct Row {
+    int market;
+    const wchar_t* code;
+    int16_t type;
+    const wchar_t* name;
+  };
+  static const Row kRows[] = {{1, L"600000", 2, L"浦发银行"},
+                              {1, L"000001", 1, L"上证指数"},
+                              {2, L"830799", 70, L"艾融软件"},
+                              {8, L"BK0001", 22, L"银行"}};
+  for (const Row& r : kRows) {
+    if (r.market == market && code == r.code)
+      return ListedSecurity{r.type, r.name};
+  }
+  return std::nullopt;
+}
+
+// The page handler the open-by-type calls reach.
+class RecordingPages : public global::IPageTagHandler {
+ public:
+  bool ShowSingleStock(int16_t m,
+                       const std::wstring& code,
+                       const std::wstring&,
+                       int id,
+                       int,
+                       int source,
+                       const global::ShowParams&) override {
+    calls.push_back(L"single " + std::to_wstring(m) + L" " + code + L" " + std::to_wstring(id) +
+                    L" " + std::to_wstring(source));
+    return true;
+  }
+  bool ShowBlockStock(const std::wstring&,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
+                      const global::ShowParams&) override {
+    calls.push_back(L"block");
+    return true;
+  }
+  bool ShowIndexStock(int16_t m,
+                      const std::wstring& code,
+                      const std::wstring&,
+                      int id,
+                      int,
+                      int source,
+                      const global::ShowParams&) override {
+    calls.push_back(L"index " + std::to_wstring(m) + L" " + code + L" " + std::to_wstring(id) +
+                    L" " + std::to_wstring(source));
+    return true;
+  }
+  void ShowZixuanPanel() override {}
+  void ShowAgrdPanel(int) override {}
+  void ShowGlobalListPanel(int) override {}
+  int UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo>) override {
+    return 0;
+  }
+  std::vector<std::wstring> calls;
+};
+
+class PageRequestTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    ctl_->SetSecurityLookup(Listed);
+    ctl_->SetWarningBox([this](const std::wstring& body) { boxes_.push_back(body); });
+    ctl_->SetPageHandler(&pages_);
+    ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  }
+  std::vector<std::wstring> boxes_;
+  RecordingPages pages_;
+};
+
+// A single stock the store does not list as one is refused with the
+// loading message and changes nothing; a listed one takes the store's name.
+TEST_F(PageRequestTest, SingleStockNeedsTheStoreAndTakesItsName) {
+  struct Case {
+    int market;
+    const wchar_t* code;
+    bool shown;
+  } cases[] = {{1, L"600999", false},  // not listed yet
+               {1, L"000001", false},  // an index
+               {8, L"BK0001", false},  // a block
+               {1 | 0x8000, L"600000", false}, {1, L"", false},
+               {1, L"600000", true},           {2, L"830799", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.market << " " << c.code);
+    boxes_.clear();
+    const int tags = strip_.Count();
+    EXPECT_EQ(ctl_->ShowSingleStock(c.market, c.code, L"given", 0, &pump_), c.shown);
+    if (c.shown) {
+      EXPECT_TRUE(boxes_.empty());
+      EXPECT_EQ(ctl_->ShownDetail(1)->name, Listed(c.market, c.code)->name);
+    } else {
+      EXPECT_EQ(boxes_, std::vector<std::wstring>{MainPanelController::kLoadingTip});
+      EXPECT_EQ(strip_.Count(), tags);
+    }
+  }
+  EXPECT_EQ(strip_.At(strip_.Count() - 1)->text, L"艾融软件");
+}
+
+// Block and index keep a given name and fill an empty one from the store.
+TEST_F(PageRequestTest, BlockAndIndexFillAnEmptyName) {
+  ASSERT_TRUE(ctl_->ShowBlockStock(8, L"BK0001", L"", 0, &pump_));
+  EXPECT_EQ(ctl_->ShownDetail(2)->name, L"银行");
+  ASSERT_TRUE(ctl_->ShowIndexStock(1, L"000001", L"", 0, &pump_));
+  EXPECT_EQ(ctl_->ShownDetail(3)->name, L"上证指数");
+  ASSERT_TRUE(ctl_->ShowIndexStock(1, L"000001", L"沪指", 0, &pump_));
+  EXPECT_EQ(ctl_->ShownDetail(3)->name, L"沪指");
+}
+
+// OpenSecurity opens stocks and indices, OpenStock only stocks; each with
+// origin 18 through the page handler. Other types and unlisted codes: nothing.
+TEST_F(PageRequestTest, OpenByTypeSendsEachTypeToItsPage) {
+  struct Case {
+    int market;
+    const wchar_t* code;
+    const wchar_t* security;  // OpenSecurity's call, or ""
+    const wchar_t* stock;     // OpenStock's call, or ""
+  } cases[] = {{1, L"600000", L"single 1 600000 7 18", L"single 1 600000 7 18"},
+               {2, L"830799", L"single 2 830799 7 18", L"single 2 830799 7 18"},
+               {1, L"000001", L"index 1 000001 7 18", L""},
+               {8, L"BK0001", L"", L""},
+               {1, L"600999", L"", L""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.market << " " << c.code);
+    pages_.calls.clear();
+    ctl_->OpenSecurity(c.market, c.code, L"n", 7);
+    ctl_->OpenStock(c.market, c.code, L"n", 7);
+    std::vector<std::wstring> want;
+    if (*c.security)
+      want.push_back(c.security);
+    if (*c.stock)
+      want.push_back(c.stock);
+    EXPECT_EQ(pages_.calls, want);
+  }
+}
+
+// With a UI loop the switch runs later from the loop (the block always with
+// market 8); a controller gone before the task runs drops it.
+TEST_F(PageRequestTest, PostedSwitchesRunLaterAndDieWithTheController) {
+  async_task::MessageLoop loop;
+  data_center::AppLoops::Publish(&loop, nullptr);
+  EXPECT_TRUE(ctl_->PostShowBlockStock(3, L"BK0001", L"银行", 0, &pump_));
+  EXPECT_FALSE(ctl_->ShownDetail(2).has_value());
+  loop.RunImmediateWork();
+  ASSERT_TRUE(ctl_->ShownDetail(2).has_value());
+  EXPECT_EQ(ctl_->ShownDetail(2)->market, 8);
+
+  EXPECT_TRUE(ctl_->PostShowSingleStock(1, L"600000", L"", 0, &pump_));
+  ctl_->OpenSecurity(1, L"000001", L"上证指数", 0);
+  ctl_.reset();
+  loop.RunImmediateWork();  // the revoked tasks do nothing
+  EXPECT_TRUE(pages_.calls.empty());
+  data_center::AppLoops::Clear();
+}
+
+// Back: a detail page that takes the step keeps it; otherwise the page
+// visited before comes back and every tag stays.
+class BackTakingPanel : public DetailPlaceholderPanel {
+ public:
+  using DetailPlaceholderPanel::DetailPlaceholderPanel;
+  bool HandleBack() override {
+    ++backs;
+    return takes;
+  }
+  bool takes = true;
+  int backs = 0;
+};
+
+TEST_F(PageRequestTest, GoBackStepsThroughTheVisitHistory) {
+  BackTakingPanel* taking = nullptr;
+  ctl_->SetDetailPanelMaker([&](int kind, DuiLib::CPaintManagerUI* pm) -> DetailPlaceholderPanel* {
+    auto* p = new BackTakingPanel(pm, kind);
+    if (kind == 1)
+      taking = p;
+    return p;
+  });
+  ASSERT_TRUE(ctl_->ShowPanel(43, &pump_));
+  ASSERT_TRUE(ctl_->ShowSingleStock(1, L"600000", L"", 0, &pump_));
+  ASSERT_NE(taking, nullptr);
+  ctl_->GoBack();
+  EXPECT_EQ(taking->backs, 1);
+  EXPECT_EQ(area_->GetCurSel(), 2);  // the page took it
+  taking->takes = false;
+  ctl_->GoBack();
+  EXPECT_EQ(area_->GetCurSel(), 0);
+  EXPECT_EQ(ctl_->current_panel_type(), 43);
+  EXPECT_EQ(strip_.Count(), 3);
+  ctl_->GoBack();  // from a page: the stock's detail again
+  EXPECT_EQ(area_->GetCurSel(), 2);
+  EXPECT_EQ(taking->backs, 2);
+}
+
+// The DPI goes to the detail page of the kind; a kind without one: nothing.
+// Binding another kind hides the page of the kind shown last.
+TEST_F(PageRequestTest, DpiAndBindingFollowTheKind) {
+  ASSERT_TRUE(ctl_->ShowSingleStock(1, L"600000", L"", 0, &pump_));
+  ctl_->ForwardDpiChange(1, 144);
+  ctl_->ForwardDpiChange(2, 120);
+  EXPECT_EQ(ctl_->DetailPanel(1)->dpi(), 144);
+  EXPECT_EQ(ctl_->DetailPanel(2), nullptr);
+  ASSERT_TRUE(ctl_->ShowBlockStock(8, L"BK0001", L"", 0, &pump_));
+  EXPECT_FALSE(ctl_->DetailPanel(1)->IsVisible());
+  EXPECT_TRUE(ctl_->DetailPanel(2)->IsVisible());
+  ASSERT_TRUE(ctl_->ShowBlockStock(8, L"BK0001", L"", 0, &pump_));
+  EXPECT_TRUE(ctl_->DetailPanel(2)->IsVisible());
+}
+
+// The page shortcuts open their page type (and list item) with a tag.
+TEST_F(PageRequestTest, PageShortcutsOpenTheirPages) {
+  struct Case {
+    std::function<bool()> call;
+    uint16_t type;
+  } cases[] = {
+      {[&] { return ctl_->ShowWatchlistPage(&pump_); }, 2},
+      {[&] { return ctl_->ShowGlobalSubPage(1, &pump_); }, 14},
+      {[&] { return ctl_->ShowHotBlockSubPage(1, &pump_); }, 34},
+      {[&] { return ctl_->ShowMainForcePage(&pump_); }, 13},
+      {[&] { return ctl_->ShowVisualPickPage({L"600000"}, L"s", &pump_); }, 65},
+      {[&] { return ctl_->ShowShareholderMonitorPage(&pump_); }, 53},
+      {[&] { return ctl_->ShowExecsPage(&pump_); }, 60},
+      {[&] { return ctl_->ShowSmHeroPage(4, &pump_); }, 56},
+      {[&] { return ctl_->ShowForeignPage(&pump_); }, 71},
+      {[&] { return ctl_->ShowMarketSubPage(2, &pump_); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_TRUE(c.call());
+    EXPECT_EQ(ctl_->current_panel_type(), c.type);
+    EXPECT_NE(ctl_->factory().FindPanel(c.type), nullptr);
+    EXPECT_EQ(area_->GetCurSel(), 0);
+  }
+}
+
+// A 沪深 page whose list switch asks for another sub page: that inner call
+// is ignored.
+class ReentrantHsPanel : public duilib_base::PanelBase, public IMarketHushenPanelHandler {
+ public:
+  ReentrantHsPanel(DuiLib::CPaintManagerUI* pm, MainPanelController* ctl)
+      : PanelBase(pm, L"reentrant"), ctl_(ctl) {}
+  void ShowQuoteList(int type) override {
+    lists.push_back(type);
+    inner = ctl_->ShowMarketSubPage(4, nullptr);
+  }
+  LPVOID GetInterface(LPCTSTR name) override {
+    if (std::wstring(name) == L"IMarketHushenPanelHandler")
+      return static_cast<IMarketHushenPanelHandler*>(this);
+    return PanelBase::GetInterface(name);
+  }
+  std::vector<int> lists;
+  bool inner = true;
+
+ private:
+  MainPanelController* ctl_;
+};
+
+TEST_F(PageRequestTest, MarketSubPageIgnoresACallFromItsOwnHandler) {
+  auto* hs = new ReentrantHsPanel(market_->GetManager(), ctl_.get());
+  market_->Add(hs);
+  ctl_->factory().RegisterPanel(3, hs);
+  EXPECT_TRUE(ctl_->ShowMarketSubPage(1, &pump_));
+  EXPECT_EQ(hs->lists, std::vector<int>{1});
+  EXPECT_FALSE(hs->inner);
+  EXPECT_TRUE(ctl_->ShowMarketSubPage(2, &pump_));  // the flag was cleared
+  EXPECT_EQ(hs->lists, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
+#include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/web_rules.h"
 #include "app/store/cptdb_engine.h"
@@ -342,6 +343,138 @@ TEST_F(MainPanelTest, UserIconGoesToTheHeadIcon) {
   EXPECT_EQ(icon->GetPicture(), fallback);
   panel_->SetUserIcon(L"/tmp/none/user.png", false, true);
   EXPECT_EQ(icon->GetPicture(), fallback);
+}
+
+// The page requests of other windows reach the controller; the mini-window
+// forms leave the last detail kind; closing all tags keeps the home and
+// watchlist tags.
+TEST_F(MainPanelTest, PageRequestsReachTheController) {
+  panel_->controller()->SetSecurityLookup(
+      [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+        if (market == 1 && code == L"600000")
+          return ListedSecurity{2, L"浦发银行"};
+        if (market == 8 && code == L"BK0001")
+          return ListedSecurity{22, L"银行"};
+        return std::nullopt;
+      });
+  EXPECT_TRUE(panel_->ShowSingleStock(1, L"600000", L"given", 0, 0, 18, {}));
+  EXPECT_EQ(panel_->last_detail_kind(), 1);
+  EXPECT_EQ(panel_->controller()->ShownDetail(1)->name, L"浦发银行");
+  EXPECT_TRUE(panel_->ShowBlockStock(L"BK0001", L"", 0, 0, 18, {}));
+  EXPECT_EQ(panel_->last_detail_kind(), 256);
+  EXPECT_EQ(panel_->controller()->ShownDetail(2)->market, 8);
+  EXPECT_EQ(panel_->controller()->ShownDetail(2)->name, L"银行");
+  EXPECT_TRUE(panel_->ShowSingleStockForMiniFrame(1, L"600000", L"", 0));
+  EXPECT_EQ(panel_->last_detail_kind(), 256);
+  panel_->ShowBlockPanel(2);
+  EXPECT_EQ(panel_->block_list_index(), 2);
+  panel_->ShowOptionalStockPanel();
+  EXPECT_EQ(panel_->action_log().back(), L"navigate 2");
+  panel_->SwitchNavigate(43);
+  pm_.ProcessAsyncNotify();
+  ASSERT_GT(panel_->tag_strip()->Count(), 3);
+  panel_->CloseAllPageTags();
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->tag_strip()->Count(), 2);
+  EXPECT_TRUE(panel_->controller()->tags().history().empty());
+}
+
+// Records the usage events; everything else does nothing.
+class UsageServices : public ICommandServices {
+ public:
+  int RunModal(CommandWindow) override { return 0; }
+  bool AccountChanged() override { return false; }
+  void SettingsCacheFlags(bool*, bool*) override {}
+  void DeleteUserCacheFile() override {}
+  void UpdateUserLoginType(int) override {}
+  void PostMainClose(int) override {}
+  void PostMainMessage(unsigned) override {}
+  void Relaunch(bool, bool) override {}
+  void OpenBrowser(const std::wstring&) override {}
+  void ShowPopWeb(const std::wstring&, const std::wstring&) override {}
+  std::wstring Text(const std::wstring& key) override { return key; }
+  std::wstring Token() override { return L""; }
+  std::vector<std::wstring> ServiceDomains() override { return {}; }
+  bool ReportUsageEvent(const std::string& text) override {
+    events.push_back(text);
+    return true;
+  }
+  std::vector<std::string> events;
+};
+
+// The online event goes once at Init and again on each tick of timer
+// 78219 (other timers: nothing); each carries its own event id.
+TEST_F(MainPanelTest, OnlineReportAtInitAndOnItsTimer) {
+  UsageServices usage;
+  auto* host = new DuiLib::CVerticalLayoutUI;
+  DuiLib::CPaintManagerUI pm;
+  pm.AttachDialog(host);
+  auto* panel = new MainPanel(&pm, &usage);
+  ASSERT_TRUE(panel->Init(host, &pump_));
+  ASSERT_EQ(usage.events.size(), 1u);
+  DuiLib::TEventUI tick;
+  tick.Type = DuiLib::UIEVENT_TIMER;
+  tick.wParam = 1;
+  panel->DoEvent(tick);
+  EXPECT_EQ(usage.events.size(), 1u);
+  tick.wParam = MainPanel::kOnlineTimerId;
+  panel->DoEvent(tick);
+  ASSERT_EQ(usage.events.size(), 2u);
+  for (const std::string& e : usage.events) {
+    EXPECT_NE(e.find("\"eventCode\" : \"online\""), std::string::npos) << e;
+    EXPECT_NE(e.find("\"moduleCode\" : \"user\""), std::string::npos) << e;
+  }
+  EXPECT_NE(usage.events[0].substr(0, 60), usage.events[1].substr(0, 60));
+  host->Remove(panel);  // the timer goes with the panel
+}
+
+TEST_F(MainPanelTest, SignedInAccountReplacesTheGuestButtons) {
+  panel_->OnLoginState(3, L"someone");
+  EXPECT_TRUE(panel_->FindSubControl(L"login_guest_Opt")->IsVisible());
+  panel_->OnLoginState(5, L"张三");
+  EXPECT_FALSE(panel_->FindSubControl(L"login_guest_Opt")->IsVisible());
+  EXPECT_FALSE(panel_->FindSubControl(L"register_guest_Opt")->IsVisible());
+  EXPECT_TRUE(panel_->FindSubControl(L"login_user_Opt")->IsVisible());
+  EXPECT_EQ(panel_->FindSubControl(L"login_user_Opt")->GetText().str(), L"张三");
+}
+
+// The title-bar buttons whose window is not built say so; a menu whose
+// layout the skin lacks says so too; the connection status reacts to
+// clicks only.
+TEST_F(MainPanelTest, ButtonsOfWindowsNotBuiltSayNotAvailable) {
+  struct Case {
+    const wchar_t* button;
+    const wchar_t* logged;
+  } cases[] = {{L"customer_service_btn", L"not available customer_service_btn"},
+               {L"open_account_btn", L"not available open_account_btn"},
+               {L"monichaogu_btn", L"not available monichaogu_btn"},
+               {L"sjjk_btn", L"menu not available menu_layout/menu_nav_sjjk.xml"},
+               {L"morebtn", L"menu menu_layout/hideItems_menu.xml"}};
+  for (const Case& c : cases) {
+    if (!panel_->FindSubControl(c.button))
+      continue;  // the skin has no such button
+    SCOPED_TRACE(std::string(c.button, c.button + wcslen(c.button)));
+    Click(c.button);
+    EXPECT_EQ(panel_->action_log().back(), c.logged);
+  }
+  DuiLib::CControlUI* status = panel_->FindSubControl(L"connect_status_container");
+  ASSERT_NE(status, nullptr);
+  const size_t before = panel_->action_log().size();
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"setfocus";
+  msg.pSender = status;
+  EXPECT_TRUE(panel_->OnConnectStatusNotify(&msg));
+  EXPECT_EQ(panel_->action_log().size(), before);
+  msg.sType = L"click";
+  EXPECT_TRUE(panel_->OnConnectStatusNotify(&msg));
+  EXPECT_EQ(panel_->action_log().back(), L"not available hq_line_switch");
+}
+
+// No trading-day request went out: no answer reaches the date cache.
+TEST_F(MainPanelTest, TradeDatesOfNoRequestAreIgnored) {
+  const std::vector<int32_t> before = DateListCache::GetInstance()->trade_dates();
+  panel_->OnTradeDates(true, 1, {20260105, 20260106});
+  EXPECT_EQ(DateListCache::GetInstance()->trade_dates(), before);
 }
 
 }  // namespace

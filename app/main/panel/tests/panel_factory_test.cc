@@ -96,7 +96,10 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
     EXPECT_EQ(ph->page_type(), t);
     auto* label = ph->FindSubControl(L"placeholder_text");
     ASSERT_NE(label, nullptr);
-    EXPECT_NE(label->GetText().str().find(row->class_name), std::wstring::npos);
+    // The page's title and what it will hold; never a class name or a
+    // layout path.
+    EXPECT_EQ(label->GetText().str().find(row->class_name), std::wstring::npos);
+    EXPECT_EQ(label->GetText().str().find(L".xml"), std::wstring::npos);
     EXPECT_NE(label->GetText().str().find(L"此处将显示"), std::wstring::npos);
   }
   EXPECT_EQ(built, 87);
@@ -137,6 +140,23 @@ TEST_F(PanelFactoryTest, HomePageOffTheServiceDomainsGetsNoToken) {
   PanelFactory f;
   ASSERT_TRUE(f.CreatePanel(1, tab_, &pump_));
   EXPECT_EQ(pages_.back()->loads[0].find(kToken), std::wstring::npos);
+}
+
+// The home page's text used to show its address with "token=&…".
+TEST_F(PanelFactoryTest, HomePageTextShowsItsTitleNotItsAddress) {
+  for (const wchar_t* token : {L"", L"TOKEN-SECRET-4711"}) {
+    SetWebUser(WebUser{token, 7});
+    PanelFactory f;
+    ASSERT_TRUE(f.CreatePanel(1, tab_, &pump_));
+    auto* home = static_cast<DuiLib::CContainerUI*>(f.FindPanel(1));
+    DuiLib::CControlUI* label = home->GetManager()->FindSubControlByName(home, L"xuanguWeb");
+    ASSERT_NE(label, nullptr);
+    const std::wstring text = label->GetText().str();
+    EXPECT_NE(text.find(L"首页"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"token"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"http"), std::wstring::npos);
+    tab_->RemoveAll();
+  }
 }
 
 TEST_F(PanelFactoryTest, CommunityPageAndChatRoom) {

@@ -1,0 +1,112 @@
+#include "app/main/frame/tray_windows.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main/frame/main_frame.h"
+#include "app/main/frame/tests/test_util.h"
+#include "platform/winc/winc.h"
+
+namespace {
+
+// The owner: records the messages the menu sends it.
+std::vector<std::pair<UINT, LPARAM>>* g_owner_messages = nullptr;
+
+LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (g_owner_messages && (msg == WM_CLOSE || msg >= WM_USER))
+    g_owner_messages->push_back({msg, lparam});
+  if (msg == WM_CLOSE)
+    return 0;  // the owner stays for the next case
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+class TrayMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(frame_test::LoadPackage());
+    g_owner_messages = &messages_;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = L"TrayMenuTestOwner";
+    ::RegisterClassExW(&wc);
+    owner_ = ::CreateWindowExW(0, L"TrayMenuTestOwner", L"owner", WS_POPUP, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(owner_, nullptr);
+  }
+  void TearDown() override {
+    ::DestroyWindow(owner_);
+    frame_test::PumpMessages();
+    g_owner_messages = nullptr;
+  }
+  TrayIconMenuWnd* Open(bool has_messages) {
+    auto* menu = new TrayIconMenuWnd(owner_, 300, 500, has_messages);
+    if (!menu->Create(owner_, _T("TrayIconMenu"), WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                      WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW)) {
+      delete menu;
+      return nullptr;
+    }
+    menu->ShowMenu();
+    return menu;
+  }
+  static RECT Rect(TrayIconMenuWnd* menu) {
+    RECT rc{};
+    ::GetWindowRect(menu->GetHWND(), &rc);
+    return rc;
+  }
+
+  HWND owner_ = nullptr;
+  std::vector<std::pair<UINT, LPARAM>> messages_;
+};
+
+// With unread messages "menu_hidemsg" shows and the menu grows by one item
+// of the others' height; its lower-left corner stays at the cursor.
+TEST_F(TrayMenuTest, UnreadMessagesAddTheMessageItem) {
+  TrayIconMenuWnd* plain = Open(false);
+  ASSERT_NE(plain, nullptr);
+  const RECT a = Rect(plain);
+  TrayIconMenuWnd* grown = Open(true);
+  ASSERT_NE(grown, nullptr);
+  const RECT b = Rect(grown);
+  EXPECT_EQ(a.bottom - a.top, 4 * 32);
+  EXPECT_EQ(b.bottom - b.top, 5 * 32);
+  EXPECT_EQ(b.right - b.left, a.right - a.left);
+  EXPECT_EQ(b.left, 300);
+  EXPECT_EQ(b.bottom, 500);
+  ::DestroyWindow(plain->GetHWND());
+  ::DestroyWindow(grown->GetHWND());
+}
+
+// Each item posts its command to the owner and closes the menu; an unknown
+// name does nothing and the menu stays.
+TEST_F(TrayMenuTest, ItemsSendTheirCommandsToTheOwner) {
+  struct Case {
+    const wchar_t* item;
+    std::vector<std::pair<UINT, LPARAM>> sent;
+    bool closes;
+  } cases[] = {
+      {L"menu_show", {{kMsgBringToFront, 0}}, true},
+      {L"menu_exit", {{WM_CLOSE, kCloseByProgram}}, true},
+      {L"menu_user_switch", {{kMsgReLogin, 0}}, true},
+      {L"menu_hidemsg", {{kMsgNothing, 0}}, true},
+      {L"menu_setting", {}, true},
+      {L"menu_other", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::wstring(c.item).size());
+    TrayIconMenuWnd* menu = Open(true);
+    ASSERT_NE(menu, nullptr);
+    HWND hwnd = menu->GetHWND();
+    messages_.clear();
+    EXPECT_EQ(menu->RunItem(c.item), c.closes);
+    frame_test::PumpMessages();
+    EXPECT_EQ(messages_, c.sent);
+    EXPECT_EQ(::IsWindow(hwnd) != FALSE, !c.closes);
+    if (::IsWindow(hwnd))
+      ::DestroyWindow(hwnd);
+    frame_test::PumpMessages();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The indicators a stock detail page shows: the 19 built-in names, the
+// user's default K-line and time-sharing lists of a new page, and the
+// indicator settings a caller hands over (show, keep) for a new or a reused
+// page. The page's two charts are reached through IDetailIndicatorCharts,
+// so the rules stay the same whichever chart classes a page holds.
+//
+// A setting's 16-bit value holds the show flag in its low byte and the
+// keep flag in its high byte (257: show and keep).
+//
+// Threads: UI thread only.
+#ifndef APP_MAIN_PANEL_INDICATOR_SETUP_H_
+#define APP_MAIN_PANEL_INDICATOR_SETUP_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/duilib_base/page_tag_handler.h"
+
+namespace mainpanel {
+
+// What the setup needs of a detail page's charts.
+class IDetailIndicatorCharts {
+ public:
+  virtual ~IDetailIndicatorCharts() = default;
+  // The K-line chart's ordered indicator list: removing an absent name
+  // does nothing; removing a present one redraws every pane.
+  virtual void RemoveKLineIndicator(const std::wstring& name) = 0;
+  virtual void AddKLineIndicator(const std::wstring& name) = 0;
+  // The time-sharing chart's option of |name| in "zbset" is selected;
+  // false when it has none. "成交量" also sets the chart's volume flag.
+  virtual bool SelectTimeSharingOption(const std::wstring& name) = 0;
+  // The trend indicator's digit flags ("1", "2", "3" in its listed name):
+  // the single-stock page keeps them, block and index give them to their
+  // K-line chart.
+  virtual void SetTrendFlags(bool one, bool two, bool three) = 0;
+  // The page's option control selects |option| (index pages, "估值通道").
+  virtual void SelectPanelOption(int option) = 0;
+  // The security the page shows.
+  virtual int market() const = 0;
+  virtual std::wstring code() const = 0;
+};
+
+bool IsBuiltinIndicator(const std::wstring& name);
+
+// The user's default lists of a detail kind (0 single, 1 block, 2 index).
+struct DefaultIndicatorLists {
+  std::wstring kline;         // "stockzbname", "blockzbname", "indexzbname"
+  std::wstring time_sharing;  // "stockfszbname", "blockfszbname", "indexfszbname"
+};
+// The store's first lists: "趋势长盈,VOL" and "成交量".
+DefaultIndicatorLists InitialIndicatorLists();
+
+// Whether the indicator catalogue lists |name| (default: ZBCommMgr).
+using CatalogueLookup = std::function<bool(const std::wstring& name)>;
+CatalogueLookup IndicatorCatalogue();
+
+// A new page (its K-line chart holding "MA" and "VOL"): the default lists of
+// |list_kind|, then |settings|. A kind other than 0 to 2 does nothing.
+void ApplyDefaultIndicators(IDetailIndicatorCharts* page,
+                            const global::ZBConfigs& settings,
+                            int list_kind,
+                            const DefaultIndicatorLists& lists,
+                            const CatalogueLookup& catalogue = IndicatorCatalogue());
+// The settings in name order; |index_page| maps "北向资金流入" to the
+// connect line of the shown index and selects option 2 for "估值通道".
+// False only for a null page.
+bool ApplyIndicatorSettings(IDetailIndicatorCharts* page,
+                            const global::ZBConfigs& settings,
+                            bool index_page);
+// A reused index page handed non-empty settings for another security keeps
+// its own one when it shows 399001 "深证成指" or the settings have no
+// "北向资金流入".
+bool IndexPageKeepsItsStock(const std::wstring& shown_code,
+                            const std::wstring& shown_name,
+                            const global::ZBConfigs& settings);
+
+}  // namespace mainpanel
+
+#endif  // APP_MAIN_PANEL_INDICATOR_SETUP_H_
