@@ -365,7 +365,7 @@ bool MainPanelController::ShowSingleStockPage(int market,
   tag.title = shown_name;
   tag.handler = this;
   tags_.AddOrActivate(tag);
-  ShowArea(tag.kind);
+  ShowTagArea(tag.kind);
   last_detail_kind_ = 1;
   return true;
 }
