@@ -10,10 +10,9 @@
 namespace login {
 namespace {
 
-constexpr const wchar_t* kLoginBtnNormal =
-    L"file='res\\login\\login_btn_control.png' source='0,0,279,40' dest='0,0,279,40'";
-constexpr const wchar_t* kLoginBtnActive =
-    L"file='res\\login\\login_btn_control.png' source='279,0,558,40' dest='0,0,279,40'";
+// The login button's pictures come from the edition table.
+const wchar_t* const kLoginBtnNormal = edition::kLoginButtonImageNormal;
+const wchar_t* const kLoginBtnActive = edition::kLoginButtonImageSecond;
 
 bool Matches(const std::wstring& text, const wchar_t* pattern) {
   return std::regex_match(text, std::wregex(pattern));

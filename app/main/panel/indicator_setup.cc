@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/charts/indicators/zb_comm_mgr.h"
+#include "edition/edition.h"
 
 namespace mainpanel {
 namespace {
@@ -36,7 +37,7 @@ bool IsBuiltinIndicator(const std::wstring& name) {
 }
 
 DefaultIndicatorLists InitialIndicatorLists() {
-  return {L"趋势长盈,VOL", L"成交量"};
+  return {edition::kDefaultIndicators, L"成交量"};
 }
 
 CatalogueLookup IndicatorCatalogue() {

@@ -319,7 +319,8 @@ bool MainPanelController::ShowSingleStockPage(int market,
   std::wstring shown_name = name;
   data_center::KeySearchStockInfo info;
   if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(market),
-                                                                 sysapi::WideToGbk(code), &info))
+                                                                 sysapi::WideToGbk(code), &info) &&
+      !info.name.empty())
     shown_name = sysapi::GbkToWide(info.name);
   if (!single_page_) {
     pagetag::TagStrip* strip = tags_.strip();
@@ -438,10 +439,11 @@ bool MainPanelController::ShowSingleStock(int market,
   if (pump)
     pump_ = pump;
   // The store's name always replaces the given one.
-  return LogDetailSwitch(
-      L"stock", market, code, entry_id,
-      ShowSingleStockPage(market, code, listed->name.empty() ? name : listed->name, entry_id,
-                          option));
+  const std::wstring& shown = listed->name.empty() ? name : listed->name;
+  return LogDetailSwitch(L"stock", market, code, entry_id,
+                         single_stock_pages_
+                             ? ShowSingleStockPage(market, code, shown, entry_id, option)
+                             : ShowDetail(1, market, code, shown));
 }
 
 bool MainPanelController::ShowBlockStock(int market,

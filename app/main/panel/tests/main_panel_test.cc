@@ -351,20 +351,25 @@ TEST_F(MainPanelTest, UserIconGoesToTheHeadIcon) {
 TEST_F(MainPanelTest, PageRequestsReachTheController) {
   panel_->controller()->SetSecurityLookup(
       [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
-        if (market == 1 && code == L"600000")
-          return ListedSecurity{2, L"浦发银行"};
+        if (market == 1 && code == L"600519")
+          return ListedSecurity{2, L"贵州茅台"};
         if (market == 8 && code == L"BK0001")
           return ListedSecurity{22, L"银行"};
         return std::nullopt;
       });
-  EXPECT_TRUE(panel_->ShowSingleStock(1, L"600000", L"given", 0, 0, 18, {}));
+  EXPECT_TRUE(panel_->ShowSingleStock(1, L"600519", L"given", 0, 0, 18, {}));
   EXPECT_EQ(panel_->last_detail_kind(), 1);
-  EXPECT_EQ(panel_->controller()->ShownDetail(1)->name, L"浦发银行");
+  // The single-stock page is shown under a tag with the listed name.
+  ASSERT_TRUE(panel_->controller()->ShownDetail(1));
+  EXPECT_EQ(panel_->controller()->ShownDetail(1)->code, L"600519");
+  pagetag::TagStrip* strip = panel_->tag_strip();
+  ASSERT_GE(strip->current(), 0);
+  EXPECT_EQ(strip->At(strip->current())->text, L"贵州茅台");
   EXPECT_TRUE(panel_->ShowBlockStock(L"BK0001", L"", 0, 0, 18, {}));
   EXPECT_EQ(panel_->last_detail_kind(), 256);
   EXPECT_EQ(panel_->controller()->ShownDetail(2)->market, 8);
   EXPECT_EQ(panel_->controller()->ShownDetail(2)->name, L"银行");
-  EXPECT_TRUE(panel_->ShowSingleStockForMiniFrame(1, L"600000", L"", 0));
+  EXPECT_TRUE(panel_->ShowSingleStockForMiniFrame(1, L"600519", L"", 0));
   EXPECT_EQ(panel_->last_detail_kind(), 256);
   panel_->ShowBlockPanel(2);
   EXPECT_EQ(panel_->block_list_index(), 2);
