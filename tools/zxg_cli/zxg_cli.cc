@@ -15,6 +15,8 @@
 //   top MARKET CODE GROUP       move to the top of the group
 //   control JSON                POST JSON to the server's /__control
 //   print                       groups, rows and a dump of the file
+// A line ending in " &" is not waited for (its answer may arrive during
+// the next line).
 // With --ack-fd, each change the centre has committed is written to that
 // descriptor as "ack <line number>\n" once the line is done. With
 // --die-at-statement, the process ends itself with SIGKILL when it is about
@@ -252,6 +254,11 @@ int main(int argc, char** argv) {
     int number = 0;
     while (rc == 0 && std::getline(*in, line)) {
       ++number;
+      bool wait = true;
+      if (line.size() >= 2 && line.compare(line.size() - 2, 2, " &") == 0) {
+        wait = false;
+        line.resize(line.size() - 2);
+      }
       std::istringstream words(line);
       std::string verb;
       words >> verb;
@@ -293,6 +300,8 @@ int main(int argc, char** argv) {
         rc = 2;
         break;
       }
+      if (changes && !wait)
+        continue;
       if (changes && !cli.Settle()) {
         std::fprintf(stderr, "zxg_cli: line %d did not settle\n", number);
         rc = 1;
