@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "base/perf_log.h"
+#include "datacenter/data_center_signals.h"
 #include "platform/quantcore/sqlite3_db.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
@@ -92,6 +93,7 @@ ZxgMgrCenter::ZxgMgrCenter()
 }
 
 ZxgMgrCenter::~ZxgMgrCenter() {
+  timer_factory_.RevokeAll();
   sync_->Stop();
 }
 
@@ -109,9 +111,19 @@ void ZxgMgrCenter::ConnectAnswers() {
   hub.sigGetZxgGroup.connect(this, &ZxgMgrCenter::OnGetZxgGroupRsp);
   hub.sigDeleteZxgFromGroup.connect(this, &ZxgMgrCenter::OnEditZxgGroupRsp);
   hub.sigMoveZxgStockBetweenGroups.connect(this, &ZxgMgrCenter::OnMoveZxgStockBetweenGroupsRsp);
+  auto& codes = data_center::DataCenterSignals::GetInstance()->regCodes;
+  codes.disconnect(this);
+  codes.connect(this, &ZxgMgrCenter::OnRegCodesAnswer);
+}
+
+void ZxgMgrCenter::OnRegCodesAnswer(const data_center::structs::RegCodes_ans&,
+                                    const data_center::structs::RegCodes_req&,
+                                    const data_center::structs::ResultMsg&) {
+  OnRegCodes();
 }
 
 void ZxgMgrCenter::Exit() {
+  timer_factory_.RevokeAll();
   sync_->Stop();
 }
 
@@ -185,7 +197,8 @@ void ZxgMgrCenter::OnUserLoginStatusChanged(int& kind) {
   std::wstring user = account.currentUserId;
   if (user.empty())
     user = account.accountText;
-  const bool guest = kind == 7 || user == kGuestName;
+  // Nobody named (the stand-in sign-in): the guest's watchlist.
+  const bool guest = kind == 7 || user.empty() || user == kGuestName;
   SignIn(guest ? std::wstring(kGuestName) : user, guest);
 }
 

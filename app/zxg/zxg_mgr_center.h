@@ -38,11 +38,17 @@
 #include "app/zxg/sync_zxg_thread.h"
 #include "app/zxg/zxg_object.h"
 #include "base/sigslot.h"
+#include "base/task.h"
 #include "platform/winc/types.h"
 
 namespace miscutil {
 class ParamBuilder;
 }
+namespace data_center::structs {
+struct RegCodes_ans;
+struct RegCodes_req;
+struct ResultMsg;
+}  // namespace data_center::structs
 
 // A {market, GBK code} input element of the Ex batch operations.
 struct ZxgCodeEntry {
@@ -192,6 +198,10 @@ class ZxgMgrCenter : public sigslot::has_slots<sigslot::multi_threaded_local> {
   // The market-code answer: a full download (an account with a ready file
   // only; several answers while one download is pending make one).
   void OnRegCodes();
+  // The data center's market-code answer signal.
+  void OnRegCodesAnswer(const data_center::structs::RegCodes_ans& ans,
+                        const data_center::structs::RegCodes_req& req,
+                        const data_center::structs::ResultMsg& msg);
 
   // The answer slots.
   void OnZxgListRsp(int success, data_wapi_signal::ZxgListRsp& rsp);
@@ -251,6 +261,7 @@ class ZxgMgrCenter : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void Enqueue(Mutation m);
   void SendNext();
   void FinishMutation(int64_t id);
+  void ScheduleTimeoutCheck();
   // A change of the tables was acknowledged or made: downloads in flight
   // are stale.
   void NoteChange() { ++change_epoch_; }
@@ -291,6 +302,8 @@ class ZxgMgrCenter : public sigslot::has_slots<sigslot::multi_threaded_local> {
   std::deque<Mutation> lane_;
   Mutation in_flight_;
   bool redownload_wanted_ = false;
+  // Last: the posted time-out checks are revoked before the members go.
+  async_task::ScopedRunnableMethodFactory<ZxgMgrCenter> timer_factory_{this};
 };
 
 #endif  // APP_ZXG_ZXG_MGR_CENTER_H_

@@ -7,6 +7,7 @@
 
 #include "app/zxg/zxg_mgr_center.h"
 #include "app/zxg/zxg_texts.h"
+#include "base/app_loops.h"
 #include "base/base64.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
@@ -124,6 +125,7 @@ void ZxgMgrCenter::SendNext() {
       pending_adds_[m.id] = m.stocks;
       in_flight_ = m;
       in_flight_.sent = Now();
+      ScheduleTimeoutCheck();
       transport().AddZxgToGroup(request);
       break;
     }
@@ -137,6 +139,7 @@ void ZxgMgrCenter::SendNext() {
       pending_deletes_[m.id] = m.stocks;
       in_flight_ = m;
       in_flight_.sent = Now();
+      ScheduleTimeoutCheck();
       transport().DeleteZxg(request);
       break;
     }
@@ -148,6 +151,7 @@ void ZxgMgrCenter::SendNext() {
       m.id = pending_delete_from_group_id_ = request.requestId;
       in_flight_ = m;
       in_flight_.sent = Now();
+      ScheduleTimeoutCheck();
       transport().DeleteZxgFromGroup(request);
       break;
     }
@@ -163,6 +167,7 @@ void ZxgMgrCenter::SendNext() {
       pending_moves_[m.id] = PendingMove{m.stocks, m.source, m.group};
       in_flight_ = m;
       in_flight_.sent = Now();
+      ScheduleTimeoutCheck();
       break;
     }
   }
@@ -196,6 +201,16 @@ void ZxgMgrCenter::CheckTimeouts() {
   // The server may still have applied it: the next download shows.
   redownload_wanted_ = redownload_wanted_ || !guest_;
   FinishMutation(id);
+}
+
+void ZxgMgrCenter::ScheduleTimeoutCheck() {
+  // With a UI loop the check runs just after the time-out; tests and tools
+  // call CheckTimeouts with their clock.
+  if (!data_center::AppLoops::HasUiLoop())
+    return;
+  data_center::AppLoops::PostToUi(
+      timer_factory_.NewRunnableMethod(&ZxgMgrCenter::CheckTimeouts),
+      std::chrono::duration_cast<std::chrono::milliseconds>(kRequestTimeout).count() + 100);
 }
 
 // --- Requests -----------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "base/log.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_protocal.h"
+#include "platform/sysapi/encoding.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -44,6 +46,22 @@ int WeChatLoginFrame::ShowModal() {
       "[WeChatLoginFrame] embedded browser settings not available: the service domain is not "
       "copied to them");
   fw::log::LogInfoForce("[WeChatLoginFrame] login window shown (headless: accepted)");
+  // Headless test runs may name the account the accepted login signs in
+  // ("name:token"); without it the watchlist is the guest's.
+  if (const char* demo = std::getenv("VSKA_STANDIN_ACCOUNT")) {
+    const std::string text = demo;
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos && colon > 0) {
+      SignedInUser::Account account;
+      account.currentUserId = sysapi::Utf8ToWide(text.substr(0, colon));
+      account.accountText = account.currentUserId;
+      account.centralToken = sysapi::Utf8ToWide(text.substr(colon + 1));
+      account.productId = 1;
+      account.loginStatus = 5;
+      SignedInUser::GetInstance()->SetAccount(account);
+      fw::log::LogInfoForce("[WeChatLoginFrame] signed in as the named test account");
+    }
+  }
   return 1;
 }
 
@@ -74,17 +92,6 @@ void ProxyAndServerManager::SaveServers() {
     for (;;)
       std::this_thread::sleep_for(std::chrono::seconds(1));
   }
-}
-
-ZxgMgrCenter* ZxgMgrCenter::GetInstance() {
-  static ZxgMgrCenter* instance = new ZxgMgrCenter();
-  return instance;
-}
-
-void ZxgMgrCenter::Exit() {}
-
-int ZxgMgrCenter::IsInZxg(int16_t, const std::wstring&, int) const {
-  return 0;
 }
 
 PushService* PushService::GetInstance() {
