@@ -3,6 +3,9 @@
 #include "app/zxg/zxg_mgr_center.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <set>
@@ -212,6 +215,17 @@ bool ZxgMgrCenter::SignIn(const std::wstring& user, bool guest) {
   user_dir_.clear();
   EmitChanged(3, 0, 0);
 
+  if (!InitUserDir(user))
+    return false;
+  InitZxgListHeadFile();
+  if (!InitZxgVersionFile())
+    return false;
+  sync_->Start();
+  sync_->PostInitZxgDB(user, DatabasePath(), sign_in_serial_);
+  return true;
+}
+
+bool ZxgMgrCenter::InitUserDir(const std::wstring& user) {
   PerfLog::Begin("ZxgMgrCenter::InitUserDir");
   const std::wstring dir = UserDirOf(user);
   const bool dir_ok = MakeDirs(dir);
@@ -224,22 +238,47 @@ bool ZxgMgrCenter::SignIn(const std::wstring& user, bool guest) {
   CurrentUserInfo::Instance().SetUserDir(dir);
   CurrentUserInfo::Instance().SetZxgPaths(dir + L"custom.dat", dir + L"zxgversion.xml",
                                           dir + L"zxglisthead.xml");
+  return true;
+}
 
+void ZxgMgrCenter::InitZxgListHeadFile() {
+  PerfLog::Begin("ZxgMgrCenter::InitZxgListHeadFile");
+  const std::wstring path = user_dir_ + L"zxglisthead.xml";
+  pugi::xml_document doc;
+  const std::string native = sysapi::NativePath(path);
+  if (::access(native.c_str(), F_OK) != 0) {
+    fw::log::LogInfo(L"ZxgMgrCenter::InitZxgListHeadFile | not exist list head file %s",
+                     path.c_str());
+    fw::log::LogInfo(L"[ZxgMgrCenter] 当前用户的列表头顺序文件为空，使用默认的顺序！！");
+    list_head_order.clear();
+  } else if (doc.load_file(native.c_str())) {
+    list_head_order =
+        sysapi::Utf8ToWide(doc.child("zxglistheadsort").attribute("sort").as_string());
+  } else {
+    list_head_order = L"-1";
+  }
+  PerfLog::End("ZxgMgrCenter::InitZxgListHeadFile");
+}
+
+bool ZxgMgrCenter::InitZxgVersionFile() {
   PerfLog::Begin("ZxgMgrCenter::InitZxgVersionFile");
-  const std::string version_path = sysapi::NativePath(dir + L"zxgversion.xml");
-  FILE* f = std::fopen(version_path.c_str(), "ab");
+  const std::wstring path = user_dir_ + L"zxgversion.xml";
+  const std::string native = sysapi::NativePath(path);
+  FILE* f = std::fopen(native.c_str(), "ab");
   if (f)
     std::fclose(f);
   PerfLog::End("ZxgMgrCenter::InitZxgVersionFile");
   if (!f) {
-    fw::log::LogError(L"[ZxgMgrCenter]版本文件创建失败 %s, Error=[%d]",
-                      (dir + L"zxgversion.xml").c_str(), errno);
+    fw::log::LogError(L"[ZxgMgrCenter]版本文件创建失败 %s, Error=[%d]", path.c_str(), errno);
     fw::log::LogError(L"[ZxgMgrCenter] 自选股版本初始化失败！！");
     return false;
   }
-
-  sync_->Start();
-  sync_->PostInitZxgDB(user, DatabasePath(), sign_in_serial_);
+  // The version: the root's "version" (GBK), "-1" when it does not parse.
+  pugi::xml_document doc;
+  version_text = "-1";
+  if (doc.load_file(native.c_str()) && doc.child("zxgdata"))
+    version_text = sysapi::WideToGbk(
+        sysapi::Utf8ToWide(doc.child("zxgdata").attribute("version").as_string()));
   return true;
 }
 
@@ -277,13 +316,13 @@ void ZxgMgrCenter::LoadAllGroups() {
       ZxgStockRecord r;
       std::wstring code;
       short market = 0;
-      ParseStockText(sysapi::GbkToWide(stock), market, code);
+      ParseStockText(ZxgGbkToWide(stock), market, code);
       r.market = market;
       r.code = std::move(code);
-      r.position = sysapi::Utf8ToWide(q.fieldValue(1));
+      r.position = ZxgUtf8ToWide(q.fieldValue(1));
       r.newprice = std::strtod(q.fieldValue(2), nullptr);
-      r.createddate = sysapi::Utf8ToWide(q.fieldValue(3));
-      r.addtime = sysapi::Utf8ToWide(q.fieldValue(4));
+      r.createddate = ZxgUtf8ToWide(q.fieldValue(3));
+      r.addtime = ZxgUtf8ToWide(q.fieldValue(4));
       r.sortnum = std::atoi(q.fieldValue(5));
       by_group[group].push_back(std::move(r));
     }
@@ -297,7 +336,7 @@ void ZxgMgrCenter::LoadAllGroups() {
     keys.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       std::string bytes;
-      const std::string text = sysapi::WideToUtf8(rows[i].position);
+      const std::string text = ZxgWideToUtf8(rows[i].position);
       miscutil::Base64Decode(text.data(), text.size(), &bytes);
       keys.emplace_back(std::move(bytes), i);
     }

@@ -247,6 +247,12 @@ class ZxgMgrCenter : public sigslot::has_slots<sigslot::multi_threaded_local> {
   std::chrono::steady_clock::time_point Now() const;
   bool Confirm(const std::wstring& title, const std::wstring& body, bool ok_cancel);
   void Reset();
+  // The sign-in steps: the user folder with the file paths in
+  // CurrentUserInfo, the list-head order, the version file (made empty when
+  // missing) and its version.
+  bool InitUserDir(const std::wstring& user);
+  void InitZxgListHeadFile();
+  bool InitZxgVersionFile();
   void LoadAllGroups();
   void RebuildUnion();
   void EmitStock(int event, int detail, int group);

@@ -21,10 +21,10 @@ ZxgListedLookup& Lookup() {
 }
 
 std::string U8(const std::wstring& text) {
-  return sysapi::WideToUtf8(text);
+  return ZxgWideToUtf8(text);
 }
 std::wstring W8(const char* text) {
-  return sysapi::Utf8ToWide(text ? text : "");
+  return ZxgUtf8ToWide(text ? text : "");
 }
 std::string Now() {
   return std::to_string(GetNowMs());
@@ -131,7 +131,7 @@ ZxgStockRecord ReadRow(const SQLite3Query& q, const int* col) {
   ZxgStockRecord r;
   std::wstring code;
   short market = 0;
-  ParseStockText(sysapi::GbkToWide(q.fieldValue(col[0])), market, code);
+  ParseStockText(ZxgGbkToWide(q.fieldValue(col[0])), market, code);
   r.market = market;
   r.code = code;
   r.position = W8(q.fieldValue(col[1]));
@@ -236,13 +236,10 @@ bool RunZxgTxn(const std::wstring& path,
 
 void CZxgObject::Adopt(std::vector<ZxgStockRecord> rows) {
   zxg_list_ = std::move(rows);
-  zxg_map_.clear();
   index_.clear();
-  for (size_t i = 0; i < zxg_list_.size(); ++i) {
-    const std::wstring key = MakeStockText(zxg_list_[i].code, zxg_list_[i].market);
-    if (index_.emplace(key, static_cast<int>(i)).second)
-      zxg_map_.emplace(key, zxg_list_[i]);
-  }
+  index_.reserve(zxg_list_.size());
+  for (size_t i = 0; i < zxg_list_.size(); ++i)
+    index_.emplace(MakeStockText(zxg_list_[i].code, zxg_list_[i].market), static_cast<int>(i));
 }
 
 void CZxgObject::SetRows(std::vector<ZxgStockRecord> rows) {

@@ -206,9 +206,9 @@ class CZxgObject {
                            int skip);
   void Renumber(ZxgTxn& txn, std::vector<ZxgStockRecord>& rows, const std::wstring& user, int skip);
 
-  std::map<std::wstring, ZxgStockRecord> zxg_map_;
   std::vector<ZxgStockRecord> zxg_list_;
-  std::unordered_map<std::wstring, int> index_;  // Stock text -> first row.
+  // Stock text -> its first row: the map of the rows by stock text.
+  std::unordered_map<std::wstring, int> index_;
   int plate_id_ = 0;
 };
 

@@ -201,3 +201,42 @@ std::vector<std::string> RenumberPositions(const std::vector<std::string>& suffi
   }
   return out;
 }
+
+namespace {
+
+bool AsciiWiden(const char* text, std::wstring* out) {
+  out->clear();
+  for (const char* c = text; *c; ++c) {
+    if (static_cast<unsigned char>(*c) >= 0x80)
+      return false;
+    out->push_back(static_cast<wchar_t>(*c));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::wstring ZxgUtf8ToWide(const char* text) {
+  std::wstring out;
+  if (!text)
+    return out;
+  return AsciiWiden(text, &out) ? out : sysapi::Utf8ToWide(text);
+}
+
+std::wstring ZxgGbkToWide(const char* text) {
+  std::wstring out;
+  if (!text)
+    return out;
+  return AsciiWiden(text, &out) ? out : sysapi::GbkToWide(text);
+}
+
+std::string ZxgWideToUtf8(const std::wstring& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c >= 0x80)
+      return sysapi::WideToUtf8(text);
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}

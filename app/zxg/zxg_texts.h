@@ -40,6 +40,12 @@ std::string GetPositionStringBetween(const std::string& suffix,
                                      const std::string& position1,
                                      const std::string& position2);
 
+// Text conversions with a fast path for ASCII (codes, times and position
+// texts are ASCII; names go through the code-page tables).
+std::wstring ZxgUtf8ToWide(const char* text);
+std::string ZxgWideToUtf8(const std::wstring& text);
+std::wstring ZxgGbkToWide(const char* text);
+
 // Whether |position| decodes to a whole key (28 bytes at least).
 bool IsPositionValid(const std::string& position);
 // The order of two position texts: their coded keys as unsigned bytes, a
