@@ -268,6 +268,9 @@ class ZxgMgrCenter : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void SendNext();
   void FinishMutation(int64_t id);
   void ScheduleTimeoutCheck();
+  // The prompts of the limits (400003 with the group's name, 400004); false
+  // for another status.
+  bool PromptLimit(const std::wstring& status, int group);
   // A change of the tables was acknowledged or made: downloads in flight
   // are stale.
   void NoteChange() { ++change_epoch_; }

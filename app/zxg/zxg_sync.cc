@@ -96,6 +96,16 @@ std::wstring ZxgMgrCenter::FormBody(const wchar_t* stockKey,
   return body;
 }
 
+// PRODUCTID, CLIENTVERSION and VERSIONCODE (the edition's code).
+static void SetCommonParams(miscutil::ParamBuilder* params) {
+  const std::wstring product = std::to_wstring(SignedInUser::GetInstance()->GetAccount().productId);
+  const std::wstring version = miscutil::GetProductVersion();
+  const std::wstring code = std::to_wstring(edition::kEditionCode);
+  params->SetParam(L"PRODUCTID", product.c_str());
+  params->SetParam(L"CLIENTVERSION", version.c_str());
+  params->SetParam(L"VERSIONCODE", code.c_str());
+}
+
 // --- The lane --------------------------------------------------------------------
 
 void ZxgMgrCenter::Enqueue(Mutation m) {
@@ -109,12 +119,7 @@ void ZxgMgrCenter::SendNext() {
   Mutation m = std::move(lane_.front());
   lane_.pop_front();
   miscutil::ParamBuilder params;
-  const std::wstring product = std::to_wstring(SignedInUser::GetInstance()->GetAccount().productId);
-  const std::wstring version = miscutil::GetProductVersion();
-  const std::wstring code = std::to_wstring(edition::kEditionCode);
-  params.SetParam(L"PRODUCTID", product.c_str());
-  params.SetParam(L"CLIENTVERSION", version.c_str());
-  params.SetParam(L"VERSIONCODE", code.c_str());
+  SetCommonParams(&params);
   switch (m.kind) {
     case MutationKind::kAdd: {
       HttpRequestZxgInfo request;
@@ -303,12 +308,7 @@ void ZxgMgrCenter::GetZxgGroupFromServer() {
   if (!ready_ || guest_)
     return;
   miscutil::ParamBuilder params;
-  const std::wstring product = std::to_wstring(SignedInUser::GetInstance()->GetAccount().productId);
-  const std::wstring version = miscutil::GetProductVersion();
-  const std::wstring code = std::to_wstring(edition::kEditionCode);
-  params.SetParam(L"PRODUCTID", product.c_str());
-  params.SetParam(L"CLIENTVERSION", version.c_str());
-  params.SetParam(L"VERSIONCODE", code.c_str());
+  SetCommonParams(&params);
   HttpRequestInfo request = transport().NewRequest(L"IDR_URL_GET_ZXG_GROUP", &params, L"");
   pending_group_id_ = request.requestId;
   group_epoch_ = change_epoch_;
@@ -319,12 +319,7 @@ void ZxgMgrCenter::GetAllZxgListFromServer() {
   if (!ready_ || guest_)
     return;
   miscutil::ParamBuilder params;
-  const std::wstring product = std::to_wstring(SignedInUser::GetInstance()->GetAccount().productId);
-  const std::wstring version = miscutil::GetProductVersion();
-  const std::wstring code = std::to_wstring(edition::kEditionCode);
-  params.SetParam(L"PRODUCTID", product.c_str());
-  params.SetParam(L"CLIENTVERSION", version.c_str());
-  params.SetParam(L"VERSIONCODE", code.c_str());
+  SetCommonParams(&params);
   HttpRequestZxgInfo request;
   static_cast<HttpRequestInfo&>(request) =
       transport().NewRequest(L"IDR_URL_GET_ALL_ZXG_LIST", &params, L"");
@@ -340,6 +335,23 @@ void ZxgMgrCenter::OnRegCodes() {
   if (guest_ || !ready_ || pending_list_id_ != 0 || pending_group_id_ != 0)
     return;
   GetAllZxgListFromServer();
+}
+
+bool ZxgMgrCenter::PromptLimit(const std::wstring& status, int group) {
+  if (status == L"400003") {
+    std::wstring tip = transport().Text(L"IDR_TIP_ZXG_NUM_MAX_WITH_GROUP");
+    const size_t at = tip.find(L"%s");
+    if (at != std::wstring::npos)
+      tip.replace(at, 2, GetPlateName(group));
+    Confirm(transport().Text(L"IDR_MSGBOX_CATION_STR"), tip, false);
+    return true;
+  }
+  if (status == L"400004") {
+    Confirm(transport().Text(L"IDR_MSGBOX_CATION_STR"), transport().Text(L"IDR_TIP_ZXG_NUM_MAX"),
+            false);
+    return true;
+  }
+  return false;
 }
 
 // --- Answers ----------------------------------------------------------------------
@@ -593,15 +605,8 @@ void ZxgMgrCenter::OnAddZxgRsp(int success, data_wapi_signal::UpdateZxgRsp& rsp)
     }
   } else if (rsp.statusText == L"400009") {
     Confirm(L"提示", L"系统繁忙,请稍后重试", false);
-  } else if (rsp.statusText == L"400003") {
-    std::wstring tip = transport().Text(L"IDR_TIP_ZXG_NUM_MAX_WITH_GROUP");
-    const size_t at = tip.find(L"%s");
-    if (at != std::wstring::npos)
-      tip.replace(at, 2, GetPlateName(group));
-    Confirm(transport().Text(L"IDR_MSGBOX_CATION_STR"), tip, false);
-  } else if (rsp.statusText == L"400004") {
-    Confirm(transport().Text(L"IDR_MSGBOX_CATION_STR"), transport().Text(L"IDR_TIP_ZXG_NUM_MAX"),
-            false);
+  } else {
+    PromptLimit(rsp.statusText, group);
   }
   FinishMutation(id);
 }
@@ -694,16 +699,7 @@ void ZxgMgrCenter::OnMoveZxgStockBetweenGroupsRsp(
     }
   } else if (rsp.statusText == L"400009") {
     Confirm(L"提示", L"系统繁忙,请稍后重试", false);
-  } else if (rsp.statusText == L"400003") {
-    std::wstring tip = transport().Text(L"IDR_TIP_ZXG_NUM_MAX_WITH_GROUP");
-    const size_t at = tip.find(L"%s");
-    if (at != std::wstring::npos)
-      tip.replace(at, 2, GetPlateName(move.target));
-    Confirm(transport().Text(L"IDR_MSGBOX_CATION_STR"), tip, false);
-  } else if (rsp.statusText == L"400004") {
-    Confirm(transport().Text(L"IDR_MSGBOX_CATION_STR"), transport().Text(L"IDR_TIP_ZXG_NUM_MAX"),
-            false);
-  } else {
+  } else if (!PromptLimit(rsp.statusText, move.target)) {
     Confirm(L"提示", L"移动自选股失败", false);
   }
   FinishMutation(id);
