@@ -79,6 +79,8 @@ std::string OrderKeyBetween(const std::string& lower,
                             const std::string& upper,
                             const std::string& suffix) {
   const std::string_view l_all(lower), u_all(upper), b(suffix);
+  if (!Less(l_all, u_all))
+    return After(l_all, b);  // No gap: never walk keys out of order.
   if (Less(l_all, b) && Less(b, u_all))
     return std::string();
   std::string prefix;

@@ -34,7 +34,9 @@ std::string OrderKeyBefore(const std::string& key, const std::string& suffix);
 std::string OrderKeyAfter(const std::string& key, const std::string& suffix);
 
 // Position part P such that P + |suffix| sorts after |lower| and before
-// |upper| (both expanded). REQUIRES: |lower| sorts before |upper|.
+// |upper| (both expanded). Total: when |lower| does not sort before |upper|
+// there is no gap, and the part of OrderKeyAfter(|lower|) is returned
+// (callers check the order of what they make).
 std::string OrderKeyBetween(const std::string& lower,
                             const std::string& upper,
                             const std::string& suffix);
@@ -51,6 +53,25 @@ std::string ExpandOrderKey(const std::string& compressed);
 // Base64-decodes a stored key and checks its expansion. Malformed Base64
 // gives an empty key; an over-long expansion gives |complete| false.
 DecodedOrderKey DecodeOrderKey(const std::string& text);
+
+// The names the watchlist's position keys use for the same functions.
+inline std::string RunLengthEncode(const std::string& raw) {
+  return CompressOrderKey(raw);
+}
+inline std::string RunLengthDecode(const std::string& coded) {
+  return ExpandOrderKey(coded);
+}
+inline std::string KeyPrefixBefore(const std::string& key, const std::string& suffix) {
+  return OrderKeyBefore(key, suffix);
+}
+inline std::string KeyPrefixAfter(const std::string& key, const std::string& suffix) {
+  return OrderKeyAfter(key, suffix);
+}
+inline std::string KeyPrefixBetween(const std::string& lower,
+                                    const std::string& upper,
+                                    const std::string& suffix) {
+  return OrderKeyBetween(lower, upper, suffix);
+}
 
 }  // namespace miscutil
 

@@ -76,7 +76,7 @@ set(VSKA_LAYERS
   base          # base, constants
   net           # qnet
   data          # datacenter
-  app_services  # app/store, app/webapi, app/data_center_adapter
+  app_services  # app/store, app/webapi, app/data_center_adapter, app/zxg
   app_parts     # app/duilib_base, app/controls, app/grid, app/charts, ...
   app_panels    # app/panels/*
   shell         # app/main with frame/ and panel/

@@ -146,6 +146,8 @@ int BackboneFrameServices::LoginState() {
 }
 
 void BackboneFrameServices::EmitLoginState(int state) {
+  // The watchlist centre prepares the signed-in user's watchlist first.
+  ZxgMgrCenter::GetInstance()->OnUserLoginStatusChanged(state);
   LoginStateSignal()(state);
 }
 

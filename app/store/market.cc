@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <unordered_set>
 
 #include "app/store/cache_file.h"
 #include "app/store/curr_stock_data.h"
@@ -23,6 +24,9 @@ struct CMarket::Tables {
   std::vector<KeySearchStockInfo> all_codes;
   std::unordered_map<CodeId, size_t> index;
   KeySearchList key_search = std::make_shared<const std::vector<KeySearchStockInfo>>();
+  // The codes of key_search, for membership tests in constant time.
+  std::shared_ptr<const std::unordered_set<std::string>> key_search_codes =
+      std::make_shared<const std::unordered_set<std::string>>();
   std::unordered_map<CodeId, CWRecord> cw;
   std::unordered_map<CodeId, ShareChgEntry> share_chg;
   std::unordered_map<CodeId, NDaysPreCloseRecord> pre_close;
@@ -1120,9 +1124,14 @@ CMarket::KeySearchList CMarket::GetKeySearchList(bool rebuild,
     }
     list->push_back(std::move(info));
   }
+  auto codes = std::make_shared<std::unordered_set<std::string>>();
+  codes->reserve(list->size());
+  for (const KeySearchStockInfo& info : *list)
+    codes->insert(info.code);
   KeySearchList snapshot = std::move(list);
   std::unique_lock<std::shared_mutex> guard(lock_);
   tables_->key_search = snapshot;
+  tables_->key_search_codes = std::move(codes);
   return snapshot;
 }
 
@@ -1137,12 +1146,10 @@ bool CMarket::GetKeySearchEntry(int index, KeySearchStockInfo* info) const {
 }
 
 bool CMarket::IsInKeySearchList(const std::string& code) const {
+  // Asked for every row of every view that shows watchlist membership: a
+  // hash lookup, not a walk of the list.
   std::shared_lock<std::shared_mutex> guard(lock_);
-  for (const KeySearchStockInfo& info : *tables_->key_search) {
-    if (info.code == code)
-      return true;
-  }
-  return false;
+  return tables_->key_search_codes->count(code) != 0;
 }
 
 void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {

@@ -378,6 +378,43 @@ class DataWapi {
   bool DoSendPhoneAuthCode(const HttpRequestInfo& request);
   bool DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
 
+  // --- Watchlist synchronisation (zxg_tasks.cc) ------------------------------
+  // The callers prepare the requests (URL, headers, body); the posters queue
+  // the tasks, which deliver on GetZxgSignals. A status is read as text or
+  // integer; 200001 (integer) is the token-expiry notice (the list also
+  // delivers its record with flag 0, the others deliver nothing). The list
+  // reader keeps codes the market store does not list yet (the views
+  // filter), sets |groupTag| to the request's group id; the group reader
+  // sorts stably by sortNum.
+
+  // Any thread. The posters.
+  void GetZxgList(const HttpRequestZxgInfo& request);
+  void AddZxgToGroup(const HttpRequestZxgInfo& request);
+  void DeleteZxg(const HttpRequestZxgInfo& request);
+  void SortGroupZxg(const HttpRequestInfo& request);
+  void GetZxgGroup(const HttpRequestInfo& request);
+  void EditZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DeleteZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request);
+  // Builder thread. The move request: IDR_URL_MOVE_ZXG_STOCK_BETWEEN_GROUPS
+  // with PRODUCTID, CLIENTVERSION, VERSIONCODE, STOCKCODE, DELGROUPID and
+  // ADDGROUPID (URL-encoded); queues the task and returns the request id.
+  int64_t MoveZxgStockBetweenGroups(const std::wstring& stockCodes,
+                                    const std::wstring& delGroupId,
+                                    const std::wstring& addGroupId);
+
+  // Pool threads. The tasks; true when a result was delivered (the sort:
+  // when the HTTP call succeeded).
+  bool DoGetZxgList(const HttpRequestZxgInfo& request);
+  bool DoAddZxgToGroup(const HttpRequestZxgInfo& request);
+  bool DoDeleteZxg(const HttpRequestZxgInfo& request);
+  bool DoSortGroupZxg(const HttpRequestInfo& request);
+  bool DoGetZxgGroup(const HttpRequestInfo& request);
+  bool DoEditZxgGroup(const HttpRequestZxgGroupInfo& request);
+  bool DoDeleteZxgGroup(const HttpRequestZxgGroupInfo& request);
+  bool DoDeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request);
+  bool DoMoveZxgStockBetweenGroups(const HttpRequestInfo& request);
+
   // Tests.
   void SetLastTaskIdForTesting(int64_t id) {
     task_id_.store(id);

@@ -206,23 +206,94 @@ struct CheckSingleLoginIpRestrictedRsp {
   bool allowIp = true;
 };
 
-// --- The other families: the request head until their readers land ----------
+// --- The watchlist family (zxg_tasks.cc) -------------------------------------
+
+}  // namespace data_wapi_signal
+
+// A watchlist request: the local group id it is about and two flags, handed
+// back unchanged in the answer.
+struct HttpRequestZxgInfo : HttpRequestInfo {
+  int groupId = 0;
+  bool flag1 = false;
+  bool flag2 = false;
+};
+
+// A group request: whether the group is new, two narrow texts (the default
+// flag "1" and the group name in GBK) and an integer (the local group id of
+// a group delete), handed back unchanged.
+struct HttpRequestZxgGroupInfo : HttpRequestInfo {
+  bool isNew = false;
+  std::string text1;
+  std::string text2;
+  int tag = 0;
+};
+
+namespace data_wapi_signal {
+
+// One stock of the list reply.
+struct ZxgListItem {
+  int position = 0;   // 1-based among the kept entries of the reply.
+  int position2 = 0;  // The same value.
+  int groupId = 0;    // The server's group id.
+  std::wstring code;
+  int market = 0;  // 0 XSHE, 1 XSHG, 8 BLOCK.
+  double submitPrice = 0.0;
+  std::wstring createdDate;
+};
 
 struct ZxgListRsp {
-  HttpRequestInfo request;
+  HttpRequestZxgInfo request;
+  int groupTag = 0;  // The request's group id (never left unset).
+  int requestTag = 0;
+  int httpStatus = 0;
+  std::wstring statusText;
+  std::vector<ZxgListItem> items;
 };
+
+struct ZxgAddedStock {
+  int stockId = 0;
+  double submitPrice = 0.0;
+  std::wstring createdDate;
+};
+
 struct UpdateZxgRsp {
-  HttpRequestInfo request;
+  HttpRequestZxgInfo request;
+  int requestTag = 0;
+  int httpStatus = 0;
+  std::wstring requestUrl;
+  bool flag1 = false;
+  bool flag2 = false;
+  std::wstring statusText;
+  std::map<int, ZxgAddedStock> added;
 };
+
+struct ZxgGroupItem {
+  std::string groupName;  // GBK.
+  std::string id;         // Decimal.
+  int defaultGroup = 0;
+  int sortNum = 0;
+};
+
 struct GetZxgGroupRsp {
   HttpRequestInfo request;
+  std::wstring statusText;
+  std::vector<ZxgGroupItem> groups;  // Ascending sortNum, stable.
 };
+
 struct EditZxgGroupRsp {
-  HttpRequestInfo request;
+  HttpRequestZxgGroupInfo request;
+  std::string newGroupId;
+  std::string errorText;  // GBK.
+  std::wstring statusText;
 };
+
 struct MoveZxgStockBetweenGroupsRsp {
   HttpRequestInfo request;
+  std::wstring statusText;
 };
+
+// --- The other families: the request head until their readers land ----------
+
 struct GetLhbMd5OfDateFileRsp {
   HttpRequestInfo request;
   std::wstring md5;  // Empty when the reply has none.

@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<uint64_t> g_statements{0};
+std::atomic<SQLite3DB::StatementHook> g_statement_hook{nullptr};
 
 int Primary(int code) {
   return code & 0xFF;
@@ -301,6 +302,10 @@ SQLite3DB::~SQLite3DB() {
   close();
 }
 
+void SQLite3DB::SetStatementHookForTesting(StatementHook hook) {
+  g_statement_hook.store(hook);
+}
+
 uint64_t SQLite3DB::StatementCount() {
   return g_statements.load(std::memory_order_relaxed);
 }
@@ -356,8 +361,10 @@ void SQLite3DB::CheckOpen() const {
 sqlite3_stmt* SQLite3DB::Prepare(const char* sql, const char** tail) {
   CheckOpen();
   sqlite3_stmt* stmt = nullptr;
+  const uint64_t count = g_statements.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (StatementHook hook = g_statement_hook.load())
+    hook(count);
   int rc = sqlite3_prepare_v2(db_, sql ? sql : "", -1, &stmt, tail);
-  g_statements.fetch_add(1, std::memory_order_relaxed);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
     Throw(db_, rc);

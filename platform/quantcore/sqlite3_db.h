@@ -181,6 +181,11 @@ class SQLite3DB {
   // Test hook: the number of statements prepared by every connection of
   // the process so far. Any thread.
   static uint64_t StatementCount();
+  // Test hook: |hook| (may be null) is called with the new count each time
+  // a statement is prepared, before it runs (a crash test ends the process
+  // there). Set before the connections are used.
+  using StatementHook = void (*)(uint64_t count);
+  static void SetStatementHookForTesting(StatementHook hook);
 
   // Statements from outside the program (hosted pages). The authorizer is
   // asked for every action while a statement compiles (and recompiles) and

@@ -24,6 +24,8 @@ stage=navigation-xvfb
 
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+# The simulators' demo sign-in is the user centre's demo account, so page
+# 自选 shows its two seeded groups.
 vska_xvfb_stage_start "$root" "$debug" "$out" "nav_*.png" nav
 status="$work/nav.status"
 
@@ -153,6 +155,17 @@ inside='
       stop 7
     fi
     mv "$work/now.png" "$shot"
+    if [ "$type" = 2 ]; then
+      # Page 自选: the watchlist arrives after the sign-in; once both seeded
+      # groups and rows of the current group are in, shoot again when the
+      # quotes have painted.
+      for _ in $(seq 150); do
+        grep -q "\[ZxgPlaceholderPanel\] groups\[.*科技.*\] rows\[[1-9]" "$log" && break
+        sleep 0.1
+      done
+      sleep 3
+      sig="$(shoot "$shot" || true)"
+    fi
     if [ "$type" = 3 ]; then
       hs_list "$shot" || stop 8
       sig="$(identify -format %# "$shot" 2>/dev/null)"

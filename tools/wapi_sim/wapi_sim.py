@@ -57,6 +57,10 @@ itself at the third exchange of each QR code (--demo-polls N: at the Nth).
 The server-time route answers the server's own clock while no fixture is
 routed to it. The exchange route answers so
 only while no fixture is routed to it.
+The watchlist endpoints are served by the user centre (user_centre.py):
+groups and stocks per token, scripted refusals, faults and delays
+({"zxg": {...}} on the control endpoint), while no fixture is routed to
+them.
 GET /__log lists the requests as JSON: listener, method, path, query,
 headers, body (UTF-8 text), fixture, strict ("ok" or why it was refused).
 
@@ -86,6 +90,8 @@ import sys
 import threading
 import time
 import urllib.parse
+
+import user_centre
 
 STATE_LOCK = threading.Lock()
 STATE = {}
@@ -332,6 +338,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 STATE["plain"] = dict(order["plain"])
             if "throttle_bps" in order:
                 STATE["throttle_bps"] = int(order["throttle_bps"])
+        if "zxg" in order:
+            user_centre.control(order["zxg"])
         self.send_json(200, {"ok": True})
 
     def wait_for_hangup(self, limit_s):
@@ -468,6 +476,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with STATE_LOCK:
                 STATE["confirmed"] = False
                 STATE["polls"] = 0
+        if fixture is None and path in user_centre.ROUTES:
+            entry["fixture"] = "(user centre)"
+            user_centre.handle(self, self.command, path, url.query, body.decode("utf-8", "replace"))
+            return
         if fixture is None and self.command in ("GET", "HEAD") and FILES:
             full = self.data_file(path)
             entry["fixture"] = "(file)" if full else "(no file)"
@@ -542,6 +554,7 @@ def main():
     DEMO = args.demo
     DEMO_POLLS = args.demo_polls
     USER_TOKEN = args.user_token
+    user_centre.set_demo_token(USER_TOKEN)
     FILES = args.files or ""
     if args.secrets:
         SECRETS = read_ini(args.secrets)

@@ -1,4 +1,5 @@
 #include "app/main/panel/panel_factory.h"
+#include "app/main/panel/zxg_page.h"
 
 #include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/message_panels.h"
@@ -480,6 +481,12 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* live = new MarketZhiBoPanel(pm);
     panel = live;
     built = live->Create(tab, pump);
+  } else if (cls == L"MarketOptionalStockPanel") {
+    // The watchlist's groups and current group until its panels.
+    auto* zxg = new ZxgPlaceholderPanel(pm);
+    zxg->set_page_type(type);
+    panel = zxg;
+    built = zxg->Create(tab, pump);
   } else {
     auto* ph = new PlaceholderPanel(pm, *row);
     ph->set_page_type(type);  // every placeholder names its page

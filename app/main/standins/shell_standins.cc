@@ -54,14 +54,3 @@ void ProxyAndServerManager::SaveServers() {
       std::this_thread::sleep_for(std::chrono::seconds(1));
   }
 }
-
-ZxgMgrCenter* ZxgMgrCenter::GetInstance() {
-  static ZxgMgrCenter* instance = new ZxgMgrCenter();
-  return instance;
-}
-
-void ZxgMgrCenter::Exit() {}
-
-int ZxgMgrCenter::IsInZxg(int16_t, const std::wstring&, int) const {
-  return 0;
-}

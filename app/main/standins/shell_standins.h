@@ -25,6 +25,7 @@
 #include "app/grid/grid_services.h"
 #include "app/main/services/msg_center.h"
 #include "app/main/services/push_service.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "base/sigslot.h"
 
 // Login state (5: a registered account is signed in).
@@ -42,16 +43,6 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
  private:
   ProxyAndServerManager() = default;
   ~ProxyAndServerManager() override = default;
-};
-
-class ZxgMgrCenter {
- public:
-  static ZxgMgrCenter* GetInstance();
-  // Revokes the worker's pending tasks and stops its thread.
-  void Exit();
-  // Non-zero when the security is in the watchlist group (-1: any group).
-  // The stand-in holds no watchlist: never.
-  int IsInZxg(int16_t market, const std::wstring& code, int group) const;
 };
 
 // The shortcut manager is app/main/shortcut_mgr.h.

@@ -1,4 +1,5 @@
 #include "app/main/panel/panel_factory.h"
+#include "app/main/panel/zxg_page.h"
 
 #include <log4cplus/logger.h>
 
@@ -91,6 +92,16 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
     if (std::wstring(row->class_name) == L"MarketHushenPanel") {  // The real page.
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       continue;
+    }
+    if (std::wstring(row->class_name) == L"MarketOptionalStockPanel") {
+      // The watchlist's page: its groups (over a grid of the current group).
+      auto* zxg = static_cast<ZxgPlaceholderPanel*>(
+          f.FindPanel(t)->GetInterface(L"MarketOptionalStockPanel"));
+      ASSERT_NE(zxg, nullptr);
+      auto* groups = zxg->FindSubControl(L"zxg_groups");
+      ASSERT_NE(groups, nullptr);
+      EXPECT_EQ(zxg->GroupLine(), groups->GetText().str());
+      continue;  // Its grid: the navigation stage's picture of page 2.
     }
     ASSERT_NE(ph, nullptr) << t;
     EXPECT_EQ(ph->page_type(), t);
