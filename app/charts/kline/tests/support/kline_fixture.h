@@ -100,6 +100,16 @@ KLStruct::QXItem QX(int64_t date,
                     double rights_price = 0,
                     double ratio = 0);
 
+// Chip record files: one record of |levels| rising price levels for each
+// of |days| weekdays from January 2 of |year| (dates may be overridden by
+// |dates| when it is not empty).
+std::string MakeChipRecord(uint32_t date, int levels, double base_price = 10.0);
+std::string MakeChipFile(int year, int days, int levels);
+
+// A dated mark file of |kind| (0 dragon-tiger, 1 executives, 2 public
+// funds, 3 block trades) with |stocks| stocks of |dates| tokens each.
+std::string MakeMarkFile(int kind, int stocks, int dates);
+
 }  // namespace kline::testing
 
 #endif  // APP_CHARTS_KLINE_TESTS_SUPPORT_KLINE_FIXTURE_H_
