@@ -162,6 +162,7 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
 }
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
+  DisconnectDataFeatures();
   UnRegist();
 }
 
@@ -178,6 +179,9 @@ LPVOID CKLineChartPanelUI::GetInterface(LPCTSTR name) {
 void CKLineChartPanelUI::DoInit() {
   if (GetManager() != nullptr)
     m_hWnd = GetManager()->GetPaintWindow();
+  // The data features of a full chart (marks, web indicators, chips).
+  ConnectDataFeatures();
+  EnsureChipTimer();
 }
 
 void CKLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
@@ -318,6 +322,7 @@ void CKLineChartPanelUI::SetStock(int market,
       GetCurShareInfo();
   }
   SelectShowData();
+  OnStockBoundDataFeatures();
   if (connect && !reset) {
     OnConnect();
     if (!IsTimeSharing(m_nPeriod)) {
@@ -425,6 +430,7 @@ void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) 
       return;
     OnDisConnect();
     OverlayHQUnReq();
+    CancelCIRefSubscription();
   }
 }
 
@@ -591,6 +597,11 @@ bool CKLineChartPanelUI::SetConfig(const KLineConfig* in) {
 void CKLineChartPanelUI::SetCompact(bool compact) {
   m_nChartMode = compact ? 1 : 0;
   m_bPriceHeaderShown = !compact;
+  // A chart that becomes full later starts its data features then.
+  if (!compact && GetManager() != nullptr) {
+    ConnectDataFeatures();
+    EnsureChipTimer();
+  }
 }
 
 bool CKLineChartPanelUI::AddOverlay(int market, const std::wstring& code) {
@@ -1464,6 +1475,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool /*inputZB*/) {
   ResetWindow(m_pShowData, m_nPeriod, &overlays, &m_window);
   for (size_t i = 0; i < owners.size(); ++i)
     owners[i]->scale = overlays[i].scale;
+  LoadChipFiles();
   m_bRedrawAll = true;
   Invalidate();
 }

@@ -24,16 +24,21 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "app/charts/base_line.h"
 #include "app/charts/drawing/rect_map_data.h"
+#include "app/charts/kline/chip_dist_data.h"
 #include "app/charts/kline/kline_cache.h"
 #include "app/charts/kline/kline_calc.h"
+#include "app/charts/kline/kline_data_features.h"
+#include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/kline_types.h"
 #include "app/charts/kline/kline_window.h"
 #include "app/grid/mf_button.h"
@@ -305,6 +310,126 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Caches (created on first use when the switch is on).
   std::unique_ptr<KLineBarCache> m_strKLineCacheDir;
   std::unique_ptr<MFlowDayCache> m_strMFlowCacheDir, m_strMFlowExCacheDir;
+
+  // --- Event marks, web indicators and chips (the chart's data features) ---
+  // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
+
+  // Mark switches in the order lhxw, lhxj, smbd, nsmbd, gmbd, ggbd, dzjy,
+  // dybg (set by the mark label window and the settings).
+  std::array<uint8_t, 8> m_bMarkSwitch{};
+  // The shown stock's marks, copied from the process-wide tables (A shares
+  // only) with the rectangles this chart drew them at.
+  LhbMarkMap m_mapLhbMarks;
+  ExecMarkMap m_mapExecMarks;
+  PairMarkMap m_mapPublicFundMarks;
+  PairMarkMap m_mapBlockTradeMarks;
+  std::map<int32_t, std::vector<ReportMark>> m_mapResearchMarks;
+  std::map<int32_t, PrivateFundMark> m_mapPrivateFundMarks;
+  std::set<int32_t> m_setHighlightDates;
+  int32_t m_clrHighlight = 0;
+  int64_t m_llLhbInfoReqId = 0, m_llSmChangeReqId = 0, m_llResearchReqId = 0;
+  int64_t m_llSmChangeSecurityId = 0;
+  // Private-fund hover items (filled with the private-fund marks).
+  std::vector<SmHoverItem> m_vecSmHoverItems;
+
+  void RequestLhbDateFileMd5();
+  void RequestManagerDateFileMd5();
+  void RequestPublicOfferingDateFileMd5();
+  void RequestBlockTradeDateFileMd5();
+  void ParseLhbDateFile();
+  void ParseManagerDateFile();
+  void ParsePublicOfferingDateFile();
+  void ParseBlockTradeDateFile();
+  // The shown stock's entries from the shared table of |kind|.
+  void TakeSharedMarks(int kind);
+  void RequestSmChangeDate(uint16_t market, const std::wstring& code);
+  void OnSmChangeDateRsp(int ok, const data_wapi_signal::GetSmChangeDateRsp& rsp);
+  void RequestKLineMarkDate(uint16_t market, const std::wstring& code);
+  void OnKLineMarkDateRsp(int ok, const data_wapi_signal::GetKLineMarkDateRsp& rsp);
+  void SetHighlightDates(int32_t colour, const std::vector<int32_t>& dates);
+  void RequestLhbOnListInfo(int32_t date);
+  void OnLhbLastestOnListStockInfoRsp(int ok,
+                                      const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
+  // Clicks on the marks at |pt| (day period, full chart); true when a mark
+  // took the click.
+  bool OnMarkClick(POINT pt);
+  // The hover item at |pt|, or null.
+  const SmHoverItem* HitSmHover(POINT pt) const;
+  void RefreshMarks(bool activation);
+  void SetMarkFrames(IKLineMarkFrames* frames) { m_pMarkFrames = frames; }
+  // The block-trade mark listener: (0, numeric code, mark id).
+  std::function<void(int, int, int)> m_fnMarkClickListener;
+
+  // Web indicator data.
+  int64_t m_llZbReqForeignHold = 0, m_llZbReqMarginDelta = 0, m_llZbReqShx = 0;
+  int64_t m_llZbReqHcsw40 = 0, m_llZbReqHcsw41 = 0;
+  int64_t m_llZbReqLtmxGzzz = 0, m_llZbReqRtGzzz = 0, m_llZbReqLtmxQsqb = 0, m_llZbReqRtQsqb = 0;
+  int64_t m_llZbReqGztd = 0, m_llZbReqCI = 0, m_llCirHolderReqId = 0;
+  int32_t m_nCIRefSecurityId = 0;
+  int32_t m_nCIRefHqReqId = 0;
+  bool m_bCIRefSubscribed = false;
+  bool m_bCIMarket8 = false;
+  // The security of each real-time request in flight (its replies carry
+  // none).
+  std::map<int64_t, int32_t> m_mapRtZbSecurity;
+  // The indicators the panes show (the pane manager answers this once the
+  // panes exist).
+  std::vector<std::wstring> m_vecShownZB;
+  void RequestShownWebZBData();
+  void RequestWebZBData(const std::wstring& name);
+  void OnZbDataForeignHoldRsp(int ok, const data_wapi_signal::GetZbDataForeignHoldRsp& rsp);
+  void OnZbDataMarginDeltaRsp(int ok, const data_wapi_signal::GetZbDataMarginDeltaRsp& rsp);
+  void OnZbDataShxRsp(int ok, const data_wapi_signal::GetZbDataShxRsp& rsp);
+  void OnZbDataHcswRsp(int ok, const data_wapi_signal::GetZbDataHcswRsp& rsp);
+  void OnZbDataLtmxGzzzRsp(int ok, const data_wapi_signal::GetZbDataLtmxGzzzRsp& rsp);
+  void OnLtmxZbDataRealTimeGzzzRsp(int ok,
+                                   const data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp& rsp);
+  void OnZbDataLtmxQsqbRsp(int ok, const data_wapi_signal::GetZbDataLtmxQsqbRsp& rsp);
+  void OnLtmxZbDataRealTimeQsqbRsp(int ok,
+                                   const data_wapi_signal::GetLtmxZbDataRealTimeQsqbRsp& rsp);
+  void OnZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
+  void OnZbDataCIRsp(int ok, const data_wapi_signal::GetZbDataCIRsp& rsp);
+  void OnCirHolderChangeZbDataRsp(int ok,
+                                  const data_wapi_signal::GetCirHolderChangeZbDataRsp& rsp);
+  // Cancels the CI reference security's quote registration when one is
+  // held (stock change, CI removal, disconnect, destruction, next CI reply).
+  void CancelCIRefSubscription();
+  // The CI indicator left the panes.
+  void OnCIRemoved();
+  int FindShownZB(const std::wstring& name) const;
+  int64_t RequestLtmxRealTime(bool gzzz, int32_t security_id);
+  int32_t ShownSecurityId() const;
+
+  // Chips.
+  ChipDistData m_chipData;
+  ChipDistView* m_pChipView = nullptr;
+  int32_t m_nChipShowDate = -1;
+  std::wstring m_strChipUrlBase;
+  std::multimap<int64_t, int32_t> m_mmapChipReq;  // request id -> year
+  int32_t m_nChipCurrentYear = 0;
+  bool m_bChipTimerOn = false;
+  void GetChipFileName(std::wstring* folder, std::wstring* name) const;
+  void LoadChipFiles();
+  bool DownloadChipFile(int year);
+  void SendChipDistQuery();
+  void OnChipData(const structs::GetChip_ans& ans,
+                  const structs::GetChip_req& req,
+                  const structs::ResultMsg& msg);
+  void OnFileCDNFirstRsp(int ok, const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp);
+  void UpdateChipView(int bar, int y, bool force);
+  void OnTimer(int id);
+  // Starts the chip query timer once the chart is full and has a paint
+  // manager (DoInit, and a compact chart turned full later).
+  void EnsureChipTimer();
+
+  // Wiring of the data features: connected for a full chart, cut at
+  // destruction.
+  void ConnectDataFeatures();
+  void DisconnectDataFeatures();
+  void OnStockBoundDataFeatures();
+  bool m_bDataFeaturesConnected = false;
+  IKLineMarkFrames* m_pMarkFrames = nullptr;
+  // --- end of the data features ---
 
  private:
   int32_t TodayDate() const;
