@@ -389,8 +389,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                                    const data_wapi_signal::GetLtmxZbDataRealTimeQsqbRsp& rsp);
   void OnZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
   void OnZbDataCIRsp(int ok, const data_wapi_signal::GetZbDataCIRsp& rsp);
-  void OnCirHolderChangeZbDataRsp(int ok,
-                                  const data_wapi_signal::GetCirHolderChangeZbDataRsp& rsp);
+  void OnCirHolderChangeZbDataRsp(int ok, const data_wapi_signal::GetCirHolderChangeZbDataRsp& rsp);
   // Cancels the CI reference security's quote registration when one is
   // held (stock change, CI removal, disconnect, destruction, next CI reply).
   void CancelCIRefSubscription();

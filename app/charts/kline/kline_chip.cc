@@ -57,8 +57,10 @@ int ChipDistView::SetPriceArea(int top, int bottom) {
 }
 
 void CKLineChartPanelUI::GetChipFileName(std::wstring* folder, std::wstring* name) const {
-  const wchar_t* prefix = m_nMarket == 0 ? L"200" : m_nMarket == 1 ? L"100" : m_nMarket == 8 ? L"800"
-                                                                                             : L"000";
+  const wchar_t* prefix = m_nMarket == 0   ? L"200"
+                          : m_nMarket == 1 ? L"100"
+                          : m_nMarket == 8 ? L"800"
+                                           : L"000";
   *folder = miscutil::GetAppDataDir() + L"work/chip/";
   *name = L"cost_" + std::wstring(prefix) + m_strCode + L".dat";
 }
@@ -111,8 +113,9 @@ bool CKLineChartPanelUI::DownloadChipFile(int year) {
   return true;
 }
 
-void CKLineChartPanelUI::OnFileCDNFirstRsp(int ok,
-                                           const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp) {
+void CKLineChartPanelUI::OnFileCDNFirstRsp(
+    int ok,
+    const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp) {
   auto range = m_mmapChipReq.equal_range(rsp.request.requestId);
   if (range.first == range.second)
     return;
@@ -227,10 +230,10 @@ void CKLineChartPanelUI::OnTimer(int id) {
     case 3: {
       const int32_t security = ShownSecurityId();
       for (const bool gzzz : {true, false}) {
-        const std::wstring name = DuiLib::CResourceManager::GetInstance()
-                                      ->GetText(gzzz ? L"IDR_TEXT_KLINE_ZBCOMM_43"
-                                                     : L"IDR_TEXT_KLINE_ZBCOMM_44")
-                                      .GetData();
+        const std::wstring name =
+            DuiLib::CResourceManager::GetInstance()
+                ->GetText(gzzz ? L"IDR_TEXT_KLINE_ZBCOMM_43" : L"IDR_TEXT_KLINE_ZBCOMM_44")
+                .GetData();
         if (FindShownZB(name) < 0)
           continue;
         (gzzz ? m_llZbReqRtGzzz : m_llZbReqRtQsqb) = RequestLtmxRealTime(gzzz, security);

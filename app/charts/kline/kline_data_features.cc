@@ -28,8 +28,7 @@ void CKLineChartPanelUI::ConnectDataFeatures() {
                                               &CKLineChartPanelUI::OnLtmxZbDataRealTimeQsqbRsp);
   common.sigGetZbDataGztd.connect(this, &CKLineChartPanelUI::OnZbDataGztdRsp);
   common.sigGetZbDataCI.connect(this, &CKLineChartPanelUI::OnZbDataCIRsp);
-  common.sigGetCirHolderChangeZbData.connect(this,
-                                             &CKLineChartPanelUI::OnCirHolderChangeZbDataRsp);
+  common.sigGetCirHolderChangeZbData.connect(this, &CKLineChartPanelUI::OnCirHolderChangeZbDataRsp);
   data_wapi_signal::GetLhbSignals().sigGetLhbLastestOnListStockInfo.connect(
       this, &CKLineChartPanelUI::OnLhbLastestOnListStockInfoRsp);
   data_center::DataCenterSignals::GetInstance()->getChip.connect(this,

@@ -269,6 +269,7 @@ void KLineMarkFiles::RequestMd5(MarkFileKind kind) {
 }
 
 void KLineMarkFiles::OnMd5(MarkFileKind kind, int ok, const std::wstring& md5) {
+  ++md5_replies_[kind];
   if (ok != 1 || md5.empty())
     return;
   KindState& state = state_[kind];
@@ -366,6 +367,7 @@ void KLineMarkFiles::ResetForTesting() {
     tables_[k] = std::make_shared<MarkTable>();
     state_[k] = KindState();
     downloads_[k] = 0;
+    md5_replies_[k] = 0;
   }
 }
 

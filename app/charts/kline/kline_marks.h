@@ -140,6 +140,8 @@ class KLineMarkFiles : public sigslot::has_slots<> {
   // Downloads started per kind since the start (tests, the log).
   int downloads_started(MarkFileKind kind) const { return downloads_[kind]; }
   int64_t pending_request(MarkFileKind kind) const { return state_[kind].requestId; }
+  // md5 replies taken per kind (tests).
+  int md5_replies(MarkFileKind kind) const { return md5_replies_[kind]; }
   // Back to no tables and no pending downloads (tests).
   void ResetForTesting();
 
@@ -160,6 +162,7 @@ class KLineMarkFiles : public sigslot::has_slots<> {
   std::array<KindState, kMarkFileKinds> state_;
   std::array<std::shared_ptr<MarkTable>, kMarkFileKinds> tables_;
   std::array<int, kMarkFileKinds> downloads_{};
+  std::array<int, kMarkFileKinds> md5_replies_{};
 };
 
 // The stored md5 of |kind| ("md5" of the ".gz" file's section).

@@ -51,10 +51,13 @@ class StandInFrames : public IKLineMarkFrames {
                      int32_t count,
                      const std::wstring& code,
                      int market) override {
-    fw::log::LogInfo(L"[KLineMarkClick] SiMuFrame kind %d %d/%s %d %d: not available", kind,
-                     market, code.c_str(), date, count);
+    fw::log::LogInfo(L"[KLineMarkClick] SiMuFrame kind %d %d/%s %d %d: not available", kind, market,
+                     code.c_str(), date, count);
   }
-  bool OpenWebPage(int kind, int sub_kind, const std::wstring& title, const std::wstring& url) override {
+  bool OpenWebPage(int kind,
+                   int sub_kind,
+                   const std::wstring& title,
+                   const std::wstring& url) override {
     fw::log::LogInfo(L"[KLineMarkClick] page %d/%d %s %s: not available", kind, sub_kind,
                      title.c_str(), mainpanel::RedactForLog(url).c_str());
     return false;
@@ -167,8 +170,8 @@ void CKLineChartPanelUI::RequestKLineMarkDate(uint16_t market, const std::wstrin
   const auto kind = KLineServices().GetKind(static_cast<int16_t>(market), gbk);
   if (kind.index || kind.block)
     return;
-  m_llResearchReqId = DataWapi::GetInstance()->GetKLineMarkDate(
-      data_center::SecurityIdFromMarketCode(gbk, market));
+  m_llResearchReqId =
+      DataWapi::GetInstance()->GetKLineMarkDate(data_center::SecurityIdFromMarketCode(gbk, market));
 }
 
 void CKLineChartPanelUI::OnKLineMarkDateRsp(int ok,
@@ -199,9 +202,10 @@ void CKLineChartPanelUI::SetHighlightDates(int32_t colour, const std::vector<int
 void CKLineChartPanelUI::RequestLhbOnListInfo(int32_t date) {
   // The details operation is not served by the web API client yet.
   m_llLhbInfoReqId = DataWapi::GetInstance()->AllocTaskId();
-  fw::log::LogInfo("[KLineMarkClick] dragon-tiger details TRADEDATE=%d ONLISTCODE=%s "
-                   "(request %lld): not available",
-                   date, m_strCodeA.c_str(), static_cast<long long>(m_llLhbInfoReqId));
+  fw::log::LogInfo(
+      "[KLineMarkClick] dragon-tiger details TRADEDATE=%d ONLISTCODE=%s "
+      "(request %lld): not available",
+      date, m_strCodeA.c_str(), static_cast<long long>(m_llLhbInfoReqId));
 }
 
 void CKLineChartPanelUI::OnLhbLastestOnListStockInfoRsp(
@@ -303,7 +307,8 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
         token.clear();
       const std::wstring url = mainpanel::BuildTokenUrl(
           templ, {{L"REPORTID", std::to_wstring(hit->id)}}, token, domains);
-      fw::log::LogInfo(L"[KLineMarkClick] research report %s", mainpanel::RedactForLog(url).c_str());
+      fw::log::LogInfo(L"[KLineMarkClick] research report %s",
+                       mainpanel::RedactForLog(url).c_str());
       frames.OpenWebPage(101, 10, L"个股调研报告", url);
       break;
     }

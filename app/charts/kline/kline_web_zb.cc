@@ -113,30 +113,37 @@ int64_t CKLineChartPanelUI::RequestLtmxRealTime(bool gzzz, int32_t security_id) 
 
 // The family of reply slots: request id, ok, security id (where carried),
 // then the store and the new window.
-#define KLINE_ZB_SLOT(Slot, Rsp, Matches, Store)                                  \
-  void CKLineChartPanelUI::Slot(int ok, const data_wapi_signal::Rsp& rsp) {       \
-    if (ok == 0 || !(Matches) || rsp.stockId != ShownSecurityId())                \
-      return;                                                                     \
-    Store;                                                                        \
-    ResetCurShowData(true);                                                       \
+#define KLINE_ZB_SLOT(Slot, Rsp, Matches, Store)                            \
+  void CKLineChartPanelUI::Slot(int ok, const data_wapi_signal::Rsp& rsp) { \
+    if (ok == 0 || !(Matches) || rsp.stockId != ShownSecurityId())          \
+      return;                                                               \
+    Store;                                                                  \
+    ResetCurShowData(true);                                                 \
   }
-KLINE_ZB_SLOT(OnZbDataForeignHoldRsp, GetZbDataForeignHoldRsp,
+KLINE_ZB_SLOT(OnZbDataForeignHoldRsp,
+              GetZbDataForeignHoldRsp,
               rsp.request.requestId == m_llZbReqForeignHold,
               StoreItems(rsp.items, &ZBMgr::GetInstance()->ForeignHold(m_nMarket, m_strCodeA)))
-KLINE_ZB_SLOT(OnZbDataMarginDeltaRsp, GetZbDataMarginDeltaRsp,
+KLINE_ZB_SLOT(OnZbDataMarginDeltaRsp,
+              GetZbDataMarginDeltaRsp,
               rsp.request.requestId == m_llZbReqMarginDelta,
               StoreItems(rsp.items, &ZBMgr::GetInstance()->MarginDelta(m_nMarket, m_strCodeA)))
-KLINE_ZB_SLOT(OnZbDataShxRsp, GetZbDataShxRsp, rsp.request.requestId == m_llZbReqShx,
+KLINE_ZB_SLOT(OnZbDataShxRsp,
+              GetZbDataShxRsp,
+              rsp.request.requestId == m_llZbReqShx,
               StoreItems(rsp.items, &ZBMgr::GetInstance()->Shx(m_nMarket, m_strCodeA)))
-KLINE_ZB_SLOT(OnZbDataHcswRsp, GetZbDataHcswRsp,
+KLINE_ZB_SLOT(OnZbDataHcswRsp,
+              GetZbDataHcswRsp,
               rsp.request.requestId == m_llZbReqHcsw40 || rsp.request.requestId == m_llZbReqHcsw41,
               StoreItems(rsp.items, &ZBMgr::GetInstance()->Hcsw(m_nMarket, m_strCodeA)))
 // The Ltmx series check the security id too: a late reply of the previous
 // stock must not land on this one.
-KLINE_ZB_SLOT(OnZbDataLtmxGzzzRsp, GetZbDataLtmxGzzzRsp,
+KLINE_ZB_SLOT(OnZbDataLtmxGzzzRsp,
+              GetZbDataLtmxGzzzRsp,
               rsp.request.requestId == m_llZbReqLtmxGzzz,
               StoreItems(rsp.items, &ZBMgr::GetInstance()->GzzzHistory(m_nMarket, m_strCodeA)))
-KLINE_ZB_SLOT(OnZbDataLtmxQsqbRsp, GetZbDataLtmxQsqbRsp,
+KLINE_ZB_SLOT(OnZbDataLtmxQsqbRsp,
+              GetZbDataLtmxQsqbRsp,
               rsp.request.requestId == m_llZbReqLtmxQsqb,
               StoreItems(rsp.items, &ZBMgr::GetInstance()->QsqbHistory(m_nMarket, m_strCodeA)))
 #undef KLINE_ZB_SLOT

@@ -319,13 +319,13 @@ std::string MakeChipFile(int year, int days, int levels) {
   return out;
 }
 
-std::string MakeMarkFile(int kind, int stocks, int dates) {
+std::string MakeMarkFile(int kind, int stocks, int dates, int first_code) {
   static const char* const kElements[] = {"StockHeroOnListDate", "manageOnListDate",
                                           "publicFundOnListDateVO", "BlockTradeOnListDate"};
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n";
   char buf[64];
   for (int s = 0; s < stocks; ++s) {
-    std::snprintf(buf, sizeof buf, "%06d", 600000 + s);
+    std::snprintf(buf, sizeof buf, "%06d", first_code + s);
     out += std::string("<") + kElements[kind] + "><stockCode>" + buf + "</stockCode>";
     std::string list;
     for (int d = 0; d < dates; ++d) {

@@ -107,8 +107,9 @@ std::string MakeChipRecord(uint32_t date, int levels, double base_price = 10.0);
 std::string MakeChipFile(int year, int days, int levels);
 
 // A dated mark file of |kind| (0 dragon-tiger, 1 executives, 2 public
-// funds, 3 block trades) with |stocks| stocks of |dates| tokens each.
-std::string MakeMarkFile(int kind, int stocks, int dates);
+// funds, 3 block trades) with |stocks| stocks of |dates| tokens each, the
+// codes counting up from |first_code|.
+std::string MakeMarkFile(int kind, int stocks, int dates, int first_code = 600000);
 
 }  // namespace kline::testing
 
