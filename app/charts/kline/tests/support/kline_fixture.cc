@@ -39,6 +39,17 @@ bool RecordingServices::RegKLineOverlay(const structs::RegKLine_req& req, int32_
   return true;
 }
 
+bool RecordingServices::SendChipQuery(const structs::GetChip_req& req) {
+  if (!connected)
+    return false;
+  Request r;
+  r.kind = "chip";
+  r.market = req.market;
+  r.code = req.code;
+  requests.push_back(r);
+  return true;
+}
+
 bool RecordingServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
   if (!connected && req.ePushFlag != structs::E_HQ_PUSH_CANCEL)
     return false;

@@ -20,7 +20,7 @@ namespace kline::testing {
 class RecordingServices : public IKLineServices {
  public:
   struct Request {
-    std::string kind;  // "kline", "overlay", "hq", "mflow", "mflowex"
+    std::string kind;  // "kline", "overlay", "hq", "mflow", "mflowex", "chip"
     int32_t id = 0;
     int16_t market = 0;
     std::string code;
@@ -39,6 +39,7 @@ class RecordingServices : public IKLineServices {
   bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
   bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
   bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
+  bool SendChipQuery(const structs::GetChip_req& req) override;
   int32_t NextRequestId() override { return ++counter; }
   bool IsCodeExist(int16_t market, const std::string& code) override;
   bool GetCodeInfo(int16_t market, const std::string& code, std::string* name, int* d) override;
