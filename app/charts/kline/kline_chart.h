@@ -48,6 +48,8 @@
 
 namespace kline {
 
+class CKHis_TLineDlg;
+
 // The configuration exchanged with the hosting panel.
 struct KLineConfig {
   int32_t nDayCount = 1;
@@ -421,8 +423,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // manager (DoInit, and a compact chart turned full later).
   void EnsureChipTimer();
 
+  // The history time-sharing dialog: created on first use as a child of
+  // the host window, pointed at the bar |index|, shown when |show|.
+  void ShowHisTLineDlg(int index, bool show, int flag);
+  CKHis_TLineDlg* m_pHisTLineDlg = nullptr;
+
   // Wiring of the data features: connected for a full chart, cut at
-  // destruction.
+  // destruction (which also deletes the history dialog).
   void ConnectDataFeatures();
   void DisconnectDataFeatures();
   void OnStockBoundDataFeatures();

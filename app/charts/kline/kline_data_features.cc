@@ -1,10 +1,12 @@
 // Wiring of the chart's data features: the web API slots of a full chart,
 // what a newly bound stock asks for, and the teardown.
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_his_tline_dlg.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/paint_manager_ui.h"
+#include "platform/winc/winc.h"
 
 namespace kline {
 
@@ -45,6 +47,12 @@ void CKLineChartPanelUI::ConnectDataFeatures() {
 
 void CKLineChartPanelUI::DisconnectDataFeatures() {
   CancelCIRefSubscription();
+  if (m_pHisTLineDlg != nullptr) {
+    if (m_pHisTLineDlg->GetHWND() != nullptr)
+      ::DestroyWindow(m_pHisTLineDlg->GetHWND());
+    delete m_pHisTLineDlg;
+    m_pHisTLineDlg = nullptr;
+  }
   if (m_bChipTimerOn && GetManager() != nullptr)
     GetManager()->KillTimer(this, 1);
   m_bChipTimerOn = false;
