@@ -350,6 +350,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnKLineMarkDateRsp(int ok, const data_wapi_signal::GetKLineMarkDateRsp& rsp);
   void SetHighlightDates(int32_t colour, const std::vector<int32_t>& dates);
   void RequestLhbOnListInfo(int32_t date);
+  void ShowLongHuBangFrame(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   void OnLhbLastestOnListStockInfoRsp(int ok,
                                       const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   // Clicks on the marks at |pt| (day period, full chart); true when a mark
@@ -419,6 +420,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnFileCDNFirstRsp(int ok, const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp);
   void UpdateChipView(int bar, int y, bool force);
   void OnTimer(int id);
+  // The main pane's rectangle (the panes' own; the plot stands in until
+  // they come) and the indicator set's re-application (timer 2; the
+  // panes').
+  RECT GetMainPaneRect() const;
+  void ApplyZBSet(int a, int b);
   // Starts the chip query timer once the chart is full and has a paint
   // manager (DoInit, and a compact chart turned full later).
   void EnsureChipTimer();

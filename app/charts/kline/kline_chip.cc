@@ -177,7 +177,8 @@ void CKLineChartPanelUI::OnChipData(const structs::GetChip_ans& ans,
 void CKLineChartPanelUI::UpdateChipView(int bar, int y, bool force) {
   if (bar == INT_MAX || bar < 0 || m_pChipView == nullptr)
     return;
-  m_pChipView->SetPriceArea(m_window.rcPlot.top, m_window.rcPlot.bottom);
+  const RECT main = GetMainPaneRect();
+  m_pChipView->SetPriceArea(main.top, main.bottom);
   const int64_t key = GetShowItemKey(bar);
   if (key <= 0 || key == INT64_MAX)
     return;
@@ -214,6 +215,14 @@ void CKLineChartPanelUI::UpdateChipView(int bar, int y, bool force) {
   }
 }
 
+RECT CKLineChartPanelUI::GetMainPaneRect() const {
+  return m_window.rcPlot;
+}
+
+void CKLineChartPanelUI::ApplyZBSet(int, int) {
+  fw::log::LogInfo(L"CKLineChartPanelUI::ApplyZBSet: the indicator panes are not available");
+}
+
 void CKLineChartPanelUI::EnsureChipTimer() {
   if (m_bChipTimerOn || m_nChartMode != 0 || GetManager() == nullptr)
     return;
@@ -240,8 +249,11 @@ void CKLineChartPanelUI::OnTimer(int id) {
       }
       break;
     }
+    case 2:
+      ApplyZBSet(1, 1);
+      break;
     default:
-      break;  // timer 2 re-applies the indicator set (the panes' own)
+      break;
   }
 }
 

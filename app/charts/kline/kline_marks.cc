@@ -224,26 +224,33 @@ KLineMarkFiles& KLineMarkFiles::Instance() {
 KLineMarkFiles::KLineMarkFiles() {
   for (auto& table : tables_)
     table = std::make_shared<MarkTable>();
-  data_wapi_signal::GetLhbSignals().sigGetLhbMd5OfDateFile.connect(this, &KLineMarkFiles::OnLhbMd5);
+  data_wapi_signal::GetLhbSignals().sigGetLhbMd5OfDateFile.connect(
+      this, &KLineMarkFiles::OnLhbMd5OfDateFileRsp);
   auto& common = data_wapi_signal::GetCommonSignals();
-  common.sigGetMangerMd5OfDateFile.connect(this, &KLineMarkFiles::OnExecMd5);
-  common.sigGetPublicOfferingMd5OfDateFile.connect(this, &KLineMarkFiles::OnPublicMd5);
-  common.sigGetBlockTradeMd5OfDateFile.connect(this, &KLineMarkFiles::OnBlockMd5);
-  common.sigGetSingleFile.connect(this, &KLineMarkFiles::OnDownloaded);
+  common.sigGetMangerMd5OfDateFile.connect(this, &KLineMarkFiles::OnManagerMd5OfDateFileRsp);
+  common.sigGetPublicOfferingMd5OfDateFile.connect(
+      this, &KLineMarkFiles::OnPublicOfferingMd5OfDateFileRsp);
+  common.sigGetBlockTradeMd5OfDateFile.connect(this, &KLineMarkFiles::OnBlockTradeMd5OfDateFileRsp);
+  common.sigGetSingleFile.connect(this, &KLineMarkFiles::OnDateFileDownloaded);
 }
 
-void KLineMarkFiles::OnLhbMd5(int ok, const data_wapi_signal::GetLhbMd5OfDateFileRsp& rsp) {
+void KLineMarkFiles::OnLhbMd5OfDateFileRsp(int ok,
+                                           const data_wapi_signal::GetLhbMd5OfDateFileRsp& rsp) {
   OnMd5(kMarkLhb, ok, rsp.md5);
 }
-void KLineMarkFiles::OnExecMd5(int ok, const data_wapi_signal::GetManagerMd5OfDateFileRsp& rsp) {
+void KLineMarkFiles::OnManagerMd5OfDateFileRsp(
+    int ok,
+    const data_wapi_signal::GetManagerMd5OfDateFileRsp& rsp) {
   OnMd5(kMarkExec, ok, rsp.md5);
 }
-void KLineMarkFiles::OnPublicMd5(int ok,
-                                 const data_wapi_signal::GetPublicOfferingMd5OfDateFileRsp& rsp) {
+void KLineMarkFiles::OnPublicOfferingMd5OfDateFileRsp(
+    int ok,
+    const data_wapi_signal::GetPublicOfferingMd5OfDateFileRsp& rsp) {
   OnMd5(kMarkPublic, ok, rsp.md5);
 }
-void KLineMarkFiles::OnBlockMd5(int ok,
-                                const data_wapi_signal::GetBlockTradeMd5OfDateFileRsp& rsp) {
+void KLineMarkFiles::OnBlockTradeMd5OfDateFileRsp(
+    int ok,
+    const data_wapi_signal::GetBlockTradeMd5OfDateFileRsp& rsp) {
   OnMd5(kMarkBlock, ok, rsp.md5);
 }
 
@@ -300,7 +307,7 @@ void KLineMarkFiles::StartDownload(MarkFileKind kind, const std::wstring& md5) {
   wapi->GetSingleFile(request);
 }
 
-void KLineMarkFiles::OnDownloaded(int ok, const data_wapi_signal::HttpRequestFileRsp& rsp) {
+void KLineMarkFiles::OnDateFileDownloaded(int ok, const data_wapi_signal::HttpRequestFileRsp& rsp) {
   int kind = 0;
   while (kind < kMarkFileKinds &&
          (state_[kind].requestId == 0 || state_[kind].requestId != rsp.request.requestId))

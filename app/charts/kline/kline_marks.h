@@ -127,7 +127,7 @@ class KLineMarkFiles : public sigslot::has_slots<> {
   // the same (case-sensitive) and the table is not loaded yet, else starts
   // the kind's download unless one for that md5 runs.
   void OnMd5(MarkFileKind kind, int ok, const std::wstring& md5);
-  void OnDownloaded(int ok, const data_wapi_signal::HttpRequestFileRsp& rsp);
+  void OnDateFileDownloaded(int ok, const data_wapi_signal::HttpRequestFileRsp& rsp);
   // Parses the local file into the table; false (table unchanged, stored
   // md5 dropped so the file is fetched again) when it does not parse.
   bool ParseLocal(MarkFileKind kind);
@@ -147,10 +147,13 @@ class KLineMarkFiles : public sigslot::has_slots<> {
 
  private:
   KLineMarkFiles();
-  void OnLhbMd5(int ok, const data_wapi_signal::GetLhbMd5OfDateFileRsp& rsp);
-  void OnExecMd5(int ok, const data_wapi_signal::GetManagerMd5OfDateFileRsp& rsp);
-  void OnPublicMd5(int ok, const data_wapi_signal::GetPublicOfferingMd5OfDateFileRsp& rsp);
-  void OnBlockMd5(int ok, const data_wapi_signal::GetBlockTradeMd5OfDateFileRsp& rsp);
+  void OnLhbMd5OfDateFileRsp(int ok, const data_wapi_signal::GetLhbMd5OfDateFileRsp& rsp);
+  void OnManagerMd5OfDateFileRsp(int ok, const data_wapi_signal::GetManagerMd5OfDateFileRsp& rsp);
+  void OnPublicOfferingMd5OfDateFileRsp(
+      int ok,
+      const data_wapi_signal::GetPublicOfferingMd5OfDateFileRsp& rsp);
+  void OnBlockTradeMd5OfDateFileRsp(int ok,
+                                    const data_wapi_signal::GetBlockTradeMd5OfDateFileRsp& rsp);
   void StartDownload(MarkFileKind kind, const std::wstring& md5);
   void Install(MarkFileKind kind, MarkTable table);
 

@@ -213,6 +213,11 @@ void CKLineChartPanelUI::OnLhbLastestOnListStockInfoRsp(
     const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp) {
   if (ok != 1 || rsp.request.requestId != m_llLhbInfoReqId)
     return;
+  ShowLongHuBangFrame(rsp);
+}
+
+void CKLineChartPanelUI::ShowLongHuBangFrame(
+    const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp) {
   (m_pMarkFrames ? *m_pMarkFrames : StandInMarkFrames()).ShowLongHuBang(rsp);
 }
 
