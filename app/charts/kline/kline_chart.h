@@ -400,6 +400,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnCIRemoved();
   int FindShownZB(const std::wstring& name) const;
   int64_t RequestLtmxRealTime(bool gzzz, int32_t security_id);
+  bool TakeRealTimeReply(int ok, int64_t id, int64_t wanted);
   int32_t ShownSecurityId() const;
 
   // Chips.

@@ -158,28 +158,27 @@ void CKLineChartPanelUI::OnZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDa
 }
 
 // The real-time replies carry no security: the one remembered with the
-// request must still be the shown one.
+// request must still be the shown one. Their records carry no values yet,
+// so there is nothing to store.
+bool CKLineChartPanelUI::TakeRealTimeReply(int ok, int64_t id, int64_t wanted) {
+  auto it = m_mapRtZbSecurity.find(id);
+  if (ok == 0 || id != wanted || it == m_mapRtZbSecurity.end() || it->second != ShownSecurityId())
+    return false;
+  m_mapRtZbSecurity.erase(it);
+  ResetCurShowData(true);
+  return true;
+}
+
 void CKLineChartPanelUI::OnLtmxZbDataRealTimeGzzzRsp(
     int ok,
     const data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp& rsp) {
-  auto it = m_mapRtZbSecurity.find(rsp.request.requestId);
-  if (ok == 0 || rsp.request.requestId != m_llZbReqRtGzzz || it == m_mapRtZbSecurity.end() ||
-      it->second != ShownSecurityId())
-    return;
-  m_mapRtZbSecurity.erase(it);
-  // The record carries no real-time values yet: nothing to store.
-  ResetCurShowData(true);
+  TakeRealTimeReply(ok, rsp.request.requestId, m_llZbReqRtGzzz);
 }
 
 void CKLineChartPanelUI::OnLtmxZbDataRealTimeQsqbRsp(
     int ok,
     const data_wapi_signal::GetLtmxZbDataRealTimeQsqbRsp& rsp) {
-  auto it = m_mapRtZbSecurity.find(rsp.request.requestId);
-  if (ok == 0 || rsp.request.requestId != m_llZbReqRtQsqb || it == m_mapRtZbSecurity.end() ||
-      it->second != ShownSecurityId())
-    return;
-  m_mapRtZbSecurity.erase(it);
-  ResetCurShowData(true);
+  TakeRealTimeReply(ok, rsp.request.requestId, m_llZbReqRtQsqb);
 }
 
 void CKLineChartPanelUI::CancelCIRefSubscription() {

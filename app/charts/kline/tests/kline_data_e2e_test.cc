@@ -460,6 +460,16 @@ TEST_F(KLineDataE2ETest, WebIndicatorRepliesAreCheckedBySecurity) {
   hcsw.items[20231215].date = 20231215;
   chart.OnZbDataHcswRsp(1, hcsw);
   EXPECT_EQ(1u, ZBMgr::GetInstance()->Hcsw(1, "600000").size());
+  // The real-time replies carry no security: the one of the request must
+  // still be shown.
+  chart.RequestWebZBData(L"zb44");
+  EXPECT_TRUE(chart.TakeRealTimeReply(1, chart.m_llZbReqRtQsqb, chart.m_llZbReqRtQsqb));
+  EXPECT_FALSE(chart.TakeRealTimeReply(1, chart.m_llZbReqRtQsqb, chart.m_llZbReqRtQsqb));
+  chart.RequestWebZBData(L"zb44");
+  const int64_t before_change = chart.m_llZbReqRtQsqb;
+  chart.SetStock(0, L"000001", true, INT_MAX, 0);
+  EXPECT_FALSE(chart.TakeRealTimeReply(1, before_change, before_change));
+  chart.SetStock(1, L"600000", true, INT_MAX, 0);
   // An indicator already shown requests nothing.
   const int64_t ci_before = chart.m_llZbReqCI;
   chart.m_vecShownZB = {L"zb31"};
