@@ -3,6 +3,7 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_his_tline_dlg.h"
 #include "app/webapi/data_wapi.h"
+#include "base/app_loops.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/paint_manager_ui.h"
@@ -13,6 +14,14 @@ namespace kline {
 void CKLineChartPanelUI::ConnectDataFeatures() {
   if (m_bDataFeaturesConnected || m_nChartMode != 0)
     return;
+  // The web API's replies reach the UI loop only: without one (a chart
+  // outside the program's loops) nothing would ever answer.
+  if (!data_center::AppLoops::HasUiLoop()) {
+    fw::log::LogInfo(
+        L"CKLineChartPanelUI::ConnectDataFeatures | no UI loop: marks, web "
+        L"indicators and chips not available");
+    return;
+  }
   m_bDataFeaturesConnected = true;
   auto& common = data_wapi_signal::GetCommonSignals();
   common.sigGetSmChangeDate.connect(this, &CKLineChartPanelUI::OnSmChangeDateRsp);
