@@ -8,7 +8,10 @@
 // - a quote snapshot through today's bar, its adjusted copies and the
 //   window (goal ≤ 3 ms);
 // - ResetCurShowData over 8,000 bars, the whole series and the newest 150
-//   (goal ≤ 2 ms).
+//   (goal ≤ 2 ms);
+// - a 3 MB dated mark file parsed into its table (goal ≤ 150 ms);
+// - a year's chip record file (250 days × 300 levels) checked and loaded
+//   (goal ≤ 20 ms).
 #include <benchmark/benchmark.h>
 
 #include <log4cplus/helpers/loglog.h>
@@ -16,8 +19,10 @@
 #include <memory>
 
 #include "app/charts/base_line.h"
+#include "app/charts/kline/chip_dist_data.h"
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 
 namespace {
@@ -184,5 +189,34 @@ void BM_MouseMove(benchmark::State& state) {
   g_bShowCross = false;
 }
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond);
+// A dragon-tiger date file of 6,000 stocks with 40 dates each (about 3 MB).
+void BM_ParseMarkFile3MB(benchmark::State& state) {
+  const std::string xml = testing::MakeMarkFile(kMarkLhb, 6000, 40);
+  size_t marks = 0;
+  for (auto _ : state) {
+    MarkTable table;
+    std::string error;
+    if (!ParseMarkFile(kMarkLhb, xml, &table, &error))
+      state.SkipWithError(error.c_str());
+    marks = table.lhb.size();
+    benchmark::DoNotOptimize(table);
+  }
+  state.counters["bytes"] = static_cast<double>(xml.size());
+  state.counters["stocks"] = static_cast<double>(marks);
+}
+BENCHMARK(BM_ParseMarkFile3MB)->Unit(benchmark::kMillisecond);
+
+// One year of chip records: 250 days of 300 price levels (about 0.9 MB).
+void BM_LoadChipYearFile(benchmark::State& state) {
+  const std::string bytes = testing::MakeChipFile(2023, 250, 300);
+  for (auto _ : state) {
+    ChipDistData data;
+    if (data.LoadBytes(bytes, 2023) != ChipFileError::kNone)
+      state.SkipWithError("refused");
+    benchmark::DoNotOptimize(data.m_mapRecords);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadChipYearFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

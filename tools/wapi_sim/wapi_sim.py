@@ -44,6 +44,8 @@ endpoint changes them. An unrouted path answers 404.
 Control: POST /__control with a JSON object of any of
   {"route": "/IDR_URL_X", "fixture": "Op/case" or a list served in turn
    (the last repeats), "listener": "https_a" (only that listener)}
+  {"route": "/IDR_URL_X", "inline": {fixture object} or a list of them}
+   (fixtures given in the order, for replies the test computes)
   {"mode": "loose" | "strict" | "expired"}
   {"token": "<central token the strict mode expects>"}
   {"plain": {"<body field>": "<DES plain text>", ...}}
@@ -128,7 +130,7 @@ def fresh_state():
             for route, fixture in json.load(f).items():
                 routes[(None, route)] = {"fixtures": [fixture], "next": 0}
     return {"routes": routes, "log": [], "mode": "loose", "token": "", "plain": {},
-            "confirmed": False, "polls": 0, "throttle_bps": 0}
+            "confirmed": False, "polls": 0, "throttle_bps": 0, "inlines": {}}
 
 
 def read_ini(path):
@@ -272,6 +274,9 @@ def expand(text):
 
 
 def load_fixture(name):
+    if name.startswith("inline:"):
+        with STATE_LOCK:
+            return STATE["inlines"][name]
     path = os.path.join(FIXTURES, *name.split("/")) + ".json"
     with open(path, encoding="utf-8") as f:
         return json.load(f)
@@ -324,6 +329,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with STATE_LOCK:
             if order.get("reset"):
                 STATE = fresh_state()
+            if "route" in order and "inline" in order:
+                # A fixture given in the order itself (a reply the test
+                # computes, such as the md5 of a file it made).
+                inlines = order["inline"]
+                if isinstance(inlines, dict):
+                    inlines = [inlines]
+                order["fixture"] = []
+                for inline in inlines:
+                    name = "inline:%d" % len(STATE["inlines"])
+                    STATE["inlines"][name] = inline
+                    order["fixture"].append(name)
             if "route" in order:
                 fixtures = order["fixture"]
                 if isinstance(fixtures, str):

@@ -164,6 +164,7 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
 }
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
+  DisconnectDataFeatures();
   UnregisterPeriodStrip();
   RegisterShortcuts(false);
   UnRegist();
@@ -187,6 +188,9 @@ void CKLineChartPanelUI::DoInit() {
     m_hWnd = GetManager()->GetPaintWindow();
   InitZB();
   m_clrBack = 0xff090910;
+  // The data features of a full chart (marks, web indicators, chips).
+  ConnectDataFeatures();
+  EnsureChipTimer();
 }
 
 void CKLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
@@ -323,6 +327,7 @@ void CKLineChartPanelUI::SetStock(int market,
       GetCurShareInfo();
   }
   SelectShowData();
+  OnStockBoundDataFeatures();
   if (connect && !reset) {
     OnConnect();
     if (!IsTimeSharing(m_nPeriod)) {
@@ -430,6 +435,7 @@ void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) 
       return;
     OnDisConnect();
     OverlayHQUnReq();
+    CancelCIRefSubscription();
   }
 }
 
@@ -600,6 +606,11 @@ bool CKLineChartPanelUI::SetConfig(const KLineConfig* in) {
 void CKLineChartPanelUI::SetCompact(bool compact) {
   m_nChartMode = compact ? 1 : 0;
   m_bPriceHeaderShown = !compact;
+  // A chart that becomes full later starts its data features then.
+  if (!compact && GetManager() != nullptr) {
+    ConnectDataFeatures();
+    EnsureChipTimer();
+  }
 }
 
 bool CKLineChartPanelUI::AddOverlay(int market, const std::wstring& code) {
@@ -1484,6 +1495,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool inputZB) {
     ResetMainPaneGeometry();
   }
   m_bIntervalDirty = true;
+  LoadChipFiles();
   m_bRedrawAll = true;
   Invalidate();
 }

@@ -34,9 +34,12 @@
 
 #include "app/charts/base_line.h"
 #include "app/charts/drawing/rect_map_data.h"
+#include "app/charts/kline/chip_dist_data.h"
 #include "app/charts/kline/kline_cache.h"
 #include "app/charts/kline/kline_calc.h"
+#include "app/charts/kline/kline_data_features.h"
 #include "app/charts/kline/kline_interaction.h"
+#include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/kline_paint_types.h"
 #include "app/charts/kline/kline_period_strip.h"
 #include "app/charts/kline/kline_types.h"
@@ -49,6 +52,8 @@
 #include "platform/duikit/vertical_layout_ui.h"
 
 namespace kline {
+
+class CKHis_TLineDlg;
 
 // The configuration exchanged with the hosting panel.
 struct KLineConfig {
@@ -479,7 +484,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   RECT m_rcMainPane{0, 0, 0, 0};
   double m_dMainPaneMin = DBL_MAX, m_dMainPaneMax = DBL_MAX;
   uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
-  std::array<uint8_t, 8> m_bMarkSwitch{};  // lhxw lhxj smbd nsmbd gmbd ggbd dzjy dybg
+  // Mark switches in the order lhxw, lhxj, smbd, nsmbd, gmbd, ggbd, dzjy,
+  // dybg (set by the mark label window and the settings).
+  std::array<uint8_t, 8> m_bMarkSwitch{};
   int32_t m_bShowPrivateFundSpans = 0;
 
   // Painting.
@@ -583,6 +590,138 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int PaneOfY(int y) const;
   int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
   // ---- end of the chart's paint ----
+
+ public:
+  // --- Event marks, web indicators and chips (the chart's data features) ---
+  // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
+
+  // The shown stock's marks, copied from the process-wide tables (A shares
+  // only) with the rectangles this chart drew them at.
+  LhbMarkMap m_mapLhbMarks;
+  ExecMarkMap m_mapExecMarks;
+  PairMarkMap m_mapPublicFundMarks;
+  PairMarkMap m_mapBlockTradeMarks;
+  std::map<int32_t, std::vector<ReportMark>> m_mapResearchMarks;
+  std::map<int32_t, PrivateFundMark> m_mapPrivateFundMarks;
+  int64_t m_llLhbInfoReqId = 0, m_llSmChangeReqId = 0, m_llResearchReqId = 0;
+  int64_t m_llSmChangeSecurityId = 0;
+  // Private-fund hover items (filled with the private-fund marks).
+  std::vector<SmHoverItem> m_vecSmHoverItems;
+
+  void RequestLhbDateFileMd5();
+  void RequestManagerDateFileMd5();
+  void RequestPublicOfferingDateFileMd5();
+  void RequestBlockTradeDateFileMd5();
+  void ParseLhbDateFile();
+  void ParseManagerDateFile();
+  void ParsePublicOfferingDateFile();
+  void ParseBlockTradeDateFile();
+  // The shown stock's entries from the shared table of |kind|.
+  void TakeSharedMarks(int kind);
+  void RequestSmChangeDate(uint16_t market, const std::wstring& code);
+  void OnSmChangeDateRsp(int ok, const data_wapi_signal::GetSmChangeDateRsp& rsp);
+  void RequestKLineMarkDate(uint16_t market, const std::wstring& code);
+  void OnKLineMarkDateRsp(int ok, const data_wapi_signal::GetKLineMarkDateRsp& rsp);
+  void SetHighlightDates(int32_t colour, const std::vector<int32_t>& dates);
+  void RequestLhbOnListInfo(int32_t date);
+  void ShowLongHuBangFrame(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
+  void OnLhbLastestOnListStockInfoRsp(int ok,
+                                      const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
+  // Clicks on the marks at |pt| (day period, full chart); true when a mark
+  // took the click.
+  bool OnMarkClick(POINT pt);
+  // The hover item at |pt|, or null.
+  const SmHoverItem* HitSmHover(POINT pt) const;
+  // Shows the private-fund hover frame for the item at |pt|, or hides it
+  // when the mouse left the item shown.
+  void UpdateSmHover(POINT pt);
+  int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
+  void RefreshMarks(bool activation);
+  void SetMarkFrames(IKLineMarkFrames* frames) { m_pMarkFrames = frames; }
+  // The block-trade mark listener: (0, numeric code, mark id).
+  std::function<void(int, int, int)> m_fnMarkClickListener;
+
+  // Web indicator data.
+  int64_t m_llZbReqForeignHold = 0, m_llZbReqMarginDelta = 0, m_llZbReqShx = 0;
+  int64_t m_llZbReqHcsw40 = 0, m_llZbReqHcsw41 = 0;
+  int64_t m_llZbReqLtmxGzzz = 0, m_llZbReqRtGzzz = 0, m_llZbReqLtmxQsqb = 0, m_llZbReqRtQsqb = 0;
+  int64_t m_llZbReqGztd = 0, m_llZbReqCI = 0, m_llCirHolderReqId = 0;
+  int32_t m_nCIRefSecurityId = 0;
+  int32_t m_nCIRefHqReqId = 0;
+  bool m_bCIRefSubscribed = false;
+  bool m_bCIMarket8 = false;
+  // The security of each real-time request in flight (its replies carry
+  // none).
+  std::map<int64_t, int32_t> m_mapRtZbSecurity;
+  void RequestShownWebZBData();
+  void RequestWebZBData(const std::wstring& name);
+  void OnZbDataForeignHoldRsp(int ok, const data_wapi_signal::GetZbDataForeignHoldRsp& rsp);
+  void OnZbDataMarginDeltaRsp(int ok, const data_wapi_signal::GetZbDataMarginDeltaRsp& rsp);
+  void OnZbDataShxRsp(int ok, const data_wapi_signal::GetZbDataShxRsp& rsp);
+  void OnZbDataHcswRsp(int ok, const data_wapi_signal::GetZbDataHcswRsp& rsp);
+  void OnZbDataLtmxGzzzRsp(int ok, const data_wapi_signal::GetZbDataLtmxGzzzRsp& rsp);
+  void OnLtmxZbDataRealTimeGzzzRsp(int ok,
+                                   const data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp& rsp);
+  void OnZbDataLtmxQsqbRsp(int ok, const data_wapi_signal::GetZbDataLtmxQsqbRsp& rsp);
+  void OnLtmxZbDataRealTimeQsqbRsp(int ok,
+                                   const data_wapi_signal::GetLtmxZbDataRealTimeQsqbRsp& rsp);
+  void OnZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
+  void OnZbDataCIRsp(int ok, const data_wapi_signal::GetZbDataCIRsp& rsp);
+  void OnCirHolderChangeZbDataRsp(int ok, const data_wapi_signal::GetCirHolderChangeZbDataRsp& rsp);
+  // Cancels the CI reference security's quote registration when one is
+  // held (stock change, CI removal, disconnect, destruction, next CI reply).
+  void CancelCIRefSubscription();
+  // The CI indicator left the panes.
+  void OnCIRemoved();
+  // Whether a pane shows the CI indicator.
+  bool CIShown() const;
+  // The pane showing the indicator |name|, or -1.
+  int FindShownZB(const std::wstring& name) const;
+  int64_t RequestLtmxRealTime(bool gzzz, int32_t security_id);
+  bool TakeRealTimeReply(int ok, int64_t id, int64_t wanted);
+  int32_t ShownSecurityId() const;
+
+  // Chips.
+  ChipDistData m_chipData;
+  ChipDistView* m_pChipView = nullptr;
+  int32_t m_nChipShowDate = -1;
+  std::wstring m_strChipUrlBase;
+  std::multimap<int64_t, int32_t> m_mmapChipReq;  // request id -> year
+  int32_t m_nChipCurrentYear = 0;
+  bool m_bChipTimerOn = false;
+  void GetChipFileName(std::wstring* folder, std::wstring* name) const;
+  void LoadChipFiles();
+  bool DownloadChipFile(int year);
+  void SendChipDistQuery();
+  void OnChipData(const structs::GetChip_ans& ans,
+                  const structs::GetChip_req& req,
+                  const structs::ResultMsg& msg);
+  void OnFileCDNFirstRsp(int ok, const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp);
+  void UpdateChipView(int bar, int y, bool force);
+  void OnTimer(int id);
+  // Re-applies the indicator set to the panes (timer 2).
+  void ApplyZBSet(int a, int b);
+  // Starts the chip query timer once the chart is full and has a paint
+  // manager (DoInit, and a compact chart turned full later).
+  void EnsureChipTimer();
+
+  // The history time-sharing dialog: created on first use as a child of
+  // the host window, pointed at the bar |index|, shown when |show|.
+  void ShowHisTLineDlg(int index, bool show, int flag);
+  CKHis_TLineDlg* m_pHisTLineDlg = nullptr;
+  bool HisTLineDlgVisible() const;
+  // The interaction's neighbours when no other is set: the history dialog
+  // and the chip view of this chart, the logging stand-ins for the rest.
+  std::unique_ptr<IKLineNeighbours> m_ownNeighbours;
+
+  // Wiring of the data features: connected for a full chart, cut at
+  // destruction (which also deletes the history dialog).
+  void ConnectDataFeatures();
+  void DisconnectDataFeatures();
+  void OnStockBoundDataFeatures();
+  bool m_bDataFeaturesConnected = false;
+  IKLineMarkFrames* m_pMarkFrames = nullptr;
+  // --- end of the data features ---
 
  private:
   int32_t TodayDate() const;

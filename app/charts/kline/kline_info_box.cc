@@ -65,7 +65,8 @@ void CKLineChartPanelUI::InitInteraction() {
   m_pInfoBox = m_ownInfoBox.get();
   m_pIntervalDlg = m_ownIntervalDlg.get();
   m_pWatchlist = &StandInWatchlist();
-  m_pNeighbours = &StandInNeighbours();
+  m_ownNeighbours = MakeChartNeighbours(this);
+  m_pNeighbours = m_ownNeighbours.get();
   InitPeriodStrip();
 }
 

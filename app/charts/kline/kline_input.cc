@@ -71,6 +71,9 @@ void CKLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
   UINT message = WM_NULL;
   WPARAM wp = event.wParam;
   switch (event.Type) {
+    case DuiLib::UIEVENT_TIMER:
+      OnTimer(static_cast<int>(event.wParam));
+      break;
     case DuiLib::UIEVENT_KEYDOWN:
       if (event.chKey == VK_RETURN)
         return;  // Enter belongs to the shortcut (time-sharing switch)
@@ -390,6 +393,7 @@ void CKLineChartPanelUI::OnMouseMove(int x, int y) {
   m_nMousePane = InputPaneAt(x, y);
   if (m_pNeighbours != nullptr)
     m_pNeighbours->UpdateChipView(XToIndex(x));
+  UpdateSmHover(POINT{x, y});
   const int cx = std::clamp(x, static_cast<int>(plot.left), static_cast<int>(plot.right));
   const int cross_bar = XToIndex(cx);
   m_ptCross = {cross_bar == kNoneIndex ? kNoneIndex : IndexToCenterX(cross_bar), y};
@@ -446,6 +450,8 @@ void CKLineChartPanelUI::OnLButtonUp(int x, int y) {
   }
   if (!zoomed && m_nChartMode == 1 && m_bCompactTitle && In(InputTitleRect(), x, y))
     ShowPeriodMenu();
+  else if (!zoomed && !dragging_sel)
+    OnMarkClick(POINT{x, y});
   ::ClipCursor(nullptr);
   m_nDragAccum = 0;
   m_bLButtonDown = false;

@@ -913,14 +913,9 @@ void CKLineChartPanelUI::DrawExRightsMarks(HDC hdc, bool hoverOnly) {
   }
 }
 
-// The event marks' tables (dragon-tiger list, executives, block trades,
-// funds, research reports) are filled by the mark data; until they are
-// here the placement and the icons have nothing to draw. Their call points
-// in the candle painter and the body are in place.
-void CKLineChartPanelUI::PlaceEventMarks(int, int, int, const KLineBar&) {}
-
-void CKLineChartPanelUI::DrawMarkIcons(HDC) {}
-
+// The holding spans of a chosen private fund need the fund's change
+// series in the indicator manager, which nothing fills yet: nothing to
+// draw until it comes.
 void CKLineChartPanelUI::DrawPrivateFundSpans(HDC) {}
 
 }  // namespace kline

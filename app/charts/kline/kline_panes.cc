@@ -235,22 +235,31 @@ void CKLineChartPanelUI::RemoveAllZB() {
 }
 
 bool CKLineChartPanelUI::DeleteZBPane(int pane) {
+  const bool ci = CIShown();
   if (!m_pZBRegionMgr || !m_pZBRegionMgr->DeleteRegion(pane))
     return false;
   OnZBChanged(INT_MAX);
+  if (ci && !CIShown())
+    OnCIRemoved();
   return true;
 }
 
 bool CKLineChartPanelUI::SetZBByName(int pane, const std::wstring& name) {
   if (!m_pZBRegionMgr)
     return false;
+  const bool ci = CIShown();
   if (name == L"none") {
     if (m_pZBRegionMgr->DeleteRegion(pane))
       OnZBChanged(INT_MAX);
-    return true;
+  } else {
+    // A web indicator's data is asked for before the pane shows it.
+    if (m_bDataFeaturesConnected)
+      RequestWebZBData(name);
+    if (m_pZBRegionMgr->ReplaceZB(pane, name))
+      OnZBChanged(pane);
   }
-  if (m_pZBRegionMgr->ReplaceZB(pane, name))
-    OnZBChanged(pane);
+  if (ci && !CIShown())
+    OnCIRemoved();
   return true;
 }
 
@@ -263,6 +272,9 @@ bool CKLineChartPanelUI::ToggleZB(const std::wstring& name) {
     if (m_nQXType != kQXFront && !index)
       return false;
   }
+  const bool ci = CIShown();
+  if (m_bDataFeaturesConnected)
+    RequestWebZBData(name);  // nothing when the toggle removes it
   int pane = 0;
   const int code = m_pZBRegionMgr->SetZB(name, &pane);
   if (code == 0)
@@ -271,6 +283,8 @@ bool CKLineChartPanelUI::ToggleZB(const std::wstring& name) {
     OnZBChanged(INT_MAX);
   if (code >= 0 && pane == 0)
     m_bShowPrivateFundSpans = 0;
+  if (ci && !CIShown())
+    OnCIRemoved();
   return true;
 }
 

@@ -21,6 +21,9 @@ class RealServices : public IKLineServices {
   bool RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) override {
     return datacenter::net::HQ_RegKLineOverlay(req, req_id);
   }
+  bool SendChipQuery(const structs::GetChip_req& req) override {
+    return data_center::net::HqConnection::GetInstance()->SendCMFBQuery(req);
+  }
   bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override {
     return datacenter::net::HQ_RegStockHq(req, req_id);
   }
@@ -104,16 +107,6 @@ void SetKLineServices(IKLineServices* services) {
 
 IKLineServices& KLineServices() {
   return g_bound ? *g_bound : DefaultKLineServices();
-}
-
-int64_t RequestKLineMarkDate(int32_t security_id) {
-  fw::log::LogInfo(L"[KLineDataFiles] event-mark date file of %d: not available", security_id);
-  return -1;
-}
-
-int64_t RequestSmChangeDate(int32_t security_id) {
-  fw::log::LogInfo(L"[KLineDataFiles] private-fund change file of %d: not available", security_id);
-  return -1;
 }
 
 }  // namespace kline

@@ -32,6 +32,8 @@ class IKLineServices {
   virtual bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) = 0;
   virtual bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
                                     int32_t* req_id) = 0;
+  // The chip distribution query of a stock; false when not sent.
+  virtual bool SendChipQuery(const structs::GetChip_req& /*req*/) { return false; }
   // A new id of the data center's request counter.
   virtual int32_t NextRequestId() = 0;
 
@@ -62,12 +64,6 @@ IKLineServices& DefaultKLineServices();
 // Binds |services| (not owned); null restores the default.
 void SetKLineServices(IKLineServices* services);
 IKLineServices& KLineServices();
-
-// The event-mark and private-fund date files and the web indicator files
-// come with the data-file client, not built yet: these log "not available"
-// and return -1 (no request started).
-int64_t RequestKLineMarkDate(int32_t security_id);
-int64_t RequestSmChangeDate(int32_t security_id);
 
 }  // namespace kline
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -36,6 +37,17 @@ bool RecordingServices::RegKLineOverlay(const structs::RegKLine_req& req, int32_
     return false;
   requests.push_back({"overlay", *req_id, req.market, req.code, req.eLineType, req.lDate,
                       req.iWantNum, req.ePushFlag, 0});
+  return true;
+}
+
+bool RecordingServices::SendChipQuery(const structs::GetChip_req& req) {
+  if (!connected)
+    return false;
+  Request r;
+  r.kind = "chip";
+  r.market = req.market;
+  r.code = req.code;
+  requests.push_back(r);
   return true;
 }
 
@@ -320,6 +332,66 @@ void HostWindow::Add(CKLineChartPanelUI* chart) {
   auto* root = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl(_T("root")));
   if (root != nullptr)
     root->Add(chart);
+}
+
+std::string MakeChipRecord(uint32_t date, int levels, double base_price) {
+  std::string out;
+  const auto put32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+  const auto put64 = [&](int64_t v) { out.append(reinterpret_cast<const char*>(&v), 8); };
+  const uint32_t base = static_cast<uint32_t>(base_price * 10000);
+  put32(date);
+  put32(base + 5000);                  // pressure
+  put32(base - 5000);                  // support
+  put32(6500);                         // profit ratio 0.65
+  put32(base);                         // average cost
+  put32(base + 100);                   // close
+  put32(1234);                         // break-down 12.34
+  put32(static_cast<uint32_t>(-250));  // break-through -2.5
+  put32(static_cast<uint32_t>(levels));
+  for (int i = 0; i < levels; ++i) {
+    put32(base - 10000 + static_cast<uint32_t>(i) * 100);
+    put64(1000 + (i * 37) % 500);
+  }
+  return out;
+}
+
+std::string MakeChipFile(int year, int days, int levels) {
+  std::string out;
+  int month = 1, day = 2;
+  for (int i = 0; i < days; ++i) {
+    out += MakeChipRecord(static_cast<uint32_t>(year * 10000 + month * 100 + day), levels);
+    if (++day > 28) {
+      day = 1;
+      month = month % 12 + 1;  // more than a year of records repeats dates
+    }
+  }
+  return out;
+}
+
+std::string MakeMarkFile(int kind, int stocks, int dates, int first_code) {
+  static const char* const kElements[] = {"StockHeroOnListDate", "manageOnListDate",
+                                          "publicFundOnListDateVO", "BlockTradeOnListDate"};
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n";
+  char buf[64];
+  for (int s = 0; s < stocks; ++s) {
+    std::snprintf(buf, sizeof buf, "%06d", first_code + s);
+    out += std::string("<") + kElements[kind] + "><stockCode>" + buf + "</stockCode>";
+    std::string list;
+    for (int d = 0; d < dates; ++d) {
+      if (d)
+        list += ',';
+      const int date = 20100104 + (d / 28) * 100 + d % 28;
+      std::snprintf(buf, sizeof buf, kind == 0 ? "%d-%d" : kind == 1 ? "%d" : "%d-%d", date, d % 4);
+      list += buf;
+    }
+    if (kind == 1)
+      out +=
+          "<incrListDates>" + list + "</incrListDates><decrListDates>" + list + "</decrListDates>";
+    else
+      out += "<listDates>" + list + "</listDates>";
+    out += std::string("</") + kElements[kind] + ">\n";
+  }
+  return out + "</list>\n";
 }
 
 }  // namespace kline::testing

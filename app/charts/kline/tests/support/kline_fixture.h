@@ -36,7 +36,7 @@ class HostWindow : public DuiLib::WindowImplBase {
 class RecordingServices : public IKLineServices {
  public:
   struct Request {
-    std::string kind;  // "kline", "overlay", "hq", "mflow", "mflowex"
+    std::string kind;  // "kline", "overlay", "hq", "mflow", "mflowex", "chip"
     int32_t id = 0;
     int16_t market = 0;
     std::string code;
@@ -55,6 +55,7 @@ class RecordingServices : public IKLineServices {
   bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
   bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
   bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
+  bool SendChipQuery(const structs::GetChip_req& req) override;
   int32_t NextRequestId() override { return ++counter; }
   bool IsCodeExist(int16_t market, const std::string& code) override;
   bool GetCodeInfo(int16_t market, const std::string& code, std::string* name, int* d) override;
@@ -118,6 +119,17 @@ KLStruct::QXItem QX(int64_t date,
                     double rights = 0,
                     double rights_price = 0,
                     double ratio = 0);
+
+// Chip record files: one record of |levels| rising price levels for each
+// of |days| weekdays from January 2 of |year| (dates may be overridden by
+// |dates| when it is not empty).
+std::string MakeChipRecord(uint32_t date, int levels, double base_price = 10.0);
+std::string MakeChipFile(int year, int days, int levels);
+
+// A dated mark file of |kind| (0 dragon-tiger, 1 executives, 2 public
+// funds, 3 block trades) with |stocks| stocks of |dates| tokens each, the
+// codes counting up from |first_code|.
+std::string MakeMarkFile(int kind, int stocks, int dates, int first_code = 600000);
 
 }  // namespace kline::testing
 

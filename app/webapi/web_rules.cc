@@ -1,4 +1,4 @@
-#include "app/main/panel/web_rules.h"
+#include "app/webapi/web_rules.h"
 
 #include <cwctype>
 

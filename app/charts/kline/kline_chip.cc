@@ -1,0 +1,258 @@
+// The chart's chip distribution: the yearly record files (kept in
+// "work/chip/", fetched from the file CDN first), today's record from the
+// quote server every minute, the chip view of the bar under the cursor,
+// and the chart's periodic timers.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_services.h"
+#include "app/store/cache_file.h"
+#include "app/webapi/data_wapi.h"
+#include "base/log.h"
+#include "base/miscutil_system.h"
+#include "datacenter/stock_hq_record.h"
+#include "platform/duikit/control_ui.h"
+#include "platform/duikit/paint_manager_ui.h"
+#include "platform/duikit/resource_manager.h"
+#include "platform/sysapi/paths.h"
+
+namespace kline {
+namespace {
+
+constexpr wchar_t kChipUrlBase[] = L"/tdata/cost_dist/";
+constexpr UINT kChipTimer = 1;
+constexpr UINT kChipTimerMs = 60000;
+
+bool FileExists(const std::wstring& path) {
+  std::FILE* f = std::fopen(sysapi::NativePath(path).c_str(), "rb");
+  if (f == nullptr)
+    return false;
+  std::fclose(f);
+  return true;
+}
+
+void RemoveFile(const std::wstring& path) {
+  std::remove(sysapi::NativePath(path).c_str());
+}
+
+}  // namespace
+
+int ChipDistView::SetRecord(ChipRecord* rec) {
+  m_pRecord = rec;
+  ++m_nRepaints;
+  if (m_pOwner != nullptr)
+    m_pOwner->Invalidate();
+  return 1;
+}
+
+int ChipDistView::SetPriceArea(int top, int bottom) {
+  m_nPriceTop = top;
+  m_nPriceBottom = bottom;
+  ++m_nRepaints;
+  if (m_pOwner != nullptr)
+    m_pOwner->Invalidate();
+  return 1;
+}
+
+void CKLineChartPanelUI::GetChipFileName(std::wstring* folder, std::wstring* name) const {
+  const wchar_t* prefix = m_nMarket == 0   ? L"200"
+                          : m_nMarket == 1 ? L"100"
+                          : m_nMarket == 8 ? L"800"
+                                           : L"000";
+  *folder = miscutil::GetAppDataDir() + L"work/chip/";
+  *name = L"cost_" + std::wstring(prefix) + m_strCode + L".dat";
+}
+
+void CKLineChartPanelUI::LoadChipFiles() {
+  if (m_pChipView == nullptr)
+    return;
+  const int64_t first_key = GetShowItemKey(m_nShowBegin);
+  if (first_key <= 0 || first_key == INT64_MAX)
+    return;
+  const int32_t d = static_cast<int32_t>(first_key / 10000);
+  if (d >= m_chipData.m_nEarliestLoadedDate)
+    return;
+  const int32_t today_year = TodayDate() / 10000;
+  const int32_t p = m_chipData.m_nEarliestLoadedDate / 10000;
+  m_chipData.m_nEarliestLoadedDate = d;
+  std::wstring folder, name;
+  GetChipFileName(&folder, &name);
+  for (int year = p < today_year ? p - 1 : today_year; year >= d / 10000; --year) {
+    const std::wstring local = folder + std::to_wstring(year) + L"_" + name;
+    if (year == today_year || !FileExists(local)) {
+      DownloadChipFile(year);
+      continue;
+    }
+    if (m_chipData.LoadFile(local, year) != ChipFileError::kNone) {
+      // A broken year is removed and fetched again.
+      RemoveFile(local);
+      DownloadChipFile(year);
+    }
+  }
+}
+
+bool CKLineChartPanelUI::DownloadChipFile(int year) {
+  if (m_strChipUrlBase.empty())
+    m_strChipUrlBase = kChipUrlBase;
+  std::wstring folder, name;
+  GetChipFileName(&folder, &name);
+  data_center::MakeDirs(folder);
+  DataWapi* wapi = DataWapi::GetInstance();
+  HttpRequestFileCDNFirstInfo request;
+  request.requestId = wapi->AllocTaskId();
+  request.relativePath = m_strChipUrlBase + std::to_wstring(year) + L"/" + name + L".gz";
+  request.fileName = std::to_wstring(year) + L"_" + name + L".gz";
+  // Downloaded and unpacked under a temporary name; the year's file is
+  // replaced only by a download that loads.
+  request.localPath = folder + L"~" + request.fileName;
+  request.cdnFirst = true;
+  m_mmapChipReq.emplace(request.requestId, year);
+  wapi->HttpRequestFileCDNFirst(request);
+  return true;
+}
+
+void CKLineChartPanelUI::OnFileCDNFirstRsp(
+    int ok,
+    const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp) {
+  auto range = m_mmapChipReq.equal_range(rsp.request.requestId);
+  if (range.first == range.second)
+    return;
+  const int year = range.first->second;
+  m_mmapChipReq.erase(range.first, range.second);
+  const std::wstring& gz = rsp.request.localPath;
+  const std::wstring unpacked = gz.size() > 3 ? gz.substr(0, gz.size() - 3) : gz;
+  const auto cleanup = [&] {
+    RemoveFile(gz);
+    RemoveFile(unpacked);
+  };
+  if (ok != 1 || rsp.request.relativePath.rfind(m_strChipUrlBase, 0) != 0) {
+    cleanup();
+    return;
+  }
+  std::string bytes;
+  if (!miscutil::ReadFileBytes(unpacked, &bytes)) {
+    cleanup();
+    return;
+  }
+  const ChipFileError error = m_chipData.LoadBytes(bytes, year);
+  if (error != ChipFileError::kNone) {
+    fw::log::LogError(L"CKLineChartPanelUI::OnFileCDNFirstRsp | %s refused: %S",
+                      rsp.request.fileName.c_str(), ChipFileErrorText(error));
+    cleanup();
+    return;
+  }
+  std::wstring folder, name;
+  GetChipFileName(&folder, &name);
+  if (!data_center::WriteRawFile(folder + std::to_wstring(year) + L"_" + name, bytes.data(),
+                                 bytes.size()))
+    fw::log::LogError(L"CKLineChartPanelUI::OnFileCDNFirstRsp | %s not kept",
+                      rsp.request.fileName.c_str());
+  cleanup();
+  if (m_pChipView != nullptr)
+    UpdateChipView(m_nCursorIndex != INT_MAX ? m_nCursorIndex : m_nShowEnd, 0, false);
+}
+
+void CKLineChartPanelUI::SendChipDistQuery() {
+  if (m_pChipView == nullptr || m_nMarket == 0xFFFF || m_strCodeA.empty())
+    return;
+  structs::GetChip_req req;
+  req.market = static_cast<int16_t>(m_nMarket);
+  req.code = m_strCodeA;
+  KLineServices().SendChipQuery(req);
+}
+
+void CKLineChartPanelUI::OnChipData(const structs::GetChip_ans& ans,
+                                    const structs::GetChip_req& req,
+                                    const structs::ResultMsg&) {
+  if (!IsShownStock(req.market, req.code))
+    return;
+  if (m_chipData.SetLiveRecord(ans) == 0)
+    return;
+  if (m_pChipView != nullptr && (m_nChipShowDate == -1 || m_nChipShowDate == TodayDate()))
+    UpdateChipView(m_nShowEnd, 0, true);
+}
+
+void CKLineChartPanelUI::UpdateChipView(int bar, int y, bool force) {
+  if (bar == INT_MAX || bar < 0 || m_pChipView == nullptr)
+    return;
+  const RECT main = GetMainPaneRect();
+  m_pChipView->SetPriceArea(main.top, main.bottom);
+  const int64_t key = GetShowItemKey(bar);
+  if (key <= 0 || key == INT64_MAX)
+    return;
+  const int32_t date = static_cast<int32_t>(key / 10000);
+  const int32_t today = TodayDate();
+  if (date != m_nChipShowDate || force) {
+    m_nChipShowDate = force ? today : date;
+    ChipRecord* rec = nullptr;
+    if (date != today && !force)
+      rec = m_chipData.RecordOf(static_cast<uint32_t>(date));
+    else if (m_chipData.m_bHasLive && !m_chipData.m_liveRecord.levels.empty())
+      rec = &m_chipData.m_liveRecord;
+    else
+      rec = m_chipData.GetLatestRecord();
+    if (rec != nullptr)
+      m_pChipView->SetRecord(rec);
+  }
+  const double price = YToPrice(y);
+  ChipRecord* shown = m_pChipView->m_pRecord;
+  if (price > 0 && price != DBL_MAX && shown != nullptr && !shown->levels.empty()) {
+    const ChipLevel* candidate = &shown->levels.front();
+    for (const ChipLevel& level : shown->levels) {
+      if (std::fabs(level.price - price) < std::fabs(candidate->price - price))
+        candidate = &level;
+      if (level.price >= price)
+        break;
+    }
+    m_pChipView->m_dCursorPrice = candidate->price;
+    const double total = shown->TotalVolume();
+    m_pChipView->m_dCursorProfitRatio = total > 0 ? candidate->cumVolume / total : 0;
+    ++m_pChipView->m_nRepaints;
+    if (m_pChipView->m_pOwner != nullptr)
+      m_pChipView->m_pOwner->Invalidate();
+  }
+}
+
+// Applying the chart kind's indicator set again belongs to the panes'
+// set-up, which does not keep the kinds' sets yet: the refresh is logged.
+void CKLineChartPanelUI::ApplyZBSet(int, int) {
+  fw::log::LogInfo(L"CKLineChartPanelUI::ApplyZBSet: the indicator panes are not available");
+}
+
+void CKLineChartPanelUI::EnsureChipTimer() {
+  if (m_bChipTimerOn || m_nChartMode != 0 || GetManager() == nullptr)
+    return;
+  m_bChipTimerOn = GetManager()->SetTimer(this, kChipTimer, kChipTimerMs);
+}
+
+void CKLineChartPanelUI::OnTimer(int id) {
+  switch (id) {
+    case 1:
+      if (m_pChipView != nullptr && m_pChipView->m_pOwner != nullptr &&
+          (m_nChipShowDate == -1 || m_nChipShowDate == TodayDate()))
+        SendChipDistQuery();
+      break;
+    case 3: {
+      const int32_t security = ShownSecurityId();
+      for (const bool gzzz : {true, false}) {
+        const std::wstring name =
+            DuiLib::CResourceManager::GetInstance()
+                ->GetText(gzzz ? L"IDR_TEXT_KLINE_ZBCOMM_43" : L"IDR_TEXT_KLINE_ZBCOMM_44")
+                .GetData();
+        if (FindShownZB(name) < 0)
+          continue;
+        (gzzz ? m_llZbReqRtGzzz : m_llZbReqRtQsqb) = RequestLtmxRealTime(gzzz, security);
+      }
+      break;
+    }
+    case 2:
+      ApplyZBSet(1, 1);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace kline

@@ -1,0 +1,103 @@
+// What the K-line chart's data features hand to others: the windows a mark
+// click opens (the pop-up frames come later; the default logs the click and
+// says "not available"), the private-fund hover items, and the chip view's
+// data side that the chart fills (the owning panel draws it).
+//
+// UI thread only.
+#ifndef APP_CHARTS_KLINE_KLINE_DATA_FEATURES_H_
+#define APP_CHARTS_KLINE_KLINE_DATA_FEATURES_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/webapi/data_wapi_records.h"
+#include "app/webapi/file_records.h"
+#include "platform/winc/types.h"
+
+namespace DuiLib {
+class CControlUI;
+}
+
+namespace kline {
+
+struct ChipRecord;
+
+// One private-fund hover item: the span's date, name and rectangle.
+struct SmHoverItem {
+  int32_t date = 0;
+  std::string name;  // GBK
+  int32_t flag = 0;
+  double cost = 0;
+  int64_t amount = 0;
+  int32_t changeType = 0;
+  int64_t changeAmount = 0;
+  RECT rc{};
+};
+
+// The windows and pages a click on a mark opens.
+class IKLineMarkFrames {
+ public:
+  virtual ~IKLineMarkFrames() = default;
+  // The dragon-tiger details of one day (LongHuBangFrame, 880 × 529).
+  virtual void ShowLongHuBang(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp) = 0;
+  // "dui_msgtype_kline_public_offering" with the code and the report date.
+  virtual void NotifyPublicOffering(const std::wstring& code, int32_t date) = 0;
+  // ManagerFrame: mode 2 (increase) or 3 (reduction; title, sub-title and
+  // the date text given).
+  virtual void ShowManagerFrame(int mode,
+                                int32_t date,
+                                const std::wstring& code,
+                                const std::wstring& title,
+                                const std::wstring& subtitle,
+                                const std::wstring& date_text) = 0;
+  // SiMuFrame: kind 1 private funds, 2 big investors.
+  virtual void ShowSiMuFrame(int kind,
+                             int32_t date,
+                             int32_t count,
+                             const std::wstring& code,
+                             int market) = 0;
+  // The main panel's page opener; false when it is not available.
+  virtual bool OpenWebPage(int kind,
+                           int sub_kind,
+                           const std::wstring& title,
+                           const std::wstring& url) = 0;
+  // The private-fund hover pop-up: shown at the item, or hidden (null).
+  virtual void ShowSmHover(const SmHoverItem* item) = 0;
+};
+
+// The default: each call logs "not available" with what it would show (the
+// research address with its secrets masked).
+IKLineMarkFrames& StandInMarkFrames();
+
+// The data side of a chip view: what the chart writes, what the owning
+// panel reads to draw.
+class ChipDistView {
+ public:
+  int SetRecord(ChipRecord* rec);
+  int SetPriceArea(int top, int bottom);
+
+  bool m_bShown = false;
+  DuiLib::CControlUI* m_pOwner = nullptr;
+  ChipRecord* m_pRecord = nullptr;
+  RECT m_rcView{};
+  int32_t m_nPriceTop = 0, m_nPriceBottom = 0;
+  double m_dHighPrice = 0, m_dLowPrice = 1;
+  double m_dCursorPrice = 0;
+  double m_dCursorProfitRatio = 0;
+  // Repaints requested of the owner (tests read it).
+  int m_nRepaints = 0;
+};
+
+class CKLineChartPanelUI;
+class IKLineNeighbours;
+
+// The chart's own neighbours: its history time-sharing dialog and its chip
+// view; the host tooltip and the stock compare menu are the logging
+// stand-ins.
+std::unique_ptr<IKLineNeighbours> MakeChartNeighbours(CKLineChartPanelUI* chart);
+
+}  // namespace kline
+
+#endif  // APP_CHARTS_KLINE_KLINE_DATA_FEATURES_H_
