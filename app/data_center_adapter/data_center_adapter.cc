@@ -1,5 +1,10 @@
 #include "app/data_center_adapter/data_center_adapter.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -9,6 +14,7 @@
 #include "app/store/market_store_bridge.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "datacenter/data_center_threads.h"
 #include "datacenter/market_store_iface.h"
 #include "platform/sysapi/ini_profile.h"
 
@@ -106,8 +112,66 @@ void DataCenterAdapter::RegisterCallbacks() {
 #undef DC_ADAPTER_REGISTER
 }
 
+namespace {
+
+// Answers queued for the UI thread and not yet run or dropped. A push flood made the UI
+// queue grow without bound (1.4 GB in a minute) and put a close request behind seconds
+// of backlog; over the limit the delivering thread (the data worker) waits, so the frame
+// queue fills and the socket stops being read: nothing is dropped and memory stays bounded.
+constexpr int kMaxQueuedAnswers = 20000;
+std::mutex g_queued_lock;
+std::condition_variable g_queued_room;
+int g_queued = 0;  // Guarded by g_queued_lock.
+
+void Unqueue() {
+  {
+    std::lock_guard<std::mutex> hold(g_queued_lock);
+    --g_queued;
+  }
+  g_queued_room.notify_all();
+}
+
+// Counts its answer while it waits on the UI queue; run or dropped, it counts off.
+class QueuedAnswer : public async_task::Task {
+ public:
+  explicit QueuedAnswer(async_task::Task* inner) : inner_(inner) {}
+  ~QueuedAnswer() override { Unqueue(); }
+  void Run() override { inner_->Run(); }
+
+ private:
+  std::unique_ptr<async_task::Task> inner_;
+};
+
+// Waits while the UI queue holds the limit of answers; never on the UI thread itself, and
+// not once the UI loop or the data worker stops (the shutdown joins the worker).
+void WaitForUiRoom() {
+  if (AppLoops::OnUiThread())
+    return;
+  std::unique_lock<std::mutex> hold(g_queued_lock);
+  if (g_queued < kMaxQueuedAnswers)
+    return;
+  static std::atomic<bool> logged{false};
+  if (!logged.exchange(true))
+    fw::log::LogWarning("[DataCenterAdapter] %d answers wait for the UI thread: delivery waits",
+                        g_queued);
+  while (g_queued >= kMaxQueuedAnswers) {
+    if (g_queued_room.wait_for(hold, std::chrono::milliseconds(100),
+                               [] { return g_queued < kMaxQueuedAnswers; }))
+      return;
+    if (!AppLoops::HasUiLoop() || !AsyncTaskManager::GetInstance()->worker_running())
+      return;
+  }
+}
+
+}  // namespace
+
 void DataCenterAdapter::Deliver(async_task::Task* task, const char* name) {
-  if (AppLoops::PostToUi(task))
+  WaitForUiRoom();
+  {
+    std::lock_guard<std::mutex> hold(g_queued_lock);
+    ++g_queued;
+  }
+  if (AppLoops::PostToUi(new QueuedAnswer(task)))
     return;
   {
     std::lock_guard<std::mutex> lock(factory_lock_);

@@ -104,9 +104,8 @@ class ProgramSingleStockServices : public single_detail::ISingleStockServices {
 void BindGridShellServices() {
   static ProgramSingleStockServices* single = new ProgramSingleStockServices;  // Lives to exit.
   single_detail::SetSingleStockServices(single);
-  // The shortcut manager dispatches no keys yet: the detail container takes
-  // its page keys from its window.
-  CSingleDetailTabLayoutUI::SetKeyFallback(true);
+  // Page Up/Down reach the detail container through the shortcut manager, so
+  // its own key fallback stays off (both together stepped twice per key).
   static ProgramGridServices* services = new ProgramGridServices;  // Lives to process exit.
   grid::SetGridShellServices(services);
   static ProgramCommonGridServices* common = new ProgramCommonGridServices;  // Lives to exit.

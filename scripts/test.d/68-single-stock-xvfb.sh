@@ -113,6 +113,9 @@ inside='
     { echo "Page Down did not quote the next stock (header: $(header_line))" >"$status"; stop 9; }
   echo "$first_code $code" >"$work/codes.txt"
   sleep 1
+  # One key, one step (the shortcut manager and a key fallback once both stepped).
+  steps="$(grep -c "SwitchStockFromSingleDetail next\[0\]" "$log" || true)"
+  [ "$steps" = 1 ] || { echo "one Page Down made $steps steps" >"$status"; stop 9; }
   shoot "$out/ss_next.png" >/dev/null
 
   term_app

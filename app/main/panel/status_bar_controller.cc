@@ -261,6 +261,9 @@ void MainPanelStatusController::ApplyTexts() {
 void MainPanelStatusController::OnDataChanged(
     const std::vector<data_center::StockHqRecord>& records,
     bool) {
+  // The hub hands every quote answer to every listener: only the bar's own indices
+  // change its texts (laying the bar out again per push cost the UI thread 1-2 ms a push).
+  bool changed = false;
   for (const data_center::StockHqRecord& r : records) {
     for (int type = 0; type < statusbar::kZhishuTypeCount; ++type) {
       statusbar::ZhishuInfo info;
@@ -270,7 +273,11 @@ void MainPanelStatusController::OnDataChanged(
       std::optional<statusbar::ZhishuQuote> quote;
       if (std::fabs(r.lastPrice) > 1e-6 && r.lastPrice < 1e300 && trading_state_ != 2)
         quote = statusbar::ZhishuQuote{r.lastPrice, r.change, r.changePercent, r.amount};
-      texts_[type] = statusbar::TickerText(names_[type], quote);
+      std::wstring text = statusbar::TickerText(names_[type], quote);
+      if (text != texts_[type]) {
+        texts_[type] = std::move(text);
+        changed = true;
+      }
       if (quote && !quotes_shown_) {
         quotes_shown_ = true;
         fw::log::LogInfo(L"[MainPanelStatusController] OnDataChanged first index quote shown[%d]",
@@ -278,6 +285,8 @@ void MainPanelStatusController::OnDataChanged(
       }
     }
   }
+  if (!changed)
+    return;
   ApplyTexts();
   if (container_)
     container_->NeedUpdate();
