@@ -176,9 +176,15 @@ TEST_F(HqConnectionSimTest, SendsAHeartbeatAfterIdleTime) {
   ASSERT_TRUE(conn_->Start(sim.addr(), "HQSys.HqProxy.HqPrxoyObj", {}));
   ASSERT_TRUE(sim.WaitFor("QUERY"));
   const int32_t before = net::CurrentRequestId();
-  clock_->fetch_add(31);  // more than the 30 idle seconds
+  // More than the 30 idle seconds. The answer to the query may still arrive after a step
+  // and count as traffic, so the clock steps again until the heartbeat goes out.
   SimEvent beat;
-  ASSERT_TRUE(sim.WaitFor("HEARTBEAT", &beat));
+  bool beaten = false;
+  for (int i = 0; i < 20 && !beaten; ++i) {
+    clock_->fetch_add(31);
+    beaten = sim.WaitFor("HEARTBEAT", &beat, {}, std::chrono::milliseconds(750));
+  }
+  ASSERT_TRUE(beaten);
   EXPECT_GT(std::stoi(beat.fields[2]), before);
   SimEvent frame;
   ASSERT_TRUE(sim.WaitFor("FRAME", &frame, {"0", "2"}));

@@ -353,8 +353,13 @@ void PushService::Start(const PushIdentity& identity) {
   sioclient::SioSession* before = sessions_->Find(push_url_);
   sioclient::SioSession* session =
       sessions_->Open(push_url_, config, [this](const std::string& text) { PushCallback(text); });
-  if (session != before)
+  // A new identity replaces the session, and the new one may take the old one's address:
+  // a session counts as opened when it is another object or serves another identity.
+  const std::string key = std::to_string(identity.user_id) + '\n' + identity.token;
+  if (session != nullptr && (session != before || key != opened_identity_)) {
+    opened_identity_ = key;
     sessions_opened_.fetch_add(1);
+  }
 }
 
 bool PushService::session_connected() const {

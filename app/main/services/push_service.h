@@ -146,6 +146,7 @@ class PushService : public sigslot::has_slots<sigslot::multi_threaded_local> {
   PushIdentity announced_;  // UI thread.
   bool announced_any_ = false;
   std::atomic<int> sessions_opened_{0};
+  std::string opened_identity_;  // Of the session last opened; guarded by session_lock_.
 
   mutable std::mutex session_lock_;
   std::unique_ptr<sioclient::SioSessionMap> sessions_;  // Guarded by session_lock_.

@@ -210,6 +210,8 @@ TEST_F(PushServiceTest, AccountSwitchReopensWithTheNewToken) {
   ASSERT_TRUE(peer_.WaitConnect(2, &second));
   EXPECT_EQ(second.auth["userToken"], B64("t8"));
   EXPECT_EQ(second.query["userId"], B64("8"));
+  // The peer may see the connect before the opening call has returned and counted it.
+  EXPECT_TRUE(ui_.RunUntil([&] { return service->sessions_opened() >= 2; }));
   EXPECT_EQ(service->sessions_opened(), 2);
   EXPECT_EQ(service->current_user(), 8);
 }

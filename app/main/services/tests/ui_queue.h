@@ -4,6 +4,7 @@
 #ifndef APP_MAIN_SERVICES_TESTS_UI_QUEUE_H_
 #define APP_MAIN_SERVICES_TESTS_UI_QUEUE_H_
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -21,16 +22,22 @@ class UiQueue {
     cv_.notify_all();
     return true;
   }
-  // Runs tasks until |done| holds or |timeout| passed; whether it holds.
+  // Runs tasks until |done| holds or |timeout| passed; whether it holds. |done| is asked
+  // without the queue's lock (it may take locks of the code under test, which post here
+  // under them), at least every 20 ms, as it may turn true without a task.
   bool RunUntil(const std::function<bool()>& done,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
+      if (std::chrono::steady_clock::now() >= end)
+        return false;
       std::function<void()> task;
       {
         std::unique_lock<std::mutex> hold(lock_);
-        if (!cv_.wait_until(hold, end, [&] { return !tasks_.empty(); }))
-          return done();
+        const auto slice =
+            std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+        if (!cv_.wait_until(hold, slice, [&] { return !tasks_.empty(); }))
+          continue;
         task = std::move(tasks_.front());
         tasks_.pop_front();
       }
