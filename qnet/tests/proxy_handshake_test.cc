@@ -186,8 +186,9 @@ TEST_F(ProxyHandshakeTest, FailedHandshakesClose) {
        "ConnectProxy|proxy handshake timeout. addr="},
   };
   // Long enough that a refusal arrives before it on a loaded machine under
-  // ThreadSanitizer; the two silent cases wait for it in full.
-  options_.proxy_handshake_timeout = milliseconds(1500);
+  // ThreadSanitizer (1.5 s was not, once, for the HTTP refusal); the two silent
+  // cases wait for it in full.
+  options_.proxy_handshake_timeout = milliseconds(4000);
   std::string script = R"({"connections": [)";
   for (size_t i = 0; i < std::size(kCases); ++i) {
     script += std::string(i ? "," : "") + R"({"handshake": [)" + kCases[i].handshake +
