@@ -61,15 +61,6 @@ namespace {
 
 HWND g_login_hwnd = nullptr;
 
-class FnTask : public async_task::Task {
- public:
-  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void Run() override { fn_(); }
-
- private:
-  std::function<void()> fn_;
-};
-
 }  // namespace
 
 HWND GetLoginWndHandle() {

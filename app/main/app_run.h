@@ -6,13 +6,25 @@
 // "active.dat" marker.
 // Threads: UI thread only.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/message_loop.h"
 #include "base/message_pump_win.h"
 
 namespace app {
+
+// A posted task that runs |fn| once.
+class FnTask : public async_task::Task {
+ public:
+  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void Run() override { fn_(); }
+
+ private:
+  std::function<void()> fn_;
+};
 
 // The UI loop; its destructor deletes pending tasks (also those that
 // deleting tasks posts), at most 100 passes, before the base loop goes.

@@ -29,19 +29,6 @@
 
 namespace app {
 
-namespace {
-
-class FnTask : public async_task::Task {
- public:
-  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void Run() override { fn_(); }
-
- private:
-  std::function<void()> fn_;
-};
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Activation channel.
 
