@@ -26,31 +26,6 @@
 namespace mainpanel {
 namespace {
 
-// |text| as the value of a double-quoted layout attribute: tag titles come
-// from pages and securities and must not change the menu's markup.
-std::wstring XmlAttributeText(const wchar_t* text) {
-  std::wstring out;
-  for (const wchar_t* c = text; c != nullptr && *c != L'\0'; ++c) {
-    switch (*c) {
-      case L'&':
-        out += L"&amp;";
-        break;
-      case L'<':
-        out += L"&lt;";
-        break;
-      case L'>':
-        out += L"&gt;";
-        break;
-      case L'"':
-        out += L"&quot;";
-        break;
-      default:
-        out += *c;
-    }
-  }
-  return out;
-}
-
 constexpr wchar_t kTagSyncType[] = L"pagetagsync";
 constexpr wchar_t kPageTagMark[] = L"pagetag";
 
@@ -719,8 +694,8 @@ bool MainPanel::ShowHiddenTagsMenu(void*) {
         L" iconselectedimage=\"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' "
         L"source='11,0,22,11'\""
         L" iconwidth=\"11\" iconheight=\"11\" textpadding=\"28,0,4,0\" name=\"" +
-        XmlAttributeText(tab->GetName().GetData()) + L"\" text=\"" +
-        XmlAttributeText(tab->GetText().GetData()) + L"\"/>";
+        XmlAttributeText(tab->GetName().str()) + L"\" text=\"" +
+        XmlAttributeText(tab->GetText().str()) + L"\"/>";
   }
   xml += L"</Menu></Window>";
   auto* menu = new CMenuTagTab(paint_manager(), panel_name().str());

@@ -30,27 +30,8 @@ std::wstring Text(const wchar_t* key) {
 
 // The inline layout of the web panels and placeholders: one label.
 std::wstring LabelLayout(const std::wstring& label_name, const std::wstring& text) {
-  std::wstring escaped;
-  for (wchar_t c : text) {
-    switch (c) {
-      case L'&':
-        escaped += L"&amp;";
-        break;
-      case L'<':
-        escaped += L"&lt;";
-        break;
-      case L'>':
-        escaped += L"&gt;";
-        break;
-      case L'"':
-        escaped += L"&quot;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
   return L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"><Label name=\"" + label_name +
-         L"\" text=\"" + escaped +
+         L"\" text=\"" + XmlAttributeText(text) +
          L"\" textcolor=\"#FFBCBFC4\" align=\"center\" "
          L"valign=\"center\"/></VerticalLayout></Window>";
 }
@@ -242,6 +223,30 @@ const std::vector<std::wstring>& ServiceDomains() {
 void SetServiceDomainsForTesting(std::vector<std::wstring> domains) {
   delete Domains();
   Domains() = new std::vector<std::wstring>(std::move(domains));
+}
+
+std::wstring XmlAttributeText(const std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    switch (c) {
+      case L'&':
+        out += L"&amp;";
+        break;
+      case L'<':
+        out += L"&lt;";
+        break;
+      case L'>':
+        out += L"&gt;";
+        break;
+      case L'"':
+        out += L"&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
 }
 
 std::wstring WebLabelLayout(const std::wstring& label_name, const std::wstring& text) {

@@ -119,10 +119,13 @@ struct WebUser {
 };
 void SetWebUser(const WebUser& user);
 const WebUser& GetWebUser();
-// The service domains from the URL bundle (cached after the first call).
 // The inline layout of a web panel without its page engine: one label
 // |label_name| showing |text|.
 std::wstring WebLabelLayout(const std::wstring& label_name, const std::wstring& text);
+// |text| as the value of a double-quoted layout attribute (&, <, > and "
+// escaped): texts from pages and securities must not change the markup.
+std::wstring XmlAttributeText(const std::wstring& text);
+// The service domains from the URL bundle (cached after the first call).
 const std::vector<std::wstring>& ServiceDomains();
 void SetServiceDomainsForTesting(std::vector<std::wstring> domains);
 

@@ -447,5 +447,15 @@ TEST_F(PanelFactoryTest, WebLayoutPanelReloadsTitlesAndPopups) {
   EXPECT_EQ(page->loads.size(), loads + 1);
 }
 
+// Texts from pages and securities go into layout attributes unchanged in
+// meaning: the markup's own characters are escaped, nothing else is.
+TEST(XmlAttributeTextTest, EscapesTheMarkupCharactersOnly) {
+  EXPECT_EQ(XmlAttributeText(L"平安银行 A"), L"平安银行 A");
+  EXPECT_EQ(XmlAttributeText(L"a\" onclick=\"x"), L"a&quot; onclick=&quot;x");
+  EXPECT_EQ(XmlAttributeText(L"<Label/>&amp;"), L"&lt;Label/&gt;&amp;amp;");
+  EXPECT_EQ(XmlAttributeText(L"'"), L"'");
+  EXPECT_EQ(XmlAttributeText(L""), L"");
+}
+
 }  // namespace
 }  // namespace mainpanel
