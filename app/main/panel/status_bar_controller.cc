@@ -157,8 +157,11 @@ void MainPanelStatusModel::OnMainWindowState(int state, HWND hwnd) {
 MainPanelStatusController::MainPanelStatusController(MainPanelStatusModel* model) : model_(model) {
   for (int type = 0; type < statusbar::kZhishuTypeCount; ++type) {
     statusbar::ZhishuInfo info;
-    if (statusbar::GetZhishuInfo(type, &info))
+    if (statusbar::GetZhishuInfo(type, &info)) {
       names_[type] = Text(info.name_key);
+      markets_[type] = info.market;
+      codes_[type] = sysapi::WideToGbk(info.code);
+    }
   }
   if (model_)
     model_->SetHandler(this);
@@ -266,9 +269,7 @@ void MainPanelStatusController::OnDataChanged(
   bool changed = false;
   for (const data_center::StockHqRecord& r : records) {
     for (int type = 0; type < statusbar::kZhishuTypeCount; ++type) {
-      statusbar::ZhishuInfo info;
-      if (!statusbar::GetZhishuInfo(type, &info) || info.market != r.market ||
-          sysapi::WideToGbk(info.code) != r.code)
+      if (codes_[type].empty() || markets_[type] != r.market || codes_[type] != r.code)
         continue;
       std::optional<statusbar::ZhishuQuote> quote;
       if (std::fabs(r.lastPrice) > 1e-6 && r.lastPrice < 1e300 && trading_state_ != 2)

@@ -118,6 +118,11 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   std::vector<DuiLib::CContainerUI*> pages_;          // owned by container_
   std::vector<DuiLib::CButtonUI*> buttons_;           // owned by their pages
   std::array<std::wstring, statusbar::kZhishuTypeCount> names_;
+  // Each index's market and code as quote records carry them (an empty
+  // code: not listed), made once so that a push compares without
+  // converting.
+  std::array<int16_t, statusbar::kZhishuTypeCount> markets_{};
+  std::array<std::string, statusbar::kZhishuTypeCount> codes_;
   std::array<std::wstring, statusbar::kZhishuTypeCount> texts_;
   statusbar::ZhishuRoller roller_{this};
   std::unique_ptr<ReconnectionFrame> frame_;
