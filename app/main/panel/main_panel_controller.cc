@@ -350,11 +350,7 @@ bool MainPanelController::ShowSingleStockPage(int market,
   }
   // Bind, then hide the page of the kind shown before and show this one.
   single_page_->BindDetail(market, code, entry_id);
-  if (last_detail_kind_ != -1 && last_detail_kind_ != 1) {
-    auto prev = details_.find(last_detail_kind_);
-    if (prev != details_.end())
-      prev->second->SetVisible(false);
-  }
+  HideLastDetail(1, single_page_);
   single_page_->SetVisible(true);
   detail_tab_->SelectItem(single_page_);
   if (option != SingleStockPanel::kNoViewKind)
@@ -415,9 +411,13 @@ SecurityLookup MarketStoreLookup() {
   };
 }
 
+std::optional<ListedSecurity> MainPanelController::Listed(int market,
+                                                          const std::wstring& code) const {
+  return securities_ ? securities_(market, code) : MarketStoreLookup()(market, code);
+}
+
 std::wstring MainPanelController::StoreName(int market, const std::wstring& code) const {
-  const SecurityLookup& lookup = securities_ ? securities_ : MarketStoreLookup();
-  std::optional<ListedSecurity> listed = lookup ? lookup(market, code) : std::nullopt;
+  std::optional<ListedSecurity> listed = Listed(market, code);
   return listed ? listed->name : std::wstring();
 }
 
@@ -428,9 +428,8 @@ bool MainPanelController::ShowSingleStock(int market,
                                           DuiLib::CNotifyPump* pump,
                                           int option,
                                           const global::ZBConfigs& /*indicators*/) {
-  const SecurityLookup lookup = securities_ ? securities_ : MarketStoreLookup();
   std::optional<ListedSecurity> listed =
-      (market & 0x8000) || code.empty() ? std::nullopt : lookup(market, code);
+      (market & 0x8000) || code.empty() ? std::nullopt : Listed(market, code);
   if (!listed || !IsSingleStockType(listed->type)) {
     if (warning_box_)
       warning_box_(kLoadingTip);
@@ -512,31 +511,33 @@ bool MainPanelController::PostShowBlockStock(int /*market*/,
   return true;
 }
 
+void MainPanelController::OpenByType(int market,
+                                     const std::wstring& code,
+                                     const std::wstring& name,
+                                     int entry_id,
+                                     bool indices) {
+  std::optional<ListedSecurity> listed = Listed(market, code);
+  global::IPageTagHandler* handler = page_handler_ ? page_handler_ : global::MainPanelPageHandler();
+  if (!listed || !handler)
+    return;
+  if (IsSingleStockType(listed->type))
+    handler->ShowSingleStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+  else if (indices && IsIndexType(listed->type))
+    handler->ShowIndexStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+}
+
 void MainPanelController::OpenSingleStockByType(int market,
                                                 const std::wstring& code,
                                                 const std::wstring& name,
                                                 int entry_id) {
-  const SecurityLookup lookup = securities_ ? securities_ : MarketStoreLookup();
-  std::optional<ListedSecurity> listed = lookup(market, code);
-  global::IPageTagHandler* handler = page_handler_ ? page_handler_ : global::MainPanelPageHandler();
-  if (!listed || !handler || !IsSingleStockType(listed->type))
-    return;
-  handler->ShowSingleStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+  OpenByType(market, code, name, entry_id, false);
 }
 
 void MainPanelController::OpenStockByType(int market,
                                           const std::wstring& code,
                                           const std::wstring& name,
                                           int entry_id) {
-  const SecurityLookup lookup = securities_ ? securities_ : MarketStoreLookup();
-  std::optional<ListedSecurity> listed = lookup(market, code);
-  global::IPageTagHandler* handler = page_handler_ ? page_handler_ : global::MainPanelPageHandler();
-  if (!listed || !handler)
-    return;
-  if (IsSingleStockType(listed->type))
-    handler->ShowSingleStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
-  else if (IsIndexType(listed->type))
-    handler->ShowIndexStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
+  OpenByType(market, code, name, entry_id, true);
 }
 
 void MainPanelController::OpenStock(int market,
@@ -557,20 +558,22 @@ void MainPanelController::OpenSecurity(int market,
 
 void MainPanelController::BindDetailPanel(int kind,
                                           DetailPlaceholderPanel* panel,
-                                          int market,
-                                          const std::wstring& code,
+                                          int /*market*/,
+                                          const std::wstring& /*code*/,
                                           int /*entry_id*/) {
   if (!panel)
     return;
   details_[kind] = panel;
-  (void)market;
-  (void)code;
-  if (last_detail_kind_ != -1 && last_detail_kind_ != kind) {
-    auto prev = details_.find(last_detail_kind_);
-    if (prev != details_.end() && prev->second != panel)
-      prev->second->SetVisible(false);
-  }
+  HideLastDetail(kind, panel);
   panel->SetVisible(true);
+}
+
+void MainPanelController::HideLastDetail(int kind, const DuiLib::CControlUI* keep) {
+  if (last_detail_kind_ == -1 || last_detail_kind_ == kind)
+    return;
+  auto prev = details_.find(last_detail_kind_);
+  if (prev != details_.end() && prev->second != keep)
+    prev->second->SetVisible(false);
 }
 
 DetailPlaceholderPanel* MainPanelController::DetailPanel(int kind) const {

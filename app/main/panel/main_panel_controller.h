@@ -288,7 +288,18 @@ class MainPanelController : public pagetag::ITagPageHandler {
                        DuiLib::CNotifyPump* pump,
                        const wchar_t* iface,
                        const std::function<void(void*)>& tell);
+  // The security as the lookup (the market store without one) lists it.
+  std::optional<ListedSecurity> Listed(int market, const std::wstring& code) const;
   std::wstring StoreName(int market, const std::wstring& code) const;
+  // The open-by-type calls: single-stock types, with |indices| also 1 and 6.
+  void OpenByType(int market,
+                  const std::wstring& code,
+                  const std::wstring& name,
+                  int entry_id,
+                  bool indices);
+  // Hides the detail page of the kind shown last when that is not |kind|
+  // (and not |keep|).
+  void HideLastDetail(int kind, const DuiLib::CControlUI* keep);
   // Block (2) or index (3): an empty name comes from the store.
   bool ShowNamedDetail(int kind,
                        int market,
