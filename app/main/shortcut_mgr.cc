@@ -128,19 +128,28 @@ void ShortcutMgr::LoadShortcut(const std::vector<int>& ids) {
   }
 }
 
-void ShortcutMgr::RegisterShortcutHandler(int id,
-                                          shortcut_rel::IShortCutHandler* handler,
-                                          HWND window) {
+ShortcutMgr::Entry* ShortcutMgr::HandlerEntry(const char* caller,
+                                              int id,
+                                              const shortcut_rel::IShortCutHandler* handler) {
   if (!handler) {
-    fw::log::LogWarning("[ShortcutMgr][RegisterShortcutHandler]handler empty, id:%d", id);
-    return;
+    fw::log::LogWarning("[ShortcutMgr][%s]handler empty, id:%d", caller, id);
+    return nullptr;
   }
   auto it = entries_.find(static_cast<uint16_t>(id));
   if (id < 0 || id > 0xFFFF || it == entries_.end()) {
-    fw::log::LogWarning("[ShortcutMgr][RegisterShortcutHandler]Can't find shortcut, id:%d", id);
-    return;
+    fw::log::LogWarning("[ShortcutMgr][%s]Can't find shortcut, id:%d", caller, id);
+    return nullptr;
   }
-  std::vector<Handler>& list = it->second.handlers;
+  return &it->second;
+}
+
+void ShortcutMgr::RegisterShortcutHandler(int id,
+                                          shortcut_rel::IShortCutHandler* handler,
+                                          HWND window) {
+  Entry* entry = HandlerEntry("RegisterShortcutHandler", id, handler);
+  if (!entry)
+    return;
+  std::vector<Handler>& list = entry->handlers;
   if (std::any_of(list.begin(), list.end(),
                   [&](const Handler& h) { return h.handler == handler; })) {
     fw::log::LogWarning("[ShortcutMgr][RegisterShortcutHandler]handler already registered, id:%d",
@@ -151,16 +160,10 @@ void ShortcutMgr::RegisterShortcutHandler(int id,
 }
 
 void ShortcutMgr::UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler) {
-  if (!handler) {
-    fw::log::LogWarning("[ShortcutMgr][UnRegisterShortcutHandler]handler empty, id:%d", id);
+  Entry* entry = HandlerEntry("UnRegisterShortcutHandler", id, handler);
+  if (!entry)
     return;
-  }
-  auto it = entries_.find(static_cast<uint16_t>(id));
-  if (id < 0 || id > 0xFFFF || it == entries_.end()) {
-    fw::log::LogWarning("[ShortcutMgr][UnRegisterShortcutHandler]Can't find shortcut, id:%d", id);
-    return;
-  }
-  std::vector<Handler>& list = it->second.handlers;
+  std::vector<Handler>& list = entry->handlers;
   auto h = std::find_if(list.begin(), list.end(),
                         [&](const Handler& x) { return x.handler == handler; });
   if (h == list.end()) {

@@ -86,6 +86,9 @@ class ShortcutMgr {
   ShortcutMgr();
   ~ShortcutMgr();
   void Deliver(int id, Entry& entry, const KeyBinding& binding, bool key_up, HWND target);
+  // The entry of |id| for a handler call of |caller|; null (logged) for a
+  // null handler or an unknown id.
+  Entry* HandlerEntry(const char* caller, int id, const shortcut_rel::IShortCutHandler* handler);
 
   std::map<uint16_t, Entry> entries_;
   HWND window_ = nullptr;
