@@ -14,18 +14,12 @@ std::unique_ptr<HotKeyBackend> MakeDisplayHotKeyBackend();
 
 namespace {
 
-struct Registration {
-  HWND window;
-  int id;
-  std::string accelerator;
-};
-
 struct State {
   std::unique_ptr<HotKeyBackend> backend;
   bool backend_chosen = false;
   DWORD last_error = 0;
-  std::map<std::pair<HWND, int>, Registration> registrations;
-  std::map<std::wstring, std::pair<ATOM, int>> atoms;  // name to (atom, count)
+  std::map<std::pair<HWND, int>, std::string> registrations;  // (window, id) to accelerator
+  std::map<std::wstring, std::pair<ATOM, int>> atoms;         // name to (atom, count)
   ATOM next_atom = 0xC000;
 };
 
@@ -131,8 +125,8 @@ bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk) {
     s.last_error = kErrorInvalidParameter;
     return false;
   }
-  for (const auto& [key, r] : s.registrations) {
-    if (key == std::make_pair(window, id) || r.accelerator == accelerator) {
+  for (const auto& [key, held] : s.registrations) {
+    if (key == std::make_pair(window, id) || held == accelerator) {
       s.last_error = kErrorHotkeyAlreadyRegistered;
       return false;
     }
@@ -154,7 +148,7 @@ bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk) {
     s.last_error = error ? error : kErrorNoGrab;
     return false;
   }
-  s.registrations[{window, id}] = Registration{window, id, accelerator};
+  s.registrations[{window, id}] = accelerator;
   s.last_error = 0;
   return true;
 }
@@ -167,7 +161,7 @@ bool UnregisterHotKey(HWND window, int id) {
     return false;
   }
   if (HotKeyBackend* backend = GetHotKeyBackend())
-    backend->Ungrab(it->second.accelerator);
+    backend->Ungrab(it->second);
   s.registrations.erase(it);
   s.last_error = 0;
   return true;
