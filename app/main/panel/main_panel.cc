@@ -1003,14 +1003,11 @@ int MainPanel::UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanel
   static int counter = 0;
   if (!entry)
     return 0;
-  // The detail container keeps the entries it steps with.
-  if (const int kept = controller_->AddDetailEnter(entry)) {
-    enter_infos_[kept] = std::move(entry);
-    while (enter_infos_.size() > 64)
-      enter_infos_.erase(enter_infos_.begin());
-    return kept;
-  }
-  int id = ++counter;
+  // The detail container keeps the entries it steps with, under its own
+  // ids; without it the panel counts them.
+  int id = controller_->AddDetailEnter(entry);
+  if (id == 0)
+    id = ++counter;
   enter_infos_[id] = std::move(entry);
   // Entries are read by the detail page shown next; keep the latest few.
   while (enter_infos_.size() > 64)
