@@ -64,14 +64,15 @@ std::wstring ZxgPlaceholderPanel::GroupLine() const {
 
 void ZxgPlaceholderPanel::Refresh() {
   ZxgMgrCenter* center = ZxgMgrCenter::GetInstance();
+  const std::wstring groups = GroupLine();
   if (auto* label = FindSubControl(L"zxg_groups"))
-    label->SetText(GroupLine().c_str());
+    label->SetText(groups.c_str());
   std::vector<ZxgStockRecord> listed;
   ZxgGroupStore::GetGroup(center->current_group).GetValidRows(listed);
   std::vector<QuoteRow> rows;
   for (const ZxgStockRecord& r : listed)
     rows.push_back(QuoteRow{r.market, sysapi::WideToGbk(r.code), "", 0});
-  fw::log::LogInfoForce(L"[ZxgPlaceholderPanel] groups[%s] rows[%d] of [%d].", GroupLine().c_str(),
+  fw::log::LogInfoForce(L"[ZxgPlaceholderPanel] groups[%s] rows[%d] of [%d].", groups.c_str(),
                         static_cast<int>(rows.size()),
                         static_cast<int>(ZxgGroupStore::GetGroup(center->current_group).size()));
   if (grid_)
