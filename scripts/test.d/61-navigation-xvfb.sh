@@ -159,10 +159,15 @@ inside='
       # Page 自选: the watchlist arrives after the sign-in; once both seeded
       # groups and rows of the current group are in, shoot again when the
       # quotes have painted.
+      zxg_re="\[ZxgPlaceholderPanel\] groups\[.*科技.*\] rows\[[1-9]"
       for _ in $(seq 150); do
-        grep -q "\[ZxgPlaceholderPanel\] groups\[.*科技.*\] rows\[[1-9]" "$log" && break
+        grep -q "$zxg_re" "$log" && break
         sleep 0.1
       done
+      if ! grep -q "$zxg_re" "$log"; then
+        echo "page 自选 showed no seeded watchlist group with rows" >"$status"
+        stop 7
+      fi
       sleep 3
       sig="$(shoot "$shot" || true)"
     fi
