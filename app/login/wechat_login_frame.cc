@@ -96,7 +96,7 @@ WeChatLoginFrame::WeChatLoginFrame(UserDataMgr* store,
                                    std::unique_ptr<webview::IWebPage> captcha)
     : store_(store), clock_(std::move(clock)), captcha_(std::move(captcha)) {
   if (!captcha_)
-    captcha_ = std::make_unique<webview::FakeWebPage>();
+    captcha_ = webview::MakeWebPage();
 }
 
 WeChatLoginFrame::~WeChatLoginFrame() {
