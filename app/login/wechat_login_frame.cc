@@ -453,10 +453,7 @@ int TimeToolFrame::Ask(HWND owner) {
   if (Create(owner, L"更新时间", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0) == nullptr)
     return 2;
   CenterWindow();
-  const int result = static_cast<int>(ShowModal());
-  if (::IsWindow(GetHWND()))
-    ::DestroyWindow(GetHWND());
-  return close_result() == 1 || result == 1 ? 1 : 2;
+  return RunModalForResult(*this);
 }
 
 }  // namespace login
