@@ -53,10 +53,7 @@ int LoginFrame::Run(UserDataMgr* store, HWND owner, const std::wstring& caption)
   LoginFrame frame(store);
   if (!frame.CreateLoginWindow(owner, caption))
     return 2;
-  const int result = static_cast<int>(frame.ShowModal());
-  if (::IsWindow(frame.GetHWND()))
-    ::DestroyWindow(frame.GetHWND());
-  return frame.close_result() == 1 || result == 1 ? 1 : 2;
+  return RunModalForResult(frame);
 }
 
 bool LoginFrame::AccountButtonAllowed(const std::wstring& account, const std::wstring& password) {

@@ -24,4 +24,11 @@ bool LoginWindowBase::CreateCentred(HWND owner,
   return true;
 }
 
+int RunModalForResult(duilib_base::FrameBase& frame) {
+  const int result = static_cast<int>(frame.ShowModal());
+  if (::IsWindow(frame.GetHWND()))
+    ::DestroyWindow(frame.GetHWND());
+  return frame.close_result() == 1 || result == 1 ? 1 : 2;
+}
+
 }  // namespace login

@@ -26,6 +26,10 @@ class LoginWindowBase : public duilib_base::FrameBase, public FlowTimers {
                      int height);
 };
 
+// Runs the created |frame| modally and destroys its window: 1 when it
+// closed with 1 (its close result or the modal loop's), otherwise 2.
+int RunModalForResult(duilib_base::FrameBase& frame);
+
 }  // namespace login
 
 #endif  // APP_LOGIN_LOGIN_WINDOW_BASE_H_

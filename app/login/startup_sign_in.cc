@@ -22,6 +22,16 @@ std::map<int, std::wstring> LoginErrorTexts() {
   };
 }
 
+// A banner request of |key| (version code 5); its time-out |timer| of
+// |timers| runs from now.
+HttpRequestInfo BannerRequest(FlowTimers* timers, const wchar_t* key, int timer) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"VERSIONCODE", L"5");
+  const HttpRequestInfo request = DataWapi::GetInstance()->NewRequest(key, &params, false);
+  timers->SetTimer(timer, StartupSignIn::kBannerTimeoutMs);
+  return request;
+}
+
 }  // namespace
 
 StartupSignIn::StartupSignIn(UserDataMgr* store,
@@ -123,13 +133,10 @@ void StartupSignIn::OnGetNowTimeFromServerCallBack(
 }
 
 void StartupSignIn::RequestLoginBanner() {
-  DataWapi* wapi = DataWapi::GetInstance();
-  miscutil::ParamBuilder params;
-  params.SetParam(L"VERSIONCODE", L"5");
-  const HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_LOGIN_BANNER", &params, false);
+  const HttpRequestInfo request =
+      BannerRequest(timers_, L"IDR_URL_GET_LOGIN_BANNER", kLoginBannerTimer);
   login_banner_id_ = request.requestId;
-  timers_->SetTimer(kLoginBannerTimer, kBannerTimeoutMs);
-  wapi->GetLoginBanner(request);
+  DataWapi::GetInstance()->GetLoginBanner(request);
 }
 
 void StartupSignIn::OnLoginBanner(int flag, data_wapi_signal::GetLoginBannerRsp& rsp) {
@@ -158,13 +165,10 @@ void StartupSignIn::LoginBannerDone(const data_wapi_signal::GetLoginBannerRsp* r
 }
 
 void StartupSignIn::RequestExitBanner() {
-  DataWapi* wapi = DataWapi::GetInstance();
-  miscutil::ParamBuilder params;
-  params.SetParam(L"VERSIONCODE", L"5");
-  const HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_EXIT_BANNER", &params, false);
+  const HttpRequestInfo request =
+      BannerRequest(timers_, L"IDR_URL_GET_EXIT_BANNER", kExitBannerTimer);
   exit_banner_id_ = request.requestId;
-  timers_->SetTimer(kExitBannerTimer, kBannerTimeoutMs);
-  wapi->GetExitBanner(request);
+  DataWapi::GetInstance()->GetExitBanner(request);
 }
 
 void StartupSignIn::OnExitBanner(int flag, data_wapi_signal::GetBannerRsp& rsp) {

@@ -96,7 +96,7 @@ WeChatLoginFrame::WeChatLoginFrame(UserDataMgr* store,
                                    std::unique_ptr<webview::IWebPage> captcha)
     : store_(store), clock_(std::move(clock)), captcha_(std::move(captcha)) {
   if (!captcha_)
-    captcha_ = std::make_unique<webview::FakeWebPage>();
+    captcha_ = webview::MakeWebPage();
 }
 
 WeChatLoginFrame::~WeChatLoginFrame() {
@@ -453,10 +453,7 @@ int TimeToolFrame::Ask(HWND owner) {
   if (Create(owner, L"更新时间", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0) == nullptr)
     return 2;
   CenterWindow();
-  const int result = static_cast<int>(ShowModal());
-  if (::IsWindow(GetHWND()))
-    ::DestroyWindow(GetHWND());
-  return close_result() == 1 || result == 1 ? 1 : 2;
+  return RunModalForResult(*this);
 }
 
 }  // namespace login

@@ -35,8 +35,9 @@ class WeChatLoginFrame : public LoginWindowBase {
   static constexpr int kHeight = 534;
 
   // |clock| null: the program's check (TimeToolFrame and the clock tool
-  // through the elevated launcher). |captcha| null: a page that renders
-  // nothing (the program has no page engine yet).
+  // through the elevated launcher). |captcha| null: the program's page
+  // control (webview::MakeWebPage; it renders nothing until the page engine
+  // lands).
   WeChatLoginFrame(UserDataMgr* store,
                    std::unique_ptr<ClockCheck> clock = nullptr,
                    std::unique_ptr<webview::IWebPage> captcha = nullptr);

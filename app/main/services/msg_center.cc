@@ -1,34 +1,54 @@
 #include "app/main/services/msg_center.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "base/log.h"
 
 namespace {
 
+// The observer of a list entry: the pointer itself, or the pointer of a
+// (kind, pointer) pair.
+template <typename T>
+T* ObserverOf(T* entry) {
+  return entry;
+}
+template <typename K, typename T>
+T* ObserverOf(const std::pair<K, T*>& entry) {
+  return entry.second;
+}
+
+template <typename Entry, typename T>
+bool Listed(const std::vector<Entry>& list, T* observer) {
+  return std::any_of(list.begin(), list.end(),
+                     [observer](const Entry& entry) { return ObserverOf(entry) == observer; });
+}
+
 template <typename T>
 bool AddOnce(std::vector<T*>& list, T* observer) {
-  if (!observer || std::find(list.begin(), list.end(), observer) != list.end())
+  if (!observer || Listed(list, observer))
     return false;
   list.push_back(observer);
   return true;
 }
 
-template <typename T>
-void RemoveFirst(std::vector<T*>& list, T* observer) {
-  auto it = std::find(list.begin(), list.end(), observer);
+template <typename Entry, typename T>
+void RemoveFirst(std::vector<Entry>& list, T* observer) {
+  auto it = std::find_if(list.begin(), list.end(),
+                         [observer](const Entry& entry) { return ObserverOf(entry) == observer; });
   if (it != list.end())
     list.erase(it);
 }
 
 // Calls |fn| for each observer of a copy of |list| still listed when its
 // turn comes, so an observer may remove itself or another one.
-template <typename T, typename Fn>
-void Notify(const std::vector<T*>& list, Fn fn) {
-  const std::vector<T*> copy = list;
-  for (T* observer : copy) {
-    if (std::find(list.begin(), list.end(), observer) != list.end())
-      fn(observer);
+template <typename Entry, typename Fn>
+void Notify(const std::vector<Entry>& list, Fn fn) {
+  const std::vector<Entry> copy = list;
+  for (const Entry& entry : copy) {
+    if (Listed(list, ObserverOf(entry)))
+      fn(ObserverOf(entry));
   }
 }
 
@@ -40,21 +60,14 @@ MsgCenter* MsgCenter::GetInstance() {
 }
 
 bool MsgCenter::RegisterPushMsgData(int32_t kind, IPushMsgData* observer) {
-  if (!observer)
+  if (!observer || Listed(push_data_, observer))
     return false;
-  for (const auto& entry : push_data_) {
-    if (entry.second == observer)
-      return false;
-  }
   push_data_.emplace_back(kind, observer);
   return true;
 }
 
 void MsgCenter::RemovePushMsgData(IPushMsgData* observer) {
-  auto it = std::find_if(push_data_.begin(), push_data_.end(),
-                         [observer](const auto& entry) { return entry.second == observer; });
-  if (it != push_data_.end())
-    push_data_.erase(it);
+  RemoveFirst(push_data_, observer);
 }
 
 bool MsgCenter::RegisterPushMsgUI(IPushMsgUI* observer) {
@@ -94,16 +107,7 @@ void MsgCenter::OnUserLoginStatusChanged(int login_state) {
 }
 
 void MsgCenter::DeliverPushMsg(const std::wstring& text) {
-  std::vector<IPushMsgData*> list;
-  for (const auto& entry : push_data_)
-    list.push_back(entry.second);
-  for (IPushMsgData* observer : list) {
-    const bool listed =
-        std::any_of(push_data_.begin(), push_data_.end(),
-                    [observer](const auto& entry) { return entry.second == observer; });
-    if (listed)
-      observer->OnPushMsgData(text);
-  }
+  Notify(push_data_, [&](IPushMsgData* o) { o->OnPushMsgData(text); });
 }
 
 void MsgCenter::DeliverRemoteLogin() {

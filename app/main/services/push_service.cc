@@ -43,6 +43,11 @@ bool IntOf(const Json::Value& value, int32_t* out) {
   return false;
 }
 
+// Pictures load over http and https only.
+bool IsHttpUrl(const std::string& url) {
+  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
 std::string Base64(const std::string& text) {
   std::string out;
   miscutil::Base64EncodeString(text, &out);
@@ -187,7 +192,7 @@ bool FetchPicture(const std::string& url,
                   const std::string& path,
                   int timeout_seconds,
                   size_t max_bytes) {
-  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+  if (!IsHttpUrl(url))
     return false;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -417,7 +422,7 @@ bool PushService::OnPopWindowMsgAsync(const std::string& url,
     return true;
   }
   const std::wstring shown = qnet::RedactUrl(sysapi::GbkToWide(url));
-  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+  if (!IsHttpUrl(url)) {
     fw::log::LogInfo(L"vk_push::PushService::OnPopWindowMsgAsync|refused url:%s", shown.c_str());
     return false;
   }

@@ -96,8 +96,6 @@ struct PushServiceOptions {
 
 class PushService : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
-  static constexpr int kDefaultPort = 22109;
-
   // The process's service (options from the program's settings).
   static PushService* GetInstance();
 

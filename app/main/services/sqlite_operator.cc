@@ -121,12 +121,9 @@ void RollBack(SQLite3DB& db, Op op) {
   }
 }
 
+// |db_name| and |sql| are not null (ExcuteSqlStatement checked them).
 SqliteResult Run(const OpInfo& info, const char* db_name, const char* sql) {
   SqliteResult result;
-  if (!db_name || !sql) {
-    fw::log::LogWarning(L"[SqliteOperator][%s]szDBName或szSqlStatement为空", info.log_name);
-    return result;
-  }
   const std::wstring path = SqliteOperator::DatabasePath(miscutil::GetAppDataDir(), db_name);
   if (path.empty()) {
     fw::log::LogWarning(L"[SqliteOperator][%s]szDBName或szSqlStatement为空", info.log_name);

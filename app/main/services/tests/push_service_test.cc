@@ -227,17 +227,19 @@ TEST_F(PushServiceTest, PicturesThatFailAreDropped) {
   struct Case {
     const char* label;
     std::string url;
+    bool queued;  // Handed to the picture worker (not refused at once).
   };
   const Case cases[] = {
-      {"not http", "file:///etc/passwd"},
-      {"status 404", http.Url("/status/404")},
-      {"over 10 MiB", http.Url("/data/" + std::to_string((10u << 20) + 1))},
-      {"stalled peer", http.Url("/slow/1000/60000")},
+      {"not http", "file:///etc/passwd", false},
+      {"status 404", http.Url("/status/404"), true},
+      {"over 10 MiB", http.Url("/data/" + std::to_string((10u << 20) + 1)), true},
+      {"stalled peer", http.Url("/slow/1000/60000"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const auto start = std::chrono::steady_clock::now();
-    bool posted = service->OnPopWindowMsgAsync(c.url, "{}", false);
+    const bool posted = service->OnPopWindowMsgAsync(c.url, "{}", false);
+    EXPECT_EQ(posted, c.queued);
     if (posted) {
       // Nothing arrives, and the load has ended: a good picture queued
       // behind it is delivered.
