@@ -211,56 +211,55 @@ bool DataWapi::DoGetZxgList(const HttpRequestZxgInfo& request) {
   rsp.groupTag = request.groupId;
   rsp.requestTag = request.groupId;
   int flag = 0;
-  std::string reply;
-  if (Exchange(this, request, false, &reply, &rsp.httpStatus)) {
-    JsonDocument doc;
-    ZxgStatus status;
-    if (ParseReply(reply, &doc, &status) && status.present && (status.is_text || status.is_int)) {
-      if (status.is_text)
-        rsp.statusText = status.text;
-      if (IsToken(status)) {
-        TokenExpiredEmit();
-      } else if (status.value == 1) {
-        flag = 1;
-        std::vector<data_wapi_signal::ZxgListItem> kept;
-        int running = 1;
-        try {
-          const JsonValue* data = JsonMember(doc, "data");
-          if (data != nullptr && data->IsArray()) {
-            for (const JsonValue& group : data->GetArray()) {
-              std::vector<data_wapi_signal::ZxgListItem> items;
-              const JsonValue* list = group.IsObject() ? JsonMember(group, "list") : nullptr;
-              if (list != nullptr && list->IsArray()) {
-                for (const JsonValue& entry : list->GetArray()) {
-                  if (!entry.IsObject())
-                    continue;
-                  const std::wstring stock = WText(entry, "stockCode");
-                  const size_t dot = stock.find(L'.');
-                  if (dot == std::wstring::npos)
-                    continue;
-                  const int market = MarketOfSuffix(stock.substr(dot + 1));
-                  const std::wstring code = stock.substr(0, dot);
-                  int group_id = 0;
-                  if (market < 0 || code.empty() || !IntOf(JsonMember(entry, "groupId"), &group_id))
-                    continue;
-                  data_wapi_signal::ZxgListItem item;
-                  item.position = item.position2 = running++;
-                  item.groupId = group_id;
-                  item.code = code;
-                  item.market = market;
-                  item.submitPrice = NumberOf(JsonMember(entry, "submitPrice"));
-                  item.createdDate = WText(entry, "createdDate");
-                  items.push_back(std::move(item));
-                }
+  JsonDocument doc;
+  ZxgStatus status;
+  const ZxgReply read = ExchangeAndRead(this, request, false, &doc, &status, &rsp.httpStatus);
+  if (read == ZxgReply::kToken) {
+    TokenExpiredEmit();  // The record still goes out, with flag 0.
+  } else if (read == ZxgReply::kStatus) {
+    if (status.is_text)
+      rsp.statusText = status.text;
+    // A status of another type reads as 0.
+    if (status.value == 1) {
+      flag = 1;
+      std::vector<data_wapi_signal::ZxgListItem> kept;
+      int running = 1;
+      try {
+        const JsonValue* data = JsonMember(doc, "data");
+        if (data != nullptr && data->IsArray()) {
+          for (const JsonValue& group : data->GetArray()) {
+            std::vector<data_wapi_signal::ZxgListItem> items;
+            const JsonValue* list = group.IsObject() ? JsonMember(group, "list") : nullptr;
+            if (list != nullptr && list->IsArray()) {
+              for (const JsonValue& entry : list->GetArray()) {
+                if (!entry.IsObject())
+                  continue;
+                const std::wstring stock = WText(entry, "stockCode");
+                const size_t dot = stock.find(L'.');
+                if (dot == std::wstring::npos)
+                  continue;
+                const int market = MarketOfSuffix(stock.substr(dot + 1));
+                const std::wstring code = stock.substr(0, dot);
+                int group_id = 0;
+                if (market < 0 || code.empty() || !IntOf(JsonMember(entry, "groupId"), &group_id))
+                  continue;
+                data_wapi_signal::ZxgListItem item;
+                item.position = item.position2 = running++;
+                item.groupId = group_id;
+                item.code = code;
+                item.market = market;
+                item.submitPrice = NumberOf(JsonMember(entry, "submitPrice"));
+                item.createdDate = WText(entry, "createdDate");
+                items.push_back(std::move(item));
               }
-              kept.insert(kept.end(), items.begin(), items.end());
             }
+            kept.insert(kept.end(), items.begin(), items.end());
           }
-          rsp.items = std::move(kept);
-        } catch (const std::exception&) {
-          flag = 0;
-          rsp.items = std::move(kept);
         }
+        rsp.items = std::move(kept);
+      } catch (const std::exception&) {
+        flag = 0;
+        rsp.items = std::move(kept);
       }
     }
   }
