@@ -13,6 +13,7 @@
 #include "base/base64.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "base/miscutil_text.h"
 #include "base/param_builder.h"
 #include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
@@ -117,19 +118,6 @@ bool IntOf(const JsonValue* v, int* out) {
   return false;
 }
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t at = text.find(sep, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos)
-      break;
-    start = at + 1;
-  }
-  return parts;
-}
-
 int MarketOfSuffix(const std::wstring& suffix) {
   if (suffix == L"XSHE")
     return 0;
@@ -142,6 +130,26 @@ int MarketOfSuffix(const std::wstring& suffix) {
 
 bool IsToken(const ZxgStatus& status) {
   return status.is_int && status.value == 200001;
+}
+
+// What an exchange gave: nothing to read (a failed call, a reply that does
+// not parse or has no status), the token-expiry notice, or a status.
+enum class ZxgReply { kNothing, kToken, kStatus };
+
+// The exchange of |request| and the reading of its reply into |doc| and
+// |status|.
+ZxgReply ExchangeAndRead(DataWapi* wapi,
+                         const HttpRequestInfo& request,
+                         bool post,
+                         JsonDocument* doc,
+                         ZxgStatus* status,
+                         int* http_status) {
+  std::string reply;
+  if (!Exchange(wapi, request, post, &reply, http_status))
+    return ZxgReply::kNothing;
+  if (!ParseReply(reply, doc, status) || !status->present)
+    return ZxgReply::kNothing;
+  return IsToken(*status) ? ZxgReply::kToken : ZxgReply::kStatus;
 }
 
 }  // namespace
@@ -203,56 +211,55 @@ bool DataWapi::DoGetZxgList(const HttpRequestZxgInfo& request) {
   rsp.groupTag = request.groupId;
   rsp.requestTag = request.groupId;
   int flag = 0;
-  std::string reply;
-  if (Exchange(this, request, false, &reply, &rsp.httpStatus)) {
-    JsonDocument doc;
-    ZxgStatus status;
-    if (ParseReply(reply, &doc, &status) && status.present && (status.is_text || status.is_int)) {
-      if (status.is_text)
-        rsp.statusText = status.text;
-      if (IsToken(status)) {
-        TokenExpiredEmit();
-      } else if (status.value == 1) {
-        flag = 1;
-        std::vector<data_wapi_signal::ZxgListItem> kept;
-        int running = 1;
-        try {
-          const JsonValue* data = JsonMember(doc, "data");
-          if (data != nullptr && data->IsArray()) {
-            for (const JsonValue& group : data->GetArray()) {
-              std::vector<data_wapi_signal::ZxgListItem> items;
-              const JsonValue* list = group.IsObject() ? JsonMember(group, "list") : nullptr;
-              if (list != nullptr && list->IsArray()) {
-                for (const JsonValue& entry : list->GetArray()) {
-                  if (!entry.IsObject())
-                    continue;
-                  const std::wstring stock = WText(entry, "stockCode");
-                  const size_t dot = stock.find(L'.');
-                  if (dot == std::wstring::npos)
-                    continue;
-                  const int market = MarketOfSuffix(stock.substr(dot + 1));
-                  const std::wstring code = stock.substr(0, dot);
-                  int group_id = 0;
-                  if (market < 0 || code.empty() || !IntOf(JsonMember(entry, "groupId"), &group_id))
-                    continue;
-                  data_wapi_signal::ZxgListItem item;
-                  item.position = item.position2 = running++;
-                  item.groupId = group_id;
-                  item.code = code;
-                  item.market = market;
-                  item.submitPrice = NumberOf(JsonMember(entry, "submitPrice"));
-                  item.createdDate = WText(entry, "createdDate");
-                  items.push_back(std::move(item));
-                }
+  JsonDocument doc;
+  ZxgStatus status;
+  const ZxgReply read = ExchangeAndRead(this, request, false, &doc, &status, &rsp.httpStatus);
+  if (read == ZxgReply::kToken) {
+    TokenExpiredEmit();  // The record still goes out, with flag 0.
+  } else if (read == ZxgReply::kStatus) {
+    if (status.is_text)
+      rsp.statusText = status.text;
+    // A status of another type reads as 0.
+    if (status.value == 1) {
+      flag = 1;
+      std::vector<data_wapi_signal::ZxgListItem> kept;
+      int running = 1;
+      try {
+        const JsonValue* data = JsonMember(doc, "data");
+        if (data != nullptr && data->IsArray()) {
+          for (const JsonValue& group : data->GetArray()) {
+            std::vector<data_wapi_signal::ZxgListItem> items;
+            const JsonValue* list = group.IsObject() ? JsonMember(group, "list") : nullptr;
+            if (list != nullptr && list->IsArray()) {
+              for (const JsonValue& entry : list->GetArray()) {
+                if (!entry.IsObject())
+                  continue;
+                const std::wstring stock = WText(entry, "stockCode");
+                const size_t dot = stock.find(L'.');
+                if (dot == std::wstring::npos)
+                  continue;
+                const int market = MarketOfSuffix(stock.substr(dot + 1));
+                const std::wstring code = stock.substr(0, dot);
+                int group_id = 0;
+                if (market < 0 || code.empty() || !IntOf(JsonMember(entry, "groupId"), &group_id))
+                  continue;
+                data_wapi_signal::ZxgListItem item;
+                item.position = item.position2 = running++;
+                item.groupId = group_id;
+                item.code = code;
+                item.market = market;
+                item.submitPrice = NumberOf(JsonMember(entry, "submitPrice"));
+                item.createdDate = WText(entry, "createdDate");
+                items.push_back(std::move(item));
               }
-              kept.insert(kept.end(), items.begin(), items.end());
             }
+            kept.insert(kept.end(), items.begin(), items.end());
           }
-          rsp.items = std::move(kept);
-        } catch (const std::exception&) {
-          flag = 0;
-          rsp.items = std::move(kept);
         }
+        rsp.items = std::move(kept);
+      } catch (const std::exception&) {
+        flag = 0;
+        rsp.items = std::move(kept);
       }
     }
   }
@@ -268,42 +275,41 @@ bool DataWapi::DoAddZxgToGroup(const HttpRequestZxgInfo& request) {
   rsp.flag1 = request.flag1;
   rsp.flag2 = request.flag2;
   int flag = 0;
-  std::string reply;
-  if (Exchange(this, request, true, &reply, &rsp.httpStatus)) {
-    JsonDocument doc;
-    ZxgStatus status;
-    if (ParseReply(reply, &doc, &status) && status.present) {
-      if (IsToken(status)) {
-        TokenExpiredEmit();
-        return false;
-      }
-      if (status.is_text)
-        rsp.statusText = status.text;
-      if (status.is_text && status.text == L"1") {
-        flag = 1;
-        const JsonValue* data = JsonMember(doc, "data");
-        if (data != nullptr && data->IsObject()) {
-          const std::string ids = data_wapi::JsonText(*data, "stockIdList");
-          const std::string prices = data_wapi::JsonText(*data, "submitPrice");
-          const std::wstring created = WText(*data, "createdDate");
-          const std::vector<std::string> id_list =
-              ids.empty() ? std::vector<std::string>() : Split(ids, ',');
-          const std::vector<std::string> price_list =
-              prices.empty() ? std::vector<std::string>() : Split(prices, ',');
-          for (size_t i = 0; i < id_list.size(); ++i) {
-            data_wapi_signal::ZxgAddedStock stock;
-            stock.stockId =
-                static_cast<int>(data_wapi::WStringToInt64(sysapi::Utf8ToWide(id_list[i])));
-            stock.createdDate = created;
-            if (i < price_list.size()) {
-              try {
-                stock.submitPrice = std::stod(price_list[i]);
-              } catch (const std::exception&) {
-                stock.submitPrice = 0.0;
-              }
+  JsonDocument doc;
+  ZxgStatus status;
+  const ZxgReply read = ExchangeAndRead(this, request, true, &doc, &status, &rsp.httpStatus);
+  if (read == ZxgReply::kToken) {
+    TokenExpiredEmit();
+    return false;
+  }
+  if (read == ZxgReply::kStatus) {
+    if (status.is_text)
+      rsp.statusText = status.text;
+    if (status.is_text && status.text == L"1") {
+      flag = 1;
+      const JsonValue* data = JsonMember(doc, "data");
+      if (data != nullptr && data->IsObject()) {
+        const std::string ids = data_wapi::JsonText(*data, "stockIdList");
+        const std::string prices = data_wapi::JsonText(*data, "submitPrice");
+        const std::wstring created = WText(*data, "createdDate");
+        // Empty pieces stay, so each price keeps the place of its id.
+        const std::vector<std::string> id_list =
+            ids.empty() ? std::vector<std::string>() : miscutil::SplitString(ids, ",", false);
+        const std::vector<std::string> price_list =
+            prices.empty() ? std::vector<std::string>() : miscutil::SplitString(prices, ",", false);
+        for (size_t i = 0; i < id_list.size(); ++i) {
+          data_wapi_signal::ZxgAddedStock stock;
+          stock.stockId =
+              static_cast<int>(data_wapi::WStringToInt64(sysapi::Utf8ToWide(id_list[i])));
+          stock.createdDate = created;
+          if (i < price_list.size()) {
+            try {
+              stock.submitPrice = std::stod(price_list[i]);
+            } catch (const std::exception&) {
+              stock.submitPrice = 0.0;
             }
-            rsp.added[stock.stockId] = stock;
           }
+          rsp.added[stock.stockId] = stock;
         }
       }
     }
@@ -318,22 +324,20 @@ bool DataWapi::DoDeleteZxg(const HttpRequestZxgInfo& request) {
   rsp.requestTag = request.groupId;
   rsp.requestUrl = request.url;
   int flag = 0;
-  std::string reply;
-  if (Exchange(this, request, false, &reply, &rsp.httpStatus)) {
-    JsonDocument doc;
-    ZxgStatus status;
-    if (ParseReply(reply, &doc, &status) && status.present) {
-      if (IsToken(status)) {
-        TokenExpiredEmit();
-        return false;
-      }
-      if (status.is_text) {
-        rsp.statusText = status.text;
-        flag = 1;  // The caller judges the text.
-      } else if (status.is_int && status.value == 1) {
-        flag = 1;
-        rsp.statusText = L"1";
-      }
+  JsonDocument doc;
+  ZxgStatus status;
+  const ZxgReply read = ExchangeAndRead(this, request, false, &doc, &status, &rsp.httpStatus);
+  if (read == ZxgReply::kToken) {
+    TokenExpiredEmit();
+    return false;
+  }
+  if (read == ZxgReply::kStatus) {
+    if (status.is_text) {
+      rsp.statusText = status.text;
+      flag = 1;  // The caller judges the text.
+    } else if (status.is_int && status.value == 1) {
+      flag = 1;
+      rsp.statusText = L"1";
     }
   }
   DeleteZxgEmit(flag, rsp);
@@ -350,44 +354,42 @@ bool DataWapi::DoGetZxgGroup(const HttpRequestInfo& request) {
   data_wapi_signal::GetZxgGroupRsp rsp;
   rsp.request = request;
   int flag = 0;
-  std::string reply;
+  JsonDocument doc;
+  ZxgStatus status;
   int http_status = 0;
-  if (Exchange(this, request, false, &reply, &http_status)) {
-    JsonDocument doc;
-    ZxgStatus status;
-    if (ParseReply(reply, &doc, &status) && status.present) {
-      if (IsToken(status)) {
-        TokenExpiredEmit();
-        return false;
-      }
-      if (status.is_text)
-        rsp.statusText = status.text;
-      const JsonValue* data = JsonMember(doc, "data");
-      if (status.value == 1 && data != nullptr && data->IsArray()) {
-        try {
-          for (const JsonValue& g : data->GetArray()) {
-            if (!g.IsObject())
-              continue;
-            data_wapi_signal::ZxgGroupItem item;
-            item.groupName = sysapi::WideToGbk(WText(g, "groupName"));
-            const JsonValue* id = JsonMember(g, "id");
-            if (id != nullptr && id->IsInt64())
-              item.id = std::to_string(id->GetInt64());
-            else if (id != nullptr && id->IsString())
-              item.id = std::string(id->GetString(), id->GetStringLength());
-            if (item.id.empty())
-              continue;  // A group without an id cannot be matched.
-            IntOf(JsonMember(g, "sortNum"), &item.sortNum);
-            IntOf(JsonMember(g, "defaultGroup"), &item.defaultGroup);
-            rsp.groups.push_back(std::move(item));
-          }
-          std::stable_sort(rsp.groups.begin(), rsp.groups.end(),
-                           [](const auto& a, const auto& b) { return a.sortNum < b.sortNum; });
-          flag = 1;
-        } catch (const std::exception&) {
-          flag = 0;
-          rsp.groups.clear();
+  const ZxgReply read = ExchangeAndRead(this, request, false, &doc, &status, &http_status);
+  if (read == ZxgReply::kToken) {
+    TokenExpiredEmit();
+    return false;
+  }
+  if (read == ZxgReply::kStatus) {
+    if (status.is_text)
+      rsp.statusText = status.text;
+    const JsonValue* data = JsonMember(doc, "data");
+    if (status.value == 1 && data != nullptr && data->IsArray()) {
+      try {
+        for (const JsonValue& g : data->GetArray()) {
+          if (!g.IsObject())
+            continue;
+          data_wapi_signal::ZxgGroupItem item;
+          item.groupName = sysapi::WideToGbk(WText(g, "groupName"));
+          const JsonValue* id = JsonMember(g, "id");
+          if (id != nullptr && id->IsInt64())
+            item.id = std::to_string(id->GetInt64());
+          else if (id != nullptr && id->IsString())
+            item.id = std::string(id->GetString(), id->GetStringLength());
+          if (item.id.empty())
+            continue;  // A group without an id cannot be matched.
+          IntOf(JsonMember(g, "sortNum"), &item.sortNum);
+          IntOf(JsonMember(g, "defaultGroup"), &item.defaultGroup);
+          rsp.groups.push_back(std::move(item));
         }
+        std::stable_sort(rsp.groups.begin(), rsp.groups.end(),
+                         [](const auto& a, const auto& b) { return a.sortNum < b.sortNum; });
+        flag = 1;
+      } catch (const std::exception&) {
+        flag = 0;
+        rsp.groups.clear();
       }
     }
   }
@@ -399,26 +401,24 @@ bool DataWapi::DoEditZxgGroup(const HttpRequestZxgGroupInfo& request) {
   data_wapi_signal::EditZxgGroupRsp rsp;
   rsp.request = request;
   int flag = 0;
-  std::string reply;
+  JsonDocument doc;
+  ZxgStatus status;
   int http_status = 0;
-  if (Exchange(this, request, true, &reply, &http_status)) {
-    JsonDocument doc;
-    ZxgStatus status;
-    if (ParseReply(reply, &doc, &status) && status.present) {
-      if (IsToken(status)) {
-        TokenExpiredEmit();
-        return false;
-      }
-      flag = 1;
-      if (status.is_text) {
-        rsp.statusText = status.text;
-        if (status.text != L"1") {
-          rsp.errorText = sysapi::WideToGbk(status.text);
-        } else {
-          int id = 0;
-          if (IntOf(JsonMember(doc, "data"), &id))
-            rsp.newGroupId = std::to_string(id);
-        }
+  const ZxgReply read = ExchangeAndRead(this, request, true, &doc, &status, &http_status);
+  if (read == ZxgReply::kToken) {
+    TokenExpiredEmit();
+    return false;
+  }
+  if (read == ZxgReply::kStatus) {
+    flag = 1;
+    if (status.is_text) {
+      rsp.statusText = status.text;
+      if (status.text != L"1") {
+        rsp.errorText = sysapi::WideToGbk(status.text);
+      } else {
+        int id = 0;
+        if (IntOf(JsonMember(doc, "data"), &id))
+          rsp.newGroupId = std::to_string(id);
       }
     }
   }
@@ -437,15 +437,13 @@ void ReadGroupStatus(DataWapi* wapi,
                      int* flag,
                      bool* token,
                      Accept accepted) {
-  std::string reply;
-  int http_status = 0;
-  if (!Exchange(wapi, request, true, &reply, &http_status))
-    return;
   JsonDocument doc;
   ZxgStatus status;
-  if (!ParseReply(reply, &doc, &status) || !status.present)
+  int http_status = 0;
+  const ZxgReply read = ExchangeAndRead(wapi, request, true, &doc, &status, &http_status);
+  if (read == ZxgReply::kNothing)
     return;
-  if (IsToken(status)) {
+  if (read == ZxgReply::kToken) {
     *token = true;
     return;
   }

@@ -8,7 +8,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <set>
 #include <unordered_set>
 
 #include "app/store/cptdb_engine.h"
@@ -332,22 +331,8 @@ void ZxgMgrCenter::LoadAllGroups() {
   db.close();
   for (int id = 0; id <= kMaxUserGroups; ++id) {
     std::vector<ZxgStockRecord>& rows = by_group[id];
-    std::vector<std::pair<std::string, size_t>> keys;
-    keys.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-      std::string bytes;
-      const std::string text = ZxgWideToUtf8(rows[i].position);
-      miscutil::Base64Decode(text.data(), text.size(), &bytes);
-      keys.emplace_back(std::move(bytes), i);
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-      return std::string_view(a.first).compare(b.first) < 0;
-    });
-    std::vector<ZxgStockRecord> sorted;
-    sorted.reserve(rows.size());
-    for (const auto& k : keys)
-      sorted.push_back(std::move(rows[k.second]));
-    ZxgGroupStore::GetGroup(id).SetRows(std::move(sorted));
+    SortZxgRowsByPosition(&rows);
+    ZxgGroupStore::GetGroup(id).SetRows(std::move(rows));
   }
   RebuildUnion();
 }
@@ -356,10 +341,7 @@ void ZxgMgrCenter::RebuildUnion() {
   // Group -1: every stock of the live groups once, the lowest sort number
   // first.
   std::vector<const ZxgStockRecord*> all;
-  std::set<int> ids;
-  for (int id = 0; id <= kMaxUserGroups; ++id)
-    ids.insert(id);
-  for (int id : ids) {
+  for (int id = 0; id <= kMaxUserGroups; ++id) {
     for (const ZxgStockRecord& r : ZxgGroupStore::GetGroup(id).rows())
       all.push_back(&r);
   }

@@ -268,6 +268,8 @@ class ZxgMgrCenter : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void SendNext();
   void FinishMutation(int64_t id);
   void ScheduleTimeoutCheck();
+  // The busy prompt for status 400009; false for another status.
+  bool PromptBusy(const std::wstring& status);
   // The prompts of the limits (400003 with the group's name, 400004); false
   // for another status.
   bool PromptLimit(const std::wstring& status, int group);

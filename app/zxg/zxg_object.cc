@@ -41,21 +41,6 @@ std::string SortKey(const std::wstring& position) {
   return bytes;
 }
 
-void SortByPosition(std::vector<ZxgStockRecord>* rows) {
-  std::vector<std::pair<std::string, size_t>> keys;
-  keys.reserve(rows->size());
-  for (size_t i = 0; i < rows->size(); ++i)
-    keys.emplace_back(SortKey((*rows)[i].position), i);
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-    return std::string_view(a.first).compare(b.first) < 0;
-  });
-  std::vector<ZxgStockRecord> sorted;
-  sorted.reserve(rows->size());
-  for (const auto& k : keys)
-    sorted.push_back(std::move((*rows)[k.second]));
-  *rows = std::move(sorted);
-}
-
 std::string RowKey(const std::wstring& stock, int group) {
   return U8(stock) + '\x01' + GroupText(group);
 }
@@ -143,6 +128,21 @@ ZxgStockRecord ReadRow(const SQLite3Query& q, const int* col) {
 }
 
 }  // namespace
+
+void SortZxgRowsByPosition(std::vector<ZxgStockRecord>* rows) {
+  std::vector<std::pair<std::string, size_t>> keys;
+  keys.reserve(rows->size());
+  for (size_t i = 0; i < rows->size(); ++i)
+    keys.emplace_back(SortKey((*rows)[i].position), i);
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+    return std::string_view(a.first).compare(b.first) < 0;
+  });
+  std::vector<ZxgStockRecord> sorted;
+  sorted.reserve(rows->size());
+  for (const auto& k : keys)
+    sorted.push_back(std::move((*rows)[k.second]));
+  *rows = std::move(sorted);
+}
 
 void SetZxgListedLookup(ZxgListedLookup lookup) {
   Lookup() = std::move(lookup);
@@ -280,7 +280,7 @@ void CZxgObject::Load(const std::wstring& path) {
   }
   db.close();
   if (plate_id_ != -1)
-    SortByPosition(&rows);
+    SortZxgRowsByPosition(&rows);
   Adopt(std::move(rows));
   fw::log::LogInfo(L"分组[%d]加载自选股成功！！", plate_id_);
 }

@@ -47,6 +47,10 @@ struct ZxgStockRecord {
   int sortnum = 0;
 };
 
+// Orders |rows| by their decoded position keys (bytes, a prefix first);
+// rows with equal keys keep their order.
+void SortZxgRowsByPosition(std::vector<ZxgStockRecord>* rows);
+
 // Whether the market store lists a security (the rows of unlisted
 // securities stay but are not counted or shown). Set by the program; the
 // default asks CPTDBEngine.

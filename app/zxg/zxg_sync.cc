@@ -118,8 +118,13 @@ void ZxgMgrCenter::SendNext() {
     return;
   Mutation m = std::move(lane_.front());
   lane_.pop_front();
-  miscutil::ParamBuilder params;
-  SetCommonParams(&params);
+  // The mutation with its id is in flight from now until its answer, a
+  // failure or the time-out.
+  auto launch = [this](const Mutation& sent) {
+    in_flight_ = sent;
+    in_flight_.sent = Now();
+    ScheduleTimeoutCheck();
+  };
   switch (m.kind) {
     case MutationKind::kAdd: {
       HttpRequestZxgInfo request;
@@ -128,13 +133,13 @@ void ZxgMgrCenter::SendNext() {
       request.groupId = m.group;
       m.id = last_add_id_ = request.requestId;
       pending_adds_[m.id] = m.stocks;
-      in_flight_ = m;
-      in_flight_.sent = Now();
-      ScheduleTimeoutCheck();
+      launch(m);
       transport().AddZxgToGroup(request);
       break;
     }
     case MutationKind::kDelete: {
+      miscutil::ParamBuilder params;
+      SetCommonParams(&params);
       const std::wstring stocks = Enc(m.body);
       params.SetParam(L"STOCKCODE", stocks.c_str());
       HttpRequestZxgInfo request;
@@ -142,9 +147,7 @@ void ZxgMgrCenter::SendNext() {
           transport().NewRequest(L"IDR_URL_DELETE_ZXG", &params, L"");
       m.id = pending_delete_id_ = request.requestId;
       pending_deletes_[m.id] = m.stocks;
-      in_flight_ = m;
-      in_flight_.sent = Now();
-      ScheduleTimeoutCheck();
+      launch(m);
       transport().DeleteZxg(request);
       break;
     }
@@ -154,9 +157,7 @@ void ZxgMgrCenter::SendNext() {
           transport().NewRequest(L"IDR_URL_DELETE_ZXG_FROM_GROUP", nullptr, m.body);
       request.tag = m.group;
       m.id = pending_delete_from_group_id_ = request.requestId;
-      in_flight_ = m;
-      in_flight_.sent = Now();
-      ScheduleTimeoutCheck();
+      launch(m);
       transport().DeleteZxgFromGroup(request);
       break;
     }
@@ -170,9 +171,7 @@ void ZxgMgrCenter::SendNext() {
     case MutationKind::kMove: {
       m.id = transport().MoveZxgStockBetweenGroups(m.body, m.del_id, m.add_id);
       pending_moves_[m.id] = PendingMove{m.stocks, m.source, m.group};
-      in_flight_ = m;
-      in_flight_.sent = Now();
-      ScheduleTimeoutCheck();
+      launch(m);
       break;
     }
   }
@@ -181,8 +180,6 @@ void ZxgMgrCenter::SendNext() {
 void ZxgMgrCenter::FinishMutation(int64_t id) {
   if (id == 0 || in_flight_.id != id)
     return;
-  const bool failed_local_first = false;
-  (void)failed_local_first;
   in_flight_ = Mutation();
   if (redownload_wanted_ && lane_.empty()) {
     redownload_wanted_ = false;
@@ -201,10 +198,10 @@ void ZxgMgrCenter::CheckTimeouts() {
   pending_moves_.erase(id);
   if (pending_delete_from_group_id_ == id)
     pending_delete_from_group_id_ = 0;
-  if (in_flight_.local_first)
+  // The server may still have applied it: the next download shows (a
+  // local-first change is downloaded again in any case).
+  if (in_flight_.local_first || !guest_)
     redownload_wanted_ = true;
-  // The server may still have applied it: the next download shows.
-  redownload_wanted_ = redownload_wanted_ || !guest_;
   FinishMutation(id);
 }
 
@@ -337,6 +334,13 @@ void ZxgMgrCenter::OnRegCodes() {
   GetAllZxgListFromServer();
 }
 
+bool ZxgMgrCenter::PromptBusy(const std::wstring& status) {
+  if (status != L"400009")
+    return false;
+  Confirm(L"提示", L"系统繁忙,请稍后重试", false);
+  return true;
+}
+
 bool ZxgMgrCenter::PromptLimit(const std::wstring& status, int group) {
   if (status == L"400003") {
     std::wstring tip = transport().Text(L"IDR_TIP_ZXG_NUM_MAX_WITH_GROUP");
@@ -361,11 +365,9 @@ void ZxgMgrCenter::OnGetZxgGroupRsp(int success, data_wapi_signal::GetZxgGroupRs
     return;
   pending_group_id_ = 0;
   if (!success) {
-    if (rsp.statusText == L"400009") {
-      Confirm(L"提示", L"系统繁忙,请稍后重试", false);
-    } else if (Confirm(L"提示", L"从服务器拉取自选股分组失败，是否重试", true)) {
+    if (!PromptBusy(rsp.statusText) &&
+        Confirm(L"提示", L"从服务器拉取自选股分组失败，是否重试", true))
       GetZxgGroupFromServer();
-    }
     return;
   }
   if (group_epoch_ != change_epoch_ || in_flight_.id != 0 || !lane_.empty()) {
@@ -526,11 +528,8 @@ void ZxgMgrCenter::OnZxgListRsp(int success, data_wapi_signal::ZxgListRsp& rsp) 
     return;
   pending_list_id_ = 0;
   if (!success) {
-    if (rsp.statusText == L"400009") {
-      Confirm(L"提示", L"系统繁忙,请稍后重试", false);
-    } else if (Confirm(L"提示", L"拉取服务器自选失败，是否重新拉取", true)) {
+    if (!PromptBusy(rsp.statusText) && Confirm(L"提示", L"拉取服务器自选失败，是否重新拉取", true))
       GetAllZxgListFromServer();
-    }
     return;
   }
   if (list_epoch_ != change_epoch_ || in_flight_.id != 0 || !lane_.empty()) {
@@ -603,9 +602,7 @@ void ZxgMgrCenter::OnAddZxgRsp(int success, data_wapi_signal::UpdateZxgRsp& rsp)
     } else {
       redownload_wanted_ = true;  // Accepted by the server, not stored here.
     }
-  } else if (rsp.statusText == L"400009") {
-    Confirm(L"提示", L"系统繁忙,请稍后重试", false);
-  } else {
+  } else if (!PromptBusy(rsp.statusText)) {
     PromptLimit(rsp.statusText, group);
   }
   FinishMutation(id);
@@ -646,9 +643,7 @@ void ZxgMgrCenter::OnDeleteZxgRsp(int success, data_wapi_signal::UpdateZxgRsp& r
     } else {
       redownload_wanted_ = true;
     }
-  } else if (rsp.statusText == L"400009") {
-    Confirm(L"提示", L"系统繁忙,请稍后重试", false);
-  } else {
+  } else if (!PromptBusy(rsp.statusText)) {
     Confirm(L"提示", L"从服务器删除自选失败", false);
   }
   FinishMutation(id);
@@ -660,8 +655,7 @@ void ZxgMgrCenter::OnEditZxgGroupRsp(int success, data_wapi_signal::EditZxgGroup
     return;
   pending_delete_from_group_id_ = 0;
   if (!success) {
-    if (rsp.statusText == L"400009")
-      Confirm(L"提示", L"系统繁忙,请稍后重试", false);
+    PromptBusy(rsp.statusText);
     // The local delete is already done: the server's copy wins again.
     redownload_wanted_ = true;
   }
@@ -697,9 +691,7 @@ void ZxgMgrCenter::OnMoveZxgStockBetweenGroupsRsp(
     } else {
       redownload_wanted_ = true;
     }
-  } else if (rsp.statusText == L"400009") {
-    Confirm(L"提示", L"系统繁忙,请稍后重试", false);
-  } else if (!PromptLimit(rsp.statusText, move.target)) {
+  } else if (!PromptBusy(rsp.statusText) && !PromptLimit(rsp.statusText, move.target)) {
     Confirm(L"提示", L"移动自选股失败", false);
   }
   FinishMutation(id);

@@ -1,5 +1,7 @@
 // The watchlist centre against a fake web API client that releases the
 // answers in the order each script chooses.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "app/zxg/tests/zxg_test_util.h"
@@ -168,10 +170,13 @@ TEST_F(ZxgCenterTest, AddBodyIsByteExactAndCarriesOnlyWhatCanBeSent) {
               add->zxg.body.find(L" & checkCode") - add->zxg.body.find(L"&clientVersion=") - 15) +
           L" & checkCode=5&submitPrice=0.00%2C12.30",
       add->zxg.body);
-  // The answer adds what was sent: the market-2 stock was not.
+  // The answer adds what was sent: the market-2 stock was not, and the
+  // default group held 600000 already.
   AckAdd();
-  EXPECT_EQ((std::vector<std::wstring>{L"600000", L"000002", L"000001"}).size(),
-            env_.Codes(0).size() + 1);
+  const std::vector<std::wstring> codes = env_.Codes(0);
+  EXPECT_EQ(2u, codes.size());
+  EXPECT_EQ((std::set<std::wstring>{L"600000", L"000002"}),
+            std::set<std::wstring>(codes.begin(), codes.end()));
   EXPECT_EQ(0, env_.center->IsInZxg(2, L"X1", 0));
 }
 

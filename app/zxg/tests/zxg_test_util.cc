@@ -48,52 +48,38 @@ HttpRequestInfo FakeTransport::NewRequest(const std::wstring& key,
   return r;
 }
 
+SentRequest& FakeTransport::Record(const char* kind) {
+  SentRequest& s = sent.emplace_back();
+  s.kind = kind;
+  return s;
+}
+
 void FakeTransport::GetZxgList(const HttpRequestZxgInfo& r) {
-  SentRequest s;
-  s.kind = "list";
-  s.zxg = r;
-  sent.push_back(s);
+  Record("list").zxg = r;
 }
 void FakeTransport::AddZxgToGroup(const HttpRequestZxgInfo& r) {
-  SentRequest s;
-  s.kind = "add";
-  s.zxg = r;
-  sent.push_back(s);
+  Record("add").zxg = r;
 }
 void FakeTransport::DeleteZxg(const HttpRequestZxgInfo& r) {
-  SentRequest s;
-  s.kind = "delete";
-  s.zxg = r;
-  sent.push_back(s);
+  Record("delete").zxg = r;
 }
 void FakeTransport::DeleteZxgFromGroup(const HttpRequestZxgGroupInfo& r) {
-  SentRequest s;
-  s.kind = "delete_from_group";
-  s.group = r;
-  sent.push_back(s);
+  Record("delete_from_group").group = r;
 }
 void FakeTransport::SortGroupZxg(const HttpRequestInfo& r) {
-  SentRequest s;
-  s.kind = "sort";
-  s.plain = r;
-  sent.push_back(s);
+  Record("sort").plain = r;
 }
 void FakeTransport::GetZxgGroup(const HttpRequestInfo& r) {
-  SentRequest s;
-  s.kind = "groups";
-  s.plain = r;
-  sent.push_back(s);
+  Record("groups").plain = r;
 }
 int64_t FakeTransport::MoveZxgStockBetweenGroups(const std::wstring& stocks,
                                                  const std::wstring& del,
                                                  const std::wstring& add) {
-  SentRequest s;
-  s.kind = "move";
+  SentRequest& s = Record("move");
   s.plain.requestId = ++next_id_;
   s.stocks = stocks;
   s.del_id = del;
   s.add_id = add;
-  sent.push_back(s);
   return s.plain.requestId;
 }
 

@@ -58,6 +58,9 @@ class FakeTransport : public IZxgTransport {
   const SentRequest* Last(const std::string& kind) const;
 
  private:
+  // A new entry of |sent| of |kind|.
+  SentRequest& Record(const char* kind);
+
   int64_t next_id_ = 1000;
 };
 
