@@ -13,7 +13,7 @@ namespace kline {
 
 namespace {
 
-CIntervalStatisticsDlg* g_dialog = nullptr;
+HostPopup<CIntervalStatisticsDlg> g_dialog;
 
 std::wstring Format(const wchar_t* format, double value) {
   wchar_t buf[64];
@@ -28,44 +28,22 @@ bool Zero(double v) {
 }  // namespace
 
 CIntervalStatisticsDlg* CIntervalStatisticsDlg::GetInstance(HWND parent) {
-  if (g_dialog != nullptr && (parent == nullptr || g_dialog->parent_ == parent))
-    return g_dialog;
-  if (parent == nullptr)
-    return nullptr;
-  DestroyInstance();
-  auto* dialog = new CIntervalStatisticsDlg(parent);
-  g_dialog = dialog;
-  dialog->Create(parent, _T("bjc"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kInitialHeight);
-  if (!dialog->HasWindow() && g_dialog == dialog) {
-    g_dialog = nullptr;
-    delete dialog;
-    return nullptr;
-  }
-  return dialog;
+  return g_dialog.ForHost(
+      parent, [parent] { return new CIntervalStatisticsDlg(parent); }, _T("bjc"), kWidth,
+      kInitialHeight);
 }
 
 CIntervalStatisticsDlg* CIntervalStatisticsDlg::Current() {
-  return g_dialog;
+  return g_dialog.current();
 }
 
 void CIntervalStatisticsDlg::DestroyInstance() {
-  CIntervalStatisticsDlg* dialog = g_dialog;
-  if (dialog == nullptr)
-    return;
-  if (dialog->HasWindow())
-    ::DestroyWindow(dialog->GetHWND());  // OnFinalMessage deletes it
-  if (g_dialog == dialog) {
-    g_dialog = nullptr;
-    delete dialog;
-  }
+  g_dialog.Destroy();
 }
 
 void CIntervalStatisticsDlg::OnFinalMessage(HWND hwnd) {
   FrameBase::OnFinalMessage(hwnd);
-  if (g_dialog == this) {
-    g_dialog = nullptr;
-    delete this;
-  }
+  g_dialog.Release(this);
 }
 
 bool CIntervalStatisticsDlg::HasWindow() const {

@@ -10,7 +10,7 @@ namespace fsline {
 
 namespace {
 
-FSIntervalStatisticsDlg* g_dialog = nullptr;
+HostPopup<FSIntervalStatisticsDlg> g_dialog;
 
 std::wstring Format(const wchar_t* format, double value) {
   wchar_t buf[64];
@@ -57,44 +57,21 @@ FsIntervalRecord MakeIntervalRecord(const IntervalStatData& d,
 }
 
 FSIntervalStatisticsDlg* FSIntervalStatisticsDlg::GetInstance(HWND parent) {
-  if (g_dialog != nullptr && (parent == nullptr || g_dialog->parent_ == parent))
-    return g_dialog;
-  if (parent == nullptr)
-    return nullptr;
-  DestroyInstance();
-  auto* dialog = new FSIntervalStatisticsDlg(parent);
-  g_dialog = dialog;
-  dialog->Create(parent, _T("bjc"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
-  if (!dialog->HasWindow() && g_dialog == dialog) {
-    g_dialog = nullptr;
-    delete dialog;
-    return nullptr;
-  }
-  return dialog;
+  return g_dialog.ForHost(
+      parent, [parent] { return new FSIntervalStatisticsDlg(parent); }, _T("bjc"), kWidth, kHeight);
 }
 
 FSIntervalStatisticsDlg* FSIntervalStatisticsDlg::Current() {
-  return g_dialog;
+  return g_dialog.current();
 }
 
 void FSIntervalStatisticsDlg::DestroyInstance() {
-  FSIntervalStatisticsDlg* dialog = g_dialog;
-  if (dialog == nullptr)
-    return;
-  if (dialog->HasWindow())
-    ::DestroyWindow(dialog->GetHWND());  // OnFinalMessage deletes it
-  if (g_dialog == dialog) {
-    g_dialog = nullptr;
-    delete dialog;
-  }
+  g_dialog.Destroy();
 }
 
 void FSIntervalStatisticsDlg::OnFinalMessage(HWND hwnd) {
   FrameBase::OnFinalMessage(hwnd);
-  if (g_dialog == this) {
-    g_dialog = nullptr;
-    delete this;
-  }
+  g_dialog.Release(this);
 }
 
 bool FSIntervalStatisticsDlg::HasWindow() const {
