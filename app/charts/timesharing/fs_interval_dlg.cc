@@ -5,18 +5,13 @@
 
 #include "app/charts/indicators/chart_draw.h"
 #include "base/rise_fall_color.h"
+#include "platform/sysapi/format.h"
 
 namespace fsline {
 
 namespace {
 
 HostPopup<FSIntervalStatisticsDlg> g_dialog;
-
-std::wstring Format(const wchar_t* format, double value) {
-  wchar_t buf[64];
-  std::swprintf(buf, 64, format, value);
-  return buf;
-}
 
 std::wstring TimeText(int32_t day, int minutes) {
   wchar_t buf[32];
@@ -106,19 +101,19 @@ void FSIntervalStatisticsDlg::SetData(const FsIntervalRecord& r) {
   text(2, r.begin_time);
   text(3, r.end_time);
   text(4, std::to_wstring(r.count));
-  text(5, Format(L"%0.2f", r.start_price));
-  text(6, Format(L"%0.2f", r.end_price));
-  text(7, Format(L"%0.2f", r.high));
-  text(8, Format(L"%0.2f", r.low));
-  text(9, Format(L"%0.2f", r.average));
+  text(5, sysapi::FormatW(L"%0.2f", r.start_price));
+  text(6, sysapi::FormatW(L"%0.2f", r.end_price));
+  text(7, sysapi::FormatW(L"%0.2f", r.high));
+  text(8, sysapi::FormatW(L"%0.2f", r.low));
+  text(9, sysapi::FormatW(L"%0.2f", r.average));
   color(10, r.change);
-  text(10, Format(L"%0.2f", r.change));
+  text(10, sysapi::FormatW(L"%0.2f", r.change));
   color(11, r.change_ratio);
   color(9, r.change_ratio);
   // A start price or a low of 0 leaves no ratio to show.
-  text(11, r.has_change_ratio ? Format(L"%0.2f%%", r.change_ratio * 100) : L"---");
+  text(11, r.has_change_ratio ? sysapi::FormatW(L"%0.2f%%", r.change_ratio * 100) : L"---");
   color(12, r.amplitude);
-  text(12, r.has_amplitude ? Format(L"%0.2f%%", r.amplitude * 100) : L"---");
+  text(12, r.has_amplitude ? sysapi::FormatW(L"%0.2f%%", r.amplitude * 100) : L"---");
   text(13, FormatNumberWanYi(static_cast<double>(r.volume)));
   text(14, FormatNumberWanYi(r.amount));
 }
