@@ -14,7 +14,7 @@ CCustomMarketTrendToolTip* g_trend_tip = nullptr;
 constexpr int kTextWidth = 210;
 
 COLORREF Gdi(uint32_t argb) {
-  return RGB((argb >> 16) & 0xff, (argb >> 8) & 0xff, argb & 0xff);
+  return DuiLib::CRenderEngine::ToColorRef(argb);
 }
 
 template <typename T>
@@ -34,16 +34,19 @@ bool CKToolTip::HasWindow() const {
   return m_hWnd != nullptr && ::IsWindow(m_hWnd);
 }
 
-void CKToolTip::CreateFor(HWND owner, LPCTSTR title) {
-  Create(owner, title, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kTextWidth, 1000);
+template <typename T>
+T* CKToolTip::InstanceIn(T*& slot, HWND owner) {
+  if (slot == nullptr) {
+    slot = new T;
+    CKToolTip* tip = slot;
+    tip->Create(owner, tip->GetWindowClassName(), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kTextWidth,
+                1000);
+  }
+  return slot;
 }
 
 CKToolTip* CKToolTip::GetInstance(HWND owner) {
-  if (g_tip == nullptr) {
-    g_tip = new CKToolTip;
-    g_tip->CreateFor(owner, _T("KToolTip"));
-  }
-  return g_tip;
+  return InstanceIn(g_tip, owner);
 }
 
 void CKToolTip::DestroyInstance() {
@@ -54,6 +57,17 @@ HFONT CKToolTip::MakeFont() const {
   return ::CreateFontW(m_nFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
                        m_strFontFace.c_str());
+}
+
+template <typename Measure>
+void CKToolTip::WithFont(Measure measure) {
+  HDC dc = ::GetDC(m_hWnd);
+  HFONT font = MakeFont();
+  HGDIOBJ old = ::SelectObject(dc, font);
+  measure(dc);
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+  ::ReleaseDC(m_hWnd, dc);
 }
 
 LRESULT CKToolTip::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -111,15 +125,11 @@ void CKToolTip::SetText(const DuiLib::CDuiString& text) {
   if (!HasWindow() || m_strText == text.GetData())
     return;
   m_strText = text.GetData();
-  HDC dc = ::GetDC(m_hWnd);
-  HFONT font = MakeFont();
-  HGDIOBJ old = ::SelectObject(dc, font);
   RECT r{0, 0, kTextWidth, 1000};
-  ::DrawTextW(dc, m_strText.c_str(), static_cast<int>(m_strText.size()), &r,
-              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_VCENTER);
-  ::SelectObject(dc, old);
-  ::DeleteObject(font);
-  ::ReleaseDC(m_hWnd, dc);
+  WithFont([&](HDC dc) {
+    ::DrawTextW(dc, m_strText.c_str(), static_cast<int>(m_strText.size()), &r,
+                DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_VCENTER);
+  });
   m_nWidth = kTextWidth + 10;
   m_nHeight = (r.bottom - r.top) + 8;
   Resize();
@@ -140,11 +150,7 @@ void CKToolTip::Show() {
 }
 
 CColorToolTip* CColorToolTip::GetInstance(HWND owner) {
-  if (g_color_tip == nullptr) {
-    g_color_tip = new CColorToolTip;
-    g_color_tip->CreateFor(owner, _T("ColorToolTip"));
-  }
-  return g_color_tip;
+  return InstanceIn(g_color_tip, owner);
 }
 
 void CColorToolTip::DestroyInstance() {
@@ -159,7 +165,7 @@ void CColorToolTip::DrawContent(HDC dc) {
   int x = m_rcClient.left + 5;
   const int y = m_rcClient.top + 4;
   for (const ColorTipItem& item : m_vecItems) {
-    ::SetTextColor(dc, RGB((item.color >> 16) & 0xff, (item.color >> 8) & 0xff, item.color & 0xff));
+    ::SetTextColor(dc, Gdi(static_cast<uint32_t>(item.color)));
     ::TextOutW(dc, x, y, item.text.c_str(), static_cast<int>(item.text.size()));
     SIZE size{};
     ::GetTextExtentPoint32W(dc, item.text.c_str(), static_cast<int>(item.text.size()), &size);
@@ -174,14 +180,10 @@ void CColorToolTip::SetItems(const std::vector<ColorTipItem>& items) {
   std::wstring joined;
   for (const ColorTipItem& item : items)
     joined += item.text;
-  HDC dc = ::GetDC(m_hWnd);
-  HFONT font = MakeFont();
-  HGDIOBJ old = ::SelectObject(dc, font);
   SIZE size{};
-  ::GetTextExtentPoint32W(dc, joined.c_str(), static_cast<int>(joined.size()), &size);
-  ::SelectObject(dc, old);
-  ::DeleteObject(font);
-  ::ReleaseDC(m_hWnd, dc);
+  WithFont([&](HDC dc) {
+    ::GetTextExtentPoint32W(dc, joined.c_str(), static_cast<int>(joined.size()), &size);
+  });
   m_nWidth = size.cx + 5 * static_cast<int>(items.size()) + 5;
   m_nHeight = size.cy + 8;
   Resize();

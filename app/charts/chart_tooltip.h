@@ -41,9 +41,14 @@ class CKToolTip : public DuiLib::WindowImplBase {
   DuiLib::CDuiString GetSkinFile() override { return _T("fxtinfo\\ktooltip.xml"); }
   LPCTSTR GetWindowClassName() const override { return _T("KToolTip"); }
   bool HasWindow() const;
-  // Creates the window of a first instance.
-  void CreateFor(HWND owner, LPCTSTR title);
+  // The tip in |slot|: made on first use, with a window owned by |owner|
+  // and titled with its class name.
+  template <typename T>
+  static T* InstanceIn(T*& slot, HWND owner);
   HFONT MakeFont() const;
+  // Runs |measure| on a window DC with the tip's font selected.
+  template <typename Measure>
+  void WithFont(Measure measure);
 
   std::wstring m_strFontFace = L"微软雅黑";
   int32_t m_nFontHeight = -13;
@@ -78,6 +83,7 @@ class CColorToolTip : public CKToolTip {
   ~CColorToolTip() override = default;
 
  private:
+  friend class CKToolTip;  // InstanceIn makes it
   CColorToolTip() = default;
   std::vector<ColorTipItem> m_vecItems;
 };

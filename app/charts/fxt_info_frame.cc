@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "app/charts/host_popup.h"
 #include "platform/winc/cursor.h"
 
 namespace {
 
-FxtInfoFrame* g_box = nullptr;
+HostPopup<FxtInfoFrame> g_box;
 
 // The date row's label: a first row with it becomes the header.
 std::wstring DateLabel() {
@@ -23,44 +24,21 @@ int Scaled(int px, int percent) {
 }  // namespace
 
 FxtInfoFrame* FxtInfoFrame::GetInstance(HWND parent) {
-  if (g_box != nullptr && (parent == nullptr || g_box->parent_ == parent))
-    return g_box;
-  if (parent == nullptr)
-    return nullptr;
-  DestroyInstance();
-  auto* box = new FxtInfoFrame(parent);
-  g_box = box;
-  box->Create(parent, _T("bjc"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 120, 17);
-  if (!box->HasWindow() && g_box == box) {  // no window: nothing to keep
-    g_box = nullptr;
-    delete box;
-    return nullptr;
-  }
-  return box;
+  return g_box.ForHost(
+      parent, [parent] { return new FxtInfoFrame(parent); }, _T("bjc"), 120, 17);
 }
 
 FxtInfoFrame* FxtInfoFrame::Current() {
-  return g_box;
+  return g_box.current();
 }
 
 void FxtInfoFrame::DestroyInstance() {
-  FxtInfoFrame* box = g_box;
-  if (box == nullptr)
-    return;
-  if (box->HasWindow())
-    ::DestroyWindow(box->GetHWND());  // OnFinalMessage deletes the box
-  if (g_box == box) {
-    g_box = nullptr;
-    delete box;
-  }
+  g_box.Destroy();
 }
 
 void FxtInfoFrame::OnFinalMessage(HWND hwnd) {
   FrameBase::OnFinalMessage(hwnd);
-  if (g_box == this) {
-    g_box = nullptr;
-    delete this;
-  }
+  g_box.Release(this);
 }
 
 bool FxtInfoFrame::HasWindow() const {

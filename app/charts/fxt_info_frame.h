@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/charts/host_popup.h"
 #include "app/duilib_base/frame_base.h"
 
 // A row of the box: label, value and the value's colour (ARGB, 0 = the
@@ -69,6 +70,7 @@ class FxtInfoFrame : public duilib_base::FrameBase {
   void OnFinalMessage(HWND hwnd) override;
 
  private:
+  friend class HostPopup<FxtInfoFrame>;
   explicit FxtInfoFrame(HWND parent) : parent_(parent) {}
   ~FxtInfoFrame() override = default;
   bool HasWindow() const;

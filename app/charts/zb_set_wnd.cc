@@ -1,5 +1,6 @@
 #include "app/charts/zb_set_wnd.h"
 
+#include "app/charts/host_popup.h"
 #include "base/miscutil_text.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/winc/constants.h"
@@ -7,39 +8,23 @@
 
 namespace {
 
-KLine_ZBSet* g_zbset = nullptr;
+HostPopup<KLine_ZBSet> g_zbset;
 
 }  // namespace
 
 KLine_ZBSet* KLine_ZBSet::GetInstance(HWND parent) {
   if (parent == nullptr)
-    return g_zbset;
-  DestroyInstance();
-  auto* w = new KLine_ZBSet;
-  g_zbset = w;
-  w->Create(parent, _T("指标介绍"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
-  if (!w->HasWindow() && g_zbset == w) {
-    g_zbset = nullptr;
-    delete w;
-    return nullptr;
-  }
-  return w;
+    return g_zbset.current();
+  return g_zbset.Replace(
+      parent, [] { return new KLine_ZBSet; }, _T("指标介绍"), kWidth, kHeight);
 }
 
 KLine_ZBSet* KLine_ZBSet::Current() {
-  return g_zbset;
+  return g_zbset.current();
 }
 
 void KLine_ZBSet::DestroyInstance() {
-  KLine_ZBSet* w = g_zbset;
-  if (w == nullptr)
-    return;
-  if (w->HasWindow())
-    ::DestroyWindow(w->GetHWND());  // OnFinalMessage deletes it
-  if (g_zbset == w) {
-    g_zbset = nullptr;
-    delete w;
-  }
+  g_zbset.Destroy();
 }
 
 bool KLine_ZBSet::HasWindow() const {
@@ -48,10 +33,7 @@ bool KLine_ZBSet::HasWindow() const {
 
 void KLine_ZBSet::OnFinalMessage(HWND hwnd) {
   FrameBase::OnFinalMessage(hwnd);
-  if (g_zbset == this) {
-    g_zbset = nullptr;
-    delete this;
-  }
+  g_zbset.Release(this);
 }
 
 void KLine_ZBSet::ShowText(const std::wstring& title, const std::wstring& content) {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/charts/host_popup.h"
 #include "app/duilib_base/frame_base.h"
 
 class KLine_ZBSet : public duilib_base::FrameBase {
@@ -35,6 +36,7 @@ class KLine_ZBSet : public duilib_base::FrameBase {
   void OnFinalMessage(HWND hwnd) override;
 
  private:
+  friend class HostPopup<KLine_ZBSet>;
   KLine_ZBSet() = default;
   ~KLine_ZBSet() override = default;
   bool HasWindow() const;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/charts/kline/kline_calc.h"
+#include "base/byte_order.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 
@@ -9,27 +11,17 @@ namespace kline {
 namespace {
 
 uint32_t U32(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;  // little-endian hosts only, as the files are
+  return byte_order::ReadLe<uint32_t>(p);
 }
 int32_t I32(const char* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-int64_t I64(const char* p) {
-  int64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
+  return byte_order::ReadLe<int32_t>(p);
 }
 
+// A calendar day from 1990 to 2999, in |year| unless that is 0.
 bool IsCalendarDate(uint32_t date, int year) {
-  const uint32_t y = date / 10000, m = date / 100 % 100, d = date % 100;
-  static constexpr uint32_t kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1990 || y > 2999 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1])
-    return false;
-  if (m == 2 && d == 29 && !(y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)))
+  const uint32_t y = date / 10000;
+  int64_t days = 0;
+  if (y < 1990 || y > 2999 || !DaysFromDate(date, &days))
     return false;
   return year == 0 || static_cast<int>(y) == year;
 }
@@ -47,7 +39,7 @@ void ReadHeader(const char* p, ChipRecord* rec) {
 }
 
 void ReadLevel(const char* p, ChipRecord* rec) {
-  rec->AppendLevel(U32(p) / 10000.0, static_cast<double>(I64(p + 4)));
+  rec->AppendLevel(U32(p) / 10000.0, static_cast<double>(byte_order::ReadLe<int64_t>(p, 4)));
 }
 
 }  // namespace

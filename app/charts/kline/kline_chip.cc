@@ -4,7 +4,6 @@
 // and the chart's periodic timers.
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_services.h"
@@ -16,7 +15,6 @@
 #include "platform/duikit/control_ui.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/resource_manager.h"
-#include "platform/sysapi/paths.h"
 
 namespace kline {
 namespace {
@@ -24,18 +22,6 @@ namespace {
 constexpr wchar_t kChipUrlBase[] = L"/tdata/cost_dist/";
 constexpr UINT kChipTimer = 1;
 constexpr UINT kChipTimerMs = 60000;
-
-bool FileExists(const std::wstring& path) {
-  std::FILE* f = std::fopen(sysapi::NativePath(path).c_str(), "rb");
-  if (f == nullptr)
-    return false;
-  std::fclose(f);
-  return true;
-}
-
-void RemoveFile(const std::wstring& path) {
-  std::remove(sysapi::NativePath(path).c_str());
-}
 
 }  // namespace
 
@@ -81,13 +67,13 @@ void CKLineChartPanelUI::LoadChipFiles() {
   GetChipFileName(&folder, &name);
   for (int year = p < today_year ? p - 1 : today_year; year >= d / 10000; --year) {
     const std::wstring local = folder + std::to_wstring(year) + L"_" + name;
-    if (year == today_year || !FileExists(local)) {
+    if (year == today_year || !data_center::FileExists(local)) {
       DownloadChipFile(year);
       continue;
     }
     if (m_chipData.LoadFile(local, year) != ChipFileError::kNone) {
       // A broken year is removed and fetched again.
-      RemoveFile(local);
+      data_center::RemoveFile(local);
       DownloadChipFile(year);
     }
   }
@@ -124,8 +110,8 @@ void CKLineChartPanelUI::OnFileCDNFirstRsp(
   const std::wstring& gz = rsp.request.localPath;
   const std::wstring unpacked = gz.size() > 3 ? gz.substr(0, gz.size() - 3) : gz;
   const auto cleanup = [&] {
-    RemoveFile(gz);
-    RemoveFile(unpacked);
+    data_center::RemoveFile(gz);
+    data_center::RemoveFile(unpacked);
   };
   if (ok != 1 || rsp.request.relativePath.rfind(m_strChipUrlBase, 0) != 0) {
     cleanup();

@@ -8,18 +8,13 @@
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/kline/kline_chart.h"
 #include "base/rise_fall_color.h"
+#include "platform/sysapi/format.h"
 
 namespace kline {
 
 namespace {
 
-CIntervalStatisticsDlg* g_dialog = nullptr;
-
-std::wstring Format(const wchar_t* format, double value) {
-  wchar_t buf[64];
-  std::swprintf(buf, 64, format, value);
-  return buf;
-}
+HostPopup<CIntervalStatisticsDlg> g_dialog;
 
 bool Zero(double v) {
   return std::fabs(v) <= 1e-6;
@@ -28,44 +23,22 @@ bool Zero(double v) {
 }  // namespace
 
 CIntervalStatisticsDlg* CIntervalStatisticsDlg::GetInstance(HWND parent) {
-  if (g_dialog != nullptr && (parent == nullptr || g_dialog->parent_ == parent))
-    return g_dialog;
-  if (parent == nullptr)
-    return nullptr;
-  DestroyInstance();
-  auto* dialog = new CIntervalStatisticsDlg(parent);
-  g_dialog = dialog;
-  dialog->Create(parent, _T("bjc"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kInitialHeight);
-  if (!dialog->HasWindow() && g_dialog == dialog) {
-    g_dialog = nullptr;
-    delete dialog;
-    return nullptr;
-  }
-  return dialog;
+  return g_dialog.ForHost(
+      parent, [parent] { return new CIntervalStatisticsDlg(parent); }, _T("bjc"), kWidth,
+      kInitialHeight);
 }
 
 CIntervalStatisticsDlg* CIntervalStatisticsDlg::Current() {
-  return g_dialog;
+  return g_dialog.current();
 }
 
 void CIntervalStatisticsDlg::DestroyInstance() {
-  CIntervalStatisticsDlg* dialog = g_dialog;
-  if (dialog == nullptr)
-    return;
-  if (dialog->HasWindow())
-    ::DestroyWindow(dialog->GetHWND());  // OnFinalMessage deletes it
-  if (g_dialog == dialog) {
-    g_dialog = nullptr;
-    delete dialog;
-  }
+  g_dialog.Destroy();
 }
 
 void CIntervalStatisticsDlg::OnFinalMessage(HWND hwnd) {
   FrameBase::OnFinalMessage(hwnd);
-  if (g_dialog == this) {
-    g_dialog = nullptr;
-    delete this;
-  }
+  g_dialog.Release(this);
 }
 
 bool CIntervalStatisticsDlg::HasWindow() const {
@@ -102,26 +75,26 @@ void CIntervalStatisticsDlg::SetData(const KLineIntervalRecord& r) {
     c[2]->SetText(r.begin_time.c_str());
     c[3]->SetText(r.end_time.c_str());
     c[4]->SetText(std::to_wstring(r.count).c_str());
-    c[5]->SetText(Format(L"%0.2f", r.start_price).c_str());
-    c[6]->SetText(Format(L"%0.2f", r.end_price).c_str());
-    c[7]->SetText(Format(L"%0.2f", r.high).c_str());
-    c[8]->SetText(Format(L"%0.2f", r.low).c_str());
-    c[9]->SetText(Format(L"%0.2f", r.average).c_str());
+    c[5]->SetText(sysapi::FormatW(L"%0.2f", r.start_price).c_str());
+    c[6]->SetText(sysapi::FormatW(L"%0.2f", r.end_price).c_str());
+    c[7]->SetText(sysapi::FormatW(L"%0.2f", r.high).c_str());
+    c[8]->SetText(sysapi::FormatW(L"%0.2f", r.low).c_str());
+    c[9]->SetText(sysapi::FormatW(L"%0.2f", r.average).c_str());
     color(c[10], r.change);
-    c[10]->SetText(Format(L"%0.2f", r.change).c_str());
+    c[10]->SetText(sysapi::FormatW(L"%0.2f", r.change).c_str());
     // A start price within 1e-6 of 0 (or a price below 0) leaves no ratio.
     if (!r.has_ratios || r.start_price < 0 || r.end_price < 0) {
       c[11]->SetText(L"---");
     } else {
       color(c[11], r.change_ratio);
       color(c[9], r.change_ratio);
-      c[11]->SetText(Format(L"%0.2f%%", r.change_ratio * 100).c_str());
+      c[11]->SetText(sysapi::FormatW(L"%0.2f%%", r.change_ratio * 100).c_str());
     }
     if (!r.has_ratios || r.start_price < 0) {
       c[12]->SetText(L"---");
     } else {
       color(c[12], r.amplitude);
-      c[12]->SetText(Format(L"%0.2f%%", r.amplitude * 100).c_str());
+      c[12]->SetText(sysapi::FormatW(L"%0.2f%%", r.amplitude * 100).c_str());
     }
     c[13]->SetText(FormatNumberWanYi(static_cast<double>(r.volume)).c_str());
     c[14]->SetText(FormatNumberWanYi(r.amount).c_str());
@@ -168,8 +141,8 @@ void CIntervalStatisticsDlg::SetData(const KLineIntervalRecord& r) {
       f[7]->SetVisible(!Zero(r.outflow));
       f[6]->SetFixedHeight(r.inflow >= r.outflow ? kBarHeight : small_h);
       f[7]->SetFixedHeight(r.outflow > r.inflow ? kBarHeight : small_h);
-      f[1]->SetText(Format(L"%0.2f%%", r.inflow_ratio * 100).c_str());
-      f[2]->SetText(Format(L"%0.2f%%", r.outflow_ratio * 100).c_str());
+      f[1]->SetText(sysapi::FormatW(L"%0.2f%%", r.inflow_ratio * 100).c_str());
+      f[2]->SetText(sysapi::FormatW(L"%0.2f%%", r.outflow_ratio * 100).c_str());
       f[3]->SetText(FormatNumberWanYi(r.inflow).c_str());
       f[4]->SetText(FormatNumberWanYi(r.outflow).c_str());
     }
@@ -218,7 +191,7 @@ void CIntervalStatisticsDlg::SetData(const KLineIntervalRecord& r) {
         d->SetVisible(true);
         z->SetVisible(true);
         d->SetText((name + L":").c_str());
-        z->SetText(change == 0 ? L"--" : Format(L"%0.2f%%", change * 100.0).c_str());
+        z->SetText(change == 0 ? L"--" : sysapi::FormatW(L"%0.2f%%", change * 100.0).c_str());
         z->SetAttribute(L"textcolor", GetRiseFallColor(change, 0).c_str());
       }
       ++k;

@@ -15,6 +15,7 @@
 #ifndef APP_CHARTS_KLINE_KLINE_INTERVAL_DLG_H_
 #define APP_CHARTS_KLINE_KLINE_INTERVAL_DLG_H_
 
+#include "app/charts/host_popup.h"
 #include "app/charts/kline/kline_interaction.h"
 #include "app/duilib_base/frame_base.h"
 
@@ -49,6 +50,7 @@ class CIntervalStatisticsDlg : public duilib_base::FrameBase {
   void OnFinalMessage(HWND hwnd) override;
 
  private:
+  friend class HostPopup<CIntervalStatisticsDlg>;
   explicit CIntervalStatisticsDlg(HWND parent) : parent_(parent) {}
   ~CIntervalStatisticsDlg() override = default;
   bool HasWindow() const;

@@ -14,7 +14,6 @@
 #include "base/miscutil_system.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
-#include "platform/sysapi/paths.h"
 
 namespace kline {
 namespace {
@@ -115,10 +114,6 @@ bool SameIgnoringCase(const std::string& a, const std::wstring& b) {
       return false;
   }
   return true;
-}
-
-void RemoveFile(const std::wstring& path) {
-  std::remove(sysapi::NativePath(path).c_str());
 }
 
 }  // namespace
@@ -321,8 +316,8 @@ void KLineMarkFiles::OnDateFileDownloaded(int ok, const data_wapi_signal::HttpRe
   const std::wstring unpacked = gz.substr(0, gz.size() - 3);
   const auto drop = [&](const wchar_t* why) {
     fw::log::LogError(L"KLineMarkFiles | %s not taken: %s", kSpecs[k].file, why);
-    RemoveFile(gz);
-    RemoveFile(unpacked);
+    data_center::RemoveFile(gz);
+    data_center::RemoveFile(unpacked);
   };
   if (ok != 1)
     return drop(L"download failed");
@@ -341,8 +336,8 @@ void KLineMarkFiles::OnDateFileDownloaded(int ok, const data_wapi_signal::HttpRe
     return drop(L"cannot be written in place");
   sysapi::WritePrivateProfileStringW(kSpecs[k].file, L"md5", md5.c_str(),
                                      MarkMd5ConfigPath(k).c_str());
-  RemoveFile(gz);
-  RemoveFile(unpacked);
+  data_center::RemoveFile(gz);
+  data_center::RemoveFile(unpacked);
   Install(k, std::move(table));
 }
 

@@ -13,11 +13,7 @@ namespace kline {
 namespace {
 
 bool Contains(const RECT& r, POINT pt) {
-  return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-}
-
-COLORREF Gdi(uint32_t argb) {
-  return RGB((argb >> 16) & 0xff, (argb >> 8) & 0xff, argb & 0xff);
+  return ::PtInRect(&r, pt) != FALSE;
 }
 
 // A window-kit colour: an alpha of 0 in a 0xRRGGBB value means opaque.
@@ -158,7 +154,7 @@ void PeriodTabStrip::Paint(HDC dc) {
     RECT r = ItemRect(i);
     ::OffsetRect(&r, -m_rcStrip.left, -m_rcStrip.top);
     DuiLib::CRenderEngine::DrawColor(mem, r, KitColor(c[0]));
-    ::SetTextColor(mem, Gdi(c[1]));
+    ::SetTextColor(mem, DuiLib::CRenderEngine::ToColorRef(c[1]));
     const std::wstring& text = m_vecItems[static_cast<size_t>(i)].text;
     RECT tr = r;
     ::DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &tr,

@@ -5,18 +5,13 @@
 
 #include "app/charts/indicators/chart_draw.h"
 #include "base/rise_fall_color.h"
+#include "platform/sysapi/format.h"
 
 namespace fsline {
 
 namespace {
 
-FSIntervalStatisticsDlg* g_dialog = nullptr;
-
-std::wstring Format(const wchar_t* format, double value) {
-  wchar_t buf[64];
-  std::swprintf(buf, 64, format, value);
-  return buf;
-}
+HostPopup<FSIntervalStatisticsDlg> g_dialog;
 
 std::wstring TimeText(int32_t day, int minutes) {
   wchar_t buf[32];
@@ -57,44 +52,21 @@ FsIntervalRecord MakeIntervalRecord(const IntervalStatData& d,
 }
 
 FSIntervalStatisticsDlg* FSIntervalStatisticsDlg::GetInstance(HWND parent) {
-  if (g_dialog != nullptr && (parent == nullptr || g_dialog->parent_ == parent))
-    return g_dialog;
-  if (parent == nullptr)
-    return nullptr;
-  DestroyInstance();
-  auto* dialog = new FSIntervalStatisticsDlg(parent);
-  g_dialog = dialog;
-  dialog->Create(parent, _T("bjc"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
-  if (!dialog->HasWindow() && g_dialog == dialog) {
-    g_dialog = nullptr;
-    delete dialog;
-    return nullptr;
-  }
-  return dialog;
+  return g_dialog.ForHost(
+      parent, [parent] { return new FSIntervalStatisticsDlg(parent); }, _T("bjc"), kWidth, kHeight);
 }
 
 FSIntervalStatisticsDlg* FSIntervalStatisticsDlg::Current() {
-  return g_dialog;
+  return g_dialog.current();
 }
 
 void FSIntervalStatisticsDlg::DestroyInstance() {
-  FSIntervalStatisticsDlg* dialog = g_dialog;
-  if (dialog == nullptr)
-    return;
-  if (dialog->HasWindow())
-    ::DestroyWindow(dialog->GetHWND());  // OnFinalMessage deletes it
-  if (g_dialog == dialog) {
-    g_dialog = nullptr;
-    delete dialog;
-  }
+  g_dialog.Destroy();
 }
 
 void FSIntervalStatisticsDlg::OnFinalMessage(HWND hwnd) {
   FrameBase::OnFinalMessage(hwnd);
-  if (g_dialog == this) {
-    g_dialog = nullptr;
-    delete this;
-  }
+  g_dialog.Release(this);
 }
 
 bool FSIntervalStatisticsDlg::HasWindow() const {
@@ -129,19 +101,19 @@ void FSIntervalStatisticsDlg::SetData(const FsIntervalRecord& r) {
   text(2, r.begin_time);
   text(3, r.end_time);
   text(4, std::to_wstring(r.count));
-  text(5, Format(L"%0.2f", r.start_price));
-  text(6, Format(L"%0.2f", r.end_price));
-  text(7, Format(L"%0.2f", r.high));
-  text(8, Format(L"%0.2f", r.low));
-  text(9, Format(L"%0.2f", r.average));
+  text(5, sysapi::FormatW(L"%0.2f", r.start_price));
+  text(6, sysapi::FormatW(L"%0.2f", r.end_price));
+  text(7, sysapi::FormatW(L"%0.2f", r.high));
+  text(8, sysapi::FormatW(L"%0.2f", r.low));
+  text(9, sysapi::FormatW(L"%0.2f", r.average));
   color(10, r.change);
-  text(10, Format(L"%0.2f", r.change));
+  text(10, sysapi::FormatW(L"%0.2f", r.change));
   color(11, r.change_ratio);
   color(9, r.change_ratio);
   // A start price or a low of 0 leaves no ratio to show.
-  text(11, r.has_change_ratio ? Format(L"%0.2f%%", r.change_ratio * 100) : L"---");
+  text(11, r.has_change_ratio ? sysapi::FormatW(L"%0.2f%%", r.change_ratio * 100) : L"---");
   color(12, r.amplitude);
-  text(12, r.has_amplitude ? Format(L"%0.2f%%", r.amplitude * 100) : L"---");
+  text(12, r.has_amplitude ? sysapi::FormatW(L"%0.2f%%", r.amplitude * 100) : L"---");
   text(13, FormatNumberWanYi(static_cast<double>(r.volume)));
   text(14, FormatNumberWanYi(r.amount));
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/charts/host_popup.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/duilib_base/frame_base.h"
 
@@ -74,6 +75,7 @@ class FSIntervalStatisticsDlg : public duilib_base::FrameBase {
   void OnFinalMessage(HWND hwnd) override;
 
  private:
+  friend class HostPopup<FSIntervalStatisticsDlg>;
   explicit FSIntervalStatisticsDlg(HWND parent) : parent_(parent) {}
   ~FSIntervalStatisticsDlg() override = default;
   bool HasWindow() const;
