@@ -23,10 +23,6 @@ namespace {
 constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 60;
 
-bool IsEmptyRect(const RECT& r) {
-  return r.right <= r.left || r.bottom <= r.top;
-}
-
 int64_t IntPow10(int n) {
   int64_t m = 1;
   for (int i = 0; i < n && i < 18; ++i)
@@ -133,7 +129,7 @@ void CKLineChartPanelUI::AdjustZB() {
   // The K-line plot keeps 70 pixels for the left scale and 60 for the right.
   for (int i = 0; i < m_pZBRegionMgr->region_count(); ++i) {
     _tagTREGION* pane = m_pZBRegionMgr->GetRegion(i);
-    if (IsEmptyRect(pane->rc))
+    if (IsRectEmpty(&pane->rc))
       continue;
     pane->inner.left = m_rcPlot.left;
     pane->inner.right = m_rcPlot.right;
