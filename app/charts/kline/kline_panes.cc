@@ -110,11 +110,10 @@ void CKLineChartPanelUI::InitZBRegions() {
 
 void CKLineChartPanelUI::InitZB() {
   fw::log::LogDebug(L"CKLineChartPanelUI::InitZB");
+  // A new manager replaces the old one.
   auto* mgr = new ZBRegionMgr(this, this, kZBChartKLine);
-  if (mgr != m_pZBRegionMgr) {
-    delete m_pZBRegionMgr;
-    m_pZBRegionMgr = mgr;
-  }
+  delete m_pZBRegionMgr;
+  m_pZBRegionMgr = mgr;
   m_pZBRegionMgr->SetChartKind(m_nChartMode);
   m_vecPaneScale.clear();
   AdjustZB();
