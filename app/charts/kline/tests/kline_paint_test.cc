@@ -34,7 +34,8 @@ const char kFormulas[] =
     "[STK16]\nsource =\nSTICKLINE(1,HIGH,LOW,16,0);\n"
     "[STK8]\nsource =\nSTICKLINE(1,HIGH,LOW,8,0);\n"
     "[CROSSFILL]\nsource =\nA:CLOSE;\nB:REF(CLOSE,1);\nFILLRGN(A,B,A>B,255,A<=B,65280);\n"
-    "[KDJ2]\nparam = N, 9, 1, 100\nsource =\nK:CLOSE;\n";
+    "[KDJ2]\nparam = N, 9, 1, 100\nsource =\nK:CLOSE;\n"
+    "[TEXTEX]\nsource =\nDRAWTEXTEX(1,0,0.5,0.5,'x');\nDRAWSL(C>O,C,0,5,1);\n";
 
 // The program folder of the calc kernel: the formula files, the plug-in.
 class KernelFolder {
@@ -455,6 +456,16 @@ TEST_F(PaintTest, FillRgnChangesColourAtTheCrossing) {
   const int yc = chart_.GetZBValueY(12.5, 1);
   EXPECT_EQ(GetPixel(dc.dc, x3 + (x4 - x3) / 4, yc), RGB(255, 0, 0));
   EXPECT_EQ(GetPixel(dc.dc, x4 - (x4 - x3) / 4, yc), RGB(0, 255, 0));
+}
+
+TEST_F(PaintTest, ARangeReadsNoDirectiveSlotOfOneValueAtEveryBar) {
+  // DRAWTEXTEX and DRAWSL hold one value in their middle slots: scaling the
+  // pane over 100 bars must read them only where they are series (the
+  // sanitizers catch a read past a slot).
+  Show(MakeDays(20261217, 100, 10, 4));
+  ASSERT_TRUE(chart_.SetZBByName(1, L"TEXTEX"));
+  ASSERT_EQ(chart_.m_pZBRegionMgr->GetRegionZBNames(1), L"TEXTEX");
+  EXPECT_TRUE(chart_.CalcOneZB(1, false));
 }
 
 TEST_F(PaintTest, TitlesShowNamesParametersAndValues) {
