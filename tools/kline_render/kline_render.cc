@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
   if (cursor >= 0) {
     g_bShowCross = true;
     chart->m_nCursorIndex = chart->m_nShowBegin + cursor;
-    chart->m_bCursorOnClose = true;
+    chart->m_bKeyCursor = true;
     chart->m_nMousePane = 0;
   }
   HBITMAP bitmap = gfx::CreateArgbBitmap(width, height);

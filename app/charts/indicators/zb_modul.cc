@@ -126,35 +126,35 @@ void ZBModul::UpdateMaxMin(int32_t begin, int32_t end) {
       if (d.params[0] == nullptr)
         continue;
       const char* name = d.directiveName;
-      // The fourth slot is a series only for DRAWLINE and DRAWKLINE; in
-      // others (FILLRGN's first colour) it holds one value.
-      const bool h1 = ParamAt(d, 0, i, &p1), h2 = ParamAt(d, 1, i, &p2), h3 = ParamAt(d, 2, i, &p3),
-                 h4 = NameIs(name, {"DRAWLINE", "DRAWKLINE"}) && ParamAt(d, 3, i, &p4);
+      // A slot is read at the bar only where it is a series of the
+      // directive: a slot of one value (a width, a colour, an icon number)
+      // has nothing past its first.
+      auto at = [&](int slot, float* v) { return ParamAt(d, slot, i, v); };
       if (NameIs(name, {"STICKLINE", "STICKLINE3D", "STICKLINE3DEX", "DRAWOX"})) {
-        if (h2 && h3) {
+        if (at(1, &p2) && at(2, &p3)) {
           max = std::max(max, static_cast<double>(std::max(p2, p3)));
           min = std::min(min, static_cast<double>(std::min(p2, p3)));
         }
       } else if (NameIs(name, {"POLYLINE", "PLOYLINE", "DRAWNUMBER", "DRAWTEXT", "DRAWICON",
                                "FILLRGN"})) {
-        if (h1 && std::fabs(p1) > 1e-5 && h2)
+        if (at(0, &p1) && std::fabs(p1) > 1e-5 && at(1, &p2))
           take(p2);
       } else if (NameIs(name, {"DRAWLINE"})) {
-        if (h2 && h4) {
+        if (at(1, &p2) && at(3, &p4)) {
           max = std::max(max, static_cast<double>(std::max(p2, p4)));
           min = std::min(min, static_cast<double>(std::min(p2, p4)));
         }
       } else if (NameIs(name, {"DRAWKLINE"})) {
-        if (h1 && h2) {
+        if (at(0, &p1) && at(1, &p2)) {
           max = std::max(max, static_cast<double>(std::max(p1, p2)));
           min = std::min(min, static_cast<double>(std::min(p1, p2)));
         }
-        if (h3 && h4) {
+        if (at(2, &p3) && at(3, &p4)) {
           max = std::max(max, static_cast<double>(std::max(p3, p4)));
           min = std::min(min, static_cast<double>(std::min(p3, p4)));
         }
       } else if (NameIs(name, {"PARTLINE"})) {
-        if (h1)
+        if (at(0, &p1))
           take(p1);
       }
     }

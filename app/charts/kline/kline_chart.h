@@ -514,7 +514,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // the mark tables); the call points of the paint.
   void PlaceEventMarks(int centreX, int yHigh, int yLow, const KLineBar& bar);
   void DrawPrivateFundSpans(HDC hdc);
-  bool IsDragging() const { return m_bDragging; }
 
   // Formula outputs.
   void DrawPaneFormulas(HDC hdc, int pane);
@@ -532,7 +531,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void FillBackDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
   void FillRgnDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
   void DrawPartLine(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  static int FormatToBuffer400(char* buffer, const char* format, ...);
 
   // Pane headers and titles.
   void DrawPaneHeaders(HDC hdc);
@@ -565,20 +563,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int32_t m_nGapCount = 0;
   std::vector<ExRightsMark> m_vecExRightsMarks;
   SelectedLine m_selLine;
-  bool m_bSelMarkerDrawn = false;
-  std::vector<POINT> m_pLinePoints;
 
-  // What the input moves and the live layer draws (with the mouse state above).
-  POINT m_ptDown{INT_MAX, INT_MAX};
-  bool m_bDragging = false;
-  bool m_bCursorOnClose = false;
+  // The interval the live layer draws: the input's selection, else one
+  // given by the keys of its end bars (placed again when the window moved).
+  // The crosshair, the drag boxes and the selection are the input's state
+  // above.
   int64_t m_llIntervalBegin = 0, m_llIntervalEnd = 0;
-  bool m_bIntervalShown = false, m_bIntervalAtCenters = false, m_bIntervalHover = false;
+  bool m_bIntervalShown = false, m_bIntervalAtCenters = false;
   bool m_bIntervalDirty = false;
   int32_t m_nIntervalX1 = 0, m_nIntervalX2 = 0;
-  RECT m_rcIntervalHandle1{0, 0, 0, 0}, m_rcIntervalHandle2{0, 0, 0, 0};
-  bool m_bDragHandle = false, m_bDragInterval = false;
-  RECT m_rcRightDrag{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
   // Live-layer paints since the body picture was last rebuilt, and body
   // rebuilds: a mouse move must leave the second alone.
   int m_nBodyRebuilds = 0;

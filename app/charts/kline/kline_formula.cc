@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -65,14 +64,6 @@ float First(const float* p) {
   return Get(p, 0, &v) ? v : 0.0f;
 }
 
-// The next colour of the cycle 16, 17, 18, 19, 20, 15 (first: 16).
-COLORREF CycleColor(int* n) {
-  static const int kCycle[] = {16, 17, 18, 19, 20, 15};
-  const COLORREF c = ChartColor(kCycle[*n % 6]);
-  ++*n;
-  return c;
-}
-
 // The line colours of one indicator: a new colour when the group id
 // changes (its own, or the cycle from the second group on; the first keeps
 // #E3E3E3). Lines of one group share their first line's colour.
@@ -88,7 +79,7 @@ std::vector<COLORREF> LineColors(const CalcOutputDesc* descs, int count) {
       if (d.ownColor && d.color <= 0xFFFFFF)
         c = d.color;
       else if (!first)
-        c = CycleColor(&cycle);
+        c = ChartPaletteColor(++cycle);  // 16, 17, 18, 19, 20, 15, ...
       else
         c = ChartColor(15);
       group = d.groupId;
@@ -120,21 +111,21 @@ bool KnownFormula(const ZBModul* m) {
   return m && !m->name.empty() && self && self->GetFormula(m->kind, m->name.c_str()) != nullptr;
 }
 
+// A VOL pane with a second VOL indicator: every indicator is drawn as
+// outlined sticks in its own palette colour.
+bool TwoVolIndicators(const _tagTREGION& pane) {
+  const auto& m = pane.moduls;
+  if (m.size() < 2 || !IsVolIndicator(m[0]->name.c_str()))
+    return false;
+  return std::any_of(m.begin() + 1, m.end(),
+                     [](const ZBModul* z) { return IsVolIndicator(z->name.c_str()); });
+}
+
 std::wstring Gbk(const char* s) {
   return sysapi::GbkToWide(std::string(s, strnlen(s, 126)));
 }
 
 }  // namespace
-
-int CKLineChartPanelUI::FormatToBuffer400(char* buffer, const char* format, ...) {
-  if (!buffer || !format)
-    return 0;
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, 400, format, args);
-  va_end(args);
-  return std::clamp(n, 0, 399);
-}
 
 // ---------------------------------------------------------------------------
 // Dispatch.
@@ -150,11 +141,7 @@ void CKLineChartPanelUI::DrawPaneFormulas(HDC hdc, int index) {
     return;
   if (ZBIsUnset(pane->min) || ZBIsUnset(pane->max))
     return;
-  bool vol_rule = false;
-  if (IsVolIndicator(pane->moduls[0]->name.c_str())) {
-    for (size_t z = 1; z < pane->moduls.size(); ++z)
-      vol_rule = vol_rule || IsVolIndicator(pane->moduls[z]->name.c_str());
-  }
+  const bool vol_rule = TwoVolIndicators(*pane);
   const bool ranged = pane->max - pane->min > 1e-4;
   for (size_t z = 0; z < pane->moduls.size(); ++z) {
     ZBModul* m = pane->moduls[z];
@@ -348,11 +335,7 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
   HPEN flat = o.Pen(ChartColor(8));
   HBRUSH fall_brush = o.Brush(ChartColor(kChartFall));
   HGDIOBJ null_brush = GetStockObject(NULL_BRUSH);
-  bool vol_rule = false;
-  if (ref.pane->moduls.size() > 1 && IsVolIndicator(ref.pane->moduls[0]->name.c_str())) {
-    for (size_t z = 1; z < ref.pane->moduls.size(); ++z)
-      vol_rule = vol_rule || IsVolIndicator(ref.pane->moduls[z]->name.c_str());
-  }
+  const bool vol_rule = TwoVolIndicators(*ref.pane);
   HPEN rule_pen = vol_rule ? o.Pen(ChartColor(15 + zb % 5)) : nullptr;
   HBRUSH own_brush = ownColour ? o.Brush(colour) : nullptr;
   HPEN own_pen = ownColour ? o.Pen(colour) : nullptr;
@@ -417,7 +400,6 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
       HBRUSH b = o.Brush(ChartColor(8));
       FillRect(hdc, &mark, b);
       last_marker = c;
-      m_bSelMarkerDrawn = true;
     }
   }
 }

@@ -23,10 +23,6 @@
 namespace kline {
 namespace {
 
-bool IsEmptyRect(const RECT& r) {
-  return r.right <= r.left || r.bottom <= r.top;
-}
-
 void Line(HDC dc, int x1, int y1, int x2, int y2, uint32_t argb, int style = PS_SOLID) {
   ChartDrawStyledLine(dc, x1, y1, x2, y2, Rgb(argb), style);
 }
@@ -120,7 +116,7 @@ void CKLineChartPanelUI::PaintBodyInto(HDC dc) {
 }
 
 void CKLineChartPanelUI::PaintChart(HDC hdc) {
-  if (!hdc || !IsVisible() || IsEmptyRect(m_rcClient))
+  if (!hdc || !IsVisible() || IsRectEmpty(&m_rcClient))
     return;
   const int saved = SaveDC(hdc);
   SetBkMode(hdc, TRANSPARENT);
@@ -351,7 +347,7 @@ void CKLineChartPanelUI::DrawDateAxis(HDC hdc) {
 
 void CKLineChartPanelUI::DrawTitleBar(HDC hdc) {
   if (m_nChartMode == 0) {
-    if (!IsEmptyRect(m_rcTopBar)) {
+    if (!IsRectEmpty(&m_rcTopBar)) {
       SelectionGuard guard(hdc);
       SelectObject(hdc, m_hPenBlack);
       MoveToEx(hdc, m_rcTopBar.left, m_rcTopBar.top, nullptr);
@@ -361,7 +357,7 @@ void CKLineChartPanelUI::DrawTitleBar(HDC hdc) {
     }
     return;
   }
-  if (m_bPeriodBox && !IsEmptyRect(m_rcTitle)) {
+  if (m_bPeriodBox && !IsRectEmpty(&m_rcTitle)) {
     ChartFillRoundRect(hdc, m_rcTitle, m_bPeriodBoxHover ? 0x4E596C : 0x343844);
     RECT text = m_rcTitle;
     text.right -= 16;
@@ -384,7 +380,7 @@ void CKLineChartPanelUI::DrawTitleBar(HDC hdc) {
 }
 
 void CKLineChartPanelUI::DrawCompactTitle(HDC hdc) {
-  if (m_nChartMode != 1 || IsEmptyRect(m_rcInfo))
+  if (m_nChartMode != 1 || IsRectEmpty(&m_rcInfo))
     return;
   EnsureFonts();
   SelectionGuard guard(hdc);
@@ -699,8 +695,10 @@ int CKLineChartPanelUI::PaneOfY(int y) const {
 void CKLineChartPanelUI::DrawCrosshair(HDC hdc) {
   if (!g_bShowCross || !m_pShowData || m_pShowData->empty() || !m_pZBRegionMgr)
     return;
+  // The cursor's bar (the mouse's too while the crosshair is on); a cursor
+  // moved by the keys stands on the close of the price pane.
   const bool keyboard = m_nCursorIndex != INT_MAX;
-  const int a = (m_nMousePane == INT_MAX || keyboard) ? 0 : m_nMousePane;
+  const int a = (m_nMousePane == INT_MAX || m_bKeyCursor) ? 0 : m_nMousePane;
   const _tagTREGION* pane = m_pZBRegionMgr->GetRegion(a);
   if (!pane)
     return;
@@ -711,7 +709,7 @@ void CKLineChartPanelUI::DrawCrosshair(HDC hdc) {
   int x = m_ptMouse.x, y = m_ptMouse.y;
   if (keyboard) {
     x = IndexToCenterX(m_nCursorIndex);
-    if (m_bCursorOnClose)
+    if (m_bKeyCursor)
       y = ValueToYInPane(bar->close, a);
   }
   // The date tag.
@@ -737,7 +735,7 @@ void CKLineChartPanelUI::DrawCrosshair(HDC hdc) {
   const std::wstring unit =
       m_nMousePane == 0 ? ChooseAmountUnit(mid, &divisor) : ChooseAmountUnitWan(mid, &divisor);
   (void)unit;
-  const double value = (keyboard && m_bCursorOnClose) ? bar->close : YToValue(y, m_nMousePane);
+  const double value = (keyboard && m_bKeyCursor) ? bar->close : YToValue(y, m_nMousePane);
   if (value == DBL_MAX || y == INT_MAX)
     return;
   const std::wstring text =
@@ -761,16 +759,26 @@ void CKLineChartPanelUI::DrawCrosshair(HDC hdc) {
 }
 
 bool CKLineChartPanelUI::UpdateIntervalPos() {
-  if (!m_bIntervalDirty)
-    return m_bIntervalShown;
-  m_bIntervalDirty = false;
-  if (!m_bIntervalShown && (m_llIntervalBegin == 0 || m_llIntervalEnd == 0))
-    return false;
   auto clear = [this] {
     m_nIntervalX1 = m_nIntervalX2 = 0;
     m_bIntervalShown = false;
     return false;
   };
+  // The selection of the mouse and the keys: its edges are the bar centres
+  // the input keeps (and moves while a handle or the band is dragged).
+  if (m_bSelection) {
+    const int left = m_rcPlot.left, right = std::max(m_rcPlot.left, m_rcPlot.right);
+    m_nIntervalX1 = std::clamp(static_cast<int>(m_ptSelStart.x), left, right);
+    m_nIntervalX2 = std::clamp(static_cast<int>(m_ptSelEnd.x), left, right);
+    m_bIntervalShown = true;
+    m_bIntervalDirty = true;  // an interval by keys is placed again after it
+    return true;
+  }
+  if (m_llIntervalBegin == 0 || m_llIntervalEnd == 0)
+    return clear();
+  if (!m_bIntervalDirty)
+    return m_bIntervalShown;
+  m_bIntervalDirty = false;
   if (!m_pCurPeriodData || !m_pShowData) {
     fw::log::LogError(L"CKLineChartPanelUI::DisposeHisData,pCurPeriodData = NULL");
     return clear();
@@ -818,11 +826,19 @@ void CKLineChartPanelUI::DrawInterval(HDC hdc) {
   const int bottom = m_rcPanes.bottom;
   const int l = std::min(m_nIntervalX1, m_nIntervalX2);
   const int r = std::max(m_nIntervalX1, m_nIntervalX2);
-  m_rcIntervalHandle1 = {l - 2, top, l + 2, bottom};
-  m_rcIntervalHandle2 = {r - 2, top, r + 2, bottom};
+  // The selection's handles, where the input takes a press as a drag of an
+  // edge (or, between them, of the band).
+  bool hover = false;
+  if (m_bSelection) {
+    m_rcStartHandle = {l - 2, top, l + 2, bottom};
+    m_rcEndHandle = {r - 2, top, r + 2, bottom};
+    hover = m_bDragStartHandle || m_bDragEndHandle ||
+            (ValidMouse() &&
+             (PtInRect(&m_rcStartHandle, m_ptMouse) || PtInRect(&m_rcEndHandle, m_ptMouse)));
+  }
   Line(hdc, l, top, l, bottom, m_clrInterval, PS_DOT);
   Line(hdc, r, top, r, bottom, m_clrInterval, PS_DOT);
-  if (m_bIntervalHover) {
+  if (hover) {
     const int mid = (top + bottom) / 2;
     FillArgb(hdc, RECT{l - 5, mid - 5, l + 6, mid + 6}, m_clrInterval);
     FillArgb(hdc, RECT{r - 5, mid - 5, r + 6, mid + 6}, m_clrInterval);
@@ -839,13 +855,19 @@ void CKLineChartPanelUI::DrawInterval(HDC hdc) {
 void CKLineChartPanelUI::DrawDragBoxes(HDC hdc) {
   if (m_nChartMode != 0)
     return;
-  if (IsDragging() && m_bLButtonDown && m_ptDown.x != INT_MAX && m_ptMouse.x != INT_MAX &&
-      !PtInRect(&m_rcDateLabels, m_ptDown) && !m_bDragHandle && !m_bDragInterval)
-    DottedBox(hdc, m_ptDown.x, m_ptDown.y, m_ptMouse.x, m_ptMouse.y, m_clrDragBox);
-  const RECT& d = m_rcRightDrag;
-  if (m_bRightDrag && d.left != INT_MAX && d.top != INT_MAX && d.right != INT_MAX &&
-      d.bottom != INT_MAX)
-    DottedBox(hdc, d.left, d.top, d.right, d.bottom, m_clrDragBox);
+  auto valid = [](const POINT& p) { return p.x != kNoneIndex && p.y != kNoneIndex; };
+  // The box zoom: the left button held and moved off its press, neither on
+  // the date strip (a drag scroll) nor moving the selection.
+  const POINT& down = m_ptLButtonDown;
+  const bool moving_selection = m_bDragStartHandle || m_bDragEndHandle || m_bDragSelection;
+  if (m_bLButtonDown && valid(down) && ValidMouse() &&
+      (down.x != m_ptMouse.x || down.y != m_ptMouse.y) && !PtInRect(&m_rcDateLabels, down) &&
+      !moving_selection)
+    DottedBox(hdc, down.x, down.y, m_ptMouse.x, m_ptMouse.y, m_clrDragBox);
+  // The right drag from its press to the bar under the mouse.
+  if (m_bRightDrag && valid(m_ptRightDragStart) && valid(m_ptCross))
+    DottedBox(hdc, m_ptRightDragStart.x, m_ptRightDragStart.y, m_ptCross.x, m_ptCross.y,
+              m_clrDragBox);
 }
 
 // ---------------------------------------------------------------------------

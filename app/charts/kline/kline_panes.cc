@@ -23,10 +23,6 @@ namespace {
 constexpr int kLeftMargin = 70;
 constexpr int kRightMargin = 60;
 
-bool IsEmptyRect(const RECT& r) {
-  return r.right <= r.left || r.bottom <= r.top;
-}
-
 int64_t IntPow10(int n) {
   int64_t m = 1;
   for (int i = 0; i < n && i < 18; ++i)
@@ -114,11 +110,10 @@ void CKLineChartPanelUI::InitZBRegions() {
 
 void CKLineChartPanelUI::InitZB() {
   fw::log::LogDebug(L"CKLineChartPanelUI::InitZB");
+  // A new manager replaces the old one.
   auto* mgr = new ZBRegionMgr(this, this, kZBChartKLine);
-  if (mgr != m_pZBRegionMgr) {
-    delete m_pZBRegionMgr;
-    m_pZBRegionMgr = mgr;
-  }
+  delete m_pZBRegionMgr;
+  m_pZBRegionMgr = mgr;
   m_pZBRegionMgr->SetChartKind(m_nChartMode);
   m_vecPaneScale.clear();
   AdjustZB();
@@ -133,7 +128,7 @@ void CKLineChartPanelUI::AdjustZB() {
   // The K-line plot keeps 70 pixels for the left scale and 60 for the right.
   for (int i = 0; i < m_pZBRegionMgr->region_count(); ++i) {
     _tagTREGION* pane = m_pZBRegionMgr->GetRegion(i);
-    if (IsEmptyRect(pane->rc))
+    if (IsRectEmpty(&pane->rc))
       continue;
     pane->inner.left = m_rcPlot.left;
     pane->inner.right = m_rcPlot.right;

@@ -34,7 +34,8 @@ const char kFormulas[] =
     "[STK16]\nsource =\nSTICKLINE(1,HIGH,LOW,16,0);\n"
     "[STK8]\nsource =\nSTICKLINE(1,HIGH,LOW,8,0);\n"
     "[CROSSFILL]\nsource =\nA:CLOSE;\nB:REF(CLOSE,1);\nFILLRGN(A,B,A>B,255,A<=B,65280);\n"
-    "[KDJ2]\nparam = N, 9, 1, 100\nsource =\nK:CLOSE;\n";
+    "[KDJ2]\nparam = N, 9, 1, 100\nsource =\nK:CLOSE;\n"
+    "[TEXTEX]\nsource =\nDRAWTEXTEX(1,0,0.5,0.5,'x');\nDRAWSL(C>O,C,0,5,1);\n";
 
 // The program folder of the calc kernel: the formula files, the plug-in.
 class KernelFolder {
@@ -457,6 +458,16 @@ TEST_F(PaintTest, FillRgnChangesColourAtTheCrossing) {
   EXPECT_EQ(GetPixel(dc.dc, x4 - (x4 - x3) / 4, yc), RGB(0, 255, 0));
 }
 
+TEST_F(PaintTest, ARangeReadsNoDirectiveSlotOfOneValueAtEveryBar) {
+  // DRAWTEXTEX and DRAWSL hold one value in their middle slots: scaling the
+  // pane over 100 bars must read them only where they are series (the
+  // sanitizers catch a read past a slot).
+  Show(MakeDays(20261217, 100, 10, 4));
+  ASSERT_TRUE(chart_.SetZBByName(1, L"TEXTEX"));
+  ASSERT_EQ(chart_.m_pZBRegionMgr->GetRegionZBNames(1), L"TEXTEX");
+  EXPECT_TRUE(chart_.CalcOneZB(1, false));
+}
+
 TEST_F(PaintTest, TitlesShowNamesParametersAndValues) {
   Show(MakeDays(20261217, 100, 10, 4));
   ASSERT_TRUE(chart_.SetZBByName(1, L"KDJ2"));
@@ -509,6 +520,75 @@ TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {
   chart_.m_llIntervalEnd = INT64_MAX / 2;  // after every bar
   chart_.m_bIntervalDirty = true;
   EXPECT_FALSE(chart_.UpdateIntervalPos());
+}
+
+// The x of the dotted vertical lines of |ops| in |argb|.
+std::set<int> VerticalLines(const std::vector<gfx::DcOp>& ops, uint32_t argb) {
+  std::set<int> xs;
+  for (const auto& op : ops) {
+    if (op.kind == gfx::DcOp::kLine && op.rect.left == op.rect.right &&
+        op.color == RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF))
+      xs.insert(op.rect.left);
+  }
+  return xs;
+}
+
+TEST_F(PaintTest, TheLiveLayerDrawsTheInputsSelectionAndGivesItsHandles) {
+  Show(MakeDays(20261217, 100, 10, 3));
+  const int x1 = chart_.IndexToCenterX(30), x2 = chart_.IndexToCenterX(40);
+  // As the right drag leaves it.
+  chart_.m_bSelection = true;
+  chart_.m_ptSelStart = {x1, 200};
+  chart_.m_ptSelEnd = {x2, 200};
+  Dc dc;
+  chart_.PaintLiveLayer(dc.dc);
+  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.m_clrInterval), (std::set<int>{x1, x2}));
+  // The handles the input hit-tests are where the edges are drawn.
+  EXPECT_TRUE(PtInRect(&chart_.m_rcStartHandle, POINT{x1, 200}));
+  EXPECT_TRUE(PtInRect(&chart_.m_rcEndHandle, POINT{x2, 200}));
+  // A dragged edge is drawn where the input moved it.
+  const int x3 = chart_.IndexToCenterX(45);
+  chart_.m_ptSelEnd.x = x3;
+  chart_.PaintLiveLayer(dc.dc);
+  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.m_clrInterval), (std::set<int>{x1, x3}));
+  // No selection, no interval.
+  chart_.ResetSelection();
+  chart_.PaintLiveLayer(dc.dc);
+  EXPECT_TRUE(VerticalLines(dc.Ops(), chart_.m_clrInterval).empty());
+  EXPECT_FALSE(chart_.m_bIntervalShown);
+}
+
+TEST_F(PaintTest, DragBoxesFollowTheInputsPresses) {
+  Show(MakeDays(20261217, 100, 10, 3));
+  auto box_lines = [](const std::vector<gfx::DcOp>& ops) {
+    return static_cast<int>(std::count_if(
+        ops.begin(), ops.end(), [](const gfx::DcOp& op) { return op.kind == gfx::DcOp::kLine; }));
+  };
+  Dc dc;
+  // The left button held and moved: the box zoom's box.
+  chart_.m_bLButtonDown = true;
+  chart_.m_ptLButtonDown = {300, 100};
+  chart_.m_ptMouse = {300, 100};
+  chart_.DrawDragBoxes(dc.dc);
+  EXPECT_EQ(box_lines(dc.Ops()), 0);  // not moved yet
+  chart_.m_ptMouse = {500, 250};
+  chart_.DrawDragBoxes(dc.dc);
+  EXPECT_EQ(box_lines(dc.Ops()), 4);
+  // Pressed on the date strip it scrolls: no box.
+  chart_.m_ptLButtonDown = {300, (chart_.m_rcDateLabels.top + chart_.m_rcDateLabels.bottom) / 2};
+  chart_.DrawDragBoxes(dc.dc);
+  EXPECT_EQ(box_lines(dc.Ops()), 0);
+  chart_.m_bLButtonDown = false;
+  chart_.m_ptLButtonDown = {kNoneIndex, kNoneIndex};
+  // The right drag from its press to the bar under the mouse.
+  chart_.m_bRightDrag = true;
+  chart_.m_ptRightDragStart = {chart_.IndexToCenterX(20), 150};
+  chart_.m_ptCross = {chart_.IndexToCenterX(30), 220};
+  chart_.DrawDragBoxes(dc.dc);
+  const auto ops = dc.Ops();
+  EXPECT_EQ(box_lines(ops), 4);
+  EXPECT_EQ(VerticalLines(ops, chart_.m_clrDragBox),
+            (std::set<int>{chart_.IndexToCenterX(20), chart_.IndexToCenterX(30)}));
 }
 
 TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
