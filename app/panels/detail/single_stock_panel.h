@@ -259,7 +259,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   HWND owner_window_ = nullptr;
   int16_t decimals_ = 2;
-  data_center::StockHqRecord hq_;
   double ref_price_ = data_center::kNoValueDouble;
   bool suspended_ = false;
   int16_t view_kind_ = 0;
@@ -268,7 +267,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool chart_view_ = true;
   bool company_loaded_ = false;
   bool content_kept_ = false;
-  bool subscribed_once_ = false;
   int details_page_ = 0;
   int first_tick_ = -1;
   bool folded_ = false;

@@ -149,7 +149,6 @@ void SingleStockPanel::SetLimitPrices(double up, double down) {
 void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
   if (hq.kind >= 0 && hq.kind <= 6)
     decimals_ = hq.kind;
-  hq_ = hq;
   if (DuiLib::CLabelUI* yes = Label(L"level2_yesPrice")) {
     if (hq.preClosePrice != kNoValueDouble) {
       SetLabel(yes, Price(hq.preClosePrice), nullptr);
