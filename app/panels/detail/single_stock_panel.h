@@ -246,7 +246,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void WriteHeaderFigures(const data_center::StockHqRecord& hq);
   void WriteBook(const data_center::StockHqRecord& hq, int status);
   void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
-  std::wstring Price(double v) const;
+  // |v| with the stock's decimals, right-aligned in |width| characters.
+  std::wstring Price(double v, int width = 0) const;
   bool OnSelfNotify(void* param);
   void OnNotifySelectChanged(DuiLib::TNotifyUI& msg);
   void OnNotifyClick(DuiLib::TNotifyUI& msg);
