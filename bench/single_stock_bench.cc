@@ -8,7 +8,7 @@
 //     requests (recorded) (goal <= 30 ms);
 //   BM_SnapshotPushToHeaderRepaint: the real connection: the network
 //     runtime and the data center against the quote simulator's live
-//     market pushing every 5 ms; per push, from the hub's delivery of the
+//     market pushing every 20 ms; per push, from the hub's delivery of the
 //     quote answer on the UI loop to the header's repaint done, 1,000
 //     pushes; counters p50_us / p99_us (goal p99 <= 16 ms). The decode,
 //     merge and hand-over before the delivery are measured by
@@ -19,27 +19,21 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/controls/dialog_controls.h"
 #include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/tests/backbone_fixture.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
-#include "base/tests/async_test_util.h"
 #include "datacenter/data_center_signals.h"
-#include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
-#include "datacenter/market_store_iface.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
-#include "platform/sysapi/paths.h"
 #include "qnet/frame_check.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/tests/net_test_util.h"
@@ -150,51 +144,13 @@ void BM_PageDownStep(benchmark::State& state) {
     entry->list.list.push_back(StockKey{1, std::to_wstring(600000 + i)});
   const int id = s.layout()->AddEnter(entry);
   // The page handler rebinds the page, as the main panel does.
-  struct Pages : global::IPageTagHandler {
-    SingleStockPanel* page = nullptr;
-    bool ShowSingleStock(int16_t m,
-                         const std::wstring& c,
-                         const std::wstring&,
-                         int e,
-                         int,
-                         int,
-                         const global::ShowParams&) override {
-      page->BindDetail(m, c, e);
-      return true;
-    }
-    bool ShowBlockStock(const std::wstring&,
-                        const std::wstring&,
-                        int,
-                        int,
-                        int,
-                        const global::ShowParams&) override {
-      return false;
-    }
-    bool ShowIndexStock(int16_t,
-                        const std::wstring&,
-                        const std::wstring&,
-                        int,
-                        int,
-                        int,
-                        const global::ShowParams&) override {
-      return false;
-    }
-    void ShowZixuanPanel() override {}
-    void ShowAgrdPanel(int) override {}
-    void ShowGlobalListPanel(int) override {}
-    int UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo>) override {
-      return 0;
-    }
-  } pages;
-  pages.page = s.page();
-  global::SetMainPanelPageHandler(&pages);
+  single_detail_test::PageHandler pages(s.page());
   s.page()->BindDetail(1, L"600000", id);
   shortcut_rel::ShortCutKey key;
   for (auto _ : state) {
     s.layout()->OnShortCut(single_detail::kShortcutPageDown, false, key);
     s.layout()->OnShortCut(single_detail::kShortcutPageDown, true, key);
   }
-  global::SetMainPanelPageHandler(nullptr);
 }
 BENCHMARK(BM_PageDownStep)->Unit(benchmark::kMillisecond);
 
@@ -223,30 +179,13 @@ class PushTimer : public sigslot::has_slots<sigslot::multi_threaded_local> {
 };
 
 void BM_SnapshotPushToHeaderRepaint(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  const fs::path install = sysapi::InstallDir();
-  const fs::path temp = fs::path(sysapi::UserDataDir()) / "data" / "TEMP";
-  fs::create_directories(install / "config");
-  fs::create_directories(temp);
-  std::ofstream(install / "config" / "hq_account.ini")
-      << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
-  std::vector<std::string> names{"security_history_name.txt.gz"};
-  const fs::path fixture = fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
-  for (const auto& entry : fs::directory_iterator(fixture)) {
-    fs::copy_file(entry.path(), temp / entry.path().filename(),
-                  fs::copy_options::overwrite_existing);
-    if (entry.path().filename() != names[0])
-      names.push_back(entry.path().filename().string());
-  }
-  qnet::NetOptions options;
-  options.check_period = std::chrono::milliseconds(25);
-  auto* factory = static_cast<qnet::WindowsQnetFactory*>(qnet::GetQnetFactory());
-  factory->SetNetOptions(options);
-  factory->Init();
+  const std::vector<std::string> names = backbone_test::PrepareStoreFiles();
+  qnet::WindowsQnetFactory* factory = backbone_test::InitNetFactory(false);
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
-  if (!logic.Start()) {
-    state.SkipWithError("the logic thread did not start");
+  if (!factory || !logic.Start()) {
+    state.SkipWithError("the network runtime or the logic thread did not start");
+    backbone_test::ShutDownBackbone(factory);
     return;
   }
   data_center::AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
@@ -256,19 +195,23 @@ void BM_SnapshotPushToHeaderRepaint(benchmark::State& state) {
   data_center::CPTDBEngine::GetInstance()->ImportDownloadedFiles(names);
   data_center::CPTDBEngine::GetInstance()->Reload(names);
   qnet::test::QuoteSim sim;
+  auto shut_down = [&] {
+    data_center::net::HqConnection::GetInstance()->Stop();
+    sim.Stop();
+    data_center::AppLoops::Clear();
+    logic.Stop();
+    backbone_test::ShutDownBackbone(factory);
+  };
   if (!sim.Start(kLiveScript, qnet::kFrameCheckMask) ||
       !data_center::net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}) ||
-      !sim.WaitFor("LOGIN", nullptr, {"0"})) {
-    state.SkipWithError("the simulator did not start");
+      !sim.WaitFor("LOGIN", nullptr, {"0"}) ||
+      !backbone_test::RunUntil(
+          &ui_loop, [] { return data_center::net::HqConnection::GetInstance()->connected(); },
+          std::chrono::seconds(10))) {
+    state.SkipWithError("no connection to the quote simulator");
+    shut_down();
     return;
   }
-  auto pump = [&ui_loop](int ms) {
-    ui_loop.PostTask(async_test::Fn([&ui_loop] { ui_loop.Quit(); }), ms);
-    ui_loop.Run();
-  };
-  const auto connect_end = Clock::now() + std::chrono::seconds(10);
-  while (!data_center::net::HqConnection::GetInstance()->connected() && Clock::now() < connect_end)
-    pump(10);
   single_detail::SetSingleStockServices(nullptr);
   {
     single_detail_test::LoadSkin();
@@ -295,7 +238,7 @@ void BM_SnapshotPushToHeaderRepaint(benchmark::State& state) {
       const auto end = Clock::now() + std::chrono::seconds(40);
       while (us.size() < 1000 && Clock::now() < end) {
         timer.started = {};
-        pump(1);
+        backbone_test::RunFor(&ui_loop, 1);
         if (timer.started == Clock::time_point{})
           continue;
         header->Paint(dc, header->GetPos());
@@ -304,7 +247,9 @@ void BM_SnapshotPushToHeaderRepaint(benchmark::State& state) {
       }
     }
     std::sort(us.begin(), us.end());
-    if (!us.empty()) {
+    if (us.empty()) {
+      state.SkipWithError("no quote push reached the page");
+    } else {
       state.counters["pushes"] = static_cast<double>(us.size());
       state.counters["p50_us"] = us[us.size() / 2];
       state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
@@ -315,14 +260,7 @@ void BM_SnapshotPushToHeaderRepaint(benchmark::State& state) {
     DeleteDC(dc);
     host->Remove(page);
   }
-  data_center::net::HqConnection::GetInstance()->Stop();
-  sim.Stop();
-  data_center::AppLoops::Clear();
-  logic.Stop();
-  data_center::AsyncTaskManager::GetInstance()->UnInit();
-  data_center::SetMarketStore(nullptr);
-  factory->UnInit();
-  qnet::DestoryFactory();
+  shut_down();
 }
 BENCHMARK(BM_SnapshotPushToHeaderRepaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,9 @@
 #                           the log matching <re>; false once the program ended
 #   wait_ready              waits 20 s for "[MainFrame] ready", else stop 2
 #   shoot <png>             writes a screenshot, prints its signature
+#   crop_diff <a> <b> <c>   the number of differing pixels of the crop <c>
+#                           (WxH+X+Y) of the pictures <a> and <b>; uses
+#                           "$work" for the crops
 #   last_rect <re>          "left top right bottom" of the last log line
 #                           matching <re> that names a "screen rect[l,t,r,b]"
 #   term_app                sends SIGTERM, kills and exits 4 when the program
@@ -39,6 +42,12 @@ wait_line() {
 wait_ready() { wait_line "\[MainFrame\] ready" 200 || stop 2; }
 
 shoot() { import -window root "$1" 2>/dev/null && identify -format %# "$1" 2>/dev/null; }
+
+crop_diff() {
+  convert "$1" -crop "$3" +repage "$work/a.png"
+  convert "$2" -crop "$3" +repage "$work/b.png"
+  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | sed "s/ .*//" || true
+}
 
 last_rect() {
   grep "$1" "$log" 2>/dev/null | tail -n 1 |

@@ -34,12 +34,6 @@ inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   start_app
-  # Differing pixels of the crop $3 (WxH+X+Y) of two pictures.
-  crop_diff() {
-    convert "$1" -crop "$3" +repage "$work/a.png"
-    convert "$2" -crop "$3" +repage "$work/b.png"
-    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | sed "s/ .*//" || true
-  }
   wait_ready
   button=""
   for _ in $(seq 50); do

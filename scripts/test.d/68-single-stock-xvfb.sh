@@ -33,11 +33,6 @@ inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   start_app
-  crop_diff() {
-    convert "$1" -crop "$3" +repage "$work/a.png"
-    convert "$2" -crop "$3" +repage "$work/b.png"
-    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | sed "s/ .*//" || true
-  }
   header_line() { grep "\[SingleStockPanel\] header market\[" "$log" 2>/dev/null | tail -n 1; }
   header_code() { header_line | sed -n "s/.*code\[\([0-9]*\)\].*/\1/p"; }
   quoted() { header_line | grep -q "price\[[0-9][0-9.]*\]"; }

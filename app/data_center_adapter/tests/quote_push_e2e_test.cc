@@ -3,8 +3,6 @@
 // with the process's market store over the small store fixture, the quote
 // merge into the store's record, and the "stockHq" answer on the UI loop.
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/tests/backbone_fixture.h"
 #include "app/data_center_adapter/tests/backbone_test_env.h"
 #include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
@@ -21,15 +20,12 @@
 #include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/market_store_iface.h"
-#include "platform/sysapi/paths.h"
 #include "qnet/frame_check.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/tests/net_test_util.h"
 
 namespace data_center {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Bounds the wait for the answer; the test fails when it runs out.
 constexpr int64_t kAnswerGuardMs = 20000;
@@ -59,38 +55,12 @@ class StockHqCatcher : public sigslot::has_slots<sigslot::multi_threaded_local> 
 class QuotePushEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The install folder with the quote account the simulator accepts, and
-    // the fixture's downloaded data files in the data folder's TEMP.
-    const fs::path install = sysapi::InstallDir();
-    const fs::path temp = fs::path(sysapi::UserDataDir()) / "data" / "TEMP";
-    fs::create_directories(install / "config");
-    fs::create_directories(temp);
-    std::ofstream(install / "config" / "hq_account.ini")
-        << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
-    const fs::path fixture = fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
-    names_.push_back("security_history_name.txt.gz");  // former names first
-    for (const auto& entry : fs::directory_iterator(fixture)) {
-      fs::copy_file(entry.path(), temp / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
-      if (entry.path().filename() != names_[0])
-        names_.push_back(entry.path().filename().string());
-    }
-
-    qnet::NetOptions options;
-    options.check_period = std::chrono::milliseconds(25);
-    options.now_s = [] { return int64_t{1700000000}; };  // no heartbeat frames
-    factory_ = static_cast<qnet::WindowsQnetFactory*>(qnet::GetQnetFactory());
-    factory_->SetNetOptions(options);
-    ASSERT_TRUE(factory_->Init());
+    names_ = backbone_test::PrepareStoreFiles();
+    factory_ = backbone_test::InitNetFactory();
+    ASSERT_NE(factory_, nullptr);
   }
 
-  void TearDown() override {
-    net::HqConnection::GetInstance()->Stop();
-    AsyncTaskManager::GetInstance()->UnInit();
-    SetMarketStore(nullptr);
-    EXPECT_TRUE(factory_->UnInit());
-    qnet::DestoryFactory();
-  }
+  void TearDown() override { EXPECT_TRUE(backbone_test::ShutDownBackbone(factory_)); }
 
   std::vector<std::string> names_;
   qnet::WindowsQnetFactory* factory_ = nullptr;

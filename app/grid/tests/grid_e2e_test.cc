@@ -7,8 +7,6 @@
 #include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,16 +16,14 @@
 #include <gtest/gtest.h>
 
 #include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/tests/backbone_fixture.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
 #include "app/grid/tests/grid_test_util.h"
 #include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
-#include "base/tests/async_test_util.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
-#include "datacenter/market_store_iface.h"
-#include "platform/sysapi/paths.h"
 #include "qnet/frame_check.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/tests/net_test_util.h"
@@ -35,7 +31,6 @@
 namespace data_center {
 namespace {
 
-namespace fs = std::filesystem;
 using qnet::test::SimEvent;
 
 // The connection states the UI loop saw.
@@ -79,49 +74,20 @@ class GridEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(grid_test::LoadSkin());
-    const fs::path install = sysapi::InstallDir();
-    const fs::path temp = fs::path(sysapi::UserDataDir()) / "data" / "TEMP";
-    fs::create_directories(install / "config");
-    fs::create_directories(temp);
-    std::ofstream(install / "config" / "hq_account.ini")
-        << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
-    const fs::path fixture = fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
-    names_.push_back("security_history_name.txt.gz");
-    for (const auto& entry : fs::directory_iterator(fixture)) {
-      fs::copy_file(entry.path(), temp / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
-      if (entry.path().filename() != names_[0])
-        names_.push_back(entry.path().filename().string());
-    }
-    qnet::NetOptions options;
-    options.check_period = std::chrono::milliseconds(25);
-    options.now_s = [] { return int64_t{1700000000}; };
-    factory_ = static_cast<qnet::WindowsQnetFactory*>(qnet::GetQnetFactory());
-    factory_->SetNetOptions(options);
-    ASSERT_TRUE(factory_->Init());
+    names_ = backbone_test::PrepareStoreFiles();
+    factory_ = backbone_test::InitNetFactory();
+    ASSERT_NE(factory_, nullptr);
     grid::SetGridShellServices(&shell_);
   }
 
   void TearDown() override {
     grid::SetGridShellServices(nullptr);
-    net::HqConnection::GetInstance()->Stop();
-    AsyncTaskManager::GetInstance()->UnInit();
-    SetMarketStore(nullptr);
-    EXPECT_TRUE(factory_->UnInit());
-    qnet::DestoryFactory();
+    EXPECT_TRUE(backbone_test::ShutDownBackbone(factory_));
   }
 
   // Runs the UI loop (and the window's queue) until |done| or 20 s.
   bool RunUntil(async_task::MessageLoop* loop, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      loop->PostTask(async_test::Fn([loop] { loop->Quit(); }), 10);
-      loop->Run();
-      grid_test::Pump();
-    }
-    return true;
+    return backbone_test::RunUntil(loop, done, std::chrono::seconds(20), [] { grid_test::Pump(); });
   }
 
   // The next SUBSCRIBE message of connection |conn| whose text has |part|.

@@ -31,7 +31,6 @@ bool StepListEnter(::SingleDetailPanelListEnter* entry, bool previous, StockKey*
 namespace {
 
 int g_next_enter_id = 0;
-bool g_key_fallback = false;
 
 bool IsSingleStockType(int type) {
   return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
@@ -121,8 +120,6 @@ bool SingleDetailPanelBase::OnShortCut(int id, bool key_up, const shortcut_rel::
 CSingleDetailTabLayoutUI::CSingleDetailTabLayoutUI() = default;
 
 CSingleDetailTabLayoutUI::~CSingleDetailTabLayoutUI() {
-  if (filtering_ && filter_manager_)
-    filter_manager_->RemoveMessageFilter(this);
   if (shortcuts_registered_) {
     single_detail::SingleStockServices().UnRegisterShortcutHandler(single_detail::kShortcutPageUp,
                                                                    this);
@@ -143,10 +140,6 @@ LPVOID CSingleDetailTabLayoutUI::GetInterface(LPCTSTR name) {
   return CTabLayoutUI::GetInterface(name);
 }
 
-void CSingleDetailTabLayoutUI::SetKeyFallback(bool on) {
-  g_key_fallback = on;
-}
-
 void CSingleDetailTabLayoutUI::DoInit() {
   CTabLayoutUI::DoInit();
   HWND window = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
@@ -156,10 +149,6 @@ void CSingleDetailTabLayoutUI::DoInit() {
                                                                  this, window);
     single_detail::SingleStockServices().RegisterShortcutHandler(single_detail::kShortcutPageDown,
                                                                  this, window);
-  }
-  if (g_key_fallback && m_pManager && !filtering_) {
-    filter_manager_ = m_pManager;
-    filtering_ = m_pManager->AddMessageFilter(this);
   }
 }
 
@@ -359,49 +348,4 @@ void CSingleDetailTabLayoutUI::DoEvent(DuiLib::TEventUI& event) {
   }
   // The base handling runs once for every event.
   CTabLayoutUI::DoEvent(event);
-}
-
-LRESULT CSingleDetailTabLayoutUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM, bool& handled) {
-  handled = false;
-  if ((msg != WM_KEYDOWN && msg != WM_KEYUP) || !ShownNow())
-    return 0;
-  const bool key_up = msg == WM_KEYUP;
-  shortcut_rel::ShortCutKey key;
-  key.vk = static_cast<UINT>(wparam);
-  int id = 0;
-  switch (wparam) {
-    case VK_PRIOR:
-      id = single_detail::kShortcutPageUp;
-      break;
-    case VK_NEXT:
-      id = single_detail::kShortcutPageDown;
-      break;
-    case VK_F1:
-      id = 4;
-      break;
-    case VK_F7:
-      id = single_detail::kShortcutF7;
-      break;
-    case VK_F8:
-      id = 9;
-      break;
-    case VK_F10:
-      id = 10;
-      break;
-    case VK_INSERT:
-      id = 11;
-      break;
-    case VK_DELETE:
-      id = 12;
-      break;
-    default:
-      return 0;
-  }
-  if (id == single_detail::kShortcutPageUp || id == single_detail::kShortcutPageDown) {
-    OnShortCut(id, key_up, key);
-  } else if (SingleDetailPanelBase* page = GetCurDetailPanel()) {
-    page->OnShortCut(id, key_up, key);
-  }
-  handled = true;
-  return 0;
 }

@@ -137,8 +137,7 @@ class SingleDetailPanelBase : public duilib_base::PanelBase,
 
 class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,
                                  public shortcut_rel::IShortCutHandler,
-                                 public single_detail_interface::ISingleDetailHolder,
-                                 public DuiLib::IMessageFilterUI {
+                                 public single_detail_interface::ISingleDetailHolder {
  public:
   static constexpr UINT kWheelTimer = 1;
   static constexpr UINT kWheelTimerMs = 80;
@@ -175,12 +174,6 @@ class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,
   bool GetFullScreen() override { return m_bFullScreen; }
   void SetFullScreen(bool on) override { m_bFullScreen = on; }
 
-  // Until the shortcut manager dispatches keys, the layout can take Page
-  // Up / Page Down from its window itself, and hands F1, F7, F8, F10,
-  // Insert and Delete to the shown page (off by default).
-  static void SetKeyFallback(bool on);
-  LRESULT MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) override;
-
   bool timer_running() const { return m_bTimerRunning; }
   int16_t switch_setcode() const { return m_nSwitchSetCode; }
   const std::wstring& switch_code() const { return m_strSwitchCode; }
@@ -202,8 +195,6 @@ class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,
   bool m_bStateFlag = false;
   bool m_bFullScreen = false;
   bool shortcuts_registered_ = false;
-  bool filtering_ = false;
-  DuiLib::CPaintManagerUI* filter_manager_ = nullptr;  // not owned
   DWORD (*clock_)() = nullptr;
 };
 

@@ -470,8 +470,7 @@ void SingleStockPanel::OnTradeStatusChanged(int status) {
   data_center::StockHqRecord cached;
   if (SingleStockServices().GetCurrStockData(static_cast<int16_t>(m_nSetCode),
                                              sysapi::WideToGbk(m_strCode), &cached)) {
-    hq_ = cached;
-    PushHQInfo(hq_);
+    PushHQInfo(cached);
   }
   if (status == 2)
     ResetQuoteHeader();

@@ -246,7 +246,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void WriteHeaderFigures(const data_center::StockHqRecord& hq);
   void WriteBook(const data_center::StockHqRecord& hq, int status);
   void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
-  std::wstring Price(double v) const;
+  // |v| with the stock's decimals, right-aligned in |width| characters.
+  std::wstring Price(double v, int width = 0) const;
   bool OnSelfNotify(void* param);
   void OnNotifySelectChanged(DuiLib::TNotifyUI& msg);
   void OnNotifyClick(DuiLib::TNotifyUI& msg);
@@ -259,7 +260,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   HWND owner_window_ = nullptr;
   int16_t decimals_ = 2;
-  data_center::StockHqRecord hq_;
   double ref_price_ = data_center::kNoValueDouble;
   bool suspended_ = false;
   int16_t view_kind_ = 0;
@@ -268,7 +268,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool chart_view_ = true;
   bool company_loaded_ = false;
   bool content_kept_ = false;
-  bool subscribed_once_ = false;
   int details_page_ = 0;
   int first_tick_ = -1;
   bool folded_ = false;

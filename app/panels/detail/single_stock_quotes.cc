@@ -1,5 +1,6 @@
 // SingleStockPanel: the quote header, the limit prices, the order book and
 // its order queues, and the tick list beside the book.
+#include <array>
 #include <cmath>
 
 #include "app/panels/detail/detail_services.h"
@@ -45,15 +46,34 @@ constexpr const wchar_t* kHeaderFigures[] = {
     L"level2_fTurnoverRate", L"level2_fZhenfu", L"level2_dLiangBi",   L"level2_lOutside",
     L"level2_lInside"};
 
-std::wstring Level(const wchar_t* side, const wchar_t* what, int level) {
-  return sysapi::FormatW(L"level2_%s%s%d", side, what, level);
+// The label names of one level (1 to SingleStockPanel::kBookLevels) of a
+// side of the book: level2_<Sell|Buy><p|v|change><level>. Built once: the
+// book is written on every push.
+struct BookLevelNames {
+  std::wstring price, volume, change;
+};
+
+const BookLevelNames& BookLevel(bool ask, int level) {
+  using Side = std::array<BookLevelNames, SingleStockPanel::kBookLevels>;
+  static const std::array<Side, 2> names = [] {
+    std::array<Side, 2> t;
+    for (bool a : {false, true}) {
+      const wchar_t* side = a ? L"Sell" : L"Buy";
+      for (int l = 1; l <= SingleStockPanel::kBookLevels; ++l) {
+        t[a][static_cast<size_t>(l - 1)] = {sysapi::FormatW(L"level2_%sp%d", side, l),
+                                            sysapi::FormatW(L"level2_%sv%d", side, l),
+                                            sysapi::FormatW(L"level2_%schange%d", side, l)};
+      }
+    }
+    return t;
+  }();
+  return names[ask][static_cast<size_t>(level - 1)];
 }
 
 }  // namespace
 
-std::wstring SingleStockPanel::Price(double v) const {
-  const std::wstring fmt = sysapi::FormatW(L"%s.%df", L"%", decimals_);
-  return sysapi::FormatW(fmt.c_str(), v);
+std::wstring SingleStockPanel::Price(double v, int width) const {
+  return sysapi::FormatW(L"%*.*f", width, static_cast<int>(decimals_), v);
 }
 
 void SingleStockPanel::SetLabel(DuiLib::CLabelUI* label,
@@ -72,10 +92,11 @@ void SingleStockPanel::ResetLabel(DuiLib::CLabelUI* label, bool colour) {
 
 void SingleStockPanel::ResetOrderBook() {
   for (int level = 1; level <= kBookLevels; ++level) {
-    for (const wchar_t* side : {L"Sell", L"Buy"}) {
-      ResetLabel(Label(Level(side, L"p", level).c_str()), true);
-      ResetLabel(Label(Level(side, L"v", level).c_str()), true);
-      if (DuiLib::CLabelUI* change = Label(Level(side, L"change", level).c_str()))
+    for (bool ask : {true, false}) {
+      const BookLevelNames& names = BookLevel(ask, level);
+      ResetLabel(Label(names.price.c_str()), true);
+      ResetLabel(Label(names.volume.c_str()), true);
+      if (DuiLib::CLabelUI* change = Label(names.change.c_str()))
         change->SetText(L"");
     }
   }
@@ -149,7 +170,6 @@ void SingleStockPanel::SetLimitPrices(double up, double down) {
 void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
   if (hq.kind >= 0 && hq.kind <= 6)
     decimals_ = hq.kind;
-  hq_ = hq;
   if (DuiLib::CLabelUI* yes = Label(L"level2_yesPrice")) {
     if (hq.preClosePrice != kNoValueDouble) {
       SetLabel(yes, Price(hq.preClosePrice), nullptr);
@@ -304,10 +324,10 @@ void SingleStockPanel::WriteBook(const data_center::StockHqRecord& hq, int statu
   for (int level = 1; level <= kBookLevels; ++level) {
     const size_t i = static_cast<size_t>(level - 1);
     for (bool ask : {true, false}) {
-      const wchar_t* side = ask ? L"Sell" : L"Buy";
-      DuiLib::CLabelUI* p = Label(Level(side, L"p", level).c_str());
-      DuiLib::CLabelUI* v = Label(Level(side, L"v", level).c_str());
-      DuiLib::CLabelUI* c = Label(Level(side, L"change", level).c_str());
+      const BookLevelNames& names = BookLevel(ask, level);
+      DuiLib::CLabelUI* p = Label(names.price.c_str());
+      DuiLib::CLabelUI* v = Label(names.volume.c_str());
+      DuiLib::CLabelUI* c = Label(names.change.c_str());
       if (i < shown) {
         FillBookRow(p, v, c, ask ? hq.askPrices[i] : hq.bidPrices[i],
                     ask ? hq.askVolumes[i] : hq.bidVolumes[i], ask, status, level == 1);
@@ -364,7 +384,6 @@ void SingleStockPanel::FillBookRow(DuiLib::CLabelUI* price_label,
                                    bool best) {
   if (!price_label || !volume_label)
     return;
-  const std::wstring fmt = sysapi::FormatW(L"%s%d.%df", L"%", 5, decimals_);
   std::wstring price_text, volume_text;
   std::wstring colour;
   if (volume == 0 && IsZero(price)) {
@@ -375,7 +394,7 @@ void SingleStockPanel::FillBookRow(DuiLib::CLabelUI* price_label,
       price_text = L"---";
       colour = kBookBlank;
     } else {
-      price_text = sysapi::FormatW(fmt.c_str(), price);
+      price_text = Price(price, 5);
       colour = GetRiseFallColor(price, ref_price_);
     }
     volume_text = miscutil::FormatInt64AmountWithUnit(volume);
@@ -402,7 +421,6 @@ void SingleStockPanel::FillBookRow(DuiLib::CLabelUI* price_label,
 }
 
 void SingleStockPanel::OnOrderQueue(const structs::RegOrderQueue_ans& queues) {
-  const std::wstring fmt = sysapi::FormatW(L"%s%d.%df", L"%", 5, decimals_);
   for (size_t n = 0; n < queues.levels.size() && n < 2; ++n) {
     const structs::OrderQueueLevel& q = queues.levels[n];
     if (q.side != 1 && q.side != 2)
@@ -420,8 +438,7 @@ void SingleStockPanel::OnOrderQueue(const structs::RegOrderQueue_ans& queues) {
         ResetLabel(l, true);
       continue;
     }
-    SetLabel(price, sysapi::FormatW(fmt.c_str(), q.price),
-             GetRiseFallColor(q.price, ref_price_).c_str());
+    SetLabel(price, Price(q.price, 5), GetRiseFallColor(q.price, ref_price_).c_str());
     SetLabel(count, miscutil::FormatInt64AmountWithUnit(q.volume) + L"手", L"#FFFDBE41");
     float avg = 0;
     if (q.orderCount > 0 && q.orderCount != data_center::kNoValueInt64)
@@ -516,8 +533,7 @@ void SingleStockPanel::FillTickList(int first) {
       if (auto* l = box->FindSubControl(L"tickTime"))
         l->SetText(sysapi::FormatW(L"%02d:%02d  ", t.minutes / 60, t.minutes % 60).c_str());
       if (auto* l = box->FindSubControl(L"tickPrice")) {
-        const std::wstring fmt = sysapi::FormatW(L"%s%d.%df", L"%", 5, decimals_);
-        const std::wstring text = sysapi::FormatW(fmt.c_str(), t.price);
+        const std::wstring text = Price(t.price, 5);
         if (text.empty())
           fw::log::LogError(
               L"[SingleStockPanel]市场[%d]代码[%s]SetListElementTickData 价格为空， 价格为[%f], "

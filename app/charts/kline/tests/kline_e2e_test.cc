@@ -6,8 +6,6 @@
 #include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,22 +15,18 @@
 
 #include "app/charts/kline/kline_chart.h"
 #include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/tests/backbone_fixture.h"
 #include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
-#include "base/tests/async_test_util.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
-#include "datacenter/market_store_iface.h"
-#include "platform/sysapi/paths.h"
 #include "qnet/frame_check.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/tests/net_test_util.h"
 
 namespace data_center {
 namespace {
-
-namespace fs = std::filesystem;
 
 class NetWatcher : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
@@ -70,47 +64,12 @@ constexpr char kScript[] = R"({"lifetime_s": 120,
 class KLineEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path install = sysapi::InstallDir();
-    const fs::path temp = fs::path(sysapi::UserDataDir()) / "data" / "TEMP";
-    fs::create_directories(install / "config");
-    fs::create_directories(temp);
-    std::ofstream(install / "config" / "hq_account.ini")
-        << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
-    const fs::path fixture = fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
-    names_.push_back("security_history_name.txt.gz");
-    for (const auto& entry : fs::directory_iterator(fixture)) {
-      fs::copy_file(entry.path(), temp / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
-      if (entry.path().filename() != names_[0])
-        names_.push_back(entry.path().filename().string());
-    }
-    qnet::NetOptions options;
-    options.check_period = std::chrono::milliseconds(25);
-    options.now_s = [] { return int64_t{1700000000}; };
-    factory_ = static_cast<qnet::WindowsQnetFactory*>(qnet::GetQnetFactory());
-    factory_->SetNetOptions(options);
-    ASSERT_TRUE(factory_->Init());
+    names_ = backbone_test::PrepareStoreFiles();
+    factory_ = backbone_test::InitNetFactory();
+    ASSERT_NE(factory_, nullptr);
   }
 
-  void TearDown() override {
-    net::HqConnection::GetInstance()->Stop();
-    AsyncTaskManager::GetInstance()->UnInit();
-    SetMarketStore(nullptr);
-    EXPECT_TRUE(factory_->UnInit());
-    qnet::DestoryFactory();
-  }
-
-  // Runs the UI loop until |done| or 20 s.
-  bool RunUntil(async_task::MessageLoop* loop, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      loop->PostTask(async_test::Fn([loop] { loop->Quit(); }), 10);
-      loop->Run();
-    }
-    return true;
-  }
+  void TearDown() override { EXPECT_TRUE(backbone_test::ShutDownBackbone(factory_)); }
 
   std::vector<std::string> names_;
   qnet::WindowsQnetFactory* factory_ = nullptr;
@@ -134,7 +93,8 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
   ASSERT_TRUE(sim.Start(kScript, qnet::kFrameCheckMask));
   ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
   ASSERT_TRUE(sim.WaitFor("LOGIN", nullptr, {"0"}));
-  ASSERT_TRUE(RunUntil(&ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
+  ASSERT_TRUE(backbone_test::RunUntil(
+      &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
   {
     kline::CKLineChartPanelUI chart;
     chart.SetCompact(false);
@@ -143,12 +103,13 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
     chart.SetPeriod(kline::kPeriodDay);
     chart.SetStock(1, L"600000", true, INT_MAX, 0);
     // The day line: the newest 300 of the 400 scripted days.
-    ASSERT_TRUE(RunUntil(&ui_loop, [&] { return chart.m_pCurPeriodData->size() >= 300; }));
+    ASSERT_TRUE(
+        backbone_test::RunUntil(&ui_loop, [&] { return chart.m_pCurPeriodData->size() >= 300; }));
     ASSERT_TRUE(sim.WaitFor("KPAGE", nullptr, {"0"}));
     const kline::KLineBar oldest = chart.m_pCurPeriodData->begin()->second;
     EXPECT_GT(oldest.close, 9.9);
     // Today's bar follows the pushed quote (volume in the store's units).
-    ASSERT_TRUE(RunUntil(&ui_loop, [&] {
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
       return std::abs(chart.m_pCurPeriodData->rbegin()->second.close - 10.23) < 1e-6;
     }));
     EXPECT_EQ(123, chart.m_pCurPeriodData->rbegin()->second.volume);
@@ -156,9 +117,10 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
     // The server drops the line: the chart registers again on the new one.
     ASSERT_TRUE(sim.WaitFor("CLOSED", nullptr, {"0"}));
     ASSERT_TRUE(sim.WaitFor("LOGIN", nullptr, {"1"}));
-    ASSERT_TRUE(RunUntil(&ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 2; }));
+    ASSERT_TRUE(backbone_test::RunUntil(
+        &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 2; }));
     ASSERT_TRUE(sim.WaitFor("KPAGE", nullptr, {"1"}));
-    ASSERT_TRUE(RunUntil(&ui_loop, [&] {
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
       return std::abs(chart.m_pCurPeriodData->rbegin()->second.close - 10.45) < 1e-6;
     }));
     EXPECT_EQ(223, chart.m_pCurPeriodData->rbegin()->second.volume);

@@ -8,8 +8,6 @@
 #include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,25 +17,20 @@
 
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/tests/backbone_fixture.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
-#include "base/tests/async_test_util.h"
 #include "datacenter/data_center_signals.h"
-#include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
-#include "datacenter/market_store_iface.h"
-#include "platform/sysapi/paths.h"
 #include "qnet/frame_check.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/tests/net_test_util.h"
 
 namespace data_center {
 namespace {
-
-namespace fs = std::filesystem;
 
 class NetWatcher : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
@@ -62,92 +55,15 @@ constexpr char kScript[] = R"({"lifetime_s": 120,
       {"op": "wait_login"},
       {"op": "live", "interval_ms": 150, "rounds": 0}]}]})";
 
-// The main panel's page handler: binds the page, as the main panel does.
-class Pages : public global::IPageTagHandler {
- public:
-  explicit Pages(SingleStockPanel* page) : page_(page) { global::SetMainPanelPageHandler(this); }
-  ~Pages() override { global::SetMainPanelPageHandler(nullptr); }
-  bool ShowSingleStock(int16_t market,
-                       const std::wstring& code,
-                       const std::wstring&,
-                       int entry,
-                       int,
-                       int,
-                       const global::ShowParams&) override {
-    page_->BindDetail(market, code, entry);
-    return true;
-  }
-  bool ShowBlockStock(const std::wstring&,
-                      const std::wstring&,
-                      int,
-                      int,
-                      int,
-                      const global::ShowParams&) override {
-    return false;
-  }
-  bool ShowIndexStock(int16_t,
-                      const std::wstring&,
-                      const std::wstring&,
-                      int,
-                      int,
-                      int,
-                      const global::ShowParams&) override {
-    return false;
-  }
-  void ShowZixuanPanel() override {}
-  void ShowAgrdPanel(int) override {}
-  void ShowGlobalListPanel(int) override {}
-  int UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo>) override {
-    return 0;
-  }
-
- private:
-  SingleStockPanel* page_;
-};
-
 class SingleStockEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path install = sysapi::InstallDir();
-    const fs::path temp = fs::path(sysapi::UserDataDir()) / "data" / "TEMP";
-    fs::create_directories(install / "config");
-    fs::create_directories(temp);
-    std::ofstream(install / "config" / "hq_account.ini")
-        << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
-    const fs::path fixture = fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
-    names_.push_back("security_history_name.txt.gz");
-    for (const auto& entry : fs::directory_iterator(fixture)) {
-      fs::copy_file(entry.path(), temp / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
-      if (entry.path().filename() != names_[0])
-        names_.push_back(entry.path().filename().string());
-    }
-    qnet::NetOptions options;
-    options.check_period = std::chrono::milliseconds(25);
-    options.now_s = [] { return int64_t{1700000000}; };
-    factory_ = static_cast<qnet::WindowsQnetFactory*>(qnet::GetQnetFactory());
-    factory_->SetNetOptions(options);
-    ASSERT_TRUE(factory_->Init());
+    names_ = backbone_test::PrepareStoreFiles();
+    factory_ = backbone_test::InitNetFactory();
+    ASSERT_NE(factory_, nullptr);
   }
 
-  void TearDown() override {
-    net::HqConnection::GetInstance()->Stop();
-    AsyncTaskManager::GetInstance()->UnInit();
-    SetMarketStore(nullptr);
-    EXPECT_TRUE(factory_->UnInit());
-    qnet::DestoryFactory();
-  }
-
-  bool RunUntil(async_task::MessageLoop* loop, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      loop->PostTask(async_test::Fn([loop] { loop->Quit(); }), 10);
-      loop->Run();
-    }
-    return true;
-  }
+  void TearDown() override { EXPECT_TRUE(backbone_test::ShutDownBackbone(factory_)); }
 
   std::vector<std::string> names_;
   qnet::WindowsQnetFactory* factory_ = nullptr;
@@ -181,7 +97,8 @@ TEST_F(SingleStockEndToEndTest, PushesPageDownMinimiseAndReconnect) {
   ASSERT_TRUE(sim.Start(kScript, qnet::kFrameCheckMask));
   ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
   ASSERT_TRUE(sim.WaitFor("LOGIN", nullptr, {"0"}));
-  ASSERT_TRUE(RunUntil(&ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
+  ASSERT_TRUE(backbone_test::RunUntil(
+      &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
   {
     dialog_test::OwnerWindow window(
         L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");
@@ -195,16 +112,16 @@ TEST_F(SingleStockEndToEndTest, PushesPageDownMinimiseAndReconnect) {
     page->set_holder(layout);
     ASSERT_TRUE(page->CreateContent(layout));
     layout->SelectItem(0);
-    Pages pages(page);
+    single_detail_test::PageHandler pages(page);
     auto entry = std::make_shared<SingleDetailListEnterInfo>();
     entry->list.list = {StockKey{1, L"600000"}, StockKey{1, second_code}};
     entry->list.index = 0;
     ASSERT_TRUE(page->BindDetail(1, L"600000", layout->AddEnter(entry)));
 
     // Pushes move the header.
-    ASSERT_TRUE(RunUntil(&ui_loop, [&] { return Price(page) != L"---"; }));
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return Price(page) != L"---"; }));
     const std::wstring first = Price(page);
-    ASSERT_TRUE(RunUntil(&ui_loop, [&] { return Price(page) != first; }));
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return Price(page) != first; }));
 
     // Page Down: the next row of the list, quoted.
     shortcut_rel::ShortCutKey key;
@@ -212,7 +129,7 @@ TEST_F(SingleStockEndToEndTest, PushesPageDownMinimiseAndReconnect) {
     layout->OnShortCut(single_detail::kShortcutPageDown, true, key);
     EXPECT_EQ(page->code(), second_code);
     EXPECT_EQ(Price(page), L"---");
-    ASSERT_TRUE(RunUntil(&ui_loop, [&] { return Price(page) != L"---"; }));
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return Price(page) != L"---"; }));
     EXPECT_TRUE(page->controller()->subscribed());
 
     // Minimising releases the subscription; restoring asks again.
@@ -224,12 +141,13 @@ TEST_F(SingleStockEndToEndTest, PushesPageDownMinimiseAndReconnect) {
     // The server drops the line: the shown page subscribes on the new one.
     ASSERT_TRUE(sim.WaitFor("CLOSED", nullptr, {"0"}));
     ASSERT_TRUE(sim.WaitFor("LOGIN", nullptr, {"1"}));
-    ASSERT_TRUE(RunUntil(&ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 2; }));
+    ASSERT_TRUE(backbone_test::RunUntil(
+        &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 2; }));
     EXPECT_GE(net.Count(structs::NET_STATE_DISCONNECTED), 1);
     EXPECT_TRUE(page->controller()->subscribed());
     ASSERT_TRUE(sim.WaitFor("SUBSCRIBE", nullptr, {"1"}));
     const std::wstring before = Price(page);
-    ASSERT_TRUE(RunUntil(&ui_loop, [&] { return Price(page) != before; }));
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return Price(page) != before; }));
     host->Remove(layout);
     window.Close();
     dialog_test::Pump();

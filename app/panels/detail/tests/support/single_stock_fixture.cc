@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/panels/detail/single_stock_panel.h"
 #include "platform/duikit/duilib.h"
 
 namespace single_detail_test {
@@ -108,6 +109,25 @@ int RecordingServices::Subscribes() const {
 int RecordingServices::Cancels() const {
   return static_cast<int>(std::count_if(quote_requests.begin(), quote_requests.end(),
                                         [](const auto& r) { return r.ePushFlag == 2; }));
+}
+
+PageHandler::PageHandler(SingleStockPanel* page) : page_(page) {
+  global::SetMainPanelPageHandler(this);
+}
+
+PageHandler::~PageHandler() {
+  global::SetMainPanelPageHandler(nullptr);
+}
+
+bool PageHandler::ShowSingleStock(int16_t market,
+                                  const std::wstring& code,
+                                  const std::wstring&,
+                                  int entry,
+                                  int,
+                                  int,
+                                  const global::ShowParams&) {
+  page_->BindDetail(market, code, entry);
+  return true;
 }
 
 bool LoadSkin() {

@@ -6,11 +6,15 @@
 #define APP_PANELS_DETAIL_TESTS_SUPPORT_SINGLE_STOCK_FIXTURE_H_
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/detail/detail_services.h"
+
+class SingleStockPanel;
 
 namespace single_detail_test {
 
@@ -95,6 +99,48 @@ class RecordingServices : public single_detail::ISingleStockServices {
   std::vector<std::pair<int, shortcut_rel::IShortCutHandler*>> shortcuts;
   std::vector<std::pair<int16_t, std::wstring>> watchlist;
   std::vector<std::pair<std::wstring, std::wstring>> boxes;
+};
+
+// The main panel's page handler for one page: a single-stock request binds
+// |page| (BindDetail), as the main panel does; the other pages are refused.
+// Binds itself; the destructor unbinds it.
+class PageHandler : public global::IPageTagHandler {
+ public:
+  explicit PageHandler(SingleStockPanel* page);
+  ~PageHandler() override;
+  bool ShowSingleStock(int16_t market,
+                       const std::wstring& code,
+                       const std::wstring& name,
+                       int entry,
+                       int,
+                       int,
+                       const global::ShowParams&) override;
+  bool ShowBlockStock(const std::wstring&,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
+                      const global::ShowParams&) override {
+    return false;
+  }
+  bool ShowIndexStock(int16_t,
+                      const std::wstring&,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
+                      const global::ShowParams&) override {
+    return false;
+  }
+  void ShowZixuanPanel() override {}
+  void ShowAgrdPanel(int) override {}
+  void ShowGlobalListPanel(int) override {}
+  int UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo>) override {
+    return 0;
+  }
+
+ private:
+  SingleStockPanel* page_;  // not owned
 };
 
 // Opens the built skin package once.

@@ -1,0 +1,75 @@
+#include "app/data_center_adapter/tests/backbone_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/tests/async_test_util.h"
+#include "datacenter/data_center_threads.h"
+#include "datacenter/hq_connection.h"
+#include "datacenter/market_store_iface.h"
+#include "platform/sysapi/paths.h"
+#include "qnet/qnet_factory.h"
+
+namespace backbone_test {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> PrepareStoreFiles() {
+  const fs::path install = sysapi::InstallDir();
+  const fs::path temp = fs::path(sysapi::UserDataDir()) / "data" / "TEMP";
+  fs::create_directories(install / "config");
+  fs::create_directories(temp);
+  std::ofstream(install / "config" / "hq_account.ini")
+      << "[HqAccount]\nUserName=sim_only_user\nPassword=sim_only_secret\n";
+  const fs::path fixture = fs::path(VSKA_SOURCE_DIR) / "app/store/tests/data/small/TEMP";
+  std::vector<std::string> names{"security_history_name.txt.gz"};
+  for (const auto& entry : fs::directory_iterator(fixture)) {
+    fs::copy_file(entry.path(), temp / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+    if (entry.path().filename() != names[0])
+      names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+qnet::WindowsQnetFactory* InitNetFactory(bool fixed_clock) {
+  qnet::NetOptions options;
+  options.check_period = std::chrono::milliseconds(25);
+  if (fixed_clock)
+    options.now_s = [] { return int64_t{1700000000}; };
+  auto* factory = static_cast<qnet::WindowsQnetFactory*>(qnet::GetQnetFactory());
+  factory->SetNetOptions(options);
+  return factory->Init() ? factory : nullptr;
+}
+
+bool ShutDownBackbone(qnet::WindowsQnetFactory* factory) {
+  data_center::net::HqConnection::GetInstance()->Stop();
+  data_center::AsyncTaskManager::GetInstance()->UnInit();
+  data_center::SetMarketStore(nullptr);
+  const bool ended = factory == nullptr || factory->UnInit();
+  qnet::DestoryFactory();
+  return ended;
+}
+
+void RunFor(async_task::MessageLoop* loop, int ms) {
+  loop->PostTask(async_test::Fn([loop] { loop->Quit(); }), ms);
+  loop->Run();
+}
+
+bool RunUntil(async_task::MessageLoop* loop,
+              const std::function<bool()>& done,
+              std::chrono::milliseconds limit,
+              const std::function<void()>& each,
+              int slice_ms) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    RunFor(loop, slice_ms);
+    if (each)
+      each();
+  }
+  return true;
+}
+
+}  // namespace backbone_test

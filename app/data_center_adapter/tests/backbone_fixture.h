@@ -1,0 +1,51 @@
+// The set-up shared by the tests that run the real network runtime and data
+// center against the quote-server simulator: the install folder's quote
+// account and the small store fixture's downloaded files, the network
+// runtime's options, the ordered tear-down, and a UI loop run until a
+// condition holds. Include backbone_test_env.h first in the test file.
+#ifndef APP_DATA_CENTER_ADAPTER_TESTS_BACKBONE_FIXTURE_H_
+#define APP_DATA_CENTER_ADAPTER_TESTS_BACKBONE_FIXTURE_H_
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/message_loop.h"
+
+namespace qnet {
+class WindowsQnetFactory;
+}
+
+namespace backbone_test {
+
+// Writes the quote account the simulator accepts into the install folder
+// and copies the store fixture's downloaded files into the data folder's
+// TEMP; returns their names, the former-names file first (the order the
+// store imports them).
+std::vector<std::string> PrepareStoreFiles();
+
+// Sets the network runtime's options (a 25 ms check period; with
+// |fixed_clock| a clock that stands still, so no heartbeat goes out) and
+// initialises the factory; null when Init fails.
+qnet::WindowsQnetFactory* InitNetFactory(bool fixed_clock = true);
+
+// Stops the quote connection and the data center's task threads, unbinds
+// the market store and ends the factory; false when the factory's UnInit
+// fails.
+bool ShutDownBackbone(qnet::WindowsQnetFactory* factory);
+
+// Runs |loop| in slices of |slice| until |done| holds or |limit| has passed
+// (false then); |each| runs after every slice.
+bool RunUntil(async_task::MessageLoop* loop,
+              const std::function<bool()>& done,
+              std::chrono::milliseconds limit = std::chrono::seconds(20),
+              const std::function<void()>& each = {},
+              int slice_ms = 10);
+
+// Runs |loop| for |ms| milliseconds.
+void RunFor(async_task::MessageLoop* loop, int ms);
+
+}  // namespace backbone_test
+
+#endif  // APP_DATA_CENTER_ADAPTER_TESTS_BACKBONE_FIXTURE_H_
