@@ -9,7 +9,6 @@
 #include "datacenter/data_center_manager.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/frame_handler_registry.h"
-#include "datacenter/internal/frame_queue_budget.h"
 #include "qnet/frame.h"
 #include "qnet/qnet_factory.h"
 
@@ -17,9 +16,11 @@ namespace data_center::net {
 
 namespace {
 
-// The bytes of the frames queued from the socket to data_worker_thread.
-FrameQueueBudget& QueuedFrameBytes() {
-  static FrameQueueBudget* const budget = new FrameQueueBudget();
+// The bytes of the frames queued from the socket to data_worker_thread, counted as the frames'
+// bytes plus what each queued frame costs beside them; at 32 MB a flood of small pushes stays
+// within about 64 MB of resident memory.
+QueueBudget& QueuedFrameBytes() {
+  static QueueBudget* const budget = new QueueBudget(size_t{32} << 20, kFrameQueueLabels);
   return *budget;
 }
 

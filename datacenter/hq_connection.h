@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "base/task.h"
+#include "datacenter/queue_budget.h"
 #include "datacenter/structs.h"
 #include "qnet/i_connection_manager.h"
 
@@ -135,6 +136,11 @@ int32_t CurrentRequestId();
 // "Password"). False when the file or either value is missing. The values are
 // never logged.
 bool LoadHqAccount(std::string* user, std::string* password);
+
+// How the byte budget of the frames queued from the socket to data_worker_thread logs a flood.
+inline constexpr QueueBudget::Labels kFrameQueueLabels{
+    "HqConnection::RecvDataCallback|frame queue", "bytes", "the socket",
+    "the socket is not read until the worker catches up"};
 
 // A received frame counted in the queue budget until it is destroyed (defined
 // in hq_connection.cc).

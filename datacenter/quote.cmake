@@ -8,7 +8,7 @@ list(APPEND datacenter_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/hq_connection.cc
   ${CMAKE_CURRENT_LIST_DIR}/hq_protocal.cc
   ${CMAKE_CURRENT_LIST_DIR}/hq_request_messages.cc
-  ${CMAKE_CURRENT_LIST_DIR}/internal/frame_queue_budget.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/queue_budget.cc)
 list(APPEND datacenter_DEPS base constants sysapi qnet)
 # The registry is a handler unit, so every registration finds it.
 list(APPEND datacenter_HANDLER_SRCS
@@ -19,7 +19,7 @@ list(APPEND datacenter_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/hq_connection_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/quote_registry_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/hq_connection_state_test.cc
-  ${CMAKE_CURRENT_LIST_DIR}/tests/frame_queue_budget_test.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/queue_budget_test.cc)
 list(APPEND datacenter_TEST_LABELS tsan)
 # Quote frames as the simulator sends them, over qnet's simulator start-up.
 list(APPEND datacenter_TEST_SUPPORT

@@ -1,8 +1,5 @@
 #include "app/data_center_adapter/data_center_adapter.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -16,6 +13,7 @@
 #include "base/miscutil_system.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/market_store_iface.h"
+#include "datacenter/queue_budget.h"
 #include "platform/sysapi/ini_profile.h"
 
 namespace data_center {
@@ -118,59 +116,39 @@ namespace {
 // queue grow without bound (1.4 GB in a minute) and put a close request behind seconds
 // of backlog; over the limit the delivering thread (the data worker) waits, so the frame
 // queue fills and the socket stops being read: nothing is dropped and memory stays bounded.
-constexpr int kMaxQueuedAnswers = 20000;
-std::mutex g_queued_lock;
-std::condition_variable g_queued_room;
-int g_queued = 0;  // Guarded by g_queued_lock.
-
-void Unqueue() {
-  {
-    std::lock_guard<std::mutex> hold(g_queued_lock);
-    --g_queued;
-  }
-  g_queued_room.notify_all();
+QueueBudget& QueuedAnswers() {
+  static QueueBudget* const budget =
+      new QueueBudget(20000, {"[DataCenterAdapter] UI answer queue", "answers", "delivery",
+                              "delivery waits for the UI thread"});
+  return *budget;
 }
 
 // Counts its answer while it waits on the UI queue; run or dropped, it counts off.
 class QueuedAnswer : public async_task::Task {
  public:
   explicit QueuedAnswer(async_task::Task* inner) : inner_(inner) {}
-  ~QueuedAnswer() override { Unqueue(); }
+  ~QueuedAnswer() override { QueuedAnswers().Give(1); }
   void Run() override { inner_->Run(); }
 
  private:
   std::unique_ptr<async_task::Task> inner_;
 };
 
-// Waits while the UI queue holds the limit of answers; never on the UI thread itself, and
-// not once the UI loop or the data worker stops (the shutdown joins the worker).
+// Counts one answer, waiting while the UI queue holds the limit; never on the UI thread
+// itself, and not once the UI loop or the data worker stops (the shutdown joins the worker).
 void WaitForUiRoom() {
-  if (AppLoops::OnUiThread())
+  if (AppLoops::OnUiThread()) {
+    QueuedAnswers().Add(1);
     return;
-  std::unique_lock<std::mutex> hold(g_queued_lock);
-  if (g_queued < kMaxQueuedAnswers)
-    return;
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true))
-    fw::log::LogWarning("[DataCenterAdapter] %d answers wait for the UI thread: delivery waits",
-                        g_queued);
-  while (g_queued >= kMaxQueuedAnswers) {
-    if (g_queued_room.wait_for(hold, std::chrono::milliseconds(100),
-                               [] { return g_queued < kMaxQueuedAnswers; }))
-      return;
-    if (!AppLoops::HasUiLoop() || !AsyncTaskManager::GetInstance()->worker_running())
-      return;
   }
+  QueuedAnswers().Take(
+      1, [] { return AppLoops::HasUiLoop() && AsyncTaskManager::GetInstance()->worker_running(); });
 }
 
 }  // namespace
 
 void DataCenterAdapter::Deliver(async_task::Task* task, const char* name) {
   WaitForUiRoom();
-  {
-    std::lock_guard<std::mutex> hold(g_queued_lock);
-    ++g_queued;
-  }
   if (AppLoops::PostToUi(new QueuedAnswer(task)))
     return;
   {

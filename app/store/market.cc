@@ -25,8 +25,7 @@ struct CMarket::Tables {
   std::unordered_map<CodeId, size_t> index;
   KeySearchList key_search = std::make_shared<const std::vector<KeySearchStockInfo>>();
   // The codes of key_search, for membership tests in constant time.
-  std::shared_ptr<const std::unordered_set<std::string>> key_search_codes =
-      std::make_shared<const std::unordered_set<std::string>>();
+  std::unordered_set<std::string> key_search_codes;
   std::unordered_map<CodeId, CWRecord> cw;
   std::unordered_map<CodeId, ShareChgEntry> share_chg;
   std::unordered_map<CodeId, NDaysPreCloseRecord> pre_close;
@@ -1124,10 +1123,10 @@ CMarket::KeySearchList CMarket::GetKeySearchList(bool rebuild,
     }
     list->push_back(std::move(info));
   }
-  auto codes = std::make_shared<std::unordered_set<std::string>>();
-  codes->reserve(list->size());
+  std::unordered_set<std::string> codes;
+  codes.reserve(list->size());
   for (const KeySearchStockInfo& info : *list)
-    codes->insert(info.code);
+    codes.insert(info.code);
   KeySearchList snapshot = std::move(list);
   std::unique_lock<std::shared_mutex> guard(lock_);
   tables_->key_search = snapshot;
@@ -1149,7 +1148,7 @@ bool CMarket::IsInKeySearchList(const std::string& code) const {
   // Asked for every row of every view that shows watchlist membership: a
   // hash lookup, not a walk of the list.
   std::shared_lock<std::shared_mutex> guard(lock_);
-  return tables_->key_search_codes->count(code) != 0;
+  return tables_->key_search_codes.count(code) != 0;
 }
 
 void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {

@@ -1,5 +1,7 @@
 #include "app/data_center_adapter/data_center_adapter.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
+#include "datacenter/data_center_threads.h"
 #include "platform/sysapi/encoding.h"
 
 namespace data_center {
@@ -93,6 +96,50 @@ TEST(DataCenterAdapterTest, AnswersHopToTheUiThreadInOrder) {
   EXPECT_EQ(recorder.states, (std::vector<int32_t>{structs::NET_STATE_CONNECTED}));
   AppLoops::Clear();
   logic.Stop();
+}
+
+// A flood of answers waits for the UI thread at 20,000 queued instead of growing its queue,
+// and goes on, in order, once the UI loop has run them.
+TEST(DataCenterAdapterTest, DeliveryWaitsWhileTwentyThousandAnswersAreQueued) {
+  DataCenterAdapter::GetInstance();
+  ASSERT_TRUE(AsyncTaskManager::GetInstance()->Init());  // a running worker keeps the wait on
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  Recorder recorder;
+  DataCenterSignals::GetInstance()->stockHq.connect(&recorder, &Recorder::OnStockHq);
+
+  constexpr int kAnswers = 20005;
+  std::atomic<int> delivered{0};
+  std::thread worker([&] {
+    auto stock =
+        DataCenterManager::GetInstance()
+            ->FindTypedCallback<ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>>(
+                "stockHq");
+    for (int i = 0; i < kAnswers; ++i) {
+      structs::RegStockHq_ans ans;
+      structs::RegStockHq_req req;
+      structs::ResultMsg msg;
+      msg.reqId = i;
+      stock(&ans, &req, &msg);
+      ++delivered;
+    }
+  });
+  while (delivered.load() < 20000)
+    std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // past a few 100 ms checks
+  EXPECT_EQ(20000, delivered.load());
+  while (delivered.load() < kAnswers)
+    async_test::RunUntilIdle(&ui_loop);
+  worker.join();
+  async_test::RunUntilIdle(&ui_loop);
+  ASSERT_EQ(static_cast<size_t>(kAnswers), recorder.ids.size());
+  for (int i = 0; i < kAnswers; ++i)
+    ASSERT_EQ(i, recorder.ids[static_cast<size_t>(i)]);
+  AppLoops::Clear();
+  logic.Stop();
+  AsyncTaskManager::GetInstance()->UnInit();
 }
 
 // Used to emit UI signals on the data thread when no UI loop ran.

@@ -1,20 +1,21 @@
 // The byte budget between the socket and the worker: frames from a flood used to queue
 // without bound (+14 MB/s, 1 GB after 70 s); over the budget the reading thread waits.
 
-#include "datacenter/internal/frame_queue_budget.h"
+#include "datacenter/queue_budget.h"
 
 #include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "datacenter/hq_connection.h"
 #include "datacenter/tests/quote_test_util.h"
 
 namespace data_center::net {
 namespace {
 
 TEST(FrameQueueBudgetTest, ReaderWaitsOverTheBudgetUntilTheWorkerGivesBytesBack) {
-  FrameQueueBudget budget(1000);
+  QueueBudget budget(1000, kFrameQueueLabels);
   EXPECT_TRUE(budget.Take(600, nullptr));
   EXPECT_TRUE(budget.Take(400, nullptr));  // exactly the budget
   std::atomic<bool> taken{false};
@@ -33,7 +34,7 @@ TEST(FrameQueueBudgetTest, ReaderWaitsOverTheBudgetUntilTheWorkerGivesBytesBack)
 }
 
 TEST(FrameQueueBudgetTest, FrameLargerThanTheBudgetPassesAnEmptyQueue) {
-  FrameQueueBudget budget(100);
+  QueueBudget budget(100, kFrameQueueLabels);
   EXPECT_TRUE(budget.Take(5000, nullptr));
   EXPECT_EQ(0, budget.waits());
   budget.Give(5000);
@@ -41,8 +42,19 @@ TEST(FrameQueueBudgetTest, FrameLargerThanTheBudgetPassesAnEmptyQueue) {
   EXPECT_EQ(0u, budget.queued());
 }
 
+// The UI thread counts its own answers but never waits for room.
+TEST(FrameQueueBudgetTest, AddCountsWithoutWaitingOverTheBudget) {
+  QueueBudget budget(100, kFrameQueueLabels);
+  budget.Add(100);
+  budget.Add(30);
+  EXPECT_EQ(130u, budget.queued());
+  EXPECT_EQ(0, budget.waits());
+  budget.Give(130);
+  EXPECT_TRUE(budget.Take(100, nullptr));
+}
+
 TEST(FrameQueueBudgetTest, WaitEndsWhenTheConnectionOrWorkerStops) {
-  FrameQueueBudget budget(100);
+  QueueBudget budget(100, kFrameQueueLabels);
   ASSERT_TRUE(budget.Take(100, nullptr));
   std::atomic<bool> stopping{false};
   std::atomic<bool> result{true};
@@ -59,7 +71,7 @@ TEST(FrameQueueBudgetTest, WaitEndsWhenTheConnectionOrWorkerStops) {
 // once more when the worker has worked the queue down to half the budget.
 TEST(FrameQueueBudgetTest, AFloodIsLoggedAtItsStartAndAtItsEndOnly) {
   test::ClientLogCapture log;
-  FrameQueueBudget budget(1000);
+  QueueBudget budget(1000, kFrameQueueLabels);
   ASSERT_TRUE(budget.Take(1000, nullptr));
   for (int i = 0; i < 20; ++i) {
     std::thread reader([&] { EXPECT_TRUE(budget.Take(100, [] { return true; })); });

@@ -1,14 +1,14 @@
-#include "datacenter/internal/frame_queue_budget.h"
+#include "datacenter/queue_budget.h"
 
 #include <chrono>
 
 #include "base/log.h"
 
-namespace data_center::net {
+namespace data_center {
 
-bool FrameQueueBudget::Take(size_t bytes, const std::function<bool()>& keep_waiting) {
+bool QueueBudget::Take(size_t units, const std::function<bool()>& keep_waiting) {
   std::unique_lock<std::mutex> hold(lock_);
-  auto fits = [&] { return queued_ == 0 || queued_ + bytes <= budget_; };
+  auto fits = [&] { return queued_ == 0 || queued_ + units <= budget_; };
   bool ok = true;
   if (!fits()) {
     ++waits_;
@@ -16,10 +16,8 @@ bool FrameQueueBudget::Take(size_t bytes, const std::function<bool()>& keep_wait
       flooding_ = true;
       flood_waits_ = 0;
       flood_waited_ = std::chrono::milliseconds(0);
-      fw::log::LogWarning(
-          "HqConnection::RecvDataCallback|frame queue over %zu bytes (%zu queued): the socket "
-          "is not read until the worker catches up",
-          budget_, queued_);
+      fw::log::LogWarning("%s over %zu %s (%zu queued): %s", labels_.queue, budget_, labels_.unit,
+                          queued_, labels_.effect);
     }
     ++flood_waits_;
     const auto start = std::chrono::steady_clock::now();
@@ -37,19 +35,24 @@ bool FrameQueueBudget::Take(size_t bytes, const std::function<bool()>& keep_wait
     flood_waited_ += std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
   }
-  queued_ += bytes;
+  queued_ += units;
   return ok;
 }
 
-void FrameQueueBudget::Give(size_t bytes) {
+void QueueBudget::Add(size_t units) {
+  std::lock_guard<std::mutex> hold(lock_);
+  queued_ += units;
+}
+
+void QueueBudget::Give(size_t units) {
   bool flood_over = false;
   int64_t waits = 0;
   long long waited_ms = 0;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    queued_ = bytes > queued_ ? 0 : queued_ - bytes;
-    // A flood is over once the worker has worked the queue down to half the budget; the
-    // reader waits again and again while it lasts, so only its end is logged, once.
+    queued_ = units > queued_ ? 0 : queued_ - units;
+    // A flood is over once the consumer has worked the queue down to half the budget; the
+    // producer waits again and again while it lasts, so only its end is logged, once.
     if (flooding_ && queued_ <= budget_ / 2) {
       flooding_ = false;
       flood_over = true;
@@ -59,21 +62,19 @@ void FrameQueueBudget::Give(size_t bytes) {
   }
   room_.notify_all();
   if (flood_over) {
-    fw::log::LogInfo(
-        "HqConnection::RecvDataCallback|frame queue has room again: the socket waited %lld "
-        "times, %lld ms in all",
-        static_cast<long long>(waits), waited_ms);
+    fw::log::LogInfo("%s has room again: %s waited %lld times, %lld ms in all", labels_.queue,
+                     labels_.waiter, static_cast<long long>(waits), waited_ms);
   }
 }
 
-size_t FrameQueueBudget::queued() const {
+size_t QueueBudget::queued() const {
   std::lock_guard<std::mutex> hold(lock_);
   return queued_;
 }
 
-int64_t FrameQueueBudget::waits() const {
+int64_t QueueBudget::waits() const {
   std::lock_guard<std::mutex> hold(lock_);
   return waits_;
 }
 
-}  // namespace data_center::net
+}  // namespace data_center
