@@ -23,4 +23,4 @@ list(APPEND qnet_TEST_DEPS JsonCpp::JsonCpp)
 list(APPEND qnet_TEST_SUPPORT
   ${CMAKE_CURRENT_LIST_DIR}/tests/http_test_util.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/http_test_util.h)
-list(APPEND qnet_TEST_SUPPORT_DEPS base sysapi OpenSSL::Crypto)
+list(APPEND qnet_TEST_SUPPORT_DEPS base base_test_support sysapi OpenSSL::Crypto)

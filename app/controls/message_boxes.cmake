@@ -10,4 +10,4 @@ list(APPEND app_controls_DEPS sysapi)
 list(APPEND app_controls_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/msg_box_wnd_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/text_ex_ui_test.cc)
-list(APPEND app_controls_TEST_DEPS sysapi)
+list(APPEND app_controls_TEST_DEPS base_test_support sysapi)

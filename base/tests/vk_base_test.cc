@@ -9,23 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "base/tests/scoped_temp_dir.h"
 #include "gtest/gtest.h"
 
 namespace {
 
 // A temporary folder removed with everything in it at the end of the test.
-class TempDir {
+class TempDir : public base_test::ScopedTempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/vk_base_test.XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  std::wstring wide() const { return std::wstring(path_.begin(), path_.end()); }
-
- private:
-  std::string path_;
+  TempDir() : ScopedTempDir("vska_vk_base_test_") {}
 };
 
 bool IsDir(const std::string& path) {
@@ -65,17 +57,17 @@ TEST(VkBaseTest, CreateDirectoryTreeMakesMissingParents) {
   ASSERT_TRUE(IsDir(tmp.path() + ""));
   // Only the first level exists; b and c are created, with either separator.
   ASSERT_EQ(0, mkdir((tmp.path() + "/a").c_str(), 0755));
-  EXPECT_TRUE(vk_base::CreateDirectoryTree(tmp.wide() + L"/a\\b\\c"));
+  EXPECT_TRUE(vk_base::CreateDirectoryTree(tmp.wpath() + L"/a\\b\\c"));
   EXPECT_TRUE(IsDir(tmp.path() + "/a/b/c"));
   // An existing directory is fine.
-  EXPECT_TRUE(vk_base::CreateDirectoryTree(tmp.wide() + L"/a/b"));
+  EXPECT_TRUE(vk_base::CreateDirectoryTree(tmp.wpath() + L"/a/b"));
 }
 
 TEST(VkBaseTest, CreateDirectoryTreeFailsOnFile) {
   TempDir tmp;
   std::ofstream(tmp.path() + "/file") << "x";
-  EXPECT_FALSE(vk_base::CreateDirectoryTree(tmp.wide() + L"/file"));
-  EXPECT_FALSE(vk_base::CreateDirectoryTree(tmp.wide() + L"/file/sub"));
+  EXPECT_FALSE(vk_base::CreateDirectoryTree(tmp.wpath() + L"/file"));
+  EXPECT_FALSE(vk_base::CreateDirectoryTree(tmp.wpath() + L"/file/sub"));
   EXPECT_FALSE(IsDir(tmp.path() + "/file/sub"));
 }
 
@@ -87,15 +79,15 @@ TEST(VkBaseTest, ReadFileContentsReadsAllBlocksAndAppends) {
   std::ofstream(tmp.path() + "/data.bin", std::ios::binary) << content;
 
   std::string out = "head:";
-  ASSERT_TRUE(vk_base::ReadFileContents(tmp.wide() + L"\\data.bin", &out));
+  ASSERT_TRUE(vk_base::ReadFileContents(tmp.wpath() + L"\\data.bin", &out));
   EXPECT_EQ("head:" + content, out);
-  EXPECT_TRUE(vk_base::ReadFileContents(tmp.wide() + L"/data.bin", nullptr));
+  EXPECT_TRUE(vk_base::ReadFileContents(tmp.wpath() + L"/data.bin", nullptr));
 }
 
 TEST(VkBaseTest, ReadFileContentsLeavesOutputOnMissingFile) {
   TempDir tmp;
   std::string out = "unchanged";
-  EXPECT_FALSE(vk_base::ReadFileContents(tmp.wide() + L"/missing", &out));
+  EXPECT_FALSE(vk_base::ReadFileContents(tmp.wpath() + L"/missing", &out));
   EXPECT_EQ("unchanged", out);
 }
 
@@ -105,7 +97,7 @@ TEST(VkBaseTest, ReadFileContentsFailsOnReadError) {
   TempDir tmp;
   std::string out;
   // Opening a folder succeeds, reading it fails with EISDIR.
-  EXPECT_FALSE(vk_base::ReadFileContents(tmp.wide(), &out));
+  EXPECT_FALSE(vk_base::ReadFileContents(tmp.wpath(), &out));
 }
 
 TEST(VkBaseTest, Int64ToTextTable) {

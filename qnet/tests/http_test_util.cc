@@ -83,17 +83,6 @@ std::string HexDigest(EVP_MD_CTX* ctx) {
 
 }  // namespace
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/vska_http_XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  path_ = made != nullptr ? made : "/tmp";
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 bool RunCommand(const std::string& command) {
   return std::system(command.c_str()) == 0;
 }

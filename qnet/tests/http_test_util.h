@@ -15,18 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/scoped_temp_dir.h"
+
 namespace qnet::http::testing {
 
 // A temporary folder, removed with its content by the destructor.
-class TempDir {
+class TempDir : public base_test::ScopedTempDir {
  public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : ScopedTempDir("vska_http_") {}
 };
 
 // Runs |command| through the shell; true when it exits with 0.

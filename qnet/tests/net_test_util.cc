@@ -32,27 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 // ---------------------------------------------------------------------------
 
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/vska_qnet_net_XXXXXX";
-  if (mkdtemp(tmpl) != nullptr)
-    path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty())
-    fs::remove_all(path_, ec);
-}
-
-std::string TempDir::Write(const std::string& name, const std::string& text) const {
-  std::string file = path_ + "/" + name;
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-  return file;
-}
-
-// ---------------------------------------------------------------------------
-
 ChildProcess::~ChildProcess() {
   Stop(milliseconds(2000));
 }

@@ -18,6 +18,8 @@
 
 #include <log4cplus/appender.h>
 
+#include "base/tests/scoped_temp_dir.h"
+
 namespace qnet::test {
 
 using std::chrono::milliseconds;
@@ -27,15 +29,9 @@ using std::chrono::milliseconds;
 inline constexpr milliseconds kEventTimeout{15000};
 
 // A fresh temporary folder, removed by the destructor.
-class TempDir {
+class TempDir : public base_test::ScopedTempDir {
  public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  std::string Write(const std::string& name, const std::string& text) const;
-
- private:
-  std::string path_;
+  TempDir() : ScopedTempDir("vska_qnet_net_") {}
 };
 
 // A child process with its standard input and output on pipes. Ending

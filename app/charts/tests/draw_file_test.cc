@@ -88,7 +88,7 @@ TEST(DrawFileTest, TheGoldenFileRoundTripsByteForByte) {
   EXPECT_NE(std::string::npos, golden.find(std::string("\r\x00\n\x00", 4)));
 
   TempDir dir;
-  WriteBytes((dir.path() / "1_600000_0.draw").string(), golden);
+  WriteBytes(dir.File("1_600000_0.draw"), golden);
   DrawFixture f(drawing_test::GoldenSpec());
   f.manager().SetFolder(dir.wpath());
   f.manager().SetStock(1, L"600000", 0);
@@ -112,7 +112,7 @@ TEST(DrawFileTest, TheGoldenFileRoundTripsByteForByte) {
 
   f.manager().SetDirty();
   ASSERT_TRUE(f.manager().Save());
-  EXPECT_EQ(golden, ReadBytes((dir.path() / "1_600000_0.draw").string()));
+  EXPECT_EQ(golden, ReadBytes(dir.File("1_600000_0.draw")));
   // And through the content reader.
   ASSERT_TRUE(f.manager().LoadContent(golden));
   EXPECT_EQ(31u, f.manager().shapes().size());
@@ -247,8 +247,8 @@ TEST(DrawFileTest, TheKeyNamesTheFileAndAKeyChangeSavesAndLoads) {
   f.Add(21, {{10, 10.0}, {20, 11.0}});
   m.SetDirty();
   m.SetStock(1, L"600000", 6);  // Writes ..._5, reads ..._6.
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "1_600000_5.draw"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "1_600000_6.draw"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("1_600000_5.draw")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("1_600000_6.draw")));
   EXPECT_TRUE(m.shapes().empty());
   m.SetStock(1, L"600000", 5);
   ASSERT_EQ(1u, m.shapes().size());
@@ -266,8 +266,8 @@ TEST(DrawFileTest, TheKeyNamesTheFileAndAKeyChangeSavesAndLoads) {
   EXPECT_TRUE(m.shapes().empty());
   m.SetStock(1, L"000001", 0);
   EXPECT_EQ(1u, m.shapes().size());
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "1_000001_0.draw"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "0_000001_0.draw"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("1_000001_0.draw")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("0_000001_0.draw")));
 }
 
 TEST(DrawFileTest, NoKeyNoFile) {
@@ -300,7 +300,7 @@ TEST(DrawFileTest, AKilledSaverLeavesTheOldOrTheNewFile) {
   const std::string a = SavedContent(dir, 2);
   const std::string b = SavedContent(dir, 5);
   ASSERT_NE(a, b);
-  const auto target = dir.path() / "1_600000_5.draw";
+  const std::filesystem::path target = dir.File("1_600000_5.draw");
   WriteBytes(target.string(), a);
   std::mt19937 rng(20240102);
   std::uniform_int_distribution<int> delay_us(0, 20000);
@@ -390,8 +390,11 @@ int ReadOnlyFolderScenario(const std::string& folder) {
 
 TEST(DrawFileTest, ASaveIntoAReadOnlyFolderKeepsTheShapesAndTheKeyChangeLosesNothing) {
   TempDir dir;
-  const auto folder = dir.path() / "Draw";
+  const std::filesystem::path folder = dir.File("Draw");
   std::filesystem::create_directories(folder);
+  // The unprivileged child must reach the folder through the temporary one.
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
   EXPECT_EQ(0, RunUnprivileged(folder, &ReadOnlyFolderScenario));
 }
 
@@ -438,7 +441,7 @@ TEST_F(SaveTimerTest, AnEditIsSavedAboutASecondLaterAndAFailedSaveIsRetried) {
   EXPECT_EQ(2, commits);
   EXPECT_FALSE(m.dirty());
   EXPECT_FALSE(m.save_scheduled());
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "1_600000_5.draw"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("1_600000_5.draw")));
 }
 
 TEST(DrawManagerLifetimeTest, DestructionSaves) {

@@ -16,6 +16,7 @@
 #include "app/charts/drawing/draw_manager.h"
 #include "app/charts/tests/support/draw_surface.h"
 #include "app/charts/tests/support/linear_rect_map.h"
+#include "base/tests/scoped_temp_dir.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/winc/winc.h"
 
@@ -43,25 +44,9 @@ inline bool LoadSkin() {
 }
 
 // A folder under the system's temporary folder, removed with the object.
-class TempDir {
+class TempDir : public base_test::ScopedTempDir {
  public:
-  TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vska_draw_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::all, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::wstring wpath() const { return path_.wstring(); }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : ScopedTempDir("vska_draw_") {}
 };
 
 // A plain top-level window (the chart window of the tests). Destroy it

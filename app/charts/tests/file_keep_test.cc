@@ -36,7 +36,7 @@ TEST(FileKeepTest, WritesTheUnicodeTextStreamForm) {
                                                 u"2\x1E"
                                                 u"a\r\nb\x1E"
                                                 u"\U0001F600\x1E");
-  EXPECT_EQ(expected, ReadBytes((dir.path() / "a.draw").string()));
+  EXPECT_EQ(expected, ReadBytes(dir.File("a.draw")));
 }
 
 TEST(FileKeepTest, ReadsFieldsBackWithLineFeedsAndBounds) {
@@ -71,7 +71,7 @@ TEST(FileKeepTest, MissingAndOversizedFilesDoNotOpen) {
   CFileKeep keep;
   EXPECT_FALSE(keep.OpenRead(dir.wpath() + L"/none.draw", L"1", 0));
   EXPECT_FALSE(keep.OpenRead(dir.wpath(), L"1", 0));  // A folder.
-  const auto big = dir.path() / "big.draw";
+  const std::filesystem::path big = dir.File("big.draw");
   WriteBytes(big.string(), "\xFF\xFE");
   std::filesystem::resize_file(big, CFileKeep::kMaxFileBytes + 2);
   EXPECT_FALSE(keep.OpenRead(big.wstring(), L"1", 0));
@@ -79,7 +79,7 @@ TEST(FileKeepTest, MissingAndOversizedFilesDoNotOpen) {
 
 TEST(FileKeepTest, AFailedStoreKeepsTheContentAndTheOldFile) {
   TempDir dir;
-  const auto file = dir.path() / "k.draw";
+  const std::filesystem::path file = dir.File("k.draw");
   WriteBytes(file.string(), "old");
   CFileKeep keep;
   int calls = 0;
@@ -101,7 +101,7 @@ TEST(FileKeepTest, AFailedStoreKeepsTheContentAndTheOldFile) {
 
 TEST(FileKeepTest, TheStoreMakesAMissingFolderAndLeavesNoTemporaryFile) {
   TempDir dir;
-  const auto file = dir.path() / "Draw" / "sub" / "1_600000_5.draw";
+  const std::filesystem::path file = dir.File("Draw/sub/1_600000_5.draw");
   EXPECT_TRUE(CFileKeep::CommitAtomically(file.string(), "abc"));
   EXPECT_EQ("abc", ReadBytes(file.string()));
   int entries = 0;

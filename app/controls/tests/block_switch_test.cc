@@ -65,9 +65,9 @@ class BlockData {
               "概念板块");
     }
     xml += "</SecurityBlocks>";
-    std::ofstream((dir_.path() / "sector_SecuritySample.xml").string(), std::ios::binary) << xml;
+    std::ofstream(dir_.File("sector_SecuritySample.xml"), std::ios::binary) << xml;
     blocks_.SetCodeKnown([](int16_t, const std::string&) { return true; });
-    const std::wstring cache = sysapi::Utf8ToWide(dir_.path().string() + "/");
+    const std::wstring cache = sysapi::Utf8ToWide(dir_.path() + "/");
     blocks_.SetDirs(cache, cache);
     loaded_ = blocks_.LoadData();
   }

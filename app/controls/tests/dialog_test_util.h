@@ -22,6 +22,7 @@
 #include "app/controls/dialog_controls.h"
 #include "base/client_log_mgr.h"
 #include "base/log_backend.h"
+#include "base/tests/scoped_temp_dir.h"
 #include "platform/duikit/duilib.h"
 #include "platform/winc/headless.h"
 
@@ -96,25 +97,9 @@ inline void Later(std::function<void()> work, UINT delay_ms = 20) {
 }
 
 // A folder under the system's temporary folder, removed with the object.
-class TempDir {
+class TempDir : public base_test::ScopedTempDir {
  public:
-  TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vska_dialog_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : ScopedTempDir("vska_dialog_") {}
 };
 
 // The per-user data folder moved to a temporary folder for the object's
@@ -134,7 +119,7 @@ class ScopedDataDir {
     else
       ::unsetenv("VSKA_USER_DATA_DIR");
   }
-  const std::filesystem::path& path() const { return dir_.path(); }
+  std::filesystem::path path() const { return dir_.path(); }
 
  private:
   TempDir dir_;
@@ -148,13 +133,13 @@ class ScopedLog {
  public:
   ScopedLog() {
     mgr_ = fw::log::ClientLogMgr::Create({"info"});
-    mgr_->Init((dir_.path() / "client.log").wstring(), 1 << 20, 1);
+    mgr_->Init(std::filesystem::path(dir_.File("client.log")).wstring(), 1 << 20, 1);
   }
   ~ScopedLog() { log4cplus::Logger::getInstance("client").removeAllAppenders(); }
   std::string Text() const {
     // The log file is buffered: its lines are written out first.
     fw::log::FlushLogFiles();
-    return ReadBytes((dir_.path() / "client.log").string());
+    return ReadBytes(dir_.File("client.log"));
   }
 
  private:

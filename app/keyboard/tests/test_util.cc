@@ -87,23 +87,6 @@ std::unique_ptr<PyNameMgrImpl> MakeFixtureNames(const std::wstring& cache_dir) {
       cache_dir.empty() ? std::wstring(L"/nonexistent/") : cache_dir);
 }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/vska-keyboard-XXXXXX";
-  if (mkdtemp(pattern))
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  if (!path_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-}
-
-std::wstring TempDir::wpath() const {
-  return sysapi::Utf8ToWide(path_);
-}
-
 std::vector<FixtureSecurity> SmallCodes() {
   return keyboard::ReadCodeList(std::string(VSKA_SOURCE_DIR) + "/tools/fixtures/codes_small.tsv");
 }

@@ -11,6 +11,7 @@
 #include "app/keyboard/code_list_file.h"
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/py_name_mgr.h"
+#include "base/tests/scoped_temp_dir.h"
 #include "datacenter/market_store_records.h"
 
 namespace keyboard_test {
@@ -27,15 +28,9 @@ std::string FixtureFullPinyin();
 std::unique_ptr<PyNameMgrImpl> MakeFixtureNames(const std::wstring& cache_dir = L"");
 
 // A fresh temporary folder, removed with the object.
-class TempDir {
+class TempDir : public base_test::ScopedTempDir {
  public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  std::wstring wpath() const;
-
- private:
-  std::string path_;
+  TempDir() : ScopedTempDir("vska-keyboard-") {}
 };
 
 using FixtureSecurity = keyboard::CodeListEntry;

@@ -36,7 +36,7 @@ class ZxgStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     zxg_test::ListEverythingBut();
-    path_ = dir_.wpath() + L"custom.dat";
+    path_ = dir_.wpath() + L"/custom.dat";
     ASSERT_TRUE(SyncZxgThread::InitZxgDB(L"alice", path_));
   }
   void TearDown() override { SetZxgListedLookup(nullptr); }
@@ -85,7 +85,7 @@ TEST_F(ZxgStoreTest, NewFileHasTheTwoTablesAndOneExactDefaultGroup) {
 
 TEST_F(ZxgStoreTest, OldFileIsUpgradedKeepingRowsAndASecondLoginChangesNoByte) {
   TempDir old_dir;
-  const std::wstring old_path = old_dir.wpath() + L"custom.dat";
+  const std::wstring old_path = old_dir.wpath() + L"/custom.dat";
   {
     SQLite3DB db;
     db.open(old_path.c_str());

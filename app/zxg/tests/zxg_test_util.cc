@@ -12,22 +12,6 @@
 
 namespace zxg_test {
 
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/zxg_test_XXXXXX";
-  const char* made = mkdtemp(tmpl);
-  path_ = made ? made : "";
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty())
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::wstring TempDir::wpath() const {
-  return sysapi::Utf8ToWide(path_) + L"/";
-}
-
 int64_t SentRequest::id() const {
   if (kind == "list" || kind == "add" || kind == "delete")
     return zxg.requestId;
@@ -147,7 +131,7 @@ data_wapi_signal::UpdateZxgRsp UpdateAnswer(const SentRequest& req, const std::w
 CenterEnv::CenterEnv() : center(std::make_unique<ZxgMgrCenter>()) {
   ListEverythingBut();
   center->SetTransport(&transport);
-  center->SetAppDataDir(dir.wpath());
+  center->SetAppDataDir(dir.wpath() + L"/");
   center->SetClock([this] { return now; });
   center->SetPrompt([this](const std::wstring&, const std::wstring& body, bool) {
     prompts.push_back(body);

@@ -11,19 +11,14 @@
 #include <vector>
 
 #include "app/zxg/zxg_mgr_center.h"
+#include "base/tests/scoped_temp_dir.h"
 
 namespace zxg_test {
 
 // A folder under /tmp, removed with its contents by the destructor.
-class TempDir {
+class TempDir : public base_test::ScopedTempDir {
  public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  std::wstring wpath() const;
-
- private:
-  std::string path_;
+  TempDir() : ScopedTempDir("vska_zxg_test_") {}
 };
 
 // One request the centre sent.
