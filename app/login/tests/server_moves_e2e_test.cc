@@ -17,7 +17,6 @@
 #include "app/data_center_adapter/tests/backbone_fixture.h"
 #include "app/login/proxy_and_server_manager.h"
 #include "app/login/tests/login_test_util.h"
-#include "app/login/token_seal.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
 #include "base/logic_thread.h"
@@ -184,9 +183,18 @@ TEST_F(ServerMovesTest, ConnectsThroughTheConfiguredProxy) {
       {"microsocks", "-i", "127.0.0.1", "-p", std::to_string(port), "-u", "vska", "-P", "s3cret"}));
   ASSERT_TRUE(qnet::test::WaitUntilListening(port));
   WriteServers("total=1\n" + Entry(1, l1.port(), "L1"), "total=0\n");
-  std::ofstream(user_ + "data/custom.ini")
-      << "[Proxy]\nType=3\nIP=127.0.0.1\nPort=" << port
-      << "\nUser=vska\nPwd=" << TokenSeal().Seal("s3cret") << "\n";
+  // The settings as tools/proxy_setting writes them, the password sealed.
+  qnet::test::ChildProcess tool;
+  ASSERT_TRUE(tool.Spawn({std::string(VSKA_BINARY_DIR) + "/bin/proxy_setting", "3", "127.0.0.1",
+                          std::to_string(port), "vska"},
+                         {{"VSKA_USER_DATA_DIR", user_}}));
+  ASSERT_TRUE(tool.WriteLine("s3cret"));
+  tool.CloseInput();
+  std::string line;
+  ASSERT_TRUE(tool.ReadLine(&line, std::chrono::seconds(10)));
+  EXPECT_NE(std::string::npos, line.find("proxy written to")) << line;
+  tool.Stop();
+  EXPECT_EQ(std::string::npos, Custom(L"Proxy", L"Pwd").find("s3cret"));
 
   ASSERT_TRUE(manager_->Init());
   ASSERT_TRUE(l1.WaitFor("LOGIN"));
