@@ -406,20 +406,7 @@ bool ProxyAndServerManager::ReConnectLV2HqServer(bool* switched, HqServerInfo* s
 bool ProxyAndServerManager::ReConnectHqServerFromlv2Tolv1() {
   if (fixed_server_)
     return true;
-  const HqServerInfo target = LevelOneTarget();
-  if (current_server_ == target)
-    return true;
-  if (!target.complete()) {
-    fw::log::LogError(L"Reconnect hq server fail！！！");
-    return false;
-  }
-  if (!MoveTo(target, L"Reconnect hq server fail！！！"))
-    return false;
-  started_level1_ = target;
-  LogServer("Reconnecting hq server!", target);
-  data_center::DataCenterManager::GetInstance()->SetReconnectAddrList(ToAddrs(server_level1_),
-                                                                      ToAddrs(config_level1_));
-  return true;
+  return MoveToLevelOne(LevelOneTarget());
 }
 
 bool ProxyAndServerManager::ReConnectHqServerAuto(bool force) {
@@ -434,6 +421,10 @@ bool ProxyAndServerManager::ReConnectHqServerAuto(bool force) {
   } else {
     target = manual_server_;
   }
+  return MoveToLevelOne(target);
+}
+
+bool ProxyAndServerManager::MoveToLevelOne(const HqServerInfo& target) {
   if (current_server_ == target)
     return true;
   if (!target.complete()) {

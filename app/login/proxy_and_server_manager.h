@@ -185,6 +185,9 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   // Stops the connection and starts |target|; on a refusal logs |fail| and
   // starts the previous server again.
   bool MoveTo(const HqServerInfo& target, const wchar_t* fail);
+  // The common end of the two level-1 moves: nothing while connected to
+  // |target|, false without one; else MoveTo and the level-1 reconnect lists.
+  bool MoveToLevelOne(const HqServerInfo& target);
   void WireSlots();
   void LogServer(const char* what, const HqServerInfo& server);
 
