@@ -268,6 +268,7 @@ bool ProxyAndServerManager::ReadServerConfig(HqServerInfo* out) {
   if (!fixed_server_) {
     const std::wstring custom = CustomIniPath();
     auto_select_ = ReadInt(L"selecthqserver", L"isAuto", 1, custom) != 0;
+    choice_read_ = true;
     out->addr = ReadGbk(L"selecthqserver", L"address", "", custom);
     out->serverName = ReadGbk(L"selecthqserver", L"servername", "", custom);
     if (!out->complete() && !PickServer(config_level1_, out))
@@ -455,6 +456,21 @@ void ProxyAndServerManager::GetNetStatusHandleData(const data_center::structs::N
 }
 
 void ProxyAndServerManager::SaveServers() {
+  if (!choice_read_) {
+    // Without a read choice the defaults would overwrite the user's own
+    // (a fixed server, or a shutdown before the first Init).
+    fw::log::LogInfo("[ProxyAndServerManager::SaveServers] no choice was read; nothing saved");
+  } else {
+    WriteChoice();
+  }
+  if (HangRequested()) {
+    fw::log::LogInfoForce("[ProxyAndServerManager::SaveServers] hanging on request");
+    for (;;)
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+}
+
+void ProxyAndServerManager::WriteChoice() {
   const std::wstring file = CustomIniPath();
   const std::filesystem::path folder =
       std::filesystem::path(sysapi::WideToUtf8(file)).parent_path();
@@ -476,11 +492,6 @@ void ProxyAndServerManager::SaveServers() {
     write(section, L"servername", manual_server_.serverName);
   }
   fw::log::LogInfo("[ProxyAndServerManager::SaveServers] servers saved");
-  if (HangRequested()) {
-    fw::log::LogInfoForce("[ProxyAndServerManager::SaveServers] hanging on request");
-    for (;;)
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-  }
 }
 
 // ---------------------------------------------------------------------------

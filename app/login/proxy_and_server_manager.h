@@ -124,7 +124,8 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   // Clears on-level-2 and moves to the level-1 target (automatic selection,
   // only when |force|) or to the manual server.
   bool ReConnectHqServerAuto(bool force);
-  // Writes the choice to data/custom.ini.
+  // Writes the choice to data/custom.ini; nothing while no choice was read
+  // from it (a fixed server, or no Init), so the user's own stays.
   void SaveServers();
 
   std::string GetPickedHost() const { return picked_host_; }
@@ -189,6 +190,7 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   // |target|, false without one; else MoveTo and the level-1 reconnect lists.
   bool MoveToLevelOne(const HqServerInfo& target);
   void WireSlots();
+  void WriteChoice();
   void LogServer(const char* what, const HqServerInfo& server);
 
   std::wstring custom_path_;
@@ -199,6 +201,7 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   HqServerInfo best_level2_;
   HqServerInfo manual_server_;
   bool auto_select_ = true;
+  bool choice_read_ = false;  // isAuto was read from data/custom.ini.
   bool on_level2_ = false;
   std::vector<ServerAddrItem> line_list_;
   std::vector<ServerAddrItem> config_level1_;

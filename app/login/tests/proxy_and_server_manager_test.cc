@@ -165,6 +165,10 @@ TEST_F(ServerManagerTest, OverrideFileFixesTheServerAndNoMoveIsMade) {
   EXPECT_TRUE(manager_->ReConnectHqServerFromlv2Tolv1());
   EXPECT_TRUE(manager_->ReConnectHqServerAuto(true));
   EXPECT_FALSE(log_.Contains("Reconnect"));
+  // The user's own choice was not read, so the save leaves it.
+  manager_->SaveServers();
+  EXPECT_EQ("7.7.7.7:77", Custom(L"selecthqserver", L"address"));
+  EXPECT_EQ("<none>", Custom(L"selecthqserver", L"isAuto"));
 }
 
 TEST_F(ServerManagerTest, LineListsSplitAtTheFirstColon) {
@@ -272,6 +276,9 @@ TEST_F(ServerManagerTest, ProxyPasswordOpensOnlyWithThisInstallationsKey) {
 TEST_F(ServerManagerTest, SaveWritesTheBestServersWhenAutomatic) {
   Write("install/config/server.ini", "[hqserverL1]\ntotal=1\nip1=5.5.5.5\nport1=5\n");
   Write("user/data/custom.ini", "[bosskey]\nnoremindbosskey=1\n");
+  // A shutdown before any Init writes nothing.
+  manager_->SaveServers();
+  EXPECT_EQ("<none>", Custom(L"selecthqserver", L"isAuto"));
   HqServerInfo info;
   ASSERT_TRUE(manager_->ReadServerConfig(&info));
   manager_->SaveServers();
