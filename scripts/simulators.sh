@@ -16,8 +16,8 @@
 # and to run the live market of the fixture's A shares (pushes to security
 # subscribers, whole-market blocks to list subscribers),
 # prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
-# VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR, VSKA_RUNTIME_DIR and
-# VSKA_HQ_SERVER. The web-API server (tools/wapi_sim) makes two test
+# VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR and VSKA_RUNTIME_DIR, and names
+# the quote simulator as the one level-1 server of config/server.ini. The web-API server (tools/wapi_sim) makes two test
 # certificate authorities for the run: the program verifies with A
 # (VSKA_CA_BUNDLE) and stands B in for the system store
 # (VSKA_SYSTEM_CA_FILE); the version check is answered with a newer client,
@@ -198,7 +198,9 @@ PY
   export VSKA_USER_DATA_DIR="$work/user/"
   export VSKA_LOCAL_DATA_DIR="$work/local/"
   export VSKA_RUNTIME_DIR="$work/runtime/"
-  export VSKA_HQ_SERVER="127.0.0.1:$vska_quote_port"
+  # The quote-server manager's configured list: the simulator alone.
+  printf '[hqserverL1]\ntotal=1\nip1=127.0.0.1\nport1=%s\nservername1=HQSys.HqProxy.HqPrxoyObj\nweight1=50\n[hqserverL2]\ntotal=0\n' \
+    "$vska_quote_port" >"$work/install/config/server.ini"
 }
 
 vska_stop_simulators() {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "app/login/hq_server_info.h"
 #include "base/blowfish.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
@@ -59,12 +60,6 @@ struct WapiRequest {
   const char* requestParam = "req";
   const char* answerParam = "rsp";
   Req request;
-};
-
-// A quote server.
-struct HqServerInfo {
-  std::string addr;
-  std::string serverName;
 };
 
 // The level-2 verification as sent to the quote server.

@@ -5,6 +5,7 @@
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
+#include "app/login/proxy_and_server_manager.h"
 #include "app/login/user_data_mgr.h"
 #include "app/main/config_manager.h"
 #include "app/main/qnet_adapter.h"
@@ -116,11 +117,11 @@ void AppServices::StopDataCenter() {
 }
 
 void AppServices::StopServerManager() {
-  ProxyAndServerManager* manager = ProxyAndServerManager::GetInstance();
+  login::ProxyAndServerManager* manager = login::ProxyAndServerManager::GetInstance();
   manager->disconnect_all();
   data_center::net::HqProtocal::GetInstance()->Disconnect();
   manager->SaveServers();
-  ProxyAndServerManager::DestroyInstance();
+  login::ProxyAndServerManager::DestroyInstance();
 }
 
 void AppServices::DeleteShortcuts() {

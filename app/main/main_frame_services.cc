@@ -13,6 +13,7 @@
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/py_name_mgr.h"
 #include "app/login/login_frame.h"
+#include "app/login/proxy_and_server_manager.h"
 #include "app/login/user_data_mgr.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/standins/shell_standins.h"
@@ -136,7 +137,7 @@ std::unique_ptr<IKeyboardSearchWindow> BackboneFrameServices::CreateKeyboardSear
 }
 
 bool BackboneFrameServices::InitServerManager() {
-  return ProxyAndServerManager::GetInstance()->Init();
+  return login::ProxyAndServerManager::GetInstance()->Init();
 }
 
 int BackboneFrameServices::LoginState() {

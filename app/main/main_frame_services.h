@@ -4,7 +4,7 @@
 // BackboneFrameServices: what the main window needs of its neighbours, bound
 // to the backbone: the first custom message brings up the data-center
 // adapter (with the web API's download task as the data-file downloader)
-// and the quote connection through the ProxyAndServerManager stand-in, the
+// and the quote connection through the quote-server manager (app/login), the
 // login state goes out on LoginStateSignal, the login state and the user
 // data are the local user store's (UserDataMgr). Autostart state and the main panel come from the
 // desktop services of the window module.

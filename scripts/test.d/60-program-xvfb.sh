@@ -375,6 +375,15 @@ grep -q "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[
   fail "VSKAControl's status bar showed no index quote of the simulator"
 grep -q "\[MainPanelStatusController\] OnNetConnectChanged 已断开" "${logs[1]}" &&
   [ -s "$reconnect_shot" ] || fail "no reconnection window after the quote server stopped"
+# The quote-server manager chose the simulator of server.ini, saw it
+# connected, and saved the choice at shutdown.
+for i in 0 1; do
+  grep -q "Connecting hq server!Addr=127.0.0.1:$vska_quote_port,ServerName=" "${logs[$i]}" &&
+    grep -q "connect hq server succ!Addr=127.0.0.1:$vska_quote_port" "${logs[$i]}" ||
+    fail "edition $i: no chosen-server line naming the quote simulator (127.0.0.1:$vska_quote_port)"
+done
+grep -rqs "isAuto=1" "$XDG_DATA_HOME/VSKA-Control" ||
+  fail "SaveServers wrote no [selecthqserver] isAuto=1 into VSKAControl's custom.ini"
 
 passed=1
 tray="$(grep -Eo "tray icon added \(backend [a-z]+" "${logs[0]}" | awk '{print $NF}' | head -n 1)"
