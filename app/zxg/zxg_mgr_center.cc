@@ -297,14 +297,16 @@ void ZxgMgrCenter::OnZxgDBInitResult(TypeZxgSync kind, bool succeeded, uint64_t 
 }
 
 void ZxgMgrCenter::LoadAllGroups() {
-  // One pass over the live rows; each group ordered by position.
-  std::map<int, std::vector<ZxgStockRecord>> by_group;
+  // One pass over the live rows in table order; each group then ordered
+  // by sort number and by position, both stable (the order the sort
+  // number query returns, without its sorter over the whole table).
+  std::vector<std::vector<ZxgStockRecord>> by_group(kMaxUserGroups + 1);
   SQLite3DB db;
   try {
     db.open(DatabasePath().c_str());
     SQLite3Query q = db.execQuery(
         "select stock,position,newprice,createddate,addtime,sortnum,groupid from newplate "
-        "where status != '1' order by sortnum;");
+        "where status != '1';");
     for (; !q.eof(); q.nextRow()) {
       const char* stock = q.fieldValue(0);
       if (!*stock)
@@ -312,25 +314,24 @@ void ZxgMgrCenter::LoadAllGroups() {
       const int group = std::atoi(q.fieldValue(6));
       if (group < 0 || group > kMaxUserGroups)
         continue;
-      ZxgStockRecord r;
-      std::wstring code;
-      short market = 0;
-      ParseStockText(ZxgGbkToWide(stock), market, code);
-      r.market = market;
-      r.code = std::move(code);
-      r.position = ZxgUtf8ToWide(q.fieldValue(1));
-      r.newprice = std::strtod(q.fieldValue(2), nullptr);
-      r.createddate = ZxgUtf8ToWide(q.fieldValue(3));
-      r.addtime = ZxgUtf8ToWide(q.fieldValue(4));
-      r.sortnum = std::atoi(q.fieldValue(5));
-      by_group[group].push_back(std::move(r));
+      std::vector<ZxgStockRecord>& rows = by_group[group];
+      rows.emplace_back();
+      ReadZxgStockRow(q, &rows.back());
     }
   } catch (const SQLite3Exception& e) {
     fw::log::LogError("%d : %s! [%s:%d]\r\n", e.errorCode(), e.errorMessage(), __FILE__, __LINE__);
+    // As the sorted query failed: before its first row.
+    for (std::vector<ZxgStockRecord>& rows : by_group)
+      rows.clear();
   }
   db.close();
+  const auto by_sortnum = [](const ZxgStockRecord& a, const ZxgStockRecord& b) {
+    return a.sortnum < b.sortnum;
+  };
   for (int id = 0; id <= kMaxUserGroups; ++id) {
     std::vector<ZxgStockRecord>& rows = by_group[id];
+    if (!std::is_sorted(rows.begin(), rows.end(), by_sortnum))
+      std::stable_sort(rows.begin(), rows.end(), by_sortnum);
     SortZxgRowsByPosition(&rows);
     ZxgGroupStore::GetGroup(id).SetRows(std::move(rows));
   }
@@ -341,6 +342,10 @@ void ZxgMgrCenter::RebuildUnion() {
   // Group -1: every stock of the live groups once, the lowest sort number
   // first.
   std::vector<const ZxgStockRecord*> all;
+  size_t total = 0;
+  for (int id = 0; id <= kMaxUserGroups; ++id)
+    total += ZxgGroupStore::GetGroup(id).size();
+  all.reserve(total);
   for (int id = 0; id <= kMaxUserGroups; ++id) {
     for (const ZxgStockRecord& r : ZxgGroupStore::GetGroup(id).rows())
       all.push_back(&r);
@@ -348,13 +353,7 @@ void ZxgMgrCenter::RebuildUnion() {
   std::stable_sort(all.begin(), all.end(), [](const ZxgStockRecord* a, const ZxgStockRecord* b) {
     return a->sortnum < b->sortnum;
   });
-  std::vector<ZxgStockRecord> rows;
-  std::unordered_set<std::wstring> seen;
-  for (const ZxgStockRecord* r : all) {
-    if (seen.insert(MakeStockText(r->code, r->market)).second)
-      rows.push_back(*r);
-  }
-  ZxgGroupStore::GetGroup(-1).SetRows(std::move(rows));
+  ZxgGroupStore::GetGroup(-1).SetFirstRowOfEachStock(all);
 }
 
 // --- Queries --------------------------------------------------------------------
