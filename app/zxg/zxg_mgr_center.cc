@@ -350,9 +350,11 @@ void ZxgMgrCenter::RebuildUnion() {
     for (const ZxgStockRecord& r : ZxgGroupStore::GetGroup(id).rows())
       all.push_back(&r);
   }
-  std::stable_sort(all.begin(), all.end(), [](const ZxgStockRecord* a, const ZxgStockRecord* b) {
+  const auto by_sortnum = [](const ZxgStockRecord* a, const ZxgStockRecord* b) {
     return a->sortnum < b->sortnum;
-  });
+  };
+  if (!std::is_sorted(all.begin(), all.end(), by_sortnum))
+    std::stable_sort(all.begin(), all.end(), by_sortnum);
   ZxgGroupStore::GetGroup(-1).SetFirstRowOfEachStock(all);
 }
 

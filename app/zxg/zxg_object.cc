@@ -282,6 +282,44 @@ std::vector<ZxgStockRecord>& ZxgTxn::Stage(CZxgObject* object) {
   return it->second;
 }
 
+namespace {
+
+// The exact (market, code) pair as one text.
+std::wstring StagedKey(short market, const std::wstring& code) {
+  std::wstring key(1, static_cast<wchar_t>(market + 0x20000));
+  key += code;
+  return key;
+}
+
+}  // namespace
+
+bool ZxgTxn::StagedHas(CZxgObject* object, short market, const std::wstring& code) {
+  constexpr size_t kSetFrom = 32;
+  const std::vector<ZxgStockRecord>& rows = Stage(object);
+  if (rows.size() < kSetFrom)
+    return CZxgObject::IndexOf(rows, market, code) >= 0;
+  StagedStocks& staged = staged_stocks_[object];
+  if (staged.rows != rows.size()) {
+    staged.stocks.clear();
+    staged.stocks.reserve(rows.size() * 2);
+    for (const ZxgStockRecord& r : rows)
+      staged.stocks.insert(StagedKey(r.market, r.code));
+    staged.rows = rows.size();
+  }
+  return staged.stocks.count(StagedKey(market, code)) != 0;
+}
+
+void ZxgTxn::StagedAdded(CZxgObject* object, short market, const std::wstring& code) {
+  const auto it = staged_stocks_.find(object);
+  if (it == staged_stocks_.end())
+    return;
+  const size_t rows = Stage(object).size();
+  if (it->second.rows + 1 == rows) {
+    it->second.stocks.insert(StagedKey(market, code));
+    it->second.rows = rows;
+  }
+}
+
 ZxgTxn::RowRef* ZxgTxn::FindRow(const std::wstring& stock, int group) {
   constexpr int kDirectLookups = 4;
   if (!rows_loaded_ && direct_lookups_ < kDirectLookups) {
@@ -544,7 +582,7 @@ int CZxgObject::AddToZxg(ZxgTxn& txn,
                          double newPrice,
                          const std::wstring& createdDate) {
   std::vector<ZxgStockRecord>& rows = txn.Stage(this);
-  if (IndexOf(rows, market, code) >= 0)
+  if (txn.StagedHas(this, market, code))
     return 1;
   const std::wstring stock = MakeStockText(code, market);
   const std::string suffix = GetStockSuffix(market, plate_id_, code, user);
@@ -573,6 +611,7 @@ int CZxgObject::AddToZxg(ZxgTxn& txn,
   r.createddate = createdDate;
   r.sortnum = sortnum;
   rows.insert(rows.begin() + static_cast<long>(at), std::move(r));
+  txn.StagedAdded(this, market, code);
   return 0;
 }
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class SQLite3DB;
@@ -99,6 +100,13 @@ class ZxgTxn {
  private:
   friend class CZxgObject;
   std::vector<struct ZxgStockRecord>& Stage(CZxgObject* object);
+  // Whether the staged rows of |object| hold the stock (market and code
+  // equal), and the note of a row of it added by AddToZxg. A large group
+  // keeps a set of its stocks; any other change of its rows takes rows
+  // away (deletes) or keeps the same stocks (moves), so a set whose size
+  // mark differs from the rows' count is built again.
+  bool StagedHas(CZxgObject* object, short market, const std::wstring& code);
+  void StagedAdded(CZxgObject* object, short market, const std::wstring& code);
 
   std::unique_ptr<SQLite3DB> db_;
   std::map<CZxgObject*, std::vector<ZxgStockRecord>> staged_;
@@ -108,6 +116,11 @@ class ZxgTxn {
   int direct_lookups_ = 0;
   RowRef direct_row_;
   std::unordered_map<const char*, std::unique_ptr<SQLite3Statement>> statements_;
+  struct StagedStocks {
+    size_t rows = 0;  // The rows' count the set was last in step with.
+    std::unordered_set<std::wstring> stocks;
+  };
+  std::map<CZxgObject*, StagedStocks> staged_stocks_;
   bool committed_ = false;
 };
 
