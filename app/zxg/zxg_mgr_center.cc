@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -298,15 +299,19 @@ void ZxgMgrCenter::OnZxgDBInitResult(TypeZxgSync kind, bool succeeded, uint64_t 
 
 void ZxgMgrCenter::LoadAllGroups() {
   // One pass over the live rows in table order; each group then ordered
-  // by sort number and by position, both stable (the order the sort
-  // number query returns, without its sorter over the whole table).
+  // by sort number (stable: rows of one number in table order, as the
+  // database's sort returns them) and by position. When a sort number is
+  // not an integer the database's own order by sort number is read
+  // instead.
   std::vector<std::vector<ZxgStockRecord>> by_group(kMaxUserGroups + 1);
-  SQLite3DB db;
-  try {
-    db.open(DatabasePath().c_str());
+  bool ordered = false;
+  // False when a sort number is not an integer (table order only).
+  const auto read = [&](SQLite3DB& db) {
     SQLite3Query q = db.execQuery(
-        "select stock,position,newprice,createddate,addtime,sortnum,groupid from newplate "
-        "where status != '1';");
+        ordered ? "select stock,position,newprice,createddate,addtime,sortnum,groupid from "
+                  "newplate where status != '1' order by sortnum;"
+                : "select stock,position,newprice,createddate,addtime,sortnum,groupid from "
+                  "newplate where status != '1' order by rowid;");
     for (; !q.eof(); q.nextRow()) {
       const char* stock = q.fieldValue(0);
       if (!*stock)
@@ -314,9 +319,22 @@ void ZxgMgrCenter::LoadAllGroups() {
       const int group = std::atoi(q.fieldValue(6));
       if (group < 0 || group > kMaxUserGroups)
         continue;
+      if (!ordered && q.fieldType(5) != SQLITE_INTEGER)
+        return false;
       std::vector<ZxgStockRecord>& rows = by_group[group];
       rows.emplace_back();
       ReadZxgStockRow(q, &rows.back());
+    }
+    return true;
+  };
+  SQLite3DB db;
+  try {
+    db.open(DatabasePath().c_str());
+    if (!read(db)) {
+      for (std::vector<ZxgStockRecord>& rows : by_group)
+        rows.clear();
+      ordered = true;
+      read(db);
     }
   } catch (const SQLite3Exception& e) {
     fw::log::LogError("%d : %s! [%s:%d]\r\n", e.errorCode(), e.errorMessage(), __FILE__, __LINE__);
@@ -330,7 +348,7 @@ void ZxgMgrCenter::LoadAllGroups() {
   };
   for (int id = 0; id <= kMaxUserGroups; ++id) {
     std::vector<ZxgStockRecord>& rows = by_group[id];
-    if (!std::is_sorted(rows.begin(), rows.end(), by_sortnum))
+    if (!ordered && !std::is_sorted(rows.begin(), rows.end(), by_sortnum))
       std::stable_sort(rows.begin(), rows.end(), by_sortnum);
     SortZxgRowsByPosition(&rows);
     ZxgGroupStore::GetGroup(id).SetRows(std::move(rows));

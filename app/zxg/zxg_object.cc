@@ -149,12 +149,12 @@ uint32_t HashStock(short market, const std::wstring& code) {
   return static_cast<uint32_t>(h >> 32);
 }
 
-// The number of a REAL or INTEGER column without a text round trip;
-// anything else as its text reads.
+// The number of a column: an INTEGER without a text round trip (exact
+// either way); anything else as its text reads (a REAL's text has 15
+// digits, as the readers always had it).
 double NumberField(const SQLite3Query& q, int column) {
-  const int type = q.fieldType(column);
-  if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
-    return q.fieldDouble(column);
+  if (q.fieldType(column) == SQLITE_INTEGER)
+    return static_cast<double>(q.fieldInt64(column));
   return std::strtod(q.fieldValue(column), nullptr);
 }
 
@@ -327,7 +327,7 @@ ZxgTxn::RowRef* ZxgTxn::FindRow(const std::wstring& stock, int group) {
     // The first row in table order, as the one pass keeps it.
     SQLite3Statement& st = Statement(
         "select rowid,status from newplate where ifnull(stock,'')=? and ifnull(groupid,'')=? "
-        "limit 1;");
+        "order by rowid limit 1;");
     const std::string s = U8(stock), g = GroupText(group);
     st.bind(1, s.c_str());
     st.bind(2, g.c_str());
