@@ -45,13 +45,19 @@ struct Memory {
   }
 };
 
+// 4,096 codes spread over the market.
+std::vector<std::wstring> Probes() {
+  std::vector<std::wstring> probes;
+  for (int i = 0; i < 4096; ++i)
+    probes.push_back(Code(i * 5 % 20000));
+  return probes;
+}
+
 // IsInZxg(market, code, -1) for random codes of the market.
 void BM_IsInZxgAnyGroup(benchmark::State& state) {
   static Memory memory;
   ZxgMgrCenter* center = ZxgMgrCenter::GetInstance();
-  std::vector<std::wstring> probes;
-  for (int i = 0; i < 4096; ++i)
-    probes.push_back(Code(i * 5 % 20000));
+  const std::vector<std::wstring> probes = Probes();
   size_t n = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(center->IsInZxg(1, probes[n++ & 4095], -1));
@@ -61,9 +67,7 @@ BENCHMARK(BM_IsInZxgAnyGroup);
 // The reference: a walk over every group's rows, as a plain list would do.
 void BM_IsInZxgWalkReference(benchmark::State& state) {
   static Memory memory;
-  std::vector<std::wstring> probes;
-  for (int i = 0; i < 4096; ++i)
-    probes.push_back(Code(i * 5 % 20000));
+  const std::vector<std::wstring> probes = Probes();
   size_t n = 0;
   for (auto _ : state) {
     const std::wstring& code = probes[n++ & 4095];
@@ -83,9 +87,7 @@ BENCHMARK(BM_IsInZxgWalkReference);
 // every IsInZxg of a held stock asks as well.
 void BM_IsInZxgListedLookupReference(benchmark::State& state) {
   static Memory memory;
-  std::vector<std::wstring> probes;
-  for (int i = 0; i < 4096; ++i)
-    probes.push_back(Code(i * 5 % 20000));
+  const std::vector<std::wstring> probes = Probes();
   size_t n = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(IsZxgListed(1, probes[n++ & 4095]));
