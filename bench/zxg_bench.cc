@@ -1,8 +1,9 @@
 // The watchlist's speed goals: IsInZxg over 30 groups of 1,000 stocks with
-// a market of 20,000 codes (goal 1 us; the walk over every group's rows is
-// measured beside it), the merge of a 1,000-stock list answer with its
-// commit (goal 50 ms), one acknowledged action (goal 10 ms) and the
-// sign-in load of 30,000 rows (goal 30 ms).
+// a market of 20,000 codes (goal 1 us; beside it the walk over every
+// group's rows and the market store's listing lookup that IsInZxg makes),
+// the merge of a 1,000-stock list answer with its commit (goal 50 ms), one
+// acknowledged action (goal 10 ms) and the sign-in load of 30,000 rows
+// (goal 30 ms).
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -44,13 +45,19 @@ struct Memory {
   }
 };
 
+// 4,096 codes spread over the market.
+std::vector<std::wstring> Probes() {
+  std::vector<std::wstring> probes;
+  for (int i = 0; i < 4096; ++i)
+    probes.push_back(Code(i * 5 % 20000));
+  return probes;
+}
+
 // IsInZxg(market, code, -1) for random codes of the market.
 void BM_IsInZxgAnyGroup(benchmark::State& state) {
   static Memory memory;
   ZxgMgrCenter* center = ZxgMgrCenter::GetInstance();
-  std::vector<std::wstring> probes;
-  for (int i = 0; i < 4096; ++i)
-    probes.push_back(Code(i * 5 % 20000));
+  const std::vector<std::wstring> probes = Probes();
   size_t n = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(center->IsInZxg(1, probes[n++ & 4095], -1));
@@ -60,9 +67,7 @@ BENCHMARK(BM_IsInZxgAnyGroup);
 // The reference: a walk over every group's rows, as a plain list would do.
 void BM_IsInZxgWalkReference(benchmark::State& state) {
   static Memory memory;
-  std::vector<std::wstring> probes;
-  for (int i = 0; i < 4096; ++i)
-    probes.push_back(Code(i * 5 % 20000));
+  const std::vector<std::wstring> probes = Probes();
   size_t n = 0;
   for (auto _ : state) {
     const std::wstring& code = probes[n++ & 4095];
@@ -77,6 +82,17 @@ void BM_IsInZxgWalkReference(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IsInZxgWalkReference);
+
+// The market store's listing alone (the stand-in's hash lookup), which
+// every IsInZxg of a held stock asks as well.
+void BM_IsInZxgListedLookupReference(benchmark::State& state) {
+  static Memory memory;
+  const std::vector<std::wstring> probes = Probes();
+  size_t n = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(IsZxgListed(1, probes[n++ & 4095]));
+}
+BENCHMARK(BM_IsInZxgListedLookupReference);
 
 std::vector<data_wapi_signal::ZxgListItem> Items(int n, int offset) {
   std::vector<data_wapi_signal::ZxgListItem> items;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -297,14 +298,20 @@ void ZxgMgrCenter::OnZxgDBInitResult(TypeZxgSync kind, bool succeeded, uint64_t 
 }
 
 void ZxgMgrCenter::LoadAllGroups() {
-  // One pass over the live rows; each group ordered by position.
-  std::map<int, std::vector<ZxgStockRecord>> by_group;
-  SQLite3DB db;
-  try {
-    db.open(DatabasePath().c_str());
+  // One pass over the live rows in table order; each group then ordered
+  // by sort number (stable: rows of one number in table order, as the
+  // database's sort returns them) and by position. When a sort number is
+  // not an integer the database's own order by sort number is read
+  // instead.
+  std::vector<std::vector<ZxgStockRecord>> by_group(kMaxUserGroups + 1);
+  bool ordered = false;
+  // False when a sort number is not an integer (table order only).
+  const auto read = [&](SQLite3DB& db) {
     SQLite3Query q = db.execQuery(
-        "select stock,position,newprice,createddate,addtime,sortnum,groupid from newplate "
-        "where status != '1' order by sortnum;");
+        ordered ? "select stock,position,newprice,createddate,addtime,sortnum,groupid from "
+                  "newplate where status != '1' order by sortnum;"
+                : "select stock,position,newprice,createddate,addtime,sortnum,groupid from "
+                  "newplate where status != '1' order by rowid;");
     for (; !q.eof(); q.nextRow()) {
       const char* stock = q.fieldValue(0);
       if (!*stock)
@@ -312,25 +319,37 @@ void ZxgMgrCenter::LoadAllGroups() {
       const int group = std::atoi(q.fieldValue(6));
       if (group < 0 || group > kMaxUserGroups)
         continue;
-      ZxgStockRecord r;
-      std::wstring code;
-      short market = 0;
-      ParseStockText(ZxgGbkToWide(stock), market, code);
-      r.market = market;
-      r.code = std::move(code);
-      r.position = ZxgUtf8ToWide(q.fieldValue(1));
-      r.newprice = std::strtod(q.fieldValue(2), nullptr);
-      r.createddate = ZxgUtf8ToWide(q.fieldValue(3));
-      r.addtime = ZxgUtf8ToWide(q.fieldValue(4));
-      r.sortnum = std::atoi(q.fieldValue(5));
-      by_group[group].push_back(std::move(r));
+      if (!ordered && q.fieldType(5) != SQLITE_INTEGER)
+        return false;
+      std::vector<ZxgStockRecord>& rows = by_group[group];
+      rows.emplace_back();
+      ReadZxgStockRow(q, &rows.back());
+    }
+    return true;
+  };
+  SQLite3DB db;
+  try {
+    db.open(DatabasePath().c_str());
+    if (!read(db)) {
+      for (std::vector<ZxgStockRecord>& rows : by_group)
+        rows.clear();
+      ordered = true;
+      read(db);
     }
   } catch (const SQLite3Exception& e) {
     fw::log::LogError("%d : %s! [%s:%d]\r\n", e.errorCode(), e.errorMessage(), __FILE__, __LINE__);
+    // As the sorted query failed: before its first row.
+    for (std::vector<ZxgStockRecord>& rows : by_group)
+      rows.clear();
   }
   db.close();
+  const auto by_sortnum = [](const ZxgStockRecord& a, const ZxgStockRecord& b) {
+    return a.sortnum < b.sortnum;
+  };
   for (int id = 0; id <= kMaxUserGroups; ++id) {
     std::vector<ZxgStockRecord>& rows = by_group[id];
+    if (!ordered && !std::is_sorted(rows.begin(), rows.end(), by_sortnum))
+      std::stable_sort(rows.begin(), rows.end(), by_sortnum);
     SortZxgRowsByPosition(&rows);
     ZxgGroupStore::GetGroup(id).SetRows(std::move(rows));
   }
@@ -341,20 +360,20 @@ void ZxgMgrCenter::RebuildUnion() {
   // Group -1: every stock of the live groups once, the lowest sort number
   // first.
   std::vector<const ZxgStockRecord*> all;
+  size_t total = 0;
+  for (int id = 0; id <= kMaxUserGroups; ++id)
+    total += ZxgGroupStore::GetGroup(id).size();
+  all.reserve(total);
   for (int id = 0; id <= kMaxUserGroups; ++id) {
     for (const ZxgStockRecord& r : ZxgGroupStore::GetGroup(id).rows())
       all.push_back(&r);
   }
-  std::stable_sort(all.begin(), all.end(), [](const ZxgStockRecord* a, const ZxgStockRecord* b) {
+  const auto by_sortnum = [](const ZxgStockRecord* a, const ZxgStockRecord* b) {
     return a->sortnum < b->sortnum;
-  });
-  std::vector<ZxgStockRecord> rows;
-  std::unordered_set<std::wstring> seen;
-  for (const ZxgStockRecord* r : all) {
-    if (seen.insert(MakeStockText(r->code, r->market)).second)
-      rows.push_back(*r);
-  }
-  ZxgGroupStore::GetGroup(-1).SetRows(std::move(rows));
+  };
+  if (!std::is_sorted(all.begin(), all.end(), by_sortnum))
+    std::stable_sort(all.begin(), all.end(), by_sortnum);
+  ZxgGroupStore::GetGroup(-1).SetFirstRowOfEachStock(all);
 }
 
 // --- Queries --------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "app/zxg/zxg_object.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -33,14 +35,6 @@ std::string GroupText(int id) {
   return std::to_string(id);
 }
 
-// The decoded bytes of a position, for sorting.
-std::string SortKey(const std::wstring& position) {
-  const std::string text = U8(position);
-  std::string bytes;
-  miscutil::Base64Decode(text.data(), text.size(), &bytes);
-  return bytes;
-}
-
 std::string RowKey(const std::wstring& stock, int group) {
   return U8(stock) + '\x01' + GroupText(group);
 }
@@ -53,7 +47,7 @@ void InsertRow(ZxgTxn& txn,
                const std::string& position,
                int group,
                int sortnum) {
-  SQLite3Statement st = txn.db().compileStatement(
+  SQLite3Statement& st = txn.Statement(
       "insert into newplate (stock,newprice,createddate,addtime,updatetime,status,position,"
       "updatestatus,groupid,sortnum) values (?,?,?,?,?,'2',?,'1',?,?);");
   const std::string s = U8(stock), c = U8(created), g = GroupText(group);
@@ -78,7 +72,7 @@ void ReviveRow(ZxgTxn& txn,
                const std::string& now,
                const std::string& position,
                int sortnum) {
-  SQLite3Statement st = txn.db().compileStatement(
+  SQLite3Statement& st = txn.Statement(
       "update newplate set status='2', newprice=?, createddate=?, addtime=?, updatetime=?, "
       "position=?, updatestatus='1', sortnum=? where rowid=?;");
   const std::string c = U8(created);
@@ -103,7 +97,7 @@ void UpdatePosition(ZxgTxn& txn,
   ZxgTxn::RowRef* row = txn.FindRow(stock, group);
   if (row == nullptr || row->deleted)
     return;
-  SQLite3Statement st = txn.db().compileStatement(
+  SQLite3Statement& st = txn.Statement(
       "update newplate set status='3', position=?, updatetime=?, updatestatus='1' "
       "where rowid=?;");
   st.bind(1, position.c_str());
@@ -112,36 +106,142 @@ void UpdatePosition(ZxgTxn& txn,
   st.execDML();
 }
 
-ZxgStockRecord ReadRow(const SQLite3Query& q, const int* col) {
-  ZxgStockRecord r;
-  std::wstring code;
-  short market = 0;
-  ParseStockText(ZxgGbkToWide(q.fieldValue(col[0])), market, code);
-  r.market = market;
-  r.code = code;
-  r.position = W8(q.fieldValue(col[1]));
-  r.newprice = q.fieldIsNull(col[2]) ? 0.0 : std::strtod(q.fieldValue(col[2]), nullptr);
-  r.createddate = W8(q.fieldValue(col[3]));
-  r.addtime = W8(q.fieldValue(col[4]));
-  r.sortnum = std::atoi(q.fieldValue(col[5]));
-  return r;
+// A stock as its stock text names it: a market the text cannot hold makes
+// the empty text, one key for every such row whatever its code.
+bool StockKeyValid(short market) {
+  return market >= 0 && market <= 48;
+}
+
+bool SameStock(const ZxgStockRecord& r, short market, const std::wstring& code) {
+  if (!StockKeyValid(market))
+    return !StockKeyValid(r.market);
+  return r.market == market && r.code == code;
+}
+
+// The stock's key in 64 bits: the market in the low byte, then up to seven
+// ASCII code characters (none is zero, so the length is held too); 0 when
+// the code does not fit, and such keys are compared by their rows.
+uint64_t PackStock(short market, const std::wstring& code) {
+  if (!StockKeyValid(market))
+    return 1;
+  if (code.size() > 7)
+    return 0;
+  uint64_t key = static_cast<uint64_t>(market) + 2;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const wchar_t c = code[i];
+    if (c <= 0 || c >= 0x80)
+      return 0;
+    key |= static_cast<uint64_t>(c) << (8 * (i + 1));
+  }
+  return key;
+}
+
+uint32_t HashStock(short market, const std::wstring& code) {
+  uint64_t h = 1469598103934665603ull;
+  if (StockKeyValid(market)) {
+    h ^= static_cast<uint64_t>(market) + 1;
+    for (wchar_t c : code) {
+      h ^= static_cast<uint32_t>(c);
+      h *= 1099511628211ull;
+    }
+  }
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<uint32_t>(h >> 32);
+}
+
+// The number of a column: an INTEGER without a text round trip (exact
+// either way); anything else as its text reads (a REAL's text has 15
+// digits, as the readers always had it).
+double NumberField(const SQLite3Query& q, int column) {
+  if (q.fieldType(column) == SQLITE_INTEGER)
+    return static_cast<double>(q.fieldInt64(column));
+  return std::strtod(q.fieldValue(column), nullptr);
+}
+
+int IntField(const SQLite3Query& q, int column) {
+  if (q.fieldType(column) == SQLITE_INTEGER)
+    return static_cast<int>(q.fieldInt64(column));
+  return std::atoi(q.fieldValue(column));
+}
+
+// ParseStockText over a stored stock text, widening an ASCII text in place.
+void ParseStoredStock(const char* text, short* market, std::wstring* code) {
+  const char c = text[0];
+  bool ascii = true;
+  for (const char* p = text; *p; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (!ascii) {
+    ParseStockText(ZxgGbkToWide(text), *market, *code);
+    return;
+  }
+  if (c >= '0' && c <= '9')
+    *market = static_cast<short>(c - '0');
+  else if (c >= 'A' && c <= 'Z')
+    *market = static_cast<short>(c - 'A' + 10);
+  else if (c >= 'a' && c <= 'z')
+    *market = static_cast<short>(c - 'a' + 36);
+  else
+    return;
+  const size_t n = std::strlen(text + 1);
+  code->resize(n);
+  for (size_t i = 0; i < n; ++i)
+    (*code)[i] = static_cast<wchar_t>(text[1 + i]);
 }
 
 }  // namespace
 
 void SortZxgRowsByPosition(std::vector<ZxgStockRecord>* rows) {
-  std::vector<std::pair<std::string, size_t>> keys;
-  keys.reserve(rows->size());
-  for (size_t i = 0; i < rows->size(); ++i)
-    keys.emplace_back(SortKey((*rows)[i].position), i);
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-    return std::string_view(a.first).compare(b.first) < 0;
-  });
+  // The decoded keys side by side in one buffer: no allocation per row.
+  std::string pool, text, bytes;
+  std::vector<std::pair<size_t, size_t>> spans;  // Offset, length in |pool|.
+  spans.reserve(rows->size());
+  for (const ZxgStockRecord& r : *rows) {
+    bool ascii = true;
+    text.resize(r.position.size());
+    for (size_t i = 0; i < r.position.size(); ++i) {
+      const wchar_t c = r.position[i];
+      if (c >= 0x80) {
+        ascii = false;
+        break;
+      }
+      text[i] = static_cast<char>(c);
+    }
+    if (!ascii)
+      text = U8(r.position);
+    miscutil::Base64Decode(text.data(), text.size(), &bytes);
+    spans.emplace_back(pool.size(), bytes.size());
+    pool += bytes;
+  }
+  auto key = [&](size_t i) {
+    return std::string_view(pool).substr(spans[i].first, spans[i].second);
+  };
+  std::vector<size_t> order(rows->size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return key(a).compare(key(b)) < 0; });
+  bool moved = false;
+  for (size_t i = 0; i < order.size() && !moved; ++i)
+    moved = order[i] != i;
+  if (!moved)
+    return;
   std::vector<ZxgStockRecord> sorted;
   sorted.reserve(rows->size());
-  for (const auto& k : keys)
-    sorted.push_back(std::move((*rows)[k.second]));
+  for (size_t i : order)
+    sorted.push_back(std::move((*rows)[i]));
   *rows = std::move(sorted);
+}
+
+void ReadZxgStockRow(const SQLite3Query& q, ZxgStockRecord* r) {
+  ParseStoredStock(q.fieldValue(0), &r->market, &r->code);
+  r->position = W8(q.fieldValue(1));
+  r->newprice = NumberField(q, 2);
+  r->createddate = W8(q.fieldValue(3));
+  r->addtime = W8(q.fieldValue(4));
+  r->sortnum = IntField(q, 5);
 }
 
 void SetZxgListedLookup(ZxgListedLookup lookup) {
@@ -164,7 +264,15 @@ ZxgTxn::ZxgTxn(const std::wstring& path) : db_(std::make_unique<SQLite3DB>()) {
 }
 
 ZxgTxn::~ZxgTxn() {
+  statements_.clear();
   db_->close();
+}
+
+SQLite3Statement& ZxgTxn::Statement(const char* sql) {
+  std::unique_ptr<SQLite3Statement>& st = statements_[sql];
+  if (!st)
+    st = std::make_unique<SQLite3Statement>(db_->compileStatement(sql));
+  return *st;
 }
 
 std::vector<ZxgStockRecord>& ZxgTxn::Stage(CZxgObject* object) {
@@ -174,7 +282,62 @@ std::vector<ZxgStockRecord>& ZxgTxn::Stage(CZxgObject* object) {
   return it->second;
 }
 
+namespace {
+
+// The exact (market, code) pair as one text.
+std::wstring StagedKey(short market, const std::wstring& code) {
+  std::wstring key(1, static_cast<wchar_t>(market + 0x20000));
+  key += code;
+  return key;
+}
+
+}  // namespace
+
+bool ZxgTxn::StagedHas(CZxgObject* object, short market, const std::wstring& code) {
+  constexpr size_t kSetFrom = 32;
+  const std::vector<ZxgStockRecord>& rows = Stage(object);
+  if (rows.size() < kSetFrom)
+    return CZxgObject::IndexOf(rows, market, code) >= 0;
+  StagedStocks& staged = staged_stocks_[object];
+  if (staged.rows != rows.size()) {
+    staged.stocks.clear();
+    staged.stocks.reserve(rows.size() * 2);
+    for (const ZxgStockRecord& r : rows)
+      staged.stocks.insert(StagedKey(r.market, r.code));
+    staged.rows = rows.size();
+  }
+  return staged.stocks.count(StagedKey(market, code)) != 0;
+}
+
+void ZxgTxn::StagedAdded(CZxgObject* object, short market, const std::wstring& code) {
+  const auto it = staged_stocks_.find(object);
+  if (it == staged_stocks_.end())
+    return;
+  const size_t rows = Stage(object).size();
+  if (it->second.rows + 1 == rows) {
+    it->second.stocks.insert(StagedKey(market, code));
+    it->second.rows = rows;
+  }
+}
+
 ZxgTxn::RowRef* ZxgTxn::FindRow(const std::wstring& stock, int group) {
+  constexpr int kDirectLookups = 4;
+  if (!rows_loaded_ && direct_lookups_ < kDirectLookups) {
+    ++direct_lookups_;
+    // The first row in table order, as the one pass keeps it.
+    SQLite3Statement& st = Statement(
+        "select rowid,status from newplate where ifnull(stock,'')=? and ifnull(groupid,'')=? "
+        "order by rowid limit 1;");
+    const std::string s = U8(stock), g = GroupText(group);
+    st.bind(1, s.c_str());
+    st.bind(2, g.c_str());
+    SQLite3Query q = st.execQuery();
+    if (q.eof())
+      return nullptr;
+    direct_row_ =
+        RowRef{std::strtoll(q.fieldValue(0), nullptr, 10), std::strcmp(q.fieldValue(1), "1") == 0};
+    return &direct_row_;
+  }
   if (!rows_loaded_) {
     rows_loaded_ = true;
     SQLite3Query q = db_->execQuery("select rowid,stock,groupid,status from newplate;");
@@ -205,6 +368,7 @@ void ZxgTxn::NoteCleared(int group) {
 }
 
 void ZxgTxn::Commit() {
+  statements_.clear();
   db_->execDML("commit transaction;");
   db_->close();
   committed_ = true;
@@ -236,14 +400,57 @@ bool RunZxgTxn(const std::wstring& path,
 
 void CZxgObject::Adopt(std::vector<ZxgStockRecord> rows) {
   zxg_list_ = std::move(rows);
-  index_.clear();
-  index_.reserve(zxg_list_.size());
-  for (size_t i = 0; i < zxg_list_.size(); ++i)
-    index_.emplace(MakeStockText(zxg_list_[i].code, zxg_list_[i].market), static_cast<int>(i));
+  size_t capacity = 16;
+  while (capacity < zxg_list_.size() * 2)
+    capacity <<= 1;
+  index_.assign(capacity, IndexSlot{});
+  for (size_t i = 0; i < zxg_list_.size(); ++i) {
+    const ZxgStockRecord& r = zxg_list_[i];
+    const uint64_t packed = PackStock(r.market, r.code);
+    const uint32_t hash = HashStock(r.market, r.code);
+    IndexSlot& slot = index_[Probe(r.market, r.code, packed, hash)];
+    if (slot.row < 0)  // The first row of a stock stands for it.
+      slot = IndexSlot{packed, hash, static_cast<int32_t>(i)};
+  }
+}
+
+size_t CZxgObject::Probe(short market,
+                         const std::wstring& code,
+                         uint64_t packed,
+                         uint32_t hash) const {
+  const size_t mask = index_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const IndexSlot& slot = index_[i];
+    if (slot.row < 0)
+      return i;
+    if (slot.hash != hash)
+      continue;
+    if (packed != 0 ? slot.packed == packed
+                    : slot.packed == 0 && SameStock(zxg_list_[slot.row], market, code))
+      return i;
+  }
 }
 
 void CZxgObject::SetRows(std::vector<ZxgStockRecord> rows) {
   Adopt(std::move(rows));
+}
+
+void CZxgObject::SetFirstRowOfEachStock(const std::vector<const ZxgStockRecord*>& rows) {
+  zxg_list_.clear();
+  zxg_list_.reserve(rows.size());
+  size_t capacity = 16;
+  while (capacity < rows.size() * 2)
+    capacity <<= 1;
+  index_.assign(capacity, IndexSlot{});
+  for (const ZxgStockRecord* r : rows) {
+    const uint64_t packed = PackStock(r->market, r->code);
+    const uint32_t hash = HashStock(r->market, r->code);
+    IndexSlot& slot = index_[Probe(r->market, r->code, packed, hash)];
+    if (slot.row >= 0)
+      continue;
+    slot = IndexSlot{packed, hash, static_cast<int32_t>(zxg_list_.size())};
+    zxg_list_.push_back(*r);
+  }
 }
 
 void CZxgObject::Clear() {
@@ -265,12 +472,12 @@ void CZxgObject::Load(const std::wstring& path) {
     const std::string g = GroupText(plate_id_);
     if (plate_id_ != -1)
       st.bind(1, g.c_str());
-    const int col[6] = {0, 1, 2, 3, 4, 5};
     std::unordered_map<std::wstring, bool> seen;
     for (SQLite3Query q = st.execQuery(); !q.eof(); q.nextRow()) {
       if (q.fieldValue(0)[0] == '\0')
         continue;
-      ZxgStockRecord r = ReadRow(q, col);
+      ZxgStockRecord r;
+      ReadZxgStockRow(q, &r);
       if (plate_id_ == -1 && !seen.emplace(MakeStockText(r.code, r.market), true).second)
         continue;
       rows.push_back(std::move(r));
@@ -375,7 +582,7 @@ int CZxgObject::AddToZxg(ZxgTxn& txn,
                          double newPrice,
                          const std::wstring& createdDate) {
   std::vector<ZxgStockRecord>& rows = txn.Stage(this);
-  if (IndexOf(rows, market, code) >= 0)
+  if (txn.StagedHas(this, market, code))
     return 1;
   const std::wstring stock = MakeStockText(code, market);
   const std::string suffix = GetStockSuffix(market, plate_id_, code, user);
@@ -404,6 +611,7 @@ int CZxgObject::AddToZxg(ZxgTxn& txn,
   r.createddate = createdDate;
   r.sortnum = sortnum;
   rows.insert(rows.begin() + static_cast<long>(at), std::move(r));
+  txn.StagedAdded(this, market, code);
   return 0;
 }
 
@@ -418,8 +626,8 @@ int CZxgObject::AddToZxgBatch(ZxgTxn& txn,
     double price = item.newprice;
     std::wstring created = item.createddate;
     if (fromGroup != -999) {
-      SQLite3Statement st = txn.db().compileStatement(
-          "select createddate,newprice from newplate where stock=? and groupid=?;");
+      SQLite3Statement& st =
+          txn.Statement("select createddate,newprice from newplate where stock=? and groupid=?;");
       const std::string s = U8(MakeStockText(item.code, item.market)), g = GroupText(fromGroup);
       st.bind(1, s.c_str());
       st.bind(2, g.c_str());
@@ -447,7 +655,7 @@ int CZxgObject::DelFromZxg(ZxgTxn& txn,
     // A row without a position is deleted all the same.
     ZxgTxn::RowRef* row = txn.FindRow(MakeStockText(stock.code, stock.market), plate_id_);
     if (row != nullptr && !row->deleted) {
-      SQLite3Statement st = txn.db().compileStatement(
+      SQLite3Statement& st = txn.Statement(
           "update newplate set status='1', updatetime=?, deletetime=?, updatestatus='1' "
           "where rowid=?;");
       st.bind(1, now.c_str());
@@ -672,8 +880,11 @@ int CZxgObject::SwapToRows(const std::wstring& path,
 // --- Queries --------------------------------------------------------------------------------
 
 const ZxgStockRecord* CZxgObject::Find(short market, const std::wstring& code) const {
-  const auto it = index_.find(MakeStockText(code, market));
-  return it == index_.end() ? nullptr : &zxg_list_[it->second];
+  if (index_.empty())
+    return nullptr;
+  const IndexSlot& slot =
+      index_[Probe(market, code, PackStock(market, code), HashStock(market, code))];
+  return slot.row < 0 ? nullptr : &zxg_list_[slot.row];
 }
 
 bool CZxgObject::HasRow(short market, const std::wstring& code) const {

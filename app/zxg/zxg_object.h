@@ -25,9 +25,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class SQLite3DB;
+class SQLite3Query;
+class SQLite3Statement;
 class CZxgObject;
 
 // One watchlist stock.
@@ -51,6 +54,10 @@ struct ZxgStockRecord {
 // rows with equal keys keep their order.
 void SortZxgRowsByPosition(std::vector<ZxgStockRecord>* rows);
 
+// Reads the current row of a query whose columns 0 to 5 are "stock,
+// position,newprice,createddate,addtime,sortnum" into |r|.
+void ReadZxgStockRow(const SQLite3Query& q, ZxgStockRecord* r);
+
 // Whether the market store lists a security (the rows of unlisted
 // securities stay but are not counted or shown). Set by the program; the
 // default asks CPTDBEngine.
@@ -68,10 +75,15 @@ class ZxgTxn {
   ZxgTxn& operator=(const ZxgTxn&) = delete;
 
   SQLite3DB& db() { return *db_; }
+  // A statement compiled once per transaction and reused with new values
+  // (|sql| is a literal: its address is the key).
+  SQLite3Statement& Statement(const char* sql);
 
-  // The stock rows of the table by (stock text, group), read in one pass
-  // on first use and kept in step by the writes of this transaction (the
-  // table has no index; one pass beats a scan per row).
+  // The first stock row of the table by (stock text, group). The first
+  // few are asked of the file one by one (an action needs one or two); then
+  // every row is read in one pass and kept in step by the writes of this
+  // transaction (the table has no index; one pass beats a scan per row).
+  // The row a lookup of the file returns is valid until the next lookup.
   struct RowRef {
     int64_t rowid = 0;
     bool deleted = false;
@@ -88,12 +100,27 @@ class ZxgTxn {
  private:
   friend class CZxgObject;
   std::vector<struct ZxgStockRecord>& Stage(CZxgObject* object);
+  // Whether the staged rows of |object| hold the stock (market and code
+  // equal), and the note of a row of it added by AddToZxg. A large group
+  // keeps a set of its stocks; any other change of its rows takes rows
+  // away (deletes) or keeps the same stocks (moves), so a set whose size
+  // mark differs from the rows' count is built again.
+  bool StagedHas(CZxgObject* object, short market, const std::wstring& code);
+  void StagedAdded(CZxgObject* object, short market, const std::wstring& code);
 
   std::unique_ptr<SQLite3DB> db_;
   std::map<CZxgObject*, std::vector<ZxgStockRecord>> staged_;
   std::vector<std::function<void()>> after_;
   std::unordered_map<std::string, RowRef> rows_;
   bool rows_loaded_ = false;
+  int direct_lookups_ = 0;
+  RowRef direct_row_;
+  std::unordered_map<const char*, std::unique_ptr<SQLite3Statement>> statements_;
+  struct StagedStocks {
+    size_t rows = 0;  // The rows' count the set was last in step with.
+    std::unordered_set<std::wstring> stocks;
+  };
+  std::map<CZxgObject*, StagedStocks> staged_stocks_;
   bool committed_ = false;
 };
 
@@ -120,6 +147,8 @@ class CZxgObject {
   void Load(const std::wstring& path);
   // Replaces the rows (already in display order).
   void SetRows(std::vector<ZxgStockRecord> rows);
+  // Replaces the rows by the first row of each stock of |rows|, in order.
+  void SetFirstRowOfEachStock(const std::vector<const ZxgStockRecord*>& rows);
   void Clear();
 
   // --- Changes inside a transaction ---------------------------------------------
@@ -210,9 +239,22 @@ class CZxgObject {
                            int skip);
   void Renumber(ZxgTxn& txn, std::vector<ZxgStockRecord>& rows, const std::wstring& user, int skip);
 
+  // The slot of the stock's first row in index_, or the empty slot where
+  // it would go.
+  size_t Probe(short market, const std::wstring& code, uint64_t packed, uint32_t hash) const;
+
   std::vector<ZxgStockRecord> zxg_list_;
-  // Stock text -> its first row: the map of the rows by stock text.
-  std::unordered_map<std::wstring, int> index_;
+  // The map of the rows by stock (market and code) to the first row of
+  // each: open addressing over a power-of-two table, filled to half at
+  // most. A slot holds the stock's hash, its key packed into 64 bits when
+  // the code is short ASCII (compared without touching the row), and the
+  // row. Lookups allocate nothing.
+  struct IndexSlot {
+    uint64_t packed = 0;
+    uint32_t hash = 0;
+    int32_t row = -1;  // -1: empty.
+  };
+  std::vector<IndexSlot> index_;
   int plate_id_ = 0;
 };
 

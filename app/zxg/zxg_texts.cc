@@ -205,12 +205,14 @@ std::vector<std::string> RenumberPositions(const std::vector<std::string>& suffi
 namespace {
 
 bool AsciiWiden(const char* text, std::wstring* out) {
-  out->clear();
-  for (const char* c = text; *c; ++c) {
-    if (static_cast<unsigned char>(*c) >= 0x80)
+  size_t n = 0;
+  for (; text[n]; ++n) {
+    if (static_cast<unsigned char>(text[n]) >= 0x80)
       return false;
-    out->push_back(static_cast<wchar_t>(*c));
   }
+  out->resize(n);
+  for (size_t i = 0; i < n; ++i)
+    (*out)[i] = static_cast<wchar_t>(text[i]);
   return true;
 }
 
@@ -218,25 +220,25 @@ bool AsciiWiden(const char* text, std::wstring* out) {
 
 std::wstring ZxgUtf8ToWide(const char* text) {
   std::wstring out;
-  if (!text)
-    return out;
-  return AsciiWiden(text, &out) ? out : sysapi::Utf8ToWide(text);
+  if (text && !AsciiWiden(text, &out))
+    out = sysapi::Utf8ToWide(text);
+  return out;
 }
 
 std::wstring ZxgGbkToWide(const char* text) {
   std::wstring out;
-  if (!text)
-    return out;
-  return AsciiWiden(text, &out) ? out : sysapi::GbkToWide(text);
+  if (text && !AsciiWiden(text, &out))
+    out = sysapi::GbkToWide(text);
+  return out;
 }
 
 std::string ZxgWideToUtf8(const std::wstring& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
+  std::string out(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
     if (c >= 0x80)
       return sysapi::WideToUtf8(text);
-    out.push_back(static_cast<char>(c));
+    out[i] = static_cast<char>(c);
   }
   return out;
 }

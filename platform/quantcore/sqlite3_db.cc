@@ -133,6 +133,16 @@ bool SQLite3Query::fieldIsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+int SQLite3Query::fieldType(int column) const {
+  CheckRow(column);
+  return sqlite3_column_type(stmt_, column);
+}
+
+int64_t SQLite3Query::fieldInt64(int column) const {
+  CheckRow(column);
+  return sqlite3_column_int64(stmt_, column);
+}
+
 int SQLite3Query::getIntField(const char* name, int null_value) const {
   int column = fieldIndex(name);
   return fieldIsNull(column) ? null_value : sqlite3_column_int(stmt_, column);

@@ -73,6 +73,41 @@ TEST_F(ZxgCenterTest, GuestLoadsLocallyAndNeverTalksToTheUserCentre) {
   EXPECT_EQ(1u, env_.center->plate_list.size());
 }
 
+// Rows whose positions tie (a damaged file) load in the order the
+// database sorts their sort numbers, integers or not (NULL first, then
+// numbers, then texts), ties of a number in table order.
+TEST_F(ZxgCenterTest, TiedPositionsLoadInTheDatabaseOrderOfTheirSortNumbers) {
+  ASSERT_TRUE(env_.SignIn(L"visit7346", true));
+  struct Case {
+    const char* sortnums[3];  // Of 600001, 600002, 600003 in table order.
+    std::vector<std::wstring> codes;
+  };
+  const Case cases[] = {
+      {{"2", "1", "2"}, {L"600002", L"600001", L"600003"}},
+      {{"'b'", "null", "5"}, {L"600002", L"600003", L"600001"}},
+      {{"7", "'a'", "1.5"}, {L"600003", L"600001", L"600002"}},
+  };
+  const std::string position = GetPositionString(GetStockSuffix(1, 0, L"600001", L"visit7346"));
+  for (const Case& c : cases) {
+    {
+      SQLite3DB db;
+      db.open(env_.db().c_str());
+      db.execDML("delete from newplate;");
+      for (int i = 0; i < 3; ++i) {
+        const std::string sql =
+            "insert into newplate (stock,newprice,createddate,addtime,status,position,"
+            "updatestatus,groupid,sortnum) values ('160000" +
+            std::to_string(i + 1) + "',0,'','','2','" + position + "','1','0'," + c.sortnums[i] +
+            ");";
+        db.execDML(sql.c_str());
+      }
+      db.close();
+    }
+    ASSERT_TRUE(env_.SignIn(L"visit7346", true));
+    EXPECT_EQ(c.codes, env_.Codes(0)) << c.sortnums[0] << " " << c.sortnums[1];
+  }
+}
+
 TEST_F(ZxgCenterTest, GroupReplaceKeepsIdsPositionsAndStocksByServerId) {
   SignInAlice();
   const int a = GroupIdOf(L"A"), b = GroupIdOf(L"B");

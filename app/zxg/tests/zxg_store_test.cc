@@ -248,6 +248,46 @@ TEST_F(ZxgStoreTest, NewRowsGoAfterTheLastOrBeforeTheFirst) {
   EXPECT_EQ(1, g.AddToZxg(path_, 1, L"600001", L"alice", true, true, 0, 0, L""));
 }
 
+// Many changes of a large group in one transaction: the add check and the
+// row lookups answer as the changes one by one would (a stock deleted and
+// added again is revived, not doubled; a stock added is held).
+TEST_F(ZxgStoreTest, ManyChangesInOneTransactionAnswerAsOneByOne) {
+  CZxgObject g(0);
+  auto add = [&](ZxgTxn& txn, const std::wstring& code) {
+    return g.AddToZxg(txn, 1, code, L"alice", true, false, 0, 0, L"");
+  };
+  ASSERT_TRUE(RunZxgTxn(
+      path_,
+      [&](ZxgTxn& txn) {
+        for (int i = 0; i < 40; ++i)
+          ASSERT_EQ(0, add(txn, std::to_wstring(600100 + i)));
+      },
+      __FILE__, __LINE__));
+  Add(g, L"600200");
+  ASSERT_EQ(0, g.DelFromZxg(path_, {ZxgStockRecord(1, L"600200", 0.0)}, L"alice"));
+  ASSERT_TRUE(RunZxgTxn(
+      path_,
+      [&](ZxgTxn& txn) {
+        EXPECT_EQ(1, add(txn, L"600105"));
+        g.DelFromZxg(txn, {ZxgStockRecord(1, L"600110", 0.0)}, L"alice");
+        EXPECT_EQ(0, add(txn, L"600110"));
+        for (int i = 0; i < 6; ++i)
+          EXPECT_EQ(0, add(txn, std::to_wstring(600300 + i)));
+        EXPECT_EQ(0, add(txn, L"600200"));
+        EXPECT_EQ(1, add(txn, L"600302"));
+        EXPECT_EQ(1, add(txn, L"600110"));
+      },
+      __FILE__, __LINE__));
+  EXPECT_EQ(47u, g.size());
+  EXPECT_EQ(std::vector<std::string>{},
+            Dump(path_, "select stock from newplate group by stock having count(*) > 1;"));
+  EXPECT_EQ(std::vector<std::string>{"47"},
+            Dump(path_, "select count(*) from newplate where status != '1';"));
+  CZxgObject reloaded(0);
+  reloaded.Load(path_);
+  EXPECT_EQ(Codes(g), Codes(reloaded));
+}
+
 TEST_F(ZxgStoreTest, DeletedRowIsRevivedAndRowWithoutPositionIsDeletedAnyway) {
   CZxgObject g(0);
   Add(g, L"600001");
