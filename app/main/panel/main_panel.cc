@@ -87,6 +87,12 @@ constexpr wchar_t kClosePushed[] = L"file='util/pagetag_close.png' source='32,0,
 constexpr wchar_t kTagMenuLayout[] = L"menu_layout/hideItems_menu.xml";
 constexpr int kTagMenuItemWidth = 110;
 constexpr int kTagMenuItemHeight = 25;
+// The overflow menu's entries, one per hidden tag.
+constexpr int kHiddenTagItemWidth = 125;
+constexpr wchar_t kHiddenTagIcon[] =
+    L"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' source='0,0,11,11'";
+constexpr wchar_t kHiddenTagIconSelected[] =
+    L"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' source='11,0,22,11'";
 
 // A page tag's control menu: forgets itself in its opener's slot when its
 // window goes.
@@ -202,7 +208,6 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     tag_bar_ = static_cast<DuiLib::CTagTabLayoutUI*>(bar->GetInterface(L"TagTabLayout"));
   if (tag_bar_) {
     tag_bar_->OnMoreButtonClick += DuiLib::MakeDelegate(this, &MainPanel::ShowHiddenTagsMenu);
-    tag_bar_->OnPaint += DuiLib::MakeDelegate(this, &MainPanel::OnTagBarPaint);
   }
   controller_->SetTagStrip(&strip_);
   strip_.set_change_handler([this] { ScheduleTagSync(); });
@@ -292,11 +297,17 @@ void MainPanel::LogNavigationButtons() {
   log_button(FindSubControl(L"xiaoxi_btn"));
 }
 
-bool MainPanel::OnTagBarPaint(void*) {
+bool MainPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {
+  const bool done = PanelBase::DoPaint(hdc, paint, stop);
+  LogTagBar();
+  return done;
+}
+
+void MainPanel::LogTagBar() {
   HWND hwnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
   POINT origin{0, 0};
   if (!tag_bar_ || !hwnd || !::IsWindowVisible(hwnd) || !::ClientToScreen(hwnd, &origin))
-    return true;
+    return;
   auto rect = [&origin](const RECT& r) {
     return sysapi::FormatW(L"screen rect[%ld,%ld,%ld,%ld]", static_cast<long>(r.left + origin.x),
                            static_cast<long>(r.top + origin.y),
@@ -314,19 +325,22 @@ bool MainPanel::OnTagBarPaint(void*) {
   const int hidden = static_cast<int>(tag_bar_->hidden_tags.size());
   std::wstring state = sysapi::FormatW(L"[MainPanel] page tags shown[%d] hidden[%d]",
                                        tag_bar_->GetCount() - hidden, hidden);
-  if (tag_bar_->IsOverflow())
-    state += L", more button " + rect(tag_bar_->GetMoreButtonRect());
+  if (tag_bar_->IsOverflow()) {
+    // The button's rectangle is kept with its top at 0.
+    RECT more = tag_bar_->GetMoreButtonRect();
+    ::OffsetRect(&more, 0, tag_bar_->GetPos().top);
+    state += L", more button " + rect(more);
+  }
   std::wstring box_line;
   if (last)
     box_line = L"[MainPanel] page tag[" + last->GetText().str() + L"] close box " +
                rect(last->GetCloseRect()) + L".";
   if (state + box_line == logged_tag_bar_)
-    return true;
+    return;
   logged_tag_bar_ = state + box_line;
   fw::log::LogInfo(L"%ls.", state.c_str());
   if (!box_line.empty())
     fw::log::LogInfo(L"%ls", box_line.c_str());
-  return true;
 }
 
 bool MainPanel::SwitchNavigate(uint16_t type) {
@@ -754,22 +768,31 @@ bool MainPanel::ShowHiddenTagsMenu(void*) {
   POINT at{more.left, tag_bar_->GetPos().bottom};
   if (hwnd)
     ::ClientToScreen(hwnd, &at);
-  std::wstring xml =
-      L"<Window><Menu bkcolor=\"#FF1C1D21\" bordercolor=\"#FF414349\" bordersize=\"1\">";
-  for (DuiLib::CControlUI* tab : tag_bar_->hidden_tags) {
-    xml +=
-        L"<MenuElement width=\"125\" height=\"24\" textcolor=\"#FFBCBFC4\" hotbkcolor=\"#FF414349\""
-        L" iconimage=\"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' source='0,0,11,11'\""
-        L" iconselectedimage=\"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' "
-        L"source='11,0,22,11'\""
-        L" iconwidth=\"11\" iconheight=\"11\" textpadding=\"28,0,4,0\" name=\"" +
-        XmlAttributeText(tab->GetName().str()) + L"\" text=\"" +
-        XmlAttributeText(tab->GetText().str()) + L"\"/>";
-  }
-  xml += L"</Menu></Window>";
   auto* menu = new CMenuTagTab(paint_manager(), panel_name().str());
-  menu->Init(nullptr, xml.c_str(), at, paint_manager(), nullptr,
+  menu->Init(nullptr, kTagMenuLayout, at, paint_manager(), nullptr,
              DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+  DuiLib::CMenuUI* list = menu->GetMenuUI();
+  if (!list) {
+    fw::log::LogError(L"[MainPanel] the hidden tags menu %ls could not be opened.", kTagMenuLayout);
+    if (menu->GetHWND() && ::IsWindow(menu->GetHWND()))
+      ::DestroyWindow(menu->GetHWND());  // the menu deletes itself with its window
+    return false;
+  }
+  list->RemoveAll();
+  for (DuiLib::CControlUI* tab : tag_bar_->hidden_tags) {
+    auto* item = new DuiLib::CMenuElementUI;
+    item->SetFixedWidth(kHiddenTagItemWidth);
+    item->SetText(tab->GetText());
+    item->SetName(tab->GetName());
+    item->SetTag(tab->GetTag());
+    item->SetAttribute(L"iconimage", kHiddenTagIcon);
+    item->SetAttribute(L"iconselectedimage", kHiddenTagIconSelected);
+    item->SetAttribute(L"iconwidth", L"11");
+    item->SetAttribute(L"iconheight", L"11");
+    if (!list->Add(item))
+      delete item;
+  }
+  menu->ResizeMenu();
   fw::log::LogInfo(L"[MainPanel] hidden tags menu of [%d] tags at [%ld,%ld].",
                    static_cast<int>(tag_bar_->hidden_tags.size()), static_cast<long>(at.x),
                    static_cast<long>(at.y));

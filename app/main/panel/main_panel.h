@@ -59,6 +59,7 @@ class MainPanel : public duilib_base::PanelBase,
   // screen whenever that changes while the window is shown (scripted click
   // runs read it).
   void SetPos(RECT rc, bool need_invalidate = true) override;
+  bool DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) override;
 
   // Navigation.
   bool SwitchNavigate(uint16_t type);
@@ -223,10 +224,11 @@ class MainPanel : public duilib_base::PanelBase,
   // changed while the menu was open.
   bool OnTagControlMenuNotify(void* msg);
   void LogNavigationButtons();
-  // Painting the tag bar: logs how many tags it shows and hides, where its
-  // more button is and the close box of its last shown closable tag, on
-  // screen, each time that changes.
-  bool OnTagBarPaint(void* bar);
+  // After a paint (the tag bar lays its tags out as it paints): logs how
+  // many tags the bar shows and hides, where its more button is and the
+  // close box of its last shown closable tag, on screen, each time that
+  // changes.
+  void LogTagBar();
   // Opens the menu |layout| at |at| (client coordinates); its item clicks
   // come back as "itemclick". False (logged) when the skin has no such
   // layout.
