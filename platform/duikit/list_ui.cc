@@ -1399,6 +1399,35 @@ void CListTextElementUI::SetText(int iIndex, LPCTSTR pstrText) {
   Invalidate();
 }
 
+void CListTextElementUI::SetColumnTexts(LPCTSTR pstrTexts) {
+  m_aTexts.clear();
+  CDuiString text;
+  // An empty value leaves no texts.
+  bool full = pstrTexts == nullptr || *pstrTexts == _T('\0');
+  for (LPCTSTR p = pstrTexts; !full; ++p) {
+    if (*p == _T('\\') && (p[1] == _T('|') || p[1] == _T('\\'))) {
+      ++p;
+      text += *p;
+      continue;
+    }
+    if (*p != _T('|') && *p != _T('\0')) {
+      text += *p;
+      continue;
+    }
+    m_aTexts.push_back(text);
+    text.Empty();
+    full = *p == _T('\0') || static_cast<int>(m_aTexts.size()) == UILIST_MAX_COLUMNS;
+  }
+  Invalidate();
+}
+
+void CListTextElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  if (EqualNoCase(pstrName, _T("columntexts")))
+    SetColumnTexts(pstrValue);
+  else
+    CListLabelElementUI::SetAttribute(pstrName, pstrValue);
+}
+
 void CListTextElementUI::DrawItemText(HDC hDC, const RECT& rcItem) {
   if (!m_pOwner || !m_pManager)
     return;

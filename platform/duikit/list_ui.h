@@ -6,7 +6,9 @@
 //   CListBodyUI              the body that stacks the rows (owned by a list);
 //   CListElementUI           the base of a text row;
 //   CListLabelElementUI      a row with one text;
-//   CListTextElementUI       a row with one text per column;
+//   CListTextElementUI       a row with one text per column (layout
+//                            attribute "columntexts": the texts split at
+//                            "|", "\\|" a bar and "\\\\" a backslash in a text);
 //   CListContainerElementUI  a row holding any controls, one cell per column.
 //
 // Rows share the looks of their owner (TListInfoUI: item font, colours,
@@ -391,6 +393,12 @@ class CListTextElementUI : public CListLabelElementUI {
   // Text of column |iIndex| (the callback's when the list has one).
   CDuiString GetText(int iIndex) const;
   void SetText(int iIndex, LPCTSTR pstrText);
+  // Replaces every column text by the texts of |pstrTexts|, split at "|"
+  // ("\\|" stands for a bar, "\\\\" for a backslash); texts past the last
+  // column the kit knows (UILIST_MAX_COLUMNS) are dropped.
+  void SetColumnTexts(LPCTSTR pstrTexts);
+  int GetColumnTextCount() const { return static_cast<int>(m_aTexts.size()); }
+  void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   using CListLabelElementUI::GetText;
   using CListLabelElementUI::SetText;
   void SetOwner(CControlUI* pOwner) override;

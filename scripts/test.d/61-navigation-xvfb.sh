@@ -10,7 +10,10 @@
 # waits for the page's "sorted by column[2]" line and for the simulator's
 # quotes, wheels the list and shoots the sorted list again, then
 # right-clicks a row and shoots the quote menu it opens
-# (nav_3_grid_menu.png). Then it sends
+# (nav_3_grid_menu.png). Then it narrows the window until the tag bar
+# overflows, opens the overflow menu and brings a hidden tag into view,
+# opens a tag's menu by a right click and closes a tag by its close box
+# (nav_overflow_menu.png, nav_tag_menu.png, nav_tag_closed.png). Then it sends
 # SIGTERM and requires the ordered shutdown and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
 set -euo pipefail
@@ -34,8 +37,9 @@ status="$work/nav.status"
 # program starts on the home page. Writes what went wrong to the status
 # file. Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no
 # button positions, 6 no page switch after a click, 7 the screen did not
-# change, 8 the 沪深 list did not sort or show quotes, 4 no exit after
-# SIGTERM; otherwise the program's own code.
+# change, 8 the 沪深 list did not sort or show quotes, 9 the tag bar's
+# overflow menu, tag menu or close box failed, 4 no exit after SIGTERM;
+# otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -180,6 +184,60 @@ inside='
     echo "$name $type" >>"$work/pages.txt"
   done
 
+  # The tag bar: the pages opened above no longer fit once the window is
+  # narrowed to its least width. The more button opens the overflow menu
+  # (nav_overflow_menu.png), whose first entry brings its hidden tag into
+  # view; a right click on a tag opens the tag menu (nav_tag_menu.png); a
+  # click on the close box of the last shown tag closes that tag
+  # (nav_tag_closed.png).
+  tags_line() { grep "\[MainPanel\] page tags shown\[" "$log" | tail -n 1; }
+  bar_fail() { echo "$1; last tag bar line: $(tags_line)" >"$status"; stop 9; }
+  wid="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1)"
+  [ -n "$wid" ] || bar_fail "no window of the program to narrow"
+  xdotool windowsize "$wid" 1024 760
+  for _ in $(seq 50); do
+    tags_line | grep -q "hidden\[[1-9]" && break
+    sleep 0.1
+  done
+  tags_line | grep -q "hidden\[[1-9]" || bar_fail "the tag bar did not overflow at 1024 pixels"
+  read -r ml mt mr mb <<<"$(last_rect "\[MainPanel\] page tags shown\[.*more button")"
+  [ -n "$mb" ] || bar_fail "no more button position"
+  xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 )) click 1
+  wait_line "\[MainPanel\] hidden tags menu of \[" 50 || bar_fail "no overflow menu after a click on the more button"
+  # Hover the first entry, so its selected icon shows too.
+  xdotool mousemove $(( ml + 60 )) $(( mb + 14 ))
+  sleep 0.5
+  import -window root "$out/nav_overflow_menu.png" 2>/dev/null
+  xdotool click 1
+  wait_line "\[MainPanel\] hidden tag\[.*\] brought into view\." 50 ||
+    bar_fail "the first entry of the overflow menu brought no tag into view"
+  xdotool mousemove 1270 790
+  sleep 0.5
+  box_re="\[MainPanel\] page tag\[.*\] close box screen rect"
+  read -r bl bt br bb <<<"$(last_rect "$box_re")"
+  [ -n "$bb" ] || bar_fail "no close box position"
+  # Inside the same tag, left of its close box.
+  xdotool mousemove $(( bl - 30 )) $(( (bt + bb) / 2 )) click 3
+  wait_line "\[MainPanel\] page tag menu of \[" 50 || bar_fail "no tag menu after a right click on a tag"
+  xdotool mousemove 1270 790
+  sleep 0.5
+  import -window root "$out/nav_tag_menu.png" 2>/dev/null
+  xdotool key Escape
+  sleep 0.3
+  read -r bl bt br bb <<<"$(last_rect "$box_re")"
+  before="$(tags_line)"
+  xdotool mousemove $(( (bl + br) / 2 )) $(( (bt + bb) / 2 )) click 1
+  wait_line "\[MainPanel\] page tag\[.*\] closed by its close box\." 50 ||
+    bar_fail "a click on a close box closed no tag"
+  xdotool mousemove 1270 790
+  for _ in $(seq 50); do
+    [ "$(tags_line)" != "$before" ] && break
+    sleep 0.1
+  done
+  [ "$(tags_line)" != "$before" ] || bar_fail "the tag bar did not change after a tag closed"
+  sleep 0.5
+  import -window root "$out/nav_tag_closed.png" 2>/dev/null
+
   term_app
   code=$?
   [ "$code" -ne 0 ] && exit "$code"
@@ -209,7 +267,7 @@ case "$rc" in
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   3) fail "the screenshot shows no painted window" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  5|6|7|8) fail "$(why "exit $rc")" ;;
+  5|6|7|8|9) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -222,3 +280,6 @@ echo "$stage: passed, $(wc -l <"$work/pages.txt") pages:"
 while read -r name type; do
   echo "  $out/nav_${type}_${name}.png"
 done <"$work/pages.txt"
+echo "  $out/nav_overflow_menu.png"
+echo "  $out/nav_tag_menu.png"
+echo "  $out/nav_tag_closed.png"

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/charts/indicators/zb_comm_mgr.h"
+#include "app/controls/ccontrol_menu.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
@@ -82,6 +83,34 @@ constexpr wchar_t kCloseNormal[] = L"file='util/pagetag_close.png' source='0,0,1
 constexpr wchar_t kCloseHot[] = L"file='util/pagetag_close.png' source='16,0,32,16'";
 constexpr wchar_t kClosePushed[] = L"file='util/pagetag_close.png' source='32,0,48,16'";
 
+// The control menu of a page tag.
+constexpr wchar_t kTagMenuLayout[] = L"menu_layout/hideItems_menu.xml";
+constexpr int kTagMenuItemWidth = 110;
+constexpr int kTagMenuItemHeight = 25;
+// The overflow menu's entries, one per hidden tag.
+constexpr int kHiddenTagItemWidth = 125;
+constexpr wchar_t kHiddenTagIcon[] =
+    L"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' source='0,0,11,11'";
+constexpr wchar_t kHiddenTagIconSelected[] =
+    L"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' source='11,0,22,11'";
+
+// A page tag's control menu: forgets itself in its opener's slot when its
+// window goes.
+class TagControlMenu : public CCControlMenu {
+ public:
+  explicit TagControlMenu(CCControlMenu** slot) : slot_(slot) {}
+
+ protected:
+  void OnFinalMessage(HWND hWnd) override {
+    if (*slot_ == this)
+      *slot_ = nullptr;
+    CCControlMenu::OnFinalMessage(hWnd);
+  }
+
+ private:
+  CCControlMenu** slot_;
+};
+
 // The overflow menu: its "itemclick" becomes "tagtabshowitem" for the main
 // panel (lParam = the element's index in the menu).
 class CMenuTagTab : public DuiLib::CMenuWnd {
@@ -133,6 +162,10 @@ MainPanel::~MainPanel() {
   if (global::MainPanelPageHandler() == this)
     global::SetMainPanelPageHandler(nullptr);
   strip_.set_change_handler(nullptr);
+  strip_.set_control_menu_handler(nullptr);
+  // The open control menu reports to this panel: it goes first.
+  if (tag_menu_)
+    ::DestroyWindow(tag_menu_->GetHWND());
   controller_.reset();  // leaves the strip before it goes
 }
 
@@ -173,10 +206,13 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   data_center::DataCenterSignals::GetInstance()->netStatus.connect(this, &MainPanel::OnNetStatus);
   if (DuiLib::CControlUI* bar = FindSubControl(L"global_page_tag"))
     tag_bar_ = static_cast<DuiLib::CTagTabLayoutUI*>(bar->GetInterface(L"TagTabLayout"));
-  if (tag_bar_)
+  if (tag_bar_) {
     tag_bar_->OnMoreButtonClick += DuiLib::MakeDelegate(this, &MainPanel::ShowHiddenTagsMenu);
+  }
   controller_->SetTagStrip(&strip_);
   strip_.set_change_handler([this] { ScheduleTagSync(); });
+  strip_.set_control_menu_handler(
+      [this](pagetag::TagControl* anchor) { return ShowTagControlMenu(anchor); });
   controller_->SetLayouts(
       static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"global_page_tag_tablayout")),
       static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"main_market_tab")),
@@ -259,6 +295,52 @@ void MainPanel::LogNavigationButtons() {
     log_button(bar->GetItemAt(i));
   // The title bar's 消息 button opens the message centre page as well.
   log_button(FindSubControl(L"xiaoxi_btn"));
+}
+
+bool MainPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {
+  const bool done = PanelBase::DoPaint(hdc, paint, stop);
+  LogTagBar();
+  return done;
+}
+
+void MainPanel::LogTagBar() {
+  HWND hwnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
+  POINT origin{0, 0};
+  if (!tag_bar_ || !hwnd || !::IsWindowVisible(hwnd) || !::ClientToScreen(hwnd, &origin))
+    return;
+  auto rect = [&origin](const RECT& r) {
+    return sysapi::FormatW(L"screen rect[%ld,%ld,%ld,%ld]", static_cast<long>(r.left + origin.x),
+                           static_cast<long>(r.top + origin.y),
+                           static_cast<long>(r.right + origin.x),
+                           static_cast<long>(r.bottom + origin.y));
+  };
+  DuiLib::CCloseTabUI* last = nullptr;
+  for (int i = 0; i < tag_bar_->GetCount(); ++i) {
+    DuiLib::CControlUI* c = tag_bar_->GetItemAt(i);
+    auto* tab = static_cast<DuiLib::CCloseTabUI*>(c->GetInterface(L"CloseTab"));
+    const RECT box = tab ? tab->GetCloseRect() : RECT{};
+    if (tab && c->IsVisible() && box.right > box.left)
+      last = tab;
+  }
+  const int hidden = static_cast<int>(tag_bar_->hidden_tags.size());
+  std::wstring state = sysapi::FormatW(L"[MainPanel] page tags shown[%d] hidden[%d]",
+                                       tag_bar_->GetCount() - hidden, hidden);
+  if (tag_bar_->IsOverflow()) {
+    // The button's rectangle is kept with its top at 0.
+    RECT more = tag_bar_->GetMoreButtonRect();
+    ::OffsetRect(&more, 0, tag_bar_->GetPos().top);
+    state += L", more button " + rect(more);
+  }
+  std::wstring box_line;
+  if (last)
+    box_line = L"[MainPanel] page tag[" + last->GetText().str() + L"] close box " +
+               rect(last->GetCloseRect()) + L".";
+  if (state + box_line == logged_tag_bar_)
+    return;
+  logged_tag_bar_ = state + box_line;
+  fw::log::LogInfo(L"%ls.", state.c_str());
+  if (!box_line.empty())
+    fw::log::LogInfo(L"%ls", box_line.c_str());
 }
 
 bool MainPanel::SwitchNavigate(uint16_t type) {
@@ -668,6 +750,7 @@ void MainPanel::OnTagTabShowItem(DuiLib::TNotifyUI& msg) {
   if (index < 0 || index >= static_cast<int>(tag_bar_->hidden_tags.size()))
     return;
   DuiLib::CControlUI* tab = tag_bar_->hidden_tags[index];
+  fw::log::LogInfo(L"[MainPanel] hidden tag[%ls] brought into view.", tab->GetText().str().c_str());
   tag_bar_->BringHiddenTab(index);
   pagetag::TagControl* tag = strip_.At(static_cast<int>(tab->GetTag()));
   if (tag && tag->item) {
@@ -685,22 +768,34 @@ bool MainPanel::ShowHiddenTagsMenu(void*) {
   POINT at{more.left, tag_bar_->GetPos().bottom};
   if (hwnd)
     ::ClientToScreen(hwnd, &at);
-  std::wstring xml =
-      L"<Window><Menu bkcolor=\"#FF1C1D21\" bordercolor=\"#FF414349\" bordersize=\"1\">";
-  for (DuiLib::CControlUI* tab : tag_bar_->hidden_tags) {
-    xml +=
-        L"<MenuElement width=\"125\" height=\"24\" textcolor=\"#FFBCBFC4\" hotbkcolor=\"#FF414349\""
-        L" iconimage=\"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' source='0,0,11,11'\""
-        L" iconselectedimage=\"file = 'util/pagetag_menuicon.png' dest = '10,5,22,19' "
-        L"source='11,0,22,11'\""
-        L" iconwidth=\"11\" iconheight=\"11\" textpadding=\"28,0,4,0\" name=\"" +
-        XmlAttributeText(tab->GetName().str()) + L"\" text=\"" +
-        XmlAttributeText(tab->GetText().str()) + L"\"/>";
-  }
-  xml += L"</Menu></Window>";
   auto* menu = new CMenuTagTab(paint_manager(), panel_name().str());
-  menu->Init(nullptr, xml.c_str(), at, paint_manager(), nullptr,
+  menu->Init(nullptr, kTagMenuLayout, at, paint_manager(), nullptr,
              DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+  DuiLib::CMenuUI* list = menu->GetMenuUI();
+  if (!list) {
+    fw::log::LogError(L"[MainPanel] the hidden tags menu %ls could not be opened.", kTagMenuLayout);
+    if (menu->GetHWND() && ::IsWindow(menu->GetHWND()))
+      ::DestroyWindow(menu->GetHWND());  // the menu deletes itself with its window
+    return false;
+  }
+  list->RemoveAll();
+  for (DuiLib::CControlUI* tab : tag_bar_->hidden_tags) {
+    auto* item = new DuiLib::CMenuElementUI;
+    item->SetFixedWidth(kHiddenTagItemWidth);
+    item->SetText(tab->GetText());
+    item->SetName(tab->GetName());
+    item->SetTag(tab->GetTag());
+    item->SetAttribute(L"iconimage", kHiddenTagIcon);
+    item->SetAttribute(L"iconselectedimage", kHiddenTagIconSelected);
+    item->SetAttribute(L"iconwidth", L"11");
+    item->SetAttribute(L"iconheight", L"11");
+    if (!list->Add(item))
+      delete item;
+  }
+  menu->ResizeMenu();
+  fw::log::LogInfo(L"[MainPanel] hidden tags menu of [%d] tags at [%ld,%ld].",
+                   static_cast<int>(tag_bar_->hidden_tags.size()), static_cast<long>(at.x),
+                   static_cast<long>(at.y));
   action_log_.push_back(L"hidden tags menu " + std::to_wstring(tag_bar_->hidden_tags.size()));
   return true;
 }
@@ -720,8 +815,82 @@ bool MainPanel::OnTagClose(void* param) {
   auto* tab = static_cast<DuiLib::CControlUI*>(param);
   pagetag::TagControl* tag = tab ? strip_.At(static_cast<int>(tab->GetTag())) : nullptr;
   if (tag && tag->item && tag->closable) {
+    fw::log::LogInfo(L"[MainPanel] page tag[%ls] closed by its close box.", tag->text.c_str());
     action_log_.push_back(L"close tag " + tag->text);
     tag->item->RemoveTag(tag);
+  }
+  return true;
+}
+
+bool MainPanel::OnTagRightClick(void* param) {
+  auto* tab = static_cast<DuiLib::CControlUI*>(param);
+  pagetag::TagControl* tag = tab ? strip_.At(static_cast<int>(tab->GetTag())) : nullptr;
+  if (tag && tag->item)
+    tag->item->ShowControlMenu(tag);
+  return true;
+}
+
+CCControlMenu* MainPanel::tag_control_menu() const {
+  return tag_menu_;
+}
+
+bool MainPanel::ShowTagControlMenu(pagetag::TagControl* anchor) {
+  DuiLib::CControlUI* tab = nullptr;
+  const int index = strip_.IndexOf(anchor);
+  for (int i = 0; tag_bar_ && index >= 0 && i < tag_bar_->GetCount(); ++i) {
+    DuiLib::CControlUI* c = tag_bar_->GetItemAt(i);
+    if (c->IsVisible() && static_cast<int>(c->GetTag()) == index)
+      tab = c;
+  }
+  const pagetag::PageTagInfo* record =
+      anchor && anchor->item ? anchor->item->FindRecord() : nullptr;
+  if (!tab || !record || !paint_manager())
+    return false;
+  if (tag_menu_)
+    ::DestroyWindow(tag_menu_->GetHWND());
+  POINT at{tab->GetPos().left, tab->GetPos().bottom};
+  if (HWND hwnd = paint_manager()->GetPaintWindow())
+    ::ClientToScreen(hwnd, &at);
+  auto* menu = new TagControlMenu(&tag_menu_);
+  menu->SetOwner(this);
+  menu->OnMenuNotify += DuiLib::MakeDelegate(this, &MainPanel::OnTagControlMenuNotify);
+  menu->Init(nullptr, kTagMenuLayout, at, paint_manager(), nullptr,
+             DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+  const HWND window = menu->GetHWND();
+  if (!window || !::IsWindow(window) || !menu->GetMenuUI()) {
+    fw::log::LogError(L"[MainPanel] the page tag menu %ls could not be opened.", kTagMenuLayout);
+    if (window && ::IsWindow(window))
+      ::DestroyWindow(window);  // the menu deletes itself with its window
+    return false;
+  }
+  tag_menu_ = menu;
+  menu->ClearItems();
+  for (const std::wstring& entry : pagetag::PageItemBase::ControlMenuEntries())
+    menu->AddItem(entry, static_cast<UINT_PTR>(record->serial), kTagMenuItemWidth,
+                  kTagMenuItemHeight);
+  menu->Relayout();
+  fw::log::LogInfo(L"[MainPanel] page tag menu of [%ls] at [%ld,%ld].", anchor->text.c_str(),
+                   static_cast<long>(at.x), static_cast<long>(at.y));
+  action_log_.push_back(L"tag menu " + anchor->text);
+  return true;
+}
+
+bool MainPanel::OnTagControlMenuNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender)
+    return false;
+  if (msg->sType != DUI_MSGTYPE_ITEMCLICK)
+    return true;
+  const uint64_t serial = static_cast<uint64_t>(msg->pSender->GetTag());
+  const std::wstring text = msg->pSender->GetText().str();
+  for (const pagetag::PageTagInfo& record : controller_->tags().records()) {
+    if (record.serial != serial || !record.tag || !record.item)
+      continue;
+    fw::log::LogInfo(L"[MainPanel] page tag menu [%ls] on [%ls].", text.c_str(),
+                     record.tag->text.c_str());
+    action_log_.push_back(L"tag menu " + text + L" " + record.tag->text);
+    // May close every tag and free the record: nothing of it is used after.
+    return record.item->OnControlMenuItem(text, record.tag);
   }
   return true;
 }
@@ -787,6 +956,7 @@ void MainPanel::SyncTagBar() {
     tab->SetAttribute(L"bordercolor", L"#FF0C0E17");
     tab->SetAttribute(L"group", L"global_page_tag");
     tab->OnClose += DuiLib::MakeDelegate(this, &MainPanel::OnTagClose);
+    tab->OnRightClick += DuiLib::MakeDelegate(this, &MainPanel::OnTagRightClick);
     // In the strip's order: the bar's own placing of new tags is for tags
     // added one by one.
     tag_bar_->AddAt(tab, tag_bar_->GetCount());

@@ -28,6 +28,8 @@
 #include "app/main/panel/status_bar_controller.h"
 #include "datacenter/structs.h"
 
+class CCControlMenu;
+
 namespace DuiLib {
 class CTagTabLayoutUI;
 }  // namespace DuiLib
@@ -57,6 +59,7 @@ class MainPanel : public duilib_base::PanelBase,
   // screen whenever that changes while the window is shown (scripted click
   // runs read it).
   void SetPos(RECT rc, bool need_invalidate = true) override;
+  bool DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) override;
 
   // Navigation.
   bool SwitchNavigate(uint16_t type);
@@ -71,6 +74,13 @@ class MainPanel : public duilib_base::PanelBase,
   // The overflow menu of the tags the bar hides ("menu_layout/hideItems_menu.xml"
   // under the bar's more button); false when no tag is hidden.
   bool ShowHiddenTagsMenu(void* bar);
+  // The control menu of a page tag, opened by a right click on the tag:
+  // "menu_layout/hideItems_menu.xml" under the tag's left edge, holding the
+  // entries "关闭当前页面" and "全部关闭". False (logged) when the tag is not
+  // in the bar or the menu could not be opened.
+  bool ShowTagControlMenu(pagetag::TagControl* anchor);
+  // The open control menu, or null.
+  CCControlMenu* tag_control_menu() const;
   // The user's picture on "head_Icon" (a CHeadIconUI): its own default with
   // |use_default| or when |reset_if_empty| and |image| is empty; otherwise
   // |image| when it is not empty.
@@ -207,7 +217,18 @@ class MainPanel : public duilib_base::PanelBase,
   void SyncTagBar();
   // A tag's close box was released: the tag's item closes it.
   bool OnTagClose(void* tab);
+  // A tag was right-clicked: its item opens the control menu.
+  bool OnTagRightClick(void* tab);
+  // "itemclick" of the control menu: the element's tag value is the serial
+  // of the anchor's record, looked up again, since the tags may have
+  // changed while the menu was open.
+  bool OnTagControlMenuNotify(void* msg);
   void LogNavigationButtons();
+  // After a paint (the tag bar lays its tags out as it paints): logs how
+  // many tags the bar shows and hides, where its more button is and the
+  // close box of its last shown closable tag, on screen, each time that
+  // changes.
+  void LogTagBar();
   // Opens the menu |layout| at |at| (client coordinates); its item clicks
   // come back as "itemclick". False (logged) when the skin has no such
   // layout.
@@ -226,7 +247,10 @@ class MainPanel : public duilib_base::PanelBase,
   int block_list_index_ = 0;
   int last_detail_kind_ = 1;
   bool tag_sync_pending_ = false;
-  RECT logged_nav_bar_{};  // screen rectangle of the bar last logged
+  // The open control menu (it owns itself and clears this when it goes).
+  CCControlMenu* tag_menu_ = nullptr;
+  RECT logged_nav_bar_{};        // screen rectangle of the bar last logged
+  std::wstring logged_tag_bar_;  // the tag bar's state last logged
   std::vector<std::wstring> action_log_;
   std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
   RequestSlot trade_dates_;

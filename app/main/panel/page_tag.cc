@@ -77,6 +77,8 @@ void TagStrip::Click(int index) {
 void TagStrip::QueueRemoval(TagControl* tag) {
   if (tag && std::find(pending_.begin(), pending_.end(), tag) == pending_.end()) {
     pending_.push_back(tag);
+    // The view hides the tag now and removes it after the close handler.
+    Changed();
   }
 }
 
@@ -257,8 +259,18 @@ const std::vector<std::wstring>& PageItemBase::ControlMenuEntries() {
   return kEntries;
 }
 
+bool PageItemBase::ShowControlMenu(TagControl* anchor) {
+  if (!anchor)
+    return true;
+  return strip_ && strip_->ShowControlMenu(anchor);
+}
+
 bool PageItemBase::OnControlMenuItem(const std::wstring& text, TagControl* anchor) {
   if (text == ControlMenuEntries()[0]) {
+    // A tag without a close box (the home tag) stays, as it does for every
+    // other way of closing tags.
+    if (!anchor || !anchor->closable)
+      return true;
     return RemoveTag(anchor);
   }
   if (text == ControlMenuEntries()[1]) {

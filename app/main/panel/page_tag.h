@@ -102,6 +102,15 @@ class TagStrip {
   // Called after every change (the view re-lays itself out).
   void set_change_handler(std::function<void()> fn) { on_change_ = std::move(fn); }
 
+  // The view opens the control menu of a tag (its two entries are
+  // PageItemBase::ControlMenuEntries); false when there is no view or it
+  // could not open the menu.
+  using ControlMenuFn = std::function<bool(TagControl* anchor)>;
+  void set_control_menu_handler(ControlMenuFn fn) { on_control_menu_ = std::move(fn); }
+  bool ShowControlMenu(TagControl* anchor) const {
+    return on_control_menu_ && on_control_menu_(anchor);
+  }
+
   static constexpr int kTagWidth = 140;
 
  private:
@@ -113,6 +122,7 @@ class TagStrip {
   int available_width_ = 0;  // 0: every tag shown
   SelectFn on_select_;
   std::function<void()> on_change_;
+  ControlMenuFn on_control_menu_;
 };
 
 // The record of one tag.
@@ -160,7 +170,13 @@ class PageItemBase {
 
   // The two entries of the tag's control menu.
   static const std::vector<std::wstring>& ControlMenuEntries();
-  // A control-menu entry chosen for |anchor|; true when it was handled.
+  // Opens the control menu of |anchor| through the strip's view; true
+  // without an anchor.
+  bool ShowControlMenu(TagControl* anchor);
+  // A control-menu entry chosen for |anchor|: the first closes |anchor|
+  // (never a tag without a close box, such as the home tag), the second
+  // closes every tag but the fixed ones. True when it was handled. May
+  // destroy this item.
   bool OnControlMenuItem(const std::wstring& text, TagControl* anchor);
 
  protected:

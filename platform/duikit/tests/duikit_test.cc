@@ -1001,6 +1001,91 @@ TEST(RenderTest, ControlsLayoutRenders) {
   DeleteObject(bmp);
 }
 
+// The "columntexts" attribute of a text row: the texts split at "|", with
+// "\|" and "\\" standing for a bar and a backslash inside a text.
+TEST(ListTextElementTest, ColumnTextsAttributeSplitsAtBars) {
+  struct Case {
+    const wchar_t* value;
+    std::vector<std::wstring> texts;
+  };
+  const Case kCases[] = {
+      {L"600000|浦发银行|7.10", {L"600000", L"浦发银行", L"7.10"}},
+      {L"a||c", {L"a", L"", L"c"}},
+      {L"|", {L"", L""}},
+      {L"", {}},
+      {L"a\\|b|c", {L"a|b", L"c"}},
+      {L"a\\\\|b", {L"a\\", L"b"}},
+      {L"a\\b\\", {L"a\\b\\"}},  // Other backslashes stay as they are.
+  };
+  for (const Case& c : kCases) {
+    CListTextElementUI row;
+    row.SetText(5, L"old");  // Replaced, not merged.
+    row.SetAttribute(_T("columntexts"), c.value);
+    ASSERT_EQ(static_cast<int>(c.texts.size()), row.GetColumnTextCount()) << c.value;
+    for (size_t i = 0; i < c.texts.size(); ++i)
+      EXPECT_EQ(c.texts[i], row.GetText(static_cast<int>(i)).str()) << c.value << " " << i;
+  }
+  // Texts past the last column the kit knows are dropped.
+  std::wstring many;
+  for (int i = 0; i < UILIST_MAX_COLUMNS + 5; ++i)
+    many += std::to_wstring(i) + L"|";
+  CListTextElementUI row;
+  row.SetAttribute(_T("columntexts"), many.c_str());
+  EXPECT_EQ(UILIST_MAX_COLUMNS, row.GetColumnTextCount());
+  EXPECT_EQ(std::to_wstring(UILIST_MAX_COLUMNS - 1), row.GetText(UILIST_MAX_COLUMNS - 1).str());
+  EXPECT_EQ(L"", row.GetText(UILIST_MAX_COLUMNS).str());
+}
+
+// Rows of a layout draw their column texts inside their header items' columns,
+// and a row the layout gives no texts draws none.
+TEST(ListTextElementTest, ColumnTextsFromTheLayoutRenderInTheirColumns) {
+  Tree t(
+      _T("<Window size=\"300,100\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+         "<List name=\"list\" itemheight=\"24\" itemtextcolor=\"#FF000000\" "
+         "itembkcolor=\"#FFFFFFFF\" itemalign=\"left\">"
+         "<ListHeader height=\"20\" bkcolor=\"#FFF0F0F0\">"
+         "<ListHeaderItem name=\"h0\" width=\"80\"/><ListHeaderItem name=\"h1\" width=\"120\"/>"
+         "<ListHeaderItem name=\"h2\" width=\"80\"/></ListHeader>"
+         "<ListTextElement name=\"r0\" columntexts=\"600000|浦发银行|7.10\"/>"
+         "<ListTextElement name=\"r1\" columntexts=\"000001||12.30\"/>"
+         "<ListTextElement name=\"r2\"/>"
+         "</List></VerticalLayout></Window>"));
+  auto* list = static_cast<CListUI*>(t.Find(_T("list")));
+  ASSERT_NE(nullptr, list);
+  ASSERT_EQ(3, list->GetListInfo()->nColumns);
+  auto* r0 =
+      static_cast<CListTextElementUI*>(t.Find(_T("r0"))->GetInterface(_T("ListTextElement")));
+  ASSERT_NE(nullptr, r0);
+  EXPECT_EQ(L"浦发银行", r0->GetText(1).str());
+  HBITMAP bmp = t.pm.RenderToBitmap();
+  ASSERT_NE(nullptr, bmp);
+  // Dark pixels of a row's cell under header item |column|.
+  auto inked = [&](LPCTSTR row_name, int column) {
+    const RECT row = t.Find(row_name)->GetPos();
+    const RECT col = list->GetListInfo()->rcColumn[column];
+    int n = 0;
+    for (int y = row.top + 1; y < row.bottom - 1; ++y) {
+      for (int x = col.left + 1; x < col.right - 1; ++x)
+        n += (Pixel(bmp, x, y) & 0xFF) < 0x80;
+    }
+    return n;
+  };
+  struct Cell {
+    LPCTSTR row;
+    int column;
+    bool text;
+  };
+  const Cell kCells[] = {
+      {_T("r0"), 0, true},  {_T("r0"), 1, true},  {_T("r0"), 2, true},
+      {_T("r1"), 0, true},  {_T("r1"), 1, false}, {_T("r1"), 2, true},
+      {_T("r2"), 0, false}, {_T("r2"), 1, false}, {_T("r2"), 2, false},
+  };
+  for (const Cell& c : kCells)
+    EXPECT_EQ(c.text, inked(c.row, c.column) > 10) << c.row << " column " << c.column;
+  EXPECT_TRUE(gfx::WritePng(bmp, std::string(VSKA_BINARY_DIR) + "/duikit_list_text_test.png"));
+  DeleteObject(bmp);
+}
+
 }  // namespace
 }  // namespace DuiLib
 

@@ -4,6 +4,7 @@
 
 #include "datacenter/data_center_signals.h"
 
+#include "app/controls/ccontrol_menu.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
 #include "app/main/frame/date_list_cache.h"
@@ -12,6 +13,7 @@
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "platform/gfx/surface.h"
+#include "platform/winc/headless.h"
 
 #include <filesystem>
 
@@ -328,6 +330,102 @@ TEST_F(MainPanelTest, PageTagBarOverflowsAndClosesByTheBox) {
   pm_.ProcessAsyncNotify();
   EXPECT_EQ(panel_->tag_strip()->Count(), before - 1);
   EXPECT_EQ(bar->GetCount(), before - 1);
+}
+
+// A right click on a page tag opens its control menu under the tag: the
+// first entry closes that tag (never the home tag, which has no close box),
+// the second every tag but the fixed ones; an entry chosen after its tag
+// went closes nothing else.
+TEST_F(MainPanelTest, PageTagRightClickMenuClosesTheTagOrAllTags) {
+  pm_.SetInitSize(1280, 720);
+  for (const wchar_t* b : {L"main_mine", L"main_gold", L"main_hk_stock", L"main_funds"})
+    Click(b);
+  auto* bar = static_cast<DuiLib::CTagTabLayoutUI*>(
+      panel_->FindSubControl(L"global_page_tag")->GetInterface(L"TagTabLayout"));
+  ASSERT_NE(bar, nullptr);
+  auto lay_out = [&] {
+    pm_.ProcessAsyncNotify();
+    DeleteObject(pm_.RenderToBitmap());
+    DeleteObject(pm_.RenderToBitmap());
+  };
+  lay_out();
+  const std::vector<std::wstring> start = BarTexts();
+  ASSERT_EQ(start.size(), 5u);
+  auto center = [](DuiLib::CControlUI* c) {
+    const RECT& r = c->GetPos();
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  // Right-clicks the bar's tag |index|; the menu it opened, or null.
+  auto right_click = [&](int index) {
+    DuiLib::CControlUI* tab = bar->GetItemAt(index);
+    DuiLib::TEventUI e;
+    e.pSender = tab;
+    e.ptMouse = center(tab);
+    e.Type = DuiLib::UIEVENT_RBUTTONDOWN;
+    tab->Event(e);
+    e.Type = DuiLib::UIEVENT_RBUTTONUP;
+    tab->Event(e);
+    frame_test::PumpMessages();
+    return panel_->tag_control_menu();
+  };
+  // Clicks entry |entry| of the open menu with the mouse.
+  auto choose = [&](CCControlMenu* menu, int entry) {
+    DuiLib::CControlUI* item = menu->GetMenuUI()->GetItemAt(entry);
+    const HWND h = menu->GetHWND();
+    const POINT at = center(item);
+    winc::headless::InjectMouse(h, WM_MOUSEMOVE, at);
+    winc::headless::InjectMouse(h, WM_LBUTTONDOWN, at, MK_LBUTTON);
+    winc::headless::InjectMouse(h, WM_LBUTTONUP, at);
+    frame_test::PumpMessages();
+    lay_out();
+  };
+
+  // The menu: two entries of 110 x 25, its top-left at the tag's
+  // bottom-left.
+  CCControlMenu* menu = right_click(2);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->GetMenuUI()->GetCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    DuiLib::CControlUI* item = menu->GetMenuUI()->GetItemAt(i);
+    EXPECT_EQ(item->GetText().str(), pagetag::PageItemBase::ControlMenuEntries()[i]);
+    EXPECT_EQ(item->GetFixedWidth(), 110);
+    EXPECT_EQ(item->GetFixedHeight(), 25);
+  }
+  RECT wr{};
+  ::GetWindowRect(menu->GetHWND(), &wr);
+  EXPECT_EQ(wr.left, bar->GetItemAt(2)->GetPos().left);
+  EXPECT_EQ(wr.top, bar->GetItemAt(2)->GetPos().bottom);
+  EXPECT_EQ(panel_->action_log().back(), L"tag menu " + start[2]);
+
+  // "关闭当前页面" closes the right-clicked tag, not the current one.
+  choose(menu, 0);
+  EXPECT_EQ(panel_->tag_control_menu(), nullptr);  // The menu closed.
+  std::vector<std::wstring> expected = start;
+  expected.erase(expected.begin() + 2);
+  EXPECT_EQ(BarTexts(), expected);
+  EXPECT_EQ(panel_->tag_strip()->Count(), 4);
+
+  // The home tag stays.
+  choose(right_click(0), 0);
+  EXPECT_EQ(BarTexts(), expected);
+
+  // The tag goes while its menu is open: the entry closes nothing else.
+  menu = right_click(3);
+  ASSERT_NE(menu, nullptr);
+  auto* last = static_cast<DuiLib::CCloseTabUI*>(bar->GetItemAt(3)->GetInterface(L"CloseTab"));
+  last->OnClose(last);
+  lay_out();
+  expected.pop_back();
+  ASSERT_EQ(BarTexts(), expected);
+  choose(menu, 0);
+  EXPECT_EQ(BarTexts(), expected);
+
+  // "全部关闭" keeps the home and watchlist tags.
+  Click(L"main_futures");
+  lay_out();
+  choose(right_click(2), 1);
+  EXPECT_EQ(BarTexts(), (std::vector<std::wstring>{start[0], start[1]}));
+  EXPECT_EQ(panel_->tag_strip()->Count(), 2);
 }
 
 TEST_F(MainPanelTest, UserIconGoesToTheHeadIcon) {

@@ -233,6 +233,40 @@ TEST_F(PageTagTest, CloseAllKeepsTheFixedTags) {
   EXPECT_FALSE(strip_.At(0)->closable);
 }
 
+// The control menu opens through the strip's view for the tag it was asked
+// for; its close entry spares a tag without a close box and, for another
+// tag, has the view rebuild the strip at once.
+TEST_F(PageTagTest, ControlMenuGoesThroughTheViewAndSparesTheHomeTag) {
+  mgr_.AddOrActivate(Market(1, L"首页"));
+  mgr_.AddOrActivate(Market(4, L"黄金"));
+  TagControl* home = strip_.At(0);
+  TagControl* gold = strip_.At(1);
+  EXPECT_TRUE(home->item->ShowControlMenu(nullptr));  // No anchor: nothing to open.
+  EXPECT_FALSE(gold->item->ShowControlMenu(gold));    // No view.
+  std::vector<TagControl*> asked;
+  strip_.set_control_menu_handler([&asked](TagControl* anchor) {
+    asked.push_back(anchor);
+    return true;
+  });
+  EXPECT_TRUE(gold->item->ShowControlMenu(gold));
+  EXPECT_EQ(asked, std::vector<TagControl*>{gold});
+
+  int changes = 0;
+  strip_.set_change_handler([&changes] { ++changes; });
+  ASSERT_TRUE(home->item->OnControlMenuItem(L"关闭当前页面", home));
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(strip_.pending_removals(), 0u);
+  EXPECT_EQ(mgr_.records().size(), 2u);
+  strip_.Click(0);  // The closed tag is not the current one.
+  changes = 0;
+  ASSERT_TRUE(gold->item->OnControlMenuItem(L"关闭当前页面", gold));
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(strip_.pending_removals(), 1u);
+  EXPECT_EQ(mgr_.records().size(), 1u);
+  strip_.set_change_handler(nullptr);
+  strip_.set_control_menu_handler(nullptr);
+}
+
 TEST_F(PageTagTest, UnknownKindIsRefused) {
   PageTagInfo bad;
   bad.kind = 9;
