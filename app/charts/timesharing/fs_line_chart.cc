@@ -29,7 +29,7 @@ int PriceRows(int height) {
 
 }  // namespace
 
-CFSLineChartPanelUI::CFSLineChartPanelUI() {
+CFSLineChartPanelUI::CFSLineChartPanelUI() : drawLayer(std::make_unique<CDrawManager>(this)) {
   ResetValues();
   // Markets 0 and 1 label 10:30 and 14:00 on one- and two-day charts.
   vec_extra_labels_ = {630, 840};
@@ -38,6 +38,10 @@ CFSLineChartPanelUI::CFSLineChartPanelUI() {
 }
 
 CFSLineChartPanelUI::~CFSLineChartPanelUI() {
+  // The bar must not call a chart that is gone; the tip it showed goes.
+  if (IsReplayBarChart())
+    LiveTimeBar()->ForgetChart(this);
+  HideAuctionTip();
   // An open right-click menu would call back into the chart.
   if (right_menu_ != nullptr && ::IsWindow(right_menu_))
     ::DestroyWindow(right_menu_);
@@ -196,6 +200,9 @@ void CFSLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
   right = rc.right;
   bottom = rc.bottom;
   SetChartRect(rc, true);
+  // While the bar replays this chart, the new layout shows its prefix again.
+  if (IsReplayBarChart() && ::IsWindowVisible(LiveTimeBar()->GetHWND()))
+    SetReplayData(CLiveTimeBar::kNoPrice, CLiveTimeBar::kNoPrice, LiveTimeBar()->BuildReplayData());
   if (bInterval && nIntervalBegin != INT_MAX && nIntervalEnd != INT_MAX) {
     nX1 = IndexToX(nIntervalBegin);
     nX2 = IndexToX(nIntervalEnd);
@@ -224,6 +231,8 @@ void CFSLineChartPanelUI::OnVisibleChanged(bool visible) {
   if (!visible) {
     HideCursorInfo();
     ClearIntervalSelection();
+    HideAuctionTip();
+    CloseReplay();
   }
 }
 

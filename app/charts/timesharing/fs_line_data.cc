@@ -67,6 +67,8 @@ void CFSLineChartPanelUI::SetStock(int16_t market,
                      code.c_str());
     return;
   }
+  // Another security: the bar stops and the chart leaves replay.
+  ResetReplay();
   bReplay = false;
   nTLineDate = date;
   if (date != INT_MAX)
