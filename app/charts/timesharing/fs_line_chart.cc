@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/charts/indicators/zb_mgr.h"
+#include "app/charts/indicators/zb_modul.h"
 #include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/zb_set_wnd.h"
 #include "app/charts/timesharing/fs_line_services.h"
 #include "app/charts/timesharing/fs_texts.h"
 #include "app/grid/grid_handler.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/paint_manager_ui.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/winc/winc.h"
 
 namespace fsline {
@@ -254,6 +258,9 @@ void CFSLineChartPanelUI::OnButtonClick(int id) {
   if (id > 0x18FFFF)
     return;
   switch (id >> 16) {
+    case 1:
+      ShowIndicatorHelp(id & 0xFFFF);
+      break;
     case 2:
       ResetDayNum();
       break;
@@ -269,6 +276,24 @@ void CFSLineChartPanelUI::OnButtonClick(int id) {
     default:
       break;
   }
+}
+
+bool CFSLineChartPanelUI::ShowIndicatorHelp(int index) {
+  if (!pRegionMgr || index < 0 || index >= pRegionMgr->region_count())
+    return false;
+  _tagTREGION* pane = pRegionMgr->GetRegion(index);
+  if (pane == nullptr || pane->moduls.empty() || pane->moduls.front() == nullptr)
+    return false;
+  const ZBModul* first = pane->moduls.front();
+  const CalcFormulaRecord* record = ZBMgr::GetInstance()->GetZB(first->kind, first->name.c_str());
+  if (record == nullptr)
+    return false;
+  KLine_ZBSet* window = KLine_ZBSet::GetInstance(GetHostWnd());
+  if (window == nullptr)
+    return false;
+  window->ShowText(sysapi::GbkToWide(record->name),
+                   sysapi::GbkToWide(record->description ? record->description : ""));
+  return true;
 }
 
 bool CFSLineChartPanelUI::RemovePane(int index) {

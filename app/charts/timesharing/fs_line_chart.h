@@ -337,6 +337,11 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // forward (not past the last point); then the statistics and a repaint.
   void MoveIntervalEdge(int direction);
   void OnButtonClick(int id);
+  // Opens the indicator explanation window (KLine_ZBSet) over the host
+  // window with the name and help text of the first indicator of pane
+  // |index|; false when the pane holds none or the calc kernel does not
+  // know it.
+  bool ShowIndicatorHelp(int index);
   // The tool buttons (menu, indicator help, default, more and fewer days)
   // and the indicator button "指标"; made once the host window exists.
   void CreateIt();

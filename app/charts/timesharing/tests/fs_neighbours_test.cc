@@ -1,17 +1,23 @@
 // The chart's neighbours in a real window: the main window's replay bar
 // bound through the right-click menu (taking and giving back the minutes,
 // prefixes, every way the replay ends), the call-auction tip that follows
-// the mouse over the strip, and the drawing layer over the price area.
+// the mouse over the strip, the drawing layer over the price area, and the
+// indicator explanation window of the help button.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/charts/base_line.h"
 #include "app/charts/fs_jhjj_tip.h"
+#include "app/charts/indicators/zb_mgr.h"
+#include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "app/charts/zb_set_wnd.h"
 #include "app/controls/live_time_bar.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/recording_dc.h"
@@ -411,6 +417,59 @@ TEST_F(FsNeighboursTest, WithoutAToolBarTheDrawingLayerLeavesTheClicksToTheChart
   EXPECT_TRUE(g_bShowCross);
   chart_->MessageHandler(WM_LBUTTONDBLCLK, 0, At(*chart_, x + 40, y + 10));
   EXPECT_FALSE(g_bShowCross);
+}
+
+// ---- The indicator help button ----
+
+// The calc kernel over a program folder with the standard formulas.
+class KernelFolder {
+ public:
+  KernelFolder() {
+    namespace fs = std::filesystem;
+    path_ = fs::temp_directory_path() / ("fs-neighbours-" + std::to_string(getpid()));
+    fs::create_directories(path_ / "formula");
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(VSKA_BINARY_DIR) / "bin" / "plugins", path_ / "plugins",
+                                 ec);
+    fs::copy_file(fs::path(VSKA_SOURCE_DIR) / "platform/quantcore/formula/standard.zbf",
+                  path_ / "formula" / "standard.zbf", fs::copy_options::overwrite_existing);
+    ZBMgr::GetInstance()->InitWithFolder(path_.string());
+  }
+  ~KernelFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST_F(FsNeighboursTest, TheHelpButtonExplainsThePanesFirstIndicator) {
+  KernelFolder kernel;
+  ASSERT_NE(nullptr, chart_->pRegionMgr);
+  chart_->pRegionMgr->NewRegion();
+  int macd = -1;
+  ASSERT_GE(chart_->pRegionMgr->SetZB(L"MACD", &macd), 0);
+  ASSERT_GE(macd, 0);
+  int empty_panes = 0;
+  for (int k = 0; k < chart_->pRegionMgr->region_count(); ++k) {
+    if (!chart_->pRegionMgr->GetRegion(k)->moduls.empty())
+      continue;
+    ++empty_panes;
+    EXPECT_FALSE(chart_->ShowIndicatorHelp(k)) << k;
+  }
+  EXPECT_GT(empty_panes, 0);
+  EXPECT_FALSE(chart_->ShowIndicatorHelp(-1));
+  EXPECT_FALSE(chart_->ShowIndicatorHelp(99));
+  EXPECT_EQ(nullptr, KLine_ZBSet::Current());
+  chart_->OnButtonClick((1 << 16) | macd);
+  KLine_ZBSet* window = KLine_ZBSet::Current();
+  ASSERT_NE(nullptr, window);
+  EXPECT_NE(std::wstring::npos, window->title().find(L"MACD")) << window->title();
+  EXPECT_FALSE(window->content().empty());
+  EXPECT_TRUE(::IsWindowVisible(window->GetHWND()));
+  EXPECT_EQ(host_->GetHWND(), ::GetWindow(window->GetHWND(), GW_OWNER));
+  KLine_ZBSet::DestroyInstance();
 }
 
 }  // namespace
