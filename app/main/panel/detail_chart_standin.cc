@@ -83,7 +83,7 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
                        msg == WM_RBUTTONDOWN ? L"down" : L"up", static_cast<int>(pt.x),
                        static_cast<int>(pt.y), bInterval ? 1 : 0, nIntervalBegin, nIntervalEnd);
     if (msg == WM_RBUTTONUP)
-      LogReplayItem();
+      LogMenuItems();
     return 0;
   }
 
@@ -116,14 +116,16 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
     fw::log::LogInfo(L"[DetailChartStandIn] chart painted %ls.", line.c_str());
   }
 
-  // Where the open menu shows "分时重播", for the program's stages.
-  void LogReplayItem() {
+  // Where the open menu shows "分时重播" and "开启集合竞价", for the
+  // program's stages.
+  void LogMenuItems() {
     DuiLib::CMenuUI* list = RightMenuList();
     if (!list || !list->GetManager())
       return;
     for (int i = 0; i < list->GetCount(); ++i) {
       DuiLib::CControlUI* item = list->GetItemAt(i);
-      if (!item->IsVisible() || item->GetText() != L"分时重播")
+      const std::wstring text = item->GetText().GetData();
+      if (!item->IsVisible() || (text != L"分时重播" && text != L"开启集合竞价"))
         continue;
       const RECT& r = item->GetPos();
       POINT tl{r.left, r.top};
@@ -131,9 +133,9 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
       const HWND menu = list->GetManager()->GetPaintWindow();
       ClientToScreen(menu, &tl);
       ClientToScreen(menu, &br);
-      fw::log::LogInfo(L"[DetailChartStandIn] menu item[分时重播] screen rect[%d,%d,%d,%d].",
-                       static_cast<int>(tl.x), static_cast<int>(tl.y), static_cast<int>(br.x),
-                       static_cast<int>(br.y));
+      fw::log::LogInfo(L"[DetailChartStandIn] menu item[%ls] screen rect[%d,%d,%d,%d].",
+                       text.c_str(), static_cast<int>(tl.x), static_cast<int>(tl.y),
+                       static_cast<int>(br.x), static_cast<int>(br.y));
     }
   }
 
