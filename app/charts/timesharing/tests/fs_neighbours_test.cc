@@ -26,17 +26,6 @@
 namespace fsline {
 namespace {
 
-class Host : public DuiLib::WindowImplBase {
- public:
-  DuiLib::CPaintManagerUI& pm() { return m_pm; }
-
- protected:
-  DuiLib::CDuiString GetSkinFile() override {
-    return _T("<Window size=\"900,560\"><VerticalLayout name=\"root\"/></Window>");
-  }
-  LPCTSTR GetWindowClassName() const override { return _T("FsReplayTestHost"); }
-};
-
 // The bar with its buttons clickable from the test.
 class Bar : public CLiveTimeBar {
  public:
@@ -66,19 +55,17 @@ class FsNeighboursTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(testing::LoadSkinPackage());
     g_bShowCross = false;
-    host_ = new Host;
+    host_ = new testing::ChartHost;
     ASSERT_NE(nullptr, host_->Create(nullptr, _T("host"), WS_POPUP | WS_VISIBLE, 0, 0, 900, 560));
     bar_ = std::make_unique<Bar>();
     ASSERT_TRUE(bar_->Create(host_->GetHWND()));
     CLiveTimeBar::SetMainBar(bar_.get());
-    root_ = static_cast<DuiLib::CContainerUI*>(host_->pm().FindControl(_T("root")));
+    root_ = host_->root();
     ASSERT_NE(nullptr, root_);
     chart_ = AddChart();
   }
   void TearDown() override {
-    DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
-        DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
-    DuiLib::CMenuWnd::GetGlobalContextMenuObserver().SetManger(nullptr);
+    testing::CloseAllMenus();
     ::DestroyWindow(host_->GetHWND());  // the layout deletes the charts
     delete host_;
     bar_.reset();
@@ -99,12 +86,7 @@ class FsNeighboursTest : public ::testing::Test {
     ASSERT_NE(nullptr, chart->RightMenuList());
   }
   DuiLib::CMenuElementUI* Item(CFSLineChartPanelUI* chart, const wchar_t* text) {
-    DuiLib::CMenuUI* list = chart->RightMenuList();
-    for (int i = 0; list && i < list->GetCount(); ++i)
-      if (list->GetItemAt(i)->GetText() == text)
-        return static_cast<DuiLib::CMenuElementUI*>(
-            list->GetItemAt(i)->GetInterface(_T("MenuElement")));
-    return nullptr;
+    return testing::MenuItem(chart, text);
   }
   // "分时重播" from the chart's menu: the bar shows with the first minute.
   void StartReplay(CFSLineChartPanelUI* chart) {
@@ -122,7 +104,7 @@ class FsNeighboursTest : public ::testing::Test {
   bool BarShown() const { return ::IsWindowVisible(bar_->GetHWND()) != FALSE; }
 
   testing::RecordingServices services_;
-  Host* host_ = nullptr;
+  testing::ChartHost* host_ = nullptr;
   std::unique_ptr<Bar> bar_;
   DuiLib::CContainerUI* root_ = nullptr;
   CFSLineChartPanelUI* chart_ = nullptr;  // owned by the host's layout
