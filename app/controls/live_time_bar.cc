@@ -13,6 +13,8 @@ namespace {
 constexpr LPCTSTR kPlayText = _T("播放");
 constexpr LPCTSTR kPauseText = _T("暂停");
 
+CLiveTimeBar* g_main_bar = nullptr;  // Not owned.
+
 }  // namespace
 
 CLiveTimeBar::CLiveTimeBar() = default;
@@ -20,6 +22,8 @@ CLiveTimeBar::CLiveTimeBar() = default;
 // The window goes with the object: a close posted for later would reach a
 // freed bar.
 CLiveTimeBar::~CLiveTimeBar() {
+  if (g_main_bar == this)
+    g_main_bar = nullptr;
   if (::IsWindow(m_hWnd)) {
     StopTimer();
     ::DestroyWindow(m_hWnd);
@@ -69,15 +73,32 @@ bool CLiveTimeBar::Create(HWND owner) {
   return complete;
 }
 
-// A chart attached before gets the minutes the bar holds back (emptying
-// the bar would lose them) and leaves replay mode.
+CLiveTimeBar* CLiveTimeBar::MainBar() {
+  return g_main_bar;
+}
+
+void CLiveTimeBar::SetMainBar(CLiveTimeBar* bar) {
+  g_main_bar = bar;
+}
+
+// The chart attached before gets the minutes the bar holds back (emptying
+// the bar would lose them) and leaves replay mode; so does |chart| when it
+// attaches itself again while the bar holds its minutes.
 void CLiveTimeBar::AttachChart(IFsReplayChart* chart) {
-  if (chart_ && chart_ != chart)
+  if (chart_)
     Close();
   ResetPlay();
   chart_ = chart;
   if (chart_)
     chart_->LeaveReplayMode();
+}
+
+void CLiveTimeBar::ForgetChart(IFsReplayChart* chart) {
+  if (!chart || chart_ != chart)
+    return;
+  chart_ = nullptr;
+  ResetPlay();
+  StopTimer();
 }
 
 void CLiveTimeBar::StopTimer() {

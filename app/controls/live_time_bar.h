@@ -63,11 +63,19 @@ class CLiveTimeBar : public DuiLib::WindowImplBase {
   // window or one of its seven controls is missing.
   bool Create(HWND owner);
 
-  // Attaches |chart| (not owned; null detaches): a chart attached before
-  // gets its minutes back and leaves replay mode, the bar resets, and
-  // |chart| leaves replay mode.
+  // Attaches |chart| (not owned; null detaches): the chart attached before
+  // (|chart| itself too) gets its minutes back and leaves replay mode, the
+  // bar resets, and |chart| leaves replay mode.
   void AttachChart(IFsReplayChart* chart);
   IFsReplayChart* chart() const { return chart_; }
+  // Lets go of |chart| when it is the attached one and is going away: the
+  // bar stops, empties and hides without calling the chart.
+  void ForgetChart(IFsReplayChart* chart);
+
+  // The main window's bar, the one every time-sharing chart uses; null
+  // until the main window registers it and once that bar is gone.
+  static CLiveTimeBar* MainBar();
+  static void SetMainBar(CLiveTimeBar* bar);
 
   // Stops playing, empties the bar and hides it.
   void ResetPlay();

@@ -5,7 +5,10 @@
 # the page logs it, waits for the detail page's chart to paint minutes and
 # then one more pushed minute, points at the chart and writes
 # <build>/xvfb/chart_fs.png; four Down keys give chart_fs_5day.png, a
-# right-button drag across the chart chart_fs_interval.png. The day K-line
+# right-button drag across the chart chart_fs_interval.png, the pointer over
+# the call-auction strip chart_fs_tip.png (the tip; the strip switched on
+# from the chart's menu), "分时重播" from the
+# chart's menu chart_fs_replay.png (the replay bar). The day K-line
 # chart beside it must paint its day-line pages and then move its newest bar
 # with a pushed quote: chart_kline_day.png, and paint its MA, VOL and MACD
 # panes: chart_kline_panes.png. Then SIGTERM, the ordered
@@ -31,11 +34,22 @@ status="$work/chart.status"
 # pushed minute, 8 no five-day chart, 9 no interval, 10 no day K-line bars,
 # 11 no pushed quote in the newest day bar, 12 no K-line crosshair, 13 no
 # K-line menu, 14 no week bars from the period strip, 15 no MA, VOL and MACD
-# K-line panes; otherwise the program's own code.
+# K-line panes, 16 no call-auction strip or no replay from the chart menu;
+# otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   start_app
+  # The number of log lines matching $1, and a wait for more than $2 of them.
+  lines() { grep -c "$1" "$log" 2>/dev/null || true; }
+  wait_more() {
+    for _ in $(seq "$3"); do
+      [ "$(lines "$1")" -gt "$2" ] && return 0
+      alive || return 1
+      sleep 0.1
+    done
+    return 1
+  }
   # The points of the chart line last logged, 0 without one.
   chart_points() {
     grep "\[DetailChartStandIn\] chart painted" "$log" 2>/dev/null | tail -n 1 |
@@ -114,6 +128,72 @@ inside='
   fi
   sleep 1
   import -window root "$out/chart_fs_interval.png" 2>/dev/null
+
+  # "开启集合竞价" from the chart menu shows the call-auction strip left
+  # of the price area; the tip follows the pointer over it and the price
+  # area hides it again.
+  xdotool mousemove $(( l + w * 60 / 100 )) $(( t + h * 30 / 100 ))
+  sleep 0.3
+  xdotool click 3
+  if ! wait_line "\[DetailChartStandIn\] menu item\[开启集合竞价\]" 30; then
+    echo "the chart menu offered no call-auction strip" >"$status"
+    stop 16
+  fi
+  sleep 0.5
+  read -r ml mt mr mb <<<"$(last_rect "\[DetailChartStandIn\] menu item\[开启集合竞价\]")"
+  xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 ))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+  xdotool mousemove $(( l + 110 )) $(( t + h * 30 / 100 ))
+  sleep 0.2
+  xdotool mousemove $(( l + 115 )) $(( t + h * 32 / 100 ))
+  sleep 0.8
+  import -window root "$out/chart_fs_tip.png" 2>/dev/null
+  # The tip sits under the pointer: the pointer moves on to the price area
+  # clear of it.
+  xdotool mousemove $(( l + w * 80 / 100 )) $(( t + h * 15 / 100 ))
+  sleep 0.3
+  # "分时重播" from the right-click menu: the replay bar shows and the chart
+  # starts again at its first minute. A right click then gives the minutes
+  # back (and the menu it opens goes with Escape).
+  menus="$(lines "\[DetailChartStandIn\] menu item\[分时重播\]")"
+  xdotool click 3
+  if ! wait_more "\[DetailChartStandIn\] menu item\[分时重播\]" "$menus" 30; then
+    import -window root "$out/chart_fs_replay.png" 2>/dev/null
+    echo "the chart menu offered no replay" >"$status"
+    stop 16
+  fi
+  sleep 0.5
+  read -r ml mt mr mb <<<"$(last_rect "\[DetailChartStandIn\] menu item\[分时重播\]")"
+  xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 ))
+  sleep 0.3
+  xdotool click 1
+  if ! wait_line "\[DetailChartStandIn\] chart painted.* points\[1\]" 30; then
+    import -window root "$out/chart_fs_replay.png" 2>/dev/null
+    echo "the replay showed no first minute" >"$status"
+    stop 16
+  fi
+  xdotool mousemove $(( l + w * 60 / 100 )) $(( t + h * 30 / 100 ))
+  sleep 1
+  import -window root "$out/chart_fs_replay.png" 2>/dev/null
+  # Away from the bar, which sits in the middle of the main window, and from
+  # the strip, where the tip would take the click.
+  xdotool mousemove $(( l + w * 40 / 100 )) $(( t + h * 15 / 100 ))
+  sleep 0.2
+  xdotool click 3
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.3
+  # The minutes come back; a push refused while replaying may make the
+  # chart load its day again first.
+  for _ in $(seq 100); do
+    [ "$(chart_points)" -gt 100 ] && break
+    alive || break
+    sleep 0.1
+  done
+  [ "$(chart_points)" -gt 100 ] ||
+    { echo "the right click left the chart without its minutes" >"$status"; stop 16; }
 
   # The day K-line chart: its pages, then its newest bar after a push.
   kline_line() { grep "\[DetailChartStandIn\] kline painted" "$log" 2>/dev/null | tail -n 1; }
@@ -225,18 +305,19 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10|11|12|13|14|15) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11|12|13|14|15|16) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
 
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-for shot in chart_fs chart_fs_5day chart_fs_interval chart_kline_day chart_kline_cursor \
+for shot in chart_fs chart_fs_5day chart_fs_interval chart_fs_tip chart_fs_replay chart_kline_day chart_kline_cursor \
   chart_kline_menu chart_kline_week; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 [ -s "$out/chart_kline_panes.png" ] || fail "no chart_kline_panes.png"
 passed=1
 echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png" \
+  "$out/chart_fs_tip.png $out/chart_fs_replay.png" \
   "$out/chart_kline_day.png $out/chart_kline_panes.png $out/chart_kline_cursor.png" \
   "$out/chart_kline_menu.png $out/chart_kline_week.png"

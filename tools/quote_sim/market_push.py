@@ -41,7 +41,8 @@ Step ops:
       13:00, slot 240 15:00), each 44 bytes (slot, pre_close, open, high,
       low, close, volume, amount, 4 spare), prices walking around its
       previous close, the minute's own volume and amount; then every n
-      rounds the next slot alone, up to slot 240.  Event: MINUTES <conn> <security id> <first slot> <count>
+      rounds the next slot alone, up to slot 240; a subscription dropped
+      and made again gets the day so far again.  Event: MINUTES <conn> <security id> <first slot> <count>
 
   {"op": "live", "interval_ms": 1000, "rounds": 0, "seed": 1,
    "securities": [100600000, ...], "width": 96}

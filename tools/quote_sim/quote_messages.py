@@ -169,7 +169,15 @@ def _apply_subscription(state, msg):
 
 async def on_subscribe(conn, frame):
     msg = Message(frame.payload)
-    _apply_subscription(state_of(conn), msg)
+    state = state_of(conn)
+    had_minutes = {i for i, types in state.subs.items() if 120 in types}
+    _apply_subscription(state, msg)
+    # A dropped minute-line subscription starts the day again when it comes
+    # back, even within one push round.
+    walks = getattr(conn, "quote_walks", {})
+    for i in had_minutes:
+        if 120 not in state.subs.get(i, ()) and i in walks:
+            walks[i].pop("minute_next", None)
     conn.sim.event("SUBSCRIBE", conn.index, msg.req_id, msg.sub_code,
                    _event_text(msg.text), conn=conn.index, req_id=msg.req_id,
                    sub_code=msg.sub_code, text=msg.text)

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/charts/indicators/zb_mgr.h"
+#include "app/charts/indicators/zb_modul.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_services.h"
 #include "app/charts/timesharing/fs_texts.h"
+#include "app/charts/zb_set_wnd.h"
 #include "app/grid/grid_handler.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/paint_manager_ui.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/winc/winc.h"
 
 namespace fsline {
@@ -29,7 +33,7 @@ int PriceRows(int height) {
 
 }  // namespace
 
-CFSLineChartPanelUI::CFSLineChartPanelUI() {
+CFSLineChartPanelUI::CFSLineChartPanelUI() : drawLayer(std::make_unique<CDrawManager>(this)) {
   ResetValues();
   // Markets 0 and 1 label 10:30 and 14:00 on one- and two-day charts.
   vec_extra_labels_ = {630, 840};
@@ -38,6 +42,10 @@ CFSLineChartPanelUI::CFSLineChartPanelUI() {
 }
 
 CFSLineChartPanelUI::~CFSLineChartPanelUI() {
+  // The bar must not call a chart that is gone; the tip it showed goes.
+  if (IsReplayBarChart())
+    LiveTimeBar()->ForgetChart(this);
+  HideAuctionTip();
   // An open right-click menu would call back into the chart.
   if (right_menu_ != nullptr && ::IsWindow(right_menu_))
     ::DestroyWindow(right_menu_);
@@ -196,6 +204,9 @@ void CFSLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
   right = rc.right;
   bottom = rc.bottom;
   SetChartRect(rc, true);
+  // While the bar replays this chart, the new layout shows its prefix again.
+  if (IsReplayBarChart() && ::IsWindowVisible(LiveTimeBar()->GetHWND()))
+    SetReplayData(CLiveTimeBar::kNoPrice, CLiveTimeBar::kNoPrice, LiveTimeBar()->BuildReplayData());
   if (bInterval && nIntervalBegin != INT_MAX && nIntervalEnd != INT_MAX) {
     nX1 = IndexToX(nIntervalBegin);
     nX2 = IndexToX(nIntervalEnd);
@@ -224,6 +235,8 @@ void CFSLineChartPanelUI::OnVisibleChanged(bool visible) {
   if (!visible) {
     HideCursorInfo();
     ClearIntervalSelection();
+    HideAuctionTip();
+    CloseReplay();
   }
 }
 
@@ -245,6 +258,9 @@ void CFSLineChartPanelUI::OnButtonClick(int id) {
   if (id > 0x18FFFF)
     return;
   switch (id >> 16) {
+    case 1:
+      ShowIndicatorHelp(id & 0xFFFF);
+      break;
     case 2:
       ResetDayNum();
       break;
@@ -260,6 +276,24 @@ void CFSLineChartPanelUI::OnButtonClick(int id) {
     default:
       break;
   }
+}
+
+bool CFSLineChartPanelUI::ShowIndicatorHelp(int index) {
+  if (!pRegionMgr || index < 0 || index >= pRegionMgr->region_count())
+    return false;
+  _tagTREGION* pane = pRegionMgr->GetRegion(index);
+  if (pane == nullptr || pane->moduls.empty() || pane->moduls.front() == nullptr)
+    return false;
+  const ZBModul* first = pane->moduls.front();
+  const CalcFormulaRecord* record = ZBMgr::GetInstance()->GetZB(first->kind, first->name.c_str());
+  if (record == nullptr)
+    return false;
+  KLine_ZBSet* window = KLine_ZBSet::GetInstance(GetHostWnd());
+  if (window == nullptr)
+    return false;
+  window->ShowText(sysapi::GbkToWide(record->name),
+                   sysapi::GbkToWide(record->description ? record->description : ""));
+  return true;
 }
 
 bool CFSLineChartPanelUI::RemovePane(int index) {

@@ -16,7 +16,14 @@
 //
 // Painting draws the grid, scales, lines, volume and panes into a cached
 // background only when bDirty is set; a cursor move repaints from the cache
-// and draws the cursor on top.
+// and draws the cursor on top, then the drawn shapes of its drawing layer.
+//
+// Replay: the main window's replay bar (CLiveTimeBar::MainBar) attaches a
+// chart from its right-click menu ("分时重播"), takes the chart's minutes
+// while it shows and feeds it growing prefixes of them; closing the bar,
+// a right button press, hiding the chart, another security or period give
+// the minutes back. While the mouse is over the call-auction strip the
+// call-auction tip (CFsJhjjTip) follows it.
 //
 // UI thread only.
 #ifndef APP_CHARTS_TIMESHARING_FS_LINE_CHART_H_
@@ -33,7 +40,9 @@
 #include <vector>
 
 #include "app/charts/base_line.h"
+#include "app/charts/drawing/draw_manager.h"
 #include "app/charts/drawing/rect_map_data.h"
+#include "app/controls/live_time_bar.h"
 #include "app/grid/mf_button.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
@@ -163,7 +172,8 @@ void DrawPenLine(HDC dc, int x1, int y1, int x2, int y2, uint32_t argb, int widt
 class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                             public CBaseLine,
                             public sigslot::has_slots<sigslot::multi_threaded_local>,
-                            public IRectMapData {
+                            public IRectMapData,
+                            public IFsReplayChart {
  public:
   CFSLineChartPanelUI();
   ~CFSLineChartPanelUI() override;
@@ -305,6 +315,20 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetReplayData(double high,
                      double low,
                      const std::map<int32_t, std::vector<MinutePoint>>* days);
+
+  // The replay side the bar drives (IFsReplayChart). MinuteData hands the
+  // bar the shown minutes (the chart keeps none until they come back);
+  // the day's high and low are -9.9 when unknown.
+  int GetDayCount() const override { return nDayNum; }
+  FsMinuteData& MinuteData() override;
+  double GetDayHigh() const override;
+  double GetDayLow() const override;
+  void SetReplayData(double high, double low, FsMinuteData data) override;
+  void LeaveReplayMode() override;
+  // The main window's replay bar; null when there is none.
+  static CLiveTimeBar* LiveTimeBar();
+  // Whether the replay bar is attached to this chart.
+  bool IsReplayBarChart() const;
   void ClearIntervalSelection();
   bool ComputeIntervalStatistics(int begin, int end, IntervalStatData* out);
   void UpdateIntervalStatistics(bool reposition);
@@ -313,6 +337,11 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // forward (not past the last point); then the statistics and a repaint.
   void MoveIntervalEdge(int direction);
   void OnButtonClick(int id);
+  // Opens the indicator explanation window (KLine_ZBSet) over the host
+  // window with the name and help text of the first indicator of pane
+  // |index|; false when the pane holds none or the calc kernel does not
+  // know it.
+  bool ShowIndicatorHelp(int index);
   // The tool buttons (menu, indicator help, default, more and fewer days)
   // and the indicator button "指标"; made once the host window exists.
   void CreateIt();
@@ -367,6 +396,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int nAuctionCursor = INT_MAX;
   int nInfoIndex = INT_MAX;
   std::unique_ptr<ZBRegionMgr> pRegionMgr;
+  // The drawing layer over the price area, mapping through this chart. It
+  // has no tool bar and no drawing file, so it paints its shapes (none
+  // unless given) and leaves the clicks to the chart.
+  std::unique_ptr<CDrawManager> drawLayer;
   bool bReplay = false;
   POINT ptMouse{INT_MAX, INT_MAX};
   RECT rcChart{}, rcAboveAxis{}, rcControl{};
@@ -457,6 +490,16 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void RebuildBackground(int w, int h);
   COLORREF ColorBy(double value, double ref) const;
   void OnToolButtonClick(WPARAM id, LPARAM caption);
+  // The call-auction tip follows the mouse over the strip (control point
+  // x, y) and goes when it leaves.
+  void PlaceAuctionTip(int x, int y);
+  void HideAuctionTip();
+  // Gives the bar's minutes back when the bar replays this chart.
+  void CloseReplay();
+  // Gives them back and empties the bar (another security or period).
+  void ResetReplay();
+  bool auction_tip_shown_ = false;
+  FsMinuteData replay_minutes_;  // what MinuteData hands the bar
   bool buttons_made_ = false;
 
   ICursorInfoSink* info_sink_ = nullptr;

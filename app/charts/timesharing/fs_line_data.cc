@@ -67,6 +67,8 @@ void CFSLineChartPanelUI::SetStock(int16_t market,
                      code.c_str());
     return;
   }
+  // Another security: the bar stops and the chart leaves replay.
+  ResetReplay();
   bReplay = false;
   nTLineDate = date;
   if (date != INT_MAX)
@@ -432,7 +434,10 @@ void CFSLineChartPanelUI::FSLineDataHanding(const std::vector<MinutePoint>& poin
   if (!day.empty() && points.size() == 1) {
     const int step = PushStep(day.back().nTime, points[0].nTime);
     if (step < 0) {
+      // The chart's own subscription goes first: a second one would only
+      // add a reference, and the data center would send no minutes again.
       day.clear();
+      UnRegFSLineHQDataReq(nMarket, strCodeA);
       FSLineHQDataReq(nMarket, strCodeA);
       return;
     }
@@ -463,6 +468,7 @@ void CFSLineChartPanelUI::IndexDataHanding(const std::vector<IndexPoint>& points
     const int step = PushStep(list.back().nTime, points[0].nTime);
     if (step < 0) {
       list.clear();
+      UnRegFSLineHQDataReq(kRefIndexMarket, kRefIndexCode);
       FSLineHQDataReq(kRefIndexMarket, kRefIndexCode);
       return;
     }

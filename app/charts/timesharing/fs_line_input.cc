@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/charts/fs_jhjj_tip.h"
 #include "app/charts/indicators/chart_colors.h"
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_region_mgr.h"
@@ -75,9 +76,13 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
         bDragBody = true;
         nDragAnchor = XToIndex(x);
       }
+      if (drawLayer)
+        drawLayer->OnLButtonDown(x, y);
       break;
     }
     case WM_LBUTTONUP:
+      if (drawLayer)
+        drawLayer->OnLButtonUp(x, y);
       ReleaseCapture();
       if (bDragLeft || bDragRight || bDragBody) {
         if (nX2 < nX1) {
@@ -96,6 +101,11 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
       Repaint();
       break;
     case WM_LBUTTONDBLCLK: {
+      // A shape being placed or edited takes the double click.
+      if (drawLayer && drawLayer->drag_state() != CDrawManager::kStateIdle) {
+        drawLayer->OnLButtonDblClk(x, y);
+        break;
+      }
       if (x < rcChart.left || x >= rcChart.right || y < rcChart.top || y >= rcChart.bottom)
         break;
       if (!IsDblClickCross())
@@ -113,6 +123,7 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
     }
     case WM_RBUTTONDOWN: {
       bRightDrag = true;
+      CloseReplay();
       int i = INT_MAX;
       if (std::fabs(dPointWidth) > 1e-6)
         i = XToIndex(
@@ -132,6 +143,9 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
         nInfoIndex = INT_MAX;
         HideCursorInfo();
       }
+      // The tip goes with the mouse: left over the strip it would stay on
+      // the screen.
+      HideAuctionTip();
       if (bDragBody) {
         nIntervalBegin = XToIndex(nX1);
         nIntervalEnd = XToIndex(nX2);
@@ -231,9 +245,43 @@ void CFSLineChartPanelUI::OnMouseMove(int x, int y) {
     else
       ShowCursorInfo();
   }
+  if (nCompactMode == 0)
+    PlaceAuctionTip(x, y);
   const int cx = std::clamp(x, static_cast<int>(rcPrice.left), static_cast<int>(rcPrice.right));
   ptCursor = {snap(cx), y};
+  if (drawLayer)
+    drawLayer->OnMouseMove(ptCursor.x, y);
   Repaint();
+}
+
+void CFSLineChartPanelUI::PlaceAuctionTip(int x, int y) {
+  const bool over_strip = bShowAuction && rcAuction.right > rcAuction.left && x >= rcAuction.left &&
+                          x < rcAuction.right && y >= rcAuction.top && y < rcAuction.bottom;
+  if (!over_strip) {
+    HideAuctionTip();
+    return;
+  }
+  CFsJhjjTip* tip = CFsJhjjTip::GetInstance();
+  if (tip == nullptr)
+    return;
+  if (!tip->TipWndIsVisible())
+    tip->Show();
+  auction_tip_shown_ = true;
+  POINT pt{x + ControlLeft() - 5, y + ControlTop()};
+  if (const HWND host = GetHostWnd())
+    ::ClientToScreen(host, &pt);
+  tip->TipWndMoveTo(pt.x, pt.y);
+}
+
+void CFSLineChartPanelUI::HideAuctionTip() {
+  // Only the chart that showed the tip hides it, and none makes it to do
+  // so.
+  if (!auction_tip_shown_)
+    return;
+  auction_tip_shown_ = false;
+  CFsJhjjTip* tip = CFsJhjjTip::GetInstance();
+  if (tip != nullptr && tip->TipWndIsVisible())
+    tip->Hide();
 }
 
 int CFSLineChartPanelUI::OnRButtonUp(int x, int y) {
@@ -580,6 +628,7 @@ void CFSLineChartPanelUI::ResetDayNum() {
 void CFSLineChartPanelUI::SwitchPeriod(int kind) {
   if (kind == nPeriod)
     return;
+  ResetReplay();
   bReplay = false;
   nPeriod = kind;
   if (kind == 101 && bShowAuction) {
@@ -615,6 +664,97 @@ void CFSLineChartPanelUI::SetReplayData(double high,
   Recalculate(true);
   RedrawCache();
   Repaint();
+}
+
+namespace {
+
+// The bar's minute records keep the time as hhmm, the chart as minutes
+// since midnight (0 the opening-auction point in both).
+FsMinuteRecord ToRecord(const MinutePoint& p) {
+  return {p.nTime / 60 * 100 + p.nTime % 60, p.dPrice, p.dAvgPrice, p.llVolume, p.dAmount};
+}
+
+MinutePoint ToPoint(const FsMinuteRecord& r) {
+  MinutePoint p;
+  p.nTime = static_cast<int16_t>(r.time / 100 * 60 + r.time % 100);
+  p.dPrice = r.price;
+  p.dAvgPrice = r.average;
+  p.llVolume = r.volume;
+  p.dAmount = r.amount;
+  return p;
+}
+
+double OrNoReplayPrice(double value) {
+  return value == kNoPrice || std::fabs(value) <= 1e-6 ? CLiveTimeBar::kNoPrice : value;
+}
+
+}  // namespace
+
+CLiveTimeBar* CFSLineChartPanelUI::LiveTimeBar() {
+  CLiveTimeBar* bar = CLiveTimeBar::MainBar();
+  return bar != nullptr && ::IsWindow(bar->GetHWND()) ? bar : nullptr;
+}
+
+bool CFSLineChartPanelUI::IsReplayBarChart() const {
+  const CLiveTimeBar* bar = LiveTimeBar();
+  return bar != nullptr && bar->chart() == static_cast<const IFsReplayChart*>(this);
+}
+
+FsMinuteData& CFSLineChartPanelUI::MinuteData() {
+  // The bar asks twice while it takes the minutes (to count and to take
+  // them): the first call moves them here, the second finds them here.
+  if (!mapDayPoints.empty()) {
+    replay_minutes_.clear();
+    for (const auto& [day, points] : mapDayPoints) {
+      std::vector<FsMinuteRecord>& records = replay_minutes_[day];
+      records.reserve(points.size());
+      for (const MinutePoint& p : points)
+        records.push_back(ToRecord(p));
+    }
+    mapDayPoints.clear();
+  }
+  return replay_minutes_;
+}
+
+double CFSLineChartPanelUI::GetDayHigh() const {
+  return OrNoReplayPrice(nCompactMode == 1 ? daySummary.dHigh : dHigh);
+}
+
+double CFSLineChartPanelUI::GetDayLow() const {
+  return OrNoReplayPrice(nCompactMode == 1 ? daySummary.dLow : dLow);
+}
+
+void CFSLineChartPanelUI::SetReplayData(double high, double low, FsMinuteData data) {
+  std::map<int32_t, std::vector<MinutePoint>> days;
+  for (const auto& [day, records] : data) {
+    std::vector<MinutePoint>& points = days[day];
+    points.reserve(records.size());
+    for (const FsMinuteRecord& r : records)
+      points.push_back(ToPoint(r));
+  }
+  SetReplayData(high, low, &days);
+}
+
+void CFSLineChartPanelUI::LeaveReplayMode() {
+  if (!bReplay)
+    return;
+  bReplay = false;
+  bDirty = true;
+  Repaint();
+}
+
+void CFSLineChartPanelUI::CloseReplay() {
+  if (IsReplayBarChart())
+    LiveTimeBar()->Close();
+}
+
+void CFSLineChartPanelUI::ResetReplay() {
+  if (!IsReplayBarChart())
+    return;
+  // The minutes the bar holds come back first: emptying the bar would
+  // leave the chart without them.
+  LiveTimeBar()->Close();
+  LiveTimeBar()->ResetPlay();
 }
 
 void CFSLineChartPanelUI::ClearIntervalSelection() {

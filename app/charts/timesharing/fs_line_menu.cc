@@ -45,16 +45,20 @@ bool CFSLineChartPanelUI::OpenRightMenu(int x, int y) {
   // group and there is no group to add it to: neither watchlist item shows.
   constexpr bool kInWatchlist = false;
   constexpr bool kHasGroups = false;
-  constexpr bool kHasLiveTimeBar = false;
+  CLiveTimeBar* bar = LiveTimeBar();
   DuiLib::CMenuUI* list = menu->GetMenuUI();
   for (int i = 0; i < list->GetCount(); ++i) {
     DuiLib::CMenuElementUI* item = AsElement(list->GetItemAt(i));
     if (item == nullptr)
       continue;
     int tag = -1;
-    bool shown = RightMenuItem(item->GetText().GetData(), kInWatchlist, kHasLiveTimeBar, &tag);
+    bool shown = RightMenuItem(item->GetText().GetData(), kInWatchlist, bar != nullptr, &tag);
     if (tag == 0 && !kHasGroups)
       shown = false;
+    // Offering the replay attaches the bar to this chart: the chart it
+    // replayed before gets its minutes back, and both leave replay.
+    if (tag == 11 && shown)
+      bar->AttachChart(this);
     item->SetVisible(shown);
     item->SetTag(static_cast<UINT_PTR>(tag));
     if (tag == 2 || tag == 3) {
@@ -127,12 +131,22 @@ bool CFSLineChartPanelUI::OnRightMenuNotify(void* param) {
       RemoveAllOverlays();
       Repaint();
       break;
+    case 11:
+      if (CLiveTimeBar* bar = LiveTimeBar()) {
+        // The menu attached the bar; showing it takes the minutes and
+        // shows the first one.
+        if (bar->chart() != static_cast<IFsReplayChart*>(this))
+          bar->AttachChart(this);
+        if (GetManager() != nullptr)
+          bar->pm()->SetDPI(GetManager()->GetDPIObj()->GetDPI());
+        ::ShowWindow(bar->GetHWND(), SW_SHOWNOACTIVATE);
+      }
+      break;
     case 0:
     case 1:
     case 3:
-    case 11:
-      // The watchlist centre, the owning K-line chart and the live-time
-      // bar are not available here.
+      // The watchlist centre and the owning K-line chart are not available
+      // here.
       fw::log::LogInfo(L"CFSLineChartPanelUI: menu command %d is not available.", tag);
       break;
     default:

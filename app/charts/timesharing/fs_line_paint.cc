@@ -166,6 +166,8 @@ void CFSLineChartPanelUI::PaintChart(HDC target) {
         pane->DrawHeader(mem);
   }
   DrawCursor(mem);
+  if (drawLayer && !drawLayer->shapes().empty())
+    drawLayer->Draw(mem, rcAboveAxis);
   BitBlt(target, ControlLeft(), ControlTop(), w, h, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old_font);
   DrawButtons(target);

@@ -298,6 +298,42 @@ TEST_F(LiveTimeBarTest, PrefixesRunAcrossTheReplayedDays) {
   EXPECT_FALSE(::IsWindowVisible(bar_->GetHWND()));
 }
 
+TEST_F(LiveTimeBarTest, TheSameChartAttachingAgainGetsItsMinutesBack) {
+  ShowWith({6}, 1);
+  ASSERT_EQ(1, chart_.Shown());
+  bar_->AttachChart(&chart_);
+  EXPECT_EQ(6, chart_.Shown());
+  EXPECT_FALSE(chart_.in_replay);
+  EXPECT_EQ(&chart_, bar_->chart());
+  EXPECT_TRUE(bar_->data().empty());
+}
+
+TEST_F(LiveTimeBarTest, AChartGoingAwayIsForgottenWithoutACall) {
+  ShowWith({6}, 1);
+  bar_->Click(L"start_btn");
+  RecordingChart other;
+  bar_->ForgetChart(&other);  // not the attached one: nothing changes
+  EXPECT_EQ(&chart_, bar_->chart());
+  const int replays = chart_.replays, leaves = chart_.leaves;
+  bar_->ForgetChart(&chart_);
+  EXPECT_EQ(nullptr, bar_->chart());
+  EXPECT_EQ(replays, chart_.replays);
+  EXPECT_EQ(leaves, chart_.leaves);
+  EXPECT_FALSE(bar_->playing());
+  EXPECT_TRUE(bar_->data().empty());
+  EXPECT_FALSE(::IsWindowVisible(bar_->GetHWND()));
+  bar_->Tick();
+  EXPECT_EQ(replays, chart_.replays);
+}
+
+TEST_F(LiveTimeBarTest, TheMainBarIsRegisteredUntilItGoes) {
+  EXPECT_EQ(nullptr, CLiveTimeBar::MainBar());
+  CLiveTimeBar::SetMainBar(bar_.get());
+  EXPECT_EQ(bar_.get(), CLiveTimeBar::MainBar());
+  bar_.reset();
+  EXPECT_EQ(nullptr, CLiveTimeBar::MainBar());
+}
+
 TEST_F(LiveTimeBarTest, TheBarFreedWhilePlayingLeavesNoTimerBehind) {
   ShowWith({8}, 1);
   bar_->Click(L"start_btn");

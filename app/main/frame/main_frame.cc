@@ -85,6 +85,9 @@ LRESULT MainFrame::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHand
     CreateDrawToolBars();
     if (!live_time_bar_.Create(m_hWnd))
       fw::log::LogError("[MainFrame] the replay bar was not made complete");
+    // Every time-sharing chart replays through this bar.
+    if (::IsWindow(live_time_bar_.GetHWND()))
+      CLiveTimeBar::SetMainBar(&live_time_bar_);
   }
   return result;
 }
@@ -404,6 +407,8 @@ LRESULT MainFrame::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHan
   // The window layer destroys owned windows before their owner; anything
   // left of the tool bars goes here, before the main window itself.
   DestroyDrawToolBars();
+  if (CLiveTimeBar::MainBar() == &live_time_bar_)
+    CLiveTimeBar::SetMainBar(nullptr);
   if (::IsWindow(live_time_bar_.GetHWND()))
     ::DestroyWindow(live_time_bar_.GetHWND());
   fw::log::LogInfoForce("[MainFrame] main window destroyed");

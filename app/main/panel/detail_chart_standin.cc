@@ -82,6 +82,8 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
       fw::log::LogInfo(L"[DetailChartStandIn] right button %ls at [%d,%d]: interval[%d] %d-%d.",
                        msg == WM_RBUTTONDOWN ? L"down" : L"up", static_cast<int>(pt.x),
                        static_cast<int>(pt.y), bInterval ? 1 : 0, nIntervalBegin, nIntervalEnd);
+    if (msg == WM_RBUTTONUP)
+      LogMenuItems();
     return 0;
   }
 
@@ -112,6 +114,29 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
       return;
     logged_ = line;
     fw::log::LogInfo(L"[DetailChartStandIn] chart painted %ls.", line.c_str());
+  }
+
+  // Where the open menu shows "分时重播" and "开启集合竞价", for the
+  // program's stages.
+  void LogMenuItems() {
+    DuiLib::CMenuUI* list = RightMenuList();
+    if (!list || !list->GetManager())
+      return;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      DuiLib::CControlUI* item = list->GetItemAt(i);
+      const std::wstring text = item->GetText().GetData();
+      if (!item->IsVisible() || (text != L"分时重播" && text != L"开启集合竞价"))
+        continue;
+      const RECT& r = item->GetPos();
+      POINT tl{r.left, r.top};
+      POINT br{r.right, r.bottom};
+      const HWND menu = list->GetManager()->GetPaintWindow();
+      ClientToScreen(menu, &tl);
+      ClientToScreen(menu, &br);
+      fw::log::LogInfo(L"[DetailChartStandIn] menu item[%ls] screen rect[%d,%d,%d,%d].",
+                       text.c_str(), static_cast<int>(tl.x), static_cast<int>(tl.y),
+                       static_cast<int>(br.x), static_cast<int>(br.y));
+    }
   }
 
   std::wstring logged_;

@@ -53,9 +53,16 @@ TEST_F(FsDataTest, PushedMinutesReplaceAppendOrResubscribeOnce) {
   EmitMinutes(1, "600000", {Push(last + 1, 10.6)}, 10);
   EXPECT_EQ(Today().size(), 101u);
   const int subscribed = services.Count("hq+");
+  const int cancelled = services.Count("hq-");
   EmitMinutes(1, "600000", {Push(last + 3, 10.7)}, 10);
   EXPECT_TRUE(Today().empty());
   EXPECT_EQ(services.Count("hq+"), subscribed + 1);
+  // The chart's subscription is renewed, not doubled: the data center sends
+  // the day's minutes only to a new one.
+  EXPECT_EQ(services.Count("hq-"), cancelled + 1);
+  ASSERT_GE(services.requests.size(), 2u);
+  EXPECT_EQ("hq-", services.requests[services.requests.size() - 2].kind);
+  EXPECT_EQ("hq+", services.requests.back().kind);
 }
 
 TEST_F(FsDataTest, MiddayBreakIsNoGap) {

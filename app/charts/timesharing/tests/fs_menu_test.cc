@@ -14,48 +14,26 @@
 namespace fsline {
 namespace {
 
-class Host : public DuiLib::WindowImplBase {
- public:
-  DuiLib::CPaintManagerUI& pm() { return m_pm; }
-
- protected:
-  DuiLib::CDuiString GetSkinFile() override {
-    return _T("<Window size=\"900,560\"><VerticalLayout name=\"root\"/></Window>");
-  }
-  LPCTSTR GetWindowClassName() const override { return _T("FsMenuTestHost"); }
-};
-
 class FsMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::LoadSkinPackage());
     g_bShowCross = false;
-    host_ = new Host;
+    host_ = new testing::ChartHost;
     ASSERT_NE(nullptr, host_->Create(nullptr, _T("host"), WS_POPUP | WS_VISIBLE, 0, 0, 900, 560));
-    auto* root = static_cast<DuiLib::CContainerUI*>(host_->pm().FindControl(_T("root")));
+    DuiLib::CContainerUI* root = host_->root();
     ASSERT_NE(nullptr, root);
     chart_ = new CFSLineChartPanelUI;
     ASSERT_TRUE(root->Add(chart_));
     testing::FillChart(chart_, 900, 560, 1, false);
   }
   void TearDown() override {
-    DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
-        DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
-    DuiLib::CMenuWnd::GetGlobalContextMenuObserver().SetManger(nullptr);
+    testing::CloseAllMenus();
     ::DestroyWindow(host_->GetHWND());  // the layout deletes the chart
     delete host_;
     g_bShowCross = false;
   }
-  // The open menu window's element of |text|, null when there is none.
-  DuiLib::CMenuElementUI* Item(const wchar_t* text) {
-    DuiLib::CMenuUI* list = OpenMenuList();
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-      DuiLib::CControlUI* c = list->GetItemAt(i);
-      if (c->GetText() == text)
-        return static_cast<DuiLib::CMenuElementUI*>(c->GetInterface(_T("MenuElement")));
-    }
-    return nullptr;
-  }
+  DuiLib::CMenuElementUI* Item(const wchar_t* text) { return testing::MenuItem(chart_, text); }
   DuiLib::CMenuUI* OpenMenuList() { return chart_->RightMenuList(); }
   void Click(DuiLib::CControlUI* item) {
     DuiLib::TNotifyUI msg;
@@ -66,7 +44,7 @@ class FsMenuTest : public ::testing::Test {
   POINT InPrice() const { return {chart_->rcPrice.left + 50, chart_->rcPrice.top + 50}; }
 
   testing::RecordingServices services_;
-  Host* host_ = nullptr;
+  testing::ChartHost* host_ = nullptr;
   CFSLineChartPanelUI* chart_ = nullptr;  // owned by the host's layout
 };
 
@@ -140,7 +118,7 @@ TEST_F(FsMenuTest, AChartGoingAwayClosesItsMenu) {
   ASSERT_NE(nullptr, list);
   const HWND menu = list->GetManager()->GetPaintWindow();
   ASSERT_TRUE(::IsWindow(menu));
-  auto* root = static_cast<DuiLib::CContainerUI*>(host_->pm().FindControl(_T("root")));
+  DuiLib::CContainerUI* root = host_->root();
   root->SetDelayedDestroy(false);
   root->Remove(chart_);  // deletes the chart now
   chart_ = nullptr;

@@ -247,6 +247,18 @@ TEST_F(MainFrameTest, TheDrawToolBarsComeHiddenWithTheWindowAndGoBeforeIt) {
   frame_ = nullptr;
 }
 
+TEST_F(MainFrameTest, TheReplayBarServesTheChartsWhileTheWindowLives) {
+  Open();
+  CLiveTimeBar* bar = frame_->live_time_bar();
+  ASSERT_TRUE(::IsWindow(bar->GetHWND()));
+  EXPECT_FALSE(::IsWindowVisible(bar->GetHWND()));
+  EXPECT_EQ(bar, CLiveTimeBar::MainBar());
+  ::DestroyWindow(hwnd_);
+  frame_test::PumpMessages();
+  EXPECT_EQ(nullptr, CLiveTimeBar::MainBar());
+  frame_ = nullptr;
+}
+
 TEST_F(MainFrameTest, MainPanelFailureEndsTheProcess) {
   services_.fail_panel = true;
   Open();

@@ -242,4 +242,20 @@ bool LoadSkinPackage() {
   return loaded;
 }
 
+DuiLib::CMenuElementUI* MenuItem(CFSLineChartPanelUI* chart, const wchar_t* text) {
+  DuiLib::CMenuUI* list = chart->RightMenuList();
+  for (int i = 0; list && i < list->GetCount(); ++i) {
+    DuiLib::CControlUI* c = list->GetItemAt(i);
+    if (c->GetText() == text)
+      return static_cast<DuiLib::CMenuElementUI*>(c->GetInterface(_T("MenuElement")));
+  }
+  return nullptr;
+}
+
+void CloseAllMenus() {
+  DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
+      DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
+  DuiLib::CMenuWnd::GetGlobalContextMenuObserver().SetManger(nullptr);
+}
+
 }  // namespace fsline::testing

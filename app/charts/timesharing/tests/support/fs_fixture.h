@@ -10,6 +10,7 @@
 
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/fs_line_services.h"
+#include "platform/duikit/duilib.h"
 
 namespace fsline::testing {
 
@@ -84,6 +85,28 @@ void FillChart(CFSLineChartPanelUI* chart, int width, int height, int days, bool
 // Opens the built skin package (windows, menus, texts) once; false when it
 // is missing.
 bool LoadSkinPackage();
+
+// A 900 × 560 kit window whose layout is one vertical container "root", to
+// host charts in a real window.
+class ChartHost : public DuiLib::WindowImplBase {
+ public:
+  DuiLib::CPaintManagerUI& pm() { return m_pm; }
+  DuiLib::CContainerUI* root() {
+    return static_cast<DuiLib::CContainerUI*>(m_pm.FindControl(_T("root")));
+  }
+
+ protected:
+  DuiLib::CDuiString GetSkinFile() override {
+    return _T("<Window size=\"900,560\"><VerticalLayout name=\"root\"/></Window>");
+  }
+  LPCTSTR GetWindowClassName() const override { return _T("FsChartKitTestHost"); }
+};
+
+// The element of |text| in the chart's open right-click menu; null when
+// there is none.
+DuiLib::CMenuElementUI* MenuItem(CFSLineChartPanelUI* chart, const wchar_t* text);
+// Closes every open menu and forgets the menus' manager.
+void CloseAllMenus();
 
 }  // namespace fsline::testing
 
