@@ -78,6 +78,14 @@ class IPageTagHandler {
   virtual void ShowBlockPanel(int) {}
   virtual void ShowOptionalStockPanel() {}
   virtual void CloseAllPageTags() {}
+  // A web page in a page tag of web layout |web_type| (|main_type| is not
+  // read); false when it could not be opened.
+  virtual bool ShowWebTagPanel(uint16_t /*main_type*/,
+                               uint16_t /*web_type*/,
+                               const std::wstring& /*title*/,
+                               const std::wstring& /*url*/) {
+    return false;
+  }
   virtual void ActivatePageTag(int) {}
   // From a mini window: the main window comes forward first.
   virtual bool ShowSingleStockForMiniFrame(int16_t, const std::wstring&, const std::wstring&, int) {

@@ -21,11 +21,6 @@ bool HangRequested(const char* who) {
 
 }  // namespace
 
-sigslot::signal1<int, sigslot::multi_threaded_local>& LoginStateSignal() {
-  static sigslot::signal1<int, sigslot::multi_threaded_local> signal;
-  return signal;
-}
-
 ProxyAndServerManager* ProxyAndServerManager::GetInstance() {
   if (g_server_manager == nullptr)
     g_server_manager = new ProxyAndServerManager();

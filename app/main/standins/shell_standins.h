@@ -28,8 +28,8 @@
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/sigslot.h"
 
-// Login state (5: a registered account is signed in).
-sigslot::signal1<int, sigslot::multi_threaded_local>& LoginStateSignal();
+// The login-state signal is the window bases' (LoginStateSignal).
+#include "app/duilib_base/main_frame_state.h"
 
 class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
