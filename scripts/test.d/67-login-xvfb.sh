@@ -6,7 +6,8 @@
 # (<build>/xvfb/login_qr.png), switch to the account tab on a click
 # (login_account.png), and, once the stage confirms the code
 # (POST /__control/confirm), sign in and make way for the main window
-# (login_main.png). A second start with the same data folder signs in with
+# (login_main.png, whose user area names the signed-in user instead of
+# "游客登录"). A second start with the same data folder signs in with
 # the remembered token alone: the exchange answers "waiting" then, and the
 # main window still comes up. custom.xml must hold the token sealed, never
 # in clear. Each run ends on SIGTERM with the ordered shutdown and exit 0.
@@ -117,6 +118,12 @@ store="$VSKA_USER_DATA_DIR/work/custom.xml"
 grep -q "<pwd>g1:" "$store" || fail "custom.xml holds no sealed token"
 grep -q "sim-user-token" "$store" && fail "custom.xml holds the token in clear"
 grep -q "sim-user-token" "$first" "$log" && fail "a log holds the token in clear"
+# The sign-in reached the main panel: the user area shows the account, and
+# the home page was loaded again with the user's token (redacted in the log).
+grep -q "\[MainPanel\] login state 5: the user area shows the signed-in account" "$first" ||
+  fail "the main panel did not get the sign-in"
+grep -q "\[HomePagePanel\] home page .*token=[^&]" "$first" ||
+  fail "the home page was not loaded with the user's token"
 # The remembered start asked the server for the user's information with it.
 infos="$(vska_wapi_log /IDR_URL_GET_USER_INFO | wc -l)"
 [ "$infos" -ge 2 ] || fail "the server got $infos user-information request(s), expected one per run"

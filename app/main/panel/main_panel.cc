@@ -1129,6 +1129,8 @@ void MainPanel::OnLoginStateSignal(int state) {
               home ? static_cast<HomePagePanel*>(home->GetInterface(L"HomePagePanel")) : nullptr)
         page->LoadHomePage();
     }
+    fw::log::LogInfo(L"[MainPanel] login state %d: the user area shows %s.", state,
+                     state == 5 ? L"the signed-in account" : L"the guest buttons");
   } else {
     fw::log::LogInfo(L"[MainPanel] login state %d without a user store.", state);
   }

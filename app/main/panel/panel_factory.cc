@@ -379,8 +379,11 @@ bool HomePagePanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pu
 }
 
 void HomePagePanel::LoadHomePage() {
-  if (page_)
-    page_->LoadUrl(HomePageAddress());
+  if (!page_)
+    return;
+  const std::wstring url = HomePageAddress();
+  fw::log::LogInfo(L"[HomePagePanel] home page %s", RedactForLog(url).c_str());
+  page_->LoadUrl(url);
 }
 
 bool HomePagePanel::OnSelfNotify(void* param) {
