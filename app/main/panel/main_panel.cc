@@ -279,6 +279,13 @@ void MainPanel::LogNavigationButtons() {
     log_button(bar->GetItemAt(i));
   // The title bar's 消息 button opens the message centre page as well.
   log_button(FindSubControl(L"xiaoxi_btn"));
+  // The signed-in user's name (the personal centre), on a line of its own.
+  if (DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt"); user && user->IsVisible()) {
+    const RECT& r = user->GetPos();
+    fw::log::LogInfo(L"[MainPanel] user option screen rect[%ld,%ld,%ld,%ld].",
+                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
+                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
+  }
 }
 
 bool MainPanel::SwitchNavigate(uint16_t type) {
@@ -372,6 +379,9 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
       return;
     case MapAction::kOpenAccount:
       LogNotAvailable(L"the account-opening window is", name);
+      return;
+    case MapAction::kUserLogin:
+      OnUserOptionClick();
       return;
     case MapAction::kNothing:
       return;
@@ -1052,6 +1062,13 @@ bool MainPanel::ShowWebTagPanel(uint16_t main_type,
     controller_->ShowWebTagPanel(main_type, web_type, title, url, notify_pump(), true);
   });
   return true;
+}
+
+void MainPanel::OnUserOptionClick() {
+  // The personal centre as the resource gives its address (no token added).
+  action_log_.push_back(L"personal centre");
+  controller_->ShowWebTagPanel(0, 1, Text(L"IDR_TEXT_BIZ_PERSONAL_CENTER"),
+                               Text(L"IDR_URL_PERSONER_CENTER"), notify_pump(), true);
 }
 
 // ---- Page commands of hosted pages ----

@@ -174,6 +174,8 @@ class MainPanel : public duilib_base::PanelBase,
   // becomes the web pages' user (the home page reloads with the new token)
   // and the user area shows its account text.
   void OnLoginStateSignal(int state);
+  // The signed-in user's name: the personal centre in web tag type 1.
+  void OnUserOptionClick();
   // The connection status's notifications; a click opens the quote-line
   // switch window. Always true.
   bool OnConnectStatusNotify(void* param);

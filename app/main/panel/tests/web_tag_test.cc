@@ -319,6 +319,20 @@ TEST_F(MainPanelWebTest, PageCommandsOpenWebTagsAndWindows) {
   EXPECT_EQ(WebRecord(5)->title, L"选股模型");
 }
 
+TEST_F(MainPanelWebTest, TheUserNameOpensThePersonalCentreTag) {
+  DuiLib::CControlUI* user = panel_->FindSubControl(L"login_user_Opt");
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"click";
+  msg.pSender = user;
+  panel_->OnClickMsg(msg);
+  ASSERT_NE(WebRecord(1), nullptr);
+  EXPECT_EQ(WebRecord(1)->title, L"个人中心");
+  EXPECT_EQ(WebRecord(1)->url, L"https://www.svc.vska.test/personal/center");
+  // A second click switches to the same tag.
+  panel_->OnClickMsg(msg);
+  EXPECT_EQ(panel_->controller()->web_panels().size(), 1u);
+}
+
 // The user area used to say "游客登录" after every sign-in, and the home
 // page never carried the user's token.
 TEST_F(MainPanelWebTest, ASignInShowsTheUserAndGivesTheHomePageTheToken) {
