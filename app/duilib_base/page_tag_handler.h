@@ -36,6 +36,9 @@ struct SingleDetailPanelJPJLEnter : SingleDetailPanelEnterInfo {
 namespace global {
 
 using ShowParams = std::map<std::wstring, std::wstring>;
+// The web layout type of a web page tag, and the main panel's (unread).
+using WebLayoutType = uint16_t;
+using MainWeblayoutType = uint16_t;
 // Indicator settings of a detail open: indicator name to its 16-bit setting.
 using ZBConfigs = std::map<std::wstring, uint16_t>;
 
@@ -80,8 +83,8 @@ class IPageTagHandler {
   virtual void CloseAllPageTags() {}
   // A web page in a page tag of web layout |web_type| (|main_type| is not
   // read); false when it could not be opened.
-  virtual bool ShowWebTagPanel(uint16_t /*main_type*/,
-                               uint16_t /*web_type*/,
+  virtual bool ShowWebTagPanel(MainWeblayoutType /*main_type*/,
+                               WebLayoutType /*web_type*/,
                                const std::wstring& /*title*/,
                                const std::wstring& /*url*/) {
     return false;

@@ -1050,8 +1050,8 @@ std::shared_ptr<SingleDetailPanelEnterInfo> MainPanel::DetailEnterInfo(int id) c
   return it == enter_infos_.end() ? nullptr : it->second;
 }
 
-bool MainPanel::ShowWebTagPanel(uint16_t main_type,
-                                uint16_t web_type,
+bool MainPanel::ShowWebTagPanel(global::MainWeblayoutType main_type,
+                                global::WebLayoutType web_type,
                                 const std::wstring& title,
                                 const std::wstring& url) {
   fw::log::LogInfo(L"[MainPanel] MainPanel::ShowWebTagPanel, webtype[%d], title[%s]，url[%s].",

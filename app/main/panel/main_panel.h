@@ -127,8 +127,8 @@ class MainPanel : public duilib_base::PanelBase,
   // Logs the request, then (posted when the UI loop runs) the controller's
   // web tag of |web_type| with the panel's notify pump. True when it was
   // taken.
-  bool ShowWebTagPanel(uint16_t main_type,
-                       uint16_t web_type,
+  bool ShowWebTagPanel(global::MainWeblayoutType main_type,
+                       global::WebLayoutType web_type,
                        const std::wstring& title,
                        const std::wstring& url) override;
   // Every page tag but the watchlist's closes (the watchlist tag is told to

@@ -333,8 +333,8 @@ void MainPanelController::AddWebTag(uint16_t web_type,
   tags_.AddOrActivate(tag);
 }
 
-bool MainPanelController::ShowWebTagPanel(uint16_t /*main_type*/,
-                                          uint16_t web_type,
+bool MainPanelController::ShowWebTagPanel(global::MainWeblayoutType /*main_type*/,
+                                          global::WebLayoutType web_type,
                                           const std::wstring& title,
                                           const std::wstring& url,
                                           DuiLib::CNotifyPump* pump,

@@ -276,8 +276,8 @@ class MainPanelController : public pagetag::ITagPageHandler,
   // false, the web area is missing or a new page would pass 30 tags (the
   // warning box says so). Type 7 keeps the given title; other types keep
   // the title their tag already has.
-  bool ShowWebTagPanel(uint16_t main_type,
-                       uint16_t web_type,
+  bool ShowWebTagPanel(global::MainWeblayoutType main_type,
+                       global::WebLayoutType web_type,
                        const std::wstring& title,
                        const std::wstring& url,
                        DuiLib::CNotifyPump* pump,
