@@ -214,14 +214,8 @@ bool MainPanelController::ShowDetail(int kind,
   if (it != details_.end()) {
     panel = it->second;
   } else {
-    pagetag::TagStrip* strip = tags_.strip();
-    if (strip && strip->Count() >= kMaxTags) {
-      std::wstring body =
-          lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS") : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS";
-      if (warning_box_)
-        warning_box_(body);
+    if (RefuseNewTag())
       return false;
-    }
     panel = detail_maker_ ? detail_maker_(kind, detail_tab_->GetManager()) : nullptr;
     if (!panel)
       return false;
@@ -305,6 +299,16 @@ void MainPanelController::OnTagDeactivate(const pagetag::PageTagInfo& info) {
     it->second->SetVisible(false);
 }
 
+bool MainPanelController::RefuseNewTag() {
+  pagetag::TagStrip* strip = tags_.strip();
+  if (!strip || strip->Count() < kMaxTags)
+    return false;
+  if (warning_box_)
+    warning_box_(lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS")
+                         : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS");
+  return true;
+}
+
 // ---- Web tags ----
 
 DuiLib::CTabLayoutUI* MainPanelController::WebArea() const {
@@ -348,13 +352,8 @@ bool MainPanelController::ShowWebTagPanel(global::MainWeblayoutType /*main_type*
     return false;
   WebLayoutPanel* panel = FindWebPanel(web_type);
   if (!panel) {
-    pagetag::TagStrip* strip = tags_.strip();
-    if (strip && strip->Count() >= kMaxTags) {
-      if (warning_box_)
-        warning_box_(lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS")
-                             : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS");
+    if (RefuseNewTag())
       return false;
-    }
     auto* made = new WebLayoutPanel(web_area->GetManager());
     made->SetCommandHandler(
         PageCommandReceiver([made] { return std::make_pair(made->page(), made->url()); }));
@@ -480,13 +479,8 @@ bool MainPanelController::ShowSingleStockPage(int market,
       !info.name.empty())
     shown_name = sysapi::GbkToWide(info.name);
   if (!single_page_) {
-    pagetag::TagStrip* strip = tags_.strip();
-    if (strip && strip->Count() >= kMaxTags) {
-      if (warning_box_)
-        warning_box_(lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS")
-                             : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS");
+    if (RefuseNewTag())
       return false;
-    }
     auto* page = new SingleStockPanel(detail_tab_->GetManager());
     page->set_holder(static_cast<single_detail_interface::ISingleDetailHolder*>(
         detail_tab_->GetInterface(L"single_detail_holder")));

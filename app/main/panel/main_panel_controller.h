@@ -307,6 +307,8 @@ class MainPanelController : public pagetag::ITagPageHandler,
   PageCommandHandler* page_commands() const { return page_commands_.get(); }
 
  private:
+  // True, after the warning box, when the strip holds 30 tags or more.
+  bool RefuseNewTag();
   // The web area "yunying_tablayout", or null.
   DuiLib::CTabLayoutUI* WebArea() const;
   // Adds or activates the web tag of |web_type|.
