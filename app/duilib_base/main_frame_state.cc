@@ -4,3 +4,8 @@ MainFrameStateSignalType& MainFrameStateSignal() {
   static MainFrameStateSignalType* signal = new MainFrameStateSignalType;
   return *signal;
 }
+
+LoginStateSignalType& LoginStateSignal() {
+  static LoginStateSignalType* signal = new LoginStateSignalType;
+  return *signal;
+}

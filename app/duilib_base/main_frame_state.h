@@ -11,6 +11,13 @@
 using MainFrameStateSignalType = sigslot::signal2<int, HWND, sigslot::multi_threaded_local>;
 MainFrameStateSignalType& MainFrameStateSignal();
 
+// LoginStateSignal: the login state (5 a registered account is signed in,
+// 7 the guest). The main window emits it once its main panel exists, the
+// login windows after each sign-in; the main panel, the message centre and
+// the push service listen. UI thread; lives to process exit.
+using LoginStateSignalType = sigslot::signal1<int, sigslot::multi_threaded_local>;
+LoginStateSignalType& LoginStateSignal();
+
 enum MainFrameState {
   kStateMinimized = 0,
   kStateRestored = 1,

@@ -36,6 +36,9 @@ struct SingleDetailPanelJPJLEnter : SingleDetailPanelEnterInfo {
 namespace global {
 
 using ShowParams = std::map<std::wstring, std::wstring>;
+// The web layout type of a web page tag, and the main panel's (unread).
+using WebLayoutType = uint16_t;
+using MainWeblayoutType = uint16_t;
 // Indicator settings of a detail open: indicator name to its 16-bit setting.
 using ZBConfigs = std::map<std::wstring, uint16_t>;
 
@@ -78,6 +81,14 @@ class IPageTagHandler {
   virtual void ShowBlockPanel(int) {}
   virtual void ShowOptionalStockPanel() {}
   virtual void CloseAllPageTags() {}
+  // A web page in a page tag of web layout |web_type| (|main_type| is not
+  // read); false when it could not be opened.
+  virtual bool ShowWebTagPanel(MainWeblayoutType /*main_type*/,
+                               WebLayoutType /*web_type*/,
+                               const std::wstring& /*title*/,
+                               const std::wstring& /*url*/) {
+    return false;
+  }
   virtual void ActivatePageTag(int) {}
   // From a mini window: the main window comes forward first.
   virtual bool ShowSingleStockForMiniFrame(int16_t, const std::wstring&, const std::wstring&, int) {

@@ -158,6 +158,9 @@ void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& ca
     return;
   const int result = login::LoginFrame::Run(store, owner, caption);
   fw::log::LogInfoForce("[MainFrame] second login window result %d", result);
+  // A new sign-in reaches the panels and services like the first one.
+  if (result == 1)
+    EmitLoginState(store->loginStatus);
 }
 
 void BackboneFrameServices::SaveUserData() {

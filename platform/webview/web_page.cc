@@ -20,4 +20,8 @@ std::unique_ptr<IWebPage> MakeWebPage() {
   return std::make_unique<FakeWebPage>();
 }
 
+bool HasPageEngine() {
+  return static_cast<bool>(Maker());
+}
+
 }  // namespace webview

@@ -55,6 +55,9 @@ class FakeWebPage : public IWebPage {
 using WebPageMaker = std::function<std::unique_ptr<IWebPage>()>;
 void SetWebPageMaker(WebPageMaker maker);
 std::unique_ptr<IWebPage> MakeWebPage();
+// True once a page engine has set its maker; without one every page is a
+// FakeWebPage and shows nothing.
+bool HasPageEngine();
 
 }  // namespace webview
 

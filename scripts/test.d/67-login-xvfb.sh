@@ -6,7 +6,9 @@
 # (<build>/xvfb/login_qr.png), switch to the account tab on a click
 # (login_account.png), and, once the stage confirms the code
 # (POST /__control/confirm), sign in and make way for the main window
-# (login_main.png). A second start with the same data folder signs in with
+# (login_main.png, whose user area names the signed-in user instead of
+# "游客登录"; a click on it opens the personal centre as a web tag, which
+# says that the page engine is not available: login_web_tag.png). A second start with the same data folder signs in with
 # the remembered token alone: the exchange answers "waiting" then, and the
 # main window still comes up. custom.xml must hold the token sealed, never
 # in clear. Each run ends on SIGTERM with the ordered shutdown and exit 0.
@@ -28,6 +30,7 @@ status="$work/login.status"
 
 # Exit codes: 0 done, 2 no ready line, 3 no login window, 5 no QR code
 # shown, 6 a main window before the sign-in, 7 no remembered sign-in,
+# 8 no personal-centre web tag, 9 no user-name rectangle logged,
 # 4 no exit after SIGTERM; 1x the exit code of run x was not 0.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -64,6 +67,19 @@ PY
   wait_ready
   sleep 2
   shoot "$out/login_main.png" >/dev/null
+  # The user name opens the personal centre as a web tag.
+  rect="$(sed -n "s/.*\[MainPanel\] user option screen rect\[\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)\]\..*/\1 \2 \3 \4/p" "$log" | tail -n 1)"
+  if [ -n "$rect" ]; then
+    read -r l t r b <<<"$rect"
+    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2))
+    sleep 0.2
+    xdotool click 1
+    wait_line "MainPanelController::ShowWebTagPanel|title:个人中心" 50 || stop 8
+    sleep 1
+    shoot "$out/login_web_tag.png" >/dev/null
+  else
+    stop 9
+  fi
   term_app || exit 11
   # The second start: the exchange only waits, the stored token signs in.
   control /__control "{\"route\": \"/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN\", \"fixture\": \"GetAuthTokenExchangeToken/waiting\"}"
@@ -97,6 +113,8 @@ case "$rc" in
   5) fail "the login window showed no QR code" ;;
   6) fail "the main window came up before the sign-in" ;;
   7) fail "the second start did not sign in with the remembered token" ;;
+  8) fail "a click on the user name opened no personal-centre web tag" ;;
+  9) fail "no screen rectangle of the user name was logged" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
   11|12) fail "run ${rc:1} did not exit with code 0" ;;
   124) fail "the run did not finish within 90 s" ;;
@@ -117,8 +135,16 @@ store="$VSKA_USER_DATA_DIR/work/custom.xml"
 grep -q "<pwd>g1:" "$store" || fail "custom.xml holds no sealed token"
 grep -q "sim-user-token" "$store" && fail "custom.xml holds the token in clear"
 grep -q "sim-user-token" "$first" "$log" && fail "a log holds the token in clear"
+# The sign-in reached the main panel: the user area shows the account, and
+# the home page was loaded again with the user's token (redacted in the log).
+grep -q "\[MainPanel\] login state 5: the user area shows the signed-in account" "$first" ||
+  fail "the main panel did not get the sign-in"
+grep -q "\[HomePagePanel\] home page .*token=[^&]" "$first" ||
+  fail "the home page was not loaded with the user's token"
 # The remembered start asked the server for the user's information with it.
 infos="$(vska_wapi_log /IDR_URL_GET_USER_INFO | wc -l)"
 [ "$infos" -ge 2 ] || fail "the server got $infos user-information request(s), expected one per run"
 passed=1
-echo "$stage: passed: $out/login_qr.png $out/login_account.png $out/login_main.png"
+grep -q "\[WebLayoutPanel\] the page engine is not available" "$first" ||
+  fail "the web tag did not say that the page engine is not available"
+echo "$stage: passed: $out/login_qr.png $out/login_account.png $out/login_main.png $out/login_web_tag.png"

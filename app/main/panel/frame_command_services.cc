@@ -54,6 +54,12 @@ HWND FrameCommandServices::MainWindow() const {
 int FrameCommandServices::RunModal(CommandWindow window) {
   if (window == CommandWindow::kSystemSetting)
     return RunSystemSetting();
+  // The second login window: the user store holds whoever signs in, and the
+  // login-state signal tells the panels.
+  if (window == CommandWindow::kLogin && frame_services_) {
+    frame_services_->ShowReLoginWindow(MainWindow(), Text(L"IDR_TEXT_TITLE_LOGIN"));
+    return 0;
+  }
   fw::log::LogWarning(L"[MainPanel] %s is not available in this build", WindowName(window));
   return 0;
 }

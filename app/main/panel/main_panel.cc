@@ -10,11 +10,15 @@
 #include "app/controls/layout_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
+#include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_services.h"
+#include "app/login/user_data_mgr.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/web_rules.h"
+#include "base/app_loops.h"
 #include "base/log.h"
+#include "base/message_loop.h"
 #include "base/miscutil_system.h"
 #include "base/miscutil_text.h"
 #include "constants/startup_date.h"
@@ -133,6 +137,16 @@ class CMenuTagTab : public DuiLib::CMenuWnd {
   std::wstring virtual_wnd_;
 };
 
+// A posted function.
+class FunctionTask : public async_task::Task {
+ public:
+  explicit FunctionTask(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void Run() override { fn_(); }
+
+ private:
+  std::function<void()> fn_;
+};
+
 }  // namespace
 
 DUI_BEGIN_MESSAGE_MAP(MainPanel, duilib_base::PanelBase)
@@ -159,6 +173,7 @@ MainPanel::~MainPanel() {
       grid::GridShellServices().UnRegisterShortcutHandler(id, &shortcut_bridge_);
   }
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
+  LoginStateSignal().disconnect(this);
   if (global::MainPanelPageHandler() == this)
     global::SetMainPanelPageHandler(nullptr);
   strip_.set_change_handler(nullptr);
@@ -218,7 +233,12 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
       static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"main_market_tab")),
       static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"singledetail_tablayout")));
   controller_->SetNavigationOwner(this);
+  // Page commands of hosted pages come to the controller, which asks the
+  // panel for windows and web tags.
+  controller_->SetPageCommandActions(&page_command_bridge_, ServiceDomains());
   global::SetMainPanelPageHandler(this);
+  // The user area and the web pages' token follow each sign-in.
+  LoginStateSignal().connect(this, &MainPanel::OnLoginStateSignal);
   // Single stocks and indices show their time-sharing chart.
   controller_->SetDetailPanelMaker(ChartStandInMaker());
   // Single stocks open in the single-stock page, whose time-sharing views
@@ -295,6 +315,13 @@ void MainPanel::LogNavigationButtons() {
     log_button(bar->GetItemAt(i));
   // The title bar's 消息 button opens the message centre page as well.
   log_button(FindSubControl(L"xiaoxi_btn"));
+  // The signed-in user's name (the personal centre), on a line of its own.
+  if (DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt"); user && user->IsVisible()) {
+    const RECT& r = user->GetPos();
+    fw::log::LogInfo(L"[MainPanel] user option screen rect[%ld,%ld,%ld,%ld].",
+                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
+                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
+  }
 }
 
 bool MainPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {
@@ -434,6 +461,9 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
       return;
     case MapAction::kOpenAccount:
       LogNotAvailable(L"the account-opening window is", name);
+      return;
+    case MapAction::kUserLogin:
+      OnUserOptionClick();
       return;
     case MapAction::kNothing:
       return;
@@ -1190,6 +1220,67 @@ std::shared_ptr<SingleDetailPanelEnterInfo> MainPanel::DetailEnterInfo(int id) c
   return it == enter_infos_.end() ? nullptr : it->second;
 }
 
+bool MainPanel::ShowWebTagPanel(global::MainWeblayoutType main_type,
+                                global::WebLayoutType web_type,
+                                const std::wstring& title,
+                                const std::wstring& url) {
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowWebTagPanel, webtype[%d], title[%s]，url[%s].",
+                   web_type, title.c_str(), RedactForLog(url).c_str());
+  if (!controller_)
+    return false;
+  page_command_bridge_.PostTask([this, main_type, web_type, title, url] {
+    controller_->ShowWebTagPanel(main_type, web_type, title, url, notify_pump(), true);
+  });
+  return true;
+}
+
+void MainPanel::OnUserOptionClick() {
+  // The personal centre as the resource gives its address (no token added).
+  action_log_.push_back(L"personal centre");
+  controller_->ShowWebTagPanel(0, 1, Text(L"IDR_TEXT_BIZ_PERSONAL_CENTER"),
+                               Text(L"IDR_URL_PERSONER_CENTER"), notify_pump(), true);
+}
+
+// ---- Page commands of hosted pages ----
+
+bool MainPanel::PageCommandBridge::ShowWebTagPanel(uint16_t web_type,
+                                                   const std::wstring& title,
+                                                   const std::wstring& url,
+                                                   bool with_pump) {
+  return panel_->controller_->ShowWebTagPanel(0, web_type, title, url,
+                                              with_pump ? panel_->notify_pump() : nullptr, true);
+}
+
+void MainPanel::PageCommandBridge::ShowWebPopWindow(const std::wstring& title,
+                                                    const std::wstring& url) {
+  panel_->services_->PostMainMessage(kMessageCentreMessage);
+  panel_->services_->ShowPopWeb(url, title);
+}
+
+void MainPanel::PageCommandBridge::PostTask(std::function<void()> task) {
+  // Later on the UI loop when it runs (the task dies with the panel), else
+  // at once.
+  async_task::MessageLoop* loop = async_task::MessageLoop::current();
+  if (!(data_center::AppLoops::HasUiLoop() && data_center::AppLoops::OnUiThread() && loop)) {
+    task();
+    return;
+  }
+  std::weak_ptr<int> alive = panel_->alive_;
+  loop->PostTask(new FunctionTask([alive, task = std::move(task)] {
+    if (!alive.expired())
+      task();
+  }));
+}
+
+void MainPanel::PageCommandBridge::RunLoginWindow() {
+  panel_->services_->RunModal(CommandWindow::kLogin);
+}
+
+void MainPanel::PageCommandBridge::OpenOnlineService() {
+  // The main window opens the online-service window on its message 1554.
+  panel_->services_->PostMainMessage(kOpenOnlineServiceMessage);
+}
+
 // ---- Account and service answers, the online report ----
 
 void MainPanel::OnLoginState(int state, const std::wstring& label) {
@@ -1206,6 +1297,31 @@ void MainPanel::OnLoginState(int state, const std::wstring& label) {
   // The embedded browser keeps no cookie store of its own here.
   fw::log::LogInfo(L"[MainPanel] login state %d: deleting the browser cookies is not available.",
                    state);
+}
+
+void MainPanel::OnLoginStateSignal(int state) {
+  std::wstring label;
+  if (UserDataMgr* store = UserDataMgr::GetInstance()) {
+    WebUser user;
+    user.token = store->centralToken;
+    user.product_id = store->productId > 0 ? store->productId : 0;
+    user.user_id = store->userId;
+    const bool token_changed = user.token != GetWebUser().token;
+    SetWebUser(user);
+    label = store->accountText.empty() ? store->nickname : store->accountText;
+    // The home page already loaded carries the token it was built with.
+    if (token_changed) {
+      DuiLib::CControlUI* home = controller_->factory().FindPanel(1);
+      if (auto* page =
+              home ? static_cast<HomePagePanel*>(home->GetInterface(L"HomePagePanel")) : nullptr)
+        page->LoadHomePage();
+    }
+    fw::log::LogInfo(L"[MainPanel] login state %d: the user area shows %s.", state,
+                     state == 5 ? L"the signed-in account" : L"the guest buttons");
+  } else {
+    fw::log::LogInfo(L"[MainPanel] login state %d without a user store.", state);
+  }
+  OnLoginState(state, label);
 }
 
 bool MainPanel::OnConnectStatusNotify(void* param) {

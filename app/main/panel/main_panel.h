@@ -134,6 +134,13 @@ class MainPanel : public duilib_base::PanelBase,
                  int entry_id) override;
   void ShowBlockPanel(int list_index) override;
   void ShowOptionalStockPanel() override;
+  // Logs the request, then (posted when the UI loop runs) the controller's
+  // web tag of |web_type| with the panel's notify pump. True when it was
+  // taken.
+  bool ShowWebTagPanel(global::MainWeblayoutType main_type,
+                       global::WebLayoutType web_type,
+                       const std::wstring& title,
+                       const std::wstring& url) override;
   // Every page tag but the watchlist's closes (the watchlist tag is told to
   // activate); the visit history is cleared.
   void CloseAllPageTags() override;
@@ -165,12 +172,20 @@ class MainPanel : public duilib_base::PanelBase,
   void ShowMessageCentre();
   DuiLib::CControlUI* GetMessageCentrePanel();
   static constexpr unsigned kMessageCentreMessage = WM_USER + 106;
+  // The main window opens the online-service window on this message.
+  static constexpr unsigned kOpenOnlineServiceMessage = WM_USER + 530;
 
   // ---- Account and service answers, the online report ----
   // The login state (5: a registered account is signed in, |label| its
   // account label): the user area shows the account instead of the guest
   // buttons.
   void OnLoginState(int state, const std::wstring& label);
+  // The slot of LoginStateSignal: the signed-in user of the user store
+  // becomes the web pages' user (the home page reloads with the new token)
+  // and the user area shows its account text.
+  void OnLoginStateSignal(int state);
+  // The signed-in user's name: the personal centre in web tag type 1.
+  void OnUserOptionClick();
   // The connection status's notifications; a click opens the quote-line
   // switch window. Always true.
   bool OnConnectStatusNotify(void* param);
@@ -266,6 +281,25 @@ class MainPanel : public duilib_base::PanelBase,
     MainPanel* panel_;
   };
   ShortcutBridge shortcut_bridge_{this};
+  // What the page commands of hosted pages ask of the panel.
+  class PageCommandBridge : public IPageCommandActions {
+   public:
+    explicit PageCommandBridge(MainPanel* panel) : panel_(panel) {}
+    bool ShowWebTagPanel(uint16_t web_type,
+                         const std::wstring& title,
+                         const std::wstring& url,
+                         bool with_pump) override;
+    void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override;
+    void PostTask(std::function<void()> task) override;
+    void RunLoginWindow() override;
+    void OpenOnlineService() override;
+
+   private:
+    MainPanel* panel_;
+  };
+  PageCommandBridge page_command_bridge_{this};
+  // Posted page-command tasks hold it weakly: none runs after the panel.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool shortcuts_registered_ = false;
 
   // The status bar: index tickers, connection state, reconnection tip.

@@ -1,6 +1,7 @@
 #include "app/main/panel/main_panel_controller.h"
 
 #include "app/main/panel/hs_list_page.h"
+#include "app/main/panel/web_rules.h"
 
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/market/market_hushen_panels.h"
@@ -213,14 +214,8 @@ bool MainPanelController::ShowDetail(int kind,
   if (it != details_.end()) {
     panel = it->second;
   } else {
-    pagetag::TagStrip* strip = tags_.strip();
-    if (strip && strip->Count() >= kMaxTags) {
-      std::wstring body =
-          lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS") : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS";
-      if (warning_box_)
-        warning_box_(body);
+    if (RefuseNewTag())
       return false;
-    }
     panel = detail_maker_ ? detail_maker_(kind, detail_tab_->GetManager()) : nullptr;
     if (!panel)
       return false;
@@ -268,6 +263,10 @@ std::optional<ShownSecurity> MainPanelController::ShownDetail(int kind) const {
 }
 
 void MainPanelController::OnTagActivate(const pagetag::PageTagInfo& info) {
+  if (info.kind == pagetag::kWeb) {
+    OnWebTagActive(info.web_type, info.url, info.extra);
+    return;
+  }
   if (info.kind == pagetag::kMarket) {
     if (owner_) {
       owner_->OnNavigateTabActive(info.market_type);
@@ -283,6 +282,11 @@ void MainPanelController::OnTagActivate(const pagetag::PageTagInfo& info) {
 }
 
 void MainPanelController::OnTagDeactivate(const pagetag::PageTagInfo& info) {
+  // A web tag leaves the strip only when it is closed: its page goes too.
+  if (info.kind == pagetag::kWeb) {
+    OnWebTagRemoved(info.web_type);
+    return;
+  }
   if (!pagetag::IsDetailKind(info.kind))
     return;
   int kind = info.kind == pagetag::kStock ? 1 : info.kind == pagetag::kBlock ? 2 : 3;
@@ -293,6 +297,158 @@ void MainPanelController::OnTagDeactivate(const pagetag::PageTagInfo& info) {
   auto it = details_.find(kind);
   if (it != details_.end())
     it->second->SetVisible(false);
+}
+
+bool MainPanelController::RefuseNewTag() {
+  pagetag::TagStrip* strip = tags_.strip();
+  if (!strip || strip->Count() < kMaxTags)
+    return false;
+  if (warning_box_)
+    warning_box_(lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS")
+                         : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS");
+  return true;
+}
+
+// ---- Web tags ----
+
+DuiLib::CTabLayoutUI* MainPanelController::WebArea() const {
+  if (!area_ || !area_->GetManager())
+    return nullptr;
+  DuiLib::CControlUI* c = area_->GetManager()->FindSubControlByName(area_, L"yunying_tablayout");
+  return c ? static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(L"TabLayout")) : nullptr;
+}
+
+WebLayoutPanel* MainPanelController::FindWebPanel(uint16_t web_type) const {
+  auto it = web_panels_.find(web_type);
+  return it == web_panels_.end() ? nullptr : it->second;
+}
+
+void MainPanelController::AddWebTag(uint16_t web_type,
+                                    int16_t reload,
+                                    const std::wstring& url,
+                                    const std::wstring& title) {
+  pagetag::PageTagInfo tag;
+  tag.kind = pagetag::kWeb;
+  tag.web_type = web_type;
+  tag.extra = reload;
+  tag.url = url.substr(0, pagetag::PageTagInfo::kMaxUrl);
+  tag.title = title;
+  tag.handler = this;
+  tags_.AddOrActivate(tag);
+}
+
+bool MainPanelController::ShowWebTagPanel(global::MainWeblayoutType /*main_type*/,
+                                          global::WebLayoutType web_type,
+                                          const std::wstring& title,
+                                          const std::wstring& url,
+                                          DuiLib::CNotifyPump* pump,
+                                          bool show) {
+  fw::log::LogInfo(L"MainPanelController::ShowWebTagPanel|title:%s, url:%s", title.c_str(),
+                   RedactForLog(url).c_str());
+  if (!show)
+    return false;
+  DuiLib::CTabLayoutUI* web_area = WebArea();
+  if (!web_area)
+    return false;
+  WebLayoutPanel* panel = FindWebPanel(web_type);
+  if (!panel) {
+    if (RefuseNewTag())
+      return false;
+    auto* made = new WebLayoutPanel(web_area->GetManager());
+    made->SetCommandHandler(
+        PageCommandReceiver([made] { return std::make_pair(made->page(), made->url()); }));
+    if (made->Create(web_area, pump)) {
+      made->LoadWebLayout(url, web_type);
+      // Pages of type 7 keep the title they were opened with.
+      if (web_type != 7)
+        made->SetTitleHandler(this);
+      web_panels_[web_type] = made;
+      panel = made;
+    } else {
+      // Not entered: the tag still opens over an empty web area.
+      if (web_area->GetItemIndex(made) >= 0)
+        web_area->Remove(made);
+      else
+        delete made;
+      fw::log::LogError(L"[MainPanelController] failed to create the web panel of type[%u].",
+                        web_type);
+    }
+    if (owner_)
+      owner_->OnNavigateTabActive(0);
+  }
+  if (panel) {
+    if (panel->url() != url)
+      panel->LoadWebLayout(url, web_type);
+    panel->set_reload_on_show(true);
+    web_area->SelectItem(panel);
+  }
+  std::wstring shown_title = title;
+  if (web_type != 7) {
+    for (const pagetag::PageTagInfo& r : tags_.records()) {
+      if (r.kind == pagetag::kWeb && r.web_type == web_type && !r.title.empty()) {
+        shown_title = r.title;
+        break;
+      }
+    }
+  }
+  AddWebTag(web_type, 1, url, shown_title);
+  ShowTagArea(pagetag::kWeb);
+  return true;
+}
+
+void MainPanelController::OnWebTagActive(uint16_t web_type, const std::wstring& url, int reload) {
+  DuiLib::CTabLayoutUI* web_area = WebArea();
+  if (!web_area)
+    return;
+  if (WebLayoutPanel* panel = FindWebPanel(web_type)) {
+    panel->set_reload_on_show(web_type == 5 || reload != 0);
+    web_area->SelectItem(panel);
+  }
+  ShowTagArea(pagetag::kWeb);
+  if (owner_)
+    owner_->OnNavigateTabActive(0);
+  AddWebTag(web_type, 0, url, L"");
+}
+
+void MainPanelController::OnWebTagRemoved(uint16_t web_type) {
+  DuiLib::CTabLayoutUI* web_area = WebArea();
+  auto it = web_panels_.find(web_type);
+  if (!web_area || it == web_panels_.end())
+    return;
+  WebLayoutPanel* panel = it->second;
+  web_panels_.erase(it);
+  web_area->Remove(panel);  // the layout destroys it
+}
+
+void MainPanelController::OnWebTitleChanged(uint16_t web_type,
+                                            const std::wstring& url,
+                                            const std::wstring& title) {
+  AddWebTag(web_type, 0, url, title);
+}
+
+// ---- Page commands ----
+
+void MainPanelController::SetPageCommandActions(IPageCommandActions* actions,
+                                                std::vector<std::wstring> domains) {
+  page_commands_ =
+      actions ? std::make_unique<PageCommandHandler>(actions, std::move(domains)) : nullptr;
+}
+
+void MainPanelController::OnjsCallback(const PageCommand& command,
+                                       webview::IWebPage* page,
+                                       const std::wstring& page_url) {
+  if (page_commands_)
+    page_commands_->OnjsCallback(command, page, page_url);
+  else
+    fw::log::LogInfo(L"[MainPanelController] page command dropped: no page-command handler.");
+}
+
+std::function<void(const PageCommand&)> MainPanelController::PageCommandReceiver(
+    std::function<std::pair<webview::IWebPage*, std::wstring>()> page_of) {
+  return [this, page_of = std::move(page_of)](const PageCommand& command) {
+    auto [page, url] = page_of();
+    OnjsCallback(command, page, url);
+  };
 }
 
 // ---- The single-stock page ----
@@ -323,13 +479,8 @@ bool MainPanelController::ShowSingleStockPage(int market,
       !info.name.empty())
     shown_name = sysapi::GbkToWide(info.name);
   if (!single_page_) {
-    pagetag::TagStrip* strip = tags_.strip();
-    if (strip && strip->Count() >= kMaxTags) {
-      if (warning_box_)
-        warning_box_(lookup_ ? lookup_(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS")
-                             : L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS");
+    if (RefuseNewTag())
       return false;
-    }
     auto* page = new SingleStockPanel(detail_tab_->GetManager());
     page->set_holder(static_cast<single_detail_interface::ISingleDetailHolder*>(
         detail_tab_->GetInterface(L"single_detail_holder")));

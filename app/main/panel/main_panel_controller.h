@@ -19,14 +19,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
 #include "app/main/panel/navigation_data.h"
+#include "app/main/panel/page_commands.h"
 #include "app/main/panel/page_tag.h"
 #include "app/main/panel/panel_commands.h"
 #include "app/main/panel/panel_factory.h"
+#include "app/main/panel/web_layout_panel.h"
 #include "base/task.h"
 
 namespace pagetag {
@@ -36,6 +39,15 @@ class INavigateTabActiveHandler {
   virtual ~INavigateTabActiveHandler() = default;
   virtual void OnNavigateTabActive(int type) = 0;
   virtual void ClosePageOfType(int type) = 0;
+};
+
+// The owner of the web tags: a web tag became active again (its web layout
+// type, address and reload flag) or was removed.
+class IWeblayoutTagActiveHandler {
+ public:
+  virtual ~IWeblayoutTagActiveHandler() = default;
+  virtual void OnWebTagActive(uint16_t web_type, const std::wstring& url, int reload) = 0;
+  virtual void OnWebTagRemoved(uint16_t web_type) = 0;
 };
 }  // namespace pagetag
 
@@ -90,7 +102,9 @@ bool IsIndexType(int type);
 using DetailPanelMaker =
     std::function<DetailPlaceholderPanel*(int kind, DuiLib::CPaintManagerUI* pm)>;
 
-class MainPanelController : public pagetag::ITagPageHandler {
+class MainPanelController : public pagetag::ITagPageHandler,
+                            public pagetag::IWeblayoutTagActiveHandler,
+                            public IWebTitleChangedHandler {
  public:
   explicit MainPanelController(navigatetab::TextLookup lookup = navigatetab::DefaultTextLookup());
   ~MainPanelController() override;
@@ -256,7 +270,56 @@ class MainPanelController : public pagetag::ITagPageHandler {
   void OnTagActivate(const pagetag::PageTagInfo& info) override;
   void OnTagDeactivate(const pagetag::PageTagInfo& info) override;
 
+  // ---- Web tags: one web page per web layout type in "yunying_tablayout" ----
+  // Opens (or reuses) the web panel of |web_type| with |url| and adds or
+  // activates its page tag; |main_type| is not read. False when |show| is
+  // false, the web area is missing or a new page would pass 30 tags (the
+  // warning box says so). Type 7 keeps the given title; other types keep
+  // the title their tag already has.
+  bool ShowWebTagPanel(global::MainWeblayoutType main_type,
+                       global::WebLayoutType web_type,
+                       const std::wstring& title,
+                       const std::wstring& url,
+                       DuiLib::CNotifyPump* pump,
+                       bool show);
+  bool HasWebPanel(uint16_t web_type) const { return web_panels_.count(web_type) != 0; }
+  WebLayoutPanel* FindWebPanel(uint16_t web_type) const;
+  const std::unordered_map<uint16_t, WebLayoutPanel*>& web_panels() const { return web_panels_; }
+  // pagetag::IWeblayoutTagActiveHandler
+  void OnWebTagActive(uint16_t web_type, const std::wstring& url, int reload) override;
+  void OnWebTagRemoved(uint16_t web_type) override;
+  // IWebTitleChangedHandler: the tag of |web_type| takes |title|.
+  void OnWebTitleChanged(uint16_t web_type,
+                         const std::wstring& url,
+                         const std::wstring& title) override;
+
+  // ---- Page commands of the hosted pages ----
+  // What the commands ask of the main panel (not owned; null: commands are
+  // dropped) and the service domains their SQL and tokens are held to.
+  void SetPageCommandActions(IPageCommandActions* actions, std::vector<std::wstring> domains);
+  // |page| (may be null) showing |page_url| sent |command|.
+  void OnjsCallback(const PageCommand& command,
+                    webview::IWebPage* page,
+                    const std::wstring& page_url);
+  // The handler a panel hosting |page_of| passes its page commands to.
+  std::function<void(const PageCommand&)> PageCommandReceiver(
+      std::function<std::pair<webview::IWebPage*, std::wstring>()> page_of);
+  PageCommandHandler* page_commands() const { return page_commands_.get(); }
+
  private:
+  // True, after the warning box, when the strip holds 30 tags or more.
+  bool RefuseNewTag();
+  // The web area "yunying_tablayout", or null.
+  DuiLib::CTabLayoutUI* WebArea() const;
+  // Adds or activates the web tag of |web_type|.
+  void AddWebTag(uint16_t web_type,
+                 int16_t reload,
+                 const std::wstring& url,
+                 const std::wstring& title);
+  std::unordered_map<uint16_t, WebLayoutPanel*> web_panels_ =
+      std::unordered_map<uint16_t, WebLayoutPanel*>(8);  // owned by the web area
+  std::unique_ptr<PageCommandHandler> page_commands_;
+
   void ShowTagArea(int page_kind);
 
   navigatetab::TextLookup lookup_;

@@ -32,7 +32,7 @@ enum class MapAction {
   kMoreMenu,           // not built yet: logged
   kGuestLogin,         // not built yet: logged
   kRegister,           // ICommandServices::Relaunch without clearing caches
-  kUserLogin,          // not built yet: logged
+  kUserLogin,          // MainPanel::OnUserOptionClick (the personal centre)
   kCopyAccount,        // not built yet: logged
   kRollTextSwitch,     // not built yet: logged
   kNavBack,            // MainPanelController::NavigateBack

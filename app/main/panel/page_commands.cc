@@ -12,12 +12,40 @@
 #include "platform/webview/web_page.h"
 
 namespace mainpanel {
+
+const char* const JsonCmdNames[JSONCMD_TYPE_COUNT] = {
+    "click.id",
+    "user.info",
+    "open.zx-info-list",
+    "web_user_login",
+    "cmd_setopenid",
+    "native.event",
+    "msgcenter.notify_unread_msg_count",
+    "open.web",
+    "open.stock",
+    "db.operation",
+    "open.loginframe",
+    "vkgo.notify_unread_msg_count",
+    "open.pdf",
+    "userbase.info",
+    "popup.webwnd",
+    "open_browser",
+    "loginOut",
+    "getCaptchaVerifyParam",
+    "tokenExpired",
+    "open.chaindetail",
+};
+
+const char* GetJsonCmdName(int type) {
+  return type >= 0 && type < JSONCMD_TYPE_COUNT ? JsonCmdNames[type] : "";
+}
+
 namespace {
 
-constexpr char kOpenWeb[] = "open.web";
-constexpr char kDbOperation[] = "db.operation";
-constexpr char kOpenLoginFrame[] = "open.loginframe";
-constexpr char kClickId[] = "click.id";
+const char* const kOpenWeb = JsonCmdNames[JSONCMD_TYPE_OPEN_WEB];
+const char* const kDbOperation = JsonCmdNames[JSONCMD_TYPE_DB_OPERATION];
+const char* const kOpenLoginFrame = JsonCmdNames[JSONCMD_TYPE_OPEN_LOGINFRAME];
+const char* const kClickId = JsonCmdNames[JSONCMD_TYPE_CLICKID];
 
 bool Parse(const std::string& text, Json::Value* out) {
   Json::CharReaderBuilder builder;

@@ -151,6 +151,9 @@ struct PageTagInfo {
   static constexpr size_t kMaxUrl = 1023;
 };
 
+// The tag record under the page-tab manager's own name.
+using tagPageTagData = PageTagInfo;
+
 class GlobalPageTabMgr;
 
 // A tag item: creates and updates the tag control of its records.

@@ -370,13 +370,20 @@ bool HomePagePanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pu
     if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"tab_switch")))
       tab->SelectItem(1);
   });
-  std::wstring url = HomePageAddress();
   // The title and what the page holds; the address (and its token) stays
   // out of the window.
   if (auto* label = FindSubControl(L"xuanguWeb"))
     label->SetText(L"「首页」：此处将显示首页的行情资讯网页");
-  page_->LoadUrl(url);
+  LoadHomePage();
   return true;
+}
+
+void HomePagePanel::LoadHomePage() {
+  if (!page_)
+    return;
+  const std::wstring url = HomePageAddress();
+  fw::log::LogInfo(L"[HomePagePanel] home page %s", RedactForLog(url).c_str());
+  page_->LoadUrl(url);
 }
 
 bool HomePagePanel::OnSelfNotify(void* param) {

@@ -77,6 +77,9 @@ class HomePagePanel : public duilib_base::PanelBase {
   explicit HomePagePanel(DuiLib::CPaintManagerUI* pm);
   ~HomePagePanel() override;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  // Loads the home address for the current web user (after a sign-in:
+  // with the new token).
+  void LoadHomePage();
   void set_page_type(uint16_t type) { page_type_ = type; }
   IWebPage* page() const { return page_.get(); }
   LPVOID GetInterface(LPCTSTR name) override;

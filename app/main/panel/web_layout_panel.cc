@@ -38,9 +38,11 @@ bool WebLayoutPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* p
 }
 
 void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
-  if (!page_ || url.empty())
+  if (!page_)
     return;
   type_ = type;
+  if (url.empty())
+    return;
   if (url != url_) {
     url_ = url;
     skip_next_reload_ = true;
@@ -69,8 +71,17 @@ void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
     }
   }
   const std::wstring address = miscutil::AppendDateParam(url_);
-  if (auto* label = FindSubControl(L"web_layout_web"))
-    label->SetText(RedactForLog(address).c_str());
+  if (webview::HasPageEngine()) {
+    if (auto* label = FindSubControl(L"web_layout_web"))
+      label->SetText(RedactForLog(address).c_str());
+  } else {
+    // Without a page engine nothing renders: the panel says so instead of
+    // looking like a page that is still loading.
+    fw::log::LogInfo(L"[WebLayoutPanel] the page engine is not available: %s is not shown.",
+                     RedactForLog(address).c_str());
+    if (auto* label = FindSubControl(L"web_layout_web"))
+      label->SetText((std::wstring(kNoEngineText) + RedactForLog(url_)).c_str());
+  }
   page_->LoadUrl(address);
 }
 
@@ -104,6 +115,8 @@ bool WebLayoutPanel::OnBeforePopup(const std::wstring& url, const webview::IWebP
   }
   if (opener_)
     opener_(kind, title, url);
+  else if (global::IPageTagHandler* handler = global::MainPanelPageHandler())
+    handler->ShowWebTagPanel(103, static_cast<uint16_t>(kind), title, url);
   return false;
 }
 

@@ -44,12 +44,17 @@ class WebLayoutPanel : public duilib_base::PanelBase,
   using WebTagOpener =
       std::function<void(int kind, const std::wstring& title, const std::wstring& url)>;
 
+  // What the panel shows before the address while no page engine exists.
+  static constexpr const wchar_t* kNoEngineText = L"网页引擎不可用（not available），未能显示：";
+
   explicit WebLayoutPanel(DuiLib::CPaintManagerUI* pm);
   ~WebLayoutPanel() override;
 
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump = nullptr);
   LPVOID GetInterface(LPCTSTR name) override;
-  // Loads |url| for |type|; nothing without a page or for an empty address.
+  // Loads |url| for |type|; no load without a page or for an empty
+  // address. Without a page engine the panel shows kNoEngineText and the
+  // address (its token redacted) and logs that the page is not shown.
   void LoadWebLayout(const std::wstring& url, uint16_t type);
 
   // The creator's command handler (called first) and title receiver.
@@ -57,8 +62,10 @@ class WebLayoutPanel : public duilib_base::PanelBase,
     command_handler_ = std::move(handler);
   }
   void SetTitleHandler(IWebTitleChangedHandler* handler) { title_handler_ = handler; }
+  // Without an opener, pop-ups go to the main panel's page-tag handler.
   void SetWebTagOpener(WebTagOpener opener) { opener_ = std::move(opener); }
   void set_reload_on_show(bool on) { reload_on_show_ = on; }
+  bool reload_on_show() const { return reload_on_show_; }
 
   // From the page engine.
   void OnjsCallback(const PageCommand& command);

@@ -37,8 +37,12 @@ class WindowServices : public app_main_frame::DesktopFrameServices {
       override {
     return 0;  // OK
   }
+  void ShowReLoginWindow(HWND owner, const std::wstring& caption) override {
+    relogins.push_back({owner, caption});
+  }
 
   int exit_code = 0;
+  std::vector<std::pair<HWND, std::wstring>> relogins;
   int cache_deletes = 0;
   int close_asks = 0;
   std::vector<std::pair<bool, bool>> relaunches;
@@ -218,6 +222,12 @@ TEST_F(MainFramePanelTest, ServicesForwardToTheFrameServicesAndTheSkin) {
       CommandWindow::kLogin,    CommandWindow::kDisclaimer,     CommandWindow::kAbout};
   for (CommandWindow w : kMissing)
     EXPECT_EQ(s.RunModal(w), 0) << static_cast<int>(w);
+  // The login window is the frame services' second login window, on the
+  // main window and titled by its text.
+  ASSERT_EQ(services_.relogins.size(), 1u);
+  EXPECT_EQ(services_.relogins[0].first, pm_->GetPaintWindow());
+  EXPECT_EQ(services_.relogins[0].second,
+            DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_TEXT_TITLE_LOGIN").str());
   EXPECT_FALSE(s.AccountChanged());
   s.DeleteUserCacheFile();
   EXPECT_EQ(services_.cache_deletes, 1);

@@ -512,5 +512,166 @@ TEST_F(PageRequestTest, MarketSubPageIgnoresACallFromItsOwnHandler) {
   EXPECT_EQ(hs->lists, (std::vector<int>{1, 2}));
 }
 
+// ---- Web tags ----
+
+FakeWebPage* FakePage(WebLayoutPanel* panel) {
+  return panel ? dynamic_cast<FakeWebPage*>(panel->page()) : nullptr;
+}
+
+std::wstring LabelText(WebLayoutPanel* panel) {
+  DuiLib::CControlUI* label = panel->FindSubControl(L"web_layout_web");
+  return label ? label->GetText().str() : L"";
+}
+
+// Web tags: one web panel per web layout type in the web area.
+class WebTagTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    web_->SetName(L"yunying_tablayout");
+    ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  }
+
+  // The strip index of the web tag of |type|, or -1.
+  int WebTagIndex(uint16_t type) const {
+    const pagetag::PageTagInfo* r = WebRecord(type);
+    return r ? strip_.IndexOf(r->tag) : -1;
+  }
+  const pagetag::PageTagInfo* WebRecord(uint16_t type) const {
+    for (const pagetag::PageTagInfo& r : ctl_->tags().records())
+      if (r.kind == pagetag::kWeb && r.web_type == type)
+        return &r;
+    return nullptr;
+  }
+  bool Show(uint16_t type, const std::wstring& title, const std::wstring& url, bool show = true) {
+    return ctl_->ShowWebTagPanel(0, type, title, url, &pump_, show);
+  }
+};
+
+TEST_F(WebTagTest, AWebTypeKeepsOnePanelAndOneTagThatKeepsItsTitle) {
+  const std::wstring a = L"https://www.svc.vska.test/a?id=1";
+  const std::wstring b = L"https://www.svc.vska.test/b";
+  ASSERT_TRUE(Show(8, L"第一页", a));
+  WebLayoutPanel* panel = ctl_->FindWebPanel(8);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(web_->GetCount(), 1);
+  EXPECT_EQ(web_->GetItemAt(web_->GetCurSel()), panel);
+  EXPECT_EQ(area_->GetCurSel(), 1);
+  EXPECT_TRUE(panel->reload_on_show());
+  ASSERT_EQ(strip_.Count(), 2);
+  EXPECT_EQ(strip_.At(WebTagIndex(8))->text, L"第一页");
+  ASSERT_EQ(FakePage(panel)->loads.size(), 1u);
+  EXPECT_EQ(FakePage(panel)->loads[0].rfind(a + L"&date=", 0), 0u);
+
+  // A second page of the type: same panel and tag, the new address, the
+  // tag's title stays.
+  ASSERT_TRUE(Show(8, L"第二页", b));
+  EXPECT_EQ(ctl_->FindWebPanel(8), panel);
+  EXPECT_EQ(web_->GetCount(), 1);
+  EXPECT_EQ(strip_.Count(), 2);
+  EXPECT_EQ(strip_.At(WebTagIndex(8))->text, L"第一页");
+  EXPECT_EQ(WebRecord(8)->url, b);
+  ASSERT_EQ(FakePage(panel)->loads.size(), 2u);
+  EXPECT_EQ(FakePage(panel)->loads[1].rfind(b + L"?date=", 0), 0u);
+  // The same address again is not loaded again.
+  ASSERT_TRUE(Show(8, L"第二页", b));
+  EXPECT_EQ(FakePage(panel)->loads.size(), 2u);
+
+  // Type 7 always takes the title it is given; each type has its panel.
+  ASSERT_TRUE(Show(7, L"研报", a));
+  ASSERT_TRUE(Show(7, L"公告", a));
+  EXPECT_EQ(strip_.At(WebTagIndex(7))->text, L"公告");
+  EXPECT_EQ(web_->GetCount(), 2);
+  EXPECT_EQ(ctl_->web_panels().size(), 2u);
+}
+
+// No page engine: the panel says so in its window and never shows the
+// token of the address.
+TEST_F(WebTagTest, WithoutAPageEngineThePanelSaysNotAvailable) {
+  ASSERT_TRUE(Show(1, L"个人中心", L"https://www.svc.vska.test/me?token=secret-tok"));
+  const std::wstring text = LabelText(ctl_->FindWebPanel(1));
+  EXPECT_EQ(text.rfind(WebLayoutPanel::kNoEngineText, 0), 0u) << text;
+  EXPECT_NE(text.find(L"svc.vska.test/me"), std::wstring::npos);
+  EXPECT_EQ(text.find(L"secret-tok"), std::wstring::npos);
+  // With an engine the label carries the address only.
+  SetWebPageMaker([] { return std::make_unique<FakeWebPage>(); });
+  ASSERT_TRUE(Show(2, L"页", L"https://www.svc.vska.test/x"));
+  EXPECT_EQ(LabelText(ctl_->FindWebPanel(2)).find(WebLayoutPanel::kNoEngineText),
+            std::wstring::npos);
+  SetWebPageMaker(nullptr);
+}
+
+TEST_F(WebTagTest, RefusalsOpenNothing) {
+  // Not to be shown.
+  EXPECT_FALSE(Show(8, L"页", L"https://a.test/", false));
+  EXPECT_FALSE(ctl_->HasWebPanel(8));
+  // No web area.
+  web_->SetName(L"other");
+  EXPECT_FALSE(Show(8, L"页", L"https://a.test/"));
+  web_->SetName(L"yunying_tablayout");
+  EXPECT_EQ(strip_.Count(), 1);
+  EXPECT_EQ(web_->GetCount(), 0);
+  // Thirty tags: a new type is refused with the warning, an open one still
+  // switches.
+  ASSERT_TRUE(Show(8, L"页", L"https://a.test/"));
+  for (uint16_t t = 4; strip_.Count() < MainPanelController::kMaxTags; ++t) {
+    if (FindPanelRow(t) && FindPanelRow(t)->class_name)
+      ctl_->ShowPanel(t, &pump_);
+  }
+  std::vector<std::wstring> boxes;
+  ctl_->SetWarningBox([&](const std::wstring& body) { boxes.push_back(body); });
+  EXPECT_FALSE(Show(0, L"活动", L"https://a.test/p"));
+  EXPECT_FALSE(ctl_->HasWebPanel(0));
+  EXPECT_EQ(boxes, std::vector<std::wstring>{L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS"});
+  EXPECT_TRUE(Show(8, L"页", L"https://a.test/2"));
+  EXPECT_EQ(area_->GetCurSel(), 1);
+}
+
+TEST_F(WebTagTest, TagsSwitchCloseAndRetitleTheirPanels) {
+  ASSERT_TRUE(Show(8, L"页八", L"https://a.test/8"));
+  ASSERT_TRUE(Show(5, L"选股", L"https://a.test/5"));
+  WebLayoutPanel* eight = ctl_->FindWebPanel(8);
+  WebLayoutPanel* five = ctl_->FindWebPanel(5);
+  // Back on the home page, then the tag of type 8: its panel in area 1,
+  // with the tag's reload flag (1 from the show).
+  strip_.Click(0);
+  EXPECT_EQ(area_->GetCurSel(), 0);
+  strip_.Click(WebTagIndex(8));
+  EXPECT_EQ(area_->GetCurSel(), 1);
+  EXPECT_EQ(web_->GetItemAt(web_->GetCurSel()), eight);
+  EXPECT_TRUE(eight->reload_on_show());
+  // The activation stored 0 as the flag: the next one turns reloading off,
+  // except for type 5, which reloads on every activation.
+  strip_.Click(0);
+  strip_.Click(WebTagIndex(8));
+  EXPECT_FALSE(eight->reload_on_show());
+  strip_.Click(WebTagIndex(5));
+  strip_.Click(WebTagIndex(5));
+  EXPECT_TRUE(five->reload_on_show());
+  EXPECT_EQ(web_->GetItemAt(web_->GetCurSel()), five);
+
+  // The page's title becomes its tag's; type 7 has no title handler.
+  five->OnTitleChange(L"我的选股模型");
+  EXPECT_EQ(strip_.At(WebTagIndex(5))->text, L"我的选股模型");
+  ASSERT_TRUE(Show(7, L"公告", L"https://a.test/7"));
+  ctl_->FindWebPanel(7)->OnTitleChange(L"别的标题");
+  EXPECT_EQ(strip_.At(WebTagIndex(7))->text, L"公告");
+
+  // Closing the tag removes its panel; the type opens afresh later.
+  pagetag::TagControl* tag = strip_.At(WebTagIndex(8));
+  ASSERT_TRUE(tag->item->RemoveTag(tag));
+  strip_.ProcessRemovals();
+  EXPECT_FALSE(ctl_->HasWebPanel(8));
+  EXPECT_EQ(web_->GetItemIndex(eight), -1);
+  EXPECT_EQ(web_->GetCount(), 2);
+  ASSERT_TRUE(Show(8, L"新页", L"https://a.test/8b"));
+  EXPECT_EQ(strip_.At(WebTagIndex(8))->text, L"新页");
+  // Closing all tags takes every web panel with it.
+  ctl_->tags().CloseAll();
+  strip_.ProcessRemovals();
+  EXPECT_TRUE(ctl_->web_panels().empty());
+  EXPECT_EQ(web_->GetCount(), 0);
+}
+
 }  // namespace
 }  // namespace mainpanel

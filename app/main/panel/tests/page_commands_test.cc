@@ -205,5 +205,24 @@ TEST_F(PageCommandsTest, ClickIdOpensOnlineServiceOnly) {
   EXPECT_EQ(actions_.calls, std::vector<std::wstring>{L"online"});
 }
 
+// The command numbers name the commands the pages send.
+TEST(JsonCmdNamesTest, NumbersNameTheirCommands) {
+  struct Row {
+    int type;
+    const char* name;
+  };
+  const Row kRows[] = {{JSONCMD_TYPE_CLICKID, "click.id"},
+                       {JSONCMD_TYPE_WEB_USER_LOGIN, "web_user_login"},
+                       {JSONCMD_TYPE_OPEN_WEB, "open.web"},
+                       {JSONCMD_TYPE_DB_OPERATION, "db.operation"},
+                       {JSONCMD_TYPE_OPEN_LOGINFRAME, "open.loginframe"},
+                       {JSONCMD_TYPE_USER_BASE_INFO, "userbase.info"},
+                       {JSONCMD_TYPE_OPEN_CHAIN_DETAIL, "open.chaindetail"},
+                       {-1, ""},
+                       {JSONCMD_TYPE_COUNT, ""}};
+  for (const Row& r : kRows)
+    EXPECT_STREQ(GetJsonCmdName(r.type), r.name) << r.type;
+}
+
 }  // namespace
 }  // namespace mainpanel
