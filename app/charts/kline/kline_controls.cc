@@ -656,6 +656,7 @@ void CKLineChartPanelUI::ShowPaneMenu(int pane) {
       item->SetVisible(false);
   }
   menu->Relayout();
+  fw::log::LogInfo(L"CKLineChartPanelUI::ShowPaneMenu,pane:%d indicator:%ls", pane, own.c_str());
 }
 
 bool CKLineChartPanelUI::OnPaneMenuItem(void* param) {
