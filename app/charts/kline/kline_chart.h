@@ -776,6 +776,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The chart's own notifications ("zbclose", the label window's refresh,
   // "dui_msgtype_overlay_customize"), as the sender's notify event.
   bool OnChartNotify(void* notify);
+  // Shanghai Composite as an overlay ("dui_msgtype_overlay_sh_index").
+  void AddShIndexOverlay();
+  // The host page shows or hides the chart.
+  void SetActive(bool active);
+  // The main window's drawing tool bar (not attached yet: logs).
+  void ShowDrawToolBar(bool show);
   // "selectchanged" of a tab option, "click" of a tab group button.
   bool OnZBTabNotify(void* notify);
   // Opens a menu layout at a host-client point with |handler| for its

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cwchar>
+#include <cwctype>
 
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_region_mgr.h"
@@ -231,6 +232,17 @@ const wchar_t* const kZBTabOptions[] = {L"MA",  L"MA2", L"MACD", L"KDJ",  L"VOL"
 const wchar_t* const kZBTabButtons[] = {L"kline_zb_ct_btn", L"kline_zb_sbql_btn",
                                         L"kline_zb_dszy_btn", L"kline_zb_znfz_btn",
                                         L"kline_zb_zjjk_btn"};
+
+bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
+  const std::wstring other = b;
+  if (a.size() != other.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::towlower(a[i]) != std::towlower(other[i]))
+      return false;
+  }
+  return true;
+}
 
 bool HasAncestorNamed(DuiLib::CControlUI* c, const wchar_t* name) {
   for (; c != nullptr; c = c->GetParent()) {
@@ -466,16 +478,81 @@ bool CKLineChartPanelUI::OnChartNotify(void* param) {
   const std::wstring type = msg->sType.GetData();
   if (type == L"zbclose") {
     DeleteZBPane(static_cast<int>(msg->wParam));
-  } else if (type == DUI_MSGTYPE_CLICK && GetName() == L"klls_fresh") {
+  } else if (type == DUI_MSGTYPE_CLICK && EqualsNoCase(GetName().GetData(), L"klls_fresh")) {
     RefreshMarks(false);
   } else if (type == L"dui_msgtype_overlay_customize") {
     AddOverlayByInput();
-  } else if (type == L"kline_compare_right_menu" && msg->lParam == 1) {
-    m_nCmpBeginIndex = m_nSelBegin;
-    m_nCmpEndIndex = m_nSelEnd;
-    ShowStockCompare(g_nKLineSettingGpdb - 1);
+  } else if (type == L"dui_msgtype_overlay_sh_index") {
+    AddShIndexOverlay();
+  } else if (type == L"kline_compare_right_menu") {
+    if (msg->lParam == 1) {
+      m_nCmpBeginIndex = m_nSelBegin;
+      m_nCmpEndIndex = m_nSelEnd;
+      ShowStockCompare(g_nKLineSettingGpdb - 1);
+    } else if (msg->lParam == 0 && m_nChartMode != 1) {
+      FillIntervalStatistics(true);
+    }
+  } else if (type == L"timer") {
+    OnTimer(static_cast<int>(msg->wParam));
+  } else if (type == L"dui_restore_selectregion") {
+    ResetSelection();
+    if (m_pCompareWnd != nullptr) {
+      RemoveAllOverlays();
+      ResetCurShowData(false);
+    }
+    Invalidate();
+  } else if (type == L"dui_change_tjdate") {
+    MoveSelectionEdge(static_cast<int>(msg->wParam));
+  } else if (type == L"dui_begin_compare_stock") {
+    fw::log::LogInfo("CKLineChartPanelUI::OnChartNotify,the stock compare window is not available");
   }
   return true;
+}
+
+void CKLineChartPanelUI::AddShIndexOverlay() {
+  if (m_mapOverlay.size() > 2) {
+    ControlHost().ShowOverlayLimit(m_hWnd);
+    return;
+  }
+  const int32_t key = OverlayKey(1, "000001");
+  if (m_mapOverlay.count(key) || m_dequeOverlaySlot.empty())
+    return;
+  KLStruct::OverlayStock o;
+  o.market = 1;
+  o.code = L"000001";
+  o.codeA = "000001";
+  o.name = L"上证指数";
+  o.slot = m_dequeOverlaySlot.back();
+  m_dequeOverlaySlot.pop_back();
+  m_mapOverlay[key] = std::move(o);
+  m_mapOverlaySaved = m_mapOverlay;
+  SelectShowData();
+  ShowNewest(false);
+  KLineOverlaySyncReq(int64_t{TodayDate()} * 10000,
+                      m_pCurPeriodData ? static_cast<int32_t>(m_pCurPeriodData->size()) : 0, true);
+}
+
+void CKLineChartPanelUI::SetActive(bool active) {
+  if (!active) {
+    HideInfoBox();
+    if (m_pNeighbours != nullptr && m_pNeighbours->HisTLineDlgVisible())
+      m_pNeighbours->ShowHisTLineDlg(m_nCursorIndex, false, 0);
+    ResetSelection();
+  } else if (m_nChartMode != 1 && !IsTimeSharing(m_nPeriod)) {
+    RefreshMarks(true);
+  }
+  ShowDrawToolBar(active);
+  if (active)
+    OverlayHQReqAll();
+  else
+    OverlayHQUnReq();
+}
+
+void CKLineChartPanelUI::ShowDrawToolBar(bool show) {
+  const bool shown = show && m_nChartMode != 1 && !IsTimeSharing(m_nPeriod);
+  // The main window's drawing tool bar is not attached to the chart yet.
+  fw::log::LogDebug("CKLineChartPanelUI::ShowDrawToolBar,%d: the drawing tool bar is not available",
+                    shown ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -439,6 +439,46 @@ TEST_F(ControlHostTest, IntroductionPageAndCompareLauncher) {
   EXPECT_EQ(nullptr, chart_.m_pCompareWnd);
 }
 
+TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
+  auto notify = [&](const wchar_t* type, WPARAM wp, LPARAM lp) {
+    DuiLib::TNotifyUI msg;
+    msg.sType = type;
+    msg.pSender = &chart_;
+    msg.wParam = wp;
+    msg.lParam = lp;
+    return chart_.OnChartNotify(&msg);
+  };
+  ASSERT_TRUE(chart_.ToggleZB(L"MACD"));
+  ASSERT_EQ(3, chart_.m_pZBRegionMgr->region_count());
+  EXPECT_TRUE(notify(L"zbclose", 1, 0));
+  EXPECT_EQ(2, chart_.m_pZBRegionMgr->region_count());
+  EXPECT_EQ(L"MACD", Names(1));
+
+  // The Shanghai index overlay: once, from the back of the slots.
+  notify(L"dui_msgtype_overlay_sh_index", 0, 0);
+  notify(L"dui_msgtype_overlay_sh_index", 0, 0);
+  ASSERT_EQ(1u, chart_.m_mapOverlay.size());
+  EXPECT_EQ(L"上证指数", chart_.m_mapOverlay.begin()->second.name);
+  EXPECT_EQ(2, chart_.m_mapOverlay.begin()->second.slot);
+
+  // The refresh click, whatever the letter case of the name.
+  chart_.SetName(L"KLLS_Fresh");
+  chart_.m_llSmChangeSecurityId = 0;
+  notify(DUI_MSGTYPE_CLICK, 0, 0);
+  EXPECT_NE(0, chart_.m_llSmChangeSecurityId);
+  chart_.SetName(L"");
+
+  // Deactivation clears the selection.
+  chart_.m_bSelection = true;
+  chart_.m_nSelBegin = 3;
+  chart_.m_nSelEnd = 9;
+  chart_.SetActive(false);
+  EXPECT_FALSE(chart_.m_bSelection);
+  chart_.m_llSmChangeSecurityId = 0;
+  chart_.SetActive(true);  // the marks are asked for again
+  EXPECT_NE(0, chart_.m_llSmChangeSecurityId);
+}
+
 // ---------------------------------------------------------------------------
 // Menus, tab bars and the label window in a real window.
 
