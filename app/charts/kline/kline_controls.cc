@@ -639,19 +639,11 @@ void CKLineChartPanelUI::UpdateZBTabs() {
 
 void CKLineChartPanelUI::ShowNavMenu(const std::wstring& button, const RECT& rc) {
   const wchar_t* layout = NavMenuLayout(button);
-  DuiLib::CPaintManagerUI* pm = GetManager();
-  if (layout == nullptr || pm == nullptr || m_hWnd == nullptr)
+  if (layout == nullptr ||
+      OpenPaneMenu(layout, POINT{rc.left, rc.top}, &CKLineChartPanelUI::OnNavMenuItem) == nullptr)
     return;
   POINT pt{rc.left, rc.top};
   ::ClientToScreen(m_hWnd, &pt);
-  auto* menu = new CCControlMenu;
-  menu->SetOwner(this);
-  menu->OnMenuNotify += DuiLib::MakeDelegate(this, &CKLineChartPanelUI::OnNavMenuItem);
-  menu->Init(nullptr, layout, pt, pm, nullptr, CCControlMenu::kChartAlignment);
-  m_hPaneMenu = menu->GetHWND();
-  m_pPaneMenu = menu;
-  if (m_hPaneMenu == nullptr)
-    return;
   // Above the button, centred on it.
   RECT wr{0, 0, 0, 0};
   ::GetWindowRect(m_hPaneMenu, &wr);
