@@ -18,6 +18,7 @@
 #include "app/charts/kline/kline_popup_wnds.h"
 #include "app/charts/kline/kline_services.h"
 #include "app/charts/kline/kline_setting_wnd.h"
+#include "app/charts/kline/zb_setting_frame.h"
 #include "app/charts/zb_set_wnd.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/msg_box_wnd.h"
@@ -140,10 +141,25 @@ namespace {
 
 class ProgramControlHost : public IKLineControlHost {
  public:
-  int RunMFSetting(HWND, MFSettingChoice* choice) override {
-    fw::log::LogInfo(L"CKLineChartPanelUI::ShowMFSetting,%ls: the settings dialog is not available",
-                     choice ? choice->zb.c_str() : L"");
-    return 0;
+  int RunMFSetting(HWND host, MFSettingChoice* choice) override {
+    if (host == nullptr || choice == nullptr)
+      return 0;
+    ZBSettingFrame dialog(*choice);
+    if (dialog.Create(host, _T("指标设置"), WS_POPUP, 0, 0, 0, ZBSettingFrame::kWidth,
+                      ZBSettingFrame::kHeight) == nullptr)
+      return 0;
+    // Scaled by the host's DPI, centred over it.
+    DuiLib::CPaintManagerUI* pm = dialog.GetPaintManager();
+    const int scale = pm ? pm->GetScale() : 100;
+    ::SetWindowPos(dialog.GetHWND(), nullptr, 0, 0, ZBSettingFrame::kWidth * scale / 100,
+                   ZBSettingFrame::kHeight * scale / 100, SWP_NOMOVE | SWP_NOZORDER);
+    dialog.CenterWindow();
+    const int result = static_cast<int>(dialog.ShowModal());
+    if (result == 1) {
+      choice->days = dialog.days;
+      choice->graph = dialog.graph;
+    }
+    return result;
   }
   std::vector<OverlayHit> SearchMarket(const std::wstring& text) override {
     fw::log::LogInfo(L"CKLineChartPanelUI::AddOverlayByInput,%ls: the search is not available",

@@ -95,9 +95,9 @@ class IKLineControlHost {
   // Runs the stock compare window, modal.
   virtual int RunStockCompare(HWND host, KLine_Stock_Compare* window) = 0;
 };
-// The program's host: the overlay window, the message box and the browser
-// for real; the settings dialog, the search and the compare window say
-// "not available" until their parts are attached.
+// The program's host: the settings dialog, the overlay window, the
+// message box and the browser for real; the search and the compare window
+// say "not available" until their parts are attached.
 IKLineControlHost& DefaultControlHost();
 
 // Where the label window reports its closing.

@@ -17,6 +17,7 @@
 #include "app/charts/kline/kline_controls.h"
 #include "app/charts/kline/kline_popup_wnds.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
+#include "app/charts/kline/zb_setting_frame.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
 #include "platform/duikit/button_ui.h"
 #include "platform/duikit/menu_ui.h"
@@ -639,6 +640,55 @@ TEST_F(ControlsWindowTest, OverlayWindowEndsWithOneOnEnter) {
   ::PostMessageW(window.GetHWND(), WM_KEYUP, VK_RETURN, 0);
   EXPECT_EQ(1u, window.ShowModal());
   EXPECT_EQ(L"", window.text());  // an empty text: the chart adds nothing
+}
+
+}  // namespace
+}  // namespace kline
+
+namespace kline {
+namespace {
+
+TEST(ZBSettingFrameTest, OpensWithTheChoiceAndReadsItBack) {
+  ASSERT_TRUE(fsline::testing::LoadSkinPackage());
+  testing::HostWindow host;
+  ZBSettingFrame dialog(MFSettingStart(L"主力资金", 7, 0));
+  ASSERT_NE(nullptr, dialog.Create(host.GetHWND(), _T("指标设置"), WS_POPUP, 0, 0, 0,
+                                   ZBSettingFrame::kWidth, ZBSettingFrame::kHeight));
+  DuiLib::CPaintManagerUI* pm = dialog.GetPaintManager();
+  auto option = [&](const wchar_t* name) {
+    return static_cast<DuiLib::COptionUI*>(pm->FindControl(name));
+  };
+  ASSERT_NE(nullptr, option(L"op_days_x"));
+  EXPECT_TRUE(option(L"op_days_x")->IsSelected());
+  EXPECT_TRUE(option(L"op_graph_3")->IsSelected());
+  EXPECT_EQ(L"7", std::wstring(pm->FindControl(L"edit_days")->GetText().GetData()));
+  ASSERT_TRUE(dialog.ReadControls());
+  EXPECT_EQ(7, dialog.days);
+  EXPECT_EQ(3, dialog.graph);
+
+  option(L"op_days_10")->Selected(true);
+  option(L"op_graph_2")->Selected(true);
+  DuiLib::TNotifyUI ok;
+  ok.sType = DUI_MSGTYPE_CLICK;
+  ok.pSender = pm->FindControl(L"okbtn");
+  dialog.Notify(ok);
+  EXPECT_EQ(1, dialog.close_result());
+  EXPECT_EQ(10, dialog.days);
+  EXPECT_EQ(2, dialog.graph);
+
+  // A typed count that is no number keeps the dialog open.
+  ZBSettingFrame bad(MFSettingStart(L"净资金流", 0, 0));
+  ASSERT_NE(nullptr, bad.Create(host.GetHWND(), _T("指标设置"), WS_POPUP, 0, 0, 0,
+                                ZBSettingFrame::kWidth, ZBSettingFrame::kHeight));
+  DuiLib::CPaintManagerUI* bpm = bad.GetPaintManager();
+  EXPECT_TRUE(static_cast<DuiLib::COptionUI*>(bpm->FindControl(L"op_days_1"))->IsSelected());
+  EXPECT_TRUE(static_cast<DuiLib::COptionUI*>(bpm->FindControl(L"op_graph_1"))->IsSelected());
+  static_cast<DuiLib::COptionUI*>(bpm->FindControl(L"op_days_x"))->Selected(true);
+  bpm->FindControl(L"edit_days")->SetText(L"3x");
+  ok.pSender = bpm->FindControl(L"okbtn");
+  bad.Notify(ok);
+  EXPECT_EQ(-1, bad.close_result());
+  EXPECT_EQ(1, bad.days);
 }
 
 }  // namespace
