@@ -198,8 +198,14 @@ std::wstring FirstZBName(const ZBRegionMgr* mgr, int pane) {
   return sysapi::GbkToWide(r->moduls[0]->name);
 }
 
-std::pair<int32_t, int32_t>& ZBParam(const std::wstring& name) {
-  return ZBMgr::GetInstance()->GetParamOverride(sysapi::WideToGbk(name));
+// An indicator's stored settings: the days (or style) and the graph.
+struct ZBParamRef {
+  int32_t& nValue;
+  int32_t& nGraph;
+};
+ZBParamRef ZBParam(const std::wstring& name) {
+  std::pair<int32_t, int32_t>& p = ZBMgr::GetInstance()->GetParamOverride(sysapi::WideToGbk(name));
+  return ZBParamRef{p.first, p.second};
 }
 
 struct PaneButtonSpec {
@@ -369,7 +375,7 @@ void CKLineChartPanelUI::LayoutPaneButtons() {
     const _tagTREGION* pane = m_pZBRegionMgr->GetRegion(i);
     RECT h{0, 0, 0, 0};
     pane->GetHeaderRect(&h);
-    const bool has_header = h.left != 0 || h.top != 0 || h.right != 0 || h.bottom != 0;
+    const bool hasHeader = h.left != 0 || h.top != 0 || h.right != 0 || h.bottom != 0;
     const int y0 = h.top + (h.bottom - h.top - 12) / 2;
     int x = h.right - 20;
     auto place = [&](int slot, int bx, int by, int w, int hgt) {
@@ -389,18 +395,18 @@ void CKLineChartPanelUI::LayoutPaneButtons() {
     }
     // The money-flow buttons sit at fixed places from the chart's left.
     const int left = m_rcClient.left;
-    const std::pair<int32_t, int32_t>& param = ZBParam(name);
-    if (IsMoneyFlowZB(plain) && has_header && sub_headers) {
+    const ZBParamRef param = ZBParam(name);
+    if (IsMoneyFlowZB(plain) && hasHeader && sub_headers) {
       wchar_t days[32];
-      std::swprintf(days, 32, L"%d日累计", param.first == 0 ? 1 : param.first);
+      std::swprintf(days, 32, L"%d日累计", param.nValue == 0 ? 1 : param.nValue);
       buttons[kSlotDays]->SetText(days);
       place(kSlotDays, left + 320, y0 - 4, 96, 21);
-      const int graph = param.second != 0 ? param.second : m_mapMFDefaultGraph[plain];
+      const int graph = param.nGraph != 0 ? param.nGraph : m_mapMFDefaultGraph[plain];
       buttons[kSlotGraph]->SetText(m_mapMFGraphCaption[graph].c_str());
       place(kSlotGraph, left + 416, y0 - 4, 96, 21);
     }
-    if (IsNorthFlowZB(plain) && has_header && sub_headers) {
-      const int style = param.first != 0 ? param.first : m_mapMFDefaultGraph[plain];
+    if (IsNorthFlowZB(plain) && hasHeader && sub_headers) {
+      const int style = param.nValue != 0 ? param.nValue : m_mapMFDefaultGraph[plain];
       buttons[kSlotStyle]->SetText(m_mapMFGraphCaption[style].c_str());
       place(kSlotStyle, left + 416, y0 - 4, 96, 21);
     }
@@ -771,7 +777,7 @@ bool CKLineChartPanelUI::OnGraphMenuItem(void* param) {
   const std::wstring name = FirstZBName(m_pZBRegionMgr, m_nClickedPane);
   if (name.empty())
     return false;
-  ZBParam(name).first =
+  ZBParam(name).nValue =
       static_cast<int32_t>(std::wcstol(msg->pSender->GetUserData().GetData(), nullptr, 10));
   LayoutPaneButtons();
   CalcOneZB(m_nClickedPane, true);
@@ -814,7 +820,7 @@ bool CKLineChartPanelUI::OnValuationMenuItem(void* param) {
   if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK)
     return false;
   const int tag = static_cast<int>(msg->pSender->GetTag());
-  ZBParam(L"估值通道").first = tag;
+  ZBParam(L"估值通道").nValue = tag;
   m_btnValuationPeriod.SetText(ValuationPeriodCaption(tag).c_str());
   if (m_nClickedPane != INT_MAX)
     CalcOneZB(m_nClickedPane, true);
@@ -831,12 +837,12 @@ void CKLineChartPanelUI::ShowMFSetting(int pane) {
   const std::wstring plain = ZBPlainName(name);
   if (!IsMoneyFlowZB(plain))
     return;
-  std::pair<int32_t, int32_t>& param = ZBParam(name);
-  MFSettingChoice choice = MFSettingStart(plain, param.first, param.second);
+  ZBParamRef param = ZBParam(name);
+  MFSettingChoice choice = MFSettingStart(plain, param.nValue, param.nGraph);
   if (ControlHost().RunMFSetting(m_hWnd, &choice) != 1)
     return;
-  param.first = choice.days;
-  param.second = choice.graph;
+  param.nValue = choice.days;
+  param.nGraph = choice.graph;
   LayoutPaneButtons();
   CalcOneZB(pane, true);
   ResetMainPaneGeometry();
