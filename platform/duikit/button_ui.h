@@ -24,6 +24,8 @@ class CButtonUI : public CLabelUI {
   void PaintStatusImage(HDC hDC) override;
 
   UINT GetButtonState() const { return m_uButtonState; }
+  const CDuiString& GetNormalImage() const { return m_sNormalImage; }
+  const CDuiString& GetHotImage() const { return m_sHotImage; }
   void SetNormalImage(LPCTSTR s) {
     m_sNormalImage = s;
     Invalidate();

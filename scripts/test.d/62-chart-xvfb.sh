@@ -11,7 +11,8 @@
 # chart's menu chart_fs_replay.png (the replay bar). The day K-line
 # chart beside it must paint its day-line pages and then move its newest bar
 # with a pushed quote: chart_kline_day.png, and paint its MA, VOL and MACD
-# panes: chart_kline_panes.png. Then SIGTERM, the ordered
+# panes: chart_kline_panes.png; the VOL pane's menu button opens its
+# indicator menu: chart_kline_controls.png. Then SIGTERM, the ordered
 # shutdown and exit code 0. Skips, saying why, when the tools are missing
 # or no X server can start.
 set -euo pipefail
@@ -34,8 +35,8 @@ status="$work/chart.status"
 # pushed minute, 8 no five-day chart, 9 no interval, 10 no day K-line bars,
 # 11 no pushed quote in the newest day bar, 12 no K-line crosshair, 13 no
 # K-line menu, 14 no week bars from the period strip, 15 no MA, VOL and MACD
-# K-line panes, 16 no call-auction strip or no replay from the chart menu;
-# otherwise the program's own code.
+# K-line panes, 16 no call-auction strip or no replay from the chart menu,
+# 17 no pane buttons, tab bar or pane menu; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -228,6 +229,22 @@ inside='
   sleep 0.3
   import -window root "$out/chart_kline_panes.png" 2>/dev/null
 
+  # The indicator controls: the menu button of the VOL pane (at the
+  # rectangle the chart logs) opens the indicator menu of that pane.
+  zbmenu="$(kline_line | sed -n "s/.*zbmenu\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
+  read -r ml mt mr mb <<<"${zbmenu:-0 0 0 0}"
+  [ "$mr" -gt "$ml" ] && kline_line | grep -q "zbtab\[1\]" ||
+    { echo "the K-line chart shows no pane buttons or tab bar" >"$status"; stop 17; }
+  xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 ))
+  sleep 0.2
+  xdotool click 1
+  wait_line "CKLineChartPanelUI::ShowPaneMenu,pane:1" 50 ||
+    { echo "the menu button of the VOL pane opened no menu" >"$status"; stop 17; }
+  sleep 0.5
+  import -window root "$out/chart_kline_controls.png" 2>/dev/null
+  xdotool key Escape
+  sleep 0.3
+
   # The K-line chart driven at the rectangle it logs: a double click turns
   # the crosshair on when it is off (information box), a right click opens
   # its menu, a
@@ -305,7 +322,7 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10|11|12|13|14|15|16) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11|12|13|14|15|16|17) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -316,8 +333,9 @@ for shot in chart_fs chart_fs_5day chart_fs_interval chart_fs_tip chart_fs_repla
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 [ -s "$out/chart_kline_panes.png" ] || fail "no chart_kline_panes.png"
+[ -s "$out/chart_kline_controls.png" ] || fail "no chart_kline_controls.png"
 passed=1
 echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png" \
   "$out/chart_fs_tip.png $out/chart_fs_replay.png" \
   "$out/chart_kline_day.png $out/chart_kline_panes.png $out/chart_kline_cursor.png" \
-  "$out/chart_kline_menu.png $out/chart_kline_week.png"
+  "$out/chart_kline_menu.png $out/chart_kline_week.png $out/chart_kline_controls.png"

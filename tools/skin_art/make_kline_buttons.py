@@ -10,7 +10,14 @@ kline/images/  drop (normal, hover; 12 x 12): a small triangle pointing
                mark at the left of the indicator-help strip; recover
                (normal, hover): a ring with an arrow head, back to the
                default day count; add and dec (normal, hover): a plus and
-               a minus in a rounded square.
+               a minus in a rounded square; close (normal, hover; 12 x 12):
+               a cross; xiala (nor, hover_sel; 96 x 21): a framed box with
+               a down triangle at its right, the money-flow buttons' face;
+               gnjx (normal, hover, selected; 61 x 12): a ringed "i" at
+               the left of the introduction strip; klls_check (432 x 30):
+               the label window's check strip of four 108 x 30 cells
+               (unchecked normal, unchecked hover, checked hover, checked
+               normal).
 Normal pictures are grey, hover pictures white, the selected help orange.
 """
 import os
@@ -22,6 +29,7 @@ from make_draw_icons import Canvas  # noqa: E402
 GREY = (188, 191, 196, 255)
 WHITE = (255, 255, 255, 255)
 ORANGE = (255, 126, 44, 255)
+BLUE = (44, 126, 255, 255)
 
 
 def drop(color):
@@ -55,6 +63,41 @@ def square_sign(color, plus):
     return c
 
 
+def close(color):
+    c = Canvas(12, 12)
+    c.line(2.5, 2.5, 9.5, 9.5, 1.3, color)
+    c.line(9.5, 2.5, 2.5, 9.5, 1.3, color)
+    return c
+
+
+def xiala(color):
+    c = Canvas(96, 21)
+    c.rect(0.5, 0.5, 95.5, 20.5, 1.0, color)
+    c.polygon([(84, 8.5), (90, 8.5), (87, 12.5)], color)
+    return c
+
+
+def gnjx(color):
+    c = Canvas(61, 12)
+    c.ellipse(6, 6, 5.2, 5.2, 1.1, color)
+    c.dot(6, 3.4, 0.8, color)
+    c.line(6, 5.2, 6, 9.2, 1.2, color)
+    return c
+
+
+def klls_check():
+    c = Canvas(432, 30)
+    for cell in range(4):
+        x = cell * 108
+        if cell in (1, 2):
+            c.fill_rect(x, 0, x + 108, 30, (51, 64, 79, 255))
+        box = BLUE if cell >= 2 else GREY
+        c.rect(x + 8.5, 9.5, x + 19.5, 20.5, 1.0, box)
+        if cell >= 2:
+            c.polyline([(x + 10.5, 15), (x + 13.3, 18), (x + 18, 12)], 1.5, box)
+    return c
+
+
 def kline_buttons():
     return {
         "drop_normal": drop(GREY),
@@ -68,6 +111,14 @@ def kline_buttons():
         "add_hover": square_sign(WHITE, True),
         "dec_normal": square_sign(GREY, False),
         "dec_hover": square_sign(WHITE, False),
+        "close_normal": close(GREY),
+        "close_hover": close(WHITE),
+        "xiala_nor": xiala(GREY),
+        "xiala_hover_sel": xiala(BLUE),
+        "gnjx_normal": gnjx(GREY),
+        "gnjx_hover": gnjx(WHITE),
+        "gnjx_selected": gnjx(ORANGE),
+        "klls_check": klls_check(),
     }
 
 

@@ -159,11 +159,13 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
     m_btnHeader[static_cast<size_t>(spec.index)].id = spec.command * 65536;
   ResetCycleData();
   InitInteraction();
+  InitControls();
   data_center::DataCenterSignals::GetInstance()->netStatus.connect(
       this, &CKLineChartPanelUI::OnNetStatusChangedCb);
 }
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
+  DestroyControls();
   DisconnectDataFeatures();
   UnregisterPeriodStrip();
   RegisterShortcuts(false);
@@ -551,6 +553,7 @@ int CKLineChartPanelUI::SetPeriod(int period) {
     m_mapOverlay = m_mapOverlaySaved;
   }
   SelectShowData();
+  UpdateZBTabs();
   if (!m_pCurPeriodData) {
     fw::log::LogError(L"CKLineChartPanelUI::SetPeriod,m_pCurPeriodData = NULL");
     ResetCurShowData(false);
@@ -1644,16 +1647,15 @@ void CKLineChartPanelUI::OnHeaderButtonClick(int id) {
   m_nLastButtonPane = pane;
   if (command >= 26 || command == 11 || command == 24)
     return;
-  if (command == 6 || command == 7) {
-    EvntButton& b = m_btnHeader[static_cast<size_t>(command)];
-    b.checked = b.checked ? 0 : 1;
-  }
   if (m_pCommandSink) {
+    if (command == 6 || command == 7) {
+      EvntButton& b = m_btnHeader[static_cast<size_t>(command)];
+      b.checked = b.checked ? 0 : 1;
+    }
     m_pCommandSink->OnKLineCommand(command, pane);
     return;
   }
-  fw::log::LogInfo("CKLineChartPanelUI::OnHeaderButtonClick,command:%d pane:%d not available",
-                   command, pane);
+  OnChartButtonClick(id);
 }
 
 void CKLineChartPanelUI::SetButtonsVisible(const std::vector<int>& ids, bool visible, bool panes) {

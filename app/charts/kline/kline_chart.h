@@ -37,6 +37,7 @@
 #include "app/charts/kline/chip_dist_data.h"
 #include "app/charts/kline/kline_cache.h"
 #include "app/charts/kline/kline_calc.h"
+#include "app/charts/kline/kline_controls.h"
 #include "app/charts/kline/kline_data_features.h"
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_marks.h"
@@ -50,6 +51,8 @@
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
 #include "platform/duikit/vertical_layout_ui.h"
+
+class CCControlMenu;
 
 namespace kline {
 
@@ -112,7 +115,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public sigslot::has_slots<sigslot::multi_threaded_local>,
                            public IKLineConfigInterface,
                            public IRectMapData,
-                           public shortcut_rel::IShortCutHandler {
+                           public shortcut_rel::IShortCutHandler,
+                           public IKLineLabelSelectWndClose {
  public:
   // Why a request was issued; an answer is taken only for its purpose.
   enum class Purpose { kHistory, kPush, kDayForCycle, kOverlay, kMFlow, kMFlowEx };
@@ -289,7 +293,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ResetSelection();
   void ShowPeriodMenu();
   bool OnPeriodMenuItem(void* notify);
-  void ShowRightMenu();
+  // At the mouse (or the chart's corner), or at |client_at| when given.
+  void ShowRightMenu(const POINT* client_at = nullptr);
   struct RightMenuItem {
     int32_t market = 0;
     std::wstring code, group, name, clickId;
@@ -715,6 +720,105 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bDataFeaturesConnected = false;
   IKLineMarkFrames* m_pMarkFrames = nullptr;
   // --- end of the data features ---
+
+  // --- Indicator controls: the sub panes' header buttons, the indicator
+  // tab bars and their group menus, the pane menus, the money-flow
+  // settings, the trend-line switches, the overlay entry, the label window
+  // and the compare launcher (kline_controls.cc). ---
+  // One vector of header buttons per sub pane (entry 0 is pane 1).
+  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecZBButtons;
+  // The pane of the last clicked header button; INT_MAX when none.
+  int32_t m_nClickedPane = INT_MAX;
+  DuiLib::CContainerUI* m_pKLineZBTab = nullptr;
+  DuiLib::CContainerUI* m_pTLineZBTab = nullptr;
+  DuiLib::CControlUI* m_pNavOwner = nullptr;  // receives "navzb"; not owned
+  // The main pane's trend-line switches, the label window's anchor and the
+  // valuation-channel period button.
+  EvntButton& m_btnTrendLine1 = m_btnHeader[5];
+  EvntButton& m_btnTrendLine2 = m_btnHeader[6];
+  EvntButton& m_btnTrendLine3 = m_btnHeader[7];
+  EvntButton& m_btnMarkLabel = m_btnHeader[14];
+  EvntButton& m_btnValuationPeriod = m_btnHeader[19];
+  // Money-flow indicator → its default graph style; style → caption.
+  std::map<std::wstring, int> m_mapMFDefaultGraph;
+  std::map<int, std::wstring> m_mapMFGraphCaption;
+  // The open pane, graph, valuation and group menus (a menu deletes itself
+  // with its window).
+  HWND m_hPaneMenu = nullptr;
+  CCControlMenu* m_pPaneMenu = nullptr;
+  DuiLib::CMenuUI* OpenPaneMenuList() const;
+
+  void InitControls();     // the constructor's part
+  void DestroyControls();  // the destructor's part
+  void CreatePaneButtons();
+  void DestroyPaneButtons();
+  void LayoutPaneButtons();
+  bool CreateZBTabs();
+  void UpdateZBTabs();
+  void ShowNavMenu(const std::wstring& button, const RECT& rcButton);
+  bool OnNavMenuItem(void* notify);
+  bool OnPaneMenuItem(void* notify);
+  bool OnGraphMenuItem(void* notify);
+  bool OnValuationMenuItem(void* notify);
+  void ShowPaneMenu(int pane);
+  void ShowGraphMenu(int pane);
+  void ShowMainRightMenu(int pane);
+  void ShowValuationMenu(int pane);
+  void ShowMFSetting(int pane);
+  void ShowZBIntro(int pane);
+  void OpenFunctionIntro(int pane);
+  void ToggleTrendLine(int line, int pane);
+  void SetMFButtonsCheck(bool line1, bool line2, bool line3);
+  void AddOverlayByInput();
+  void ShowLabelSelectWnd();
+  void OnLabelSelectWndClose(CKLineLabelSelectWnd* window) override;
+  void ShowStockCompare(int kind);
+  // The chart's own notifications ("zbclose", the label window's refresh,
+  // "dui_msgtype_overlay_customize"), as the sender's notify event.
+  bool OnChartNotify(void* notify);
+  // Shanghai Composite as an overlay ("dui_msgtype_overlay_sh_index").
+  void AddShIndexOverlay();
+  // The host page shows or hides the chart.
+  void SetActive(bool active);
+  // The main window's drawing tool bar (not attached yet: logs).
+  void ShowDrawToolBar(bool show);
+  // "selectchanged" of a tab option, "click" of a tab group button.
+  bool OnZBTabNotify(void* notify);
+  // Opens a menu layout at a host-client point with |handler| for its
+  // items; null without a paint manager or window.
+  CCControlMenu* OpenPaneMenu(const wchar_t* layout,
+                              POINT client,
+                              bool (CKLineChartPanelUI::*handler)(void*));
+  // Buttons taken off while a click was dispatched, freed afterwards; the
+  // dispatch depth and a counter of rebuilds that ends a dispatch loop.
+  std::vector<std::unique_ptr<EvntButton>> m_vecRetiredButtons;
+  int m_nButtonDispatch = 0;
+  int m_nPaneButtonsGeneration = 0;
+  // The header button click by code (after the sink, when one is set).
+  void OnChartButtonClick(int id);
+  // Paints the header buttons that have a picture or a caption.
+  void DrawHeaderButtons(HDC hdc);
+  // All header buttons, the main pane's first.
+  template <typename Fn>
+  void ForEachHeaderButton(Fn fn) {
+    for (EvntButton& b : m_btnHeader)
+      fn(b);
+    for (auto& pane : m_vecZBButtons) {
+      for (auto& b : pane)
+        fn(*b);
+    }
+  }
+  void SetControlHost(IKLineControlHost* host) { m_pControlHost = host; }
+  IKLineControlHost& ControlHost() {
+    return m_pControlHost ? *m_pControlHost : DefaultControlHost();
+  }
+  IKLineControlHost* m_pControlHost = nullptr;
+  // The label window while it is open.
+  CKLineLabelSelectWnd* m_pLabelWnd = nullptr;
+  // The compare window while it runs.
+  KLine_Stock_Compare* m_pCompareWnd = nullptr;
+  int m_nCmpBeginIndex = kNoneIndex, m_nCmpEndIndex = kNoneIndex;
+  // --- end of the indicator controls ---
 
  private:
   int32_t TodayDate() const;

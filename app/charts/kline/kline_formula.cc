@@ -981,7 +981,11 @@ int CKLineChartPanelUI::DrawPaneTitle(HDC hdc, int index, int barIndex) {
   pane->GetHeaderRect(&strip);
   int x = strip.left + 10;
   RECT button{0, 0, 0, 0};
-  m_btnHeader[0].GetRect(&button);
+  // A sub pane's title follows its own indicator-menu button.
+  if (index > 0 && static_cast<size_t>(index - 1) < m_vecZBButtons.size())
+    m_vecZBButtons[static_cast<size_t>(index - 1)][0]->GetRect(&button);
+  else
+    m_btnHeader[0].GetRect(&button);
   const int first_button = button.right - button.left;
   if (first_button > 0)
     x += first_button + 10;
@@ -1070,6 +1074,20 @@ int CKLineChartPanelUI::GetFirstRightBtnPosX(int index) const {
     const_cast<EvntButton&>(m_btnHeader[1]).GetRect(&r);
     if (r.right > r.left)
       return r.left - m_rcClient.left - 8;
+  }
+  if (index > 0 && static_cast<size_t>(index - 1) < m_vecZBButtons.size()) {
+    // The leftmost placed button right of the title (the menu button is
+    // left of it).
+    int leftmost = INT_MAX;
+    const auto& buttons = m_vecZBButtons[static_cast<size_t>(index - 1)];
+    for (size_t k = 1; k < buttons.size(); ++k) {
+      RECT r{0, 0, 0, 0};
+      buttons[k]->GetRect(&r);
+      if (r.right > r.left && r.left > pane->rc.left + 20)
+        leftmost = std::min(leftmost, static_cast<int>(r.left));
+    }
+    if (leftmost != INT_MAX)
+      return leftmost - m_rcClient.left - 8;
   }
   // Without buttons the title may run to the right scale.
   return pane->inner.right - m_rcClient.left;

@@ -126,14 +126,27 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
   }
   if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
       message == WM_MOUSELEAVE) {
-    for (EvntButton& b : m_btnHeader) {
+    // A click may rebuild the sub panes' buttons: the loop stops there,
+    // and buttons taken off meanwhile are freed once no click runs.
+    const int generation = m_nPaneButtonsGeneration;
+    ++m_nButtonDispatch;
+    auto route = [&](EvntButton& b) {
       if (message == WM_MOUSEMOVE)
         b.OnMouseMove(static_cast<int>(wParam), x, y);
       else if (message == WM_LBUTTONDOWN)
         b.OnLButtonDown(static_cast<int>(wParam), x, y);
       else if (message == WM_LBUTTONUP)
         b.OnLButtonUp(static_cast<int>(wParam), x, y);
+    };
+    for (EvntButton& b : m_btnHeader)
+      route(b);
+    for (size_t p = 0; p < m_vecZBButtons.size() && generation == m_nPaneButtonsGeneration; ++p) {
+      for (size_t k = 0; k < m_vecZBButtons[p].size() && generation == m_nPaneButtonsGeneration;
+           ++k)
+        route(*m_vecZBButtons[p][k]);
     }
+    if (--m_nButtonDispatch == 0)
+      m_vecRetiredButtons.clear();
     if (m_bPeriodStripOn)
       m_periodStrip.HandleMessage(static_cast<int>(message), wParam, lParam);
   }

@@ -296,7 +296,7 @@ bool CKLineChartPanelUI::OnPeriodMenuItem(void* param) {
   return true;
 }
 
-void CKLineChartPanelUI::ShowRightMenu() {
+void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
   DuiLib::CPaintManagerUI* pm = GetManager();
   if (pm == nullptr || m_hWnd == nullptr)
     return;
@@ -335,6 +335,8 @@ void CKLineChartPanelUI::ShowRightMenu() {
   // Under the mouse; at the chart's corner when the menu comes without one (a key).
   POINT pt =
       ValidMouse() ? POINT{m_ptMouse.x, m_ptMouse.y + 1} : POINT{m_rcItem.left, m_rcItem.top};
+  if (client_at != nullptr)
+    pt = *client_at;
   ::ClientToScreen(m_hWnd, &pt);
   auto* menu = new CMenuKLineRight(this, std::move(s));
   menu->Init(nullptr, kRightMenuLayout, pt, pm, nullptr, CCControlMenu::kChartAlignment);

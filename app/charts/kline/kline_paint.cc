@@ -214,6 +214,7 @@ void CKLineChartPanelUI::PaintLiveLayer(HDC hdc) {
   if (m_nChartMode == 0)
     DrawExRightsMarks(hdc, true);
   DrawDragBoxes(hdc);
+  DrawHeaderButtons(hdc);
 }
 
 // ---------------------------------------------------------------------------

@@ -104,6 +104,7 @@ void CKLineChartPanelUI::InitZBRegions() {
   m_bPriceHeaderShown = true;
   m_bShowMainZBHeader = 1;
   m_bShowSubZBHeader = 1;
+  CreateZBTabs();
   InitZB();
   OnZBChanged(INT_MAX);
 }
@@ -116,6 +117,7 @@ void CKLineChartPanelUI::InitZB() {
   m_pZBRegionMgr = mgr;
   m_pZBRegionMgr->SetChartKind(m_nChartMode);
   m_vecPaneScale.clear();
+  CreatePaneButtons();
   AdjustZB();
 }
 
@@ -138,6 +140,7 @@ void CKLineChartPanelUI::AdjustZB() {
     main->GetHeaderRect(&header);
     AdjustMFButtons(header);
   }
+  LayoutPaneButtons();
 }
 
 bool CKLineChartPanelUI::CalcOneZB(int index, bool recalc) {
@@ -288,6 +291,8 @@ void CKLineChartPanelUI::OnZBChanged(int pane) {
   if (!m_pZBRegionMgr)
     return;
   m_vecPaneScale.clear();
+  if (pane == INT_MAX)
+    CreatePaneButtons();
   AdjustZB();
   // The indicators need the bars: a change of panes hands them over again.
   if (m_pShowData && !m_pShowData->empty())
@@ -300,6 +305,7 @@ void CKLineChartPanelUI::OnZBChanged(int pane) {
     CalcOneZB(pane, false);
   ResetMainPaneGeometry();
   ReportZBStay(false, false);
+  UpdateZBTabs();
   m_bRedrawAll = true;
   Invalidate();
 }

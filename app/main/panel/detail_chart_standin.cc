@@ -177,6 +177,17 @@ class StandInKLine : public kline::CKLineChartPanelUI {
     for (int i = 0; m_pZBRegionMgr && i < m_pZBRegionMgr->region_count(); ++i)
       panes += (i ? L"," : L"") + m_pZBRegionMgr->GetRegionZBNames(i);
     line += sysapi::FormatW(L" panes[%ls] bodies[%d]", panes.c_str(), m_nBodyRebuilds);
+    // The first sub pane's indicator-menu button and the tab bar, on the
+    // screen.
+    RECT menu{0, 0, 0, 0};
+    if (!m_vecZBButtons.empty() && !m_vecZBButtons[0].empty())
+      m_vecZBButtons[0][0]->GetRect(&menu);
+    POINT ml{menu.left, menu.top}, mr{menu.right, menu.bottom};
+    ClientToScreen(pm->GetPaintWindow(), &ml);
+    ClientToScreen(pm->GetPaintWindow(), &mr);
+    line += sysapi::FormatW(L" zbmenu[%d,%d,%d,%d] zbtab[%d]", static_cast<int>(ml.x),
+                            static_cast<int>(ml.y), static_cast<int>(mr.x), static_cast<int>(mr.y),
+                            m_pKLineZBTab && m_pKLineZBTab->IsVisible() ? 1 : 0);
     if (line != logged_) {
       logged_ = line;
       fw::log::LogInfo(L"[DetailChartStandIn] kline painted %ls.", line.c_str());

@@ -30,40 +30,8 @@ namespace fs = std::filesystem;
 using testing::MakeDays;
 using testing::RecordingServices;
 
-const char kFormulas[] =
-    "[STK16]\nsource =\nSTICKLINE(1,HIGH,LOW,16,0);\n"
-    "[STK8]\nsource =\nSTICKLINE(1,HIGH,LOW,8,0);\n"
-    "[CROSSFILL]\nsource =\nA:CLOSE;\nB:REF(CLOSE,1);\nFILLRGN(A,B,A>B,255,A<=B,65280);\n"
-    "[KDJ2]\nparam = N, 9, 1, 100\nsource =\nK:CLOSE;\n"
-    "[TEXTEX]\nsource =\nDRAWTEXTEX(1,0,0.5,0.5,'x');\nDRAWSL(C>O,C,0,5,1);\n";
-
-// The program folder of the calc kernel: the formula files, the plug-in.
-class KernelFolder {
- public:
-  KernelFolder() {
-    path_ = fs::temp_directory_path() / ("kline-paint-" + std::to_string(getpid()));
-    fs::create_directories(path_ / "formula");
-    std::error_code ec;
-    fs::create_directory_symlink(fs::path(VSKA_BINARY_DIR) / "bin" / "plugins", path_ / "plugins",
-                                 ec);
-    for (const char* name : {"standard.zbf", "special.zbf"})
-      fs::copy_file(fs::path(VSKA_SOURCE_DIR) / "platform/quantcore/formula" / name,
-                    path_ / "formula" / name, fs::copy_options::overwrite_existing);
-    std::ofstream(path_ / "formula" / "kline_test.zbf") << kFormulas;
-    ZBMgr::GetInstance()->InitWithFolder(path_.string());
-  }
-  ~KernelFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-
- private:
-  fs::path path_;
-};
-
-KernelFolder& Kernel() {
-  static KernelFolder folder;
-  return folder;
+void Kernel() {
+  testing::UseTestKernel();
 }
 
 struct Dc {

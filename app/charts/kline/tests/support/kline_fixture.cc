@@ -1,11 +1,15 @@
 #include "app/charts/kline/tests/support/kline_fixture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
+#include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/kline/kline_calc.h"
 #include "datacenter/data_center_signals.h"
 
@@ -392,6 +396,45 @@ std::string MakeMarkFile(int kind, int stocks, int dates, int first_code) {
     out += std::string("</") + kElements[kind] + ">\n";
   }
   return out + "</list>\n";
+}
+
+namespace {
+
+const char kTestFormulas[] =
+    "[STK16]\nsource =\nSTICKLINE(1,HIGH,LOW,16,0);\n"
+    "[STK8]\nsource =\nSTICKLINE(1,HIGH,LOW,8,0);\n"
+    "[CROSSFILL]\nsource =\nA:CLOSE;\nB:REF(CLOSE,1);\nFILLRGN(A,B,A>B,255,A<=B,65280);\n"
+    "[KDJ2]\nparam = N, 9, 1, 100\nsource =\nK:CLOSE;\n"
+    "[TEXTEX]\nsource =\nDRAWTEXTEX(1,0,0.5,0.5,'x');\nDRAWSL(C>O,C,0,5,1);\n";
+
+class KernelFolder {
+ public:
+  KernelFolder() {
+    namespace fs = std::filesystem;
+    path_ = fs::temp_directory_path() / ("kline-kernel-" + std::to_string(getpid()));
+    fs::create_directories(path_ / "formula");
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(VSKA_BINARY_DIR) / "bin" / "plugins", path_ / "plugins",
+                                 ec);
+    for (const char* name : {"standard.zbf", "special.zbf"})
+      fs::copy_file(fs::path(VSKA_SOURCE_DIR) / "platform/quantcore/formula" / name,
+                    path_ / "formula" / name, fs::copy_options::overwrite_existing);
+    std::ofstream(path_ / "formula" / "kline_test.zbf") << kTestFormulas;
+    ZBMgr::GetInstance()->InitWithFolder(path_.string());
+  }
+  ~KernelFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+void UseTestKernel() {
+  static KernelFolder folder;
 }
 
 }  // namespace kline::testing

@@ -30,6 +30,12 @@ class HostWindow : public DuiLib::WindowImplBase {
   LPCTSTR GetWindowClassName() const override { return _T("KLineTestHost"); }
 };
 
+// Points the calc kernel, once per process, at a program folder of its
+// own: the standard and special formula files, a few test formulas
+// (STK16, STK8, CROSSFILL, KDJ2, TEXTEX) and the plug-in folder; the
+// folder is removed at exit.
+void UseTestKernel();
+
 // Records every request and gives it an id of its own counter. Known
 // codes: 1/"600000", 0/"000001", 1/"000001" (an index), 0/"399001" (an
 // index), and anything added to |codes|.

@@ -1,0 +1,1024 @@
+// The K-line chart's indicator controls: the header buttons of every sub
+// pane (made, placed, painted and dispatched), the indicator tab bars under
+// the chart with their group menus, the pane, graph-style and
+// valuation-period menus, the money-flow settings, the explanation window,
+// the introduction page, the trend-line switches, the overlay entry, the
+// mark label window and the stock compare launcher.
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+#include <cwctype>
+
+#include "app/charts/indicators/zb_mgr.h"
+#include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_compare.h"
+#include "app/charts/kline/kline_controls.h"
+#include "app/charts/kline/kline_menu.h"
+#include "app/charts/kline/kline_popup_wnds.h"
+#include "app/charts/kline/kline_services.h"
+#include "app/charts/kline/kline_setting_wnd.h"
+#include "app/charts/kline/zb_setting_frame.h"
+#include "app/charts/zb_set_wnd.h"
+#include "app/controls/ccontrol_menu.h"
+#include "app/controls/msg_box_wnd.h"
+#include "app/webapi/web_rules.h"
+#include "base/log.h"
+#include "base/miscutil_text.h"
+#include "base/param_builder.h"
+#include "platform/duikit/dialog_builder.h"
+#include "platform/duikit/option_ui.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/winc/constants.h"
+#include "platform/winc/winc.h"
+
+namespace kline {
+
+std::wstring KLineText(const wchar_t* id, const wchar_t* fallback);
+
+// ---------------------------------------------------------------------------
+// Decisions.
+
+std::wstring ZBPlainName(const std::wstring& name) {
+  std::wstring plain;
+  for (wchar_t ch : name) {
+    if (ch < L'0' || ch > L'9')
+      plain += ch;
+  }
+  return plain;
+}
+
+std::wstring TrendLineZBName(bool line1, bool line2, bool line3) {
+  std::wstring name = L"趋势长盈";
+  if (line1)
+    name += L"1";
+  if (line2)
+    name += L"2";
+  if (line3)
+    name += L"3";
+  if (!line1 && !line2 && !line3)
+    name += L"0";
+  return name;
+}
+
+bool IsMoneyFlowZB(const std::wstring& name) {
+  return name == L"主力资金" || name == L"龙虎资金" || name == L"散户资金" || name == L"净资金流";
+}
+
+bool IsNorthFlowZB(const std::wstring& name) {
+  return name == L"沪股通资金流入" || name == L"深股通资金流入";
+}
+
+const wchar_t* NavMenuLayout(const std::wstring& button) {
+  static const std::pair<const wchar_t*, const wchar_t*> kMenus[] = {
+      {L"kline_zb_ct_btn", L"menu_layout/menu_kline_nav_zb_ct.xml"},
+      {L"kline_zb_sbql_btn", L"menu_layout/menu_kline_nav_zb_sbql.xml"},
+      {L"kline_zb_dszy_btn", L"menu_layout/menu_kline_nav_zb_dszy.xml"},
+      {L"kline_zb_znfz_btn", L"menu_layout/menu_kline_nav_zb_znfz.xml"},
+      {L"kline_zb_zjjk_btn", L"menu_layout/menu_kline_nav_zb_zjjk.xml"},
+  };
+  for (const auto& [name, layout] : kMenus) {
+    if (button == name)
+      return layout;
+  }
+  return nullptr;
+}
+
+int FunctionIntroTypeId(int pane, const std::wstring& zb) {
+  if (pane == 0 || zb == L"四维共振")
+    return 8025;
+  if (zb == L"机构能量")
+    return 12527;
+  return 0;
+}
+
+std::wstring ValuationPeriodCaption(int tag) {
+  if (tag == 5)
+    return L"近五年";
+  if (tag == 10)
+    return L"近十年";
+  return L"近三年";
+}
+
+MFSettingChoice MFSettingStart(const std::wstring& zb, int value, int graph) {
+  MFSettingChoice c;
+  c.zb = zb;
+  if (zb == L"主力资金" || zb == L"龙虎资金" || zb == L"散户资金") {
+    c.graph = 3;
+    c.graph_option = L"op_graph_3";
+  } else if (zb == L"净资金流") {
+    c.graph_option = L"op_graph_1";
+  }
+  if (value != 0) {
+    c.days = value;
+    switch (value) {
+      case 1:
+      case 3:
+      case 5:
+      case 10:
+      case 13:
+      case 15:
+        c.days_option = L"op_days_" + std::to_wstring(value);
+        break;
+      default:
+        c.days_option = L"op_days_x";
+        c.days_edit = std::to_wstring(value);
+        break;
+    }
+  }
+  if (graph != 0) {
+    c.graph = graph;
+    if (graph >= 1 && graph <= 3)
+      c.graph_option = L"op_graph_" + std::to_wstring(graph);
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------------------
+// The program's host.
+
+namespace {
+
+class ProgramControlHost : public IKLineControlHost {
+ public:
+  int RunMFSetting(HWND host, MFSettingChoice* choice) override {
+    if (host == nullptr || choice == nullptr)
+      return 0;
+    ZBSettingFrame dialog(*choice);
+    if (dialog.Create(host, _T("指标设置"), WS_POPUP, 0, 0, 0, ZBSettingFrame::kWidth,
+                      ZBSettingFrame::kHeight) == nullptr)
+      return 0;
+    // Scaled by the host's DPI, centred over it.
+    DuiLib::CPaintManagerUI* pm = dialog.GetPaintManager();
+    const int scale = pm ? pm->GetScale() : 100;
+    ::SetWindowPos(dialog.GetHWND(), nullptr, 0, 0, ZBSettingFrame::kWidth * scale / 100,
+                   ZBSettingFrame::kHeight * scale / 100, SWP_NOMOVE | SWP_NOZORDER);
+    dialog.CenterWindow();
+    const int result = static_cast<int>(dialog.ShowModal());
+    if (result == 1) {
+      choice->days = dialog.days;
+      choice->graph = dialog.graph;
+    }
+    return result;
+  }
+  std::vector<OverlayHit> SearchMarket(const std::wstring& text) override {
+    fw::log::LogInfo(L"CKLineChartPanelUI::AddOverlayByInput,%ls: the search is not available",
+                     text.c_str());
+    return {};
+  }
+  void ShowOverlayLimit(HWND host) override {
+    CMsgBoxWnd::ShowMsgBox(host, L"提示", nullptr, L"叠加不得超过3个，请删除叠加后重新添加", 0, 2);
+  }
+  int RunOverlayInput(HWND host, std::wstring* text) override {
+    KLine_overlay window;
+    if (window.Create(host, _T("自定义"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, KLine_overlay::kWidth,
+                      KLine_overlay::kHeight) == nullptr)
+      return 0;
+    window.ShowWindow(false, false);
+    window.CenterWindow();
+    const int result = static_cast<int>(window.ShowModal());
+    if (text != nullptr)
+      *text = window.text();
+    return result;
+  }
+  bool OpenUrl(const std::wstring& url) override { return mainpanel::OpenInBrowser(url); }
+  int RunStockCompare(HWND, KLine_Stock_Compare* window) override {
+    fw::log::LogInfo(
+        "CKLineChartPanelUI::ShowStockCompare,kind:%d: the compare window is not "
+        "available",
+        window ? window->kind() : -1);
+    return 0;
+  }
+};
+
+std::wstring FirstZBName(const ZBRegionMgr* mgr, int pane) {
+  const _tagTREGION* r = mgr ? mgr->GetRegion(pane) : nullptr;
+  if (r == nullptr || r->moduls.empty() || r->moduls[0] == nullptr)
+    return std::wstring();
+  return sysapi::GbkToWide(r->moduls[0]->name);
+}
+
+// An indicator's stored settings: the days (or style) and the graph.
+struct ZBParamRef {
+  int32_t& nValue;
+  int32_t& nGraph;
+};
+ZBParamRef ZBParam(const std::wstring& name) {
+  std::pair<int32_t, int32_t>& p = ZBMgr::GetInstance()->GetParamOverride(sysapi::WideToGbk(name));
+  return ZBParamRef{p.first, p.second};
+}
+
+struct PaneButtonSpec {
+  int code;
+  const wchar_t* images[3];
+  const wchar_t* tip;
+  bool flow_colours;
+};
+
+// In the order the vectors keep them.
+const PaneButtonSpec kPaneButtons[] = {
+    {kZBBtnMenu,
+     {L"drop_normal.png", L"drop_hover.png", L"drop_hover.png"},
+     L"IDR_TEXT_KLINE_MAIN_DROP",
+     false},
+    {kZBBtnExplain, {L"zbjs_nor.png", L"zbjs_hover.png", L"zbjs_sel.png"}, nullptr, false},
+    {kZBBtnClose,
+     {L"close_normal.png", L"close_hover.png", L"close_hover.png"},
+     L"IDR_TEXT_KLINE_SUBREGION_CLOSE",
+     false},
+    {kZBBtnDays, {L"xiala_nor.png", L"xiala_hover_sel.png", L"xiala_hover_sel.png"}, nullptr, true},
+    {kZBBtnGraph,
+     {L"xiala_nor.png", L"xiala_hover_sel.png", L"xiala_hover_sel.png"},
+     nullptr,
+     true},
+    {kZBBtnStyle,
+     {L"xiala_nor.png", L"xiala_hover_sel.png", L"xiala_hover_sel.png"},
+     nullptr,
+     true},
+    {kZBBtnIntro, {L"gnjx_normal.png", L"gnjx_hover.png", L"gnjx_selected.png"}, nullptr, false},
+};
+enum PaneButtonSlot {
+  kSlotMenu,
+  kSlotExplain,
+  kSlotClose,
+  kSlotDays,
+  kSlotGraph,
+  kSlotStyle,
+  kSlotIntro
+};
+
+// The option names of the K-line tab bar and its group buttons.
+const wchar_t* const kZBTabOptions[] = {L"MA",  L"MA2", L"MACD", L"KDJ",  L"VOL", L"BOLL", L"RSI",
+                                        L"WR",  L"DMI", L"QACD", L"WAD",  L"AMV", L"HMA",  L"LMA",
+                                        L"VMA", L"OBV", L"DPO",  L"JLHB", L"BIAS"};
+const wchar_t* const kZBTabButtons[] = {L"kline_zb_ct_btn", L"kline_zb_sbql_btn",
+                                        L"kline_zb_dszy_btn", L"kline_zb_znfz_btn",
+                                        L"kline_zb_zjjk_btn"};
+
+bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
+  const std::wstring other = b;
+  if (a.size() != other.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::towlower(a[i]) != std::towlower(other[i]))
+      return false;
+  }
+  return true;
+}
+
+bool HasAncestorNamed(DuiLib::CControlUI* c, const wchar_t* name) {
+  for (; c != nullptr; c = c->GetParent()) {
+    if (c->GetName() == name)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+IKLineControlHost& DefaultControlHost() {
+  static ProgramControlHost host;
+  return host;
+}
+
+// ---------------------------------------------------------------------------
+// Set-up and teardown.
+
+void CKLineChartPanelUI::InitControls() {
+  m_mapMFDefaultGraph = {{L"主力资金", 3}, {L"龙虎资金", 3},       {L"散户资金", 3},
+                         {L"净资金流", 1}, {L"沪股通资金流入", 3}, {L"深股通资金流入", 3}};
+  m_mapMFGraphCaption = {{1, L"面积图"}, {2, L"同向柱"}, {3, L"异向柱"}};
+  OnNotify += DuiLib::MakeDelegate(this, &CKLineChartPanelUI::OnChartNotify);
+}
+
+void CKLineChartPanelUI::DestroyControls() {
+  if (m_pLabelWnd != nullptr) {
+    m_pLabelWnd->ForgetOwner();
+    if (m_pLabelWnd->GetHWND() != nullptr && ::IsWindow(m_pLabelWnd->GetHWND()))
+      ::DestroyWindow(m_pLabelWnd->GetHWND());
+    m_pLabelWnd = nullptr;
+  }
+  delete m_pCompareWnd;
+  m_pCompareWnd = nullptr;
+  DestroyPaneButtons();
+  m_vecRetiredButtons.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Sub-pane header buttons.
+
+void CKLineChartPanelUI::CreatePaneButtons() {
+  DestroyPaneButtons();
+  if (!m_pZBRegionMgr || m_pZBRegionMgr->region_count() < 2)
+    return;
+  for (int i = 1; i < m_pZBRegionMgr->region_count(); ++i) {
+    std::vector<std::unique_ptr<EvntButton>> buttons;
+    for (const PaneButtonSpec& spec : kPaneButtons) {
+      auto b = std::make_unique<EvntButton>();
+      if (m_hWnd != nullptr)
+        b->Create(m_hWnd, 0, 0, 0, 0, nullptr);
+      b->paint_enabled = 0;
+      b->visible = 0;
+      b->checkable = 0;
+      b->id = ZBButtonId(i, spec.code);
+      std::wstring paths[3];
+      for (int k = 0; k < 3; ++k)
+        paths[k] = std::wstring(L"kline/images/") + spec.images[k];
+      b->SetImages(paths[0].c_str(), paths[1].c_str(), paths[2].c_str());
+      if (spec.tip != nullptr)
+        b->SetTipText(KLineText(spec.tip, L"").c_str());
+      if (spec.flow_colours) {
+        b->text_color_normal = RGB(0xBC, 0xBF, 0xC4);
+        b->text_color_hover = RGB(0x2C, 0x7E, 0xFF);
+        b->text_color_pressed = RGB(0x2C, 0x7E, 0xFF);
+      }
+      AddHandler(b->click_handlers, &CKLineChartPanelUI::OnHeaderButton, this);
+      buttons.push_back(std::move(b));
+    }
+    m_vecZBButtons.push_back(std::move(buttons));
+  }
+  ++m_nPaneButtonsGeneration;
+}
+
+void CKLineChartPanelUI::DestroyPaneButtons() {
+  if (m_vecZBButtons.empty())
+    return;
+  // A button may be the one whose click runs now: it goes when no click
+  // is being dispatched.
+  for (auto& pane : m_vecZBButtons) {
+    for (auto& b : pane) {
+      b->visible = 0;
+      if (m_nButtonDispatch > 0)
+        m_vecRetiredButtons.push_back(std::move(b));
+    }
+  }
+  m_vecZBButtons.clear();
+  ++m_nPaneButtonsGeneration;
+}
+
+void CKLineChartPanelUI::LayoutPaneButtons() {
+  if (!m_pZBRegionMgr)
+    return;
+  const bool sub_headers = m_bShowSubZBHeader != 0;
+  for (int i = 1; i < m_pZBRegionMgr->region_count(); ++i) {
+    if (static_cast<size_t>(i - 1) >= m_vecZBButtons.size())
+      break;
+    auto& buttons = m_vecZBButtons[static_cast<size_t>(i - 1)];
+    for (auto& b : buttons) {
+      b->Move(0, 0, 0, 0);
+      b->visible = 0;
+    }
+    const std::wstring name = FirstZBName(m_pZBRegionMgr, i);
+    if (name.empty())
+      continue;
+    const std::wstring plain = ZBPlainName(name);
+    const _tagTREGION* pane = m_pZBRegionMgr->GetRegion(i);
+    RECT h{0, 0, 0, 0};
+    pane->GetHeaderRect(&h);
+    const bool hasHeader = h.left != 0 || h.top != 0 || h.right != 0 || h.bottom != 0;
+    const int y0 = h.top + (h.bottom - h.top - 12) / 2;
+    int x = h.right - 20;
+    auto place = [&](int slot, int bx, int by, int w, int hgt) {
+      EvntButton& b = *buttons[static_cast<size_t>(slot)];
+      b.Move(bx, by, w, hgt);
+      b.visible = 1;
+    };
+    if (sub_headers)
+      place(kSlotClose, x, y0, 12, 12);
+    if (sub_headers) {
+      const CalcFormulaRecord* record =
+          ZBMgr::GetInstance()->GetZB(0, pane->moduls[0]->name.c_str());
+      if (record != nullptr && record->description != nullptr && record->description[0] != '\0') {
+        x -= 82;
+        place(kSlotExplain, x, y0, 74, 12);
+      }
+    }
+    // The money-flow buttons sit at fixed places from the chart's left.
+    const int left = m_rcClient.left;
+    const ZBParamRef param = ZBParam(name);
+    if (IsMoneyFlowZB(plain) && hasHeader && sub_headers) {
+      wchar_t days[32];
+      std::swprintf(days, 32, L"%d日累计", param.nValue == 0 ? 1 : param.nValue);
+      buttons[kSlotDays]->SetText(days);
+      place(kSlotDays, left + 320, y0 - 4, 96, 21);
+      const int graph = param.nGraph != 0 ? param.nGraph : m_mapMFDefaultGraph[plain];
+      buttons[kSlotGraph]->SetText(m_mapMFGraphCaption[graph].c_str());
+      place(kSlotGraph, left + 416, y0 - 4, 96, 21);
+    }
+    if (IsNorthFlowZB(plain) && hasHeader && sub_headers) {
+      const int style = param.nValue != 0 ? param.nValue : m_mapMFDefaultGraph[plain];
+      buttons[kSlotStyle]->SetText(m_mapMFGraphCaption[style].c_str());
+      place(kSlotStyle, left + 416, y0 - 4, 96, 21);
+    }
+    if ((plain == L"四维共振" || plain == L"机构能量") && sub_headers)
+      place(kSlotIntro, x - 70, y0 - 3, 61, 12);
+    if (sub_headers)
+      place(kSlotMenu, h.left + 8, y0, 12, 12);
+  }
+}
+
+void CKLineChartPanelUI::DrawHeaderButtons(HDC hdc) {
+  // A button without its picture and caption would be an empty frame.
+  ForEachHeaderButton([hdc](EvntButton& b) {
+    if (b.visible && (b.image_normal != nullptr || !b.caption().empty()) &&
+        b.rect.right > b.rect.left)
+      b.Draw(hdc, 0, 0);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The header buttons' dispatcher.
+
+void CKLineChartPanelUI::OnChartButtonClick(int id) {
+  const int code = id >> 16;
+  const int pane = id & 0xFFFF;
+  m_nClickedPane = pane;
+  switch (code) {
+    case kZBBtnMenu:
+      ShowPaneMenu(pane);
+      break;
+    case 5:
+    case 6:
+    case 7:
+      ToggleTrendLine(code - 5, pane);
+      break;
+    case kZBBtnClose:
+      // Deleting the pane deletes the button being clicked: after the click.
+      if (GetManager() != nullptr)
+        GetManager()->SendNotify(this, L"zbclose", static_cast<WPARAM>(pane), 0, true);
+      else
+        DeleteZBPane(pane);
+      break;
+    case 10:
+      ToggleZB(L"MA");
+      break;
+    case kZBBtnExplain:
+      ShowZBIntro(pane);
+      break;
+    case 1:
+    case kZBBtnDays:
+    case kZBBtnGraph:
+      ShowMFSetting(pane);
+      break;
+    case 19:
+      ShowMainRightMenu(pane);
+      break;
+    case 20:
+      ShowLabelSelectWnd();
+      break;
+    case kZBBtnIntro:
+      OpenFunctionIntro(pane);
+      break;
+    case 22: {
+      if (m_hWnd == nullptr)
+        break;
+      KLine_Setting dialog(&StandInSettingStore());
+      if (dialog.Create(m_hWnd, _T("KLine_Setting"), WS_POPUP, 0, 0, 0, KLine_Setting::kWidth,
+                        KLine_Setting::kHeight) == nullptr)
+        break;
+      dialog.CenterWindow();
+      dialog.ShowModal();
+      break;
+    }
+    case kZBBtnStyle:
+      ShowGraphMenu(pane);
+      break;
+    case 25:
+      ShowValuationMenu(pane);
+      break;
+    default:
+      fw::log::LogInfo("CKLineChartPanelUI::OnChartButtonClick,code:%d pane:%d not available", code,
+                       pane);
+      break;
+  }
+}
+
+bool CKLineChartPanelUI::OnChartNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg == nullptr || msg->pSender != this)
+    return true;
+  const std::wstring type = msg->sType.GetData();
+  if (type == L"zbclose") {
+    DeleteZBPane(static_cast<int>(msg->wParam));
+  } else if (type == DUI_MSGTYPE_CLICK && EqualsNoCase(GetName().GetData(), L"klls_fresh")) {
+    RefreshMarks(false);
+  } else if (type == L"dui_msgtype_overlay_customize") {
+    AddOverlayByInput();
+  } else if (type == L"dui_msgtype_overlay_sh_index") {
+    AddShIndexOverlay();
+  } else if (type == L"kline_compare_right_menu") {
+    if (msg->lParam == 1) {
+      m_nCmpBeginIndex = m_nSelBegin;
+      m_nCmpEndIndex = m_nSelEnd;
+      ShowStockCompare(g_nKLineSettingGpdb - 1);
+    } else if (msg->lParam == 0 && m_nChartMode != 1) {
+      FillIntervalStatistics(true);
+    }
+  } else if (type == L"timer") {
+    OnTimer(static_cast<int>(msg->wParam));
+  } else if (type == L"dui_restore_selectregion") {
+    ResetSelection();
+    if (m_pCompareWnd != nullptr) {
+      RemoveAllOverlays();
+      ResetCurShowData(false);
+    }
+    Invalidate();
+  } else if (type == L"dui_change_tjdate") {
+    MoveSelectionEdge(static_cast<int>(msg->wParam));
+  } else if (type == L"dui_begin_compare_stock") {
+    fw::log::LogInfo("CKLineChartPanelUI::OnChartNotify,the stock compare window is not available");
+  }
+  return true;
+}
+
+void CKLineChartPanelUI::AddShIndexOverlay() {
+  if (m_mapOverlay.size() > 2) {
+    ControlHost().ShowOverlayLimit(m_hWnd);
+    return;
+  }
+  const int32_t key = OverlayKey(1, "000001");
+  if (m_mapOverlay.count(key) || m_dequeOverlaySlot.empty())
+    return;
+  KLStruct::OverlayStock o;
+  o.market = 1;
+  o.code = L"000001";
+  o.codeA = "000001";
+  o.name = L"上证指数";
+  o.slot = m_dequeOverlaySlot.back();
+  m_dequeOverlaySlot.pop_back();
+  m_mapOverlay[key] = std::move(o);
+  m_mapOverlaySaved = m_mapOverlay;
+  SelectShowData();
+  ShowNewest(false);
+  KLineOverlaySyncReq(int64_t{TodayDate()} * 10000,
+                      m_pCurPeriodData ? static_cast<int32_t>(m_pCurPeriodData->size()) : 0, true);
+}
+
+void CKLineChartPanelUI::SetActive(bool active) {
+  if (!active) {
+    HideInfoBox();
+    if (m_pNeighbours != nullptr && m_pNeighbours->HisTLineDlgVisible())
+      m_pNeighbours->ShowHisTLineDlg(m_nCursorIndex, false, 0);
+    ResetSelection();
+  } else if (m_nChartMode != 1 && !IsTimeSharing(m_nPeriod)) {
+    RefreshMarks(true);
+  }
+  ShowDrawToolBar(active);
+  if (active)
+    OverlayHQReqAll();
+  else
+    OverlayHQUnReq();
+}
+
+void CKLineChartPanelUI::ShowDrawToolBar(bool show) {
+  const bool shown = show && m_nChartMode != 1 && !IsTimeSharing(m_nPeriod);
+  // The main window's drawing tool bar is not attached to the chart yet.
+  fw::log::LogDebug("CKLineChartPanelUI::ShowDrawToolBar,%d: the drawing tool bar is not available",
+                    shown ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Tab bars.
+
+bool CKLineChartPanelUI::CreateZBTabs() {
+  if (m_nChartMode != 0)
+    return false;
+  if (m_pKLineZBTab != nullptr)
+    return true;
+  auto* spacer = new DuiLib::CControlUI;
+  spacer->SetMouseEnabled(false);
+  Add(spacer);
+  DuiLib::CPaintManagerUI* pm = GetManager();
+  DuiLib::CDialogBuilder tline;
+  m_pTLineZBTab =
+      static_cast<DuiLib::CContainerUI*>(tline.Create(L"zbtab_tline.xml", nullptr, nullptr, pm));
+  if (m_pTLineZBTab != nullptr) {
+    // The embedded time-sharing chart binds its own indicator options.
+    Add(m_pTLineZBTab);
+  }
+  DuiLib::CDialogBuilder kbar;
+  m_pKLineZBTab =
+      static_cast<DuiLib::CContainerUI*>(kbar.Create(L"zbtab_kline.xml", nullptr, nullptr, pm));
+  if (m_pKLineZBTab == nullptr) {
+    fw::log::LogError("CKLineChartPanelUI::CreateZBTabs,zbtab_kline.xml is not available");
+    UpdateZBTabs();
+    return false;
+  }
+  Add(m_pKLineZBTab);
+  for (const wchar_t* name : kZBTabOptions) {
+    if (DuiLib::CControlUI* c = m_pKLineZBTab->FindSubControl(name))
+      c->OnNotify += DuiLib::MakeDelegate(this, &CKLineChartPanelUI::OnZBTabNotify);
+  }
+  for (const wchar_t* name : kZBTabButtons) {
+    if (DuiLib::CControlUI* c = m_pKLineZBTab->FindSubControl(name))
+      c->OnNotify += DuiLib::MakeDelegate(this, &CKLineChartPanelUI::OnZBTabNotify);
+  }
+  UpdateZBTabs();
+  return true;
+}
+
+bool CKLineChartPanelUI::OnZBTabNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg == nullptr || msg->pSender == nullptr)
+    return true;
+  const std::wstring name = msg->pSender->GetName().GetData();
+  if (msg->sType == DUI_MSGTYPE_SELECTCHANGED) {
+    auto* option = static_cast<DuiLib::COptionUI*>(msg->pSender);
+    if (option->IsSelected()) {
+      ToggleZB(name);
+      UpdateZBTabs();
+    }
+  } else if (msg->sType == DUI_MSGTYPE_CLICK && NavMenuLayout(name) != nullptr) {
+    ShowNavMenu(name, msg->pSender->GetPos());
+  }
+  return true;
+}
+
+void CKLineChartPanelUI::UpdateZBTabs() {
+  if (m_pKLineZBTab == nullptr)
+    return;
+  const bool full = m_nChartMode == 0;
+  if (IsTimeSharing(m_nPeriod)) {
+    m_pKLineZBTab->SetVisible(false);
+    if (m_pTLineZBTab != nullptr)
+      m_pTLineZBTab->SetVisible(full);
+    return;
+  }
+  if (m_pTLineZBTab != nullptr)
+    m_pTLineZBTab->SetVisible(false);
+  m_pKLineZBTab->SetVisible(full);
+  auto* set = static_cast<DuiLib::CContainerUI*>(m_pKLineZBTab->FindSubControl(L"zbset"));
+  if (set == nullptr)
+    return;
+  for (int i = 0; i < set->GetCount(); ++i) {
+    DuiLib::CControlUI* c = set->GetItemAt(i);
+    auto* option = c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(_T("Option"))) : nullptr;
+    if (option == nullptr)
+      break;
+    option->Selected(false, false);
+  }
+}
+
+void CKLineChartPanelUI::ShowNavMenu(const std::wstring& button, const RECT& rc) {
+  const wchar_t* layout = NavMenuLayout(button);
+  if (layout == nullptr ||
+      OpenPaneMenu(layout, POINT{rc.left, rc.top}, &CKLineChartPanelUI::OnNavMenuItem) == nullptr)
+    return;
+  POINT pt{rc.left, rc.top};
+  ::ClientToScreen(m_hWnd, &pt);
+  // Above the button, centred on it.
+  RECT wr{0, 0, 0, 0};
+  ::GetWindowRect(m_hPaneMenu, &wr);
+  const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+  const int one = std::max(1, static_cast<int>(m_dDpiScale + 0.5));
+  const int mx = pt.x + ((rc.right - rc.left) - w) / 2;
+  const int my = pt.y - h - one;
+  ::MoveWindow(m_hPaneMenu, mx, my, w, h, TRUE);
+}
+
+bool CKLineChartPanelUI::OnNavMenuItem(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+    return false;
+  const std::wstring data = msg->pSender->GetUserData().GetData();
+  if (HasAncestorNamed(msg->pSender, L"kline_zb_ct_menu")) {
+    ToggleZB(data);
+    UpdateZBTabs();
+    return true;
+  }
+  if (m_pNavOwner != nullptr) {
+    m_pNavOwner->SetName(data.c_str());
+    if (m_pNavOwner->GetManager() != nullptr)
+      m_pNavOwner->GetManager()->SendNotify(m_pNavOwner, L"navzb", 0, 0, true);
+    return true;
+  }
+  fw::log::LogInfo(L"CKLineChartPanelUI::OnNavMenuItem,%ls: no page owner", data.c_str());
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pane menus.
+
+DuiLib::CMenuUI* CKLineChartPanelUI::OpenPaneMenuList() const {
+  if (m_hPaneMenu == nullptr || !::IsWindow(m_hPaneMenu))
+    return nullptr;
+  return m_pPaneMenu->GetMenuUI();
+}
+
+CCControlMenu* CKLineChartPanelUI::OpenPaneMenu(const wchar_t* layout,
+                                                POINT client,
+                                                bool (CKLineChartPanelUI::*handler)(void*)) {
+  DuiLib::CPaintManagerUI* pm = GetManager();
+  if (pm == nullptr || m_hWnd == nullptr)
+    return nullptr;
+  ::ClientToScreen(m_hWnd, &client);
+  auto* menu = new CCControlMenu;
+  menu->SetOwner(this);
+  menu->OnMenuNotify += DuiLib::MakeDelegate(this, handler);
+  menu->Init(nullptr, layout, client, pm, nullptr, CCControlMenu::kChartAlignment);
+  m_hPaneMenu = menu->GetHWND();
+  m_pPaneMenu = menu;
+  return m_hPaneMenu != nullptr ? menu : nullptr;
+}
+
+void CKLineChartPanelUI::ShowPaneMenu(int pane) {
+  const _tagTREGION* r = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(pane) : nullptr;
+  if (r == nullptr)
+    return;
+  RECT h{0, 0, 0, 0};
+  r->GetHeaderRect(&h);
+  CCControlMenu* menu = OpenPaneMenu(
+      pane == 0 ? L"menu_layout/menu_kLine_mainzb.xml" : L"menu_layout/menu_kLine_subzb.xml",
+      POINT{h.left, h.bottom}, &CKLineChartPanelUI::OnPaneMenuItem);
+  DuiLib::CMenuUI* list = menu ? menu->GetMenuUI() : nullptr;
+  if (list == nullptr)
+    return;
+  std::wstring own = FirstZBName(m_pZBRegionMgr, pane);
+  if (own.empty())
+    own = L"none";
+  for (int i = 0; i < list->GetCount(); ++i) {
+    DuiLib::CControlUI* item = list->GetItemAt(i);
+    if (item == nullptr)
+      continue;
+    const std::wstring name = item->GetName().GetData();
+    if (name == own)
+      list->SelectItem(i, false, false);
+    else if (m_pZBRegionMgr->FindRegionByZB(name) >= 0)
+      item->SetVisible(false);
+  }
+  menu->Relayout();
+  fw::log::LogInfo(L"CKLineChartPanelUI::ShowPaneMenu,pane:%d indicator:%ls", pane, own.c_str());
+}
+
+bool CKLineChartPanelUI::OnPaneMenuItem(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK ||
+      m_nClickedPane == INT_MAX)
+    return false;
+  SetZBByName(m_nClickedPane, msg->pSender->GetName().GetData());
+  return false;
+}
+
+void CKLineChartPanelUI::ShowGraphMenu(int pane) {
+  const _tagTREGION* r = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(pane) : nullptr;
+  if (r == nullptr)
+    return;
+  RECT h{0, 0, 0, 0};
+  r->GetHeaderRect(&h);
+  OpenPaneMenu(L"menu_layout/menu_kLine_zb_graph.xml", POINT{h.left + 418, h.bottom},
+               &CKLineChartPanelUI::OnGraphMenuItem);
+}
+
+bool CKLineChartPanelUI::OnGraphMenuItem(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK ||
+      m_nClickedPane == INT_MAX)
+    return false;
+  const std::wstring name = FirstZBName(m_pZBRegionMgr, m_nClickedPane);
+  if (name.empty())
+    return false;
+  ZBParam(name).nValue =
+      static_cast<int32_t>(std::wcstol(msg->pSender->GetUserData().GetData(), nullptr, 10));
+  LayoutPaneButtons();
+  CalcOneZB(m_nClickedPane, true);
+  m_bRedrawAll = true;
+  Invalidate();
+  return true;
+}
+
+void CKLineChartPanelUI::ShowMainRightMenu(int pane) {
+  const _tagTREGION* r = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(pane) : nullptr;
+  if (pane != 0 || r == nullptr || GetManager() == nullptr)
+    return;
+  RECT h{0, 0, 0, 0};
+  r->GetHeaderRect(&h);
+  const POINT at{m_rcClient.right - 195, h.bottom};
+  ShowRightMenu(&at);
+}
+
+void CKLineChartPanelUI::ShowValuationMenu(int pane) {
+  const _tagTREGION* r = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(pane) : nullptr;
+  if (pane != 0 || r == nullptr)
+    return;
+  RECT h{0, 0, 0, 0};
+  r->GetHeaderRect(&h);
+  RECT b{0, 0, 0, 0};
+  m_btnValuationPeriod.GetRect(&b);
+  CCControlMenu* menu = OpenPaneMenu(L"menu_layout/menu_kline.xml", POINT{b.left, h.bottom},
+                                     &CKLineChartPanelUI::OnValuationMenuItem);
+  if (menu == nullptr)
+    return;
+  menu->ClearItems();
+  const int height = static_cast<int>(26 * m_dDpiScale + 0.5);
+  for (int tag : {3, 5, 10})
+    menu->AddItem(ValuationPeriodCaption(tag), static_cast<UINT_PTR>(tag), 74, height);
+  menu->Relayout();
+}
+
+bool CKLineChartPanelUI::OnValuationMenuItem(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+    return false;
+  const int tag = static_cast<int>(msg->pSender->GetTag());
+  ZBParam(L"估值通道").nValue = tag;
+  m_btnValuationPeriod.SetText(ValuationPeriodCaption(tag).c_str());
+  if (m_nClickedPane != INT_MAX)
+    CalcOneZB(m_nClickedPane, true);
+  m_bRedrawAll = true;
+  Invalidate();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Settings, explanation, introduction.
+
+void CKLineChartPanelUI::ShowMFSetting(int pane) {
+  const std::wstring name = FirstZBName(m_pZBRegionMgr, pane);
+  const std::wstring plain = ZBPlainName(name);
+  if (!IsMoneyFlowZB(plain))
+    return;
+  ZBParamRef param = ZBParam(name);
+  MFSettingChoice choice = MFSettingStart(plain, param.nValue, param.nGraph);
+  if (ControlHost().RunMFSetting(m_hWnd, &choice) != 1)
+    return;
+  param.nValue = choice.days;
+  param.nGraph = choice.graph;
+  LayoutPaneButtons();
+  CalcOneZB(pane, true);
+  ResetMainPaneGeometry();
+  m_bRedrawAll = true;
+  Invalidate();
+}
+
+void CKLineChartPanelUI::ShowZBIntro(int pane) {
+  const _tagTREGION* r = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(pane) : nullptr;
+  if (r == nullptr || r->moduls.empty() || r->moduls[0] == nullptr || m_hWnd == nullptr)
+    return;
+  const CalcFormulaRecord* record =
+      ZBMgr::GetInstance()->GetZB(r->moduls[0]->kind, r->moduls[0]->name.c_str());
+  if (record == nullptr)
+    return;
+  const std::wstring title = sysapi::GbkToWide(record->name);
+  const std::wstring content = sysapi::GbkToWide(record->description ? record->description : "");
+  if (KLine_ZBSet* window = KLine_ZBSet::GetInstance(m_hWnd))
+    window->ShowText(title, content);
+}
+
+void CKLineChartPanelUI::OpenFunctionIntro(int pane) {
+  if (!m_pZBRegionMgr || m_pZBRegionMgr->GetRegion(pane) == nullptr)
+    return;
+  const int type = FunctionIntroTypeId(pane, ZBPlainName(FirstZBName(m_pZBRegionMgr, pane)));
+  if (type == 0)
+    return;
+  const std::wstring base = KLineText(L"IDR_URL_FUNCTION_TECH", L"");
+  if (base.empty()) {
+    fw::log::LogInfo("CKLineChartPanelUI::OpenFunctionIntro,TYPEID:%d: no page address", type);
+    return;
+  }
+  std::wstring url;
+  const std::wstring id = std::to_wstring(type);
+  if (base.find(L"$TYPEID$") != std::wstring::npos) {
+    miscutil::ParamBuilder builder;
+    builder.SetParam(L"TYPEID", id.c_str());
+    url = builder.Build(base.c_str());
+  } else {
+    url = base + (base.find(L'?') == std::wstring::npos ? L"?" : L"&") + L"TYPEID=" + id;
+  }
+  ControlHost().OpenUrl(url);
+}
+
+// ---------------------------------------------------------------------------
+// Trend lines.
+
+void CKLineChartPanelUI::ToggleTrendLine(int line, int pane) {
+  EvntButton* lines[3] = {&m_btnTrendLine1, &m_btnTrendLine2, &m_btnTrendLine3};
+  if (line >= 0 && line <= 2) {
+    lines[line]->checked = lines[line]->checked ? 0 : 1;
+    lines[line]->Invalidate();
+  }
+  SetZBByName(pane, TrendLineZBName(m_btnTrendLine1.checked != 0, m_btnTrendLine2.checked != 0,
+                                    m_btnTrendLine3.checked != 0));
+}
+
+void CKLineChartPanelUI::SetMFButtonsCheck(bool line1, bool line2, bool line3) {
+  EvntButton* lines[3] = {&m_btnTrendLine1, &m_btnTrendLine2, &m_btnTrendLine3};
+  const bool want[3] = {line1, line2, line3};
+  for (int i = 0; i < 3; ++i) {
+    if ((lines[i]->checked != 0) != want[i]) {
+      lines[i]->checked = want[i] ? 1 : 0;
+      lines[i]->Invalidate();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Overlay entry.
+
+void CKLineChartPanelUI::AddOverlayByInput() {
+  if (!m_pZBRegionMgr || m_pZBRegionMgr->region_count() < 1)
+    return;
+  IKLineControlHost& host = ControlHost();
+  if (m_mapOverlay.size() > 2) {
+    host.ShowOverlayLimit(m_hWnd);
+    return;
+  }
+  std::wstring text;
+  if (host.RunOverlayInput(m_hWnd, &text) != 1)
+    return;
+  miscutil::ToHalfWidth(&text);
+  if (text.empty())
+    return;
+  const std::vector<OverlayHit> hits = host.SearchMarket(text);
+  if (hits.empty() || hits.front().type == L"功能")
+    return;
+  const OverlayHit& hit = hits.front();
+  const std::string code = sysapi::WideToGbk(hit.code);
+  const int32_t key = OverlayKey(hit.market, code);
+  if (m_mapOverlay.count(key) || m_dequeOverlaySlot.empty())
+    return;
+  KLStruct::OverlayStock o;
+  o.market = static_cast<uint16_t>(hit.market);
+  o.code = hit.code;
+  o.codeA = code;
+  o.name = hit.name;
+  o.slot = m_dequeOverlaySlot.back();
+  m_dequeOverlaySlot.pop_back();
+  o.qx = KLineServices().GetQXInfo(hit.market, code);
+  std::sort(o.qx.begin(), o.qx.end(),
+            [](const KLStruct::QXItem& a, const KLStruct::QXItem& b) { return a.date < b.date; });
+  m_mapOverlay[key] = std::move(o);
+  m_mapOverlaySaved = m_mapOverlay;
+  SelectShowData();
+  if (m_pCurPeriodData != nullptr && !m_pCurPeriodData->empty()) {
+    ShowNewest(false);
+    KLineOverlaySyncReq(int64_t{TodayDate()} * 10000,
+                        static_cast<int32_t>(m_pCurPeriodData->size()), true);
+  }
+  OverlayHQReq(hit.market, code);
+}
+
+// ---------------------------------------------------------------------------
+// Label window.
+
+void CKLineChartPanelUI::ShowLabelSelectWnd() {
+  if (m_hWnd == nullptr)
+    return;
+  if (m_pLabelWnd != nullptr)
+    m_pLabelWnd->CloseAndReport();
+  RECT b{0, 0, 0, 0};
+  m_btnMarkLabel.GetRect(&b);
+  POINT pt{b.left, b.bottom + 5};
+  ::ClientToScreen(m_hWnd, &pt);
+  auto* window = new CKLineLabelSelectWnd(m_bMarkSwitch, this, this, GetManager());
+  if (window->Create(m_hWnd, _T("KLineLabelSelect"), WS_POPUP, WS_EX_TOOLWINDOW, pt.x, pt.y,
+                     CKLineLabelSelectWnd::kWidth, CKLineLabelSelectWnd::kHeight) == nullptr) {
+    window->ForgetOwner();
+    // No window came: nothing will delete it but us.
+    window->DeleteWithoutWindow();
+    return;
+  }
+  m_pLabelWnd = window;
+  window->ShowWindow(true, false);
+}
+
+void CKLineChartPanelUI::OnLabelSelectWndClose(CKLineLabelSelectWnd* window) {
+  if (window == nullptr)
+    return;
+  if (window == m_pLabelWnd)
+    m_pLabelWnd = nullptr;
+  const std::array<uint8_t, 8>& now = window->switches();
+  const std::array<uint8_t, 8> before = m_bMarkSwitch;
+  m_bMarkSwitch[0] = now[0];
+  m_bMarkSwitch[1] = now[1];
+  const bool valid = m_nMarket != 0xFFFF && !m_strCode.empty();
+  if (valid && m_llSmChangeSecurityId == 0 && ((!before[2] && now[2]) || (!before[3] && now[3])))
+    RequestSmChangeDate(m_nMarket, m_strCode);
+  if (valid && !before[7] && now[7])
+    RequestKLineMarkDate(m_nMarket, m_strCode);
+  m_bMarkSwitch = now;
+  CalcOneZB(0, false);
+  ResetMainPaneGeometry();
+  m_bRedrawAll = true;
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Stock compare.
+
+void CKLineChartPanelUI::ShowStockCompare(int kind) {
+  delete m_pCompareWnd;
+  m_pCompareWnd = new KLine_Stock_Compare(kind);
+  KLine_Stock_Compare* window = m_pCompareWnd;
+  window->SetKind(kind);
+  window->SetStock1(static_cast<int16_t>(m_nMarket), m_strCode, m_strName);
+  const KLineBar* begin = m_nCmpBeginIndex == kNoneIndex ? nullptr : GetShowItem(m_nCmpBeginIndex);
+  const KLineBar* end = m_nCmpEndIndex == kNoneIndex ? nullptr : GetShowItem(m_nCmpEndIndex);
+  if (begin != nullptr && end != nullptr) {
+    window->SetDates(begin->date, end->date);
+    ControlHost().RunStockCompare(m_hWnd, window);
+  }
+  delete m_pCompareWnd;
+  m_pCompareWnd = nullptr;
+}
+
+}  // namespace kline
