@@ -242,6 +242,27 @@ ApplyEvent(double* p, size_t count, bool front, double k, double cash, double rp
   }
 }
 
+// The volume factor of the bars whose first later event is |split|: the
+// share factors of the events after them (forward) or up to them
+// (backward), multiplied in the events' order.
+double VolumeFactor(int32_t mode, const QXList& events, size_t split) {
+  double f = 1;
+  if (mode == kQXFront) {
+    for (size_t j = split; j < events.size(); ++j)
+      f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
+  } else {
+    for (size_t j = 0; j < split; ++j)
+      f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
+  }
+  return f;
+}
+
+int64_t AdjustedVolume(int32_t mode, int64_t volume, double factor) {
+  const double vol = mode == kQXFront ? static_cast<double>(volume) * factor
+                                      : static_cast<double>(volume) / factor;
+  return static_cast<int64_t>(vol);
+}
+
 }  // namespace
 
 void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events, bool volumes) {
@@ -313,20 +334,10 @@ void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events,
       continue;
     const uint32_t sp = split[i];
     if (!made[sp]) {
-      double f = 1;
-      if (mode == kQXFront) {
-        for (size_t j = sp; j < m; ++j)
-          f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
-      } else {
-        for (size_t j = 0; j < sp; ++j)
-          f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
-      }
-      factor[sp] = f;
+      factor[sp] = VolumeFactor(mode, events, sp);
       made[sp] = 1;
     }
-    const double vol = mode == kQXFront ? static_cast<double>(b.volume) * factor[sp]
-                                        : static_cast<double>(b.volume) / factor[sp];
-    b.volume = static_cast<int64_t>(vol);
+    b.volume = AdjustedVolume(mode, b.volume, factor[sp]);
   }
 }
 
@@ -480,6 +491,110 @@ int64_t BucketId(int64_t date, int32_t period) {
 
 }  // namespace
 
+namespace {
+
+// Stand-ins for the adjusted days of BuildCycleItems that give its buckets
+// the same bits while adjusting one bar per run of days that share their
+// bucket and their events (a week's days, usually), not every day.
+//
+// Every step of an adjustment (times 10, minus the cash, plus the rights
+// amount, by a positive sum; or by a positive ratio) never lowers a larger
+// price below a smaller one, and with finite prices and amounts no step
+// makes a NaN. So the largest adjusted high of a run is the adjusted
+// largest high, equal in value and, unless it is zero (+0 and -0), in
+// bits; the lowest low likewise. A run's open and close are its first
+// day's and last day's, adjusted as they are. Each stand-in day carries
+// its run's adjusted prices and its own adjusted volume: folded into its
+// bucket, it gives the bucket's open, close, high and low, volume, amount
+// and previous closes exactly as the days adjusted one by one do.
+//
+// False (nothing made) when that does not hold: no events, events out of
+// date order, dates that do not rise, a price or amount that is not
+// finite, a sum or ratio that is not positive, or an adjusted extreme
+// that is zero.
+bool BucketCopiesByRuns(const std::vector<KLineBar>& raw,
+                        int32_t period,
+                        const QXList& events,
+                        std::vector<KLineBar>* fronts,
+                        std::vector<KLineBar>* backs) {
+  if (events.empty() || raw.empty())
+    return false;
+  for (size_t j = 0; j < events.size(); ++j) {
+    const KLStruct::QXItem& e = events[j];
+    if (j > 0 && e.date < events[j - 1].date)
+      return false;
+    const double k = e.Ratio();
+    if (k != 0) {
+      if (!(k > 0) || !std::isfinite(k))
+        return false;
+      continue;
+    }
+    const double sum = e.Rights() + 10 + e.Bonus() + e.Converted();
+    if (!std::isfinite(e.Cash()) || !std::isfinite(e.Rights() * e.RightsPrice()) ||
+        !std::isfinite(sum) || !(sum > 0))
+      return false;
+  }
+  const size_t n = raw.size();
+  std::vector<uint32_t> split(n), run_of(n);
+  std::vector<KLineBar> runs;  // one bar per run: first open, last close, extremes
+  runs.reserve(n / 4 + 2);
+  auto at = events.begin();
+  int64_t bucket = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const KLineBar& d = raw[i];
+    if (i > 0 && d.date <= raw[i - 1].date)
+      return false;
+    if (!std::isfinite(d.open) || !std::isfinite(d.high) || !std::isfinite(d.low) ||
+        !std::isfinite(d.close))
+      return false;
+    while (at != events.end() && at->date <= d.date)
+      ++at;
+    split[i] = static_cast<uint32_t>(at - events.begin());
+    const int64_t b = BucketId(d.date, period);
+    if (i == 0 || b != bucket || split[i] != split[i - 1]) {
+      runs.push_back(d);
+      bucket = b;
+    } else {
+      KLineBar& r = runs.back();
+      r.high = std::max(r.high, d.high);
+      r.low = std::min(r.low, d.low);
+      r.close = d.close;
+      r.date = d.date;
+    }
+    run_of[i] = static_cast<uint32_t>(runs.size() - 1);
+  }
+  std::vector<KLineBar> run_front = runs, run_back = runs;
+  AdjustBars(&run_front, kQXFront, events, false);
+  AdjustBars(&run_back, kQXBack, events, false);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    if (run_front[r].high == 0 || run_front[r].low == 0 || run_back[r].high == 0 ||
+        run_back[r].low == 0)
+      return false;
+  }
+  std::vector<double> factor_front(events.size() + 1), factor_back(events.size() + 1);
+  for (size_t sp = 0; sp <= events.size(); ++sp) {
+    factor_front[sp] = VolumeFactor(kQXFront, events, sp);
+    factor_back[sp] = VolumeFactor(kQXBack, events, sp);
+  }
+  fronts->assign(raw.begin(), raw.end());
+  backs->assign(raw.begin(), raw.end());
+  for (size_t i = 0; i < n; ++i) {
+    for (int mode : {kQXFront, kQXBack}) {
+      KLineBar& out = mode == kQXFront ? (*fronts)[i] : (*backs)[i];
+      const KLineBar& r = mode == kQXFront ? run_front[run_of[i]] : run_back[run_of[i]];
+      out.open = r.open;
+      out.high = r.high;
+      out.low = r.low;
+      out.close = r.close;
+      out.volume = AdjustedVolume(
+          mode, out.volume, mode == kQXFront ? factor_front[split[i]] : factor_back[split[i]]);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool BuildCycleItems(const BarMap& days,
                      int32_t period,
                      const QXList& events,
@@ -495,9 +610,13 @@ bool BuildCycleItems(const BarMap& days,
   raw.reserve(days.size());
   for (const auto& [k, d] : days)
     raw.push_back(d);
-  std::vector<KLineBar> fronts = raw, backs = raw;
-  AdjustBars(&fronts, kQXFront, events, true);
-  AdjustBars(&backs, kQXBack, events, true);
+  std::vector<KLineBar> fronts, backs;
+  if (!BucketCopiesByRuns(raw, period, events, &fronts, &backs)) {
+    fronts = raw;
+    backs = raw;
+    AdjustBars(&fronts, kQXFront, events, true);
+    AdjustBars(&backs, kQXBack, events, true);
+  }
   std::vector<int64_t> keys;  // falling
   std::vector<KLineBar> out_bars, out_front, out_back;
   const size_t guess = days.size() / 4 + 2;

@@ -293,8 +293,9 @@ namespace {
 // adjusted copies from one walk) equal the plain paths bit for bit: week to
 // year bars grown day by day through the newest-bucket rebuild (one bar at
 // a time, TQData per day), and each adjusted copy by itself. Random prices
-// and events, the events once in date order and once out of it (the
-// search path of the batch).
+// and events: in date order (week to year bars adjust one bar per run of
+// days that share their events), out of it (the search path of the batch),
+// and with a ratio below zero (which turns the order of prices around).
 TEST(KLineCycles, FlatBuildsEqualThePlainPathsOnRandomBars) {
   auto same = [](const BarMap& a, const BarMap& b, const char* what, int period) {
     ASSERT_EQ(a.size(), b.size()) << what << " period " << period;
@@ -319,7 +320,9 @@ TEST(KLineCycles, FlatBuildsEqualThePlainPathsOnRandomBars) {
   }
   QXList shuffled = events;
   std::shuffle(shuffled.begin(), shuffled.end(), rng);
-  for (const QXList& list : {events, shuffled}) {
+  QXList falling = events;  // a ratio below zero turns prices around
+  falling[3] = QX(falling[3].date, 0, 0, 0, 0, 0, -1.25);
+  for (const QXList& list : {events, shuffled, falling}) {
     for (int period : {kPeriodWeek, kPeriodMonth, kPeriodQuarter, kPeriodYear}) {
       BarMap bars, front, back;
       ASSERT_TRUE(BuildCycleItems(days, period, list, &bars, &front, &back));
