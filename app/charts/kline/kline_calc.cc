@@ -493,9 +493,30 @@ int64_t BucketId(int64_t date, int32_t period) {
 
 namespace {
 
-// Stand-ins for the adjusted days of BuildCycleItems that give its buckets
-// the same bits while adjusting one bar per run of days that share their
-// bucket and their events (a week's days, usually), not every day.
+// The adjusted runs of BucketCopiesByRuns and what makes a day of them.
+struct RunCopies {
+  std::vector<uint32_t> split, run_of;            // per day
+  std::vector<KLineBar> front, back;              // per run, adjusted
+  std::vector<double> factor_front, factor_back;  // per split
+
+  // The stand-in of day |i| of |raw| in |mode|.
+  KLineBar Day(const std::vector<KLineBar>& raw, size_t i, int32_t mode) const {
+    KLineBar out = raw[i];
+    const KLineBar& r = mode == kQXFront ? front[run_of[i]] : back[run_of[i]];
+    out.open = r.open;
+    out.high = r.high;
+    out.low = r.low;
+    out.close = r.close;
+    out.volume = AdjustedVolume(mode, out.volume,
+                                mode == kQXFront ? factor_front[split[i]] : factor_back[split[i]]);
+    return out;
+  }
+};
+
+// Stand-ins (RunCopies::Day) for the adjusted days of BuildCycleItems
+// that give its buckets the same bits while adjusting one bar per run of
+// days that share their bucket and their events (a week's days, usually),
+// not every day.
 //
 // Every step of an adjustment (times 10, minus the cash, plus the rights
 // amount, by a positive sum; or by a positive ratio) never lowers a larger
@@ -513,10 +534,9 @@ namespace {
 // finite, a sum or ratio that is not positive, or an adjusted extreme
 // that is zero.
 bool BucketCopiesByRuns(const std::vector<KLineBar>& raw,
-                        int32_t period,
+                        const std::vector<int64_t>& ids,
                         const QXList& events,
-                        std::vector<KLineBar>* fronts,
-                        std::vector<KLineBar>* backs) {
+                        RunCopies* out) {
   if (events.empty() || raw.empty())
     return false;
   for (size_t j = 0; j < events.size(); ++j) {
@@ -550,7 +570,7 @@ bool BucketCopiesByRuns(const std::vector<KLineBar>& raw,
     while (at != events.end() && at->date <= d.date)
       ++at;
     split[i] = static_cast<uint32_t>(at - events.begin());
-    const int64_t b = BucketId(d.date, period);
+    const int64_t b = ids[i];
     if (i == 0 || b != bucket || split[i] != split[i - 1]) {
       runs.push_back(d);
       bucket = b;
@@ -571,25 +591,16 @@ bool BucketCopiesByRuns(const std::vector<KLineBar>& raw,
         run_back[r].low == 0)
       return false;
   }
-  std::vector<double> factor_front(events.size() + 1), factor_back(events.size() + 1);
+  out->factor_front.resize(events.size() + 1);
+  out->factor_back.resize(events.size() + 1);
   for (size_t sp = 0; sp <= events.size(); ++sp) {
-    factor_front[sp] = VolumeFactor(kQXFront, events, sp);
-    factor_back[sp] = VolumeFactor(kQXBack, events, sp);
+    out->factor_front[sp] = VolumeFactor(kQXFront, events, sp);
+    out->factor_back[sp] = VolumeFactor(kQXBack, events, sp);
   }
-  fronts->assign(raw.begin(), raw.end());
-  backs->assign(raw.begin(), raw.end());
-  for (size_t i = 0; i < n; ++i) {
-    for (int mode : {kQXFront, kQXBack}) {
-      KLineBar& out = mode == kQXFront ? (*fronts)[i] : (*backs)[i];
-      const KLineBar& r = mode == kQXFront ? run_front[run_of[i]] : run_back[run_of[i]];
-      out.open = r.open;
-      out.high = r.high;
-      out.low = r.low;
-      out.close = r.close;
-      out.volume = AdjustedVolume(
-          mode, out.volume, mode == kQXFront ? factor_front[split[i]] : factor_back[split[i]]);
-    }
-  }
+  out->split = std::move(split);
+  out->run_of = std::move(run_of);
+  out->front = std::move(run_front);
+  out->back = std::move(run_back);
   return true;
 }
 
@@ -610,8 +621,14 @@ bool BuildCycleItems(const BarMap& days,
   raw.reserve(days.size());
   for (const auto& [k, d] : days)
     raw.push_back(d);
+  // The days' bucket ids (BucketId), once.
+  std::vector<int64_t> ids(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i)
+    ids[i] = BucketId(raw[i].date, period);
+  RunCopies runs;
+  const bool by_runs = BucketCopiesByRuns(raw, ids, events, &runs);
   std::vector<KLineBar> fronts, backs;
-  if (!BucketCopiesByRuns(raw, period, events, &fronts, &backs)) {
+  if (!by_runs) {
     fronts = raw;
     backs = raw;
     AdjustBars(&fronts, kQXFront, events, true);
@@ -628,9 +645,9 @@ bool BuildCycleItems(const BarMap& days,
   bool open = false;
   for (size_t i = raw.size(); i-- > 0;) {
     const KLineBar& d = raw[i];
-    const KLineBar& f = fronts[i];
-    const KLineBar& k = backs[i];
-    const int64_t b = BucketId(d.date, period);
+    const KLineBar f = by_runs ? runs.Day(raw, i, kQXFront) : fronts[i];
+    const KLineBar k = by_runs ? runs.Day(raw, i, kQXBack) : backs[i];
+    const int64_t b = ids[i];
     if (open && b == bucket) {
       FoldOlderDay(&out_bars.back(), d, true);
       FoldOlderDay(&out_front.back(), f, false);
