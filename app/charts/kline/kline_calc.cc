@@ -217,6 +217,54 @@ KLineBar AdjustedBar(const KLineBar& bar, int32_t mode, const QXList& events) {
   return out;
 }
 
+namespace {
+
+// One event applied to |count| prices from |p|, in the formula's own order
+// of operations. Built twice, for the wide vector units and the plain ones
+// (picked at load time): division and the other operations round the same
+// in both, and nothing is contracted, so the results are the same bits.
+__attribute__((target_clones("avx2", "default"))) void
+ApplyEvent(double* p, size_t count, bool front, double k, double cash, double rp, double sum) {
+  if (front) {
+    if (k != 0) {
+      for (size_t i = 0; i < count; ++i)
+        p[i] = p[i] / k;
+    } else {
+      for (size_t i = 0; i < count; ++i)
+        p[i] = (p[i] * 10 - cash + rp) / sum;
+    }
+  } else if (k != 0) {
+    for (size_t i = 0; i < count; ++i)
+      p[i] = p[i] * k;
+  } else {
+    for (size_t i = 0; i < count; ++i)
+      p[i] = (sum * p[i] - rp + cash) / 10;
+  }
+}
+
+// The volume factor of the bars whose first later event is |split|: the
+// share factors of the events after them (forward) or up to them
+// (backward), multiplied in the events' order.
+double VolumeFactor(int32_t mode, const QXList& events, size_t split) {
+  double f = 1;
+  if (mode == kQXFront) {
+    for (size_t j = split; j < events.size(); ++j)
+      f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
+  } else {
+    for (size_t j = 0; j < split; ++j)
+      f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
+  }
+  return f;
+}
+
+int64_t AdjustedVolume(int32_t mode, int64_t volume, double factor) {
+  const double vol = mode == kQXFront ? static_cast<double>(volume) * factor
+                                      : static_cast<double>(volume) / factor;
+  return static_cast<int64_t>(vol);
+}
+
+}  // namespace
+
 void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events, bool volumes) {
   if (events.empty() || (mode != kQXFront && mode != kQXBack) || bars->empty())
     return;
@@ -228,9 +276,24 @@ void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events,
   const size_t n = bars->size();
   std::vector<uint32_t> split(n);
   std::vector<double> v(n * 4);
+  // With events in date order the split of a bar follows the one before
+  // by a short walk; a date that falls back (or events out of order) takes
+  // the search.
+  const bool sorted = std::is_sorted(
+      events.begin(), events.end(),
+      [](const KLStruct::QXItem& a, const KLStruct::QXItem& b) { return a.date < b.date; });
+  auto at = events.begin();
+  int64_t last = INT64_MIN;
   for (size_t i = 0; i < n; ++i) {
     const KLineBar& b = (*bars)[i];
-    split[i] = static_cast<uint32_t>(FirstAfter(events, b.date) - events.begin());
+    if (!sorted || b.date < last) {
+      at = FirstAfter(events, b.date);
+    } else {
+      while (at != events.end() && at->date <= b.date)
+        ++at;
+    }
+    last = b.date;
+    split[i] = static_cast<uint32_t>(at - events.begin());
     v[i * 4] = b.open;
     v[i * 4 + 1] = b.high;
     v[i * 4 + 2] = b.low;
@@ -238,26 +301,8 @@ void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events,
   }
   const size_t m = events.size();
   auto apply = [&](const KLStruct::QXItem& e, size_t from, size_t to) {
-    double* p = v.data() + from * 4;
-    const size_t count = (to - from) * 4;
-    const double k = e.Ratio();
-    const double cash = e.Cash(), rp = e.Rights() * e.RightsPrice();
-    const double sum = e.Rights() + 10 + e.Bonus() + e.Converted();
-    if (mode == kQXFront) {
-      if (k != 0) {
-        for (size_t i = 0; i < count; ++i)
-          p[i] = p[i] / k;
-      } else {
-        for (size_t i = 0; i < count; ++i)
-          p[i] = (p[i] * 10 - cash + rp) / sum;
-      }
-    } else if (k != 0) {
-      for (size_t i = 0; i < count; ++i)
-        p[i] = p[i] * k;
-    } else {
-      for (size_t i = 0; i < count; ++i)
-        p[i] = (sum * p[i] - rp + cash) / 10;
-    }
+    ApplyEvent(v.data() + from * 4, (to - from) * 4, mode == kQXFront, e.Ratio(), e.Cash(),
+               e.Rights() * e.RightsPrice(), e.Rights() + 10 + e.Bonus() + e.Converted());
   };
   if (mode == kQXFront) {
     size_t prefix = 0;  // bars with split <= j
@@ -278,7 +323,7 @@ void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events,
   }
   // Volume factors, one per split (bars of one split share theirs).
   std::vector<double> factor(m + 1, 0);
-  std::vector<bool> made(m + 1, false);
+  std::vector<char> made(m + 1, 0);
   for (size_t i = 0; i < n; ++i) {
     KLineBar& b = (*bars)[i];
     b.open = v[i * 4];
@@ -289,20 +334,10 @@ void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events,
       continue;
     const uint32_t sp = split[i];
     if (!made[sp]) {
-      double f = 1;
-      if (mode == kQXFront) {
-        for (size_t j = sp; j < m; ++j)
-          f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
-      } else {
-        for (size_t j = 0; j < sp; ++j)
-          f *= (events[j].Bonus() + 10 + events[j].Converted() + events[j].Rights()) / 10;
-      }
-      factor[sp] = f;
-      made[sp] = true;
+      factor[sp] = VolumeFactor(mode, events, sp);
+      made[sp] = 1;
     }
-    const double vol = mode == kQXFront ? static_cast<double>(b.volume) * factor[sp]
-                                        : static_cast<double>(b.volume) / factor[sp];
-    b.volume = static_cast<int64_t>(vol);
+    b.volume = AdjustedVolume(mode, b.volume, factor[sp]);
   }
 }
 
@@ -324,32 +359,72 @@ bool TQSeries(BarMap* bars, int32_t mode, const QXList& events, bool volumes) {
   return true;
 }
 
-bool AdjustSeriesInto(const BarMap& src, int32_t mode, const QXList& events, BarMap* dst) {
-  if (events.empty())
-    return false;
-  std::vector<KLineBar> list;
-  list.reserve(src.size());
-  for (const auto& [key, bar] : src)
-    list.push_back(bar);
-  AdjustBars(&list, mode, events, true);
-  for (size_t i = 1; i < list.size(); ++i)
-    list[i].preClose = list[i - 1].close;
-  // Merge in place, one walk: keys of |src| are assigned (the usual case:
-  // the same keys as before) or inserted beside their neighbours, keys no
-  // longer in |src| go.
+namespace {
+
+// The keys and bars of |src| in key order, from one walk.
+void Flatten(const BarMap& src, std::vector<int64_t>* keys, std::vector<KLineBar>* list) {
+  keys->reserve(src.size());
+  list->reserve(src.size());
+  for (const auto& [key, bar] : src) {
+    keys->push_back(key);
+    list->push_back(bar);
+  }
+}
+
+// |dst| becomes the bars of |list| under |keys| (rising), in one walk: keys
+// it holds keep their nodes and are assigned (the usual case: the same keys
+// as before), new keys go in beside their neighbours, keys no longer listed
+// go.
+void AssignSorted(const std::vector<int64_t>& keys,
+                  const std::vector<KLineBar>& list,
+                  BarMap* dst) {
   auto d = dst->begin();
-  size_t i = 0;
-  for (auto it = src.begin(); it != src.end(); ++it, ++i) {
-    while (d != dst->end() && d->first < it->first)
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const int64_t key = keys[i];
+    while (d != dst->end() && d->first < key)
       d = dst->erase(d);
-    if (d != dst->end() && d->first == it->first) {
+    if (d != dst->end() && d->first == key) {
       d->second = list[i];
       ++d;
     } else {
-      dst->emplace_hint(d, it->first, list[i]);
+      dst->emplace_hint(d, key, list[i]);
     }
   }
   dst->erase(d, dst->end());
+}
+
+// |list| adjusted as a series: prices and volumes, each bar but the first
+// with the adjusted close of the bar before as its previous close.
+void AdjustListAsSeries(std::vector<KLineBar>* list, int32_t mode, const QXList& events) {
+  AdjustBars(list, mode, events, true);
+  for (size_t i = 1; i < list->size(); ++i)
+    (*list)[i].preClose = (*list)[i - 1].close;
+}
+
+}  // namespace
+
+bool AdjustSeriesInto(const BarMap& src, int32_t mode, const QXList& events, BarMap* dst) {
+  if (events.empty())
+    return false;
+  std::vector<int64_t> keys;
+  std::vector<KLineBar> list;
+  Flatten(src, &keys, &list);
+  AdjustListAsSeries(&list, mode, events);
+  AssignSorted(keys, list, dst);
+  return true;
+}
+
+bool AdjustSeriesPairInto(const BarMap& src, const QXList& events, BarMap* front, BarMap* back) {
+  if (events.empty())
+    return false;
+  std::vector<int64_t> keys;
+  std::vector<KLineBar> list;
+  Flatten(src, &keys, &list);
+  std::vector<KLineBar> other = list;
+  AdjustListAsSeries(&list, kQXFront, events);
+  AssignSorted(keys, list, front);
+  AdjustListAsSeries(&other, kQXBack, events);
+  AssignSorted(keys, other, back);
   return true;
 }
 
@@ -357,9 +432,8 @@ namespace {
 
 // Folds the day bars of |days| from |newest| backwards while |keep| holds
 // for their bucket, as BuildCycleItems describes; returns the iterator of
-// the first day not folded (reverse).
-// |adjusted|, when given, holds the forward and backward copies of every
-// day of the map in key order.
+// the first day not folded (reverse). Each day is adjusted by itself (the
+// few days of one bucket).
 template <class Keep>
 BarMap::const_reverse_iterator FoldDays(BarMap::const_reverse_iterator it,
                                         BarMap::const_reverse_iterator end,
@@ -368,24 +442,17 @@ BarMap::const_reverse_iterator FoldDays(BarMap::const_reverse_iterator it,
                                         Keep keep,
                                         BarMap* bars,
                                         BarMap* front,
-                                        BarMap* back,
-                                        const std::vector<KLineBar>* fronts = nullptr,
-                                        const std::vector<KLineBar>* backs = nullptr) {
+                                        BarMap* back) {
   int64_t bucket = -1;
   int64_t key = 0;
   BarMap::iterator bar_at, front_at, back_at;  // the bucket's bars, once one is open
-  size_t index = fronts ? fronts->size() : 0;
   for (; it != end; ++it) {
     const KLineBar& d = it->second;
     const int64_t b = BucketOf(d, period);
     if (!keep(b))
       break;
     KLineBar f = d, k = d;
-    if (fronts) {
-      --index;
-      f = (*fronts)[index];
-      k = (*backs)[index];
-    } else if (!events.empty()) {
+    if (!events.empty()) {
       f = AdjustedBar(d, kQXFront, events);
       k = AdjustedBar(d, kQXBack, events);
     }
@@ -408,6 +475,135 @@ BarMap::const_reverse_iterator FoldDays(BarMap::const_reverse_iterator it,
   return it;
 }
 
+// A number that is equal for two days exactly when CycleStartDate gives
+// them the same bucket start: for weeks the days since 1970 of the Monday
+// (INT64_MIN for an invalid date, whose start is 0), for the other periods
+// the start date itself.
+int64_t BucketId(int64_t date, int32_t period) {
+  if (period != kPeriodWeek)
+    return CycleStartDate(date, period);
+  int64_t days = 0;
+  if (!DaysFromDate(date, &days))
+    return INT64_MIN;
+  const int64_t wd = ((days % 7) + 7 + 4) % 7;
+  return days - (wd + 6) % 7;
+}
+
+}  // namespace
+
+namespace {
+
+// The adjusted runs of BucketCopiesByRuns and what makes a day of them.
+struct RunCopies {
+  std::vector<uint32_t> split, run_of;            // per day
+  std::vector<KLineBar> front, back;              // per run, adjusted
+  std::vector<double> factor_front, factor_back;  // per split
+
+  // The stand-in of day |i| of |raw| in |mode|.
+  KLineBar Day(const std::vector<KLineBar>& raw, size_t i, int32_t mode) const {
+    KLineBar out = raw[i];
+    const KLineBar& r = mode == kQXFront ? front[run_of[i]] : back[run_of[i]];
+    out.open = r.open;
+    out.high = r.high;
+    out.low = r.low;
+    out.close = r.close;
+    out.volume = AdjustedVolume(mode, out.volume,
+                                mode == kQXFront ? factor_front[split[i]] : factor_back[split[i]]);
+    return out;
+  }
+};
+
+// Stand-ins (RunCopies::Day) for the adjusted days of BuildCycleItems
+// that give its buckets the same bits while adjusting one bar per run of
+// days that share their bucket and their events (a week's days, usually),
+// not every day.
+//
+// Every step of an adjustment (times 10, minus the cash, plus the rights
+// amount, by a positive sum; or by a positive ratio) never lowers a larger
+// price below a smaller one, and with finite prices and amounts no step
+// makes a NaN. So the largest adjusted high of a run is the adjusted
+// largest high, equal in value and, unless it is zero (+0 and -0), in
+// bits; the lowest low likewise. A run's open and close are its first
+// day's and last day's, adjusted as they are. Each stand-in day carries
+// its run's adjusted prices and its own adjusted volume: folded into its
+// bucket, it gives the bucket's open, close, high and low, volume, amount
+// and previous closes exactly as the days adjusted one by one do.
+//
+// False (nothing made) when that does not hold: no events, events out of
+// date order, dates that do not rise, a price or amount that is not
+// finite, a sum or ratio that is not positive, or an adjusted extreme
+// that is zero.
+bool BucketCopiesByRuns(const std::vector<KLineBar>& raw,
+                        const std::vector<int64_t>& ids,
+                        const QXList& events,
+                        RunCopies* out) {
+  if (events.empty() || raw.empty())
+    return false;
+  for (size_t j = 0; j < events.size(); ++j) {
+    const KLStruct::QXItem& e = events[j];
+    if (j > 0 && e.date < events[j - 1].date)
+      return false;
+    const double k = e.Ratio();
+    if (k != 0) {
+      if (!(k > 0) || !std::isfinite(k))
+        return false;
+      continue;
+    }
+    const double sum = e.Rights() + 10 + e.Bonus() + e.Converted();
+    if (!std::isfinite(e.Cash()) || !std::isfinite(e.Rights() * e.RightsPrice()) ||
+        !std::isfinite(sum) || !(sum > 0))
+      return false;
+  }
+  const size_t n = raw.size();
+  std::vector<uint32_t> split(n), run_of(n);
+  std::vector<KLineBar> runs;  // one bar per run: first open, last close, extremes
+  runs.reserve(n / 4 + 2);
+  auto at = events.begin();
+  int64_t bucket = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const KLineBar& d = raw[i];
+    if (i > 0 && d.date <= raw[i - 1].date)
+      return false;
+    if (!std::isfinite(d.open) || !std::isfinite(d.high) || !std::isfinite(d.low) ||
+        !std::isfinite(d.close))
+      return false;
+    while (at != events.end() && at->date <= d.date)
+      ++at;
+    split[i] = static_cast<uint32_t>(at - events.begin());
+    const int64_t b = ids[i];
+    if (i == 0 || b != bucket || split[i] != split[i - 1]) {
+      runs.push_back(d);
+      bucket = b;
+    } else {
+      KLineBar& r = runs.back();
+      r.high = std::max(r.high, d.high);
+      r.low = std::min(r.low, d.low);
+      r.close = d.close;
+      r.date = d.date;
+    }
+    run_of[i] = static_cast<uint32_t>(runs.size() - 1);
+  }
+  std::vector<KLineBar> run_front = runs, run_back = runs;
+  AdjustBars(&run_front, kQXFront, events, false);
+  AdjustBars(&run_back, kQXBack, events, false);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    if (run_front[r].high == 0 || run_front[r].low == 0 || run_back[r].high == 0 ||
+        run_back[r].low == 0)
+      return false;
+  }
+  out->factor_front.resize(events.size() + 1);
+  out->factor_back.resize(events.size() + 1);
+  for (size_t sp = 0; sp <= events.size(); ++sp) {
+    out->factor_front[sp] = VolumeFactor(kQXFront, events, sp);
+    out->factor_back[sp] = VolumeFactor(kQXBack, events, sp);
+  }
+  out->split = std::move(split);
+  out->run_of = std::move(run_of);
+  out->front = std::move(run_front);
+  out->back = std::move(run_back);
+  return true;
+}
+
 }  // namespace
 
 bool BuildCycleItems(const BarMap& days,
@@ -418,19 +614,81 @@ bool BuildCycleItems(const BarMap& days,
                      BarMap* back) {
   if (!IsCyclePeriod(period) || days.empty() || !bars || !front || !back)
     return false;
-  bars->clear();
-  front->clear();
-  back->clear();
-  std::vector<KLineBar> fronts, backs;
-  fronts.reserve(days.size());
+  // Flat copies of the days (one walk of the map), their adjusted forms
+  // in two batches, then the buckets from the newest day back as FoldDays
+  // makes them, into flat lists; the maps last, in one walk each.
+  std::vector<KLineBar> raw;
+  raw.reserve(days.size());
   for (const auto& [k, d] : days)
-    fronts.push_back(d);
-  backs = fronts;
-  AdjustBars(&fronts, kQXFront, events, true);
-  AdjustBars(&backs, kQXBack, events, true);
-  FoldDays(
-      days.rbegin(), days.rend(), period, events, [](int64_t) { return true; }, bars, front, back,
-      &fronts, &backs);
+    raw.push_back(d);
+  // The days' bucket ids (BucketId), once.
+  std::vector<int64_t> ids(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i)
+    ids[i] = BucketId(raw[i].date, period);
+  RunCopies runs;
+  const bool by_runs = BucketCopiesByRuns(raw, ids, events, &runs);
+  std::vector<KLineBar> fronts, backs;
+  if (!by_runs) {
+    fronts = raw;
+    backs = raw;
+    AdjustBars(&fronts, kQXFront, events, true);
+    AdjustBars(&backs, kQXBack, events, true);
+  }
+  std::vector<int64_t> keys;  // falling
+  std::vector<KLineBar> out_bars, out_front, out_back;
+  const size_t guess = days.size() / 4 + 2;
+  keys.reserve(guess);
+  out_bars.reserve(guess);
+  out_front.reserve(guess);
+  out_back.reserve(guess);
+  int64_t bucket = 0;
+  bool open = false;
+  for (size_t i = raw.size(); i-- > 0;) {
+    const KLineBar& d = raw[i];
+    const KLineBar f = by_runs ? runs.Day(raw, i, kQXFront) : fronts[i];
+    const KLineBar k = by_runs ? runs.Day(raw, i, kQXBack) : backs[i];
+    const int64_t b = ids[i];
+    if (open && b == bucket) {
+      FoldOlderDay(&out_bars.back(), d, true);
+      FoldOlderDay(&out_front.back(), f, false);
+      FoldOlderDay(&out_back.back(), k, false);
+      continue;
+    }
+    if (open) {
+      out_front.back().preClose = f.close;
+      out_back.back().preClose = k.close;
+    }
+    open = true;
+    bucket = b;
+    keys.push_back(int64_t{d.date} * 10000);
+    out_bars.push_back(d);
+    out_front.push_back(f);
+    out_back.push_back(k);
+  }
+  // The keys fall unless the days' dates disagree with their keys' order;
+  // then the buckets are stored one by one, a later one replacing an
+  // earlier one of the same key.
+  bool falling = true;
+  for (size_t i = 1; i < keys.size() && falling; ++i)
+    falling = keys[i] < keys[i - 1];
+  if (!falling) {
+    bars->clear();
+    front->clear();
+    back->clear();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      bars->insert_or_assign(keys[i], out_bars[i]);
+      front->insert_or_assign(keys[i], out_front[i]);
+      back->insert_or_assign(keys[i], out_back[i]);
+    }
+    return true;
+  }
+  std::reverse(keys.begin(), keys.end());
+  std::reverse(out_bars.begin(), out_bars.end());
+  std::reverse(out_front.begin(), out_front.end());
+  std::reverse(out_back.begin(), out_back.end());
+  AssignSorted(keys, out_bars, bars);
+  AssignSorted(keys, out_front, front);
+  AssignSorted(keys, out_back, back);
   return true;
 }
 

@@ -73,6 +73,9 @@ void AdjustBars(std::vector<KLineBar>* bars, int32_t mode, const QXList& events,
 // |dst| becomes |src| adjusted as TQSeries with volumes does; a |dst| that
 // holds the same keys keeps its nodes. False for an empty list.
 bool AdjustSeriesInto(const BarMap& src, int32_t mode, const QXList& events, BarMap* dst);
+// |front| and |back| become AdjustSeriesInto's forward and backward copies
+// of |src|, from one walk of it. False for an empty list.
+bool AdjustSeriesPairInto(const BarMap& src, const QXList& events, BarMap* front, BarMap* back);
 // An adjusted copy of one bar (prices and volume).
 KLineBar AdjustedBar(const KLineBar& bar, int32_t mode, const QXList& events);
 

@@ -1111,8 +1111,12 @@ void CKLineChartPanelUI::InitData(int period, const BarMap& bars, bool history) 
     fw::log::LogError(L"CKLineChartPanelUI::InitData,pCurPeriodData = NULL");
     return;
   }
+  // The page's keys rise and mostly sit side by side: each goes in by the
+  // place of the one before.
+  BarMap& held = cycle->bars;
+  auto hint = bars.empty() ? held.end() : held.lower_bound(bars.begin()->first);
   for (const auto& [key, bar] : bars)
-    cycle->bars[key] = bar;
+    hint = std::next(held.insert_or_assign(hint, key, bar));
   if (period != m_nPeriod)
     return;
   UpdateTodayItem();
@@ -1392,8 +1396,7 @@ bool CKLineChartPanelUI::AddQXData(const BarMap& bars) {
     return !m_mapDayForCycle.empty();
   if (&bars == m_pCurPeriodData) {
     // The whole series: its copies replace the adjusted maps (same keys).
-    AdjustSeriesInto(bars, kQXFront, m_vecQXData, &m_mapFrontQX);
-    AdjustSeriesInto(bars, kQXBack, m_vecQXData, &m_mapBackQX);
+    AdjustSeriesPairInto(bars, m_vecQXData, &m_mapFrontQX, &m_mapBackQX);
     return true;
   }
   BarMap front = bars, back = bars;
@@ -1455,8 +1458,7 @@ void CKLineChartPanelUI::ResetQXData() {
                       &m_mapBackQX);
     return;
   }
-  AdjustSeriesInto(*m_pCurPeriodData, kQXFront, m_vecQXData, &m_mapFrontQX);
-  AdjustSeriesInto(*m_pCurPeriodData, kQXBack, m_vecQXData, &m_mapBackQX);
+  AdjustSeriesPairInto(*m_pCurPeriodData, m_vecQXData, &m_mapFrontQX, &m_mapBackQX);
 }
 
 void CKLineChartPanelUI::BuildQXTips(int64_t from, int64_t to, std::vector<QXTipItem>* tips) const {

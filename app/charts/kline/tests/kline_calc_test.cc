@@ -3,6 +3,10 @@
 // minute bars, ex-rights tips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 
@@ -276,6 +280,67 @@ TEST(KLineExRights, SeriesIntoAMapKeepsOrRebuildsItsKeys) {
       EXPECT_EQ(a->second.preClose, b->second.preClose);
       EXPECT_EQ(a->second.volume, b->second.volume);
     }
+  }
+}
+
+}  // namespace
+}  // namespace kline
+
+namespace kline {
+namespace {
+
+// The whole-history builds (week to year bars from flat batches, both
+// adjusted copies from one walk) equal the plain paths bit for bit: week to
+// year bars grown day by day through the newest-bucket rebuild (one bar at
+// a time, TQData per day), and each adjusted copy by itself. Random prices
+// and events: in date order (week to year bars adjust one bar per run of
+// days that share their events), out of it (the search path of the batch),
+// and with a ratio below zero (which turns the order of prices around).
+TEST(KLineCycles, FlatBuildsEqualThePlainPathsOnRandomBars) {
+  auto same = [](const BarMap& a, const BarMap& b, const char* what, int period) {
+    ASSERT_EQ(a.size(), b.size()) << what << " period " << period;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+      ASSERT_EQ(x->first, y->first) << what << " period " << period;
+      ASSERT_EQ(0, std::memcmp(&x->second, &y->second, sizeof(KLineBar)))
+          << what << " period " << period << " key " << x->first;
+    }
+  };
+  std::mt19937 rng(38);
+  std::uniform_real_distribution<double> cash(0, 6), price(2, 60);
+  std::uniform_int_distribution<int> shares(0, 5), gap(15, 160);
+  const BarMap days = MakeDays(20261218, 520, 15, 9);
+  QXList events;
+  int64_t at = 0;
+  DaysFromDate(days.begin()->second.date, &at);
+  for (int i = 0; i < 9; ++i) {
+    at += gap(rng);
+    const int r = shares(rng);
+    events.push_back(i % 5 == 4 ? QX(DateFromDays(at), 0, 0, 0, 0, 0, 0.8 + cash(rng) / 10)
+                                : QX(DateFromDays(at), cash(rng), r, r % 2, r % 3, price(rng)));
+  }
+  QXList shuffled = events;
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
+  QXList falling = events;  // a ratio below zero turns prices around
+  falling[3] = QX(falling[3].date, 0, 0, 0, 0, 0, -1.25);
+  for (const QXList& list : {events, shuffled, falling}) {
+    for (int period : {kPeriodWeek, kPeriodMonth, kPeriodQuarter, kPeriodYear}) {
+      BarMap bars, front, back;
+      ASSERT_TRUE(BuildCycleItems(days, period, list, &bars, &front, &back));
+      BarMap grown, pb, pf, pk;
+      for (const auto& [key, day] : days) {
+        grown[key] = day;
+        ASSERT_TRUE(RebuildNewestBucket(grown, period, list, &pb, &pf, &pk));
+      }
+      same(pb, bars, "bars", period);
+      same(pf, front, "front", period);
+      same(pk, back, "back", period);
+    }
+    BarMap f = days, k = days, pf, pk = MakeDays(20250101, 3, 1, 1);
+    ASSERT_TRUE(TQSeries(&f, kQXFront, list, true));
+    ASSERT_TRUE(TQSeries(&k, kQXBack, list, true));
+    ASSERT_TRUE(AdjustSeriesPairInto(days, list, &pf, &pk));
+    same(f, pf, "front series", 0);
+    same(k, pk, "back series", 0);
   }
 }
 
