@@ -15,6 +15,7 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_compare.h"
 #include "app/charts/kline/kline_controls.h"
+#include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/kline_popup_wnds.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/kline/zb_setting_frame.h"
@@ -591,6 +592,15 @@ TEST_F(ControlsWindowTest, ValuationMenuFillsThreeSpans) {
 }
 
 TEST_F(ControlsWindowTest, LabelWindowReportsOnClosingAndRefreshesAtOnce) {
+  // The refresh asks for the mark files' checksums again: at a closed
+  // loopback port, so that no request leaves the machine or outlives the test.
+  std::wstring urls = L"<Language>";
+  for (int k = 0; k < kline::kMarkFileKinds; ++k) {
+    const auto& spec = kline::MarkFileSpecOf(static_cast<kline::MarkFileKind>(k));
+    urls += L"<Text id=\"" + std::wstring(spec.md5Key) + L"\" value=\"http://127.0.0.1:9/md5\"/>";
+  }
+  urls += L"</Language>";
+  DuiLib::CResourceManager::GetInstance()->LoadLanguage(urls.c_str());
   chart_->m_bMarkSwitch = {1, 0, 0, 0, 0, 0, 0, 0};
   chart_->ShowLabelSelectWnd();
   CKLineLabelSelectWnd* w = chart_->m_pLabelWnd;
