@@ -17,7 +17,8 @@
 # subscribers, whole-market blocks to list subscribers),
 # prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
 # VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR and VSKA_RUNTIME_DIR, and names
-# the quote simulator as the one level-1 server of config/server.ini. The web-API server (tools/wapi_sim) makes two test
+# two instances of the quote simulator as the level-1 servers of
+# config/server.ini (the second one's pid in vska_quote2_pid). The web-API server (tools/wapi_sim) makes two test
 # certificate authorities for the run: the program verifies with A
 # (VSKA_CA_BUNDLE) and stands B in for the system store
 # (VSKA_SYSTEM_CA_FILE); the version check is answered with a newer client,
@@ -27,10 +28,10 @@
 # names the server's HTTPS listener as the one service domain (and as the
 # version check's and the data files' CDN host), and the
 # run's own secrets go to config/wapi.ini. It sets vska_file_port,
-# vska_quote_port, vska_wapi_tls_port (the service domain's port) and
+# vska_quote_port, vska_quote_port2, vska_wapi_tls_port (the service domain's port) and
 # vska_wapi_port (the server's plain listener, for its request log /__log). The simulators read their standard input from fifos
-# held open on descriptors 4, 5 and 6; vska_stop_simulators closes them,
-# which ends all three, and waits.
+# held open on descriptors 4, 5, 6 and 7; vska_stop_simulators closes them,
+# which ends all four, and waits.
 #
 # For the Xvfb stages that run the program: vska_xvfb_usable <stage> <screen>
 # <tools...> says whether the tools are there and an X server starts (it
@@ -62,7 +63,7 @@ vska_start_simulators() {
   local root="$1" work="$2"
   python3 "$root/tools/store_fixtures/make_store_fixtures.py" "$work/fixtures" >/dev/null
   local files="$work/fixtures/TEMP"
-  mkfifo "$work/files.in" "$work/quote.in"
+  mkfifo "$work/files.in" "$work/quote.in" "$work/quote2.in"
   python3 "$root/tools/file_source/file_source.py" "$files" \
     <"$work/files.in" >"$work/files.out" 2>&1 &
   vska_sim_pids+=($!)
@@ -117,6 +118,13 @@ PY
   vska_sim_pids+=($!)
   exec 5>"$work/quote.in"
   vska_quote_port="$(vska_wait_port "$work/quote.out")"
+  # A second instance of the same market: the other server of the list,
+  # where the program moves when its server drops.
+  python3 "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script.json" \
+    <"$work/quote2.in" >"$work/quote2.out" 2>&1 &
+  vska_quote2_pid=$!
+  exec 7>"$work/quote2.in"
+  vska_quote_port2="$(vska_wait_port "$work/quote2.out")"
 
   mkdir -p "$work/install/config" "$work/install/bin" "$work/user" "$work/local" "$work/runtime"
   printf '[datafile]\nsource=http://127.0.0.1:%s/\n' "$vska_file_port" >"$work/install/config/qnet.ini"
@@ -198,16 +206,18 @@ PY
   export VSKA_USER_DATA_DIR="$work/user/"
   export VSKA_LOCAL_DATA_DIR="$work/local/"
   export VSKA_RUNTIME_DIR="$work/runtime/"
-  # The quote-server manager's configured list: the simulator alone.
-  printf '[hqserverL1]\ntotal=1\nip1=127.0.0.1\nport1=%s\nservername1=HQSys.HqProxy.HqPrxoyObj\nweight1=50\n[hqserverL2]\ntotal=0\n' \
-    "$vska_quote_port" >"$work/install/config/server.ini"
+  # The quote-server manager's configured list: both instances, equally
+  # weighted, as level-1 servers.
+  printf '[hqserverL1]\ntotal=2\nip1=127.0.0.1\nport1=%s\nservername1=HQSys.HqProxy.HqPrxoyObj\nweight1=50\nip2=127.0.0.1\nport2=%s\nservername2=HQSys.HqProxy.HqPrxoyObj\nweight2=50\n[hqserverL2]\ntotal=0\n' \
+    "$vska_quote_port" "$vska_quote_port2" >"$work/install/config/server.ini"
 }
 
 vska_stop_simulators() {
-  { exec 4>&- 5>&- 6>&-; } 2>/dev/null || true
+  { exec 4>&- 5>&- 6>&- 7>&-; } 2>/dev/null || true
   local pid
-  for pid in "${vska_sim_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${vska_sim_pids[@]}" ${vska_quote2_pid:-}; do wait "$pid" 2>/dev/null || true; done
   vska_sim_pids=()
+  vska_quote2_pid=
 }
 
 # True when every tool named after the screen is installed and an X server

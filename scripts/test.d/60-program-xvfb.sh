@@ -23,8 +23,10 @@
 # window and store the preference; a second Alt+Z shows it again
 # (<build>/xvfb/program_bosskey_restored.png). The status bar of VSKAControl
 # shows the simulator's index quotes in program_main.png (taken again once the
-# first quote is shown); before the shutdown the quote server is stopped and
-# the reconnection window is photographed (<build>/xvfb/program_reconnect.png).
+# first quote is shown); before the shutdown the quote server VSKAControl
+# chose is stopped, and it must move to the other instance of server.ini;
+# then that one is stopped too and the reconnection window is photographed
+# (<build>/xvfb/program_reconnect.png).
 # Then it sends SIGTERM to both and requires the ordered shutdown lines (the tool
 # bars destroyed before the main window) and exit code 0 of each. Each
 # edition's login stand-in chooses the service domain: the chosen-domain
@@ -78,7 +80,7 @@ locks=("$VSKA_RUNTIME_DIR/VSKA_CONTROL_MUTEX.lock" "$VSKA_RUNTIME_DIR/VSKA_Trial
 # second start did not exit with -1, 7x program x's exit code was not 0.
 inside='
   debug="$1" log0="$2" log1="$3" shot0="$4" shot1="$5" boss_shot="$6" reconnect_shot="$7"
-  quote_pid="$8" restored_shot="$9"
+  quote_pids="$8" restored_shot="$9" quote_ports="${10}"
   bins=("$debug/bin/VSKAControl" "$debug/bin/VSKATrial")
   logs=("$log0" "$log1")
   shots=("$shot0" "$shot1")
@@ -208,8 +210,21 @@ inside='
   done
   # The quote servers go away: the reconnection window rises above the
   # connection icon of the window on top.
-  if [ -n "$quote_pid" ]; then
-    kill -TERM "$quote_pid" 2>/dev/null
+  # First the one VSKAControl chose: it moves to the other instance.
+  read -r pid_a pid_b <<<"$quote_pids"
+  read -r port_a port_b <<<"$quote_ports"
+  if grep -q "Connecting hq server!Addr=127.0.0.1:$port_b," "$log0" 2>/dev/null; then
+    first_pid="$pid_b" last_pid="$pid_a" other_port="$port_a"
+  else
+    first_pid="$pid_a" last_pid="$pid_b" other_port="$port_b"
+  fi
+  if [ -n "$first_pid" ] && [ -n "$last_pid" ]; then
+    kill -TERM "$first_pid" 2>/dev/null
+    for _ in $(seq 200); do
+      grep -q "connect hq server succ!Addr=127.0.0.1:$other_port" "$log0" 2>/dev/null && break
+      sleep 0.1
+    done
+    kill -TERM "$last_pid" 2>/dev/null
     for _ in $(seq 50); do
       grep -q "OnNetConnectChanged 已断开" "$log1" 2>/dev/null && break
       sleep 0.1
@@ -245,8 +260,9 @@ set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_HEADLESS= timeout 80 xvfb-run -a -s "$screen" \
   bash -c "$inside" program-xvfb "$debug" "${logs[0]}" "${logs[1]}" "${shots[0]}" "${shots[1]}" \
-  "$boss_shot" "$reconnect_shot" "${vska_sim_pids[1]:-}" "$restored_shot" \
-  4>&- 5>&- 6>&-
+  "$boss_shot" "$reconnect_shot" "${vska_sim_pids[1]:-} ${vska_quote2_pid:-}" "$restored_shot" \
+  "$vska_quote_port $vska_quote_port2" \
+  4>&- 5>&- 6>&- 7>&-
 rc=$?
 set -e
 
@@ -375,13 +391,20 @@ grep -q "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[
   fail "VSKAControl's status bar showed no index quote of the simulator"
 grep -q "\[MainPanelStatusController\] OnNetConnectChanged 已断开" "${logs[1]}" &&
   [ -s "$reconnect_shot" ] || fail "no reconnection window after the quote server stopped"
-# The quote-server manager chose the simulator of server.ini, saw it
-# connected, and saved the choice at shutdown.
+# The quote-server manager chose one of the two servers of server.ini and
+# saw it connected; VSKAControl moved to the other one when its server
+# dropped; the choice was saved at shutdown.
 for i in 0 1; do
-  grep -q "Connecting hq server!Addr=127.0.0.1:$vska_quote_port,ServerName=" "${logs[$i]}" &&
-    grep -q "connect hq server succ!Addr=127.0.0.1:$vska_quote_port" "${logs[$i]}" ||
-    fail "edition $i: no chosen-server line naming the quote simulator (127.0.0.1:$vska_quote_port)"
+  chosen="$(grep -Eo "Connecting hq server!Addr=127.0.0.1:($vska_quote_port|$vska_quote_port2)," "${logs[$i]}" |
+    head -n 1 | sed 's/.*://; s/,//')"
+  [ -n "$chosen" ] && grep -q "connect hq server succ!Addr=127.0.0.1:$chosen" "${logs[$i]}" ||
+    fail "edition $i: no chosen-server line naming a quote simulator (127.0.0.1:$vska_quote_port or $vska_quote_port2)"
+  [ "$i" -eq 0 ] && moved_from="$chosen"
 done
+moved_to="$vska_quote_port2"
+[ "$moved_from" = "$vska_quote_port2" ] && moved_to="$vska_quote_port"
+grep -q "connect hq server succ!Addr=127.0.0.1:$moved_to" "${logs[0]}" ||
+  fail "VSKAControl did not move to the other quote server (127.0.0.1:$moved_to) when 127.0.0.1:$moved_from dropped"
 grep -rqs "isAuto=1" "$XDG_DATA_HOME/VSKA-Control" ||
   fail "SaveServers wrote no [selecthqserver] isAuto=1 into VSKAControl's custom.ini"
 
