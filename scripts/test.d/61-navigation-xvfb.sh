@@ -76,10 +76,10 @@ inside='
     for _ in $(seq 80); do
       grep -q "\[MarketHushenHangqingBaojiaPanel\] list type\[[0-9]*\] rows\[[1-9][0-9]*\]" "$log" &&
         grep -q "GridModelHSHQ::StartGetData|" "$log" &&
-        grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" && break
+        grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null && break
       sleep 0.1
     done
-    grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" ||
+    grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null ||
       { echo "the simulator pushed no quotes for the 沪深 list" >"$status"; return 1; }
     xdotool mousemove $(( (hl + hr) / 2 )) $(( (ht + hb) / 2 )) click 1
     for _ in $(seq 50); do

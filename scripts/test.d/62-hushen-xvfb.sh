@@ -53,15 +53,15 @@ inside='
   wait_line "\[MarketHushenPanel\] grid top row\[[0-9]*\] of \[[1-9][0-9]*\]" 300 ||
     { echo "the 沪深 list shows no rows" >"$status"; stop 5; }
   for _ in $(seq 80); do
-    grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" && break
+    grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null && break
     sleep 0.1
   done
   sleep 1.2
   shoot "$out/hs_list_1.png" >/dev/null
-  before="$(grep -c "^LIVE " "$work/quote.out" || true)"
+  before="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
   sleep 3
   shoot "$out/hs_list_2.png" >/dev/null
-  after="$(grep -c "^LIVE " "$work/quote.out" || true)"
+  after="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
   [ "$after" -gt "$before" ] || { echo "no quote rounds between the pictures" >"$status"; stop 6; }
   diff_px="$(crop_diff "$out/hs_list_1.png" "$out/hs_list_2.png" "$crop")"
   [ -n "$diff_px" ] && [ "$diff_px" != "0" ] || { echo "the grid crops do not differ" >"$status"; stop 6; }

@@ -52,7 +52,7 @@ inside='
     { echo "the 沪深 list shows no rows" >"$status"; stop 5; }
   read -r gl gt gr gb <<<"$(last_rect "\[MarketHushenPanel\] grid screen rect\[")"
   for _ in $(seq 80); do
-    grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" && break
+    grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null && break
     sleep 0.1
   done
   sleep 1
@@ -77,10 +77,10 @@ inside='
   read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
   crop="$((pr - pl))x$((pb - pt))+$pl+$pt"
   shoot "$out/ss_page_1.png" >/dev/null
-  before="$(grep -c "^LIVE " "$work/quote.out" || true)"
+  before="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
   sleep 3
   shoot "$out/ss_page_2.png" >/dev/null
-  after="$(grep -c "^LIVE " "$work/quote.out" || true)"
+  after="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
   [ "$after" -gt "$before" ] || { echo "no quote rounds between the pictures" >"$status"; stop 7; }
   diff_px="$(crop_diff "$out/ss_page_1.png" "$out/ss_page_2.png" "$crop")"
   [ -n "$diff_px" ] && [ "$diff_px" != "0" ] ||

@@ -13,8 +13,10 @@
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "platform/gfx/surface.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/winc/headless.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace mainpanel {
@@ -539,6 +541,28 @@ TEST_F(MainPanelTest, SignedInAccountReplacesTheGuestButtons) {
   EXPECT_FALSE(panel_->FindSubControl(L"register_guest_Opt")->IsVisible());
   EXPECT_TRUE(panel_->FindSubControl(L"login_user_Opt")->IsVisible());
   EXPECT_EQ(panel_->FindSubControl(L"login_user_Opt")->GetText().str(), L"张三");
+}
+
+// The bars are worked with the mouse. A page switch moves the focus on to
+// the next tab stop, and Return or Space then acts on it: a bar button there
+// opened the personal centre right after Return had opened a stock. No tab
+// stop may lie in a bar.
+TEST_F(MainPanelTest, NoBarButtonTakesTheFocusOnTheWayThroughTheTabStops) {
+  panel_->OnLoginState(5, L"张三");
+  Click(L"nav_hq_hs_btn");
+  std::vector<DuiLib::CControlUI*> bars;
+  for (const wchar_t* name : {L"title_bar", L"nav_bar", L"sub_nav_bar", L"status_bar_layout"}) {
+    bars.push_back(panel_->FindSubControl(name));
+    ASSERT_NE(bars.back(), nullptr);
+  }
+  for (int step = 0; step < 200; ++step) {
+    pm_.SetNextTabControl();
+    for (DuiLib::CControlUI* c = pm_.GetFocus(); c != nullptr; c = c->GetParent()) {
+      ASSERT_EQ(std::find(bars.begin(), bars.end(), c), bars.end())
+          << "tab stop " << step
+          << " in a bar: " << sysapi::WideToUtf8(pm_.GetFocus()->GetName().GetData());
+    }
+  }
 }
 
 // The title-bar buttons whose window is not built say so; a menu whose
