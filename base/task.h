@@ -1,4 +1,5 @@
-// Tasks: units of work posted to a message loop, and RunnableMethod tasks made
+// Tasks: units of work posted to a message loop, a task that runs a function,
+// and RunnableMethod tasks made
 // by an object's ScopedRunnableMethodFactory, which call a member function
 // with copied arguments and do nothing once the factory is gone.
 #ifndef BASE_TASK_H_
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <tuple>
 #include <type_traits>
@@ -26,6 +28,16 @@ class Task {
 class CancelableTask : public Task {
  public:
   virtual void Cancel() = 0;
+};
+
+// Runs |fn| once.
+class FunctionTask : public Task {
+ public:
+  explicit FunctionTask(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void Run() override { fn_(); }
+
+ private:
+  std::function<void()> fn_;
 };
 
 // Deletes |object| when run; after Cancel() it does nothing.

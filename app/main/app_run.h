@@ -17,14 +17,7 @@
 namespace app {
 
 // A posted task that runs |fn| once.
-class FnTask : public async_task::Task {
- public:
-  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void Run() override { fn_(); }
-
- private:
-  std::function<void()> fn_;
-};
+using FnTask = async_task::FunctionTask;
 
 // The UI loop; its destructor deletes pending tasks (also those that
 // deleting tasks posts), at most 100 passes, before the base loop goes.

@@ -32,14 +32,7 @@ class TestClock : public async_task::TickClock, public winc::Clock {
   std::atomic<int64_t> now_us_{5'000'000};
 };
 
-class FnTask : public async_task::Task {
- public:
-  explicit FnTask(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void Run() override { fn_(); }
-
- private:
-  std::function<void()> fn_;
-};
+using FnTask = async_task::FunctionTask;
 
 inline async_task::Task* Fn(std::function<void()> fn) {
   return new FnTask(std::move(fn));

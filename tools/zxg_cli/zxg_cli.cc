@@ -24,6 +24,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -107,17 +108,21 @@ class Cli {
   }
 
   // Runs the UI loop until the centre is idle (nothing pending, nothing in
-  // the lane) or 20 s pass.
+  // the lane) or 20 s pass; a sign-in that has not made the centre ready
+  // within 15 s has failed (on a loaded machine under the sanitizers the
+  // first answers took more than the 3 s once allowed).
   bool Settle() {
     ZxgMgrCenter* c = ZxgMgrCenter::GetInstance();
-    for (int i = 0; i < 2000; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto waited = [&start] { return std::chrono::steady_clock::now() - start; };
+    while (waited() < std::chrono::seconds(20)) {
       loop_.PostTask(new async_task::ThreadQuitTask(), 10);
       loop_.Run();
       c->CheckTimeouts();
       if (c->ready() && !c->mutation_in_flight() && c->queued_mutations() == 0 &&
           c->pending_list_id() == 0 && c->pending_group_id() == 0)
         return true;
-      if (!c->ready() && i > 300)
+      if (!c->ready() && waited() > std::chrono::seconds(15))
         return false;
     }
     return false;

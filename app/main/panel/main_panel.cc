@@ -137,15 +137,7 @@ class CMenuTagTab : public DuiLib::CMenuWnd {
   std::wstring virtual_wnd_;
 };
 
-// A posted function.
-class FunctionTask : public async_task::Task {
- public:
-  explicit FunctionTask(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void Run() override { fn_(); }
-
- private:
-  std::function<void()> fn_;
-};
+using async_task::FunctionTask;
 
 }  // namespace
 

@@ -54,14 +54,7 @@ std::string Base64(const std::string& text) {
   return out;
 }
 
-class FunctionTask : public async_task::Task {
- public:
-  explicit FunctionTask(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void Run() override { fn_(); }
-
- private:
-  std::function<void()> fn_;
-};
+using async_task::FunctionTask;
 
 bool DefaultPostUi(std::function<void()> fn) {
   if (!data_center::AppLoops::HasUiLoop()) {
