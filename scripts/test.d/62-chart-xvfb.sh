@@ -295,28 +295,27 @@ inside='
     return 1
   }
   read -r kl kt kr kb <<<"$(kline_line | sed -n "s/.*screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
-  group_item 主力控盘 ||
-    { echo "the 常用指标 button of the tab bar opened no menu with 主力控盘" >"$status"; stop 18; }
+  # $1 the item, $2 what the formula line must say, $3 the screenshot, $4
+  # the exit code, $5 what it should have drawn.
+  show_formula() {
+    group_item "$1" ||
+      { echo "the 常用指标 button of the tab bar opened no menu with $1" >"$status"; stop "$4"; }
+    if ! wait_formula "$2"; then
+      import -window root "$out/$3.png" 2>/dev/null
+      echo "$1 drew no $5: $(formulas)" >"$status"
+      stop "$4"
+    fi
+    xdotool mousemove $(( (kl + kr) / 2 )) $(( kb + 40 ))
+    sleep 1
+    import -window root "$out/$3.png" 2>/dev/null
+  }
   # Sticks on the price pane where the control rate rises.
-  if ! wait_formula "主力控盘{pane:0 outputs:[1-9][0-9]* values:[1-9][0-9]* marks:[1-9][0-9]* drawings:STICKLINE"; then
-    import -window root "$out/chart_kline_draw_fn.png" 2>/dev/null
-    echo "主力控盘 drew no sticks on the price pane: $(formulas)" >"$status"
-    stop 18
-  fi
-  xdotool mousemove $(( (kl + kr) / 2 )) $(( kb + 40 ))
-  sleep 1
-  import -window root "$out/chart_kline_draw_fn.png" 2>/dev/null
-  group_item 资金潜伏 ||
-    { echo "the 常用指标 button of the tab bar opened no menu with 资金潜伏" >"$status"; stop 19; }
+  show_formula 主力控盘 \
+    "主力控盘{pane:0 outputs:[1-9][0-9]* values:[1-9][0-9]* marks:[1-9][0-9]* drawings:STICKLINE" \
+    chart_kline_draw_fn 18 "sticks on the price pane"
   # Its lines sum the daily net inflow of extra-large and large orders.
-  if ! wait_formula "资金潜伏{pane:[1-9][0-9]* outputs:[1-9][0-9]* values:[1-9][0-9]*"; then
-    import -window root "$out/chart_kline_mflow.png" 2>/dev/null
-    echo "资金潜伏 drew no money-flow lines: $(formulas)" >"$status"
-    stop 19
-  fi
-  xdotool mousemove $(( (kl + kr) / 2 )) $(( kb + 40 ))
-  sleep 1
-  import -window root "$out/chart_kline_mflow.png" 2>/dev/null
+  show_formula 资金潜伏 "资金潜伏{pane:[1-9][0-9]* outputs:[1-9][0-9]* values:[1-9][0-9]*" \
+    chart_kline_mflow 19 "money-flow lines"
 
   # The K-line chart driven at the rectangle it logs: a double click turns
   # the crosshair on when it is off (information box), a right click opens

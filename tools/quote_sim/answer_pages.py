@@ -123,49 +123,50 @@ async def _reply(conn, req_id, sub_code, payload, variant=0):
                           payload)
 
 
-async def _kline(conn, msg):
+def _scripted_days(conn, msg):
+    """The security id of a "<id>=<date>,<count>" query, its scripted day
+    spec (None without one) and the indexes of the newest <count> days
+    dated up to <date>."""
     left, _, right = msg.text.partition("=")
     date_text, _, count_text = right.partition(",")
     klines = _config(conn).get("kline", {})
     spec = klines.get(left, klines.get("*"))
+    if spec is None:
+        return int(left), None, range(0)
+    first = int(spec.get("first_date", 20100104))
+    last = int(spec.get("bars", 0)) - 1
+    until = int(date_text or 0)
+    while last >= 0 and _day(first, last) > until:
+        last -= 1
+    start = max(0, last - int(count_text or 0) + 1)
+    return int(left), spec, range(start, last + 1)
+
+
+async def _kline(conn, msg):
+    sid, spec, days = _scripted_days(conn, msg)
     bars = []
     if spec is not None:
         first = int(spec.get("first_date", 20100104))
-        total = int(spec.get("bars", 0))
-        until = int(date_text or 0)
-        last = total - 1
-        while last >= 0 and _day(first, last) > until:
-            last -= 1
-        count = int(count_text or 0)
-        start = max(0, last - count + 1)
         wave = int(spec.get("wave", 0))
         base = int(spec.get("base", 100000))
-        bars = [_bar(first, i, wave, base) for i in range(start, last + 1)]
+        bars = [_bar(first, i, wave, base) for i in days]
     conn.sim.event("KPAGE", conn.index, msg.req_id, len(bars),
                    conn=conn.index, req_id=msg.req_id, n=len(bars))
     await _reply(conn, msg.req_id, msg.sub_code,
-                 struct.pack("<ii", int(left), len(bars)) + b"".join(bars))
+                 struct.pack("<ii", sid, len(bars)) + b"".join(bars))
 
 
 async def _mflow_days(conn, msg):
-    left, _, right = msg.text.partition("=")
-    date_text, _, count_text = right.partition(",")
-    klines = _config(conn).get("kline", {})
-    spec = klines.get(left, klines.get("*"))
+    sid, spec, days = _scripted_days(conn, msg)
     records = []
     if spec is not None:
         first = int(spec.get("first_date", 20100104))
-        last = int(spec.get("bars", 0)) - 1
-        until = int(date_text or 0)
-        while last >= 0 and _day(first, last) > until:
-            last -= 1
-        start = max(0, last - int(count_text or 0) + 1)
-        records = [_mflow(int(left), _day(first, i), i, msg.sub_code == 380)
-                   for i in range(start, last + 1)]
+        records = [_mflow(sid, _day(first, i), i, msg.sub_code == 380)
+                   for i in days]
     conn.sim.event("MPAGE", conn.index, msg.req_id, len(records),
                    conn=conn.index, req_id=msg.req_id, n=len(records))
     await _reply(conn, msg.req_id, msg.sub_code,
-                 struct.pack("<ii", int(left), len(records)) + b"".join(records))
+                 struct.pack("<ii", sid, len(records)) + b"".join(records))
 
 
 async def _ticks(conn, msg):
