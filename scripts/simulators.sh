@@ -12,8 +12,8 @@
 # in config/qnet.ini [datafile] source) and from the web-API server's file
 # CDN under today's date ("/cdn/<yyyymmdd>/<name>"; "ShareChgInfoHis.dat.gz"
 # is left off the CDN so that it comes from the source), scripts the quote simulator
-# (tools/quote_sim/quote_sim_files.py) to answer the list and the trade date
-# and to run the live market of the fixture's A shares (pushes to security
+# (tools/quote_sim/quote_sim_files.py) to answer the list, the trade date,
+# the day-line pages and the daily money flow and to run the live market of the fixture's A shares (pushes to security
 # subscribers, whole-market blocks to list subscribers),
 # prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
 # VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR and VSKA_RUNTIME_DIR, and names
@@ -94,11 +94,13 @@ script = {
                                 "minutes_start": 150, "minute_every": 3,
                                 "securities": [100600000 + i for i in range(8)] +
                                               [200000001 + i for i in range(8)]}]}],
-    # Day-line pages for every security: 300 calendar days up to yesterday.
+    # Day-line pages for every security: 300 calendar days up to yesterday
+    # that swing by up to 0.8 yuan around 13 yuan (near the first A share.s
+    # closes, where the live market walks), and their daily money flow.
     "answer_pages": {"files": {
         "data_file_list.xml": {"size": os.path.getsize(path), "path": path},
         "GlobalInfo.dat": {"size": 64, "trade_date": today},
-    }, "kline": {"*": {"bars": 300, "first_date": int(
+    }, "kline": {"*": {"bars": 300, "wave": 8000, "base": 130000, "first_date": int(
         (datetime.date.today() - datetime.timedelta(days=300)).strftime("%Y%m%d"))}}},
 }
 # VSKA_SIM_FLOOD_SECONDS: after a quiet start, a push flood of that many seconds takes the

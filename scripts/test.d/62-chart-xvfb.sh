@@ -12,7 +12,12 @@
 # chart beside it must paint its day-line pages and then move its newest bar
 # with a pushed quote: chart_kline_day.png, and paint its MA, VOL and MACD
 # panes: chart_kline_panes.png; the VOL pane's menu button opens its
-# indicator menu: chart_kline_controls.png. Then SIGTERM, the ordered
+# indicator menu: chart_kline_controls.png. The tab bar's 常用指标 menu
+# puts 主力控盘 on the price pane (its STICKLINE sticks):
+# chart_kline_draw_fn.png, then 资金潜伏 (the daily money flow the chart
+# asks of the simulator, SYS_*) in a pane: chart_kline_mflow.png; the
+# program must log both as calculated with values (and the sticks as
+# marks on shown bars). Then SIGTERM, the ordered
 # shutdown and exit code 0. Skips, saying why, when the tools are missing
 # or no X server can start.
 set -euo pipefail
@@ -36,7 +41,9 @@ status="$work/chart.status"
 # 11 no pushed quote in the newest day bar, 12 no K-line crosshair, 13 no
 # K-line menu, 14 no week bars from the period strip, 15 no MA, VOL and MACD
 # K-line panes, 16 no call-auction strip or no replay from the chart menu,
-# 17 no pane buttons, tab bar or pane menu; otherwise the program's own code.
+# 17 no pane buttons, tab bar or pane menu, 18 no sticks of 主力控盘 from the
+# tab bar's menu, 19 no money-flow lines of 资金潜伏 from it; otherwise the
+# program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -245,6 +252,71 @@ inside='
   xdotool key Escape
   sleep 0.3
 
+  # A menu window without the keyboard focus stays after Escape: its own
+  # item (VOL, the pane keeps it) closes it.
+  if kline_line | grep -q "menuopen\[1\]"; then
+    read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline menu item\[VOL\]")"
+    xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
+    sleep 0.2
+    xdotool click 1
+    for _ in $(seq 30); do
+      kline_line | grep -q "menuopen\[0\]" && break
+      sleep 0.1
+    done
+  fi
+
+  # The 常用指标 button of the tab bar opens its menu above it (the chart logs
+  # the button, the menu its items); a click on an item shows that
+  # indicator. The chart logs each indicator as calculated: outputs, shown
+  # bars with a value, shown bars its drawings mark.
+  group_item() {
+    local c cl ct cr cb il it ir ib items
+    c="$(kline_line | sed -n "s/.*zbct\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
+    read -r cl ct cr cb <<<"${c:-0 0 0 0}"
+    [ "$cr" -gt "$cl" ] || return 1
+    items="$(lines "\[DetailChartStandIn\] kline menu item\[$1\]")"
+    xdotool mousemove $(( (cl + cr) / 2 )) $(( (ct + cb) / 2 ))
+    sleep 0.2
+    xdotool click 1
+    wait_more "\[DetailChartStandIn\] kline menu item\[$1\]" "$items" 50 || return 1
+    sleep 0.5
+    read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline menu item\[$1\]")"
+    xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
+    sleep 0.3
+    xdotool click 1
+  }
+  formulas() { grep "\[DetailChartStandIn\] kline formulas" "$log" 2>/dev/null | tail -n 1; }
+  wait_formula() {
+    for _ in $(seq 100); do
+      formulas | grep -q "$1" && return 0
+      alive || return 1
+      sleep 0.1
+    done
+    return 1
+  }
+  read -r kl kt kr kb <<<"$(kline_line | sed -n "s/.*screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
+  # $1 the item, $2 what the formula line must say, $3 the screenshot, $4
+  # the exit code, $5 what it should have drawn.
+  show_formula() {
+    group_item "$1" ||
+      { echo "the 常用指标 button of the tab bar opened no menu with $1" >"$status"; stop "$4"; }
+    if ! wait_formula "$2"; then
+      import -window root "$out/$3.png" 2>/dev/null
+      echo "$1 drew no $5: $(formulas)" >"$status"
+      stop "$4"
+    fi
+    xdotool mousemove $(( (kl + kr) / 2 )) $(( kb + 40 ))
+    sleep 1
+    import -window root "$out/$3.png" 2>/dev/null
+  }
+  # Sticks on the price pane where the control rate rises.
+  show_formula 主力控盘 \
+    "主力控盘{pane:0 outputs:[1-9][0-9]* values:[1-9][0-9]* marks:[1-9][0-9]* drawings:STICKLINE" \
+    chart_kline_draw_fn 18 "sticks on the price pane"
+  # Its lines sum the daily net inflow of extra-large and large orders.
+  show_formula 资金潜伏 "资金潜伏{pane:[1-9][0-9]* outputs:[1-9][0-9]* values:[1-9][0-9]*" \
+    chart_kline_mflow 19 "money-flow lines"
+
   # The K-line chart driven at the rectangle it logs: a double click turns
   # the crosshair on when it is off (information box), a right click opens
   # its menu, a
@@ -322,7 +394,7 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10|11|12|13|14|15|16|17) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -334,8 +406,11 @@ for shot in chart_fs chart_fs_5day chart_fs_interval chart_fs_tip chart_fs_repla
 done
 [ -s "$out/chart_kline_panes.png" ] || fail "no chart_kline_panes.png"
 [ -s "$out/chart_kline_controls.png" ] || fail "no chart_kline_controls.png"
+[ -s "$out/chart_kline_draw_fn.png" ] || fail "no chart_kline_draw_fn.png"
+[ -s "$out/chart_kline_mflow.png" ] || fail "no chart_kline_mflow.png"
 passed=1
 echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png" \
   "$out/chart_fs_tip.png $out/chart_fs_replay.png" \
   "$out/chart_kline_day.png $out/chart_kline_panes.png $out/chart_kline_cursor.png" \
-  "$out/chart_kline_menu.png $out/chart_kline_week.png $out/chart_kline_controls.png"
+  "$out/chart_kline_menu.png $out/chart_kline_week.png $out/chart_kline_controls.png" \
+  "$out/chart_kline_draw_fn.png $out/chart_kline_mflow.png"

@@ -11,6 +11,9 @@ Answer handler (name it in a script's "answers"):
       90-94, 300-304  "<id>=<date>,<count>": up to <count> bars of the
                       security's scripted history dated up to <date> (the
                       newest ones), one reply; KPAGE <conn> <reqid> <n>
+      99, 380         "<id>=<date>,<count>": the daily money flow (380 the
+                      extended records) of the same days as the bars;
+                      MPAGE <conn> <reqid> <n>
       61              "<id>=<first>-<last>": the ticks first..last that
                       exist; TPAGE <conn> <reqid> <start> <n>
       77              "<name>=?": the file's size (0 for an unknown name)
@@ -20,13 +23,21 @@ Answer handler (name it in a script's "answers"):
 
 Script (top level):
   "answer_pages": {
-    "kline": {"<security id>": {"bars": 2500, "first_date": 20100104}},
+    "kline": {"<security id>": {"bars": 2500, "first_date": 20100104,
+                                "wave": 0, "base": 100000}},
               (the key "*" serves every security without an entry of its own)
     "ticks": {"<security id>": 1020},
     "files": {"<name>": {"size": 50000, "seed": 3, "trade_date": 20240105}}
   }
   Day bars fall on consecutive calendar days from first_date; bar i has
-  open 10.00 + i/10000 (wire 100000 + i) and volume 100 * (i + 1).
+  open 10.00 + i/10000 (wire 100000 + i) and volume 100 * (i + 1). With
+  "wave" > 0 (wire units) the days swing instead: the open moves on two
+  sines of that amplitude around "base" (wire units), the close sits above
+  or below it by turns, so that indicators find turns, crossings and rising
+  and falling days.
+  Day i's money flow: inflows and outflows of the four order sizes that
+  swing with i (wire amounts, 1/100 yuan); the extended record adds three
+  more amounts.
   Tick i has serial i, price 10.00 + i/10000 and volume 100 * (i + 1).
   File bytes are frame_codec.pattern(size, seed); "trade_date" overwrites
   bytes 4 to 7 with that int32.
@@ -38,6 +49,7 @@ Step ops:
 """
 
 import datetime
+import math
 import struct
 
 import frame_codec
@@ -58,10 +70,34 @@ def _day(first_date, i):
     return d.year * 10000 + d.month * 100 + d.day
 
 
-def _bar(first_date, i):
-    price = 100000 + i
-    return BAR.pack(0, _day(first_date, i), price - 50, price, price + 500,
-                    price - 500, price + 100, 100 * (i + 1), 10000 * (i + 1))
+def _bar(first_date, i, wave=0, base=100000):
+    if wave <= 0:
+        price = 100000 + i
+        return BAR.pack(0, _day(first_date, i), price - 50, price,
+                        price + 500, price - 500, price + 100, 100 * (i + 1),
+                        10000 * (i + 1))
+    def open_of(k):
+        return int(base + wave * (math.sin(k / 6.0) + 0.5 * math.sin(k / 2.3)))
+    def close_of(k):
+        return open_of(k) + int(wave * 0.15 * math.sin(k * 1.7))
+    price, close = open_of(i), close_of(i)
+    high = max(price, close) + wave // 20
+    low = min(price, close) - wave // 20
+    return BAR.pack(0, _day(first_date, i), close_of(i - 1), price, high, low,
+                    close, 100 * (i + 1), 10000 * (i + 1))
+
+
+def _mflow(security_id, date, i, extended):
+    amounts = []
+    for side in (0, 1):  # inflows, then outflows
+        for k in range(4):
+            swing = math.sin(i / (4.0 + k) + side * 1.9 + k)
+            amounts.append(int((k + 1) * 1000000 * (3 + 2 * swing)))
+    rec = struct.pack("<ii", security_id, date) + b"\0" * 64
+    rec += struct.pack("<8q", *amounts)
+    if extended:
+        return rec + struct.pack("<3q", i, 2 * i, 3 * i)
+    return rec + b"\0" * 8
 
 
 def _tick(security_id, i):
@@ -87,26 +123,50 @@ async def _reply(conn, req_id, sub_code, payload, variant=0):
                           payload)
 
 
-async def _kline(conn, msg):
+def _scripted_days(conn, msg):
+    """The security id of a "<id>=<date>,<count>" query, its scripted day
+    spec (None without one) and the indexes of the newest <count> days
+    dated up to <date>."""
     left, _, right = msg.text.partition("=")
     date_text, _, count_text = right.partition(",")
     klines = _config(conn).get("kline", {})
     spec = klines.get(left, klines.get("*"))
+    if spec is None:
+        return int(left), None, range(0)
+    first = int(spec.get("first_date", 20100104))
+    last = int(spec.get("bars", 0)) - 1
+    until = int(date_text or 0)
+    while last >= 0 and _day(first, last) > until:
+        last -= 1
+    start = max(0, last - int(count_text or 0) + 1)
+    return int(left), spec, range(start, last + 1)
+
+
+async def _kline(conn, msg):
+    sid, spec, days = _scripted_days(conn, msg)
     bars = []
     if spec is not None:
         first = int(spec.get("first_date", 20100104))
-        total = int(spec.get("bars", 0))
-        until = int(date_text or 0)
-        last = total - 1
-        while last >= 0 and _day(first, last) > until:
-            last -= 1
-        count = int(count_text or 0)
-        start = max(0, last - count + 1)
-        bars = [_bar(first, i) for i in range(start, last + 1)]
+        wave = int(spec.get("wave", 0))
+        base = int(spec.get("base", 100000))
+        bars = [_bar(first, i, wave, base) for i in days]
     conn.sim.event("KPAGE", conn.index, msg.req_id, len(bars),
                    conn=conn.index, req_id=msg.req_id, n=len(bars))
     await _reply(conn, msg.req_id, msg.sub_code,
-                 struct.pack("<ii", int(left), len(bars)) + b"".join(bars))
+                 struct.pack("<ii", sid, len(bars)) + b"".join(bars))
+
+
+async def _mflow_days(conn, msg):
+    sid, spec, days = _scripted_days(conn, msg)
+    records = []
+    if spec is not None:
+        first = int(spec.get("first_date", 20100104))
+        records = [_mflow(sid, _day(first, i), i, msg.sub_code == 380)
+                   for i in days]
+    conn.sim.event("MPAGE", conn.index, msg.req_id, len(records),
+                   conn=conn.index, req_id=msg.req_id, n=len(records))
+    await _reply(conn, msg.req_id, msg.sub_code,
+                 struct.pack("<ii", sid, len(records)) + b"".join(records))
 
 
 async def _ticks(conn, msg):
@@ -146,7 +206,8 @@ async def _file_piece(conn, msg):
                  struct.pack("<ii", first, len(piece)) + piece)
 
 
-_BY_SUB_CODE = {61: _ticks, 77: _file_info, 76: _file_piece}
+_BY_SUB_CODE = {61: _ticks, 77: _file_info, 76: _file_piece, 99: _mflow_days,
+                380: _mflow_days}
 for _code in (90, 91, 92, 93, 94, 300, 301, 302, 303, 304):
     _BY_SUB_CODE[_code] = _kline
 

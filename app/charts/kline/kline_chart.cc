@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_services.h"
 #include "base/log.h"
@@ -461,6 +462,8 @@ void CKLineChartPanelUI::ClearStockData() {
   m_mapTodayMin.clear();
   m_mapMFlowByDay.clear();
   m_mapMFlowByDayEx.clear();
+  HandMFlowToZB(false);
+  HandMFlowToZB(true);
   m_mapTLineBars.clear();
   m_mapFrontQX.clear();
   m_mapBackQX.clear();
@@ -862,6 +865,8 @@ void CKLineChartPanelUI::ReqMFlow(bool extended) {
   }
   for (const auto& [d, r] : cached)
     map.emplace(d, r);
+  if (!cached.empty())
+    HandMFlowToZB(extended);
 }
 
 bool CKLineChartPanelUI::HQReq() {
@@ -1238,6 +1243,7 @@ void CKLineChartPanelUI::TakeMFlow(const structs::GetStockMFlowByDay_ans& ans,
   MFlowMap& map = extended ? m_mapMFlowByDayEx : m_mapMFlowByDay;
   for (const auto& r : ans.records)
     map[r.date] = r;
+  HandMFlowToZB(extended);
   ResetCurShowData(true);
 }
 
@@ -1257,7 +1263,21 @@ void CKLineChartPanelUI::StoreMFlowRecord(const structs::MoneyFlowRecord& r, boo
   if (!IsShownStock(r.market, std::string(r.code, strnlen(r.code, sizeof r.code))))
     return;
   (extended ? m_mapMFlowByDayEx : m_mapMFlowByDay)[r.date] = r;
+  HandMFlowToZB(extended);
   ResetCurShowData(true);
+}
+
+void CKLineChartPanelUI::HandMFlowToZB(bool extended) {
+  if (m_strCodeA.empty())
+    return;
+  const MFlowMap& map = extended ? m_mapMFlowByDayEx : m_mapMFlowByDay;
+  ZBDatedMap records;
+  for (const auto& [date, r] : map)
+    records.emplace(date, ZBDayRecord(reinterpret_cast<const char*>(&r), sizeof r));
+  if (extended)
+    ZBMgr::GetInstance()->SetMFlowByDayExData(m_nMarket, m_strCodeA, records);
+  else
+    ZBMgr::GetInstance()->SetMFlowByDayData(m_nMarket, m_strCodeA, records);
 }
 
 void CKLineChartPanelUI::MFlowPushResponse(const structs::GetStockMFlow_ans& ans,

@@ -786,9 +786,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool OnZBTabNotify(void* notify);
   // Opens a menu layout at a host-client point with |handler| for its
   // items; null without a paint manager or window.
+  // Opens |layout| with its corner named by |alignment| at the client
+  // point (0: the top left corner).
   CCControlMenu* OpenPaneMenu(const wchar_t* layout,
                               POINT client,
-                              bool (CKLineChartPanelUI::*handler)(void*));
+                              bool (CKLineChartPanelUI::*handler)(void*),
+                              DWORD alignment = 0);
   // Buttons taken off while a click was dispatched, freed afterwards; the
   // dispatch depth and a counter of rebuilds that ends a dispatch loop.
   std::vector<std::unique_ptr<EvntButton>> m_vecRetiredButtons;
@@ -834,6 +837,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                  const structs::ResultMsg& msg,
                  bool extended);
   void StoreMFlowRecord(const structs::MoneyFlowRecord& record, bool extended);
+  // Hands the shown stock's daily (extended) money-flow map to the indicator
+  // manager, whose data provider serves it to the formulas (an empty map
+  // removes the stock's entry).
+  void HandMFlowToZB(bool extended);
   void ReqMFlow(bool extended);
   void ForgetRequest(int32_t id);
   void EnsureCaches();

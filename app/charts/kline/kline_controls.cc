@@ -661,8 +661,13 @@ void CKLineChartPanelUI::UpdateZBTabs() {
 
 void CKLineChartPanelUI::ShowNavMenu(const std::wstring& button, const RECT& rc) {
   const wchar_t* layout = NavMenuLayout(button);
+  const int one = std::max(1, static_cast<int>(m_dDpiScale + 0.5));
+  // The menu opens above the button already: one that showed over the
+  // pointer and then moved away from it would hand the focus back to the
+  // window under the pointer and close.
   if (layout == nullptr ||
-      OpenPaneMenu(layout, POINT{rc.left, rc.top}, &CKLineChartPanelUI::OnNavMenuItem) == nullptr)
+      OpenPaneMenu(layout, POINT{rc.left, rc.top - one}, &CKLineChartPanelUI::OnNavMenuItem,
+                   DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Bottom) == nullptr)
     return;
   POINT pt{rc.left, rc.top};
   ::ClientToScreen(m_hWnd, &pt);
@@ -670,7 +675,6 @@ void CKLineChartPanelUI::ShowNavMenu(const std::wstring& button, const RECT& rc)
   RECT wr{0, 0, 0, 0};
   ::GetWindowRect(m_hPaneMenu, &wr);
   const int w = wr.right - wr.left, h = wr.bottom - wr.top;
-  const int one = std::max(1, static_cast<int>(m_dDpiScale + 0.5));
   const int mx = pt.x + ((rc.right - rc.left) - w) / 2;
   const int my = pt.y - h - one;
   ::MoveWindow(m_hPaneMenu, mx, my, w, h, TRUE);
@@ -707,7 +711,8 @@ DuiLib::CMenuUI* CKLineChartPanelUI::OpenPaneMenuList() const {
 
 CCControlMenu* CKLineChartPanelUI::OpenPaneMenu(const wchar_t* layout,
                                                 POINT client,
-                                                bool (CKLineChartPanelUI::*handler)(void*)) {
+                                                bool (CKLineChartPanelUI::*handler)(void*),
+                                                DWORD alignment) {
   DuiLib::CPaintManagerUI* pm = GetManager();
   if (pm == nullptr || m_hWnd == nullptr)
     return nullptr;
@@ -715,7 +720,8 @@ CCControlMenu* CKLineChartPanelUI::OpenPaneMenu(const wchar_t* layout,
   auto* menu = new CCControlMenu;
   menu->SetOwner(this);
   menu->OnMenuNotify += DuiLib::MakeDelegate(this, handler);
-  menu->Init(nullptr, layout, client, pm, nullptr, CCControlMenu::kChartAlignment);
+  menu->Init(nullptr, layout, client, pm, nullptr,
+             alignment != 0 ? alignment : CCControlMenu::kChartAlignment);
   m_hPaneMenu = menu->GetHWND();
   m_pPaneMenu = menu;
   return m_hPaneMenu != nullptr ? menu : nullptr;

@@ -1,7 +1,11 @@
 #include "app/main/panel/detail_chart_standin.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
 
+#include "app/charts/indicators/zb_modul.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/timesharing/fs_info_box.h"
@@ -188,15 +192,105 @@ class StandInKLine : public kline::CKLineChartPanelUI {
     line += sysapi::FormatW(L" zbmenu[%d,%d,%d,%d] zbtab[%d]", static_cast<int>(ml.x),
                             static_cast<int>(ml.y), static_cast<int>(mr.x), static_cast<int>(mr.y),
                             m_pKLineZBTab && m_pKLineZBTab->IsVisible() ? 1 : 0);
+    // The first group button of the tab bar, on the screen.
+    RECT ct{0, 0, 0, 0};
+    if (DuiLib::CControlUI* b =
+            m_pKLineZBTab ? m_pKLineZBTab->FindSubControl(L"kline_zb_ct_btn") : nullptr)
+      ct = b->GetPos();
+    POINT cl{ct.left, ct.top}, cr{ct.right, ct.bottom};
+    ClientToScreen(pm->GetPaintWindow(), &cl);
+    ClientToScreen(pm->GetPaintWindow(), &cr);
+    line += sysapi::FormatW(L" zbct[%d,%d,%d,%d] menuopen[%d]", static_cast<int>(cl.x),
+                            static_cast<int>(cl.y), static_cast<int>(cr.x), static_cast<int>(cr.y),
+                            LogOpenMenu());
     if (line != logged_) {
       logged_ = line;
       fw::log::LogInfo(L"[DetailChartStandIn] kline painted %ls.", line.c_str());
     }
+    LogFormulas();
     return result;
   }
 
  private:
+  // Where the items of the chart's open pane or group menu are, once per
+  // menu window; 0 without an open menu.
+  int LogOpenMenu() {
+    if (m_hPaneMenu == nullptr || !::IsWindow(m_hPaneMenu))
+      return 0;
+    DuiLib::CMenuUI* list = OpenPaneMenuList();
+    if (!list || !list->GetManager() || m_hPaneMenu == menu_logged_)
+      return 1;
+    menu_logged_ = m_hPaneMenu;
+    const HWND menu = list->GetManager()->GetPaintWindow();
+    for (int i = 0; i < list->GetCount(); ++i) {
+      DuiLib::CControlUI* item = list->GetItemAt(i);
+      if (!item || !item->IsVisible())
+        continue;
+      const RECT& r = item->GetPos();
+      POINT tl{r.left, r.top}, br{r.right, r.bottom};
+      ClientToScreen(menu, &tl);
+      ClientToScreen(menu, &br);
+      fw::log::LogInfo(L"[DetailChartStandIn] kline menu item[%ls] screen rect[%d,%d,%d,%d].",
+                       item->GetText().GetData(), static_cast<int>(tl.x), static_cast<int>(tl.y),
+                       static_cast<int>(br.x), static_cast<int>(br.y));
+    }
+    return 1;
+  }
+
+  // Each indicator of the panes as calculated: its outputs, the shown bars
+  // where one of its lines has a value other than 0, the shown bars its
+  // drawings (STICKLINE, DRAWTEXT ...) mark, and their names.
+  void LogFormulas() {
+    std::wstring line;
+    for (int p = 0; m_pZBRegionMgr && p < m_pZBRegionMgr->region_count(); ++p) {
+      const _tagTREGION* pane = m_pZBRegionMgr->GetRegion(p);
+      for (size_t z = 0; pane && z < pane->moduls.size(); ++z) {
+        ZBModul* m = pane->moduls[z];
+        if (!m || !m->kernel)
+          continue;
+        int32_t n = 0;
+        const CalcOutputDesc* d = m->kernel->GetOutputs(&n);
+        n = d ? std::min(n, m->output_count) : 0;
+        int values = 0, marks = 0;
+        std::string drawings;
+        for (int i = m_nShowBegin; i <= m_nShowEnd && i >= 0; ++i) {
+          bool value = false, mark = false;
+          for (int k = 0; k < n; ++k) {
+            if (d[k].directive) {
+              const auto* cond = static_cast<const float*>(d[k].params[0]);
+              mark = mark || (cond && i < m->bar_count && Shown(cond[i]) && cond[i] > 0.001f);
+            } else if (static_cast<size_t>(k) < m->outputs.size()) {
+              const std::vector<float>& b = m->outputs[static_cast<size_t>(k)];
+              value =
+                  value || (static_cast<size_t>(i) < b.size() && i < m->bar_count &&
+                            Shown(b[static_cast<size_t>(i)]) && b[static_cast<size_t>(i)] != 0.0f);
+            }
+          }
+          values += value ? 1 : 0;
+          marks += mark ? 1 : 0;
+        }
+        for (int k = 0; k < n; ++k) {
+          const std::string name(d[k].directiveName,
+                                 strnlen(d[k].directiveName, sizeof d[k].directiveName));
+          if (d[k].directive && drawings.find(name) == std::string::npos)
+            drawings += (drawings.empty() ? "" : ",") + name;
+        }
+        line += sysapi::FormatW(L" %ls{pane:%d outputs:%d values:%d marks:%d drawings:%ls}",
+                                sysapi::GbkToWide(m->name).c_str(), p, n, values, marks,
+                                sysapi::GbkToWide(drawings).c_str());
+      }
+    }
+    if (line == formulas_)
+      return;
+    formulas_ = line;
+    fw::log::LogInfo(L"[DetailChartStandIn] kline formulas%ls.", line.c_str());
+  }
+
+  static bool Shown(float v) { return std::isfinite(v) && std::fabs(v) < 1e30f; }
+
   std::wstring logged_;
+  std::wstring formulas_;
+  HWND menu_logged_ = nullptr;
 };
 
 }  // namespace

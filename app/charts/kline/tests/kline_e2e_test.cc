@@ -1,11 +1,15 @@
 // The K-line chart end to end: the real network runtime and data center
 // started by the adapter over the store fixture, and the quote-server
-// simulator serving day-line pages and quote pushes. A day chart takes its
-// pages, keeps today's bar on the pushed quote, and after the server drops
-// the connection registers again and follows the new line's quote.
+// simulator serving day-line pages, their daily money flow and quote
+// pushes. A day chart takes its pages, hands the money flow to the
+// indicator manager for the formulas, keeps today's bar on the pushed
+// quote, and after the server drops the connection registers again and
+// follows the new line's quote.
 #include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/tests/backbone_fixture.h"
@@ -108,6 +113,22 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
     ASSERT_TRUE(sim.WaitFor("KPAGE", nullptr, {"0"}));
     const kline::KLineBar oldest = chart.m_pCurPeriodData->begin()->second;
     EXPECT_GT(oldest.close, 9.9);
+    // The daily money flow of the same 300 days reaches the indicator
+    // manager's store, which the formulas' data provider reads (kind 164):
+    // the newest day is scripted day 399, its extra-large inflow
+    // 1e6 * (3 + 2 sin(399 / 4)) in 1/100 yuan.
+    ASSERT_TRUE(sim.WaitFor("MPAGE", nullptr, {"0"}));
+    const ZBDatedMap& flow = ZBMgr::GetInstance()->MFlowByDay(1, "600000");
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return flow.size() >= 300; }));
+    ASSERT_EQ(20260204, flow.rbegin()->first);
+    const ZBDayRecord& newest = flow.rbegin()->second;
+    ASSERT_GE(newest.size(), 24u);
+    double inflow = 0;
+    std::memcpy(&inflow, newest.data() + 16, sizeof inflow);
+    EXPECT_DOUBLE_EQ(
+        static_cast<double>(static_cast<int64_t>(1e6 * (3 + 2 * std::sin(399 / 4.0)))) * 0.01,
+        inflow);
+    EXPECT_GE(ZBMgr::GetInstance()->MFlowByDayEx(1, "600000").size(), 300u);
     // Today's bar follows the pushed quote (volume in the store's units).
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
       return std::abs(chart.m_pCurPeriodData->rbegin()->second.close - 10.23) < 1e-6;
