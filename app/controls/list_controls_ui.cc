@@ -9,14 +9,6 @@
 
 namespace DuiLib {
 
-namespace {
-
-bool IsMouseEvent(int type) {
-  return type > UIEVENT__MOUSEBEGIN && type < UIEVENT__MOUSEEND;
-}
-
-}  // namespace
-
 // ---- CKeyListUI ----
 
 CKeyListUI::~CKeyListUI() {

@@ -260,7 +260,9 @@ bool RiseFallColor(unsigned* color, double value, double reference) {
 }
 
 std::wstring WeekdayName(int year, int month, int day) {
-  static const std::wstring kDays = UnitText(L"IDR_TEXT_BIZ_WEEKDAYS");
+  // Read each time: a copy kept from before the skin loaded would hold
+  // the missing text's id for good.
+  const std::wstring days = UnitText(L"IDR_TEXT_BIZ_WEEKDAYS");
   static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1 || month < 1 || month > 12 || day < 1 ||
@@ -269,9 +271,11 @@ std::wstring WeekdayName(int year, int month, int day) {
   static constexpr int kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
   const int y = month < 3 ? year - 1 : year;
   const int wd = (y + y / 4 - y / 100 + y / 400 + kOffsets[month - 1] + day) % 7;
-  if (static_cast<size_t>(wd) >= kDays.size())
+  // A skin without the seven names (a missing text reads as its id) names
+  // no day.
+  if (days.size() != 7)
     return L"";
-  return kDays.substr(static_cast<size_t>(wd), 1);
+  return days.substr(static_cast<size_t>(wd), 1);
 }
 
 bool IsVolIndicator(const char* name) {

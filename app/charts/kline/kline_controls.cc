@@ -191,6 +191,24 @@ class ProgramControlHost : public IKLineControlHost {
   }
 };
 
+// The header rectangle of a pane; false when the pane does not exist.
+bool PaneHeaderRect(const ZBRegionMgr* mgr, int pane, RECT* h) {
+  const _tagTREGION* r = mgr ? mgr->GetRegion(pane) : nullptr;
+  *h = RECT{0, 0, 0, 0};
+  if (r == nullptr)
+    return false;
+  r->GetHeaderRect(h);
+  return true;
+}
+
+// The notification of a clicked menu item, or null for any other.
+const DuiLib::TNotifyUI* MenuItemClick(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+    return nullptr;
+  return msg;
+}
+
 std::wstring FirstZBName(const ZBRegionMgr* mgr, int pane) {
   const _tagTREGION* r = mgr ? mgr->GetRegion(pane) : nullptr;
   if (r == nullptr || r->moduls.empty() || r->moduls[0] == nullptr)
@@ -681,8 +699,8 @@ void CKLineChartPanelUI::ShowNavMenu(const std::wstring& button, const RECT& rc)
 }
 
 bool CKLineChartPanelUI::OnNavMenuItem(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+  const DuiLib::TNotifyUI* msg = MenuItemClick(param);
+  if (msg == nullptr)
     return false;
   const std::wstring data = msg->pSender->GetUserData().GetData();
   if (HasAncestorNamed(msg->pSender, L"kline_zb_ct_menu")) {
@@ -728,11 +746,9 @@ CCControlMenu* CKLineChartPanelUI::OpenPaneMenu(const wchar_t* layout,
 }
 
 void CKLineChartPanelUI::ShowPaneMenu(int pane) {
-  const _tagTREGION* r = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(pane) : nullptr;
-  if (r == nullptr)
+  RECT h;
+  if (!PaneHeaderRect(m_pZBRegionMgr, pane, &h))
     return;
-  RECT h{0, 0, 0, 0};
-  r->GetHeaderRect(&h);
   CCControlMenu* menu = OpenPaneMenu(
       pane == 0 ? L"menu_layout/menu_kLine_mainzb.xml" : L"menu_layout/menu_kLine_subzb.xml",
       POINT{h.left, h.bottom}, &CKLineChartPanelUI::OnPaneMenuItem);
@@ -757,28 +773,24 @@ void CKLineChartPanelUI::ShowPaneMenu(int pane) {
 }
 
 bool CKLineChartPanelUI::OnPaneMenuItem(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK ||
-      m_nClickedPane == INT_MAX)
+  const DuiLib::TNotifyUI* msg = MenuItemClick(param);
+  if (msg == nullptr || m_nClickedPane == INT_MAX)
     return false;
   SetZBByName(m_nClickedPane, msg->pSender->GetName().GetData());
   return false;
 }
 
 void CKLineChartPanelUI::ShowGraphMenu(int pane) {
-  const _tagTREGION* r = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(pane) : nullptr;
-  if (r == nullptr)
+  RECT h;
+  if (!PaneHeaderRect(m_pZBRegionMgr, pane, &h))
     return;
-  RECT h{0, 0, 0, 0};
-  r->GetHeaderRect(&h);
   OpenPaneMenu(L"menu_layout/menu_kLine_zb_graph.xml", POINT{h.left + 418, h.bottom},
                &CKLineChartPanelUI::OnGraphMenuItem);
 }
 
 bool CKLineChartPanelUI::OnGraphMenuItem(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK ||
-      m_nClickedPane == INT_MAX)
+  const DuiLib::TNotifyUI* msg = MenuItemClick(param);
+  if (msg == nullptr || m_nClickedPane == INT_MAX)
     return false;
   const std::wstring name = FirstZBName(m_pZBRegionMgr, m_nClickedPane);
   if (name.empty())
@@ -793,21 +805,17 @@ bool CKLineChartPanelUI::OnGraphMenuItem(void* param) {
 }
 
 void CKLineChartPanelUI::ShowMainRightMenu(int pane) {
-  const _tagTREGION* r = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(pane) : nullptr;
-  if (pane != 0 || r == nullptr || GetManager() == nullptr)
+  RECT h;
+  if (pane != 0 || GetManager() == nullptr || !PaneHeaderRect(m_pZBRegionMgr, pane, &h))
     return;
-  RECT h{0, 0, 0, 0};
-  r->GetHeaderRect(&h);
   const POINT at{m_rcClient.right - 195, h.bottom};
   ShowRightMenu(&at);
 }
 
 void CKLineChartPanelUI::ShowValuationMenu(int pane) {
-  const _tagTREGION* r = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(pane) : nullptr;
-  if (pane != 0 || r == nullptr)
+  RECT h;
+  if (pane != 0 || !PaneHeaderRect(m_pZBRegionMgr, pane, &h))
     return;
-  RECT h{0, 0, 0, 0};
-  r->GetHeaderRect(&h);
   RECT b{0, 0, 0, 0};
   m_btnValuationPeriod.GetRect(&b);
   CCControlMenu* menu = OpenPaneMenu(L"menu_layout/menu_kline.xml", POINT{b.left, h.bottom},
@@ -822,8 +830,8 @@ void CKLineChartPanelUI::ShowValuationMenu(int pane) {
 }
 
 bool CKLineChartPanelUI::OnValuationMenuItem(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+  const DuiLib::TNotifyUI* msg = MenuItemClick(param);
+  if (msg == nullptr)
     return false;
   const int tag = static_cast<int>(msg->pSender->GetTag());
   ZBParam(L"估值通道").nValue = tag;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/charts/indicators/tests/test_util.h"
+#include "platform/duikit/resource_manager.h"
 
 namespace {
 
@@ -111,6 +112,15 @@ TEST_F(ChartDrawTest, AmountUnitsRiseFallAndWeekdays) {
 }
 
 // Colours read as 0xAABBGGRR: red, blue and yellow too.
+// The weekday names follow the texts loaded now: a call made before the
+// skin loaded must not leave the missing text's id behind.
+TEST_F(ChartDrawTest, WeekdayNamesFollowTheLoadedTexts) {
+  DuiLib::CResourceManager::GetInstance()->ResetTextMap();
+  EXPECT_EQ(L"", WeekdayName(2026, 12, 18));
+  zb_testing::LoadSkinTexts();
+  EXPECT_EQ(L"五", WeekdayName(2026, 12, 18));
+}
+
 TEST_F(ChartDrawTest, ColorFromName) {
   struct Case {
     const char* name;

@@ -77,8 +77,9 @@ TEST_F(KLineCacheTest, LoadTakesWhatTheFileHoldsAndLeavesTheRest) {
     BarMap out;
     cache_->Load(1, L"600000", &date, &count, &out);
     EXPECT_EQ(c.loaded, out.size()) << c.name;
-    if (c.date_after)
+    if (c.date_after) {
       EXPECT_EQ(c.date_after, date) << c.name;
+    }
     EXPECT_EQ(c.count_after, count) << c.name;
   }
   // 120 bars held up to the wanted day: all loaded, 180 older requested

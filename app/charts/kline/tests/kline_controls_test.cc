@@ -511,10 +511,12 @@ TEST_F(ControlsWindowTest, PaneMenuSelectsItsOwnAndHidesTheShown) {
     const std::wstring name = item->GetName().GetData();
     if (name == L"VOL")
       vol_selected = item->IsSelected() && item->IsVisible();
-    if (name == L"MACD")
+    if (name == L"MACD") {
       EXPECT_FALSE(item->IsVisible());
-    if (name == L"KDJ")
+    }
+    if (name == L"KDJ") {
       EXPECT_TRUE(item->IsVisible());
+    }
   }
   EXPECT_TRUE(vol_selected);
 }

@@ -13,6 +13,7 @@
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "platform/duikit/resource_manager.h"
 #include "platform/winc/constants.h"
 #include "platform/winc/winc.h"
 
@@ -362,6 +363,9 @@ KLineBar Bar(int32_t date, double pre, double open, double high, double low, dou
 }
 
 TEST(KLineInfoRowsTest, RowsFormatsAndColours) {
+  // Tests before this one replace the text table with their own.
+  DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+  ASSERT_TRUE(rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML")));
   const KLineBar b = Bar(20261218, 10, 10.5, 11, 9.5, 9.8);
   const std::wstring turnover = TurnoverText(b.volume, 5e7);
   const auto rows = BuildCursorInfoRows(b, 10, kPeriodDay, 2, &turnover);

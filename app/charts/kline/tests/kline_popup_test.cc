@@ -245,8 +245,9 @@ TEST(KLineSettingTest, SelectsByTheStoredValuesAndStoresOnOk) {
     EXPECT_TRUE(selected(L"op_kxdq_bqy"));
     EXPECT_TRUE(selected(c.option)) << c.gpdb;
     auto* combo = static_cast<DuiLib::CComboUI*>(pm->FindControl(L"select_condition_combo"));
-    if (c.combo >= 0)
+    if (c.combo >= 0) {
       EXPECT_EQ(c.combo, combo->GetCurSel());
+    }
     // OK with a known user: stored and taken by the process.
     static_cast<DuiLib::COptionUI*>(pm->FindControl(L"op_kxdq_qy"))->Selected(true, false);
     DuiLib::TNotifyUI ok;
