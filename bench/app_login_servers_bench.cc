@@ -49,11 +49,11 @@ struct Backbone {
                                                  << level1 << "[hqserverL2]\n"
                                                  << level2;
     factory = backbone_test::InitNetFactory();
-    logic.Start();
+    const bool started = logic.Start();
     data_center::AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
     data_center::DataCenterAdapter::GetInstance();
     manager = ProxyAndServerManager::GetInstance();
-    ok = factory != nullptr && manager->Init();
+    ok = started && factory != nullptr && manager->Init();
   }
   ~Backbone() {
     manager->disconnect_all();

@@ -166,7 +166,10 @@ bool CopyInto(const std::string& from, const std::string& to) {
 class RunLoop {
  public:
   RunLoop() {
-    logic_.Start();
+    if (!logic_.Start()) {
+      std::fprintf(stderr, "wapi_cli: the logic thread did not start\n");
+      std::exit(1);
+    }
     data_center::AppLoops::Publish(&loop_, logic_.message_loop_proxy());
   }
   ~RunLoop() {

@@ -99,7 +99,10 @@ bool LoadBundle(const std::wstring& server) {
 class Cli {
  public:
   Cli(std::wstring server, int ack_fd) : server_(std::move(server)), ack_fd_(ack_fd) {
-    logic_.Start();
+    if (!logic_.Start()) {
+      std::fprintf(stderr, "zxg_cli: the logic thread did not start\n");
+      std::exit(1);
+    }
     data_center::AppLoops::Publish(&loop_, logic_.message_loop_proxy());
   }
   ~Cli() {

@@ -169,10 +169,12 @@ TEST(DrawGeomTest, ClipLineToRectProperties) {
     } else {
       EXPECT_EQ(0, hit);
     }
-    if (centre_distance < half - 1)
+    if (centre_distance < half - 1) {
       EXPECT_EQ(1, hit) << "a line through the inside was not found";
-    if (centre_distance > corner + 1)
+    }
+    if (centre_distance > corner + 1) {
       EXPECT_EQ(0, hit) << "a line outside was found";
+    }
   }
   EXPECT_GT(crossing, 1000);
 }

@@ -100,8 +100,9 @@ TEST_F(ServerManagerTest, OnlyTheExactTextOneKeepsThePort443EntriesAlone) {
     std::vector<ServerAddrItem> list;
     manager_->ReadServerList(L"hqserverL1", &list);
     ASSERT_EQ(c.entries, list.size());
-    if (c.entries == 2)
+    if (c.entries == 2) {
       EXPECT_EQ("b", list[0].ip);
+    }
   }
 }
 

@@ -244,8 +244,9 @@ TEST_F(DataFilesTest, GlobalFilesTakeTheCdnThenTheSource) {
     ASSERT_TRUE(loops_.RunUntil([&] { return !results.got.empty(); }));
     EXPECT_EQ(c.flag, results.got[0].first);
     EXPECT_EQ(c.flag == 1 ? 1u : 0u, results.got[0].second.count(L"SecurityInfo.dat.gz"));
-    if (c.flag == 1)
+    if (c.flag == 1) {
       EXPECT_EQ(files.begin()->second.ID, results.got[0].second.begin()->second);
+    }
     EXPECT_EQ(c.cdn_requests, Requests("/cdn/20261218/SecurityInfo.dat.gz"));
     EXPECT_EQ(c.source_requests, Requests("/SecurityInfo.dat.gz"));
     int errors = 0;
@@ -350,8 +351,9 @@ TEST_F(DataFilesTest, SingleFileRetriesOnlyTheDatedFoldersAndUnpacksBySuffix) {
     for (const auto& entry : sim_->Log())
       source += entry["listener"].asString() == "source" && entry["method"] == "GET" ? 1 : 0;
     EXPECT_EQ(c.source_requests, source);
-    if (c.unpacked)
+    if (c.unpacked) {
       EXPECT_EQ("<r>数据</r>", ReadFile(UserDir() + c.unpacked));
+    }
   }
   // Nothing unpacked beside the files that were asked for and x.xml.
   std::vector<std::string> files = UserFiles();
@@ -649,8 +651,9 @@ TEST_F(DataFilesTest, BadHeadersAndPartsFailSafely) {
       EXPECT_TRUE(path == "/zb/gztd_1_0.dat.gz" || (c.part_requested && path == c.part_requested))
           << path;
     }
-    if (c.part_requested)
+    if (c.part_requested) {
       EXPECT_EQ(1, Requests(c.part_requested));
+    }
     // The valuation channel's files are gone, and nothing was written
     // anywhere else.
     EXPECT_TRUE(UserFiles().empty()) << UserFiles().front();
@@ -700,8 +703,9 @@ TEST_F(DataFilesTest, ForeignHoldingsGainQuarterEndsWithoutOverwritingRealOnes) 
     std::map<int, int> got;
     for (const auto& [date, item] : r.second.items) {
       got[date] = item.value1;
-      if (item.value1 == 0)
+      if (item.value1 == 0) {
         EXPECT_EQ(date, item.head);
+      }
     }
     EXPECT_EQ(c.value1, got);
   }

@@ -512,15 +512,17 @@ TEST(OperationTableTest, RowsNameTheirTasksAndKeys) {
   for (const data_wapi::OperationInfo& op : ops) {
     SCOPED_TRACE(op.name);
     EXPECT_TRUE(names.insert(op.name).second) << "listed twice";
-    if (std::string(op.name) != "GetSimulatedTradeUserInfo")
+    if (std::string(op.name) != "GetSimulatedTradeUserInfo") {
       EXPECT_EQ(std::string("Do") + op.name, op.task);
+    }
     const std::string key = op.url_key;
     EXPECT_TRUE(key.empty() || key.rfind("IDR_UR", 0) == 0) << key;
     const bool no_check = op.variant == data_wapi::FrameVariant::kFile ||
                           op.variant == data_wapi::FrameVariant::kXml ||
                           op.variant == data_wapi::FrameVariant::kNoReply;
-    if (no_check)
+    if (no_check) {
       EXPECT_FALSE(op.token_check);
+    }
   }
 }
 

@@ -171,8 +171,9 @@ TEST(DrawTextTest, NumberTextsFromGlyphsMatchTheirLayouts) {
       RECT box{10, 2, 10 + c.box_width, 22};
       engine->ClearCache();
       DrawTextW(canvas.dc(), c.text, -1, &box, c.format);
-      if (fast)
+      if (fast) {
         EXPECT_EQ(c.from_glyphs, engine->cache_size() == 0);
+      }
       RECT calc{10, 2, 10 + c.box_width, 22};
       DrawTextW(canvas.dc(), c.text, -1, &calc, c.format | DT_CALCRECT);
       widths[pass] = calc.right - calc.left;

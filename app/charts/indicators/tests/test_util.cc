@@ -1,8 +1,6 @@
 #include "app/charts/indicators/tests/test_util.h"
 
-#include <filesystem>
-#include <fstream>
-
+#include "app/charts/indicators/tests/support/kernel_folder.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
@@ -20,43 +18,22 @@ const char kTestFormulas[] =
     "[HOSTDATA]\nsource =\nA:SYS_BIGIN;\nB:CAPITAL;\nD:ASKPRICE(1);\n"
     "[PARAMS]\nparam = A, 0, 0, 10\nparam = B, 5, 0, 10\nsource =\nX:CLOSE*B;\n";
 
-std::string MakeProgramFolder() {
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("zb-tests-" + std::to_string(getpid()));
-  fs::create_directories(folder / "formula");
-  std::error_code ec;
-  fs::create_directory_symlink(fs::path(VSKA_BINARY_DIR) / "bin" / "plugins", folder / "plugins",
-                               ec);
-  for (const char* name : {"standard.zbf", "special.zbf"})
-    fs::copy_file(fs::path(VSKA_SOURCE_DIR) / "platform/quantcore/formula" / name,
-                  folder / "formula" / name, fs::copy_options::overwrite_existing);
-  std::ofstream(folder / "formula" / "test.zbf") << kTestFormulas;
-  return folder.string();
-}
-
-// Removes the program folder when the test program ends.
-struct FolderRemover {
-  std::string path;
-  ~FolderRemover() {
-    std::error_code ec;
-    if (!path.empty())
-      std::filesystem::remove_all(path, ec);
-  }
-};
-
-FolderRemover g_folder;
+// Made once per test program, removed when it ends.
+KernelFolder* g_folder = nullptr;
 
 }  // namespace
 
 void InitZBMgr() {
-  if (!g_folder.path.empty())
+  if (g_folder != nullptr)
     return;
-  g_folder.path = MakeProgramFolder();
-  ZBMgr::GetInstance()->InitWithFolder(g_folder.path);
+  static KernelFolder folder("test.zbf", kTestFormulas);
+  g_folder = &folder;
+  ZBMgr::GetInstance()->InitWithFolder(g_folder->path());
 }
 
 const std::string& ProgramFolder() {
-  return g_folder.path;
+  static const std::string none;
+  return g_folder != nullptr ? g_folder->path() : none;
 }
 
 bool FixtureMarketData::GetQuote(int market, const std::string& code, Quote* out) {

@@ -418,8 +418,9 @@ TEST_F(KLineDataE2ETest, ChipViewPicksTheRecordAndTheNearestLevel) {
     chart.UpdateChipView(bar, y, false);
     ASSERT_NE(nullptr, view.m_pRecord);
     EXPECT_EQ(20231215u, view.m_pRecord->nDate);
-    if (chart.YToPrice(y) > 0 && chart.YToPrice(y) < 1e9)
+    if (chart.YToPrice(y) > 0 && chart.YToPrice(y) < 1e9) {
       EXPECT_NEAR(c.level, view.m_dCursorPrice, 0.011);
+    }
   }
   // A bar date without a record shows nothing new.
   chart.UpdateChipView(bar - 1, 0, false);

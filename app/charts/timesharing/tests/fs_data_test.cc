@@ -179,8 +179,9 @@ TEST_F(FsDataTest, AverageIsRunningAmountOverVolumeAndAnIndexsIsItsPrice) {
   for (const auto& p : Today()) {
     amount += p.dAmount;
     volume += p.llVolume;
-    if (volume > 0)
+    if (volume > 0) {
       EXPECT_NEAR(p.dAvgPrice, amount / volume, 1e-9);
+    }
   }
   CFSLineChartPanelUI index;
   index.SetStock(1, L"000001", INT_MAX, false);

@@ -4,15 +4,14 @@
 // the mouse over the strip, the drawing layer over the price area, and the
 // indicator explanation window of the help button.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/charts/base_line.h"
 #include "app/charts/fs_jhjj_tip.h"
+#include "app/charts/indicators/tests/support/kernel_folder.h"
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
@@ -403,27 +402,13 @@ TEST_F(FsNeighboursTest, WithoutAToolBarTheDrawingLayerLeavesTheClicksToTheChart
 
 // ---- The indicator help button ----
 
-// The calc kernel over a program folder with the standard formulas.
+// The calc kernel over a program folder with the shipped formulas.
 class KernelFolder {
  public:
-  KernelFolder() {
-    namespace fs = std::filesystem;
-    path_ = fs::temp_directory_path() / ("fs-neighbours-" + std::to_string(getpid()));
-    fs::create_directories(path_ / "formula");
-    std::error_code ec;
-    fs::create_directory_symlink(fs::path(VSKA_BINARY_DIR) / "bin" / "plugins", path_ / "plugins",
-                                 ec);
-    fs::copy_file(fs::path(VSKA_SOURCE_DIR) / "platform/quantcore/formula/standard.zbf",
-                  path_ / "formula" / "standard.zbf", fs::copy_options::overwrite_existing);
-    ZBMgr::GetInstance()->InitWithFolder(path_.string());
-  }
-  ~KernelFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  KernelFolder() { ZBMgr::GetInstance()->InitWithFolder(folder_.path()); }
 
  private:
-  std::filesystem::path path_;
+  zb_testing::KernelFolder folder_;
 };
 
 TEST_F(FsNeighboursTest, TheHelpButtonExplainsThePanesFirstIndicator) {

@@ -65,8 +65,9 @@ TEST_F(FsPaintTest, ReferenceRowIsTwoPixelsInItsColourWithEqualLabels) {
       ++labels;
     }
     // Percentages carry no sign.
-    if (op.kind == gfx::DcOp::kText)
+    if (op.kind == gfx::DcOp::kText) {
       EXPECT_EQ(op.text.find(L'-'), std::wstring::npos) << op.text;
+    }
   }
   EXPECT_EQ(labels, 1);
   // The top label moves down by a quarter of the font height.
@@ -74,9 +75,10 @@ TEST_F(FsPaintTest, ReferenceRowIsTwoPixelsInItsColourWithEqualLabels) {
   wchar_t top_text[32];
   std::swprintf(top_text, 32, L"%.2lf", top_value);
   for (const auto& op : ops)
-    if (op.kind == gfx::DcOp::kText && op.text == top_text)
+    if (op.kind == gfx::DcOp::kText && op.text == top_text) {
       EXPECT_EQ(op.rect.bottom,
                 static_cast<int>(chart.rcPrice.bottom - rows * chart.dRowHeight + 8) + 4);
+    }
   DeleteDC(dc);
 }
 

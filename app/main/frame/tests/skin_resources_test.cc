@@ -219,10 +219,11 @@ TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsDialogAndLayoutContro
     std::unique_ptr<DuiLib::CControlUI> c(
         DuiLib::CControlFactory::GetInstance()->CreateControl(n.c_str()));
     ASSERT_NE(nullptr, c) << std::string(n.begin(), n.end());
-    if (auto it = own.find(n); it != own.end())
+    if (auto it = own.find(n); it != own.end()) {
       EXPECT_EQ(it->second, c->GetClass());
-    else if (n.rfind(L"CBlockSwitch", 0) != 0)
+    } else if (n.rfind(L"CBlockSwitch", 0) != 0) {
       EXPECT_EQ(n.substr(1), c->GetClass());
+    }
   }
 }
 

@@ -1,12 +1,10 @@
 #include "app/charts/kline/tests/support/kline_fixture.h"
-
-#include <unistd.h>
+#include "app/charts/indicators/tests/support/kernel_folder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 #include "app/charts/indicators/zb_mgr.h"
@@ -407,34 +405,12 @@ const char kTestFormulas[] =
     "[KDJ2]\nparam = N, 9, 1, 100\nsource =\nK:CLOSE;\n"
     "[TEXTEX]\nsource =\nDRAWTEXTEX(1,0,0.5,0.5,'x');\nDRAWSL(C>O,C,0,5,1);\n";
 
-class KernelFolder {
- public:
-  KernelFolder() {
-    namespace fs = std::filesystem;
-    path_ = fs::temp_directory_path() / ("kline-kernel-" + std::to_string(getpid()));
-    fs::create_directories(path_ / "formula");
-    std::error_code ec;
-    fs::create_directory_symlink(fs::path(VSKA_BINARY_DIR) / "bin" / "plugins", path_ / "plugins",
-                                 ec);
-    for (const char* name : {"standard.zbf", "special.zbf"})
-      fs::copy_file(fs::path(VSKA_SOURCE_DIR) / "platform/quantcore/formula" / name,
-                    path_ / "formula" / name, fs::copy_options::overwrite_existing);
-    std::ofstream(path_ / "formula" / "kline_test.zbf") << kTestFormulas;
-    ZBMgr::GetInstance()->InitWithFolder(path_.string());
-  }
-  ~KernelFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace
 
 void UseTestKernel() {
-  static KernelFolder folder;
+  static zb_testing::KernelFolder folder("kline_test.zbf", kTestFormulas);
+  static const bool opened = ZBMgr::GetInstance()->InitWithFolder(folder.path());
+  (void)opened;
 }
 
 }  // namespace kline::testing
