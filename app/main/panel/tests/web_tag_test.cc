@@ -191,11 +191,15 @@ TEST_F(MainPanelWebTest, TheTokenStaysOffPagesOutsideTheServiceDomains) {
 
 // The panel leaves the signal when it goes.
 TEST_F(MainPanelWebTest, ASignInAfterThePanelIsGoneReachesNothing) {
-  host_->Remove(panel_);
+  const std::size_t with_panel = LoginStateSignal().connection_count();
+  // Removed and deleted now, not at the manager's delayed clean-up.
+  host_->Remove(panel_, true);
+  delete panel_;
   panel_ = nullptr;
+  EXPECT_EQ(with_panel - 1, LoginStateSignal().connection_count());
+  // Under the address sanitizer a slot left behind would be a use after free.
   MakeStore()->loginStatus = 5;
   LoginStateSignal()(5);
-  SUCCEED();
 }
 
 }  // namespace
