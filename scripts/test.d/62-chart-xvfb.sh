@@ -268,45 +268,31 @@ inside='
     done
   fi
 
-  # The 常用指标 button of the tab bar opens its menu above it (the chart logs
-  # the button, the menu its items); a click on an item shows that
-  # indicator. The chart logs each indicator as calculated: outputs, shown
-  # bars with a value, shown bars its drawings mark.
-  group_item() {
+  # A menu button the chart logs (field $1 of the kline line: zbct the
+  # 常用指标 button of the tab bar, whose menu opens above it; zbmenu the
+  # indicator menu button of the first sub pane) opens its menu, whose
+  # items the chart logs too; a click on item $2 shows that indicator (in
+  # that pane for a pane menu). The chart logs each indicator as
+  # calculated: outputs, shown bars with a value, shown bars its drawings
+  # mark.
+  menu_item() {
     local c cl ct cr cb il it ir ib items
-    c="$(kline_line | sed -n "s/.*zbct\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
+    c="$(kline_line | sed -n "s/.*$1\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
     read -r cl ct cr cb <<<"${c:-0 0 0 0}"
     [ "$cr" -gt "$cl" ] || return 1
-    items="$(lines "\[DetailChartStandIn\] kline menu item\[$1\]")"
+    items="$(lines "\[DetailChartStandIn\] kline menu item\[$2\]")"
     xdotool mousemove $(( (cl + cr) / 2 )) $(( (ct + cb) / 2 ))
     sleep 0.2
     xdotool click 1
-    wait_more "\[DetailChartStandIn\] kline menu item\[$1\]" "$items" 50 || return 1
+    wait_more "\[DetailChartStandIn\] kline menu item\[$2\]" "$items" 50 || return 1
     sleep 0.5
-    read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline menu item\[$1\]")"
+    read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline menu item\[$2\]")"
     xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
     sleep 0.3
     xdotool click 1
   }
-  # The indicator menu button of the first sub pane (the chart logs it)
-  # opens the menu of that pane; a click on an item shows that indicator
-  # in the pane.
-  pane_item() {
-    local m ml mt mr mb il it ir ib items
-    m="$(kline_line | sed -n "s/.*zbmenu\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
-    read -r ml mt mr mb <<<"${m:-0 0 0 0}"
-    [ "$mr" -gt "$ml" ] || return 1
-    items="$(lines "\[DetailChartStandIn\] kline menu item\[$1\]")"
-    xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 ))
-    sleep 0.2
-    xdotool click 1
-    wait_more "\[DetailChartStandIn\] kline menu item\[$1\]" "$items" 50 || return 1
-    sleep 0.5
-    read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline menu item\[$1\]")"
-    xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
-    sleep 0.3
-    xdotool click 1
-  }
+  group_item() { menu_item zbct "$1"; }
+  pane_item() { menu_item zbmenu "$1"; }
   formulas() { grep "\[DetailChartStandIn\] kline formulas" "$log" 2>/dev/null | tail -n 1; }
   wait_formula() {
     for _ in $(seq 100); do
