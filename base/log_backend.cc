@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <log4cplus/fileappender.h>
@@ -111,7 +112,50 @@ void FlushOnce() {
   }
 }
 
+// The first failed write of the process and the hook that hears of it.
+// Lock order: a file's own lock may be held when |lock| is taken.
+struct WriteFailure {
+  std::mutex lock;
+  LogWriteFailureHook hook = nullptr;  // Guarded by |lock|.
+  bool failed = false;                 // Guarded by |lock|.
+  bool told = false;                   // Guarded by |lock|: the hook was called.
+  std::string path;                    // Guarded by |lock|.
+  int error = 0;                       // Guarded by |lock|.
+};
+
+WriteFailure& Failure() {
+  static WriteFailure* failure = new WriteFailure();  // Lives to the end.
+  return *failure;
+}
+
+// Under |f.lock|.
+void TellHook(WriteFailure& f) {
+  if (f.hook == nullptr || !f.failed || f.told)
+    return;
+  f.told = true;
+  f.hook(f.path.c_str(), f.error);
+}
+
+// Under the failing file's lock: records the first failure and tells the hook.
+void NoteWriteFailure(const std::string& path, int error) {
+  WriteFailure& f = Failure();
+  std::lock_guard<std::mutex> lock(f.lock);
+  if (f.failed)
+    return;
+  f.failed = true;
+  f.path = path;
+  f.error = error;
+  TellHook(f);
+}
+
 }  // namespace
+
+void SetLogWriteFailureHook(LogWriteFailureHook hook) {
+  WriteFailure& f = Failure();
+  std::lock_guard<std::mutex> lock(f.lock);
+  f.hook = hook;
+  TellHook(f);
+}
 
 log4cplus::SharedAppenderPtr MakeBufferedRollingAppender(const std::string& native_path,
                                                          int max_file_size,
@@ -231,6 +275,7 @@ void CheckedRollingFileAppender::Fail(int error) {
   std::fprintf(stderr, "log: cannot write %s (%s); log lines are dropped until it works again\n",
                filename.c_str(), error != 0 ? std::strerror(error) : "write failed");
   std::fflush(stderr);
+  NoteWriteFailure(filename, error);
 }
 
 // RollingFileAppender::append asks the stream for the file size before and

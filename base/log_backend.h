@@ -84,6 +84,16 @@ class CheckedRollingFileAppender : public log4cplus::RollingFileAppender {
   bool reported_ = false;
 };
 
+// Called once in the life of the process, for the first log line that cannot
+// be written to its file (a full disk, a file-size limit, a removed folder),
+// with the file's path (UTF-8) and the error (an errno value; 0 when not
+// known). It runs on the writing thread while that file is locked, so it must
+// neither log nor wait: it only hands the news on, e.g. posts a task to the
+// UI thread. A hook set after such a failure is called at once, on the
+// setting thread. One hook at a time; null removes it.
+using LogWriteFailureHook = void (*)(const char* path, int error);
+void SetLogWriteFailureHook(LogWriteFailureHook hook);
+
 // What the command line asks of the logs.
 struct LogArguments {
   int threshold = 40000;  // log4cplus level number; error by default.

@@ -19,11 +19,16 @@
 //   thread, on four and on the default team, which run the independent
 //   calls of a step together (goal: ours at least 0.8 x Tulip's speed). The
 //   peer is built with VSKA_BENCH_PEERS.
+// - BM_DrawingFormula/5000: "A:ZIG(3,10); B:SAR(4,2,20);
+//   F:FILTER(CROSS(C,MA(C,5)),3); S:STICKLINE(C>O,O,C,3,0);" as one pane
+//   calculation over 5,000 day bars, one thread (goal: at most 1 ms).
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -70,11 +75,13 @@ std::vector<BarRecord> RandomWalk(size_t count) {
     b.year = static_cast<uint16_t>(1990 + day / 336);
     b.month = static_cast<uint8_t>(1 + day / 28 % 12);
     b.day = static_cast<uint8_t>(1 + day % 28);
-    b.open = price;
+    // Copies: std::max would bind references to the packed record's fields.
+    const float open = price;
     price *= 1.0f + step(rng);
+    b.open = open;
     b.close = price;
-    b.high = std::max(b.open, b.close) * 1.004f;
-    b.low = std::min(b.open, b.close) * 0.996f;
+    b.high = std::max(open, price) * 1.004f;
+    b.low = std::min(open, price) * 0.996f;
     b.volume = 100000 + static_cast<int64_t>(i % 97) * 1000;
     b.amount = b.close * static_cast<float>(b.volume);
   }
@@ -205,7 +212,56 @@ void BM_Million(benchmark::State& state, bool tulip, bool macd, int threads) {
   omp_set_num_threads(1);
 }
 
+// The drawing formula from a program folder of its own (its catalogue, the
+// build's plug-in), removed at the end.
+void BM_DrawingFormula(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/vska_bench_formula_XXXXXX";
+  if (mkdtemp(tmpl) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const fs::path folder = tmpl;
+  std::error_code ec;
+  fs::create_directories(folder / "formula", ec);
+  fs::create_directory_symlink(fs::path(ProgramFolder()) / "plugins", folder / "plugins", ec);
+  {
+    std::FILE* f = std::fopen((folder / "formula" / "bench.zbf").c_str(), "w");
+    if (f != nullptr) {
+      std::fputs(
+          "[T]\nsource =\nA:ZIG(3,10);\nB:SAR(4,2,20);\nF:FILTER(CROSS(C,MA(C,5)),3);\n"
+          "S:STICKLINE(C>O,O,C,3,0);\n",
+          f);
+      std::fclose(f);
+    }
+  }
+  Root();  // the quiet log handler
+  quantcore::ISelfFace* root = NewSelfFace(folder.c_str());
+  const CalcFormulaRecord* record = root ? root->GetFormula(0, "T") : nullptr;
+  if (record == nullptr) {
+    state.SkipWithError("the formula did not compile");
+  } else {
+    const std::vector<BarRecord> bars = RandomWalk(5000);
+    quantcore::IKernelObject* kernel = NewCalcKernel();
+    omp_set_num_threads(1);
+    for (auto _ : state) {
+      kernel->SetData(kPeriodDay, 1, "600000", bars.data(), static_cast<uint32_t>(bars.size()), 1,
+                      0);
+      kernel->Bind(record->id, 0, 0);
+      kernel->Calc();
+      int32_t count = 0;
+      benchmark::DoNotOptimize(kernel->GetOutputs(&count));
+    }
+    DelCalcKernel(kernel);
+    state.SetItemsProcessed(state.iterations() * 5000);
+  }
+  delete root;
+  fs::remove_all(folder, ec);
+}
+
 int RegisterAll() {
+  benchmark::RegisterBenchmark("BM_DrawingFormula/5000", BM_DrawingFormula)
+      ->Unit(benchmark::kMillisecond);
   for (const char* name : {"MA", "VOL", "MACD", "KDJ"})
     benchmark::RegisterBenchmark((std::string("BM_Formula/") + name + "/8000").c_str(),
                                  [name](benchmark::State& s) { BM_Formula(s, name); })

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -553,6 +555,93 @@ TEST(CheckedLogFileTest, FullDiskIsSaidOnceOnStderrAndTheDroppedCountLoggedAfter
   EXPECT_EQ(std::string::npos, text.find("line while full"));
   logger.removeAllAppenders();
   fs::remove_all(dir);
+}
+
+// The write-failure hook's calls in a child process.
+int g_hook_calls = 0;
+std::string g_hook_path;
+int g_hook_error = 0;
+
+void CountHookCall(const char* path, int error) {
+  ++g_hook_calls;
+  g_hook_path = path;
+  g_hook_error = error;
+}
+
+void SetFileSizeLimit(rlim_t bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = std::min(bytes, limit.rlim_max);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// In a process of its own (the hook is called once per process): a log file
+// under a file-size limit (SIGXFSZ ignored, so writes past it fail with EFBIG
+// as on a full disk) fails, works again once the limit is lifted, and fails a
+// second time. Exits 0 when the hook was called once, for the first failure.
+[[noreturn]] void FailTwiceUnderAFileSizeLimit(bool hook_first) {
+  auto check = [](bool ok, int code, const char* what) {
+    if (!ok) {
+      std::fprintf(stderr, "check %d failed: %s (calls %d, path %s, error %d)\n", code, what,
+                   g_hook_calls, g_hook_path.c_str(), g_hook_error);
+      std::_Exit(code);
+    }
+  };
+  signal(SIGXFSZ, SIG_IGN);
+  char tmpl[] = "/tmp/vska_log_limit_XXXXXX";
+  check(mkdtemp(tmpl) != nullptr, 2, "temporary folder");
+  const fs::path path = fs::path(tmpl) / "client.log";
+  auto* appender = new CheckedRollingFileAppender(path.string(), 1 << 20, 3, /*reopen=*/0);
+  log4cplus::SharedAppenderPtr shared(appender);
+  log4cplus::Logger logger = log4cplus::Logger::getInstance("file_size_limit_test");
+  logger.setAdditivity(false);
+  logger.addAppender(shared);
+  auto write_lines = [&](int count) {
+    for (int i = 0; i < count; ++i)
+      LOG4CPLUS_WARN(logger, "line " << i << " " << std::string(80, 'x'));
+    appender->Flush();
+  };
+  if (hook_first)
+    SetLogWriteFailureHook(&CountHookCall);
+  SetFileSizeLimit(4096);
+  write_lines(100);
+  check(appender->dropped() > 0, 3, "lines past the limit are dropped");
+  if (!hook_first) {
+    check(g_hook_calls == 0, 4, "no call without a hook");
+    SetLogWriteFailureHook(&CountHookCall);  // called at once
+  }
+  check(g_hook_calls == 1, 5, "one call for the first failure");
+  check(g_hook_path == path.string(), 6, "the hook names the file");
+  check(g_hook_error == EFBIG, 7, "the hook gets the error");
+  // Writing works again, then fails again: no second call.
+  SetFileSizeLimit(RLIM_INFINITY);
+  write_lines(1);
+  check(appender->dropped() == 0, 8, "writing works again");
+  SetFileSizeLimit(static_cast<rlim_t>(fs::file_size(path)) + 100);
+  write_lines(100);
+  check(appender->dropped() > 0, 9, "the second failure drops lines");
+  SetLogWriteFailureHook(&CountHookCall);
+  check(g_hook_calls == 1, 10, "still one call");
+  SetFileSizeLimit(RLIM_INFINITY);
+  logger.removeAllAppenders();
+  std::error_code ec;
+  fs::remove_all(tmpl, ec);
+  std::_Exit(0);
+}
+
+TEST(CheckedLogFileTest, FirstFailedWriteOfTheProcessCallsTheHookOnce) {
+  // Each case runs in a new process of this program, with no failure before it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* label;
+    bool hook_first;
+  };
+  const Case kCases[] = {{"hook set before the failure", true},
+                         {"hook set after the failure", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EXIT(FailTwiceUnderAFileSizeLimit(c.hook_first), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

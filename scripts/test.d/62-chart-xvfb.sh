@@ -14,10 +14,12 @@
 # panes: chart_kline_panes.png; the VOL pane's menu button opens its
 # indicator menu: chart_kline_controls.png. The tab bar's 常用指标 menu
 # puts 主力控盘 on the price pane (its STICKLINE sticks):
-# chart_kline_draw_fn.png, then 资金潜伏 (the daily money flow the chart
-# asks of the simulator, SYS_*) in a pane: chart_kline_mflow.png; the
-# program must log both as calculated with values (and the sticks as
-# marks on shown bars). Then SIGTERM, the ordered
+# chart_kline_draw_fn.png; the first sub pane's indicator menu puts
+# 短线Tarnel in that pane (its DRAWTEXT texts): chart_kline_draw_text.png;
+# then 资金潜伏 (the daily money flow the chart asks of the simulator,
+# SYS_*) in a pane: chart_kline_mflow.png; the program must log the
+# three as calculated with values (and the sticks and texts as marks on
+# shown bars). Then SIGTERM, the ordered
 # shutdown and exit code 0. Skips, saying why, when the tools are missing
 # or no X server can start.
 set -euo pipefail
@@ -42,7 +44,8 @@ status="$work/chart.status"
 # K-line menu, 14 no week bars from the period strip, 15 no MA, VOL and MACD
 # K-line panes, 16 no call-auction strip or no replay from the chart menu,
 # 17 no pane buttons, tab bar or pane menu, 18 no sticks of 主力控盘 from the
-# tab bar's menu, 19 no money-flow lines of 资金潜伏 from it; otherwise the
+# tab bar's menu, 19 no money-flow lines of 资金潜伏 from it, 20 no texts of
+# 短线Tarnel from the first sub pane's indicator menu; otherwise the
 # program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -265,26 +268,31 @@ inside='
     done
   fi
 
-  # The 常用指标 button of the tab bar opens its menu above it (the chart logs
-  # the button, the menu its items); a click on an item shows that
-  # indicator. The chart logs each indicator as calculated: outputs, shown
-  # bars with a value, shown bars its drawings mark.
-  group_item() {
+  # A menu button the chart logs (field $1 of the kline line: zbct the
+  # 常用指标 button of the tab bar, whose menu opens above it; zbmenu the
+  # indicator menu button of the first sub pane) opens its menu, whose
+  # items the chart logs too; a click on item $2 shows that indicator (in
+  # that pane for a pane menu). The chart logs each indicator as
+  # calculated: outputs, shown bars with a value, shown bars its drawings
+  # mark.
+  menu_item() {
     local c cl ct cr cb il it ir ib items
-    c="$(kline_line | sed -n "s/.*zbct\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
+    c="$(kline_line | sed -n "s/.*$1\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
     read -r cl ct cr cb <<<"${c:-0 0 0 0}"
     [ "$cr" -gt "$cl" ] || return 1
-    items="$(lines "\[DetailChartStandIn\] kline menu item\[$1\]")"
+    items="$(lines "\[DetailChartStandIn\] kline menu item\[$2\]")"
     xdotool mousemove $(( (cl + cr) / 2 )) $(( (ct + cb) / 2 ))
     sleep 0.2
     xdotool click 1
-    wait_more "\[DetailChartStandIn\] kline menu item\[$1\]" "$items" 50 || return 1
+    wait_more "\[DetailChartStandIn\] kline menu item\[$2\]" "$items" 50 || return 1
     sleep 0.5
-    read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline menu item\[$1\]")"
+    read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline menu item\[$2\]")"
     xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
     sleep 0.3
     xdotool click 1
   }
+  group_item() { menu_item zbct "$1"; }
+  pane_item() { menu_item zbmenu "$1"; }
   formulas() { grep "\[DetailChartStandIn\] kline formulas" "$log" 2>/dev/null | tail -n 1; }
   wait_formula() {
     for _ in $(seq 100); do
@@ -296,10 +304,12 @@ inside='
   }
   read -r kl kt kr kb <<<"$(kline_line | sed -n "s/.*screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
   # $1 the item, $2 what the formula line must say, $3 the screenshot, $4
-  # the exit code, $5 what it should have drawn.
+  # the exit code, $5 what it should have drawn, $6 the menu (group_item:
+  # the 常用指标 button of the tab bar; pane_item: the indicator menu of
+  # the first sub pane).
   show_formula() {
-    group_item "$1" ||
-      { echo "the 常用指标 button of the tab bar opened no menu with $1" >"$status"; stop "$4"; }
+    "${6:-group_item}" "$1" ||
+      { echo "the ${6:-group_item} menu offered no $1" >"$status"; stop "$4"; }
     if ! wait_formula "$2"; then
       import -window root "$out/$3.png" 2>/dev/null
       echo "$1 drew no $5: $(formulas)" >"$status"
@@ -313,6 +323,11 @@ inside='
   show_formula 主力控盘 \
     "主力控盘{pane:0 outputs:[1-9][0-9]* values:[1-9][0-9]* marks:[1-9][0-9]* drawings:STICKLINE" \
     chart_kline_draw_fn 18 "sticks on the price pane"
+  # Texts: 短线Tarnel in the first sub pane, a "买" at each low crossing
+  # (in place of VOL, while two sub panes leave it room).
+  show_formula 短线Tarnel \
+    "短线Tarnel{pane:[1-9][0-9]* outputs:[1-9][0-9]* values:[1-9][0-9]* marks:[1-9][0-9]* drawings:DRAWTEXT" \
+    chart_kline_draw_text 20 "texts in its pane" pane_item
   # Its lines sum the daily net inflow of extra-large and large orders.
   show_formula 资金潜伏 "资金潜伏{pane:[1-9][0-9]* outputs:[1-9][0-9]* values:[1-9][0-9]*" \
     chart_kline_mflow 19 "money-flow lines"
@@ -394,7 +409,7 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -408,9 +423,11 @@ done
 [ -s "$out/chart_kline_controls.png" ] || fail "no chart_kline_controls.png"
 [ -s "$out/chart_kline_draw_fn.png" ] || fail "no chart_kline_draw_fn.png"
 [ -s "$out/chart_kline_mflow.png" ] || fail "no chart_kline_mflow.png"
+[ -s "$out/chart_kline_draw_text.png" ] || fail "no chart_kline_draw_text.png"
 passed=1
 echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png" \
   "$out/chart_fs_tip.png $out/chart_fs_replay.png" \
   "$out/chart_kline_day.png $out/chart_kline_panes.png $out/chart_kline_cursor.png" \
   "$out/chart_kline_menu.png $out/chart_kline_week.png $out/chart_kline_controls.png" \
-  "$out/chart_kline_draw_fn.png $out/chart_kline_mflow.png"
+  "$out/chart_kline_draw_fn.png $out/chart_kline_mflow.png" \
+  "$out/chart_kline_draw_text.png"

@@ -250,6 +250,8 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   status_controller_->AttachConnectStatus(
       dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(L"connect_status_container")),
       FindSubControl(L"connect_status"));
+  // A failed log write shows in the status bar until the program ends.
+  status_controller_->AttachLogFailureNotice(FindSubControl(L"log_failure_notice"));
   status_controller_->SwitchAnimation(true);
   status_model_->RequestZhishuData();
   // The connection status opens the quote-line switch; the online report

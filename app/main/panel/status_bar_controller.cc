@@ -1,10 +1,15 @@
 #include "app/main/panel/status_bar_controller.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "base/app_loops.h"
 #include "base/log.h"
+#include "base/log_backend.h"
+#include "base/task.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_request_api.h"
 #include "platform/sysapi/encoding.h"
@@ -380,4 +385,71 @@ void MainPanelStatusController::SwitchToZhishuPanel(int type) {
     return;  // Not in the index browsing list.
   if (global::IPageTagHandler* handler = global::MainPanelPageHandler())
     handler->ShowIndexStock(info.market, info.code, names_[type], 0, 0, 18, {});
+}
+
+// The log-failure notice.
+namespace {
+
+struct LogFailureNotice {
+  std::wstring text;
+  std::wstring tooltip;
+  LogFailureNoticeSignalType signal;
+};
+
+LogFailureNotice& Notice() {
+  static LogFailureNotice* notice = new LogFailureNotice();  // UI thread; lives to the end.
+  return *notice;
+}
+
+// The log's hook: runs while the failing log file is locked, so it only posts.
+void PostLogWriteFailure(const char* path, int error) {
+  std::string copy = path != nullptr ? path : "";
+  data_center::AppLoops::PostToUi(new async_task::FunctionTask(
+      [copy = std::move(copy), error] { ShowLogWriteFailure(copy, error); }));
+}
+
+}  // namespace
+
+void InstallLogFailureNotice() {
+  static const bool installed = [] {
+    fw::log::SetLogWriteFailureHook(&PostLogWriteFailure);
+    return true;
+  }();
+  (void)installed;
+}
+
+const std::wstring& LogFailureNoticeText() {
+  return Notice().text;
+}
+
+LogFailureNoticeSignalType& LogFailureNoticeSignal() {
+  return Notice().signal;
+}
+
+void ShowLogWriteFailure(const std::string& path, int error) {
+  LogFailureNotice& n = Notice();
+  if (!n.text.empty())
+    return;
+  n.text = L"日志写入失败：" + sysapi::Utf8ToWide(path);
+  n.tooltip = n.text;
+  if (error != 0)
+    n.tooltip += L"（" + sysapi::Utf8ToWide(std::strerror(error)) + L"）";
+  n.signal.emit();
+}
+
+void MainPanelStatusController::AttachLogFailureNotice(DuiLib::CControlUI* label) {
+  log_notice_ = label;
+  LogFailureNoticeSignal().disconnect(&log_notice_slot_);
+  LogFailureNoticeSignal().connect(&log_notice_slot_, &LogNoticeSlot::OnNotice);
+  InstallLogFailureNotice();
+  ShowLogFailureNotice();
+}
+
+void MainPanelStatusController::ShowLogFailureNotice() {
+  if (!log_notice_)
+    return;
+  const LogFailureNotice& n = Notice();
+  log_notice_->SetText(n.text.c_str());
+  log_notice_->SetToolTip(n.tooltip.c_str());
+  log_notice_->SetVisible(!n.text.empty());
 }

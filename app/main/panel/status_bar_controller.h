@@ -88,6 +88,10 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
                            DuiLib::CControlUI* label,
                            bool with_window = true);
   void SwitchAnimation(bool enable) { roller_.SwitchAnimation(enable); }
+  // The log-failure notice ("log_failure_notice"): hidden while the log is
+  // written; from the first failed log write until the program ends it
+  // shows LogFailureNoticeText().
+  void AttachLogFailureNotice(DuiLib::CControlUI* label);
 
   // MainPanelStatusModel::IDataChangedHandler
   void OnDataChanged(const std::vector<data_center::StockHqRecord>& records, bool flag) override;
@@ -111,6 +115,8 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   bool OnButtonNotify(void* param);
   void SwitchToZhishuPanel(int type);
 
+  void ShowLogFailureNotice();
+
   MainPanelStatusModel* model_;                       // not owned
   DuiLib::CContainerUI* container_ = nullptr;         // not owned
   DuiLib::CContainerUI* status_container_ = nullptr;  // not owned
@@ -128,6 +134,28 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   std::unique_ptr<ReconnectionFrame> frame_;
   int trading_state_ = 0;
   bool quotes_shown_ = false;
+  DuiLib::CControlUI* log_notice_ = nullptr;  // not owned
+  struct LogNoticeSlot : sigslot::has_slots<sigslot::multi_threaded_local> {
+    explicit LogNoticeSlot(MainPanelStatusController* c) : owner(c) {}
+    void OnNotice() { owner->ShowLogFailureNotice(); }
+    MainPanelStatusController* owner;
+  };
+  LogNoticeSlot log_notice_slot_{this};
 };
+
+// The status bar's news of a failed log write. InstallLogFailureNotice (UI
+// thread, once the UI loop is published) sets the log's write-failure hook,
+// which posts the failure to the UI thread; there LogFailureNoticeText()
+// keeps "日志写入失败：<path>" until the program ends and
+// LogFailureNoticeSignal() tells the status bars. A failure before the
+// installation is posted at installation.
+void InstallLogFailureNotice();
+// UI thread. Empty while no log write has failed.
+const std::wstring& LogFailureNoticeText();
+using LogFailureNoticeSignalType = sigslot::signal0<sigslot::multi_threaded_local>;
+LogFailureNoticeSignalType& LogFailureNoticeSignal();
+// UI thread. What the posted task does: keeps the text and emits the signal
+// (the first call only).
+void ShowLogWriteFailure(const std::string& path, int error);
 
 #endif  // APP_MAIN_PANEL_STATUS_BAR_CONTROLLER_H_

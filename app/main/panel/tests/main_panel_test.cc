@@ -19,6 +19,15 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
+
+#include "app/main/panel/status_bar_controller.h"
+#include "base/app_loops.h"
+#include "base/log_backend.h"
+#include "base/logic_thread.h"
+#include "base/message_loop.h"
+
 namespace mainpanel {
 namespace {
 
@@ -602,6 +611,64 @@ TEST_F(MainPanelTest, TradeDatesOfNoRequestAreIgnored) {
   const std::vector<int32_t> before = DateListCache::GetInstance()->trade_dates();
   panel_->OnTradeDates(true, 1, {20260105, 20260106});
   EXPECT_EQ(DateListCache::GetInstance()->trade_dates(), before);
+}
+
+// A failed log write used to be said on stderr only. The log file here is a
+// link to /dev/full (every write fails with ENOSPC, as on a full disk): the
+// failure is posted to the UI loop, the status bar shows it once the task
+// runs and keeps it, and a status bar made later shows it at once.
+TEST_F(MainPanelTest, FailedLogWriteShowsInTheStatusBarUntilTheEnd) {
+  DuiLib::CControlUI* notice = panel_->FindSubControl(L"log_failure_notice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->IsVisible());
+  EXPECT_EQ(LogFailureNoticeText(), L"");
+  async_task::MessageLoop loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  data_center::AppLoops::Publish(&loop, logic.message_loop_proxy());
+
+  char tmpl[] = "/tmp/vska_log_notice_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::filesystem::path path = std::filesystem::path(tmpl) / "client.log";
+  std::filesystem::create_symlink("/dev/full", path);
+  auto* appender = new fw::log::CheckedRollingFileAppender(path.string(), 1 << 20, 3, 0);
+  log4cplus::SharedAppenderPtr shared(appender);
+  log4cplus::Logger logger = log4cplus::Logger::getInstance("log_failure_notice_test");
+  logger.setAdditivity(false);
+  logger.addAppender(shared);
+  for (int i = 0; i < 3; ++i)
+    LOG4CPLUS_WARN(logger, "line on a full disk " << i);
+  appender->Flush();
+  LOG4CPLUS_WARN(logger, "another line on a full disk");
+  ASSERT_GT(appender->dropped(), 0);
+  // Nothing is shown from inside the log's lock: the task shows it.
+  EXPECT_FALSE(notice->IsVisible());
+  loop.RunImmediateWork();
+  const std::wstring want = L"日志写入失败：" + sysapi::Utf8ToWide(path.string());
+  EXPECT_TRUE(notice->IsVisible());
+  EXPECT_EQ(notice->GetText().str(), want);
+  EXPECT_NE(notice->GetToolTip().str().find(L"No space left on device"), std::wstring::npos);
+
+  // The file works again and fails again: the notice stays as it is.
+  std::filesystem::remove(path);
+  LOG4CPLUS_WARN(logger, "space is back");
+  EXPECT_EQ(appender->dropped(), 0);
+  loop.RunImmediateWork();
+  EXPECT_TRUE(notice->IsVisible());
+  EXPECT_EQ(LogFailureNoticeText(), want);
+
+  MainPanelStatusModel model;
+  MainPanelStatusController later(&model);
+  DuiLib::CLabelUI label;
+  label.SetVisible(false);
+  later.AttachLogFailureNotice(&label);
+  EXPECT_TRUE(label.IsVisible());
+  EXPECT_EQ(label.GetText().str(), want);
+
+  logger.removeAllAppenders();
+  data_center::AppLoops::Clear();
+  logic.Stop();
+  std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace
