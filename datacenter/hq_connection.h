@@ -76,6 +76,8 @@ struct HqMsgHead {
 // Frame types of the client's messages.
 inline constexpr int32_t kFrameHeartbeat = 10000;
 inline constexpr int32_t kFrameLogin = 10001;
+// Sub-code of the login message that carries the level-2 verification.
+inline constexpr int32_t kLevel2LoginSubCode = 2;
 inline constexpr int32_t kFrameSubscribe = 10010;
 inline constexpr int32_t kFrameQuery = 10020;
 
@@ -203,6 +205,19 @@ class HqConnection {
   // server would answer no query of an unauthenticated session.
   bool SendUserLogin(const structs::GetUserLogin_req& req);
   bool no_account() const { return no_account_.load(std::memory_order_acquire); }
+  // The level-2 verification on the logged-in connection: a login message
+  // (frame type 10001, sub-code kLevel2LoginSubCode, |req_id| in the head)
+  // whose text is "Version=1.20\nLevel2=<first>,<second>\nLoginTime=<time>
+  // \nToken=<Base64>\nData=<Base64>". The server answers it as a login
+  // (status 200 accepted), with |req_id|. Subscriptions are kept; the
+  // buffers keep neither token nor data once the frame has gone. False
+  // when the runtime refused the frame or the text does not fit.
+  bool SendLevel2Verification(int32_t req_id,
+                              int16_t first,
+                              int16_t second,
+                              const std::string& login_time,
+                              const std::string& token_bytes,
+                              const std::string& data_bytes);
   bool SendStockHqSubscribe(const structs::RegStockHq_req& req, int32_t req_id);
   void AddHqRef(const structs::RegStockHq_req& req, int32_t type);
   void ReleaseHqRef(const structs::RegStockHq_req& req, int32_t type);

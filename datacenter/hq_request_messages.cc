@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base64.h"
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
@@ -371,6 +372,32 @@ bool HqConnection::SendUserLogin(const structs::GetUserLogin_req& req) {
   std::memset(send_buffer_.get(), 0,
               qnet::frame::kHeaderLen + kHeadLen + 64 + user.size() + password.size());
   std::fill(password.begin(), password.end(), '\0');
+  return ok;
+}
+
+bool HqConnection::SendLevel2Verification(int32_t req_id,
+                                          int16_t first,
+                                          int16_t second,
+                                          const std::string& login_time,
+                                          const std::string& token_bytes,
+                                          const std::string& data_bytes) {
+  std::string token;
+  std::string data;
+  miscutil::Base64Encode(token_bytes.data(), token_bytes.size(), &token);
+  miscutil::Base64Encode(data_bytes.data(), data_bytes.size(), &data);
+  // A login time with a line break would add a field of its own.
+  std::string time = login_time;
+  std::replace(time.begin(), time.end(), '\n', ' ');
+  std::lock_guard<std::mutex> lock(send_lock_);
+  const bool ok = SendFormattedLocked(kFrameLogin, HqMsgHead{req_id, 0, 0, kLevel2LoginSubCode},
+                                      "Version=1.20\nLevel2=%d,%d\nLoginTime=%s\nToken=%s\nData=%s",
+                                      first, second, time.c_str(), token.c_str(), data.c_str());
+  // The shared buffers keep no credential once the frame has gone.
+  const size_t used = kHeadLen + 64 + time.size() + token.size() + data.size();
+  std::memset(request_buffer_.get(), 0, std::min(used, kRequestBufferSize));
+  std::memset(send_buffer_.get(), 0, std::min(qnet::frame::kHeaderLen + used, kSendBufferSize));
+  std::fill(token.begin(), token.end(), '\0');
+  std::fill(data.begin(), data.end(), '\0');
   return ok;
 }
 

@@ -18,7 +18,11 @@
 # prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
 # VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR and VSKA_RUNTIME_DIR, and names
 # two instances of the quote simulator as the level-1 servers of
-# config/server.ini (the second one's pid in vska_quote2_pid). The web-API server (tools/wapi_sim) makes two test
+# config/server.ini (the second one's pid in vska_quote2_pid) and a third,
+# in the simulator's level-2 mode (it answers level-2 verifications), as its
+# level-2 server (vska_quote_port_l2, vska_quote_l2_pid), and starts the
+# socket.io push peer (tools/sio_peer, when its npm modules are installed)
+# named in config/push.ini (vska_sio_port; empty without the peer). The web-API server (tools/wapi_sim) makes two test
 # certificate authorities for the run: the program verifies with A
 # (VSKA_CA_BUNDLE) and stands B in for the system store
 # (VSKA_SYSTEM_CA_FILE); the version check is answered with a newer client,
@@ -30,8 +34,9 @@
 # run's own secrets go to config/wapi.ini. It sets vska_file_port,
 # vska_quote_port, vska_quote_port2, vska_wapi_tls_port (the service domain's port) and
 # vska_wapi_port (the server's plain listener, for its request log /__log). The simulators read their standard input from fifos
-# held open on descriptors 4, 5, 6 and 7; vska_stop_simulators closes them,
-# which ends all four, and waits.
+# held open on descriptors 4, 5, 6, 7, 8 (the level-2 instance) and 9 (the
+# push peer); vska_stop_simulators closes them, which ends all of them, and
+# waits. Whatever a stage starts must close 4 to 9 (4>&- ... 9>&-).
 #
 # For the Xvfb stages that run the program: vska_xvfb_usable <stage> <screen>
 # <tools...> says whether the tools are there and an X server starts (it
@@ -63,7 +68,7 @@ vska_start_simulators() {
   local root="$1" work="$2"
   python3 "$root/tools/store_fixtures/make_store_fixtures.py" "$work/fixtures" >/dev/null
   local files="$work/fixtures/TEMP"
-  mkfifo "$work/files.in" "$work/quote.in" "$work/quote2.in"
+  mkfifo "$work/files.in" "$work/quote.in" "$work/quote2.in" "$work/quote_l2.in" "$work/sio.in"
   python3 "$root/tools/file_source/file_source.py" "$files" \
     <"$work/files.in" >"$work/files.out" 2>&1 &
   vska_sim_pids+=($!)
@@ -127,6 +132,30 @@ PY
   vska_quote2_pid=$!
   exec 7>"$work/quote2.in"
   vska_quote_port2="$(vska_wait_port "$work/quote2.out")"
+  # The level-2 server of the list: the same market, and it accepts the
+  # level-2 verification of a logged-in connection.
+  python3 - "$work/quote_script.json" "$work/quote_script_l2.json" <<'PY'
+import json, sys
+script = json.load(open(sys.argv[1]))
+script["level2"] = {}
+json.dump(script, open(sys.argv[2], "w"))
+PY
+  python3 "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script_l2.json" \
+    <"$work/quote_l2.in" >"$work/quote_l2.out" 2>&1 &
+  vska_quote_l2_pid=$!
+  exec 8>"$work/quote_l2.in"
+  vska_quote_port_l2="$(vska_wait_port "$work/quote_l2.out")"
+  # The push peer: plain socket.io on 127.0.0.1 serving "/client" (its
+  # idle limit outlasts any run; it ends when its input closes).
+  vska_sio_port=
+  if command -v node >/dev/null 2>&1 && [ -e "$root/tools/sio_peer/node_modules/socket.io/package.json" ]; then
+    node "$root/tools/sio_peer/sio_peer.js" --idle 86400 <"$work/sio.in" >"$work/sio.out" 2>&1 &
+    vska_sim_pids+=($!)
+    exec 9>"$work/sio.in"
+    vska_sio_port="$(vska_wait_port "$work/sio.out")"
+  else
+    echo "simulators: the push peer is not installed (scripts/deps runs npm ci in tools/sio_peer)" >&2
+  fi
 
   mkdir -p "$work/install/config" "$work/install/bin" "$work/user" "$work/local" "$work/runtime"
   printf '[datafile]\nsource=http://127.0.0.1:%s/\n' "$vska_file_port" >"$work/install/config/qnet.ini"
@@ -208,18 +237,25 @@ PY
   export VSKA_USER_DATA_DIR="$work/user/"
   export VSKA_LOCAL_DATA_DIR="$work/local/"
   export VSKA_RUNTIME_DIR="$work/runtime/"
-  # The quote-server manager's configured list: both instances, equally
-  # weighted, as level-1 servers.
-  printf '[hqserverL1]\ntotal=2\nip1=127.0.0.1\nport1=%s\nservername1=HQSys.HqProxy.HqPrxoyObj\nweight1=50\nip2=127.0.0.1\nport2=%s\nservername2=HQSys.HqProxy.HqPrxoyObj\nweight2=50\n[hqserverL2]\ntotal=0\n' \
-    "$vska_quote_port" "$vska_quote_port2" >"$work/install/config/server.ini"
+  # The quote-server manager's configured lists: both level-1 instances,
+  # equally weighted, and the level-2 instance.
+  printf '[hqserverL1]\ntotal=2\nip1=127.0.0.1\nport1=%s\nservername1=HQSys.HqProxy.HqPrxoyObj\nweight1=50\nip2=127.0.0.1\nport2=%s\nservername2=HQSys.HqProxy.HqPrxoyObj\nweight2=50\n[hqserverL2]\ntotal=1\nip1=127.0.0.1\nport1=%s\nservername1=HQSys.HqProxy.HqPrxoyObj\nweight1=50\n' \
+    "$vska_quote_port" "$vska_quote_port2" "$vska_quote_port_l2" >"$work/install/config/server.ini"
+  # The push session's server: the local peer (plain http only to 127.0.0.1).
+  if [ -n "$vska_sio_port" ]; then
+    printf '[push]\npush_url=http://127.0.0.1:%s\n' "$vska_sio_port" >"$work/install/config/push.ini"
+  fi
 }
 
 vska_stop_simulators() {
-  { exec 4>&- 5>&- 6>&- 7>&-; } 2>/dev/null || true
+  { exec 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; } 2>/dev/null || true
   local pid
-  for pid in "${vska_sim_pids[@]}" ${vska_quote2_pid:-}; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${vska_sim_pids[@]}" ${vska_quote2_pid:-} ${vska_quote_l2_pid:-}; do
+    wait "$pid" 2>/dev/null || true
+  done
   vska_sim_pids=()
   vska_quote2_pid=
+  vska_quote_l2_pid=
 }
 
 # True when every tool named after the screen is installed and an X server

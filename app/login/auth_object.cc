@@ -5,9 +5,12 @@
 #include <ctime>
 #include <vector>
 
+#include "app/login/proxy_and_server_manager.h"
 #include "base/base64.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
+#include "datacenter/hq_connection.h"
+#include "datacenter/hq_request_api.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 
@@ -29,29 +32,39 @@ std::string Trim(const std::string& text) {
   return text.substr(b, e - b + 1);
 }
 
-class NotAvailableQuotes : public Level2Quotes {
+// The program's quote side: the quote-server manager moves the connection,
+// and the verification goes out on the connection the manager chose.
+class ManagerQuotes : public Level2Quotes {
  public:
-  bool FixedServer() override { return false; }
-  HqServerInfo CurrentServer() override { return HqServerInfo(); }
-  bool ReConnectLV2HqServer(bool* switched, HqServerInfo* /*server*/) override {
-    fw::log::LogInfo("[CAuthObjectWapi] level-2 quote servers not available");
-    *switched = false;
-    return false;
+  bool FixedServer() override { return ProxyAndServerManager::GetInstance()->fixed_server(); }
+  HqServerInfo CurrentServer() override {
+    return ProxyAndServerManager::GetInstance()->current_server();
+  }
+  bool ReConnectLV2HqServer(bool* switched, HqServerInfo* server) override {
+    return ProxyAndServerManager::GetInstance()->ReConnectLV2HqServer(switched, server);
   }
   bool ReConnectHqServerFromlv2Tolv1() override {
-    fw::log::LogInfo("[CAuthObjectWapi] level-1 fallback not available");
-    return false;
+    return ProxyAndServerManager::GetInstance()->ReConnectHqServerFromlv2Tolv1();
   }
-  bool SendLevel2Login(const Level2LoginReq& /*req*/, int32_t* /*reqId*/) override {
-    fw::log::LogInfo("[CAuthObjectWapi] level-2 verification not available");
-    return false;
+  bool SendLevel2Login(const Level2LoginReq& req, int32_t* reqId) override {
+    // The data center hands out the request id (it sends nothing for the
+    // request itself, and says so when the connection is down); the
+    // message goes out on the connection as the level-2 verification.
+    int32_t id = 0;
+    datacenter::net::HQ_GetUserLogin(data_center::structs::GetUserLogin_req(), &id);
+    data_center::net::HqConnection* connection = data_center::net::HqConnection::GetInstance();
+    if (id == 0 || !connection->connected())
+      return false;
+    *reqId = id;
+    return connection->SendLevel2Verification(id, req.first, req.second, req.userText,
+                                              req.tokenBytes, req.blobBytes);
   }
 };
 
 }  // namespace
 
 Level2Quotes* ProgramLevel2Quotes() {
-  static NotAvailableQuotes quotes;
+  static ManagerQuotes quotes;
   return &quotes;
 }
 

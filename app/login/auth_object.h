@@ -7,10 +7,12 @@
 // on two process-wide signals (statuses 0 success, 1 login failed, 3
 // level-2 quotes failed, 4 fell back to level-1 after a login elsewhere).
 //
-// No message of the user-centre logins or of the quote server's level-2
-// verification is defined for this build: the request objects carry their
-// addresses without a transport, and the program's Level2Quotes sends
-// nothing ("not available"), so the program's user stays level-1.
+// The program's Level2Quotes (ProgramLevel2Quotes) moves the connection
+// through the quote-server manager (ProxyAndServerManager) and sends the
+// verification on the connection it chose, as the level-2 login message of
+// HqConnection::SendLevel2Verification. The user-centre logins have no
+// transport in this build: the request objects carry their addresses only,
+// so the program's user stays level-1 until a login answer is handed in.
 //
 // Made by the application at start (the installation folder injected);
 // UI thread only.
@@ -83,8 +85,8 @@ class Level2Quotes {
   virtual bool SendLevel2Login(const Level2LoginReq& req, int32_t* reqId) = 0;
 };
 
-// The program's quote side for this build: every call says "not
-// available" and fails.
+// The program's quote side: ProxyAndServerManager::GetInstance() and the
+// data center's quote connection.
 Level2Quotes* ProgramLevel2Quotes();
 
 enum Lv2LoginStatus {

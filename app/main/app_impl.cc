@@ -5,6 +5,7 @@
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
+#include "app/login/auth_object.h"
 #include "app/login/proxy_and_server_manager.h"
 #include "app/login/user_data_mgr.h"
 #include "app/main/config_manager.h"
@@ -117,6 +118,8 @@ void AppServices::StopDataCenter() {
 }
 
 void AppServices::StopServerManager() {
+  // The level-2 login object goes first: it moves the connection through the manager.
+  delete login::CAuthObjectWapi::GetInstance();
   login::ProxyAndServerManager* manager = login::ProxyAndServerManager::GetInstance();
   manager->disconnect_all();
   data_center::net::HqProtocal::GetInstance()->Disconnect();

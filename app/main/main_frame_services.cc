@@ -12,6 +12,7 @@
 #include "app/keyboard/keyboard_search_frame.h"
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/py_name_mgr.h"
+#include "app/login/auth_object.h"
 #include "app/login/login_frame.h"
 #include "app/login/proxy_and_server_manager.h"
 #include "app/login/user_data_mgr.h"
@@ -25,6 +26,7 @@
 #include "base/miscutil_system.h"
 #include "platform/desktop/color_dialog.h"
 #include "platform/desktop/tray_icon.h"
+#include "platform/sysapi/paths.h"
 #include "platform/winc/gtk/gtk_backend.h"
 #include "platform/winc/winc.h"
 
@@ -137,6 +139,12 @@ std::unique_ptr<IKeyboardSearchWindow> BackboneFrameServices::CreateKeyboardSear
 }
 
 bool BackboneFrameServices::InitServerManager() {
+  // The level-2 login object hears the quote connection's reports from the
+  // first one on; its moves go through the manager (destroyed with it).
+  if (login::CAuthObjectWapi::GetInstance() == nullptr) {
+    login::CAuthObjectWapi::SetInstance(new login::CAuthObjectWapi(
+        sysapi::InstallDir(), login::ProgramLevel2Quotes(), login::DefaultLevel2Iv()));
+  }
   return login::ProxyAndServerManager::GetInstance()->Init();
 }
 

@@ -1,6 +1,7 @@
 // Decoder of the quote-server login reply (frame type 10001, "userLogin"):
-// status 200 at body offset 12 means accepted. No state; runs on
-// data_worker_thread.
+// the reply's head carries the request id of the login it answers (the
+// account login, or a level-2 verification) and status 200 at body offset
+// 12 means accepted. No state; runs on data_worker_thread.
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "datacenter/frame_handler_registry.h"
@@ -14,16 +15,17 @@ namespace {
 
 constexpr int32_t kLoginAccepted = 200;
 
-void OnUserLoginReply(int32_t req_id, int32_t code, const char* body, int32_t len) {
+void OnUserLoginReply(int32_t /*req_id*/, int32_t code, const char* body, int32_t len) {
   // The reply must hold the status before it is read.
   if (body == nullptr || !Fits(len, 0, 16))
     return;
   structs::GetUserLogin_ans ans;
+  const int32_t reply_id = ReadLe<int32_t>(body);
   const int32_t status = ReadLe<int32_t>(body + 12);
   ans.result = status == kLoginAccepted ? 0 : 1;
   if (status != kLoginAccepted)
     fw::log::LogError("[datacenter::processor::UserLogin] login refused, status:%d", status);
-  Deliver("userLogin", ans, structs::GetUserLogin_req(), MakeResult(code, req_id, 100));
+  Deliver("userLogin", ans, structs::GetUserLogin_req(), MakeResult(code, reply_id, 100));
 }
 
 }  // namespace

@@ -309,15 +309,19 @@ TEST_F(MiscAnswerTest, LoginStatusGivesTheResult) {
   struct Case {
     int32_t status, result;
   };
+  // The reply's head names the login it answers: the account login (1) or
+  // a level-2 verification (its own id).
   for (const Case c : {Case{200, 0}, Case{0, 1}, Case{201, 1}, Case{403, 1}, Case{200, 0}}) {
     ASSERT_TRUE(DispatchFrame(10001, BodyBuilder().I32(1).I32(0).I32(0).I32(c.status).Body()));
     auto got = LoginRec::Get().Take();
     ASSERT_EQ(1u, got.size());
     EXPECT_EQ(c.result, got[0].ans.result);
-    EXPECT_EQ(-1, got[0].msg.reqId);
+    EXPECT_EQ(1, got[0].msg.reqId);
     EXPECT_EQ(100, got[0].msg.ansType);
     EXPECT_EQ(0, got[0].msg.code);
   }
+  ASSERT_TRUE(DispatchFrame(10001, BodyBuilder().I32(57).I32(0).I32(0).I32(200).Body()));
+  EXPECT_EQ(57, LoginRec::Get().Take().at(0).msg.reqId);
   DispatchFrame(10001, BodyBuilder().I32(1).I32(0).I32(200).payload());  // 12 bytes
   DispatchFrame(10001, std::string());
   EXPECT_EQ(0u, LoginRec::Get().Count());

@@ -269,6 +269,24 @@ TEST_F(HqMessagesTest, LoginForgetsEveryCount) {
   EXPECT_TRUE(log_.Contains("Ref already <=0"));
 }
 
+// The level-2 verification is a login message of its own sub-code on the
+// logged-in connection: its id in the head, the credentials in Base64 (the
+// token's bytes may hold NUL), a line break in the time cannot add a
+// field, and the subscriptions stay counted.
+TEST_F(HqMessagesTest, LevelTwoVerificationKeepsTheSubscriptions) {
+  conn_->SendStockHqSubscribe(Req({{1, "600000"}}, 0, 1, 1), 1);
+  manager_.Take();
+  ASSERT_TRUE(conn_->SendLevel2Verification(57, 0, 1, "2024-07-03 17:46:40\nUserName=x",
+                                            std::string("\x01\0\xff", 3), "ab"));
+  const std::vector<std::string> frames = manager_.Take();
+  ASSERT_EQ(1u, frames.size());
+  EXPECT_EQ(Frame(10001, 57, net::kLevel2LoginSubCode,
+                  "Version=1.20\nLevel2=0,1\nLoginTime=2024-07-03 17:46:40 UserName=x\n"
+                  "Token=AQD/\nData=YWI="),
+            frames[0]);
+  EXPECT_EQ(1, conn_->HqRefCount(100600000, 100));
+}
+
 TEST_F(HqMessagesTest, WholeMarketSubscriptionsAreCounted) {
   struct Case {
     int block;

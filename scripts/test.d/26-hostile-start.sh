@@ -76,7 +76,7 @@ stop_app() {
 }
 
 # 0. SIGTERM early in the start-up, before the main window exists, ends it cleanly too.
-"$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- >"$work/run0.out" 2>&1 &
+"$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- >"$work/run0.out" 2>&1 &
 app=$!
 started() { grep -q "wWinMain | Start" "$log" 2>/dev/null; }
 wait_for 30 started || fail "the early start wrote no first line"
@@ -87,7 +87,7 @@ mkdir -p "$data"
 
 # 1. A clean start downloads and imports every file.
 downloads=$(ls "$work/fixtures/TEMP" | wc -l)
-"$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- >"$work/run1.out" 2>&1 &
+"$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- >"$work/run1.out" 2>&1 &
 app=$!
 wait_for 90 imported "$downloads" ||
   fail "first start imported $(count "md5 saved" "$log") of $downloads files"
@@ -107,7 +107,7 @@ damage("DB/ShareChgInfoHis.dat", lambda b: b[:-1])
 damage("BLOCK/sector_SecuritySample.xml", lambda b: b"<SecurityBlocks>" + b"<a>" * 40000)
 PY
 mv "$log" "$work/run1.log"
-"$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- >"$work/run2.out" 2>&1 &
+"$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- >"$work/run2.out" 2>&1 &
 app=$!
 rejected() { [ "$(count "\[RejectStoreFile\] rejected" "$log")" -ge 4 ]; }
 wait_for 60 rejected || fail "the damaged files were not all rejected"
@@ -139,7 +139,7 @@ mkdir -p "$work/committed"
   largest=$(find "$(dirname "$log")" "$work/VSKA-Control" -name '*.log' -printf '%s\n' 2>/dev/null |
     sort -n | tail -1)
   ulimit -f $(((${largest:-0}) / 1024 + 4))
-  exec "$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- >"$work/run3.out" 2>"$work/run3.err"
+  exec "$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- >"$work/run3.out" 2>"$work/run3.err"
 ) &
 app=$!
 said() { grep -q "log: cannot write" "$work/run3.err" 2>/dev/null; }

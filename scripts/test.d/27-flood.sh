@@ -48,7 +48,7 @@ fail() {
 rss_kb() { awk '/^VmRSS:/{print $2}' "/proc/$app/status" 2>/dev/null || echo 0; }
 flood_line() { grep -h -m1 "^FLOOD .* $1" "$work/quote.out" "$work/quote2.out" 2>/dev/null | head -n 1; }
 
-"$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- >"$work/run.out" 2>&1 &
+"$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- >"$work/run.out" 2>&1 &
 app=$!
 for _ in $(seq 1200); do
   flood_line start >/dev/null && break

@@ -26,7 +26,11 @@
 # first quote is shown); before the shutdown the quote server VSKAControl
 # chose is stopped, and it must move to the other instance of server.ini;
 # then that one is stopped too and the reconnection window is photographed
-# (<build>/xvfb/program_reconnect.png).
+# (<build>/xvfb/program_reconnect.png). The level-2 server of server.ini
+# (the simulator's level-2 mode) sees no login of these level-1 users,
+# while each edition's level-2 login object hears the connection's reports;
+# each edition's push session connects to the socket.io peer of push.ini
+# (the push connect line and the peer's namespace connect).
 # Then it sends SIGTERM to both and requires the ordered shutdown lines (the tool
 # bars destroyed before the main window) and exit code 0 of each. Each
 # edition's login stand-in chooses the service domain: the chosen-domain
@@ -262,7 +266,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   bash -c "$inside" program-xvfb "$debug" "${logs[0]}" "${logs[1]}" "${shots[0]}" "${shots[1]}" \
   "$boss_shot" "$reconnect_shot" "${vska_sim_pids[1]:-} ${vska_quote2_pid:-}" "$restored_shot" \
   "$vska_quote_port $vska_quote_port2" \
-  4>&- 5>&- 6>&- 7>&-
+  4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
 
@@ -407,6 +411,43 @@ grep -q "connect hq server succ!Addr=127.0.0.1:$moved_to" "${logs[0]}" ||
   fail "VSKAControl did not move to the other quote server (127.0.0.1:$moved_to) when 127.0.0.1:$moved_from dropped"
 grep -rqs "isAuto=1" "$XDG_DATA_HOME/VSKA-Control" ||
   fail "SaveServers wrote no [selecthqserver] isAuto=1 into VSKAControl's custom.ini"
+# The level-2 server of server.ini ran for the whole run: the level-2 login
+# object of each edition heard its connection's reports (the user holds no
+# level-2 rights, so it sent no verification), and neither edition logged
+# in there, the drop included (the reconnection lists are level-1 ones).
+grep -q "^PORT $vska_quote_port_l2\$" "$work/quote_l2.out" ||
+  fail "the level-2 quote simulator did not start"
+for i in 0 1; do
+  grep -q "\[CAuthObjectWapi\]GetNetStatusHandleData当前不是LV2" "${logs[$i]}" ||
+    fail "${names[$i]}: the level-2 login object heard no report of the quote connection"
+  ! grep -q "Reconnecting L2 hq server\|Addr=127.0.0.1:$vska_quote_port_l2," "${logs[$i]}" ||
+    fail "${names[$i]}: a level-1 user was moved to the level-2 server 127.0.0.1:$vska_quote_port_l2"
+done
+! grep -q "^LOGIN " "$work/quote_l2.out" || fail "a level-1 user logged in on the level-2 server"
+# The push session: each edition connected to the local socket.io peer of
+# config/push.ini with its signed-in identity and subscribed "/client".
+if [ -n "$vska_sio_port" ]; then
+  connects="$(grep -c '"event":"connect","nsp":"/client"' "$work/sio.out" || true)"
+  [ "$connects" -ge 2 ] || fail "the push peer saw $connects namespace connect(s), expected one per edition"
+  # The token went in the auth payload, and no log line holds it.
+  token="$(python3 - "$work/sio.out" <<'PY'
+import base64, json, sys
+for line in open(sys.argv[1]):
+    if line.startswith("{") and '"connect"' in line:
+        print(base64.b64decode(json.loads(line)["auth"].get("userToken", "")).decode())
+        break
+PY
+)"
+  [ -n "$token" ] || fail "the push peer got no token in the auth payload"
+  for i in 0 1; do
+    qlog="$(dirname "${logs[$i]}")/qnet.log"
+    grep -q "sioclient::SioSession::on_connected|socket io connected:/client" "$qlog" ||
+      fail "${names[$i]}: no push connect line (\"socket io connected:/client\") in $qlog"
+    ! grep -qF "$token" "${logs[$i]}" "$qlog" || fail "${names[$i]}: a log line holds the push token"
+  done
+else
+  fail "the push peer is not installed (scripts/deps runs npm ci in tools/sio_peer)"
+fi
 
 passed=1
 tray="$(grep -Eo "tray icon added \(backend [a-z]+" "${logs[0]}" | awk '{print $NF}' | head -n 1)"

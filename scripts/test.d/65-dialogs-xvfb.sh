@@ -93,7 +93,7 @@ inside='
 
 set +e
 GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= timeout 90 xvfb-run -a -s "$screen" \
-  bash -c "$inside" "$stage" "$bin" "$zip" "$viewer_out" "$log" "$fixture" "$out" 4>&- 5>&-
+  bash -c "$inside" "$stage" "$bin" "$zip" "$viewer_out" "$log" "$fixture" "$out" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
 

@@ -6,7 +6,8 @@ Answer handler (name it in a script's "answers"):
   {"type": "*", "handler": "answer_pages"}
     10001 login   as quote_messages' login (check, LOGIN event), but the
                   reply body is 12 bytes then the int32 status: 200 accepted,
-                  403 refused
+                  403 refused; sub-code 2 is the level-2 verification
+                  (quote_messages' "level2")
     10020 query   QUERY event as quote_messages, then by sub-code:
       90-94, 300-304  "<id>=<date>,<count>": up to <count> bars of the
                       security's scripted history dated up to <date> (the
@@ -214,6 +215,9 @@ for _code in (90, 91, 92, 93, 94, 300, 301, 302, 303, 304):
 
 async def on_login_status(conn, frame):
     msg = quote_messages.Message(frame.payload)
+    if msg.sub_code == quote_messages.LEVEL2_SUB_CODE:
+        await quote_messages.on_level2(conn, msg)
+        return
     fields = {}
     for line in msg.text.split("\n"):
         key, _, value = line.partition("=")

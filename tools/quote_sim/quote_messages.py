@@ -21,6 +21,16 @@ Login check: the script's top-level "login": {"user": .., "password": ..}
 (simulator-only credentials).  Without it every login is accepted.  The
 password is compared, never printed.
 
+Level-2 verification: a login message with sub-code 2 (text
+"Version=1.20\nLevel2=<a>,<b>\nLoginTime=..\nToken=<Base64>\nData=<Base64>")
+is answered by the level-2 mode of the script's top-level "level2":
+{"token": "<Base64>", "data": "<Base64>"} (each compared when given; {} accepts
+any verification).  Without "level2" the server is a level-1 server and
+refuses every verification, as does a connection that has not logged in.
+Event LEVEL2 <conn> <reqid> <ok>; the reply is the 16-byte head with the
+request id and the status at offset 12 (200 accepted, 403 refused), by both
+answer handlers.  Subscriptions are kept; the credentials are never printed.
+
 Subscription texts: "<ids>=+<t>,+<t>..." adds quote types to each id of the
 comma-separated list, "<ids>=-<t>" removes one, "<id>=" removes all types of
 the id; with sub-code 1 the left side is a market prefix and the right side
@@ -44,6 +54,7 @@ Step ops:
 import struct
 
 HEAD = struct.Struct("<iiii")
+LEVEL2_SUB_CODE = 2
 
 
 class Message:
@@ -67,6 +78,7 @@ class QuoteState:
     def __init__(self):
         self.logged_in = False
         self.logins = 0
+        self.level2 = False
         self.subs = {}          # security id -> set of quote types
         self.full_market = {}   # data type -> set of prefixes
         self.queries = 0
@@ -102,8 +114,37 @@ async def on_heartbeat(conn, frame):
     await _changed(conn)
 
 
+def _fields(text):
+    fields = {}
+    for line in text.split("\n"):
+        key, _, value = line.partition("=")
+        fields[key] = value
+    return fields
+
+
+async def on_level2(conn, msg):
+    """The level-2 verification (login message with sub-code 2)."""
+    fields = _fields(msg.text)
+    want = conn.sim.script.get("level2")
+    state = state_of(conn)
+    ok = want is not None and state.logged_in and fields.get("Level2") == "0,1"
+    if ok:
+        for key, field in (("token", "Token"), ("data", "Data")):
+            if key in want and fields.get(field, "") != want[key]:
+                ok = False
+    state.level2 = ok
+    conn.sim.event("LEVEL2", conn.index, msg.req_id, int(ok), conn=conn.index,
+                   req_id=msg.req_id, ok=ok)
+    await conn.send_frame(10001, struct.pack("<iiii", msg.req_id, 0, 0,
+                                             200 if ok else 403))
+    await _changed(conn)
+
+
 async def on_login(conn, frame):
     msg = Message(frame.payload)
+    if msg.sub_code == LEVEL2_SUB_CODE:
+        await on_level2(conn, msg)
+        return
     fields = {}
     for line in msg.text.split("\n"):
         key, _, value = line.partition("=")
@@ -298,7 +339,8 @@ def register(handlers, step_ops):
     })
 
 
-__all__ = ["register", "Message", "QuoteState", "state_of"]
+__all__ = ["register", "Message", "QuoteState", "state_of", "on_level2",
+           "LEVEL2_SUB_CODE"]
 
 if __name__ == "__main__":
     raise SystemExit("imported by quote_sim.py")

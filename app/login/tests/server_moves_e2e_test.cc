@@ -4,7 +4,9 @@
 // moves between a level-1 and a level-2 simulator (each simulator's LOGIN
 // event says which one got the login), a level-2 move that has no target
 // or whose start is refused, the proxy through microsocks with a sealed
-// password, and a speed test over a live and a refusing server.
+// password, a speed test over a live and a refusing server, and the
+// level-2 login object's verification, sent through the manager's move to
+// the level-2 simulator and answered there.
 #include "app/data_center_adapter/tests/backbone_test_env.h"
 
 #include <filesystem>
@@ -15,11 +17,14 @@
 
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/tests/backbone_fixture.h"
+#include "app/login/auth_object.h"
 #include "app/login/proxy_and_server_manager.h"
 #include "app/login/tests/login_test_util.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
+#include "base/base64.h"
 #include "base/logic_thread.h"
+#include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
@@ -246,6 +251,76 @@ TEST_F(ServerMovesTest, SpeedTestPicksTheLiveServerAndTheSaveKeepsIt) {
   EXPECT_EQ("1", Custom(L"selecthqserver", L"isAuto"));
   EXPECT_EQ(live_key, Custom(L"selecthqserver", L"address"));
   EXPECT_EQ("HQSys.Up", Custom(L"selecthqserver", L"servername"));
+}
+
+// The level-2 login object on the program's quote side: a login answer
+// moves the connection to the level-2 simulator through the manager, and
+// the verification goes out there once it is connected. The simulator
+// compares the token and data it was told to expect: the same ones are
+// accepted (status 0), another token refused (status 3). The level-1
+// server never sees a verification.
+TEST_F(ServerMovesTest, LevelTwoVerificationGoesToTheManagersLevelTwoServer) {
+  struct Results : sigslot::has_slots<sigslot::multi_threaded_local> {
+    void OnResult(int& status, std::wstring&) { statuses.push_back(status); }
+    std::vector<int> statuses;
+  };
+  CRM::LoginRsp rsp;
+  rsp.upId = "UP123456789";
+  rsp.level2Blob = "AQIDBA==";
+  rsp.level2KeyText = "bHYyLWtleQ==";  // An empty secret: the key text is used as it came.
+  rsp.serverTimeMs = 1720000000999;
+  // The answers reach the hub through the data worker.
+  ASSERT_TRUE(data_center::AsyncTaskManager::GetInstance()->Init());
+  std::string token_bytes, token;
+  ASSERT_TRUE(miscutil::Base64DecodeString(
+      Level2Token(rsp.upId, rsp.level2KeyText, DefaultLevel2Iv()), &token_bytes));
+  miscutil::Base64Encode(token_bytes.data(), token_bytes.size(), &token);
+
+  const struct {
+    const char* name;
+    std::string expected_token;
+    int status;
+  } cases[] = {{"the expected token", token, LOGIN_SUCCESS},
+               {"another token", "b3RoZXI=", LOGIN_LV2_HQ_FAIL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuoteSim l1, l2;
+    ASSERT_TRUE(l1.Start(kQuoteScript, qnet::kFrameCheckMask));
+    std::string level2 = kQuoteScript;
+    level2.insert(1,
+                  "\"level2\": {\"token\": \"" + c.expected_token + "\", \"data\": \"AQIDBA==\"},");
+    ASSERT_TRUE(l2.Start(level2, qnet::kFrameCheckMask));
+    WriteServers("total=1\n" + Entry(1, l1.port(), "L1"), "total=1\n" + Entry(1, l2.port(), "L2"));
+    ASSERT_TRUE(manager_->Init());
+    ASSERT_TRUE(l1.WaitFor("LOGIN"));
+    ASSERT_TRUE(ConnectedTo(l1.addr()));
+
+    Results results;
+    GetLv2LoginResultSignal().connect(&results, &Results::OnResult);
+    {
+      CAuthObjectWapi auth("", ProgramLevel2Quotes(), DefaultLevel2Iv());
+      auth.SetPendingLogin(0, 7, L"");
+      auth.OnWapiSucc(7, rsp);
+      EXPECT_TRUE(auth.is_level2());
+      EXPECT_TRUE(manager_->on_level2());
+      ASSERT_TRUE(l2.WaitFor("LOGIN"));
+      // The connected report reaches the object on the UI loop, which sends the verification.
+      ASSERT_TRUE(backbone_test::RunUntil(&ui_loop_, [&] { return !results.statuses.empty(); }));
+      qnet::test::SimEvent event;
+      ASSERT_TRUE(l2.WaitFor("LEVEL2", &event));
+      ASSERT_EQ(4u, event.fields.size()) << event.line;
+      EXPECT_EQ(c.status == LOGIN_SUCCESS ? "1" : "0", event.fields[3]);
+      EXPECT_EQ(std::vector<int>{c.status}, results.statuses);
+      EXPECT_TRUE(log_.Contains("Reconnecting L2 hq server!Addr=" + l2.addr()));
+      EXPECT_TRUE(log_.Contains("LV2发送验证消息到行情服务器"));
+    }
+    EXPECT_TRUE(l1.EventsOf("LEVEL2").empty());
+    EXPECT_FALSE(log_.Contains(token));
+    manager_->disconnect_all();
+    data_center::net::HqConnection::GetInstance()->Stop();
+    ProxyAndServerManager::DestroyInstance();
+    manager_ = ProxyAndServerManager::GetInstance();
+  }
 }
 
 }  // namespace
