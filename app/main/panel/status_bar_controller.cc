@@ -4,9 +4,11 @@
 
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/store/cptdb_engine.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_request_api.h"
+#include "datacenter/stock_category.h"
 #include "platform/sysapi/encoding.h"
 
 namespace structs = data_center::structs;
@@ -14,6 +16,9 @@ namespace structs = data_center::structs;
 namespace {
 
 constexpr int kPageHeight = 30;
+// The stock-watching feed's pseudo-security.
+constexpr int16_t kWatchingMarket = 9;
+constexpr char kWatchingCode[] = "888001";
 
 std::wstring Text(const wchar_t* key) {
   DuiLib::CDuiString text = DuiLib::CResourceManager::GetInstance()->GetText(key);
@@ -36,6 +41,7 @@ void MainPanelStatusModel::RegistDataCb() {
   hub->stockHq.connect(this, &MainPanelStatusModel::OnHQInfoCallback);
   hub->netStatus.connect(this, &MainPanelStatusModel::OnNetStatusChangedCb);
   hub->regStatus.connect(this, &MainPanelStatusModel::OnMarketStatusCallback);
+  hub->tickData.connect(this, &MainPanelStatusModel::OnTickDataCallback);
   MainFrameStateSignal().connect(this, &MainPanelStatusModel::OnMainWindowState);
 }
 
@@ -45,9 +51,11 @@ void MainPanelStatusModel::UnRegistDataCb() {
   hub->stockHq.disconnect(this);
   hub->netStatus.disconnect(this);
   hub->regStatus.disconnect(this);
+  hub->tickData.disconnect(this);
   MainFrameStateSignal().disconnect(this);
   if (active_)
     StopRequestZhishuData();
+  StopStockWatching();
 }
 
 structs::RegStockHq_req MainPanelStatusModel::Request(int32_t operation) const {
@@ -61,6 +69,48 @@ structs::RegStockHq_req MainPanelStatusModel::Request(int32_t operation) const {
   req.kind = 0;
   req.ePushFlag = operation;
   return req;
+}
+
+structs::RegStockHq_req MainPanelStatusModel::WatchingRequest(int32_t operation) const {
+  structs::RegStockHq_req req;
+  req.stocks.push_back({kWatchingMarket, kWatchingCode});
+  req.level = 0;
+  req.kind = 8;
+  req.ePushFlag = operation;
+  return req;
+}
+
+bool MainPanelStatusModel::RequestStockWatching() {
+  if (watching_ || !connected_)
+    return false;
+  if (!datacenter::net::HQ_RegStockHq(WatchingRequest(structs::E_HQ_PUSH_REG), &watching_req_id_)) {
+    fw::log::LogError(L"[MainPanelStatusModel] HQ_RegStockHq 盯盘订阅请求失败了!!!");
+    return false;
+  }
+  watching_ = true;
+  return true;
+}
+
+bool MainPanelStatusModel::StopStockWatching() {
+  if (!watching_)
+    return false;
+  int32_t id = watching_req_id_;
+  if (datacenter::net::HQ_RegStockHq(WatchingRequest(structs::E_HQ_PUSH_CANCEL), &id))
+    watching_ = false;
+  return !watching_;
+}
+
+void MainPanelStatusModel::OnTickDataCallback(const structs::GetTickData_ans& ans,
+                                              const structs::GetTickData_req& req,
+                                              const structs::ResultMsg& msg) {
+  if (req.market != kWatchingMarket || req.code != kWatchingCode || msg.code != 0 || !handler_)
+    return;
+  for (auto it = ans.ticks.rbegin(); it != ans.ticks.rend(); ++it) {
+    if (stockcategory::Is_A_stock(it->market, sysapi::GbkToWide(it->code))) {
+      handler_->OnStockWatchingItem(*it);
+      return;
+    }
+  }
 }
 
 bool MainPanelStatusModel::RequestZhishuData() {
@@ -116,12 +166,14 @@ void MainPanelStatusModel::OnNetStatusChangedCb(const structs::NetStatus& status
     fw::log::LogInfo(L"[MainPanelStatusModel] OnNetStatusChangedCb 网络状态改变:连接成功");
     fw::log::LogInfo(L"[MainPanelStatusModel] HQ_RegStock2Block 网络连接上后继续发起请求...");
     RequestZhishuData();
+    RequestStockWatching();
     return;
   }
   // A subscription lives with its connection: one made before the
   // connection came up (or on the lost one) is not live on the next.
   connected_ = false;
   active_ = false;
+  watching_ = false;
   fw::log::LogInfo(L"[MainPanelStatusModel] OnNetStatusChangedCb 网络状态改变[%d]", status.state);
 }
 
@@ -148,9 +200,11 @@ void MainPanelStatusModel::OnMainWindowState(int state, HWND hwnd) {
   if (state == 0 || state == 3) {
     fw::log::LogInfo(L"[MainPanelStatusModel] 窗口最小化或隐藏时，停止推送数据。。。");
     StopRequestZhishuData();
+    StopStockWatching();
   } else if (state == 1 || state == 2) {
     fw::log::LogInfo(L"[MainPanelStatusModel] 窗口从最小化还原时，获取数据。。。");
     RequestZhishuData();
+    RequestStockWatching();
   }
 }
 
@@ -298,6 +352,25 @@ void MainPanelStatusController::OnTradingStateChanged(int state) {
     text = statusbar::ApplyTradingState(text, trading_state_, state);
   trading_state_ = state;
   ApplyTexts();
+}
+
+void MainPanelStatusController::OnStockWatchingItem(const structs::TickRecord& item) {
+  data_center::KeySearchStockInfo info;
+  if (!watching_btn_ ||
+      !data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(item.market, item.code, &info))
+    return;
+  const std::wstring name = sysapi::GbkToWide(info.name);
+  const std::wstring text = name + L"  " + sysapi::GbkToWide(item.eventName);
+  watching_btn_->SetText(text.c_str());
+  if (auto* label = dynamic_cast<DuiLib::CLabelUI*>(watching_btn_))
+    label->SetTextColor(item.colour);
+  const std::wstring data = std::to_wstring(item.market) + L"," + sysapi::GbkToWide(item.code);
+  watching_btn_->SetUserData(data.c_str());
+  if (!watching_shown_) {
+    watching_shown_ = true;
+    fw::log::LogInfo(L"[MainPanelStatusController] OnStockWatchingItem first item shown[%ls]",
+                     text.c_str());
+  }
 }
 
 void MainPanelStatusController::OnNetConnectChanged(int status) {

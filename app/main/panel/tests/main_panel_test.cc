@@ -445,6 +445,29 @@ TEST_F(MainPanelTest, UserIconGoesToTheHeadIcon) {
   EXPECT_EQ(icon->GetPicture(), fallback);
 }
 
+// The status bar's stock-watching item opens the stock its user data names
+// ("<market>,<code>"); any other user data does nothing.
+TEST_F(MainPanelTest, LastStockWatchingItemOpensItsStock) {
+  panel_->controller()->SetSecurityLookup(
+      [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+        if (market == 1 && code == L"600519")
+          return ListedSecurity{2, L"贵州茅台"};
+        return std::nullopt;
+      });
+  DuiLib::CControlUI* button = panel_->FindSubControl(L"last_stock_watching_btn");
+  ASSERT_NE(button, nullptr);
+  for (const wchar_t* data : {L"", L"1600519", L"1,600519,x", L",600519", L"1,", L"x,600519"}) {
+    button->SetUserData(data);
+    Click(L"last_stock_watching_btn");
+    EXPECT_FALSE(panel_->controller()->ShownDetail(1)) << std::wstring(data).size();
+  }
+  button->SetUserData(L"1,600519");
+  Click(L"last_stock_watching_btn");
+  ASSERT_TRUE(panel_->controller()->ShownDetail(1));
+  EXPECT_EQ(panel_->controller()->ShownDetail(1)->code, L"600519");
+  EXPECT_EQ(panel_->last_detail_kind(), 1);
+}
+
 // The page requests of other windows reach the controller; the mini-window
 // forms leave the last detail kind; closing all tags keeps the home and
 // watchlist tags.
