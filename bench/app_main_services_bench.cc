@@ -4,6 +4,11 @@
 //  - BM_Select1000Rows: a page's select of 1,000 rows through the page SQL
 //    bridge, opening and closing the database (goal: at most 30 ms).
 //  - BM_InsertOne: one page insert in its own transaction (goal: 5 ms).
+//  - BM_CommitJournalDeleted / BM_CommitJournalKept: the same one-insert
+//    commit on a connection of its own, with the rollback journal deleted
+//    at each commit (the connections' default) and kept (what the page
+//    bridge opens with): how much of the insert the journal's create and
+//    unlink cost (run with --benchmark_enable_random_interleaving).
 //  - BM_DiskSyncFloor: what the disk under the data folder costs: a 4 KiB
 //    write and its fsync, as each of the insert's journal and database
 //    writes pays it (no goal; the insert's figure over this one tells how
@@ -30,6 +35,7 @@
 #include "app/main/services/status_bar.h"
 #include "app/main/services/tests/ui_queue.h"
 #include "base/base64.h"
+#include "platform/quantcore/sqlite3_db.h"
 #include "qnet/tests/sio_peer.h"
 
 namespace {
@@ -93,6 +99,41 @@ void BM_InsertOne(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsertOne)->Unit(benchmark::kMillisecond);
+
+void CommitOne(benchmark::State& state, bool keep_journal) {
+  char pattern[] = "/tmp/vska-commitbench-XXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  const std::wstring path = std::filesystem::path(folder + "/c.db").wstring();
+  try {
+    SQLite3DB db;
+    db.open(path.c_str());
+    db.execDML("create table t(id integer primary key, a);");
+    db.close();
+    for (auto _ : state) {
+      if (keep_journal)
+        db.openKeepingJournal(path.c_str());
+      else
+        db.open(path.c_str());
+      db.execDML("begin transaction;");
+      db.execDML("insert into t(a) values('x');");
+      db.execDML("commit transaction;");
+      db.close();
+    }
+  } catch (const SQLite3Exception& e) {
+    state.SkipWithError(e.errorMessage());
+  }
+  std::filesystem::remove_all(folder);
+}
+
+void BM_CommitJournalDeleted(benchmark::State& state) {
+  CommitOne(state, false);
+}
+BENCHMARK(BM_CommitJournalDeleted)->Unit(benchmark::kMillisecond);
+
+void BM_CommitJournalKept(benchmark::State& state) {
+  CommitOne(state, true);
+}
+BENCHMARK(BM_CommitJournalKept)->Unit(benchmark::kMillisecond);
 
 void BM_DiskSyncFloor(benchmark::State& state) {
   char pattern[] = "/tmp/vska-syncbench-XXXXXX";
