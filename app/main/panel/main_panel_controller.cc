@@ -880,6 +880,10 @@ void MainPanelController::ApplyDetailIndicators(int kind,
     targets.SetTrendSink(
         [page](bool one, bool two, bool three) { page->SetTrendLineFlags(one, two, three); });
   const int list_kind = kind - 1;
+  fw::log::LogInfo(
+      L"[MainPanelController] indicator setup kind[%d] new[%d] settings[%d] kline[%d] fs[%d].",
+      kind, fresh ? 1 : 0, static_cast<int>(indicators.size()), kline ? 1 : 0,
+      time_sharing ? 1 : 0);
   if (fresh)
     ApplyDefaultIndicators(&targets, indicators, list_kind, UserIndicatorLists(list_kind));
   else
