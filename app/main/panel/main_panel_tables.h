@@ -22,35 +22,35 @@ namespace mainpanel {
 // feature is not built yet are written to the main panel's action log by
 // MainPanel::RunMapAction ("action <number> <control>").
 enum class MapAction {
-  kTitleBarClick,    // MainPanel::OnTitleBarClick (close, minimise, maximise, restore)
-  kTagTabShowItem,   // MainPanel::OnTagTabShowItem, bound in the panel's DUI message map
-  kItemClick,        // MainPanel::OnItemClick, bound in the panel's DUI message map
-  kNavigate,         // MainPanel::SwitchNavigate(arg)
-  kSimTrade,         // not built yet: logged
-  kMessageCentre,    // MainPanel::SwitchNavigate(37)
-  kNothing,          // head_Icon: nothing
-  kMoreMenu,         // not built yet: logged
-  kGuestLogin,       // not built yet: logged
-  kRegister,         // ICommandServices::Relaunch without clearing caches
-  kUserLogin,        // MainPanel::OnUserOptionClick (the personal centre)
-  kCopyAccount,      // not built yet: logged
-  kRollTextSwitch,   // not built yet: logged
-  kNavBack,          // MainPanelController::NavigateBack
-  kNavPageUp,        // GlobalPageTabMgr::ReactivateCurrent
-  kNavPageDown,      // GlobalPageTabMgr::ReactivateCurrent
-  kHsList,           // MainPanelController::ShowHsList(arg)
-  kBlockList,        // MainPanelController::ShowBlockList(arg)
-  kXxyd,             // not built yet: logged
-  kOnlineService,    // not built yet: logged
-  kNavMenu,          // NavMenuLayout(arg), logged as "menu <layout>"
-  kServiceMenu,      // not built yet: logged
-  kCommunity,        // MainPanel::SwitchNavigate(84), then MarketSheQuPanel::LoadPage
-  kZoom,             // MainPanel::OnZoomClick
-  kCustomerService,  // not built yet: logged
-  kOpenAccount,      // not built yet: logged
-  kLastStockWatching,
-  kStockWatchingOn,   // not built yet: logged
-  kStockWatchingOff,  // not built yet: logged
+  kTitleBarClick,      // MainPanel::OnTitleBarClick (close, minimise, maximise, restore)
+  kTagTabShowItem,     // MainPanel::OnTagTabShowItem, bound in the panel's DUI message map
+  kItemClick,          // MainPanel::OnItemClick, bound in the panel's DUI message map
+  kNavigate,           // MainPanel::SwitchNavigate(arg)
+  kSimTrade,           // not built yet: logged
+  kMessageCentre,      // MainPanel::SwitchNavigate(37)
+  kNothing,            // head_Icon: nothing
+  kMoreMenu,           // not built yet: logged
+  kGuestLogin,         // not built yet: logged
+  kRegister,           // ICommandServices::Relaunch without clearing caches
+  kUserLogin,          // MainPanel::OnUserOptionClick (the personal centre)
+  kCopyAccount,        // not built yet: logged
+  kRollTextSwitch,     // not built yet: logged
+  kNavBack,            // MainPanelController::NavigateBack
+  kNavPageUp,          // GlobalPageTabMgr::ReactivateCurrent
+  kNavPageDown,        // GlobalPageTabMgr::ReactivateCurrent
+  kHsList,             // MainPanelController::ShowHsList(arg)
+  kBlockList,          // MainPanelController::ShowBlockList(arg)
+  kXxyd,               // not built yet: logged
+  kOnlineService,      // not built yet: logged
+  kNavMenu,            // NavMenuLayout(arg), logged as "menu <layout>"
+  kServiceMenu,        // not built yet: logged
+  kCommunity,          // MainPanel::SwitchNavigate(84), then MarketSheQuPanel::LoadPage
+  kZoom,               // MainPanel::OnZoomClick
+  kCustomerService,    // not built yet: logged
+  kOpenAccount,        // not built yet: logged
+  kLastStockWatching,  // the status bar's stock-watching item
+  kStockWatchingOn,    // not built yet: logged
+  kStockWatchingOff,   // not built yet: logged
 };
 
 struct MessageMapEntry {
