@@ -4,6 +4,7 @@
 
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/login/proxy_and_server_manager.h"
 #include "app/store/cptdb_engine.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -378,12 +379,20 @@ void MainPanelStatusController::OnNetConnectChanged(int status) {
     fw::log::LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 已连接");
     if (frame_)
       frame_->state().OnConnected();
-    if (status_container_)
+    if (status_container_) {
       status_container_->SetBkImage(L"file='util/wifi.png' dest='4,7,20,23'");
+      // The quote line in use.
+      status_container_->SetToolTip(
+          login::ProxyAndServerManager::GetInstance()->GetCurrentLine().second.c_str());
+    }
+    if (status_label_)
+      status_label_->SetText(Text(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED").c_str());
   } else if (status == structs::NET_STATE_DISCONNECTED) {
     fw::log::LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 已断开");
     if (status_container_)
       status_container_->SetBkImage(L"file='util/disconnect.png' dest='4,7,20,23'");
+    if (status_label_)
+      status_label_->SetText(Text(L"IDR_TEXT_NET_CONNECT_STATUS_DISCONNECTED").c_str());
     if (frame_ && status_container_ && status_container_->GetManager()) {
       // The window's bottom-right corner at the status area's (screen).
       DuiLib::CPaintManagerUI* pm = status_container_->GetManager();
@@ -398,6 +407,8 @@ void MainPanelStatusController::OnNetConnectChanged(int status) {
     fw::log::LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 连接中");
     if (status_container_)
       status_container_->SetBkImage(L"file='util/connecting.png' dest='4,7,20,23'");
+    if (status_label_)
+      status_label_->SetText(Text(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTING").c_str());
   }
 }
 

@@ -7,6 +7,7 @@
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
+#include "app/login/proxy_and_server_manager.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/web_rules.h"
@@ -95,6 +96,19 @@ TEST_F(MainPanelTest, StatusStripFollowsTheQuoteConnection) {
     data_center::DataCenterSignals::GetInstance()->netStatus(status);
     EXPECT_EQ(std::wstring(c.text), panel_->FindSubControl(L"connect_status")->GetText().str());
   }
+}
+
+// Connected, the status area names the quote line in use in its tooltip.
+TEST_F(MainPanelTest, ConnectedStatusNamesTheQuoteLine) {
+  login::ProxyAndServerManager* servers = login::ProxyAndServerManager::GetInstance();
+  const login::ProxyAndServerManager::Line before = servers->GetCurrentLine();
+  servers->SetCurrentLine({L"2", L"电信线路"});
+  data_center::structs::NetStatus status;
+  status.state = data_center::structs::NET_STATE_CONNECTED;
+  data_center::DataCenterSignals::GetInstance()->netStatus(status);
+  EXPECT_EQ(panel_->FindSubControl(L"connect_status_container")->GetToolTip().str(), L"电信线路");
+  EXPECT_EQ(panel_->FindSubControl(L"connect_status")->GetText().str(), L"已连接");
+  servers->SetCurrentLine(before);
 }
 
 TEST_F(MainPanelTest, StartsOnTheHomePageWithItsFixedTag) {
