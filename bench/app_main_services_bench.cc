@@ -4,11 +4,22 @@
 //  - BM_Select1000Rows: a page's select of 1,000 rows through the page SQL
 //    bridge, opening and closing the database (goal: at most 30 ms).
 //  - BM_InsertOne: one page insert in its own transaction (goal: 5 ms).
+//  - BM_CommitJournalDeleted / BM_CommitJournalKept: the same one-insert
+//    commit on a connection of its own, with the rollback journal deleted
+//    at each commit (the connections' default) and kept (what the page
+//    bridge opens with): how much of the insert the journal's create and
+//    unlink cost (run with --benchmark_enable_random_interleaving).
+//  - BM_DiskSyncFloor: what the disk under the data folder costs: a 4 KiB
+//    write and its fsync, as each of the insert's journal and database
+//    writes pays it (no goal; the insert's figure over this one tells how
+//    much of it is the disk).
 //  - BM_PushToUiObserver: a push from the npm socket.io peer (tools/sio_peer)
 //    on 127.0.0.1 until the message centre's observer on the UI queue has it
 //    (goal: 50 ms). Skips when the peer's packages are missing.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +35,7 @@
 #include "app/main/services/status_bar.h"
 #include "app/main/services/tests/ui_queue.h"
 #include "base/base64.h"
+#include "platform/quantcore/sqlite3_db.h"
 #include "qnet/tests/sio_peer.h"
 
 namespace {
@@ -87,6 +99,62 @@ void BM_InsertOne(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsertOne)->Unit(benchmark::kMillisecond);
+
+void CommitOne(benchmark::State& state, bool keep_journal) {
+  char pattern[] = "/tmp/vska-commitbench-XXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  const std::wstring path = std::filesystem::path(folder + "/c.db").wstring();
+  try {
+    SQLite3DB db;
+    db.open(path.c_str());
+    db.execDML("create table t(id integer primary key, a);");
+    db.close();
+    for (auto _ : state) {
+      if (keep_journal)
+        db.openKeepingJournal(path.c_str());
+      else
+        db.open(path.c_str());
+      db.execDML("begin transaction;");
+      db.execDML("insert into t(a) values('x');");
+      db.execDML("commit transaction;");
+      db.close();
+    }
+  } catch (const SQLite3Exception& e) {
+    state.SkipWithError(e.errorMessage());
+  }
+  std::filesystem::remove_all(folder);
+}
+
+void BM_CommitJournalDeleted(benchmark::State& state) {
+  CommitOne(state, false);
+}
+BENCHMARK(BM_CommitJournalDeleted)->Unit(benchmark::kMillisecond);
+
+void BM_CommitJournalKept(benchmark::State& state) {
+  CommitOne(state, true);
+}
+BENCHMARK(BM_CommitJournalKept)->Unit(benchmark::kMillisecond);
+
+void BM_DiskSyncFloor(benchmark::State& state) {
+  char pattern[] = "/tmp/vska-syncbench-XXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  const std::string path = folder + "/sync.bin";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) {
+    state.SkipWithError("no file in the temp folder");
+    std::filesystem::remove_all(folder);
+    return;
+  }
+  const std::string page(4096, 'x');
+  for (auto _ : state) {
+    if (::pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) ||
+        ::fsync(fd) != 0)
+      state.SkipWithError("the write or its fsync failed");
+  }
+  ::close(fd);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_DiskSyncFloor)->Unit(benchmark::kMillisecond);
 
 using shell_test::UiQueue;
 

@@ -328,7 +328,11 @@ void SQLite3DB::open(const char* ansi_path) {
   OpenUtf8(sysapi::NormalizeSeparators(sysapi::GbkToUtf8(ansi_path ? ansi_path : "")));
 }
 
-void SQLite3DB::OpenUtf8(const std::string& path) {
+void SQLite3DB::openKeepingJournal(const wchar_t* path) {
+  OpenUtf8(sysapi::NativePath(path ? path : L""), "PRAGMA journal_mode=PERSIST;");
+}
+
+void SQLite3DB::OpenUtf8(const std::string& path, const char* journal_pragma) {
   close();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -344,7 +348,7 @@ void SQLite3DB::OpenUtf8(const std::string& path) {
   // pragma may fail the open: a file that is not a database is reported by
   // the caller's first statement, and a locked file is not waited for here.
   sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, journal_pragma, nullptr, nullptr, nullptr);
   g_statements.fetch_add(2, std::memory_order_relaxed);
   sqlite3_busy_timeout(db, 2000);
   db_ = db;

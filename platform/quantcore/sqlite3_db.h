@@ -164,6 +164,12 @@ class SQLite3DB {
   // statement fails with code 26.
   void open(const wchar_t* path);
   void open(const char* ansi_path);
+  // As open, with the rollback journal kept between commits (its header
+  // zeroed at each commit, journal_mode=PERSIST): a commit reaches the disk
+  // the same way but neither creates nor unlinks a file, which saves the
+  // folder's update per commit for connections that live for one
+  // statement. The journal file stays beside the database.
+  void openKeepingJournal(const wchar_t* path);
   // Rolls back a transaction still open and closes. Never throws.
   void close() noexcept;
   bool isOpen() const { return db_ != nullptr; }
@@ -208,7 +214,8 @@ class SQLite3DB {
   SQLite3Statement compileSingleStatement(const char* sql);
 
  private:
-  void OpenUtf8(const std::string& path);
+  void OpenUtf8(const std::string& path,
+                const char* journal_pragma = "PRAGMA journal_mode=DELETE;");
   void CheckOpen() const;
   sqlite3_stmt* Prepare(const char* sql, const char** tail = nullptr);
 

@@ -22,8 +22,8 @@
 # (<build>/xvfb/program_bosskey_box.png); "check_remind" and OK hide the
 # window and store the preference; a second Alt+Z shows it again
 # (<build>/xvfb/program_bosskey_restored.png). The status bar of VSKAControl
-# shows the simulator's index quotes in program_main.png (taken again once the
-# first quote is shown); before the shutdown the quote server VSKAControl
+# shows the simulator's index quotes and its newest stock-watching alert in
+# program_main.png (taken again once the first quote and alert are shown); before the shutdown the quote server VSKAControl
 # chose is stopped, and it must move to the other instance of server.ini;
 # then that one is stopped too and the reconnection window is photographed
 # (<build>/xvfb/program_reconnect.png). The level-2 server of server.ini
@@ -122,6 +122,11 @@ inside='
       # is taken again once the first one is shown and a roll has passed.
       for _ in $(seq 100); do
         grep -q "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[0]}" && break
+        sleep 0.1
+      done
+      # ... and the newest stock-watching alert of the simulator.
+      for _ in $(seq 100); do
+        grep -q "\[MainPanelStatusController\] OnStockWatchingItem first item shown" "${logs[0]}" && break
         sleep 0.1
       done
       sleep 4
@@ -393,6 +398,8 @@ done
 # reconnection window.
 grep -q "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[0]}" ||
   fail "VSKAControl's status bar showed no index quote of the simulator"
+grep -q "\[MainPanelStatusController\] OnStockWatchingItem first item shown" "${logs[0]}" ||
+  fail "VSKAControl's status bar showed no stock-watching alert of the simulator"
 grep -q "\[MainPanelStatusController\] OnNetConnectChanged 已断开" "${logs[1]}" &&
   [ -s "$reconnect_shot" ] || fail "no reconnection window after the quote server stopped"
 # The quote-server manager chose one of the two servers of server.ini and

@@ -50,7 +50,10 @@ Step ops:
       push_quotes (last, high, low, volume, amount); each security
       subscribed to 100 or 102 gets those pushes (type 110, a ten-level
       book a cent apart with volumes that change every round, and type
-      130, one tick a round, when subscribed to them), minute lines as in push_quotes ("minutes_start",
+      130, one tick a round, when subscribed to them; a subscriber of the
+      alert pseudo-security 900888001 gets one market alert a round about a
+      scripted A share instead: event ALERT <conn> <round> <kind>
+      <security id>), minute lines as in push_quotes ("minutes_start",
       "minute_every"), and each whole-market subscription (data type,
       prefix) gets the securities of its prefix as one block: a full
       block the first time, deltas after.  Event per round:
@@ -396,6 +399,28 @@ async def step_push_quotes(conn, step):
         await asyncio.sleep(interval)
 
 
+# The market-alert pseudo-security (market 9, "888001"): its ticks name an
+# alert kind (word 36) and the security concerned (word 40); the value
+# fields are the alert's own (price in 0.01 %, volume in hands).
+ALERT_SECURITY_ID = 900888001
+ALERT_KINDS = (10300, 10400, 10301, 10500, 12002)
+
+
+async def _alert_push(conn, scripted, done):
+    stocks = [i for i in scripted if i // 100000000 in (0, 1)] or [100600000]
+    now = time.localtime()
+    stamp = (now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec) * 1000
+    kind = ALERT_KINDS[done % len(ALERT_KINDS)]
+    tick = struct.pack("<iiiiIq8xii4x", ALERT_SECURITY_ID, stamp, done, 0,
+                       150 + 37 * (done % 7), 100 * (50 + done % 17), kind,
+                       stocks[done % len(stocks)])
+    await conn.send_frame(130, tick)
+    conn.sim.event("ALERT", conn.index, done, kind, stocks[done % len(stocks)],
+                   conn=conn.index, round=done, kind=kind,
+                   security=stocks[done % len(stocks)])
+    return 1
+
+
 async def step_live(conn, step):
     state = quote_messages.state_of(conn)
     interval = float(step.get("interval_ms", 1000)) / 1000.0
@@ -429,7 +454,10 @@ async def step_live(conn, step):
                         "asks": [[last + 100 * (k + 1), vol(k, 1)] for k in range(10)]}
                 await conn.send_frame(110, push_payload(110, book))
                 frames += 1
-            if 130 in types:
+            if 130 in types and security_id == ALERT_SECURITY_ID:
+                # The market alerts: one a round, about a scripted security.
+                frames += await _alert_push(conn, scripted, done)
+            elif 130 in types:
                 # One tick a round at the walked price, stamped with the
                 # local time of day (HHMMSSmmm).
                 now = time.localtime()

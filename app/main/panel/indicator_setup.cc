@@ -4,7 +4,12 @@
 #include <array>
 
 #include "app/charts/indicators/zb_comm_mgr.h"
+#include "app/charts/kline/kline_chart.h"
+#include "app/charts/timesharing/fs_line_chart.h"
+#include "app/login/user_data_mgr.h"
+#include "base/log.h"
 #include "edition/edition.h"
+#include "platform/duikit/duilib.h"
 
 namespace mainpanel {
 namespace {
@@ -38,6 +43,75 @@ bool IsBuiltinIndicator(const std::wstring& name) {
 
 DefaultIndicatorLists InitialIndicatorLists() {
   return {edition::kDefaultIndicators, L"成交量"};
+}
+
+DefaultIndicatorLists UserIndicatorLists(int list_kind) {
+  const UserDataMgr* store = UserDataMgr::GetInstance();
+  if (!store || list_kind < 0 || list_kind > 2)
+    return InitialIndicatorLists();
+  const CurrentSettings& user = store->current;
+  switch (list_kind) {
+    case 0:
+      return {user.stockzbname, user.stockfszbname};
+    case 1:
+      return {user.blockzbname, user.blockfszbname};
+    default:
+      return {user.indexzbname, user.indexfszbname};
+  }
+}
+
+ChartIndicatorTargets::ChartIndicatorTargets(kline::CKLineChartPanelUI* kline,
+                                             fsline::CFSLineChartPanelUI* time_sharing,
+                                             int market,
+                                             std::wstring code)
+    : kline_(kline), time_sharing_(time_sharing), market_(market), code_(std::move(code)) {}
+
+void ChartIndicatorTargets::RemoveKLineIndicator(const std::wstring& name) {
+  if (kline_ && kline_->FindShownZB(name) >= 0)
+    kline_->ToggleZB(name);
+}
+
+void ChartIndicatorTargets::AddKLineIndicator(const std::wstring& name) {
+  if (kline_ && kline_->FindShownZB(name) < 0)
+    kline_->ToggleZB(name);
+}
+
+bool ChartIndicatorTargets::SelectTimeSharingOption(const std::wstring& name) {
+  if (!time_sharing_)
+    return false;
+  bool selected = false;
+  DuiLib::CPaintManagerUI* pm = time_sharing_->GetManager();
+  auto* set =
+      pm ? dynamic_cast<DuiLib::CContainerUI*>(pm->FindSubControlByName(time_sharing_, L"zbset"))
+         : nullptr;
+  if (auto* option =
+          set ? dynamic_cast<DuiLib::COptionUI*>(set->FindSubControl(name.c_str())) : nullptr) {
+    option->Selected(true);
+    selected = true;
+  }
+  if (name == L"成交量") {
+    time_sharing_->bShowVolume = true;
+    time_sharing_->Invalidate();
+    selected = true;
+  }
+  return selected;
+}
+
+void ChartIndicatorTargets::SetTrendFlags(bool one, bool two, bool three) {
+  if (trend_sink_)
+    trend_sink_(one, two, three);
+  else if (kline_)
+    kline_->SetMFButtonsCheck(one, two, three);
+}
+
+void ChartIndicatorTargets::SelectPanelOption(int option) {
+  if (option_sink_) {
+    option_sink_(option);
+    return;
+  }
+  fw::log::LogInfo(
+      L"[IndicatorSetup] the page's option control is not available, option[%d] not selected.",
+      option);
 }
 
 CatalogueLookup IndicatorCatalogue() {

@@ -17,6 +17,13 @@
 
 #include "app/duilib_base/page_tag_handler.h"
 
+namespace kline {
+class CKLineChartPanelUI;
+}
+namespace fsline {
+class CFSLineChartPanelUI;
+}
+
 namespace mainpanel {
 
 // What the setup needs of a detail page's charts.
@@ -50,6 +57,49 @@ struct DefaultIndicatorLists {
 };
 // The store's first lists: "趋势长盈,VOL" and "成交量".
 DefaultIndicatorLists InitialIndicatorLists();
+
+// The current user's default lists of |list_kind| from the user store; the
+// store's first lists while there is no store (or for another kind).
+DefaultIndicatorLists UserIndicatorLists(int list_kind);
+
+// The rules on a detail page's real charts. The K-line chart's panes are
+// its ordered indicator list: a name it does not show is added through its
+// toggle (a main-chart formula joins the price pane, any other gets a pane
+// at the bottom), a shown one removed through it (its pane redrawn or
+// dropped); a shown name is never added twice. The time-sharing chart's
+// options are the controls named after their indicators in its container
+// "zbset". Either chart may be null (nothing happens on it).
+class ChartIndicatorTargets : public IDetailIndicatorCharts {
+ public:
+  using TrendSink = std::function<void(bool one, bool two, bool three)>;
+  using OptionSink = std::function<void(int option)>;
+
+  ChartIndicatorTargets(kline::CKLineChartPanelUI* kline,
+                        fsline::CFSLineChartPanelUI* time_sharing,
+                        int market,
+                        std::wstring code);
+  // The single-stock page keeps the trend flags itself; without a sink
+  // they go to the K-line chart's trend-line switches.
+  void SetTrendSink(TrendSink sink) { trend_sink_ = std::move(sink); }
+  // The page's option control; without one the option is logged.
+  void SetOptionSink(OptionSink sink) { option_sink_ = std::move(sink); }
+
+  void RemoveKLineIndicator(const std::wstring& name) override;
+  void AddKLineIndicator(const std::wstring& name) override;
+  bool SelectTimeSharingOption(const std::wstring& name) override;
+  void SetTrendFlags(bool one, bool two, bool three) override;
+  void SelectPanelOption(int option) override;
+  int market() const override { return market_; }
+  std::wstring code() const override { return code_; }
+
+ private:
+  kline::CKLineChartPanelUI* kline_;           // not owned
+  fsline::CFSLineChartPanelUI* time_sharing_;  // not owned
+  int market_;
+  std::wstring code_;
+  TrendSink trend_sink_;
+  OptionSink option_sink_;
+};
 
 // Whether the indicator catalogue lists |name| (default: ZBCommMgr).
 using CatalogueLookup = std::function<bool(const std::wstring& name)>;

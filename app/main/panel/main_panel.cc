@@ -254,6 +254,9 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   status_controller_->AttachLogFailureNotice(FindSubControl(L"log_failure_notice"));
   status_controller_->SwitchAnimation(true);
   status_model_->RequestZhishuData();
+  // The latest stock-watching item in the status bar.
+  status_controller_->AttachStockWatchingButton(FindSubControl(L"last_stock_watching_btn"));
+  status_model_->RequestStockWatching();
   // The connection status opens the quote-line switch; the online report
   // goes at once and every five minutes; the trading days are asked once.
   if (DuiLib::CControlUI* c = FindSubControl(L"connect_status_container"))
@@ -459,12 +462,33 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
     case MapAction::kUserLogin:
       OnUserOptionClick();
       return;
+    case MapAction::kLastStockWatching:
+      OnLastStockWatching(msg);
+      return;
     case MapAction::kNothing:
       return;
     default:
       action_log_.push_back(L"action " + std::to_wstring(static_cast<int>(e.action)) + L" " + name);
       return;
   }
+}
+
+void MainPanel::OnLastStockWatching(const DuiLib::TNotifyUI& msg) {
+  if (!msg.pSender)
+    return;
+  const std::wstring data = msg.pSender->GetUserData().str();
+  const size_t comma = data.find(L',');
+  if (comma == std::wstring::npos || data.find(L',', comma + 1) != std::wstring::npos)
+    return;
+  const std::wstring market_text = data.substr(0, comma);
+  const std::wstring code = data.substr(comma + 1);
+  if (market_text.empty() || code.empty() ||
+      market_text.find_first_not_of(L"0123456789") != std::wstring::npos || market_text.size() > 5)
+    return;
+  auto entry = SingleDetailPanelJPJLEnter::Create();
+  entry->flags[0] = 1;
+  const int entry_id = UpdateShowSingleDetailEnterInfo(entry);
+  ShowSingleStock(static_cast<int16_t>(std::stoi(market_text)), code, L"", entry_id, 0, 18, {});
 }
 
 // ---- Menus and windows of the title bar ----

@@ -220,6 +220,9 @@ class MainPanel : public duilib_base::PanelBase,
   void RunNavOutcome(const PanelCommand& cmd);
   void OnTitleBarClick(const std::wstring& name);
   void OnZoomClick();
+  // The status bar's latest stock-watching item: its user data
+  // "<market>,<code>" opens that stock; anything else does nothing.
+  void OnLastStockWatching(const DuiLib::TNotifyUI& msg);
   void OnIndicatorMenu(const std::wstring& display_name);
   // Opens the detail page of the kind with the indicators (name to flags).
   void ApplyIndicatorToStockDetail(const std::map<std::wstring, uint16_t>& indicators);

@@ -1,6 +1,8 @@
 #include "app/main/panel/main_panel_controller.h"
 
+#include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/hs_list_page.h"
+#include "app/main/panel/indicator_setup.h"
 #include "app/main/panel/web_rules.h"
 
 #include "app/panels/detail/single_stock_panel.h"
@@ -202,16 +204,19 @@ void MainPanelController::ShowTagArea(int page_kind) {
 bool MainPanelController::ShowDetail(int kind,
                                      int market,
                                      const std::wstring& code,
-                                     const std::wstring& name) {
+                                     const std::wstring& name,
+                                     const global::ZBConfigs& indicators) {
   if (kind < 1 || kind > 3 || !detail_tab_)
     return false;
   if (kind == 1 && single_stock_pages_)
-    return ShowSingleStockPage(market, code, name, single_page_ ? single_page_->enter_id() : 0);
+    return ShowSingleStockPage(market, code, name, single_page_ ? single_page_->enter_id() : 0, 18,
+                               indicators);
   if (single_page_ && last_detail_kind_ == 1)
     single_page_->SetVisible(false);
   DetailPlaceholderPanel* panel = nullptr;
   auto it = details_.find(kind);
-  if (it != details_.end()) {
+  const bool fresh = it == details_.end();
+  if (!fresh) {
     panel = it->second;
   } else {
     if (RefuseNewTag())
@@ -235,6 +240,7 @@ bool MainPanelController::ShowDetail(int kind,
   }
   BindDetailPanel(kind, panel, market, code, 0);
   panel->Show(market, code, name);
+  ApplyDetailIndicators(kind, fresh, market, code, indicators);
   detail_tab_->SelectItem(panel);
   pagetag::PageTagInfo info;
   info.kind = static_cast<uint16_t>(kind == 1   ? pagetag::kStock
@@ -464,7 +470,8 @@ bool MainPanelController::ShowSingleStockPage(int market,
                                               const std::wstring& code,
                                               const std::wstring& name,
                                               int entry_id,
-                                              int option) {
+                                              int option,
+                                              const global::ZBConfigs& indicators) {
   if (!stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(market), code)) {
     if (warning_box_)
       warning_box_(L"系统正在加载行情数据，请稍后再试");
@@ -473,6 +480,7 @@ bool MainPanelController::ShowSingleStockPage(int market,
   if (!detail_tab_)
     return false;
   std::wstring shown_name = name;
+  bool fresh_single_page = false;
   data_center::KeySearchStockInfo info;
   if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(market),
                                                                  sysapi::WideToGbk(code), &info) &&
@@ -496,11 +504,13 @@ bool MainPanelController::ShowSingleStockPage(int market,
     page->AddZBByName(L"MA");
     page->AddZBByName(L"VOL");
     single_page_ = page;
+    fresh_single_page = true;
     if (owner_)
       owner_->OnNavigateTabActive(0);
   }
   // Bind, then hide the page of the kind shown before and show this one.
   single_page_->BindDetail(market, code, entry_id);
+  ApplyDetailIndicators(1, fresh_single_page, market, code, indicators);
   HideLastDetail(1, single_page_);
   single_page_->SetVisible(true);
   detail_tab_->SelectItem(single_page_);
@@ -578,7 +588,7 @@ bool MainPanelController::ShowSingleStock(int market,
                                           int entry_id,
                                           DuiLib::CNotifyPump* pump,
                                           int option,
-                                          const global::ZBConfigs& /*indicators*/) {
+                                          const global::ZBConfigs& indicators) {
   std::optional<ListedSecurity> listed =
       (market & 0x8000) || code.empty() ? std::nullopt : Listed(market, code);
   if (!listed || !IsSingleStockType(listed->type)) {
@@ -590,10 +600,10 @@ bool MainPanelController::ShowSingleStock(int market,
     pump_ = pump;
   // The store's name always replaces the given one.
   const std::wstring& shown = listed->name.empty() ? name : listed->name;
-  return LogDetailSwitch(L"stock", market, code, entry_id,
-                         single_stock_pages_
-                             ? ShowSingleStockPage(market, code, shown, entry_id, option)
-                             : ShowDetail(1, market, code, shown));
+  return LogDetailSwitch(
+      L"stock", market, code, entry_id,
+      single_stock_pages_ ? ShowSingleStockPage(market, code, shown, entry_id, option, indicators)
+                          : ShowDetail(1, market, code, shown, indicators));
 }
 
 bool MainPanelController::ShowBlockStock(int market,
@@ -601,8 +611,8 @@ bool MainPanelController::ShowBlockStock(int market,
                                          const std::wstring& name,
                                          int entry_id,
                                          DuiLib::CNotifyPump* pump,
-                                         const global::ZBConfigs& /*indicators*/) {
-  return ShowNamedDetail(2, market, code, name, entry_id, pump);
+                                         const global::ZBConfigs& indicators) {
+  return ShowNamedDetail(2, market, code, name, entry_id, pump, indicators);
 }
 
 bool MainPanelController::ShowIndexStock(int market,
@@ -610,8 +620,8 @@ bool MainPanelController::ShowIndexStock(int market,
                                          const std::wstring& name,
                                          int entry_id,
                                          DuiLib::CNotifyPump* pump,
-                                         const global::ZBConfigs& /*indicators*/) {
-  return ShowNamedDetail(3, market, code, name, entry_id, pump);
+                                         const global::ZBConfigs& indicators) {
+  return ShowNamedDetail(3, market, code, name, entry_id, pump, indicators);
 }
 
 bool MainPanelController::ShowNamedDetail(int kind,
@@ -619,12 +629,13 @@ bool MainPanelController::ShowNamedDetail(int kind,
                                           const std::wstring& code,
                                           const std::wstring& name,
                                           int entry_id,
-                                          DuiLib::CNotifyPump* pump) {
+                                          DuiLib::CNotifyPump* pump,
+                                          const global::ZBConfigs& indicators) {
   if (pump)
     pump_ = pump;
   return LogDetailSwitch(
       kind == 2 ? L"block" : L"index", market, code, entry_id,
-      ShowDetail(kind, market, code, name.empty() ? StoreName(market, code) : name));
+      ShowDetail(kind, market, code, name.empty() ? StoreName(market, code) : name, indicators));
 }
 
 bool MainPanelController::PostOrRun(async_task::CancelableTask* task) {
@@ -838,6 +849,45 @@ bool MainPanelController::ShowSmHeroPage(int, DuiLib::CNotifyPump* pump) {
 
 bool MainPanelController::ShowForeignPage(DuiLib::CNotifyPump* pump) {
   return ShowPageAndTell(71, 0, pump, L"IMarketHushenForeignPanelHandler", nullptr);
+}
+
+// ---- Indicator setup of the detail pages ----
+
+void MainPanelController::ApplyDetailIndicators(int kind,
+                                                bool fresh,
+                                                int market,
+                                                const std::wstring& code,
+                                                const global::ZBConfigs& indicators) {
+  if (!fresh && indicators.empty())
+    return;
+  kline::CKLineChartPanelUI* kline = nullptr;
+  fsline::CFSLineChartPanelUI* time_sharing = nullptr;
+  SingleStockPanel* page = kind == 1 && single_stock_pages_ ? single_page_ : nullptr;
+  if (page) {
+    // The page's own K-line chart; its time-sharing views show the chart
+    // of the stand-in its host put into "ss_fs_box".
+    kline = page->kline();
+    auto* box = dynamic_cast<DuiLib::CContainerUI*>(page->Find(L"ss_fs_box"));
+    if (box && box->GetCount() > 0)
+      if (auto* standin = dynamic_cast<DetailChartStandInPanel*>(box->GetItemAt(0)))
+        time_sharing = standin->chart();
+  } else if (auto* standin = dynamic_cast<DetailChartStandInPanel*>(DetailPanel(kind))) {
+    kline = standin->kline();
+    time_sharing = standin->chart();
+  }
+  ChartIndicatorTargets targets(kline, time_sharing, market, code);
+  if (page)
+    targets.SetTrendSink(
+        [page](bool one, bool two, bool three) { page->SetTrendLineFlags(one, two, three); });
+  const int list_kind = kind - 1;
+  fw::log::LogInfo(
+      L"[MainPanelController] indicator setup kind[%d] new[%d] settings[%d] kline[%d] fs[%d].",
+      kind, fresh ? 1 : 0, static_cast<int>(indicators.size()), kline ? 1 : 0,
+      time_sharing ? 1 : 0);
+  if (fresh)
+    ApplyDefaultIndicators(&targets, indicators, list_kind, UserIndicatorLists(list_kind));
+  else
+    ApplyIndicatorSettings(&targets, indicators, kind == 3);
 }
 
 }  // namespace mainpanel

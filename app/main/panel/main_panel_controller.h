@@ -141,7 +141,13 @@ class MainPanelController : public pagetag::ITagPageHandler,
   bool AddNavigationTag(uint16_t type, uint16_t item_index);
   void OnItemEvent(uint16_t type, int item_index);
   // Detail pages: kind 1 single stock, 2 block, 3 index.
-  bool ShowDetail(int kind, int market, const std::wstring& code, const std::wstring& name);
+  // |indicators|: the settings the detail switch hands over (a new page
+  // takes the user's default lists first).
+  bool ShowDetail(int kind,
+                  int market,
+                  const std::wstring& code,
+                  const std::wstring& name,
+                  const global::ZBConfigs& indicators = {});
   void NavigateBack() { tags_.CloseCurrent(); }
 
   // ---- Page requests of the main panel ----
@@ -261,7 +267,8 @@ class MainPanelController : public pagetag::ITagPageHandler,
                            const std::wstring& code,
                            const std::wstring& name,
                            int entry_id,
-                           int option = 18);
+                           int option = 18,
+                           const global::ZBConfigs& indicators = {});
   SingleStockPanel* single_stock_page() const { return single_page_; }
   // Keeps an entry in the detail container under a new id (0 without one).
   int AddDetailEnter(std::shared_ptr<SingleDetailPanelEnterInfo> entry);
@@ -369,7 +376,16 @@ class MainPanelController : public pagetag::ITagPageHandler,
                        const std::wstring& code,
                        const std::wstring& name,
                        int entry_id,
-                       DuiLib::CNotifyPump* pump);
+                       DuiLib::CNotifyPump* pump,
+                       const global::ZBConfigs& indicators = {});
+  // The indicator setup of a detail page just shown: a new page (|fresh|)
+  // takes the user's default lists of its kind and then |indicators|, a
+  // reused one |indicators| alone.
+  void ApplyDetailIndicators(int kind,
+                             bool fresh,
+                             int market,
+                             const std::wstring& code,
+                             const global::ZBConfigs& indicators);
   SecurityLookup securities_;
   global::IPageTagHandler* page_handler_ = nullptr;  // not owned
   // Last: its tasks are revoked before the rest goes.

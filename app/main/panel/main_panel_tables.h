@@ -48,7 +48,7 @@ enum class MapAction {
   kZoom,               // MainPanel::OnZoomClick
   kCustomerService,    // not built yet: logged
   kOpenAccount,        // not built yet: logged
-  kLastStockWatching,  // not built yet: logged
+  kLastStockWatching,  // the status bar's stock-watching item
   kStockWatchingOn,    // not built yet: logged
   kStockWatchingOff,   // not built yet: logged
 };

@@ -6,12 +6,15 @@
 
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/login/proxy_and_server_manager.h"
+#include "app/store/cptdb_engine.h"
 #include "base/app_loops.h"
 #include "base/log.h"
 #include "base/log_backend.h"
 #include "base/task.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_request_api.h"
+#include "datacenter/stock_category.h"
 #include "platform/sysapi/encoding.h"
 
 namespace structs = data_center::structs;
@@ -19,6 +22,9 @@ namespace structs = data_center::structs;
 namespace {
 
 constexpr int kPageHeight = 30;
+// The stock-watching feed's pseudo-security.
+constexpr int16_t kWatchingMarket = 9;
+constexpr char kWatchingCode[] = "888001";
 
 std::wstring Text(const wchar_t* key) {
   DuiLib::CDuiString text = DuiLib::CResourceManager::GetInstance()->GetText(key);
@@ -41,6 +47,7 @@ void MainPanelStatusModel::RegistDataCb() {
   hub->stockHq.connect(this, &MainPanelStatusModel::OnHQInfoCallback);
   hub->netStatus.connect(this, &MainPanelStatusModel::OnNetStatusChangedCb);
   hub->regStatus.connect(this, &MainPanelStatusModel::OnMarketStatusCallback);
+  hub->tickData.connect(this, &MainPanelStatusModel::OnTickDataCallback);
   MainFrameStateSignal().connect(this, &MainPanelStatusModel::OnMainWindowState);
 }
 
@@ -50,9 +57,11 @@ void MainPanelStatusModel::UnRegistDataCb() {
   hub->stockHq.disconnect(this);
   hub->netStatus.disconnect(this);
   hub->regStatus.disconnect(this);
+  hub->tickData.disconnect(this);
   MainFrameStateSignal().disconnect(this);
   if (active_)
     StopRequestZhishuData();
+  StopStockWatching();
 }
 
 structs::RegStockHq_req MainPanelStatusModel::Request(int32_t operation) const {
@@ -66,6 +75,48 @@ structs::RegStockHq_req MainPanelStatusModel::Request(int32_t operation) const {
   req.kind = 0;
   req.ePushFlag = operation;
   return req;
+}
+
+structs::RegStockHq_req MainPanelStatusModel::WatchingRequest(int32_t operation) const {
+  structs::RegStockHq_req req;
+  req.stocks.push_back({kWatchingMarket, kWatchingCode});
+  req.level = 0;
+  req.kind = 8;
+  req.ePushFlag = operation;
+  return req;
+}
+
+bool MainPanelStatusModel::RequestStockWatching() {
+  if (watching_ || !connected_)
+    return false;
+  if (!datacenter::net::HQ_RegStockHq(WatchingRequest(structs::E_HQ_PUSH_REG), &watching_req_id_)) {
+    fw::log::LogError(L"[MainPanelStatusModel] HQ_RegStockHq 盯盘订阅请求失败了!!!");
+    return false;
+  }
+  watching_ = true;
+  return true;
+}
+
+bool MainPanelStatusModel::StopStockWatching() {
+  if (!watching_)
+    return false;
+  int32_t id = watching_req_id_;
+  if (datacenter::net::HQ_RegStockHq(WatchingRequest(structs::E_HQ_PUSH_CANCEL), &id))
+    watching_ = false;
+  return !watching_;
+}
+
+void MainPanelStatusModel::OnTickDataCallback(const structs::GetTickData_ans& ans,
+                                              const structs::GetTickData_req& req,
+                                              const structs::ResultMsg& msg) {
+  if (req.market != kWatchingMarket || req.code != kWatchingCode || msg.code != 0 || !handler_)
+    return;
+  for (auto it = ans.ticks.rbegin(); it != ans.ticks.rend(); ++it) {
+    if (stockcategory::Is_A_stock(it->market, sysapi::GbkToWide(it->code))) {
+      handler_->OnStockWatchingItem(*it);
+      return;
+    }
+  }
 }
 
 bool MainPanelStatusModel::RequestZhishuData() {
@@ -121,12 +172,14 @@ void MainPanelStatusModel::OnNetStatusChangedCb(const structs::NetStatus& status
     fw::log::LogInfo(L"[MainPanelStatusModel] OnNetStatusChangedCb 网络状态改变:连接成功");
     fw::log::LogInfo(L"[MainPanelStatusModel] HQ_RegStock2Block 网络连接上后继续发起请求...");
     RequestZhishuData();
+    RequestStockWatching();
     return;
   }
   // A subscription lives with its connection: one made before the
   // connection came up (or on the lost one) is not live on the next.
   connected_ = false;
   active_ = false;
+  watching_ = false;
   fw::log::LogInfo(L"[MainPanelStatusModel] OnNetStatusChangedCb 网络状态改变[%d]", status.state);
 }
 
@@ -153,9 +206,11 @@ void MainPanelStatusModel::OnMainWindowState(int state, HWND hwnd) {
   if (state == 0 || state == 3) {
     fw::log::LogInfo(L"[MainPanelStatusModel] 窗口最小化或隐藏时，停止推送数据。。。");
     StopRequestZhishuData();
+    StopStockWatching();
   } else if (state == 1 || state == 2) {
     fw::log::LogInfo(L"[MainPanelStatusModel] 窗口从最小化还原时，获取数据。。。");
     RequestZhishuData();
+    RequestStockWatching();
   }
 }
 
@@ -305,17 +360,44 @@ void MainPanelStatusController::OnTradingStateChanged(int state) {
   ApplyTexts();
 }
 
+void MainPanelStatusController::OnStockWatchingItem(const structs::TickRecord& item) {
+  data_center::KeySearchStockInfo info;
+  if (!watching_btn_ ||
+      !data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(item.market, item.code, &info))
+    return;
+  const std::wstring name = sysapi::GbkToWide(info.name);
+  const std::wstring text = name + L"  " + sysapi::GbkToWide(item.eventName);
+  watching_btn_->SetText(text.c_str());
+  if (auto* label = dynamic_cast<DuiLib::CLabelUI*>(watching_btn_))
+    label->SetTextColor(item.colour);
+  const std::wstring data = std::to_wstring(item.market) + L"," + sysapi::GbkToWide(item.code);
+  watching_btn_->SetUserData(data.c_str());
+  if (!watching_shown_) {
+    watching_shown_ = true;
+    fw::log::LogInfo(L"[MainPanelStatusController] OnStockWatchingItem first item shown[%ls]",
+                     text.c_str());
+  }
+}
+
 void MainPanelStatusController::OnNetConnectChanged(int status) {
   if (status == structs::NET_STATE_CONNECTED) {
     fw::log::LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 已连接");
     if (frame_)
       frame_->state().OnConnected();
-    if (status_container_)
+    if (status_container_) {
       status_container_->SetBkImage(L"file='util/wifi.png' dest='4,7,20,23'");
+      // The quote line in use.
+      status_container_->SetToolTip(
+          login::ProxyAndServerManager::GetInstance()->GetCurrentLine().second.c_str());
+    }
+    if (status_label_)
+      status_label_->SetText(Text(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED").c_str());
   } else if (status == structs::NET_STATE_DISCONNECTED) {
     fw::log::LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 已断开");
     if (status_container_)
       status_container_->SetBkImage(L"file='util/disconnect.png' dest='4,7,20,23'");
+    if (status_label_)
+      status_label_->SetText(Text(L"IDR_TEXT_NET_CONNECT_STATUS_DISCONNECTED").c_str());
     if (frame_ && status_container_ && status_container_->GetManager()) {
       // The window's bottom-right corner at the status area's (screen).
       DuiLib::CPaintManagerUI* pm = status_container_->GetManager();
@@ -330,6 +412,8 @@ void MainPanelStatusController::OnNetConnectChanged(int status) {
     fw::log::LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 连接中");
     if (status_container_)
       status_container_->SetBkImage(L"file='util/connecting.png' dest='4,7,20,23'");
+    if (status_label_)
+      status_label_->SetText(Text(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTING").c_str());
   }
 }
 

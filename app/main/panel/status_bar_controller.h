@@ -34,6 +34,8 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
     // 0 connected, 1 disconnected, 2 connecting.
     virtual void OnNetConnectChanged(int status) = 0;
     virtual void OnTradingStateChanged(int state) = 0;
+    // The newest A-share item of a stock-watching answer.
+    virtual void OnStockWatchingItem(const data_center::structs::TickRecord& item) = 0;
   };
 
   MainPanelStatusModel();
@@ -45,11 +47,21 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
   bool RequestZhishuData();
   bool StopRequestZhishuData();
   bool active() const { return active_; }
+  // The stock-watching feed: the market alerts of the pseudo-security
+  // "888001" (market 9), pushed as its ticks.
+  bool RequestStockWatching();
+  bool StopStockWatching();
+  bool watching() const { return watching_; }
 
   void OnHQInfoCallback(const data_center::structs::RegStockHq_ans& ans,
                         const data_center::structs::RegStockHq_req& req,
                         const data_center::structs::ResultMsg& msg);
   void OnNetStatusChangedCb(const data_center::structs::NetStatus& status);
+  // Answers of the pseudo-security only: searched from the last item back
+  // for the first A share, which goes to the handler.
+  void OnTickDataCallback(const data_center::structs::GetTickData_ans& ans,
+                          const data_center::structs::GetTickData_req& req,
+                          const data_center::structs::ResultMsg& msg);
   // The trading state of the index segment (status type 2).
   void OnMarketStatusCallback(const data_center::structs::RegMarketStatus_ans& ans,
                               const data_center::structs::RegMarketStatus_req& req,
@@ -63,9 +75,12 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
 
  private:
   data_center::structs::RegStockHq_req Request(int32_t operation) const;
+  data_center::structs::RegStockHq_req WatchingRequest(int32_t operation) const;
 
   IDataChangedHandler* handler_ = nullptr;  // not owned
   bool active_ = false;
+  bool watching_ = false;
+  int32_t watching_req_id_ = 0;
   bool connected_ = true;  // Until the data center says otherwise.
   HWND main_window_ = nullptr;
   int trading_state_ = 0;
@@ -87,6 +102,8 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   void AttachConnectStatus(DuiLib::CContainerUI* container,
                            DuiLib::CControlUI* label,
                            bool with_window = true);
+  // The button that shows the latest stock-watching item.
+  void AttachStockWatchingButton(DuiLib::CControlUI* button) { watching_btn_ = button; }
   void SwitchAnimation(bool enable) { roller_.SwitchAnimation(enable); }
   // The log-failure notice ("log_failure_notice"): hidden while the log is
   // written; from the first failed log write until the program ends it
@@ -97,6 +114,10 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   void OnDataChanged(const std::vector<data_center::StockHqRecord>& records, bool flag) override;
   void OnNetConnectChanged(int status) override;
   void OnTradingStateChanged(int state) override;
+  // Shows "<name>  <kind>" in the item's colour; the user data is
+  // "<market>,<code>". Securities the market store does not list are
+  // ignored.
+  void OnStockWatchingItem(const data_center::structs::TickRecord& item) override;
 
   const std::wstring& ticker_text(int type) const { return texts_[type]; }
   const statusbar::ZhishuRoller& roller() const { return roller_; }
@@ -121,6 +142,7 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   DuiLib::CContainerUI* container_ = nullptr;         // not owned
   DuiLib::CContainerUI* status_container_ = nullptr;  // not owned
   DuiLib::CControlUI* status_label_ = nullptr;        // not owned
+  DuiLib::CControlUI* watching_btn_ = nullptr;        // not owned
   std::vector<DuiLib::CContainerUI*> pages_;          // owned by container_
   std::vector<DuiLib::CButtonUI*> buttons_;           // owned by their pages
   std::array<std::wstring, statusbar::kZhishuTypeCount> names_;
@@ -141,6 +163,7 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
     MainPanelStatusController* owner;
   };
   LogNoticeSlot log_notice_slot_{this};
+  bool watching_shown_ = false;
 };
 
 // The status bar's news of a failed log write. InstallLogFailureNotice (UI

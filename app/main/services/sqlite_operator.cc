@@ -131,7 +131,8 @@ SqliteResult Run(const OpInfo& info, const char* db_name, const char* sql) {
   }
   SQLite3DB db;
   try {
-    db.open(path.c_str());
+    // One statement per connection: the journal file stays between them.
+    db.openKeepingJournal(path.c_str());
     result.data = info.op == Op::kSelect ? RunSelect(db, sql) : RunWrite(db, info.op, sql);
     db.close();
     result.ok = true;

@@ -20,6 +20,7 @@
 #ifndef APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
 #define APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -149,6 +150,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // panes take them).
   void AddZBByName(const std::wstring& name) { indicators_.push_back(name); }
   const std::vector<std::wstring>& indicators() const { return indicators_; }
+  // The trend indicator's digit flags ("1", "2", "3" in the listed name)
+  // of the user's default K-line list, kept by the page.
+  void SetTrendLineFlags(bool one, bool two, bool three) { trend_flags_ = {one, two, three}; }
+  const std::array<bool, 3>& trend_line_flags() const { return trend_flags_; }
 
   // ISingleStockHanlder
   void PushHQInfo(const data_center::StockHqRecord& hq) override;
@@ -275,6 +280,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::vector<single_detail::structs::TickRecord> ticks_;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;
+  std::array<bool, 3> trend_flags_{};
   std::wstring view_group_, dayflow_group_;
   single_detail::structs::GetStockMFlow_ans mflow_today_;
   std::vector<single_detail::structs::MoneyFlowRecord> mflow_days_;

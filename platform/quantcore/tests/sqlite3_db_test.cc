@@ -183,6 +183,39 @@ TEST_F(SQLite3DBTest, ConnectionUsesRollbackJournalAndFullSync) {
   EXPECT_STREQ(q.fieldValue(0), "delete");
 }
 
+// A connection that keeps its journal commits and rolls back as the
+// default one does; only the journal file stays beside the database, and a
+// default connection reads (and may go on writing) the same file.
+TEST_F(SQLite3DBTest, KeptJournalCommitsAndRollsBackAsTheDefault) {
+  const std::string journal = path_ + "-journal";
+  {
+    SQLite3DB db;
+    db.openKeepingJournal(WidePath().c_str());
+    EXPECT_EQ(db.execScalar("PRAGMA synchronous;"), 2);
+    SQLite3Query q = db.execQuery("PRAGMA journal_mode;");
+    ASSERT_FALSE(q.eof());
+    EXPECT_STREQ(q.fieldValue(0), "persist");
+    q.finalize();
+    db.execDML("create table t(a);");
+    db.execDML("begin transaction;");
+    db.execDML("insert into t values(1);");
+    db.execDML("commit transaction;");
+    db.execDML("begin transaction;");
+    db.execDML("insert into t values(2);");
+    db.close();  // Rolled back.
+  }
+  EXPECT_TRUE(fs::exists(journal));
+  SQLite3DB db;
+  db.openKeepingJournal(WidePath().c_str());
+  EXPECT_EQ(db.execScalar("select count(*) from t;"), 1);
+  db.close();
+  db.open(path_.c_str());
+  EXPECT_EQ(db.execScalar("select count(*) from t;"), 1);
+  db.execDML("insert into t values(3);");
+  db.close();
+  EXPECT_FALSE(fs::exists(journal));
+}
+
 TEST_F(SQLite3DBTest, LockedFileWaitsForTheBusyTimeoutThenFails) {
   {
     SQLite3DB db;

@@ -1,14 +1,20 @@
 #include "app/main/panel/main_panel_controller.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "app/login/user_data_mgr.h"
 #include "app/main/frame/skin_resources.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/detail_chart_standin.h"
@@ -214,6 +220,52 @@ TEST_F(ControllerTest, StocksAndIndicesOpenTheChartStandIn) {
     EXPECT_EQ(standin->chart()->nCompactMode, 0);
   }
   EXPECT_EQ(detail_->GetCount(), 3);
+}
+
+// The detail switch runs the indicator setup on the page's real charts: a
+// new index page takes the user's index lists (an unknown name is left
+// out), a reused one the settings it is handed.
+TEST_F(ControllerTest, DetailSwitchAppliesTheIndicatorSetupToTheCharts) {
+  fsline::testing::RecordingServices services;
+  kline::testing::UseTestKernel();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vska_zbsetup_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    UserDataMgr store(dir.wstring());
+    store.current.indexzbname = L"KDJ,不存在的指标";
+    store.current.indexfszbname = L"成交量";
+    UserDataMgr::SetInstance(&store);
+    ctl_->SetDetailPanelMaker(ChartStandInMaker());
+    ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+    ASSERT_TRUE(ctl_->ShowIndexStock(1, L"000001", L"上证指数", 0, &pump_, {}));
+    auto* page = dynamic_cast<DetailChartStandInPanel*>(ctl_->DetailPanel(3));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->kline(), nullptr);
+    auto panes = [&] {
+      std::vector<std::wstring> names;
+      ZBRegionMgr* mgr = page->kline()->m_pZBRegionMgr;
+      for (int i = 0; mgr && i < mgr->region_count(); ++i)
+        names.push_back(mgr->GetRegionZBNames(i));
+      return names;
+    };
+    using Names = std::vector<std::wstring>;
+    // The page opens with MA, VOL and MACD; the list adds KDJ behind them.
+    EXPECT_EQ(panes(), (Names{L"MA", L"VOL", L"MACD", L"KDJ"}));
+    page->chart()->bShowVolume = false;
+    // Reused: show MACD anew (keep clear: it moves to the end), take KDJ
+    // away, show VOL with keep set (it stays where it is).
+    ASSERT_TRUE(ctl_->ShowIndexStock(1, L"000001", L"上证指数", 0, &pump_,
+                                     {{L"MACD", 1}, {L"KDJ", 0}, {L"VOL", 257}}));
+    EXPECT_EQ(panes(), (Names{L"MA", L"VOL", L"MACD"}));
+    ASSERT_TRUE(ctl_->ShowIndexStock(1, L"000001", L"上证指数", 0, &pump_, {{L"VOL", 1}}));
+    EXPECT_EQ(panes(), (Names{L"MA", L"MACD", L"VOL"}));
+    // Settings do not select time-sharing options; only a new page's list
+    // does.
+    EXPECT_FALSE(page->chart()->bShowVolume);
+    UserDataMgr::SetInstance(nullptr);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ControllerTest, ThirtyTagsRefuseANewDetailPanel) {

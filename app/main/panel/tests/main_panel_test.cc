@@ -7,6 +7,7 @@
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
+#include "app/login/proxy_and_server_manager.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/web_rules.h"
@@ -104,6 +105,19 @@ TEST_F(MainPanelTest, StatusStripFollowsTheQuoteConnection) {
     data_center::DataCenterSignals::GetInstance()->netStatus(status);
     EXPECT_EQ(std::wstring(c.text), panel_->FindSubControl(L"connect_status")->GetText().str());
   }
+}
+
+// Connected, the status area names the quote line in use in its tooltip.
+TEST_F(MainPanelTest, ConnectedStatusNamesTheQuoteLine) {
+  login::ProxyAndServerManager* servers = login::ProxyAndServerManager::GetInstance();
+  const login::ProxyAndServerManager::Line before = servers->GetCurrentLine();
+  servers->SetCurrentLine({L"2", L"电信线路"});
+  data_center::structs::NetStatus status;
+  status.state = data_center::structs::NET_STATE_CONNECTED;
+  data_center::DataCenterSignals::GetInstance()->netStatus(status);
+  EXPECT_EQ(panel_->FindSubControl(L"connect_status_container")->GetToolTip().str(), L"电信线路");
+  EXPECT_EQ(panel_->FindSubControl(L"connect_status")->GetText().str(), L"已连接");
+  servers->SetCurrentLine(before);
 }
 
 TEST_F(MainPanelTest, StartsOnTheHomePageWithItsFixedTag) {
@@ -452,6 +466,29 @@ TEST_F(MainPanelTest, UserIconGoesToTheHeadIcon) {
   EXPECT_EQ(icon->GetPicture(), fallback);
   panel_->SetUserIcon(L"/tmp/none/user.png", false, true);
   EXPECT_EQ(icon->GetPicture(), fallback);
+}
+
+// The status bar's stock-watching item opens the stock its user data names
+// ("<market>,<code>"); any other user data does nothing.
+TEST_F(MainPanelTest, LastStockWatchingItemOpensItsStock) {
+  panel_->controller()->SetSecurityLookup(
+      [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+        if (market == 1 && code == L"600519")
+          return ListedSecurity{2, L"贵州茅台"};
+        return std::nullopt;
+      });
+  DuiLib::CControlUI* button = panel_->FindSubControl(L"last_stock_watching_btn");
+  ASSERT_NE(button, nullptr);
+  for (const wchar_t* data : {L"", L"1600519", L"1,600519,x", L",600519", L"1,", L"x,600519"}) {
+    button->SetUserData(data);
+    Click(L"last_stock_watching_btn");
+    EXPECT_FALSE(panel_->controller()->ShownDetail(1)) << std::wstring(data).size();
+  }
+  button->SetUserData(L"1,600519");
+  Click(L"last_stock_watching_btn");
+  ASSERT_TRUE(panel_->controller()->ShownDetail(1));
+  EXPECT_EQ(panel_->controller()->ShownDetail(1)->code, L"600519");
+  EXPECT_EQ(panel_->last_detail_kind(), 1);
 }
 
 // The page requests of other windows reach the controller; the mini-window
