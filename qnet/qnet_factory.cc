@@ -1,6 +1,7 @@
 #include "qnet/qnet_factory.h"
 
 #include <exception>
+#include <mutex>
 #include <sstream>
 
 #include "qnet/internal/connection_manager.h"
@@ -16,8 +17,14 @@ namespace {
 #define FACTORY_NAME(method) "qnet::WindowsQnetFactory::" method
 
 // Created on the first GetQnetFactory (main thread, before other threads
-// use the runtime) and destroyed by DestoryFactory.
-WindowsQnetFactory* g_factory = nullptr;
+// use the runtime) and destroyed by DestoryFactory. The lock keeps a first
+// call from another thread from making a second factory.
+WindowsQnetFactory* g_factory = nullptr;  // Guarded by FactoryLock().
+
+std::mutex& FactoryLock() {
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
 
 }  // namespace
 
@@ -147,16 +154,21 @@ bool WindowsQnetFactory::UnInit() {
 }
 
 QNETFactory* GetQnetFactory() {
+  std::lock_guard<std::mutex> lock(FactoryLock());
   if (g_factory == nullptr)
     g_factory = new WindowsQnetFactory();
   return g_factory;
 }
 
 void DestoryFactory() {
-  if (g_factory == nullptr)
+  WindowsQnetFactory* factory = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(FactoryLock());
+    factory = g_factory;
+    g_factory = nullptr;
+  }
+  if (factory == nullptr)
     return;
-  WindowsQnetFactory* factory = g_factory;
-  g_factory = nullptr;
   factory->config_manager_.reset();
   factory->work_.reset();
   delete factory;

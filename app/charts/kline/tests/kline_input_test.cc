@@ -13,6 +13,7 @@
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "app/webapi/data_wapi.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/winc/constants.h"
 #include "platform/winc/winc.h"
@@ -73,10 +74,13 @@ class RecordingNeighbours : public IKLineNeighbours {
   int history = 0, compare_menus = 0;
 };
 
-// The skin's texts (weekdays, labels) before any test reads them.
+// The skin's texts (weekdays, labels) before any test reads them. At the
+// end the web API's workers stop: a mark-file request still running at exit
+// would be torn down half made.
 class SkinEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { ASSERT_TRUE(fsline::testing::LoadSkinPackage()); }
+  void TearDown() override { DataWapi::GetInstance()->Stop(); }
 };
 const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
 
