@@ -159,6 +159,9 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
     owner_window_ = paint_manager()->GetPaintWindow();
   InitControls();
   InitKLine();
+  if (!InitSimpleAnalysis())
+    fw::log::LogInfo(L"[SingleStockPanel] InitSimpleAnalysis 初始化分析面板失败");
+  UpdateMoneyFlowView();
   MainFrameStateSignal().connect(this, &SingleStockPanel::OnMainWndStateChanged);
   OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
   if (DuiLib::CControlUI* sw = Find(L"ss_clear_switch")) {
@@ -270,6 +273,7 @@ void SingleStockPanel::Unbind() {
   ResetTradeLists();
   mflow_today_ = structs::GetStockMFlow_ans{};
   mflow_days_.clear();
+  UpdateMoneyFlowView();
   content_kept_ = false;
   SingleDetailPanelBase::UnbindDetail();
 }
@@ -302,8 +306,7 @@ void SingleStockPanel::OnBindNewContent() {
   ResetStockContent();
   ReapplyViewKind();
   ApplyViewKindPeriod(view_kind_);
-  if (IsPanelVisible())
-    controller_->DoHQRequest();
+  RefreshShownTabs();
 }
 
 void SingleStockPanel::ResetStockContent() {
@@ -476,14 +479,6 @@ void SingleStockPanel::OnTradeStatusChanged(int status) {
     ResetQuoteHeader();
   else if (status == 3)
     ResetHeaderForAuction();
-}
-
-void SingleStockPanel::OnStockMFlow(const structs::GetStockMFlow_ans& flow) {
-  mflow_today_ = flow;
-}
-
-void SingleStockPanel::OnStockMFlowByDay(const structs::GetStockMFlowByDay_ans& flows) {
-  mflow_days_ = flows.records;
 }
 
 // ---- Watchlist ----
@@ -769,8 +764,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       ShowKLineView();
     }
     ShowChartOfView();
-    if (DuiLib::CControlUI* bar = Find(L"switch_bar"))
-      bar->SetVisible(chart_kind == 2);
+    ShowDetailsSwitchBar(chart_kind == 2);
     chart = true;
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"klineweek")) {
     ApplyMorePeriod(more_index_);
@@ -844,7 +838,14 @@ void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
   auto* o = static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(L"Option"));
   if (o && !o->IsSelected())
     return;
-  OnOptionSelected(msg.pSender->GetName().GetData());
+  const std::wstring name = msg.pSender->GetName().GetData();
+  // The news page's date range shows only with the news tab.
+  if (name.rfind(L"simple_analysis_tab_", 0) == 0) {
+    if (DuiLib::CControlUI* dates = Find(L"news_datetime_layout"))
+      dates->SetVisible(name == L"simple_analysis_tab_news");
+    return;
+  }
+  OnOptionSelected(name);
 }
 
 void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
@@ -862,6 +863,8 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
     FoldSingleInfo(false);
   } else if (name == L"level2_spreadBtn") {
     FoldSingleInfo(true);
+  } else {
+    OnAnalysisClick(name);
   }
 }
 
@@ -880,6 +883,9 @@ bool SingleStockPanel::OnSelfNotify(void* param) {
     return false;
   if (msg->sType == L"visibleseted" && msg->pSender == this) {
     OnPanelVisibleChanged(msg->wParam != 0);
+  } else if (msg->sType == L"visibleseted" &&
+             msg->pSender->GetName() == L"analysis_tabitem_layout") {
+    OnSimpleAnalysisLayoutVisibleChanged(msg->wParam != 0);
   } else if (msg->sType == L"setklinefocus") {
     if (kline_ && kline_->IsVisible() && paint_manager() && paint_manager()->GetPaintWindow())
       paint_manager()->SetFocus(kline_, false);

@@ -219,6 +219,52 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnMainWndStateChanged(int state, HWND window);
   void OnPanelVisibleChanged(bool visible);
 
+  // Money-flow view: redraws the pie, the class labels, the main-force
+  // labels and the two bar charts from today's record, the daily history
+  // and the day count (1, 3, 5, 10 or 20).
+  void UpdateMoneyFlowView();
+  void SetMoneyFlowDayCount(int days);
+  int money_flow_day_count() const { return mflow_day_count_; }
+  size_t money_flow_history_size() const { return mflow_days_.size(); }
+
+  // Analysis area below the chart: its tabs, its switch and its web pages.
+  bool InitSimpleAnalysis();
+  void ToggleAnalysisPanel();
+  void OpenAnalysisPane();
+  void RefreshShownTabs();
+  void OnCostFundTabClick();
+  void OnNewsTabClick();
+  void OnNoticeTabClick();
+  void OnReportTabClick();
+  void OnOwnerBlockTabClick();
+  void OnBlockTradeTabClick();
+  void OnSimpleAnalysisLayoutVisibleChanged(bool visible);
+  bool CreateWebPanelByName(DuiLib::CContainerUI* container);
+  void GetWebUrlByName(const std::wstring& name, std::wstring* url);
+  void BuildAnalysisUrl(const wchar_t* template_id, std::wstring* url);
+  void BuildF10Url(std::wstring* url);
+  const std::wstring& analysis_group() const { return analysis_group_; }
+
+  // Details column: the info, chip and holder pages and the switch bar.
+  void SelectDetailsTab(int page);
+  void ShowDetailsSwitchBar(bool show);
+  int details_page() const { return details_page_; }
+
+  // Indicator sets of the K-line chart.
+  void OnZbSbqlzfClick();
+  void OnZbShzjzfClick();
+  void ResetIndicators();
+  int indicator_pane_count() const { return IndicatorPaneCount(); }
+
+  // The watchlist's stocks-added signal (first 0: stocks were added).
+  void OnZxgStockAdded(int& first, int& second, int& third);
+
+  // The two period drop-down menus of "klineweek" and "duozhouqi".
+  void ShowMorePeriodMenu();
+  void ShowMultiPeriodMenu();
+  bool OnMorePeriodMenuClick(void* param);
+  bool OnMultiPeriodMenuClick(void* param);
+
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
   kline::CKLineChartPanelUI* kline() const { return kline_; }
@@ -254,6 +300,13 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
   void OnTickListDbClick(DuiLib::TNotifyUI& msg);
   void OnNotifyVisible(DuiLib::TNotifyUI& msg);
+  // The "click" names of the analysis area, the details column and the
+  // indicator sets; false when |name| is none of them.
+  bool OnAnalysisClick(const std::wstring& name);
+  void ShowPeriodMenu(const wchar_t* option, bool more);
+  int IndicatorPaneCount() const;
+  void DeleteIndicatorPanesFrom(int first);
+  void AddIndicatorPane(const std::wstring& name);
   bool OnTickListContainerEvent(void* param);
   void LogHeaderRect();
 
@@ -278,6 +331,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring view_group_, dayflow_group_;
   single_detail::structs::GetStockMFlow_ans mflow_today_;
   std::vector<single_detail::structs::MoneyFlowRecord> mflow_days_;
+  int mflow_day_count_ = 1;
+  std::wstring analysis_group_;
+  bool analysis_ready_ = false;
+  std::wstring web_current_name_;  // the page the analysis web page would show
   single_detail::ChipDistView chip_view_;
   std::wstring logged_header_;
   mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;

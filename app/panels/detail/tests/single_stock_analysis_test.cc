@@ -1,0 +1,431 @@
+// The single-stock page's money-flow view, analysis area, details pages,
+// indicator sets and period menus, on the page built from the skin in a
+// headless window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/charts/kline/kline_chart.h"
+#include "app/controls/bar_chart_ex_ui.h"
+#include "app/controls/chart_controls.h"
+#include "app/controls/chart_pie_ui.h"
+#include "app/controls/tests/dialog_test_util.h"
+#include "app/controls/tests/test_util.h"
+#include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "platform/duikit/duilib.h"
+
+namespace {
+
+namespace structs = data_center::structs;
+
+constexpr wchar_t kHostSkin[] =
+    L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>";
+
+// A money-flow record of 600000: inflows and outflows of the four classes,
+// the class nets and the main-force net, inflow and outflow.
+structs::MoneyFlowRecord Flow(int date,
+                              std::array<double, 4> in,
+                              std::array<double, 4> out,
+                              double main_net = 0) {
+  structs::MoneyFlowRecord r;
+  r.date = date;
+  r.market = 1;
+  std::strcpy(r.code, "600000");
+  for (int k = 0; k < 4; ++k) {
+    r.amounts[2 * k] = in[k];
+    r.amounts[2 * k + 1] = out[k];
+    r.net[k] = in[k] - out[k];
+  }
+  r.extra[0] = main_net;
+  r.extra[1] = in[0] + in[1];
+  r.extra[2] = out[0] + out[1];
+  return r;
+}
+
+structs::GetStockMFlow_ans Today(std::array<double, 4> in, std::array<double, 4> out) {
+  structs::GetStockMFlow_ans a;
+  static_cast<structs::MoneyFlowRecord&>(a) = Flow(20240110, in, out, 7);
+  return a;
+}
+
+class AnalysisTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(single_detail_test::LoadSkin());
+    for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
+      DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
+    charts_test::RegisterCharts();
+    services_.codes[{1, "600000"}] = {"PF", 2};
+    window_ = std::make_unique<dialog_test::OwnerWindow>(kHostSkin);
+    ASSERT_NE(window_->Create(nullptr, L"single stock", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
+    ShowWindow(window_->GetHWND(), SW_SHOW);
+    host_ = static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"host"));
+    ASSERT_NE(host_, nullptr);
+    panel_ = new SingleStockPanel(&window_->pm());
+    ASSERT_TRUE(panel_->CreateContent(host_));
+    // The window hands the page's notifications to it, as the main frame
+    // does.
+    window_->AddVirtualWnd(panel_->DuiLib::CControlUI::GetVirtualWnd(), panel_);
+    ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
+    host_->SetPos(RECT{0, 0, 1200, 900});
+  }
+  void TearDown() override {
+    window_->Close();
+    dialog_test::Pump();
+    window_.reset();
+  }
+  std::wstring Text(const wchar_t* name) {
+    DuiLib::CControlUI* c = panel_->Find(name);
+    return c ? std::wstring(c->GetText().GetData()) : L"<absent>";
+  }
+  CChartPieUI* Pie() { return static_cast<CChartPieUI*>(panel_->Find(L"ChartView_Pie")); }
+  CBarChartExUI* Bars(const wchar_t* name) {
+    return static_cast<CBarChartExUI*>(panel_->Find(name));
+  }
+  int BarCount(const wchar_t* name) {
+    int n = 0;
+    BarChartExItem item;
+    while (Bars(name)->GetItem(n, &item))
+      ++n;
+    return n;
+  }
+  void History(int n, int first_date = 20240101) {
+    structs::GetStockMFlowByDay_ans days;
+    for (int i = 0; i < n; ++i)
+      days.records.push_back(Flow(first_date + i, {10, 10, 10, 10}, {5, 5, 5, 5}, i + 1 - n / 2));
+    panel_->OnStockMFlowByDay(days);
+  }
+  bool IsEmptyState() {
+    for (const CChartPieUI::Slice& s : Pie()->items()) {
+      if (s.value != 12.5)
+        return false;
+    }
+    return Pie()->items().size() == 8 && Text(L"superintotal") == L"---" &&
+           Text(L"totalmainnetin") == L"---" && BarCount(L"mainfuncflow") == 0;
+  }
+
+  single_detail_test::RecordingServices services_;
+  std::unique_ptr<dialog_test::OwnerWindow> window_;
+  DuiLib::CContainerUI* host_ = nullptr;
+  SingleStockPanel* panel_ = nullptr;
+};
+
+TEST_F(AnalysisTest, TheMoneyFlowViewStartsEmptyAndTheAreaStartsHiddenOnTheMoneyPage) {
+  ASSERT_NE(Pie(), nullptr);
+  EXPECT_TRUE(IsEmptyState());
+  auto* pane = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FALSE(pane->IsVisible());
+  EXPECT_EQ(pane->GetCurSel(), 0);
+  EXPECT_EQ(panel_->money_flow_day_count(), 1);
+  EXPECT_NE(panel_->analysis_group().find(L"simple_analysis_group_"), std::wstring::npos);
+}
+
+// Sources and sums of the view by day count and data.
+TEST_F(AnalysisTest, MoneyFlowSourcesByDayCount) {
+  struct Case {
+    const char* what;
+    int days;
+    int history;
+    std::array<double, 4> in, out;
+    bool empty;
+    const wchar_t* super_in;  // the super-large inflow label
+  };
+  const Case cases[] = {
+      {"one day, today only", 1, 0, {30, 10, 0, 0}, {1, 1, 1, 1}, false, L"30"},
+      {"three days without history", 3, 0, {30, 10, 0, 0}, {1, 1, 1, 1}, true, L"---"},
+      {"twenty days over ten stored: all eleven",
+       20,
+       10,
+       {30, 10, 0, 0},
+       {1, 1, 1, 1},
+       false,
+       L"130"},
+      {"three days over ten stored: today and two",
+       3,
+       10,
+       {30, 10, 0, 0},
+       {1, 1, 1, 1},
+       false,
+       L"50"},
+      {"no inflow but outflows", 1, 0, {0, 0, 0, 0}, {5, 5, 5, 5}, true, L"---"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panel_->Unbind();
+    ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
+    panel_->SetMoneyFlowDayCount(c.days);
+    if (c.history > 0)
+      History(c.history);
+    panel_->OnStockMFlow(Today(c.in, c.out));
+    EXPECT_EQ(IsEmptyState(), c.empty);
+    EXPECT_EQ(Text(L"superintotal"), c.super_in);
+  }
+}
+
+TEST_F(AnalysisTest, SharesFillHalfThePieAndAZeroSideDrawsEvenSlices) {
+  panel_->OnStockMFlow(Today({30, 10, 0, 0}, {0, 0, 0, 0}));
+  // trunc(75 * 0.5 + 0.5) = 38, trunc(25 * 0.5 + 0.5) = 13.
+  EXPECT_EQ(Text(L"superintrate"), L"38%");
+  EXPECT_EQ(Text(L"bigintrate"), L"13%");
+  EXPECT_EQ(Text(L"midinrate"), L"0%");
+  EXPECT_EQ(Text(L"superoutrate"), L"0%");
+  const std::vector<CChartPieUI::Slice>& slices = Pie()->items();
+  ASSERT_EQ(slices.size(), 8u);
+  EXPECT_EQ(slices[0].value, 38);
+  EXPECT_EQ(slices[0].color, 0xFF860807u);
+  EXPECT_EQ(slices[1].value, 13);
+  for (int i = 4; i < 8; ++i)
+    EXPECT_EQ(slices[static_cast<size_t>(i)].value, 12.5) << i;
+  EXPECT_EQ(slices[4].text, L"小单");
+  EXPECT_EQ(slices[7].color, 0xFF008F40u);
+  // Main force: net 7 (red), inflow 40, outflow 0.
+  EXPECT_EQ(Text(L"totalmainnetin"), L"7");
+  EXPECT_EQ(panel_->Label(L"totalmainnetin")->GetTextColor(), 0xFFE42E37u);
+  EXPECT_EQ(Text(L"totalmainin"), L"40");
+  // Four class bars: the net of each class, red above 0.
+  ASSERT_EQ(BarCount(L"mainfuncflow"), 4);
+  BarChartExItem bar;
+  ASSERT_TRUE(Bars(L"mainfuncflow")->GetItem(0, &bar));
+  EXPECT_EQ(bar.value, 30);
+  EXPECT_TRUE(bar.up);
+  EXPECT_EQ(bar.color, 0xFFA20100u);
+  ASSERT_TRUE(Bars(L"mainfuncflow")->GetItem(2, &bar));
+  EXPECT_FALSE(bar.up);
+  EXPECT_EQ(bar.color, 0xFF01B753u);
+  // No history: the five-day chart is empty.
+  EXPECT_EQ(BarCount(L"recentfivedayposchange"), 0);
+}
+
+TEST_F(AnalysisTest, AnOutflowOnlySideShowsGreenNetAndTheSignColours) {
+  struct Case {
+    double main_net;
+    DWORD colour;
+  };
+  for (const Case& c : {Case{-3, 0xFF01A64B}, Case{0, 0xFFBCBFC4}}) {
+    structs::GetStockMFlow_ans a = Today({30, 10, 0, 0}, {1, 1, 1, 1});
+    a.extra[0] = c.main_net;
+    panel_->OnStockMFlow(a);
+    EXPECT_EQ(panel_->Label(L"totalmainnetin")->GetTextColor(), c.colour) << c.main_net;
+  }
+}
+
+TEST_F(AnalysisTest, RecentDaysFillTheRightmostBarsOldestFirst) {
+  panel_->OnStockMFlow(Today({30, 10, 0, 0}, {1, 1, 1, 1}));
+  History(3, 20240105);
+  ASSERT_EQ(BarCount(L"recentfivedayposchange"), 5);
+  BarChartExItem bar;
+  ASSERT_TRUE(Bars(L"recentfivedayposchange")->GetItem(0, &bar));
+  EXPECT_TRUE(bar.x_label.empty());
+  ASSERT_TRUE(Bars(L"recentfivedayposchange")->GetItem(1, &bar));
+  EXPECT_TRUE(bar.x_label.empty());
+  ASSERT_TRUE(Bars(L"recentfivedayposchange")->GetItem(2, &bar));
+  EXPECT_EQ(bar.x_label, L"01-05");
+  ASSERT_TRUE(Bars(L"recentfivedayposchange")->GetItem(4, &bar));
+  EXPECT_EQ(bar.x_label, L"01-07");
+  EXPECT_EQ(bar.color, 0xFFE42E37u);  // main net 2 > 0
+}
+
+TEST_F(AnalysisTest, AnOlderHistoryAnswerIsIgnoredAndUnbindingEmptiesTheView) {
+  History(3, 20240105);
+  ASSERT_EQ(panel_->money_flow_history_size(), 3u);
+  History(2, 20240101);  // newest 0102 is not after the stored 0105
+  EXPECT_EQ(panel_->money_flow_history_size(), 3u);
+  structs::GetStockMFlowByDay_ans none;
+  panel_->OnStockMFlowByDay(none);
+  EXPECT_EQ(panel_->money_flow_history_size(), 3u);
+  History(4, 20240106);
+  EXPECT_EQ(panel_->money_flow_history_size(), 4u);
+  panel_->OnStockMFlow(Today({30, 10, 0, 0}, {1, 1, 1, 1}));
+  ASSERT_FALSE(IsEmptyState());
+  panel_->Unbind();
+  EXPECT_TRUE(IsEmptyState());
+  EXPECT_EQ(panel_->money_flow_history_size(), 0u);
+}
+
+TEST_F(AnalysisTest, MissingFieldsShowDashesNotTheMarker) {
+  structs::GetStockMFlow_ans a = Today({30, 10, 0, 0}, {1, 1, 1, 1});
+  a.extra[1] = data_center::kNoValueDouble;  // the short push has no main inflow
+  panel_->OnStockMFlow(a);
+  EXPECT_EQ(Text(L"totalmainin"), L"---");
+  EXPECT_EQ(Text(L"superintotal"), L"30");
+}
+
+// The pie as drawn: slice areas follow the shares; a class of share 0
+// leaves no trace.
+TEST_F(AnalysisTest, ThePieIsDrawnWithTheClassColours) {
+  panel_->ToggleAnalysisPanel();
+  window_->pm().UpdateLayout();
+  panel_->OnStockMFlow(Today({30, 10, 0, 0}, {40, 0, 0, 0}));
+  window_->pm().UpdateLayout();
+  HBITMAP bmp = window_->pm().RenderToBitmap();
+  ASSERT_NE(bmp, nullptr);
+  const RECT r = Pie()->GetPos();
+  ASSERT_GT(r.right - r.left, 50);
+  auto count = [&](uint32_t argb) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        n += charts_test::ColorDistance(charts_test::Rgb(charts_test::PixelOf(bmp, x, y)),
+                                        argb & 0xFFFFFF) <= 2;
+    return n;
+  };
+  const int super_in = count(0xFF860807), big_in = count(0xFFAC141B);
+  const int mid_in = count(0xFFE42E37), super_out = count(0xFF008F40);
+  DeleteObject(bmp);
+  EXPECT_GT(big_in, 0);
+  EXPECT_GT(super_in, 2 * big_in);
+  EXPECT_EQ(mid_in, 0);
+  EXPECT_GT(super_out, super_in);
+}
+
+TEST_F(AnalysisTest, DayOptionsSetTheCountAndRedraw) {
+  History(10);
+  panel_->OnStockMFlow(Today({30, 10, 0, 0}, {1, 1, 1, 1}));
+  panel_->ToggleAnalysisPanel();
+  const struct {
+    const wchar_t* button;
+    int days;
+    const wchar_t* super_in;
+  } cases[] = {{L"fundflowfivedayBtn", 5, L"70"},
+               {L"fundflowtwentydayBtn", 20, L"130"},
+               {L"fundflowonedayBtn", 1, L"30"}};
+  for (const auto& c : cases) {
+    dialog_test::ClickControl(&window_->pm(), c.button);
+    dialog_test::Pump();
+    EXPECT_EQ(panel_->money_flow_day_count(), c.days);
+    EXPECT_EQ(Text(L"superintotal"), c.super_in);
+  }
+}
+
+TEST_F(AnalysisTest, TabsOpenTheAreaAndTheSwitchClosesIt) {
+  auto* pane = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
+  DuiLib::CControlUI* sw = panel_->Find(L"analysis_panel_switch");
+  const size_t before = services_.mflow_requests.size();
+  panel_->OnNoticeTabClick();
+  EXPECT_TRUE(pane->IsVisible());
+  EXPECT_EQ(pane->GetCurSel(), 2);
+  EXPECT_EQ(sw->GetToolTip(), L"IDR_TEXT_HIDE_DIBU");
+  EXPECT_EQ(services_.mflow_requests.size(), before);  // the notice page asks nothing
+  panel_->OnOwnerBlockTabClick();                      // open: only the page changes
+  EXPECT_EQ(pane->GetCurSel(), 4);
+  EXPECT_EQ(services_.mflow_requests.size(), before + 1);
+  panel_->ToggleAnalysisPanel();
+  EXPECT_FALSE(pane->IsVisible());
+  EXPECT_EQ(sw->GetToolTip(), L"IDR_TEXT_SHOW_DIBU");
+  EXPECT_EQ(pane->GetCurSel(), 4);  // the page stays
+  panel_->ToggleAnalysisPanel();    // shown again on page 4: the history again
+  EXPECT_EQ(services_.mflow_requests.size(), before + 2);
+}
+
+TEST_F(AnalysisTest, OnlyTheNewsTabShowsItsDateRange) {
+  DuiLib::CControlUI* dates = panel_->Find(L"news_datetime_layout");
+  ASSERT_NE(dates, nullptr);
+  panel_->ToggleAnalysisPanel();
+  window_->pm().UpdateLayout();
+  dialog_test::ClickControl(&window_->pm(), L"simple_analysis_tab_news");
+  dialog_test::Pump();
+  EXPECT_TRUE(dates->IsVisible());
+  window_->pm().UpdateLayout();
+  dialog_test::ClickControl(&window_->pm(), L"simple_analysis_tab_notice");
+  dialog_test::Pump();
+  EXPECT_FALSE(dates->IsVisible());
+}
+
+TEST_F(AnalysisTest, WebPageAddresses) {
+  struct Case {
+    int market;
+    const wchar_t* code;
+    const wchar_t* container;
+    const wchar_t* url;
+  };
+  const Case cases[] = {
+      {1, L"600000", L"st_notice_web", L"IDR_URL_ST_DLG_NOTICE"},
+      {1, L"600000", L"st_other", L""},
+  };
+  for (const Case& c : cases) {
+    std::wstring url = L"x";
+    panel_->GetWebUrlByName(c.container, &url);
+    EXPECT_EQ(url, c.url) << c.container;
+  }
+  // The company page: Shanghai and Shenzhen templates, the date added.
+  std::wstring f10;
+  panel_->BuildF10Url(&f10);
+  EXPECT_EQ(f10.rfind(L"IDR_URL_SHSTOCK_F10", 0), 0u) << f10;
+  EXPECT_NE(f10.find(L"date="), std::wstring::npos);
+  services_.codes[{0, "000001"}] = {"PA", 7};
+  ASSERT_TRUE(panel_->Bind(0, L"000001", 0));
+  panel_->BuildF10Url(&f10);
+  EXPECT_EQ(f10.rfind(L"IDR_URL_SZSTOCK_F10", 0), 0u) << f10;
+  // A container that already holds a child, or has no name, is refused.
+  auto* notice = static_cast<DuiLib::CContainerUI*>(panel_->Find(L"st_notice_web"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(panel_->CreateWebPanelByName(notice));  // no browser in this build
+}
+
+TEST_F(AnalysisTest, TheBShareRowLogsAndAsksNothing) {
+  services_.codes[{1, "900901"}] = {"B", 3};
+  ASSERT_TRUE(panel_->Bind(1, L"900901", 0));
+  const size_t before = services_.mflow_requests.size();
+  panel_->OnSimpleAnalysisLayoutVisibleChanged(true);
+  EXPECT_EQ(services_.mflow_requests.size(), before);
+  ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
+  const size_t now = services_.mflow_requests.size();
+  panel_->OnSimpleAnalysisLayoutVisibleChanged(true);
+  EXPECT_EQ(services_.mflow_requests.size(), now + 1);
+}
+
+TEST_F(AnalysisTest, IndicatorSetsReplaceThePanes) {
+  kline::CKLineChartPanelUI* k = panel_->kline();
+  ASSERT_NE(k, nullptr);
+  panel_->OnZbShzjzfClick();
+  panel_->OnZbShzjzfClick();  // the second press replaces, it does not add
+  const std::vector<std::wstring> capital = {L"MA", L"VOL", L"主力控盘", L"主力控盘副",
+                                             L"机构能量"};
+  ASSERT_GE(panel_->indicators().size(), 1u);
+  EXPECT_EQ(std::vector<std::wstring>(panel_->indicators().begin() + 1, panel_->indicators().end()),
+            std::vector<std::wstring>(capital.begin() + 1, capital.end()));
+  panel_->OnZbSbqlzfClick();
+  EXPECT_EQ(panel_->indicators(),
+            (std::vector<std::wstring>{L"趋势长盈12", L"冰火量能", L"多空决策", L"四维共振"}));
+  EXPECT_EQ(panel_->GetViewKind(), 2);  // the day K-line
+  panel_->ResetIndicators();
+  EXPECT_EQ(panel_->indicators(), (std::vector<std::wstring>{L"MA", L"VOL"}));
+}
+
+TEST_F(AnalysisTest, PeriodMenuItemsSetThePeriodAndTheOptionText) {
+  DuiLib::CMenuElementUI item;
+  item.SetTag(2);
+  DuiLib::TNotifyUI msg;
+  msg.sType = DUI_MSGTYPE_ITEMCLICK;
+  msg.pSender = &item;
+  panel_->OnMorePeriodMenuClick(&msg);
+  EXPECT_EQ(panel_->GetViewKind(), 10);
+  EXPECT_EQ(panel_->kline()->m_nPeriod, 9);
+  EXPECT_EQ(Text(L"klineweek"), L"季线");
+  msg.sType = DUI_MSGTYPE_CLICK;  // other notifications change nothing
+  item.SetTag(0);
+  panel_->OnMorePeriodMenuClick(&msg);
+  EXPECT_EQ(panel_->GetViewKind(), 10);
+  msg.sType = DUI_MSGTYPE_ITEMCLICK;
+  item.SetTag(1);
+  panel_->OnMultiPeriodMenuClick(&msg);
+  EXPECT_EQ(panel_->GetViewKind(), 15);
+  EXPECT_EQ(Text(L"duozhouqi"), L"6图");
+  // The menu itself opens under its option with the four entries.
+  panel_->ShowMorePeriodMenu();
+  dialog_test::Pump();
+}
+
+TEST_F(AnalysisTest, DetailsTabsWithoutASwitchBarLeaveTheLevelTwoPage) {
+  panel_->ShowDetailsSwitchBar(true);
+  panel_->ShowDetailsSwitchBar(false);
+  auto* tab = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"ss_details_layout"));
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->GetCurSel(), 1);
+  panel_->SelectDetailsTab(2);
+  EXPECT_EQ(panel_->details_page(), 2);
+}
+
+}  // namespace
