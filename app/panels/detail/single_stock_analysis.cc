@@ -245,6 +245,7 @@ void SingleStockPanel::UpdateMoneyFlowView() {
       classes->ClearData();
     if (days)
       days->ClearData();
+    LogMoneyFlow(L"---");
     return;
   }
   const bool out_ok = total_out.ok && total_out.v != 0;
@@ -282,6 +283,7 @@ void SingleStockPanel::UpdateMoneyFlowView() {
           Bar(s.net[k].ok ? s.net[k].v : 0, kClassNames[k], kNetUpColours[k], kNetDownColours[k]));
     classes->SetData(std::move(bars));
   }
+  LogMoneyFlow(AmountText(total_in));
   if (days) {
     BarChartExData bars;
     if (!mflow_days_.empty()) {
@@ -296,6 +298,29 @@ void SingleStockPanel::UpdateMoneyFlowView() {
     }
     days->SetData(std::move(bars));
   }
+}
+
+void SingleStockPanel::LogMoneyFlow(const std::wstring& inflow) {
+  // The stages find the area's switch by this line.
+  RECT r{0, 0, 0, 0};
+  DuiLib::CControlUI* sw = Find(L"analysis_panel_switch");
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  if (sw && pm && pm->GetPaintWindow() && sw->GetPos().right > sw->GetPos().left) {
+    POINT tl{sw->GetPos().left, sw->GetPos().top};
+    POINT br{sw->GetPos().right, sw->GetPos().bottom};
+    ClientToScreen(pm->GetPaintWindow(), &tl);
+    ClientToScreen(pm->GetPaintWindow(), &br);
+    r = RECT{tl.x, tl.y, br.x, br.y};
+  }
+  const std::wstring line =
+      sysapi::FormatW(L"code[%s] days[%d] history[%d] inflow[%s] switch screen rect[%d,%d,%d,%d]",
+                      m_strCode.c_str(), mflow_day_count_, static_cast<int>(mflow_days_.size()),
+                      inflow.c_str(), static_cast<int>(r.left), static_cast<int>(r.top),
+                      static_cast<int>(r.right), static_cast<int>(r.bottom));
+  if (line == logged_mflow_)
+    return;
+  logged_mflow_ = line;
+  fw::log::LogInfo(L"[SingleStockPanel] money flow %s.", line.c_str());
 }
 
 // ---- Analysis area ----
@@ -330,11 +355,11 @@ bool SingleStockPanel::InitSimpleAnalysis() {
   fw::log::LogInfo(
       L"[SingleStockPanel] InitSimpleAnalysis: the embedded browser of the analysis pages is "
       L"not available");
-  if (pane->IsVisible()) {
-    sw->SetAttribute(L"normalimage", kSwitchImages[1]);
-    sw->SetToolTip(SingleStockServices().Text(L"IDR_TEXT_SHOW_DIBU").c_str());
-    pane->SetVisible(false);
-  }
+  // The area starts closed (its own visibility, whether or not the page is
+  // shown yet).
+  sw->SetAttribute(L"normalimage", kSwitchImages[1]);
+  sw->SetToolTip(SingleStockServices().Text(L"IDR_TEXT_SHOW_DIBU").c_str());
+  pane->SetVisible(false);
   if (DuiLib::CControlUI* dates = Find(L"news_datetime_layout"))
     dates->SetVisible(false);
   analysis_ready_ = true;
@@ -356,6 +381,7 @@ void SingleStockPanel::ToggleAnalysisPanel() {
   if (page == 5 && !v && IsSelectedOption(Find(L"simple_analysis_tab_block_trade")))
     fw::log::LogInfo(L"[SingleStockPanel] the block-trade list is not available");
   pane->SetVisible(!v);
+  fw::log::LogInfo(L"[SingleStockPanel] analysis area shown[%d] page[%d]", v ? 0 : 1, page);
 }
 
 void SingleStockPanel::OpenAnalysisPane() {

@@ -48,6 +48,20 @@ std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
 }
 
+// The pump that hands the window's notifications to the pages: the one the
+// nearest panel above |c| is registered with (or that panel itself). The
+// detail layout between them is no pump of its own.
+DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
+  for (; c; c = c->GetParent()) {
+    auto* pump = static_cast<DuiLib::CNotifyPump*>(c->GetInterface(L"interface_notify_pump"));
+    if (!pump)
+      continue;
+    auto* panel = dynamic_cast<duilib_base::PanelBase*>(pump);
+    return panel && panel->notify_pump() ? panel->notify_pump() : pump;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- MarketHushenHangqingDuoZhouqiTongLiePanel ----
@@ -150,7 +164,7 @@ DuiLib::CLabelUI* SingleStockPanel::Label(const wchar_t* name) const {
 }
 
 bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
-  if (!CreateFromXml(container, kLayout, nullptr)) {
+  if (!CreateFromXml(container, kLayout, PumpAbove(container))) {
     fw::log::LogError(L"[SingleStockPanel] 创建“个股”窗格失败！！！");
     return false;
   }

@@ -304,6 +304,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // indicator sets; false when |name| is none of them.
   bool OnAnalysisClick(const std::wstring& name);
   void ShowPeriodMenu(const wchar_t* option, bool more);
+  void LogMoneyFlow(const std::wstring& inflow);
   int IndicatorPaneCount() const;
   void DeleteIndicatorPanesFrom(int first);
   void AddIndicatorPane(const std::wstring& name);
@@ -334,7 +335,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int mflow_day_count_ = 1;
   std::wstring analysis_group_;
   bool analysis_ready_ = false;
-  std::wstring web_current_name_;  // the page the analysis web page would show
+  std::wstring web_current_name_;
+  std::wstring logged_mflow_;  // the page the analysis web page would show
   single_detail::ChipDistView chip_view_;
   std::wstring logged_header_;
   mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;
