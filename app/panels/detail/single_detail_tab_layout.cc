@@ -198,6 +198,31 @@ bool CSingleDetailTabLayoutUI::GetSingleDetailEnterCommandByID(int id) {
   return true;
 }
 
+bool CSingleDetailTabLayoutUI::GetDetailEnterFlags(int id, uint8_t flags[3]) const {
+  auto it = m_mapEnters.find(id);
+  if (it == m_mapEnters.end() || !it->second) {
+    fw::log::LogWarning(
+        L"[CSingleDetailTabLayoutUI] GetSingleDetailEnterCommandByID, failed to get "
+        L"SingleDetailInfo.");
+    return false;
+  }
+  for (int i = 0; i < 3; ++i)
+    flags[i] = it->second->flags[i];
+  return true;
+}
+
+bool CSingleDetailTabLayoutUI::ClearDetailEnterFlag(int id) {
+  auto it = m_mapEnters.find(id);
+  if (it == m_mapEnters.end() || !it->second) {
+    fw::log::LogWarning(
+        L"[CSingleDetailTabLayoutUI] GetSingleDetailEnterCommandByID, failed to get "
+        L"SingleDetailInfo.");
+    return false;
+  }
+  it->second->flags[0] = 0;
+  return true;
+}
+
 SingleDetailPanelBase* CSingleDetailTabLayoutUI::GetCurDetailPanel() {
   const int sel = GetCurSel();
   if (sel < 0 || sel >= GetCount())

@@ -770,3 +770,27 @@ bool SingleStockPanel::OnAnalysisClick(const std::wstring& name) {
   }
   return true;
 }
+
+// ---- Entry flags ----
+
+bool single_detail::RunSingleStockEntryFlags(DuiLib::CControlUI* layout,
+                                             int entry_id,
+                                             ISingleStockHanlder* page) {
+  auto* tab =
+      layout
+          ? static_cast<CSingleDetailTabLayoutUI*>(layout->GetInterface(L"SingleDetailTabLayout"))
+          : nullptr;
+  uint8_t flags[3] = {0, 0, 0};
+  if (!tab || !page || !tab->GetDetailEnterFlags(entry_id, flags))
+    return false;
+  if (flags[0]) {
+    tab->ClearDetailEnterFlag(entry_id);
+    page->SelectCompanyPageOption();
+  } else if (flags[1]) {
+    tab->GetSingleDetailEnterCommandByID(entry_id);
+    page->SelectTradeDetailsOption();
+  } else if (flags[2]) {
+    page->SelectTimeSharingView();
+  }
+  return true;
+}

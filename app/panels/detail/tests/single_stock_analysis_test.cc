@@ -429,3 +429,35 @@ TEST_F(AnalysisTest, DetailsTabsWithoutASwitchBarLeaveTheLevelTwoPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry's one-shot flags open one view once.
+TEST_F(AnalysisTest, EntryFlagsOpenTheCompanyPageTheTradeDetailsOrTheTimeSharingView) {
+  struct Case {
+    uint8_t flags[3];
+    int16_t kind;  // the view kind afterwards
+    uint8_t first_after;
+  };
+  const Case cases[] = {
+      {{1, 1, 1}, 13, 0},  // the first flag wins and is cleared
+      {{0, 1, 0}, 12, 0},
+      {{0, 0, 1}, 0, 0},
+  };
+  CSingleDetailTabLayoutUI layout;
+  for (const Case& c : cases) {
+    panel_->SelectViewKind(2);
+    auto entry = std::make_shared<SingleDetailPanelEnterInfo>();
+    std::copy(std::begin(c.flags), std::end(c.flags), entry->flags);
+    const int id = layout.AddEnter(entry);
+    EXPECT_TRUE(single_detail::RunSingleStockEntryFlags(&layout, id, panel_));
+    EXPECT_EQ(panel_->GetViewKind(), c.kind) << int(c.flags[0]) << int(c.flags[1]);
+    EXPECT_EQ(layout.Enter(id)->flags[0], c.first_after);
+  }
+  panel_->SelectViewKind(2);
+  EXPECT_FALSE(single_detail::RunSingleStockEntryFlags(&layout, 9999, panel_));
+  EXPECT_FALSE(single_detail::RunSingleStockEntryFlags(host_, 1, panel_));
+  EXPECT_EQ(panel_->GetViewKind(), 2);
+}
+
+}  // namespace
