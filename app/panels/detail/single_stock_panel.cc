@@ -6,6 +6,7 @@
 #include "app/controls/list_controls_ui.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "platform/duikit/duilib.h"
@@ -120,6 +121,8 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
+  // Stocks added to a watchlist anywhere switch the page's watchlist buttons.
+  GetZxgStockAddedSignal().connect(this, &SingleStockPanel::OnZxgStockAdded);
 }
 
 SingleStockPanel::~SingleStockPanel() {

@@ -13,6 +13,7 @@
 #include "app/controls/tests/test_util.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "platform/duikit/duilib.h"
 
 namespace {
@@ -458,6 +459,25 @@ TEST_F(AnalysisTest, EntryFlagsOpenTheCompanyPageTheTradeDetailsOrTheTimeSharing
   EXPECT_FALSE(single_detail::RunSingleStockEntryFlags(&layout, 9999, panel_));
   EXPECT_FALSE(single_detail::RunSingleStockEntryFlags(host_, 1, panel_));
   EXPECT_EQ(panel_->GetViewKind(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnalysisTest, StocksAddedElsewhereSwitchTheWatchlistButtonsOfAShownPage) {
+  DuiLib::CControlUI* add = panel_->Find(L"level2_addSelfBtn");
+  DuiLib::CControlUI* del = panel_->Find(L"level2_delSelfBtn");
+  ASSERT_TRUE(add && del);
+  ASSERT_TRUE(add->IsVisible());
+  services_.watchlist.emplace_back(1, L"600000");
+  int order = 1, detail = 0, group = 0;
+  GetZxgStockAddedSignal()(order, detail, group);  // an order change: nothing
+  EXPECT_TRUE(add->IsVisible());
+  int added = 0;
+  GetZxgStockAddedSignal()(added, detail, group);
+  EXPECT_FALSE(add->IsVisible());
+  EXPECT_TRUE(del->IsVisible());
 }
 
 }  // namespace
