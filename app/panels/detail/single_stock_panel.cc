@@ -113,6 +113,7 @@ DUI_ON_MSGTYPE(L"selectchanged", SingleStockPanel::OnNotifySelectChanged)
 DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnNotifyClick)
 DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDbClick)
 DUI_ON_MSGTYPE(L"itemselect", SingleStockPanel::OnNotifyItemSelect)
+DUI_ON_MSGTYPE(L"itemactivate", SingleStockPanel::OnNotifyItemActivate)
 DUI_END_MESSAGE_MAP()
 
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
@@ -240,6 +241,8 @@ void SingleStockPanel::FindLevel2Controls() {
   }
   if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
+  if (DuiLib::CControlUI* c = Find(L"level2_transListContainer"))
+    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTransListContainerEvent);
 }
 
 void SingleStockPanel::InitKLine() {
@@ -885,7 +888,21 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
   }
 }
 
-void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI&) {}
+void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender && msg.pSender == tick_list_)
+    OnTickListItemSelect();
+}
+
+void SingleStockPanel::OnNotifyItemActivate(DuiLib::TNotifyUI& msg) {
+  // A double click or Enter on a transaction opens the trade details.
+  DuiLib::CListUI* trans = TransList();
+  for (DuiLib::CControlUI* c = msg.pSender; c && trans; c = c->GetParent()) {
+    if (c == trans) {
+      SelectTradeDetailsOption();
+      return;
+    }
+  }
+}
 
 void SingleStockPanel::OnTickListDbClick(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender || msg.pSender->GetName() != L"level2_tickList")

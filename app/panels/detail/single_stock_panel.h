@@ -169,7 +169,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnTradeStatusChanged(int status) override;
   void SelectViewKind(int16_t kind) override;
   void OnOrderQueue(const single_detail::structs::RegOrderQueue_ans& queues) override;
-  void OnTransData(const single_detail::structs::RegTransData_ans&) override {}
+  void OnTransData(const single_detail::structs::RegTransData_ans& trans) override;
   int16_t GetViewKind() override { return view_kind_; }
 
   // IChartInfoChangedInterface
@@ -203,6 +203,18 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void FillTickList(int first);
   void ScrollTickList(bool forward);
   void OnTickListWheel(int param);
+  // Transactions beside the ticks: one page from |first| (-1 the newest)
+  // of |count| rows (-1 a page); the marking of the transactions after
+  // |low| up to |high| (time keys).
+  void FillTransList(int first, int count);
+  void FillTransRow(DuiLib::CControlUI* row,
+                    const single_detail::structs::TransRecord& t,
+                    bool first_row);
+  void HighlightTickTransactions(const std::wstring& low, const std::wstring& high);
+  int trans_first_index() const { return trans_first_; }
+  int trans_rows_per_page() const { return trans_rows_; }
+  size_t trans_count() const { return trans_.size(); }
+  DuiLib::CListUI* TransList() const;
   // Shows (true) or folds the block of header figures; logs and does
   // nothing when one of its controls is missing.
   void FoldSingleInfo(bool spread);
@@ -309,6 +321,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void DeleteIndicatorPanesFrom(int first);
   void AddIndicatorPane(const std::wstring& name);
   bool OnTickListContainerEvent(void* param);
+  bool OnTransListContainerEvent(void* param);
+  void OnTickListItemSelect();
+  void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void LogHeaderRect();
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
@@ -327,6 +342,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool folded_ = false;
   bool analysis_was_visible_ = false;
   std::vector<single_detail::structs::TickRecord> ticks_;
+  std::vector<single_detail::structs::TransRecord> trans_;
+  int trans_rows_ = 0;
+  int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;
   std::wstring view_group_, dayflow_group_;

@@ -481,3 +481,121 @@ TEST_F(AnalysisTest, StocksAddedElsewhereSwitchTheWatchlistButtonsOfAShownPage) 
 }
 
 }  // namespace
+
+namespace {
+
+structs::TransRecord Trade(int64_t time,
+                           int64_t serial,
+                           double price,
+                           int64_t volume,
+                           uint8_t side) {
+  structs::TransRecord t;
+  t.time = time;
+  t.serialNo = serial;
+  t.price = price;
+  t.volume = volume;
+  t.side = side;
+  return t;
+}
+
+class TransListTest : public AnalysisTest {
+ protected:
+  void SetUp() override {
+    AnalysisTest::SetUp();
+    data_center::StockHqRecord hq;
+    hq.kind = 2;
+    hq.market = 1;
+    hq.code = "600000";
+    hq.lastPrice = 10.2;
+    hq.preClosePrice = 10.0;
+    panel_->PushHQInfo(hq);
+    list_ = panel_->TransList();
+    ASSERT_NE(list_, nullptr);
+    list_->SetFixedHeight(250);
+    host_->SetPos(RECT{0, 0, 1200, 900});
+  }
+  std::wstring Cell(int row, const wchar_t* name) {
+    auto* r = static_cast<DuiLib::CContainerUI*>(list_->GetItemAt(row));
+    DuiLib::CControlUI* c = r ? r->FindSubControl(name) : nullptr;
+    return c ? std::wstring(c->GetText().GetData()) : L"<absent>";
+  }
+  DuiLib::CListUI* list_ = nullptr;
+};
+
+TEST_F(TransListTest, APageOfTwelveRowsWithTheLastNineOnePixelTaller) {
+  structs::RegTransData_ans ans;
+  for (int i = 0; i < 30; ++i)
+    ans.records.push_back(Trade(93000 + i, i, 10.0, 100, 2));
+  panel_->OnTransData(ans);
+  EXPECT_EQ(panel_->trans_rows_per_page(), 12);
+  ASSERT_EQ(list_->GetCount(), 12);
+  EXPECT_EQ(panel_->trans_first_index(), 18);  // the newest page
+  int tall = 0;
+  for (int r = 0; r < 12; ++r)
+    tall += list_->GetItemAt(r)->GetFixedHeight() == 21;
+  EXPECT_EQ(tall, 9);
+  EXPECT_EQ(list_->GetItemAt(2)->GetFixedHeight(), 20);
+  EXPECT_EQ(list_->GetItemAt(3)->GetFixedHeight(), 21);
+}
+
+TEST_F(TransListTest, RowFormat) {
+  structs::RegTransData_ans ans;
+  ans.records = {Trade(93005, 10, 10.0, 150, 1), Trade(93005, 11, 10.5, 200, 2),
+                 Trade(93005, 12, 9.5, 100, 0), Trade(93006, 13, 10.0, 100, 2),
+                 Trade(93006, 14, 10.0, 100, 2)};
+  panel_->OnTransData(ans);
+  ASSERT_EQ(list_->GetCount(), 5);  // fewer than a page: all, from 0
+  EXPECT_EQ(panel_->trans_first_index(), 0);
+  const struct {
+    int row;
+    const wchar_t* time;
+    const wchar_t* hands;
+    const wchar_t* side;
+  } rows[] = {
+      {0, L"09:30:05", L"<f 2>{c #fdbe41}1{/c}</f><f 7>{c #fdbe41}.50{/c}</f>", L"S"},
+      {1, L"12", L"<f 2>{c #fdbe41}2{/c}</f>", L"B"},
+      {2, L"13", L"<f 2>{c #fdbe41}1{/c}</f>", L"N"},
+      {3, L"09:30:06", L"<f 2>{c #fdbe41}1{/c}</f>", L"B"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(Cell(r.row, L"tickTime"), r.time) << r.row;
+    EXPECT_EQ(Cell(r.row, L"tickAccount"), r.hands) << r.row;
+    EXPECT_EQ(Cell(r.row, L"tickIdentify"), r.side) << r.row;
+  }
+  auto colour = [&](int row) {
+    auto* c = static_cast<DuiLib::CLabelUI*>(
+        static_cast<DuiLib::CContainerUI*>(list_->GetItemAt(row))->FindSubControl(L"tickPrice"));
+    return c->GetTextColor();
+  };
+  EXPECT_EQ(colour(0), 0xFF2C7EFFu);  // equal to the pre-close: blue
+  EXPECT_EQ(colour(1), 0xFFEA2827u);
+  EXPECT_EQ(colour(2), 0xFF0FBA0Fu);
+}
+
+TEST_F(TransListTest, MarkingATicksTransactionsOnAndOffThePage) {
+  structs::RegTransData_ans ans;
+  for (int i = 0; i < 40; ++i)
+    ans.records.push_back(Trade(93000 + i / 2, i, 10.0, 100, 2));  // two a second
+  panel_->OnTransData(ans);
+  ASSERT_EQ(panel_->trans_first_index(), 28);
+  auto marked = [&] {
+    int n = 0;
+    for (int r = 0; r < list_->GetCount(); ++r)
+      n += list_->GetItemAt(r)->GetBkColor() == 0xFF373A40;
+    return n;
+  };
+  // On the page (93018 is rows 8 and 9): only the backgrounds change.
+  panel_->HighlightTickTransactions(L"93017", L"93018");
+  EXPECT_EQ(panel_->trans_first_index(), 28);
+  EXPECT_EQ(marked(), 2);
+  // Off the page: the page starts at the tick's first transaction.
+  panel_->HighlightTickTransactions(L"93002", L"93004");
+  EXPECT_EQ(panel_->trans_first_index(), 6);
+  // Near the end: the last page.
+  panel_->HighlightTickTransactions(L"93000", L"93001");
+  EXPECT_EQ(panel_->trans_first_index(), 2);
+  panel_->HighlightTickTransactions(L"93018", L"93019");
+  EXPECT_EQ(panel_->trans_first_index(), 28);
+}
+
+}  // namespace
