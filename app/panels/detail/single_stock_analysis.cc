@@ -10,8 +10,10 @@
 #include "app/controls/bar_chart_ex_ui.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/chart_pie_ui.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/store/block_file_data.h"
 #include "base/base64.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
@@ -403,8 +405,7 @@ void SingleStockPanel::RefreshShownTabs() {
     std::wstring url;
     GetWebUrlByName(web_current_name_, &url);
     if (!url.empty())
-      fw::log::LogInfo(L"[SingleStockPanel] the analysis page [%s] is not available",
-                       web_current_name_.c_str());
+      OnWebLoading(miscutil::AppendDateParam(url));
   }
   if (IsSelectedOption(Find(L"details_tab_holder")))
     fw::log::LogInfo(L"[SingleStockPanel] the shareholder list is not available");
@@ -793,4 +794,78 @@ bool single_detail::RunSingleStockEntryFlags(DuiLib::CControlUI* layout,
     page->SelectTimeSharingView();
   }
   return true;
+}
+
+// ---- Industry buttons ----
+
+void SingleStockPanel::BindIndustryButton(const wchar_t* name) {
+  DuiLib::CControlUI* button = Find(name);
+  if (!button)
+    return;
+  if (!industry_clicks_.count(name)) {
+    button->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnIndustryButtonClick);
+    industry_clicks_.insert(name);
+  }
+  std::vector<std::string> codes;
+  std::vector<data_center::BlockItem> blocks;
+  data_center::BlockFileData* data = data_center::BlockFileData::GetInstance();
+  if (data &&
+      data->GetBlocksByCode(static_cast<int16_t>(m_nSetCode), sysapi::WideToGbk(m_strCode),
+                            &codes) &&
+      !codes.empty())
+    data->GetBlksByBlkCodes(codes, &blocks);
+  // The first second-level industry block (kind 6).
+  for (const data_center::BlockItem& b : blocks) {
+    if (data->GetBlockType(b.code) != 6)
+      continue;
+    if (b.name.empty())
+      break;
+    button->SetUserData(sysapi::GbkToWide(b.code).c_str());
+    button->SetText(sysapi::GbkToWide(b.name).c_str());
+    button->SetVisible(true);
+    return;
+  }
+  button->SetVisible(false);
+}
+
+bool SingleStockPanel::OnIndustryButtonClick(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_CLICK)
+    return true;
+  global::IPageTagHandler* pages = global::MainPanelPageHandler();
+  const std::wstring code = msg->pSender->GetUserData().GetData();
+  if (pages && !code.empty())
+    pages->ShowBlockStock(code, msg->pSender->GetText().GetData(), 0, 0, 18, {});
+  return true;
+}
+
+// ---- Web pages ----
+
+void SingleStockPanel::OnNewsDateChanged(DuiLib::TNotifyUI& msg) {
+  if (!msg.pSender)
+    return;
+  const std::wstring name = msg.pSender->GetName().GetData();
+  if (!DuiLib::EqualNoCase(name.c_str(), L"news_start_datetime") &&
+      !DuiLib::EqualNoCase(name.c_str(), L"news_end_datetime"))
+    return;
+  if (web_current_name_.empty())
+    return;
+  std::wstring url;
+  GetWebUrlByName(web_current_name_, &url);
+  if (!url.empty())
+    OnWebLoading(miscutil::AppendDateParam(url));
+}
+
+void SingleStockPanel::OnWebLoading(const std::wstring& url) {
+  fw::log::LogInfo(L"[SingleStockPanel] loading url[%s].", MaskedUrl(url).c_str());
+  // No embedded browser in this build: the load fails at once.
+  OnWebLoadFailed(url);
+}
+
+void SingleStockPanel::OnWebLoaded(const std::wstring& url) {
+  fw::log::LogDebug(L"[SingleStockPanel] success to load url[%s].", MaskedUrl(url).c_str());
+}
+
+void SingleStockPanel::OnWebLoadFailed(const std::wstring& url) {
+  fw::log::LogError(L"[SingleStockPanel] failed to load url[%s].", MaskedUrl(url).c_str());
 }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -256,6 +257,17 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void BuildAnalysisUrl(const wchar_t* template_id, std::wstring* url);
   void BuildF10Url(std::wstring* url);
   const std::wstring& analysis_group() const { return analysis_group_; }
+  // "data_time_ex_notify_set_time" of the news page's date range: the shown
+  // analysis page is loaded again.
+  void OnNewsDateChanged(DuiLib::TNotifyUI& msg);
+  // Load reports of the web pages (logged; a TOKEN value masked).
+  void OnWebLoading(const std::wstring& url);
+  void OnWebLoaded(const std::wstring& url);
+  void OnWebLoadFailed(const std::wstring& url);
+  // The industry buttons: the stock's first second-level industry block
+  // (hidden without one); a click opens that block's page.
+  void BindIndustryButton(const wchar_t* name);
+  bool OnIndustryButtonClick(void* param);
 
   // Details column: the info, chip and holder pages and the switch bar.
   void SelectDetailsTab(int page);
@@ -354,7 +366,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring analysis_group_;
   bool analysis_ready_ = false;
   std::wstring web_current_name_;
-  std::wstring logged_mflow_;  // the page the analysis web page would show
+  std::wstring logged_mflow_;
+  std::set<std::wstring> industry_clicks_;  // buttons with the click delegate  // the page the
+                                            // analysis web page would show
   single_detail::ChipDistView chip_view_;
   std::wstring logged_header_;
   mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;
