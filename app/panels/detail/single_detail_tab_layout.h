@@ -187,6 +187,8 @@ class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,
 
  private:
   DWORD Now() const;
+  // The entry under |id|; null, logged, without one.
+  SingleDetailPanelEnterInfo* EnterOrLog(int id) const;
   bool ShownNow() const;
 
   bool m_bTimerHooked = false;

@@ -437,37 +437,26 @@ void SingleStockPanel::OnBlockTradeTabClick() {
   OpenAnalysisPane();
 }
 
-void SingleStockPanel::OnNewsTabClick() {
-  fw::log::LogDebug(L"%s", TabOf(1).log);
+void SingleStockPanel::OpenWebTab(int page, const wchar_t* container) {
+  fw::log::LogDebug(L"%s", TabOf(page).log);
   if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"))) {
-    pane->SelectItem(1);
-    if (auto* page = static_cast<DuiLib::CContainerUI*>(pane->GetItemAt(1)))
-      CreateWebPanelByName(
-          static_cast<DuiLib::CContainerUI*>(page->FindSubControl(L"st_news_web")));
+    pane->SelectItem(page);
+    if (auto* box = static_cast<DuiLib::CContainerUI*>(pane->GetItemAt(page)))
+      CreateWebPanelByName(static_cast<DuiLib::CContainerUI*>(box->FindSubControl(container)));
   }
   OpenAnalysisPane();
+}
+
+void SingleStockPanel::OnNewsTabClick() {
+  OpenWebTab(1, L"st_news_web");
 }
 
 void SingleStockPanel::OnNoticeTabClick() {
-  fw::log::LogDebug(L"%s", TabOf(2).log);
-  if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"))) {
-    pane->SelectItem(2);
-    if (auto* page = static_cast<DuiLib::CContainerUI*>(pane->GetItemAt(2)))
-      CreateWebPanelByName(
-          static_cast<DuiLib::CContainerUI*>(page->FindSubControl(L"st_notice_web")));
-  }
-  OpenAnalysisPane();
+  OpenWebTab(2, L"st_notice_web");
 }
 
 void SingleStockPanel::OnReportTabClick() {
-  fw::log::LogDebug(L"%s", TabOf(3).log);
-  if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"))) {
-    pane->SelectItem(3);
-    if (auto* page = static_cast<DuiLib::CContainerUI*>(pane->GetItemAt(3)))
-      CreateWebPanelByName(
-          static_cast<DuiLib::CContainerUI*>(page->FindSubControl(L"st_report_web")));
-  }
-  OpenAnalysisPane();
+  OpenWebTab(3, L"st_report_web");
 }
 
 void SingleStockPanel::OnSimpleAnalysisLayoutVisibleChanged(bool visible) {

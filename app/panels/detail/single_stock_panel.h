@@ -328,6 +328,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // indicator sets; false when |name| is none of them.
   bool OnAnalysisClick(const std::wstring& name);
   void ShowPeriodMenu(const wchar_t* option, bool more);
+  // A web tab's click: its page, its web page in |container|, the open area.
+  void OpenWebTab(int page, const wchar_t* container);
   void LogMoneyFlow(const std::wstring& inflow);
   int IndicatorPaneCount() const;
   void DeleteIndicatorPanesFrom(int first);
