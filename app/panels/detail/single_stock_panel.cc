@@ -198,7 +198,8 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
   return true;
 }
 
-void SingleStockPanel::InitControls() {
+void SingleStockPanel::ApplyLevelLayout() {
+  // The page always shows its level-2 layout.
   if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"ss_details_layout"))) {
     tab->SetFixedWidth(560);
     tab->SelectItem(1);
@@ -206,6 +207,10 @@ void SingleStockPanel::InitControls() {
   if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"trade_details_layout")))
     tab->SelectItem(1);
   FindLevel2Controls();
+}
+
+void SingleStockPanel::InitControls() {
+  ApplyLevelLayout();
   // Two pages in one window keep their own option groups.
   if (auto* first = static_cast<DuiLib::COptionUI*>(Find(kDayFlowButtons[0]))) {
     dayflow_group_ = GroupName(first->GetGroup(), this);
@@ -893,7 +898,7 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
 
 void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI& msg) {
   if (msg.pSender && msg.pSender == tick_list_)
-    OnTickListItemSelect();
+    OnTickListEvent();
 }
 
 void SingleStockPanel::OnNotifyItemActivate(DuiLib::TNotifyUI& msg) {

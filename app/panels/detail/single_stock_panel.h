@@ -307,6 +307,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
  private:
   void InitControls();
+  void ApplyLevelLayout();
   void FindLevel2Controls();
   void InitKLine();
   void ResetStockContent();
@@ -336,7 +337,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void AddIndicatorPane(const std::wstring& name);
   bool OnTickListContainerEvent(void* param);
   bool OnTransListContainerEvent(void* param);
-  void OnTickListItemSelect();
+  void OnTickListEvent();
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void LogHeaderRect();
 

@@ -176,7 +176,7 @@ void SingleStockPanel::HighlightTickTransactions(const std::wstring& low,
   }
 }
 
-void SingleStockPanel::OnTickListItemSelect() {
+void SingleStockPanel::OnTickListEvent() {
   if (!tick_list_)
     return;
   const int d = tick_list_->GetCurSel();
