@@ -26,6 +26,9 @@ class CChartPieUI : public DuiLib::CControlUI {
   // Appends a slice (the list only grows); does not repaint by itself.
   bool AddItem(LPCTSTR text, double value, DWORD color);
   const std::vector<Slice>& items() const { return items_; }
+  // Removes every slice (owners that redraw the whole pie); does not
+  // repaint by itself.
+  void RemoveAllItems() { items_.clear(); }
 
   // "hollow", "hollowradius", "hollowbkcolor", "bordercolor1",
   // "bordercolor2", "markheight", "markwidth", "marktextwidth", "font",

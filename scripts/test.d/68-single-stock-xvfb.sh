@@ -6,7 +6,9 @@
 # single-stock page must log its header's screen rectangle with a price;
 # ss_page_1.png and 3 s later ss_page_2.png follow, and the header's crops
 # must differ with quote rounds between them. F8 twice shows the day
-# K-line (view kind 2, period 0): ss_kline.png. Page Down steps to the next
+# K-line (view kind 2, period 0): ss_kline.png. Once the page logs today's
+# money flow, its switch opens the analysis area on the money-flow view:
+# ss_money_flow.png. Page Down steps to the next
 # row of the list, which must be quoted: ss_next.png. Ends with SIGTERM and
 # the ordered shutdown. Skips, saying why, when the tools are missing or no
 # X server can start.
@@ -27,7 +29,8 @@ status="$work/ss.status"
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 5 no grid rows,
 # 6 no single-stock page, 7 the header did not move, 8 no day K-line,
-# 9 Page Down did not quote the next stock, 4 no exit after SIGTERM;
+# 9 Page Down did not quote the next stock, 10 no money flow or the
+# analysis area did not open, 4 no exit after SIGTERM;
 # otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -95,6 +98,23 @@ inside='
   sleep 2
   shoot "$out/ss_kline.png" >/dev/null
 
+  # The analysis area: the money flow of the day has reached the view; its switch
+  # opens the area on the money-flow page.
+  mflow_line() { grep "\[SingleStockPanel\] money flow code\[$first_code\] days\[1\] history\[[1-9][0-9]*\] inflow\[[0-9]" "$log" 2>/dev/null | tail -n 1; }
+  for _ in $(seq 100); do
+    [ -n "$(mflow_line)" ] && break
+    sleep 0.1
+  done
+  [ -n "$(mflow_line)" ] || { echo "no money flow of the day and its history reached the page" >"$status"; stop 10; }
+  read -r sl st sr sb <<<"$(mflow_line | sed -n "s/.*switch screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
+  [ -n "$sb" ] && [ "$sr" -gt "$sl" ] || { echo "no position of the analysis switch" >"$status"; stop 10; }
+  xdotool mousemove $(( (sl + sr) / 2 )) $(( (st + sb) / 2 )) click 1
+  wait_line "\[SingleStockPanel\] analysis area shown\[1\] page\[0\]" 30 ||
+    { echo "the switch did not open the analysis area" >"$status"; stop 10; }
+  xdotool mousemove 1270 790
+  sleep 1.5
+  shoot "$out/ss_money_flow.png" >/dev/null
+
   xdotool key Next
   wait_line "SwitchStockFromSingleDetail next\[0\]" 30 ||
     { echo "Page Down made no step" >"$status"; stop 9; }
@@ -134,12 +154,12 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_next; do
+for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_next; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1

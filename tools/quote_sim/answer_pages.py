@@ -101,6 +101,12 @@ def _mflow(security_id, date, i, extended):
     return rec + b"\0" * 8
 
 
+def mflow_record(security_id, date, i):
+    """Day i's money-flow record in the short form of type 132 pushes and
+    sub-code 99 pages."""
+    return _mflow(security_id, date, i, False)
+
+
 def _tick(security_id, i):
     return TICK.pack(security_id, 93000000 + (i % 3600) * 1000, i, 0,
                      100000 + i, 100 * (i + 1), 1, 0)

@@ -50,10 +50,11 @@ Step ops:
       push_quotes (last, high, low, volume, amount); each security
       subscribed to 100 or 102 gets those pushes (type 110, a ten-level
       book a cent apart with volumes that change every round, and type
-      130, one tick a round, when subscribed to them; a subscriber of the
-      alert pseudo-security 900888001 gets one market alert a round about a
-      scripted A share instead: event ALERT <conn> <round> <kind>
-      <security id>), minute lines as in push_quotes ("minutes_start",
+      130, one tick a round, and type 132, the day's money flow so far, when
+      subscribed to them; a subscriber of the alert pseudo-security
+      900888001 gets one market alert a round about a scripted A share
+      instead: event ALERT <conn> <round> <kind> <security id>), minute
+      lines as in push_quotes ("minutes_start",
       "minute_every"), and each whole-market subscription (data type,
       prefix) gets the securities of its prefix as one block: a full
       block the first time, deltas after.  Event per round:
@@ -88,6 +89,7 @@ import struct
 import time
 import zlib
 
+import answer_pages
 import frame_codec
 import quote_messages
 
@@ -465,6 +467,12 @@ async def step_live(conn, step):
                 tick = struct.pack("<iiiiIq8xii4x", security_id, stamp, done, 0,
                                    snapshot["last"], 100 * (5 + done % 23), 1 + done % 2, 0)
                 await conn.send_frame(130, tick)
+                frames += 1
+            if 132 in types:
+                # Today's money flow of the security, swinging round by
+                # round: the four classes' inflows and outflows (wire
+                # amounts, 1/100 yuan) as in a day page's record.
+                await conn.send_frame(132, answer_pages.mflow_record(security_id, 0, done))
                 frames += 1
         for data_type, prefixes in sorted(state.full_market.items()):
             for prefix_text in sorted(prefixes):

@@ -14,6 +14,10 @@ util/pagetag_menuicon.png  the overflow menu's item icon, two 11 x 11 frames
 util/carousel_dot.png      a carousel dot (8 x 8); carousel_dot_sel.png the
                            current one
 util/head_default.png      the default avatar (40 x 40)
+panel_layout/res/panel_switch.png  the single-stock page's analysis-area switch,
+                           two 52 x 14 frames one pixel apart: hide (a
+                           downward chevron, while the area is open) and
+                           show (an upward chevron)
 """
 import os
 import sys
@@ -83,6 +87,15 @@ def icons():
     return out
 
 
+def panel_switch():
+    c = Canvas(105, 14)
+    for x, down in ((0, True), (53, False)):
+        c.fill_rect(x, 0, x + 52, 14, (40, 42, 48, 255))
+        y0, y1 = (5, 9) if down else (9, 5)
+        c.polyline([(x + 20, y0), (x + 26, y1), (x + 32, y0)], 1.6, GREY)
+    return c
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     skin = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "skin")
@@ -91,6 +104,10 @@ def main():
     for name, canvas in sorted(icons().items()):
         with open(os.path.join(folder, name + ".png"), "wb") as f:
             f.write(canvas.png())
+    folder = os.path.join(skin, "panel_layout", "res")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "panel_switch.png"), "wb") as f:
+        f.write(panel_switch().png())
     print("layout pictures written to", skin)
 
 

@@ -516,6 +516,9 @@ bool MainPanelController::ShowSingleStockPage(int market,
   detail_tab_->SelectItem(single_page_);
   if (option != SingleStockPanel::kNoViewKind)
     single_page_->SelectViewKind(static_cast<int16_t>(option));
+  // The entry's one-shot flags: the company page, the trade details or the
+  // time-sharing view.
+  single_detail::RunSingleStockEntryFlags(detail_tab_, entry_id, single_page_);
   pagetag::PageTagInfo tag;
   tag.kind = pagetag::kStock;
   tag.market = market;

@@ -137,6 +137,11 @@ std::wstring ISingleStockServices::Text(const wchar_t* id) {
   return id;
 }
 
+std::wstring ISingleStockServices::UserToken() {
+  fw::log::LogInfo(L"[SingleStockPanel] the user's token is not available");
+  return std::wstring();
+}
+
 bool LimitPricesOf(const data_center::BaseInfoRecord& info, double* up, double* down) {
   *up = info.baseValues13[0];
   *down = info.baseValues13[1];

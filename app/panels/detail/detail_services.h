@@ -80,6 +80,9 @@ class ISingleStockServices {
   virtual void ShowWarningBox(HWND owner, const std::wstring& title, const std::wstring& body);
   // A text resource by id; the id itself when the bundle lacks it.
   virtual std::wstring Text(const wchar_t* id);
+  // The signed-in user's token for the company page's address (empty, not
+  // available by default).
+  virtual std::wstring UserToken();
 };
 
 // The limit-up and limit-down prices of a base-info record (its first two

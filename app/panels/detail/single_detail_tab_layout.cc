@@ -186,16 +186,37 @@ std::shared_ptr<SingleDetailPanelEnterInfo> CSingleDetailTabLayoutUI::Enter(int 
   return it == m_mapEnters.end() ? nullptr : it->second;
 }
 
-bool CSingleDetailTabLayoutUI::GetSingleDetailEnterCommandByID(int id) {
+SingleDetailPanelEnterInfo* CSingleDetailTabLayoutUI::EnterOrLog(int id) const {
   auto it = m_mapEnters.find(id);
   if (it == m_mapEnters.end() || !it->second) {
     fw::log::LogWarning(
         L"[CSingleDetailTabLayoutUI] GetSingleDetailEnterCommandByID, failed to get "
         L"SingleDetailInfo.");
-    return false;
+    return nullptr;
   }
-  it->second->flags[0] = 0;
+  return it->second.get();
+}
+
+bool CSingleDetailTabLayoutUI::GetSingleDetailEnterCommandByID(int id) {
+  SingleDetailPanelEnterInfo* entry = EnterOrLog(id);
+  if (!entry)
+    return false;
+  entry->flags[0] = 0;
   return true;
+}
+
+bool CSingleDetailTabLayoutUI::GetDetailEnterFlags(int id, uint8_t flags[3]) const {
+  const SingleDetailPanelEnterInfo* entry = EnterOrLog(id);
+  if (!entry)
+    return false;
+  for (int i = 0; i < 3; ++i)
+    flags[i] = entry->flags[i];
+  return true;
+}
+
+bool CSingleDetailTabLayoutUI::ClearDetailEnterFlag(int id) {
+  // The first flag is the entry's open command.
+  return GetSingleDetailEnterCommandByID(id);
 }
 
 SingleDetailPanelBase* CSingleDetailTabLayoutUI::GetCurDetailPanel() {

@@ -157,6 +157,11 @@ class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,
   std::shared_ptr<SingleDetailPanelEnterInfo> Enter(int id) const;
   size_t enter_count() const { return m_mapEnters.size(); }
   bool GetSingleDetailEnterCommandByID(int id);
+  // The three one-shot flags of entry |id|; false (logged) when the layout
+  // holds no entry for it.
+  bool GetDetailEnterFlags(int id, uint8_t flags[3]) const;
+  // Clears the first flag of entry |id|; false (logged) without the entry.
+  bool ClearDetailEnterFlag(int id);
 
   SingleDetailPanelBase* GetCurDetailPanel();
   void SwitchStockFromSingleDetail(bool previous, int16_t setcode, std::wstring code);
@@ -182,6 +187,8 @@ class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,
 
  private:
   DWORD Now() const;
+  // The entry under |id|; null, logged, without one.
+  SingleDetailPanelEnterInfo* EnterOrLog(int id) const;
   bool ShownNow() const;
 
   bool m_bTimerHooked = false;

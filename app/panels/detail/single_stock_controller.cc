@@ -1,5 +1,7 @@
 #include "app/panels/detail/single_stock_controller.h"
 
+#include <cstring>
+
 #include "app/panels/detail/detail_services.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -193,20 +195,26 @@ void CSingleStockMarketController::OnGetTickData(const structs::GetTickData_ans&
     handler_->OnOwnTicks(ticks_);
 }
 
+bool CSingleStockMarketController::IsOwnFlow(const structs::MoneyFlowRecord& r) const {
+  // Pushes and pages come without their request: the record names its
+  // stock.
+  return r.market == market_ && std::string(r.code, strnlen(r.code, sizeof r.code)) == code_;
+}
+
 void CSingleStockMarketController::OnGetStockMFlow(const structs::GetStockMFlow_ans& ans,
-                                                   const structs::GetStockMFlow_req& req,
+                                                   const structs::GetStockMFlow_req&,
                                                    const structs::ResultMsg& msg) {
-  if (msg.code != 0 || !handler_ || req.market != market_ || req.code != code_)
+  if (msg.code != 0 || !handler_ || !IsOwnFlow(ans))
     return;
   handler_->OnStockMFlow(ans);
 }
 
 void CSingleStockMarketController::OnGetStockMFlowByDay(const structs::GetStockMFlowByDay_ans& ans,
-                                                        const structs::GetStockMFlowByDay_req& req,
+                                                        const structs::GetStockMFlowByDay_req&,
                                                         const structs::ResultMsg& msg) {
   if (msg.code != 0 || msg.reqId != mflow_req_id_ || !handler_ || ans.records.empty())
     return;
-  if (req.market != market_ || req.code != code_)
+  if (!IsOwnFlow(ans.records.front()))
     return;
   handler_->OnStockMFlowByDay(ans);
 }

@@ -88,6 +88,7 @@ class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_th
   void OnGetTickData(const structs::GetTickData_ans& ans,
                      const structs::GetTickData_req& req,
                      const structs::ResultMsg& msg);
+  bool IsOwnFlow(const structs::MoneyFlowRecord& r) const;
   void OnGetStockMFlow(const structs::GetStockMFlow_ans& ans,
                        const structs::GetStockMFlow_req& req,
                        const structs::ResultMsg& msg);

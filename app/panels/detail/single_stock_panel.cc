@@ -6,6 +6,7 @@
 #include "app/controls/list_controls_ui.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "platform/duikit/duilib.h"
@@ -46,6 +47,20 @@ SingleStockPanel::TimeSharingHost& TimeSharingHostFn() {
 std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
   return sysapi::FormatW(L"%s_%llX", group.GetData(),
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
+}
+
+// The pump that hands the window's notifications to the pages: the one the
+// nearest panel above |c| is registered with (or that panel itself). The
+// detail layout between them is no pump of its own.
+DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
+  for (; c; c = c->GetParent()) {
+    auto* pump = static_cast<DuiLib::CNotifyPump*>(c->GetInterface(L"interface_notify_pump"));
+    if (!pump)
+      continue;
+    auto* panel = dynamic_cast<duilib_base::PanelBase*>(pump);
+    return panel && panel->notify_pump() ? panel->notify_pump() : pump;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -98,6 +113,8 @@ DUI_ON_MSGTYPE(L"selectchanged", SingleStockPanel::OnNotifySelectChanged)
 DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnNotifyClick)
 DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDbClick)
 DUI_ON_MSGTYPE(L"itemselect", SingleStockPanel::OnNotifyItemSelect)
+DUI_ON_MSGTYPE(L"itemactivate", SingleStockPanel::OnNotifyItemActivate)
+DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", SingleStockPanel::OnNewsDateChanged)
 DUI_END_MESSAGE_MAP()
 
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
@@ -106,6 +123,8 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
+  // Stocks added to a watchlist anywhere switch the page's watchlist buttons.
+  GetZxgStockAddedSignal().connect(this, &SingleStockPanel::OnZxgStockAdded);
 }
 
 SingleStockPanel::~SingleStockPanel() {
@@ -150,7 +169,7 @@ DuiLib::CLabelUI* SingleStockPanel::Label(const wchar_t* name) const {
 }
 
 bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
-  if (!CreateFromXml(container, kLayout, nullptr)) {
+  if (!CreateFromXml(container, kLayout, PumpAbove(container))) {
     fw::log::LogError(L"[SingleStockPanel] 创建“个股”窗格失败！！！");
     return false;
   }
@@ -159,6 +178,9 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
     owner_window_ = paint_manager()->GetPaintWindow();
   InitControls();
   InitKLine();
+  if (!InitSimpleAnalysis())
+    fw::log::LogInfo(L"[SingleStockPanel] InitSimpleAnalysis 初始化分析面板失败");
+  UpdateMoneyFlowView();
   MainFrameStateSignal().connect(this, &SingleStockPanel::OnMainWndStateChanged);
   OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
   if (DuiLib::CControlUI* sw = Find(L"ss_clear_switch")) {
@@ -176,7 +198,8 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
   return true;
 }
 
-void SingleStockPanel::InitControls() {
+void SingleStockPanel::ApplyLevelLayout() {
+  // The page always shows its level-2 layout.
   if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"ss_details_layout"))) {
     tab->SetFixedWidth(560);
     tab->SelectItem(1);
@@ -184,6 +207,10 @@ void SingleStockPanel::InitControls() {
   if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"trade_details_layout")))
     tab->SelectItem(1);
   FindLevel2Controls();
+}
+
+void SingleStockPanel::InitControls() {
+  ApplyLevelLayout();
   // Two pages in one window keep their own option groups.
   if (auto* first = static_cast<DuiLib::COptionUI*>(Find(kDayFlowButtons[0]))) {
     dayflow_group_ = GroupName(first->GetGroup(), this);
@@ -220,6 +247,8 @@ void SingleStockPanel::FindLevel2Controls() {
   }
   if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
+  if (DuiLib::CControlUI* c = Find(L"level2_transListContainer"))
+    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTransListContainerEvent);
 }
 
 void SingleStockPanel::InitKLine() {
@@ -270,6 +299,7 @@ void SingleStockPanel::Unbind() {
   ResetTradeLists();
   mflow_today_ = structs::GetStockMFlow_ans{};
   mflow_days_.clear();
+  UpdateMoneyFlowView();
   content_kept_ = false;
   SingleDetailPanelBase::UnbindDetail();
 }
@@ -302,8 +332,7 @@ void SingleStockPanel::OnBindNewContent() {
   ResetStockContent();
   ReapplyViewKind();
   ApplyViewKindPeriod(view_kind_);
-  if (IsPanelVisible())
-    controller_->DoHQRequest();
+  RefreshShownTabs();
 }
 
 void SingleStockPanel::ResetStockContent() {
@@ -388,6 +417,8 @@ void SingleStockPanel::ResetStockContent() {
     n->SetText(m_strName.c_str());
   if (kline_)
     chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
+  for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
+    BindIndustryButton(name);
   company_loaded_ = false;
   first_tick_ = -1;
 }
@@ -476,14 +507,6 @@ void SingleStockPanel::OnTradeStatusChanged(int status) {
     ResetQuoteHeader();
   else if (status == 3)
     ResetHeaderForAuction();
-}
-
-void SingleStockPanel::OnStockMFlow(const structs::GetStockMFlow_ans& flow) {
-  mflow_today_ = flow;
-}
-
-void SingleStockPanel::OnStockMFlowByDay(const structs::GetStockMFlowByDay_ans& flows) {
-  mflow_days_ = flows.records;
 }
 
 // ---- Watchlist ----
@@ -769,8 +792,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       ShowKLineView();
     }
     ShowChartOfView();
-    if (DuiLib::CControlUI* bar = Find(L"switch_bar"))
-      bar->SetVisible(chart_kind == 2);
+    ShowDetailsSwitchBar(chart_kind == 2);
     chart = true;
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"klineweek")) {
     ApplyMorePeriod(more_index_);
@@ -844,7 +866,14 @@ void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
   auto* o = static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(L"Option"));
   if (o && !o->IsSelected())
     return;
-  OnOptionSelected(msg.pSender->GetName().GetData());
+  const std::wstring name = msg.pSender->GetName().GetData();
+  // The news page's date range shows only with the news tab.
+  if (name.rfind(L"simple_analysis_tab_", 0) == 0) {
+    if (DuiLib::CControlUI* dates = Find(L"news_datetime_layout"))
+      dates->SetVisible(name == L"simple_analysis_tab_news");
+    return;
+  }
+  OnOptionSelected(name);
 }
 
 void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
@@ -862,10 +891,26 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
     FoldSingleInfo(false);
   } else if (name == L"level2_spreadBtn") {
     FoldSingleInfo(true);
+  } else {
+    OnAnalysisClick(name);
   }
 }
 
-void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI&) {}
+void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender && msg.pSender == tick_list_)
+    OnTickListEvent();
+}
+
+void SingleStockPanel::OnNotifyItemActivate(DuiLib::TNotifyUI& msg) {
+  // A double click or Enter on a transaction opens the trade details.
+  DuiLib::CListUI* trans = TransList();
+  for (DuiLib::CControlUI* c = msg.pSender; c && trans; c = c->GetParent()) {
+    if (c == trans) {
+      SelectTradeDetailsOption();
+      return;
+    }
+  }
+}
 
 void SingleStockPanel::OnTickListDbClick(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender || msg.pSender->GetName() != L"level2_tickList")
@@ -880,6 +925,9 @@ bool SingleStockPanel::OnSelfNotify(void* param) {
     return false;
   if (msg->sType == L"visibleseted" && msg->pSender == this) {
     OnPanelVisibleChanged(msg->wParam != 0);
+  } else if (msg->sType == L"visibleseted" &&
+             msg->pSender->GetName() == L"analysis_tabitem_layout") {
+    OnSimpleAnalysisLayoutVisibleChanged(msg->wParam != 0);
   } else if (msg->sType == L"setklinefocus") {
     if (kline_ && kline_->IsVisible() && paint_manager() && paint_manager()->GetPaintWindow())
       paint_manager()->SetFocus(kline_, false);

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -174,7 +175,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnTradeStatusChanged(int status) override;
   void SelectViewKind(int16_t kind) override;
   void OnOrderQueue(const single_detail::structs::RegOrderQueue_ans& queues) override;
-  void OnTransData(const single_detail::structs::RegTransData_ans&) override {}
+  void OnTransData(const single_detail::structs::RegTransData_ans& trans) override;
   int16_t GetViewKind() override { return view_kind_; }
 
   // IChartInfoChangedInterface
@@ -208,6 +209,18 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void FillTickList(int first);
   void ScrollTickList(bool forward);
   void OnTickListWheel(int param);
+  // Transactions beside the ticks: one page from |first| (-1 the newest)
+  // of |count| rows (-1 a page); the marking of the transactions after
+  // |low| up to |high| (time keys).
+  void FillTransList(int first, int count);
+  void FillTransRow(DuiLib::CControlUI* row,
+                    const single_detail::structs::TransRecord& t,
+                    bool first_row);
+  void HighlightTickTransactions(const std::wstring& low, const std::wstring& high);
+  int trans_first_index() const { return trans_first_; }
+  int trans_rows_per_page() const { return trans_rows_; }
+  size_t trans_count() const { return trans_.size(); }
+  DuiLib::CListUI* TransList() const;
   // Shows (true) or folds the block of header figures; logs and does
   // nothing when one of its controls is missing.
   void FoldSingleInfo(bool spread);
@@ -223,6 +236,63 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Window state and visibility.
   void OnMainWndStateChanged(int state, HWND window);
   void OnPanelVisibleChanged(bool visible);
+
+  // Money-flow view: redraws the pie, the class labels, the main-force
+  // labels and the two bar charts from today's record, the daily history
+  // and the day count (1, 3, 5, 10 or 20).
+  void UpdateMoneyFlowView();
+  void SetMoneyFlowDayCount(int days);
+  int money_flow_day_count() const { return mflow_day_count_; }
+  size_t money_flow_history_size() const { return mflow_days_.size(); }
+
+  // Analysis area below the chart: its tabs, its switch and its web pages.
+  bool InitSimpleAnalysis();
+  void ToggleAnalysisPanel();
+  void OpenAnalysisPane();
+  void RefreshShownTabs();
+  void OnCostFundTabClick();
+  void OnNewsTabClick();
+  void OnNoticeTabClick();
+  void OnReportTabClick();
+  void OnOwnerBlockTabClick();
+  void OnBlockTradeTabClick();
+  void OnSimpleAnalysisLayoutVisibleChanged(bool visible);
+  bool CreateWebPanelByName(DuiLib::CContainerUI* container);
+  void GetWebUrlByName(const std::wstring& name, std::wstring* url);
+  void BuildAnalysisUrl(const wchar_t* template_id, std::wstring* url);
+  void BuildF10Url(std::wstring* url);
+  const std::wstring& analysis_group() const { return analysis_group_; }
+  // "data_time_ex_notify_set_time" of the news page's date range: the shown
+  // analysis page is loaded again.
+  void OnNewsDateChanged(DuiLib::TNotifyUI& msg);
+  // Load reports of the web pages (logged; a TOKEN value masked).
+  void OnWebLoading(const std::wstring& url);
+  void OnWebLoaded(const std::wstring& url);
+  void OnWebLoadFailed(const std::wstring& url);
+  // The industry buttons: the stock's first second-level industry block
+  // (hidden without one); a click opens that block's page.
+  void BindIndustryButton(const wchar_t* name);
+  bool OnIndustryButtonClick(void* param);
+
+  // Details column: the info, chip and holder pages and the switch bar.
+  void SelectDetailsTab(int page);
+  void ShowDetailsSwitchBar(bool show);
+  int details_page() const { return details_page_; }
+
+  // Indicator sets of the K-line chart.
+  void OnZbSbqlzfClick();
+  void OnZbShzjzfClick();
+  void ResetIndicators();
+  int indicator_pane_count() const { return IndicatorPaneCount(); }
+
+  // The watchlist's stocks-added signal (first 0: stocks were added).
+  void OnZxgStockAdded(int& first, int& second, int& third);
+
+  // The two period drop-down menus of "klineweek" and "duozhouqi".
+  void ShowMorePeriodMenu();
+  void ShowMultiPeriodMenu();
+  bool OnMorePeriodMenuClick(void* param);
+  bool OnMultiPeriodMenuClick(void* param);
 
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
@@ -242,6 +312,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
  private:
   void InitControls();
+  void ApplyLevelLayout();
   void FindLevel2Controls();
   void InitKLine();
   void ResetStockContent();
@@ -259,7 +330,20 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
   void OnTickListDbClick(DuiLib::TNotifyUI& msg);
   void OnNotifyVisible(DuiLib::TNotifyUI& msg);
+  // The "click" names of the analysis area, the details column and the
+  // indicator sets; false when |name| is none of them.
+  bool OnAnalysisClick(const std::wstring& name);
+  void ShowPeriodMenu(const wchar_t* option, bool more);
+  // A web tab's click: its page, its web page in |container|, the open area.
+  void OpenWebTab(int page, const wchar_t* container);
+  void LogMoneyFlow(const std::wstring& inflow);
+  int IndicatorPaneCount() const;
+  void DeleteIndicatorPanesFrom(int first);
+  void AddIndicatorPane(const std::wstring& name);
   bool OnTickListContainerEvent(void* param);
+  bool OnTransListContainerEvent(void* param);
+  void OnTickListEvent();
+  void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void LogHeaderRect();
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
@@ -278,12 +362,22 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool folded_ = false;
   bool analysis_was_visible_ = false;
   std::vector<single_detail::structs::TickRecord> ticks_;
+  std::vector<single_detail::structs::TransRecord> trans_;
+  int trans_rows_ = 0;
+  int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;
   std::array<bool, 3> trend_flags_{};
   std::wstring view_group_, dayflow_group_;
   single_detail::structs::GetStockMFlow_ans mflow_today_;
   std::vector<single_detail::structs::MoneyFlowRecord> mflow_days_;
+  int mflow_day_count_ = 1;
+  std::wstring analysis_group_;
+  bool analysis_ready_ = false;
+  std::wstring web_current_name_;
+  std::wstring logged_mflow_;
+  std::set<std::wstring> industry_clicks_;  // buttons with the click delegate  // the page the
+                                            // analysis web page would show
   single_detail::ChipDistView chip_view_;
   std::wstring logged_header_;
   mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;
@@ -295,5 +389,17 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
   DUI_DECLARE_MESSAGE_MAP()
 };
+
+namespace single_detail {
+
+// After a single-stock page was bound for entry |entry_id| of |layout| (the
+// detail layout): the entry's one-shot flags open a view once. The first
+// flag (cleared) opens the company page; else the second, once the layout
+// has taken the entry's open command, the trade details; else the third the
+// time-sharing view. False when |layout| is no detail layout or holds no
+// such entry (nothing opened).
+bool RunSingleStockEntryFlags(DuiLib::CControlUI* layout, int entry_id, ISingleStockHanlder* page);
+
+}  // namespace single_detail
 
 #endif  // APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_

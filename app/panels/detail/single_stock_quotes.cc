@@ -104,6 +104,7 @@ void SingleStockPanel::ResetOrderBook() {
 
 void SingleStockPanel::ResetTradeLists() {
   ticks_.clear();
+  trans_.clear();
   first_tick_ = -1;
   if (tick_list_)
     tick_list_->RemoveAll();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 
 namespace {
@@ -23,7 +25,7 @@ class RecordingHandler : public single_detail::ISingleStockHanlder {
     if (on && controller)
       controller->DoHQRequest();
   }
-  void OnStockMFlow(const structs::GetStockMFlow_ans&) override {}
+  void OnStockMFlow(const structs::GetStockMFlow_ans&) override { ++mflow_today; }
   void OnStockMFlowByDay(const structs::GetStockMFlowByDay_ans&) override { ++mflow_days; }
   void ReapplyViewKind() override {}
   void SelectCompanyPageOption() override {}
@@ -46,6 +48,7 @@ class RecordingHandler : public single_detail::ISingleStockHanlder {
   single_detail::TickMap own, watching;
   int own_calls = 0;
   int mflow_days = 0;
+  int mflow_today = 0;
   std::vector<bool> enabled, net;
   std::vector<int> statuses;
   std::vector<std::wstring> names;
@@ -212,6 +215,8 @@ TEST_F(ControllerTest, TheMoneyFlowHistoryOfAnotherRequestIsIgnored) {
   controller_.DoHQRequest();
   structs::GetStockMFlowByDay_ans ans;
   ans.records.resize(1);
+  ans.records[0].market = 1;
+  std::strcpy(ans.records[0].code, "600000");
   structs::GetStockMFlowByDay_req req;
   req.market = 1;
   req.code = "600000";
@@ -222,6 +227,30 @@ TEST_F(ControllerTest, TheMoneyFlowHistoryOfAnotherRequestIsIgnored) {
   msg.reqId = services_.next_id;
   controller_.OnGetStockMFlowByDay(ans, req, msg);
   EXPECT_EQ(handler_.mflow_days, 1);
+}
+
+// The data center hands pushes and pages on without their request: the
+// records' own market and code decide.
+TEST_F(ControllerTest, MoneyFlowIsTakenByTheRecordsOwnStock) {
+  controller_.DoHQRequest();
+  structs::ResultMsg msg;
+  msg.reqId = services_.next_id;
+  structs::GetStockMFlowByDay_ans days;
+  days.records.resize(1);
+  days.records[0].market = 1;
+  std::strcpy(days.records[0].code, "600001");
+  controller_.OnGetStockMFlowByDay(days, {}, msg);
+  EXPECT_EQ(handler_.mflow_days, 0);
+  std::strcpy(days.records[0].code, "600000");
+  controller_.OnGetStockMFlowByDay(days, {}, msg);
+  EXPECT_EQ(handler_.mflow_days, 1);
+  structs::GetStockMFlow_ans today;
+  today.market = 1;
+  std::strcpy(today.code, "600000");
+  controller_.OnGetStockMFlow(today, {}, structs::ResultMsg{});
+  today.market = 0;
+  controller_.OnGetStockMFlow(today, {}, structs::ResultMsg{});
+  EXPECT_EQ(handler_.mflow_today, 1);
 }
 
 TEST_F(ControllerTest, TransactionsAreAskedOnceFromAPositiveStartOutsideTheAuction) {

@@ -1,0 +1,860 @@
+// The single-stock page's money-flow view, its analysis area below the
+// chart (tabs, switch, web-page addresses), the details column's pages, the
+// K-line indicator sets, the watchlist follow-up and the two period menus.
+#include <algorithm>
+#include <cmath>
+
+#include "app/charts/indicators/chart_draw.h"
+#include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/kline/kline_chart.h"
+#include "app/controls/bar_chart_ex_ui.h"
+#include "app/controls/ccontrol_menu.h"
+#include "app/controls/chart_pie_ui.h"
+#include "app/duilib_base/page_tag_handler.h"
+#include "app/panels/detail/detail_services.h"
+#include "app/panels/detail/single_stock_panel.h"
+#include "app/store/block_file_data.h"
+#include "base/base64.h"
+#include "base/log.h"
+#include "base/miscutil_text.h"
+#include "base/param_builder.h"
+#include "platform/duikit/duilib.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/sysapi/format.h"
+
+namespace {
+
+namespace structs = data_center::structs;
+using single_detail::SingleStockServices;
+
+// ---- Money flow ----
+
+constexpr const wchar_t* kClassNames[] = {L"超大单", L"大单", L"中单", L"小单"};
+constexpr const wchar_t* kInTotals[] = {L"superintotal", L"bigintotal", L"midintotal",
+                                        L"smallintotal"};
+constexpr const wchar_t* kInRates[] = {L"superintrate", L"bigintrate", L"midinrate",
+                                       L"smallinrate"};
+constexpr const wchar_t* kOutTotals[] = {L"superouttotal", L"bigouttotal", L"midouttotal",
+                                         L"smallouttotal"};
+constexpr const wchar_t* kOutRates[] = {L"superoutrate", L"bigoutrate", L"midoutrate",
+                                        L"smalloutrate"};
+constexpr DWORD kInSliceColours[] = {0xFF860807, 0xFFAC141B, 0xFFE42E37, 0xFFFE4D4C};
+// Outflow slices run from the small class back to the super-large one.
+constexpr DWORD kOutSliceColours[] = {0xFF008F40, 0xFF01A64B, 0xFF02C559, 0xFF34E575};
+constexpr DWORD kNetUpColours[] = {0xFFA20100, 0xFFC4171F, 0xFFFF333E, 0xFFFF7675};
+constexpr DWORD kNetDownColours[] = {0xFF017635, 0xFF009643, 0xFF01B753, 0xFF31D86E};
+constexpr int kDayCounts[] = {1, 3, 5, 10, 20};
+constexpr const wchar_t* kDayButtons[] = {L"fundflowonedayBtn", L"fundflowthreedayBtn",
+                                          L"fundflowfivedayBtn", L"fundflowtendayBtn",
+                                          L"fundflowtwentydayBtn"};
+
+bool IsEmptyFlow(const structs::MoneyFlowRecord& r) {
+  return r.market == data_center::kNoValueInt || r.code[0] == '\0';
+}
+
+// A sum that remembers whether one of its terms was the no-value marker
+// (a record without that field): such a sum is shown as "---".
+struct Sum {
+  double v = 0;
+  bool ok = true;
+  void Add(double x) {
+    if (x == data_center::kNoValueDouble || !std::isfinite(x))
+      ok = false;
+    else
+      v += x;
+  }
+};
+
+struct FlowSums {
+  Sum in[4], out[4], net[4], main_net, main_in, main_out;
+  void Add(const structs::MoneyFlowRecord& r) {
+    for (int k = 0; k < 4; ++k) {
+      in[k].Add(r.amounts[2 * k]);
+      out[k].Add(r.amounts[2 * k + 1]);
+      net[k].Add(r.net[k]);
+    }
+    main_net.Add(r.extra[0]);
+    main_in.Add(r.extra[1]);
+    main_out.Add(r.extra[2]);
+  }
+};
+
+// The half-pie share of |part| in |total|: trunc(part * 100 / total * 0.5
+// + 0.5); 0 for a zero total.
+int HalfShare(double part, double total) {
+  if (total == 0)
+    return 0;
+  return static_cast<int>((part * 100 / total) * 0.5 + 0.5);
+}
+
+// "%0.2f" without trailing zeros and point, then "%".
+std::wstring ShareText(int share) {
+  std::wstring t = sysapi::FormatW(L"%0.2f", static_cast<double>(share));
+  while (!t.empty() && t.back() == L'0')
+    t.pop_back();
+  if (!t.empty() && t.back() == L'.')
+    t.pop_back();
+  return t + L"%";
+}
+
+std::wstring AmountText(const Sum& s) {
+  return s.ok ? FormatNumberWanYi(s.v) : std::wstring(L"---");
+}
+
+BarChartExItem Bar(double value, const std::wstring& label, DWORD up, DWORD down) {
+  BarChartExItem item;
+  item.value = std::fabs(value);
+  item.value_text = FormatNumberWanYi(value);
+  item.spare = 2;
+  item.up = value > 0;
+  item.x_label = label;
+  item.color = value > 0 ? up : down;
+  return item;
+}
+
+// ---- Analysis area ----
+
+constexpr const wchar_t* kSwitchImages[] = {
+    L"res='panel_layout\\res\\panel_switch.png' source='0,0,52,14'",
+    L"res='panel_layout\\res\\panel_switch.png' source='53,0,104,14'"};
+
+constexpr const wchar_t* kAnalysisOptions[] = {L"simple_analysis_tab_owner_block",
+                                               L"simple_analysis_tab_cost_fund",
+                                               L"simple_analysis_tab_news",
+                                               L"simple_analysis_tab_notice",
+                                               L"simple_analysis_tab_research_report",
+                                               L"simple_analysis_tab_block_trade",
+                                               L"simple_analysis_tab_index_valuation_space"};
+
+// Tab option -> page of "simple_analysis_tab" and the debug line of its
+// click ("" for none).
+struct AnalysisTab {
+  const wchar_t* option;
+  int page;
+  const wchar_t* log;
+};
+constexpr AnalysisTab kAnalysisTabs[] = {
+    {L"simple_analysis_tab_cost_fund", 0,
+     L"[SingleStockPanel] OnAnalysisPanelSwitchClicked 点击分析面板tab按钮：资金 尝试打开分析面板"},
+    {L"simple_analysis_tab_news", 1,
+     L"[SingleStockPanel] OnAnalysisPanelSwitchClicked 点击分析面板tab按钮：新闻 尝试打开分析面板"},
+    {L"simple_analysis_tab_notice", 2,
+     L"[SingleStockPanel] OnAnalysisPanelSwitchClicked 点击分析面板tab按钮：公告 尝试打开分析面板"},
+    {L"simple_analysis_tab_research_report", 3,
+     L"[SingleStockPanel] OnAnalysisPanelSwitchClicked 点击分析面板tab按钮：研报 尝试打开分析面板"},
+    {L"simple_analysis_tab_owner_block", 4,
+     L"[SingleStockPanel] OnAnalysisPanelSwitchClicked "
+     L"点击分析面板tab按钮：所属板块 尝试打开分析面板"},
+    {L"simple_analysis_tab_block_trade", 5, L""},
+};
+
+const AnalysisTab& TabOf(int page) {
+  for (const AnalysisTab& t : kAnalysisTabs) {
+    if (t.page == page)
+      return t;
+  }
+  return kAnalysisTabs[0];
+}
+
+// A URL for the log: the TOKEN parameter's value masked.
+std::wstring MaskedUrl(const std::wstring& url) {
+  std::wstring out = url;
+  for (size_t at = out.find(L"TOKEN="); at != std::wstring::npos;
+       at = out.find(L"TOKEN=", at + 6)) {
+    const size_t from = at + 6;
+    const size_t to = std::min(out.find(L'&', from), out.size());
+    if (to > from)
+      out.replace(from, to - from, L"***");
+  }
+  return out;
+}
+
+bool IsSelectedOption(DuiLib::CControlUI* c) {
+  auto* o = c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+  return o && o->IsSelected();
+}
+
+constexpr const wchar_t* kMorePeriodEntries[] = {L"周线", L"月线", L"季线", L"年线"};
+constexpr const wchar_t* kMultiPeriodEntries[] = {L"4图", L"6图", L"9图", L"12图"};
+
+}  // namespace
+
+// ---- Money flow ----
+
+void SingleStockPanel::SetMoneyFlowDayCount(int days) {
+  if (std::find(std::begin(kDayCounts), std::end(kDayCounts), days) == std::end(kDayCounts))
+    return;
+  mflow_day_count_ = days;
+  UpdateMoneyFlowView();
+}
+
+void SingleStockPanel::OnStockMFlow(const structs::GetStockMFlow_ans& flow) {
+  mflow_today_ = flow;
+  UpdateMoneyFlowView();
+}
+
+void SingleStockPanel::OnStockMFlowByDay(const structs::GetStockMFlowByDay_ans& flows) {
+  if (flows.records.empty())
+    return;
+  if (!mflow_days_.empty() && mflow_days_.front().date >= flows.records.back().date)
+    return;
+  if (&flows.records != &mflow_days_)
+    mflow_days_ = flows.records;
+  UpdateMoneyFlowView();
+}
+
+void SingleStockPanel::UpdateMoneyFlowView() {
+  FlowSums s;
+  bool data = false;
+  if (!IsEmptyFlow(mflow_today_)) {
+    if (mflow_day_count_ <= 1) {
+      s.Add(mflow_today_);
+      data = true;
+    } else if (!mflow_days_.empty()) {
+      // The history followed by today's record; the newest N of them.
+      const size_t n =
+          std::min<size_t>(static_cast<size_t>(mflow_day_count_), mflow_days_.size() + 1);
+      s.Add(mflow_today_);
+      for (size_t i = 1; i < n; ++i)
+        s.Add(mflow_days_[mflow_days_.size() - i]);
+      data = true;
+    }
+  }
+  Sum total_in, total_out;
+  for (int k = 0; k < 4; ++k) {
+    total_in.Add(s.in[k].ok ? s.in[k].v : data_center::kNoValueDouble);
+    total_out.Add(s.out[k].ok ? s.out[k].v : data_center::kNoValueDouble);
+  }
+  auto* pie = static_cast<CChartPieUI*>(Find(L"ChartView_Pie"));
+  auto* classes = static_cast<CBarChartExUI*>(Find(L"mainfuncflow"));
+  auto* days = static_cast<CBarChartExUI*>(Find(L"recentfivedayposchange"));
+  if (!data || !total_in.ok || total_in.v == 0) {
+    if (pie) {
+      pie->RemoveAllItems();
+      for (int k = 0; k < 4; ++k)
+        pie->AddItem(kClassNames[k], 12.5, kInSliceColours[k]);
+      for (int k = 3; k >= 0; --k)
+        pie->AddItem(kClassNames[k], 12.5, kOutSliceColours[k]);
+      pie->Invalidate();
+    }
+    for (const auto* names : {kInTotals, kInRates, kOutTotals, kOutRates}) {
+      for (int k = 0; k < 4; ++k)
+        SetLabel(Label(names[k]), L"---", nullptr);
+    }
+    for (const wchar_t* name : {L"totalmainin", L"totalmainout", L"totalmainnetin"})
+      SetLabel(Label(name), L"---", nullptr);
+    if (classes)
+      classes->ClearData();
+    if (days)
+      days->ClearData();
+    LogMoneyFlow(L"---");
+    return;
+  }
+  const bool out_ok = total_out.ok && total_out.v != 0;
+  int in_share[4], out_share[4];
+  for (int k = 0; k < 4; ++k) {
+    in_share[k] = HalfShare(s.in[k].v, total_in.v);
+    out_share[k] = out_ok ? HalfShare(s.out[k].v, total_out.v) : 0;
+  }
+  if (pie) {
+    pie->RemoveAllItems();
+    for (int k = 0; k < 4; ++k)
+      pie->AddItem(kClassNames[k], in_share[k], kInSliceColours[k]);
+    for (int k = 3; k >= 0; --k)
+      pie->AddItem(kClassNames[k], out_ok ? out_share[k] : 12.5, kOutSliceColours[k]);
+    pie->Invalidate();
+  }
+  for (int k = 0; k < 4; ++k) {
+    SetLabel(Label(kInTotals[k]), AmountText(s.in[k]), nullptr);
+    SetLabel(Label(kOutTotals[k]), AmountText(s.out[k]), nullptr);
+    SetLabel(Label(kInRates[k]), ShareText(in_share[k]), nullptr);
+    SetLabel(Label(kOutRates[k]), ShareText(out_share[k]), nullptr);
+  }
+  SetLabel(Label(L"totalmainin"), AmountText(s.main_in), nullptr);
+  SetLabel(Label(L"totalmainout"), AmountText(s.main_out), nullptr);
+  if (DuiLib::CLabelUI* net = Label(L"totalmainnetin")) {
+    net->SetText(AmountText(s.main_net).c_str());
+    const double v = s.main_net.ok ? s.main_net.v : 0;
+    net->SetTextColor(v > 0 ? 0xFFE42E37 : v == 0 ? 0xFFBCBFC4 : 0xFF01A64B);
+    net->Invalidate();
+  }
+  if (classes) {
+    BarChartExData bars;
+    for (int k = 0; k < 4; ++k)
+      bars.items.push_back(
+          Bar(s.net[k].ok ? s.net[k].v : 0, kClassNames[k], kNetUpColours[k], kNetDownColours[k]));
+    classes->SetData(std::move(bars));
+  }
+  LogMoneyFlow(AmountText(total_in));
+  if (days) {
+    BarChartExData bars;
+    if (!mflow_days_.empty()) {
+      bars.items.resize(5);
+      int slot = 4;
+      for (auto it = mflow_days_.rbegin(); it != mflow_days_.rend() && slot >= 0; ++it, --slot) {
+        const double v = it->extra[0] == data_center::kNoValueDouble ? 0 : it->extra[0];
+        const int md = it->date % 10000;
+        bars.items[static_cast<size_t>(slot)] =
+            Bar(v, sysapi::FormatW(L"%02d-%02d", md / 100, md % 100), 0xFFE42E37, 0xFF01A64B);
+      }
+    }
+    days->SetData(std::move(bars));
+  }
+}
+
+void SingleStockPanel::LogMoneyFlow(const std::wstring& inflow) {
+  // The stages find the area's switch by this line.
+  RECT r{0, 0, 0, 0};
+  DuiLib::CControlUI* sw = Find(L"analysis_panel_switch");
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  if (sw && pm && pm->GetPaintWindow() && sw->GetPos().right > sw->GetPos().left) {
+    POINT tl{sw->GetPos().left, sw->GetPos().top};
+    POINT br{sw->GetPos().right, sw->GetPos().bottom};
+    ClientToScreen(pm->GetPaintWindow(), &tl);
+    ClientToScreen(pm->GetPaintWindow(), &br);
+    r = RECT{tl.x, tl.y, br.x, br.y};
+  }
+  const std::wstring line =
+      sysapi::FormatW(L"code[%s] days[%d] history[%d] inflow[%s] switch screen rect[%d,%d,%d,%d]",
+                      m_strCode.c_str(), mflow_day_count_, static_cast<int>(mflow_days_.size()),
+                      inflow.c_str(), static_cast<int>(r.left), static_cast<int>(r.top),
+                      static_cast<int>(r.right), static_cast<int>(r.bottom));
+  if (line == logged_mflow_)
+    return;
+  logged_mflow_ = line;
+  fw::log::LogInfo(L"[SingleStockPanel] money flow %s.", line.c_str());
+}
+
+// ---- Analysis area ----
+
+bool SingleStockPanel::InitSimpleAnalysis() {
+  DuiLib::CControlUI* tabs = Find(L"analysis_tabitem_layout");
+  DuiLib::CControlUI* sw = Find(L"analysis_panel_switch");
+  DuiLib::CControlUI* pane = Find(L"simple_analysis_tab");
+  if (!tabs || !sw || !pane)
+    return false;
+  DuiLib::COptionUI* options[7] = {};
+  for (int i = 0; i < 7; ++i) {
+    DuiLib::CControlUI* c = Find(kAnalysisOptions[i]);
+    options[i] = c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+  }
+  if (options[5])
+    options[5]->SetVisible(true);
+  if (!options[0] || !options[1] || !options[2] || !options[3] || !options[4])
+    return false;
+  options[1]->SetVisible(true);
+  options[1]->Selected(true, false);
+  options[2]->Selected(false, false);
+  analysis_group_ =
+      sysapi::FormatW(L"%s_%llX", options[0]->GetGroup(),
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
+  for (DuiLib::COptionUI* o : options) {
+    if (o)
+      o->SetGroup(analysis_group_.c_str());
+  }
+  // The news, notice and report pages share one embedded browser, which
+  // this build does not have: their tabs show the pages' addresses only.
+  fw::log::LogInfo(
+      L"[SingleStockPanel] InitSimpleAnalysis: the embedded browser of the analysis pages is "
+      L"not available");
+  // The area starts closed (its own visibility, whether or not the page is
+  // shown yet).
+  sw->SetAttribute(L"normalimage", kSwitchImages[1]);
+  sw->SetToolTip(SingleStockServices().Text(L"IDR_TEXT_SHOW_DIBU").c_str());
+  pane->SetVisible(false);
+  if (DuiLib::CControlUI* dates = Find(L"news_datetime_layout"))
+    dates->SetVisible(false);
+  analysis_ready_ = true;
+  return true;
+}
+
+void SingleStockPanel::ToggleAnalysisPanel() {
+  auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"));
+  DuiLib::CControlUI* sw = Find(L"analysis_panel_switch");
+  if (!pane || !sw)
+    return;
+  const bool v = pane->IsVisible();
+  sw->SetAttribute(L"normalimage", kSwitchImages[v ? 1 : 0]);
+  sw->SetToolTip(
+      SingleStockServices().Text(v ? L"IDR_TEXT_SHOW_DIBU" : L"IDR_TEXT_HIDE_DIBU").c_str());
+  const int page = pane->GetCurSel();
+  if ((page == 0 || page == 4) && !v)
+    controller_->RequestMFlowByDay();
+  if (page == 5 && !v && IsSelectedOption(Find(L"simple_analysis_tab_block_trade")))
+    fw::log::LogInfo(L"[SingleStockPanel] the block-trade list is not available");
+  pane->SetVisible(!v);
+  fw::log::LogInfo(L"[SingleStockPanel] analysis area shown[%d] page[%d]", v ? 0 : 1, page);
+}
+
+void SingleStockPanel::OpenAnalysisPane() {
+  DuiLib::CControlUI* pane = Find(L"simple_analysis_tab");
+  DuiLib::CControlUI* sw = Find(L"analysis_panel_switch");
+  if (!pane || !sw || pane->IsVisible())
+    return;
+  sw->SetAttribute(L"normalimage", kSwitchImages[0]);
+  sw->SetToolTip(SingleStockServices().Text(L"IDR_TEXT_HIDE_DIBU").c_str());
+  pane->SetVisible(true);
+  if (owner_window_ && IsSelectedOption(Find(L"simple_analysis_tab_block_trade")))
+    fw::log::LogInfo(L"[SingleStockPanel] the block-trade list is not available");
+}
+
+void SingleStockPanel::RefreshShownTabs() {
+  if (IsPanelVisible())
+    EnableHqRequest(true);
+  if (!web_current_name_.empty()) {
+    std::wstring url;
+    GetWebUrlByName(web_current_name_, &url);
+    if (!url.empty())
+      OnWebLoading(miscutil::AppendDateParam(url));
+  }
+  if (IsSelectedOption(Find(L"details_tab_holder")))
+    fw::log::LogInfo(L"[SingleStockPanel] the shareholder list is not available");
+  DuiLib::CControlUI* pane = Find(L"simple_analysis_tab");
+  if (pane && pane->IsVisible() && IsSelectedOption(Find(L"simple_analysis_tab_block_trade")))
+    fw::log::LogInfo(L"[SingleStockPanel] the block-trade list is not available");
+}
+
+void SingleStockPanel::OnCostFundTabClick() {
+  fw::log::LogDebug(L"%s", TabOf(0).log);
+  if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab")))
+    pane->SelectItem(0);
+  OpenAnalysisPane();
+  controller_->RequestMFlowByDay();
+}
+
+void SingleStockPanel::OnOwnerBlockTabClick() {
+  fw::log::LogDebug(L"%s", TabOf(4).log);
+  if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab")))
+    pane->SelectItem(4);
+  OpenAnalysisPane();
+  controller_->RequestMFlowByDay();
+}
+
+void SingleStockPanel::OnBlockTradeTabClick() {
+  fw::log::LogInfo(L"[SingleStockPanel] the block-trade list is not available");
+  if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab")))
+    pane->SelectItem(5);
+  OpenAnalysisPane();
+}
+
+void SingleStockPanel::OpenWebTab(int page, const wchar_t* container) {
+  fw::log::LogDebug(L"%s", TabOf(page).log);
+  if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"))) {
+    pane->SelectItem(page);
+    if (auto* box = static_cast<DuiLib::CContainerUI*>(pane->GetItemAt(page)))
+      CreateWebPanelByName(static_cast<DuiLib::CContainerUI*>(box->FindSubControl(container)));
+  }
+  OpenAnalysisPane();
+}
+
+void SingleStockPanel::OnNewsTabClick() {
+  OpenWebTab(1, L"st_news_web");
+}
+
+void SingleStockPanel::OnNoticeTabClick() {
+  OpenWebTab(2, L"st_notice_web");
+}
+
+void SingleStockPanel::OnReportTabClick() {
+  OpenWebTab(3, L"st_report_web");
+}
+
+void SingleStockPanel::OnSimpleAnalysisLayoutVisibleChanged(bool visible) {
+  if (m_nSetCode < 0 || m_strCode.empty()) {
+    fw::log::LogWarning(
+        L"[SingleStockPanel] OnSimpleAnalysisLayoutVisibleChanged setcode[%d], "
+        L"code[%s].",
+        m_nSetCode, m_strCode.c_str());
+    return;
+  }
+  // B shares: Shanghai 900xxx, Shenzhen 200xxx.
+  const bool b_share = (m_nSetCode == 1 && m_strCode.rfind(L"900", 0) == 0) ||
+                       (m_nSetCode == 0 && m_strCode.rfind(L"200", 0) == 0);
+  if (b_share) {
+    fw::log::LogDebug(L"[SingleStockPanel] b股没什么板块吧，不显示了。。。 setcode[%d], code[%s].",
+                      m_nSetCode, m_strCode.c_str());
+    return;
+  }
+  if (visible)
+    controller_->RequestMFlowByDay();
+}
+
+bool SingleStockPanel::CreateWebPanelByName(DuiLib::CContainerUI* container) {
+  if (!container)
+    return false;
+  const std::wstring name = container->GetName().GetData();
+  if (name.empty() || container->GetCount() > 0)
+    return false;
+  std::wstring url;
+  GetWebUrlByName(name, &url);
+  if (url.empty()) {
+    fw::log::LogError(L"[SingleStockPanel] CreateWebPanelByName name[%s].", name.c_str());
+    return false;
+  }
+  // The shared browser control would move into |container| here.
+  web_current_name_ = name;
+  fw::log::LogInfo(
+      L"[SingleStockPanel] CreateWebPanelByName name[%s]: the embedded browser is "
+      L"not available",
+      name.c_str());
+  return false;
+}
+
+void SingleStockPanel::GetWebUrlByName(const std::wstring& name, std::wstring* url) {
+  url->clear();
+  if (name == L"st_news_web")
+    BuildAnalysisUrl(L"IDR_URL_ST_DLG_NEWS", url);
+  else if (name == L"st_notice_web")
+    BuildAnalysisUrl(L"IDR_URL_ST_DLG_NOTICE", url);
+  else if (name == L"st_report_web")
+    BuildAnalysisUrl(L"IDR_URL_ST_DLG_REPORT", url);
+}
+
+void SingleStockPanel::BuildAnalysisUrl(const wchar_t* template_id, std::wstring* url) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"MARKET",
+                  sysapi::FormatW(L"%lu", static_cast<unsigned long>(m_nSetCode)).c_str());
+  params.SetParam(L"CODE",
+                  sysapi::GbkToWide(miscutil::UrlEncodeA(sysapi::WideToGbk(m_strCode))).c_str());
+  params.SetParam(L"VERSIONCODE", sysapi::FormatW(L"%d", 5).c_str());
+  if (std::wstring(template_id) == L"IDR_URL_ST_DLG_NEWS") {
+    DuiLib::CControlUI* start = Find(L"news_start_datetime");
+    DuiLib::CControlUI* end = Find(L"news_end_datetime");
+    if (start && end) {
+      params.SetParam(L"STARTTIME", start->GetText().GetData());
+      params.SetParam(L"ENDTIME", end->GetText().GetData());
+    }
+  }
+  *url = params.Build(SingleStockServices().Text(template_id).c_str());
+  fw::log::LogInfo(L"[SingleStockPanel] [fordebug] 个股分析页面 WEB url [%s]", url->c_str());
+}
+
+void SingleStockPanel::BuildF10Url(std::wstring* url) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"CODE", m_strCode.c_str());
+  params.SetParam(L"TOKEN", SingleStockServices().UserToken().c_str());
+  *url = miscutil::AppendDateParam(
+      params.Build(SingleStockServices()
+                       .Text(m_nSetCode != 0 ? L"IDR_URL_SHSTOCK_F10" : L"IDR_URL_SZSTOCK_F10")
+                       .c_str()));
+  fw::log::LogInfo(L"[SingleStockPanel] [fordebug] 个股F10 WEB url [%s]", MaskedUrl(*url).c_str());
+}
+
+// ---- Details column ----
+
+void SingleStockPanel::SelectDetailsTab(int page) {
+  DuiLib::CControlUI* info = Find(L"ss_details_info_layout");
+  DuiLib::CControlUI* chip = Find(L"ss_details_chip_layout");
+  DuiLib::CControlUI* holder = Find(L"ss_details_holder_layout");
+  if (info)
+    info->SetVisible(page == 0);
+  if (chip)
+    chip->SetVisible(page == 1);
+  if (holder)
+    holder->SetVisible(page == 2);
+  chip_view_.SetShown(page == 1);
+  details_page_ = page;
+  if (page == 0 || page == 2) {
+    BindHeaderLabels(page);
+    data_center::StockHqRecord hq;
+    if (SingleStockServices().GetCurrStockData(static_cast<int16_t>(m_nSetCode),
+                                               sysapi::WideToGbk(m_strCode), &hq))
+      PushHQInfo(hq);
+    if (page == 2)
+      fw::log::LogInfo(L"[SingleStockPanel] the shareholder list is not available");
+  } else if (page == 1) {
+    if (kline_)
+      chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
+    if (chip)
+      chip->Invalidate();
+  }
+}
+
+void SingleStockPanel::ShowDetailsSwitchBar(bool show) {
+  // A layout without the switch bar has only the level-2 page.
+  DuiLib::CControlUI* bar = Find(L"switch_bar");
+  if (!bar)
+    return;
+  bar->SetVisible(show);
+  if (show) {
+    SelectDetailsTab(details_page_);
+    return;
+  }
+  if (DuiLib::CControlUI* info = Find(L"ss_details_info_layout"))
+    info->SetVisible(true);
+  for (const wchar_t* name : {L"ss_details_chip_layout", L"ss_details_holder_layout"}) {
+    if (DuiLib::CControlUI* c = Find(name))
+      c->SetVisible(false);
+  }
+  chip_view_.SetShown(false);
+  BindHeaderLabels(0);
+}
+
+// ---- Indicator sets ----
+
+int SingleStockPanel::IndicatorPaneCount() const {
+  return kline_ && kline_->m_pZBRegionMgr ? kline_->m_pZBRegionMgr->region_count() : 0;
+}
+
+void SingleStockPanel::DeleteIndicatorPanesFrom(int first) {
+  for (int i = IndicatorPaneCount() - 1; i >= first; --i)
+    kline_->DeleteZBPane(i);
+  if (indicators_.size() > static_cast<size_t>(first))
+    indicators_.resize(static_cast<size_t>(first));
+}
+
+void SingleStockPanel::AddIndicatorPane(const std::wstring& name) {
+  // An indicator that is not shown yet gets a pane of its own.
+  if (kline_ && kline_->FindShownZB(name) < 0)
+    kline_->ToggleZB(name);
+  AddZBByName(name);
+}
+
+void SingleStockPanel::OnZbSbqlzfClick() {
+  if (Find(L"klineday"))
+    SelectOption(L"klineday");
+  DeleteIndicatorPanesFrom(0);
+  if (kline_)
+    kline_->SetZBByName(0, L"趋势长盈12");
+  AddZBByName(L"趋势长盈12");
+  for (const wchar_t* name : {L"冰火量能", L"多空决策", L"四维共振"})
+    AddIndicatorPane(name);
+}
+
+void SingleStockPanel::OnZbShzjzfClick() {
+  if (Find(L"klineday"))
+    SelectOption(L"klineday");
+  const std::wstring names[] = {SingleStockServices().Text(L"IDR_TEXT_KLINE_ZBCOMM_7"),
+                                SingleStockServices().Text(L"IDR_TEXT_KLINE_ZBCOMM_8"),
+                                SingleStockServices().Text(L"IDR_TEXT_KLINE_ZBCOMM_36")};
+  // Pane 0 keeps its indicator; the others are replaced.
+  DeleteIndicatorPanesFrom(1);
+  AddIndicatorPane(L"VOL");
+  for (const std::wstring& n : names)
+    AddIndicatorPane(n);
+}
+
+void SingleStockPanel::ResetIndicators() {
+  if (!kline_)
+    return;
+  kline_->RemoveAllZB();
+  indicators_.clear();
+  kline_->SetZBByName(0, L"MA");
+  AddZBByName(L"MA");
+  AddIndicatorPane(L"VOL");
+}
+
+// ---- Watchlist follow-up ----
+
+void SingleStockPanel::OnZxgStockAdded(int& first, int&, int&) {
+  if (first != 0 || !IsPanelVisible())
+    return;
+  OnZxgChanged();
+}
+
+// ---- Period menus ----
+
+void SingleStockPanel::ShowMorePeriodMenu() {
+  ShowPeriodMenu(L"klineweek", true);
+}
+
+void SingleStockPanel::ShowMultiPeriodMenu() {
+  ShowPeriodMenu(L"duozhouqi", false);
+}
+
+void SingleStockPanel::ShowPeriodMenu(const wchar_t* option, bool more) {
+  DuiLib::CControlUI* o = Find(option);
+  if (!o || !owner_window_ || !paint_manager())
+    return;
+  POINT pt{o->GetPos().left, o->GetPos().bottom};
+  ::ClientToScreen(owner_window_, &pt);
+  auto* menu = new CCControlMenu;
+  menu->SetOwner(this);
+  menu->OnMenuNotify +=
+      DuiLib::MakeDelegate(this, more ? &SingleStockPanel::OnMorePeriodMenuClick
+                                      : &SingleStockPanel::OnMultiPeriodMenuClick);
+  menu->Init(nullptr, L"menu_layout/menu_kline.xml", pt, paint_manager(), nullptr,
+             CCControlMenu::kChartAlignment);
+  menu->ClearItems();
+  const wchar_t* const* entries = more ? kMorePeriodEntries : kMultiPeriodEntries;
+  for (int i = 0; i < 4; ++i)
+    menu->AddItem(entries[i], static_cast<UINT_PTR>(i), 56, 26);
+  menu->Relayout();
+  if (IsSelectedOption(o) && menu->GetMenuUI())
+    menu->GetMenuUI()->SelectItem(more ? more_index_ : multi_index_);
+}
+
+bool SingleStockPanel::OnMorePeriodMenuClick(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+    return true;
+  const int index = static_cast<int>(msg->pSender->GetTag());
+  if (index < 0 || index > 3)
+    return true;
+  more_index_ = index;
+  ApplyMorePeriod(index);
+  if (DuiLib::CControlUI* o = Find(L"klineweek"))
+    o->SetText(kMorePeriodEntries[index]);
+  return true;
+}
+
+bool SingleStockPanel::OnMultiPeriodMenuClick(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+    return true;
+  const int index = static_cast<int>(msg->pSender->GetTag());
+  if (index < 0 || index > 3)
+    return true;
+  multi_index_ = index;
+  ApplyMultiPeriod(index);
+  if (DuiLib::CControlUI* o = Find(L"duozhouqi"))
+    o->SetText(kMultiPeriodEntries[index]);
+  return true;
+}
+
+// ---- Clicks ----
+
+bool SingleStockPanel::OnAnalysisClick(const std::wstring& name) {
+  auto is = [&name](const wchar_t* n) { return DuiLib::EqualNoCase(name.c_str(), n); };
+  for (size_t i = 0; i < std::size(kDayButtons); ++i) {
+    if (is(kDayButtons[i])) {
+      SetMoneyFlowDayCount(kDayCounts[i]);
+      return true;
+    }
+  }
+  const wchar_t* details[] = {L"details_tab_info", L"details_tab_chip", L"details_tab_holder"};
+  for (int i = 0; i < 3; ++i) {
+    if (is(details[i])) {
+      SelectDetailsTab(i);
+      return true;
+    }
+  }
+  if (is(L"level2_allDetailsBtn")) {
+    SelectTradeDetailsOption();
+  } else if (is(L"reset_zb_btn")) {
+    ResetIndicators();
+  } else if (is(L"zb_sbqlzf_btn")) {
+    OnZbSbqlzfClick();
+  } else if (is(L"zb_shzjzf_btn")) {
+    OnZbShzjzfClick();
+  } else if (is(L"analysis_panel_switch")) {
+    ToggleAnalysisPanel();
+  } else if (is(L"simple_analysis_tab_cost_fund")) {
+    OnCostFundTabClick();
+  } else if (is(L"simple_analysis_tab_news")) {
+    OnNewsTabClick();
+  } else if (is(L"simple_analysis_tab_notice")) {
+    OnNoticeTabClick();
+  } else if (is(L"simple_analysis_tab_research_report")) {
+    OnReportTabClick();
+  } else if (is(L"simple_analysis_tab_owner_block")) {
+    OnOwnerBlockTabClick();
+  } else if (is(L"simple_analysis_tab_block_trade")) {
+    OnBlockTradeTabClick();
+  } else if (is(L"ss_more_period_arrow")) {
+    ShowMorePeriodMenu();
+  } else if (is(L"ss_multi_period_arrow")) {
+    ShowMultiPeriodMenu();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---- Entry flags ----
+
+bool single_detail::RunSingleStockEntryFlags(DuiLib::CControlUI* layout,
+                                             int entry_id,
+                                             ISingleStockHanlder* page) {
+  auto* tab =
+      layout
+          ? static_cast<CSingleDetailTabLayoutUI*>(layout->GetInterface(L"SingleDetailTabLayout"))
+          : nullptr;
+  uint8_t flags[3] = {0, 0, 0};
+  if (!tab || !page || !tab->GetDetailEnterFlags(entry_id, flags))
+    return false;
+  if (flags[0]) {
+    tab->ClearDetailEnterFlag(entry_id);
+    page->SelectCompanyPageOption();
+  } else if (flags[1]) {
+    tab->GetSingleDetailEnterCommandByID(entry_id);
+    page->SelectTradeDetailsOption();
+  } else if (flags[2]) {
+    page->SelectTimeSharingView();
+  }
+  return true;
+}
+
+// ---- Industry buttons ----
+
+void SingleStockPanel::BindIndustryButton(const wchar_t* name) {
+  DuiLib::CControlUI* button = Find(name);
+  if (!button)
+    return;
+  if (!industry_clicks_.count(name)) {
+    button->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnIndustryButtonClick);
+    industry_clicks_.insert(name);
+  }
+  std::vector<std::string> codes;
+  std::vector<data_center::BlockItem> blocks;
+  data_center::BlockFileData* data = data_center::BlockFileData::GetInstance();
+  if (data &&
+      data->GetBlocksByCode(static_cast<int16_t>(m_nSetCode), sysapi::WideToGbk(m_strCode),
+                            &codes) &&
+      !codes.empty())
+    data->GetBlksByBlkCodes(codes, &blocks);
+  // The first second-level industry block (kind 6).
+  for (const data_center::BlockItem& b : blocks) {
+    if (data->GetBlockType(b.code) != 6)
+      continue;
+    if (b.name.empty())
+      break;
+    button->SetUserData(sysapi::GbkToWide(b.code).c_str());
+    button->SetText(sysapi::GbkToWide(b.name).c_str());
+    button->SetVisible(true);
+    return;
+  }
+  button->SetVisible(false);
+}
+
+bool SingleStockPanel::OnIndustryButtonClick(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_CLICK)
+    return true;
+  global::IPageTagHandler* pages = global::MainPanelPageHandler();
+  const std::wstring code = msg->pSender->GetUserData().GetData();
+  if (pages && !code.empty())
+    pages->ShowBlockStock(code, msg->pSender->GetText().GetData(), 0, 0, 18, {});
+  return true;
+}
+
+// ---- Web pages ----
+
+void SingleStockPanel::OnNewsDateChanged(DuiLib::TNotifyUI& msg) {
+  if (!msg.pSender)
+    return;
+  const std::wstring name = msg.pSender->GetName().GetData();
+  if (!DuiLib::EqualNoCase(name.c_str(), L"news_start_datetime") &&
+      !DuiLib::EqualNoCase(name.c_str(), L"news_end_datetime"))
+    return;
+  if (web_current_name_.empty())
+    return;
+  std::wstring url;
+  GetWebUrlByName(web_current_name_, &url);
+  if (!url.empty())
+    OnWebLoading(miscutil::AppendDateParam(url));
+}
+
+void SingleStockPanel::OnWebLoading(const std::wstring& url) {
+  fw::log::LogInfo(L"[SingleStockPanel] loading url[%s].", MaskedUrl(url).c_str());
+  // No embedded browser in this build: the load fails at once.
+  OnWebLoadFailed(url);
+}
+
+void SingleStockPanel::OnWebLoaded(const std::wstring& url) {
+  fw::log::LogDebug(L"[SingleStockPanel] success to load url[%s].", MaskedUrl(url).c_str());
+}
+
+void SingleStockPanel::OnWebLoadFailed(const std::wstring& url) {
+  fw::log::LogError(L"[SingleStockPanel] failed to load url[%s].", MaskedUrl(url).c_str());
+}

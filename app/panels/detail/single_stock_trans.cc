@@ -1,0 +1,210 @@
+// The single-stock page's transaction list beside the tick list: one page
+// of level-2 transactions, one row per trade, and the marking of the
+// transactions of the tick selected in the tick list.
+#include <algorithm>
+
+#include "app/panels/detail/single_stock_panel.h"
+#include "base/log.h"
+#include "base/number_format.h"
+#include "base/time_format.h"
+#include "platform/duikit/duilib.h"
+#include "platform/sysapi/format.h"
+
+namespace {
+
+namespace structs = data_center::structs;
+
+constexpr int kTransRowHeight = 20;
+constexpr DWORD kMarkedRow = 0xFF373A40;
+constexpr const wchar_t* kTransRow = L"panel_layout\\TransDataItem.xml";
+
+bool InRange(int64_t time, int lo, int hi) {
+  return lo < time && time <= hi;
+}
+
+}  // namespace
+
+DuiLib::CListUI* SingleStockPanel::TransList() const {
+  DuiLib::CControlUI* c = Find(L"level2_transList");
+  return c ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
+}
+
+void SingleStockPanel::OnTransData(const structs::RegTransData_ans& trans) {
+  if (!TransList() || trans.records.empty())
+    return;
+  trans_ = trans.records;
+  // The trade-details view takes them from the stored ones when it shows.
+  DuiLib::CControlUI* details = Find(L"tradeDetailsContainer");
+  if (details && details->IsVisible())
+    return;
+  FillTransList(-1, -1);
+}
+
+void SingleStockPanel::FillTransList(int first, int count) {
+  DuiLib::CListUI* list = TransList();
+  if (!list)
+    return;
+  const RECT& pos = list->GetPos();
+  int height = pos.bottom - pos.top;
+  if (height <= 0)
+    height = list->GetFixedHeight();
+  const int rows = height / kTransRowHeight;
+  const int remainder = height % kTransRowHeight;
+  const int n = static_cast<int>(trans_.size());
+  const int requested = first;
+  if (count <= 0) {
+    count = rows;
+    if (first < 0 || first + rows >= n)
+      first = n - rows;
+    first = std::max(first, 0);
+  }
+  first = std::max(first, 0);
+  trans_rows_ = rows;
+  trans_first_ = first;
+  const int selected = tick_list_ ? tick_list_->GetCurSel() : -1;
+  list->RemoveAll();
+  const int lo = static_cast<int>(list->GetTag());
+  const int hi = miscutil::WStrToInt(list->GetUserData().GetData());
+  bool marked = false;
+  int visited = 0;
+  for (int i = first; visited < count && i < n; ++i, ++visited) {
+    const structs::TransRecord& t = trans_[static_cast<size_t>(i)];
+    DuiLib::CDialogBuilder builder;
+    DuiLib::CControlUI* row = builder.Create(kTransRow, nullptr, nullptr, paint_manager(), nullptr);
+    if (!row)
+      continue;
+    if (rows - visited < remainder)
+      row->SetFixedHeight(kTransRowHeight + 1);
+    row->SetUserData(sysapi::FormatW(L"%d", static_cast<int>(t.time)).c_str());
+    const bool first_row = visited == 0;
+    row->SetTag(first_row || t.time != trans_[static_cast<size_t>(i - 1)].time ? 1 : 0);
+    FillTransRow(row, t, first_row);
+    if (selected >= 0 && InRange(t.time, lo, hi)) {
+      row->SetBkColor(kMarkedRow);
+      marked = true;
+    }
+    if (!list->Add(row))
+      delete row;
+  }
+  if ((requested == -1 || !marked) && selected >= 0 && paint_manager())
+    paint_manager()->SendNotify(tick_list_, DUI_MSGTYPE_ITEMSELECT, selected, 0, true);
+}
+
+void SingleStockPanel::FillTransRow(DuiLib::CControlUI* row,
+                                    const structs::TransRecord& t,
+                                    bool first_row) {
+  auto* box = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
+  if (!box)
+    return;
+  if (DuiLib::CControlUI* time = box->FindSubControl(L"tickTime")) {
+    if (first_row || row->GetTag() == 1) {
+      time->SetText(miscutil::FormatTimeHms(static_cast<int>(t.time)).c_str());
+    } else {
+      time->SetText(sysapi::FormatW(L"%d", static_cast<int>(t.serialNo + 1)).c_str());
+      time->SetAttribute(L"align", L"right");
+    }
+  }
+  if (DuiLib::CControlUI* price = box->FindSubControl(L"tickPrice")) {
+    price->SetText(Price(t.price, 5).c_str());
+    price->SetAttribute(L"textcolor", t.price > ref_price_   ? L"#FFEA2827"
+                                      : t.price < ref_price_ ? L"#FF0FBA0F"
+                                                             : L"#FF2C7EFF");
+  }
+  if (DuiLib::CControlUI* hands = box->FindSubControl(L"tickAccount")) {
+    const int64_t q = t.volume / 100, r = t.volume % 100;
+    std::wstring text = sysapi::FormatW(L"<f 2>{c #fdbe41}%lld{/c}</f>", static_cast<long long>(q));
+    if (r != 0)
+      text += sysapi::FormatW(L"<f 7>{c #fdbe41}.%02lld{/c}</f>", static_cast<long long>(r));
+    hands->SetText(text.c_str());
+  }
+  if (DuiLib::CControlUI* side = box->FindSubControl(L"tickIdentify")) {
+    side->SetText(t.side == 1 ? L"S" : t.side == 2 ? L"B" : L"N");
+    side->SetAttribute(L"textcolor", t.side == 1   ? L"#FF0FBA0F"
+                                     : t.side == 2 ? L"#FFEA2827"
+                                                   : L"#FF2C7EFF");
+  }
+}
+
+void SingleStockPanel::HighlightTickTransactions(const std::wstring& low,
+                                                 const std::wstring& high) {
+  DuiLib::CListUI* list = TransList();
+  if (!list || high.empty() || trans_.empty())
+    return;
+  const int lo = low.empty() ? 0 : miscutil::WStrToInt(low.c_str());
+  const int hi = miscutil::WStrToInt(high.c_str());
+  list->SetTag(static_cast<UINT_PTR>(lo));
+  list->SetUserData(high.c_str());
+  int first_marked = -1, last_marked = -1;
+  for (int r = 0; r < list->GetCount(); ++r) {
+    DuiLib::CControlUI* row = list->GetItemAt(r);
+    if (InRange(miscutil::WStrToInt(row->GetUserData().GetData()), lo, hi)) {
+      if (row->GetBkColor() != kMarkedRow)
+        row->SetBkColor(kMarkedRow);
+      if (first_marked < 0)
+        first_marked = r;
+      last_marked = r;
+    } else if (row->GetBkColor() != 0) {
+      row->SetBkColor(0);
+    }
+  }
+  const auto begin =
+      std::find_if(trans_.begin(), trans_.end(),
+                   [lo, hi](const structs::TransRecord& t) { return InRange(t.time, lo, hi); });
+  if (begin == trans_.end()) {
+    controller_->RegisterTransData();
+    return;
+  }
+  const int count =
+      static_cast<int>(std::count_if(begin, trans_.end(), [lo, hi](const structs::TransRecord& t) {
+        return InRange(t.time, lo, hi);
+      }));
+  const int n = static_cast<int>(trans_.size());
+  if (first_marked >= 0 && last_marked - first_marked + 1 >= count) {
+    if (last_marked != list->GetCount() - 1 && first_marked == 0 && count >= n)
+      controller_->RegisterTransData();
+    return;
+  }
+  if (first_marked == 0 && count >= n) {
+    controller_->RegisterTransData();
+    return;
+  }
+  const int i = static_cast<int>(begin - trans_.begin());
+  if (count > trans_rows_) {
+    FillTransList(i, count);
+  } else {
+    FillTransList(n - i < trans_rows_ ? n - trans_rows_ : i, -1);
+  }
+}
+
+void SingleStockPanel::OnTickListEvent() {
+  if (!tick_list_)
+    return;
+  const int d = tick_list_->GetCurSel();
+  if (d < 0)
+    return;
+  DuiLib::CControlUI* row = tick_list_->GetItemAt(d);
+  if (!row)
+    return;
+  const std::wstring high = row->GetUserData().GetData();
+  std::wstring low;
+  if (d >= 1) {
+    low = tick_list_->GetItemAt(d - 1)->GetUserData().GetData();
+  } else {
+    const int key = miscutil::WStrToInt(high.c_str());
+    for (size_t k = 0; k < ticks_.size(); ++k) {
+      if (single_detail::TickTimeKey(ticks_[k]) != key)
+        continue;
+      if (k == 0)
+        return;
+      low = sysapi::FormatW(L"%d", single_detail::TickTimeKey(ticks_[k - 1]));
+      break;
+    }
+  }
+  HighlightTickTransactions(low, high);
+}
+
+bool SingleStockPanel::OnTransListContainerEvent(void*) {
+  if (!trans_.empty())
+    FillTransList(-1, -1);
+  return true;
+}
