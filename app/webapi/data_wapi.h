@@ -389,6 +389,31 @@ class DataWapi {
   bool DoSendPhoneAuthCode(const HttpRequestInfo& request);
   bool DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
 
+  // --- Branded-service menu and single-login check (service_menu_tasks.cc) --
+  // Results go to the common hub; both are POSTs without a body.
+
+  // UI thread. The menu of the branded web service (IDR_URL_GET_PNWF_MENU);
+  // the request id.
+  int64_t GetPnwfMenu();
+  // Pool thread. Status 1 gives flag 1 and, when "data" is an array, one
+  // item per element in reply order, its link through PnwfMenuLink.
+  void DoGetPnwfMenu(const HttpRequestInfo& request);
+  // A menu link as the menu opens it: a link without "http" in it gets the
+  // client web site |site| (IDR_URL_PNWF_WEB_SITE, "#DOMAINNAME#" replaced
+  // by |domain|) in front; a link of another scheme than http or https, or
+  // a result that is no http or https address, is dropped (empty). Any
+  // thread.
+  static std::wstring PnwfMenuLink(const std::wstring& link,
+                                   const std::wstring& site,
+                                   const std::wstring& domain);
+  // The check whether the account may sign in only from allowed addresses
+  // (IDR_URL_CHECK_SINGLE_LOGIN_IP_RESTRICTED); the request id. The result
+  // arrives on the logic loop.
+  int64_t CheckSingleLoginIpRestricted();
+  // Pool thread. Status 1 gives flag 1; allowIp is false only when
+  // "data"."allowIp" is present and not the JSON value true.
+  void DoCheckSingleLoginIpRestricted(const HttpRequestInfo& request);
+
   // --- Day lists (day_list_tasks.cc) -----------------------------------------
   // Results go to the common hub (GetCommonSignals), each list on its own
   // member; receivers check the request id.
