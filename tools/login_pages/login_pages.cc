@@ -57,9 +57,11 @@ void PrintReady(login::LoginFrame& frame) {
   RECT b{};
   if (DuiLib::CControlUI* c = frame.GetPaintManager()->FindControl(L"goto_register_btn"))
     b = c->GetPos();
-  std::printf("login_pages | ready window[%ld,%ld,%ld,%ld] goto_register_btn[%ld,%ld,%ld,%ld]\n",
-              w.left, w.top, w.right, w.bottom, w.left + b.left, w.top + b.top, w.left + b.right,
-              w.top + b.bottom);
+  std::printf("login_pages | ready window[%d,%d,%d,%d] goto_register_btn[%d,%d,%d,%d]\n",
+              static_cast<int>(w.left), static_cast<int>(w.top), static_cast<int>(w.right),
+              static_cast<int>(w.bottom), static_cast<int>(w.left + b.left),
+              static_cast<int>(w.top + b.top), static_cast<int>(w.left + b.right),
+              static_cast<int>(w.top + b.bottom));
   std::fflush(stdout);
 }
 

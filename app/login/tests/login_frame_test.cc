@@ -293,8 +293,9 @@ TEST_F(LoginFrameTest, AgreementLinkOpensThePopUpWindowOnlyWhenComplete) {
     qnet::http::testing::LogCapture capture;
     frame_->OnjsCallback(L"open.web", c.payload);
     EXPECT_EQ(c.opens ? 1u : 0u, opened.size());
-    if (c.opens)
+    if (c.opens) {
       EXPECT_EQ(L"用户协议|https://web.test/a", opened[0]);
+    }
     bool logged = false;
     for (const std::string& line : capture.Lines())
       logged |= line.find("unparsable json") != std::string::npos;
