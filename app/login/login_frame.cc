@@ -30,6 +30,11 @@ LoginFrame::PopWebOpener& PopWeb() {
   return opener;
 }
 
+LoginFrame::MsgBoxAsker& MsgBox() {
+  static LoginFrame::MsgBoxAsker asker;
+  return asker;
+}
+
 // The payload of a page command as a JSON object; false when it is not one.
 bool ParsePayload(const std::wstring& json, Json::Value* root) {
   Json::CharReaderBuilder builder;
@@ -334,6 +339,21 @@ void LoginFrame::SetPopWebOpener(PopWebOpener opener) {
   PopWeb() = std::move(opener);
 }
 
+void LoginFrame::SetMsgBoxAsker(MsgBoxAsker asker) {
+  MsgBox() = std::move(asker);
+}
+
+void LoginFrame::AskChangePassword() {
+  if (!MsgBox()) {
+    fw::log::LogInfo("[LoginFrame] the message box of 100006 is not available");
+    return;
+  }
+  if (MsgBox()(m_hWnd, SkinText(_T("IDR_MSGBOX_CATION_STR")),
+               SkinText(_T("IDR_PASSWORD_FORMAT_WRONG_STR"))) == 0) {
+    ShowChangePwdPage();
+  }
+}
+
 void LoginFrame::SetUpAccountPages() {
   for (PageSlot& slot : pages_)
     slot.page = webview::MakeWebPage();
@@ -455,10 +475,12 @@ void LoginFrame::Refresh() {
     CloseWithResult<1>(msg);
     return;
   }
+  bool ask_change_password = false;
   if (pwd_running_ && !sign_in_->pwd_open()) {
     pwd_running_ = false;
     EnableAccountControls(true);
     UpdateButtons();
+    ask_change_password = sign_in_->pwd_refusal_code() == "100006";
   }
   if (phone_running_ && !sign_in_->phone_login_open()) {
     phone_running_ = false;
@@ -475,6 +497,8 @@ void LoginFrame::Refresh() {
     error_shown_ = sign_in_->error_text();
     ShowLoginError(error_shown_);
   }
+  if (ask_change_password)
+    AskChangePassword();
 }
 
 }  // namespace login

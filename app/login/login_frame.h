@@ -67,6 +67,12 @@ class LoginFrame : public LoginWindowBase {
   // one the link is logged as not available.
   using PopWebOpener = std::function<void(const std::wstring& title, const std::wstring& url)>;
   static void SetPopWebOpener(PopWebOpener opener);
+  // The OK-only message box of the refusal "100006" (title, body): 0 when
+  // confirmed. Without one the box is logged as not available and the
+  // change-password page stays closed.
+  using MsgBoxAsker =
+      std::function<int(HWND owner, const std::wstring& title, const std::wstring& body)>;
+  static void SetMsgBoxAsker(MsgBoxAsker asker);
 
  protected:
   DuiLib::CDuiString GetSkinFile() override {
@@ -98,6 +104,8 @@ class LoginFrame : public LoginWindowBase {
   void OpenAccountPage(AccountPage page);
   // The login form again, the account pages hidden.
   void ShowLoginForm();
+  // After the refusal "100006": the message box, then the change page.
+  void AskChangePassword();
   std::wstring AccountPageUrl(AccountPage page) const;
 
   void StartPwdLogin();

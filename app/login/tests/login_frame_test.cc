@@ -45,6 +45,7 @@ class LoginFrameTest : public ::testing::Test {
         L"value=\"https://web.test/forget?VERSIONCODE=$VERSIONCODE$\"/>"
         L"<Text id=\"IDR_URL_CHANGE_PWD\" value=\"https://web.test/change?CLIENTVERSION="
         L"$CLIENTVERSION$&amp;CLIENTDEVICEID=$CLIENTDEVICEID$&amp;VERSIONCODE=$VERSIONCODE$\"/>"
+        L"<Text id=\"IDR_PASSWORD_FORMAT_WRONG_STR\" value=\"请修改密码\"/>"
         L"</Language>");
     webview::SetWebPageMaker([this] {
       auto page = std::make_unique<webview::FakeWebPage>();
@@ -61,6 +62,7 @@ class LoginFrameTest : public ::testing::Test {
     frame_.reset();
     webview::SetWebPageMaker(nullptr);
     LoginFrame::SetPopWebOpener(nullptr);
+    LoginFrame::SetMsgBoxAsker(nullptr);
     store_.reset();
     unsetenv("VSKA_USER_DATA_DIR");
     std::filesystem::remove_all(dir_);
@@ -251,6 +253,47 @@ TEST_F(LoginFrameTest, ChangePasswordPageReturnsToTheForm) {
   }
   // The picture-code page of "root" is not the one shown after it.
   EXPECT_EQ(0, Page(L"root"));
+}
+
+// The refusal "100006" asks through the message box, and its OK opens the
+// change-password page; other refusals and a cancelled box leave the form.
+TEST_F(LoginFrameTest, RefusalThatWantsANewPasswordOpensTheChangePage) {
+  struct Case {
+    const char* code;
+    int box_answer;
+    int boxes;
+    bool change_page;
+  };
+  const Case kCases[] = {
+      {"400003", 0, 0, false},
+      {"100006", 1, 1, false},
+      {"100006", 0, 1, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.code) + " answered " + std::to_string(c.box_answer));
+    std::vector<std::wstring> bodies;
+    LoginFrame::SetMsgBoxAsker([&](HWND owner, const std::wstring&, const std::wstring& body) {
+      EXPECT_EQ(frame_->GetHWND(), owner);
+      bodies.push_back(body);
+      return c.box_answer;
+    });
+    Json::Value order;
+    order["route"] = "/IDR_URL_PWD_LOGIN";
+    order["inline"]["body"]["status"] = c.code;
+    order["inline"]["body"]["message"] = "x";
+    ASSERT_TRUE(Peers().sim->Control(order));
+    Type(L"useredit", L"13800000000");
+    Type(L"pwdedit", L"abc123");
+    Notify(L"login", DUI_MSGTYPE_CLICK);
+    ASSERT_TRUE(RunUntil([&] { return Find(L"useredit")->IsEnabled(); }));
+    EXPECT_EQ(static_cast<size_t>(c.boxes), bodies.size());
+    if (!bodies.empty()) {
+      EXPECT_EQ(L"请修改密码", bodies[0]);
+    }
+    EXPECT_EQ(c.change_page ? 1u : 0u, AccountPage(LoginFrame::kChangePwdPage)->loads.size());
+    EXPECT_EQ(c.change_page, Shown(L"changePwdWebLayout"));
+    EXPECT_EQ(!c.change_page, Shown(L"root"));
+  }
 }
 
 // The agreement link opens the pop-up web window only for popuptype 1 with
