@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Login pages Xvfb stage: tools/login_pages opens the second login window in
 # a real window of the virtual display; the stage photographs the form
-# (<build>/xvfb/login_pages_form.png), clicks the register link with
+# (<build>/xvfb/account_pages_form.png), clicks the register link with
 # xdotool where the program's ready line puts it, requires the window's
 # "account page registerCefWeb shown" line and photographs the register
-# page shown in place of the form (login_pages_register.png; without a page
+# page shown in place of the form (account_pages_register.png; without a page
 # engine its place names the address it would load). SIGUSR1 closes the
 # window; the program must end with 0. Skips, saying why, when the tools
 # are missing or no X server can start.
@@ -27,7 +27,7 @@ if [ ! -x "$bin" ] || [ ! -f "$zip" ]; then
 fi
 
 mkdir -p "$out"
-rm -f "$out/login_pages_form.png" "$out/login_pages_register.png"
+rm -f "$out/account_pages_form.png" "$out/account_pages_register.png"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 work="$(mktemp -d /tmp/vska-login-pages.XXXXXX)"
 passed=0
@@ -60,7 +60,7 @@ inside='
   rect_re="\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\]"
   shoot() {  # name: the window, once painted
     sleep 0.8
-    import -window root -crop "$(( r - l ))x$(( b - t ))+$l+$t" +repage "$out/login_pages_$1.png" || stop 8
+    import -window root -crop "$(( r - l ))x$(( b - t ))+$l+$t" +repage "$out/account_pages_$1.png" || stop 8
   }
   wait_for "login_pages | ready" "$app_out" 150 || stop 2
   line="$(grep "login_pages | ready" "$app_out" | head -n 1)"
@@ -103,11 +103,11 @@ case "$rc" in
   *) fail "exit code $rc" ;;
 esac
 for n in form register; do
-  [ -s "$out/login_pages_$n.png" ] || fail "no screenshot login_pages_$n.png"
+  [ -s "$out/account_pages_$n.png" ] || fail "no screenshot account_pages_$n.png"
 done
 grep -q "login_pages | closed 2" "$app_out" || fail "the window did not close with 2"
 grep -q "\[LoginFrame\] login window shown" "$log" || fail "the login window logged no start"
-cmp -s "$out/login_pages_form.png" "$out/login_pages_register.png" &&
+cmp -s "$out/account_pages_form.png" "$out/account_pages_register.png" &&
   fail "the register link changed nothing on the screen"
 passed=1
-echo "$stage: passed: $out/login_pages_form.png $out/login_pages_register.png"
+echo "$stage: passed: $out/account_pages_form.png $out/account_pages_register.png"
