@@ -214,6 +214,11 @@ for route, fixture in (("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok"),
     urllib.request.urlopen(urllib.request.Request(
         "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"),
         timeout=10).read()
+# The trading days of the main panel's date controls.
+order = json.dumps({"route": "/IDR_URL_GET_TRADE_DATE_LIST",
+                    "fixture": "GetSearchServerDayList/trade_days"}).encode()
+urllib.request.urlopen(urllib.request.Request(
+    "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
 PY
   # The loose bundle wins over the packaged one: all of its texts, with the
   # server as the service domain.

@@ -1,10 +1,17 @@
 #include "app/login/login_frame.h"
 
+#include <json/reader.h>
+#include <json/value.h>
+
 #include <regex>
 
 #include "app/login/user_data_mgr.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
+#include "base/miscutil_text.h"
+#include "base/param_builder.h"
 #include "edition/edition.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 
 namespace login {
@@ -16,6 +23,25 @@ const wchar_t* const kLoginBtnActive = edition::kLoginButtonImageSecond;
 
 bool Matches(const std::wstring& text, const wchar_t* pattern) {
   return std::regex_match(text, std::wregex(pattern));
+}
+
+LoginFrame::PopWebOpener& PopWeb() {
+  static LoginFrame::PopWebOpener opener;
+  return opener;
+}
+
+LoginFrame::MsgBoxAsker& MsgBox() {
+  static LoginFrame::MsgBoxAsker asker;
+  return asker;
+}
+
+// The payload of a page command as a JSON object; false when it is not one.
+bool ParsePayload(const std::wstring& json, Json::Value* root) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  const std::string text = sysapi::WideToUtf8(json);
+  std::string errors;
+  return reader->parse(text.data(), text.data() + text.size(), root, &errors) && root->isObject();
 }
 
 }  // namespace
@@ -80,6 +106,7 @@ void LoginFrame::InitWindow() {
     c->SetVisible(true);
   SelectTab(0);
   UpdateButtons();
+  SetUpAccountPages();
   fw::log::LogInfoForce("[LoginFrame] login window shown");
 }
 
@@ -150,6 +177,10 @@ LRESULT LoginFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, 
 LRESULT LoginFrame::OnDestroy(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
   closing_ = true;
   sign_in_.reset();
+  for (PageSlot& slot : pages_) {
+    if (slot.page)
+      slot.page->RemoveJsCallbackHandler();
+  }
   return FrameBase::OnDestroy(msg, wparam, lparam, handled);
 }
 
@@ -293,13 +324,145 @@ void LoginFrame::OnAuthCodeOk(DuiLib::TNotifyUI&) {
 }
 
 void LoginFrame::OnRegister(DuiLib::TNotifyUI&) {
-  fw::log::LogInfo(
-      "[LoginFrame] OnRegister | the account pages need the page engine: not available");
+  OpenAccountPage(kRegisterPage);
 }
 
 void LoginFrame::OnForgetPwd(DuiLib::TNotifyUI&) {
-  fw::log::LogInfo(
-      "[LoginFrame] OnForgetPwd | the account pages need the page engine: not available");
+  OpenAccountPage(kForgetPwdPage);
+}
+
+void LoginFrame::ShowChangePwdPage() {
+  OpenAccountPage(kChangePwdPage);
+}
+
+void LoginFrame::SetPopWebOpener(PopWebOpener opener) {
+  PopWeb() = std::move(opener);
+}
+
+void LoginFrame::SetMsgBoxAsker(MsgBoxAsker asker) {
+  MsgBox() = std::move(asker);
+}
+
+void LoginFrame::AskChangePassword() {
+  if (!MsgBox()) {
+    fw::log::LogInfo("[LoginFrame] the message box of 100006 is not available");
+    return;
+  }
+  if (MsgBox()(m_hWnd, SkinText(_T("IDR_MSGBOX_CATION_STR")),
+               SkinText(_T("IDR_PASSWORD_FORMAT_WRONG_STR"))) == 0) {
+    ShowChangePwdPage();
+  }
+}
+
+void LoginFrame::SetUpAccountPages() {
+  for (PageSlot& slot : pages_)
+    slot.page = webview::MakeWebPage();
+  if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"web_user_login"))
+    fw::log::LogError("[LoginFrame] registerCefWeb web_user_login 注册失败");
+  if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"open.web"))
+    fw::log::LogError("[LoginFrame] registerCefWeb open.web 注册失败");
+  for (AccountPage page : {kForgetPwdPage, kChangePwdPage}) {
+    if (!pages_[page].page->AddJsCallbackHandler(L"web_user_login"))
+      fw::log::LogError(L"[LoginFrame] %s web_user_login 注册失败", pages_[page].control);
+  }
+}
+
+std::wstring LoginFrame::AccountPageUrl(AccountPage page) const {
+  static constexpr const wchar_t* kKeys[] = {L"IDR_URL_REGISTER", L"IDR_URL_FORGET_PWD",
+                                             L"IDR_URL_CHANGE_PWD"};
+  const std::wstring templ = SkinText(kKeys[page]);
+  miscutil::ParamBuilder params;
+  if (page == kChangePwdPage) {
+    params.SetParam(L"CLIENTVERSION", miscutil::GetProductVersion().c_str());
+    params.SetParam(L"CLIENTDEVICEID",
+                    sysapi::Utf8ToWide(miscutil::system::GetNetWorkAddress()).c_str());
+  }
+  params.SetParam(L"VERSIONCODE", L"5");
+  return params.Build(templ.c_str());
+}
+
+void LoginFrame::OpenAccountPage(AccountPage page) {
+  DuiLib::CControlUI* root = Find(_T("root"));
+  DuiLib::CControlUI* picture = Find(_T("imageAuthCodelayout"));
+  DuiLib::CControlUI* layouts[3] = {};
+  for (int i = 0; i < 3; ++i)
+    layouts[i] = Find(pages_[i].layout);
+  if (root == nullptr || picture == nullptr || layouts[0] == nullptr || layouts[1] == nullptr ||
+      layouts[2] == nullptr || !pages_[page].page) {
+    return;
+  }
+  root->SetVisible(false);
+  for (int i = 0; i < 3; ++i)
+    layouts[i]->SetVisible(i == page);
+  PageSlot& slot = pages_[page];
+  const std::wstring url = AccountPageUrl(page);
+  if (slot.first_load) {
+    slot.first_load = false;
+    slot.page->LoadUrl(miscutil::AppendDateParam(url));
+  } else {
+    slot.page->Reload();
+  }
+  if (DuiLib::CControlUI* control = Find(slot.control)) {
+    // Without a page engine the page shows nothing: its place says what
+    // would be there.
+    if (!webview::HasPageEngine())
+      control->SetText((L"网页暂不可用：" + url).c_str());
+    control->SetFocus();
+  }
+  fw::log::LogInfo(L"[LoginFrame] account page %s shown", slot.control);
+}
+
+void LoginFrame::ShowLoginForm() {
+  if (DuiLib::CControlUI* c = Find(pages_[kChangePwdPage].layout))
+    c->SetVisible(false);
+  DuiLib::CControlUI* root = Find(_T("root"));
+  DuiLib::CControlUI* picture = Find(_T("imageAuthCodelayout"));
+  DuiLib::CControlUI* reg = Find(pages_[kRegisterPage].layout);
+  DuiLib::CControlUI* forget = Find(pages_[kForgetPwdPage].layout);
+  if (root == nullptr || picture == nullptr || reg == nullptr || forget == nullptr ||
+      Find(pages_[kChangePwdPage].layout) == nullptr) {
+    return;
+  }
+  reg->SetVisible(false);
+  forget->SetVisible(false);
+  // The picture code is the second page of "root".
+  static_cast<DuiLib::CTabLayoutUI*>(root)->SelectItem(0);
+  root->SetVisible(true);
+}
+
+void LoginFrame::OnjsCallback(const std::wstring& command, const std::wstring& json) {
+  if (closing_)
+    return;
+  Json::Value root;
+  if (command == L"web_user_login") {
+    if (!ParsePayload(json, &root) || !root.isMember("type") || !root.isMember("data"))
+      return;
+    if (!root["type"].isString() || root["type"].asString() != "client_login")
+      return;
+    ShowLoginForm();
+    fw::log::LogInfo("[LoginFrame] web_user_login client_login: the login form again");
+  } else if (command == L"open.web") {
+    if (!ParsePayload(json, &root)) {
+      fw::log::LogError(L"[LoginFrame][OnjsCallback]unparsable json! %s", json.c_str());
+      return;
+    }
+    if (!root.isMember("type"))
+      return;
+    const Json::Value& data = root["data"];
+    if (root["type"].isString() && root["type"].asString() == "register.protocol" &&
+        data.isObject()) {
+      const std::string url = data["url"].isString() ? data["url"].asString() : "";
+      const std::string title = data["title"].isString() ? data["title"].asString() : "";
+      const int popup = data["popuptype"].isInt() ? data["popuptype"].asInt() : 0;
+      if (!url.empty() && !title.empty() && popup == 1) {
+        if (PopWeb())
+          PopWeb()(sysapi::Utf8ToWide(title), sysapi::Utf8ToWide(url));
+        else
+          fw::log::LogInfo("[LoginFrame] open.web | the pop-up web window is not available");
+      }
+    }
+  }
+  fw::log::LogDebug(L"[LoginFrame] page command %s handled", command.c_str());
 }
 
 void LoginFrame::Refresh() {
@@ -312,10 +475,12 @@ void LoginFrame::Refresh() {
     CloseWithResult<1>(msg);
     return;
   }
+  bool ask_change_password = false;
   if (pwd_running_ && !sign_in_->pwd_open()) {
     pwd_running_ = false;
     EnableAccountControls(true);
     UpdateButtons();
+    ask_change_password = sign_in_->pwd_refusal_code() == "100006";
   }
   if (phone_running_ && !sign_in_->phone_login_open()) {
     phone_running_ = false;
@@ -332,6 +497,8 @@ void LoginFrame::Refresh() {
     error_shown_ = sign_in_->error_text();
     ShowLoginError(error_shown_);
   }
+  if (ask_change_password)
+    AskChangePassword();
 }
 
 }  // namespace login

@@ -14,11 +14,14 @@
 #ifndef APP_LOGIN_LOGIN_FRAME_H_
 #define APP_LOGIN_LOGIN_FRAME_H_
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/login/login_window_base.h"
 #include "app/login/second_login.h"
+#include "platform/webview/web_page.h"
 
 class UserDataMgr;
 
@@ -46,6 +49,31 @@ class LoginFrame : public LoginWindowBase {
   SecondLogin* sign_in() { return sign_in_.get(); }
   HBITMAP RenderToBitmap() { return m_pm.RenderToBitmap(); }
 
+  // --- Account web pages ---------------------------------------------------
+  // Registering, recovering a forgotten password and changing the password
+  // show web pages of the service in place of the login form; each page is
+  // loaded on its first opening and reloaded on later ones. The pages' page
+  // controls come from webview::MakeWebPage when the window initialises.
+  enum AccountPage { kRegisterPage = 0, kForgetPwdPage = 1, kChangePwdPage = 2 };
+  // Shows the change-password page (after the refusal "100006").
+  void ShowChangePwdPage();
+  // The page commands of the account pages: "web_user_login" with type
+  // "client_login" shows the login form again; "open.web" with type
+  // "register.protocol" and popuptype 1 opens the agreement in the pop-up
+  // web window. Malformed payloads are logged and dropped.
+  void OnjsCallback(const std::wstring& command, const std::wstring& json);
+  webview::IWebPage* account_page(AccountPage page) { return pages_[page].page.get(); }
+  // The pop-up web window of the agreement link (title, address); without
+  // one the link is logged as not available.
+  using PopWebOpener = std::function<void(const std::wstring& title, const std::wstring& url)>;
+  static void SetPopWebOpener(PopWebOpener opener);
+  // The OK-only message box of the refusal "100006" (title, body): 0 when
+  // confirmed. Without one the box is logged as not available and the
+  // change-password page stays closed.
+  using MsgBoxAsker =
+      std::function<int(HWND owner, const std::wstring& title, const std::wstring& body)>;
+  static void SetMsgBoxAsker(MsgBoxAsker asker);
+
  protected:
   DuiLib::CDuiString GetSkinFile() override {
     return _T("frame_layout/login_frame/login_frame.xml");
@@ -65,12 +93,20 @@ class LoginFrame : public LoginWindowBase {
   void OnAuthCodeOk(DuiLib::TNotifyUI& msg);
   void OnAuthCodeCancel(DuiLib::TNotifyUI& msg);
   void OnPhoneLogin(DuiLib::TNotifyUI& msg);
-  // The account pages (register, password recovery) need the page engine.
   void OnRegister(DuiLib::TNotifyUI& msg);
   void OnForgetPwd(DuiLib::TNotifyUI& msg);
   void OnTextChanged(DuiLib::TNotifyUI& msg);
   // Enter in an enabled edit of either tab starts its login; true then.
   bool OnReturn(DuiLib::TNotifyUI& msg);
+
+  void SetUpAccountPages();
+  // Shows |page| in place of the login form and loads or reloads it.
+  void OpenAccountPage(AccountPage page);
+  // The login form again, the account pages hidden.
+  void ShowLoginForm();
+  // After the refusal "100006": the message box, then the change page.
+  void AskChangePassword();
+  std::wstring AccountPageUrl(AccountPage page) const;
 
   void StartPwdLogin();
   void StartPhoneLogin();
@@ -90,6 +126,16 @@ class LoginFrame : public LoginWindowBase {
   bool pwd_running_ = false;
   bool phone_running_ = false;
   std::wstring error_shown_;
+
+  struct PageSlot {
+    const wchar_t* layout;
+    const wchar_t* control;
+    std::unique_ptr<webview::IWebPage> page;
+    bool first_load = true;
+  };
+  std::array<PageSlot, 3> pages_{{{L"registerPwdWebLayout", L"registerCefWeb", nullptr, true},
+                                  {L"forgetPwdWebLayout", L"forgetPwdCefWeb", nullptr, true},
+                                  {L"changePwdWebLayout", L"changePwdCefWeb", nullptr, true}}};
 };
 
 }  // namespace login

@@ -24,6 +24,10 @@ bool LoginWindowBase::CreateCentred(HWND owner,
   return true;
 }
 
+std::wstring SkinText(LPCTSTR id) {
+  return DuiLib::CResourceManager::GetInstance()->GetText(id).str();
+}
+
 int RunModalForResult(duilib_base::FrameBase& frame) {
   const int result = static_cast<int>(frame.ShowModal());
   if (::IsWindow(frame.GetHWND()))

@@ -26,6 +26,9 @@ class LoginWindowBase : public duilib_base::FrameBase, public FlowTimers {
                      int height);
 };
 
+// The skin's text of |id|.
+std::wstring SkinText(LPCTSTR id);
+
 // Runs the created |frame| modally and destroys its window: 1 when it
 // closed with 1 (its close result or the modal loop's), otherwise 2.
 int RunModalForResult(duilib_base::FrameBase& frame);

@@ -72,6 +72,7 @@ void SecondLogin::StartPwdLogin(const std::wstring& account,
                                 bool remember,
                                 bool autoLogin) {
   error_text_.clear();
+  pwd_refusal_code_.clear();
   account_text_ = account;
   password_text_ = password;
   remember_ = remember;
@@ -125,6 +126,7 @@ void SecondLogin::DealPwdLoginResult(const data_wapi_signal::PwdLoginRsp& rsp) {
     return;
   }
   error_text_ = FailureText(rsp.httpStatus, rsp.statusText);
+  pwd_refusal_code_ = rsp.statusText;
   fw::log::LogError(L"LoginFrame::DealPwdLoginResult | login fail,errorcode:%S,reason:%s",
                     rsp.statusText.c_str(), error_text_.c_str());
 }

@@ -55,6 +55,9 @@ class SecondLogin : public sigslot::has_slots<sigslot::multi_threaded_local> {
 
   int result() const { return result_; }
   const std::wstring& error_text() const { return error_text_; }
+  // The code of the last refused password login ("100006": the password
+  // must be changed); empty after a success, a time-out or a new start.
+  const std::string& pwd_refusal_code() const { return pwd_refusal_code_; }
   const std::wstring& code_button_text() const { return code_button_text_; }
   uint32_t code_button_color() const { return code_button_color_; }
   bool code_button_enabled() const { return resend_allowed_ && !code_pending_; }
@@ -81,6 +84,7 @@ class SecondLogin : public sigslot::has_slots<sigslot::multi_threaded_local> {
   FlowTimers* timers_;
   int result_ = 0;
   std::wstring error_text_;
+  std::string pwd_refusal_code_;
   std::wstring account_text_;
   std::wstring password_text_;
   std::wstring phone_text_;

@@ -36,10 +36,6 @@ constexpr const wchar_t* kPageCommands[][2] = {
     {L"getCaptchaVerifyParam", L"JSONCMD_TYPE_GET_CAPTCHA_VERIFY_PARAM"},
 };
 
-std::wstring SkinText(LPCTSTR id) {
-  return DuiLib::CResourceManager::GetInstance()->GetText(id).str();
-}
-
 // A copy of |source| the window's image table may own and free.
 HBITMAP CopyBitmap(HBITMAP source, int* width, int* height) {
   cairo_surface_t* s = gfx::GetBitmapSurface(source);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/controls/block_switch_model.h"
+#include "app/controls/msg_box_wnd.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
 #include "app/keyboard/key_board_search_mgr.h"
@@ -164,6 +165,11 @@ void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& ca
   UserDataMgr* store = UserDataMgr::GetInstance();
   if (store == nullptr)
     return;
+  // The refusal that wants a new password asks with an OK-only box.
+  login::LoginFrame::SetMsgBoxAsker(
+      [this](HWND box_owner, const std::wstring& title, const std::wstring& body) {
+        return ShowMsgBox(box_owner, title, L"", body, kMsgBoxOk, kMsgBoxIconNone);
+      });
   const int result = login::LoginFrame::Run(store, owner, caption);
   fw::log::LogInfoForce("[MainFrame] second login window result %d", result);
   // A new sign-in reaches the panels and services like the first one.

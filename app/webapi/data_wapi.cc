@@ -76,6 +76,10 @@ void DataWapi::Stop() {
   result_factory_.RevokeAll();
   const size_t dropped = pool_->Clear();
   cancel_->store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> hold(stop_wait_lock_);
+    stop_wait_.notify_all();
+  }
   const int left = pool_->Shutdown(kStopLimit);
   if (left > 0) {
     fw::log::LogError("DataWapi::Stop | %d worker(s) still busy after %d ms, left to end alone",
@@ -85,6 +89,19 @@ void DataWapi::Stop() {
   }
   fw::log::LogInfoForce("DataWapi::Stop | stopped, %d queued request(s) dropped",
                         static_cast<int>(dropped));
+}
+
+bool DataWapi::WaitUnlessStopped(std::chrono::milliseconds pause) {
+  std::unique_lock<std::mutex> hold(stop_wait_lock_);
+  return !stop_wait_.wait_for(hold, pause, [this] { return stopped_.load(); });
+}
+
+data_wapi::FrameRetry DataWapi::TaskRetry(int attempts, std::chrono::milliseconds pause) {
+  data_wapi::FrameRetry retry;
+  retry.attempts = attempts;
+  retry.pause = pause;
+  retry.wait = [this](std::chrono::milliseconds p) { return WaitUnlessStopped(p); };
+  return retry;
 }
 
 // --- Delivery -----------------------------------------------------------------

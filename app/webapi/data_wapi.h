@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -192,8 +193,18 @@ class DataWapi {
   // data_wapi::ops::Op) for |request|: |read|(root, &rsp) fills the record
   // from the parsed reply; the result goes out through the row's emitter,
   // or as the token-expiry notice.
+  // |retry| repeats the HTTP exchange after a failure (TaskRetry).
   template <class Op, class Reader>
-  void RunJsonTask(const HttpRequestInfo& request, Reader&& read);
+  void RunJsonTask(const HttpRequestInfo& request,
+                   Reader&& read,
+                   const data_wapi::FrameRetry& retry = {});
+
+  // Pool threads. Waits |pause|, or less when Stop comes first; false when
+  // the client is stopped (then a task makes no further exchange).
+  bool WaitUnlessStopped(std::chrono::milliseconds pause);
+  // The retry of a task: |attempts| exchanges in all, |pause| between them,
+  // the wait ended by Stop.
+  data_wapi::FrameRetry TaskRetry(int attempts, std::chrono::milliseconds pause);
 
   // The HTTP manager of the tasks: the one set here (tests, tools) or, when
   // null, the network runtime's. Set before requests are made.
@@ -378,6 +389,50 @@ class DataWapi {
   bool DoSendPhoneAuthCode(const HttpRequestInfo& request);
   bool DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
 
+  // --- Branded-service menu and single-login check (service_menu_tasks.cc) --
+  // Results go to the common hub; both are POSTs without a body.
+
+  // UI thread. The menu of the branded web service (IDR_URL_GET_PNWF_MENU);
+  // the request id.
+  int64_t GetPnwfMenu();
+  // Pool thread. Status 1 gives flag 1 and, when "data" is an array, one
+  // item per element in reply order, its link through PnwfMenuLink.
+  void DoGetPnwfMenu(const HttpRequestInfo& request);
+  // A menu link as the menu opens it: a link without "http" in it gets the
+  // client web site |site| (IDR_URL_PNWF_WEB_SITE, "#DOMAINNAME#" replaced
+  // by |domain|) in front; a link of another scheme than http or https, or
+  // a result that is no http or https address, is dropped (empty). Any
+  // thread.
+  static std::wstring PnwfMenuLink(const std::wstring& link,
+                                   const std::wstring& site,
+                                   const std::wstring& domain);
+  // The check whether the account may sign in only from allowed addresses
+  // (IDR_URL_CHECK_SINGLE_LOGIN_IP_RESTRICTED); the request id. The result
+  // arrives on the logic loop.
+  int64_t CheckSingleLoginIpRestricted();
+  // Pool thread. Status 1 gives flag 1; allowIp is false only when
+  // "data"."allowIp" is present and not the JSON value true.
+  void DoCheckSingleLoginIpRestricted(const HttpRequestInfo& request);
+
+  // --- Day lists (day_list_tasks.cc) -----------------------------------------
+  // Results go to the common hub (GetCommonSignals), each list on its own
+  // member; receivers check the request id.
+
+  // The search-server day list's exchanges in all and the pause after each
+  // failed one.
+  static constexpr int kDayListAttempts = 3;
+  static constexpr std::chrono::milliseconds kDayListRetryPause{300};
+  // Builder thread. A day-list request: the template of |key|
+  // (IDR_URL_GET_SEARCHSERVER_DATE_LIST or IDR_URL_GET_TRADE_DATE_LIST) with
+  // "SIZE" = |size|, GET, no body. Not queued.
+  HttpRequestInfo DayListRequest(const std::wstring& key, int size);
+  // Any thread. Queues DoGetSearchServerDayList with a copy of |request|.
+  void GetSearchServerDayList(const HttpRequestInfo& request);
+  // Pool thread. Up to kDayListAttempts exchanges; status 1 with "data"
+  // gives flag 1 and the days of "data"."dateList" (when it is a non-empty
+  // array of integers) in ascending order.
+  void DoGetSearchServerDayList(const HttpRequestInfo& request);
+
   // --- Watchlist synchronisation (zxg_tasks.cc) ------------------------------
   // The callers prepare the requests (URL, headers, body); the posters queue
   // the tasks, which deliver on GetZxgSignals. A status is read as text or
@@ -451,6 +506,9 @@ class DataWapi {
   std::atomic<uint64_t> notified_episode_{kNoEpisode};
   // Read by the transfers of the tasks; set by Stop.
   std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+  // Wakes the retry pauses of the tasks at Stop.
+  std::mutex stop_wait_lock_;
+  std::condition_variable stop_wait_;
 
   mutable std::mutex lock_;
   data_wapi::WapiSecrets secrets_;               // Guarded by lock_.
@@ -539,14 +597,16 @@ WAPI_HUBS(WAPI_DECLARE_HUB_TRAITS)
 }  // namespace data_wapi::ops
 
 template <class Op, class Reader>
-void DataWapi::RunJsonTask(const HttpRequestInfo& request, Reader&& read) {
+void DataWapi::RunJsonTask(const HttpRequestInfo& request,
+                           Reader&& read,
+                           const data_wapi::FrameRetry& retry) {
   using Record = typename Op::Record;
   Record rsp;
   rsp.request = request;
   data_wapi::CancelingHttpManager http = TaskHttp();
   const data_wapi::FrameResult result = data_wapi::RunResponseFrame(
       &http, Op::kFrame, request,
-      [&](const data_wapi::JsonValue& root) { return read(root, &rsp); });
+      [&](const data_wapi::JsonValue& root) { return read(root, &rsp); }, nullptr, retry);
   if (result.outcome == data_wapi::FrameOutcome::kTokenExpired) {
     TokenExpiredEmit();
     return;

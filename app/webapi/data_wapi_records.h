@@ -472,8 +472,10 @@ struct SetMineMonitorWarningRsp {
 struct GetStockHolderListRsp {
   HttpRequestInfo request;
 };
+// A list of trade days, each written yyyymmdd.
 struct GetDayListRsp {
   HttpRequestInfo request;
+  std::vector<int> days;
 };
 struct GetPrivatePlacementRsp {
   HttpRequestInfo request;

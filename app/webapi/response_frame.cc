@@ -2,6 +2,7 @@
 
 #include <json/writer.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cwchar>
@@ -122,18 +123,28 @@ FrameResult RunResponseFrame(qnet::IHttpManager* http,
                              const FrameSpec& spec,
                              const HttpRequestInfo& request,
                              const PayloadReader& read,
-                             const PayloadReader& read_failure) {
+                             const PayloadReader& read_failure,
+                             const FrameRetry& retry) {
   FrameResult result;
   const bool is_post = spec.method == HttpMethod::kPost;
+  const int attempts = retry.wait ? std::max(1, retry.attempts) : 1;
   std::vector<char> reply;
   int http_status = 0;
-  if (!AUtil::Net::HttpRequestMethodWith(http, request.url, is_post ? request.body : L"",
-                                         &http_status, request.headers, reply, is_post)) {
-    result.http_status = http_status;
+  bool answered = false;
+  while (true) {
+    reply.clear();
+    http_status = 0;
+    ++result.attempts;
+    answered = AUtil::Net::HttpRequestMethodWith(http, request.url, is_post ? request.body : L"",
+                                                 &http_status, request.headers, reply, is_post);
+    if (answered || result.attempts >= attempts || !retry.wait(retry.pause))
+      break;
+  }
+  result.http_status = http_status;
+  if (!answered) {
     LogHttpFailure(spec, request, http_status);
     return result;
   }
-  result.http_status = http_status;
   try {
     // The reply ends at its first NUL.
     size_t length = 0;

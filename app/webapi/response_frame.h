@@ -30,6 +30,7 @@
 //
 // Stateless; any pool thread.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -70,7 +71,19 @@ struct FrameResult {
   int flag = 0;
   FrameOutcome outcome = FrameOutcome::kHttpFailure;
   int http_status = 0;
-  int status = 0;  // The status as read (0 when none).
+  int status = 0;    // The status as read (0 when none).
+  int attempts = 0;  // HTTP exchanges made.
+};
+
+// How often step 1 is tried. After an exchange without 200 the frame waits
+// |pause| through |wait| and tries again, up to |attempts| exchanges in all
+// (no wait after the last); only the final failure logs its line. |wait|
+// returns false when the client is stopping: then no further exchange is
+// made and the failure stands. Without |wait| the frame tries once.
+struct FrameRetry {
+  int attempts = 1;
+  std::chrono::milliseconds pause{0};
+  std::function<bool(std::chrono::milliseconds)> wait;
 };
 
 // Fills the record from the parsed root object; false when "data" is
@@ -80,12 +93,14 @@ using PayloadReader = std::function<bool(const JsonValue& root)>;
 // Runs steps 1 to 6 for |request| on |http|. |read_failure|, when given,
 // reads the root of a reply whose status is neither 1 nor the token expiry
 // under the check (the login family keeps "status" and "message" of a
-// refusal); its result does not change the flag.
+// refusal); its result does not change the flag. |retry| repeats step 1
+// after a failed exchange.
 FrameResult RunResponseFrame(qnet::IHttpManager* http,
                              const FrameSpec& spec,
                              const HttpRequestInfo& request,
                              const PayloadReader& read,
-                             const PayloadReader& read_failure = nullptr);
+                             const PayloadReader& read_failure = nullptr,
+                             const FrameRetry& retry = {});
 
 // The status of |root|["status"] by |variant|; false when it is missing,
 // null or (integer variants) not a JSON integer, (text variants) neither an

@@ -18,6 +18,8 @@ class IWebPage {
  public:
   virtual ~IWebPage() = default;
   virtual void LoadUrl(const std::wstring& url) = 0;
+  // Loads the current address again.
+  virtual void Reload() = 0;
   virtual void ExecuteJavaScript(const std::wstring& script) = 0;
   virtual bool AddJsCallbackHandler(const std::wstring& command) = 0;
   virtual void RemoveJsCallbackHandler() = 0;
@@ -28,6 +30,7 @@ class IWebPage {
 class FakeWebPage : public IWebPage {
  public:
   void LoadUrl(const std::wstring& url) override { loads.push_back(url); }
+  void Reload() override { ++reloads; }
   void ExecuteJavaScript(const std::wstring& script) override { scripts.push_back(script); }
   bool AddJsCallbackHandler(const std::wstring& command) override {
     commands.push_back(command);
@@ -44,6 +47,7 @@ class FakeWebPage : public IWebPage {
   }
 
   std::vector<std::wstring> loads;
+  int reloads = 0;
   std::vector<std::wstring> scripts;
   std::vector<std::wstring> commands;
 

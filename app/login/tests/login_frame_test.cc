@@ -1,7 +1,8 @@
 // The second login window over the local web-API server, rendered
 // headless: the login button's check against Enter's stricter one, the
 // remember and auto-login rule, a password login closing with 1, the
-// phone code's picture page and countdown, and the guest login.
+// phone code's picture page and countdown, the guest login, and the
+// account web pages with their page commands.
 #include "app/login/login_frame.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/login/tests/login_test_util.h"
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/tests/wapi_test_util.h"
+#include "base/miscutil_system.h"
 #include "platform/gfx/surface.h"
+#include "platform/webview/web_page.h"
 
 namespace {
 
@@ -33,6 +37,21 @@ class LoginFrameTest : public ::testing::Test {
     setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
     const std::string work = dir_ + "/work/";
     store_ = std::make_unique<UserDataMgr>(std::wstring(work.begin(), work.end()));
+    // The account pages' templates, and page controls the test keeps.
+    DuiLib::CResourceManager::GetInstance()->LoadLanguage(
+        L"<Language>"
+        L"<Text id=\"IDR_URL_REGISTER\" value=\"https://web.test/reg?VERSIONCODE=$VERSIONCODE$\"/>"
+        L"<Text id=\"IDR_URL_FORGET_PWD\" "
+        L"value=\"https://web.test/forget?VERSIONCODE=$VERSIONCODE$\"/>"
+        L"<Text id=\"IDR_URL_CHANGE_PWD\" value=\"https://web.test/change?CLIENTVERSION="
+        L"$CLIENTVERSION$&amp;CLIENTDEVICEID=$CLIENTDEVICEID$&amp;VERSIONCODE=$VERSIONCODE$\"/>"
+        L"<Text id=\"IDR_PASSWORD_FORMAT_WRONG_STR\" value=\"请修改密码\"/>"
+        L"</Language>");
+    webview::SetWebPageMaker([this] {
+      auto page = std::make_unique<webview::FakeWebPage>();
+      pages_.push_back(page.get());
+      return page;
+    });
     frame_ = std::make_unique<LoginFrame>(store_.get());
     ASSERT_TRUE(frame_->CreateLoginWindow(nullptr, L"登录"));
     pm_ = frame_->GetPaintManager();
@@ -41,6 +60,9 @@ class LoginFrameTest : public ::testing::Test {
     if (frame_ && ::IsWindow(frame_->GetHWND()))
       ::DestroyWindow(frame_->GetHWND());
     frame_.reset();
+    webview::SetWebPageMaker(nullptr);
+    LoginFrame::SetPopWebOpener(nullptr);
+    LoginFrame::SetMsgBoxAsker(nullptr);
     store_.reset();
     unsetenv("VSKA_USER_DATA_DIR");
     std::filesystem::remove_all(dir_);
@@ -68,7 +90,13 @@ class LoginFrameTest : public ::testing::Test {
   bool RunUntil(const std::function<bool()>& done) { return loops_.RunUntil(done); }
   void Shot(const std::string& name) { login_test::Shot(frame_.get(), name); }
 
+  webview::FakeWebPage* AccountPage(LoginFrame::AccountPage page) {
+    return static_cast<webview::FakeWebPage*>(frame_->account_page(page));
+  }
+  bool Shown(const wchar_t* name) { return Find(name)->IsVisible(); }
+
   wapi_test::AppLoopsEnv loops_;
+  std::vector<webview::FakeWebPage*> pages_;
   std::string dir_;
   std::unique_ptr<UserDataMgr> store_;
   std::unique_ptr<LoginFrame> frame_;
@@ -156,6 +184,170 @@ TEST_F(LoginFrameTest, GuestLoginClosesWithOne) {
   EXPECT_EQ(1, frame_->close_result());
   EXPECT_TRUE(store_->IsGuest());
   EXPECT_EQ(7, store_->loginStatus);
+}
+
+// Each account page loads on its first opening, from either of its two
+// buttons, and reloads on later ones; it shows alone in place of the form.
+TEST_F(LoginFrameTest, AccountPagesLoadOnceThenReload) {
+  struct Case {
+    const wchar_t* first;
+    const wchar_t* second;
+    LoginFrame::AccountPage page;
+    const wchar_t* layout;
+    const wchar_t* address;
+  };
+  const Case kCases[] = {
+      {L"goto_register_btn", L"quick_login_register_btn", LoginFrame::kRegisterPage,
+       L"registerPwdWebLayout", L"https://web.test/reg?VERSIONCODE=5"},
+      {L"quick_login_forget_pwd_btn", L"forgetPwd", LoginFrame::kForgetPwdPage,
+       L"forgetPwdWebLayout", L"https://web.test/forget?VERSIONCODE=5"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.first, c.first + wcslen(c.first)));
+    webview::FakeWebPage* page = AccountPage(c.page);
+    ASSERT_NE(nullptr, page);
+    Notify(c.first, DUI_MSGTYPE_CLICK);
+    ASSERT_EQ(1u, page->loads.size());
+    // The address with the date parameter that defeats caches.
+    EXPECT_EQ(0u, page->loads[0].rfind(std::wstring(c.address) + L"&", 0)) << page->loads[0].size();
+    EXPECT_EQ(0, page->reloads);
+    EXPECT_FALSE(Shown(L"root"));
+    for (const wchar_t* layout :
+         {L"registerPwdWebLayout", L"forgetPwdWebLayout", L"changePwdWebLayout"})
+      EXPECT_EQ(wcscmp(layout, c.layout) == 0, Shown(layout));
+    Notify(c.second, DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(1u, page->loads.size());
+    EXPECT_EQ(1, page->reloads);
+  }
+  Shot("login_forget_page.png");
+}
+
+// The change-password page carries the client's version and device id;
+// its "client_login" command brings the login form back.
+TEST_F(LoginFrameTest, ChangePasswordPageReturnsToTheForm) {
+  webview::FakeWebPage* page = AccountPage(LoginFrame::kChangePwdPage);
+  ASSERT_NE(nullptr, page);
+  frame_->ShowChangePwdPage();
+  ASSERT_EQ(1u, page->loads.size());
+  const std::wstring want = L"https://web.test/change?CLIENTVERSION=" +
+                            miscutil::GetProductVersion() + L"&CLIENTDEVICEID=";
+  EXPECT_EQ(0u, page->loads[0].rfind(want, 0));
+  EXPECT_NE(std::wstring::npos, page->loads[0].find(L"&VERSIONCODE=5&"));
+  EXPECT_TRUE(Shown(L"changePwdWebLayout"));
+  struct Case {
+    const char* name;
+    std::wstring payload;
+    bool form_back;
+  };
+  const Case kCases[] = {
+      {"not JSON", L"client_login", false},
+      {"no data", L"{\"type\":\"client_login\"}", false},
+      {"another type", L"{\"type\":\"logout\",\"data\":{}}", false},
+      {"client_login", L"{\"type\":\"client_login\",\"data\":{}}", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    frame_->OnjsCallback(L"web_user_login", c.payload);
+    EXPECT_EQ(c.form_back, Shown(L"root"));
+    EXPECT_EQ(!c.form_back, Shown(L"changePwdWebLayout"));
+  }
+  // The picture-code page of "root" is not the one shown after it.
+  EXPECT_EQ(0, Page(L"root"));
+}
+
+// The refusal "100006" asks through the message box, and its OK opens the
+// change-password page; other refusals and a cancelled box leave the form.
+TEST_F(LoginFrameTest, RefusalThatWantsANewPasswordOpensTheChangePage) {
+  struct Case {
+    const char* code;
+    int box_answer;
+    int boxes;
+    bool change_page;
+  };
+  const Case kCases[] = {
+      {"400003", 0, 0, false},
+      {"100006", 1, 1, false},
+      {"100006", 0, 1, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.code) + " answered " + std::to_string(c.box_answer));
+    std::vector<std::wstring> bodies;
+    LoginFrame::SetMsgBoxAsker([&](HWND owner, const std::wstring&, const std::wstring& body) {
+      EXPECT_EQ(frame_->GetHWND(), owner);
+      bodies.push_back(body);
+      return c.box_answer;
+    });
+    Json::Value order;
+    order["route"] = "/IDR_URL_PWD_LOGIN";
+    order["inline"]["body"]["status"] = c.code;
+    order["inline"]["body"]["message"] = "x";
+    ASSERT_TRUE(Peers().sim->Control(order));
+    Type(L"useredit", L"13800000000");
+    Type(L"pwdedit", L"abc123");
+    Notify(L"login", DUI_MSGTYPE_CLICK);
+    ASSERT_TRUE(RunUntil([&] { return Find(L"useredit")->IsEnabled(); }));
+    EXPECT_EQ(static_cast<size_t>(c.boxes), bodies.size());
+    if (!bodies.empty()) {
+      EXPECT_EQ(L"请修改密码", bodies[0]);
+    }
+    EXPECT_EQ(c.change_page ? 1u : 0u, AccountPage(LoginFrame::kChangePwdPage)->loads.size());
+    EXPECT_EQ(c.change_page, Shown(L"changePwdWebLayout"));
+    EXPECT_EQ(!c.change_page, Shown(L"root"));
+  }
+}
+
+// The agreement link opens the pop-up web window only for popuptype 1 with
+// a title and an address; malformed payloads are logged and dropped.
+TEST_F(LoginFrameTest, AgreementLinkOpensThePopUpWindowOnlyWhenComplete) {
+  EXPECT_EQ((std::vector<std::wstring>{L"web_user_login", L"open.web"}),
+            AccountPage(LoginFrame::kRegisterPage)->commands);
+  EXPECT_EQ(std::vector<std::wstring>{L"web_user_login"},
+            AccountPage(LoginFrame::kForgetPwdPage)->commands);
+  EXPECT_EQ(std::vector<std::wstring>{L"web_user_login"},
+            AccountPage(LoginFrame::kChangePwdPage)->commands);
+  std::vector<std::wstring> opened;
+  LoginFrame::SetPopWebOpener([&](const std::wstring& title, const std::wstring& url) {
+    opened.push_back(title + L"|" + url);
+  });
+  struct Case {
+    const char* name;
+    std::wstring payload;
+    bool opens;
+    bool logged;
+  };
+  auto link = [](const std::wstring& data) {
+    return L"{\"type\":\"register.protocol\",\"data\":" + data + L"}";
+  };
+  const Case kCases[] = {
+      {"complete", link(L"{\"url\":\"https://web.test/a\",\"title\":\"用户协议\",\"popuptype\":1}"),
+       true, false},
+      {"popuptype 2",
+       link(L"{\"url\":\"https://web.test/a\",\"title\":\"用户协议\",\"popuptype\":2}"), false,
+       false},
+      {"no title", link(L"{\"url\":\"https://web.test/a\",\"title\":\"\",\"popuptype\":1}"), false,
+       false},
+      {"another type", L"{\"type\":\"other\",\"data\":{}}", false, false},
+      {"no type", L"{\"data\":{}}", false, false},
+      {"not JSON", L"<html>", false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    opened.clear();
+    qnet::http::testing::LogCapture capture;
+    frame_->OnjsCallback(L"open.web", c.payload);
+    EXPECT_EQ(c.opens ? 1u : 0u, opened.size());
+    if (c.opens) {
+      EXPECT_EQ(L"用户协议|https://web.test/a", opened[0]);
+    }
+    bool logged = false;
+    for (const std::string& line : capture.Lines())
+      logged |= line.find("unparsable json") != std::string::npos;
+    EXPECT_EQ(c.logged, logged);
+  }
+  // The window's end removes its handlers from the pages.
+  ::DestroyWindow(frame_->GetHWND());
+  EXPECT_TRUE(AccountPage(LoginFrame::kRegisterPage)->commands.empty());
+  EXPECT_TRUE(AccountPage(LoginFrame::kChangePwdPage)->commands.empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/web_rules.h"
+#include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
 #include "base/log.h"
 #include "base/message_loop.h"
@@ -166,6 +167,7 @@ MainPanel::~MainPanel() {
   }
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
   LoginStateSignal().disconnect(this);
+  data_wapi_signal::GetCommonSignals().sigGetSearchServerDayList.disconnect(this);
   if (global::MainPanelPageHandler() == this)
     global::SetMainPanelPageHandler(nullptr);
   strip_.set_change_handler(nullptr);
@@ -1352,9 +1354,22 @@ bool MainPanel::OnConnectStatusNotify(void* param) {
 }
 
 void MainPanel::RequestTradeDates() {
-  // The web API has no trading-day list request yet: the date controls
-  // keep the days the quote data brings.
-  fw::log::LogInfo(L"[MainPanel] the trading-day list request is not available.");
+  // The trading days of the date controls: 1000 days from the search
+  // server, asked once.
+  DataWapi* wapi = DataWapi::GetInstance();
+  const HttpRequestInfo request = wapi->DayListRequest(L"IDR_URL_GET_TRADE_DATE_LIST", 1000);
+  trade_dates_.Sent(request.requestId);
+  data_wapi_signal::GetCommonSignals().sigGetSearchServerDayList.connect(
+      this, &MainPanel::OnTradeDayList);
+  wapi->GetSearchServerDayList(request);
+}
+
+void MainPanel::OnTradeDayList(int flag, const data_wapi_signal::GetDayListRsp& rsp) {
+  if (!trade_dates_.Matches(rsp.request.requestId))
+    return;
+  data_wapi_signal::GetCommonSignals().sigGetSearchServerDayList.disconnect(this);
+  OnTradeDates(flag == 1, rsp.request.requestId,
+               std::vector<int32_t>(rsp.days.begin(), rsp.days.end()));
 }
 
 void MainPanel::OnTradeDates(bool success, int64_t request_id, const std::vector<int32_t>& dates) {

@@ -26,6 +26,7 @@
 #include "app/main/panel/panel_commands.h"
 #include "app/main/panel/panel_flows.h"
 #include "app/main/panel/status_bar_controller.h"
+#include "app/webapi/data_wapi_records.h"
 #include "datacenter/structs.h"
 
 class CCControlMenu;
@@ -194,6 +195,8 @@ class MainPanel : public duilib_base::PanelBase,
   // date controls' cache.
   void RequestTradeDates();
   void OnTradeDates(bool success, int64_t request_id, const std::vector<int32_t>& dates);
+  // The answer of the trading-day request (common hub).
+  void OnTradeDayList(int flag, const data_wapi_signal::GetDayListRsp& rsp);
   int64_t trade_date_request() const { return trade_dates_.id(); }
   // The "online" usage event: at Init and every 300 s on timer 78219.
   void ReportOnline();

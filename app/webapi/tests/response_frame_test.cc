@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -214,6 +215,67 @@ TEST_F(ResponseFrameTest, RunJsonTaskHandsTheRecordToTheUiLoop) {
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(7, receiver.ids[i]);
     EXPECT_EQ(std::this_thread::get_id(), receiver.threads[i]);
+  }
+}
+
+// The retry repeats only failed exchanges, waits between them (never after
+// the last) and makes no further exchange once the wait reports a stop.
+TEST_F(ResponseFrameTest, RetryRepeatsFailedExchangesOnly) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> fixtures;  // Served in turn, the last repeats.
+    int attempts;
+    bool waits;
+    int stop_after_waits;  // Waits that pass before one reports a stop (-1: none does).
+    int flag;
+    int exchanges;
+    int pauses;
+    int failure_lines;
+  };
+  const Case kCases[] = {
+      {"two failures, then success", {"http500", "reset", "status_int_1"}, 3, true, -1, 1, 3, 2, 0},
+      {"three failures", {"http500"}, 3, true, -1, 0, 3, 2, 1},
+      {"an answer is not retried", {"status_0", "status_int_1"}, 3, true, -1, 0, 1, 0, 0},
+      {"a parse error is not retried", {"html_200", "status_int_1"}, 3, true, -1, 0, 1, 0, 0},
+      {"stopped during the first wait", {"http500", "status_int_1"}, 3, true, 0, 0, 1, 1, 1},
+      {"stopped during the second wait", {"http500"}, 3, true, 1, 0, 2, 2, 1},
+      {"without a wait, one try", {"http500", "status_int_1"}, 3, false, -1, 0, 1, 0, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Peers().sim->Reset());
+    std::vector<std::string> fixtures;
+    for (const std::string& f : c.fixtures)
+      fixtures.push_back("ResponseFrame/" + f);
+    ASSERT_TRUE(Peers().sim->Route(kPath, fixtures));
+    std::vector<std::chrono::milliseconds> pauses;
+    FrameRetry retry;
+    retry.attempts = c.attempts;
+    retry.pause = std::chrono::milliseconds(300);
+    if (c.waits) {
+      retry.wait = [&](std::chrono::milliseconds pause) {
+        pauses.push_back(pause);
+        return c.stop_after_waits < 0 || static_cast<int>(pauses.size()) <= c.stop_after_waits;
+      };
+    }
+    qnet::http::testing::LogCapture capture;
+    const FrameSpec spec{"DataWapi::DoGetStockRadar", HttpMethod::kGet, FrameVariant::kInteger,
+                         true};
+    CancelingHttpManager http = DataWapi::GetInstance()->TaskHttp();
+    Names names;
+    const FrameResult r = RunResponseFrame(
+        &http, spec, RadarRequest(), [&](const JsonValue& root) { return names.Read(root); },
+        nullptr, retry);
+    EXPECT_EQ(c.flag, r.flag);
+    EXPECT_EQ(c.exchanges, r.attempts);
+    EXPECT_EQ(static_cast<unsigned>(c.exchanges), Peers().sim->Log(kPath).size());
+    ASSERT_EQ(static_cast<size_t>(c.pauses), pauses.size());
+    for (std::chrono::milliseconds p : pauses)
+      EXPECT_EQ(300, p.count());
+    int lines = 0;
+    for (const std::string& line : capture.Lines())
+      lines += line.find("DataWapi::DoGetStockRadar | 数据获取失败，") != std::string::npos;
+    EXPECT_EQ(c.failure_lines, lines);
   }
 }
 

@@ -42,8 +42,15 @@ TEST(DataWapiStopTest, StopAbortsAHungTransferAndJoinsWithinTheLimit) {
   ASSERT_TRUE(
       loops.RunUntil([&] { return Peers().sim->Log("/IDR_URL_GET_LEADING_STOCK").size() == 2; }));
   qnet::http::testing::LogCapture capture;
+  // A task pausing between the tries of its exchange is woken by the stop.
+  bool pause_ended_by_stop = false;
+  std::thread pausing(
+      [&] { pause_ended_by_stop = !wapi->WaitUnlessStopped(std::chrono::seconds(60)); });
   const auto begin = std::chrono::steady_clock::now();
   wapi->Stop();
+  pausing.join();
+  EXPECT_TRUE(pause_ended_by_stop);
+  EXPECT_FALSE(wapi->WaitUnlessStopped(std::chrono::seconds(60)));
   const auto took = std::chrono::steady_clock::now() - begin;
   EXPECT_LE(took, DataWapi::kStopLimit)
       << "Stop took " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()

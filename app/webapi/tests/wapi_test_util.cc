@@ -250,12 +250,15 @@ void LoadUrlBundle(const std::vector<std::wstring>& domains,
         all.push_back(sysapi::Utf8ToWide(op.url_key));
     }
     all.push_back(L"IDR_URL_GET_XCX_QRCODE");
+    all.push_back(L"IDR_URL_GET_TRADE_DATE_LIST");
   }
   // The placeholders of the keys that have some; the others take NAME.
   const std::map<std::wstring, std::wstring> kQueries = {
       {L"IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN", L"TOKENMD5=$TOKENMD5$"},
       {L"IDR_URL_FUNCTION_EXPLAIN", L"PLACE=$PLACE$"},
       {L"IDR_URL_GET_MONI_USER_INFO", L"TOKEN=$TOKEN$"},
+      {L"IDR_URL_GET_SEARCHSERVER_DATE_LIST", L"SIZE=$SIZE$"},
+      {L"IDR_URL_GET_TRADE_DATE_LIST", L"SIZE=$SIZE$"},
   };
   std::wstring xml = L"<Language>";
   for (const std::wstring& key : all) {

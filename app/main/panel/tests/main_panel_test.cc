@@ -13,6 +13,7 @@
 #include "app/main/panel/web_rules.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/webapi/data_wapi.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/headless.h"
@@ -643,10 +644,11 @@ TEST_F(MainPanelTest, ButtonsOfWindowsNotBuiltSayNotAvailable) {
   EXPECT_EQ(panel_->action_log().back(), L"not available hq_line_switch");
 }
 
-// No trading-day request went out: no answer reaches the date cache.
+// An answer to no trading-day request of the panel does not reach the
+// date cache.
 TEST_F(MainPanelTest, TradeDatesOfNoRequestAreIgnored) {
   const std::vector<int32_t> before = DateListCache::GetInstance()->trade_dates();
-  panel_->OnTradeDates(true, 1, {20260105, 20260106});
+  panel_->OnTradeDates(true, panel_->trade_date_request() + 1000, {20260105, 20260106});
   EXPECT_EQ(DateListCache::GetInstance()->trade_dates(), before);
 }
 
@@ -706,6 +708,40 @@ TEST_F(MainPanelTest, FailedLogWriteShowsInTheStatusBarUntilTheEnd) {
   data_center::AppLoops::Clear();
   logic.Stop();
   std::filesystem::remove_all(tmpl);
+}
+
+// The panel asks the search server for the trading days once; only the
+// answer to its own request fills the date cache, and the panel stops
+// listening after it.
+TEST_F(MainPanelTest, TradeDayListAnswerOfItsRequestFillsTheDateCache) {
+  const int64_t id = panel_->trade_date_request();
+  ASSERT_NE(id, 0);
+  DateListCache::GetInstance()->list(3) = {20200101};
+  auto answer = [](int64_t request_id, std::vector<int> days) {
+    data_wapi_signal::GetDayListRsp rsp;
+    rsp.request.requestId = request_id;
+    rsp.days = std::move(days);
+    return rsp;
+  };
+  struct Case {
+    const char* name;
+    int flag;
+    int64_t id;
+    std::vector<int32_t> cache_after;
+  };
+  const Case kCases[] = {
+      {"another request", 1, id + 1000, {20200101}},
+      {"its answer", 1, id, {20200101, 20200102, 20200103}},
+      {"a second answer after it", 1, id, {20200101, 20200102, 20200103}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto rsp = answer(c.id, {20200102, 20200103});
+    if (std::string(c.name) == "a second answer after it")
+      rsp.days = {20210101};
+    DataWapi::GetInstance()->FireGetSearchServerDayList(c.flag, rsp);
+    EXPECT_EQ(DateListCache::GetInstance()->trade_dates(), c.cache_after);
+  }
 }
 
 }  // namespace

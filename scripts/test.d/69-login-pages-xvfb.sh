@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Login pages Xvfb stage: tools/login_pages opens the second login window in
+# a real window of the virtual display; the stage photographs the form
+# (<build>/xvfb/account_pages_form.png), clicks the register link with
+# xdotool where the program's ready line puts it, requires the window's
+# "account page registerCefWeb shown" line and photographs the register
+# page shown in place of the form (account_pages_register.png; without a page
+# engine its place names the address it would load). SIGUSR1 closes the
+# window; the program must end with 0. Skips, saying why, when the tools
+# are missing or no X server can start.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${VSKA_BUILD_DIR:-$root/build}"
+debug="$build/debug"
+bin="$debug/tools/login_pages/login_pages"
+zip="$debug/bin/VSKARes.zip"
+out="$build/xvfb"
+screen="-screen 0 1280x800x24"
+stage=login-pages-xvfb
+
+source "$root/scripts/simulators.sh"
+vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+if [ ! -x "$bin" ] || [ ! -f "$zip" ]; then
+  echo "building login_pages in $debug"
+  [ -f "$debug/build.ninja" ] || cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$debug" --target login_pages skin_package
+fi
+
+mkdir -p "$out"
+rm -f "$out/account_pages_form.png" "$out/account_pages_register.png"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+work="$(mktemp -d /tmp/vska-login-pages.XXXXXX)"
+passed=0
+finish() {
+  [ "$passed" -eq 1 ] && rm -rf "$work"
+  return 0
+}
+trap finish EXIT
+app_out="$work/app.out"
+log="$work/client.log"
+
+# Runs inside the X server. Exit codes: 0 done, 2 no ready line, 3 no page
+# shown after the click, 4 no exit after SIGUSR1, 8 a screenshot failed.
+inside='
+  bin="$1" zip="$2" app_out="$3" log="$4" work="$5" out="$6"
+  "$bin" "$zip" "$log" "$work" >"$app_out" 2>&1 &
+  app=$!
+  stop() {
+    kill -KILL "$app" 2>/dev/null
+    exit "$1"
+  }
+  wait_for() {  # pattern file tenths
+    for _ in $(seq "$3"); do
+      grep -q "$1" "$2" 2>/dev/null && return 0
+      kill -0 "$app" 2>/dev/null || return 1
+      sleep 0.1
+    done
+    return 1
+  }
+  rect_re="\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\]"
+  shoot() {  # name: the window, once painted
+    sleep 0.8
+    import -window root -crop "$(( r - l ))x$(( b - t ))+$l+$t" +repage "$out/account_pages_$1.png" || stop 8
+  }
+  wait_for "login_pages | ready" "$app_out" 150 || stop 2
+  line="$(grep "login_pages | ready" "$app_out" | head -n 1)"
+  read -r l t r b <<<"$(echo "$line" | sed -n "s/.*window$rect_re.*/\1 \2 \3 \4/p")"
+  read -r bl bt br bb <<<"$(echo "$line" | sed -n "s/.*goto_register_btn$rect_re.*/\1 \2 \3 \4/p")"
+  shoot form
+  xdotool mousemove $(( (bl + br) / 2 )) $(( (bt + bb) / 2 ))
+  sleep 0.2
+  xdotool click 1
+  wait_for "account page registerCefWeb shown" "$log" 50 || stop 3
+  shoot register
+  kill -USR1 "$app"
+  for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app" 2>/dev/null && stop 4
+  wait "$app"
+'
+
+set +e
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= timeout 90 xvfb-run -a -s "$screen" \
+  bash -c "$inside" "$stage" "$bin" "$zip" "$app_out" "$log" "$work" "$out" 4>&- 5>&-
+rc=$?
+set -e
+
+fail() {
+  echo "$stage: FAILED: $1 (run folder $work)"
+  [ -f "$app_out" ] && tail -n 20 "$app_out"
+  [ -f "$log" ] && grep -E "LoginFrame|ERROR" "$log" | tail -n 20
+  exit 1
+}
+case "$rc" in
+  0) ;;
+  2) fail "no ready line of login_pages" ;;
+  3) fail "the register link showed no page" ;;
+  4) fail "login_pages did not end after SIGUSR1" ;;
+  8) fail "a screenshot failed" ;;
+  124) fail "the run did not finish within 90 s" ;;
+  *) fail "exit code $rc" ;;
+esac
+for n in form register; do
+  [ -s "$out/account_pages_$n.png" ] || fail "no screenshot account_pages_$n.png"
+done
+grep -q "login_pages | closed 2" "$app_out" || fail "the window did not close with 2"
+grep -q "\[LoginFrame\] login window shown" "$log" || fail "the login window logged no start"
+cmp -s "$out/account_pages_form.png" "$out/account_pages_register.png" &&
+  fail "the register link changed nothing on the screen"
+passed=1
+echo "$stage: passed: $out/account_pages_form.png $out/account_pages_register.png"
