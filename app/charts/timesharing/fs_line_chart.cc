@@ -11,6 +11,7 @@
 #include "app/charts/timesharing/fs_line_services.h"
 #include "app/charts/timesharing/fs_texts.h"
 #include "app/charts/zb_set_wnd.h"
+#include "app/controls/share_name_dlg.h"
 #include "app/grid/grid_handler.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -39,6 +40,7 @@ CFSLineChartPanelUI::CFSLineChartPanelUI() : drawLayer(std::make_unique<CDrawMan
   vec_extra_labels_ = {630, 840};
   ConnectSignals();
   CBaseLine::m_bVisible = true;
+  OnNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnChartNotify);
 }
 
 CFSLineChartPanelUI::~CFSLineChartPanelUI() {

@@ -42,6 +42,7 @@
 #include "app/charts/base_line.h"
 #include "app/charts/drawing/draw_manager.h"
 #include "app/charts/drawing/rect_map_data.h"
+#include "app/charts/timesharing/fs_line_services.h"
 #include "app/controls/live_time_bar.h"
 #include "app/grid/mf_button.h"
 #include "base/sigslot.h"
@@ -362,6 +363,18 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool OnRightMenuNotify(void* param);
   // The open right-click menu's list; null when no menu is open.
   DuiLib::CMenuUI* RightMenuList() const;
+  // Fills "添加自选" for |groups| (at least one): one group's id as its
+  // user data (tag 0), or one sub-item per group (tag 0, the group id as
+  // user data) under a parent of tag -1. Returns the parent's tag.
+  int AddWatchGroupItems(DuiLib::CMenuElementUI* add,
+                         const std::vector<IFsLineServices::WatchGroup>& groups);
+  // The chart's own notifications: "single_fs_share_name" opens the stock
+  // picker (OpenOverlayPicker). Always true.
+  bool OnChartNotify(void* param);
+  // Picks a security in the stock picker and overlays it; with four
+  // overlays a warning box says so and nothing changes. False when
+  // nothing was added.
+  bool OpenOverlayPicker();
 
   // Owner services (not owned; may be null).
   void SetCursorInfoSink(ICursorInfoSink* sink) { info_sink_ = sink; }
@@ -448,6 +461,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                                           0x8e3e1f, 0x2570a1, 0xff0000, 0xff00, 0x224b8f};
   bool bOverlay = false;
   int32_t nNextOverlayReq = 1;
+  // The stock picker, made on first use and kept.
+  std::unique_ptr<CShare_Name_Dlg> pShareNameDlg;
   // Interval selection.
   bool bRightDrag = false;
   POINT ptDragStart{INT_MAX, INT_MAX};

@@ -83,7 +83,7 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
     case WM_LBUTTONUP:
       if (drawLayer)
         drawLayer->OnLButtonUp(x, y);
-      ReleaseCapture();
+      ::ClipCursor(nullptr);
       if (bDragLeft || bDragRight || bDragBody) {
         if (nX2 < nX1) {
           std::swap(nX1, nX2);
@@ -155,7 +155,7 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
       if (ptMouse.x >= rcPrice.left && ptMouse.x < rcPrice.right && ptMouse.y >= rcPrice.top &&
           ptMouse.y < rcPrice.bottom)
         break;
-      ReleaseCapture();
+      ::ClipCursor(nullptr);
       ptMouse = ptCursor = ptDragStart = {INT_MAX, INT_MAX};
       bRightDrag = false;
       Repaint();
