@@ -135,7 +135,12 @@ void CellGridPainter::PaintOwnerDrawn(HDC dc,
   }
   for (size_t r = 0; r < rows; ++r) {
     const size_t first = r * per_row;
-    if (keys[first] != owner_keys_[first]) {
+    // A row with most of its cells changed is painted whole: one band fill
+    // and one line instead of one for each cell.
+    size_t changed = 0;
+    for (size_t i = first + 1; i < first + per_row; ++i)
+      changed += keys[i] != owner_keys_[i] ? 1 : 0;
+    if (keys[first] != owner_keys_[first] || changed * 2 > per_row - 1) {
       owner.PaintRow(static_cast<int>(r));
       for (size_t i = first; i < first + per_row; ++i)
         if (owner_keys_[i] != keys[i])

@@ -75,7 +75,8 @@ class CellGridPainter {
   void Paint(HDC dc, const CellGridLayout& layout, std::span<const CellGridCell> cells);
   // |keys| holds, row after row, |keys_per_row| keys: the band's, then
   // each cell's. On the DC and layout of the last frame only changed rows
-  // and cells are handed to |owner|; otherwise PaintAll. Rows and cells
+  // and cells are handed to |owner| (a row with more than half of its
+  // cells changed as a row); otherwise PaintAll. Rows and cells
   // whose keys the owner makes differ each frame (cells under a scroll
   // bar) are repainted each frame.
   void PaintOwnerDrawn(HDC dc,
