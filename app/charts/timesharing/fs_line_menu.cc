@@ -70,10 +70,14 @@ bool CFSLineChartPanelUI::OpenRightMenu(int x, int y) {
       tag = AddWatchGroupItems(item, groups);
     if (tag == 2 || tag == 3) {
       // The sub-items open in windows of their own; their clicks reach the
-      // handler through the elements.
+      // handler through the elements. The one of the current day count
+      // (or period) is marked.
+      const int current = tag == 2 ? nDayNum : nPeriod;
       for (DuiLib::CMenuElementUI* sub : item->GetSubMenuElements()) {
         sub->SetTag(static_cast<UINT_PTR>(tag));
         sub->OnNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnRightMenuNotify);
+        sub->SetCheckItem(true);
+        sub->SetChecked(std::wcstol(sub->GetUserData().GetData(), nullptr, 10) == current);
       }
     }
   }

@@ -127,6 +127,26 @@ TEST_F(FsMenuTest, AChartGoingAwayClosesItsMenu) {
   EXPECT_FALSE(::IsWindow(menu));
 }
 
+// The day-count sub-menu marks the current count, also after a change.
+TEST_F(FsMenuTest, TheDayCountSubMenuMarksTheCurrentCount) {
+  for (int days : {1, 5}) {
+    SCOPED_TRACE(days);
+    chart_->SetDayNum(days, false);
+    const POINT p = InPrice();
+    ASSERT_EQ(1, chart_->OnRButtonUp(p.x, p.y));
+    DuiLib::CMenuElementUI* item = Item(L"多日分时图");
+    ASSERT_NE(nullptr, item);
+    int marked = 0;
+    for (DuiLib::CMenuElementUI* sub : item->GetSubMenuElements()) {
+      const bool current = sub->GetUserData() == std::to_wstring(days).c_str();
+      EXPECT_EQ(current, sub->GetChecked()) << sub->GetText().GetData();
+      marked += sub->GetChecked() ? 1 : 0;
+    }
+    EXPECT_EQ(1, marked);
+    testing::CloseAllMenus();
+  }
+}
+
 // The watchlist items by membership and group count: where the security
 // goes when added, and that removing it asks the centre.
 TEST_F(FsMenuTest, WatchlistItemsFollowTheCentreAndAddToTheChosenGroup) {
