@@ -48,9 +48,11 @@ CFSLineChartPanelUI::~CFSLineChartPanelUI() {
   if (IsReplayBarChart())
     LiveTimeBar()->ForgetChart(this);
   HideAuctionTip();
-  // An open right-click menu would call back into the chart.
+  // An open right-click or volume menu would call back into the chart.
   if (right_menu_ != nullptr && ::IsWindow(right_menu_))
     ::DestroyWindow(right_menu_);
+  if (volume_menu_ != nullptr && ::IsWindow(volume_menu_))
+    ::DestroyWindow(volume_menu_);
   if (nCompactMode == 0) {
     nInfoIndex = INT_MAX;
     if (info_sink_ != nullptr)
@@ -275,6 +277,9 @@ void CFSLineChartPanelUI::OnButtonClick(int id) {
     case 8:
       RemovePane(id & 0xFFFF);
       break;
+    case 24:
+      ShowVolumeZBMenu();
+      break;
     default:
       break;
   }
@@ -299,9 +304,14 @@ bool CFSLineChartPanelUI::ShowIndicatorHelp(int index) {
 }
 
 bool CFSLineChartPanelUI::RemovePane(int index) {
-  if (!pRegionMgr || index < 0 || !pRegionMgr->DeleteRegion(index))
+  if (!pRegionMgr || index < 0)
+    return false;
+  const std::wstring name = pRegionMgr->GetRegionZBNames(index);
+  if (!pRegionMgr->DeleteRegion(index))
     return false;
   SetChartRect(m_rcItem, false);
+  // The option of its indicator is no longer selected.
+  SwapZBOption(name, L"");
   return true;
 }
 

@@ -368,6 +368,27 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // user data) under a parent of tag -1. Returns the parent's tag.
   int AddWatchGroupItems(DuiLib::CMenuElementUI* add,
                          const std::vector<IFsLineServices::WatchGroup>& groups);
+  // The indicator choice. BindZBOptions binds the host's option strip
+  // (the options named after indicators, under |host|) to
+  // OnZBOptionNotify; ToggleZB shows or hides an indicator by name;
+  // OnPaneZBChanged refreshes after the pane manager's result |code| for
+  // pane |index|; SwapZBOption deselects one option and selects another
+  // without notifications; RefreshZBOptions selects the options of the
+  // panes' first indicators; GetZBNames and SelectZBOptions save and
+  // restore the set shown. ShowVolumeZBMenu opens the volume pane's menu
+  // ("VOL", "潜伏", "控盘"; not "控盘" for an index or a block) at zbButton.
+  void BindZBOptions(DuiLib::CControlUI* host);
+  bool OnZBOptionNotify(void* param);
+  bool ToggleZB(const std::wstring& name);
+  void OnPaneZBChanged(int index, int code);
+  void SwapZBOption(const std::wstring& old_name, const std::wstring& new_name);
+  void RefreshZBOptions();
+  void GetZBNames(std::vector<std::wstring>* names) const;
+  void SelectZBOptions(const std::vector<std::wstring>& names);
+  bool ShowVolumeZBMenu();
+  bool OnVolumeZBMenuItem(void* param);
+  // The open volume menu's list; null when none is open.
+  DuiLib::CMenuUI* VolumeMenuList() const;
   // The chart's own notifications: "single_fs_share_name" opens the stock
   // picker (OpenOverlayPicker). Always true.
   bool OnChartNotify(void* param);
@@ -463,6 +484,11 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int32_t nNextOverlayReq = 1;
   // The stock picker, made on first use and kept.
   std::unique_ptr<CShare_Name_Dlg> pShareNameDlg;
+  // The option strip and its two options that depend on the period (owned
+  // by the host's layout).
+  DuiLib::CControlUI* pZBStrip = nullptr;
+  DuiLib::CControlUI* pOptZJQF = nullptr;
+  DuiLib::CControlUI* pOptZLKP = nullptr;
   // Interval selection.
   bool bRightDrag = false;
   POINT ptDragStart{INT_MAX, INT_MAX};
@@ -522,6 +548,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // exists (the menu deletes itself with it).
   HWND right_menu_ = nullptr;
   DuiLib::CMenuWnd* right_menu_wnd_ = nullptr;
+  HWND volume_menu_ = nullptr;  // The volume menu; it deletes itself with its window.
+  DuiLib::CMenuWnd* volume_menu_wnd_ = nullptr;
+  // A control of the option strip (the paint manager's root without one).
+  DuiLib::CControlUI* FindStripControl(const wchar_t* name) const;
   IIntervalSink* interval_sink_ = nullptr;
   bool last_connect_ok_ = false;
   int back_w_ = 0, back_h_ = 0;

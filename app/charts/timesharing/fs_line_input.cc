@@ -637,6 +637,29 @@ void CFSLineChartPanelUI::SwitchPeriod(int kind) {
     LayoutPanes();
     LayoutAreas();
   }
+  // The money-flow indicators are of one day only: several days drop
+  // their panes and hide their options; one day offers them again.
+  if (kind == 101) {
+    if (pOptZJQF != nullptr) {
+      if (pRegionMgr)
+        RemovePane(pRegionMgr->FindRegionByZB(L"资金潜伏"));
+      pOptZJQF->SetVisible(false);
+    }
+    if (pOptZLKP != nullptr) {
+      if (pRegionMgr) {
+        bShowAverage = true;
+        toolButtons[1].visible = 0;
+        RemovePane(pRegionMgr->FindRegionByZB(L"主力控盘"));
+        RemovePane(pRegionMgr->FindRegionByZB(L"主力控盘副"));
+      }
+      pOptZLKP->SetVisible(false);
+    }
+  } else if (kind == 100) {
+    if (pOptZJQF != nullptr)
+      pOptZJQF->SetVisible(true);
+    if (pOptZLKP != nullptr)
+      pOptZLKP->SetVisible(!bIsIndex && !bIsBlock);
+  }
   ClearIntervalSelection();
   DisconnectSignals();
   if (kind == 100 || kind == 101)
