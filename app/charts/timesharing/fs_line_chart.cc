@@ -53,6 +53,8 @@ CFSLineChartPanelUI::~CFSLineChartPanelUI() {
     ::DestroyWindow(right_menu_);
   if (volume_menu_ != nullptr && ::IsWindow(volume_menu_))
     ::DestroyWindow(volume_menu_);
+  if (pane_menu_ != nullptr && ::IsWindow(pane_menu_))
+    ::DestroyWindow(pane_menu_);
   if (nCompactMode == 0) {
     nInfoIndex = INT_MAX;
     if (info_sink_ != nullptr)
@@ -262,6 +264,9 @@ void CFSLineChartPanelUI::OnButtonClick(int id) {
   if (id > 0x18FFFF)
     return;
   switch (id >> 16) {
+    case 0:
+      ShowPaneZBMenu(id & 0xFFFF);
+      break;
     case 1:
       ShowIndicatorHelp(id & 0xFFFF);
       break;

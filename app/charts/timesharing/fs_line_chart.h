@@ -389,6 +389,11 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool OnVolumeZBMenuItem(void* param);
   // The open volume menu's list; null when none is open.
   DuiLib::CMenuUI* VolumeMenuList() const;
+  // The menu of pane |n| (its header's menu button): the indicators it may
+  // show (none shown by another pane), its own selected, and "不显示".
+  bool ShowPaneZBMenu(int n);
+  bool OnPaneZBMenuItem(void* param);
+  DuiLib::CMenuUI* PaneMenuList() const;
   // The chart's own notifications: "single_fs_share_name" opens the stock
   // picker (OpenOverlayPicker). Always true.
   bool OnChartNotify(void* param);
@@ -550,6 +555,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   DuiLib::CMenuWnd* right_menu_wnd_ = nullptr;
   HWND volume_menu_ = nullptr;  // The volume menu; it deletes itself with its window.
   DuiLib::CMenuWnd* volume_menu_wnd_ = nullptr;
+  HWND pane_menu_ = nullptr;  // A pane's menu, the same.
+  DuiLib::CMenuWnd* pane_menu_wnd_ = nullptr;
   // A control of the option strip (the paint manager's root without one).
   DuiLib::CControlUI* FindStripControl(const wchar_t* name) const;
   IIntervalSink* interval_sink_ = nullptr;

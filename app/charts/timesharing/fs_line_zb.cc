@@ -252,4 +252,76 @@ bool CFSLineChartPanelUI::OnVolumeZBMenuItem(void* param) {
   return true;
 }
 
+bool CFSLineChartPanelUI::ShowPaneZBMenu(int n) {
+  if (!pRegionMgr)
+    return false;
+  _tagTREGION* pane = pRegionMgr->GetRegion(n);
+  DuiLib::CPaintManagerUI* pm = GetManager();
+  const HWND host = GetHostWnd();
+  if (pane == nullptr || pm == nullptr || host == nullptr)
+    return false;
+  RECT header{};
+  pane->GetHeaderRect(&header);
+  POINT pt{header.left + ControlLeft(), header.bottom + ControlTop()};
+  ::ClientToScreen(host, &pt);
+  const wchar_t* layout =
+      n == 0 ? L"menu_layout\\menu_fsLine_mainzb.xml" : L"menu_layout\\menu_fsLine_suzb.xml";
+  auto* menu = new CCControlMenu;
+  menu->SetOwner(this);
+  menu->OnMenuNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnPaneZBMenuItem);
+  menu->Init(nullptr, layout, pt, pm, nullptr, CCControlMenu::kChartAlignment);
+  DuiLib::CMenuUI* list = menu->GetMenuUI();
+  if (menu->GetHWND() == nullptr || list == nullptr) {
+    fw::log::LogError(L"CFSLineChartPanelUI: the pane menu %ls could not be opened.", layout);
+    if (menu->GetHWND() != nullptr && ::IsWindow(menu->GetHWND()))
+      ::DestroyWindow(menu->GetHWND());
+    return false;
+  }
+  std::wstring current = pRegionMgr->GetRegionZBNames(n);
+  if (current.empty())
+    current = L"不显示";
+  for (int i = 0; i < list->GetCount(); ++i) {
+    DuiLib::CControlUI* item = list->GetItemAt(i);
+    item->SetTag(static_cast<UINT_PTR>(n));
+    const std::wstring text = item->GetText().GetData();
+    if (text == current)
+      list->SelectItem(i, false, false);
+    else if (text != L"不显示" && pRegionMgr->FindRegionByZB(text) >= 0)
+      item->SetVisible(false);  // another pane shows it
+  }
+  menu->Relayout();
+  pane_menu_ = menu->GetHWND();
+  pane_menu_wnd_ = menu;
+  return true;
+}
+
+DuiLib::CMenuUI* CFSLineChartPanelUI::PaneMenuList() const {
+  if (pane_menu_ == nullptr || !::IsWindow(pane_menu_))
+    return nullptr;
+  return pane_menu_wnd_->GetMenuUI();
+}
+
+bool CFSLineChartPanelUI::OnPaneZBMenuItem(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg == nullptr || msg->pSender == nullptr || msg->sType != DUI_MSGTYPE_ITEMCLICK ||
+      !pRegionMgr)
+    return false;
+  const std::wstring text = msg->pSender->GetText().GetData();
+  const int n = static_cast<int>(msg->pSender->GetTag());
+  const std::wstring old_name = pRegionMgr->GetRegionZBNames(n);
+  int code;
+  if (text != L"不显示")
+    code = pRegionMgr->ReplaceZB(n, text) ? (n > 0 ? 4 : 0) : -1;
+  else
+    code = pRegionMgr->DeleteRegion(n) ? 2 : -1;  // the price pane is only emptied
+  bShowAverage = true;
+  if (code != -1) {
+    SwapZBOption(old_name, text);
+    OnPaneZBChanged(n, code);
+    if (code == 2)
+      SetChartRect(m_rcItem, false);
+  }
+  return false;  // the menu closes
+}
+
 }  // namespace fsline

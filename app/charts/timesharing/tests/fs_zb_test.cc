@@ -47,6 +47,8 @@ class FsZbTest : public ::testing::Test {
     ASSERT_TRUE(root->Add(chart_));
     testing::FillChart(chart_, 900, 540, 1, false);
     ASSERT_NE(nullptr, chart_->pRegionMgr);
+    if (chart_->pRegionMgr->region_count() == 0)
+      chart_->pRegionMgr->NewRegion();  // the price pane
     chart_->BindZBOptions(strip_);
     // The layout shows the volume pane's option selected, as the chart
     // starts with the volume pane.
@@ -153,6 +155,66 @@ TEST_F(FsZbTest, TheVolumeMenuListsItsItemsAndTogglesTheVolumePane) {
     EXPECT_EQ(0, chart_->nVolumeMenuIndex);
     testing::CloseAllMenus();
   }
+}
+
+// A pane's menu offers what no other pane shows, marks its own indicator,
+// replaces it, and "不显示" removes a pane but only empties the price pane.
+TEST_F(FsZbTest, PaneMenusReplaceOrClearThePanesIndicator) {
+  Option(L"MACD")->Selected(true, true);
+  Option(L"KDJ")->Selected(true, true);
+  const int macd = chart_->pRegionMgr->FindRegionByZB(L"MACD");
+  ASSERT_GT(macd, 0);
+  chart_->OnButtonClick(macd);  // the pane's menu button
+  DuiLib::CMenuUI* list = chart_->PaneMenuList();
+  ASSERT_NE(nullptr, list);
+  DuiLib::CControlUI* rsi = nullptr;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    DuiLib::CControlUI* item = list->GetItemAt(i);
+    const std::wstring text = item->GetText().GetData();
+    SCOPED_TRACE(text);
+    EXPECT_EQ(static_cast<UINT_PTR>(macd), item->GetTag());
+    EXPECT_EQ(text != L"KDJ", item->IsVisible());  // KDJ has a pane of its own
+    if (text == L"MACD")
+      EXPECT_EQ(i, list->GetCurSel());
+    if (text == L"RSI")
+      rsi = item;
+  }
+  ASSERT_NE(nullptr, rsi);
+  DuiLib::TNotifyUI msg;
+  msg.sType = DUI_MSGTYPE_ITEMCLICK;
+  msg.pSender = rsi;
+  EXPECT_FALSE(chart_->OnPaneZBMenuItem(&msg));  // false: the menu closes
+  EXPECT_EQ(macd, chart_->pRegionMgr->FindRegionByZB(L"RSI"));
+  EXPECT_FALSE(Shown(L"MACD"));
+  EXPECT_FALSE(Option(L"MACD")->IsSelected());
+  testing::CloseAllMenus();
+
+  ASSERT_TRUE(chart_->ToggleZB(L"主力控盘"));  // drawn on the price pane
+  ASSERT_EQ(L"主力控盘", chart_->pRegionMgr->GetRegionZBNames(0));
+  struct Case {
+    const char* name;
+    int pane;
+    int panes_after;  // change in the pane count
+  } const cases[] = {{"a sub-pane goes", macd, -1}, {"the price pane stays", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = chart_->pRegionMgr->region_count();
+    ASSERT_TRUE(chart_->ShowPaneZBMenu(c.pane));
+    DuiLib::CMenuUI* menu = chart_->PaneMenuList();
+    ASSERT_NE(nullptr, menu);
+    DuiLib::CControlUI* none = nullptr;
+    for (int i = 0; i < menu->GetCount(); ++i)
+      if (menu->GetItemAt(i)->GetText() == L"不显示")
+        none = menu->GetItemAt(i);
+    ASSERT_NE(nullptr, none);
+    msg.pSender = none;
+    chart_->OnPaneZBMenuItem(&msg);
+    EXPECT_EQ(before + c.panes_after, chart_->pRegionMgr->region_count());
+    if (c.pane == 0)
+      EXPECT_TRUE(chart_->pRegionMgr->GetRegionZBNames(0).empty());
+    testing::CloseAllMenus();
+  }
+  EXPECT_FALSE(Shown(L"RSI"));
 }
 
 }  // namespace
