@@ -51,6 +51,7 @@
 #include "platform/duikit/vertical_layout_ui.h"
 #include "platform/gfx/gdi.h"
 
+class CCControlMenu;
 class ZBRegionMgr;
 
 namespace fsline {
@@ -557,6 +558,13 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   DuiLib::CMenuWnd* volume_menu_wnd_ = nullptr;
   HWND pane_menu_ = nullptr;  // A pane's menu, the same.
   DuiLib::CMenuWnd* pane_menu_wnd_ = nullptr;
+  // A menu window of |layout| at |screen| with the chart as owner and
+  // |handler| on its clicks; null (logged) when it could not be opened.
+  CCControlMenu* OpenChartMenu(const wchar_t* layout,
+                               POINT screen,
+                               bool (CFSLineChartPanelUI::*handler)(void*));
+  // The list of an open menu window; null once it is closed.
+  static DuiLib::CMenuUI* OpenMenuList(HWND window, DuiLib::CMenuWnd* menu);
   // A control of the option strip (the paint manager's root without one).
   DuiLib::CControlUI* FindStripControl(const wchar_t* name) const;
   IIntervalSink* interval_sink_ = nullptr;

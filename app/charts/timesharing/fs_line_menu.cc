@@ -31,19 +31,11 @@ bool CFSLineChartPanelUI::OpenRightMenu(int x, int y) {
     return false;
   POINT pt{x + ControlLeft(), y + ControlTop() + 1};
   ::ClientToScreen(host, &pt);
-  auto* menu = new CCControlMenu;
-  menu->SetOwner(this);
-  menu->OnMenuNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnRightMenuNotify);
-  menu->Init(nullptr, kRightMenuLayout, pt, pm, nullptr, CCControlMenu::kChartAlignment);
-  const HWND window = menu->GetHWND();
-  if (window == nullptr || !::IsWindow(window) || menu->GetMenuUI() == nullptr) {
-    fw::log::LogError(L"CFSLineChartPanelUI: the right-click menu %ls could not be opened.",
-                      kRightMenuLayout);
-    if (window != nullptr && ::IsWindow(window))
-      ::DestroyWindow(window);  // the menu deletes itself with its window
+  CCControlMenu* menu =
+      OpenChartMenu(kRightMenuLayout, pt, &CFSLineChartPanelUI::OnRightMenuNotify);
+  if (menu == nullptr)
     return false;
-  }
-  right_menu_ = window;
+  right_menu_ = menu->GetHWND();
   right_menu_wnd_ = menu;
   IFsLineServices& services = FsLineServices();
   const bool in_watchlist = services.IsInZxg(nMarket, strCode, -1) != 0;
@@ -114,10 +106,31 @@ int CFSLineChartPanelUI::AddWatchGroupItems(
   return -1;
 }
 
-DuiLib::CMenuUI* CFSLineChartPanelUI::RightMenuList() const {
-  if (right_menu_ == nullptr || !::IsWindow(right_menu_))
+CCControlMenu* CFSLineChartPanelUI::OpenChartMenu(const wchar_t* layout,
+                                                  POINT screen,
+                                                  bool (CFSLineChartPanelUI::*handler)(void*)) {
+  auto* menu = new CCControlMenu;
+  menu->SetOwner(this);
+  menu->OnMenuNotify += DuiLib::MakeDelegate(this, handler);
+  menu->Init(nullptr, layout, screen, GetManager(), nullptr, CCControlMenu::kChartAlignment);
+  const HWND window = menu->GetHWND();
+  if (window == nullptr || !::IsWindow(window) || menu->GetMenuUI() == nullptr) {
+    fw::log::LogError(L"CFSLineChartPanelUI: the menu %ls could not be opened.", layout);
+    if (window != nullptr && ::IsWindow(window))
+      ::DestroyWindow(window);  // the menu deletes itself with its window
     return nullptr;
-  return right_menu_wnd_->GetMenuUI();
+  }
+  return menu;
+}
+
+DuiLib::CMenuUI* CFSLineChartPanelUI::OpenMenuList(HWND window, DuiLib::CMenuWnd* menu) {
+  if (window == nullptr || !::IsWindow(window))
+    return nullptr;
+  return menu->GetMenuUI();
+}
+
+DuiLib::CMenuUI* CFSLineChartPanelUI::RightMenuList() const {
+  return OpenMenuList(right_menu_, right_menu_wnd_);
 }
 
 bool CFSLineChartPanelUI::OnRightMenuNotify(void* param) {

@@ -194,18 +194,11 @@ bool CFSLineChartPanelUI::ShowVolumeZBMenu() {
   if (client.bottom - 10 < pt.y + count * height - 1)
     pt.y = button.top - count * height + 1;
   ::ClientToScreen(host, &pt);
-  auto* menu = new CCControlMenu;
-  menu->SetOwner(this);
-  menu->OnMenuNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnVolumeZBMenuItem);
-  menu->Init(nullptr, L"menu_layout\\menu_kline.xml", pt, pm, nullptr,
-             CCControlMenu::kChartAlignment);
-  DuiLib::CMenuUI* list = menu->GetMenuUI();
-  if (menu->GetHWND() == nullptr || list == nullptr) {
-    fw::log::LogError(L"CFSLineChartPanelUI: the volume menu could not be opened.");
-    if (menu->GetHWND() != nullptr && ::IsWindow(menu->GetHWND()))
-      ::DestroyWindow(menu->GetHWND());
+  CCControlMenu* menu =
+      OpenChartMenu(L"menu_layout\\menu_kline.xml", pt, &CFSLineChartPanelUI::OnVolumeZBMenuItem);
+  if (menu == nullptr)
     return false;
-  }
+  DuiLib::CMenuUI* list = menu->GetMenuUI();
   list->RemoveAll();
   for (int i = 0; i < count; ++i) {
     auto* item = new DuiLib::CMenuElementUI;
@@ -231,9 +224,7 @@ bool CFSLineChartPanelUI::ShowVolumeZBMenu() {
 }
 
 DuiLib::CMenuUI* CFSLineChartPanelUI::VolumeMenuList() const {
-  if (volume_menu_ == nullptr || !::IsWindow(volume_menu_))
-    return nullptr;
-  return volume_menu_wnd_->GetMenuUI();
+  return OpenMenuList(volume_menu_, volume_menu_wnd_);
 }
 
 bool CFSLineChartPanelUI::OnVolumeZBMenuItem(void* param) {
@@ -266,17 +257,10 @@ bool CFSLineChartPanelUI::ShowPaneZBMenu(int n) {
   ::ClientToScreen(host, &pt);
   const wchar_t* layout =
       n == 0 ? L"menu_layout\\menu_fsLine_mainzb.xml" : L"menu_layout\\menu_fsLine_suzb.xml";
-  auto* menu = new CCControlMenu;
-  menu->SetOwner(this);
-  menu->OnMenuNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnPaneZBMenuItem);
-  menu->Init(nullptr, layout, pt, pm, nullptr, CCControlMenu::kChartAlignment);
-  DuiLib::CMenuUI* list = menu->GetMenuUI();
-  if (menu->GetHWND() == nullptr || list == nullptr) {
-    fw::log::LogError(L"CFSLineChartPanelUI: the pane menu %ls could not be opened.", layout);
-    if (menu->GetHWND() != nullptr && ::IsWindow(menu->GetHWND()))
-      ::DestroyWindow(menu->GetHWND());
+  CCControlMenu* menu = OpenChartMenu(layout, pt, &CFSLineChartPanelUI::OnPaneZBMenuItem);
+  if (menu == nullptr)
     return false;
-  }
+  DuiLib::CMenuUI* list = menu->GetMenuUI();
   std::wstring current = pRegionMgr->GetRegionZBNames(n);
   if (current.empty())
     current = L"不显示";
@@ -296,9 +280,7 @@ bool CFSLineChartPanelUI::ShowPaneZBMenu(int n) {
 }
 
 DuiLib::CMenuUI* CFSLineChartPanelUI::PaneMenuList() const {
-  if (pane_menu_ == nullptr || !::IsWindow(pane_menu_))
-    return nullptr;
-  return pane_menu_wnd_->GetMenuUI();
+  return OpenMenuList(pane_menu_, pane_menu_wnd_);
 }
 
 bool CFSLineChartPanelUI::OnPaneZBMenuItem(void* param) {
