@@ -19,6 +19,7 @@
 #include <log4cplus/initializer.h>
 #include <log4cplus/spi/loggingevent.h>
 
+#include "base/log_layout.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
@@ -332,7 +333,16 @@ void CheckedRollingFileAppender::append(const log4cplus::spi::InternalLoggingEve
 }
 
 void CheckedRollingFileAppender::WriteLine(const log4cplus::spi::InternalLoggingEvent& event) {
-  const log4cplus::tstring& text = formatEvent(event);
+  // The program's layout writes the line straight into a string; another
+  // layout goes through log4cplus's stream.
+  const log4cplus::tstring* line = &line_;
+  if (auto* own = dynamic_cast<MultiProcessFileTTCCLayout*>(layout.get())) {
+    line_.clear();
+    own->AppendLine(&line_, event);
+  } else {
+    line = &formatEvent(event);
+  }
+  const log4cplus::tstring& text = *line;
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   size_ += static_cast<long>(text.size());
   ++pending_;

@@ -82,6 +82,7 @@ class CheckedRollingFileAppender : public log4cplus::RollingFileAppender {
   long pending_ = 0;              // Lines in the stream's buffer.
   std::atomic<long> dropped_{0};  // Read by dropped() without the lock.
   bool reported_ = false;
+  log4cplus::tstring line_;  // The line being written (reused).
 };
 
 // Called once in the life of the process, for the first log line that cannot

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <string>
 
 #include <log4cplus/helpers/timehelper.h>
 #include <log4cplus/loglevel.h>
@@ -31,6 +32,13 @@ MultiProcessFileTTCCLayout::~MultiProcessFileTTCCLayout() = default;
 void MultiProcessFileTTCCLayout::formatAndAppend(
     log4cplus::tostream& output,
     const log4cplus::spi::InternalLoggingEvent& event) {
+  scratch_.clear();
+  AppendLine(&scratch_, event);
+  output.write(scratch_.data(), static_cast<std::streamsize>(scratch_.size()));
+}
+
+void MultiProcessFileTTCCLayout::AppendLine(log4cplus::tstring* line,
+                                            const log4cplus::spi::InternalLoggingEvent& event) {
   const log4cplus::helpers::Time& when = event.getTimestamp();
   if (dateFormat == kDefaultDateFormat) {
     // The date and time up to the second are formatted once a second;
@@ -44,23 +52,36 @@ void MultiProcessFileTTCCLayout::formatAndAppend(
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
         1000;
-    const log4cplus::tchar millis[5] = {LOG4CPLUS_TEXT(','),
-                                        static_cast<log4cplus::tchar>('0' + ms / 100),
-                                        static_cast<log4cplus::tchar>('0' + ms / 10 % 10),
-                                        static_cast<log4cplus::tchar>('0' + ms % 10), 0};
-    output << cached_time_ << millis;
+    line->append(cached_time_);
+    line->push_back(LOG4CPLUS_TEXT(','));
+    line->push_back(static_cast<log4cplus::tchar>('0' + ms / 100));
+    line->push_back(static_cast<log4cplus::tchar>('0' + ms / 10 % 10));
+    line->push_back(static_cast<log4cplus::tchar>('0' + ms % 10));
   } else {
-    output << log4cplus::helpers::getFormattedTime(dateFormat, when, use_gmtime);
+    line->append(log4cplus::helpers::getFormattedTime(dateFormat, when, use_gmtime));
   }
-  output << LOG4CPLUS_TEXT(" [") << process_id_ << LOG4CPLUS_TEXT(".") << event.getThread()
-         << LOG4CPLUS_TEXT("] ") << log4cplus::getLogLevelManager().toString(event.getLogLevel())
-         << LOG4CPLUS_TEXT(" ") << event.getLoggerName();
+  if (process_text_.empty()) {
+    const std::string pid = std::to_string(process_id_);
+    process_text_ = LOG4CPLUS_TEXT(" [");
+    process_text_.append(pid.begin(), pid.end());
+    process_text_.push_back(LOG4CPLUS_TEXT('.'));
+  }
+  line->append(process_text_);
+  line->append(event.getThread());
+  line->append(LOG4CPLUS_TEXT("] "));
+  line->append(log4cplus::getLogLevelManager().toString(event.getLogLevel()));
+  line->push_back(LOG4CPLUS_TEXT(' '));
+  line->append(event.getLoggerName());
   const log4cplus::tstring& ndc = event.getNDC();
-  if (ndc.empty())
-    output << LOG4CPLUS_TEXT(" ");
-  else
-    output << LOG4CPLUS_TEXT(" <") << ndc << LOG4CPLUS_TEXT("> - ");
-  output << event.getMessage() << LOG4CPLUS_TEXT("\n");
+  if (ndc.empty()) {
+    line->push_back(LOG4CPLUS_TEXT(' '));
+  } else {
+    line->append(LOG4CPLUS_TEXT(" <"));
+    line->append(ndc);
+    line->append(LOG4CPLUS_TEXT("> - "));
+  }
+  line->append(event.getMessage());
+  line->push_back(LOG4CPLUS_TEXT('\n'));
 }
 
 }  // namespace fw::log

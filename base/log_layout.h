@@ -23,6 +23,9 @@ class MultiProcessFileTTCCLayout : public log4cplus::TTCCLayout {
 
   void formatAndAppend(log4cplus::tostream& output,
                        const log4cplus::spi::InternalLoggingEvent& event) override;
+  // Appends the same line to |line| without a stream (the file appender's
+  // path: one formatting and one append per line).
+  void AppendLine(log4cplus::tstring* line, const log4cplus::spi::InternalLoggingEvent& event);
 
  private:
   int32_t process_id_;
@@ -30,6 +33,8 @@ class MultiProcessFileTTCCLayout : public log4cplus::TTCCLayout {
   // this layout calls it under its lock).
   std::time_t cached_second_ = -1;
   log4cplus::tstring cached_time_;
+  log4cplus::tstring process_text_;  // " [<pid>."
+  log4cplus::tstring scratch_;       // formatAndAppend's line
 };
 
 }  // namespace fw::log

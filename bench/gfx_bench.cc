@@ -1,4 +1,5 @@
-// Drawing-layer speed: full redraws of the screens the client paints most.
+// Drawing-layer speed: full redraws of the screens the client paints most,
+// and the quote grid control over the same grid as the grid peer.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -9,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/grid/grid_ctrl.h"
+#include "app/grid/grid_list_data_model.h"
 #include "platform/gfx/candle_painter.h"
 #include "platform/gfx/cell_grid_painter.h"
 #include "platform/gfx/font_config.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/winc/winc.h"
 
 namespace {
 
@@ -182,6 +186,107 @@ void BM_CellGridPainter1080p(benchmark::State& state) {
   DeleteObject(font);
 }
 BENCHMARK(BM_CellGridPainter1080p)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The quote grid itself (GridCtrl, its model painting every cell) over the
+// same texts and changes: 60 rows of 18 px under the header, a row-number
+// column and 20 columns, painted into the same DC frame after frame, so
+// that only changed cells are painted again. "Whole" paints into two DCs
+// in turn, so that every frame is a whole paint (the grid before it went
+// through the painter).
+class BenchGridModel : public GridListDataModel {
+ public:
+  explicit BenchGridModel(const std::vector<std::wstring>* texts) : texts_(texts) {}
+  int GetColumnCount() override { return kGridColumns; }
+  int GetRowCount() override { return kGridRows; }
+  int GetColumnWidth(int) override { return (kWidth - 56) / kGridColumns; }
+  int GetColumnHeader(int column,
+                      std::wstring* title,
+                      COLORREF* text,
+                      COLORREF* back,
+                      UINT* format) override {
+    *title = column < 0 ? L"" : L"列" + std::to_wstring(column);
+    *text = RGB(200, 200, 200);
+    *back = 0;
+    *format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+    return 0;
+  }
+  int GetRowHeader(int row, bool, std::wstring* text, COLORREF* color, COLORREF* tint, UINT* format)
+      override {
+    *text = std::to_wstring(row + 1);
+    *color = RGB(200, 200, 200);
+    *tint = 0;
+    *format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+    return 0;
+  }
+  int GetCellData(int row,
+                  int column,
+                  bool,
+                  std::wstring* text,
+                  COLORREF* color,
+                  COLORREF* tint,
+                  UINT* format,
+                  bool* markup) override {
+    *text = (*texts_)[static_cast<size_t>(row * kGridColumns + column)];
+    *color = (row + column) % 3 ? RGB(234, 40, 39) : RGB(15, 186, 15);
+    *tint = 0;
+    *format = DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_END_ELLIPSIS | DT_NOPREFIX;
+    *markup = false;
+    return 0;
+  }
+
+ private:
+  const std::vector<std::wstring>* texts_;
+};
+
+LRESULT BenchHostProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+void RunGridCtrl(benchmark::State& state, bool whole) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = BenchHostProc;
+  wc.lpszClassName = L"GfxBenchGridHost";
+  RegisterClassExW(&wc);
+  HWND host = CreateWindowExW(0, L"GfxBenchGridHost", L"grid", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
+                              kHeight, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(host, SW_SHOW);
+  std::vector<std::wstring> texts = GridTexts();
+  {
+    GridCtrl grid;
+    grid.base_row_height = (kHeight - 28 - 10) / kGridRows;
+    grid.Create(0, 0, kWidth, kHeight, host, 0);
+    grid.grid_lines = 1;
+    grid.setDataModel(new BenchGridModel(&texts), true, 0);
+    grid.Layout();
+    Frame frames[2];
+    grid.Draw(frames[0].dc(), 0, 0);
+    unsigned tick = 0;
+    int64_t painted = 0;
+    for (auto _ : state) {
+      ChangeGridTexts(&texts, state.range(0), tick);
+      ++tick;
+      grid.Draw(frames[whole ? tick % 2 : 0].dc(), 0, 0);
+      painted += grid.repainted_cells();
+      benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kGridRows * kGridColumns);
+    state.counters["rows"] = grid.rows_per_page;
+    state.counters["cells_per_frame"] =
+        static_cast<double>(painted) / static_cast<double>(state.iterations());
+  }
+  DestroyWindow(host);
+}
+
+void BM_GridCtrl1080p(benchmark::State& state) {
+  RunGridCtrl(state, false);
+}
+BENCHMARK(BM_GridCtrl1080p)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_GridCtrl1080pWhole(benchmark::State& state) {
+  RunGridCtrl(state, true);
+}
+BENCHMARK(BM_GridCtrl1080pWhole)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // 5,000 candles of a made-up price walk on a 1920 x 1080 chart, mapped to
 // pixels once: the column of each candle, its wick and body rows, and the

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <utility>
 
 #include "app/grid/grid_paint.h"
 #include "base/log.h"
@@ -614,26 +617,7 @@ void GridCtrl::Draw(HDC hdc, int originX, int originY) {
                         color_normal);
   if (rows == 0 && empty_widget)
     empty_widget->Draw(hdc, originX, originY);
-  for (int row = top_row; rows > 0 && row <= last_visible_row && row < rows; ++row) {
-    bool hot = false;
-    const COLORREF band = RowBand(row, &hot);
-    grid_paint::FillSolid(hdc, RECT{r.left, y, r.right, y + row_height}, band);
-    if (grid_lines > 0 && look_.row_lines)
-      grid_paint::Line(hdc, r.left, y + row_height - 1, r.right, y + row_height - 1,
-                       kGridLineColor);
-    RECT number{r.left, y, r.left + row_number_width - 1, y + row_height};
-    DrawCell(hdc, row, -1, &number, false);
-    for (const auto& [c, x] : columns) {
-      const int w = GetColumnWidth(c);
-      RECT cell{x, y, x + w, y + row_height};
-      DrawCell(hdc, row, c, &cell, false);
-      if (grid_lines > 0 && look_.row_lines)
-        grid_paint::Line(hdc, x + w - 1, y, x + w - 1, y + row_height, kGridLineColor);
-    }
-    y += row_height;
-    if (mode == kModeDragRows && row == hot_cell.row)
-      grid_paint::Line(hdc, r.left, y - 1, r.right, y - 1, kDropMarkerColor);
-  }
+  PaintRows(hdc, r, y, shown_rows, columns, originX, originY);
 
   // The drop place of a dragged column.
   if (mode == kModeDragColumn && hot_cell.col >= last_fixed_column) {
@@ -703,6 +687,224 @@ void GridCtrl::Draw(HDC hdc, int originX, int originY) {
   model_->SetPainting(false);
   if (look_.empty_text_and_pager)
     UpdatePager();
+}
+
+namespace {
+
+// The grid's side of the painter: whole paints, rows and cells.
+class RowsPainter : public gfx::OwnerDrawnCells {
+ public:
+  using PaintRowFn = std::function<void(int)>;
+  using PaintCellFn = std::function<void(int, int)>;
+  RowsPainter(int rows, PaintRowFn row, PaintCellFn cell)
+      : rows_(rows), row_(std::move(row)), cell_(std::move(cell)) {}
+  void PaintAll() override {
+    for (int i = 0; i < rows_; ++i)
+      row_(i);
+  }
+  void PaintRow(int row) override { row_(row); }
+  void PaintCell(int row, int column) override { cell_(row, column); }
+
+ private:
+  int rows_;
+  PaintRowFn row_;
+  PaintCellFn cell_;
+};
+
+void AppendNumber(std::wstring* key, uint32_t n) {
+  key->push_back(static_cast<wchar_t>(n));
+}
+
+bool Overlaps(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+void GridCtrl::AppendCellKey(int row,
+                             int displayColumn,
+                             bool selected,
+                             bool hot_row,
+                             std::wstring* key) {
+  key_text_.clear();
+  key_image_.clear();
+  COLORREF color = 0, tint = 0, column_color = 0;
+  UINT format = 0;
+  bool markup = false;
+  const int m = displayColumn == -1 ? -1 : ModelColumn(displayColumn);
+  if (displayColumn == -1)
+    model_->GetRowHeader(row, selected, &key_text_, &color, &tint, &format);
+  else
+    model_->GetDrawCellData(row, m, selected, &key_text_, &color, &tint, &format, &key_image_,
+                            &markup);
+  model_->GetColumnTextColor(m, &column_color);
+  const bool hot_column = displayColumn == hot_cell.col && mode != kModeDragRows;
+  key->append(key_text_);
+  key->push_back(L'\0');
+  key->append(key_image_);
+  key->push_back(L'\0');
+  AppendNumber(key, static_cast<uint32_t>(color));
+  AppendNumber(key, static_cast<uint32_t>(tint));
+  AppendNumber(key, static_cast<uint32_t>(column_color));
+  AppendNumber(key, format);
+  AppendNumber(key, (markup ? 1u : 0u) | (selected ? 2u : 0u) | (hot_row ? 4u : 0u) |
+                        (hot_column ? 8u : 0u));
+}
+
+void GridCtrl::PaintRows(HDC hdc,
+                         const RECT& r,
+                         int top,
+                         int shown_rows,
+                         const std::vector<std::pair<int, int>>& columns,
+                         int originX,
+                         int originY) {
+  ++paint_serial_;
+  // A host that clears the picture before each paint gets it whole.
+  if (!PaintsWholeRect())
+    cell_painter_.Invalidate();
+  // What lies over the rows and is drawn after them each frame: the cells
+  // under it are painted each frame too, so it is never drawn over itself.
+  std::vector<RECT> overlays;
+  auto add_overlay = [&](const CMFBase* w) {
+    if (w != nullptr && w->visible)
+      overlays.push_back(RECT{w->rect.left - originX, w->rect.top - originY,
+                              w->rect.right - originX, w->rect.bottom - originY});
+  };
+  if (look_.scroll_bars) {
+    add_overlay(vbar.get());
+    add_overlay(hbar.get());
+  }
+  for (auto& b : strip_buttons)
+    add_overlay(b.get());
+  if (recover_button && show_recover_button && sort_column >= 0)
+    add_overlay(recover_button.get());
+  const size_t per_row = columns.size() + 3;  // band, row number, columns, the rest
+  paint_keys_.resize(static_cast<size_t>(shown_rows) * per_row);
+  for (int i = 0; i < shown_rows; ++i) {
+    const int row = top_row + i;
+    const int y = top + i * row_height;
+    std::wstring* keys = &paint_keys_[static_cast<size_t>(i) * per_row];
+    bool hot = false;
+    const COLORREF band = RowBand(row, &hot);
+    bool selected = row == current_row || IsRowMultiSelected(row);
+    selected = selected && mode != kModeDragRows && (display_flags & kShowSelection);
+    keys[0].clear();
+    AppendNumber(&keys[0], static_cast<uint32_t>(row));
+    AppendNumber(&keys[0], static_cast<uint32_t>(band));
+    auto finish = [&](std::wstring* key, const RECT& box) {
+      for (const RECT& o : overlays)
+        if (Overlaps(o, box)) {
+          AppendNumber(key, paint_serial_);
+          break;
+        }
+    };
+    keys[1].clear();
+    AppendCellKey(row, -1, selected, hot, &keys[1]);
+    finish(&keys[1], RECT{r.left, y, r.left + row_number_width, y + row_height});
+    int right = r.left + row_number_width;
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const auto& [c, x] = columns[k];
+      const int w = GetColumnWidth(c);
+      const RECT cell{x, y, x + w, y + row_height};
+      cell_rects_[{row, c}] =
+          RECT{cell.left - r.left, cell.top - r.top, cell.right - r.left, cell.bottom - r.top};
+      std::wstring* key = &keys[k + 2];
+      key->clear();
+      AppendCellKey(row, c, selected, hot, key);
+      finish(key, cell);
+      right = x + w;
+    }
+    std::wstring* rest = &keys[per_row - 1];
+    rest->clear();
+    finish(rest, RECT{right, y, r.right, y + row_height});
+  }
+  // Everything again while the picture carries what moves over the rows
+  // (a dragged row or column, the resize line, the tips line).
+  const bool whole =
+      mode == kModeDragRows || mode == kModeDragColumn || mode == kModeResize || !tips_text.empty();
+  paint_layout_ = sysapi::FormatW(
+      L"%ld,%ld,%ld,%ld,%d,%d,%d,%d,%d,%d,%d,%lx,%lx,%d,%d", static_cast<long>(r.left),
+      static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom), top,
+      row_height, row_number_width, grid_lines, display_flags, look_.row_lines ? 1 : 0,
+      look_.body_font, static_cast<unsigned long>(kGridLineColor),
+      static_cast<unsigned long>(kCellLineColor), whole ? static_cast<int>(paint_serial_) : 0,
+      static_cast<int>(look_.scaled_fonts ? Scale(look_.body_font) : look_.body_font));
+  for (const auto& [c, x] : columns) {
+    paint_layout_.push_back(static_cast<wchar_t>(c));
+    paint_layout_.push_back(static_cast<wchar_t>(x));
+    paint_layout_.push_back(static_cast<wchar_t>(GetColumnWidth(c)));
+  }
+  RowsPainter painter(
+      shown_rows, [&](int i) { PaintBodyRow(hdc, r, top, i, columns); },
+      [&](int i, int cell) { PaintBodyCell(hdc, r, top, i, cell, columns); });
+  cell_painter_.PaintOwnerDrawn(
+      hdc, paint_layout_, static_cast<int>(per_row),
+      std::span<const std::wstring>(paint_keys_.data(), paint_keys_.size()), painter);
+}
+
+void GridCtrl::PaintBodyRow(HDC hdc,
+                            const RECT& r,
+                            int top,
+                            int index,
+                            const std::vector<std::pair<int, int>>& columns) {
+  const int row = top_row + index;
+  const int y = top + index * row_height;
+  bool hot = false;
+  const COLORREF band = RowBand(row, &hot);
+  grid_paint::FillSolid(hdc, RECT{r.left, y, r.right, y + row_height}, band);
+  if (grid_lines > 0 && look_.row_lines)
+    grid_paint::Line(hdc, r.left, y + row_height - 1, r.right, y + row_height - 1, kGridLineColor);
+  RECT number{r.left, y, r.left + row_number_width - 1, y + row_height};
+  DrawCell(hdc, row, -1, &number, false);
+  for (const auto& [c, x] : columns) {
+    const int w = GetColumnWidth(c);
+    RECT cell{x, y, x + w, y + row_height};
+    DrawCell(hdc, row, c, &cell, false);
+    if (grid_lines > 0 && look_.row_lines)
+      grid_paint::Line(hdc, x + w - 1, y, x + w - 1, y + row_height, kGridLineColor);
+  }
+  if (mode == kModeDragRows && row == hot_cell.row)
+    grid_paint::Line(hdc, r.left, y + row_height - 1, r.right, y + row_height - 1,
+                     kDropMarkerColor);
+}
+
+void GridCtrl::PaintBodyCell(HDC hdc,
+                             const RECT& r,
+                             int top,
+                             int index,
+                             int cell,
+                             const std::vector<std::pair<int, int>>& columns) {
+  const int row = top_row + index;
+  const int y = top + index * row_height;
+  bool hot = false;
+  const COLORREF band = RowBand(row, &hot);
+  const bool lines = grid_lines > 0 && look_.row_lines;
+  // The cell's box as the row paints it, then its pieces of the lines.
+  int left, right;
+  if (cell == 0) {
+    left = r.left, right = r.left + row_number_width - 1;
+  } else if (cell <= static_cast<int>(columns.size())) {
+    left = columns[static_cast<size_t>(cell - 1)].second;
+    right = left + GetColumnWidth(columns[static_cast<size_t>(cell - 1)].first);
+  } else {
+    left = columns.empty() ? r.left + row_number_width
+                           : columns.back().second + GetColumnWidth(columns.back().first);
+    right = r.right;
+  }
+  if (right <= left)
+    return;
+  grid_paint::FillSolid(hdc, RECT{left, y, right, y + row_height}, band);
+  if (lines)
+    grid_paint::Line(hdc, left, y + row_height - 1, right, y + row_height - 1, kGridLineColor);
+  if (cell == 0) {
+    RECT number{left, y, right, y + row_height};
+    DrawCell(hdc, row, -1, &number, false);
+  } else if (cell <= static_cast<int>(columns.size())) {
+    RECT box{left, y, right, y + row_height};
+    DrawCell(hdc, row, columns[static_cast<size_t>(cell - 1)].first, &box, false);
+    if (lines)
+      grid_paint::Line(hdc, right - 1, y, right - 1, y + row_height, kGridLineColor);
+  }
 }
 
 void GridCtrl::UpdatePager() {

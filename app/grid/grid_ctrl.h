@@ -20,7 +20,14 @@
 //
 // Sizes are given at 96 dpi and scaled by the host paint manager's DPI.
 // Painting makes no fonts, pens or images once the grid has painted once
-// at a scale (they come from shared caches).
+// at a scale (they come from shared caches). The rows go through
+// gfx::CellGridPainter: each frame the grid takes every shown cell's data
+// from the model as a key, and on the DC and layout of the last frame only
+// the rows whose band changed and the cells whose data changed are painted
+// again (a quote round changes a tenth of a page); the header, the space
+// below the rows and every cell under a scroll bar or a strip button are
+// painted each frame. Dragging, resizing, the tips line and an empty grid
+// paint everything.
 //
 // UI thread only. The grid owns its model, strip buttons, recover button
 // and scroll bars; the pager label and host paint manager are back
@@ -37,6 +44,7 @@
 #include "app/grid/grid_list_data_model.h"
 #include "app/grid/mf_button.h"
 #include "app/grid/mf_grid_base.h"
+#include "platform/gfx/cell_grid_painter.h"
 
 namespace DuiLib {
 class CControlUI;
@@ -287,6 +295,31 @@ class GridCtrl : public CMFGridBase {
                              int x,
                              int y);
   HDC HoverDc();
+  // The rows of a paint (Draw's coordinates |r|, rows from |top|): the
+  // keys, then the painter.
+  void PaintRows(HDC hdc,
+                 const RECT& r,
+                 int top,
+                 int shown_rows,
+                 const std::vector<std::pair<int, int>>& columns,
+                 int originX,
+                 int originY);
+  // One shown row (|index| from the top row) with all its cells; one of
+  // its cells: 0 the row number, 1.. the shown columns, then the part right
+  // of the last column.
+  void PaintBodyRow(HDC hdc,
+                    const RECT& r,
+                    int top,
+                    int index,
+                    const std::vector<std::pair<int, int>>& columns);
+  void PaintBodyCell(HDC hdc,
+                     const RECT& r,
+                     int top,
+                     int index,
+                     int cell,
+                     const std::vector<std::pair<int, int>>& columns);
+  // Appends the key of a cell's picture (what the model draws it from).
+  void AppendCellKey(int row, int displayColumn, bool selected, bool hot_row, std::wstring* key);
   // The resize line on the window (invert), the x given in host coordinates.
   void InvertResizeLine(HDC hdc, int x, int originX, int originY);
   void EndColumnResize(int x);
@@ -311,6 +344,15 @@ class GridCtrl : public CMFGridBase {
   grid_paint::Canvas hover_scratch_;  // Grid-sized, of the single-cell repaints.
   int paint_holds_ = 0;
   bool paint_held_ = false;  // A repaint was asked for while held.
+  gfx::CellGridPainter cell_painter_;
+  std::vector<std::wstring> paint_keys_;  // Reused: a page's keys.
+  std::wstring paint_layout_;
+  std::wstring key_text_, key_image_;
+  uint32_t paint_serial_ = 0;  // Marks the cells repainted every frame.
+
+ public:
+  // The cells the last paint painted (all of them on a whole paint).
+  int repainted_cells() const { return cell_painter_.repainted_cells(); }
 };
 
 #endif  // APP_GRID_GRID_CTRL_H_

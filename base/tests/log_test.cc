@@ -9,21 +9,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <log4cplus/helpers/timehelper.h>
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 #include <log4cplus/ndc.h>
+#include <log4cplus/spi/loggingevent.h>
 
 #include "base/client_log_mgr.h"
 #include "base/log_backend.h"
+#include "base/log_layout.h"
 #include "base/perf_log.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
@@ -641,6 +646,60 @@ TEST(CheckedLogFileTest, FirstFailedWriteOfTheProcessCallsTheHookOnce) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
     EXPECT_EXIT(FailTwiceUnderAFileSizeLimit(c.hook_first), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// The line as the program's layout wrote it through a stream before it
+// built lines itself: the reference the new path must match byte for byte.
+std::string StreamLine(const log4cplus::spi::InternalLoggingEvent& e) {
+  std::ostringstream out;
+  const auto& when = e.getTimestamp();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+  char millis[8];
+  std::snprintf(millis, sizeof(millis), ",%03d", static_cast<int>(ms));
+  out << log4cplus::helpers::getFormattedTime("%Y-%m-%d %H:%M:%S", when, false) << millis << " ["
+      << static_cast<int32_t>(getpid()) << "." << e.getThread() << "] "
+      << log4cplus::getLogLevelManager().toString(e.getLogLevel()) << " " << e.getLoggerName();
+  if (e.getNDC().empty())
+    out << " ";
+  else
+    out << " <" << e.getNDC() << "> - ";
+  out << e.getMessage() << "\n";
+  return out.str();
+}
+
+TEST(LogLayoutTest, LinesAreByteForByteTheStreamLayoutsLines) {
+  using Clock = log4cplus::helpers::Time;
+  const Clock base = log4cplus::helpers::from_time_t(1766131200);  // a whole second
+  struct Case {
+    const char* name;
+    int level;
+    std::string ndc, thread, logger, message;
+    int ms;
+  } const cases[] = {
+      {"error, no context", log4cplus::ERROR_LOG_LEVEL, "", "1402", "client", "load failed", 0},
+      {"info with a context", log4cplus::INFO_LOG_LEVEL, "login", "main", "client", "Bye!", 7},
+      {"warn, late in the second", log4cplus::WARN_LOG_LEVEL, "", "io", "qnet", "x=1", 999},
+      {"debug, empty message", log4cplus::DEBUG_LOG_LEVEL, "", "7", "client", "", 42},
+      {"GBK turned UTF-8 and a percent", log4cplus::FATAL_LOG_LEVEL, "a b", "t", "client",
+       "\xE5\xB9\xB3\xE5\xAE\x89 100%", 100},
+  };
+  MultiProcessFileTTCCLayout layout;
+  std::string line;
+  for (int second = 0; second < 2; ++second) {  // the cached time text, then a new second
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Clock when = base + std::chrono::seconds(second) + std::chrono::milliseconds(c.ms);
+      log4cplus::spi::InternalLoggingEvent e(c.logger, c.level, c.ndc, {}, c.message, c.thread,
+                                             c.thread, when, "f.cc", 1);
+      line.clear();
+      layout.AppendLine(&line, e);
+      EXPECT_EQ(StreamLine(e), line);
+      std::ostringstream through_stream;
+      layout.formatAndAppend(through_stream, e);
+      EXPECT_EQ(line, through_stream.str());
+    }
   }
 }
 

@@ -112,4 +112,50 @@ void CellGridPainter::Paint(HDC dc,
   last_dc_ = dc;
 }
 
+void CellGridPainter::PaintOwnerDrawn(HDC dc,
+                                      std::wstring_view layout,
+                                      int keys_per_row,
+                                      std::span<const std::wstring> keys,
+                                      OwnerDrawnCells& owner) {
+  repainted_cells_ = 0;
+  if (!dc)
+    return;
+  const size_t per_row = keys_per_row > 0 ? static_cast<size_t>(keys_per_row) : 0;
+  const size_t rows = per_row ? keys.size() / per_row : 0;
+  const bool same = owner_dc_ == dc && layout == owner_layout_ &&
+                    keys_per_row == owner_keys_per_row_ && keys.size() == owner_keys_.size();
+  if (!same || per_row == 0) {
+    owner.PaintAll();
+    owner_dc_ = dc;
+    owner_layout_.assign(layout);
+    owner_keys_per_row_ = keys_per_row;
+    owner_keys_.assign(keys.begin(), keys.end());
+    repainted_cells_ = static_cast<int>(rows * (per_row ? per_row - 1 : 0));
+    return;
+  }
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t first = r * per_row;
+    // A row with most of its cells changed is painted whole: one band fill
+    // and one line instead of one for each cell.
+    size_t changed = 0;
+    for (size_t i = first + 1; i < first + per_row; ++i)
+      changed += keys[i] != owner_keys_[i] ? 1 : 0;
+    if (keys[first] != owner_keys_[first] || changed * 2 > per_row - 1) {
+      owner.PaintRow(static_cast<int>(r));
+      for (size_t i = first; i < first + per_row; ++i)
+        if (owner_keys_[i] != keys[i])
+          owner_keys_[i] = keys[i];
+      repainted_cells_ += static_cast<int>(per_row - 1);
+      continue;
+    }
+    for (size_t i = first + 1; i < first + per_row; ++i) {
+      if (keys[i] == owner_keys_[i])
+        continue;
+      owner.PaintCell(static_cast<int>(r), static_cast<int>(i - first - 1));
+      owner_keys_[i] = keys[i];
+      ++repainted_cells_;
+    }
+  }
+}
+
 }  // namespace gfx

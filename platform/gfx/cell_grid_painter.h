@@ -12,6 +12,14 @@
 // cell only the span its old text covered (its logical box and two columns
 // either side, within the text box) is filled again.
 //
+// Grids whose owner paints the cells itself (the quote grid, whose model
+// draws texts, images and arrows) use PaintOwnerDrawn: the owner hands a
+// key of everything the picture depends on beyond the cells (geometry,
+// colours, scroll place) and, per row, the key of the row's band followed
+// by the key of each cell (its text, colours, format, image); the painter
+// compares them with the last frame's and asks the owner to paint only
+// what changed.
+//
 // UI thread: one painter per grid.
 #ifndef PLATFORM_GFX_CELL_GRID_PAINTER_H_
 #define PLATFORM_GFX_CELL_GRID_PAINTER_H_
@@ -47,13 +55,39 @@ struct CellGridLayout {
   bool operator==(const CellGridLayout&) const = default;
 };
 
+// What PaintOwnerDrawn asks the owner to paint.
+class OwnerDrawnCells {
+ public:
+  virtual ~OwnerDrawnCells() = default;
+  // Everything: the first frame, another DC or layout, another row count.
+  virtual void PaintAll() = 0;
+  // A row whose band changed, with all its cells.
+  virtual void PaintRow(int row) = 0;
+  // One cell of an unchanged band (|column| counts the row's cell keys).
+  virtual void PaintCell(int row, int column) = 0;
+};
+
 class CellGridPainter {
  public:
   // Paints |cells| (row after row, rows x columns of them) at the DC's
   // origin. When the last Paint drew the same layout into the same DC (and
   // Invalidate was not called), only changed cells are painted.
   void Paint(HDC dc, const CellGridLayout& layout, std::span<const CellGridCell> cells);
-  void Invalidate() { last_dc_ = nullptr; }
+  // |keys| holds, row after row, |keys_per_row| keys: the band's, then
+  // each cell's. On the DC and layout of the last frame only changed rows
+  // and cells are handed to |owner| (a row with more than half of its
+  // cells changed as a row); otherwise PaintAll. Rows and cells
+  // whose keys the owner makes differ each frame (cells under a scroll
+  // bar) are repainted each frame.
+  void PaintOwnerDrawn(HDC dc,
+                       std::wstring_view layout,
+                       int keys_per_row,
+                       std::span<const std::wstring> keys,
+                       OwnerDrawnCells& owner);
+  void Invalidate() {
+    last_dc_ = nullptr;
+    owner_dc_ = nullptr;
+  }
   int repainted_cells() const { return repainted_cells_; }
 
  private:
@@ -64,7 +98,11 @@ class CellGridPainter {
   };
   void PaintCell(HDC dc, int index, const CellGridCell& cell, bool fill);
 
-  HDC last_dc_ = nullptr;  // Not owned; only compared.
+  HDC last_dc_ = nullptr;   // Not owned; only compared.
+  HDC owner_dc_ = nullptr;  // The same for PaintOwnerDrawn.
+  std::wstring owner_layout_;
+  int owner_keys_per_row_ = 0;
+  std::vector<std::wstring> owner_keys_;
   CellGridLayout layout_;
   std::vector<Drawn> drawn_;
   int repainted_cells_ = 0;

@@ -11,6 +11,7 @@
 #include "app/charts/timesharing/fs_line_services.h"
 #include "app/charts/timesharing/fs_texts.h"
 #include "app/charts/zb_set_wnd.h"
+#include "app/controls/share_name_dlg.h"
 #include "app/grid/grid_handler.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -39,6 +40,7 @@ CFSLineChartPanelUI::CFSLineChartPanelUI() : drawLayer(std::make_unique<CDrawMan
   vec_extra_labels_ = {630, 840};
   ConnectSignals();
   CBaseLine::m_bVisible = true;
+  OnNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnChartNotify);
 }
 
 CFSLineChartPanelUI::~CFSLineChartPanelUI() {
@@ -46,9 +48,13 @@ CFSLineChartPanelUI::~CFSLineChartPanelUI() {
   if (IsReplayBarChart())
     LiveTimeBar()->ForgetChart(this);
   HideAuctionTip();
-  // An open right-click menu would call back into the chart.
+  // An open right-click or volume menu would call back into the chart.
   if (right_menu_ != nullptr && ::IsWindow(right_menu_))
     ::DestroyWindow(right_menu_);
+  if (volume_menu_ != nullptr && ::IsWindow(volume_menu_))
+    ::DestroyWindow(volume_menu_);
+  if (pane_menu_ != nullptr && ::IsWindow(pane_menu_))
+    ::DestroyWindow(pane_menu_);
   if (nCompactMode == 0) {
     nInfoIndex = INT_MAX;
     if (info_sink_ != nullptr)
@@ -258,6 +264,9 @@ void CFSLineChartPanelUI::OnButtonClick(int id) {
   if (id > 0x18FFFF)
     return;
   switch (id >> 16) {
+    case 0:
+      ShowPaneZBMenu(id & 0xFFFF);
+      break;
     case 1:
       ShowIndicatorHelp(id & 0xFFFF);
       break;
@@ -272,6 +281,9 @@ void CFSLineChartPanelUI::OnButtonClick(int id) {
       break;
     case 8:
       RemovePane(id & 0xFFFF);
+      break;
+    case 24:
+      ShowVolumeZBMenu();
       break;
     default:
       break;
@@ -297,9 +309,14 @@ bool CFSLineChartPanelUI::ShowIndicatorHelp(int index) {
 }
 
 bool CFSLineChartPanelUI::RemovePane(int index) {
-  if (!pRegionMgr || index < 0 || !pRegionMgr->DeleteRegion(index))
+  if (!pRegionMgr || index < 0)
+    return false;
+  const std::wstring name = pRegionMgr->GetRegionZBNames(index);
+  if (!pRegionMgr->DeleteRegion(index))
     return false;
   SetChartRect(m_rcItem, false);
+  // The option of its indicator is no longer selected.
+  SwapZBOption(name, L"");
   return true;
 }
 

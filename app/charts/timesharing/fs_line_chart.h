@@ -42,6 +42,7 @@
 #include "app/charts/base_line.h"
 #include "app/charts/drawing/draw_manager.h"
 #include "app/charts/drawing/rect_map_data.h"
+#include "app/charts/timesharing/fs_line_services.h"
 #include "app/controls/live_time_bar.h"
 #include "app/grid/mf_button.h"
 #include "base/sigslot.h"
@@ -50,6 +51,7 @@
 #include "platform/duikit/vertical_layout_ui.h"
 #include "platform/gfx/gdi.h"
 
+class CCControlMenu;
 class ZBRegionMgr;
 
 namespace fsline {
@@ -362,6 +364,44 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool OnRightMenuNotify(void* param);
   // The open right-click menu's list; null when no menu is open.
   DuiLib::CMenuUI* RightMenuList() const;
+  // Fills "添加自选" for |groups| (at least one): one group's id as its
+  // user data (tag 0), or one sub-item per group (tag 0, the group id as
+  // user data) under a parent of tag -1. Returns the parent's tag.
+  int AddWatchGroupItems(DuiLib::CMenuElementUI* add,
+                         const std::vector<IFsLineServices::WatchGroup>& groups);
+  // The indicator choice. BindZBOptions binds the host's option strip
+  // (the options named after indicators, under |host|) to
+  // OnZBOptionNotify; ToggleZB shows or hides an indicator by name;
+  // OnPaneZBChanged refreshes after the pane manager's result |code| for
+  // pane |index|; SwapZBOption deselects one option and selects another
+  // without notifications; RefreshZBOptions selects the options of the
+  // panes' first indicators; GetZBNames and SelectZBOptions save and
+  // restore the set shown. ShowVolumeZBMenu opens the volume pane's menu
+  // ("VOL", "潜伏", "控盘"; not "控盘" for an index or a block) at zbButton.
+  void BindZBOptions(DuiLib::CControlUI* host);
+  bool OnZBOptionNotify(void* param);
+  bool ToggleZB(const std::wstring& name);
+  void OnPaneZBChanged(int index, int code);
+  void SwapZBOption(const std::wstring& old_name, const std::wstring& new_name);
+  void RefreshZBOptions();
+  void GetZBNames(std::vector<std::wstring>* names) const;
+  void SelectZBOptions(const std::vector<std::wstring>& names);
+  bool ShowVolumeZBMenu();
+  bool OnVolumeZBMenuItem(void* param);
+  // The open volume menu's list; null when none is open.
+  DuiLib::CMenuUI* VolumeMenuList() const;
+  // The menu of pane |n| (its header's menu button): the indicators it may
+  // show (none shown by another pane), its own selected, and "不显示".
+  bool ShowPaneZBMenu(int n);
+  bool OnPaneZBMenuItem(void* param);
+  DuiLib::CMenuUI* PaneMenuList() const;
+  // The chart's own notifications: "single_fs_share_name" opens the stock
+  // picker (OpenOverlayPicker). Always true.
+  bool OnChartNotify(void* param);
+  // Picks a security in the stock picker and overlays it; with four
+  // overlays a warning box says so and nothing changes. False when
+  // nothing was added.
+  bool OpenOverlayPicker();
 
   // Owner services (not owned; may be null).
   void SetCursorInfoSink(ICursorInfoSink* sink) { info_sink_ = sink; }
@@ -448,6 +488,13 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                                           0x8e3e1f, 0x2570a1, 0xff0000, 0xff00, 0x224b8f};
   bool bOverlay = false;
   int32_t nNextOverlayReq = 1;
+  // The stock picker, made on first use and kept.
+  std::unique_ptr<CShare_Name_Dlg> pShareNameDlg;
+  // The option strip and its two options that depend on the period (owned
+  // by the host's layout).
+  DuiLib::CControlUI* pZBStrip = nullptr;
+  DuiLib::CControlUI* pOptZJQF = nullptr;
+  DuiLib::CControlUI* pOptZLKP = nullptr;
   // Interval selection.
   bool bRightDrag = false;
   POINT ptDragStart{INT_MAX, INT_MAX};
@@ -507,6 +554,19 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // exists (the menu deletes itself with it).
   HWND right_menu_ = nullptr;
   DuiLib::CMenuWnd* right_menu_wnd_ = nullptr;
+  HWND volume_menu_ = nullptr;  // The volume menu; it deletes itself with its window.
+  DuiLib::CMenuWnd* volume_menu_wnd_ = nullptr;
+  HWND pane_menu_ = nullptr;  // A pane's menu, the same.
+  DuiLib::CMenuWnd* pane_menu_wnd_ = nullptr;
+  // A menu window of |layout| at |screen| with the chart as owner and
+  // |handler| on its clicks; null (logged) when it could not be opened.
+  CCControlMenu* OpenChartMenu(const wchar_t* layout,
+                               POINT screen,
+                               bool (CFSLineChartPanelUI::*handler)(void*));
+  // The list of an open menu window; null once it is closed.
+  static DuiLib::CMenuUI* OpenMenuList(HWND window, DuiLib::CMenuWnd* menu);
+  // A control of the option strip (the paint manager's root without one).
+  DuiLib::CControlUI* FindStripControl(const wchar_t* name) const;
   IIntervalSink* interval_sink_ = nullptr;
   bool last_connect_ok_ = false;
   int back_w_ = 0, back_h_ = 0;

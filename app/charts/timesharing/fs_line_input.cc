@@ -83,7 +83,7 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
     case WM_LBUTTONUP:
       if (drawLayer)
         drawLayer->OnLButtonUp(x, y);
-      ReleaseCapture();
+      ::ClipCursor(nullptr);
       if (bDragLeft || bDragRight || bDragBody) {
         if (nX2 < nX1) {
           std::swap(nX1, nX2);
@@ -155,7 +155,7 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
       if (ptMouse.x >= rcPrice.left && ptMouse.x < rcPrice.right && ptMouse.y >= rcPrice.top &&
           ptMouse.y < rcPrice.bottom)
         break;
-      ReleaseCapture();
+      ::ClipCursor(nullptr);
       ptMouse = ptCursor = ptDragStart = {INT_MAX, INT_MAX};
       bRightDrag = false;
       Repaint();
@@ -636,6 +636,29 @@ void CFSLineChartPanelUI::SwitchPeriod(int kind) {
     bShowAuction = false;
     LayoutPanes();
     LayoutAreas();
+  }
+  // The money-flow indicators are of one day only: several days drop
+  // their panes and hide their options; one day offers them again.
+  if (kind == 101) {
+    if (pOptZJQF != nullptr) {
+      if (pRegionMgr)
+        RemovePane(pRegionMgr->FindRegionByZB(L"资金潜伏"));
+      pOptZJQF->SetVisible(false);
+    }
+    if (pOptZLKP != nullptr) {
+      if (pRegionMgr) {
+        bShowAverage = true;
+        toolButtons[1].visible = 0;
+        RemovePane(pRegionMgr->FindRegionByZB(L"主力控盘"));
+        RemovePane(pRegionMgr->FindRegionByZB(L"主力控盘副"));
+      }
+      pOptZLKP->SetVisible(false);
+    }
+  } else if (kind == 100) {
+    if (pOptZJQF != nullptr)
+      pOptZJQF->SetVisible(true);
+    if (pOptZLKP != nullptr)
+      pOptZLKP->SetVisible(!bIsIndex && !bIsBlock);
   }
   ClearIntervalSelection();
   DisconnectSignals();

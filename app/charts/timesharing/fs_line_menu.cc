@@ -1,11 +1,15 @@
 // The time-sharing chart's right-click menu window and its commands.
 #include <cwchar>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/charts/base_line.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
+#include "app/charts/timesharing/fs_line_services.h"
 #include "app/controls/ccontrol_menu.h"
+#include "app/controls/share_name_dlg.h"
 #include "base/log.h"
 
 namespace fsline {
@@ -27,24 +31,16 @@ bool CFSLineChartPanelUI::OpenRightMenu(int x, int y) {
     return false;
   POINT pt{x + ControlLeft(), y + ControlTop() + 1};
   ::ClientToScreen(host, &pt);
-  auto* menu = new CCControlMenu;
-  menu->SetOwner(this);
-  menu->OnMenuNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnRightMenuNotify);
-  menu->Init(nullptr, kRightMenuLayout, pt, pm, nullptr, CCControlMenu::kChartAlignment);
-  const HWND window = menu->GetHWND();
-  if (window == nullptr || !::IsWindow(window) || menu->GetMenuUI() == nullptr) {
-    fw::log::LogError(L"CFSLineChartPanelUI: the right-click menu %ls could not be opened.",
-                      kRightMenuLayout);
-    if (window != nullptr && ::IsWindow(window))
-      ::DestroyWindow(window);  // the menu deletes itself with its window
+  CCControlMenu* menu =
+      OpenChartMenu(kRightMenuLayout, pt, &CFSLineChartPanelUI::OnRightMenuNotify);
+  if (menu == nullptr)
     return false;
-  }
-  right_menu_ = window;
+  right_menu_ = menu->GetHWND();
   right_menu_wnd_ = menu;
-  // The watchlist centre is not available here, so the security is in no
-  // group and there is no group to add it to: neither watchlist item shows.
-  constexpr bool kInWatchlist = false;
-  constexpr bool kHasGroups = false;
+  IFsLineServices& services = FsLineServices();
+  const bool in_watchlist = services.IsInZxg(nMarket, strCode, -1) != 0;
+  const std::vector<IFsLineServices::WatchGroup> groups =
+      in_watchlist ? std::vector<IFsLineServices::WatchGroup>{} : services.ZxgGroups();
   CLiveTimeBar* bar = LiveTimeBar();
   DuiLib::CMenuUI* list = menu->GetMenuUI();
   for (int i = 0; i < list->GetCount(); ++i) {
@@ -52,8 +48,9 @@ bool CFSLineChartPanelUI::OpenRightMenu(int x, int y) {
     if (item == nullptr)
       continue;
     int tag = -1;
-    bool shown = RightMenuItem(item->GetText().GetData(), kInWatchlist, bar != nullptr, &tag);
-    if (tag == 0 && !kHasGroups)
+    bool shown = RightMenuItem(item->GetText().GetData(), in_watchlist, bar != nullptr, &tag);
+    // Without a group there is nowhere to add the security.
+    if (tag == 0 && groups.empty())
       shown = false;
     // Offering the replay attaches the bar to this chart: the chart it
     // replayed before gets its minutes back, and both leave replay.
@@ -61,12 +58,18 @@ bool CFSLineChartPanelUI::OpenRightMenu(int x, int y) {
       bar->AttachChart(this);
     item->SetVisible(shown);
     item->SetTag(static_cast<UINT_PTR>(tag));
+    if (tag == 0 && shown)
+      tag = AddWatchGroupItems(item, groups);
     if (tag == 2 || tag == 3) {
       // The sub-items open in windows of their own; their clicks reach the
-      // handler through the elements.
+      // handler through the elements. The one of the current day count
+      // (or period) is marked.
+      const int current = tag == 2 ? nDayNum : nPeriod;
       for (DuiLib::CMenuElementUI* sub : item->GetSubMenuElements()) {
         sub->SetTag(static_cast<UINT_PTR>(tag));
         sub->OnNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnRightMenuNotify);
+        sub->SetCheckItem(true);
+        sub->SetChecked(std::wcstol(sub->GetUserData().GetData(), nullptr, 10) == current);
       }
     }
   }
@@ -74,10 +77,60 @@ bool CFSLineChartPanelUI::OpenRightMenu(int x, int y) {
   return true;
 }
 
-DuiLib::CMenuUI* CFSLineChartPanelUI::RightMenuList() const {
-  if (right_menu_ == nullptr || !::IsWindow(right_menu_))
+int CFSLineChartPanelUI::AddWatchGroupItems(
+    DuiLib::CMenuElementUI* add,
+    const std::vector<IFsLineServices::WatchGroup>& groups) {
+  for (DuiLib::CMenuElementUI* sub : add->GetSubMenuElements())
+    add->Remove(sub);
+  if (groups.size() == 1) {
+    add->SetUserData(std::to_wstring(groups.front().id).c_str());
+    add->SetTag(0);
+    return 0;
+  }
+  // One item per group, in the watchlist's order; the parent only opens
+  // them.
+  DuiLib::CPaintManagerUI* pm = add->GetManager();
+  const wchar_t* defaults =
+      pm != nullptr ? pm->GetDefaultAttributeList(_T("MenuElement")) : nullptr;
+  for (const IFsLineServices::WatchGroup& g : groups) {
+    auto* sub = new DuiLib::CMenuElementUI;
+    if (defaults != nullptr && *defaults != 0)
+      sub->ApplyAttributeList(defaults);
+    sub->SetText(g.name.c_str());
+    sub->SetUserData(std::to_wstring(g.id).c_str());
+    sub->SetTag(0);
+    sub->OnNotify += DuiLib::MakeDelegate(this, &CFSLineChartPanelUI::OnRightMenuNotify);
+    add->Add(sub);
+  }
+  add->SetTag(static_cast<UINT_PTR>(-1));
+  return -1;
+}
+
+CCControlMenu* CFSLineChartPanelUI::OpenChartMenu(const wchar_t* layout,
+                                                  POINT screen,
+                                                  bool (CFSLineChartPanelUI::*handler)(void*)) {
+  auto* menu = new CCControlMenu;
+  menu->SetOwner(this);
+  menu->OnMenuNotify += DuiLib::MakeDelegate(this, handler);
+  menu->Init(nullptr, layout, screen, GetManager(), nullptr, CCControlMenu::kChartAlignment);
+  const HWND window = menu->GetHWND();
+  if (window == nullptr || !::IsWindow(window) || menu->GetMenuUI() == nullptr) {
+    fw::log::LogError(L"CFSLineChartPanelUI: the menu %ls could not be opened.", layout);
+    if (window != nullptr && ::IsWindow(window))
+      ::DestroyWindow(window);  // the menu deletes itself with its window
     return nullptr;
-  return right_menu_wnd_->GetMenuUI();
+  }
+  return menu;
+}
+
+DuiLib::CMenuUI* CFSLineChartPanelUI::OpenMenuList(HWND window, DuiLib::CMenuWnd* menu) {
+  if (window == nullptr || !::IsWindow(window))
+    return nullptr;
+  return menu->GetMenuUI();
+}
+
+DuiLib::CMenuUI* CFSLineChartPanelUI::RightMenuList() const {
+  return OpenMenuList(right_menu_, right_menu_wnd_);
 }
 
 bool CFSLineChartPanelUI::OnRightMenuNotify(void* param) {
@@ -143,16 +196,45 @@ bool CFSLineChartPanelUI::OnRightMenuNotify(void* param) {
       }
       break;
     case 0:
+      FsLineServices().AddToZxg(nMarket, strCode, arg);
+      break;
     case 1:
+      FsLineServices().DelFromZxg(nMarket, strCode);
+      break;
     case 3:
-      // The watchlist centre and the owning K-line chart are not available
-      // here.
+      // The period belongs to the owning K-line chart, which does not
+      // hand itself to the chart yet.
       fw::log::LogInfo(L"CFSLineChartPanelUI: menu command %d is not available.", tag);
       break;
     default:
       break;
   }
   return true;
+}
+
+bool CFSLineChartPanelUI::OnChartNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg != nullptr && msg->pSender == this && msg->sType == L"single_fs_share_name")
+    OpenOverlayPicker();
+  return true;
+}
+
+bool CFSLineChartPanelUI::OpenOverlayPicker() {
+  if (!pShareNameDlg)
+    pShareNameDlg = std::make_unique<CShare_Name_Dlg>();
+  int16_t market = 0;
+  std::string code;
+  IFsLineServices& services = FsLineServices();
+  if (!services.PickShare(pShareNameDlg.get(), GetHostWnd(), &market, &code))
+    return false;
+  if (mapOverlays.size() >= 4) {
+    services.ShowWarning(GetHostWnd(), L"警告", L"叠加个数超过4个，请先删除");
+    return false;
+  }
+  const bool added = !mapOverlays.count({market, code});
+  RequestOverlay(market, code);
+  Repaint();
+  return added;
 }
 
 }  // namespace fsline

@@ -1,7 +1,10 @@
 #include "app/charts/timesharing/fs_line_services.h"
 
+#include "app/controls/msg_box_wnd.h"
+#include "app/controls/share_name_dlg.h"
 #include "app/data_center_adapter/http_file_cdn.h"
 #include "app/store/cptdb_engine.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "datacenter/hq_request_api.h"
 #include "datacenter/stock_category.h"
 #include "platform/sysapi/encoding.h"
@@ -70,6 +73,34 @@ class RealServices : public IFsLineServices {
   }
   std::wstring AppDataFolder() override {
     return data_center::CPTDBEngine::GetInstance()->home_dir();
+  }
+  int IsInZxg(int16_t market, const std::wstring& code, int group) override {
+    return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, group);
+  }
+  std::vector<WatchGroup> ZxgGroups() override {
+    std::vector<WatchGroup> out;
+    for (const ZxgPlateInfo& p : ZxgMgrCenter::GetInstance()->plate_list)
+      out.push_back({p.id, p.name});
+    return out;
+  }
+  int AddToZxg(int16_t market, const std::wstring& code, int group) override {
+    return ZxgMgrCenter::GetInstance()->AddToZxg(market, code, group, true);
+  }
+  int DelFromZxg(int16_t market, const std::wstring& code) override {
+    return ZxgMgrCenter::GetInstance()->DelFromZxg(market, code, -1);
+  }
+  bool PickShare(CShare_Name_Dlg* picker, HWND owner, int16_t* market, std::string* code) override {
+    if (picker == nullptr || picker->ShowOver(owner) != CShare_Name_Dlg::kResultOk)
+      return false;
+    data_center::StockDateItem share;
+    if (!picker->GetSelectedShare(&share))
+      return false;
+    *market = share.market;
+    *code = share.code;
+    return true;
+  }
+  void ShowWarning(HWND owner, const std::wstring& title, const std::wstring& body) override {
+    CMsgBoxWnd::ShowMsgBox(owner, title.c_str(), nullptr, body.c_str(), 0, 3);
   }
 };
 

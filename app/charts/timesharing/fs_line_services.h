@@ -2,9 +2,12 @@
 // store: its requests (quote and minute-line subscriptions, minute data of
 // overlays, batches of past days, the download of a past day's minute file)
 // and its look-ups (codes, names, limit prices, the current trading minute,
-// the markets' trading periods). The program's charts use the real data
-// center and store (DefaultFsLineServices); tests hand a chart a recording
-// fake through SetFsLineServices.
+// the markets' trading periods); of the watchlist centre: membership, its
+// groups, adding and removing the chart's security; and the two modal
+// windows the right-click menu opens (the stock picker and a warning box).
+// The program's charts use the real data center, store, watchlist centre
+// and windows (DefaultFsLineServices); tests hand a chart a recording fake
+// through SetFsLineServices.
 //
 // UI thread only. The bound services are not owned and outlive every chart.
 #ifndef APP_CHARTS_TIMESHARING_FS_LINE_SERVICES_H_
@@ -16,6 +19,9 @@
 #include <vector>
 
 #include "datacenter/structs.h"
+#include "platform/winc/types.h"
+
+class CShare_Name_Dlg;
 
 namespace fsline {
 
@@ -58,6 +64,29 @@ class IFsLineServices {
   virtual Kind GetKind(int16_t market, const std::string& code) = 0;
   // The folder for downloaded minute files, ending in a separator.
   virtual std::wstring AppDataFolder() = 0;
+
+  // The watchlist centre. |code| is the security's code as text.
+  struct WatchGroup {
+    int id = 0;
+    std::wstring name;
+  };
+  // Non-zero when the security is in |group| (-1: any group).
+  virtual int IsInZxg(int16_t market, const std::wstring& code, int group) = 0;
+  // The groups in the watchlist's order.
+  virtual std::vector<WatchGroup> ZxgGroups() = 0;
+  // Adds the security to |group| at the current price; removes it from
+  // the watchlist. The centre's result codes (0 done).
+  virtual int AddToZxg(int16_t market, const std::wstring& code, int group) = 0;
+  virtual int DelFromZxg(int16_t market, const std::wstring& code) = 0;
+
+  // Runs |picker| modally over |owner|; true with the chosen security
+  // (market and GBK code) when the user confirmed one.
+  virtual bool PickShare(CShare_Name_Dlg* picker,
+                         HWND owner,
+                         int16_t* market,
+                         std::string* code) = 0;
+  // A modal warning box with an OK button.
+  virtual void ShowWarning(HWND owner, const std::wstring& title, const std::wstring& body) = 0;
 };
 
 // The real data center and market store.

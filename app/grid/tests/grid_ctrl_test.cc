@@ -1,8 +1,12 @@
 // GridCtrl: model binding, columns, layout, scrolling and painting.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/grid/grid_ctrl.h"
 #include "app/grid/tests/grid_test_util.h"
@@ -10,6 +14,7 @@
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/render_engine.h"
 #include "platform/gfx/recording_dc.h"
+#include "platform/gfx/surface.h"
 
 namespace {
 
@@ -338,6 +343,166 @@ TEST_F(GridCtrlTest, SteadyStatePaintsMakeNoFontsPensOrImages) {
   EXPECT_EQ(before.pens, after.pens);
   EXPECT_EQ(before.images, after.images);
   EXPECT_EQ(before.brushes, after.brushes);
+  DeleteDC(dc);
+}
+
+// A model whose single cells can be given a text or a flash tint.
+class EditableModel : public LogModel {
+ public:
+  using LogModel::LogModel;
+  int GetCellData(int row,
+                  int column,
+                  bool selected,
+                  std::wstring* text,
+                  COLORREF* textColor,
+                  COLORREF* tint,
+                  UINT* format,
+                  bool* markup) override {
+    const int result =
+        LogModel::GetCellData(row, column, selected, text, textColor, tint, format, markup);
+    if (auto it = texts.find({row, column}); it != texts.end())
+      *text = it->second;
+    if (auto it = tints.find({row, column}); it != tints.end())
+      *tint = it->second;
+    return result;
+  }
+  std::map<std::pair<int, int>, std::wstring> texts;
+  std::map<std::pair<int, int>, COLORREF> tints;
+};
+
+// A 32-bit picture the test can read.
+struct Picture {
+  Picture(int w, int h) : width(w), height(h) {
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = gfx::CreateArgbBitmap(w, h, &bits);
+    old = SelectObject(dc, bitmap);
+  }
+  ~Picture() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  bool SameAs(const Picture& other) const {
+    return std::memcmp(bits, other.bits, static_cast<size_t>(width) * height * 4) == 0;
+  }
+  int width, height;
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  void* bits = nullptr;
+};
+
+// A repaint paints only what changed, and the picture is the one a whole
+// paint of the same state gives: texts, tints, the current and the hot
+// row, a scroll, the grid lines and the cells under the vertical bar.
+TEST_F(GridCtrlTest, RepaintsOnlyWhatChangedAndMatchesAWholePaint) {
+  grid_.Create(0, 0, 700, 400, host_.hwnd(), 1);
+  auto* model = new EditableModel(100, 12, 80);
+  grid_.setDataModel(model, true, 0);
+  grid_.grid_lines = 1;
+  grid_.Layout();
+  grid_.OnCurrentRowChanged(2);
+  Picture out(700, 400);
+  grid_.PaintToDC(out.dc);
+  grid_.PaintToDC(out.dc);
+  // Cells under the scroll bar are painted each frame, nothing else.
+  const int every_frame = grid_.repainted_cells();
+  EXPECT_LT(every_frame, 3 * grid_.rows_per_page);
+  grid_.Draw(out.dc, grid_.rect.left, grid_.rect.top);
+  const int whole = grid_.repainted_cells();  // a paint into another DC
+  constexpr int kSomeRows = -2, kEverything = -1;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    int repainted;  // beyond the cells painted each frame, or one of the two
+  } const cases[] = {
+      {"nothing", [] {}, 0},
+      {"one text",
+       [&] {
+         model->texts[{4, 1}] = L"9.99";
+       },
+       1},
+      {"a longer text",
+       [&] {
+         model->texts[{4, 1}] = L"12345.678";
+       },
+       1},
+      {"a shorter text",
+       [&] {
+         model->texts[{4, 1}] = L"1";
+       },
+       1},
+      {"two texts of one row",
+       [&] {
+         model->texts[{5, 0}] = model->texts[{5, 2}] = L"x";
+       },
+       2},
+      {"a flash tint",
+       [&] {
+         model->tints[{6, 1}] = kTintRose;
+       },
+       1},
+      {"the tint goes",
+       [&] {
+         model->tints.erase({6, 1});
+       },
+       1},
+      {"the current row", [&] { grid_.current_row = 7; }, kSomeRows},
+      {"the hot row",
+       [&] {
+         grid_.hot_cell = GridCell{9, 1};
+       },
+       kSomeRows},
+      // The rows move up by three (ScrollToRow would paint at once).
+      {"a scroll",
+       [&] {
+         grid_.top_row += 3;
+         grid_.last_visible_row += 3;
+       },
+       kEverything},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_.PaintToDC(out.dc);
+    c.change();
+    grid_.PaintToDC(out.dc);
+    const int repainted = grid_.repainted_cells();
+    if (c.repainted >= 0) {
+      EXPECT_EQ(every_frame + c.repainted, repainted);
+    } else if (c.repainted == kEverything) {
+      EXPECT_EQ(whole, repainted);
+    } else {
+      EXPECT_GT(repainted, every_frame);
+      EXPECT_LT(repainted, whole / 2);
+    }
+    Picture whole(700, 400);
+    grid_.Draw(whole.dc, grid_.rect.left, grid_.rect.top);  // another DC: everything
+    Picture copied(700, 400);
+    BitBlt(copied.dc, 0, 0, 700, 400, out.dc, 0, 0, SRCCOPY);
+    EXPECT_TRUE(copied.SameAs(whole));
+    EXPECT_TRUE(out.SameAs(whole));
+  }
+}
+
+// Dragging a row and an empty grid paint everything, each frame.
+TEST_F(GridCtrlTest, DragsAndAnEmptyGridPaintEverything) {
+  LogModel* model = Attach(40, 6);
+  HDC dc = gfx::CreateRecordingDc(900, 700);
+  grid_.PaintToDC(dc);
+  grid_.mode = GridCtrl::kModeDragRows;
+  grid_.PaintToDC(dc);
+  const int whole = grid_.repainted_cells();
+  grid_.PaintToDC(dc);
+  EXPECT_EQ(whole, grid_.repainted_cells());
+  EXPECT_GT(whole, 6 * grid_.rows_per_page - 1);
+  grid_.mode = GridCtrl::kModeIdle;
+  grid_.PaintToDC(dc);
+  grid_.PaintToDC(dc);
+  EXPECT_LT(grid_.repainted_cells(), whole);
+  model->rows_.clear();
+  grid_.layout_dirty = 1;
+  grid_.PaintToDC(dc);
+  EXPECT_EQ(0, grid_.repainted_cells());
   DeleteDC(dc);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/tests/test_util.h"
@@ -110,6 +111,74 @@ TEST(CellGridPainterTest, NewLayoutOrInvalidatePaintsEverything) {
   const std::vector<CellGridCell> few(3);
   painter.Paint(canvas.dc(), grid.layout, few);
   EXPECT_EQ(0, painter.repainted_cells());
+}
+
+// Writes down what the painter asks of an owner-drawn grid.
+class OwnerLog : public OwnerDrawnCells {
+ public:
+  void PaintAll() override { log += "all;"; }
+  void PaintRow(int row) override { log += "row" + std::to_string(row) + ";"; }
+  void PaintCell(int row, int column) override {
+    log += "cell" + std::to_string(row) + "," + std::to_string(column) + ";";
+  }
+  std::string Take() { return std::exchange(log, {}); }
+  std::string log;
+};
+
+// Three rows of a band key and four cell keys each: what changes decides
+// what is painted again.
+TEST(CellGridPainterTest, OwnerDrawnGridsPaintWhatTheirKeysSayChanged) {
+  constexpr int kPerRow = 5;
+  const std::vector<std::wstring> first = {L"b0", L"a", L"b",  L"c", L"d", L"b1", L"e", L"f",
+                                           L"g",  L"h", L"b2", L"i", L"j", L"k",  L"l"};
+  struct Case {
+    const char* name;
+    std::wstring layout;
+    std::vector<std::pair<int, std::wstring>> changes;  // key index, new key
+    bool other_dc;
+    bool invalidate;
+    std::string painted;
+  } const cases[] = {
+      {"nothing changed", L"L", {}, false, false, ""},
+      {"one cell", L"L", {{7, L"F"}}, false, false, "cell1,1;"},
+      {"two cells of two rows", L"L", {{1, L"A"}, {14, L"L"}}, false, false, "cell0,0;cell2,3;"},
+      {"a band", L"L", {{5, L"B1"}}, false, false, "row1;"},
+      {"most of a row", L"L", {{11, L"1"}, {12, L"2"}, {13, L"3"}}, false, false, "row2;"},
+      {"half of a row", L"L", {{11, L"1"}, {12, L"2"}}, false, false, "cell2,0;cell2,1;"},
+      {"another layout", L"M", {}, false, false, "all;"},
+      {"another DC", L"L", {}, true, false, "all;"},
+      {"invalidated", L"L", {}, false, true, "all;"},
+  };
+  HDC dcs[2] = {CreateCompatibleDC(nullptr), CreateCompatibleDC(nullptr)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellGridPainter painter;
+    OwnerLog owner;
+    painter.PaintOwnerDrawn(dcs[0], L"L", kPerRow, first, owner);
+    EXPECT_EQ("all;", owner.Take());
+    EXPECT_EQ(12, painter.repainted_cells());
+    std::vector<std::wstring> keys = first;
+    for (const auto& [i, key] : c.changes)
+      keys[static_cast<size_t>(i)] = key;
+    if (c.invalidate)
+      painter.Invalidate();
+    painter.PaintOwnerDrawn(dcs[c.other_dc ? 1 : 0], c.layout, kPerRow, keys, owner);
+    EXPECT_EQ(c.painted, owner.Take());
+    // The new keys are the ones compared next.
+    painter.PaintOwnerDrawn(dcs[c.other_dc ? 1 : 0], c.layout, kPerRow, keys, owner);
+    EXPECT_EQ("", owner.Take());
+    EXPECT_EQ(0, painter.repainted_cells());
+  }
+  // A row more or less is another picture.
+  CellGridPainter painter;
+  OwnerLog owner;
+  painter.PaintOwnerDrawn(dcs[0], L"L", kPerRow, first, owner);
+  std::vector<std::wstring> shorter(first.begin(), first.begin() + 2 * kPerRow);
+  owner.Take();
+  painter.PaintOwnerDrawn(dcs[0], L"L", kPerRow, shorter, owner);
+  EXPECT_EQ("all;", owner.Take());
+  DeleteDC(dcs[0]);
+  DeleteDC(dcs[1]);
 }
 
 }  // namespace

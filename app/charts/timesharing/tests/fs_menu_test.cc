@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/charts/base_line.h"
 #include "app/charts/timesharing/fs_line_chart.h"
@@ -123,6 +125,160 @@ TEST_F(FsMenuTest, AChartGoingAwayClosesItsMenu) {
   root->Remove(chart_);  // deletes the chart now
   chart_ = nullptr;
   EXPECT_FALSE(::IsWindow(menu));
+}
+
+// The day-count sub-menu marks the current count, also after a change.
+TEST_F(FsMenuTest, TheDayCountSubMenuMarksTheCurrentCount) {
+  for (int days : {1, 5}) {
+    SCOPED_TRACE(days);
+    chart_->SetDayNum(days, false);
+    const POINT p = InPrice();
+    ASSERT_EQ(1, chart_->OnRButtonUp(p.x, p.y));
+    DuiLib::CMenuElementUI* item = Item(L"多日分时图");
+    ASSERT_NE(nullptr, item);
+    int marked = 0;
+    for (DuiLib::CMenuElementUI* sub : item->GetSubMenuElements()) {
+      const bool current = sub->GetUserData() == std::to_wstring(days).c_str();
+      EXPECT_EQ(current, sub->GetChecked()) << sub->GetText().GetData();
+      marked += sub->GetChecked() ? 1 : 0;
+    }
+    EXPECT_EQ(1, marked);
+    testing::CloseAllMenus();
+  }
+}
+
+// The watchlist items by membership and group count: where the security
+// goes when added, and that removing it asks the centre.
+TEST_F(FsMenuTest, WatchlistItemsFollowTheCentreAndAddToTheChosenGroup) {
+  using Group = IFsLineServices::WatchGroup;
+  struct Case {
+    const char* name;
+    bool watched;
+    std::vector<Group> groups;
+    bool add_shown;
+    bool del_shown;
+    UINT_PTR add_tag;
+    size_t subs;
+    int chosen_group;  // the group a click adds to; -1 none
+  } const cases[] = {
+      {"no group", false, {}, false, false, 0, 0, -1},
+      {"one group", false, {{7, L"默认"}}, true, false, 0, 0, 7},
+      {"three groups",
+       false,
+       {{0, L"默认"}, {3, L"银行"}, {9, L"券商"}},
+       true,
+       false,
+       static_cast<UINT_PTR>(-1),
+       3,
+       3},
+      {"already watched", true, {{0, L"默认"}}, false, true, 0, 0, -1},
+  };
+  const std::wstring code = chart_->strCode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services_.watched.clear();
+    if (c.watched)
+      services_.watched.insert({chart_->nMarket, code});
+    services_.groups = c.groups;
+    services_.requests.clear();
+    const POINT p = InPrice();
+    ASSERT_EQ(1, chart_->OnRButtonUp(p.x, p.y));
+    DuiLib::CMenuElementUI* add = Item(L"添加自选");
+    DuiLib::CMenuElementUI* del = Item(L"删除自选");
+    ASSERT_NE(nullptr, add);
+    ASSERT_NE(nullptr, del);
+    EXPECT_EQ(c.add_shown, add->IsVisible());
+    EXPECT_EQ(c.del_shown, del->IsVisible());
+    EXPECT_EQ(c.add_tag, add->GetTag());
+    const auto subs = add->GetSubMenuElements();
+    ASSERT_EQ(c.subs, subs.size());
+    for (size_t i = 0; i < subs.size(); ++i) {
+      EXPECT_EQ(c.groups[i].name, subs[i]->GetText().GetData());
+      EXPECT_EQ(std::to_wstring(c.groups[i].id), subs[i]->GetUserData().GetData());
+      EXPECT_EQ(0u, subs[i]->GetTag());
+    }
+    if (c.chosen_group >= 0) {
+      Click(subs.empty() ? add : subs[1]);
+      ASSERT_EQ(1, services_.Count("zxg+"));
+      EXPECT_EQ(c.chosen_group, services_.requests.back().id);
+      EXPECT_EQ(chart_->strCodeA, services_.requests.back().code);
+    }
+    if (c.del_shown) {
+      Click(del);
+      EXPECT_EQ(1, services_.Count("zxg-"));
+      EXPECT_TRUE(services_.watched.empty());
+    }
+    if (c.add_tag == static_cast<UINT_PTR>(-1)) {
+      Click(add);  // the parent only opens its groups
+      EXPECT_EQ(1, services_.Count("zxg+"));
+    }
+    testing::CloseAllMenus();
+  }
+}
+
+// "叠加" reaches the chart as its own notification, which opens the stock
+// picker: a pick is overlaid and asked for, a cancel changes nothing, and a
+// fifth overlay is refused with the warning box.
+TEST_F(FsMenuTest, TheOverlayItemOpensThePickerAndOverlaysTheChoice) {
+  auto choose_overlay = [&] {
+    const POINT p = InPrice();
+    ASSERT_EQ(1, chart_->OnRButtonUp(p.x, p.y));
+    Click(Item(L"叠加"));
+    testing::CloseAllMenus();
+    host_->pm().ProcessAsyncNotify();
+  };
+  choose_overlay();  // cancelled
+  EXPECT_EQ(1, services_.Count("pick"));
+  EXPECT_EQ(1, services_.requests.back().id);  // the chart handed its picker
+  EXPECT_FALSE(chart_->bOverlay);
+
+  const std::pair<int16_t, std::string> picks[] = {
+      {0, "000001"}, {1, "000001"}, {0, "399001"}, {0, "000002"}, {0, "000003"}};
+  for (const auto& pick : picks) {
+    services_.pick = pick;
+    choose_overlay();
+  }
+  EXPECT_EQ(6, services_.Count("pick"));
+  EXPECT_TRUE(chart_->bOverlay);
+  EXPECT_EQ(4u, chart_->mapOverlays.size());
+  EXPECT_FALSE(chart_->mapOverlays.count({0, "000003"}));
+  EXPECT_TRUE(chart_->mapOverlays.count({1, "000001"}));
+  ASSERT_EQ(1u, services_.warnings.size());
+  EXPECT_EQ(L"叠加个数超过4个，请先删除", services_.warnings[0]);
+  int overlay_requests = 0;
+  for (const auto& r : services_.requests)
+    if (r.kind == "min" && r.code != chart_->strCodeA)
+      ++overlay_requests;
+  EXPECT_EQ(4, overlay_requests);
+}
+
+// A confined cursor is set free by a left button up, and by the mouse
+// leaving once it was outside the price area; inside it stays confined.
+TEST_F(FsMenuTest, ButtonUpAndLeavingReleaseTheConfinedCursor) {
+  struct Case {
+    const char* name;
+    UINT msg;
+    bool mouse_in_price;
+    bool released;
+  } const cases[] = {
+      {"left button up", WM_LBUTTONUP, true, true},
+      {"leave from outside", WM_MOUSELEAVE, false, true},
+      {"leave from the price area", WM_MOUSELEAVE, true, false},
+  };
+  const RECT confined{10, 10, 60, 60};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(::ClipCursor(&confined));
+    const POINT in = InPrice();
+    chart_->ptMouse = c.mouse_in_price ? in : POINT{chart_->rcPrice.left - 3, in.y};
+    chart_->MessageHandler(c.msg, 0, MAKELPARAM(chart_->ptMouse.x, chart_->ptMouse.y));
+    RECT now{};
+    ASSERT_TRUE(::GetClipCursor(&now));
+    const bool same = now.left == confined.left && now.top == confined.top &&
+                      now.right == confined.right && now.bottom == confined.bottom;
+    EXPECT_EQ(c.released, !same);
+    ::ClipCursor(nullptr);
+  }
 }
 
 }  // namespace

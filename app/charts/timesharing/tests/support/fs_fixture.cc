@@ -66,6 +66,39 @@ std::map<int16_t, std::vector<structs::TradePeriod>> RecordingServices::GetAllTr
   return {{0, periods}, {1, periods}, {9, periods}};
 }
 
+int RecordingServices::IsInZxg(int16_t market, const std::wstring& code, int) {
+  return watched.count({market, code}) ? 1 : 0;
+}
+
+int RecordingServices::AddToZxg(int16_t market, const std::wstring& code, int group) {
+  requests.push_back({"zxg+", market, sysapi::WideToGbk(code), group});
+  watched.insert({market, code});
+  return 0;
+}
+
+int RecordingServices::DelFromZxg(int16_t market, const std::wstring& code) {
+  requests.push_back({"zxg-", market, sysapi::WideToGbk(code)});
+  watched.erase({market, code});
+  return 0;
+}
+
+bool RecordingServices::PickShare(CShare_Name_Dlg* picker,
+                                  HWND,
+                                  int16_t* market,
+                                  std::string* code) {
+  requests.push_back({"pick", 0, {}, picker != nullptr ? 1 : 0});
+  if (!pick)
+    return false;
+  *market = pick->first;
+  *code = pick->second;
+  return true;
+}
+
+void RecordingServices::ShowWarning(HWND, const std::wstring&, const std::wstring& body) {
+  requests.push_back({"warn"});
+  warnings.push_back(body);
+}
+
 IFsLineServices::Kind RecordingServices::GetKind(int16_t market, const std::string& code) {
   Kind k;
   k.index = (market == 1 && code == "000001") || (market == 0 && code == "399001");

@@ -5,6 +5,8 @@
 #define APP_CHARTS_TIMESHARING_TESTS_SUPPORT_FS_FIXTURE_H_
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,23 @@ class RecordingServices : public IFsLineServices {
   // Indices: 1/"000001", 0/"399001"; everything else an A share.
   Kind GetKind(int16_t market, const std::string& code) override;
 
+  // The watchlist: |watched| holds the securities in it; adds and removals
+  // are recorded as requests "zxg+" (id the group) and "zxg-".
+  int IsInZxg(int16_t market, const std::wstring& code, int group) override;
+  std::vector<WatchGroup> ZxgGroups() override { return groups; }
+  int AddToZxg(int16_t market, const std::wstring& code, int group) override;
+  int DelFromZxg(int16_t market, const std::wstring& code) override;
+  // The picker answers |pick| (none: cancelled) and records a request
+  // "pick"; a warning is recorded as "warn" with its body in |warnings|.
+  bool PickShare(CShare_Name_Dlg* picker, HWND owner, int16_t* market, std::string* code) override;
+  void ShowWarning(HWND owner, const std::wstring& title, const std::wstring& body) override;
+
   int Count(const std::string& kind) const;
   std::vector<Request> requests;
+  std::set<std::pair<int16_t, std::wstring>> watched;
+  std::vector<WatchGroup> groups;
+  std::optional<std::pair<int16_t, std::string>> pick;
+  std::vector<std::wstring> warnings;
   std::map<std::pair<int16_t, std::string>, std::string> codes;  // -> GBK name
   structs::RegCPTMin_ans cpt{20261218, 20261218, 1000};
   std::vector<structs::TradePeriod> periods{{0, 570, 690}, {0, 780, 900}};
