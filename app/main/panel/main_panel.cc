@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/browser/pop_web_frame.h"
 #include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/layout_controls.h"
@@ -158,6 +159,8 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServic
 }
 
 MainPanel::~MainPanel() {
+  // The pop-ups hand their page commands to the controller: they go first.
+  pop_web_frame_.reset();
   if (paint_manager())
     paint_manager()->KillTimer(this, kOnlineTimerId);
   if (shortcuts_registered_) {
@@ -1354,6 +1357,29 @@ void MainPanel::DoEvent(DuiLib::TEventUI& event) {
   PanelBase::DoEvent(event);
   if (event.Type == DuiLib::UIEVENT_TIMER && event.wParam == kOnlineTimerId)
     ReportOnline();
+}
+
+}  // namespace mainpanel
+
+namespace mainpanel {
+
+// ---- The main panel's pop-up windows ----
+
+PopWebFrame* MainPanel::GetPopWebFrame() {
+  if (pop_web_frame_)
+    return pop_web_frame_.get();
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  HWND main_window = pm ? pm->GetPaintWindow() : nullptr;
+  if (!main_window)
+    return nullptr;
+  pop_web_frame_ = std::make_unique<PopWebFrame>(main_window);
+  PopWebFrame* frame = pop_web_frame_.get();
+  frame->SetCommandHandler([this, frame](const std::wstring& name, const std::string& json) {
+    if (controller_)
+      controller_->OnjsCallback(PageCommand{miscutil::WideToAnsi(name.c_str()), "", json},
+                                frame->page(), L"");
+  });
+  return frame;
 }
 
 }  // namespace mainpanel

@@ -4,11 +4,13 @@
 
 #include "datacenter/data_center_signals.h"
 
+#include "app/browser/pop_web_frame.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/tests/test_util.h"
+#include "app/main/panel/frame_command_services.h"
 #include "app/main/panel/web_rules.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
@@ -602,6 +604,42 @@ TEST_F(MainPanelTest, TradeDatesOfNoRequestAreIgnored) {
   const std::vector<int32_t> before = DateListCache::GetInstance()->trade_dates();
   panel_->OnTradeDates(true, 1, {20260105, 20260106});
   EXPECT_EQ(DateListCache::GetInstance()->trade_dates(), before);
+}
+
+}  // namespace
+}  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// The main window's place for the pop-up windows.
+class MainWindowStandIn : public DuiLib::CWindowWnd {
+ public:
+  MainWindowStandIn() { Create(nullptr, _T("main"), WS_POPUP | WS_VISIBLE, 0, 0, 0, 1200, 800); }
+  ~MainWindowStandIn() override {
+    if (m_hWnd && ::IsWindow(m_hWnd))
+      ::DestroyWindow(m_hWnd);
+  }
+  LPCTSTR GetWindowClassName() const override { return _T("main_window_stand_in"); }
+};
+
+TEST_F(MainPanelTest, PopWebFrameIsMadeOnceOverTheMainWindowAndShowsTheServicesPage) {
+  EXPECT_EQ(nullptr, panel_->GetPopWebFrame()) << "no main window yet";
+  MainWindowStandIn main_window;
+  pm_.Init(main_window.GetHWND());
+  PopWebFrame* frame = panel_->GetPopWebFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(frame, panel_->GetPopWebFrame());
+  EXPECT_EQ(main_window.GetHWND(), frame->owner());
+  EXPECT_EQ(frame, global::MainPanelPageHandler()->GetPopWebFrame());
+  // The program's services show pop-up pages in it (they used to log that
+  // the window was not available).
+  FrameCommandServices services(nullptr, &pm_);
+  services.ShowPopWeb(L"https://a.test/risk", L"风险测评");
+  EXPECT_TRUE(::IsWindowVisible(frame->GetHWND()));
+  auto* page = static_cast<webview::FakeWebPage*>(frame->page());
+  ASSERT_EQ(1u, page->loads.size());
+  EXPECT_EQ(0u, page->loads[0].find(L"https://a.test/risk"));
 }
 
 }  // namespace
