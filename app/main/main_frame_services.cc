@@ -80,6 +80,19 @@ void BackboneFrameServices::EndUsagePage() {
   UsageStatistics::GetInstance()->EndPage();
 }
 
+void BackboneFrameServices::SwitchUsagePage(int kind, int page_id) {
+  UsageStatistics* stats = UsageStatistics::GetInstance();
+  stats->EndPage();
+  UsageState state;
+  state.kind = kind;
+  state.page_id = static_cast<int16_t>(page_id);
+  stats->SetPage(state);
+  // A page that is not tracked leaves the last tracked page as the current
+  // one: its use must not start again while the other page is shown.
+  if (stats->current().kind == kind && stats->current().page_id == page_id)
+    stats->BeginPage();
+}
+
 bool BackboneFrameServices::InitDataCenterAdapter() {
   fw::log::LogInfoForce("[MainFrame] first init (%u)", static_cast<unsigned>(kMsgFirstInit));
   // The web API's download task fetches the changed data files.

@@ -37,6 +37,7 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // The page timing of the usage statistics.
   void BeginUsagePage() override;
   void EndUsagePage() override;
+  void SwitchUsagePage(int kind, int page_id) override;
   // The keyboard wizard, its search bound to the market store's key-search
   // lists and its sign-in signal to LoginStateSignal.
   std::unique_ptr<IKeyboardSearchWindow> CreateKeyboardSearch(HWND owner) override;

@@ -164,6 +164,11 @@ void RegisterWithMainFrame() {
   });
 }
 
+void FrameCommandServices::SwitchUsagePage(int kind, int page_id) {
+  if (frame_services_)
+    frame_services_->SwitchUsagePage(kind, page_id);
+}
+
 bool FrameCommandServices::ReportUsageEvent(const std::string& event_text) {
   DataWapi::GetInstance()->BuriedPoint(event_text);
   return true;

@@ -45,6 +45,7 @@ class FrameCommandServices : public ICommandServices {
   std::wstring Token() override;
   std::vector<std::wstring> ServiceDomains() override;
   bool ReportUsageEvent(const std::string& event_text) override;
+  void SwitchUsagePage(int kind, int page_id) override;
 
  protected:
   // Shows the created settings window modally and returns its result.

@@ -240,6 +240,9 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   // show the time-sharing chart until the K-line chart draws them.
   controller_->SetSingleStockPages(true);
   InstallSingleStockTimeSharingHost();
+  // Each shown page's usage record goes to the program's usage statistics.
+  controller_->SetUsageSwitch(
+      [this](int kind, int page_id) { services_->SwitchUsagePage(kind, page_id); });
   SwitchNavigate(1);
   ResizePageTagBar();
   // The status bar rolls the index tickers and follows the connection.

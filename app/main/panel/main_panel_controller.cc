@@ -197,6 +197,19 @@ void MainPanelController::ShowTagArea(int page_kind) {
     area_->SelectItem(1);
   else if (pagetag::IsDetailKind(static_cast<uint16_t>(page_kind)))
     area_->SelectItem(2);
+  // The usage record; the kind is part of it, since the home page (2, 1)
+  // and the stock tab (1, 1) share their page id.
+  std::pair<int, int> record{0, 0};
+  if (page_kind == 0)
+    record = {2, current_type_};
+  else if (pagetag::IsDetailKind(static_cast<uint16_t>(page_kind)))
+    record = {1, page_kind};
+  if (usage_reported_ && record == usage_record_)
+    return;
+  usage_reported_ = true;
+  usage_record_ = record;
+  if (usage_switch_)
+    usage_switch_(record.first, record.second);
 }
 
 bool MainPanelController::ShowDetail(int kind,

@@ -322,6 +322,20 @@ class MainPanelController : public pagetag::ITagPageHandler,
 
   void ShowTagArea(int page_kind);
 
+  // ---- Usage records ----
+ public:
+  // Receives the usage record of each shown page when it differs from the
+  // last one: (2, panel type) for a feature page, (1, kind) for a stock,
+  // block or index tab, (0, 0) for a web tag.
+  using UsageSwitch = std::function<void(int kind, int page_id)>;
+  void SetUsageSwitch(UsageSwitch fn) { usage_switch_ = std::move(fn); }
+  std::pair<int, int> usage_record() const { return usage_record_; }
+
+ private:
+  UsageSwitch usage_switch_;
+  std::pair<int, int> usage_record_{0, 0};
+  bool usage_reported_ = false;
+
   navigatetab::TextLookup lookup_;
   navigatetab::SecondLevelItems items_;
   PanelFactory factory_;

@@ -77,6 +77,8 @@ class ICommandServices {
   // A usage event for the web API (the "online" report); false when it
   // cannot be sent.
   virtual bool ReportUsageEvent(const std::string& /*event_text*/) { return false; }
+  // The shown page's usage record (FrameServices::SwitchUsagePage).
+  virtual void SwitchUsagePage(int /*kind*/, int /*page_id*/) {}
 };
 
 // Carries out the account or user-menu command |type|; false when |type|
