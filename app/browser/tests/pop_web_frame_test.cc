@@ -1,46 +1,17 @@
 #include "app/browser/pop_web_frame.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "app/browser/tests/browser_test_util.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "datacenter/data_center_signals.h"
 #include "gtest/gtest.h"
-#include "platform/duikit/duilib.h"
-#include "platform/gfx/surface.h"
 #include "qnet/signed_in_user.h"
 
 namespace {
 
-bool LoadSkin() {
-  static const bool loaded = [] {
-    std::ifstream in(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", std::ios::binary);
-    static std::string bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-    if (bytes.empty() ||
-        !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
-      return false;
-    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-    rm->LoadResource(_T("index.xml"));
-    rm->LoadLanguage(rm->GetXmlPath(_T("IDR_I18N_STRING_XML")));
-    rm->LoadLanguage(rm->GetXmlPath(_T("IDR_I18N_URL_XML")));
-    return true;
-  }();
-  return loaded;
-}
-
-// A stand-in owner window (the main window's place).
-class OwnerWindow : public DuiLib::CWindowWnd {
- public:
-  OwnerWindow() { Create(nullptr, _T("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 0, 1200, 800); }
-  ~OwnerWindow() override {
-    if (m_hWnd && ::IsWindow(m_hWnd))
-      ::DestroyWindow(m_hWnd);
-  }
-  LPCTSTR GetWindowClassName() const override { return _T("pop_web_owner"); }
-};
+using browser_test::LoadSkin;
+using browser_test::OwnerWindow;
 
 class PopWebFrameTest : public ::testing::Test {
  protected:
@@ -232,13 +203,7 @@ TEST_F(PopWebFrameTest, AReturningQuoteConnectionReloadsOnlyAShownPage) {
 
 TEST_F(PopWebFrameTest, ShowsItsLayoutWithTheNoEngineNotice) {
   frame_->ShowWebPopWindow(L"风险测评", L"https://a.test/risk?token=secret");
-  const std::string out = std::string(VSKA_BINARY_DIR) + "/xvfb";
-  std::filesystem::create_directories(out);
-  frame_->GetPaintManager()->UpdateLayout();
-  HBITMAP bmp = frame_->GetPaintManager()->RenderToBitmap();
-  ASSERT_NE(nullptr, bmp);
-  EXPECT_TRUE(gfx::WritePng(bmp, out + "/pop_web_frame.png"));
-  ::DeleteObject(bmp);
+  browser_test::Shot(frame_->GetPaintManager(), "pop_web_frame.png");
 }
 
 }  // namespace
