@@ -164,6 +164,26 @@ void RegisterWithMainFrame() {
   });
 }
 
+// ---- Quote lines ----
+
+HqLine FrameCommandServices::HqLineBridge::CurrentHqLine() {
+  return services_ ? services_->CurrentHqLine() : HqLine{L"Auto", L"自动选择"};
+}
+
+void FrameCommandServices::HqLineBridge::SetCurrentHqLine(const HqLine& line) {
+  if (services_)
+    services_->SetCurrentHqLine(line);
+}
+
+void FrameCommandServices::HqLineBridge::SwitchHqServer(const std::wstring& key) {
+  if (services_)
+    services_->SwitchHqServer(key);
+}
+
+int64_t FrameCommandServices::HqLineBridge::RequestHqServerList() {
+  return services_ ? services_->RequestHqServerList() : 0;
+}
+
 void FrameCommandServices::SwitchUsagePage(int kind, int page_id) {
   if (frame_services_)
     frame_services_->SwitchUsagePage(kind, page_id);

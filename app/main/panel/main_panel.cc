@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/browser/hq_line_switch_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/controls/ccontrol_menu.h"
@@ -161,6 +162,7 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServic
 MainPanel::~MainPanel() {
   // The pop-ups hand their page commands to the controller: they go first.
   pop_web_frame_.reset();
+  hq_line_frame_.reset();
   if (paint_manager())
     paint_manager()->KillTimer(this, kOnlineTimerId);
   if (shortcuts_registered_) {
@@ -1326,8 +1328,7 @@ bool MainPanel::OnConnectStatusNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || msg->sType != L"click")
     return true;
-  fw::log::LogInfo(L"[MainPanel] the quote-line switch window is not available.");
-  action_log_.push_back(L"not available hq_line_switch");
+  ShowHqLineSwitch();
   return true;
 }
 
@@ -1383,6 +1384,52 @@ PopWebFrame* MainPanel::GetPopWebFrame() {
                                 frame->page(), L"");
   });
   return frame;
+}
+
+HQLineSwitchFrame* MainPanel::GetHqLineSwitchFrame() {
+  if (hq_line_frame_)
+    return hq_line_frame_.get();
+  IHqLineServices* lines = services_->HqLineServices();
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  HWND main_window = pm ? pm->GetPaintWindow() : nullptr;
+  if (!lines || !main_window)
+    return nullptr;
+  auto frame = std::make_unique<HQLineSwitchFrame>(lines);
+  if (!frame->CreatePopup(main_window))
+    return nullptr;
+  hq_line_frame_ = std::move(frame);
+  return hq_line_frame_.get();
+}
+
+bool MainPanel::ShowHqLineSwitch() {
+  HQLineSwitchFrame* frame = GetHqLineSwitchFrame();
+  if (!frame) {
+    fw::log::LogInfo(L"[MainPanel] the quote-line switch window is not available.");
+    action_log_.push_back(L"not available hq_line_switch");
+    return false;
+  }
+  HWND main_window = paint_manager()->GetPaintWindow();
+  frame->GetPaintManager()->SetDPI(paint_manager()->GetDPIObj()->GetDPI());
+  DuiLib::CControlUI* anchor = FindSubControl(L"body_container");
+  if (!anchor)
+    anchor = FindSubControl(L"connect_status_container");
+  RECT box{};
+  ::GetWindowRect(frame->GetHWND(), &box);
+  if (anchor) {
+    const RECT& pos = anchor->GetPos();
+    POINT corner{pos.right, pos.bottom};
+    ::ClientToScreen(main_window, &corner);
+    ::SetWindowPos(frame->GetHWND(), nullptr, corner.x - (box.right - box.left),
+                   corner.y - (box.bottom - box.top), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  frame->Show();
+  ::GetWindowRect(frame->GetHWND(), &box);
+  // Scripted runs photograph the pop-up where this line puts it.
+  fw::log::LogInfoForce(L"[MainPanel] quote-line switch shown at [%d,%d,%d,%d]", box.left, box.top,
+                        box.right, box.bottom);
+  action_log_.push_back(L"hq_line_switch");
+  return true;
 }
 
 }  // namespace mainpanel

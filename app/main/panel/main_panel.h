@@ -213,6 +213,13 @@ class MainPanel : public duilib_base::PanelBase,
   // without a paint manager or window). Its page commands go to the
   // controller's page-command handler.
   PopWebFrame* GetPopWebFrame() override;
+  // The quote-line switch pop-up, made on the first request (null without
+  // a main window or the services' quote lines).
+  HQLineSwitchFrame* GetHqLineSwitchFrame();
+  // Shows it over the main window's body, its bottom-right corner on the
+  // body's (the connection status's without a body), at the window's DPI.
+  // False (logged "not available") when it cannot open.
+  bool ShowHqLineSwitch();
 
   MainPanelController* controller() { return controller_.get(); }
   MainPanelStatusController* status_controller() { return status_controller_.get(); }
@@ -312,6 +319,7 @@ class MainPanel : public duilib_base::PanelBase,
 
   // The pop-up windows (null until first requested); they go first.
   std::unique_ptr<PopWebFrame> pop_web_frame_;
+  std::unique_ptr<HQLineSwitchFrame> hq_line_frame_;
 
   // The status bar: index tickers, connection state, reconnection tip.
   std::unique_ptr<MainPanelStatusModel> status_model_;

@@ -4,6 +4,7 @@
 
 #include "datacenter/data_center_signals.h"
 
+#include "app/browser/hq_line_switch_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/picture_controls_ui.h"
@@ -640,6 +641,47 @@ TEST_F(MainPanelTest, PopWebFrameIsMadeOnceOverTheMainWindowAndShowsTheServicesP
   auto* page = static_cast<webview::FakeWebPage*>(frame->page());
   ASSERT_EQ(1u, page->loads.size());
   EXPECT_EQ(0u, page->loads[0].find(L"https://a.test/risk"));
+}
+
+}  // namespace
+}  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// A click on the connection status opens the quote-line switch over it (it
+// used to log that the window was not available).
+TEST(MainPanelHqLineTest, ConnectionStatusClickOpensTheLineSwitchOverIt) {
+  ASSERT_TRUE(frame_test::LoadPackage());
+  MainWindowStandIn main_window;
+  WindowPump pump;  // outlives the panel, which the paint manager destroys
+  DuiLib::CPaintManagerUI pm;
+  pm.Init(main_window.GetHWND());
+  auto* host = new DuiLib::CVerticalLayoutUI;
+  pm.AttachDialog(host);
+  auto* panel = new MainPanel(&pm, std::make_unique<FrameCommandServices>(nullptr, &pm));
+  ASSERT_TRUE(panel->Init(host, &pump));
+  host->SetPos(RECT{0, 0, 1200, 800});
+  DuiLib::CControlUI* status = panel->FindSubControl(L"connect_status_container");
+  ASSERT_NE(nullptr, status);
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"click";
+  msg.pSender = status;
+  EXPECT_TRUE(panel->OnConnectStatusNotify(&msg));
+  HQLineSwitchFrame* frame = panel->GetHqLineSwitchFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(L"hq_line_switch", panel->action_log().back());
+  EXPECT_TRUE(::IsWindowVisible(frame->GetHWND()));
+  EXPECT_EQ(std::vector<std::wstring>{L"Auto"}, frame->ItemKeys());
+  RECT box{};
+  ::GetWindowRect(frame->GetHWND(), &box);
+  POINT corner{status->GetPos().right, status->GetPos().bottom};
+  ::ClientToScreen(main_window.GetHWND(), &corner);
+  EXPECT_EQ(corner.x, box.right);
+  EXPECT_EQ(corner.y, box.bottom);
+  // Once made, the same pop-up opens again.
+  EXPECT_TRUE(panel->OnConnectStatusNotify(&msg));
+  EXPECT_EQ(frame, panel->GetHqLineSwitchFrame());
 }
 
 }  // namespace
