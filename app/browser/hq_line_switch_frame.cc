@@ -5,18 +5,52 @@
 
 HQLineSwitchFrame::HQLineSwitchFrame(IHqLineServices* services) : services_(services) {}
 
+namespace {
+
+bool IsButtonPress(UINT msg) {
+  return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
+         msg == WM_NCLBUTTONDOWN;
+}
+
+}  // namespace
+
 HQLineSwitchFrame::~HQLineSwitchFrame() {
+  if (owner_pm_)
+    owner_pm_->RemovePreMessageFilter(&owner_watch_);
   // The list and its items call this frame back: the window goes while the
   // frame is still whole.
   if (m_hWnd && ::IsWindow(m_hWnd))
     ::DestroyWindow(m_hWnd);
 }
 
-bool HQLineSwitchFrame::CreatePopup(HWND owner) {
+bool HQLineSwitchFrame::CreatePopup(HWND owner, DuiLib::CPaintManagerUI* owner_pm) {
   if (!Create(owner, _T("hq_line_switch"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight))
     return false;
   ::ShowWindow(m_hWnd, SW_HIDE);
+  if (owner_pm && owner_pm->AddPreMessageFilter(&owner_watch_))
+    owner_pm_ = owner_pm;
   return true;
+}
+
+LRESULT HQLineSwitchFrame::MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) {
+  if (IsButtonPress(msg))
+    press_inside_ = true;
+  return FrameBase::MessageHandler(msg, wparam, lparam, handled);
+}
+
+LRESULT HQLineSwitchFrame::OwnerPressWatch::MessageHandler(UINT msg,
+                                                           WPARAM,
+                                                           LPARAM,
+                                                           bool& handled) {
+  handled = false;
+  if (!IsButtonPress(msg))
+    return 0;
+  // The owner's managers see the pop-up's own messages after it.
+  if (frame_->press_inside_)
+    frame_->press_inside_ = false;
+  else
+    frame_->Hide();
+  return 0;
 }
 
 void HQLineSwitchFrame::InitWindow() {
@@ -38,12 +72,15 @@ void HQLineSwitchFrame::Show() {
     AddLineItem(kAutoKey, kAutoName);
   }
   request_id_ = services_->RequestHqServerList();
-  ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
+  press_inside_ = false;
+  ::ShowWindow(m_hWnd, owner_pm_ ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
 }
 
 void HQLineSwitchFrame::Hide() {
-  if (m_hWnd)
+  if (m_hWnd && ::IsWindowVisible(m_hWnd)) {
+    fw::log::LogInfo(L"[HQLineSwitchFrame] hidden.");
     ::ShowWindow(m_hWnd, SW_HIDE);
+  }
 }
 
 void HQLineSwitchFrame::AddLineItem(const std::wstring& key, const std::wstring& name) {
@@ -171,6 +208,7 @@ void HQLineSwitchFrame::OnClick(DuiLib::TNotifyUI& msg) {
 }
 
 LRESULT HQLineSwitchFrame::OnKillFocus(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
+  fw::log::LogInfo(L"[HQLineSwitchFrame] the keyboard focus went elsewhere.");
   Hide();
   return FrameBase::OnKillFocus(msg, wparam, lparam, handled);
 }
@@ -180,7 +218,9 @@ LRESULT HQLineSwitchFrame::HandleCustomMessage(UINT msg,
                                                LPARAM lparam,
                                                BOOL& handled) {
   // A click outside the pop-up deactivates it.
-  if (msg == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE)
+  if (msg == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE) {
+    fw::log::LogInfo(L"[HQLineSwitchFrame] deactivated.");
     Hide();
+  }
   return FrameBase::HandleCustomMessage(msg, wparam, lparam, handled);
 }

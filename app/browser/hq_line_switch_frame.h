@@ -46,7 +46,11 @@ class HQLineSwitchFrame : public duilib_base::FrameBase,
   ~HQLineSwitchFrame() override;
 
   // Makes the hidden pop-up owned by |owner|; false when no window came up.
-  bool CreatePopup(HWND owner);
+  // With |owner_pm| (the owner window's paint manager) a button pressed in
+  // the owner window outside the pop-up hides it: the pop-up shows without
+  // taking the focus, so that the click that opened it cannot take the
+  // focus back and hide it at once.
+  bool CreatePopup(HWND owner, DuiLib::CPaintManagerUI* owner_pm = nullptr);
   // The list from the automatic line, a new line-list request, then shown.
   void Show();
   void Hide();
@@ -60,6 +64,10 @@ class HQLineSwitchFrame : public duilib_base::FrameBase,
   std::vector<std::wstring> ItemKeys() const;
   // A left-button press on the item of |key| (what the item's event does).
   bool PressItem(const std::wstring& key);
+
+  // A button press in the pop-up itself marks it, so that the owner's
+  // filter, which sees it next, keeps the pop-up.
+  LRESULT MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) override;
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return kLayout; }
@@ -76,6 +84,19 @@ class HQLineSwitchFrame : public duilib_base::FrameBase,
   // The line to apply for |key|: the kept line, or the automatic one.
   HqLine LineOf(const std::wstring& key) const;
   void Apply(const HqLine& line);
+
+  // Hides the pop-up on a button press in the owner window.
+  class OwnerPressWatch : public DuiLib::IMessageFilterUI {
+   public:
+    explicit OwnerPressWatch(HQLineSwitchFrame* frame) : frame_(frame) {}
+    LRESULT MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) override;
+
+   private:
+    HQLineSwitchFrame* frame_;
+  };
+  OwnerPressWatch owner_watch_{this};
+  DuiLib::CPaintManagerUI* owner_pm_ = nullptr;  // not owned
+  bool press_inside_ = false;
 
   IHqLineServices* services_;             // not owned
   DuiLib::CContainerUI* list_ = nullptr;  // owned by the control tree

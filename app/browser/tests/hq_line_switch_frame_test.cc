@@ -129,4 +129,28 @@ TEST_F(HQLineSwitchFrameTest, CloseButtonAndFocusLossHideWithoutApplying) {
   EXPECT_TRUE(services_.switches.empty());
 }
 
+// The pop-up shows without the focus (the click that opened it would take
+// the focus back and hide it at once); a press in the owner window outside
+// it hides it, a press on it does not.
+TEST(HQLineSwitchFrameOwnerTest, APressInTheOwnerOutsideThePopupHidesIt) {
+  ASSERT_TRUE(browser_test::LoadSkin());
+  browser_test::OwnerWindow owner;
+  DuiLib::CPaintManagerUI owner_pm;
+  owner_pm.Init(owner.GetHWND());
+  LineServices services;
+  HQLineSwitchFrame frame(&services);
+  ASSERT_TRUE(frame.CreatePopup(owner.GetHWND(), &owner_pm));
+  frame.Show();
+  ASSERT_TRUE(::IsWindowVisible(frame.GetHWND()));
+  MSG press{};
+  press.message = WM_LBUTTONDOWN;
+  press.hwnd = frame.GetHWND();
+  DuiLib::CPaintManagerUI::TranslateMessage(&press);
+  EXPECT_TRUE(::IsWindowVisible(frame.GetHWND())) << "a press on the pop-up keeps it";
+  press.hwnd = owner.GetHWND();
+  DuiLib::CPaintManagerUI::TranslateMessage(&press);
+  EXPECT_FALSE(::IsWindowVisible(frame.GetHWND()));
+  EXPECT_TRUE(services.switches.empty());
+}
+
 }  // namespace

@@ -262,9 +262,24 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   status_model_->RequestZhishuData();
   // The connection status opens the quote-line switch; the online report
   // goes at once and every five minutes; the trading days are asked once.
-  if (DuiLib::CControlUI* c = FindSubControl(L"connect_status_container"))
+  if (DuiLib::CControlUI* c = FindSubControl(L"connect_status_container")) {
     c->OnNotify += DuiLib::MakeDelegate(this, &MainPanel::OnConnectStatusNotify);
-  else
+    // The area is a layout, which sends no click: a released button on it
+    // or on its text is the click.
+    auto released = [this, c](void* param) {
+      auto* event = static_cast<DuiLib::TEventUI*>(param);
+      if (event && event->Type == DuiLib::UIEVENT_BUTTONUP) {
+        DuiLib::TNotifyUI msg;
+        msg.sType = L"click";
+        msg.pSender = c;
+        OnConnectStatusNotify(&msg);
+      }
+      return true;
+    };
+    c->OnEvent += DuiLib::MakeDelegate(this, released);
+    if (DuiLib::CControlUI* text = FindSubControl(L"connect_status"))
+      text->OnEvent += DuiLib::MakeDelegate(this, released);
+  } else
     fw::log::LogInfo(
         L"[MainPanelController] 有这种可能没有找到 simple_net_connect_status_container_?");
   if (paint_manager())
@@ -319,6 +334,13 @@ void MainPanel::LogNavigationButtons() {
   if (DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt"); user && user->IsVisible()) {
     const RECT& r = user->GetPos();
     fw::log::LogInfo(L"[MainPanel] user option screen rect[%ld,%ld,%ld,%ld].",
+                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
+                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
+  }
+  // The connection status (a click opens the quote-line switch).
+  if (DuiLib::CControlUI* status = FindSubControl(L"connect_status_container")) {
+    const RECT& r = status->GetPos();
+    fw::log::LogInfo(L"[MainPanel] connection status screen rect[%ld,%ld,%ld,%ld].",
                      static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
                      static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
   }
@@ -1395,7 +1417,7 @@ HQLineSwitchFrame* MainPanel::GetHqLineSwitchFrame() {
   if (!lines || !main_window)
     return nullptr;
   auto frame = std::make_unique<HQLineSwitchFrame>(lines);
-  if (!frame->CreatePopup(main_window))
+  if (!frame->CreatePopup(main_window, pm))
     return nullptr;
   hq_line_frame_ = std::move(frame);
   return hq_line_frame_.get();
@@ -1426,8 +1448,8 @@ bool MainPanel::ShowHqLineSwitch() {
   frame->Show();
   ::GetWindowRect(frame->GetHWND(), &box);
   // Scripted runs photograph the pop-up where this line puts it.
-  fw::log::LogInfoForce(L"[MainPanel] quote-line switch shown at [%d,%d,%d,%d]", box.left, box.top,
-                        box.right, box.bottom);
+  fw::log::LogInfoForce(L"[MainPanel] quote-line switch shown, screen rect[%d,%d,%d,%d]", box.left,
+                        box.top, box.right, box.bottom);
   action_log_.push_back(L"hq_line_switch");
   return true;
 }
