@@ -245,6 +245,7 @@ bool MainPanelController::ShowDetail(int kind,
     details_[kind] = panel;
     if (owner_)
       owner_->OnNavigateTabActive(0);
+    SetOptionHandlerOf(kind, panel);
   }
   BindDetailPanel(kind, panel, market, code, 0);
   panel->Show(market, code, name);
@@ -514,6 +515,7 @@ bool MainPanelController::ShowSingleStockPage(int market,
   }
   // Bind, then hide the page of the kind shown before and show this one.
   single_page_->BindDetail(market, code, entry_id);
+  RunSingleStockEnterStep(entry_id);
   HideLastDetail(1, single_page_);
   single_page_->SetVisible(true);
   detail_tab_->SelectItem(single_page_);
@@ -851,6 +853,81 @@ bool MainPanelController::ShowSmHeroPage(int, DuiLib::CNotifyPump* pump) {
 
 bool MainPanelController::ShowForeignPage(DuiLib::CNotifyPump* pump) {
   return ShowPageAndTell(71, 0, pump, L"IMarketHushenForeignPanelHandler", nullptr);
+}
+
+// ---- Option changes and entry flags of the detail pages ----
+
+void MainPanelController::SetOptionHandlerOf(int kind, DetailPlaceholderPanel* panel) {
+  if (kind == 1)
+    panel->SetOptionChangedHandler([this](int option) {
+      return static_cast<ISingleStockPanelOptionChangedHandler*>(this)
+          ->OnSingleStockPanelOptionChanged(option);
+    });
+  else if (kind == 2)
+    panel->SetOptionChangedHandler([this](int option) {
+      return static_cast<IBlockStockPanelOptionChangedHandler*>(this)
+          ->OnBlockStockPanelOptionChanged(option);
+    });
+  else
+    panel->SetOptionChangedHandler([this](int option) {
+      return static_cast<IIndexStockPanelOptionChangedHandler*>(this)
+          ->OnIndexStockPanelOptionChanged(option);
+    });
+}
+
+namespace {
+
+constexpr const wchar_t kNoEnterInfo[] =
+    L"[CSingleDetailTabLayoutUI] GetSingleDetailEnterCommandByID, failed to get SingleDetailInfo.";
+
+}  // namespace
+
+bool MainPanelController::GetDetailEnterFlags(int entry_id, uint8_t flags[3]) const {
+  if (!area_ || !area_->GetManager() || !detail_tab_)
+    return false;
+  auto* layout =
+      static_cast<CSingleDetailTabLayoutUI*>(detail_tab_->GetInterface(L"SingleDetailTabLayout"));
+  std::shared_ptr<SingleDetailPanelEnterInfo> entry = layout ? layout->Enter(entry_id) : nullptr;
+  if (!entry) {
+    fw::log::LogInfo(kNoEnterInfo);
+    return false;
+  }
+  for (int i = 0; i < 3; ++i)
+    flags[i] = entry->flags[i];
+  return true;
+}
+
+bool MainPanelController::ClearDetailEnterFlag(int entry_id) {
+  if (!area_ || !area_->GetManager() || !detail_tab_)
+    return false;
+  auto* layout =
+      static_cast<CSingleDetailTabLayoutUI*>(detail_tab_->GetInterface(L"SingleDetailTabLayout"));
+  return layout && layout->GetSingleDetailEnterCommandByID(entry_id);
+}
+
+void MainPanelController::RunSingleStockEnterStep(int entry_id) {
+  uint8_t flags[3] = {0, 0, 0};
+  if (entry_id == 0 || !single_page_ || !GetDetailEnterFlags(entry_id, flags))
+    return;
+  int which = 0;
+  if (flags[0]) {
+    // Cleared first: the entry opens once, not again when the page is
+    // bound anew.
+    ClearDetailEnterFlag(entry_id);
+    which = 1;
+  } else if (flags[1]) {
+    which = 2;
+  } else if (flags[2]) {
+    which = 3;
+  }
+  if (!which)
+    return;
+  if (auto* handler =
+          static_cast<IDetailEntryHandler*>(single_page_->GetInterface(L"IDetailEntryHandler")))
+    handler->OpenDetailEnter(which, entry_id);
+  else
+    fw::log::LogInfo(L"[MainPanelController] entry %d: opening its entry %d is not available.",
+                     entry_id, which);
 }
 
 }  // namespace mainpanel

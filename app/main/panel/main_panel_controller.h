@@ -54,6 +54,34 @@ class IWeblayoutTagActiveHandler {
 class SingleStockPanel;
 struct SingleDetailPanelEnterInfo;
 
+// A detail page's option control chose another option; the owner hears of
+// it (one interface per detail kind).
+class ISingleStockPanelOptionChangedHandler {
+ public:
+  virtual ~ISingleStockPanelOptionChangedHandler() = default;
+  virtual bool OnSingleStockPanelOptionChanged(int option) = 0;
+};
+class IBlockStockPanelOptionChangedHandler {
+ public:
+  virtual ~IBlockStockPanelOptionChangedHandler() = default;
+  virtual bool OnBlockStockPanelOptionChanged(int option) = 0;
+};
+class IIndexStockPanelOptionChangedHandler {
+ public:
+  virtual ~IIndexStockPanelOptionChangedHandler() = default;
+  virtual bool OnIndexStockPanelOptionChanged(int option) = 0;
+};
+
+// What a detail page does with the entry it was opened from: open its
+// first, second or third entry (|which| 1 to 3). Found on the page as
+// "IDetailEntryHandler"; a page without it logs that the step is not
+// available.
+class IDetailEntryHandler {
+ public:
+  virtual ~IDetailEntryHandler() = default;
+  virtual void OpenDetailEnter(int which, int entry_id) = 0;
+};
+
 namespace mainpanel {
 
 // The quote-list type of an item of the 沪深 page's navigation (8 for none).
@@ -76,10 +104,18 @@ class DetailPlaceholderPanel : public duilib_base::PanelBase {
   virtual void OnDpiChange(int dpi) { dpi_ = dpi; }
   int dpi() const { return dpi_; }
 
+  // The owner's option-changed handler of the page's kind; the page tells
+  // it when its option control chooses another option (false: no owner).
+  void SetOptionChangedHandler(std::function<bool(int option)> handler) {
+    option_changed_ = std::move(handler);
+  }
+  bool NotifyOptionChanged(int option) { return option_changed_ && option_changed_(option); }
+
  private:
   int kind_;
   int dpi_ = 96;
   ShownSecurity shown_;
+  std::function<bool(int)> option_changed_;
 };
 
 // A security as the market store lists it: security type and name.
@@ -104,7 +140,10 @@ using DetailPanelMaker =
 
 class MainPanelController : public pagetag::ITagPageHandler,
                             public pagetag::IWeblayoutTagActiveHandler,
-                            public IWebTitleChangedHandler {
+                            public IWebTitleChangedHandler,
+                            public ISingleStockPanelOptionChangedHandler,
+                            public IBlockStockPanelOptionChangedHandler,
+                            public IIndexStockPanelOptionChangedHandler {
  public:
   explicit MainPanelController(navigatetab::TextLookup lookup = navigatetab::DefaultTextLookup());
   ~MainPanelController() override;
@@ -322,8 +361,25 @@ class MainPanelController : public pagetag::ITagPageHandler,
 
   void ShowTagArea(int page_kind);
 
-  // ---- Usage records ----
+  // ---- Option changes and entry flags of the detail pages ----
  public:
+  // The detail pages' option changes are accepted and change nothing.
+  bool OnSingleStockPanelOptionChanged(int) override { return true; }
+  bool OnBlockStockPanelOptionChanged(int) override { return true; }
+  bool OnIndexStockPanelOptionChanged(int) override { return true; }
+  // The three entry flags the detail layout keeps for |entry_id|; false
+  // (logged) when it keeps no entry under the id, and false without the
+  // area's paint manager or the detail layout.
+  bool GetDetailEnterFlags(int entry_id, uint8_t flags[3]) const;
+  // Clears the first flag of |entry_id|; false as above.
+  bool ClearDetailEnterFlag(int entry_id);
+  // The single-stock page's entry step: the first flag (cleared) opens the
+  // first entry, else the second flag the second, else the third the third.
+  void RunSingleStockEnterStep(int entry_id);
+  // Gives a new detail page the option-changed handler of its kind.
+  void SetOptionHandlerOf(int kind, DetailPlaceholderPanel* panel);
+
+  // ---- Usage records ----
   // Receives the usage record of each shown page when it differs from the
   // last one: (2, panel type) for a feature page, (1, kind) for a stock,
   // block or index tab, (0, 0) for a web tag.

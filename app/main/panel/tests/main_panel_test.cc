@@ -686,3 +686,55 @@ TEST(MainPanelHqLineTest, ConnectionStatusClickOpensTheLineSwitchOverIt) {
 
 }  // namespace
 }  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// The entry a single stock is opened from says what the page opens with it;
+// the first flag opens once and is cleared, so a later bind does not open
+// it again.
+TEST_F(MainPanelTest, TheEntryFlagsOfASingleStockRunOnce) {
+  panel_->controller()->SetSecurityLookup(
+      [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+        if (market == 1 && code == L"600519")
+          return ListedSecurity{2, L"贵州茅台"};
+        return std::nullopt;
+      });
+  MainPanelController* ctl = panel_->controller();
+  uint8_t flags[3] = {9, 9, 9};
+  EXPECT_FALSE(ctl->GetDetailEnterFlags(12345, flags)) << "no entry under the id";
+  EXPECT_FALSE(ctl->ClearDetailEnterFlag(12345));
+  struct Case {
+    uint8_t set[3];
+    uint8_t after[3];
+  };
+  const Case kCases[] = {{{1, 1, 0}, {0, 1, 0}},  // the first wins and is cleared
+                         {{0, 1, 1}, {0, 1, 1}},  // the second (kept)
+                         {{0, 0, 1}, {0, 0, 1}}};
+  for (const Case& c : kCases) {
+    auto entry = std::make_shared<SingleDetailPanelEnterInfo>();
+    std::copy(std::begin(c.set), std::end(c.set), entry->flags);
+    const int id = panel_->UpdateShowSingleDetailEnterInfo(entry);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(ctl->ShowSingleStock(1, L"600519", L"", id, nullptr));
+    ASSERT_TRUE(ctl->GetDetailEnterFlags(id, flags));
+    EXPECT_EQ(std::vector<uint8_t>(std::begin(c.after), std::end(c.after)),
+              std::vector<uint8_t>(flags, flags + 3));
+  }
+}
+
+TEST_F(MainPanelTest, DetailPagesTellTheControllerOfTheirOptionChanges) {
+  MainPanelController* ctl = panel_->controller();
+  ASSERT_TRUE(ctl->ShowDetail(2, 8, L"BK0001", L"银行"));
+  ASSERT_TRUE(ctl->ShowDetail(3, 1, L"000001", L"上证指数"));
+  for (int kind : {2, 3}) {
+    DetailPlaceholderPanel* page = ctl->DetailPanel(kind);
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(page->NotifyOptionChanged(2)) << kind;
+  }
+  DetailPlaceholderPanel orphan(nullptr, 2);
+  EXPECT_FALSE(orphan.NotifyOptionChanged(2)) << "no owner to tell";
+}
+
+}  // namespace
+}  // namespace mainpanel
