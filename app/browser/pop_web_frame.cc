@@ -186,8 +186,7 @@ LRESULT PopWebFrame::MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool
 
 LRESULT PopWebFrame::OnSysCommand(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
   const WPARAM cmd = wparam & 0xFFF0;
-  if (wparam == SC_RESTORE && !maximised_ && page_)
-    page_->ExecuteJavaScript(kRestoreScript);
+  restorePopup(wparam);
   // The window kit leaves these commands to the window.
   if (cmd == SC_MINIMIZE)
     ::ShowWindow(m_hWnd, SW_MINIMIZE);
@@ -196,6 +195,11 @@ LRESULT PopWebFrame::OnSysCommand(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& 
   else if (cmd == SC_RESTORE)
     ::ShowWindow(m_hWnd, SW_RESTORE);
   return FrameBase::OnSysCommand(msg, wparam, lparam, handled);
+}
+
+void PopWebFrame::restorePopup(WPARAM command) {
+  if (command == SC_RESTORE && !maximised_ && page_)
+    page_->ExecuteJavaScript(kRestoreScript);
 }
 
 void PopWebFrame::OnOwnerShowState(int state, HWND hwnd) {

@@ -75,6 +75,10 @@ class PopWebFrame : public duilib_base::FrameBase,
   bool minimised_with_owner() const { return minimised_with_owner_; }
   HWND owner() const { return owner_; }
 
+  // The system-command hook: a restore while not maximised runs the page's
+  // "restorePopup()" before the window is restored.
+  void restorePopup(WPARAM command);
+
   // Escape: both key messages are consumed; the key release closes.
   LRESULT MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) override;
 
