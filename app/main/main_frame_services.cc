@@ -95,16 +95,7 @@ void BackboneFrameServices::EndUsagePage() {
 }
 
 void BackboneFrameServices::SwitchUsagePage(int kind, int page_id) {
-  UsageStatistics* stats = UsageStatistics::GetInstance();
-  stats->EndPage();
-  UsageState state;
-  state.kind = kind;
-  state.page_id = static_cast<int16_t>(page_id);
-  stats->SetPage(state);
-  // A page that is not tracked leaves the last tracked page as the current
-  // one: its use must not start again while the other page is shown.
-  if (stats->current().kind == kind && stats->current().page_id == page_id)
-    stats->BeginPage();
+  UsageStatistics::GetInstance()->SwitchPage(kind, static_cast<int16_t>(page_id));
 }
 
 bool BackboneFrameServices::InitDataCenterAdapter() {
