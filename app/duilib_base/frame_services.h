@@ -132,6 +132,10 @@ class FrameServices {
   // ---- Usage statistics ----
   virtual void BeginUsagePage() {}
   virtual void EndUsagePage() {}
+  // The main panel shows another page: (2, panel type) a feature page,
+  // (1, 1/2/3) a stock, block or index tab, (0, 0) a page not tracked. The
+  // timed use ends; a tracked page's use starts.
+  virtual void SwitchUsagePage(int /*kind*/, int /*page_id*/) {}
 
   // ---- Settings ----
   virtual bool GetAutoStart() { return auto_start_; }

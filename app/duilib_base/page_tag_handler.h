@@ -33,6 +33,8 @@ struct SingleDetailPanelJPJLEnter : SingleDetailPanelEnterInfo {
   bool fromHotCode() const { return flags[2] != 0; }
 };
 
+class PopWebFrame;
+
 namespace global {
 
 using ShowParams = std::map<std::wstring, std::wstring>;
@@ -100,6 +102,10 @@ class IPageTagHandler {
   virtual bool ShowIndexStockForMiniFrame(int16_t, const std::wstring&, const std::wstring&, int) {
     return false;
   }
+
+  // The main panel's web pop-up, made on the first request over the main
+  // window (null without a window).
+  virtual PopWebFrame* GetPopWebFrame() { return nullptr; }
 };
 
 // The main panel's handler, null while there is none.

@@ -79,8 +79,26 @@ void BackboneFrameServices::UnregisterShortcuts(MainFrame* frame) {
   mgr->set_window(nullptr);
 }
 
+HqLine BackboneFrameServices::CurrentHqLine() {
+  HqLine line = login::ProxyAndServerManager::GetInstance()->GetCurrentLine();
+  return line.first.empty() ? HqLine{L"Auto", L"自动选择"} : line;
+}
+
+void BackboneFrameServices::SetCurrentHqLine(const HqLine& line) {
+  login::ProxyAndServerManager::GetInstance()->SetCurrentLine(line);
+}
+
+void BackboneFrameServices::SwitchHqServer(const std::wstring& key) {
+  fw::log::LogInfoForce(L"[MainFrame] switching the quote line to %s", key.c_str());
+  login::ProxyAndServerManager::GetInstance()->SwitchHqServer(key);
+}
+
 void BackboneFrameServices::EndUsagePage() {
   UsageStatistics::GetInstance()->EndPage();
+}
+
+void BackboneFrameServices::SwitchUsagePage(int kind, int page_id) {
+  UsageStatistics::GetInstance()->SwitchPage(kind, static_cast<int16_t>(page_id));
 }
 
 bool BackboneFrameServices::InitDataCenterAdapter() {

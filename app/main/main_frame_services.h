@@ -37,6 +37,7 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // The page timing of the usage statistics.
   void BeginUsagePage() override;
   void EndUsagePage() override;
+  void SwitchUsagePage(int kind, int page_id) override;
   // The keyboard wizard, its search bound to the market store's key-search
   // lists and its sign-in signal to LoginStateSignal.
   std::unique_ptr<IKeyboardSearchWindow> CreateKeyboardSearch(HWND owner) override;
@@ -52,6 +53,12 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // and the system-wide hot keys are registered for it.
   void RegisterShortcuts(HWND hwnd, MainFrame* frame) override;
   void UnregisterShortcuts(MainFrame* frame) override;
+
+  // The quote line of the server manager: the one in use, kept, and the
+  // switch to another (the manager reconnects and saves the choice).
+  HqLine CurrentHqLine() override;
+  void SetCurrentHqLine(const HqLine& line) override;
+  void SwitchHqServer(const std::wstring& key) override;
 };
 
 // Chooses the window backend of the UI thread before any window or message

@@ -183,6 +183,16 @@ void UsageStatistics::ReportTargetUse(int32_t bit) {
   reporter_(info + "," + extra);
 }
 
+void UsageStatistics::SwitchPage(int32_t kind, int16_t page_id) {
+  EndPage();
+  UsageState state;
+  state.kind = kind;
+  state.page_id = page_id;
+  SetPage(state);
+  if (current_.kind == kind && current_.page_id == page_id)
+    BeginPage();
+}
+
 void UsageStatistics::OnPageSwitch(const UsageState& state) {
   if (current_.kind == 2)
     return;

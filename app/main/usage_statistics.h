@@ -44,6 +44,11 @@ class UsageStatistics {
   void BeginPage();
   void EndPage();
   void OnPageSwitch(const UsageState& state);
+  // The main panel shows the page (kind, page id): the timed use ends and,
+  // for a tracked page, the page's use starts. A page that is not tracked
+  // (a web tag) starts nothing, so the last tracked page is not timed
+  // while it shows.
+  void SwitchPage(int32_t kind, int16_t page_id);
 
   const UsageState& current() const { return current_; }
   // Longer than this counts as used.

@@ -13,7 +13,9 @@
 # (nav_3_grid_menu.png). Then it narrows the window until the tag bar
 # overflows, opens the overflow menu and brings a hidden tag into view,
 # opens a tag's menu by a right click and closes a tag by its close box
-# (nav_overflow_menu.png, nav_tag_menu.png, nav_tag_closed.png). Then it sends
+# (nav_overflow_menu.png, nav_tag_menu.png, nav_tag_closed.png). Then it
+# clicks the connection status and shoots the quote-line switch pop-up that
+# opens over it (nav_hq_line_switch.png). Then it sends
 # SIGTERM and requires the ordered shutdown and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
 set -euo pipefail
@@ -38,7 +40,8 @@ status="$work/nav.status"
 # file. Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no
 # button positions, 6 no page switch after a click, 7 the screen did not
 # change, 8 the 沪深 list did not sort or show quotes, 9 the tag bar's
-# overflow menu, tag menu or close box failed, 4 no exit after SIGTERM;
+# overflow menu, tag menu or close box failed, 10 no quote-line switch
+# over the connection status, 4 no exit after SIGTERM;
 # otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -238,6 +241,20 @@ inside='
   sleep 0.5
   import -window root "$out/nav_tag_closed.png" 2>/dev/null
 
+  # The connection status opens the quote-line switch pop-up over it.
+  line_fail() { echo "$1" >"$status"; stop 10; }
+  read -r sl st sr sb <<<"$(last_rect "\[MainPanel\] connection status screen rect")"
+  [ -n "$sb" ] || line_fail "no connection status position"
+  xdotool mousemove $(( (sl + sr) / 2 )) $(( (st + sb) / 2 )) click 1
+  wait_line "\[MainPanel\] quote-line switch shown" 50 ||
+    line_fail "a click on the connection status opened no quote-line switch"
+  read -r hl ht hr hb <<<"$(last_rect "\[MainPanel\] quote-line switch shown")"
+  [ "$hr" -eq "$sr" ] && [ "$hb" -eq "$sb" ] ||
+    line_fail "the quote-line switch [$hl,$ht,$hr,$hb] does not end at the status [$sl,$st,$sr,$sb]"
+  sleep 0.5
+  import -window root -crop "$(( hr - hl ))x$(( hb - ht ))+$hl+$ht" +repage \
+    "$out/nav_hq_line_switch.png" 2>/dev/null
+
   term_app
   code=$?
   [ "$code" -ne 0 ] && exit "$code"
@@ -267,7 +284,7 @@ case "$rc" in
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   3) fail "the screenshot shows no painted window" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  5|6|7|8|9) fail "$(why "exit $rc")" ;;
+  5|6|7|8|9|10) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -283,3 +300,4 @@ done <"$work/pages.txt"
 echo "  $out/nav_overflow_menu.png"
 echo "  $out/nav_tag_menu.png"
 echo "  $out/nav_tag_closed.png"
+echo "  $out/nav_hq_line_switch.png"

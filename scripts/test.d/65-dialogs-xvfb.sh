@@ -5,7 +5,8 @@
 # (<build>/xvfb/dialogs_box.png), presses its Cancel button with xdotool
 # where the box's log line puts it and requires the answer 1; then it
 # photographs the block switch's pop-up (dialogs_block_switch.png), the
-# replay bar (dialogs_replay_bar.png) and the stock picker over the market
+# replay bar (dialogs_replay_bar.png), the web pop-up with its title and its
+# page-engine notice (dialogs_pop_web.png) and the stock picker over the market
 # store's fixture (dialogs_stock_picker.png), moving on with SIGUSR1, and
 # requires the program's exit code 0. Skips, saying why, when the tools are
 # missing or no X server can start.
@@ -17,7 +18,7 @@ bin="$debug/tools/skin_viewer/skin_viewer"
 zip="$debug/bin/VSKARes.zip"
 fixture="$root/app/store/tests/data/small"
 out="$build/xvfb"
-names=(box block_switch replay_bar stock_picker)
+names=(box block_switch replay_bar pop_web stock_picker)
 screen="-screen 0 1280x800x24"
 stage=dialogs-xvfb
 
@@ -75,7 +76,7 @@ inside='
   wait_for "dialog_gallery | box result" "$viewer_out" 50 || stop 4
   grep -q "dialog_gallery | box result\[1\]" "$viewer_out" || stop 5
   i=0
-  for name in block_switch replay_bar stock_picker; do
+  for name in block_switch replay_bar pop_web stock_picker; do
     kill -USR1 "$app"
     wait_for "dialog_gallery | shown $name" "$viewer_out" 100 || stop 6$i
     read -r l t r b <<<"$(sed -n "s/.*shown $name rect$rect_re.*/\1 \2 \3 \4/p" "$viewer_out" | head -n 1)"
@@ -108,7 +109,7 @@ case "$rc" in
   3) fail "the message box logged no placement" ;;
   4) fail "the message box gave no answer after the click on Cancel" ;;
   5) fail "the message box did not answer 1 to Cancel" ;;
-  60|61|62) fail "the window ${names[$(( ${rc:1} + 1 ))]} was not shown" ;;
+  60|61|62|63) fail "the window ${names[$(( ${rc:1} + 1 ))]} was not shown" ;;
   7) fail "skin_viewer did not end after the last window" ;;
   8) fail "a screenshot failed" ;;
   124) fail "the run did not finish within 90 s" ;;
@@ -120,4 +121,4 @@ done
 grep -q "dialog_gallery | replay shows 1 minutes" "$viewer_out" ||
   fail "the replay bar did not show the first minute of the sample day"
 passed=1
-echo "$stage: passed (Cancel answered 1); screenshots $out/dialogs_{box,block_switch,replay_bar,stock_picker}.png"
+echo "$stage: passed (Cancel answered 1); screenshots $out/dialogs_{box,block_switch,replay_bar,pop_web,stock_picker}.png"

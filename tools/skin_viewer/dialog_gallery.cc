@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/browser/pop_web_frame.h"
 #include "app/controls/block_switch_ui.h"
 #include "app/controls/live_time_bar.h"
 #include "app/controls/msg_box_wnd.h"
@@ -167,6 +168,13 @@ class GalleryOwner : public DuiLib::WindowImplBase {
       step_ = 4;
     } else if (step_ == 4) {
       bar_.Close();
+      // The web pop-up over this window, as the main panel shows its pages.
+      pop_web_ = std::make_unique<PopWebFrame>(m_hWnd);
+      pop_web_->ShowWebPopWindow(L"风险测评", L"https://www.svc.vska.test/risk?token=demo");
+      PrintShown("pop_web", pop_web_->GetHWND());
+      step_ = 45;
+    } else if (step_ == 45) {
+      pop_web_.reset();
       step_ = 5;
       // Modal; the next tick inside its loop prints it and later closes it.
       picker_.ShowOver(m_hWnd);
@@ -193,6 +201,7 @@ class GalleryOwner : public DuiLib::WindowImplBase {
   CShare_Name_Dlg picker_;
   CLiveTimeBar bar_;
   SampleChart chart_;
+  std::unique_ptr<PopWebFrame> pop_web_;
   int step_ = 0;
   bool picker_shown_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/browser/pop_web_frame.h"
 #include "app/main/frame/system_setting_frame.h"
 #include "app/main/panel/main_panel.h"
 #include "app/main/panel/main_panel_entry.h"
@@ -132,6 +133,12 @@ void FrameCommandServices::OpenBrowser(const std::wstring& url) {
 }
 
 void FrameCommandServices::ShowPopWeb(const std::wstring& url, const std::wstring& caption) {
+  // The main panel's web pop-up, through the page handler of the main panel.
+  global::IPageTagHandler* handler = global::MainPanelPageHandler();
+  if (PopWebFrame* frame = handler ? handler->GetPopWebFrame() : nullptr) {
+    frame->ShowWebPopWindow(caption, url);
+    return;
+  }
   fw::log::LogWarning(L"[MainPanel] pop-up web window not available; %s [%s] not shown",
                       caption.c_str(), RedactForLog(url).c_str());
 }
@@ -155,6 +162,31 @@ void RegisterWithMainFrame() {
     return CreateMainPanel(pm, root, pump,
                            std::make_unique<FrameCommandServices>(frame_services, pm));
   });
+}
+
+// ---- Quote lines ----
+
+HqLine FrameCommandServices::HqLineBridge::CurrentHqLine() {
+  return services_ ? services_->CurrentHqLine() : HqLine{L"Auto", L"自动选择"};
+}
+
+void FrameCommandServices::HqLineBridge::SetCurrentHqLine(const HqLine& line) {
+  if (services_)
+    services_->SetCurrentHqLine(line);
+}
+
+void FrameCommandServices::HqLineBridge::SwitchHqServer(const std::wstring& key) {
+  if (services_)
+    services_->SwitchHqServer(key);
+}
+
+int64_t FrameCommandServices::HqLineBridge::RequestHqServerList() {
+  return services_ ? services_->RequestHqServerList() : 0;
+}
+
+void FrameCommandServices::SwitchUsagePage(int kind, int page_id) {
+  if (frame_services_)
+    frame_services_->SwitchUsagePage(kind, page_id);
 }
 
 bool FrameCommandServices::ReportUsageEvent(const std::string& event_text) {

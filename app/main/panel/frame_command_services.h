@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/hq_line_switch_frame.h"
 #include "app/duilib_base/frame_services.h"
 #include "app/main/panel/panel_commands.h"
 
@@ -45,6 +46,8 @@ class FrameCommandServices : public ICommandServices {
   std::wstring Token() override;
   std::vector<std::wstring> ServiceDomains() override;
   bool ReportUsageEvent(const std::string& event_text) override;
+  void SwitchUsagePage(int kind, int page_id) override;
+  IHqLineServices* HqLineServices() override { return &hq_lines_; }
 
  protected:
   // Shows the created settings window modally and returns its result.
@@ -59,6 +62,20 @@ class FrameCommandServices : public ICommandServices {
   DuiLib::CPaintManagerUI* pm_;    // not owned; the main window's
   bool clear_browser_ = false;
   bool clear_data_ = false;
+
+  // The quote lines of the frame's services.
+  class HqLineBridge : public IHqLineServices {
+   public:
+    explicit HqLineBridge(FrameServices* services) : services_(services) {}
+    HqLine CurrentHqLine() override;
+    void SetCurrentHqLine(const HqLine& line) override;
+    void SwitchHqServer(const std::wstring& key) override;
+    int64_t RequestHqServerList() override;
+
+   private:
+    FrameServices* services_;  // not owned; may be null
+  };
+  HqLineBridge hq_lines_{frame_services_};
 };
 
 // Sets the main window's panel factory to build the main panel with a

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/browser/hq_line_switch_frame.h"
+#include "app/browser/pop_web_frame.h"
 #include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/layout_controls.h"
@@ -159,6 +161,9 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServic
 }
 
 MainPanel::~MainPanel() {
+  // The pop-ups hand their page commands to the controller: they go first.
+  pop_web_frame_.reset();
+  hq_line_frame_.reset();
   if (paint_manager())
     paint_manager()->KillTimer(this, kOnlineTimerId);
   if (shortcuts_registered_) {
@@ -239,6 +244,9 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   // show the time-sharing chart until the K-line chart draws them.
   controller_->SetSingleStockPages(true);
   InstallSingleStockTimeSharingHost();
+  // Each shown page's usage record goes to the program's usage statistics.
+  controller_->SetUsageSwitch(
+      [this](int kind, int page_id) { services_->SwitchUsagePage(kind, page_id); });
   SwitchNavigate(1);
   ResizePageTagBar();
   // The status bar rolls the index tickers and follows the connection.
@@ -261,9 +269,24 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   status_model_->RequestStockWatching();
   // The connection status opens the quote-line switch; the online report
   // goes at once and every five minutes; the trading days are asked once.
-  if (DuiLib::CControlUI* c = FindSubControl(L"connect_status_container"))
+  if (DuiLib::CControlUI* c = FindSubControl(L"connect_status_container")) {
     c->OnNotify += DuiLib::MakeDelegate(this, &MainPanel::OnConnectStatusNotify);
-  else
+    // The area is a layout, which sends no click: a released button on it
+    // or on its text is the click.
+    auto released = [this, c](void* param) {
+      auto* event = static_cast<DuiLib::TEventUI*>(param);
+      if (event && event->Type == DuiLib::UIEVENT_BUTTONUP) {
+        DuiLib::TNotifyUI msg;
+        msg.sType = L"click";
+        msg.pSender = c;
+        OnConnectStatusNotify(&msg);
+      }
+      return true;
+    };
+    c->OnEvent += DuiLib::MakeDelegate(this, released);
+    if (DuiLib::CControlUI* text = FindSubControl(L"connect_status"))
+      text->OnEvent += DuiLib::MakeDelegate(this, released);
+  } else
     fw::log::LogInfo(
         L"[MainPanelController] 有这种可能没有找到 simple_net_connect_status_container_?");
   if (paint_manager())
@@ -318,6 +341,13 @@ void MainPanel::LogNavigationButtons() {
   if (DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt"); user && user->IsVisible()) {
     const RECT& r = user->GetPos();
     fw::log::LogInfo(L"[MainPanel] user option screen rect[%ld,%ld,%ld,%ld].",
+                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
+                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
+  }
+  // The connection status (a click opens the quote-line switch).
+  if (DuiLib::CControlUI* status = FindSubControl(L"connect_status_container")) {
+    const RECT& r = status->GetPos();
+    fw::log::LogInfo(L"[MainPanel] connection status screen rect[%ld,%ld,%ld,%ld].",
                      static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
                      static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
   }
@@ -1348,8 +1378,7 @@ bool MainPanel::OnConnectStatusNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || msg->sType != L"click")
     return true;
-  fw::log::LogInfo(L"[MainPanel] the quote-line switch window is not available.");
-  action_log_.push_back(L"not available hq_line_switch");
+  ShowHqLineSwitch();
   return true;
 }
 
@@ -1395,6 +1424,75 @@ void MainPanel::DoEvent(DuiLib::TEventUI& event) {
   PanelBase::DoEvent(event);
   if (event.Type == DuiLib::UIEVENT_TIMER && event.wParam == kOnlineTimerId)
     ReportOnline();
+}
+
+}  // namespace mainpanel
+
+namespace mainpanel {
+
+// ---- The main panel's pop-up windows ----
+
+PopWebFrame* MainPanel::GetPopWebFrame() {
+  if (pop_web_frame_)
+    return pop_web_frame_.get();
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  HWND main_window = pm ? pm->GetPaintWindow() : nullptr;
+  if (!main_window)
+    return nullptr;
+  pop_web_frame_ = std::make_unique<PopWebFrame>(main_window);
+  PopWebFrame* frame = pop_web_frame_.get();
+  frame->SetCommandHandler([this, frame](const std::wstring& name, const std::string& json) {
+    if (controller_)
+      controller_->OnjsCallback(PageCommand{miscutil::WideToAnsi(name.c_str()), "", json},
+                                frame->page(), L"");
+  });
+  return frame;
+}
+
+HQLineSwitchFrame* MainPanel::GetHqLineSwitchFrame() {
+  if (hq_line_frame_)
+    return hq_line_frame_.get();
+  IHqLineServices* lines = services_->HqLineServices();
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  HWND main_window = pm ? pm->GetPaintWindow() : nullptr;
+  if (!lines || !main_window)
+    return nullptr;
+  auto frame = std::make_unique<HQLineSwitchFrame>(lines);
+  if (!frame->CreatePopup(main_window, pm))
+    return nullptr;
+  hq_line_frame_ = std::move(frame);
+  return hq_line_frame_.get();
+}
+
+bool MainPanel::ShowHqLineSwitch() {
+  HQLineSwitchFrame* frame = GetHqLineSwitchFrame();
+  if (!frame) {
+    fw::log::LogInfo(L"[MainPanel] the quote-line switch window is not available.");
+    action_log_.push_back(L"not available hq_line_switch");
+    return false;
+  }
+  HWND main_window = paint_manager()->GetPaintWindow();
+  frame->GetPaintManager()->SetDPI(paint_manager()->GetDPIObj()->GetDPI());
+  DuiLib::CControlUI* anchor = FindSubControl(L"body_container");
+  if (!anchor)
+    anchor = FindSubControl(L"connect_status_container");
+  RECT box{};
+  ::GetWindowRect(frame->GetHWND(), &box);
+  if (anchor) {
+    const RECT& pos = anchor->GetPos();
+    POINT corner{pos.right, pos.bottom};
+    ::ClientToScreen(main_window, &corner);
+    ::SetWindowPos(frame->GetHWND(), nullptr, corner.x - (box.right - box.left),
+                   corner.y - (box.bottom - box.top), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  frame->Show();
+  ::GetWindowRect(frame->GetHWND(), &box);
+  // Scripted runs photograph the pop-up where this line puts it.
+  fw::log::LogInfoForce(L"[MainPanel] quote-line switch shown, screen rect[%d,%d,%d,%d]", box.left,
+                        box.top, box.right, box.bottom);
+  action_log_.push_back(L"hq_line_switch");
+  return true;
 }
 
 }  // namespace mainpanel

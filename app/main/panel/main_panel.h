@@ -30,6 +30,8 @@
 #include "datacenter/structs.h"
 
 class CCControlMenu;
+class HQLineSwitchFrame;
+class PopWebFrame;
 
 namespace DuiLib {
 class CTagTabLayoutUI;
@@ -209,6 +211,19 @@ class MainPanel : public duilib_base::PanelBase,
   // Posts a command notification that carries |cmd|.
   void PostCommand(PanelCommand cmd);
 
+  // ---- The main panel's pop-up windows ----
+  // The web pop-up over the main window, made on the first request (null
+  // without a paint manager or window). Its page commands go to the
+  // controller's page-command handler.
+  PopWebFrame* GetPopWebFrame() override;
+  // The quote-line switch pop-up, made on the first request (null without
+  // a main window or the services' quote lines).
+  HQLineSwitchFrame* GetHqLineSwitchFrame();
+  // Shows it over the main window's body, its bottom-right corner on the
+  // body's (the connection status's without a body), at the window's DPI.
+  // False (logged "not available") when it cannot open.
+  bool ShowHqLineSwitch();
+
   MainPanelController* controller() { return controller_.get(); }
   MainPanelStatusController* status_controller() { return status_controller_.get(); }
   pagetag::TagStrip* tag_strip() { return &strip_; }
@@ -307,6 +322,10 @@ class MainPanel : public duilib_base::PanelBase,
   // Posted page-command tasks hold it weakly: none runs after the panel.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool shortcuts_registered_ = false;
+
+  // The pop-up windows (null until first requested); they go first.
+  std::unique_ptr<PopWebFrame> pop_web_frame_;
+  std::unique_ptr<HQLineSwitchFrame> hq_line_frame_;
 
   // The status bar: index tickers, connection state, reconnection tip.
   std::unique_ptr<MainPanelStatusModel> status_model_;

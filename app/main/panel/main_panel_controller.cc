@@ -199,6 +199,19 @@ void MainPanelController::ShowTagArea(int page_kind) {
     area_->SelectItem(1);
   else if (pagetag::IsDetailKind(static_cast<uint16_t>(page_kind)))
     area_->SelectItem(2);
+  // The usage record; the kind is part of it, since the home page (2, 1)
+  // and the stock tab (1, 1) share their page id.
+  std::pair<int, int> record{0, 0};
+  if (page_kind == 0)
+    record = {2, current_type_};
+  else if (pagetag::IsDetailKind(static_cast<uint16_t>(page_kind)))
+    record = {1, page_kind};
+  if (usage_reported_ && record == usage_record_)
+    return;
+  usage_reported_ = true;
+  usage_record_ = record;
+  if (usage_switch_)
+    usage_switch_(record.first, record.second);
 }
 
 bool MainPanelController::ShowDetail(int kind,
@@ -237,6 +250,7 @@ bool MainPanelController::ShowDetail(int kind,
     details_[kind] = panel;
     if (owner_)
       owner_->OnNavigateTabActive(0);
+    SetOptionHandlerOf(kind, panel);
   }
   BindDetailPanel(kind, panel, market, code, 0);
   panel->Show(market, code, name);
@@ -891,6 +905,27 @@ void MainPanelController::ApplyDetailIndicators(int kind,
     ApplyDefaultIndicators(&targets, indicators, list_kind, UserIndicatorLists(list_kind));
   else
     ApplyIndicatorSettings(&targets, indicators, kind == 3);
+}
+
+// ---- Option changes of the detail pages ----
+
+void MainPanelController::SetOptionHandlerOf(int kind, DetailPlaceholderPanel* panel) {
+  if (kind == 1)
+    panel->SetOptionChangedHandler([this](int option) {
+      return static_cast<ISingleStockPanelOptionChangedHandler*>(this)
+          ->OnSingleStockPanelOptionChanged(option);
+    });
+  else if (kind == 2)
+    panel->SetOptionChangedHandler([this](int option) {
+      return static_cast<IBlockStockPanelOptionChangedHandler*>(this)
+          ->OnBlockStockPanelOptionChanged(option);
+    });
+  else
+    panel->SetOptionChangedHandler([this](int option) {
+      return static_cast<IIndexStockPanelOptionChangedHandler*>(this)
+          ->OnIndexStockPanelOptionChanged(option);
+    });
+}
 }
 
 }  // namespace mainpanel

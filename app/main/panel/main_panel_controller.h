@@ -54,6 +54,24 @@ class IWeblayoutTagActiveHandler {
 class SingleStockPanel;
 struct SingleDetailPanelEnterInfo;
 
+// A detail page's option control chose another option; the owner hears of
+// it (one interface per detail kind).
+class ISingleStockPanelOptionChangedHandler {
+ public:
+  virtual ~ISingleStockPanelOptionChangedHandler() = default;
+  virtual bool OnSingleStockPanelOptionChanged(int option) = 0;
+};
+class IBlockStockPanelOptionChangedHandler {
+ public:
+  virtual ~IBlockStockPanelOptionChangedHandler() = default;
+  virtual bool OnBlockStockPanelOptionChanged(int option) = 0;
+};
+class IIndexStockPanelOptionChangedHandler {
+ public:
+  virtual ~IIndexStockPanelOptionChangedHandler() = default;
+  virtual bool OnIndexStockPanelOptionChanged(int option) = 0;
+};
+
 namespace mainpanel {
 
 // The quote-list type of an item of the 沪深 page's navigation (8 for none).
@@ -76,10 +94,18 @@ class DetailPlaceholderPanel : public duilib_base::PanelBase {
   virtual void OnDpiChange(int dpi) { dpi_ = dpi; }
   int dpi() const { return dpi_; }
 
+  // The owner's option-changed handler of the page's kind; the page tells
+  // it when its option control chooses another option (false: no owner).
+  void SetOptionChangedHandler(std::function<bool(int option)> handler) {
+    option_changed_ = std::move(handler);
+  }
+  bool NotifyOptionChanged(int option) { return option_changed_ && option_changed_(option); }
+
  private:
   int kind_;
   int dpi_ = 96;
   ShownSecurity shown_;
+  std::function<bool(int)> option_changed_;
 };
 
 // A security as the market store lists it: security type and name.
@@ -104,7 +130,10 @@ using DetailPanelMaker =
 
 class MainPanelController : public pagetag::ITagPageHandler,
                             public pagetag::IWeblayoutTagActiveHandler,
-                            public IWebTitleChangedHandler {
+                            public IWebTitleChangedHandler,
+                            public ISingleStockPanelOptionChangedHandler,
+                            public IBlockStockPanelOptionChangedHandler,
+                            public IIndexStockPanelOptionChangedHandler {
  public:
   explicit MainPanelController(navigatetab::TextLookup lookup = navigatetab::DefaultTextLookup());
   ~MainPanelController() override;
@@ -328,6 +357,28 @@ class MainPanelController : public pagetag::ITagPageHandler,
   std::unique_ptr<PageCommandHandler> page_commands_;
 
   void ShowTagArea(int page_kind);
+
+  // ---- Option changes of the detail pages ----
+ public:
+  // The detail pages' option changes are accepted and change nothing.
+  bool OnSingleStockPanelOptionChanged(int) override { return true; }
+  bool OnBlockStockPanelOptionChanged(int) override { return true; }
+  bool OnIndexStockPanelOptionChanged(int) override { return true; }
+  // Gives a new detail page the option-changed handler of its kind.
+  void SetOptionHandlerOf(int kind, DetailPlaceholderPanel* panel);
+
+  // ---- Usage records ----
+  // Receives the usage record of each shown page when it differs from the
+  // last one: (2, panel type) for a feature page, (1, kind) for a stock,
+  // block or index tab, (0, 0) for a web tag.
+  using UsageSwitch = std::function<void(int kind, int page_id)>;
+  void SetUsageSwitch(UsageSwitch fn) { usage_switch_ = std::move(fn); }
+  std::pair<int, int> usage_record() const { return usage_record_; }
+
+ private:
+  UsageSwitch usage_switch_;
+  std::pair<int, int> usage_record_{0, 0};
+  bool usage_reported_ = false;
 
   navigatetab::TextLookup lookup_;
   navigatetab::SecondLevelItems items_;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class IHqLineServices;
+
 namespace mainpanel {
 
 struct PanelCommand {
@@ -77,6 +79,11 @@ class ICommandServices {
   // A usage event for the web API (the "online" report); false when it
   // cannot be sent.
   virtual bool ReportUsageEvent(const std::string& /*event_text*/) { return false; }
+  // The shown page's usage record (FrameServices::SwitchUsagePage).
+  virtual void SwitchUsagePage(int /*kind*/, int /*page_id*/) {}
+  // What the quote-line switch pop-up asks of the program (null: the
+  // pop-up cannot open).
+  virtual IHqLineServices* HqLineServices() { return nullptr; }
 };
 
 // Carries out the account or user-menu command |type|; false when |type|

@@ -218,6 +218,29 @@ TEST(UsageStatisticsTest, PageUseIsTimedOnTheMonotonicClock) {
   EXPECT_NE(sent[0].find("\"endTime\":\"2024-01-06 00:00:07\""), std::string::npos);
 }
 
+// A web tag is not a tracked page: the feature page's use ends there and
+// does not go on while the web tag shows (it used to start again).
+TEST(UsageStatisticsTest, AnUntrackedPageEndsTheUseAndStartsNothing) {
+  int64_t mono = 0;
+  std::vector<std::string> sent;
+  UsageStatistics stats(
+      UsageStatistics::Clock{[&] { return mono; }, nullptr},
+      [&](const std::string& text) { sent.push_back(text); },
+      [](int16_t, const std::string&) { return std::string(); });
+  stats.SwitchPage(2, 43);
+  mono += 12000;
+  stats.SwitchPage(0, 0);  // a web tag
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_NE(sent[0].find("\"timeCost\":\"12000\""), std::string::npos) << sent[0];
+  mono += 60000;  // a minute on the web tag
+  stats.SwitchPage(2, 43);
+  EXPECT_EQ(1u, sent.size()) << "the web tag's minute is nobody's use";
+  mono += 10000;
+  stats.SwitchPage(0, 0);
+  ASSERT_EQ(2u, sent.size());
+  EXPECT_NE(sent[1].find("\"timeCost\":\"10000\""), std::string::npos) << sent[1];
+}
+
 TEST(UsageStatisticsTest, GroupedTargetsReportOnce) {
   int64_t mono = 0;
   std::vector<std::string> sent;

@@ -727,3 +727,28 @@ TEST_F(WebTagTest, TagsSwitchCloseAndRetitleTheirPanels) {
 
 }  // namespace
 }  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// Each shown page gives one usage record, and only when it changes: the
+// statistics would otherwise end and restart a use at every click.
+TEST_F(WebTagTest, EachShownPageReportsItsUsageRecordOnce) {
+  std::vector<std::pair<int, int>> records;
+  ctl_->SetUsageSwitch([&](int kind, int id) { records.emplace_back(kind, id); });
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));  // the home page again: no record
+  ASSERT_TRUE(ctl_->ShowPanel(2, &pump_));
+  ASSERT_TRUE(ctl_->ShowDetail(2, 8, L"880001", L"板块一"));
+  ASSERT_TRUE(ctl_->ShowDetail(2, 8, L"880002", L"板块二"));  // same tab kind
+  ASSERT_TRUE(ctl_->ShowDetail(3, 1, L"000001", L"上证指数"));
+  ASSERT_TRUE(Show(8, L"网页", L"https://www.svc.vska.test/a"));
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  // The home page (2, 1) and a stock tab (1, 1) share the page id: the
+  // kind tells them apart.
+  ASSERT_TRUE(ctl_->ShowDetail(1, 1, L"600519", L"贵州茅台"));
+  const std::vector<std::pair<int, int>> want = {{2, 2}, {1, 2}, {1, 3}, {0, 0}, {2, 1}, {1, 1}};
+  EXPECT_EQ(want, records);
+}
+
+}  // namespace
+}  // namespace mainpanel

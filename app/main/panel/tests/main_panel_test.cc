@@ -4,13 +4,17 @@
 
 #include "datacenter/data_center_signals.h"
 
+#include "app/browser/hq_line_switch_frame.h"
+#include "app/browser/pop_web_frame.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
 #include "app/login/proxy_and_server_manager.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/tests/test_util.h"
+#include "app/main/panel/frame_command_services.h"
 #include "app/main/panel/web_rules.h"
+#include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "app/webapi/data_wapi.h"
@@ -742,6 +746,139 @@ TEST_F(MainPanelTest, TradeDayListAnswerOfItsRequestFillsTheDateCache) {
     DataWapi::GetInstance()->FireGetSearchServerDayList(c.flag, rsp);
     EXPECT_EQ(DateListCache::GetInstance()->trade_dates(), c.cache_after);
   }
+}
+
+}  // namespace
+}  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// The main window's place for the pop-up windows.
+class MainWindowStandIn : public DuiLib::CWindowWnd {
+ public:
+  MainWindowStandIn() { Create(nullptr, _T("main"), WS_POPUP | WS_VISIBLE, 0, 0, 0, 1200, 800); }
+  ~MainWindowStandIn() override {
+    if (m_hWnd && ::IsWindow(m_hWnd))
+      ::DestroyWindow(m_hWnd);
+  }
+  LPCTSTR GetWindowClassName() const override { return _T("main_window_stand_in"); }
+};
+
+TEST_F(MainPanelTest, PopWebFrameIsMadeOnceOverTheMainWindowAndShowsTheServicesPage) {
+  EXPECT_EQ(nullptr, panel_->GetPopWebFrame()) << "no main window yet";
+  MainWindowStandIn main_window;
+  pm_.Init(main_window.GetHWND());
+  PopWebFrame* frame = panel_->GetPopWebFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(frame, panel_->GetPopWebFrame());
+  EXPECT_EQ(main_window.GetHWND(), frame->owner());
+  EXPECT_EQ(frame, global::MainPanelPageHandler()->GetPopWebFrame());
+  // The program's services show pop-up pages in it (they used to log that
+  // the window was not available).
+  FrameCommandServices services(nullptr, &pm_);
+  services.ShowPopWeb(L"https://a.test/risk", L"风险测评");
+  EXPECT_TRUE(::IsWindowVisible(frame->GetHWND()));
+  auto* page = static_cast<webview::FakeWebPage*>(frame->page());
+  ASSERT_EQ(1u, page->loads.size());
+  EXPECT_EQ(0u, page->loads[0].find(L"https://a.test/risk"));
+}
+
+}  // namespace
+}  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// A click on the connection status opens the quote-line switch over it (it
+// used to log that the window was not available).
+TEST(MainPanelHqLineTest, ConnectionStatusClickOpensTheLineSwitchOverIt) {
+  ASSERT_TRUE(frame_test::LoadPackage());
+  MainWindowStandIn main_window;
+  WindowPump pump;  // outlives the panel, which the paint manager destroys
+  DuiLib::CPaintManagerUI pm;
+  pm.Init(main_window.GetHWND());
+  auto* host = new DuiLib::CVerticalLayoutUI;
+  pm.AttachDialog(host);
+  auto* panel = new MainPanel(&pm, std::make_unique<FrameCommandServices>(nullptr, &pm));
+  ASSERT_TRUE(panel->Init(host, &pump));
+  host->SetPos(RECT{0, 0, 1200, 800});
+  DuiLib::CControlUI* status = panel->FindSubControl(L"connect_status_container");
+  ASSERT_NE(nullptr, status);
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"click";
+  msg.pSender = status;
+  EXPECT_TRUE(panel->OnConnectStatusNotify(&msg));
+  HQLineSwitchFrame* frame = panel->GetHqLineSwitchFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(L"hq_line_switch", panel->action_log().back());
+  EXPECT_TRUE(::IsWindowVisible(frame->GetHWND()));
+  EXPECT_EQ(std::vector<std::wstring>{L"Auto"}, frame->ItemKeys());
+  RECT box{};
+  ::GetWindowRect(frame->GetHWND(), &box);
+  POINT corner{status->GetPos().right, status->GetPos().bottom};
+  ::ClientToScreen(main_window.GetHWND(), &corner);
+  EXPECT_EQ(corner.x, box.right);
+  EXPECT_EQ(corner.y, box.bottom);
+  // Once made, the same pop-up opens again.
+  EXPECT_TRUE(panel->OnConnectStatusNotify(&msg));
+  EXPECT_EQ(frame, panel->GetHqLineSwitchFrame());
+}
+
+}  // namespace
+}  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// The entry a single stock is opened from says what the page opens with it;
+// the first flag opens once and is cleared, so a later bind does not open
+// it again.
+TEST_F(MainPanelTest, TheEntryFlagsOfASingleStockRunOnce) {
+  panel_->controller()->SetSecurityLookup(
+      [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+        if (market == 1 && code == L"600519")
+          return ListedSecurity{2, L"贵州茅台"};
+        return std::nullopt;
+      });
+  MainPanelController* ctl = panel_->controller();
+  DuiLib::CControlUI* tab = panel_->FindSubControl(L"singledetail_tablayout");
+  auto* layout =
+      tab ? static_cast<CSingleDetailTabLayoutUI*>(tab->GetInterface(L"SingleDetailTabLayout"))
+          : nullptr;
+  ASSERT_NE(nullptr, layout);
+  uint8_t flags[3] = {9, 9, 9};
+  EXPECT_FALSE(layout->GetDetailEnterFlags(12345, flags)) << "no entry under the id";
+  struct Case {
+    uint8_t set[3];
+    uint8_t after[3];
+  };
+  const Case kCases[] = {{{1, 1, 0}, {0, 1, 0}},  // the first wins and is cleared
+                         {{0, 1, 1}, {0, 1, 1}},  // the second (kept)
+                         {{0, 0, 1}, {0, 0, 1}}};
+  for (const Case& c : kCases) {
+    auto entry = std::make_shared<SingleDetailPanelEnterInfo>();
+    std::copy(std::begin(c.set), std::end(c.set), entry->flags);
+    const int id = panel_->UpdateShowSingleDetailEnterInfo(entry);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(ctl->ShowSingleStock(1, L"600519", L"", id, nullptr));
+    ASSERT_TRUE(layout->GetDetailEnterFlags(id, flags));
+    EXPECT_EQ(std::vector<uint8_t>(std::begin(c.after), std::end(c.after)),
+              std::vector<uint8_t>(flags, flags + 3));
+  }
+}
+
+TEST_F(MainPanelTest, DetailPagesTellTheControllerOfTheirOptionChanges) {
+  MainPanelController* ctl = panel_->controller();
+  ASSERT_TRUE(ctl->ShowDetail(2, 8, L"BK0001", L"银行"));
+  ASSERT_TRUE(ctl->ShowDetail(3, 1, L"000001", L"上证指数"));
+  for (int kind : {2, 3}) {
+    DetailPlaceholderPanel* page = ctl->DetailPanel(kind);
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(page->NotifyOptionChanged(2)) << kind;
+  }
+  DetailPlaceholderPanel orphan(nullptr, 2);
+  EXPECT_FALSE(orphan.NotifyOptionChanged(2)) << "no owner to tell";
 }
 
 }  // namespace
