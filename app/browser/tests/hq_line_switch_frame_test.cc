@@ -112,8 +112,9 @@ TEST_F(HQLineSwitchFrameTest, AnUnknownSavedLineFallsBackToTheAutomaticLineOnce)
     frame.OnHqServerListCallBack(true, frame.request_id(), kLines);
     EXPECT_EQ(L"Auto", frame.current_line()) << c.what;
     EXPECT_EQ(c.switches, services.switches.size()) << c.what;
-    if (c.switches)
+    if (c.switches) {
       EXPECT_EQ(L"Auto", services.switches[0]) << c.what;
+    }
   }
 }
 

@@ -926,6 +926,5 @@ void MainPanelController::SetOptionHandlerOf(int kind, DetailPlaceholderPanel* p
           ->OnIndexStockPanelOptionChanged(option);
     });
 }
-}
 
 }  // namespace mainpanel

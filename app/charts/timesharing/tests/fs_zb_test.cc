@@ -174,8 +174,9 @@ TEST_F(FsZbTest, PaneMenusReplaceOrClearThePanesIndicator) {
     SCOPED_TRACE(text);
     EXPECT_EQ(static_cast<UINT_PTR>(macd), item->GetTag());
     EXPECT_EQ(text != L"KDJ", item->IsVisible());  // KDJ has a pane of its own
-    if (text == L"MACD")
+    if (text == L"MACD") {
       EXPECT_EQ(i, list->GetCurSel());
+    }
     if (text == L"RSI")
       rsi = item;
   }
@@ -210,8 +211,9 @@ TEST_F(FsZbTest, PaneMenusReplaceOrClearThePanesIndicator) {
     msg.pSender = none;
     chart_->OnPaneZBMenuItem(&msg);
     EXPECT_EQ(before + c.panes_after, chart_->pRegionMgr->region_count());
-    if (c.pane == 0)
+    if (c.pane == 0) {
       EXPECT_TRUE(chart_->pRegionMgr->GetRegionZBNames(0).empty());
+    }
     testing::CloseAllMenus();
   }
   EXPECT_FALSE(Shown(L"RSI"));
