@@ -1,6 +1,7 @@
 #include "app/browser/pop_web_frame.h"
 
 #include "app/duilib_base/main_frame_state.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
@@ -236,4 +237,15 @@ void PopWebFrame::OnNetStatus(const data_center::structs::NetStatus& status) {
     return;
   // The page engine's control has no reload of its own: the address again.
   page_->LoadUrl(url_);
+}
+
+bool ShowInMainPopWeb(const std::wstring& title, const std::wstring& url) {
+  global::IPageTagHandler* handler = global::MainPanelPageHandler();
+  if (PopWebFrame* frame = handler ? handler->GetPopWebFrame() : nullptr) {
+    frame->ShowWebPopWindow(title, url);
+    return true;
+  }
+  fw::log::LogWarning(L"[PopWebFrame] pop-up web window not available; %s [%s] not shown",
+                      title.c_str(), mainpanel::RedactForLog(url).c_str());
+  return false;
 }

@@ -106,4 +106,8 @@ class PopWebFrame : public duilib_base::FrameBase,
   CommandHandler command_handler_;
 };
 
+// Shows |url| under |title| in the main panel's web pop-up; false (logged,
+// the address redacted) while there is no main panel or it has none.
+bool ShowInMainPopWeb(const std::wstring& title, const std::wstring& url);
+
 #endif  // APP_BROWSER_POP_WEB_FRAME_H_

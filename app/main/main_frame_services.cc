@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/pop_web_frame.h"
 #include "app/controls/block_switch_model.h"
 #include "app/controls/msg_box_wnd.h"
 #include "app/data_center_adapter/data_center_adapter.h"
@@ -188,6 +189,9 @@ void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& ca
       [this](HWND box_owner, const std::wstring& title, const std::wstring& body) {
         return ShowMsgBox(box_owner, title, L"", body, kMsgBoxOk, kMsgBoxIconNone);
       });
+  // The register page's agreement link opens in the main panel's web pop-up.
+  login::LoginFrame::SetPopWebOpener(
+      [](const std::wstring& title, const std::wstring& url) { ShowInMainPopWeb(title, url); });
   const int result = login::LoginFrame::Run(store, owner, caption);
   fw::log::LogInfoForce("[MainFrame] second login window result %d", result);
   // A new sign-in reaches the panels and services like the first one.

@@ -134,13 +134,7 @@ void FrameCommandServices::OpenBrowser(const std::wstring& url) {
 
 void FrameCommandServices::ShowPopWeb(const std::wstring& url, const std::wstring& caption) {
   // The main panel's web pop-up, through the page handler of the main panel.
-  global::IPageTagHandler* handler = global::MainPanelPageHandler();
-  if (PopWebFrame* frame = handler ? handler->GetPopWebFrame() : nullptr) {
-    frame->ShowWebPopWindow(caption, url);
-    return;
-  }
-  fw::log::LogWarning(L"[MainPanel] pop-up web window not available; %s [%s] not shown",
-                      caption.c_str(), RedactForLog(url).c_str());
+  ShowInMainPopWeb(caption, url);
 }
 
 std::wstring FrameCommandServices::Text(const std::wstring& key) {
