@@ -8,6 +8,7 @@
 
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/kline/kline_compare.h"
 #include "app/charts/kline/kline_services.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
@@ -1085,6 +1086,9 @@ void CKLineChartPanelUI::OverlaySyncResponse(const structs::RegKLine_ans& ans,
   AddQXDataOverLay(&o);
   SelectShowData();
   ResetCurShowData(true);
+  if (m_pCompareWnd != nullptr && m_pCompareWnd->GetHWND() != nullptr &&
+      ::IsWindowVisible(m_pCompareWnd->GetHWND()) && !m_bCompareDone)
+    UpdateCompareChange();
   // Older pages until the overlay reaches back as far as the main series.
   if (issued.wantNum >= 300 && static_cast<int32_t>(ans.mapKLine.size()) >= issued.wantNum &&
       m_pCurPeriodData && !m_pCurPeriodData->empty() && !o.bars.empty() &&
