@@ -1086,8 +1086,7 @@ void CKLineChartPanelUI::OverlaySyncResponse(const structs::RegKLine_ans& ans,
   AddQXDataOverLay(&o);
   SelectShowData();
   ResetCurShowData(true);
-  if (m_pCompareWnd != nullptr && m_pCompareWnd->GetHWND() != nullptr &&
-      ::IsWindowVisible(m_pCompareWnd->GetHWND()) && !m_bCompareDone)
+  if (CompareWindowWaiting())
     UpdateCompareChange();
   // Older pages until the overlay reaches back as far as the main series.
   if (issued.wantNum >= 300 && static_cast<int32_t>(ans.mapKLine.size()) >= issued.wantNum &&
@@ -1207,6 +1206,11 @@ void CKLineChartPanelUI::OnOverlayHqSnapshot(const StockHqRecord& record) {
     AddQXDataOverLay(&o);
     if (m_nPeriod == kPeriodDay)
       ResetCurShowData(true);
+    if (CompareWindowWaiting()) {
+      UpdateCompareChange();
+      if (!m_bCompareDone)
+        break;  // an interval bar is missing
+    }
   }
 }
 

@@ -832,6 +832,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void BeginCompareStock();
   // The compared overlay's change once its bars hold both interval ends.
   void UpdateCompareChange();
+  // The compare window is shown and still waits for the compared change.
+  bool CompareWindowWaiting() const;
   // "dui_change_tjdate": the compared interval follows the selection.
   void FollowCompareSelection();
   // The window's settings and handlers before it runs.

@@ -82,6 +82,11 @@ void CKLineChartPanelUI::BeginCompareStock() {
                       m_pCurPeriodData ? static_cast<int32_t>(m_pCurPeriodData->size()) : 0, true);
 }
 
+bool CKLineChartPanelUI::CompareWindowWaiting() const {
+  return m_pCompareWnd != nullptr && m_pCompareWnd->GetHWND() != nullptr &&
+         ::IsWindowVisible(m_pCompareWnd->GetHWND()) && !m_bCompareDone;
+}
+
 void CKLineChartPanelUI::UpdateCompareChange() {
   if (m_pCompareWnd == nullptr)
     return;
