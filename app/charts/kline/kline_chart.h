@@ -838,6 +838,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void FollowCompareSelection();
   // The window's settings and handlers before it runs.
   void PrepareCompareWindow(KLine_Stock_Compare* window);
+  // The menu after a selection when the comparison is on, at a client
+  // point: interval statistics or the compare window (kline_menu.cc).
+  void ShowStockCompareMenu(int client_x, int client_y);
+  HWND m_hCompareMenu = nullptr;
+  CCControlMenu* m_pCompareMenu = nullptr;
   // --- end of the stock compare ---
 
  private:

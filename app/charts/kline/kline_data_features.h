@@ -105,8 +105,8 @@ class CKLineChartPanelUI;
 class IKLineNeighbours;
 
 // The chart's own neighbours: its history time-sharing dialog and its chip
-// view; the host tooltip and the stock compare menu are the logging
-// stand-ins.
+// view and its stock compare menu; the host tooltip is the logging
+// stand-in.
 std::unique_ptr<IKLineNeighbours> MakeChartNeighbours(CKLineChartPanelUI* chart);
 
 }  // namespace kline

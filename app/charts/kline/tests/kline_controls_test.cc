@@ -17,6 +17,7 @@
 #include "app/charts/kline/kline_compare.h"
 #include "app/charts/kline/kline_controls.h"
 #include "app/charts/kline/kline_marks.h"
+#include "app/charts/kline/kline_menu.h"
 #include "app/charts/kline/kline_popup_wnds.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/kline/zb_setting_frame.h"
@@ -723,6 +724,41 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
   };
   EXPECT_EQ((std::vector<std::wstring>{date(100), L"20.00%", L"--", L"25.00%", date(109)}), seen);
   EXPECT_EQ(nullptr, chart_->m_pCompareWnd);
+}
+
+// The menu after a selection: its compare item runs the window of the
+// stored kind over the selected bars.
+TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
+  RecordingControlHost host;
+  chart_->SetControlHost(&host);
+  chart_->m_nShowBegin = 0;
+  chart_->m_nShowEnd = 119;
+  chart_->m_bSelection = true;
+  chart_->m_nSelBegin = 100;
+  chart_->m_nSelEnd = 110;
+  chart_->ShowStockCompareMenu(200, 200);
+  ASSERT_NE(nullptr, chart_->m_hCompareMenu);
+  ASSERT_TRUE(::IsWindow(chart_->m_hCompareMenu));
+  auto* menu = static_cast<CMenuStockCompare*>(chart_->m_pCompareMenu);
+  DuiLib::CMenuUI* list = menu->GetMenuUI();
+  DuiLib::CControlUI* compare = nullptr;
+  for (int i = 0; list && i < list->GetCount(); ++i) {
+    if (list->GetItemAt(i)->GetName() == L"menu_stock_compare")
+      compare = list->GetItemAt(i);
+  }
+  ASSERT_NE(nullptr, compare);
+  g_nKLineSettingGpdb = 3;  // executives
+  DuiLib::TNotifyUI click;
+  click.sType = DUI_MSGTYPE_ITEMCLICK;
+  click.pSender = compare;
+  menu->OnItemNotify(&click);
+  chart_->GetManager()->ProcessAsyncNotify();
+  g_nKLineSettingGpdb = 0;
+  EXPECT_EQ(std::vector<int>{2}, host.compares);
+  EXPECT_EQ(100, chart_->m_nCmpBeginIndex);
+  EXPECT_EQ(110, chart_->m_nCmpEndIndex);
+  DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
+      DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
 }
 
 TEST_F(ControlsWindowTest, OverlayWindowEndsWithOneOnEnter) {
