@@ -22,6 +22,7 @@
 #include "app/charts/zb_set_wnd.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/msg_box_wnd.h"
+#include "app/keyboard/search_market.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
@@ -161,10 +162,18 @@ class ProgramControlHost : public IKLineControlHost {
     }
     return result;
   }
+  // The keyboard wizard's search; nothing while it has no search manager.
   std::vector<OverlayHit> SearchMarket(const std::wstring& text) override {
-    fw::log::LogInfo(L"CKLineChartPanelUI::AddOverlayByInput,%ls: the search is not available",
-                     text.c_str());
-    return {};
+    std::vector<SearchResultItem> rows;
+    if (!::SearchMarket(text, &rows)) {
+      fw::log::LogInfo(L"CKLineChartPanelUI::SearchMarket,%ls: the search is not available",
+                       text.c_str());
+      return {};
+    }
+    std::vector<OverlayHit> hits;
+    for (const SearchResultItem& row : rows)
+      hits.push_back({row.market, row.code, row.name, row.categoryText});
+    return hits;
   }
   void ShowOverlayLimit(HWND host) override {
     CMsgBoxWnd::ShowMsgBox(host, L"提示", nullptr, L"叠加不得超过3个，请删除叠加后重新添加", 0, 2);
