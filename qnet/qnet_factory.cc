@@ -1,6 +1,7 @@
 #include "qnet/qnet_factory.h"
 
 #include <exception>
+#include <mutex>
 #include <sstream>
 
 #include "qnet/internal/connection_manager.h"
@@ -18,6 +19,8 @@ namespace {
 // Created on the first GetQnetFactory (main thread, before other threads
 // use the runtime) and destroyed by DestoryFactory.
 WindowsQnetFactory* g_factory = nullptr;
+// Web API workers ask for the factory at the same time: one makes it.
+std::mutex g_factory_mutex;
 
 }  // namespace
 
@@ -147,16 +150,21 @@ bool WindowsQnetFactory::UnInit() {
 }
 
 QNETFactory* GetQnetFactory() {
+  std::lock_guard<std::mutex> lock(g_factory_mutex);
   if (g_factory == nullptr)
     g_factory = new WindowsQnetFactory();
   return g_factory;
 }
 
 void DestoryFactory() {
-  if (g_factory == nullptr)
+  WindowsQnetFactory* factory = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_factory_mutex);
+    factory = g_factory;
+    g_factory = nullptr;
+  }
+  if (factory == nullptr)
     return;
-  WindowsQnetFactory* factory = g_factory;
-  g_factory = nullptr;
   factory->config_manager_.reset();
   factory->work_.reset();
   delete factory;
