@@ -3,8 +3,8 @@
 // (connections, HTTP, runtime configuration) handed out to the program.
 //
 // Threads: Init, UnInit and DestoryFactory are called on the main thread;
-// GetQnetFactory on any (concurrent first callers share one factory). The accessors may be called from any thread; the pointers
-// they read change only in Init and UnInit.
+// GetQnetFactory on any (concurrent first callers share one factory). The accessors may be called
+// from any thread; the pointers they read change only in Init and UnInit.
 #ifndef QNET_QNET_FACTORY_H_
 #define QNET_QNET_FACTORY_H_
 
