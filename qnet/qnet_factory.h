@@ -2,10 +2,9 @@
 // io_context, the single worker thread that runs it, and the managers
 // (connections, HTTP, runtime configuration) handed out to the program.
 //
-// Threads: GetQnetFactory, Init, UnInit and DestoryFactory are called on
-// the main thread (the first GetQnetFactory before any other thread uses
-// the runtime). The accessors may be called from any thread; the pointers
-// they read change only in Init and UnInit.
+// Threads: Init, UnInit and DestoryFactory are called on the main thread;
+// GetQnetFactory on any (concurrent first callers share one factory). The accessors may be called
+// from any thread; the pointers they read change only in Init and UnInit.
 #ifndef QNET_QNET_FACTORY_H_
 #define QNET_QNET_FACTORY_H_
 

@@ -357,6 +357,9 @@ struct GetSnFundSouthDataRsp {
 };
 struct GetStockCompareRsp {
   HttpRequestInfo request;
+  // Row label (GBK) to value text, of the first and the second security.
+  std::map<std::string, std::string> firstStock;
+  std::map<std::string, std::string> secondStock;
 };
 struct GetBlockTrendCommentRsp {
   HttpRequestInfo request;

@@ -1,15 +1,19 @@
 #include "qnet/internal/qnet_util.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/sysapi/registry.h"
 #include "qnet/internal/qnet_config.h"
+#include "qnet/qnet_factory.h"
 
 namespace qnet {
 namespace util {
@@ -165,4 +169,32 @@ TEST_F(QnetUtilIdentityTest, MacTextIsTwelveHexDigitsOrEmpty) {
 
 }  // namespace
 }  // namespace util
+
+namespace {
+
+// Callers that ask for the factory at the same moment (the web API's
+// workers do) share one; none is made and lost.
+TEST(QnetFactoryCallersTest, ConcurrentCallersShareOneFactory) {
+  for (int round = 0; round < 20; ++round) {
+    DestoryFactory();
+    std::atomic<bool> go{false};
+    std::vector<QNETFactory*> got(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i) {
+      threads.emplace_back([&go, &got, i] {
+        while (!go.load()) {
+        }
+        got[i] = GetQnetFactory();
+      });
+    }
+    go = true;
+    for (std::thread& t : threads)
+      t.join();
+    for (QNETFactory* f : got)
+      EXPECT_EQ(got[0], f) << "round " << round;
+  }
+  DestoryFactory();
+}
+
+}  // namespace
 }  // namespace qnet

@@ -8,6 +8,7 @@
 
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_region_mgr.h"
+#include "app/charts/kline/kline_compare.h"
 #include "app/charts/kline/kline_services.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
@@ -1085,6 +1086,8 @@ void CKLineChartPanelUI::OverlaySyncResponse(const structs::RegKLine_ans& ans,
   AddQXDataOverLay(&o);
   SelectShowData();
   ResetCurShowData(true);
+  if (CompareWindowWaiting())
+    UpdateCompareChange();
   // Older pages until the overlay reaches back as far as the main series.
   if (issued.wantNum >= 300 && static_cast<int32_t>(ans.mapKLine.size()) >= issued.wantNum &&
       m_pCurPeriodData && !m_pCurPeriodData->empty() && !o.bars.empty() &&
@@ -1203,6 +1206,11 @@ void CKLineChartPanelUI::OnOverlayHqSnapshot(const StockHqRecord& record) {
     AddQXDataOverLay(&o);
     if (m_nPeriod == kPeriodDay)
       ResetCurShowData(true);
+    if (CompareWindowWaiting()) {
+      UpdateCompareChange();
+      if (!m_bCompareDone)
+        break;  // an interval bar is missing
+    }
   }
 }
 

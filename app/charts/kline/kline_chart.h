@@ -823,6 +823,28 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nCmpBeginIndex = kNoneIndex, m_nCmpEndIndex = kNoneIndex;
   // --- end of the indicator controls ---
 
+  // --- Stock compare: the compared stock as the one overlay and the
+  // interval change of both stocks (kline_compare_chart.cc). ---
+  // Set once the compared stock's change reached the window.
+  bool m_bCompareDone = false;
+  // "dui_begin_compare_stock": overlays the window's second stock and
+  // gives the window the shown stock's change over the interval.
+  void BeginCompareStock();
+  // The compared overlay's change once its bars hold both interval ends.
+  void UpdateCompareChange();
+  // The compare window is shown and still waits for the compared change.
+  bool CompareWindowWaiting() const;
+  // "dui_change_tjdate": the compared interval follows the selection.
+  void FollowCompareSelection();
+  // The window's settings and handlers before it runs.
+  void PrepareCompareWindow(KLine_Stock_Compare* window);
+  // The menu after a selection when the comparison is on, at a client
+  // point: interval statistics or the compare window (kline_menu.cc).
+  void ShowStockCompareMenu(int client_x, int client_y);
+  HWND m_hCompareMenu = nullptr;
+  CCControlMenu* m_pCompareMenu = nullptr;
+  // --- end of the stock compare ---
+
  private:
   int32_t TodayDate() const;
   std::vector<Session> Sessions() const;

@@ -5,12 +5,17 @@
 // the other five come from one web-API request. The user types the second
 // stock into the search edit; arrow buttons move the interval's ends.
 //
+// The object keeps the rows, labels and dates itself and, once its window
+// is created from "frame_layout\kline\kline_stock_compare.xml", shows them
+// in the window's controls (the tab, the lists built from the row layout,
+// the name and date labels, the search edit).
+//
 // The security search and the message box come from other parts of the
 // program (the keyboard wizard, the controls); until they are set the
 // search finds nothing and the box is logged. The comparison operation is
 // not served by the web API client yet: a request logs "not available".
 //
-// UI thread only.
+// UI thread only. Run modal by the chart, which deletes it.
 #ifndef APP_CHARTS_KLINE_KLINE_COMPARE_H_
 #define APP_CHARTS_KLINE_KLINE_COMPARE_H_
 
@@ -21,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/duilib_base/frame_base.h"
 #include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 
@@ -30,8 +36,11 @@ namespace kline {
 std::wstring CompareChangeText(float change);
 std::wstring CompareChangeColour(float change);
 
-class KLine_Stock_Compare : public sigslot::has_slots<> {
+class KLine_Stock_Compare : public duilib_base::FrameBase, public sigslot::has_slots<> {
  public:
+  static constexpr int kWidth = 532;
+  static constexpr int kHeight = 350;
+  static constexpr int kWaitTimer = 1014;
   struct Hit {
     int16_t market = 0;
     std::wstring code;
@@ -66,6 +75,9 @@ class KLine_Stock_Compare : public sigslot::has_slots<> {
   // Timer 1014: back from the waiting page.
   void OnTimer(int id);
 
+  // The layout is built: finds the controls and shows the current kind.
+  void InitWindow() override;
+
   void SetSearch(SearchFn fn) { search_ = std::move(fn); }
   void SetMessageBox(MessageFn fn) { message_ = std::move(fn); }
   void SetNotify(NotifyFn fn) { notify_ = std::move(fn); }
@@ -82,8 +94,23 @@ class KLine_Stock_Compare : public sigslot::has_slots<> {
   const std::wstring& last_request_url() const { return m_strLastUrl; }
   int64_t request_id() const { return m_llRequestId; }
 
+ protected:
+  DuiLib::CDuiString GetSkinFile() override {
+    return _T("frame_layout\\kline\\kline_stock_compare.xml");
+  }
+  LPCTSTR GetWindowClassName() const override { return _T("KLine_Stock_Compare"); }
+  void OnClick(DuiLib::TNotifyUI& msg) override;
+  LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
  private:
   void ResetRows();
+  // Writes the model into the window's controls; nothing without a window.
+  void ShowTab();
+  void ShowRows();
+  void ShowDates();
+  void ShowStock1();
+  void ClearSearchEdit();
+  DuiLib::CControlUI* Find(const wchar_t* name);
 
   int m_nKind = 0;
   int m_nTab = 0;

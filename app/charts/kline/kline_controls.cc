@@ -22,6 +22,7 @@
 #include "app/charts/zb_set_wnd.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/msg_box_wnd.h"
+#include "app/keyboard/search_market.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
@@ -161,10 +162,18 @@ class ProgramControlHost : public IKLineControlHost {
     }
     return result;
   }
+  // The keyboard wizard's search; nothing while it has no search manager.
   std::vector<OverlayHit> SearchMarket(const std::wstring& text) override {
-    fw::log::LogInfo(L"CKLineChartPanelUI::AddOverlayByInput,%ls: the search is not available",
-                     text.c_str());
-    return {};
+    std::vector<SearchResultItem> rows;
+    if (!::SearchMarket(text, &rows)) {
+      fw::log::LogInfo(L"CKLineChartPanelUI::SearchMarket,%ls: the search is not available",
+                       text.c_str());
+      return {};
+    }
+    std::vector<OverlayHit> hits;
+    for (const SearchResultItem& row : rows)
+      hits.push_back({row.market, row.code, row.name, row.categoryText});
+    return hits;
   }
   void ShowOverlayLimit(HWND host) override {
     CMsgBoxWnd::ShowMsgBox(host, L"提示", nullptr, L"叠加不得超过3个，请删除叠加后重新添加", 0, 2);
@@ -182,12 +191,23 @@ class ProgramControlHost : public IKLineControlHost {
     return result;
   }
   bool OpenUrl(const std::wstring& url) override { return mainpanel::OpenInBrowser(url); }
-  int RunStockCompare(HWND, KLine_Stock_Compare* window) override {
-    fw::log::LogInfo(
-        "CKLineChartPanelUI::ShowStockCompare,kind:%d: the compare window is not "
-        "available",
-        window ? window->kind() : -1);
-    return 0;
+  int RunStockCompare(HWND host, KLine_Stock_Compare* window) override {
+    if (window == nullptr)
+      return 0;
+    window->SetMessageBox([window](const std::wstring& title, const std::wstring& text) {
+      CMsgBoxWnd::ShowMsgBox(window->GetHWND(), title.c_str(), nullptr, text.c_str(), kMsgBoxOk,
+                             kMsgBoxIconInfo);
+    });
+    if (window->Create(host, _T("股票对比"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0,
+                       KLine_Stock_Compare::kWidth, KLine_Stock_Compare::kHeight) == nullptr)
+      return 0;
+    DuiLib::CPaintManagerUI* pm = window->GetPaintManager();
+    const int scale = pm ? pm->GetScale() : 100;
+    ::SetWindowPos(window->GetHWND(), nullptr, 0, 0, KLine_Stock_Compare::kWidth * scale / 100,
+                   KLine_Stock_Compare::kHeight * scale / 100, SWP_NOMOVE | SWP_NOZORDER);
+    window->CenterWindow();
+    fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompare,kind:%d", window->kind());
+    return static_cast<int>(window->ShowModal());
   }
 };
 
@@ -537,14 +557,17 @@ bool CKLineChartPanelUI::OnChartNotify(void* param) {
   } else if (type == L"dui_restore_selectregion") {
     ResetSelection();
     if (m_pCompareWnd != nullptr) {
+      if (m_pCompareWnd->GetHWND() != nullptr)
+        ::PostMessageW(m_pCompareWnd->GetHWND(), WM_CLOSE, 1, 0);
       RemoveAllOverlays();
       ResetCurShowData(false);
     }
     Invalidate();
   } else if (type == L"dui_change_tjdate") {
     MoveSelectionEdge(static_cast<int>(msg->wParam));
+    FollowCompareSelection();
   } else if (type == L"dui_begin_compare_stock") {
-    fw::log::LogInfo("CKLineChartPanelUI::OnChartNotify,the stock compare window is not available");
+    BeginCompareStock();
   }
   return true;
 }
@@ -1023,6 +1046,7 @@ void CKLineChartPanelUI::ShowStockCompare(int kind) {
   delete m_pCompareWnd;
   m_pCompareWnd = new KLine_Stock_Compare(kind);
   KLine_Stock_Compare* window = m_pCompareWnd;
+  PrepareCompareWindow(window);
   window->SetKind(kind);
   window->SetStock1(static_cast<int16_t>(m_nMarket), m_strCode, m_strName);
   const KLineBar* begin = m_nCmpBeginIndex == kNoneIndex ? nullptr : GetShowItem(m_nCmpBeginIndex);

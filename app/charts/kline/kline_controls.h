@@ -96,8 +96,9 @@ class IKLineControlHost {
   virtual int RunStockCompare(HWND host, KLine_Stock_Compare* window) = 0;
 };
 // The program's host: the settings dialog, the overlay window, the
-// message box and the browser for real; the search and the compare window
-// say "not available" until their parts are attached.
+// message box, the browser, the compare window and the keyboard wizard's
+// search (which says "not available" while the wizard has no search
+// manager).
 IKLineControlHost& DefaultControlHost();
 
 // Where the label window reports its closing.

@@ -131,9 +131,7 @@ class ChartNeighbours : public IKLineNeighbours {
     StandInNeighbours().ShowTip(text, x, y);
   }
   void HideTip() override { StandInNeighbours().HideTip(); }
-  void ShowStockCompareMenu(int x, int y) override {
-    StandInNeighbours().ShowStockCompareMenu(x, y);
-  }
+  void ShowStockCompareMenu(int x, int y) override { chart_->ShowStockCompareMenu(x, y); }
 
  private:
   CKLineChartPanelUI* chart_;

@@ -14,6 +14,7 @@
 
 #include "app/webapi/data_wapi_records.h"
 #include "app/webapi/file_records.h"
+#include "platform/gfx/gdi_types.h"
 #include "platform/winc/types.h"
 
 namespace DuiLib {
@@ -71,12 +72,21 @@ class IKLineMarkFrames {
 // research address with its secrets masked).
 IKLineMarkFrames& StandInMarkFrames();
 
-// The data side of a chip view: what the chart writes, what the owning
-// panel reads to draw.
+// A chip view: what the chart writes (the record, the price pane's rows,
+// the cursor's level) and the picture the owning panel asks for in its
+// paint: one bar per price level against the chart's price scale, the
+// pressure, support and average-cost lines, and the information block
+// (date, profit ratio, average cost, support and pressure with their
+// break probabilities, the profit at the cursor's price).
 class ChipDistView {
  public:
+  ChipDistView();
   int SetRecord(ChipRecord* rec);
   int SetPriceArea(int top, int bottom);
+  // Draws into |rc| (stored in m_rcView); nothing without a record, a valid
+  // price area or a non-empty rectangle. The DC's selections, text colour
+  // and background mode are restored.
+  void Draw(HDC hdc, RECT rc);
 
   bool m_bShown = false;
   DuiLib::CControlUI* m_pOwner = nullptr;
@@ -84,6 +94,7 @@ class ChipDistView {
   RECT m_rcView{};
   int32_t m_nPriceTop = 0, m_nPriceBottom = 0;
   double m_dHighPrice = 0, m_dLowPrice = 1;
+  LOGFONTW m_font{};
   double m_dCursorPrice = 0;
   double m_dCursorProfitRatio = 0;
   // Repaints requested of the owner (tests read it).
@@ -94,8 +105,8 @@ class CKLineChartPanelUI;
 class IKLineNeighbours;
 
 // The chart's own neighbours: its history time-sharing dialog and its chip
-// view; the host tooltip and the stock compare menu are the logging
-// stand-ins.
+// view and its stock compare menu; the host tooltip is the logging
+// stand-in.
 std::unique_ptr<IKLineNeighbours> MakeChartNeighbours(CKLineChartPanelUI* chart);
 
 }  // namespace kline

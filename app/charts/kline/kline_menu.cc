@@ -347,6 +347,20 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
                    list ? list->GetCount() : -1, static_cast<int>(pt.x), static_cast<int>(pt.y));
 }
 
+void CKLineChartPanelUI::ShowStockCompareMenu(int client_x, int client_y) {
+  DuiLib::CPaintManagerUI* pm = GetManager();
+  if (pm == nullptr || m_hWnd == nullptr)
+    return;
+  POINT pt{client_x, client_y};
+  ::ClientToScreen(m_hWnd, &pt);
+  auto* menu = new CMenuStockCompare(this);
+  menu->Init(nullptr, kCompareMenuLayout, pt, pm);
+  m_hCompareMenu = menu->GetHWND();
+  m_pCompareMenu = menu;
+  fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompareMenu,at:%d,%d", static_cast<int>(pt.x),
+                   static_cast<int>(pt.y));
+}
+
 DuiLib::CMenuUI* CKLineChartPanelUI::OpenRightMenuList() const {
   if (m_hRightMenu == nullptr || !::IsWindow(m_hRightMenu))
     return nullptr;

@@ -6,6 +6,7 @@
 // money-flow settings, the overlay entry and the mark label window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/charts/kline/kline_compare.h"
 #include "app/charts/kline/kline_controls.h"
 #include "app/charts/kline/kline_marks.h"
+#include "app/charts/kline/kline_menu.h"
 #include "app/charts/kline/kline_popup_wnds.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/kline/zb_setting_frame.h"
@@ -334,8 +336,11 @@ class RecordingControlHost : public IKLineControlHost {
   }
   int RunStockCompare(HWND, KLine_Stock_Compare* window) override {
     compares.push_back(window->kind());
+    if (on_compare)
+      on_compare(window);
     return 0;
   }
+  std::function<void(KLine_Stock_Compare*)> on_compare;
   int answer = 0;
   std::vector<MFSettingChoice> started;
   std::vector<std::wstring> searched, urls;
@@ -643,6 +648,117 @@ TEST_F(ControlsWindowTest, LabelWindowReportsOnClosingAndRefreshesAtOnce) {
   EXPECT_EQ(nullptr, chart_->m_pLabelWnd);
   EXPECT_EQ((std::array<uint8_t, 8>{0, 0, 1, 0, 0, 0, 0, 0}), chart_->m_bMarkSwitch);
   EXPECT_NE(0, chart_->m_llSmChangeSecurityId);  // private-fund dates asked for
+}
+
+// The compare window run from the interval menu: the second stock becomes
+// the one overlay, the window gets the shown stock's change at once and the
+// overlay's when its bars arrive; the arrows move the compared interval and
+// cancelling ends the comparison.
+TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
+  RecordingControlHost host;
+  chart_->SetControlHost(&host);
+  host.hits = {{0, L"000001", L"平安银行", L"A股"}};
+  BarMap& main = *chart_->m_pCurPeriodData;
+  auto nth = [](BarMap& bars, int i) -> KLineBar& { return std::next(bars.begin(), i)->second; };
+  nth(main, 100).preClose = 10;
+  nth(main, 110).close = 12;
+  chart_->m_nShowBegin = 0;  // all 120 bars shown
+  chart_->m_nShowEnd = 119;
+  chart_->ResetCurShowData(true);
+  chart_->m_bSelection = true;
+  chart_->m_nSelBegin = 100;
+  chart_->m_nSelEnd = 110;
+  chart_->m_ptSelStart.x = chart_->IndexToCenterX(chart_->m_nSelBegin);
+  chart_->m_ptSelEnd.x = chart_->IndexToCenterX(chart_->m_nSelEnd);
+  // The overlay's bars: the close before the interval 20, at its end 25.
+  BarMap other = MakeDays(20261218, 120, 20, 5);
+  nth(other, 99).close = 20;
+  nth(other, 110).close = 25;
+
+  std::vector<std::wstring> seen;
+  host.on_compare = [&](KLine_Stock_Compare* w) {
+    ASSERT_NE(nullptr, w->Create(host_->GetHWND(), _T("股票对比"), WS_POPUP, 0, 0, 0,
+                                 KLine_Stock_Compare::kWidth, KLine_Stock_Compare::kHeight));
+    w->ShowWindow(true, false);
+    DuiLib::CPaintManagerUI* pm = w->GetPaintManager();
+    auto click = [&](const wchar_t* name) {
+      DuiLib::TNotifyUI msg;
+      msg.sType = DUI_MSGTYPE_CLICK;
+      msg.pSender = pm->FindControl(name);
+      w->Notify(msg);
+    };
+    seen.push_back(pm->FindControl(L"beign_time")->GetText().GetData());
+    pm->FindControl(L"search_edit")->SetText(L"000001");
+    services_.requests.clear();
+    click(L"begin_compare");
+    ASSERT_EQ(1u, chart_->m_mapOverlay.size());
+    EXPECT_EQ(L"平安银行", chart_->m_mapOverlay.begin()->second.name);
+    seen.push_back(w->rows()[0].value1);
+    seen.push_back(w->rows()[0].value2);
+    const RecordingServices::Request* req = services_.Last("overlay");
+    ASSERT_NE(nullptr, req);
+    EXPECT_EQ("000001", req->code);
+    testing::EmitKLine(*req, other);
+    seen.push_back(w->rows()[0].value2);
+    EXPECT_TRUE(chart_->m_bCompareDone);
+    click(L"end_time_pre_btn");
+    EXPECT_EQ(109, chart_->m_nCmpEndIndex);
+    seen.push_back(pm->FindControl(L"end_time")->GetText().GetData());
+    click(L"cancelbtn");
+    EXPECT_TRUE(chart_->m_mapOverlay.empty());
+    EXPECT_FALSE(chart_->m_bSelection);
+  };
+  g_nKLineSettingGpdb = 2;  // hot money
+  DuiLib::TNotifyUI menu;
+  menu.sType = L"kline_compare_right_menu";
+  menu.pSender = chart_;
+  menu.lParam = 1;
+  chart_->OnChartNotify(&menu);
+  g_nKLineSettingGpdb = 0;
+  EXPECT_EQ(std::vector<int>{1}, host.compares);
+  auto date = [&](int i) {
+    wchar_t buf[16];
+    const int d = nth(main, i).date;
+    std::swprintf(buf, 16, L"%.4d-%.2d-%.2d", d / 10000, d / 100 % 100, d % 100);
+    return std::wstring(buf);
+  };
+  EXPECT_EQ((std::vector<std::wstring>{date(100), L"20.00%", L"--", L"25.00%", date(109)}), seen);
+  EXPECT_EQ(nullptr, chart_->m_pCompareWnd);
+}
+
+// The menu after a selection: its compare item runs the window of the
+// stored kind over the selected bars.
+TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
+  RecordingControlHost host;
+  chart_->SetControlHost(&host);
+  chart_->m_nShowBegin = 0;
+  chart_->m_nShowEnd = 119;
+  chart_->m_bSelection = true;
+  chart_->m_nSelBegin = 100;
+  chart_->m_nSelEnd = 110;
+  chart_->ShowStockCompareMenu(200, 200);
+  ASSERT_NE(nullptr, chart_->m_hCompareMenu);
+  ASSERT_TRUE(::IsWindow(chart_->m_hCompareMenu));
+  auto* menu = static_cast<CMenuStockCompare*>(chart_->m_pCompareMenu);
+  DuiLib::CMenuUI* list = menu->GetMenuUI();
+  DuiLib::CControlUI* compare = nullptr;
+  for (int i = 0; list && i < list->GetCount(); ++i) {
+    if (list->GetItemAt(i)->GetName() == L"menu_stock_compare")
+      compare = list->GetItemAt(i);
+  }
+  ASSERT_NE(nullptr, compare);
+  g_nKLineSettingGpdb = 3;  // executives
+  DuiLib::TNotifyUI click;
+  click.sType = DUI_MSGTYPE_ITEMCLICK;
+  click.pSender = compare;
+  menu->OnItemNotify(&click);
+  chart_->GetManager()->ProcessAsyncNotify();
+  g_nKLineSettingGpdb = 0;
+  EXPECT_EQ(std::vector<int>{2}, host.compares);
+  EXPECT_EQ(100, chart_->m_nCmpBeginIndex);
+  EXPECT_EQ(110, chart_->m_nCmpEndIndex);
+  DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
+      DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
 }
 
 TEST_F(ControlsWindowTest, OverlayWindowEndsWithOneOnEnter) {
