@@ -288,8 +288,8 @@ void CCommonGridUI::DeleteByDeleteKey(const HQRowIndex& key) {
     Invalidate();
   } else if (result == common_grid::kZxgFailed) {
     fw::log::LogError(
-        "[MarketHushenHangqingHSGTPanel] DeleteStockByDeleteKey删除自选失败... market[%d], "
-        "code[%s].",
+        L"[MarketHushenHangqingHSGTPanel] DeleteStockByDeleteKey删除自选失败... market[%d], "
+        L"code[%S].",
         key.market, key.code.c_str());
   }
 }

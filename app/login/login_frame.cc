@@ -358,9 +358,9 @@ void LoginFrame::SetUpAccountPages() {
   for (PageSlot& slot : pages_)
     slot.page = webview::MakeWebPage();
   if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"web_user_login"))
-    fw::log::LogError("[LoginFrame] registerCefWeb web_user_login 注册失败");
+    fw::log::LogError(L"[LoginFrame] registerCefWeb web_user_login 注册失败");
   if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"open.web"))
-    fw::log::LogError("[LoginFrame] registerCefWeb open.web 注册失败");
+    fw::log::LogError(L"[LoginFrame] registerCefWeb open.web 注册失败");
   for (AccountPage page : {kForgetPwdPage, kChangePwdPage}) {
     if (!pages_[page].page->AddJsCallbackHandler(L"web_user_login"))
       fw::log::LogError(L"[LoginFrame] %s web_user_login 注册失败", pages_[page].control);

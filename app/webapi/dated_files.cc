@@ -305,7 +305,7 @@ int ReadHeroTradeDateMd5(const char* task, const std::wstring& reply, std::wstri
   const pugi::xml_parse_result parsed =
       doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
-    fw::log::LogError("%s | 解析xml文件错误,reason:%s", task, parsed.description());
+    fw::log::LogError(L"%S | 解析xml文件错误,reason:%S", task, parsed.description());
     return 0;
   }
   const pugi::xml_node root = doc.child("HeroTradeDate");

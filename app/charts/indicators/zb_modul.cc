@@ -71,7 +71,7 @@ const CalcOutputDesc* ZBModul::Descriptors(int32_t* count) const {
 
 void ZBModul::UpdateMaxMin(int32_t begin, int32_t end) {
   if (begin < 0 || end > bar_count) {
-    fw::log::LogError("[ZBModul][UpdateMaxMin]数组越界, nBegin:%d, nEnd:%d", begin, end);
+    fw::log::LogError(L"[ZBModul][UpdateMaxMin]数组越界, nBegin:%d, nEnd:%d", begin, end);
     return;
   }
   max = kZBNoMax;

@@ -262,7 +262,7 @@ bool CKLineChartPanelUI::IsValidSecurity(const char* op) const {
   if (m_nMarket != 0xFFFF && !m_strCodeA.empty() &&
       KLineServices().IsCodeExist(static_cast<int16_t>(m_nMarket), m_strCodeA))
     return true;
-  fw::log::LogInfo("CKLineChartPanelUI::%s,非法的 market:%d shareCode:%s", op, m_nMarket,
+  fw::log::LogInfo(L"CKLineChartPanelUI::%S,非法的 market:%d shareCode:%S", op, m_nMarket,
                    m_strCodeA.c_str());
   return false;
 }
@@ -292,8 +292,8 @@ void CKLineChartPanelUI::SetStock(int market,
   if (!reset) {
     if (code.empty() || (static_cast<uint16_t>(market) == m_nMarket &&
                          SameCodeNoCase(gbk, m_strCodeA) && nTLineDate == INT_MAX)) {
-      fw::log::LogInfo("CKLineChartPanelUI::SetStock,同一股票，过滤 market:%d shareCode:%s", market,
-                       gbk.c_str());
+      fw::log::LogInfo(L"CKLineChartPanelUI::SetStock,同一股票，过滤 market:%d shareCode:%S",
+                       market, gbk.c_str());
       return;
     }
   }
@@ -321,7 +321,7 @@ void CKLineChartPanelUI::SetStock(int market,
   ResetCycleData();
   if (!reset) {
     if (!KLineServices().IsCodeExist(static_cast<int16_t>(m_nMarket), m_strCodeA)) {
-      fw::log::LogInfo("CKLineChartPanelUI::SetStock,非法的 market:%d shareCode:%s", market,
+      fw::log::LogInfo(L"CKLineChartPanelUI::SetStock,非法的 market:%d shareCode:%S", market,
                        m_strCodeA.c_str());
       return;
     }
@@ -665,7 +665,7 @@ void CKLineChartPanelUI::KLineDataReq(KLStruct::EHisDataType reason, bool bKLine
   // the period's history page is out.
   if (!bKLineSyncPush && (!cycle || cycle->nHisReqID != kNoId))
     return;
-  fw::log::LogInfo("CKLineChartPanelUI::KLineDataReq, market:%d shareCode:%s，bKLineSyncPush：%d",
+  fw::log::LogInfo(L"CKLineChartPanelUI::KLineDataReq, market:%d shareCode:%S，bKLineSyncPush：%d",
                    m_nMarket, m_strCodeA.c_str(), bKLineSyncPush ? 1 : 0);
   m_eHisDataType = reason;
   ReqMFlowByDay();
@@ -718,15 +718,15 @@ bool CKLineChartPanelUI::KLineSyncReq(int64_t date, int32_t count, bool push) {
     return false;
   if (!push && cycle->nHisReqID != kNoId) {
     fw::log::LogWarning(
-        "CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%s,当前周期:%d "
-        "pCycleData->nHisReqID:%d 有效，这里不予进行历史数据拉取",
+        L"CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%S,当前周期:%d "
+        L"pCycleData->nHisReqID:%d 有效，这里不予进行历史数据拉取",
         m_nMarket, m_strCodeA.c_str(), m_nPeriod, cycle->nHisReqID);
     return false;
   }
   if (push && cycle->nSyncPushReqID != kNoId) {
     fw::log::LogWarning(
-        "CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%s,当前周期:%d "
-        "pCycleData->nSyncPushReqID:%d 有效，这里不予进行注册",
+        L"CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%S,当前周期:%d "
+        L"pCycleData->nSyncPushReqID:%d 有效，这里不予进行注册",
         m_nMarket, m_strCodeA.c_str(), m_nPeriod, cycle->nSyncPushReqID);
     return false;
   }
@@ -875,7 +875,7 @@ bool CKLineChartPanelUI::HQReq() {
     return false;
   if (m_nHQReqID != kNoId) {
     fw::log::LogWarning(
-        "CKLineChartPanelUI::HQReq, market:%d shareCode:%s,hqID:%d 有效，这里不予进行行情注册",
+        L"CKLineChartPanelUI::HQReq, market:%d shareCode:%S,hqID:%d 有效，这里不予进行行情注册",
         m_nMarket, m_strCodeA.c_str(), m_nHQReqID);
     return false;
   }
@@ -919,7 +919,7 @@ bool CKLineChartPanelUI::HQUnReq() {
 
 void CKLineChartPanelUI::OverlayHQReq(int market, const std::string& code) {
   if (!KLineServices().IsCodeExist(static_cast<int16_t>(market), code)) {
-    fw::log::LogInfo("CKLineChartPanelUI::OverlayHQReq,非法的 market:%d shareCode:%s", market,
+    fw::log::LogInfo(L"CKLineChartPanelUI::OverlayHQReq,非法的 market:%d shareCode:%S", market,
                      code.c_str());
     return;
   }
@@ -944,7 +944,7 @@ structs::RegStockHq_req OverlayList(const std::map<int32_t, KLStruct::OverlaySto
   req.ePushFlag = flag;
   for (const auto& [key, o] : overlays) {
     if (!KLineServices().IsCodeExist(static_cast<int16_t>(o.market), o.codeA)) {
-      fw::log::LogInfo("CKLineChartPanelUI::%s,非法的 market:%d shareCode:%s", op, o.market,
+      fw::log::LogInfo(L"CKLineChartPanelUI::%S,非法的 market:%d shareCode:%S", op, o.market,
                        o.codeA.c_str());
       break;
     }
@@ -1019,7 +1019,7 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
     return;
   }
   if (!IsShownStock(issued.market, issued.code) || issued.period != m_nPeriod) {
-    fw::log::LogInfo("CKLineChartPanelUI::KLineSyncResponse,非当前股票请求，过滤,reqID:%d",
+    fw::log::LogInfo(L"CKLineChartPanelUI::KLineSyncResponse,非当前股票请求，过滤,reqID:%d",
                      msg.reqId);
     ForgetRequest(msg.reqId);
     return;

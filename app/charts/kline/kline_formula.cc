@@ -1065,7 +1065,7 @@ int CKLineChartPanelUI::DrawPaneTitle(HDC hdc, int index, int barIndex) {
 int CKLineChartPanelUI::GetFirstRightBtnPosX(int index) const {
   const _tagTREGION* pane = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(index) : nullptr;
   if (!pane) {
-    fw::log::LogError("CKLineChartPanelUI::GetFirstRightBtnPosX,非法的 region:%d shareCode:%s",
+    fw::log::LogError(L"CKLineChartPanelUI::GetFirstRightBtnPosX,非法的 region:%d shareCode:%S",
                       index, m_strCodeA.c_str());
     return INT_MAX;
   }

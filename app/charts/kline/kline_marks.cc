@@ -329,7 +329,7 @@ void KLineMarkFiles::OnDateFileDownloaded(int ok, const data_wapi_signal::HttpRe
   MarkTable table;
   std::string error;
   if (!ParseMarkFile(k, bytes, &table, &error)) {
-    fw::log::LogError("%s解析xml文件错误：%s", kSpecs[k].parseName, error.c_str());
+    fw::log::LogError(L"%S解析xml文件错误：%S", kSpecs[k].parseName, error.c_str());
     return drop(L"file does not parse");
   }
   if (!data_center::WriteRawFile(MarkFilePath(k), bytes.data(), bytes.size()))
@@ -348,7 +348,7 @@ bool KLineMarkFiles::ParseLocal(MarkFileKind kind) {
   MarkTable table;
   std::string error;
   if (!ParseMarkFile(kind, bytes, &table, &error)) {
-    fw::log::LogError("%s解析xml文件错误：%s", kSpecs[kind].parseName, error.c_str());
+    fw::log::LogError(L"%S解析xml文件错误：%S", kSpecs[kind].parseName, error.c_str());
     // A broken local copy is fetched again at the next md5 reply.
     sysapi::WritePrivateProfileStringW(kSpecs[kind].file, L"md5", nullptr,
                                        MarkMd5ConfigPath(kind).c_str());
