@@ -258,6 +258,9 @@ void SingleStockPanel::InitKLine() {
   if (!kline_)
     return;
   kline_->SetCompact(false);
+  // The page's chart is a full chart: its panes (MA, VOL), header strips
+  // and indicator tab bars. Without them it draws nothing but its buttons.
+  kline_->InitZBRegions();
   kline_->SetPeriod(100);
   chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
   if (paint_manager())

@@ -327,6 +327,18 @@ TEST_F(PanelTest, TickListShowsTheNewestRowsAndScrolls) {
   EXPECT_EQ(panel_->first_tick_index(), 90);
 }
 
+// The page's K-line chart is made a full chart once: pane headers and the
+// indicator tab bar, with its default panes where the formulas exist (the
+// program's; this test program has no kernel). A chart left as it was made
+// has no panes and draws an empty area.
+TEST_F(PanelTest, TheKLineIsAFullChart) {
+  kline::CKLineChartPanelUI* k = panel_->kline();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->m_nChartMode, 0);
+  EXPECT_EQ(k->m_bShowSubZBHeader, 1);
+  EXPECT_NE(k->m_pKLineZBTab, nullptr);
+}
+
 TEST_F(PanelTest, ViewKindsSetTheChartPeriod) {
   const int periods[] = {100, 101, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
   for (int16_t kind = 0; kind < 12; ++kind) {
