@@ -97,6 +97,10 @@ inside='
     { echo "F8 twice did not show the day K-line" >"$status"; stop 8; }
   sleep 2
   shoot "$out/ss_kline.png" >/dev/null
+  # The chart draws its bars: an empty area has one or two colours.
+  colours="$(convert "$out/ss_kline.png" -crop 640x380+20+170 +repage -unique-colors -format %w info:)"
+  [ "${colours:-0}" -ge 8 ] ||
+    { echo "the day K-line area is empty (${colours:-0} colours)" >"$status"; stop 8; }
 
   # The analysis area: the money flow of the day has reached the view; its switch
   # opens the area on the money-flow page.
