@@ -57,8 +57,10 @@ inside='
     sed -n "s/.*\[MainPanel\] navigation button\[\([^]]*\)\] text\[[^]]*\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\]\..*/\1 \2 \3 \4 \5/p" "$log" |
       awk "{ if (!(\$1 in pos)) order[n++] = \$1; pos[\$1] = \$0 } END { for (i = 0; i < n; i++) print pos[order[i]] }"
   }
+  # The connection status is the last line of the batch that logs the
+  # buttons; before it the log may hold only part of the batch.
   for _ in $(seq 50); do
-    [ -n "$(positions)" ] && break
+    grep -q "\[MainPanel\] connection status screen rect\[" "$log" && break
     sleep 0.1
   done
   [ -n "$(positions)" ] || { echo "no navigation button positions in client.log" >"$status"; stop 5; }
