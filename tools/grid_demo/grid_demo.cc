@@ -12,6 +12,7 @@
 #include "app/grid/grid_ctrl.h"
 #include "app/grid/mini_grid_ctrl.h"
 #include "platform/duikit/duilib.h"
+#include "platform/duikit/skin_package.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/files.h"
 #include "platform/winc/winc.h"
@@ -24,12 +25,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 bool LoadSkin(const std::string& path) {
-  std::string bytes;
-  if (!sysapi::ReadFileToString(path, &bytes) || bytes.empty() ||
-      !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
-    return false;
-  DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-  return rm->LoadResource(L"index.xml") && rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
+  return DuiLib::OpenSkinPackageFile(path);
 }
 
 LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

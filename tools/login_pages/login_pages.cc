@@ -16,6 +16,7 @@
 #include "app/login/user_data_mgr.h"
 #include "base/client_log_mgr.h"
 #include "platform/duikit/duilib.h"
+#include "platform/duikit/skin_package.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/winc/gtk/gtk_backend.h"
@@ -37,17 +38,10 @@ void CloseTimer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 bool OpenPackage(const char* path) {
-  std::string bytes;
-  if (!sysapi::ReadFileToString(path, &bytes) || bytes.empty() ||
-      !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size()))) {
+  if (!DuiLib::OpenSkinPackageFile(path)) {
     std::fprintf(stderr, "login_pages | cannot open the skin package %s\n", path);
     return false;
   }
-  DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-  if (!rm->LoadResource(L"index.xml"))
-    return false;
-  rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
-  rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_URL_XML"));
   return true;
 }
 

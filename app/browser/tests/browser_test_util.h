@@ -10,24 +10,14 @@
 
 #include "gtest/gtest.h"
 #include "platform/duikit/duilib.h"
+#include "platform/duikit/skin_package.h"
 #include "platform/gfx/surface.h"
 
 namespace browser_test {
 
 inline bool LoadSkin() {
-  static const bool loaded = [] {
-    std::ifstream in(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", std::ios::binary);
-    static std::string bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-    if (bytes.empty() ||
-        !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
-      return false;
-    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-    rm->LoadResource(_T("index.xml"));
-    rm->LoadLanguage(rm->GetXmlPath(_T("IDR_I18N_STRING_XML")));
-    rm->LoadLanguage(rm->GetXmlPath(_T("IDR_I18N_URL_XML")));
-    return true;
-  }();
+  static const bool loaded =
+      DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
   return loaded;
 }
 

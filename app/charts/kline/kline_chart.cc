@@ -1740,12 +1740,30 @@ std::wstring CKLineChartPanelUI::ModeLabel() const {
 }
 
 bool CKLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
+  // A layout's colour or image lies under the chart, never over it.
+  PaintBkColor(hDC);
+  PaintBkImage(hDC);
   PaintChart(hDC);
   PaintInteraction(hDC);
-  // The children (buttons) only over a chart with bars.
-  if (m_pShowData && !m_pShowData->empty())
-    return CVerticalLayoutUI::DoPaint(hDC, rcPaint, pStopControl);
+  // The children (buttons) only over a chart with bars; the container's
+  // pass paints them and the border, not its background again.
+  if (m_pShowData && !m_pShowData->empty()) {
+    painting_children_ = true;
+    const bool done = CVerticalLayoutUI::DoPaint(hDC, rcPaint, pStopControl);
+    painting_children_ = false;
+    return done;
+  }
   return true;
+}
+
+void CKLineChartPanelUI::PaintBkColor(HDC hDC) {
+  if (!painting_children_)
+    CVerticalLayoutUI::PaintBkColor(hDC);
+}
+
+void CKLineChartPanelUI::PaintBkImage(HDC hDC) {
+  if (!painting_children_)
+    CVerticalLayoutUI::PaintBkImage(hDC);
 }
 
 }  // namespace kline

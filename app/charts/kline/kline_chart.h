@@ -143,6 +143,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DoInit() override;
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
   bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) override;
+  void PaintBkColor(HDC hDC) override;
+  void PaintBkImage(HDC hDC) override;
 
   // Binding.
   virtual void SetStock(int market,
@@ -587,6 +589,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PaintBodyInto(HDC hdc);
   int PaneOfY(int y) const;
   int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
+  // Set while the container's pass paints the children over the chart.
+  bool painting_children_ = false;
   // ---- end of the chart's paint ----
 
  public:

@@ -18,6 +18,7 @@
 #include "app/charts/tests/support/linear_rect_map.h"
 #include "base/tests/scoped_temp_dir.h"
 #include "platform/duikit/paint_manager_ui.h"
+#include "platform/duikit/skin_package.h"
 #include "platform/winc/winc.h"
 
 namespace drawing_test {
@@ -38,9 +39,9 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 
 // Opens the built skin package (for the arrow marks and the windows).
 inline bool LoadSkin() {
-  static std::string bytes = ReadBytes(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
-  return !bytes.empty() &&
-         DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size()));
+  static const bool loaded =
+      DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
+  return loaded;
 }
 
 // A folder under the system's temporary folder, removed with the object.

@@ -4,7 +4,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/duikit/duilib.h"
-#include "platform/sysapi/files.h"
+#include "platform/duikit/skin_package.h"
 
 namespace {
 
@@ -12,17 +12,10 @@ class FsJhjjTipTest : public testing::Test {
  protected:
   // The built skin package, opened once for the suite.
   static void SetUpTestSuite() {
-    if (sysapi::ReadFileToString(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", &package_) &&
-        !package_.empty() &&
-        DuiLib::CPaintManagerUI::SetResourceZip(package_.data(),
-                                                static_cast<unsigned>(package_.size()))) {
-      DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-      if (rm->LoadResource(L"index.xml"))
-        rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
-    }
+    opened_ = DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
   }
   void SetUp() override {
-    ASSERT_FALSE(package_.empty());
+    ASSERT_TRUE(opened_);
     tip_ = CFsJhjjTip::GetInstance();
     ASSERT_NE(nullptr, tip_->GetHWND());
   }
@@ -33,11 +26,11 @@ class FsJhjjTipTest : public testing::Test {
     return c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(_T("Option"))) : nullptr;
   }
 
-  static std::string package_;
+  static bool opened_;
   CFsJhjjTip* tip_ = nullptr;
 };
 
-std::string FsJhjjTipTest::package_;
+bool FsJhjjTipTest::opened_ = false;
 
 TEST_F(FsJhjjTipTest, OneHiddenToolWindowOfItsSize) {
   EXPECT_EQ(tip_, CFsJhjjTip::GetInstance());

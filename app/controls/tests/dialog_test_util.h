@@ -24,6 +24,7 @@
 #include "base/log_backend.h"
 #include "base/tests/scoped_temp_dir.h"
 #include "platform/duikit/duilib.h"
+#include "platform/duikit/skin_package.h"
 #include "platform/winc/headless.h"
 
 namespace dialog_test {
@@ -36,16 +37,8 @@ inline std::string ReadBytes(const std::string& path) {
 // Opens the built skin package, its index and text bundle, and registers
 // the dialog controls.
 inline bool LoadSkin() {
-  static const bool loaded = [] {
-    static std::string bytes = ReadBytes(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
-    if (bytes.empty() ||
-        !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
-      return false;
-    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-    rm->LoadResource(_T("index.xml"));
-    rm->LoadLanguage(rm->GetXmlPath(_T("IDR_I18N_STRING_XML")));
-    return true;
-  }();
+  static const bool loaded =
+      DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
   for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
     DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
   return loaded;

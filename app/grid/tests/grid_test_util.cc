@@ -7,6 +7,7 @@
 #include "platform/duikit/control_factory.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/resource_manager.h"
+#include "platform/duikit/skin_package.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/files.h"
 #include "platform/winc/winc.h"
@@ -14,17 +15,8 @@
 namespace grid_test {
 
 bool LoadSkin() {
-  static const bool loaded = [] {
-    std::string bytes;
-    if (!sysapi::ReadFileToString(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", &bytes) ||
-        bytes.empty() ||
-        !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
-      return false;
-    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-    return rm->LoadResource(L"index.xml") &&
-           rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML")) &&
-           rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_URL_XML"));
-  }();
+  static const bool loaded =
+      DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
   return loaded;
 }
 

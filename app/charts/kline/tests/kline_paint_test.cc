@@ -664,5 +664,22 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   g_bShowCross = false;
 }
 
+TEST_F(PaintTest, ALayoutColourLiesUnderTheChartNotOverIt) {
+  Show(MakeDays(20261217, 150, 10, 6));
+  chart_.SetBkColor(0xFF123456);
+  Dc dc;
+  chart_.Paint(dc.dc, RECT{0, 0, 1200, 600}, nullptr);
+  const auto ops = dc.Ops();
+  const auto is_layout_colour = [](const gfx::DcOp& op) {
+    return (op.kind == gfx::DcOp::kFillRect || op.kind == gfx::DcOp::kPlusFill) &&
+           (op.color == RGB(0x12, 0x34, 0x56) || op.color == 0x123456);
+  };
+  const auto first_blt = std::find_if(
+      ops.begin(), ops.end(), [](const gfx::DcOp& op) { return op.kind == gfx::DcOp::kBlt; });
+  ASSERT_NE(first_blt, ops.end());
+  EXPECT_EQ(std::count_if(ops.begin(), first_blt, is_layout_colour), 1);
+  EXPECT_EQ(std::count_if(first_blt, ops.end(), is_layout_colour), 0);
+}
+
 }  // namespace
 }  // namespace kline

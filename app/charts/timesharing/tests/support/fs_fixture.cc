@@ -4,6 +4,7 @@
 
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/duilib.h"
+#include "platform/duikit/skin_package.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 
@@ -261,17 +262,8 @@ void FillChart(CFSLineChartPanelUI* chart, int width, int height, int days, bool
 }
 
 bool LoadSkinPackage() {
-  static std::string package;
-  static const bool loaded = [] {
-    if (!sysapi::ReadFileToString(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", &package) ||
-        package.empty() ||
-        !DuiLib::CPaintManagerUI::SetResourceZip(package.data(),
-                                                 static_cast<unsigned>(package.size())))
-      return false;
-    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-    return rm->LoadResource(L"index.xml") &&
-           rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
-  }();
+  static const bool loaded =
+      DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
   return loaded;
 }
 

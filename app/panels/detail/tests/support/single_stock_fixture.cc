@@ -6,6 +6,7 @@
 
 #include "app/panels/detail/single_stock_panel.h"
 #include "platform/duikit/duilib.h"
+#include "platform/duikit/skin_package.h"
 
 namespace single_detail_test {
 
@@ -131,18 +132,8 @@ bool PageHandler::ShowSingleStock(int16_t market,
 }
 
 bool LoadSkin() {
-  static const bool loaded = [] {
-    std::ifstream in(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip", std::ios::binary);
-    static std::string bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-    if (bytes.empty() ||
-        !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
-      return false;
-    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-    rm->LoadResource(_T("index.xml"));
-    rm->LoadLanguage(rm->GetXmlPath(_T("IDR_I18N_STRING_XML")));
-    return true;
-  }();
+  static const bool loaded =
+      DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
   return loaded;
 }
 
