@@ -40,6 +40,11 @@ class IWebPage {
     (void)rect;
     (void)visible;
   }
+  // Page engines: the receiver of the page's title changes, and of the
+  // addresses the page asks to open in a new window (the engine opens none
+  // itself; the receiver decides where the address goes).
+  virtual void SetTitleCallback(std::function<void(const std::wstring&)> fn) { (void)fn; }
+  virtual void SetPopupCallback(std::function<void(const std::wstring&)> fn) { (void)fn; }
 };
 
 class FakeWebPage : public IWebPage {

@@ -39,9 +39,11 @@ bool WebLayoutPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* p
   page_->SetCommandCallback([this](const webview::JsCommand& c) {
     OnjsCallback(PageCommand{c.name, c.second, c.json});
   });
+  page_->SetTitleCallback([this](const std::wstring& title) { OnTitleChange(title); });
+  page_->SetPopupCallback([this](const std::wstring& url) { OnBeforePopup(url, page_.get()); });
   if (webview::HasPageEngine())
-    placement_ = std::make_unique<webview::PageOnControl>(page_.get(),
-                                                          FindSubControl(L"web_layout_web"));
+    placement_ =
+        std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"web_layout_web"));
   return true;
 }
 

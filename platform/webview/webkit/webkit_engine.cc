@@ -48,6 +48,12 @@ class WebKitPage : public IWebPage {
     receiver_ = std::move(fn);
   }
   void Place(HWND host, const RECT& rect, bool visible) override;
+  void SetTitleCallback(std::function<void(const std::wstring&)> fn) override {
+    title_ = std::move(fn);
+  }
+  void SetPopupCallback(std::function<void(const std::wstring&)> fn) override {
+    popup_ = std::move(fn);
+  }
 
  private:
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
@@ -60,9 +66,13 @@ class WebKitPage : public IWebPage {
   static void OnScriptMessage(WebKitUserContentManager*, gpointer value, gpointer self);
   static void OnLayerDestroyed(GtkWidget* layer, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void OnTitle(GObject*, GParamSpec*, gpointer self);
+  // Runs |fn| from the main loop, unless the page is gone by then.
+  void Post(std::function<void(WebKitPage*)> fn);
 
   // A command text from the page: split, checked and handed on later from
-  // the main loop, so the receiver never runs inside the engine's signal.
+  // the main loop (as are titles and pop-ups), so no receiver runs inside
+  // the engine's signal.
   bool OnCommandText(const char* text);
   std::string CurrentUri() const;
   void Unparent();
@@ -75,6 +85,8 @@ class WebKitPage : public IWebPage {
   std::set<std::string> commands_;
   std::function<void(const std::wstring&)> loaded_;
   std::function<void(const JsCommand&)> receiver_;
+  std::function<void(const std::wstring&)> title_;
+  std::function<void(const std::wstring&)> popup_;
   RECT placed_{};
   bool shown_ = false;
   std::shared_ptr<WebKitPage*> alive_ = std::make_shared<WebKitPage*>(this);
@@ -104,6 +116,7 @@ WebKitPage::WebKitPage(WebKitEngine* engine) : engine_(engine) {
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitle), this);
 }
 
 WebKitPage::~WebKitPage() {
@@ -213,12 +226,50 @@ void WebKitPage::OnLayerDestroyed(GtkWidget*, gpointer self) {
 }
 
 GtkWidget* WebKitPage::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
-  // Pages open no windows of their own.
+  // Pages open no windows of their own: the address goes to the pop-up
+  // receiver, which decides where it opens.
+  auto* page = static_cast<WebKitPage*>(self);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  static_cast<WebKitPage*>(self)->engine_->Log(std::string("pop-up refused: ") +
-                                               UrlForLog(uri ? uri : ""));
+  const std::string uri =
+      request && webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
+  page->engine_->Log("pop-up asked for: " + UrlForLog(uri));
+  if (!uri.empty()) {
+    page->Post([url = sysapi::Utf8ToWide(uri)](WebKitPage* p) {
+      if (p->popup_) {
+        auto popup = p->popup_;
+        popup(url);
+      }
+    });
+  }
   return nullptr;
+}
+
+void WebKitPage::OnTitle(GObject*, GParamSpec*, gpointer self) {
+  auto* page = static_cast<WebKitPage*>(self);
+  const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(page->view_));
+  page->Post([text = sysapi::Utf8ToWide(title ? title : "")](WebKitPage* p) {
+    if (p->title_) {
+      auto title = p->title_;
+      title(text);
+    }
+  });
+}
+
+void WebKitPage::Post(std::function<void(WebKitPage*)> fn) {
+  struct Posted {
+    std::weak_ptr<WebKitPage*> page;
+    std::function<void(WebKitPage*)> fn;
+  };
+  auto* posted = new Posted{alive_, std::move(fn)};
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        auto* p = static_cast<Posted*>(data);
+        if (std::shared_ptr<WebKitPage*> page = p->page.lock())
+          p->fn(*page);
+        return G_SOURCE_REMOVE;
+      },
+      posted, +[](gpointer data) { delete static_cast<Posted*>(data); });
 }
 
 void WebKitPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -276,24 +327,12 @@ bool WebKitPage::OnCommandText(const char* text) {
     return true;
   }
   engine_->Log("page command [" + command.name + "] from " + UrlOrigin(uri));
-  struct Posted {
-    std::weak_ptr<WebKitPage*> page;
-    JsCommand command;
-  };
-  auto* posted = new Posted{alive_, std::move(command)};
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      +[](gpointer data) -> gboolean {
-        auto* p = static_cast<Posted*>(data);
-        if (std::shared_ptr<WebKitPage*> page = p->page.lock()) {
-          if ((*page)->receiver_) {
-            auto receiver = (*page)->receiver_;
-            receiver(p->command);
-          }
-        }
-        return G_SOURCE_REMOVE;
-      },
-      posted, +[](gpointer data) { delete static_cast<Posted*>(data); });
+  Post([command = std::move(command)](WebKitPage* p) {
+    if (p->receiver_) {
+      auto receiver = p->receiver_;
+      receiver(command);
+    }
+  });
   return true;
 }
 

@@ -34,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kPage[] = R"(<!doctype html><html><head><meta charset="utf-8">
+constexpr char kPage[] = R"(<!doctype html><html><head><meta charset="utf-8"><title>页面引擎</title>
 <style>body{margin:0;background:#1d2a44;color:#f0f0f0;font:20px sans-serif}
 h1{margin:24px;color:#ffcc33}p{margin:24px}#box{margin:24px;width:200px;height:60px;background:#3a9a5a}</style>
 </head><body><h1>页面引擎 WebKit</h1><p id="state">waiting for the program</p><div id="box"></div>
@@ -47,6 +47,7 @@ window.runProbe = function (n) {
   // The prompt path: the command text is the prompt's default text.
   prompt('', 'vk://["probe.reply",2,' + JSON.stringify({n: n * 2}) + ']');
 };
+window.openPopup = function () { window.open('/web/popup.html?x=1'); };
 window.afterPaint = function () {
   requestAnimationFrame(() => requestAnimationFrame(() => send('vk://["painted",3,{}]')));
 };
@@ -195,6 +196,8 @@ class WebKitPageTest : public ::testing::Test {
     page_ = MakeWebPage();
     page_->SetLoadedCallback([this](const std::wstring& url) { loaded_.push_back(url); });
     page_->SetCommandCallback([this](const JsCommand& c) { commands_.push_back(c); });
+    page_->SetTitleCallback([this](const std::wstring& t) { titles_.push_back(t); });
+    page_->SetPopupCallback([this](const std::wstring& url) { popups_.push_back(url); });
     for (const wchar_t* name : {L"page.ready", L"probe.reply", L"painted"})
       ASSERT_TRUE(page_->AddJsCallbackHandler(name));
     EXPECT_FALSE(page_->AddJsCallbackHandler(L""));
@@ -240,6 +243,8 @@ class WebKitPageTest : public ::testing::Test {
   std::unique_ptr<IWebPage> page_;
   std::vector<std::wstring> loaded_;
   std::vector<JsCommand> commands_;
+  std::vector<std::wstring> titles_;
+  std::vector<std::wstring> popups_;
 };
 
 TEST_F(WebKitPageTest, LoopbackPageRunsAScriptAndSendsCommandsBack) {
@@ -259,6 +264,13 @@ TEST_F(WebKitPageTest, LoopbackPageRunsAScriptAndSendsCommandsBack) {
   page_->LoadUrl(Url("127.0.0.1", "page.html?TOKEN=secret"));
   page_->Reload();
   ASSERT_TRUE(RunUntil([&] { return Count("page.ready") == 2; }));
+
+  // The title reaches its receiver; a window the page opens becomes an
+  // address for the pop-up receiver, and no window.
+  ASSERT_TRUE(RunUntil([&] { return !titles_.empty() && titles_.back() == L"页面引擎"; }));
+  page_->ExecuteJavaScript(L"openPopup()");
+  ASSERT_TRUE(RunUntil([&] { return !popups_.empty(); }));
+  EXPECT_EQ(Url("127.0.0.1", "popup.html?x=1"), popups_.front());
 
   page_->ExecuteJavaScript(L"afterPaint()");
   ASSERT_TRUE(RunUntil([&] { return Count("painted") == 1; }));
