@@ -418,6 +418,14 @@ void WebKitEngine::Shutdown() {
   log_.close();
 }
 
+void WebKitEngine::DeleteAllCookies() {
+  if (!data_)
+    return;
+  webkit_website_data_manager_clear(data_, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr, nullptr,
+                                    nullptr);
+  Log("cookies deleted");
+}
+
 std::unique_ptr<IWebPage> WebKitEngine::MakePage() {
   if (!context_)
     return nullptr;

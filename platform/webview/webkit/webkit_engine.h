@@ -39,6 +39,7 @@ class WebKitEngine : public Engine {
   bool Initialize(const Settings& settings) override;
   void Shutdown() override;
   bool initialized() const override { return context_ != nullptr; }
+  void DeleteAllCookies() override;
 
   // A page of this engine; null before Initialize.
   std::unique_ptr<IWebPage> MakePage();
