@@ -6,8 +6,9 @@
 # simulators: the personal centre's address is a page the web-API simulator
 # serves on 127.0.0.1; a click on the user option opens it as a web tag of
 # the main panel, the page shows over the panel and sends the page command
-# "user.info", whose line the panel logs. Screenshot:
-# <build>/xvfb/web_tag_page.png. Then SIGTERM and exit code 0. Skips, saying
+# "user.info", whose line the panel logs; a click on the home tag hides the
+# page with its panel. Screenshots: <build>/xvfb/web_tag_page.png,
+# web_tag_home.png. Then SIGTERM and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -63,7 +64,8 @@ open(sys.argv[1], "w", encoding="utf-8").write(text)
 PY
 
 # Exit codes: 0 done, 2 no ready line, 5 no user option position, 6 no web
-# tag opened, 7 no page command line, 8 the page did not show, 4 no exit
+# tag opened, 7 no page command line, 8 the page did not show, 9 the page
+# did not hide on a switch to the home tag, 4 no exit
 # after SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -90,6 +92,18 @@ inside='
   sleep 1
   shoot "$out/web_tag_page.png" >/dev/null
   rm -f "$out/web_tag_before.png"
+  page_px() { convert "$1" -format "%[hex:p{640,400}]" info: 2>/dev/null | cut -c1-6; }
+  [ "$(page_px "$out/web_tag_page.png")" = "F4F1E8" ] || stop 8
+  # Back to the home tag: the page hides with its panel.
+  xdotool mousemove 40 106 click 1
+  xdotool mousemove 640 790
+  hidden=0
+  for _ in $(seq 50); do
+    sleep 0.2
+    shoot "$out/web_tag_home.png" >/dev/null || continue
+    if [ "$(page_px "$out/web_tag_home.png")" != "F4F1E8" ]; then hidden=1; break; fi
+  done
+  [ "$hidden" -eq 1 ] || stop 9
   term_app
   exit $?
 '
@@ -113,9 +127,10 @@ case "$rc" in
   5) fail "no user option position in client.log" ;;
   6) fail "the click on the user option opened no web tag" ;;
   7) fail "the hosted page's command user.info did not reach the panel" ;;
-  8) fail "the screen did not change when the page showed" ;;
+  8) fail "the page did not show over the web tag" ;;
+  9) fail "the page stayed on the screen after a switch to the home tag" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
 passed=1
-echo "$stage: passed: $out/web_engine_page.png $out/web_tag_page.png"
+echo "$stage: passed: $out/web_engine_page.png $out/web_tag_page.png $out/web_tag_home.png"
