@@ -421,9 +421,15 @@ void WebKitEngine::Shutdown() {
 void WebKitEngine::DeleteAllCookies() {
   if (!data_)
     return;
-  webkit_website_data_manager_clear(data_, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr, nullptr,
-                                    nullptr);
-  Log("cookies deleted");
+  // The engine clears them in the background; the log says when it is done.
+  webkit_website_data_manager_clear(
+      data_, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
+      +[](GObject* manager, GAsyncResult* result, gpointer self) {
+        const bool done = webkit_website_data_manager_clear_finish(
+            WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
+        static_cast<WebKitEngine*>(self)->Log(done ? "cookies deleted" : "cookies not deleted");
+      },
+      this);
 }
 
 std::unique_ptr<IWebPage> WebKitEngine::MakePage() {

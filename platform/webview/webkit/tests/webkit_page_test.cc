@@ -48,6 +48,9 @@ window.runProbe = function (n) {
   prompt('', 'vk://["probe.reply",2,' + JSON.stringify({n: n * 2}) + ']');
 };
 window.openPopup = function () { window.open('/web/popup.html?x=1'); };
+window.reportCookie = function (id) {
+  send('vk://["cookie",' + id + ',' + JSON.stringify({c: document.cookie}) + ']');
+};
 window.afterPaint = function () {
   requestAnimationFrame(() => requestAnimationFrame(() => send('vk://["painted",3,{}]')));
 };
@@ -198,7 +201,7 @@ class WebKitPageTest : public ::testing::Test {
     page_->SetCommandCallback([this](const JsCommand& c) { commands_.push_back(c); });
     page_->SetTitleCallback([this](const std::wstring& t) { titles_.push_back(t); });
     page_->SetPopupCallback([this](const std::wstring& url) { popups_.push_back(url); });
-    for (const wchar_t* name : {L"page.ready", L"probe.reply", L"painted"})
+    for (const wchar_t* name : {L"page.ready", L"probe.reply", L"painted", L"cookie"})
       ASSERT_TRUE(page_->AddJsCallbackHandler(name));
     EXPECT_FALSE(page_->AddJsCallbackHandler(L""));
     page_->Place(host_, RECT{20, 40, 620, 380}, true);
@@ -292,6 +295,22 @@ TEST_F(WebKitPageTest, LoopbackPageRunsAScriptAndSendsCommandsBack) {
   const std::string log = EngineLog();
   EXPECT_NE(std::string::npos, log.find("page command [probe.reply] from http://127.0.0.1:"));
   EXPECT_EQ(std::string::npos, log.find("secret"));  // no token reaches the log
+}
+
+TEST_F(WebKitPageTest, DeletingAllCookiesEmptiesThePagesCookies) {
+  page_->LoadUrl(Url("127.0.0.1", "page.html"));
+  ASSERT_TRUE(RunUntil([&] { return Count("page.ready") == 1; }));
+  page_->ExecuteJavaScript(L"document.cookie = 'seen=1; max-age=3600'; reportCookie(1)");
+  ASSERT_TRUE(RunUntil([&] { return Count("cookie") == 1; }));
+  EXPECT_EQ(R"({"c":"seen=1"})", commands_.back().json);
+  engine_->DeleteAllCookies();
+  ASSERT_TRUE(RunUntil([&] { return EngineLog().find("cookies deleted") != std::string::npos; }));
+  page_->Reload();
+  ASSERT_TRUE(RunUntil([&] { return Count("page.ready") == 2; }));
+  page_->ExecuteJavaScript(L"reportCookie(2)");
+  ASSERT_TRUE(RunUntil([&] { return Count("cookie") == 2; }));
+  EXPECT_EQ(R"({"c":""})", commands_.back().json);
+  EXPECT_EQ(std::string::npos, EngineLog().find("seen=1"));  // no cookie reaches the log
 }
 
 TEST_F(WebKitPageTest, PageOutsideTheAllowListIsRefused) {
