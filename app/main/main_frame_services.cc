@@ -29,6 +29,7 @@
 #include "platform/desktop/color_dialog.h"
 #include "platform/desktop/tray_icon.h"
 #include "platform/sysapi/paths.h"
+#include "platform/webview/webkit/webkit_engine.h"
 #include "platform/winc/gtk/gtk_backend.h"
 #include "platform/winc/winc.h"
 
@@ -257,6 +258,10 @@ bool InstallUiBackend() {
   const bool colors = desktop::InstallGtkColorDialog();
   fw::log::LogInfoForce("wWinMain | UI backend: gtk, tray %s, colour dialog %s",
                         tray ? "gtk" : "fake", colors ? "gtk" : "fake");
+  // With a display the embedded browser's pages are WebKit pages; the
+  // engine starts with the browser settings (InitializeCef).
+  webview::webkit::InstallWebKitEngine();
+  fw::log::LogInfoForce("wWinMain | web page engine: webkit");
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "base/miscutil_system.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
@@ -106,7 +107,8 @@ bool InitializeCef(bool clear_cache) {
     std::filesystem::remove_all(cache, ec);
   std::filesystem::create_directories(cache, ec);
   settings.cache_path = sysapi::Utf8ToWide(cache.string());
-  engine->Initialize(settings);
+  if (!engine->Initialize(settings))
+    fw::log::LogError("InitializeCef | the page engine did not start: web pages are not shown");
   return true;
 }
 

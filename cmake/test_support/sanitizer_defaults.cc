@@ -15,5 +15,18 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libgdk_pixbuf-2.0.so\n"
          "leak:libgtk-3.so\n"
          "leak:libgdk-3.so\n"
-         "leak:__argz_add_sep\n";
+         "leak:__argz_add_sep\n"
+         // The embedded browser's engine keeps its caches and helper
+         // processes' state to the exit by design.
+         "leak:libwebkit2gtk-4.1.so\n"
+         "leak:libjavascriptcoregtk-4.1.so\n"
+         "leak:libsoup-3.0.so\n";
 }
+
+#ifdef VSKA_SOURCE_DIR
+// The undefined-behaviour checks skip what ubsan_suppressions.txt names (the
+// browser engine's objects seen by a check that cannot know their types).
+extern "C" const char* __ubsan_default_options() {
+  return "suppressions=" VSKA_SOURCE_DIR "/cmake/test_support/ubsan_suppressions.txt";
+}
+#endif

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/webview/page_bridge.h"
+#include "platform/winc/types.h"
+
 namespace webview {
 
 class IWebPage {
@@ -25,6 +28,23 @@ class IWebPage {
   virtual void RemoveJsCallbackHandler() = 0;
   // Runs after each page load with the loaded address.
   virtual void SetLoadedCallback(std::function<void(const std::wstring&)> fn) = 0;
+
+  // Page engines: the receiver of the page's commands whose names were
+  // registered with AddJsCallbackHandler (only from allowed origins, see
+  // page_bridge.h), and where the page shows: over the rectangle |rect| of
+  // window |host|'s client area, shown or hidden. Pages that render nothing
+  // ignore both.
+  virtual void SetCommandCallback(std::function<void(const JsCommand&)> fn) { (void)fn; }
+  virtual void Place(HWND host, const RECT& rect, bool visible) {
+    (void)host;
+    (void)rect;
+    (void)visible;
+  }
+  // Page engines: the receiver of the page's title changes, and of the
+  // addresses the page asks to open in a new window (the engine opens none
+  // itself; the receiver decides where the address goes).
+  virtual void SetTitleCallback(std::function<void(const std::wstring&)> fn) { (void)fn; }
+  virtual void SetPopupCallback(std::function<void(const std::wstring&)> fn) { (void)fn; }
 };
 
 class FakeWebPage : public IWebPage {

@@ -40,6 +40,9 @@ class Engine {
   virtual bool Initialize(const Settings& settings) = 0;
   virtual void Shutdown() = 0;
   virtual bool initialized() const = 0;
+  // Deletes every cookie of the engine's browsing context (nothing is
+  // reported back).
+  virtual void DeleteAllCookies() {}
 };
 
 class FakeEngine : public Engine {
@@ -48,7 +51,9 @@ class FakeEngine : public Engine {
   bool Initialize(const Settings& settings) override;
   void Shutdown() override;
   bool initialized() const override { return initialized_; }
+  void DeleteAllCookies() override { ++delete_cookies_count_; }
   const Settings& settings() const { return settings_; }
+  int delete_cookies_count() const { return delete_cookies_count_; }
   int initialize_count() const { return initialize_count_; }
   int shutdown_count() const { return shutdown_count_; }
 
@@ -57,6 +62,7 @@ class FakeEngine : public Engine {
   bool initialized_ = false;
   int initialize_count_ = 0;
   int shutdown_count_ = 0;
+  int delete_cookies_count_ = 0;
 };
 
 // The process-wide engine (a FakeEngine unless set).

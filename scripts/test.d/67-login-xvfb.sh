@@ -8,7 +8,7 @@
 # (POST /__control/confirm), sign in and make way for the main window
 # (login_main.png, whose user area names the signed-in user instead of
 # "游客登录"; a click on it opens the personal centre as a web tag, which
-# says that the page engine is not available: login_web_tag.png). A second start with the same data folder signs in with
+# loads it, or says that the page engine is not available: login_web_tag.png). A second start with the same data folder signs in with
 # the remembered token alone: the exchange answers "waiting" then, and the
 # main window still comes up. custom.xml must hold the token sealed, never
 # in clear. Each run ends on SIGTERM with the ordered shutdown and exit 0.
@@ -145,6 +145,9 @@ grep -q "\[HomePagePanel\] home page .*token=[^&]" "$first" ||
 infos="$(vska_wapi_log /IDR_URL_GET_USER_INFO | wc -l)"
 [ "$infos" -ge 2 ] || fail "the server got $infos user-information request(s), expected one per run"
 passed=1
-grep -q "\[WebLayoutPanel\] the page engine is not available" "$first" ||
-  fail "the web tag did not say that the page engine is not available"
+# Without a page engine the web tag says so; with the WebKit engine it
+# loads the page (scripts/test.d/6a-web-xvfb.sh shows one).
+grep -q -e "\[WebLayoutPanel\] the page engine is not available" \
+  -e "web page engine: webkit" "$first" ||
+  fail "the web tag neither loaded its page nor said that the page engine is not available"
 echo "$stage: passed: $out/login_qr.png $out/login_account.png $out/login_main.png $out/login_web_tag.png"

@@ -34,7 +34,8 @@ Data files: with --files DIR, a GET of a path that no route names is
 answered with the file DIR/<listener>/<path> when it exists (404 when it
 does not), so the file CDN's dated paths "/cdn/<yyyymmdd>/<name>" and the
 source's copies are plain files of the test; a stale copy is a file with
-other bytes. {"throttle_bps": N} (control) sends such files at N bytes per
+other bytes. A ".html" file is sent as a page (text/html), so the embedded
+browser's tests and stages can serve hosted pages. {"throttle_bps": N} (control) sends such files at N bytes per
 second at most (0: at once).
 
 A path is answered with the fixture its route names: FIXTURES/routes.json
@@ -418,7 +419,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with STATE_LOCK:
             rate = STATE["throttle_bps"]
         self.send_response(200)
-        self.send_header("Content-Type", "application/octet-stream")
+        # Hosted pages (a ".html" file) show in the embedded browser; every
+        # other file is data.
+        if full.endswith(".html"):
+            self.send_header("Content-Type", "text/html;charset=utf-8")
+        else:
+            self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if self.command == "HEAD":

@@ -30,6 +30,7 @@
 #include "platform/duikit/dialog_builder.h"
 #include "platform/duikit/dpi.h"
 #include "platform/sysapi/format.h"
+#include "platform/webview/web_view.h"
 
 namespace mainpanel {
 namespace {
@@ -1344,9 +1345,9 @@ void MainPanel::OnLoginState(int state, const std::wstring& label) {
       c->SetText(label.c_str());
     }
   }
-  // The embedded browser keeps no cookie store of its own here.
-  fw::log::LogInfo(L"[MainPanel] login state %d: deleting the browser cookies is not available.",
-                   state);
+  // A new sign-in state: the pages' cookies of the last one go.
+  webview::GetEngine()->DeleteAllCookies();
+  fw::log::LogInfo(L"[MainPanel] login state %d: the browser cookies are deleted.", state);
 }
 
 void MainPanel::OnLoginStateSignal(int state) {

@@ -34,6 +34,16 @@ bool WebLayoutPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* p
   }
   OnNotify += DuiLib::MakeDelegate(this, &WebLayoutPanel::OnPanelVisible);
   page_ = webview::MakeWebPage();
+  // A page engine's page lies over the page label and sends its commands
+  // to this panel.
+  page_->SetCommandCallback([this](const webview::JsCommand& c) {
+    OnjsCallback(PageCommand{c.name, c.second, c.json});
+  });
+  page_->SetTitleCallback([this](const std::wstring& title) { OnTitleChange(title); });
+  page_->SetPopupCallback([this](const std::wstring& url) { OnBeforePopup(url, page_.get()); });
+  if (webview::HasPageEngine())
+    placement_ =
+        std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"web_layout_web"));
   return true;
 }
 
@@ -86,6 +96,8 @@ void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
 }
 
 void WebLayoutPanel::OnjsCallback(const PageCommand& command) {
+  fw::log::LogInfo("[WebLayoutPanel] page command[%s] from the page of type[%u].",
+                   command.name.c_str(), static_cast<unsigned>(type_));
   if (command_handler_)
     command_handler_(command);
 }

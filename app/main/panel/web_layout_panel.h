@@ -24,6 +24,7 @@
 #include "app/main/panel/page_commands.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
+#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 namespace mainpanel {
@@ -84,6 +85,8 @@ class WebLayoutPanel : public duilib_base::PanelBase,
   void Reload();
 
   std::unique_ptr<webview::IWebPage> page_;
+  // Keeps a page engine's page over the panel's page label (goes first).
+  std::unique_ptr<webview::PageOnControl> placement_;
   uint16_t type_ = 0;
   std::wstring url_;
   std::wstring title_;

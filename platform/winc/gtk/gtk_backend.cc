@@ -299,28 +299,53 @@ gboolean DrawCb(GtkWidget*, cairo_t* cr, gpointer data) {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, nw->buffer, 0, 0);
   cairo_paint(cr);
+  // Native child widgets (the embedded browser's pages) draw over the
+  // window's own picture.
+  if (GtkWidget* layer = gtk_bin_get_child(GTK_BIN(nw->widget))) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    gtk_container_propagate_draw(GTK_CONTAINER(nw->widget), layer, cr);
+  }
   return TRUE;
 }
 
-gboolean ButtonCb(GtkWidget*, GdkEventButton* e, gpointer data) {
+// Pointer events of a native child widget's own window that the child left
+// unhandled: they are not the window's, and their coordinates are the
+// child's.
+bool FromChildWindow(GtkWidget* widget, GdkWindow* event_window) {
+  return event_window != gtk_widget_get_window(widget);
+}
+
+gboolean ButtonCb(GtkWidget* widget, GdkEventButton* e, gpointer data) {
+  if (FromChildWindow(widget, e->window))
+    return FALSE;
+  // A click on the window's own area takes the keyboard back from a child.
+  if (e->type == GDK_BUTTON_PRESS && gtk_window_get_focus(GTK_WINDOW(widget)))
+    gtk_window_set_focus(GTK_WINDOW(widget), nullptr);
   if (NativeWindow* nw = FromData(data))
     g_gtk->OnButton(nw, e);
   return TRUE;
 }
 
-gboolean MotionCb(GtkWidget*, GdkEventMotion* e, gpointer data) {
+gboolean MotionCb(GtkWidget* widget, GdkEventMotion* e, gpointer data) {
+  if (FromChildWindow(widget, e->window))
+    return FALSE;
   if (NativeWindow* nw = FromData(data))
     g_gtk->OnMotion(nw, e);
   return TRUE;
 }
 
-gboolean ScrollCb(GtkWidget*, GdkEventScroll* e, gpointer data) {
+gboolean ScrollCb(GtkWidget* widget, GdkEventScroll* e, gpointer data) {
+  if (FromChildWindow(widget, e->window))
+    return FALSE;
   if (NativeWindow* nw = FromData(data))
     g_gtk->OnScroll(nw, e);
   return TRUE;
 }
 
-gboolean KeyCb(GtkWidget*, GdkEventKey* e, gpointer data) {
+gboolean KeyCb(GtkWidget* widget, GdkEventKey* e, gpointer data) {
+  // A native child with the keyboard focus (a page) gets the keys.
+  if (gtk_window_get_focus(GTK_WINDOW(widget)))
+    return FALSE;
   if (NativeWindow* nw = FromData(data))
     g_gtk->OnKey(nw, e);
   return TRUE;
@@ -1333,6 +1358,19 @@ void SyncDisplay() {
   gdk_window_process_all_updates();
   G_GNUC_END_IGNORE_DEPRECATIONS
   gdk_display_sync(gdk_display_get_default());
+}
+
+GtkWidget* ChildWidgetLayer(HWND hwnd) {
+  NativeWindow* nw = FindNative(hwnd);
+  if (!nw)
+    return nullptr;
+  GtkWidget* layer = gtk_bin_get_child(GTK_BIN(nw->widget));
+  if (!layer) {
+    layer = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(nw->widget), layer);
+    gtk_widget_show(layer);
+  }
+  return layer;
 }
 
 cairo_surface_t* WindowBackBuffer(HWND hwnd) {

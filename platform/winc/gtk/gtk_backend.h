@@ -13,6 +13,8 @@
 
 #include <cairo.h>
 
+typedef struct _GtkWidget GtkWidget;
+
 #include "platform/winc/types.h"
 
 namespace winc::gtk {
@@ -41,6 +43,12 @@ void SyncDisplay();
 // The back buffer of a top-level window (not owned), for screenshots and
 // picture checks; null when the window has none. UI thread.
 cairo_surface_t* WindowBackBuffer(HWND hwnd);
+
+// The layer (a GtkFixed filling the client area, not owned) that holds the
+// native child widgets placed over top-level window |hwnd|, made on first
+// use; they draw over the window's picture and get the input over them.
+// Null when the window has no GTK window. UI thread.
+GtkWidget* ChildWidgetLayer(HWND hwnd);
 
 // The pointer grabs the display refused when a window took the mouse
 // capture (the capture then gets the mouse over its own window only): how

@@ -33,6 +33,7 @@
 #include "base/log_backend.h"
 #include "base/logic_thread.h"
 #include "base/message_loop.h"
+#include "platform/webview/web_view.h"
 
 namespace mainpanel {
 namespace {
@@ -592,6 +593,16 @@ TEST_F(MainPanelTest, SignedInAccountReplacesTheGuestButtons) {
   EXPECT_FALSE(panel_->FindSubControl(L"register_guest_Opt")->IsVisible());
   EXPECT_TRUE(panel_->FindSubControl(L"login_user_Opt")->IsVisible());
   EXPECT_EQ(panel_->FindSubControl(L"login_user_Opt")->GetText().str(), L"张三");
+}
+
+// Each sign-in state change clears the pages' cookies of the state before.
+TEST_F(MainPanelTest, SignInStateChangesDeleteTheBrowserCookies) {
+  webview::FakeEngine engine;
+  webview::SetEngine(&engine);
+  panel_->OnLoginState(3, L"someone");
+  panel_->OnLoginState(5, L"张三");
+  webview::SetEngine(nullptr);
+  EXPECT_EQ(2, engine.delete_cookies_count());
 }
 
 // The bars are worked with the mouse. A page switch moves the focus on to

@@ -1,0 +1,65 @@
+// The embedded browser's page engine over WebKitGTK 4.1. InstallWebKitEngine
+// makes it the process-wide Engine; its Initialize opens the browsing
+// context with the settings (website data and cookies in the cache folder,
+// the accepted languages, the pages' background colour, the engine's log
+// file) and from then on MakeWebPage() gives WebKitPage controls.
+//
+// A WebKitPage is a WebKitWebView. Place() puts it over the host window's
+// rectangle, as a child of the window's GTK window (see
+// winc::gtk::ChildWidgetLayer). Page commands arrive as the command text of
+// page_bridge.h, either as a message of the script-message channel
+// "vkbridge" (window.webkit.messageHandlers.vkbridge.postMessage(text)) or
+// as the default text of a prompt; a command reaches the receiver only when
+// its name was registered and the page's origin is allowed.
+//
+// Threads: UI thread only; GTK must be initialised (the window layer's GTK
+// backend does it). Unit tests keep the FakeEngine: WebKit starts helper
+// processes and keeps process-wide caches.
+#ifndef PLATFORM_WEBVIEW_WEBKIT_WEBKIT_ENGINE_H_
+#define PLATFORM_WEBVIEW_WEBKIT_WEBKIT_ENGINE_H_
+
+#include <fstream>
+#include <string>
+
+#include "platform/webview/web_page.h"
+#include "platform/webview/web_view.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebsiteDataManager WebKitWebsiteDataManager;
+
+namespace webview::webkit {
+
+class WebKitEngine : public Engine {
+ public:
+  WebKitEngine() = default;
+  ~WebKitEngine() override;
+
+  int ExecuteProcess(const std::vector<std::string>& args) override;
+  // False when GTK has no display or the context cannot be made.
+  bool Initialize(const Settings& settings) override;
+  void Shutdown() override;
+  bool initialized() const override { return context_ != nullptr; }
+  void DeleteAllCookies() override;
+
+  // A page of this engine; null before Initialize.
+  std::unique_ptr<IWebPage> MakePage();
+  // A line in the engine's log file (when one is set and logging is on).
+  void Log(const std::string& line);
+
+  WebKitWebContext* context() const { return context_; }
+  uint32_t background_color() const { return settings_.background_color; }
+
+ private:
+  Settings settings_;
+  WebKitWebsiteDataManager* data_ = nullptr;  // owned reference
+  WebKitWebContext* context_ = nullptr;       // owned reference
+  std::ofstream log_;
+};
+
+// Makes a process-wide WebKitEngine the Engine (GetEngine()). Returns it
+// (not owned; it lives to the process's end).
+WebKitEngine* InstallWebKitEngine();
+
+}  // namespace webview::webkit
+
+#endif  // PLATFORM_WEBVIEW_WEBKIT_WEBKIT_ENGINE_H_
