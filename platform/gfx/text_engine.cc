@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "platform/gfx/font_config.h"
@@ -155,6 +156,53 @@ PangoGlyphItem* OnlyRun(PangoLayout* layout) {
   return static_cast<PangoGlyphItem*>(line->runs->data);
 }
 
+// Draws |glyph| once at a whole-pixel place of an alpha surface, as the
+// text calls draw it: Cairo places a glyph's picture at its position
+// rounded to whole pixels, so the coverage is the same wherever it lands.
+GlyphMask RenderGlyphMask(cairo_scaled_font_t* font, unsigned long glyph) {
+  GlyphMask mask;
+  cairo_glyph_t g{glyph, 0, 0};
+  cairo_text_extents_t ext;
+  cairo_scaled_font_glyph_extents(font, &g, 1, &ext);
+  if (ext.width <= 0 || ext.height <= 0)
+    return mask;  // A blank: nothing to blend.
+  constexpr int kPad = 2;
+  const int px = kPad - static_cast<int>(std::floor(ext.x_bearing));
+  const int py = kPad - static_cast<int>(std::floor(ext.y_bearing));
+  const int w = static_cast<int>(std::ceil(ext.width)) + 2 * kPad + 1;
+  const int h = static_cast<int>(std::ceil(ext.height)) + 2 * kPad + 1;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_scaled_font(cr, font);
+  g.x = px;
+  g.y = py;
+  cairo_show_glyphs(cr, &g, 1);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  // Trimmed to the rows and columns the glyph covers.
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (data[y * stride + x]) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 >= 0) {
+    mask.x = x0 - px;
+    mask.y = y0 - py;
+    mask.width = x1 - x0 + 1;
+    mask.height = y1 - y0 + 1;
+    mask.alpha.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y)
+      std::copy_n(data + (y0 + y) * stride + x0, mask.width,
+                  mask.alpha.begin() + static_cast<std::ptrdiff_t>(y) * mask.width);
+  }
+  cairo_surface_destroy(s);
+  return mask;
+}
+
 }  // namespace
 
 TextEngine::NumberFont TextEngine::BuildNumberFont(const PangoFontDescription* font) {
@@ -217,6 +265,9 @@ TextEngine::NumberFont TextEngine::BuildNumberFont(const PangoFontDescription* f
     if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
       nf.scaled = cairo_scaled_font_reference(scaled);
       nf.usable = true;
+      for (NumberFont::Glyph& g : nf.glyphs)
+        if (g.usable)
+          g.mask = RenderGlyphMask(nf.scaled, g.glyph);
     }
     g_object_unref(first_font);
   }
@@ -243,13 +294,18 @@ bool TextEngine::GetGlyphLine(const PangoFontDescription* font,
       return false;
     chars[i] = kIndex[c];
   }
-  auto found = number_fonts_.find(std::string(font_key));
-  if (found == number_fonts_.end())
-    found = number_fonts_.emplace(std::string(font_key), BuildNumberFont(font)).first;
-  const NumberFont& nf = found->second;
+  if (!last_number_font_ || font_key != last_number_key_) {
+    auto found = number_fonts_.find(std::string(font_key));
+    if (found == number_fonts_.end())
+      found = number_fonts_.emplace(std::string(font_key), BuildNumberFont(font)).first;
+    last_number_key_.assign(font_key);
+    last_number_font_ = &found->second;
+  }
+  const NumberFont& nf = *last_number_font_;
   if (!nf.usable)
     return false;
   line->glyphs.clear();
+  line->masks.clear();
   int pen = 0;
   PangoRectangle ink{0, 0, 0, 0};
   bool have_ink = false;
@@ -260,6 +316,8 @@ bool TextEngine::GetGlyphLine(const PangoFontDescription* font,
     const int gx = pen + g.x_offset, gy = nf.baseline + g.y_offset;
     line->glyphs.push_back(cairo_glyph_t{g.glyph, static_cast<double>(gx) / PANGO_SCALE,
                                          static_cast<double>(gy) / PANGO_SCALE});
+    if (glyph_masks_enabled_)
+      line->masks.push_back(&g.mask);
     if (g.ink.width > 0 && g.ink.height > 0) {
       PangoRectangle r{gx + g.ink.x, gy + g.ink.y, g.ink.width, g.ink.height};
       if (!have_ink) {

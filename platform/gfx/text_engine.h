@@ -9,6 +9,7 @@
 #include <pango/pango.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -51,6 +52,17 @@ class LayoutRef {
   PangoLayout* layout_ = nullptr;
 };
 
+// The coverage of one glyph as Cairo draws it on an image surface: |width|
+// x |height| alpha values, row after row, whose top left pixel lies at
+// (x, y) from the glyph's position rounded to whole pixels.
+struct GlyphMask {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> alpha;
+};
+
 // A single line of number text ready to draw without a layout: the glyphs
 // of the line's one font at their positions (x from the line's left edge,
 // y on its baseline, in pixels), its logical size and its ink box (pixels,
@@ -58,6 +70,9 @@ class LayoutRef {
 struct GlyphLine {
   cairo_scaled_font_t* font = nullptr;  // Owned by the engine.
   std::vector<cairo_glyph_t> glyphs;
+  // Each glyph's coverage (owned by the engine), in the order of |glyphs|;
+  // empty when the masks are turned off.
+  std::vector<const GlyphMask*> masks;
   int width = 0;
   int height = 0;
   PangoRectangle ink{};
@@ -100,6 +115,10 @@ class TextEngine {
                     GlyphLine* line);
   // Tests and benchmarks compare the glyph lines with laid-out texts.
   void set_glyph_lines_enabled(bool enabled) { glyph_lines_enabled_ = enabled; }
+  // Glyph lines carry their glyphs' masks, which the text calls blend
+  // straight into image surfaces; off, they go through Cairo (tests and
+  // benchmarks compare the two).
+  void set_glyph_masks_enabled(bool enabled) { glyph_masks_enabled_ = enabled; }
 
   size_t cache_size() const { return lru_.size(); }
   size_t cache_hits() const { return hits_; }
@@ -133,6 +152,7 @@ class TextEngine {
       PangoGlyph glyph = 0;
       int width = 0, x_offset = 0, y_offset = 0;  // Pango units.
       PangoRectangle ink{};                       // Pango units, from the pen.
+      GlyphMask mask;
     };
     Glyph glyphs[kNumberCharCount];
     bool pair_ok[kNumberCharCount][kNumberCharCount] = {};
@@ -146,6 +166,10 @@ class TextEngine {
   std::unordered_map<std::string, Metrics> metrics_;
   std::unordered_map<std::string, NumberFont> number_fonts_;
   bool glyph_lines_enabled_ = true;
+  bool glyph_masks_enabled_ = true;
+  // The number font of the last GetGlyphLine (its key and table).
+  std::string last_number_key_;
+  const NumberFont* last_number_font_ = nullptr;
   size_t hits_ = 0;
   std::string key_buf_;
 };
