@@ -105,7 +105,8 @@ const BlendTable* TableFor(uint32_t color, uint32_t back) {
 // glyph compositing, so the pixels are those cairo_show_glyphs makes,
 // without its per-call set-up (a context save, a source pattern, a glyph
 // cache lookup per glyph), which costs more than the blending of a number.
-// False, with nothing drawn, when the target is no 32-bit image surface.
+// False, with nothing drawn, when the target is no 32-bit image surface or
+// two glyphs' pictures overlap.
 bool BlendGlyphLine(HDC hdc,
                     const gfx::GlyphLine& line,
                     int x,
@@ -123,6 +124,27 @@ bool BlendGlyphLine(HDC hdc,
   cairo_surface_get_device_offset(s, &dx, &dy);
   if (dx != 0 || dy != 0 || line.masks.size() != line.glyphs.size())
     return false;
+  // Cairo gathers glyphs whose boxes overlap into one mask before it
+  // blends, which rounds differently where two glyphs cover one pixel:
+  // such a line is left to Cairo (number texts of one font seldom are).
+  RECT ink_union{0, 0, 0, 0};
+  for (size_t i = 0; i < line.glyphs.size(); ++i) {
+    const gfx::GlyphMask* mask = line.masks[i];
+    if (!mask || mask->width <= 0)
+      continue;
+    const int gx = RoundPosition(line.glyphs[i].x + x) + mask->x;
+    const int gy = RoundPosition(line.glyphs[i].y + y) + mask->y;
+    const RECT g{gx, gy, gx + mask->width, gy + mask->height};
+    if (ink_union.right > ink_union.left) {
+      if (g.left < ink_union.right && ink_union.left < g.right && g.top < ink_union.bottom &&
+          ink_union.top < g.bottom)
+        return false;
+      ink_union = RECT{std::min(ink_union.left, g.left), std::min(ink_union.top, g.top),
+                       std::max(ink_union.right, g.right), std::max(ink_union.bottom, g.bottom)};
+    } else {
+      ink_union = g;
+    }
+  }
   // Where the glyphs may go: the surface, the DC's clip, the box.
   RECT bounds{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
   if (box)
@@ -346,7 +368,13 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
                   x + layout_x + text_w <= rect->right && y + text_h <= rect->bottom));
   const int result =
       single && (format & (DT_VCENTER | DT_BOTTOM)) ? y - rect->top + text_h : text_h;
-  if (glyphs && !glyph_line.masks.empty() && hdc->state.bk_mode != OPAQUE) {
+  // A single laid-out line is blended from its glyphs' masks too.
+  const bool blend =
+      hdc->state.bk_mode != OPAQUE &&
+      (glyphs ? !glyph_line.masks.empty()
+              : single && underline < 0 && !spec.underline_all && !spec.strikethrough &&
+                    text_h == logical.height && engine->GetLayoutGlyphLine(pl, &glyph_line));
+  if (blend) {
     const RECT box{rect->left + o.x, rect->top + o.y, rect->right + o.x, rect->bottom + o.y};
     const bool clip_box = !(format & DT_NOCLIP) && !inside;
     if (BlendGlyphLine(hdc, glyph_line, x + o.x, y + o.y, hdc->state.text_color,

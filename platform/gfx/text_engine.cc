@@ -64,6 +64,7 @@ TextEngine::TextEngine() {
 
 TextEngine::~TextEngine() {
   ClearCache();
+  ClearLayoutMasks();
   for (auto& [key, nf] : number_fonts_)
     if (nf.scaled)
       cairo_scaled_font_destroy(nf.scaled);
@@ -339,6 +340,74 @@ bool TextEngine::GetGlyphLine(const PangoFontDescription* font,
   line->width = logical.width;
   line->height = nf.height;
   line->ink = ink;
+  return true;
+}
+
+void TextEngine::ClearLayoutMasks() {
+  for (auto& [key, mask] : layout_masks_)
+    cairo_scaled_font_destroy(key.font);
+  layout_masks_.clear();
+}
+
+bool TextEngine::GetLayoutGlyphLine(PangoLayout* layout, GlyphLine* line) {
+  if (!glyph_masks_enabled_ || !layout || pango_layout_get_line_count(layout) != 1)
+    return false;
+  line->glyphs.clear();
+  line->masks.clear();
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  PangoRectangle logical;
+  pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+  const int baseline = pango_layout_iter_get_baseline(iter);
+  PangoLayoutLine* layout_line = pango_layout_iter_get_line_readonly(iter);
+  pango_layout_iter_free(iter);
+  // As the renderer walks the line: runs one after the other, each glyph
+  // at the run's pen plus its offsets.
+  int run_x = logical.x;
+  for (GSList* r = layout_line->runs; r; r = r->next) {
+    auto* run = static_cast<PangoGlyphItem*>(r->data);
+    // Attributes that only steered the shaping are in the glyphs already;
+    // any other (rise, colours, lines, shapes) is the renderer's work.
+    for (GSList* a = run->item->analysis.extra_attrs; a; a = a->next) {
+      switch (static_cast<PangoAttribute*>(a->data)->klass->type) {
+        case PANGO_ATTR_SHOW:
+        case PANGO_ATTR_LANGUAGE:
+        case PANGO_ATTR_FALLBACK:
+        case PANGO_ATTR_ALLOW_BREAKS:
+        case PANGO_ATTR_INSERT_HYPHENS:
+        case PANGO_ATTR_FONT_FEATURES:
+          break;
+        default:
+          return false;
+      }
+    }
+    cairo_scaled_font_t* font =
+        pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+    if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS)
+      return false;
+    int pen = 0;
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo& g = run->glyphs->glyphs[i];
+      if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+        return false;
+      if (g.glyph != PANGO_GLYPH_EMPTY) {
+        auto found = layout_masks_.find(GlyphKey{font, g.glyph});
+        if (found == layout_masks_.end()) {
+          if (layout_masks_.size() >= kMaxCachedMasks)
+            ClearLayoutMasks();
+          found = layout_masks_
+                      .emplace(GlyphKey{cairo_scaled_font_reference(font), g.glyph},
+                               RenderGlyphMask(font, g.glyph))
+                      .first;
+        }
+        line->glyphs.push_back(cairo_glyph_t{
+            g.glyph, static_cast<double>(run_x + pen + g.geometry.x_offset) / PANGO_SCALE,
+            static_cast<double>(baseline + g.geometry.y_offset) / PANGO_SCALE});
+        line->masks.push_back(&found->second);
+      }
+      pen += g.geometry.width;
+    }
+    run_x += pen;
+  }
   return true;
 }
 

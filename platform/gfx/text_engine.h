@@ -113,6 +113,11 @@ class TextEngine {
                     std::string_view font_key,
                     std::string_view utf8,
                     GlyphLine* line);
+  // The glyphs of a laid-out single line (|layout| from GetLayout) placed
+  // as pango_cairo_show_layout places them from the layout's top left
+  // corner, with their masks, for DrawTextW to blend. False for several
+  // lines, an unknown glyph (Pango draws a box for it) or masks turned off.
+  bool GetLayoutGlyphLine(PangoLayout* layout, GlyphLine* line);
   // Tests and benchmarks compare the glyph lines with laid-out texts.
   void set_glyph_lines_enabled(bool enabled) { glyph_lines_enabled_ = enabled; }
   // Glyph lines carry their glyphs' masks, which the text calls blend
@@ -165,6 +170,21 @@ class TextEngine {
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::unordered_map<std::string, Metrics> metrics_;
   std::unordered_map<std::string, NumberFont> number_fonts_;
+  // Masks of the glyphs of laid-out lines, by font and glyph; each key's
+  // font holds a reference, so its address is not reused while cached.
+  struct GlyphKey {
+    cairo_scaled_font_t* font;
+    unsigned long glyph;
+    bool operator==(const GlyphKey&) const = default;
+  };
+  struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+      return std::hash<const void*>()(k.font) ^ (k.glyph * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  static constexpr size_t kMaxCachedMasks = 8192;
+  std::unordered_map<GlyphKey, GlyphMask, GlyphKeyHash> layout_masks_;
+  void ClearLayoutMasks();
   bool glyph_lines_enabled_ = true;
   bool glyph_masks_enabled_ = true;
   // The number font of the last GetGlyphLine (its key and table).

@@ -189,8 +189,9 @@ TEST(DrawTextTest, NumberTextsFromGlyphsMatchTheirLayouts) {
   }
 }
 
-// Number texts blend their glyph masks into the image themselves; every
-// pixel (alpha included) must be the one Cairo's glyph drawing makes, for
+// Single lines (number texts from the glyph table, others from their
+// layouts) blend their glyph masks into the image themselves; every pixel
+// (alpha included) must be the one Cairo's glyph drawing makes, for
 // each colour, over opaque and transparent pictures, moved by the DC's
 // origin, cut by the box and by the DC's clip region.
 TEST(DrawTextTest, BlendedNumberGlyphsAreCairosPixels) {
@@ -264,6 +265,40 @@ TEST(DrawTextTest, BlendedNumberGlyphsAreCairosPixels) {
        kNoClip,
        false,
        RGB(0, 255, 255)},
+      // Laid-out single lines: names, units, an ellipsis, full-width forms.
+      {"name", L"浦发银行", kCell, {10, 2, 100, 22}, {0, 0}, kNoClip, false, RGB(255, 255, 0)},
+      {"number with a unit",
+       L"12.3亿",
+       kCell,
+       {10, 2, 100, 22},
+       {0, 0},
+       kNoClip,
+       false,
+       RGB(234, 40, 39)},
+      {"ellipsized name",
+       L"瀚蓝环境股份有限公司",
+       kCell,
+       {10, 2, 60, 22},
+       {0, 0},
+       kNoClip,
+       false,
+       RGB(200, 200, 200)},
+      {"full-width name cut by the clip region",
+       L"ＸＤ中国石",
+       kCell,
+       {10, 2, 110, 22},
+       {0, 0},
+       {30, 5, 80, 24},
+       true,
+       RGB(15, 186, 15)},
+      {"kerned letters (overlapping: Cairo draws them)",
+       L"Wave AVG",
+       DT_SINGLELINE | DT_CENTER | DT_VCENTER,
+       {0, 0, 70, 20},
+       {25, 2},
+       kNoClip,
+       false,
+       RGB(255, 255, 255)},
   };
   TextEngine* engine = TextEngine::Current();
   {
