@@ -205,11 +205,13 @@ bool BlendGlyphLine(HDC hdc,
       for (int py = t; py < b; ++py) {
         auto* out = reinterpret_cast<uint32_t*>(data + py * stride);
         const uint8_t* cover = mask->alpha.data() + (py - gy) * mask->width - gx;
+        const auto [first, last] = mask->spans[static_cast<size_t>(py - gy)];
+        const int row_l = std::max(l, gx + first), row_r = std::min(r, gx + last);
         // The colour in the coverage over what the pixel had: per channel
         // c * m / 255 + d * (255 - m) / 255, which never passes 255 (each
         // term is at most its weight), so the channels add without carry.
         // Coverage 0 keeps the pixel and 255 sets the colour exactly.
-        for (int px = l; px < r; ++px) {
+        for (int px = row_l; px < row_r; ++px) {
           const uint32_t m = cover[px], d = out[px];
           out[px] = d == blend->back ? blend->over_back[m]
                                      : MulChannels(src, m) + MulChannels(d, 0xFF - m);

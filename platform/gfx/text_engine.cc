@@ -199,6 +199,17 @@ GlyphMask RenderGlyphMask(cairo_scaled_font_t* font, unsigned long glyph) {
     for (int y = 0; y < mask.height; ++y)
       std::copy_n(data + (y0 + y) * stride + x0, mask.width,
                   mask.alpha.begin() + static_cast<std::ptrdiff_t>(y) * mask.width);
+    mask.spans.resize(static_cast<size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y) {
+      const uint8_t* row = mask.alpha.data() + static_cast<std::ptrdiff_t>(y) * mask.width;
+      int first = 0, last = mask.width;
+      while (first < last && row[first] == 0)
+        ++first;
+      while (last > first && row[last - 1] == 0)
+        --last;
+      mask.spans[static_cast<size_t>(y)] = {static_cast<uint16_t>(std::min(first, 65535)),
+                                            static_cast<uint16_t>(std::min(last, 65535))};
+    }
   }
   cairo_surface_destroy(s);
   return mask;

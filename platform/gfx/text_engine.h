@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -61,6 +62,8 @@ struct GlyphMask {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> alpha;
+  // Per row, the columns [first, last) that hold coverage.
+  std::vector<std::pair<uint16_t, uint16_t>> spans;
 };
 
 // A single line of number text ready to draw without a layout: the glyphs
