@@ -187,7 +187,7 @@ bool BlendGlyphLine(HDC hdc,
         back = reinterpret_cast<const uint32_t*>(data + gy * stride)[gx];
       break;
     }
-  const BlendTable* blend = TableFor(src, back);
+  const uint32_t* over_back = TableFor(src, back)->over_back;
   RECT dirty{0, 0, 0, 0};
   for (size_t i = 0; i < line.glyphs.size(); ++i) {
     const gfx::GlyphMask* mask = line.masks[i];
@@ -213,8 +213,7 @@ bool BlendGlyphLine(HDC hdc,
         // Coverage 0 keeps the pixel and 255 sets the colour exactly.
         for (int px = row_l; px < row_r; ++px) {
           const uint32_t m = cover[px], d = out[px];
-          out[px] = d == blend->back ? blend->over_back[m]
-                                     : MulChannels(src, m) + MulChannels(d, 0xFF - m);
+          out[px] = d == back ? over_back[m] : MulChannels(src, m) + MulChannels(d, 0xFF - m);
         }
       }
       dirty = dirty.right > dirty.left
