@@ -130,6 +130,8 @@ bool BlendGlyphLine(HDC hdc,
   RECT ink_union{0, 0, 0, 0};
   for (size_t i = 0; i < line.glyphs.size(); ++i) {
     const gfx::GlyphMask* mask = line.masks[i];
+    if (mask && mask->color)
+      return false;
     if (!mask || mask->width <= 0)
       continue;
     const int gx = RoundPosition(line.glyphs[i].x + x) + mask->x;

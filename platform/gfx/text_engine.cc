@@ -172,16 +172,33 @@ GlyphMask RenderGlyphMask(cairo_scaled_font_t* font, unsigned long glyph) {
   const int py = kPad - static_cast<int>(std::floor(ext.y_bearing));
   const int w = static_cast<int>(std::ceil(ext.width)) + 2 * kPad + 1;
   const int h = static_cast<int>(std::ceil(ext.height)) + 2 * kPad + 1;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  cairo_t* cr = cairo_create(s);
+  // Drawn in red on a transparent picture: the alpha is the coverage (a
+  // solid colour over nothing leaves exactly it), and any pixel that is not
+  // pure red in its own coverage tells a glyph of its own colours.
+  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(argb);
+  cairo_set_source_rgb(cr, 1, 0, 0);
   cairo_set_scaled_font(cr, font);
   g.x = px;
   g.y = py;
   cairo_show_glyphs(cr, &g, 1);
   cairo_destroy(cr);
-  cairo_surface_flush(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
+  cairo_surface_flush(argb);
+  const unsigned char* pixels = cairo_image_surface_get_data(argb);
+  const int argb_stride = cairo_image_surface_get_stride(argb);
+  std::vector<uint8_t> alpha(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = reinterpret_cast<const uint32_t*>(pixels + y * argb_stride)[x];
+      alpha[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(v >> 24);
+      if ((v & 0xFFFFu) != 0 || ((v >> 16) & 0xFFu) != (v >> 24))
+        mask.color = true;
+    }
+  cairo_surface_destroy(argb);
+  if (mask.color)
+    return mask;
+  const unsigned char* data = alpha.data();
+  const int stride = w;
   // Trimmed to the rows and columns the glyph covers.
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
   for (int y = 0; y < h; ++y)
@@ -211,7 +228,6 @@ GlyphMask RenderGlyphMask(cairo_scaled_font_t* font, unsigned long glyph) {
                                             static_cast<uint16_t>(std::min(last, 65535))};
     }
   }
-  cairo_surface_destroy(s);
   return mask;
 }
 
@@ -365,6 +381,9 @@ bool TextEngine::GetLayoutGlyphLine(PangoLayout* layout, GlyphLine* line) {
     return false;
   line->glyphs.clear();
   line->masks.clear();
+  // Emptied between lines only: the line hands out pointers to masks.
+  if (layout_masks_.size() >= kMaxCachedMasks)
+    ClearLayoutMasks();
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
   PangoRectangle logical;
   pango_layout_iter_get_line_extents(iter, nullptr, &logical);
@@ -403,8 +422,6 @@ bool TextEngine::GetLayoutGlyphLine(PangoLayout* layout, GlyphLine* line) {
       if (g.glyph != PANGO_GLYPH_EMPTY) {
         auto found = layout_masks_.find(GlyphKey{font, g.glyph});
         if (found == layout_masks_.end()) {
-          if (layout_masks_.size() >= kMaxCachedMasks)
-            ClearLayoutMasks();
           found = layout_masks_
                       .emplace(GlyphKey{cairo_scaled_font_reference(font), g.glyph},
                                RenderGlyphMask(font, g.glyph))

@@ -64,6 +64,9 @@ struct GlyphMask {
   std::vector<uint8_t> alpha;
   // Per row, the columns [first, last) that hold coverage.
   std::vector<std::pair<uint16_t, uint16_t>> spans;
+  // The glyph draws colours of its own (a colour font): no mask stands for
+  // it, and lines holding it are drawn by Cairo.
+  bool color = false;
 };
 
 // A single line of number text ready to draw without a layout: the glyphs
