@@ -17,6 +17,7 @@
 #include "platform/gfx/font_config.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/gdiplus.h"
+#include "platform/gfx/text_engine.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/winc.h"
 
@@ -287,6 +288,16 @@ void BM_GridCtrl1080pWhole(benchmark::State& state) {
   RunGridCtrl(state, true);
 }
 BENCHMARK(BM_GridCtrl1080pWhole)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The grid as above with the texts drawn through Cairo's glyph calls
+// instead of blended from the text engine's glyph masks (the grid before
+// the masks, in the same run).
+void BM_GridCtrl1080pCairoGlyphs(benchmark::State& state) {
+  gfx::TextEngine::Current()->set_glyph_masks_enabled(false);
+  RunGridCtrl(state, false);
+  gfx::TextEngine::Current()->set_glyph_masks_enabled(true);
+}
+BENCHMARK(BM_GridCtrl1080pCairoGlyphs)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // 5,000 candles of a made-up price walk on a 1920 x 1080 chart, mapped to
 // pixels once: the column of each candle, its wick and body rows, and the

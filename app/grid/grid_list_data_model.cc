@@ -121,7 +121,11 @@ int GridListDataModel::DrawCell(int row,
                                 DuiLib::CPaintManagerUI* paintManager) {
   if (!hdc || !cell)
     return 0;
-  std::wstring text, second;
+  // Reused from cell to cell: a price text is past the string's inline
+  // room, and a page of cells would allocate each of them anew.
+  thread_local std::wstring text, second;
+  text.clear();
+  second.clear();
   COLORREF text_color = 0x0000FF;  // #ff0000: a model that sets none shows red.
   COLORREF tint = 0, column_color = 0;
   UINT format = DT_SINGLELINE;

@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -53,6 +55,179 @@ std::string PrefixedUtf8(std::wstring_view text, bool hide, int* underline_byte)
     *underline_byte = static_cast<int>(
         sysapi::WideToUtf8(std::wstring_view(plain).substr(0, underline_char)).size());
   return sysapi::WideToUtf8(plain);
+}
+
+// Cairo's rounding of a glyph position to whole pixels (halves up).
+int RoundPosition(double v) {
+  return static_cast<int>(std::floor(v + 0.5));
+}
+
+// Each 8-bit channel of |x| times |a| / 255, rounded as the compositor
+// rounds; two channels at a time.
+inline uint32_t MulChannels(uint32_t x, uint32_t a) {
+  uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// The text colour over one fill for every coverage value; a few kept per
+// thread (a grid has a handful of text colours and row fills).
+struct BlendTable {
+  uint32_t color = 0;
+  uint32_t back = 0;
+  bool made = false;
+  uint32_t over_back[256];
+};
+
+const BlendTable* TableFor(uint32_t color, uint32_t back) {
+  constexpr size_t kTables = 16;
+  thread_local BlendTable tables[kTables];
+  thread_local size_t next = 0;
+  for (const BlendTable& t : tables)
+    if (t.made && t.color == color && t.back == back)
+      return &t;
+  BlendTable& t = tables[next];
+  next = (next + 1) % kTables;
+  t.color = color;
+  t.back = back;
+  t.made = true;
+  for (uint32_t m = 0; m < 256; ++m)
+    t.over_back[m] = MulChannels(color, m) + MulChannels(back, 0xFF - m);
+  return &t;
+}
+
+// Blends the glyphs of |line|, its top left corner at device pixel (x, y),
+// in the opaque |color| straight into the DC's 32-bit image target, within
+// |box| (device pixels, when given) and the DC's clip. Each glyph's mask is
+// laid over the pixels in turn with the arithmetic of Cairo's solid-colour
+// glyph compositing, so the pixels are those cairo_show_glyphs makes,
+// without its per-call set-up (a context save, a source pattern, a glyph
+// cache lookup per glyph), which costs more than the blending of a number.
+// False, with nothing drawn, when the target is no 32-bit image surface or
+// two glyphs' pictures overlap.
+bool BlendGlyphLine(HDC hdc,
+                    const gfx::GlyphLine& line,
+                    int x,
+                    int y,
+                    COLORREF color,
+                    const RECT* box) {
+  cairo_surface_t* s = hdc->Target();
+  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+    return false;
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+    return false;
+  double dx = 0, dy = 0;
+  cairo_surface_get_device_offset(s, &dx, &dy);
+  if (dx != 0 || dy != 0 || line.masks.size() != line.glyphs.size())
+    return false;
+  // Cairo gathers glyphs whose boxes overlap into one mask before it
+  // blends, which rounds differently where two glyphs cover one pixel:
+  // such a line is left to Cairo (number texts of one font seldom are).
+  RECT ink_union{0, 0, 0, 0};
+  for (size_t i = 0; i < line.glyphs.size(); ++i) {
+    const gfx::GlyphMask* mask = line.masks[i];
+    if (mask && mask->color)
+      return false;
+    if (!mask || mask->width <= 0)
+      continue;
+    const int gx = RoundPosition(line.glyphs[i].x + x) + mask->x;
+    const int gy = RoundPosition(line.glyphs[i].y + y) + mask->y;
+    const RECT g{gx, gy, gx + mask->width, gy + mask->height};
+    if (ink_union.right > ink_union.left) {
+      if (g.left < ink_union.right && ink_union.left < g.right && g.top < ink_union.bottom &&
+          ink_union.top < g.bottom)
+        return false;
+      ink_union = RECT{std::min(ink_union.left, g.left), std::min(ink_union.top, g.top),
+                       std::max(ink_union.right, g.right), std::max(ink_union.bottom, g.bottom)};
+    } else {
+      ink_union = g;
+    }
+  }
+  // Where the glyphs may go: the surface, the DC's clip, the box.
+  RECT bounds{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+  if (box)
+    bounds = RECT{std::max(bounds.left, box->left), std::max(bounds.top, box->top),
+                  std::min(bounds.right, box->right), std::min(bounds.bottom, box->bottom)};
+  RECT one_clip[1] = {bounds};
+  thread_local std::vector<RECT> region_clip;
+  const RECT* clips = one_clip;
+  size_t clip_count = 1;
+  if (hdc->state.clip) {
+    region_clip.clear();
+    const int n = cairo_region_num_rectangles(hdc->state.clip);
+    for (int i = 0; i < n; ++i) {
+      cairo_rectangle_int_t c;
+      cairo_region_get_rectangle(hdc->state.clip, i, &c);
+      const RECT r{std::max<LONG>(bounds.left, c.x), std::max<LONG>(bounds.top, c.y),
+                   std::min<LONG>(bounds.right, c.x + c.width),
+                   std::min<LONG>(bounds.bottom, c.y + c.height)};
+      if (r.left < r.right && r.top < r.bottom)
+        region_clip.push_back(r);
+    }
+    clips = region_clip.data();
+    clip_count = region_clip.size();
+  }
+  const uint32_t src = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) |
+                       (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  // Most pixels under a number are the cell's fill: the colour over that
+  // fill is looked up per coverage value (the pixel under the first glyph's
+  // corner names the fill).
+  uint32_t back = 0;
+  for (size_t i = 0; i < line.glyphs.size(); ++i)
+    if (line.masks[i] && line.masks[i]->width > 0) {
+      const int gx = RoundPosition(line.glyphs[i].x + x) + line.masks[i]->x;
+      const int gy = RoundPosition(line.glyphs[i].y + y) + line.masks[i]->y;
+      if (gx >= 0 && gy >= 0 && gx < cairo_image_surface_get_width(s) &&
+          gy < cairo_image_surface_get_height(s))
+        back = reinterpret_cast<const uint32_t*>(data + gy * stride)[gx];
+      break;
+    }
+  const uint32_t* over_back = TableFor(src, back)->over_back;
+  RECT dirty{0, 0, 0, 0};
+  for (size_t i = 0; i < line.glyphs.size(); ++i) {
+    const gfx::GlyphMask* mask = line.masks[i];
+    if (!mask || mask->width <= 0)
+      continue;
+    const int gx = RoundPosition(line.glyphs[i].x + x) + mask->x;
+    const int gy = RoundPosition(line.glyphs[i].y + y) + mask->y;
+    for (size_t k = 0; k < clip_count; ++k) {
+      const RECT& c = clips[k];
+      const int l = std::max<int>(c.left, gx), t = std::max<int>(c.top, gy);
+      const int r = std::min<int>(c.right, gx + mask->width);
+      const int b = std::min<int>(c.bottom, gy + mask->height);
+      if (l >= r || t >= b)
+        continue;
+      for (int py = t; py < b; ++py) {
+        auto* out = reinterpret_cast<uint32_t*>(data + py * stride);
+        const uint8_t* cover = mask->alpha.data() + (py - gy) * mask->width - gx;
+        const auto [first, last] = mask->spans[static_cast<size_t>(py - gy)];
+        const int row_l = std::max(l, gx + first), row_r = std::min(r, gx + last);
+        // The colour in the coverage over what the pixel had: per channel
+        // c * m / 255 + d * (255 - m) / 255, which never passes 255 (each
+        // term is at most its weight), so the channels add without carry.
+        // Coverage 0 keeps the pixel and 255 sets the colour exactly.
+        for (int px = row_l; px < row_r; ++px) {
+          const uint32_t m = cover[px], d = out[px];
+          out[px] = d == back ? over_back[m] : MulChannels(src, m) + MulChannels(d, 0xFF - m);
+        }
+      }
+      dirty = dirty.right > dirty.left
+                  ? RECT{std::min<LONG>(dirty.left, l), std::min<LONG>(dirty.top, t),
+                         std::max<LONG>(dirty.right, r), std::max<LONG>(dirty.bottom, b)}
+                  : RECT{l, t, r, b};
+    }
+  }
+  if (dirty.right > dirty.left)
+    cairo_surface_mark_dirty_rectangle(s, dirty.left, dirty.top, dirty.right - dirty.left,
+                                       dirty.bottom - dirty.top);
+  return true;
 }
 
 gfx::LayoutRef SingleLineLayout(HFONT__* font, std::wstring_view text) {
@@ -186,11 +361,7 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
       y = rect->bottom - text_h;
   }
 
-  cairo_t* cr = hdc->Cairo();
-  if (!cr)
-    return 0;
   const POINT o = hdc->state.origin;
-  cairo_save(cr);
   // The clip is only needed when the drawn glyphs or background would
   // leave the box (clipping costs more than the text itself).
   bool inside = ink.x + x >= rect->left && ink.y + y >= rect->top &&
@@ -198,6 +369,25 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
                 (hdc->state.bk_mode != OPAQUE ||
                  (x + layout_x >= rect->left && y >= rect->top &&
                   x + layout_x + text_w <= rect->right && y + text_h <= rect->bottom));
+  const int result =
+      single && (format & (DT_VCENTER | DT_BOTTOM)) ? y - rect->top + text_h : text_h;
+  // A single laid-out line is blended from its glyphs' masks too.
+  const bool blend =
+      hdc->state.bk_mode != OPAQUE &&
+      (glyphs ? !glyph_line.masks.empty()
+              : single && underline < 0 && !spec.underline_all && !spec.strikethrough &&
+                    text_h == logical.height && engine->GetLayoutGlyphLine(pl, &glyph_line));
+  if (blend) {
+    const RECT box{rect->left + o.x, rect->top + o.y, rect->right + o.x, rect->bottom + o.y};
+    const bool clip_box = !(format & DT_NOCLIP) && !inside;
+    if (BlendGlyphLine(hdc, glyph_line, x + o.x, y + o.y, hdc->state.text_color,
+                       clip_box ? &box : nullptr))
+      return result;
+  }
+  cairo_t* cr = hdc->Cairo();
+  if (!cr)
+    return 0;
+  cairo_save(cr);
   if (!(format & DT_NOCLIP) && !inside) {
     cairo_rectangle(cr, rect->left + o.x, rect->top + o.y, box_w, box_h);
     cairo_clip(cr);
@@ -227,9 +417,7 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
     pango_cairo_show_layout(cr, pl);
   }
   cairo_restore(cr);
-  if (single && (format & (DT_VCENTER | DT_BOTTOM)))
-    return y - rect->top + text_h;
-  return text_h;
+  return result;
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, const wchar_t* text, int count) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "platform/gfx/font_config.h"
@@ -63,6 +64,7 @@ TextEngine::TextEngine() {
 
 TextEngine::~TextEngine() {
   ClearCache();
+  ClearLayoutMasks();
   for (auto& [key, nf] : number_fonts_)
     if (nf.scaled)
       cairo_scaled_font_destroy(nf.scaled);
@@ -155,6 +157,80 @@ PangoGlyphItem* OnlyRun(PangoLayout* layout) {
   return static_cast<PangoGlyphItem*>(line->runs->data);
 }
 
+// Draws |glyph| once at a whole-pixel place of an alpha surface, as the
+// text calls draw it: Cairo places a glyph's picture at its position
+// rounded to whole pixels, so the coverage is the same wherever it lands.
+GlyphMask RenderGlyphMask(cairo_scaled_font_t* font, unsigned long glyph) {
+  GlyphMask mask;
+  cairo_glyph_t g{glyph, 0, 0};
+  cairo_text_extents_t ext;
+  cairo_scaled_font_glyph_extents(font, &g, 1, &ext);
+  if (ext.width <= 0 || ext.height <= 0)
+    return mask;  // A blank: nothing to blend.
+  constexpr int kPad = 2;
+  const int px = kPad - static_cast<int>(std::floor(ext.x_bearing));
+  const int py = kPad - static_cast<int>(std::floor(ext.y_bearing));
+  const int w = static_cast<int>(std::ceil(ext.width)) + 2 * kPad + 1;
+  const int h = static_cast<int>(std::ceil(ext.height)) + 2 * kPad + 1;
+  // Drawn in red on a transparent picture: the alpha is the coverage (a
+  // solid colour over nothing leaves exactly it), and any pixel that is not
+  // pure red in its own coverage tells a glyph of its own colours.
+  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(argb);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_set_scaled_font(cr, font);
+  g.x = px;
+  g.y = py;
+  cairo_show_glyphs(cr, &g, 1);
+  cairo_destroy(cr);
+  cairo_surface_flush(argb);
+  const unsigned char* pixels = cairo_image_surface_get_data(argb);
+  const int argb_stride = cairo_image_surface_get_stride(argb);
+  std::vector<uint8_t> alpha(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = reinterpret_cast<const uint32_t*>(pixels + y * argb_stride)[x];
+      alpha[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(v >> 24);
+      if ((v & 0xFFFFu) != 0 || ((v >> 16) & 0xFFu) != (v >> 24))
+        mask.color = true;
+    }
+  cairo_surface_destroy(argb);
+  if (mask.color)
+    return mask;
+  const unsigned char* data = alpha.data();
+  const int stride = w;
+  // Trimmed to the rows and columns the glyph covers.
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (data[y * stride + x]) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 >= 0) {
+    mask.x = x0 - px;
+    mask.y = y0 - py;
+    mask.width = x1 - x0 + 1;
+    mask.height = y1 - y0 + 1;
+    mask.alpha.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y)
+      std::copy_n(data + (y0 + y) * stride + x0, mask.width,
+                  mask.alpha.begin() + static_cast<std::ptrdiff_t>(y) * mask.width);
+    mask.spans.resize(static_cast<size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y) {
+      const uint8_t* row = mask.alpha.data() + static_cast<std::ptrdiff_t>(y) * mask.width;
+      int first = 0, last = mask.width;
+      while (first < last && row[first] == 0)
+        ++first;
+      while (last > first && row[last - 1] == 0)
+        --last;
+      mask.spans[static_cast<size_t>(y)] = {static_cast<uint16_t>(std::min(first, 65535)),
+                                            static_cast<uint16_t>(std::min(last, 65535))};
+    }
+  }
+  return mask;
+}
+
 }  // namespace
 
 TextEngine::NumberFont TextEngine::BuildNumberFont(const PangoFontDescription* font) {
@@ -217,6 +293,9 @@ TextEngine::NumberFont TextEngine::BuildNumberFont(const PangoFontDescription* f
     if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
       nf.scaled = cairo_scaled_font_reference(scaled);
       nf.usable = true;
+      for (NumberFont::Glyph& g : nf.glyphs)
+        if (g.usable)
+          g.mask = RenderGlyphMask(nf.scaled, g.glyph);
     }
     g_object_unref(first_font);
   }
@@ -243,13 +322,18 @@ bool TextEngine::GetGlyphLine(const PangoFontDescription* font,
       return false;
     chars[i] = kIndex[c];
   }
-  auto found = number_fonts_.find(std::string(font_key));
-  if (found == number_fonts_.end())
-    found = number_fonts_.emplace(std::string(font_key), BuildNumberFont(font)).first;
-  const NumberFont& nf = found->second;
+  if (!last_number_font_ || font_key != last_number_key_) {
+    auto found = number_fonts_.find(std::string(font_key));
+    if (found == number_fonts_.end())
+      found = number_fonts_.emplace(std::string(font_key), BuildNumberFont(font)).first;
+    last_number_key_.assign(font_key);
+    last_number_font_ = &found->second;
+  }
+  const NumberFont& nf = *last_number_font_;
   if (!nf.usable)
     return false;
   line->glyphs.clear();
+  line->masks.clear();
   int pen = 0;
   PangoRectangle ink{0, 0, 0, 0};
   bool have_ink = false;
@@ -260,6 +344,8 @@ bool TextEngine::GetGlyphLine(const PangoFontDescription* font,
     const int gx = pen + g.x_offset, gy = nf.baseline + g.y_offset;
     line->glyphs.push_back(cairo_glyph_t{g.glyph, static_cast<double>(gx) / PANGO_SCALE,
                                          static_cast<double>(gy) / PANGO_SCALE});
+    if (glyph_masks_enabled_)
+      line->masks.push_back(&g.mask);
     if (g.ink.width > 0 && g.ink.height > 0) {
       PangoRectangle r{gx + g.ink.x, gy + g.ink.y, g.ink.width, g.ink.height};
       if (!have_ink) {
@@ -281,6 +367,75 @@ bool TextEngine::GetGlyphLine(const PangoFontDescription* font,
   line->width = logical.width;
   line->height = nf.height;
   line->ink = ink;
+  return true;
+}
+
+void TextEngine::ClearLayoutMasks() {
+  for (auto& [key, mask] : layout_masks_)
+    cairo_scaled_font_destroy(key.font);
+  layout_masks_.clear();
+}
+
+bool TextEngine::GetLayoutGlyphLine(PangoLayout* layout, GlyphLine* line) {
+  if (!glyph_masks_enabled_ || !layout || pango_layout_get_line_count(layout) != 1)
+    return false;
+  line->glyphs.clear();
+  line->masks.clear();
+  // Emptied between lines only: the line hands out pointers to masks.
+  if (layout_masks_.size() >= kMaxCachedMasks)
+    ClearLayoutMasks();
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  PangoRectangle logical;
+  pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+  const int baseline = pango_layout_iter_get_baseline(iter);
+  PangoLayoutLine* layout_line = pango_layout_iter_get_line_readonly(iter);
+  pango_layout_iter_free(iter);
+  // As the renderer walks the line: runs one after the other, each glyph
+  // at the run's pen plus its offsets.
+  int run_x = logical.x;
+  for (GSList* r = layout_line->runs; r; r = r->next) {
+    auto* run = static_cast<PangoGlyphItem*>(r->data);
+    // Attributes that only steered the shaping are in the glyphs already;
+    // any other (rise, colours, lines, shapes) is the renderer's work.
+    for (GSList* a = run->item->analysis.extra_attrs; a; a = a->next) {
+      switch (static_cast<PangoAttribute*>(a->data)->klass->type) {
+        case PANGO_ATTR_SHOW:
+        case PANGO_ATTR_LANGUAGE:
+        case PANGO_ATTR_FALLBACK:
+        case PANGO_ATTR_ALLOW_BREAKS:
+        case PANGO_ATTR_INSERT_HYPHENS:
+        case PANGO_ATTR_FONT_FEATURES:
+          break;
+        default:
+          return false;
+      }
+    }
+    cairo_scaled_font_t* font =
+        pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+    if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS)
+      return false;
+    int pen = 0;
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo& g = run->glyphs->glyphs[i];
+      if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+        return false;
+      if (g.glyph != PANGO_GLYPH_EMPTY) {
+        auto found = layout_masks_.find(GlyphKey{font, g.glyph});
+        if (found == layout_masks_.end()) {
+          found = layout_masks_
+                      .emplace(GlyphKey{cairo_scaled_font_reference(font), g.glyph},
+                               RenderGlyphMask(font, g.glyph))
+                      .first;
+        }
+        line->glyphs.push_back(cairo_glyph_t{
+            g.glyph, static_cast<double>(run_x + pen + g.geometry.x_offset) / PANGO_SCALE,
+            static_cast<double>(baseline + g.geometry.y_offset) / PANGO_SCALE});
+        line->masks.push_back(&found->second);
+      }
+      pen += g.geometry.width;
+    }
+    run_x += pen;
+  }
   return true;
 }
 

@@ -9,11 +9,13 @@
 #include <pango/pango.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -51,6 +53,22 @@ class LayoutRef {
   PangoLayout* layout_ = nullptr;
 };
 
+// The coverage of one glyph as Cairo draws it on an image surface: |width|
+// x |height| alpha values, row after row, whose top left pixel lies at
+// (x, y) from the glyph's position rounded to whole pixels.
+struct GlyphMask {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> alpha;
+  // Per row, the columns [first, last) that hold coverage.
+  std::vector<std::pair<uint16_t, uint16_t>> spans;
+  // The glyph draws colours of its own (a colour font): no mask stands for
+  // it, and lines holding it are drawn by Cairo.
+  bool color = false;
+};
+
 // A single line of number text ready to draw without a layout: the glyphs
 // of the line's one font at their positions (x from the line's left edge,
 // y on its baseline, in pixels), its logical size and its ink box (pixels,
@@ -58,6 +76,9 @@ class LayoutRef {
 struct GlyphLine {
   cairo_scaled_font_t* font = nullptr;  // Owned by the engine.
   std::vector<cairo_glyph_t> glyphs;
+  // Each glyph's coverage (owned by the engine), in the order of |glyphs|;
+  // empty when the masks are turned off.
+  std::vector<const GlyphMask*> masks;
   int width = 0;
   int height = 0;
   PangoRectangle ink{};
@@ -98,8 +119,17 @@ class TextEngine {
                     std::string_view font_key,
                     std::string_view utf8,
                     GlyphLine* line);
+  // The glyphs of a laid-out single line (|layout| from GetLayout) placed
+  // as pango_cairo_show_layout places them from the layout's top left
+  // corner, with their masks, for DrawTextW to blend. False for several
+  // lines, an unknown glyph (Pango draws a box for it) or masks turned off.
+  bool GetLayoutGlyphLine(PangoLayout* layout, GlyphLine* line);
   // Tests and benchmarks compare the glyph lines with laid-out texts.
   void set_glyph_lines_enabled(bool enabled) { glyph_lines_enabled_ = enabled; }
+  // Glyph lines carry their glyphs' masks, which the text calls blend
+  // straight into image surfaces; off, they go through Cairo (tests and
+  // benchmarks compare the two).
+  void set_glyph_masks_enabled(bool enabled) { glyph_masks_enabled_ = enabled; }
 
   size_t cache_size() const { return lru_.size(); }
   size_t cache_hits() const { return hits_; }
@@ -133,6 +163,7 @@ class TextEngine {
       PangoGlyph glyph = 0;
       int width = 0, x_offset = 0, y_offset = 0;  // Pango units.
       PangoRectangle ink{};                       // Pango units, from the pen.
+      GlyphMask mask;
     };
     Glyph glyphs[kNumberCharCount];
     bool pair_ok[kNumberCharCount][kNumberCharCount] = {};
@@ -145,7 +176,26 @@ class TextEngine {
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::unordered_map<std::string, Metrics> metrics_;
   std::unordered_map<std::string, NumberFont> number_fonts_;
+  // Masks of the glyphs of laid-out lines, by font and glyph; each key's
+  // font holds a reference, so its address is not reused while cached.
+  struct GlyphKey {
+    cairo_scaled_font_t* font;
+    unsigned long glyph;
+    bool operator==(const GlyphKey&) const = default;
+  };
+  struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+      return std::hash<const void*>()(k.font) ^ (k.glyph * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  static constexpr size_t kMaxCachedMasks = 8192;
+  std::unordered_map<GlyphKey, GlyphMask, GlyphKeyHash> layout_masks_;
+  void ClearLayoutMasks();
   bool glyph_lines_enabled_ = true;
+  bool glyph_masks_enabled_ = true;
+  // The number font of the last GetGlyphLine (its key and table).
+  std::string last_number_key_;
+  const NumberFont* last_number_font_ = nullptr;
   size_t hits_ = 0;
   std::string key_buf_;
 };

@@ -189,6 +189,157 @@ TEST(DrawTextTest, NumberTextsFromGlyphsMatchTheirLayouts) {
   }
 }
 
+// Single lines (number texts from the glyph table, others from their
+// layouts) blend their glyph masks into the image themselves; every pixel
+// (alpha included) must be the one Cairo's glyph drawing makes, for
+// each colour, over opaque and transparent pictures, moved by the DC's
+// origin, cut by the box and by the DC's clip region.
+TEST(DrawTextTest, BlendedNumberGlyphsAreCairosPixels) {
+  struct Case {
+    const char* label;
+    const wchar_t* text;
+    UINT format;
+    RECT box;
+    POINT origin;
+    RECT clip;  // Device pixels; empty = no clip region.
+    bool argb;
+    COLORREF color;
+  };
+  const UINT kCell = DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_END_ELLIPSIS | DT_NOPREFIX;
+  const RECT kNoClip{0, 0, 0, 0};
+  const Case kCases[] = {
+      {"red price", L"1234.56", kCell, {10, 2, 100, 22}, {0, 0}, kNoClip, false, RGB(234, 40, 39)},
+      {"green percent",
+       L"-10.02%",
+       kCell,
+       {10, 2, 100, 22},
+       {0, 0},
+       kNoClip,
+       false,
+       RGB(15, 186, 15)},
+      {"grey on a transparent picture",
+       L"+1,234,567",
+       kCell,
+       {10, 2, 100, 22},
+       {0, 0},
+       kNoClip,
+       true,
+       RGB(200, 200, 200)},
+      {"cut by the box",
+       L"123456789012",
+       DT_SINGLELINE | DT_RIGHT,
+       {10, 2, 40, 22},
+       {0, 0},
+       kNoClip,
+       false,
+       RGB(255, 255, 255)},
+      {"cut by a short box",
+       L"88.88",
+       DT_SINGLELINE | DT_LEFT,
+       {10, 4, 100, 12},
+       {0, 0},
+       kNoClip,
+       false,
+       RGB(255, 255, 0)},
+      {"moved by the origin",
+       L"0.01",
+       DT_SINGLELINE | DT_CENTER | DT_VCENTER,
+       {0, 0, 60, 20},
+       {33, 3},
+       kNoClip,
+       false,
+       RGB(1, 2, 3)},
+      {"cut by the clip region",
+       L"9876.54",
+       kCell,
+       {10, 2, 100, 22},
+       {0, 0},
+       {40, 0, 70, 15},
+       false,
+       RGB(234, 40, 39)},
+      {"partly off the picture",
+       L"55555",
+       DT_SINGLELINE | DT_LEFT | DT_NOCLIP,
+       {100, 10, 160, 30},
+       {0, 0},
+       kNoClip,
+       false,
+       RGB(0, 255, 255)},
+      // Laid-out single lines: names, units, an ellipsis, full-width forms.
+      {"name", L"浦发银行", kCell, {10, 2, 100, 22}, {0, 0}, kNoClip, false, RGB(255, 255, 0)},
+      {"number with a unit",
+       L"12.3亿",
+       kCell,
+       {10, 2, 100, 22},
+       {0, 0},
+       kNoClip,
+       false,
+       RGB(234, 40, 39)},
+      {"ellipsized name",
+       L"瀚蓝环境股份有限公司",
+       kCell,
+       {10, 2, 60, 22},
+       {0, 0},
+       kNoClip,
+       false,
+       RGB(200, 200, 200)},
+      {"full-width name cut by the clip region",
+       L"ＸＤ中国石",
+       kCell,
+       {10, 2, 110, 22},
+       {0, 0},
+       {30, 5, 80, 24},
+       true,
+       RGB(15, 186, 15)},
+      {"kerned letters (overlapping: Cairo draws them)",
+       L"Wave AVG",
+       DT_SINGLELINE | DT_CENTER | DT_VCENTER,
+       {0, 0, 70, 20},
+       {25, 2},
+       kNoClip,
+       false,
+       RGB(255, 255, 255)},
+  };
+  TextEngine* engine = TextEngine::Current();
+  {
+    // The texts below are drawn from masks (else both passes are Cairo's).
+    Canvas canvas(10, 10);
+    FontScope font(canvas.dc(), L"微软雅黑", -13);
+    GlyphLine line;
+    ASSERT_TRUE(engine->GetGlyphLine(font.font()->desc, font.font()->key, "1234.56%-+,", &line));
+    ASSERT_EQ(line.glyphs.size(), line.masks.size());
+    for (const GlyphMask* mask : line.masks)
+      EXPECT_GT(mask->width * mask->height, 0);
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Canvas blended(120, 24, RGB(16, 9, 9), c.argb), drawn(120, 24, RGB(16, 9, 9), c.argb);
+    for (int pass = 0; pass < 2; ++pass) {
+      Canvas& canvas = pass == 0 ? blended : drawn;
+      engine->set_glyph_masks_enabled(pass == 0);
+      FontScope font(canvas.dc(), L"微软雅黑", -13);
+      SetBkMode(canvas.dc(), TRANSPARENT);
+      SetTextColor(canvas.dc(), c.color);
+      SetViewportOrgEx(canvas.dc(), c.origin.x, c.origin.y, nullptr);
+      if (c.clip.right > c.clip.left) {
+        HRGN rgn = CreateRectRgn(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        SelectClipRgn(canvas.dc(), rgn);
+        DeleteObject(rgn);
+      }
+      RECT box = c.box;
+      DrawTextW(canvas.dc(), c.text, -1, &box, c.format);
+      SelectClipRgn(canvas.dc(), nullptr);
+    }
+    engine->set_glyph_masks_enabled(true);
+    int differences = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 120; ++x)
+        differences += blended.Argb(x, y) != drawn.Argb(x, y);
+    EXPECT_EQ(0, differences);
+    EXPECT_GT(drawn.CountNot(0, 0, 120, 24, c.argb ? RGB(0, 0, 0) : RGB(16, 9, 9)), 0);
+  }
+}
+
 TEST(FontTest, WindowsFaceNamesResolveToNotoCjk) {
   struct Case {
     const wchar_t* face;
