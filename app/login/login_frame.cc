@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "app/login/user_data_mgr.h"
@@ -13,6 +14,7 @@
 #include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "platform/sysapi/paths.h"
 
 namespace login {
 namespace {
@@ -60,12 +62,16 @@ DUI_ON_CLICK_CTRNAME(_T("goto_register_btn"), LoginFrame::OnRegister)
 DUI_ON_CLICK_CTRNAME(_T("quick_login_register_btn"), LoginFrame::OnRegister)
 DUI_ON_CLICK_CTRNAME(_T("forgetPwd"), LoginFrame::OnForgetPwd)
 DUI_ON_CLICK_CTRNAME(_T("quick_login_forget_pwd_btn"), LoginFrame::OnForgetPwd)
+DUI_ON_CLICK_CTRNAME(_T("retry_load"), LoginFrame::OnRetryLoad)
+DUI_ON_CLICK_CTRNAME(_T("login_banner_btn"), LoginFrame::OnBannerClick)
+DUI_ON_CLICK_CTRNAME(_T("GoToOfficialWebBtn"), LoginFrame::OnOfficialWeb)
 DUI_END_MESSAGE_MAP()
 
 LoginFrame::LoginFrame(UserDataMgr* store) : store_(store) {}
 
 LoginFrame::~LoginFrame() {
   closing_ = true;
+  start_.reset();
   sign_in_.reset();
 }
 
@@ -95,19 +101,54 @@ void LoginFrame::InitWindow() {
     c->SetText(sysapi::FormatW(L"CorvelVeska—%s", edition::kEditionLabel).c_str());
   if (auto* edit = static_cast<DuiLib::CEditUI*>(Find(_T("pwdedit"))))
     edit->SetPasswordMode(true);
-  // The normal layout: the trading-day list and the banners of the start
-  // sequence are not asked for by this window yet.
-  for (LPCTSTR name : {_T("login_loading"), _T("layout_net_error"), _T("login_disabled"),
-                       _T("layout_server_error")}) {
-    if (DuiLib::CControlUI* c = Find(name))
-      c->SetVisible(false);
-  }
-  if (DuiLib::CControlUI* c = Find(_T("login_normal")))
-    c->SetVisible(true);
   SelectTab(0);
   UpdateButtons();
   SetUpAccountPages();
   fw::log::LogInfoForce("[LoginFrame] login window shown");
+  // The loading layout until the trading days and the banners answered.
+  start_ = std::make_unique<LoginStartSequence>(store_, this);
+  start_->on_change = [this] { ShowStartState(); };
+  start_->Start();
+}
+
+void LoginFrame::ShowStartState() {
+  if (closing_ || !start_)
+    return;
+  const LoginStartSequence::State state = start_->state();
+  DuiLib::CControlUI* normal = Find(_T("login_normal"));
+  DuiLib::CControlUI* loading = Find(_T("login_loading"));
+  DuiLib::CControlUI* net_error = Find(_T("layout_net_error"));
+  DuiLib::CControlUI* disabled = Find(_T("login_disabled"));
+  DuiLib::CControlUI* server_error = Find(_T("layout_server_error"));
+  if (normal && loading && net_error && disabled && server_error) {
+    normal->SetVisible(state == LoginStartSequence::State::kNormal);
+    loading->SetVisible(state == LoginStartSequence::State::kLoading);
+    net_error->SetVisible(state == LoginStartSequence::State::kNetError);
+    disabled->SetVisible(false);
+    server_error->SetVisible(false);
+  }
+  const std::wstring& picture = start_->banners().picture();
+  std::error_code ec;
+  if (!picture.empty() && picture != banner_shown_ &&
+      std::filesystem::is_regular_file(sysapi::NativePath(picture), ec)) {
+    banner_shown_ = picture;
+    if (DuiLib::CControlUI* c = Find(_T("loginBk")))
+      c->SetBkImage((L"file='" + picture + L"'").c_str());
+  }
+}
+
+void LoginFrame::OnRetryLoad(DuiLib::TNotifyUI&) {
+  start_->Start();
+}
+
+void LoginFrame::OnBannerClick(DuiLib::TNotifyUI&) {
+  const BannerSequence& banners = start_->banners();
+  if (!banners.link().empty() && banners.clickable())
+    OpenLink(banners.link());
+}
+
+void LoginFrame::OnOfficialWeb(DuiLib::TNotifyUI&) {
+  OpenLink(SkinText(_T("IDR_URL_OFFICIAL_WEBSITE")));
 }
 
 void LoginFrame::Notify(DuiLib::TNotifyUI& msg) {
@@ -163,6 +204,10 @@ bool LoginFrame::OnReturn(DuiLib::TNotifyUI& msg) {
 }
 
 LRESULT LoginFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
+  if (msg == WM_TIMER && start_ && start_->OnTimer(static_cast<int>(wparam))) {
+    handled = TRUE;
+    return 0;
+  }
   if (msg == WM_TIMER && sign_in_ &&
       (wparam == SecondLogin::kCountdownTimer || wparam == SecondLogin::kPwdTimeoutTimer ||
        wparam == SecondLogin::kCodeTimeoutTimer ||
@@ -176,6 +221,7 @@ LRESULT LoginFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, 
 
 LRESULT LoginFrame::OnDestroy(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
   closing_ = true;
+  start_.reset();
   sign_in_.reset();
   for (PageSlot& slot : pages_) {
     if (slot.page)

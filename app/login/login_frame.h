@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "app/login/login_start.h"
 #include "app/login/login_window_base.h"
 #include "app/login/second_login.h"
 #include "platform/webview/web_page.h"
@@ -47,6 +48,8 @@ class LoginFrame : public LoginWindowBase {
   static bool AccountButtonAllowed(const std::wstring& account, const std::wstring& password);
 
   SecondLogin* sign_in() { return sign_in_.get(); }
+  // The start before the form: trading days, banners (LoginStartSequence).
+  LoginStartSequence* start() { return start_.get(); }
   HBITMAP RenderToBitmap() { return m_pm.RenderToBitmap(); }
 
   // --- Account web pages ---------------------------------------------------
@@ -96,6 +99,11 @@ class LoginFrame : public LoginWindowBase {
   void OnRegister(DuiLib::TNotifyUI& msg);
   void OnForgetPwd(DuiLib::TNotifyUI& msg);
   void OnTextChanged(DuiLib::TNotifyUI& msg);
+  void OnRetryLoad(DuiLib::TNotifyUI& msg);
+  void OnBannerClick(DuiLib::TNotifyUI& msg);
+  void OnOfficialWeb(DuiLib::TNotifyUI& msg);
+  // The layout of the start's state, and the banner picture once it came.
+  void ShowStartState();
   // Enter in an enabled edit of either tab starts its login; true then.
   bool OnReturn(DuiLib::TNotifyUI& msg);
 
@@ -122,6 +130,8 @@ class LoginFrame : public LoginWindowBase {
 
   UserDataMgr* store_;  // Not owned.
   std::unique_ptr<SecondLogin> sign_in_;
+  std::unique_ptr<LoginStartSequence> start_;
+  std::wstring banner_shown_;
   bool closing_ = false;
   bool pwd_running_ = false;
   bool phone_running_ = false;

@@ -196,12 +196,12 @@ LRESULT WeChatLoginFrame::OnDestroy(UINT msg, WPARAM wparam, LPARAM lparam, BOOL
 }
 
 void WeChatLoginFrame::OnOfficialWeb(DuiLib::TNotifyUI&) {
-  fw::log::LogInfo("[WeChatLoginFrame] opening links in the system browser is not available");
+  OpenLink(official_url_);
 }
 
-void WeChatLoginFrame::OnBannerClick(DuiLib::TNotifyUI& msg) {
+void WeChatLoginFrame::OnBannerClick(DuiLib::TNotifyUI&) {
   if (!sign_in_->banner_link().empty() && sign_in_->banner_clickable())
-    OnOfficialWeb(msg);
+    OpenLink(sign_in_->banner_link());
 }
 
 void WeChatLoginFrame::OnClose(DuiLib::TNotifyUI& msg) {
