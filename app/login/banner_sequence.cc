@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/login/startup_sign_in.h"
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/data_wapi.h"
 #include "base/miscutil_system.h"

@@ -14,14 +14,13 @@
 #include <functional>
 #include <string>
 
+#include "app/login/flow_timers.h"
 #include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 
 class UserDataMgr;
 
 namespace login {
-
-class FlowTimers;
 
 class BannerSequence : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:

@@ -18,14 +18,13 @@
 #include <vector>
 
 #include "app/login/banner_sequence.h"
+#include "app/login/flow_timers.h"
 #include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 
 class UserDataMgr;
 
 namespace login {
-
-class FlowTimers;
 
 class LoginStartSequence : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:

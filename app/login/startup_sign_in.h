@@ -26,19 +26,13 @@
 
 #include "app/login/banner_sequence.h"
 #include "app/login/clock_check.h"
+#include "app/login/flow_timers.h"
 #include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 
 class UserDataMgr;
 
 namespace login {
-
-class FlowTimers {
- public:
-  virtual ~FlowTimers() = default;
-  virtual void SetTimer(int id, int ms) = 0;
-  virtual void KillTimer(int id) = 0;
-};
 
 class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
