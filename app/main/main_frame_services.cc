@@ -194,8 +194,9 @@ void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& ca
   login::LoginFrame::SetPopWebOpener(
       [](const std::wstring& title, const std::wstring& url) { ShowInMainPopWeb(title, url); });
   // The trading days of the window's start go to the date cache.
-  login::LoginStartSequence::SetTradeDatesSink(
-      [](const std::vector<int32_t>& dates) { DateListCache::GetInstance()->SetTradeDates(dates); });
+  login::LoginStartSequence::SetTradeDatesSink([](const std::vector<int32_t>& dates) {
+    DateListCache::GetInstance()->SetTradeDates(dates);
+  });
   const int result = login::LoginFrame::Run(store, owner, caption);
   fw::log::LogInfoForce("[MainFrame] second login window result %d", result);
   // A new sign-in reaches the panels and services like the first one.
