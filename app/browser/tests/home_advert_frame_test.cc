@@ -13,6 +13,7 @@
 
 #include "app/browser/tests/browser_test_util.h"
 #include "app/controls/layout_controls.h"
+#include "app/controls/picture_controls_ui.h"
 #include "app/webapi/signal_hubs.h"
 #include "platform/sysapi/encoding.h"
 
@@ -110,6 +111,13 @@ TEST_F(HomeAdvertFrameTest, OnlyAShowableAnswerOfItsRequestShowsTheAdvert) {
   ASSERT_EQ(2u, frame_->pictures().size());
   EXPECT_EQ((std::vector<std::wstring>{L"https://www.example.com/a", L""}), frame_->links());
   EXPECT_EQ(3u, HomeAdvertFrame::LastAnswer().banners.size());
+  // The carousel shows the first picture.
+  DuiLib::CControlUI* bk = frame_->GetPaintManager()->FindControl(L"homeAdvertBk");
+  ASSERT_NE(nullptr, bk);
+  auto* carousel = static_cast<DuiLib::CPictureRotationUI*>(bk->GetInterface(L"PictureRotation"));
+  ASSERT_NE(nullptr, carousel);
+  EXPECT_EQ(0, carousel->GetCurrentIndex());
+  EXPECT_NE(std::wstring::npos, std::wstring(bk->GetBkImage()).find(L"exit_bk0.png"));
   browser_test::Shot(frame_->GetPaintManager(), "home_advert.png");
   // One answer per frame: a second one changes nothing.
   auto later = Answer(7);
