@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "app/login/user_data_mgr.h"
+#include "app/webapi/data_wapi.h"
+#include "base/base64.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "base/miscutil_text.h"
@@ -57,6 +59,7 @@ DUI_ON_CLICK_CTRNAME(_T("netErrorClosebtn"), LoginFrame::OnClose)
 DUI_ON_CLICK_CTRNAME(_T("getVerificationCodeBtn"), LoginFrame::OnGetVerificationCode)
 DUI_ON_CLICK_CTRNAME(_T("authCodeOkBtn"), LoginFrame::OnAuthCodeOk)
 DUI_ON_CLICK_CTRNAME(_T("authCodeCancelBtn"), LoginFrame::OnAuthCodeCancel)
+DUI_ON_CLICK_CTRNAME(_T("refreshAuthCode"), LoginFrame::OnRefreshAuthCode)
 DUI_ON_CLICK_CTRNAME(_T("quick_login_btn"), LoginFrame::OnPhoneLogin)
 DUI_ON_CLICK_CTRNAME(_T("goto_register_btn"), LoginFrame::OnRegister)
 DUI_ON_CLICK_CTRNAME(_T("quick_login_register_btn"), LoginFrame::OnRegister)
@@ -351,9 +354,39 @@ void LoginFrame::OnClose(DuiLib::TNotifyUI& msg) {
 }
 
 void LoginFrame::OnGetVerificationCode(DuiLib::TNotifyUI&) {
-  // The picture code first.
+  // The picture code first, for an eleven-digit phone number only.
+  const std::wstring phone = Text(_T("quickLoginUseredit"));
+  if (!Matches(phone, L"^[0-9]{11}$")) {
+    ShowLoginError(L"无效的手机号");
+    return;
+  }
+  ShowLoginError(L"");
+  if (picture_page_ && picture_first_load_) {
+    // The picture keeps the number of its first load; later uses reload.
+    DataWapi* wapi = DataWapi::GetInstance();
+    const std::string cipher = wapi->DesEncryptWithBuiltinKey(sysapi::WideToGbk(phone));
+    if (!cipher.empty()) {
+      picture_first_load_ = false;
+      picture_page_->LoadUrl(
+          miscutil::AppendDateParam(SkinText(_T("IDR_URL_GET_IMAGE_AUTH_CODE")) + L"?phoneNumber=" +
+                                    sysapi::Utf8ToWide(miscutil::UrlEncodeA(cipher))));
+    }
+  } else if (picture_page_) {
+    picture_page_->Reload();
+  }
+  if (DuiLib::CControlUI* edit = Find(_T("quickLoginImageAuthCodeEdit")))
+    edit->SetText(L"");
+  if (DuiLib::CControlUI* c = Find(_T("authCodeCefWeb"))) {
+    if (!webview::HasPageEngine())
+      c->SetText(L"网页暂不可用");
+  }
   if (auto* root = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("root"))))
     root->SelectItem(1);
+}
+
+void LoginFrame::OnRefreshAuthCode(DuiLib::TNotifyUI&) {
+  if (picture_page_ && !picture_first_load_)
+    picture_page_->Reload();
 }
 
 void LoginFrame::OnAuthCodeCancel(DuiLib::TNotifyUI&) {
@@ -403,6 +436,7 @@ void LoginFrame::AskChangePassword() {
 void LoginFrame::SetUpAccountPages() {
   for (PageSlot& slot : pages_)
     slot.page = webview::MakeWebPage();
+  picture_page_ = webview::MakeWebPage();
   if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"web_user_login"))
     fw::log::LogError(L"[LoginFrame] registerCefWeb web_user_login 注册失败");
   if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"open.web"))

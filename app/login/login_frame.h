@@ -66,6 +66,9 @@ class LoginFrame : public LoginWindowBase {
   // web window. Malformed payloads are logged and dropped.
   void OnjsCallback(const std::wstring& command, const std::wstring& json);
   webview::IWebPage* account_page(AccountPage page) { return pages_[page].page.get(); }
+  // The picture code's page ("authCodeCefWeb"): loaded with the typed
+  // phone number on its first use, reloaded later ("refreshAuthCode" too).
+  webview::IWebPage* picture_page() { return picture_page_.get(); }
   // The pop-up web window of the agreement link (title, address); without
   // one the link is logged as not available.
   using PopWebOpener = std::function<void(const std::wstring& title, const std::wstring& url)>;
@@ -95,6 +98,7 @@ class LoginFrame : public LoginWindowBase {
   void OnGetVerificationCode(DuiLib::TNotifyUI& msg);
   void OnAuthCodeOk(DuiLib::TNotifyUI& msg);
   void OnAuthCodeCancel(DuiLib::TNotifyUI& msg);
+  void OnRefreshAuthCode(DuiLib::TNotifyUI& msg);
   void OnPhoneLogin(DuiLib::TNotifyUI& msg);
   void OnRegister(DuiLib::TNotifyUI& msg);
   void OnForgetPwd(DuiLib::TNotifyUI& msg);
@@ -143,6 +147,8 @@ class LoginFrame : public LoginWindowBase {
     std::unique_ptr<webview::IWebPage> page;
     bool first_load = true;
   };
+  std::unique_ptr<webview::IWebPage> picture_page_;
+  bool picture_first_load_ = true;
   std::array<PageSlot, 3> pages_{{{L"registerPwdWebLayout", L"registerCefWeb", nullptr, true},
                                   {L"forgetPwdWebLayout", L"forgetPwdCefWeb", nullptr, true},
                                   {L"changePwdWebLayout", L"changePwdCefWeb", nullptr, true}}};

@@ -197,6 +197,7 @@ void StartupSignIn::OnUserInfo(int flag, const data_wapi_signal::GetUserInfoRsp&
     // A remembered token that no longer works, or a failed lookup: the QR
     // tab takes over.
     remembered_attempt_ = false;
+    ++user_info_failures_;
     tab_index_ = 0;
     RequestQrCode();
     Changed();

@@ -85,6 +85,9 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   bool account_open() const { return account_open_; }
   // The last account login was refused.
   bool account_refused() const { return account_refused_; }
+  // How many user-information lookups failed (a remembered token that no
+  // longer works among them): the window sets up and resets its captcha.
+  int user_info_failures() const { return user_info_failures_; }
   std::function<void()> on_change;  // After every answer and tick.
 
   // The user-visible text of a login error code (empty when none).
@@ -133,6 +136,7 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   bool account_open_ = false;
   bool account_refused_ = false;
   int64_t user_info_id_ = 0;
+  int user_info_failures_ = 0;
 };
 
 }  // namespace login

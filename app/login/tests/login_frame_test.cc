@@ -282,6 +282,47 @@ TEST_F(LoginFrameTest, AutoLoginNeedsRememberAndPasswordLoginClosesWithOne) {
   EXPECT_EQ(1, store_->GetLoginUserItem()->auto_login);
 }
 
+// The picture code asks for an eleven-digit phone number; its page loads
+// with the number's cipher on the first use and reloads later, so the
+// picture keeps the number of its first load.
+TEST_F(LoginFrameTest, PictureCodePageLoadsOnceForAValidPhoneNumber) {
+  webview::FakeWebPage* page = static_cast<webview::FakeWebPage*>(frame_->picture_page());
+  ASSERT_NE(nullptr, page);
+  struct Case {
+    const wchar_t* phone;
+    const wchar_t* error;
+    int root_page;
+    size_t loads;
+    int reloads;
+  };
+  const Case kCases[] = {
+      {L"1380000000", L"无效的手机号", 0, 0, 0},
+      {L"1380000000a", L"无效的手机号", 0, 0, 0},
+      {L"13800000000", L"", 1, 1, 0},
+      {L"13900000000", L"", 1, 1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.phone, c.phone + wcslen(c.phone)));
+    Notify(L"authCodeCancelBtn", DUI_MSGTYPE_CLICK);
+    Type(L"quickLoginUseredit", c.phone);
+    Find(L"quickLoginImageAuthCodeEdit")->SetText(L"old");
+    Notify(L"getVerificationCodeBtn", DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(c.error, Error());
+    EXPECT_EQ(c.root_page, Page(L"root"));
+    EXPECT_EQ(c.loads, page->loads.size());
+    EXPECT_EQ(c.reloads, page->reloads);
+    if (c.root_page == 1) {
+      EXPECT_TRUE(Find(L"quickLoginImageAuthCodeEdit")->GetText().IsEmpty());
+    }
+  }
+  ASSERT_EQ(1u, page->loads.size());
+  EXPECT_NE(std::wstring::npos, page->loads[0].find(L"?phoneNumber="));
+  // The phone number itself never rides in the address.
+  EXPECT_EQ(std::wstring::npos, page->loads[0].find(L"13800000000"));
+  Notify(L"refreshAuthCode", DUI_MSGTYPE_CLICK);
+  EXPECT_EQ(2, page->reloads);
+}
+
 TEST_F(LoginFrameTest, PhoneCodeAsksThePictureCodeThenCountsDown) {
   ASSERT_TRUE(Peers().sim->Route("/IDR_URL_SEND_AUTH_CODE", "SendPhoneAuthCode/ok"));
   static_cast<DuiLib::COptionUI*>(Find(L"quick_login_op"))->Selected(true);

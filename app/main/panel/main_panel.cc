@@ -340,6 +340,8 @@ void MainPanel::LogNavigationButtons() {
     log_button(bar->GetItemAt(i));
   // The title bar's 消息 button opens the message centre page as well.
   log_button(FindSubControl(L"xiaoxi_btn"));
+  // The title bar's 服务 button opens the branded service's menu.
+  log_button(FindSubControl(L"pnwf_btn"));
   // The signed-in user's name (the personal centre), on a line of its own.
   if (DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt"); user && user->IsVisible()) {
     const RECT& r = user->GetPos();
