@@ -80,8 +80,8 @@ PY
   else
     stop 9
   fi
-  # The title bar's 服务 button opens the branded service's menu of the
-  # server's answer.
+  # The 服务 button of the title bar opens the branded service menu of the
+  # server answer.
   rect="$(sed -n "s/.*navigation button\[pnwf_btn\] text\[[^]]*\] screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\]\..*/\1 \2 \3 \4/p" "$log" | tail -n 1)"
   [ -n "$rect" ] || stop 13
   read -r l t r b <<<"$rect"
