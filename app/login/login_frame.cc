@@ -130,6 +130,11 @@ void LoginFrame::ShowStartState() {
     disabled->SetVisible(false);
     server_error->SetVisible(false);
   }
+  OnLoginBannerReady();
+}
+
+void LoginFrame::OnLoginBannerReady() {
+  // The login banner's picture, while its file still exists.
   const std::wstring& picture = start_->banners().picture();
   std::error_code ec;
   if (!picture.empty() && picture != banner_shown_ &&

@@ -108,6 +108,7 @@ class LoginFrame : public LoginWindowBase {
   void OnOfficialWeb(DuiLib::TNotifyUI& msg);
   // The layout of the start's state, and the banner picture once it came.
   void ShowStartState();
+  void OnLoginBannerReady();
   // Enter in an enabled edit of either tab starts its login; true then.
   bool OnReturn(DuiLib::TNotifyUI& msg);
 
