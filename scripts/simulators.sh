@@ -219,6 +219,10 @@ order = json.dumps({"route": "/IDR_URL_GET_TRADE_DATE_LIST",
                     "fixture": "GetSearchServerDayList/trade_days"}).encode()
 urllib.request.urlopen(urllib.request.Request(
     "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
+# The branded service's menu of the title bar's 服务 button.
+order = json.dumps({"route": "/IDR_URL_GET_PNWF_MENU", "fixture": "GetPnwfMenu/ok"}).encode()
+urllib.request.urlopen(urllib.request.Request(
+    "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
 PY
   # The loose bundle wins over the packaged one: all of its texts, with the
   # server as the service domain.

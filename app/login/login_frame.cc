@@ -3,9 +3,12 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "app/login/user_data_mgr.h"
+#include "app/webapi/data_wapi.h"
+#include "base/base64.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "base/miscutil_text.h"
@@ -13,6 +16,7 @@
 #include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "platform/sysapi/paths.h"
 
 namespace login {
 namespace {
@@ -55,17 +59,22 @@ DUI_ON_CLICK_CTRNAME(_T("netErrorClosebtn"), LoginFrame::OnClose)
 DUI_ON_CLICK_CTRNAME(_T("getVerificationCodeBtn"), LoginFrame::OnGetVerificationCode)
 DUI_ON_CLICK_CTRNAME(_T("authCodeOkBtn"), LoginFrame::OnAuthCodeOk)
 DUI_ON_CLICK_CTRNAME(_T("authCodeCancelBtn"), LoginFrame::OnAuthCodeCancel)
+DUI_ON_CLICK_CTRNAME(_T("refreshAuthCode"), LoginFrame::OnRefreshAuthCode)
 DUI_ON_CLICK_CTRNAME(_T("quick_login_btn"), LoginFrame::OnPhoneLogin)
 DUI_ON_CLICK_CTRNAME(_T("goto_register_btn"), LoginFrame::OnRegister)
 DUI_ON_CLICK_CTRNAME(_T("quick_login_register_btn"), LoginFrame::OnRegister)
 DUI_ON_CLICK_CTRNAME(_T("forgetPwd"), LoginFrame::OnForgetPwd)
 DUI_ON_CLICK_CTRNAME(_T("quick_login_forget_pwd_btn"), LoginFrame::OnForgetPwd)
+DUI_ON_CLICK_CTRNAME(_T("retry_load"), LoginFrame::OnRetryLoad)
+DUI_ON_CLICK_CTRNAME(_T("login_banner_btn"), LoginFrame::OnBannerClick)
+DUI_ON_CLICK_CTRNAME(_T("GoToOfficialWebBtn"), LoginFrame::OnOfficialWeb)
 DUI_END_MESSAGE_MAP()
 
 LoginFrame::LoginFrame(UserDataMgr* store) : store_(store) {}
 
 LoginFrame::~LoginFrame() {
   closing_ = true;
+  start_.reset();
   sign_in_.reset();
 }
 
@@ -95,19 +104,59 @@ void LoginFrame::InitWindow() {
     c->SetText(sysapi::FormatW(L"CorvelVeska—%s", edition::kEditionLabel).c_str());
   if (auto* edit = static_cast<DuiLib::CEditUI*>(Find(_T("pwdedit"))))
     edit->SetPasswordMode(true);
-  // The normal layout: the trading-day list and the banners of the start
-  // sequence are not asked for by this window yet.
-  for (LPCTSTR name : {_T("login_loading"), _T("layout_net_error"), _T("login_disabled"),
-                       _T("layout_server_error")}) {
-    if (DuiLib::CControlUI* c = Find(name))
-      c->SetVisible(false);
-  }
-  if (DuiLib::CControlUI* c = Find(_T("login_normal")))
-    c->SetVisible(true);
   SelectTab(0);
   UpdateButtons();
   SetUpAccountPages();
   fw::log::LogInfoForce("[LoginFrame] login window shown");
+  // The loading layout until the trading days and the banners answered.
+  start_ = std::make_unique<LoginStartSequence>(store_, this);
+  start_->on_change = [this] { ShowStartState(); };
+  start_->Start();
+}
+
+void LoginFrame::ShowStartState() {
+  if (closing_ || !start_)
+    return;
+  const LoginStartSequence::State state = start_->state();
+  DuiLib::CControlUI* normal = Find(_T("login_normal"));
+  DuiLib::CControlUI* loading = Find(_T("login_loading"));
+  DuiLib::CControlUI* net_error = Find(_T("layout_net_error"));
+  DuiLib::CControlUI* disabled = Find(_T("login_disabled"));
+  DuiLib::CControlUI* server_error = Find(_T("layout_server_error"));
+  if (normal && loading && net_error && disabled && server_error) {
+    normal->SetVisible(state == LoginStartSequence::State::kNormal);
+    loading->SetVisible(state == LoginStartSequence::State::kLoading);
+    net_error->SetVisible(state == LoginStartSequence::State::kNetError);
+    disabled->SetVisible(false);
+    server_error->SetVisible(false);
+  }
+  OnLoginBannerReady();
+}
+
+void LoginFrame::OnLoginBannerReady() {
+  // The login banner's picture, while its file still exists.
+  const std::wstring& picture = start_->banners().picture();
+  std::error_code ec;
+  if (!picture.empty() && picture != banner_shown_ &&
+      std::filesystem::is_regular_file(sysapi::NativePath(picture), ec)) {
+    banner_shown_ = picture;
+    if (DuiLib::CControlUI* c = Find(_T("loginBk")))
+      c->SetBkImage((L"file='" + picture + L"'").c_str());
+  }
+}
+
+void LoginFrame::OnRetryLoad(DuiLib::TNotifyUI&) {
+  start_->Start();
+}
+
+void LoginFrame::OnBannerClick(DuiLib::TNotifyUI&) {
+  const BannerSequence& banners = start_->banners();
+  if (!banners.link().empty() && banners.clickable())
+    OpenLink(banners.link());
+}
+
+void LoginFrame::OnOfficialWeb(DuiLib::TNotifyUI&) {
+  OpenLink(SkinText(_T("IDR_URL_OFFICIAL_WEBSITE")));
 }
 
 void LoginFrame::Notify(DuiLib::TNotifyUI& msg) {
@@ -163,6 +212,10 @@ bool LoginFrame::OnReturn(DuiLib::TNotifyUI& msg) {
 }
 
 LRESULT LoginFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
+  if (msg == WM_TIMER && start_ && start_->OnTimer(static_cast<int>(wparam))) {
+    handled = TRUE;
+    return 0;
+  }
   if (msg == WM_TIMER && sign_in_ &&
       (wparam == SecondLogin::kCountdownTimer || wparam == SecondLogin::kPwdTimeoutTimer ||
        wparam == SecondLogin::kCodeTimeoutTimer ||
@@ -176,6 +229,7 @@ LRESULT LoginFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, 
 
 LRESULT LoginFrame::OnDestroy(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
   closing_ = true;
+  start_.reset();
   sign_in_.reset();
   for (PageSlot& slot : pages_) {
     if (slot.page)
@@ -305,9 +359,39 @@ void LoginFrame::OnClose(DuiLib::TNotifyUI& msg) {
 }
 
 void LoginFrame::OnGetVerificationCode(DuiLib::TNotifyUI&) {
-  // The picture code first.
+  // The picture code first, for an eleven-digit phone number only.
+  const std::wstring phone = Text(_T("quickLoginUseredit"));
+  if (!Matches(phone, L"^[0-9]{11}$")) {
+    ShowLoginError(L"无效的手机号");
+    return;
+  }
+  ShowLoginError(L"");
+  if (picture_page_ && picture_first_load_) {
+    // The picture keeps the number of its first load; later uses reload.
+    DataWapi* wapi = DataWapi::GetInstance();
+    const std::string cipher = wapi->DesEncryptWithBuiltinKey(sysapi::WideToGbk(phone));
+    if (!cipher.empty()) {
+      picture_first_load_ = false;
+      picture_page_->LoadUrl(
+          miscutil::AppendDateParam(SkinText(_T("IDR_URL_GET_IMAGE_AUTH_CODE")) + L"?phoneNumber=" +
+                                    sysapi::Utf8ToWide(miscutil::UrlEncodeA(cipher))));
+    }
+  } else if (picture_page_) {
+    picture_page_->Reload();
+  }
+  if (DuiLib::CControlUI* edit = Find(_T("quickLoginImageAuthCodeEdit")))
+    edit->SetText(L"");
+  if (DuiLib::CControlUI* c = Find(_T("authCodeCefWeb"))) {
+    if (!webview::HasPageEngine())
+      c->SetText(L"网页暂不可用");
+  }
   if (auto* root = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("root"))))
     root->SelectItem(1);
+}
+
+void LoginFrame::OnRefreshAuthCode(DuiLib::TNotifyUI&) {
+  if (picture_page_ && !picture_first_load_)
+    picture_page_->Reload();
 }
 
 void LoginFrame::OnAuthCodeCancel(DuiLib::TNotifyUI&) {
@@ -357,6 +441,7 @@ void LoginFrame::AskChangePassword() {
 void LoginFrame::SetUpAccountPages() {
   for (PageSlot& slot : pages_)
     slot.page = webview::MakeWebPage();
+  picture_page_ = webview::MakeWebPage();
   if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"web_user_login"))
     fw::log::LogError(L"[LoginFrame] registerCefWeb web_user_login 注册失败");
   if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"open.web"))

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "app/login/login_start.h"
 #include "app/login/login_window_base.h"
 #include "app/login/second_login.h"
 #include "platform/webview/web_page.h"
@@ -47,6 +48,8 @@ class LoginFrame : public LoginWindowBase {
   static bool AccountButtonAllowed(const std::wstring& account, const std::wstring& password);
 
   SecondLogin* sign_in() { return sign_in_.get(); }
+  // The start before the form: trading days, banners (LoginStartSequence).
+  LoginStartSequence* start() { return start_.get(); }
   HBITMAP RenderToBitmap() { return m_pm.RenderToBitmap(); }
 
   // --- Account web pages ---------------------------------------------------
@@ -63,6 +66,9 @@ class LoginFrame : public LoginWindowBase {
   // web window. Malformed payloads are logged and dropped.
   void OnjsCallback(const std::wstring& command, const std::wstring& json);
   webview::IWebPage* account_page(AccountPage page) { return pages_[page].page.get(); }
+  // The picture code's page ("authCodeCefWeb"): loaded with the typed
+  // phone number on its first use, reloaded later ("refreshAuthCode" too).
+  webview::IWebPage* picture_page() { return picture_page_.get(); }
   // The pop-up web window of the agreement link (title, address); without
   // one the link is logged as not available.
   using PopWebOpener = std::function<void(const std::wstring& title, const std::wstring& url)>;
@@ -92,10 +98,17 @@ class LoginFrame : public LoginWindowBase {
   void OnGetVerificationCode(DuiLib::TNotifyUI& msg);
   void OnAuthCodeOk(DuiLib::TNotifyUI& msg);
   void OnAuthCodeCancel(DuiLib::TNotifyUI& msg);
+  void OnRefreshAuthCode(DuiLib::TNotifyUI& msg);
   void OnPhoneLogin(DuiLib::TNotifyUI& msg);
   void OnRegister(DuiLib::TNotifyUI& msg);
   void OnForgetPwd(DuiLib::TNotifyUI& msg);
   void OnTextChanged(DuiLib::TNotifyUI& msg);
+  void OnRetryLoad(DuiLib::TNotifyUI& msg);
+  void OnBannerClick(DuiLib::TNotifyUI& msg);
+  void OnOfficialWeb(DuiLib::TNotifyUI& msg);
+  // The layout of the start's state, and the banner picture once it came.
+  void ShowStartState();
+  void OnLoginBannerReady();
   // Enter in an enabled edit of either tab starts its login; true then.
   bool OnReturn(DuiLib::TNotifyUI& msg);
 
@@ -122,6 +135,8 @@ class LoginFrame : public LoginWindowBase {
 
   UserDataMgr* store_;  // Not owned.
   std::unique_ptr<SecondLogin> sign_in_;
+  std::unique_ptr<LoginStartSequence> start_;
+  std::wstring banner_shown_;
   bool closing_ = false;
   bool pwd_running_ = false;
   bool phone_running_ = false;
@@ -133,6 +148,8 @@ class LoginFrame : public LoginWindowBase {
     std::unique_ptr<webview::IWebPage> page;
     bool first_load = true;
   };
+  std::unique_ptr<webview::IWebPage> picture_page_;
+  bool picture_first_load_ = true;
   std::array<PageSlot, 3> pages_{{{L"registerPwdWebLayout", L"registerCefWeb", nullptr, true},
                                   {L"forgetPwdWebLayout", L"forgetPwdCefWeb", nullptr, true},
                                   {L"changePwdWebLayout", L"changePwdCefWeb", nullptr, true}}};

@@ -1,6 +1,26 @@
 #include "app/login/login_window_base.h"
 
+#include "app/webapi/web_rules.h"
+
 namespace login {
+namespace {
+
+LinkOpener& Opener() {
+  static LinkOpener opener;
+  return opener;
+}
+
+}  // namespace
+
+void SetLinkOpener(LinkOpener opener) {
+  Opener() = std::move(opener);
+}
+
+bool OpenLink(const std::wstring& url) {
+  if (Opener())
+    return Opener()(url);
+  return mainpanel::OpenInBrowser(url);
+}
 
 void LoginWindowBase::SetTimer(int id, int ms) {
   if (m_hWnd != nullptr)

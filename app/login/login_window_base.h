@@ -5,6 +5,7 @@
 #ifndef APP_LOGIN_LOGIN_WINDOW_BASE_H_
 #define APP_LOGIN_LOGIN_WINDOW_BASE_H_
 
+#include <functional>
 #include <string>
 
 #include "app/duilib_base/frame_base.h"
@@ -28,6 +29,13 @@ class LoginWindowBase : public duilib_base::FrameBase, public FlowTimers {
 
 // The skin's text of |id|.
 std::wstring SkinText(LPCTSTR id);
+
+// Opens |url| in the user's browser, maximised: http and https addresses
+// only (mainpanel::OpenInBrowser); false when refused or not started.
+// Tests set their own opener (null: the browser again).
+using LinkOpener = std::function<bool(const std::wstring& url)>;
+void SetLinkOpener(LinkOpener opener);
+bool OpenLink(const std::wstring& url);
 
 // Runs the created |frame| modally and destroys its window: 1 when it
 // closed with 1 (its close result or the modal loop's), otherwise 2.

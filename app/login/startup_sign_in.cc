@@ -1,15 +1,10 @@
 #include "app/login/startup_sign_in.h"
 
-#include <filesystem>
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/data_wapi.h"
 
 #include "base/log.h"
-#include "base/miscutil_system.h"
-#include "base/param_builder.h"
-#include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
-#include "platform/sysapi/paths.h"
 
 namespace login {
 namespace {
@@ -22,31 +17,23 @@ std::map<int, std::wstring> LoginErrorTexts() {
   };
 }
 
-// A banner request of |key| (version code 5); its time-out |timer| of
-// |timers| runs from now.
-HttpRequestInfo BannerRequest(FlowTimers* timers, const wchar_t* key, int timer) {
-  miscutil::ParamBuilder params;
-  params.SetParam(L"VERSIONCODE", L"5");
-  const HttpRequestInfo request = DataWapi::GetInstance()->NewRequest(key, &params, false);
-  timers->SetTimer(timer, StartupSignIn::kBannerTimeoutMs);
-  return request;
-}
-
 }  // namespace
 
 StartupSignIn::StartupSignIn(UserDataMgr* store,
                              FlowTimers* timers,
                              std::unique_ptr<ClockCheck> clock)
-    : store_(store), timers_(timers), clock_(std::move(clock)), error_messages_(LoginErrorTexts()) {
+    : store_(store),
+      timers_(timers),
+      clock_(std::move(clock)),
+      error_messages_(LoginErrorTexts()),
+      banners_(store, timers, kLoginBannerTimer, kExitBannerTimer) {
+  banners_.on_change = [this] { Changed(); };
   data_wapi_signal::LoginSignals& hub = data_wapi_signal::GetLoginSignals();
   hub.sigGetNowTimeFromServer.connect(this, &StartupSignIn::OnGetNowTimeFromServerCallBack);
   hub.sigGetAuthTokenAndXcxQrcode.connect(this, &StartupSignIn::OnQrCode);
   hub.sigGetAuthTokenExchangeToken.connect(this, &StartupSignIn::OnExchange);
   hub.sigAccountPwdLogin.connect(this, &StartupSignIn::OnAccountLogin);
   hub.sigGetUserInfo.connect(this, &StartupSignIn::OnUserInfo);
-  data_wapi_signal::BannerSignals& banners = data_wapi_signal::GetBannerSignals();
-  banners.sigGetLoginBanner.connect(this, &StartupSignIn::OnLoginBanner);
-  banners.sigGetExitBanner.connect(this, &StartupSignIn::OnExitBanner);
 }
 
 StartupSignIn::~StartupSignIn() {
@@ -63,8 +50,7 @@ void StartupSignIn::StopTimers() {
   timers_->KillTimer(kServerTimeTimer);
   timers_->KillTimer(kExchangeTimer);
   timers_->KillTimer(kExpiryTimer);
-  timers_->KillTimer(kLoginBannerTimer);
-  timers_->KillTimer(kExitBannerTimer);
+  banners_.Stop();
 }
 
 void StartupSignIn::Changed() {
@@ -88,17 +74,8 @@ void StartupSignIn::OnTimer(int id) {
       exchange_id_ = DataWapi::GetInstance()->GetAuthTokenExchangeToken(
           sysapi::WideToGbk(auth_token_), server_time_text_);
     }
-  } else if (id == kLoginBannerTimer) {
-    timers_->KillTimer(kLoginBannerTimer);
-    if (login_banner_id_ != 0)
-      LoginBannerDone(nullptr);
-  } else if (id == kExitBannerTimer) {
-    timers_->KillTimer(kExitBannerTimer);
-    if (exit_banner_id_ != 0) {
-      data_wapi_signal::GetBannerRsp timed_out;
-      timed_out.timedOut = true;
-      ExitBannerDone(timed_out);
-    }
+  } else if (banners_.OnTimer(id)) {
+    return;  // The banners report their own change.
   } else if (id == kExpiryTimer) {
     timers_->KillTimer(kExpiryTimer);
     timers_->KillTimer(kExchangeTimer);
@@ -122,67 +99,13 @@ void StartupSignIn::OnGetNowTimeFromServerCallBack(
   if (!first_time_answer_)
     return;  // Timer 1009's answers only refresh the timestamp.
   first_time_answer_ = false;
-  RequestLoginBanner();
+  banners_.Start();
   RequestQrCode();
   const UserItem* item = store_->GetLoginUserItem();
   if (item != nullptr && !item->pwd.empty() && item->remember == 1) {
     remembered_attempt_ = true;
     user_info_id_ = DataWapi::GetInstance()->GetUserInfo(item->pwd);
   }
-  Changed();
-}
-
-void StartupSignIn::RequestLoginBanner() {
-  const HttpRequestInfo request =
-      BannerRequest(timers_, L"IDR_URL_GET_LOGIN_BANNER", kLoginBannerTimer);
-  login_banner_id_ = request.requestId;
-  DataWapi::GetInstance()->GetLoginBanner(request);
-}
-
-void StartupSignIn::OnLoginBanner(int flag, data_wapi_signal::GetLoginBannerRsp& rsp) {
-  if (frame_state_ == 5 || login_banner_id_ == 0 || rsp.request.requestId != login_banner_id_)
-    return;
-  LoginBannerDone(flag == 1 && rsp.timedOut == 0 ? &rsp : nullptr);
-}
-
-void StartupSignIn::LoginBannerDone(const data_wapi_signal::GetLoginBannerRsp* rsp) {
-  // One answer per request: the answer or its time-out, whichever first.
-  login_banner_id_ = 0;
-  timers_->KillTimer(kLoginBannerTimer);
-  if (rsp != nullptr) {
-    const std::wstring picture =
-        miscutil::GetAppDataDir() + L"work/" + edition::kLoginBackgroundImage;
-    std::error_code ec;
-    if (rsp->imageDownloaded == 1 &&
-        std::filesystem::is_regular_file(sysapi::NativePath(picture), ec))
-      banner_picture_ = picture;
-    if (!rsp->banner.link.empty())
-      banner_link_ = sysapi::GbkToWide(rsp->banner.link);
-    banner_clickable_ = rsp->banner.isSkip == 1;
-  }
-  RequestExitBanner();
-  Changed();
-}
-
-void StartupSignIn::RequestExitBanner() {
-  const HttpRequestInfo request =
-      BannerRequest(timers_, L"IDR_URL_GET_EXIT_BANNER", kExitBannerTimer);
-  exit_banner_id_ = request.requestId;
-  DataWapi::GetInstance()->GetExitBanner(request);
-}
-
-void StartupSignIn::OnExitBanner(int flag, data_wapi_signal::GetBannerRsp& rsp) {
-  if (frame_state_ == 5 || exit_banner_id_ == 0 || rsp.request.requestId != exit_banner_id_)
-    return;
-  (void)flag;  // Stored as received, failure included.
-  ExitBannerDone(rsp);
-}
-
-void StartupSignIn::ExitBannerDone(const data_wapi_signal::GetBannerRsp& rsp) {
-  exit_banner_id_ = 0;
-  timers_->KillTimer(kExitBannerTimer);
-  store_->exitBannerRecord = rsp;
-  banners_done_ = true;
   Changed();
 }
 
@@ -274,6 +197,7 @@ void StartupSignIn::OnUserInfo(int flag, const data_wapi_signal::GetUserInfoRsp&
     // A remembered token that no longer works, or a failed lookup: the QR
     // tab takes over.
     remembered_attempt_ = false;
+    ++user_info_failures_;
     tab_index_ = 0;
     RequestQrCode();
     Changed();

@@ -24,20 +24,15 @@
 #include <memory>
 #include <string>
 
+#include "app/login/banner_sequence.h"
 #include "app/login/clock_check.h"
+#include "app/login/flow_timers.h"
 #include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 
 class UserDataMgr;
 
 namespace login {
-
-class FlowTimers {
- public:
-  virtual ~FlowTimers() = default;
-  virtual void SetTimer(int id, int ms) = 0;
-  virtual void KillTimer(int id) = 0;
-};
 
 class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
@@ -51,7 +46,7 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   // answered without a picture.
   static constexpr int kLoginBannerTimer = 1010;
   static constexpr int kExitBannerTimer = 1011;
-  static constexpr int kBannerTimeoutMs = 5000;
+  static constexpr int kBannerTimeoutMs = BannerSequence::kTimeoutMs;
 
   StartupSignIn(UserDataMgr* store, FlowTimers* timers, std::unique_ptr<ClockCheck> clock);
   ~StartupSignIn() override;
@@ -80,16 +75,19 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   // The first server-time answer has started the sign-in.
   bool started() const { return !first_time_answer_; }
   // The exit banner answered (or timed out): the login page may show.
-  bool banners_done() const { return banners_done_; }
+  bool banners_done() const { return banners_.done(); }
   // The login banner's picture (its path in the work folder, empty when
   // none came), its link and whether a click opens it.
-  const std::wstring& banner_picture() const { return banner_picture_; }
-  const std::wstring& banner_link() const { return banner_link_; }
-  bool banner_clickable() const { return banner_clickable_; }
+  const std::wstring& banner_picture() const { return banners_.picture(); }
+  const std::wstring& banner_link() const { return banners_.link(); }
+  bool banner_clickable() const { return banners_.clickable(); }
   // An account login was sent and is not answered yet.
   bool account_open() const { return account_open_; }
   // The last account login was refused.
   bool account_refused() const { return account_refused_; }
+  // How many user-information lookups failed (a remembered token that no
+  // longer works among them): the window sets up and resets its captcha.
+  int user_info_failures() const { return user_info_failures_; }
   std::function<void()> on_change;  // After every answer and tick.
 
   // The user-visible text of a login error code (empty when none).
@@ -102,12 +100,6 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void OnExchange(int flag, const data_wapi_signal::GetAuthTokenExchangeTokenRsp& rsp);
   void OnAccountLogin(int flag, const data_wapi_signal::AccountPwdLoginRsp& rsp);
   void OnUserInfo(int flag, const data_wapi_signal::GetUserInfoRsp& rsp);
-  void OnLoginBanner(int flag, data_wapi_signal::GetLoginBannerRsp& rsp);
-  void OnExitBanner(int flag, data_wapi_signal::GetBannerRsp& rsp);
-  void RequestLoginBanner();
-  void LoginBannerDone(const data_wapi_signal::GetLoginBannerRsp* rsp);
-  void RequestExitBanner();
-  void ExitBannerDone(const data_wapi_signal::GetBannerRsp& rsp);
   void GotLoginToken(const std::wstring& token);
   void ReportFailure(int code, const std::wstring& reason);
   void Changed();
@@ -139,16 +131,12 @@ class StartupSignIn : public sigslot::has_slots<sigslot::multi_threaded_local> {
   int64_t qr_id_ = 0;
   int64_t exchange_id_ = 0;
   bool exchange_open_ = false;
-  int64_t login_banner_id_ = 0;
-  int64_t exit_banner_id_ = 0;
-  bool banners_done_ = false;
-  std::wstring banner_picture_;
-  std::wstring banner_link_;
-  bool banner_clickable_ = false;
+  BannerSequence banners_;
   int64_t account_id_ = 0;
   bool account_open_ = false;
   bool account_refused_ = false;
   int64_t user_info_id_ = 0;
+  int user_info_failures_ = 0;
 };
 
 }  // namespace login

@@ -196,12 +196,12 @@ LRESULT WeChatLoginFrame::OnDestroy(UINT msg, WPARAM wparam, LPARAM lparam, BOOL
 }
 
 void WeChatLoginFrame::OnOfficialWeb(DuiLib::TNotifyUI&) {
-  fw::log::LogInfo("[WeChatLoginFrame] opening links in the system browser is not available");
+  OpenLink(official_url_);
 }
 
-void WeChatLoginFrame::OnBannerClick(DuiLib::TNotifyUI& msg) {
+void WeChatLoginFrame::OnBannerClick(DuiLib::TNotifyUI&) {
   if (!sign_in_->banner_link().empty() && sign_in_->banner_clickable())
-    OnOfficialWeb(msg);
+    OpenLink(sign_in_->banner_link());
 }
 
 void WeChatLoginFrame::OnClose(DuiLib::TNotifyUI& msg) {
@@ -330,7 +330,7 @@ void WeChatLoginFrame::ResetCaptcha() {
     return;
   captcha_verify_param_.clear();
   scene_id_.clear();
-  captcha_->LoadUrl(captcha_url_);
+  captcha_->Reload();
   UpdateLoginButton();
 }
 
@@ -405,6 +405,13 @@ void WeChatLoginFrame::Refresh() {
     banner_shown_ = sign_in_->banner_picture();
     if (DuiLib::CControlUI* c = Find(_T("loginBk")))
       c->SetBkImage((L"file='" + banner_shown_ + L"'").c_str());
+  }
+  if (sign_in_->user_info_failures() != user_info_failures_seen_) {
+    // A failed lookup: the captcha page is set up (a remembered start had
+    // none) and the spent captcha reset.
+    user_info_failures_seen_ = sign_in_->user_info_failures();
+    SetUpCaptcha();
+    ResetCaptcha();
   }
   if (sign_in_->tab_index() != tab_shown_)
     SelectTab(sign_in_->tab_index());

@@ -115,6 +115,7 @@ class WeChatLoginFrame : public LoginWindowBase {
   std::wstring error_shown_;
   std::wstring banner_shown_;
   int tab_shown_ = -1;
+  int user_info_failures_seen_ = 0;
 };
 
 // The question whether to correct the computer's clock ("更新时间",

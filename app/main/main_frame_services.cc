@@ -18,6 +18,7 @@
 #include "app/login/login_frame.h"
 #include "app/login/proxy_and_server_manager.h"
 #include "app/login/user_data_mgr.h"
+#include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/standins/shell_standins.h"
 #include "app/main/usage_statistics.h"
@@ -193,6 +194,10 @@ void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& ca
   // The register page's agreement link opens in the main panel's web pop-up.
   login::LoginFrame::SetPopWebOpener(
       [](const std::wstring& title, const std::wstring& url) { ShowInMainPopWeb(title, url); });
+  // The trading days of the window's start go to the date cache.
+  login::LoginStartSequence::SetTradeDatesSink([](const std::vector<int32_t>& dates) {
+    DateListCache::GetInstance()->SetTradeDates(dates);
+  });
   const int result = login::LoginFrame::Run(store, owner, caption);
   fw::log::LogInfoForce("[MainFrame] second login window result %d", result);
   // A new sign-in reaches the panels and services like the first one.

@@ -80,6 +80,18 @@ PY
   else
     stop 9
   fi
+  # The 服务 button of the title bar opens the branded service menu of the
+  # server answer.
+  rect="$(sed -n "s/.*navigation button\[pnwf_btn\] text\[[^]]*\] screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\]\..*/\1 \2 \3 \4/p" "$log" | tail -n 1)"
+  [ -n "$rect" ] || stop 13
+  read -r l t r b <<<"$rect"
+  xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2))
+  sleep 0.2
+  xdotool click 1
+  wait_line "\[MainPanel\] service menu of \[2\] items" 50 || stop 14
+  sleep 1
+  shoot "$out/login_service_menu.png" >/dev/null
+  xdotool key Escape
   term_app || exit 11
   # The second start: the exchange only waits, the stored token signs in.
   control /__control "{\"route\": \"/IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN\", \"fixture\": \"GetAuthTokenExchangeToken/waiting\"}"
@@ -115,6 +127,8 @@ case "$rc" in
   7) fail "the second start did not sign in with the remembered token" ;;
   8) fail "a click on the user name opened no personal-centre web tag" ;;
   9) fail "no screen rectangle of the user name was logged" ;;
+  13) fail "no screen rectangle of the 服务 button was logged" ;;
+  14) fail "the 服务 button opened no service menu of the server's two entries" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
   11|12) fail "run ${rc:1} did not exit with code 0" ;;
   124) fail "the run did not finish within 90 s" ;;
@@ -150,4 +164,4 @@ passed=1
 grep -q -e "\[WebLayoutPanel\] the page engine is not available" \
   -e "web page engine: webkit" "$first" ||
   fail "the web tag neither loaded its page nor said that the page engine is not available"
-echo "$stage: passed: $out/login_qr.png $out/login_account.png $out/login_main.png $out/login_web_tag.png"
+echo "$stage: passed: $out/login_qr.png $out/login_account.png $out/login_main.png $out/login_web_tag.png $out/login_service_menu.png"

@@ -1,8 +1,8 @@
 // The second login window over the local web-API server, rendered
-// headless: the login button's check against Enter's stricter one, the
-// remember and auto-login rule, a password login closing with 1, the
-// phone code's picture page and countdown, the guest login, and the
-// account web pages with their page commands.
+// headless: its start (trading days into the program's date cache, the
+// banners, the network error and its retry), the login button's check against Enter's stricter one,
+// the remember and auto-login rule, a password login closing with 1, the phone code's picture page
+// and countdown, the guest login, and the account web pages with their page commands.
 #include "app/login/login_frame.h"
 
 #include <gtest/gtest.h>
@@ -52,15 +52,34 @@ class LoginFrameTest : public ::testing::Test {
       pages_.push_back(page.get());
       return page;
     });
+    // The start's answers, and the date cache the program would give.
+    RouteStart();
+    login::LoginStartSequence::SetTradeDatesSink(
+        [this](const std::vector<int32_t>& dates) { cached_dates_.push_back(dates); });
+    login::SetLinkOpener([this](const std::wstring& url) {
+      opened_links_.push_back(url);
+      return true;
+    });
     frame_ = std::make_unique<LoginFrame>(store_.get());
     ASSERT_TRUE(frame_->CreateLoginWindow(nullptr, L"登录"));
     pm_ = frame_->GetPaintManager();
+    EXPECT_TRUE(Shown(L"login_loading"));
+    ASSERT_TRUE(RunUntil([&] { return Shown(L"login_normal"); }));
+  }
+  void RouteStart() {
+    ASSERT_TRUE(
+        Peers().sim->Route("/IDR_URL_GET_TRADE_DATE_LIST", "GetSearchServerDayList/trade_days"));
+    ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok"));
+    ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/ok"));
+    ASSERT_TRUE(Peers().sim->Route("/img/banner.png", "GetXcxQrcode/png"));
   }
   void TearDown() override {
     if (frame_ && ::IsWindow(frame_->GetHWND()))
       ::DestroyWindow(frame_->GetHWND());
     frame_.reset();
     webview::SetWebPageMaker(nullptr);
+    login::LoginStartSequence::SetTradeDatesSink(nullptr);
+    login::SetLinkOpener(nullptr);
     LoginFrame::SetPopWebOpener(nullptr);
     LoginFrame::SetMsgBoxAsker(nullptr);
     store_.reset();
@@ -96,12 +115,118 @@ class LoginFrameTest : public ::testing::Test {
   bool Shown(const wchar_t* name) { return Find(name)->IsVisible(); }
 
   wapi_test::AppLoopsEnv loops_;
+  std::vector<std::vector<int32_t>> cached_dates_;
+  std::vector<std::wstring> opened_links_;
   std::vector<webview::FakeWebPage*> pages_;
   std::string dir_;
   std::unique_ptr<UserDataMgr> store_;
   std::unique_ptr<LoginFrame> frame_;
   DuiLib::CPaintManagerUI* pm_ = nullptr;
 };
+
+// The start: the trading days go to the date cache, then the login banner
+// (its picture behind the form, its link on a click) and the exit banners
+// (into the user store), and only then the form shows.
+TEST_F(LoginFrameTest, StartShowsTheFormAfterTradingDaysAndBanners) {
+  ASSERT_EQ(1u, cached_dates_.size());
+  EXPECT_EQ(10u, cached_dates_[0].size());
+  EXPECT_EQ(20261207, cached_dates_[0].front());
+  EXPECT_EQ(2u, store_->exitBannerRecord.banners.size());
+  EXPECT_NE(std::wstring::npos, std::wstring(Find(L"loginBk")->GetBkImage()).find(L"work/"));
+  // In this order, one request each.
+  const Json::Value log = Peers().sim->Log();
+  std::vector<std::string> order;
+  for (const Json::Value& entry : log) {
+    const std::string path = entry["path"].asString();
+    if (path.find("TRADE_DATE_LIST") != std::string::npos ||
+        path.find("_BANNER") != std::string::npos)
+      order.push_back(path);
+  }
+  EXPECT_EQ((std::vector<std::string>{"/IDR_URL_GET_TRADE_DATE_LIST", "/IDR_URL_GET_LOGIN_BANNER",
+                                      "/IDR_URL_GET_EXIT_BANNER"}),
+            order);
+  Shot("login_second_start.png");
+  Notify(L"login_banner_btn", DUI_MSGTYPE_CLICK);
+  ASSERT_EQ(1u, opened_links_.size());
+  EXPECT_EQ(L"https://www.example.com/p", opened_links_[0]);
+}
+
+// A trading-day list that fails (three tries) or is empty shows the
+// network-error layout and asks no banner; the retry starts again from the
+// trading days. A last date after today is not kept.
+TEST_F(LoginFrameTest, TradingDaysFailureShowsTheNetworkErrorUntilRetried) {
+  struct Case {
+    const char* name;
+    Json::Value answer;
+  };
+  Json::Value failure;
+  failure["status"] = 500;
+  failure["body"] = "gateway";
+  Json::Value empty;
+  empty["body"]["status"] = 1;
+  empty["body"]["data"]["dateList"] = Json::Value(Json::arrayValue);
+  const Case kCases[] = {{"failure", failure}, {"empty list", empty}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Json::Value order;
+    order["route"] = "/IDR_URL_GET_TRADE_DATE_LIST";
+    order["inline"] = c.answer;
+    ASSERT_TRUE(Peers().sim->Control(order));
+    const size_t banners = Peers().sim->Log("/IDR_URL_GET_LOGIN_BANNER").size();
+    const size_t cached = cached_dates_.size();
+    Notify(L"retry_load", DUI_MSGTYPE_CLICK);
+    EXPECT_TRUE(Shown(L"login_loading"));
+    ASSERT_TRUE(RunUntil([&] { return Shown(L"layout_net_error"); }));
+    EXPECT_FALSE(Shown(L"login_normal"));
+    EXPECT_EQ(banners, Peers().sim->Log("/IDR_URL_GET_LOGIN_BANNER").size());
+    EXPECT_EQ(cached, cached_dates_.size());
+  }
+  Shot("login_second_net_error.png");
+  Json::Value order;
+  order["route"] = "/IDR_URL_GET_TRADE_DATE_LIST";
+  order["inline"]["body"]["status"] = 1;
+  order["inline"]["body"]["data"]["dateList"].append(20261218);
+  order["inline"]["body"]["data"]["dateList"].append(29991231);
+  ASSERT_TRUE(Peers().sim->Control(order));
+  Notify(L"retry_load", DUI_MSGTYPE_CLICK);
+  ASSERT_TRUE(RunUntil([&] { return Shown(L"login_normal"); }));
+  EXPECT_EQ(std::vector<int32_t>{20261218}, cached_dates_.back());
+}
+
+// Banners that do not answer count as answered after five seconds each:
+// the form shows without a picture, and a click on the banner opens nothing.
+TEST_F(LoginFrameTest, BannersThatHangTimeOutIntoTheForm) {
+  ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/slow"));
+  ASSERT_TRUE(Peers().sim->Route("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/slow"));
+  const size_t exits = Peers().sim->Log("/IDR_URL_GET_EXIT_BANNER").size();
+  login::LoginStartSequence* start = frame_->start();
+  start->Start();
+  ASSERT_TRUE(RunUntil([&] { return Peers().sim->Log("/IDR_URL_GET_LOGIN_BANNER").size() >= 2; }));
+  EXPECT_TRUE(Shown(L"login_loading"));
+  Tick(login::LoginStartSequence::kLoginBannerTimer);
+  EXPECT_TRUE(Shown(L"login_loading"));
+  ASSERT_TRUE(
+      RunUntil([&] { return Peers().sim->Log("/IDR_URL_GET_EXIT_BANNER").size() > exits; }));
+  Tick(login::LoginStartSequence::kExitBannerTimer);
+  EXPECT_TRUE(Shown(L"login_normal"));
+  EXPECT_TRUE(store_->exitBannerRecord.timedOut);
+}
+
+TEST(LoginStartSequenceTest, KeepTradeDatesDropsOnlyALastDateAfterToday) {
+  struct Case {
+    std::vector<int> days;
+    std::vector<int32_t> keep;
+  };
+  const Case kCases[] = {
+      {{}, {}},
+      {{20261218}, {20261218}},
+      {{20261218, 20261220}, {20261218, 20261220}},
+      {{20261218, 20261221}, {20261218}},
+      {{20261221}, {}},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(c.keep, login::LoginStartSequence::KeepTradeDates(c.days, 20261220));
+}
 
 TEST_F(LoginFrameTest, ButtonCheckIsLooserThanEnter) {
   struct Case {
@@ -155,6 +280,47 @@ TEST_F(LoginFrameTest, AutoLoginNeedsRememberAndPasswordLoginClosesWithOne) {
   ASSERT_NE(nullptr, store_->GetLoginUserItem());
   EXPECT_EQ(1, store_->GetLoginUserItem()->remember);
   EXPECT_EQ(1, store_->GetLoginUserItem()->auto_login);
+}
+
+// The picture code asks for an eleven-digit phone number; its page loads
+// with the number's cipher on the first use and reloads later, so the
+// picture keeps the number of its first load.
+TEST_F(LoginFrameTest, PictureCodePageLoadsOnceForAValidPhoneNumber) {
+  webview::FakeWebPage* page = static_cast<webview::FakeWebPage*>(frame_->picture_page());
+  ASSERT_NE(nullptr, page);
+  struct Case {
+    const wchar_t* phone;
+    const wchar_t* error;
+    int root_page;
+    size_t loads;
+    int reloads;
+  };
+  const Case kCases[] = {
+      {L"1380000000", L"无效的手机号", 0, 0, 0},
+      {L"1380000000a", L"无效的手机号", 0, 0, 0},
+      {L"13800000000", L"", 1, 1, 0},
+      {L"13900000000", L"", 1, 1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.phone, c.phone + wcslen(c.phone)));
+    Notify(L"authCodeCancelBtn", DUI_MSGTYPE_CLICK);
+    Type(L"quickLoginUseredit", c.phone);
+    Find(L"quickLoginImageAuthCodeEdit")->SetText(L"old");
+    Notify(L"getVerificationCodeBtn", DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(c.error, Error());
+    EXPECT_EQ(c.root_page, Page(L"root"));
+    EXPECT_EQ(c.loads, page->loads.size());
+    EXPECT_EQ(c.reloads, page->reloads);
+    if (c.root_page == 1) {
+      EXPECT_TRUE(Find(L"quickLoginImageAuthCodeEdit")->GetText().IsEmpty());
+    }
+  }
+  ASSERT_EQ(1u, page->loads.size());
+  EXPECT_NE(std::wstring::npos, page->loads[0].find(L"?phoneNumber="));
+  // The phone number itself never rides in the address.
+  EXPECT_EQ(std::wstring::npos, page->loads[0].find(L"13800000000"));
+  Notify(L"refreshAuthCode", DUI_MSGTYPE_CLICK);
+  EXPECT_EQ(2, page->reloads);
 }
 
 TEST_F(LoginFrameTest, PhoneCodeAsksThePictureCodeThenCountsDown) {

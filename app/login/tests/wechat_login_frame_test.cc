@@ -164,13 +164,16 @@ TEST_F(WeChatLoginFrameTest, AccountTabNeedsValidInputAndTheCaptcha) {
   // captcha is spent.
   Route("/IDR_URL_GET_ACCOUNT_PWD_LOGIN", "AccountPwdLogin/wrong_password");
   const size_t loads = page_->loads.size();
+  const int reloads = page_->reloads;
   Click(L"login");
   EXPECT_FALSE(Find(L"useredit")->IsEnabled());
   EXPECT_FALSE(frame_->login_enabled());
   ASSERT_TRUE(RunUntil([&] { return Find(L"useredit")->IsEnabled(); }));
   EXPECT_EQ(L"账号或密码错误", Find(L"error_msg_label")->GetText().str());
   EXPECT_TRUE(Find(L"tab_error_layout")->IsVisible());
-  EXPECT_EQ(loads + 1, page_->loads.size());
+  // The spent captcha reloads its page.
+  EXPECT_EQ(loads, page_->loads.size());
+  EXPECT_EQ(reloads + 1, page_->reloads);
   EXPECT_FALSE(frame_->login_enabled());
   EXPECT_NE(1, frame_->close_result());
 
@@ -181,6 +184,27 @@ TEST_F(WeChatLoginFrameTest, AccountTabNeedsValidInputAndTheCaptcha) {
   pm_->SendNotify(Find(L"pwdedit"), DUI_MSGTYPE_RETURN);
   ASSERT_TRUE(RunUntil([&] { return frame_->close_result() == 1; }));
   EXPECT_EQ(L"42", store_->currentUserId);
+}
+
+// A user-information lookup that fails after an accepted account login
+// spends the captcha: its page reloads and the login waits for a new one.
+TEST_F(WeChatLoginFrameTest, FailedUserInformationResetsTheCaptcha) {
+  ASSERT_TRUE(RunUntil([&] { return Page(L"login_frame_tab") == 0; }));
+  Click(L"account_login_op");
+  Type(L"useredit", L"trader01");
+  Type(L"pwdedit", L"secret99");
+  frame_->OnJsCommand(L"getCaptchaVerifyParam",
+                      L"{\"captchaVerifyParam\":\"cv\",\"sceneId\":\"sc\"}");
+  ASSERT_TRUE(frame_->login_enabled());
+  Route("/IDR_URL_GET_ACCOUNT_PWD_LOGIN", "AccountPwdLogin/ok");
+  Route("/IDR_URL_GET_USER_INFO", "GetUserInfo/no_ynno");
+  const int reloads = page_->reloads;
+  Click(L"login");
+  ASSERT_TRUE(RunUntil([&] { return frame_->sign_in()->user_info_failures() == 1; }));
+  EXPECT_EQ(reloads + 1, page_->reloads);
+  EXPECT_TRUE(frame_->captcha_set_up());
+  EXPECT_FALSE(frame_->login_enabled());
+  EXPECT_NE(1, frame_->close_result());
 }
 
 TEST_F(WeChatLoginFrameTest, TheLoginBannerBecomesTheBannerPicture) {

@@ -1,5 +1,7 @@
 #include "app/main/frame/main_frame.h"
 
+#include "app/browser/home_advert_frame.h"
+
 #include <cstdlib>
 
 #include "app/main/frame/date_list_cache.h"
@@ -53,7 +55,8 @@ CloseAction DecideClose(bool window_enabled,
   return CloseAction::kAsk;
 }
 
-MainFrame::MainFrame(FrameServices* services) : services_(services) {
+MainFrame::MainFrame(FrameServices* services)
+    : services_(services), home_advert_(std::make_unique<HomeAdvertFrame>()) {
   data_center::DataCenterSignals::GetInstance()->regCPTMin.connect(this,
                                                                    &MainFrame::OnTradeDateAnswer);
   data_wapi_signal::GetCommonSignals().sigTokenExpired.connect(this, &MainFrame::OnTokenExpired);

@@ -78,6 +78,7 @@ MainFrame* GetMainFrame();
 
 class NewMsgFrame;
 class TrayIconMenuWnd;
+class HomeAdvertFrame;
 
 class MainFrame : public duilib_base::FrameBase,
                   public IPushMsgUI,
@@ -173,7 +174,10 @@ class MainFrame : public duilib_base::FrameBase,
   std::unique_ptr<TrayHover> hover_;
   IMainPanelHandle* main_panel_ = nullptr;  // Owned by the control tree.
   std::unique_ptr<IKeyboardSearchWindow> keyboard_search_;
-  NewMsgFrame* new_msg_frame_ = nullptr;                    // Owned; destroyed with this.
+  NewMsgFrame* new_msg_frame_ = nullptr;  // Owned; destroyed with this.
+  // The home advertisement: made with this window, its own window not (it
+  // waits for no exit-banner answer until one is asked for it).
+  std::unique_ptr<HomeAdvertFrame> home_advert_;
   app::IMainWndDestroyHandler* destroy_handler_ = nullptr;  // Not owned.
   bool reporting_ = false;
   bool minimised_ = false;

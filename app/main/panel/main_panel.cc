@@ -17,6 +17,7 @@
 #include "app/login/user_data_mgr.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
+#include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
@@ -174,6 +175,7 @@ MainPanel::~MainPanel() {
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
   LoginStateSignal().disconnect(this);
   data_wapi_signal::GetCommonSignals().sigGetSearchServerDayList.disconnect(this);
+  data_wapi_signal::GetCommonSignals().sigGetPnwfMenu.disconnect(this);
   if (global::MainPanelPageHandler() == this)
     global::SetMainPanelPageHandler(nullptr);
   strip_.set_change_handler(nullptr);
@@ -294,6 +296,7 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     paint_manager()->SetTimer(this, kOnlineTimerId, kOnlinePeriodMs);
   ReportOnline();
   RequestTradeDates();
+  data_wapi_signal::GetCommonSignals().sigGetPnwfMenu.connect(this, &MainPanel::OnPnwfMenu);
   // Ctrl+Tab and Esc act only on keys aimed at the main window: Esc that
   // closes a pop-up menu or a dialog must not also close the page below.
   HWND main_wnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
@@ -338,6 +341,8 @@ void MainPanel::LogNavigationButtons() {
     log_button(bar->GetItemAt(i));
   // The title bar's 消息 button opens the message centre page as well.
   log_button(FindSubControl(L"xiaoxi_btn"));
+  // The title bar's 服务 button opens the branded service's menu.
+  log_button(FindSubControl(L"pnwf_btn"));
   // The signed-in user's name (the personal centre), on a line of its own.
   if (DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt"); user && user->IsVisible()) {
     const RECT& r = user->GetPos();
@@ -483,6 +488,10 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
       }
       return;
     }
+    case MapAction::kServiceMenu:
+      if (msg.pSender)
+        RequestServiceMenu(msg.pSender->GetPos());
+      return;
     case MapAction::kSimTrade:
       LogNotAvailable(L"the simulated-trading account and trading client are", name);
       return;
@@ -1407,6 +1416,64 @@ void MainPanel::OnTradeDates(bool success, int64_t request_id, const std::vector
       OnTradeDatesAnswer(trade_dates_, request_id, success, dates, StartupDate.load());
   if (keep)
     DateListCache::GetInstance()->SetTradeDates(*keep);
+}
+
+// ---- The service menu ----
+
+void MainPanel::RequestServiceMenu(const RECT& button) {
+  service_menu_button_ = button;
+  service_menu_.Sent(DataWapi::GetInstance()->GetPnwfMenu());
+  action_log_.push_back(L"service menu asked");
+}
+
+void MainPanel::OnPnwfMenu(int flag, const data_wapi_signal::GetPnwfMenuRsp& rsp) {
+  std::vector<PnwfEntry> entries;
+  for (const data_wapi_signal::PnwfMenuItem& item : rsp.items)
+    entries.emplace_back(item.name, item.pcJumpUrl);
+  std::optional<ServiceMenu> menu = OnPnwfAnswer(service_menu_, rsp.request.requestId, flag == 1,
+                                                 entries, GetWebUser().token, ServiceDomains());
+  if (!menu)
+    return;
+  static constexpr const wchar_t* kLayout = L"menu_layout/menu_nav_pnwf.xml";
+  HWND hwnd = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
+  if (!hwnd)
+    return;
+  const RECT& rc = service_menu_button_;
+  POINT at{rc.left, rc.bottom};
+  ::ClientToScreen(hwnd, &at);
+  auto* wnd = new CPanelMenu(paint_manager(), panel_name().str());
+  wnd->Init(nullptr, kLayout, at, paint_manager(), nullptr,
+            DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+  DuiLib::CMenuUI* list = wnd->GetMenuUI();
+  if (!list) {
+    fw::log::LogError(L"[MainPanel] the service menu %ls could not be opened.", kLayout);
+    if (wnd->GetHWND() && ::IsWindow(wnd->GetHWND()))
+      ::DestroyWindow(wnd->GetHWND());  // the menu deletes itself with its window
+    return;
+  }
+  const int width = list->GetFixedWidth() > 0 ? list->GetFixedWidth() : list->GetWidth();
+  for (const ServiceMenuItem& item : menu->items) {
+    auto* element = new DuiLib::CMenuElementUI;
+    element->SetFixedHeight(31);
+    element->SetFixedWidth(width);
+    element->SetText(item.title.c_str());
+    element->SetName(L"navpnwf");
+    element->SetTag(item.type);
+    element->SetUserData(item.address.c_str());
+    auto* frame = new DuiLib::CHorizontalLayoutUI;
+    frame->SetBorderColor(0xFF000000);
+    frame->SetAttribute(L"bordersize", L"1,0,1,0");
+    frame->SetFixedWidth(width);
+    element->Add(frame);
+    if (!list->AddAt(element, std::min(item.position, list->GetCount())))
+      delete element;
+  }
+  navigatetab::RegisterTitles(menu->titles);
+  // Like the navigation menus, it opens at the button's left edge.
+  wnd->ResizeMenu();
+  fw::log::LogInfo(L"[MainPanel] service menu of [%d] items.",
+                   static_cast<int>(menu->items.size()));
+  action_log_.push_back(L"service menu " + std::to_wstring(menu->items.size()));
 }
 
 void MainPanel::ReportOnline() {

@@ -200,6 +200,14 @@ class MainPanel : public duilib_base::PanelBase,
   // The answer of the trading-day request (common hub).
   void OnTradeDayList(int flag, const data_wapi_signal::GetDayListRsp& rsp);
   int64_t trade_date_request() const { return trade_dates_.id(); }
+  // ---- The service menu (pnwf_btn) ----
+  // The click keeps the button's rectangle and asks the web API for the
+  // branded service's menu; the answer of that request opens the menu
+  // centred under the button, one "navpnwf" item per entry with a page
+  // address (types 2600 and up, their titles in the title table).
+  void RequestServiceMenu(const RECT& button);
+  void OnPnwfMenu(int flag, const data_wapi_signal::GetPnwfMenuRsp& rsp);
+  int64_t service_menu_request() const { return service_menu_.id(); }
   // The "online" usage event: at Init and every 300 s on timer 78219.
   void ReportOnline();
   void DoEvent(DuiLib::TEventUI& event) override;
@@ -290,6 +298,8 @@ class MainPanel : public duilib_base::PanelBase,
   std::vector<std::wstring> action_log_;
   std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
   RequestSlot trade_dates_;
+  RequestSlot service_menu_;
+  RECT service_menu_button_{};
   // Hands the shortcut manager's calls to OnShortCut.
   class ShortcutBridge : public shortcut_rel::IShortCutHandler {
    public:

@@ -43,7 +43,7 @@ enum class MapAction {
   kXxyd,               // not built yet: logged
   kOnlineService,      // not built yet: logged
   kNavMenu,            // NavMenuLayout(arg), logged as "menu <layout>"
-  kServiceMenu,        // not built yet: logged
+  kServiceMenu,        // asks for the branded service menu
   kCommunity,          // MainPanel::SwitchNavigate(84), then MarketSheQuPanel::LoadPage
   kZoom,               // MainPanel::OnZoomClick
   kCustomerService,    // not built yet: logged

@@ -13,6 +13,7 @@
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/frame_command_services.h"
+#include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/store/cptdb_engine.h"
@@ -890,6 +891,76 @@ TEST_F(MainPanelTest, DetailPagesTellTheControllerOfTheirOptionChanges) {
   }
   DetailPlaceholderPanel orphan(nullptr, 2);
   EXPECT_FALSE(orphan.NotifyOptionChanged(2)) << "no owner to tell";
+}
+
+}  // namespace
+}  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// The 服务 button asks for the branded service's menu; only the successful,
+// non-empty answer of its own request opens the menu, whose entries with an
+// address become "navpnwf" items of types 2600 and up with their titles.
+TEST(MainPanelServiceMenuTest, OnlyItsOwnAnswerOpensTheMenu) {
+  ASSERT_TRUE(frame_test::LoadPackage());
+  SetServiceDomainsForTesting({L"svc.vska.test"});
+  MainWindowStandIn main_window;
+  WindowPump pump;
+  DuiLib::CPaintManagerUI pm;
+  pm.Init(main_window.GetHWND());
+  auto* host = new DuiLib::CVerticalLayoutUI;
+  pm.AttachDialog(host);
+  auto* panel = new MainPanel(&pm, std::make_unique<FrameCommandServices>(nullptr, &pm));
+  ASSERT_TRUE(panel->Init(host, &pump));
+  host->SetPos(RECT{0, 0, 1200, 800});
+  DuiLib::CControlUI* button = panel->FindSubControl(L"pnwf_btn");
+  ASSERT_NE(nullptr, button);
+  DuiLib::TNotifyUI click;
+  click.sType = L"click";
+  click.pSender = button;
+  panel->OnClickMsg(click);
+  const int64_t id = panel->service_menu_request();
+  ASSERT_NE(0, id);
+  EXPECT_EQ(L"service menu asked", panel->action_log().back());
+  auto answer = [](int64_t request_id, bool with_items) {
+    data_wapi_signal::GetPnwfMenuRsp rsp;
+    rsp.request.requestId = request_id;
+    if (with_items) {
+      rsp.items.push_back({L"投顾服务", L"https://www.svc.vska.test/advisor"});
+      rsp.items.push_back({L"暂未开放", L""});
+      rsp.items.push_back({L"直播课堂", L"https://www.example.com/live"});
+    }
+    return rsp;
+  };
+  struct Case {
+    const char* name;
+    int flag;
+    int64_t id;
+    bool with_items;
+    bool opens;
+  };
+  const Case kCases[] = {
+      {"another request", 1, id + 1000, true, false},
+      {"failed", 0, id, true, false},
+      {"no entries", 1, id, false, false},
+      {"its answer", 1, id, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const size_t actions = panel->action_log().size();
+    auto rsp = answer(c.id, c.with_items);
+    DataWapi::GetInstance()->FireGetPnwfMenu(c.flag, rsp);
+    EXPECT_EQ(c.opens ? actions + 1 : actions, panel->action_log().size());
+  }
+  EXPECT_EQ(L"service menu 2", panel->action_log().back());
+  std::wstring title;
+  ASSERT_TRUE(navigatetab::GetTitle(2600, &title));
+  EXPECT_EQ(L"投顾服务", title);
+  ASSERT_TRUE(navigatetab::GetTitle(2602, &title));
+  EXPECT_EQ(L"直播课堂", title);
+  DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
+      DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
 }
 
 }  // namespace
