@@ -20,6 +20,16 @@
 namespace mainpanel {
 namespace {
 
+// "screen rect[l,t,r,b]" of |r|, a rectangle of |pm|'s window.
+std::wstring ScreenRectText(DuiLib::CPaintManagerUI* pm, const RECT& r) {
+  POINT tl{r.left, r.top};
+  POINT br{r.right, r.bottom};
+  ClientToScreen(pm->GetPaintWindow(), &tl);
+  ClientToScreen(pm->GetPaintWindow(), &br);
+  return sysapi::FormatW(L"screen rect[%d,%d,%d,%d]", static_cast<int>(tl.x),
+                         static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+}
+
 // The chart with a line in the log whenever what it painted changed. Until
 // the owning K-line chart forwards the window's input, the chart takes it
 // from its window itself: keys while it is shown, mouse messages over it
@@ -107,15 +117,10 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
     int points = 0;
     for (const auto& [day, list] : mapDayPoints)
       points += static_cast<int>(list.size());
-    const RECT& pos = GetPos();
-    POINT tl{pos.left, pos.top};
-    POINT br{pos.right, pos.bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    std::wstring line = sysapi::FormatW(
-        L"market[%d] code[%ls] days[%d] points[%d] screen rect[%d,%d,%d,%d]",
-        static_cast<int>(nMarket), strCode.c_str(), nDayNum, points, static_cast<int>(tl.x),
-        static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+    std::wstring line =
+        sysapi::FormatW(L"market[%d] code[%ls] days[%d] points[%d] ", static_cast<int>(nMarket),
+                        strCode.c_str(), nDayNum, points) +
+        ScreenRectText(pm, GetPos());
     if (line == logged_)
       return;
     logged_ = line;
@@ -134,15 +139,10 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
     std::wstring panes;
     for (int i = 0; pRegionMgr && i < pRegionMgr->region_count(); ++i)
       panes += (i ? L"," : L"") + pRegionMgr->GetRegionZBNames(i);
-    const RECT& pos = option->GetPos();
-    POINT tl{pos.left, pos.top};
-    POINT br{pos.right, pos.bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    std::wstring line = sysapi::FormatW(
-        L"option[KDJ] selected[%d] volume[%d] panes[%ls] screen rect[%d,%d,%d,%d]",
-        option->IsSelected() ? 1 : 0, bShowVolume ? 1 : 0, panes.c_str(), static_cast<int>(tl.x),
-        static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+    std::wstring line =
+        sysapi::FormatW(L"option[KDJ] selected[%d] volume[%d] panes[%ls] ",
+                        option->IsSelected() ? 1 : 0, bShowVolume ? 1 : 0, panes.c_str()) +
+        ScreenRectText(pm, option->GetPos());
     if (line == strip_logged_)
       return;
     strip_logged_ = line;

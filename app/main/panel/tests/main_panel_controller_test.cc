@@ -269,6 +269,28 @@ TEST_F(ControllerTest, DetailSwitchAppliesTheIndicatorSetupToTheCharts) {
   std::filesystem::remove_all(dir);
 }
 
+// A user store in a temporary folder, the process's current one while it
+// lives.
+class ScopedUserStore {
+ public:
+  explicit ScopedUserStore(const std::string& prefix)
+      : dir_(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    store_ = std::make_unique<UserDataMgr>(dir_.wstring());
+    UserDataMgr::SetInstance(store_.get());
+  }
+  ~ScopedUserStore() {
+    UserDataMgr::SetInstance(nullptr);
+    store_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  UserDataMgr& store() { return *store_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<UserDataMgr> store_;
+};
+
 // A new page's time-sharing list acts through the chart's indicator strip:
 // each named option is selected and its indicator gets a pane, the volume
 // pane stays only when "成交量" is listed, and the strip's options go on
@@ -276,14 +298,11 @@ TEST_F(ControllerTest, DetailSwitchAppliesTheIndicatorSetupToTheCharts) {
 TEST_F(ControllerTest, TimeSharingListSelectsTheStripOptionsOfANewPage) {
   fsline::testing::RecordingServices services;
   kline::testing::UseTestKernel();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vska_fszbset_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
   {
-    UserDataMgr store(dir.wstring());
+    ScopedUserStore user("vska_fszbset_");
+    UserDataMgr& store = user.store();
     store.current.indexfszbname = L"成交量,KDJ,不存在的指标";
     store.current.stockfszbname = L"RSI";
-    UserDataMgr::SetInstance(&store);
     ctl_->SetDetailPanelMaker(ChartStandInMaker());
     ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
     struct Case {
@@ -342,9 +361,7 @@ TEST_F(ControllerTest, TimeSharingListSelectsTheStripOptionsOfANewPage) {
       option(L"DMI")->Selected(false, true);
       EXPECT_LT(chart->pRegionMgr->FindRegionByZB(L"DMI"), 0);
     }
-    UserDataMgr::SetInstance(nullptr);
   }
-  std::filesystem::remove_all(dir);
 }
 
 // Step 6 of the detail switch: a reused page handed settings with a clear
