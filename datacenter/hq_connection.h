@@ -205,6 +205,10 @@ class HqConnection {
   // server would answer no query of an unauthenticated session.
   bool SendUserLogin(const structs::GetUserLogin_req& req);
   bool no_account() const { return no_account_.load(std::memory_order_acquire); }
+  // How many logins this connection object has sent. Each one starts the
+  // server, and the subscription counts, without subscriptions: a
+  // subscription counted under one value is gone once the value moved on.
+  uint64_t login_generation() const { return login_generation_.load(std::memory_order_acquire); }
   // The level-2 verification on the logged-in connection: a login message
   // (frame type 10001, sub-code kLevel2LoginSubCode, |req_id| in the head)
   // whose text is "Version=1.20\nLevel2=<first>,<second>\nLoginTime=<time>
@@ -299,6 +303,7 @@ class HqConnection {
   // Set when a login could not be sent for want of an account; every send is
   // refused while it is set.
   std::atomic<bool> no_account_{false};
+  std::atomic<uint64_t> login_generation_{0};  // Moved under send_lock_.
 
   mutable std::mutex addr_lock_;
   std::string curr_addr_;                           // Guarded by addr_lock_.

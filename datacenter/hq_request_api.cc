@@ -180,6 +180,10 @@ bool HQ_RegStockHq(const structs::RegStockHq_req& req, int32_t* pReqId) {
   return true;
 }
 
+uint64_t HQ_LoginGeneration() {
+  return HqConnection::GetInstance()->login_generation();
+}
+
 bool HQ_RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t* pReqId) {
   const bool cancel = req.ePushFlag == E_HQ_PUSH_CANCEL;
   if (!Connected())

@@ -32,6 +32,10 @@ namespace datacenter::net {
 namespace structs = data_center::structs;
 
 bool HQ_RegStockHq(const structs::RegStockHq_req& req, int32_t* pReqId);
+// The quote connection's login count (HqConnection::login_generation): a
+// quote subscription made while it had one value is no longer counted, nor
+// known to the server, once it has another.
+uint64_t HQ_LoginGeneration();
 bool HQ_RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t* pReqId);
 bool HQ_RegBlock2Stock(const structs::RegBlock2Stock_req& req, int32_t* pReqId);
 bool HQ_RegKLine(const structs::RegKLine_req& req, int32_t* pReqId);

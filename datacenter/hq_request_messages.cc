@@ -351,6 +351,7 @@ bool HqConnection::SendUserLogin(const structs::GetUserLogin_req& req) {
   // After a new login the server knows no subscription.
   hq_refs_.clear();
   full_market_refs_.clear();
+  login_generation_.fetch_add(1, std::memory_order_acq_rel);
   std::string user = req.userName;
   std::string password = req.password;
   if (user.empty() && !LoadHqAccount(&user, &password)) {

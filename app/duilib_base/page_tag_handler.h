@@ -37,12 +37,20 @@ class PopWebFrame;
 
 namespace global {
 
-using ShowParams = std::map<std::wstring, std::wstring>;
 // The web layout type of a web page tag, and the main panel's (unread).
 using WebLayoutType = uint16_t;
 using MainWeblayoutType = uint16_t;
-// Indicator settings of a detail open: indicator name to its 16-bit setting.
-using ZBConfigs = std::map<std::wstring, uint16_t>;
+// Indicator settings of a detail open: indicator name (in name order) to
+// its 16-bit setting, the show flag in the low byte and the keep flag in
+// the high byte (257: show and keep); size() is the number of entries.
+// |flag| is the set's flag byte: while it is clear, a reused detail page
+// handed settings for a security other than its own (code and name both
+// differ) stays on its own security and only takes the settings; set, the
+// page moves to the requested security.
+struct ZBConfigs : std::map<std::wstring, uint16_t> {
+  using std::map<std::wstring, uint16_t>::map;
+  uint8_t flag = 0;
+};
 
 class IPageTagHandler {
  public:
@@ -53,20 +61,20 @@ class IPageTagHandler {
                                int entry_id,
                                int reserved,
                                int source,
-                               const ShowParams& params) = 0;
+                               const ZBConfigs& indicators) = 0;
   virtual bool ShowBlockStock(const std::wstring& code,
                               const std::wstring& name,
                               int entry_id,
                               int reserved,
                               int source,
-                              const ShowParams& params) = 0;
+                              const ZBConfigs& indicators) = 0;
   virtual bool ShowIndexStock(int16_t market,
                               const std::wstring& code,
                               const std::wstring& name,
                               int entry_id,
                               int reserved,
                               int source,
-                              const ShowParams& params) = 0;
+                              const ZBConfigs& indicators) = 0;
   virtual void ShowZixuanPanel() = 0;
   virtual void ShowAgrdPanel(int list_kind) = 0;
   virtual void ShowGlobalListPanel(int list_kind) = 0;

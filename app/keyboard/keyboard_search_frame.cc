@@ -41,7 +41,7 @@ std::wstring SkinText(const wchar_t* key) {
 }
 
 void RunHotAction(const HotCode& hot, global::IPageTagHandler* pages, int entry_id) {
-  const global::ShowParams none;
+  const global::ZBConfigs none;
   switch (hot.action) {
     case HotAction::kIndexSh:
       pages->ShowIndexStock(1, L"000001", SkinText(L"IDR_TEXT_BIZ_ZHISHU_SZZS"), entry_id, 0,
@@ -486,7 +486,7 @@ bool KeyboardSearchFrame::OpenSecurity(const char* path,
         "[KeyboardSearchFrame] %s data_center::GetMarketCodeInfoByCode fail,market:[%d],code:[%s]",
         path, static_cast<int>(market), sysapi::WideToGbk(code).c_str());
   }
-  const global::ShowParams none;
+  const global::ZBConfigs none;
   const char* shown = nullptr;
   if (type == 1 || type == 6) {
     pages->ShowIndexStock(market, code, name, entry_id, 0, kPanelOption, none);

@@ -19,7 +19,8 @@
 # then 资金潜伏 (the daily money flow the chart asks of the simulator,
 # SYS_*) in a pane: chart_kline_mflow.png; the program must log the
 # three as calculated with values (and the sticks and texts as marks on
-# shown bars). Then SIGTERM, the ordered
+# shown bars). The time-sharing chart's indicator strip: a click on its
+# KDJ option adds a KDJ pane to the chart: chart_fs_zbset.png. Then SIGTERM, the ordered
 # shutdown and exit code 0. Skips, saying why, when the tools are missing
 # or no X server can start.
 set -euo pipefail
@@ -45,8 +46,8 @@ status="$work/chart.status"
 # K-line panes, 16 no call-auction strip or no replay from the chart menu,
 # 17 no pane buttons, tab bar or pane menu, 18 no sticks of 主力控盘 from the
 # tab bar's menu, 19 no money-flow lines of 资金潜伏 from it, 20 no texts of
-# 短线Tarnel from the first sub pane's indicator menu; otherwise the
-# program's own code.
+# 短线Tarnel from the first sub pane's indicator menu, 21 no KDJ pane from
+# the time-sharing chart's indicator strip; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -382,6 +383,22 @@ inside='
   sleep 0.5
   import -window root "$out/chart_kline_week.png" 2>/dev/null
 
+  # The indicator strip ("zbset") of the time-sharing chart: its KDJ option adds
+  # a KDJ pane, the option shows selected.
+  wait_line "\[DetailChartStandIn\] chart strip option\[KDJ\] selected\[0\]" 50 ||
+    { echo "the time-sharing chart logged no indicator strip" >"$status"; stop 21; }
+  read -r zl zt zr zb <<<"$(last_rect "\[DetailChartStandIn\] chart strip option\[KDJ\]")"
+  xdotool mousemove $(( (zl + zr) / 2 )) $(( (zt + zb) / 2 )) click 1
+  if ! wait_line "\[DetailChartStandIn\] chart strip option\[KDJ\] selected\[1\] volume\[[01]\] panes\[[^]]*KDJ" 50; then
+    import -window root "$out/chart_fs_zbset.png" 2>/dev/null
+    echo "the KDJ option of the strip added no KDJ pane" >"$status"
+    stop 21
+  fi
+  # Off the chart, where no tip covers the strip.
+  xdotool mousemove $(( zr + 300 )) $(( (zt + zb) / 2 ))
+  sleep 1
+  import -window root "$out/chart_fs_zbset.png" 2>/dev/null
+
   term_app
   exit $?
 '
@@ -409,7 +426,7 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -424,10 +441,11 @@ done
 [ -s "$out/chart_kline_draw_fn.png" ] || fail "no chart_kline_draw_fn.png"
 [ -s "$out/chart_kline_mflow.png" ] || fail "no chart_kline_mflow.png"
 [ -s "$out/chart_kline_draw_text.png" ] || fail "no chart_kline_draw_text.png"
+[ -s "$out/chart_fs_zbset.png" ] || fail "no chart_fs_zbset.png"
 passed=1
 echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png" \
   "$out/chart_fs_tip.png $out/chart_fs_replay.png" \
   "$out/chart_kline_day.png $out/chart_kline_panes.png $out/chart_kline_cursor.png" \
   "$out/chart_kline_menu.png $out/chart_kline_week.png $out/chart_kline_controls.png" \
   "$out/chart_kline_draw_fn.png $out/chart_kline_mflow.png" \
-  "$out/chart_kline_draw_text.png"
+  "$out/chart_kline_draw_text.png" "$out/chart_fs_zbset.png"

@@ -39,7 +39,7 @@ class RecordingPages : public global::IPageTagHandler {
                        int id,
                        int,
                        int source,
-                       const global::ShowParams&) override {
+                       const global::ZBConfigs&) override {
     calls.push_back(L"stock " + std::to_wstring(market) + L" " + code + L" " +
                     std::to_wstring(source));
     return true;
@@ -49,7 +49,7 @@ class RecordingPages : public global::IPageTagHandler {
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     calls.push_back(L"block " + code);
     return true;
   }
@@ -59,7 +59,7 @@ class RecordingPages : public global::IPageTagHandler {
                       int id,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     calls.push_back(L"index " + std::to_wstring(market) + L" " + code + L" entry " +
                     std::to_wstring(id));
     return true;

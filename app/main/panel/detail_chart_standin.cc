@@ -11,6 +11,7 @@
 #include "app/charts/timesharing/fs_info_box.h"
 #include "app/charts/timesharing/fs_interval_dlg.h"
 #include "app/charts/timesharing/fs_line_chart.h"
+#include "app/controls/option_controls.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
@@ -18,6 +19,16 @@
 
 namespace mainpanel {
 namespace {
+
+// "screen rect[l,t,r,b]" of |r|, a rectangle of |pm|'s window.
+std::wstring ScreenRectText(DuiLib::CPaintManagerUI* pm, const RECT& r) {
+  POINT tl{r.left, r.top};
+  POINT br{r.right, r.bottom};
+  ClientToScreen(pm->GetPaintWindow(), &tl);
+  ClientToScreen(pm->GetPaintWindow(), &br);
+  return sysapi::FormatW(L"screen rect[%d,%d,%d,%d]", static_cast<int>(tl.x),
+                         static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+}
 
 // The chart with a line in the log whenever what it painted changed. Until
 // the owning K-line chart forwards the window's input, the chart takes it
@@ -94,6 +105,7 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
   bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) override {
     const bool result = CFSLineChartPanelUI::DoPaint(hDC, rcPaint, pStopControl);
     LogPainted();
+    LogStrip();
     return result;
   }
 
@@ -105,19 +117,36 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
     int points = 0;
     for (const auto& [day, list] : mapDayPoints)
       points += static_cast<int>(list.size());
-    const RECT& pos = GetPos();
-    POINT tl{pos.left, pos.top};
-    POINT br{pos.right, pos.bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    std::wstring line = sysapi::FormatW(
-        L"market[%d] code[%ls] days[%d] points[%d] screen rect[%d,%d,%d,%d]",
-        static_cast<int>(nMarket), strCode.c_str(), nDayNum, points, static_cast<int>(tl.x),
-        static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+    std::wstring line =
+        sysapi::FormatW(L"market[%d] code[%ls] days[%d] points[%d] ", static_cast<int>(nMarket),
+                        strCode.c_str(), nDayNum, points) +
+        ScreenRectText(pm, GetPos());
     if (line == logged_)
       return;
     logged_ = line;
     fw::log::LogInfo(L"[DetailChartStandIn] chart painted %ls.", line.c_str());
+  }
+
+  // The indicator strip's KDJ option (its state and place on the screen)
+  // and the panes as painted, each time that changes, for the program's
+  // stages.
+  void LogStrip() {
+    DuiLib::CPaintManagerUI* pm = GetManager();
+    DuiLib::CControlUI* kdj = pm && pZBStrip ? pm->FindSubControlByName(pZBStrip, L"KDJ") : nullptr;
+    auto* option = dynamic_cast<DuiLib::COptionUI*>(kdj);
+    if (!option)
+      return;
+    std::wstring panes;
+    for (int i = 0; pRegionMgr && i < pRegionMgr->region_count(); ++i)
+      panes += (i ? L"," : L"") + pRegionMgr->GetRegionZBNames(i);
+    std::wstring line =
+        sysapi::FormatW(L"option[KDJ] selected[%d] volume[%d] panes[%ls] ",
+                        option->IsSelected() ? 1 : 0, bShowVolume ? 1 : 0, panes.c_str()) +
+        ScreenRectText(pm, option->GetPos());
+    if (line == strip_logged_)
+      return;
+    strip_logged_ = line;
+    fw::log::LogInfo(L"[DetailChartStandIn] chart strip %ls.", line.c_str());
   }
 
   // Where the open menu shows "分时重播" and "开启集合竞价", for the
@@ -144,6 +173,7 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
   }
 
   std::wstring logged_;
+  std::wstring strip_logged_;
   fsline::FxtInfoBoxSink info_box_{this};
   fsline::FsIntervalDialogSink interval_box_{this};
   DuiLib::CPaintManagerUI* filter_manager_ = nullptr;  // not owned
@@ -295,10 +325,34 @@ class StandInKLine : public kline::CKLineChartPanelUI {
 
 }  // namespace
 
+// ---- The time-sharing chart's indicator strip ----
+
+void DetailChartStandInPanel::BindIndicatorStrip(fsline::CFSLineChartPanelUI* chart,
+                                                 DuiLib::CControlUI* strip) {
+  if (!strip)
+    return;
+  // "主力控盘" is for single stocks only.
+  chart->nPanelKind = kind();
+  chart->BindZBOptions(strip);
+  // The options show what the chart shows: its panes' indicators and the
+  // volume pane.
+  chart->RefreshZBOptions();
+  if (DuiLib::CPaintManagerUI* pm = chart->GetManager())
+    if (auto* volume = dynamic_cast<DuiLib::COptionUI*>(pm->FindSubControlByName(strip, L"成交量")))
+      volume->Selected(chart->bShowVolume, false);
+}
+
 DetailChartStandInPanel::DetailChartStandInPanel(DuiLib::CPaintManagerUI* pm, int kind)
     : DetailPlaceholderPanel(pm, kind) {}
 
 bool DetailChartStandInPanel::Create(DuiLib::CContainerUI* parent) {
+  // The strip's option class, for layouts built before the program's
+  // control table was registered (tests build the page alone).
+  DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
+  if (!factory->IsRegistered(L"COptionSelectNoEventUI"))
+    factory->RegistControl(L"COptionSelectNoEventUI", []() -> DuiLib::CControlUI* {
+      return new DuiLib::COptionSelectNoEventUI;
+    });
   if (!CreateFromXml(parent, kLayout, nullptr))
     return false;
   auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"detail_chart_box"));
@@ -306,7 +360,10 @@ bool DetailChartStandInPanel::Create(DuiLib::CContainerUI* parent) {
     return false;
   auto* chart = new StandInChart;
   chart->SetName(L"detail_fs_chart");
-  if (!box->Add(chart)) {
+  // Above its indicator strip, when the layout has one.
+  DuiLib::CControlUI* strip = FindSubControl(L"fs_zb_strip");
+  const int strip_at = strip ? box->GetItemIndex(strip) : -1;
+  if (!(strip_at >= 0 ? box->AddAt(chart, strip_at) : box->Add(chart))) {
     delete chart;
     return false;
   }
@@ -322,6 +379,7 @@ bool DetailChartStandInPanel::Create(DuiLib::CContainerUI* parent) {
       chart->pRegionMgr->DeleteRegion(chart->pRegionMgr->region_count() - 1);
     }
   }
+  BindIndicatorStrip(chart, strip);
   chart_ = chart;
   auto* day = new StandInKLine;
   day->SetName(L"detail_kline_chart");

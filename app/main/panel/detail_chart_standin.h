@@ -35,6 +35,10 @@ class DetailChartStandInPanel : public DetailPlaceholderPanel {
   kline::CKLineChartPanelUI* kline() const { return kline_; }
 
  private:
+  // The layout's strip "fs_zb_strip" (its options in "zbset") bound to the
+  // time-sharing chart, its options set from what the chart shows.
+  void BindIndicatorStrip(fsline::CFSLineChartPanelUI* chart, DuiLib::CControlUI* strip);
+
   fsline::CFSLineChartPanelUI* chart_ = nullptr;  // owned by the layout
   kline::CKLineChartPanelUI* kline_ = nullptr;    // owned by the layout
 };

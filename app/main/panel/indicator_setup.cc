@@ -76,17 +76,27 @@ void ChartIndicatorTargets::AddKLineIndicator(const std::wstring& name) {
     kline_->ToggleZB(name);
 }
 
+namespace {
+
+// The option container "zbset" of the strip bound to |chart|, if any.
+DuiLib::CContainerUI* BoundOptionSet(fsline::CFSLineChartPanelUI* chart) {
+  DuiLib::CPaintManagerUI* pm = chart ? chart->GetManager() : nullptr;
+  if (!pm || !chart->pZBStrip)
+    return nullptr;
+  return dynamic_cast<DuiLib::CContainerUI*>(pm->FindSubControlByName(chart->pZBStrip, L"zbset"));
+}
+
+}  // namespace
+
 bool ChartIndicatorTargets::SelectTimeSharingOption(const std::wstring& name) {
   if (!time_sharing_)
     return false;
   bool selected = false;
-  DuiLib::CPaintManagerUI* pm = time_sharing_->GetManager();
-  auto* set =
-      pm ? dynamic_cast<DuiLib::CContainerUI*>(pm->FindSubControlByName(time_sharing_, L"zbset"))
-         : nullptr;
+  DuiLib::CContainerUI* set = BoundOptionSet(time_sharing_);
   if (auto* option =
           set ? dynamic_cast<DuiLib::COptionUI*>(set->FindSubControl(name.c_str())) : nullptr) {
-    option->Selected(true);
+    // With the notification: the chart adds the option's indicator.
+    option->Selected(true, true);
     selected = true;
   }
   if (name == L"成交量") {
@@ -95,6 +105,24 @@ bool ChartIndicatorTargets::SelectTimeSharingOption(const std::wstring& name) {
     selected = true;
   }
   return selected;
+}
+
+void ChartIndicatorTargets::SelectTimeSharingOptions(const std::vector<std::wstring>& names) {
+  if (!time_sharing_)
+    return;
+  if (!BoundOptionSet(time_sharing_)) {
+    IDetailIndicatorCharts::SelectTimeSharingOptions(names);
+    return;
+  }
+  const bool volume = time_sharing_->bShowVolume;
+  time_sharing_->SelectZBOptions(names);
+  // The volume pane comes or goes with the flag: the areas are laid out
+  // again.
+  if (time_sharing_->bShowVolume != volume) {
+    time_sharing_->LayoutAreas();
+    time_sharing_->ResetCurData();
+  }
+  time_sharing_->Invalidate();
 }
 
 void ChartIndicatorTargets::SetTrendFlags(bool one, bool two, bool three) {
@@ -150,8 +178,7 @@ void ApplyDefaultIndicators(IDetailIndicatorCharts* page,
     page->RemoveKLineIndicator(name);
     page->AddKLineIndicator(name);
   }
-  for (const std::wstring& name : SplitNames(lists.time_sharing))
-    page->SelectTimeSharingOption(name);
+  page->SelectTimeSharingOptions(SplitNames(lists.time_sharing));
   if (!settings.empty())
     ApplyIndicatorSettings(page, settings, list_kind == 2);
 }

@@ -37,6 +37,14 @@ class IDetailIndicatorCharts {
   // The time-sharing chart's option of |name| in "zbset" is selected;
   // false when it has none. "成交量" also sets the chart's volume flag.
   virtual bool SelectTimeSharingOption(const std::wstring& name) = 0;
+  // The time-sharing list of a new page as one set: the chart's strip
+  // selects the options of |names| (their indicators are added) and shows
+  // the volume pane only when "成交量" is among them. By default each name
+  // alone.
+  virtual void SelectTimeSharingOptions(const std::vector<std::wstring>& names) {
+    for (const std::wstring& name : names)
+      SelectTimeSharingOption(name);
+  }
   // The trend indicator's digit flags ("1", "2", "3" in its listed name):
   // the single-stock page keeps them, block and index give them to their
   // K-line chart.
@@ -67,8 +75,9 @@ DefaultIndicatorLists UserIndicatorLists(int list_kind);
 // toggle (a main-chart formula joins the price pane, any other gets a pane
 // at the bottom), a shown one removed through it (its pane redrawn or
 // dropped); a shown name is never added twice. The time-sharing chart's
-// options are the controls named after their indicators in its container
-// "zbset". Either chart may be null (nothing happens on it).
+// options are the controls named after their indicators in the container
+// "zbset" of the strip bound to it (BindZBOptions). Either chart may be null
+// (nothing happens on it).
 class ChartIndicatorTargets : public IDetailIndicatorCharts {
  public:
   using TrendSink = std::function<void(bool one, bool two, bool three)>;
@@ -87,6 +96,9 @@ class ChartIndicatorTargets : public IDetailIndicatorCharts {
   void RemoveKLineIndicator(const std::wstring& name) override;
   void AddKLineIndicator(const std::wstring& name) override;
   bool SelectTimeSharingOption(const std::wstring& name) override;
+  // Through the chart's bound strip (CFSLineChartPanelUI::SelectZBOptions);
+  // a chart without one only takes the volume flag of "成交量".
+  void SelectTimeSharingOptions(const std::vector<std::wstring>& names) override;
   void SetTrendFlags(bool one, bool two, bool three) override;
   void SelectPanelOption(int option) override;
   int market() const override { return market_; }

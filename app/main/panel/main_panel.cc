@@ -1068,32 +1068,15 @@ void MainPanel::SyncTagBar() {
 
 // ---- Pages opened from windows without a main-window handle ----
 
-namespace {
-
-// The indicator set of a page request (name to its setting).
-global::ZBConfigs IndicatorSet(const global::ShowParams& params) {
-  global::ZBConfigs out;
-  for (const auto& [name, value] : params) {
-    wchar_t* end = nullptr;
-    const long v = std::wcstol(value.c_str(), &end, 10);
-    if (end && *end == L'\0' && !value.empty() && v >= 0 && v <= 0xFFFF)
-      out[name] = static_cast<uint16_t>(v);
-  }
-  return out;
-}
-
-}  // namespace
-
 bool MainPanel::ShowSingleStock(int16_t market,
                                 const std::wstring& code,
                                 const std::wstring& name,
                                 int entry_id,
                                 int,
                                 int source,
-                                const global::ShowParams& params) {
+                                const global::ZBConfigs& indicators) {
   fw::log::LogInfo(L"MainPanel::ShowSingleStock setcode[%d], code[%s].", market, code.c_str());
-  controller_->PostShowSingleStock(market, code, name, entry_id, notify_pump(), source,
-                                   IndicatorSet(params));
+  controller_->PostShowSingleStock(market, code, name, entry_id, notify_pump(), source, indicators);
   last_detail_kind_ = 1;
   return true;
 }
@@ -1103,9 +1086,9 @@ bool MainPanel::ShowBlockStock(const std::wstring& code,
                                int entry_id,
                                int,
                                int,
-                               const global::ShowParams& params) {
+                               const global::ZBConfigs& indicators) {
   fw::log::LogInfo(L"MainPanel::ShowBlockStock code[%s].", code.c_str());
-  controller_->PostShowBlockStock(8, code, name, entry_id, notify_pump(), IndicatorSet(params));
+  controller_->PostShowBlockStock(8, code, name, entry_id, notify_pump(), indicators);
   last_detail_kind_ = 256;
   return true;
 }
@@ -1116,10 +1099,10 @@ bool MainPanel::ShowIndexStock(int16_t market,
                                int entry_id,
                                int,
                                int,
-                               const global::ShowParams& params) {
+                               const global::ZBConfigs& indicators) {
   fw::log::LogInfo(L"MainPanel::ShowIndexStock code[%s].", code.c_str());
-  const bool shown = controller_->ShowIndexStock(market, code, name, entry_id, notify_pump(),
-                                                 IndicatorSet(params));
+  const bool shown =
+      controller_->ShowIndexStock(market, code, name, entry_id, notify_pump(), indicators);
   last_detail_kind_ = 16;
   return shown;
 }

@@ -105,20 +105,20 @@ class MainPanel : public duilib_base::PanelBase,
                        int entry_id,
                        int reserved,
                        int source,
-                       const global::ShowParams& params) override;
+                       const global::ZBConfigs& indicators) override;
   bool ShowBlockStock(const std::wstring& code,
                       const std::wstring& name,
                       int entry_id,
                       int reserved,
                       int source,
-                      const global::ShowParams& params) override;
+                      const global::ZBConfigs& indicators) override;
   bool ShowIndexStock(int16_t market,
                       const std::wstring& code,
                       const std::wstring& name,
                       int entry_id,
                       int reserved,
                       int source,
-                      const global::ShowParams& params) override;
+                      const global::ZBConfigs& indicators) override;
   void ShowZixuanPanel() override;
   void ShowAgrdPanel(int list_kind) override;
   void ShowGlobalListPanel(int list_kind) override;

@@ -252,17 +252,25 @@ bool MainPanelController::ShowDetail(int kind,
       owner_->OnNavigateTabActive(0);
     SetOptionHandlerOf(kind, panel);
   }
-  BindDetailPanel(kind, panel, market, code, 0);
-  panel->Show(market, code, name);
-  ApplyDetailIndicators(kind, fresh, market, code, indicators);
+  int bound_market = market;
+  std::wstring bound_code = code;
+  std::wstring bound_name = name;
+  if (std::optional<ShownSecurity> own = KeptSecurity(kind, fresh, code, name, indicators)) {
+    bound_market = own->market;
+    bound_code = own->code;
+    bound_name = own->name;
+  }
+  BindDetailPanel(kind, panel, bound_market, bound_code, 0);
+  panel->Show(bound_market, bound_code, bound_name);
+  ApplyDetailIndicators(kind, fresh, bound_market, bound_code, indicators);
   detail_tab_->SelectItem(panel);
   pagetag::PageTagInfo info;
   info.kind = static_cast<uint16_t>(kind == 1   ? pagetag::kStock
                                     : kind == 2 ? pagetag::kBlock
                                                 : pagetag::kIndex);
-  info.market = market;
-  info.code = code.substr(0, pagetag::PageTagInfo::kMaxCode);
-  info.title = name;
+  info.market = bound_market;
+  info.code = bound_code.substr(0, pagetag::PageTagInfo::kMaxCode);
+  info.title = bound_name;
   info.handler = this;
   tags_.AddOrActivate(info);
   ShowTagArea(info.kind);
@@ -522,9 +530,17 @@ bool MainPanelController::ShowSingleStockPage(int market,
     if (owner_)
       owner_->OnNavigateTabActive(0);
   }
+  // A reused page handed settings for another stock may stay on its own.
+  std::wstring bound_code = code;
+  if (std::optional<ShownSecurity> own =
+          KeptSecurity(1, fresh_single_page, code, shown_name, indicators)) {
+    market = own->market;
+    bound_code = own->code;
+    shown_name = own->name;
+  }
   // Bind, then hide the page of the kind shown before and show this one.
-  single_page_->BindDetail(market, code, entry_id);
-  ApplyDetailIndicators(1, fresh_single_page, market, code, indicators);
+  single_page_->BindDetail(market, bound_code, entry_id);
+  ApplyDetailIndicators(1, fresh_single_page, market, bound_code, indicators);
   HideLastDetail(1, single_page_);
   single_page_->SetVisible(true);
   detail_tab_->SelectItem(single_page_);
@@ -536,7 +552,7 @@ bool MainPanelController::ShowSingleStockPage(int market,
   pagetag::PageTagInfo tag;
   tag.kind = pagetag::kStock;
   tag.market = market;
-  tag.code = code.substr(0, pagetag::PageTagInfo::kMaxCode);
+  tag.code = bound_code.substr(0, pagetag::PageTagInfo::kMaxCode);
   tag.title = shown_name;
   tag.handler = this;
   tags_.AddOrActivate(tag);
@@ -905,6 +921,26 @@ void MainPanelController::ApplyDetailIndicators(int kind,
     ApplyDefaultIndicators(&targets, indicators, list_kind, UserIndicatorLists(list_kind));
   else
     ApplyIndicatorSettings(&targets, indicators, kind == 3);
+}
+
+std::optional<ShownSecurity> MainPanelController::KeptSecurity(
+    int kind,
+    bool fresh,
+    const std::wstring& code,
+    const std::wstring& name,
+    const global::ZBConfigs& indicators) const {
+  if (fresh || indicators.empty() || indicators.flag != 0)
+    return std::nullopt;
+  std::optional<ShownSecurity> own = ShownDetail(kind);
+  if (!own || own->code == code || own->name == name)
+    return std::nullopt;
+  if (kind == 3 && !IndexPageKeepsItsStock(own->code, own->name, indicators))
+    return std::nullopt;
+  fw::log::LogInfo(
+      L"[MainPanelController] detail kind[%d] keeps its stock code[%s] for the settings of "
+      L"code[%s].",
+      kind, own->code.c_str(), code.c_str());
+  return own;
 }
 
 // ---- Option changes of the detail pages ----

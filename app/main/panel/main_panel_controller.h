@@ -437,6 +437,16 @@ class MainPanelController : public pagetag::ITagPageHandler,
                              int market,
                              const std::wstring& code,
                              const global::ZBConfigs& indicators);
+  // The security a reused detail page of |kind| keeps (step 6 of the
+  // detail switch): settings with entries and a clear flag byte, for a
+  // security whose code and name both differ from the page's own; an index
+  // page only under IndexPageKeepsItsStock. None: the page moves to the
+  // requested security.
+  std::optional<ShownSecurity> KeptSecurity(int kind,
+                                            bool fresh,
+                                            const std::wstring& code,
+                                            const std::wstring& name,
+                                            const global::ZBConfigs& indicators) const;
   SecurityLookup securities_;
   global::IPageTagHandler* page_handler_ = nullptr;  // not owned
   // Last: its tasks are revoked before the rest goes.

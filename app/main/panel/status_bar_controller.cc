@@ -59,7 +59,7 @@ void MainPanelStatusModel::UnRegistDataCb() {
   hub->regStatus.disconnect(this);
   hub->tickData.disconnect(this);
   MainFrameStateSignal().disconnect(this);
-  if (active_)
+  if (index_.on)
     StopRequestZhishuData();
   StopStockWatching();
 }
@@ -86,24 +86,59 @@ structs::RegStockHq_req MainPanelStatusModel::WatchingRequest(int32_t operation)
   return req;
 }
 
-bool MainPanelStatusModel::RequestStockWatching() {
-  if (watching_ || !connected_)
+// ---- Balanced subscriptions ----
+//
+// Every login of the quote connection starts the server, and the data
+// center's subscription counts, without subscriptions. A subscription is
+// therefore held together with the login it was counted under: it is live
+// while that login is the current one, and cancelling it sends a cancel only
+// then (after another login the count is gone already, and a cancel would
+// release somebody else's). The connection reports reach the UI thread
+// later than the login they follow, so a "connected" report may arrive
+// after a subscription made on that very login: it finds the subscription
+// live and adds none, and the one cancel on a minimise ends it.
+
+bool MainPanelStatusModel::Live(const Held& held) {
+  return held.on && held.login == datacenter::net::HQ_LoginGeneration();
+}
+
+bool MainPanelStatusModel::Subscribe(const structs::RegStockHq_req& req,
+                                     int32_t* req_id,
+                                     Held* held) {
+  // Read before the request: a login that happened while it was sent is
+  // seen as a newer one, and its "connected" report subscribes again.
+  const uint64_t login = datacenter::net::HQ_LoginGeneration();
+  if (!datacenter::net::HQ_RegStockHq(req, req_id))
     return false;
-  if (!datacenter::net::HQ_RegStockHq(WatchingRequest(structs::E_HQ_PUSH_REG), &watching_req_id_)) {
+  held->on = true;
+  held->login = login;
+  return true;
+}
+
+bool MainPanelStatusModel::Cancel(const structs::RegStockHq_req& req, int32_t req_id, Held* held) {
+  if (held->login != datacenter::net::HQ_LoginGeneration()) {
+    held->on = false;
+    return true;
+  }
+  if (datacenter::net::HQ_RegStockHq(req, &req_id))
+    held->on = false;
+  return !held->on;
+}
+
+bool MainPanelStatusModel::RequestStockWatching() {
+  if (Live(watching_) || !connected_)
+    return false;
+  if (!Subscribe(WatchingRequest(structs::E_HQ_PUSH_REG), &watching_req_id_, &watching_)) {
     fw::log::LogError(L"[MainPanelStatusModel] HQ_RegStockHq 盯盘订阅请求失败了!!!");
     return false;
   }
-  watching_ = true;
   return true;
 }
 
 bool MainPanelStatusModel::StopStockWatching() {
-  if (!watching_)
+  if (!watching_.on)
     return false;
-  int32_t id = watching_req_id_;
-  if (datacenter::net::HQ_RegStockHq(WatchingRequest(structs::E_HQ_PUSH_CANCEL), &id))
-    watching_ = false;
-  return !watching_;
+  return Cancel(WatchingRequest(structs::E_HQ_PUSH_CANCEL), watching_req_id_, &watching_);
 }
 
 void MainPanelStatusModel::OnTickDataCallback(const structs::GetTickData_ans& ans,
@@ -121,7 +156,7 @@ void MainPanelStatusModel::OnTickDataCallback(const structs::GetTickData_ans& an
 
 bool MainPanelStatusModel::RequestZhishuData() {
   fw::log::LogInfo(L"[MainPanelStatusModel] RequestZhishuData 请求状态栏指数行情");
-  if (active_) {
+  if (Live(index_)) {
     fw::log::LogWarning(L"[MainPanelStatusModel] RequestZhishuData已经在 push 了");
     return false;
   }
@@ -129,25 +164,21 @@ bool MainPanelStatusModel::RequestZhishuData() {
     fw::log::LogError(L"[MainPanelStatusModel] RequestZhishuData , 网络需要重连???");
     return false;
   }
-  if (!datacenter::net::HQ_RegStockHq(Request(structs::E_HQ_PUSH_REG), &req_id_)) {
+  if (!Subscribe(Request(structs::E_HQ_PUSH_REG), &req_id_, &index_)) {
     fw::log::LogError(L"[MainPanelStatusModel] HQ_RegStockHq 请求失败了!!!");
     return false;
   }
-  active_ = true;
   return true;
 }
 
 bool MainPanelStatusModel::StopRequestZhishuData() {
   fw::log::LogInfo(L"[MainPanelStatusModel] StopRequestZhishuData 取消请求状态栏指数行情");
-  if (!active_) {
+  if (!index_.on) {
     fw::log::LogWarning(
         L"[MainPanelStatusModel] StopRequestZhishuData 已经没有 push 了，还 stop 什么...");
     return false;
   }
-  int32_t id = req_id_;
-  if (datacenter::net::HQ_RegStockHq(Request(structs::E_HQ_PUSH_CANCEL), &id))
-    active_ = false;
-  return !active_;
+  return Cancel(Request(structs::E_HQ_PUSH_CANCEL), req_id_, &index_);
 }
 
 void MainPanelStatusModel::OnHQInfoCallback(const structs::RegStockHq_ans& ans,
@@ -175,11 +206,11 @@ void MainPanelStatusModel::OnNetStatusChangedCb(const structs::NetStatus& status
     RequestStockWatching();
     return;
   }
-  // A subscription lives with its connection: one made before the
-  // connection came up (or on the lost one) is not live on the next.
+  // The subscriptions stay held: one counted on a lost connection is no
+  // longer live once the next login is made (see Live), and a late report
+  // of an earlier connection must not make the current one's subscriptions
+  // look gone, or the next "connected" would count them twice.
   connected_ = false;
-  active_ = false;
-  watching_ = false;
   fw::log::LogInfo(L"[MainPanelStatusModel] OnNetStatusChangedCb 网络状态改变[%d]", status.state);
 }
 

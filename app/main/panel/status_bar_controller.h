@@ -46,12 +46,14 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
   void UnRegistDataCb();
   bool RequestZhishuData();
   bool StopRequestZhishuData();
-  bool active() const { return active_; }
+  // Whether the subscription is held under the quote connection's current
+  // login (the data center counts it and the server pushes it).
+  bool active() const { return Live(index_); }
   // The stock-watching feed: the market alerts of the pseudo-security
   // "888001" (market 9), pushed as its ticks.
   bool RequestStockWatching();
   bool StopStockWatching();
-  bool watching() const { return watching_; }
+  bool watching() const { return Live(watching_); }
 
   void OnHQInfoCallback(const data_center::structs::RegStockHq_ans& ans,
                         const data_center::structs::RegStockHq_req& req,
@@ -77,9 +79,21 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
   data_center::structs::RegStockHq_req Request(int32_t operation) const;
   data_center::structs::RegStockHq_req WatchingRequest(int32_t operation) const;
 
+  // A subscription and the login of the quote connection it was counted
+  // under.
+  struct Held {
+    bool on = false;
+    uint64_t login = 0;
+  };
+  static bool Live(const Held& held);
+  static bool Subscribe(const data_center::structs::RegStockHq_req& req,
+                        int32_t* req_id,
+                        Held* held);
+  static bool Cancel(const data_center::structs::RegStockHq_req& req, int32_t req_id, Held* held);
+
   IDataChangedHandler* handler_ = nullptr;  // not owned
-  bool active_ = false;
-  bool watching_ = false;
+  Held index_;
+  Held watching_;
   int32_t watching_req_id_ = 0;
   bool connected_ = true;  // Until the data center says otherwise.
   HWND main_window_ = nullptr;

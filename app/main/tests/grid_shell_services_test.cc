@@ -54,7 +54,7 @@ class RecordingPanel : public global::IPageTagHandler {
                        int,
                        int,
                        int,
-                       const global::ShowParams&) override {
+                       const global::ZBConfigs&) override {
     return Record(1, market, code);
   }
   bool ShowBlockStock(const std::wstring& code,
@@ -62,7 +62,7 @@ class RecordingPanel : public global::IPageTagHandler {
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     return Record(2, 8, code);
   }
   bool ShowIndexStock(int16_t market,
@@ -71,7 +71,7 @@ class RecordingPanel : public global::IPageTagHandler {
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     return Record(3, market, code);
   }
   void ShowZixuanPanel() override {}

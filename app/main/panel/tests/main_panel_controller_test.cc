@@ -22,6 +22,7 @@
 #include "app/panels/market/market_hushen_panels.h"
 #include "base/app_loops.h"
 #include "base/message_loop.h"
+#include "platform/sysapi/encoding.h"
 
 namespace mainpanel {
 namespace {
@@ -268,6 +269,167 @@ TEST_F(ControllerTest, DetailSwitchAppliesTheIndicatorSetupToTheCharts) {
   std::filesystem::remove_all(dir);
 }
 
+// A user store in a temporary folder, the process's current one while it
+// lives.
+class ScopedUserStore {
+ public:
+  explicit ScopedUserStore(const std::string& prefix)
+      : dir_(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    store_ = std::make_unique<UserDataMgr>(dir_.wstring());
+    UserDataMgr::SetInstance(store_.get());
+  }
+  ~ScopedUserStore() {
+    UserDataMgr::SetInstance(nullptr);
+    store_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  UserDataMgr& store() { return *store_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<UserDataMgr> store_;
+};
+
+// A new page's time-sharing list acts through the chart's indicator strip:
+// each named option is selected and its indicator gets a pane, the volume
+// pane stays only when "成交量" is listed, and the strip's options go on
+// switching the chart's indicators.
+TEST_F(ControllerTest, TimeSharingListSelectsTheStripOptionsOfANewPage) {
+  fsline::testing::RecordingServices services;
+  kline::testing::UseTestKernel();
+  {
+    ScopedUserStore user("vska_fszbset_");
+    UserDataMgr& store = user.store();
+    store.current.indexfszbname = L"成交量,KDJ,不存在的指标";
+    store.current.stockfszbname = L"RSI";
+    ctl_->SetDetailPanelMaker(ChartStandInMaker());
+    ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+    struct Case {
+      const char* what;
+      int kind;
+      std::vector<const wchar_t*> shown;     // panes of the time-sharing chart
+      std::vector<const wchar_t*> selected;  // options of its strip
+      std::vector<const wchar_t*> unselected;
+      bool volume;
+      bool main_control_option;  // "主力控盘" offered (single stocks)
+    };
+    const Case kCases[] = {
+        {"index: volume, KDJ, the page's MACD",
+         3,
+         {L"KDJ", L"MACD"},
+         {L"成交量", L"KDJ", L"MACD"},
+         {L"RSI"},
+         true,
+         false},
+        {"stock: RSI without the volume pane",
+         1,
+         {L"RSI", L"MACD"},
+         {L"RSI", L"MACD"},
+         {L"成交量", L"KDJ"},
+         false,
+         true},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(c.kind == 3 ? ctl_->ShowIndexStock(1, L"000001", L"上证指数", 0, &pump_)
+                              : ctl_->ShowDetail(1, 1, L"600000", L"浦发银行"));
+      auto* page = dynamic_cast<DetailChartStandInPanel*>(ctl_->DetailPanel(c.kind));
+      ASSERT_NE(page, nullptr);
+      fsline::CFSLineChartPanelUI* chart = page->chart();
+      ASSERT_NE(chart, nullptr);
+      ASSERT_NE(chart->pRegionMgr, nullptr);
+      auto option = [&](const wchar_t* name) {
+        return dynamic_cast<DuiLib::COptionUI*>(page->FindSubControl(name));
+      };
+      for (const wchar_t* name : c.shown)
+        EXPECT_GE(chart->pRegionMgr->FindRegionByZB(name), 0) << sysapi::WideToUtf8(name);
+      for (const wchar_t* name : c.selected) {
+        ASSERT_NE(option(name), nullptr) << sysapi::WideToUtf8(name);
+        EXPECT_TRUE(option(name)->IsSelected()) << sysapi::WideToUtf8(name);
+      }
+      for (const wchar_t* name : c.unselected) {
+        ASSERT_NE(option(name), nullptr) << sysapi::WideToUtf8(name);
+        EXPECT_FALSE(option(name)->IsSelected()) << sysapi::WideToUtf8(name);
+      }
+      EXPECT_EQ(chart->bShowVolume, c.volume);
+      ASSERT_NE(option(L"主力控盘"), nullptr);
+      EXPECT_EQ(option(L"主力控盘")->IsVisible(), c.main_control_option);
+      // The strip goes on acting: DMI on, then off again.
+      option(L"DMI")->Selected(true, true);
+      EXPECT_GE(chart->pRegionMgr->FindRegionByZB(L"DMI"), 0);
+      option(L"DMI")->Selected(false, true);
+      EXPECT_LT(chart->pRegionMgr->FindRegionByZB(L"DMI"), 0);
+    }
+  }
+}
+
+// Step 6 of the detail switch: a reused page handed settings with a clear
+// flag byte for a security whose code and name both differ from its own
+// stays on its own security (an index page only when it shows 深证成指 or
+// the settings have no 北向资金流入); set, empty or on a new page, the
+// page moves.
+TEST_F(ControllerTest, ReusedDetailPageKeepsItsStockForSettingsWithAClearFlagByte) {
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  global::ZBConfigs macd{{L"MACD", 1}};
+  global::ZBConfigs northbound{{L"北向资金流入", 1}};
+  global::ZBConfigs macd_flagged = macd;
+  macd_flagged.flag = 1;
+  // A new page takes the requested security whatever the settings.
+  ASSERT_TRUE(ctl_->ShowDetail(2, 8, L"BK0002", L"证券", macd));
+  ASSERT_TRUE(ctl_->ShownDetail(2));
+  EXPECT_EQ(ctl_->ShownDetail(2)->code, L"BK0002");
+  struct Side {
+    int market;
+    const wchar_t* code;
+    const wchar_t* name;
+  };
+  struct Case {
+    const char* what;
+    int kind;
+    Side own;
+    Side requested;
+    const global::ZBConfigs* settings;
+    bool kept;
+  };
+  const global::ZBConfigs none;
+  const Side sh{1, L"000001", L"上证指数"};
+  const Side cyb{0, L"399006", L"创业板指"};
+  const Side sz{0, L"399001", L"深证成指"};
+  const Case kCases[] = {
+      {"index, other index, no 北向资金流入", 3, sh, cyb, &macd, true},
+      {"index, 北向资金流入, not 深证成指", 3, sh, cyb, &northbound, false},
+      {"index 深证成指 keeps with 北向资金流入", 3, sz, sh, &northbound, true},
+      {"flag byte set", 3, sh, cyb, &macd_flagged, false},
+      {"no settings", 3, sh, cyb, &none, false},
+      {"same code, other name", 3, sh, {1, L"000001", L"沪指"}, &macd, false},
+      {"other code, same name", 3, sh, {1, L"000002", L"上证指数"}, &macd, false},
+      {"block, other block", 2, {8, L"BK0001", L"银行"}, {8, L"BK0003", L"保险"}, &macd, true},
+      {"block, flag byte set",
+       2,
+       {8, L"BK0001", L"银行"},
+       {8, L"BK0003", L"保险"},
+       &macd_flagged,
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ctl_->ShowDetail(c.kind, c.own.market, c.own.code, c.own.name));
+    ASSERT_TRUE(ctl_->ShowDetail(c.kind, c.requested.market, c.requested.code, c.requested.name,
+                                 *c.settings));
+    const Side& expected = c.kept ? c.own : c.requested;
+    std::optional<ShownSecurity> shown = ctl_->ShownDetail(c.kind);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->market, expected.market);
+    EXPECT_EQ(shown->code, expected.code);
+    EXPECT_EQ(shown->name, expected.name);
+    bool titled = false;
+    for (int i = 0; i < strip_.Count(); ++i)
+      titled = titled || strip_.At(i)->text == expected.name;
+    EXPECT_TRUE(titled) << "the tag names the shown security";
+  }
+}
+
 TEST_F(ControllerTest, ThirtyTagsRefuseANewDetailPanel) {
   ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
   ASSERT_TRUE(ctl_->ShowDetail(1, 1, L"600000", L"浦发银行"));
@@ -322,7 +484,7 @@ class RecordingPages : public global::IPageTagHandler {
                        int id,
                        int,
                        int source,
-                       const global::ShowParams&) override {
+                       const global::ZBConfigs&) override {
     calls.push_back(L"single " + std::to_wstring(m) + L" " + code + L" " + std::to_wstring(id) +
                     L" " + std::to_wstring(source));
     return true;
@@ -332,7 +494,7 @@ class RecordingPages : public global::IPageTagHandler {
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     calls.push_back(L"block");
     return true;
   }
@@ -342,7 +504,7 @@ class RecordingPages : public global::IPageTagHandler {
                       int id,
                       int,
                       int source,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     calls.push_back(L"index " + std::to_wstring(m) + L" " + code + L" " + std::to_wstring(id) +
                     L" " + std::to_wstring(source));
     return true;

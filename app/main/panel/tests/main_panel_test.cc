@@ -880,6 +880,41 @@ TEST_F(MainPanelTest, TheEntryFlagsOfASingleStockRunOnce) {
   }
 }
 
+// Through the main panel's page interface the settings keep their flag
+// byte: a reused single-stock page handed settings for another stock stays
+// on its own while the byte is clear, and moves once it is set.
+TEST_F(MainPanelTest, ReusedSingleStockPageKeepsItsStockWhileTheFlagByteIsClear) {
+  data_center::MarketCodesAnswer codes;
+  codes.market = 1;
+  codes.fullFlag = 1;
+  for (const auto& [code, name] :
+       {std::pair<const char*, const char*>{"600519", "贵州茅台"}, {"600000", "浦发银行"}}) {
+    data_center::KeySearchStockInfo stock;
+    stock.code = code;
+    stock.name = sysapi::Utf8ToGbk(name);
+    stock.category = 2;
+    codes.codes.push_back(stock);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, codes);
+  panel_->controller()->SetSecurityLookup(
+      [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+        if (market == 1 && code == L"600519")
+          return ListedSecurity{2, L"贵州茅台"};
+        if (market == 1 && code == L"600000")
+          return ListedSecurity{2, L"浦发银行"};
+        return std::nullopt;
+      });
+  MainPanelController* ctl = panel_->controller();
+  ASSERT_TRUE(panel_->ShowSingleStock(1, L"600519", L"", 0, 0, 18, {}));
+  global::ZBConfigs settings{{L"MACD", 1}};
+  ASSERT_TRUE(panel_->ShowSingleStock(1, L"600000", L"", 0, 0, 18, settings));
+  ASSERT_TRUE(ctl->ShownDetail(1));
+  EXPECT_EQ(ctl->ShownDetail(1)->code, L"600519");
+  settings.flag = 1;
+  ASSERT_TRUE(panel_->ShowSingleStock(1, L"600000", L"", 0, 0, 18, settings));
+  EXPECT_EQ(ctl->ShownDetail(1)->code, L"600000");
+}
+
 TEST_F(MainPanelTest, DetailPagesTellTheControllerOfTheirOptionChanges) {
   MainPanelController* ctl = panel_->controller();
   ASSERT_TRUE(ctl->ShowDetail(2, 8, L"BK0001", L"银行"));

@@ -81,7 +81,7 @@ class RecordingPages : public global::IPageTagHandler {
                        int entry,
                        int,
                        int,
-                       const global::ShowParams&) override {
+                       const global::ZBConfigs&) override {
     opened.push_back(L"stock " + code);
     page_->BindDetail(market, code, entry);
     return true;
@@ -91,7 +91,7 @@ class RecordingPages : public global::IPageTagHandler {
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     opened.push_back(L"block " + code);
     return true;
   }
@@ -101,7 +101,7 @@ class RecordingPages : public global::IPageTagHandler {
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     opened.push_back(L"index " + code);
     return true;
   }

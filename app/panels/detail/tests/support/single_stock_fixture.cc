@@ -126,7 +126,7 @@ bool PageHandler::ShowSingleStock(int16_t market,
                                   int entry,
                                   int,
                                   int,
-                                  const global::ShowParams&) {
+                                  const global::ZBConfigs&) {
   page_->BindDetail(market, code, entry);
   return true;
 }

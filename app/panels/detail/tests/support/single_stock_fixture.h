@@ -114,13 +114,13 @@ class PageHandler : public global::IPageTagHandler {
                        int entry,
                        int,
                        int,
-                       const global::ShowParams&) override;
+                       const global::ZBConfigs&) override;
   bool ShowBlockStock(const std::wstring&,
                       const std::wstring&,
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     return false;
   }
   bool ShowIndexStock(int16_t,
@@ -129,7 +129,7 @@ class PageHandler : public global::IPageTagHandler {
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     return false;
   }
   void ShowZixuanPanel() override {}
