@@ -32,11 +32,16 @@
 
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_controller.h"
+#include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 
 namespace kline {
 class CKLineChartPanelUI;
 }
+namespace webview {
+class IWebPage;
+}
+class GridModelDZJY;
 namespace DuiLib {
 class CLabelUI;
 class COptionUI;
@@ -52,6 +57,14 @@ class IChartInfoChangedInterface {
   virtual void OnZxgChanged() {}
   virtual void OnChartPeriodChanged(int period) {}
   virtual void OnChartPageTurn(int direction) {}
+};
+
+// What the K-line chart asks of the page that shows it when the user opens
+// the block trades (from a block-trade mark); the arguments are not read.
+class IBlockTrade {
+ public:
+  virtual ~IBlockTrade() = default;
+  virtual void ShowBlockTradeTab(int market, const std::wstring& code, int date) = 0;
 };
 
 // The chip distribution's view half: keeps its control and its ranges and
@@ -108,7 +121,8 @@ class MarketHushenHangqingDuoZhouqiTongLiePanel : public duilib_base::PanelBase 
 class SingleStockPanel : public SingleDetailPanelBase,
                          public single_detail::ISingleStockHanlder,
                          public sigslot::has_slots<sigslot::multi_threaded_local>,
-                         public single_detail::IChartInfoChangedInterface {
+                         public single_detail::IChartInfoChangedInterface,
+                         public single_detail::IBlockTrade {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
   static constexpr int16_t kNoViewKind = 18;
@@ -294,6 +308,46 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnMorePeriodMenuClick(void* param);
   bool OnMultiPeriodMenuClick(void* param);
 
+  // Holder page of the details column: one request per opening; the
+  // answer's report dates fill the combo, and the chosen date the ratio,
+  // its change and the holder rows.
+  void RequestStockHolderList();
+  void OnGetStockHolderListRsp(int ok, const data_wapi_signal::GetStockHolderListRsp& rsp);
+  void OnHolderDateSelected(DuiLib::TNotifyUI& msg);
+  void FillHolderItem(DuiLib::CControlUI* row,
+                      const data_wapi_signal::StockHolderItem& item,
+                      int index);
+  int64_t holder_request_id() const { return holder_request_id_; }
+  const std::vector<data_wapi_signal::StockHolderGroup>& holder_reports() const {
+    return holder_reports_;
+  }
+
+  // Block-trade page of the analysis area: the grid of the stock's block
+  // trades from the page's own request, with a copy menu on its cells.
+  void ShowBlockTradeTab(int market, const std::wstring& code, int date) override;
+  void SetBlockTradeModelStock(int16_t market, const std::wstring& code);
+  void RequestBlockTradeList(const std::wstring& code);
+  void OnGetBlockTradeListRsp(int ok, const data_wapi_signal::GetBlockTradeListRsp& rsp);
+  void ShowCopyMenu(int row, int column, const std::wstring& text, POINT point);
+  bool OnCopyMenuNotify(void* param);
+  GridModelDZJY* block_trade_model() const { return block_trade_model_; }
+  int64_t block_trade_request_id() const { return block_trade_request_id_; }
+  const std::wstring& copied_cell_text() const { return copy_text_; }
+
+  // Commands of the page's web pages: "open.zx-info-list" (a news, notice or
+  // report item in the web pop-up) and "open.web" (a page in the pop-up);
+  // every command then goes on to the common handler, whose answer is
+  // returned. |sender| is the name of the web control that sent it.
+  using CommonCommandHandler = std::function<
+      bool(const std::string& name, const std::string& json, const std::wstring& sender)>;
+  static void SetCommonCommandHandler(CommonCommandHandler handler);
+  bool OnjsCallback(const std::string& name, const std::string& json, const std::wstring& sender);
+  // The shared page of the analysis area's web tabs and the company page
+  // (null until first shown).
+  webview::IWebPage* analysis_page() const { return analysis_page_.get(); }
+  webview::IWebPage* company_page() const { return company_page_.get(); }
+  void LoadCompanyPage();
+
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
   kline::CKLineChartPanelUI* kline() const { return kline_; }
@@ -378,6 +432,13 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring logged_mflow_;
   std::set<std::wstring> industry_clicks_;  // buttons with the click delegate  // the page the
                                             // analysis web page would show
+  int64_t holder_request_id_ = 0;
+  std::vector<data_wapi_signal::StockHolderGroup> holder_reports_;
+  GridModelDZJY* block_trade_model_ = nullptr;  // owned by the grid once set
+  int64_t block_trade_request_id_ = 0;
+  std::wstring copy_text_;
+  std::unique_ptr<webview::IWebPage> analysis_page_;
+  std::unique_ptr<webview::IWebPage> company_page_;
   single_detail::ChipDistView chip_view_;
   std::wstring logged_header_;
   mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;
