@@ -9,10 +9,14 @@
 #include <memory>
 
 #include "app/controls/ccontrol_menu.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_ctrl_ui.h"
+#include "app/grid/stock_list_model.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/grid_model_dzjy.h"
+#include "app/panels/detail/grid_model_ggbk.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/store/block_file_data.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/param_builder.h"
@@ -339,4 +343,88 @@ void SingleStockPanel::LoadCompanyPage() {
   std::wstring url;
   BuildF10Url(&url);
   company_page_->LoadUrl(url);
+}
+
+// ---- Owner blocks ----
+
+void SingleStockPanel::BindOwnerBlockGrid() {
+  auto* blocks = dynamic_cast<CGridCtrlUI*>(Find(L"grid_block"));
+  if (!blocks)
+    return;
+  if (!block_grids_hooked_) {
+    blocks->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnBlockGridNotify);
+    if (DuiLib::CControlUI* c = Find(L"grid_constituent"))
+      c->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnConstituentGridNotify);
+    block_grids_hooked_ = true;
+  }
+  if (!block_model_) {
+    block_model_ = new GridModelGGBK;
+    block_model_->SetStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+    block_model_->ReloadBlocks();
+    blocks->SetDataModel(block_model_, 0);
+  } else {
+    block_model_->SetStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+    block_model_->ReloadBlocks();
+    block_model_->RefreshData();
+  }
+  if (DuiLib::CControlUI* name = Find(L"stock_name"))
+    name->SetText(m_strName.c_str());
+}
+
+bool SingleStockPanel::OnBlockGridNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  auto* grid = dynamic_cast<CGridCtrlUI*>(Find(L"grid_block"));
+  if (!msg || !grid || msg->pSender != grid)
+    return true;
+  const int row = static_cast<int>(msg->wParam);
+  if (msg->sType == L"notify_grid_db_click") {
+    std::shared_ptr<HQRowIndex> key = grid->GetRowUserData(row);
+    global::IPageTagHandler* pages = global::MainPanelPageHandler();
+    if (key && pages)
+      pages->ShowBlockStock(sysapi::GbkToWide(key->code), sysapi::GbkToWide(key->name), 0, 0, 18,
+                            {});
+  } else if (msg->sType == L"notify_grid_select") {
+    std::shared_ptr<HQRowIndex> key = grid->GetRowUserData(row);
+    if (!key)
+      return true;
+    block_market_ = static_cast<int16_t>(key->market);
+    block_code_ = key->code;
+    if (DuiLib::CControlUI* name = Find(L"block_name"))
+      name->SetText(sysapi::GbkToWide(key->name).c_str());
+    if (paint_manager())
+      paint_manager()->SendNotify(this, L"block_changed", 0, 0, true);
+  }
+  return true;
+}
+
+bool SingleStockPanel::OnConstituentGridNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  auto* grid = dynamic_cast<CGridCtrlUI*>(Find(L"grid_constituent"));
+  if (!msg || !grid || msg->pSender != grid || msg->sType != L"notify_grid_db_click")
+    return true;
+  std::shared_ptr<HQRowIndex> key = grid->GetRowUserData(static_cast<int>(msg->wParam));
+  global::IPageTagHandler* pages = global::MainPanelPageHandler();
+  if (key && pages)
+    pages->ShowSingleStock(static_cast<int16_t>(key->market), sysapi::GbkToWide(key->code),
+                           sysapi::GbkToWide(key->name), 0, 0, 18, {});
+  return true;
+}
+
+void SingleStockPanel::OnBlockChanged(DuiLib::TNotifyUI&) {
+  auto* grid = dynamic_cast<CGridCtrlUI*>(Find(L"grid_constituent"));
+  data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance();
+  if (!grid || !blocks || block_code_.empty())
+    return;
+  // The block's stocks as a quote list (name, code, change).
+  std::vector<data_center::MarketCode> stocks;
+  blocks->GetStks(block_code_, &stocks);
+  std::vector<QuoteRow> rows;
+  for (const data_center::MarketCode& s : stocks) {
+    data_center::KeySearchStockInfo info;
+    SingleStockServices().GetMarketCodeInfo(s.market, s.code, &info);
+    rows.push_back(QuoteRow{s.market, s.code, info.name, 0});
+  }
+  grid->SetDataModel(new StockListModel(std::move(rows), {1, 0, 2}), 0);
+  fw::log::LogInfo(L"[SingleStockPanel] constituents block[%s] rows[%d]",
+                   sysapi::GbkToWide(block_code_).c_str(), static_cast<int>(stocks.size()));
 }

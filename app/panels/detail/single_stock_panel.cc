@@ -118,6 +118,7 @@ DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDbClick)
 DUI_ON_MSGTYPE(L"itemselect", SingleStockPanel::OnNotifyItemSelect)
 DUI_ON_MSGTYPE(L"itemactivate", SingleStockPanel::OnNotifyItemActivate)
 DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", SingleStockPanel::OnNewsDateChanged)
+DUI_ON_MSGTYPE(L"block_changed", SingleStockPanel::OnBlockChanged)
 DUI_END_MESSAGE_MAP()
 
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
@@ -434,6 +435,7 @@ void SingleStockPanel::ResetStockContent() {
     chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
   for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
     BindIndustryButton(name);
+  BindOwnerBlockGrid();
   company_loaded_ = false;
   first_tick_ = -1;
 }

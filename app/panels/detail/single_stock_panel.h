@@ -42,6 +42,7 @@ namespace webview {
 class IWebPage;
 }
 class GridModelDZJY;
+class GridModelGGBK;
 namespace DuiLib {
 class CLabelUI;
 class COptionUI;
@@ -334,6 +335,15 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int64_t block_trade_request_id() const { return block_trade_request_id_; }
   const std::wstring& copied_cell_text() const { return copy_text_; }
 
+  // Owner-block page of the analysis area: the stock's blocks; a chosen
+  // block lists its constituents; a double click opens a block's or a
+  // constituent's page.
+  void BindOwnerBlockGrid();
+  bool OnBlockGridNotify(void* param);
+  bool OnConstituentGridNotify(void* param);
+  GridModelGGBK* block_model() const { return block_model_; }
+  const std::string& chosen_block_code() const { return block_code_; }
+
   // Commands of the page's web pages: "open.zx-info-list" (a news, notice or
   // report item in the web pop-up) and "open.web" (a page in the pop-up);
   // every command then goes on to the common handler, whose answer is
@@ -384,6 +394,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
   void OnTickListDbClick(DuiLib::TNotifyUI& msg);
   void OnNotifyVisible(DuiLib::TNotifyUI& msg);
+  // "block_changed": the constituent grid takes the chosen block's list.
+  void OnBlockChanged(DuiLib::TNotifyUI& msg);
   // The "click" names of the analysis area, the details column and the
   // indicator sets; false when |name| is none of them.
   bool OnAnalysisClick(const std::wstring& name);
@@ -432,6 +444,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring logged_mflow_;
   std::set<std::wstring> industry_clicks_;  // buttons with the click delegate  // the page the
                                             // analysis web page would show
+  GridModelGGBK* block_model_ = nullptr;    // owned by the grid once set
+  int16_t block_market_ = 0;
+  std::string block_code_;
+  bool block_grids_hooked_ = false;
   int64_t holder_request_id_ = 0;
   std::vector<data_wapi_signal::StockHolderGroup> holder_reports_;
   GridModelDZJY* block_trade_model_ = nullptr;  // owned by the grid once set

@@ -11,7 +11,10 @@
 #include "app/controls/chart_pie_ui.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/controls/tests/test_util.h"
+#include "app/grid/grid_ctrl_ui.h"
+#include "app/grid/stock_list_model.h"
 #include "app/panels/detail/grid_model_dzjy.h"
+#include "app/panels/detail/grid_model_ggbk.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/webapi/signal_hubs.h"
@@ -911,6 +914,76 @@ TEST_F(AnalysisTest, TheWebPagesRegisterTheirCommands) {
   EXPECT_EQ(company->commands, (std::vector<std::wstring>{L"open.web", L"userbase.info"}));
   ASSERT_EQ(company->loads.size(), 1u);
   EXPECT_EQ(company->loads[0].rfind(L"IDR_URL_SHSTOCK_F10", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridModelGGBKTest, KindNamesAndColumns) {
+  const struct {
+    int kind;
+    const wchar_t* name;  // null: none
+  } kKinds[] = {{0, nullptr},       {1, L"地域板块"}, {2, L"行业板块"}, {3, L"概念板块"},
+                {4, L"风格板块"},   {5, L"申万一级"}, {6, L"申万二级"}, {7, L"证监会一级"},
+                {8, L"证监会二级"}, {9, L"产业板块"}, {10, nullptr}};
+  for (const auto& k : kKinds) {
+    const wchar_t* name = GridModelGGBK::KindName(k.kind);
+    EXPECT_EQ(name ? std::wstring(name) : L"<none>", k.name ? k.name : L"<none>") << k.kind;
+  }
+  GridModelGGBK model;
+  ASSERT_EQ(model.columns.size(), 4u);
+  const wchar_t* kTitles[] = {L"名称", L"代码", L"涨幅", L"板块"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(model.columns[i].title, kTitles[i]);
+  // A stock the block data does not know has no blocks.
+  model.SetStock(1, L"600000");
+  model.ReloadBlocks();
+  EXPECT_EQ(model.GetRowCount(), 0);
+  EXPECT_FALSE(model.subscribed());
+}
+
+// Choosing a block names it and fills the constituent grid; double clicks
+// open the block's or the constituent's page through the page handler.
+TEST_F(AnalysisTest, OwnerBlockGridsChooseABlockAndOpenPages) {
+  single_detail_test::PageHandler pages(panel_);
+  GridModelGGBK* model = panel_->block_model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(Text(L"stock_name"), L"PF");
+  model->rows = {QuoteRow{8, "880471", sysapi::WideToGbk(L"银行"), 0},
+                 QuoteRow{8, "885001", sysapi::WideToGbk(L"证金持股"), 0}};
+  DuiLib::CControlUI* blocks = panel_->Find(L"grid_block");
+  DuiLib::TNotifyUI msg;
+  msg.pSender = blocks;
+  msg.sType = L"notify_grid_select";
+  msg.wParam = 5;  // no such row: nothing changes
+  EXPECT_TRUE(panel_->OnBlockGridNotify(&msg));
+  EXPECT_EQ(panel_->chosen_block_code(), "");
+  msg.wParam = 1;
+  EXPECT_TRUE(panel_->OnBlockGridNotify(&msg));
+  EXPECT_EQ(panel_->chosen_block_code(), "885001");
+  EXPECT_EQ(Text(L"block_name"), L"证金持股");
+  dialog_test::Pump();  // "block_changed" comes through the pump
+  auto* constituents = dynamic_cast<CGridCtrlUI*>(panel_->Find(L"grid_constituent"));
+  ASSERT_NE(constituents, nullptr);
+  ASSERT_NE(constituents->grid(), nullptr);
+  EXPECT_NE(dynamic_cast<StockListModel*>(constituents->grid()->model()), nullptr);
+  msg.sType = L"notify_grid_db_click";
+  msg.wParam = 0;
+  EXPECT_TRUE(panel_->OnBlockGridNotify(&msg));
+  ASSERT_EQ(pages.blocks_shown.size(), 1u);
+  EXPECT_EQ(pages.blocks_shown[0].code, L"880471");
+  EXPECT_EQ(pages.blocks_shown[0].name, L"银行");
+  EXPECT_EQ(pages.blocks_shown[0].source, 18);
+  // A constituent's double click opens its page (the handler binds it).
+  services_.codes[{0, "000001"}] = {"PA", 7};
+  constituents->SetDataModel(new StockListModel({QuoteRow{0, "000001", "PA", 0}}, {1, 0, 2}), 0);
+  DuiLib::TNotifyUI dbl;
+  dbl.pSender = constituents;
+  dbl.sType = L"notify_grid_db_click";
+  dbl.wParam = 0;
+  EXPECT_TRUE(panel_->OnConstituentGridNotify(&dbl));
+  EXPECT_EQ(panel_->code(), L"000001");
 }
 
 }  // namespace

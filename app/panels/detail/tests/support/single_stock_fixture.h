@@ -137,14 +137,21 @@ class PageHandler : public global::IPageTagHandler {
                        int,
                        int,
                        const global::ShowParams&) override;
-  bool ShowBlockStock(const std::wstring&,
-                      const std::wstring&,
+  // Refused, and recorded as (code, name, source).
+  bool ShowBlockStock(const std::wstring& code,
+                      const std::wstring& name,
                       int,
                       int,
-                      int,
+                      int source,
                       const global::ShowParams&) override {
+    blocks_shown.push_back({code, name, source});
     return false;
   }
+  struct ShownBlock {
+    std::wstring code, name;
+    int source;
+  };
+  std::vector<ShownBlock> blocks_shown;
   bool ShowIndexStock(int16_t,
                       const std::wstring&,
                       const std::wstring&,
