@@ -9,7 +9,8 @@
 # K-line (view kind 2, period 0): ss_kline.png. Once the page logs today's
 # money flow, its switch opens the analysis area on the money-flow view:
 # ss_money_flow.png. Its 大宗交易 tab then shows the stock's block trades,
-# answered by the web-API server's fixture: ss_block_trade.png. Page Down steps to the next
+# answered by the web-API server's fixture: ss_block_trade.png; the 所属板块
+# tab beside it shows the stock's blocks: ss_owner_block.png. Page Down steps to the next
 # row of the list, which must be quoted: ss_next.png. Ends with SIGTERM and
 # the ordered shutdown. Skips, saying why, when the tools are missing or no
 # X server can start.
@@ -139,6 +140,11 @@ inside='
   xdotool mousemove 1270 790
   sleep 1
   shoot "$out/ss_block_trade.png" >/dev/null
+  # The owner-block tab, left of it in the same row (68 px wide, 2 px apart).
+  xdotool mousemove $(( bl - 36 )) $(( (bt + bb) / 2 )) click 1
+  xdotool mousemove 1270 790
+  sleep 1.5
+  shoot "$out/ss_owner_block.png" >/dev/null
 
   xdotool key Next
   wait_line "SwitchStockFromSingleDetail next\[0\]" 30 ||
@@ -184,7 +190,7 @@ case "$rc" in
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_block_trade ss_next; do
+for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_block_trade ss_owner_block ss_next; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
