@@ -236,6 +236,29 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int trans_rows_per_page() const { return trans_rows_; }
   size_t trans_count() const { return trans_.size(); }
   DuiLib::CListUI* TransList() const;
+  // The trade-details columns' order grouping: the hands of every order
+  // number on each side, rebuilt on each arrival of transactions, and the
+  // group flags of one row of a column.
+  struct OrderGroupFlags {
+    bool sell_start = false;
+    bool buy_start = false;
+    bool sell_end = false;
+    bool buy_end = false;
+    bool show_sell_total = false;
+    bool show_buy_total = false;
+    bool sell_top_border = true;
+    bool buy_top_border = true;
+  };
+  void BuildOrderTotals(const std::vector<single_detail::structs::TransRecord>& trans);
+  // Flags of row |index| of the column |column_start| .. |column_end| - 1;
+  // rows of one column are asked in order (the label rows of open groups
+  // are remembered between them).
+  OrderGroupFlags GetOrderGroupFlags(const std::vector<single_detail::structs::TransRecord>& trans,
+                                     int index,
+                                     int column_start,
+                                     int column_end);
+  float SellOrderTotal(int64_t order) const;
+  float BuyOrderTotal(int64_t order) const;
   // Shows (true) or folds the block of header figures; logs and does
   // nothing when one of its controls is missing.
   void FoldSingleInfo(bool spread);
@@ -430,6 +453,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::vector<single_detail::structs::TickRecord> ticks_;
   std::vector<single_detail::structs::TransRecord> trans_;
   int trans_rows_ = 0;
+  std::unordered_map<int64_t, float> sell_totals_, buy_totals_;
+  int sell_label_row_ = -1, buy_label_row_ = -1;
   int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;

@@ -987,3 +987,51 @@ TEST_F(AnalysisTest, OwnerBlockGridsChooseABlockAndOpenPages) {
 }
 
 }  // namespace
+
+namespace {
+
+structs::TransRecord Tx(int64_t volume, int64_t sell, int64_t buy) {
+  structs::TransRecord t;
+  t.time = 93000;
+  t.volume = volume;
+  t.sellOrderNo = sell;
+  t.buyOrderNo = buy;
+  return t;
+}
+
+// Three transactions of one sell order (to three buyers), then a lone one:
+// the group frames, the label row in the middle, the totals.
+TEST_F(AnalysisTest, OrderGroupsOfTheTradeDetailsColumns) {
+  const std::vector<structs::TransRecord> trans = {Tx(50000, 7, 1), Tx(40000, 7, 2),
+                                                   Tx(30050, 7, 3), Tx(120000, 8, 4)};
+  panel_->BuildOrderTotals(trans);
+  EXPECT_FLOAT_EQ(panel_->SellOrderTotal(7), 1200.5f);  // 500 + 400 + 300.50 hands
+  EXPECT_FLOAT_EQ(panel_->BuyOrderTotal(3), 300.5f);
+  EXPECT_FLOAT_EQ(panel_->SellOrderTotal(99), 0.0f);
+  const struct {
+    bool sell_start, sell_end, show_sell, buy_start, buy_end, show_buy;
+  } kRows[] = {
+      {true, false, false, true, true, true},
+      {false, false, true, true, true, true},  // 0 + 2 / 2: the label row
+      {false, true, false, true, true, true},
+      {true, true, true, true, true, true},  // a lone order shows its own total
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const SingleStockPanel::OrderGroupFlags f = panel_->GetOrderGroupFlags(trans, i, 0, 8);
+    EXPECT_EQ(f.sell_start, kRows[i].sell_start);
+    EXPECT_EQ(f.sell_end, kRows[i].sell_end);
+    EXPECT_EQ(f.show_sell_total, kRows[i].show_sell);
+    EXPECT_EQ(f.buy_start, kRows[i].buy_start);
+    EXPECT_EQ(f.buy_end, kRows[i].buy_end);
+    EXPECT_EQ(f.show_buy_total, kRows[i].show_buy);
+    EXPECT_TRUE(f.sell_top_border);
+    EXPECT_TRUE(f.buy_top_border);
+  }
+  // A column boundary ends and starts groups: row 1 first in its column.
+  const SingleStockPanel::OrderGroupFlags top = panel_->GetOrderGroupFlags(trans, 1, 1, 2);
+  EXPECT_TRUE(top.sell_start);
+  EXPECT_TRUE(top.sell_end);
+}
+
+}  // namespace
