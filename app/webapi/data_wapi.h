@@ -414,6 +414,19 @@ class DataWapi {
   // "data"."allowIp" is present and not the JSON value true.
   void DoCheckSingleLoginIpRestricted(const HttpRequestInfo& request);
 
+  // --- The single-stock page's lists (stock_detail_tasks.cc) ----------------
+  // The page builds the request (URL template, placeholders, a new id) and
+  // queues the task; the result goes to the common hub.
+
+  // Pool thread. The block trades (integer status): status 1 with "data"
+  // gives flag 1, the paging numbers of "data" and one item per element of
+  // "data"."records" in reply order.
+  void DoGetBlockTradeList(const HttpRequestInfo& request);
+  // Pool thread. The top holders (text status; status 1 alone gives flag
+  // 1): every array member of "data" is one report date's group, the groups
+  // ordered by their endDate text, greatest first.
+  void DoGetStockHolderList(const HttpRequestInfo& request);
+
   // --- Day lists (day_list_tasks.cc) -----------------------------------------
   // Results go to the common hub (GetCommonSignals), each list on its own
   // member; receivers check the request id.

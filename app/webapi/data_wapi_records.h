@@ -412,8 +412,33 @@ struct GetBlockTradeMd5OfDateFileRsp {
   HttpRequestInfo request;
   std::wstring md5;  // Empty when the reply has none.
 };
+// One block trade of a stock (the reply's "records"); ratios are
+// fractions, the volume is in shares, the amount in yuan.
+struct BlockTradeItem {
+  int id = 0;
+  std::wstring tradeDate;  // The reply's text unchanged.
+  std::wstring stockCode;
+  std::wstring stockName;
+  double changeRate = 0;
+  double dealPrice = 0;
+  double closePrice = 0;
+  double premiunRatio = 0;
+  int premiunRatioType = 0;  // 1 premium, 2 discount, 3 par.
+  int dealVolume = 0;
+  double dealAmt = 0;
+  double turnoverRate = 0;
+  std::wstring buyerName;
+  std::wstring buyerCode;
+  std::wstring sellerName;
+  std::wstring sellerCode;
+};
 struct GetBlockTradeListRsp {
   HttpRequestInfo request;
+  int total = 0;
+  int size = 0;
+  int current = 0;
+  int pages = 0;
+  std::vector<BlockTradeItem> items;
 };
 struct GetHSGTZBRsp {
   HttpRequestInfo request;
@@ -472,8 +497,34 @@ struct DeleteMineMonitorWarningRsp {
 struct SetMineMonitorWarningRsp {
   HttpRequestInfo request;
 };
+// One of a stock's top holders at one report date; orgCode is 87654321
+// when the reply has none.
+struct StockHolderItem {
+  double addNum = 0;
+  int64_t holdNum = 0;
+  double holdPct = 0;
+  int originalNum = 0;
+  int rank = 0;
+  int orgCode = 87654321;
+  std::wstring name;
+  std::wstring inrDecNum;  // The change text ("增持", "减持", "新进", ...).
+  std::wstring inrDecPct;
+  std::wstring orgType;  // The holder type code ("007", "705", ...).
+  std::wstring shrClsName;
+  std::wstring endDate;
+};
+// The holders of one report date: their total share (percent) and its
+// change against the previous report (percent points).
+struct StockHolderGroup {
+  double allHoldPct = 0;
+  double allInrDecPct = 0;
+  std::wstring endDate;
+  std::vector<StockHolderItem> holders;
+};
+// Groups by endDate text, greatest first.
 struct GetStockHolderListRsp {
   HttpRequestInfo request;
+  std::vector<StockHolderGroup> groups;
 };
 // A list of trade days, each written yyyymmdd.
 struct GetDayListRsp {

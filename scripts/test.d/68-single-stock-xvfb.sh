@@ -8,7 +8,9 @@
 # must differ with quote rounds between them. F8 twice shows the day
 # K-line (view kind 2, period 0): ss_kline.png. Once the page logs today's
 # money flow, its switch opens the analysis area on the money-flow view:
-# ss_money_flow.png. Page Down steps to the next
+# ss_money_flow.png. Its 大宗交易 tab then shows the stock's block trades,
+# answered by the web-API server's fixture: ss_block_trade.png; the 所属板块
+# tab beside it shows the stock's blocks: ss_owner_block.png. Page Down steps to the next
 # row of the list, which must be quoted: ss_next.png. Ends with SIGTERM and
 # the ordered shutdown. Skips, saying why, when the tools are missing or no
 # X server can start.
@@ -25,12 +27,22 @@ source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "ss_*.png" ss
 status="$work/ss.status"
+# The web-API server answers the page's block trades and top holders.
+python3 - "$vska_wapi_port" <<'PY'
+import json, sys, urllib.request
+for route, fixture in (("/IDR_URL_GET_BLOCKTRADE_KLINE", "GetBlockTradeList/ok"),
+                       ("/IDR_URL_STOCKHOLDER_LIST", "GetStockHolderList/ok")):
+    order = json.dumps({"route": route, "fixture": fixture}).encode()
+    urllib.request.urlopen(urllib.request.Request(
+        "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
+PY
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 5 no grid rows,
 # 6 no single-stock page, 7 the header did not move, 8 no day K-line,
 # 9 Page Down did not quote the next stock, 10 no money flow or the
-# analysis area did not open, 4 no exit after SIGTERM;
+# analysis area did not open, 11 the block trades did not show, 4 no exit
+# after SIGTERM;
 # otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -119,6 +131,21 @@ inside='
   sleep 1.5
   shoot "$out/ss_money_flow.png" >/dev/null
 
+  # The block-trade tab: the page asks the web API and fills its grid.
+  read -r bl bt br bb <<<"$(mflow_line | sed -n "s/.*block trade tab rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
+  [ -n "$bb" ] && [ "$br" -gt "$bl" ] || { echo "no position of the block-trade tab" >"$status"; stop 11; }
+  xdotool mousemove $(( (bl + br) / 2 )) $(( (bt + bb) / 2 )) click 1
+  wait_line "\[SingleStockPanel\] block trades code\[$first_code\] rows\[3\]" 50 ||
+    { echo "the block-trade tab showed no trades" >"$status"; stop 11; }
+  xdotool mousemove 1270 790
+  sleep 1
+  shoot "$out/ss_block_trade.png" >/dev/null
+  # The owner-block tab, left of it in the same row (68 px wide, 2 px apart).
+  xdotool mousemove $(( bl - 36 )) $(( (bt + bb) / 2 )) click 1
+  xdotool mousemove 1270 790
+  sleep 1.5
+  shoot "$out/ss_owner_block.png" >/dev/null
+
   xdotool key Next
   wait_line "SwitchStockFromSingleDetail next\[0\]" 30 ||
     { echo "Page Down made no step" >"$status"; stop 9; }
@@ -158,12 +185,12 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_next; do
+for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_block_trade ss_owner_block ss_next; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1

@@ -1,10 +1,15 @@
 #include "app/panels/detail/detail_services.h"
 
+#include "app/browser/pop_web_frame.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/store/cptdb_engine.h"
+#include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
+#include "platform/duikit/edit_ui.h"
 #include "platform/duikit/resource_manager.h"
+#include "platform/sysapi/encoding.h"
 
 namespace single_detail {
 namespace {
@@ -140,6 +145,33 @@ std::wstring ISingleStockServices::Text(const wchar_t* id) {
 std::wstring ISingleStockServices::UserToken() {
   fw::log::LogInfo(L"[SingleStockPanel] the user's token is not available");
   return std::wstring();
+}
+
+HttpRequestInfo ISingleStockServices::NewWebApiRequest(const std::wstring& key,
+                                                       miscutil::ParamBuilder* params) {
+  return DataWapi::GetInstance()->NewRequest(key, params, false);
+}
+
+bool ISingleStockServices::PostWebApiList(WebApiList list, const HttpRequestInfo& request) {
+  DataWapi* wapi = DataWapi::GetInstance();
+  if (list == WebApiList::kBlockTrades)
+    return wapi->Schedule([wapi, request] { wapi->DoGetBlockTradeList(request); });
+  return wapi->Schedule([wapi, request] { wapi->DoGetStockHolderList(request); });
+}
+
+void ISingleStockServices::CopyToClipboard(HWND, const std::string& gbk) {
+  // The window kit's clipboard holds wide text; the copy goes through the
+  // GBK code page as the page asks.
+  DuiLib::SetClipboardText(DuiLib::CDuiString(sysapi::GbkToWide(gbk).c_str()));
+}
+
+bool ISingleStockServices::ShowWebPopWindow(const std::wstring& caption, const std::wstring& url) {
+  global::IPageTagHandler* pages = global::MainPanelPageHandler();
+  PopWebFrame* frame = pages ? pages->GetPopWebFrame() : nullptr;
+  if (!frame)
+    return false;
+  frame->ShowWebPopWindow(caption, url);
+  return true;
 }
 
 bool LimitPricesOf(const data_center::BaseInfoRecord& info, double* up, double* down) {

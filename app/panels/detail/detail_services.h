@@ -18,11 +18,16 @@
 #include <string>
 
 #include "app/grid/shortcut_handler.h"
+#include "app/webapi/data_wapi_records.h"
 #include "datacenter/market_records.h"
 #include "datacenter/market_store_records.h"
 #include "datacenter/stock_hq_record.h"
 #include "datacenter/structs.h"
 #include "platform/winc/winc.h"
+
+namespace miscutil {
+class ParamBuilder;
+}
 
 namespace single_detail {
 
@@ -83,6 +88,20 @@ class ISingleStockServices {
   // The signed-in user's token for the company page's address (empty, not
   // available by default).
   virtual std::wstring UserToken();
+
+  // Web API: the page's own lists and the shell's web pop-up.
+  enum class WebApiList { kBlockTrades, kStockHolders };
+  // A request of URL template |key| filled from |params| under the web API
+  // client's next request id, with the client-information headers.
+  virtual HttpRequestInfo NewWebApiRequest(const std::wstring& key, miscutil::ParamBuilder* params);
+  // Queues the task of |list| with a copy of |request|; false when it cannot
+  // be queued (its answer then never comes).
+  virtual bool PostWebApiList(WebApiList list, const HttpRequestInfo& request);
+  // Puts |gbk| on the clipboard for |owner|.
+  virtual void CopyToClipboard(HWND owner, const std::string& gbk);
+  // Shows |url| under |caption| in the main panel's web pop-up; false when
+  // there is no page handler or pop-up.
+  virtual bool ShowWebPopWindow(const std::wstring& caption, const std::wstring& url);
 };
 
 // The limit-up and limit-down prices of a base-info record (its first two

@@ -21,6 +21,7 @@
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "platform/webview/web_page.h"
 
 namespace {
 
@@ -169,6 +170,17 @@ std::wstring MaskedUrl(const std::wstring& url) {
   return out;
 }
 
+// |c|'s rectangle on the screen; empty while it has no size.
+RECT ScreenRectOf(DuiLib::CControlUI* c, HWND window) {
+  if (!c || !window || c->GetPos().right <= c->GetPos().left)
+    return RECT{0, 0, 0, 0};
+  POINT tl{c->GetPos().left, c->GetPos().top};
+  POINT br{c->GetPos().right, c->GetPos().bottom};
+  ClientToScreen(window, &tl);
+  ClientToScreen(window, &br);
+  return RECT{tl.x, tl.y, br.x, br.y};
+}
+
 bool IsSelectedOption(DuiLib::CControlUI* c) {
   auto* o = c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
   return o && o->IsSelected();
@@ -303,22 +315,18 @@ void SingleStockPanel::UpdateMoneyFlowView() {
 }
 
 void SingleStockPanel::LogMoneyFlow(const std::wstring& inflow) {
-  // The stages find the area's switch by this line.
-  RECT r{0, 0, 0, 0};
-  DuiLib::CControlUI* sw = Find(L"analysis_panel_switch");
+  // The stages find the area's switch and its block-trade tab by this line.
   DuiLib::CPaintManagerUI* pm = paint_manager();
-  if (sw && pm && pm->GetPaintWindow() && sw->GetPos().right > sw->GetPos().left) {
-    POINT tl{sw->GetPos().left, sw->GetPos().top};
-    POINT br{sw->GetPos().right, sw->GetPos().bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    r = RECT{tl.x, tl.y, br.x, br.y};
-  }
-  const std::wstring line =
-      sysapi::FormatW(L"code[%s] days[%d] history[%d] inflow[%s] switch screen rect[%d,%d,%d,%d]",
-                      m_strCode.c_str(), mflow_day_count_, static_cast<int>(mflow_days_.size()),
-                      inflow.c_str(), static_cast<int>(r.left), static_cast<int>(r.top),
-                      static_cast<int>(r.right), static_cast<int>(r.bottom));
+  HWND window = pm ? pm->GetPaintWindow() : nullptr;
+  const RECT r = ScreenRectOf(Find(L"analysis_panel_switch"), window);
+  const RECT bt = ScreenRectOf(Find(L"simple_analysis_tab_block_trade"), window);
+  const std::wstring line = sysapi::FormatW(
+      L"code[%s] days[%d] history[%d] inflow[%s] switch screen rect[%d,%d,%d,%d] block trade tab "
+      L"rect[%d,%d,%d,%d]",
+      m_strCode.c_str(), mflow_day_count_, static_cast<int>(mflow_days_.size()), inflow.c_str(),
+      static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+      static_cast<int>(r.bottom), static_cast<int>(bt.left), static_cast<int>(bt.top),
+      static_cast<int>(bt.right), static_cast<int>(bt.bottom));
   if (line == logged_mflow_)
     return;
   logged_mflow_ = line;
@@ -380,8 +388,10 @@ void SingleStockPanel::ToggleAnalysisPanel() {
   const int page = pane->GetCurSel();
   if ((page == 0 || page == 4) && !v)
     controller_->RequestMFlowByDay();
-  if (page == 5 && !v && IsSelectedOption(Find(L"simple_analysis_tab_block_trade")))
-    fw::log::LogInfo(L"[SingleStockPanel] the block-trade list is not available");
+  if (page == 5 && !v && IsSelectedOption(Find(L"simple_analysis_tab_block_trade"))) {
+    SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+    RequestBlockTradeList(m_strCode);
+  }
   pane->SetVisible(!v);
   fw::log::LogInfo(L"[SingleStockPanel] analysis area shown[%d] page[%d]", v ? 0 : 1, page);
 }
@@ -394,8 +404,6 @@ void SingleStockPanel::OpenAnalysisPane() {
   sw->SetAttribute(L"normalimage", kSwitchImages[0]);
   sw->SetToolTip(SingleStockServices().Text(L"IDR_TEXT_HIDE_DIBU").c_str());
   pane->SetVisible(true);
-  if (owner_window_ && IsSelectedOption(Find(L"simple_analysis_tab_block_trade")))
-    fw::log::LogInfo(L"[SingleStockPanel] the block-trade list is not available");
 }
 
 void SingleStockPanel::RefreshShownTabs() {
@@ -404,14 +412,19 @@ void SingleStockPanel::RefreshShownTabs() {
   if (!web_current_name_.empty()) {
     std::wstring url;
     GetWebUrlByName(web_current_name_, &url);
-    if (!url.empty())
+    if (!url.empty()) {
+      if (analysis_page_)
+        analysis_page_->LoadUrl(miscutil::AppendDateParam(url));
       OnWebLoading(miscutil::AppendDateParam(url));
+    }
   }
   if (IsSelectedOption(Find(L"details_tab_holder")))
-    fw::log::LogInfo(L"[SingleStockPanel] the shareholder list is not available");
+    RequestStockHolderList();
   DuiLib::CControlUI* pane = Find(L"simple_analysis_tab");
-  if (pane && pane->IsVisible() && IsSelectedOption(Find(L"simple_analysis_tab_block_trade")))
-    fw::log::LogInfo(L"[SingleStockPanel] the block-trade list is not available");
+  if (pane && pane->IsVisible() && IsSelectedOption(Find(L"simple_analysis_tab_block_trade"))) {
+    SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+    RequestBlockTradeList(m_strCode);
+  }
 }
 
 void SingleStockPanel::OnCostFundTabClick() {
@@ -431,10 +444,12 @@ void SingleStockPanel::OnOwnerBlockTabClick() {
 }
 
 void SingleStockPanel::OnBlockTradeTabClick() {
-  fw::log::LogInfo(L"[SingleStockPanel] the block-trade list is not available");
   if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab")))
     pane->SelectItem(5);
   OpenAnalysisPane();
+  SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+  RequestBlockTradeList(m_strCode);
+  fw::log::LogInfo(L"[SingleStockPanel] analysis area shown[1] page[5]");
 }
 
 void SingleStockPanel::OpenWebTab(int page, const wchar_t* container) {
@@ -491,13 +506,24 @@ bool SingleStockPanel::CreateWebPanelByName(DuiLib::CContainerUI* container) {
     fw::log::LogError(L"[SingleStockPanel] CreateWebPanelByName name[%s].", name.c_str());
     return false;
   }
-  // The shared browser control would move into |container| here.
+  // One page serves the news, notice and report tabs.
+  if (!analysis_page_) {
+    analysis_page_ = webview::MakeWebPage();
+    if (!analysis_page_->AddJsCallbackHandler(L"open.zx-info-list"))
+      fw::log::LogError(L"[SingleStockPanel] open.zx-info-list OnjsCallback 注册失败");
+  }
   web_current_name_ = name;
-  fw::log::LogInfo(
-      L"[SingleStockPanel] CreateWebPanelByName name[%s]: the embedded browser is "
-      L"not available",
-      name.c_str());
-  return false;
+  analysis_page_->LoadUrl(miscutil::AppendDateParam(url));
+  OnWebLoading(miscutil::AppendDateParam(url));
+  // Without a page engine the page loads nowhere and shows nothing.
+  if (!webview::HasPageEngine()) {
+    fw::log::LogInfo(
+        L"[SingleStockPanel] CreateWebPanelByName name[%s]: the embedded browser is "
+        L"not available",
+        name.c_str());
+    return false;
+  }
+  return true;
 }
 
 void SingleStockPanel::GetWebUrlByName(const std::wstring& name, std::wstring* url) {
@@ -561,7 +587,7 @@ void SingleStockPanel::SelectDetailsTab(int page) {
                                                sysapi::WideToGbk(m_strCode), &hq))
       PushHQInfo(hq);
     if (page == 2)
-      fw::log::LogInfo(L"[SingleStockPanel] the shareholder list is not available");
+      RequestStockHolderList();
   } else if (page == 1) {
     if (kline_)
       chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);

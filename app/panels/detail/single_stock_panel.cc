@@ -5,13 +5,16 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/controls/list_controls_ui.h"
 #include "app/duilib_base/main_frame_state.h"
+#include "app/grid/grid_ctrl_ui.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "platform/webview/web_page.h"
 
 namespace {
 
@@ -115,6 +118,7 @@ DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDbClick)
 DUI_ON_MSGTYPE(L"itemselect", SingleStockPanel::OnNotifyItemSelect)
 DUI_ON_MSGTYPE(L"itemactivate", SingleStockPanel::OnNotifyItemActivate)
 DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", SingleStockPanel::OnNewsDateChanged)
+DUI_ON_MSGTYPE(L"block_changed", SingleStockPanel::OnBlockChanged)
 DUI_END_MESSAGE_MAP()
 
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
@@ -125,9 +129,16 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
   // Stocks added to a watchlist anywhere switch the page's watchlist buttons.
   GetZxgStockAddedSignal().connect(this, &SingleStockPanel::OnZxgStockAdded);
+  // The page's own web-API lists: the holders and the block trades.
+  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
+  wapi.sigGetStockHolderList.connect(this, &SingleStockPanel::OnGetStockHolderListRsp);
+  wapi.sigGetBlockTradeList.connect(this, &SingleStockPanel::OnGetBlockTradeListRsp);
 }
 
 SingleStockPanel::~SingleStockPanel() {
+  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
+  wapi.sigGetStockHolderList.disconnect(this);
+  wapi.sigGetBlockTradeList.disconnect(this);
   for (int id : kPanelShortcuts)
     SingleStockServices().UnRegisterShortcutHandler(id, this);
   // Only an active subscription is cancelled.
@@ -150,6 +161,8 @@ DuiLib::CControlUI* SingleStockPanel::CreateControl(LPCTSTR pstrClass) {
     return new kline::CKLineChartPanelUI;
   if (DuiLib::EqualNoCase(pstrClass, L"TickList"))
     return new DuiLib::CTickListUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"CGridCtrlUI"))
+    return new CGridCtrlUI;
   return nullptr;
 }
 
@@ -422,6 +435,7 @@ void SingleStockPanel::ResetStockContent() {
     chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
   for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
     BindIndustryButton(name);
+  BindOwnerBlockGrid();
   company_loaded_ = false;
   first_tick_ = -1;
 }
@@ -823,6 +837,8 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       Find(L"tradeDetailsContainer")->SetVisible(false);
       Find(L"stockInfoContainer")->SetVisible(true);
       HideSideAreas();
+      if (!company_loaded_)
+        LoadCompanyPage();
       company_loaded_ = true;
     }
   }
@@ -902,6 +918,8 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
 void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI& msg) {
   if (msg.pSender && msg.pSender == tick_list_)
     OnTickListEvent();
+  else if (msg.pSender && msg.pSender == Find(L"com_holder_date"))
+    OnHolderDateSelected(msg);
 }
 
 void SingleStockPanel::OnNotifyItemActivate(DuiLib::TNotifyUI& msg) {

@@ -32,11 +32,17 @@
 
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_controller.h"
+#include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 
 namespace kline {
 class CKLineChartPanelUI;
 }
+namespace webview {
+class IWebPage;
+}
+class GridModelDZJY;
+class GridModelGGBK;
 namespace DuiLib {
 class CLabelUI;
 class COptionUI;
@@ -52,6 +58,14 @@ class IChartInfoChangedInterface {
   virtual void OnZxgChanged() {}
   virtual void OnChartPeriodChanged(int period) {}
   virtual void OnChartPageTurn(int direction) {}
+};
+
+// What the K-line chart asks of the page that shows it when the user opens
+// the block trades (from a block-trade mark); the arguments are not read.
+class IBlockTrade {
+ public:
+  virtual ~IBlockTrade() = default;
+  virtual void ShowBlockTradeTab(int market, const std::wstring& code, int date) = 0;
 };
 
 // The chip distribution's view half: keeps its control and its ranges and
@@ -108,7 +122,8 @@ class MarketHushenHangqingDuoZhouqiTongLiePanel : public duilib_base::PanelBase 
 class SingleStockPanel : public SingleDetailPanelBase,
                          public single_detail::ISingleStockHanlder,
                          public sigslot::has_slots<sigslot::multi_threaded_local>,
-                         public single_detail::IChartInfoChangedInterface {
+                         public single_detail::IChartInfoChangedInterface,
+                         public single_detail::IBlockTrade {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
   static constexpr int16_t kNoViewKind = 18;
@@ -221,6 +236,29 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int trans_rows_per_page() const { return trans_rows_; }
   size_t trans_count() const { return trans_.size(); }
   DuiLib::CListUI* TransList() const;
+  // The trade-details columns' order grouping: the hands of every order
+  // number on each side, rebuilt on each arrival of transactions, and the
+  // group flags of one row of a column.
+  struct OrderGroupFlags {
+    bool sell_start = false;
+    bool buy_start = false;
+    bool sell_end = false;
+    bool buy_end = false;
+    bool show_sell_total = false;
+    bool show_buy_total = false;
+    bool sell_top_border = true;
+    bool buy_top_border = true;
+  };
+  void BuildOrderTotals(const std::vector<single_detail::structs::TransRecord>& trans);
+  // Flags of row |index| of the column |column_start| .. |column_end| - 1;
+  // rows of one column are asked in order (the label rows of open groups
+  // are remembered between them).
+  OrderGroupFlags GetOrderGroupFlags(const std::vector<single_detail::structs::TransRecord>& trans,
+                                     int index,
+                                     int column_start,
+                                     int column_end);
+  float SellOrderTotal(int64_t order) const;
+  float BuyOrderTotal(int64_t order) const;
   // Shows (true) or folds the block of header figures; logs and does
   // nothing when one of its controls is missing.
   void FoldSingleInfo(bool spread);
@@ -294,6 +332,55 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnMorePeriodMenuClick(void* param);
   bool OnMultiPeriodMenuClick(void* param);
 
+  // Holder page of the details column: one request per opening; the
+  // answer's report dates fill the combo, and the chosen date the ratio,
+  // its change and the holder rows.
+  void RequestStockHolderList();
+  void OnGetStockHolderListRsp(int ok, const data_wapi_signal::GetStockHolderListRsp& rsp);
+  void OnHolderDateSelected(DuiLib::TNotifyUI& msg);
+  void FillHolderItem(DuiLib::CControlUI* row,
+                      const data_wapi_signal::StockHolderItem& item,
+                      int index);
+  int64_t holder_request_id() const { return holder_request_id_; }
+  const std::vector<data_wapi_signal::StockHolderGroup>& holder_reports() const {
+    return holder_reports_;
+  }
+
+  // Block-trade page of the analysis area: the grid of the stock's block
+  // trades from the page's own request, with a copy menu on its cells.
+  void ShowBlockTradeTab(int market, const std::wstring& code, int date) override;
+  void SetBlockTradeModelStock(int16_t market, const std::wstring& code);
+  void RequestBlockTradeList(const std::wstring& code);
+  void OnGetBlockTradeListRsp(int ok, const data_wapi_signal::GetBlockTradeListRsp& rsp);
+  void ShowCopyMenu(int row, int column, const std::wstring& text, POINT point);
+  bool OnCopyMenuNotify(void* param);
+  GridModelDZJY* block_trade_model() const { return block_trade_model_; }
+  int64_t block_trade_request_id() const { return block_trade_request_id_; }
+  const std::wstring& copied_cell_text() const { return copy_text_; }
+
+  // Owner-block page of the analysis area: the stock's blocks; a chosen
+  // block lists its constituents; a double click opens a block's or a
+  // constituent's page.
+  void BindOwnerBlockGrid();
+  bool OnBlockGridNotify(void* param);
+  bool OnConstituentGridNotify(void* param);
+  GridModelGGBK* block_model() const { return block_model_; }
+  const std::string& chosen_block_code() const { return block_code_; }
+
+  // Commands of the page's web pages: "open.zx-info-list" (a news, notice or
+  // report item in the web pop-up) and "open.web" (a page in the pop-up);
+  // every command then goes on to the common handler, whose answer is
+  // returned. |sender| is the name of the web control that sent it.
+  using CommonCommandHandler = std::function<
+      bool(const std::string& name, const std::string& json, const std::wstring& sender)>;
+  static void SetCommonCommandHandler(CommonCommandHandler handler);
+  bool OnjsCallback(const std::string& name, const std::string& json, const std::wstring& sender);
+  // The shared page of the analysis area's web tabs and the company page
+  // (null until first shown).
+  webview::IWebPage* analysis_page() const { return analysis_page_.get(); }
+  webview::IWebPage* company_page() const { return company_page_.get(); }
+  void LoadCompanyPage();
+
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
   kline::CKLineChartPanelUI* kline() const { return kline_; }
@@ -330,6 +417,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
   void OnTickListDbClick(DuiLib::TNotifyUI& msg);
   void OnNotifyVisible(DuiLib::TNotifyUI& msg);
+  // "block_changed": the constituent grid takes the chosen block's list.
+  void OnBlockChanged(DuiLib::TNotifyUI& msg);
   // The "click" names of the analysis area, the details column and the
   // indicator sets; false when |name| is none of them.
   bool OnAnalysisClick(const std::wstring& name);
@@ -364,6 +453,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::vector<single_detail::structs::TickRecord> ticks_;
   std::vector<single_detail::structs::TransRecord> trans_;
   int trans_rows_ = 0;
+  std::unordered_map<int64_t, float> sell_totals_, buy_totals_;
+  int sell_label_row_ = -1, buy_label_row_ = -1;
   int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;
@@ -378,6 +469,17 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring logged_mflow_;
   std::set<std::wstring> industry_clicks_;  // buttons with the click delegate  // the page the
                                             // analysis web page would show
+  GridModelGGBK* block_model_ = nullptr;    // owned by the grid once set
+  int16_t block_market_ = 0;
+  std::string block_code_;
+  bool block_grids_hooked_ = false;
+  int64_t holder_request_id_ = 0;
+  std::vector<data_wapi_signal::StockHolderGroup> holder_reports_;
+  GridModelDZJY* block_trade_model_ = nullptr;  // owned by the grid once set
+  int64_t block_trade_request_id_ = 0;
+  std::wstring copy_text_;
+  std::unique_ptr<webview::IWebPage> analysis_page_;
+  std::unique_ptr<webview::IWebPage> company_page_;
   single_detail::ChipDistView chip_view_;
   std::wstring logged_header_;
   mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;

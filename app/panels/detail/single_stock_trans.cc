@@ -33,6 +33,7 @@ void SingleStockPanel::OnTransData(const structs::RegTransData_ans& trans) {
   if (!TransList() || trans.records.empty())
     return;
   trans_ = trans.records;
+  BuildOrderTotals(trans_);
   // The trade-details view takes them from the stored ones when it shows.
   DuiLib::CControlUI* details = Find(L"tradeDetailsContainer");
   if (details && details->IsVisible())
@@ -207,4 +208,68 @@ bool SingleStockPanel::OnTransListContainerEvent(void*) {
   if (!trans_.empty())
     FillTransList(-1, -1);
   return true;
+}
+
+// ---- Order grouping of the trade-details columns ----
+
+namespace {
+
+// A transaction's hands as the order totals count them.
+float HandsOf(const single_detail::structs::TransRecord& t) {
+  return static_cast<float>(t.volume / 100) + static_cast<float>(t.volume % 100) / 100.0f;
+}
+
+}  // namespace
+
+void SingleStockPanel::BuildOrderTotals(
+    const std::vector<single_detail::structs::TransRecord>& trans) {
+  sell_totals_.clear();
+  buy_totals_.clear();
+  for (const single_detail::structs::TransRecord& t : trans) {
+    sell_totals_[t.sellOrderNo] += HandsOf(t);
+    buy_totals_[t.buyOrderNo] += HandsOf(t);
+  }
+}
+
+float SingleStockPanel::SellOrderTotal(int64_t order) const {
+  auto it = sell_totals_.find(order);
+  return it != sell_totals_.end() ? it->second : 0.0f;
+}
+
+float SingleStockPanel::BuyOrderTotal(int64_t order) const {
+  auto it = buy_totals_.find(order);
+  return it != buy_totals_.end() ? it->second : 0.0f;
+}
+
+SingleStockPanel::OrderGroupFlags SingleStockPanel::GetOrderGroupFlags(
+    const std::vector<single_detail::structs::TransRecord>& trans,
+    int index,
+    int column_start,
+    int column_end) {
+  OrderGroupFlags f;
+  const int n = static_cast<int>(trans.size());
+  if (index < 0 || index >= n)
+    return f;
+  const auto& t = trans[static_cast<size_t>(index)];
+  const bool first = index == column_start;
+  const bool last = index + 1 == column_end || index + 1 == n;
+  f.sell_start = first || t.sellOrderNo != trans[static_cast<size_t>(index - 1)].sellOrderNo;
+  f.buy_start = first || t.buyOrderNo != trans[static_cast<size_t>(index - 1)].buyOrderNo;
+  f.sell_end = last || t.sellOrderNo != trans[static_cast<size_t>(index + 1)].sellOrderNo;
+  f.buy_end = last || t.buyOrderNo != trans[static_cast<size_t>(index + 1)].buyOrderNo;
+  // A group's label row: the middle of the rows that follow its first one
+  // with the same order number.
+  auto label_row = [&](auto order_of) {
+    int k = 0;
+    for (int j = index + 1; j < n && order_of(trans[static_cast<size_t>(j)]) == order_of(t); ++j)
+      ++k;
+    return index + k / 2;
+  };
+  if (f.sell_start)
+    sell_label_row_ = label_row([](const auto& r) { return r.sellOrderNo; });
+  if (f.buy_start)
+    buy_label_row_ = label_row([](const auto& r) { return r.buyOrderNo; });
+  f.show_sell_total = index == sell_label_row_ || (f.sell_start && f.sell_end);
+  f.show_buy_total = index == buy_label_row_ || (f.buy_start && f.buy_end);
+  return f;
 }

@@ -11,10 +11,17 @@
 #include "app/controls/chart_pie_ui.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/controls/tests/test_util.h"
+#include "app/grid/grid_ctrl_ui.h"
+#include "app/grid/stock_list_model.h"
+#include "app/panels/detail/grid_model_dzjy.h"
+#include "app/panels/detail/grid_model_ggbk.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "platform/duikit/duilib.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/webview/web_page.h"
 
 namespace {
 
@@ -596,6 +603,435 @@ TEST_F(TransListTest, MarkingATicksTransactionsOnAndOffThePage) {
   EXPECT_EQ(panel_->trans_first_index(), 2);
   panel_->HighlightTickTransactions(L"93018", L"93019");
   EXPECT_EQ(panel_->trans_first_index(), 28);
+}
+
+}  // namespace
+
+namespace {
+
+using WebApiList = single_detail::ISingleStockServices::WebApiList;
+
+data_wapi_signal::StockHolderItem Holder(const wchar_t* name,
+                                         int64_t hold,
+                                         const wchar_t* change,
+                                         const wchar_t* type) {
+  data_wapi_signal::StockHolderItem h;
+  h.name = name;
+  h.holdNum = hold;
+  h.inrDecNum = change;
+  h.orgType = type;
+  return h;
+}
+
+data_wapi_signal::GetStockHolderListRsp HolderAnswer(int64_t id) {
+  data_wapi_signal::GetStockHolderListRsp rsp;
+  rsp.request.requestId = id;
+  data_wapi_signal::StockHolderGroup newer{61.37, 0, L"2026-09-30", {}};
+  newer.holders = {Holder(L"华信实业", 12345678901, L"不变", L"007"),
+                   Holder(L"社保一零三", 123456789, L"增持", L"026"),
+                   Holder(L"博远成长", 1234567, L"新进", L"7030"),
+                   Holder(L"瑞丰私募", 12345, L"减持", L"705"),
+                   Holder(L"安康人寿", 9999, L"增持了", L"714")};
+  data_wapi_signal::StockHolderGroup older{60.12, -1.5, L"2026-06-30", {}};
+  older.holders = {Holder(L"华信实业", 12345678901, L"不变", L"003")};
+  rsp.groups = {newer, older};
+  return rsp;
+}
+
+std::wstring RowText(DuiLib::CControlUI* row, const wchar_t* name) {
+  auto* box = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
+  DuiLib::CControlUI* c = box ? box->FindSubControl(name) : nullptr;
+  return c ? std::wstring(c->GetText().GetData()) : L"<absent>";
+}
+
+DWORD RowTextColour(DuiLib::CControlUI* row, const wchar_t* name) {
+  auto* box = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
+  DuiLib::CControlUI* c = box ? box->FindSubControl(name) : nullptr;
+  auto* l = c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
+  return l ? l->GetTextColor() : 0;
+}
+
+DWORD RowBk(DuiLib::CControlUI* row, const wchar_t* name) {
+  auto* box = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
+  DuiLib::CControlUI* c = box ? box->FindSubControl(name) : nullptr;
+  return c ? c->GetBkColor() : 0;
+}
+
+// The holder page: one request per opening; only the answer to the last
+// request fills the dates, and the first date the page.
+TEST_F(AnalysisTest, TheHolderPageShowsTheNewestReportOfItsOwnRequest) {
+  panel_->SelectDetailsTab(2);
+  panel_->SelectDetailsTab(2);
+  ASSERT_EQ(services_.posted.size(), 2u);  // each opening asks again
+  EXPECT_EQ(services_.posted[1].first, WebApiList::kStockHolders);
+  EXPECT_EQ(services_.posted[1].second.url.rfind(L"IDR_URL_STOCKHOLDER_LIST?STOCKCODE=600000&", 0),
+            0u);
+  const int64_t id = panel_->holder_request_id();
+  EXPECT_EQ(id, services_.posted[1].second.requestId);
+  auto* combo = static_cast<DuiLib::CComboUI*>(panel_->Find(L"com_holder_date"));
+  auto* list = static_cast<DuiLib::CContainerUI*>(panel_->Find(L"list_holder"));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_NE(list, nullptr);
+  // The first request's answer arrives late: dropped.
+  data_wapi_signal::GetCommonSignals().sigGetStockHolderList(1, HolderAnswer(id - 1));
+  EXPECT_EQ(combo->GetCount(), 0);
+  data_wapi_signal::GetCommonSignals().sigGetStockHolderList(0, HolderAnswer(id));
+  ASSERT_EQ(combo->GetCount(), 2);
+  EXPECT_EQ(std::wstring(combo->GetItemAt(0)->GetText().GetData()), L"2026-09-30");
+  EXPECT_EQ(combo->GetItemAt(1)->GetFixedHeight(), 30);
+  EXPECT_EQ(combo->GetCurSel(), 0);
+  EXPECT_EQ(Text(L"level1_holder_ratio"), L"61.37%");
+  EXPECT_EQ(Text(L"level1_holder_change"), L"增加0.00%");
+  EXPECT_EQ(panel_->Label(L"level1_holder_change")->GetTextColor(), 0xFFEA2827u);
+  ASSERT_EQ(list->GetCount(), 5);
+  const struct {
+    const wchar_t* index;
+    const wchar_t* type;
+    DWORD type_bk;  // 0: the layout's
+    const wchar_t* volume;
+    DWORD change_colour;  // 0: the layout's
+  } kRows[] = {
+      {L"1", L"公募", 0xFF052B6A, L"123亿", 0},
+      {L"2", L"社保", 0xFF6A0508, L"1.23亿", 0xFFFF1B10},
+      {L"3", L"其他", 0, L"123万", 0xFFFF3FFD},  // four-character code: the layout's type
+      {L"4", L"私募", 0xFF4D085C, L"1.23万", 0xFF10BA10},
+      {L"5", L"保险", 0xFF6A3E05, L"9999", 0},  // a three-character change text
+  };
+  const DWORD layout_bk = RowBk(list->GetItemAt(2), L"hor_type");
+  const DWORD layout_text = RowTextColour(list->GetItemAt(0), L"change");
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    DuiLib::CControlUI* row = list->GetItemAt(i);
+    EXPECT_EQ(RowText(row, L"index"), kRows[i].index);
+    EXPECT_EQ(RowText(row, L"type"), kRows[i].type);
+    EXPECT_EQ(RowBk(row, L"hor_type"), kRows[i].type_bk ? kRows[i].type_bk : layout_bk);
+    EXPECT_EQ(RowText(row, L"volume"), kRows[i].volume);
+    EXPECT_EQ(RowTextColour(row, L"change"),
+              kRows[i].change_colour ? kRows[i].change_colour : layout_text);
+  }
+  EXPECT_EQ(std::wstring(list->GetItemAt(1)->GetInterface(L"Container")
+                             ? static_cast<DuiLib::CContainerUI*>(list->GetItemAt(1))
+                                   ->FindSubControl(L"name")
+                                   ->GetToolTip()
+                                   .GetData()
+                             : L""),
+            L"社保一零三");
+  // Another date rebuilds the page from the stored reports; nothing is asked.
+  combo->SelectItem(1);
+  EXPECT_EQ(Text(L"level1_holder_change"), L"减少1.50%");
+  EXPECT_EQ(panel_->Label(L"level1_holder_change")->GetTextColor(), 0xFF31ED24u);
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(RowText(list->GetItemAt(0), L"type"), L"保险");
+  EXPECT_EQ(services_.posted.size(), 2u);
+  // An answer without reports empties the dates and the rows.
+  data_wapi_signal::GetStockHolderListRsp none;
+  none.request.requestId = id;
+  panel_->OnGetStockHolderListRsp(1, none);
+  EXPECT_EQ(combo->GetCount(), 0);
+  EXPECT_EQ(list->GetCount(), 0);
+}
+
+data_wapi_signal::BlockTradeItem Trade(const wchar_t* date,
+                                       int type,
+                                       double ratio,
+                                       const wchar_t* buyer = L"机构专用") {
+  data_wapi_signal::BlockTradeItem t;
+  t.tradeDate = date;
+  t.premiunRatioType = type;
+  t.premiunRatio = ratio;
+  t.dealPrice = 12.864;
+  t.dealVolume = 1250000;
+  t.dealAmt = 16075000;
+  t.buyerName = buyer;
+  t.sellerName = L"华信证券";
+  return t;
+}
+
+TEST(GridModelDZJYTest, CellsColumnsAndHeaders) {
+  GridModelDZJY model(nullptr, 0x211D1C, 0x2A2625, 0x373332);
+  std::wstring text;
+  COLORREF colour = 0x123456, tint = 0;
+  UINT format = 0;
+  bool markup = true;
+  EXPECT_EQ(model.GetCellData(0, 0, false, &text, &colour, &tint, &format, &markup), -1);
+  model.SetTrades({Trade(L"2026-12-18 00:00:00", 2, -0.0115), Trade(L"2026-12-11", 2, 0.0152),
+                   Trade(L"2026-11-27", 3, 0), Trade(L"2026-11-20", 1, 0.02), Trade(L"x", 7, 1)});
+  const struct {
+    int row, column;
+    const wchar_t* text;
+    COLORREF colour;
+  } kCells[] =
+      {
+          {0, 0, L"2026-12-18", 0xC4BFBC},  // the time part is cut off
+          {0, 1, L"折1.15%", 0x24ED31},    {1, 1, L"折-1.52%", 0x24ED31},
+          {2, 1, L"平0%", 0xE5E5E5},       {3, 1, L"溢2.00%", 0x2728EA},
+          {4, 1, L"", 0x123456},  // another type: empty, the caller's colour
+          {0, 2, L"12.86", 0xE5E5E5},      {0, 3, L"125.00", 0xE5E5E5},
+          {0, 4, L"1607.50", 0xE5E5E5},    {0, 5, L"机构专用", 0x36F6F4},
+          {0, 6, L"华信证券", 0x36F6F4},
+      };
+  for (const auto& c : kCells) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+    colour = 0x123456;
+    ASSERT_EQ(
+        model.GetCellData(c.row, c.column, c.row == 1, &text, &colour, &tint, &format, &markup), 0);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(colour, c.colour);
+    EXPECT_EQ(tint, c.row == 1 ? 0x373332u : 0x211D1Cu);
+    EXPECT_EQ(format, 0x8025u);
+    EXPECT_FALSE(markup);
+  }
+  EXPECT_EQ(model.GetCellData(5, 0, false, &text, &colour, &tint, &format, &markup), -1);
+  EXPECT_EQ(model.GetCellData(0, 7, false, &text, &colour, &tint, &format, &markup), -1);
+  const int kWidths[][2] = {{-1, 0}, {0, 120}, {4, 120}, {5, 400}, {6, 400}, {7, 0}};
+  for (const auto& w : kWidths)
+    EXPECT_EQ(model.GetColumnWidth(w[0]), w[1]) << w[0];
+  EXPECT_EQ(model.GetColumnCount(), 7);
+  EXPECT_EQ(model.GetRowCount(), 5);
+  COLORREF bk = 0;
+  model.GetColumnHeader(-1, &text, &colour, &bk, &format);
+  EXPECT_EQ(text, L"序号");
+  model.GetColumnHeader(3, &text, &colour, &bk, &format);
+  EXPECT_EQ(text, L"成交量(万股)");
+  EXPECT_EQ(bk, 0x2A2625u);
+  EXPECT_EQ(format, 37u);
+  model.GetRowHeader(2, true, &text, &colour, &bk, &format);
+  EXPECT_EQ(text, L"3");
+  EXPECT_EQ(bk, 0x373332u);
+}
+
+TEST_F(AnalysisTest, BlockTradesFillTheGridFromTheLastRequestAndCopyACell) {
+  // As the K-line chart opens it: the tab's option is selected too.
+  panel_->ShowBlockTradeTab(1, L"600000", 20261218);
+  auto* pane = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
+  EXPECT_TRUE(pane->IsVisible());
+  EXPECT_EQ(pane->GetCurSel(), 5);
+  ASSERT_NE(panel_->block_trade_model(), nullptr);
+  EXPECT_EQ(panel_->block_trade_model()->code(), L"600000");
+  ASSERT_EQ(services_.posted.size(), 1u);
+  EXPECT_EQ(services_.posted[0].first, WebApiList::kBlockTrades);
+  EXPECT_EQ(services_.posted[0].second.url,
+            L"IDR_URL_GET_BLOCKTRADE_KLINE?STOCKCODE=600000&DATETYPE=5&PAGESIZE=200&CURPAGE=");
+  const int64_t first = panel_->block_trade_request_id();
+  // A second bind asks again; the first answer is then dropped.
+  services_.codes[{0, "000001"}] = {"PA", 7};
+  ASSERT_TRUE(panel_->Bind(0, L"000001", 0));
+  ASSERT_EQ(services_.posted.size(), 2u);
+  EXPECT_EQ(panel_->block_trade_model()->code(), L"000001");
+  data_wapi_signal::GetBlockTradeListRsp rsp;
+  rsp.request.requestId = first;
+  rsp.items = {Trade(L"2026-12-18", 1, 0.01)};
+  data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
+  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 0);
+  rsp.request.requestId = panel_->block_trade_request_id();
+  rsp.items.push_back(Trade(L"2026-12-11", 2, -0.01, L"博远证券"));
+  data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
+  auto* bt = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"stock_bt_tab"));
+  EXPECT_EQ(bt->GetCurSel(), 0);
+  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 2);
+  // A right click on a cell keeps its text; the menu's item copies it as GBK.
+  panel_->block_trade_model()->OnRightClick(1, 5, 10, 10);
+  EXPECT_EQ(panel_->copied_cell_text(), L"博远证券");
+  DuiLib::CControlUI item;
+  DuiLib::TNotifyUI click;
+  click.sType = DUI_MSGTYPE_ITEMCLICK;
+  EXPECT_FALSE(panel_->OnCopyMenuNotify(&click));  // no sender
+  click.pSender = &item;
+  EXPECT_TRUE(panel_->OnCopyMenuNotify(&click));
+  ASSERT_EQ(services_.clipboard.size(), 1u);
+  EXPECT_EQ(services_.clipboard[0], sysapi::WideToGbk(L"博远证券"));
+  // A failed or empty answer shows the no-data page and empties the grid.
+  rsp.items.clear();
+  panel_->OnGetBlockTradeListRsp(0, rsp);
+  EXPECT_EQ(bt->GetCurSel(), 1);
+  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 0);
+}
+
+// The web pages' commands, and what reaches the common handler.
+TEST_F(AnalysisTest, WebPageCommands) {
+  services_.texts[L"IDR_TEXT_WEB_CAPTION_STOCK_NOTICE"] = L"$NAME$($CODE$)公告";
+  std::vector<std::string> common;
+  SingleStockPanel::SetCommonCommandHandler(
+      [&common](const std::string& name, const std::string&, const std::wstring&) {
+        common.push_back(name);
+        return true;
+      });
+  const struct {
+    const char* name;
+    const char* json;
+    const wchar_t* sender;
+    const wchar_t* caption;  // null: no pop-up
+    const wchar_t* url;
+    bool reaches_common;
+  } kCases[] = {
+      {"open.zx-info-list", R"({"url":"https://n.test/a?id=1"})", L"st_notice_web",
+       L"PF(600000)公告", L"https://n.test/a?id=1", true},
+      {"open.zx-info-list", R"({"url":"https://n.test/b"})", L"other", L"", L"https://n.test/b",
+       true},
+      {"open.zx-info-list", R"({"url":""})", L"st_notice_web", nullptr, nullptr, false},
+      {"open.zx-info-list", R"({"url":null})", L"st_news_web", nullptr, nullptr, false},
+      {"open.web", R"({"url":"https://w.test/","title":"标题","popuptype":1})", L"stockInfoWeb",
+       L"标题", L"https://w.test/", true},
+      {"open.web", R"({"url":"https://w.test/","title":"标题","popuptype":0})", L"stockInfoWeb",
+       nullptr, nullptr, true},
+      {"open.web", R"({"url":"https://w.test/","title":5,"popuptype":1})", L"stockInfoWeb", nullptr,
+       nullptr, true},
+      {"open.web", R"({"url":)", L"stockInfoWeb", nullptr, nullptr, false},
+      {"open.web", R"([1,2])", L"stockInfoWeb", nullptr, nullptr, true},
+      {"userbase.info", "{}", L"stockInfoWeb", nullptr, nullptr, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.json);
+    services_.popups.clear();
+    common.clear();
+    EXPECT_EQ(panel_->OnjsCallback(c.name, c.json, c.sender), c.reaches_common);
+    if (c.caption) {
+      ASSERT_EQ(services_.popups.size(), 1u);
+      EXPECT_EQ(services_.popups[0].first, c.caption);
+      EXPECT_EQ(services_.popups[0].second, c.url);
+    } else {
+      EXPECT_TRUE(services_.popups.empty());
+    }
+    EXPECT_EQ(common.size(), c.reaches_common ? 1u : 0u);
+  }
+  SingleStockPanel::SetCommonCommandHandler(nullptr);
+}
+
+// The pages register their commands on the page interface.
+TEST_F(AnalysisTest, TheWebPagesRegisterTheirCommands) {
+  panel_->OnNewsTabClick();
+  auto* page = static_cast<webview::FakeWebPage*>(panel_->analysis_page());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->commands, std::vector<std::wstring>{L"open.zx-info-list"});
+  ASSERT_EQ(page->loads.size(), 1u);
+  EXPECT_EQ(page->loads[0].rfind(L"IDR_URL_ST_DLG_NEWS", 0), 0u);
+  panel_->OnNoticeTabClick();  // the same page shows the notices
+  EXPECT_EQ(panel_->analysis_page(), page);
+  EXPECT_EQ(page->loads.back().rfind(L"IDR_URL_ST_DLG_NOTICE", 0), 0u);
+  panel_->SelectCompanyPageOption();
+  auto* company = static_cast<webview::FakeWebPage*>(panel_->company_page());
+  ASSERT_NE(company, nullptr);
+  EXPECT_EQ(company->commands, (std::vector<std::wstring>{L"open.web", L"userbase.info"}));
+  ASSERT_EQ(company->loads.size(), 1u);
+  EXPECT_EQ(company->loads[0].rfind(L"IDR_URL_SHSTOCK_F10", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridModelGGBKTest, KindNamesAndColumns) {
+  const struct {
+    int kind;
+    const wchar_t* name;  // null: none
+  } kKinds[] = {{0, nullptr},       {1, L"地域板块"}, {2, L"行业板块"}, {3, L"概念板块"},
+                {4, L"风格板块"},   {5, L"申万一级"}, {6, L"申万二级"}, {7, L"证监会一级"},
+                {8, L"证监会二级"}, {9, L"产业板块"}, {10, nullptr}};
+  for (const auto& k : kKinds) {
+    const wchar_t* name = GridModelGGBK::KindName(k.kind);
+    EXPECT_EQ(name ? std::wstring(name) : L"<none>", k.name ? k.name : L"<none>") << k.kind;
+  }
+  GridModelGGBK model;
+  ASSERT_EQ(model.columns.size(), 4u);
+  const wchar_t* kTitles[] = {L"名称", L"代码", L"涨幅", L"板块"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(model.columns[i].title, kTitles[i]);
+  // A stock the block data does not know has no blocks.
+  model.SetStock(1, L"600000");
+  model.ReloadBlocks();
+  EXPECT_EQ(model.GetRowCount(), 0);
+  EXPECT_FALSE(model.subscribed());
+}
+
+// Choosing a block names it and fills the constituent grid; double clicks
+// open the block's or the constituent's page through the page handler.
+TEST_F(AnalysisTest, OwnerBlockGridsChooseABlockAndOpenPages) {
+  single_detail_test::PageHandler pages(panel_);
+  GridModelGGBK* model = panel_->block_model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(Text(L"stock_name"), L"PF");
+  model->rows = {QuoteRow{8, "880471", sysapi::WideToGbk(L"银行"), 0},
+                 QuoteRow{8, "885001", sysapi::WideToGbk(L"证金持股"), 0}};
+  DuiLib::CControlUI* blocks = panel_->Find(L"grid_block");
+  DuiLib::TNotifyUI msg;
+  msg.pSender = blocks;
+  msg.sType = L"notify_grid_select";
+  msg.wParam = 5;  // no such row: nothing changes
+  EXPECT_TRUE(panel_->OnBlockGridNotify(&msg));
+  EXPECT_EQ(panel_->chosen_block_code(), "");
+  msg.wParam = 1;
+  EXPECT_TRUE(panel_->OnBlockGridNotify(&msg));
+  EXPECT_EQ(panel_->chosen_block_code(), "885001");
+  EXPECT_EQ(Text(L"block_name"), L"证金持股");
+  dialog_test::Pump();  // "block_changed" comes through the pump
+  auto* constituents = dynamic_cast<CGridCtrlUI*>(panel_->Find(L"grid_constituent"));
+  ASSERT_NE(constituents, nullptr);
+  ASSERT_NE(constituents->grid(), nullptr);
+  EXPECT_NE(dynamic_cast<StockListModel*>(constituents->grid()->model()), nullptr);
+  msg.sType = L"notify_grid_db_click";
+  msg.wParam = 0;
+  EXPECT_TRUE(panel_->OnBlockGridNotify(&msg));
+  ASSERT_EQ(pages.blocks_shown.size(), 1u);
+  EXPECT_EQ(pages.blocks_shown[0].code, L"880471");
+  EXPECT_EQ(pages.blocks_shown[0].name, L"银行");
+  EXPECT_EQ(pages.blocks_shown[0].source, 18);
+  // A constituent's double click opens its page (the handler binds it).
+  services_.codes[{0, "000001"}] = {"PA", 7};
+  constituents->SetDataModel(new StockListModel({QuoteRow{0, "000001", "PA", 0}}, {1, 0, 2}), 0);
+  DuiLib::TNotifyUI dbl;
+  dbl.pSender = constituents;
+  dbl.sType = L"notify_grid_db_click";
+  dbl.wParam = 0;
+  EXPECT_TRUE(panel_->OnConstituentGridNotify(&dbl));
+  EXPECT_EQ(panel_->code(), L"000001");
+}
+
+}  // namespace
+
+namespace {
+
+structs::TransRecord Tx(int64_t volume, int64_t sell, int64_t buy) {
+  structs::TransRecord t;
+  t.time = 93000;
+  t.volume = volume;
+  t.sellOrderNo = sell;
+  t.buyOrderNo = buy;
+  return t;
+}
+
+// Three transactions of one sell order (to three buyers), then a lone one:
+// the group frames, the label row in the middle, the totals.
+TEST_F(AnalysisTest, OrderGroupsOfTheTradeDetailsColumns) {
+  const std::vector<structs::TransRecord> trans = {Tx(50000, 7, 1), Tx(40000, 7, 2),
+                                                   Tx(30050, 7, 3), Tx(120000, 8, 4)};
+  panel_->BuildOrderTotals(trans);
+  EXPECT_FLOAT_EQ(panel_->SellOrderTotal(7), 1200.5f);  // 500 + 400 + 300.50 hands
+  EXPECT_FLOAT_EQ(panel_->BuyOrderTotal(3), 300.5f);
+  EXPECT_FLOAT_EQ(panel_->SellOrderTotal(99), 0.0f);
+  const struct {
+    bool sell_start, sell_end, show_sell, buy_start, buy_end, show_buy;
+  } kRows[] = {
+      {true, false, false, true, true, true},
+      {false, false, true, true, true, true},  // 0 + 2 / 2: the label row
+      {false, true, false, true, true, true},
+      {true, true, true, true, true, true},  // a lone order shows its own total
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const SingleStockPanel::OrderGroupFlags f = panel_->GetOrderGroupFlags(trans, i, 0, 8);
+    EXPECT_EQ(f.sell_start, kRows[i].sell_start);
+    EXPECT_EQ(f.sell_end, kRows[i].sell_end);
+    EXPECT_EQ(f.show_sell_total, kRows[i].show_sell);
+    EXPECT_EQ(f.buy_start, kRows[i].buy_start);
+    EXPECT_EQ(f.buy_end, kRows[i].buy_end);
+    EXPECT_EQ(f.show_buy_total, kRows[i].show_buy);
+    EXPECT_TRUE(f.sell_top_border);
+    EXPECT_TRUE(f.buy_top_border);
+  }
+  // A column boundary ends and starts groups: row 1 first in its column.
+  const SingleStockPanel::OrderGroupFlags top = panel_->GetOrderGroupFlags(trans, 1, 1, 2);
+  EXPECT_TRUE(top.sell_start);
+  EXPECT_TRUE(top.sell_end);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/panels/detail/single_stock_panel.h"
+#include "base/param_builder.h"
 #include "platform/duikit/duilib.h"
 #include "platform/duikit/skin_package.h"
 
@@ -25,6 +26,16 @@ bool RecordingServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* 
   if (req_id && req.ePushFlag == structs::E_HQ_PUSH_REG)
     *req_id = ++next_id;
   return true;
+}
+
+HttpRequestInfo RecordingServices::NewWebApiRequest(const std::wstring& key,
+                                                    miscutil::ParamBuilder* params) {
+  HttpRequestInfo request;
+  request.requestId = ++next_id;
+  const std::wstring templ =
+      key + L"?STOCKCODE=$STOCKCODE$&DATETYPE=$DATETYPE$&PAGESIZE=$PAGESIZE$&CURPAGE=$CURPAGE$";
+  request.url = params ? params->Build(templ.c_str()) : key;
+  return request;
 }
 
 bool RecordingServices::GetTickData(const structs::GetTickData_req& req, int32_t* req_id) {

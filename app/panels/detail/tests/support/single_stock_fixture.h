@@ -81,6 +81,24 @@ class RecordingServices : public single_detail::ISingleStockServices {
     boxes.emplace_back(title, body);
   }
 
+  std::wstring Text(const wchar_t* id) override {
+    auto it = texts.find(id);
+    return it != texts.end() ? it->second : ISingleStockServices::Text(id);
+  }
+  // Requests carry ids from next_id; their URL is "<key>?" and every
+  // placeholder of the page's lists.
+  HttpRequestInfo NewWebApiRequest(const std::wstring& key,
+                                   miscutil::ParamBuilder* params) override;
+  bool PostWebApiList(WebApiList list, const HttpRequestInfo& request) override {
+    posted.emplace_back(list, request);
+    return true;
+  }
+  void CopyToClipboard(HWND, const std::string& gbk) override { clipboard.push_back(gbk); }
+  bool ShowWebPopWindow(const std::wstring& caption, const std::wstring& url) override {
+    popups.emplace_back(caption, url);
+    return true;
+  }
+
   // Counts of the recorded requests by operation.
   int Subscribes() const;
   int Cancels() const;
@@ -99,6 +117,10 @@ class RecordingServices : public single_detail::ISingleStockServices {
   std::vector<std::pair<int, shortcut_rel::IShortCutHandler*>> shortcuts;
   std::vector<std::pair<int16_t, std::wstring>> watchlist;
   std::vector<std::pair<std::wstring, std::wstring>> boxes;
+  std::map<std::wstring, std::wstring> texts;
+  std::vector<std::pair<WebApiList, HttpRequestInfo>> posted;
+  std::vector<std::string> clipboard;
+  std::vector<std::pair<std::wstring, std::wstring>> popups;
 };
 
 // The main panel's page handler for one page: a single-stock request binds
@@ -115,14 +137,21 @@ class PageHandler : public global::IPageTagHandler {
                        int,
                        int,
                        const global::ZBConfigs&) override;
-  bool ShowBlockStock(const std::wstring&,
-                      const std::wstring&,
+  // Refused, and recorded as (code, name, source).
+  bool ShowBlockStock(const std::wstring& code,
+                      const std::wstring& name,
                       int,
                       int,
-                      int,
+                      int source,
                       const global::ZBConfigs&) override {
+    blocks_shown.push_back({code, name, source});
     return false;
   }
+  struct ShownBlock {
+    std::wstring code, name;
+    int source;
+  };
+  std::vector<ShownBlock> blocks_shown;
   bool ShowIndexStock(int16_t,
                       const std::wstring&,
                       const std::wstring&,

@@ -1,0 +1,135 @@
+// The single-stock page's lists: the block trades of a stock and its top
+// holders by report date.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/webapi/data_wapi.h"
+#include "app/webapi/json_reply.h"
+
+namespace {
+
+using data_wapi::JsonMember;
+using data_wapi::JsonValue;
+using data_wapi::JsonWText;
+using data_wapi_signal::BlockTradeItem;
+using data_wapi_signal::StockHolderGroup;
+using data_wapi_signal::StockHolderItem;
+
+// A number member; |fallback| when it is missing, null or no number.
+double Number(const JsonValue& object, const char* name, double fallback = 0) {
+  const JsonValue* v = JsonMember(object, name);
+  return v != nullptr && v->IsNumber() ? v->GetDouble() : fallback;
+}
+
+int Integer(const JsonValue& object, const char* name, int fallback = 0) {
+  const JsonValue* v = JsonMember(object, name);
+  return v != nullptr && v->IsInt() ? v->GetInt() : fallback;
+}
+
+int64_t Integer64(const JsonValue& object, const char* name) {
+  const JsonValue* v = JsonMember(object, name);
+  if (v == nullptr)
+    return 0;
+  if (v->IsInt64())
+    return v->GetInt64();
+  // A holding written as a float: its whole part, when it fits.
+  if (v->IsNumber() && std::fabs(v->GetDouble()) < 9.2e18)
+    return static_cast<int64_t>(v->GetDouble());
+  return 0;
+}
+
+BlockTradeItem ReadBlockTrade(const JsonValue& e) {
+  BlockTradeItem item;
+  item.id = Integer(e, "id");
+  item.tradeDate = JsonWText(e, "tradeDate");
+  item.stockCode = JsonWText(e, "stockCode");
+  item.stockName = JsonWText(e, "stockName");
+  item.changeRate = Number(e, "changeRate");
+  item.dealPrice = Number(e, "dealPrice");
+  item.closePrice = Number(e, "closePrice");
+  item.premiunRatio = Number(e, "premiunRatio");
+  item.premiunRatioType = Integer(e, "premiunRatioType");
+  // Read as a number and truncated toward zero.
+  const double volume = Number(e, "dealVolume");
+  item.dealVolume = std::fabs(volume) < 2147483648.0 ? static_cast<int>(volume) : 0;
+  item.dealAmt = Number(e, "dealAmt");
+  item.turnoverRate = Number(e, "turnoverRate");
+  item.buyerName = JsonWText(e, "buyerName");
+  item.buyerCode = JsonWText(e, "buyerCode");
+  item.sellerName = JsonWText(e, "sellerName");
+  item.sellerCode = JsonWText(e, "sellerCode");
+  return item;
+}
+
+StockHolderItem ReadHolder(const JsonValue& e) {
+  StockHolderItem item;
+  item.addNum = Number(e, "addNum");
+  item.holdNum = Integer64(e, "holdNum");
+  item.holdPct = Number(e, "holdPct");
+  item.originalNum = Integer(e, "originalNum");
+  item.rank = Integer(e, "rank");
+  item.orgCode = Integer(e, "orgCode", 87654321);
+  item.name = JsonWText(e, "name");
+  item.inrDecNum = JsonWText(e, "inrDecNum");
+  item.inrDecPct = JsonWText(e, "inrDecPct");
+  item.orgType = JsonWText(e, "orgType");
+  item.shrClsName = JsonWText(e, "shrClsName");
+  item.endDate = JsonWText(e, "endDate");
+  return item;
+}
+
+}  // namespace
+
+void DataWapi::DoGetBlockTradeList(const HttpRequestInfo& request) {
+  RunJsonTask<data_wapi::ops::GetBlockTradeList>(
+      request, [](const JsonValue& root, data_wapi_signal::GetBlockTradeListRsp* rsp) {
+        const JsonValue* data = JsonMember(root, "data");
+        if (data == nullptr)
+          return false;
+        rsp->total = Integer(*data, "total");
+        rsp->size = Integer(*data, "size");
+        rsp->current = Integer(*data, "current");
+        rsp->pages = Integer(*data, "pages");
+        const JsonValue* records = JsonMember(*data, "records");
+        if (records != nullptr && records->IsArray()) {
+          for (const JsonValue& e : records->GetArray()) {
+            if (e.IsObject())
+              rsp->items.push_back(ReadBlockTrade(e));
+          }
+        }
+        return true;
+      });
+}
+
+void DataWapi::DoGetStockHolderList(const HttpRequestInfo& request) {
+  RunJsonTask<data_wapi::ops::GetStockHolderList>(
+      request, [](const JsonValue& root, data_wapi_signal::GetStockHolderListRsp* rsp) {
+        const JsonValue* data = JsonMember(root, "data");
+        if (data == nullptr || !data->IsObject())
+          return true;
+        for (auto m = data->MemberBegin(); m != data->MemberEnd(); ++m) {
+          if (!m->value.IsArray())
+            continue;
+          StockHolderGroup group;
+          bool first = true;
+          for (const JsonValue& e : m->value.GetArray()) {
+            if (!e.IsObject())
+              continue;
+            if (first) {
+              group.allHoldPct = Number(e, "allHoldPct");
+              group.allInrDecPct = Number(e, "allInrDecPct");
+              group.endDate = JsonWText(e, "endDate");
+              first = false;
+            }
+            group.holders.push_back(ReadHolder(e));
+          }
+          rsp->groups.push_back(std::move(group));
+          std::stable_sort(rsp->groups.begin(), rsp->groups.end(),
+                           [](const StockHolderGroup& a, const StockHolderGroup& b) {
+                             return a.endDate > b.endDate;
+                           });
+        }
+        return true;
+      });
+}
