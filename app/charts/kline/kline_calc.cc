@@ -428,6 +428,50 @@ bool AdjustSeriesPairInto(const BarMap& src, const QXList& events, BarMap* front
   return true;
 }
 
+bool AdjustSeriesRangePairInto(const BarMap& src,
+                               int64_t from,
+                               int64_t to,
+                               const QXList& events,
+                               BarMap* front,
+                               BarMap* back) {
+  if (events.empty() || from > to)
+    return false;
+  const auto first = src.lower_bound(from), last = src.upper_bound(to);
+  if (first == last)
+    return false;
+  std::vector<int64_t> keys;
+  std::vector<KLineBar> list;
+  for (auto it = first; it != last; ++it) {
+    keys.push_back(it->first);
+    list.push_back(it->second);
+  }
+  std::vector<KLineBar> other = list;
+  AdjustListAsSeries(&list, kQXFront, events);
+  AdjustListAsSeries(&other, kQXBack, events);
+  for (auto [dst, adjusted] : {std::pair{front, &list}, std::pair{back, &other}}) {
+    // The bar before the range gives its previous close, as in the walk of
+    // the whole series; the first bar of the series keeps its own.
+    auto at = dst->lower_bound(from);
+    if (first != src.begin() && at != dst->begin())
+      adjusted->front().preClose = std::prev(at)->second.close;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      while (at != dst->end() && at->first < keys[i])
+        at = dst->erase(at);
+      if (at != dst->end() && at->first == keys[i]) {
+        at->second = (*adjusted)[i];
+        ++at;
+      } else {
+        dst->emplace_hint(at, keys[i], (*adjusted)[i]);
+      }
+    }
+    while (at != dst->end() && at->first <= to)
+      at = dst->erase(at);
+    if (at != dst->end())
+      at->second.preClose = adjusted->back().close;
+  }
+  return true;
+}
+
 namespace {
 
 // Folds the day bars of |days| from |newest| backwards while |keep| holds
