@@ -371,14 +371,16 @@ void Flatten(const BarMap& src, std::vector<int64_t>* keys, std::vector<KLineBar
   }
 }
 
-// |dst| becomes the bars of |list| under |keys| (rising), in one walk: keys
-// it holds keep their nodes and are assigned (the usual case: the same keys
-// as before), new keys go in beside their neighbours, keys no longer listed
-// go.
-void AssignSorted(const std::vector<int64_t>& keys,
-                  const std::vector<KLineBar>& list,
-                  BarMap* dst) {
-  auto d = dst->begin();
+// The bars of |dst| from |d| through key |to| become the bars of |list|
+// under |keys| (rising, none above |to|), in one walk: keys it holds keep
+// their nodes and are assigned (the usual case: the same keys as before),
+// new keys go in beside their neighbours, keys no longer listed go.
+// Returns the first bar after |to|.
+BarMap::iterator AssignSortedFrom(BarMap::iterator d,
+                                  int64_t to,
+                                  const std::vector<int64_t>& keys,
+                                  const std::vector<KLineBar>& list,
+                                  BarMap* dst) {
   for (size_t i = 0; i < keys.size(); ++i) {
     const int64_t key = keys[i];
     while (d != dst->end() && d->first < key)
@@ -390,7 +392,16 @@ void AssignSorted(const std::vector<int64_t>& keys,
       dst->emplace_hint(d, key, list[i]);
     }
   }
-  dst->erase(d, dst->end());
+  while (d != dst->end() && d->first <= to)
+    d = dst->erase(d);
+  return d;
+}
+
+// |dst| becomes the bars of |list| under |keys| (rising).
+void AssignSorted(const std::vector<int64_t>& keys,
+                  const std::vector<KLineBar>& list,
+                  BarMap* dst) {
+  dst->erase(AssignSortedFrom(dst->begin(), INT64_MAX, keys, list, dst), dst->end());
 }
 
 // |list| adjusted as a series: prices and volumes, each bar but the first
@@ -454,18 +465,7 @@ bool AdjustSeriesRangePairInto(const BarMap& src,
     auto at = dst->lower_bound(from);
     if (first != src.begin() && at != dst->begin())
       adjusted->front().preClose = std::prev(at)->second.close;
-    for (size_t i = 0; i < keys.size(); ++i) {
-      while (at != dst->end() && at->first < keys[i])
-        at = dst->erase(at);
-      if (at != dst->end() && at->first == keys[i]) {
-        at->second = (*adjusted)[i];
-        ++at;
-      } else {
-        dst->emplace_hint(at, keys[i], (*adjusted)[i]);
-      }
-    }
-    while (at != dst->end() && at->first <= to)
-      at = dst->erase(at);
+    at = AssignSortedFrom(at, to, keys, *adjusted, dst);
     if (at != dst->end())
       at->second.preClose = adjusted->back().close;
   }
