@@ -78,12 +78,17 @@ BENCHMARK(BM_ForeignAnswerRejected)->Unit(benchmark::kMicrosecond);
 
 void BM_HistoryPageInto8000Bars(benchmark::State& state) {
   BenchChart b;
+  // The chart as it stands before each page: 8,000 bars with their
+  // adjusted copies.
   const BarMap held = *b.chart->m_pCurPeriodData;
+  const BarMap front = b.chart->m_mapFrontQX, back = b.chart->m_mapBackQX;
   const BarMap page = testing::MakeDays(held.begin()->second.date, 1000, 8, 3);
   b.chart->m_eHisDataType = KLStruct::eZoomOut;
   for (auto _ : state) {
     state.PauseTiming();
     *b.chart->m_pCurPeriodData = held;
+    b.chart->m_mapFrontQX = front;
+    b.chart->m_mapBackQX = back;
     state.ResumeTiming();
     b.chart->InitData(kPeriodDay, page, true);
   }

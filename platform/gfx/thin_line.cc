@@ -354,17 +354,32 @@ void DrawThinPolyline(const ThinLineTarget& target,
     b.anchor1y += hw * b.dy;
     b.reach1 = hw;
   }
-  // Vertical extent of every segment, to pick those of a band.
+  // Vertical extent of every segment, to pick those of a band, and the
+  // box of the whole line: no sample outside it is covered, so only the
+  // box's part of the clip is rasterised and blended.
   std::vector<std::pair<double, double>> span(segs.size());
+  double box_l = HUGE_VAL, box_r = -HUGE_VAL, box_t = HUGE_VAL, box_b = -HUGE_VAL;
   for (size_t k = 0; k < segs.size(); ++k) {
     const Segment& sg = segs[k];
     double ya = sg.y0 - sg.reach0 * sg.dy, yb = sg.y0 + (sg.len + sg.reach1) * sg.dy;
+    double xa = sg.x0 - sg.reach0 * sg.dx, xb = sg.x0 + (sg.len + sg.reach1) * sg.dx;
     span[k] = {std::min(ya, yb) - hw - 1, std::max(ya, yb) + hw + 1};
+    box_t = std::min(box_t, span[k].first);
+    box_b = std::max(box_b, span[k].second);
+    box_l = std::min(box_l, std::min(xa, xb) - hw - 1);
+    box_r = std::max(box_r, std::max(xa, xb) + hw + 1);
   }
+  const int clip_left = std::max(target.clip_left, static_cast<int>(std::floor(box_l)));
+  const int clip_right = std::min(target.clip_right, static_cast<int>(std::ceil(box_r)) + 1);
+  const int clip_top = std::max(target.clip_top, static_cast<int>(std::floor(box_t)));
+  const int clip_bottom = std::min(target.clip_bottom, static_cast<int>(std::ceil(box_b)) + 1);
+  if (clip_left >= clip_right || clip_top >= clip_bottom)
+    return;
+  const int box_w = clip_right - clip_left;
   Mask& m = ThreadMask();
-  const int left = target.clip_left;
-  for (int oy = target.clip_top; oy < target.clip_bottom; oy += kBand) {
-    m.Prepare(w, std::min(kBand, target.clip_bottom - oy));
+  const int left = clip_left;
+  for (int oy = clip_top; oy < clip_bottom; oy += kBand) {
+    m.Prepare(box_w, std::min(kBand, clip_bottom - oy));
     for (size_t k = 0; k < segs.size(); ++k)
       if (span[k].second >= oy && span[k].first <= oy + m.height)
         AddSegment(m, segs[k], hw, left, oy);

@@ -371,14 +371,16 @@ void Flatten(const BarMap& src, std::vector<int64_t>* keys, std::vector<KLineBar
   }
 }
 
-// |dst| becomes the bars of |list| under |keys| (rising), in one walk: keys
-// it holds keep their nodes and are assigned (the usual case: the same keys
-// as before), new keys go in beside their neighbours, keys no longer listed
-// go.
-void AssignSorted(const std::vector<int64_t>& keys,
-                  const std::vector<KLineBar>& list,
-                  BarMap* dst) {
-  auto d = dst->begin();
+// The bars of |dst| from |d| through key |to| become the bars of |list|
+// under |keys| (rising, none above |to|), in one walk: keys it holds keep
+// their nodes and are assigned (the usual case: the same keys as before),
+// new keys go in beside their neighbours, keys no longer listed go.
+// Returns the first bar after |to|.
+BarMap::iterator AssignSortedFrom(BarMap::iterator d,
+                                  int64_t to,
+                                  const std::vector<int64_t>& keys,
+                                  const std::vector<KLineBar>& list,
+                                  BarMap* dst) {
   for (size_t i = 0; i < keys.size(); ++i) {
     const int64_t key = keys[i];
     while (d != dst->end() && d->first < key)
@@ -390,7 +392,16 @@ void AssignSorted(const std::vector<int64_t>& keys,
       dst->emplace_hint(d, key, list[i]);
     }
   }
-  dst->erase(d, dst->end());
+  while (d != dst->end() && d->first <= to)
+    d = dst->erase(d);
+  return d;
+}
+
+// |dst| becomes the bars of |list| under |keys| (rising).
+void AssignSorted(const std::vector<int64_t>& keys,
+                  const std::vector<KLineBar>& list,
+                  BarMap* dst) {
+  dst->erase(AssignSortedFrom(dst->begin(), INT64_MAX, keys, list, dst), dst->end());
 }
 
 // |list| adjusted as a series: prices and volumes, each bar but the first
@@ -425,6 +436,39 @@ bool AdjustSeriesPairInto(const BarMap& src, const QXList& events, BarMap* front
   AssignSorted(keys, list, front);
   AdjustListAsSeries(&other, kQXBack, events);
   AssignSorted(keys, other, back);
+  return true;
+}
+
+bool AdjustSeriesRangePairInto(const BarMap& src,
+                               int64_t from,
+                               int64_t to,
+                               const QXList& events,
+                               BarMap* front,
+                               BarMap* back) {
+  if (events.empty() || from > to)
+    return false;
+  const auto first = src.lower_bound(from), last = src.upper_bound(to);
+  if (first == last)
+    return false;
+  std::vector<int64_t> keys;
+  std::vector<KLineBar> list;
+  for (auto it = first; it != last; ++it) {
+    keys.push_back(it->first);
+    list.push_back(it->second);
+  }
+  std::vector<KLineBar> other = list;
+  AdjustListAsSeries(&list, kQXFront, events);
+  AdjustListAsSeries(&other, kQXBack, events);
+  for (auto [dst, adjusted] : {std::pair{front, &list}, std::pair{back, &other}}) {
+    // The bar before the range gives its previous close, as in the walk of
+    // the whole series; the first bar of the series keeps its own.
+    auto at = dst->lower_bound(from);
+    if (first != src.begin() && at != dst->begin())
+      adjusted->front().preClose = std::prev(at)->second.close;
+    at = AssignSortedFrom(at, to, keys, *adjusted, dst);
+    if (at != dst->end())
+      at->second.preClose = adjusted->back().close;
+  }
   return true;
 }
 

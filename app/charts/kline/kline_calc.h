@@ -76,6 +76,18 @@ bool AdjustSeriesInto(const BarMap& src, int32_t mode, const QXList& events, Bar
 // |front| and |back| become AdjustSeriesInto's forward and backward copies
 // of |src|, from one walk of it. False for an empty list.
 bool AdjustSeriesPairInto(const BarMap& src, const QXList& events, BarMap* front, BarMap* back);
+// Brings |front| and |back|, copies of |src| before the bars keyed |from|
+// to |to| changed or came in, back to AdjustSeriesPairInto's copies of
+// |src|: only the bars in that range are adjusted (one bar's adjustment
+// does not depend on the others), each takes the adjusted close before it
+// as its previous close, and so does the first bar after the range. False
+// (nothing changed) for no events or no bar of |src| in the range.
+bool AdjustSeriesRangePairInto(const BarMap& src,
+                               int64_t from,
+                               int64_t to,
+                               const QXList& events,
+                               BarMap* front,
+                               BarMap* back);
 // An adjusted copy of one bar (prices and volume).
 KLineBar AdjustedBar(const KLineBar& bar, int32_t mode, const QXList& events);
 

@@ -1113,6 +1113,15 @@ void CKLineChartPanelUI::OverlaySyncResponse(const structs::RegKLine_ans& ans,
   ForgetRequest(msg.reqId);
 }
 
+namespace {
+
+bool SameKeysAtEnds(const BarMap& a, const BarMap& b) {
+  return a.size() == b.size() && !a.empty() && a.begin()->first == b.begin()->first &&
+         a.rbegin()->first == b.rbegin()->first;
+}
+
+}  // namespace
+
 void CKLineChartPanelUI::InitData(int period, const BarMap& bars, bool history) {
   KLStruct::CycleData* cycle = GetCycleData(period);
   if (!cycle) {
@@ -1122,13 +1131,28 @@ void CKLineChartPanelUI::InitData(int period, const BarMap& bars, bool history) 
   // The page's keys rise and mostly sit side by side: each goes in by the
   // place of the one before.
   BarMap& held = cycle->bars;
+  // Adjusted copies in step with the shown series (same keys at both ends
+  // and as many) need only the page and today's bar adjusted; otherwise
+  // the whole series is.
+  const bool in_step = period == m_nPeriod && &held == m_pCurPeriodData && !bars.empty() &&
+                       !held.empty() && !IsCyclePeriod(period) && !IsMinutePeriod(period) &&
+                       !m_vecQXData.empty() && SameKeysAtEnds(held, m_mapFrontQX) &&
+                       SameKeysAtEnds(held, m_mapBackQX);
   auto hint = bars.empty() ? held.end() : held.lower_bound(bars.begin()->first);
   for (const auto& [key, bar] : bars)
     hint = std::next(held.insert_or_assign(hint, key, bar));
   if (period != m_nPeriod)
     return;
+  const int64_t newest = held.empty() ? 0 : held.rbegin()->first;
   UpdateTodayItem();
-  AddQXData(*m_pCurPeriodData);
+  if (in_step) {
+    AdjustSeriesRangePairInto(held, bars.begin()->first, bars.rbegin()->first, m_vecQXData,
+                              &m_mapFrontQX, &m_mapBackQX);
+    AdjustSeriesRangePairInto(held, newest, INT64_MAX, m_vecQXData, &m_mapFrontQX, &m_mapBackQX);
+  }
+  // Today's bar landing anywhere but at the end leaves the copies short.
+  if (!in_step || !SameKeysAtEnds(held, m_mapFrontQX) || !SameKeysAtEnds(held, m_mapBackQX))
+    AddQXData(*m_pCurPeriodData);
   DisposeHisData(period, history);
 }
 

@@ -106,11 +106,21 @@ COLORREF CFSLineChartPanelUI::ColorBy(double value, double ref) const {
 void CFSLineChartPanelUI::RebuildBackground(int w, int h) {
   if (hBackDC != nullptr)
     DeleteDC(hBackDC);
-  if (hBackBitmap != nullptr)
+  // A layer of the same size keeps its bitmap (cleared to the black of a
+  // new one): making and zeroing a whole-chart bitmap on every rebuild
+  // costs more than clearing it. The DC is new, so every layer starts from
+  // the same DC state.
+  const bool reuse = hBackBitmap != nullptr && back_w_ == w && back_h_ == h;
+  if (!reuse && hBackBitmap != nullptr)
     DeleteObject(hBackBitmap);
   hBackDC = CreateCompatibleDC(nullptr);
-  hBackBitmap = CreateCompatibleBitmap(hBackDC, w, h);
+  if (!reuse)
+    hBackBitmap = CreateCompatibleBitmap(hBackDC, w, h);
   SelectObject(hBackDC, hBackBitmap);
+  // (The background fill below covers the whole layer when the chart
+  // starts at its corner.)
+  if (reuse && (rcControl.left != 0 || rcControl.top != 0))
+    PatBlt(hBackDC, 0, 0, w, h, BLACKNESS);
   SetBkMode(hBackDC, TRANSPARENT);
   SelectObject(hBackDC, hFont);
   back_w_ = w;

@@ -346,3 +346,69 @@ TEST(KLineCycles, FlatBuildsEqualThePlainPathsOnRandomBars) {
 
 }  // namespace
 }  // namespace kline
+
+namespace kline {
+namespace {
+
+// Copies brought up to date over a range of keys equal, byte for byte, the
+// copies of the whole series adjusted afresh.
+TEST(KLineExRights, RangeAdjustmentEqualsTheWholeSeriesAdjusted) {
+  const BarMap all = MakeDays(20261218, 300, 12, 5);
+  const QXList events = {QX(20260105, 2.5, 10), QX(20260601, 0, 0, 0, 0, 0, 0.9),
+                         QX(20261120, 1.2, 3, 2, 3, 8.5)};
+  const int64_t k0 = all.begin()->first, k100 = std::next(all.begin(), 100)->first;
+  const int64_t k99 = std::next(all.begin(), 99)->first, k150 = std::next(all.begin(), 150)->first;
+  const int64_t newest = all.rbegin()->first;
+  auto part = [&](int64_t from, int64_t to) {
+    return BarMap(all.lower_bound(from), all.upper_bound(to));
+  };
+  auto changed = [](BarMap m, int64_t from, int64_t to) {
+    for (auto it = m.lower_bound(from); it != m.end() && it->first <= to; ++it) {
+      it->second.close += 0.37;
+      it->second.high += 0.5;
+      it->second.volume += 1000;
+    }
+    return m;
+  };
+  BarMap today = all;
+  KLineBar fresh = today.rbegin()->second;
+  fresh.date = 20261221;
+  fresh.close = 13.3;
+  today[int64_t{fresh.date} * 10000] = fresh;
+  struct Case {
+    const char* what;
+    BarMap before, after;
+    int64_t from, to;
+  };
+  const std::vector<Case> cases = {
+      {"older page before the held bars", part(k100, newest), all, k0, k99},
+      {"page sharing the oldest held bar", part(k100, newest), all, k0, k100},
+      {"bars inside changed", all, changed(all, k100, k150), k100, k150},
+      {"newest bar changed", all, changed(all, newest, newest), newest, INT64_MAX},
+      {"today's bar added", all, today, newest, INT64_MAX},
+      {"no copies yet", BarMap{}, all, k0, newest},
+  };
+  for (const Case& c : cases) {
+    BarMap front, back, want_front, want_back;
+    if (!c.before.empty())
+      ASSERT_TRUE(AdjustSeriesPairInto(c.before, events, &front, &back));
+    ASSERT_TRUE(AdjustSeriesPairInto(c.after, events, &want_front, &want_back));
+    ASSERT_TRUE(AdjustSeriesRangePairInto(c.after, c.from, c.to, events, &front, &back)) << c.what;
+    for (auto [got, want] : {std::pair{&front, &want_front}, std::pair{&back, &want_back}}) {
+      ASSERT_EQ(want->size(), got->size()) << c.what;
+      for (auto x = got->begin(), y = want->begin(); x != got->end(); ++x, ++y) {
+        ASSERT_EQ(y->first, x->first) << c.what;
+        ASSERT_EQ(0, std::memcmp(&x->second, &y->second, sizeof(KLineBar)))
+            << c.what << " key " << x->first;
+      }
+    }
+  }
+  // No bar in the range, or no events: nothing to do.
+  BarMap front, back;
+  EXPECT_FALSE(AdjustSeriesRangePairInto(all, 1, 2, events, &front, &back));
+  EXPECT_FALSE(AdjustSeriesRangePairInto(all, k0, newest, {}, &front, &back));
+  EXPECT_TRUE(front.empty() && back.empty());
+}
+
+}  // namespace
+}  // namespace kline

@@ -4,6 +4,8 @@
 // header dispatch, and a trading day replayed into many charts at once.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <memory>
 
@@ -118,6 +120,42 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   chart.OnNetStatusChangedCb({structs::NET_STATE_CONNECTED, "", ""});
   EXPECT_EQ(klines + 1, services_.Count("kline"));
   EXPECT_EQ(1, services_.Last("kline")->push);
+}
+
+// An older page and then quotes adjust only what changed; the copies stay
+// those of the whole series adjusted afresh.
+TEST_F(KLineChartTest, OlderPagesKeepTheAdjustedCopiesInStep) {
+  services_.qx[{1, "600000"}] = {QX(20251020, 2, 10), QX(20260304, 0.8, 0),
+                                 QX(20261215, 0, 0, 0, 0, 0, 0.95)};
+  CKLineChartPanelUI chart;
+  ShowChart(&chart, kPeriodDay, 1, L"600000");
+  AnswerAll(services_);
+  auto in_step = [&](const char* when) {
+    BarMap front, back;
+    ASSERT_TRUE(
+        AdjustSeriesPairInto(*chart.m_pCurPeriodData, services_.qx[{1, "600000"}], &front, &back));
+    for (auto [got, want] :
+         {std::pair{&chart.m_mapFrontQX, &front}, std::pair{&chart.m_mapBackQX, &back}}) {
+      ASSERT_EQ(want->size(), got->size()) << when;
+      for (auto x = got->begin(), y = want->begin(); x != got->end(); ++x, ++y) {
+        ASSERT_EQ(y->first, x->first) << when;
+        ASSERT_EQ(0, std::memcmp(&x->second, &y->second, sizeof(KLineBar)))
+            << when << " key " << x->first;
+      }
+    }
+  };
+  in_step("first page");
+  for (int page = 0; page < 2; ++page) {
+    chart.KLineDataReq(KLStruct::eZoomOut, false);
+    const auto* hist = services_.Last("kline");
+    ASSERT_EQ(0, hist->push);
+    EmitKLine(*hist, MakeDays(chart.m_pCurPeriodData->begin()->second.date, 300, 9, 3 + page),
+              false);
+    in_step(page == 0 ? "second page" : "third page");
+  }
+  EXPECT_EQ(899u, chart.m_pCurPeriodData->size());
+  EmitQuote(1, "600000", kToday, 10.2, 9.8, 10.0, 10.3, 9.9, 5000, 51000);
+  in_step("a quote");
 }
 
 TEST_F(KLineChartTest, EveryChartTakesOnlyItsOwnAnswers) {
