@@ -176,8 +176,8 @@ void MarketStockWatchingFrame::AdjustPosition() {
   ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   if (::GetForegroundWindow() != m_hWnd)
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  fw::log::LogInfo(L"[MarketStockWatchingFrame] docked at [%d,%d,%d,%d].", x, y, x + px(kWidth),
-                   y + px(kHeight));
+  fw::log::LogInfo(L"[MarketStockWatchingFrame] docked, screen rect[%d,%d,%d,%d].", x, y,
+                   x + px(kWidth), y + px(kHeight));
 }
 
 void MarketStockWatchingFrame::RequestWatchingData() {

@@ -5,6 +5,7 @@
 #include "datacenter/data_center_signals.h"
 
 #include "app/browser/hq_line_switch_frame.h"
+#include "app/browser/market_stock_watching_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/picture_controls_ui.h"
@@ -782,6 +783,56 @@ TEST_F(MainPanelTest, PopWebFrameIsMadeOnceOverTheMainWindowAndShowsTheServicesP
   auto* page = static_cast<webview::FakeWebPage*>(frame->page());
   ASSERT_EQ(1u, page->loads.size());
   EXPECT_EQ(0u, page->loads[0].find(L"https://a.test/risk"));
+}
+
+// The stock-watching toggle opens the window docked at the main window's
+// corner and closes it again; the slots of windows not built are made once
+// and only when asked for.
+TEST_F(MainPanelTest, StockWatchingToggleAndTheWindowSlots) {
+  MainWindowStandIn main_window;
+  pm_.Init(main_window.GetHWND());
+  auto* tab = static_cast<DuiLib::CTabLayoutUI*>(panel_->FindSubControl(L"stock_watching_tab"));
+  ASSERT_NE(nullptr, tab);
+  EXPECT_EQ(0, tab->GetCurSel());
+  EXPECT_EQ(nullptr, panel_->stock_watching_frame());
+  Click(L"stock_watching_on_btn");
+  MarketStockWatchingFrame* frame = panel_->stock_watching_frame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(::IsWindowVisible(frame->GetHWND()));
+  EXPECT_TRUE(panel_->stock_watching_shown());
+  EXPECT_EQ(1, tab->GetCurSel());
+  RECT owner{}, rc{};
+  ::GetWindowRect(main_window.GetHWND(), &owner);
+  ::GetWindowRect(frame->GetHWND(), &rc);
+  EXPECT_EQ(owner.right, rc.right);
+  Click(L"stock_watching_off_btn");
+  EXPECT_FALSE(::IsWindowVisible(frame->GetHWND()));
+  EXPECT_FALSE(panel_->stock_watching_shown());
+  EXPECT_EQ(0, tab->GetCurSel());
+  Click(L"stock_watching_on_btn");
+  EXPECT_EQ(frame, panel_->stock_watching_frame()) << "made once";
+  // The window's own close button goes through the main panel's handler.
+  DuiLib::TNotifyUI close;
+  close.sType = DUI_MSGTYPE_CLICK;
+  close.pSender = frame->GetPaintManager()->FindControl(L"closebtn");
+  frame->Notify(close);
+  EXPECT_FALSE(panel_->stock_watching_shown());
+  EXPECT_EQ(0, tab->GetCurSel());
+
+  EXPECT_EQ(nullptr, panel_->GetMineWarningFrame(true)) << "never made";
+  MarketMineWarningFrame* warning = panel_->GetMineWarningFrame(false);
+  ASSERT_NE(nullptr, warning);
+  EXPECT_EQ(warning, panel_->GetMineWarningFrame(false));
+  EXPECT_EQ(warning, panel_->GetMineWarningFrame(true));
+  EXPECT_EQ(main_window.GetHWND(), warning->owner());
+  EXPECT_FALSE(warning->Show()) << "a stand-in never claims a shown window";
+  EXPECT_EQ(nullptr, panel_->GetSuperHandicapFrame(true));
+  EXPECT_NE(nullptr, panel_->GetSuperHandicapFrame(false));
+  EXPECT_EQ(nullptr, panel_->GetTrendPopWebFrame(true));
+  EXPECT_NE(nullptr, panel_->GetTrendPopWebFrame(false));
+  EXPECT_EQ(nullptr, panel_->GetCommonPopWebFrames(true));
+  ASSERT_NE(nullptr, panel_->GetCommonPopWebFrames(false));
+  EXPECT_FALSE(panel_->GetCommonPopWebFrames(true)->OpenPopWeb(L"t", L"https://a.test/x", 1));
 }
 
 }  // namespace
