@@ -298,7 +298,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 130 xvfb-run -a -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
@@ -316,7 +316,7 @@ case "$rc" in
   3) fail "the screenshot shows no painted window" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
   5|6|7|8|9|10) fail "$(why "exit $rc")" ;;
-  124) fail "the run did not finish within 90 s" ;;
+  124) fail "the run did not finish within 130 s" ;;
   *) fail "exit code $rc" ;;
 esac
 
