@@ -919,6 +919,48 @@ TEST_F(MainPanelTest, TheEntryFlagsOfASingleStockRunOnce) {
   }
 }
 
+// The block and index pages take the entry they are opened from: the block
+// its third entry, the index its first (cleared, so it opens once) or third.
+TEST_F(MainPanelTest, TheEntryFlagsOfBlockAndIndexPages) {
+  MainPanelController* ctl = panel_->controller();
+  DuiLib::CControlUI* tab = panel_->FindSubControl(L"singledetail_tablayout");
+  auto* layout =
+      tab ? static_cast<CSingleDetailTabLayoutUI*>(tab->GetInterface(L"SingleDetailTabLayout"))
+          : nullptr;
+  ASSERT_NE(nullptr, layout);
+  struct Case {
+    int kind;
+    uint8_t set[3];
+    int opened;
+    uint8_t after[3];
+  };
+  const Case kCases[] = {
+      {2, {1, 1, 1}, 3, {1, 1, 1}},  // block: only the third counts
+      {2, {1, 1, 0}, 0, {1, 1, 0}},
+      {3, {1, 0, 1}, 1, {0, 0, 1}},  // index: the first wins and is cleared
+      {3, {0, 1, 1}, 3, {0, 1, 1}},
+      {3, {0, 1, 0}, 0, {0, 1, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind * 1000 + c.set[0] * 100 + c.set[1] * 10 + c.set[2]);
+    auto entry = std::make_shared<SingleDetailPanelEnterInfo>();
+    std::copy(std::begin(c.set), std::end(c.set), entry->flags);
+    const int id = panel_->UpdateShowSingleDetailEnterInfo(entry);
+    ASSERT_GT(id, 0);
+    const std::pair<int, int> before = ctl->last_detail_entry();
+    if (c.kind == 2)
+      ASSERT_TRUE(ctl->ShowBlockStock(8, L"BK0001", L"银行", id, nullptr));
+    else
+      ASSERT_TRUE(ctl->ShowIndexStock(1, L"000001", L"上证指数", id, nullptr));
+    EXPECT_EQ(c.opened ? std::make_pair(c.kind, c.opened) : before, ctl->last_detail_entry());
+    uint8_t flags[3] = {9, 9, 9};
+    ASSERT_TRUE(layout->GetDetailEnterFlags(id, flags));
+    EXPECT_EQ(std::vector<uint8_t>(std::begin(c.after), std::end(c.after)),
+              std::vector<uint8_t>(flags, flags + 3));
+    EXPECT_EQ(0, ctl->RunDetailEntryFlags(c.kind, id + 1000)) << "no entry under the id";
+  }
+}
+
 TEST_F(MainPanelTest, DetailPagesTellTheControllerOfTheirOptionChanges) {
   MainPanelController* ctl = panel_->controller();
   ASSERT_TRUE(ctl->ShowDetail(2, 8, L"BK0001", L"银行"));
