@@ -1,9 +1,42 @@
 #include "app/browser/hq_line_switch_frame.h"
 
+#include "app/webapi/signal_hubs.h"
+#include "base/app_loops.h"
 #include "base/log.h"
+#include "base/task.h"
 #include "platform/duikit/dialog_builder.h"
 
-HQLineSwitchFrame::HQLineSwitchFrame(IHqLineServices* services) : services_(services) {}
+// Takes the web API's line-list answer (logic loop) to the UI loop.
+class HQLineSwitchFrame::ListAnswerHop : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  explicit ListAnswerHop(HQLineSwitchFrame* frame) : frame_(frame), alive_(frame->alive_) {
+    data_wapi_signal::GetCommonSignals().sigGetHqServerList.connect(this, &ListAnswerHop::OnAnswer);
+  }
+  ~ListAnswerHop() override {
+    data_wapi_signal::GetCommonSignals().sigGetHqServerList.disconnect(this);
+  }
+
+  void OnAnswer(int flag, const data_wapi_signal::GetHqServerListRsp& rsp) {
+    std::vector<HqLine> lines;
+    for (const data_wapi_signal::HqServerGroup& group : rsp.groups)
+      lines.emplace_back(group.groupKey, group.name);
+    const int64_t serial = rsp.request.requestId;
+    HQLineSwitchFrame* frame = frame_;
+    std::weak_ptr<int> alive = alive_;
+    data_center::AppLoops::PostToUi(
+        new async_task::FunctionTask([frame, alive, flag, serial, lines = std::move(lines)] {
+          if (alive.lock())
+            frame->OnHqServerListCallBack(flag != 0, serial, lines);
+        }));
+  }
+
+ private:
+  HQLineSwitchFrame* frame_;
+  std::weak_ptr<int> alive_;
+};
+
+HQLineSwitchFrame::HQLineSwitchFrame(IHqLineServices* services)
+    : services_(services), answer_hop_(std::make_unique<ListAnswerHop>(this)) {}
 
 namespace {
 
@@ -15,6 +48,8 @@ bool IsButtonPress(UINT msg) {
 }  // namespace
 
 HQLineSwitchFrame::~HQLineSwitchFrame() {
+  answer_hop_.reset();
+  alive_.reset();
   if (owner_pm_)
     owner_pm_->RemovePreMessageFilter(&owner_watch_);
   // The list and its items call this frame back: the window goes while the

@@ -13,6 +13,7 @@
 #define APP_BROWSER_HQ_LINE_SWITCH_FRAME_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,13 @@ class HQLineSwitchFrame : public duilib_base::FrameBase,
   std::wstring current_line_ = kAutoKey;
   std::wstring applied_line_;
   int64_t request_id_ = 0;
+
+  // The web API's answer arrives on the logic loop; it is handed to the UI
+  // loop, where the frame takes it while it still exists.
+  // |alive_| comes first: the hop keeps a weak copy of it.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  class ListAnswerHop;
+  std::unique_ptr<ListAnswerHop> answer_hop_;
 };
 
 #endif  // APP_BROWSER_HQ_LINE_SWITCH_FRAME_H_

@@ -114,6 +114,11 @@ class IPageTagHandler {
   // The main panel's web pop-up, made on the first request over the main
   // window (null without a window).
   virtual PopWebFrame* GetPopWebFrame() { return nullptr; }
+
+  // The stock-watching window's steps: hide it (and put the main panel's
+  // toggle back to "off"), and show a page of the navigation by its type.
+  virtual void HideStockWatching() {}
+  virtual void NavigateToPageType(int /*page_type*/) {}
 };
 
 // The main panel's handler, null while there is none.

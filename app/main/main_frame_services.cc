@@ -96,6 +96,10 @@ void BackboneFrameServices::SwitchHqServer(const std::wstring& key) {
   login::ProxyAndServerManager::GetInstance()->SwitchHqServer(key);
 }
 
+int64_t BackboneFrameServices::RequestHqServerList() {
+  return DataWapi::GetInstance()->GetHqServerList();
+}
+
 void BackboneFrameServices::EndUsagePage() {
   UsageStatistics::GetInstance()->EndPage();
 }

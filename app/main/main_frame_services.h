@@ -59,6 +59,9 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   HqLine CurrentHqLine() override;
   void SetCurrentHqLine(const HqLine& line) override;
   void SwitchHqServer(const std::wstring& key) override;
+  // The web API's quote-line group list (its answer goes to the line
+  // switch pop-up).
+  int64_t RequestHqServerList() override;
 };
 
 // Chooses the window backend of the UI thread before any window or message

@@ -395,6 +395,18 @@ class DataWapi {
   // UI thread. The menu of the branded web service (IDR_URL_GET_PNWF_MENU);
   // the request id.
   int64_t GetPnwfMenu();
+
+  // --- Quote-line groups (hq_server_list_task.cc) --------------------------
+  // UI thread. Downloads the group file "harbor_idc_svr.pc.ini"
+  // (IDR_URL_HQ_SERVER_FILE) into the work folder; the request id. The
+  // groups arrive on the logic loop (sigGetHqServerList).
+  int64_t GetHqServerList();
+  // Pool thread. A failed download gives flag 0 and no groups; otherwise
+  // flag 1 and the groups group_0 .. group_<group_count - 1> of section
+  // "ServerGroups" (empty keys skipped), each with the "name" of its section.
+  void DoGetHqServerList(const HttpRequestFileInfo& request);
+  // The groups of the group file at |path| (see DoGetHqServerList). Any thread.
+  static std::vector<data_wapi_signal::HqServerGroup> ReadHqServerGroups(const std::wstring& path);
   // Pool thread. Status 1 gives flag 1 and, when "data" is an array, one
   // item per element in reply order, its link through PnwfMenuLink.
   void DoGetPnwfMenu(const HttpRequestInfo& request);

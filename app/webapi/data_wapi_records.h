@@ -675,8 +675,16 @@ struct GetCirHolderDataPageListRsp {
 struct GetCirHolderSeriesRelaPageListRsp {
   HttpRequestInfo request;
 };
+// One quote-line group of the downloaded group file: its key (also its
+// section's name) and the name shown to the user (may be empty).
+struct HqServerGroup {
+  std::wstring groupKey;
+  std::wstring name;
+};
 struct GetHqServerListRsp {
-  HttpRequestInfo request;
+  HttpRequestFileInfo request;
+  // In the order of the file's group numbers.
+  std::vector<HqServerGroup> groups;
 };
 struct GetBlockListRsp {
   HttpRequestInfo request;

@@ -257,6 +257,35 @@ inside='
   import -window root -crop "$(( hr - hl ))x$(( hb - ht ))+$hl+$ht" +repage \
     "$out/nav_hq_line_switch.png" 2>/dev/null
 
+  # 更多 opens the user menu; its 风险测评 item shows the web pop-up.
+  menu_fail() { echo "$1" >"$status"; stop 10; }
+  read -r ol ot or ob <<<"$(last_rect "\[MainPanel\] button\[morebtn\]")"
+  [ -n "$ob" ] || menu_fail "no 更多 button position"
+  xdotool mousemove $(( (ol + or) / 2 )) $(( (ot + ob) / 2 )) click 1
+  wait_line "\[MainPanel\] menu menu_layout/hideItems_menu.xml opened at" 50 ||
+    menu_fail "a click on 更多 opened no menu"
+  read -r mx my <<<"$(grep "menu menu_layout/hideItems_menu.xml opened at" "$log" | tail -n 1 |
+    sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
+  # The fifth item (26 pixels each under a 3-pixel border and inset).
+  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 4 * 26 + 13 ))
+  sleep 0.4
+  import -window root "$out/nav_more_menu.png" 2>/dev/null
+  xdotool click 1
+  wait_line "PopWebFrame::ShowWebPopWindow|title:风险测评" 50 ||
+    menu_fail "the 风险测评 item showed no web pop-up"
+  sleep 0.8
+  import -window root "$out/nav_pop_web_risk.png" 2>/dev/null
+
+  # The stock-watching toggle docks the stock-watching window at the
+  # bottom-right corner of the main window.
+  read -r wl wt wr wb <<<"$(last_rect "\[MainPanel\] button\[stock_watching_on_btn\]")"
+  [ -n "$wb" ] || menu_fail "no stock-watching toggle position"
+  xdotool mousemove $(( (wl + wr) / 2 )) $(( (wt + wb) / 2 )) click 1
+  wait_line "\[MarketStockWatchingFrame\] docked, screen rect" 50 ||
+    menu_fail "the stock-watching toggle opened no window"
+  sleep 1.5
+  import -window root "$out/nav_stock_watching.png" 2>/dev/null
+
   term_app
   code=$?
   [ "$code" -ne 0 ] && exit "$code"
@@ -303,3 +332,6 @@ echo "  $out/nav_overflow_menu.png"
 echo "  $out/nav_tag_menu.png"
 echo "  $out/nav_tag_closed.png"
 echo "  $out/nav_hq_line_switch.png"
+echo "  $out/nav_more_menu.png"
+echo "  $out/nav_pop_web_risk.png"
+echo "  $out/nav_stock_watching.png"

@@ -1,9 +1,12 @@
 #include "app/browser/hq_line_switch_frame.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/browser/tests/browser_test_util.h"
+#include "app/webapi/signal_hubs.h"
+#include "app/webapi/tests/wapi_test_util.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -116,6 +119,24 @@ TEST_F(HQLineSwitchFrameTest, AnUnknownSavedLineFallsBackToTheAutomaticLineOnce)
       EXPECT_EQ(L"Auto", services.switches[0]) << c.what;
     }
   }
+}
+
+// The web API answers on the logic loop: the lines reach the pop-up on
+// the UI loop (they used to reach nothing in the program).
+TEST_F(HQLineSwitchFrameTest, TheWebApiAnswerOfItsRequestReachesTheListOnTheUiLoop) {
+  wapi_test::AppLoopsEnv loops;
+  frame_.Show();
+  data_wapi_signal::GetHqServerListRsp rsp;
+  rsp.groups = {{L"dx", L"电信线路"}, {L"lt", L"联通线路"}};
+  rsp.request.requestId = frame_.request_id() - 1;  // an older request
+  std::thread([&] { data_wapi_signal::GetCommonSignals().sigGetHqServerList(1, rsp); }).join();
+  rsp.request.requestId = frame_.request_id();
+  std::thread([&] { data_wapi_signal::GetCommonSignals().sigGetHqServerList(1, rsp); }).join();
+  EXPECT_TRUE(loops.RunUntil([&] {
+    frame_.GetPaintManager()->ProcessAsyncNotify();
+    return frame_.ItemKeys().size() == 3;
+  }));
+  EXPECT_EQ((std::vector<std::wstring>{L"Auto", L"dx", L"lt"}), frame_.ItemKeys());
 }
 
 TEST_F(HQLineSwitchFrameTest, CloseButtonAndFocusLossHideWithoutApplying) {

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/browser/hq_line_switch_frame.h"
+#include "app/browser/market_stock_watching_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/controls/ccontrol_menu.h"
@@ -166,6 +167,7 @@ MainPanel::~MainPanel() {
   // The pop-ups hand their page commands to the controller: they go first.
   pop_web_frame_.reset();
   hq_line_frame_.reset();
+  stock_watching_frame_.reset();
   if (paint_manager())
     paint_manager()->KillTimer(this, kOnlineTimerId);
   if (shortcuts_registered_) {
@@ -357,6 +359,16 @@ void MainPanel::LogNavigationButtons() {
                      static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
                      static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
   }
+  // The 更多 menu button and the stock-watching toggle.
+  for (const wchar_t* name : {L"morebtn", L"stock_watching_on_btn"}) {
+    DuiLib::CControlUI* c = FindSubControl(name);
+    if (!c || !c->IsVisible())
+      continue;
+    const RECT& r = c->GetPos();
+    fw::log::LogInfo(L"[MainPanel] button[%s] screen rect[%ld,%ld,%ld,%ld].", name,
+                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
+                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
+  }
 }
 
 bool MainPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {
@@ -507,6 +519,12 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
     case MapAction::kLastStockWatching:
       OnLastStockWatching(msg);
       return;
+    case MapAction::kStockWatchingOn:
+      OnStockWatchingOn();
+      return;
+    case MapAction::kStockWatchingOff:
+      HideStockWatching();
+      return;
     case MapAction::kNothing:
       return;
     default:
@@ -577,6 +595,8 @@ bool MainPanel::OpenPanelMenu(const wchar_t* layout, POINT at) {
   auto* menu = new CPanelMenu(paint_manager(), panel_name().str());
   menu->Init(nullptr, layout, at, paint_manager(), nullptr,
              DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+  fw::log::LogInfo(L"[MainPanel] menu %s opened at [%ld,%ld].", layout, static_cast<long>(at.x),
+                   static_cast<long>(at.y));
   return true;
 }
 
@@ -1003,6 +1023,12 @@ void MainPanel::ResizePageTagBar() {
 
 void MainPanel::OnDpiChanged(int) {
   ResizePageTagBar();
+  // The stock-watching window takes the new scale and docks again.
+  MarketStockWatchingFrame* watching = stock_watching_frame_.get();
+  if (watching && paint_manager() && ::IsWindowVisible(watching->GetHWND())) {
+    watching->GetPaintManager()->SetDPI(paint_manager()->GetDPIObj()->GetDPI());
+    watching->AdjustPosition();
+  }
 }
 
 void MainPanel::ScheduleTagSync() {
@@ -1544,6 +1570,75 @@ bool MainPanel::ShowHqLineSwitch() {
                         box.top, box.right, box.bottom);
   action_log_.push_back(L"hq_line_switch");
   return true;
+}
+
+}  // namespace mainpanel
+
+namespace mainpanel {
+
+// ---- The window slots and the stock-watching window ----
+
+namespace {
+
+template <typename T>
+T* SlotOf(std::unique_ptr<T>& slot, bool existing_only, DuiLib::CPaintManagerUI* pm) {
+  if (!slot && !existing_only)
+    slot = std::make_unique<T>(pm ? pm->GetPaintWindow() : nullptr);
+  return slot.get();
+}
+
+}  // namespace
+
+MarketMineWarningFrame* MainPanel::GetMineWarningFrame(bool existing_only) {
+  return SlotOf(mine_warning_frame_, existing_only, paint_manager());
+}
+
+MarketTrendPopWebFrame* MainPanel::GetTrendPopWebFrame(bool existing_only) {
+  return SlotOf(trend_pop_web_frame_, existing_only, paint_manager());
+}
+
+CommonPopWebFrmRegistry* MainPanel::GetCommonPopWebFrames(bool existing_only) {
+  return SlotOf(common_pop_web_frames_, existing_only, paint_manager());
+}
+
+SuperHandicapStockFrame* MainPanel::GetSuperHandicapFrame(bool existing_only) {
+  return SlotOf(super_handicap_frame_, existing_only, paint_manager());
+}
+
+void MainPanel::OnStockWatchingOn() {
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  if (!stock_watching_frame_ && pm && pm->GetPaintWindow())
+    stock_watching_frame_ = std::make_unique<MarketStockWatchingFrame>(pm->GetPaintWindow());
+  if (!stock_watching_frame_ || !stock_watching_frame_->GetHWND()) {
+    fw::log::LogInfo(L"[MainPanel] the stock-watching window is not available.");
+    action_log_.push_back(L"not available stock_watching");
+    return;
+  }
+  stock_watching_frame_->GetPaintManager()->SetDPI(pm->GetDPIObj()->GetDPI());
+  stock_watching_frame_->AdjustPosition();
+  stock_watching_shown_ = true;
+  if (DuiLib::CControlUI* c = FindSubControl(L"stock_watching_tab")) {
+    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(_T("TabLayout"))))
+      tab->SelectItem(1);
+  }
+  action_log_.push_back(L"stock watching on");
+}
+
+void MainPanel::HideStockWatching() {
+  if (!stock_watching_frame_)
+    return;
+  stock_watching_shown_ = false;
+  if (HWND hwnd = stock_watching_frame_->GetHWND(); hwnd && ::IsWindow(hwnd))
+    ::ShowWindow(hwnd, SW_HIDE);
+  if (DuiLib::CControlUI* c = FindSubControl(L"stock_watching_tab")) {
+    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(_T("TabLayout"))))
+      tab->SelectItem(0);
+  }
+  action_log_.push_back(L"stock watching off");
+}
+
+void MainPanel::NavigateToPageType(int page_type) {
+  SwitchNavigate(static_cast<uint16_t>(page_type));
 }
 
 }  // namespace mainpanel

@@ -26,11 +26,13 @@
 #include "app/main/panel/panel_commands.h"
 #include "app/main/panel/panel_flows.h"
 #include "app/main/panel/status_bar_controller.h"
+#include "app/main/panel/window_slot_standins.h"
 #include "app/webapi/data_wapi_records.h"
 #include "datacenter/structs.h"
 
 class CCControlMenu;
 class HQLineSwitchFrame;
+class MarketStockWatchingFrame;
 class PopWebFrame;
 
 namespace DuiLib {
@@ -232,6 +234,22 @@ class MainPanel : public duilib_base::PanelBase,
   // False (logged "not available") when it cannot open.
   bool ShowHqLineSwitch();
 
+  // ---- The window slots and the stock-watching window ----
+  // Each slot is made on the first call with |existing_only| false and
+  // then kept; with |existing_only| true a slot never made stays null.
+  MarketMineWarningFrame* GetMineWarningFrame(bool existing_only);
+  MarketTrendPopWebFrame* GetTrendPopWebFrame(bool existing_only);
+  CommonPopWebFrmRegistry* GetCommonPopWebFrames(bool existing_only);
+  SuperHandicapStockFrame* GetSuperHandicapFrame(bool existing_only);
+  // stock_watching_on_btn: makes the stock-watching window once, gives it
+  // the main window's DPI, docks it and turns the toggle to "on".
+  void OnStockWatchingOn();
+  // Hides the stock-watching window and turns the toggle back to "off".
+  void HideStockWatching() override;
+  void NavigateToPageType(int page_type) override;
+  MarketStockWatchingFrame* stock_watching_frame() { return stock_watching_frame_.get(); }
+  bool stock_watching_shown() const { return stock_watching_shown_; }
+
   MainPanelController* controller() { return controller_.get(); }
   MainPanelStatusController* status_controller() { return status_controller_.get(); }
   pagetag::TagStrip* tag_strip() { return &strip_; }
@@ -336,6 +354,12 @@ class MainPanel : public duilib_base::PanelBase,
   // The pop-up windows (null until first requested); they go first.
   std::unique_ptr<PopWebFrame> pop_web_frame_;
   std::unique_ptr<HQLineSwitchFrame> hq_line_frame_;
+  std::unique_ptr<MarketStockWatchingFrame> stock_watching_frame_;
+  bool stock_watching_shown_ = false;
+  std::unique_ptr<MarketMineWarningFrame> mine_warning_frame_;
+  std::unique_ptr<MarketTrendPopWebFrame> trend_pop_web_frame_;
+  std::unique_ptr<CommonPopWebFrmRegistry> common_pop_web_frames_;
+  std::unique_ptr<SuperHandicapStockFrame> super_handicap_frame_;
 
   // The status bar: index tickers, connection state, reconnection tip.
   std::unique_ptr<MainPanelStatusModel> status_model_;

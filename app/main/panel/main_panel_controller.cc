@@ -218,7 +218,8 @@ bool MainPanelController::ShowDetail(int kind,
                                      int market,
                                      const std::wstring& code,
                                      const std::wstring& name,
-                                     const global::ZBConfigs& indicators) {
+                                     const global::ZBConfigs& indicators,
+                                     int entry_id) {
   if (kind < 1 || kind > 3 || !detail_tab_)
     return false;
   if (kind == 1 && single_stock_pages_)
@@ -260,8 +261,10 @@ bool MainPanelController::ShowDetail(int kind,
     bound_code = own->code;
     bound_name = own->name;
   }
-  BindDetailPanel(kind, panel, bound_market, bound_code, 0);
+  BindDetailPanel(kind, panel, bound_market, bound_code, entry_id);
   panel->Show(bound_market, bound_code, bound_name);
+  if (entry_id != 0)
+    RunDetailEntryFlags(kind, entry_id);
   ApplyDetailIndicators(kind, fresh, bound_market, bound_code, indicators);
   detail_tab_->SelectItem(panel);
   pagetag::PageTagInfo info;
@@ -479,6 +482,31 @@ std::function<void(const PageCommand&)> MainPanelController::PageCommandReceiver
   };
 }
 
+// ---- The block and index pages' entries ----
+
+int MainPanelController::RunDetailEntryFlags(int kind, int entry_id) {
+  auto* layout = detail_tab_ ? static_cast<CSingleDetailTabLayoutUI*>(
+                                   detail_tab_->GetInterface(L"SingleDetailTabLayout"))
+                             : nullptr;
+  uint8_t flags[3] = {0, 0, 0};
+  if (!layout || (kind != 2 && kind != 3) || !layout->GetDetailEnterFlags(entry_id, flags))
+    return 0;
+  int opened = 0;
+  if (kind == 3 && flags[0]) {
+    layout->ClearDetailEnterFlag(entry_id);
+    opened = 1;
+  } else if (flags[2]) {
+    opened = 3;
+  }
+  if (opened != 0) {
+    last_detail_entry_ = {kind, opened};
+    fw::log::LogInfo(
+        L"[MainPanelController] %s page entry[%d]: opening its entry %d is not available.",
+        kind == 2 ? L"block" : L"index", entry_id, opened);
+  }
+  return opened;
+}
+
 // ---- The single-stock page ----
 
 int MainPanelController::AddDetailEnter(std::shared_ptr<SingleDetailPanelEnterInfo> entry) {
@@ -668,7 +696,8 @@ bool MainPanelController::ShowNamedDetail(int kind,
     pump_ = pump;
   return LogDetailSwitch(
       kind == 2 ? L"block" : L"index", market, code, entry_id,
-      ShowDetail(kind, market, code, name.empty() ? StoreName(market, code) : name, indicators));
+      ShowDetail(kind, market, code, name.empty() ? StoreName(market, code) : name, indicators,
+                 entry_id));
 }
 
 bool MainPanelController::PostOrRun(async_task::CancelableTask* task) {

@@ -176,8 +176,18 @@ class MainPanelController : public pagetag::ITagPageHandler,
                   int market,
                   const std::wstring& code,
                   const std::wstring& name,
-                  const global::ZBConfigs& indicators = {});
+                  const global::ZBConfigs& indicators = {},
+                  int entry_id = 0);
   void NavigateBack() { tags_.CloseCurrent(); }
+
+  // The block and index pages' entry flags of |entry_id| after the bind:
+  // the block page opens its third entry on the third flag; the index page
+  // clears the first flag and opens its first entry, or opens its third on
+  // the third flag. Returns the entry opened (1 or 3), 0 for none. The pages
+  // that open these entries are not built: the step says so in the log.
+  int RunDetailEntryFlags(int kind, int entry_id);
+  // The last entry step: (kind, entry opened); (0, 0) before any.
+  std::pair<int, int> last_detail_entry() const { return last_detail_entry_; }
 
   // ---- Page requests of the main panel ----
   // The detail switches: the single stock is refused with the loading
@@ -383,9 +393,10 @@ class MainPanelController : public pagetag::ITagPageHandler,
   navigatetab::TextLookup lookup_;
   navigatetab::SecondLevelItems items_;
   PanelFactory factory_;
-  DuiLib::CTabLayoutUI* area_ = nullptr;                 // not owned
-  DuiLib::CTabLayoutUI* market_tab_ = nullptr;           // not owned
-  DuiLib::CTabLayoutUI* detail_tab_ = nullptr;           // not owned
+  DuiLib::CTabLayoutUI* area_ = nullptr;        // not owned
+  DuiLib::CTabLayoutUI* market_tab_ = nullptr;  // not owned
+  DuiLib::CTabLayoutUI* detail_tab_ = nullptr;  // not owned
+  std::pair<int, int> last_detail_entry_{0, 0};
   pagetag::INavigateTabActiveHandler* owner_ = nullptr;  // not owned
   DuiLib::CNotifyPump* pump_ = nullptr;                  // not owned
   DetailPanelMaker detail_maker_;

@@ -49,8 +49,8 @@ enum class MapAction {
   kCustomerService,    // not built yet: logged
   kOpenAccount,        // not built yet: logged
   kLastStockWatching,  // the status bar's stock-watching item
-  kStockWatchingOn,    // not built yet: logged
-  kStockWatchingOff,   // not built yet: logged
+  kStockWatchingOn,
+  kStockWatchingOff,
 };
 
 struct MessageMapEntry {

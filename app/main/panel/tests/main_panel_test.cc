@@ -5,6 +5,7 @@
 #include "datacenter/data_center_signals.h"
 
 #include "app/browser/hq_line_switch_frame.h"
+#include "app/browser/market_stock_watching_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/picture_controls_ui.h"
@@ -796,6 +797,56 @@ TEST_F(MainPanelTest, PopWebFrameIsMadeOnceOverTheMainWindowAndShowsTheServicesP
   EXPECT_EQ(0u, page->loads[0].find(L"https://a.test/risk"));
 }
 
+// The stock-watching toggle opens the window docked at the main window's
+// corner and closes it again; the slots of windows not built are made once
+// and only when asked for.
+TEST_F(MainPanelTest, StockWatchingToggleAndTheWindowSlots) {
+  MainWindowStandIn main_window;
+  pm_.Init(main_window.GetHWND());
+  auto* tab = static_cast<DuiLib::CTabLayoutUI*>(panel_->FindSubControl(L"stock_watching_tab"));
+  ASSERT_NE(nullptr, tab);
+  EXPECT_EQ(0, tab->GetCurSel());
+  EXPECT_EQ(nullptr, panel_->stock_watching_frame());
+  Click(L"stock_watching_on_btn");
+  MarketStockWatchingFrame* frame = panel_->stock_watching_frame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(::IsWindowVisible(frame->GetHWND()));
+  EXPECT_TRUE(panel_->stock_watching_shown());
+  EXPECT_EQ(1, tab->GetCurSel());
+  RECT owner{}, rc{};
+  ::GetWindowRect(main_window.GetHWND(), &owner);
+  ::GetWindowRect(frame->GetHWND(), &rc);
+  EXPECT_EQ(owner.right, rc.right);
+  Click(L"stock_watching_off_btn");
+  EXPECT_FALSE(::IsWindowVisible(frame->GetHWND()));
+  EXPECT_FALSE(panel_->stock_watching_shown());
+  EXPECT_EQ(0, tab->GetCurSel());
+  Click(L"stock_watching_on_btn");
+  EXPECT_EQ(frame, panel_->stock_watching_frame()) << "made once";
+  // The window's own close button goes through the main panel's handler.
+  DuiLib::TNotifyUI close;
+  close.sType = DUI_MSGTYPE_CLICK;
+  close.pSender = frame->GetPaintManager()->FindControl(L"closebtn");
+  frame->Notify(close);
+  EXPECT_FALSE(panel_->stock_watching_shown());
+  EXPECT_EQ(0, tab->GetCurSel());
+
+  EXPECT_EQ(nullptr, panel_->GetMineWarningFrame(true)) << "never made";
+  MarketMineWarningFrame* warning = panel_->GetMineWarningFrame(false);
+  ASSERT_NE(nullptr, warning);
+  EXPECT_EQ(warning, panel_->GetMineWarningFrame(false));
+  EXPECT_EQ(warning, panel_->GetMineWarningFrame(true));
+  EXPECT_EQ(main_window.GetHWND(), warning->owner());
+  EXPECT_FALSE(warning->Show()) << "a stand-in never claims a shown window";
+  EXPECT_EQ(nullptr, panel_->GetSuperHandicapFrame(true));
+  EXPECT_NE(nullptr, panel_->GetSuperHandicapFrame(false));
+  EXPECT_EQ(nullptr, panel_->GetTrendPopWebFrame(true));
+  EXPECT_NE(nullptr, panel_->GetTrendPopWebFrame(false));
+  EXPECT_EQ(nullptr, panel_->GetCommonPopWebFrames(true));
+  ASSERT_NE(nullptr, panel_->GetCommonPopWebFrames(false));
+  EXPECT_FALSE(panel_->GetCommonPopWebFrames(true)->OpenPopWeb(L"t", L"https://a.test/x", 1));
+}
+
 }  // namespace
 }  // namespace mainpanel
 
@@ -913,6 +964,48 @@ TEST_F(MainPanelTest, ReusedSingleStockPageKeepsItsStockWhileTheFlagByteIsClear)
   settings.flag = 1;
   ASSERT_TRUE(panel_->ShowSingleStock(1, L"600000", L"", 0, 0, 18, settings));
   EXPECT_EQ(ctl->ShownDetail(1)->code, L"600000");
+}
+
+// The block and index pages take the entry they are opened from: the block
+// its third entry, the index its first (cleared, so it opens once) or third.
+TEST_F(MainPanelTest, TheEntryFlagsOfBlockAndIndexPages) {
+  MainPanelController* ctl = panel_->controller();
+  DuiLib::CControlUI* tab = panel_->FindSubControl(L"singledetail_tablayout");
+  auto* layout =
+      tab ? static_cast<CSingleDetailTabLayoutUI*>(tab->GetInterface(L"SingleDetailTabLayout"))
+          : nullptr;
+  ASSERT_NE(nullptr, layout);
+  struct Case {
+    int kind;
+    uint8_t set[3];
+    int opened;
+    uint8_t after[3];
+  };
+  const Case kCases[] = {
+      {2, {1, 1, 1}, 3, {1, 1, 1}},  // block: only the third counts
+      {2, {1, 1, 0}, 0, {1, 1, 0}},
+      {3, {1, 0, 1}, 1, {0, 0, 1}},  // index: the first wins and is cleared
+      {3, {0, 1, 1}, 3, {0, 1, 1}},
+      {3, {0, 1, 0}, 0, {0, 1, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind * 1000 + c.set[0] * 100 + c.set[1] * 10 + c.set[2]);
+    auto entry = std::make_shared<SingleDetailPanelEnterInfo>();
+    std::copy(std::begin(c.set), std::end(c.set), entry->flags);
+    const int id = panel_->UpdateShowSingleDetailEnterInfo(entry);
+    ASSERT_GT(id, 0);
+    const std::pair<int, int> before = ctl->last_detail_entry();
+    if (c.kind == 2)
+      ASSERT_TRUE(ctl->ShowBlockStock(8, L"BK0001", L"银行", id, nullptr));
+    else
+      ASSERT_TRUE(ctl->ShowIndexStock(1, L"000001", L"上证指数", id, nullptr));
+    EXPECT_EQ(c.opened ? std::make_pair(c.kind, c.opened) : before, ctl->last_detail_entry());
+    uint8_t flags[3] = {9, 9, 9};
+    ASSERT_TRUE(layout->GetDetailEnterFlags(id, flags));
+    EXPECT_EQ(std::vector<uint8_t>(std::begin(c.after), std::end(c.after)),
+              std::vector<uint8_t>(flags, flags + 3));
+    EXPECT_EQ(0, ctl->RunDetailEntryFlags(c.kind, id + 1000)) << "no entry under the id";
+  }
 }
 
 TEST_F(MainPanelTest, DetailPagesTellTheControllerOfTheirOptionChanges) {
