@@ -510,7 +510,7 @@ void CKLineChartPanelUI::OnChartButtonClick(int id) {
     case 22: {
       if (m_hWnd == nullptr)
         break;
-      KLine_Setting dialog(&StandInSettingStore());
+      KLine_Setting dialog(&KLineSettingStore());
       if (dialog.Create(m_hWnd, _T("KLine_Setting"), WS_POPUP, 0, 0, 0, KLine_Setting::kWidth,
                         KLine_Setting::kHeight) == nullptr)
         break;
