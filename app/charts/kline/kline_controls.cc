@@ -596,6 +596,9 @@ void CKLineChartPanelUI::AddShIndexOverlay() {
 }
 
 void CKLineChartPanelUI::SetActive(bool active) {
+  // The embedded chart is shown or hidden the same way.
+  if (IsTimeSharing(m_nPeriod) && m_fsChart != nullptr)
+    m_fsChart->OnVisible(active);
   if (!active) {
     HideInfoBox();
     if (m_pNeighbours != nullptr && m_pNeighbours->HisTLineDlgVisible())
@@ -636,6 +639,8 @@ bool CKLineChartPanelUI::CreateZBTabs() {
   if (m_pTLineZBTab != nullptr) {
     // The embedded time-sharing chart binds its own indicator options.
     Add(m_pTLineZBTab);
+    if (m_fsChart != nullptr)
+      m_fsChart->BindZBOptions(m_pTLineZBTab);
   }
   DuiLib::CDialogBuilder kbar;
   m_pKLineZBTab =
