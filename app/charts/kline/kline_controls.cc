@@ -206,8 +206,14 @@ class ProgramControlHost : public IKLineControlHost {
     ::SetWindowPos(window->GetHWND(), nullptr, 0, 0, KLine_Stock_Compare::kWidth * scale / 100,
                    KLine_Stock_Compare::kHeight * scale / 100, SWP_NOMOVE | SWP_NOZORDER);
     window->CenterWindow();
-    fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompare,kind:%d", window->kind());
-    return static_cast<int>(window->ShowModal());
+    RECT where{0, 0, 0, 0};
+    ::GetWindowRect(window->GetHWND(), &where);
+    fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompare,kind:%d screen rect[%d,%d,%d,%d]",
+                     window->kind(), static_cast<int>(where.left), static_cast<int>(where.top),
+                     static_cast<int>(where.right), static_cast<int>(where.bottom));
+    const int result = static_cast<int>(window->ShowModal());
+    fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompare,closed:%d", result);
+    return result;
   }
 };
 

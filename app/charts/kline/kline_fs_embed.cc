@@ -80,8 +80,9 @@ void CKLineChartPanelUI::UpdateFsChartVisibility() {
       m_fsChart->nDayNum = 5;
     m_fsChart->SwitchPeriod(m_nPeriod);
   }
-  if (m_fsChart->IsVisible() != shown)
-    m_fsChart->SetVisible(shown);
+  // Its own flag: IsVisible also says whether a parent is hidden, and a
+  // chart set up inside a hidden page must still hide it.
+  m_fsChart->SetVisible(shown);
 }
 
 void CKLineChartPanelUI::SetOwnerPeriod(int period) {

@@ -571,6 +571,14 @@ TEST_F(ControlsWindowTest, TheEmbeddedTimeSharingChartServesTheTimeSharingPeriod
     EXPECT_EQ(r.fs_period, fs->nPeriod);
     EXPECT_EQ(r.days, fs->nDayNum);
   }
+  // A chart inside a hidden page hides it too when it leaves the
+  // time-sharing periods.
+  chart_->SetInternVisible(false);
+  chart_->SetPeriod(kPeriodDay);
+  chart_->SetInternVisible(true);
+  EXPECT_FALSE(fs->IsVisible());
+  chart_->SetPeriod(kPeriodTLine);
+  EXPECT_TRUE(fs->IsVisible());
   // Below the period strip down to the working rectangle's bottom (the
   // 25-pixel strip of the tab bars stays below).
   chart_->SetPos({0, 0, 1200, 700}, false);
