@@ -9,6 +9,7 @@
 #include "app/login/proxy_and_server_manager.h"
 #include "app/login/user_data_mgr.h"
 #include "app/main/config_manager.h"
+#include "app/main/kline_user_settings.h"
 #include "app/main/qnet_adapter.h"
 #include "app/main/shutdown_watchdog.h"
 #include "app/main/standins/shell_standins.h"
@@ -156,6 +157,8 @@ void AppServices::ConfigUninit() {
 
 namespace {
 std::unique_ptr<UserDataMgr> g_user_store;
+// The K-line settings dialog's store over the user store.
+std::unique_ptr<KLineUserSettings> g_kline_settings;
 }  // namespace
 
 void AppServices::UserStoreInit() {
@@ -163,11 +166,13 @@ void AppServices::UserStoreInit() {
     return;
   g_user_store = std::make_unique<UserDataMgr>(miscutil::GetAppDataDir() + L"work/");
   UserDataMgr::SetInstance(g_user_store.get());
+  g_kline_settings = std::make_unique<KLineUserSettings>(g_user_store.get());
 }
 
 void AppServices::UserStoreUninit() {
   if (!g_user_store)
     return;
+  g_kline_settings.reset();
   g_user_store->Shutdown();
   UserDataMgr::SetInstance(nullptr);
   g_user_store.reset();

@@ -458,6 +458,15 @@ class DataWapi {
   // array of integers) in ascending order.
   void DoGetSearchServerDayList(const HttpRequestInfo& request);
 
+  // --- Stock comparison (stock_compare_task.cc) ------------------------------
+  // Any thread. Queues DoGetStockCompare with a copy of |request| (prepared
+  // by the comparison window) and the two security ids.
+  void GetStockCompare(const HttpRequestInfo& request, int firstStockId, int secondStockId);
+  // Pool thread. "data" holding exactly two objects gives each one's rows
+  // (by its "stockId") to firstStock or secondStock; any other "data" gives
+  // both maps empty, still flag 1 (the envelope variant).
+  void DoGetStockCompare(const HttpRequestInfo& request, int firstStockId, int secondStockId);
+
   // --- Watchlist synchronisation (zxg_tasks.cc) ------------------------------
   // The callers prepare the requests (URL, headers, body); the posters queue
   // the tasks, which deliver on GetZxgSignals. A status is read as text or

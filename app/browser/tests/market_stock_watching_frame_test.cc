@@ -50,7 +50,7 @@ class PageHandler : public global::IPageTagHandler {
                        int entry_id,
                        int,
                        int source,
-                       const global::ShowParams&) override {
+                       const global::ZBConfigs&) override {
     opened.push_back(std::to_wstring(market) + L":" + code + L":" + std::to_wstring(entry_id) +
                      L":" + std::to_wstring(source));
     return true;
@@ -60,7 +60,7 @@ class PageHandler : public global::IPageTagHandler {
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     return false;
   }
   bool ShowIndexStock(int16_t,
@@ -69,7 +69,7 @@ class PageHandler : public global::IPageTagHandler {
                       int,
                       int,
                       int,
-                      const global::ShowParams&) override {
+                      const global::ZBConfigs&) override {
     return false;
   }
   void ShowZixuanPanel() override {}

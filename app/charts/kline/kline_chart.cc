@@ -167,6 +167,9 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
 }
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
+  // The container deletes the embedded chart after this chart's members.
+  if (m_fsChart != nullptr)
+    m_fsChart->pOwnerKLine = nullptr;
   DestroyControls();
   DisconnectDataFeatures();
   UnregisterPeriodStrip();
@@ -188,8 +191,7 @@ LPVOID CKLineChartPanelUI::GetInterface(LPCTSTR name) {
 }
 
 void CKLineChartPanelUI::DoInit() {
-  if (GetManager() != nullptr)
-    m_hWnd = GetManager()->GetPaintWindow();
+  CreateChart();
   InitZB();
   m_clrBack = 0xff090910;
   // The data features of a full chart (marks, web indicators, chips).
@@ -330,6 +332,8 @@ void CKLineChartPanelUI::SetStock(int market,
     if (!kind.block && !kind.index)
       GetCurShareInfo();
   }
+  if (!reset && m_fsChart != nullptr)
+    m_fsChart->SetStock(static_cast<int16_t>(m_nMarket), code, nTLineDate, false);
   SelectShowData();
   OnStockBoundDataFeatures();
   if (connect && !reset) {
@@ -397,8 +401,11 @@ bool CKLineChartPanelUI::OnConnect() {
     return false;
   if (!IsValidSecurity("OnConnect"))
     return false;
-  if (IsTimeSharing(m_nPeriod))
+  if (IsTimeSharing(m_nPeriod)) {
+    if (m_fsChart != nullptr)
+      m_fsChart->OnConnect();
     return true;
+  }
   fw::log::LogInfo(L"CKLineChartPanelUI::OnConnect");
   UnRegist();
   Regist();
@@ -410,8 +417,11 @@ void CKLineChartPanelUI::OnDisConnect() {
   if (!IsValidSecurity("OnDisConnect"))
     return;
   fw::log::LogInfo(L"CKLineChartPanelUI::OnDisConnect");
-  if (IsTimeSharing(m_nPeriod))
+  if (IsTimeSharing(m_nPeriod)) {
+    if (m_fsChart != nullptr)
+      m_fsChart->OnDisConnect();
     return;
+  }
   UnRegist();
   HQUnReq();
 }
@@ -541,6 +551,7 @@ int CKLineChartPanelUI::SetPeriod(int period) {
     OnDisConnect();
   m_nShowBegin = m_nShowEnd = 0;
   m_nPeriod = period;
+  UpdateFsChartVisibility();
   // The special indicators' dwell: stopped in the time-sharing views, on
   // again when a K-line period comes back.
   if (IsTimeSharing(period) != IsTimeSharing(old))
@@ -599,6 +610,8 @@ bool CKLineChartPanelUI::GetConfig(KLineConfig* out) {
     return false;
   out->nQXType = m_nQXType;
   out->nPeriod = m_nPeriod;
+  if (m_fsChart != nullptr)
+    out->nDayCount = m_fsChart->nDayNum;
   return true;
 }
 
@@ -1769,9 +1782,10 @@ bool CKLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlU
   PaintBkImage(hDC);
   PaintChart(hDC);
   PaintInteraction(hDC);
-  // The children (buttons) only over a chart with bars; the container's
-  // pass paints them and the border, not its background again.
-  if (m_pShowData && !m_pShowData->empty()) {
+  // The children (the embedded time-sharing chart, buttons) only for the
+  // time-sharing periods or over a chart with bars; the container's pass
+  // paints them and the border, not its background again.
+  if (IsTimeSharing(m_nPeriod) || (m_pShowData && !m_pShowData->empty())) {
     painting_children_ = true;
     const bool done = CVerticalLayoutUI::DoPaint(hDC, rcPaint, pStopControl);
     painting_children_ = false;

@@ -45,6 +45,7 @@
 #include "app/charts/kline/kline_period_strip.h"
 #include "app/charts/kline/kline_types.h"
 #include "app/charts/kline/kline_window.h"
+#include "app/charts/timesharing/fs_line_chart.h"
 #include "app/grid/mf_button.h"
 #include "app/grid/shortcut_handler.h"
 #include "app/webapi/data_wapi_records.h"
@@ -116,7 +117,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public IKLineConfigInterface,
                            public IRectMapData,
                            public shortcut_rel::IShortCutHandler,
-                           public IKLineLabelSelectWndClose {
+                           public IKLineLabelSelectWndClose,
+                           public fsline::IFsOwnerKLine {
  public:
   // Why a request was issued; an answer is taken only for its purpose.
   enum class Purpose { kHistory, kPush, kDayForCycle, kOverlay, kMFlow, kMFlowEx };
@@ -784,6 +786,31 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void AddShIndexOverlay();
   // The host page shows or hides the chart.
   void SetActive(bool active);
+
+  // --- The embedded time-sharing chart (kline_fs_embed.cc): a child
+  // control shown instead of the bars for the periods 100 and 101, which
+  // takes the chart's window messages, stock and connection there; this
+  // chart owns its period. The container deletes it. ---
+  fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
+  // DoInit's first step: the host window, the embedded chart joined to the
+  // paint manager, the notify listener.
+  void CreateChart();
+  // Places the embedded chart on |rc| (window coordinates) and shows it
+  // for the time-sharing periods only.
+  void PlaceFsChart(const RECT& rc);
+  void UpdateFsChartVisibility();
+  // Tells the embedded chart the chart mode and, in the full chart, gives
+  // it its indicator panes (the first pane added).
+  void InitFsChartPanes();
+  void SetOwnerPeriod(int period) override;
+  // The keyboard shortcuts 7 (F5/Enter: time-sharing <-> day), 11 and 12
+  // (watchlist); false when the chart acted (the key is used up).
+  bool FSKLineSwitch(int id, bool keyUp);
+  // The DPI of the pop-ups: the replay bar, the two interval statistics
+  // dialogs of the host window, the history dialog (re-centred when shown).
+  void SetPopupsDPI(int dpi);
+  void Init() override;
+  // --- end of the embedded time-sharing chart ---
   // The main window's drawing tool bar (not attached yet: logs).
   void ShowDrawToolBar(bool show);
   // "selectchanged" of a tab option, "click" of a tab group button.

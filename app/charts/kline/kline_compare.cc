@@ -260,8 +260,11 @@ void KLine_Stock_Compare::OnCompare(const std::wstring& text) {
   DataWapi* wapi = DataWapi::GetInstance();
   m_strLastUrl = params.Build(wapi->UrlTemplate(L"IDR_URL_STOCK_COMPARE").c_str());
   m_llRequestId = wapi->AllocTaskId();
-  fw::log::LogInfo(L"KLine_Stock_Compare::OnCompare | request %lld: not available",
-                   static_cast<long long>(m_llRequestId));
+  HttpRequestInfo request;
+  request.requestId = m_llRequestId;
+  request.url = m_strLastUrl;
+  request.headers = duilib_base::FrameBase::GetClientInfoParams();
+  wapi->GetStockCompare(request, id1, id2);
 }
 
 void KLine_Stock_Compare::OnCompareRsp(int success,

@@ -206,8 +206,14 @@ class ProgramControlHost : public IKLineControlHost {
     ::SetWindowPos(window->GetHWND(), nullptr, 0, 0, KLine_Stock_Compare::kWidth * scale / 100,
                    KLine_Stock_Compare::kHeight * scale / 100, SWP_NOMOVE | SWP_NOZORDER);
     window->CenterWindow();
-    fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompare,kind:%d", window->kind());
-    return static_cast<int>(window->ShowModal());
+    RECT where{0, 0, 0, 0};
+    ::GetWindowRect(window->GetHWND(), &where);
+    fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompare,kind:%d screen rect[%d,%d,%d,%d]",
+                     window->kind(), static_cast<int>(where.left), static_cast<int>(where.top),
+                     static_cast<int>(where.right), static_cast<int>(where.bottom));
+    const int result = static_cast<int>(window->ShowModal());
+    fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompare,closed:%d", result);
+    return result;
   }
 };
 
@@ -510,7 +516,7 @@ void CKLineChartPanelUI::OnChartButtonClick(int id) {
     case 22: {
       if (m_hWnd == nullptr)
         break;
-      KLine_Setting dialog(&StandInSettingStore());
+      KLine_Setting dialog(&KLineSettingStore());
       if (dialog.Create(m_hWnd, _T("KLine_Setting"), WS_POPUP, 0, 0, 0, KLine_Setting::kWidth,
                         KLine_Setting::kHeight) == nullptr)
         break;
@@ -596,6 +602,9 @@ void CKLineChartPanelUI::AddShIndexOverlay() {
 }
 
 void CKLineChartPanelUI::SetActive(bool active) {
+  // The embedded chart is shown or hidden the same way.
+  if (IsTimeSharing(m_nPeriod) && m_fsChart != nullptr)
+    m_fsChart->OnVisible(active);
   if (!active) {
     HideInfoBox();
     if (m_pNeighbours != nullptr && m_pNeighbours->HisTLineDlgVisible())
@@ -636,6 +645,8 @@ bool CKLineChartPanelUI::CreateZBTabs() {
   if (m_pTLineZBTab != nullptr) {
     // The embedded time-sharing chart binds its own indicator options.
     Add(m_pTLineZBTab);
+    if (m_fsChart != nullptr)
+      m_fsChart->BindZBOptions(m_pTLineZBTab);
   }
   DuiLib::CDialogBuilder kbar;
   m_pKLineZBTab =

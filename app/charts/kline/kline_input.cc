@@ -120,8 +120,9 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
   const int x = static_cast<short>(LOWORD(lParam));
   const int y = static_cast<short>(HIWORD(lParam));
   if (message != WM_SIZE && IsTimeSharing(m_nPeriod) && !In(InputTitleRect(), x, y)) {
-    // The embedded time-sharing chart takes these; it is not part of this
-    // chart yet.
+    // The embedded time-sharing chart takes these.
+    if (m_fsChart != nullptr)
+      m_fsChart->MessageHandler(message, wParam, lParam);
     return 1;
   }
   if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
@@ -687,31 +688,7 @@ void CKLineChartPanelUI::ShowNewest(bool repaint) {
 
 bool CKLineChartPanelUI::OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey&) {
   // True hands the key on: only a shortcut the chart acted on is used up.
-  if (m_hWnd == nullptr || !IsVisible() || !CBaseLine::m_bVisible || !::IsWindowVisible(m_hWnd))
-    return true;
-  const bool focused = GetManager() != nullptr && GetManager()->GetFocus() == this;
-  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : StandInWatchlist();
-  switch (id) {
-    case 7:
-      if (keyUp || !focused)
-        return true;
-      SetPeriod(IsTimeSharing(m_nPeriod) ? kPeriodDay : kPeriodTLine);
-      return false;
-    case 11:
-      if (!keyUp || !focused || !m_bZxgShortcut)
-        return true;
-      if (zxg.IsInZxg(static_cast<int16_t>(m_nMarket), m_strCode, -1) != 0)
-        return true;
-      return !zxg.AddToZxg(static_cast<int16_t>(m_nMarket), m_strCode, 0, 1);
-    case 12:
-      if (!keyUp || !focused || !m_bZxgShortcut)
-        return true;
-      if (zxg.IsInZxg(static_cast<int16_t>(m_nMarket), m_strCode, -1) == 0)
-        return true;
-      return !zxg.DelFromZxg(static_cast<int16_t>(m_nMarket), m_strCode, 0);
-    default:
-      return true;
-  }
+  return FSKLineSwitch(id, keyUp);
 }
 
 }  // namespace kline

@@ -85,6 +85,10 @@ void CKLineChartPanelUI::AdjustLayout() {
   if (m_rcPlot.right < m_rcPlot.left)
     m_rcPlot.right = m_rcPlot.left;
   m_window.rcPlot = m_rcPlot;
+  // The embedded time-sharing chart: below the period strip to the
+  // working rectangle's bottom.
+  PlaceFsChart(
+      {work.left, compact ? m_rcTitle.bottom : m_rcTopBar.bottom, work.right, work.bottom});
   AdjustZB();
   m_bIntervalDirty = true;
   if (!IsTimeSharing(m_nPeriod))
@@ -107,6 +111,7 @@ void CKLineChartPanelUI::InitZBRegions() {
   CreateZBTabs();
   InitZB();
   OnZBChanged(INT_MAX);
+  InitFsChartPanes();
 }
 
 void CKLineChartPanelUI::InitZB() {

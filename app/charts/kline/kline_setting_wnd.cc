@@ -25,6 +25,18 @@ IKLineSettingStore& StandInSettingStore() {
   return store;
 }
 
+namespace {
+IKLineSettingStore* g_setting_store = nullptr;
+}  // namespace
+
+IKLineSettingStore& KLineSettingStore() {
+  return g_setting_store != nullptr ? *g_setting_store : StandInSettingStore();
+}
+
+void SetKLineSettingStore(IKLineSettingStore* store) {
+  g_setting_store = store;
+}
+
 void KLine_Setting::InitWindow() {
   qjtj = g_nKLineSettingQjtj;
   kxdq = g_nKLineSettingKxdq;

@@ -20,9 +20,14 @@ class IKLineSettingStore {
   // False when the current user has no record: nothing is stored.
   virtual bool StoreKLineSettings(int qjtj, int kxdq, int gpdb) = 0;
 };
-// The stand-in until the sign-in provides the user store: says "not
-// available" and stores nothing.
+// The stand-in while no user store is set: says "not available" and
+// stores nothing.
 IKLineSettingStore& StandInSettingStore();
+// The store the settings dialog writes to: the one the application set
+// (SetKLineSettingStore, UI thread; null restores the stand-in), else the
+// stand-in.
+IKLineSettingStore& KLineSettingStore();
+void SetKLineSettingStore(IKLineSettingStore* store);
 
 class KLine_Setting : public duilib_base::FrameBase {
  public:

@@ -163,6 +163,15 @@ class IIntervalSink {
 
 inline constexpr double kNoPrice = DBL_MAX;
 
+// The K-line chart that embeds a time-sharing chart and owns its period:
+// the chart's day count and its "分析周期" items switch the owner's period
+// (0-10 the K-line periods, 100 one day, 101 several days).
+class IFsOwnerKLine {
+ public:
+  virtual ~IFsOwnerKLine() = default;
+  virtual void SetOwnerPeriod(int period) = 0;
+};
+
 // Text of a change between |from| and |to| in percent, "---" when |from| is
 // 0 or either value is missing.
 std::wstring FormatChangePercent(double from, double to, bool with_sign);
@@ -416,7 +425,7 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool bRefIndex = false;
   uint32_t crSelBorder = 0xff99a9c8, crSelLine = 0xff6d96ff, crSelFill = 0xffb2cdff;
   bool bShowHighLow = false;
-  void* pOwnerKLine = nullptr;
+  IFsOwnerKLine* pOwnerKLine = nullptr;
   int nPanelKind = 0;
   int nCompactMode = 1;
   int64_t llFileReqId = 0;

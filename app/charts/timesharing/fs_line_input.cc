@@ -574,6 +574,10 @@ void CFSLineChartPanelUI::SetDayNum(int n, bool request) {
   nDayNum = n;
   if (pOwnerKLine != nullptr) {
     // The owning K-line chart switches its period and calls back.
+    if (nPeriod == 100 && n != 1)
+      pOwnerKLine->SetOwnerPeriod(101);
+    else if (nPeriod == 101 && n == 1)
+      pOwnerKLine->SetOwnerPeriod(100);
     Recalculate(true);
     return;
   }

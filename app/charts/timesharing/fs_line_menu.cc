@@ -201,11 +201,14 @@ bool CFSLineChartPanelUI::OnRightMenuNotify(void* param) {
     case 1:
       FsLineServices().DelFromZxg(nMarket, strCode);
       break;
-    case 3:
-      // The period belongs to the owning K-line chart, which does not
-      // hand itself to the chart yet.
-      fw::log::LogInfo(L"CFSLineChartPanelUI: menu command %d is not available.", tag);
+    case 3: {
+      // The period belongs to the owning K-line chart. The parent item
+      // carries the tag too but no period: it switches nothing.
+      const bool given = !msg->pSender->GetUserData().IsEmpty();
+      if (pOwnerKLine != nullptr && given && ((arg >= 0 && arg <= 10) || arg == 100 || arg == 101))
+        pOwnerKLine->SetOwnerPeriod(arg);
       break;
+    }
     default:
       break;
   }

@@ -462,6 +462,8 @@ void SingleStockPanel::EnableHqRequest(bool on) {
 void SingleStockPanel::OnPanelVisibleChanged(bool visible) {
   if (kline_) {
     kline_->OnVisible(visible);
+    // The chart's pop-ups, drawing tool bar and overlay quotes follow.
+    kline_->SetActive(visible);
   }
   EnableHqRequest(visible && m_bBound);
   fw::log::LogInfo(L"[SingleStockPanel] 窗格显示状态改变[%d] name [%s]", visible ? 1 : 0,
@@ -483,8 +485,10 @@ void SingleStockPanel::OnMainWndStateChanged(int state, HWND window) {
     return;
   const bool active = state != 0 && state != 3;
   EnableHqRequest(active);
-  if (kline_)
+  if (kline_) {
     kline_->OnVisible(active);
+    kline_->SetActive(active);
+  }
 }
 
 void SingleStockPanel::NetStatusChanged(bool connected) {

@@ -547,6 +547,94 @@ TEST_F(ControlsWindowTest, TabBarOptionsActAsPushButtons) {
   EXPECT_TRUE(chart_->m_pKLineZBTab->IsVisible());
 }
 
+TEST_F(ControlsWindowTest, TheEmbeddedTimeSharingChartServesTheTimeSharingPeriods) {
+  fsline::CFSLineChartPanelUI* fs = chart_->m_fsChart;
+  ASSERT_NE(nullptr, fs);
+  EXPECT_EQ(chart_, fs->GetParent());
+  EXPECT_EQ(static_cast<fsline::IFsOwnerKLine*>(chart_), fs->pOwnerKLine);
+  EXPECT_FALSE(fs->IsMouseEnabled());  // hit tests reach the K-line chart
+  EXPECT_EQ(0, fs->nCompactMode);
+  ASSERT_TRUE(fs->pRegionMgr);
+  EXPECT_GE(fs->pRegionMgr->region_count(), 1);
+  struct Row {
+    int period;
+    bool shown;
+    int fs_period, days;
+  } const rows[] = {
+      {kPeriodDay, false, 100, 1},  {kPeriodTLine, true, 100, 1}, {kPeriodMoreTLine, true, 101, 5},
+      {kPeriodWeek, false, 101, 5}, {kPeriodTLine, true, 100, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.period);
+    chart_->SetPeriod(r.period);
+    EXPECT_EQ(r.shown, fs->IsVisible());
+    EXPECT_EQ(r.fs_period, fs->nPeriod);
+    EXPECT_EQ(r.days, fs->nDayNum);
+  }
+  // A chart inside a hidden page hides it too when it leaves the
+  // time-sharing periods.
+  chart_->SetInternVisible(false);
+  chart_->SetPeriod(kPeriodDay);
+  chart_->SetInternVisible(true);
+  EXPECT_FALSE(fs->IsVisible());
+  chart_->SetPeriod(kPeriodTLine);
+  EXPECT_TRUE(fs->IsVisible());
+  // Below the period strip down to the working rectangle's bottom (the
+  // 25-pixel strip of the tab bars stays below).
+  chart_->SetPos({0, 0, 1200, 700}, false);
+  const RECT pos = fs->GetPos();
+  EXPECT_EQ(0, pos.left);
+  EXPECT_EQ(1200, pos.right);
+  EXPECT_EQ(chart_->m_rcTopBar.bottom, pos.top);
+  EXPECT_EQ(675, pos.bottom);
+  // Window messages of the time-sharing periods reach the embedded chart.
+  chart_->MessageHandler(WM_MOUSEMOVE, 0, MAKELPARAM(400, 300));
+  EXPECT_NE(INT_MAX, fs->ptMouse.x);
+
+  // Its day count and its "分析周期" items switch this chart's period.
+  fs->SetDayNum(3, false);
+  EXPECT_EQ(kPeriodMoreTLine, chart_->m_nPeriod);
+  EXPECT_EQ(3, fs->nDayNum);
+  EXPECT_EQ(101, fs->nPeriod);
+  fs->SetDayNum(1, false);
+  EXPECT_EQ(kPeriodTLine, chart_->m_nPeriod);
+  fs->pOwnerKLine->SetOwnerPeriod(kPeriodWeek);
+  EXPECT_EQ(kPeriodWeek, chart_->m_nPeriod);
+  EXPECT_FALSE(fs->IsVisible());
+
+  // The time-sharing tab bar's options are the embedded chart's.
+  chart_->SetPeriod(kPeriodTLine);
+  auto* vol = static_cast<DuiLib::COptionUI*>(chart_->m_pTLineZBTab->FindSubControl(L"成交量"));
+  auto* macd = static_cast<DuiLib::COptionUI*>(chart_->m_pTLineZBTab->FindSubControl(L"MACD"));
+  ASSERT_NE(nullptr, vol);
+  ASSERT_NE(nullptr, macd);
+  EXPECT_TRUE(fs->bShowVolume);
+  vol->Selected(false);
+  EXPECT_FALSE(fs->bShowVolume);
+  vol->Selected(true);
+  EXPECT_TRUE(fs->bShowVolume);
+  const int panes = fs->pRegionMgr->region_count();
+  macd->Selected(true);
+  EXPECT_NE(panes, fs->pRegionMgr->region_count());
+  EXPECT_GE(fs->pRegionMgr->FindRegionByZB(L"MACD"), 0);
+}
+
+TEST_F(ControlsWindowTest, TheTimeSharingSwitchKeyIsRefusedOnAHistoryDay) {
+  // F5 / Enter needs the focus and a live day in the embedded chart.
+  ::ShowWindow(host_->GetHWND(), SW_SHOW);
+  host_->pm().SetFocus(chart_);
+  ASSERT_NE(nullptr, chart_->m_fsChart);
+  chart_->m_fsChart->nTLineDate = 20261201;
+  EXPECT_TRUE(chart_->FSKLineSwitch(7, false));
+  EXPECT_EQ(kPeriodDay, chart_->m_nPeriod);
+  chart_->m_fsChart->nTLineDate = INT_MAX;
+  EXPECT_FALSE(chart_->FSKLineSwitch(7, false));
+  EXPECT_EQ(kPeriodTLine, chart_->m_nPeriod);
+  EXPECT_TRUE(chart_->FSKLineSwitch(7, true));  // key up: nothing
+  EXPECT_FALSE(chart_->FSKLineSwitch(7, false));
+  EXPECT_EQ(kPeriodDay, chart_->m_nPeriod);
+}
+
 TEST_F(ControlsWindowTest, NavMenuItemsToggleOrGoToThePage) {
   DuiLib::CControlUI* ct = chart_->m_pKLineZBTab->FindSubControl(L"kline_zb_ct_btn");
   ASSERT_NE(nullptr, ct);

@@ -18,6 +18,7 @@
 #include "app/charts/indicators/zb_region.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_compare.h"
 #include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/webapi/data_wapi.h"
@@ -566,6 +567,51 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   chart8.RequestWebZBData(L"zb31");
   ci_reply(chart8, 100000300);
   EXPECT_EQ(10u, hq().size());
+}
+
+// The compare window asks the web API for the two stocks' rows (hot money
+// here) and shows the reply's values; a reply for an older request is not
+// taken.
+TEST_F(KLineDataE2ETest, CompareWindowShowsTheRowsOfItsReply) {
+  const std::wstring base = L"http://127.0.0.1:" + std::to_wstring(sim_->http_port());
+  DuiLib::CResourceManager::GetInstance()->LoadLanguage(
+      (L"<Language><Text id=\"IDR_URL_STOCK_COMPARE\" value=\"" + base +
+       L"/IDR_URL_STOCK_COMPARE?COMPARETYPE=$COMPARETYPE$&amp;STOCKCODE1=$STOCKCODE1$&amp;"
+       L"STOCKCODE2=$STOCKCODE2$&amp;BEGAINDATE=$BEGAINDATE$&amp;ENDDATE=$ENDDATE$\"/>"
+       L"</Language>")
+          .c_str());
+  Json::Value first, second;
+  first["stockId"] = 100600000;
+  first["onlistNum"] = 3;
+  first["newTradeDate"] = 20261211;
+  second["stockId"] = 200000001;
+  second["onlistNum"] = 0;
+  second["operateBranchNum"] = 6;
+  Json::Value fixture;
+  fixture["body"]["status"] = 1;
+  fixture["body"]["data"].append(second);
+  fixture["body"]["data"].append(first);
+  ASSERT_TRUE(RouteInline("/IDR_URL_STOCK_COMPARE", fixture));
+
+  KLine_Stock_Compare wnd(1);
+  wnd.SetMessageBox([](const std::wstring&, const std::wstring&) {});
+  wnd.SetSearch([](const std::wstring&) {
+    return std::vector<KLine_Stock_Compare::Hit>{{0, L"000001", L"平安银行"}};
+  });
+  wnd.SetStock1(1, L"600000", L"ABC银行");
+  wnd.SetDates(20261201, 20261218);
+  wnd.OnCompare(L"000001");
+  ASSERT_TRUE(loops_.RunUntil([&] { return wnd.rows()[1].value1 != L"--"; }));
+  EXPECT_EQ(L"3次", wnd.rows()[1].value1);  // 股票上榜次数
+  EXPECT_EQ(L"--", wnd.rows()[1].value2);   // 0 times
+  EXPECT_EQ(L"6家", wnd.rows()[2].value2);  // 操作席位
+  EXPECT_EQ(L"2026年12月11日", wnd.rows()[3].value1);
+  const Json::Value log = sim_->Log("/IDR_URL_STOCK_COMPARE");
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(
+      "COMPARETYPE=heroStock&STOCKCODE1=100600000&STOCKCODE2=200000001&BEGAINDATE=20261201&"
+      "ENDDATE=20261218",
+      log[0]["query"].asString());
 }
 
 }  // namespace

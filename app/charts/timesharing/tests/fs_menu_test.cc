@@ -281,5 +281,85 @@ TEST_F(FsMenuTest, ButtonUpAndLeavingReleaseTheConfinedCursor) {
   }
 }
 
+// The owning K-line chart as the menu and the day count reach it.
+class RecordingOwner : public IFsOwnerKLine {
+ public:
+  void SetOwnerPeriod(int period) override { periods.push_back(period); }
+  std::vector<int> periods;
+};
+
+TEST_F(FsMenuTest, TheAnalysisPeriodItemsSwitchTheOwnersPeriod) {
+  const POINT p = InPrice();
+  ASSERT_EQ(1, chart_->OnRButtonUp(p.x, p.y));
+  DuiLib::CMenuElementUI* period = Item(L"分析周期");
+  ASSERT_NE(nullptr, period);
+  EXPECT_TRUE(period->IsVisible());
+  EXPECT_EQ(3u, period->GetTag());
+  auto sub = [&](const wchar_t* text) -> DuiLib::CMenuElementUI* {
+    for (auto* s : period->GetSubMenuElements()) {
+      EXPECT_EQ(3u, s->GetTag());
+      if (s->GetText() == text)
+        return s;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(nullptr, sub(L"周线"));
+  // Without an owner no item switches anything.
+  Click(sub(L"周线"));
+  RecordingOwner owner;
+  chart_->pOwnerKLine = &owner;
+  struct Row {
+    const wchar_t* userdata;  // null: the item as the layout gives it
+    const wchar_t* text;
+    bool switches;
+    int period;
+  } const rows[] = {
+      {nullptr, L"周线", true, 7},  {nullptr, L"日线", true, 0}, {nullptr, L"年线", true, 10},
+      {L"101", L"日线", true, 101}, {L"6", L"日线", true, 6},    {L"11", L"日线", false, 0},
+      {L"-1", L"日线", false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    DuiLib::CMenuElementUI* item = sub(r.text);
+    ASSERT_NE(nullptr, item);
+    const DuiLib::CDuiString kept = item->GetUserData();
+    if (r.userdata != nullptr)
+      item->SetUserData(r.userdata);
+    owner.periods.clear();
+    Click(item);
+    item->SetUserData(kept.GetData());
+    EXPECT_EQ(r.switches ? std::vector<int>{r.period} : std::vector<int>{}, owner.periods);
+  }
+  // The parent item carries the tag but names no period.
+  owner.periods.clear();
+  Click(period);
+  EXPECT_TRUE(owner.periods.empty());
+  chart_->pOwnerKLine = nullptr;
+}
+
+TEST_F(FsMenuTest, TheDayCountOfAnOwnedChartSwitchesTheOwnersPeriod) {
+  RecordingOwner owner;
+  chart_->pOwnerKLine = &owner;
+  struct Row {
+    int period, from, to;
+    std::vector<int> asked;
+  } const rows[] = {
+      {100, 1, 5, {101}},
+      {101, 5, 1, {100}},
+      {101, 5, 3, {}},
+      {100, 1, 1, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.period * 100 + r.to);
+    chart_->nPeriod = r.period;
+    chart_->nDayNum = r.from;
+    owner.periods.clear();
+    chart_->SetDayNum(r.to, false);
+    EXPECT_EQ(r.asked, owner.periods);
+    EXPECT_EQ(r.to, chart_->nDayNum);
+  }
+  chart_->pOwnerKLine = nullptr;
+}
+
 }  // namespace
 }  // namespace fsline
