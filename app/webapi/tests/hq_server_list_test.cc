@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <json/value.h>
+#include <stdlib.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "base/app_loops.h"
+#include "base/tests/scoped_temp_dir.h"
 #include "platform/duikit/duilib.h"
 
 namespace {
@@ -50,6 +53,13 @@ class HqServerListTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Peers().sim->ok());
     wapi_test::ResetPeers();
+    // The group file is downloaded into the user's data folder: one of the
+    // test's own, so test programs running side by side never share it.
+    ASSERT_FALSE(data_dir_.path().empty());
+    const char* old = std::getenv("VSKA_USER_DATA_DIR");
+    had_old_ = old != nullptr;
+    old_ = had_old_ ? old : "";
+    setenv("VSKA_USER_DATA_DIR", data_dir_.path().c_str(), 1);
     DuiLib::CResourceManager::GetInstance()->LoadLanguage(
         L"<Language><Text id=\"IDR_URL_HQ_SERVER_FILE\" "
         L"value=\"https://#DOMAINNAME#/IDR_URL_HQ_SERVER_FILE/$FILENAME$\"/></Language>");
@@ -58,6 +68,10 @@ class HqServerListTest : public ::testing::Test {
   void TearDown() override {
     data_wapi_signal::GetCommonSignals().sigGetHqServerList.disconnect(&catch_);
     wapi_test::ResetPeers();
+    if (had_old_)
+      setenv("VSKA_USER_DATA_DIR", old_.c_str(), 1);
+    else
+      unsetenv("VSKA_USER_DATA_DIR");
   }
   bool Serve(int http_status, const std::string& text) {
     Json::Value fixture;
@@ -82,6 +96,9 @@ class HqServerListTest : public ::testing::Test {
     return out;
   }
 
+  base_test::ScopedTempDir data_dir_{"vska_hq_lines_"};
+  bool had_old_ = false;
+  std::string old_;
   wapi_test::AppLoopsEnv loops_;
   Catch catch_;
 };
