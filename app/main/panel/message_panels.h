@@ -19,7 +19,6 @@
 #include "app/duilib_base/panel_base.h"
 #include "app/main/panel/page_commands.h"
 #include "app/main/services/msg_center.h"
-#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 namespace mainpanel {
@@ -56,8 +55,6 @@ class MarketMsgCenterPanel : public duilib_base::PanelBase,
 
  private:
   std::unique_ptr<webview::IWebPage> page_;
-  // With a page engine: the page over its label (after the page, so it goes first).
-  std::unique_ptr<webview::PageOnControl> placement_;
   bool handlers_registered_ = false;
   std::function<void(const PageCommand&)> additional_;
 };
@@ -72,8 +69,6 @@ class MarketZhiBoPanel : public duilib_base::PanelBase {
 
  private:
   std::unique_ptr<webview::IWebPage> page_;
-  // With a page engine: the page over its label (after the page, so it goes first).
-  std::unique_ptr<webview::PageOnControl> placement_;
   bool handlers_registered_ = false;
 };
 
