@@ -184,6 +184,9 @@ TEST_F(ConnectionTest, ThrowingReceiverGivesThePagesBack) {
   StartRuntime();
   const long id = OpenConnection();
   manager_->SetRecvDataCallback(id, &ThrowingRecv);
+  // No reconnect: the 25 ms check would otherwise open a new session, whose
+  // ring is rightly out, before the count is read.
+  ASSERT_TRUE(manager_->SetReconnectTimes(id, 4));
   ASSERT_TRUE(manager_->Connected(id, sim.addr().c_str()));
   ASSERT_TRUE(rec_.WaitStatus(id, CONN_STATUS_DISCONNECTED));
   EXPECT_TRUE(log_.WaitFor("HandleBodyData|unknown exp. addr=", 1));
