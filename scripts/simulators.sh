@@ -66,6 +66,10 @@ vska_wait_port() {
 
 vska_start_simulators() {
   local root="$1" work="$2"
+  # The programs the stage starts keep their temporary files (the page
+  # engine's cache among them) in the run folder, so they go with it.
+  mkdir -p "$work/tmp"
+  export TMPDIR="$work/tmp"
   python3 "$root/tools/store_fixtures/make_store_fixtures.py" "$work/fixtures" >/dev/null
   local files="$work/fixtures/TEMP"
   mkfifo "$work/files.in" "$work/quote.in" "$work/quote2.in" "$work/quote_l2.in" "$work/sio.in"
