@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "platform/gfx/internal/gdi_internal.h"
+#include "platform/gfx/internal/thin_line.h"
 
 namespace gfx {
 
@@ -40,6 +42,8 @@ int LineReach(float width) {
 }
 
 }  // namespace
+
+CandlePainter::CandlePainter() = default;
 
 CandlePainter::~CandlePainter() {
   DeleteObject(background_);
@@ -149,7 +153,13 @@ void CandlePainter::PaintRun(HDC dc,
     }
     if (have)
       spans_.push_back(pending);
-    if (!FillDirect(dc, fill)) {
+    // The lines are drawn band by band right after the candles of the
+    // band's rows when the rasteriser takes them all (the picture is the
+    // same; the rows are still in the cache).
+    const size_t prepared = lines.empty() ? 0 : PrepareLines(dc, area, left, right, lines);
+    if (prepared && FillDirect(dc, fill, std::span(rasters_.data(), prepared)))
+      return;
+    if (!FillDirect(dc, fill, {})) {
       FillRect(dc, &fill, background_);
       for (const Span& sp : spans_)
         column(sp.x, sp.top, sp.bottom, sp.rising ? rise_ : fall_);
@@ -176,30 +186,65 @@ void CandlePainter::PaintRun(HDC dc,
   Gdiplus::Graphics g(dc);
   g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
   g.SetClip(Gdiplus::Rect(left, area.top, right - left, area.bottom - area.top));
-  const bool whole = run.left == 0 && run.right == area.right - area.left;
   for (const CandleLine& line : lines) {
-    if (line.points.size() < 2)
+    size_t first = 0, last = 0;
+    if (!LinePoints(area, left, right, line, &first, &last))
       continue;
     Gdiplus::Pen pen(Gdiplus::Color(line.color), line.width);
-    size_t first = 0, last = line.points.size() - 1;
-    if (!whole) {
-      // The points whose segments reach the run, found by x (which never
-      // decreases along the line).
-      const float reach = static_cast<float>(LineReach(line.width) + 1);
-      auto lo =
-          std::lower_bound(line.points.begin(), line.points.end(), static_cast<float>(left) - reach,
-                           [](const Gdiplus::PointF& p, float x) { return p.X < x; });
-      auto hi = std::upper_bound(line.points.begin(), line.points.end(),
-                                 static_cast<float>(right) + reach,
-                                 [](float x, const Gdiplus::PointF& p) { return x < p.X; });
-      first = static_cast<size_t>(lo - line.points.begin());
-      first = first > 0 ? first - 1 : 0;
-      last = std::min(static_cast<size_t>(hi - line.points.begin()), line.points.size() - 1);
-      if (last <= first)
-        continue;
-    }
     g.DrawLines(&pen, line.points.data() + first, static_cast<INT>(last - first + 1));
   }
+}
+
+bool CandlePainter::LinePoints(const RECT& area,
+                               int left,
+                               int right,
+                               const CandleLine& line,
+                               size_t* first,
+                               size_t* last) {
+  if (line.points.size() < 2)
+    return false;
+  *first = 0;
+  *last = line.points.size() - 1;
+  if (left == area.left && right == area.right)
+    return true;
+  // The points whose segments reach the run, found by x (which never
+  // decreases along the line).
+  const float reach = static_cast<float>(LineReach(line.width) + 1);
+  auto lo =
+      std::lower_bound(line.points.begin(), line.points.end(), static_cast<float>(left) - reach,
+                       [](const Gdiplus::PointF& p, float x) { return p.X < x; });
+  auto hi = std::upper_bound(line.points.begin(), line.points.end(),
+                             static_cast<float>(right) + reach,
+                             [](float x, const Gdiplus::PointF& p) { return x < p.X; });
+  *first = static_cast<size_t>(lo - line.points.begin());
+  *first = *first > 0 ? *first - 1 : 0;
+  *last = std::min(static_cast<size_t>(hi - line.points.begin()), line.points.size() - 1);
+  return *last > *first;
+}
+
+size_t CandlePainter::PrepareLines(HDC dc,
+                                   const RECT& area,
+                                   int left,
+                                   int right,
+                                   std::span<const CandleLine> lines) {
+  Gdiplus::Graphics g(dc);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  g.SetClip(Gdiplus::Rect(left, area.top, right - left, area.bottom - area.top));
+  if (rasters_.size() < lines.size())
+    rasters_.resize(lines.size());
+  size_t n = 0;
+  for (const CandleLine& line : lines) {
+    size_t first = 0, last = 0;
+    if (!LinePoints(area, left, right, line, &first, &last))
+      continue;
+    Gdiplus::Pen pen(Gdiplus::Color(line.color), line.width);
+    if (!g.PrepareThinLines(&pen, line.points.data() + first, static_cast<INT>(last - first + 1),
+                            &rasters_[n]))
+      return 0;
+    ++n;
+  }
+  // No line reaches the run: nothing to interleave, the plain fill serves.
+  return n;
 }
 
 namespace {
@@ -211,7 +256,9 @@ uint32_t Pixel(COLORREF c) {
 
 }  // namespace
 
-bool CandlePainter::FillDirect(HDC dc, const RECT& fill) {
+bool CandlePainter::FillDirect(HDC dc,
+                               const RECT& fill,
+                               std::span<internal::ThinPolylineRaster> lines) {
   // Straight into the pixels of a 32-bit image target without a clip of
   // several rectangles: the background and the candles' runs band by band
   // of rows, so that a band stays in the cache while its candles are drawn
@@ -241,9 +288,22 @@ bool CandlePainter::FillDirect(HDC dc, const RECT& fill) {
     r = std::min(r, c.x + c.width);
     b = std::min(b, c.y + c.height);
   }
-  if (l >= r || t >= b)
-    return true;
   cairo_surface_flush(s);
+  // The lines in their order, each band of a line once the candles and
+  // the earlier lines are drawn on all of its rows.
+  auto draw_lines = [&](int rows_done) {
+    int limit = rows_done;
+    for (internal::ThinPolylineRaster& line : lines) {
+      while (!line.done() && line.band_bottom() <= limit)
+        line.DrawBand();
+      if (!line.done())
+        limit = std::min(limit, line.next_row());
+    }
+  };
+  if (l >= r || t >= b) {
+    draw_lines(INT_MAX);
+    return true;
+  }
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
   const uint32_t back = Pixel(style_.background), rise = Pixel(style_.rise),
@@ -265,8 +325,14 @@ bool CandlePainter::FillDirect(HDC dc, const RECT& fill) {
       for (int y = y0; y < y1; ++y, p += stride)
         *reinterpret_cast<uint32_t*>(p) = value;
     }
+    draw_lines(band_end == b ? INT_MAX : band_end);
   }
+  draw_lines(INT_MAX);
   cairo_surface_mark_dirty_rectangle(s, l, t, r - l, b - t);
+  for (internal::ThinPolylineRaster& line : lines)
+    if (line.right() > line.left() && line.bottom() > line.top())
+      cairo_surface_mark_dirty_rectangle(s, line.left(), line.top(), line.right() - line.left(),
+                                         line.bottom() - line.top());
   return true;
 }
 

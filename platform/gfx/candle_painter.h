@@ -24,6 +24,10 @@
 
 namespace gfx {
 
+namespace internal {
+class ThinPolylineRaster;
+}
+
 // One candle in DC coordinates: its left column |x|, the wick's rows
 // [high, low] (high <= low; the wick is drawn like LineTo from high to low,
 // the end row left out) and the body's rows [body_top, body_bottom).
@@ -56,7 +60,7 @@ struct CandleStyle {
 
 class CandlePainter {
  public:
-  CandlePainter() = default;
+  CandlePainter();
   ~CandlePainter();
   CandlePainter(const CandlePainter&) = delete;
   CandlePainter& operator=(const CandlePainter&) = delete;
@@ -95,9 +99,25 @@ class CandlePainter {
                 std::span<const CandleBar> bars,
                 std::span<const CandleLine> lines);
   void EnsureBrushes(const CandleStyle& style);
-  // Fills |fill| with the background and draws spans_ over it straight into
-  // the DC's pixels; false when the DC's target does not allow that.
-  bool FillDirect(HDC dc, const RECT& fill);
+  // Fills |fill| with the background and draws spans_ and then |lines| over
+  // it straight into the DC's pixels; false (nothing drawn) when the DC's
+  // target does not allow that.
+  bool FillDirect(HDC dc, const RECT& fill, std::span<internal::ThinPolylineRaster> lines);
+  // The points of |line| that reach columns [left, right) of |area|; false
+  // when no segment does.
+  static bool LinePoints(const RECT& area,
+                         int left,
+                         int right,
+                         const CandleLine& line,
+                         size_t* first,
+                         size_t* last);
+  // Sets rasters_ up for the lines that reach the run, in order; the
+  // number set up, 0 when one of them is not for the thin-line rasteriser.
+  size_t PrepareLines(HDC dc,
+                      const RECT& area,
+                      int left,
+                      int right,
+                      std::span<const CandleLine> lines);
 
   struct Span {
     int x, top, bottom;  // DC coordinates, rows [top, bottom).
@@ -113,6 +133,7 @@ class CandlePainter {
   std::vector<uint64_t> digest_;       // Of the last Paint, per column.
   std::vector<uint64_t> next_digest_;  // Scratch.
   std::vector<Span> spans_;            // Scratch: the candles' runs of a paint.
+  std::vector<internal::ThinPolylineRaster> rasters_;  // Scratch: the lines of a run.
   int repainted_columns_ = 0;
 };
 

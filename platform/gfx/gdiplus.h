@@ -25,6 +25,10 @@
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/recording_dc.h"
 
+namespace gfx::internal {
+class ThinPolylineRaster;
+}
+
 namespace Gdiplus {
 
 using REAL = float;
@@ -776,6 +780,17 @@ class Graphics {
   Status DrawLine(const Pen* pen, const Point& a, const Point& b);
   Status DrawLines(const Pen* pen, const PointF* points, INT count);
   Status DrawLines(const Pen* pen, const Point* points, INT count);
+  // For the drawing layer's own painters: sets |raster| up to draw, band
+  // after band, the pixels DrawLines(pen, points, count) would draw now
+  // through the thin-line rasteriser (a translation-only transform, a thin
+  // opaque solid pen, anti-aliasing, one clip rectangle, a 32-bit image
+  // target); the caller draws the bands into the target it has flushed and
+  // marks them dirty. False when DrawLines would draw otherwise (nothing is
+  // set up then).
+  bool PrepareThinLines(const Pen* pen,
+                        const PointF* points,
+                        INT count,
+                        gfx::internal::ThinPolylineRaster* raster);
   Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h);
   Status DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h);
   Status DrawRectangle(const Pen* pen, const RectF& r) {

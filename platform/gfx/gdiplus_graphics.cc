@@ -174,7 +174,11 @@ void StrokeInPieces(cairo_t* cr, const PointF* points, const std::vector<INT>& k
 // no dashes, a pen of at most gfx::internal::kMaxThinLineWidth, a
 // translation-only matrix, a 32-bit image surface and a clip of one pixel
 // aligned rectangle. False leaves the drawing to Cairo.
-bool DrawThinDirect(cairo_t* cr, const Pen& pen, const PointF* points, INT count) {
+bool PrepareThinDirect(cairo_t* cr,
+                       const Pen& pen,
+                       const PointF* points,
+                       INT count,
+                       gfx::internal::ThinPolylineRaster* raster) {
   using gfx::internal::ThinCap;
   if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE ||
       cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_dash_count(cr) != 0)
@@ -234,8 +238,11 @@ bool DrawThinDirect(cairo_t* cr, const Pen& pen, const PointF* points, INT count
       return false;
     dev.push_back(gfx::internal::ThinPoint{x, y});
   }
-  if (right <= left || bottom <= top)
+  if (right <= left || bottom <= top) {
+    raster->Begin(gfx::internal::ThinLineTarget{}, nullptr, 0, 0, 0, gfx::internal::ThinCap::kFlat,
+                  gfx::internal::ThinJoin::kMiter, 0);
     return true;  // Nothing visible.
+  }
   ThinCap cap = ThinCap::kFlat;
   if (cairo_get_line_cap(cr) == CAIRO_LINE_CAP_SQUARE)
     cap = ThinCap::kSquare;
@@ -249,7 +256,6 @@ bool DrawThinDirect(cairo_t* cr, const Pen& pen, const PointF* points, INT count
   Color color;
   pen.GetColor(&color);
   gfx::internal::ThinLineTarget t;
-  cairo_surface_flush(target);
   t.data = cairo_image_surface_get_data(target);
   t.stride = cairo_image_surface_get_stride(target);
   t.has_alpha = format == CAIRO_FORMAT_ARGB32;
@@ -259,11 +265,28 @@ bool DrawThinDirect(cairo_t* cr, const Pen& pen, const PointF* points, INT count
   t.clip_bottom = bottom;
   if (!t.data)
     return false;
-  gfx::internal::DrawThinPolyline(t, dev.data(), dev.size(), width,
-                                  (static_cast<uint32_t>(color.GetR()) << 16) |
-                                      (static_cast<uint32_t>(color.GetG()) << 8) | color.GetB(),
-                                  cap, join, cairo_get_miter_limit(cr));
-  cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
+  raster->Begin(t, dev.data(), dev.size(), width,
+                (static_cast<uint32_t>(color.GetR()) << 16) |
+                    (static_cast<uint32_t>(color.GetG()) << 8) | color.GetB(),
+                cap, join, cairo_get_miter_limit(cr));
+  return true;
+}
+
+// Draws the polyline with the thin-line rasteriser straight into the
+// pixels when PrepareThinDirect allows it; false leaves it to Cairo.
+bool DrawThinDirect(cairo_t* cr, const Pen& pen, const PointF* points, INT count) {
+  thread_local gfx::internal::ThinPolylineRaster raster;
+  if (!PrepareThinDirect(cr, pen, points, count, &raster))
+    return false;
+  if (raster.done())
+    return true;
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_surface_flush(target);
+  while (!raster.done())
+    raster.DrawBand();
+  cairo_surface_mark_dirty_rectangle(target, raster.left(), raster.top(),
+                                     raster.right() - raster.left(),
+                                     raster.bottom() - raster.top());
   return true;
 }
 
@@ -807,6 +830,20 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   GraphicsPath path;
   path.AddLines(points, count);
   return DrawPath(pen, &path);
+}
+
+bool Graphics::PrepareThinLines(const Pen* pen,
+                                const PointF* points,
+                                INT count,
+                                gfx::internal::ThinPolylineRaster* raster) {
+  if (!points || count < 2 || !cr_ || !pen || !pen->IsOpaqueSolid() || !raster)
+    return false;
+  UseMatrix(true);
+  cairo_save(cr_);
+  pen->Apply(cr_);
+  const bool ready = PrepareThinDirect(cr_, *pen, points, count, raster);
+  cairo_restore(cr_);
+  return ready;
 }
 
 Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {

@@ -75,7 +75,7 @@ inline uint32_t HalfPlane(const uint32_t* row, double offset) {
 // cover the same samples, so a pixel is covered by their union, as in a
 // stroke. The clip is drawn in bands of kBand rows so that the mask stays
 // in the processor's cache and the surface is visited row after row.
-constexpr int kBand = 32;
+constexpr int kBand = ThinPolylineRaster::kBand;
 constexpr int kChunk = 16;
 
 struct Mask {
@@ -129,7 +129,23 @@ struct Segment {
   double cut0x, cut0y, anchor0x, anchor0y;  // Start cut (unit normal).
   double cut1x, cut1y, anchor1x, anchor1y;  // End cut.
   double reach0, reach1;                    // How far the shape runs past each end point.
+  // The half-plane rows of the band's two sides and the two cuts, looked
+  // up once (every band the segment crosses uses them).
+  const uint32_t* left_row = nullptr;
+  const uint32_t* right_row = nullptr;
+  const uint32_t* start_row = nullptr;
+  const uint32_t* end_row = nullptr;
 };
+
+void LookUpRows(Segment* sg) {
+  const HalfPlaneTable& table = Table();
+  // Normal (-dy, dx) and its opposite bound the band; the cuts bound the
+  // ends.
+  sg->left_row = table.mask[AngleIndex(-sg->dy, sg->dx)];
+  sg->right_row = table.mask[AngleIndex(sg->dy, -sg->dx)];
+  sg->start_row = table.mask[AngleIndex(-sg->cut0x, -sg->cut0y)];
+  sg->end_row = table.mask[AngleIndex(sg->cut1x, sg->cut1y)];
+}
 
 // Adds the samples |sg| (band of half width |hw|) covers to the mask,
 // whose pixel (0, 0) is device pixel (ox, oy).
@@ -142,13 +158,10 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
   const double lo_y = std::min(qy0, qy1) - margin, hi_y = std::max(qy0, qy1) + margin;
   if (hi_x < ox || hi_y < oy || lo_x > ox + m.width || lo_y > oy + m.height)
     return;
-  const HalfPlaneTable& table = Table();
-  // Normal (-dy, dx) and its opposite bound the band; the cuts bound the
-  // ends.
-  const uint32_t* left = table.mask[AngleIndex(-sg.dy, sg.dx)];
-  const uint32_t* right = table.mask[AngleIndex(sg.dy, -sg.dx)];
-  const uint32_t* start = table.mask[AngleIndex(-sg.cut0x, -sg.cut0y)];
-  const uint32_t* end = table.mask[AngleIndex(sg.cut1x, sg.cut1y)];
+  const uint32_t* left = sg.left_row;
+  const uint32_t* right = sg.right_row;
+  const uint32_t* start = sg.start_row;
+  const uint32_t* end = sg.end_row;
   const double reach = hw + kReach;  // Band distance where coverage ends.
   // Marks the pixels [i0, i1] of a row (or of a column when |columns|)
   // whose centres are at across distance s0 + k * ds; (cx, cy) is the first
@@ -238,7 +251,9 @@ void AddDisc(Mask& m, double cx, double cy, double hw, int ox, int oy) {
 }
 
 // Blends the colour through the mask, whose pixel (0, 0) is device pixel
-// (ox, oy), into the surface and clears the mask.
+// (ox, oy), into the surface and clears the mask. A flagged chunk of a
+// dense chart line holds a few covered pixels among empty ones, which are
+// passed over four at a time.
 void Composite(Mask& m, const ThinLineTarget& t, int ox, int oy, uint32_t rgb) {
   const uint32_t src = 0xff000000u | (rgb & 0x00ffffffu);
   const uint32_t src_rb = src & 0x00ff00ffu, src_ag = (src >> 8) & 0x00ff00ffu;
@@ -250,14 +265,27 @@ void Composite(Mask& m, const ThinLineTarget& t, int ox, int oy, uint32_t rgb) {
       if (!flags[c])
         continue;
       flags[c] = 0;
-      int x_end = std::min(m.width, (c + 1) * kChunk);
-      for (int x = c * kChunk; x < x_end; ++x) {
-        uint32_t samples = row[x];
-        if (!samples)
+      const int x_end = std::min(m.width, (c + 1) * kChunk);
+      int x = c * kChunk;
+      while (x < x_end) {
+        if (x + 4 <= x_end) {
+          uint64_t a, b;
+          std::memcpy(&a, row + x, sizeof a);
+          std::memcpy(&b, row + x + 2, sizeof b);
+          if ((a | b) == 0) {
+            x += 4;
+            continue;
+          }
+        }
+        const uint32_t samples = row[x];
+        if (!samples) {
+          ++x;
           continue;
+        }
         row[x] = 0;
         if (samples == ~0u) {
           px[x] = src;
+          ++x;
           continue;
         }
         uint32_t a = (PopCount(samples) * 255 + kSamples / 2) / kSamples;
@@ -267,6 +295,7 @@ void Composite(Mask& m, const ThinLineTarget& t, int ox, int oy, uint32_t rgb) {
         uint32_t ag = src_ag * a + ((d >> 8) & 0x00ff00ffu) * ia + 0x00800080u;
         ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
         px[x] = rb | ag;
+        ++x;
       }
     }
   }
@@ -274,19 +303,77 @@ void Composite(Mask& m, const ThinLineTarget& t, int ox, int oy, uint32_t rgb) {
 
 }  // namespace
 
-void DrawThinPolyline(const ThinLineTarget& target,
-                      const ThinPoint* points,
-                      size_t count,
-                      double width,
-                      uint32_t rgb,
-                      ThinCap cap,
-                      ThinJoin join,
-                      double miter_limit) {
+struct ThinPolylineRaster::State {
+  ThinLineTarget target;
+  uint32_t rgb = 0;
+  ThinCap cap = ThinCap::kFlat;
+  double hw = 0;
+  std::vector<Segment> segs;
+  std::vector<ThinPoint> discs;  // Round joins drawn as discs.
+  std::vector<std::pair<double, double>> span;
+  // The segments of each band, band after band: band b's are
+  // band_segs[band_first[b] .. band_first[b + 1]).
+  std::vector<uint32_t> band_first, band_segs;
+  int left = 0, box_w = 0, top = 0, bottom = 0;
+  int next = 0;  // Top row of the next band to draw.
+  int band = 0;  // Its index.
+};
+
+ThinPolylineRaster::ThinPolylineRaster() : state_(std::make_unique<State>()) {}
+ThinPolylineRaster::~ThinPolylineRaster() = default;
+ThinPolylineRaster::ThinPolylineRaster(ThinPolylineRaster&&) noexcept = default;
+ThinPolylineRaster& ThinPolylineRaster::operator=(ThinPolylineRaster&&) noexcept = default;
+
+int ThinPolylineRaster::next_row() const {
+  return state_->next;
+}
+
+int ThinPolylineRaster::band_bottom() const {
+  return std::min(state_->bottom, state_->next + kBand);
+}
+
+bool ThinPolylineRaster::done() const {
+  return state_->next >= state_->bottom;
+}
+
+int ThinPolylineRaster::top() const {
+  return state_->top;
+}
+
+int ThinPolylineRaster::bottom() const {
+  return state_->bottom;
+}
+
+int ThinPolylineRaster::left() const {
+  return state_->left;
+}
+
+int ThinPolylineRaster::right() const {
+  return state_->left + state_->box_w;
+}
+
+void ThinPolylineRaster::Begin(const ThinLineTarget& target,
+                               const ThinPoint* points,
+                               size_t count,
+                               double width,
+                               uint32_t rgb,
+                               ThinCap cap,
+                               ThinJoin join,
+                               double miter_limit) {
+  State& st = *state_;
+  st.next = st.bottom = st.top = 0;
+  st.band = 0;
+  st.segs.clear();
+  st.discs.clear();
   const int w = target.clip_right - target.clip_left, h = target.clip_bottom - target.clip_top;
   if (w <= 0 || h <= 0 || count < 2 || !(width > 0))
     return;
+  st.target = target;
+  st.rgb = rgb;
+  st.cap = cap;
   const double hw = width / 2;
-  std::vector<Segment> segs;
+  st.hw = hw;
+  std::vector<Segment>& segs = st.segs;
   segs.reserve(count - 1);
   ThinPoint from = points[0];
   for (size_t i = 1; i < count; ++i) {
@@ -317,7 +404,7 @@ void DrawThinPolyline(const ThinLineTarget& target,
   // draws the miter join exactly; at sharper turns (or where the pen's join
   // would not reach out as far) both end flat at the vertex, which is the
   // bevel join less a triangle of at most half a pixel.
-  std::vector<ThinPoint> discs;  // Round joins drawn as discs.
+  std::vector<ThinPoint>& discs = st.discs;
   for (size_t k = 0; k + 1 < segs.size(); ++k) {
     Segment& a = segs[k];
     Segment& b = segs[k + 1];
@@ -357,7 +444,10 @@ void DrawThinPolyline(const ThinLineTarget& target,
   // Vertical extent of every segment, to pick those of a band, and the
   // box of the whole line: no sample outside it is covered, so only the
   // box's part of the clip is rasterised and blended.
-  std::vector<std::pair<double, double>> span(segs.size());
+  for (Segment& sg : segs)
+    LookUpRows(&sg);
+  std::vector<std::pair<double, double>>& span = st.span;
+  span.resize(segs.size());
   double box_l = HUGE_VAL, box_r = -HUGE_VAL, box_t = HUGE_VAL, box_b = -HUGE_VAL;
   for (size_t k = 0; k < segs.size(); ++k) {
     const Segment& sg = segs[k];
@@ -373,26 +463,88 @@ void DrawThinPolyline(const ThinLineTarget& target,
   const int clip_right = std::min(target.clip_right, static_cast<int>(std::ceil(box_r)) + 1);
   const int clip_top = std::max(target.clip_top, static_cast<int>(std::floor(box_t)));
   const int clip_bottom = std::min(target.clip_bottom, static_cast<int>(std::ceil(box_b)) + 1);
-  if (clip_left >= clip_right || clip_top >= clip_bottom)
+  if (clip_left >= clip_right || clip_top >= clip_bottom) {
+    segs.clear();
     return;
-  const int box_w = clip_right - clip_left;
-  Mask& m = ThreadMask();
-  const int left = clip_left;
-  for (int oy = clip_top; oy < clip_bottom; oy += kBand) {
-    m.Prepare(box_w, std::min(kBand, clip_bottom - oy));
-    for (size_t k = 0; k < segs.size(); ++k)
-      if (span[k].second >= oy && span[k].first <= oy + m.height)
-        AddSegment(m, segs[k], hw, left, oy);
-    for (const ThinPoint& p : discs)
-      AddDisc(m, p.x, p.y, hw, left, oy);
-    if (cap == ThinCap::kRound) {
-      const Segment& a = segs.front();
-      const Segment& b = segs.back();
-      AddDisc(m, a.x0, a.y0, hw, left, oy);
-      AddDisc(m, b.x0 + b.len * b.dx, b.y0 + b.len * b.dy, hw, left, oy);
-    }
-    Composite(m, target, left, oy, rgb);
   }
+  st.left = clip_left;
+  st.box_w = clip_right - clip_left;
+  st.top = st.next = clip_top;
+  st.bottom = clip_bottom;
+  // The segments of each band of kBand rows from the top: those whose
+  // vertical extent reaches it, as the band test has it.
+  const int bands = (clip_bottom - clip_top + kBand - 1) / kBand;
+  st.band_first.assign(static_cast<size_t>(bands) + 1, 0);
+  auto band_range = [&](size_t k, int* b0, int* b1) {
+    const double lo = std::floor((span[k].first - clip_top) / kBand) - 1;
+    const double hi = std::floor((span[k].second - clip_top) / kBand) + 1;
+    *b0 = static_cast<int>(std::max(0.0, std::min(lo, static_cast<double>(bands))));
+    *b1 = static_cast<int>(std::max(-1.0, std::min(hi, static_cast<double>(bands - 1))));
+  };
+  auto in_band = [&](size_t k, int b) {
+    const int oy = clip_top + b * kBand;
+    const int height = std::min(kBand, clip_bottom - oy);
+    return span[k].second >= oy && span[k].first <= oy + height;
+  };
+  for (size_t k = 0; k < segs.size(); ++k) {
+    int b0, b1;
+    band_range(k, &b0, &b1);
+    for (int b = b0; b <= b1; ++b)
+      if (in_band(k, b))
+        ++st.band_first[static_cast<size_t>(b) + 1];
+  }
+  for (int b = 0; b < bands; ++b)
+    st.band_first[static_cast<size_t>(b) + 1] += st.band_first[static_cast<size_t>(b)];
+  st.band_segs.resize(st.band_first.back());
+  std::vector<uint32_t>& fill = st.band_segs;
+  thread_local std::vector<uint32_t> at;
+  at.assign(st.band_first.begin(), st.band_first.end() - 1);
+  for (size_t k = 0; k < segs.size(); ++k) {
+    int b0, b1;
+    band_range(k, &b0, &b1);
+    for (int b = b0; b <= b1; ++b)
+      if (in_band(k, b))
+        fill[at[static_cast<size_t>(b)]++] = static_cast<uint32_t>(k);
+  }
+}
+
+void ThinPolylineRaster::DrawBand() {
+  State& st = *state_;
+  if (st.next >= st.bottom)
+    return;
+  const int oy = st.next;
+  Mask& m = ThreadMask();
+  m.Prepare(st.box_w, std::min(kBand, st.bottom - oy));
+  const size_t b = static_cast<size_t>(st.band);
+  for (uint32_t i = st.band_first[b]; i < st.band_first[b + 1]; ++i)
+    AddSegment(m, st.segs[st.band_segs[i]], st.hw, st.left, oy);
+  for (const ThinPoint& p : st.discs)
+    AddDisc(m, p.x, p.y, st.hw, st.left, oy);
+  if (st.cap == ThinCap::kRound) {
+    const Segment& a = st.segs.front();
+    const Segment& z = st.segs.back();
+    AddDisc(m, a.x0, a.y0, st.hw, st.left, oy);
+    AddDisc(m, z.x0 + z.len * z.dx, z.y0 + z.len * z.dy, st.hw, st.left, oy);
+  }
+  Composite(m, st.target, st.left, oy, st.rgb);
+  st.next = oy + kBand;
+  ++st.band;
+  if (st.next >= st.bottom)
+    st.next = st.bottom;
+}
+
+void DrawThinPolyline(const ThinLineTarget& target,
+                      const ThinPoint* points,
+                      size_t count,
+                      double width,
+                      uint32_t rgb,
+                      ThinCap cap,
+                      ThinJoin join,
+                      double miter_limit) {
+  thread_local ThinPolylineRaster raster;
+  raster.Begin(target, points, count, width, rgb, cap, join, miter_limit);
+  while (!raster.done())
+    raster.DrawBand();
 }
 
 }  // namespace gfx::internal

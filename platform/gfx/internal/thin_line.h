@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace gfx::internal {
 
@@ -52,6 +53,48 @@ void DrawThinPolyline(const ThinLineTarget& target,
                       ThinCap cap,
                       ThinJoin join,
                       double miter_limit);
+
+// The same line drawn band after band of rows, so that a caller can fill a
+// band's background and draw the line over it while those rows are in
+// the cache (the picture is the same as DrawThinPolyline's, band for band:
+// a pixel's coverage does not depend on when its band is drawn). Bands are
+// kBand rows from top(); the last may be shorter.
+class ThinPolylineRaster {
+ public:
+  static constexpr int kBand = 32;
+  ThinPolylineRaster();
+  ~ThinPolylineRaster();
+  ThinPolylineRaster(ThinPolylineRaster&&) noexcept;
+  ThinPolylineRaster& operator=(ThinPolylineRaster&&) noexcept;
+
+  // Takes the line as DrawThinPolyline does; the target's pixels are not
+  // touched until DrawBand. The points are copied.
+  void Begin(const ThinLineTarget& target,
+             const ThinPoint* points,
+             size_t count,
+             double width,
+             uint32_t rgb,
+             ThinCap cap,
+             ThinJoin join,
+             double miter_limit);
+  // Nothing (more) to draw.
+  bool done() const;
+  // The rows the next DrawBand draws: [next_row(), band_bottom()).
+  int next_row() const;
+  int band_bottom() const;
+  // The box drawn in: columns [left(), right()), rows [top(), bottom());
+  // empty when the line misses the clip.
+  int left() const;
+  int right() const;
+  int top() const;
+  int bottom() const;
+  // Blends the next band's rows of the line into the target.
+  void DrawBand();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace gfx::internal
 

@@ -118,6 +118,103 @@ TEST(CandlePainterTest, DenseCandlesMatchCandlesDrawnOneByOne) {
   }
 }
 
+TEST(CandlePainterTest, FullScreenChartWithLinesIsThePixelsOfTheLinesDrawnAfterTheCandles) {
+  // 5,000 candles, two averages and three other lines at 1,920 x 1,080
+  // (the lines are drawn band by band with the candles): every pixel, alpha included, equals
+  // the candles filled first and each line drawn over them through GDI+,
+  // also inside a clip and with the DC's origin moved.
+  constexpr int kBigW = 1920, kBigH = 1080;
+  std::vector<CandleBar> bars;
+  std::vector<Gdiplus::PointF> fast, slow, wave;
+  double price = 50, sum5 = 0, sum20 = 0;
+  std::vector<double> closes;
+  for (int i = 0; i < 5000; ++i) {
+    const double open = price;
+    price += std::sin(i * 0.9) * 1.5 + std::cos(i * 0.037) * 0.8;
+    auto y = [&](double v) { return static_cast<int>(kBigH - 20 - (v + 40) * 9); };
+    CandleBar b;
+    b.x = static_cast<int>(i * kBigW / 5000.0);
+    b.high = y(std::max(open, price) + 1);
+    b.low = y(std::min(open, price) - 1);
+    b.body_top = std::min(y(open), y(price));
+    b.body_bottom = std::max(y(open), y(price)) + 1;
+    b.rising = price >= open;
+    bars.push_back(b);
+    closes.push_back(price);
+    sum5 += price;
+    sum20 += price;
+    if (i >= 5)
+      sum5 -= closes[static_cast<size_t>(i - 5)];
+    if (i >= 20)
+      sum20 -= closes[static_cast<size_t>(i - 20)];
+    const float x = static_cast<float>(i * kBigW / 5000.0);
+    if (i >= 4)
+      fast.emplace_back(x, static_cast<float>(y(sum5 / 5)));
+    if (i >= 19)
+      slow.emplace_back(x, static_cast<float>(y(sum20 / 20)) + 16.25f);
+    // A wave that starts half a band lower and crosses both averages.
+    if (i % 4 == 0)
+      wave.emplace_back(x, static_cast<float>(260 + 190 * std::sin(i * 0.011)) + 0.5f);
+  }
+  // Two zigzags from top to bottom, the second 0.7 px to the right of the
+  // first: they share pixels on every row, so either drawn over the other
+  // too early shows.
+  std::vector<Gdiplus::PointF> zig, zag;
+  for (int i = 0; i <= 96; ++i) {
+    zig.emplace_back(i * 20.0f, i % 2 ? 1000.0f : 40.0f);
+    zag.emplace_back(i * 20.0f + 0.7f, i % 2 ? 1000.0f : 57.0f);
+  }
+  // Their boxes start at other rows, so their bands are not aligned.
+  const CandleLine lines[] = {{fast, 0xfff0f888, 1.0f},
+                              {slow, 0xff3399ff, 1.5f},
+                              {wave, 0xffff40ff, 1.0f},
+                              {zig, 0xff20c020, 1.5f},
+                              {zag, 0xffc0c0c0, 1.0f}};
+  struct Case {
+    const char* label;
+    bool argb;
+    RECT clip;  // Empty: none.
+    POINT origin;
+  } cases[] = {{"whole", false, {}, {0, 0}},
+               {"alpha target", true, {}, {0, 0}},
+               {"clipped and moved", false, {301, 77, 1500, 1003}, {-13, 9}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas expected(kBigW, kBigH, RGB(1, 2, 3), c.argb), painted(kBigW, kBigH, RGB(1, 2, 3), c.argb);
+    for (HDC dc : {expected.dc(), painted.dc()}) {
+      SetViewportOrgEx(dc, c.origin.x, c.origin.y, nullptr);
+      if (c.clip.right > c.clip.left) {
+        HRGN clip = CreateRectRgn(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        SelectClipRgn(dc, clip);
+        DeleteObject(clip);
+      }
+    }
+    const RECT area{0, 0, kBigW, kBigH};
+    CandlePainter painter;
+    painter.Paint(painted.dc(), area, bars, lines, kStyle);
+    // The candles alone, then the lines one after the other.
+    CandlePainter candles;
+    candles.Paint(expected.dc(), area, bars, {}, kStyle);
+    {
+      Gdiplus::Graphics g(expected.dc());
+      g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+      g.SetClip(Gdiplus::Rect(0, 0, kBigW, kBigH));
+      for (const CandleLine& line : lines) {
+        Gdiplus::Pen pen(Gdiplus::Color(line.color), line.width);
+        g.DrawLines(&pen, line.points.data(), static_cast<INT>(line.points.size()));
+      }
+    }
+    int differing = 0;
+    for (int y = 0; y < kBigH; ++y)
+      for (int x = 0; x < kBigW; ++x)
+        differing += expected.Argb(x, y) != painted.Argb(x, y);
+    EXPECT_EQ(0, differing);
+    EXPECT_GT(painted.Count(0, 0, kBigW, kBigH, RGB(0xf0, 0xf8, 0x88)), 300);
+    EXPECT_GT(painted.Count(0, 0, kBigW, kBigH, RGB(0x33, 0x99, 0xff)), 300);
+    EXPECT_GT(painted.Count(0, 0, kBigW, kBigH, RGB(0xff, 0x40, 0xff)), 0);
+  }
+}
+
 TEST(CandlePainterTest, NextFrameRepaintsOnlyWhatMovedAndMatchesAFullPaint) {
   // The last candle of a live chart moves (its close and so the average's
   // last point), or one in the middle is corrected; the repainted frame
