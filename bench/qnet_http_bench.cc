@@ -1,5 +1,9 @@
 // Speed of the HTTP stack against nginx on 127.0.0.1.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <memory>
 #include <string>
@@ -86,6 +90,45 @@ void BM_PeerCurlIntoFreshFile(benchmark::State& state) {
   t::RunCommand("rm -f '" + target + "'");
 }
 BENCHMARK(BM_PeerCurlIntoFreshFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same peer made to do what the download must do before it may name
+// the file the target: curl into a fresh file, the file synced to the disk
+// and renamed over the existing target (whose blocks go with the last
+// name, as on a data-file update). Without the sync the peer's time leaves
+// out the write-back of the 200 MiB, which the download waits for.
+void BM_PeerCurlIntoFreshFileThenSyncAndRename(benchmark::State& state) {
+  BenchPeers& peers = Peers();
+  const std::string url = peers.nginx->Url("/200m.bin");
+  const std::string fresh = peers.dir.File("curl.bin.part");
+  const std::string target = peers.dir.File("curl.bin");
+  if (!t::RunCommand("curl -sf -o '" + target + "' '" + url + "'")) {
+    state.SkipWithError("curl failed");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    t::RunCommand("rm -f '" + fresh + "'");
+    state.ResumeTiming();
+    if (!t::RunCommand("curl -sf -o '" + fresh + "' '" + url + "'")) {
+      state.SkipWithError("curl failed");
+      break;
+    }
+    const int fd = ::open(fresh.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+      ::close(fd);
+    if (!synced || ::rename(fresh.c_str(), target.c_str()) != 0) {
+      state.SkipWithError("sync or rename failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * 200 * kMiB);
+  t::RunCommand("rm -f '" + target + "' '" + fresh + "'");
+}
+BENCHMARK(BM_PeerCurlIntoFreshFileThenSyncAndRename)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // Time of 1,000 sequential small GETs, each with a client of its own
 // (goal: 2 s or less for the thousand).
