@@ -309,13 +309,45 @@ bool CandlePainter::FillDirect(HDC dc,
   const uint32_t back = Pixel(style_.background), rise = Pixel(style_.rise),
                  fall = Pixel(style_.fall);
   constexpr int kBand = 32;
-  for (int band = t; band < b; band += kBand) {
+  // The runs of each band, in their order (a pixel under two runs takes
+  // the later one's colour, as before): band k's are
+  // band_spans_[band_first_[k] .. band_first_[k + 1]).
+  const int bands = (b - t + kBand - 1) / kBand;
+  band_first_.assign(static_cast<size_t>(bands) + 1, 0);
+  auto band_range = [&](const Span& sp, int* k0, int* k1) {
+    const int x = sp.x + o.x;
+    const int y0 = std::max(sp.top + o.y, t), y1 = std::min(sp.bottom + o.y, b);
+    if (x < l || x >= r || y0 >= y1)
+      return false;
+    *k0 = (y0 - t) / kBand;
+    *k1 = (y1 - 1 - t) / kBand;
+    return true;
+  };
+  for (const Span& sp : spans_) {
+    int k0, k1;
+    if (band_range(sp, &k0, &k1))
+      for (int k = k0; k <= k1; ++k)
+        ++band_first_[static_cast<size_t>(k) + 1];
+  }
+  for (int k = 0; k < bands; ++k)
+    band_first_[static_cast<size_t>(k) + 1] += band_first_[static_cast<size_t>(k)];
+  band_spans_.resize(band_first_.back());
+  band_next_.assign(band_first_.begin(), band_first_.end() - 1);
+  for (uint32_t i = 0; i < spans_.size(); ++i) {
+    int k0, k1;
+    if (band_range(spans_[i], &k0, &k1))
+      for (int k = k0; k <= k1; ++k)
+        band_spans_[band_next_[static_cast<size_t>(k)]++] = i;
+  }
+  for (int band = t, k = 0; band < b; band += kBand, ++k) {
     const int band_end = std::min(b, band + kBand);
     for (int y = band; y < band_end; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
       std::fill(row + l, row + r, back);
     }
-    for (const Span& sp : spans_) {
+    for (uint32_t i = band_first_[static_cast<size_t>(k)];
+         i < band_first_[static_cast<size_t>(k) + 1]; ++i) {
+      const Span& sp = spans_[band_spans_[i]];
       const int x = sp.x + o.x;
       const int y0 = std::max(sp.top + o.y, band), y1 = std::min(sp.bottom + o.y, band_end);
       if (x < l || x >= r || y0 >= y1)

@@ -134,6 +134,8 @@ class CandlePainter {
   std::vector<uint64_t> next_digest_;  // Scratch.
   std::vector<Span> spans_;            // Scratch: the candles' runs of a paint.
   std::vector<internal::ThinPolylineRaster> rasters_;  // Scratch: the lines of a run.
+  // Scratch: the runs of each band of rows of FillDirect.
+  std::vector<uint32_t> band_first_, band_next_, band_spans_;
   int repainted_columns_ = 0;
 };
 
