@@ -165,7 +165,8 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
   const double reach = hw + kReach;  // Band distance where coverage ends.
   // Marks the pixels [i0, i1] of a row (or of a column when |columns|)
   // whose centres are at across distance s0 + k * ds; (cx, cy) is the first
-  // centre and (step_x, step_y) the step between them.
+  // centre and (step_x, step_y) the step between them. False when the run
+  // lies beyond an end and so covers nothing.
   auto cover_run = [&](int i0, int i1, double s0, double ds, double cx, double cy, double step_x,
                        double step_y, uint32_t* cell, ptrdiff_t cell_step) {
     double c0 = sg.cut0x * (cx - sg.anchor0x) + sg.cut0y * (cy - sg.anchor0y);
@@ -173,6 +174,11 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
     const double dc0 = sg.cut0x * step_x + sg.cut0y * step_y;
     const double dc1 = -(sg.cut1x * step_x + sg.cut1y * step_y);
     const int n = i1 - i0;
+    // Wholly beyond one of the cuts (by more than the summing of the steps
+    // can move them): every pixel's end mask is empty, nothing to add.
+    constexpr double kBeyond = -kReach - 1e-9;
+    if (std::max(c0, c0 + n * dc0) < kBeyond || std::max(c1, c1 + n * dc1) < kBeyond)
+      return false;
     if (std::min(c0, c0 + n * dc0) >= kReach && std::min(c1, c1 + n * dc1) >= kReach) {
       // Away from the ends: only the band bounds the run.
       for (int k = 0; k <= n; ++k) {
@@ -180,7 +186,7 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
         *cell |= HalfPlane(left, hw - sv) & HalfPlane(right, hw + sv);
         cell += cell_step;
       }
-      return;
+      return true;
     }
     for (int k = 0; k <= n; ++k) {
       double sv = s0 + k * ds;
@@ -190,6 +196,7 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
       c1 += dc1;
       cell += cell_step;
     }
+    return true;
   };
   if (std::fabs(sg.dy) >= std::fabs(sg.dx)) {
     // Steep: a few pixels per row.
@@ -206,9 +213,9 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
         continue;
       double rx = i0 + 0.5 - sg.x0;
       const size_t row = static_cast<size_t>(j - oy);
-      cover_run(i0, i1, sg.dx * ry - sg.dy * rx, -sg.dy, i0 + 0.5, j + 0.5, 1, 0,
-                m.Cell(i0 - ox, static_cast<int>(row)), 1);
-      m.Touch(i0 - ox, i1 - ox, static_cast<int>(row));
+      if (cover_run(i0, i1, sg.dx * ry - sg.dy * rx, -sg.dy, i0 + 0.5, j + 0.5, 1, 0,
+                    m.Cell(i0 - ox, static_cast<int>(row)), 1))
+        m.Touch(i0 - ox, i1 - ox, static_cast<int>(row));
     }
   } else {
     int i0 = std::max(ox, static_cast<int>(std::floor(lo_x)));
@@ -222,8 +229,9 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
       if (j0 > j1)
         continue;
       double ry = j0 + 0.5 - sg.y0;
-      cover_run(j0, j1, sg.dx * ry - sg.dy * rx, sg.dx, i + 0.5, j0 + 0.5, 0, 1,
-                m.Cell(i - ox, j0 - oy), m.width);
+      if (!cover_run(j0, j1, sg.dx * ry - sg.dy * rx, sg.dx, i + 0.5, j0 + 0.5, 0, 1,
+                     m.Cell(i - ox, j0 - oy), m.width))
+        continue;
       for (int j = j0; j <= j1; ++j)
         m.Touch(i - ox, i - ox, j - oy);
     }
