@@ -54,6 +54,23 @@ const HalfPlaneTable& Table() {
   return table;
 }
 
+// (int)std::floor(v) and (int)std::ceil(v) for pixel coordinates: the
+// library calls are not single instructions on the base x86-64 target, and
+// a segment asks for several per row.
+// Coordinates past +-2^30 (a point far outside the picture) are taken as
+// 2^30, which every caller clamps to the mask anyway.
+constexpr double kFarCoordinate = 1073741824.0;
+inline int FloorInt(double v) {
+  v = std::min(std::max(v, -kFarCoordinate), kFarCoordinate);
+  const int i = static_cast<int>(v);
+  return i - (v < i ? 1 : 0);
+}
+inline int CeilInt(double v) {
+  v = std::min(std::max(v, -kFarCoordinate), kFarCoordinate);
+  const int i = static_cast<int>(v);
+  return i + (v > i ? 1 : 0);
+}
+
 int AngleIndex(double nx, double ny) {
   double a = std::atan2(ny, nx) * kAngles / (2 * M_PI);
   int i = static_cast<int>(std::lround(a)) % kAngles;
@@ -202,13 +219,13 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
     // Steep: a few pixels per row.
     const double slope = sg.dx / sg.dy, r = reach / std::fabs(sg.dy);
     double row_lo = lo_y, row_hi = hi_y;
-    int j0 = std::max(oy, static_cast<int>(std::floor(row_lo)));
-    int j1 = std::min(oy + m.height - 1, static_cast<int>(std::floor(row_hi)));
+    int j0 = std::max(oy, FloorInt((row_lo)));
+    int j1 = std::min(oy + m.height - 1, FloorInt((row_hi)));
     for (int j = j0; j <= j1; ++j) {
       double ry = j + 0.5 - sg.y0;
       double xl = sg.x0 + ry * slope;
-      int i0 = std::max(ox, static_cast<int>(std::ceil(xl - r - 0.5)));
-      int i1 = std::min(ox + m.width - 1, static_cast<int>(std::floor(xl + r - 0.5)));
+      int i0 = std::max(ox, CeilInt((xl - r - 0.5)));
+      int i1 = std::min(ox + m.width - 1, FloorInt((xl + r - 0.5)));
       if (i0 > i1)
         continue;
       double rx = i0 + 0.5 - sg.x0;
@@ -218,14 +235,14 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
         m.Touch(i0 - ox, i1 - ox, static_cast<int>(row));
     }
   } else {
-    int i0 = std::max(ox, static_cast<int>(std::floor(lo_x)));
-    int i1 = std::min(ox + m.width - 1, static_cast<int>(std::floor(hi_x)));
+    int i0 = std::max(ox, FloorInt((lo_x)));
+    int i1 = std::min(ox + m.width - 1, FloorInt((hi_x)));
     const double slope = sg.dy / sg.dx, r = reach / std::fabs(sg.dx);
     for (int i = i0; i <= i1; ++i) {
       double rx = i + 0.5 - sg.x0;
       double yl = sg.y0 + rx * slope;
-      int j0 = std::max(oy, static_cast<int>(std::ceil(yl - r - 0.5)));
-      int j1 = std::min(oy + m.height - 1, static_cast<int>(std::floor(yl + r - 0.5)));
+      int j0 = std::max(oy, CeilInt((yl - r - 0.5)));
+      int j1 = std::min(oy + m.height - 1, FloorInt((yl + r - 0.5)));
       if (j0 > j1)
         continue;
       double ry = j0 + 0.5 - sg.y0;
