@@ -257,10 +257,10 @@ void AddSegment(Mask& m, const Segment& sg, double hw, int ox, int oy) {
 
 // A round cap: the disc of radius |hw| around (cx, cy).
 void AddDisc(Mask& m, double cx, double cy, double hw, int ox, int oy) {
-  int i0 = std::max(ox, static_cast<int>(std::floor(cx - hw)));
-  int i1 = std::min(ox + m.width - 1, static_cast<int>(std::floor(cx + hw)));
-  int j0 = std::max(oy, static_cast<int>(std::floor(cy - hw)));
-  int j1 = std::min(oy + m.height - 1, static_cast<int>(std::floor(cy + hw)));
+  int i0 = std::max(ox, FloorInt(cx - hw));
+  int i1 = std::min(ox + m.width - 1, FloorInt(cx + hw));
+  int j0 = std::max(oy, FloorInt(cy - hw));
+  int j1 = std::min(oy + m.height - 1, FloorInt(cy + hw));
   const double r2 = hw * hw;
   for (int j = j0; j <= j1; ++j)
     for (int i = i0; i <= i1; ++i) {
@@ -484,10 +484,10 @@ void ThinPolylineRaster::Begin(const ThinLineTarget& target,
     box_l = std::min(box_l, std::min(xa, xb) - hw - 1);
     box_r = std::max(box_r, std::max(xa, xb) + hw + 1);
   }
-  const int clip_left = std::max(target.clip_left, static_cast<int>(std::floor(box_l)));
-  const int clip_right = std::min(target.clip_right, static_cast<int>(std::ceil(box_r)) + 1);
-  const int clip_top = std::max(target.clip_top, static_cast<int>(std::floor(box_t)));
-  const int clip_bottom = std::min(target.clip_bottom, static_cast<int>(std::ceil(box_b)) + 1);
+  const int clip_left = std::max(target.clip_left, FloorInt(box_l));
+  const int clip_right = std::min(target.clip_right, CeilInt(box_r) + 1);
+  const int clip_top = std::max(target.clip_top, FloorInt(box_t));
+  const int clip_bottom = std::min(target.clip_bottom, CeilInt(box_b) + 1);
   if (clip_left >= clip_right || clip_top >= clip_bottom) {
     segs.clear();
     return;

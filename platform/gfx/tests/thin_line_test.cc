@@ -123,5 +123,33 @@ TEST(ThinLineTest, PixelsStayAsTheyWere) {
   }
 }
 
+TEST(ThinLineTest, SegmentsReachingFarOutsideArePaintedUpToTheEdge) {
+  // A point far outside the picture (a scale gone wild) still leaves the
+  // visible part of its segments on the screen.
+  struct Case {
+    const char* name;
+    PointF a, b;
+  } cases[] = {{"right", {10, 40.5f}, {1e12f, 40.5f}},
+               {"left", {-1e12f, 40.5f}, {190, 40.5f}},
+               {"down", {100.5f, 5}, {100.5f, 1e12f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(200, 80, RGB(0, 0, 0));
+    Graphics g(canvas.dc());
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    Pen pen(Color(0xffffffff), 1.0f);
+    const PointF pts[] = {c.a, c.b};
+    ASSERT_EQ(Ok, g.DrawLines(&pen, pts, 2));
+    if (c.a.X == c.b.X) {
+      for (int y = 6; y < 80; ++y)
+        EXPECT_NE(RGB(0, 0, 0), canvas.Color(100, y)) << y;
+    } else {
+      const int from = c.a.X < 0 ? 0 : 11, to = c.a.X < 0 ? 189 : 200;
+      for (int x = from; x < to; ++x)
+        EXPECT_NE(RGB(0, 0, 0), canvas.Color(x, 40)) << x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gfx
