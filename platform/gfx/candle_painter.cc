@@ -1,8 +1,8 @@
 #include "platform/gfx/candle_painter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gfx/internal/gdi_internal.h"
@@ -213,9 +213,9 @@ bool CandlePainter::LinePoints(const RECT& area,
   auto lo =
       std::lower_bound(line.points.begin(), line.points.end(), static_cast<float>(left) - reach,
                        [](const Gdiplus::PointF& p, float x) { return p.X < x; });
-  auto hi = std::upper_bound(line.points.begin(), line.points.end(),
-                             static_cast<float>(right) + reach,
-                             [](float x, const Gdiplus::PointF& p) { return x < p.X; });
+  auto hi =
+      std::upper_bound(line.points.begin(), line.points.end(), static_cast<float>(right) + reach,
+                       [](float x, const Gdiplus::PointF& p) { return x < p.X; });
   *first = static_cast<size_t>(lo - line.points.begin());
   *first = *first > 0 ? *first - 1 : 0;
   *last = std::min(static_cast<size_t>(hi - line.points.begin()), line.points.size() - 1);

@@ -127,12 +127,12 @@ class CandlePainter {
   HDC last_dc_ = nullptr;  // Not owned; only compared.
   RECT last_area_{};
   CandleStyle style_;
-  HBRUSH background_ = nullptr;        // Owned, of style_.
-  HBRUSH rise_ = nullptr;              // Owned.
-  HBRUSH fall_ = nullptr;              // Owned.
-  std::vector<uint64_t> digest_;       // Of the last Paint, per column.
-  std::vector<uint64_t> next_digest_;  // Scratch.
-  std::vector<Span> spans_;            // Scratch: the candles' runs of a paint.
+  HBRUSH background_ = nullptr;                        // Owned, of style_.
+  HBRUSH rise_ = nullptr;                              // Owned.
+  HBRUSH fall_ = nullptr;                              // Owned.
+  std::vector<uint64_t> digest_;                       // Of the last Paint, per column.
+  std::vector<uint64_t> next_digest_;                  // Scratch.
+  std::vector<Span> spans_;                            // Scratch: the candles' runs of a paint.
   std::vector<internal::ThinPolylineRaster> rasters_;  // Scratch: the lines of a run.
   // Scratch: the runs of each band of rows of FillDirect.
   std::vector<uint32_t> band_first_, band_next_, band_spans_;

@@ -180,7 +180,8 @@ TEST(CandlePainterTest, FullScreenChartWithLinesIsThePixelsOfTheLinesDrawnAfterT
                {"clipped and moved", false, {301, 77, 1500, 1003}, {-13, 9}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    Canvas expected(kBigW, kBigH, RGB(1, 2, 3), c.argb), painted(kBigW, kBigH, RGB(1, 2, 3), c.argb);
+    Canvas expected(kBigW, kBigH, RGB(1, 2, 3), c.argb),
+        painted(kBigW, kBigH, RGB(1, 2, 3), c.argb);
     for (HDC dc : {expected.dc(), painted.dc()}) {
       SetViewportOrgEx(dc, c.origin.x, c.origin.y, nullptr);
       if (c.clip.right > c.clip.left) {
