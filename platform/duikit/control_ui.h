@@ -64,6 +64,8 @@ class CControlUI {
   int GetBorderSize() const;
   void SetBorderSize(int nSize);
   void SetBorderSize(RECT rc);
+  // The per-side border widths (unscaled) the rectangle form set.
+  RECT GetBorderRect() const { return m_rcBorderSize; }
   SIZE GetBorderRound() const;
   void SetBorderRound(SIZE cxyRound);
   bool DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify = nullptr);

@@ -1,5 +1,8 @@
 #include "app/panels/detail/single_stock_panel.h"
 
+#include "app/controls/list_controls_ui.h"
+#include "app/controls/template_layouts.h"
+
 #include <climits>
 
 #include "app/charts/kline/kline_chart.h"
@@ -116,6 +119,7 @@ DUI_ON_MSGTYPE(L"selectchanged", SingleStockPanel::OnNotifySelectChanged)
 DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnNotifyClick)
 DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDbClick)
 DUI_ON_MSGTYPE(L"itemselect", SingleStockPanel::OnNotifyItemSelect)
+DUI_ON_MSGTYPE(L"scroll", SingleStockPanel::OnNotifyScroll)
 DUI_ON_MSGTYPE(L"itemactivate", SingleStockPanel::OnNotifyItemActivate)
 DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", SingleStockPanel::OnNewsDateChanged)
 DUI_ON_MSGTYPE(L"block_changed", SingleStockPanel::OnBlockChanged)
@@ -163,6 +167,10 @@ DuiLib::CControlUI* SingleStockPanel::CreateControl(LPCTSTR pstrClass) {
     return new DuiLib::CTickListUI;
   if (DuiLib::EqualNoCase(pstrClass, L"CGridCtrlUI"))
     return new CGridCtrlUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"HorizontalLayoutEx"))
+    return new DuiLib::CHorizontalLayoutExUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"TickListContainerElement"))
+    return new DuiLib::CTickListContainerElementUI;
   return nullptr;
 }
 
@@ -262,6 +270,7 @@ void SingleStockPanel::FindLevel2Controls() {
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
   if (DuiLib::CControlUI* c = Find(L"level2_transListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTransListContainerEvent);
+  HookTradeDetails();
 }
 
 void SingleStockPanel::InitKLine() {
@@ -830,6 +839,8 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       }
       Find(L"tradeDetailsContainer")->SetVisible(true);
       HideSideAreas();
+      FillTradeTickColumn(-1);
+      FillTradeColumns(trans_, -1, -1);
     }
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"duozhouqi")) {
     ApplyMultiPeriod(multi_index_);
@@ -887,9 +898,13 @@ void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender)
     return;
   auto* o = static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(L"Option"));
+  const std::wstring name = msg.pSender->GetName().GetData();
+  if (o && name == L"trans_restore_opt") {
+    ShowOrderNumbers(o->IsSelected());
+    return;
+  }
   if (o && !o->IsSelected())
     return;
-  const std::wstring name = msg.pSender->GetName().GetData();
   // The news page's date range shows only with the news tab.
   if (name.rfind(L"simple_analysis_tab_", 0) == 0) {
     if (DuiLib::CControlUI* dates = Find(L"news_datetime_layout"))
@@ -914,6 +929,8 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
     FoldSingleInfo(false);
   } else if (name == L"level2_spreadBtn") {
     FoldSingleInfo(true);
+  } else if (name == L"pageup_btn" || name == L"pagedown_btn") {
+    PageTradeTickColumn(name == L"pagedown_btn");
   } else {
     OnAnalysisClick(name);
   }

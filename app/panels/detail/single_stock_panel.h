@@ -47,6 +47,7 @@ namespace DuiLib {
 class CLabelUI;
 class COptionUI;
 class CListUI;
+class CHorizontalLayoutExUI;
 }  // namespace DuiLib
 
 namespace single_detail {
@@ -259,6 +260,63 @@ class SingleStockPanel : public SingleDetailPanelBase,
                                      int column_end);
   float SellOrderTotal(int64_t order) const;
   float BuyOrderTotal(int64_t order) const;
+  // The trade-details view. The tick column from the stored ticks: a page
+  // of 30 px rows from |first| (negative or past the end: the newest page),
+  // the selected row kept, else the newest selected; one tick up or down, a
+  // page up or down (the page buttons).
+  void FillTradeTickColumn(int first);
+  void ScrollTradeTickColumn(bool down);
+  void PageTradeTickColumn(bool down);
+  // "mousewheel" (0 down, 1 up) and "itemselect" of the tick column; false
+  // when the selection cannot be used.
+  bool OnTradeTickEvent(DuiLib::TNotifyUI& msg);
+  bool HasStoredTicks(void* param);
+  // The transaction columns from |trans| (stored as the page's): the window
+  // from |first| (-1 the newest), able to scroll over |span_count|
+  // transactions (0 or less: no scroll bar).
+  void FillTradeColumns(const std::vector<single_detail::structs::TransRecord>& trans,
+                        int first,
+                        int span_count);
+  // Marks the transactions after time key |low| up to |high| and brings
+  // them into the columns.
+  void HighlightColumnTransactions(const std::wstring& low, const std::wstring& high);
+  // The order part of the rows and header cells on or off; the column
+  // widths follow (560/480 px with it, 300/240 without).
+  void ShowOrderNumbers(bool show);
+  bool order_numbers_shown() const { return show_order_numbers_; }
+  // One row of a column: the time tag, the order frames' markers for the
+  // row below (|flags| loses a top border the row above closes), then its
+  // texts and the order part.
+  void DecorateTradeColumnRow(DuiLib::CControlUI* row,
+                              DuiLib::CControlUI* above,
+                              int index,
+                              OrderGroupFlags* flags,
+                              bool first_in_column,
+                              bool first_column);
+  void FillTradeColumnRow(DuiLib::CControlUI* row,
+                          const single_detail::structs::TransRecord& t,
+                          const OrderGroupFlags& flags,
+                          bool first_row);
+  // The columns' container tells how many columns fit (added, removed) and
+  // that its height changed; the scroll bar's "scroll".
+  bool OnTradeColumnsAdded(void* param);
+  bool OnTradeColumnsRemoved(void* param);
+  bool OnTradeListHeightChanged(void* param);
+  bool OnTradeColumnWheel(void* param);
+  void OnTradeScrollBar(DuiLib::TNotifyUI& msg);
+  DuiLib::CHorizontalLayoutExUI* TradeListContainer() const;
+  DuiLib::CListUI* TradeTickColumn() const;
+  // The list of transaction column |index| (null past the columns).
+  DuiLib::CListUI* TradeColumn(int index) const;
+  int trade_column_count() const { return trade_columns_; }
+  int trade_rows_per_column() const { return trade_rows_; }
+  int trade_first_index() const { return trade_first_; }
+  int trade_tick_first_index() const { return trade_tick_first_; }
+  float trade_scroll_ratio() const { return trade_scroll_ratio_; }
+  // One tick row's texts (time, price against the pre-close, volume by
+  // direction).
+  void SetListElementTickData(DuiLib::CControlUI* row,
+                              const single_detail::structs::TickRecord& t);
   // Shows (true) or folds the block of header figures; logs and does
   // nothing when one of its controls is missing.
   void FoldSingleInfo(bool spread);
@@ -434,6 +492,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnTickListEvent();
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void LogHeaderRect();
+  void HookTradeDetails();
+  bool OnTradeTickNotify(void* param);
+  // Places the normal and the order part of a row or header cell.
+  void PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wchar_t* order_part);
+  void OnNotifyScroll(DuiLib::TNotifyUI& msg) { OnTradeScrollBar(msg); }
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   HWND owner_window_ = nullptr;
@@ -455,6 +518,16 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int trans_rows_ = 0;
   std::unordered_map<int64_t, float> sell_totals_, buy_totals_;
   int sell_label_row_ = -1, buy_label_row_ = -1;
+  int trade_tick_first_ = -1;
+  int trade_tick_rows_ = 0;
+  int trade_columns_ = 0;
+  int trade_rows_ = 0;
+  int trade_list_height_ = 0;
+  int trade_first_ = 0;
+  int trade_scroll_last_ = 0;
+  int trade_scroll_base_ = 0;
+  float trade_scroll_ratio_ = 0;
+  bool show_order_numbers_ = true;
   int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;

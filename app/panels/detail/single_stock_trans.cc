@@ -34,10 +34,13 @@ void SingleStockPanel::OnTransData(const structs::RegTransData_ans& trans) {
     return;
   trans_ = trans.records;
   BuildOrderTotals(trans_);
-  // The trade-details view takes them from the stored ones when it shows.
+  // The trade-details view shows them in its columns; the list beside the
+  // book takes them from the stored ones when it shows again.
   DuiLib::CControlUI* details = Find(L"tradeDetailsContainer");
-  if (details && details->IsVisible())
+  if (details && details->IsVisible()) {
+    FillTradeColumns(trans_, -1, -1);
     return;
+  }
   FillTransList(-1, -1);
 }
 
