@@ -777,6 +777,8 @@ bool SingleStockPanel::OnAnalysisClick(const std::wstring& name) {
     OnOwnerBlockTabClick();
   } else if (is(L"simple_analysis_tab_block_trade")) {
     OnBlockTradeTabClick();
+  } else if (is(L"simple_analysis_tab_index_valuation_space")) {
+    OnIndexValuationSpaceClick();
   } else if (is(L"ss_more_period_arrow")) {
     ShowMorePeriodMenu();
   } else if (is(L"ss_multi_period_arrow")) {

@@ -1,5 +1,7 @@
 #include "app/panels/detail/single_stock_panel.h"
 
+#include "app/controls/button_variants_ui.h"
+#include "app/controls/line_chart_val_s_ex_ui.h"
 #include "app/controls/list_controls_ui.h"
 #include "app/controls/template_layouts.h"
 
@@ -137,12 +139,16 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetStockHolderList.connect(this, &SingleStockPanel::OnGetStockHolderListRsp);
   wapi.sigGetBlockTradeList.connect(this, &SingleStockPanel::OnGetBlockTradeListRsp);
+  wapi.sigGetZbDataGztd.connect(this, &SingleStockPanel::OnGetZbDataGztdRsp);
+  wapi.sigGetDataGzfw.connect(this, &SingleStockPanel::OnGetDataGzfwRsp);
 }
 
 SingleStockPanel::~SingleStockPanel() {
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetStockHolderList.disconnect(this);
   wapi.sigGetBlockTradeList.disconnect(this);
+  wapi.sigGetZbDataGztd.disconnect(this);
+  wapi.sigGetDataGzfw.disconnect(this);
   for (int id : kPanelShortcuts)
     SingleStockServices().UnRegisterShortcutHandler(id, this);
   // Only an active subscription is cancelled.
@@ -171,6 +177,10 @@ DuiLib::CControlUI* SingleStockPanel::CreateControl(LPCTSTR pstrClass) {
     return new DuiLib::CHorizontalLayoutExUI;
   if (DuiLib::EqualNoCase(pstrClass, L"TickListContainerElement"))
     return new DuiLib::CTickListContainerElementUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"LineChartValSEx"))
+    return new CLineChartValSExUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"ButtonTipEx"))
+    return new DuiLib::CButtonTipExUI;
   return nullptr;
 }
 
@@ -199,6 +209,7 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
     owner_window_ = paint_manager()->GetPaintWindow();
   InitControls();
   InitKLine();
+  InitValuationTab();
   if (!InitSimpleAnalysis())
     fw::log::LogInfo(L"[SingleStockPanel] InitSimpleAnalysis 初始化分析面板失败");
   UpdateMoneyFlowView();
@@ -445,6 +456,8 @@ void SingleStockPanel::ResetStockContent() {
   for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
     BindIndustryButton(name);
   BindOwnerBlockGrid();
+  RequestValuationChannel();
+  RequestPeBand();
   company_loaded_ = false;
   first_tick_ = -1;
 }
@@ -904,6 +917,8 @@ void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
     return;
   }
   if (o && !o->IsSelected())
+    return;
+  if (OnValuationOption(name))
     return;
   // The news page's date range shows only with the news tab.
   if (name.rfind(L"simple_analysis_tab_", 0) == 0) {
