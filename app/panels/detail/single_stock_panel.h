@@ -557,6 +557,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wchar_t* order_part);
   void OnNotifyScroll(DuiLib::TNotifyUI& msg) { OnTradeScrollBar(msg); }
   void SelectValuationPage(int page);
+  // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
+  // it has no size), for the log lines the program's stages read.
+  std::wstring ScreenRectText(const wchar_t* name) const;
   void FitValuationTitle(const wchar_t* name);
   // The P/E position sentence for |r| (or the negative-P/E message).
   void ShowPercentileSentence(const single_detail::PeBandRecord& r);
@@ -598,6 +601,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::map<int, single_detail::ValuationChannelRecord> channel_map_, channel_filtered_;
   std::map<int, single_detail::PeBandRecord> pe_map_, pe_filtered_;
   ValuationDrawing valuation_drawing_;
+  std::wstring logged_trade_details_;
   int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;

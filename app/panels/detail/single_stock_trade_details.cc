@@ -132,6 +132,15 @@ void SingleStockPanel::FillTradeTickColumn(int first) {
       column->SelectItem(placed, false, false);
     ++placed;
   }
+  // The stages read the view's state by this line.
+  const std::wstring line = sysapi::FormatW(
+      L"code[%s] ticks[%d] rows[%d] columns[%d] transactions[%d] rect%s", m_strCode.c_str(), n,
+      column->GetCount(), trade_columns_, static_cast<int>(trans_.size()),
+      ScreenRectText(L"tradeDetailsContainer").c_str());
+  if (line != logged_trade_details_) {
+    logged_trade_details_ = line;
+    fw::log::LogInfo(L"[SingleStockPanel] trade details %s.", line.c_str());
+  }
   if (selected >= 0 && selected < column->GetCount()) {
     if (paint_manager())
       paint_manager()->SendNotify(column, DUI_MSGTYPE_ITEMSELECT, selected, 0, false);

@@ -226,8 +226,11 @@ void SingleStockPanel::OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbD
     channel_map_.clear();
     SelectValuationPage(2);
   }
-  fw::log::LogInfo(L"[SingleStockPanel] valuation channel code[%s] records[%d] ok[%d].",
-                   m_strCode.c_str(), static_cast<int>(channel_map_.size()), ok);
+  fw::log::LogInfo(
+      L"[SingleStockPanel] valuation channel code[%s] records[%d] shown[%d] ok[%d] seat option "
+      L"rect%s.",
+      m_strCode.c_str(), static_cast<int>(channel_map_.size()),
+      static_cast<int>(channel_filtered_.size()), ok, ScreenRectText(L"op_single_seat").c_str());
 }
 
 void SingleStockPanel::OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGzfwRsp& rsp) {
@@ -244,8 +247,9 @@ void SingleStockPanel::OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataG
     pe_map_.clear();
     SelectValuationPage(2);
   }
-  fw::log::LogInfo(L"[SingleStockPanel] valuation pe code[%s] records[%d] ok[%d].",
-                   m_strCode.c_str(), static_cast<int>(pe_map_.size()), ok);
+  fw::log::LogInfo(L"[SingleStockPanel] valuation pe code[%s] records[%d] shown[%d] ok[%d].",
+                   m_strCode.c_str(), static_cast<int>(pe_map_.size()),
+                   static_cast<int>(pe_filtered_.size()), ok);
 }
 
 void SingleStockPanel::DrawValuationChart() {
