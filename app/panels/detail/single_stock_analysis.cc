@@ -331,10 +331,10 @@ void SingleStockPanel::LogMoneyFlow(const std::wstring& inflow) {
       sysapi::FormatW(
           L"code[%s] days[%d] history[%d] inflow[%s] switch screen rect[%d,%d,%d,%d] block trade "
           L"tab rect[%d,%d,%d,%d]",
-          m_strCode.c_str(), mflow_day_count_, static_cast<int>(mflow_days_.size()),
-          inflow.c_str(), static_cast<int>(r.left), static_cast<int>(r.top),
-          static_cast<int>(r.right), static_cast<int>(r.bottom), static_cast<int>(bt.left),
-          static_cast<int>(bt.top), static_cast<int>(bt.right), static_cast<int>(bt.bottom)) +
+          m_strCode.c_str(), mflow_day_count_, static_cast<int>(mflow_days_.size()), inflow.c_str(),
+          static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+          static_cast<int>(r.bottom), static_cast<int>(bt.left), static_cast<int>(bt.top),
+          static_cast<int>(bt.right), static_cast<int>(bt.bottom)) +
       L" valuation tab rect" + ScreenRectText(L"simple_analysis_tab_index_valuation_space") +
       L" trade details option rect" + ScreenRectText(L"tradedetails");
   if (line == logged_mflow_)

@@ -81,7 +81,7 @@ struct ValuationChannelRecord {
 };
 struct PeBandRecord {
   int32_t date = 0;
-  int32_t pe = 0;  // P/E (TTM)
+  int32_t pe = 0;            // P/E (TTM)
   int32_t bands[3][3] = {};  // high, middle, low
   int32_t percentiles[3] = {};
 };
@@ -340,8 +340,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   float trade_scroll_ratio() const { return trade_scroll_ratio_; }
   // One tick row's texts (time, price against the pre-close, volume by
   // direction).
-  void SetListElementTickData(DuiLib::CControlUI* row,
-                              const single_detail::structs::TickRecord& t);
+  void SetListElementTickData(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t);
   // Shows (true) or folds the block of header figures; logs and does
   // nothing when one of its controls is missing.
   void FoldSingleInfo(bool spread);

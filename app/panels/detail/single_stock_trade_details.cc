@@ -60,8 +60,8 @@ void SetShares(DuiLib::CControlUI* c, double l, double t, double r, double b) {
 }
 
 DuiLib::CListUI* ColumnList(DuiLib::CControlUI* column) {
-  auto* box = column ? static_cast<DuiLib::CContainerUI*>(column->GetInterface(L"Container"))
-                     : nullptr;
+  auto* box =
+      column ? static_cast<DuiLib::CContainerUI*>(column->GetInterface(L"Container")) : nullptr;
   DuiLib::CControlUI* first = box ? box->GetItemAt(0) : nullptr;
   return first ? static_cast<DuiLib::CListUI*>(first->GetInterface(L"List")) : nullptr;
 }
@@ -92,8 +92,7 @@ void SingleStockPanel::HookTradeDetails() {
   if (DuiLib::CHorizontalLayoutExUI* box = TradeListContainer()) {
     box->OnItemsAdded += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeColumnsAdded);
     box->OnItemsRemoved += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeColumnsRemoved);
-    box->OnHeightChanged +=
-        DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeListHeightChanged);
+    box->OnHeightChanged += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeListHeightChanged);
   }
 }
 
@@ -385,8 +384,7 @@ void SingleStockPanel::FillTradeColumns(const std::vector<structs::TransRecord>&
         continue;
       const structs::TransRecord& t = trans_[static_cast<size_t>(i)];
       DuiLib::CDialogBuilder builder;
-      DuiLib::CControlUI* row =
-          builder.Create(kColumnRow, nullptr, this, paint_manager(), nullptr);
+      DuiLib::CControlUI* row = builder.Create(kColumnRow, nullptr, this, paint_manager(), nullptr);
       if (!row)
         continue;
       if (auto* e = static_cast<DuiLib::CTickListContainerElementUI*>(
@@ -501,8 +499,7 @@ void SingleStockPanel::HighlightColumnTransactions(const std::wstring& low,
   const int i = static_cast<int>(begin - trans_.begin());
   const int n = static_cast<int>(trans_.size());
   const int capacity = trade_columns_ * rows;
-  if (first_marked >= 0 && last_marked - first_marked + 1 >= count &&
-      last_marked == capacity - 1)
+  if (first_marked >= 0 && last_marked - first_marked + 1 >= count && last_marked == capacity - 1)
     return;
   if (count > capacity)
     FillTradeColumns(trans_, i, count);
@@ -580,10 +577,11 @@ void SingleStockPanel::FillTradeColumnRow(DuiLib::CControlUI* row,
   if (!box)
     return;
   DuiLib::CControlUI* found[10] = {};
-  const wchar_t* names[10] = {L"tickTime",      L"tickPrice",     L"tickAccount",
-                              L"tickIdentify",  L"sellNum",       L"buyNum",
-                              L"sell_container", L"buy_container", L"normal_container",
-                              L"restore_trans_container"};
+  const wchar_t* names[10] = {L"tickTime",         L"tickPrice",
+                              L"tickAccount",      L"tickIdentify",
+                              L"sellNum",          L"buyNum",
+                              L"sell_container",   L"buy_container",
+                              L"normal_container", L"restore_trans_container"};
   for (int k = 0; k < 10; ++k) {
     found[k] = box->FindSubControl(names[k]);
     if (!found[k])
@@ -614,8 +612,7 @@ void SingleStockPanel::FillTradeColumnRow(DuiLib::CControlUI* row,
     if (s.total != own) {
       shown = s.total;
       s.container->SetBorderColor(s.border);
-      s.container->SetBorderSize(
-          RECT{1, s.start && s.top_allowed ? 1 : 0, 1, s.end ? 1 : 0});
+      s.container->SetBorderSize(RECT{1, s.start && s.top_allowed ? 1 : 0, 1, s.end ? 1 : 0});
       if (s.total > 1000 || static_cast<double>(s.total) * 100 * t.price > 200000)
         s.container->SetBkColor(s.large);
     }

@@ -53,10 +53,9 @@ PeBandRecord PeBandRecordOf(const ZbGzfwItem& item) {
   // percentiles of the three periods, little-endian int32.
   for (int k = 0; k < 3; ++k) {
     const uint8_t* b = item.reserved + 4 * k;
-    r.percentiles[k] = static_cast<int32_t>(static_cast<uint32_t>(b[0]) |
-                                            static_cast<uint32_t>(b[1]) << 8 |
-                                            static_cast<uint32_t>(b[2]) << 16 |
-                                            static_cast<uint32_t>(b[3]) << 24);
+    r.percentiles[k] =
+        static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                             static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
   }
   return r;
 }
@@ -112,19 +111,18 @@ void SingleStockPanel::InitValuationTab() {
     }
   }
   // Two pages in one window keep their own option groups.
-  for (const auto& group : {std::vector<const wchar_t*>{L"op_single_channel", L"op_single_seat"},
-                            std::vector<const wchar_t*>{L"op_single_gztd_three_year",
-                                                        L"op_single_gztd_five_year",
-                                                        L"op_single_gztd_ten_year"},
-                            std::vector<const wchar_t*>{L"op_single_gzfw_three_year",
-                                                        L"op_single_gzfw_five_year",
-                                                        L"op_single_gzfw_ten_year"}}) {
+  for (const auto& group :
+       {std::vector<const wchar_t*>{L"op_single_channel", L"op_single_seat"},
+        std::vector<const wchar_t*>{L"op_single_gztd_three_year", L"op_single_gztd_five_year",
+                                    L"op_single_gztd_ten_year"},
+        std::vector<const wchar_t*>{L"op_single_gzfw_three_year", L"op_single_gzfw_five_year",
+                                    L"op_single_gzfw_ten_year"}}) {
     auto* first = static_cast<DuiLib::COptionUI*>(Find(group[0]));
     if (!first)
       continue;
-    const std::wstring name = sysapi::FormatW(
-        L"%s_%llX", first->GetGroup(),
-        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
+    const std::wstring name =
+        sysapi::FormatW(L"%s_%llX", first->GetGroup(),
+                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
     for (const wchar_t* option : group) {
       if (auto* o = static_cast<DuiLib::COptionUI*>(Find(option)))
         o->SetGroup(name.c_str());

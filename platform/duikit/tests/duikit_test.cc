@@ -97,22 +97,23 @@ TEST(DialogBuilderTest, LayoutsPlaceChildrenWithInsetPaddingAndChildPadding) {
 
 void ExpectRect(Tree& t, LPCTSTR name, RECT want) {
   CDuiRect got = PosOf(t, name);
-  EXPECT_TRUE(EqualRect(&want, &got)) << name << ": " << got.left << "," << got.top << ","
-                                      << got.right << "," << got.bottom;
+  EXPECT_TRUE(EqualRect(&want, &got))
+      << name << ": " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
 }
 
 // Controls placed by fractions of their parent keep their shares when the
 // parent changes size, in a plain container and in a linear layout.
 TEST(DialogBuilderTest, FloatPercentPlacesByFractionsOfTheParent) {
-  Tree t(_T("<Window size=\"400,60\"><VerticalLayout>"
-            "<Container name=\"row\" height=\"30\">"
-            "<HorizontalLayout name=\"left\" floatpercent=\"0,0,0.56,1.0\"/>"
-            "<HorizontalLayout name=\"right\" float=\"true\" floatpercent=\"0.56,0,1,1\"/>"
-            "</Container>"
-            "<HorizontalLayout name=\"line\" height=\"30\"><Control name=\"plain\" width=\"10\"/>"
-            "<Control name=\"half\" floatpercent=\"0.5,0.5,1,1\"/>"
-            "<Control name=\"bad\" float=\"true\" pos=\"1,2,11,12\" floatpercent=\"0.5,x\"/>"
-            "</HorizontalLayout></VerticalLayout></Window>"));
+  Tree t(
+      _T("<Window size=\"400,60\"><VerticalLayout>"
+         "<Container name=\"row\" height=\"30\">"
+         "<HorizontalLayout name=\"left\" floatpercent=\"0,0,0.56,1.0\"/>"
+         "<HorizontalLayout name=\"right\" float=\"true\" floatpercent=\"0.56,0,1,1\"/>"
+         "</Container>"
+         "<HorizontalLayout name=\"line\" height=\"30\"><Control name=\"plain\" width=\"10\"/>"
+         "<Control name=\"half\" floatpercent=\"0.5,0.5,1,1\"/>"
+         "<Control name=\"bad\" float=\"true\" pos=\"1,2,11,12\" floatpercent=\"0.5,x\"/>"
+         "</HorizontalLayout></VerticalLayout></Window>"));
   ASSERT_NE(nullptr, t.root);
   struct Case {
     LPCTSTR name;

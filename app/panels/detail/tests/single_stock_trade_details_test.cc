@@ -24,7 +24,8 @@ namespace structs = data_center::structs;
 // column hides with the view): three columns of 480 to 560 px.
 constexpr int kWidth = 2069;
 constexpr int kHeight = 900;
-constexpr wchar_t kHostSkin[] = L"<Window size=\"2069,900\"><VerticalLayout name=\"host\"/></Window>";
+constexpr wchar_t kHostSkin[] =
+    L"<Window size=\"2069,900\"><VerticalLayout name=\"host\"/></Window>";
 
 structs::TransRecord Trade(int64_t time,
                            int64_t serial,
@@ -57,8 +58,8 @@ class TradeDetailsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(single_detail_test::LoadSkin());
-    for (const auto* table : {&app_controls::DialogControlClasses(),
-                              &app_controls::LayoutControlClasses()}) {
+    for (const auto* table :
+         {&app_controls::DialogControlClasses(), &app_controls::LayoutControlClasses()}) {
       for (const app_controls::ControlClass& c : *table)
         DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
     }

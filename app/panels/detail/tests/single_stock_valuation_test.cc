@@ -61,8 +61,8 @@ class ValuationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(single_detail_test::LoadSkin());
-    for (const auto* table : {&app_controls::DialogControlClasses(),
-                              &app_controls::LayoutControlClasses()}) {
+    for (const auto* table :
+         {&app_controls::DialogControlClasses(), &app_controls::LayoutControlClasses()}) {
       for (const app_controls::ControlClass& c : *table)
         DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
     }
@@ -149,7 +149,9 @@ TEST(ValuationRecordsTest, TheFilesItemsGiveCloseMultiplesAndPercentiles) {
   EXPECT_EQ(p.percentiles[2], -3);
   const struct {
     int today, years, want;
-  } kDates[] = {{20240110, 3, 20210110}, {20240229, 1, 20230228}, {20240229, 4, 20200229},
+  } kDates[] = {{20240110, 3, 20210110},
+                {20240229, 1, 20230228},
+                {20240229, 4, 20200229},
                 {20261220, 10, 20161220}};
   for (const auto& d : kDates)
     EXPECT_EQ(single_detail::YearsAgoDate(d.today, d.years), d.want) << d.today;
@@ -161,8 +163,7 @@ TEST_F(ValuationTest, ABindAsksForBothFilesAndWaits) {
   EXPECT_EQ(services_.valuation_requests[1], std::make_pair(File::kPeBand, 100600000));
   EXPECT_EQ(Page(), 1);
   EXPECT_TRUE(panel_->valuation_channel_mode());
-  EXPECT_EQ(panel_->channel_start_date(),
-            single_detail::YearsAgoDate(miscutil::TodayYmd(), 3));
+  EXPECT_EQ(panel_->channel_start_date(), single_detail::YearsAgoDate(miscutil::TodayYmd(), 3));
   // The tab's click opens page 6 and asks again.
   panel_->OnIndexValuationSpaceClick();
   auto* area = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
@@ -193,8 +194,8 @@ TEST_F(ValuationTest, ChannelAnswersDrawThePriceAndFiveLinesWithLabels) {
     at.push_back(i);
   EXPECT_EQ(at, (std::vector<int>{0, 125, 249}));
   ASSERT_EQ(d.lines.size(), 6u);
-  EXPECT_DOUBLE_EQ(d.lines.at(kColours[0]).back(), 10.0);    // close 100000
-  EXPECT_DOUBLE_EQ(d.lines.at(kColours[1]).front(), 15.0);   // 3-year top line
+  EXPECT_DOUBLE_EQ(d.lines.at(kColours[0]).back(), 10.0);   // close 100000
+  EXPECT_DOUBLE_EQ(d.lines.at(kColours[1]).front(), 15.0);  // 3-year top line
   EXPECT_EQ(d.order.at(kColours[0]), 0);
   EXPECT_EQ(d.order.at(kColours[5]), 5);
   EXPECT_EQ(Text(L"lbl_max"), L"50.00x");
