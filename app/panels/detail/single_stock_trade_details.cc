@@ -165,8 +165,8 @@ void SingleStockPanel::PageTradeTickColumn(bool down) {
   if (down)
     trade_tick_first_ = std::min(trade_tick_first_ + trade_tick_rows_, n - trade_tick_rows_);
   else
-    trade_tick_first_ -= trade_tick_rows_;
-  // A page up with less than a page above the column leaves it as it is.
+    // With less than a page above, a page up shows the day's first ticks.
+    trade_tick_first_ = std::max(trade_tick_first_ - trade_tick_rows_, 0);
   if (trade_tick_first_ >= 0)
     FillTradeTickColumn(trade_tick_first_);
   DuiLib::CControlUI* details = Find(L"tradeDetailsContainer");

@@ -319,6 +319,12 @@ TEST_F(TradeDetailsTest, TheTickColumnPagesScrollsAndMarksTransactions) {
   panel_->PageTradeTickColumn(true);
   panel_->PageTradeTickColumn(true);
   EXPECT_EQ(panel_->trade_tick_first_index(), 20 - rows);
+  // A page up with less than a page above shows the day's first ticks.
+  panel_->ScrollTradeTickColumn(false);
+  panel_->PageTradeTickColumn(false);
+  panel_->PageTradeTickColumn(false);
+  EXPECT_EQ(panel_->trade_tick_first_index(), 0);
+  EXPECT_EQ(ticks->GetItemAt(0)->GetUserData(), DuiLib::CDuiString(L"93000"));
   // Selecting the day's first tick at the top marks nothing new.
   for (int k = 0; k < 25; ++k)
     panel_->ScrollTradeTickColumn(false);
