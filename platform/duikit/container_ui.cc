@@ -1,6 +1,7 @@
 #include "platform/duikit/container_ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 
 #include "platform/duikit/paint_manager_ui.h"
@@ -284,6 +285,20 @@ void CContainerUI::SetFloatPos(int iIndex) {
   CControlUI* c = GetItemAt(iIndex);
   if (!c || !c->IsFloat())
     return;
+  if (c->HasFloatPercent()) {
+    const CControlUI::TPercentInfo f = c->GetFloatPercent();
+    const double w = m_rcItem.right - m_rcItem.left;
+    const double h = m_rcItem.bottom - m_rcItem.top;
+    auto at = [](LONG origin, double extent, double share) {
+      return origin + static_cast<LONG>(std::lround(extent * share));
+    };
+    RECT r{at(m_rcItem.left, w, f.left), at(m_rcItem.top, h, f.top), at(m_rcItem.left, w, f.right),
+           at(m_rcItem.top, h, f.bottom)};
+    r.right = std::max(r.right, r.left);
+    r.bottom = std::max(r.bottom, r.top);
+    c->SetPos(r, false);
+    return;
+  }
   SIZE xy = c->GetFixedXY();
   int w = c->GetFixedWidth();
   int h = c->GetFixedHeight();

@@ -272,6 +272,20 @@ void CControlUI::SetFloatPos(RECT rc) {
   NeedParentUpdate();
 }
 
+void CControlUI::SetFloatPercent(TPercentInfo info) {
+  m_piFloatPercent = info;
+  m_bFloatPercent = true;
+  m_bFloat = true;
+  NeedParentUpdate();
+}
+
+void CControlUI::ClearFloatPercent() {
+  if (!m_bFloatPercent)
+    return;
+  m_bFloatPercent = false;
+  NeedParentUpdate();
+}
+
 CDuiString CControlUI::GetToolTip() const {
   if (m_sToolTip.GetLength() > 4 && m_sToolTip.Left(4) == _T("IDR_"))
     return CResourceManager::GetInstance()->GetText(m_sToolTip);
@@ -507,6 +521,20 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     SetVisible(ParseBool(pstrValue));
   } else if (is(_T("float"))) {
     SetFloat(ParseBool(pstrValue));
+  } else if (is(_T("floatpercent"))) {
+    // Four fractions; a malformed value leaves the control as it was.
+    double v[4] = {};
+    const wchar_t* p = pstrValue;
+    int n = 0;
+    for (; n < 4 && p && *p; ++n) {
+      wchar_t* end = nullptr;
+      v[n] = std::wcstod(p, &end);
+      if (end == p)
+        break;
+      p = *end == L',' ? end + 1 : end;
+    }
+    if (n == 4)
+      SetFloatPercent(TPercentInfo{v[0], v[1], v[2], v[3]});
   } else if (is(_T("virtualwnd"))) {
     SetVirtualWnd(pstrValue);
   } else if (is(_T("cursor"))) {

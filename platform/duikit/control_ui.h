@@ -64,6 +64,8 @@ class CControlUI {
   int GetBorderSize() const;
   void SetBorderSize(int nSize);
   void SetBorderSize(RECT rc);
+  // The per-side border widths (unscaled) the rectangle form set.
+  RECT GetBorderRect() const { return m_rcBorderSize; }
   SIZE GetBorderRound() const;
   void SetBorderRound(SIZE cxyRound);
   bool DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify = nullptr);
@@ -98,6 +100,22 @@ class CControlUI {
   // the parent's left-top, unscaled.
   RECT GetFloatPos() const { return m_rcFloat; }
   void SetFloatPos(RECT rc);
+  // The float position as fractions of the parent's rectangle: each edge
+  // at left/right of its width and top/bottom of its height (0 .. 1). Set,
+  // it makes the control float and places it in place of the float
+  // position, so it keeps its share when the parent is resized; a zero
+  // rectangle (0, 0, 0, 0) leaves the control no room. The attribute
+  // "floatpercent" takes "left,top,right,bottom".
+  struct TPercentInfo {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+  };
+  void SetFloatPercent(TPercentInfo info);
+  void ClearFloatPercent();
+  bool HasFloatPercent() const { return m_bFloatPercent; }
+  TPercentInfo GetFloatPercent() const { return m_piFloatPercent; }
 
   // Tooltip, cursor, user data, tag.
   virtual CDuiString GetToolTip() const;
@@ -200,6 +218,8 @@ class CControlUI {
   SIZE m_cxyMin{0, 0};
   SIZE m_cxyMax{9999, 9999};
   RECT m_rcFloat{0, 0, 0, 0};
+  TPercentInfo m_piFloatPercent;
+  bool m_bFloatPercent = false;
   bool m_bVisible = true;
   bool m_bInternVisible = true;
   bool m_bEnabled = true;

@@ -11,7 +11,12 @@
 # ss_money_flow.png. Its 大宗交易 tab then shows the stock's block trades,
 # answered by the web-API server's fixture: ss_block_trade.png; the 所属板块
 # tab beside it shows the stock's blocks: ss_owner_block.png. Page Down steps to the next
-# row of the list, which must be quoted: ss_next.png. Ends with SIGTERM and
+# row of the list, which must be quoted: ss_next.png. For that stock the
+# web-API server's file CDN gets its two valuation files
+# (tools/wapi_sim/make_file_fixtures.py --valuation): the 估值空间 tab shows
+# the valuation channel (ss_valuation.png) and, by its option, the P/E
+# position (ss_valuation_pe.png); the 成交明细 option then shows the
+# trade-details view with the tick column: ss_trade_details.png. Ends with SIGTERM and
 # the ordered shutdown. Skips, saying why, when the tools are missing or no
 # X server can start.
 set -euo pipefail
@@ -27,6 +32,13 @@ source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "ss_*.png" ss
 status="$work/ss.status"
+# The indicator files come from the web-API server's file CDN too.
+python3 - "$work/install/url_bundle.xml" "127.0.0.1:$vska_wapi_tls_port" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+text = re.sub(r'(<Text id="IDR_URL_GET_ZB_DATA" value="https://)[^/"]*', r"\g<1>%s" % sys.argv[2], text)
+open(sys.argv[1], "w", encoding="utf-8").write(text)
+PY
 # The web-API server answers the page's block trades and top holders.
 python3 - "$vska_wapi_port" <<'PY'
 import json, sys, urllib.request
@@ -41,12 +53,14 @@ PY
 # Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 5 no grid rows,
 # 6 no single-stock page, 7 the header did not move, 8 no day K-line,
 # 9 Page Down did not quote the next stock, 10 no money flow or the
-# analysis area did not open, 11 the block trades did not show, 4 no exit
+# analysis area did not open, 11 the block trades did not show, 12 the
+# valuation tab showed no channel or P/E position, 13 the trade details
+# showed no ticks, 4 no exit
 # after SIGTERM;
 # otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
-  bin="$1" log="$2" out="$3" status="$4" work="$5"
+  bin="$1" log="$2" out="$3" status="$4" work="$5" root="$6"
   start_app
   header_line() { grep "\[SingleStockPanel\] header market\[" "$log" 2>/dev/null | tail -n 1; }
   header_code() { header_line | sed -n "s/.*code\[\([0-9]*\)\].*/\1/p"; }
@@ -164,6 +178,48 @@ inside='
   [ "$steps" = 1 ] || { echo "one Page Down made $steps steps" >"$status"; stop 9; }
   shoot "$out/ss_next.png" >/dev/null
 
+  # The valuation tab of the stock now shown: its two files on the file CDN
+  # of the web-API server, then the tab, the channel (ss_valuation.png) and
+  # the P/E position (ss_valuation_pe.png).
+  market="$(header_line | sed -n "s/.*market\[\([0-9]*\)\].*/\1/p")"
+  case "$market" in 1) prefix=100000000 ;; 0) prefix=200000000 ;; *) prefix=0 ;; esac
+  vid=$(( prefix + 10#$code ))
+  python3 "$root/tools/wapi_sim/make_file_fixtures.py" "$work/wapi_files/https_a" --valuation "$vid" ||
+    { echo "the valuation files of $vid were not written" >"$status"; stop 12; }
+  rect_of() { sed -n "s/.* $1 rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p"; }
+  page_line() { grep "\[SingleStockPanel\] money flow code\[$code\] " "$log" 2>/dev/null | tail -n 1; }
+  for _ in $(seq 100); do
+    read -r vl vt vr vb <<<"$(page_line | rect_of "valuation tab")"
+    [ -n "${vb:-}" ] && [ "$vr" -gt "$vl" ] && break
+    sleep 0.1
+  done
+  [ -n "${vb:-}" ] && [ "$vr" -gt "$vl" ] || { echo "no position of the valuation tab" >"$status"; stop 12; }
+  xdotool mousemove $(( (vl + vr) / 2 )) $(( (vt + vb) / 2 )) click 1
+  xdotool mousemove 1270 790
+  wait_line "\[SingleStockPanel\] valuation channel code\[$code\] records\[[1-9][0-9]*\] shown\[[1-9][0-9]*\] ok\[1\]" 80 ||
+    { echo "the valuation tab showed no channel" >"$status"; stop 12; }
+  sleep 1.5
+  shoot "$out/ss_valuation.png" >/dev/null
+  read -r ol ot or ob <<<"$(grep "\[SingleStockPanel\] valuation channel code\[$code\]" "$log" | tail -n 1 | rect_of "seat option")"
+  [ -n "${ob:-}" ] && [ "$or" -gt "$ol" ] || { echo "no position of the P/E position option" >"$status"; stop 12; }
+  xdotool mousemove $(( (ol + or) / 2 )) $(( (ot + ob) / 2 )) click 1
+  xdotool mousemove 1270 790
+  wait_line "\[SingleStockPanel\] valuation pe code\[$code\] records\[[1-9][0-9]*\] shown\[[1-9][0-9]*\] ok\[1\]" 80 ||
+    { echo "the P/E position showed nothing" >"$status"; stop 12; }
+  sleep 1.5
+  shoot "$out/ss_valuation_pe.png" >/dev/null
+
+  # The trade-details view: the tick column from the quote server'"'"'s ticks
+  # beside the transaction columns (ss_trade_details.png).
+  read -r dl dt dr db <<<"$(page_line | rect_of "trade details option")"
+  [ -n "${db:-}" ] && [ "$dr" -gt "$dl" ] || { echo "no position of the trade-details option" >"$status"; stop 13; }
+  xdotool mousemove $(( (dl + dr) / 2 )) $(( (dt + db) / 2 )) click 1
+  xdotool mousemove 1270 790
+  wait_line "\[SingleStockPanel\] trade details code\[$code\] ticks\[[1-9][0-9]*\] rows\[[1-9][0-9]*\] columns\[[1-9]" 80 ||
+    { echo "the trade-details view showed no ticks" >"$status"; stop 13; }
+  sleep 1.5
+  shoot "$out/ss_trade_details.png" >/dev/null
+
   term_app
   exit $?
 '
@@ -171,7 +227,7 @@ inside='
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 xvfb-run -a -s "$screen" \
-  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" "$root" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
 
@@ -185,12 +241,13 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10|11) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11|12|13) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_block_trade ss_owner_block ss_next; do
+for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_block_trade ss_owner_block ss_next \
+  ss_valuation ss_valuation_pe ss_trade_details; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1

@@ -15,6 +15,12 @@ tools into OUT:
   dated/x.xml.gz, dated/a.gz.xml
                        a packed and an unpacked dated file
 
+--valuation STOCK writes only the two valuation files of security STOCK
+with ten years of plausible weekdays up to today, as the file CDN serves
+them: zb/STOCK/gztd_STOCK_0.dat.gz (close, the five channel lines and their
+P/E multiples per period) and zb/STOCK/gzfw_STOCK_0.dat.gz (P/E (TTM), the
+high, middle and low bands and the percentile per period).
+
 --bomb PATH writes a gzip file of concatenated members that inflates to
 --bomb-gib GiB of zeros (1) in a few kilobytes, for the inflation cap.
 Little-endian, as the client reads them.
@@ -166,6 +172,49 @@ def dated_files(stock):
     }
 
 
+def valuation_files(stock):
+    """The channel and P/E-band files of ten years of weekdays up to today:
+    a close that wanders, earnings that grow, and per period (3, 5, 10
+    years) the bands and percentile of the P/E over the period's days."""
+    import math
+    today = datetime.date.today()
+    days = []
+    d = today - datetime.timedelta(days=3653)
+    while d <= today:
+        if d.weekday() < 5:
+            days.append(d)
+        d += datetime.timedelta(days=1)
+    closes, eps = [], []
+    for i, _ in enumerate(days):
+        closes.append(12.0 + 3.0 * math.sin(i / 90.0) + 1.5 * math.sin(i / 17.0) + i * 0.002)
+        # Earnings that turn negative for a stretch in the oldest years.
+        eps.append(0.35 + i * 0.0002 - (0.5 if 300 < i < 420 else 0.0))
+    pes = [c / e for c, e in zip(closes, eps)]
+    periods = (3, 5, 10)
+    gztd, gzfw = [], []
+    for i, day in enumerate(days):
+        date = int(day.strftime("%Y%m%d"))
+        lines, multiples, bands, percentiles = [], [], [], []
+        for years in periods:
+            start = max(0, i - years * 261)
+            window = [p for p in pes[start:i + 1] if p > 0] or [0.0]
+            high, low = max(window), min(window)
+            mid = (high + low) / 2
+            # Five multiples from the period's high to its low P/E.
+            steps = [high - (high - low) * k / 4 for k in range(5)]
+            multiples.append([int(round(m * 10000)) for m in steps])
+            lines.append([int(round(max(eps[i], 0) * m * 10000)) for m in steps])
+            bands.append([int(round(v * 10000)) for v in (high, mid, low)])
+            lower = sum(1 for p in window if 0 < p < pes[i])
+            percentiles.append(int(100 * lower / len(window)) if pes[i] > 0 else 0)
+        flat = [v for five in lines for v in five] + [v for five in multiples for v in five]
+        gztd.append(struct.pack("<ii30i", date, int(round(closes[i] * 10000)), *flat))
+        gzfw.append(struct.pack("<ii9i3i", date, int(round(pes[i] * 10000)),
+                                *[v for three in bands for v in three], *percentiles))
+    return {"gztd_%d_0.dat.gz" % stock: gz(pack_file(gztd, 132)),
+            "gzfw_%d_0.dat.gz" % stock: gz(pack_file(gzfw, 60))}
+
+
 def bomb(path, gib):
     member = zlib.compressobj(9, zlib.DEFLATED, 31)
     packed = member.compress(b"\0" * (1 << 20)) + member.flush()
@@ -180,9 +229,14 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--stock", type=int, default=100600000)
     parser.add_argument("--records", type=int, default=3)
+    parser.add_argument("--valuation", type=int, metavar="STOCK")
     parser.add_argument("--bomb", metavar="PATH")
     parser.add_argument("--bomb-gib", type=int, default=1)
     args = parser.parse_args()
+    if args.valuation:
+        for name, data in valuation_files(args.valuation).items():
+            write(os.path.join(args.out, "zb", str(args.valuation), name), data)
+        return
     if args.bomb:
         bomb(args.bomb, args.bomb_gib)
     for kind in KINDS:

@@ -159,6 +159,12 @@ bool ISingleStockServices::PostWebApiList(WebApiList list, const HttpRequestInfo
   return wapi->Schedule([wapi, request] { wapi->DoGetStockHolderList(request); });
 }
 
+int64_t ISingleStockServices::RequestValuationFile(ValuationFile file, int security_id) {
+  DataWapi* wapi = DataWapi::GetInstance();
+  return file == ValuationFile::kChannel ? wapi->GetZbDataGztd(security_id)
+                                         : wapi->GetDataGzfw(security_id);
+}
+
 void ISingleStockServices::CopyToClipboard(HWND, const std::string& gbk) {
   // The window kit's clipboard holds wide text; the copy goes through the
   // GBK code page as the page asks.

@@ -97,6 +97,10 @@ class ISingleStockServices {
   // Queues the task of |list| with a copy of |request|; false when it cannot
   // be queued (its answer then never comes).
   virtual bool PostWebApiList(WebApiList list, const HttpRequestInfo& request);
+  // Asks the web API for a valuation file of |security_id| (the channel or
+  // the P/E band); the request id its answer carries.
+  enum class ValuationFile { kChannel, kPeBand };
+  virtual int64_t RequestValuationFile(ValuationFile file, int security_id);
   // Puts |gbk| on the clipboard for |owner|.
   virtual void CopyToClipboard(HWND owner, const std::string& gbk);
   // Shows |url| under |caption| in the main panel's web pop-up; false when

@@ -314,19 +314,29 @@ void SingleStockPanel::UpdateMoneyFlowView() {
   }
 }
 
+std::wstring SingleStockPanel::ScreenRectText(const wchar_t* name) const {
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  const RECT r = ScreenRectOf(Find(name), pm ? pm->GetPaintWindow() : nullptr);
+  return sysapi::FormatW(L"[%d,%d,%d,%d]", static_cast<int>(r.left), static_cast<int>(r.top),
+                         static_cast<int>(r.right), static_cast<int>(r.bottom));
+}
+
 void SingleStockPanel::LogMoneyFlow(const std::wstring& inflow) {
   // The stages find the area's switch and its block-trade tab by this line.
   DuiLib::CPaintManagerUI* pm = paint_manager();
   HWND window = pm ? pm->GetPaintWindow() : nullptr;
   const RECT r = ScreenRectOf(Find(L"analysis_panel_switch"), window);
   const RECT bt = ScreenRectOf(Find(L"simple_analysis_tab_block_trade"), window);
-  const std::wstring line = sysapi::FormatW(
-      L"code[%s] days[%d] history[%d] inflow[%s] switch screen rect[%d,%d,%d,%d] block trade tab "
-      L"rect[%d,%d,%d,%d]",
-      m_strCode.c_str(), mflow_day_count_, static_cast<int>(mflow_days_.size()), inflow.c_str(),
-      static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
-      static_cast<int>(r.bottom), static_cast<int>(bt.left), static_cast<int>(bt.top),
-      static_cast<int>(bt.right), static_cast<int>(bt.bottom));
+  const std::wstring line =
+      sysapi::FormatW(
+          L"code[%s] days[%d] history[%d] inflow[%s] switch screen rect[%d,%d,%d,%d] block trade "
+          L"tab rect[%d,%d,%d,%d]",
+          m_strCode.c_str(), mflow_day_count_, static_cast<int>(mflow_days_.size()), inflow.c_str(),
+          static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+          static_cast<int>(r.bottom), static_cast<int>(bt.left), static_cast<int>(bt.top),
+          static_cast<int>(bt.right), static_cast<int>(bt.bottom)) +
+      L" valuation tab rect" + ScreenRectText(L"simple_analysis_tab_index_valuation_space") +
+      L" trade details option rect" + ScreenRectText(L"tradedetails");
   if (line == logged_mflow_)
     return;
   logged_mflow_ = line;
@@ -777,6 +787,8 @@ bool SingleStockPanel::OnAnalysisClick(const std::wstring& name) {
     OnOwnerBlockTabClick();
   } else if (is(L"simple_analysis_tab_block_trade")) {
     OnBlockTradeTabClick();
+  } else if (is(L"simple_analysis_tab_index_valuation_space")) {
+    OnIndexValuationSpaceClick();
   } else if (is(L"ss_more_period_arrow")) {
     ShowMorePeriodMenu();
   } else if (is(L"ss_multi_period_arrow")) {

@@ -1,5 +1,10 @@
 #include "app/panels/detail/single_stock_panel.h"
 
+#include "app/controls/button_variants_ui.h"
+#include "app/controls/line_chart_val_s_ex_ui.h"
+#include "app/controls/list_controls_ui.h"
+#include "app/controls/template_layouts.h"
+
 #include <climits>
 
 #include "app/charts/kline/kline_chart.h"
@@ -116,6 +121,7 @@ DUI_ON_MSGTYPE(L"selectchanged", SingleStockPanel::OnNotifySelectChanged)
 DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnNotifyClick)
 DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDbClick)
 DUI_ON_MSGTYPE(L"itemselect", SingleStockPanel::OnNotifyItemSelect)
+DUI_ON_MSGTYPE(L"scroll", SingleStockPanel::OnNotifyScroll)
 DUI_ON_MSGTYPE(L"itemactivate", SingleStockPanel::OnNotifyItemActivate)
 DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", SingleStockPanel::OnNewsDateChanged)
 DUI_ON_MSGTYPE(L"block_changed", SingleStockPanel::OnBlockChanged)
@@ -133,12 +139,16 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetStockHolderList.connect(this, &SingleStockPanel::OnGetStockHolderListRsp);
   wapi.sigGetBlockTradeList.connect(this, &SingleStockPanel::OnGetBlockTradeListRsp);
+  wapi.sigGetZbDataGztd.connect(this, &SingleStockPanel::OnGetZbDataGztdRsp);
+  wapi.sigGetDataGzfw.connect(this, &SingleStockPanel::OnGetDataGzfwRsp);
 }
 
 SingleStockPanel::~SingleStockPanel() {
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetStockHolderList.disconnect(this);
   wapi.sigGetBlockTradeList.disconnect(this);
+  wapi.sigGetZbDataGztd.disconnect(this);
+  wapi.sigGetDataGzfw.disconnect(this);
   for (int id : kPanelShortcuts)
     SingleStockServices().UnRegisterShortcutHandler(id, this);
   // Only an active subscription is cancelled.
@@ -163,6 +173,14 @@ DuiLib::CControlUI* SingleStockPanel::CreateControl(LPCTSTR pstrClass) {
     return new DuiLib::CTickListUI;
   if (DuiLib::EqualNoCase(pstrClass, L"CGridCtrlUI"))
     return new CGridCtrlUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"HorizontalLayoutEx"))
+    return new DuiLib::CHorizontalLayoutExUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"TickListContainerElement"))
+    return new DuiLib::CTickListContainerElementUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"LineChartValSEx"))
+    return new CLineChartValSExUI;
+  if (DuiLib::EqualNoCase(pstrClass, L"ButtonTipEx"))
+    return new DuiLib::CButtonTipExUI;
   return nullptr;
 }
 
@@ -191,6 +209,7 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
     owner_window_ = paint_manager()->GetPaintWindow();
   InitControls();
   InitKLine();
+  InitValuationTab();
   if (!InitSimpleAnalysis())
     fw::log::LogInfo(L"[SingleStockPanel] InitSimpleAnalysis 初始化分析面板失败");
   UpdateMoneyFlowView();
@@ -262,6 +281,7 @@ void SingleStockPanel::FindLevel2Controls() {
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
   if (DuiLib::CControlUI* c = Find(L"level2_transListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTransListContainerEvent);
+  HookTradeDetails();
 }
 
 void SingleStockPanel::InitKLine() {
@@ -436,6 +456,8 @@ void SingleStockPanel::ResetStockContent() {
   for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
     BindIndustryButton(name);
   BindOwnerBlockGrid();
+  RequestValuationChannel();
+  RequestPeBand();
   company_loaded_ = false;
   first_tick_ = -1;
 }
@@ -830,6 +852,8 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       }
       Find(L"tradeDetailsContainer")->SetVisible(true);
       HideSideAreas();
+      FillTradeTickColumn(-1);
+      FillTradeColumns(trans_, -1, -1);
     }
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"duozhouqi")) {
     ApplyMultiPeriod(multi_index_);
@@ -887,9 +911,15 @@ void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender)
     return;
   auto* o = static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(L"Option"));
+  const std::wstring name = msg.pSender->GetName().GetData();
+  if (o && name == L"trans_restore_opt") {
+    ShowOrderNumbers(o->IsSelected());
+    return;
+  }
   if (o && !o->IsSelected())
     return;
-  const std::wstring name = msg.pSender->GetName().GetData();
+  if (OnValuationOption(name))
+    return;
   // The news page's date range shows only with the news tab.
   if (name.rfind(L"simple_analysis_tab_", 0) == 0) {
     if (DuiLib::CControlUI* dates = Find(L"news_datetime_layout"))
@@ -914,6 +944,8 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
     FoldSingleInfo(false);
   } else if (name == L"level2_spreadBtn") {
     FoldSingleInfo(true);
+  } else if (name == L"pageup_btn" || name == L"pagedown_btn") {
+    PageTradeTickColumn(name == L"pagedown_btn");
   } else {
     OnAnalysisClick(name);
   }

@@ -33,6 +33,7 @@
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_controller.h"
 #include "app/webapi/data_wapi_records.h"
+#include "app/webapi/file_records.h"
 #include "base/sigslot.h"
 
 namespace kline {
@@ -43,10 +44,12 @@ class IWebPage;
 }
 class GridModelDZJY;
 class GridModelGGBK;
+class CLineChartValSExUI;
 namespace DuiLib {
 class CLabelUI;
 class COptionUI;
 class CListUI;
+class CHorizontalLayoutExUI;
 }  // namespace DuiLib
 
 namespace single_detail {
@@ -67,6 +70,29 @@ class IBlockTrade {
   virtual ~IBlockTrade() = default;
   virtual void ShowBlockTradeTab(int market, const std::wstring& code, int date) = 0;
 };
+
+// The valuation tab's day records, values scaled by 10^4 (percentiles: whole
+// percentages); the periods in the order 3, 5, 10 years.
+struct ValuationChannelRecord {
+  int32_t date = 0;
+  int32_t close = 0;
+  int32_t lines[3][5] = {};      // the five channel lines, highest multiple first
+  int32_t multiples[3][5] = {};  // their P/E multiples
+};
+struct PeBandRecord {
+  int32_t date = 0;
+  int32_t pe = 0;            // P/E (TTM)
+  int32_t bands[3][3] = {};  // high, middle, low
+  int32_t percentiles[3] = {};
+};
+// The records as the two valuation files hold them.
+ValuationChannelRecord ChannelRecordOf(const ZbGztdItem& item);
+PeBandRecord PeBandRecordOf(const ZbGzfwItem& item);
+// The date |years| years before |today| (yyyymmdd); 29 February becomes the
+// 28th in a year without it.
+int YearsAgoDate(int today, int years);
+// 0, 1, 2 for a period of 3, 5, 10 years.
+int ValuationPeriodIndex(int years);
 
 // The chip distribution's view half: keeps its control and its ranges and
 // draws nothing yet.
@@ -259,6 +285,62 @@ class SingleStockPanel : public SingleDetailPanelBase,
                                      int column_end);
   float SellOrderTotal(int64_t order) const;
   float BuyOrderTotal(int64_t order) const;
+  // The trade-details view. The tick column from the stored ticks: a page
+  // of 30 px rows from |first| (negative or past the end: the newest page),
+  // the selected row kept, else the newest selected; one tick up or down, a
+  // page up or down (the page buttons).
+  void FillTradeTickColumn(int first);
+  void ScrollTradeTickColumn(bool down);
+  void PageTradeTickColumn(bool down);
+  // "mousewheel" (0 down, 1 up) and "itemselect" of the tick column; false
+  // when the selection cannot be used.
+  bool OnTradeTickEvent(DuiLib::TNotifyUI& msg);
+  bool HasStoredTicks(void* param);
+  // The transaction columns from |trans| (stored as the page's): the window
+  // from |first| (-1 the newest), able to scroll over |span_count|
+  // transactions (0 or less: no scroll bar).
+  void FillTradeColumns(const std::vector<single_detail::structs::TransRecord>& trans,
+                        int first,
+                        int span_count);
+  // Marks the transactions after time key |low| up to |high| and brings
+  // them into the columns.
+  void HighlightColumnTransactions(const std::wstring& low, const std::wstring& high);
+  // The order part of the rows and header cells on or off; the column
+  // widths follow (560/480 px with it, 300/240 without).
+  void ShowOrderNumbers(bool show);
+  bool order_numbers_shown() const { return show_order_numbers_; }
+  // One row of a column: the time tag, the order frames' markers for the
+  // row below (|flags| loses a top border the row above closes), then its
+  // texts and the order part.
+  void DecorateTradeColumnRow(DuiLib::CControlUI* row,
+                              DuiLib::CControlUI* above,
+                              int index,
+                              OrderGroupFlags* flags,
+                              bool first_in_column,
+                              bool first_column);
+  void FillTradeColumnRow(DuiLib::CControlUI* row,
+                          const single_detail::structs::TransRecord& t,
+                          const OrderGroupFlags& flags,
+                          bool first_row);
+  // The columns' container tells how many columns fit (added, removed) and
+  // that its height changed; the scroll bar's "scroll".
+  bool OnTradeColumnsAdded(void* param);
+  bool OnTradeColumnsRemoved(void* param);
+  bool OnTradeListHeightChanged(void* param);
+  bool OnTradeColumnWheel(void* param);
+  void OnTradeScrollBar(DuiLib::TNotifyUI& msg);
+  DuiLib::CHorizontalLayoutExUI* TradeListContainer() const;
+  DuiLib::CListUI* TradeTickColumn() const;
+  // The list of transaction column |index| (null past the columns).
+  DuiLib::CListUI* TradeColumn(int index) const;
+  int trade_column_count() const { return trade_columns_; }
+  int trade_rows_per_column() const { return trade_rows_; }
+  int trade_first_index() const { return trade_first_; }
+  int trade_tick_first_index() const { return trade_tick_first_; }
+  float trade_scroll_ratio() const { return trade_scroll_ratio_; }
+  // One tick row's texts (time, price against the pre-close, volume by
+  // direction).
+  void SetListElementTickData(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t);
   // Shows (true) or folds the block of header figures; logs and does
   // nothing when one of its controls is missing.
   void FoldSingleInfo(bool spread);
@@ -381,6 +463,40 @@ class SingleStockPanel : public SingleDetailPanelBase,
   webview::IWebPage* company_page() const { return company_page_.get(); }
   void LoadCompanyPage();
 
+  // Valuation tab of the analysis area: the valuation channel or the P/E
+  // position of the last 3, 5 or 10 years from the web API's two files.
+  void InitValuationTab();
+  void OnIndexValuationSpaceClick();
+  // The mode and period options; false when |name| is none of them.
+  bool OnValuationOption(const std::wstring& name);
+  void RequestValuationChannel();
+  void RequestPeBand();
+  void OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
+  void OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGzfwRsp& rsp);
+  void DrawValuationChart();
+  void UpdateValuationLabels();
+  bool OnValuationChartNotify(void* param);
+  CLineChartValSExUI* ValuationChart() const;
+  // What the last drawing gave the chart: the x labels by slot, the lines
+  // by colour and their drawing order.
+  struct ValuationDrawing {
+    std::map<int, std::wstring> x_labels;
+    std::map<DWORD, std::vector<double>> lines;
+    std::map<DWORD, int> order;
+  };
+  const ValuationDrawing& valuation_drawing() const { return valuation_drawing_; }
+  bool valuation_channel_mode() const { return valuation_channel_mode_; }
+  int64_t channel_request_id() const { return channel_request_id_; }
+  int64_t pe_request_id() const { return pe_request_id_; }
+  int channel_start_date() const { return channel_start_; }
+  size_t channel_filtered_size() const { return channel_filtered_.size(); }
+  size_t pe_filtered_size() const { return pe_filtered_.size(); }
+  // The price line and the five channel lines, then the P/E line and its
+  // high, middle and low bands.
+  static constexpr std::array<DWORD, 10> kValuationColours = {
+      0xFFEF3E46, 0xFFC80AE4, 0xFFFFA5DC, 0xFFF4A114, 0xFF3E7BEC,
+      0xFF04B586, 0xFF00A1E9, 0xFFF42B2B, 0xFFFAA514, 0xFF04B888};
+
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
   kline::CKLineChartPanelUI* kline() const { return kline_; }
@@ -434,6 +550,18 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnTickListEvent();
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void LogHeaderRect();
+  void HookTradeDetails();
+  bool OnTradeTickNotify(void* param);
+  // Places the normal and the order part of a row or header cell.
+  void PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wchar_t* order_part);
+  void OnNotifyScroll(DuiLib::TNotifyUI& msg) { OnTradeScrollBar(msg); }
+  void SelectValuationPage(int page);
+  // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
+  // it has no size), for the log lines the program's stages read.
+  std::wstring ScreenRectText(const wchar_t* name) const;
+  void FitValuationTitle(const wchar_t* name);
+  // The P/E position sentence for |r| (or the negative-P/E message).
+  void ShowPercentileSentence(const single_detail::PeBandRecord& r);
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   HWND owner_window_ = nullptr;
@@ -455,6 +583,24 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int trans_rows_ = 0;
   std::unordered_map<int64_t, float> sell_totals_, buy_totals_;
   int sell_label_row_ = -1, buy_label_row_ = -1;
+  int trade_tick_first_ = -1;
+  int trade_tick_rows_ = 0;
+  int trade_columns_ = 0;
+  int trade_rows_ = 0;
+  int trade_list_height_ = 0;
+  int trade_first_ = 0;
+  int trade_scroll_last_ = 0;
+  int trade_scroll_base_ = 0;
+  float trade_scroll_ratio_ = 0;
+  bool show_order_numbers_ = true;
+  bool valuation_channel_mode_ = true;
+  int channel_years_ = 3, pe_years_ = 3;
+  int channel_start_ = 0, pe_start_ = 0;
+  int64_t channel_request_id_ = 0, pe_request_id_ = 0;
+  std::map<int, single_detail::ValuationChannelRecord> channel_map_, channel_filtered_;
+  std::map<int, single_detail::PeBandRecord> pe_map_, pe_filtered_;
+  ValuationDrawing valuation_drawing_;
+  std::wstring logged_trade_details_;
   int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;

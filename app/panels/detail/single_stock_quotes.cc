@@ -106,6 +106,12 @@ void SingleStockPanel::ResetTradeLists() {
   ticks_.clear();
   trans_.clear();
   first_tick_ = -1;
+  trade_tick_first_ = -1;
+  trade_first_ = 0;
+  for (int c = 0; c < trade_columns_; ++c) {
+    if (DuiLib::CListUI* list = TradeColumn(c))
+      list->RemoveAll();
+  }
   if (tick_list_)
     tick_list_->RemoveAll();
   if (DuiLib::CControlUI* c = Find(L"level2_transList")) {
@@ -499,11 +505,18 @@ void SingleStockPanel::FillOrderQueueTiles(const std::vector<structs::QueuedOrde
 // ---- Ticks ----
 
 void SingleStockPanel::OnOwnTicks(const single_detail::TickMap& ticks) {
+  const int shown_to = trade_tick_first_ + trade_tick_rows_;
+  const bool newest = trade_tick_first_ < 0 || shown_to >= static_cast<int>(ticks_.size());
   ticks_.clear();
   ticks_.reserve(ticks.size());
   for (const auto& [key, tick] : ticks)
     ticks_.push_back(tick);
   FillTickList(-1);
+  // The trade-details view follows the new ticks unless it was scrolled
+  // back.
+  DuiLib::CControlUI* details = Find(L"tradeDetailsContainer");
+  if (details && details->IsVisible())
+    FillTradeTickColumn(newest ? -1 : trade_tick_first_);
 }
 
 void SingleStockPanel::FillTickList(int first) {
@@ -529,33 +542,38 @@ void SingleStockPanel::FillTickList(int first) {
     if (!row)
       break;
     row->SetUserData(sysapi::FormatW(L"%d", single_detail::TickTimeKey(t)).c_str());
-    auto* box = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
-    if (box) {
-      if (auto* l = box->FindSubControl(L"tickTime"))
-        l->SetText(sysapi::FormatW(L"%02d:%02d  ", t.minutes / 60, t.minutes % 60).c_str());
-      if (auto* l = box->FindSubControl(L"tickPrice")) {
-        const std::wstring text = Price(t.price, 5);
-        if (text.empty())
-          fw::log::LogError(
-              L"[SingleStockPanel]市场[%d]代码[%s]SetListElementTickData 价格为空， 价格为[%f], "
-              L"时间[%d]！！！",
-              m_nSetCode, m_strCode.c_str(), t.price, t.minutes);
-        l->SetText(text.c_str());
-        l->SetAttribute(L"textcolor", t.price > ref_price_   ? kRise
-                                      : t.price < ref_price_ ? kFall
-                                                             : kBlank);
-      }
-      if (auto* l = box->FindSubControl(L"tickAccount")) {
-        l->SetText(t.volume < 0 ? L"---" : miscutil::FormatInt64AmountWithUnit(t.volume).c_str());
-        l->SetAttribute(L"textcolor", t.kind == 0 ? kBlank : t.kind == 1 ? kRise : kFall);
-      }
-    }
+    SetListElementTickData(row, t);
     if (!tick_list_->Add(row)) {
       delete row;
       break;
     }
     if (i == selected)
       tick_list_->SelectItem(i, false, false);
+  }
+}
+
+void SingleStockPanel::SetListElementTickData(DuiLib::CControlUI* row,
+                                              const structs::TickRecord& t) {
+  auto* box = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
+  if (box) {
+    if (auto* l = box->FindSubControl(L"tickTime"))
+      l->SetText(sysapi::FormatW(L"%02d:%02d  ", t.minutes / 60, t.minutes % 60).c_str());
+    if (auto* l = box->FindSubControl(L"tickPrice")) {
+      const std::wstring text = Price(t.price, 5);
+      if (text.empty())
+        fw::log::LogError(
+            L"[SingleStockPanel]市场[%d]代码[%s]SetListElementTickData 价格为空， 价格为[%f], "
+            L"时间[%d]！！！",
+            m_nSetCode, m_strCode.c_str(), t.price, t.minutes);
+      l->SetText(text.c_str());
+      l->SetAttribute(L"textcolor", t.price > ref_price_   ? kRise
+                                    : t.price < ref_price_ ? kFall
+                                                           : kBlank);
+    }
+    if (auto* l = box->FindSubControl(L"tickAccount")) {
+      l->SetText(t.volume < 0 ? L"---" : miscutil::FormatInt64AmountWithUnit(t.volume).c_str());
+      l->SetAttribute(L"textcolor", t.kind == 0 ? kBlank : t.kind == 1 ? kRise : kFall);
+    }
   }
 }
 

@@ -32,13 +32,18 @@ DuiLib::CListUI* SingleStockPanel::TransList() const {
 void SingleStockPanel::OnTransData(const structs::RegTransData_ans& trans) {
   if (!TransList() || trans.records.empty())
     return;
-  trans_ = trans.records;
-  BuildOrderTotals(trans_);
-  // The trade-details view takes them from the stored ones when it shows.
+  BuildOrderTotals(trans.records);
+  // The trade-details view shows them in its columns (which store them);
+  // the list beside the book takes them from the stored ones when it shows
+  // again.
   DuiLib::CControlUI* details = Find(L"tradeDetailsContainer");
-  if (details && details->IsVisible())
+  if (details && details->IsVisible() && trade_columns_ >= 1) {
+    FillTradeColumns(trans.records, -1, -1);
     return;
-  FillTransList(-1, -1);
+  }
+  trans_ = trans.records;
+  if (!details || !details->IsVisible())
+    FillTransList(-1, -1);
 }
 
 void SingleStockPanel::FillTransList(int first, int count) {

@@ -95,6 +95,61 @@ TEST(DialogBuilderTest, LayoutsPlaceChildrenWithInsetPaddingAndChildPadding) {
   EXPECT_EQ(200, t.pm.GetMinInfo().cx);
 }
 
+void ExpectRect(Tree& t, LPCTSTR name, RECT want) {
+  CDuiRect got = PosOf(t, name);
+  EXPECT_TRUE(EqualRect(&want, &got))
+      << name << ": " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+}
+
+// Controls placed by fractions of their parent keep their shares when the
+// parent changes size, in a plain container and in a linear layout.
+TEST(DialogBuilderTest, FloatPercentPlacesByFractionsOfTheParent) {
+  Tree t(
+      _T("<Window size=\"400,60\"><VerticalLayout>"
+         "<Container name=\"row\" height=\"30\">"
+         "<HorizontalLayout name=\"left\" floatpercent=\"0,0,0.56,1.0\"/>"
+         "<HorizontalLayout name=\"right\" float=\"true\" floatpercent=\"0.56,0,1,1\"/>"
+         "</Container>"
+         "<HorizontalLayout name=\"line\" height=\"30\"><Control name=\"plain\" width=\"10\"/>"
+         "<Control name=\"half\" floatpercent=\"0.5,0.5,1,1\"/>"
+         "<Control name=\"bad\" float=\"true\" pos=\"1,2,11,12\" floatpercent=\"0.5,x\"/>"
+         "</HorizontalLayout></VerticalLayout></Window>"));
+  ASSERT_NE(nullptr, t.root);
+  struct Case {
+    LPCTSTR name;
+    RECT rc;
+  };
+  const Case kWide[] = {
+      {_T("left"), {0, 0, 224, 30}},     // 0.56 of 400
+      {_T("right"), {224, 0, 400, 30}},  // the rest
+      {_T("plain"), {0, 30, 10, 60}},    // the other children keep their flow
+      {_T("half"), {200, 45, 400, 60}},
+      {_T("bad"), {1, 32, 11, 42}},  // a malformed value keeps the float position
+  };
+  for (const Case& c : kWide) {
+    SCOPED_TRACE(testing::Message() << "control " << c.name);
+    CDuiRect got = PosOf(t, c.name);
+    EXPECT_TRUE(EqualRect(&c.rc, &got))
+        << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+  }
+  EXPECT_TRUE(t.Find(_T("left"))->IsFloat());
+  EXPECT_FALSE(t.Find(_T("bad"))->HasFloatPercent());
+  // Narrower: the shares follow; a zero share leaves no room, and a cleared
+  // share returns to the float position.
+  CControlUI* right = t.Find(_T("right"));
+  right->SetFloatPercent({0, 0, 0, 0});
+  t.Find(_T("left"))->SetFloatPercent({0, 0, 1.0, 1.0});
+  t.Find(_T("half"))->ClearFloatPercent();
+  t.root->SetPos(RECT{0, 0, 250, 60});
+  ExpectRect(t, _T("left"), RECT{0, 0, 250, 30});
+  ExpectRect(t, _T("right"), RECT{0, 0, 0, 0});
+  const CDuiRect half = PosOf(t, _T("half"));
+  EXPECT_EQ(0, half.left - t.Find(_T("line"))->GetPos().left);
+  t.Find(_T("left"))->SetFloatPercent({0.25, 0, 0.75, 0.5});
+  t.root->SetPos(RECT{0, 0, 100, 60});
+  ExpectRect(t, _T("left"), RECT{25, 0, 75, 15});
+}
+
 TEST(DialogBuilderTest, SizesScaleWithTheDpi) {
   Tree t(_T("<Window size=\"200,100\"><HorizontalLayout name=\"r\" inset=\"10,0,0,0\">"
             "<Control name=\"a\" width=\"50\" padding=\"4,0,0,0\"/></HorizontalLayout></Window>"),

@@ -35,6 +35,10 @@ class RecordingServices : public single_detail::ISingleStockServices {
   bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
   bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id) override;
   bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
+  int64_t RequestValuationFile(ValuationFile file, int security_id) override {
+    valuation_requests.push_back({file, security_id});
+    return ++next_valuation_id;
+  }
   bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id) override {
     trans_requests.push_back(req);
     if (req_id)
@@ -113,6 +117,8 @@ class RecordingServices : public single_detail::ISingleStockServices {
   std::vector<structs::RegStockHq_req> quote_requests;
   std::vector<structs::GetTickData_req> tick_requests;
   std::vector<structs::RegTransData_req> trans_requests;
+  std::vector<std::pair<ValuationFile, int>> valuation_requests;
+  int64_t next_valuation_id = 1000;
   std::vector<structs::GetStockMFlowByDay_req> mflow_requests;
   std::vector<std::pair<int, shortcut_rel::IShortCutHandler*>> shortcuts;
   std::vector<std::pair<int16_t, std::wstring>> watchlist;
