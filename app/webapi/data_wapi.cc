@@ -91,6 +91,11 @@ void DataWapi::Stop() {
                         static_cast<int>(dropped));
 }
 
+void DataWapi::WaitIdle() {
+  if (pool_ != nullptr)
+    pool_->Wait();
+}
+
 bool DataWapi::WaitUnlessStopped(std::chrono::milliseconds pause) {
   std::unique_lock<std::mutex> hold(stop_wait_lock_);
   return !stop_wait_.wait_for(hold, pause, [this] { return stopped_.load(); });

@@ -89,6 +89,10 @@ class DataWapi {
   void Stop();
   // Any thread.
   bool stopped() const { return stopped_.load(); }
+  // Blocks until no task is queued or running. For an owner that tears the
+  // network runtime down under a client that stays (tests do, between
+  // cases): a task still running would use the runtime's freed HTTP manager.
+  void WaitIdle();
 
   // --- Service domain ------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "app/duilib_base/main_frame_state.h"
 #include "app/main/panel/status_bar_controller.h"
+#include "app/webapi/data_wapi.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
@@ -52,7 +53,15 @@ int32_t Refs(int32_t security, int32_t type) {
   return HqConnection::GetInstance()->HqRefCount(security, type);
 }
 
-class StatusBarSubscriptionTest : public data_center::test::RuntimeFixture {};
+class StatusBarSubscriptionTest : public data_center::test::RuntimeFixture {
+ protected:
+  void TearDown() override {
+    // The main panel cases before these leave web API requests running
+    // (the trading-day list retries); they end before the runtime goes.
+    DataWapi::GetInstance()->WaitIdle();
+    RuntimeFixture::TearDown();
+  }
+};
 
 TEST_F(StatusBarSubscriptionTest, EveryReportOrderKeepsOneCountSoTheMinimiseEndsThePushes) {
   qnet::test::QuoteSim sim;
