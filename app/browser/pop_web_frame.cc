@@ -48,6 +48,13 @@ PopWebFrame::PopWebFrame(HWND parent) {
         if (!page_->AddJsCallbackHandler(command))
           fw::log::LogError(L"[PopWebFrame] failed to register the page command %s.", command);
       }
+      // A page engine's page lies over the web view and sends its commands
+      // here (their names are plain ASCII).
+      page_->SetCommandCallback([this](const webview::JsCommand& c) {
+        OnjsCallback(std::wstring(c.name.begin(), c.name.end()), c.json);
+      });
+      if (webview::HasPageEngine())
+        placement_ = std::make_unique<webview::PageOnControl>(page_.get(), web_view_);
     }
   }
   loaded_once_ = false;
@@ -100,15 +107,15 @@ void PopWebFrame::ShowWebPopWindow(const std::wstring& title, const std::wstring
     }
   }
   if (!url.empty() && page_) {
+    // Every address gets the service domain in place of its placeholder:
+    // the page engine does not fill it.
+    const std::wstring domain = SignedInUser::GetInstance()->GetWebAccess().domain;
+    url_ = miscutil::AppendDateParam(FillDomainPlaceholder(url, domain));
     if (loaded_once_) {
-      // Later pages are reached by script; the page engine does not fill
-      // the service domain of a script's address itself.
-      const std::wstring domain = SignedInUser::GetInstance()->GetWebAccess().domain;
-      url_ = miscutil::AppendDateParam(FillDomainPlaceholder(url, domain));
+      // Later pages are reached by script.
       page_->ExecuteJavaScript(L"window.location.href=`" + TemplateStringBody(url_) + L"`");
     } else {
       loaded_once_ = true;
-      url_ = miscutil::AppendDateParam(url);
       page_->LoadUrl(url_);
     }
     ShowAddress(url_);

@@ -24,6 +24,7 @@
 #include "app/duilib_base/frame_base.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
+#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 // |text| as the body of a JavaScript template string: back-slashes,
@@ -98,7 +99,9 @@ class PopWebFrame : public duilib_base::FrameBase,
   HWND owner_ = nullptr;                     // not owned
   DuiLib::CControlUI* web_view_ = nullptr;   // owned by the control tree
   std::unique_ptr<webview::IWebPage> page_;  // the web view's page control
-  std::wstring url_;                         // the last address loaded
+  // With a page engine: the page over the web view (after the page, so it goes first).
+  std::unique_ptr<webview::PageOnControl> placement_;
+  std::wstring url_;  // the last address loaded
   bool minimised_with_owner_ = false;
   bool maximised_ = false;
   bool minimised_by_user_ = false;

@@ -17,6 +17,7 @@
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 #include "platform/sysapi/paths.h"
+#include "platform/webview/page_on_control.h"
 
 namespace login {
 namespace {
@@ -442,6 +443,10 @@ void LoginFrame::SetUpAccountPages() {
   for (PageSlot& slot : pages_)
     slot.page = webview::MakeWebPage();
   picture_page_ = webview::MakeWebPage();
+  // A page engine's page lies over its control and sends its commands here.
+  for (PageSlot& slot : pages_)
+    RoutePage(slot.page.get(), slot.control, &slot.placement);
+  RoutePage(picture_page_.get(), L"authCodeCefWeb", &picture_placement_);
   if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"web_user_login"))
     fw::log::LogError(L"[LoginFrame] registerCefWeb web_user_login 注册失败");
   if (!pages_[kRegisterPage].page->AddJsCallbackHandler(L"open.web"))
@@ -450,6 +455,16 @@ void LoginFrame::SetUpAccountPages() {
     if (!pages_[page].page->AddJsCallbackHandler(L"web_user_login"))
       fw::log::LogError(L"[LoginFrame] %s web_user_login 注册失败", pages_[page].control);
   }
+}
+
+void LoginFrame::RoutePage(webview::IWebPage* page,
+                           const wchar_t* control,
+                           std::unique_ptr<webview::PageOnControl>* placement) {
+  page->SetCommandCallback([this](const webview::JsCommand& c) {
+    OnjsCallback(sysapi::Utf8ToWide(c.name), sysapi::Utf8ToWide(c.json));
+  });
+  if (webview::HasPageEngine())
+    *placement = std::make_unique<webview::PageOnControl>(page, Find(control));
 }
 
 std::wstring LoginFrame::AccountPageUrl(AccountPage page) const {

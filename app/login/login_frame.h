@@ -22,6 +22,7 @@
 #include "app/login/login_start.h"
 #include "app/login/login_window_base.h"
 #include "app/login/second_login.h"
+#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 class UserDataMgr;
@@ -120,6 +121,11 @@ class LoginFrame : public LoginWindowBase {
   // After the refusal "100006": the message box, then the change page.
   void AskChangePassword();
   std::wstring AccountPageUrl(AccountPage page) const;
+  // Sends |page|'s commands to OnjsCallback and, with a page engine, lays
+  // the page over |control|.
+  void RoutePage(webview::IWebPage* page,
+                 const wchar_t* control,
+                 std::unique_ptr<webview::PageOnControl>* placement);
 
   void StartPwdLogin();
   void StartPhoneLogin();
@@ -147,8 +153,11 @@ class LoginFrame : public LoginWindowBase {
     const wchar_t* control;
     std::unique_ptr<webview::IWebPage> page;
     bool first_load = true;
+    // Declared after its page so it goes first.
+    std::unique_ptr<webview::PageOnControl> placement = nullptr;
   };
   std::unique_ptr<webview::IWebPage> picture_page_;
+  std::unique_ptr<webview::PageOnControl> picture_placement_;
   bool picture_first_load_ = true;
   std::array<PageSlot, 3> pages_{{{L"registerPwdWebLayout", L"registerCefWeb", nullptr, true},
                                   {L"forgetPwdWebLayout", L"forgetPwdCefWeb", nullptr, true},

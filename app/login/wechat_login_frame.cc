@@ -93,6 +93,9 @@ WeChatLoginFrame::WeChatLoginFrame(UserDataMgr* store,
     : store_(store), clock_(std::move(clock)), captcha_(std::move(captcha)) {
   if (!captcha_)
     captcha_ = webview::MakeWebPage();
+  captcha_->SetCommandCallback([this](const webview::JsCommand& c) {
+    OnJsCommand(sysapi::Utf8ToWide(c.name), sysapi::Utf8ToWide(c.json));
+  });
 }
 
 WeChatLoginFrame::~WeChatLoginFrame() {
@@ -142,6 +145,10 @@ void WeChatLoginFrame::InitWindow() {
     edit->SetPasswordMode(true);
   SelectTab(0);
   UpdateLoginButton();
+  // A page engine's captcha page lies over its control "h5web".
+  if (webview::HasPageEngine())
+    captcha_placement_ =
+        std::make_unique<webview::PageOnControl>(captcha_.get(), Find(_T("h5web")));
   if (store_ == nullptr || store_->GetLoginUserItem() == nullptr)
     SetUpCaptcha();
   fw::log::LogInfoForce("[WeChatLoginFrame] login window shown");

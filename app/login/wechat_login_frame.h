@@ -23,6 +23,7 @@
 
 #include "app/login/login_window_base.h"
 #include "app/login/startup_sign_in.h"
+#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 class UserDataMgr;
@@ -102,6 +103,8 @@ class WeChatLoginFrame : public LoginWindowBase {
   UserDataMgr* store_;  // Not owned.
   std::unique_ptr<ClockCheck> clock_;
   std::unique_ptr<webview::IWebPage> captcha_;
+  // Declared after its page so it goes first.
+  std::unique_ptr<webview::PageOnControl> captcha_placement_;
   std::unique_ptr<StartupSignIn> sign_in_;
   bool captcha_set_up_ = false;
   bool login_running_ = false;

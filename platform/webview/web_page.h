@@ -60,6 +60,16 @@ class FakeWebPage : public IWebPage {
   void SetLoadedCallback(std::function<void(const std::wstring&)> fn) override {
     loaded_ = std::move(fn);
   }
+  void SetCommandCallback(std::function<void(const JsCommand&)> fn) override {
+    command_ = std::move(fn);
+  }
+  // Delivers a page command as a page engine would; false when no receiver is set.
+  bool SendCommand(const JsCommand& c) {
+    if (!command_)
+      return false;
+    command_(c);
+    return true;
+  }
   // Finishes loading the last address.
   void FinishLoad() {
     if (loaded_ && !loads.empty())
@@ -73,6 +83,7 @@ class FakeWebPage : public IWebPage {
 
  private:
   std::function<void(const std::wstring&)> loaded_;
+  std::function<void(const JsCommand&)> command_;
 };
 
 // Makes the page control of a web panel (a FakeWebPage by default).

@@ -34,6 +34,7 @@
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
+#include "platform/webview/webkit/webkit_engine.h"
 #include "platform/winc/gtk/gtk_backend.h"
 #include "qnet/qnet_factory.h"
 
@@ -151,6 +152,16 @@ int main(int argc, char** argv) {
   }
   if (!OpenPackage(argv[1]))
     return 1;
+  // The account pages are real pages of the WebKit engine, its data kept
+  // in the user data folder.
+  {
+    webview::Settings settings;
+    settings.cache_path = sysapi::Utf8ToWide(std::string(argv[3]) + "/Browser");
+    settings.background_color = 0xFF090910;
+    settings.accept_language_list = L"zh-CN";
+    if (!webview::webkit::InstallWebKitEngine()->Initialize(settings))
+      std::fprintf(stderr, "login_pages | the page engine did not start\n");
+  }
   std::unique_ptr<fw::log::ClientLogMgr> log = fw::log::ClientLogMgr::Create({"info"});
   log->Init(sysapi::Utf8ToWide(argv[2]), 1 << 20, 1);
   std::signal(SIGUSR1, OnClose);

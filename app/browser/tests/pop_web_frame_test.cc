@@ -46,8 +46,8 @@ TEST_F(PopWebFrameTest, FirstPageLoadsLaterPagesGoByScriptWithTheDomainFilled) {
   EXPECT_FALSE(Visible()) << "hidden until a page is shown";
   frame_->ShowWebPopWindow(L"风险测评", L"https://#DOMAINNAME#/risk?token=abc");
   ASSERT_EQ(1u, page()->loads.size());
-  // The first load leaves the placeholder to the page engine.
-  EXPECT_EQ(0u, page()->loads[0].find(L"https://#DOMAINNAME#/risk?token=abc"));
+  // The first load has the service domain filled in as well.
+  EXPECT_EQ(0u, page()->loads[0].find(L"https://svc.vska.test/risk?token=abc")) << page()->loads[0];
   EXPECT_TRUE(page()->scripts.empty());
   EXPECT_TRUE(Visible());
   EXPECT_EQ(L"风险测评", Caption());
@@ -131,6 +131,11 @@ TEST_F(PopWebFrameTest, PdfAndStockCommandsMinimiseBeforeTheOwnerOpensThem) {
     EXPECT_EQ(c.minimises, iconic_at_handler) << c.command;
     ::ShowWindow(frame_->GetHWND(), SW_RESTORE);
   }
+  // A command sent by the page itself reaches the same handler.
+  std::wstring sent;
+  frame_->SetCommandHandler([&](const std::wstring& name, const std::string&) { sent = name; });
+  ASSERT_TRUE(page()->SendCommand({"click.id", "0", "{}"}));
+  EXPECT_EQ(L"click.id", sent);
   std::vector<std::wstring> registered(std::begin(PopWebFrame::kCommands),
                                        std::end(PopWebFrame::kCommands));
   EXPECT_EQ(registered, page()->commands);

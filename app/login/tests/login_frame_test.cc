@@ -388,6 +388,35 @@ TEST_F(LoginFrameTest, AccountPagesLoadOnceThenReload) {
   Shot("login_forget_page.png");
 }
 
+// Each account page's own "client_login" command, sent by the page,
+// brings the login form back.
+TEST_F(LoginFrameTest, CommandsSentByEachAccountPageReachTheFrame) {
+  struct Case {
+    const wchar_t* open;
+    LoginFrame::AccountPage page;
+    const wchar_t* layout;
+  };
+  const Case kCases[] = {
+      {L"goto_register_btn", LoginFrame::kRegisterPage, L"registerPwdWebLayout"},
+      {L"quick_login_forget_pwd_btn", LoginFrame::kForgetPwdPage, L"forgetPwdWebLayout"},
+      {nullptr, LoginFrame::kChangePwdPage, L"changePwdWebLayout"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.layout, c.layout + wcslen(c.layout)));
+    webview::FakeWebPage* page = AccountPage(c.page);
+    ASSERT_NE(nullptr, page);
+    if (c.open)
+      Notify(c.open, DUI_MSGTYPE_CLICK);
+    else
+      frame_->ShowChangePwdPage();
+    ASSERT_TRUE(Shown(c.layout));
+    ASSERT_TRUE(
+        page->SendCommand({"web_user_login", "0", "{\"type\":\"client_login\",\"data\":{}}"}));
+    EXPECT_TRUE(Shown(L"root"));
+    EXPECT_FALSE(Shown(c.layout));
+  }
+}
+
 // The change-password page carries the client's version and device id;
 // its "client_login" command brings the login form back.
 TEST_F(LoginFrameTest, ChangePasswordPageReturnsToTheForm) {

@@ -186,6 +186,18 @@ TEST_F(WeChatLoginFrameTest, AccountTabNeedsValidInputAndTheCaptcha) {
   EXPECT_EQ(L"42", store_->currentUserId);
 }
 
+// The captcha result sent by the page itself reaches the frame.
+TEST_F(WeChatLoginFrameTest, CaptchaResultSentByThePageEnablesTheLogin) {
+  ASSERT_TRUE(RunUntil([&] { return Page(L"login_frame_tab") == 0; }));
+  Click(L"account_login_op");
+  Type(L"useredit", L"trader01");
+  Type(L"pwdedit", L"secret99");
+  EXPECT_FALSE(frame_->login_enabled());
+  ASSERT_TRUE(page_->SendCommand(
+      {"getCaptchaVerifyParam", "0", "{\"captchaVerifyParam\":\"cv\",\"sceneId\":\"sc\"}"}));
+  EXPECT_TRUE(frame_->login_enabled());
+}
+
 // A user-information lookup that fails after an accepted account login
 // spends the captcha: its page reloads and the login waits for a new one.
 TEST_F(WeChatLoginFrameTest, FailedUserInformationResetsTheCaptcha) {

@@ -77,6 +77,8 @@ MainPanelController::MainPanelController(navigatetab::TextLookup lookup)
 
 MainPanelController::~MainPanelController() {
   tags_.AttachStrip(nullptr);
+  if (page_commands_)
+    SingleStockPanel::SetCommonCommandHandler(nullptr);
 }
 
 void MainPanelController::SetLayouts(DuiLib::CTabLayoutUI* area,
@@ -463,6 +465,15 @@ void MainPanelController::SetPageCommandActions(IPageCommandActions* actions,
                                                 std::vector<std::wstring> domains) {
   page_commands_ =
       actions ? std::make_unique<PageCommandHandler>(actions, std::move(domains)) : nullptr;
+  // The single-stock page's web panes pass the commands they do not answer
+  // themselves on to the same handler.
+  SingleStockPanel::SetCommonCommandHandler(
+      actions ? SingleStockPanel::CommonCommandHandler(
+                    [this](const std::string& name, const std::string& json, const std::wstring&) {
+                      OnjsCallback(PageCommand{name, std::string(), json}, nullptr, L"");
+                      return true;
+                    })
+              : nullptr);
 }
 
 void MainPanelController::OnjsCallback(const PageCommand& command,

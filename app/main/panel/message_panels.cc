@@ -86,6 +86,12 @@ bool MarketMsgCenterPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyP
     return false;
   }
   page_ = webview::MakeWebPage();
+  page_->SetCommandCallback([this](const webview::JsCommand& c) {
+    OnjsCallback(PageCommand{c.name, c.second, c.json});
+  });
+  if (webview::HasPageEngine())
+    placement_ =
+        std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"xuanguWeb"));
   const Registration kRegs[] = {
       {L"user.info", L"[MarketMsgCenterPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.stock", L"[MarketMsgCenterPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败"},
@@ -164,6 +170,9 @@ bool MarketZhiBoPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
     return false;
   }
   page_ = webview::MakeWebPage();
+  if (webview::HasPageEngine())
+    placement_ =
+        std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"xuanguWeb"));
   const Registration kRegs[] = {
       {L"user.info", L"[MarketZhiBoPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.stock", L"[MarketZhiBoPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败"},

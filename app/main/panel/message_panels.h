@@ -19,6 +19,7 @@
 #include "app/duilib_base/panel_base.h"
 #include "app/main/panel/page_commands.h"
 #include "app/main/services/msg_center.h"
+#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 namespace mainpanel {
@@ -55,6 +56,8 @@ class MarketMsgCenterPanel : public duilib_base::PanelBase,
 
  private:
   std::unique_ptr<webview::IWebPage> page_;
+  // With a page engine: the page over its label (after the page, so it goes first).
+  std::unique_ptr<webview::PageOnControl> placement_;
   bool handlers_registered_ = false;
   std::function<void(const PageCommand&)> additional_;
 };
@@ -69,6 +72,8 @@ class MarketZhiBoPanel : public duilib_base::PanelBase {
 
  private:
   std::unique_ptr<webview::IWebPage> page_;
+  // With a page engine: the page over its label (after the page, so it goes first).
+  std::unique_ptr<webview::PageOnControl> placement_;
   bool handlers_registered_ = false;
 };
 

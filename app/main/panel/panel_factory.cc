@@ -348,6 +348,9 @@ bool HomePagePanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pu
   }
   OnNotify += DuiLib::MakeDelegate(this, &HomePagePanel::OnSelfNotify);
   page_ = MakeWebPage();
+  if (webview::HasPageEngine())
+    placement_ =
+        std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"xuanguWeb"));
   struct Reg {
     const wchar_t* command;
     const wchar_t* line;
@@ -417,6 +420,8 @@ bool MarketSheQuPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   }
   OnNotify += DuiLib::MakeDelegate(this, &MarketSheQuPanel::OnSelfNotify);
   page_ = MakeWebPage();
+  if (webview::HasPageEngine())
+    placement_ = std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"h5web"));
   struct Reg {
     const wchar_t* command;
     const wchar_t* line;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/duilib_base/panel_base.h"
+#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 namespace mainpanel {
@@ -88,6 +89,8 @@ class HomePagePanel : public duilib_base::PanelBase {
 
  private:
   std::unique_ptr<IWebPage> page_;
+  // With a page engine: the page over its label (after the page, so it goes first).
+  std::unique_ptr<webview::PageOnControl> placement_;
   bool handlers_registered_ = false;
   uint16_t page_type_ = 1;
 };
@@ -109,6 +112,8 @@ class MarketSheQuPanel : public duilib_base::PanelBase {
   void OnLoaded(const std::wstring& url);
 
   std::unique_ptr<IWebPage> page_;
+  // With a page engine: the page over its label (after the page, so it goes first).
+  std::unique_ptr<webview::PageOnControl> placement_;
   bool handlers_registered_ = false;
   std::wstring current_address_;
   int pending_teacher_ = -1;

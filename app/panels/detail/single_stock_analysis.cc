@@ -21,6 +21,7 @@
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 namespace {
@@ -521,8 +522,15 @@ bool SingleStockPanel::CreateWebPanelByName(DuiLib::CContainerUI* container) {
     analysis_page_ = webview::MakeWebPage();
     if (!analysis_page_->AddJsCallbackHandler(L"open.zx-info-list"))
       fw::log::LogError(L"[SingleStockPanel] open.zx-info-list OnjsCallback 注册失败");
+    // The tab's control the page shows over is the command's sender.
+    analysis_page_->SetCommandCallback(
+        [this](const webview::JsCommand& c) { OnjsCallback(c.name, c.json, web_current_name_); });
   }
   web_current_name_ = name;
+  if (webview::HasPageEngine()) {
+    analysis_placement_.reset();
+    analysis_placement_ = std::make_unique<webview::PageOnControl>(analysis_page_.get(), container);
+  }
   analysis_page_->LoadUrl(miscutil::AppendDateParam(url));
   OnWebLoading(miscutil::AppendDateParam(url));
   // Without a page engine the page loads nowhere and shows nothing.

@@ -23,6 +23,7 @@
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 namespace {
@@ -339,6 +340,11 @@ void SingleStockPanel::LoadCompanyPage() {
       if (!company_page_->AddJsCallbackHandler(command))
         fw::log::LogError(L"[SingleStockPanel] stockInfoWeb %s OnjsCallback 注册失败", command);
     }
+    company_page_->SetCommandCallback(
+        [this](const webview::JsCommand& c) { OnjsCallback(c.name, c.json, L"stockInfoWeb"); });
+    if (webview::HasPageEngine())
+      company_placement_ =
+          std::make_unique<webview::PageOnControl>(company_page_.get(), Find(L"stockInfoWeb"));
   }
   std::wstring url;
   BuildF10Url(&url);

@@ -19,6 +19,7 @@
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "platform/webview/page_on_control.h"
 #include "platform/webview/web_page.h"
 
 namespace {

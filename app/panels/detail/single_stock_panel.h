@@ -41,7 +41,8 @@ class CKLineChartPanelUI;
 }
 namespace webview {
 class IWebPage;
-}
+class PageOnControl;
+}  // namespace webview
 class GridModelDZJY;
 class GridModelGGBK;
 class CLineChartValSExUI;
@@ -626,6 +627,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring copy_text_;
   std::unique_ptr<webview::IWebPage> analysis_page_;
   std::unique_ptr<webview::IWebPage> company_page_;
+  // With a page engine: each page over its control (after its page, so it goes first).
+  std::unique_ptr<webview::PageOnControl> analysis_placement_;
+  std::unique_ptr<webview::PageOnControl> company_placement_;
   single_detail::ChipDistView chip_view_;
   std::wstring logged_header_;
   mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;

@@ -19,6 +19,7 @@
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/hs_list_page.h"
+#include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/market/market_hushen_panels.h"
 #include "base/app_loops.h"
 #include "base/message_loop.h"
@@ -179,6 +180,31 @@ TEST_F(ControllerTest, DetailsShareTagsByKind) {
   EXPECT_EQ(ctl_->last_detail_kind(), 2);
   ASSERT_TRUE(ctl_->ShownDetail(1).has_value());
   EXPECT_EQ(ctl_->ShownDetail(1)->code, L"600000");
+}
+
+class OnlineServiceActions : public IPageCommandActions {
+ public:
+  bool ShowWebTagPanel(uint16_t, const std::wstring&, const std::wstring&, bool) override {
+    return false;
+  }
+  void ShowWebPopWindow(const std::wstring&, const std::wstring&) override {}
+  void PostTask(std::function<void()>) override {}
+  void RunLoginWindow() override {}
+  void OpenOnlineService() override { ++opened; }
+  int opened = 0;
+};
+
+// The single-stock page's web panes pass the commands they do not answer
+// to the main panel's page-command handler, and only while it exists.
+TEST_F(ControllerTest, SingleStockPageCommandsReachThePageCommandHandler) {
+  OnlineServiceActions actions;
+  ctl_->SetPageCommandActions(&actions, {});
+  auto panel = std::make_unique<SingleStockPanel>(&pm_);
+  EXPECT_TRUE(panel->OnjsCallback("click.id", R"({"type":"onlineservice"})", L"stockInfoWeb"));
+  EXPECT_EQ(actions.opened, 1);
+  ctl_.reset();
+  EXPECT_FALSE(panel->OnjsCallback("click.id", R"({"type":"onlineservice"})", L"stockInfoWeb"));
+  EXPECT_EQ(actions.opened, 1);
 }
 
 // A detail panel whose build failed used to be bound and shown anyway.

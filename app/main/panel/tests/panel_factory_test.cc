@@ -386,6 +386,9 @@ TEST_F(PanelFactoryTest, MessagePanelsLoadTheirPagesAndPassTheUnreadCount) {
   MsgCenter::GetInstance()->RemovePushMsgUI(&unread);
   EXPECT_EQ(unread.seen, (std::vector<bool>{true, false}));
   EXPECT_EQ(passed_on, std::vector<std::string>{"open.stock"});
+  // A command sent by the page itself takes the same way.
+  ASSERT_TRUE(pages_[0]->SendCommand({"open.web", "6", "{}"}));
+  EXPECT_EQ(passed_on.back(), "open.web");
 }
 
 class TitleRecorder : public IWebTitleChangedHandler {

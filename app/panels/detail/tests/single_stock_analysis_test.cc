@@ -916,6 +916,29 @@ TEST_F(AnalysisTest, TheWebPagesRegisterTheirCommands) {
   EXPECT_EQ(company->loads[0].rfind(L"IDR_URL_SHSTOCK_F10", 0), 0u);
 }
 
+// A command sent by either page reaches the panel's handler with the
+// control the page shows over as its sender.
+TEST_F(AnalysisTest, CommandsSentByThePagesReachTheHandler) {
+  std::vector<std::wstring> senders;
+  SingleStockPanel::SetCommonCommandHandler(
+      [&senders](const std::string&, const std::string&, const std::wstring& sender) {
+        senders.push_back(sender);
+        return true;
+      });
+  panel_->OnNewsTabClick();
+  auto* page = static_cast<webview::FakeWebPage*>(panel_->analysis_page());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->SendCommand({"open.zx-info-list", "0", R"({"url":"https://n.test/a"})"}));
+  panel_->SelectCompanyPageOption();
+  auto* company = static_cast<webview::FakeWebPage*>(panel_->company_page());
+  ASSERT_NE(company, nullptr);
+  ASSERT_TRUE(company->SendCommand({"userbase.info", "0", "{}"}));
+  ASSERT_EQ(senders.size(), 2u);
+  EXPECT_FALSE(senders[0].empty());
+  EXPECT_EQ(senders[1], L"stockInfoWeb");
+  SingleStockPanel::SetCommonCommandHandler(nullptr);
+}
+
 }  // namespace
 
 namespace {
