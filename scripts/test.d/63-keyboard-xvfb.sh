@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Keyboard wizard Xvfb stage: runs the real VSKAControl under a virtual X
-# server against the simulators (scripts/simulators.sh), types "6" into the
-# main window once it is painted, requires the wizard's window to appear and
-# writes <build>/xvfb/kbsearch_6.png; then clicks the first security row
+# server against the simulators (scripts/simulators.sh). The home page is a
+# page the web-API simulator serves on 127.0.0.1 that asks for the keyboard
+# (an autofocus field, window.focus() and focus() on load and after it);
+# once it shows over the home panel, "6" is typed with the pointer over the
+# page, without a click into it: the key must still reach the main window,
+# whose wizard window must appear (<build>/xvfb/kbsearch_6.png shows it over
+# the page); then it clicks the first security row
 # (Enter reaches the wizard only through a window manager's focus, which
 # Xvfb has not; the headless tests press it), waits for the main panel's
 # "[MainPanel] detail switch" line and writes kbsearch_open.png.
@@ -18,12 +22,33 @@ screen="-screen 0 1280x800x24"
 stage=keyboard-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "kbsearch_*.png" kbsearch
 status="$work/kb.status"
+# The hosted home page: it asks for the keyboard as greedily as a page can.
+mkdir -p "$work/wapi_files/http/web"
+cat >"$work/wapi_files/http/web/home.html" <<'HTML'
+<!doctype html><html><head><meta charset="utf-8"><title>首页</title>
+<style>body{margin:0;background:#e8f1f4;color:#222;font:18px sans-serif}
+input{margin:20px 28px;width:360px;height:36px;font:18px sans-serif}</style></head>
+<body><input id="q" autofocus placeholder="the page asks for the keyboard">
+<script>
+const q = document.getElementById('q');
+window.focus();
+q.focus();
+setTimeout(() => { window.focus(); q.focus(); }, 500);
+</script></body></html>
+HTML
+python3 - "$work/install/url_bundle.xml" "http://127.0.0.1:$vska_wapi_port/web/home.html" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+text = re.sub(r'(<Text id="IDR_URL_HOMEPAGE_URL" value=")[^"?]*', r"\g<1>%s" % sys.argv[2], text)
+open(sys.argv[1], "w", encoding="utf-8").write(text)
+PY
 
-# Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no wizard
-# window after typing, 6 no detail switch after Enter, 4 no exit after
+# Exit codes: 0 done, 2 no ready line, 3 no painted window, 7 the home
+# page did not show, 5 no wizard window after typing, 6 no detail switch
+# after the click on a row, 4 no exit after
 # SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -45,9 +70,26 @@ inside='
     sleep 0.1
   done
   sleep 2
+  # The home page paints over the panel (its background at the panel
+  # centre), and has asked for the keyboard by then.
+  home=0
+  for _ in $(seq 100); do
+    if import -window root "$work/home.png" 2>/dev/null &&
+       [ "$(convert "$work/home.png" -format "%[hex:p{640,450}]" info: 2>/dev/null | cut -c1-6)" = "E8F1F4" ]; then
+      home=1
+      break
+    fi
+    sleep 0.2
+  done
+  [ "$home" -eq 1 ] || { echo "the hosted home page did not show over the home panel" >"$status"; stop 7; }
+  sleep 1
+  # No window manager gives the focus: the keys go to the window under the
+  # pointer, here the main window with its page. There is no click: one
+  # into the page would give the page the keyboard, and one on the
+  # area of the main window itself takes the keyboard back from any page.
   main="$(xdotool search --onlyvisible --name . 2>/dev/null | head -n 1)"
   [ -n "$main" ] && xdotool windowactivate --sync "$main" 2>/dev/null || true
-  xdotool mousemove 640 300 click 1
+  xdotool mousemove 640 450
   sleep 0.5
   xdotool type --delay 50 6
   wiz=""
@@ -98,7 +140,7 @@ case "$rc" in
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   3) fail "the screenshot shows no painted window" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  5|6) fail "$(why "exit $rc")" ;;
+  5|6|7) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 60 s" ;;
   *) fail "exit code $rc" ;;
 esac

@@ -67,6 +67,8 @@ class WebKitPage : public IWebPage {
   static void OnLayerDestroyed(GtkWidget* layer, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void OnTitle(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnButtonPress(GtkWidget* view, GdkEventButton* event, gpointer self);
+  static void OnFocusChanged(GObject* view, GParamSpec*, gpointer self);
   // Runs |fn| from the main loop, unless the page is gone by then.
   void Post(std::function<void(WebKitPage*)> fn);
 
@@ -117,6 +119,14 @@ WebKitPage::WebKitPage(WebKitEngine* engine) : engine_(engine) {
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitle), this);
+  // The page leaves the keyboard with its window: it cannot take the focus
+  // while it is placed, shown or loaded, nor when its scripts ask for it
+  // (autofocus, window.focus()), or the window's keys (the keyboard wizard's
+  // characters among them) would end in the page. A click into the page
+  // gives it the focus until the focus goes elsewhere in the window.
+  gtk_widget_set_can_focus(view_, FALSE);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(view_, "notify::is-focus", G_CALLBACK(OnFocusChanged), this);
 }
 
 WebKitPage::~WebKitPage() {
@@ -218,6 +228,22 @@ void WebKitPage::Place(HWND host, const RECT& rect, bool visible) {
     else
       gtk_widget_hide(view_);
   }
+}
+
+gboolean WebKitPage::OnButtonPress(GtkWidget* view, GdkEventButton*, gpointer) {
+  // Runs before the engine's own handling of the press, which then finds
+  // the page ready to take the focus.
+  gtk_widget_set_can_focus(view, TRUE);
+  gtk_widget_grab_focus(view);
+  return FALSE;
+}
+
+void WebKitPage::OnFocusChanged(GObject* view, GParamSpec*, gpointer) {
+  // The window's focus went elsewhere (a click on the window's own area,
+  // the page hidden or taken out of the window): no later load or script
+  // takes it back.
+  if (!gtk_widget_is_focus(GTK_WIDGET(view)))
+    gtk_widget_set_can_focus(GTK_WIDGET(view), FALSE);
 }
 
 void WebKitPage::OnLayerDestroyed(GtkWidget*, gpointer self) {

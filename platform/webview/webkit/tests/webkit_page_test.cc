@@ -1,13 +1,15 @@
 // The WebKitGTK page engine with real pages: a page served on 127.0.0.1 by
 // the web-API simulator is placed over a window, runs a script the program
 // sends, and sends page commands back; a page the program did not load is
-// refused. Needs an X server: it runs in the web Xvfb stage
+// refused; the page leaves the keyboard with its window until the user
+// clicks into it. Needs an X server: it runs in the web Xvfb stage
 // (VSKA_WEBKIT_XVFB=1) and skips elsewhere, since WebKit starts helper
 // processes that unit-test runs must not have.
 #include <fcntl.h>
 #include <gdk/gdk.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +62,20 @@ constexpr char kForeign[] = R"(<!doctype html><html><body><p>not the program's p
 <script>
 window.webkit.messageHandlers.vkbridge.postMessage('vk://["page.ready",9,{"from":"foreign"}]');
 prompt('', 'vk://["page.ready",9,{"from":"foreign prompt"}]');
+</script></body></html>)";
+
+// A page that asks for the keyboard in every way a page can: an autofocus
+// field, window.focus() and a field's focus() on load. What is typed into
+// the field comes back as a page command.
+constexpr char kGreedy[] = R"(<!doctype html><html><body style="margin:0;background:#fff">
+<input id="field" autofocus style="display:block;width:400px;height:60px;font:24px sans-serif">
+<script>
+const send = (text) => window.webkit.messageHandlers.vkbridge.postMessage(text);
+const field = document.getElementById('field');
+field.addEventListener('input', () => send('vk://["typed",4,' + JSON.stringify({v: field.value}) + ']'));
+window.focus();
+field.focus();
+setTimeout(() => { window.focus(); field.focus(); send('vk://["page.ready",1,{}]'); }, 50);
 </script></body></html>)";
 
 // The web-API simulator on 127.0.0.1, serving |files| (a folder whose
@@ -117,7 +133,12 @@ class WebSim {
   int http_port_ = 0;
 };
 
+// The key-down codes the host windows received.
+std::vector<WPARAM> g_host_keys;
+
 LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_KEYDOWN)
+    g_host_keys.push_back(wparam);
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -148,6 +169,54 @@ bool RunUntil(const std::function<bool()>& done, int seconds = 30) {
   return true;
 }
 
+GdkSeat* Seat() {
+  return gdk_display_get_default_seat(gdk_display_get_default());
+}
+
+// A press and release of |keyval| as the X server would send them to the
+// top-level |window|.
+void TypeKey(GtkWidget* window, guint keyval) {
+  GdkKeymapKey* keys = nullptr;
+  gint n = 0;
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval,
+                                    &keys, &n);
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* e = gdk_event_new(type);
+    e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    e->key.time = GDK_CURRENT_TIME;
+    e->key.keyval = keyval;
+    if (n > 0) {
+      e->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+      e->key.group = static_cast<guint8>(keys[0].group);
+    }
+    gdk_event_set_device(e, gdk_seat_get_keyboard(Seat()));
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+  }
+  g_free(keys);
+}
+
+// A left click at (x, y) of the GDK window |window|.
+void ClickAt(GdkWindow* window, int x, int y) {
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(window, &ox, &oy);
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* e = gdk_event_new(type);
+    e->button.window = GDK_WINDOW(g_object_ref(window));
+    e->button.time = GDK_CURRENT_TIME;
+    e->button.x = x;
+    e->button.y = y;
+    e->button.x_root = ox + x;
+    e->button.y_root = oy + y;
+    e->button.button = 1;
+    if (type == GDK_BUTTON_RELEASE)
+      e->button.state = GDK_BUTTON1_MASK;
+    gdk_event_set_device(e, gdk_seat_get_pointer(Seat()));
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+  }
+}
+
 class WebKitPageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -161,6 +230,7 @@ class WebKitPageTest : public ::testing::Test {
     fs::create_directories(*work_ / "files/http/web");
     std::ofstream(*work_ / "files/http/web/page.html") << kPage;
     std::ofstream(*work_ / "files/http/web/foreign.html") << kForeign;
+    std::ofstream(*work_ / "files/http/web/greedy.html") << kGreedy;
     sim_ = new WebSim(*work_ / "files");
     engine_ = InstallWebKitEngine();
     Settings settings;
@@ -201,12 +271,13 @@ class WebKitPageTest : public ::testing::Test {
     page_->SetCommandCallback([this](const JsCommand& c) { commands_.push_back(c); });
     page_->SetTitleCallback([this](const std::wstring& t) { titles_.push_back(t); });
     page_->SetPopupCallback([this](const std::wstring& url) { popups_.push_back(url); });
-    for (const wchar_t* name : {L"page.ready", L"probe.reply", L"painted", L"cookie"})
+    for (const wchar_t* name : {L"page.ready", L"probe.reply", L"painted", L"cookie", L"typed"})
       ASSERT_TRUE(page_->AddJsCallbackHandler(name));
     EXPECT_FALSE(page_->AddJsCallbackHandler(L""));
     page_->Place(host_, RECT{20, 40, 620, 380}, true);
   }
   void TearDown() override {
+    g_host_keys.clear();
     // What the engine saw, for a failed run.
     if (HasFailure() && work_) {
       std::fprintf(stderr, "engine log:\n%s", EngineLog().c_str());
@@ -330,6 +401,74 @@ TEST_F(WebKitPageTest, PageOutsideTheAllowListIsRefused) {
   const std::string log = EngineLog();
   EXPECT_NE(std::string::npos, log.find("page command [page.ready] refused: the page "
                                         "http://localhost:"));
+}
+
+TEST_F(WebKitPageTest, PageTakesTheKeyboardOnlyWhenClickedInto) {
+  // The page goes over a shown window and loads: neither its placing nor
+  // its load, with the autofocus field and the focus requests, takes the
+  // keyboard from the window; nor does a hide and show of the window with
+  // the page in it.
+  HWND host = CreateWindowExW(0, L"WebKitPageTestHost", L"keys", WS_POPUP | WS_VISIBLE, 0, 0, 640,
+                              400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, host);
+  RunUntil([] { return false; }, 1);
+  page_->Place(host, RECT{20, 100, 620, 380}, true);
+  GtkWidget* layer = winc::gtk::ChildWidgetLayer(host);
+  ASSERT_NE(nullptr, layer);
+  GtkWidget* window = gtk_widget_get_toplevel(layer);
+  ASSERT_TRUE(GTK_IS_WINDOW(window));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(layer));
+  ASSERT_EQ(1u, g_list_length(children));
+  GtkWidget* view = GTK_WIDGET(children->data);
+  g_list_free(children);
+  const auto focus = [&] { return gtk_window_get_focus(GTK_WINDOW(window)); };
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(nullptr, focus()) << "taken when placed";
+
+  page_->LoadUrl(Url("127.0.0.1", "greedy.html"));
+  ASSERT_TRUE(RunUntil([&] { return Count("page.ready") == 1; }));
+  RunUntil([] { return false; }, 1);  // what the page asks for after its load
+  EXPECT_EQ(nullptr, focus()) << "taken by the load";
+  ShowWindow(host, SW_HIDE);
+  RunUntil([] { return false; }, 1);
+  ShowWindow(host, SW_SHOW);
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(nullptr, focus()) << "taken when the window was shown";
+  TypeKey(window, GDK_KEY_6);
+  ASSERT_TRUE(RunUntil([&] { return !g_host_keys.empty(); }, 5));
+  EXPECT_EQ(WPARAM{'6'}, g_host_keys.back());
+
+  // A hide and a show of the page take nothing either.
+  page_->Place(host, RECT{20, 100, 620, 380}, false);
+  page_->Place(host, RECT{20, 100, 620, 380}, true);
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(nullptr, focus()) << "taken when the page was shown";
+
+  // A click into the page gives it the keyboard: the keys go to its field.
+  ASSERT_TRUE(gtk_widget_get_realized(view));
+  ClickAt(gtk_widget_get_window(view), 40, 30);
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(view, focus());
+  const size_t keys = g_host_keys.size();
+  TypeKey(window, GDK_KEY_7);
+  EXPECT_TRUE(RunUntil([&] { return Count("typed") > 0; }, 10));
+  EXPECT_EQ(keys, g_host_keys.size());
+
+  // A click on the window's own area takes it back; a reload of the page,
+  // asking again, leaves it there.
+  ClickAt(gtk_widget_get_window(window), 300, 40);
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(nullptr, focus()) << "kept after a click on the window";
+  page_->Reload();
+  ASSERT_TRUE(RunUntil([&] { return Count("page.ready") == 2; }));
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(nullptr, focus()) << "taken by the reload";
+  TypeKey(window, GDK_KEY_8);
+  ASSERT_TRUE(RunUntil([&] { return g_host_keys.size() > keys; }, 5));
+  EXPECT_EQ(WPARAM{'8'}, g_host_keys.back());
+
+  page_.reset();
+  DestroyWindow(host);
 }
 
 }  // namespace
