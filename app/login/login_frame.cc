@@ -4,6 +4,7 @@
 #include <json/value.h>
 
 #include <filesystem>
+#include <iterator>
 #include <regex>
 
 #include "app/login/user_data_mgr.h"
@@ -25,6 +26,25 @@ namespace {
 // The login button's pictures come from the edition table.
 const wchar_t* const kLoginBtnNormal = edition::kLoginButtonImageNormal;
 const wchar_t* const kLoginBtnActive = edition::kLoginButtonImageSecond;
+
+// The input frames' pictures: the normal frame and the focused one.
+const wchar_t* const kEditFrameNormal =
+    L"file='res\\login\\edit_bk.png' source='0,0,279,40' corner='1,1,1,1'";
+const wchar_t* const kEditFrameFocused =
+    L"file='res\\login\\edit_bk.png' source='279,0,558,40' corner='1,1,1,1'";
+
+// The two input frames of a tab page, each with the edit inside it.
+struct InputFrames {
+  const wchar_t* first_frame;
+  const wchar_t* first_edit;
+  const wchar_t* second_frame;
+  const wchar_t* second_edit;
+};
+constexpr InputFrames kTabFrames[] = {
+    {L"usernameLayout", L"useredit", L"passwordLayout", L"pwdedit"},
+    {L"quickLoginUsernameLayout", L"quickLoginUseredit", L"verificationCodeLayout",
+     L"qickLoginVerificationCodeEdit"},
+};
 
 bool Matches(const std::wstring& text, const wchar_t* pattern) {
   return std::regex_match(text, std::wregex(pattern));
@@ -183,12 +203,40 @@ void LoginFrame::Notify(DuiLib::TNotifyUI& msg) {
       if (auto* o = static_cast<DuiLib::COptionUI*>(Find(_T("OptAutoLogin"))))
         o->Selected(false);
     }
+  } else if (type == DUI_MSGTYPE_SETFOCUS) {
+    OnSetFocus(msg);
   } else if (type == DUI_MSGTYPE_TEXTCHANGED) {
     OnTextChanged(msg);
   } else if (type == DUI_MSGTYPE_RETURN && OnReturn(msg)) {
     return;
   }
   NotifyPump(msg);
+}
+
+void LoginFrame::OnSetFocus(DuiLib::TNotifyUI& msg) {
+  auto* pages = static_cast<DuiLib::CTabLayoutUI*>(Find(_T("loginTablayout")));
+  const int tab = pages ? pages->GetCurSel() : 0;
+  if (tab < 0 || tab >= static_cast<int>(std::size(kTabFrames)))
+    return;
+  const InputFrames& names = kTabFrames[tab];
+  DuiLib::CControlUI* first = Find(names.first_frame);
+  DuiLib::CControlUI* second = Find(names.second_frame);
+  if (first == nullptr || second == nullptr)
+    return;
+  const std::wstring name = msg.pSender ? msg.pSender->GetName().str() : std::wstring();
+  // The frame around the focused input shows focused; a focused frame
+  // hands the focus to its edit.
+  const bool in_first = name == names.first_frame || name == names.first_edit;
+  const bool in_second = name == names.second_frame || name == names.second_edit;
+  first->SetBkImage(in_first ? kEditFrameFocused : kEditFrameNormal);
+  second->SetBkImage(in_second ? kEditFrameFocused : kEditFrameNormal);
+  const wchar_t* edit = name == names.first_frame    ? names.first_edit
+                        : name == names.second_frame ? names.second_edit
+                                                     : nullptr;
+  if (edit != nullptr) {
+    if (DuiLib::CControlUI* c = Find(edit))
+      c->SetFocus();
+  }
 }
 
 void LoginFrame::OnTextChanged(DuiLib::TNotifyUI&) {

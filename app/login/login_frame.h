@@ -104,6 +104,8 @@ class LoginFrame : public LoginWindowBase {
   void OnRegister(DuiLib::TNotifyUI& msg);
   void OnForgetPwd(DuiLib::TNotifyUI& msg);
   void OnTextChanged(DuiLib::TNotifyUI& msg);
+  // The focus highlight of the current tab page's two input frames.
+  void OnSetFocus(DuiLib::TNotifyUI& msg);
   void OnRetryLoad(DuiLib::TNotifyUI& msg);
   void OnBannerClick(DuiLib::TNotifyUI& msg);
   void OnOfficialWeb(DuiLib::TNotifyUI& msg);

@@ -1,7 +1,8 @@
 // The second login window over the local web-API server, rendered
 // headless: its start (trading days into the program's date cache, the
 // banners, the network error and its retry), the login button's check against Enter's stricter one,
-// the remember and auto-login rule, a password login closing with 1, the phone code's picture page
+// the remember and auto-login rule, the focus highlight of the input frames, a password login
+// closing with 1, the phone code's picture page
 // and countdown, the guest login, and the account web pages with their page commands.
 #include "app/login/login_frame.h"
 
@@ -16,6 +17,7 @@
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "base/miscutil_system.h"
+#include "platform/gfx/gdi.h"
 #include "platform/gfx/surface.h"
 #include "platform/webview/web_page.h"
 
@@ -280,6 +282,74 @@ TEST_F(LoginFrameTest, AutoLoginNeedsRememberAndPasswordLoginClosesWithOne) {
   ASSERT_NE(nullptr, store_->GetLoginUserItem());
   EXPECT_EQ(1, store_->GetLoginUserItem()->remember);
   EXPECT_EQ(1, store_->GetLoginUserItem()->auto_login);
+}
+
+// The frame around the input with the focus shows the focused picture,
+// the other frame of its tab page the normal one; a focused frame hands
+// the focus to its edit, and any other control leaves both frames normal.
+TEST_F(LoginFrameTest, FocusHighlightsTheFrameOfTheFocusedInput) {
+  const std::wstring normal = L"source='0,0,279,40'";
+  const std::wstring focused = L"source='279,0,558,40'";
+  auto image = [&](const wchar_t* frame) {
+    const std::wstring bk = Find(frame)->GetBkImage();
+    EXPECT_NE(std::wstring::npos, bk.find(L"edit_bk.png")) << bk;
+    return bk.find(focused) != std::wstring::npos ? focused : normal;
+  };
+  struct Case {
+    int tab;
+    const wchar_t* focus;
+    bool first_focused, second_focused;
+    const wchar_t* focused_after;
+  };
+  const Case kCases[] = {
+      {0, L"useredit", true, false, L"useredit"},
+      {0, L"passwordLayout", false, true, L"pwdedit"},
+      {0, L"usernameLayout", true, false, L"useredit"},
+      {0, L"pwdedit", false, true, L"pwdedit"},
+      {0, L"forgetPwd", false, false, L"forgetPwd"},
+      {1, L"verificationCodeLayout", false, true, L"qickLoginVerificationCodeEdit"},
+      {1, L"quickLoginUseredit", true, false, L"quickLoginUseredit"},
+      {1, L"quickLoginUsernameLayout", true, false, L"quickLoginUseredit"},
+      {1, L"getVerificationCodeBtn", false, false, L"getVerificationCodeBtn"},
+  };
+  const wchar_t* const kFrames[2][2] = {{L"usernameLayout", L"passwordLayout"},
+                                        {L"quickLoginUsernameLayout", L"verificationCodeLayout"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::wstring(c.focus));
+    if (Page(L"loginTablayout") != c.tab) {
+      Notify(c.tab == 0 ? L"login_op" : L"quick_login_op", DUI_MSGTYPE_SELECTCHANGED);
+      ASSERT_EQ(c.tab, Page(L"loginTablayout"));
+    }
+    pm_->SetFocus(Find(c.focus));
+    EXPECT_EQ(c.first_focused ? focused : normal, image(kFrames[c.tab][0]));
+    EXPECT_EQ(c.second_focused ? focused : normal, image(kFrames[c.tab][1]));
+    ASSERT_NE(nullptr, pm_->GetFocus());
+    EXPECT_EQ(std::wstring(c.focused_after), pm_->GetFocus()->GetName().str());
+  }
+  // The other page's frames were left as they were: normal after the
+  // button of page 0 took the focus.
+  EXPECT_EQ(normal, image(L"usernameLayout"));
+  EXPECT_EQ(normal, image(L"passwordLayout"));
+
+  // On the screen: the focused frame's edge is the focused colour, the
+  // other frame's the normal one.
+  Notify(L"login_op", DUI_MSGTYPE_SELECTCHANGED);
+  pm_->SetFocus(Find(L"pwdedit"));
+  Shot("login_second_focus.png");
+  pm_->UpdateLayout();
+  HBITMAP bmp = frame_->RenderToBitmap();
+  ASSERT_NE(nullptr, bmp);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  auto edge = [&](const wchar_t* frame) {
+    const RECT r = Find(frame)->GetPos();
+    return ::GetPixel(dc, r.left, (r.top + r.bottom) / 2);
+  };
+  EXPECT_EQ(RGB(0xEA, 0x28, 0x27), edge(L"passwordLayout"));
+  EXPECT_EQ(RGB(0x2A, 0x2E, 0x35), edge(L"usernameLayout"));
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(bmp);
 }
 
 // The picture code asks for an eleven-digit phone number; its page loads
