@@ -72,6 +72,25 @@ class DayListTest : public ::testing::Test {
   DayListReceiver receiver_;
 };
 
+// The trading days kept of an answer: only a last date after today goes
+// (the list may end with the next trading day).
+TEST(TradeDaysUpToTest, OnlyALastDateAfterTodayIsDropped) {
+  struct Case {
+    std::vector<int32_t> days;
+    std::vector<int32_t> keep;
+  };
+  const Case kCases[] = {
+      {{}, {}},
+      {{20261218}, {20261218}},
+      {{20261218, 20261220}, {20261218, 20261220}},
+      {{20261218, 20261221}, {20261218}},
+      {{20261221}, {}},
+      {{20261219, 20261220, 20261221}, {20261219, 20261220}},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(c.keep, DataWapi::TradeDaysUpTo(c.days, 20261220));
+}
+
 TEST_F(DayListTest, ReplyTable) {
   struct Case {
     const char* name;
