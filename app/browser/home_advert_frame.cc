@@ -76,12 +76,7 @@ void HomeAdvertFrame::OnExitBannerCallback(int flag, data_wapi_signal::GetBanner
                      rsp.isStart ? 1 : 0, rsp.anyImageDownloaded ? 1 : 0, rsp.timedOut ? 1 : 0);
     return;
   }
-  Kept().request = rsp.request;
-  Kept().httpStatus = rsp.httpStatus;
-  Kept().anyImageDownloaded = rsp.anyImageDownloaded;
-  Kept().banners = rsp.banners;
-  Kept().timedOut = rsp.timedOut;
-  Kept().isStart = rsp.isStart;
+  Kept() = rsp;
   if (m_hWnd != nullptr)
     ::SendMessageW(m_hWnd, kShowMessage, 0, 0);
 }
@@ -97,10 +92,9 @@ void HomeAdvertFrame::BuildPictures() {
     pictures_.push_back(banner.localPath);
     links_.push_back(banner.isSkip != 0 ? sysapi::GbkToWide(banner.link) : std::wstring());
   }
+  DuiLib::CControlUI* bk = m_pm.FindControl(_T("homeAdvertBk"));
   auto* carousel = static_cast<DuiLib::CPictureRotationUI*>(
-      m_pm.FindControl(_T("homeAdvertBk")) != nullptr
-          ? m_pm.FindControl(_T("homeAdvertBk"))->GetInterface(_T("PictureRotation"))
-          : nullptr);
+      bk != nullptr ? bk->GetInterface(_T("PictureRotation")) : nullptr);
   if (carousel == nullptr)
     return;
   std::vector<DuiLib::CDuiString> images;

@@ -94,12 +94,6 @@ std::wstring FormatValues(const std::wstring& format, int count, double a, doubl
   return n < 0 ? L"---" : std::wstring(buf);
 }
 
-DuiLib::CControlUI* FindIn(DuiLib::CPaintManagerUI* pm,
-                           DuiLib::CControlUI* root,
-                           const wchar_t* name) {
-  return pm->FindSubControlByName(root, name);
-}
-
 }  // namespace
 
 IStockWatchingServices* ProgramStockWatchingServices() {
@@ -292,7 +286,7 @@ void MarketStockWatchingFrame::RefreshList(int start) {
 
 void MarketStockWatchingFrame::FillItem(DuiLib::CControlUI* row, const WatchingDataItem& record) {
   auto label = [this, row](const wchar_t* name) {
-    DuiLib::CControlUI* c = FindIn(&m_pm, row, name);
+    DuiLib::CControlUI* c = m_pm.FindSubControlByName(row, name);
     return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(_T("Label"))) : nullptr;
   };
   if (auto* time = label(L"time")) {
@@ -378,12 +372,10 @@ bool MarketStockWatchingFrame::OnListNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || msg->sType != _T("mousewheel"))
     return true;
-  if (msg->wParam == 0) {
-    page_start_ = std::max(page_start_ + RowsPerPage(), 0);
-    RefreshList(page_start_);
-  } else if (msg->wParam == 1) {
+  if (msg->wParam == 0)
+    ScrollPage(true);
+  else if (msg->wParam == 1)
     ScrollPage(false);
-  }
   if (msg->pSender && !msg->pSender->IsFocused())
     msg->pSender->SetFocus();
   return true;

@@ -18,14 +18,6 @@ void LoginStartSequence::SetTradeDatesSink(TradeDatesSink sink) {
   Sink() = std::move(sink);
 }
 
-std::vector<int32_t> LoginStartSequence::KeepTradeDates(const std::vector<int>& days,
-                                                        int32_t today) {
-  std::vector<int32_t> keep(days.begin(), days.end());
-  if (!keep.empty() && keep.back() > today)
-    keep.pop_back();
-  return keep;
-}
-
 LoginStartSequence::LoginStartSequence(UserDataMgr* store, FlowTimers* timers)
     : banners_(store, timers, kLoginBannerTimer, kExitBannerTimer) {
   banners_.on_change = [this] {
@@ -73,7 +65,7 @@ void LoginStartSequence::OnTradeDayList(int flag, const data_wapi_signal::GetDay
     Changed();
     return;
   }
-  const std::vector<int32_t> keep = KeepTradeDates(rsp.days, StartupDate.load());
+  const std::vector<int32_t> keep = DataWapi::TradeDaysUpTo(rsp.days, StartupDate.load());
   if (Sink())
     Sink()(keep);
   else

@@ -37,10 +37,6 @@ class LoginStartSequence : public sigslot::has_slots<sigslot::multi_threaded_loc
   using TradeDatesSink = std::function<void(const std::vector<int32_t>& dates)>;
   static void SetTradeDatesSink(TradeDatesSink sink);
 
-  // The trading days to keep of an answer: without its last date when that
-  // date lies after |today| (yyyymmdd).
-  static std::vector<int32_t> KeepTradeDates(const std::vector<int>& days, int32_t today);
-
   LoginStartSequence(UserDataMgr* store, FlowTimers* timers);
   ~LoginStartSequence() override;
 

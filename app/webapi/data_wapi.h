@@ -455,6 +455,10 @@ class DataWapi {
   // (IDR_URL_GET_SEARCHSERVER_DATE_LIST or IDR_URL_GET_TRADE_DATE_LIST) with
   // "SIZE" = |size|, GET, no body. Not queued.
   HttpRequestInfo DayListRequest(const std::wstring& key, int size);
+  // The trading days of a day-list answer to keep (ascending yyyymmdd): the
+  // list without its last date when that date lies after |today|, else the
+  // whole list. Any thread.
+  static std::vector<int32_t> TradeDaysUpTo(const std::vector<int32_t>& days, int32_t today);
   // Any thread. Queues DoGetSearchServerDayList with a copy of |request|.
   void GetSearchServerDayList(const HttpRequestInfo& request);
   // Pool thread. Up to kDayListAttempts exchanges; status 1 with "data"

@@ -33,6 +33,12 @@ HttpRequestInfo DataWapi::DayListRequest(const std::wstring& key, int size) {
   return NewRequest(key, &params, false);
 }
 
+std::vector<int32_t> DataWapi::TradeDaysUpTo(const std::vector<int32_t>& days, int32_t today) {
+  if (!days.empty() && days.back() > today)
+    return std::vector<int32_t>(days.begin(), days.end() - 1);
+  return days;
+}
+
 void DataWapi::GetSearchServerDayList(const HttpRequestInfo& request) {
   Schedule([this, request] { DoGetSearchServerDayList(request); });
 }

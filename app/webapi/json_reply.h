@@ -49,6 +49,13 @@ std::wstring JsonWText(const JsonValue& object,
                        const char* name,
                        const std::wstring& fallback = L"");
 
+// A member's number when it is one; |fallback| when it is missing, null or
+// of another type.
+double JsonNumber(const JsonValue& object, const char* name, double fallback = 0);
+// |value| truncated toward zero into an int; 0 when it is no number or lies
+// beyond the int range.
+int JsonTruncatedInt(const JsonValue& value);
+
 }  // namespace data_wapi
 
 #endif  // APP_WEBAPI_JSON_REPLY_H_

@@ -71,6 +71,18 @@ std::wstring JsonWText(const JsonValue& object, const char* name, const std::wst
   return sysapi::Utf8ToWide(std::string_view(value->GetString(), value->GetStringLength()));
 }
 
+double JsonNumber(const JsonValue& object, const char* name, double fallback) {
+  const JsonValue* value = JsonMember(object, name);
+  return value != nullptr && value->IsNumber() ? value->GetDouble() : fallback;
+}
+
+int JsonTruncatedInt(const JsonValue& value) {
+  if (value.IsInt())
+    return value.GetInt();
+  const double d = value.IsNumber() ? value.GetDouble() : 0.0;
+  return d > -2147483648.0 && d < 2147483648.0 ? static_cast<int>(d) : 0;
+}
+
 std::wstring LogRedactor::Url(const std::wstring& url) {
   return qnet::RedactUrl(url);
 }

@@ -47,18 +47,10 @@ double Number(const JsonValue& v) {
   return v.IsNumber() ? v.GetDouble() : 0.0;
 }
 
-// Integers truncated toward zero; values beyond the int range count as 0.
-int Integer(const JsonValue& v) {
-  if (v.IsInt())
-    return v.GetInt();
-  const double d = Number(v);
-  return d > -2147483648.0 && d < 2147483648.0 ? static_cast<int>(d) : 0;
-}
-
 std::wstring RowValue(const RowSpec& spec, const JsonValue& v) {
   switch (spec.kind) {
     case RowKind::kCount: {
-      const int n = Integer(v);
+      const int n = data_wapi::JsonTruncatedInt(v);
       return n > 0 ? std::to_wstring(n) + spec.unit : L"--";
     }
     case RowKind::kAmount: {
@@ -67,7 +59,7 @@ std::wstring RowValue(const RowSpec& spec, const JsonValue& v) {
       return text.empty() || text == L"0" ? L"--" : text + L"元";
     }
     case RowKind::kDate: {
-      const int d = Integer(v);
+      const int d = data_wapi::JsonTruncatedInt(v);
       if (d <= 0)
         return L"--";
       wchar_t buf[48];

@@ -10,17 +10,12 @@
 namespace {
 
 using data_wapi::JsonMember;
+using data_wapi::JsonNumber;
 using data_wapi::JsonValue;
 using data_wapi::JsonWText;
 using data_wapi_signal::BlockTradeItem;
 using data_wapi_signal::StockHolderGroup;
 using data_wapi_signal::StockHolderItem;
-
-// A number member; |fallback| when it is missing, null or no number.
-double Number(const JsonValue& object, const char* name, double fallback = 0) {
-  const JsonValue* v = JsonMember(object, name);
-  return v != nullptr && v->IsNumber() ? v->GetDouble() : fallback;
-}
 
 int Integer(const JsonValue& object, const char* name, int fallback = 0) {
   const JsonValue* v = JsonMember(object, name);
@@ -45,16 +40,16 @@ BlockTradeItem ReadBlockTrade(const JsonValue& e) {
   item.tradeDate = JsonWText(e, "tradeDate");
   item.stockCode = JsonWText(e, "stockCode");
   item.stockName = JsonWText(e, "stockName");
-  item.changeRate = Number(e, "changeRate");
-  item.dealPrice = Number(e, "dealPrice");
-  item.closePrice = Number(e, "closePrice");
-  item.premiunRatio = Number(e, "premiunRatio");
+  item.changeRate = JsonNumber(e, "changeRate");
+  item.dealPrice = JsonNumber(e, "dealPrice");
+  item.closePrice = JsonNumber(e, "closePrice");
+  item.premiunRatio = JsonNumber(e, "premiunRatio");
   item.premiunRatioType = Integer(e, "premiunRatioType");
   // Read as a number and truncated toward zero.
-  const double volume = Number(e, "dealVolume");
-  item.dealVolume = std::fabs(volume) < 2147483648.0 ? static_cast<int>(volume) : 0;
-  item.dealAmt = Number(e, "dealAmt");
-  item.turnoverRate = Number(e, "turnoverRate");
+  if (const JsonValue* volume = JsonMember(e, "dealVolume"))
+    item.dealVolume = data_wapi::JsonTruncatedInt(*volume);
+  item.dealAmt = JsonNumber(e, "dealAmt");
+  item.turnoverRate = JsonNumber(e, "turnoverRate");
   item.buyerName = JsonWText(e, "buyerName");
   item.buyerCode = JsonWText(e, "buyerCode");
   item.sellerName = JsonWText(e, "sellerName");
@@ -64,9 +59,9 @@ BlockTradeItem ReadBlockTrade(const JsonValue& e) {
 
 StockHolderItem ReadHolder(const JsonValue& e) {
   StockHolderItem item;
-  item.addNum = Number(e, "addNum");
+  item.addNum = JsonNumber(e, "addNum");
   item.holdNum = Integer64(e, "holdNum");
-  item.holdPct = Number(e, "holdPct");
+  item.holdPct = JsonNumber(e, "holdPct");
   item.originalNum = Integer(e, "originalNum");
   item.rank = Integer(e, "rank");
   item.orgCode = Integer(e, "orgCode", 87654321);
@@ -117,19 +112,19 @@ void DataWapi::DoGetStockHolderList(const HttpRequestInfo& request) {
             if (!e.IsObject())
               continue;
             if (first) {
-              group.allHoldPct = Number(e, "allHoldPct");
-              group.allInrDecPct = Number(e, "allInrDecPct");
+              group.allHoldPct = JsonNumber(e, "allHoldPct");
+              group.allInrDecPct = JsonNumber(e, "allInrDecPct");
               group.endDate = JsonWText(e, "endDate");
               first = false;
             }
             group.holders.push_back(ReadHolder(e));
           }
           rsp->groups.push_back(std::move(group));
-          std::stable_sort(rsp->groups.begin(), rsp->groups.end(),
-                           [](const StockHolderGroup& a, const StockHolderGroup& b) {
-                             return a.endDate > b.endDate;
-                           });
         }
+        std::stable_sort(rsp->groups.begin(), rsp->groups.end(),
+                         [](const StockHolderGroup& a, const StockHolderGroup& b) {
+                           return a.endDate > b.endDate;
+                         });
         return true;
       });
 }

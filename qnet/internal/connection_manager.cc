@@ -80,6 +80,12 @@ void ConnectionManager::CheckConnection(const boost::system::error_code& ec) {
     // One connection's failure must not end the check for the others.
     try {
       if (!conn->IsSocketOpen()) {
+        // A connect still looking its address up has no socket yet: it is
+        // under way, not lost. Restarting it would report a disconnect, use
+        // up a retry and, with a lookup longer than the period, never let
+        // the connect finish.
+        if (conn->status() == CONN_STATUS_CONNECTING)
+          continue;
         if (conn->auto_reconnect()) {
           conn->ReConnect();
           NLOG_WARN(MGR_NAME("CheckConnection"),

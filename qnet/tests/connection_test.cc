@@ -161,7 +161,12 @@ TEST_F(ConnectionTest, EveryReceiveErrorClosesWithItsLine) {
                               R"(}, {"op": "close"}]}]})",
                           kMask));
     const size_t before = log_.Count(c.line);
-    const long id = ConnectTo(sim);
+    // A second session would read the broken frame again, or be cut by the
+    // simulator's end while the next case counts its line.
+    const long id = OpenConnection();
+    NoReconnect(id);
+    ASSERT_TRUE(manager_->Connected(id, sim.addr().c_str()));
+    ASSERT_TRUE(rec_.WaitStatus(id, CONN_STATUS_CONNECTED));
     ASSERT_TRUE(rec_.WaitStatus(id, CONN_STATUS_DISCONNECTED));
     EXPECT_TRUE(log_.WaitFor(c.line, before + 1));
     EXPECT_TRUE(rec_.Frames(id).empty());
@@ -184,9 +189,8 @@ TEST_F(ConnectionTest, ThrowingReceiverGivesThePagesBack) {
   StartRuntime();
   const long id = OpenConnection();
   manager_->SetRecvDataCallback(id, &ThrowingRecv);
-  // No reconnect: the 25 ms check would otherwise open a new session, whose
-  // ring is rightly out, before the count is read.
-  ASSERT_TRUE(manager_->SetReconnectTimes(id, 4));
+  // A new session's ring is rightly out.
+  NoReconnect(id);
   ASSERT_TRUE(manager_->Connected(id, sim.addr().c_str()));
   ASSERT_TRUE(rec_.WaitStatus(id, CONN_STATUS_DISCONNECTED));
   EXPECT_TRUE(log_.WaitFor("HandleBodyData|unknown exp. addr=", 1));

@@ -132,6 +132,10 @@ long NetRuntimeTest::ConnectTo(const QuoteSim& sim) {
   return id;
 }
 
+void NetRuntimeTest::NoReconnect(long id) {
+  EXPECT_TRUE(manager_->SetReconnectTimes(id, 4));
+}
+
 bool NetRuntimeTest::WaitChecks(size_t n) {
   return log_.WaitFor(kCheckLine, log_.Count(kCheckLine) + n);
 }

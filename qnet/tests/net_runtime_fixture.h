@@ -72,6 +72,12 @@ class NetRuntimeTest : public ::testing::Test {
   long OpenConnection();
   // Opens and connects to |sim|, waiting for status 0.
   long ConnectTo(const QuoteSim& sim);
+  // Turns the periodic check's reconnecting off for |id| (a retry count
+  // past the last retry). For tests that end a connection on purpose: the
+  // 25 ms check would otherwise open a new session before the test has read
+  // what it checks or closed the connection, and that session would take
+  // the peer's next script.
+  void NoReconnect(long id);
 
   // The test clock, in seconds.
   void AdvanceClock(int64_t seconds) { now_s_ += seconds; }

@@ -31,13 +31,16 @@ std::string ProxyScript(const std::string& handshake) {
 class ProxyHandshakeTest : public NetRuntimeTest {
  protected:
   // Connects through the scripted proxy |sim|; waits for status 0 (or 2
-  // when |expect_ok| is false).
+  // when |expect_ok| is false). A failing connection is not retried: the
+  // retry would take the proxy's script of the next case.
   long Through(const QuoteSim& sim,
                enum_ProxyType type,
                const char* user,
                const char* password,
                bool expect_ok = true) {
     const long id = OpenConnection();
+    if (!expect_ok)
+      NoReconnect(id);
     manager_->SetProxyInfo(id, type, sim.addr().c_str(), user, password);
     EXPECT_TRUE(manager_->Connected(id, kDst));
     EXPECT_TRUE(rec_.WaitStatus(id, expect_ok ? CONN_STATUS_CONNECTED : CONN_STATUS_DISCONNECTED));
@@ -186,8 +189,7 @@ TEST_F(ProxyHandshakeTest, FailedHandshakesClose) {
        "ConnectProxy|proxy handshake timeout. addr="},
   };
   // Long enough that a refusal arrives before it on a loaded machine under
-  // ThreadSanitizer (1.5 s was not, once, for the HTTP refusal); the two silent
-  // cases wait for it in full.
+  // ThreadSanitizer; the two silent cases wait for it in full.
   options_.proxy_handshake_timeout = milliseconds(4000);
   std::string script = R"({"connections": [)";
   for (size_t i = 0; i < std::size(kCases); ++i) {
@@ -198,13 +200,21 @@ TEST_F(ProxyHandshakeTest, FailedHandshakesClose) {
   QuoteSim sim;
   ASSERT_TRUE(sim.Start(script, kMask));
   StartRuntime();
-  for (const Case& c : kCases) {
+  const std::string fail = "OnProxyStageChanged|proxy connect fail. addr=";
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
     SCOPED_TRACE(c.label);
     const size_t before = log_.Count(c.line);
+    const size_t failed = log_.Count(fail);
     const long id = Through(sim, c.type, "", "", false);
     EXPECT_TRUE(log_.WaitFor(c.line, before + 1));
-    EXPECT_TRUE(log_.Contains("OnProxyStageChanged|proxy connect fail. addr="));
+    EXPECT_EQ(failed + 1, log_.Count(fail));
     manager_->Close(id);
+    // Each case is the one session on its own script: the proxy saw this
+    // case's connection, and no other, end.
+    SimEvent closed;
+    ASSERT_TRUE(sim.WaitFor("CLOSED", &closed));
+    EXPECT_EQ(std::to_string(i), closed.fields[1]);
   }
 }
 

@@ -32,8 +32,6 @@
 #include "base/task.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
-#include "platform/sysapi/files.h"
-#include "platform/sysapi/paths.h"
 #include "platform/webview/webkit/webkit_engine.h"
 #include "platform/winc/gtk/gtk_backend.h"
 #include "qnet/qnet_factory.h"
@@ -65,24 +63,16 @@ void CloseTimer(HWND, UINT, UINT_PTR, DWORD) {
   }
 }
 
+// The package as the program opens it (the run's loose bundles beside the
+// install folder, such as the URL bundle naming its server, take
+// precedence), with the layout controls the login window's layouts name.
 bool OpenPackage(const char* path) {
-  std::string bytes;
-  if (!sysapi::ReadFileToString(path, &bytes) || bytes.empty() ||
-      !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size()))) {
+  app_main_frame::SkinSources sources;
+  sources.package_file = path;
+  if (!app_main_frame::LoadSkinResources(nullptr, sources)) {
     std::fprintf(stderr, "login_pages | cannot open the skin package %s\n", path);
     return false;
   }
-  DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-  if (!rm->LoadResource(L"index.xml"))
-    return false;
-  rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
-  // The run's loose URL bundle, when there is one, names its server.
-  std::string loose;
-  if (sysapi::ReadFileToString(sysapi::JoinPath(sysapi::InstallDir(), "url_bundle.xml"), &loose) &&
-      !loose.empty())
-    rm->LoadLanguage(app_main_frame::DecodeLooseBundle(loose).c_str());
-  else
-    rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_URL_XML"));
   DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
   for (const app_controls::ControlClass& c : app_controls::LayoutControlClasses()) {
     if (!factory->IsRegistered(c.name))
@@ -150,8 +140,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "login_pages | no display\n");
     return 77;
   }
-  if (!OpenPackage(argv[1]))
-    return 1;
   // The account pages are real pages of the WebKit engine, its data kept
   // in the user data folder.
   {
@@ -164,6 +152,8 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<fw::log::ClientLogMgr> log = fw::log::ClientLogMgr::Create({"info"});
   log->Init(sysapi::Utf8ToWide(argv[2]), 1 << 20, 1);
+  if (!OpenPackage(argv[1]))
+    return 1;
   std::signal(SIGUSR1, OnClose);
   // The web-API client's answers arrive on this UI loop.
   async_task::MessageLoopForUI ui_loop;

@@ -1,5 +1,6 @@
 // Helpers of the pop-up frame tests: the built skin package with its text
-// and address bundles (opened once), and a shot of a frame for a look.
+// and address bundles (opened once), the layout controls the frames' layouts
+// name, and a shot of a frame for a look.
 #ifndef APP_BROWSER_TESTS_BROWSER_TEST_UTIL_H_
 #define APP_BROWSER_TESTS_BROWSER_TEST_UTIL_H_
 
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/controls/layout_controls.h"
 #include "gtest/gtest.h"
 #include "platform/duikit/duilib.h"
 #include "platform/duikit/skin_package.h"
@@ -19,6 +21,16 @@ inline bool LoadSkin() {
   static const bool loaded =
       DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
   return loaded;
+}
+
+// The layout classes of the program's controls, registered with the kit's
+// factory where not yet (the program registers them with its control table).
+inline void RegisterLayoutControls() {
+  DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
+  for (const app_controls::ControlClass& c : app_controls::LayoutControlClasses()) {
+    if (!factory->IsRegistered(c.name))
+      factory->RegistControl(c.name, c.create);
+  }
 }
 
 // A stand-in owner window (the main window's place).

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/browser/tests/browser_test_util.h"
-#include "app/controls/layout_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/webapi/signal_hubs.h"
 #include "platform/sysapi/encoding.h"
@@ -23,11 +22,7 @@ class HomeAdvertFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(browser_test::LoadSkin());
-    DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
-    for (const app_controls::ControlClass& c : app_controls::LayoutControlClasses()) {
-      if (!factory->IsRegistered(c.name))
-        factory->RegistControl(c.name, c.create);
-    }
+    browser_test::RegisterLayoutControls();
     char tmpl[] = "/tmp/home_advert_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     dir_ = tmpl;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/browser/tests/browser_test_util.h"
-#include "app/controls/layout_controls.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "datacenter/data_center_signals.h"
@@ -130,10 +129,7 @@ structs::TickRecord Tick(int serial, int16_t market, const char* code, int16_t k
 
 class MarketStockWatchingFrameTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    for (const app_controls::ControlClass& c : app_controls::LayoutControlClasses())
-      DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
-  }
+  static void SetUpTestSuite() { browser_test::RegisterLayoutControls(); }
   void SetUp() override {
     ASSERT_TRUE(browser_test::LoadSkin());
     previous_store_ = data_center::MarketStore();

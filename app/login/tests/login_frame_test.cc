@@ -214,22 +214,6 @@ TEST_F(LoginFrameTest, BannersThatHangTimeOutIntoTheForm) {
   EXPECT_TRUE(store_->exitBannerRecord.timedOut);
 }
 
-TEST(LoginStartSequenceTest, KeepTradeDatesDropsOnlyALastDateAfterToday) {
-  struct Case {
-    std::vector<int> days;
-    std::vector<int32_t> keep;
-  };
-  const Case kCases[] = {
-      {{}, {}},
-      {{20261218}, {20261218}},
-      {{20261218, 20261220}, {20261218, 20261220}},
-      {{20261218, 20261221}, {20261218}},
-      {{20261221}, {}},
-  };
-  for (const Case& c : kCases)
-    EXPECT_EQ(c.keep, login::LoginStartSequence::KeepTradeDates(c.days, 20261220));
-}
-
 TEST_F(LoginFrameTest, ButtonCheckIsLooserThanEnter) {
   struct Case {
     std::wstring account, password;

@@ -330,14 +330,20 @@ void MainPanel::LogNavigationButtons() {
       screen.right == logged_nav_bar_.right && screen.bottom == logged_nav_bar_.bottom)
     return;
   logged_nav_bar_ = screen;
-  auto log_button = [&origin](DuiLib::CControlUI* button) {
+  // "screen rect[l,t,r,b]" of |c|.
+  auto screen_rect = [&origin](DuiLib::CControlUI* c) {
+    const RECT& r = c->GetPos();
+    return sysapi::FormatW(L"screen rect[%ld,%ld,%ld,%ld]", static_cast<long>(r.left + origin.x),
+                           static_cast<long>(r.top + origin.y),
+                           static_cast<long>(r.right + origin.x),
+                           static_cast<long>(r.bottom + origin.y));
+  };
+  auto log_button = [&screen_rect](DuiLib::CControlUI* button) {
     if (!button || !button->IsVisible())
       return;
-    const RECT& r = button->GetPos();
-    fw::log::LogInfo(L"[MainPanel] navigation button[%s] text[%s] screen rect[%ld,%ld,%ld,%ld].",
+    fw::log::LogInfo(L"[MainPanel] navigation button[%s] text[%s] %s.",
                      button->GetName().str().c_str(), button->GetText().str().c_str(),
-                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
-                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
+                     screen_rect(button).c_str());
   };
   for (int i = 0; i < bar->GetCount(); ++i)
     log_button(bar->GetItemAt(i));
@@ -346,28 +352,16 @@ void MainPanel::LogNavigationButtons() {
   // The title bar's 服务 button opens the branded service's menu.
   log_button(FindSubControl(L"pnwf_btn"));
   // The signed-in user's name (the personal centre), on a line of its own.
-  if (DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt"); user && user->IsVisible()) {
-    const RECT& r = user->GetPos();
-    fw::log::LogInfo(L"[MainPanel] user option screen rect[%ld,%ld,%ld,%ld].",
-                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
-                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
-  }
+  if (DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt"); user && user->IsVisible())
+    fw::log::LogInfo(L"[MainPanel] user option %s.", screen_rect(user).c_str());
   // The connection status (a click opens the quote-line switch).
-  if (DuiLib::CControlUI* status = FindSubControl(L"connect_status_container")) {
-    const RECT& r = status->GetPos();
-    fw::log::LogInfo(L"[MainPanel] connection status screen rect[%ld,%ld,%ld,%ld].",
-                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
-                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
-  }
+  if (DuiLib::CControlUI* status = FindSubControl(L"connect_status_container"))
+    fw::log::LogInfo(L"[MainPanel] connection status %s.", screen_rect(status).c_str());
   // The 更多 menu button and the stock-watching toggle.
   for (const wchar_t* name : {L"morebtn", L"stock_watching_on_btn"}) {
     DuiLib::CControlUI* c = FindSubControl(name);
-    if (!c || !c->IsVisible())
-      continue;
-    const RECT& r = c->GetPos();
-    fw::log::LogInfo(L"[MainPanel] button[%s] screen rect[%ld,%ld,%ld,%ld].", name,
-                     static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
-                     static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
+    if (c && c->IsVisible())
+      fw::log::LogInfo(L"[MainPanel] button[%s] %s.", name, screen_rect(c).c_str());
   }
 }
 
@@ -1572,10 +1566,6 @@ bool MainPanel::ShowHqLineSwitch() {
   return true;
 }
 
-}  // namespace mainpanel
-
-namespace mainpanel {
-
 // ---- The window slots and the stock-watching window ----
 
 namespace {
@@ -1605,6 +1595,13 @@ SuperHandicapStockFrame* MainPanel::GetSuperHandicapFrame(bool existing_only) {
   return SlotOf(super_handicap_frame_, existing_only, paint_manager());
 }
 
+void MainPanel::SelectStockWatchingTab(int page) {
+  if (DuiLib::CControlUI* c = FindSubControl(L"stock_watching_tab")) {
+    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(_T("TabLayout"))))
+      tab->SelectItem(page);
+  }
+}
+
 void MainPanel::OnStockWatchingOn() {
   DuiLib::CPaintManagerUI* pm = paint_manager();
   if (!stock_watching_frame_ && pm && pm->GetPaintWindow())
@@ -1617,10 +1614,7 @@ void MainPanel::OnStockWatchingOn() {
   stock_watching_frame_->GetPaintManager()->SetDPI(pm->GetDPIObj()->GetDPI());
   stock_watching_frame_->AdjustPosition();
   stock_watching_shown_ = true;
-  if (DuiLib::CControlUI* c = FindSubControl(L"stock_watching_tab")) {
-    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(_T("TabLayout"))))
-      tab->SelectItem(1);
-  }
+  SelectStockWatchingTab(1);
   action_log_.push_back(L"stock watching on");
 }
 
@@ -1630,10 +1624,7 @@ void MainPanel::HideStockWatching() {
   stock_watching_shown_ = false;
   if (HWND hwnd = stock_watching_frame_->GetHWND(); hwnd && ::IsWindow(hwnd))
     ::ShowWindow(hwnd, SW_HIDE);
-  if (DuiLib::CControlUI* c = FindSubControl(L"stock_watching_tab")) {
-    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(_T("TabLayout"))))
-      tab->SelectItem(0);
-  }
+  SelectStockWatchingTab(0);
   action_log_.push_back(L"stock watching off");
 }
 

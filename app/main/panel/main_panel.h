@@ -267,6 +267,9 @@ class MainPanel : public duilib_base::PanelBase,
   // The status bar's latest stock-watching item: its user data
   // "<market>,<code>" opens that stock; anything else does nothing.
   void OnLastStockWatching(const DuiLib::TNotifyUI& msg);
+  // The toggle "stock_watching_tab": page 1 (its off button) while the
+  // window shows, page 0 (its on button) otherwise.
+  void SelectStockWatchingTab(int page);
   void OnIndicatorMenu(const std::wstring& display_name);
   // Opens the detail page of the kind with the indicators (name to flags).
   void ApplyIndicatorToStockDetail(const std::map<std::wstring, uint16_t>& indicators);

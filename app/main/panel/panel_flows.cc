@@ -5,6 +5,7 @@
 #include "app/controls/msg_box_wnd.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/panel/main_panel_tables.h"
+#include "app/webapi/data_wapi.h"
 #include "platform/sysapi/format.h"
 
 namespace mainpanel {
@@ -76,7 +77,7 @@ std::optional<std::vector<int32_t>> OnTradeDatesAnswer(const RequestSlot& slot,
                                                        int32_t startup_date) {
   if (!slot.Matches(id) || !success || dates.empty())
     return std::nullopt;
-  return SelectTradeDates(dates, startup_date);
+  return DataWapi::TradeDaysUpTo(dates, startup_date);
 }
 
 std::string OnlineEventText(const std::string& event_id, const std::string& local_time) {

@@ -25,11 +25,4 @@ ServiceMenu BuildServiceMenu(const std::vector<PnwfEntry>& entries,
   return menu;
 }
 
-std::vector<int32_t> SelectTradeDates(const std::vector<int32_t>& dates, int32_t startup_date) {
-  if (!dates.empty() && dates.back() > startup_date) {
-    return std::vector<int32_t>(dates.begin(), dates.end() - 1);
-  }
-  return dates;
-}
-
 }  // namespace mainpanel

@@ -1,6 +1,5 @@
 // The pure parts of the main panel's service answers: the items of the
-// service menu built from the server's entry list, and the trading days
-// kept from the day-list answer.
+// service menu built from the server's entry list.
 //
 // Threads: any; no state.
 #ifndef APP_MAIN_PANEL_SERVICE_ANSWERS_H_
@@ -35,10 +34,6 @@ struct ServiceMenu {
 ServiceMenu BuildServiceMenu(const std::vector<PnwfEntry>& entries,
                              const std::wstring& token,
                              const std::vector<std::wstring>& domains);
-
-// The trading days to keep: the list without its last date when that date
-// lies after |startup_date| (YYYYMMDD), else the whole list.
-std::vector<int32_t> SelectTradeDates(const std::vector<int32_t>& dates, int32_t startup_date);
 
 }  // namespace mainpanel
 

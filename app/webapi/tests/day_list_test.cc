@@ -28,23 +28,11 @@ class DayListReceiver : public sigslot::has_slots<sigslot::multi_threaded_local>
   std::vector<data_wapi_signal::GetDayListRsp> rsps;
 };
 
-Json::Value Answer(int http_status, const Json::Value& body) {
-  Json::Value fixture;
-  fixture["status"] = http_status;
-  fixture["body"] = body;
-  return fixture;
-}
+using wapi_test::Answer;
+using wapi_test::Envelope;
 
 Json::Value Failure() {
   return Answer(500, Json::Value("gateway"));
-}
-
-Json::Value Reply(const Json::Value& status, const Json::Value& data) {
-  Json::Value body;
-  body["status"] = status;
-  if (!data.isNull())
-    body["data"] = data;
-  return Answer(200, body);
 }
 
 Json::Value Days(std::initializer_list<int> days) {
@@ -84,6 +72,25 @@ class DayListTest : public ::testing::Test {
   DayListReceiver receiver_;
 };
 
+// The trading days kept of an answer: only a last date after today goes
+// (the list may end with the next trading day).
+TEST(TradeDaysUpToTest, OnlyALastDateAfterTodayIsDropped) {
+  struct Case {
+    std::vector<int32_t> days;
+    std::vector<int32_t> keep;
+  };
+  const Case kCases[] = {
+      {{}, {}},
+      {{20261218}, {20261218}},
+      {{20261218, 20261220}, {20261218, 20261220}},
+      {{20261218, 20261221}, {20261218}},
+      {{20261221}, {}},
+      {{20261219, 20261220, 20261221}, {20261219, 20261220}},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(c.keep, DataWapi::TradeDaysUpTo(c.days, 20261220));
+}
+
 TEST_F(DayListTest, ReplyTable) {
   struct Case {
     const char* name;
@@ -95,32 +102,36 @@ TEST_F(DayListTest, ReplyTable) {
   const Json::Value kNull;
   const Case kCases[] = {
       {"out of order",
-       {Reply(1, Days({20240103, 20240101, 20240102}))},
+       {Envelope(1, Days({20240103, 20240101, 20240102}))},
        1,
        {20240101, 20240102, 20240103},
        1},
-      {"empty list", {Reply(1, Days({}))}, 1, {}, 1},
-      {"data without a list", {Reply(1, Json::Value(Json::objectValue))}, 1, {}, 1},
+      {"empty list", {Envelope(1, Days({}))}, 1, {}, 1},
+      {"data without a list", {Envelope(1, Json::Value(Json::objectValue))}, 1, {}, 1},
       {"list of another type",
-       {Reply(1,
-              [] {
-                Json::Value d;
-                d["dateList"] = "20240101";
-                return d;
-              }())},
+       {Envelope(1,
+                 [] {
+                   Json::Value d;
+                   d["dateList"] = "20240101";
+                   return d;
+                 }())},
        1,
        {},
        1},
-      {"no data", {Reply(1, kNull)}, 0, {}, 1},
+      {"no data", {Envelope(1, kNull)}, 0, {}, 1},
       // A refusal is an answer: it is not tried again.
-      {"status 0", {Reply(0, Days({20240101}))}, 0, {}, 1},
-      {"status as text", {Reply("1", Days({20240101}))}, 0, {}, 1},
+      {"status 0", {Envelope(0, Days({20240101}))}, 0, {}, 1},
+      {"status as text", {Envelope("1", Days({20240101}))}, 0, {}, 1},
       {"two failures, then the list",
-       {Failure(), Failure(), Reply(1, Days({20240105, 20240104}))},
+       {Failure(), Failure(), Envelope(1, Days({20240105, 20240104}))},
        1,
        {20240104, 20240105},
        3},
-      {"three failures", {Failure(), Failure(), Failure(), Reply(1, Days({20240101}))}, 0, {}, 3},
+      {"three failures",
+       {Failure(), Failure(), Failure(), Envelope(1, Days({20240101}))},
+       0,
+       {},
+       3},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +144,7 @@ TEST_F(DayListTest, ReplyTable) {
 }
 
 TEST_F(DayListTest, TheTradeDayListAsksItsSizeAndKeepsTheRequest) {
-  ASSERT_TRUE(Ask({Reply(1, Days({20240102, 20240101}))}, L"IDR_URL_GET_TRADE_DATE_LIST", 1000));
+  ASSERT_TRUE(Ask({Envelope(1, Days({20240102, 20240101}))}, L"IDR_URL_GET_TRADE_DATE_LIST", 1000));
   EXPECT_EQ(1, receiver_.flags.back());
   const Json::Value log = Peers().sim->Log("/IDR_URL_GET_TRADE_DATE_LIST");
   ASSERT_EQ(1u, log.size());
@@ -149,8 +160,9 @@ TEST_F(DayListTest, RetriedFailuresLogOnceAfterTheLast) {
     SCOPED_TRACE(third_succeeds ? "third succeeds" : "third fails");
     ASSERT_TRUE(Peers().sim->Reset());
     qnet::http::testing::LogCapture capture;
-    ASSERT_TRUE(Ask({Failure(), Failure(), third_succeeds ? Reply(1, Days({20240101})) : Failure()},
-                    L"IDR_URL_GET_SEARCHSERVER_DATE_LIST", 5));
+    ASSERT_TRUE(
+        Ask({Failure(), Failure(), third_succeeds ? Envelope(1, Days({20240101})) : Failure()},
+            L"IDR_URL_GET_SEARCHSERVER_DATE_LIST", 5));
     int lines = 0;
     for (const std::string& line : capture.Lines())
       lines += line.find("DataWapi::DoGetSearchServerDayList | 数据获取失败，500, ") !=

@@ -21,25 +21,16 @@ namespace {
 
 using wapi_test::Peers;
 
-Json::Value Reply(int http_status, const Json::Value& body) {
-  Json::Value fixture;
-  fixture["status"] = http_status;
-  fixture["body"] = body;
-  return fixture;
-}
-
+// The envelope with "data" parsed from |data_json| (none when null).
 Json::Value Envelope(int status, const char* data_json) {
-  Json::Value body;
-  body["status"] = status;
+  Json::Value data;
   if (data_json != nullptr) {
-    Json::Value data;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     const std::string text = data_json;
     EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &data, nullptr)) << text;
-    body["data"] = data;
   }
-  return Reply(200, body);
+  return wapi_test::Envelope(status, data);
 }
 
 // Results of one hub member, from whichever loop they arrive on.
@@ -158,7 +149,7 @@ TEST_F(ServiceMenuTest, MenuReaderTable) {
       {"data not an array", Envelope(1, "{\"name\":\"x\"}"), 1, {}},
       {"no data", Envelope(1, nullptr), 1, {}},
       {"refused", Envelope(0, "[{\"name\":\"x\",\"pcJumpUrl\":\"https://a.test/\"}]"), 0, {}},
-      {"server error", Reply(500, Json::Value("gateway")), 0, {}},
+      {"server error", wapi_test::Answer(500, Json::Value("gateway")), 0, {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 
 namespace {
 
+using wapi_test::Envelope;
 using wapi_test::Peers;
 
 constexpr char kPath[] = "/IDR_URL_STOCK_COMPARE";
@@ -30,17 +31,6 @@ class CompareReceiver : public sigslot::has_slots<sigslot::multi_threaded_local>
   std::vector<int> flags;
   std::vector<data_wapi_signal::GetStockCompareRsp> rsps;
 };
-
-Json::Value Reply(const Json::Value& status, const Json::Value& data, int http = 200) {
-  Json::Value body;
-  body["status"] = status;
-  if (!data.isNull())
-    body["data"] = data;
-  Json::Value fixture;
-  fixture["status"] = http;
-  fixture["body"] = body;
-  return fixture;
-}
 
 Json::Value Stock(int id, const Json::Value& fields) {
   Json::Value s = fields.isNull() ? Json::Value(Json::objectValue) : fields;
@@ -118,7 +108,7 @@ TEST_F(StockCompareTest, EachKeyGivesItsRow) {
   b["warrenBuffetHld"] = 700000;
   b["unknownKey"] = 9;
   // The second stock first: rows go by the ids.
-  ASSERT_TRUE(Ask(Reply(1, Pair(Stock(kSecond, b), Stock(kFirst, a)))));
+  ASSERT_TRUE(Ask(Envelope(1, Pair(Stock(kSecond, b), Stock(kFirst, a)))));
   ASSERT_EQ(1, receiver_.flags.back());
   const std::map<std::wstring, std::wstring> first{
       {L"私募家数(总私募数)", L"12家"}, {L"阳光私募", L"--"},           {L"个人私募", L"--"},
@@ -147,21 +137,21 @@ TEST_F(StockCompareTest, RepliesOfAnotherShapeGiveNoRows) {
     int flag;
     size_t first_rows, second_rows;
   } const cases[] = {
-      {"both stocks", Reply(1, Pair(Stock(kFirst, one), Stock(kSecond, one))), 1, 1, 1},
-      {"status as text", Reply("1", Pair(Stock(kFirst, one), Stock(kSecond, one))), 1, 1, 1},
-      {"another id", Reply(1, Pair(Stock(kFirst, one), Stock(7, one))), 1, 1, 0},
-      {"three elements", Reply(1, three), 1, 0, 0},
+      {"both stocks", Envelope(1, Pair(Stock(kFirst, one), Stock(kSecond, one))), 1, 1, 1},
+      {"status as text", Envelope("1", Pair(Stock(kFirst, one), Stock(kSecond, one))), 1, 1, 1},
+      {"another id", Envelope(1, Pair(Stock(kFirst, one), Stock(7, one))), 1, 1, 0},
+      {"three elements", Envelope(1, three), 1, 0, 0},
       {"one element",
-       Reply(1,
-             [&] {
-               Json::Value d(Json::arrayValue);
-               d.append(Stock(kFirst, one));
-               return d;
-             }()),
+       Envelope(1,
+                [&] {
+                  Json::Value d(Json::arrayValue);
+                  d.append(Stock(kFirst, one));
+                  return d;
+                }()),
        1, 0, 0},
-      {"no data", Reply(1, Json::Value()), 1, 0, 0},
-      {"data not an array", Reply(1, Json::Value("x")), 1, 0, 0},
-      {"HTTP 500", Reply(1, Pair(Stock(kFirst, one), Stock(kSecond, one)), 500), 0, 0, 0},
+      {"no data", Envelope(1, Json::Value()), 1, 0, 0},
+      {"data not an array", Envelope(1, Json::Value("x")), 1, 0, 0},
+      {"HTTP 500", Envelope(1, Pair(Stock(kFirst, one), Stock(kSecond, one)), 500), 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

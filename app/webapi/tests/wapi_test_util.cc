@@ -222,6 +222,21 @@ bool WapiSim::Reset() {
   return Control(order);
 }
 
+Json::Value Answer(int http_status, const Json::Value& body) {
+  Json::Value answer;
+  answer["status"] = http_status;
+  answer["body"] = body;
+  return answer;
+}
+
+Json::Value Envelope(const Json::Value& status, const Json::Value& data, int http_status) {
+  Json::Value body;
+  body["status"] = status;
+  if (!data.isNull())
+    body["data"] = data;
+  return Answer(http_status, body);
+}
+
 Json::Value WapiSim::Log(const std::string& path) {
   const std::string text = Exchange(http_port_, "GET", "/__log", "");
   Json::Value all;

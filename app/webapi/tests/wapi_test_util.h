@@ -88,6 +88,13 @@ class WapiSim {
   int source_port_ = 0;
 };
 
+// An inline answer of the server for a route's "inline" order: HTTP
+// |http_status| with |body| as its JSON body.
+Json::Value Answer(int http_status, const Json::Value& body);
+// The web API's reply envelope {"status": |status|, "data": |data|} (no
+// "data" when |data| is null) as such an answer.
+Json::Value Envelope(const Json::Value& status, const Json::Value& data, int http_status = 200);
+
 // A URL bundle for the window kit's text table: every key of |keys| as
 // "https://#DOMAINNAME#/<KEY>?NAME=$NAME$" (the probe IDR_URL_TEST without
 // a query) and the domains IDR_URL_DOMAIN_NAME1.. as given. Replaces the

@@ -98,13 +98,5 @@ TEST(ServiceMenuTest, TokenTypesTitlesAndPositions) {
   EXPECT_EQ(menu.titles.at(2602), L"三");
 }
 
-TEST(TradeDatesTest, LastDateAfterStartupIsDropped) {
-  EXPECT_EQ(SelectTradeDates({20240102, 20240103, 20240104}, 20240103),
-            (std::vector<int32_t>{20240102, 20240103}));
-  EXPECT_EQ(SelectTradeDates({20240102, 20240103}, 20240103),
-            (std::vector<int32_t>{20240102, 20240103}));
-  EXPECT_TRUE(SelectTradeDates({}, 20240103).empty());
-}
-
 }  // namespace
 }  // namespace mainpanel
