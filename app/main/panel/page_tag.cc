@@ -64,6 +64,15 @@ void TagStrip::Select(TagControl* tag) {
   Changed();
 }
 
+void TagStrip::SetTitle(TagControl* tag, const std::wstring& title) {
+  if (!tag || (tag->name == title && tag->text == title && tag->tooltip == title))
+    return;
+  tag->name = title;
+  tag->text = title;
+  tag->tooltip = title;
+  Changed();
+}
+
 void TagStrip::Click(int index) {
   TagControl* tag = At(index);
   if (!tag || !tag->visible)
@@ -209,9 +218,7 @@ bool PageItemBase::CreateTag(PageTagInfo* info) {
 bool PageItemBase::UpdateTag(const PageTagInfo& info) {
   if (!Match(info) || !info.tag || !strip_)
     return false;
-  info.tag->name = info.title;
-  info.tag->text = info.title;
-  info.tag->tooltip = info.title;
+  strip_->SetTitle(info.tag, info.title);
   if (!info.tag->selected) {
     strip_->Select(info.tag);
     strip_->set_current(strip_->IndexOf(info.tag));

@@ -68,6 +68,10 @@ class TagStrip {
   TagControl* Insert(int index, std::unique_ptr<TagControl> tag);
   // Marks |tag| selected and every other tag of its group unselected.
   void Select(TagControl* tag);
+  // Gives |tag| the name, text and tooltip |title|; the view re-lays itself
+  // out when that changed the tag (a reused detail tag showing the next
+  // stock).
+  void SetTitle(TagControl* tag, const std::wstring& title);
   // The current tag index (the strip's tag value).
   int current() const { return current_; }
   void set_current(int index) { current_ = index; }

@@ -97,6 +97,23 @@ TEST_F(PageTagTest, StockIndexBlockAndWebTags) {
   EXPECT_TRUE(mgr_.IsCurrentDetail());
 }
 
+// Stepping to the next stock reuses the selected detail tag: its text
+// follows, and the view hears of it so that the strip shows the new name.
+TEST_F(PageTagTest, AReusedDetailTagShowsTheNextStocksName) {
+  ASSERT_TRUE(mgr_.AddOrActivate(Market(1, L"首页")));
+  ASSERT_TRUE(mgr_.AddOrActivate(Detail(kStock, 1, L"600000", L"浦发银行")));
+  int changes = 0;
+  strip_.set_change_handler([&changes] { ++changes; });
+  ASSERT_TRUE(mgr_.AddOrActivate(Detail(kStock, 0, L"000002", L"万科A")));
+  EXPECT_EQ(Current(), L"万科A");
+  EXPECT_EQ(strip_.At(strip_.current())->tooltip, L"万科A");
+  EXPECT_GE(changes, 1);
+  changes = 0;
+  ASSERT_TRUE(mgr_.AddOrActivate(Detail(kStock, 0, L"000002", L"万科A")));
+  EXPECT_EQ(changes, 0) << "the same stock again changes nothing";
+  strip_.set_change_handler(nullptr);
+}
+
 TEST_F(PageTagTest, LongCodeIsCut) {
   mgr_.AddOrActivate(Market(1, L"首页"));
   mgr_.AddOrActivate(Detail(kStock, 1, std::wstring(200, L'9'), L"x"));
