@@ -96,9 +96,21 @@ CDrawManager::~CDrawManager() {
     fw::log::LogError("CDrawManager::~CDrawManager | the drawing %s could not be saved",
                       path.c_str());
   ClearShapes();
+  if (tool_bar_)
+    drawing::internal::DetachToolBar(tool_bar_, this);
 }
 
 // ---- Key and files ----
+
+bool CDrawManager::IsFileCode(const std::wstring& code) {
+  if (code.empty() || code.size() > kMaxCodeLength)
+    return false;
+  for (wchar_t c : code) {
+    if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z')))
+      return false;
+  }
+  return true;
+}
 
 std::wstring CDrawManager::PathOfKey(int market, const std::wstring& code, int period) const {
   return folder_ + L"\\" + sysapi::FormatW(L"%d_", market) + code +
@@ -132,7 +144,7 @@ void CDrawManager::SetStock(int market, const std::wstring& code, int period) {
 }
 
 bool CDrawManager::Load() {
-  if (period_ < 0 || code_.empty())
+  if (period_ < 0 || !IsFileCode(code_))
     return false;
   const std::wstring path = FilePath();
   ClearShapes();
@@ -199,7 +211,7 @@ bool CDrawManager::ReadShapes(const std::wstring& source) {
 }
 
 bool CDrawManager::WriteDrawing() {
-  if (period_ < 0 || code_.empty())
+  if (period_ < 0 || !IsFileCode(code_))
     return false;
   if (!keeper_->OpenWrite(FilePath(), code_, period_))
     return false;
@@ -220,7 +232,7 @@ bool CDrawManager::WriteDrawing() {
 bool CDrawManager::Save() {
   if (!dirty_)
     return true;
-  if (period_ < 0 || code_.empty())
+  if (period_ < 0 || !IsFileCode(code_))
     return false;
   if (WriteDrawing()) {
     if (save_failing_)

@@ -52,7 +52,8 @@ class CDrawManager {
 
   // |host| is not owned and outlives the manager.
   explicit CDrawManager(IRectMapData* host);
-  // Saves (and retries the drawings kept after failed saves once more).
+  // Saves (and retries the drawings kept after failed saves once more);
+  // a tool bar that still drives the manager lets it go.
   ~CDrawManager();
   CDrawManager(const CDrawManager&) = delete;
   CDrawManager& operator=(const CDrawManager&) = delete;
@@ -69,20 +70,25 @@ class CDrawManager {
   int market() const { return market_; }
   const std::wstring& code() const { return code_; }
   int period() const { return period_; }
+  // Whether |code| may name a drawing file: 1 to kMaxCodeLength letters and
+  // digits. Any other code (a path part, a separator) keeps its shapes in
+  // memory only: Load and Save refuse it.
+  static constexpr size_t kMaxCodeLength = 32;
+  static bool IsFileCode(const std::wstring& code);
   // The drawing file of the key: folder + "\" + market_code_period.draw.
   std::wstring FilePath() const;
   // Replaces the shapes with the key's drawing (from memory when it waits
   // there after a failed save). Records that break the record rules are
   // skipped whole; reading stops at the end of the file. False when the
-  // period is negative, the code empty or the file cannot be read.
+  // period is negative, the code no file code or the file cannot be read.
   bool Load();
   // Replaces the shapes with the drawing in |content| (a drawing file's
   // bytes), by the same record rules; the drawing is not dirty afterwards.
   // False when the content could not be read.
   bool LoadContent(std::string_view content);
   // Writes the drawing when dirty (true when there is nothing to write).
-  // False when the period is negative, the code empty or the file could
-  // not be stored; the shapes then stay dirty and a retry is scheduled.
+  // False when the period is negative, the code no file code or the file
+  // could not be stored; the shapes then stay dirty and a retry is scheduled.
   bool Save();
   // Drawings of other keys waiting after failed saves.
   size_t unsaved_count() const { return unsaved_.size(); }

@@ -32,6 +32,10 @@ constexpr int kMenuOffset = 24;
 constexpr int kBarChildRowY = 60;
 constexpr int kBarFsChildRowY = 76;
 
+// The main window's bars (UI thread only).
+CDrawToolBar* g_main_bar = nullptr;
+CDrawToolBar* g_main_bar_fs = nullptr;
+
 std::wstring Lower(std::wstring s) {
   for (wchar_t& c : s)
     c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
@@ -69,6 +73,10 @@ CDrawToolBar::CDrawToolBar(int child_row_y)
 
 CDrawToolBar::~CDrawToolBar() {
   AttachManager(nullptr);
+  if (g_main_bar == this)
+    g_main_bar = nullptr;
+  if (g_main_bar_fs == this)
+    g_main_bar_fs = nullptr;
   // The window cannot outlive the object its procedure calls.
   if (::IsWindow(m_hWnd))
     ::DestroyWindow(m_hWnd);
@@ -94,6 +102,19 @@ HWND CDrawToolBar::Create(HWND owner) {
   if (DuiLib::CControlUI* stop = Find(L"stop"))
     stop->SetEnabled(false);
   return m_hWnd;
+}
+
+void CDrawToolBar::SetMainBars(CDrawToolBar* kline_bar, CDrawToolBar* fs_bar) {
+  g_main_bar = kline_bar;
+  g_main_bar_fs = fs_bar;
+}
+
+CDrawToolBar* CDrawToolBar::MainBar() {
+  return g_main_bar;
+}
+
+CDrawToolBar* CDrawToolBar::MainBarFS() {
+  return g_main_bar_fs;
 }
 
 void CDrawToolBar::AttachManager(CDrawManager* manager) {
@@ -166,6 +187,7 @@ void CDrawToolBar::OnToolClick(const std::wstring& control) {
   const std::wstring name = Lower(control);
   if (name == L"close_btn") {
     ::ShowWindow(m_hWnd, SW_HIDE);
+    opened_ = false;
     if (manager_ && manager_->host())
       manager_->host()->OnDrawToolBarClosed(1);
   } else if (name == L"delete") {

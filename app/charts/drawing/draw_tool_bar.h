@@ -81,6 +81,18 @@ class CDrawToolBar : public DuiLib::WindowImplBase {
   void AttachManager(CDrawManager* manager);
   CDrawManager* manager() const { return manager_; }
 
+  // The main window's two bars, through which every chart reaches them:
+  // the K-line chart's and the time-sharing chart's. Null before the main
+  // window made them and after they went.
+  static void SetMainBars(CDrawToolBar* kline_bar, CDrawToolBar* fs_bar);
+  static CDrawToolBar* MainBar();
+  static CDrawToolBar* MainBarFS();
+  // Set when the user opened the bar from a chart's menu and cleared by its
+  // close button: a chart shown again shows the bar by itself only while
+  // it is set.
+  bool opened() const { return opened_; }
+  void set_opened(bool opened) { opened_ = opened; }
+
   void Notify(DuiLib::TNotifyUI& msg) override;
   // "colorbtn" takes the selected shape's colour (else the manager's
   // current colour), "widthbtn" its width.
@@ -127,6 +139,7 @@ class CDrawToolBar : public DuiLib::WindowImplBase {
   void RedrawChart();
 
   CDrawManager* manager_ = nullptr;  // Not owned.
+  bool opened_ = false;
   DuiLib::COptionUI* groups_[9] = {};
   ColorBar color_bar_;
   WidthBar width_bar_;

@@ -18,6 +18,7 @@ void SetDrawCursor(DrawCursor) {}
 void CaptureMouse(HWND) {}
 void ReleaseMouse() {}
 void ShowSelectionOnToolBar(CDrawToolBar*) {}
+void DetachToolBar(CDrawToolBar*, CDrawManager*) {}
 bool ToolBarWindowVisible(CDrawToolBar*) {
   return true;
 }

@@ -11,6 +11,7 @@
 #include "app/charts/kline/kline_compare.h"
 #include "app/charts/kline/kline_services.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
 #include "constants/startup_date.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/paint_manager_ui.h"
@@ -148,7 +149,7 @@ bool ButtonIdToIndex(int id, int* index) {
   return true;
 }
 
-CKLineChartPanelUI::CKLineChartPanelUI() {
+CKLineChartPanelUI::CKLineChartPanelUI() : m_pDrawMgr(std::make_unique<CDrawManager>(this)) {
   m_bUseLocalCache = KLineServices().CacheEnabled();
   // Every header button calls the chart once per click: the handler is
   // registered here, never again.
@@ -170,6 +171,9 @@ CKLineChartPanelUI::~CKLineChartPanelUI() {
   // The container deletes the embedded chart after this chart's members.
   if (m_fsChart != nullptr)
     m_fsChart->pOwnerKLine = nullptr;
+  // The drawings are saved while the chart is whole; the tool bar lets go.
+  ReleaseDrawToolBars();
+  m_pDrawMgr.reset();
   DestroyControls();
   DisconnectDataFeatures();
   UnregisterPeriodStrip();
@@ -197,6 +201,8 @@ void CKLineChartPanelUI::DoInit() {
   // The data features of a full chart (marks, web indicators, chips).
   ConnectDataFeatures();
   EnsureChipTimer();
+  // The drawing files, one per security and period.
+  m_pDrawMgr->SetFolder(miscutil::GetAppDataDir() + L"Draw");
 }
 
 void CKLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
@@ -307,6 +313,7 @@ void CKLineChartPanelUI::SetStock(int market,
   m_mapOverlayHisReq.clear();
   m_nMarket = static_cast<uint16_t>(market & 0xFFFF);
   SetShareCode(code);
+  SwitchDrawStock();
   m_bNoMoreHis = false;
   std::string name;
   int decimals = 2;
@@ -552,6 +559,10 @@ int CKLineChartPanelUI::SetPeriod(int period) {
   m_nShowBegin = m_nShowEnd = 0;
   m_nPeriod = period;
   UpdateFsChartVisibility();
+  // The drawings of the new period, under the tool bar when it is shown.
+  BindDrawToolBars();
+  ShowDrawToolBar(CBaseLine::m_bVisible);
+  SwitchDrawStock();
   // The special indicators' dwell: stopped in the time-sharing views, on
   // again when a K-line period comes back.
   if (IsTimeSharing(period) != IsTimeSharing(old))
@@ -1645,10 +1656,6 @@ double CKLineChartPanelUI::YToPrice(int y) {
 
 void CKLineChartPanelUI::Redraw(const RECT*) {
   Invalidate();
-}
-
-void CKLineChartPanelUI::OnDrawToolBarClosed(int) {
-  m_bDrawToolBarWanted = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "app/charts/base_line.h"
+#include "app/charts/drawing/draw_manager.h"
 #include "app/charts/drawing/rect_map_data.h"
 #include "app/charts/kline/chip_dist_data.h"
 #include "app/charts/kline/kline_cache.h"
@@ -54,6 +55,7 @@
 #include "platform/duikit/vertical_layout_ui.h"
 
 class CCControlMenu;
+class CDrawToolBar;
 
 namespace kline {
 
@@ -811,8 +813,34 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetPopupsDPI(int dpi);
   void Init() override;
   // --- end of the embedded time-sharing chart ---
-  // The main window's drawing tool bar (not attached yet: logs).
+  // --- Drawing: the chart's draw manager over the day bars of its price
+  // pane, the main window's two drawing tool bars (kline_drawing.cc). ---
+  // Shows the K-line tool bar without activating it when shown counts
+  // (not compact, not a time-sharing period) and the user opened it; hides
+  // it otherwise. The time-sharing chart's bar always goes.
   void ShowDrawToolBar(bool show);
+  // Takes the main window's two tool bars when the chart has none yet,
+  // attaches the K-line bar to this chart's manager and refreshes it.
+  void BindDrawToolBars();
+  // Clears the selected shape and switches the manager to the shown
+  // security and period (their drawing file).
+  void SwitchDrawStock();
+  // "menu_tools": attaches and shows the K-line bar, marked opened.
+  void OpenDrawToolBar();
+  // The manager is in the middle of a shape: placing, moving or reshaping.
+  bool DrawToolsBusy() const;
+  CDrawManager* GetDrawManager() { return m_pDrawMgr.get(); }
+  CDrawToolBar* GetDrawToolBar() const { return m_pDrawToolBar; }
+  // Lets the tool bars go (hidden when they drive this chart).
+  void ReleaseDrawToolBars();
+  // Reads the main window's bars into the two members (none when compact).
+  void TakeDrawToolBars();
+  std::unique_ptr<CDrawManager> m_pDrawMgr;
+  // The last left press went to the drawing tools.
+  bool m_bDrawPress = false;
+  CDrawToolBar* m_pDrawToolBar = nullptr;    // not owned: the main window's
+  CDrawToolBar* m_pDrawToolBarFS = nullptr;  // not owned: the main window's
+  // --- end of drawing ---
   // "selectchanged" of a tab option, "click" of a tab group button.
   bool OnZBTabNotify(void* notify);
   // Opens a menu layout at a host-client point with |handler| for its
@@ -901,7 +929,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   bool m_bRegisted = false;
   bool m_bMFlowConnected = false;
-  bool m_bDrawToolBarWanted = true;
   IKLineCommandSink* m_pCommandSink = nullptr;
 };
 

@@ -620,13 +620,6 @@ void CKLineChartPanelUI::SetActive(bool active) {
     OverlayHQUnReq();
 }
 
-void CKLineChartPanelUI::ShowDrawToolBar(bool show) {
-  const bool shown = show && m_nChartMode != 1 && !IsTimeSharing(m_nPeriod);
-  // The main window's drawing tool bar is not attached to the chart yet.
-  fw::log::LogDebug("CKLineChartPanelUI::ShowDrawToolBar,%d: the drawing tool bar is not available",
-                    shown ? 1 : 0);
-}
-
 // ---------------------------------------------------------------------------
 // Tab bars.
 

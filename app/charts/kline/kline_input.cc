@@ -202,6 +202,12 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
 }
 
 void CKLineChartPanelUI::OnLButtonDblClk(int x, int y) {
+  // A shape in the middle of its placing takes the double click.
+  if (DrawToolsBusy()) {
+    m_pDrawMgr->OnLButtonDblClk(x, y);
+    Invalidate();
+    return;
+  }
   if (!In(m_rcItem, x, y))
     return;
   ToggleCrossLine();
@@ -247,6 +253,17 @@ void CKLineChartPanelUI::OnRButtonDown(int x, int y) {
 void CKLineChartPanelUI::OnLButtonDown(int x, int y) {
   if (m_hWnd == nullptr)
     return;
+  // The drawing tools first: a press that places, selects, moves or
+  // reshapes a shape is theirs alone.
+  m_bDrawPress = false;
+  if (m_nChartMode != 1 && m_pDrawMgr) {
+    m_pDrawMgr->OnLButtonDown(x, y);
+    if (DrawToolsBusy() ||
+        (m_pDrawMgr->visible() && m_pDrawMgr->mode() != 0 && m_pDrawMgr->consumed())) {
+      m_bDrawPress = true;
+      return;
+    }
+  }
   m_bLButtonDown = true;
   m_nDragAccum = 0;
   m_ptLButtonDown = {x, y};
@@ -411,6 +428,9 @@ void CKLineChartPanelUI::OnMouseMove(int x, int y) {
   const int cx = std::clamp(x, static_cast<int>(plot.left), static_cast<int>(plot.right));
   const int cross_bar = XToIndex(cx);
   m_ptCross = {cross_bar == kNoneIndex ? kNoneIndex : IndexToCenterX(cross_bar), y};
+  // The drawing tools follow the crosshair: points land on bar centres.
+  if (m_nChartMode != 1 && m_pDrawMgr)
+    m_pDrawMgr->OnMouseMove(m_ptCross.x == kNoneIndex ? x : m_ptCross.x, y);
 
   bool repaint = false;
   if (g_bShowCross && (y != prev_y || m_nCursorIndex != prev_bar))
@@ -423,11 +443,18 @@ void CKLineChartPanelUI::OnMouseMove(int x, int y) {
                              (m_ptLButtonDown.x != x || m_ptLButtonDown.y != y)) ||
                             m_bRightDrag))
     repaint = true;
+  if (DrawToolsBusy())
+    repaint = true;
   if (repaint)
     Invalidate();
 }
 
 void CKLineChartPanelUI::OnLButtonUp(int x, int y) {
+  if (m_nChartMode != 1 && m_pDrawMgr)
+    m_pDrawMgr->OnLButtonUp(x, y);
+  // A press the drawing tools took is no click on a mark.
+  const bool draw_press = m_bDrawPress;
+  m_bDrawPress = false;
   const bool dragging_sel = m_bDragStartHandle || m_bDragEndHandle || m_bDragSelection;
   bool zoomed = false;
   if (m_bLButtonDown && m_nChartMode != 1 && ValidPoint(m_ptLButtonDown) &&
@@ -464,7 +491,7 @@ void CKLineChartPanelUI::OnLButtonUp(int x, int y) {
   }
   if (!zoomed && m_nChartMode == 1 && m_bCompactTitle && In(InputTitleRect(), x, y))
     ShowPeriodMenu();
-  else if (!zoomed && !dragging_sel)
+  else if (!zoomed && !dragging_sel && !draw_press)
     OnMarkClick(POINT{x, y});
   ::ClipCursor(nullptr);
   m_nDragAccum = 0;
@@ -516,6 +543,9 @@ void CKLineChartPanelUI::OnRButtonUp(int x, int y) {
   }
   if (m_nChartMode == 1)
     return;
+  // The menu acts on the shape under the point.
+  if (m_pDrawMgr)
+    m_pDrawMgr->SelectAt(x, y);
   m_ptMouse = {x, y};
   if (In(m_rcItem, x, y))
     ShowRightMenu();

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "app/charts/base_line.h"
+#include "app/charts/drawing/draw_tool_bar.h"
+#include "app/charts/drawing/draw_tools.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_services.h"
 #include "base/log.h"
@@ -321,6 +323,11 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
   s.cross_shown = g_bShowCross;
   s.overlay_allowed = m_nChartMode == 0 && m_nPeriod == kPeriodDay;
   s.gap_mode = m_nGapMode;
+  if (CDrawBase* shape = m_pDrawMgr ? m_pDrawMgr->selected() : nullptr) {
+    s.shape_selected = true;
+    s.shape_width = shape->width();
+    s.shape_is_text = shape->type() == kToolText;
+  }
   s.a_or_b_share = KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).a_share ||
                    stockcategory::Is_B_stock(static_cast<int16_t>(m_nMarket), m_strCode);
   m_nMenuBar = kNoneIndex;
@@ -432,10 +439,39 @@ bool CKLineChartPanelUI::OnRightMenuItem(const RightMenuItem& item) {
     }
     return true;
   }
-  if (g == L"menu_tools" || g == L"menu_set_color" || g == L"menu_set_width" ||
-      g == L"menu_delete_obj" || g == L"menu_edit_text" || g == L"menu_delete_all") {
-    // The chart's drawing tool bar and draw manager are not attached yet.
-    fw::log::LogInfo(L"CKLineChartPanelUI::OnRightMenuItem,%ls not available", g.c_str());
+  if (g == L"menu_tools") {
+    OpenDrawToolBar();
+    return true;
+  }
+  if (g == L"menu_set_color" || g == L"menu_edit_text" || g == L"menu_delete_all") {
+    // The tool bar runs the colour dialog, the text window and the
+    // confirmation over this chart's drawings.
+    BindDrawToolBars();
+    if (m_pDrawToolBar == nullptr || !::IsWindow(m_pDrawToolBar->GetHWND())) {
+      fw::log::LogInfo(L"CKLineChartPanelUI::OnRightMenuItem,%ls: the chart has no drawing tool bar",
+                       g.c_str());
+      return true;
+    }
+    const UINT msg = g == L"menu_set_color"  ? kMsgDrawPickColor
+                     : g == L"menu_edit_text" ? kMsgDrawEditText
+                                              : kMsgDrawDeleteAll;
+    ::PostMessageW(m_pDrawToolBar->GetHWND(), msg, 0, 0);
+    return true;
+  }
+  if (g == L"menu_set_width") {
+    // "menu_width<n>": the width from the tenth character on.
+    constexpr size_t kWidthAt = 10;
+    if (m_pDrawMgr && item.name.size() > kWidthAt) {
+      const int width = std::wcstol(item.name.c_str() + kWidthAt, nullptr, 10);
+      if (width > 0)
+        m_pDrawMgr->SetWidth(width);
+      Invalidate();
+    }
+    return true;
+  }
+  if (g == L"menu_delete_obj") {
+    if (m_pDrawMgr)
+      m_pDrawMgr->DeleteSelected();
     return true;
   }
   return false;

@@ -1,8 +1,8 @@
 // The K-line chart's paint: the body picture (frame, axes, date axis,
 // candles, overlays, gaps, extremes, pane headers with the formula outputs,
 // marks) drawn once into a memory bitmap and copied on every paint, and the
-// live layer over it (crosshair, pane titles, interval, drag boxes) drawn on
-// every paint, so a mouse move never rebuilds the body.
+// live layer over it (crosshair, pane titles, interval, the user's drawings,
+// drag boxes) drawn on every paint, so a mouse move never rebuilds the body.
 //
 // Coordinates are the window's; the memory bitmap covers the chart and its
 // DC's origin is moved so the same coordinates land in it.
@@ -211,6 +211,11 @@ void CKLineChartPanelUI::PaintLiveLayer(HDC hdc) {
   DrawPaneTitles(hdc);
   UpdateIntervalPos();
   DrawInterval(hdc);
+  // The user's drawings over the price pane's plot, live: a shape being
+  // placed or dragged follows the mouse without a body rebuild.
+  // Without indicator panes the plot maps the prices.
+  if (m_nChartMode != 1 && m_pDrawMgr)
+    m_pDrawMgr->Draw(hdc, IsRectEmpty(&m_rcMainPane) ? m_window.rcPlot : m_rcMainPane);
   if (m_nChartMode == 0)
     DrawExRightsMarks(hdc, true);
   DrawDragBoxes(hdc);

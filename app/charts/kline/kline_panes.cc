@@ -93,6 +93,10 @@ void CKLineChartPanelUI::AdjustLayout() {
   m_bIntervalDirty = true;
   if (!IsTimeSharing(m_nPeriod))
     ResetCurShowData(false);
+  // The main window's drawing tool bar follows the chart that laid out.
+  BindDrawToolBars();
+  ShowDrawToolBar(CBaseLine::m_bVisible);
+  SwitchDrawStock();
 }
 
 RECT CKLineChartPanelUI::GetMainPaneRect() const {

@@ -281,6 +281,34 @@ TEST(DrawFileTest, NoKeyNoFile) {
   EXPECT_FALSE(f.manager().Load());
 }
 
+TEST(DrawFileTest, OnlyLettersAndDigitsNameADrawingFile) {
+  struct Case {
+    const wchar_t* code;
+    bool file;
+  } cases[] = {
+      {L"600000", true},   {L"IF2403", true},   {L"HSI", true},     {L"", false},
+      {L"../600000", false}, {L"..", false},    {L"a/b", false},    {L"a\\b", false},
+      {L"60 00", false},   {L"60\u4e2d", false},
+      {L"0123456789012345678901234567890123", false},  // longer than 32
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.file, CDrawManager::IsFileCode(c.code)) << sysapi::WideToUtf8(c.code);
+    DrawFixture f;
+    f.manager().SetFolder(dir.wpath() + L"\\sub");
+    f.manager().SetStock(1, c.code, 0);
+    f.Add(21, {{10, 10.0}, {20, 11.0}});
+    f.manager().SetDirty();
+    EXPECT_EQ(c.file, f.manager().Save()) << sysapi::WideToUtf8(c.code);
+    EXPECT_EQ(1u, f.manager().shapes().size()) << "kept in memory";
+  }
+  // Nothing landed beside the drawing folder: one file, of 600000 ... HSI.
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(3u, files);
+}
+
 // ---- Crashes and failing disks ----
 
 // The drawings "a" (two shapes) and "b" (five shapes) as a save writes them.

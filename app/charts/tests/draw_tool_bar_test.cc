@@ -417,6 +417,30 @@ TEST_F(DrawToolBarTest, TheWidthButtonOpensTheWidthMenuBelowIt) {
   EXPECT_EQ(L"4", WidthText());
 }
 
+TEST_F(DrawToolBarTest, TheMainBarsAreKnownUntilTheyGoAndAManagerThatGoesLetsItsBarGo) {
+  auto kline_bar = std::make_unique<CDrawToolBar>();
+  auto fs_bar = std::make_unique<CDrawToolBarFS>();
+  CDrawToolBar::SetMainBars(kline_bar.get(), fs_bar.get());
+  EXPECT_EQ(kline_bar.get(), CDrawToolBar::MainBar());
+  EXPECT_EQ(fs_bar.get(), CDrawToolBar::MainBarFS());
+  fs_bar.reset();
+  EXPECT_EQ(kline_bar.get(), CDrawToolBar::MainBar());
+  EXPECT_EQ(nullptr, CDrawToolBar::MainBarFS());
+  {
+    LinearRectMap map;
+    auto manager = std::make_unique<CDrawManager>(&map);
+    kline_bar->AttachManager(manager.get());
+    manager.reset();
+    EXPECT_EQ(nullptr, kline_bar->manager()) << "no bar drives a manager that went";
+  }
+  // The close button ends the bar's opened state.
+  kline_bar->set_opened(true);
+  kline_bar->OnToolClick(L"close_btn");
+  EXPECT_FALSE(kline_bar->opened());
+  kline_bar.reset();
+  EXPECT_EQ(nullptr, CDrawToolBar::MainBar());
+}
+
 TEST_F(DrawToolBarTest, DestroyingTheBarDetachesItFromTheManager) {
   auto bar = std::make_unique<CDrawToolBar>();
   ASSERT_NE(nullptr, bar->Create(nullptr));

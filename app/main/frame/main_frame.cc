@@ -118,6 +118,8 @@ void MainFrame::CreateDrawToolBars() {
   }
   fw::log::LogInfoForce("[MainFrame] draw tool bars created (%d windows, %s)", windows,
                         hidden ? "hidden" : "shown");
+  // The charts reach the two bars through the drawing module.
+  CDrawToolBar::SetMainBars(&draw_tool_bar_, &draw_tool_bar_fs_);
 }
 
 void MainFrame::DestroyDrawToolBars() {

@@ -46,6 +46,11 @@ void ShowSelectionOnToolBar(CDrawToolBar* bar) {
   bar->UpdateColorWidthButtons();
 }
 
+void DetachToolBar(CDrawToolBar* bar, CDrawManager* manager) {
+  if (bar->manager() == manager)
+    bar->AttachManager(nullptr);
+}
+
 bool ToolBarWindowVisible(CDrawToolBar* bar) {
   return ::IsWindow(bar->GetHWND()) && ::IsWindowVisible(bar->GetHWND());
 }

@@ -23,6 +23,8 @@ void ReleaseMouse();
 
 // CDrawToolBar::UpdateColorWidthButtons of |bar|.
 void ShowSelectionOnToolBar(CDrawToolBar* bar);
+// Detaches |manager| from |bar| when the bar still drives it.
+void DetachToolBar(CDrawToolBar* bar, CDrawManager* manager);
 // Whether the tool bar's window is visible.
 bool ToolBarWindowVisible(CDrawToolBar* bar);
 // SetTextWnd::EditText over |parent| with |*text|; true on OK.
