@@ -19,7 +19,13 @@
 # then 资金潜伏 (the daily money flow the chart asks of the simulator,
 # SYS_*) in a pane: chart_kline_mflow.png; the program must log the
 # three as calculated with values (and the sticks and texts as marks on
-# shown bars). The time-sharing chart's indicator strip: a click on its
+# shown bars). From the K-line chart's menu "画线工具" shows the drawing
+# tool bar, whose line tool draws a line dragged over the day bars:
+# chart_kline_drawing.png (the bar's close button hides it again); with the
+# stock comparison on (the run's user store), a right drag over day bars
+# opens the compare menu and 股票对比 the modal compare window:
+# chart_kline_compare.png, closed by its ×. The time-sharing chart's
+# indicator strip: a click on its
 # KDJ option adds a KDJ pane to the chart: chart_fs_zbset.png. Then SIGTERM, the ordered
 # shutdown and exit code 0. Skips, saying why, when the tools are missing
 # or no X server can start.
@@ -36,6 +42,13 @@ source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "chart_*.png" chart
 status="$work/chart.status"
+# The user store of the run turns the K-line chart's stock comparison on
+# (comparison on the chart), so a right drag opens the compare menu.
+mkdir -p "$work/user/work"
+cat >"$work/user/work/custom.xml" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<userdata crt_user="stage"><useritem><id>stage</id><kline_setting_gpdb>1</kline_setting_gpdb></useritem></userdata>
+XML
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 4 no exit after
@@ -47,7 +60,9 @@ status="$work/chart.status"
 # 17 no pane buttons, tab bar or pane menu, 18 no sticks of 主力控盘 from the
 # tab bar's menu, 19 no money-flow lines of 资金潜伏 from it, 20 no texts of
 # 短线Tarnel from the first sub pane's indicator menu, 21 no KDJ pane from
-# the time-sharing chart's indicator strip; otherwise the program's own code.
+# the time-sharing chart's indicator strip, 22 no drawing tool bar, line or
+# close from the K-line menu, 23 no compare menu, window or close of the
+# window by its ×; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -363,12 +378,108 @@ inside='
     { echo "the K-line crosshair has no cursor bar" >"$status"; stop 12; }
   sleep 0.5
   import -window root "$out/chart_kline_cursor.png" 2>/dev/null
+  items="$(lines "\[DetailChartStandIn\] kline right menu item\[画线工具\]")"
   xdotool click 3
   wait_line "CKLineChartPanelUI::ShowRightMenu" 50 ||
     { echo "a right click opened no K-line menu" >"$status"; stop 13; }
   sleep 0.5
   import -window root "$out/chart_kline_menu.png" 2>/dev/null
-  xdotool key Escape
+
+  # The drawing tool bar: "画线工具" from that menu of the chart shows it,
+  # its line tool draws a line dragged over the day bars (the chart
+  # logs the buttons of the bar and its shapes): chart_kline_drawing.png;
+  # the close button of the bar hides it again.
+  kline_box() {
+    kline_line | sed -n "s/.* $1\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p"
+  }
+  # A mouse move over the chart that repaints it (the crosshair is on).
+  nudge() {
+    xdotool mousemove $(( kl + kw * 55 / 100 )) $(( kt + kh * 45 / 100 + $1 ))
+    sleep 0.2
+  }
+  wait_kline() {
+    for _ in $(seq "${2:-50}"); do
+      kline_line | grep -q "$1" && return 0
+      alive || return 1
+      nudge $(( RANDOM % 7 ))
+    done
+    return 1
+  }
+  wait_more "\[DetailChartStandIn\] kline right menu item\[画线工具\]" "$items" 50 ||
+    { echo "the K-line menu logged no 画线工具" >"$status"; stop 22; }
+  read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline right menu item\[画线工具\]")"
+  xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
+  sleep 0.3
+  xdotool click 1
+  wait_line "CKLineChartPanelUI::OpenDrawToolBar,screen rect" 50 ||
+    { import -window root "$out/chart_kline_drawing.png" 2>/dev/null
+      echo "画线工具 opened no drawing tool bar" >"$status"; stop 22; }
+  wait_kline "drawbar\[1\] linebtn\[[1-9]" ||
+    { echo "the drawing tool bar is not shown: $(kline_line)" >"$status"; stop 22; }
+  read -r sl st sr sb <<<"$(kline_box linebtn)"
+  xdotool mousemove $(( (sl + sr) / 2 )) $(( (st + sb) / 2 ))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  # From an older bar low in the price pane up to a newer one, right of
+  # the information box.
+  ax=$(( kl + kw * 25 / 100 )) ay=$(( kt + kh * 40 / 100 ))
+  bx=$(( kl + kw * 60 / 100 )) by=$(( kt + kh * 22 / 100 ))
+  xdotool mousemove "$ax" "$ay"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $(( ax + (bx - ax) * step / 8 )) $(( ay + (by - ay) * step / 8 ))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  wait_kline "shapes\[1\]" ||
+    { import -window root "$out/chart_kline_drawing.png" 2>/dev/null
+      echo "the line tool drew no line: $(kline_line)" >"$status"; stop 22; }
+  xdotool mousemove $(( kl + kw * 60 / 100 )) $(( kt + kh * 45 / 100 ))
+  sleep 1
+  import -window root "$out/chart_kline_drawing.png" 2>/dev/null
+  read -r cl ct cr cb <<<"$(kline_box drawclose)"
+  xdotool mousemove $(( (cl + cr) / 2 )) $(( (ct + cb) / 2 ))
+  sleep 0.3
+  xdotool click 1
+  wait_kline "drawbar\[0\]" ||
+    { echo "the close button of the drawing tool bar left it shown" >"$status"; stop 22; }
+
+  # The stock compare window: with the comparison on (the user store), a
+  # right drag over day bars opens the compare menu; 股票对比 runs the
+  # window modally: chart_kline_compare.png; its × closes it.
+  items="$(lines "\[DetailChartStandIn\] kline compare menu item\[股票对比\]")"
+  y=$(( kt + kh * 35 / 100 ))
+  xdotool mousemove $(( kl + kw * 50 / 100 )) "$y" mousedown 3
+  for step in 54 58 62 66 70; do
+    xdotool mousemove $(( kl + kw * step / 100 )) "$y"
+    sleep 0.05
+  done
+  xdotool mouseup 3
+  wait_more "\[DetailChartStandIn\] kline compare menu item\[股票对比\]" "$items" 50 ||
+    { echo "a right drag over day bars opened no compare menu" >"$status"; stop 23; }
+  sleep 0.3
+  read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline compare menu item\[股票对比\]")"
+  xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
+  sleep 0.3
+  xdotool click 1
+  wait_line "CKLineChartPanelUI::ShowStockCompare,kind:[0-9]* screen rect" 50 ||
+    { echo "股票对比 opened no compare window" >"$status"; stop 23; }
+  sleep 1
+  import -window root "$out/chart_kline_compare.png" 2>/dev/null
+  close="$(grep "CKLineChartPanelUI::ShowStockCompare,kind:" "$log" | tail -n 1 |
+    sed -n "s/.*close\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
+  read -r cl ct cr cb <<<"${close:-0 0 0 0}"
+  [ "$cr" -gt "$cl" ] || { echo "the compare window logged no close button" >"$status"; stop 23; }
+  xdotool mousemove $(( (cl + cr) / 2 )) $(( (ct + cb) / 2 ))
+  sleep 0.3
+  xdotool click 1
+  if ! wait_line "CKLineChartPanelUI::ShowStockCompare,closed:" 50; then
+    import -window root "$out/chart_kline_compare_open.png" 2>/dev/null
+    echo "the × of the compare window did not close it" >"$status"
+    stop 23
+  fi
   sleep 0.3
   # Cells of 60 x 30 px from the top left of the chart: the ninth is the week.
   xdotool mousemove $(( kl + 8 * 60 + 30 )) $(( kt + 15 )) click 1
@@ -426,14 +537,14 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 150 s" ;;
   *) fail "exit code $rc" ;;
 esac
 
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
 for shot in chart_fs chart_fs_5day chart_fs_interval chart_fs_tip chart_fs_replay chart_kline_day chart_kline_cursor \
-  chart_kline_menu chart_kline_week; do
+  chart_kline_menu chart_kline_drawing chart_kline_compare chart_kline_week; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 [ -s "$out/chart_kline_panes.png" ] || fail "no chart_kline_panes.png"
@@ -446,6 +557,7 @@ passed=1
 echo "$stage: passed: $out/chart_fs.png $out/chart_fs_5day.png $out/chart_fs_interval.png" \
   "$out/chart_fs_tip.png $out/chart_fs_replay.png" \
   "$out/chart_kline_day.png $out/chart_kline_panes.png $out/chart_kline_cursor.png" \
-  "$out/chart_kline_menu.png $out/chart_kline_week.png $out/chart_kline_controls.png" \
+  "$out/chart_kline_menu.png $out/chart_kline_drawing.png $out/chart_kline_compare.png" \
+  "$out/chart_kline_week.png $out/chart_kline_controls.png" \
   "$out/chart_kline_draw_fn.png $out/chart_kline_mflow.png" \
   "$out/chart_kline_draw_text.png" "$out/chart_fs_zbset.png"

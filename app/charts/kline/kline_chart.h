@@ -819,11 +819,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // (not compact, not a time-sharing period) and the user opened it; hides
   // it otherwise. The time-sharing chart's bar always goes.
   void ShowDrawToolBar(bool show);
-  // Takes the main window's two tool bars when the chart has none yet,
-  // attaches the K-line bar to this chart's manager and refreshes it.
+  // Takes the main window's two tool bars; when the K-line bar drives
+  // another chart, attaches it to this chart's manager and refreshes it.
   void BindDrawToolBars();
-  // Clears the selected shape and switches the manager to the shown
-  // security and period (their drawing file).
+  // When the shown security or period is not the manager's: clears the
+  // selected shape and switches the manager to them (their drawing file).
   void SwitchDrawStock();
   // "menu_tools": attaches and shows the K-line bar, marked opened.
   void OpenDrawToolBar();

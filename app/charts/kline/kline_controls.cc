@@ -208,9 +208,23 @@ class ProgramControlHost : public IKLineControlHost {
     window->CenterWindow();
     RECT where{0, 0, 0, 0};
     ::GetWindowRect(window->GetHWND(), &where);
-    fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompare,kind:%d screen rect[%d,%d,%d,%d]",
-                     window->kind(), static_cast<int>(where.left), static_cast<int>(where.top),
-                     static_cast<int>(where.right), static_cast<int>(where.bottom));
+    // The close button (×) on the screen, once laid out.
+    RECT close{0, 0, 0, 0};
+    if (pm != nullptr) {
+      pm->UpdateLayout();
+      if (DuiLib::CControlUI* c = pm->FindControl(L"cancelbtn")) {
+        close = c->GetPos();
+        POINT tl{close.left, close.top}, br{close.right, close.bottom};
+        ::ClientToScreen(window->GetHWND(), &tl);
+        ::ClientToScreen(window->GetHWND(), &br);
+        close = RECT{tl.x, tl.y, br.x, br.y};
+      }
+    }
+    fw::log::LogInfo(
+        "CKLineChartPanelUI::ShowStockCompare,kind:%d screen rect[%d,%d,%d,%d] close[%d,%d,%d,%d]",
+        window->kind(), static_cast<int>(where.left), static_cast<int>(where.top),
+        static_cast<int>(where.right), static_cast<int>(where.bottom), static_cast<int>(close.left),
+        static_cast<int>(close.top), static_cast<int>(close.right), static_cast<int>(close.bottom));
     const int result = static_cast<int>(window->ShowModal());
     fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompare,closed:%d", result);
     return result;

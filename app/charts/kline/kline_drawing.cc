@@ -33,8 +33,9 @@ void CKLineChartPanelUI::BindDrawToolBars() {
   TakeDrawToolBars();
   if (m_pDrawToolBar == nullptr)
     return;
-  if (m_pDrawToolBar->manager() != m_pDrawMgr.get())
-    m_pDrawToolBar->AttachManager(m_pDrawMgr.get());
+  if (m_pDrawToolBar->manager() == m_pDrawMgr.get())
+    return;
+  m_pDrawToolBar->AttachManager(m_pDrawMgr.get());
   if (BarWindow(m_pDrawToolBar)) {
     m_pDrawToolBar->UpdateColorWidthButtons();
     m_pDrawToolBar->EnableToolButtons();
@@ -44,13 +45,17 @@ void CKLineChartPanelUI::BindDrawToolBars() {
 void CKLineChartPanelUI::SwitchDrawStock() {
   if (!m_pDrawMgr)
     return;
-  m_pDrawMgr->SetSelected(nullptr);
   // Time-sharing periods keep no K-line drawings.
-  if (m_nMarket == 0xFFFF || m_strCode.empty() || IsTimeSharing(m_nPeriod)) {
-    m_pDrawMgr->SetStock(0, L"", m_nPeriod);
+  const bool none = m_nMarket == 0xFFFF || m_strCode.empty() || IsTimeSharing(m_nPeriod);
+  const int market = none ? 0 : m_nMarket;
+  const std::wstring code = none ? std::wstring() : m_strCode;
+  // A layout of the same stock and period keeps the selection and a shape
+  // being placed.
+  if (market == m_pDrawMgr->market() && code == m_pDrawMgr->code() &&
+      m_nPeriod == m_pDrawMgr->period())
     return;
-  }
-  m_pDrawMgr->SetStock(m_nMarket, m_strCode, m_nPeriod);
+  m_pDrawMgr->SetSelected(nullptr);
+  m_pDrawMgr->SetStock(market, code, m_nPeriod);
 }
 
 void CKLineChartPanelUI::ShowDrawToolBar(bool show) {
@@ -67,7 +72,8 @@ void CKLineChartPanelUI::ShowDrawToolBar(bool show) {
     } else if (m_pDrawToolBar->opened()) {
       if (!ours)
         BindDrawToolBars();
-      ::ShowWindow(m_pDrawToolBar->GetHWND(), SW_SHOWNOACTIVATE);
+      if (!::IsWindowVisible(m_pDrawToolBar->GetHWND()))
+        ::ShowWindow(m_pDrawToolBar->GetHWND(), SW_SHOWNOACTIVATE);
       if (BarWindow(m_pDrawToolBarFS))
         ::ShowWindow(m_pDrawToolBarFS->GetHWND(), SW_HIDE);
     }

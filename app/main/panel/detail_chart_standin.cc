@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/charts/drawing/draw_tool_bar.h"
 #include "app/charts/indicators/zb_modul.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/timesharing/fs_info_box.h"
 #include "app/charts/timesharing/fs_interval_dlg.h"
 #include "app/charts/timesharing/fs_line_chart.h"
+#include "app/controls/ccontrol_menu.h"
 #include "app/controls/option_controls.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "base/log.h"
@@ -233,6 +235,14 @@ class StandInKLine : public kline::CKLineChartPanelUI {
     line += sysapi::FormatW(L" zbct[%d,%d,%d,%d] menuopen[%d]", static_cast<int>(cl.x),
                             static_cast<int>(cl.y), static_cast<int>(cr.x), static_cast<int>(cr.y),
                             LogOpenMenu());
+    // The drawing tool bar: shown, its line tool and close buttons on
+    // the screen, and the shapes drawn on this chart.
+    line += DrawToolBarText();
+    LogMenuItems(OpenRightMenuList(), m_hRightMenu, &right_menu_logged_, L"right");
+    LogMenuItems(m_hCompareMenu != nullptr && ::IsWindow(m_hCompareMenu)
+                     ? m_pCompareMenu->GetMenuUI()
+                     : nullptr,
+                 m_hCompareMenu, &compare_menu_logged_, L"compare");
     if (line != logged_) {
       logged_ = line;
       fw::log::LogInfo(L"[DetailChartStandIn] kline painted %ls.", line.c_str());
@@ -242,6 +252,71 @@ class StandInKLine : public kline::CKLineChartPanelUI {
   }
 
  private:
+  // " drawbar[shown] linebtn[l,t,r,b] drawclose[l,t,r,b] shapes[n]": the
+  // line tool (the default button of its group).
+  std::wstring DrawToolBarText() {
+    CDrawToolBar* bar = CDrawToolBar::MainBar();
+    const bool ours = bar != nullptr && bar->manager() == GetDrawManager();
+    const bool shown = ours && ::IsWindow(bar->GetHWND()) && ::IsWindowVisible(bar->GetHWND());
+    auto screen = [bar, shown](const wchar_t* name) {
+      RECT r{0, 0, 0, 0};
+      DuiLib::CControlUI* c = shown ? bar->GetPaintManager()->FindControl(name) : nullptr;
+      if (c != nullptr)
+        r = c->GetPos();
+      POINT tl{r.left, r.top}, br{r.right, r.bottom};
+      if (c != nullptr) {
+        ClientToScreen(bar->GetHWND(), &tl);
+        ClientToScreen(bar->GetHWND(), &br);
+      }
+      return sysapi::FormatW(L"[%d,%d,%d,%d]", static_cast<int>(tl.x), static_cast<int>(tl.y),
+                             static_cast<int>(br.x), static_cast<int>(br.y));
+    };
+    return sysapi::FormatW(L" drawbar[%d] linebtn", shown ? 1 : 0) + screen(L"tb3_zx") +
+           L" drawclose" + screen(L"close_btn") +
+           sysapi::FormatW(L" shapes[%d]", static_cast<int>(GetDrawManager()->shapes().size())) +
+           FirstShapeText();
+  }
+
+  // " line[x0,y0,x1,y1]": where the first shape's two points are on the
+  // chart (-1 off screen).
+  std::wstring FirstShapeText() {
+    CDrawManager* m = GetDrawManager();
+    if (m->shapes().empty() || m->shapes()[0]->count() < 2)
+      return L"";
+    const CDrawBase& s = *m->shapes()[0];
+    const RECT& pane = m->pane_rect();
+    return sysapi::FormatW(L" line[%d,%d,%d,%d] pane[%d,%d,%d,%d]", TimeToX(s.point(0).key),
+                           PriceToY(s.point(0).price), TimeToX(s.point(1).key),
+                           PriceToY(s.point(1).price), static_cast<int>(pane.left),
+                           static_cast<int>(pane.top), static_cast<int>(pane.right),
+                           static_cast<int>(pane.bottom));
+  }
+
+  // Where the items of the open right-click or stock compare menu are,
+  // once per menu window.
+  void LogMenuItems(DuiLib::CMenuUI* list, HWND window, HWND* logged, const wchar_t* kind) {
+    if (!list || !list->GetManager()) {
+      *logged = nullptr;  // a window handle may come again for the next menu
+      return;
+    }
+    if (window == *logged)
+      return;
+    *logged = window;
+    const HWND menu = list->GetManager()->GetPaintWindow();
+    for (int i = 0; i < list->GetCount(); ++i) {
+      DuiLib::CControlUI* item = list->GetItemAt(i);
+      if (!item || !item->IsVisible())
+        continue;
+      const RECT& r = item->GetPos();
+      POINT tl{r.left, r.top}, br{r.right, r.bottom};
+      ClientToScreen(menu, &tl);
+      ClientToScreen(menu, &br);
+      fw::log::LogInfo(L"[DetailChartStandIn] kline %ls menu item[%ls] screen rect[%d,%d,%d,%d].",
+                       kind, item->GetText().GetData(), static_cast<int>(tl.x),
+                       static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+    }
+  }
+
   // Where the items of the chart's open pane or group menu are, once per
   // menu window; 0 without an open menu.
   int LogOpenMenu() {
@@ -321,6 +396,8 @@ class StandInKLine : public kline::CKLineChartPanelUI {
   std::wstring logged_;
   std::wstring formulas_;
   HWND menu_logged_ = nullptr;
+  HWND right_menu_logged_ = nullptr;
+  HWND compare_menu_logged_ = nullptr;
 };
 
 }  // namespace

@@ -240,6 +240,8 @@ class GtkBackend : public Backend {
   void ApplyTraits(NativeWindow* nw);
   void ApplyTitle(NativeWindow* nw);
   void Ungrab();
+  // Marks |nw| as its owner's modal dialog for the window manager (or not).
+  void SetModalHint(NativeWindow* nw, bool modal);
   void ResizeBuffer(NativeWindow* nw, int width, int height);
   // The window that gets a mouse message (the capture window, when one is
   // set) and the point in its client coordinates.
@@ -493,9 +495,19 @@ void GtkBackend::ApplyTraits(NativeWindow* nw) {
   NativeWindow* owner_window = Find(owner);
   gtk_window_set_transient_for(win, owner_window ? GTK_WINDOW(owner_window->widget) : nullptr);
   // A window shown while its owner is disabled is the owner's modal dialog.
-  gtk_window_set_modal(win, owner && !IsWindowEnabled(owner));
+  SetModalHint(nw, owner && !IsWindowEnabled(owner));
   gtk_widget_set_sensitive(nw->widget, IsWindowEnabled(hwnd));
   ApplyTitle(nw);
+}
+
+void GtkBackend::SetModalHint(NativeWindow* nw, bool modal) {
+  // Only the window manager hears of it. gtk_window_set_modal would also
+  // add a GTK grab to the shown dialog, and under that grab the dialog's
+  // own buttons took no click (a modal loop run from a menu in Xvfb). The
+  // owner's input is refused here already: a disabled window takes none
+  // (OnButton, OnMotion, the key paths) and its widget is insensitive.
+  if (GdkWindow* window = gtk_widget_get_window(nw->widget))
+    gdk_window_set_modal_hint(window, modal);
 }
 
 void GtkBackend::ApplyTitle(NativeWindow* nw) {
@@ -524,7 +536,7 @@ void GtkBackend::WindowEnabled(HWND hwnd, bool enabled) {
   for (auto& entry : windows_) {
     NativeWindow* owned = entry.second.get();
     if (gtk_widget_get_visible(owned->widget) && GetWindow(owned->hwnd, GW_OWNER) == hwnd)
-      gtk_window_set_modal(GTK_WINDOW(owned->widget), !enabled);
+      SetModalHint(owned, !enabled);
   }
   if (!enabled && grab_window_ == hwnd)
     Ungrab();

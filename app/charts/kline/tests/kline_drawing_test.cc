@@ -88,7 +88,7 @@ class KLineDrawingTest : public ::testing::Test {
     return POINT{chart_->IndexToCenterX(index), chart_->ValueToYInPane(Mid(index), 0)};
   }
   void Send(UINT msg, POINT p) { chart_->MessageHandler(msg, 0, MAKELPARAM(p.x, p.y)); }
-  // Draws a segment from the close of bar |from| to that of bar |to| with
+  // Draws a segment from the middle of bar |from| to that of bar |to| with
   // the bar's segment tool: press, drag, release.
   void DrawSegment(int from, int to) {
     chart_->OpenDrawToolBar();
@@ -96,8 +96,13 @@ class KLineDrawingTest : public ::testing::Test {
     const POINT a = At(from), b = At(to);
     Send(WM_MOUSEMOVE, a);
     Send(WM_LBUTTONDOWN, a);
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 4; ++i) {
       Send(WM_MOUSEMOVE, POINT{a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4});
+      // The window lays the chart out again meanwhile: the shape being
+      // placed stays.
+      if (i == 2)
+        chart_->SetPos({0, 0, 1200, 600}, false);
+    }
     Send(WM_LBUTTONUP, b);
     Paint();
   }
