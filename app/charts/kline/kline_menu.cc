@@ -448,11 +448,11 @@ bool CKLineChartPanelUI::OnRightMenuItem(const RightMenuItem& item) {
     // confirmation over this chart's drawings.
     BindDrawToolBars();
     if (m_pDrawToolBar == nullptr || !::IsWindow(m_pDrawToolBar->GetHWND())) {
-      fw::log::LogInfo(L"CKLineChartPanelUI::OnRightMenuItem,%ls: the chart has no drawing tool bar",
-                       g.c_str());
+      fw::log::LogInfo(
+          L"CKLineChartPanelUI::OnRightMenuItem,%ls: the chart has no drawing tool bar", g.c_str());
       return true;
     }
-    const UINT msg = g == L"menu_set_color"  ? kMsgDrawPickColor
+    const UINT msg = g == L"menu_set_color"   ? kMsgDrawPickColor
                      : g == L"menu_edit_text" ? kMsgDrawEditText
                                               : kMsgDrawDeleteAll;
     ::PostMessageW(m_pDrawToolBar->GetHWND(), msg, 0, 0);

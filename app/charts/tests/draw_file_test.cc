@@ -286,9 +286,16 @@ TEST(DrawFileTest, OnlyLettersAndDigitsNameADrawingFile) {
     const wchar_t* code;
     bool file;
   } cases[] = {
-      {L"600000", true},   {L"IF2403", true},   {L"HSI", true},     {L"", false},
-      {L"../600000", false}, {L"..", false},    {L"a/b", false},    {L"a\\b", false},
-      {L"60 00", false},   {L"60\u4e2d", false},
+      {L"600000", true},
+      {L"IF2403", true},
+      {L"HSI", true},
+      {L"", false},
+      {L"../600000", false},
+      {L"..", false},
+      {L"a/b", false},
+      {L"a\\b", false},
+      {L"60 00", false},
+      {L"60\u4e2d", false},
       {L"0123456789012345678901234567890123", false},  // longer than 32
   };
   TempDir dir;
