@@ -54,6 +54,8 @@ class CLineChartValSExUI : public CLineChartUI {
   void SetSeriesOrderMap(const std::map<DWORD, int>& order);
   // Appends to the caption shown when the tip lists only the price.
   void AppendText(const std::wstring& text);
+  // Replaces the caption (a page whose chart changes what it shows).
+  void SetCaption(const std::wstring& text) { caption_ = text; }
   // Turns the crosshair off, empties the tip and hides it.
   void HideTipWnd();
   // Refills and places the tip for the slot under the mouse.

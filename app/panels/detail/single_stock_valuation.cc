@@ -267,8 +267,7 @@ void SingleStockPanel::DrawValuationChart() {
   if (valuation_channel_mode_) {
     chart->positive_maximum = true;
     chart->positive_minimum = true;
-    if (chart->caption().empty())
-      chart->AppendText(L"股价");
+    chart->SetCaption(L"股价");
     channel_filtered_ = FromDate(channel_map_, channel_start_);
     if (channel_filtered_.empty()) {
       valuation_drawing_ = ValuationDrawing{};
@@ -300,8 +299,7 @@ void SingleStockPanel::DrawValuationChart() {
   } else {
     chart->positive_maximum = false;
     chart->positive_minimum = false;
-    if (chart->caption().empty())
-      chart->AppendText(L"市盈率");
+    chart->SetCaption(L"市盈率");
     pe_filtered_ = FromDate(pe_map_, pe_start_);
     if (pe_filtered_.empty()) {
       valuation_drawing_ = ValuationDrawing{};

@@ -286,6 +286,15 @@ TEST_F(ValuationTest, PePositionDrawsBandsAboveZeroAndThePercentileSentence) {
   AnswerPe(items);
   EXPECT_EQ(panel_->valuation_drawing().lines.size(), 1u);
   EXPECT_EQ(panel_->valuation_drawing().lines.at(kColours[6]).front(), -0.0005);
+
+  // The chart's caption names what it shows, through mode changes both ways.
+  EXPECT_EQ(panel_->ValuationChart()->caption(), L"市盈率");
+  Option(L"op_single_channel");
+  AnswerChannel({ChannelItem(miscutil::DateDaysAgo(1), 1)});
+  EXPECT_EQ(panel_->ValuationChart()->caption(), L"股价");
+  Option(L"op_single_seat");
+  AnswerPe(items);
+  EXPECT_EQ(panel_->ValuationChart()->caption(), L"市盈率");
 }
 
 // The channel view as people see it, for a look.
