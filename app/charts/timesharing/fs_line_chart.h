@@ -554,8 +554,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // colour, flag and label input; |series| the drawn points (the main
   // area's, then each pane's), each with the column it is drawn at.
   struct LayerSeries {
-    int stride = 0;            // values per point
-    std::vector<int> x;        // column of each point
+    int stride = 0;      // values per point
+    std::vector<int> x;  // column of each point
     std::vector<double> values;
   };
   struct LayerInputs {
@@ -566,10 +566,7 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   LayerInputs CaptureLayerInputs() const;
   // The columns [left, right) the changes from |was| to |now| can touch;
   // false when they are not the points' alone.
-  static bool ChangedColumns(const LayerInputs& was,
-                             const LayerInputs& now,
-                             int* left,
-                             int* right);
+  static bool ChangedColumns(const LayerInputs& was, const LayerInputs& now, int* left, int* right);
   // Starts a fresh DC over the layer bitmap (the same state for every
   // drawing of the layer).
   void ResetBackDC();

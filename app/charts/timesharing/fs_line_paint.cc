@@ -2,10 +2,10 @@
 // axes, scales, auction strip, lines, area, volume, panes, overlays) and
 // what is drawn above it on every paint (header, cursor, selection).
 #include <algorithm>
-#include <cmath>
 #include <climits>
-#include <cstdio>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "app/charts/indicators/chart_colors.h"
 #include "app/charts/indicators/chart_draw.h"
@@ -212,7 +212,7 @@ bool SameValue(double a, double b) {
 }
 
 // Points before the first changed one whose picture may still change with
-// it: the thin-line rasteriser drops points within a quarter pixel of the
+// it: the thin-line rasteriser drops points within an eighth of a pixel of the
 // chord through their neighbours, looking 32 column picks ahead, and a
 // join reaches a few pixels past its point.
 constexpr size_t kPointsBack = 34;
@@ -295,19 +295,34 @@ CFSLineChartPanelUI::LayerInputs CFSLineChartPanelUI::CaptureLayerInputs() const
   std::vector<double>& key = in.key;
   for (const RECT& r : {rcControl, rcChart, rcAboveAxis, rcMain, rcAuction, rcPrice, rcVolume})
     AddRect(&key, r);
-  key.insert(key.end(),
-             {dPointWidth, static_cast<double>(nDayNum), static_cast<double>(nPeriod),
-              static_cast<double>(nMarket), static_cast<double>(nCompactMode),
-              static_cast<double>(nDecimals), static_cast<double>(nFontHeight),
-              static_cast<double>(reinterpret_cast<uintptr_t>(hFont)), dPreClose, dTopPrice,
-              dBottomPrice, dPriceStep, dRowHeight, static_cast<double>(nPriceRows),
-              static_cast<double>(llVolumeTop), dVolumeStep, dVolumeRowHeight,
-              static_cast<double>(nVolumeRows), static_cast<double>(GetVolumeUnit()),
-              static_cast<double>(bShowVolume), static_cast<double>(bShowAverage),
-              static_cast<double>(bShowAuction), static_cast<double>(bIsIndex),
-              static_cast<double>(bIsBlock), static_cast<double>(cptMin.dwTradeSequence),
-              static_cast<double>(MissingDays()), static_cast<double>(GetDayPointCount(nMarket)),
-              static_cast<double>(mapDayPoints.size())});
+  key.insert(key.end(), {dPointWidth,
+                         static_cast<double>(nDayNum),
+                         static_cast<double>(nPeriod),
+                         static_cast<double>(nMarket),
+                         static_cast<double>(nCompactMode),
+                         static_cast<double>(nDecimals),
+                         static_cast<double>(nFontHeight),
+                         static_cast<double>(reinterpret_cast<uintptr_t>(hFont)),
+                         dPreClose,
+                         dTopPrice,
+                         dBottomPrice,
+                         dPriceStep,
+                         dRowHeight,
+                         static_cast<double>(nPriceRows),
+                         static_cast<double>(llVolumeTop),
+                         dVolumeStep,
+                         dVolumeRowHeight,
+                         static_cast<double>(nVolumeRows),
+                         static_cast<double>(GetVolumeUnit()),
+                         static_cast<double>(bShowVolume),
+                         static_cast<double>(bShowAverage),
+                         static_cast<double>(bShowAuction),
+                         static_cast<double>(bIsIndex),
+                         static_cast<double>(bIsBlock),
+                         static_cast<double>(cptMin.dwTradeSequence),
+                         static_cast<double>(MissingDays()),
+                         static_cast<double>(GetDayPointCount(nMarket)),
+                         static_cast<double>(mapDayPoints.size())});
   for (uint32_t c : {crBack, crAuctionBack, crAxisText, crUp, crDown, crEqual, crPriceLine,
                      crAvgLine, crGrid, crVolumeText, crAreaTop, crAreaBottom, crAuctionGrid})
     key.push_back(c);
@@ -323,8 +338,8 @@ CFSLineChartPanelUI::LayerInputs CFSLineChartPanelUI::CaptureLayerInputs() const
   key.push_back(-1);
   if (bShowAuction)
     for (const auto& a : vecAuction)
-      key.insert(key.end(), {static_cast<double>(a.nTime), a.dPrice,
-                             static_cast<double>(a.llVolume)});
+      key.insert(key.end(),
+                 {static_cast<double>(a.nTime), a.dPrice, static_cast<double>(a.llVolume)});
   key.push_back(-1);
   // The main area's points as DrawTimeLines walks them.
   LayerSeries& main = in.series.emplace_back();
@@ -340,8 +355,8 @@ CFSLineChartPanelUI::LayerInputs CFSLineChartPanelUI::CaptureLayerInputs() const
         key.push_back(static_cast<double>(main.x.size()));
       for (const auto& p : points) {
         main.x.push_back(IndexToX(++counter));
-        main.values.insert(main.values.end(), {static_cast<double>(p.nTime), p.dPrice,
-                                               p.dAvgPrice, static_cast<double>(p.llVolume)});
+        main.values.insert(main.values.end(), {static_cast<double>(p.nTime), p.dPrice, p.dAvgPrice,
+                                               static_cast<double>(p.llVolume)});
       }
     }
   }
@@ -355,16 +370,14 @@ CFSLineChartPanelUI::LayerInputs CFSLineChartPanelUI::CaptureLayerInputs() const
     }
     AddRect(&key, pane->rc);
     AddRect(&key, pane->inner);
-    key.insert(key.end(), {pane->max, pane->min, pane->scale,
-                           static_cast<double>(pane->bottom_remainder),
-                           static_cast<double>(pane->first_bar_offset),
-                           static_cast<double>(pane->days), static_cast<double>(pane->begin),
-                           static_cast<double>(pane->points_per_day),
-                           static_cast<double>(pane->main), static_cast<double>(pane->variant),
-                           static_cast<double>(pane->top_margin),
-                           static_cast<double>(pane->wide_left),
-                           static_cast<double>(pane->indicator_range),
-                           static_cast<double>(pane->moduls.size())});
+    key.insert(
+        key.end(),
+        {pane->max, pane->min, pane->scale, static_cast<double>(pane->bottom_remainder),
+         static_cast<double>(pane->first_bar_offset), static_cast<double>(pane->days),
+         static_cast<double>(pane->begin), static_cast<double>(pane->points_per_day),
+         static_cast<double>(pane->main), static_cast<double>(pane->variant),
+         static_cast<double>(pane->top_margin), static_cast<double>(pane->wide_left),
+         static_cast<double>(pane->indicator_range), static_cast<double>(pane->moduls.size())});
     LayerSeries& series = in.series.emplace_back();
     std::vector<const std::vector<float>*> outputs;
     int32_t end = pane->end;
@@ -379,10 +392,10 @@ CFSLineChartPanelUI::LayerInputs CFSLineChartPanelUI::CaptureLayerInputs() const
         in.strips = false;
         return in;
       }
-      key.insert(key.end(), {static_cast<double>(reinterpret_cast<uintptr_t>(m)),
-                             static_cast<double>(m->kind), static_cast<double>(count), m->max,
-                             m->min, static_cast<double>(m->decimals),
-                             static_cast<double>(m->flags), static_cast<double>(m->name.size())});
+      key.insert(key.end(),
+                 {static_cast<double>(reinterpret_cast<uintptr_t>(m)), static_cast<double>(m->kind),
+                  static_cast<double>(count), m->max, m->min, static_cast<double>(m->decimals),
+                  static_cast<double>(m->flags), static_cast<double>(m->name.size())});
       for (char c : m->name)
         key.push_back(c);
       end = std::min(end, m->bar_count);

@@ -166,17 +166,14 @@ TEST_P(FsLayerTest, SettingsAndLayoutRebuildTheWholeLayer) {
   EXPECT_EQ(0, PaintAndCompare("a narrower chart"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Charts,
-                         FsLayerTest,
-                         ::testing::Values(LayerCase{"20 days with MACD", 20, 1600, 900, true,
-                                                     true},
-                                           LayerCase{"5 days", 5, 900, 560, true, false},
-                                           LayerCase{"1 day", 1, 900, 560, false, false},
-                                           LayerCase{"1 day with MACD and the auction strip", 1,
-                                                     1600, 900, true, true}),
-                         [](const ::testing::TestParamInfo<LayerCase>& info) {
-                           return std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Charts,
+    FsLayerTest,
+    ::testing::Values(LayerCase{"20 days with MACD", 20, 1600, 900, true, true},
+                      LayerCase{"5 days", 5, 900, 560, true, false},
+                      LayerCase{"1 day", 1, 900, 560, false, false},
+                      LayerCase{"1 day with MACD and the auction strip", 1, 1600, 900, true, true}),
+    [](const ::testing::TestParamInfo<LayerCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
 }  // namespace fsline
