@@ -574,7 +574,7 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The price area is filled in tiles of this many columns; the left edge
   // of the tile holding column |x| (the first tile's for columns left of
   // the area).
-  static constexpr int kAreaTile = 128;
+  static constexpr int kAreaTile = 256;
   int AreaTileLeft(int x) const;
   // Redraws the changed strip of the layer, or all of it.
   void UpdateBackground(int w, int h);

@@ -187,7 +187,7 @@ void CFSLineChartPanelUI::UpdateBackground(int w, int h) {
   left = std::max<int>(AreaTileLeft(left), rcControl.left);
   right = std::min<int>(AreaTileLeft(right - 1) + kAreaTile, rcControl.right);
   // A strip over most of the chart costs about a whole rebuild.
-  if (2 * (right - left) > rcControl.right - rcControl.left) {
+  if (4 * (right - left) > 3 * (rcControl.right - rcControl.left)) {
     RebuildBackground(w, h);
     return;
   }
