@@ -102,6 +102,8 @@ void BM_PushedMinuteRecomputeAndRepaint(benchmark::State& state) {
     b.chart->PaintChart(b.dc);
   }
   state.counters["points"] = b.chart->GetTotalPointCount();
+  state.counters["strips"] = b.chart->nBackgroundStrips;
+  state.counters["updates"] = b.chart->nBackgroundBuilds;
 }
 BENCHMARK(BM_PushedMinuteRecomputeAndRepaint)->Unit(benchmark::kMillisecond);
 

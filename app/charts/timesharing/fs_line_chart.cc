@@ -413,7 +413,9 @@ void CFSLineChartPanelUI::Recalculate(bool with_indicators) {
     pRegionMgr->UpdateAllMaxMin(static_cast<int>(mapDayPoints.size()), nDayNum, dTopPrice,
                                 dBottomPrice);
   }
-  bDirty = true;
+  // The paint compares what the layer was drawn from and redraws the strip
+  // that changed, or all of it.
+  points_dirty_ = true;
   Repaint();
 }
 
@@ -468,7 +470,8 @@ void CFSLineChartPanelUI::ResetCurData() {
   const int total = per_day * nDayNum;
   dPointWidth = total > 1 ? std::abs(rcPrice.right - rcPrice.left) / static_cast<double>(total - 1)
                           : std::abs(rcPrice.right - rcPrice.left);
-  bDirty = true;
+  // The layer's inputs hold the scales, so the paint redraws what changed.
+  points_dirty_ = true;
   if (dPreClose == kNoPrice)
     return;
   double deviation;

@@ -17,6 +17,10 @@
 // Painting draws the grid, scales, lines, volume and panes into a cached
 // background only when bDirty is set; a cursor move repaints from the cache
 // and draws the cursor on top, then the drawn shapes of its drawing layer.
+// When only the points changed (a recalculation after a pushed minute) and
+// every scale, the layout and the panes' ranges stayed, the layer is
+// redrawn in the strip of columns whose points changed, with the same
+// drawing clipped to it, which gives the same pixels as a whole rebuild.
 //
 // Replay: the main window's replay bar (CLiveTimeBar::MainBar) attaches a
 // chart from its right-click menu ("分时重播"), takes the chart's minutes
@@ -518,8 +522,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int bReplayAllowed = 1;
   EvntButton toolButtons[5];
   EvntButton zbButton;
-  // Paint counters (tests and benchmarks read them).
+  // Paint counters (tests and benchmarks read them): layer updates, and
+  // of those the ones redrawn in a strip only.
   int nBackgroundBuilds = 0;
+  int nBackgroundStrips = 0;
 
  private:
   void FSLineDataHanding(const std::vector<MinutePoint>& points);
@@ -544,6 +550,36 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int ControlLeft() const { return m_rcItem.left; }
   int ControlTop() const { return m_rcItem.top; }
   void RebuildBackground(int w, int h);
+  // What the layer is drawn from: |key| holds every scale, rectangle,
+  // colour, flag and label input; |series| the drawn points (the main
+  // area's, then each pane's), each with the column it is drawn at.
+  struct LayerSeries {
+    int stride = 0;      // values per point
+    std::vector<int> x;  // column of each point
+    std::vector<double> values;
+  };
+  struct LayerInputs {
+    bool strips = false;  // false: only a whole rebuild draws it right
+    std::vector<double> key;
+    std::vector<LayerSeries> series;
+  };
+  LayerInputs CaptureLayerInputs() const;
+  // The columns [left, right) the changes from |was| to |now| can touch;
+  // false when they are not the points' alone.
+  static bool ChangedColumns(const LayerInputs& was, const LayerInputs& now, int* left, int* right);
+  // Starts a fresh DC over the layer bitmap (the same state for every
+  // drawing of the layer).
+  void ResetBackDC();
+  void DrawLayer(HDC dc);
+  // The price area is filled in tiles of this many columns; the left edge
+  // of the tile holding column |x| (the first tile's for columns left of
+  // the area).
+  static constexpr int kAreaTile = 256;
+  int AreaTileLeft(int x) const;
+  // Redraws the changed strip of the layer, or all of it.
+  void UpdateBackground(int w, int h);
+  LayerInputs layer_inputs_;
+  bool points_dirty_ = false;  // set by a recalculation
   COLORREF ColorBy(double value, double ref) const;
   void OnToolButtonClick(WPARAM id, LPARAM caption);
   // The call-auction tip follows the mouse over the strip (control point

@@ -2,11 +2,15 @@
 // axes, scales, auction strip, lines, area, volume, panes, overlays) and
 // what is drawn above it on every paint (header, cursor, selection).
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/charts/indicators/chart_colors.h"
 #include "app/charts/indicators/chart_draw.h"
+#include "app/charts/indicators/zb_modul.h"
+#include "app/charts/indicators/zb_region.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/fs_line_services.h"
@@ -52,7 +56,20 @@ SIZE Measure(HDC dc, const std::wstring& s) {
   return sz;
 }
 
+// Whether anything drawn in |r| (glyphs may reach a few pixels past their
+// box) can show through the DC's clip.
+bool MayShow(HDC dc, const RECT& r) {
+  RECT clip;
+  if (GetClipBox(dc, &clip) == NULLREGION)
+    return false;
+  constexpr int kBleed = 4;
+  return r.left - kBleed < clip.right && r.right + kBleed > clip.left &&
+         r.top - kBleed < clip.bottom && r.bottom + kBleed > clip.top;
+}
+
 void DrawTextIn(HDC dc, RECT r, const std::wstring& s, UINT format, uint32_t argb) {
+  if (!MayShow(dc, r))
+    return;
   ChartDrawText(dc, &r, s.c_str(), format, Rgb(argb));
 }
 
@@ -103,9 +120,35 @@ COLORREF CFSLineChartPanelUI::ColorBy(double value, double ref) const {
   return Gdi(value > ref ? kChartColors[6] : 0xff0fba0f);
 }
 
-void CFSLineChartPanelUI::RebuildBackground(int w, int h) {
+int CFSLineChartPanelUI::AreaTileLeft(int x) const {
+  const int base = static_cast<int>(rcPrice.left);
+  if (x <= base)
+    return base;
+  return base + (x - base) / kAreaTile * kAreaTile;
+}
+
+void CFSLineChartPanelUI::ResetBackDC() {
   if (hBackDC != nullptr)
     DeleteDC(hBackDC);
+  hBackDC = CreateCompatibleDC(nullptr);
+  SelectObject(hBackDC, hBackBitmap);
+  SetBkMode(hBackDC, TRANSPARENT);
+  SelectObject(hBackDC, hFont);
+}
+
+void CFSLineChartPanelUI::DrawLayer(HDC dc) {
+  DrawBackground(dc);
+  DrawTimeAxis(dc);
+  DrawScales(dc);
+  if (bShowAuction)
+    DrawAuctionLines(dc);
+  DrawTimeLines(dc);
+  DrawPanes(dc);
+  if (nPeriod == 100 && bOverlay)
+    DrawOverlayLines(dc);
+}
+
+void CFSLineChartPanelUI::RebuildBackground(int w, int h) {
   // A layer of the same size keeps its bitmap (cleared to the black of a
   // new one): making and zeroing a whole-chart bitmap on every rebuild
   // costs more than clearing it. The DC is new, so every layer starts from
@@ -113,28 +156,275 @@ void CFSLineChartPanelUI::RebuildBackground(int w, int h) {
   const bool reuse = hBackBitmap != nullptr && back_w_ == w && back_h_ == h;
   if (!reuse && hBackBitmap != nullptr)
     DeleteObject(hBackBitmap);
-  hBackDC = CreateCompatibleDC(nullptr);
-  if (!reuse)
-    hBackBitmap = CreateCompatibleBitmap(hBackDC, w, h);
-  SelectObject(hBackDC, hBackBitmap);
+  if (!reuse) {
+    HDC screen = CreateCompatibleDC(nullptr);
+    hBackBitmap = CreateCompatibleBitmap(screen, w, h);
+    DeleteDC(screen);
+  }
+  ResetBackDC();
   // (The background fill below covers the whole layer when the chart
   // starts at its corner.)
   if (reuse && (rcControl.left != 0 || rcControl.top != 0))
     PatBlt(hBackDC, 0, 0, w, h, BLACKNESS);
-  SetBkMode(hBackDC, TRANSPARENT);
-  SelectObject(hBackDC, hFont);
   back_w_ = w;
   back_h_ = h;
   ++nBackgroundBuilds;
-  DrawBackground(hBackDC);
-  DrawTimeAxis(hBackDC);
-  DrawScales(hBackDC);
+  DrawLayer(hBackDC);
+  layer_inputs_ = CaptureLayerInputs();
+}
+
+void CFSLineChartPanelUI::UpdateBackground(int w, int h) {
+  LayerInputs now = CaptureLayerInputs();
+  int left = 0, right = 0;
+  if (!ChangedColumns(layer_inputs_, now, &left, &right)) {
+    RebuildBackground(w, h);
+    return;
+  }
+  layer_inputs_ = std::move(now);
+  if (left >= right)
+    return;  // drawn from the same inputs
+  // Whole tiles of the area (see DrawTimeLines).
+  left = std::max<int>(AreaTileLeft(left), rcControl.left);
+  right = std::min<int>(AreaTileLeft(right - 1) + kAreaTile, rcControl.right);
+  // A strip over most of the chart costs about a whole rebuild.
+  if (4 * (right - left) > 3 * (rcControl.right - rcControl.left)) {
+    RebuildBackground(w, h);
+    return;
+  }
+  ResetBackDC();
+  IntersectClipRect(hBackDC, left, rcControl.top, right, rcControl.bottom);
+  ++nBackgroundBuilds;
+  ++nBackgroundStrips;
+  DrawLayer(hBackDC);
+  SelectClipRgn(hBackDC, nullptr);
+}
+
+namespace {
+
+// Appends the raw values of a rectangle to a key.
+void AddRect(std::vector<double>* key, const RECT& r) {
+  key->insert(key->end(), {static_cast<double>(r.left), static_cast<double>(r.top),
+                           static_cast<double>(r.right), static_cast<double>(r.bottom)});
+}
+
+bool SameValue(double a, double b) {
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// Points before the first changed one whose picture may still change with
+// it: the thin-line rasteriser drops points within an eighth of a pixel of the
+// chord through their neighbours, looking 32 column picks ahead, and a
+// join reaches a few pixels past its point.
+constexpr size_t kPointsBack = 34;
+constexpr int kColumnsAround = 8;
+
+// The columns |was| → |now| changes, widened by what the lines through the
+// points reach; left >= right when nothing changed.
+void SeriesColumns(const std::vector<int>& was_x,
+                   const std::vector<double>& was_v,
+                   const std::vector<int>& now_x,
+                   const std::vector<double>& now_v,
+                   int stride,
+                   int* left,
+                   int* right) {
+  const size_t n_was = was_x.size(), n_now = now_x.size(), n = std::min(n_was, n_now);
+  size_t first = n;
+  for (size_t i = 0; i < n && first == n; ++i) {
+    if (was_x[i] != now_x[i]) {
+      first = i;
+      break;
+    }
+    for (int k = 0; k < stride; ++k)
+      if (!SameValue(was_v[i * stride + k], now_v[i * stride + k])) {
+        first = i;
+        break;
+      }
+  }
+  if (first == n && n_was == n_now)
+    return;
+  // Back to the first point of the column, then the points whose thinning
+  // can change.
+  const std::vector<int>& xs = first < n_now ? now_x : was_x;
+  size_t j = first;
+  while (j > 0 && was_x[j - 1] == xs[first])
+    --j;
+  j = j > kPointsBack ? j - kPointsBack : 0;
+  const int from = j == 0 ? INT_MIN / 2 : xs[j] - kColumnsAround;
+  int to = INT_MIN / 2;
+  if (n_was > 0)
+    to = std::max(to, was_x.back());
+  if (n_now > 0)
+    to = std::max(to, now_x.back());
+  to += kColumnsAround + 1;
+  *left = std::min(*left, from);
+  *right = std::max(*right, to);
+}
+
+}  // namespace
+
+bool CFSLineChartPanelUI::ChangedColumns(const LayerInputs& was,
+                                         const LayerInputs& now,
+                                         int* left,
+                                         int* right) {
+  if (!was.strips || !now.strips || was.key != now.key || was.series.size() != now.series.size())
+    return false;
+  int l = INT_MAX, r = INT_MIN;
+  for (size_t s = 0; s < now.series.size(); ++s) {
+    const LayerSeries& a = was.series[s];
+    const LayerSeries& b = now.series[s];
+    if (a.stride != b.stride)
+      return false;
+    SeriesColumns(a.x, a.values, b.x, b.values, b.stride, &l, &r);
+  }
+  if (l > r) {
+    *left = *right = 0;
+    return true;
+  }
+  *left = l;
+  *right = r;
+  return true;
+}
+
+CFSLineChartPanelUI::LayerInputs CFSLineChartPanelUI::CaptureLayerInputs() const {
+  LayerInputs in;
+  // Overlays and the reference index's name tags are placed over the whole
+  // chart; they are drawn by whole rebuilds only.
+  in.strips = !(nPeriod == 100 && bOverlay) && !bRefIndex;
+  if (!in.strips)
+    return in;
+  std::vector<double>& key = in.key;
+  for (const RECT& r : {rcControl, rcChart, rcAboveAxis, rcMain, rcAuction, rcPrice, rcVolume})
+    AddRect(&key, r);
+  key.insert(key.end(), {dPointWidth,
+                         static_cast<double>(nDayNum),
+                         static_cast<double>(nPeriod),
+                         static_cast<double>(nMarket),
+                         static_cast<double>(nCompactMode),
+                         static_cast<double>(nDecimals),
+                         static_cast<double>(nFontHeight),
+                         static_cast<double>(reinterpret_cast<uintptr_t>(hFont)),
+                         dPreClose,
+                         dTopPrice,
+                         dBottomPrice,
+                         dPriceStep,
+                         dRowHeight,
+                         static_cast<double>(nPriceRows),
+                         static_cast<double>(llVolumeTop),
+                         dVolumeStep,
+                         dVolumeRowHeight,
+                         static_cast<double>(nVolumeRows),
+                         static_cast<double>(GetVolumeUnit()),
+                         static_cast<double>(bShowVolume),
+                         static_cast<double>(bShowAverage),
+                         static_cast<double>(bShowAuction),
+                         static_cast<double>(bIsIndex),
+                         static_cast<double>(bIsBlock),
+                         static_cast<double>(cptMin.dwTradeSequence),
+                         static_cast<double>(MissingDays()),
+                         static_cast<double>(GetDayPointCount(nMarket)),
+                         static_cast<double>(mapDayPoints.size())});
+  for (uint32_t c : {crBack, crAuctionBack, crAxisText, crUp, crDown, crEqual, crPriceLine,
+                     crAvgLine, crGrid, crVolumeText, crAreaTop, crAreaBottom, crAuctionGrid})
+    key.push_back(c);
+  for (const auto& [day, points] : mapDayPoints)
+    key.push_back(day);
+  if (auto it = mapTradePeriods.find(nMarket); it != mapTradePeriods.end())
+    for (const auto& p : it->second)
+      key.insert(key.end(), {static_cast<double>(p.nFirst), static_cast<double>(p.nBegin),
+                             static_cast<double>(p.nEnd)});
+  key.push_back(-1);
+  for (int m : vec_extra_labels_)
+    key.push_back(m);
+  key.push_back(-1);
   if (bShowAuction)
-    DrawAuctionLines(hBackDC);
-  DrawTimeLines(hBackDC);
-  DrawPanes(hBackDC);
-  if (nPeriod == 100 && bOverlay)
-    DrawOverlayLines(hBackDC);
+    for (const auto& a : vecAuction)
+      key.insert(key.end(),
+                 {static_cast<double>(a.nTime), a.dPrice, static_cast<double>(a.llVolume)});
+  key.push_back(-1);
+  // The main area's points as DrawTimeLines walks them.
+  LayerSeries& main = in.series.emplace_back();
+  main.stride = 4;
+  if (mapDayPoints.count(cptMin.dwTradeSequence)) {
+    int counter = MissingDays() * GetDayPointCount(nMarket);
+    int skip = static_cast<int>(mapDayPoints.size()) - nDayNum;
+    for (const auto& [day, points] : mapDayPoints) {
+      if (skip-- > 0)
+        continue;
+      // A day break: the volume colours and the runs of the lines restart.
+      if (!main.x.empty())
+        key.push_back(static_cast<double>(main.x.size()));
+      for (const auto& p : points) {
+        main.x.push_back(IndexToX(++counter));
+        main.values.insert(main.values.end(), {static_cast<double>(p.nTime), p.dPrice, p.dAvgPrice,
+                                               static_cast<double>(p.llVolume)});
+      }
+    }
+  }
+  if (!pRegionMgr)
+    return in;
+  for (int i = 0; i < pRegionMgr->region_count(); ++i) {
+    const _tagTREGION* pane = pRegionMgr->GetRegion(i);
+    if (pane == nullptr) {
+      key.push_back(-2);
+      continue;
+    }
+    AddRect(&key, pane->rc);
+    AddRect(&key, pane->inner);
+    key.insert(
+        key.end(),
+        {pane->max, pane->min, pane->scale, static_cast<double>(pane->bottom_remainder),
+         static_cast<double>(pane->first_bar_offset), static_cast<double>(pane->days),
+         static_cast<double>(pane->begin), static_cast<double>(pane->points_per_day),
+         static_cast<double>(pane->main), static_cast<double>(pane->variant),
+         static_cast<double>(pane->top_margin), static_cast<double>(pane->wide_left),
+         static_cast<double>(pane->indicator_range), static_cast<double>(pane->moduls.size())});
+    LayerSeries& series = in.series.emplace_back();
+    std::vector<const std::vector<float>*> outputs;
+    int32_t end = pane->end;
+    for (ZBModul* m : pane->moduls) {
+      if (m == nullptr) {
+        key.push_back(-3);
+        continue;
+      }
+      int32_t count = 0;
+      const CalcOutputDesc* descs = m->Descriptors(&count);
+      if (descs == nullptr || count != m->output_count) {
+        in.strips = false;
+        return in;
+      }
+      key.insert(key.end(),
+                 {static_cast<double>(reinterpret_cast<uintptr_t>(m)), static_cast<double>(m->kind),
+                  static_cast<double>(count), m->max, m->min, static_cast<double>(m->decimals),
+                  static_cast<double>(m->flags), static_cast<double>(m->name.size())});
+      for (char c : m->name)
+        key.push_back(c);
+      end = std::min(end, m->bar_count);
+      for (int32_t k = 0; k < count && k < kZBMaxOutputs; ++k) {
+        const CalcOutputDesc& d = descs[k];
+        // Directives place texts, icons and boxes by their own rules.
+        if (d.directive != 0) {
+          in.strips = false;
+          return in;
+        }
+        key.insert(key.end(), {static_cast<double>(d.kind), static_cast<double>(d.ownColor),
+                               static_cast<double>(d.color), static_cast<double>(d.style),
+                               static_cast<double>(d.width), static_cast<double>(d.groupId),
+                               static_cast<double>(d.kind == '0' ? d.value.constant : 0),
+                               static_cast<double>(d.value.series != nullptr),
+                               static_cast<double>(m->outputs[k].size())});
+        if (!m->outputs[k].empty())
+          outputs.push_back(&m->outputs[k]);
+      }
+    }
+    series.stride = static_cast<int>(outputs.size());
+    key.push_back(series.stride);
+    for (int32_t b = std::max(0, pane->begin); b < end; ++b) {
+      series.x.push_back(pane->XOfBar(b));
+      for (const auto* o : outputs)
+        series.values.push_back(static_cast<size_t>(b) < o->size() ? (*o)[b] : NAN);
+    }
+  }
+  return in;
 }
 
 void CFSLineChartPanelUI::PaintChart(HDC target) {
@@ -161,8 +451,11 @@ void CFSLineChartPanelUI::PaintChart(HDC target) {
   HDC mem = hPaintDC;
   HGDIOBJ old_font = SelectObject(mem, hFont);
   if ((bDirty && !bReplay) || hBackDC == nullptr || back_w_ != w || back_h_ != h) {
-    bDirty = false;
+    bDirty = points_dirty_ = false;
     RebuildBackground(w, h);
+  } else if (points_dirty_ && !bReplay) {
+    points_dirty_ = false;
+    UpdateBackground(w, h);
   }
   BitBlt(mem, 0, 0, w, h, hBackDC, 0, 0, SRCCOPY);
   if (nCompactMode == 0 &&
@@ -184,7 +477,7 @@ void CFSLineChartPanelUI::PaintChart(HDC target) {
 }
 
 void CFSLineChartPanelUI::RedrawCache() {
-  bDirty = false;
+  bDirty = points_dirty_ = false;
   if (hFont == nullptr)
     hFont = ChartCreateFont(nFontHeight, 400, strFontFace.c_str());
   RebuildBackground(rcControl.right - rcControl.left, rcControl.bottom - rcControl.top);
@@ -450,6 +743,9 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
                       CreatePen(PS_SOLID, 1, Gdi(kChartColors[7])),
                       CreatePen(PS_SOLID, 1, Gdi(kChartColors[8]))};
   HGDIOBJ old_pen = SelectObject(dc, bar_pens[2]);
+  // Bars outside the clip (a strip of the layer) are left out.
+  RECT clip{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  GetClipBox(dc, &clip);
   std::vector<std::vector<Gdiplus::PointF>> price_runs, avg_runs;
   std::vector<Gdiplus::PointF> area;
   struct Tag {
@@ -473,7 +769,7 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
         continue;
       if (bShowVolume && llVolumeTop > 0) {
         const int64_t hands = p.llVolume / 100;
-        if (hands >= 0 && hands <= llVolumeTop) {
+        if (hands >= 0 && hands <= llVolumeTop && x >= clip.left - 1 && x <= clip.right) {
           const int top =
               rcVolume.bottom - static_cast<int>(std::abs(rcVolume.bottom - rcVolume.top) *
                                                  static_cast<double>(hands) / llVolumeTop);
@@ -522,15 +818,11 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
     if (run.size() > 1)
       g.DrawLines(&avg_pen, run.data(), static_cast<int>(run.size()));
   if (counter > 1 && !area.empty()) {
-    // The area runs through the day breaks; it is painted after the lines.
-    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
-    path.AddLines(area.data(), static_cast<int>(area.size()));
-    path.AddLine(area.back().X, area.back().Y, area.back().X, static_cast<float>(rcPrice.bottom));
-    path.AddLine(area.back().X, static_cast<float>(rcPrice.bottom),
-                 static_cast<float>(rcPrice.left), static_cast<float>(rcPrice.bottom));
-    path.AddLine(static_cast<float>(rcPrice.left), static_cast<float>(rcPrice.bottom),
-                 static_cast<float>(rcPrice.left), area.front().Y);
-    path.CloseFigure();
+    // The area runs through the day breaks; it is painted after the lines,
+    // in tiles of kAreaTile columns from the price area's left edge, each
+    // from the points over it and clipped to it. A strip of the layer
+    // (whole tiles) so fills every pixel exactly as a whole rebuild does:
+    // the rasteriser's rounding depends on the clip.
     const uint32_t top = crAreaTop, bot = crAreaBottom;
     Gdiplus::LinearGradientBrush brush(
         Gdiplus::RectF(
@@ -541,7 +833,33 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
         Gdiplus::Color(0x19, (bot >> 16) & 0xFF, (bot >> 8) & 0xFF, bot & 0xFF),
         Gdiplus::LinearGradientModeVertical);
     brush.SetWrapMode(Gdiplus::WrapModeTile);
-    g.FillPath(&brush, &path);
+    const float bottom = static_cast<float>(rcPrice.bottom);
+    const int last_x = static_cast<int>(area.back().X);
+    size_t a = 0;
+    for (int tx = AreaTileLeft(INT_MIN); tx <= last_x; tx += kAreaTile) {
+      const int tr = tx + kAreaTile;
+      if (tr <= clip.left || tx >= clip.right)
+        continue;
+      // From the last point left of the tile to the first right of it.
+      while (a + 1 < area.size() && area[a + 1].X < tx)
+        ++a;
+      size_t b = a;
+      while (b + 1 < area.size() && area[b].X <= tr)
+        ++b;
+      const float left_x = a == 0 ? static_cast<float>(rcPrice.left) : area[a].X;
+      Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+      path.AddLines(&area[a], static_cast<int>(b - a + 1));
+      path.AddLine(area[b].X, area[b].Y, area[b].X, bottom);
+      path.AddLine(area[b].X, bottom, left_x, bottom);
+      path.AddLine(left_x, bottom, left_x, area[a].Y);
+      path.CloseFigure();
+      const int saved = SaveDC(dc);
+      IntersectClipRect(dc, tx, rcControl.top, tr, rcControl.bottom);
+      Gdiplus::Graphics tile(dc);
+      tile.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+      tile.FillPath(&brush, &path);
+      RestoreDC(dc, saved);
+    }
   }
   int n = 0;
   for (const auto& [code, tag] : red_tags) {
