@@ -254,7 +254,7 @@ bool FindFilesContaining(const std::wstring& folder,
   return !files->empty();
 }
 
-void MakeCacheCopies(const std::wstring& folder, const std::wstring& fragment) {
+void CopyMatchingFiles(const std::wstring& folder, const std::wstring& fragment) {
   if (!CreateDirectories(folder.c_str()))
     return;
   std::string native = sysapi::NativePath(folder);

@@ -59,7 +59,7 @@ bool FindFilesContaining(const std::wstring& folder,
                          std::vector<std::wstring>* files);
 // Creates the folder if needed, then copies every file whose name does not
 // contain |fragment| to "cache_" + its name in the same folder, overwriting.
-void MakeCacheCopies(const std::wstring& folder, const std::wstring& fragment);
+void CopyMatchingFiles(const std::wstring& folder, const std::wstring& fragment);
 // Reads the whole file. True only when it exists and every byte was read;
 // |*bytes| is replaced only then.
 bool ReadFileBytes(const std::wstring& path, std::string* bytes);

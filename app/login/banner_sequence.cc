@@ -96,6 +96,9 @@ void BannerSequence::LoginBannerDone(const data_wapi_signal::GetLoginBannerRsp* 
       link_ = sysapi::GbkToWide(rsp->banner.link);
     clickable_ = rsp->banner.isSkip == 1;
   }
+  // The exit window shows cached copies of the exit pictures, made here
+  // whatever the login banner's answer was.
+  miscutil::CopyMatchingFiles(miscutil::GetAppDataDir() + L"work/Exit/", L"cache_exit_bk");
   const HttpRequestInfo request = BannerRequest(L"IDR_URL_GET_EXIT_BANNER");
   exit_banner_id_ = request.requestId;
   timers_->SetTimer(exit_timer_, kTimeoutMs);

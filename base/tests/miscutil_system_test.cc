@@ -122,7 +122,7 @@ TEST_F(MiscutilSystemTest, FileHelpers) {
   EXPECT_TRUE(found.empty());
   EXPECT_FALSE(FindFilesContaining(wdir_ + L"missing/", L"", &found));
 
-  MakeCacheCopies(wdir_ + L"a/", L"old");
+  CopyMatchingFiles(wdir_ + L"a/", L"old");
   EXPECT_EQ("1", ReadAll(dir_ / "a/cache_1.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "a/cache_2_old.txt"));
 

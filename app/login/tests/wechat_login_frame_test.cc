@@ -223,10 +223,19 @@ TEST_F(WeChatLoginFrameTest, TheLoginBannerBecomesTheBannerPicture) {
   Route("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok");
   Route("/IDR_URL_GET_EXIT_BANNER", "GetExitBanner/ok");
   Route("/img/banner.png", "GetXcxQrcode/png");  // The pictures.
+  // Exit pictures of an earlier run: each gets its cached copy, a copy none.
+  const std::filesystem::path exit_dir = dir_ + "/work/Exit";
+  std::filesystem::create_directories(exit_dir);
+  std::ofstream(exit_dir / "exit_bk_1.png") << "picture one";
+  std::ofstream(exit_dir / "cache_exit_bk_0.png") << "old copy";
   ASSERT_TRUE(RunUntil([&] { return Page(L"login_frame_tab") == 0; }));
   const std::wstring picture = Find(L"loginBk")->GetBkImage();
   EXPECT_NE(std::wstring::npos, picture.find(L"work/login_bk_control.jpg")) << picture.size();
   EXPECT_EQ(2u, store_->exitBannerRecord.banners.size());
+  std::ifstream copy(exit_dir / "cache_exit_bk_1.png");
+  std::string copied((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(copied, "picture one");
+  EXPECT_FALSE(std::filesystem::exists(exit_dir / "cache_cache_exit_bk_0.png"));
 }
 
 TEST_F(WeChatLoginFrameTest, CloseButtonEndsWithTwoAndLateAnswersAreIgnored) {
