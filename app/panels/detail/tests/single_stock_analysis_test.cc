@@ -1058,3 +1058,58 @@ TEST_F(AnalysisTest, OrderGroupsOfTheTradeDetailsColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The analysis area's tabs leave the chart alone: on the day K-line, the
+// clicks on 大宗交易 and then 所属板块 (with their grids filled and the
+// block grid choosing its rows, as it does when its rows arrive) keep the
+// day period and the 日K option, with no other view option selected.
+TEST_F(AnalysisTest, AnalysisTabsKeepTheChartPeriod) {
+  dialog_test::ClickControl(&window_->pm(), L"klineday");
+  dialog_test::Pump();
+  ASSERT_EQ(panel_->kline()->m_nPeriod, 0);
+  panel_->Find(L"simple_analysis_tab_block_trade")->SetVisible(true);
+  dialog_test::ClickControl(&window_->pm(), L"analysis_panel_switch");
+  dialog_test::Pump();
+  auto* pane = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
+  auto* blocks = dynamic_cast<CGridCtrlUI*>(panel_->Find(L"grid_block"));
+  ASSERT_NE(blocks, nullptr);
+  auto expect_day_view = [this](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(panel_->kline()->m_nPeriod, 0);
+    for (const wchar_t* name : {L"timeline", L"moretimeline", L"klineday", L"kline1", L"kline5"}) {
+      auto* o = static_cast<DuiLib::COptionUI*>(panel_->Find(name));
+      ASSERT_NE(o, nullptr);
+      EXPECT_EQ(o->IsSelected(), std::wstring(name) == L"klineday")
+          << std::string(name, name + std::wcslen(name));
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    dialog_test::ClickControl(&window_->pm(), L"simple_analysis_tab_block_trade");
+    dialog_test::Pump();
+    EXPECT_EQ(pane->GetCurSel(), 5);
+    data_wapi_signal::GetBlockTradeListRsp rsp;
+    rsp.request.requestId = panel_->block_trade_request_id();
+    rsp.items = {Trade(L"2026-12-18", 1, 0.01), Trade(L"2026-12-11", 2, -0.01)};
+    data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
+    dialog_test::Pump();
+    expect_day_view("block trades");
+    dialog_test::ClickControl(&window_->pm(), L"simple_analysis_tab_owner_block");
+    dialog_test::Pump();
+    EXPECT_EQ(pane->GetCurSel(), 4);
+    GridModelGGBK* model = panel_->block_model();
+    ASSERT_NE(model, nullptr);
+    model->rows = {QuoteRow{8, "880471", sysapi::WideToGbk(L"银行"), 0},
+                   QuoteRow{8, "885001", sysapi::WideToGbk(L"证金持股"), 0}};
+    // The block grid's selection messages go through the window, as the
+    // grid sends them: row, column.
+    for (WPARAM row : {0, 1})
+      window_->pm().SendNotify(blocks, L"notify_grid_select", row, 1, false);
+    dialog_test::Pump();
+    EXPECT_EQ(panel_->chosen_block_code(), "885001");
+    expect_day_view("owner blocks");
+  }
+}
+
+}  // namespace
