@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <strings.h>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -30,6 +31,42 @@ GdkRGBA Rgba(uint32_t argb) {
   return GdkRGBA{((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                  ((argb >> 24) & 0xFF) / 255.0};
 }
+
+// Text as HTML text: the five characters HTML gives meaning escaped.
+std::string HtmlText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The page shown in place of one that could not load: the program's own
+// words in a light colour on the pages' background (the engine's own error
+// page is black text, unreadable on the dark background), and the address
+// without its query, which may carry a token.
+std::string FailedLoadHtml(uint32_t background_argb, std::string_view uri) {
+  char colour[8];
+  std::snprintf(colour, sizeof(colour), "#%06X", background_argb & 0xFFFFFFu);
+  return std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                     "<body style=\"margin:0;background:") +
+         colour +
+         ";color:#BCBFC4;font:14px sans-serif;\"><div style=\"padding:24px\">"
+         "网页暂不可用：" +
+         HtmlText(UrlForLog(uri)) + "</div></body></html>";
+}
+
+namespace {
 
 class WebKitPage : public IWebPage {
  public:
@@ -315,9 +352,20 @@ gboolean WebKitPage::OnLoadFailed(WebKitWebView*,
                                   gchar* uri,
                                   GError* error,
                                   gpointer self) {
-  static_cast<WebKitPage*>(self)->engine_->Log("load failed: " + UrlForLog(uri ? uri : "") + " (" +
-                                               (error ? error->message : "") + ")");
-  return FALSE;
+  auto* page = static_cast<WebKitPage*>(self);
+  page->engine_->Log("load failed: " + UrlForLog(uri ? uri : "") + " (" +
+                     (error ? error->message : "") + ")");
+  // A load the program or the user stopped, or one handed to a download,
+  // is no failure to show.
+  if (error && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+                g_error_matches(error, WEBKIT_PLUGIN_ERROR,
+                                WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)))
+    return FALSE;
+  const std::string html = FailedLoadHtml(page->engine_->background_color(), uri ? uri : "");
+  webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(page->view_), html.c_str(), uri, nullptr);
+  return TRUE;
 }
 
 gboolean WebKitPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {

@@ -20,6 +20,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/webview/web_page.h"
 #include "platform/webview/web_view.h"
@@ -55,6 +56,10 @@ class WebKitEngine : public Engine {
   WebKitWebContext* context_ = nullptr;       // owned reference
   std::ofstream log_;
 };
+
+// The page shown in place of |uri| when it could not be loaded, over the
+// pages' background colour (ARGB).
+std::string FailedLoadHtml(uint32_t background_argb, std::string_view uri);
 
 // Makes a process-wide WebKitEngine the Engine (GetEngine()). Returns it
 // (not owned; it lives to the process's end).

@@ -321,6 +321,19 @@ class WebKitPageTest : public ::testing::Test {
   std::vector<std::wstring> popups_;
 };
 
+// A page that cannot load shows the program's own words, readable on the
+// pages' background, with the address escaped and without its query.
+TEST(FailedLoadPageTest, ShowsTheAddressEscapedWithoutItsQuery) {
+  const std::string html =
+      FailedLoadHtml(0xFF090910, "https://www.svc.vska.test/a<b>&\"c'?token=secret#frag");
+  EXPECT_NE(html.find("background:#090910"), std::string::npos) << html;
+  EXPECT_NE(html.find("网页暂不可用：https://www.svc.vska.test/a&lt;b&gt;&amp;&quot;c&#39;"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("secret"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+}
+
 TEST_F(WebKitPageTest, LoopbackPageRunsAScriptAndSendsCommandsBack) {
   page_->LoadUrl(Url("127.0.0.1", "page.html?TOKEN=secret"));
   ASSERT_TRUE(RunUntil([&] { return !loaded_.empty() && Count("page.ready") == 1; }));
