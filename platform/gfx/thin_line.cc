@@ -558,18 +558,4 @@ void ThinPolylineRaster::DrawBand() {
     st.next = st.bottom;
 }
 
-void DrawThinPolyline(const ThinLineTarget& target,
-                      const ThinPoint* points,
-                      size_t count,
-                      double width,
-                      uint32_t rgb,
-                      ThinCap cap,
-                      ThinJoin join,
-                      double miter_limit) {
-  thread_local ThinPolylineRaster raster;
-  raster.Begin(target, points, count, width, rgb, cap, join, miter_limit);
-  while (!raster.done())
-    raster.DrawBand();
-}
-
 }  // namespace gfx::internal

@@ -32,6 +32,19 @@ std::wstring ScreenRectText(DuiLib::CPaintManagerUI* pm, const RECT& r) {
                          static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
 }
 
+// Where each shown item of the open menu |list| is on the screen, one line
+// "<kind> menu item[text] screen rect[l,t,r,b]" each.
+void LogMenuItemRects(DuiLib::CMenuUI* list, const std::wstring& kind) {
+  DuiLib::CPaintManagerUI* pm = list->GetManager();
+  for (int i = 0; i < list->GetCount(); ++i) {
+    DuiLib::CControlUI* item = list->GetItemAt(i);
+    if (!item || !item->IsVisible())
+      continue;
+    fw::log::LogInfo(L"[DetailChartStandIn] %ls menu item[%ls] %ls.", kind.c_str(),
+                     item->GetText().GetData(), ScreenRectText(pm, item->GetPos()).c_str());
+  }
+}
+
 // The chart with a line in the log whenever what it painted changed. Until
 // the owning K-line chart forwards the window's input, the chart takes it
 // from its window itself: keys while it is shown, mouse messages over it
@@ -302,19 +315,7 @@ class StandInKLine : public kline::CKLineChartPanelUI {
     if (window == *logged)
       return;
     *logged = window;
-    const HWND menu = list->GetManager()->GetPaintWindow();
-    for (int i = 0; i < list->GetCount(); ++i) {
-      DuiLib::CControlUI* item = list->GetItemAt(i);
-      if (!item || !item->IsVisible())
-        continue;
-      const RECT& r = item->GetPos();
-      POINT tl{r.left, r.top}, br{r.right, r.bottom};
-      ClientToScreen(menu, &tl);
-      ClientToScreen(menu, &br);
-      fw::log::LogInfo(L"[DetailChartStandIn] kline %ls menu item[%ls] screen rect[%d,%d,%d,%d].",
-                       kind, item->GetText().GetData(), static_cast<int>(tl.x),
-                       static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
-    }
+    LogMenuItemRects(list, std::wstring(L"kline ") + kind);
   }
 
   // Where the items of the chart's open pane or group menu are, once per
@@ -326,19 +327,7 @@ class StandInKLine : public kline::CKLineChartPanelUI {
     if (!list || !list->GetManager() || m_hPaneMenu == menu_logged_)
       return 1;
     menu_logged_ = m_hPaneMenu;
-    const HWND menu = list->GetManager()->GetPaintWindow();
-    for (int i = 0; i < list->GetCount(); ++i) {
-      DuiLib::CControlUI* item = list->GetItemAt(i);
-      if (!item || !item->IsVisible())
-        continue;
-      const RECT& r = item->GetPos();
-      POINT tl{r.left, r.top}, br{r.right, r.bottom};
-      ClientToScreen(menu, &tl);
-      ClientToScreen(menu, &br);
-      fw::log::LogInfo(L"[DetailChartStandIn] kline menu item[%ls] screen rect[%d,%d,%d,%d].",
-                       item->GetText().GetData(), static_cast<int>(tl.x), static_cast<int>(tl.y),
-                       static_cast<int>(br.x), static_cast<int>(br.y));
-    }
+    LogMenuItemRects(list, L"kline");
     return 1;
   }
 

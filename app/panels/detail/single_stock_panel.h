@@ -327,6 +327,17 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // that its height changed; the scroll bar's "scroll".
   bool OnTradeColumnsAdded(void* param);
   bool OnTradeColumnsRemoved(void* param);
+  // Either change: |trade_columns_| set to the new count, header cells and
+  // columns added or removed, the columns filled again.
+  bool OnTradeColumnCountChanged(bool added);
+  void AddTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
+                       DuiLib::CContainerUI* header,
+                       int old_count,
+                       int new_count);
+  void RemoveTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
+                          DuiLib::CContainerUI* header,
+                          int old_count,
+                          int new_count);
   bool OnTradeListHeightChanged(void* param);
   bool OnTradeColumnWheel(void* param);
   void OnTradeScrollBar(DuiLib::TNotifyUI& msg);
@@ -549,6 +560,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnTickListContainerEvent(void* param);
   bool OnTransListContainerEvent(void* param);
   void OnTickListEvent();
+  // The time keys bounding the transactions of row |d| of the tick list
+  // |list|: |high| the row's own, |low| the row above's (the top row: the
+  // stored tick before it; empty when its time is not stored). False when
+  // there is no such row or the row is the first stored tick.
+  bool TickRowBounds(DuiLib::CListUI* list, int d, std::wstring* low, std::wstring* high) const;
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void LogHeaderRect();
   void HookTradeDetails();
@@ -557,6 +573,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wchar_t* order_part);
   void OnNotifyScroll(DuiLib::TNotifyUI& msg) { OnTradeScrollBar(msg); }
   void SelectValuationPage(int page);
+  // The chart page drawn with its labels when the answer gave records
+  // (|any|), else the page of no data.
+  void ShowValuationAnswer(bool any);
   // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
   // it has no size), for the log lines the program's stages read.
   std::wstring ScreenRectText(const wchar_t* name) const;

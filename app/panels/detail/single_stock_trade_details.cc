@@ -196,25 +196,9 @@ bool SingleStockPanel::OnTradeTickEvent(DuiLib::TNotifyUI& msg) {
   }
   if (msg.sType != DUI_MSGTYPE_ITEMSELECT)
     return true;
-  const int d = column->GetCurSel();
-  DuiLib::CControlUI* row = d >= 0 ? column->GetItemAt(d) : nullptr;
-  if (!row)
+  std::wstring low, high;
+  if (!TickRowBounds(column, column->GetCurSel(), &low, &high))
     return false;
-  const std::wstring high = row->GetUserData().GetData();
-  std::wstring low;
-  if (d >= 1) {
-    low = column->GetItemAt(d - 1)->GetUserData().GetData();
-  } else {
-    const int key = miscutil::WStrToInt(high.c_str());
-    for (size_t k = 0; k < ticks_.size(); ++k) {
-      if (single_detail::TickTimeKey(ticks_[k]) != key)
-        continue;
-      if (k == 0)
-        return false;
-      low = sysapi::FormatW(L"%d", single_detail::TickTimeKey(ticks_[k - 1]));
-      break;
-    }
-  }
   HighlightColumnTransactions(low, high);
   return true;
 }
@@ -226,6 +210,14 @@ bool SingleStockPanel::HasStoredTicks(void*) {
 // ---- Column geometry ----
 
 bool SingleStockPanel::OnTradeColumnsAdded(void*) {
+  return OnTradeColumnCountChanged(true);
+}
+
+bool SingleStockPanel::OnTradeColumnsRemoved(void*) {
+  return OnTradeColumnCountChanged(false);
+}
+
+bool SingleStockPanel::OnTradeColumnCountChanged(bool added) {
   DuiLib::CHorizontalLayoutExUI* box = TradeListContainer();
   auto* header = static_cast<DuiLib::CContainerUI*>(Find(L"level2_headerContainer"));
   if (!box || !header)
@@ -233,6 +225,18 @@ bool SingleStockPanel::OnTradeColumnsAdded(void*) {
   const int old_count = box->GetPreviousCount();
   const int new_count = box->GetCurrentCount();
   trade_columns_ = new_count;
+  if (added)
+    AddTradeColumns(box, header, old_count, new_count);
+  else
+    RemoveTradeColumns(box, header, old_count, new_count);
+  FillTradeColumns(trans_, -1, -1);
+  return true;
+}
+
+void SingleStockPanel::AddTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
+                                       DuiLib::CContainerUI* header,
+                                       int old_count,
+                                       int new_count) {
   if (old_count > 0)
     fw::log::LogDebug(L"[SingleStockPanel] 成交明细增加列表%d列.", new_count - old_count);
   for (int k = old_count; k < new_count; ++k) {
@@ -264,18 +268,12 @@ bool SingleStockPanel::OnTradeColumnsAdded(void*) {
     if (!box->AddAt(column, at))
       delete column;
   }
-  FillTradeColumns(trans_, -1, -1);
-  return true;
 }
 
-bool SingleStockPanel::OnTradeColumnsRemoved(void*) {
-  DuiLib::CHorizontalLayoutExUI* box = TradeListContainer();
-  auto* header = static_cast<DuiLib::CContainerUI*>(Find(L"level2_headerContainer"));
-  if (!box || !header)
-    return true;
-  const int old_count = box->GetPreviousCount();
-  const int new_count = box->GetCurrentCount();
-  trade_columns_ = new_count;
+void SingleStockPanel::RemoveTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
+                                          DuiLib::CContainerUI* header,
+                                          int old_count,
+                                          int new_count) {
   fw::log::LogDebug(L"[SingleStockPanel] 成交明细减少列表%d列.", old_count - new_count);
   for (int k = new_count; k < old_count; ++k) {
     if (header->GetCount() >= 2)
@@ -287,8 +285,6 @@ bool SingleStockPanel::OnTradeColumnsRemoved(void*) {
     else if (box->GetCount() == 2)
       box->RemoveAt(0);
   }
-  FillTradeColumns(trans_, -1, -1);
-  return true;
 }
 
 bool SingleStockPanel::OnTradeListHeightChanged(void*) {

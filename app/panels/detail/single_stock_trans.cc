@@ -188,25 +188,35 @@ void SingleStockPanel::OnTickListEvent() {
   const int d = tick_list_->GetCurSel();
   if (d < 0)
     return;
-  DuiLib::CControlUI* row = tick_list_->GetItemAt(d);
+  std::wstring low, high;
+  if (TickRowBounds(tick_list_, d, &low, &high))
+    HighlightTickTransactions(low, high);
+}
+
+bool SingleStockPanel::TickRowBounds(DuiLib::CListUI* list,
+                                     int d,
+                                     std::wstring* low,
+                                     std::wstring* high) const {
+  DuiLib::CControlUI* row = d >= 0 ? list->GetItemAt(d) : nullptr;
   if (!row)
-    return;
-  const std::wstring high = row->GetUserData().GetData();
-  std::wstring low;
+    return false;
+  *high = row->GetUserData().GetData();
+  low->clear();
   if (d >= 1) {
-    low = tick_list_->GetItemAt(d - 1)->GetUserData().GetData();
-  } else {
-    const int key = miscutil::WStrToInt(high.c_str());
-    for (size_t k = 0; k < ticks_.size(); ++k) {
-      if (single_detail::TickTimeKey(ticks_[k]) != key)
-        continue;
-      if (k == 0)
-        return;
-      low = sysapi::FormatW(L"%d", single_detail::TickTimeKey(ticks_[k - 1]));
-      break;
-    }
+    *low = list->GetItemAt(d - 1)->GetUserData().GetData();
+    return true;
   }
-  HighlightTickTransactions(low, high);
+  // The top row: the tick before it is the stored one before its time.
+  const int key = miscutil::WStrToInt(high->c_str());
+  for (size_t k = 0; k < ticks_.size(); ++k) {
+    if (single_detail::TickTimeKey(ticks_[k]) != key)
+      continue;
+    if (k == 0)
+      return false;
+    *low = sysapi::FormatW(L"%d", single_detail::TickTimeKey(ticks_[k - 1]));
+    break;
+  }
+  return true;
 }
 
 bool SingleStockPanel::OnTransListContainerEvent(void*) {

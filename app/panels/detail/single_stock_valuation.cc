@@ -213,17 +213,12 @@ void SingleStockPanel::RequestPeBand() {
 void SingleStockPanel::OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp) {
   if (rsp.request.requestId != channel_request_id_ || !valuation_channel_mode_)
     return;
-  if (ok && !rsp.items.empty()) {
-    channel_map_.clear();
+  channel_map_.clear();
+  if (ok) {
     for (const auto& [date, item] : rsp.items)
       channel_map_[date] = single_detail::ChannelRecordOf(item);
-    SelectValuationPage(0);
-    DrawValuationChart();
-    UpdateValuationLabels();
-  } else {
-    channel_map_.clear();
-    SelectValuationPage(2);
   }
+  ShowValuationAnswer(!channel_map_.empty());
   fw::log::LogInfo(
       L"[SingleStockPanel] valuation channel code[%s] records[%d] shown[%d] ok[%d] seat option "
       L"rect%s.",
@@ -234,20 +229,25 @@ void SingleStockPanel::OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbD
 void SingleStockPanel::OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGzfwRsp& rsp) {
   if (rsp.request.requestId != pe_request_id_ || valuation_channel_mode_)
     return;
-  if (ok && !rsp.items.empty()) {
-    pe_map_.clear();
+  pe_map_.clear();
+  if (ok) {
     for (const auto& [date, item] : rsp.items)
       pe_map_[date] = single_detail::PeBandRecordOf(item);
-    SelectValuationPage(0);
-    DrawValuationChart();
-    UpdateValuationLabels();
-  } else {
-    pe_map_.clear();
-    SelectValuationPage(2);
   }
+  ShowValuationAnswer(!pe_map_.empty());
   fw::log::LogInfo(L"[SingleStockPanel] valuation pe code[%s] records[%d] shown[%d] ok[%d].",
                    m_strCode.c_str(), static_cast<int>(pe_map_.size()),
                    static_cast<int>(pe_filtered_.size()), ok);
+}
+
+void SingleStockPanel::ShowValuationAnswer(bool any) {
+  if (!any) {
+    SelectValuationPage(2);
+    return;
+  }
+  SelectValuationPage(0);
+  DrawValuationChart();
+  UpdateValuationLabels();
 }
 
 void SingleStockPanel::DrawValuationChart() {

@@ -40,25 +40,10 @@ struct ThinPoint {
   double x, y;  // Device coordinates; pixel (i, j) covers [i, i+1) x [j, j+1).
 };
 
-// Draws the polyline through |points| (|count| >= 2, finite) with a pen of
-// |width| (0 < width <= kMaxThinLineWidth) in the opaque colour |rgb|
-// (0xRRGGBB), ending in |cap| at both ends and joined like |join| (with
-// |miter_limit| as Cairo takes it). Zero-length segments are skipped; a
-// polyline with no length draws nothing.
-void DrawThinPolyline(const ThinLineTarget& target,
-                      const ThinPoint* points,
-                      size_t count,
-                      double width,
-                      uint32_t rgb,
-                      ThinCap cap,
-                      ThinJoin join,
-                      double miter_limit);
-
-// The same line drawn band after band of rows, so that a caller can fill a
-// band's background and draw the line over it while those rows are in
-// the cache (the picture is the same as DrawThinPolyline's, band for band:
-// a pixel's coverage does not depend on when its band is drawn). Bands are
-// kBand rows from top(); the last may be shorter.
+// A thin polyline drawn band after band of rows, so that a caller can fill
+// a band's background and draw the line over it while those rows are in
+// the cache (a pixel's coverage does not depend on when its band is
+// drawn). Bands are kBand rows from top(); the last may be shorter.
 class ThinPolylineRaster {
  public:
   static constexpr int kBand = 32;
@@ -67,7 +52,11 @@ class ThinPolylineRaster {
   ThinPolylineRaster(ThinPolylineRaster&&) noexcept;
   ThinPolylineRaster& operator=(ThinPolylineRaster&&) noexcept;
 
-  // Takes the line as DrawThinPolyline does; the target's pixels are not
+  // Takes the polyline through |points| (|count| >= 2, finite) with a pen
+  // of |width| (0 < width <= kMaxThinLineWidth) in the opaque colour |rgb|
+  // (0xRRGGBB), ending in |cap| at both ends and joined like |join| (with
+  // |miter_limit| as Cairo takes it). Zero-length segments are skipped; a
+  // polyline with no length draws nothing. The target's pixels are not
   // touched until DrawBand. The points are copied.
   void Begin(const ThinLineTarget& target,
              const ThinPoint* points,

@@ -16,6 +16,7 @@
 #include "app/panels/detail/grid_model_dzjy.h"
 #include "app/panels/detail/grid_model_ggbk.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/tests/single_stock_page_test.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
@@ -27,8 +28,6 @@ namespace {
 
 namespace structs = data_center::structs;
 
-constexpr wchar_t kHostSkin[] =
-    L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>";
 
 // A money-flow record of 600000: inflows and outflows of the four classes,
 // the class nets and the main-force net, inflow and outflow.
@@ -57,35 +56,11 @@ structs::GetStockMFlow_ans Today(std::array<double, 4> in, std::array<double, 4>
   return a;
 }
 
-class AnalysisTest : public ::testing::Test {
+class AnalysisTest : public single_detail_test::SingleStockPageTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(single_detail_test::LoadSkin());
-    for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
-      DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
-    charts_test::RegisterCharts();
-    services_.codes[{1, "600000"}] = {"PF", 2};
-    window_ = std::make_unique<dialog_test::OwnerWindow>(kHostSkin);
-    ASSERT_NE(window_->Create(nullptr, L"single stock", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
-    ShowWindow(window_->GetHWND(), SW_SHOW);
-    host_ = static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"host"));
-    ASSERT_NE(host_, nullptr);
-    panel_ = new SingleStockPanel(&window_->pm());
-    ASSERT_TRUE(panel_->CreateContent(host_));
-    // The window hands the page's notifications to it, as the main frame
-    // does.
-    window_->AddVirtualWnd(panel_->DuiLib::CControlUI::GetVirtualWnd(), panel_);
-    ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
+    ASSERT_NO_FATAL_FAILURE(OpenPage(L"single stock", 1200, 900, false));
     host_->SetPos(RECT{0, 0, 1200, 900});
-  }
-  void TearDown() override {
-    window_->Close();
-    dialog_test::Pump();
-    window_.reset();
-  }
-  std::wstring Text(const wchar_t* name) {
-    DuiLib::CControlUI* c = panel_->Find(name);
-    return c ? std::wstring(c->GetText().GetData()) : L"<absent>";
   }
   CChartPieUI* Pie() { return static_cast<CChartPieUI*>(panel_->Find(L"ChartView_Pie")); }
   CBarChartExUI* Bars(const wchar_t* name) {
@@ -113,10 +88,6 @@ class AnalysisTest : public ::testing::Test {
            Text(L"totalmainnetin") == L"---" && BarCount(L"mainfuncflow") == 0;
   }
 
-  single_detail_test::RecordingServices services_;
-  std::unique_ptr<dialog_test::OwnerWindow> window_;
-  DuiLib::CContainerUI* host_ = nullptr;
-  SingleStockPanel* panel_ = nullptr;
 };
 
 TEST_F(AnalysisTest, TheMoneyFlowViewStartsEmptyAndTheAreaStartsHiddenOnTheMoneyPage) {
@@ -509,13 +480,9 @@ class TransListTest : public AnalysisTest {
  protected:
   void SetUp() override {
     AnalysisTest::SetUp();
-    data_center::StockHqRecord hq;
-    hq.kind = 2;
-    hq.market = 1;
-    hq.code = "600000";
-    hq.lastPrice = 10.2;
-    hq.preClosePrice = 10.0;
-    panel_->PushHQInfo(hq);
+    if (HasFatalFailure())
+      return;
+    PushQuote();
     list_ = panel_->TransList();
     ASSERT_NE(list_, nullptr);
     list_->SetFixedHeight(250);

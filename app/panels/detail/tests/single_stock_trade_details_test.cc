@@ -12,6 +12,7 @@
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/controls/tests/test_util.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/tests/single_stock_page_test.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
@@ -24,8 +25,6 @@ namespace structs = data_center::structs;
 // column hides with the view): three columns of 480 to 560 px.
 constexpr int kWidth = 2069;
 constexpr int kHeight = 900;
-constexpr wchar_t kHostSkin[] =
-    L"<Window size=\"2069,900\"><VerticalLayout name=\"host\"/></Window>";
 
 structs::TransRecord Trade(int64_t time,
                            int64_t serial,
@@ -54,34 +53,11 @@ std::vector<structs::TransRecord> Trades(int n) {
   return v;
 }
 
-class TradeDetailsTest : public ::testing::Test {
+class TradeDetailsTest : public single_detail_test::SingleStockPageTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(single_detail_test::LoadSkin());
-    for (const auto* table :
-         {&app_controls::DialogControlClasses(), &app_controls::LayoutControlClasses()}) {
-      for (const app_controls::ControlClass& c : *table)
-        DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
-    }
-    charts_test::RegisterCharts();
-    services_.codes[{1, "600000"}] = {"PF", 2};
-    window_ = std::make_unique<dialog_test::OwnerWindow>(kHostSkin);
-    ASSERT_NE(window_->Create(nullptr, L"trade details", WS_POPUP, 0, 0, 0, kWidth, kHeight),
-              nullptr);
-    ShowWindow(window_->GetHWND(), SW_SHOW);
-    host_ = static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"host"));
-    ASSERT_NE(host_, nullptr);
-    panel_ = new SingleStockPanel(&window_->pm());
-    ASSERT_TRUE(panel_->CreateContent(host_));
-    window_->AddVirtualWnd(panel_->DuiLib::CControlUI::GetVirtualWnd(), panel_);
-    ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
-    data_center::StockHqRecord hq;
-    hq.kind = 2;
-    hq.market = 1;
-    hq.code = "600000";
-    hq.lastPrice = 10.2;
-    hq.preClosePrice = 10.0;
-    panel_->PushHQInfo(hq);
+    ASSERT_NO_FATAL_FAILURE(OpenPage(L"trade details", kWidth, kHeight, true));
+    PushQuote();
     // The columns 250 px high: 8 rows of 30 px, 10 px over.
     box_ = panel_->TradeListContainer();
     ASSERT_NE(box_, nullptr);
@@ -89,11 +65,6 @@ class TradeDetailsTest : public ::testing::Test {
     Layout();
     panel_->OnOptionSelected(L"tradedetails");
     Layout();
-  }
-  void TearDown() override {
-    window_->Close();
-    dialog_test::Pump();
-    window_.reset();
   }
   void Layout() {
     host_->SetPos(RECT{0, 0, kWidth, kHeight});
@@ -136,10 +107,6 @@ class TradeDetailsTest : public ::testing::Test {
   }
   DuiLib::CControlUI* Bar() { return panel_->Find(L"level2_scrollbar_for_files_list"); }
 
-  single_detail_test::RecordingServices services_;
-  std::unique_ptr<dialog_test::OwnerWindow> window_;
-  DuiLib::CContainerUI* host_ = nullptr;
-  SingleStockPanel* panel_ = nullptr;
   DuiLib::CHorizontalLayoutExUI* box_ = nullptr;
 };
 

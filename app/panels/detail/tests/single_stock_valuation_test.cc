@@ -15,6 +15,7 @@
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/controls/tests/test_util.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/tests/single_stock_page_test.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "base/time_format.h"
 #include "platform/duikit/duilib.h"
@@ -23,8 +24,6 @@
 namespace {
 
 using File = single_detail::ISingleStockServices::ValuationFile;
-constexpr wchar_t kHostSkin[] =
-    L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>";
 constexpr auto& kColours = SingleStockPanel::kValuationColours;
 
 // A channel item of |date|: close |close| (x 10^4 in the file), lines and
@@ -57,40 +56,15 @@ ZbGzfwItem PeItem(int date, int pe, std::array<int, 3> bands, std::array<int, 3>
   return item;
 }
 
-class ValuationTest : public ::testing::Test {
+class ValuationTest : public single_detail_test::SingleStockPageTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(single_detail_test::LoadSkin());
-    for (const auto* table :
-         {&app_controls::DialogControlClasses(), &app_controls::LayoutControlClasses()}) {
-      for (const app_controls::ControlClass& c : *table)
-        DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
-    }
-    charts_test::RegisterCharts();
-    services_.codes[{1, "600000"}] = {"PF", 2};
-    window_ = std::make_unique<dialog_test::OwnerWindow>(kHostSkin);
-    ASSERT_NE(window_->Create(nullptr, L"valuation", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
-    ShowWindow(window_->GetHWND(), SW_SHOW);
-    host_ = static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"host"));
-    ASSERT_NE(host_, nullptr);
-    panel_ = new SingleStockPanel(&window_->pm());
-    ASSERT_TRUE(panel_->CreateContent(host_));
-    window_->AddVirtualWnd(panel_->DuiLib::CControlUI::GetVirtualWnd(), panel_);
-    ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
+    ASSERT_NO_FATAL_FAILURE(OpenPage(L"valuation", 1200, 900, true));
     host_->SetPos(RECT{0, 0, 1200, 900});
-  }
-  void TearDown() override {
-    window_->Close();
-    dialog_test::Pump();
-    window_.reset();
   }
   int Page() {
     auto* tab = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"gzkj_tab"));
     return tab ? tab->GetCurSel() : -100;
-  }
-  std::wstring Text(const wchar_t* name) {
-    DuiLib::CControlUI* c = panel_->Find(name);
-    return c ? std::wstring(c->GetText().GetData()) : L"<absent>";
   }
   bool Shown(const wchar_t* name) {
     DuiLib::CControlUI* c = panel_->Find(name);
@@ -127,10 +101,6 @@ class ValuationTest : public ::testing::Test {
     EXPECT_TRUE(panel_->OnValuationChartNotify(&msg));
   }
 
-  single_detail_test::RecordingServices services_;
-  std::unique_ptr<dialog_test::OwnerWindow> window_;
-  DuiLib::CContainerUI* host_ = nullptr;
-  SingleStockPanel* panel_ = nullptr;
 };
 
 TEST(ValuationRecordsTest, TheFilesItemsGiveCloseMultiplesAndPercentiles) {
