@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/login/proxy_and_server_manager.h"
 #include "base/base64.h"
 
 namespace {
@@ -80,7 +81,11 @@ CRM::LoginRsp Success() {
 class AuthObjectTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(nullptr, getcwd(cwd_, sizeof(cwd_))); }
-  void TearDown() override { ASSERT_EQ(0, chdir(cwd_)); }
+  void TearDown() override {
+    // The program's quote side makes the process's quote-server manager.
+    login::ProxyAndServerManager::DestroyInstance();
+    ASSERT_EQ(0, chdir(cwd_));
+  }
   char cwd_[4096] = {};
 };
 

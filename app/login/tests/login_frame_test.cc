@@ -36,7 +36,7 @@ class LoginFrameTest : public ::testing::Test {
     char tmpl[] = "/tmp/second_login_frame_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     dir_ = tmpl;
-    setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
+    env_.Set("VSKA_USER_DATA_DIR", dir_);
     const std::string work = dir_ + "/work/";
     store_ = std::make_unique<UserDataMgr>(std::wstring(work.begin(), work.end()));
     // The account pages' templates, and page controls the test keeps.
@@ -85,7 +85,7 @@ class LoginFrameTest : public ::testing::Test {
     LoginFrame::SetPopWebOpener(nullptr);
     LoginFrame::SetMsgBoxAsker(nullptr);
     store_.reset();
-    unsetenv("VSKA_USER_DATA_DIR");
+    env_.Restore();
     std::filesystem::remove_all(dir_);
     wapi_test::ResetPeers();
   }
@@ -121,6 +121,7 @@ class LoginFrameTest : public ::testing::Test {
   std::vector<std::wstring> opened_links_;
   std::vector<webview::FakeWebPage*> pages_;
   std::string dir_;
+  login_test::EnvVars env_;
   std::unique_ptr<UserDataMgr> store_;
   std::unique_ptr<LoginFrame> frame_;
   DuiLib::CPaintManagerUI* pm_ = nullptr;

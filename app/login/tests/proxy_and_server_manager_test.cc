@@ -28,18 +28,22 @@ namespace fs = std::filesystem;
 class ServerManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("VSKA_INSTALL_DIR", (dir_.path() + "/install/").c_str(), 1);
-    setenv("VSKA_USER_DATA_DIR", (dir_.path() + "/user/").c_str(), 1);
+    // No network runtime: the data center cannot start a connection here.
+    login_test::EndNetworkRuntime();
+    env_.Set("VSKA_INSTALL_DIR", dir_.path() + "/install/");
+    env_.Set("VSKA_USER_DATA_DIR", dir_.path() + "/user/");
     fs::create_directories(dir_.path() + "/install/config");
     fs::create_directories(dir_.path() + "/user/work");
     fs::create_directories(dir_.path() + "/user/data");
+    // A manager of this fixture's own, not one another fixture made under
+    // other folders.
+    ProxyAndServerManager::DestroyInstance();
     manager_ = ProxyAndServerManager::GetInstance();
     manager_->SeedForTesting(7);
   }
   void TearDown() override {
     ProxyAndServerManager::DestroyInstance();
-    unsetenv("VSKA_INSTALL_DIR");
-    unsetenv("VSKA_USER_DATA_DIR");
+    env_.Restore();
   }
 
   // Writes |text| to |rel| under the install ("install/...") or user
@@ -55,6 +59,7 @@ class ServerManagerTest : public ::testing::Test {
   }
 
   qnet::test::TempDir dir_;
+  login_test::EnvVars env_;
   qnet::test::LogCapture log_{"client"};
   ProxyAndServerManager* manager_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "app/login/tests/login_test_util.h"
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "base/miscutil_system.h"
@@ -37,7 +38,7 @@ class SecondLoginTest : public ::testing::Test {
     char tmpl[] = "/tmp/second_login_test_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     dir_ = tmpl;
-    setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
+    env_.Set("VSKA_USER_DATA_DIR", dir_);
     const std::string work = dir_ + "/work/";
     store_ = std::make_unique<UserDataMgr>(std::wstring(work.begin(), work.end()));
     login_ = std::make_unique<SecondLogin>(store_.get(), &timers_);
@@ -45,7 +46,7 @@ class SecondLoginTest : public ::testing::Test {
   void TearDown() override {
     login_.reset();
     store_.reset();
-    unsetenv("VSKA_USER_DATA_DIR");
+    env_.Restore();
     std::filesystem::remove_all(dir_);
     wapi_test::ResetPeers();
   }
@@ -58,6 +59,7 @@ class SecondLoginTest : public ::testing::Test {
   wapi_test::AppLoopsEnv loops_;
   TestTimers timers_;
   std::string dir_;
+  login_test::EnvVars env_;
   std::unique_ptr<UserDataMgr> store_;
   std::unique_ptr<SecondLogin> login_;
 };

@@ -58,19 +58,24 @@ class ServerMovesTest : public ::testing::Test {
     config_ = install + "config/server.ini";
     fs::remove(config_);
     fs::remove(user_ + "data/custom.ini");
+    // The runtime with this fixture's options, not one left by another.
+    login_test::EndNetworkRuntime();
     factory_ = backbone_test::InitNetFactory();
     ASSERT_NE(factory_, nullptr);
     ASSERT_TRUE(logic_.Start());
     data_center::AppLoops::Publish(&ui_loop_, logic_.message_loop_proxy());
     // Registers the callbacks that bring the data center's reports here.
     data_center::DataCenterAdapter::GetInstance();
+    ProxyAndServerManager::DestroyInstance();
     manager_ = ProxyAndServerManager::GetInstance();
   }
   void TearDown() override {
     manager_->disconnect_all();
     ProxyAndServerManager::DestroyInstance();
+    // The web API's tasks use the runtime's HTTP manager: they end before
+    // the runtime does. The client itself stays for the fixtures after.
+    DataWapi::GetInstance()->WaitIdle();
     EXPECT_TRUE(backbone_test::ShutDownBackbone(factory_));
-    DataWapi::GetInstance()->Stop();
     data_center::AppLoops::Clear();
     logic_.Stop();
   }

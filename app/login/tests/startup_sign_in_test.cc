@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/login/tests/login_test_util.h"
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/tests/wapi_test_util.h"
@@ -42,7 +43,7 @@ class StartupSignInTest : public ::testing::Test {
     char tmpl[] = "/tmp/sign_in_test_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     dir_ = tmpl;
-    setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
+    env_.Set("VSKA_USER_DATA_DIR", dir_);
     Route("/IDR_URL_GET_NOW_TIME_FROM_SERVER", "GetNowTimeFromServer/ok");
     Route("/IDR_URL_GET_AUTH_TOKEN", "GetAuthTokenAndXcxQrcode/ok");
     Route("/IDR_URL_GET_XCX_QRCODE", "GetXcxQrcode/png");
@@ -51,7 +52,7 @@ class StartupSignInTest : public ::testing::Test {
   void TearDown() override {
     flow_.reset();
     store_.reset();
-    unsetenv("VSKA_USER_DATA_DIR");
+    env_.Restore();
     std::filesystem::remove_all(dir_);
     wapi_test::ResetPeers();
   }
@@ -79,6 +80,7 @@ class StartupSignInTest : public ::testing::Test {
   wapi_test::AppLoopsEnv loops_;
   TestTimers timers_;
   std::string dir_;
+  login_test::EnvVars env_;
   std::unique_ptr<UserDataMgr> store_;
   std::unique_ptr<StartupSignIn> flow_;
 };

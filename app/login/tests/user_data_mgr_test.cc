@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/login/tests/login_test_util.h"
 #include "platform/sysapi/named_mutex.h"
 #include "qnet/signed_in_user.h"
 
@@ -39,16 +40,16 @@ class UserDataMgrTest : public ::testing::Test {
     work_ = dir_ + "/work/";
     std::filesystem::create_directories(work_);
     // The installation's key file goes to this run's folder.
-    setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
+    env_.Set("VSKA_USER_DATA_DIR", dir_);
   }
   void TearDown() override {
-    unsetenv("VSKA_USER_DATA_DIR");
+    env_.Restore();
     std::filesystem::remove_all(dir_);
   }
 
   // |key_dir| not empty: another installation's key folder.
   std::unique_ptr<UserDataMgr> Open(const std::string& key_dir = "") {
-    setenv("VSKA_USER_DATA_DIR", (key_dir.empty() ? dir_ : key_dir).c_str(), 1);
+    env_.Set("VSKA_USER_DATA_DIR", key_dir.empty() ? dir_ : key_dir);
     return std::make_unique<UserDataMgr>(std::wstring(work_.begin(), work_.end()));
   }
   void WriteStore(const std::string& crt_user, const std::string& items) {
@@ -70,6 +71,7 @@ class UserDataMgrTest : public ::testing::Test {
   }
 
   std::string dir_;
+  login_test::EnvVars env_;
   std::string work_;
 };
 

@@ -60,7 +60,7 @@ class WeChatLoginFrameTest : public ::testing::Test {
     char tmpl[] = "/tmp/login_frame_test_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     dir_ = tmpl;
-    setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
+    env_.Set("VSKA_USER_DATA_DIR", dir_);
     Route("/IDR_URL_GET_NOW_TIME_FROM_SERVER", "GetNowTimeFromServer/ok");
     Route("/IDR_URL_GET_AUTH_TOKEN", "GetAuthTokenAndXcxQrcode/ok");
     Route("/IDR_URL_GET_XCX_QRCODE", "GetXcxQrcode/png");
@@ -81,7 +81,7 @@ class WeChatLoginFrameTest : public ::testing::Test {
       ::DestroyWindow(frame_->GetHWND());
     frame_.reset();
     store_.reset();
-    unsetenv("VSKA_USER_DATA_DIR");
+    env_.Restore();
     std::filesystem::remove_all(dir_);
     wapi_test::ResetPeers();
   }
@@ -103,6 +103,7 @@ class WeChatLoginFrameTest : public ::testing::Test {
 
   wapi_test::AppLoopsEnv loops_;
   std::string dir_;
+  login_test::EnvVars env_;
   std::unique_ptr<UserDataMgr> store_;
   std::unique_ptr<WeChatLoginFrame> frame_;
   webview::FakeWebPage* page_ = nullptr;

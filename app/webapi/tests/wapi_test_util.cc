@@ -327,7 +327,9 @@ bool g_runtime_started = false;
 void UseRuntimeHttp(const std::string& bundle, const std::string& store) {
   {
     std::lock_guard<std::mutex> lock(g_runtime_lock);
-    if (!g_runtime_started)
+    // Started again when another owner ended it in between (a test that
+    // runs the runtime with options of its own ends it when it is done).
+    if (!g_runtime_started || qnet::GetQnetFactory()->GetHttpManager() == nullptr)
       g_runtime_started = qnet::GetQnetFactory()->Init();
   }
   qnet::http::SetCertificateBundlePath(bundle);

@@ -122,7 +122,8 @@ class AppLoopsEnv {
 };
 
 // Makes the network runtime's HTTP manager for the whole test program (its
-// factory is initialised once) and points the certificate bundle at
+// factory is initialised on first use, and again when another owner has
+// ended the runtime since) and points the certificate bundle at
 // |bundle| and the system store at |store| (either may be empty).
 void UseRuntimeHttp(const std::string& bundle, const std::string& store);
 
