@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/login/proxy_and_server_manager.h"
+#include "app/login/tests/login_test_util.h"
 #include "base/base64.h"
 
 namespace {
@@ -80,7 +81,11 @@ CRM::LoginRsp Success() {
 
 class AuthObjectTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(nullptr, getcwd(cwd_, sizeof(cwd_))); }
+  void SetUp() override {
+    // No network runtime: the program's quote side finds no connection.
+    login_test::EndNetworkRuntime();
+    ASSERT_NE(nullptr, getcwd(cwd_, sizeof(cwd_)));
+  }
   void TearDown() override {
     // The program's quote side makes the process's quote-server manager.
     login::ProxyAndServerManager::DestroyInstance();
