@@ -87,6 +87,9 @@ class LoginFrameTest : public ::testing::Test {
     store_.reset();
     env_.Restore();
     std::filesystem::remove_all(dir_);
+    // No request of this case is still out when the next case starts (a
+    // slow answer would hold a worker and reach the next case's window).
+    DataWapi::GetInstance()->WaitIdle();
     wapi_test::ResetPeers();
   }
   DuiLib::CControlUI* Find(const wchar_t* name) { return pm_->FindControl(name); }

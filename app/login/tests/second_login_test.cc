@@ -48,6 +48,9 @@ class SecondLoginTest : public ::testing::Test {
     store_.reset();
     env_.Restore();
     std::filesystem::remove_all(dir_);
+    // No request of this case is still out when the next case starts (a
+    // slow answer would hold a worker and reach the next case's window).
+    DataWapi::GetInstance()->WaitIdle();
     wapi_test::ResetPeers();
   }
   size_t Requests(const std::string& path) { return Peers().sim->Log(path).size(); }

@@ -54,6 +54,9 @@ class StartupSignInTest : public ::testing::Test {
     store_.reset();
     env_.Restore();
     std::filesystem::remove_all(dir_);
+    // No request of this case is still out when the next case starts (a
+    // slow answer would hold a worker and reach the next case's window).
+    DataWapi::GetInstance()->WaitIdle();
     wapi_test::ResetPeers();
   }
   void Route(const std::string& path, const std::string& fixture) {
