@@ -357,6 +357,8 @@ TEST_F(DrawShapesTest, AnArrowMarkWithoutItsImageStaysButDrawsNothing) {
   EXPECT_EQ(0u, f_.Pixel(164, 206));
   EXPECT_TRUE(f_.Hit(mark, POINT{164, 206}));
   EXPECT_EQ(1u, m().shapes().size());
+  // The cases after this one find the package open again.
+  EXPECT_TRUE(drawing_test::OpenSkin());
 }
 
 }  // namespace

@@ -38,9 +38,12 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 // Opens the built skin package (for the arrow marks and the windows).
+inline bool OpenSkin() {
+  return DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
+}
+// OpenSkin once per test program.
 inline bool LoadSkin() {
-  static const bool loaded =
-      DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
+  static const bool loaded = OpenSkin();
   return loaded;
 }
 
