@@ -38,12 +38,23 @@ std::string HtmlText(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -58,8 +69,9 @@ std::string HtmlText(std::string_view text) {
 std::string FailedLoadHtml(uint32_t background_argb, std::string_view uri) {
   char colour[8];
   std::snprintf(colour, sizeof(colour), "#%06X", background_argb & 0xFFFFFFu);
-  return std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-                     "<body style=\"margin:0;background:") +
+  return std::string(
+             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+             "<body style=\"margin:0;background:") +
          colour +
          ";color:#BCBFC4;font:14px sans-serif;\"><div style=\"padding:24px\">"
          "网页暂不可用：" +
@@ -360,8 +372,7 @@ gboolean WebKitPage::OnLoadFailed(WebKitWebView*,
   if (error && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
                 g_error_matches(error, WEBKIT_POLICY_ERROR,
                                 WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
-                g_error_matches(error, WEBKIT_PLUGIN_ERROR,
-                                WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)))
+                g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)))
     return FALSE;
   const std::string html = FailedLoadHtml(page->engine_->background_color(), uri ? uri : "");
   webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(page->view_), html.c_str(), uri, nullptr);

@@ -28,7 +28,6 @@ namespace {
 
 namespace structs = data_center::structs;
 
-
 // A money-flow record of 600000: inflows and outflows of the four classes,
 // the class nets and the main-force net, inflow and outflow.
 structs::MoneyFlowRecord Flow(int date,
@@ -87,7 +86,6 @@ class AnalysisTest : public single_detail_test::SingleStockPageTest {
     return Pie()->items().size() == 8 && Text(L"superintotal") == L"---" &&
            Text(L"totalmainnetin") == L"---" && BarCount(L"mainfuncflow") == 0;
   }
-
 };
 
 TEST_F(AnalysisTest, TheMoneyFlowViewStartsEmptyAndTheAreaStartsHiddenOnTheMoneyPage) {

@@ -340,8 +340,8 @@ TEST_F(TradeDetailsTest, ThePictureOfTheView) {
   for (int s = 0; s < 12; ++s) {
     const int64_t sell = 700 + s / 2;
     for (int k = 0; k < 3; ++k, ++serial)
-      trans.push_back(Trade(93000 + s, serial, 10.0 + 0.01 * (s % 4), 100 * (5 + k * 40 + s),
-                            sell, 9000 + (serial + 1) / 2, static_cast<uint8_t>(1 + s % 2)));
+      trans.push_back(Trade(93000 + s, serial, 10.0 + 0.01 * (s % 4), 100 * (5 + k * 40 + s), sell,
+                            9000 + (serial + 1) / 2, static_cast<uint8_t>(1 + s % 2)));
   }
   Feed(trans);
   FeedTicks(12);

@@ -100,7 +100,6 @@ class ValuationTest : public single_detail_test::SingleStockPageTest {
     msg.lParam = 1;
     EXPECT_TRUE(panel_->OnValuationChartNotify(&msg));
   }
-
 };
 
 TEST(ValuationRecordsTest, TheFilesItemsGiveCloseMultiplesAndPercentiles) {
