@@ -399,15 +399,8 @@ void CFSLineChartPanelUI::Recalculate(bool with_indicators) {
         continue;
       auto& out = days[day];
       out.reserve(points.size());
-      for (const auto& p : points) {
-        structs::MinutePoint m;
-        m.minute = p.nTime;
-        m.price = p.dPrice;
-        m.price2 = p.dAvgPrice;
-        m.volume = p.llVolume;
-        m.amount = p.dAmount;
-        out.push_back(m);
-      }
+      for (const auto& p : points)
+        out.push_back(ToMinuteRecord(p));
     }
     pRegionMgr->SetBarData(nPeriod, nMarket, strCodeA, &days, nDayNum, 0);
     pRegionMgr->UpdateAllMaxMin(static_cast<int>(mapDayPoints.size()), nDayNum, dTopPrice,

@@ -71,6 +71,17 @@ struct MinutePoint {
   double dAmount = 0;
 };
 
+// The minute as the data center's minute record (the indicators' input).
+inline structs::MinutePoint ToMinuteRecord(const MinutePoint& p) {
+  structs::MinutePoint m;
+  m.minute = p.nTime;
+  m.price = p.dPrice;
+  m.price2 = p.dAvgPrice;
+  m.volume = p.llVolume;
+  m.amount = p.dAmount;
+  return m;
+}
+
 // One call-auction snapshot.
 struct AuctionPoint {
   int32_t nTime = 0;  // HHMMSS

@@ -51,16 +51,6 @@ std::string Difference(const std::vector<uint32_t>& a, const std::vector<uint32_
          std::to_string(b[first]);
 }
 
-structs::MinutePoint ToAnswer(const MinutePoint& p) {
-  structs::MinutePoint m;
-  m.minute = p.nTime;
-  m.price = p.dPrice;
-  m.price2 = p.dAvgPrice;
-  m.volume = p.llVolume;
-  m.amount = p.dAmount;
-  return m;
-}
-
 struct LayerCase {
   const char* name;
   int days, width, height;
@@ -83,7 +73,7 @@ class FsLayerTest : public ::testing::TestWithParam<LayerCase> {
     chart_.bShowAuction = c.auction;
     chart_.SetPos({0, 0, c.width, c.height});
     for (const auto& p : chart_.mapDayPoints.rbegin()->second)
-      today_.push_back(ToAnswer(p));
+      today_.push_back(ToMinuteRecord(p));
     pre_close_ = chart_.dPreClose;
     bitmap_ = gfx::CreateArgbBitmap(c.width, c.height);
     dc_ = CreateCompatibleDC(nullptr);
