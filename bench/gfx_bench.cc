@@ -431,6 +431,23 @@ void BM_CandlePainter5000WithMovingAverage(benchmark::State& state) {
 }
 BENCHMARK(BM_CandlePainter5000WithMovingAverage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The moving average of the candle benchmarks alone through DrawLines on
+// a 1080p frame (drawn over itself frame after frame): the cost of one
+// dense anti-aliased chart line, from the points to the blended pixels.
+void BM_DenseLine1080p(benchmark::State& state) {
+  Frame frame;
+  Gdiplus::Graphics g(frame.dc());
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  Gdiplus::Pen pen(Gdiplus::Color(0xfff0f888), 1.0f);
+  const std::vector<Gdiplus::PointF>& ma = Candles().ma;
+  for (auto _ : state) {
+    g.DrawLines(&pen, ma.data(), static_cast<INT>(ma.size()));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ma.size()));
+}
+BENCHMARK(BM_DenseLine1080p)->Unit(benchmark::kMicrosecond);
+
 // The peer of BM_GridRedraw1080p: the same grid drawn with plain Pango and
 // Cairo as a GTK program would, one PangoLayout per cell whose text is set
 // (and so laid out again) on every frame. state.range(0) as above.

@@ -35,12 +35,15 @@ struct DevicePoint {
   double x, y;
 };
 
-double DistanceToSegment(const DevicePoint& a, const DevicePoint& b, const DevicePoint& p) {
+// The square of the distance from |p| to the segment [a, b] (compared with
+// a squared tolerance: the library's hypot is a call per point).
+double SquaredDistanceToSegment(const DevicePoint& a, const DevicePoint& b, const DevicePoint& p) {
   double dx = b.x - a.x, dy = b.y - a.y;
   double len2 = dx * dx + dy * dy;
   double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
   t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+  const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return ex * ex + ey * ey;
 }
 
 // The indices of the points of a polyline that change its picture when it
@@ -100,7 +103,8 @@ std::vector<INT> ThinPolyline(cairo_t* cr, const PointF* points, INT count) {
       const DevicePoint& b = dev[static_cast<size_t>(column[cand])];
       bool straight = true;
       for (size_t k = anchor + 1; k < cand && straight; ++k)
-        straight = DistanceToSegment(a, b, dev[static_cast<size_t>(column[k])]) <= kThinTolerance;
+        straight = SquaredDistanceToSegment(a, b, dev[static_cast<size_t>(column[k])]) <=
+                   kThinTolerance * kThinTolerance;
       if (!straight)
         break;
       best = cand;

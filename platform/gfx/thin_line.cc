@@ -2,9 +2,14 @@
 #include "platform/gfx/internal/thin_line.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gfx::internal {
 
@@ -275,6 +280,17 @@ void AddDisc(Mask& m, double cx, double cy, double hw, int ox, int oy) {
     }
 }
 
+// The opaque colour (its red-blue and alpha-green halves, |src_rb| and
+// |src_ag|) over the premultiplied pixel |d| at coverage |a| of 255.
+inline uint32_t Blend(uint32_t d, uint32_t src_rb, uint32_t src_ag, uint32_t a) {
+  const uint32_t ia = 255 - a;
+  uint32_t rb = src_rb * a + (d & 0x00ff00ffu) * ia + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  uint32_t ag = src_ag * a + ((d >> 8) & 0x00ff00ffu) * ia + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+  return rb | ag;
+}
+
 // Blends the colour through the mask, whose pixel (0, 0) is device pixel
 // (ox, oy), into the surface and clears the mask. A flagged chunk of a
 // dense chart line holds a few covered pixels among empty ones, which are
@@ -313,17 +329,202 @@ void Composite(Mask& m, const ThinLineTarget& t, int ox, int oy, uint32_t rgb) {
           ++x;
           continue;
         }
-        uint32_t a = (PopCount(samples) * 255 + kSamples / 2) / kSamples;
-        uint32_t d = px[x], ia = 255 - a;
-        uint32_t rb = src_rb * a + (d & 0x00ff00ffu) * ia + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        uint32_t ag = src_ag * a + ((d >> 8) & 0x00ff00ffu) * ia + 0x00800080u;
-        ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
-        px[x] = rb | ag;
+        px[x] = Blend(px[x], src_rb, src_ag, (PopCount(samples) * 255 + kSamples / 2) / kSamples);
         ++x;
       }
     }
   }
+}
+
+
+// Dense x-monotone lines (a chart's curve: thousands of points whose x
+// never goes back, a few per pixel column) are drawn from vertical slices
+// instead. Every pixel column has kSlices sample columns; at each, every
+// piece of the stroke (each segment's flat-ended band, each join's
+// triangle, miter kite or disc, the caps) is convex and so covers one
+// interval of y, computed in a few flops. A sample column keeps the union
+// of its pieces' intervals as up to two disjoint intervals (the centre
+// line is continuous and never goes back in x, so the pieces at one x
+// overlap; a miter's tip reaching into a column the line crosses
+// elsewhere is the second); a third is joined to the nearer. A pixel's
+// coverage is the mean over its sample columns of the length of their
+// intervals inside the pixel's row: exact vertically (flat lines get
+// exact edges), kSlices levels across. Only the rows a column's intervals
+// reach are visited.
+constexpr int kSlices = 8;
+// A line takes the slices when its points' x never decreases (or never
+// increases), it has at least kDenseMinPoints points and on average at
+// least one segment per kDenseColumns pixel columns of its x span. A chart
+// curve of several points per column reaches here thinned to about one
+// point per two columns (straight runs dropped, see Graphics::DrawLines);
+// the sampled masks spend thousands of instructions on every segment and
+// band it crosses, the slices a few per sample column. Short and sparse
+// lines keep the masks.
+constexpr size_t kDenseMinPoints = 16;
+constexpr double kDenseColumns = 4;
+// Edges closer than this to vertical bound no y; the piece's x extent
+// stands for them.
+constexpr double kVerticalEdge = 1e-9;
+// The empty interval of a sample column.
+constexpr float kNoTop = 3e38f, kNoBottom = -3e38f;
+
+// One bound of a convex piece: y = y0 + slope * (x - x0).
+struct EdgeLine {
+  double x0, y0, slope;
+  double At(double x) const { return y0 + slope * (x - x0); }
+};
+
+struct Slices {
+  int base = 0;                    // Device column of sample column 0's pixel.
+  int columns = 0;                 // Pixel columns held.
+  double y_min = 0, y_max = 0;     // Intervals are clamped to these rows.
+  // Per sample column, two disjoint intervals (empty: top > bottom).
+  std::vector<float> top0, bottom0, top1, bottom1;
+
+  void Reset(int first_column, int column_count, double lo, double hi) {
+    base = first_column;
+    columns = column_count;
+    y_min = lo;
+    y_max = hi;
+    const size_t n = static_cast<size_t>(column_count) * kSlices;
+    top0.assign(n, kNoTop);
+    bottom0.assign(n, kNoBottom);
+    top1.assign(n, kNoTop);
+    bottom1.assign(n, kNoBottom);
+  }
+  // The sample columns whose x lies in [x0, x1]: [*s0, *s1].
+  bool Range(double x0, double x1, int* s0, int* s1) const {
+    const int last = columns * kSlices - 1;
+    *s0 = std::max(0, CeilInt((x0 - base) * kSlices - 0.5));
+    *s1 = std::min(last, FloorInt((x1 - base) * kSlices - 0.5));
+    return *s0 <= *s1;
+  }
+  double SampleX(int s) const { return base + (s + 0.5) / kSlices; }
+  void Merge(int s, double lo_d, double hi_d) {
+    lo_d = std::max(lo_d, y_min);
+    hi_d = std::min(hi_d, y_max);
+    if (!(lo_d < hi_d))
+      return;
+    const size_t i = static_cast<size_t>(s);
+    float lo = static_cast<float>(lo_d), hi = static_cast<float>(hi_d);
+    float &t0 = top0[i], &b0 = bottom0[i], &t1 = top1[i], &b1 = bottom1[i];
+    if (t0 > b0) {
+      t0 = lo;
+      b0 = hi;
+      return;
+    }
+    if (lo <= b0 && hi >= t0) {
+      t0 = std::min(t0, lo);
+      b0 = std::max(b0, hi);
+    } else if (t1 > b1) {
+      t1 = lo;
+      b1 = hi;
+      return;
+    } else if (lo <= b1 && hi >= t1) {
+      t1 = std::min(t1, lo);
+      b1 = std::max(b1, hi);
+    } else {
+      // A third interval: joined to the nearer one.
+      const float gap0 = lo > b0 ? lo - b0 : t0 - hi, gap1 = lo > b1 ? lo - b1 : t1 - hi;
+      if (gap0 <= gap1) {
+        t0 = std::min(t0, lo);
+        b0 = std::max(b0, hi);
+      } else {
+        t1 = std::min(t1, lo);
+        b1 = std::max(b1, hi);
+      }
+    }
+    if (t1 <= b1 && t1 <= b0 && b1 >= t0) {
+      t0 = std::min(t0, t1);
+      b0 = std::max(b0, b1);
+      t1 = kNoTop;
+      b1 = kNoBottom;
+    }
+  }
+
+  // The convex polygon |p| (|n| <= 4 vertices in order, either way round).
+  void AddConvex(const ThinPoint* p, int n) {
+    // Twice the signed area (from the first vertex, so that far from the
+    // origin it keeps its digits), and the box.
+    double area = 0, x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (int i = 0; i < n; ++i) {
+      const ThinPoint& a = p[i];
+      const ThinPoint& b = p[(i + 1) % n];
+      area += (a.x - p[0].x) * (b.y - p[0].y) - (b.x - p[0].x) * (a.y - p[0].y);
+      x0 = std::min(x0, a.x);
+      x1 = std::max(x1, a.x);
+      y0 = std::min(y0, a.y);
+      y1 = std::max(y1, a.y);
+    }
+    if (std::fabs(area) < 1e-12 || y1 < y_min || y0 > y_max)
+      return;
+    int s0, s1;
+    if (!Range(x0, x1, &s0, &s1))
+      return;
+    // Each edge not upright bounds y from below or above: the inside is
+    // on its left when the vertices run counter-clockwise (area > 0, y up).
+    // A convex polygon of four vertices has at most three edges on a side;
+    // unused bounds stay far outside, so every sample column takes the
+    // same steps.
+    EdgeLine lower[4], upper[4];
+    for (int i = 0; i < 4; ++i) {
+      lower[i] = EdgeLine{0, -HUGE_VAL, 0};
+      upper[i] = EdgeLine{0, HUGE_VAL, 0};
+    }
+    int lowers = 0, uppers = 0;
+    for (int i = 0; i < n; ++i) {
+      const ThinPoint& a = p[i];
+      const ThinPoint& b = p[(i + 1) % n];
+      const double ex = b.x - a.x;
+      if (std::fabs(ex) < kVerticalEdge)
+        continue;
+      const EdgeLine line{a.x, a.y, (b.y - a.y) / ex};
+      if ((ex > 0) == (area > 0))
+        lower[std::min(lowers++, 2)] = line;
+      else
+        upper[std::min(uppers++, 2)] = line;
+    }
+    for (int s = s0; s <= s1; ++s) {
+      const double x = SampleX(s);
+      const double lo = std::max(std::max(lower[0].At(x), lower[1].At(x)), lower[2].At(x));
+      const double hi = std::min(std::min(upper[0].At(x), upper[1].At(x)), upper[2].At(x));
+      Merge(s, lo, hi);
+    }
+  }
+
+  // The disc of radius |r| around |c| (round caps and joins).
+  void AddDisc(ThinPoint c, double r) {
+    if (c.y + r < y_min || c.y - r > y_max)
+      return;
+    int s0, s1;
+    if (!Range(c.x - r, c.x + r, &s0, &s1))
+      return;
+    for (int s = s0; s <= s1; ++s) {
+      const double dx = SampleX(s) - c.x, t = r * r - dx * dx;
+      if (t > 0) {
+        const double h = std::sqrt(t);
+        Merge(s, c.y - h, c.y + h);
+      }
+    }
+  }
+};
+
+// True when the polyline takes the slices; |*reversed| when its x never
+// increases (it is then walked from its end).
+bool IsDense(const ThinPoint* points, size_t count, bool* reversed) {
+  if (count < kDenseMinPoints)
+    return false;
+  bool up = false, down = false;
+  for (size_t i = 1; i < count; ++i) {
+    const double dx = points[i].x - points[i - 1].x;
+    up = up || dx > 0;
+    down = down || dx < 0;
+  }
+  if (up && down)
+    return false;
+  *reversed = down;
+  const double span = std::fabs(points[count - 1].x - points[0].x);
+  return static_cast<double>(count - 1) * kDenseColumns >= span;
 }
 
 }  // namespace
@@ -342,6 +543,23 @@ struct ThinPolylineRaster::State {
   int left = 0, box_w = 0, top = 0, bottom = 0;
   int next = 0;  // Top row of the next band to draw.
   int band = 0;  // Its index.
+  // Dense lines: the slices, each pixel column's rows [col_top, col_bottom)
+  // (relative to left) and the columns of each band in band_segs.
+  bool dense = false;
+  Slices slices;
+  std::vector<int> col_top, col_bottom;
+  // The coverage (of 255) of each column's rows, column after column:
+  // column c's row col_top[c] + k at alpha[alpha_first[c] + k].
+  std::vector<uint32_t> alpha_first;
+  std::vector<uint8_t> alpha;
+  std::vector<ThinPoint> walk;  // Scratch: the points, x ascending.
+
+  void BeginDense(const ThinPoint* points,
+                  size_t count,
+                  bool reversed,
+                  ThinJoin join,
+                  double miter_limit);
+  void DrawDenseBand(int oy, int height);
 };
 
 ThinPolylineRaster::ThinPolylineRaster() : state_(std::make_unique<State>()) {}
@@ -388,6 +606,7 @@ void ThinPolylineRaster::Begin(const ThinLineTarget& target,
   State& st = *state_;
   st.next = st.bottom = st.top = 0;
   st.band = 0;
+  st.dense = false;
   st.segs.clear();
   st.discs.clear();
   const int w = target.clip_right - target.clip_left, h = target.clip_bottom - target.clip_top;
@@ -398,6 +617,11 @@ void ThinPolylineRaster::Begin(const ThinLineTarget& target,
   st.cap = cap;
   const double hw = width / 2;
   st.hw = hw;
+  bool reversed = false;
+  if (IsDense(points, count, &reversed)) {
+    st.BeginDense(points, count, reversed, join, miter_limit);
+    return;
+  }
   std::vector<Segment>& segs = st.segs;
   segs.reserve(count - 1);
   ThinPoint from = points[0];
@@ -533,11 +757,256 @@ void ThinPolylineRaster::Begin(const ThinLineTarget& target,
   }
 }
 
+void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
+                                           size_t count,
+                                           bool reversed,
+                                           ThinJoin join,
+                                           double miter_limit) {
+  // The points from left to right, without zero-length segments.
+  walk.clear();
+  walk.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const ThinPoint& p = points[reversed ? count - 1 - i : i];
+    if (!walk.empty() && std::fabs(p.x - walk.back().x) + std::fabs(p.y - walk.back().y) < 1e-9)
+      continue;
+    walk.push_back(p);
+  }
+  if (walk.size() < 2)
+    return;
+  // Nothing reaches further from the centre line than a miter's tip.
+  const double reach =
+      hw * (join == ThinJoin::kMiter ? std::max(1.0, miter_limit) : std::sqrt(2.0)) + 2;
+  const int first = std::max(target.clip_left, FloorInt(walk.front().x - reach));
+  const int last = std::min(target.clip_right, CeilInt(walk.back().x + reach));
+  if (first >= last)
+    return;
+  slices.Reset(first, last - first, target.clip_top - 1.0, target.clip_bottom + 1.0);
+  // Segments: bands with flat ends (square caps lengthen the first and
+  // the last by half the width).
+  const size_t n = walk.size();
+  ThinPoint prev_dir{0, 0};
+  for (size_t k = 0; k + 1 < n; ++k) {
+    ThinPoint a = walk[k], b = walk[k + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y, inv = 1 / std::sqrt(dx * dx + dy * dy);
+    const double ux = dx * inv, uy = dy * inv, nx = -uy * hw, ny = ux * hw;
+    if (cap == ThinCap::kSquare && k == 0) {
+      a.x -= ux * hw;
+      a.y -= uy * hw;
+    }
+    if (cap == ThinCap::kSquare && k + 2 == n) {
+      b.x += ux * hw;
+      b.y += uy * hw;
+    }
+    const ThinPoint band[4] = {
+        {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    slices.AddConvex(band, 4);
+    if (k > 0) {
+      // The join at walk[k] between the previous direction and this one:
+      // on the outer side, the triangle between the two bands' corners
+      // (bevel), that and the miter's tip while the miter is within the
+      // limit (as Cairo takes it), or the disc. Below a turn of 1/1000
+      // radian the join adds less than a thousandth of a pixel.
+      const ThinPoint v = walk[k];
+      const double c = prev_dir.x * ux + prev_dir.y * uy;
+      const double cross = prev_dir.x * uy - prev_dir.y * ux;
+      const bool straight = c > 0 && std::fabs(cross) < 1e-3;
+      if (!straight && join == ThinJoin::kRound) {
+        slices.AddDisc(v, hw);
+      } else if (!straight) {
+        const double side = cross > 0 ? -hw : hw;
+        const double pnx = -prev_dir.y, pny = prev_dir.x, qnx = -uy, qny = ux;
+        const ThinPoint pa{v.x + side * pnx, v.y + side * pny};
+        const ThinPoint pb{v.x + side * qnx, v.y + side * qny};
+        if (join == ThinJoin::kMiter && c > -1 && (1 + c) * miter_limit * miter_limit >= 2) {
+          const double f = side / (1 + c);
+          const ThinPoint kite[4] = {v, pa, {v.x + f * (pnx + qnx), v.y + f * (pny + qny)}, pb};
+          slices.AddConvex(kite, 4);
+        } else {
+          const ThinPoint bevel[3] = {v, pa, pb};
+          slices.AddConvex(bevel, 3);
+        }
+      }
+    }
+    prev_dir = ThinPoint{ux, uy};
+  }
+  if (cap == ThinCap::kRound) {
+    slices.AddDisc(walk.front(), hw);
+    slices.AddDisc(walk.back(), hw);
+  }
+  // Each column's rows and the box of them.
+  const int columns = slices.columns;
+  col_top.assign(static_cast<size_t>(columns), 0);
+  col_bottom.assign(static_cast<size_t>(columns), 0);
+  int box_l = INT_MAX, box_r = INT_MIN, box_t = INT_MAX, box_b = INT_MIN;
+  for (int c = 0; c < columns; ++c) {
+    float lo = kNoTop, hi = kNoBottom;
+    for (size_t s = static_cast<size_t>(c) * kSlices; s < static_cast<size_t>(c + 1) * kSlices;
+         ++s) {
+      lo = std::min(lo, std::min(slices.top0[s], slices.top1[s]));
+      hi = std::max(hi, std::max(slices.bottom0[s], slices.bottom1[s]));
+    }
+    if (!(lo < hi))
+      continue;
+    const int r0 = std::max(target.clip_top, FloorInt(lo));
+    const int r1 = std::min(target.clip_bottom, CeilInt(hi));
+    if (r0 >= r1)
+      continue;
+    col_top[static_cast<size_t>(c)] = r0;
+    col_bottom[static_cast<size_t>(c)] = r1;
+    box_l = std::min(box_l, c);
+    box_r = std::max(box_r, c + 1);
+    box_t = std::min(box_t, r0);
+    box_b = std::max(box_b, r1);
+  }
+  if (box_l >= box_r)
+    return;
+  // Each column's coverage of its rows in sample columns: the parts of
+  // rows where an interval ends, and a running count of the intervals that
+  // cover whole rows (+1 at the first, -1 after the last).
+  alpha_first.assign(static_cast<size_t>(columns) + 1, 0);
+  for (int c = 0; c < columns; ++c)
+    alpha_first[static_cast<size_t>(c) + 1] =
+        alpha_first[static_cast<size_t>(c)] +
+        static_cast<uint32_t>(col_bottom[static_cast<size_t>(c)] - col_top[static_cast<size_t>(c)]);
+  alpha.resize(alpha_first.back());
+  thread_local std::vector<float> part, whole;
+  for (int c = box_l; c < box_r; ++c) {
+    const int r0 = col_top[static_cast<size_t>(c)], n = col_bottom[static_cast<size_t>(c)] - r0;
+    if (n <= 0)
+      continue;
+    part.assign(static_cast<size_t>(n) + 1, 0.0f);
+    whole.assign(static_cast<size_t>(n) + 1, 0.0f);
+    float* const pp = part.data();
+    float* const pw = whole.data();
+    const float f0 = static_cast<float>(r0), fn = static_cast<float>(n);
+    auto add = [&](float lo, float hi) {
+      lo = std::max(lo - f0, 0.0f);
+      hi = std::min(hi - f0, fn);
+      if (!(lo < hi))
+        return;
+      // Both are at least 0 here, so truncation is the floor.
+      const int i_lo = static_cast<int>(lo), i_hi = static_cast<int>(hi);
+      if (i_lo == i_hi) {
+        pp[i_lo] += hi - lo;
+        return;
+      }
+      pp[i_lo] += static_cast<float>(i_lo + 1) - lo;
+      pp[i_hi] += hi - static_cast<float>(i_hi);
+      pw[i_lo + 1] += 1;
+      pw[i_hi] -= 1;
+    };
+    const size_t s0 = static_cast<size_t>(c) * kSlices;
+    const float* t0 = slices.top0.data() + s0;
+    const float* b0 = slices.bottom0.data() + s0;
+    const float* t1 = slices.top1.data() + s0;
+    const float* b1 = slices.bottom1.data() + s0;
+    for (int s = 0; s < kSlices; ++s) {
+      add(t0[s], b0[s]);
+      add(t1[s], b1[s]);
+    }
+    uint8_t* const out = alpha.data() + alpha_first[static_cast<size_t>(c)];
+    float run = 0;
+    for (int k = 0; k < n; ++k) {
+      run += pw[k];
+      // Between 0 and kSlices (the count of whole intervals is exact), so
+      // 0 to 255 after rounding.
+      out[k] = static_cast<uint8_t>(static_cast<int>((run + pp[k]) * (255.0f / kSlices) + 0.5f));
+    }
+  }
+  dense = true;
+  left = slices.base + box_l;
+  box_w = box_r - box_l;
+  top = next = box_t;
+  bottom = box_b;
+  // The columns of each band of kBand rows from the top.
+  const int bands = (bottom - top + kBand - 1) / kBand;
+  band_first.assign(static_cast<size_t>(bands) + 1, 0);
+  for (int c = box_l; c < box_r; ++c) {
+    const size_t i = static_cast<size_t>(c);
+    if (col_top[i] < col_bottom[i])
+      for (int b = (col_top[i] - top) / kBand; b <= (col_bottom[i] - 1 - top) / kBand; ++b)
+        ++band_first[static_cast<size_t>(b) + 1];
+  }
+  for (int b = 0; b < bands; ++b)
+    band_first[static_cast<size_t>(b) + 1] += band_first[static_cast<size_t>(b)];
+  band_segs.resize(band_first.back());
+  thread_local std::vector<uint32_t> at;
+  at.assign(band_first.begin(), band_first.end() - 1);
+  for (int c = box_l; c < box_r; ++c) {
+    const size_t i = static_cast<size_t>(c);
+    if (col_top[i] < col_bottom[i])
+      for (int b = (col_top[i] - top) / kBand; b <= (col_bottom[i] - 1 - top) / kBand; ++b)
+        band_segs[at[static_cast<size_t>(b)]++] = static_cast<uint32_t>(c);
+  }
+}
+
+void ThinPolylineRaster::State::DrawDenseBand(int oy, int height) {
+  const uint32_t src = 0xff000000u | (rgb & 0x00ffffffu);
+  const uint32_t src_rb = src & 0x00ff00ffu, src_ag = (src >> 8) & 0x00ff00ffu;
+  const size_t b = static_cast<size_t>(band);
+  const ptrdiff_t stride = target.stride;
+#if defined(__SSE2__)
+  const __m128i src16 =
+      _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), _mm_setzero_si128());
+  const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+  auto blend2 = [&](__m128i d16, __m128i a) {
+    const __m128i v = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(src16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))),
+        round);
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  };
+#endif
+  for (uint32_t i = band_first[b]; i < band_first[b + 1]; ++i) {
+    const uint32_t c = band_segs[i];
+    const int r0 = std::max(col_top[c], oy), r1 = std::min(col_bottom[c], oy + height);
+    const int n = r1 - r0;
+    const uint8_t* a = &alpha[alpha_first[c] + static_cast<uint32_t>(r0 - col_top[c])];
+    unsigned char* p = target.data + static_cast<ptrdiff_t>(r0) * stride +
+                       static_cast<ptrdiff_t>(slices.base + static_cast<int>(c)) * 4;
+    // Blending at coverage 0 and 255 gives the pixel and the colour
+    // exactly, so every pixel of the run goes through the same steps.
+    int k = 0;
+#if defined(__SSE2__)
+    // Four rows at a time, one 16-bit lane a channel, as in Blend.
+    for (; k + 4 <= n; k += 4, p += 4 * stride) {
+      uint32_t d[4];
+      for (int j = 0; j < 4; ++j)
+        std::memcpy(&d[j], p + j * stride, 4);
+      const __m128i dst = _mm_set_epi32(static_cast<int>(d[3]), static_cast<int>(d[2]),
+                                        static_cast<int>(d[1]), static_cast<int>(d[0]));
+      // a0 a0 a1 a1 a2 a2 a3 a3 in 16-bit lanes.
+      const __m128i a8 = _mm_cvtsi32_si128(static_cast<int>(a[k] | (a[k + 1] << 8) |
+                                                             (a[k + 2] << 16) |
+                                                             (static_cast<uint32_t>(a[k + 3]) << 24)));
+      const __m128i a16 = _mm_unpacklo_epi8(a8, _mm_setzero_si128());
+      const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+      const __m128i out = _mm_packus_epi16(
+          blend2(_mm_unpacklo_epi8(dst, _mm_setzero_si128()), _mm_unpacklo_epi32(pairs, pairs)),
+          blend2(_mm_unpackhi_epi8(dst, _mm_setzero_si128()), _mm_unpackhi_epi32(pairs, pairs)));
+      alignas(16) uint32_t o[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(o), out);
+      for (int j = 0; j < 4; ++j)
+        std::memcpy(p + j * stride, &o[j], 4);
+    }
+#endif
+    for (; k < n; ++k, p += stride) {
+      auto* px = reinterpret_cast<uint32_t*>(p);
+      *px = Blend(*px, src_rb, src_ag, a[k]);
+    }
+  }
+}
+
 void ThinPolylineRaster::DrawBand() {
   State& st = *state_;
   if (st.next >= st.bottom)
     return;
   const int oy = st.next;
+  if (st.dense) {
+    st.DrawDenseBand(oy, std::min(kBand, st.bottom - oy));
+    st.next = std::min(st.bottom, oy + kBand);
+    ++st.band;
+    return;
+  }
   Mask& m = ThreadMask();
   m.Prepare(st.box_w, std::min(kBand, st.bottom - oy));
   const size_t b = static_cast<size_t>(st.band);

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -65,6 +66,53 @@ std::vector<PointF> DenseAverage(int width, int height) {
   return pts;
 }
 
+// A zigzag of 400 points, 0.7 px apart in x, with steps of up to 50 px.
+std::vector<PointF> Zigzag() {
+  std::vector<PointF> pts;
+  for (int i = 0; i < 400; ++i)
+    pts.emplace_back(3 + i * 0.7f, 60 + ((i * 37) % 23) * 2.3f - 25 + std::sin(i * 0.05f) * 20);
+  return pts;
+}
+
+// A gentle wave of 300 points 1.3 px apart.
+std::vector<PointF> Shallow() {
+  std::vector<PointF> pts;
+  for (int i = 0; i < 300; ++i)
+    pts.emplace_back(2 + i * 1.3f, 50 + std::sin(i * 0.02f) * 9 + (i % 3) * 0.31f);
+  return pts;
+}
+
+// A price walk of three points per pixel column across |width| columns,
+// moving by up to |step| pixels from point to point.
+std::vector<PointF> RandomWalk(int width, int height, double step) {
+  std::vector<PointF> pts;
+  uint32_t seed = 12345;
+  double y = height / 2.0;
+  for (int i = 0; i < width * 3; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    y += ((seed >> 16) % 1001 / 500.0 - 1) * step;
+    y = std::min(std::max(y, 10.0), height - 10.0);
+    pts.emplace_back(static_cast<float>(i / 3.0), static_cast<float>(y));
+  }
+  return pts;
+}
+
+// Up and down inside one pixel column: x creeps forward by 1/100 px.
+std::vector<PointF> ColumnZigzag() {
+  std::vector<PointF> pts;
+  for (int i = 0; i < 60; ++i)
+    pts.emplace_back(50.2f + i * 0.01f, 20 + (i % 2) * 60 + i * 0.1f);
+  return pts;
+}
+
+// Sharp turns two pixels apart whose miters stay within the limit.
+std::vector<PointF> MiterZigzag() {
+  std::vector<PointF> pts;
+  for (int i = 0; i < 80; ++i)
+    pts.emplace_back(5 + i * 2.0f, 50 + ((i % 2) ? 3.0f : -3.0f) + i * 0.05f);
+  return pts;
+}
+
 struct Case {
   const char* name;
   int width, height;
@@ -79,12 +127,11 @@ struct Case {
 };
 
 TEST(ThinLineTest, PixelsStayAsTheyWere) {
-  std::vector<PointF> zigzag;
-  for (int i = 0; i < 400; ++i)
-    zigzag.emplace_back(3 + i * 0.7f, 60 + ((i * 37) % 23) * 2.3f - 25 + std::sin(i * 0.05f) * 20);
-  std::vector<PointF> shallow;
-  for (int i = 0; i < 300; ++i)
-    shallow.emplace_back(2 + i * 1.3f, 50 + std::sin(i * 0.02f) * 9 + (i % 3) * 0.31f);
+  // All but "few points" are dense lines drawn from vertical slices; their
+  // digests are those of that scheme, which DenseLinesLookLikeCairosStroke
+  // holds to Cairo's stroke of the same cases. "few points" is drawn with
+  // the sampled masks.
+  const std::vector<PointF> zigzag = Zigzag(), shallow = Shallow();
   const Case cases[] = {
       {"dense average 1080p",
        1920,
@@ -96,7 +143,7 @@ TEST(ThinLineTest, PixelsStayAsTheyWere) {
        Rect(),
        {0, 0},
        false,
-       0xa1da58a6a4869cbcull},
+       0x5b39baea4e4fc775ull},
       {"dense average on alpha",
        1920,
        1080,
@@ -107,7 +154,7 @@ TEST(ThinLineTest, PixelsStayAsTheyWere) {
        Rect(),
        {0, 0},
        true,
-       0x081a597d405c288cull},
+       0xae1651a0b3c002b5ull},
       {"dense average clipped",
        1920,
        1080,
@@ -118,7 +165,7 @@ TEST(ThinLineTest, PixelsStayAsTheyWere) {
        Rect(611, 97, 300, 700),
        {0, 0},
        false,
-       0x843dec149d8c5e09ull},
+       0xf5fdc2b971b9869dull},
       {"zigzag round",
        300,
        120,
@@ -129,7 +176,7 @@ TEST(ThinLineTest, PixelsStayAsTheyWere) {
        Rect(),
        {0.25f, 0.5f},
        false,
-       0x81e1dca1699c452aull},
+       0x390579e436ba0197ull},
       {"zigzag bevel square",
        300,
        120,
@@ -140,7 +187,7 @@ TEST(ThinLineTest, PixelsStayAsTheyWere) {
        Rect(10, 7, 250, 100),
        {0, 0},
        false,
-       0xed1a4be5b0f9c424ull},
+       0xb95be0a8eda0599aull},
       {"shallow hairline",
        400,
        100,
@@ -151,7 +198,7 @@ TEST(ThinLineTest, PixelsStayAsTheyWere) {
        Rect(),
        {0, 0},
        false,
-       0x4b37ab5bc9cbd10aull},
+       0x7b5e8df7d708e8e1ull},
       {"few points",
        120,
        90,
@@ -183,6 +230,103 @@ TEST(ThinLineTest, PixelsStayAsTheyWere) {
     EXPECT_GT(canvas.CountNot(0, 0, c.width, c.height, back), 100);
     const uint64_t digest = Digest(canvas);
     EXPECT_EQ(c.digest, digest) << std::hex << "0x" << digest;
+  }
+}
+
+TEST(ThinLineTest, DenseLinesLookLikeCairosStroke) {
+  // Lines of many points whose x never goes back are drawn from vertical
+  // slices of the stroke. Against Cairo's stroke of the same path (a pen
+  // of alpha 254 takes Cairo's path): anti-aliased edge pixels may move a
+  // little, no pixel turns from ink to background or back, few edge pixels
+  // move by a quarter, the line's ink stays, nothing is drawn outside the
+  // clip.
+  struct Dense {
+    const char* name;
+    int width, height;
+    std::vector<PointF> points;
+    REAL pen;
+    LineCap cap;
+    LineJoin join;
+    Rect clip;  // Empty: none.
+    PointF translate;
+    bool argb;
+    bool reversed;  // The points from right to left.
+  };
+  const Dense cases[] = {
+      {"moving average 1080p", 1920, 1080, DenseAverage(1920, 1080), 1.0f, LineCapFlat,
+       LineJoinMiter, Rect(), {0, 0}, false, false},
+      {"moving average on alpha", 1920, 1080, DenseAverage(1920, 1080), 1.0f, LineCapFlat,
+       LineJoinMiter, Rect(), {0, 0}, true, false},
+      {"moving average clipped", 1920, 1080, DenseAverage(1920, 1080), 1.0f, LineCapFlat,
+       LineJoinMiter, Rect(611, 97, 300, 700), {0, 0}, false, false},
+      {"random walk", 800, 200, RandomWalk(800, 200, 1.5), 1.0f, LineCapFlat, LineJoinMiter,
+       Rect(), {0, 0}, false, false},
+      {"random walk right to left translated", 800, 200, RandomWalk(800, 200, 1.5), 1.0f,
+       LineCapFlat, LineJoinMiter, Rect(), {3.25f, -2.5f}, true, true},
+      {"jagged random walk bevel", 800, 200, RandomWalk(800, 200, 4), 1.0f, LineCapFlat,
+       LineJoinBevel, Rect(), {0, 0}, false, false},
+      {"jagged random walk wide round", 800, 200, RandomWalk(800, 200, 4), 1.5f, LineCapRound,
+       LineJoinRound, Rect(100, 20, 500, 150), {0, 0}, false, false},
+      {"one column zigzag", 100, 100, ColumnZigzag(), 1.0f, LineCapFlat, LineJoinMiter, Rect(),
+       {0, 0}, false, false},
+      {"one column zigzag square bevel", 100, 100, ColumnZigzag(), 1.2f, LineCapSquare,
+       LineJoinBevel, Rect(), {0.5f, 0.25f}, true, false},
+      {"miter zigzag", 200, 100, MiterZigzag(), 1.0f, LineCapFlat, LineJoinMiter, Rect(),
+       {0, 0}, false, false},
+      {"miter zigzag wide clipped", 200, 100, MiterZigzag(), 1.5f, LineCapSquare, LineJoinMiter,
+       Rect(30, 40, 100, 12), {0, 0}, false, false},
+      {"zigzag round", 300, 120, Zigzag(), 1.5f, LineCapRound, LineJoinRound, Rect(),
+       {0.25f, 0.5f}, false, false},
+      {"zigzag bevel square", 300, 120, Zigzag(), 1.2f, LineCapSquare, LineJoinBevel,
+       Rect(10, 7, 250, 100), {0, 0}, false, false},
+      {"shallow hairline", 400, 100, Shallow(), 0.5f, LineCapFlat, LineJoinMiter, Rect(),
+       {0, 0}, false, false},
+  };
+  for (const Dense& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PointF> pts = c.points;
+    if (c.reversed)
+      std::reverse(pts.begin(), pts.end());
+    Canvas mine(c.width, c.height, RGB(255, 255, 255), c.argb);
+    Canvas cairo(c.width, c.height, RGB(255, 255, 255), c.argb);
+    for (Canvas* canvas : {&mine, &cairo}) {
+      Graphics g(canvas->dc());
+      g.SetSmoothingMode(SmoothingModeAntiAlias);
+      if (c.clip.Width > 0)
+        g.SetClip(c.clip);
+      g.TranslateTransform(c.translate.X, c.translate.Y);
+      Pen pen(Color(canvas == &mine ? 255 : 254, 0, 0, 0), c.pen);
+      pen.SetStartCap(c.cap);
+      pen.SetEndCap(c.cap);
+      pen.SetLineJoin(c.join);
+      ASSERT_EQ(Ok, g.DrawLines(&pen, pts.data(), static_cast<INT>(pts.size())));
+    }
+    // Ink: the alpha on a transparent bitmap, the darkness on white.
+    auto ink_of = [&](const Canvas& canvas, int x, int y) {
+      const uint32_t v = canvas.Argb(x, y);
+      return c.argb ? static_cast<int>(v >> 24) : 255 - static_cast<int>((v >> 16) & 0xff);
+    };
+    int ink = 0, worst = 0, off = 0, outside = 0;
+    long ink_sum = 0, mine_sum = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const int a = ink_of(mine, x, y), b = ink_of(cairo, x, y);
+        ink += b > 0;
+        ink_sum += b;
+        mine_sum += a;
+        worst = std::max(worst, std::abs(a - b));
+        off += std::abs(a - b) > 64;
+        if (c.clip.Width > 0 && a > 0 &&
+            (x < c.clip.X || y < c.clip.Y || x >= c.clip.X + c.clip.Width ||
+             y >= c.clip.Y + c.clip.Height))
+          ++outside;
+      }
+    ASSERT_GT(ink, 50);
+    EXPECT_LT(worst, 160);
+    EXPECT_LE(off, ink / 100);
+    EXPECT_NEAR(static_cast<double>(mine_sum), static_cast<double>(ink_sum),
+                0.05 * static_cast<double>(ink_sum));
+    EXPECT_EQ(0, outside);
   }
 }
 
