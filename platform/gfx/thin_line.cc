@@ -874,8 +874,10 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
     const int r0 = col_top[static_cast<size_t>(c)], n = col_bottom[static_cast<size_t>(c)] - r0;
     if (n <= 0)
       continue;
-    part.assign(static_cast<size_t>(n) + 1, 0.0f);
-    whole.assign(static_cast<size_t>(n) + 1, 0.0f);
+    // Rows up to a multiple of four past n + 1, for the four-row steps.
+    const size_t padded = (static_cast<size_t>(n) + 4) & ~size_t{3};
+    part.assign(padded, 0.0f);
+    whole.assign(padded, 0.0f);
     float* const pp = part.data();
     float* const pw = whole.data();
     const float f0 = static_cast<float>(r0), fn = static_cast<float>(n);
@@ -906,7 +908,26 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
     }
     uint8_t* const out = alpha.data() + alpha_first[static_cast<size_t>(c)];
     float run = 0;
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Four rows at a time: the running count by two shifted sums.
+    __m128 run4 = _mm_setzero_ps();
+    const __m128 scale = _mm_set1_ps(255.0f / kSlices), half = _mm_set1_ps(0.5f);
+    for (; k + 4 <= n; k += 4) {
+      __m128 w = _mm_loadu_ps(pw + k);
+      w = _mm_add_ps(w, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(w), 4)));
+      w = _mm_add_ps(w, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(w), 8)));
+      w = _mm_add_ps(w, run4);
+      run4 = _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3));
+      const __m128i v = _mm_cvttps_epi32(
+          _mm_add_ps(_mm_mul_ps(_mm_add_ps(w, _mm_loadu_ps(pp + k)), scale), half));
+      const __m128i v16 = _mm_packs_epi32(v, v);
+      const int four = _mm_cvtsi128_si32(_mm_packus_epi16(v16, v16));
+      std::memcpy(out + k, &four, 4);
+    }
+    run = _mm_cvtss_f32(run4);
+#endif
+    for (; k < n; ++k) {
       run += pw[k];
       // Between 0 and kSlices (the count of whole intervals is exact), so
       // 0 to 255 after rounding.
@@ -975,9 +996,9 @@ void ThinPolylineRaster::State::DrawDenseBand(int oy, int height) {
       const __m128i dst = _mm_set_epi32(static_cast<int>(d[3]), static_cast<int>(d[2]),
                                         static_cast<int>(d[1]), static_cast<int>(d[0]));
       // a0 a0 a1 a1 a2 a2 a3 a3 in 16-bit lanes.
-      const __m128i a8 = _mm_cvtsi32_si128(static_cast<int>(a[k] | (a[k + 1] << 8) |
-                                                             (a[k + 2] << 16) |
-                                                             (static_cast<uint32_t>(a[k + 3]) << 24)));
+      int four;
+      std::memcpy(&four, a + k, 4);
+      const __m128i a8 = _mm_cvtsi32_si128(four);
       const __m128i a16 = _mm_unpacklo_epi8(a8, _mm_setzero_si128());
       const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
       const __m128i out = _mm_packus_epi16(
