@@ -336,7 +336,6 @@ void Composite(Mask& m, const ThinLineTarget& t, int ox, int oy, uint32_t rgb) {
   }
 }
 
-
 // Dense x-monotone lines (a chart's curve: thousands of points whose x
 // never goes back, a few per pixel column) are drawn from vertical slices
 // instead. Every pixel column has kSlices sample columns; at each, every
@@ -552,7 +551,11 @@ struct ThinPolylineRaster::State {
   // column c's row col_top[c] + k at alpha[alpha_first[c] + k].
   std::vector<uint32_t> alpha_first;
   std::vector<uint8_t> alpha;
-  std::vector<ThinPoint> walk;  // Scratch: the points, x ascending.
+  // Scratch: the points, x ascending, their segments' directions and
+  // lengths, and the vertices where two bands share a miter cut.
+  std::vector<ThinPoint> walk, dirs;
+  std::vector<double> lens;
+  std::vector<uint8_t> shared;
 
   void BeginDense(const ThinPoint* points,
                   size_t count,
@@ -781,53 +784,79 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
   if (first >= last)
     return;
   slices.Reset(first, last - first, target.clip_top - 1.0, target.clip_bottom + 1.0);
-  // Segments: bands with flat ends (square caps lengthen the first and
-  // the last by half the width).
+  // Directions and lengths (one square root a segment).
   const size_t n = walk.size();
-  ThinPoint prev_dir{0, 0};
+  dirs.resize(n - 1);
+  lens.resize(n - 1);
   for (size_t k = 0; k + 1 < n; ++k) {
-    ThinPoint a = walk[k], b = walk[k + 1];
-    const double dx = b.x - a.x, dy = b.y - a.y, inv = 1 / std::sqrt(dx * dx + dy * dy);
-    const double ux = dx * inv, uy = dy * inv, nx = -uy * hw, ny = ux * hw;
-    if (cap == ThinCap::kSquare && k == 0) {
-      a.x -= ux * hw;
-      a.y -= uy * hw;
+    const double dx = walk[k + 1].x - walk[k].x, dy = walk[k + 1].y - walk[k].y;
+    lens[k] = std::sqrt(dx * dx + dy * dy);
+    dirs[k] = ThinPoint{dx / lens[k], dy / lens[k]};
+  }
+  // Joins. Where the pen's miter is within its limit and runs past the
+  // vertex by at most half of either segment, the two bands share a cut
+  // along the miter line, which draws the miter join with no piece of its
+  // own. Elsewhere both end flat at the vertex and the join is a piece:
+  // on the outer side the triangle between the bands' corners (bevel),
+  // that and the miter's tip (a kite, while within the limit, as Cairo
+  // takes it), or the disc. Below a turn of 1/1000 radian a join adds less
+  // than a thousandth of a pixel.
+  shared.assign(n, 0);
+  for (size_t k = 1; k + 1 < n; ++k) {
+    const ThinPoint u = dirs[k - 1], w = dirs[k], v = walk[k];
+    const double c = u.x * w.x + u.y * w.y, cross = u.x * w.y - u.y * w.x;
+    if (c > 0 && std::fabs(cross) < 1e-3)
+      continue;
+    const bool miter =
+        join == ThinJoin::kMiter && c > -1 && (1 + c) * miter_limit * miter_limit >= 2;
+    const double shortest = std::min(lens[k - 1], lens[k]);
+    if (miter && hw * hw * (1 - c) <= 0.25 * shortest * shortest * (1 + c)) {
+      shared[k] = 1;
+      continue;
     }
-    if (cap == ThinCap::kSquare && k + 2 == n) {
-      b.x += ux * hw;
-      b.y += uy * hw;
+    if (join == ThinJoin::kRound) {
+      slices.AddDisc(v, hw);
+      continue;
     }
-    const ThinPoint band[4] = {
-        {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    const double side = cross > 0 ? -hw : hw;
+    const ThinPoint pa{v.x - side * u.y, v.y + side * u.x};
+    const ThinPoint pb{v.x - side * w.y, v.y + side * w.x};
+    if (miter) {
+      const double f = side / (1 + c);
+      const ThinPoint kite[4] = {v, pa, {v.x - f * (u.y + w.y), v.y + f * (u.x + w.x)}, pb};
+      slices.AddConvex(kite, 4);
+    } else {
+      const ThinPoint bevel[3] = {v, pa, pb};
+      slices.AddConvex(bevel, 3);
+    }
+  }
+  // Segments: bands between their end cuts, flat unless shared (square
+  // caps lengthen the first and the last by half the width).
+  for (size_t k = 0; k + 1 < n; ++k) {
+    const ThinPoint a = walk[k], u = dirs[k];
+    const double nx = -u.y * hw, ny = u.x * hw;
+    // How far along the band its left (+n) and right (-n) edges start and
+    // end: at the cut through |v| with normal |m|.
+    auto cut = [&](ThinPoint v, ThinPoint m, double* left_t, double* right_t) {
+      const double mu = m.x * u.x + m.y * u.y, base_t = m.x * (v.x - a.x) + m.y * (v.y - a.y);
+      const double off = m.x * nx + m.y * ny;
+      *left_t = (base_t - off) / mu;
+      *right_t = (base_t + off) / mu;
+    };
+    double l0 = 0, r0 = 0, l1 = lens[k], r1 = lens[k];
+    if (k == 0 && cap == ThinCap::kSquare)
+      l0 = r0 = -hw;
+    else if (k > 0 && shared[k])
+      cut(walk[k], ThinPoint{dirs[k - 1].x + u.x, dirs[k - 1].y + u.y}, &l0, &r0);
+    if (k + 2 == n && cap == ThinCap::kSquare)
+      l1 = r1 = lens[k] + hw;
+    else if (k + 2 < n && shared[k + 1])
+      cut(walk[k + 1], ThinPoint{u.x + dirs[k + 1].x, u.y + dirs[k + 1].y}, &l1, &r1);
+    const ThinPoint band[4] = {{a.x + nx + l0 * u.x, a.y + ny + l0 * u.y},
+                               {a.x + nx + l1 * u.x, a.y + ny + l1 * u.y},
+                               {a.x - nx + r1 * u.x, a.y - ny + r1 * u.y},
+                               {a.x - nx + r0 * u.x, a.y - ny + r0 * u.y}};
     slices.AddConvex(band, 4);
-    if (k > 0) {
-      // The join at walk[k] between the previous direction and this one:
-      // on the outer side, the triangle between the two bands' corners
-      // (bevel), that and the miter's tip while the miter is within the
-      // limit (as Cairo takes it), or the disc. Below a turn of 1/1000
-      // radian the join adds less than a thousandth of a pixel.
-      const ThinPoint v = walk[k];
-      const double c = prev_dir.x * ux + prev_dir.y * uy;
-      const double cross = prev_dir.x * uy - prev_dir.y * ux;
-      const bool straight = c > 0 && std::fabs(cross) < 1e-3;
-      if (!straight && join == ThinJoin::kRound) {
-        slices.AddDisc(v, hw);
-      } else if (!straight) {
-        const double side = cross > 0 ? -hw : hw;
-        const double pnx = -prev_dir.y, pny = prev_dir.x, qnx = -uy, qny = ux;
-        const ThinPoint pa{v.x + side * pnx, v.y + side * pny};
-        const ThinPoint pb{v.x + side * qnx, v.y + side * qny};
-        if (join == ThinJoin::kMiter && c > -1 && (1 + c) * miter_limit * miter_limit >= 2) {
-          const double f = side / (1 + c);
-          const ThinPoint kite[4] = {v, pa, {v.x + f * (pnx + qnx), v.y + f * (pny + qny)}, pb};
-          slices.AddConvex(kite, 4);
-        } else {
-          const ThinPoint bevel[3] = {v, pa, pb};
-          slices.AddConvex(bevel, 3);
-        }
-      }
-    }
-    prev_dir = ThinPoint{ux, uy};
   }
   if (cap == ThinCap::kRound) {
     slices.AddDisc(walk.front(), hw);
