@@ -407,18 +407,23 @@ struct Slices {
     const size_t i = static_cast<size_t>(s);
     float lo = static_cast<float>(lo_d), hi = static_cast<float>(hi_d);
     float &t0 = top0[i], &b0 = bottom0[i], &t1 = top1[i], &b1 = bottom1[i];
-    if (t0 > b0) {
-      t0 = lo;
-      b0 = hi;
+    if (t1 > b1) {
+      // One interval or none so far (nearly always).
+      if (t0 > b0) {
+        t0 = lo;
+        b0 = hi;
+      } else if (lo <= b0 && hi >= t0) {
+        t0 = std::min(t0, lo);
+        b0 = std::max(b0, hi);
+      } else {
+        t1 = lo;
+        b1 = hi;
+      }
       return;
     }
     if (lo <= b0 && hi >= t0) {
       t0 = std::min(t0, lo);
       b0 = std::max(b0, hi);
-    } else if (t1 > b1) {
-      t1 = lo;
-      b1 = hi;
-      return;
     } else if (lo <= b1 && hi >= t1) {
       t1 = std::min(t1, lo);
       b1 = std::max(b1, hi);
