@@ -374,9 +374,9 @@ struct EdgeLine {
 };
 
 struct Slices {
-  int base = 0;                    // Device column of sample column 0's pixel.
-  int columns = 0;                 // Pixel columns held.
-  double y_min = 0, y_max = 0;     // Intervals are clamped to these rows.
+  int base = 0;                 // Device column of sample column 0's pixel.
+  int columns = 0;              // Pixel columns held.
+  double y_min = 0, y_max = 0;  // Intervals are clamped to these rows.
   // Per sample column, two disjoint intervals (empty: top > bottom).
   std::vector<float> top0, bottom0, top1, bottom1;
 
