@@ -11,6 +11,11 @@
 // is covered by the union as in Cairo's stroke and a shared vertex is never
 // blended twice. The mask is blended into the surface in one pass.
 // The clip is drawn in bands of 32 rows so the mask stays in cache.
+// Dense lines whose x never goes back (a chart's curve: thousands of
+// points, on average one or more every four pixel columns) are instead cut
+// into vertical slices in Begin: eight sample columns a pixel, each holding the
+// stroke's interval of y there, so that a pixel's coverage is exact down
+// the column and only the pixels the line reaches are visited.
 // Private to platform/gfx; every thread has its own scratch mask (4 bytes
 // per pixel of a band as wide as the widest clip drawn on that thread).
 #ifndef PLATFORM_GFX_INTERNAL_THIN_LINE_H_
