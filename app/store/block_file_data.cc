@@ -302,6 +302,9 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
     return false;
   if (!found_root)
     return true;
+  // The member lists are kept as long as the tables: no spare capacity.
+  for (auto& [block, stocks] : out->block_stocks)
+    stocks.shrink_to_fit();
   for (const Pending& p : pending) {
     if (code_known_ && code_known_(p.block.market, p.block.code))
       out->categories[p.category].push_back({p.block.code, p.name});
@@ -359,6 +362,7 @@ bool BlockFileData::ParseHSIndexCfgData(const std::wstring& path,
         }
         list.push_back(DecodeIdText(text));
       });
+      list.shrink_to_fit();
     });
   };
   return ParseXmlFile(L"ParseHSIndexCfgData", path, "SecurityBlocks", parse);

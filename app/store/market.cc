@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <unordered_set>
+#include <functional>
+#include <string_view>
 
 #include "app/store/cache_file.h"
 #include "app/store/curr_stock_data.h"
@@ -24,8 +25,9 @@ struct CMarket::Tables {
   std::vector<KeySearchStockInfo> all_codes;
   std::unordered_map<CodeId, size_t> index;
   KeySearchList key_search = std::make_shared<const std::vector<KeySearchStockInfo>>();
-  // The codes of key_search, for membership tests in constant time.
-  std::unordered_set<std::string> key_search_codes;
+  // Membership tests of key_search in constant time: an open-addressing
+  // table of positions in key_search + 1 (0: empty slot) by code hash.
+  std::vector<uint32_t> key_search_slots;
   std::unordered_map<CodeId, CWRecord> cw;
   std::unordered_map<CodeId, ShareChgEntry> share_chg;
   std::unordered_map<CodeId, NDaysPreCloseRecord> pre_close;
@@ -56,6 +58,38 @@ std::string Code6(int32_t value) {
   char buffer[32];
   std::snprintf(buffer, sizeof(buffer), "%06d", value);
   return buffer;
+}
+
+size_t CodeSlot(std::string_view code, size_t slot_count) {
+  return std::hash<std::string_view>{}(code) & (slot_count - 1);
+}
+
+// At most half the slots are used, so a probe ends soon at an empty one.
+std::vector<uint32_t> BuildCodeSlots(const std::vector<KeySearchStockInfo>& list) {
+  size_t count = 16;
+  while (count < list.size() * 2)
+    count *= 2;
+  std::vector<uint32_t> slots(count, 0);
+  for (size_t i = 0; i < list.size(); ++i) {
+    size_t at = CodeSlot(list[i].code, count);
+    while (slots[at] != 0)
+      at = (at + 1) & (count - 1);
+    slots[at] = static_cast<uint32_t>(i + 1);
+  }
+  return slots;
+}
+
+bool InCodeSlots(const std::vector<uint32_t>& slots,
+                 const std::vector<KeySearchStockInfo>& list,
+                 std::string_view code) {
+  if (slots.empty())
+    return false;
+  for (size_t at = CodeSlot(code, slots.size()); slots[at] != 0;
+       at = (at + 1) & (slots.size() - 1)) {
+    if (list[slots[at] - 1].code == code)
+      return true;
+  }
+  return false;
 }
 
 bool IsHisMFlowCategory(int16_t category) {
@@ -303,6 +337,7 @@ bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
   if (!DecodeCacheFile(payload, &file, "LoadData_MB", CachePath(L"stkinfo2")))
     return false;
   list->clear();
+  list->reserve(file.codeTable.codeInfos.size());
   for (const CodeInfo& item : file.codeTable.codeInfos) {
     if (item.category == 3 || item.category == 8)
       continue;
@@ -605,15 +640,31 @@ CMarket::CategoryMap CMarket::CategoriesOf(const std::vector<KeySearchStockInfo>
 }
 
 void CMarket::ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended) {
+  // A code has a row per period: the table is sized from the code count.
+  const size_t codes = code_count();
   std::lock_guard<std::mutex> guard(quote_lock_);
-  curr_stock_data_.reserve(std::max(curr_stock_data_.size(), items.size()));
-  for (const MoneyFlowRecord& item : items) {
-    auto [it, created] = curr_stock_data_.try_emplace(CodeKey(item.code));
+  curr_stock_data_.reserve(std::max(curr_stock_data_.size(), codes));
+  auto block_bit = [extended](const MoneyFlowRecord& item) -> uint32_t {
+    const int i = MFlowPeriodIndex(item.period);
+    if (i < 0)
+      return 0;
+    return 1u << (extended ? ExtendedBlockIndex(i) : StandardBlockIndex(i));
+  };
+  for (size_t first = 0; first < items.size();) {
+    // The rows of one code come together: its blocks are made in one go.
+    const std::string& code = items[first].code;
+    uint32_t blocks = block_bit(items[first]);
+    size_t end = first + 1;
+    for (; end < items.size() && items[end].code == code; ++end)
+      blocks |= block_bit(items[end]);
+    auto [it, created] = curr_stock_data_.try_emplace(CodeKey(code));
     if (created) {
-      it->second.code = item.code;
+      it->second.code = code;
       it->second.market = market_;
     }
-    ApplyStoredMFlow(item, extended, &it->second);
+    it->second.periodBlocks.Hold(blocks);
+    for (; first < end; ++first)
+      ApplyStoredMFlow(items[first], extended, &it->second);
   }
 }
 
@@ -1123,14 +1174,12 @@ CMarket::KeySearchList CMarket::GetKeySearchList(bool rebuild,
     }
     list->push_back(std::move(info));
   }
-  std::unordered_set<std::string> codes;
-  codes.reserve(list->size());
-  for (const KeySearchStockInfo& info : *list)
-    codes.insert(info.code);
+  list->shrink_to_fit();
+  std::vector<uint32_t> slots = BuildCodeSlots(*list);
   KeySearchList snapshot = std::move(list);
   std::unique_lock<std::shared_mutex> guard(lock_);
   tables_->key_search = snapshot;
-  tables_->key_search_codes = std::move(codes);
+  tables_->key_search_slots = std::move(slots);
   return snapshot;
 }
 
@@ -1148,7 +1197,7 @@ bool CMarket::IsInKeySearchList(const std::string& code) const {
   // Asked for every row of every view that shows watchlist membership: a
   // hash lookup, not a walk of the list.
   std::shared_lock<std::shared_mutex> guard(lock_);
-  return tables_->key_search_codes.count(code) != 0;
+  return InCodeSlots(tables_->key_search_slots, *tables_->key_search, code);
 }
 
 void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
