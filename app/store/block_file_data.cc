@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <string_view>
 
 #include <rapidxml/rapidxml.hpp>
 
 #include "app/store/cache_file.h"
+#include "app/store/frozen_code_table.h"
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
@@ -208,9 +210,43 @@ bool ParseXmlFile(const wchar_t* method, const std::wstring& path, const char* r
 struct BlockFileData::SectorTables {
   std::map<std::string, std::vector<BlockItem>> categories;
   std::map<std::string, std::vector<MarketCode>> block_stocks;
-  std::map<std::string, std::string> industry;
-  std::map<std::string, std::vector<std::string>> stock_blocks;
+  // A stock's industry name ("SH" / "SZ" + code): a position in
+  // |industry_names|.
+  FrozenCodeTable<std::string, uint32_t> industry;
+  std::vector<std::string> industry_names;
+  // A stock's blocks (by its id text): a run of |stock_block_list|, which
+  // holds positions in |block_codes|.
+  struct Run {
+    uint32_t first = 0;
+    uint32_t count = 0;
+  };
+  FrozenCodeTable<std::string, Run> stock_blocks;
+  std::vector<uint32_t> stock_block_list;
+  std::vector<std::string> block_codes;
+
+  std::vector<std::string> BlocksOf(const Run& run) const {
+    std::vector<std::string> codes;
+    codes.reserve(run.count);
+    for (uint32_t i = 0; i < run.count; ++i)
+      codes.push_back(block_codes[stock_block_list[run.first + i]]);
+    return codes;
+  }
 };
+
+namespace {
+
+// Every stock has a few of a few thousand blocks and one of a few hundred
+// industries: the tables keep each name once and positions per stock.
+uint32_t PositionOf(const std::string& text,
+                    std::map<std::string, uint32_t>* positions,
+                    std::vector<std::string>* texts) {
+  auto [it, added] = positions->try_emplace(text, static_cast<uint32_t>(texts->size()));
+  if (added)
+    texts->push_back(text);
+  return it->second;
+}
+
+}  // namespace
 
 struct BlockFileData::Tables {
   SectorTables sector;
@@ -262,6 +298,8 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
     std::string name;
   };
   std::vector<Pending> pending;
+  std::map<std::string, std::string> industry;
+  std::map<std::string, std::vector<std::string>> stock_blocks;
   bool found_root = false;
   auto parse = [&](rapidxml::xml_node<>* root, int* skipped) {
     found_root = true;
@@ -293,8 +331,8 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
         if (mc.market != 0 && mc.market != 1)
           return;
         if (category == "HYBK")
-          out->industry[(mc.market == 1 ? "SH" : "SZ") + mc.code] = name;
-        out->stock_blocks[text].push_back(block_mc.code);
+          industry[(mc.market == 1 ? "SH" : "SZ") + mc.code] = name;
+        stock_blocks[text].push_back(block_mc.code);
       });
     });
   };
@@ -305,6 +343,33 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
   // The member lists are kept as long as the tables: no spare capacity.
   for (auto& [block, stocks] : out->block_stocks)
     stocks.shrink_to_fit();
+  {
+    std::map<std::string, uint32_t> positions;
+    std::vector<std::pair<std::string, uint32_t>> rows;
+    rows.reserve(industry.size());
+    for (auto& [stock, name] : industry)
+      rows.emplace_back(stock, PositionOf(name, &positions, &out->industry_names));
+    out->industry = FrozenCodeTable<std::string, uint32_t>(std::move(rows));
+    out->industry_names.shrink_to_fit();
+  }
+  {
+    std::map<std::string, uint32_t> positions;
+    std::vector<std::pair<std::string, SectorTables::Run>> rows;
+    rows.reserve(stock_blocks.size());
+    size_t members = 0;
+    for (const auto& [stock, blocks] : stock_blocks)
+      members += blocks.size();
+    out->stock_block_list.reserve(members);
+    for (auto& [stock, blocks] : stock_blocks) {
+      SectorTables::Run run{static_cast<uint32_t>(out->stock_block_list.size()),
+                            static_cast<uint32_t>(blocks.size())};
+      for (const std::string& block : blocks)
+        out->stock_block_list.push_back(PositionOf(block, &positions, &out->block_codes));
+      rows.emplace_back(stock, run);
+    }
+    out->stock_blocks = FrozenCodeTable<std::string, SectorTables::Run>(std::move(rows));
+    out->block_codes.shrink_to_fit();
+  }
   for (const Pending& p : pending) {
     if (code_known_ && code_known_(p.block.market, p.block.code))
       out->categories[p.category].push_back({p.block.code, p.name});
@@ -676,9 +741,9 @@ bool BlockFileData::GetIndustryByCode(int16_t market,
   }
   {
     std::shared_lock<std::shared_mutex> guard(lock_);
-    auto it = tables_->sector.industry.find(prefix + code);
-    if (it != tables_->sector.industry.end()) {
-      *name = it->second;
+    const SectorTables& sector = tables_->sector;
+    if (const uint32_t* at = sector.industry.Find(prefix + code)) {
+      *name = sector.industry_names[*at];
       return true;
     }
   }
@@ -699,9 +764,9 @@ bool BlockFileData::GetBlocksByCode(int16_t market,
   }
   {
     std::shared_lock<std::shared_mutex> guard(lock_);
-    auto it = tables_->sector.stock_blocks.find(prefix + code);
-    if (it != tables_->sector.stock_blocks.end()) {
-      *blocks = it->second;
+    const SectorTables& sector = tables_->sector;
+    if (const SectorTables::Run* run = sector.stock_blocks.Find(prefix + code)) {
+      *blocks = sector.BlocksOf(*run);
       return true;
     }
   }
@@ -730,9 +795,10 @@ StockTag BlockFileData::GetStockTag(int16_t market, const std::string& code) con
   }
   {
     std::shared_lock<std::shared_mutex> guard(lock_);
-    auto it = tables_->sector.stock_blocks.find(prefix + code);
-    if (it != tables_->sector.stock_blocks.end()) {
-      for (const std::string& b : it->second) {
+    const SectorTables& sector = tables_->sector;
+    if (const SectorTables::Run* run = sector.stock_blocks.Find(prefix + code)) {
+      for (uint32_t i = 0; i < run->count; ++i) {
+        const std::string& b = sector.block_codes[sector.stock_block_list[run->first + i]];
         tag.margin |= b == "880319";
         tag.sh_connect |= b == "880311";
         tag.sz_connect |= b == "880308";

@@ -12,6 +12,7 @@
 
 #include "app/store/cache_file.h"
 #include "app/store/curr_stock_data.h"
+#include "app/store/frozen_code_table.h"
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
@@ -23,15 +24,15 @@ namespace data_center {
 // The tables one load decodes and swaps in together.
 struct CMarket::Tables {
   std::vector<KeySearchStockInfo> all_codes;
-  std::unordered_map<CodeId, size_t> index;
+  CodeIndex index;
   KeySearchList key_search = std::make_shared<const std::vector<KeySearchStockInfo>>();
   // Membership tests of key_search in constant time: an open-addressing
   // table of positions in key_search + 1 (0: empty slot) by code hash.
   std::vector<uint32_t> key_search_slots;
-  std::unordered_map<CodeId, CWRecord> cw;
+  FrozenCodeTable<CodeId, CWRecord> cw;
   std::unordered_map<CodeId, ShareChgEntry> share_chg;
-  std::unordered_map<CodeId, NDaysPreCloseRecord> pre_close;
-  std::unordered_map<CodeId, BaseInfoRecord> base_info;
+  FrozenCodeTable<CodeId, NDaysPreCloseRecord> pre_close;
+  FrozenCodeTable<CodeId, BaseInfoRecord> base_info;
   std::unordered_map<CodeId, QXEntry> qx;
   std::map<int32_t, std::map<std::string, HisMFlowRecord>> his_mflow;
 };
@@ -356,7 +357,7 @@ bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
   return true;
 }
 
-bool CMarket::LoadData_BaseInfo(std::unordered_map<CodeId, BaseInfoRecord>* table) const {
+bool CMarket::LoadData_BaseInfo(FrozenCodeTable<CodeId, BaseInfoRecord>* table) const {
   std::vector<char> payload;
   bool empty = false;
   if (!ReadWithFallback(L"baseinfo", &payload, &empty))
@@ -370,29 +371,35 @@ bool CMarket::LoadData_BaseInfo(std::unordered_map<CodeId, BaseInfoRecord>* tabl
     fw::log::LogInfo("CMarket::LoadData_BaseInfo no data!");
     return false;
   }
+  std::vector<std::pair<CodeId, BaseInfoRecord>> rows;
+  rows.reserve(file.baseInfos.size());
   for (BaseInfoRecord& r : file.baseInfos) {
     r.baseChar5 = 0;        // not kept
     r.baseValues13[2] = 0;  // tag 15, not kept
     const CodeId key = CodeKey(r.code);
-    (*table)[key] = std::move(r);
+    rows.emplace_back(key, std::move(r));
   }
+  *table = FrozenCodeTable<CodeId, BaseInfoRecord>(std::move(rows));
   return true;
 }
 
-bool CMarket::LoadData_CW(std::unordered_map<CodeId, CWRecord>* table) const {
+bool CMarket::LoadData_CW(FrozenCodeTable<CodeId, CWRecord>* table) const {
   std::vector<char> payload;
   if (!ReadCacheFile(L"caiwu", "LoadData_CW", &payload))
     return true;  // nothing to load
   FinanceFile file;
   if (!DecodeCacheFile(payload, &file, "LoadData_CW", CachePath(L"caiwu")))
     return false;
+  std::vector<std::pair<CodeId, CWRecord>> rows;
+  rows.reserve(file.finances.size());
   for (FinanceRecord& f : file.finances) {
     CWRecord r;
     static_cast<FinanceRecord&>(r) = std::move(f);
     r.epsText = MakeEpsText(r);
     const CodeId key = CodeKey(r.code);
-    (*table)[key] = std::move(r);
+    rows.emplace_back(key, std::move(r));
   }
+  *table = FrozenCodeTable<CodeId, CWRecord>(std::move(rows));
   return true;
 }
 
@@ -602,10 +609,12 @@ bool CMarket::LoadData_ShareChg(std::unordered_map<CodeId, ShareChgEntry>* table
 }
 
 bool CMarket::LoadData_NDaysHisPreClosePrice(
-    std::unordered_map<CodeId, NDaysPreCloseRecord>* table) const {
+    FrozenCodeTable<CodeId, NDaysPreCloseRecord>* table) const {
   std::vector<char> bytes;
   bool ok = ReadRawRecords(CachePath(kPreClose), kNDaysPreCloseRecordSize,
                            "LoadData_NDaysHisPreClosePrice", &bytes);
+  std::vector<std::pair<CodeId, NDaysPreCloseRecord>> rows;
+  rows.reserve(bytes.size() / kNDaysPreCloseRecordSize);
   for (size_t off = 0; off + kNDaysPreCloseRecordSize <= bytes.size();
        off += kNDaysPreCloseRecordSize) {
     const char* p = bytes.data() + off;
@@ -617,18 +626,18 @@ bool CMarket::LoadData_NDaysHisPreClosePrice(
       continue;
     NDaysPreCloseRecord record;
     std::memcpy(record.data(), p, kNDaysPreCloseRecordSize);
-    (*table)[CodeKey(Code6(id % 1000000))] = record;
+    rows.emplace_back(CodeKey(Code6(id % 1000000)), record);
   }
+  *table = FrozenCodeTable<CodeId, NDaysPreCloseRecord>(std::move(rows));
   return ok;
 }
 
-std::unordered_map<CodeId, size_t> CMarket::BuildCodeIndex(
-    const std::vector<KeySearchStockInfo>& list) {
-  std::unordered_map<CodeId, size_t> index;
-  index.reserve(list.size());
+CMarket::CodeIndex CMarket::BuildCodeIndex(const std::vector<KeySearchStockInfo>& list) {
+  std::vector<std::pair<CodeId, uint32_t>> rows;
+  rows.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i)
-    index[CodeKey(list[i].code)] = i;
-  return index;
+    rows.emplace_back(CodeKey(list[i].code), static_cast<uint32_t>(i));
+  return CodeIndex(std::move(rows));
 }
 
 CMarket::CategoryMap CMarket::CategoriesOf(const std::vector<KeySearchStockInfo>& list) {
@@ -685,12 +694,6 @@ bool CMarket::LoadData(MarketLoadResult* result) {
     else if (!res.codes)
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MB fail,market:%s", name_.c_str());
   }
-  // Every per-code table holds at most one entry a code: sized once from
-  // the code count, so a load of many codes does not rehash on the way.
-  const size_t codes = fresh->all_codes.size();
-  fresh->base_info.reserve(codes);
-  fresh->cw.reserve(codes);
-  fresh->pre_close.reserve(codes);
   auto swap_in = [&] {
     std::unique_lock<std::shared_mutex> guard(lock_);
     tables_ = std::move(fresh);
@@ -766,13 +769,13 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
         auto index = BuildCodeIndex(list);
         std::unique_lock<std::shared_mutex> guard(lock_);
         tables_->all_codes = std::move(list);
-        tables_->index = std::move(index);
+        std::swap(tables_->index, index);  // the old index is freed after the lock
         if (loaded)
           check_code_ = check_code;
       }
     }
     if (HasKind(L"baseinfo")) {
-      std::unordered_map<CodeId, BaseInfoRecord> table;
+      FrozenCodeTable<CodeId, BaseInfoRecord> table;
       res.base_info = LoadData_BaseInfo(&table);
       if (!res.base_info)
         return false;
@@ -780,7 +783,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
       tables_->base_info = std::move(table);
     }
     if (HasKind(L"caiwu")) {
-      std::unordered_map<CodeId, CWRecord> table;
+      FrozenCodeTable<CodeId, CWRecord> table;
       res.finance = LoadData_CW(&table);
       if (!res.finance) {
         fw::log::LogWarning(L"[CMarket::LoadData] LoadData_CW fail,market:%s", name_.c_str());
@@ -841,7 +844,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     }
   }
   if (flags.pre_close) {
-    std::unordered_map<CodeId, NDaysPreCloseRecord> table;
+    FrozenCodeTable<CodeId, NDaysPreCloseRecord> table;
     res.pre_close = LoadData_NDaysHisPreClosePrice(&table);
     if (!res.pre_close) {
       fw::log::LogWarning(
@@ -925,7 +928,7 @@ bool CMarket::IsCodeExist(const std::string& code) const {
     return false;
   const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock_);
-  return tables_->index.count(key) != 0;
+  return tables_->index.contains(key);
 }
 
 bool CMarket::GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) const {
@@ -935,10 +938,10 @@ bool CMarket::GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) 
   }
   const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock_);
-  auto it = tables_->index.find(key);
-  if (it == tables_->index.end() || it->second >= tables_->all_codes.size())
+  const uint32_t* at = tables_->index.Find(key);
+  if (at == nullptr || *at >= tables_->all_codes.size())
     return false;
-  *info = tables_->all_codes[it->second];
+  *info = tables_->all_codes[*at];
   return true;
 }
 
@@ -1014,10 +1017,17 @@ bool FindCopy(std::shared_mutex& lock,
   const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock);
   const auto& map = select(*tables);
-  auto it = map.find(key);
-  if (it == map.end())
-    return false;
-  *out = it->second;
+  if constexpr (requires { map.Find(key); }) {
+    const Value* found = map.Find(key);
+    if (found == nullptr)
+      return false;
+    *out = *found;
+  } else {
+    auto it = map.find(key);
+    if (it == map.end())
+      return false;
+    *out = it->second;
+  }
   return true;
 }
 }  // namespace
@@ -1112,10 +1122,10 @@ bool CMarket::GetHisMFlowStocksByDate(int32_t date,
     double v = r.ValueOf(kind);
     if (v == 0 || v == kNoValueDouble)
       continue;
-    auto it = tables_->index.find(CodeKey(code));
-    if (it == tables_->index.end() || it->second >= tables_->all_codes.size())
+    const uint32_t* at = tables_->index.Find(CodeKey(code));
+    if (at == nullptr || *at >= tables_->all_codes.size())
       continue;
-    out->push_back({r.market, code, tables_->all_codes[it->second].name, r.date});
+    out->push_back({r.market, code, tables_->all_codes[*at].name, r.date});
   }
   return true;
 }
@@ -1214,7 +1224,7 @@ void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
   auto index = BuildCodeIndex(copy);
   std::unique_lock<std::shared_mutex> guard(lock_);
   tables_->all_codes.swap(copy);
-  tables_->index.swap(index);
+  std::swap(tables_->index, index);  // the old index is freed after the lock
 }
 
 std::vector<CodeId> CMarket::QuoteKeys(std::span<const StockQuoteData> items) {
@@ -1366,7 +1376,8 @@ void CMarket::DumpConvertData() const {
     std::string text;
     const std::string head = Gbk("股票代码:%s,市场:%d,更新日期:%d,上市日期:%d,");
     std::shared_lock<std::shared_mutex> guard(lock_);
-    for (const auto& [key, r] : tables_->cw) {
+    for (size_t i = 0; i < tables_->cw.size(); ++i) {
+      const CWRecord& r = tables_->cw.value_at(i);
       std::string line =
           FormatGbk(head.c_str(), r.code.c_str(), r.market, r.updateDate, r.listDate);
       int label = 0;
@@ -1404,7 +1415,8 @@ void CMarket::DumpConvertData() const {
     const std::string line =
         Gbk("股票代码:%s,股票市场:%d,市盈率:%f,市净率:%f,总市值:%f,流通市值:%f,\n");
     std::shared_lock<std::shared_mutex> guard(lock_);
-    for (const auto& [key, r] : tables_->base_info) {
+    for (size_t i = 0; i < tables_->base_info.size(); ++i) {
+      const BaseInfoRecord& r = tables_->base_info.value_at(i);
       text += FormatGbk(line.c_str(), r.code.c_str(), r.market, r.pe, r.pb, r.totalMarketValue,
                         r.floatMarketValue);
     }

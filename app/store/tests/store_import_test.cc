@@ -128,6 +128,8 @@ TEST_F(StoreImportTest, MoneyFlowFillsTheBlocks) {
   StockHqRecord record;
   ASSERT_TRUE(engine().GetCurrStockData(1, "600000", &record));
   const StockHqRecord& r = record;
+  // The files carry periods 32, 64 and 288 of both kinds: six blocks held.
+  EXPECT_EQ(6, r.periodBlocks.held_count());
   const MFlowStatBlock& standard = r.periodBlocks[5];  // period 32
   EXPECT_DOUBLE_EQ(100, standard.values[0]);
   EXPECT_DOUBLE_EQ(500, standard.values[1]);
