@@ -1,5 +1,6 @@
 #include "app/store/block_file_data.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -298,8 +299,13 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
     std::string name;
   };
   std::vector<Pending> pending;
-  std::map<std::string, std::string> industry;
-  std::map<std::string, std::vector<std::string>> stock_blocks;
+  // Rows of the two per-stock tables in file order: industry (key, name
+  // position) and membership (stock id text, block position).
+  std::map<std::string, uint32_t> industry_positions;
+  std::map<std::string, uint32_t> block_positions;
+  std::vector<std::string> industry_keys;
+  std::vector<uint32_t> industry_rows;
+  std::vector<std::pair<std::string, uint32_t>> memberships;
   bool found_root = false;
   auto parse = [&](rapidxml::xml_node<>* root, int* skipped) {
     found_root = true;
@@ -320,6 +326,10 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
         category = it->second;
         pending.push_back({category, block_mc, name});
       }
+      const uint32_t block_at = PositionOf(block_mc.code, &block_positions, &out->block_codes);
+      const bool is_industry = category == "HYBK";
+      const uint32_t name_at =
+          is_industry ? PositionOf(name, &industry_positions, &out->industry_names) : 0;
       ForEachChild(block, "Security", [&](rapidxml::xml_node<>* sec) {
         const char* text = sec->value();
         if (!text || !*text) {
@@ -330,9 +340,11 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
         out->block_stocks[block_mc.code].push_back(mc);
         if (mc.market != 0 && mc.market != 1)
           return;
-        if (category == "HYBK")
-          industry[(mc.market == 1 ? "SH" : "SZ") + mc.code] = name;
-        stock_blocks[text].push_back(block_mc.code);
+        if (is_industry) {
+          industry_keys.push_back((mc.market == 1 ? "SH" : "SZ") + mc.code);
+          industry_rows.push_back(name_at);
+        }
+        memberships.emplace_back(text, block_at);
       });
     });
   };
@@ -343,33 +355,27 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
   // The member lists are kept as long as the tables: no spare capacity.
   for (auto& [block, stocks] : out->block_stocks)
     stocks.shrink_to_fit();
-  {
-    std::map<std::string, uint32_t> positions;
-    std::vector<std::pair<std::string, uint32_t>> rows;
-    rows.reserve(industry.size());
-    for (auto& [stock, name] : industry)
-      rows.emplace_back(stock, PositionOf(name, &positions, &out->industry_names));
-    out->industry = FrozenCodeTable<std::string, uint32_t>(std::move(rows));
-    out->industry_names.shrink_to_fit();
-  }
-  {
-    std::map<std::string, uint32_t> positions;
-    std::vector<std::pair<std::string, SectorTables::Run>> rows;
-    rows.reserve(stock_blocks.size());
-    size_t members = 0;
-    for (const auto& [stock, blocks] : stock_blocks)
-      members += blocks.size();
-    out->stock_block_list.reserve(members);
-    for (auto& [stock, blocks] : stock_blocks) {
-      SectorTables::Run run{static_cast<uint32_t>(out->stock_block_list.size()),
-                            static_cast<uint32_t>(blocks.size())};
-      for (const std::string& block : blocks)
-        out->stock_block_list.push_back(PositionOf(block, &positions, &out->block_codes));
-      rows.emplace_back(stock, run);
+  out->industry =
+      FrozenCodeTable<std::string, uint32_t>(std::move(industry_keys), std::move(industry_rows));
+  out->industry_names.shrink_to_fit();
+  // A stock's blocks in the order the file lists them.
+  std::stable_sort(memberships.begin(), memberships.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  out->stock_block_list.reserve(memberships.size());
+  std::vector<std::string> stocks;
+  std::vector<SectorTables::Run> runs;
+  for (size_t i = 0; i < memberships.size(); ++i) {
+    if (stocks.empty() || memberships[i].first != stocks.back()) {
+      stocks.push_back(std::move(memberships[i].first));
+      runs.push_back({static_cast<uint32_t>(out->stock_block_list.size()), 0});
     }
-    out->stock_blocks = FrozenCodeTable<std::string, SectorTables::Run>(std::move(rows));
-    out->block_codes.shrink_to_fit();
+    out->stock_block_list.push_back(memberships[i].second);
+    ++runs.back().count;
   }
+  memberships = {};
+  out->stock_blocks =
+      FrozenCodeTable<std::string, SectorTables::Run>(std::move(stocks), std::move(runs));
+  out->block_codes.shrink_to_fit();
   for (const Pending& p : pending) {
     if (code_known_ && code_known_(p.block.market, p.block.code))
       out->categories[p.category].push_back({p.block.code, p.name});

@@ -21,25 +21,65 @@ namespace data_center {
 template <typename Key, typename Value>
 class FrozenCodeTable {
  public:
-  using Row = std::pair<Key, Value>;
-
   FrozenCodeTable() = default;
-  // A key given more than once keeps its last row, as a later row of a file
-  // replaces an earlier one.
-  explicit FrozenCodeTable(std::vector<Row> rows) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row& a, const Row& b) { return a.first < b.first; });
+  // |keys[i]| is the key of |values[i]|, both in the order of the file. A
+  // key given more than once keeps its last row, as a later row of a file
+  // replaces an earlier one. The values are put in key order where they
+  // are, without a second array.
+  FrozenCodeTable(std::vector<Key> keys, std::vector<Value> values) {
+    const size_t n = std::min(keys.size(), values.size());
+    std::vector<std::pair<Key, uint32_t>> order;
+    order.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+      order.emplace_back(std::move(keys[i]), static_cast<uint32_t>(i));
+    keys = {};
+    // By key, then by position: the last row of a key ends its run.
+    if (!std::is_sorted(order.begin(), order.end()))
+      std::sort(order.begin(), order.end());
     size_t unique = 0;
-    for (size_t i = 0; i < rows.size(); ++i)
-      unique += i + 1 == rows.size() || rows[i].first != rows[i + 1].first;
+    for (size_t i = 0; i < n; ++i)
+      unique += i + 1 == n || order[i].first != order[i + 1].first;
     keys_.reserve(unique);
-    values_.reserve(unique);
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (i + 1 < rows.size() && rows[i].first == rows[i + 1].first)
+    // from[t]: the position in |values| of the value that goes to slot t.
+    std::vector<uint32_t> from;
+    from.reserve(unique);
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 1 < n && order[i].first == order[i + 1].first)
         continue;
-      keys_.push_back(rows[i].first);
-      values_.push_back(std::move(rows[i].second));
+      keys_.push_back(std::move(order[i].first));
+      from.push_back(order[i].second);
     }
+    order = {};
+    if (unique != values.size()) {
+      // Rows replaced by later ones (or without a key) are dropped first.
+      std::vector<uint32_t> kept = from;
+      std::sort(kept.begin(), kept.end());
+      for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] != i)
+          values[i] = std::move(values[kept[i]]);
+      }
+      values.resize(unique);
+      values.shrink_to_fit();
+      for (uint32_t& at : from)
+        at = static_cast<uint32_t>(std::lower_bound(kept.begin(), kept.end(), at) - kept.begin());
+    }
+    // Each cycle of the permutation in turn, one value held aside.
+    for (size_t t = 0; t < unique; ++t) {
+      if (from[t] == t)
+        continue;
+      Value held = std::move(values[t]);
+      size_t at = t;
+      while (from[at] != t) {
+        const size_t next = from[at];
+        values[at] = std::move(values[next]);
+        from[at] = static_cast<uint32_t>(at);
+        at = next;
+      }
+      values[at] = std::move(held);
+      from[at] = static_cast<uint32_t>(at);
+    }
+    values_ = std::move(values);
+    values_.shrink_to_fit();
   }
 
   // The value of |key|; null when the table has none.
@@ -63,8 +103,8 @@ class FrozenCodeTable {
   }
 
  private:
-  std::vector<Key> keys_;
-  std::vector<Value> values_;
+  std::vector<Key> keys_;      // sorted
+  std::vector<Value> values_;  // values_[i] belongs to keys_[i]
 };
 
 }  // namespace data_center

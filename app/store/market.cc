@@ -371,15 +371,14 @@ bool CMarket::LoadData_BaseInfo(FrozenCodeTable<CodeId, BaseInfoRecord>* table) 
     fw::log::LogInfo("CMarket::LoadData_BaseInfo no data!");
     return false;
   }
-  std::vector<std::pair<CodeId, BaseInfoRecord>> rows;
-  rows.reserve(file.baseInfos.size());
+  std::vector<CodeId> keys;
+  keys.reserve(file.baseInfos.size());
   for (BaseInfoRecord& r : file.baseInfos) {
     r.baseChar5 = 0;        // not kept
     r.baseValues13[2] = 0;  // tag 15, not kept
-    const CodeId key = CodeKey(r.code);
-    rows.emplace_back(key, std::move(r));
+    keys.push_back(CodeKey(r.code));
   }
-  *table = FrozenCodeTable<CodeId, BaseInfoRecord>(std::move(rows));
+  *table = FrozenCodeTable<CodeId, BaseInfoRecord>(std::move(keys), std::move(file.baseInfos));
   return true;
 }
 
@@ -390,16 +389,18 @@ bool CMarket::LoadData_CW(FrozenCodeTable<CodeId, CWRecord>* table) const {
   FinanceFile file;
   if (!DecodeCacheFile(payload, &file, "LoadData_CW", CachePath(L"caiwu")))
     return false;
-  std::vector<std::pair<CodeId, CWRecord>> rows;
-  rows.reserve(file.finances.size());
+  std::vector<CodeId> keys;
+  std::vector<CWRecord> records;
+  keys.reserve(file.finances.size());
+  records.reserve(file.finances.size());
   for (FinanceRecord& f : file.finances) {
-    CWRecord r;
+    CWRecord& r = records.emplace_back();
     static_cast<FinanceRecord&>(r) = std::move(f);
     r.epsText = MakeEpsText(r);
-    const CodeId key = CodeKey(r.code);
-    rows.emplace_back(key, std::move(r));
+    keys.push_back(CodeKey(r.code));
   }
-  *table = FrozenCodeTable<CodeId, CWRecord>(std::move(rows));
+  file.finances = {};
+  *table = FrozenCodeTable<CodeId, CWRecord>(std::move(keys), std::move(records));
   return true;
 }
 
@@ -613,8 +614,10 @@ bool CMarket::LoadData_NDaysHisPreClosePrice(
   std::vector<char> bytes;
   bool ok = ReadRawRecords(CachePath(kPreClose), kNDaysPreCloseRecordSize,
                            "LoadData_NDaysHisPreClosePrice", &bytes);
-  std::vector<std::pair<CodeId, NDaysPreCloseRecord>> rows;
-  rows.reserve(bytes.size() / kNDaysPreCloseRecordSize);
+  std::vector<CodeId> keys;
+  std::vector<NDaysPreCloseRecord> records;
+  keys.reserve(bytes.size() / kNDaysPreCloseRecordSize);
+  records.reserve(bytes.size() / kNDaysPreCloseRecordSize);
   for (size_t off = 0; off + kNDaysPreCloseRecordSize <= bytes.size();
        off += kNDaysPreCloseRecordSize) {
     const char* p = bytes.data() + off;
@@ -626,18 +629,23 @@ bool CMarket::LoadData_NDaysHisPreClosePrice(
       continue;
     NDaysPreCloseRecord record;
     std::memcpy(record.data(), p, kNDaysPreCloseRecordSize);
-    rows.emplace_back(CodeKey(Code6(id % 1000000)), record);
+    keys.push_back(CodeKey(Code6(id % 1000000)));
+    records.push_back(record);
   }
-  *table = FrozenCodeTable<CodeId, NDaysPreCloseRecord>(std::move(rows));
+  *table = FrozenCodeTable<CodeId, NDaysPreCloseRecord>(std::move(keys), std::move(records));
   return ok;
 }
 
 CMarket::CodeIndex CMarket::BuildCodeIndex(const std::vector<KeySearchStockInfo>& list) {
-  std::vector<std::pair<CodeId, uint32_t>> rows;
-  rows.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i)
-    rows.emplace_back(CodeKey(list[i].code), static_cast<uint32_t>(i));
-  return CodeIndex(std::move(rows));
+  std::vector<CodeId> keys;
+  std::vector<uint32_t> positions;
+  keys.reserve(list.size());
+  positions.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    keys.push_back(CodeKey(list[i].code));
+    positions.push_back(static_cast<uint32_t>(i));
+  }
+  return CodeIndex(std::move(keys), std::move(positions));
 }
 
 CMarket::CategoryMap CMarket::CategoriesOf(const std::vector<KeySearchStockInfo>& list) {
@@ -648,32 +656,71 @@ CMarket::CategoryMap CMarket::CategoriesOf(const std::vector<KeySearchStockInfo>
   return categories;
 }
 
-void CMarket::ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended) {
+void CMarket::ApplyMFlow(const std::vector<MoneyFlowRecord>& standard,
+                         const std::vector<MoneyFlowRecord>& extended) {
   // A code has a row per period: the table is sized from the code count.
   const size_t codes = code_count();
   std::lock_guard<std::mutex> guard(quote_lock_);
   curr_stock_data_.reserve(std::max(curr_stock_data_.size(), codes));
-  auto block_bit = [extended](const MoneyFlowRecord& item) -> uint32_t {
-    const int i = MFlowPeriodIndex(item.period);
-    if (i < 0)
-      return 0;
-    return 1u << (extended ? ExtendedBlockIndex(i) : StandardBlockIndex(i));
+  // The rows of one code come together, and both files list the codes in
+  // the same order: the blocks of a code are made in one go, from the rows
+  // of both files where the next code of each is the same.
+  struct Run {
+    const std::vector<MoneyFlowRecord>* items;
+    bool extended;
+    size_t first = 0;
+    size_t end = 0;
+    uint32_t blocks = 0;
+    bool Next() {
+      first = end;
+      if (first >= items->size())
+        return false;
+      blocks = 0;
+      end = first;
+      for (; end < items->size() && (*items)[end].code == (*items)[first].code; ++end) {
+        const int i = MFlowPeriodIndex((*items)[end].period);
+        if (i >= 0)
+          blocks |= 1u << (extended ? ExtendedBlockIndex(i) : StandardBlockIndex(i));
+      }
+      return true;
+    }
+    const std::string& code() const { return (*items)[first].code; }
   };
-  for (size_t first = 0; first < items.size();) {
-    // The rows of one code come together: its blocks are made in one go.
-    const std::string& code = items[first].code;
-    uint32_t blocks = block_bit(items[first]);
-    size_t end = first + 1;
-    for (; end < items.size() && items[end].code == code; ++end)
-      blocks |= block_bit(items[end]);
+  auto record_of = [this](const std::string& code) -> StockHqRecord& {
     auto [it, created] = curr_stock_data_.try_emplace(CodeKey(code));
     if (created) {
       it->second.code = code;
       it->second.market = market_;
     }
-    it->second.periodBlocks.Hold(blocks);
-    for (; first < end; ++first)
-      ApplyStoredMFlow(items[first], extended, &it->second);
+    return it->second;
+  };
+  auto apply = [](const Run& run, StockHqRecord* record) {
+    for (size_t i = run.first; i < run.end; ++i)
+      ApplyStoredMFlow((*run.items)[i], run.extended, record);
+  };
+  Run s{&standard, false};
+  Run e{&extended, true};
+  bool have_s = s.Next();
+  bool have_e = e.Next();
+  while (have_s || have_e) {
+    if (have_s && have_e && s.code() == e.code()) {
+      StockHqRecord& r = record_of(s.code());
+      r.periodBlocks.Hold(s.blocks | e.blocks);
+      apply(s, &r);
+      apply(e, &r);
+      have_s = s.Next();
+      have_e = e.Next();
+    } else if (have_s) {
+      StockHqRecord& r = record_of(s.code());
+      r.periodBlocks.Hold(s.blocks);
+      apply(s, &r);
+      have_s = s.Next();
+    } else {
+      StockHqRecord& r = record_of(e.code());
+      r.periodBlocks.Hold(e.blocks);
+      apply(e, &r);
+      have_e = e.Next();
+    }
   }
 }
 
@@ -747,8 +794,7 @@ bool CMarket::LoadData(MarketLoadResult* result) {
     fw::log::LogWarning(L"[CMarket::LoadData] LoadData_NDaysHisPreClosePrice fail,market:%s",
                         name_.c_str());
   swap_in();
-  ApplyMFlow(mflow, false);
-  ApplyMFlow(mflow_ex, true);
+  ApplyMFlow(mflow, mflow_ex);
   DumpConvertData();
   return true;
 }
@@ -808,7 +854,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     std::vector<MoneyFlowRecord> items;
     res.money_flow = LoadData_MFlow(false, &items);
     if (res.money_flow)
-      ApplyMFlow(items, false);
+      ApplyMFlow(items, {});
     else
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MFlow fail,market:%s", name_.c_str());
   }
@@ -816,7 +862,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     std::vector<MoneyFlowRecord> items;
     res.money_flow_ex = LoadData_MFlow(true, &items);
     if (res.money_flow_ex)
-      ApplyMFlow(items, true);
+      ApplyMFlow({}, items);
     else
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MFlowEx fail,market:%s", name_.c_str());
   }

@@ -216,7 +216,10 @@ class CMarket {
                       size_t record_size,
                       const char* loader,
                       std::vector<char>* bytes) const;
-  void ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended);
+  // Applies the stored rows of the standard and the extended money-flow
+  // file (either may be empty), creating the records of codes without one.
+  void ApplyMFlow(const std::vector<MoneyFlowRecord>& standard,
+                  const std::vector<MoneyFlowRecord>& extended);
   // Position in the code list by code key.
   using CodeIndex = FrozenCodeTable<CodeId, uint32_t>;
   static CodeIndex BuildCodeIndex(const std::vector<KeySearchStockInfo>& list);

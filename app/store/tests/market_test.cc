@@ -66,21 +66,44 @@ TEST(MarketLoaderTest, CodeKeysSeparateEveryCodeButLetterCase) {
 
 TEST(FrozenCodeTableTest, KeepsTheLastRowOfAKeyAndFindsOnlyWhatItHolds) {
   using Table = FrozenCodeTable<CodeId, std::string>;
-  std::vector<Table::Row> rows = {{CodeKey("600002"), "b"},
-                                  {CodeKey("600001"), "a"},
-                                  {CodeKey("600002"), "c"},
-                                  {CodeKey("000001"), "d"}};
-  Table table(std::move(rows));
-  ASSERT_EQ(3u, table.size());
+  const std::vector<CodeId> keys = {CodeKey("600002"), CodeKey("600001"), CodeKey("600002"),
+                                    CodeKey("000001"), CodeKey("600003")};
+  Table table(keys, {"b", "a", "c", "d", "e"});
+  ASSERT_EQ(4u, table.size());
   ASSERT_NE(nullptr, table.Find(CodeKey("600002")));
   EXPECT_EQ("c", *table.Find(CodeKey("600002")));  // the later row
   EXPECT_EQ("a", *table.Find(CodeKey("600001")));
   EXPECT_EQ("d", *table.Find(CodeKey("000001")));
+  EXPECT_EQ("e", *table.Find(CodeKey("600003")));
   EXPECT_EQ(nullptr, table.Find(CodeKey("600000")));
   EXPECT_EQ(nullptr, table.Find(CodeKey("")));
   EXPECT_EQ(nullptr, Table().Find(CodeKey("600001")));  // an empty table
-  for (size_t i = 1; i < table.size(); ++i)
-    EXPECT_LT(table.key_at(i - 1), table.key_at(i));
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table.value_at(i), *table.Find(table.key_at(i)));
+    if (i > 0)
+      EXPECT_LT(table.key_at(i - 1), table.key_at(i));
+  }
+  // Every order of the rows ends in the same table: the permutation is
+  // applied in place, cycle by cycle.
+  std::vector<int> order = {0, 1, 2, 3, 4, 5, 6};
+  do {
+    std::vector<CodeId> shuffled_keys;
+    std::vector<int> values;
+    for (int v : order) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%06d", v);
+      shuffled_keys.push_back(CodeKey(code));
+      values.push_back(v);
+    }
+    FrozenCodeTable<CodeId, int> numbers(std::move(shuffled_keys), std::move(values));
+    ASSERT_EQ(7u, numbers.size());
+    for (int v = 0; v < 7; ++v) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%06d", v);
+      ASSERT_NE(nullptr, numbers.Find(CodeKey(code)));
+      EXPECT_EQ(v, *numbers.Find(CodeKey(code)));
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST(MarketLoaderTest, KeySearchMembershipOfAWholeMarket) {
