@@ -1,7 +1,10 @@
 #include "datacenter/stock_hq_record.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 namespace data_center {
 
@@ -68,6 +71,72 @@ int32_t StockCodeHash(int market, std::string_view code) {
   for (char c : code)
     add(c);
   return static_cast<int32_t>(h);
+}
+
+MFlowPeriodBlocks::MFlowPeriodBlocks(const MFlowPeriodBlocks& other) : mask_(other.mask_) {
+  const int n = other.held_count();
+  if (n > 0) {
+    blocks_.reset(new MFlowStatBlock[n]);
+    std::copy(other.blocks_.get(), other.blocks_.get() + n, blocks_.get());
+  }
+}
+
+MFlowPeriodBlocks& MFlowPeriodBlocks::operator=(const MFlowPeriodBlocks& other) {
+  if (this != &other) {
+    MFlowPeriodBlocks copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+MFlowPeriodBlocks::MFlowPeriodBlocks(MFlowPeriodBlocks&& other) noexcept
+    : blocks_(std::move(other.blocks_)), mask_(std::exchange(other.mask_, 0)) {}
+
+MFlowPeriodBlocks& MFlowPeriodBlocks::operator=(MFlowPeriodBlocks&& other) noexcept {
+  if (this != &other) {
+    blocks_ = std::move(other.blocks_);
+    mask_ = std::exchange(other.mask_, 0);
+  }
+  return *this;
+}
+
+bool MFlowPeriodBlocks::operator==(const MFlowPeriodBlocks& other) const {
+  if (mask_ == other.mask_)
+    return std::equal(blocks_.get(), blocks_.get() + held_count(), other.blocks_.get());
+  for (size_t i = 0; i < kCount; ++i) {
+    if (!((*this)[i] == other[i]))
+      return false;
+  }
+  return true;
+}
+
+const MFlowStatBlock& MFlowPeriodBlocks::NoValueBlock() {
+  static const MFlowStatBlock block;
+  return block;
+}
+
+MFlowStatBlock& MFlowPeriodBlocks::Make(size_t i) {
+  assert(i < kCount);
+  Hold(1u << i);
+  return blocks_[SlotOf(i)];
+}
+
+void MFlowPeriodBlocks::Hold(uint32_t mask) {
+  const uint32_t all = mask_ | (mask & ((1u << kCount) - 1));
+  if (all == mask_)
+    return;
+  // New blocks are no-value blocks; the held ones move to their new slots.
+  std::unique_ptr<MFlowStatBlock[]> grown(new MFlowStatBlock[std::popcount(all)]);
+  int from = 0;
+  int to = 0;
+  for (int i = 0; i < kCount; ++i) {
+    if ((mask_ >> i) & 1u)
+      grown[to] = blocks_[from++];
+    if ((all >> i) & 1u)
+      ++to;
+  }
+  blocks_ = std::move(grown);
+  mask_ = static_cast<uint16_t>(all);
 }
 
 MFlowStatBlock StockHqRecord::TodayBlock() const {

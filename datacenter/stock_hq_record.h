@@ -8,7 +8,10 @@
 // Plain values and pure functions: no thread rules of their own.
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +80,56 @@ struct MFlowStatBlock {
   bool operator==(const MFlowStatBlock&) const = default;
 };
 
+// The period blocks of a record, held out of line: only blocks that were
+// written take memory, all of them in one allocation (in index order), so a
+// record of a security without money-flow statistics keeps none.
+//
+// Read through a const holder, a block never written is the no-value block.
+// Through a non-const holder, operator[] first makes the block (a no-value
+// block) so that it can be written: readers use a const record. A reference
+// to a block stays valid until another block of the same holder is first
+// made, or the holder is assigned, moved from or destroyed. Copies are deep;
+// == compares contents, a block never written equal to a no-value block.
+class MFlowPeriodBlocks {
+ public:
+  static constexpr int kCount = 10;  // 5 extended, then 5 standard
+
+  MFlowPeriodBlocks() = default;
+  MFlowPeriodBlocks(const MFlowPeriodBlocks& other);
+  MFlowPeriodBlocks& operator=(const MFlowPeriodBlocks& other);
+  MFlowPeriodBlocks(MFlowPeriodBlocks&& other) noexcept;
+  MFlowPeriodBlocks& operator=(MFlowPeriodBlocks&& other) noexcept;
+  ~MFlowPeriodBlocks() = default;
+
+  const MFlowStatBlock& operator[](size_t i) const {
+    return held(i) ? blocks_[SlotOf(i)] : NoValueBlock();
+  }
+  MFlowStatBlock& operator[](size_t i) { return held(i) ? blocks_[SlotOf(i)] : Make(i); }
+  static constexpr size_t size() { return kCount; }
+
+  // Whether block |i| was made; how many blocks are.
+  bool held(size_t i) const { return i < kCount && ((mask_ >> i) & 1u) != 0; }
+  int held_count() const { return std::popcount(mask_); }
+
+  // Makes every block of |mask| (bit i: block i) that is not held yet, all
+  // in one allocation: for a loader that knows which blocks it will write.
+  void Hold(uint32_t mask);
+
+  bool operator==(const MFlowPeriodBlocks& other) const;
+
+  // The block every unwritten block reads as.
+  static const MFlowStatBlock& NoValueBlock();
+
+ private:
+  int SlotOf(size_t i) const {
+    return std::popcount(static_cast<uint32_t>(mask_) & ((1u << i) - 1));
+  }
+  MFlowStatBlock& Make(size_t i);
+
+  std::unique_ptr<MFlowStatBlock[]> blocks_;  // held_count() blocks
+  uint16_t mask_ = 0;                         // bit i: block i is held
+};
+
 struct StatCountPair {
   int32_t count = 0;
   int32_t selector = 0;
@@ -114,10 +167,11 @@ struct StockStatBlock {
 };
 
 // The quote snapshot of one security. A new record holds the no-value
-// sentinels (see each member). Copies are member-wise.
+// sentinels (see each member). Copies are member-wise (the period blocks
+// deep); == compares contents.
 struct StockHqRecord {
-  static constexpr int kPeriodBlockCount = 10;  // 5 extended, then 5 standard
-  static constexpr int kTodayValueCount = 23;   // today's block values + extra
+  static constexpr int kPeriodBlockCount = MFlowPeriodBlocks::kCount;
+  static constexpr int kTodayValueCount = 23;  // today's block values + extra
 
   int16_t kind = 2;
   int16_t market = -1;
@@ -164,7 +218,7 @@ struct StockHqRecord {
   int32_t periodCount = kNoValueInt;
   int32_t periodExtra = 0;
   int32_t periodBase = 100;
-  std::array<MFlowStatBlock, kPeriodBlockCount> periodBlocks;
+  MFlowPeriodBlocks periodBlocks;
   std::array<double, 8> tailValues;
   int32_t tailCount = kNoValueInt;
 

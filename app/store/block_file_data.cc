@@ -1,15 +1,18 @@
 #include "app/store/block_file_data.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <string_view>
 
 #include <rapidxml/rapidxml.hpp>
 
 #include "app/store/cache_file.h"
+#include "app/store/frozen_code_table.h"
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
@@ -208,9 +211,43 @@ bool ParseXmlFile(const wchar_t* method, const std::wstring& path, const char* r
 struct BlockFileData::SectorTables {
   std::map<std::string, std::vector<BlockItem>> categories;
   std::map<std::string, std::vector<MarketCode>> block_stocks;
-  std::map<std::string, std::string> industry;
-  std::map<std::string, std::vector<std::string>> stock_blocks;
+  // A stock's industry name ("SH" / "SZ" + code): a position in
+  // |industry_names|.
+  FrozenCodeTable<std::string, uint32_t> industry;
+  std::vector<std::string> industry_names;
+  // A stock's blocks (by its id text): a run of |stock_block_list|, which
+  // holds positions in |block_codes|.
+  struct Run {
+    uint32_t first = 0;
+    uint32_t count = 0;
+  };
+  FrozenCodeTable<std::string, Run> stock_blocks;
+  std::vector<uint32_t> stock_block_list;
+  std::vector<std::string> block_codes;
+
+  std::vector<std::string> BlocksOf(const Run& run) const {
+    std::vector<std::string> codes;
+    codes.reserve(run.count);
+    for (uint32_t i = 0; i < run.count; ++i)
+      codes.push_back(block_codes[stock_block_list[run.first + i]]);
+    return codes;
+  }
 };
+
+namespace {
+
+// Every stock has a few of a few thousand blocks and one of a few hundred
+// industries: the tables keep each name once and positions per stock.
+uint32_t PositionOf(const std::string& text,
+                    std::map<std::string, uint32_t>* positions,
+                    std::vector<std::string>* texts) {
+  auto [it, added] = positions->try_emplace(text, static_cast<uint32_t>(texts->size()));
+  if (added)
+    texts->push_back(text);
+  return it->second;
+}
+
+}  // namespace
 
 struct BlockFileData::Tables {
   SectorTables sector;
@@ -262,6 +299,13 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
     std::string name;
   };
   std::vector<Pending> pending;
+  // Rows of the two per-stock tables in file order: industry (key, name
+  // position) and membership (stock id text, block position).
+  std::map<std::string, uint32_t> industry_positions;
+  std::map<std::string, uint32_t> block_positions;
+  std::vector<std::string> industry_keys;
+  std::vector<uint32_t> industry_rows;
+  std::vector<std::pair<std::string, uint32_t>> memberships;
   bool found_root = false;
   auto parse = [&](rapidxml::xml_node<>* root, int* skipped) {
     found_root = true;
@@ -282,6 +326,10 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
         category = it->second;
         pending.push_back({category, block_mc, name});
       }
+      const uint32_t block_at = PositionOf(block_mc.code, &block_positions, &out->block_codes);
+      const bool is_industry = category == "HYBK";
+      const uint32_t name_at =
+          is_industry ? PositionOf(name, &industry_positions, &out->industry_names) : 0;
       ForEachChild(block, "Security", [&](rapidxml::xml_node<>* sec) {
         const char* text = sec->value();
         if (!text || !*text) {
@@ -292,9 +340,11 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
         out->block_stocks[block_mc.code].push_back(mc);
         if (mc.market != 0 && mc.market != 1)
           return;
-        if (category == "HYBK")
-          out->industry[(mc.market == 1 ? "SH" : "SZ") + mc.code] = name;
-        out->stock_blocks[text].push_back(block_mc.code);
+        if (is_industry) {
+          industry_keys.push_back((mc.market == 1 ? "SH" : "SZ") + mc.code);
+          industry_rows.push_back(name_at);
+        }
+        memberships.emplace_back(text, block_at);
       });
     });
   };
@@ -302,6 +352,30 @@ bool BlockFileData::ParseHSBlockData(const std::wstring& path, SectorTables* out
     return false;
   if (!found_root)
     return true;
+  // The member lists are kept as long as the tables: no spare capacity.
+  for (auto& [block, stocks] : out->block_stocks)
+    stocks.shrink_to_fit();
+  out->industry =
+      FrozenCodeTable<std::string, uint32_t>(std::move(industry_keys), std::move(industry_rows));
+  out->industry_names.shrink_to_fit();
+  // A stock's blocks in the order the file lists them.
+  std::stable_sort(memberships.begin(), memberships.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  out->stock_block_list.reserve(memberships.size());
+  std::vector<std::string> stocks;
+  std::vector<SectorTables::Run> runs;
+  for (size_t i = 0; i < memberships.size(); ++i) {
+    if (stocks.empty() || memberships[i].first != stocks.back()) {
+      stocks.push_back(std::move(memberships[i].first));
+      runs.push_back({static_cast<uint32_t>(out->stock_block_list.size()), 0});
+    }
+    out->stock_block_list.push_back(memberships[i].second);
+    ++runs.back().count;
+  }
+  memberships = {};
+  out->stock_blocks =
+      FrozenCodeTable<std::string, SectorTables::Run>(std::move(stocks), std::move(runs));
+  out->block_codes.shrink_to_fit();
   for (const Pending& p : pending) {
     if (code_known_ && code_known_(p.block.market, p.block.code))
       out->categories[p.category].push_back({p.block.code, p.name});
@@ -359,6 +433,7 @@ bool BlockFileData::ParseHSIndexCfgData(const std::wstring& path,
         }
         list.push_back(DecodeIdText(text));
       });
+      list.shrink_to_fit();
     });
   };
   return ParseXmlFile(L"ParseHSIndexCfgData", path, "SecurityBlocks", parse);
@@ -672,9 +747,9 @@ bool BlockFileData::GetIndustryByCode(int16_t market,
   }
   {
     std::shared_lock<std::shared_mutex> guard(lock_);
-    auto it = tables_->sector.industry.find(prefix + code);
-    if (it != tables_->sector.industry.end()) {
-      *name = it->second;
+    const SectorTables& sector = tables_->sector;
+    if (const uint32_t* at = sector.industry.Find(prefix + code)) {
+      *name = sector.industry_names[*at];
       return true;
     }
   }
@@ -695,9 +770,9 @@ bool BlockFileData::GetBlocksByCode(int16_t market,
   }
   {
     std::shared_lock<std::shared_mutex> guard(lock_);
-    auto it = tables_->sector.stock_blocks.find(prefix + code);
-    if (it != tables_->sector.stock_blocks.end()) {
-      *blocks = it->second;
+    const SectorTables& sector = tables_->sector;
+    if (const SectorTables::Run* run = sector.stock_blocks.Find(prefix + code)) {
+      *blocks = sector.BlocksOf(*run);
       return true;
     }
   }
@@ -726,9 +801,10 @@ StockTag BlockFileData::GetStockTag(int16_t market, const std::string& code) con
   }
   {
     std::shared_lock<std::shared_mutex> guard(lock_);
-    auto it = tables_->sector.stock_blocks.find(prefix + code);
-    if (it != tables_->sector.stock_blocks.end()) {
-      for (const std::string& b : it->second) {
+    const SectorTables& sector = tables_->sector;
+    if (const SectorTables::Run* run = sector.stock_blocks.Find(prefix + code)) {
+      for (uint32_t i = 0; i < run->count; ++i) {
+        const std::string& b = sector.block_codes[sector.stock_block_list[run->first + i]];
         tag.margin |= b == "880319";
         tag.sh_connect |= b == "880311";
         tag.sz_connect |= b == "880308";

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <unordered_set>
+#include <functional>
+#include <string_view>
 
 #include "app/store/cache_file.h"
 #include "app/store/curr_stock_data.h"
+#include "app/store/frozen_code_table.h"
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
@@ -22,14 +24,15 @@ namespace data_center {
 // The tables one load decodes and swaps in together.
 struct CMarket::Tables {
   std::vector<KeySearchStockInfo> all_codes;
-  std::unordered_map<CodeId, size_t> index;
+  CodeIndex index;
   KeySearchList key_search = std::make_shared<const std::vector<KeySearchStockInfo>>();
-  // The codes of key_search, for membership tests in constant time.
-  std::unordered_set<std::string> key_search_codes;
-  std::unordered_map<CodeId, CWRecord> cw;
+  // Membership tests of key_search in constant time: an open-addressing
+  // table of positions in key_search + 1 (0: empty slot) by code hash.
+  std::vector<uint32_t> key_search_slots;
+  FrozenCodeTable<CodeId, CWRecord> cw;
   std::unordered_map<CodeId, ShareChgEntry> share_chg;
-  std::unordered_map<CodeId, NDaysPreCloseRecord> pre_close;
-  std::unordered_map<CodeId, BaseInfoRecord> base_info;
+  FrozenCodeTable<CodeId, NDaysPreCloseRecord> pre_close;
+  FrozenCodeTable<CodeId, BaseInfoRecord> base_info;
   std::unordered_map<CodeId, QXEntry> qx;
   std::map<int32_t, std::map<std::string, HisMFlowRecord>> his_mflow;
 };
@@ -56,6 +59,38 @@ std::string Code6(int32_t value) {
   char buffer[32];
   std::snprintf(buffer, sizeof(buffer), "%06d", value);
   return buffer;
+}
+
+size_t CodeSlot(std::string_view code, size_t slot_count) {
+  return std::hash<std::string_view>{}(code) & (slot_count - 1);
+}
+
+// At most half the slots are used, so a probe ends soon at an empty one.
+std::vector<uint32_t> BuildCodeSlots(const std::vector<KeySearchStockInfo>& list) {
+  size_t count = 16;
+  while (count < list.size() * 2)
+    count *= 2;
+  std::vector<uint32_t> slots(count, 0);
+  for (size_t i = 0; i < list.size(); ++i) {
+    size_t at = CodeSlot(list[i].code, count);
+    while (slots[at] != 0)
+      at = (at + 1) & (count - 1);
+    slots[at] = static_cast<uint32_t>(i + 1);
+  }
+  return slots;
+}
+
+bool InCodeSlots(const std::vector<uint32_t>& slots,
+                 const std::vector<KeySearchStockInfo>& list,
+                 std::string_view code) {
+  if (slots.empty())
+    return false;
+  for (size_t at = CodeSlot(code, slots.size()); slots[at] != 0;
+       at = (at + 1) & (slots.size() - 1)) {
+    if (list[slots[at] - 1].code == code)
+      return true;
+  }
+  return false;
 }
 
 bool IsHisMFlowCategory(int16_t category) {
@@ -303,6 +338,7 @@ bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
   if (!DecodeCacheFile(payload, &file, "LoadData_MB", CachePath(L"stkinfo2")))
     return false;
   list->clear();
+  list->reserve(file.codeTable.codeInfos.size());
   for (const CodeInfo& item : file.codeTable.codeInfos) {
     if (item.category == 3 || item.category == 8)
       continue;
@@ -321,7 +357,7 @@ bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
   return true;
 }
 
-bool CMarket::LoadData_BaseInfo(std::unordered_map<CodeId, BaseInfoRecord>* table) const {
+bool CMarket::LoadData_BaseInfo(FrozenCodeTable<CodeId, BaseInfoRecord>* table) const {
   std::vector<char> payload;
   bool empty = false;
   if (!ReadWithFallback(L"baseinfo", &payload, &empty))
@@ -335,29 +371,36 @@ bool CMarket::LoadData_BaseInfo(std::unordered_map<CodeId, BaseInfoRecord>* tabl
     fw::log::LogInfo("CMarket::LoadData_BaseInfo no data!");
     return false;
   }
+  std::vector<CodeId> keys;
+  keys.reserve(file.baseInfos.size());
   for (BaseInfoRecord& r : file.baseInfos) {
     r.baseChar5 = 0;        // not kept
     r.baseValues13[2] = 0;  // tag 15, not kept
-    const CodeId key = CodeKey(r.code);
-    (*table)[key] = std::move(r);
+    keys.push_back(CodeKey(r.code));
   }
+  *table = FrozenCodeTable<CodeId, BaseInfoRecord>(std::move(keys), std::move(file.baseInfos));
   return true;
 }
 
-bool CMarket::LoadData_CW(std::unordered_map<CodeId, CWRecord>* table) const {
+bool CMarket::LoadData_CW(FrozenCodeTable<CodeId, CWRecord>* table) const {
   std::vector<char> payload;
   if (!ReadCacheFile(L"caiwu", "LoadData_CW", &payload))
     return true;  // nothing to load
   FinanceFile file;
   if (!DecodeCacheFile(payload, &file, "LoadData_CW", CachePath(L"caiwu")))
     return false;
+  std::vector<CodeId> keys;
+  std::vector<CWRecord> records;
+  keys.reserve(file.finances.size());
+  records.reserve(file.finances.size());
   for (FinanceRecord& f : file.finances) {
-    CWRecord r;
+    CWRecord& r = records.emplace_back();
     static_cast<FinanceRecord&>(r) = std::move(f);
     r.epsText = MakeEpsText(r);
-    const CodeId key = CodeKey(r.code);
-    (*table)[key] = std::move(r);
+    keys.push_back(CodeKey(r.code));
   }
+  file.finances = {};
+  *table = FrozenCodeTable<CodeId, CWRecord>(std::move(keys), std::move(records));
   return true;
 }
 
@@ -567,10 +610,14 @@ bool CMarket::LoadData_ShareChg(std::unordered_map<CodeId, ShareChgEntry>* table
 }
 
 bool CMarket::LoadData_NDaysHisPreClosePrice(
-    std::unordered_map<CodeId, NDaysPreCloseRecord>* table) const {
+    FrozenCodeTable<CodeId, NDaysPreCloseRecord>* table) const {
   std::vector<char> bytes;
   bool ok = ReadRawRecords(CachePath(kPreClose), kNDaysPreCloseRecordSize,
                            "LoadData_NDaysHisPreClosePrice", &bytes);
+  std::vector<CodeId> keys;
+  std::vector<NDaysPreCloseRecord> records;
+  keys.reserve(bytes.size() / kNDaysPreCloseRecordSize);
+  records.reserve(bytes.size() / kNDaysPreCloseRecordSize);
   for (size_t off = 0; off + kNDaysPreCloseRecordSize <= bytes.size();
        off += kNDaysPreCloseRecordSize) {
     const char* p = bytes.data() + off;
@@ -582,18 +629,23 @@ bool CMarket::LoadData_NDaysHisPreClosePrice(
       continue;
     NDaysPreCloseRecord record;
     std::memcpy(record.data(), p, kNDaysPreCloseRecordSize);
-    (*table)[CodeKey(Code6(id % 1000000))] = record;
+    keys.push_back(CodeKey(Code6(id % 1000000)));
+    records.push_back(record);
   }
+  *table = FrozenCodeTable<CodeId, NDaysPreCloseRecord>(std::move(keys), std::move(records));
   return ok;
 }
 
-std::unordered_map<CodeId, size_t> CMarket::BuildCodeIndex(
-    const std::vector<KeySearchStockInfo>& list) {
-  std::unordered_map<CodeId, size_t> index;
-  index.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i)
-    index[CodeKey(list[i].code)] = i;
-  return index;
+CMarket::CodeIndex CMarket::BuildCodeIndex(const std::vector<KeySearchStockInfo>& list) {
+  std::vector<CodeId> keys;
+  std::vector<uint32_t> positions;
+  keys.reserve(list.size());
+  positions.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    keys.push_back(CodeKey(list[i].code));
+    positions.push_back(static_cast<uint32_t>(i));
+  }
+  return CodeIndex(std::move(keys), std::move(positions));
 }
 
 CMarket::CategoryMap CMarket::CategoriesOf(const std::vector<KeySearchStockInfo>& list) {
@@ -604,16 +656,71 @@ CMarket::CategoryMap CMarket::CategoriesOf(const std::vector<KeySearchStockInfo>
   return categories;
 }
 
-void CMarket::ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended) {
+void CMarket::ApplyMFlow(const std::vector<MoneyFlowRecord>& standard,
+                         const std::vector<MoneyFlowRecord>& extended) {
+  // A code has a row per period: the table is sized from the code count.
+  const size_t codes = code_count();
   std::lock_guard<std::mutex> guard(quote_lock_);
-  curr_stock_data_.reserve(std::max(curr_stock_data_.size(), items.size()));
-  for (const MoneyFlowRecord& item : items) {
-    auto [it, created] = curr_stock_data_.try_emplace(CodeKey(item.code));
+  curr_stock_data_.reserve(std::max(curr_stock_data_.size(), codes));
+  // The rows of one code come together, and both files list the codes in
+  // the same order: the blocks of a code are made in one go, from the rows
+  // of both files where the next code of each is the same.
+  struct Run {
+    const std::vector<MoneyFlowRecord>* items;
+    bool extended;
+    size_t first = 0;
+    size_t end = 0;
+    uint32_t blocks = 0;
+    bool Next() {
+      first = end;
+      if (first >= items->size())
+        return false;
+      blocks = 0;
+      end = first;
+      for (; end < items->size() && (*items)[end].code == (*items)[first].code; ++end) {
+        const int i = MFlowPeriodIndex((*items)[end].period);
+        if (i >= 0)
+          blocks |= 1u << (extended ? ExtendedBlockIndex(i) : StandardBlockIndex(i));
+      }
+      return true;
+    }
+    const std::string& code() const { return (*items)[first].code; }
+  };
+  auto record_of = [this](const std::string& code) -> StockHqRecord& {
+    auto [it, created] = curr_stock_data_.try_emplace(CodeKey(code));
     if (created) {
-      it->second.code = item.code;
+      it->second.code = code;
       it->second.market = market_;
     }
-    ApplyStoredMFlow(item, extended, &it->second);
+    return it->second;
+  };
+  auto apply = [](const Run& run, StockHqRecord* record) {
+    for (size_t i = run.first; i < run.end; ++i)
+      ApplyStoredMFlow((*run.items)[i], run.extended, record);
+  };
+  Run s{&standard, false};
+  Run e{&extended, true};
+  bool have_s = s.Next();
+  bool have_e = e.Next();
+  while (have_s || have_e) {
+    if (have_s && have_e && s.code() == e.code()) {
+      StockHqRecord& r = record_of(s.code());
+      r.periodBlocks.Hold(s.blocks | e.blocks);
+      apply(s, &r);
+      apply(e, &r);
+      have_s = s.Next();
+      have_e = e.Next();
+    } else if (have_s) {
+      StockHqRecord& r = record_of(s.code());
+      r.periodBlocks.Hold(s.blocks);
+      apply(s, &r);
+      have_s = s.Next();
+    } else {
+      StockHqRecord& r = record_of(e.code());
+      r.periodBlocks.Hold(e.blocks);
+      apply(e, &r);
+      have_e = e.Next();
+    }
   }
 }
 
@@ -634,12 +741,6 @@ bool CMarket::LoadData(MarketLoadResult* result) {
     else if (!res.codes)
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MB fail,market:%s", name_.c_str());
   }
-  // Every per-code table holds at most one entry a code: sized once from
-  // the code count, so a load of many codes does not rehash on the way.
-  const size_t codes = fresh->all_codes.size();
-  fresh->base_info.reserve(codes);
-  fresh->cw.reserve(codes);
-  fresh->pre_close.reserve(codes);
   auto swap_in = [&] {
     std::unique_lock<std::shared_mutex> guard(lock_);
     tables_ = std::move(fresh);
@@ -693,8 +794,7 @@ bool CMarket::LoadData(MarketLoadResult* result) {
     fw::log::LogWarning(L"[CMarket::LoadData] LoadData_NDaysHisPreClosePrice fail,market:%s",
                         name_.c_str());
   swap_in();
-  ApplyMFlow(mflow, false);
-  ApplyMFlow(mflow_ex, true);
+  ApplyMFlow(mflow, mflow_ex);
   DumpConvertData();
   return true;
 }
@@ -715,13 +815,13 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
         auto index = BuildCodeIndex(list);
         std::unique_lock<std::shared_mutex> guard(lock_);
         tables_->all_codes = std::move(list);
-        tables_->index = std::move(index);
+        std::swap(tables_->index, index);  // the old index is freed after the lock
         if (loaded)
           check_code_ = check_code;
       }
     }
     if (HasKind(L"baseinfo")) {
-      std::unordered_map<CodeId, BaseInfoRecord> table;
+      FrozenCodeTable<CodeId, BaseInfoRecord> table;
       res.base_info = LoadData_BaseInfo(&table);
       if (!res.base_info)
         return false;
@@ -729,7 +829,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
       tables_->base_info = std::move(table);
     }
     if (HasKind(L"caiwu")) {
-      std::unordered_map<CodeId, CWRecord> table;
+      FrozenCodeTable<CodeId, CWRecord> table;
       res.finance = LoadData_CW(&table);
       if (!res.finance) {
         fw::log::LogWarning(L"[CMarket::LoadData] LoadData_CW fail,market:%s", name_.c_str());
@@ -754,7 +854,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     std::vector<MoneyFlowRecord> items;
     res.money_flow = LoadData_MFlow(false, &items);
     if (res.money_flow)
-      ApplyMFlow(items, false);
+      ApplyMFlow(items, {});
     else
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MFlow fail,market:%s", name_.c_str());
   }
@@ -762,7 +862,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     std::vector<MoneyFlowRecord> items;
     res.money_flow_ex = LoadData_MFlow(true, &items);
     if (res.money_flow_ex)
-      ApplyMFlow(items, true);
+      ApplyMFlow({}, items);
     else
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MFlowEx fail,market:%s", name_.c_str());
   }
@@ -790,7 +890,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     }
   }
   if (flags.pre_close) {
-    std::unordered_map<CodeId, NDaysPreCloseRecord> table;
+    FrozenCodeTable<CodeId, NDaysPreCloseRecord> table;
     res.pre_close = LoadData_NDaysHisPreClosePrice(&table);
     if (!res.pre_close) {
       fw::log::LogWarning(
@@ -874,7 +974,7 @@ bool CMarket::IsCodeExist(const std::string& code) const {
     return false;
   const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock_);
-  return tables_->index.count(key) != 0;
+  return tables_->index.contains(key);
 }
 
 bool CMarket::GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) const {
@@ -884,10 +984,10 @@ bool CMarket::GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) 
   }
   const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock_);
-  auto it = tables_->index.find(key);
-  if (it == tables_->index.end() || it->second >= tables_->all_codes.size())
+  const uint32_t* at = tables_->index.Find(key);
+  if (at == nullptr || *at >= tables_->all_codes.size())
     return false;
-  *info = tables_->all_codes[it->second];
+  *info = tables_->all_codes[*at];
   return true;
 }
 
@@ -963,10 +1063,17 @@ bool FindCopy(std::shared_mutex& lock,
   const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock);
   const auto& map = select(*tables);
-  auto it = map.find(key);
-  if (it == map.end())
-    return false;
-  *out = it->second;
+  if constexpr (requires { map.Find(key); }) {
+    const Value* found = map.Find(key);
+    if (found == nullptr)
+      return false;
+    *out = *found;
+  } else {
+    auto it = map.find(key);
+    if (it == map.end())
+      return false;
+    *out = it->second;
+  }
   return true;
 }
 }  // namespace
@@ -1061,10 +1168,10 @@ bool CMarket::GetHisMFlowStocksByDate(int32_t date,
     double v = r.ValueOf(kind);
     if (v == 0 || v == kNoValueDouble)
       continue;
-    auto it = tables_->index.find(CodeKey(code));
-    if (it == tables_->index.end() || it->second >= tables_->all_codes.size())
+    const uint32_t* at = tables_->index.Find(CodeKey(code));
+    if (at == nullptr || *at >= tables_->all_codes.size())
       continue;
-    out->push_back({r.market, code, tables_->all_codes[it->second].name, r.date});
+    out->push_back({r.market, code, tables_->all_codes[*at].name, r.date});
   }
   return true;
 }
@@ -1123,14 +1230,12 @@ CMarket::KeySearchList CMarket::GetKeySearchList(bool rebuild,
     }
     list->push_back(std::move(info));
   }
-  std::unordered_set<std::string> codes;
-  codes.reserve(list->size());
-  for (const KeySearchStockInfo& info : *list)
-    codes.insert(info.code);
+  list->shrink_to_fit();
+  std::vector<uint32_t> slots = BuildCodeSlots(*list);
   KeySearchList snapshot = std::move(list);
   std::unique_lock<std::shared_mutex> guard(lock_);
   tables_->key_search = snapshot;
-  tables_->key_search_codes = std::move(codes);
+  tables_->key_search_slots = std::move(slots);
   return snapshot;
 }
 
@@ -1148,7 +1253,7 @@ bool CMarket::IsInKeySearchList(const std::string& code) const {
   // Asked for every row of every view that shows watchlist membership: a
   // hash lookup, not a walk of the list.
   std::shared_lock<std::shared_mutex> guard(lock_);
-  return tables_->key_search_codes.count(code) != 0;
+  return InCodeSlots(tables_->key_search_slots, *tables_->key_search, code);
 }
 
 void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
@@ -1165,7 +1270,7 @@ void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
   auto index = BuildCodeIndex(copy);
   std::unique_lock<std::shared_mutex> guard(lock_);
   tables_->all_codes.swap(copy);
-  tables_->index.swap(index);
+  std::swap(tables_->index, index);  // the old index is freed after the lock
 }
 
 std::vector<CodeId> CMarket::QuoteKeys(std::span<const StockQuoteData> items) {
@@ -1317,7 +1422,8 @@ void CMarket::DumpConvertData() const {
     std::string text;
     const std::string head = Gbk("股票代码:%s,市场:%d,更新日期:%d,上市日期:%d,");
     std::shared_lock<std::shared_mutex> guard(lock_);
-    for (const auto& [key, r] : tables_->cw) {
+    for (size_t i = 0; i < tables_->cw.size(); ++i) {
+      const CWRecord& r = tables_->cw.value_at(i);
       std::string line =
           FormatGbk(head.c_str(), r.code.c_str(), r.market, r.updateDate, r.listDate);
       int label = 0;
@@ -1355,7 +1461,8 @@ void CMarket::DumpConvertData() const {
     const std::string line =
         Gbk("股票代码:%s,股票市场:%d,市盈率:%f,市净率:%f,总市值:%f,流通市值:%f,\n");
     std::shared_lock<std::shared_mutex> guard(lock_);
-    for (const auto& [key, r] : tables_->base_info) {
+    for (size_t i = 0; i < tables_->base_info.size(); ++i) {
+      const BaseInfoRecord& r = tables_->base_info.value_at(i);
       text += FormatGbk(line.c_str(), r.code.c_str(), r.market, r.pe, r.pb, r.totalMarketValue,
                         r.floatMarketValue);
     }

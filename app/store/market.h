@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/store/frozen_code_table.h"
 #include "app/store/store_records.h"
 #include "datacenter/market_records.h"
 #include "datacenter/stock_hq_record.h"
@@ -193,8 +194,8 @@ class CMarket {
   bool LoadData_MB(std::vector<KeySearchStockInfo>* list,
                    std::string* check_code,
                    bool* loaded) const;
-  bool LoadData_BaseInfo(std::unordered_map<CodeId, BaseInfoRecord>* table) const;
-  bool LoadData_CW(std::unordered_map<CodeId, CWRecord>* table) const;
+  bool LoadData_BaseInfo(FrozenCodeTable<CodeId, BaseInfoRecord>* table) const;
+  bool LoadData_CW(FrozenCodeTable<CodeId, CWRecord>* table) const;
   bool LoadData_QX(std::unordered_map<CodeId, QXEntry>* table) const;
   bool LoadData_MFlow(bool extended, std::vector<MoneyFlowRecord>* items) const;
   bool LoadData_HisMFlow(const CategoryMap& categories,
@@ -202,7 +203,7 @@ class CMarket {
   bool LoadData_ShareChg(std::unordered_map<CodeId, ShareChgEntry>* table) const;
   bool LoadData_ShareChg_Base(std::unordered_map<CodeId, ShareChgEntry>* table) const;
   bool LoadData_ShareChg_Increase(std::unordered_map<CodeId, ShareChgEntry>* table) const;
-  bool LoadData_NDaysHisPreClosePrice(std::unordered_map<CodeId, NDaysPreCloseRecord>* table) const;
+  bool LoadData_NDaysHisPreClosePrice(FrozenCodeTable<CodeId, NDaysPreCloseRecord>* table) const;
   // Reads a cache file, falling back to its home copy. |*empty| is set when
   // there is nothing to read in either place.
   bool ReadWithFallback(const std::wstring& kind, std::vector<char>* payload, bool* empty) const;
@@ -215,9 +216,13 @@ class CMarket {
                       size_t record_size,
                       const char* loader,
                       std::vector<char>* bytes) const;
-  void ApplyMFlow(const std::vector<MoneyFlowRecord>& items, bool extended);
-  static std::unordered_map<CodeId, size_t> BuildCodeIndex(
-      const std::vector<KeySearchStockInfo>& list);
+  // Applies the stored rows of the standard and the extended money-flow
+  // file (either may be empty), creating the records of codes without one.
+  void ApplyMFlow(const std::vector<MoneyFlowRecord>& standard,
+                  const std::vector<MoneyFlowRecord>& extended);
+  // Position in the code list by code key.
+  using CodeIndex = FrozenCodeTable<CodeId, uint32_t>;
+  static CodeIndex BuildCodeIndex(const std::vector<KeySearchStockInfo>& list);
   static CategoryMap CategoriesOf(const std::vector<KeySearchStockInfo>& list);
   void DumpCodeList(const std::wstring& path) const;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "datacenter/stock_quote_data.h"
 
 namespace data_center {
@@ -98,6 +100,75 @@ TEST(StockHqRecordTest, TodayBlockRoundTrips) {
   r.SetTodayBlock(b);
   EXPECT_EQ(b, r.TodayBlock());
   EXPECT_EQ(7654321.0, r.todayExtra());
+}
+
+TEST(StockHqRecordTest, PeriodBlocksTakeMemoryOnlyWhenWritten) {
+  StockHqRecord r;
+  const StockHqRecord& read = r;
+  // A record without money-flow data reads the no-value block everywhere
+  // and holds none.
+  for (size_t i = 0; i < MFlowPeriodBlocks::size(); ++i) {
+    EXPECT_EQ(MFlowStatBlock(), read.periodBlocks[i]) << i;
+    EXPECT_EQ(kNoValueDouble, read.periodBlocks[i].values[MFlowStatBlock::kPeriodChange]);
+  }
+  EXPECT_EQ(0, r.periodBlocks.held_count());
+  EXPECT_EQ(StockHqRecord(), r);
+
+  // A write makes that block alone; the others still read as no value.
+  r.periodBlocks[7].values[MFlowStatBlock::kCombinedNet] = 12.5;
+  r.periodBlocks[2].date = 20240105;
+  r.periodBlocks[9].code = 0x303030303036;
+  EXPECT_EQ(3, r.periodBlocks.held_count());
+  for (size_t i : {0, 1, 3, 4, 5, 6, 8})
+    EXPECT_FALSE(read.periodBlocks.held(i)) << i;
+  EXPECT_EQ(12.5, read.periodBlocks[7].values[MFlowStatBlock::kCombinedNet]);
+  EXPECT_EQ(20240105, read.periodBlocks[2].date);
+  EXPECT_EQ(0x303030303036, read.periodBlocks[9].code);
+  EXPECT_EQ(kNoValueDouble, read.periodBlocks[2].values[0]);
+  EXPECT_EQ(kNoValueInt, read.periodBlocks[7].date);
+  EXPECT_EQ(MFlowStatBlock(), read.periodBlocks[8]);
+  // A later block made in front keeps the values of the ones behind it.
+  r.periodBlocks[0].values[3] = 1;
+  EXPECT_EQ(12.5, read.periodBlocks[7].values[MFlowStatBlock::kCombinedNet]);
+  EXPECT_EQ(20240105, read.periodBlocks[2].date);
+  EXPECT_EQ(1, read.periodBlocks[0].values[3]);
+  EXPECT_EQ(4, r.periodBlocks.held_count());
+}
+
+TEST(StockHqRecordTest, PeriodBlockCopiesAreDeepAndCompareContents) {
+  StockHqRecord a;
+  a.code = "600000";
+  a.periodBlocks[4].values[MFlowStatBlock::kPeriodChange] = 1.5;
+
+  StockHqRecord b = a;
+  EXPECT_EQ(a, b);
+  b.periodBlocks[4].values[MFlowStatBlock::kPeriodChange] = 2.5;
+  EXPECT_EQ(1.5, std::as_const(a).periodBlocks[4].values[MFlowStatBlock::kPeriodChange]);
+  EXPECT_NE(a, b);
+  b.periodBlocks[1].date = 1;  // a block |a| does not hold
+  EXPECT_FALSE(std::as_const(a).periodBlocks.held(1));
+
+  StockHqRecord c;
+  c = a;
+  EXPECT_EQ(a, c);
+  c.periodBlocks[4].values[0] = 3;
+  EXPECT_NE(a, c);
+  c = a;  // assignment replaces every block
+  EXPECT_EQ(a, c);
+  StockHqRecord moved = std::move(c);
+  EXPECT_EQ(a, moved);
+
+  // Blocks made but left with no value equal blocks never made.
+  StockHqRecord d = a;
+  (void)d.periodBlocks[6];
+  (void)d.periodBlocks[0];
+  EXPECT_EQ(3, d.periodBlocks.held_count());
+  EXPECT_EQ(a, d);
+  EXPECT_EQ(d, a);
+  // ... but a value in any of them makes the records differ, either way.
+  d.periodBlocks[6].values[21] = 0;
+  EXPECT_NE(a, d);
+  EXPECT_NE(d, a);
 }
 
 }  // namespace

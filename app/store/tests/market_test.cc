@@ -13,6 +13,7 @@
 #include "app/store/cache_file.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/curr_stock_data.h"
+#include "app/store/frozen_code_table.h"
 #include "app/store/tests/store_test_util.h"
 
 namespace data_center {
@@ -60,6 +61,67 @@ TEST(MarketLoaderTest, CodeKeysSeparateEveryCodeButLetterCase) {
     char code[8];
     std::snprintf(code, sizeof code, "%06d", i);
     EXPECT_TRUE(keys.insert(CodeKey(code)).second) << code;
+  }
+}
+
+TEST(FrozenCodeTableTest, KeepsTheLastRowOfAKeyAndFindsOnlyWhatItHolds) {
+  using Table = FrozenCodeTable<CodeId, std::string>;
+  const std::vector<CodeId> keys = {CodeKey("600002"), CodeKey("600001"), CodeKey("600002"),
+                                    CodeKey("000001"), CodeKey("600003")};
+  Table table(keys, {"b", "a", "c", "d", "e"});
+  ASSERT_EQ(4u, table.size());
+  ASSERT_NE(nullptr, table.Find(CodeKey("600002")));
+  EXPECT_EQ("c", *table.Find(CodeKey("600002")));  // the later row
+  EXPECT_EQ("a", *table.Find(CodeKey("600001")));
+  EXPECT_EQ("d", *table.Find(CodeKey("000001")));
+  EXPECT_EQ("e", *table.Find(CodeKey("600003")));
+  EXPECT_EQ(nullptr, table.Find(CodeKey("600000")));
+  EXPECT_EQ(nullptr, table.Find(CodeKey("")));
+  EXPECT_EQ(nullptr, Table().Find(CodeKey("600001")));  // an empty table
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table.value_at(i), *table.Find(table.key_at(i)));
+    if (i > 0)
+      EXPECT_LT(table.key_at(i - 1), table.key_at(i));
+  }
+  // Every order of the rows ends in the same table: the permutation is
+  // applied in place, cycle by cycle.
+  std::vector<int> order = {0, 1, 2, 3, 4, 5, 6};
+  do {
+    std::vector<CodeId> shuffled_keys;
+    std::vector<int> values;
+    for (int v : order) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%06d", v);
+      shuffled_keys.push_back(CodeKey(code));
+      values.push_back(v);
+    }
+    FrozenCodeTable<CodeId, int> numbers(std::move(shuffled_keys), std::move(values));
+    ASSERT_EQ(7u, numbers.size());
+    for (int v = 0; v < 7; ++v) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%06d", v);
+      ASSERT_NE(nullptr, numbers.Find(CodeKey(code)));
+      EXPECT_EQ(v, *numbers.Find(CodeKey(code)));
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(MarketLoaderTest, KeySearchMembershipOfAWholeMarket) {
+  StoreDirs dirs;
+  LoadedStore store(dirs, false);
+  MarketCodesAnswer answer;
+  answer.fullFlag = 1;
+  for (int i = 0; i <= 5000; i += 2) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%06d", i);
+    answer.codes.push_back(Entry(code, 22));
+  }
+  store.engine.UpdateMarketCodes(8, answer);
+  for (int i = 0; i < 5001; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%06d", i);
+    EXPECT_EQ(i % 2 == 0, store.engine.IsInKeySearchList(8, code)) << code;
+    EXPECT_EQ(i % 2 == 0, store.engine.IsCodeExist(8, code)) << code;
   }
 }
 
@@ -241,6 +303,7 @@ TEST(CurrStockDataTest, MoneyFlowBlocks) {
   zero.period = 32;
   zero.code = "600000";
   ApplyStoredMFlow(zero, false, &r);
+  EXPECT_EQ(1, r.periodBlocks.held_count());  // only the block of the item's period
   EXPECT_EQ(0, r.periodBlocks[5].values[MFlowStatBlock::kShareFirst]);
   MoneyFlowRecord outflow_only = zero;
   outflow_only.flowValues = {0, 5, 0, 5, 0, 5, 0, 5, 0, 3};
@@ -252,6 +315,7 @@ TEST(CurrStockDataTest, MoneyFlowBlocks) {
   odd.period = 40;
   ApplyStoredMFlow(odd, false, &untouched);
   EXPECT_EQ(StockHqRecord(), untouched);
+  EXPECT_EQ(0, untouched.periodBlocks.held_count());
 
   StockQuoteData item;
   item.code2 = "600000";
@@ -264,6 +328,8 @@ TEST(CurrStockDataTest, MoneyFlowBlocks) {
   MergeQuoteMFlow(item, Info(2, 0, 0), &r);
   EXPECT_EQ(25, r.TodayBlock().values[MFlowStatBlock::kPeriodChange]);
   EXPECT_EQ(77, r.todayExtra());
+  // Today's block is not a period block: the record holds 5, 0 and 4.
+  EXPECT_EQ(3, r.periodBlocks.held_count());
   EXPECT_EQ(20240102, MFlowBlockDate(1704124800));  // 2024-01-01 16:00 UTC
 }
 

@@ -125,8 +125,11 @@ TEST_F(StoreImportTest, ShareChangesAndPreClosesLoadPerMarket) {
 }
 
 TEST_F(StoreImportTest, MoneyFlowFillsTheBlocks) {
-  StockHqRecord r;
-  ASSERT_TRUE(engine().GetCurrStockData(1, "600000", &r));
+  StockHqRecord record;
+  ASSERT_TRUE(engine().GetCurrStockData(1, "600000", &record));
+  const StockHqRecord& r = record;
+  // The files carry periods 32, 64 and 288 of both kinds: six blocks held.
+  EXPECT_EQ(6, r.periodBlocks.held_count());
   const MFlowStatBlock& standard = r.periodBlocks[5];  // period 32
   EXPECT_DOUBLE_EQ(100, standard.values[0]);
   EXPECT_DOUBLE_EQ(500, standard.values[1]);
@@ -138,7 +141,7 @@ TEST_F(StoreImportTest, MoneyFlowFillsTheBlocks) {
   EXPECT_DOUBLE_EQ(126, r.periodBlocks[4].values[MFlowStatBlock::kCombinedNet]);  // 288
   EXPECT_EQ(kNoValueDouble, r.periodBlocks[2].values[0]);  // no period 128 rows
   // Blocks carry money flow too (extended file only in the fixture).
-  ASSERT_TRUE(engine().GetCurrStockData(8, "880301", &r));
+  ASSERT_TRUE(engine().GetCurrStockData(8, "880301", &record));
   EXPECT_DOUBLE_EQ(42, r.periodBlocks[0].values[MFlowStatBlock::kCombinedNet]);
 }
 
