@@ -298,10 +298,12 @@ void CKLineChartPanelUI::DrawFormulaLine(HDC hdc,
     run.clear();
   };
   const PaneRows rows(ref.pane);
+  const int half = CenterOffset(m_window);
   for (int i = m_nShowBegin; i <= m_nShowEnd; ++i) {
     float v = 0;
     const int y = ref.Value(i, &v) ? rows.Y(v) : INT_MAX;
-    const int x = IndexToCenterX(i);
+    const int left = IndexToLeftX(i);
+    const int x = left == INT_MAX ? INT_MAX : left + half;
     if (y == INT_MAX || x == INT_MAX) {
       flush();
       continue;
@@ -353,6 +355,7 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
       m_window.dItemWidth < 1 && std::lround(m_window.dCandleWidth * 0.5) <= 1;
   ColumnSpans spans;
   const PaneRows rows(ref.pane);
+  const int half = CenterOffset(m_window);
   int last_marker = INT_MIN / 2;
   const int bottom = ref.pane->inner.bottom;
   double previous_close = 0;
@@ -363,9 +366,10 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
     float v = 0;
     if (!ref.Value(i, &v))
       continue;
-    const int c = IndexToCenterX(i), l = IndexToLeftX(i);
-    if (c == INT_MAX || l == INT_MAX)
+    const int l = IndexToLeftX(i);
+    if (l == INT_MAX)
       continue;
+    const int c = l + half;
     int top = rows.Y(v);
     if (top == INT_MAX)
       continue;
@@ -448,6 +452,7 @@ void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int pane, int zb, int line) {
   // More bars than pixel columns: the sticks are drawn per column.
   const bool per_column = m_window.dItemWidth < 1;
   ColumnSpans spans;
+  const int half = CenterOffset(m_window);
   for (int pass = 0; pass < 2; ++pass) {
     const COLORREF colour = ChartColor(pass == 0 ? kChartRise : kChartFall);
     SelectObject(hdc, o.Pen(colour));
@@ -455,9 +460,10 @@ void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int pane, int zb, int line) {
       float v = 0;
       if (!ref.Value(i, &v) || (pass == 0) != (v >= 0.001f))
         continue;
-      const int x = IndexToCenterX(i), y = rows.Y(v);
-      if (x == INT_MAX || y == INT_MAX)
+      const int left = IndexToLeftX(i), y = rows.Y(v);
+      if (left == INT_MAX || y == INT_MAX)
         continue;
+      const int x = left + half;
       if (per_column) {
         spans.AddLine(x, y0, x, y, colour);
       } else {

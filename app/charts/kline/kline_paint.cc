@@ -476,13 +476,15 @@ void CKLineChartPanelUI::DrawCandles(HDC hdc) {
   const PaneRows rows(main);
   auto y_of = [&](double v) { return main ? rows.Y(v) : kline::PriceToY(m_window, v); };
   const QXTipTexts texts = m_vecQXData.empty() ? QXTipTexts{} : QXTexts();
+  const int half = CenterOffset(m_window);
   auto it = Nth(*m_pShowData, m_nShowBegin);
   for (int i = m_nShowBegin; i <= m_nShowEnd && it != m_pShowData->end(); ++i, ++it) {
     const KLineBar& bar = it->second;
-    const int c = IndexToCenterX(i);
-    const int l = bodies ? IndexToLeftX(i) : c;
-    if (c == INT_MAX || l == INT_MAX)
+    const int left = IndexToLeftX(i);
+    if (left == INT_MAX)
       continue;
+    const int c = left + half;
+    const int l = bodies ? left : c;
     const int r = 2 * c - l;
     const int yo = y_of(bar.open);
     if (yo == INT_MAX)
@@ -541,6 +543,10 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
     return;
   const int n = m_nShowEnd - m_nShowBegin;
   const bool bodies = n < 400;
+  // More bars than pixel columns: the wicks are drawn per column.
+  const bool per_column = !bodies && m_window.dItemWidth < 1;
+  ColumnSpans spans;
+  const int half = CenterOffset(m_window);
   SelectionGuard guard(hdc);
   HGDIOBJ null_brush = GetStockObject(NULL_BRUSH);
   for (const auto& [key, o] : m_mapOverlay) {
@@ -558,10 +564,11 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
       auto ob = o.shown->find(k);
       if (ob == o.shown->end())
         continue;
-      const int cx = IndexToCenterX(index);
-      const int lx = bodies ? IndexToLeftX(index) : cx;
-      if (cx == INT_MAX || lx == INT_MAX)
+      const int left = IndexToLeftX(index);
+      if (left == INT_MAX)
         continue;
+      const int cx = left + half;
+      const int lx = bodies ? left : cx;
       const int rx = 2 * cx - lx;
       const double open = ob->second.open * f, close = ob->second.close * f;
       const int yo = GetZBValueY(open, 0);
@@ -571,6 +578,10 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
       if (yo == INT_MAX || yc == INT_MAX || yh == INT_MAX || yl == INT_MAX)
         continue;
       const bool hollow = open < close && std::fabs(open - close) > 1e-6;
+      if (per_column) {
+        spans.AddLine(cx, yh, cx, yl, std::fabs(open - close) <= 1e-6 ? ChartColor(8) : c);
+        continue;
+      }
       SelectObject(hdc, std::fabs(open - close) <= 1e-6 ? flat : pen);
       SelectObject(hdc, hollow ? null_brush : brush);
       DrawWick(hdc, cx, yh, yl, yc, yo, hollow && bodies);
@@ -583,6 +594,7 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
         Rectangle(hdc, lx, std::min(yo, yc), rx + 1, std::max(yo, yc));
       }
     }
+    spans.Paint(hdc);
   }
 }
 
