@@ -7,6 +7,8 @@
 //   pane titles) drawn over it (goal ≤ 2 ms);
 // - a pushed quote: today's bar, the indicators of the three panes
 //   recalculated, the scales and the body picture rebuilt (goal ≤ 6 ms).
+// BodyRebuildWithExRights is the rebuild of a security with a dividend
+// every year, whose candles place the ex-rights marks.
 #include <benchmark/benchmark.h>
 
 #include <log4cplus/helpers/loglog.h>
@@ -35,11 +37,17 @@ std::string BinFolder() {
 }
 
 struct BenchChart {
-  explicit BenchChart(int shown) {
+  explicit BenchChart(int shown, bool ex_rights = false) {
     log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
     static const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder());
     (void)kernel;
     services.trade_date = kToday;
+    if (ex_rights) {
+      // A cash dividend in the middle of June of every year shown.
+      auto& events = services.qx[{1, "600000"}];
+      for (int year = kToday / 10000 - 30; year <= kToday / 10000; ++year)
+        events.push_back(testing::QX(int64_t{year} * 10000 + 615, 1.5, 0));
+    }
     chart = std::make_unique<CKLineChartPanelUI>();
     chart->SetCompact(false);
     chart->CBaseLine::m_bVisible = true;
@@ -81,6 +89,16 @@ void BM_BodyRebuild(benchmark::State& state) {
   state.counters["shown"] = static_cast<double>(b.chart->m_nShowEnd - b.chart->m_nShowBegin + 1);
 }
 BENCHMARK(BM_BodyRebuild)->Arg(150)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_BodyRebuildWithExRights(benchmark::State& state) {
+  BenchChart b(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) {
+    b.chart->m_bRedrawAll = true;
+    b.chart->PaintChart(b.dc);
+  }
+  state.counters["marks"] = static_cast<double>(b.chart->m_vecExRightsMarks.size());
+}
+BENCHMARK(BM_BodyRebuildWithExRights)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_MouseMove(benchmark::State& state) {
   BenchChart b(150);

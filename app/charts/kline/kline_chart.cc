@@ -1537,7 +1537,7 @@ void CKLineChartPanelUI::ResetQXData() {
   AdjustSeriesPairInto(*m_pCurPeriodData, m_vecQXData, &m_mapFrontQX, &m_mapBackQX);
 }
 
-void CKLineChartPanelUI::BuildQXTips(int64_t from, int64_t to, std::vector<QXTipItem>* tips) const {
+QXTipTexts CKLineChartPanelUI::QXTexts() const {
   QXTipTexts texts;
   texts.per10 = KText(L"IDR_TEXT_KLINE_MEI10GU", texts.per10.c_str());
   texts.paixi = KText(L"IDR_TEXT_KLINE_PAIXI", texts.paixi.c_str());
@@ -1547,7 +1547,11 @@ void CKLineChartPanelUI::BuildQXTips(int64_t from, int64_t to, std::vector<QXTip
   texts.zhuanzeng = KText(L"IDR_TEXT_KLINE_ZHUANZENG", texts.zhuanzeng.c_str());
   texts.peigu = KText(L"IDR_TEXT_KLINE_PEIGU", texts.peigu.c_str());
   texts.peiguprice = KText(L"IDR_TEXT_KLINE_PEIGUPRICE", texts.peiguprice.c_str());
-  kline::BuildQXTips(from, to, m_nPeriod, m_vecQXData, texts, tips);
+  return texts;
+}
+
+void CKLineChartPanelUI::BuildQXTips(int64_t from, int64_t to, std::vector<QXTipItem>* tips) const {
+  kline::BuildQXTips(from, to, m_nPeriod, m_vecQXData, QXTexts(), tips);
 }
 
 // ---------------------------------------------------------------------------

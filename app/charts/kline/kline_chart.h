@@ -240,6 +240,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool AddQXDataOverLay(KLStruct::OverlayStock* overlay);
   void ResetQXData();
   void BuildQXTips(int64_t from, int64_t to, std::vector<QXTipItem>* tips) const;
+  // The words of the ex-rights tips, from the skin.
+  QXTipTexts QXTexts() const;
 
   // Display window and mapping.
   void ResetCurShowData(bool inputZB);
@@ -519,7 +521,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawInterval(HDC hdc);
   void DrawDragBoxes(HDC hdc);
   void DrawExRightsMarks(HDC hdc, bool hoverOnly);
-  void PlaceBarMarks(int centreX, int yHigh, int yLow, int index, const KLineBar& bar);
+  // The ex-rights and event marks of a shown bar (|prev| and |next| its
+  // neighbours in the series, null at its ends).
+  void PlaceBarMarks(int centreX,
+                     int yHigh,
+                     int yLow,
+                     const KLineBar& bar,
+                     const KLineBar* prev,
+                     const KLineBar* next,
+                     const QXTipTexts& texts);
   void DrawMarkIcons(HDC hdc);
   // The event marks' placement and icons of one bar (their data belong to
   // the mark tables); the call points of the paint.

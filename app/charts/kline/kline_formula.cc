@@ -18,6 +18,7 @@
 #include "app/charts/indicators/zb_paint.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_columns.h"
 #include "app/charts/kline/kline_paint_util.h"
 #include "base/log.h"
 #include "platform/gfx/gdiplus.h"
@@ -296,10 +297,13 @@ void CKLineChartPanelUI::DrawFormulaLine(HDC hdc,
       g.DrawLines(&pen, run.data(), static_cast<INT>(run.size()));
     run.clear();
   };
+  const PaneRows rows(ref.pane);
+  const int half = CenterOffset(m_window);
   for (int i = m_nShowBegin; i <= m_nShowEnd; ++i) {
     float v = 0;
-    const int y = ref.Value(i, &v) ? GetZBValueY(v, pane) : INT_MAX;
-    const int x = IndexToCenterX(i);
+    const int y = ref.Value(i, &v) ? rows.Y(v) : INT_MAX;
+    const int left = IndexToLeftX(i);
+    const int x = left == INT_MAX ? INT_MAX : left + half;
     if (y == INT_MAX || x == INT_MAX) {
       flush();
       continue;
@@ -330,17 +334,28 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
   if (!ref.ok() || !m_pShowData)
     return;
   PaintObjects o(hdc);
-  HPEN rise = o.Pen(ChartColor(kChartRise));
-  HPEN fall = o.Pen(ChartColor(kChartFall));
-  HPEN flat = o.Pen(ChartColor(8));
-  HBRUSH fall_brush = o.Brush(ChartColor(kChartFall));
+  const COLORREF rise_colour = ChartColor(kChartRise), fall_colour = ChartColor(kChartFall);
+  const COLORREF flat_colour = ChartColor(8);
+  HPEN rise = o.Pen(rise_colour);
+  HPEN fall = o.Pen(fall_colour);
+  HPEN flat = o.Pen(flat_colour);
+  HBRUSH fall_brush = o.Brush(fall_colour);
   HGDIOBJ null_brush = GetStockObject(NULL_BRUSH);
   const bool vol_rule = TwoVolIndicators(*ref.pane);
-  HPEN rule_pen = vol_rule ? o.Pen(ChartColor(15 + zb % 5)) : nullptr;
+  const COLORREF rule_colour = ChartColor(15 + zb % 5);
+  HPEN rule_pen = vol_rule ? o.Pen(rule_colour) : nullptr;
   HBRUSH own_brush = ownColour ? o.Brush(colour) : nullptr;
   HPEN own_pen = ownColour ? o.Pen(colour) : nullptr;
   const bool selected = m_selLine.bSet && m_selLine.nPane == pane && m_selLine.nZB == zb &&
                         m_selLine.nKind == ref.m->kind && m_selLine.nLine == line;
+  // More bars than pixel columns and sticks two pixels wide, whose
+  // outline leaves no hollow: the sticks are drawn per column, as the few
+  // runs of colour they leave there.
+  const bool per_column =
+      m_window.dItemWidth < 1 && std::lround(m_window.dCandleWidth * 0.5) <= 1;
+  ColumnSpans spans;
+  const PaneRows rows(ref.pane);
+  const int half = CenterOffset(m_window);
   int last_marker = INT_MIN / 2;
   const int bottom = ref.pane->inner.bottom;
   double previous_close = 0;
@@ -351,10 +366,11 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
     float v = 0;
     if (!ref.Value(i, &v))
       continue;
-    const int c = IndexToCenterX(i), l = IndexToLeftX(i);
-    if (c == INT_MAX || l == INT_MAX)
+    const int l = IndexToLeftX(i);
+    if (l == INT_MAX)
       continue;
-    int top = GetZBValueY(v, pane);
+    const int c = l + half;
+    int top = rows.Y(v);
     if (top == INT_MAX)
       continue;
     if (v > 0.1 && top >= bottom)
@@ -365,17 +381,24 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
       have_previous = true;
     }
     if (m_nChartMode == 2) {
-      SelectObject(hdc, flat);
-      MoveToEx(hdc, c, bottom, nullptr);
-      LineTo(hdc, c, top);
+      if (per_column) {
+        spans.AddLine(c, bottom, c, top, flat_colour);
+      } else {
+        SelectObject(hdc, flat);
+        MoveToEx(hdc, c, bottom, nullptr);
+        LineTo(hdc, c, top);
+      }
     } else {
       HPEN pen = flat;
       HGDIOBJ brush = null_brush;
+      COLORREF stick = flat_colour;
       if (vol_rule) {
         pen = rule_pen;
+        stick = rule_colour;
       } else if (ownColour) {
         pen = own_pen;
         brush = own_brush;
+        stick = colour;
       } else {
         bool falling;
         if (std::fabs(bar.close - bar.open) > 1e-6)
@@ -384,24 +407,37 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
           falling = bar.close < previous_close;
         pen = falling ? fall : rise;
         brush = falling ? static_cast<HGDIOBJ>(fall_brush) : null_brush;
+        stick = falling ? fall_colour : rise_colour;
       }
-      SelectObject(hdc, pen);
-      SelectObject(hdc, brush);
-      if (r <= l || bottom <= top) {
-        MoveToEx(hdc, l, top, nullptr);
-        LineTo(hdc, r, bottom);
+      if (per_column) {
+        if (r <= l || bottom <= top)
+          spans.AddLine(l, top, r, bottom, stick);
+        else
+          spans.AddRect(l, top, r, bottom, stick);
       } else {
-        Rectangle(hdc, l, top, r, bottom);
+        SelectObject(hdc, pen);
+        SelectObject(hdc, brush);
+        if (r <= l || bottom <= top) {
+          MoveToEx(hdc, l, top, nullptr);
+          LineTo(hdc, r, bottom);
+        } else {
+          Rectangle(hdc, l, top, r, bottom);
+        }
       }
     }
     previous_close = bar.close;
     if (selected && c > last_marker + 40) {
-      RECT mark{c - 2, top - 2, c + 2, top + 2};
-      HBRUSH b = o.Brush(ChartColor(8));
-      FillRect(hdc, &mark, b);
+      if (per_column) {
+        spans.AddRect(c - 2, top - 2, c + 2, top + 2, flat_colour);
+      } else {
+        RECT mark{c - 2, top - 2, c + 2, top + 2};
+        HBRUSH b = o.Brush(flat_colour);
+        FillRect(hdc, &mark, b);
+      }
       last_marker = c;
     }
   }
+  spans.Paint(hdc);
 }
 
 void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int pane, int zb, int line) {
@@ -409,22 +445,34 @@ void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int pane, int zb, int line) {
   if (!ref.ok())
     return;
   PaintObjects o(hdc);
-  const int y0 = GetZBValueY(0, pane);
+  const PaneRows rows(ref.pane);
+  const int y0 = rows.Y(0);
   if (y0 == INT_MAX)
     return;
+  // More bars than pixel columns: the sticks are drawn per column.
+  const bool per_column = m_window.dItemWidth < 1;
+  ColumnSpans spans;
+  const int half = CenterOffset(m_window);
   for (int pass = 0; pass < 2; ++pass) {
-    SelectObject(hdc, o.Pen(ChartColor(pass == 0 ? kChartRise : kChartFall)));
+    const COLORREF colour = ChartColor(pass == 0 ? kChartRise : kChartFall);
+    SelectObject(hdc, o.Pen(colour));
     for (int i = m_nShowBegin; i <= m_nShowEnd; ++i) {
       float v = 0;
       if (!ref.Value(i, &v) || (pass == 0) != (v >= 0.001f))
         continue;
-      const int x = IndexToCenterX(i), y = GetZBValueY(v, pane);
-      if (x == INT_MAX || y == INT_MAX)
+      const int left = IndexToLeftX(i), y = rows.Y(v);
+      if (left == INT_MAX || y == INT_MAX)
         continue;
-      MoveToEx(hdc, x, y0, nullptr);
-      LineTo(hdc, x, y);
+      const int x = left + half;
+      if (per_column) {
+        spans.AddLine(x, y0, x, y, colour);
+      } else {
+        MoveToEx(hdc, x, y0, nullptr);
+        LineTo(hdc, x, y);
+      }
     }
   }
+  spans.Paint(hdc);
 }
 
 void CKLineChartPanelUI::DrawDots(HDC hdc, int pane, int zb, int line, COLORREF colour, int size) {

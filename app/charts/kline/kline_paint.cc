@@ -16,6 +16,7 @@
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_columns.h"
 #include "app/charts/kline/kline_paint_util.h"
 #include "base/log.h"
 #include "platform/gfx/gdiplus.h"
@@ -454,10 +455,12 @@ void CKLineChartPanelUI::DrawCandles(HDC hdc) {
     return;
   PaintObjects objects(hdc);
   SelectionGuard guard(hdc);
-  HPEN rise = objects.Pen(ChartColor(kChartRise));
-  HPEN fall = objects.Pen(ChartColor(kChartFall));
-  HPEN flat = objects.Pen(ChartColor(8));
-  HBRUSH fall_brush = objects.Brush(ChartColor(kChartFall));
+  const COLORREF rise_colour = ChartColor(kChartRise), fall_colour = ChartColor(kChartFall);
+  const COLORREF flat_colour = ChartColor(8);
+  HPEN rise = objects.Pen(rise_colour);
+  HPEN fall = objects.Pen(fall_colour);
+  HPEN flat = objects.Pen(flat_colour);
+  HBRUSH fall_brush = objects.Brush(fall_colour);
   const bool highlight_on = !m_setHighlightDates.empty() && m_nPeriod == kPeriodDay;
   HPEN hl_pen = highlight_on ? objects.Pen(Gdi(m_clrHighlight)) : nullptr;
   HBRUSH hl_brush = highlight_on ? objects.Brush(Gdi(m_clrHighlight)) : nullptr;
@@ -465,20 +468,30 @@ void CKLineChartPanelUI::DrawCandles(HDC hdc) {
   SelectObject(hdc, objects.Pen(Gdi(m_clrCandleBorder)));
   const int n = m_nShowEnd - m_nShowBegin;
   const bool bodies = n < 400;
+  // More bars than pixel columns: the wicks are drawn per column, as the
+  // few runs of colour they leave there.
+  const bool per_column = !bodies && m_window.dItemWidth < 1;
+  ColumnSpans spans;
+  const _tagTREGION* main = m_pZBRegionMgr->GetRegion(0);
+  const PaneRows rows(main);
+  auto y_of = [&](double v) { return main ? rows.Y(v) : kline::PriceToY(m_window, v); };
+  const QXTipTexts texts = m_vecQXData.empty() ? QXTipTexts{} : QXTexts();
+  const int half = CenterOffset(m_window);
   auto it = Nth(*m_pShowData, m_nShowBegin);
   for (int i = m_nShowBegin; i <= m_nShowEnd && it != m_pShowData->end(); ++i, ++it) {
     const KLineBar& bar = it->second;
-    const int c = IndexToCenterX(i);
-    const int l = bodies ? IndexToLeftX(i) : c;
-    if (c == INT_MAX || l == INT_MAX)
+    const int left = IndexToLeftX(i);
+    if (left == INT_MAX)
       continue;
+    const int c = left + half;
+    const int l = bodies ? left : c;
     const int r = 2 * c - l;
-    const int yo = ValueToYInPane(bar.open, 0);
+    const int yo = y_of(bar.open);
     if (yo == INT_MAX)
       continue;
-    const int yc = ValueToYInPane(bar.close, 0);
-    const int yh = ValueToYInPane(bar.high, 0);
-    const int yl = ValueToYInPane(bar.low, 0);
+    const int yc = y_of(bar.close);
+    const int yh = y_of(bar.high);
+    const int yl = y_of(bar.low);
     if (yc == INT_MAX || yh == INT_MAX || yl == INT_MAX)
       continue;
     const bool lit = highlight_on && m_setHighlightDates.count(bar.date) != 0;
@@ -491,23 +504,35 @@ void CKLineChartPanelUI::DrawCandles(HDC hdc) {
     } else {
       pen = bar.open > bar.close ? fall : rise;
     }
-    SelectObject(hdc, lit ? hl_pen : pen);
-    const bool hollow = bar.open < bar.close;
-    SelectObject(hdc, hollow ? null_brush : (lit ? hl_brush : fall_brush));
-    DrawWick(hdc, c, yh, yl, yc, yo, hollow && bodies);
-    if (bodies) {
-      if (l == r) {
-        MoveToEx(hdc, l, yo, nullptr);
-        LineTo(hdc, r, yc);
-      } else if (yo == yc) {
-        MoveToEx(hdc, l, yo, nullptr);
-        LineTo(hdc, r, yc);
-      } else {
-        Rectangle(hdc, l, std::min(yo, yc), r + 1, std::max(yo, yc));
+    if (per_column) {
+      const COLORREF colour = lit                ? Gdi(m_clrHighlight)
+                              : pen == rise ? rise_colour
+                              : pen == fall ? fall_colour
+                                            : flat_colour;
+      spans.AddLine(c, yh, c, yl, colour);
+    } else {
+      SelectObject(hdc, lit ? hl_pen : pen);
+      const bool hollow = bar.open < bar.close;
+      SelectObject(hdc, hollow ? null_brush : (lit ? hl_brush : fall_brush));
+      DrawWick(hdc, c, yh, yl, yc, yo, hollow && bodies);
+      if (bodies) {
+        if (l == r) {
+          MoveToEx(hdc, l, yo, nullptr);
+          LineTo(hdc, r, yc);
+        } else if (yo == yc) {
+          MoveToEx(hdc, l, yo, nullptr);
+          LineTo(hdc, r, yc);
+        } else {
+          Rectangle(hdc, l, std::min(yo, yc), r + 1, std::max(yo, yc));
+        }
       }
     }
-    PlaceBarMarks(c, yh, yl, i, bar);
+    const KLineBar* prev = it == m_pShowData->begin() ? nullptr : &std::prev(it)->second;
+    const auto next = std::next(it);
+    PlaceBarMarks(c, yh, yl, bar, prev, next == m_pShowData->end() ? nullptr : &next->second,
+                  texts);
   }
+  spans.Paint(hdc);
   if (m_bMarkSwitch[2] || m_bMarkSwitch[3])
     DrawPrivateFundSpans(hdc);
 }
@@ -518,6 +543,10 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
     return;
   const int n = m_nShowEnd - m_nShowBegin;
   const bool bodies = n < 400;
+  // More bars than pixel columns: the wicks are drawn per column.
+  const bool per_column = !bodies && m_window.dItemWidth < 1;
+  ColumnSpans spans;
+  const int half = CenterOffset(m_window);
   SelectionGuard guard(hdc);
   HGDIOBJ null_brush = GetStockObject(NULL_BRUSH);
   for (const auto& [key, o] : m_mapOverlay) {
@@ -535,10 +564,11 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
       auto ob = o.shown->find(k);
       if (ob == o.shown->end())
         continue;
-      const int cx = IndexToCenterX(index);
-      const int lx = bodies ? IndexToLeftX(index) : cx;
-      if (cx == INT_MAX || lx == INT_MAX)
+      const int left = IndexToLeftX(index);
+      if (left == INT_MAX)
         continue;
+      const int cx = left + half;
+      const int lx = bodies ? left : cx;
       const int rx = 2 * cx - lx;
       const double open = ob->second.open * f, close = ob->second.close * f;
       const int yo = GetZBValueY(open, 0);
@@ -548,6 +578,10 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
       if (yo == INT_MAX || yc == INT_MAX || yh == INT_MAX || yl == INT_MAX)
         continue;
       const bool hollow = open < close && std::fabs(open - close) > 1e-6;
+      if (per_column) {
+        spans.AddLine(cx, yh, cx, yl, std::fabs(open - close) <= 1e-6 ? ChartColor(8) : c);
+        continue;
+      }
       SelectObject(hdc, std::fabs(open - close) <= 1e-6 ? flat : pen);
       SelectObject(hdc, hollow ? null_brush : brush);
       DrawWick(hdc, cx, yh, yl, yc, yo, hollow && bodies);
@@ -560,6 +594,7 @@ void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
         Rectangle(hdc, lx, std::min(yo, yc), rx + 1, std::max(yo, yc));
       }
     }
+    spans.Paint(hdc);
   }
 }
 
@@ -882,16 +917,17 @@ void CKLineChartPanelUI::DrawDragBoxes(HDC hdc) {
 void CKLineChartPanelUI::PlaceBarMarks(int centreX,
                                        int yHigh,
                                        int yLow,
-                                       int index,
-                                       const KLineBar& bar) {
+                                       const KLineBar& bar,
+                                       const KLineBar* prev,
+                                       const KLineBar* next,
+                                       const QXTipTexts& texts) {
   if (m_nChartMode == 1)
     return;
   if (!m_vecQXData.empty()) {
-    const KLineBar* prev = index > 0 ? GetShowItem(index - 1) : nullptr;
     bool place = true;
     int64_t to = kOpenDate;
     if (IsDayBased(m_nPeriod)) {
-      if (const KLineBar* next = GetShowItem(index + 1))
+      if (next)
         to = next->date;
     } else {
       place = !prev || prev->date != bar.date;
@@ -904,7 +940,7 @@ void CKLineChartPanelUI::PlaceBarMarks(int centreX,
     }
     if (place) {
       std::vector<QXTipItem> tips;
-      BuildQXTips(bar.date, to, &tips);
+      kline::BuildQXTips(bar.date, to, m_nPeriod, m_vecQXData, texts, &tips);
       const int bottom = m_rcMainPane.bottom;
       for (QXTipItem& tip : tips) {
         ExRightsMark mark;

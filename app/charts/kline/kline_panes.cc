@@ -10,6 +10,7 @@
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_columns.h"
 #include "app/charts/kline/kline_paint_util.h"
 #include "app/charts/kline/kline_services.h"
 #include "app/webapi/data_wapi.h"
@@ -320,22 +321,8 @@ void CKLineChartPanelUI::OnZBChanged(int pane) {
 }
 
 int CKLineChartPanelUI::GetZBValueY(double value, int index) const {
-  if (!m_pZBRegionMgr)
-    return INT_MAX;
-  const _tagTREGION* pane = m_pZBRegionMgr->GetRegion(index);
-  if (!pane)
-    return INT_MAX;  // no pane, no place (0 would draw at the chart's top)
-  const double dmin = pane->min, dmax = pane->max;
-  if (ZBIsUnset(dmin) || ZBIsUnset(dmax) || value == DBL_MAX)
-    return INT_MAX;
-  const int height = std::abs(pane->inner.bottom - pane->inner.top);
-  if (height < 1)
-    return INT_MAX;
-  if (value < dmin || value > dmax)
-    return INT_MAX;
-  if (dmax == dmin)
-    return pane->inner.top + height / 2;
-  return pane->inner.bottom - static_cast<int>((value - dmin) / (dmax - dmin) * height);
+  // No pane, no place (0 would draw at the chart's top).
+  return m_pZBRegionMgr ? PaneRows(m_pZBRegionMgr->GetRegion(index)).Y(value) : INT_MAX;
 }
 
 int CKLineChartPanelUI::GetZBDecimal(int index, bool keepDecimals) const {

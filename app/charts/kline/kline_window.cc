@@ -268,12 +268,14 @@ int IndexToLeftX(const KLineWindow& w, int index) {
   return static_cast<int>((index - w.nShowBegin) * w.dItemWidth + w.rcPlot.left);
 }
 
+int CenterOffset(const KLineWindow& w) {
+  const long half = std::lround(w.dCandleWidth * 0.5);
+  return half == 0 ? 1 : static_cast<int>(half);
+}
+
 int IndexToCenterX(const KLineWindow& w, int index) {
   const int left = IndexToLeftX(w, index);
-  if (left == INT_MAX)
-    return INT_MAX;
-  const long half = std::lround(w.dCandleWidth * 0.5);
-  return left + (half == 0 ? 1 : static_cast<int>(half));
+  return left == INT_MAX ? INT_MAX : left + CenterOffset(w);
 }
 
 int PriceToY(const KLineWindow& w, double price) {

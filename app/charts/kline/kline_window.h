@@ -78,6 +78,9 @@ void ShowNewest(size_t count, int visible, KLineWindow* w);
 int XToIndex(const KLineWindow& w, int x);
 int IndexToLeftX(const KLineWindow& w, int index);
 int IndexToCenterX(const KLineWindow& w, int index);
+// How far a bar's centre lies right of its left x (half the candle width,
+// at least 1): IndexToCenterX is IndexToLeftX plus this.
+int CenterOffset(const KLineWindow& w);
 // Price <-> y in the main pane (the shown price range over the plot);
 // INT_MAX / DBL_MAX when the plot is under one pixel high or the range is
 // not set.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -19,6 +20,7 @@
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_paint_util.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "platform/gfx/recording_dc.h"
 #include "platform/sysapi/encoding.h"
@@ -240,6 +242,105 @@ TEST_F(PaintTest, CandleBodiesUpTo400BarsLinesFrom401) {
     chart.DrawCandles(dc.dc);
     const auto ops = dc.Ops();
     EXPECT_EQ(Count(ops, gfx::DcOp::kLine), c.bars * c.lines_per_bar) << c.bars;
+  }
+}
+
+// Every pixel of two DCs of |w| x |h|.
+int DifferentPixels(HDC a, HDC b, int w, int h) {
+  int differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      differ += GetPixel(a, x, y) != GetPixel(b, x, y);
+  return differ;
+}
+
+// A chart of more bars than pixel columns draws the pixels its candle
+// wicks, volume sticks and MACD sticks leave when drawn bar by bar.
+TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
+  Show(MakeDays(20261217, 3000, 10, 3), 1600, 900);
+  ASSERT_TRUE(chart_.ToggleZB(L"MACD"));
+  chart_.ResetCurShowData(true);
+  ASSERT_LT(chart_.m_window.dItemWidth, 1);
+  const BarMap& bars = *chart_.m_pShowData;
+  const COLORREF rise = ChartColor(kChartRise), fall = ChartColor(kChartFall),
+                 flat = ChartColor(8);
+  auto line = [](HDC dc, COLORREF c, int x0, int y0, int x1, int y1) {
+    HPEN pen = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  };
+  {
+    Dc dense(1600, 900), one_by_one(1600, 900);
+    chart_.DrawCandles(dense.dc);
+    int i = 0;
+    for (const auto& [key, b] : bars) {
+      const int c = chart_.IndexToCenterX(i++);
+      const int yh = chart_.GetZBValueY(b.high, 0), yl = chart_.GetZBValueY(b.low, 0);
+      const COLORREF colour = std::fabs(b.close - b.open) > 1e-6 ? (b.open > b.close ? fall : rise)
+                              : b.close > b.preClose + 1e-6     ? rise
+                              : b.close < b.preClose - 1e-6     ? fall
+                                                                : flat;
+      line(one_by_one.dc, colour, c, yh, c, yl);
+    }
+    EXPECT_EQ(DifferentPixels(dense.dc, one_by_one.dc, 1600, 900), 0) << "candles";
+    EXPECT_LT(Count(dense.Ops(), gfx::DcOp::kFillRect), static_cast<int>(bars.size()));
+  }
+  {
+    _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
+    ASSERT_TRUE(IsVolIndicator(vol->moduls[0]->name.c_str()));
+    Dc dense(1600, 900), one_by_one(1600, 900);
+    chart_.DrawVolumeSticks(dense.dc, 1, 0, 0, false, 0);
+    const std::vector<float>& v = vol->moduls[0]->outputs[0];
+    HPEN pens[2] = {CreatePen(PS_SOLID, 1, rise), CreatePen(PS_SOLID, 1, fall)};
+    HBRUSH fall_brush = CreateSolidBrush(fall);
+    const int bottom = vol->inner.bottom;
+    double previous = bars.begin()->second.close;
+    int i = 0;
+    for (const auto& [key, b] : bars) {
+      const int l = chart_.IndexToLeftX(i), r = 2 * chart_.IndexToCenterX(i) - l;
+      int top = chart_.GetZBValueY(v[static_cast<size_t>(i++)], 1);
+      if (v[static_cast<size_t>(i - 1)] > 0.1 && top >= bottom)
+        top = bottom + 1;
+      const bool falling =
+          std::fabs(b.close - b.open) > 1e-6 ? b.close < b.open : b.close < previous;
+      previous = b.close;
+      SelectObject(one_by_one.dc, pens[falling]);
+      SelectObject(one_by_one.dc, falling ? static_cast<HGDIOBJ>(fall_brush)
+                                          : GetStockObject(NULL_BRUSH));
+      if (bottom <= top) {
+        MoveToEx(one_by_one.dc, l, top, nullptr);
+        LineTo(one_by_one.dc, r, bottom);
+      } else {
+        Rectangle(one_by_one.dc, l, top, r, bottom);
+      }
+    }
+    SelectObject(one_by_one.dc, GetStockObject(BLACK_PEN));
+    SelectObject(one_by_one.dc, GetStockObject(NULL_BRUSH));
+    DeleteObject(pens[0]);
+    DeleteObject(pens[1]);
+    DeleteObject(fall_brush);
+    EXPECT_EQ(DifferentPixels(dense.dc, one_by_one.dc, 1600, 900), 0) << "volume sticks";
+  }
+  {
+    _tagTREGION* macd = chart_.m_pZBRegionMgr->GetRegion(2);
+    ASSERT_NE(macd, nullptr);
+    ASSERT_EQ(macd->moduls[0]->name, "MACD");
+    Dc dense(1600, 900), one_by_one(1600, 900);
+    chart_.DrawColorSticks(dense.dc, 2, 0, 2);
+    const std::vector<float>& v = macd->moduls[0]->outputs[2];
+    const int y0 = chart_.GetZBValueY(0, 2);
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < static_cast<int>(bars.size()); ++i) {
+        const float x = v[static_cast<size_t>(i)];
+        if (NoValue(x) || (pass == 0) != (x >= 0.001f))
+          continue;
+        line(one_by_one.dc, pass == 0 ? rise : fall, chart_.IndexToCenterX(i), y0,
+             chart_.IndexToCenterX(i), chart_.GetZBValueY(x, 2));
+      }
+    EXPECT_EQ(DifferentPixels(dense.dc, one_by_one.dc, 1600, 900), 0) << "MACD sticks";
   }
 }
 
