@@ -60,6 +60,7 @@ class CDrawToolBar;
 namespace kline {
 
 class CKHis_TLineDlg;
+class ColumnSpans;
 
 // The configuration exchanged with the hosting panel.
 struct KLineConfig {
@@ -541,6 +542,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawFormulaLine(HDC hdc, int pane, int zb, int line, COLORREF colour, int width);
   void DrawVolumeSticks(HDC hdc, int pane, int zb, int line, bool ownColour, COLORREF colour);
   void DrawColorSticks(HDC hdc, int pane, int zb, int line);
+  // Whether the click-selected line is line |line| of indicator |zb| (of
+  // kind |kind|) in pane |pane|.
+  bool IsSelectedLine(int pane, int zb, uint8_t kind, int line) const;
+  // The selected line's marker at (x, y) when x lies more than 40 pixels
+  // right of *last_marker (then moved to x): into |spans| when the painter
+  // draws per column, else straight into |hdc|.
+  void MarkSelectedLine(HDC hdc, ColumnSpans* spans, int x, int y, int* last_marker);
   void DrawDots(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
   void DrawTriangles(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
   void DrawIconDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
@@ -584,6 +592,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int32_t m_nGapCount = 0;
   std::vector<ExRightsMark> m_vecExRightsMarks;
   SelectedLine m_selLine;
+  bool m_bSelMarkerDrawn = false;  // a selected line's marker was drawn
 
   // The interval the live layer draws: the input's selection, else one
   // given by the keys of its end bars (placed again when the window moved).

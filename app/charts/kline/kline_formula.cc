@@ -346,13 +346,11 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
   HPEN rule_pen = vol_rule ? o.Pen(rule_colour) : nullptr;
   HBRUSH own_brush = ownColour ? o.Brush(colour) : nullptr;
   HPEN own_pen = ownColour ? o.Pen(colour) : nullptr;
-  const bool selected = m_selLine.bSet && m_selLine.nPane == pane && m_selLine.nZB == zb &&
-                        m_selLine.nKind == ref.m->kind && m_selLine.nLine == line;
+  const bool selected = IsSelectedLine(pane, zb, ref.m->kind, line);
   // More bars than pixel columns and sticks two pixels wide, whose
   // outline leaves no hollow: the sticks are drawn per column, as the few
   // runs of colour they leave there.
-  const bool per_column =
-      m_window.dItemWidth < 1 && std::lround(m_window.dCandleWidth * 0.5) <= 1;
+  const bool per_column = m_window.dItemWidth < 1 && std::lround(m_window.dCandleWidth * 0.5) <= 1;
   ColumnSpans spans;
   const PaneRows rows(ref.pane);
   const int half = CenterOffset(m_window);
@@ -426,18 +424,36 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
       }
     }
     previous_close = bar.close;
-    if (selected && c > last_marker + 40) {
-      if (per_column) {
-        spans.AddRect(c - 2, top - 2, c + 2, top + 2, flat_colour);
-      } else {
-        RECT mark{c - 2, top - 2, c + 2, top + 2};
-        HBRUSH b = o.Brush(flat_colour);
-        FillRect(hdc, &mark, b);
-      }
-      last_marker = c;
-    }
+    if (selected)
+      MarkSelectedLine(hdc, per_column ? &spans : nullptr, c, top, &last_marker);
   }
   spans.Paint(hdc);
+}
+
+bool CKLineChartPanelUI::IsSelectedLine(int pane, int zb, uint8_t kind, int line) const {
+  return m_selLine.bSet && m_selLine.nPane == pane && m_selLine.nZB == zb &&
+         m_selLine.nKind == kind && m_selLine.nLine == line;
+}
+
+void CKLineChartPanelUI::MarkSelectedLine(HDC hdc,
+                                          ColumnSpans* spans,
+                                          int x,
+                                          int y,
+                                          int* last_marker) {
+  // One marker every 40 pixels at most, so that a dense line shows where
+  // it runs without being covered.
+  if (x <= *last_marker + 40)
+    return;
+  const COLORREF flat = ChartColor(8);
+  if (spans) {
+    spans->AddRect(x - 2, y - 2, x + 2, y + 2, flat);
+  } else {
+    PaintObjects o(hdc);
+    RECT mark{x - 2, y - 2, x + 2, y + 2};
+    FillRect(hdc, &mark, o.Brush(flat));
+  }
+  *last_marker = x;
+  m_bSelMarkerDrawn = true;
 }
 
 void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int pane, int zb, int line) {
@@ -472,6 +488,18 @@ void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int pane, int zb, int line) {
       }
     }
   }
+  // The selected line's markers at the sticks' ends, over the sticks.
+  if (IsSelectedLine(pane, zb, ref.m->kind, line)) {
+    int last_marker = INT_MIN / 2;
+    for (int i = m_nShowBegin; i <= m_nShowEnd; ++i) {
+      float v = 0;
+      if (!ref.Value(i, &v))
+        continue;
+      const int left = IndexToLeftX(i), y = rows.Y(v);
+      if (left != INT_MAX && y != INT_MAX)
+        MarkSelectedLine(hdc, per_column ? &spans : nullptr, left + half, y, &last_marker);
+    }
+  }
   spans.Paint(hdc);
 }
 
@@ -482,6 +510,8 @@ void CKLineChartPanelUI::DrawDots(HDC hdc, int pane, int zb, int line, COLORREF 
   PaintObjects o(hdc);
   SelectObject(hdc, GetStockObject(NULL_PEN));
   SelectObject(hdc, o.Brush(colour));
+  const bool selected = IsSelectedLine(pane, zb, ref.m->kind, line);
+  int last_marker = INT_MIN / 2;
   for (int i = m_nShowBegin; i <= m_nShowEnd; ++i) {
     float v = 0;
     if (!ref.Value(i, &v))
@@ -493,6 +523,8 @@ void CKLineChartPanelUI::DrawDots(HDC hdc, int pane, int zb, int line, COLORREF 
       SetPixel(hdc, x, y, colour);
     else
       Ellipse(hdc, x - size / 2, y - size / 2, x - size / 2 + size, y - size / 2 + size);
+    if (selected)
+      MarkSelectedLine(hdc, nullptr, x, y, &last_marker);
   }
 }
 

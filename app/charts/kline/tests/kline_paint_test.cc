@@ -262,8 +262,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
   chart_.ResetCurShowData(true);
   ASSERT_LT(chart_.m_window.dItemWidth, 1);
   const BarMap& bars = *chart_.m_pShowData;
-  const COLORREF rise = ChartColor(kChartRise), fall = ChartColor(kChartFall),
-                 flat = ChartColor(8);
+  const COLORREF rise = ChartColor(kChartRise), fall = ChartColor(kChartFall), flat = ChartColor(8);
   auto line = [](HDC dc, COLORREF c, int x0, int y0, int x1, int y1) {
     HPEN pen = CreatePen(PS_SOLID, 1, c);
     HGDIOBJ old = SelectObject(dc, pen);
@@ -280,9 +279,9 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
       const int c = chart_.IndexToCenterX(i++);
       const int yh = chart_.GetZBValueY(b.high, 0), yl = chart_.GetZBValueY(b.low, 0);
       const COLORREF colour = std::fabs(b.close - b.open) > 1e-6 ? (b.open > b.close ? fall : rise)
-                              : b.close > b.preClose + 1e-6     ? rise
-                              : b.close < b.preClose - 1e-6     ? fall
-                                                                : flat;
+                              : b.close > b.preClose + 1e-6      ? rise
+                              : b.close < b.preClose - 1e-6      ? fall
+                                                                 : flat;
       line(one_by_one.dc, colour, c, yh, c, yl);
     }
     EXPECT_EQ(DifferentPixels(dense.dc, one_by_one.dc, 1600, 900), 0) << "candles";
@@ -308,8 +307,8 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
           std::fabs(b.close - b.open) > 1e-6 ? b.close < b.open : b.close < previous;
       previous = b.close;
       SelectObject(one_by_one.dc, pens[falling]);
-      SelectObject(one_by_one.dc, falling ? static_cast<HGDIOBJ>(fall_brush)
-                                          : GetStockObject(NULL_BRUSH));
+      SelectObject(one_by_one.dc,
+                   falling ? static_cast<HGDIOBJ>(fall_brush) : GetStockObject(NULL_BRUSH));
       if (bottom <= top) {
         MoveToEx(one_by_one.dc, l, top, nullptr);
         LineTo(one_by_one.dc, r, bottom);
@@ -342,6 +341,68 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
       }
     EXPECT_EQ(DifferentPixels(dense.dc, one_by_one.dc, 1600, 900), 0) << "MACD sticks";
   }
+}
+
+// A click-selected stick line gets a square in the unchanged colour at the
+// end of a stick every 40 pixels at most, over the sticks, on sparse and on
+// dense charts; the other lines of the pane stay as they were.
+TEST_F(PaintTest, TheSelectedStickLineIsMarkedAtMostEveryFortyPixels) {
+  struct Case {
+    const char* name;
+    int bars, width, height, pane, line;
+  } cases[] = {
+      {"MACD sticks, 100 bars", 100, 1200, 600, 2, 2},
+      {"MACD sticks, 3000 bars", 3000, 1600, 900, 2, 2},
+      {"volume sticks, 100 bars", 100, 1200, 600, 1, 0},
+      {"volume sticks, 3000 bars", 3000, 1600, 900, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(MakeDays(20261217, c.bars, 10, 3), c.width, c.height);
+    ASSERT_TRUE(chart_.ToggleZB(L"MACD"));
+    chart_.ResetCurShowData(true);
+    _tagTREGION* pane = chart_.m_pZBRegionMgr->GetRegion(c.pane);
+    ASSERT_NE(pane, nullptr);
+    Dc plain(c.width, c.height), marked(c.width, c.height);
+    chart_.m_selLine = SelectedLine{};
+    chart_.DrawPaneFormulas(plain.dc, c.pane);
+    chart_.m_bSelMarkerDrawn = false;
+    chart_.m_selLine = SelectedLine{true, c.pane, 0, pane->moduls[0]->kind, c.line};
+    chart_.DrawPaneFormulas(marked.dc, c.pane);
+    EXPECT_TRUE(chart_.m_bSelMarkerDrawn);
+    // The columns where the pictures differ (the pane's anti-aliased lines
+    // drawn later blend over a marker's edge), mostly in the unchanged
+    // colour.
+    std::vector<int> columns;
+    int differing = 0, flat = 0;
+    for (int x = 0; x < c.width; ++x) {
+      bool differs = false;
+      for (int y = 0; y < c.height; ++y) {
+        const COLORREF m = GetPixel(marked.dc, x, y);
+        if (m == GetPixel(plain.dc, x, y))
+          continue;
+        differs = true;
+        ++differing;
+        flat += m == ChartColor(8);
+      }
+      if (differs)
+        columns.push_back(x);
+    }
+    EXPECT_GT(flat, differing / 2);
+    // Runs of at most four columns (a marker), starting over 40 apart (less
+    // the edge columns of a marker that already had its colour).
+    std::vector<int> starts;
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (i == 0 || columns[i] != columns[i - 1] + 1)
+        starts.push_back(columns[i]);
+    ASSERT_GE(starts.size(), 3u);
+    for (size_t i = 1; i < starts.size(); ++i)
+      EXPECT_GT(starts[i] - starts[i - 1], 40 - 3) << starts[i];
+    for (size_t i = 0; i < columns.size(); ++i)
+      EXPECT_LT(columns[i] - *std::prev(std::upper_bound(starts.begin(), starts.end(), columns[i])),
+                4);
+  }
+  chart_.m_selLine = SelectedLine{};
 }
 
 TEST_F(PaintTest, ExtremesOnOneBarDrawOnlyTheLow) {
