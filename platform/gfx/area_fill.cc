@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gfx/internal/gdi_internal.h"
 
@@ -15,7 +20,7 @@ namespace gfx {
 namespace {
 
 // Cairo's (pixman's) arithmetic on four 8-bit channels at once: x * a / 255
-// rounded, and a saturating sum.
+// rounded.
 inline uint32_t MulChannels(uint32_t x, uint32_t a) {
   uint32_t t = (x & 0xff00ffu) * a + 0x800080u;
   t = ((t + ((t >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
@@ -24,17 +29,11 @@ inline uint32_t MulChannels(uint32_t x, uint32_t a) {
   return x | t;
 }
 
-inline uint32_t AddChannels(uint32_t x, uint32_t y) {
-  uint32_t lo = (x & 0xff00ffu) + (y & 0xff00ffu);
-  lo |= 0x1000100u - ((lo >> 8) & 0xff00ffu);
-  uint32_t hi = ((x >> 8) & 0xff00ffu) + ((y >> 8) & 0xff00ffu);
-  hi |= 0x1000100u - ((hi >> 8) & 0xff00ffu);
-  return (lo & 0xff00ffu) | ((hi & 0xff00ffu) << 8);
-}
-
-// |src| (premultiplied) over |dst|.
+// |src| (premultiplied) over |dst|. Every channel of dst * (255 - alpha)
+// is at most 255 - alpha and every channel of src at most alpha, so the
+// saturating sum Cairo takes is the plain sum here.
 inline uint32_t Over(uint32_t dst, uint32_t src) {
-  return AddChannels(MulChannels(dst, 255 - (src >> 24)), src);
+  return MulChannels(dst, 255 - (src >> 24)) + src;
 }
 
 void FillThroughGraphics(HDC dc,
@@ -58,12 +57,17 @@ void FillThroughGraphics(HDC dc,
   g.FillPath(&brush, &path);
 }
 
-// Per-thread rows of the column being summed.
+// Per-thread rows of the column being summed and the masks of the block
+// of columns waiting to be blended.
 struct Scratch {
-  std::vector<double> partial;  // Coverage of the rows a piece crosses.
-  std::vector<double> below;    // Width added from this row down.
+  std::vector<double> partial;   // Coverage of the rows a piece crosses.
+  std::vector<double> below;     // Width added from this row down.
   std::vector<uint32_t> colour;  // The gradient's premultiplied colour.
+  std::vector<uint8_t> masks;    // kBlock bytes per row.
 };
+
+// Columns are blended in blocks of this many (one cache line of a row).
+constexpr int kBlock = 16;
 
 // The part of row r's pixel, [r, r + 1], below y, integrated over y from
 // r - infinity: y - r above the row, the area of the unit ramp in it, 1/2
@@ -77,13 +81,55 @@ inline double RampIntegral(double y, int r) {
   return u - u * u / 2;
 }
 
+inline uint8_t MaskOf(double coverage) {
+  return static_cast<uint8_t>(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+}
+
+#if defined(__SSE2__)
+// Pixels p[0..3] with masks m[0..3]: colour * mask over the pixel, in
+// 16-bit lanes with Cairo's rounding.
+inline void OverFour(uint32_t* p, const uint8_t* m, __m128i colour16) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(0x80);
+  const __m128i full = _mm_set1_epi16(0xff);
+  auto mul = [&](__m128i x, __m128i a) {
+    x = _mm_add_epi16(_mm_mullo_epi16(x, a), half);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  uint32_t four;
+  std::memcpy(&four, m, 4);
+  __m128i masks = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+  masks = _mm_unpacklo_epi16(masks, masks);  // m0 m0 m1 m1 m2 m2 m3 m3
+  const __m128i m01 = _mm_unpacklo_epi32(masks, masks), m23 = _mm_unpackhi_epi32(masks, masks);
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto two = [&](__m128i dst, __m128i mask) {
+    const __m128i src = mul(colour16, mask);
+    __m128i alpha = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
+    alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_add_epi16(mul(dst, _mm_sub_epi16(full, alpha)), src);
+  };
+  const __m128i lo = two(_mm_unpacklo_epi8(d, zero), m01);
+  const __m128i hi = two(_mm_unpackhi_epi8(d, zero), m23);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// Sums the line's pieces column by column into a block's masks (a row of
+// kBlock bytes per pixel row), then blends the block row by row: a walk
+// down one column would touch a new cache line on every row.
 class AreaColumns {
  public:
-  AreaColumns(Scratch* s, int row0, int baseline_row, double baseline)
-      : s_(s), row0_(row0), rb_(baseline_row), baseline_(baseline) {
+  AreaColumns(Scratch* s, int row0, int baseline_row, double baseline, int clip_left, int clip_right)
+      : s_(s),
+        row0_(row0),
+        rb_(baseline_row),
+        baseline_(baseline),
+        clip_left_(clip_left),
+        clip_right_(clip_right) {
     const size_t rows = static_cast<size_t>(rb_ - row0_ + 2);
     s_->partial.assign(rows, 0.0);
     s_->below.assign(rows, 0.0);
+    s_->masks.assign(rows * kBlock, 0);
   }
 
   // The piece of the line over [x, x + w] of the current column, from y1
@@ -109,75 +155,116 @@ class AreaColumns {
     width_ += w;
   }
 
-  // Blends the current column |x| into the target's rows [clip_top,
-  // clip_bottom) and starts the next.
-  void Flush(unsigned char* data, int stride, int x, int clip_top, int clip_bottom) {
-    if (width_ <= 0) {
-      Reset();
-      return;
+  // Ends column |x| (x >= 0); the block before it is blended into the
+  // target's rows [clip_top, clip_bottom) when x starts another.
+  void EndColumn(unsigned char* data, int stride, int x, int clip_top, int clip_bottom) {
+    if (block_ != x / kBlock) {
+      Blend(data, stride, clip_top, clip_bottom);
+      block_ = x / kBlock;
     }
-    unsigned char* column = data + static_cast<ptrdiff_t>(x) * 4;
-    auto blend = [&](int r, double coverage) {
-      if (r < clip_top || r >= clip_bottom)
-        return;
-      const int m = static_cast<int>(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
-      if (m == 0)
-        return;
-      uint32_t src = s_->colour[static_cast<size_t>(r - row0_)];
-      if (m != 255)
-        src = MulChannels(src, static_cast<uint32_t>(m));
-      auto* p = reinterpret_cast<uint32_t*>(column + static_cast<ptrdiff_t>(r) * stride);
-      *p = Over(*p, src);
-    };
-    // The baseline's row is covered down to the baseline only.
-    const double cut = (rb_ + 1 - baseline_) * width_;
-    const int end = std::min(last_partial_ + 1, rb_);
-    double running = 0;
-    for (int r = top_; r <= end; ++r) {
-      const size_t i = static_cast<size_t>(r - row0_);
-      running += s_->below[i];
-      blend(r, s_->partial[i] + running - (r == rb_ ? cut : 0.0));
-    }
-    for (int r = top_; r <= last_partial_ + 1; ++r) {
-      const size_t i = static_cast<size_t>(r - row0_);
-      s_->partial[i] = 0;
-      s_->below[i] = 0;
-    }
-    // Below the line the column is covered by its whole width.
-    const int m = static_cast<int>(std::clamp(width_, 0.0, 1.0) * 255 + 0.5);
-    const int from = std::max(end + 1, clip_top), to = std::min(rb_, clip_bottom);
-    if (m > 0 && from < to) {
-      unsigned char* p = column + static_cast<ptrdiff_t>(from) * stride;
-      const uint32_t* colour = s_->colour.data() + (from - row0_);
-      if (m == 255) {
-        for (int r = from; r < to; ++r, p += stride, ++colour) {
-          auto* px = reinterpret_cast<uint32_t*>(p);
-          *px = Over(*px, *colour);
-        }
-      } else {
-        for (int r = from; r < to; ++r, p += stride, ++colour) {
-          auto* px = reinterpret_cast<uint32_t*>(p);
-          *px = Over(*px, MulChannels(*colour, static_cast<uint32_t>(m)));
-        }
+    if (width_ > 0) {
+      uint8_t* m = s_->masks.data() + x % kBlock;
+      const int end = std::min(last_partial_ + 1, rb_);
+      // The baseline's row is covered down to the baseline only.
+      const double cut = (rb_ + 1 - baseline_) * width_;
+      double running = 0;
+      for (int r = top_; r <= end; ++r) {
+        const size_t i = static_cast<size_t>(r - row0_);
+        running += s_->below[i];
+        m[i * kBlock] = MaskOf(s_->partial[i] + running - (r == rb_ ? cut : 0.0));
       }
+      for (int r = top_; r <= last_partial_ + 1; ++r) {
+        const size_t i = static_cast<size_t>(r - row0_);
+        s_->partial[i] = 0;
+        s_->below[i] = 0;
+      }
+      // Below the line the column is covered by its whole width.
+      const uint8_t inside = MaskOf(width_);
+      for (int r = end + 1; r < rb_; ++r)
+        m[static_cast<size_t>(r - row0_) * kBlock] = inside;
+      if (end < rb_)
+        m[static_cast<size_t>(rb_ - row0_) * kBlock] = MaskOf(width_ - cut);
+      block_top_ = std::min(block_top_, top_);
     }
-    if (end < rb_)
-      blend(rb_, width_ - cut);
-    Reset();
-  }
-
- private:
-  void Reset() {
     top_ = INT32_MAX;
     last_partial_ = INT32_MIN;
     width_ = 0;
   }
 
+  // Blends the block waiting and clears its masks.
+  void Blend(unsigned char* data, int stride, int clip_top, int clip_bottom) {
+    if (block_top_ == INT32_MAX)
+      return;
+    const int x0 = block_ * kBlock;
+    const int left = std::max(x0, clip_left_), right = std::min(x0 + kBlock, clip_right_);
+    const bool whole = left == x0 && right == x0 + kBlock;
+    const int from = std::max(block_top_, clip_top), to = std::min(rb_ + 1, clip_bottom);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(static_cast<char>(0xff));
+    const __m128i half = _mm_set1_epi16(0x80);
+#endif
+    for (int r = from; r < to; ++r) {
+      auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(r) * stride);
+      // Every row lies on another page, which the hardware does not fetch
+      // ahead; the rows some way down are asked for early.
+      if (r + kPrefetchRows < to)
+        __builtin_prefetch(row + static_cast<ptrdiff_t>(kPrefetchRows) * stride / 4 + x0, 1);
+      const uint8_t* m = s_->masks.data() + static_cast<size_t>(r - row0_) * kBlock;
+      const uint32_t colour = s_->colour[static_cast<size_t>(r - row0_)];
+#if defined(__SSE2__)
+      if (whole) {
+        const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+        const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero));
+        if (none == 0xffff)
+          continue;
+        uint32_t* p = row + x0;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(mv, ones)) == 0xffff) {
+          // Covered whole: the row's colour over sixteen pixels.
+          const __m128i ia = _mm_set1_epi16(static_cast<int16_t>(255 - (colour >> 24)));
+          const __m128i c4 = _mm_set1_epi32(static_cast<int>(colour));
+          for (int k = 0; k < kBlock; k += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            auto mul = [&](__m128i x) {
+              x = _mm_add_epi16(_mm_mullo_epi16(x, ia), half);
+              return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+            };
+            const __m128i lo = mul(_mm_unpacklo_epi8(d, zero));
+            const __m128i hi = mul(_mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k),
+                             _mm_add_epi8(_mm_packus_epi16(lo, hi), c4));
+          }
+          continue;
+        }
+        const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+        for (int k = 0; k < kBlock; k += 4)
+          if ((none >> k & 0xf) != 0xf)
+            OverFour(p + k, m + k, colour16);
+        continue;
+      }
+#endif
+      for (int x = left; x < right; ++x) {
+        const uint32_t a = m[x - x0];
+        if (a != 0)
+          row[x] = Over(row[x], a == 255 ? colour : MulChannels(colour, a));
+      }
+    }
+    std::fill(s_->masks.begin() + static_cast<ptrdiff_t>(block_top_ - row0_) * kBlock,
+              s_->masks.begin() + static_cast<ptrdiff_t>(rb_ - row0_ + 1) * kBlock, 0);
+    block_top_ = INT32_MAX;
+  }
+
+ private:
+  static constexpr int kPrefetchRows = 12;
+
   Scratch* s_;
   int row0_, rb_;
   double baseline_;
+  int clip_left_, clip_right_;
   int top_ = INT32_MAX, last_partial_ = INT32_MIN;
   double width_ = 0;
+  int block_ = INT32_MIN;  // the block whose masks are waiting
+  int block_top_ = INT32_MAX;
 };
 
 // The gradient's premultiplied colour at the centres of rows [row0, row1],
@@ -280,7 +367,7 @@ void FillAreaUnderLine(HDC dc,
 
   thread_local Scratch scratch;
   GradientRows(gradient, gradient.rect.Y + oy, row0, rb, &scratch.colour);
-  AreaColumns columns(&scratch, row0, rb, base);
+  AreaColumns columns(&scratch, row0, rb, base, clip_left, clip_right);
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
@@ -301,14 +388,15 @@ void FillAreaUnderLine(HDC dc,
         continue;
       if (k != column) {
         if (column != INT32_MIN)
-          columns.Flush(data, stride, column, clip_top, clip_bottom);
+          columns.EndColumn(data, stride, column, clip_top, clip_bottom);
         column = k;
       }
       columns.AddPiece(p1 - p0, ya + (p0 - xa) * slope, ya + (p1 - xa) * slope);
     }
   }
   if (column != INT32_MIN)
-    columns.Flush(data, stride, column, clip_top, clip_bottom);
+    columns.EndColumn(data, stride, column, clip_top, clip_bottom);
+  columns.Blend(data, stride, clip_top, clip_bottom);
   cairo_surface_mark_dirty_rectangle(s, col0, std::max(clip_top, row0), col1 - col0,
                                      std::min(clip_bottom, rb + 1) - std::max(clip_top, row0));
 }
