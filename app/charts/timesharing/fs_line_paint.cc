@@ -743,6 +743,17 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
   GetClipBox(dc, &clip);
   std::vector<std::vector<Gdiplus::PointF>> price_runs, avg_runs;
   std::vector<Gdiplus::PointF> area;
+  struct Bar {
+    int x, top, pen;
+  };
+  std::vector<Bar> bars;
+  {
+    size_t points = 0;
+    for (const auto& [day, day_points] : mapDayPoints)
+      points += day_points.size();
+    area.reserve(points + 1);
+    bars.reserve(points);
+  }
   struct Tag {
     int x, y;
   };
@@ -770,9 +781,7 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
                                                  static_cast<double>(hands) / llVolumeTop);
           const double ref = day_first ? dPreClose : prev_price;
           const int which = std::fabs(p.dPrice - ref) <= 1e-6 ? 2 : (p.dPrice > ref ? 0 : 1);
-          SelectObject(dc, bar_pens[which]);
-          MoveToEx(dc, x, rcVolume.bottom, nullptr);
-          LineTo(dc, x, top);
+          bars.push_back({x, top, which});
         }
       }
       if (bRefIndex && index_it != mapIndexPoints.end()) {
@@ -802,6 +811,26 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
       prev_price = p.dPrice;
       day_first = false;
     }
+  }
+  // Each bar runs from (x, rcVolume.bottom) up to its top, the top row
+  // left out; a later bar of the same column covers an earlier one from
+  // the bottom up. Walked from the last bar, each draws only the rows that
+  // no later bar of its column covers, which leaves the pixels of drawing
+  // them all in order (several minutes share a column on a chart of many
+  // days).
+  int reach = 0;  // the top row the later bars of the column cover
+  int pen = 2;
+  for (size_t i = bars.size(); i-- > 0;) {
+    const Bar& b = bars[i];
+    if (i + 1 == bars.size() || bars[i + 1].x != b.x)
+      reach = rcVolume.bottom + 1;
+    if (b.top + 1 >= reach)
+      continue;
+    if (b.pen != pen)
+      SelectObject(dc, bar_pens[pen = b.pen]);
+    MoveToEx(dc, b.x, reach - 1, nullptr);
+    LineTo(dc, b.x, b.top);
+    reach = b.top + 1;
   }
   SelectObject(dc, old_pen);
   for (HPEN p : bar_pens)
