@@ -119,7 +119,12 @@ inline void OverFour(uint32_t* p, const uint8_t* m, __m128i colour16) {
 // down one column would touch a new cache line on every row.
 class AreaColumns {
  public:
-  AreaColumns(Scratch* s, int row0, int baseline_row, double baseline, int clip_left, int clip_right)
+  AreaColumns(Scratch* s,
+              int row0,
+              int baseline_row,
+              double baseline,
+              int clip_left,
+              int clip_right)
       : s_(s),
         row0_(row0),
         rb_(baseline_row),
@@ -270,7 +275,11 @@ class AreaColumns {
 // The gradient's premultiplied colour at the centres of rows [row0, row1],
 // as Cairo's linear gradient gives it: alpha and colour interpolated apart,
 // the colour then multiplied by the alpha.
-void GradientRows(const AreaGradient& g, double top, int row0, int row1, std::vector<uint32_t>* out) {
+void GradientRows(const AreaGradient& g,
+                  double top,
+                  int row0,
+                  int row1,
+                  std::vector<uint32_t>* out) {
   out->resize(static_cast<size_t>(row1 - row0 + 1));
   auto channels = [](Gdiplus::ARGB c, double* a, double* r, double* gr, double* b) {
     *a = ((c >> 24) & 0xff) / 255.0;
@@ -323,7 +332,8 @@ void FillAreaUnderLine(HDC dc,
     return;
   }
   int clip_left = 0, clip_top = 0;
-  int clip_right = cairo_image_surface_get_width(s), clip_bottom = cairo_image_surface_get_height(s);
+  int clip_right = cairo_image_surface_get_width(s),
+      clip_bottom = cairo_image_surface_get_height(s);
   if (dc->state.clip) {
     const int n = cairo_region_num_rectangles(dc->state.clip);
     if (n == 0)
@@ -345,8 +355,7 @@ void FillAreaUnderLine(HDC dc,
   double top_y = base;
   for (size_t i = 0; i < points.size(); ++i) {
     const double x = points[i].X, y = points[i].Y;
-    if (!std::isfinite(x) || !std::isfinite(y) || y > baseline ||
-        (i > 0 && x < points[i - 1].X)) {
+    if (!std::isfinite(x) || !std::isfinite(y) || y > baseline || (i > 0 && x < points[i - 1].X)) {
       FillThroughGraphics(dc, points, baseline, gradient);
       return;
     }

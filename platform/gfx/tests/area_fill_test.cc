@@ -69,9 +69,9 @@ std::vector<uint32_t> Pixels(const Canvas& c) {
 }
 
 struct Diff {
-  int differing = 0;   // Pixels not equal.
-  int worst = 0;       // Largest channel difference.
-  int64_t ink_a = 0;   // Sum of channel changes against the background.
+  int differing = 0;  // Pixels not equal.
+  int worst = 0;      // Largest channel difference.
+  int64_t ink_a = 0;  // Sum of channel changes against the background.
   int64_t ink_b = 0;
 };
 
