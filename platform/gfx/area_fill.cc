@@ -68,6 +68,8 @@ struct Scratch {
 
 // Columns are blended in blocks of this many (one cache line of a row).
 constexpr int kBlock = 16;
+// The tallest figure drawn here, in rows.
+constexpr int kMaxRows = 1 << 15;
 
 // The part of row r's pixel, [r, r + 1], below y, integrated over y from
 // r - infinity: y - r above the row, the area of the unit ramp in it, 1/2
@@ -371,6 +373,12 @@ void FillAreaUnderLine(HDC dc,
   const int col1 = std::min(clip_right, static_cast<int>(std::ceil(x_last)));
   const int row0 = static_cast<int>(std::floor(top_y));
   const int rb = static_cast<int>(std::floor(base));
+  // The scratch rows span the figure's height; a figure far taller than
+  // any surface is Cairo's.
+  if (rb - row0 > kMaxRows) {
+    FillThroughGraphics(dc, points, baseline, gradient);
+    return;
+  }
   if (col0 >= col1 || clip_top >= clip_bottom || row0 >= clip_bottom || rb < clip_top)
     return;
 

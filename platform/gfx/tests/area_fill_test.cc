@@ -218,11 +218,13 @@ TEST(AreaFillTest, AClippedPartEqualsTheWholeFill) {
 }
 
 TEST(AreaFillTest, OtherFiguresAreCairosFill) {
-  // A line whose x goes back, points below the baseline and a clip of two
-  // rectangles are filled by Graphics itself: exactly its pixels.
+  // A line whose x goes back, points below the baseline, a figure taller
+  // than any surface and a clip of two rectangles are filled by Graphics
+  // itself: exactly its pixels.
   constexpr int kW = 320, kH = 200;
   const std::vector<PointF> back_and_forth = {{20, 100}, {120, 40}, {90, 150}, {200, 60}};
   const std::vector<PointF> below = {{20, 100}, {120, 190}, {200, 60}};
+  const std::vector<PointF> far_above = {{20, 100}, {120, -90000}, {200, 60}};
   struct Other {
     const char* name;
     std::vector<PointF> pts;
@@ -230,6 +232,7 @@ TEST(AreaFillTest, OtherFiguresAreCairosFill) {
   } others[] = {
       {"x_goes_back", back_and_forth, false},
       {"below_the_baseline", below, false},
+      {"taller_than_any_surface", far_above, false},
       {"two_clip_rectangles", RandomWalk(400, 10, 300, 20, 160, 5), true},
   };
   for (const Other& o : others) {
