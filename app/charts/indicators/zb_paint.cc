@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/charts/indicators/chart_colors.h"
 #include "app/charts/indicators/chart_draw.h"
@@ -188,14 +189,62 @@ class Painter {
     HPEN down = CreatePen(PS_SOLID, width, ChartColor(kChartFall));
     HGDIOBJ old = SelectObject(dc_, up);
     const int y0 = pane_.YOfValue(0);
+    struct Stick {
+      int x, y;
+      bool up;
+    };
+    std::vector<Stick> sticks;
+    sticks.reserve(static_cast<size_t>(std::max(0, end_ - begin_)));
+    bool ordered = true;  // x never decreases
     for (int32_t i = begin_; i < end_; ++i) {
       const float v = values[i];
       if (ZBIsNoValue(v) || std::isnan(v))
         continue;
-      SelectObject(dc_, v > 0.001f ? up : down);
       const int x = pane_.XOfBar(i);
-      MoveToEx(dc_, x, y0, nullptr);
-      LineTo(dc_, x, pane_.YOfValue(v));
+      ordered = ordered && (sticks.empty() || sticks.back().x <= x);
+      sticks.push_back({x, pane_.YOfValue(v), v > 0.001f});
+    }
+    HPEN current = up;
+    auto line = [&](const Stick& s, int from, int to) {
+      HPEN pen = s.up ? up : down;
+      if (pen != current)
+        SelectObject(dc_, current = pen);
+      MoveToEx(dc_, s.x, from, nullptr);
+      LineTo(dc_, s.x, to);
+    };
+    if (width > 1 || !ordered) {
+      for (const Stick& s : sticks)
+        line(s, y0, s.y);
+    } else {
+      // A 1-pixel stick covers the rows from y0 towards its value, the
+      // value's row left out; a later stick of the same column covers an
+      // earlier one there. Walked from the last, each stick draws only the
+      // rows no later stick of its column covers (a pane of more bars than
+      // columns), which leaves the pixels of drawing them all in order.
+      int lo = 0, hi = -1;  // rows the later sticks of the column cover
+      for (size_t k = sticks.size(); k-- > 0;) {
+        const Stick& s = sticks[k];
+        if (k + 1 == sticks.size() || sticks[k + 1].x != s.x) {
+          lo = 0;
+          hi = -1;
+        }
+        if (s.y == y0)
+          continue;
+        // The stick's rows [a, b] hold y0, as the covered rows do.
+        const int a = s.y < y0 ? s.y + 1 : y0, b = s.y < y0 ? y0 : s.y - 1;
+        if (hi < lo) {
+          line(s, y0, s.y);
+          lo = a;
+          hi = b;
+          continue;
+        }
+        if (a < lo)
+          line(s, lo - 1, a - 1);
+        if (b > hi)
+          line(s, hi + 1, b + 1);
+        lo = std::min(lo, a);
+        hi = std::max(hi, b);
+      }
     }
     SelectObject(dc_, old);
     DeleteObject(up);

@@ -582,11 +582,6 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // drawing of the layer).
   void ResetBackDC();
   void DrawLayer(HDC dc);
-  // The price area is filled in tiles of this many columns; the left edge
-  // of the tile holding column |x| (the first tile's for columns left of
-  // the area).
-  static constexpr int kAreaTile = 256;
-  int AreaTileLeft(int x) const;
   // Redraws the changed strip of the layer, or all of it.
   void UpdateBackground(int w, int h);
   LayerInputs layer_inputs_;

@@ -16,6 +16,7 @@
 #include "app/charts/timesharing/fs_line_services.h"
 #include "app/charts/timesharing/fs_texts.h"
 #include "platform/duikit/resource_manager.h"
+#include "platform/gfx/area_fill.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/constants.h"
@@ -120,13 +121,6 @@ COLORREF CFSLineChartPanelUI::ColorBy(double value, double ref) const {
   return Gdi(value > ref ? kChartColors[6] : 0xff0fba0f);
 }
 
-int CFSLineChartPanelUI::AreaTileLeft(int x) const {
-  const int base = static_cast<int>(rcPrice.left);
-  if (x <= base)
-    return base;
-  return base + (x - base) / kAreaTile * kAreaTile;
-}
-
 void CFSLineChartPanelUI::ResetBackDC() {
   if (hBackDC != nullptr)
     DeleteDC(hBackDC);
@@ -183,9 +177,10 @@ void CFSLineChartPanelUI::UpdateBackground(int w, int h) {
   layer_inputs_ = std::move(now);
   if (left >= right)
     return;  // drawn from the same inputs
-  // Whole tiles of the area (see DrawTimeLines).
-  left = std::max<int>(AreaTileLeft(left), rcControl.left);
-  right = std::min<int>(AreaTileLeft(right - 1) + kAreaTile, rcControl.right);
+  left = std::max<int>(left, rcControl.left);
+  right = std::min<int>(right, rcControl.right);
+  if (left >= right)
+    return;
   // A strip over most of the chart costs about a whole rebuild.
   if (4 * (right - left) > 3 * (rcControl.right - rcControl.left)) {
     RebuildBackground(w, h);
@@ -748,6 +743,17 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
   GetClipBox(dc, &clip);
   std::vector<std::vector<Gdiplus::PointF>> price_runs, avg_runs;
   std::vector<Gdiplus::PointF> area;
+  struct Bar {
+    int x, top, pen;
+  };
+  std::vector<Bar> bars;
+  {
+    size_t points = 0;
+    for (const auto& [day, day_points] : mapDayPoints)
+      points += day_points.size();
+    area.reserve(points + 1);
+    bars.reserve(points);
+  }
   struct Tag {
     int x, y;
   };
@@ -775,9 +781,7 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
                                                  static_cast<double>(hands) / llVolumeTop);
           const double ref = day_first ? dPreClose : prev_price;
           const int which = std::fabs(p.dPrice - ref) <= 1e-6 ? 2 : (p.dPrice > ref ? 0 : 1);
-          SelectObject(dc, bar_pens[which]);
-          MoveToEx(dc, x, rcVolume.bottom, nullptr);
-          LineTo(dc, x, top);
+          bars.push_back({x, top, which});
         }
       }
       if (bRefIndex && index_it != mapIndexPoints.end()) {
@@ -799,10 +803,34 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
       price_runs.back().push_back({static_cast<float>(x), static_cast<float>(y)});
       if (average)
         avg_runs.back().push_back({static_cast<float>(x), static_cast<float>(ya)});
+      // The area starts at the price area's left edge, at the first
+      // point's height.
+      if (area.empty())
+        area.push_back({static_cast<float>(rcPrice.left), static_cast<float>(y)});
       area.push_back({static_cast<float>(x), static_cast<float>(y)});
       prev_price = p.dPrice;
       day_first = false;
     }
+  }
+  // Each bar runs from (x, rcVolume.bottom) up to its top, the top row
+  // left out; a later bar of the same column covers an earlier one from
+  // the bottom up. Walked from the last bar, each draws only the rows that
+  // no later bar of its column covers, which leaves the pixels of drawing
+  // them all in order (several minutes share a column on a chart of many
+  // days).
+  int reach = 0;  // the top row the later bars of the column cover
+  int pen = 2;
+  for (size_t i = bars.size(); i-- > 0;) {
+    const Bar& b = bars[i];
+    if (i + 1 == bars.size() || bars[i + 1].x != b.x)
+      reach = rcVolume.bottom + 1;
+    if (b.top + 1 >= reach)
+      continue;
+    if (b.pen != pen)
+      SelectObject(dc, bar_pens[pen = b.pen]);
+    MoveToEx(dc, b.x, reach - 1, nullptr);
+    LineTo(dc, b.x, b.top);
+    reach = b.top + 1;
   }
   SelectObject(dc, old_pen);
   for (HPEN p : bar_pens)
@@ -818,48 +846,19 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
     if (run.size() > 1)
       g.DrawLines(&avg_pen, run.data(), static_cast<int>(run.size()));
   if (counter > 1 && !area.empty()) {
-    // The area runs through the day breaks; it is painted after the lines,
-    // in tiles of kAreaTile columns from the price area's left edge, each
-    // from the points over it and clipped to it. A strip of the layer
-    // (whole tiles) so fills every pixel exactly as a whole rebuild does:
-    // the rasteriser's rounding depends on the clip.
+    // The area runs through the day breaks and is painted after the lines.
+    // Its
+    // pixels do not depend on the clip, so a strip of the layer fills them
+    // exactly as a whole rebuild does.
     const uint32_t top = crAreaTop, bot = crAreaBottom;
-    Gdiplus::LinearGradientBrush brush(
-        Gdiplus::RectF(
-            static_cast<float>(rcPrice.left), static_cast<float>(rcPrice.top),
-            static_cast<float>(rcPrice.right - rcPrice.left),
-            static_cast<float>(std::max(1L, static_cast<long>(rcPrice.bottom - rcPrice.top)))),
-        Gdiplus::Color(0x50, (top >> 16) & 0xFF, (top >> 8) & 0xFF, top & 0xFF),
-        Gdiplus::Color(0x19, (bot >> 16) & 0xFF, (bot >> 8) & 0xFF, bot & 0xFF),
-        Gdiplus::LinearGradientModeVertical);
-    brush.SetWrapMode(Gdiplus::WrapModeTile);
-    const float bottom = static_cast<float>(rcPrice.bottom);
-    const int last_x = static_cast<int>(area.back().X);
-    size_t a = 0;
-    for (int tx = AreaTileLeft(INT_MIN); tx <= last_x; tx += kAreaTile) {
-      const int tr = tx + kAreaTile;
-      if (tr <= clip.left || tx >= clip.right)
-        continue;
-      // From the last point left of the tile to the first right of it.
-      while (a + 1 < area.size() && area[a + 1].X < tx)
-        ++a;
-      size_t b = a;
-      while (b + 1 < area.size() && area[b].X <= tr)
-        ++b;
-      const float left_x = a == 0 ? static_cast<float>(rcPrice.left) : area[a].X;
-      Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
-      path.AddLines(&area[a], static_cast<int>(b - a + 1));
-      path.AddLine(area[b].X, area[b].Y, area[b].X, bottom);
-      path.AddLine(area[b].X, bottom, left_x, bottom);
-      path.AddLine(left_x, bottom, left_x, area[a].Y);
-      path.CloseFigure();
-      const int saved = SaveDC(dc);
-      IntersectClipRect(dc, tx, rcControl.top, tr, rcControl.bottom);
-      Gdiplus::Graphics tile(dc);
-      tile.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-      tile.FillPath(&brush, &path);
-      RestoreDC(dc, saved);
-    }
+    gfx::AreaGradient gradient;
+    gradient.rect = Gdiplus::RectF(
+        static_cast<float>(rcPrice.left), static_cast<float>(rcPrice.top),
+        static_cast<float>(rcPrice.right - rcPrice.left),
+        static_cast<float>(std::max(1L, static_cast<long>(rcPrice.bottom - rcPrice.top))));
+    gradient.top = 0x50000000u | (top & 0xFFFFFFu);
+    gradient.bottom = 0x19000000u | (bot & 0xFFFFFFu);
+    gfx::FillAreaUnderLine(dc, area, static_cast<float>(rcPrice.bottom), gradient);
   }
   int n = 0;
   for (const auto& [code, tag] : red_tags) {

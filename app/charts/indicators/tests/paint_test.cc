@@ -201,6 +201,43 @@ TEST_F(PaintTest, SticksNeedARange) {
   EXPECT_GT(wide.Count(RECT{0, 0, 340, 200}, ChartColor(kChartFall)), 50);
 }
 
+TEST_F(PaintTest, SticksSharingAColumnLeaveThePixelsOfDrawingThemInOrder) {
+  // 27 bars over 10 columns: up and down sticks of different lengths share
+  // columns; what shows is what drawing every stick in bar order leaves.
+  std::vector<float> v(kBars);
+  for (int i = 0; i < kBars; ++i)
+    v[i] = (i % 3 == 0 ? -1.0f : 1.0f) * static_cast<float>(1 + (i * 7) % 9);
+  v[5] = 0;
+  v[11] = NV;
+  AddPlain("S", v, 1, kLineStyleColorStick);
+  pane_.Place(RECT{0, 0, 150, 200}, false, false);
+  pane_.max = 10;
+  pane_.min = -10;
+  zb_testing::ImageDc painted(150, 200, kBack), drawn(150, 200, kBack);
+  ZBDrawIndicator(painted.dc(), pane_, &m_);
+  HPEN up = CreatePen(PS_SOLID, 1, ChartColor(kChartRise));
+  HPEN down = CreatePen(PS_SOLID, 1, ChartColor(kChartFall));
+  HGDIOBJ old = SelectObject(drawn.dc(), up);
+  const int y0 = pane_.YOfValue(0);
+  for (int i = 0; i < kBars; ++i) {
+    if (i == 11)
+      continue;
+    SelectObject(drawn.dc(), v[i] > 0.001f ? up : down);
+    MoveToEx(drawn.dc(), pane_.XOfBar(i), y0, nullptr);
+    LineTo(drawn.dc(), pane_.XOfBar(i), pane_.YOfValue(v[i]));
+  }
+  SelectObject(drawn.dc(), old);
+  DeleteObject(up);
+  DeleteObject(down);
+  int differ = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 150; ++x)
+      differ += painted.Pixel(x, y) != drawn.Pixel(x, y);
+  EXPECT_EQ(0, differ);
+  EXPECT_GT(painted.Count(RECT{0, 0, 150, 200}, ChartColor(kChartRise)), 20);
+  EXPECT_GT(painted.Count(RECT{0, 0, 150, 200}, ChartColor(kChartFall)), 20);
+}
+
 TEST_F(PaintTest, StickLineAndTextDirectives) {
   std::vector<float> cond(kBars, 0.0f);
   cond[5] = 1.0f;
