@@ -323,34 +323,16 @@ void FillAreaUnderLine(HDC dc,
                        const AreaGradient& gradient) {
   if (!dc || points.size() < 2)
     return;
-  cairo_surface_t* s = dc->Target();
-  if (dc->recording || !s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) {
+  gfx::internal::DirectPixels direct;
+  if (!gfx::internal::DirectPixelsOf(dc, &direct)) {
     FillThroughGraphics(dc, points, baseline, gradient);
     return;
   }
-  const cairo_format_t format = cairo_image_surface_get_format(s);
-  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) {
-    FillThroughGraphics(dc, points, baseline, gradient);
+  cairo_surface_t* s = direct.surface;
+  const int clip_left = direct.box.left, clip_top = direct.box.top;
+  const int clip_right = direct.box.right, clip_bottom = direct.box.bottom;
+  if (clip_left >= clip_right || clip_top >= clip_bottom)
     return;
-  }
-  int clip_left = 0, clip_top = 0;
-  int clip_right = cairo_image_surface_get_width(s),
-      clip_bottom = cairo_image_surface_get_height(s);
-  if (dc->state.clip) {
-    const int n = cairo_region_num_rectangles(dc->state.clip);
-    if (n == 0)
-      return;
-    if (n > 1) {
-      FillThroughGraphics(dc, points, baseline, gradient);
-      return;
-    }
-    cairo_rectangle_int_t c;
-    cairo_region_get_rectangle(dc->state.clip, 0, &c);
-    clip_left = std::max(clip_left, c.x);
-    clip_top = std::max(clip_top, c.y);
-    clip_right = std::min(clip_right, c.x + c.width);
-    clip_bottom = std::min(clip_bottom, c.y + c.height);
-  }
   // Device coordinates: GDI+ puts pixel centres on whole numbers.
   const double ox = dc->state.origin.x + 0.5, oy = dc->state.origin.y + 0.5;
   const double base = baseline + oy;

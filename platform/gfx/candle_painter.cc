@@ -264,30 +264,15 @@ bool CandlePainter::FillDirect(HDC dc,
   // of rows, so that a band stays in the cache while its candles are drawn
   // over it (a column written down the whole screen touches a new cache
   // line on every row). Other targets and recording DCs go through FillRect.
-  if (dc->recording)
+  internal::DirectPixels direct;
+  if (!internal::DirectPixelsOf(dc, &direct))
     return false;
-  cairo_surface_t* s = dc->Target();
-  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
-    return false;
-  const cairo_format_t format = cairo_image_surface_get_format(s);
-  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
-    return false;
+  cairo_surface_t* s = direct.surface;
   const POINT o = dc->state.origin;
-  int l = fill.left + o.x, t = fill.top + o.y, r = fill.right + o.x, b = fill.bottom + o.y;
-  l = std::max(l, 0);
-  t = std::max(t, 0);
-  r = std::min(r, cairo_image_surface_get_width(s));
-  b = std::min(b, cairo_image_surface_get_height(s));
-  if (dc->state.clip) {
-    if (cairo_region_num_rectangles(dc->state.clip) != 1)
-      return false;
-    cairo_rectangle_int_t c;
-    cairo_region_get_rectangle(dc->state.clip, 0, &c);
-    l = std::max(l, c.x);
-    t = std::max(t, c.y);
-    r = std::min(r, c.x + c.width);
-    b = std::min(b, c.y + c.height);
-  }
+  const int l = std::max<int>(fill.left + o.x, direct.box.left);
+  const int t = std::max<int>(fill.top + o.y, direct.box.top);
+  const int r = std::min<int>(fill.right + o.x, direct.box.right);
+  const int b = std::min<int>(fill.bottom + o.y, direct.box.bottom);
   cairo_surface_flush(s);
   // The lines in their order, each band of a line once the candles and
   // the earlier lines are drawn on all of its rows.

@@ -12,6 +12,7 @@
 
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/internal/gdi_internal.h"
+#include "platform/gfx/line_walk.h"
 
 using gfx::internal::SetSourceColor;
 
@@ -136,49 +137,12 @@ bool IsNullPen(const HPEN__* pen) {
   return !pen || (pen->style & PS_STYLE_MASK) == PS_NULL;
 }
 
-// Bresenham's walk along (x0, y0) -> (x1, y1): |steps| pixels from the start,
-// the end point excluded; (x, y) is the current pixel, Step() moves on.
-struct LineWalk {
-  LineWalk(int x0, int y0, int x1, int y1)
-      : dx(std::abs(x1 - x0)),
-        dy(std::abs(y1 - y0)),
-        sx(x0 < x1 ? 1 : -1),
-        sy(y0 < y1 ? 1 : -1),
-        x_major(dx >= dy),
-        steps(x_major ? dx : dy),
-        err(x_major ? 2 * dy - dx : 2 * dx - dy),
-        x(x0),
-        y(y0) {}
-  void Step() {
-    if (x_major) {
-      if (err >= 0) {
-        y += sy;
-        err -= 2 * dx;
-      }
-      err += 2 * dy;
-      x += sx;
-    } else {
-      if (err >= 0) {
-        x += sx;
-        err -= 2 * dy;
-      }
-      err += 2 * dx;
-      y += sy;
-    }
-  }
-  const int dx, dy, sx, sy;
-  const bool x_major;
-  const int steps;
-  int err;
-  int x, y;
-};
-
 // Walks the pixels of the cosmetic line (x0, y0) -> (x1, y1), end point
 // excluded, and hands each run of drawn pixels along the major axis to
 // |emit| as a rectangle (x, y, w, h) one pixel thick.
 template <typename Emit>
 void WalkCosmeticLine(int x0, int y0, int x1, int y1, StyleWalker* style, Emit&& emit) {
-  LineWalk walk(x0, y0, x1, y1);
+  gfx::LineWalk walk(x0, y0, x1, y1);
   // Current run: pixels from (rx, ry) along the major axis, |len| long.
   int rx = 0, ry = 0, len = 0;
   auto flush = [&] {
@@ -308,7 +272,7 @@ class DirectRuns {
     const unsigned l = static_cast<unsigned>(c.x), t = static_cast<unsigned>(c.y);
     const unsigned w = static_cast<unsigned>(c.width), h = static_cast<unsigned>(c.height);
     const ptrdiff_t stride = stride_;
-    LineWalk walk(x0, y0, x1, y1);
+    gfx::LineWalk walk(x0, y0, x1, y1);
     // A steep line writes a row per pixel: the rows some way on are asked
     // for early (flat lines stay in their rows).
     const int ahead = walk.x_major ? 0 : walk.sy * gfx::internal::kPrefetchRows;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gfx/line_walk.h"
+
 namespace kline {
 
 void ColumnSpans::AddLine(int x0, int y0, int x1, int y1, COLORREF colour) {
@@ -13,31 +15,10 @@ void ColumnSpans::AddLine(int x0, int y0, int x1, int y1, COLORREF colour) {
       Add(x0, y1 + 1, y0 + 1, colour);
     return;
   }
-  // Bresenham's walk, one pixel a step, the end point left out.
-  const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  const bool x_major = dx >= dy;
-  const int steps = x_major ? dx : dy;
-  int err = x_major ? 2 * dy - dx : 2 * dx - dy;
-  int x = x0, y = y0;
-  for (int i = 0; i < steps; ++i) {
-    Add(x, y, y + 1, colour);
-    if (x_major) {
-      if (err >= 0) {
-        y += sy;
-        err -= 2 * dx;
-      }
-      err += 2 * dy;
-      x += sx;
-    } else {
-      if (err >= 0) {
-        x += sx;
-        err -= 2 * dy;
-      }
-      err += 2 * dx;
-      y += sy;
-    }
-  }
+  // The pixels GDI's pen would set, one a step, the end point left out.
+  gfx::LineWalk walk(x0, y0, x1, y1);
+  for (int i = 0; i < walk.steps; ++i, walk.Step())
+    Add(walk.x, walk.y, walk.y + 1, colour);
 }
 
 void ColumnSpans::Fill(HDC dc, const Piece& p) {

@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -97,6 +98,45 @@ inline void Record(HDC hdc, gfx::DcOp op) {
 inline RECT DeviceRect(HDC hdc, int left, int top, int right, int bottom) {
   return RECT{left + hdc->state.origin.x, top + hdc->state.origin.y, right + hdc->state.origin.x,
               bottom + hdc->state.origin.y};
+}
+
+// A DC whose pixels can be written straight: a 32-bit image surface that
+// is not recorded, with at most one clip rectangle. |box| is the part of
+// the surface the clip leaves, in device pixels (empty for an empty clip).
+// False for every other DC, which the caller then draws through Cairo.
+struct DirectPixels {
+  cairo_surface_t* surface = nullptr;
+  cairo_format_t format = CAIRO_FORMAT_INVALID;
+  RECT box{0, 0, 0, 0};
+};
+inline bool DirectPixelsOf(HDC dc, DirectPixels* out) {
+  if (!dc || dc->recording)
+    return false;
+  cairo_surface_t* s = dc->Target();
+  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+    return false;
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+    return false;
+  RECT box{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+  if (dc->state.clip) {
+    const int n = cairo_region_num_rectangles(dc->state.clip);
+    if (n > 1)
+      return false;
+    if (n == 0) {
+      box = RECT{0, 0, 0, 0};
+    } else {
+      cairo_rectangle_int_t c;
+      cairo_region_get_rectangle(dc->state.clip, 0, &c);
+      using Coord = decltype(box.left);
+      box.left = std::max(box.left, static_cast<Coord>(c.x));
+      box.top = std::max(box.top, static_cast<Coord>(c.y));
+      box.right = std::min(box.right, static_cast<Coord>(c.x + c.width));
+      box.bottom = std::min(box.bottom, static_cast<Coord>(c.y + c.height));
+    }
+  }
+  *out = DirectPixels{s, format, box};
+  return true;
 }
 
 inline double R(COLORREF c) {
