@@ -505,7 +505,7 @@ void CKLineChartPanelUI::DrawCandles(HDC hdc) {
       pen = bar.open > bar.close ? fall : rise;
     }
     if (per_column) {
-      const COLORREF colour = lit                ? Gdi(m_clrHighlight)
+      const COLORREF colour = lit           ? Gdi(m_clrHighlight)
                               : pen == rise ? rise_colour
                               : pen == fall ? fall_colour
                                             : flat_colour;
