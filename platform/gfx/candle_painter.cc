@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gfx/internal/gdi_internal.h"
+#include "platform/gfx/internal/pixel_math.h"
 #include "platform/gfx/internal/thin_line.h"
 
 namespace gfx {
@@ -95,9 +96,9 @@ void CandlePainter::Digest(const RECT& area,
       const float lo = std::min(a.X, b.X), hi = std::max(a.X, b.X);
       if (!(lo == lo) || !(hi == hi))
         continue;  // NaN: the line layer draws nothing of it either.
-      const int c0 = std::max(static_cast<int>(std::floor(std::max(lo, -1e6f))) - reach,
-                              static_cast<int>(area.left));
-      const int c1 = std::min(static_cast<int>(std::floor(std::min(hi, 1e6f))) + reach,
+      const int c0 =
+          std::max(internal::FloorInt(std::max(lo, -1e6f)) - reach, static_cast<int>(area.left));
+      const int c1 = std::min(internal::FloorInt(std::min(hi, 1e6f)) + reach,
                               static_cast<int>(area.right) - 1);
       for (int c = c0; c <= c1; ++c)
         add(c, v);

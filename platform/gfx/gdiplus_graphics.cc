@@ -10,6 +10,7 @@
 
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/internal/gdi_internal.h"
+#include "platform/gfx/internal/pixel_math.h"
 #include "platform/gfx/internal/thin_line.h"
 #include "platform/gfx/text_engine.h"
 #include "platform/sysapi/encoding.h"
@@ -74,9 +75,9 @@ std::vector<INT> ThinPolyline(cairo_t* cr, const PointF* points, INT count) {
   std::vector<INT> column;
   column.reserve(all.size());
   for (size_t i = 0; i < dev.size();) {
-    double col = std::floor(dev[i].x);
+    const double col = gfx::internal::Floor(dev[i].x);
     size_t j = i, top = i, bottom = i;
-    while (j + 1 < dev.size() && std::floor(dev[j + 1].x) == col) {
+    while (j + 1 < dev.size() && gfx::internal::Floor(dev[j + 1].x) == col) {
       ++j;
       if (dev[j].y < dev[top].y)
         top = j;

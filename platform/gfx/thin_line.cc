@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/internal/pixel_math.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -57,23 +59,6 @@ struct HalfPlaneTable {
 const HalfPlaneTable& Table() {
   static const HalfPlaneTable table;
   return table;
-}
-
-// (int)std::floor(v) and (int)std::ceil(v) for pixel coordinates: the
-// library calls are not single instructions on the base x86-64 target, and
-// a segment asks for several per row.
-// Coordinates past +-2^30 (a point far outside the picture) are taken as
-// 2^30, which every caller clamps to the mask anyway.
-constexpr double kFarCoordinate = 1073741824.0;
-inline int FloorInt(double v) {
-  v = std::min(std::max(v, -kFarCoordinate), kFarCoordinate);
-  const int i = static_cast<int>(v);
-  return i - (v < i ? 1 : 0);
-}
-inline int CeilInt(double v) {
-  v = std::min(std::max(v, -kFarCoordinate), kFarCoordinate);
-  const int i = static_cast<int>(v);
-  return i + (v > i ? 1 : 0);
 }
 
 int AngleIndex(double nx, double ny) {
