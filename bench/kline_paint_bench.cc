@@ -40,7 +40,7 @@ struct BenchChart {
   explicit BenchChart(int shown, bool ex_rights = false) {
     log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
     static const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder());
-    (void)kernel;
+    kernel_loaded = kernel;
     services.trade_date = kToday;
     if (ex_rights) {
       // A cash dividend in the middle of June of every year shown.
@@ -67,6 +67,16 @@ struct BenchChart {
     old = SelectObject(dc, bitmap);
     chart->PaintChart(dc);
   }
+  // False (and the run marked as failed) when the chart lacks its three
+  // panes, as when the indicator kernel or its plug-in is missing from bin/
+  // beside this binary: the figures would measure an empty chart.
+  bool Ready(benchmark::State& state) const {
+    const bool ready = kernel_loaded && chart->m_vecPaneAxes.size() == 3;
+    if (!ready)
+      state.SkipWithError(
+          ("no indicator panes: is the kernel with its plug-in in " + BinFolder() + "?").c_str());
+    return ready;
+  }
   ~BenchChart() {
     SelectObject(dc, old);
     DeleteDC(dc);
@@ -77,10 +87,13 @@ struct BenchChart {
   HBITMAP bitmap = nullptr;
   HDC dc = nullptr;
   HGDIOBJ old = nullptr;
+  bool kernel_loaded = false;
 };
 
 void BM_BodyRebuild(benchmark::State& state) {
   BenchChart b(static_cast<int>(state.range(0)));
+  if (!b.Ready(state))
+    return;
   for (auto _ : state) {
     b.chart->m_bRedrawAll = true;
     b.chart->PaintChart(b.dc);
@@ -92,6 +105,8 @@ BENCHMARK(BM_BodyRebuild)->Arg(150)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_BodyRebuildWithExRights(benchmark::State& state) {
   BenchChart b(static_cast<int>(state.range(0)), true);
+  if (!b.Ready(state))
+    return;
   for (auto _ : state) {
     b.chart->m_bRedrawAll = true;
     b.chart->PaintChart(b.dc);
@@ -102,6 +117,8 @@ BENCHMARK(BM_BodyRebuildWithExRights)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_MouseMove(benchmark::State& state) {
   BenchChart b(150);
+  if (!b.Ready(state))
+    return;
   g_bShowCross = true;
   int x = 100;
   b.chart->m_nMousePane = 0;
@@ -117,6 +134,8 @@ BENCHMARK(BM_MouseMove)->Unit(benchmark::kMillisecond);
 
 void BM_PushWithThreePanes(benchmark::State& state) {
   BenchChart b(150);
+  if (!b.Ready(state))
+    return;
   StockHqRecord hq;
   hq.market = 1;
   hq.code = "600000";

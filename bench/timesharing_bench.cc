@@ -33,10 +33,10 @@ constexpr int kWidth = 1600;
 constexpr int kHeight = 900;
 
 struct BenchChart {
-  explicit BenchChart(int days, bool macd = true) {
+  explicit BenchChart(int days, bool macd = true) : with_macd(macd) {
     log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
-    static const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder()), unused = kernel;
-    (void)unused;
+    static const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder());
+    kernel_loaded = kernel;
     chart = std::make_unique<CFSLineChartPanelUI>();
     chart->SetCompactMode(0);
     chart->pRegionMgr->NewRegion();
@@ -53,6 +53,16 @@ struct BenchChart {
     old = SelectObject(dc, bitmap);
     chart->PaintChart(dc);
   }
+  // False (and the run marked as failed) when the chart lacks its
+  // indicator pane, as when the indicator kernel or its plug-in is missing
+  // from bin/ beside this binary: the figures would measure an empty pane.
+  bool Ready(benchmark::State& state) const {
+    const bool ready = kernel_loaded && chart->pRegionMgr->region_count() == (with_macd ? 2 : 1);
+    if (!ready)
+      state.SkipWithError(
+          ("no indicator pane: is the kernel with its plug-in in " + BinFolder() + "?").c_str());
+    return ready;
+  }
   ~BenchChart() {
     chart.reset();
     SelectObject(dc, old);
@@ -64,10 +74,14 @@ struct BenchChart {
   HBITMAP bitmap = nullptr;
   HDC dc = nullptr;
   HGDIOBJ old = nullptr;
+  bool kernel_loaded = false;
+  bool with_macd = true;
 };
 
 void BM_LayerRebuild20Days(benchmark::State& state) {
   BenchChart b(20, state.range(0) != 0);
+  if (!b.Ready(state))
+    return;
   for (auto _ : state) {
     b.chart->RedrawCache();
   }
@@ -79,6 +93,8 @@ BENCHMARK(BM_LayerRebuild20Days)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_CursorMoveFrame(benchmark::State& state) {
   BenchChart b(20);
+  if (!b.Ready(state))
+    return;
   g_bShowCross = true;
   int x = 200;
   for (auto _ : state) {
@@ -93,6 +109,8 @@ BENCHMARK(BM_CursorMoveFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PushedMinuteRecomputeAndRepaint(benchmark::State& state) {
   BenchChart b(20);
+  if (!b.Ready(state))
+    return;
   auto day = fsline::testing::MakeDay(10, 99);
   auto last = day.back();
   int k = 0;
