@@ -154,6 +154,7 @@ void CandlePainter::PaintRun(HDC dc,
     }
     if (have)
       spans_.push_back(pending);
+    DropHiddenRows();
     // The lines are drawn band by band right after the candles of the
     // band's rows when the rasteriser takes them all (the picture is the
     // same; the rows are still in the cache).
@@ -194,6 +195,55 @@ void CandlePainter::PaintRun(HDC dc,
     Gdiplus::Pen pen(Gdiplus::Color(line.color), line.width);
     g.DrawLines(&pen, line.points.data() + first, static_cast<INT>(last - first + 1));
   }
+}
+
+void CandlePainter::DropHiddenRows() {
+  // A column's consecutive runs, from the last back: each keeps only the
+  // rows no later run of the column covers (|covered_|, disjoint and
+  // sorted by top). Every pixel keeps the colour of the last run over it.
+  resolved_.clear();
+  const size_t n = spans_.size();
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && spans_[j].x == spans_[i].x)
+      ++j;
+    if (j - i == 1) {
+      resolved_.push_back(spans_[i]);
+      i = j;
+      continue;
+    }
+    covered_.clear();
+    for (size_t s = j; s-- > i;) {
+      const Span& sp = spans_[s];
+      int row = sp.top;
+      size_t at = 0;  // The first covered interval ending after sp.top.
+      while (at < covered_.size() && covered_[at].second < sp.top)
+        ++at;
+      for (size_t c = at; c < covered_.size() && row < sp.bottom; ++c) {
+        if (covered_[c].first >= sp.bottom)
+          break;
+        if (covered_[c].first > row)
+          resolved_.push_back(Span{sp.x, row, covered_[c].first, sp.rising});
+        row = std::max(row, covered_[c].second);
+      }
+      if (row < sp.bottom)
+        resolved_.push_back(Span{sp.x, row, sp.bottom, sp.rising});
+      // Adds [top, bottom) to the covered rows, joining the intervals it
+      // touches (those from |at| on that start at or before its bottom).
+      size_t end = at;
+      int top = sp.top, bottom = sp.bottom;
+      while (end < covered_.size() && covered_[end].first <= bottom) {
+        top = std::min(top, covered_[end].first);
+        bottom = std::max(bottom, covered_[end].second);
+        ++end;
+      }
+      covered_.erase(covered_.begin() + static_cast<ptrdiff_t>(at),
+                     covered_.begin() + static_cast<ptrdiff_t>(end));
+      covered_.insert(covered_.begin() + static_cast<ptrdiff_t>(at), {top, bottom});
+    }
+    i = j;
+  }
+  spans_.swap(resolved_);
 }
 
 bool CandlePainter::LinePoints(const RECT& area,

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/gdi.h"
@@ -123,6 +124,10 @@ class CandlePainter {
     int x, top, bottom;  // DC coordinates, rows [top, bottom).
     bool rising;
   };
+  // Cuts from spans_ the rows that a later run of the same column (among
+  // the consecutive runs of that column) paints over, so that every pixel
+  // is written once with the colour it ends with.
+  void DropHiddenRows();
 
   HDC last_dc_ = nullptr;  // Not owned; only compared.
   RECT last_area_{};
@@ -133,6 +138,8 @@ class CandlePainter {
   std::vector<uint64_t> digest_;                       // Of the last Paint, per column.
   std::vector<uint64_t> next_digest_;                  // Scratch.
   std::vector<Span> spans_;                            // Scratch: the candles' runs of a paint.
+  std::vector<Span> resolved_;                         // Scratch of DropHiddenRows.
+  std::vector<std::pair<int, int>> covered_;           // Scratch of DropHiddenRows.
   std::vector<internal::ThinPolylineRaster> rasters_;  // Scratch: the lines of a run.
   // Scratch: the runs of each band of rows of FillDirect.
   std::vector<uint32_t> band_first_, band_next_, band_spans_;
