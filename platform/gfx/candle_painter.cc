@@ -305,6 +305,22 @@ uint32_t Pixel(COLORREF c) {
          (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 
+// Sets |n| pixels from |p| on to |value|. On x86-64 a long row goes by the
+// string store, which writes whole cache lines without reading them first:
+// about twice as fast as a loop of vector stores on a frame much larger
+// than the cache. Its start-up costs more than a few pixels' stores, so
+// the narrow rows of a live frame's repaint take the loop.
+constexpr size_t kStringFillPixels = 256;
+inline void FillPixels(uint32_t* p, size_t n, uint32_t value) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (n >= kStringFillPixels) {
+    asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(value) : "memory");
+    return;
+  }
+#endif
+  std::fill(p, p + n, value);
+}
+
 }  // namespace
 
 bool CandlePainter::FillDirect(HDC dc,
@@ -379,7 +395,7 @@ bool CandlePainter::FillDirect(HDC dc,
     const int band_end = std::min(b, band + kBand);
     for (int y = band; y < band_end; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-      std::fill(row + l, row + r, back);
+      FillPixels(row + l, static_cast<size_t>(r - l), back);
     }
     for (uint32_t i = band_first_[static_cast<size_t>(k)];
          i < band_first_[static_cast<size_t>(k) + 1]; ++i) {
