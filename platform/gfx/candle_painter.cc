@@ -70,19 +70,21 @@ void CandlePainter::Digest(const RECT& area,
                            std::vector<uint64_t>* out) const {
   const int width = area.right - area.left;
   out->assign(static_cast<size_t>(width), 0x84222325cbf29ce4ull);
-  auto add = [&](int column, uint64_t v) {
-    const int c = column - area.left;
-    if (c >= 0 && c < width)
-      (*out)[static_cast<size_t>(c)] = Mix((*out)[static_cast<size_t>(c)], v);
-  };
+  uint64_t* const digest = out->data();
+  // A column's digest takes each (already mixed) value in order by one
+  // multiply, which keeps the order of what lands on the column.
+  auto fold = [](uint64_t h, uint64_t v) { return (h ^ v) * 0x9fb21c651e98df25ull; };
   const int body = std::max(1, style_.body_width);
   for (const CandleBar& b : bars) {
-    const uint64_t v = Mix(Mix(static_cast<uint32_t>(b.high), static_cast<uint32_t>(b.low)),
-                           Mix(static_cast<uint32_t>(b.body_top),
-                               (static_cast<uint64_t>(static_cast<uint32_t>(b.body_bottom)) << 1) |
-                                   (b.rising ? 1 : 0)));
-    for (int c = 0; c < body; ++c)
-      add(b.x + c, v);
+    const uint64_t v = Mix(Mix(b.rising ? 0x2545f4914f6cdd1dull : 0x6a09e667f3bcc909ull,
+                               (static_cast<uint64_t>(static_cast<uint32_t>(b.high)) << 32) |
+                                   static_cast<uint32_t>(b.low)),
+                           (static_cast<uint64_t>(static_cast<uint32_t>(b.body_top)) << 32) |
+                               static_cast<uint32_t>(b.body_bottom));
+    const int c0 = std::max(b.x - static_cast<int>(area.left), 0);
+    const int c1 = std::min(b.x - static_cast<int>(area.left) + body, width);
+    for (int c = c0; c < c1; ++c)
+      digest[c] = fold(digest[c], v);
   }
   for (size_t l = 0; l < lines.size(); ++l) {
     const CandleLine& line = lines[l];
@@ -101,7 +103,7 @@ void CandlePainter::Digest(const RECT& area,
       const int c1 = std::min(internal::FloorInt(std::min(hi, 1e6f)) + reach,
                               static_cast<int>(area.right) - 1);
       for (int c = c0; c <= c1; ++c)
-        add(c, v);
+        digest[c - area.left] = fold(digest[c - area.left], v);
     }
   }
 }
