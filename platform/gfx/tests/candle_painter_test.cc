@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "platform/gfx/tests/test_util.h"
@@ -115,6 +117,41 @@ TEST(CandlePainterTest, DenseCandlesMatchCandlesDrawnOneByOne) {
     painter.Paint(painted.dc(), RECT{0, 0, kW, kH}, chart.bars, lines, kStyle);
     EXPECT_EQ(0, Differences(expected, painted, 0));
     EXPECT_EQ(kW, painter.repainted_columns());
+  }
+}
+
+// Runs of one column that later runs of another colour paint over in part
+// (inside, across an end, wholly), with the column's bars consecutive or
+// interleaved with other columns' bars: every pixel keeps the colour of
+// the last bar over it.
+TEST(CandlePainterTest, LaterBarsOfAColumnPaintOverEarlierOnes) {
+  Chart stacked(0, kW);
+  auto bar = [&](int x, int high, int low, int top, int bottom, bool rising) {
+    stacked.bars.push_back(CandleBar{x, high, low, top, bottom, rising});
+  };
+  bar(10, 10, 100, 40, 60, true);   // Long run...
+  bar(10, 50, 55, 50, 52, false);   // ...split by a short one inside,
+  bar(10, 5, 20, 8, 12, false);     // one across its top,
+  bar(10, 95, 110, 96, 99, true);   // one of its own colour across its bottom,
+  bar(10, 30, 70, 30, 70, false);   // one over the split,
+  bar(11, 20, 30, 22, 24, true);    // another column between,
+  bar(10, 52, 54, 52, 53, true);    // and a later one of the column again.
+  bar(12, 0, 119, 0, 119, true);
+  bar(12, 0, 119, 0, 119, false);   // Wholly covered.
+  Chart shuffled(900, kW);
+  std::mt19937 random(7);
+  std::shuffle(shuffled.bars.begin(), shuffled.bars.end(), random);
+  const struct {
+    const char* label;
+    const Chart* chart;
+  } kCases[] = {{"stacked runs", &stacked}, {"shuffled bars", &shuffled}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Canvas expected(kW, kH), painted(kW, kH, RGB(255, 255, 255));
+    PaintOneByOne(expected.dc(), *c.chart, false);
+    CandlePainter painter;
+    painter.Paint(painted.dc(), RECT{0, 0, kW, kH}, c.chart->bars, {}, kStyle);
+    EXPECT_EQ(0, Differences(expected, painted, 0));
   }
 }
 
