@@ -129,15 +129,15 @@ TEST(CandlePainterTest, LaterBarsOfAColumnPaintOverEarlierOnes) {
   auto bar = [&](int x, int high, int low, int top, int bottom, bool rising) {
     stacked.bars.push_back(CandleBar{x, high, low, top, bottom, rising});
   };
-  bar(10, 10, 100, 40, 60, true);   // Long run...
-  bar(10, 50, 55, 50, 52, false);   // ...split by a short one inside,
-  bar(10, 5, 20, 8, 12, false);     // one across its top,
-  bar(10, 95, 110, 96, 99, true);   // one of its own colour across its bottom,
-  bar(10, 30, 70, 30, 70, false);   // one over the split,
-  bar(11, 20, 30, 22, 24, true);    // another column between,
-  bar(10, 52, 54, 52, 53, true);    // and a later one of the column again.
+  bar(10, 10, 100, 40, 60, true);  // Long run...
+  bar(10, 50, 55, 50, 52, false);  // ...split by a short one inside,
+  bar(10, 5, 20, 8, 12, false);    // one across its top,
+  bar(10, 95, 110, 96, 99, true);  // one of its own colour across its bottom,
+  bar(10, 30, 70, 30, 70, false);  // one over the split,
+  bar(11, 20, 30, 22, 24, true);   // another column between,
+  bar(10, 52, 54, 52, 53, true);   // and a later one of the column again.
   bar(12, 0, 119, 0, 119, true);
-  bar(12, 0, 119, 0, 119, false);   // Wholly covered.
+  bar(12, 0, 119, 0, 119, false);  // Wholly covered.
   Chart shuffled(900, kW);
   std::mt19937 random(7);
   std::shuffle(shuffled.bars.begin(), shuffled.bars.end(), random);
