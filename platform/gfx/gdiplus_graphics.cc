@@ -93,17 +93,6 @@ std::vector<INT> ThinPolyline(cairo_t* cr, const PointF* points, INT count) {
   }
   // Straight runs: extend from the last kept point while every skipped
   // point stays within the tolerance of the new chord.
-  // The distances are first taken with the chord's reciprocal length in
-  // place of a division per point; only a distance within kNearTolerance
-  // of the tolerance, where the two roundings could decide differently, is
-  // taken again exactly. The error of the fast form stays far below that
-  // margin while every coordinate is within kFastCoordinate.
-  constexpr double kTolerance2 = kThinTolerance * kThinTolerance;
-  constexpr double kNearTolerance = 1e-6;
-  constexpr double kFastCoordinate = 1e6;
-  bool fast = true;
-  for (const DevicePoint& p : dev)
-    fast = fast && std::fabs(p.x) <= kFastCoordinate && std::fabs(p.y) <= kFastCoordinate;
   std::vector<INT> keep;
   keep.reserve(column.size());
   keep.push_back(column.front());
@@ -113,25 +102,10 @@ std::vector<INT> ThinPolyline(cairo_t* cr, const PointF* points, INT count) {
     for (size_t cand = anchor + 2; cand < column.size() && cand - anchor <= kThinWindow; ++cand) {
       const DevicePoint& a = dev[static_cast<size_t>(column[anchor])];
       const DevicePoint& b = dev[static_cast<size_t>(column[cand])];
-      const double dx = b.x - a.x, dy = b.y - a.y;
-      const double len2 = dx * dx + dy * dy;
-      const double inv = len2 > 0 ? 1.0 / len2 : 0.0;
       bool straight = true;
-      for (size_t k = anchor + 1; k < cand && straight; ++k) {
-        const DevicePoint& p = dev[static_cast<size_t>(column[k])];
-        if (fast) {
-          const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) * inv, 0.0, 1.0);
-          const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-          const double d = ex * ex + ey * ey;
-          if (d < kTolerance2 - kNearTolerance)
-            continue;
-          if (d > kTolerance2 + kNearTolerance) {
-            straight = false;
-            continue;
-          }
-        }
-        straight = SquaredDistanceToSegment(a, b, p) <= kTolerance2;
-      }
+      for (size_t k = anchor + 1; k < cand && straight; ++k)
+        straight = SquaredDistanceToSegment(a, b, dev[static_cast<size_t>(column[k])]) <=
+                   kThinTolerance * kThinTolerance;
       if (!straight)
         break;
       best = cand;

@@ -334,12 +334,8 @@ void CKLineChartPanelUI::DrawVolumeSticks(HDC hdc,
   if (!ref.ok() || !m_pShowData)
     return;
   PaintObjects o(hdc);
-  const COLORREF rise_colour = ChartColor(kChartRise), fall_colour = ChartColor(kChartFall);
-  const COLORREF flat_colour = ChartColor(8);
-  HPEN rise = o.Pen(rise_colour);
-  HPEN fall = o.Pen(fall_colour);
-  HPEN flat = o.Pen(flat_colour);
-  HBRUSH fall_brush = o.Brush(fall_colour);
+  const auto [rise_colour, fall_colour, flat_colour, rise, fall, flat, fall_brush] =
+      MakeBarPaint(o);
   HGDIOBJ null_brush = GetStockObject(NULL_BRUSH);
   const bool vol_rule = TwoVolIndicators(*ref.pane);
   const COLORREF rule_colour = ChartColor(15 + zb % 5);

@@ -455,12 +455,8 @@ void CKLineChartPanelUI::DrawCandles(HDC hdc) {
     return;
   PaintObjects objects(hdc);
   SelectionGuard guard(hdc);
-  const COLORREF rise_colour = ChartColor(kChartRise), fall_colour = ChartColor(kChartFall);
-  const COLORREF flat_colour = ChartColor(8);
-  HPEN rise = objects.Pen(rise_colour);
-  HPEN fall = objects.Pen(fall_colour);
-  HPEN flat = objects.Pen(flat_colour);
-  HBRUSH fall_brush = objects.Brush(fall_colour);
+  const auto [rise_colour, fall_colour, flat_colour, rise, fall, flat, fall_brush] =
+      MakeBarPaint(objects);
   const bool highlight_on = !m_setHighlightDates.empty() && m_nPeriod == kPeriodDay;
   HPEN hl_pen = highlight_on ? objects.Pen(Gdi(m_clrHighlight)) : nullptr;
   HBRUSH hl_brush = highlight_on ? objects.Brush(Gdi(m_clrHighlight)) : nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/charts/indicators/chart_colors.h"
 #include "platform/gfx/gdi.h"
 
 namespace kline {
@@ -67,6 +68,19 @@ class PaintObjects {
   HGDIOBJ pen_, brush_;
   std::vector<HGDIOBJ> made_;
 };
+
+// The chart's rise, fall and unchanged colours (chart colours 6, 7, 8)
+// with a pen of each and a brush of the fall colour, as the bar painters
+// use them.
+struct BarPaint {
+  COLORREF rise_colour, fall_colour, flat_colour;
+  HPEN rise, fall, flat;
+  HBRUSH fall_brush;
+};
+inline BarPaint MakeBarPaint(PaintObjects& o) {
+  const COLORREF rise = ChartColor(kChartRise), fall = ChartColor(kChartFall), flat = ChartColor(8);
+  return BarPaint{rise, fall, flat, o.Pen(rise), o.Pen(fall), o.Pen(flat), o.Brush(fall)};
+}
 
 // The wick of a candle at x: in two pieces around a hollow body (high to
 // the top of the body, bottom of the body to the low), else one line.
