@@ -4,6 +4,9 @@
 #include <cassert>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 namespace data_center {
@@ -73,11 +76,41 @@ int32_t StockCodeHash(int market, std::string_view code) {
   return static_cast<int32_t>(h);
 }
 
-MFlowPeriodBlocks::MFlowPeriodBlocks(const MFlowPeriodBlocks& other) : mask_(other.mask_) {
-  const int n = other.held_count();
-  if (n > 0) {
-    blocks_.reset(new MFlowStatBlock[n]);
-    std::copy(other.blocks_.get(), other.blocks_.get() + n, blocks_.get());
+void MFlowStatBlock::SetFlow(Flow flow, const double* amounts, double extended_net) {
+  for (int i = 0; i < 8; ++i)
+    values[kAmountFirst + i] = amounts[i];
+  for (int k = 0; k < 4; ++k)
+    values[kNetFirst + k] = amounts[2 * k] - amounts[2 * k + 1];
+  double base_sum = 0;
+  if (flow == Flow::kStandard) {
+    values[kCombinedNet] = values[kNetFirst] + values[kNetFirst + 1];
+    for (int i = 0; i < 8; ++i)
+      base_sum += amounts[i];
+  } else {
+    values[kCombinedNet] = extended_net;
+    for (int k = 0; k < 4; ++k)
+      base_sum += amounts[2 * k];
+  }
+  for (int k = 0; k < 4; ++k)
+    values[kShareFirst + k] = base_sum == 0 ? 0 : values[kNetFirst + k] * 100 / base_sum;
+  values[kCombinedShare] = base_sum == 0 ? 0 : values[kCombinedNet] * 100 / base_sum;
+}
+
+int64_t MFlowStatBlock::CodeWithText(int64_t code, std::string_view text) {
+  char bytes[8];
+  std::memcpy(bytes, &code, sizeof(bytes));
+  if (!text.empty())
+    std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), 6));
+  std::memcpy(&code, bytes, sizeof(bytes));
+  return code;
+}
+
+MFlowPeriodBlocks::MFlowPeriodBlocks(const MFlowPeriodBlocks& other)
+    : mask_(other.mask_), full_(other.full_), market_(other.market_) {
+  if (other.data_) {
+    const size_t bytes = kPrefixBytes + SlotCount(mask_, full_) * kSlotBytes;
+    data_.reset(new std::byte[bytes]);
+    std::memcpy(data_.get(), other.data_.get(), bytes);
   }
 }
 
@@ -90,53 +123,191 @@ MFlowPeriodBlocks& MFlowPeriodBlocks::operator=(const MFlowPeriodBlocks& other) 
 }
 
 MFlowPeriodBlocks::MFlowPeriodBlocks(MFlowPeriodBlocks&& other) noexcept
-    : blocks_(std::move(other.blocks_)), mask_(std::exchange(other.mask_, 0)) {}
+    : data_(std::move(other.data_)),
+      mask_(std::exchange(other.mask_, 0)),
+      full_(std::exchange(other.full_, 0)),
+      market_(std::exchange(other.market_, kNoValueInt)) {}
 
 MFlowPeriodBlocks& MFlowPeriodBlocks::operator=(MFlowPeriodBlocks&& other) noexcept {
   if (this != &other) {
-    blocks_ = std::move(other.blocks_);
+    data_ = std::move(other.data_);
     mask_ = std::exchange(other.mask_, 0);
+    full_ = std::exchange(other.full_, 0);
+    market_ = std::exchange(other.market_, kNoValueInt);
   }
   return *this;
 }
 
+MFlowStatBlock MFlowPeriodBlocks::operator[](size_t i) const {
+  if (!held(i))
+    return MFlowStatBlock();
+  if (held_full(i))
+    return full(i);
+  return Expand(i);
+}
+
+MFlowStatBlock& MFlowPeriodBlocks::operator[](size_t i) {
+  assert(i < kCount);
+  if (!held_full(i))
+    Relayout(mask_ | (1u << i), full_ | (1u << i));
+  return full(i);
+}
+
+double MFlowPeriodBlocks::value(size_t i, int k) const {
+  assert(k >= 0 && k < MFlowStatBlock::kValueCount);
+  if (!held(i))
+    return kNoValueDouble;
+  if (held_full(i))
+    return full(i).values[k];
+  const Compact& c = compact(i);
+  if (k == MFlowStatBlock::kBasePrice)
+    return c.basePrice;
+  if (k == MFlowStatBlock::kPeriodChange)
+    return c.periodChange;
+  if (!(c.state & kFilled))
+    return kNoValueDouble;
+  if (k < MFlowStatBlock::kAmountFirst + 8)
+    return c.amounts[k];
+  return Expand(i).values[k];
+}
+
+void MFlowPeriodBlocks::Fill(size_t i,
+                             Flow flow,
+                             int32_t date,
+                             int32_t market,
+                             std::string_view code_text,
+                             const double* amounts,
+                             double extended_net) {
+  assert(i < kCount);
+  if (!held(i))
+    Relayout(mask_ | (1u << i), full_);
+  if (!held_full(i)) {
+    Compact& c = compact(i);
+    const int64_t old_code = (c.state & kFilled) ? holder_code() : 0;
+    const int64_t code = MFlowStatBlock::CodeWithText(old_code, code_text);
+    if (!OtherFilled(i)) {
+      market_ = market;
+      set_holder_code(code);
+    }
+    if (market_ == market && holder_code() == code) {
+      std::copy(amounts, amounts + 8, c.amounts.begin());
+      c.extendedNet = flow == Flow::kExtended ? extended_net : 0;
+      c.date = date;
+      c.state = kFilled | (flow == Flow::kExtended ? kExtended : 0);
+      return;
+    }
+    // Another block holds the market and code: this one is held in full.
+    Relayout(mask_, full_ | (1u << i));
+  }
+  MFlowStatBlock& b = full(i);
+  b.date = date;
+  b.market = market;
+  b.code = MFlowStatBlock::CodeWithText(b.code, code_text);
+  b.SetFlow(flow, amounts, extended_net);
+}
+
+void MFlowPeriodBlocks::SetValue(size_t i, int k, double v) {
+  assert(i < kCount && k >= 0 && k < MFlowStatBlock::kValueCount);
+  if (!held(i))
+    Relayout(mask_ | (1u << i), full_);
+  if (!held_full(i)) {
+    if (k == MFlowStatBlock::kBasePrice) {
+      compact(i).basePrice = v;
+      return;
+    }
+    if (k == MFlowStatBlock::kPeriodChange) {
+      compact(i).periodChange = v;
+      return;
+    }
+  }
+  (*this)[i].values[k] = v;
+}
+
+void MFlowPeriodBlocks::Hold(uint32_t mask) {
+  Relayout(mask_ | (mask & ((1u << kCount) - 1)), full_);
+}
+
 bool MFlowPeriodBlocks::operator==(const MFlowPeriodBlocks& other) const {
-  if (mask_ == other.mask_)
-    return std::equal(blocks_.get(), blocks_.get() + held_count(), other.blocks_.get());
   for (size_t i = 0; i < kCount; ++i) {
+    if (!held(i) && !other.held(i))
+      continue;
     if (!((*this)[i] == other[i]))
       return false;
   }
   return true;
 }
 
-const MFlowStatBlock& MFlowPeriodBlocks::NoValueBlock() {
-  static const MFlowStatBlock block;
-  return block;
+int64_t MFlowPeriodBlocks::holder_code() const {
+  int64_t code;
+  std::memcpy(&code, data_.get(), sizeof(code));
+  return code;
 }
 
-MFlowStatBlock& MFlowPeriodBlocks::Make(size_t i) {
-  assert(i < kCount);
-  Hold(1u << i);
-  return blocks_[SlotOf(i)];
+void MFlowPeriodBlocks::set_holder_code(int64_t code) {
+  std::memcpy(data_.get(), &code, sizeof(code));
 }
 
-void MFlowPeriodBlocks::Hold(uint32_t mask) {
-  const uint32_t all = mask_ | (mask & ((1u << kCount) - 1));
-  if (all == mask_)
-    return;
-  // New blocks are no-value blocks; the held ones move to their new slots.
-  std::unique_ptr<MFlowStatBlock[]> grown(new MFlowStatBlock[std::popcount(all)]);
-  int from = 0;
-  int to = 0;
-  for (int i = 0; i < kCount; ++i) {
-    if ((mask_ >> i) & 1u)
-      grown[to] = blocks_[from++];
-    if ((all >> i) & 1u)
-      ++to;
+MFlowStatBlock MFlowPeriodBlocks::Expand(size_t i) const {
+  const Compact& c = compact(i);
+  MFlowStatBlock b;
+  if (c.state & kFilled) {
+    b.date = c.date;
+    b.market = market_;
+    b.code = holder_code();
+    b.SetFlow((c.state & kExtended) ? Flow::kExtended : Flow::kStandard, c.amounts.data(),
+              c.extendedNet);
   }
-  blocks_ = std::move(grown);
-  mask_ = static_cast<uint16_t>(all);
+  b.values[MFlowStatBlock::kBasePrice] = c.basePrice;
+  b.values[MFlowStatBlock::kPeriodChange] = c.periodChange;
+  return b;
+}
+
+bool MFlowPeriodBlocks::OtherFilled(size_t i) const {
+  for (size_t j = 0; j < kCount; ++j) {
+    if (j != i && held(j) && !held_full(j) && (compact(j).state & kFilled))
+      return true;
+  }
+  return false;
+}
+
+void MFlowPeriodBlocks::Relayout(uint32_t mask, uint32_t full) {
+  static_assert(sizeof(Compact) == 96 && 2 * sizeof(Compact) == sizeof(MFlowStatBlock));
+  static_assert(std::is_trivially_copyable_v<Compact> &&
+                std::is_trivially_copyable_v<MFlowStatBlock>);
+  assert((full & ~mask) == 0 && (mask_ & ~mask) == 0 && (full_ & ~full) == 0);
+  if (mask == mask_ && full == full_)
+    return;
+  std::unique_ptr<std::byte[]> grown(
+      new std::byte[kPrefixBytes + SlotCount(mask, full) * kSlotBytes]);
+  const int64_t code = data_ ? holder_code() : 0;
+  std::memcpy(grown.get(), &code, sizeof(code));
+  int to = 0;
+  for (size_t i = 0; i < kCount; ++i) {
+    if (!((mask >> i) & 1u))
+      continue;
+    std::byte* dest = grown.get() + kPrefixBytes + to * kSlotBytes;
+    const bool make_full = (full >> i) & 1u;
+    if (!held(i)) {
+      if (make_full)
+        new (dest) MFlowStatBlock();
+      else
+        new (dest) Compact{{kNoValueDouble, kNoValueDouble, kNoValueDouble, kNoValueDouble,
+                            kNoValueDouble, kNoValueDouble, kNoValueDouble, kNoValueDouble},
+                           kNoValueDouble,
+                           0,
+                           kNoValueDouble,
+                           kNoValueInt,
+                           0};
+    } else if (make_full && !held_full(i)) {
+      new (dest) MFlowStatBlock(Expand(i));
+    } else {
+      std::memcpy(dest, SlotAt(SlotOf(i)), (make_full ? 2 : 1) * kSlotBytes);
+    }
+    to += make_full ? 2 : 1;
+  }
+  data_ = std::move(grown);
+  mask_ = static_cast<uint16_t>(mask);
+  full_ = static_cast<uint16_t>(full);
 }
 
 MFlowStatBlock StockHqRecord::TodayBlock() const {

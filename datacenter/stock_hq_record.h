@@ -71,6 +71,12 @@ struct MFlowStatBlock {
     kPeriodChange = 21,
     kValueCount = 22
   };
+  // How the combined net and the shares come from the amounts. Standard:
+  // the combined net is net 1 + net 2, the shares are against the sum of
+  // all eight amounts. Extended: the combined net is the source's own, the
+  // shares are against the sum of the four inflows.
+  enum class Flow : uint8_t { kStandard, kExtended };
+
   int32_t date = kNoValueInt;
   int32_t market = kNoValueInt;
   int64_t code = 0;  // the first six bytes of the code text
@@ -78,21 +84,42 @@ struct MFlowStatBlock {
 
   MFlowStatBlock() { values.fill(kNoValueDouble); }
   bool operator==(const MFlowStatBlock&) const = default;
+
+  // Writes the eight |amounts| and every value derived from them: the four
+  // nets (inflow - outflow), the combined net (|extended_net| for an
+  // extended block) and the five shares (net * 100 / base sum, 0 when the
+  // base sum is 0). The base price, the spare values and the period change
+  // stay as they are.
+  void SetFlow(Flow flow, const double* amounts, double extended_net);
+  // |code| with its first min(6, size) bytes replaced by those of |text|.
+  static int64_t CodeWithText(int64_t code, std::string_view text);
 };
 
 // The period blocks of a record, held out of line: only blocks that were
-// written take memory, all of them in one allocation (in index order), so a
+// made take memory, all of them in one allocation (in index order), so a
 // record of a security without money-flow statistics keeps none.
 //
-// Read through a const holder, a block never written is the no-value block.
-// Through a non-const holder, operator[] first makes the block (a no-value
-// block) so that it can be written: readers use a const record. A reference
-// to a block stays valid until another block of the same holder is first
-// made, or the holder is assigned, moved from or destroyed. Copies are deep;
-// == compares contents, a block never written equal to a no-value block.
+// A block is held compactly: the facts its other values derive from (the
+// amounts, the base price, the extended combined net, the period change,
+// the date and the flow), with the market and code once for the holder
+// where they agree. Read through a const holder, operator[] gives the full
+// block, every derived value computed by MFlowStatBlock::SetFlow, so it
+// reads exactly as a block filled in full; a block never made is the
+// no-value block. The writers use Fill and SetValue, which keep the block
+// compact (a block whose market or code differs from the holder's is held
+// in full).
+//
+// Through a non-const holder, operator[] turns the block into a full
+// stored block (made as a no-value block when absent) whose values may be
+// set at will: the rare path of tests and tools. A reference to such a
+// block stays valid until another block of the same holder is made or
+// turned full, or the holder is assigned, moved from or destroyed. Copies
+// are deep; == compares the blocks as they read, a block never made equal
+// to a no-value block.
 class MFlowPeriodBlocks {
  public:
   static constexpr int kCount = 10;  // 5 extended, then 5 standard
+  using Flow = MFlowStatBlock::Flow;
 
   MFlowPeriodBlocks() = default;
   MFlowPeriodBlocks(const MFlowPeriodBlocks& other);
@@ -101,15 +128,35 @@ class MFlowPeriodBlocks {
   MFlowPeriodBlocks& operator=(MFlowPeriodBlocks&& other) noexcept;
   ~MFlowPeriodBlocks() = default;
 
-  const MFlowStatBlock& operator[](size_t i) const {
-    return held(i) ? blocks_[SlotOf(i)] : NoValueBlock();
-  }
-  MFlowStatBlock& operator[](size_t i) { return held(i) ? blocks_[SlotOf(i)] : Make(i); }
+  // Block |i| as it reads.
+  MFlowStatBlock operator[](size_t i) const;
+  // Block |i| as a full stored block, to be written at will.
+  MFlowStatBlock& operator[](size_t i);
   static constexpr size_t size() { return kCount; }
 
-  // Whether block |i| was made; how many blocks are.
+  // Value |k| of block |i|, as operator[] reads it.
+  double value(size_t i, int k) const;
+
+  // Writes block |i| (made when absent) as filled from a source: its date,
+  // market and code bytes (CodeWithText of |code_text|), and its flow as
+  // MFlowStatBlock::SetFlow writes it. The base price and period change
+  // stay.
+  void Fill(size_t i,
+            Flow flow,
+            int32_t date,
+            int32_t market,
+            std::string_view code_text,
+            const double* amounts,
+            double extended_net);
+  // Sets value |k| of block |i| (made when absent). The base price and the
+  // period change keep the block compact; any other value turns it full.
+  void SetValue(size_t i, int k, double v);
+
+  // Whether block |i| was made; how many blocks are; whether block |i| is
+  // held in full.
   bool held(size_t i) const { return i < kCount && ((mask_ >> i) & 1u) != 0; }
   int held_count() const { return std::popcount(mask_); }
+  bool held_full(size_t i) const { return i < kCount && ((full_ >> i) & 1u) != 0; }
 
   // Makes every block of |mask| (bit i: block i) that is not held yet, all
   // in one allocation: for a loader that knows which blocks it will write.
@@ -117,18 +164,50 @@ class MFlowPeriodBlocks {
 
   bool operator==(const MFlowPeriodBlocks& other) const;
 
-  // The block every unwritten block reads as.
-  static const MFlowStatBlock& NoValueBlock();
-
  private:
-  int SlotOf(size_t i) const {
-    return std::popcount(static_cast<uint32_t>(mask_) & ((1u << i) - 1));
-  }
-  MFlowStatBlock& Make(size_t i);
+  // The stored facts of a compact block; a full block takes two slots.
+  struct Compact {
+    std::array<double, 8> amounts;
+    double basePrice;
+    double extendedNet;
+    double periodChange;
+    int32_t date;
+    uint8_t state;  // kFilled, kExtended
+  };
+  static constexpr uint8_t kFilled = 1;
+  static constexpr uint8_t kExtended = 2;
+  static constexpr size_t kSlotBytes = sizeof(Compact);
+  // The storage starts with the code bytes of the compact blocks.
+  static constexpr size_t kPrefixBytes = sizeof(int64_t);
 
-  std::unique_ptr<MFlowStatBlock[]> blocks_;  // held_count() blocks
-  uint16_t mask_ = 0;                         // bit i: block i is held
+  static int SlotCount(uint32_t mask, uint32_t full) {
+    return std::popcount(mask) + std::popcount(full);
+  }
+  int SlotOf(size_t i) const {
+    const uint32_t below = (1u << i) - 1;
+    return SlotCount(mask_ & below, full_ & below);
+  }
+  std::byte* SlotAt(int slot) const { return data_.get() + kPrefixBytes + slot * kSlotBytes; }
+  Compact& compact(size_t i) const { return *reinterpret_cast<Compact*>(SlotAt(SlotOf(i))); }
+  MFlowStatBlock& full(size_t i) const {
+    return *reinterpret_cast<MFlowStatBlock*>(SlotAt(SlotOf(i)));
+  }
+  int64_t holder_code() const;
+  void set_holder_code(int64_t code);
+  // The full block compact block |i| reads as.
+  MFlowStatBlock Expand(size_t i) const;
+  // Whether a filled compact block other than |i| is held.
+  bool OtherFilled(size_t i) const;
+  // Makes the blocks of |mask| and turns those of |full| full (both
+  // including the held ones), moving every held block to its new slot.
+  void Relayout(uint32_t mask, uint32_t full);
+
+  std::unique_ptr<std::byte[]> data_;  // prefix, then the slots
+  uint16_t mask_ = 0;                  // bit i: block i is held
+  uint16_t full_ = 0;                  // bit i: block i is held in full
+  int32_t market_ = kNoValueInt;       // the market of the compact blocks
 };
+static_assert(sizeof(MFlowPeriodBlocks) == 16);
 
 struct StatCountPair {
   int32_t count = 0;

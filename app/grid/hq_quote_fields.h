@@ -95,7 +95,7 @@ inline double ChangeRate(const StockHqRecord& r) {
 // |days| 3, 5 or 10.
 inline double DaysChange(const StockHqRecord& r, int days) {
   const int block = days == 3 ? 1 : days == 5 ? 2 : 3;
-  return r.periodBlocks[block].values[MFlowStatBlock::kPeriodChange];
+  return r.periodBlocks.value(block, MFlowStatBlock::kPeriodChange);
 }
 inline int RisingMembers(const StockHqRecord& r) {
   return r.stat.riseCount;

@@ -1,8 +1,5 @@
 #include "app/store/curr_stock_data.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace data_center {
 
 namespace {
@@ -35,31 +32,20 @@ void ComputeChange(StockHqRecord* r, bool with_amplitude) {
 void FillCommon(const MFlowSource& item, MFlowStatBlock* block) {
   block->date = MFlowBlockDate(item.time);
   block->market = item.market;
-  char bytes[8];
-  std::memcpy(bytes, &block->code, sizeof(bytes));
-  size_t n = std::min<size_t>(item.code.size(), 6);
-  std::memcpy(bytes, item.code.data(), n);
-  std::memcpy(&block->code, bytes, sizeof(bytes));
-  for (int i = 0; i < 8; ++i)
-    block->values[MFlowStatBlock::kAmountFirst + i] = item.amounts[i];
-  for (int k = 0; k < 4; ++k)
-    block->values[MFlowStatBlock::kNetFirst + k] = item.amounts[2 * k] - item.amounts[2 * k + 1];
+  block->code = MFlowStatBlock::CodeWithText(block->code, item.code);
 }
 
-void FillShares(double base_sum, MFlowStatBlock* block) {
-  for (int k = 0; k < 4; ++k) {
-    block->values[MFlowStatBlock::kShareFirst + k] =
-        base_sum == 0 ? 0 : block->values[MFlowStatBlock::kNetFirst + k] * 100 / base_sum;
-  }
-  block->values[MFlowStatBlock::kCombinedShare] =
-      base_sum == 0 ? 0 : block->values[MFlowStatBlock::kCombinedNet] * 100 / base_sum;
+// The change against the block's base price: none without a base or a
+// price, 0 for a zero base.
+double PeriodChange(double base, double last_price) {
+  if (!HasValue(base) || !HasValue(last_price))
+    return kNoValueDouble;  // no base or no price yet: nothing to compare
+  return base == 0 ? 0 : (last_price - base) * 100 / base;
 }
 
-// The block MergeQuoteMFlow updates; null when the request selects none.
-MFlowStatBlock* ChooseFlowBlock(const StockDataUpdateInfo& info,
-                                StockHqRecord* r,
-                                MFlowStatBlock* today,
-                                bool* is_today) {
+// The block MergeQuoteMFlow updates: today's (|*is_today|) or the extended
+// period block |*index|; false when the request selects none.
+bool ChooseFlowBlock(const StockDataUpdateInfo& info, int* index, bool* is_today) {
   *is_today = false;
   int period = -1;
   if (info.kind == 2 || info.kind == 3) {
@@ -90,14 +76,13 @@ MFlowStatBlock* ChooseFlowBlock(const StockDataUpdateInfo& info,
         period = 4;
         break;
       default:
-        return nullptr;
+        return false;
     }
   } else {
-    return nullptr;
+    return false;
   }
-  if (*is_today)
-    return today;
-  return &r->periodBlocks[ExtendedBlockIndex(period)];
+  *index = *is_today ? -1 : ExtendedBlockIndex(period);
+  return true;
 }
 
 }  // namespace
@@ -159,21 +144,20 @@ int32_t MFlowBlockDate(int64_t seconds) {
 
 void FillMFlowStatBlock(const MFlowSource& item, MFlowStatBlock* block) {
   FillCommon(item, block);
-  block->values[MFlowStatBlock::kCombinedNet] =
-      block->values[MFlowStatBlock::kNetFirst] + block->values[MFlowStatBlock::kNetFirst + 1];
-  double base_sum = 0;
-  for (int i = 0; i < 8; ++i)
-    base_sum += item.amounts[i];
-  FillShares(base_sum, block);
+  block->SetFlow(MFlowStatBlock::Flow::kStandard, item.amounts, item.net);
 }
 
 void FillMFlowExStatBlock(const MFlowSource& item, MFlowStatBlock* block) {
   FillCommon(item, block);
-  block->values[MFlowStatBlock::kCombinedNet] = item.net;
-  double base_sum = 0;
-  for (int k = 0; k < 4; ++k)
-    base_sum += item.amounts[2 * k];
-  FillShares(base_sum, block);
+  block->SetFlow(MFlowStatBlock::Flow::kExtended, item.amounts, item.net);
+}
+
+void FillMFlowPeriodBlock(const MFlowSource& item,
+                          MFlowStatBlock::Flow flow,
+                          int index,
+                          MFlowPeriodBlocks* blocks) {
+  blocks->Fill(index, flow, MFlowBlockDate(item.time), item.market, item.code, item.amounts,
+               item.net);
 }
 
 void ApplyStoredMFlow(const MoneyFlowRecord& item, bool extended, StockHqRecord* record) {
@@ -182,9 +166,11 @@ void ApplyStoredMFlow(const MoneyFlowRecord& item, bool extended, StockHqRecord*
     return;
   MFlowSource source = MFlowSourceOf(item);
   if (extended)
-    FillMFlowExStatBlock(source, &record->periodBlocks[ExtendedBlockIndex(i)]);
+    FillMFlowPeriodBlock(source, MFlowStatBlock::Flow::kExtended, ExtendedBlockIndex(i),
+                         &record->periodBlocks);
   else
-    FillMFlowStatBlock(source, &record->periodBlocks[StandardBlockIndex(i)]);
+    FillMFlowPeriodBlock(source, MFlowStatBlock::Flow::kStandard, StandardBlockIndex(i),
+                         &record->periodBlocks);
 }
 
 void MergeQuotePrice(const StockQuoteData& item,
@@ -291,24 +277,28 @@ void MergeQuoteExtra(const StockQuoteData& item,
 void MergeQuoteMFlow(const StockQuoteData& item,
                      const StockDataUpdateInfo& info,
                      StockHqRecord* r) {
-  MFlowStatBlock today = r->TodayBlock();
+  int index = -1;
   bool is_today = false;
-  MFlowStatBlock* block = ChooseFlowBlock(info, r, &today, &is_today);
-  if (!block)
+  if (!ChooseFlowBlock(info, &index, &is_today))
     return;
-  FillMFlowExStatBlock(MFlowSourceOf(item), block);
-  if (is_today)
+  const MFlowSource source = MFlowSourceOf(item);
+  if (is_today) {
+    MFlowStatBlock today = r->TodayBlock();
+    FillMFlowExStatBlock(source, &today);
     r->set_todayExtra(item.flowValues[10]);
-  if (info.answerType != 100)
-    block->values[MFlowStatBlock::kBasePrice] = item.flowValues[8];
-  double base = block->values[MFlowStatBlock::kBasePrice];
-  double& change = block->values[MFlowStatBlock::kPeriodChange];
-  if (!HasValue(base) || !HasValue(r->lastPrice))
-    change = kNoValueDouble;  // no base or no price yet: nothing to compare
-  else
-    change = base == 0 ? 0 : (r->lastPrice - base) * 100 / base;
-  if (is_today)
+    if (info.answerType != 100)
+      today.values[MFlowStatBlock::kBasePrice] = item.flowValues[8];
+    today.values[MFlowStatBlock::kPeriodChange] =
+        PeriodChange(today.values[MFlowStatBlock::kBasePrice], r->lastPrice);
     r->SetTodayBlock(today);
+    return;
+  }
+  MFlowPeriodBlocks& blocks = r->periodBlocks;
+  FillMFlowPeriodBlock(source, MFlowStatBlock::Flow::kExtended, index, &blocks);
+  if (info.answerType != 100)
+    blocks.SetValue(index, MFlowStatBlock::kBasePrice, item.flowValues[8]);
+  blocks.SetValue(index, MFlowStatBlock::kPeriodChange,
+                  PeriodChange(blocks.value(index, MFlowStatBlock::kBasePrice), r->lastPrice));
 }
 
 void MergeQuoteCounters(const StockQuoteData& item, StockHqRecord* r) {

@@ -39,8 +39,15 @@ MFlowSource MFlowSourceOf(const StockQuoteData& item);
 // The YYYYMMDD date (UTC) of |seconds| + 8 hours after 1970-01-01.
 int32_t MFlowBlockDate(int64_t seconds);
 
+// Fill a full block from |item|: its date, market and code bytes, then the
+// standard or extended flow (see MFlowStatBlock::SetFlow).
 void FillMFlowStatBlock(const MFlowSource& item, MFlowStatBlock* block);
 void FillMFlowExStatBlock(const MFlowSource& item, MFlowStatBlock* block);
+// The same for period block |index| of |blocks|, which keeps it compact.
+void FillMFlowPeriodBlock(const MFlowSource& item,
+                          MFlowStatBlock::Flow flow,
+                          int index,
+                          MFlowPeriodBlocks* blocks);
 
 // Applies a stored money-flow item: standard (|extended| false) or extended
 // block of its period; other period codes leave the record as it is.

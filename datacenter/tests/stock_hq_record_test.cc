@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
 #include <utility>
 
 #include "datacenter/stock_quote_data.h"
@@ -169,6 +175,233 @@ TEST(StockHqRecordTest, PeriodBlockCopiesAreDeepAndCompareContents) {
   d.periodBlocks[6].values[21] = 0;
   EXPECT_NE(a, d);
   EXPECT_NE(d, a);
+}
+
+// A block filled in full the way the store filled it before blocks were
+// held compactly: the reference the compact blocks must read as, bit for
+// bit.
+void ReferenceFill(MFlowStatBlock::Flow flow,
+                   int32_t date,
+                   int32_t market,
+                   const std::string& code,
+                   const double* amounts,
+                   double net,
+                   MFlowStatBlock* block) {
+  block->date = date;
+  block->market = market;
+  char bytes[8];
+  std::memcpy(bytes, &block->code, sizeof(bytes));
+  size_t n = std::min<size_t>(code.size(), 6);
+  std::memcpy(bytes, code.data(), n);
+  std::memcpy(&block->code, bytes, sizeof(bytes));
+  for (int i = 0; i < 8; ++i)
+    block->values[MFlowStatBlock::kAmountFirst + i] = amounts[i];
+  for (int k = 0; k < 4; ++k)
+    block->values[MFlowStatBlock::kNetFirst + k] = amounts[2 * k] - amounts[2 * k + 1];
+  double base_sum = 0;
+  if (flow == MFlowStatBlock::Flow::kStandard) {
+    block->values[MFlowStatBlock::kCombinedNet] =
+        block->values[MFlowStatBlock::kNetFirst] + block->values[MFlowStatBlock::kNetFirst + 1];
+    for (int i = 0; i < 8; ++i)
+      base_sum += amounts[i];
+  } else {
+    block->values[MFlowStatBlock::kCombinedNet] = net;
+    for (int k = 0; k < 4; ++k)
+      base_sum += amounts[2 * k];
+  }
+  for (int k = 0; k < 4; ++k) {
+    block->values[MFlowStatBlock::kShareFirst + k] =
+        base_sum == 0 ? 0 : block->values[MFlowStatBlock::kNetFirst + k] * 100 / base_sum;
+  }
+  block->values[MFlowStatBlock::kCombinedShare] =
+      base_sum == 0 ? 0 : block->values[MFlowStatBlock::kCombinedNet] * 100 / base_sum;
+}
+
+// Header and every value the same, bit for bit (NaN and -0 included).
+::testing::AssertionResult SameBits(const MFlowStatBlock& want, const MFlowStatBlock& got) {
+  if (want.date != got.date || want.market != got.market || want.code != got.code)
+    return ::testing::AssertionFailure() << "header differs";
+  for (int k = 0; k < MFlowStatBlock::kValueCount; ++k) {
+    if (std::bit_cast<uint64_t>(want.values[k]) != std::bit_cast<uint64_t>(got.values[k]))
+      return ::testing::AssertionFailure()
+             << "value " << k << ": want " << want.values[k] << " got " << got.values[k];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Amounts that reach the corner cases: zero and cancelling base sums,
+// signed zeros, the no-value sentinel, NaN, infinities, mixed magnitudes.
+std::array<double, 8> RandomAmounts(std::mt19937_64& rng) {
+  std::uniform_int_distribution<int> pick(0, 11);
+  std::uniform_real_distribution<double> real(-1e9, 1e9);
+  std::array<double, 8> a;
+  for (double& v : a) {
+    switch (pick(rng)) {
+      case 0:
+        v = 0;
+        break;
+      case 1:
+        v = -0.0;
+        break;
+      case 2:
+        v = kNoValueDouble;
+        break;
+      case 3:
+        v = std::ldexp(real(rng), -1060);  // subnormal
+        break;
+      default:
+        v = real(rng) / (1 + pick(rng));
+        break;
+    }
+  }
+  switch (pick(rng)) {
+    case 0:
+      a.fill(0);  // every base sum 0
+      break;
+    case 1:
+      a[2] = -a[0];  // the inflows cancel: the extended base sum is 0
+      a[4] = -a[6];
+      break;
+    case 2:
+      for (int i = 1; i < 8; i += 2)
+        a[i] = -a[i - 1];  // all eight cancel: the standard base sum is 0
+      break;
+    case 3:
+      a[pick(rng) % 8] = std::numeric_limits<double>::quiet_NaN();
+      break;
+    case 4:
+      a[pick(rng) % 8] = -std::numeric_limits<double>::infinity();
+      break;
+    default:
+      break;
+  }
+  return a;
+}
+
+TEST(StockHqRecordTest, CompactPeriodBlocksReadAsBlocksFilledInFull) {
+  const char* const kCodes[] = {"600000", "600000", "600000", "60", "6000001", ""};
+  std::mt19937_64 rng(20240105);
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_real_distribution<double> price(0, 50);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    // Round by round the code and market either stay or change per write:
+    // blocks whose header differs from the holder's are held in full.
+    const bool one_header = round % 3 != 2;
+    MFlowPeriodBlocks blocks;
+    std::array<MFlowStatBlock, MFlowPeriodBlocks::kCount> want;
+    if (round % 2 == 0)
+      blocks.Hold(0x273);  // as the loader makes them
+    bool set_at_will = false;
+    for (int step = 0; step < 40; ++step) {
+      const size_t i = pick(rng) % MFlowPeriodBlocks::kCount;
+      const int op = pick(rng);
+      if (op < 50) {
+        const auto flow =
+            pick(rng) % 2 ? MFlowStatBlock::Flow::kStandard : MFlowStatBlock::Flow::kExtended;
+        const std::array<double, 8> amounts = RandomAmounts(rng);
+        const double net = pick(rng) < 10 ? -0.0 : price(rng) - 25;
+        const int32_t date = 19700101 + pick(rng);
+        const int32_t market = one_header ? 1 : pick(rng) % 2;
+        const std::string code = one_header ? "600000" : kCodes[pick(rng) % 6];
+        blocks.Fill(i, flow, date, market, code, amounts.data(), net);
+        ReferenceFill(flow, date, market, code, amounts.data(), net, &want[i]);
+      } else if (op < 70) {
+        const double base = pick(rng) < 20 ? 0 : pick(rng) < 10 ? kNoValueDouble : price(rng);
+        blocks.SetValue(i, MFlowStatBlock::kBasePrice, base);
+        want[i].values[MFlowStatBlock::kBasePrice] = base;
+      } else if (op < 90) {
+        const double change = price(rng) - 25;
+        blocks.SetValue(i, MFlowStatBlock::kPeriodChange, change);
+        want[i].values[MFlowStatBlock::kPeriodChange] = change;
+      } else if (op < 95) {
+        // Any value, through SetValue or the non-const block: that block is
+        // held in full from then on.
+        const int k = pick(rng) % MFlowStatBlock::kValueCount;
+        const double v = price(rng);
+        if (op % 2)
+          blocks.SetValue(i, k, v);
+        else
+          blocks[i].values[k] = v;
+        want[i].values[k] = v;
+        set_at_will = true;
+      } else {
+        MFlowPeriodBlocks copy = blocks;  // copies and moves keep every block
+        blocks = std::move(copy);
+      }
+    }
+    const MFlowPeriodBlocks& read = blocks;
+    const MFlowPeriodBlocks copy = blocks;
+    for (size_t i = 0; i < MFlowPeriodBlocks::kCount; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(SameBits(want[i], read[i]));
+      EXPECT_TRUE(SameBits(want[i], copy[i]));
+      for (int k = 0; k < MFlowStatBlock::kValueCount; ++k) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(want[i].values[k]),
+                  std::bit_cast<uint64_t>(read.value(i, k)))
+            << k;
+      }
+      if (one_header && !set_at_will) {
+        EXPECT_FALSE(read.held_full(i));
+      }
+    }
+    // The holder's contents do not depend on how its blocks are held.
+    MFlowPeriodBlocks full = blocks;
+    for (size_t i = 0; i < MFlowPeriodBlocks::kCount; ++i) {
+      if (blocks.held(i))
+        (void)full[i];
+    }
+    bool comparable = true;  // NaN never compares equal
+    for (const MFlowStatBlock& b : want) {
+      for (double v : b.values)
+        comparable = comparable && !std::isnan(v);
+    }
+    if (comparable) {
+      EXPECT_EQ(blocks, full);
+      EXPECT_EQ(full, blocks);
+    }
+  }
+}
+
+TEST(StockHqRecordTest, PeriodBlocksOfOneCodeShareTheirHeader) {
+  const double amounts[8] = {10, 4, 8, 2, 6, 3, 1, 5};
+  MFlowPeriodBlocks blocks;
+  blocks.Hold(0x273);
+  for (size_t i : {0, 1, 4})
+    blocks.Fill(i, MFlowStatBlock::Flow::kExtended, 19700101, 1, "600000", amounts, 42);
+  for (size_t i : {5, 6, 9})
+    blocks.Fill(i, MFlowStatBlock::Flow::kStandard, 19700101, 1, "600000", amounts, 0);
+  EXPECT_EQ(6, blocks.held_count());
+  for (size_t i = 0; i < MFlowPeriodBlocks::kCount; ++i)
+    EXPECT_FALSE(blocks.held_full(i)) << i;
+  const MFlowPeriodBlocks& read = blocks;
+  EXPECT_EQ(1, read[4].market);
+  EXPECT_EQ(0x303030303036, read[4].code);
+  EXPECT_EQ(42, read[0].values[MFlowStatBlock::kCombinedNet]);
+  EXPECT_EQ(12, read[9].values[MFlowStatBlock::kCombinedNet]);  // (10 - 4) + (8 - 2)
+  EXPECT_EQ(42 * 100.0 / 25, read[1].values[MFlowStatBlock::kCombinedShare]);
+  EXPECT_EQ(12 * 100.0 / 39, read[6].values[MFlowStatBlock::kCombinedShare]);
+  EXPECT_EQ(kNoValueDouble, read[5].values[MFlowStatBlock::kBasePrice]);
+  EXPECT_EQ(kNoValueDouble, read[5].values[MFlowStatBlock::kSpareFirst]);
+  EXPECT_EQ(MFlowStatBlock(), read[2]);
+
+  // Another code in one block: that block alone is held in full, with its
+  // own header; the others keep theirs.
+  blocks.Fill(4, MFlowStatBlock::Flow::kExtended, 20240102, 0, "000001", amounts, 7);
+  EXPECT_TRUE(read.held_full(4));
+  EXPECT_FALSE(read.held_full(5));
+  EXPECT_EQ(0, read[4].market);
+  EXPECT_EQ(0x313030303030, read[4].code);
+  EXPECT_EQ(7, read[4].values[MFlowStatBlock::kCombinedNet]);
+  EXPECT_EQ(1, read[5].market);
+  EXPECT_EQ(0x303030303036, read[5].code);
+  // A block that is the only one written may change its header and stay
+  // compact.
+  MFlowPeriodBlocks single;
+  single.Fill(3, MFlowStatBlock::Flow::kExtended, 1, 1, "600000", amounts, 1);
+  single.Fill(3, MFlowStatBlock::Flow::kExtended, 1, 0, "000001", amounts, 1);
+  EXPECT_FALSE(single.held_full(3));
+  EXPECT_EQ(0x313030303030, std::as_const(single)[3].code);
 }
 
 }  // namespace

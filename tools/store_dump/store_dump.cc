@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
   if (engine.GetCurrStockData(market, code, &hq)) {
     static const int kPeriods[] = {32, 64, 128, 256, 288};
     for (int i = 0; i < 5; ++i) {
-      const MFlowStatBlock& s = std::as_const(hq).periodBlocks[5 + i];
-      const MFlowStatBlock& e = std::as_const(hq).periodBlocks[i];
+      const MFlowStatBlock s = std::as_const(hq).periodBlocks[5 + i];
+      const MFlowStatBlock e = std::as_const(hq).periodBlocks[i];
       if (s.values[0] != kNoValueDouble)
         std::printf("money flow %3d: main net %.2f share %.2f%%\n", kPeriods[i],
                     s.values[MFlowStatBlock::kCombinedNet],

@@ -113,7 +113,7 @@ int32_t ReferenceCloseWord(const data_center::NDaysPreCloseRecord& rec, int colu
 double SpanChange(const QuoteRow& row, const StockHqRecord& q, int columnId) {
   if (columnId == 57 || columnId == 58) {
     const int block = columnId == 57 ? 2 : 3;
-    return q.periodBlocks[block].values[data_center::MFlowStatBlock::kPeriodChange];
+    return q.periodBlocks.value(block, data_center::MFlowStatBlock::kPeriodChange);
   }
   data_center::NDaysPreCloseRecord rec{};
   if (!data_center::CPTDBEngine::GetInstance()->GetNDaysHisPreClosePriceData(row.market, row.code,

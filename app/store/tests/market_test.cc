@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <thread>
 #include <unordered_set>
 
@@ -299,17 +302,18 @@ TEST(CurrStockDataTest, BookAndSummaryRules) {
 
 TEST(CurrStockDataTest, MoneyFlowBlocks) {
   StockHqRecord r;
+  const StockHqRecord& read = r;
   MoneyFlowRecord zero;
   zero.period = 32;
   zero.code = "600000";
   ApplyStoredMFlow(zero, false, &r);
-  EXPECT_EQ(1, r.periodBlocks.held_count());  // only the block of the item's period
-  EXPECT_EQ(0, r.periodBlocks[5].values[MFlowStatBlock::kShareFirst]);
+  EXPECT_EQ(1, read.periodBlocks.held_count());  // only the block of the item's period
+  EXPECT_EQ(0, read.periodBlocks[5].values[MFlowStatBlock::kShareFirst]);
   MoneyFlowRecord outflow_only = zero;
   outflow_only.flowValues = {0, 5, 0, 5, 0, 5, 0, 5, 0, 3};
   ApplyStoredMFlow(outflow_only, true, &r);
-  EXPECT_EQ(0, r.periodBlocks[0].values[MFlowStatBlock::kCombinedShare]);
-  EXPECT_EQ(19700101, r.periodBlocks[0].date);
+  EXPECT_EQ(0, read.periodBlocks[0].values[MFlowStatBlock::kCombinedShare]);
+  EXPECT_EQ(19700101, read.periodBlocks[0].date);
   StockHqRecord untouched;
   MoneyFlowRecord odd = zero;
   odd.period = 40;
@@ -322,15 +326,64 @@ TEST(CurrStockDataTest, MoneyFlowBlocks) {
   item.flowValues[8] = 0;  // base 0
   r.lastPrice = 10;
   MergeQuoteMFlow(item, Info(7, 0, 0), &r);
-  EXPECT_EQ(0, r.periodBlocks[4].values[MFlowStatBlock::kPeriodChange]);
+  EXPECT_EQ(0, read.periodBlocks[4].values[MFlowStatBlock::kPeriodChange]);
   item.flowValues[8] = 8;
   item.flowValues[10] = 77;
   MergeQuoteMFlow(item, Info(2, 0, 0), &r);
   EXPECT_EQ(25, r.TodayBlock().values[MFlowStatBlock::kPeriodChange]);
   EXPECT_EQ(77, r.todayExtra());
   // Today's block is not a period block: the record holds 5, 0 and 4.
-  EXPECT_EQ(3, r.periodBlocks.held_count());
+  EXPECT_EQ(3, read.periodBlocks.held_count());
+  for (size_t i = 0; i < MFlowPeriodBlocks::size(); ++i)
+    EXPECT_FALSE(read.periodBlocks.held_full(i)) << i;
   EXPECT_EQ(20240102, MFlowBlockDate(1704124800));  // 2024-01-01 16:00 UTC
+}
+
+// A pushed period block is held compactly and reads exactly as today's
+// block, which is filled in full from the same items: the base price kept
+// for a full-market push, zero bases, no price yet, repeated pushes.
+TEST(CurrStockDataTest, PushedPeriodBlocksReadAsTodaysBlock) {
+  std::mt19937_64 rng(7);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_real_distribution<double> real(-1e6, 1e6);
+  auto value = [&] { return pick(rng) == 0 ? 0 : pick(rng) == 0 ? kNoValueDouble : real(rng); };
+  const struct {
+    int32_t kind;
+    int32_t selector;
+    int block;
+  } kRoutes[] = {{4, 15, 1}, {5, 15, 2},  {6, 15, 3},  {7, 15, 4},
+                 {0, 80, 1}, {0, 144, 2}, {0, 272, 3}, {0, 304, 4}};
+  for (const auto& route : kRoutes) {
+    SCOPED_TRACE(route.selector + route.kind * 1000);
+    StockHqRecord r;
+    r.code = "600000";
+    for (int push = 0; push < 30; ++push) {
+      StockQuoteData item;
+      item.flowTime = 1704124800 + push * 86400 * pick(rng);
+      item.market2 = 1;
+      item.code2 = "600000";
+      for (int i = 0; i < 11; ++i)
+        item.flowValues[i] = value();
+      if (pick(rng) == 0)
+        std::fill(item.flowValues.begin(), item.flowValues.begin() + 8, 0.0);
+      r.lastPrice = value();
+      const int32_t answer_type = pick(rng) < 5 ? 100 : 0;
+      MergeQuoteMFlow(item, Info(2, 15, answer_type), &r);
+      MergeQuoteMFlow(item, Info(route.kind, route.selector, answer_type), &r);
+      const MFlowStatBlock today = r.TodayBlock();
+      const MFlowStatBlock period = std::as_const(r).periodBlocks[route.block];
+      ASSERT_EQ(today.date, period.date);
+      ASSERT_EQ(today.market, period.market);
+      ASSERT_EQ(today.code, period.code);
+      for (int k = 0; k < MFlowStatBlock::kValueCount; ++k) {
+        ASSERT_EQ(std::bit_cast<uint64_t>(today.values[k]),
+                  std::bit_cast<uint64_t>(period.values[k]))
+            << "push " << push << " value " << k;
+      }
+      ASSERT_FALSE(r.periodBlocks.held_full(route.block));
+      ASSERT_EQ(1, r.periodBlocks.held_count());
+    }
+  }
 }
 
 // Every item of a listed market gets its record, also a code the code table

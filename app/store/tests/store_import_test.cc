@@ -130,12 +130,14 @@ TEST_F(StoreImportTest, MoneyFlowFillsTheBlocks) {
   const StockHqRecord& r = record;
   // The files carry periods 32, 64 and 288 of both kinds: six blocks held.
   EXPECT_EQ(6, r.periodBlocks.held_count());
-  const MFlowStatBlock& standard = r.periodBlocks[5];  // period 32
+  for (size_t i = 0; i < MFlowPeriodBlocks::size(); ++i)
+    EXPECT_FALSE(r.periodBlocks.held_full(i)) << i;   // all held compactly
+  const MFlowStatBlock standard = r.periodBlocks[5];  // period 32
   EXPECT_DOUBLE_EQ(100, standard.values[0]);
   EXPECT_DOUBLE_EQ(500, standard.values[1]);
   EXPECT_DOUBLE_EQ(-800, standard.values[MFlowStatBlock::kCombinedNet]);
   EXPECT_DOUBLE_EQ(-800 * 100.0 / 3600, standard.values[MFlowStatBlock::kCombinedShare]);
-  const MFlowStatBlock& extended = r.periodBlocks[0];
+  const MFlowStatBlock extended = r.periodBlocks[0];
   EXPECT_DOUBLE_EQ(42, extended.values[MFlowStatBlock::kCombinedNet]);
   EXPECT_DOUBLE_EQ(42 * 100.0 / 1000, extended.values[MFlowStatBlock::kCombinedShare]);
   EXPECT_DOUBLE_EQ(126, r.periodBlocks[4].values[MFlowStatBlock::kCombinedNet]);  // 288
