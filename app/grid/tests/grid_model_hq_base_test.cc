@@ -186,6 +186,14 @@ TEST(GridModelHQBaseTest, FormatCellFollowsEachColumnsRule) {
       {"3-day change",
        [](Q q) { q.periodBlocks[1].values[data_center::MFlowStatBlock::kPeriodChange] = 2.5; }, 56,
        L"2.50%", kUp, 0},
+      {"3-day change of a pushed block",
+       [](Q q) {
+         const double amounts[8] = {5, 1, 4, 2, 3, 3, 2, 1};
+         q.periodBlocks.Fill(1, data_center::MFlowStatBlock::Flow::kExtended, 20240102, 1, "600000",
+                             amounts, 6);
+         q.periodBlocks.SetValue(1, data_center::MFlowStatBlock::kPeriodChange, -1.25);
+       },
+       56, L"-1.25%", kDown, 0},
       {"unknown column", [](Q) {}, 150, L"", 0, 0},
       {"net value column", [](Q) {}, 39, L"", 0, 0},
   };
