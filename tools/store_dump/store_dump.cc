@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   }
   if (ec) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    fs::remove_all(root, ec);  // leave no scratch folder behind
     return 1;
   }
   BlockFileData blocks;
