@@ -359,22 +359,23 @@ struct EdgeLine {
 };
 
 struct Slices {
+  // A sample column's two disjoint intervals (empty: top > bottom), side
+  // by side so that merging a piece into it touches one cache line.
+  struct Sample {
+    float t0, b0, t1, b1;
+  };
   int base = 0;                 // Device column of sample column 0's pixel.
   int columns = 0;              // Pixel columns held.
   double y_min = 0, y_max = 0;  // Intervals are clamped to these rows.
-  // Per sample column, two disjoint intervals (empty: top > bottom).
-  std::vector<float> top0, bottom0, top1, bottom1;
+  std::vector<Sample> samples;
 
   void Reset(int first_column, int column_count, double lo, double hi) {
     base = first_column;
     columns = column_count;
     y_min = lo;
     y_max = hi;
-    const size_t n = static_cast<size_t>(column_count) * kSlices;
-    top0.assign(n, kNoTop);
-    bottom0.assign(n, kNoBottom);
-    top1.assign(n, kNoTop);
-    bottom1.assign(n, kNoBottom);
+    samples.assign(static_cast<size_t>(column_count) * kSlices,
+                   Sample{kNoTop, kNoBottom, kNoTop, kNoBottom});
   }
   // The sample columns whose x lies in [x0, x1]: [*s0, *s1].
   bool Range(double x0, double x1, int* s0, int* s1) const {
@@ -389,9 +390,11 @@ struct Slices {
     hi_d = std::min(hi_d, y_max);
     if (!(lo_d < hi_d))
       return;
-    const size_t i = static_cast<size_t>(s);
-    float lo = static_cast<float>(lo_d), hi = static_cast<float>(hi_d);
-    float &t0 = top0[i], &b0 = bottom0[i], &t1 = top1[i], &b1 = bottom1[i];
+    Join(samples[static_cast<size_t>(s)], static_cast<float>(lo_d), static_cast<float>(hi_d));
+  }
+  // Adds [lo, hi] (lo < hi) to the sample column's union.
+  static void Join(Sample& m, float lo, float hi) {
+    float &t0 = m.t0, &b0 = m.b0, &t1 = m.t1, &b1 = m.b1;
     if (t1 > b1) {
       // One interval or none so far (nearly always).
       if (t0 > b0) {
@@ -438,7 +441,7 @@ struct Slices {
     double area = 0, x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (int i = 0; i < n; ++i) {
       const ThinPoint& a = p[i];
-      const ThinPoint& b = p[(i + 1) % n];
+      const ThinPoint& b = p[i + 1 < n ? i + 1 : 0];
       area += (a.x - p[0].x) * (b.y - p[0].y) - (b.x - p[0].x) * (a.y - p[0].y);
       x0 = std::min(x0, a.x);
       x1 = std::max(x1, a.x);
@@ -463,7 +466,7 @@ struct Slices {
     int lowers = 0, uppers = 0;
     for (int i = 0; i < n; ++i) {
       const ThinPoint& a = p[i];
-      const ThinPoint& b = p[(i + 1) % n];
+      const ThinPoint& b = p[i + 1 < n ? i + 1 : 0];
       const double ex = b.x - a.x;
       if (std::fabs(ex) < kVerticalEdge)
         continue;
@@ -473,11 +476,16 @@ struct Slices {
       else
         upper[std::min(uppers++, 2)] = line;
     }
+    Sample* const m = samples.data();
+    const double y_lo = y_min, y_hi = y_max;
     for (int s = s0; s <= s1; ++s) {
       const double x = SampleX(s);
-      const double lo = std::max(std::max(lower[0].At(x), lower[1].At(x)), lower[2].At(x));
-      const double hi = std::min(std::min(upper[0].At(x), upper[1].At(x)), upper[2].At(x));
-      Merge(s, lo, hi);
+      const double lo =
+          std::max(std::max(std::max(lower[0].At(x), lower[1].At(x)), lower[2].At(x)), y_lo);
+      const double hi =
+          std::min(std::min(std::min(upper[0].At(x), upper[1].At(x)), upper[2].At(x)), y_hi);
+      if (lo < hi)
+        Join(m[s], static_cast<float>(lo), static_cast<float>(hi));
     }
   }
 
@@ -861,8 +869,9 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
     float lo = kNoTop, hi = kNoBottom;
     for (size_t s = static_cast<size_t>(c) * kSlices; s < static_cast<size_t>(c + 1) * kSlices;
          ++s) {
-      lo = std::min(lo, std::min(slices.top0[s], slices.top1[s]));
-      hi = std::max(hi, std::max(slices.bottom0[s], slices.bottom1[s]));
+      const Slices::Sample& m = slices.samples[s];
+      lo = std::min(lo, std::min(m.t0, m.t1));
+      hi = std::max(hi, std::max(m.b0, m.b1));
     }
     if (!(lo < hi))
       continue;
@@ -888,17 +897,23 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
         alpha_first[static_cast<size_t>(c)] +
         static_cast<uint32_t>(col_bottom[static_cast<size_t>(c)] - col_top[static_cast<size_t>(c)]);
   alpha.resize(alpha_first.back());
+  // Scratch rows of the column at hand, all zero between columns: the
+  // passes below clear each row as they take it.
+  int tallest = 0;
+  for (int c = box_l; c < box_r; ++c)
+    tallest =
+        std::max(tallest, col_bottom[static_cast<size_t>(c)] - col_top[static_cast<size_t>(c)]);
   thread_local std::vector<float> part, whole;
+  if (part.size() < static_cast<size_t>(tallest) + 1) {
+    part.assign(static_cast<size_t>(tallest) + 1, 0.0f);
+    whole.assign(static_cast<size_t>(tallest) + 1, 0.0f);
+  }
+  float* const pp = part.data();
+  float* const pw = whole.data();
   for (int c = box_l; c < box_r; ++c) {
     const int r0 = col_top[static_cast<size_t>(c)], n = col_bottom[static_cast<size_t>(c)] - r0;
     if (n <= 0)
       continue;
-    // Rows up to a multiple of four past n + 1, for the four-row steps.
-    const size_t padded = (static_cast<size_t>(n) + 4) & ~size_t{3};
-    part.assign(padded, 0.0f);
-    whole.assign(padded, 0.0f);
-    float* const pp = part.data();
-    float* const pw = whole.data();
     const float f0 = static_cast<float>(r0), fn = static_cast<float>(n);
     auto add = [&](float lo, float hi) {
       lo = std::max(lo - f0, 0.0f);
@@ -917,13 +932,10 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
       pw[i_hi] -= 1;
     };
     const size_t s0 = static_cast<size_t>(c) * kSlices;
-    const float* t0 = slices.top0.data() + s0;
-    const float* b0 = slices.bottom0.data() + s0;
-    const float* t1 = slices.top1.data() + s0;
-    const float* b1 = slices.bottom1.data() + s0;
+    const Slices::Sample* m = slices.samples.data() + s0;
     for (int s = 0; s < kSlices; ++s) {
-      add(t0[s], b0[s]);
-      add(t1[s], b1[s]);
+      add(m[s].t0, m[s].b0);
+      add(m[s].t1, m[s].b1);
     }
     uint8_t* const out = alpha.data() + alpha_first[static_cast<size_t>(c)];
     float run = 0;
@@ -940,6 +952,8 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
       run4 = _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3));
       const __m128i v = _mm_cvttps_epi32(
           _mm_add_ps(_mm_mul_ps(_mm_add_ps(w, _mm_loadu_ps(pp + k)), scale), half));
+      _mm_storeu_ps(pw + k, _mm_setzero_ps());
+      _mm_storeu_ps(pp + k, _mm_setzero_ps());
       const __m128i v16 = _mm_packs_epi32(v, v);
       const int four = _mm_cvtsi128_si32(_mm_packus_epi16(v16, v16));
       std::memcpy(out + k, &four, 4);
@@ -951,7 +965,12 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
       // Between 0 and kSlices (the count of whole intervals is exact), so
       // 0 to 255 after rounding.
       out[k] = static_cast<uint8_t>(static_cast<int>((run + pp[k]) * (255.0f / kSlices) + 0.5f));
+      pw[k] = 0;
+      pp[k] = 0;
     }
+    // Row n takes the ends of the intervals that reach the column's bottom.
+    pw[n] = 0;
+    pp[n] = 0;
   }
   dense = true;
   left = slices.base + box_l;
