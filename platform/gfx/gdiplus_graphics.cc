@@ -48,32 +48,39 @@ double SquaredDistanceToSegment(const DevicePoint& a, const DevicePoint& b, cons
 }
 
 // The indices of the points of a polyline that change its picture when it
-// is stroked on |cr| with the pen already applied, in order; first and last
-// are always kept. A thin line with several points per device pixel column
-// keeps the first, topmost, bottommost and last point of each column, then
-// points that lie within kThinTolerance of the line through their kept
-// neighbours are dropped. Wider lines keep every point.
-std::vector<INT> ThinPolyline(cairo_t* cr, const PointF* points, INT count) {
-  std::vector<INT> all(static_cast<size_t>(count));
-  for (INT i = 0; i < count; ++i)
-    all[static_cast<size_t>(i)] = i;
+// is stroked on |cr| with the pen already applied, in order, into |keep|;
+// first and last are always kept. A thin line with several points per
+// device pixel column keeps the first, topmost, bottommost and last point
+// of each column, then points that lie within kThinTolerance of the line
+// through their kept neighbours are dropped. Wider lines keep every point.
+void ThinPolyline(cairo_t* cr, const PointF* points, INT count, std::vector<INT>* keep) {
+  auto keep_all = [&] {
+    keep->resize(static_cast<size_t>(count));
+    for (INT i = 0; i < count; ++i)
+      (*keep)[static_cast<size_t>(i)] = i;
+  };
   double w = cairo_get_line_width(cr);
   double ax = w, ay = 0, bx = 0, by = w;
   cairo_user_to_device_distance(cr, &ax, &ay);
   cairo_user_to_device_distance(cr, &bx, &by);
   if (std::max(std::hypot(ax, ay), std::hypot(bx, by)) > kThinLineWidth)
-    return all;
-  std::vector<DevicePoint> dev(static_cast<size_t>(count));
+    return keep_all();
+  // The points on the device, by the matrix as cairo_user_to_device
+  // applies it (one call for the matrix instead of one per point).
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  thread_local std::vector<DevicePoint> dev;
+  dev.resize(static_cast<size_t>(count));
   for (INT i = 0; i < count; ++i) {
-    double x = points[i].X, y = points[i].Y;
-    cairo_user_to_device(cr, &x, &y);
+    const double ux = points[i].X, uy = points[i].Y;
+    const double x = m.xx * ux + m.xy * uy + m.x0, y = m.yx * ux + m.yy * uy + m.y0;
     if (!std::isfinite(x) || !std::isfinite(y))
-      return all;
+      return keep_all();
     dev[static_cast<size_t>(i)] = DevicePoint{x, y};
   }
   // Per pixel column: first, topmost, bottommost, last, in path order.
-  std::vector<INT> column;
-  column.reserve(all.size());
+  thread_local std::vector<INT> column;
+  column.clear();
   for (size_t i = 0; i < dev.size();) {
     const double col = gfx::internal::Floor(dev[i].x);
     size_t j = i, top = i, bottom = i;
@@ -93,9 +100,8 @@ std::vector<INT> ThinPolyline(cairo_t* cr, const PointF* points, INT count) {
   }
   // Straight runs: extend from the last kept point while every skipped
   // point stays within the tolerance of the new chord.
-  std::vector<INT> keep;
-  keep.reserve(column.size());
-  keep.push_back(column.front());
+  keep->clear();
+  keep->push_back(column.front());
   size_t anchor = 0;
   while (anchor + 1 < column.size()) {
     size_t best = anchor + 1;
@@ -110,10 +116,9 @@ std::vector<INT> ThinPolyline(cairo_t* cr, const PointF* points, INT count) {
         break;
       best = cand;
     }
-    keep.push_back(column[best]);
+    keep->push_back(column[best]);
     anchor = best;
   }
-  return keep;
 }
 
 // Adds the end cap |cap| of a line of width |w| ending at |end| coming from
@@ -227,16 +232,16 @@ bool PrepareThinDirect(cairo_t* cr,
   cairo_rectangle_list_destroy(clips);
   if (!usable)
     return false;
-  std::vector<INT> keep;
+  thread_local std::vector<INT> keep;
   if (count > 2 * kStrokeChunk) {
-    keep = ThinPolyline(cr, points, count);
+    ThinPolyline(cr, points, count, &keep);
   } else {
     keep.resize(static_cast<size_t>(count));
     for (INT i = 0; i < count; ++i)
       keep[static_cast<size_t>(i)] = i;
   }
-  std::vector<gfx::internal::ThinPoint> dev;
-  dev.reserve(keep.size());
+  thread_local std::vector<gfx::internal::ThinPoint> dev;
+  dev.clear();
   for (INT i : keep) {
     double x = points[i].X + m.x0, y = points[i].Y + m.y0;
     if (!std::isfinite(x) || !std::isfinite(y))
@@ -824,7 +829,8 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
     pen->Apply(cr_);
     bool done = DrawThinDirect(cr_, *pen, points, count);
     if (!done && count > 2 * kStrokeChunk) {
-      std::vector<INT> keep = ThinPolyline(cr_, points, count);
+      std::vector<INT> keep;
+      ThinPolyline(cr_, points, count, &keep);
       StrokeInPieces(cr_, points, keep);
       done = true;
     }

@@ -478,7 +478,40 @@ struct Slices {
     }
     Sample* const m = samples.data();
     const double y_lo = y_min, y_hi = y_max;
-    for (int s = s0; s <= s1; ++s) {
+    int s = s0;
+#if defined(__SSE2__)
+    // Two sample columns at a time, by the same operations as below lane
+    // by lane (x / kSlices is exact as x * (1 / kSlices); max and min
+    // differ only in the sign of an equal zero, which no later step
+    // tells apart).
+    {
+      auto at = [](const EdgeLine& e, __m128d x) {
+        return _mm_add_pd(_mm_set1_pd(e.y0),
+                          _mm_mul_pd(_mm_set1_pd(e.slope), _mm_sub_pd(x, _mm_set1_pd(e.x0))));
+      };
+      const __m128d base_x = _mm_set1_pd(static_cast<double>(base));
+      const __m128d lo_clamp = _mm_set1_pd(y_lo), hi_clamp = _mm_set1_pd(y_hi);
+      __m128d sx = _mm_set_pd(s0 + 1.5, s0 + 0.5);
+      const __m128d two = _mm_set1_pd(2.0), step = _mm_set1_pd(1.0 / kSlices);
+      for (; s + 1 <= s1; s += 2, sx = _mm_add_pd(sx, two)) {
+        const __m128d x = _mm_add_pd(base_x, _mm_mul_pd(sx, step));
+        const __m128d lo = _mm_max_pd(
+            _mm_max_pd(_mm_max_pd(at(lower[0], x), at(lower[1], x)), at(lower[2], x)), lo_clamp);
+        const __m128d hi = _mm_min_pd(
+            _mm_min_pd(_mm_min_pd(at(upper[0], x), at(upper[1], x)), at(upper[2], x)), hi_clamp);
+        const int in = _mm_movemask_pd(_mm_cmplt_pd(lo, hi));
+        if (!in)
+          continue;
+        alignas(16) float f[4];
+        _mm_store_ps(f, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
+        if (in & 1)
+          Join(m[s], f[0], f[2]);
+        if (in & 2)
+          Join(m[s + 1], f[1], f[3]);
+      }
+    }
+#endif
+    for (; s <= s1; ++s) {
       const double x = SampleX(s);
       const double lo =
           std::max(std::max(std::max(lower[0].At(x), lower[1].At(x)), lower[2].At(x)), y_lo);
