@@ -81,18 +81,22 @@ void ThinPolyline(cairo_t* cr, const PointF* points, INT count, std::vector<INT>
   // Per pixel column: first, topmost, bottommost, last, in path order.
   thread_local std::vector<INT> column;
   column.clear();
+  thread_local std::vector<double> floor_x;
+  floor_x.resize(dev.size());
+  for (size_t i = 0; i < dev.size(); ++i)
+    floor_x[i] = gfx::internal::Floor(dev[i].x);
   for (size_t i = 0; i < dev.size();) {
-    const double col = gfx::internal::Floor(dev[i].x);
+    const double col = floor_x[i];
     size_t j = i, top = i, bottom = i;
-    while (j + 1 < dev.size() && gfx::internal::Floor(dev[j + 1].x) == col) {
+    while (j + 1 < dev.size() && floor_x[j + 1] == col) {
       ++j;
       if (dev[j].y < dev[top].y)
         top = j;
       if (dev[j].y > dev[bottom].y)
         bottom = j;
     }
-    size_t pick[4] = {i, top, bottom, j};
-    std::sort(pick, pick + 4);
+    // i <= top, bottom <= j: only the middle two need ordering.
+    const size_t pick[4] = {i, std::min(top, bottom), std::max(top, bottom), j};
     for (size_t k = 0; k < 4; ++k)
       if (k == 0 || pick[k] != pick[k - 1])
         column.push_back(static_cast<INT>(pick[k]));

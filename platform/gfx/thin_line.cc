@@ -1059,26 +1059,46 @@ void ThinPolylineRaster::State::DrawDenseBand(int oy, int height) {
     // exactly, so every pixel of the run goes through the same steps.
     int k = 0;
 #if defined(__SSE2__)
-    // Four rows at a time, one 16-bit lane a channel, as in Blend.
+    // Four rows at a time, one 16-bit lane a channel, as in Blend; the
+    // last one to three rows of the run the same way with the missing
+    // rows left out.
+    auto blend4 = [&](const uint32_t* d, int four) {
+      const __m128i dst = _mm_set_epi32(static_cast<int>(d[3]), static_cast<int>(d[2]),
+                                        static_cast<int>(d[1]), static_cast<int>(d[0]));
+      // a0 a0 a1 a1 a2 a2 a3 a3 in 16-bit lanes.
+      const __m128i a8 = _mm_cvtsi32_si128(four);
+      const __m128i a16 = _mm_unpacklo_epi8(a8, _mm_setzero_si128());
+      const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+      return _mm_packus_epi16(
+          blend2(_mm_unpacklo_epi8(dst, _mm_setzero_si128()), _mm_unpacklo_epi32(pairs, pairs)),
+          blend2(_mm_unpackhi_epi8(dst, _mm_setzero_si128()), _mm_unpackhi_epi32(pairs, pairs)));
+    };
     for (; k + 4 <= n; k += 4, p += 4 * stride) {
       uint32_t d[4];
       for (int j = 0; j < 4; ++j)
         std::memcpy(&d[j], p + j * stride, 4);
-      const __m128i dst = _mm_set_epi32(static_cast<int>(d[3]), static_cast<int>(d[2]),
-                                        static_cast<int>(d[1]), static_cast<int>(d[0]));
-      // a0 a0 a1 a1 a2 a2 a3 a3 in 16-bit lanes.
       int four;
       std::memcpy(&four, a + k, 4);
-      const __m128i a8 = _mm_cvtsi32_si128(four);
-      const __m128i a16 = _mm_unpacklo_epi8(a8, _mm_setzero_si128());
-      const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
-      const __m128i out = _mm_packus_epi16(
-          blend2(_mm_unpacklo_epi8(dst, _mm_setzero_si128()), _mm_unpacklo_epi32(pairs, pairs)),
-          blend2(_mm_unpackhi_epi8(dst, _mm_setzero_si128()), _mm_unpackhi_epi32(pairs, pairs)));
       alignas(16) uint32_t o[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(o), out);
+      _mm_store_si128(reinterpret_cast<__m128i*>(o), blend4(d, four));
       for (int j = 0; j < 4; ++j)
         std::memcpy(p + j * stride, &o[j], 4);
+    }
+    if (k < n) {
+      const int rest = n - k;
+      uint32_t d[4] = {0, 0, 0, 0};
+      uint8_t a4[4] = {0, 0, 0, 0};
+      for (int j = 0; j < rest; ++j) {
+        std::memcpy(&d[j], p + j * stride, 4);
+        a4[j] = a[k + j];
+      }
+      int four;
+      std::memcpy(&four, a4, 4);
+      alignas(16) uint32_t o[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(o), blend4(d, four));
+      for (int j = 0; j < rest; ++j)
+        std::memcpy(p + j * stride, &o[j], 4);
+      k = n;
     }
 #endif
     for (; k < n; ++k, p += stride) {
