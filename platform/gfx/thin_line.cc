@@ -1062,9 +1062,7 @@ void ThinPolylineRaster::State::DrawDenseBand(int oy, int height) {
     // Four rows at a time, one 16-bit lane a channel, as in Blend; the
     // last one to three rows of the run the same way with the missing
     // rows left out.
-    auto blend4 = [&](const uint32_t* d, int four) {
-      const __m128i dst = _mm_set_epi32(static_cast<int>(d[3]), static_cast<int>(d[2]),
-                                        static_cast<int>(d[1]), static_cast<int>(d[0]));
+    auto blend4 = [&](__m128i dst, int four) {
       // a0 a0 a1 a1 a2 a2 a3 a3 in 16-bit lanes.
       const __m128i a8 = _mm_cvtsi32_si128(four);
       const __m128i a16 = _mm_unpacklo_epi8(a8, _mm_setzero_si128());
@@ -1073,31 +1071,45 @@ void ThinPolylineRaster::State::DrawDenseBand(int oy, int height) {
           blend2(_mm_unpacklo_epi8(dst, _mm_setzero_si128()), _mm_unpacklo_epi32(pairs, pairs)),
           blend2(_mm_unpackhi_epi8(dst, _mm_setzero_si128()), _mm_unpackhi_epi32(pairs, pairs)));
     };
+    auto load = [](const unsigned char* q) {
+      int v;
+      std::memcpy(&v, q, 4);
+      return _mm_cvtsi32_si128(v);
+    };
+    auto store = [](unsigned char* q, __m128i v) {
+      const int x = _mm_cvtsi128_si32(v);
+      std::memcpy(q, &x, 4);
+    };
     for (; k + 4 <= n; k += 4, p += 4 * stride) {
-      uint32_t d[4];
-      for (int j = 0; j < 4; ++j)
-        std::memcpy(&d[j], p + j * stride, 4);
+      const __m128i dst =
+          _mm_unpacklo_epi64(_mm_unpacklo_epi32(load(p), load(p + stride)),
+                             _mm_unpacklo_epi32(load(p + 2 * stride), load(p + 3 * stride)));
       int four;
       std::memcpy(&four, a + k, 4);
-      alignas(16) uint32_t o[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(o), blend4(d, four));
-      for (int j = 0; j < 4; ++j)
-        std::memcpy(p + j * stride, &o[j], 4);
+      const __m128i out = blend4(dst, four);
+      store(p, out);
+      store(p + stride, _mm_srli_si128(out, 4));
+      store(p + 2 * stride, _mm_srli_si128(out, 8));
+      store(p + 3 * stride, _mm_srli_si128(out, 12));
     }
     if (k < n) {
       const int rest = n - k;
-      uint32_t d[4] = {0, 0, 0, 0};
-      uint8_t a4[4] = {0, 0, 0, 0};
-      for (int j = 0; j < rest; ++j) {
-        std::memcpy(&d[j], p + j * stride, 4);
-        a4[j] = a[k + j];
+      __m128i d1 = _mm_setzero_si128(), d2 = _mm_setzero_si128();
+      int four = a[k];
+      if (rest > 1) {
+        d1 = load(p + stride);
+        four |= a[k + 1] << 8;
       }
-      int four;
-      std::memcpy(&four, a4, 4);
-      alignas(16) uint32_t o[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(o), blend4(d, four));
-      for (int j = 0; j < rest; ++j)
-        std::memcpy(p + j * stride, &o[j], 4);
+      if (rest > 2) {
+        d2 = load(p + 2 * stride);
+        four |= a[k + 2] << 16;
+      }
+      const __m128i out = blend4(_mm_unpacklo_epi64(_mm_unpacklo_epi32(load(p), d1), d2), four);
+      store(p, out);
+      if (rest > 1)
+        store(p + stride, _mm_srli_si128(out, 4));
+      if (rest > 2)
+        store(p + 2 * stride, _mm_srli_si128(out, 8));
       k = n;
     }
 #endif
