@@ -367,15 +367,28 @@ struct Slices {
   int base = 0;                 // Device column of sample column 0's pixel.
   int columns = 0;              // Pixel columns held.
   double y_min = 0, y_max = 0;  // Intervals are clamped to these rows.
+  // All empty while |clean|: the reader empties each column once it has
+  // taken it (see Take), so a line of the same width or narrower needs no
+  // pass of its own to clear them.
   std::vector<Sample> samples;
+  bool clean = false;
 
   void Reset(int first_column, int column_count, double lo, double hi) {
     base = first_column;
     columns = column_count;
     y_min = lo;
     y_max = hi;
-    samples.assign(static_cast<size_t>(column_count) * kSlices,
-                   Sample{kNoTop, kNoBottom, kNoTop, kNoBottom});
+    const size_t n = static_cast<size_t>(column_count) * kSlices;
+    if (!clean || samples.size() < n)
+      samples.assign(std::max(n, samples.size()), Sample{kNoTop, kNoBottom, kNoTop, kNoBottom});
+    clean = false;
+  }
+  // Empties pixel column |c|'s sample columns; once every column is taken,
+  // the caller marks them clean.
+  void Take(int c) {
+    Sample* m = samples.data() + static_cast<size_t>(c) * kSlices;
+    for (int s = 0; s < kSlices; ++s)
+      m[s] = Sample{kNoTop, kNoBottom, kNoTop, kNoBottom};
   }
   // The sample columns whose x lies in [x0, x1]: [*s0, *s1].
   bool Range(double x0, double x1, int* s0, int* s1) const {
@@ -906,12 +919,12 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
       lo = std::min(lo, std::min(m.t0, m.t1));
       hi = std::max(hi, std::max(m.b0, m.b1));
     }
-    if (!(lo < hi))
+    const int r0 = lo < hi ? std::max(target.clip_top, FloorInt(lo)) : 0;
+    const int r1 = lo < hi ? std::min(target.clip_bottom, CeilInt(hi)) : 0;
+    if (r0 >= r1) {
+      slices.Take(c);  // Not read again below.
       continue;
-    const int r0 = std::max(target.clip_top, FloorInt(lo));
-    const int r1 = std::min(target.clip_bottom, CeilInt(hi));
-    if (r0 >= r1)
-      continue;
+    }
     col_top[static_cast<size_t>(c)] = r0;
     col_bottom[static_cast<size_t>(c)] = r1;
     box_l = std::min(box_l, c);
@@ -919,8 +932,10 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
     box_t = std::min(box_t, r0);
     box_b = std::max(box_b, r1);
   }
-  if (box_l >= box_r)
+  if (box_l >= box_r) {
+    slices.clean = true;
     return;
+  }
   // Each column's coverage of its rows in sample columns: the parts of
   // rows where an interval ends, and a running count of the intervals that
   // cover whole rows (+1 at the first, -1 after the last).
@@ -970,6 +985,7 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
       add(m[s].t0, m[s].b0);
       add(m[s].t1, m[s].b1);
     }
+    slices.Take(c);
     uint8_t* const out = alpha.data() + alpha_first[static_cast<size_t>(c)];
     float run = 0;
     int k = 0;
@@ -1005,6 +1021,7 @@ void ThinPolylineRaster::State::BeginDense(const ThinPoint* points,
     pw[n] = 0;
     pp[n] = 0;
   }
+  slices.clean = true;
   dense = true;
   left = slices.base + box_l;
   box_w = box_r - box_l;
