@@ -438,11 +438,27 @@ void CandlePainter::Paint(HDC dc,
   const bool same = last_dc_ == dc && std::memcmp(&last_area_, &area, sizeof area) == 0 &&
                     background_ && style == style_;
   EnsureBrushes(style);
-  Digest(area, bars, lines, &next_digest_);
   if (!same) {
     PaintRun(dc, area, Run{0, width}, bars, lines);
     repainted_columns_ = width;
+    kept_bars_.assign(bars.begin(), bars.end());
+    kept_points_.clear();
+    for (const CandleLine& line : lines)
+      kept_points_.insert(kept_points_.end(), line.points.begin(), line.points.end());
+    kept_lines_.assign(lines.begin(), lines.end());
+    size_t at = 0;
+    for (CandleLine& line : kept_lines_) {
+      const size_t n = line.points.size();
+      line.points = std::span<const Gdiplus::PointF>(kept_points_.data() + at, n);
+      at += n;
+    }
+    digest_deferred_ = true;
   } else {
+    if (digest_deferred_) {
+      Digest(area, kept_bars_, kept_lines_, &digest_);
+      digest_deferred_ = false;
+    }
+    Digest(area, bars, lines, &next_digest_);
     // Changed columns, joined into runs across short unchanged gaps (one
     // fill and one clipped line drawing per run).
     constexpr int kJoinGap = 8;
@@ -465,8 +481,8 @@ void CandlePainter::Paint(HDC dc,
       repainted_columns_ += end - c;
       c = end;
     }
+    digest_.swap(next_digest_);
   }
-  digest_.swap(next_digest_);
   last_dc_ = dc;
   last_area_ = area;
 }

@@ -143,6 +143,14 @@ class CandlePainter {
   std::vector<internal::ThinPolylineRaster> rasters_;  // Scratch: the lines of a run.
   // Scratch: the runs of each band of rows of FillDirect.
   std::vector<uint32_t> band_first_, band_next_, band_spans_;
+  // After a Paint that drew everything: a copy of what it drew. Its digest
+  // is taken only when the next Paint is of the same chart and compares
+  // with it, so a frame painted whole (after Invalidate, or on a new area
+  // or style) hashes nothing.
+  bool digest_deferred_ = false;
+  std::vector<CandleBar> kept_bars_;
+  std::vector<Gdiplus::PointF> kept_points_;
+  std::vector<CandleLine> kept_lines_;
   int repainted_columns_ = 0;
 };
 

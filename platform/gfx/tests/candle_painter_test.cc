@@ -289,6 +289,39 @@ TEST(CandlePainterTest, NextFrameRepaintsOnlyWhatMovedAndMatchesAFullPaint) {
   }
 }
 
+TEST(CandlePainterTest, DataChangedInPlaceAfterAWholeFrameIsRepainted) {
+  // The caller keeps one chart and changes it between frames, as a live
+  // chart does; the frame before was painted whole (the first, or one after
+  // Invalidate), so the columns to repaint are found against what that
+  // frame drew, not against the caller's changed data.
+  for (const bool invalidated : {false, true}) {
+    SCOPED_TRACE(invalidated ? "after Invalidate" : "first frame");
+    Chart chart(900, kW);
+    Canvas incremental(kW, kH), fresh(kW, kH);
+    CandlePainter painter;
+    const RECT area{0, 0, kW, kH};
+    painter.Paint(incremental.dc(), area, chart.bars, chart.Lines(), kStyle);
+    if (invalidated) {
+      painter.Invalidate();
+      painter.Paint(incremental.dc(), area, chart.bars, chart.Lines(), kStyle);
+      EXPECT_EQ(kW, painter.repainted_columns());
+    }
+    chart.bars[450].body_top -= 7;
+    chart.bars[450].high -= 9;
+    chart.average[446].Y -= 6;
+    painter.Paint(incremental.dc(), area, chart.bars, chart.Lines(), kStyle);
+    EXPECT_GT(painter.repainted_columns(), 0);
+    EXPECT_LE(painter.repainted_columns(), 24);
+    CandlePainter other;
+    other.Paint(fresh.dc(), area, chart.bars, chart.Lines(), kStyle);
+    EXPECT_LE(Differences(incremental, fresh, 24), 0);
+    EXPECT_LE(Differences(incremental, fresh, 2), 6);
+    // Nothing changed since: nothing to repaint.
+    painter.Paint(incremental.dc(), area, chart.bars, chart.Lines(), kStyle);
+    EXPECT_EQ(0, painter.repainted_columns());
+  }
+}
+
 TEST(CandlePainterTest, NewAreaStyleOrInvalidatePaintsEverything) {
   const Chart chart(600, kW);
   Canvas canvas(kW, kH);
