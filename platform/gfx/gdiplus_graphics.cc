@@ -66,42 +66,62 @@ void ThinPolyline(cairo_t* cr, const PointF* points, INT count, std::vector<INT>
   if (std::max(std::hypot(ax, ay), std::hypot(bx, by)) > kThinLineWidth)
     return keep_all();
   // The points on the device, by the matrix as cairo_user_to_device
-  // applies it (one call for the matrix instead of one per point).
+  // applies it (one call for the matrix instead of one per point), taken
+  // column by column of pixels: of each, the first, topmost, bottommost
+  // and last point, in path order (|column|, and their device points in
+  // |at|).
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  thread_local std::vector<DevicePoint> dev;
-  dev.resize(static_cast<size_t>(count));
+  thread_local std::vector<INT> column;
+  thread_local std::vector<DevicePoint> at;
+  column.clear();
+  at.clear();
+  struct Pick {
+    INT index;
+    DevicePoint p;
+  };
+  Pick first{}, top{}, bottom{}, last{};
+  auto flush = [&] {
+    // first <= top, bottom <= last in path order.
+    const Pick& lo = top.index <= bottom.index ? top : bottom;
+    const Pick& hi = top.index <= bottom.index ? bottom : top;
+    column.push_back(first.index);
+    at.push_back(first.p);
+    if (lo.index != first.index) {
+      column.push_back(lo.index);
+      at.push_back(lo.p);
+    }
+    if (hi.index != lo.index) {
+      column.push_back(hi.index);
+      at.push_back(hi.p);
+    }
+    if (last.index != hi.index) {
+      column.push_back(last.index);
+      at.push_back(last.p);
+    }
+  };
+  double col = 0;
   for (INT i = 0; i < count; ++i) {
     const double ux = points[i].X, uy = points[i].Y;
     const double x = m.xx * ux + m.xy * uy + m.x0, y = m.yx * ux + m.yy * uy + m.y0;
     if (!std::isfinite(x) || !std::isfinite(y))
       return keep_all();
-    dev[static_cast<size_t>(i)] = DevicePoint{x, y};
-  }
-  // Per pixel column: first, topmost, bottommost, last, in path order.
-  thread_local std::vector<INT> column;
-  column.clear();
-  thread_local std::vector<double> floor_x;
-  floor_x.resize(dev.size());
-  for (size_t i = 0; i < dev.size(); ++i)
-    floor_x[i] = gfx::internal::Floor(dev[i].x);
-  for (size_t i = 0; i < dev.size();) {
-    const double col = floor_x[i];
-    size_t j = i, top = i, bottom = i;
-    while (j + 1 < dev.size() && floor_x[j + 1] == col) {
-      ++j;
-      if (dev[j].y < dev[top].y)
-        top = j;
-      if (dev[j].y > dev[bottom].y)
-        bottom = j;
+    const Pick p{i, DevicePoint{x, y}};
+    const double fx = gfx::internal::Floor(x);
+    if (i > 0 && fx == col) {
+      if (y < top.p.y)
+        top = p;
+      if (y > bottom.p.y)
+        bottom = p;
+      last = p;
+      continue;
     }
-    // i <= top, bottom <= j: only the middle two need ordering.
-    const size_t pick[4] = {i, std::min(top, bottom), std::max(top, bottom), j};
-    for (size_t k = 0; k < 4; ++k)
-      if (k == 0 || pick[k] != pick[k - 1])
-        column.push_back(static_cast<INT>(pick[k]));
-    i = j + 1;
+    if (i > 0)
+      flush();
+    col = fx;
+    first = top = bottom = last = p;
   }
+  flush();
   // Straight runs: extend from the last kept point while every skipped
   // point stays within the tolerance of the new chord.
   keep->clear();
@@ -110,12 +130,11 @@ void ThinPolyline(cairo_t* cr, const PointF* points, INT count, std::vector<INT>
   while (anchor + 1 < column.size()) {
     size_t best = anchor + 1;
     for (size_t cand = anchor + 2; cand < column.size() && cand - anchor <= kThinWindow; ++cand) {
-      const DevicePoint& a = dev[static_cast<size_t>(column[anchor])];
-      const DevicePoint& b = dev[static_cast<size_t>(column[cand])];
+      const DevicePoint& a = at[anchor];
+      const DevicePoint& b = at[cand];
       bool straight = true;
       for (size_t k = anchor + 1; k < cand && straight; ++k)
-        straight = SquaredDistanceToSegment(a, b, dev[static_cast<size_t>(column[k])]) <=
-                   kThinTolerance * kThinTolerance;
+        straight = SquaredDistanceToSegment(a, b, at[k]) <= kThinTolerance * kThinTolerance;
       if (!straight)
         break;
       best = cand;
