@@ -515,12 +515,13 @@ struct Slices {
         const int in = _mm_movemask_pd(_mm_cmplt_pd(lo, hi));
         if (!in)
           continue;
-        alignas(16) float f[4];
-        _mm_store_ps(f, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
+        // lo0 hi0 lo1 hi1.
+        const __m128 f = _mm_unpacklo_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
         if (in & 1)
-          Join(m[s], f[0], f[2]);
+          Join(m[s], _mm_cvtss_f32(f), _mm_cvtss_f32(_mm_shuffle_ps(f, f, 1)));
         if (in & 2)
-          Join(m[s + 1], f[1], f[3]);
+          Join(m[s + 1], _mm_cvtss_f32(_mm_shuffle_ps(f, f, 2)),
+               _mm_cvtss_f32(_mm_shuffle_ps(f, f, 3)));
       }
     }
 #endif
