@@ -62,11 +62,12 @@ StockHqRecord Snapshot(int round) {
   hq.statusCode = 0;
   hq.bidAskRatio = 12.5;
   hq.bidAskDiff = 1234567 + round;
+  data_center::QuoteBookLevels& book = hq.book.Edit();
   for (int i = 0; i < 10; ++i) {
-    hq.askPrices.push_back(hq.lastPrice + 0.01 * (i + 1));
-    hq.askVolumes.push_back(100 + (round + i) % 37);
-    hq.bidPrices.push_back(hq.lastPrice - 0.01 * i);
-    hq.bidVolumes.push_back(200 + (round * 3 + i) % 41);
+    book.askPrices.push_back(hq.lastPrice + 0.01 * (i + 1));
+    book.askVolumes.push_back(100 + (round + i) % 37);
+    book.bidPrices.push_back(hq.lastPrice - 0.01 * i);
+    book.bidVolumes.push_back(200 + (round * 3 + i) % 41);
   }
   return hq;
 }

@@ -111,6 +111,7 @@ BENCHMARK(BM_ColdLoadLargeStore)
 
 // Whole-market merge: one whole-market block (every listed stock of markets
 // 0 and 1) merged with request kind 2, as the data thread does per block.
+// Also: the heap one loaded engine holds per code after such a merge.
 static void BM_WholeMarketMerge(benchmark::State& state) {
   LargeStore& s = Store(state.range(0));
   BlockFileData blocks;
@@ -144,5 +145,19 @@ static void BM_WholeMarketMerge(benchmark::State& state) {
   state.counters["stocks"] = static_cast<double>(items.size());
   state.counters["us_per_stock"] =
       seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(items.size());
+  // What a loaded engine holds per code once the whole market has merged
+  // (every listed stock then has its record filled), so that memory a load
+  // defers to the first quotes shows here.
+  const double before = HeapBytes();
+  {
+    BlockFileData merged_blocks;
+    CPTDBEngine merged(&merged_blocks);
+    merged.Init(s.cache, s.home);
+    merged.UpdateCurrStockDataFields(items, info);
+    const size_t codes = merged.GetMarket(0)->code_count() + merged.GetMarket(1)->code_count() +
+                         merged.GetMarket(8)->code_count();
+    state.counters["heap_bytes_per_code_after_merge"] =
+        (HeapBytes() - before) / static_cast<double>(codes);
+  }
 }
 BENCHMARK(BM_WholeMarketMerge)->Arg(6000)->Arg(24000)->Arg(96000)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "datacenter/held_group.h"
+
 namespace data_center {
 
 // Sentinels of a member without a value; every formatter shows them empty.
@@ -215,21 +217,11 @@ struct StatCountPair {
   bool operator==(const StatCountPair&) const = default;
 };
 
-// The statistics block of the snapshot (statistic pushes and the store).
-struct StockStatBlock {
-  int16_t statShort = kNoValueShort;
-  std::string statText1;
+// The members of the statistics block that only the market-wide statistic
+// records (888002, 888003, 888201 .. 888203) fill, and the second text,
+// which nothing of this system fills: held out of line (see HeldGroup).
+struct StockStatExtra {
   std::string statText2;
-  std::array<double, 2> statValues{kNoValueDouble, kNoValueDouble};
-  int32_t totalCount = kNoValueInt;
-  int32_t flatCount = kNoValueInt;
-  int32_t kind3Value = kNoValueInt;
-  int32_t riseCount = kNoValueInt;
-  int32_t fallCount = kNoValueInt;
-  // The copy of the security's two price bounds.
-  std::array<double, 2> boundValues{kNoValueDouble, kNoValueDouble};
-  int32_t statCount = kNoValueInt;
-  std::array<double, 3> statValues3{kNoValueDouble, kNoValueDouble, kNoValueDouble};
   int32_t kind3Second = kNoValueInt;
   int32_t kind4First = kNoValueInt;
   int32_t kind4Second = kNoValueInt;
@@ -242,18 +234,49 @@ struct StockStatBlock {
   int32_t kind8First = 0;
   int32_t kind8Second = 0;
   std::vector<StatCountPair> kind2Pairs;
+  bool operator==(const StockStatExtra&) const = default;
+};
+
+// The statistics block of the snapshot (statistic pushes and the store).
+// Members are ordered to leave no padding.
+struct StockStatBlock {
+  std::string statText1;
+  std::array<double, 2> statValues{kNoValueDouble, kNoValueDouble};
+  // The copy of the security's two price bounds.
+  std::array<double, 2> boundValues{kNoValueDouble, kNoValueDouble};
+  std::array<double, 3> statValues3{kNoValueDouble, kNoValueDouble, kNoValueDouble};
+  int32_t totalCount = kNoValueInt;
+  int32_t flatCount = kNoValueInt;
+  int32_t kind3Value = kNoValueInt;
+  int32_t riseCount = kNoValueInt;
+  int32_t fallCount = kNoValueInt;
+  int32_t statCount = kNoValueInt;
+  int16_t statShort = kNoValueShort;
+  HeldGroup<StockStatExtra> extra;
   bool operator==(const StockStatBlock&) const = default;
+};
+
+// The order-book levels of the snapshot, best first: only securities with
+// order-book pushes have them, so they are held out of line.
+struct QuoteBookLevels {
+  std::vector<double> bidPrices;
+  std::vector<int64_t> bidVolumes;  // volumes to bidPrices
+  std::vector<double> askPrices;
+  std::vector<int64_t> askVolumes;  // volumes to askPrices
+  bool operator==(const QuoteBookLevels&) const = default;
 };
 
 // The quote snapshot of one security. A new record holds the no-value
 // sentinels (see each member). Copies are member-wise (the period blocks
-// deep); == compares contents.
+// and held groups deep); == compares contents. Members are ordered to
+// leave no padding.
 struct StockHqRecord {
   static constexpr int kPeriodBlockCount = MFlowPeriodBlocks::kCount;
   static constexpr int kTodayValueCount = 23;  // today's block values + extra
 
   int16_t kind = 2;
   int16_t market = -1;
+  int32_t minuteOfDay = kNoValueInt;
   std::string code;
   std::string name;
   double lastPrice = kNoValueDouble;
@@ -270,21 +293,17 @@ struct StockHqRecord {
   // [0], [1]: the two price bounds (updated as a pair); [2], [3]: further.
   std::array<double, 4> extPrices{kNoValueDouble, kNoValueDouble, kNoValueDouble, kNoValueDouble};
   std::array<int64_t, 3> extCounts{kNoValueInt64, kNoValueInt64, kNoValueInt64};
-  std::vector<double> bidPrices;
-  std::vector<int64_t> bidVolumes;
-  std::vector<double> askPrices;
-  std::vector<int64_t> askVolumes;
+  HeldGroup<QuoteBookLevels> book;
   double avgPrice = kNoValueDouble;
   std::array<double, 3> extPrices2{kNoValueDouble, kNoValueDouble, kNoValueDouble};
-  int32_t minuteOfDay = kNoValueInt;
   int32_t tradeDate = kNoValueInt;
   int32_t tradeTime = kNoValueInt;
   char tradeStatus = ' ';
   int16_t statusCode = kNoValueShort;
+  int32_t extCount = kNoValueInt;
   double bidAskRatio = kNoValueDouble;
   double bidAskDiff = kNoValueDouble;
   std::array<double, 4> extValues{kNoValueDouble, kNoValueDouble, kNoValueDouble, kNoValueDouble};
-  int32_t extCount = kNoValueInt;
   double extDiff = kNoValueDouble;
   // Header of today's money-flow block: date and market ...
   std::array<int32_t, 2> extCounts2{kNoValueInt, kNoValueInt};
@@ -297,9 +316,9 @@ struct StockHqRecord {
   int32_t periodCount = kNoValueInt;
   int32_t periodExtra = 0;
   int32_t periodBase = 100;
+  int32_t tailCount = kNoValueInt;
   MFlowPeriodBlocks periodBlocks;
   std::array<double, 8> tailValues;
-  int32_t tailCount = kNoValueInt;
 
   StockHqRecord() {
     flowValues.fill(kNoValueDouble);

@@ -228,7 +228,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
     }
     case 37:
     case 38: {
-      const std::vector<double>& list = id == 37 ? q.bidPrices : q.askPrices;
+      const std::vector<double>& list = id == 37 ? q.book->bidPrices : q.book->askPrices;
       if (f.no_last || f.suspended || list.empty())
         return dash(kPale);
       return set(Price(list[0], info), Sign(list[0], q.preClosePrice, kPale));
@@ -397,10 +397,10 @@ GridSortKey GridModelHQBase::GetSortValue(int row, int id) {
       num(hq_fields::PreSettlement(q));
       break;
     case 37:
-      num(q.bidPrices.empty() ? kNoValue : q.bidPrices[0]);
+      num(q.book->bidPrices.empty() ? kNoValue : q.book->bidPrices[0]);
       break;
     case 38:
-      num(q.askPrices.empty() ? kNoValue : q.askPrices[0]);
+      num(q.book->askPrices.empty() ? kNoValue : q.book->askPrices[0]);
       break;
     case 40:
       text(fin.industry);

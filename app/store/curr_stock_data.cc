@@ -225,10 +225,16 @@ void MergeQuoteSummary(const StockQuoteData& item,
 
 void MergeQuoteBook(const StockQuoteData& item, const StockDataUpdateInfo& info, StockHqRecord* r) {
   r->extCounts = item.bookCounts;
-  r->bidPrices = item.bidPrices;
-  r->bidVolumes = item.bidVolumes;
-  r->askPrices = item.askPrices;
-  r->askVolumes = item.askVolumes;
+  if (item.bidPrices.empty() && item.bidVolumes.empty() && item.askPrices.empty() &&
+      item.askVolumes.empty()) {
+    r->book.Reset();  // no levels: the empty lists, without holding them
+  } else {
+    QuoteBookLevels& book = r->book.Edit();
+    book.bidPrices = item.bidPrices;
+    book.bidVolumes = item.bidVolumes;
+    book.askPrices = item.askPrices;
+    book.askVolumes = item.askVolumes;
+  }
   r->avgPrice = item.avgPrice;
   r->extPrices2[2] = item.extPercent;
   r->minuteOfDay = item.minuteOfDay;

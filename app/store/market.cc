@@ -23,9 +23,10 @@ namespace data_center {
 
 // The tables one load decodes and swaps in together.
 struct CMarket::Tables {
-  std::vector<KeySearchStockInfo> all_codes;
+  // Shared with the key-search snapshots made from it; replaced whole.
+  KeySearchSnapshot::CodeList all_codes = std::make_shared<const std::vector<KeySearchStockInfo>>();
   CodeIndex index;
-  KeySearchList key_search = std::make_shared<const std::vector<KeySearchStockInfo>>();
+  KeySearchList key_search = std::make_shared<const KeySearchSnapshot>();
   // Membership tests of key_search in constant time: an open-addressing
   // table of positions in key_search + 1 (0: empty slot) by code hash.
   std::vector<uint32_t> key_search_slots;
@@ -66,7 +67,7 @@ size_t CodeSlot(std::string_view code, size_t slot_count) {
 }
 
 // At most half the slots are used, so a probe ends soon at an empty one.
-std::vector<uint32_t> BuildCodeSlots(const std::vector<KeySearchStockInfo>& list) {
+std::vector<uint32_t> BuildCodeSlots(const KeySearchSnapshot& list) {
   size_t count = 16;
   while (count < list.size() * 2)
     count *= 2;
@@ -81,7 +82,7 @@ std::vector<uint32_t> BuildCodeSlots(const std::vector<KeySearchStockInfo>& list
 }
 
 bool InCodeSlots(const std::vector<uint32_t>& slots,
-                 const std::vector<KeySearchStockInfo>& list,
+                 const KeySearchSnapshot& list,
                  std::string_view code) {
   if (slots.empty())
     return false;
@@ -734,11 +735,13 @@ bool CMarket::LoadData(MarketLoadResult* result) {
   bool have_check_code = false;
   if (HasKind(L"stkinfo2")) {
     bool loaded = false;
-    res.codes = LoadData_MB(&fresh->all_codes, &check_code, &loaded);
+    auto list = std::make_shared<std::vector<KeySearchStockInfo>>();
+    res.codes = LoadData_MB(list.get(), &check_code, &loaded);
     have_check_code = loaded;
     if (res.codes && loaded)
-      fresh->index = BuildCodeIndex(fresh->all_codes);
-    else if (!res.codes)
+      fresh->index = BuildCodeIndex(*list);
+    fresh->all_codes = std::move(list);
+    if (!res.codes)
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MB fail,market:%s", name_.c_str());
   }
   auto swap_in = [&] {
@@ -783,7 +786,7 @@ bool CMarket::LoadData(MarketLoadResult* result) {
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MFlowEx fail,market:%s", name_.c_str());
   }
   if (HasKind(L"hismflow")) {
-    res.his_money_flow = LoadData_HisMFlow(CategoriesOf(fresh->all_codes), &fresh->his_mflow);
+    res.his_money_flow = LoadData_HisMFlow(CategoriesOf(*fresh->all_codes), &fresh->his_mflow);
     if (!res.his_money_flow) {
       fresh->his_mflow.clear();
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_HisMFlow fail,market:%s", name_.c_str());
@@ -813,9 +816,11 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
         fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MB fail,market:%s", name_.c_str());
       } else {
         auto index = BuildCodeIndex(list);
+        KeySearchSnapshot::CodeList codes =
+            std::make_shared<const std::vector<KeySearchStockInfo>>(std::move(list));
         std::unique_lock<std::shared_mutex> guard(lock_);
-        tables_->all_codes = std::move(list);
-        std::swap(tables_->index, index);  // the old index is freed after the lock
+        std::swap(tables_->all_codes, codes);
+        std::swap(tables_->index, index);  // the old list and index are freed after the lock
         if (loaded)
           check_code_ = check_code;
       }
@@ -870,7 +875,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
     CategoryMap categories;
     {
       std::shared_lock<std::shared_mutex> guard(lock_);
-      categories = CategoriesOf(tables_->all_codes);
+      categories = CategoriesOf(*tables_->all_codes);
     }
     std::map<int32_t, std::map<std::string, HisMFlowRecord>> table;
     res.his_money_flow = LoadData_HisMFlow(categories, &table);
@@ -985,16 +990,16 @@ bool CMarket::GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) 
   const CodeId key = CodeKey(code);
   std::shared_lock<std::shared_mutex> guard(lock_);
   const uint32_t* at = tables_->index.Find(key);
-  if (at == nullptr || *at >= tables_->all_codes.size())
+  if (at == nullptr || *at >= tables_->all_codes->size())
     return false;
-  *info = tables_->all_codes[*at];
+  *info = (*tables_->all_codes)[*at];
   return true;
 }
 
 void CMarket::GetStocksOfKinds(const std::vector<int16_t>& kinds,
                                std::vector<StockDateItem>* out) const {
   std::shared_lock<std::shared_mutex> guard(lock_);
-  for (const KeySearchStockInfo& info : tables_->all_codes) {
+  for (const KeySearchStockInfo& info : *tables_->all_codes) {
     if (std::find(kinds.begin(), kinds.end(), info.category) != kinds.end())
       out->push_back({market_, info.code, info.name, 0});
   }
@@ -1004,7 +1009,7 @@ bool CMarket::GetStockUpInfoByType(const std::vector<int32_t>& types,
                                    std::vector<StockDateItem>* out) const {
   std::shared_lock<std::shared_mutex> guard(lock_);
   for (int32_t type : types) {
-    for (const KeySearchStockInfo& info : tables_->all_codes) {
+    for (const KeySearchStockInfo& info : *tables_->all_codes) {
       if (info.category == type)
         out->push_back({market_, info.code, info.name, 0});
     }
@@ -1169,9 +1174,9 @@ bool CMarket::GetHisMFlowStocksByDate(int32_t date,
     if (v == 0 || v == kNoValueDouble)
       continue;
     const uint32_t* at = tables_->index.Find(CodeKey(code));
-    if (at == nullptr || *at >= tables_->all_codes.size())
+    if (at == nullptr || *at >= tables_->all_codes->size())
       continue;
-    out->push_back({r.market, code, tables_->all_codes[*at].name, r.date});
+    out->push_back({r.market, code, (*tables_->all_codes)[*at].name, r.date});
   }
   return true;
 }
@@ -1199,12 +1204,12 @@ bool CMarket::GetHisMFlowDatesByCode(const std::string& code,
 
 std::vector<KeySearchStockInfo> CMarket::GetAllCodes() const {
   std::shared_lock<std::shared_mutex> guard(lock_);
-  return tables_->all_codes;
+  return *tables_->all_codes;
 }
 
 size_t CMarket::code_count() const {
   std::shared_lock<std::shared_mutex> guard(lock_);
-  return tables_->all_codes.size();
+  return tables_->all_codes->size();
 }
 
 CMarket::KeySearchList CMarket::GetKeySearchList(bool rebuild,
@@ -1217,22 +1222,34 @@ CMarket::KeySearchList CMarket::GetKeySearchList(bool rebuild,
     std::shared_lock<std::shared_mutex> guard(lock_);
     return tables_->key_search;
   }
-  std::vector<KeySearchStockInfo> all = GetAllCodes();
-  auto list = std::make_shared<std::vector<KeySearchStockInfo>>();
-  list->reserve(all.size());
-  for (KeySearchStockInfo& info : all) {
+  KeySearchSnapshot::CodeList all;
+  {
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    all = tables_->all_codes;
+  }
+  // An entry refers to the code list's entry; one with former names is
+  // held by the snapshot as a copy carrying them.
+  std::vector<uint32_t> refs;
+  std::vector<KeySearchStockInfo> own;
+  refs.reserve(all->size());
+  for (size_t i = 0; i < all->size(); ++i) {
+    const KeySearchStockInfo& info = (*all)[i];
     if (!IsKeySearchCategory(info.category))
       continue;
-    if (former_names) {
-      std::vector<FormerNameItem> names;
-      if (former_names(info.code, &names))
-        info.formerNames = std::move(names);
+    std::vector<FormerNameItem> names;
+    if (former_names && former_names(info.code, &names) && !names.empty()) {
+      refs.push_back(KeySearchSnapshot::kOwnEntry | static_cast<uint32_t>(own.size()));
+      own.push_back(info);
+      own.back().formerNames = std::move(names);
+    } else {
+      refs.push_back(static_cast<uint32_t>(i));
     }
-    list->push_back(std::move(info));
   }
-  list->shrink_to_fit();
-  std::vector<uint32_t> slots = BuildCodeSlots(*list);
-  KeySearchList snapshot = std::move(list);
+  refs.shrink_to_fit();
+  own.shrink_to_fit();
+  KeySearchList snapshot =
+      std::make_shared<const KeySearchSnapshot>(std::move(all), std::move(refs), std::move(own));
+  std::vector<uint32_t> slots = BuildCodeSlots(*snapshot);
   std::unique_lock<std::shared_mutex> guard(lock_);
   tables_->key_search = snapshot;
   tables_->key_search_slots = std::move(slots);
@@ -1268,9 +1285,11 @@ void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
     copy.push_back(std::move(entry));
   }
   auto index = BuildCodeIndex(copy);
+  KeySearchSnapshot::CodeList codes =
+      std::make_shared<const std::vector<KeySearchStockInfo>>(std::move(copy));
   std::unique_lock<std::shared_mutex> guard(lock_);
-  tables_->all_codes.swap(copy);
-  std::swap(tables_->index, index);  // the old index is freed after the lock
+  std::swap(tables_->all_codes, codes);
+  std::swap(tables_->index, index);  // the old list and index are freed after the lock
 }
 
 std::vector<CodeId> CMarket::QuoteKeys(std::span<const StockQuoteData> items) {
@@ -1376,7 +1395,7 @@ void CMarket::DumpCodeList(const std::wstring& path) const {
     const std::string line =
         Gbk("股票代码:%s,交易单位:%d,证券名称:%s,量比的基量:%lld,小数点位数:%d,主站证券类别码:%d,"
             "证券属性:%d,曾用名:%s \n");
-    for (const KeySearchStockInfo& info : tables_->all_codes) {
+    for (const KeySearchStockInfo& info : *tables_->all_codes) {
       std::string former;
       for (const FormerNameItem& f : info.formerNames)
         former += f.name + ",";

@@ -75,9 +75,38 @@ struct MarketLoadResult {
 using CodeId = uint64_t;
 CodeId CodeKey(std::string_view code);
 
+// An immutable snapshot of a market's key-search list. Its entries are the
+// code list's own entries (shared with the code list it was made from, not
+// copied), except an entry with former names, which the snapshot holds as
+// a copy carrying them.
+class KeySearchSnapshot {
+ public:
+  using CodeList = std::shared_ptr<const std::vector<KeySearchStockInfo>>;
+
+  KeySearchSnapshot() = default;
+  // |refs|: per entry, its position in |codes| or kOwnEntry | its position
+  // in |own|.
+  KeySearchSnapshot(CodeList codes, std::vector<uint32_t> refs, std::vector<KeySearchStockInfo> own)
+      : codes_(std::move(codes)), refs_(std::move(refs)), own_(std::move(own)) {}
+
+  static constexpr uint32_t kOwnEntry = 0x80000000u;
+
+  size_t size() const { return refs_.size(); }
+  bool empty() const { return refs_.empty(); }
+  const KeySearchStockInfo& operator[](size_t i) const {
+    const uint32_t ref = refs_[i];
+    return (ref & kOwnEntry) != 0 ? own_[ref & ~kOwnEntry] : (*codes_)[ref];
+  }
+
+ private:
+  CodeList codes_;
+  std::vector<uint32_t> refs_;
+  std::vector<KeySearchStockInfo> own_;
+};
+
 class CMarket {
  public:
-  using KeySearchList = std::shared_ptr<const std::vector<KeySearchStockInfo>>;
+  using KeySearchList = std::shared_ptr<const KeySearchSnapshot>;
 
   CMarket();
   ~CMarket();

@@ -58,7 +58,7 @@ class AcceptAllStore : public data_center::IMarketStore {
       data_center::StockHqRecord r;
       r.market = q.market;
       r.code = q.code;
-      r.bidPrices = q.bidPrices;
+      r.book.Edit().bidPrices = q.bidPrices;
       out->push_back(std::move(r));
     }
     return static_cast<int>(items.size());

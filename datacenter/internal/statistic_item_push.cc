@@ -54,6 +54,7 @@ Aggregate AggregateOf(const MarketCode& mc) {
 
 void ApplyAggregateItem(Aggregate agg, const StatItem& it, StockHqRecord* rec) {
   StockStatBlock& s = rec->stat;
+  StockStatExtra& x = s.extra.Edit();
   switch (agg) {
     case Aggregate::k888002:
       switch (it.kind) {
@@ -65,19 +66,19 @@ void ApplyAggregateItem(Aggregate agg, const StatItem& it, StockHqRecord* rec) {
           break;
         case 3:
           s.kind3Value = it.a;
-          s.kind3Second = it.b;
+          x.kind3Second = it.b;
           break;
         case 4:
-          s.kind4First = it.a;
-          s.kind4Second = it.b;
+          x.kind4First = it.a;
+          x.kind4Second = it.b;
           break;
         case 5:
-          s.kind5First = it.a;
-          s.kind5Second = it.b;
+          x.kind5First = it.a;
+          x.kind5Second = it.b;
           break;
         case 6:
-          s.kind6First = it.a;
-          s.kind6Second = it.b;
+          x.kind6First = it.a;
+          x.kind6Second = it.b;
           break;
         default:
           break;
@@ -86,21 +87,21 @@ void ApplyAggregateItem(Aggregate agg, const StatItem& it, StockHqRecord* rec) {
     case Aggregate::k888003:
       if (it.kind == 7) {
         s.totalCount = Sum3(it);
-        s.kind7First = it.a;
-        s.kind7Second = it.b;
+        x.kind7First = it.a;
+        x.kind7Second = it.b;
       } else if (it.kind == 8) {
-        s.kind8First = it.a;
-        s.kind8Second = it.b;
+        x.kind8First = it.a;
+        x.kind8Second = it.b;
       }
       break;
     case Aggregate::kPairs:
       if (it.kind == 2) {
         if (it.selector > 0)
-          s.kind2Pairs.push_back({it.a, it.selector});
+          x.kind2Pairs.push_back({it.a, it.selector});
         else if (it.selector < 0)
-          s.kind2Pairs.push_back({it.b, it.selector});
+          x.kind2Pairs.push_back({it.b, it.selector});
         else
-          s.kind2Pairs.push_back({it.c, 0});
+          x.kind2Pairs.push_back({it.c, 0});
       }
       break;
     case Aggregate::kNone:

@@ -227,8 +227,8 @@ TEST_F(PushDecoderTest, SnapshotAndBookAccumulateInTheCachedRecord) {
   const auto hqs = cb_.StockHqs();
   ASSERT_EQ(2u, hqs.size());
   EXPECT_DOUBLE_EQ(3015.0, hqs[1].ans.stocks[0].lastPrice);
-  EXPECT_EQ(10u, hqs[1].ans.stocks[0].askVolumes.size());
-  EXPECT_EQ(123, hqs[1].ans.stocks[0].bidVolumes[0]);
+  EXPECT_EQ(10u, hqs[1].ans.stocks[0].book->askVolumes.size());
+  EXPECT_EQ(123, hqs[1].ans.stocks[0].book->bidVolumes[0]);
 }
 
 TEST_F(PushDecoderTest, CalculatedValuesAndCountsFromTheStore) {
@@ -343,28 +343,28 @@ TEST_F(PushDecoderTest, AggregateCodesFillOneFreshRecordDeliveredDirectly) {
   EXPECT_EQ(20, a.fallCount);
   EXPECT_EQ(30, a.flatCount);
   EXPECT_EQ(3, a.kind3Value);
-  EXPECT_EQ(4, a.kind3Second);
-  EXPECT_EQ(5, a.kind4First);
-  EXPECT_EQ(6, a.kind4Second);
-  EXPECT_EQ(7, a.kind5First);
-  EXPECT_EQ(8, a.kind5Second);
-  EXPECT_EQ(9, a.kind6First);
-  EXPECT_EQ(10, a.kind6Second);
-  EXPECT_EQ(0, a.kind7First);  // kind 7 belongs to 888003
-  EXPECT_TRUE(a.kind2Pairs.empty());
+  EXPECT_EQ(4, a.extra->kind3Second);
+  EXPECT_EQ(5, a.extra->kind4First);
+  EXPECT_EQ(6, a.extra->kind4Second);
+  EXPECT_EQ(7, a.extra->kind5First);
+  EXPECT_EQ(8, a.extra->kind5Second);
+  EXPECT_EQ(9, a.extra->kind6First);
+  EXPECT_EQ(10, a.extra->kind6Second);
+  EXPECT_EQ(0, a.extra->kind7First);  // kind 7 belongs to 888003
+  EXPECT_TRUE(a.extra->kind2Pairs.empty());
 
   const StockStatBlock& b = hqs[1].ans.stocks[0].stat;
   EXPECT_EQ("888003", hqs[1].ans.stocks[0].code);
   EXPECT_EQ(36, b.totalCount);
-  EXPECT_EQ(11, b.kind7First);
-  EXPECT_EQ(12, b.kind7Second);
-  EXPECT_EQ(14, b.kind8First);
-  EXPECT_EQ(15, b.kind8Second);
+  EXPECT_EQ(11, b.extra->kind7First);
+  EXPECT_EQ(12, b.extra->kind7Second);
+  EXPECT_EQ(14, b.extra->kind8First);
+  EXPECT_EQ(15, b.extra->kind8Second);
   EXPECT_EQ(kNoValueInt, b.riseCount);  // kind 1 belongs to 888002
 
   const StockStatBlock& c = hqs[2].ans.stocks[0].stat;
   EXPECT_EQ("888201", hqs[2].ans.stocks[0].code);
-  EXPECT_EQ((std::vector<StatCountPair>{{1, 3}, {5, -2}, {9, 0}}), c.kind2Pairs);
+  EXPECT_EQ((std::vector<StatCountPair>{{1, 3}, {5, -2}, {9, 0}}), c.extra->kind2Pairs);
   EXPECT_EQ(kNoValueInt, c.totalCount);
 }
 

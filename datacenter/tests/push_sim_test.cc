@@ -119,13 +119,13 @@ TEST_F(PushSimTest, ScriptedPushesAndBlocksReachTheCallbacksWithTheirValues) {
   // (market 9 was dropped) Type 110: the book joins the cached prices.
   const StockHqRecord& s3 = hqs[3].ans.stocks[0];
   EXPECT_DOUBLE_EQ(10.23, s3.lastPrice);
-  ASSERT_EQ(10u, s3.bidPrices.size());
-  ASSERT_EQ(10u, s3.askVolumes.size());
-  EXPECT_DOUBLE_EQ(10.22, s3.bidPrices[0]);
-  EXPECT_EQ(123, s3.bidVolumes[0]);
-  EXPECT_EQ(10, s3.bidVolumes[9]);
-  EXPECT_DOUBLE_EQ(10.32, s3.askPrices[9]);
-  EXPECT_EQ(0, s3.askVolumes[0]);  // 99 hundredths
+  ASSERT_EQ(10u, s3.book->bidPrices.size());
+  ASSERT_EQ(10u, s3.book->askVolumes.size());
+  EXPECT_DOUBLE_EQ(10.22, s3.book->bidPrices[0]);
+  EXPECT_EQ(123, s3.book->bidVolumes[0]);
+  EXPECT_EQ(10, s3.book->bidVolumes[9]);
+  EXPECT_DOUBLE_EQ(10.32, s3.book->askPrices[9]);
+  EXPECT_EQ(0, s3.book->askVolumes[0]);  // 99 hundredths
   // Type 102 went through the store with its values.
   auto calls = store_.store.HqCalls();
   const StockQuoteData* ext = nullptr;
@@ -145,7 +145,7 @@ TEST_F(PushSimTest, ScriptedPushesAndBlocksReachTheCallbacksWithTheirValues) {
   EXPECT_EQ(5000, agg.stat.totalCount);
   EXPECT_EQ(2100, agg.stat.riseCount);
   EXPECT_EQ(55, agg.stat.kind3Value);
-  EXPECT_EQ(7, agg.stat.kind3Second);
+  EXPECT_EQ(7, agg.stat.extra->kind3Second);
   ASSERT_EQ(2u, hqs[6].ans.stocks.size());
   EXPECT_EQ(6, hqs[6].ans.stocks[0].stat.totalCount);
   EXPECT_EQ(9, hqs[6].ans.stocks[1].stat.kind3Value);

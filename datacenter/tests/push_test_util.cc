@@ -92,10 +92,14 @@ int PushFakeStore::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
     r.minuteOfDay = q.minuteOfDay;
     r.tradeDate = q.tradeDate;
     r.tradeTime = q.tradeTime;
-    r.bidPrices = q.bidPrices;
-    r.bidVolumes = q.bidVolumes;
-    r.askPrices = q.askPrices;
-    r.askVolumes = q.askVolumes;
+    if (!q.bidPrices.empty() || !q.bidVolumes.empty() || !q.askPrices.empty() ||
+        !q.askVolumes.empty()) {
+      QuoteBookLevels& book = r.book.Edit();
+      book.bidPrices = q.bidPrices;
+      book.bidVolumes = q.bidVolumes;
+      book.askPrices = q.askPrices;
+      book.askVolumes = q.askVolumes;
+    }
     r.stat.totalCount = q.totalCount;
     r.stat.riseCount = q.riseCount;
     r.stat.fallCount = q.fallCount;

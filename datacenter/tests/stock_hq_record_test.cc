@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "datacenter/stock_quote_data.h"
 
@@ -90,10 +91,58 @@ TEST(StockHqRecordTest, NewRecordHoldsTheNoValueSentinels) {
   EXPECT_EQ(0, r.periodBlocks[9].code);
   EXPECT_EQ(7654321.0, r.periodBlocks[9].values[21]);
   EXPECT_EQ(87654321, r.stat.fallCount);
-  EXPECT_EQ(0, r.stat.kind8Second);
+  EXPECT_EQ(0, r.stat.extra->kind8Second);
   EXPECT_EQ(7654321.0, r.tailValues[7]);
   EXPECT_EQ(87654321, r.tailCount);
   EXPECT_EQ(static_cast<int16_t>(kNoValueInt & 0xffff), kNoValueShort);
+}
+
+// The order-book levels and the statistic block's extra members are held
+// out of line: a record without them reads the default group and holds
+// none; a write makes the group; copies are deep; == compares contents.
+TEST(StockHqRecordTest, HeldGroupsTakeMemoryOnlyWhenWritten) {
+  StockHqRecord r;
+  EXPECT_FALSE(r.book.held());
+  EXPECT_FALSE(r.stat.extra.held());
+  EXPECT_TRUE(r.book->bidPrices.empty());
+  EXPECT_TRUE(r.stat.extra->statText2.empty());
+  EXPECT_EQ(87654321, r.stat.extra->kind3Second);
+  EXPECT_EQ(0, r.stat.extra->kind7First);
+  EXPECT_TRUE(r.stat.extra->kind2Pairs.empty());
+  // A group made but left default equals one never made, both ways.
+  StockHqRecord made;
+  made.book.Edit();
+  made.stat.extra.Edit();
+  EXPECT_TRUE(made.book.held());
+  EXPECT_EQ(r, made);
+  EXPECT_EQ(made, r);
+
+  StockHqRecord a;
+  a.book.Edit().askPrices = {10.01, 10.02};
+  a.stat.extra.Edit().kind2Pairs.push_back({3, -1});
+  a.stat.extra.Edit().kind5Second = 7;
+  EXPECT_NE(r, a);
+  EXPECT_NE(a, r);
+  StockHqRecord b = a;  // deep: b's groups are its own
+  EXPECT_EQ(a, b);
+  b.book.Edit().askPrices[0] = 9.0;
+  b.stat.extra.Edit().kind2Pairs.clear();
+  EXPECT_EQ(10.01, a.book->askPrices[0]);
+  EXPECT_EQ(1u, a.stat.extra->kind2Pairs.size());
+  EXPECT_NE(a, b);
+  // Assignment over a held group, from a record without one, and a move.
+  b = a;
+  EXPECT_EQ(a, b);
+  b = r;
+  EXPECT_FALSE(b.book.held());
+  EXPECT_FALSE(b.stat.extra.held());
+  EXPECT_EQ(r, b);
+  StockHqRecord moved = std::move(a);
+  EXPECT_EQ(7, moved.stat.extra->kind5Second);
+  EXPECT_EQ((std::vector<double>{10.01, 10.02}), moved.book->askPrices);
+  moved.book.Reset();
+  EXPECT_FALSE(moved.book.held());
+  EXPECT_TRUE(moved.book->askPrices.empty());
 }
 
 TEST(StockHqRecordTest, TodayBlockRoundTrips) {

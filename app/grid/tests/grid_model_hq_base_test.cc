@@ -167,8 +167,9 @@ TEST(GridModelHQBaseTest, FormatCellFollowsEachColumnsRule) {
        kGridFallTint},
       {"no flash value: no tint", [](Q q) { q.tickChange = 7654321.0; }, 3, L"10.50", kUp, 0},
       {"no bids", [](Q) {}, 37, L"---", kPale, 0},
-      {"best bid above the close", [](Q q) { q.bidPrices = {10.01}; }, 37, L"10.01", kUp, 0},
-      {"best ask", [](Q q) { q.askPrices = {9.99}; }, 38, L"9.99", kDown, 0},
+      {"best bid above the close", [](Q q) { q.book.Edit().bidPrices = {10.01}; }, 37, L"10.01",
+       kUp, 0},
+      {"best ask", [](Q q) { q.book.Edit().askPrices = {9.99}; }, 38, L"9.99", kDown, 0},
       {"main net buy without a last price",
        [](Q q) {
          q.lastPrice = 0;

@@ -319,8 +319,9 @@ void SingleStockPanel::WriteHeaderFigures(const data_center::StockHqRecord& hq) 
 }
 
 void SingleStockPanel::WriteBook(const data_center::StockHqRecord& hq, int status) {
-  const size_t asks = std::min(hq.askPrices.size(), hq.askVolumes.size());
-  const size_t bids = std::min(hq.bidPrices.size(), hq.bidVolumes.size());
+  const data_center::QuoteBookLevels& book = *hq.book;
+  const size_t asks = std::min(book.askPrices.size(), book.askVolumes.size());
+  const size_t bids = std::min(book.bidPrices.size(), book.bidVolumes.size());
   if (asks < 5)
     return;  // The book and the order imbalance stay as they were.
   // A level is written only when all four lists hold it; the rest is
@@ -336,8 +337,8 @@ void SingleStockPanel::WriteBook(const data_center::StockHqRecord& hq, int statu
       DuiLib::CLabelUI* v = Label(names.volume.c_str());
       DuiLib::CLabelUI* c = Label(names.change.c_str());
       if (i < shown) {
-        FillBookRow(p, v, c, ask ? hq.askPrices[i] : hq.bidPrices[i],
-                    ask ? hq.askVolumes[i] : hq.bidVolumes[i], ask, status, level == 1);
+        FillBookRow(p, v, c, ask ? book.askPrices[i] : book.bidPrices[i],
+                    ask ? book.askVolumes[i] : book.bidVolumes[i], ask, status, level == 1);
       } else {
         ResetLabel(p, true);
         ResetLabel(v, true);
@@ -351,8 +352,8 @@ void SingleStockPanel::WriteBook(const data_center::StockHqRecord& hq, int statu
   ask_prev_.clear();
   bid_prev_.clear();
   for (size_t i = 0; i < shown; ++i) {
-    ask_prev_[hq.askPrices[i]] = hq.askVolumes[i];
-    bid_prev_[hq.bidPrices[i]] = hq.bidVolumes[i];
+    ask_prev_[book.askPrices[i]] = book.askVolumes[i];
+    bid_prev_[book.bidPrices[i]] = book.bidVolumes[i];
   }
   // Order imbalance.
   const bool empty = suspended_ || hq.lastPrice <= 0.00001;

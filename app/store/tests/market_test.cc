@@ -128,6 +128,45 @@ TEST(MarketLoaderTest, KeySearchMembershipOfAWholeMarket) {
   }
 }
 
+// The key-search list hands out the code list's entries of the key-search
+// categories in code-list order, an entry with former names carrying them;
+// a snapshot keeps reading its entries after the code list is replaced.
+TEST(MarketLoaderTest, KeySearchListIsTheFilteredCodeListWithFormerNames) {
+  CMarket market;
+  market.SetMarket(8, L"BK", {});
+  std::vector<KeySearchStockInfo> codes = {Entry("BK0001", 22), Entry("BK0002", 5),
+                                           Entry("BK0003", 23), Entry("BK0004", 1)};
+  market.ReplaceCodeList(codes);
+  auto names = [](const std::string& code, std::vector<FormerNameItem>* out) {
+    if (code == "BK0003")
+      *out = {{20100101, "old three"}};
+    return code == "BK0003" || code == "BK0004";  // BK0004: found, but none
+  };
+  CMarket::KeySearchList list = market.GetKeySearchList(true, names);
+  ASSERT_EQ(3u, list->size());
+  std::vector<KeySearchStockInfo> expected = market.GetAllCodes();
+  expected.erase(expected.begin() + 1);
+  expected[1].formerNames = {{20100101, "old three"}};
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(expected[i], (*list)[i]) << i;
+  // The code list itself carries no former names.
+  KeySearchStockInfo info;
+  ASSERT_TRUE(market.GetStockUpInfo("BK0003", &info));
+  EXPECT_TRUE(info.formerNames.empty());
+  EXPECT_EQ(list, market.GetKeySearchList(false));
+  ASSERT_TRUE(market.GetKeySearchEntry(1, &info));
+  EXPECT_EQ(expected[1], info);
+  EXPECT_TRUE(market.IsInKeySearchList("BK0004"));
+  EXPECT_FALSE(market.IsInKeySearchList("BK0002"));
+
+  market.ReplaceCodeList({Entry("BK0009", 22)});
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(expected[i], (*list)[i]) << i;  // the snapshot is unchanged
+  CMarket::KeySearchList rebuilt = market.GetKeySearchList(true, names);
+  ASSERT_EQ(1u, rebuilt->size());
+  EXPECT_EQ("BK0009", (*rebuilt)[0].code);
+}
+
 TEST(MarketLoaderTest, CodeKeysIgnoreCaseButPagingComparesExactly) {
   StoreDirs dirs;
   LoadedStore store(dirs, false);
@@ -298,6 +337,35 @@ TEST(CurrStockDataTest, BookAndSummaryRules) {
   MergeQuoteSummary(item, Info(0, 15, 0), &r);
   EXPECT_EQ(0, r.extValues[3]);
   EXPECT_EQ(50, r.extDiff);
+}
+
+// The book levels are held only by records whose merges carried levels; a
+// merge without levels reads as the empty lists again.
+TEST(CurrStockDataTest, BookLevelsAreHeldOnlyWhileAMergeCarriesThem) {
+  StockHqRecord r;
+  StockQuoteData item;
+  item.avgPrice = 9.5;
+  MergeQuoteBook(item, Info(0), &r);
+  EXPECT_FALSE(r.book.held());
+  EXPECT_TRUE(r.book->bidPrices.empty());
+  EXPECT_EQ(9.5, r.avgPrice);
+  item.bidPrices = {10.0, 9.99};
+  item.bidVolumes = {100, 200};
+  item.askPrices = {10.01};
+  item.askVolumes = {60};
+  MergeQuoteBook(item, Info(0), &r);
+  ASSERT_TRUE(r.book.held());
+  EXPECT_EQ(item.bidPrices, r.book->bidPrices);
+  EXPECT_EQ(item.bidVolumes, r.book->bidVolumes);
+  EXPECT_EQ(item.askPrices, r.book->askPrices);
+  EXPECT_EQ(item.askVolumes, r.book->askVolumes);
+  item.bidPrices.clear();
+  item.bidVolumes.clear();
+  item.askPrices.clear();
+  item.askVolumes.clear();
+  MergeQuoteBook(item, Info(0), &r);
+  EXPECT_FALSE(r.book.held());
+  EXPECT_TRUE(r.book->askVolumes.empty());
 }
 
 TEST(CurrStockDataTest, MoneyFlowBlocks) {

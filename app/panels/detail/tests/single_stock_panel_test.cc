@@ -44,10 +44,10 @@ StockHqRecord Snapshot(int levels) {
   hq.bidAskRatio = 12.5;
   hq.bidAskDiff = 500;
   for (int i = 0; i < levels; ++i) {
-    hq.askPrices.push_back(10.51 + 0.01 * i);
-    hq.askVolumes.push_back(100 + i);
-    hq.bidPrices.push_back(10.50 - 0.01 * i);
-    hq.bidVolumes.push_back(200 + i);
+    hq.book.Edit().askPrices.push_back(10.51 + 0.01 * i);
+    hq.book.Edit().askVolumes.push_back(100 + i);
+    hq.book.Edit().bidPrices.push_back(10.50 - 0.01 * i);
+    hq.book.Edit().bidVolumes.push_back(200 + i);
   }
   return hq;
 }
@@ -184,8 +184,8 @@ TEST_F(PanelTest, NineLevelsWriteRowsOneToFiveAndBlankTheRest) {
 
 TEST_F(PanelTest, ShortBidListsNeverReadPastTheirEnd) {
   StockHqRecord hq = Snapshot(10);
-  hq.bidPrices.resize(3);
-  hq.bidVolumes.resize(3);
+  hq.book.Edit().bidPrices.resize(3);
+  hq.book.Edit().bidVolumes.resize(3);
   panel_->PushHQInfo(hq);
   EXPECT_EQ(Text(panel_, L"level2_Buyp3"), L"10.48");
   EXPECT_EQ(Text(panel_, L"level2_Buyp4"), L"---");
@@ -211,14 +211,14 @@ TEST_F(PanelTest, BookRows) {
 
 TEST_F(PanelTest, VolumeChangesOfAllTwentyLevelsAreAgainstTheLastSnapshot) {
   StockHqRecord hq = Snapshot(10);
-  hq.askVolumes[0] = 120;
-  hq.bidVolumes[0] = 120;
-  hq.askVolumes[7] = 120;  // level 8
+  hq.book.Edit().askVolumes[0] = 120;
+  hq.book.Edit().bidVolumes[0] = 120;
+  hq.book.Edit().askVolumes[7] = 120;  // level 8
   panel_->PushHQInfo(hq);
   EXPECT_EQ(Text(panel_, L"level2_Sellchange1"), L"");
-  hq.askVolumes[0] = 150;
-  hq.bidVolumes[0] = 100;
-  hq.askVolumes[7] = 150;
+  hq.book.Edit().askVolumes[0] = 150;
+  hq.book.Edit().bidVolumes[0] = 100;
+  hq.book.Edit().askVolumes[7] = 150;
   panel_->PushHQInfo(hq);
   EXPECT_EQ(Text(panel_, L"level2_Sellchange1"), L"30");
   EXPECT_EQ(Colour(panel_, L"level2_Sellchange1"), 0xFFEA2827u);
