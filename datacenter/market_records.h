@@ -159,20 +159,22 @@ struct FinanceRecord {
 struct BaseInfoRecord {
   static constexpr int kBaseValueCount = 5;  // tags 13-17
 
-  int8_t doublePrecision = -1;
-  int16_t market = 0;                                  // tag 1
+  // Members are ordered by size to leave no padding (the market store holds
+  // one per security); the tags give the stored order.
   std::string code;                                    // tag 2
   std::string baseText3;                               // tag 3
   double pe = 0;                                       // tag 4
-  int8_t baseChar5 = 0;                                // tag 5
   double baseValue6 = 0;                               // tag 6
   double totalMarketValue = 0;                         // tag 7
   double floatMarketValue = 0;                         // tag 8
-  int8_t baseChar9 = 0;                                // tag 9
-  int8_t baseChar10 = 0;                               // tag 10
   double pb = 0;                                       // tag 11
-  int32_t baseInt12 = 0;                               // tag 12
   std::array<double, kBaseValueCount> baseValues13{};  // tags 13-17
+  int32_t baseInt12 = 0;                               // tag 12
+  int16_t market = 0;                                  // tag 1
+  int8_t doublePrecision = -1;
+  int8_t baseChar5 = 0;   // tag 5
+  int8_t baseChar9 = 0;   // tag 9
+  int8_t baseChar10 = 0;  // tag 10
 
   void ReadFrom(qnet::TbcInputStream& is);
   void WriteTo(qnet::TbcOutputStream& os) const;
