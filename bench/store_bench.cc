@@ -109,10 +109,25 @@ BENCHMARK(BM_ColdLoadLargeStore)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// Writes over three times the last-level cache, so that what a merge reads
+// next comes from memory, as it does in the program, where the interface
+// and the other threads run between two whole-market blocks.
+void EvictCaches() {
+  static std::vector<char> buffer(96 << 20);
+  static char round = 0;
+  ++round;
+  for (size_t i = 0; i < buffer.size(); i += 64)
+    buffer[i] = round;
+  benchmark::DoNotOptimize(buffer.data());
+}
+
 // Whole-market merge: one whole-market block (every listed stock of markets
 // 0 and 1) merged with request kind 2, as the data thread does per block.
+// With |evict|, the caches are emptied before each merge (untimed): back to
+// back, the block and the records of a small market stay in the cache, so
+// that only a large one pays for reading them from memory.
 // Also: the heap one loaded engine holds per code after such a merge.
-static void BM_WholeMarketMerge(benchmark::State& state) {
+void RunWholeMarketMerge(benchmark::State& state, bool evict) {
   LargeStore& s = Store(state.range(0));
   BlockFileData blocks;
   CPTDBEngine engine(&blocks);
@@ -138,6 +153,11 @@ static void BM_WholeMarketMerge(benchmark::State& state) {
   StockDataUpdateInfo info{"type2StockSimple", 100, 0, 2};
   double seconds = 0;
   for (auto _ : state) {
+    if (evict) {
+      state.PauseTiming();
+      EvictCaches();
+      state.ResumeTiming();
+    }
     const auto start = std::chrono::steady_clock::now();
     engine.UpdateCurrStockDataFields(items, info);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -160,4 +180,16 @@ static void BM_WholeMarketMerge(benchmark::State& state) {
         (HeapBytes() - before) / static_cast<double>(codes);
   }
 }
+static void BM_WholeMarketMerge(benchmark::State& state) {
+  RunWholeMarketMerge(state, false);
+}
 BENCHMARK(BM_WholeMarketMerge)->Arg(6000)->Arg(24000)->Arg(96000)->Unit(benchmark::kMillisecond);
+
+static void BM_WholeMarketMergeFromMemory(benchmark::State& state) {
+  RunWholeMarketMerge(state, true);
+}
+BENCHMARK(BM_WholeMarketMergeFromMemory)
+    ->Arg(6000)
+    ->Arg(24000)
+    ->Arg(96000)
+    ->Unit(benchmark::kMillisecond);
