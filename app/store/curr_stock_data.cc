@@ -164,13 +164,10 @@ void ApplyStoredMFlow(const MoneyFlowRecord& item, bool extended, StockHqRecord*
   int i = MFlowPeriodIndex(item.period);
   if (i < 0)
     return;
-  MFlowSource source = MFlowSourceOf(item);
-  if (extended)
-    FillMFlowPeriodBlock(source, MFlowStatBlock::Flow::kExtended, ExtendedBlockIndex(i),
-                         &record->periodBlocks);
-  else
-    FillMFlowPeriodBlock(source, MFlowStatBlock::Flow::kStandard, StandardBlockIndex(i),
-                         &record->periodBlocks);
+  FillMFlowPeriodBlock(MFlowSourceOf(item),
+                       extended ? MFlowStatBlock::Flow::kExtended : MFlowStatBlock::Flow::kStandard,
+                       extended ? ExtendedBlockIndex(i) : StandardBlockIndex(i),
+                       &record->periodBlocks);
 }
 
 void MergeQuotePrice(const StockQuoteData& item,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gfx/internal/gdi_internal.h"
+#include "platform/gfx/internal/pixel_math.h"
 #include "platform/gfx/internal/thin_line.h"
 
 namespace gfx {
@@ -34,12 +35,6 @@ void WickRows(int from, int to, int* top, int* bottom) {
   } else {
     *top = *bottom = from;
   }
-}
-
-// The floor of |v| (within +-1e6, where every whole number is a float).
-int FloorNear(float v) {
-  const int i = static_cast<int>(v);
-  return i - (v < static_cast<float>(i) ? 1 : 0);
 }
 
 // Columns on either side of a segment that its anti-aliased edge may reach.
@@ -103,9 +98,10 @@ void CandlePainter::Digest(const RECT& area,
       const float lo = std::min(a.X, b.X), hi = std::max(a.X, b.X);
       if (!(lo == lo) || !(hi == hi))
         continue;  // NaN: the line layer draws nothing of it either.
-      const int c0 = std::max(FloorNear(std::max(lo, -1e6f)) - reach, static_cast<int>(area.left));
-      const int c1 =
-          std::min(FloorNear(std::min(hi, 1e6f)) + reach, static_cast<int>(area.right) - 1);
+      const int c0 = std::max(internal::FloorIntNear(std::max(lo, -1e6f)) - reach,
+                              static_cast<int>(area.left));
+      const int c1 = std::min(internal::FloorIntNear(std::min(hi, 1e6f)) + reach,
+                              static_cast<int>(area.right) - 1);
       for (int c = c0; c <= c1; ++c)
         digest[c - area.left] = fold(digest[c - area.left], v);
     }

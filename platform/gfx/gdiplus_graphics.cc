@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ double SquaredDistanceToSegment(const DevicePoint& a, const DevicePoint& b, cons
   return ex * ex + ey * ey;
 }
 
+// |keep| = 0, 1, ..., count - 1: every point of a polyline.
+void KeepEveryPoint(INT count, std::vector<INT>* keep) {
+  keep->resize(static_cast<size_t>(count));
+  std::iota(keep->begin(), keep->end(), INT{0});
+}
+
 // The indices of the points of a polyline that change its picture when it
 // is stroked on |cr| with the pen already applied, in order, into |keep|;
 // first and last are always kept. A thin line with several points per
@@ -54,11 +61,7 @@ double SquaredDistanceToSegment(const DevicePoint& a, const DevicePoint& b, cons
 // of each column, then points that lie within kThinTolerance of the line
 // through their kept neighbours are dropped. Wider lines keep every point.
 void ThinPolyline(cairo_t* cr, const PointF* points, INT count, std::vector<INT>* keep) {
-  auto keep_all = [&] {
-    keep->resize(static_cast<size_t>(count));
-    for (INT i = 0; i < count; ++i)
-      (*keep)[static_cast<size_t>(i)] = i;
-  };
+  auto keep_all = [&] { KeepEveryPoint(count, keep); };
   double w = cairo_get_line_width(cr);
   double ax = w, ay = 0, bx = 0, by = w;
   cairo_user_to_device_distance(cr, &ax, &ay);
@@ -259,9 +262,7 @@ bool PrepareThinDirect(cairo_t* cr,
   if (count > 2 * kStrokeChunk) {
     ThinPolyline(cr, points, count, &keep);
   } else {
-    keep.resize(static_cast<size_t>(count));
-    for (INT i = 0; i < count; ++i)
-      keep[static_cast<size_t>(i)] = i;
+    KeepEveryPoint(count, &keep);
   }
   thread_local std::vector<gfx::internal::ThinPoint> dev;
   dev.clear();

@@ -25,6 +25,13 @@ inline int CeilInt(double v) {
   return i + (v > i ? 1 : 0);
 }
 
+// (int)std::floor(v) of a float within +-1e6, where every whole number is
+// a float (the caller clamps to that range).
+inline int FloorIntNear(float v) {
+  const int i = static_cast<int>(v);
+  return i - (v < static_cast<float>(i) ? 1 : 0);
+}
+
 // std::floor(v) exactly, for any finite v (from 2^52 on every double is
 // whole).
 inline double Floor(double v) {
