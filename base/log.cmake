@@ -9,6 +9,8 @@ list(APPEND base_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/log.cc
   ${CMAKE_CURRENT_LIST_DIR}/log_backend.cc
   ${CMAKE_CURRENT_LIST_DIR}/log_layout.cc
+  ${CMAKE_CURRENT_LIST_DIR}/not_available.cc
   ${CMAKE_CURRENT_LIST_DIR}/perf_log.cc)
 list(APPEND base_DEPS PkgConfig::LOG4CPLUS sysapi)
-list(APPEND base_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/log_test.cc)
+list(APPEND base_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/log_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/not_available_test.cc)

@@ -17,6 +17,7 @@ check="$root/scripts/check_module_includes.py"
 python3 "$check" --root "$root" --deps "$debug/module_deps.txt"
 python3 "$check" --root "$root" --deps "$debug/module_deps.txt" --self-test
 python3 "$root/scripts/check_log_literals.py" "$root"
+python3 "$root/scripts/check_not_available.py" "$root"
 
 if [ "${VSKA_SKIP_FORMAT_CHECK:-0}" = "1" ]; then
   echo "format: SKIPPED (VSKA_SKIP_FORMAT_CHECK=1)"
