@@ -29,6 +29,15 @@
 # an OBJECT library <name>_objects and <name> hands those objects to every
 # target that links it, so the linker keeps registrations nothing refers to.
 #
+# Debug information is most of a test program's size: compressed at link
+# time, a whole Debug tree takes about a quarter of the disk. Debuggers and
+# the sanitizers' symbolizers read compressed sections.
+if(CMAKE_BUILD_TYPE MATCHES "^(Debug|RelWithDebInfo)$")
+  foreach(_vska_kind EXE SHARED MODULE)
+    string(APPEND CMAKE_${_vska_kind}_LINKER_FLAGS " -Wl,--compress-debug-sections=zlib")
+  endforeach()
+endif()
+
 # The layers, lowest first, are in VSKA_LAYERS. A module may depend on
 # modules of its own layer or of lower layers only, and never in a circle
 # (and no panel of app_panels links another panel);
