@@ -76,6 +76,13 @@ if(_vska_san)
   string(APPEND CMAKE_EXE_LINKER_FLAGS " ${_vska_san}")
   string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${_vska_san}")
   string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${_vska_san}")
+  # AddressSanitizer's and UBSan's metadata is mostly pointers: in a
+  # position-independent program each needs a relocation, a third of a test
+  # program's size. These are test builds, so their programs are linked at a
+  # fixed address (ThreadSanitizer keeps its position-independent layout).
+  if(NOT VSKA_TSAN)
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+  endif()
 endif()
 
 # The layers, lowest first (see the README's "Where things are").
