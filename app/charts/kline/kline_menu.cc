@@ -302,7 +302,7 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
   DuiLib::CPaintManagerUI* pm = GetManager();
   if (pm == nullptr || m_hWnd == nullptr)
     return;
-  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : StandInWatchlist();
+  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : WatchlistCentre();
   RightMenuState s;
   s.market = m_nMarket;
   s.code = m_strCode;
@@ -381,19 +381,21 @@ DuiLib::CMenuUI* CKLineChartPanelUI::OpenPeriodMenuList() const {
 }
 
 bool CKLineChartPanelUI::OnRightMenuItem(const RightMenuItem& item) {
-  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : StandInWatchlist();
+  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : WatchlistCentre();
   const auto market = static_cast<int16_t>(m_nMarket);
   const std::wstring& g = item.group;
   if (g == L"menu_add") {
     if (zxg.IsInZxg(market, m_strCode, -1) != 0)
       return false;
     zxg.AddToZxg(market, m_strCode, item.tag, 1);
+    NotifyZxgChanged();
     return true;
   }
   if (g == L"menu_delete") {
     if (zxg.IsInZxg(market, m_strCode, -1) == 0)
       return false;
     zxg.DelFromZxg(market, m_strCode, -1);
+    NotifyZxgChanged();
     return true;
   }
   if (g == L"menu_cycle") {
