@@ -352,6 +352,14 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
   DuiLib::CMenuUI* list = menu->GetMenuUI();
   fw::log::LogInfo("CKLineChartPanelUI::ShowRightMenu,items:%d at:%d,%d",
                    list ? list->GetCount() : -1, static_cast<int>(pt.x), static_cast<int>(pt.y));
+  // The offered items by name, for the program's stages.
+  std::wstring names;
+  for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
+    if (DuiLib::CMenuElementUI* item = AsElement(list->GetItemAt(i)))
+      names += (names.empty() ? L"" : L",") + std::wstring(item->GetName().GetData());
+  }
+  fw::log::LogInfo(L"CKLineChartPanelUI::ShowRightMenu,%ls items[%ls]", m_strCode.c_str(),
+                   names.c_str());
 }
 
 void CKLineChartPanelUI::ShowStockCompareMenu(int client_x, int client_y) {
