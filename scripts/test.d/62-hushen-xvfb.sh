@@ -11,8 +11,8 @@
 # the watchlist: the web-API server's user centre acknowledges it, the
 # stock is in the user's watchlist file (custom.dat) and the day K-line
 # beside the list shows it (zxg_added.png); the keyboard wizard, opened by
-# typing the code, marks the row as in the watchlist. The row selected and
-# Enter pressed, the main panel logs "[MainPanel] detail switch" and the
+# typing the code, marks the row as in the watchlist, and its Enter opens
+# the stock: the main panel logs "[MainPanel] detail switch" and the
 # detail page shows (hs_open_detail.png); the right-click menu of its
 # K-line chart offers 删除自选 (menu_delete), which removes the stock: gone
 # from the watchlist file (zxg_removed.png). Ends with SIGTERM and the
@@ -32,6 +32,14 @@ vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify conver
 vska_xvfb_stage_start "$root" "$debug" "$out" "hs_*.png" hs
 rm -f "$out/zxg_added.png" "$out/zxg_removed.png"
 status="$work/hs.status"
+# The signed-in user's watchlist in the user centre: the default group only
+# and no stocks, so 加入自选 adds to it at once.
+python3 - "$vska_wapi_port" <<'PY'
+import json, sys, urllib.request
+order = json.dumps({"zxg": {"seed": {"token": "sim-user-token", "groups": []}}}).encode()
+urllib.request.urlopen(urllib.request.Request(
+    "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
+PY
 # Exit 0 when the watchlist file $1 holds a row (not deleted) of code $2.
 cat >"$work/in_watchlist.py" <<'PY'
 import sqlite3, sys
@@ -109,22 +117,12 @@ inside='
   echo "$changed $filled" >"$work/menu.txt"
   [ -n "$changed" ] && [ "$changed" -gt $(( mw * mh / 3 )) ] && [ "$filled" -ge 50 ] ||
     { echo "no menu on screen at ${mcrop} (${changed:-?} pixels changed, ${filled}% menu colour)" >"$status"; stop 9; }
-  # 加入自选, the second item of the menu (the stock is in no group yet),
-  # opens the groups of the watchlist; the first, 默认, adds to it.
+  # 加入自选, the second item of the menu (the stock is in no group yet;
+  # the user has the default group only, so it adds there).
   code="$(grep "\[CMenuHQ\] quote menu of \[" "$log" | tail -n 1 | sed -n "s/.*quote menu of \[\([0-9]*\)\].*/\1/p")"
-  add_y=$(( mt + 2 + 28 + 14 ))
-  xdotool mousemove $(( ml + 50 )) "$add_y"
-  sleep 0.8
-  shoot "$work/zxg_groups_menu.png" >/dev/null
-  xdotool mousemove $(( mr - 10 )) "$add_y"
-  sleep 0.2
-  xdotool mousemove $(( mr + 25 )) $(( add_y + 2 ))
+  xdotool mousemove $(( ml + 50 )) $(( mt + 2 + 28 + 14 ))
   sleep 0.3
-  xdotool mousemove $(( mr + 30 )) $(( add_y + 3 ))
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
+  xdotool click 1
   in_file() {
     local db
     db="$(find "$work/user" -name custom.dat 2>/dev/null | head -n 1)"
@@ -146,23 +144,19 @@ inside='
     { echo "the keyboard wizard does not mark $code as in the watchlist" >"$status"; stop 11; }
   sleep 0.5
   shoot "$work/zxg_wizard.png" >/dev/null
-  xdotool key Escape
-  sleep 0.5
-  # The same row selected, then Enter: its single-stock page.
-  xdotool mousemove $(( gl + 420 )) "$row_y" click 1
-  sleep 0.3
-  xdotool mousemove $(( gl + 420 )) "$row_y" click 1
-  sleep 0.3
+  # Enter in the wizard: the single-stock page of the stock (the live list
+  # re-sorts, so its row may have moved).
   xdotool key Return
   wait_line "\[MainPanel\] detail switch [a-z]* market\[[0-9]*\] code\[$code\] entry\[[0-9]*\] shown" 50 ||
-    { echo "Enter on the row of $code opened no detail page of it" >"$status"; stop 8; }
+    { echo "Enter in the keyboard wizard opened no detail page of $code" >"$status"; stop 8; }
   sleep 1
   shoot "$out/hs_open_detail.png" >/dev/null
   # The right-click menu of its K-line chart offers 删除自选 first (no 加入自选).
   wait_line "\[SingleStockPanel\] header market\[" 50 ||
     { echo "the single-stock page logged no header" >"$status"; stop 8; }
   read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
-  cx=$(( pl + 120 )) cy=$(( pb + 120 ))
+  # The day K-line in the lower left, beside the header on the right.
+  cx=$(( pl * 40 / 100 )) cy=$(( pt + 430 ))
   xdotool mousemove "$cx" "$cy"
   sleep 0.5
   xdotool click 3
