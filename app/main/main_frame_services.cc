@@ -29,6 +29,7 @@
 #include "base/miscutil_system.h"
 #include "platform/desktop/color_dialog.h"
 #include "platform/desktop/tray_icon.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
 #include "platform/webview/webkit/webkit_engine.h"
 #include "platform/winc/gtk/gtk_backend.h"
@@ -127,6 +128,11 @@ bool BackboneFrameServices::InitDataCenterAdapter() {
     data_center::TradeMinute previous, current;
     data_center::CPTDBEngine::GetInstance()->GetCPTMin(1, &previous, &current);
     return static_cast<uint32_t>(current.dwTradeDate);
+  });
+  // The files asked of the quote server (past days' minute files) go to
+  // the host of the quote server in use.
+  DataWapi::GetInstance()->SetQuoteServerSource([] {
+    return sysapi::Utf8ToWide(login::ProxyAndServerManager::GetInstance()->GetPickedHost());
   });
   return data_center::DataCenterAdapter::GetInstance()->Init();
 }

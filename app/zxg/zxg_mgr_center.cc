@@ -200,7 +200,7 @@ void ZxgMgrCenter::OnUserLoginStatusChanged(int& kind) {
   std::wstring user = account.currentUserId;
   if (user.empty())
     user = account.accountText;
-  // Nobody named (the stand-in sign-in): the guest's watchlist.
+  // Nobody named (a sign-in without an account): the guest's watchlist.
   const bool guest = kind == 7 || user.empty() || user == kGuestName;
   SignIn(guest ? std::wstring(kGuestName) : user, guest);
 }

@@ -315,6 +315,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetInfoBox(IKLineInfoBox* box) { m_pInfoBox = box; }
   void SetIntervalDialog(IKLineIntervalDialog* dialog) { m_pIntervalDlg = dialog; }
   void SetWatchlist(IKLineWatchlist* watchlist) { m_pWatchlist = watchlist; }
+  // Tells the panel's listener that the chart changed the watchlist.
+  void NotifyZxgChanged();
   void SetNeighbours(IKLineNeighbours* neighbours) { m_pNeighbours = neighbours; }
   // The title strip, the date-axis strip and the drag strip (the axis
   // without its 70-pixel left and 60-pixel right margins).

@@ -8,7 +8,7 @@
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_window.h"
-#include "app/grid/grid_services.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "platform/duikit/duilib.h"
 
@@ -73,45 +73,25 @@ std::wstring DateText(const KLineBar& bar, int32_t period, bool dialog) {
   return buf;
 }
 
-// Membership and groups come from the shell's services (the watchlist
-// centre behind them); adding and removing are not available there yet.
-class LoggingWatchlist : public IKLineWatchlist {
+// The watchlist centre: membership, groups (the default group first, then
+// the user's), adding and removing. A change is applied when the user
+// centre acknowledges it; the centre's signal then tells every view.
+class CentreWatchlist : public IKLineWatchlist {
  public:
   int IsInZxg(int16_t market, const std::wstring& code, int group) override {
-    return grid::GridShellServices().IsInZxg(market, code, group);
+    return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, group);
   }
-  bool AddToZxg(int16_t, const std::wstring&, int, int) override {
-    Say("AddToZxg");
-    return false;
+  bool AddToZxg(int16_t market, const std::wstring& code, int group, int price_flag) override {
+    return ZxgMgrCenter::GetInstance()->AddToZxg(market, code, group, price_flag != 0) == 0;
   }
-  bool DelFromZxg(int16_t, const std::wstring&, int) override {
-    Say("DelFromZxg");
-    return false;
+  bool DelFromZxg(int16_t market, const std::wstring& code, int group) override {
+    return ZxgMgrCenter::GetInstance()->DelFromZxg(market, code, group) == 0;
   }
   std::vector<WatchGroup> Groups() override {
     std::vector<WatchGroup> out;
-    for (const grid::ZxgGroup& g : grid::GridShellServices().GetZxgGroups())
-      out.push_back({g.name, g.id, g.type});
+    for (const ZxgPlateInfo& p : ZxgMgrCenter::GetInstance()->plate_list)
+      out.push_back({p.name, p.id, p.userGroup});
     return out;
-  }
-
- private:
-  void Say(const char* what) {
-    fw::log::LogInfo("CKLineChartPanelUI: the watchlist centre (%s) is not available.", what);
-  }
-};
-
-class LoggingNeighbours : public IKLineNeighbours {
- public:
-  void ShowHisTLineDlg(int index, bool, int) override {
-    fw::log::LogInfo("CKLineChartPanelUI::ShowHisTLineDlg,index:%d not available", index);
-  }
-  bool HisTLineDlgVisible() override { return false; }
-  void UpdateChipView(int) override {}
-  void ShowTip(const std::wstring&, int, int) override {}
-  void HideTip() override {}
-  void ShowStockCompareMenu(int, int) override {
-    fw::log::LogInfo("CKLineChartPanelUI: the stock compare menu is not available.");
   }
 };
 
@@ -262,14 +242,9 @@ bool BuildIntervalRecord(const IntervalInput& in, KLineIntervalRecord* out) {
   return true;
 }
 
-IKLineWatchlist& StandInWatchlist() {
-  static LoggingWatchlist w;
+IKLineWatchlist& WatchlistCentre() {
+  static CentreWatchlist w;
   return w;
-}
-
-IKLineNeighbours& StandInNeighbours() {
-  static LoggingNeighbours n;
-  return n;
 }
 
 }  // namespace kline

@@ -9,6 +9,7 @@
 #include "app/charts/kline/kline_services.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
+#include "base/not_available.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/duikit/resource_manager.h"
 
@@ -107,8 +108,9 @@ int64_t CKLineChartPanelUI::RequestLtmxRealTime(bool gzzz, int32_t security_id) 
   // refused.
   const int64_t id = DataWapi::GetInstance()->AllocTaskId();
   m_mapRtZbSecurity[id] = security_id;
-  fw::log::LogInfo(L"CKLineChartPanelUI::RequestLtmxRealTime %s %d: not available",
-                   gzzz ? L"gzzz" : L"qsqb", security_id);
+  fw::log::LogInfo(L"CKLineChartPanelUI::RequestLtmxRealTime %s %d", gzzz ? L"gzzz" : L"qsqb",
+                   security_id);
+  fw::NotAvailable("the real-time valuation indicator requests");
   return id;
 }
 
@@ -236,7 +238,7 @@ void CKLineChartPanelUI::OnCirHolderChangeZbDataRsp(
   // only the request check is made.
   if (ok == 0 || rsp.request.requestId != m_llCirHolderReqId)
     return;
-  fw::log::LogInfo(L"CKLineChartPanelUI::OnCirHolderChangeZbDataRsp: series not available");
+  fw::NotAvailable("the holder-change indicator series");
 }
 
 }  // namespace kline

@@ -58,7 +58,7 @@ TEST_F(KLineUserSettingsTest, OkKeepsTheValuesInTheCurrentUsersRecordOnDisk) {
     ASSERT_TRUE(kline::KLineSettingStore().StoreKLineSettings(0, 1, 2));
     EXPECT_EQ(2, store->current.kline_setting_gpdb);
   }
-  EXPECT_EQ(&kline::StandInSettingStore(), &kline::KLineSettingStore());
+  EXPECT_EQ(&kline::UnboundSettingStore(), &kline::KLineSettingStore());
   store->storeDeleted = true;  // no save at the end: the file is as OK left it
 
   auto reread = Open();

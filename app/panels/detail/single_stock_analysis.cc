@@ -371,11 +371,6 @@ bool SingleStockPanel::InitSimpleAnalysis() {
     if (o)
       o->SetGroup(analysis_group_.c_str());
   }
-  // The news, notice and report pages share one embedded browser, which
-  // this build does not have: their tabs show the pages' addresses only.
-  fw::log::LogInfo(
-      L"[SingleStockPanel] InitSimpleAnalysis: the embedded browser of the analysis pages is "
-      L"not available");
   // The area starts closed (its own visibility, whether or not the page is
   // shown yet).
   sw->SetAttribute(L"normalimage", kSwitchImages[1]);

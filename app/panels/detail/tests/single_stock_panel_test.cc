@@ -6,6 +6,7 @@
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "app/zxg/tests/zxg_test_util.h"
 #include "platform/duikit/duilib.h"
 
 namespace {
@@ -388,6 +389,28 @@ TEST_F(PanelTest, InsertAddsToTheWatchlistAndAFullListShowsTheBox) {
   panel_->SelectViewKind(12);
   panel_->OnShortCut(12, false, key);  // Delete does nothing in the trade details
   EXPECT_EQ(services_.watchlist.size(), 1u);
+}
+
+// The page's watchlist is the centre's: Insert sends the add, the buttons
+// follow once the user centre acknowledged it (the centre's signal reaches
+// the shown page), and Delete removes the stock the same way.
+TEST_F(PanelTest, InsertAndDeleteGoThroughTheWatchlistCentre) {
+  zxg_test::ProcessCenterEnv zxg;
+  ASSERT_TRUE(zxg.signed_in);
+  services_.use_centre = true;
+  shortcut_rel::ShortCutKey key;
+  panel_->OnShortCut(11, false, key);
+  ASSERT_EQ(zxg.transport.Of("add").size(), 1u);
+  EXPECT_TRUE(panel_->FindSubControl(L"level2_addSelfBtn")->IsVisible());
+  zxg.AcknowledgeAll();
+  EXPECT_EQ(zxg.center()->IsInZxg(1, L"600000", -1), 1);
+  EXPECT_FALSE(panel_->FindSubControl(L"level2_addSelfBtn")->IsVisible());
+  EXPECT_TRUE(panel_->FindSubControl(L"level2_delSelfBtn")->IsVisible());
+  panel_->OnShortCut(12, false, key);
+  ASSERT_EQ(zxg.transport.Of("delete").size(), 1u);
+  zxg.AcknowledgeAll();
+  EXPECT_EQ(zxg.center()->IsInZxg(1, L"600000", -1), 0);
+  EXPECT_TRUE(panel_->FindSubControl(L"level2_addSelfBtn")->IsVisible());
 }
 
 TEST_F(PanelTest, TwoPanelsKeepSeparateOptionGroups) {
