@@ -172,6 +172,40 @@ TEST_F(PanelTest, OrderImbalanceText) {
   }
 }
 
+// 委比 and 委差 are the figures of a ten-level book: a snapshot of five to
+// nine levels leaves them, a suspended one empties them, a traded ten-level
+// one writes them again.
+TEST_F(PanelTest, OrderImbalanceNeedsTenLevelsAndIsEmptyWhileSuspended) {
+  struct Step {
+    const char* what;
+    int levels;
+    int16_t status;
+    double ratio;
+    double diff;
+    const wchar_t* weibi;
+    const wchar_t* weicha;
+  } steps[] = {
+      {"ten levels", 10, 0, 12.5, 500, L"12.50%", L"500"},
+      {"nine levels keep them", 9, 0, 30, 700, L"12.50%", L"500"},
+      {"five levels keep them", 5, 0, 30, 700, L"12.50%", L"500"},
+      {"suspended empties them", 10, 9, 30, 700, L"---", L"---"},
+      {"suspended, nine levels", 9, 9, 30, 700, L"---", L"---"},
+      {"trading again", 10, 0, -4.25, -800, L"-4.25%", L"-800"},
+      {"four levels keep them", 4, 0, 30, 700, L"-4.25%", L"-800"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    StockHqRecord hq = Snapshot(step.levels);
+    hq.statusCode = step.status;
+    hq.bidAskRatio = step.ratio;
+    hq.bidAskDiff = step.diff;
+    panel_->PushHQInfo(hq);
+    EXPECT_EQ(Text(panel_, L"level2_dWeiBi"), step.weibi);
+    EXPECT_EQ(Text(panel_, L"level2_dWeiCha"), step.weicha);
+  }
+  EXPECT_EQ(Colour(panel_, L"level2_dWeiCha"), 0xFF0FBA0Fu);
+}
+
 TEST_F(PanelTest, NineLevelsWriteRowsOneToFiveAndBlankTheRest) {
   panel_->PushHQInfo(Snapshot(10));
   EXPECT_NE(Text(panel_, L"level2_Sellp7"), L"---");
