@@ -1151,8 +1151,7 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
     UpdateTodayItem();
     m_mapFrontQX.clear();
     m_mapBackQX.clear();
-    BuildCycleItems(m_mapDayForCycle, m_nPeriod, m_vecQXData, m_pCurPeriodData, &m_mapFrontQX,
-                    &m_mapBackQX);
+    BuildCycleBars();
     if (m_pShowData)
       kline::ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
     ResetCurShowData(true);
@@ -1607,6 +1606,17 @@ bool CKLineChartPanelUI::AddQXDataOverLay(KLStruct::OverlayStock* o) {
   return true;
 }
 
+void CKLineChartPanelUI::BuildCycleBars() {
+  BuildCycleItems(m_mapDayForCycle, m_nPeriod, m_vecQXData, m_pCurPeriodData, &m_mapFrontQX,
+                  &m_mapBackQX);
+  fw::log::LogInfo(
+      "CKLineChartPanelUI::BuildCycleBars, market:%d shareCode:%s period:%d bars[%d] from day "
+      "bars[%d]",
+      m_nMarket, m_strCodeA.c_str(), m_nPeriod,
+      m_pCurPeriodData ? static_cast<int>(m_pCurPeriodData->size()) : 0,
+      static_cast<int>(m_mapDayForCycle.size()));
+}
+
 void CKLineChartPanelUI::ResetQXData() {
   if (m_vecQXData.empty() || !m_pCurPeriodData || IsCyclePeriod(m_nPeriod)) {
     m_mapFrontQX.clear();
@@ -1620,8 +1630,7 @@ void CKLineChartPanelUI::ResetQXData() {
     return;
   if (IsCyclePeriod(m_nPeriod)) {
     if (!m_mapDayForCycle.empty())
-      BuildCycleItems(m_mapDayForCycle, m_nPeriod, m_vecQXData, m_pCurPeriodData, &m_mapFrontQX,
-                      &m_mapBackQX);
+      BuildCycleBars();
     return;
   }
   AdjustSeriesPairInto(*m_pCurPeriodData, m_vecQXData, &m_mapFrontQX, &m_mapBackQX);

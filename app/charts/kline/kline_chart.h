@@ -956,6 +956,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void HandMFlowToZB(bool extended);
   void ReqMFlow(bool extended);
   void ForgetRequest(int32_t id);
+  // The current period's bars and their adjusted copies from the day bars
+  // of m_mapDayForCycle (logged with both counts).
+  void BuildCycleBars();
   // Books |request| under |id|, stamped with the time.
   void Issue(int32_t id, IssuedRequest request);
   // Forgets, with a log line, the issued requests older than the time-out.
