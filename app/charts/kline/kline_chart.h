@@ -14,7 +14,12 @@
 // the requests it issued (period, purpose, market, code, line type) and
 // takes a K-line or money-flow answer only when its request id is in that
 // table, for that purpose; quote and minute pushes only for the shown or
-// an overlaid security; only the chart that asked writes the caches.
+// an overlaid security; only the chart that asked writes the caches. An
+// issued request that sees no answer (or no next page) for
+// kIssuedTimeoutMs is given up, with a log line, before the next request,
+// so that it may go again. A failed K-line answer of the chart's own series
+// is asked for once more; while the period then holds no bars the chart
+// says "暂无数据".
 //
 // UI thread only: every slot runs on it (the data center's hub emits
 // there).
