@@ -15,7 +15,8 @@
 # (tools/quote_sim/quote_sim_files.py) to answer the list, the trade date,
 # the day-line pages and the daily money flow and to run the live market of the fixture's A shares (pushes to security
 # subscribers, whole-market blocks to list subscribers),
-# prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
+# (VSKA_SIM_KLINE, a JSON object of day-line specs, lays a stage's own over
+# the 300 days every security gets), prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
 # VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR and VSKA_RUNTIME_DIR, and names
 # two instances of the quote simulator as the level-1 servers of
 # config/server.ini (the second one's pid in vska_quote2_pid) and a third,
@@ -112,6 +113,11 @@ script = {
     }, "kline": {"*": {"bars": 300, "wave": 8000, "base": 130000, "first_date": int(
         (datetime.date.today() - datetime.timedelta(days=300)).strftime("%Y%m%d"))}}},
 }
+# VSKA_SIM_KLINE: a JSON object of day-line specs (answer_pages' "kline") laid over these
+# (a stage that needs a long history, say).
+extra = os.environ.get("VSKA_SIM_KLINE")
+if extra:
+    script["answer_pages"]["kline"].update(json.loads(extra))
 # VSKA_SIM_FLOOD_SECONDS: after a quiet start, a push flood of that many seconds takes the
 # live market's place (the flood stage).
 flood = os.environ.get("VSKA_SIM_FLOOD_SECONDS")

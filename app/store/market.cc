@@ -1049,12 +1049,41 @@ bool CMarket::GetCurrStockData(const std::string& code, StockHqRecord* record) c
     return false;
   }
   const CodeId key = CodeKey(code);
-  std::lock_guard<std::mutex> guard(quote_lock_);
-  auto it = curr_stock_data_.find(key);
-  if (it == curr_stock_data_.end())
-    return false;
-  *record = it->second;
+  {
+    std::lock_guard<std::mutex> guard(quote_lock_);
+    auto it = curr_stock_data_.find(key);
+    if (it == curr_stock_data_.end())
+      return false;
+    *record = it->second;
+  }
+  FillNDayChanges(key, record);
   return true;
+}
+
+void CMarket::FillNDayChanges(CodeId key, StockHqRecord* record) const {
+  record->nDays.Reset();
+  const double last = record->lastPrice;
+  if (last == kNoValueDouble || !(last >= 1e-5))
+    return;
+  NDaysPreCloseRecord closes;
+  {
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    const NDaysPreCloseRecord* found = tables_->pre_close.Find(key);
+    if (found == nullptr)
+      return;
+    closes = *found;
+  }
+  // Words 2, 3, 5, 6, 7, 8, 9: the closes 5, 10, 20, 30, 60 trading days,
+  // half a year and a year back, in 1/10000 of the price.
+  static constexpr int kWords[NDayChanges::kCount] = {2, 3, 5, 6, 7, 8, 9};
+  for (int k = 0; k < NDayChanges::kCount; ++k) {
+    int32_t word = 0;
+    std::memcpy(&word, closes.data() + kWords[k] * 4, sizeof word);
+    if (word <= 0 || word == kNoValueInt)
+      continue;
+    const double base = word / 10000.0;
+    record->nDays.Edit().values[static_cast<size_t>(k)] = (last - base) / base * 100.0;
+  }
 }
 
 namespace {

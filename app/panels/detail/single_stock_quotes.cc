@@ -216,8 +216,11 @@ void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
     mark->SetVisible(suspended_);
   SetLabel(Label(L"level2_tradeStae"), state_text, nullptr);
   WriteHeaderFigures(hq);
+  // A suspended stock keeps its book but shows no order imbalance.
   if (!suspended_)
     WriteBook(hq, segment_status);
+  else
+    WriteOrderImbalance(hq);
   LogHeaderRect();
 }
 
@@ -355,7 +358,13 @@ void SingleStockPanel::WriteBook(const data_center::StockHqRecord& hq, int statu
     ask_prev_[book.askPrices[i]] = book.askVolumes[i];
     bid_prev_[book.bidPrices[i]] = book.bidVolumes[i];
   }
-  // Order imbalance.
+  // The order imbalance is the figure of a ten-level book: a shorter one
+  // leaves it as it was.
+  if (asks >= static_cast<size_t>(kBookLevels))
+    WriteOrderImbalance(hq);
+}
+
+void SingleStockPanel::WriteOrderImbalance(const data_center::StockHqRecord& hq) {
   const bool empty = suspended_ || hq.lastPrice <= 0.00001;
   if (DuiLib::CLabelUI* l = Label(L"level2_dWeiBi")) {
     const double v = hq.bidAskRatio;

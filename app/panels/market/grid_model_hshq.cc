@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/market/column_order_file.h"
@@ -99,32 +98,10 @@ bool TradedToday(const StockHqRecord& q) {
          (q.openPrice != kNoValue && std::fabs(q.openPrice) > 1e-6);
 }
 
-// Words 2, 3, 5, 6, 7, 8, 9 of the N-day record: the closes 5, 10, 20,
-// 30, 60 trading days, half a year and a year back (price × 10000).
-int32_t ReferenceCloseWord(const data_center::NDaysPreCloseRecord& rec, int columnId) {
-  static constexpr int kWord[] = {2, 3, 5, 6, 7, 8, 9};
-  const int word = kWord[columnId - 57];
-  int32_t v = 0;
-  std::memcpy(&v, rec.data() + word * 4, sizeof(v));
-  return v;
-}
-
-// The change over the column's span in percent; kNoValue when unknown.
-double SpanChange(const QuoteRow& row, const StockHqRecord& q, int columnId) {
-  if (columnId == 57 || columnId == 58) {
-    const int block = columnId == 57 ? 2 : 3;
-    return q.periodBlocks.value(block, data_center::MFlowStatBlock::kPeriodChange);
-  }
-  data_center::NDaysPreCloseRecord rec{};
-  if (!data_center::CPTDBEngine::GetInstance()->GetNDaysHisPreClosePriceData(row.market, row.code,
-                                                                             &rec))
-    return kNoValue;
-  const int32_t word = ReferenceCloseWord(rec, columnId);
-  if (word == 0 || word == data_center::kNoValueInt || q.lastPrice == kNoValue ||
-      q.lastPrice < 1e-6)
-    return kNoValue;
-  const double base = word / 10000.0;
-  return (q.lastPrice - base) / base * 100.0;
+// The quote record's change over the column's span (5, 10, 20, 30, 60
+// days, half a year, a year) in percent; kNoValue when unknown.
+double SpanChange(const StockHqRecord& q, int columnId) {
+  return q.nDays->values[static_cast<size_t>(columnId - 57)];
 }
 
 // The market-list request of |kind|: market 0, the words 1, 0, 48, 2, -1.
@@ -373,7 +350,7 @@ GridCellData GridModelHSHQ::FormatCell(const QuoteRow& row,
     cell.textColor = kGridEqualColor;
     if (!market::TradedToday(quote))
       return cell;
-    const double v = market::SpanChange(row, quote, columnId);
+    const double v = market::SpanChange(quote, columnId);
     if (v == market::kNoValue)
       return cell;
     std::wstring text = miscutil::FormatFixed2(v) + L"%";
@@ -404,7 +381,7 @@ GridSortKey GridModelHSHQ::GetSortValue(int row, int columnId) {
   key.hasValue = false;
   if (!market::TradedToday(q))
     return key;
-  const double v = market::SpanChange(r, q, columnId);
+  const double v = market::SpanChange(q, columnId);
   if (v == market::kNoValue)
     return key;
   key.doubleValue = v;
@@ -437,6 +414,7 @@ int GridModelHSHQ::SortRows(int column,
     }
     GridSortKey key = GetSortValue(i, id);
     key.row = i;
+    GridSortKeyMarkNaN(&key);
     (key.hasValue ? valid : invalid).push_back(std::move(key));
   }
   // Stable, by the grid's one key order: equal values keep their order.

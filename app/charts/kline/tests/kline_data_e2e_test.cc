@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <json/value.h>
 
@@ -338,6 +339,50 @@ TEST_F(KLineDataE2ETest, BrokenLocalMarkFileIsFetchedAgain) {
   ASSERT_TRUE(Settle(2));
   EXPECT_EQ(1, Gets("/" + file));
   EXPECT_EQ(3u, LhbMarksOf(chart));
+}
+
+// A stored md5 whose local file cannot be read (gone, or a link to nothing)
+// no longer stands for a file: its entry is dropped and the file is
+// downloaded at that md5 reply.
+TEST_F(KLineDataE2ETest, UnreadableLocalMarkFileWithAStoredMd5IsDownloaded) {
+  const std::string route = "/IDR_URL_LHB_MD5OfDateFile";
+  const std::string file = "files/Hero_Stock_Dates.xml.gz";
+  const std::string good = Gzip(MakeMarkFile(kMarkLhb, 2, 3, 1));
+  const std::string md5 = AUtil::Md5Hex(good);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path& p) { fs::create_directories(p.parent_path()); }},
+      {"dangling link",
+       [](const fs::path& p) {
+         fs::create_directories(p.parent_path());
+         fs::create_symlink(p.parent_path() / "gone.xml", p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sim_->Reset());
+    std::error_code ignored;
+    fs::remove_all(UserDir() + "work", ignored);
+    KLineMarkFiles::Instance().ResetForTesting();
+    const fs::path local = UserPath(MarkFilePath(kMarkLhb));
+    c.spoil(local);
+    sysapi::WritePrivateProfileStringW(L"Hero_Stock_Dates.xml.gz", L"md5",
+                                       sysapi::Utf8ToWide(md5).c_str(),
+                                       MarkMd5ConfigPath(kMarkLhb).c_str());
+    ServeFile(file, good);
+    ASSERT_TRUE(AnnounceMd5(route, md5));
+    const int replies = KLineMarkFiles::Instance().md5_replies(kMarkLhb);
+    CKLineChartPanelUI chart;
+    FullChart(&chart, 0, L"000001");
+    ASSERT_TRUE(Settle(replies + 1));
+    EXPECT_EQ(1, Gets("/" + file));
+    EXPECT_EQ(3u, LhbMarksOf(chart));
+    EXPECT_EQ(sysapi::Utf8ToWide(md5), StoredMarkMd5(kMarkLhb));
+    EXPECT_EQ(MakeMarkFile(kMarkLhb, 2, 3, 1), ReadFile(local));
+  }
 }
 
 // --- Chips ---------------------------------------------------------------------

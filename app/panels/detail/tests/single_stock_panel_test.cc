@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/charts/kline/kline_chart.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/zxg/tests/zxg_test_util.h"
 #include "platform/duikit/duilib.h"
+#include "platform/gfx/surface.h"
+#include "platform/sysapi/encoding.h"
 
 namespace {
 
@@ -171,6 +175,86 @@ TEST_F(PanelTest, OrderImbalanceText) {
     panel_->PushHQInfo(hq);
     EXPECT_EQ(Text(panel_, L"level2_dWeiCha"), c.want) << c.w;
   }
+}
+
+// 委比 and 委差 are the figures of a ten-level book: a snapshot of five to
+// nine levels leaves them, a suspended one empties them, a traded ten-level
+// one writes them again.
+TEST_F(PanelTest, OrderImbalanceNeedsTenLevelsAndIsEmptyWhileSuspended) {
+  struct Step {
+    const char* what;
+    int levels;
+    int16_t status;
+    double ratio;
+    double diff;
+    const wchar_t* weibi;
+    const wchar_t* weicha;
+  } steps[] = {
+      {"ten levels", 10, 0, 12.5, 500, L"12.50%", L"500"},
+      {"nine levels keep them", 9, 0, 30, 700, L"12.50%", L"500"},
+      {"five levels keep them", 5, 0, 30, 700, L"12.50%", L"500"},
+      {"suspended empties them", 10, 9, 30, 700, L"---", L"---"},
+      {"suspended, nine levels", 9, 9, 30, 700, L"---", L"---"},
+      {"trading again", 10, 0, -4.25, -800, L"-4.25%", L"-800"},
+      {"four levels keep them", 4, 0, 30, 700, L"-4.25%", L"-800"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    StockHqRecord hq = Snapshot(step.levels);
+    hq.statusCode = step.status;
+    hq.bidAskRatio = step.ratio;
+    hq.bidAskDiff = step.diff;
+    panel_->PushHQInfo(hq);
+    EXPECT_EQ(Text(panel_, L"level2_dWeiBi"), step.weibi);
+    EXPECT_EQ(Text(panel_, L"level2_dWeiCha"), step.weicha);
+  }
+  EXPECT_EQ(Colour(panel_, L"level2_dWeiCha"), 0xFF0FBA0Fu);
+}
+
+// The details column of a stock that traded and then was suspended, as
+// people see it, for a look (the single-stock K-line program stage copies
+// it to build/xvfb/suspended_header.png): 停牌 and its mark, the price kept,
+// 委比 and 委差 empty, the book of the last trading snapshot.
+TEST_F(PanelTest, ThePictureOfASuspendedHeader) {
+  services_.codes[{1, "600002"}] = {sysapi::WideToGbk(L"浦发银行"), 2};
+  ASSERT_TRUE(panel_->Bind(1, L"600002", 0));
+  Layout();
+  StockHqRecord hq = Snapshot(10);
+  hq.code = "600002";
+  panel_->PushHQInfo(hq);
+  hq.statusCode = 9;
+  panel_->PushHQInfo(hq);
+  ASSERT_EQ(Text(panel_, L"level2_dWeiBi"), L"---");
+  ASSERT_EQ(Text(panel_, L"level2_dWeiCha"), L"---");
+  ASSERT_EQ(Text(panel_, L"level2_tradeStae"), L"停牌");
+  window_->pm().UpdateLayout();
+  DuiLib::CControlUI* column = panel_->FindSubControl(L"ss_details_layout");
+  DuiLib::CControlUI* last_row = panel_->FindSubControl(L"level2_Buyp10");
+  ASSERT_NE(column, nullptr);
+  ASSERT_NE(last_row, nullptr);
+  const RECT c = column->GetPos();
+  const int width = c.right - c.left;
+  const int height = last_row->GetPos().bottom + 8 - c.top;
+  ASSERT_GT(width, 0);
+  ASSERT_GT(height, 0);
+  HBITMAP whole = window_->pm().RenderToBitmap();
+  ASSERT_NE(whole, nullptr);
+  HDC from = CreateCompatibleDC(nullptr);
+  HDC to = CreateCompatibleDC(nullptr);
+  HGDIOBJ old_from = SelectObject(from, whole);
+  HBITMAP crop = CreateCompatibleBitmap(from, width, height);
+  HGDIOBJ old_to = SelectObject(to, crop);
+  BitBlt(to, 0, 0, width, height, from, c.left, c.top, SRCCOPY);
+  SelectObject(from, old_from);
+  SelectObject(to, old_to);
+  DeleteDC(from);
+  DeleteDC(to);
+  const std::filesystem::path dir =
+      std::filesystem::path(VSKA_BINARY_DIR) / "test_output" / "single_stock";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(gfx::WritePng(crop, (dir / "suspended_header.png").string()));
+  DeleteObject(crop);
+  DeleteObject(whole);
 }
 
 TEST_F(PanelTest, NineLevelsWriteRowsOneToFiveAndBlankTheRest) {
