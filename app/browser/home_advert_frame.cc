@@ -7,6 +7,7 @@
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/param_builder.h"
+#include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
 
@@ -51,7 +52,7 @@ bool HomeAdvertFrame::CreateAdvert(HWND owner) {
 
 int64_t HomeAdvertFrame::RequestExitBanner() {
   miscutil::ParamBuilder params;
-  params.SetParam(L"VERSIONCODE", L"5");
+  params.SetParam(L"VERSIONCODE", edition::CodeWText().c_str());
   DataWapi* wapi = DataWapi::GetInstance();
   const HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_EXIT_BANNER", &params, false);
   request_id_ = request.requestId;

@@ -525,7 +525,7 @@ std::wstring LoginFrame::AccountPageUrl(AccountPage page) const {
     params.SetParam(L"CLIENTDEVICEID",
                     sysapi::Utf8ToWide(miscutil::system::GetNetWorkAddress()).c_str());
   }
-  params.SetParam(L"VERSIONCODE", L"5");
+  params.SetParam(L"VERSIONCODE", edition::CodeWText().c_str());
   return params.Build(templ.c_str());
 }
 
