@@ -126,7 +126,9 @@ class FrameServices {
   virtual void ShowRemoteLoginNotice(HWND owner) {}
   virtual void ShowPushPopup(const std::wstring& text) {}
   virtual void ShowChatMessage(const std::wstring& teacher, const std::wstring& text) {}
-  virtual void RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {}
+  // Restarts the program (with the cache switches); false when it cannot
+  // (no restarter), and the program keeps running.
+  virtual bool RelaunchApp(bool clear_browser_cache, bool clear_data_cache) { return false; }
   virtual void SaveChartSettings() {}
 
   // ---- Usage statistics ----

@@ -54,14 +54,24 @@ bool DisplayPresent() {
 
 }  // namespace
 
-void BackboneFrameServices::RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
+bool BackboneFrameServices::RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
   if (!miscutil::RelaunchApp(clear_browser_cache, clear_data_cache)) {
     fw::log::LogError("[MainFrame] the restarter could not be started; the program keeps running");
-    return;
+    return false;
   }
   fw::log::LogInfo("[MainFrame] restarting: clear browser cache %d, clear data cache %d",
                    clear_browser_cache ? 1 : 0, clear_data_cache ? 1 : 0);
   ExitProcess(0);
+  return true;
+}
+
+void BackboneFrameServices::DeleteUserCacheFile() {
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  if (store == nullptr)
+    return;
+  store->DeleteUserCacheFile();
+  fw::log::LogInfoForce("[MainFrame] the user store's file is %s",
+                        store->storeDeleted ? "deleted" : "not deleted");
 }
 
 void BackboneFrameServices::BeginUsagePage() {

@@ -32,8 +32,12 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   void SaveUserData() override;
   void RequestClientVersion(const std::wstring& url) override;
   // Starts the restarter (miscutil::RelaunchApp) and ends this process so
-  // that the restarter brings up a new one; logs when it cannot start.
-  void RelaunchApp(bool clear_browser_cache, bool clear_data_cache) override;
+  // that the restarter brings up a new one; false (logged) when it cannot
+  // start, and the program keeps running.
+  bool RelaunchApp(bool clear_browser_cache, bool clear_data_cache) override;
+  // The user store deletes its file (custom.xml): a later start has no
+  // remembered sign-in.
+  void DeleteUserCacheFile() override;
   // The page timing of the usage statistics.
   void BeginUsagePage() override;
   void EndUsagePage() override;

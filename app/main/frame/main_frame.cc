@@ -661,7 +661,9 @@ void MainFrame::OnTokenExpired() {
   if (r != 0)
     return;
   services_->DeleteUserCacheFile();
-  services_->RelaunchApp(false, false);
+  // Without a restarter the user signs in again in the second login window.
+  if (!services_->RelaunchApp(false, false))
+    services_->ShowReLoginWindow(m_hWnd, Text(_T("IDR_TEXT_TITLE_LOGIN")).str());
 }
 
 void MainFrame::OnTradeDateAnswer(const data_center::structs::RegCPTMin_ans& answer,

@@ -10,36 +10,45 @@
 #include "app/main/panel/web_rules.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
+#include "base/not_available.h"
 #include "platform/sysapi/paths.h"
 
 namespace mainpanel {
 
 namespace {
 
-const wchar_t* WindowName(CommandWindow window) {
+// The account windows this build does not have yet: each is named as not
+// available, with the notice, where the user asked for it.
+void NotBuiltWindow(CommandWindow window) {
   switch (window) {
     case CommandWindow::kLogOut:
-      return L"LogOutFrame";
+      fw::NotAvailableNotice("the log-out window");
+      return;
     case CommandWindow::kManagerAccount:
-      return L"ManagerAccountFrame";
+      fw::NotAvailableNotice("the account manager window");
+      return;
     case CommandWindow::kWeChatBind:
-      return L"WeChatBindFrame";
+      fw::NotAvailableNotice("the WeChat binding window");
+      return;
     case CommandWindow::kUserInfo:
-      return L"UserInfoFrame";
+      fw::NotAvailableNotice("the user information window");
+      return;
     case CommandWindow::kFeedback:
-      return L"FeedbackFrame";
+      fw::NotAvailableNotice("the feedback window");
+      return;
     case CommandWindow::kPoints:
-      return L"PointsFrame";
-    case CommandWindow::kLogin:
-      return L"LoginFrame";
+      fw::NotAvailableNotice("the points window");
+      return;
     case CommandWindow::kDisclaimer:
-      return L"DiscalimerFrame";
-    case CommandWindow::kSystemSetting:
-      return L"SystemSettingFrame";
+      fw::NotAvailableNotice("the disclaimer window");
+      return;
     case CommandWindow::kAbout:
-      return L"AboutVKFrame";
+      fw::NotAvailableNotice("the about window");
+      return;
+    case CommandWindow::kLogin:
+    case CommandWindow::kSystemSetting:
+      return;  // Built: RunModal opens them.
   }
-  return L"";
 }
 
 }  // namespace
@@ -61,7 +70,7 @@ int FrameCommandServices::RunModal(CommandWindow window) {
     frame_services_->ShowReLoginWindow(MainWindow(), Text(L"IDR_TEXT_TITLE_LOGIN"));
     return 0;
   }
-  fw::log::LogWarning(L"[MainPanel] %s is not available in this build", WindowName(window));
+  NotBuiltWindow(window);
   return 0;
 }
 
@@ -109,8 +118,10 @@ void FrameCommandServices::DeleteUserCacheFile() {
 }
 
 void FrameCommandServices::UpdateUserLoginType(int login_type) {
-  fw::log::LogWarning("[MainPanel] the local user store is not available; login type %d not stored",
-                      login_type);
+  // The user store keeps the current user's entry; it is written back.
+  fw::log::LogInfo("[MainPanel] login type %d: the user store is written back", login_type);
+  if (frame_services_)
+    frame_services_->SaveUserData();
 }
 
 void FrameCommandServices::PostMainClose(int lparam) {
@@ -123,9 +134,19 @@ void FrameCommandServices::PostMainMessage(unsigned message) {
     ::PostMessageW(hwnd, message, 0, 0);
 }
 
-void FrameCommandServices::Relaunch(bool clear_browser, bool clear_data) {
-  if (frame_services_)
-    frame_services_->RelaunchApp(clear_browser, clear_data);
+bool FrameCommandServices::Relaunch(bool clear_browser, bool clear_data) {
+  if (!frame_services_)
+    return false;
+  if (frame_services_->RelaunchApp(clear_browser, clear_data))
+    return true;
+  if (clear_browser || clear_data) {
+    // The caches are cleared only by a restart.
+    fw::NotAvailableNotice("the restarter");
+  } else {
+    // A restart to sign in anew: the second login window does it in place.
+    frame_services_->ShowReLoginWindow(MainWindow(), Text(L"IDR_TEXT_TITLE_LOGIN"));
+  }
+  return false;
 }
 
 void FrameCommandServices::OpenBrowser(const std::wstring& url) {

@@ -15,7 +15,6 @@
 #include "app/controls/tag_tab_ui.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_services.h"
-#include "app/login/user_data_mgr.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/navigation_data.h"
@@ -33,6 +32,7 @@
 #include "platform/duikit/dpi.h"
 #include "platform/sysapi/format.h"
 #include "platform/webview/web_view.h"
+#include "qnet/signed_in_user.h"
 
 namespace mainpanel {
 namespace {
@@ -54,7 +54,7 @@ class QuietServices : public ICommandServices {
   void UpdateUserLoginType(int) override {}
   void PostMainClose(int) override {}
   void PostMainMessage(unsigned) override {}
-  void Relaunch(bool, bool) override {}
+  bool Relaunch(bool, bool) override { return false; }
   void OpenBrowser(const std::wstring& url) override { mainpanel::OpenInBrowser(url); }
   void ShowPopWeb(const std::wstring&, const std::wstring&) override {}
   std::wstring Text(const std::wstring& key) override { return mainpanel::Text(key.c_str()); }
@@ -1363,27 +1363,19 @@ void MainPanel::OnLoginState(int state, const std::wstring& label) {
 }
 
 void MainPanel::OnLoginStateSignal(int state) {
-  std::wstring label;
-  if (UserDataMgr* store = UserDataMgr::GetInstance()) {
-    WebUser user;
-    user.token = store->centralToken;
-    user.product_id = store->productId > 0 ? store->productId : 0;
-    user.user_id = store->userId;
-    const bool token_changed = user.token != GetWebUser().token;
-    SetWebUser(user);
-    label = store->accountText.empty() ? store->nickname : store->accountText;
-    // The home page already loaded carries the token it was built with.
-    if (token_changed) {
-      DuiLib::CControlUI* home = controller_->factory().FindPanel(1);
-      if (auto* page =
-              home ? static_cast<HomePagePanel*>(home->GetInterface(L"HomePagePanel")) : nullptr)
-        page->LoadHomePage();
-    }
-    fw::log::LogInfo(L"[MainPanel] login state %d: the user area shows %s.", state,
-                     state == 5 ? L"the signed-in account" : L"the guest buttons");
-  } else {
-    fw::log::LogInfo(L"[MainPanel] login state %d without a user store.", state);
+  // Who signed in, as every page reads it.
+  const SignedInUser::Account account = SignedInUser::GetInstance()->GetAccount();
+  const std::wstring label = account.accountText.empty() ? account.nickname : account.accountText;
+  // The home page already loaded carries the token it was built with.
+  if (account.centralToken != signed_in_token_) {
+    signed_in_token_ = account.centralToken;
+    DuiLib::CControlUI* home = controller_->factory().FindPanel(1);
+    if (auto* page =
+            home ? static_cast<HomePagePanel*>(home->GetInterface(L"HomePagePanel")) : nullptr)
+      page->LoadHomePage();
   }
+  fw::log::LogInfo(L"[MainPanel] login state %d: the user area shows %s.", state,
+                   state == 5 ? L"the signed-in account" : L"the guest buttons");
   OnLoginState(state, label);
 }
 

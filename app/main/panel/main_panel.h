@@ -317,6 +317,8 @@ class MainPanel : public duilib_base::PanelBase,
   RECT logged_nav_bar_{};        // screen rectangle of the bar last logged
   std::wstring logged_tag_bar_;  // the tag bar's state last logged
   std::vector<std::wstring> action_log_;
+  // The token the home page was last loaded with.
+  std::wstring signed_in_token_;
   std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
   RequestSlot trade_dates_;
   RequestSlot service_menu_;

@@ -10,14 +10,10 @@
 #include "base/miscutil_text.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "qnet/signed_in_user.h"
 
 namespace mainpanel {
 namespace {
-
-WebUser& User() {
-  static WebUser user;
-  return user;
-}
 
 std::vector<std::wstring>*& Domains() {
   static std::vector<std::wstring>* domains = nullptr;
@@ -207,11 +203,13 @@ bool IsTabActiveNotify(void* param, IWebPage* page) {
 
 }  // namespace
 
-void SetWebUser(const WebUser& user) {
-  User() = user;
-}
-const WebUser& GetWebUser() {
-  return User();
+WebUser GetWebUser() {
+  const SignedInUser::Account account = SignedInUser::GetInstance()->GetAccount();
+  WebUser user;
+  user.token = account.centralToken;
+  user.product_id = account.productId > 0 ? account.productId : 0;
+  user.user_id = account.userId;
+  return user;
 }
 
 const std::vector<std::wstring>& ServiceDomains() {

@@ -134,11 +134,19 @@ class RecordingServices : public FrameServices {
     return box_answer;
   }
   void DeleteUserCacheFile() override { ++cache_deletes; }
-  void RelaunchApp(bool, bool) override { ++relaunches; }
+  bool RelaunchApp(bool, bool) override {
+    ++relaunches;
+    return relaunch_ok;
+  }
+  void ShowReLoginWindow(HWND owner, const std::wstring& caption) override {
+    relogins.push_back({owner, caption});
+  }
   std::vector<std::wstring> boxes;
   int box_answer = 1;
   int cache_deletes = 0;
   int relaunches = 0;
+  bool relaunch_ok = true;
+  std::vector<std::pair<HWND, std::wstring>> relogins;
   void SetUser(bool in_store, int close_type, int no_tip) {
     user_in_store_ = in_store;
     close_app_type_ = close_type;
@@ -410,6 +418,16 @@ TEST_F(MainFrameTest, TokenExpiryAndTradingDateReachTheWindowWhileItLives) {
   expired.emit();
   EXPECT_EQ(services_.cache_deletes, 1);
   EXPECT_EQ(services_.relaunches, 1);
+  EXPECT_TRUE(services_.relogins.empty());  // The restart signs in anew.
+  // Without a restarter the second login window signs in again at once.
+  services_.relaunch_ok = false;
+  expired.emit();
+  EXPECT_EQ(services_.cache_deletes, 2);
+  EXPECT_EQ(services_.relaunches, 2);
+  ASSERT_EQ(services_.relogins.size(), 1u);
+  EXPECT_EQ(services_.relogins[0].first, hwnd_);
+  EXPECT_EQ(services_.relogins[0].second,
+            DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_TEXT_TITLE_LOGIN").str());
 
   DateListCache* cache = DateListCache::GetInstance();
   cache->SetTradeDates({20260105});

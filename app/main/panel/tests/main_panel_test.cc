@@ -548,7 +548,7 @@ class UsageServices : public ICommandServices {
   void UpdateUserLoginType(int) override {}
   void PostMainClose(int) override {}
   void PostMainMessage(unsigned) override {}
-  void Relaunch(bool, bool) override {}
+  bool Relaunch(bool, bool) override { return false; }
   void OpenBrowser(const std::wstring&) override {}
   void ShowPopWeb(const std::wstring&, const std::wstring&) override {}
   std::wstring Text(const std::wstring& key) override { return key; }
