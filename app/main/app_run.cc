@@ -12,7 +12,7 @@
 #include "app/main/frame/skin_resources.h"
 #include "app/main/main_frame_services.h"
 #include "app/main/notice_sink.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/shortcut_mgr.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
 #include "base/log.h"

@@ -6,9 +6,10 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_services.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/shortcut_mgr.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
+#include "app/zxg/zxg_mgr_center.h"
 
 namespace app {
 namespace {
