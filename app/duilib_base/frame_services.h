@@ -21,6 +21,7 @@
 
 #include "platform/duikit/duilib.h"
 
+class HomeAdvertFrame;
 class MainFrame;
 
 // The main panel's handler interface: the operations the main window calls.
@@ -125,6 +126,9 @@ class FrameServices {
   // Shows the remote log-in notice; returns when it was dismissed.
   virtual void ShowRemoteLoginNotice(HWND owner) {}
   virtual void ShowPushPopup(const std::wstring& text) {}
+  // The home advert at start: makes |advert|'s window over |owner| and asks
+  // for the banners it shows (nothing by default).
+  virtual void StartHomeAdvert(HomeAdvertFrame* advert, HWND owner) {}
   virtual void ShowChatMessage(const std::wstring& teacher, const std::wstring& text) {}
   // Restarts the program (with the cache switches); false when it cannot
   // (no restarter), and the program keeps running.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/home_advert_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/controls/block_switch_model.h"
 #include "app/controls/msg_box_wnd.h"
@@ -220,6 +221,14 @@ void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& ca
   // A new sign-in reaches the panels and services like the first one.
   if (result == 1)
     EmitLoginState(store->loginStatus);
+}
+
+void BackboneFrameServices::StartHomeAdvert(HomeAdvertFrame* advert, HWND owner) {
+  if (advert == nullptr || !advert->CreateAdvert(owner))
+    return;
+  const int64_t id = advert->RequestExitBanner();
+  fw::log::LogInfoForce("[MainFrame] home advert asks for its banners (request %lld)",
+                        static_cast<long long>(id));
 }
 
 void BackboneFrameServices::SaveUserData() {

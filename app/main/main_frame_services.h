@@ -50,6 +50,9 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // messages (kind 1), the unread state, remote logins and chat messages.
   void RegisterPushReceivers(MainFrame* frame) override;
   void UnregisterPushReceivers(MainFrame* frame) override;
+  // The home advert's window over the main window and its exit-banner
+  // request; the advert shows when the answer brings pictures to show.
+  void StartHomeAdvert(HomeAdvertFrame* advert, HWND owner) override;
   // The second login window (switching user), modal on |owner|; the
   // result is the window's business (the user store holds the new user).
   void ShowReLoginWindow(HWND owner, const std::wstring& caption) override;

@@ -145,6 +145,8 @@ void MainFrame::OnFirstInit() {
   if (!main_panel_)
     return;  // The process is ending.
   services_->EmitLoginState(services_->LoginState());
+  // The home advert shows once its banners have come.
+  services_->StartHomeAdvert(home_advert_.get(), m_hWnd);
   services_->RegisterPushReceivers(this);
   services_->RegisterShortcuts(m_hWnd, this);
   services_->SetChartPopupOwner(m_hWnd);

@@ -60,19 +60,14 @@ std::string Base64(const std::string& text) {
 
 using async_task::FunctionTask;
 
+// Without the program's loop (its end at shutdown, when pushes may still
+// arrive) the task is dropped: run there and then it would run on the
+// socket thread.
 bool DefaultPostUi(std::function<void()> fn) {
-  if (!data_center::AppLoops::HasUiLoop()) {
-    fn();
-    return true;
-  }
   return data_center::AppLoops::PostToUi(new FunctionTask(std::move(fn)));
 }
 
 bool DefaultPostLogic(std::function<void()> fn) {
-  if (!data_center::AppLoops::HasLogicLoop()) {
-    fn();
-    return true;
-  }
   return data_center::AppLoops::PostToLogic(new FunctionTask(std::move(fn)));
 }
 
@@ -301,7 +296,7 @@ void PushService::UnInit() {
 bool PushService::PostGuarded(const std::function<bool(std::function<void()>)>& post,
                               std::function<void()> fn) {
   std::weak_ptr<Alive> weak = alive_;
-  return post([weak, fn = std::move(fn)] {
+  const bool posted = post([weak, fn = std::move(fn)] {
     std::shared_ptr<Alive> alive = weak.lock();
     if (!alive)
       return;
@@ -312,6 +307,11 @@ bool PushService::PostGuarded(const std::function<bool(std::function<void()>)>& 
     }
     fn();
   });
+  if (!posted) {
+    dropped_posts_.fetch_add(1);
+    fw::log::LogInfo("vk_push::PushService | no loop to run on: a push task is dropped");
+  }
+  return posted;
 }
 
 bool PushService::PostUi(std::function<void()> fn) {
