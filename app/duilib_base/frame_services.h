@@ -178,8 +178,8 @@ using MainPanelFactory = std::function<IMainPanelHandle*(FrameServices* services
                                                          DuiLib::CNotifyPump* pump)>;
 
 // Sets (or, with an empty function, clears) the factory that
-// DesktopFrameServices::CreateMainPanel uses; without one it builds the
-// stand-in layout. Set it on the UI thread before the main window exists.
+// DesktopFrameServices::CreateMainPanel uses; without one there is no main
+// panel. Set it on the UI thread before the main window exists.
 void SetMainPanelFactory(MainPanelFactory factory);
 // The factory set, or an empty function.
 const MainPanelFactory& GetMainPanelFactory();

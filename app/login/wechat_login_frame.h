@@ -37,8 +37,7 @@ class WeChatLoginFrame : public LoginWindowBase {
 
   // |clock| null: the program's check (TimeToolFrame and the clock tool
   // through the elevated launcher). |captcha| null: the program's page
-  // control (webview::MakeWebPage; it renders nothing until the page engine
-  // lands).
+  // control (webview::MakeWebPage: a WebKit page with a display).
   WeChatLoginFrame(UserDataMgr* store,
                    std::unique_ptr<ClockCheck> clock = nullptr,
                    std::unique_ptr<webview::IWebPage> captcha = nullptr);

@@ -8,6 +8,7 @@
 #include "app/panels/market/market_hushen_panels.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
+#include "base/not_available.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 #include "qnet/signed_in_user.h"
@@ -298,6 +299,8 @@ std::wstring PlaceholderPanel::Description() const {
 }
 
 bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+  // The page itself says what it will show.
+  fw::NotAvailable("the main window's pages not built yet");
   std::wstring xml = LabelLayout(L"placeholder_text", Description());
   return CreateFromXml(parent, xml.c_str(), pump);
 }

@@ -140,11 +140,12 @@ TEST_F(MainFramePanelTest, WindowShowsTheNavigationAndPageTags) {
   DeleteObject(bmp);
 }
 
-TEST_F(MainFramePanelTest, WithoutTheFactoryTheStandInFillsTheWindow) {
+// Without the main panel's factory there is no main panel: the window ends
+// the process as for a panel that cannot be made.
+TEST_F(MainFramePanelTest, WithoutTheFactoryThereIsNoMainPanel) {
   app_main_frame::SetMainPanelFactory(nullptr);
   Open();
-  EXPECT_EQ(services_.exit_code, 0);
-  EXPECT_NE(pm_->FindControl(L"main_panel_root"), nullptr);
+  EXPECT_EQ(services_.exit_code, -1);
   EXPECT_EQ(pm_->FindControl(L"home_btn"), nullptr);
   EXPECT_EQ(Panel(), nullptr);
 }
