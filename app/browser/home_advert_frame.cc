@@ -131,8 +131,14 @@ LRESULT HomeAdvertFrame::HandleCustomMessage(UINT msg,
     if (m_hWnd != nullptr) {
       BuildPictures();
       ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
-      fw::log::LogInfoForce("[HomeAdvertFrame] advert shown with %d pictures",
-                            static_cast<int>(pictures_.size()));
+      RECT rc{};
+      ::GetWindowRect(m_hWnd, &rc);
+      // Scripted runs find the advert (and its close button) where this
+      // line puts it.
+      fw::log::LogInfoForce(
+          "[HomeAdvertFrame] advert shown with %d pictures, screen rect[%ld,%ld,%ld,%ld]",
+          static_cast<int>(pictures_.size()), static_cast<long>(rc.left), static_cast<long>(rc.top),
+          static_cast<long>(rc.right), static_cast<long>(rc.bottom));
     }
     return 0;  // Not handled for the kit.
   }
