@@ -47,7 +47,9 @@
 # program, removes the stage's old screenshots, makes the run folder "$work",
 # starts the simulators, sets "$log" and "$passed" (set it to 1 when the stage
 # passed: the run folder is removed then, kept for a look otherwise) and stops
-# the simulators on exit;
+# the simulators on exit (it routes the exit banners to none, so no home
+# advertisement covers the main window);
+# vska_wapi_route <path> <fixture> routes a path of the web-API server;
 # vska_check_shutdown_order <client.log> checks the ordered shutdown lines;
 # vska_wapi_log <path> prints the web-API server's requests of one path.
 
@@ -318,7 +320,21 @@ vska_xvfb_stage_start() {
   passed=0
   trap vska_xvfb_stage_finish EXIT
   vska_start_simulators "$root" "$work"
+  # The stages click where their pages are: the home advertisement (the
+  # exit banners' pictures over the main window) stays away unless a stage
+  # routes the banners back (vska_wapi_route).
+  vska_wapi_route /IDR_URL_GET_EXIT_BANNER GetExitBanner/empty
   log="$work/user/logs/client.log"
+}
+
+# Routes <path> of the web-API server to the fixture <Operation/case>.
+vska_wapi_route() {
+  python3 - "$vska_wapi_port" "$1" "$2" <<'PY'
+import json, sys, urllib.request
+order = json.dumps({"route": sys.argv[2], "fixture": sys.argv[3]}).encode()
+urllib.request.urlopen(urllib.request.Request(
+    "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
+PY
 }
 
 vska_xvfb_stage_finish() {

@@ -132,7 +132,7 @@ std::string GradeText(const wchar_t* id) {
 }
 
 bool HangRequested() {
-  const char* env = std::getenv("VSKA_STANDIN_HANG");
+  const char* env = std::getenv("VSKA_TEST_HANG");
   return env != nullptr && std::strcmp(env, "proxy") == 0;
 }
 

@@ -38,7 +38,7 @@
 // thread. Ownership: a lazy process-wide instance (GetInstance), destroyed
 // by the shutdown step (DestroyInstance) after its slots are cut.
 //
-// For shutdown tests the save can be made to hang: VSKA_STANDIN_HANG set to
+// For shutdown tests the save can be made to hang: VSKA_TEST_HANG set to
 // "proxy" makes SaveServers block.
 #ifndef APP_LOGIN_PROXY_AND_SERVER_MANAGER_H_
 #define APP_LOGIN_PROXY_AND_SERVER_MANAGER_H_

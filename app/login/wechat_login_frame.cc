@@ -5,15 +5,20 @@
 #include <cstring>
 #include <regex>
 
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/login/user_data_mgr.h"
+#include "app/webapi/client_info.h"
 #include "app/webapi/data_wapi.h"
+#include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "base/param_builder.h"
 #include "edition/edition.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 #include "platform/sysapi/paths.h"
+#include "qnet/autil_net.h"
 
 namespace login {
 namespace {
@@ -122,10 +127,8 @@ std::wstring WeChatLoginFrame::CheckInput(const std::wstring& account,
 
 void WeChatLoginFrame::InitWindow() {
   DataWapi* wapi = DataWapi::GetInstance();
+  // The domain the captcha page's address is filled with (CaptchaAddress).
   wapi->TestDomainName();
-  fw::log::LogInfo(
-      "[WeChatLoginFrame] embedded browser settings not available: the service domain is not "
-      "copied to them");
   captcha_url_ = SkinText(_T("IDR_URL_LOGIN_CAPTCHA"));
   official_url_ = SkinText(_T("IDR_URL_OFFICIAL_WEBSITE"));
   if (!clock_)
@@ -321,6 +324,18 @@ void WeChatLoginFrame::StartLogin() {
                               scene_id_);
 }
 
+std::wstring WeChatLoginFrame::CaptchaAddress(const std::wstring& templ) {
+  // The client-information parameters fill the template's placeholders
+  // (never the token: nobody is signed in at the captcha), the web API's
+  // current domain its "#DOMAINNAME#".
+  miscutil::ParamBuilder params;
+  for (const auto& [name, value] : data_wapi::CurrentClientInfoParams()) {
+    if (name != "centralToken")
+      params.SetParam(sysapi::Utf8ToWide(name).c_str(), sysapi::GbkToWide(value).c_str());
+  }
+  return AUtil::Net::FillCurrentDomain(params.Build(templ.c_str()));
+}
+
 void WeChatLoginFrame::SetUpCaptcha() {
   if (captcha_set_up_)
     return;
@@ -329,7 +344,13 @@ void WeChatLoginFrame::SetUpCaptcha() {
     if (!captcha_->AddJsCallbackHandler(command[0]))
       fw::log::LogError(L"[WeChatLoginFrame] %s OnjsCallback 注册失败", command[1]);
   }
-  captcha_->LoadUrl(captcha_url_);
+  // The window is the page's pop-up handler: a new window's address opens
+  // in the browser (http and https only).
+  captcha_->SetPopupCallback([](const std::wstring& url) { OpenLink(url); });
+  captcha_address_ = CaptchaAddress(captcha_url_);
+  fw::log::LogInfo(L"[WeChatLoginFrame] captcha page %s",
+                   mainpanel::RedactForLog(captcha_address_).c_str());
+  captcha_->LoadUrl(captcha_address_);
 }
 
 void WeChatLoginFrame::ResetCaptcha() {
@@ -342,8 +363,17 @@ void WeChatLoginFrame::ResetCaptcha() {
 }
 
 void WeChatLoginFrame::OnJsCommand(const std::wstring& command, const std::wstring& json) {
-  if (closing_ || command != L"getCaptchaVerifyParam")
+  if (closing_)
     return;
+  if (command == L"getCaptchaVerifyParam")
+    TakeCaptchaResult(json);
+  // Every command, this one too, then goes to the common handling, which
+  // serves the others (open_browser, open.web, ...).
+  global::HandleSharedPageCommand(sysapi::WideToUtf8(command), sysapi::WideToUtf8(json),
+                                  captcha_.get(), captcha_address_);
+}
+
+void WeChatLoginFrame::TakeCaptchaResult(const std::wstring& json) {
   Json::Value root;
   Json::CharReaderBuilder builder;
   std::string errors;
@@ -356,6 +386,7 @@ void WeChatLoginFrame::OnJsCommand(const std::wstring& command, const std::wstri
   if (root["captchaVerifyParam"].isString() && root["sceneId"].isString()) {
     captcha_verify_param_ = root["captchaVerifyParam"].asString();
     scene_id_ = root["sceneId"].asString();
+    fw::log::LogInfoForce("[WeChatLoginFrame] captcha done");
     UpdateLoginButton();
   }
 }

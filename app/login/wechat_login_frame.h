@@ -37,8 +37,7 @@ class WeChatLoginFrame : public LoginWindowBase {
 
   // |clock| null: the program's check (TimeToolFrame and the clock tool
   // through the elevated launcher). |captcha| null: the program's page
-  // control (webview::MakeWebPage; it renders nothing until the page engine
-  // lands).
+  // control (webview::MakeWebPage: a WebKit page with a display).
   WeChatLoginFrame(UserDataMgr* store,
                    std::unique_ptr<ClockCheck> clock = nullptr,
                    std::unique_ptr<webview::IWebPage> captcha = nullptr);
@@ -53,8 +52,15 @@ class WeChatLoginFrame : public LoginWindowBase {
   // check, empty when the account and password may be sent.
   static std::wstring CheckInput(const std::wstring& account, const std::wstring& password);
 
-  // A page command of the captcha page (command, JSON argument).
+  // A page command of the captcha page (command, JSON argument):
+  // "getCaptchaVerifyParam" carries the captcha result; every command then
+  // goes to the shared page-command handler (global::HandleSharedPageCommand).
   void OnJsCommand(const std::wstring& command, const std::wstring& json);
+  // The captcha page's address: |templ| with the client-information
+  // parameters and the web API's current domain filled in.
+  static std::wstring CaptchaAddress(const std::wstring& templ);
+  // The address the captcha page was loaded with ("" before).
+  const std::wstring& captcha_address() const { return captcha_address_; }
 
   StartupSignIn* sign_in() { return sign_in_.get(); }
   webview::IWebPage* captcha_page() { return captcha_.get(); }
@@ -93,6 +99,7 @@ class WeChatLoginFrame : public LoginWindowBase {
   void ShowAccountError(const std::wstring& text);
   void SetUpCaptcha();
   void ResetCaptcha();
+  void TakeCaptchaResult(const std::wstring& json);
   void SelectTab(int tab);
   // Shows what the sign-in reports; closes with 1 once it is done.
   void Refresh();
@@ -112,6 +119,7 @@ class WeChatLoginFrame : public LoginWindowBase {
   std::string captcha_verify_param_;
   std::string scene_id_;
   std::wstring captcha_url_;
+  std::wstring captcha_address_;
   std::wstring official_url_;
   std::wstring qr_image_name_;
   HBITMAP__* qr_shown_ = nullptr;  // The image of the code shown (not owned).

@@ -3,8 +3,9 @@
 #include "app/controls/common_grid_services.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_services.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/shortcut_mgr.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/panels/detail/single_detail_tab_layout.h"
 
 namespace app {
 namespace {

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/home_advert_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/controls/block_switch_model.h"
 #include "app/controls/msg_box_wnd.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
+#include "app/duilib_base/main_frame_state.h"
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/keyboard_search_frame.h"
 #include "app/keyboard/keyboard_services.h"
@@ -20,11 +22,13 @@
 #include "app/login/user_data_mgr.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/main_frame.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/services/msg_center.h"
+#include "app/main/shortcut_mgr.h"
 #include "app/main/usage_statistics.h"
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/client_info.h"
 #include "app/webapi/data_wapi.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "platform/desktop/color_dialog.h"
@@ -55,14 +59,24 @@ bool DisplayPresent() {
 
 }  // namespace
 
-void BackboneFrameServices::RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
+bool BackboneFrameServices::RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
   if (!miscutil::RelaunchApp(clear_browser_cache, clear_data_cache)) {
     fw::log::LogError("[MainFrame] the restarter could not be started; the program keeps running");
-    return;
+    return false;
   }
   fw::log::LogInfo("[MainFrame] restarting: clear browser cache %d, clear data cache %d",
                    clear_browser_cache ? 1 : 0, clear_data_cache ? 1 : 0);
   ExitProcess(0);
+  return true;
+}
+
+void BackboneFrameServices::DeleteUserCacheFile() {
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  if (store == nullptr)
+    return;
+  store->DeleteUserCacheFile();
+  fw::log::LogInfoForce("[MainFrame] the user store's file is %s",
+                        store->storeDeleted ? "deleted" : "not deleted");
 }
 
 void BackboneFrameServices::BeginUsagePage() {
@@ -213,6 +227,14 @@ void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& ca
   // A new sign-in reaches the panels and services like the first one.
   if (result == 1)
     EmitLoginState(store->loginStatus);
+}
+
+void BackboneFrameServices::StartHomeAdvert(HomeAdvertFrame* advert, HWND owner) {
+  if (advert == nullptr || !advert->CreateAdvert(owner))
+    return;
+  const int64_t id = advert->RequestExitBanner();
+  fw::log::LogInfoForce("[MainFrame] home advert asks for its banners (request %lld)",
+                        static_cast<long long>(id));
 }
 
 void BackboneFrameServices::SaveUserData() {

@@ -11,6 +11,7 @@
 #include "base/param_builder.h"
 #include "base/time_format.h"
 #include "constants/domain_placeholder.h"
+#include "edition/edition.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/qnet_factory.h"
@@ -422,7 +423,7 @@ int64_t DataWapi::AccountPwdLogin(const std::string& accountName,
   data_wapi::AddSignParam(&params, "captchaVerifyParam", captchaVerifyParam);
   data_wapi::AddSignParam(&params, "deviceId", miscutil::system::GetNetWorkAddress());
   data_wapi::AddSignParam(&params, "loginSource", "3");
-  data_wapi::AddSignParam(&params, "loginVersion", "5");
+  data_wapi::AddSignParam(&params, "loginVersion", std::to_string(edition::kFields.loginVersion));
   data_wapi::AddSignParam(&params, "pwd", pwd);
   data_wapi::AddSignParam(&params, "sceneId", sceneId);
   data_wapi::AddSignParam(&params, "timestamp", TimestampOrNow(timestamp));

@@ -508,7 +508,7 @@ void DataWapi::DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request,
   data_wapi::AddSignParam(&params, "deviceId", miscutil::system::GetNetWorkAddress());
   data_wapi::AddSignParam(&params, "loginFunction", "0");
   data_wapi::AddSignParam(&params, "loginSource", "3");
-  data_wapi::AddSignParam(&params, "loginVersion", "5");
+  data_wapi::AddSignParam(&params, "loginVersion", std::to_string(edition::kFields.loginVersion));
   data_wapi::AddSignParam(&params, "os", "3");
   data_wapi::AddSignParam(&params, "timestamp", timestamp);
   data_wapi::AddSignParam(&params, "width", "50");

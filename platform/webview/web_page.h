@@ -1,7 +1,8 @@
 // The page control a web panel talks to: load an address, run a script,
-// register the page commands it answers. Until the embedded browser's page
-// engine lands, FakeWebPage stands in: it records every call and renders
-// nothing; the panel shows the address in its placeholder label.
+// register the page commands it answers. The page engine (WebKitGTK, with
+// a display) makes real pages; without one (headless runs) every page is a
+// FakeWebPage, which records every call and renders nothing, and the panel
+// shows the address in its label.
 //
 // Threads: UI thread only. Ownership: the panel owns its page.
 #ifndef PLATFORM_WEBVIEW_WEB_PAGE_H_

@@ -3,7 +3,9 @@
 # module is not among the includer's declared dependencies (header-only
 # includes CMake cannot see; the configure writes every module's declared
 # dependencies to <build>/debug/module_deps.txt), shows that a planted
-# undeclared include in a copy of the tree is refused, and runs
+# undeclared include in a copy of the tree is refused, refuses an edition
+# code written outside edition/ (and shows that planted ones are refused),
+# checks the README's list of features not there yet, and runs
 # clang-format-14 --dry-run --Werror over the tree's C/C++ files with the
 # project's .clang-format. VSKA_SKIP_FORMAT_CHECK=1 skips the format check.
 set -euo pipefail
@@ -18,6 +20,8 @@ python3 "$check" --root "$root" --deps "$debug/module_deps.txt"
 python3 "$check" --root "$root" --deps "$debug/module_deps.txt" --self-test
 python3 "$root/scripts/check_log_literals.py" "$root"
 python3 "$root/scripts/check_not_available.py" "$root"
+python3 "$root/scripts/check_edition_literals.py" "$root"
+python3 "$root/scripts/check_edition_literals.py" --self-test
 
 if [ "${VSKA_SKIP_FORMAT_CHECK:-0}" = "1" ]; then
   echo "format: SKIPPED (VSKA_SKIP_FORMAT_CHECK=1)"

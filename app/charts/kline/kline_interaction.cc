@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/charts/indicators/chart_draw.h"
+#include "app/charts/indicators/chart_texts.h"
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_window.h"
 #include "app/zxg/zxg_mgr_center.h"
@@ -57,7 +58,7 @@ std::wstring DateText(const KLineBar& bar, int32_t period, bool dialog) {
     } else {
       // The skin's week text holds the weekday at its "%ls"; it is never
       // used as a format.
-      std::wstring week = Text(L"IDR_TEXT_BIZ_WEEK", L"周%ls");
+      std::wstring week = Text(charttext::IDR_TEXT_BIZ_WEEK, L"周%ls");
       const size_t at = week.find(L"%ls");
       const std::wstring name = WeekdayName(y, m, d);
       if (at != std::wstring::npos)
@@ -131,17 +132,17 @@ std::vector<FxtInfoItem> BuildCursorInfoRows(const KLineBar& bar,
   std::vector<FxtInfoItem> rows;
   rows.push_back({Text(L"IDR_TEXT_BIZ_DATE", L"时间"), DateText(bar, period, false), 0});
   const std::pair<const wchar_t*, const wchar_t*> prices[] = {
-      {L"IDR_TEXT_BIZ_OPEN_ABBREVIATION", L"开盘"},
-      {L"IDR_TEXT_BIZ_HIGH_ABBREVIATION", L"最高"},
-      {L"IDR_TEXT_BIZ_LOW_ABBREVIATION", L"最低"},
-      {L"IDR_TEXT_BIZ_CLOSE_ABBREVIATION", L"收盘"}};
+      {charttext::IDR_TEXT_BIZ_OPEN_ABBREVIATION, L"开盘"},
+      {charttext::IDR_TEXT_BIZ_HIGH_ABBREVIATION, L"最高"},
+      {charttext::IDR_TEXT_BIZ_LOW_ABBREVIATION, L"最低"},
+      {charttext::IDR_TEXT_BIZ_CLOSE_ABBREVIATION, L"收盘"}};
   const double values[] = {bar.open, bar.high, bar.low, bar.close};
   for (int i = 0; i < 4; ++i)
     rows.push_back({Text(prices[i].first, prices[i].second), Price(values[i], decimals),
                     ColorBy(values[i], reference)});
   const bool no_reference = std::fabs(reference) <= 1e-6;
   const double change = bar.close - reference;
-  FxtInfoItem change_row{Text(L"E_ABBREVIATION", L"涨跌"), L"---", kEqualColor};
+  FxtInfoItem change_row{Text(charttext::E_ABBREVIATION, L"涨跌"), L"---", kEqualColor};
   FxtInfoItem ratio_row{Text(L"IDR_TEXT_BIZ_ZHANGDIEFU_ABBREVIATION", L"涨幅"), L"---",
                         kEqualColor};
   if (!no_reference) {
@@ -159,7 +160,7 @@ std::vector<FxtInfoItem> BuildCursorInfoRows(const KLineBar& bar,
   rows.push_back(
       {Text(L"IDR_TEXT_BIZ_CHENGJIAOE_ABBREVIATION", L"成交额"), FormatNumberWanYi(bar.amount), 0});
   if (turnover != nullptr)
-    rows.push_back({Text(L"IDR_TEXT_BIZ_HUANSHOULV_ABBREVIATION", L"换手"), *turnover, 0});
+    rows.push_back({Text(charttext::IDR_TEXT_BIZ_HUANSHOULV_ABBREVIATION, L"换手"), *turnover, 0});
   return rows;
 }
 

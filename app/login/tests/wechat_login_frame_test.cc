@@ -13,11 +13,15 @@
 #include <iterator>
 #include <string>
 
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/login/tests/login_test_util.h"
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/tests/wapi_test_util.h"
+#include "edition/edition.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
+#include "platform/sysapi/encoding.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -188,6 +192,61 @@ TEST_F(WeChatLoginFrameTest, AccountTabNeedsValidInputAndTheCaptcha) {
   pm_->SendNotify(Find(L"pwdedit"), DUI_MSGTYPE_RETURN);
   ASSERT_TRUE(RunUntil([&] { return frame_->close_result() == 1; }));
   EXPECT_EQ(L"42", store_->currentUserId);
+}
+
+// The captcha page used to load "https://#DOMAINNAME#/…" as it stood, and
+// dropped every command but the captcha result.
+TEST_F(WeChatLoginFrameTest, CaptchaPageLoadsItsFilledAddressAndHandsOnItsCommands) {
+  // The captcha page's address as the skin's URL bundle has it, for a new
+  // window.
+  ASSERT_TRUE(DuiLib::CResourceManager::GetInstance()->LoadLanguage(
+      L"<Language><Text id=\"IDR_URL_LOGIN_CAPTCHA\" "
+      L"value=\"https://#DOMAINNAME#/IDR_URL_LOGIN_CAPTCHA?pc=$productCode$\"/></Language>"));
+  ::DestroyWindow(frame_->GetHWND());
+  auto page = std::make_unique<webview::FakeWebPage>();
+  page_ = page.get();
+  frame_ = std::make_unique<WeChatLoginFrame>(
+      store_.get(),
+      std::make_unique<login::ClockCheck>([] { return 2; }, login::ProgramLauncher(),
+                                          "/x/bin/VSKATool", [] { return int64_t{1720000000}; }),
+      std::move(page));
+  ASSERT_TRUE(frame_->CreateLoginWindow(nullptr));
+  pm_ = frame_->GetPaintManager();
+  std::vector<std::string> handed;
+  global::SetSharedPageCommandHandler([&](const std::string& name, const std::string& json,
+                                          webview::IWebPage* page, const std::wstring& url) {
+    handed.push_back(name + " " + json);
+    EXPECT_EQ(page, page_);
+    EXPECT_EQ(url, frame_->captcha_address());
+  });
+  // A new user: the captcha page is set up at once, on the chosen domain.
+  ASSERT_EQ(1u, page_->loads.size());
+  const std::wstring domain = SignedInUser::GetInstance()->GetWebAccess().domain;
+  ASSERT_FALSE(domain.empty());
+  const std::wstring& loaded = page_->loads[0];
+  EXPECT_EQ(frame_->captcha_address(), loaded);
+  EXPECT_EQ(std::wstring::npos, loaded.find(L"#DOMAINNAME#")) << sysapi::WideToUtf8(loaded);
+  EXPECT_EQ(L"https://" + domain + L"/IDR_URL_LOGIN_CAPTCHA?pc=" + edition::CodeWText(), loaded);
+  // Every command goes on to the shared handling, the captcha result too.
+  ASSERT_TRUE(page_->SendCommand({"open_browser", "0", R"({"url":"https://svc.test/help"})"}));
+  ASSERT_TRUE(page_->SendCommand(
+      {"getCaptchaVerifyParam", "0", R"({"captchaVerifyParam":"cv","sceneId":"sc"})"}));
+  ASSERT_TRUE(page_->SendCommand({"user.info", "0", "{}"}));
+  EXPECT_EQ(handed, (std::vector<std::string>{
+                        R"(open_browser {"url":"https://svc.test/help"})",
+                        R"(getCaptchaVerifyParam {"captchaVerifyParam":"cv","sceneId":"sc"})",
+                        "user.info {}"}));
+  global::SetSharedPageCommandHandler(nullptr);
+}
+
+// The address of a captcha template: the client information fills its
+// parameters (never the token), the current domain its placeholder.
+TEST_F(WeChatLoginFrameTest, CaptchaAddressFillsTheParametersAndTheDomain) {
+  const std::wstring domain = SignedInUser::GetInstance()->GetWebAccess().domain;
+  EXPECT_EQ(L"https://" + domain + L"/c?pc=" + edition::CodeWText() + L"&src=3&t=&x=",
+            WeChatLoginFrame::CaptchaAddress(
+                L"https://#DOMAINNAME#/c?pc=$productCode$&src=$accessSource$&t=$centralToken$"
+                L"&x=$NOSUCH$"));
 }
 
 // The captcha result sent by the page itself reaches the frame.

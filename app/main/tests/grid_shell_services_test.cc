@@ -10,7 +10,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_services.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/shortcut_mgr.h"
 
 namespace app {
 namespace {

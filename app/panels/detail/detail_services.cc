@@ -12,6 +12,7 @@
 #include "platform/duikit/edit_ui.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
+#include "qnet/signed_in_user.h"
 
 namespace single_detail {
 namespace {
@@ -144,8 +145,7 @@ std::wstring ISingleStockServices::Text(const wchar_t* id) {
 }
 
 std::wstring ISingleStockServices::UserToken() {
-  fw::log::LogInfo(L"[SingleStockPanel] the user's token is not available");
-  return std::wstring();
+  return SignedInUser::GetInstance()->GetCentralToken();
 }
 
 HttpRequestInfo ISingleStockServices::NewWebApiRequest(const std::wstring& key,

@@ -86,8 +86,8 @@ class ISingleStockServices {
   virtual void ShowWarningBox(HWND owner, const std::wstring& title, const std::wstring& body);
   // A text resource by id; the id itself when the bundle lacks it.
   virtual std::wstring Text(const wchar_t* id);
-  // The signed-in user's token for the company page's address (empty, not
-  // available by default).
+  // The signed-in user's token for the company page's address
+  // (SignedInUser; empty while nobody is signed in).
   virtual std::wstring UserToken();
 
   // Web API: the page's own lists and the shell's web pop-up.

@@ -14,6 +14,7 @@
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
+#include "qnet/signed_in_user.h"
 
 using data_center::CWRecord;
 using data_center::KeySearchStockInfo;
@@ -88,9 +89,9 @@ constexpr ColumnEntry kColumns[] = {
     {26, L"HS02-SJL"},
 };
 
-std::wstring& UserFolder() {
-  static std::wstring folder;
-  return folder;
+// The signed-in user's folder, which the watchlist centre makes at sign-in.
+std::wstring UserFolder() {
+  return SignedInUser::GetInstance()->UserFolder();
 }
 
 bool TradedToday(const StockHqRecord& q) {
@@ -155,17 +156,18 @@ std::vector<QuoteRow> RowsOf(int listType, const std::string& blockCode) {
 }
 
 void SetCurrentUserFolder(const std::wstring& folder) {
-  UserFolder() = folder;
+  SignedInUser::GetInstance()->SetUserFolder(folder);
 }
 
-const std::wstring& CurrentUserFolder() {
+std::wstring CurrentUserFolder() {
   return UserFolder();
 }
 
 std::wstring GetUserFilePath(const std::wstring& fileName) {
-  if (UserFolder().empty() || fileName.empty())
+  const std::wstring folder = UserFolder();
+  if (folder.empty() || fileName.empty())
     return std::wstring();
-  return UserFolder() + fileName;
+  return folder + fileName;
 }
 
 }  // namespace market

@@ -117,8 +117,8 @@ void MarketHushenHangqingBaojiaPanel::BuildModel() {
     if (!said) {
       said = true;
       fw::log::LogInfo(
-          L"[MarketHushenHangqingBaojiaPanel] column order not available: no user folder "
-          L"(guest), the order is neither read nor kept");
+          L"[MarketHushenHangqingBaojiaPanel] no user folder yet: the column order is "
+          L"neither read nor kept");
     }
   }
   model->SetColumnOrderFile(order_file, L"baojia_colorder");

@@ -41,6 +41,10 @@ class RecordingActions : public IPageCommandActions {
     RunPosted();
   }
   void OpenOnlineService() override { calls.push_back(L"online"); }
+  bool OpenBrowser(const std::wstring& url) override {
+    calls.push_back(L"browser " + url);
+    return true;
+  }
 
   void RunPosted() {
     while (!posted.empty()) {
@@ -76,6 +80,36 @@ class PageCommandsTest : public ::testing::Test {
   std::vector<std::string> sql_calls_;
   SqliteResult sql_answer_;
 };
+
+// open_browser opens http and https addresses in the browser, nothing else.
+TEST_F(PageCommandsTest, OpenBrowserTable) {
+  struct Case {
+    const char* label;
+    const char* json;
+    const wchar_t* call;  // nullptr: nothing happens.
+  };
+  const Case cases[] = {
+      {"https", R"({"url":"https://a.cn/帮助"})", L"browser https://a.cn/帮助"},
+      {"http", R"({"url":"http://a.cn/p?x=1"})", L"browser http://a.cn/p?x=1"},
+      {"file address", R"({"url":"file:///etc/passwd"})", nullptr},
+      {"script address", R"j({"url":"javascript:alert(1)"})j", nullptr},
+      {"a command line", R"({"url":"https://a.cn/ --new-window"})", nullptr},
+      {"url not a text", R"({"url":7})", nullptr},
+      {"not an object", R"(["https://a.cn/"])", nullptr},
+      {"unparsable", R"({"url":)", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    actions_.calls.clear();
+    Send("open_browser", c.json, L"https://other.example/page");
+    if (c.call) {
+      ASSERT_EQ(actions_.calls.size(), 1u);
+      EXPECT_EQ(actions_.calls[0], c.call);
+    } else {
+      EXPECT_TRUE(actions_.calls.empty());
+    }
+  }
+}
 
 TEST_F(PageCommandsTest, OpenWebTable) {
   struct Case {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main/services/msg_center.h"
+#include "base/app_loops.h"
 #include "base/base64.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/tests/http_test_util.h"
@@ -195,6 +196,32 @@ TEST_F(PushServiceTest, KindsOneToFourReachTheUiObservers) {
   EXPECT_EQ(seen.events[3].rfind(L"push {", 0), 0u);
   EXPECT_EQ(std::filesystem::file_size(dir_.File("data/push/push.jpg")), 2048u);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("data/push/push.jpg.part")));
+}
+
+// After the program's loops have ended a push used to run its delivery at
+// once, on the socket thread; it is dropped now.
+TEST_F(PushServiceTest, PushesAfterTheLoopsEndedAreDropped) {
+  Observers seen;
+  PushServiceOptions options;
+  options.push_url = peer_.Url();
+  options.client_id = "OWN-MAC";
+  // The session opens at once; the UI side is the program's (no loop).
+  options.post_logic = [](std::function<void()> fn) {
+    fn();
+    return true;
+  };
+  options.picture_path = dir_.File("data/push/push.jpg");
+  PushService service(std::move(options));
+  service.Init();
+  ASSERT_FALSE(data_center::AppLoops::HasUiLoop());
+  service.Announce({kUser, "tok"});
+  ASSERT_TRUE(peer_.WaitConnect(1));
+  ASSERT_TRUE(ui_.RunUntil([&] { return service.session_connected(); }));
+  Push(Message(R"({"msgType":"2","userId":123})"));
+  Push(Message(R"({"msgType":"3","userId":123,"clientDeviceId":"OTHER"})"));
+  ASSERT_TRUE(ui_.RunUntil([&] { return service.dropped_posts() >= 2; }));
+  EXPECT_TRUE(seen.events.empty());
+  service.UnInit();
 }
 
 TEST_F(PushServiceTest, AccountSwitchReopensWithTheNewToken) {

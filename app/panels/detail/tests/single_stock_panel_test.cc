@@ -342,6 +342,35 @@ TEST_F(PanelTest, OrderQueueSummaries) {
   EXPECT_FALSE(third->FindSubControl(L"delete")->IsVisible());  // 6 is no mark
 }
 
+// The header used to say "已收盘" and "00:00" while the prices ticked: the
+// quote server sends no trading status, and the market time comes with 0.
+// A snapshot that carries its time shows it and the status it means.
+TEST_F(PanelTest, SnapshotTimeGivesTheHeaderItsTradeStatusAndTime) {
+  struct Case {
+    int32_t minute;
+    const wchar_t* state;
+    const wchar_t* time;
+  } cases[] = {
+      {9 * 60 + 20, L"集合竞价", L"09:20"}, {10 * 60 + 31, L"上午交易", L"10:31"},
+      {12 * 60, L"午间休市", L"12:00"},     {14 * 60 + 5, L"下午交易", L"14:05"},
+      {20 * 60, L"已收盘", L"20:00"},       {8 * 60, L"未开盘", L"08:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minute);
+    StockHqRecord hq = Snapshot(10);
+    hq.minuteOfDay = c.minute;
+    panel_->PushHQInfo(hq);
+    EXPECT_EQ(Text(panel_, L"level2_tradeStae"), c.state);
+    EXPECT_EQ(Text(panel_, L"level2_time"), c.time);
+  }
+  // A suspended stock stays suspended whatever the time.
+  StockHqRecord hq = Snapshot(10);
+  hq.minuteOfDay = 10 * 60;
+  hq.statusCode = 9;
+  panel_->PushHQInfo(hq);
+  EXPECT_EQ(Text(panel_, L"level2_tradeStae"), L"停牌");
+}
+
 TEST_F(PanelTest, MarketTimeShowsHourMinuteAndMonthDay) {
   structs::RegCPTMin_ans t;
   t.dwTradeTime = 570;
