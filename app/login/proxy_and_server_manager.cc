@@ -232,7 +232,10 @@ bool ProxyAndServerManager::PickServer(const std::vector<ServerAddrItem>& list, 
   const ServerAddrItem& chosen = list[ChosenIndex(list, r)];
   out->addr = chosen.key();
   out->serverName = chosen.serverName;
-  picked_host_ = chosen.ip;
+  {
+    std::lock_guard<std::mutex> lock(picked_host_lock_);
+    picked_host_ = chosen.ip;
+  }
   return true;
 }
 

@@ -46,6 +46,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,7 +129,11 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   // from it (a fixed server, or no Init), so the user's own stays.
   void SaveServers();
 
-  std::string GetPickedHost() const { return picked_host_; }
+  // Any thread (the web API's tasks ask for the quote server's address).
+  std::string GetPickedHost() const {
+    std::lock_guard<std::mutex> lock(picked_host_lock_);
+    return picked_host_;
+  }
   Line GetCurrentLine() const { return current_line_; }
   // Does not reconnect; callers call SwitchHqServer next.
   void SetCurrentLine(const Line& line) { current_line_ = line; }
@@ -210,7 +215,8 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   std::vector<ServerAddrItem> server_level2_;
   HqServerInfo current_server_;
   bool fixed_server_ = false;
-  std::string picked_host_;
+  mutable std::mutex picked_host_lock_;
+  std::string picked_host_;  // Guarded by picked_host_lock_.
   Line current_line_{L"Auto", L"自动选择"};
   int64_t server_list_req_id_ = 0;  // Set by the request of the list.
   HqServerInfo started_;            // The server started last.

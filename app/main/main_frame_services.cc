@@ -29,6 +29,7 @@
 #include "base/miscutil_system.h"
 #include "platform/desktop/color_dialog.h"
 #include "platform/desktop/tray_icon.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
 #include "platform/webview/webkit/webkit_engine.h"
 #include "platform/winc/gtk/gtk_backend.h"
@@ -92,7 +93,7 @@ void BackboneFrameServices::SetCurrentHqLine(const HqLine& line) {
 }
 
 void BackboneFrameServices::SwitchHqServer(const std::wstring& key) {
-  fw::log::LogInfoForce(L"[MainFrame] switching the quote line to %s", key.c_str());
+  fw::log::LogInfoForce(L"[MainFrame] SwitchHqServer %s: switching the quote line", key.c_str());
   login::ProxyAndServerManager::GetInstance()->SwitchHqServer(key);
 }
 
@@ -127,6 +128,12 @@ bool BackboneFrameServices::InitDataCenterAdapter() {
     data_center::TradeMinute previous, current;
     data_center::CPTDBEngine::GetInstance()->GetCPTMin(1, &previous, &current);
     return static_cast<uint32_t>(current.dwTradeDate);
+  });
+  // The quote server the connectivity picked: its HTTP service answers the
+  // diagnosis page's support and resistance, and serves the files the CDN
+  // lacks.
+  DataWapi::GetInstance()->SetQuoteServerSource([] {
+    return sysapi::GbkToWide(login::ProxyAndServerManager::GetInstance()->GetPickedHost());
   });
   return data_center::DataCenterAdapter::GetInstance()->Init();
 }
