@@ -110,6 +110,7 @@ void SystemSettingFrame::Notify(DuiLib::TNotifyUI& msg) {
 
 void SystemSettingFrame::CloseWith(UINT result) {
   result_ = result;
+  fw::log::LogInfo("[SystemSettingFrame] closed with %u", result);
   Close(result);
 }
 
@@ -185,6 +186,13 @@ void SystemSettingFrame::LogLayout() {
   if (!m_hWnd || !::IsWindowVisible(m_hWnd) || !::ClientToScreen(m_hWnd, &origin))
     return;
   std::vector<std::wstring> lines;
+  RECT window{};
+  if (::GetWindowRect(m_hWnd, &window)) {
+    lines.push_back(sysapi::FormatW(L"[SystemSettingFrame] window screen rect[%ld,%ld,%ld,%ld]",
+                                    static_cast<long>(window.left), static_cast<long>(window.top),
+                                    static_cast<long>(window.right),
+                                    static_cast<long>(window.bottom)));
+  }
   auto add = [&](const wchar_t* what, DuiLib::CControlUI* c) {
     if (!c || !c->IsVisible())
       return;

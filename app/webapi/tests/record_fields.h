@@ -9,6 +9,7 @@
 #define APP_WEBAPI_TESTS_RECORD_FIELDS_H_
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -214,8 +215,13 @@ class RecordWriter {
     if constexpr (std::is_same_v<T, bool>) {
       Line(path, value ? "true" : "false");
     } else if constexpr (std::is_floating_point_v<T>) {
-      char buffer[64];
-      const auto done = std::to_chars(buffer, buffer + sizeof(buffer), value);
+      // Plain decimals, the shortest that read back; exponents only for the
+      // very large and very small.
+      char buffer[400];
+      const bool plain = value == 0 || (std::abs(value) >= 1e-6 && std::abs(value) < 1e17);
+      const auto done = plain ? std::to_chars(buffer, buffer + sizeof(buffer), value,
+                                              std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof(buffer), value);
       Line(path, std::string(buffer, done.ptr));
     } else if constexpr (std::is_integral_v<T>) {
       Line(path, std::to_string(value));
