@@ -390,9 +390,9 @@ std::string DiagnoseDetailReply() {
     for (int year = 2016; year <= 2025; ++year) {
       if (year > 2016)
         m += ",";
-      m += "{\"year\":\"" + std::to_string(year) + "\",\"stockValue\":" +
-           std::to_string(value - (2025 - year)) + ",\"industryValue\":" +
-           std::to_string(value - 3.5 - (2025 - year)) + "}";
+      m += "{\"year\":\"" + std::to_string(year) +
+           "\",\"stockValue\":" + std::to_string(value - (2025 - year)) +
+           ",\"industryValue\":" + std::to_string(value - 3.5 - (2025 - year)) + "}";
     }
     return m + "]}";
   };
@@ -405,12 +405,11 @@ std::string DiagnoseDetailReply() {
          "\"peerBetterRatio\":0.92,\"aiSummary\":\"盈利能力突出，估值处于历史中位。\"},"
          "\"profitability\":{" +
          metric("roe", 33.2) + "," + metric("grossMargin", 91.5) + "," +
-         metric("operatingMargin", 67.1) + "},\"operation\":{" + metric("arTurnover", 520.0) +
-         "," + metric("assetTurnover", 0.52) + "," + metric("inventoryTurnover", 0.31) +
-         "},\"growth\":{" + metric("netProfitGrowth", 15.2) + "," +
-         metric("revenueGrowth", 16.1) + "," + metric("assetGrowth", 9.8) + "},\"valuation\":{" +
-         valuation("pe", 24.8) + "," + valuation("pb", 8.1) + "," + valuation("pcf", 28.0) + "," +
-         valuation("ps", 12.3) + "}}}";
+         metric("operatingMargin", 67.1) + "},\"operation\":{" + metric("arTurnover", 520.0) + "," +
+         metric("assetTurnover", 0.52) + "," + metric("inventoryTurnover", 0.31) +
+         "},\"growth\":{" + metric("netProfitGrowth", 15.2) + "," + metric("revenueGrowth", 16.1) +
+         "," + metric("assetGrowth", 9.8) + "},\"valuation\":{" + valuation("pe", 24.8) + "," +
+         valuation("pb", 8.1) + "," + valuation("pcf", 28.0) + "," + valuation("ps", 12.3) + "}}}";
 }
 
 // The market list of the on-list reply's codes.
@@ -510,9 +509,10 @@ void BM_MarketBuilders(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
     {
-      HttpRequestInfo summary = wapi->MakeLhbSeatToStocksSummaryRequest(1, 3, L"中信证券 上海溧阳路");
-      HttpRequestInfo flow = wapi->MakeBlockStockHisMFlowRequest(
-          20261218, "885728", 5, "value", "desc", 1234567890.0, 12.5);
+      HttpRequestInfo summary =
+          wapi->MakeLhbSeatToStocksSummaryRequest(1, 3, L"中信证券 上海溧阳路");
+      HttpRequestInfo flow = wapi->MakeBlockStockHisMFlowRequest(20261218, "885728", 5, "value",
+                                                                 "desc", 1234567890.0, 12.5);
       HttpRequestInfo radar = wapi->MakeStockRadarRequest(L"商誉减值", true, 2, 50, L"浦发 600000");
       benchmark::DoNotOptimize(summary);
       benchmark::DoNotOptimize(flow);

@@ -45,8 +45,8 @@
 
 #include <cstdint>
 #include <map>
-#include <random>
 #include <mutex>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>

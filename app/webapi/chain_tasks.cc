@@ -162,9 +162,8 @@ int64_t DataWapi::GetChainIntroAndReportList(bool firstPage, int lastId, int64_t
   Json::Value body(Json::objectValue);
   body["size"] = 10;
   AddCursor(&body, firstPage, lastId, lastCreateTime);
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetChainIntroAndReportList::kUrlKey, nullptr, true,
-                 data_wapi::WriteJsonBody(body));
+  const HttpRequestInfo request = NewRequest(data_wapi::ops::GetChainIntroAndReportList::kUrlKey,
+                                             nullptr, true, data_wapi::WriteJsonBody(body));
   Schedule([this, request, firstPage] { DoGetChainIntroAndReportList(request, firstPage); });
   return request.requestId;
 }
@@ -182,8 +181,8 @@ int64_t DataWapi::GetChainList(const std::string& chainName) {
 int64_t DataWapi::GetChainDetail(int chainId) {
   Json::Value body(Json::objectValue);
   body["chainId"] = chainId;
-  const HttpRequestInfo request = NewRequest(data_wapi::ops::GetChainDetail::kUrlKey, nullptr,
-                                             true, data_wapi::WriteJsonBody(body));
+  const HttpRequestInfo request = NewRequest(data_wapi::ops::GetChainDetail::kUrlKey, nullptr, true,
+                                             data_wapi::WriteJsonBody(body));
   Schedule([this, request] { DoGetChainDetail(request); });
   return request.requestId;
 }
@@ -198,9 +197,8 @@ int64_t DataWapi::GetChainDetailReportList(int chainId,
   body["size"] = 10;
   body["articleType"] = articleType;
   AddCursor(&body, firstPage, lastId, lastCreateTime);
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetChainDetailReportList::kUrlKey, nullptr, true,
-                 data_wapi::WriteJsonBody(body));
+  const HttpRequestInfo request = NewRequest(data_wapi::ops::GetChainDetailReportList::kUrlKey,
+                                             nullptr, true, data_wapi::WriteJsonBody(body));
   Schedule([this, request, firstPage] { DoGetChainDetailReportList(request, firstPage); });
   return request.requestId;
 }

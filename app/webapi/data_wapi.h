@@ -763,8 +763,10 @@ class DataWapi {
   QuoteDaySource quote_day_;                     // Guarded by lock_.
   QuoteServerSource quote_server_;               // Guarded by lock_.
   data_wapi::FileSettings file_settings_;        // Guarded by lock_.
-  data_wapi::QuoteServiceSettings quote_service_;  // Guarded by lock_.
   std::unique_ptr<data_wapi::WorkerPool> pool_;  // Created in the constructor.
+
+  // The quote server's HTTP service. Guarded by lock_.
+  data_wapi::QuoteServiceSettings quote_service_;
 
   // Last: revoked before the members its tasks touch go.
   async_task::ScopedRunnableMethodFactory<DataWapi> result_factory_{this};

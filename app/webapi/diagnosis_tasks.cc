@@ -169,8 +169,9 @@ bool ReadGetDiagnoseCapitalFlowAnalysis(const JsonValue& root,
   return true;
 }
 
-bool ReadSupportResistance(const JsonValue& root,
-                           data_wapi_signal::GetDiagnoseTechnicalAnalysisSupportResistanceRsp* rsp) {
+bool ReadSupportResistance(
+    const JsonValue& root,
+    data_wapi_signal::GetDiagnoseTechnicalAnalysisSupportResistanceRsp* rsp) {
   if (!root.IsArray() || root.Empty())
     return false;
   const JsonValue* pieces_list = r::Array(*root.Begin(), "562s");
@@ -182,11 +183,10 @@ bool ReadSupportResistance(const JsonValue& root,
   const std::vector<std::wstring> pieces = miscutil::SplitWString(r::Wide(*text), L",", false);
   if (pieces.size() < 6)
     return false;
-  int* const fields[6] = {&rsp->firstValue,     &rsp->price,          &rsp->upperRangeFrom,
-                          &rsp->upperRangeTo,   &rsp->lowerRangeFrom, &rsp->lowerRangeTo};
+  int* const fields[6] = {&rsp->firstValue,   &rsp->price,          &rsp->upperRangeFrom,
+                          &rsp->upperRangeTo, &rsp->lowerRangeFrom, &rsp->lowerRangeTo};
   for (size_t i = 0; i < 6; ++i) {
-    *fields[i] =
-        i > 0 && pieces[i].empty() ? kDiagnoseNoId : miscutil::WStringToInt(pieces[i]);
+    *fields[i] = i > 0 && pieces[i].empty() ? kDiagnoseNoId : miscutil::WStringToInt(pieces[i]);
   }
   return true;
 }

@@ -92,8 +92,10 @@ bool ReadGetSnFundSouthInfo(const JsonValue& root, data_wapi_signal::GetSnFundSo
   if (const JsonValue* stock = NonEmptyArray(*data, "stock")) {
     for (const JsonValue& e : stock->GetArray()) {
       const std::string type = r::Gbk(e, "type");
-      std::vector<data_wapi_signal::SnFundSouthStockItem>* out =
-          type == "sh2hk" ? &rsp->sh2hkStocks : type == "sz2hk" ? &rsp->sz2hkStocks : nullptr;
+      std::vector<data_wapi_signal::SnFundSouthStockItem>* out = type == "sh2hk" ? &rsp->sh2hkStocks
+                                                                 : type == "sz2hk"
+                                                                     ? &rsp->sz2hkStocks
+                                                                     : nullptr;
       if (out == nullptr)
         continue;
       data_wapi_signal::SnFundSouthStockItem item;

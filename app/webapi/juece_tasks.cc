@@ -4,7 +4,6 @@
 #include <json/value.h>
 
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "app/webapi/market_readers.h"
 #include "base/miscutil_text.h"
 #include "base/param_builder.h"
+#include "base/time_format.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/signed_in_user.h"
@@ -27,8 +27,7 @@ namespace r = reply;
 // "code.SH", "code.SS" (market 1) or "code.SZ" (market 0), the suffix
 // compared over its first two characters; false for anything else.
 bool SplitSuffixedCode(const JsonValue& e, JueceStockItem* item) {
-  const std::vector<std::string> parts =
-      miscutil::SplitString(r::Gbk(e, "stockCode"), ".", false);
+  const std::vector<std::string> parts = miscutil::SplitString(r::Gbk(e, "stockCode"), ".", false);
   if (parts.size() != 2)
     return false;
   const std::string& suffix = parts[1];
@@ -42,18 +41,11 @@ bool SplitSuffixedCode(const JsonValue& e, JueceStockItem* item) {
   return true;
 }
 
-// Milliseconds since 1970 as the local date "%Y-%m-%d"; empty when the
-// local-time conversion refuses the time.
+// A text of milliseconds since 1970 (0 when it does not parse) as the
+// local date "%Y-%m-%d"; empty when the local-time conversion refuses it.
 std::string LocalDateOfMillis(const std::string& text) {
-  const int64_t seconds = WStringToInt64(sysapi::GbkToWide(text)) / 1000;
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (localtime_r(&t, &local) == nullptr)
-    return std::string();
-  char buffer[32] = {};
-  if (std::strftime(buffer, sizeof(buffer), "%Y-%m-%d", &local) == 0)
-    return std::string();
-  return buffer;
+  return sysapi::WideToGbk(
+      miscutil::FormatDateOfTime(WStringToInt64(sysapi::GbkToWide(text)) / 1000));
 }
 
 }  // namespace

@@ -142,7 +142,9 @@ void ReadPage(const JsonValue& data, data_wapi_signal::ListPageInfo* page) {
   page->hasNextPage = r::True(data, "hasNextPage");
 }
 
-void ReadSummaryRows(const JsonValue& list, bool wave_value, std::vector<LhbStockSummaryItem>* out) {
+void ReadSummaryRows(const JsonValue& list,
+                     bool wave_value,
+                     std::vector<LhbStockSummaryItem>* out) {
   for (const JsonValue& e : list.GetArray()) {
     if (!e.IsObject())
       continue;
@@ -277,10 +279,9 @@ bool ReadGetCapSeatList(const JsonValue& root, data_wapi_signal::GetCapSeatListR
       continue;
     data_wapi_signal::CapSeatItem seat;
     seat.branchName = JsonWText(e, "branchName");
-    const bool complete = JsonMember(e, "branchCode") != nullptr &&
-                          JsonMember(e, "seatType") != nullptr &&
-                          JsonMember(e, "onlistCount") != nullptr &&
-                          JsonMember(e, "strengthType") != nullptr;
+    const bool complete =
+        JsonMember(e, "branchCode") != nullptr && JsonMember(e, "seatType") != nullptr &&
+        JsonMember(e, "onlistCount") != nullptr && JsonMember(e, "strengthType") != nullptr;
     if (complete) {
       seat.branchCode = r::Int(e, "branchCode");
       seat.seatType = JsonWText(e, "seatType");
@@ -481,8 +482,7 @@ int64_t DataWapi::GetCapStockList(int refCapInfoId, int dayType) {
 
 int64_t DataWapi::AddFollowCapSeat(int branchCode, const std::string& branchName) {
   const std::wstring body = L"branchCode=" + p::Decimal(branchCode) + L"&branchName=" +
-                            p::EncodeGbkText(branchName) + L"&dr=0&centralToken=" +
-                            CentralToken();
+                            p::EncodeGbkText(branchName) + L"&dr=0&centralToken=" + CentralToken();
   const HttpRequestInfo request =
       NewRequest(data_wapi::ops::AddFollowCapSeat::kUrlKey, nullptr, false, body);
   Schedule([this, request] { DoAddFollowCapSeat(request); });
@@ -490,8 +490,7 @@ int64_t DataWapi::AddFollowCapSeat(int branchCode, const std::string& branchName
 }
 
 int64_t DataWapi::CancelFollowCapSeat(int followId) {
-  const std::wstring body =
-      L"id=" + p::Decimal(followId) + L"&dr=1&centralToken=" + CentralToken();
+  const std::wstring body = L"id=" + p::Decimal(followId) + L"&dr=1&centralToken=" + CentralToken();
   const HttpRequestInfo request =
       NewRequest(data_wapi::ops::CancelFollowCapSeat::kUrlKey, nullptr, false, body);
   Schedule([this, request] { DoCancelFollowCapSeat(request); });
@@ -518,9 +517,9 @@ int64_t DataWapi::CancelFollowCap(int capId) {
 
 // --- Tasks -----------------------------------------------------------------------
 
-#define WAPI_LHB_TASK(Op)                                                  \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {                  \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op);        \
+#define WAPI_LHB_TASK(Op)                                           \
+  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
+    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
   }
 WAPI_LHB_TASK(GetLhbLastestOnListStockInfo)
 WAPI_LHB_TASK(GetLhbLastestOnListStock)

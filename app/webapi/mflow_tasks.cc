@@ -29,7 +29,6 @@ namespace {
 
 namespace r = reply;
 
-
 // The market, code and listed name of a security id.
 template <class Item>
 void ReadSecurity(int security_id, Item* item) {
@@ -203,9 +202,9 @@ HttpRequestInfo DataWapi::MakeBlockStockHisMFlowRequest(int tradeDate,
   body["orderType"] = sysapi::GbkToUtf8(orderType);
   body["sortType"] = sysapi::GbkToUtf8(sortType);
   body["gteCirShare"] = data_wapi::params::ExactDecimalText(gteCirShare);
-  body["gteNetTurnover"] =
-      gteNetTurnover == kNoBound ? std::string()
-                                  : data_wapi::params::ExactDecimalText(gteNetTurnover * 10000.0);
+  body["gteNetTurnover"] = gteNetTurnover == kNoBound
+                               ? std::string()
+                               : data_wapi::params::ExactDecimalText(gteNetTurnover * 10000.0);
   body["moneyType"] = 2;
   return JsonRequest(this, data_wapi::ops::GetBlockStockHisMFlow::kUrlKey, body);
 }
@@ -268,7 +267,8 @@ int64_t DataWapi::GetLtmxZbDataRealTimeQsqb(int stockId) {
 void DataWapi::DoGetBlockHisMFlow(const BlockHisMFlowRequest& request) {
   const std::string level = request.blockTypeInt;
   RunJsonTask<data_wapi::ops::GetBlockHisMFlow>(
-      request, [&level](const data_wapi::JsonValue& root, data_wapi_signal::GetBlockHisMFlowRsp* rsp) {
+      request,
+      [&level](const data_wapi::JsonValue& root, data_wapi_signal::GetBlockHisMFlowRsp* rsp) {
         rsp->blockTypeInt = level;
         return data_wapi::ReadGetBlockHisMFlow(root, rsp);
       });

@@ -76,7 +76,6 @@
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/tests/operation_calls.h"
-#include "qnet/autil_net.h"
 #include "base/app_loops.h"
 #include "base/logic_thread.h"
 #include "base/md5.h"
@@ -85,6 +84,7 @@
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
+#include "qnet/autil_net.h"
 #include "qnet/internal/http_globals.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/signed_in_user.h"
@@ -445,7 +445,8 @@ bool SimControl(int port, const std::string& order) {
   AUtil::Net::HeaderMap headers;
   headers["Content-Type"] = "application/json";
   return AUtil::Net::HttpRequestMethod(
-             reply, true, sysapi::Utf8ToWide("http://127.0.0.1:" + std::to_string(port) + "/__control"),
+             reply, true,
+             sysapi::Utf8ToWide("http://127.0.0.1:" + std::to_string(port) + "/__control"),
              sysapi::Utf8ToWide(order), &status, headers, nullptr) &&
          status == 200;
 }
@@ -495,7 +496,9 @@ bool FillMarketStore() {
   return true;
 }
 
-int RunCall(const std::string& op, const std::vector<std::string>& words, const std::string& fixture_case) {
+int RunCall(const std::string& op,
+            const std::vector<std::string>& words,
+            const std::string& fixture_case) {
   const wapi_test::CallableOperation* entry = wapi_test::FindCallable(op);
   if (entry == nullptr) {
     std::fprintf(stderr, "wapi_cli: no callable operation %s (wapi_cli call --list)\n", op.c_str());

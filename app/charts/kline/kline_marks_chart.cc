@@ -218,8 +218,9 @@ void CKLineChartPanelUI::RequestLhbOnListInfo(int32_t date) {
     return;
   }
   m_llLhbInfoReqId = request.requestId;
-  fw::log::LogInfo("[KLineMarkClick] dragon-tiger details TRADEDATE=%d ONLISTCODE=%s (request %lld)",
-                   date, m_strCodeA.c_str(), static_cast<long long>(m_llLhbInfoReqId));
+  fw::log::LogInfo(
+      "[KLineMarkClick] dragon-tiger details TRADEDATE=%d ONLISTCODE=%s (request %lld)", date,
+      m_strCodeA.c_str(), static_cast<long long>(m_llLhbInfoReqId));
   wapi->PostGetLhbLastestOnListStockInfo(request);
 }
 

@@ -27,8 +27,7 @@ DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMCLICK, SystemSettingFrame::OnItemClick)
 DUI_END_MESSAGE_MAP()
 
 // Takes the web API's line-list answer (logic loop) to the UI loop.
-class SystemSettingFrame::ListAnswerHop
-    : public sigslot::has_slots<sigslot::multi_threaded_local> {
+class SystemSettingFrame::ListAnswerHop : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   explicit ListAnswerHop(SystemSettingFrame* frame) : frame_(frame), alive_(frame->alive_) {
     data_wapi_signal::GetCommonSignals().sigGetHqServerList.connect(this, &ListAnswerHop::OnAnswer);
@@ -199,11 +198,11 @@ void SystemSettingFrame::LogLayout() {
     const RECT& r = c->GetPos();
     if (r.right <= r.left || r.bottom <= r.top)
       return;
-    lines.push_back(sysapi::FormatW(
-        L"[SystemSettingFrame] %s[%s] screen rect[%ld,%ld,%ld,%ld]", what,
-        c->GetName().str().c_str(), static_cast<long>(r.left + origin.x),
-        static_cast<long>(r.top + origin.y), static_cast<long>(r.right + origin.x),
-        static_cast<long>(r.bottom + origin.y)));
+    lines.push_back(
+        sysapi::FormatW(L"[SystemSettingFrame] %s[%s] screen rect[%ld,%ld,%ld,%ld]", what,
+                        c->GetName().str().c_str(), static_cast<long>(r.left + origin.x),
+                        static_cast<long>(r.top + origin.y), static_cast<long>(r.right + origin.x),
+                        static_cast<long>(r.bottom + origin.y)));
   };
   for (const wchar_t* page : {L"set_exit_login", L"set_clear_cache", L"hq_line_switch"})
     add(L"page option", m_pm.FindControl(page));

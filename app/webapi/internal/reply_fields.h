@@ -35,7 +35,9 @@ inline int TruncatedInt(const JsonValue& object, const char* name, int fallback 
 }
 
 // A text as GBK.
-inline std::string Gbk(const JsonValue& object, const char* name, const std::string& fallback = "") {
+inline std::string Gbk(const JsonValue& object,
+                       const char* name,
+                       const std::string& fallback = "") {
   const JsonValue* v = JsonMember(object, name);
   if (v == nullptr || !v->IsString())
     return fallback;

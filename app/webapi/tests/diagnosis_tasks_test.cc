@@ -41,8 +41,7 @@ class DiagnosisTasksTest : public MarketTest {
     return Exchange<data_wapi_signal::GetDiagnoseTechnicalAnalysisSupportResistanceRsp>(
         data_wapi_signal::GetCommonSignals().sigGetDiagnoseTechnicalAnalysisSupportResistance,
         "/10021/562/100600519", answer, [] {
-          return DataWapi::GetInstance()->GetDiagnoseTechnicalAnalysisSupportResistance(
-              100600519);
+          return DataWapi::GetInstance()->GetDiagnoseTechnicalAnalysisSupportResistance(100600519);
         });
   }
 };
@@ -103,7 +102,8 @@ TEST_F(DiagnosisTasksTest, TechnicalAnalysisAndCapitalFlow) {
   } const cases[] = {
       {"block id text", Envelope(1, Parse(R"({"stockId":100600519,"blockId":"885728",
           "stockHistoryList":[{"tradeDate":20261218,"priceNowFwd":1690.5},{"tradeDate":20261217}],
-          "industryHistoryList":{}})")), 100600519, 885728, 2},
+          "industryHistoryList":{}})")),
+       100600519, 885728, 2},
       {"block id without digits", Envelope(1, Parse(R"({"stockId":1,"blockId":"abc"})")), 1, 0, 0},
       {"no data", Envelope(1, Json::Value()), kDiagnoseNoId, kDiagnoseNoId, 0},
   };
@@ -144,7 +144,8 @@ TEST_F(DiagnosisTasksTest, TechnicalAnalysisAndCapitalFlow) {
     SCOPED_TRACE(c.name);
     const auto hot = Exchange<data_wapi_signal::GetDiagnoseHotStockRsp>(
         data_wapi_signal::GetCommonSignals().sigGetDiagnoseHotStock,
-        "/IDR_URL_GET_DIAGNOSE_HOT_STOCK", c.answer, [wapi] { return wapi->GetDiagnoseHotStock(); });
+        "/IDR_URL_GET_DIAGNOSE_HOT_STOCK", c.answer,
+        [wapi] { return wapi->GetDiagnoseHotStock(); });
     EXPECT_EQ(c.flag, hot.flag);
     EXPECT_TRUE(hot.rsp.stocks.empty());
     EXPECT_EQ("POST", hot.log[0]["method"].asString());
@@ -154,26 +155,40 @@ TEST_F(DiagnosisTasksTest, TechnicalAnalysisAndCapitalFlow) {
 
 TEST_F(DiagnosisTasksTest, SupportAndResistancePieces) {
   UseLocalQuoteServer();
-  const auto answer = [](const char* text) {
-    return wapi_test::Answer(200, Parse(text));
-  };
+  const auto answer = [](const char* text) { return wapi_test::Answer(200, Parse(text)); };
   struct Case {
     const char* name;
     Json::Value answer;
     int flag;
     int fields[6];
   } const cases[] = {
-      {"six numbers", answer(R"([{"562s":[{"562":"1,16905000,17200000,17450000,16500000,16780000"}]}])"),
-       1, {1, 16905000, 17200000, 17450000, 16500000, 16780000}},
-      {"second and fourth empty", answer(R"([{"562s":[{"562":"1,,17200000,,16500000,16780000"}]}])"),
-       1, {1, kDiagnoseNoId, 17200000, kDiagnoseNoId, 16500000, 16780000}},
-      {"first empty reads 0", answer(R"([{"562s":[{"562":",2,3,4,5,6"}]}])"), 1, {0, 2, 3, 4, 5, 6}},
-      {"seven pieces use six", answer(R"([{"562s":[{"562":"1,2,3,4,5,6,7"}]}])"), 1, {1, 2, 3, 4, 5, 6}},
-      {"three pieces", answer(R"([{"562s":[{"562":"1,2,3"}]}])"), 0,
+      {"six numbers",
+       answer(R"([{"562s":[{"562":"1,16905000,17200000,17450000,16500000,16780000"}]}])"),
+       1,
+       {1, 16905000, 17200000, 17450000, 16500000, 16780000}},
+      {"second and fourth empty",
+       answer(R"([{"562s":[{"562":"1,,17200000,,16500000,16780000"}]}])"),
+       1,
+       {1, kDiagnoseNoId, 17200000, kDiagnoseNoId, 16500000, 16780000}},
+      {"first empty reads 0",
+       answer(R"([{"562s":[{"562":",2,3,4,5,6"}]}])"),
+       1,
+       {0, 2, 3, 4, 5, 6}},
+      {"seven pieces use six",
+       answer(R"([{"562s":[{"562":"1,2,3,4,5,6,7"}]}])"),
+       1,
+       {1, 2, 3, 4, 5, 6}},
+      {"three pieces",
+       answer(R"([{"562s":[{"562":"1,2,3"}]}])"),
+       0,
        {kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId}},
-      {"empty list", answer(R"([{"562s":[]}])"), 0,
+      {"empty list",
+       answer(R"([{"562s":[]}])"),
+       0,
        {kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId}},
-      {"an envelope", Envelope(1, Json::Value("1,2,3,4,5,6")), 0,
+      {"an envelope",
+       Envelope(1, Json::Value("1,2,3,4,5,6")),
+       0,
        {kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId, kDiagnoseNoId}},
   };
   for (const Case& c : cases) {
@@ -181,8 +196,8 @@ TEST_F(DiagnosisTasksTest, SupportAndResistancePieces) {
     const auto got = SupportResistance(c.answer);
     ASSERT_TRUE(got.arrived);
     EXPECT_EQ(c.flag, got.flag);
-    const int fields[6] = {got.rsp.firstValue,     got.rsp.price,          got.rsp.upperRangeFrom,
-                           got.rsp.upperRangeTo,   got.rsp.lowerRangeFrom, got.rsp.lowerRangeTo};
+    const int fields[6] = {got.rsp.firstValue,   got.rsp.price,          got.rsp.upperRangeFrom,
+                           got.rsp.upperRangeTo, got.rsp.lowerRangeFrom, got.rsp.lowerRangeTo};
     for (int i = 0; i < 6; ++i)
       EXPECT_EQ(c.fields[i], fields[i]) << i;
   }
@@ -193,8 +208,8 @@ TEST_F(DiagnosisTasksTest, SupportAndResistancePieces) {
 TEST_F(DiagnosisTasksTest, SupportAndResistanceRequestCarriesNoToken) {
   SignedInUser::GetInstance()->SetCentralToken(L"tok-secret");
   UseLocalQuoteServer();
-  const auto got = SupportResistance(
-      wapi_test::Answer(200, Parse(R"([{"562s":[{"562":"1,2,3,4,5,6"}]}])")));
+  const auto got =
+      SupportResistance(wapi_test::Answer(200, Parse(R"([{"562s":[{"562":"1,2,3,4,5,6"}]}])")));
   ASSERT_EQ(1, got.flag);
   ASSERT_EQ(1u, got.log.size());
   EXPECT_EQ("http", got.log[0]["listener"].asString());
@@ -217,8 +232,8 @@ TEST_F(DiagnosisTasksTest, SupportAndResistanceWithoutAQuoteServerSendsNothing) 
     SCOPED_TRACE(c.name);
     const std::wstring server = c.server;
     wapi->SetQuoteServerSource([server] { return server; });
-    const auto got = SupportResistance(
-        wapi_test::Answer(200, Parse(R"([{"562s":[{"562":"1,2,3,4,5,6"}]}])")));
+    const auto got =
+        SupportResistance(wapi_test::Answer(200, Parse(R"([{"562s":[{"562":"1,2,3,4,5,6"}]}])")));
     ASSERT_TRUE(got.arrived);
     EXPECT_EQ(0, got.flag);
     EXPECT_EQ(0u, got.log.size());

@@ -114,7 +114,8 @@ TEST_F(FundTasksTest, NorthBoundTopStocksStartFresh) {
 
   const auto day = Exchange<data_wapi_signal::GetSDCJGRsp>(
       data_wapi_signal::GetCommonSignals().sigGetSDCJG, "/IDR_URL_HSGT_CJG",
-      Envelope("1", Parse(R"({"sh":[{"securityCode":"600519","dealAmt":1.0},{"securityCode":"1"}]})")),
+      Envelope("1",
+               Parse(R"({"sh":[{"securityCode":"600519","dealAmt":1.0},{"securityCode":"1"}]})")),
       [wapi] {
         const HttpRequestInfo r = wapi->MakeSDCJGRequest(20261218);
         wapi->PostGetSDCJG(r);

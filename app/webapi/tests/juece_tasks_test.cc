@@ -184,7 +184,8 @@ TEST_F(JueceTasksTest, RiskRadarBodyAndPage) {
   const auto all = Exchange<data_wapi_signal::GetStockRadarRsp>(
       data_wapi_signal::GetCommonSignals().sigGetStockRadar, "/IDR_URL_STOCK_RADAR",
       Envelope(1, page), [wapi] {
-        const HttpRequestInfo r = wapi->MakeStockRadarRequest(L"商誉", false, 1, 20, L"浦发 600000");
+        const HttpRequestInfo r =
+            wapi->MakeStockRadarRequest(L"商誉", false, 1, 20, L"浦发 600000");
         wapi->PostGetStockRadar(r);
         return r.requestId;
       });

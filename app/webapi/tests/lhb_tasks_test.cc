@@ -173,9 +173,8 @@ TEST_F(LhbTasksTest, SeatStatisticsAndSummaries) {
   // Status 1 without "data": success with nothing.
   const auto hero = Exchange<data_wapi_signal::GetLhbHeroBranchStatRsp>(
       data_wapi_signal::GetLhbSignals().sigGetLhbHeroBranchStat,
-      "/IDR_URL_GET_LHB_HERO_BRANCH_STAT", Envelope(1, Json::Value()), [wapi] {
-        return wapi->GetLhbHeroBranchStat(0, 20, true, 5, false, L"a b", L"中信 证券&#");
-      });
+      "/IDR_URL_GET_LHB_HERO_BRANCH_STAT", Envelope(1, Json::Value()),
+      [wapi] { return wapi->GetLhbHeroBranchStat(0, 20, true, 5, false, L"a b", L"中信 证券&#"); });
   EXPECT_EQ(1, hero.flag);
   EXPECT_EQ(0, hero.rsp.total);
   EXPECT_TRUE(hero.rsp.items.empty());
@@ -303,9 +302,10 @@ TEST_F(LhbTasksTest, FollowFormsCarryTheTokenAndTheEncodedName) {
   EXPECT_EQ(1, add.flag);
   EXPECT_EQ(302, add.rsp.followId);
   EXPECT_EQ("POST", add.log[0]["method"].asString());
-  EXPECT_EQ("branchCode=80012345&branchName=%E5%9B%BD%E6%B3%B0+%E5%90%9B%E5%AE%89%26&dr=0&"
-            "centralToken=tok-123",
-            Body(add.log));
+  EXPECT_EQ(
+      "branchCode=80012345&branchName=%E5%9B%BD%E6%B3%B0+%E5%90%9B%E5%AE%89%26&dr=0&"
+      "centralToken=tok-123",
+      Body(add.log));
   const auto null_data = Exchange<data_wapi_signal::AddFollowCapSeatRsp>(
       data_wapi_signal::GetCommonSignals().sigAddFollowCapSeat, "/IDR_URL_UPDATE_FOLLOW_CAP_SEAT",
       wapi_test::Answer(200, Parse(R"({"status":1,"data":null})")),

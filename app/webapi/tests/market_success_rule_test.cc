@@ -159,7 +159,8 @@ TEST_P(MarketSuccessRuleTest, OverTheEnvelopeCorpus) {
   ASSERT_TRUE(catcher.connected());
   for (const Reply& reply : kCorpus) {
     SCOPED_TRACE(reply.fixture);
-    ASSERT_TRUE(wapi_test::Peers().sim->Route(route, std::string("ResponseFrame/") + reply.fixture));
+    ASSERT_TRUE(
+        wapi_test::Peers().sim->Route(route, std::string("ResponseFrame/") + reply.fixture));
     const size_t sent_before = wapi_test::Peers().sim->Log(route).size();
     TokenWatch token;
     DataWapi::GetInstance()->ResetTokenNoticeForTesting();

@@ -94,8 +94,8 @@ class MarketTest : public ::testing::Test {
     TokenWatch token;
     DataWapi::GetInstance()->ResetTokenNoticeForTesting();
     const int64_t id = send();
-    out.arrived = loops_.RunUntil(
-        [&] { return token.count > 0 || receiver.Take(id, &out.flag, &out.rsp); });
+    out.arrived =
+        loops_.RunUntil([&] { return token.count > 0 || receiver.Take(id, &out.flag, &out.rsp); });
     if (token.count > 0) {
       // Anything still in flight for this request would show now.
       loops_.RunUntil([] { return false; }, std::chrono::milliseconds(200));

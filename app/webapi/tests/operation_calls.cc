@@ -94,11 +94,11 @@ std::vector<CallableOperation> MakeTable() {
     t.push_back({name, std::move(params), std::move(send)});
   };
   // Posted rows: the maker's request goes to the poster.
-#define WAPI_POSTED(Op, Post, MakeCall)                                                  \
-  [](DataWapi* w, const Reader& a, std::string*) {                                     \
-    const auto request = w->MakeCall;                                                  \
-    w->Post(request);                                                                  \
-    return request.requestId;                                                          \
+#define WAPI_POSTED(Op, Post, MakeCall)            \
+  [](DataWapi* w, const Reader& a, std::string*) { \
+    const auto request = w->MakeCall;              \
+    w->Post(request);                              \
+    return request.requestId;                      \
   }
 
   // Dragon-tiger lists and capital seats.
@@ -131,10 +131,9 @@ std::vector<CallableOperation> MakeTable() {
        {"sortField", "onlistCount"},
        {"branchName", ""}},
       [](DataWapi* w, const Reader& a, std::string*) {
-        return w->GetLhbHeroBranchStat(a.Int("limitStart"), a.Int("limitEnd"),
-                                       a.Bool("sortDirection"), a.Int("dayType"),
-                                       a.Bool("attentionFlag"), a.Wide("sortField"),
-                                       a.Wide("branchName"));
+        return w->GetLhbHeroBranchStat(
+            a.Int("limitStart"), a.Int("limitEnd"), a.Bool("sortDirection"), a.Int("dayType"),
+            a.Bool("attentionFlag"), a.Wide("sortField"), a.Wide("branchName"));
       });
   add("GetLhbSeatToStocksSummary", {{"dayType", "1"}, {"pageNo", "1"}, {"branchCode", "80036281"}},
       WAPI_POSTED(GetLhbSeatToStocksSummary, PostGetLhbSeatToStocksSummary,
@@ -164,13 +163,11 @@ std::vector<CallableOperation> MakeTable() {
       [](DataWapi* w, const Reader& a, std::string*) {
         return w->AddFollowCapSeat(a.Int("branchCode"), a.Gbk("branchName"));
       });
-  add("CancelFollowCapSeat", {{"followId", "301"}},
-      [](DataWapi* w, const Reader& a, std::string*) {
-        return w->CancelFollowCapSeat(a.Int("followId"));
-      });
-  add("AddFollowCap", {{"capId", "7"}}, [](DataWapi* w, const Reader& a, std::string*) {
-    return w->AddFollowCap(a.Int("capId"));
+  add("CancelFollowCapSeat", {{"followId", "301"}}, [](DataWapi* w, const Reader& a, std::string*) {
+    return w->CancelFollowCapSeat(a.Int("followId"));
   });
+  add("AddFollowCap", {{"capId", "7"}},
+      [](DataWapi* w, const Reader& a, std::string*) { return w->AddFollowCap(a.Int("capId")); });
   add("CancelFollowCap", {{"capId", "7"}}, [](DataWapi* w, const Reader& a, std::string*) {
     return w->CancelFollowCap(a.Int("capId"));
   });
@@ -180,8 +177,8 @@ std::vector<CallableOperation> MakeTable() {
       [](DataWapi* w, const Reader& a, std::string* error) {
         return MadeOrRefused(
             [&](HttpRequestInfo* r) {
-              return w->MakeJrfkStockSearchResultRequest(a.Int("articleType"),
-                                                         a.Wide("stockCode"), r);
+              return w->MakeJrfkStockSearchResultRequest(a.Int("articleType"), a.Wide("stockCode"),
+                                                         r);
             },
             [&](const HttpRequestInfo& r) { w->PostGetJrfkStockSearchResult(r); },
             "stockCode is not digits only", error);
@@ -206,17 +203,18 @@ std::vector<CallableOperation> MakeTable() {
        {"pageNum", "1"},
        {"pageSize", "20"},
        {"searchItem", ""}},
-      WAPI_POSTED(GetStockRadar, PostGetStockRadar,
-                  MakeStockRadarRequest(a.Wide("riskItem"), a.Bool("watchlistScope"),
-                                        a.Int("pageNum"), a.Int("pageSize"),
-                                        a.Wide("searchItem"))));
+      WAPI_POSTED(
+          GetStockRadar, PostGetStockRadar,
+          MakeStockRadarRequest(a.Wide("riskItem"), a.Bool("watchlistScope"), a.Int("pageNum"),
+                                a.Int("pageSize"), a.Wide("searchItem"))));
   add("GetLeadingBlock", {{"blockType", "概念板块"}},
       WAPI_POSTED(GetLeadingBlock, GetLeadingBlock, MakeLeadingBlockRequest(a.Wide("blockType"))));
   add("GetBullStockStyle", {},
       WAPI_POSTED(GetBullStockStyle, GetBullStockStyle, MakeBullStockStyleRequest()));
 
   // Sector money flow and the leader model.
-  add("GetBlockHisMFlow", {{"blockTypeInt", "1020"}, {"tradeDate", "20261218"}, {"capSection", "1"}},
+  add("GetBlockHisMFlow",
+      {{"blockTypeInt", "1020"}, {"tradeDate", "20261218"}, {"capSection", "1"}},
       WAPI_POSTED(GetBlockHisMFlow, GetBlockHisMFlow,
                   MakeBlockHisMFlowRequest(a.Gbk("blockTypeInt"), a.Int("tradeDate"),
                                            a.Int("capSection"))));
@@ -228,18 +226,17 @@ std::vector<CallableOperation> MakeTable() {
        {"sortType", "desc"},
        {"gteCirShare", "7654321"},
        {"gteNetTurnover", "7654321"}},
-      WAPI_POSTED(GetBlockStockHisMFlow, PostGetBlockStockHisMFlow,
-                  MakeBlockStockHisMFlowRequest(a.Int("tradeDate"), a.Gbk("blockCode"),
-                                                a.Int("capSection"), a.Gbk("orderType"),
-                                                a.Gbk("sortType"), a.Double("gteCirShare"),
-                                                a.Double("gteNetTurnover"))));
+      WAPI_POSTED(
+          GetBlockStockHisMFlow, PostGetBlockStockHisMFlow,
+          MakeBlockStockHisMFlowRequest(a.Int("tradeDate"), a.Gbk("blockCode"), a.Int("capSection"),
+                                        a.Gbk("orderType"), a.Gbk("sortType"),
+                                        a.Double("gteCirShare"), a.Double("gteNetTurnover"))));
   add("GetMFlowDayList", {{"wholeList", "true"}},
       WAPI_POSTED(GetMFlowDayList, PostGetMFlowDayList,
                   MakeMFlowDayListRequest(a.Bool("wholeList"))));
   add("GetLtmxStockPoolList", {{"techType", "1"}, {"tradeDate", "20261218"}, {"signalType", "1"}},
       [](DataWapi* w, const Reader& a, std::string*) {
-        return w->GetLtmxStockPoolList(a.Int("techType"), a.Int("tradeDate"),
-                                       a.Int("signalType"));
+        return w->GetLtmxStockPoolList(a.Int("techType"), a.Int("tradeDate"), a.Int("signalType"));
       });
   add("GetLtmxStockEnterPoolDateList", {{"stockId", "100600000"}, {"techType", "1"}},
       [](DataWapi* w, const Reader& a, std::string*) {
@@ -286,9 +283,8 @@ std::vector<CallableOperation> MakeTable() {
       });
 
   // Stock diagnosis.
-  add("GetDiagnoseHotStock", {}, [](DataWapi* w, const Reader&, std::string*) {
-    return w->GetDiagnoseHotStock();
-  });
+  add("GetDiagnoseHotStock", {},
+      [](DataWapi* w, const Reader&, std::string*) { return w->GetDiagnoseHotStock(); });
   add("GetDiagnoseStockDetail", {{"stockId", "100600519"}},
       [](DataWapi* w, const Reader& a, std::string*) {
         return w->GetDiagnoseStockDetail(a.Int("stockId"));
@@ -332,12 +328,10 @@ std::vector<CallableOperation> MakeTable() {
       });
 
   // Quote-line groups, the user's blocks and the block trend comment.
-  add("GetHqServerList", {}, [](DataWapi* w, const Reader&, std::string*) {
-    return w->GetHqServerList();
-  });
-  add("GetFgBlockList", {}, [](DataWapi* w, const Reader&, std::string*) {
-    return w->GetFgBlockList();
-  });
+  add("GetHqServerList", {},
+      [](DataWapi* w, const Reader&, std::string*) { return w->GetHqServerList(); });
+  add("GetFgBlockList", {},
+      [](DataWapi* w, const Reader&, std::string*) { return w->GetFgBlockList(); });
   add("UpdateFgBlockList", {{"blockIds", ""}}, [](DataWapi* w, const Reader& a, std::string*) {
     return w->UpdateFgBlockList(a.Wide("blockIds"));
   });
@@ -442,14 +436,12 @@ using Connector =
 // clang-format on
 
 const std::map<std::string, Connector>& Connectors() {
-  static const std::map<std::string, Connector>* const table =
-      new std::map<std::string, Connector>{
-          WAPI_BANNER_HUB(WAPI_CONNECT_BANNER, WAPI_NO_MEMBER)
-          WAPI_LOGIN_HUB(WAPI_CONNECT_LOGIN, WAPI_NO_MEMBER)
-          WAPI_ZXG_HUB(WAPI_CONNECT_ZXG, WAPI_NO_MEMBER)
+  static const std::map<std::string, Connector>* const table = new std::map<std::string, Connector>{
+      WAPI_BANNER_HUB(WAPI_CONNECT_BANNER, WAPI_NO_MEMBER) WAPI_LOGIN_HUB(
+          WAPI_CONNECT_LOGIN, WAPI_NO_MEMBER) WAPI_ZXG_HUB(WAPI_CONNECT_ZXG, WAPI_NO_MEMBER)
           WAPI_LHB_HUB(WAPI_CONNECT_LHB, WAPI_NO_MEMBER)
-          WAPI_JUECE_HUB(WAPI_CONNECT_JUECE, WAPI_NO_MEMBER)
-          WAPI_COMMON_HUB(WAPI_CONNECT_COMMON, WAPI_NO_MEMBER)};
+              WAPI_JUECE_HUB(WAPI_CONNECT_JUECE, WAPI_NO_MEMBER)
+                  WAPI_COMMON_HUB(WAPI_CONNECT_COMMON, WAPI_NO_MEMBER)};
   return *table;
 }
 

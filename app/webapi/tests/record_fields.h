@@ -57,48 +57,124 @@
 
 // Declares VisitFields for |Type| (a type of data_wapi_signal, or of the
 // global namespace with a leading ::) over the listed fields.
-#define WAPI_RECORD_FIELDS(Type, ...)             \
-  template <class V>                              \
+#define WAPI_RECORD_FIELDS(Type, ...)               \
+  template <class V>                                \
   void VisitFields(const Type& wapi_record, V& v) { \
-    WAPI_FE(v, wapi_record, __VA_ARGS__)          \
+    WAPI_FE(v, wapi_record, __VA_ARGS__)            \
   }
 
 WAPI_RECORD_FIELDS(::HttpRequestInfo, requestId, url, body)
 WAPI_RECORD_FIELDS(::HttpRequestFileInfo, requestId, url, fileName, localPath)
-WAPI_RECORD_FIELDS(::HttpRequestFileCDNFirstInfo, requestId, relativePath, fileName, localPath,
+WAPI_RECORD_FIELDS(::HttpRequestFileCDNFirstInfo,
+                   requestId,
+                   relativePath,
+                   fileName,
+                   localPath,
                    cdnFirst)
 
 namespace data_wapi_signal {
 
 // Dragon-tiger lists and capital seats.
-WAPI_RECORD_FIELDS(LhbBranchItem, branchCode, seatType, branchName, buyMoney, sellMoney, tagType,
+WAPI_RECORD_FIELDS(LhbBranchItem,
+                   branchCode,
+                   seatType,
+                   branchName,
+                   buyMoney,
+                   sellMoney,
+                   tagType,
                    successRateNext)
-WAPI_RECORD_FIELDS(LhbOnListStockItem, rowIndex, market, stockCode, stockName, waveType, waveName,
-                   tradeMoney, buyAllMoney, sellAllMoney, tradeDate, starType, mainNetTurnover,
-                   allNetDealAmt, nextDayMainNetTurnover, continueLimitDays, seatTypeList,
-                   sellSeatTypeList, seatNameList, highAndLow, fiveHighChg, buyBranch, sellBranch)
+WAPI_RECORD_FIELDS(LhbOnListStockItem,
+                   rowIndex,
+                   market,
+                   stockCode,
+                   stockName,
+                   waveType,
+                   waveName,
+                   tradeMoney,
+                   buyAllMoney,
+                   sellAllMoney,
+                   tradeDate,
+                   starType,
+                   mainNetTurnover,
+                   allNetDealAmt,
+                   nextDayMainNetTurnover,
+                   continueLimitDays,
+                   seatTypeList,
+                   sellSeatTypeList,
+                   seatNameList,
+                   highAndLow,
+                   fiveHighChg,
+                   buyBranch,
+                   sellBranch)
 WAPI_RECORD_FIELDS(GetLhbLastestOnListStockInfoRsp, request, hasNextDayMainNetTurnover, items)
 WAPI_RECORD_FIELDS(GetLhbLastestOnListStockRsp, request, hasNextDayMainNetTurnover, items)
 WAPI_RECORD_FIELDS(GetLhbLastestOnListStockBranchRsp, request, buyHeroBranch, sellHeroBranch)
-WAPI_RECORD_FIELDS(LhbHeroBranchStatItem, id, branchCode, branchName, capitalScale, onlistCount,
-                   pricechgAvgNext, pricechgAvgDay3, pricechgAvgDay5, pricechgAvgDay10,
-                   pricechgAvgDay20, seatType, strengthType, successRateNext, successRateDay3,
-                   successRateDay5, successRateDay10, successRateDay20)
+WAPI_RECORD_FIELDS(LhbHeroBranchStatItem,
+                   id,
+                   branchCode,
+                   branchName,
+                   capitalScale,
+                   onlistCount,
+                   pricechgAvgNext,
+                   pricechgAvgDay3,
+                   pricechgAvgDay5,
+                   pricechgAvgDay10,
+                   pricechgAvgDay20,
+                   seatType,
+                   strengthType,
+                   successRateNext,
+                   successRateDay3,
+                   successRateDay5,
+                   successRateDay10,
+                   successRateDay20)
 WAPI_RECORD_FIELDS(GetLhbHeroBranchStatRsp, request, total, limitStart, limitEnd, items)
-WAPI_RECORD_FIELDS(ListPageInfo, total, pages, pageNum, pageSize, size, prePage, nextPage,
-                   isFirstPage, isLastPage, hasPreviousPage, hasNextPage)
-WAPI_RECORD_FIELDS(LhbStockSummaryItem, market, stockCode, stockName, tradeDate, waveType,
-                   waveValue, waveName, priceChg, tradeAmount, tradeMoney, buyAllMoney,
+WAPI_RECORD_FIELDS(ListPageInfo,
+                   total,
+                   pages,
+                   pageNum,
+                   pageSize,
+                   size,
+                   prePage,
+                   nextPage,
+                   isFirstPage,
+                   isLastPage,
+                   hasPreviousPage,
+                   hasNextPage)
+WAPI_RECORD_FIELDS(LhbStockSummaryItem,
+                   market,
+                   stockCode,
+                   stockName,
+                   tradeDate,
+                   waveType,
+                   waveValue,
+                   waveName,
+                   priceChg,
+                   tradeAmount,
+                   tradeMoney,
+                   buyAllMoney,
                    sellAllMoney)
 WAPI_RECORD_FIELDS(GetLhbBranchSeatStockRsp, request, page, items)
 WAPI_RECORD_FIELDS(GetLhbStockSeatStockRsp, request, page, items)
 WAPI_RECORD_FIELDS(Cap, refCapId, refCapName, updateTime, followFlag)
 WAPI_RECORD_FIELDS(GetCapInfoListRsp, request, items)
-WAPI_RECORD_FIELDS(CapSeatItem, branchName, branchCode, seatType, onlistCount, strengthType,
-                   followFlag, followId)
+WAPI_RECORD_FIELDS(CapSeatItem,
+                   branchName,
+                   branchCode,
+                   seatType,
+                   onlistCount,
+                   strengthType,
+                   followFlag,
+                   followId)
 WAPI_RECORD_FIELDS(GetCapSeatListRsp, request, refCapDec, items)
-WAPI_RECORD_FIELDS(CapStockItem, stockName, stockCode, stockId, tradeDate, priceChg, buyAllMoney,
-                   waveName, blockName)
+WAPI_RECORD_FIELDS(CapStockItem,
+                   stockName,
+                   stockCode,
+                   stockId,
+                   tradeDate,
+                   priceChg,
+                   buyAllMoney,
+                   waveName,
+                   blockName)
 WAPI_RECORD_FIELDS(GetCapStockListRsp, request, items)
 WAPI_RECORD_FIELDS(AddFollowCapSeatRsp, request, followId)
 WAPI_RECORD_FIELDS(CancelFollowCapSeatRsp, request)
@@ -106,19 +182,51 @@ WAPI_RECORD_FIELDS(AddFollowCapRsp, request)
 WAPI_RECORD_FIELDS(CancelFollowCapRsp, request)
 
 // Decision and strategy pools.
-WAPI_RECORD_FIELDS(JueceStockItem, stockCode, market, blockCode, themeName, themeType,
-                   teachingSeries, publishDate, publishTime, rowNo, id)
+WAPI_RECORD_FIELDS(JueceStockItem,
+                   stockCode,
+                   market,
+                   blockCode,
+                   themeName,
+                   themeType,
+                   teachingSeries,
+                   publishDate,
+                   publishTime,
+                   rowNo,
+                   id)
 WAPI_RECORD_FIELDS(GetJueceStockSearchResultRsp, request, stocks)
-WAPI_RECORD_FIELDS(KestrixStrategyStockItem, id, market, stockCode, stockName, price, status,
-                   outPrice, outDate, yieldRate, sortno)
+WAPI_RECORD_FIELDS(KestrixStrategyStockItem,
+                   id,
+                   market,
+                   stockCode,
+                   stockName,
+                   price,
+                   status,
+                   outPrice,
+                   outDate,
+                   yieldRate,
+                   sortno)
 WAPI_RECORD_FIELDS(GetKestrixclArticleTagStockRsp, request, tagNames, tagStocks)
 WAPI_RECORD_FIELDS(StockRadarItem, riskItemCount, riskItemList, market, stockCode)
 WAPI_RECORD_FIELDS(GetStockRadarRsp, request, totalCount, pageList)
-WAPI_RECORD_FIELDS(LeadingBlockItem, blockCode, auxText1, blockHotValue, auxValue1, auxText2,
-                   auxValue2, auxValue3)
+WAPI_RECORD_FIELDS(LeadingBlockItem,
+                   blockCode,
+                   auxText1,
+                   blockHotValue,
+                   auxValue1,
+                   auxText2,
+                   auxValue2,
+                   auxValue3)
 WAPI_RECORD_FIELDS(GetLeadingBlockRsp, request, auxText, blocks)
-WAPI_RECORD_FIELDS(BlockTrendItem, styleName, market, stockCode, stockName, description,
-                   styleValue, calculateDate, auxValue1, auxValue2)
+WAPI_RECORD_FIELDS(BlockTrendItem,
+                   styleName,
+                   market,
+                   stockCode,
+                   stockName,
+                   description,
+                   styleValue,
+                   calculateDate,
+                   auxValue1,
+                   auxValue2)
 WAPI_RECORD_FIELDS(GetBullStockStyleRsp, request, styles)
 
 // Sector money flow and the leader model.
@@ -133,20 +241,48 @@ WAPI_RECORD_FIELDS(GetLtmxZbDataRealTimeGzzzRsp, request, tradeDate, rd, gr, m1,
 WAPI_RECORD_FIELDS(GetLtmxZbDataRealTimeQsqbRsp, request, tradeDate, nx, dpzx, s, m, w, redStart)
 
 // Connect funds, block hotness and the comparison.
-WAPI_RECORD_FIELDS(NetValMinuteItem, upNum, flatNum, downNum, priceChg, tradeDate, dayAmtRemain,
-                   indexCode, indexName, stockCode, stockName)
+WAPI_RECORD_FIELDS(NetValMinuteItem,
+                   upNum,
+                   flatNum,
+                   downNum,
+                   priceChg,
+                   tradeDate,
+                   dayAmtRemain,
+                   indexCode,
+                   indexName,
+                   stockCode,
+                   stockName)
 WAPI_RECORD_FIELDS(GetNetValMinuteRsp, request, byDataType)
 WAPI_RECORD_FIELDS(SnFundSouthChangeItem, up, chp, down, dayNetAmtIn, dayAmtRemain, blockChange)
 WAPI_RECORD_FIELDS(SnFundSouthTrendItem, tradeDate, hBalance, zBalance, hNetFlowIn, zNetFlowIn)
-WAPI_RECORD_FIELDS(SnFundSouthStockItem, market, stockCode, stockName, latest_price,
-                   px_change_rate, business_amount, px_change_balance)
+WAPI_RECORD_FIELDS(SnFundSouthStockItem,
+                   market,
+                   stockCode,
+                   stockName,
+                   latest_price,
+                   px_change_rate,
+                   business_amount,
+                   px_change_balance)
 WAPI_RECORD_FIELDS(GetSnFundSouthDataRsp, request, change, trend, sh2hkStocks, sz2hkStocks)
 WAPI_RECORD_FIELDS(NorthFundHistoryItem, tradeDate, netValSh, netValSz, netValSum)
-WAPI_RECORD_FIELDS(SnFundTopStockItem, market, securityCode, securityName, closePrice, changeRate,
-                   netBuyAmt, buyAmt, sellAmt, dealAmt, tradeDate)
+WAPI_RECORD_FIELDS(SnFundTopStockItem,
+                   market,
+                   securityCode,
+                   securityName,
+                   closePrice,
+                   changeRate,
+                   netBuyAmt,
+                   buyAmt,
+                   sellAmt,
+                   dealAmt,
+                   tradeDate)
 WAPI_RECORD_FIELDS(GetSnFundDataRsp, request, snNorthFundHistory, topSh, topSz)
 WAPI_RECORD_FIELDS(GetSDCJGRsp, request, sh, sz)
-WAPI_RECORD_FIELDS(BlockConstituentStockHotItem, market, blockCode, auxText1, blockHotValue,
+WAPI_RECORD_FIELDS(BlockConstituentStockHotItem,
+                   market,
+                   blockCode,
+                   auxText1,
+                   blockHotValue,
                    auxValue1)
 WAPI_RECORD_FIELDS(GetBlockConstituentStockHotRsp, request, blocks)
 WAPI_RECORD_FIELDS(GetStockCompareRsp, request, firstStock, secondStock)
@@ -157,35 +293,96 @@ WAPI_RECORD_FIELDS(GetDiagnoseHotStockRsp, request, stocks)
 WAPI_RECORD_FIELDS(DiagnoseTrendPoint, year, stockValue, industryValue)
 WAPI_RECORD_FIELDS(DiagnoseMetric, value, rank, trend)
 WAPI_RECORD_FIELDS(DiagnoseValuationItem, value, percentile, rank)
-WAPI_RECORD_FIELDS(GetDiagnoseStockDetailRsp, request, stockId, stockCode, stockName, industryName,
-                   totalScore, peerBetterRatio, aiSummary, roe, grossMargin, operatingMargin,
-                   arTurnover, assetTurnover, inventoryTurnover, netProfitGrowth, revenueGrowth,
-                   assetGrowth, pe, pb, pcf, ps)
+WAPI_RECORD_FIELDS(GetDiagnoseStockDetailRsp,
+                   request,
+                   stockId,
+                   stockCode,
+                   stockName,
+                   industryName,
+                   totalScore,
+                   peerBetterRatio,
+                   aiSummary,
+                   roe,
+                   grossMargin,
+                   operatingMargin,
+                   arTurnover,
+                   assetTurnover,
+                   inventoryTurnover,
+                   netProfitGrowth,
+                   revenueGrowth,
+                   assetGrowth,
+                   pe,
+                   pb,
+                   pcf,
+                   ps)
 WAPI_RECORD_FIELDS(DiagnosePricePoint, tradeDate, priceNowFwd)
-WAPI_RECORD_FIELDS(GetDiagnoseTechnicalAnalysisRsp, request, stockId, blockId, stockHistoryList,
+WAPI_RECORD_FIELDS(GetDiagnoseTechnicalAnalysisRsp,
+                   request,
+                   stockId,
+                   blockId,
+                   stockHistoryList,
                    industryHistoryList)
-WAPI_RECORD_FIELDS(GetDiagnoseTechnicalAnalysisSupportResistanceRsp, request, firstValue, price,
-                   upperRangeFrom, upperRangeTo, lowerRangeFrom, lowerRangeTo)
+WAPI_RECORD_FIELDS(GetDiagnoseTechnicalAnalysisSupportResistanceRsp,
+                   request,
+                   firstValue,
+                   price,
+                   upperRangeFrom,
+                   upperRangeTo,
+                   lowerRangeFrom,
+                   lowerRangeTo)
 WAPI_RECORD_FIELDS(DiagnoseCapitalFlowDay, tradeDate, mainNetTurnover, tradeValue)
 WAPI_RECORD_FIELDS(GetDiagnoseCapitalFlowAnalysisRsp, request, days)
 
 // Industrial chains.
 WAPI_RECORD_FIELDS(ChainReportItem, reportId, title, summary, chainNames, createTime)
-WAPI_RECORD_FIELDS(GetChainIntroAndReportListRsp, request, status, firstPage, introText,
-                   specialReportList, nextCreateTime, nextId)
-WAPI_RECORD_FIELDS(ChainListItem, chainId, chainName, pcIconUrl, firstBlockName, firstBlockId,
+WAPI_RECORD_FIELDS(GetChainIntroAndReportListRsp,
+                   request,
+                   status,
+                   firstPage,
+                   introText,
+                   specialReportList,
+                   nextCreateTime,
+                   nextId)
+WAPI_RECORD_FIELDS(ChainListItem,
+                   chainId,
+                   chainName,
+                   pcIconUrl,
+                   firstBlockName,
+                   firstBlockId,
                    stockCount)
 WAPI_RECORD_FIELDS(GetChainListRsp, request, status, chains)
-WAPI_RECORD_FIELDS(ChainInfo, chainId, chainName, firstBlockName, firstBlockId, chainIntro,
-                   pcIconUrl, pcGraphImageUrl)
+WAPI_RECORD_FIELDS(ChainInfo,
+                   chainId,
+                   chainName,
+                   firstBlockName,
+                   firstBlockId,
+                   chainIntro,
+                   pcIconUrl,
+                   pcGraphImageUrl)
 WAPI_RECORD_FIELDS(ChainChildNode, nodeName, content, blockId)
 WAPI_RECORD_FIELDS(ChainNode, nodeId, nodeName, content, blockName, blockId, childNodes)
-WAPI_RECORD_FIELDS(GetChainDetailRsp, request, status, chain, constituentStockCount, nodes,
+WAPI_RECORD_FIELDS(GetChainDetailRsp,
+                   request,
+                   status,
+                   chain,
+                   constituentStockCount,
+                   nodes,
                    firstBlockStockList)
-WAPI_RECORD_FIELDS(ChainDetailReportItem, reportId, title, articleType, summary, displayDate,
-                   createTime, photoList)
-WAPI_RECORD_FIELDS(GetChainDetailReportListRsp, request, status, firstPage, reportList,
-                   nextCreateTime, nextId)
+WAPI_RECORD_FIELDS(ChainDetailReportItem,
+                   reportId,
+                   title,
+                   articleType,
+                   summary,
+                   displayDate,
+                   createTime,
+                   photoList)
+WAPI_RECORD_FIELDS(GetChainDetailReportListRsp,
+                   request,
+                   status,
+                   firstPage,
+                   reportList,
+                   nextCreateTime,
+                   nextId)
 
 // Quote-line groups, the user's blocks and the block trend comment.
 WAPI_RECORD_FIELDS(HqServerGroup, groupKey, name)
@@ -202,8 +399,9 @@ namespace wapi_test {
 template <class T, class = void>
 struct HasFields : std::false_type {};
 template <class T>
-struct HasFields<T, std::void_t<decltype(VisitFields(std::declval<const T&>(),
-                                                     std::declval<int&>()))>> : std::true_type {};
+struct HasFields<T,
+                 std::void_t<decltype(VisitFields(std::declval<const T&>(), std::declval<int&>()))>>
+    : std::true_type {};
 
 // JSON-quoted UTF-8.
 std::string QuoteText(const std::string& utf8);
@@ -219,9 +417,9 @@ class RecordWriter {
       // very large and very small.
       char buffer[400];
       const bool plain = value == 0 || (std::abs(value) >= 1e-6 && std::abs(value) < 1e17);
-      const auto done = plain ? std::to_chars(buffer, buffer + sizeof(buffer), value,
-                                              std::chars_format::fixed)
-                              : std::to_chars(buffer, buffer + sizeof(buffer), value);
+      const auto done =
+          plain ? std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed)
+                : std::to_chars(buffer, buffer + sizeof(buffer), value);
       Line(path, std::string(buffer, done.ptr));
     } else if constexpr (std::is_integral_v<T>) {
       Line(path, std::to_string(value));
