@@ -170,7 +170,28 @@ TEST_P(MarketSuccessRuleTest, OverTheEnvelopeCorpus) {
     const bool done =
         loops_.RunUntil([&] { return token.count > 0 || !catcher.ResultsOf(id).empty(); });
     ASSERT_TRUE(done);
-    EXPECT_EQ(sent_before + 1, wapi_test::Peers().sim->Log(route).size());
+    const Json::Value log = wapi_test::Peers().sim->Log(route);
+    ASSERT_EQ(sent_before + 1, log.size());
+    {
+      // The request as the row describes it: its method, the client
+      // information, and "Content-Type" exactly for JSON bodies.
+      Json::Value last(Json::arrayValue);
+      last.append(log[log.size() - 1]);
+      EXPECT_EQ(op->method == data_wapi::HttpMethod::kPost ? "POST" : "GET",
+                last[0]["method"].asString());
+      EXPECT_TRUE(HasHeader(last, "productCode"));
+      EXPECT_TRUE(HasHeader(last, "accessVerify"));
+      EXPECT_TRUE(HasHeader(last, "centralToken"));
+      if (op->body == data_wapi::BodyKind::kJson) {
+        EXPECT_EQ("application/json", Header(last, "Content-Type"));
+        EXPECT_EQ('\n', Body(last).empty() ? ' ' : Body(last).back());
+      } else {
+        EXPECT_NE("application/json", Header(last, "Content-Type"));
+      }
+      if (op->body == data_wapi::BodyKind::kNone) {
+        EXPECT_EQ("", Body(last));
+      }
+    }
     const std::vector<wapi_test::CallResult> results = catcher.ResultsOf(id);
     if (reply.status == Status::kToken) {
       EXPECT_EQ(1, token.count);
