@@ -505,36 +505,40 @@ void BM_MarketBuilders(benchmark::State& state) {
   BenchPeers();
   DataWapi* wapi = DataWapi::GetInstance();
   SignedInUser::GetInstance()->SetCentralToken(L"bench-token-0123456789abcdef");
-  std::vector<double> market_us, steps_us;
+  std::vector<double> market_us, summary_us, flow_us, radar_us, steps_us;
+  auto time_us = [](auto&& make) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(make());
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  };
   for (auto _ : state) {
-    auto start = Clock::now();
-    {
-      HttpRequestInfo summary =
-          wapi->MakeLhbSeatToStocksSummaryRequest(1, 3, L"中信证券 上海溧阳路");
-      HttpRequestInfo flow = wapi->MakeBlockStockHisMFlowRequest(20261218, "885728", 5, "value",
-                                                                 "desc", 1234567890.0, 12.5);
-      HttpRequestInfo radar = wapi->MakeStockRadarRequest(L"商誉减值", true, 2, 50, L"浦发 600000");
-      benchmark::DoNotOptimize(summary);
-      benchmark::DoNotOptimize(flow);
-      benchmark::DoNotOptimize(radar);
-    }
-    market_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
-                        3);
-    start = Clock::now();
-    {
+    summary_us.push_back(time_us(
+        [&] { return wapi->MakeLhbSeatToStocksSummaryRequest(1, 3, L"中信证券 上海溧阳路"); }));
+    flow_us.push_back(time_us([&] {
+      return wapi->MakeBlockStockHisMFlowRequest(20261218, "885728", 5, "value", "desc",
+                                                 1234567890.0, 12.5);
+    }));
+    radar_us.push_back(time_us(
+        [&] { return wapi->MakeStockRadarRequest(L"商誉减值", true, 2, 50, L"浦发 600000"); }));
+    market_us.push_back((summary_us.back() + flow_us.back() + radar_us.back()) / 3);
+    steps_us.push_back(time_us([&] {
       miscutil::ParamBuilder params;
       params.SetParam(L"STOCKCODE", L"600519");
       params.SetParam(L"PAGENO", L"1");
       params.SetParam(L"PAGESIZE", L"50");
-      HttpRequestInfo request =
-          wapi->NewRequest(data_wapi::ops::GetStockRadar::kUrlKey, &params, true, L"{}\n");
-      benchmark::DoNotOptimize(request);
-    }
-    steps_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      return wapi->NewRequest(data_wapi::ops::GetStockRadar::kUrlKey, &params, true, L"{}\n");
+    }));
   }
   SignedInUser::GetInstance()->SetCentralToken(L"");
   state.counters["p50_us"] = Percentile(market_us, 0.5);
   state.counters["p99_us"] = Percentile(market_us, 0.99);
+  state.counters["summary_p50_us"] = Percentile(summary_us, 0.5);
+  state.counters["flow_p50_us"] = Percentile(flow_us, 0.5);
+  state.counters["radar_p50_us"] = Percentile(radar_us, 0.5);
+  state.counters["steps_p50_us"] = Percentile(steps_us, 0.5);
+  state.counters["summary_p99_us"] = Percentile(summary_us, 0.99);
+  state.counters["flow_p99_us"] = Percentile(flow_us, 0.99);
+  state.counters["radar_p99_us"] = Percentile(radar_us, 0.99);
   state.counters["steps_p99_us"] = Percentile(steps_us, 0.99);
   state.counters["ratio_p99"] = Percentile(market_us, 0.99) / Percentile(steps_us, 0.99);
 }

@@ -30,12 +30,13 @@ void ReadMetric(const JsonValue& group, const char* name, data_wapi_signal::Diag
   if (metric == nullptr || !metric->IsObject())
     return;
   out->value = JsonNumber(*metric, "value", kDiagnoseNoValue);
-  out->rank = JsonWText(*metric, "rank");
+  out->rank = r::WText(*metric, "rank");
   if (const JsonValue* trend = r::Array(*metric, "trend")) {
+    out->trend.reserve(trend->Size());
     for (const JsonValue& e : trend->GetArray()) {
       data_wapi_signal::DiagnoseTrendPoint point;
       if (e.IsObject()) {
-        point.year = JsonWText(e, "year");
+        point.year = r::WText(e, "year");
         point.stockValue = JsonNumber(e, "stockValue", kDiagnoseNoValue);
         point.industryValue = JsonNumber(e, "industryValue", kDiagnoseNoValue);
       }
@@ -52,7 +53,7 @@ void ReadValuation(const JsonValue& group,
     return;
   out->value = JsonNumber(*item, "value", kDiagnoseNoValue);
   out->percentile = JsonNumber(*item, "percentile", kDiagnoseNoValue);
-  out->rank = JsonWText(*item, "rank");
+  out->rank = r::WText(*item, "rank");
 }
 
 void ReadPricePoints(const JsonValue& data,
@@ -93,8 +94,8 @@ bool ReadGetDiagnoseHotStock(const JsonValue& root, data_wapi_signal::GetDiagnos
     data_wapi_signal::DiagnoseHotStockItem item;
     if (e.IsObject()) {
       item.stockId = r::Int(e, "stockId");
-      item.stockName = JsonWText(e, "stockName");
-      item.stockCode = JsonWText(e, "stockCode");
+      item.stockName = r::WText(e, "stockName");
+      item.stockCode = r::WText(e, "stockCode");
     }
     rsp->stocks.push_back(std::move(item));
   }
@@ -108,10 +109,10 @@ bool ReadGetDiagnoseStockDetail(const JsonValue& root,
     return false;
   if (const JsonValue* basic = r::Object(*data, "basicInfo")) {
     rsp->stockId = r::Int(*basic, "stockId", kDiagnoseNoId);
-    rsp->stockCode = JsonWText(*basic, "stockCode");
-    rsp->stockName = JsonWText(*basic, "stockName");
-    rsp->industryName = JsonWText(*basic, "industryName");
-    rsp->aiSummary = JsonWText(*basic, "aiSummary");
+    rsp->stockCode = r::WText(*basic, "stockCode");
+    rsp->stockName = r::WText(*basic, "stockName");
+    rsp->industryName = r::WText(*basic, "industryName");
+    rsp->aiSummary = r::WText(*basic, "aiSummary");
     rsp->totalScore = JsonNumber(*basic, "totalScore", kDiagnoseNoValue);
     rsp->peerBetterRatio = JsonNumber(*basic, "peerBetterRatio", kDiagnoseNoValue);
   }

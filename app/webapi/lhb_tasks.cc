@@ -3,7 +3,9 @@
 // listed stock, the hero seats' statistics, the paged seat and stock
 // summaries, the followed capitals with their seats and stocks, and the
 // follow requests.
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/store/cptdb_engine.h"
@@ -57,6 +59,47 @@ void ReadBranches(const JsonValue& object, const char* name, std::vector<LhbBran
   }
 }
 
+// The stock keys of a latest on-list entry, in the order replies give them.
+enum StockKey : size_t {
+  kTradeDate,
+  kMarketType,
+  kStockCode,
+  kWaveType,
+  kWaveName,
+  kTradeMoney,
+  kBuyAllMoney,
+  kSellAllMoney,
+  kStarType,
+  kMainNetTurnover,
+  kAllNetDealAmt,
+  kContinueLimitDays,
+  kHighAndLow,
+  kNextDayMainNetTurnover,
+  kSeatTypeList,
+  kSellSeatTypeList,
+  kSeatNameList,
+  kFiveHighChg,
+  kStockKeys
+};
+constexpr std::array<std::string_view, kStockKeys> kStockKeyNames = {
+    "tradeDate",     "marketType",
+    "stockCode",     "waveType",
+    "waveName",      "tradeMoney",
+    "buyAllMoney",   "sellAllMoney",
+    "starType",      "mainNetTurnover",
+    "allNetDealAmt", "continueLimitDays",
+    "highAndLow",    "nextDayMainNetTurnover",
+    "seatTypeList",  "sellSeatTypeList",
+    "seatNameList",  "fiveHighChg"};
+
+void ReadTexts(const JsonValue* list, r::TextCache* texts, std::vector<std::string>* out) {
+  if (list == nullptr || !list->IsArray())
+    return;
+  out->reserve(list->Size());
+  for (const JsonValue& text : list->GetArray())
+    out->push_back(texts->Gbk(&text));
+}
+
 // The stock list of the two latest on-list operations. |info|: the K-line
 // chart's form, each entry's stock under "stockList" beside its seats.
 bool ReadOnList(const JsonValue& root,
@@ -67,6 +110,9 @@ bool ReadOnList(const JsonValue& root,
   if (data == nullptr)
     return false;
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  items->reserve(data->Size());
+  r::TextCache texts;
+  std::array<const JsonValue*, kStockKeys> f;
   bool first = true;
   for (const JsonValue& entry : data->GetArray()) {
     const bool is_first = first;
@@ -74,53 +120,57 @@ bool ReadOnList(const JsonValue& root,
     const JsonValue* stock = info ? r::Object(entry, "stockList") : &entry;
     if (stock == nullptr || !stock->IsObject())
       continue;
-    const int market = MarketOfType(*stock);
+    r::PickMembers(*stock, kStockKeyNames, &f);
+    int market = -1;
+    switch (r::IntOf(f[kMarketType], -1)) {
+      case 1:
+        market = 0;
+        break;
+      case 2:
+        market = 1;
+        break;
+    }
     if (market < 0)
       continue;
     LhbOnListStockItem item;
     item.market = static_cast<uint16_t>(market);
-    item.stockCode = r::Gbk(*stock, "stockCode");
+    item.stockCode = r::Gbk(f[kStockCode]);
     data_center::KeySearchStockInfo known;
     if (item.stockCode.empty() ||
         !store->GetMarketCodeInfo(static_cast<int16_t>(market), item.stockCode, &known))
       continue;
-    item.stockName = known.name;
-    item.tradeDate = r::Int(*stock, "tradeDate");
-    item.waveType = r::Int(*stock, "waveType");
-    item.waveName = r::Gbk(*stock, "waveName");
-    item.tradeMoney = JsonNumber(*stock, "tradeMoney") * 10000.0;
-    item.buyAllMoney = JsonNumber(*stock, "buyAllMoney");
-    item.sellAllMoney = JsonNumber(*stock, "sellAllMoney");
-    item.starType = r::Int(*stock, "starType");
-    item.mainNetTurnover = JsonNumber(*stock, "mainNetTurnover");
-    item.allNetDealAmt = JsonNumber(*stock, "allNetDealAmt");
-    item.continueLimitDays = r::Int(*stock, "continueLimitDays");
+    item.stockName = std::move(known.name);
+    item.tradeDate = r::IntOf(f[kTradeDate]);
+    item.waveType = r::IntOf(f[kWaveType]);
+    item.waveName = texts.Gbk(f[kWaveName]);
+    item.tradeMoney = r::NumberOf(f[kTradeMoney]) * 10000.0;
+    item.buyAllMoney = r::NumberOf(f[kBuyAllMoney]);
+    item.sellAllMoney = r::NumberOf(f[kSellAllMoney]);
+    item.starType = r::IntOf(f[kStarType]);
+    item.mainNetTurnover = r::NumberOf(f[kMainNetTurnover]);
+    item.allNetDealAmt = r::NumberOf(f[kAllNetDealAmt]);
+    item.continueLimitDays = r::IntOf(f[kContinueLimitDays]);
     // Either every kept entry holds a value or every one the mark: the
     // first element of "data" decides.
-    if (is_first && JsonMember(*stock, "nextDayMainNetTurnover") != nullptr)
+    if (is_first && f[kNextDayMainNetTurnover] != nullptr)
       *has_next_day = true;
     item.nextDayMainNetTurnover =
-        *has_next_day ? JsonNumber(*stock, "nextDayMainNetTurnover") : kLhbNoValue;
+        *has_next_day ? r::NumberOf(f[kNextDayMainNetTurnover]) : kLhbNoValue;
     if (info) {
       ReadBranches(entry, "buyBranch", &item.buyBranch);
       ReadBranches(entry, "sellBranch", &item.sellBranch);
     } else {
-      item.highAndLow = r::Int(*stock, "highAndLow");
-      if (const JsonValue* list = r::Array(*stock, "seatTypeList")) {
-        for (const JsonValue& text : list->GetArray())
-          item.seatTypeList.push_back(r::Gbk(text));
-      }
-      if (const JsonValue* list = r::Array(*stock, "sellSeatTypeList")) {
-        for (const JsonValue& text : list->GetArray())
-          item.sellSeatTypeList.push_back(r::Gbk(text));
-      }
-      if (const JsonValue* list = r::Array(*stock, "seatNameList")) {
+      item.highAndLow = r::IntOf(f[kHighAndLow]);
+      ReadTexts(f[kSeatTypeList], &texts, &item.seatTypeList);
+      ReadTexts(f[kSellSeatTypeList], &texts, &item.sellSeatTypeList);
+      if (const JsonValue* list = f[kSeatNameList]; list != nullptr && list->IsArray()) {
+        item.seatNameList.reserve(list->Size());
         for (const JsonValue& text : list->GetArray()) {
           if (!text.IsNull())
-            item.seatNameList.push_back(r::Wide(text));
+            item.seatNameList.push_back(texts.Wide(&text));
         }
       }
-      item.fiveHighChg = JsonNumber(*stock, "fiveHighChg", kLhbNoValue);
+      item.fiveHighChg = r::NumberOf(f[kFiveHighChg], kLhbNoValue);
     }
     item.rowIndex = static_cast<int>(items->size());
     items->push_back(std::move(item));

@@ -8,8 +8,12 @@
 //
 // Stateless; any thread.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "app/webapi/json_reply.h"
 #include "platform/sysapi/encoding.h"
@@ -34,26 +38,116 @@ inline int TruncatedInt(const JsonValue& object, const char* name, int fallback 
   return v != nullptr && v->IsNumber() ? JsonTruncatedInt(*v) : fallback;
 }
 
-// A text as GBK.
+// A text value as GBK; |fallback| for a value that is no text. ASCII is
+// the same in both.
+inline std::string Gbk(const JsonValue* value, const std::string& fallback = "") {
+  if (value == nullptr || !value->IsString())
+    return fallback;
+  const std::string_view utf8(value->GetString(), value->GetStringLength());
+  return sysapi::IsAscii(utf8) ? std::string(utf8) : sysapi::Utf8ToGbk(utf8);
+}
+inline std::string Gbk(const JsonValue& value) {
+  return Gbk(&value);
+}
+// A member's text as GBK.
 inline std::string Gbk(const JsonValue& object,
                        const char* name,
                        const std::string& fallback = "") {
-  const JsonValue* v = JsonMember(object, name);
-  if (v == nullptr || !v->IsString())
-    return fallback;
-  return sysapi::Utf8ToGbk(std::string_view(v->GetString(), v->GetStringLength()));
+  return Gbk(JsonMember(object, name), fallback);
 }
 
-inline std::string Gbk(const JsonValue& value) {
-  return value.IsString()
-             ? sysapi::Utf8ToGbk(std::string_view(value.GetString(), value.GetStringLength()))
-             : std::string();
+// A text value as wide text; empty for a value that is no text.
+inline std::wstring Wide(const JsonValue* value) {
+  if (value == nullptr || !value->IsString())
+    return std::wstring();
+  const std::string_view utf8(value->GetString(), value->GetStringLength());
+  if (!sysapi::IsAscii(utf8))
+    return sysapi::Utf8ToWide(utf8);
+  return std::wstring(utf8.begin(), utf8.end());
 }
-
 inline std::wstring Wide(const JsonValue& value) {
-  return value.IsString()
-             ? sysapi::Utf8ToWide(std::string_view(value.GetString(), value.GetStringLength()))
-             : std::wstring();
+  return Wide(&value);
+}
+// A member's text as wide text.
+inline std::wstring WText(const JsonValue& object, const char* name) {
+  return Wide(JsonMember(object, name));
+}
+
+// The converted texts of one reply, each conversion made once: lists of
+// entries repeat their names and kinds. The keys view the parsed document,
+// so a cache lives no longer than the document it reads.
+class TextCache {
+ public:
+  const std::string& Gbk(const JsonValue* value) {
+    if (value == nullptr || !value->IsString())
+      return empty_;
+    const std::string_view utf8(value->GetString(), value->GetStringLength());
+    auto it = gbk_.find(utf8);
+    if (it == gbk_.end())
+      it = gbk_.emplace(utf8, reply::Gbk(value)).first;
+    return it->second;
+  }
+  const std::wstring& Wide(const JsonValue* value) {
+    if (value == nullptr || !value->IsString())
+      return empty_wide_;
+    const std::string_view utf8(value->GetString(), value->GetStringLength());
+    auto it = wide_.find(utf8);
+    if (it == wide_.end())
+      it = wide_.emplace(utf8, reply::Wide(value)).first;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, std::string> gbk_;
+  std::unordered_map<std::string_view, std::wstring> wide_;
+  const std::string empty_;
+  const std::wstring empty_wide_;
+};
+
+// The typed reads of a value picked by PickMembers (null when missing).
+inline int IntOf(const JsonValue* v, int fallback = 0) {
+  return v != nullptr && v->IsInt() ? v->GetInt() : fallback;
+}
+inline double NumberOf(const JsonValue* v, double fallback = 0) {
+  return v != nullptr && v->IsNumber() ? v->GetDouble() : fallback;
+}
+
+// One pass over the members of |object| for the |N| names a reader takes:
+// (*out)[i] is the value of names[i], null when it is missing or null; a
+// name given twice keeps its first value, as a look-up by name finds it.
+// Replies list their members in a steady order, so the name after the last
+// one found is tried first.
+template <size_t N>
+void PickMembers(const JsonValue& object,
+                 const std::array<std::string_view, N>& names,
+                 std::array<const JsonValue*, N>* out) {
+  out->fill(nullptr);
+  if (!object.IsObject())
+    return;
+  std::array<bool, N> seen{};
+  size_t next = 0;
+  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+    const std::string_view key(m->name.GetString(), m->name.GetStringLength());
+    size_t found = N;
+    if (next < N && names[next] == key) {
+      found = next;
+    } else {
+      for (size_t i = 0; i < N; ++i) {
+        if (names[i] == key) {
+          found = i;
+          break;
+        }
+      }
+    }
+    if (found == N)
+      continue;
+    next = found + 1;
+    if (seen[found])
+      continue;
+    seen[found] = true;
+    if (!m->value.IsNull())
+      (*out)[found] = &m->value;
+  }
 }
 
 // True only for JSON true.

@@ -5,6 +5,7 @@
 // integer status; status 1 alone under *_EARLY and *_ENVELOPE) and from
 // what the operation's reader needs of "data". Only status 1 ever gives
 // success; status 200001 gives the token notice and no result.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct Rule {
   const char* op;
   Needs needs;  // Read only for the INTEGER and TEXT rows.
 };
+
+void PrintTo(const Rule& rule, std::ostream* out) {
+  *out << rule.op;
+}
 
 const Rule kRules[] = {
     {"GetLhbLastestOnListStockInfo", Needs::kArray},
