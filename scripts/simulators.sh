@@ -221,7 +221,12 @@ for route, fixture in (("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok"),
                        ("/IDR_URL_GET_AUTH_TOKEN", "GetAuthTokenAndXcxQrcode/ok"),
                        ("/IDR_URL_GET_XCX_QRCODE", "GetXcxQrcode/png"),
                        ("/IDR_URL_GET_ACCOUNT_PWD_LOGIN", "AccountPwdLogin/ok"),
-                       ("/IDR_URL_GET_USER_INFO", "GetUserInfo/ok")):
+                       ("/IDR_URL_GET_USER_INFO", "GetUserInfo/ok"),
+                       # The K-line chart's dragon-tiger details and the
+                       # real-time values of its two leader-model indicators.
+                       ("/IDR_URL_GET_LHB_ZXSB_KLINE", "GetLhbLastestOnListStockInfo/ok"),
+                       ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_GZZZ", "GetLtmxZbDataRealTimeGzzz/ok"),
+                       ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_QSQB", "GetLtmxZbDataRealTimeQsqb/ok")):
     order = json.dumps({"route": route, "fixture": fixture}).encode()
     urllib.request.urlopen(urllib.request.Request(
         "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"),

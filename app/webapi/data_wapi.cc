@@ -268,9 +268,25 @@ void DataWapi::LoadSettings(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"/\\");
   const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
   data_wapi::FileSettings files = data_wapi::LoadFileSettings(path, folder + L"qnet.ini");
+  data_wapi::QuoteServiceSettings quote_service = data_wapi::LoadQuoteServiceSettings(path);
   std::lock_guard<std::mutex> lock(lock_);
   secrets_ = std::move(secrets);
   file_settings_ = std::move(files);
+  quote_service_ = std::move(quote_service);
+}
+
+void DataWapi::SetQuoteServiceSettings(const data_wapi::QuoteServiceSettings& settings) {
+  std::lock_guard<std::mutex> lock(lock_);
+  quote_service_ = settings;
+}
+
+data_wapi::QuoteServiceSettings DataWapi::quote_service_settings() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return quote_service_;
+}
+
+void DataWapi::LogRefusal(const char* builder, const char* why) {
+  fw::log::LogError("DataWapi::%s | %s, nothing sent", builder, why);
 }
 
 data_wapi::WapiSecrets DataWapi::secrets() const {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cwchar>
 #include <exception>
+#include <memory>
+#include <sstream>
 #include <vector>
 
 #include "base/log.h"
@@ -212,10 +214,19 @@ FrameResult RunResponseFrame(qnet::IHttpManager* http,
 }
 
 std::wstring WriteJsonBody(const Json::Value& root) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  return sysapi::Utf8ToWide(Json::writeString(builder, root) + "\n");
+  // One writer per thread: making the builder's settings and a writer for
+  // each body costs more than writing a small body.
+  thread_local const std::unique_ptr<Json::StreamWriter> writer = [] {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
+  }();
+  thread_local std::ostringstream out;
+  out.str(std::string());
+  writer->write(root, &out);
+  out << '\n';
+  return sysapi::Utf8ToWide(out.str());
 }
 
 }  // namespace data_wapi

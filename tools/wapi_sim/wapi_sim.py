@@ -40,7 +40,9 @@ second at most (0: at once).
 
 A path is answered with the fixture its route names: FIXTURES/routes.json
 holds the defaults ({"/IDR_URL_TEST": "TestDomainName/ok"}); the control
-endpoint changes them. An unrouted path answers 404.
+endpoint changes them. A route ending in "/*" answers every path under it
+(the quote server's "/10021/562/<security id>"), after the exact routes.
+An unrouted path answers 404.
 
 Control: POST /__control with a JSON object of any of
   {"route": "/IDR_URL_X", "fixture": "Op/case" or a list served in turn
@@ -283,9 +285,30 @@ def load_fixture(name):
         return json.load(f)
 
 
+def find_route(listener, path):
+    """The route of |path|: an exact one first, then the longest "/prefix/*"
+    route whose prefix |path| starts with (the listener's own before the
+    common ones). Call with STATE_LOCK held."""
+    routes = STATE["routes"]
+    route = routes.get((listener, path)) or routes.get((None, path))
+    if route is not None:
+        return route
+    for owner in (listener, None):
+        best = None
+        for (route_listener, route_path), value in routes.items():
+            if route_listener != owner or not route_path.endswith("/*"):
+                continue
+            prefix = route_path[:-1]
+            if path.startswith(prefix) and (best is None or len(prefix) > best[0]):
+                best = (len(prefix), value)
+        if best is not None:
+            return best[1]
+    return None
+
+
 def pick_fixture(listener, path):
     with STATE_LOCK:
-        route = STATE["routes"].get((listener, path)) or STATE["routes"].get((None, path))
+        route = find_route(listener, path)
         if route is None:
             return None
         fixtures = route["fixtures"]
