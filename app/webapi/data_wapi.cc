@@ -259,7 +259,7 @@ qnet::IHttpManager* DataWapi::http_manager() const {
 }
 
 data_wapi::CancelingHttpManager DataWapi::TaskHttp() const {
-  return data_wapi::CancelingHttpManager(http_manager(), cancel_);
+  return data_wapi::CancelingHttpManager(http_manager(), cancel_, file_settings().max_unpacked);
 }
 
 void DataWapi::LoadSettings(const std::wstring& path) {
