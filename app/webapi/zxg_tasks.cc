@@ -56,7 +56,7 @@ bool Exchange(DataWapi* wapi,
 // Parses |reply| into |doc| and reads its status; false on a parse error
 // (then |status| is not present).
 bool ParseReply(const char* task, const std::string& reply, JsonDocument* doc, ZxgStatus* status) {
-  if (!ParseWapiReplyOrLog(task, reply, doc))
+  if (!data_wapi::ParseWapiReplyOrLog(task, reply, doc))
     return false;
   if (!doc->IsObject())
     return true;
