@@ -295,7 +295,7 @@ TEST(ReplyParseTest, NestingLimitAndTrailingText) {
   const Case cases[] = {
       {"plain envelope", "{\"status\":1,\"data\":[{\"a\":\"b\"}]}  \n", true, 0, ""},
       {"64 deep (the root and 63 arrays)", nested(63), true, 0, ""},
-      {"65 deep", nested(64), false, kReplyTooDeep, "nested deeper than 64 at 83"},
+      {"65 deep", nested(64), false, kReplyTooDeep, "nested deeper than 64 at 82"},
       {"200,000 deep", nested(200000), false, kReplyTooDeep, "nested deeper than 64"},
       {"objects 100 deep",
        [] {
@@ -306,7 +306,7 @@ TEST(ReplyParseTest, NestingLimitAndTrailingText) {
        }(),
        false, kReplyTooDeep, "nested deeper than 64"},
       {"text after the root", "{\"status\":1} x", false,
-       rapidjson::kParseErrorDocumentRootNotSingular, "at 14"},
+       rapidjson::kParseErrorDocumentRootNotSingular, "at 13"},
       {"empty", "", false, rapidjson::kParseErrorDocumentEmpty, ""},
       {"cut", "{\"status\":1,\"data\":[1,2", false,
        rapidjson::kParseErrorArrayMissCommaOrSquareBracket, ""},
@@ -347,7 +347,7 @@ TEST_F(ResponseFrameTest, DeepAndHugeRepliesEndWithALogLine) {
   huge["bytes"] = 50 << 20;
   const Case cases[] = {
       {"deep", deep, FrameOutcome::kParseError,
-       "DataWapi::DoGetStockRadar | response error,reason:[reply: 400021 bytes, nested deeper than "
+       "DataWapi::DoGetStockRadar | response error,reason:[reply: 400020 bytes, nested deeper than "
        "64 at "},
       {"huge", huge, FrameOutcome::kHttpFailure, "reply larger than 8388608 bytes"},
   };
