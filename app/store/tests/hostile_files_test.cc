@@ -14,6 +14,7 @@
 #include "app/store/tests/store_test_util.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/ini_profile.h"
+#include "qnet/tests/http_test_util.h"
 
 namespace data_center {
 namespace {
@@ -32,7 +33,16 @@ std::wstring Md5Of(const StoreDirs& dirs, const wchar_t* download) {
   return md5;
 }
 
-enum class Damage { kCut, kFlip, kBadLength, kDeepNesting, kNotXml };
+enum class Damage {
+  kCut,
+  kFlip,
+  kBadLength,
+  kDeepNesting,
+  kNotXml,
+  kEmpty,            // A listed download that came as 0 bytes.
+  kCutWholeRecords,  // Cut after a whole number of 24-byte records.
+  kSameSizeGarbage,  // Text of the file's own shape and size, other values.
+};
 
 std::string Damaged(std::string bytes, Damage damage) {
   switch (damage) {
@@ -52,6 +62,16 @@ std::string Damaged(std::string bytes, Damage damage) {
     }
     case Damage::kNotXml:
       return "<SecurityBlocks><SecurityBlock BlockID=\"1";
+    case Damage::kEmpty:
+      return std::string();
+    case Damage::kCutWholeRecords:
+      return bytes.substr(0, bytes.size() / 2 / 24 * 24);
+    case Damage::kSameSizeGarbage:
+      for (char& c : bytes) {
+        if (c >= '0' && c <= '8')
+          ++c;
+      }
+      return bytes;
   }
   return bytes;
 }
@@ -95,6 +115,64 @@ TEST(HostileFilesTest, EveryDamagedFileIsRejectedAndItsDownloadFetchedAgain) {
     EXPECT_EQ(L"beef", Md5Of(dirs, L"other.dat.gz"));
     // The other market still loads.
     EXPECT_TRUE(restarted.engine.IsCodeExist(0, "000001"));
+  }
+}
+
+// Imported files keep the MD5 of their bytes beside them. Raw record files used to be checked
+// only for a whole number of records and the day-statistics and star-chart files not at all,
+// so a cut or changed file was used; a listed file of 0 bytes counted as empty and was never
+// fetched again. Each is refused now, its MD5 cleared, and the next import puts it back whole.
+TEST(HostileFilesTest, ImportedFilesAreCheckedAgainstTheirMd5) {
+  struct Case {
+    const char* file;
+    Damage damage;
+    const wchar_t* download;
+    const char* reason;
+  };
+  const Case kCases[] = {
+      {"data/DB/ShareChgInfoHis.dat", Damage::kCutWholeRecords, L"ShareChgInfoHis.dat.gz",
+       "cut or changed"},
+      {"data/DB/n_days_his_pre_close_px.dat", Damage::kEmpty, L"n_days_his_pre_close_px.dat.gz",
+       "empty (0 bytes)"},
+      {"data/BLOCK/ude_day_900888002.dat", Damage::kCutWholeRecords, L"ude_day_900888002.dat.gz",
+       "cut or changed"},
+      {"data/DB/ShareChgInfo.dat", Damage::kEmpty, L"ShareChgInfo.dat.gz", "empty (0 bytes)"},
+      {"data/BLOCK/sector_star_chart_his_data.txt", Damage::kSameSizeGarbage,
+       L"sector_star_chart_his_data.txt.gz", "cut or changed"},
+      {"data/BLOCK/sector_SecuritySample.xml", Damage::kEmpty, L"sector_SecuritySample.xml.gz",
+       "empty (0 bytes)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    StoreDirs dirs;
+    { LoadedStore first(dirs); }
+    const fs::path file = dirs.cache_path() / c.file;
+    const fs::path md5 = file.string() + ".md5";
+    const std::string good = Bytes(file);
+    ASSERT_FALSE(good.empty());
+    ASSERT_EQ(32u, Bytes(md5).size()) << "the import keeps the MD5 beside the file";
+    const std::wstring ini = dirs.cache() + L"data/BLOCK/md5config.ini";
+    ASSERT_TRUE(sysapi::WritePrivateProfileStringW(c.download, L"md5", L"cafe", ini.c_str()));
+    WriteBytes(file, Damaged(good, c.damage));
+
+    qnet::http::testing::LogCapture log;
+    { LoadedStore restarted(dirs, /*import=*/false); }
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(md5));
+    EXPECT_EQ(L"", Md5Of(dirs, c.download)) << "the download comes again";
+    bool said = false;
+    for (const std::string& line : log.Lines()) {
+      said = said || (line.find("[RejectStoreFile] rejected ") != std::string::npos &&
+                      line.find(fs::path(c.file).filename().string()) != std::string::npos &&
+                      line.find(c.reason) != std::string::npos);
+    }
+    EXPECT_TRUE(said) << "the log names the path and the reason";
+
+    // Fetched and imported again: whole, with its MD5, and the next start keeps it.
+    { LoadedStore again(dirs); }
+    EXPECT_EQ(good, Bytes(file));
+    { LoadedStore next(dirs, /*import=*/false); }
+    EXPECT_EQ(good, Bytes(file));
   }
 }
 
