@@ -379,8 +379,14 @@ int64_t DataWapi::GetAuthTokenAndXcxQrcode(const std::string& timestamp) {
   HttpRequestInfo request;
   std::wstring qr_url;
   if (!MakeAuthTokenRequest(timestamp, &request, &qr_url)) {
-    return RefuseUnsent<data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp>("GetAuthTokenAndXcxQrcode",
-                                                                       "no signing key configured");
+    // Said as such, not as an expired code: no code can come without the key.
+    fw::log::LogError("DataWapi::GetAuthTokenAndXcxQrcode | no signing key configured, nothing sent");
+    data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp rsp;
+    rsp.request.requestId = AllocTaskId();
+    rsp.configMissing = true;
+    int flag = 0;
+    Schedule([this, rsp, flag]() mutable { PostToUiThread(flag, rsp); });
+    return rsp.request.requestId;
   }
   const std::string time = TimestampOrNow(timestamp);
   Schedule([this, request, time, qr_url] { DoGetAuthTokenAndXcxQrcode(request, time, qr_url); });
