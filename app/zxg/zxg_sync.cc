@@ -572,6 +572,8 @@ void ZxgMgrCenter::OnZxgListRsp(int success, data_wapi_signal::ZxgListRsp& rsp) 
     return;
   }
   if (MergeServerZxgList(rsp.items)) {
+    fw::log::LogInfoForce("[ZxgMgrCenter] the user centre's watchlist is in: %d groups, %d rows",
+                          static_cast<int>(plate_list.size()), static_cast<int>(rsp.items.size()));
     if (rsp.items.empty())
       EmitStock(0, 0, rsp.groupTag);
     EmitStock(3, 0, -1);
