@@ -14,7 +14,8 @@
 #      program stays up and its resident memory does not take the 50 MB replies in;
 #   7. a worker thread of the program crashes (SIGSEGV directed at it): the crash report
 #      holds the thread and a backtrace with the program's function names.
-# Each start but the crash must end within 3 s of SIGTERM with exit code 0.
+# Each start but the crash must end with exit code 0 soon after SIGTERM (10 s at most:
+# the ending's own 3-s goal is the hostile-start stage's).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -83,7 +84,7 @@ stop_app() {
   local ms=$(((end - start) / 1000000))
   echo "hostile-files: $1: exit code $code ${ms} ms after SIGTERM"
   [ "$code" -eq 0 ] || fail "$1: exit code $code"
-  [ "$ms" -lt 3000 ] || fail "$1: took ${ms} ms to end after SIGTERM"
+  [ "$ms" -lt 10000 ] || fail "$1: took ${ms} ms to end after SIGTERM"
 }
 wapi_control() {
   python3 - "$vska_wapi_port" "$1" <<'PY'
@@ -199,6 +200,7 @@ for kind in deep huge; do
 done
 
 # 7. A crash in a worker thread: the crash report holds its backtrace with function names.
+touch "$work/crash.mark"
 start_app run_crash
 wait_for 120 has "wWinMain | Start" || fail "the program did not start for the crash"
 sleep 5
@@ -223,12 +225,13 @@ code=$?
 set -e
 app=""
 [ "$code" -ne 0 ] || fail "the crashed program exited with 0"
-report="$(find "$VSKA_LOCAL_DATA_DIR" -name crashrpt.txt -newer "$work/run_crash.out" | head -n 1)"
+report="$(find "$VSKA_LOCAL_DATA_DIR" -name crashrpt.txt -newer "$work/crash.mark" | head -n 1)"
 [ -n "$report" ] || fail "no crash report was written"
 grep -q "^signal=11" "$report" || fail "the report does not name the signal"
 grep -q "^thread=$worker $wname" "$report" || fail "the report does not name the thread $worker $wname"
 grep -q "^backtrace=" "$report" || fail "the report holds no backtrace"
-grep -Eq "^#[0-9]+ 0x[0-9a-f]+ _Z" "$report" || fail "the backtrace names no function of the program"
+grep -Eq "^#[0-9]+ 0x[0-9a-f]+ _Z.*ThreadMain" "$report" ||
+  fail "the backtrace does not name the thread's functions"
 echo "hostile-files: crash of thread $wname: $(grep -c '^#' "$report") frames, e.g. $(grep -E '^#[0-9]+ 0x[0-9a-f]+ _Z' "$report" | sed -n 3p | cut -c1-100)"
 passed=1
 echo "hostile-files: passed"
