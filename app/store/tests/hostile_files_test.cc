@@ -2,16 +2,24 @@
 // removes the file and clears the md5 of the download it came from, so the next check of the
 // data files fetches it again; leftovers of killed writes are removed at start.
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/store/cache_file.h"
 #include "app/store/tests/store_test_util.h"
+#include "base/md5.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/ini_profile.h"
 #include "qnet/tests/http_test_util.h"
@@ -212,6 +220,96 @@ TEST(HostileFilesTest, SecurityListImportIsAllOrNothing) {
   EXPECT_GT(n, 6 * 4);  // every step of the six writes could fail
   for (const auto& entry : fs::recursive_directory_iterator(dirs.cache_path()))
     EXPECT_EQ(std::string::npos, entry.path().string().find(".staged")) << entry.path();
+}
+
+// kill -9 during a data-file import, 50 rounds: each child imports the downloads one by one
+// as the updater does (import, reload, then the md5 of the download recorded and
+// acknowledged) and is killed at a random moment. The next start refuses no file of an
+// acknowledged download, removes every leftover of the killed writes and loads the store.
+TEST(HostileFilesTest, KillDuringImportLosesNoAcknowledgedFile) {
+  std::mt19937 rng(20261228);
+  const int rounds = 50;
+  int killed = 0, finished = 0, acked_total = 0, refused_unacked = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    StoreDirs dirs;
+    const std::vector<std::string> names = dirs.download_names();
+    const std::wstring ini = dirs.cache() + L"data/BLOCK/md5config.ini";
+    int ack[2];
+    ASSERT_EQ(0, pipe(ack));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ack[0]);
+      BlockFileData blocks;
+      CPTDBEngine engine{&blocks};
+      engine.Init(dirs.cache(), dirs.home());
+      for (const std::string& name : names) {
+        const auto results = engine.ImportDownloadedFiles({name});
+        std::vector<FileImportResult> reloaded;
+        engine.Reload({name}, &reloaded);
+        if (results.empty() || !results[0].ok)
+          continue;
+        const std::wstring wide = sysapi::Utf8ToWide(name);
+        const std::wstring md5 =
+            sysapi::Utf8ToWide(miscutil::FileMd5Hex(dirs.cache() + L"data/TEMP/" + wide));
+        if (!sysapi::WritePrivateProfileStringW(wide.c_str(), L"md5", md5.c_str(), ini.c_str()))
+          continue;
+        const std::string line = name + "\n";
+        if (write(ack[1], line.data(), line.size()) < 0)
+          _exit(3);
+      }
+      _exit(0);
+    }
+    close(ack[1]);
+    const int kill_after_ms = 5 + static_cast<int>(rng() % 900);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kill_after_ms)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::string acks;
+    char buffer[4096];
+    for (ssize_t n; (n = read(ack[0], buffer, sizeof(buffer))) > 0;)
+      acks.append(buffer, static_cast<size_t>(n));
+    close(ack[0]);
+    std::set<std::string> acked;
+    for (size_t at = 0, end; (end = acks.find('\n', at)) != std::string::npos; at = end + 1)
+      acked.insert(acks.substr(at, end - at));
+    acked_total += static_cast<int>(acked.size());
+    (WIFSIGNALED(status) ? killed : finished)++;
+
+    // The next start.
+    qnet::http::testing::LogCapture log;
+    { LoadedStore next(dirs, /*import=*/false); }
+    for (const std::string& line : log.Lines()) {
+      if (line.find("[RejectStoreFile] rejected ") == std::string::npos)
+        continue;
+      const size_t of = line.find("; md5 of ");
+      ASSERT_NE(std::string::npos, of) << line;
+      const std::string download = line.substr(of + 9, line.find(' ', of + 9) - of - 9);
+      ASSERT_EQ(0u, acked.count(download)) << "an acknowledged file was lost: " << line;
+      ++refused_unacked;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dirs.cache_path()))
+      ASSERT_EQ(std::string::npos, entry.path().filename().string().find(".tmp."))
+          << "a leftover of the killed write: " << entry.path();
+    // Whatever was refused comes again, and then every download is in.
+    LoadedStore again(dirs);
+    for (const FileImportResult& r : again.imported)
+      EXPECT_TRUE(r.ok) << r.name;
+    EXPECT_TRUE(again.engine.IsCodeExist(1, "600000"));
+  }
+  EXPECT_GT(killed, rounds / 4);
+  std::printf(
+      "import kill loop: %d rounds, %d killed, %d finished; %d acknowledged files kept, "
+      "%d unacknowledged files refused and fetched again\n",
+      rounds, killed, finished, acked_total, refused_unacked);
 }
 
 TEST(HostileFilesTest, InitRemovesLeftoversOfKilledWritesOnly) {
