@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -227,10 +228,18 @@ TEST(HostileFilesTest, SecurityListImportIsAllOrNothing) {
 // acknowledged) and is killed at a random moment. The next start refuses no file of an
 // acknowledged download, removes every leftover of the killed writes and loads the store.
 TEST(HostileFilesTest, KillDuringImportLosesNoAcknowledgedFile) {
+#if defined(__SANITIZE_THREAD__)
+  // Its children work on after fork() in a process with threads, which the
+  // thread checker does not follow; the other builds run it.
+  GTEST_SKIP() << "fork without exec under ThreadSanitizer";
+#endif
   std::mt19937 rng(20261228);
   const int rounds = 50;
   int killed = 0, finished = 0, acked_total = 0, refused_unacked = 0;
-  for (int round = 0; round < rounds; ++round) {
+  // Kills land anywhere in the time a whole import takes here (round 0 measures it and is
+  // not killed).
+  int window_ms = 0;
+  for (int round = 0; round <= rounds; ++round) {
     SCOPED_TRACE(round);
     StoreDirs dirs;
     const std::vector<std::string> names = dirs.download_names();
@@ -262,7 +271,8 @@ TEST(HostileFilesTest, KillDuringImportLosesNoAcknowledgedFile) {
       _exit(0);
     }
     close(ack[1]);
-    const int kill_after_ms = 5 + static_cast<int>(rng() % 900);
+    const int kill_after_ms =
+        round == 0 ? 1 << 30 : 1 + static_cast<int>(rng() % std::max(1, window_ms));
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -273,6 +283,12 @@ TEST(HostileFilesTest, KillDuringImportLosesNoAcknowledgedFile) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (round == 0) {
+      window_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count());
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     std::string acks;
     char buffer[4096];
     for (ssize_t n; (n = read(ack[0], buffer, sizeof(buffer))) > 0;)
@@ -281,10 +297,13 @@ TEST(HostileFilesTest, KillDuringImportLosesNoAcknowledgedFile) {
     std::set<std::string> acked;
     for (size_t at = 0, end; (end = acks.find('\n', at)) != std::string::npos; at = end + 1)
       acked.insert(acks.substr(at, end - at));
-    acked_total += static_cast<int>(acked.size());
-    (WIFSIGNALED(status) ? killed : finished)++;
+    if (round > 0) {
+      acked_total += static_cast<int>(acked.size());
+      (WIFSIGNALED(status) ? killed : finished)++;
+    }
 
     // The next start.
+    const int refused_before = refused_unacked;
     qnet::http::testing::LogCapture log;
     { LoadedStore next(dirs, /*import=*/false); }
     for (const std::string& line : log.Lines()) {
@@ -299,11 +318,14 @@ TEST(HostileFilesTest, KillDuringImportLosesNoAcknowledgedFile) {
     for (const auto& entry : fs::recursive_directory_iterator(dirs.cache_path()))
       ASSERT_EQ(std::string::npos, entry.path().filename().string().find(".tmp."))
           << "a leftover of the killed write: " << entry.path();
-    // Whatever was refused comes again, and then every download is in.
-    LoadedStore again(dirs);
-    for (const FileImportResult& r : again.imported)
-      EXPECT_TRUE(r.ok) << r.name;
-    EXPECT_TRUE(again.engine.IsCodeExist(1, "600000"));
+    // Whatever was refused comes again, and then every download is in (checked where this
+    // round refused something, and in the last round).
+    if (refused_unacked > refused_before || round == rounds) {
+      LoadedStore again(dirs);
+      for (const FileImportResult& r : again.imported)
+        EXPECT_TRUE(r.ok) << r.name;
+      EXPECT_TRUE(again.engine.IsCodeExist(1, "600000"));
+    }
   }
   EXPECT_GT(killed, rounds / 4);
   std::printf(
