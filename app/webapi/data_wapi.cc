@@ -380,7 +380,8 @@ int64_t DataWapi::GetAuthTokenAndXcxQrcode(const std::string& timestamp) {
   std::wstring qr_url;
   if (!MakeAuthTokenRequest(timestamp, &request, &qr_url)) {
     // Said as such, not as an expired code: no code can come without the key.
-    fw::log::LogError("DataWapi::GetAuthTokenAndXcxQrcode | no signing key configured, nothing sent");
+    fw::log::LogError(
+        "DataWapi::GetAuthTokenAndXcxQrcode | no signing key configured, nothing sent");
     data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp rsp;
     rsp.request.requestId = AllocTaskId();
     rsp.configMissing = true;
