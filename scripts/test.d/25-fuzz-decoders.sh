@@ -61,7 +61,7 @@ build_target answer_decode_fuzzer \
   "$dc"/{stock_hq_record,market_store_iface,frame_handler_registry,data_center_manager}.cc \
   "$dc/dc_file_util.cc" "$root/constants/startup_date.cc" "$sy"/{encoding,format,paths,files}.cc
 build_target store_files_fuzzer \
-  "$st/fuzz/store_files_fuzzer.cc" "$dc/fuzz/log_stub.cc" "$root/base/perf_log.cc" \
+  "$st/fuzz/store_files_fuzzer.cc" "$dc/fuzz/log_stub.cc" "$root/base/perf_log.cc" "$root/base/md5.cc" \
   "$st"/{block_file_data,cache_file,cptdb_engine,curr_stock_data,global_data_import,market}.cc \
   "$root"/qnet/{tbc_exception,tbc_input_stream,tbc_output_stream,tbc_request_packet}.cc \
   "$dc"/{market_records,stock_hq_record}.cc "$root/constants/startup_date.cc" \
@@ -70,13 +70,13 @@ build_target archive_fuzzer \
   "$root/base/fuzz/archive_fuzzer.cc" "$root/base/lzma_decoder.cc" "$lzmadec" \
   "$sy"/{zip_reader,encoding,paths,files}.cc
 build_target config_fuzzer \
-  "$sy/fuzz/config_fuzzer.cc" "$sy"/{registry,ini_profile,encoding,paths,files}.cc
+  "$sy/fuzz/config_fuzzer.cc" "$sy"/{registry,diagnostics,ini_profile,encoding,paths,files}.cc
 extra_libs="-ljsoncpp"
 build_target server_list_fuzzer \
   "$root/qnet/fuzz/server_list_fuzzer.cc" "$root/qnet/fuzz/qnet_log_stub.cc" \
   "$root"/qnet/internal/{qnet_config,address_manager,qnet_util}.cc \
   "$root"/base/{base64,vk_base}.cc "$root/base/internal/base64_table.cc" \
-  "$sy"/{registry,ini_profile,encoding,format,paths,files,guid,network_adapters}.cc
+  "$sy"/{registry,diagnostics,ini_profile,encoding,format,paths,files,guid,network_adapters}.cc
 extra_libs=""
 
 # The store and the configuration loaders write their files through the crash-safe writer,

@@ -245,6 +245,22 @@ TEST_F(StartupSignInTest, QrExpiryStopsThePollAndShowsTheExpiredCode) {
   EXPECT_EQ(0, flow_->result());
 }
 
+// Without a signing key every QR code was silently "expired"; the window
+// now says that the configuration is missing.
+TEST_F(StartupSignInTest, NoSigningKeySaysTheConfigurationIsMissing) {
+  const std::string ini = dir_ + "/wapi_without_key.ini";
+  std::ofstream(ini) << "[wapi]\nclient_type=abc\n";
+  DataWapi::GetInstance()->LoadSettings(std::wstring(ini.begin(), ini.end()));
+  Make();
+  flow_->Start();
+  const bool said = RunUntil([&] { return !flow_->error_text().empty(); });
+  DataWapi::GetInstance()->LoadSettings(Peers().secrets.WideIniPath());
+  ASSERT_TRUE(said);
+  EXPECT_EQ(L"登录配置缺失，无法获取二维码", flow_->error_text());
+  EXPECT_TRUE(flow_->qr_expired());
+  EXPECT_EQ(0u, Requests("/IDR_URL_GET_AUTH_TOKEN")) << "nothing is sent unsigned";
+}
+
 }  // namespace
 
 namespace {
