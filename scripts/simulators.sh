@@ -51,6 +51,7 @@
 # vska_wapi_log <path> prints the web-API server's requests of one path.
 
 vska_sim_pids=()
+vska_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # Prints the port of the first "PORT <n>" line of file $1 (10 s at most).
 vska_wait_port() {
@@ -282,8 +283,8 @@ vska_xvfb_usable() {
       return 1
     fi
   done
-  if ! timeout 20 xvfb-run -a -s "$screen" true >/dev/null 2>&1; then
-    echo "$stage: SKIPPED: no X server could be started (xvfb-run -a failed)"
+  if ! timeout 20 "$vska_scripts/xvfb_run" -s "$screen" true >/dev/null 2>&1; then
+    echo "$stage: SKIPPED: no X server could be started (scripts/xvfb_run failed)"
     return 1
   fi
 }
@@ -308,7 +309,7 @@ vska_xvfb_stage_start() {
   mkdir -p "$out"
   # shellcheck disable=SC2086 # the glob names the stage's screenshots
   rm -f "$out"/$shots
-  work="$(mktemp -d "/tmp/vska-$name.XXXXXX")"
+  work="$(mktemp -d "${TMPDIR:-/tmp}/vska-$name.XXXXXX")"
   passed=0
   trap vska_xvfb_stage_finish EXIT
   vska_start_simulators "$root" "$work"

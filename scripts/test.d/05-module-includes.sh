@@ -5,7 +5,9 @@
 # dependencies to <build>/debug/module_deps.txt), shows that a planted
 # undeclared include in a copy of the tree is refused, and runs
 # clang-format-14 --dry-run --Werror over the tree's C/C++ files with the
-# project's .clang-format. VSKA_SKIP_FORMAT_CHECK=1 skips the format check.
+# project's .clang-format. It also refuses a temporary folder made under a
+# literal /tmp instead of TMPDIR (scripts/check_temp_folders.py).
+# VSKA_SKIP_FORMAT_CHECK=1 skips the format check.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -18,6 +20,7 @@ python3 "$check" --root "$root" --deps "$debug/module_deps.txt"
 python3 "$check" --root "$root" --deps "$debug/module_deps.txt" --self-test
 python3 "$root/scripts/check_log_literals.py" "$root"
 python3 "$root/scripts/check_not_available.py" "$root"
+python3 "$root/scripts/check_temp_folders.py" "$root"
 
 if [ "${VSKA_SKIP_FORMAT_CHECK:-0}" = "1" ]; then
   echo "format: SKIPPED (VSKA_SKIP_FORMAT_CHECK=1)"

@@ -20,7 +20,7 @@ if [ ! -x "$debug/bin/VSKAControl" ] || [ ! -f "$debug/bin/VSKARes.zip" ]; then
   cmake --build "$debug" --target VSKAControl
 fi
 
-work="$(mktemp -d /tmp/vska-hostile.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-hostile.XXXXXX")"
 passed=0
 app=""
 finish() {

@@ -23,7 +23,7 @@ if [ ! -x "$debug/bin/VSKAControl" ] || [ ! -f "$debug/bin/VSKARes.zip" ]; then
   cmake --build "$debug" --target VSKAControl
 fi
 
-work="$(mktemp -d /tmp/vska-flood.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-flood.XXXXXX")"
 passed=0
 app=""
 finish() {

@@ -54,12 +54,12 @@ restored_shot="$out/program_bosskey_restored.png"
 screen="-screen 0 1280x800x24"
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable program-xvfb "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable program-xvfb "$screen" Xvfb xdotool import identify || exit 0
 vska_build_program "$root" "$debug"
 
 mkdir -p "$out"
 rm -f "${shots[@]}" "$boss_shot" "$reconnect_shot" "$restored_shot"
-work="$(mktemp -d /tmp/vska-xvfb.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-xvfb.XXXXXX")"
 passed=0
 finish() {
   vska_stop_simulators
@@ -267,7 +267,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= timeout 80 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= timeout 80 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" program-xvfb "$debug" "${logs[0]}" "${logs[1]}" "${shots[0]}" "${shots[1]}" \
   "$boss_shot" "$reconnect_shot" "${vska_sim_pids[1]:-} ${vska_quote2_pid:-}" "$restored_shot" \
   "$vska_quote_port $vska_quote_port2" \

@@ -38,9 +38,9 @@ fi
 grep -q "custom controls registered (45)" "$out/gallery_headless.log" ||
   { echo "$stage: FAILED: skin_viewer did not register the twelve chart controls, five dialog controls and 28 layout controls"; exit 1; }
 
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify compare || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify compare || exit 0
 
-work="$(mktemp -d /tmp/vska-gallery.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-gallery.XXXXXX")"
 passed=0
 finish() {
   [ "$passed" -eq 1 ] && rm -rf "$work"
@@ -131,7 +131,7 @@ inside='
 '
 
 set +e
-GDK_BACKEND=x11 NO_AT_BRIDGE=1 timeout 60 xvfb-run -a -s "$screen" \
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 timeout 60 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$zip" "$viewer_out" "$shot" "$status" "$work"
 rc=$?
 set -e

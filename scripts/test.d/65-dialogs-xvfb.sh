@@ -23,13 +23,13 @@ screen="-screen 0 1280x800x24"
 stage=dialogs-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 vska_build_skin_viewer "$root" "$debug"
 
 mkdir -p "$out"
 for n in "${names[@]}"; do rm -f "$out/dialogs_$n.png"; done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-work="$(mktemp -d /tmp/vska-dialogs.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-dialogs.XXXXXX")"
 passed=0
 finish() {
   [ "$passed" -eq 1 ] && rm -rf "$work"
@@ -93,7 +93,7 @@ inside='
 '
 
 set +e
-GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= timeout 90 xvfb-run -a -s "$screen" \
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$zip" "$viewer_out" "$log" "$fixture" "$out" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

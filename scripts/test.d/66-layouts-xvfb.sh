@@ -38,9 +38,9 @@ fi
 grep -q "gallery layouts filled: 3" "$out/gallery_layouts_headless.log" ||
   { echo "$stage: FAILED: the layout gallery's carousel, tiles and date edit were not filled"; exit 1; }
 
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 
-work="$(mktemp -d /tmp/vska-layouts.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-layouts.XXXXXX")"
 passed=0
 finish() {
   [ "$passed" -eq 1 ] && rm -rf "$work"
@@ -123,7 +123,7 @@ inside='
 '
 
 set +e
-GDK_BACKEND=x11 NO_AT_BRIDGE=1 timeout 60 xvfb-run -a -s "$screen" \
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 timeout 60 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$zip" "$viewer_out" "$shot" "$status" "$work"
 rc=$?
 set -e

@@ -24,7 +24,7 @@ screen="-screen 0 1280x800x24"
 stage=login-pages-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 if [ ! -x "$bin" ] || [ ! -f "$zip" ]; then
   echo "building login_pages in $debug"
   [ -f "$debug/build.ninja" ] || cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
@@ -34,7 +34,7 @@ fi
 mkdir -p "$out"
 rm -f "$out/account_pages_form.png" "$out/account_pages_register.png" "$out/account_pages_advert.png"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-work="$(mktemp -d /tmp/vska-login-pages.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-login-pages.XXXXXX")"
 passed=0
 trap vska_xvfb_stage_finish EXIT
 vska_start_simulators "$root" "$work"
@@ -91,7 +91,7 @@ inside='
 '
 
 set +e
-GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= timeout 90 xvfb-run -a -s "$screen" \
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$zip" "$app_out" "$log" "$work" "$out" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

@@ -21,7 +21,7 @@ screen="-screen 0 1280x800x24"
 stage=web-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 if [ ! -x "$tests" ]; then
   echo "$stage: building webview_webkit_xvfb_tests"
   cmake --build "$debug" --target webview_webkit_xvfb_tests
@@ -31,7 +31,7 @@ rm -f "$out"/web_engine_page.png
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_WEBKIT_XVFB=1 VSKA_WEBKIT_SHOT="$out/web_engine_page.png" \
-  timeout 120 xvfb-run -a -s "-screen 0 800x600x24" "$tests" >"$out/web_engine_tests.log" 2>&1
+  timeout 120 "$root/scripts/xvfb_run" -s "-screen 0 800x600x24" "$tests" >"$out/web_engine_tests.log" 2>&1
 rc=$?
 set -e
 if [ "$rc" -ne 0 ] || ! grep -q "\[  PASSED  \] 5 tests" "$out/web_engine_tests.log"; then
@@ -110,7 +110,7 @@ inside='
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
