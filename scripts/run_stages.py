@@ -64,12 +64,19 @@ class Stage:
         self.problem = None
         self.xvfb = False
         text = open(path, encoding="utf-8", errors="replace").read()
+        reason = None
         for line in text.splitlines()[1:]:
             if not line.startswith("#"):
                 break
             m = ALONE_RE.match(line)
             if m:
-                self.alone = m.group(1).strip()
+                reason = [m.group(1).strip()]
+            elif reason is not None and line.strip("# ") and not self.alone:
+                reason.append(line.strip("# "))
+            elif reason is not None and not self.alone:
+                self.alone = " ".join(reason)
+        if reason is not None and not self.alone:
+            self.alone = " ".join(reason)
         code = [l for l in text.splitlines() if not l.lstrip().startswith("#")]
         self.xvfb = any("xvfb_run" in l for l in code)
         if any(XVFB_RUN_RE.search(l) for l in code):

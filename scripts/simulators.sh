@@ -52,17 +52,13 @@
 
 vska_sim_pids=()
 vska_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$vska_scripts/poll.sh"
 
 # Prints the port of the first "PORT <n>" line of file $1 (10 s at most).
+vska_port_line() { grep -q "^PORT " "$1" 2>/dev/null; }
 vska_wait_port() {
-  local port
-  for _ in $(seq 100); do
-    port="$(awk '/^PORT /{print $2; exit}' "$1" 2>/dev/null || true)"
-    [ -n "$port" ] && { echo "$port"; return 0; }
-    sleep 0.1
-  done
-  echo "no port in $1" >&2
-  return 1
+  vska_wait 10 "a \"PORT <n>\" line of the server in $1" vska_port_line "$1" || return 1
+  awk '/^PORT /{print $2; exit}' "$1"
 }
 
 vska_start_simulators() {

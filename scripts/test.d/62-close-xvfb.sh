@@ -27,37 +27,28 @@ inside='
   bin="$1" log="$2" out="$3"
   start_app
   wait_ready
-  main=""
-  for _ in $(seq 100); do
-    main="$(shoot "$out/close_0_main.png")" &&
-      [ "$(identify -format %k "$out/close_0_main.png")" -gt 16 ] && break
-    main=""
-    sleep 0.1
-  done
-  [ -n "$main" ] || stop 3
+  painted() {
+    shoot "$out/close_0_main.png" >/dev/null &&
+      [ "$(identify -format %k "$out/close_0_main.png")" -gt 16 ]
+  }
+  vska_wait 10 "a painted main window on the screen" painted || stop 3
   sleep 1
   main="$(shoot "$out/close_0_main.png")"
   # The × is the last button of the 32-pixel title bar.
   xdotool mousemove 1265 16 click 1
   xdotool mousemove 640 790
-  asked=0
-  for _ in $(seq 50); do
-    sleep 0.2
-    now="$(shoot "$out/close_1_ask.png")" || continue
-    if [ "$now" != "$main" ]; then asked=1; break; fi
-  done
-  [ "$asked" -eq 1 ] || stop 5
+  screen_changed() {
+    local now
+    now="$(shoot "$out/close_1_ask.png")" && [ "$now" != "$main" ]
+  }
+  vska_wait 10 "the confirmation on the screen after the click on ×" screen_changed || stop 5
   sleep 0.5
   shoot "$out/close_1_ask.png" >/dev/null
   # The dialog is centred on the window: Cancel is the right one of the two
   # buttons of its bottom row.
   xdotool mousemove 760 471 click 1
   xdotool mousemove 640 790
-  for _ in $(seq 50); do
-    grep -q "退出操作在退出对话框中被中止" "$log" && break
-    sleep 0.1
-  done
-  grep -q "退出操作在退出对话框中被中止" "$log" || stop 6
+  wait_line "退出操作在退出对话框中被中止" 50 || stop 6
   sleep 1
   alive || exit 6
   shoot "$out/close_2_kept.png" >/dev/null

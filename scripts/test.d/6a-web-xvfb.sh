@@ -82,13 +82,11 @@ inside='
   wait_line "ShowWebTagPanel|title:个人中心" 100 || stop 6
   wait_line "\[WebLayoutPanel\] page command\[user.info\]" 150 || stop 7
   # The page paints over the panel: the screen changes from the page before.
-  shown=0
-  for _ in $(seq 50); do
-    sleep 0.2
-    now="$(shoot "$out/web_tag_page.png")" || continue
-    if [ "$now" != "$before" ]; then shown=1; break; fi
-  done
-  [ "$shown" -eq 1 ] || stop 8
+  screen_changed() {
+    local now
+    now="$(shoot "$out/web_tag_page.png")" && [ "$now" != "$before" ]
+  }
+  vska_wait 10 "the page painted over the panel (a changed screen)" screen_changed || stop 8
   sleep 1
   shoot "$out/web_tag_page.png" >/dev/null
   rm -f "$out/web_tag_before.png"
@@ -97,13 +95,10 @@ inside='
   # Back to the home tag: the page hides with its panel.
   xdotool mousemove 40 106 click 1
   xdotool mousemove 640 790
-  hidden=0
-  for _ in $(seq 50); do
-    sleep 0.2
-    shoot "$out/web_tag_home.png" >/dev/null || continue
-    if [ "$(page_px "$out/web_tag_home.png")" != "F4F1E8" ]; then hidden=1; break; fi
-  done
-  [ "$hidden" -eq 1 ] || stop 9
+  page_hidden() {
+    shoot "$out/web_tag_home.png" >/dev/null && [ "$(page_px "$out/web_tag_home.png")" != "F4F1E8" ]
+  }
+  vska_wait 10 "the page hidden after the switch to the home tag" page_hidden || stop 9
   term_app
   exit $?
 '
