@@ -49,6 +49,10 @@
 # the simulators on exit;
 # vska_check_shutdown_order <client.log> checks the ordered shutdown lines;
 # vska_wapi_log <path> prints the web-API server's requests of one path.
+# vska_wait (scripts/poll.sh, sourced here) waits for something with a
+# deadline on the clock and says what it waited for when it gives up. The
+# X server of a stage comes from scripts/xvfb_run, never from xvfb-run,
+# and its run folder from TMPDIR (see scripts/test.d/README.md).
 
 vska_sim_pids=()
 vska_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
