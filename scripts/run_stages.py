@@ -92,8 +92,9 @@ class Stage:
         self.deadline_hit = False
 
 
-def find_stages(patterns):
-    stages = [Stage(os.path.join(STAGE_DIR, f)) for f in sorted(os.listdir(STAGE_DIR))
+def find_stages(patterns, stage_dir=None):
+    stage_dir = stage_dir or STAGE_DIR
+    stages = [Stage(os.path.join(stage_dir, f)) for f in sorted(os.listdir(stage_dir))
               if f.endswith(".sh")]
     if not patterns:
         return stages
@@ -406,10 +407,10 @@ def picture_facts(path):
         return None
 
 
-def run_pair(runner, names):
-    stages = [s for s in find_stages([]) if s.xvfb and not s.alone and not s.problem]
+def run_pair(runner, names, stage_dir=None):
+    stages = [s for s in find_stages([], stage_dir) if s.xvfb and not s.alone and not s.problem]
     if names:
-        pair = find_stages(names)
+        pair = find_stages(names, stage_dir)
         if len(pair) != 2:
             sys.exit("run_stages: --pair takes two stages")
     else:
@@ -478,11 +479,12 @@ def main():
     ap.add_argument("--wait-for", type=int, action="append", default=[],
                     help="a process to wait for before a stage that runs alone")
     ap.add_argument("--pair", action="store_true")
+    ap.add_argument("--stage-dir", default=STAGE_DIR, help=argparse.SUPPRESS)
     ap.add_argument("--list", action="store_true")
     args = ap.parse_args()
     runner = Runner(args)
     if args.list:
-        for s in find_stages(args.stages):
+        for s in find_stages(args.stages, args.stage_dir):
             notes = []
             if s.alone:
                 notes.append("alone: " + s.alone)
@@ -493,8 +495,8 @@ def main():
             print(f"{s.name}" + (f"  ({'; '.join(notes)})" if notes else ""))
         return 0
     if args.pair:
-        return run_pair(runner, args.stages)
-    stages = find_stages(args.stages)
+        return run_pair(runner, args.stages, args.stage_dir)
+    stages = find_stages(args.stages, args.stage_dir)
     jobs = args.jobs or default_jobs()
     known = last_durations([os.path.join(args.build, "test-times.tsv")])
     # The longest first, so that the last to start are the short ones.
