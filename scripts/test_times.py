@@ -72,7 +72,8 @@ def read_cases(xml_path, programs):
         return []
     cases = []
     for case in tree.iter("testcase"):
-        name = case.get("name", "")
+        # A parameterised case's name carries its parameter's bytes.
+        name = case.get("name", "").split("  # GetParam()")[0]
         try:
             seconds = float(case.get("time", "0"))
         except ValueError:

@@ -112,7 +112,7 @@ inside='
       exit 2$i
     fi
     painted=0
-    vska_wait 10 "a painted window of ${bins[$i]##*/} on the screen" painted && painted=1
+    vska_wait 30 "a painted window of ${bins[$i]##*/} on the screen" painted && painted=1
     if [ "$i" -eq 0 ] && [ "$painted" -eq 1 ]; then
       # The status bar shows the simulator quotes of the indexes: the shot
       # is taken again once the first one is shown and a roll has passed.

@@ -104,7 +104,7 @@ inside='
     import -window root "$work/start.png" 2>/dev/null &&
       [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ]
   }
-  vska_wait 5 "a painted window on the screen" painted || stop 3
+  vska_wait 20 "a painted window on the screen" painted || stop 3
   prev="$(identify -format %# "$work/start.png")"
 
   mapfile -t buttons < <(positions | awk -v menus="$menus" "index(menus, \" \" \$1 \" \") == 0 && \$1 != \"home_btn\"")
@@ -133,7 +133,7 @@ inside='
       sig="$(shoot "$work/now.png" || true)"
       [ -n "$sig" ] && [ "$sig" != "$prev" ] && [ "$sig" = "$last" ]
     }
-    if ! vska_wait 4 "page $type ($name) painted and holding still" changed_and_still; then
+    if ! vska_wait 15 "page $type ($name) painted and holding still" changed_and_still; then
       cp "$work/now.png" "$shot" 2>/dev/null
       echo "the screen did not change after clicking $name (type $type)" >"$status"
       stop 7

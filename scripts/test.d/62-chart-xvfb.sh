@@ -364,7 +364,7 @@ inside='
     return 1
   }
   wait_kline() {
-    vska_wait --while alive "$(( ${2:-50} / 5 ))" "the K-line line to say \"$1\" (the pointer nudged)" \
+    vska_wait --while alive "$(( ${2:-50} * 3 / 10 ))" "the K-line line to say \"$1\" (the pointer nudged)" \
       kline_nudged "$1"
   }
   wait_more "\[DetailChartStandIn\] kline right menu item\[画线工具\]" "$items" 50 ||

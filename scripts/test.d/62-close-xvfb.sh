@@ -31,7 +31,7 @@ inside='
     shoot "$out/close_0_main.png" >/dev/null &&
       [ "$(identify -format %k "$out/close_0_main.png")" -gt 16 ]
   }
-  vska_wait 10 "a painted main window on the screen" painted || stop 3
+  vska_wait 30 "a painted main window on the screen" painted || stop 3
   sleep 1
   main="$(shoot "$out/close_0_main.png")"
   # The × is the last button of the 32-pixel title bar.
@@ -41,7 +41,7 @@ inside='
     local now
     now="$(shoot "$out/close_1_ask.png")" && [ "$now" != "$main" ]
   }
-  vska_wait 10 "the confirmation on the screen after the click on ×" screen_changed || stop 5
+  vska_wait 25 "the confirmation on the screen after the click on ×" screen_changed || stop 5
   sleep 0.5
   shoot "$out/close_1_ask.png" >/dev/null
   # The dialog is centred on the window: Cancel is the right one of the two

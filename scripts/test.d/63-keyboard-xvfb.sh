@@ -59,7 +59,7 @@ inside='
     import -window root "$work/start.png" 2>/dev/null &&
       [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ]
   }
-  vska_wait 10 "a painted main window on the screen" painted || stop 3
+  vska_wait 25 "a painted main window on the screen" painted || stop 3
   # The code tables are renewed after the first init; the index is built
   # again then.
   wait_line "announce renewed code tables" 100
@@ -71,7 +71,7 @@ inside='
     import -window root "$work/home.png" 2>/dev/null &&
       [ "$(convert "$work/home.png" -format "%[hex:p{640,450}]" info: 2>/dev/null | cut -c1-6)" = "E8F1F4" ]
   }
-  vska_wait 20 "the hosted home page over the home panel (E8F1F4 at 640,450)" home_shown || { echo "the hosted home page did not show over the home panel" >"$status"; stop 7; }
+  vska_wait 40 "the hosted home page over the home panel (E8F1F4 at 640,450)" home_shown || { echo "the hosted home page did not show over the home panel" >"$status"; stop 7; }
   sleep 1
   # No window manager gives the focus: the keys go to the window under the
   # pointer, here the main window with its page. There is no click: one

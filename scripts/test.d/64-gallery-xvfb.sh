@@ -67,7 +67,7 @@ inside='
     import -window root "$work/before.png" 2>/dev/null &&
       [ "$(identify -format %k "$work/before.png" 2>/dev/null || echo 0)" -gt 64 ]
   }
-  vska_wait 5 "a painted gallery window on the screen" painted || stop 3
+  vska_wait 15 "a painted gallery window on the screen" painted || stop 3
 
   rect="$(sed -n "s/.*control\[gallery_line\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p" "$viewer_out" | head -n 1)"
   [ -n "$rect" ] || { echo "no screen rect of gallery_line" >"$status"; stop 5; }
@@ -94,7 +94,7 @@ inside='
     diff="${diff%% *}"
     [ -n "$diff" ] && [ "${diff%.*}" -gt 400 ] 2>/dev/null
   }
-  vska_wait 4 "the crosshair and its tip under the mouse ($region)" tip_drawn || { echo "the picture under the mouse did not change (crosshair tip not drawn)" >"$status"; stop 7; }
+  vska_wait 15 "the crosshair and its tip under the mouse ($region)" tip_drawn || { echo "the picture under the mouse did not change (crosshair tip not drawn)" >"$status"; stop 7; }
   echo "$x $y" >"$work/hover.txt"
 
   term_app

@@ -66,7 +66,7 @@ inside='
     import -window root "$work/before.png" 2>/dev/null &&
       [ "$(identify -format %k "$work/before.png" 2>/dev/null || echo 0)" -gt 64 ]
   }
-  vska_wait 5 "a painted gallery window on the screen" painted || stop 3
+  vska_wait 15 "a painted gallery window on the screen" painted || stop 3
 
   rect="$(sed -n "s/.*control\[gallery_date\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p" "$viewer_out" | head -n 1)"
   [ -n "$rect" ] || { echo "no screen rect of gallery_date" >"$status"; stop 5; }

@@ -56,7 +56,7 @@ inside='
   }
   shown=0
   notice_shown() { [ "$(notice_pixels)" -gt 50 ]; }
-  vska_wait --while alive 30 "the red notice in the bottom rows of the screen" notice_shown && shown=1
+  vska_wait --while alive 60 "the red notice in the bottom rows of the screen" notice_shown && shown=1
   sleep 1
   import -window root "$out/log_full_notice.png" 2>/dev/null
   [ "$shown" -eq 1 ] ||

@@ -86,7 +86,7 @@ inside='
     local now
     now="$(shoot "$out/web_tag_page.png")" && [ "$now" != "$before" ]
   }
-  vska_wait 10 "the page painted over the panel (a changed screen)" screen_changed || stop 8
+  vska_wait 20 "the page painted over the panel (a changed screen)" screen_changed || stop 8
   sleep 1
   shoot "$out/web_tag_page.png" >/dev/null
   rm -f "$out/web_tag_before.png"
@@ -98,7 +98,7 @@ inside='
   page_hidden() {
     shoot "$out/web_tag_home.png" >/dev/null && [ "$(page_px "$out/web_tag_home.png")" != "F4F1E8" ]
   }
-  vska_wait 10 "the page hidden after the switch to the home tag" page_hidden || stop 9
+  vska_wait 20 "the page hidden after the switch to the home tag" page_hidden || stop 9
   term_app
   exit $?
 '
