@@ -23,8 +23,10 @@ INTERPRETERS = {"python3", "python", "bash", "sh", "cmake", "node", "env"}
 
 
 def fmt(seconds):
+    """ "  288 s  (4:48)": seconds, and minutes from one minute on."""
     s = int(round(seconds))
-    return f"{s} s" if s < 60 else f"{s} s ({s // 60} min {s % 60:02d} s)"
+    minutes = f"({s // 60}:{s % 60:02d})" if s >= 60 else ""
+    return f"{s:>5} s {minutes:>8}"
 
 
 def read_records(path):
@@ -111,10 +113,8 @@ def main():
         load_end = " ".join(f.read().split()[:3])
     add(f"time table of the run that ended {time.strftime('%Y-%m-%d %H:%M')}: "
         f"{args.cores} cores; load {args.load or '?'} at the start, {load_end} at the end")
-    width = 62
-
     def row(name, seconds, note=""):
-        add(f"  {name:<{width}} {fmt(seconds):>16}" + (f"   {note}" if note else ""))
+        add(f"  {fmt(seconds)}  {name}" + (f"   {note}" if note else ""))
 
     for kind, title in (("build", "build"), ("tests", "tests")):
         part = [r for r in rows if r["kind"] == kind]
@@ -123,7 +123,7 @@ def main():
         add(title)
         for r in part:
             note = "" if r["status"] == "passed" else r["status"]
-            if kind == "tests":
+            if kind == "tests" and "scripts/test.d" not in r["name"]:
                 label = "Debug" if "Debug" in r["name"] else "TSan"
                 cases = next((c for t, c in trees if t == label), [])
                 if cases:
@@ -161,7 +161,8 @@ def main():
 
     total = [r for r in rows if r["kind"] == "run"]
     if total:
-        add(f"  {'total':<{width}} {fmt(total[-1]['seconds']):>16}   {total[-1]['status']}")
+        add("total")
+        row("the whole run", total[-1]["seconds"], total[-1]["status"])
 
     text = "\n".join(lines) + "\n"
     print("== time table (also in " + args.out + ")")
