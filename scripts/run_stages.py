@@ -407,6 +407,15 @@ def picture_facts(path):
         return None
 
 
+def pictures_in(folder):
+    """{name: modification time} of the pictures in folder."""
+    try:
+        return {n: os.path.getmtime(os.path.join(folder, n)) for n in os.listdir(folder)
+                if n.endswith(".png")}
+    except OSError:
+        return {}
+
+
 def run_pair(runner, names, stage_dir=None):
     stages = [s for s in find_stages([], stage_dir) if s.xvfb and not s.alone and not s.problem]
     if names:
@@ -416,8 +425,12 @@ def run_pair(runner, names, stage_dir=None):
     else:
         pair = random.sample(stages, 2)
     print(f"== pair: {pair[0].name} and {pair[1].name}", flush=True)
+    # A stage's screenshots: the pictures under <build>/xvfb/ its run wrote
+    # (and those its log names).
     alone_sets = {}
     for s in pair:
+        before = pictures_in(runner.out)
+        began = time.time()
         runner.run([s], 1)
         runner.check_shots([s])
         if s.status != "passed":
@@ -425,25 +438,29 @@ def run_pair(runner, names, stage_dir=None):
             print(f"pair: {s.name} does not pass alone, so the pair says nothing")
             return 1
         text = open(s.log, encoding="utf-8", errors="replace").read()
+        written = {n for n, t in pictures_in(runner.out).items() if t >= began or n not in before}
         alone_sets[s.name] = {n: picture_facts(os.path.join(runner.out, n))
-                              for n in shots_named(text, runner.out)}
+                              for n in written | set(shots_named(text, runner.out))}
         os.replace(s.log, s.log[:-4] + ".alone.log")
+    problems = []
+    shared = set(alone_sets[pair[0].name]) & set(alone_sets[pair[1].name])
+    if shared:
+        problems.append(f"both stages write {sorted(shared)}")
     begin = time.time()
     runner.run(pair, 2)
     overlap = min(s.start + s.seconds for s in pair) - max(s.start for s in pair)
-    owner = runner.check_shots(pair)
-    problems = []
+    runner.check_shots(pair)
     if overlap <= 0:
         problems.append("the two stages did not run at the same time")
     for s in pair:
         if s.status != "passed":
             problems.append(f"{s.name}: {s.status} side by side")
             continue
-        text = open(s.log, encoding="utf-8", errors="replace").read()
-        now = {n: picture_facts(os.path.join(runner.out, n)) for n in shots_named(text, runner.out)}
+        now = {n: picture_facts(os.path.join(runner.out, n)) for n in alone_sets[s.name]
+               if os.path.exists(os.path.join(runner.out, n))}
         if set(now) != set(alone_sets[s.name]):
-            problems.append(f"{s.name}: side by side it named {sorted(now)}, alone "
-                            f"{sorted(alone_sets[s.name])}")
+            problems.append(f"{s.name}: side by side it left out "
+                            f"{sorted(set(alone_sets[s.name]) - set(now))}")
         for n, facts in now.items():
             path = os.path.join(runner.out, n)
             if os.path.getmtime(path) < begin:
@@ -459,8 +476,9 @@ def run_pair(runner, names, stage_dir=None):
     for s in pair:
         print(f"pair: {s.name}: {s.status}, {len(alone_sets[s.name])} screenshot(s), "
               f"{s.seconds:.0f} s side by side", flush=True)
-    print(f"pair: ran {overlap:.0f} s at the same time; {len(owner)} screenshots, each named by "
-          "one stage only", flush=True)
+    print(f"pair: ran {overlap:.0f} s at the same time; "
+          f"{sum(len(v) for v in alone_sets.values())} screenshots, each written by one stage only",
+          flush=True)
     for p in problems:
         print("pair: FAILED: " + p)
     if not problems:

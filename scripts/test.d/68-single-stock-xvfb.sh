@@ -245,4 +245,8 @@ for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_block_trade ss
 done
 passed=1
 read -r c1 c2 <"$work/codes.txt"
-echo "$stage: passed ($(cat "$work/diff.txt") pixels of the header changed; Page Down went from $c1 to $c2)"
+echo "$stage: passed ($(cat "$work/diff.txt") pixels of the header changed; Page Down went from $c1 to $c2):"
+for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_block_trade ss_owner_block ss_next \
+  ss_valuation ss_valuation_pe ss_trade_details; do
+  echo "  $out/$shot.png"
+done

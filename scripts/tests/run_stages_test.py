@@ -164,6 +164,33 @@ class RunTest(unittest.TestCase):
         self.assertFalse(os.path.exists(f.events))
 
 
+# A made-up Xvfb stage (its code names scripts/xvfb_run) that writes a
+# picture of many colours under <build>/xvfb/.
+PICTURE = ('# "$root/scripts/xvfb_run" is what a real one calls.\n'
+           ': "$root/scripts/xvfb_run"; mkdir -p "$VSKA_BUILD_DIR/xvfb"; sleep 1; '
+           'convert -size 40x30 gradient:red-blue "$VSKA_BUILD_DIR/xvfb/{n}.png"; '
+           'echo "x: passed: $VSKA_BUILD_DIR/xvfb/{n}.png"')
+
+
+class PairTest(unittest.TestCase):
+    def test_two_stages_that_pass_alone_pass_side_by_side(self):
+        f = StageFolder(self)
+        f.add("60-a", PICTURE.format(n="pair_a"))
+        f.add("61-b", PICTURE.format(n="pair_b"))
+        out = f.run("--pair", "60-a", "61-b")
+        self.assertEqual(0, out.returncode, out.stdout + out.stderr)
+        self.assertIn("pair: passed", out.stdout)
+        self.assertIn("2 screenshots, each written by one stage only", out.stdout)
+
+    def test_two_stages_that_write_the_same_picture_fail(self):
+        f = StageFolder(self)
+        f.add("60-a", PICTURE.format(n="pair_same"))
+        f.add("61-b", PICTURE.format(n="pair_same") + '; : "$root/scripts/xvfb_run"')
+        out = f.run("--pair", "60-a", "61-b")
+        self.assertEqual(1, out.returncode, out.stdout)
+        self.assertIn("both stages write ['pair_same.png']", out.stdout)
+
+
 class LeftoverTest(unittest.TestCase):
     def check(self, run_tmp, state):
         return subprocess.run([sys.executable, LEFTOVER, "check", state, "VSKA_NO_SUCH_TAG=1",
