@@ -29,6 +29,11 @@ def fmt(seconds):
     return f"{s:>5} s {minutes:>8}"
 
 
+def case_name(name):
+    """A case's name without the bytes a parameterised case's name carries."""
+    return name.split("  # GetParam()")[0]
+
+
 def read_records(path):
     rows = []
     try:
@@ -57,7 +62,7 @@ def programs_of(json_path):
         return {}
     out = {}
     for test in data.get("tests", []):
-        name = test.get("name", "")
+        name = case_name(test.get("name", ""))
         cmd = test.get("command") or []
         program = os.path.basename(cmd[0]) if cmd else name
         if program in INTERPRETERS:
@@ -74,8 +79,7 @@ def read_cases(xml_path, programs):
         return []
     cases = []
     for case in tree.iter("testcase"):
-        # A parameterised case's name carries its parameter's bytes.
-        name = case.get("name", "").split("  # GetParam()")[0]
+        name = case_name(case.get("name", ""))
         try:
             seconds = float(case.get("time", "0"))
         except ValueError:
