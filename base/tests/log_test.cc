@@ -73,8 +73,8 @@ std::string MessageOf(const std::string& line) {
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vska_log_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     log_path_ = dir_ / "client.log";
   }
@@ -524,8 +524,8 @@ std::string CaptureStderr(const fs::path& scratch, F fn) {
 // a link to /dev/full (every write fails with ENOSPC) until space "returns" (the link is
 // replaced by a real file).
 TEST(CheckedLogFileTest, FullDiskIsSaidOnceOnStderrAndTheDroppedCountLoggedAfter) {
-  char tmpl[] = "/tmp/vska_log_full_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_full_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const fs::path dir = tmpl;
   const fs::path path = dir / "client.log";
   fs::create_symlink("/dev/full", path);
@@ -594,8 +594,8 @@ void SetFileSizeLimit(rlim_t bytes) {
     }
   };
   signal(SIGXFSZ, SIG_IGN);
-  char tmpl[] = "/tmp/vska_log_limit_XXXXXX";
-  check(mkdtemp(tmpl) != nullptr, 2, "temporary folder");
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_limit_XXXXXX").string();
+  check(mkdtemp(tmpl.data()) != nullptr, 2, "temporary folder");
   const fs::path path = fs::path(tmpl) / "client.log";
   auto* appender = new CheckedRollingFileAppender(path.string(), 1 << 20, 3, /*reopen=*/0);
   log4cplus::SharedAppenderPtr shared(appender);

@@ -2,9 +2,9 @@
 # 沪深 page Xvfb stage: runs the real VSKAControl under a virtual X server
 # against the simulators (scripts/simulators.sh, whose quote simulator runs
 # the live market), clicks "nav_hq_hs_btn", waits for the quote grid's
-# logged screen rectangle, writes <build>/xvfb/hs_list_1.png and 3 s later
-# hs_list_2.png and requires the grid's crops to differ with quote rounds
-# between them. Then it clicks the 涨幅 header, right-clicks a row and
+# logged screen rectangle, writes <build>/xvfb/hs_list_1.png and, two
+# rounds of the live market later, hs_list_2.png and requires the grid's
+# crops to differ with quote rounds between them. Then it clicks the 涨幅 header, right-clicks a row and
 # writes hs_list_menu.png: the menu's logged rectangle must show the menu
 # (its pixels differ from the same place before the click, and the menu's
 # background colour fills most of it). Its 加入自选 adds the row's stock to
@@ -28,7 +28,7 @@ screen="-screen 0 1280x800x24"
 stage=hushen-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert compare || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "hs_*.png" hs
 rm -f "$out/zxg_added.png" "$out/zxg_removed.png"
 status="$work/hs.status"
@@ -59,12 +59,8 @@ inside='
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   start_app
   wait_ready
-  button=""
-  for _ in $(seq 50); do
-    button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
-    [ -n "$button" ] && break
-    sleep 0.1
-  done
+  wait_line "navigation button\[nav_hq_hs_btn\]" 50
+  button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
   [ -n "$button" ] || { echo "no position of nav_hq_hs_btn in client.log" >"$status"; stop 3; }
   read -r l t r b <<<"$button"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
@@ -76,16 +72,16 @@ inside='
   # The first picture once the list has rows and the live market reached it.
   wait_line "\[MarketHushenPanel\] grid top row\[[0-9]*\] of \[[1-9][0-9]*\]" 300 ||
     { echo "the 沪深 list shows no rows" >"$status"; stop 5; }
-  for _ in $(seq 80); do
-    grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null && break
-    sleep 0.1
-  done
+  live() { grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null; }
+  vska_wait 8 "a round of the live market from the quote simulators" live
   sleep 1.2
   shoot "$out/hs_list_1.png" >/dev/null
-  before="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
-  sleep 3
+  before="$(count_lines "^LIVE " "$work/quote.out" "$work/quote2.out")"
+  # Two more rounds of the live market, then the second picture.
+  wait_rounds 2 10 LIVE
+  sleep 0.5
   shoot "$out/hs_list_2.png" >/dev/null
-  after="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
+  after="$(count_lines "^LIVE " "$work/quote.out" "$work/quote2.out")"
   [ "$after" -gt "$before" ] || { echo "no quote rounds between the pictures" >"$status"; stop 6; }
   diff_px="$(crop_diff "$out/hs_list_1.png" "$out/hs_list_2.png" "$crop")"
   [ -n "$diff_px" ] && [ "$diff_px" != "0" ] || { echo "the grid crops do not differ" >"$status"; stop 6; }
@@ -183,7 +179,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 180 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 180 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

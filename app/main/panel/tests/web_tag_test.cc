@@ -84,8 +84,8 @@ class MainPanelWebTest : public ::testing::Test {
     return fake && !fake->loads.empty() ? fake->loads.back() : L"";
   }
   UserDataMgr* MakeStore() {
-    char tmpl[] = "/tmp/web_tag_test_XXXXXX";
-    EXPECT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "web_tag_test_XXXXXX").string();
+    EXPECT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     store_ = std::make_unique<UserDataMgr>(miscutil::Utf8ToWide(dir_) + L"/");
     UserDataMgr::SetInstance(store_.get());
