@@ -18,6 +18,7 @@
 # from the watchlist file (zxg_removed.png). Ends with SIGTERM and the
 # ordered shutdown. Skips, saying why, when the tools are missing or no X
 # server can start.
+# Screenshots: hs_*.png zxg_added.png zxg_removed.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -124,12 +125,7 @@ inside='
     db="$(find "$work/user" -name custom.dat 2>/dev/null | head -n 1)"
     [ -n "$db" ] && python3 "$work/in_watchlist.py" "$db" "$1"
   }
-  added=0
-  for _ in $(seq 100); do
-    in_file "$code" && { added=1; break; }
-    sleep 0.1
-  done
-  [ "$added" = 1 ] || { echo "加入自选 of $code did not reach the watchlist file" >"$status"; stop 10; }
+  vska_wait --while alive 10 "$code in the watchlist file" in_file "$code" || { echo "加入自选 of $code did not reach the watchlist file" >"$status"; stop 10; }
   echo "$code" >"$work/zxg_code.txt"
   sleep 1
   shoot "$out/zxg_added.png" >/dev/null
@@ -161,12 +157,8 @@ inside='
   sleep 0.8
   shoot "$work/zxg_kline_menu.png" >/dev/null
   xdotool mousemove $(( cx + 40 )) $(( cy + 1 + 2 + 13 )) click 1
-  removed=0
-  for _ in $(seq 100); do
-    in_file "$code" || { removed=1; break; }
-    sleep 0.1
-  done
-  [ "$removed" = 1 ] || { echo "删除自选 of $code did not reach the watchlist file" >"$status"; stop 12; }
+  out_of_file() { ! in_file "$1"; }
+  vska_wait --while alive 10 "$code gone from the watchlist file" out_of_file "$code" || { echo "删除自选 of $code did not reach the watchlist file" >"$status"; stop 12; }
   sleep 1
   shoot "$out/zxg_removed.png" >/dev/null
 
