@@ -40,10 +40,7 @@ std::string BinFolder() {
 }
 
 struct BenchChart {
-  explicit BenchChart(int shown,
-                      bool ex_rights = false,
-                      int width = kWidth,
-                      int height = kHeight) {
+  explicit BenchChart(int shown, bool ex_rights = false, int width = kWidth, int height = kHeight) {
     log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
     static const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder());
     kernel_loaded = kernel;

@@ -455,9 +455,10 @@ void CFSLineChartPanelUI::FSLineDataHanding(const std::vector<MinutePoint>& poin
     const int step = day.empty() ? 1 : PushStep(day.back().nTime, points[0].nTime);
     if ((missed_day || step < 0) && !renewed_for_day_) {
       renewed_for_day_ = true;
-      fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineDataHanding minutes missed, asked again "
-                       L"market:%d shareCode:%ls",
-                       nMarket, strCode.c_str());
+      fw::log::LogInfo(
+          L"CFSLineChartPanelUI::FSLineDataHanding minutes missed, asked again "
+          L"market:%d shareCode:%ls",
+          nMarket, strCode.c_str());
       day.clear();
       // The chart's own subscription goes first: a second one would only
       // add a reference.

@@ -208,14 +208,13 @@ TEST_F(SingleStockEndToEndTest, ASecondChartOfAStockGetsTheDaySoFar) {
     list_chart.SetPos({0, 0, 600, 300});
     list_chart.SetStock(1, L"600000", INT_MAX, false);
     ASSERT_TRUE(list_chart.OnConnect());
-    ASSERT_TRUE(
-        backbone_test::RunUntil(&ui_loop, [&] { return today(list_chart).size() >= 150; }))
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return today(list_chart).size() >= 150; }))
         << "seq " << list_chart.cptMin.dwTradeSequence << " days " << list_chart.mapDayPoints.size()
         << " size " << today(list_chart).size();
     // Past the first pushes of single minutes.
     const size_t shown = today(list_chart).size();
-    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop,
-                                        [&] { return today(list_chart).size() >= shown + 2; }));
+    ASSERT_TRUE(
+        backbone_test::RunUntil(&ui_loop, [&] { return today(list_chart).size() >= shown + 2; }));
 
     fsline::CFSLineChartPanelUI page_chart;
     page_chart.SetPos({0, 0, 600, 300});

@@ -164,11 +164,10 @@ TEST_F(MarketHushenPanelsTest, PageKeysOnEitherChartTurnTheList) {
     WPARAM vk;
     int top;
   } kSteps[] = {
-      {list->kchart(), VK_NEXT, page},         // The day K-line.
-      {list->fchart(), VK_NEXT, 2 * page},     // The time-sharing chart.
-      {list->kchart(), VK_PRIOR, page},
-      {list->fchart(), VK_PRIOR, 0},
-      {list->kchart(), VK_PRIOR, 0},           // Already on the first page.
+      {list->kchart(), VK_NEXT, page},      // The day K-line.
+      {list->fchart(), VK_NEXT, 2 * page},  // The time-sharing chart.
+      {list->kchart(), VK_PRIOR, page},    {list->fchart(), VK_PRIOR, 0},
+      {list->kchart(), VK_PRIOR, 0},  // Already on the first page.
   };
   for (const auto& step : kSteps) {
     SCOPED_TRACE(step.top);
