@@ -39,8 +39,8 @@ Step ops:
       3), a security subscribed to 120 (minute lines) first gets its day so
       far in one type 120 frame: slots 0 .. k-1 (slot 0 is 09:30, slot 120
       13:00, slot 240 15:00), each 44 bytes (slot, pre_close, open, high,
-      low, close, volume, amount, 4 spare), prices walking around its
-      previous close, the minute's own volume and amount; then every n
+      low, close, volume, amount, 4 spare), prices walking from the open
+      toward the live last price, the minute's own volume and amount; then every n
       rounds the next slot alone, up to slot 240; every later
       subscription of its minute lines (made again, or once more while one
       stands) gets the day so far again, the same minutes as before, in one
@@ -323,7 +323,9 @@ def _minute_record(walk, slot):
     rng = walk["minute_rng"]
     pre = walk["pre_close"]
     last = walk.get("minute_last", walk["open"])
-    close = int(last * (1 + rng.uniform(-0.004, 0.004)))
+    # Each minute drifts a tenth of the way to the live last price, so that
+    # the day's line ends where the quotes stand.
+    close = int(last * (1 + rng.uniform(-0.004, 0.004)) + (walk["last"] - last) * 0.1)
     close = max(int(pre * 0.9), min(int(pre * 1.1), close))
     high = max(last, close) + rng.randint(0, 20)
     low = max(1, min(last, close) - rng.randint(0, 20))
