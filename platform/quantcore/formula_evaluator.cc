@@ -107,6 +107,47 @@ float ApplyUnary(NodeOp op, float x) {
   return op == NodeOp::kNeg ? -x : (x == 0.0f ? 1.0f : 0.0f);
 }
 
+void MapUnary(NodeOp op, const float* x, float* out, int64_t n) {
+  if (op == NodeOp::kNeg) {
+    for (int64_t k = 0; k < n; ++k)
+      out[k] = IsNoValue(x[k]) ? kNoValue : -x[k];
+  } else {
+    for (int64_t k = 0; k < n; ++k)
+      out[k] = IsNoValue(x[k]) ? kNoValue : (x[k] == 0.0f ? 1.0f : 0.0f);
+  }
+}
+
+bool IsOperator(NodeOp op) {
+  return op != NodeOp::kConst && op != NodeOp::kParam && op != NodeOp::kText &&
+         op != NodeOp::kCall;
+}
+
+bool IsUnary(NodeOp op) {
+  return op == NodeOp::kNeg || op == NodeOp::kNot;
+}
+
+// Whether x[0, n) holds no NO_VALUE after its first value, 64 bars a step.
+bool NoGapAfterFirstValue(const float* x, int64_t n) {
+  int64_t k = 0;
+  while (k < n && IsNoValue(x[k]))
+    ++k;
+  for (; k + 64 <= n; k += 64) {
+    uint32_t gaps = 0;
+    for (int64_t b = 0; b < 64; ++b)
+      gaps |= static_cast<uint32_t>(std::bit_cast<uint32_t>(x[k + b]) == NO_VALUE);
+    if (gaps != 0)
+      return false;
+  }
+  for (; k < n; ++k)
+    if (IsNoValue(x[k]))
+      return false;
+  return true;
+}
+
+// Bars per block of a fused operator chain: the blocks of one chain stay in
+// the first-level cache.
+constexpr int64_t kFusedBlockBars = 512;
+
 void FillFloats(void* dest, float v, int64_t n) {
   float* f = static_cast<float*>(dest);
   std::fill(f, f + n, v);
@@ -167,15 +208,14 @@ void Evaluation::Prepare(const Program* program, int64_t bars) {
     if (node.op != NodeOp::kCall)
       continue;
     arg_ptrs_[i].assign(node.argc, nullptr);
-    for (size_t k = 0; k < node.args.size(); ++k) {
-      const char kind = node.fn->arg_kind(k);
-      arg_copies_[i].emplace_back(CalcSlotBytes(kind == '1' || kind == 'B' ? kind : '2', n));
-      arg_ptrs_[i][k] = arg_copies_[i].back().data();
-    }
+    // The copies are made when a call first needs one.
+    arg_copies_[i].resize(node.args.size());
     hand_over_[i].assign(node.args.size(), 0);
     filled_with_[i].assign(node.args.size(), 0);
     filled_[i].assign(node.args.size(), 0);
   }
+  gap_free_.assign(count, 0);
+  read_for_.assign(count, 0);
   Plan();
 }
 
@@ -202,8 +242,26 @@ void Evaluation::Plan() {
     const bool pure_call = node.op == NodeOp::kCall && node.fn->pure;
     (pure_call ? steps_[step[i]].parallel : steps_[step[i]].serial).push_back(static_cast<int>(i));
   }
+  PlanFusion();
+  // The node whose run reads an operator's operands: the head of its chain.
+  std::vector<int> reads_at(count);
+  for (size_t i = 0; i < count; ++i)
+    reads_at[i] = static_cast<int>(i);
+  for (size_t i = count; i-- > 0;) {
+    if (!inlined_[i])
+      continue;
+    // The one reader of an inlined node comes later; its head is final.
+    for (size_t r = i + 1; r < count; ++r) {
+      const Node& node = nodes[r];
+      if (node.a == static_cast<int>(i) || node.b == static_cast<int>(i)) {
+        reads_at[i] = reads_at[r];
+        break;
+      }
+    }
+  }
   // Hand a series over to the call that uses it last, where no output
-  // shows it and no call of the same step reads it at the same time.
+  // shows it and no call of the same step reads it at the same time. The
+  // fields of the bars are kept for the next run and never handed over.
   std::vector<bool> shown(count, false);
   for (const OutputSpec& o : program_->outputs)
     shown[o.node] = true;
@@ -229,7 +287,7 @@ void Evaluation::Plan() {
   }
   for (size_t x = 0; x < count; ++x) {
     if (shown[x] || uses[x].empty() || nodes[x].type != ValueType::kSeries ||
-        (nodes[x].op == NodeOp::kCall && nodes[x].fn->out_kind() == 'E'))
+        (nodes[x].op == NodeOp::kCall && (nodes[x].fn->out_kind() == 'E' || nodes[x].fn->bar_field)))
       continue;
     const Use& final_use = uses[x].back();
     bool alone = true;
@@ -239,19 +297,124 @@ void Evaluation::Plan() {
         alone = false;
     }
     // An operator that reads the series after the call would see the
-    // change: one of a later step, or of the same step after a serial call.
+    // change: one of a later step, or of the same step after a serial call
+    // (an operator inside a fused chain reads when the chain's head runs).
     for (size_t r = 0; r < count && alone && readers[x] > 0; ++r) {
       const Node& node = nodes[r];
       if (node.a != static_cast<int>(x) && node.b != static_cast<int>(x))
         continue;
-      if (step[r] > final_use.step || (step[r] == final_use.step && !final_use.parallel &&
-                                       static_cast<int>(r) > final_use.call))
+      const int at = reads_at[r];
+      if (step[at] > final_use.step ||
+          (step[at] == final_use.step && !final_use.parallel && at > final_use.call))
         alone = false;
     }
     if (alone && nodes[final_use.call].fn->arg_kind(final_use.arg) != '1' &&
         nodes[final_use.call].fn->arg_kind(final_use.arg) != 'B')
       hand_over_[final_use.call][final_use.arg] = 1;
   }
+}
+
+void Evaluation::PlanFusion() {
+  const std::vector<Node>& nodes = program_->nodes;
+  const size_t count = nodes.size();
+  fused_.assign(count, {});
+  fused_blocks_.assign(count, 0);
+  inlined_.assign(count, 0);
+  // Readers of each node: operators, calls and outputs alike.
+  std::vector<int> readers(count, 0);
+  std::vector<uint8_t> read_by_operator(count, 0);
+  for (const OutputSpec& o : program_->outputs)
+    ++readers[o.node];
+  for (size_t i = 0; i < count; ++i) {
+    const Node& node = nodes[i];
+    for (int operand : {node.a, node.b}) {
+      if (operand >= 0) {
+        ++readers[operand];
+        if (IsOperator(node.op) && node.type == ValueType::kSeries)
+          read_by_operator[operand] = 1;
+      }
+    }
+    for (int arg : node.args)
+      ++readers[arg];
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const Node& node = nodes[i];
+    inlined_[i] = IsOperator(node.op) && node.type == ValueType::kSeries && readers[i] == 1 &&
+                  read_by_operator[i];
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const Node& node = nodes[i];
+    if (!IsOperator(node.op) || node.type != ValueType::kSeries || inlined_[i])
+      continue;
+    bool chain = false;
+    for (int operand : {node.a, node.b})
+      chain = chain || (operand >= 0 && inlined_[operand]);
+    if (!chain)
+      continue;
+    int blocks = 0;
+    AppendFused(static_cast<int>(i), &fused_[i], &blocks, true);
+    fused_blocks_[i] = blocks;
+  }
+}
+
+void Evaluation::AppendFused(int index, std::vector<FusedOp>* ops, int* blocks, bool root) {
+  const Node& node = program_->nodes[index];
+  FusedOp op;
+  op.op = node.op;
+  Operand* slots[] = {&op.a, &op.b};
+  const int operands[] = {node.a, node.b};
+  for (int k = 0; k < (IsUnary(node.op) ? 1 : 2); ++k) {
+    const int o = operands[k];
+    const Node& on = program_->nodes[o];
+    if (inlined_[o]) {
+      AppendFused(o, ops, blocks, false);
+      slots[k]->block = ops->back().dest;
+    } else {
+      slots[k]->node = o;
+      slots[k]->scalar = on.type == ValueType::kScalar;
+    }
+  }
+  op.dest = root ? -1 : (*blocks)++;
+  ops->push_back(op);
+}
+
+void Evaluation::RunFused(int index) {
+  const std::vector<FusedOp>& ops = fused_[index];
+  const int64_t n = bars_;
+  fused_scratch_.resize(static_cast<size_t>(fused_blocks_[index]) * kFusedBlockBars);
+  float* scratch = fused_scratch_.data();
+  float* out = series_[index].data();
+  for (int64_t b = 0; b < n; b += kFusedBlockBars) {
+    const int64_t len = std::min(kFusedBlockBars, n - b);
+    for (const FusedOp& op : ops) {
+      float* dest = op.dest < 0 ? out + b : scratch + op.dest * kFusedBlockBars;
+      auto source = [&](const Operand& o, float* scalar) -> const float* {
+        if (o.block >= 0)
+          return scratch + o.block * kFusedBlockBars;
+        if (o.scalar) {
+          *scalar = scalars_[o.node];
+          return nullptr;
+        }
+        return Series(o.node) + b;
+      };
+      float xs = 0.0f, ys = 0.0f;
+      const float* x = source(op.a, &xs);
+      if (IsUnary(op.op)) {
+        MapUnary(op.op, x, dest, len);
+        continue;
+      }
+      const float* y = source(op.b, &ys);
+      MapFor(op.op)(x, xs, y, ys, dest, len);
+    }
+  }
+}
+
+bool Evaluation::GapFree(int node) {
+  if (gap_free_[node] == 0) {
+    const float* x = Series(node);
+    gap_free_[node] = x != nullptr && NoGapAfterFirstValue(x, bars_) ? 1 : 2;
+  }
+  return gap_free_[node] == 1;
 }
 
 const float* Evaluation::Series(int node) const {
@@ -263,8 +426,28 @@ const float* Evaluation::Series(int node) const {
   return series_[node].empty() ? nullptr : series_[node].data();
 }
 
-void Evaluation::Run(ICalcKernel* record, const float* params, NotifyDelICalcKernelFn notify) {
+void Evaluation::Run(ICalcKernel* record,
+                     const float* params,
+                     NotifyDelICalcKernelFn notify,
+                     uint64_t data_generation) {
+  const std::vector<Node>& nodes = program_->nodes;
+  generation_ = data_generation;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const bool kept = nodes[i].op == NodeOp::kCall && nodes[i].fn->bar_field &&
+                      data_generation != 0 && read_for_[i] == data_generation;
+    if (!kept) {
+      gap_free_[i] = 0;
+      read_for_[i] = 0;
+    }
+  }
   for (const Step& step : steps_) {
+    // Whether each leading argument has gaps, worked out before the calls
+    // that share it run.
+    for (const std::vector<int>* list : {&step.serial, &step.parallel})
+      for (int i : *list)
+        if (nodes[i].op == NodeOp::kCall && !nodes[i].args.empty() &&
+            nodes[nodes[i].args[0]].type == ValueType::kSeries && bars_ > 0)
+          GapFree(nodes[i].args[0]);
     for (int i : step.serial)
       RunNode(i, record, params, notify);
     const std::vector<int>& calls = step.parallel;
@@ -304,7 +487,12 @@ void Evaluation::RunNode(int i,
       break;
     case NodeOp::kNeg:
     case NodeOp::kNot:
-      if (node.type == ValueType::kScalar) {
+      if (inlined_[i])
+        break;  // computed by the head of its chain
+      if (!fused_[i].empty()) {
+        if (n > 0)
+          RunFused(i);
+      } else if (node.type == ValueType::kScalar) {
         scalars_[i] = ApplyUnary(node.op, scalars_[node.a]);
       } else {
         const float* x = Series(node.a);
@@ -318,6 +506,13 @@ void Evaluation::RunNode(int i,
         RunCall(i, record, notify);
       break;
     default: {
+      if (inlined_[i])
+        break;  // computed by the head of its chain
+      if (!fused_[i].empty()) {
+        if (n > 0)
+          RunFused(i);
+        break;
+      }
       const Node& a = program_->nodes[node.a];
       const Node& b = program_->nodes[node.b];
       const MapFn map = MapFor(node.op);
@@ -337,38 +532,48 @@ void Evaluation::RunNode(int i,
 void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn notify) {
   const Node& node = program_->nodes[index];
   const int64_t n = bars_;
+  // A field of the bars read for these bars already.
+  if (node.fn->bar_field && generation_ != 0 && read_for_[index] == generation_)
+    return;
   for (size_t k = 0; k < node.args.size(); ++k) {
     const int src = node.args[k];
     const Node& arg = program_->nodes[src];
     std::vector<char>& copy = arg_copies_[index][k];
     const char kind = node.fn->arg_kind(k);
+    auto sized_copy = [&]() {
+      if (copy.empty())
+        copy.resize(CalcSlotBytes(kind == '1' || kind == 'B' ? kind : '2', static_cast<size_t>(n)));
+      return copy.data();
+    };
     if (kind == '1') {
-      std::memcpy(copy.data(), bytes_[src].data(), kCalcTextSlotSize);
+      std::memcpy(sized_copy(), bytes_[src].data(), kCalcTextSlotSize);
     } else if (kind == 'B') {
+      char* to = sized_copy();
       if (arg.type == ValueType::kText) {
         for (int64_t bar = 0; bar < n; ++bar)
-          std::memcpy(copy.data() + bar * kCalcTextSlotSize, bytes_[src].data(), kCalcTextSlotSize);
+          std::memcpy(to + bar * kCalcTextSlotSize, bytes_[src].data(), kCalcTextSlotSize);
       } else {
-        std::memcpy(copy.data(), bytes_[src].data(), copy.size());
+        std::memcpy(to, bytes_[src].data(), copy.size());
       }
     } else if (arg.type == ValueType::kScalar) {
-      // A function changes an argument only by filling NO_VALUE elements of
-      // its leading series from the element before (the plug-in's tested
-      // rule), so a copy that holds one number other than NO_VALUE keeps it
-      // and is filled again only when the number changes.
+      // A copy that holds one number other than NO_VALUE keeps it (only
+      // NO_VALUE elements are ever filled) and is filled again only when
+      // the number changes.
       const float v = scalars_[src];
-      float* f = reinterpret_cast<float*>(copy.data());
+      const bool fresh = copy.empty();
+      float* f = reinterpret_cast<float*>(sized_copy());
       const uint32_t bits = std::bit_cast<uint32_t>(v);
-      if (!filled_[index][k] || filled_with_[index][k] != bits || bits == NO_VALUE) {
+      if (fresh || !filled_[index][k] || filled_with_[index][k] != bits || bits == NO_VALUE) {
         FillFloats(f, v, n);
         filled_[index][k] = 1;
         filled_with_[index][k] = bits;
       }
-    } else if (hand_over_[index][k]) {
+    } else if (k > 0 || gap_free_[src] == 1 || hand_over_[index][k]) {
+      // A series the function cannot change, or one nothing reads after it.
       arg_ptrs_[index][k] = const_cast<float*>(Series(src));
       continue;
     } else {
-      std::memcpy(copy.data(), Series(src), copy.size());
+      std::memcpy(sized_copy(), Series(src), static_cast<size_t>(n) * sizeof(float));
     }
     arg_ptrs_[index][k] = copy.data();
   }
@@ -382,12 +587,27 @@ void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn 
     std::fill(bytes_[index].begin(), bytes_[index].end(), 0);
     out = bytes_[index].data();
   } else {
-    std::memset(series_[index].data(), 0xF8, series_[index].size() * sizeof(float));
+    // A field of the bars writes every bar.
+    if (!node.fn->bar_field)
+      std::memset(series_[index].data(), 0xF8, series_[index].size() * sizeof(float));
     out = series_[index].data();
   }
   if (notify != nullptr)
     notify(record, kEventBarsChanged, 3, 0);
+  if (node.fn->current_bar_only) {
+    // One call per bar in the single-bar mode, on a record of its own (calls
+    // of one step may run at the same time over the shared one).
+    ICalcKernel bar = *record;
+    bar.computeAll = 0;
+    for (int64_t k = 0; k < n; ++k) {
+      bar.currentBar = static_cast<int32_t>(k);
+      node.fn->handler(&bar, out, arg_ptrs_[index].data(), node.argc);
+    }
+    return;
+  }
   node.fn->handler(record, out, arg_ptrs_[index].data(), node.argc);
+  if (node.fn->bar_field)
+    read_for_[index] = generation_;
 }
 
 }  // namespace quantcore
