@@ -350,81 +350,218 @@ void BM_Crossover(benchmark::State& state, int which, int64_t n, bool parallel) 
     RunLoop(state, n, parallel, [&](int64_t k) { ys[k] = cs[k] != 0.0f ? xs[k] : bars[k].open; });
 }
 
-void BM_Million(benchmark::State& state, bool tulip, int which) {
-  const size_t n = 1000000;
-  Chart chart(n);
-  std::vector<float> out(n), other(n), dif(n), dea(n), macd(n);
-  const std::vector<float> p12 = chart.Constant(12), p26 = chart.Constant(26),
-                           p9 = chart.Constant(9), p20 = chart.Constant(20);
-  std::vector<float> close = chart.close;
-  const ExternFuncHandler ema = HandlerOf("EMA");
-  const ExternFuncHandler ma = HandlerOf("MA");
-  omp_set_num_threads(1);
-  if (!tulip) {
-    for (auto _ : state) {
-      if (which == 0) {
-        void* args[] = {close.data(), const_cast<float*>(p12.data())};
-        ema(&chart.kernel, out.data(), args, 2);
-      } else if (which == 1) {
-        void* args[] = {close.data(), const_cast<float*>(p20.data())};
-        ma(&chart.kernel, out.data(), args, 2);
-      } else {
-        void* a12[] = {close.data(), const_cast<float*>(p12.data())};
-        void* a26[] = {close.data(), const_cast<float*>(p26.data())};
-        ema(&chart.kernel, out.data(), a12, 2);
-        ema(&chart.kernel, other.data(), a26, 2);
-        for (size_t i = 0; i < n; ++i)
-          dif[i] = out[i] - other[i];
-        void* a9[] = {dif.data(), const_cast<float*>(p9.data())};
-        ema(&chart.kernel, dea.data(), a9, 2);
-        for (size_t i = 0; i < n; ++i)
-          macd[i] = 2.0f * (dif[i] - dea[i]);
+// The compositions of BM_Million: the handlers a catalogue formula calls,
+// and between them the element-wise steps the kernel runs, each chain of
+// operators one pass as the kernel fuses it. Each returns whether the
+// last bar of its first line has a value.
+enum class Million { kMA, kEMA, kMACD, kRSI, kKDJ, kBOLL };
+
+constexpr float kNv = std::bit_cast<float>(NO_VALUE);
+
+inline bool Nv(float v) {
+  return std::bit_cast<uint32_t>(v) == NO_VALUE;
+}
+
+// NO_VALUE where |bad|, else |r|, without a branch (as the kernel's
+// operators run, many bars an instruction).
+inline float UnlessBad(bool bad, float r) {
+  const uint32_t mask = 0u - static_cast<uint32_t>(bad);
+  return std::bit_cast<float>((std::bit_cast<uint32_t>(r) & ~mask) | (NO_VALUE & mask));
+}
+
+struct MillionRun {
+  explicit MillionRun(Chart* c) : chart(c), n(c->bars.size()) {
+    for (auto* v : {&a, &b, &c1, &d, &e, &f, &g, &h, &k, &m})
+      v->assign(n, 0.0f);
+    high.resize(n);
+    low.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      high[i] = chart->bars[i].high;
+      low[i] = chart->bars[i].low;
+    }
+  }
+  // A handler over |out| with the output pre-filled with NO_VALUE, as the
+  // kernel calls it.
+  void Call(ExternFuncHandler fn, std::vector<float>* out, std::vector<void*> args) {
+    std::fill(out->begin(), out->end(), kNv);
+    fn(&chart->kernel, out->data(), args.data(), static_cast<uint32_t>(args.size()));
+  }
+  const float* Constant(float v) {
+    for (auto& [value, series] : constants)
+      if (value == v)
+        return series.data();
+    constants.emplace_back(v, chart->Constant(v));
+    return constants.back().second.data();
+  }
+  void* C(float v) { return const_cast<float*>(Constant(v)); }
+  bool Run(Million which);
+
+  Chart* chart;
+  size_t n;
+  std::vector<float> a, b, c1, d, e, f, g, h, k, m, high, low;
+  std::vector<std::pair<float, std::vector<float>>> constants;
+};
+
+// out = f(x, y) bar by bar, NO_VALUE in either giving NO_VALUE.
+template <class F>
+void Glue(const std::vector<float>& x, const std::vector<float>& y, std::vector<float>* out, F f) {
+  for (size_t i = 0; i < out->size(); ++i)
+    (*out)[i] = UnlessBad(Nv(x[i]) | Nv(y[i]), f(x[i], y[i]));
+}
+
+// x / y, 0 where y is 0, by selections of bits around one division.
+inline float SafeDiv(float x, float y) {
+  const uint32_t zero = 0u - static_cast<uint32_t>(y == 0.0f);
+  const float divisor =
+      std::bit_cast<float>((std::bit_cast<uint32_t>(y) & ~zero) | (0x3F800000u & zero));
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(x / divisor) & ~zero);
+}
+
+bool MillionRun::Run(Million which) {
+  std::vector<float>& close = chart->close;
+  static const ExternFuncHandler ema = HandlerOf("EMA"), ma = HandlerOf("MA"), sma = HandlerOf("SMA"),
+                                 std_dev = HandlerOf("Std"), ref = HandlerOf("REF"),
+                                 max = HandlerOf("MAX"), abs = HandlerOf("ABS"),
+                                 llv = HandlerOf("LLV"), hhv = HandlerOf("HHV");
+  switch (which) {
+    case Million::kMA:
+      Call(ma, &a, {close.data(), C(5)});
+      Call(ma, &b, {close.data(), C(10)});
+      Call(ma, &c1, {close.data(), C(20)});
+      Call(ma, &d, {close.data(), C(60)});
+      return !Nv(a[n - 1]) && !Nv(d[n - 1]);
+    case Million::kEMA:
+      Call(ema, &a, {close.data(), C(12)});
+      return !Nv(a[n - 1]);
+    case Million::kMACD:
+      // DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2.
+      Call(ema, &a, {close.data(), C(12)});
+      Call(ema, &b, {close.data(), C(26)});
+      Glue(a, b, &c1, [](float x, float y) { return x - y; });
+      Call(ema, &d, {c1.data(), C(9)});
+      Glue(c1, d, &e, [](float x, float y) { return (x - y) * 2.0f; });
+      return !Nv(c1[n - 1]) && !Nv(e[n - 1]);
+    case Million::kRSI: {
+      // LC:=REF(C,1); RSIi:SMA(MAX(C-LC,0),Ni,1)/SMA(ABS(C-LC),Ni,1)*100.
+      Call(ref, &a, {close.data(), C(1)});
+      Glue(close, a, &b, [](float x, float y) { return x - y; });
+      Call(max, &c1, {b.data(), C(0)});
+      Call(abs, &d, {b.data()});
+      bool ok = true;
+      for (float period : {6.0f, 12.0f, 24.0f}) {
+        Call(sma, &e, {c1.data(), C(period), C(1)});
+        Call(sma, &f, {d.data(), C(period), C(1)});
+        Glue(e, f, &g, [](float x, float y) { return SafeDiv(x, y) * 100.0f; });
+        ok = ok && !Nv(g[n - 1]);
       }
+      return ok;
+    }
+    case Million::kKDJ:
+      // RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100; K:SMA(RSV,3,1);
+      // D:SMA(K,3,1); J:3*K-2*D.
+      Call(llv, &a, {low.data(), C(9)});
+      Call(hhv, &b, {high.data(), C(9)});
+      for (size_t i = 0; i < n; ++i) {
+        const float l = a[i], hh = b[i], c = close[i];
+        c1[i] = UnlessBad(Nv(l) | Nv(hh) | Nv(c), SafeDiv(c - l, hh - l) * 100.0f);
+      }
+      Call(sma, &d, {c1.data(), C(3), C(1)});
+      Call(sma, &e, {d.data(), C(3), C(1)});
+      Glue(d, e, &f, [](float x, float y) { return 3.0f * x - 2.0f * y; });
+      return !Nv(d[n - 1]) && !Nv(f[n - 1]);
+    case Million::kBOLL:
+      // BOLL:MA(C,20); UB:BOLL+2*Std(C,20); LB:BOLL-2*Std(C,20).
+      Call(ma, &a, {close.data(), C(20)});
+      Call(std_dev, &b, {close.data(), C(20)});
+      Glue(a, b, &c1, [](float x, float y) { return x + 2.0f * y; });
+      Glue(a, b, &d, [](float x, float y) { return x - 2.0f * y; });
+      return !Nv(a[n - 1]) && !Nv(d[n - 1]);
+  }
+  return false;
+}
+
+void BM_Million(benchmark::State& state, bool tulip, Million which) {
+  static Chart* chart = new Chart(1000000);
+  const size_t n = chart->bars.size();
+  omp_set_num_threads(1);
+  bool ok = true;
+  if (!tulip) {
+    MillionRun run(chart);
+    for (auto _ : state) {
+      ok = run.Run(which) && ok;
       benchmark::ClobberMemory();
     }
   } else {
 #ifdef VSKA_HAVE_TULIP
-    const std::vector<double> in = ToDouble(chart.close);
+    const std::vector<double> in = ToDouble(chart->close);
+    std::vector<double> high(n), low(n);
+    for (size_t i = 0; i < n; ++i) {
+      high[i] = chart->bars[i].high;
+      low[i] = chart->bars[i].low;
+    }
     std::vector<double> o1(n), o2(n), o3(n);
     const double* inputs[] = {in.data()};
+    const double* hlc[] = {high.data(), low.data(), in.data()};
+    const int size = static_cast<int>(n);
     for (auto _ : state) {
-      if (which == 0) {
-        const double options[] = {12};
-        double* outputs[] = {o1.data()};
-        ti_ema(static_cast<int>(n), inputs, options, outputs);
-      } else if (which == 1) {
-        const double options[] = {20};
-        double* outputs[] = {o1.data()};
-        ti_sma(static_cast<int>(n), inputs, options, outputs);
-      } else {
-        const double options[] = {12, 26, 9};
-        double* outputs[] = {o1.data(), o2.data(), o3.data()};
-        ti_macd(static_cast<int>(n), inputs, options, outputs);
+      switch (which) {
+        case Million::kMA:
+          for (double period : {5.0, 10.0, 20.0, 60.0}) {
+            const double options[] = {period};
+            double* outputs[] = {o1.data()};
+            ok = ti_sma(size, inputs, options, outputs) == TI_OKAY && ok;
+          }
+          break;
+        case Million::kEMA: {
+          const double options[] = {12};
+          double* outputs[] = {o1.data()};
+          ok = ti_ema(size, inputs, options, outputs) == TI_OKAY && ok;
+          break;
+        }
+        case Million::kMACD: {
+          const double options[] = {12, 26, 9};
+          double* outputs[] = {o1.data(), o2.data(), o3.data()};
+          ok = ti_macd(size, inputs, options, outputs) == TI_OKAY && ok;
+          break;
+        }
+        case Million::kRSI:
+          for (double period : {6.0, 12.0, 24.0}) {
+            const double options[] = {period};
+            double* outputs[] = {o1.data()};
+            ok = ti_rsi(size, inputs, options, outputs) == TI_OKAY && ok;
+          }
+          break;
+        case Million::kKDJ: {
+          const double options[] = {9, 3, 3};
+          double* outputs[] = {o1.data(), o2.data()};
+          ok = ti_stoch(size, hlc, options, outputs) == TI_OKAY && ok;
+          const int out = size - ti_stoch_start(options);
+          for (int i = 0; i < out; ++i)
+            o3[static_cast<size_t>(i)] =
+                3.0 * o1[static_cast<size_t>(i)] - 2.0 * o2[static_cast<size_t>(i)];
+          break;
+        }
+        case Million::kBOLL: {
+          const double options[] = {20, 2};
+          double* outputs[] = {o1.data(), o2.data(), o3.data()};
+          ok = ti_bbands(size, inputs, options, outputs) == TI_OKAY && ok;
+          break;
+        }
       }
       benchmark::ClobberMemory();
     }
 #else
     state.SkipWithError("Tulip Indicators not built (configure with -DVSKA_BENCH_PEERS=ON)");
+    return;
 #endif
   }
+  if (!ok)
+    state.SkipWithError("a call failed or left the last bar without a value");
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
-// The two difference loops of the MACD composition alone.
-void BM_MillionGlue(benchmark::State& state) {
-  const size_t n = 1000000;
-  Chart chart(n);
-  std::vector<float> out = chart.close, other(n, 1.0f), dif(n), dea(n, 2.0f), macd(n);
-  for (auto _ : state) {
-    for (size_t i = 0; i < n; ++i)
-      dif[i] = out[i] - other[i];
-    for (size_t i = 0; i < n; ++i)
-      macd[i] = 2.0f * (dif[i] - dea[i]);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
-}
-
+// The copy of a million floats, the floor that memory sets for any pass
+// reading one series and writing another.
 void BM_MillionCopy(benchmark::State& state) {
   const size_t n = 1000000;
   Chart chart(n);
@@ -638,15 +775,15 @@ int RegisterAll() {
                                        BM_Crossover(s, which, bars, parallel);
                                      })
             ->UseRealTime();
-  const char* kinds[] = {"EMA", "MA", "MACD"};
-  for (int which = 0; which < 3; ++which)
+  const std::pair<const char*, Million> kinds[] = {{"MA", Million::kMA},     {"EMA", Million::kEMA},
+                                                   {"MACD", Million::kMACD}, {"RSI", Million::kRSI},
+                                                   {"KDJ", Million::kKDJ},   {"BOLL", Million::kBOLL}};
+  for (const auto& [name, which] : kinds)
     for (bool tulip : {false, true})
       benchmark::RegisterBenchmark(
-          (std::string("BM_Million/") + (tulip ? "tulip/" : "ours/") + kinds[which]).c_str(),
-          [tulip, which](benchmark::State& s) { BM_Million(s, tulip, which); })
+          (std::string("BM_Million/") + (tulip ? "tulip/" : "ours/") + name).c_str(),
+          [tulip, which = which](benchmark::State& s) { BM_Million(s, tulip, which); })
           ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_Million/glue/MACD", BM_MillionGlue)
-      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_Million/copy", BM_MillionCopy)->Unit(benchmark::kMillisecond);
   return 0;
 }

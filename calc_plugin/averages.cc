@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 #include "calc_plugin/handlers.h"
 #include "calc_plugin/internal/recurrence.h"
@@ -472,51 +473,117 @@ void SlidingDeviation(const float* x,
 // sum of squares carried in double, each window's squared deviation being
 // sum of squares - sum^2 / n, and both sums taken afresh from the window
 // every kStdRefreshBars bars (or window length, when longer) so that their
-// rounding cannot pile up. Every
-// square of a float is exact in double, and so are the sums while the
-// window's values share a few binades. The square roots of a block of
-// bars are taken together.
+// rounding cannot pile up. Every square of a float is exact in double, and
+// so are the sums while the window's values share a few binades. The
+// stretches between two fresh sums depend on nothing before them: four run
+// at the same time, and the square roots of a stretch are taken together.
 constexpr int64_t kStdRefreshBars = 256;
 
-void SlidingStd(const float* x, int64_t n, int64_t i0, int64_t len, float* y) {
-  const double inverse_len = 1.0 / static_cast<double>(len);
-  const double inverse_df = 1.0 / static_cast<double>(len - 1);
+namespace std_detail {
+
+// The variance of each window ending at the bars [from, from + count), the
+// first one summed afresh.
+struct Stretch {
+  const float* x;
+  int64_t len;
+  double inverse_len, inverse_df;
   double s1 = 0.0, s2 = 0.0;
-  constexpr int64_t kBlock = 1024;
-  double var[kBlock];
+
+  void Start(int64_t at) {
+    s1 = 0.0;
+    s2 = 0.0;
+    for (int64_t l = at - len + 1; l <= at; ++l) {
+      const double v = x[l];
+      s1 += v;
+      s2 += v * v;
+    }
+  }
+  double Variance() const {
+    const double m2 = s2 - s1 * s1 * inverse_len;
+    return m2 > 0.0 ? m2 * inverse_df : 0.0;
+  }
+  void Step(int64_t k) {
+    const double in = x[k], gone = x[k - len];
+    s1 += in - gone;
+    s2 += in * in - gone * gone;
+  }
+};
+
+#if defined(__x86_64__)
+__attribute__((target("avx"))) inline void SqrtBlockAvx(const double* var, float* y, int64_t count) {
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_sqrt_pd(_mm256_loadu_pd(var + i))));
+  for (; i < count; ++i)
+    y[i] = static_cast<float>(std::sqrt(var[i]));
+}
+#endif
+
+// y[i] = the float nearest the square root (in double) of var[i].
+inline void SqrtBlock(const double* var, float* y, int64_t count) {
+#if defined(__x86_64__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) {
+    SqrtBlockAvx(var, y, count);
+    return;
+  }
+#endif
+  int64_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 2 <= count; i += 2)
+    _mm_storel_pi(reinterpret_cast<__m64*>(y + i), _mm_cvtpd_ps(_mm_sqrt_pd(_mm_loadu_pd(var + i))));
+#endif
+  for (; i < count; ++i)
+    y[i] = static_cast<float>(std::sqrt(var[i]));
+}
+
+}  // namespace std_detail
+
+void SlidingStd(const float* x, int64_t n, int64_t i0, int64_t len, float* y) {
+  using std_detail::Stretch;
   const int64_t first = i0 + len - 1;
   const int64_t refresh = std::max(kStdRefreshBars, len);
-  int64_t until_refresh = 0;
-  for (int64_t b = first; b < n; b += kBlock) {
-    const int64_t e = std::min(n, b + kBlock);
-    for (int64_t k = b; k < e; ++k) {
-      if (--until_refresh < 0) {
-        until_refresh = refresh - 1;
-        s1 = 0.0;
-        s2 = 0.0;
-        for (int64_t l = k - len + 1; l <= k; ++l) {
-          const double v = x[l];
-          s1 += v;
-          s2 += v * v;
-        }
-      } else {
-        const double in = x[k], gone = x[k - len];
-        s1 += in - gone;
-        s2 += in * in - gone * gone;
-      }
-      const double m2 = s2 - s1 * s1 * inverse_len;
-      var[k - b] = m2 > 0.0 ? m2 * inverse_df : 0.0;
+  Stretch proto{x, len, 1.0 / static_cast<double>(len), 1.0 / static_cast<double>(len - 1)};
+  std::vector<double> var(static_cast<size_t>(4 * refresh));
+  int64_t at = first;
+  // Four whole stretches at a time.
+  for (; at + 4 * refresh <= n; at += 4 * refresh) {
+    Stretch a = proto, b = proto, c = proto, d = proto;
+    a.Start(at);
+    b.Start(at + refresh);
+    c.Start(at + 2 * refresh);
+    d.Start(at + 3 * refresh);
+    double* va = var.data();
+    double* vb = va + refresh;
+    double* vc = vb + refresh;
+    double* vd = vc + refresh;
+    va[0] = a.Variance();
+    vb[0] = b.Variance();
+    vc[0] = c.Variance();
+    vd[0] = d.Variance();
+    for (int64_t t = 1; t < refresh; ++t) {
+      a.Step(at + t);
+      b.Step(at + refresh + t);
+      c.Step(at + 2 * refresh + t);
+      d.Step(at + 3 * refresh + t);
+      va[t] = a.Variance();
+      vb[t] = b.Variance();
+      vc[t] = c.Variance();
+      vd[t] = d.Variance();
     }
-    int64_t k = b;
-#if defined(__SSE2__)
-    for (; k + 2 <= e; k += 2) {
-      const __m128d r = _mm_sqrt_pd(_mm_loadu_pd(var + (k - b)));
-      const __m128 f = _mm_cvtpd_ps(r);
-      _mm_storel_pi(reinterpret_cast<__m64*>(y + k), f);
+    std_detail::SqrtBlock(var.data(), y + at, 4 * refresh);
+  }
+  // The stretches left, one at a time.
+  for (; at < n; at += refresh) {
+    const int64_t count = std::min(refresh, n - at);
+    Stretch a = proto;
+    a.Start(at);
+    var[0] = a.Variance();
+    for (int64_t t = 1; t < count; ++t) {
+      a.Step(at + t);
+      var[static_cast<size_t>(t)] = a.Variance();
     }
-#endif
-    for (; k < e; ++k)
-      y[k] = static_cast<float>(std::sqrt(var[k - b]));
+    std_detail::SqrtBlock(var.data(), y + at, count);
   }
 }
 

@@ -41,7 +41,7 @@ namespace extcalc {
 // Stretches shorter than this run in bar order.
 inline constexpr int64_t kLaneMinBars = 256;
 // Up to this many bars, the lanes' reads and writes stay in the cache.
-inline constexpr int64_t kLaneCacheBars = 131072;
+inline constexpr int64_t kLaneCacheBars = 65536;
 
 // Bars of warm-up after which a step with contraction factor |factor|
 // (|factor| < 1) has shrunk the difference of two starts by e^-32 (about
@@ -449,6 +449,12 @@ void RunRecurrence(const float* x,
   const int64_t stretch = std::max<int64_t>(kLaneCacheBars, 256 * WarmUpBars(factor));
   while (end - k >= kLaneMinBars) {
     const int64_t stop = end - k <= 2 * stretch ? end : k + stretch;
+    // The lanes read the stretch at many places at once: one read of it in
+    // bar order first brings it into the cache faster than they would.
+    uint32_t touched = 0;
+    for (int64_t l = k; l < stop; l += 16)
+      touched ^= std::bit_cast<uint32_t>(x[l]);
+    asm volatile("" : : "r"(touched));
     const int64_t done = RunLanes(x, y, k, stop, state, factor, step);
     if (done == k)
       break;

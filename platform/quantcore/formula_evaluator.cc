@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include <omp.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace quantcore {
 namespace {
@@ -23,8 +25,14 @@ inline float Apply(float x, float y) {
     return x - y;
   else if constexpr (kOp == NodeOp::kMul)
     return x * y;
-  else if constexpr (kOp == NodeOp::kDiv)
-    return y == 0.0f ? 0.0f : x / y;
+  else if constexpr (kOp == NodeOp::kDiv) {
+    // Always a division (by 1 where y is 0) and selections of bits, so that
+    // loops over bars divide many bars an instruction.
+    const uint32_t zero = 0u - static_cast<uint32_t>(y == 0.0f);
+    const float divisor =
+        std::bit_cast<float>((std::bit_cast<uint32_t>(y) & ~zero) | (0x3F800000u & zero));
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(x / divisor) & ~zero);
+  }
   else if constexpr (kOp == NodeOp::kLt)
     return x < y ? 1.0f : 0.0f;
   else if constexpr (kOp == NodeOp::kLe)
@@ -43,6 +51,17 @@ inline float Apply(float x, float y) {
     return (x != 0.0f || y != 0.0f) ? 1.0f : 0.0f;
 }
 
+// NO_VALUE where |bad| is 1, else |r|, without a branch (so the loops over
+// bars run many bars an instruction).
+inline float UnlessBad(uint32_t bad, float r) {
+  const uint32_t mask = 0u - bad;
+  return std::bit_cast<float>((std::bit_cast<uint32_t>(r) & ~mask) | (NO_VALUE & mask));
+}
+
+inline uint32_t IsNoValueBit(float v) {
+  return static_cast<uint32_t>(std::bit_cast<uint32_t>(v) == NO_VALUE);
+}
+
 // out[i] = x[i] op y[i], where an operand given as a scalar (null array)
 // holds its value at every bar. NO_VALUE in either operand gives NO_VALUE.
 template <NodeOp kOp>
@@ -50,22 +69,19 @@ void MapBinary(const float* x, float xs, const float* y, float ys, float* out, i
   if (x != nullptr && y != nullptr) {
     for (int64_t i = 0; i < n; ++i) {
       const float a = x[i], b = y[i];
-      const float r = Apply<kOp>(a, b);
-      out[i] = (IsNoValue(a) || IsNoValue(b)) ? kNoValue : r;
+      out[i] = UnlessBad(IsNoValueBit(a) | IsNoValueBit(b), Apply<kOp>(a, b));
     }
   } else if (x != nullptr) {
-    const bool bad = IsNoValue(ys);
+    const uint32_t bad = IsNoValueBit(ys);
     for (int64_t i = 0; i < n; ++i) {
       const float a = x[i];
-      const float r = Apply<kOp>(a, ys);
-      out[i] = (bad || IsNoValue(a)) ? kNoValue : r;
+      out[i] = UnlessBad(bad | IsNoValueBit(a), Apply<kOp>(a, ys));
     }
   } else {
-    const bool bad = IsNoValue(xs);
+    const uint32_t bad = IsNoValueBit(xs);
     for (int64_t i = 0; i < n; ++i) {
       const float b = y[i];
-      const float r = Apply<kOp>(xs, b);
-      out[i] = (bad || IsNoValue(b)) ? kNoValue : r;
+      out[i] = UnlessBad(bad | IsNoValueBit(b), Apply<kOp>(xs, b));
     }
   }
 }
@@ -110,10 +126,10 @@ float ApplyUnary(NodeOp op, float x) {
 void MapUnary(NodeOp op, const float* x, float* out, int64_t n) {
   if (op == NodeOp::kNeg) {
     for (int64_t k = 0; k < n; ++k)
-      out[k] = IsNoValue(x[k]) ? kNoValue : -x[k];
+      out[k] = UnlessBad(IsNoValueBit(x[k]), -x[k]);
   } else {
     for (int64_t k = 0; k < n; ++k)
-      out[k] = IsNoValue(x[k]) ? kNoValue : (x[k] == 0.0f ? 1.0f : 0.0f);
+      out[k] = UnlessBad(IsNoValueBit(x[k]), x[k] == 0.0f ? 1.0f : 0.0f);
   }
 }
 
@@ -166,6 +182,59 @@ void PrefillSlot(char kind, std::vector<char>* slot) {
 
 }  // namespace
 
+ConstantSeries::~ConstantSeries() {
+  Clear();
+}
+
+void ConstantSeries::Clear() {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (auto& [key, block] : blocks_)
+    if (block.bytes != 0)
+      ::munmap(block.address, block.bytes);
+  blocks_.clear();
+}
+
+const float* ConstantSeries::Get(uint32_t bits, int64_t bars) {
+  std::lock_guard<std::mutex> hold(lock_);
+  Block& block = blocks_[{bits, bars}];
+  if (block.address != nullptr)
+    return static_cast<const float*>(block.address);
+  const float v = std::bit_cast<float>(bits);
+  constexpr size_t kTile = 64 * 1024;
+  const size_t bytes = static_cast<size_t>(bars) * sizeof(float);
+  if (bytes >= 4 * kTile) {
+    // One tile of the number in a memory file, mapped over the whole
+    // length; any failure falls back to a plain buffer.
+    const size_t mapped = (bytes + kTile - 1) / kTile * kTile;
+    const int fd = ::memfd_create("vska-constant", MFD_CLOEXEC);
+    void* tile = MAP_FAILED;
+    if (fd >= 0 && ::ftruncate(fd, kTile) == 0)
+      tile = ::mmap(nullptr, kTile, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* area = MAP_FAILED;
+    if (tile != MAP_FAILED) {
+      std::fill(static_cast<float*>(tile), static_cast<float*>(tile) + kTile / sizeof(float), v);
+      ::munmap(tile, kTile);
+      area = ::mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    bool ok = area != MAP_FAILED;
+    for (size_t off = 0; ok && off < mapped; off += kTile)
+      ok = ::mmap(static_cast<char*>(area) + off, kTile, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) !=
+           MAP_FAILED;
+    if (fd >= 0)
+      ::close(fd);
+    if (ok) {
+      block.address = area;
+      block.bytes = mapped;
+      return static_cast<const float*>(area);
+    }
+    if (area != MAP_FAILED)
+      ::munmap(area, mapped);
+  }
+  block.plain.assign(static_cast<size_t>(bars), v);
+  block.address = block.plain.data();
+  return block.plain.data();
+}
+
 float ApplyBinary(NodeOp op, float x, float y) {
   float out = 0;
   MapFor(op)(nullptr, x, &y, 0, &out, 1);
@@ -216,6 +285,7 @@ void Evaluation::Prepare(const Program* program, int64_t bars) {
   }
   gap_free_.assign(count, 0);
   read_for_.assign(count, 0);
+  constants_.Clear();
   Plan();
 }
 
@@ -495,10 +565,7 @@ void Evaluation::RunNode(int i,
       } else if (node.type == ValueType::kScalar) {
         scalars_[i] = ApplyUnary(node.op, scalars_[node.a]);
       } else {
-        const float* x = Series(node.a);
-        float* out = series_[i].data();
-        for (int64_t k = 0; k < n; ++k)
-          out[k] = ApplyUnary(node.op, x[k]);
+        MapUnary(node.op, Series(node.a), series_[i].data(), n);
       }
       break;
     case NodeOp::kCall:
@@ -555,10 +622,15 @@ void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn 
       } else {
         std::memcpy(to, bytes_[src].data(), copy.size());
       }
+    } else if (arg.type == ValueType::kScalar &&
+               std::bit_cast<uint32_t>(scalars_[src]) != NO_VALUE) {
+      // A number other than NO_VALUE is never changed (only NO_VALUE
+      // elements are ever filled): the shared series of that number.
+      arg_ptrs_[index][k] = const_cast<float*>(
+          constants_.Get(std::bit_cast<uint32_t>(scalars_[src]), n));
+      continue;
     } else if (arg.type == ValueType::kScalar) {
-      // A copy that holds one number other than NO_VALUE keeps it (only
-      // NO_VALUE elements are ever filled) and is filled again only when
-      // the number changes.
+      // NO_VALUE, which the function may fill: a copy of its own.
       const float v = scalars_[src];
       const bool fresh = copy.empty();
       float* f = reinterpret_cast<float*>(sized_copy());

@@ -30,6 +30,9 @@
 #define PLATFORM_QUANTCORE_FORMULA_EVALUATOR_H_
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/quantcore/calc_abi.h"
@@ -40,6 +43,32 @@ namespace quantcore {
 // The value of |x| op |y| for one bar, as the runs compute it (also used to
 // fold constants at compile time).
 float ApplyBinary(NodeOp op, float x, float y);
+
+// Series of one number at every bar, shared by every call that takes that
+// number: a long one maps a 64 KB block of the number again and again, so
+// that reading it touches 64 KB of memory whatever its length. Read-only:
+// a function never changes such an argument. Calls running at the same time
+// may ask for one.
+class ConstantSeries {
+ public:
+  ConstantSeries() = default;
+  ~ConstantSeries();
+  ConstantSeries(const ConstantSeries&) = delete;
+  ConstantSeries& operator=(const ConstantSeries&) = delete;
+
+  // |bars| floats with the bits |bits|; valid until Clear.
+  const float* Get(uint32_t bits, int64_t bars);
+  void Clear();
+
+ private:
+  struct Block {
+    void* address = nullptr;
+    size_t bytes = 0;  // of the mapping; 0 for |plain|
+    std::vector<float> plain;
+  };
+  std::mutex lock_;
+  std::map<std::pair<uint32_t, int64_t>, Block> blocks_;
+};
 
 class Evaluation {
  public:
@@ -130,6 +159,7 @@ class Evaluation {
   std::vector<uint8_t> inlined_;
   std::vector<float> fused_scratch_;
   uint64_t generation_ = 0;
+  ConstantSeries constants_;
 };
 
 }  // namespace quantcore
