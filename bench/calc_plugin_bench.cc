@@ -10,11 +10,13 @@
 //   thread and on the default team, from 500 bars up, for the series length
 //   from which the parallel loop pays.
 // - BM_Families/<call>/<bars>: the calendar, rounding, run-test, filter,
-//   statistics, zigzag, SAR, text and drawing handlers at 8,000 day bars
-//   and at 100,000 minute bars, on one thread. Goals at 8,000 bars:
-//   calendar and rounding 0.05 ms; NDAY, EVERY, BETWEEN, FILTER 0.1 ms;
-//   FORCAST and SLOPE at N = 20 0.5 ms; ZIG, PEAK, SAR 0.2 ms; 100,000 bars
-//   within 15 times the 8,000-bar figure.
+//   statistics, zigzag, SAR, text and drawing handlers at 8,000, 10,000 and
+//   100,000 bars, on one thread, the iterations taking turns over charts of
+//   800,000 bars in all (at least eight), so that the processor can learn
+//   no series' branches and every length reads its bars from memory alike.
+//   Goals at 8,000 bars: calendar and rounding 0.05 ms; NDAY, EVERY,
+//   BETWEEN, FILTER 0.1 ms; FORCAST and SLOPE at N = 20 0.5 ms; ZIG, PEAK,
+//   SAR 0.2 ms; 100,000 bars within 11 times the 10,000-bar figure.
 // - BM_ParallelRegion/<threads>: an empty parallel region on a team of that
 //   many threads, what a parallel loop costs before its first bar.
 // - BM_Crossover/<loop>/<bars>/<seq|par>: the per-bar loops of the parallel
@@ -75,8 +77,8 @@ ExternFuncHandler HandlerOf(const char* name) {
 
 // A kernel record over a random walk of |count| bars.
 struct Chart {
-  explicit Chart(size_t count) : bars(count), close(count) {
-    std::mt19937 rng(42);
+  explicit Chart(size_t count, uint32_t seed = 42) : bars(count), close(count) {
+    std::mt19937 rng(seed);
     std::normal_distribution<float> step(0.0f, 0.01f);
     float price = 10.0f;
     for (size_t i = 0; i < count; ++i) {
@@ -145,53 +147,93 @@ std::vector<float> Series(const Chart& chart, const char* spec) {
   return v;
 }
 
-void RunCall(benchmark::State& state, const CallSpec& spec, size_t bars, int threads) {
-  Chart chart(bars);
+// The buffers of one call over one chart.
+struct PreparedCall {
+  PreparedCall(const CallSpec& spec, size_t bars, uint32_t seed) : chart(bars, seed) {
+    for (const char* a : spec.args)
+      args.push_back(Series(chart, a));
+    for (auto& a : args)
+      pointers.push_back(a.data());
+    // Texts per bar and drawing records take their buffers as the kernel
+    // allocates them from the row.
+    const size_t out_floats = spec.out_kind == 'B' ? bars * kCalcTextSlotSize / 4 : bars;
+    out.resize(std::max<size_t>(out_floats, kCalcTextSlotSize / 4));
+    for (const char* k = spec.slots; k != nullptr && *k != '\0'; ++k) {
+      const size_t bytes = *k == '0'   ? 4
+                           : *k == '1' ? kCalcTextSlotSize
+                           : *k == 'B' ? bars * kCalcTextSlotSize
+                                       : bars * 4;
+      slot_buffers.emplace_back(bytes);
+      record.push_back(slot_buffers.back().data());
+    }
+    for (size_t a = 0; a < spec.args.size(); ++a) {
+      if (spec.args[a][0] == '\'') {  // a text per bar: every slot the same
+        std::vector<float>& t = args[a];
+        t.assign(bars * kCalcTextSlotSize / 4, 0.0f);
+        for (size_t i = 0; i < bars; ++i)
+          std::memcpy(reinterpret_cast<char*>(t.data()) + i * kCalcTextSlotSize, spec.args[a] + 1,
+                      std::strlen(spec.args[a]) - 2);
+        pointers[a] = t.data();
+      }
+    }
+    out_address = record.empty() ? static_cast<void*>(out.data()) : record.data();
+  }
+  // Whether the call wrote anything: the output (or first slot) no longer
+  // holds only the fill.
+  bool Wrote(uint32_t fill) const {
+    const float* y = record.empty() ? out.data() : reinterpret_cast<const float*>(record[0]);
+    const size_t n = record.empty() ? out.size() : slot_buffers[0].size() / 4;
+    for (size_t i = 0; i < n; ++i)
+      if (std::bit_cast<uint32_t>(y[i]) != fill)
+        return true;
+    return false;
+  }
+  Chart chart;
+  std::vector<std::vector<float>> args;
+  std::vector<void*> pointers;
+  std::vector<float> out;
+  std::vector<std::vector<char>> slot_buffers;
+  std::vector<void*> record;
+  void* out_address = nullptr;
+};
+
+// One handler over |bars| bars per iteration. With |inputs| above 1 the
+// iterations take turns over that many charts of different random walks:
+// one call over a chart runs once as the program runs it, and a processor
+// that saw the same branches at every iteration would have learnt them (a
+// series of 10,000 bars fits its branch history, one of 100,000 does not);
+// and a chart read at every iteration would stay in the cache only when it
+// is short.
+void RunCall(benchmark::State& state, const CallSpec& spec, size_t bars, int threads, int inputs = 1) {
   const ExternFuncHandler handler = HandlerOf(spec.name);
   if (handler == nullptr) {
     state.SkipWithError("no such function");
     return;
   }
-  std::vector<std::vector<float>> args;
-  for (const char* a : spec.args)
-    args.push_back(Series(chart, a));
-  std::vector<void*> pointers;
-  for (auto& a : args)
-    pointers.push_back(a.data());
-  // Texts per bar and drawing records take their buffers as the kernel
-  // allocates them from the row.
-  const size_t out_floats = spec.out_kind == 'B' ? bars * kCalcTextSlotSize / 4 : bars;
-  std::vector<float> out(std::max<size_t>(out_floats, kCalcTextSlotSize / 4));
-  std::vector<std::vector<char>> slot_buffers;
-  std::vector<void*> record;
-  for (const char* k = spec.slots; k != nullptr && *k != '\0'; ++k) {
-    const size_t bytes = *k == '0'   ? 4
-                         : *k == '1' ? kCalcTextSlotSize
-                         : *k == 'B' ? bars * kCalcTextSlotSize
-                                     : bars * 4;
-    slot_buffers.emplace_back(bytes);
-    record.push_back(slot_buffers.back().data());
+  std::vector<std::unique_ptr<PreparedCall>> calls;
+  for (int i = 0; i < inputs; ++i)
+    calls.push_back(std::make_unique<PreparedCall>(spec, bars, 42 + 1000 * static_cast<uint32_t>(i)));
+  constexpr uint32_t kFill = 0x7FC0DEADu;  // a NaN no handler writes
+  for (auto& c : calls) {
+    float* y = c->record.empty() ? c->out.data() : reinterpret_cast<float*>(c->record[0]);
+    const size_t n = c->record.empty() ? c->out.size() : c->slot_buffers[0].size() / 4;
+    std::fill(y, y + n, std::bit_cast<float>(kFill));
   }
-  std::vector<std::string> texts;
-  for (size_t a = 0; a < spec.args.size(); ++a) {
-    if (spec.args[a][0] == '\'') {  // a text per bar: every slot the same
-      std::vector<float>& t = args[a];
-      t.assign(bars * kCalcTextSlotSize / 4, 0.0f);
-      for (size_t i = 0; i < bars; ++i)
-        std::memcpy(reinterpret_cast<char*>(t.data()) + i * kCalcTextSlotSize, spec.args[a] + 1,
-                    std::strlen(spec.args[a]) - 2);
-      pointers[a] = t.data();
-    }
-  }
-  void* out_address = record.empty() ? static_cast<void*>(out.data()) : record.data();
   const int before = omp_get_max_threads();
   omp_set_num_threads(threads);
+  size_t turn = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(handler(&chart.kernel, out_address, pointers.data(),
-                                     static_cast<uint32_t>(pointers.size())));
+    PreparedCall& c = *calls[turn++ % calls.size()];
+    benchmark::DoNotOptimize(handler(&c.chart.kernel, c.out_address, c.pointers.data(),
+                                     static_cast<uint32_t>(c.pointers.size())));
     benchmark::ClobberMemory();
   }
   omp_set_num_threads(before);
+  for (size_t i = 0; i < calls.size() && i < turn; ++i)
+    if (!calls[i]->Wrote(kFill)) {
+      state.SkipWithError("the call wrote nothing");
+      break;
+    }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bars));
 }
 
@@ -751,10 +793,12 @@ int RegisterAll() {
     benchmark::RegisterBenchmark((std::string("BM_Handler/") + spec.label).c_str(),
                                  [&spec](benchmark::State& s) { RunCall(s, spec, 8000, 1); });
   for (const CallSpec& spec : kFamilyCalls)
-    for (size_t bars : {8000, 100000})
+    for (size_t bars : {8000, 10000, 100000})
       benchmark::RegisterBenchmark(
           (std::string("BM_Families/") + spec.label + "/" + std::to_string(bars)).c_str(),
-          [&spec, bars](benchmark::State& s) { RunCall(s, spec, bars, 1); });
+          [&spec, bars](benchmark::State& s) {
+            RunCall(s, spec, bars, 1, static_cast<int>(std::max<size_t>(8, 800000 / bars)));
+          });
   const int team = omp_get_num_procs();
   for (const CallSpec& spec : kParallelCalls)
     for (size_t bars : {500, 2000, 8000, 65536, 262144, 1048576})
