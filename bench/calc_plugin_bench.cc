@@ -33,9 +33,9 @@
 // - BM_HostData/<call>: the functions of host data over a host in memory
 //   (capital of every bar, the main index's bars, chip lists of none), one
 //   thread. Goals: WINNER on 8,000 bars over 2,000 cells 20 ms; LWINNER and
-//   PWINNER on 1,000 bars, N = 60, 1,000 cells 200 ms (/trend: a steady
-//   rise, every PWINNER window wider than the last, so each is built
-//   afresh); INDEXDPD and DPTZ1
+//   PWINNER on 1,000 bars, N = 60, 1,000 cells 200 ms, PWINNER's worst case
+//   100 ms (/trend: a steady rise, every PWINNER window wider than the
+//   last); INDEXDPD and DPTZ1
 //   on 8,000 bars and a 32 KB file 1 ms (the file parsed once, then looked
 //   up; /first: parsed anew every call, as after a change); STKINDI and
 //   INDEXC on 8,000 bars 0.5 ms.
