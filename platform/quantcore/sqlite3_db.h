@@ -170,6 +170,14 @@ class SQLite3DB {
   // folder's update per commit for connections that live for one
   // statement. The journal file stays beside the database.
   void openKeepingJournal(const wchar_t* path);
+  // As open, with a write-ahead log (journal_mode=WAL, synchronous=NORMAL):
+  // a commit appends to the log beside the file without waiting for the
+  // disk. The file stays whole after a crash of the program or the system;
+  // a power cut may lose its last commits. The log is copied into the file
+  // when it has grown, not at each close. For files whose newest write may
+  // be lost (the search history); every open of such a file must use it.
+  void openWriteAhead(const wchar_t* path);
+  void openWriteAhead(const char* ansi_path);
   // Rolls back a transaction still open and closes. Never throws.
   void close() noexcept;
   bool isOpen() const { return db_ != nullptr; }
@@ -215,7 +223,8 @@ class SQLite3DB {
 
  private:
   void OpenUtf8(const std::string& path,
-                const char* journal_pragma = "PRAGMA journal_mode=DELETE;");
+                const char* journal_pragma = "PRAGMA journal_mode=DELETE;",
+                const char* synchronous_pragma = "PRAGMA synchronous=FULL;");
   void CheckOpen() const;
   sqlite3_stmt* Prepare(const char* sql, const char** tail = nullptr);
 
