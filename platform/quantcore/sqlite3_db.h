@@ -12,8 +12,9 @@
 // A connection is opened with a 2 s busy timeout, ATTACH disabled (no
 // statement can reach another file), the rollback journal and
 // synchronous=FULL. close() rolls back an open transaction and never
-// throws; the destructor closes. A connection lives for one operation and
-// belongs to the thread that opened it; the objects are not thread-safe.
+// throws; the destructor closes. A connection belongs to the thread that
+// opened it (it is opened without SQLite's own locks); the objects are not
+// thread-safe.
 //
 // Cursors and statements are move-only; a SQLite3Query or SQLite3Statement
 // must not outlive the SQLite3DB that made it.
