@@ -2,11 +2,53 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/keyboard/internal/search_text.h"
 #include "app/keyboard/py_name_mgr.h"
 
 namespace keyboard::internal {
+
+namespace {
+
+// The first place of |needle| in |hay|, as std::u16string_view::find gives
+// it: the places of the needle's first unit are found eight units at a
+// time, then the rest compared.
+size_t FindUnits(std::u16string_view hay, std::u16string_view needle) {
+  const size_t m = needle.size();
+  if (m == 0)
+    return 0;
+  if (m > hay.size())
+    return std::u16string_view::npos;
+  const size_t last = hay.size() - m;  // the last place the needle can start
+  const char16_t first = needle[0];
+  const char16_t* h = hay.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi16(static_cast<short>(first));
+  for (; i + 8 <= last + 1; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, want)));
+    while (mask != 0) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+      if (std::char_traits<char16_t>::compare(h + at + 1, needle.data() + 1, m - 1) == 0)
+        return at;
+      mask &= mask - 1;
+      mask &= mask - 1;  // both bytes of the unit
+    }
+  }
+#endif
+  for (; i <= last; ++i)
+    if (h[i] == first && std::char_traits<char16_t>::compare(h + i + 1, needle.data() + 1, m - 1) == 0)
+      return i;
+  return std::u16string_view::npos;
+}
+
+}  // namespace
 
 // ---- SearchCharIndex ----
 
@@ -317,12 +359,12 @@ bool SearchEngine::MatchLight(const MatchText& t,
                               bool former,
                               Light* light) const {
   std::u16string_view matched;
-  size_t pos = View(t.stored).find(q);
+  size_t pos = FindUnits(View(t.stored), q);
   int kind = former ? KindFormerName : KindName;
   if (pos != std::u16string_view::npos) {
     matched = View(t.stored);
   } else if (t.normalised.length &&
-             (pos = View(t.normalised).find(q)) != std::u16string_view::npos) {
+             (pos = FindUnits(View(t.normalised), q)) != std::u16string_view::npos) {
     matched = View(t.normalised);
   } else {
     const uint32_t end_initials = t.first_initials + t.initials_count;
@@ -338,7 +380,7 @@ bool SearchEngine::MatchLight(const MatchText& t,
         std::u16string_view(pool_).substr(from, last.offset + last.length - from);
     if (q.find(kWordEnd) != std::u16string_view::npos)
       return false;
-    const size_t at = row.find(q);
+    const size_t at = FindUnits(row, q);
     if (at == std::u16string_view::npos)
       return false;
     const uint32_t global = from + static_cast<uint32_t>(at);
