@@ -204,7 +204,11 @@ struct PreparedCall {
 // series of 10,000 bars fits its branch history, one of 100,000 does not);
 // and a chart read at every iteration would stay in the cache only when it
 // is short.
-void RunCall(benchmark::State& state, const CallSpec& spec, size_t bars, int threads, int inputs = 1) {
+void RunCall(benchmark::State& state,
+             const CallSpec& spec,
+             size_t bars,
+             int threads,
+             int inputs = 1) {
   const ExternFuncHandler handler = HandlerOf(spec.name);
   if (handler == nullptr) {
     state.SkipWithError("no such function");
@@ -212,7 +216,8 @@ void RunCall(benchmark::State& state, const CallSpec& spec, size_t bars, int thr
   }
   std::vector<std::unique_ptr<PreparedCall>> calls;
   for (int i = 0; i < inputs; ++i)
-    calls.push_back(std::make_unique<PreparedCall>(spec, bars, 42 + 1000 * static_cast<uint32_t>(i)));
+    calls.push_back(
+        std::make_unique<PreparedCall>(spec, bars, 42 + 1000 * static_cast<uint32_t>(i)));
   constexpr uint32_t kFill = 0x7FC0DEADu;  // a NaN no handler writes
   for (auto& c : calls) {
     float* y = c->record.empty() ? c->out.data() : reinterpret_cast<float*>(c->record[0]);
@@ -461,10 +466,11 @@ inline float SafeDiv(float x, float y) {
 
 bool MillionRun::Run(Million which) {
   std::vector<float>& close = chart->close;
-  static const ExternFuncHandler ema = HandlerOf("EMA"), ma = HandlerOf("MA"), sma = HandlerOf("SMA"),
-                                 std_dev = HandlerOf("Std"), ref = HandlerOf("REF"),
-                                 max = HandlerOf("MAX"), abs = HandlerOf("ABS"),
-                                 llv = HandlerOf("LLV"), hhv = HandlerOf("HHV");
+  static const ExternFuncHandler ema = HandlerOf("EMA"), ma = HandlerOf("MA"),
+                                 sma = HandlerOf("SMA"), std_dev = HandlerOf("Std"),
+                                 ref = HandlerOf("REF"), max = HandlerOf("MAX"),
+                                 abs = HandlerOf("ABS"), llv = HandlerOf("LLV"),
+                                 hhv = HandlerOf("HHV");
   switch (which) {
     case Million::kMA:
       Call(ma, &a, {close.data(), C(5)});
@@ -819,9 +825,9 @@ int RegisterAll() {
                                        BM_Crossover(s, which, bars, parallel);
                                      })
             ->UseRealTime();
-  const std::pair<const char*, Million> kinds[] = {{"MA", Million::kMA},     {"EMA", Million::kEMA},
-                                                   {"MACD", Million::kMACD}, {"RSI", Million::kRSI},
-                                                   {"KDJ", Million::kKDJ},   {"BOLL", Million::kBOLL}};
+  const std::pair<const char*, Million> kinds[] = {
+      {"MA", Million::kMA},   {"EMA", Million::kEMA}, {"MACD", Million::kMACD},
+      {"RSI", Million::kRSI}, {"KDJ", Million::kKDJ}, {"BOLL", Million::kBOLL}};
   for (const auto& [name, which] : kinds)
     for (bool tulip : {false, true})
       benchmark::RegisterBenchmark(

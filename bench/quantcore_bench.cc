@@ -337,7 +337,8 @@ void BM_MillionTulip(benchmark::State& state, Million which) {
         ok = ti_stoch(size, hlc_in, options, outputs) == TI_OKAY && ok;
         const int out = size - ti_stoch_start(options);
         for (int i = 0; i < out; ++i)
-          o3[static_cast<size_t>(i)] = 3.0 * o1[static_cast<size_t>(i)] - 2.0 * o2[static_cast<size_t>(i)];
+          o3[static_cast<size_t>(i)] =
+              3.0 * o1[static_cast<size_t>(i)] - 2.0 * o2[static_cast<size_t>(i)];
         break;
       }
       case Million::kBOLL: {
@@ -379,7 +380,8 @@ int RegisterAll() {
   const Million all[] = {Million::kMA,  Million::kEMA, Million::kMACD,
                          Million::kRSI, Million::kKDJ, Million::kBOLL};
   for (Million which : all) {
-    const std::string kind = FormulaOf(which) == std::string("BENCH_EMA") ? "EMA" : FormulaOf(which);
+    const std::string kind =
+        FormulaOf(which) == std::string("BENCH_EMA") ? "EMA" : FormulaOf(which);
     benchmark::RegisterBenchmark(("BM_Million/" + kind + "/tulip").c_str(),
                                  [which](benchmark::State& s) { BM_MillionTulip(s, which); })
         ->Unit(benchmark::kMillisecond);

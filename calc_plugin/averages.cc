@@ -123,10 +123,13 @@ __attribute__((target("avx2"))) bool ScanSlideAvx2(const float* x,
     const __m256 in = _mm256_loadu_ps(x + b + t);
     const __m256 out = _mm256_loadu_ps(x + b + t - p);
     other = _mm256_or_si256(
-        other, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + b + t)), word));
+        other,
+        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + b + t)), word));
     other = _mm256_or_si256(other, _mm256_cmpeq_epi32(_mm256_castps_si256(in), missing));
     const __m256i v = _mm256_and_si256(_mm256_castps_si256(in), magnitude);
-    lo8 = _mm256_min_epi32(lo8, _mm256_or_si256(v, _mm256_and_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), magnitude)));
+    lo8 = _mm256_min_epi32(
+        lo8, _mm256_or_si256(
+                 v, _mm256_and_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), magnitude)));
     hi8 = _mm256_max_epi32(hi8, v);
     _mm256_storeu_pd(diff + t, _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(in)),
                                              _mm256_cvtps_pd(_mm256_castps256_ps128(out))));
@@ -157,7 +160,8 @@ bool ScanSlideBase(const float* x,
   uint32_t other = 0;
   int32_t lo = scan->smallest, hi = scan->largest;
   for (int64_t t = 0; t < len; ++t) {
-    other |= (std::bit_cast<uint32_t>(m[b + t]) ^ m_bits) | static_cast<uint32_t>(IsNoValue(x[b + t]));
+    other |=
+        (std::bit_cast<uint32_t>(m[b + t]) ^ m_bits) | static_cast<uint32_t>(IsNoValue(x[b + t]));
     const int32_t v = static_cast<int32_t>(std::bit_cast<uint32_t>(x[b + t]) & 0x7FFFFFFFu);
     lo = std::min(lo, v == 0 ? 0x7FFFFFFF : v);
     hi = std::max(hi, v);
@@ -321,8 +325,8 @@ struct MemaRun {
 #endif
 #if defined(__x86_64__)
   __attribute__((target("avx2"))) __m256 operator()(__m256 prev, __m256 x) const {
-    const __m256 v = _mm256_div_ps(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(p - 1.0f), prev), x), _mm256_set1_ps(p));
+    const __m256 v = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(p - 1.0f), prev), x),
+                                   _mm256_set1_ps(p));
     return SelectLanes8(_mm256_and_ps(ValidLanes8(x), ValidLanes8(prev)), v, prev);
   }
 #endif
@@ -510,7 +514,9 @@ struct Stretch {
 };
 
 #if defined(__x86_64__)
-__attribute__((target("avx"))) inline void SqrtBlockAvx(const double* var, float* y, int64_t count) {
+__attribute__((target("avx"))) inline void SqrtBlockAvx(const double* var,
+                                                        float* y,
+                                                        int64_t count) {
   int64_t i = 0;
   for (; i + 4 <= count; i += 4)
     _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_sqrt_pd(_mm256_loadu_pd(var + i))));
@@ -531,7 +537,8 @@ inline void SqrtBlock(const double* var, float* y, int64_t count) {
   int64_t i = 0;
 #if defined(__SSE2__)
   for (; i + 2 <= count; i += 2)
-    _mm_storel_pi(reinterpret_cast<__m64*>(y + i), _mm_cvtpd_ps(_mm_sqrt_pd(_mm_loadu_pd(var + i))));
+    _mm_storel_pi(reinterpret_cast<__m64*>(y + i),
+                  _mm_cvtpd_ps(_mm_sqrt_pd(_mm_loadu_pd(var + i))));
 #endif
   for (; i < count; ++i)
     y[i] = static_cast<float>(std::sqrt(var[i]));

@@ -150,7 +150,6 @@ class Chips {
     std::copy(chips.begin(), chips.end(), chips_.begin() + (from_lo - lo));
   }
 
-
   // Decays by V / F and lays the bar's volume out as a triangle.
   void Add(const BarRecord& bar, float floating) {
     const auto v = static_cast<float>(bar.volume);

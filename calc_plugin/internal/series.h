@@ -104,9 +104,9 @@ namespace series_detail {
 
 #if defined(__x86_64__)
 __attribute__((target("avx"))) inline void DivideBlockAvx(const double* num,
-                                                           double den,
-                                                           float* y,
-                                                           int64_t count) {
+                                                          double den,
+                                                          float* y,
+                                                          int64_t count) {
   const __m256d d = _mm256_set1_pd(den);
   int64_t i = 0;
   for (; i + 4 <= count; i += 4)
@@ -121,7 +121,8 @@ inline void DivideBlockBase(const double* num, double den, float* y, int64_t cou
 #if defined(__SSE2__)
   const __m128d d = _mm_set1_pd(den);
   for (; i + 2 <= count; i += 2)
-    _mm_storel_pi(reinterpret_cast<__m64*>(y + i), _mm_cvtpd_ps(_mm_div_pd(_mm_loadu_pd(num + i), d)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(y + i),
+                  _mm_cvtpd_ps(_mm_div_pd(_mm_loadu_pd(num + i), d)));
 #endif
   for (; i < count; ++i)
     y[i] = static_cast<float>(num[i] / den);

@@ -575,8 +575,8 @@ TEST(WindowSumsTest, LongSeriesStayWithFloatRoundingOfEachWindow) {
     price = std::min(200.0f, std::max(2.0f, price * (1.0f + step(rng))));
     walk[k] = price;
     const double t = static_cast<double>(k) / static_cast<double>(n - 1);
-    fall[k] = static_cast<float>(std::round(100.0 * std::pow(0.05, t) * (1.0 + step(rng) * 0.4) * 100.0) /
-                                 100.0);
+    fall[k] = static_cast<float>(
+        std::round(100.0 * std::pow(0.05, t) * (1.0 + step(rng) * 0.4) * 100.0) / 100.0);
   }
   HarnessKernel kernel;
   kernel.SetBars(FlatBars(n));

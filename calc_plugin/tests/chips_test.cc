@@ -257,8 +257,8 @@ TEST_F(ChipsTest, PwinnerGivesTheBitsOfAFreshDistribution) {
     for (size_t last = 0; last + n <= count; last += 6) {
       SCOPED_TRACE(last);
       Serve(script, 103, BytesOf(cap), static_cast<int>(count), false, 1);
-      const harness::CallOutcome fresh = kernel.Call(
-          LinkedRegistry(), "LWINNER", {K(static_cast<float>(last + 1)), price}, once);
+      const harness::CallOutcome fresh =
+          kernel.Call(LinkedRegistry(), "LWINNER", {K(static_cast<float>(last + 1)), price}, once);
       EXPECT_EQ(past.words[last + n - 1], fresh.words[last]);
       written += fresh.words[last] != harness::kCanaryWord ? 1 : 0;
     }

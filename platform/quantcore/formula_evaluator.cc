@@ -32,8 +32,7 @@ inline float Apply(float x, float y) {
     const float divisor =
         std::bit_cast<float>((std::bit_cast<uint32_t>(y) & ~zero) | (0x3F800000u & zero));
     return std::bit_cast<float>(std::bit_cast<uint32_t>(x / divisor) & ~zero);
-  }
-  else if constexpr (kOp == NodeOp::kLt)
+  } else if constexpr (kOp == NodeOp::kLt)
     return x < y ? 1.0f : 0.0f;
   else if constexpr (kOp == NodeOp::kLe)
     return x <= y ? 1.0f : 0.0f;
@@ -134,8 +133,7 @@ void MapUnary(NodeOp op, const float* x, float* out, int64_t n) {
 }
 
 bool IsOperator(NodeOp op) {
-  return op != NodeOp::kConst && op != NodeOp::kParam && op != NodeOp::kText &&
-         op != NodeOp::kCall;
+  return op != NodeOp::kConst && op != NodeOp::kParam && op != NodeOp::kText && op != NodeOp::kCall;
 }
 
 bool IsUnary(NodeOp op) {
@@ -218,8 +216,8 @@ const float* ConstantSeries::Get(uint32_t bits, int64_t bars) {
     }
     bool ok = area != MAP_FAILED;
     for (size_t off = 0; ok && off < mapped; off += kTile)
-      ok = ::mmap(static_cast<char*>(area) + off, kTile, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) !=
-           MAP_FAILED;
+      ok = ::mmap(static_cast<char*>(area) + off, kTile, PROT_READ, MAP_SHARED | MAP_FIXED, fd,
+                  0) != MAP_FAILED;
     if (fd >= 0)
       ::close(fd);
     if (ok) {
@@ -357,7 +355,8 @@ void Evaluation::Plan() {
   }
   for (size_t x = 0; x < count; ++x) {
     if (shown[x] || uses[x].empty() || nodes[x].type != ValueType::kSeries ||
-        (nodes[x].op == NodeOp::kCall && (nodes[x].fn->out_kind() == 'E' || nodes[x].fn->bar_field)))
+        (nodes[x].op == NodeOp::kCall &&
+         (nodes[x].fn->out_kind() == 'E' || nodes[x].fn->bar_field)))
       continue;
     const Use& final_use = uses[x].back();
     bool alone = true;
@@ -626,8 +625,8 @@ void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn 
                std::bit_cast<uint32_t>(scalars_[src]) != NO_VALUE) {
       // A number other than NO_VALUE is never changed (only NO_VALUE
       // elements are ever filled): the shared series of that number.
-      arg_ptrs_[index][k] = const_cast<float*>(
-          constants_.Get(std::bit_cast<uint32_t>(scalars_[src]), n));
+      arg_ptrs_[index][k] =
+          const_cast<float*>(constants_.Get(std::bit_cast<uint32_t>(scalars_[src]), n));
       continue;
     } else if (arg.type == ValueType::kScalar) {
       // NO_VALUE, which the function may fill: a copy of its own.

@@ -12,8 +12,8 @@ std::string FieldText(const char* field, size_t size) {
 }
 
 bool IsBarField(const std::string& name) {
-  static const char* const kNames[] = {"OPEN", "O", "HIGH", "H", "LOW",   "L",
-                                       "CLOSE", "C", "VOL", "V", "Amount"};
+  static const char* const kNames[] = {"OPEN",  "O", "HIGH", "H", "LOW",   "L",
+                                       "CLOSE", "C", "VOL",  "V", "Amount"};
   for (const char* n : kNames)
     if (name == n)
       return true;

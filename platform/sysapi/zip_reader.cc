@@ -6,12 +6,12 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <functional>
-#include <thread>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <thread>
 
 #include <boost/endian/conversion.hpp>
 

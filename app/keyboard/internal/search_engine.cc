@@ -43,7 +43,8 @@ size_t FindUnits(std::u16string_view hay, std::u16string_view needle) {
   }
 #endif
   for (; i <= last; ++i)
-    if (h[i] == first && std::char_traits<char16_t>::compare(h + i + 1, needle.data() + 1, m - 1) == 0)
+    if (h[i] == first &&
+        std::char_traits<char16_t>::compare(h + i + 1, needle.data() + 1, m - 1) == 0)
       return i;
   return std::u16string_view::npos;
 }
@@ -384,9 +385,9 @@ bool SearchEngine::MatchLight(const MatchText& t,
     if (at == std::u16string_view::npos)
       return false;
     const uint32_t global = from + static_cast<uint32_t>(at);
-    const auto word = std::upper_bound(
-        spellings_.begin() + t.first_initials, spellings_.begin() + end, global,
-        [](uint32_t g, const Slice& w) { return g < w.offset; });
+    const auto word =
+        std::upper_bound(spellings_.begin() + t.first_initials, spellings_.begin() + end, global,
+                         [](uint32_t g, const Slice& w) { return g < w.offset; });
     const uint32_t i = static_cast<uint32_t>(word - spellings_.begin()) - 1;
     matched = View(spellings_[i]);
     pos = global - spellings_[i].offset;

@@ -1,10 +1,10 @@
 #include "app/keyboard/key_board_search_mgr.h"
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <chrono>
 #include <random>
 
 #include "app/keyboard/jpjl_search_record_db_model.h"

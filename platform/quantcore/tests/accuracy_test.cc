@@ -158,8 +158,7 @@ void ExpectLine(const std::string& name,
       close = std::fabs(static_cast<double>(got[k]) - want[k]) <=
               1e-6 * std::fabs(static_cast<double>(want[k]));
     if (!same_texts || !close) {
-      ADD_FAILURE() << "bar " << k << ": " << Text(got[k], 6) << ", reference "
-                    << Text(want[k], 6);
+      ADD_FAILURE() << "bar " << k << ": " << Text(got[k], 6) << ", reference " << Text(want[k], 6);
       ++reported;
     }
   }

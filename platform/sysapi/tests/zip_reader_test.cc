@@ -285,7 +285,8 @@ TEST_F(ZipReaderTest, WholeArchiveLandsAllOrNothing) {
   EXPECT_EQ((std::vector<std::string>{"data", "data/big.txt", "data/empty.txt", "dos_ro.txt",
                                       "readme.txt", "ut.txt", "名字.txt"}),
             Tree());
-  EXPECT_EQ(fs::perms::none, fs::status(root_ / "dos_ro.txt").permissions() & fs::perms::owner_write);
+  EXPECT_EQ(fs::perms::none,
+            fs::status(root_ / "dos_ro.txt").permissions() & fs::perms::owner_write);
   fs::remove_all(root_);
   fs::create_directories(root_);
   std::ofstream(root_ / "readme.txt") << "old";
