@@ -318,13 +318,18 @@ void Evaluation::Plan() {
   for (size_t i = count; i-- > 0;) {
     if (!inlined_[i])
       continue;
-    // The one reader of an inlined node comes later; its head is final.
+    // An inlined node is read when the heads of its readers' chains run
+    // (its readers come later, their heads are final): the latest of them.
+    bool found = false;
     for (size_t r = i + 1; r < count; ++r) {
       const Node& node = nodes[r];
-      if (node.a == static_cast<int>(i) || node.b == static_cast<int>(i)) {
-        reads_at[i] = reads_at[r];
-        break;
-      }
+      if (node.a != static_cast<int>(i) && node.b != static_cast<int>(i))
+        continue;
+      const int at = reads_at[r];
+      if (!found || step[at] > step[reads_at[i]] ||
+          (step[at] == step[reads_at[i]] && at > reads_at[i]))
+        reads_at[i] = at;
+      found = true;
     }
   }
   // Hand a series over to the call that uses it last, where no output
@@ -389,9 +394,10 @@ void Evaluation::PlanFusion() {
   fused_.assign(count, {});
   fused_blocks_.assign(count, 0);
   inlined_.assign(count, 0);
-  // Readers of each node: operators, calls and outputs alike.
+  // Readers of each node: operators, calls and outputs alike, and those of
+  // them that are operators over series.
   std::vector<int> readers(count, 0);
-  std::vector<uint8_t> read_by_operator(count, 0);
+  std::vector<int> operator_readers(count, 0);
   for (const OutputSpec& o : program_->outputs)
     ++readers[o.node];
   for (size_t i = 0; i < count; ++i) {
@@ -400,16 +406,25 @@ void Evaluation::PlanFusion() {
       if (operand >= 0) {
         ++readers[operand];
         if (IsOperator(node.op) && node.type == ValueType::kSeries)
-          read_by_operator[operand] = 1;
+          ++operator_readers[operand];
       }
     }
     for (int arg : node.args)
       ++readers[arg];
   }
+  // An operator whose every reader is an operator is computed inside each
+  // reader's chain: once for a single reader, and again in each reader's
+  // chain when it has several and reads no inlined operator itself (the
+  // 2*Std of BOLL's two bands), which costs less than a pass of its own.
   for (size_t i = 0; i < count; ++i) {
     const Node& node = nodes[i];
-    inlined_[i] = IsOperator(node.op) && node.type == ValueType::kSeries && readers[i] == 1 &&
-                  read_by_operator[i];
+    if (!IsOperator(node.op) || node.type != ValueType::kSeries || readers[i] == 0 ||
+        operator_readers[i] != readers[i])
+      continue;
+    bool over_inlined = false;
+    for (int operand : {node.a, node.b})
+      over_inlined = over_inlined || (operand >= 0 && inlined_[operand]);
+    inlined_[i] = readers[i] == 1 || !over_inlined;
   }
   for (size_t i = 0; i < count; ++i) {
     const Node& node = nodes[i];

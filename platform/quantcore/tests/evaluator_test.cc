@@ -201,14 +201,16 @@ TEST_F(EvaluatorTest, CallsRunTogetherOnLongSeriesGiveTheSameBits) {
 // pass over blocks of bars: the bits are those of one operator at a time,
 // NO_VALUE and the division by 0 included, over more bars than one block.
 TEST_F(EvaluatorTest, ChainsOfOperatorsGiveTheBitsOfOneOperatorAtATime) {
-  Run("X:=MA(C,3);\nA:(X-C)*2+O;\nB:-(X-C)/(H-H);\nD:NOT(X>C) AND C>O;\nE:(X-C)*2;", 1500);
+  Run("X:=MA(C,3);\nA:(X-C)*2+O;\nB:-(X-C)/(H-H);\nD:NOT(X>C) AND C>O;\nE:(X-C)*2;\n"
+      "XX:X;\nY:=(X-H)*3;\nU:Y+O;\nW:O-Y;",
+      1500);
   auto nv = [](float v) { return IsNV(v); };
   for (size_t i = 0; i < bars_.size(); ++i) {
     SCOPED_TRACE(i);
     const BarRecord& b = bars_[i];
     const float c = b.close, o = b.open;
     if (i < 2) {
-      for (const char* name : {"A", "B", "D", "E"})
+      for (const char* name : {"A", "B", "D", "E", "U", "W"})
         EXPECT_TRUE(nv(Out(name).values[i])) << name;
       continue;
     }
@@ -218,6 +220,11 @@ TEST_F(EvaluatorTest, ChainsOfOperatorsGiveTheBitsOfOneOperatorAtATime) {
     const float a = e + o;
     EXPECT_EQ(std::bit_cast<uint32_t>(Out("A").values[i]), std::bit_cast<uint32_t>(a));
     EXPECT_EQ(Out("B").values[i], 0.0f);
+    // Y, read by two chains, computed in each of them.
+    const float x = Out("XX").values[i];
+    const float y = (x - b.high) * 3.0f;
+    EXPECT_EQ(std::bit_cast<uint32_t>(Out("U").values[i]), std::bit_cast<uint32_t>(y + o));
+    EXPECT_EQ(std::bit_cast<uint32_t>(Out("W").values[i]), std::bit_cast<uint32_t>(o - y));
     const float diff = e / 2.0f;  // X - C, exactly (a product by 2)
     const float d = (diff > 0.0f ? 0.0f : 1.0f) != 0.0f && c > o ? 1.0f : 0.0f;
     EXPECT_EQ(Out("D").values[i], d);
