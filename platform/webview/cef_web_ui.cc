@@ -59,6 +59,7 @@ CCefWebUI::~CCefWebUI() {
     page_->SetClient(nullptr);
   page_.reset();
   registry_.clear();
+  names_.clear();
   client_.reset();
 }
 
@@ -316,8 +317,8 @@ void CCefWebUI::CreateBrowser(const std::wstring& url) {
   if (!m_pManager || !client_ || page_)
     return;
   page_ = webview::MakeWebPage();
-  for (const auto& [name, receivers] : registry_) {
-    if (!receivers.empty())
+  for (const std::string& name : names_) {
+    if (!registry_[name].empty())
       page_->AddJsCallbackHandler(sysapi::Utf8ToWide(name));
   }
   page_->Place(HostWindow(), GetPos(), false);
@@ -395,6 +396,8 @@ bool CCefWebUI::AddJsCallbackHandler(const std::string& name,
                                      cefrel::IOnjsDialogHandler* receiver) {
   if (name.empty())
     return false;
+  if (!registry_.count(name))
+    names_.push_back(name);
   std::vector<cefrel::IOnjsDialogHandler*>& list = registry_[name];
   for (cefrel::IOnjsDialogHandler* r : list) {
     if (r == receiver)

@@ -211,6 +211,7 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
   bool created_ = false;
   bool browser_shown_ = false;
   std::unordered_map<std::string, std::vector<cefrel::IOnjsDialogHandler*>> registry_;
+  std::vector<std::string> names_;  // the registry's names in registration order
   cefrel::IOnBeforePopup* popup_ = nullptr;
   cefrel::IOnTitleChangeHandler* title_ = nullptr;
   cefrel::IOnTitleChangeHandler* address_ = nullptr;

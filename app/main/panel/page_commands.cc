@@ -13,33 +13,6 @@
 
 namespace mainpanel {
 
-const char* const JsonCmdNames[JSONCMD_TYPE_COUNT] = {
-    "click.id",
-    "user.info",
-    "open.zx-info-list",
-    "web_user_login",
-    "cmd_setopenid",
-    "native.event",
-    "msgcenter.notify_unread_msg_count",
-    "open.web",
-    "open.stock",
-    "db.operation",
-    "open.loginframe",
-    "vkgo.notify_unread_msg_count",
-    "open.pdf",
-    "userbase.info",
-    "popup.webwnd",
-    "open_browser",
-    "loginOut",
-    "getCaptchaVerifyParam",
-    "tokenExpired",
-    "open.chaindetail",
-};
-
-const char* GetJsonCmdName(int type) {
-  return type >= 0 && type < JSONCMD_TYPE_COUNT ? JsonCmdNames[type] : "";
-}
-
 namespace {
 
 const char* const kOpenWeb = JsonCmdNames[JSONCMD_TYPE_OPEN_WEB];

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/browser/js_dialog_handler_base.h"
 #include "app/main/services/sqlite_operator.h"
 
 namespace webview {
@@ -30,34 +31,6 @@ class IWebPage;
 }
 
 namespace mainpanel {
-
-// The page command numbers and their names (JsonCmdNames, by number).
-enum JsonCmdType : int {
-  JSONCMD_TYPE_CLICKID = 0,
-  JSONCMD_TYPE_USERINFO = 1,
-  JSONCMD_TYPE_OPEN_ZX_INFO_LIST = 2,
-  JSONCMD_TYPE_WEB_USER_LOGIN = 3,
-  JSONCMD_TYPE_CMD_SETOPENID = 4,
-  JSONCMD_TYPE_REGISTER = 5,
-  JSONCMD_TYPE_NOTIFY_UNREAD_MSG_COUNT = 6,
-  JSONCMD_TYPE_OPEN_WEB = 7,
-  JSONCMD_TYPE_OPENSTOCK = 8,
-  JSONCMD_TYPE_DB_OPERATION = 9,
-  JSONCMD_TYPE_OPEN_LOGINFRAME = 10,
-  JSONCMD_TYPE_VKGO_NOTIFY_UNREAD_MSG_COUNT = 11,
-  JSONCMD_TYPE_OPEN_PDF = 12,
-  JSONCMD_TYPE_USER_BASE_INFO = 13,
-  JSONCMD_TYPE_POPUP_WEBWND = 14,
-  JSONCMD_TYPE_OPEN_BROWSER = 15,
-  JSONCMD_TYPE_LOGIN_OUT = 16,
-  JSONCMD_TYPE_GET_CAPTCHA_VERIFY_PARAM = 17,
-  JSONCMD_TYPE_TOKEN_EXPIRED = 18,
-  JSONCMD_TYPE_OPEN_CHAIN_DETAIL = 19,
-  JSONCMD_TYPE_COUNT = 20,
-};
-extern const char* const JsonCmdNames[JSONCMD_TYPE_COUNT];
-// The name of command |type|; "" outside the table.
-const char* GetJsonCmdName(int type);
 
 // One page command: name, callback id and JSON text, all UTF-8.
 struct PageCommand {
