@@ -194,11 +194,11 @@ void Helper::InstallExternal(Context context,
   // The object replaces any engine object of that name; the accessor lives
   // with the context's object.
   jsc_value_object_set_property(global, webview::render::kExternalObject, external);
-  g_object_set_data_full(G_OBJECT(external), "vska-accessor",
-                         new std::shared_ptr<webview::render::CCefV8Accessor>(std::move(accessor)),
-                         +[](gpointer p) {
-                           delete static_cast<std::shared_ptr<webview::render::CCefV8Accessor>*>(p);
-                         });
+  g_object_set_data_full(
+      G_OBJECT(external), "vska-accessor",
+      new std::shared_ptr<webview::render::CCefV8Accessor>(std::move(accessor)), +[](gpointer p) {
+        delete static_cast<std::shared_ptr<webview::render::CCefV8Accessor>*>(p);
+      });
   g_object_unref(external);
   g_object_unref(global);
 }
@@ -208,10 +208,8 @@ void Helper::InstallFunction(Context context, const char* name) {
   JSCValue* global = jsc_context_get_global_object(ctx);
   auto* bound = new Bound{this, ctx, nullptr};
   JSCValue* fn = jsc_value_new_function_variadic(
-      ctx, name, G_CALLBACK(&Helper::GetToken), bound, +[](gpointer p) {
-        delete static_cast<Bound*>(p);
-      },
-      JSC_TYPE_VALUE);
+      ctx, name, G_CALLBACK(&Helper::GetToken), bound,
+      +[](gpointer p) { delete static_cast<Bound*>(p); }, JSC_TYPE_VALUE);
   // Read-only: an assignment in page script leaves it.
   jsc_value_object_define_property_data(
       global, name,
@@ -233,9 +231,8 @@ JSCValue* Helper::GetToken(GPtrArray* args, gpointer data) {
   // A request that is kept holds its callback.
   if (list.size() == 1 && list[0].is_function)
     g_object_ref(static_cast<JSCValue*>(list[0].function));
-  const CWUWebCoreApp::Result result =
-      bound->helper->app_.Execute(webview::render::kGetTokenFunction, list, ctx,
-                                  bound->helper->FrameUrl(ctx));
+  const CWUWebCoreApp::Result result = bound->helper->app_.Execute(
+      webview::render::kGetTokenFunction, list, ctx, bound->helper->FrameUrl(ctx));
   if (!result.exception.empty())
     jsc_context_throw(ctx, result.exception.c_str());
   return jsc_value_new_undefined(ctx);
@@ -250,8 +247,8 @@ bool Helper::SendTokenRequest(Context context, int32_t id, const std::string& fr
   webkit_web_page_send_message_to_view(
       page, message, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer self) {
-        WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(
-            WEBKIT_WEB_PAGE(source), result, nullptr);
+        WebKitUserMessage* reply =
+            webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
         if (!reply)
           return;  // the request stays until its context goes
         GVariant* params = webkit_user_message_get_parameters(reply);
@@ -291,8 +288,8 @@ void Helper::SendCommand(Context context, const char* text) {
 JSCValue* Helper::Prompt(GPtrArray* args, gpointer data) {
   auto* bound = static_cast<Bound*>(data);
   JSCContext* ctx = Current(bound);
-  JSCValue* text = args && args->len >= 2 ? static_cast<JSCValue*>(g_ptr_array_index(args, 1))
-                                          : nullptr;
+  JSCValue* text =
+      args && args->len >= 2 ? static_cast<JSCValue*>(g_ptr_array_index(args, 1)) : nullptr;
   if (text && jsc_value_is_string(text)) {
     char* s = jsc_value_to_string(text);
     const bool command = IsCommandText(s);
@@ -310,8 +307,8 @@ JSCValue* Helper::Prompt(GPtrArray* args, gpointer data) {
 
 JSCValue* Helper::PostMessage(GPtrArray* args, gpointer data) {
   auto* bound = static_cast<Bound*>(data);
-  JSCValue* text = args && args->len >= 1 ? static_cast<JSCValue*>(g_ptr_array_index(args, 0))
-                                          : nullptr;
+  JSCValue* text =
+      args && args->len >= 1 ? static_cast<JSCValue*>(g_ptr_array_index(args, 0)) : nullptr;
   if (text && jsc_value_is_string(text)) {
     char* s = jsc_value_to_string(text);
     if (IsCommandText(s))
@@ -378,9 +375,9 @@ void Helper::InstallFocusReport(WebKitWebPage* page, WebKitFrame* frame) {
   JSCValue* fn = jsc_value_new_function_variadic(
       ctx, "__vskaEditable", G_CALLBACK(+[](GPtrArray* args, gpointer data) -> JSCValue* {
         auto* report = static_cast<Report*>(data);
-        const bool editable = args && args->len >= 1 &&
-                              jsc_value_to_boolean(
-                                  static_cast<JSCValue*>(g_ptr_array_index(args, 0))) != FALSE;
+        const bool editable =
+            args && args->len >= 1 &&
+            jsc_value_to_boolean(static_cast<JSCValue*>(g_ptr_array_index(args, 0))) != FALSE;
         int& last = report->helper->editable_.try_emplace(report->page_id, -1).first->second;
         if (last != static_cast<int>(editable)) {
           last = editable ? 1 : 0;
@@ -409,10 +406,10 @@ void Helper::InstallFocusReport(WebKitWebPage* page, WebKitFrame* frame) {
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
   static Helper* helper = new Helper(extension);  // lives as long as the process
-  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
-                   G_CALLBACK(+[](WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame,
-                                  gpointer self) {
-                     static_cast<Helper*>(self)->OnWindowObjectCleared(page, frame);
-                   }),
-                   helper);
+  g_signal_connect(
+      webkit_script_world_get_default(), "window-object-cleared",
+      G_CALLBACK(+[](WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer self) {
+        static_cast<Helper*>(self)->OnWindowObjectCleared(page, frame);
+      }),
+      helper);
 }

@@ -2,9 +2,9 @@
 // window with its own taskbar button, a title bar drawn by its layout
 // ("global_web_pop_frame.xml": title label, minimise, maximise, restore and
 // close buttons) and one web view ("cefWeb", a CCefWebUI with its
-// loading, failed and off-line layers). Owners show pages in it with ShowWebPopWindow; closing it (the
-// close button or Escape) loads the blank page and hides it, ready for the
-// next page, which is then reached by script instead of a fresh load.
+// loading, failed and off-line layers). Owners show pages in it with ShowWebPopWindow; closing it
+// (the close button or Escape) loads the blank page and hides it, ready for the next page, which is
+// then reached by script instead of a fresh load.
 //
 // It follows its owner window: it minimises with the owner and comes back
 // with it, and it reloads a shown page when the quote connection comes back.
@@ -98,8 +98,8 @@ class PopWebFrame : public duilib_base::FrameBase,
   void ShowAddress(const std::wstring& url);
   void ShowButtons(bool restore);
 
-  HWND owner_ = nullptr;               // not owned
-  CCefWebUI* web_view_ = nullptr;      // owned by the control tree
+  HWND owner_ = nullptr;           // not owned
+  CCefWebUI* web_view_ = nullptr;  // owned by the control tree
   // The page commands reach the frame through it.
   cefrel::JsCallbackFunction receiver_{[this](const cefrel::JsonInfo& c, CCefWebUI*) {
     OnjsCallback(std::wstring(c.name.begin(), c.name.end()), c.json);

@@ -1,5 +1,6 @@
 #include "app/main/grid_shell_services.h"
 
+#include "app/browser/js_dialog_handler_base.h"
 #include "app/controls/common_grid_services.h"
 #include "app/controls/menu_hq.h"
 #include "app/controls/msg_box_wnd.h"
@@ -110,6 +111,12 @@ void BindGridShellServices() {
   grid::SetGridShellServices(services);
   static ProgramCommonGridServices* common = new ProgramCommonGridServices;  // Lives to exit.
   common_grid::SetCommonGridServices(common);
+  // A page's stock list becomes the detail container's list entry.
+  CJsDialogHandlerBase::SetListEntryMaker([](const ::SingleDetailPanelListEnter& e) {
+    auto entry = std::make_shared<SingleDetailListEnterInfo>();
+    entry->list = e;
+    return std::shared_ptr<SingleDetailPanelEnterInfo>(entry);
+  });
 }
 
 }  // namespace app

@@ -107,8 +107,7 @@ void CBrowserClient::OnAddressChange(webview::IWebPage* page, const std::string&
   CommandPromptResult record;
   record.owner = owner_;
   const std::wstring text = sysapi::Utf8ToWide(url);
-  Relay(kTempMsgAddressChange, reinterpret_cast<WPARAM>(&record),
-        reinterpret_cast<LPARAM>(&text));
+  Relay(kTempMsgAddressChange, reinterpret_cast<WPARAM>(&record), reinterpret_cast<LPARAM>(&text));
 }
 
 void CBrowserClient::OnTitleChange(webview::IWebPage* page, const std::string& title) {
@@ -144,8 +143,7 @@ void CBrowserClient::OnLoadError(webview::IWebPage* page,
   // An aborted load (a new navigation, a stop) is no failure.
   if (error_code == webview::kErrAborted || !IsMain(page))
     return;
-  WebPageState state =
-      State(webview::InternetConnected() ? kPageLoadFailed : kPageOffNet, false);
+  WebPageState state = State(webview::InternetConnected() ? kPageLoadFailed : kPageOffNet, false);
   state.error_code = error_code;
   state.url = sysapi::Utf8ToWide(page->MainFrameUrl());
   Relay(kTempMsgLoadError, reinterpret_cast<WPARAM>(&load_error_),

@@ -143,9 +143,8 @@ bool CreateDirectoryRecursive(const std::wstring& path_in) {
 
 // ---- Process applications ----
 
-void ClientAppBrowser::OnBeforeCommandLineProcessing(
-    const std::string&,
-    std::map<std::string, std::string>* switches) {
+void ClientAppBrowser::OnBeforeCommandLineProcessing(const std::string&,
+                                                     std::map<std::string, std::string>* switches) {
   (*switches)["ppapi-out-of-process"] = "";
   (*switches)["ppapi-flash-version"] = "49.0.2623.112";
   (*switches)["ppapi-flash-path"] = program_dir_ + "plugins/49.0.2623.112/pepflashplayer.dll";

@@ -33,9 +33,9 @@ bool SameAddress(const std::wstring& a, const std::string& b) {
 }
 
 bool IsPlaceholderAttribute(const std::wstring& name) {
-  static const wchar_t* const kNames[] = {L"text",  L"textcolor", L"align",       L"valign",
-                                          L"font",  L"textpadding", L"endellipsis", L"multiline",
-                                          L"showhtml"};
+  static const wchar_t* const kNames[] = {L"text",        L"textcolor", L"align",
+                                          L"valign",      L"font",      L"textpadding",
+                                          L"endellipsis", L"multiline", L"showhtml"};
   for (const wchar_t* n : kNames) {
     if (name == n)
       return true;
@@ -162,7 +162,21 @@ void CCefWebUI::DoInit() {
         [this](WebPageState* s) { OnBrowserLoadError(s); });
   }
   OnNotify += DuiLib::MakeDelegate(this, &CCefWebUI::OnSetWebFocus);
+  // The page control exists from here (hidden, loading nothing); the first
+  // load makes it the client's browser.
+  MakePage();
   initialised_ = true;
+}
+
+void CCefWebUI::MakePage() {
+  if (page_)
+    return;
+  page_ = webview::MakeWebPage();
+  for (const std::string& name : names_) {
+    if (!registry_[name].empty())
+      page_->AddJsCallbackHandler(sysapi::Utf8ToWide(name));
+  }
+  page_->Place(HostWindow(), GetPos(), false);
 }
 
 void CCefWebUI::SetPos(RECT rc, bool need_invalidate) {
@@ -275,7 +289,7 @@ void CCefWebUI::SetPageState(const WebPageState* state) {
     case kPageLoading:
     case kPageLoadFailed:
     case kPageOffNet: {
-      DuiLib::CControlUI* layer = page_state_ == kPageLoading     ? loading_
+      DuiLib::CControlUI* layer = page_state_ == kPageLoading      ? loading_
                                   : page_state_ == kPageLoadFailed ? failed_
                                                                    : offnet_;
       if (layer)
@@ -314,14 +328,9 @@ void CCefWebUI::ShowBrowserWindow(bool show) {
 
 void CCefWebUI::CreateBrowser(const std::wstring& url) {
   (void)url;  // loaded by OnBrowserCreated from the web URL
-  if (!m_pManager || !client_ || page_)
+  if (!m_pManager || !client_ || (page_ && page_->client()))
     return;
-  page_ = webview::MakeWebPage();
-  for (const std::string& name : names_) {
-    if (!registry_[name].empty())
-      page_->AddJsCallbackHandler(sysapi::Utf8ToWide(name));
-  }
-  page_->Place(HostWindow(), GetPos(), false);
+  MakePage();
   // The page reports itself created: OnBrowserCreated loads the web URL.
   page_->SetClient(client_.get());
 }

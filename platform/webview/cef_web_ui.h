@@ -167,7 +167,8 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
   cefrel::IOnTitleChangeHandler* address_handler() const { return address_; }
   cefrel::IPreKeyEventHandler* pre_key_handler() const { return keys_; }
   ICefFrameHandler* frame_handler() const { return frame_; }
-  // The browser's page (null until the first load creates it).
+  // The browser's page control (null until the control is initialised; it
+  // becomes the client's browser at the first load).
   webview::IWebPage* page() const { return page_.get(); }
   int32_t page_state() const { return page_state_; }
   bool browser_created() const { return created_; }
@@ -190,6 +191,7 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
     void* user = nullptr;
   };
   void LoadFilledUrl(const std::wstring& url);
+  void MakePage();
   DuiLib::CControlUI* BuildLayer(const std::wstring& layout);
   void RebuildPage(Layer layer);
   void BindRetry(DuiLib::CControlUI* layer);

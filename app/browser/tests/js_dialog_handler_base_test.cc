@@ -23,8 +23,8 @@
 #include "base/log.h"
 #include "base/log_backend.h"
 #include "base/not_available.h"
-#include "platform/sysapi/encoding.h"
 #include "datacenter/market_store_iface.h"
+#include "platform/sysapi/encoding.h"
 
 namespace {
 
@@ -49,7 +49,9 @@ class TypeStore : public data_center::IMarketStore {
       info->securityType = 40;
     return true;
   }
-  bool GetMarketStatus(int16_t, const std::string&, data_center::MarketStatusRecord*) const override {
+  bool GetMarketStatus(int16_t,
+                       const std::string&,
+                       data_center::MarketStatusRecord*) const override {
     return false;
   }
   bool GetCurrStockData(int16_t, const std::string&, data_center::StockHqRecord*) const override {
@@ -63,19 +65,33 @@ struct ListEntry : SingleDetailPanelEnterInfo {
 
 class Pages : public global::IPageTagHandler {
  public:
-  bool ShowSingleStock(int16_t market, const std::wstring& code, const std::wstring&, int entry,
-                       int, int kind, const global::ZBConfigs&) override {
+  bool ShowSingleStock(int16_t market,
+                       const std::wstring& code,
+                       const std::wstring&,
+                       int entry,
+                       int,
+                       int kind,
+                       const global::ZBConfigs&) override {
     calls.push_back(L"stock " + std::to_wstring(market) + L" " + code + L" entry " +
                     std::to_wstring(entry) + L" kind " + std::to_wstring(kind));
     return true;
   }
-  bool ShowBlockStock(const std::wstring& code, const std::wstring& name, int entry, int, int kind,
+  bool ShowBlockStock(const std::wstring& code,
+                      const std::wstring& name,
+                      int entry,
+                      int,
+                      int kind,
                       const global::ZBConfigs&) override {
     calls.push_back(L"block " + code + L" [" + name + L"] kind " + std::to_wstring(kind));
     return true;
   }
-  bool ShowIndexStock(int16_t market, const std::wstring& code, const std::wstring&, int, int,
-                      int kind, const global::ZBConfigs&) override {
+  bool ShowIndexStock(int16_t market,
+                      const std::wstring& code,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int kind,
+                      const global::ZBConfigs&) override {
     calls.push_back(L"index " + std::to_wstring(market) + L" " + code + L" kind " +
                     std::to_wstring(kind));
     return true;
@@ -87,8 +103,10 @@ class Pages : public global::IPageTagHandler {
     entries.push_back(e);
     return static_cast<int>(entries.size()) + 100;
   }
-  bool ShowWebTagPanel(global::MainWeblayoutType main, global::WebLayoutType web,
-                       const std::wstring& title, const std::wstring& url) override {
+  bool ShowWebTagPanel(global::MainWeblayoutType main,
+                       global::WebLayoutType web,
+                       const std::wstring& title,
+                       const std::wstring& url) override {
     calls.push_back(L"tag " + std::to_wstring(main) + L"/" + std::to_wstring(web) + L" " + title +
                     L" " + url);
     return true;
@@ -119,8 +137,8 @@ class JsDialogHandlerBaseTest : public ::testing::Test {
     });
     previous_sink_ =
         fw::SetNotAvailableSink([this](const std::wstring& n) { notices_.push_back(n); });
-    dir_ = std::filesystem::temp_directory_path() /
-           ("js_dialog_handler_" + std::to_string(getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("js_dialog_handler_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     log_mgr_ = fw::log::ClientLogMgr::Create({"info"});
     log_mgr_->Init((dir_ / "client.log").wstring(), 1 << 20, 1);
@@ -187,8 +205,8 @@ TEST_F(JsDialogHandlerBaseTest, OpenStockByCategoryWithThePagesList) {
        L"stock 1 600000 entry 101 kind 18", 3, 2},
       {"an empty list", R"({"setcode":"1","code":"600000","type":"0","stockList":""})",
        L"stock 1 600000 entry 101 kind 18", -1, 0},
-      {"an index", R"({"setcode":"1","code":"000001","type":"0"})",
-       L"index 1 000001 kind 18", -1, 0},
+      {"an index", R"({"setcode":"1","code":"000001","type":"0"})", L"index 1 000001 kind 18", -1,
+       0},
       {"a block, its name left empty", R"({"setcode":"1","code":"880301","type":"0"})",
        L"block 880301 [] kind 18", -1, 0},
       {"a fund opens nothing", R"({"setcode":"1","code":"510050","type":"0"})", nullptr, -1, 0},

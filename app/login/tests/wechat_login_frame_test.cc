@@ -197,8 +197,11 @@ TEST_F(WeChatLoginFrameTest, CaptchaResultSentByThePageEnablesTheLogin) {
   Type(L"useredit", L"trader01");
   Type(L"pwdedit", L"secret99");
   EXPECT_FALSE(frame_->login_enabled());
+  // Commands count from frames of origins the program loaded.
+  webview::AllowPageOrigin("https://svc.vska.test/");
   ASSERT_TRUE(page_->SendCommand(
-      {"getCaptchaVerifyParam", "0", "{\"captchaVerifyParam\":\"cv\",\"sceneId\":\"sc\"}"}));
+      {"getCaptchaVerifyParam", "0", "{\"captchaVerifyParam\":\"cv\",\"sceneId\":\"sc\"}"},
+      "https://svc.vska.test/captcha"));
   EXPECT_TRUE(frame_->login_enabled());
 }
 

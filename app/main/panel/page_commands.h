@@ -102,6 +102,43 @@ class PageCommandHandler {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
+// The program's common receiver of page commands: the main panel's own
+// commands ("open.web", "db.operation", "open.loginframe", "click.id") go to
+// its handler, every other command to the common base
+// (CJsDialogHandlerBase: securities, PDFs, pop-ups, the browser, the
+// expired token). The main panel's controller owns one and makes it the
+// process-wide receiver the web panels pass their commands to.
+class MainPageCommandReceiver : public CJsDialogHandlerBase {
+ public:
+  // |handler| is not owned and outlives the receiver (null: the main
+  // panel's commands are dropped).
+  explicit MainPageCommandReceiver(PageCommandHandler* handler) : handler_(handler) {}
+
+  // A command of the page in |owner| (the page's address decides what
+  // "db.operation" may do).
+  void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) override;
+  // A command of |page| (may be null) showing |page_url|.
+  void Dispatch(const PageCommand& command, webview::IWebPage* page, const std::wstring& page_url);
+
+  // True for the commands the main panel's handler answers.
+  static bool IsMainPanelCommand(const std::string& name);
+
+ private:
+  PageCommandHandler* handler_;  // not owned
+};
+
+// The process-wide common receiver (null while there is no main panel).
+cefrel::IOnjsDialogHandler* CommonPageReceiver();
+void SetCommonPageReceiver(cefrel::IOnjsDialogHandler* receiver);
+
+// A web panel's receiver: hands every command it gets to the common
+// receiver of the moment (a log line when there is none), so the order in
+// which panels and the main panel are made does not matter.
+class CommonReceiverForwarder : public cefrel::IOnjsDialogHandler {
+ public:
+  void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) override;
+};
+
 }  // namespace mainpanel
 
 #endif  // APP_MAIN_PANEL_PAGE_COMMANDS_H_

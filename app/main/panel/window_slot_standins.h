@@ -1,6 +1,6 @@
 // The main panel's window slots whose windows belong to modules not built
-// yet: the price-alert window, the level-2 window, the market-trend web
-// pop-up and the set of common web pop-ups. Each stand-in keeps its owner
+// yet: the price-alert window, the level-2 window and the market-trend web
+// pop-up (the common web pop-ups' registry stands in at app/browser). Each stand-in keeps its owner
 // window, makes no window, and says "not available" in the log when it is
 // made and whenever it is asked to show something; it never fakes a shown
 // window. The later modules replace these classes under the same names.
@@ -49,15 +49,6 @@ class MarketTrendPopWebFrame : public WindowSlotStandIn {
  public:
   explicit MarketTrendPopWebFrame(HWND owner)
       : WindowSlotStandIn(owner, L"MarketTrendPopWebFrame") {}
-};
-
-// The common web pop-ups, one per pop-up type.
-class CommonPopWebFrmRegistry : public WindowSlotStandIn {
- public:
-  explicit CommonPopWebFrmRegistry(HWND owner)
-      : WindowSlotStandIn(owner, L"CommonPopWebFrmRegistry") {}
-  // Logs "not available" with the page; false (nothing is shown).
-  bool OpenPopWeb(const std::wstring& title, const std::wstring& url, uint16_t type);
 };
 
 }  // namespace mainpanel

@@ -27,7 +27,8 @@ class CacheFolderTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  bool Set(bool clear, const std::string& program = "/opt/vska/bin/VSKAControl",
+  bool Set(bool clear,
+           const std::string& program = "/opt/vska/bin/VSKAControl",
            unsigned uid = ::geteuid()) {
     settings_ = webview::Settings{};
     return CCefWebBrower::SetCacheDirPathIn(&settings_, clear, (dir_ / "local/").string(), program,
@@ -110,7 +111,7 @@ TEST_F(CacheFolderTest, FolderHelpers) {
   EXPECT_TRUE(CreateDirectoryRecursive(base + L"/a/b"));  // exists already
   EXPECT_FALSE(CreateDirectoryRecursive(L""));
   EXPECT_FALSE(CreateDirectoryRecursive(L"x"));
-  EXPECT_FALSE(CreateDirectoryRecursive(L"zz"));               // short, no such folder
+  EXPECT_FALSE(CreateDirectoryRecursive(L"zz"));                // short, no such folder
   EXPECT_FALSE(CreateDirectoryRecursive(L"no_such_folder_x"));  // no separator
   EXPECT_FALSE(DirectoryExists(base + L"/a/b/none"));
   std::ofstream(dir_ / "file") << "x";

@@ -119,9 +119,8 @@ class CefWebUITest : public ::testing::Test {
     });
     webview::SetConnectivityProbe(nullptr);
     webview::SetTokenFrameRule(nullptr);
-    webview::SetLogSink([this](webview::LogLevel, const std::string& line) {
-      log_.push_back(line);
-    });
+    webview::SetLogSink(
+        [this](webview::LogLevel, const std::string& line) { log_.push_back(line); });
     webview::ClearAllowedPageOrigins();
     CefSettingsHolder::GetInstance()->SetDomainPair(L"", nullptr);
     WNDCLASSEXW wc{};
@@ -220,8 +219,8 @@ TEST_F(CefWebUITest, PageStatesChooseTheLayerAndTheBrowserWindow) {
       {kPageLoadFailed, false, true, web->loading_layer(), false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.state << " created " << c.created << " visible "
-                                    << c.visible);
+    SCOPED_TRACE(testing::Message()
+                 << c.state << " created " << c.created << " visible " << c.visible);
     WebPageState s;
     s.owner = web;
     s.created = c.created;
@@ -285,8 +284,7 @@ TEST_F(CefWebUITest, LoadsFillTheDomainOnceAndSkipTheAddressShown) {
   EXPECT_EQ(web->loading_layer(), Shown(web));
   EXPECT_FALSE(page->placed_visible);
   // Until the domain is chosen, nothing is filled in.
-  CefSettingsHolder::GetInstance()->SetDomainPair(L"#DOMAINNAME#",
-                                                  [] { return std::wstring(); });
+  CefSettingsHolder::GetInstance()->SetDomainPair(L"#DOMAINNAME#", [] { return std::wstring(); });
   web->LoadUrl(L"https://#DOMAINNAME#/x");
   EXPECT_EQ(L"https://#DOMAINNAME#/x", page->loads.back());
   CefSettingsHolder::GetInstance()->SetDomainPair(L"", nullptr);

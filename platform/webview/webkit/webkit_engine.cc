@@ -173,7 +173,7 @@ class WebKitPage : public IWebPage {
   std::string CurrentUri() const;
   void Unparent();
 
-  WebKitEngine* engine_;  // not owned
+  WebKitEngine* engine_;        // not owned
   GtkWidget* view_ = nullptr;   // owned reference
   GtkWidget* layer_ = nullptr;  // the window layer it lies in, not owned
   std::string url_;
@@ -417,7 +417,9 @@ void WebKitPage::OnLayerDestroyed(GtkWidget*, gpointer self) {
   static_cast<WebKitPage*>(self)->Unparent();
 }
 
-GtkWidget* WebKitPage::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
+GtkWidget* WebKitPage::OnCreate(WebKitWebView* view,
+                                WebKitNavigationAction* action,
+                                gpointer self) {
   auto* page = static_cast<WebKitPage*>(self);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const std::string uri =
@@ -541,7 +543,8 @@ gboolean WebKitPage::OnTlsFailed(WebKitWebView*,
   return TRUE;
 }
 
-void WebKitPage::OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+void WebKitPage::OnProcessGone(WebKitWebView*,
+                               WebKitWebProcessTerminationReason reason,
                                gpointer self) {
   auto* page = static_cast<WebKitPage*>(self);
   const std::string uri = page->CurrentUri();
@@ -566,8 +569,8 @@ gboolean WebKitPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
   // command prompt that went round it names none and is refused.
   auto* page = static_cast<WebKitPage*>(self);
   page->engine_->Log("page command [" + command.name + "] refused: it came without its frame");
-  webview::Log(LogLevel::kWarning,
-               "[WebKitPage] page command [" + command.name + "] refused: it came without its frame");
+  webview::Log(LogLevel::kWarning, "[WebKitPage] page command [" + command.name +
+                                       "] refused: it came without its frame");
   return TRUE;
 }
 
@@ -586,8 +589,7 @@ gboolean WebKitPage::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, g
     page->engine_->Log("getToken " + std::to_string(id) + " from " + UrlForLog(frame ? frame : "") +
                        (token.empty() ? ": nothing" : ": answered"));
     webkit_user_message_send_reply(
-        message,
-        webkit_user_message_new(kTokenResponse, g_variant_new("(is)", id, token.c_str())));
+        message, webkit_user_message_new(kTokenResponse, g_variant_new("(is)", id, token.c_str())));
     return TRUE;
   }
   if (strcmp(name, kCommandMessage) == 0) {
@@ -688,8 +690,8 @@ bool WebKitEngine::Initialize(const Settings& settings) {
     GTlsCertificate* certificate = g_tls_certificate_new_from_file(file.c_str(), &error);
     if (!certificate) {
       Log("pinned certificate of " + host + " not read: " + (error ? error->message : ""));
-      webview::Log(LogLevel::kError, "[WebKitEngine] the pinned certificate of " + host +
-                                         " cannot be read: " + file);
+      webview::Log(LogLevel::kError,
+                   "[WebKitEngine] the pinned certificate of " + host + " cannot be read: " + file);
       g_clear_error(&error);
       continue;
     }
@@ -701,8 +703,8 @@ bool WebKitEngine::Initialize(const Settings& settings) {
   }
   // "no-proxy-server": the pages connect directly.
   if (settings.switches.count("no-proxy-server"))
-    webkit_website_data_manager_set_network_proxy_settings(data_, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY,
-                                                           nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(
+        data_, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY, nullptr);
   // The browser helper: every page process loads it from its folder.
   helper_folder_ = HelperFolder(settings.browser_subprocess_path);
   g_signal_connect(context_, "initialize-web-extensions",

@@ -7,13 +7,13 @@
 // processes that unit-test runs must not have.
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <gdk/gdk.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/gdi.h"
-#include "platform/gfx/paint.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/vertical_layout_ui.h"
+#include "platform/gfx/gdi.h"
+#include "platform/gfx/paint.h"
 #include "platform/webview/cef_web_ui.h"
 #include "platform/webview/page_bridge.h"
 #include "platform/webview/web_page.h"
@@ -591,7 +591,8 @@ class WebViewControlTest : public WebKitPageTest {
     g_control_pm = &pm_;
     auto* root = new DuiLib::CVerticalLayoutUI;
     web_ = new CCefWebUI;
-    web_->SetAttribute(L"loadingpage", L"<Window><Label name=\"loading\" text=\"正在加载\"/></Window>");
+    web_->SetAttribute(L"loadingpage",
+                       L"<Window><Label name=\"loading\" text=\"正在加载\"/></Window>");
     web_->SetAttribute(L"loadfailedpage",
                        L"<Window><VerticalLayout name=\"failed\"><Button name=\"retry_load\" "
                        L"text=\"重试\"/></VerticalLayout></Window>");
@@ -676,9 +677,8 @@ TEST_F(WebViewControlTest, GetTokenAnswersTheServiceFramesOnlyAndForeignFramesDo
   web_->ExecuteJavaScript("document.getElementById('b_token').click()");
   ASSERT_TRUE(RunUntil([&] { return CommandCount("user.info") == 1; }));
   ASSERT_TRUE(RunUntil([&] { return Logged("getToken refused for the frame http://127.0.0.2:"); }));
-  ASSERT_TRUE(RunUntil([&] {
-    return Logged("page command [open.stock] refused: the frame http://127.0.0.2:");
-  }));
+  ASSERT_TRUE(RunUntil(
+      [&] { return Logged("page command [open.stock] refused: the frame http://127.0.0.2:"); }));
   const std::string log = PageText("log");
   EXPECT_NE(std::string::npos, log.find("getToken 第 1 次：客户端信息 osType、productCode，令牌 "
                                         "已收到（12 位，不显示）"))
