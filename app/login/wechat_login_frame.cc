@@ -122,10 +122,9 @@ std::wstring WeChatLoginFrame::CheckInput(const std::wstring& account,
 
 void WeChatLoginFrame::InitWindow() {
   DataWapi* wapi = DataWapi::GetInstance();
+  // The domain the test chooses reaches the web views through the browser
+  // settings' domain pair (set at the browser's start), read at each load.
   wapi->TestDomainName();
-  fw::log::LogInfo(
-      "[WeChatLoginFrame] embedded browser settings not available: the service domain is not "
-      "copied to them");
   captcha_url_ = SkinText(_T("IDR_URL_LOGIN_CAPTCHA"));
   official_url_ = SkinText(_T("IDR_URL_OFFICIAL_WEBSITE"));
   if (!clock_)

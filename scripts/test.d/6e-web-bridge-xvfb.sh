@@ -3,9 +3,10 @@
 # its own (only the loopback device, with a default route on it, so the
 # machine counts as on-line), against the simulators: the home page is the
 # page bridge's test page (tools/wapi_sim/pages/bridge.html) on the
-# web-API server's HTTPS listener, whose certificate config/browser.ini
-# pins for 127.0.0.1, and the service domain is 127.0.0.1; the page holds a
-# frame from 127.0.0.2, which must get no token and command nothing.
+# web-API server's plain listener, the service domain is 127.0.0.1, and the
+# page's report pages come from its HTTPS listener, whose certificate
+# config/browser.ini pins for 127.0.0.1; the page holds a frame from
+# 127.0.0.2, which must get no token and command nothing.
 # xdotool clicks every button of the page; the stage requires the program's
 # lines for each command: the single-stock page of 600000, nothing for a
 # code given as a number, the PDF's web tag, the common web pop-ups' notice,
@@ -56,13 +57,21 @@ for folder in https_a http; do
   cp "$root"/tools/wapi_sim/pages/*.html "$work/wapi_files/$folder/web/"
 done
 # The home page is the test page on the service domain (the token goes
-# only there), the frame's listener its "other" parameter.
-python3 - "$work/install/url_bundle.xml" "$vska_wapi_tls_port" "$other_port" <<'PY'
-import re, sys
-path, tls, other = sys.argv[1:]
+# only there), the frame's listener its "other" parameter, the HTTPS
+# listener of its report pages its "secure" parameter.
+python3 - "$work/install/url_bundle.xml" "$vska_wapi_port" "$other_port" "$vska_wapi_tls_port" <<'PY'
+import re, socket, sys
+path, http, other, tls = sys.argv[1:]
+# A port nobody listens on, for the page that cannot load.
+probe = socket.socket()
+probe.bind(("127.0.0.1", 0))
+closed = probe.getsockname()[1]
+probe.close()
 text = open(path, encoding="utf-8").read()
-home = ("https://127.0.0.1:%s/web/bridge.html?token=$TOKEN$&amp;productid=$PRODUCTID$"
-        "&amp;version=$VERSION$&amp;other=%s" % (tls, other))
+# Plain HTTP, so that the frame of the other origin (plain HTTP too) is no
+# mixed content; the report pages come from the HTTPS listener.
+home = ("http://127.0.0.1:%s/web/bridge.html?token=$TOKEN$&amp;productid=$PRODUCTID$"
+        "&amp;version=$VERSION$&amp;other=%s&amp;secure=%s&amp;closed=%d" % (http, other, tls, closed))
 text = re.sub(r'(<Text id="IDR_URL_HOMEPAGE_URL" value=")[^"]*(")', r"\g<1>%s\g<2>" % home, text)
 text = re.sub(r'(<Text id="IDR_URL_SERVICE_DOMAINS" value=")[^"]*(")', r"\g<1>127.0.0.1\g<2>", text)
 open(path, "w", encoding="utf-8").write(text)
@@ -84,7 +93,8 @@ chmod 755 "$work/bin/xdg-open"
 # opened a page, 31 the empty expired-token parameter counted, 32 a file:
 # address reached the browser, 33 the frame of 127.0.0.2 got the token or
 # commanded, 34 the tag that cannot load showed no failed layer, 35 the
-# off-line layer did not show, 4 no exit after SIGTERM; otherwise the
+# off-line layer did not show, 36 no code tables, 4 no exit after SIGTERM;
+# otherwise the
 # program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -95,31 +105,35 @@ inside='
   wait_line "\[HomePagePanel\] page loaded, screen rect\[" 200 || stop 3
   read -r l t r b <<<"$(last_rect "\[HomePagePanel\] page loaded, screen rect\[")"
   [ -n "$b" ] || stop 3
-  count() { grep -c "$1" "$log" 2>/dev/null || true; }
-  # Button i of the page: five a row, 168 x 34, 10 apart, below the heading.
-  click() {
+  count() { grep -c "$1" "$2" 2>/dev/null || true; }
+  # Button i of a page at (x, y): five a row, 168 x 34, 10 apart, below
+  # the heading.
+  at() {
     local c=$(($1 % 5)) row=$(($1 / 5))
-    xdotool mousemove $((l + 24 + 178 * c + 84)) $((t + 60 + 44 * row + 17)) click 1
+    xdotool mousemove $(($2 + 24 + 178 * c + 84)) $(($3 + 60 + 44 * row + 17)) click 1
     sleep 0.4
   }
+  click() { at "$1" "$l" "$t"; }
   home() { xdotool mousemove 40 106 click 1; sleep 0.8; }
+  loads() { count "load finished: http://127.0.0.1:[0-9]*/web/bridge.html (200)" "$runlog"; }
+  wait_loads() {
+    for _ in $(seq 100); do [ "$(loads)" -ge "$1" ] && return 0; sleep 0.1; done
+    return 1
+  }
   # The frame of the other origin has asked for the token and commanded.
   wait_line "getToken refused for the frame http://127.0.0.2:" 100 || stop 33
   wait_line "page command \[open.stock\] refused: the frame http://127.0.0.2:" 50 || stop 33
+  # The securities are known once the code tables are in.
+  wait_line "announce renewed code tables" 300 || stop 36
   sleep 1
   shoot "$out/web_bridge.png" >/dev/null
   click 0
   wait_line "MainPanel::ShowSingleStock setcode\[1\], code\[600000\]\." 50 || stop 10
   home
-  before=$(count "MainPanel::ShowSingleStock")
+  before=$(count "MainPanel::ShowSingleStock" "$log")
   click 1
   sleep 1
-  [ "$(count "MainPanel::ShowSingleStock")" = "$before" ] || stop 30
-  click 2
-  wait_line "MainPanel::ShowWebTagPanel, webtype\[7\], title\[浦发银行 年度报告\]" 50 || stop 12
-  home
-  click 3
-  wait_line "the common web pop-ups is not available" 50 || stop 13
+  [ "$(count "MainPanel::ShowSingleStock" "$log")" = "$before" ] || stop 30
   click 4
   for _ in $(seq 30); do grep -q "浏览器=1" "$work/opened.txt" 2>/dev/null && break; sleep 0.1; done
   grep -q "^https://127.0.0.1:[0-9]*/web/report.html?浏览器=1$" "$work/opened.txt" || stop 14
@@ -130,31 +144,52 @@ inside='
   sleep 1
   grep -q "DataWapi::TokenExpiredEmit" "$log" && stop 31
   click 7
-  for _ in $(seq 50); do
-    [ "$(grep -c "getToken [0-9]* from https://127.0.0.1:[0-9]*/web/bridge.html: answered" "$runlog" 2>/dev/null || true)" -ge 2 ] && break
-    sleep 0.1
-  done
-  [ "$(grep -c "getToken [0-9]* from https://127.0.0.1:[0-9]*/web/bridge.html: answered" "$runlog" 2>/dev/null || true)" -ge 2 ] || stop 17
+  answered="getToken [0-9]* from http://127.0.0.1:[0-9]*/web/bridge.html: answered"
+  for _ in $(seq 50); do [ "$(count "$answered" "$runlog")" -ge 2 ] && break; sleep 0.1; done
+  [ "$(count "$answered" "$runlog")" -ge 2 ] || stop 17
   sleep 1
   shoot "$out/web_token.png" >/dev/null
-  # A web tag whose address cannot load: the failed layer.
+  # The pop-up answers "open.pdf": the report opens as a web tag, over
+  # HTTPS with the pinned certificate.
+  click 11
+  wait_line "PopWebFrame::ShowWebPopWindow|title:网页桥接测试（弹窗）" 50 || stop 20
+  wait_loads 2 || stop 20
+  pop="$(xdotool search --name "网页桥接测试（弹窗）" | head -n 1)"
+  [ -n "$pop" ] || stop 20
+  eval "$(xdotool getwindowgeometry --shell "$pop")"
+  sleep 1
+  at 2 $((X + 1)) $((Y + 37))
+  wait_line "MainPanel::ShowWebTagPanel, webtype\[7\], title\[浦发银行 年度报告\]" 50 || stop 12
+  for _ in $(seq 100); do grep -q "load finished: https://127.0.0.1:[0-9]*/web/report.html (200)" "$runlog" && break; sleep 0.1; done
+  grep -q "load finished: https://127.0.0.1:[0-9]*/web/report.html (200)" "$runlog" || stop 21
+  # The pop-up goes with its close button (without a window manager it
+  # does not minimise).
+  xdotool mousemove $((X + WIDTH - 18)) $((Y + 18)) click 1
+  sleep 0.5
+  home
+  # A web tag answers "popup.webwnd": the common pop-ups are not there yet.
+  click 10
+  wait_line "MainPanelController::ShowWebTagPanel|title:网页桥接测试（标签）" 50 || stop 22
+  wait_loads 3 || stop 22
+  sleep 1
+  click 3
+  wait_line "the common web pop-ups is not available" 50 || stop 13
+  # In the same tag, an address that cannot load: the failed layer.
   click 8
-  wait_line "ShowWebTagPanel, webtype\[8\], title\[不可达页面\]" 50 || stop 18
-  for _ in $(seq 50); do grep -q "load failed: http://127.0.0.1:1/unreachable.html" "$runlog" && break; sleep 0.1; done
-  grep -q "load failed: http://127.0.0.1:1/unreachable.html" "$runlog" || stop 34
+  wait_line "MainPanelController::ShowWebTagPanel|title:不可达页面" 50 || stop 18
+  failed="load failed: http://127.0.0.1:[0-9]*/unreachable.html"
+  for _ in $(seq 50); do grep -q "$failed" "$runlog" && break; sleep 0.1; done
+  grep -q "$failed" "$runlog" || stop 34
   sleep 1
   shoot "$out/web_failed.png" >/dev/null
   # The network goes: the tag shown again reloads and finds it gone.
   ip route del default
   sleep 1
   home
-  failures=$(grep -c "load failed: http://127.0.0.1:1/unreachable.html" "$runlog")
+  failures=$(count "$failed" "$runlog")
   click 8
-  for _ in $(seq 50); do
-    [ "$(grep -c "load failed: http://127.0.0.1:1/unreachable.html" "$runlog")" -gt "$failures" ] && break
-    sleep 0.1
-  done
-  [ "$(grep -c "load failed: http://127.0.0.1:1/unreachable.html" "$runlog")" -gt "$failures" ] || stop 35
+  for _ in $(seq 50); do [ "$(count "$failed" "$runlog")" -gt "$failures" ] && break; sleep 0.1; done
+  [ "$(count "$failed" "$runlog")" -gt "$failures" ] || stop 35
   sleep 1
   shoot "$out/web_offnet.png" >/dev/null
   ip route add default dev lo
@@ -162,6 +197,15 @@ inside='
   # Last: the expired sign-in, which asks to sign in again.
   click 9
   wait_line "DataWapi::TokenExpiredEmit | token expired\." 50 || stop 19
+  # The main window asks to sign in again; its OK asks the restarter, which
+  # this build does not have, so the program goes on.
+  wait_line "\[CMsgBoxWnd\]\[ShowMessageBox\].* btn_ok\[" 50 || stop 23
+  read -r ol ot or ob <<<"$(grep "\[CMsgBoxWnd\]\[ShowMessageBox\].* btn_ok\[" "$log" | tail -n 1 |
+    sed -n "s/.* btn_ok\[\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)\].*/\1 \2 \3 \4/p")"
+  [ -n "$ob" ] || stop 23
+  sleep 0.5
+  xdotool mousemove $(((ol + or) / 2)) $(((ot + ob) / 2)) click 1
+  wait_line "the restarter could not be started\|\[MainFrame\] restarting" 50 || stop 23
   term_app
   exit $?
 '
@@ -192,12 +236,17 @@ case "$rc" in
   17) fail "the page's two getToken calls were not both answered" ;;
   18) fail "open.web opened no web tag for the address that cannot load" ;;
   19) fail "tokenExpired with {} did not report the expired sign-in" ;;
+  20) fail "open.web did not show the page in the pop-up web window" ;;
+  21) fail "the report did not load over HTTPS with the pinned certificate" ;;
+  22) fail "open.web did not show the page in a web tag" ;;
+  23) fail "the expired sign-in's question did not close with its OK" ;;
   30) fail "open.stock with the code as a number opened a page" ;;
   31) fail "tokenExpired with an empty parameter reported the expired sign-in" ;;
   32) fail "a file: address reached the system browser" ;;
   33) fail "the frame of 127.0.0.2 was not refused its token and its command" ;;
   34) fail "the address that cannot load did not fail" ;;
   35) fail "off-line, the reload of the tag did not fail" ;;
+  36) fail "the code tables did not come in" ;;
   124) fail "the run did not finish within 120 s" ;;
   *) fail "exit code $rc" ;;
 esac

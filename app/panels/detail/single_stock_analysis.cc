@@ -372,11 +372,12 @@ bool SingleStockPanel::InitSimpleAnalysis() {
     if (o)
       o->SetGroup(analysis_group_.c_str());
   }
-  // The news, notice and report pages share one embedded browser, which
-  // this build does not have: their tabs show the pages' addresses only.
-  fw::log::LogInfo(
-      L"[SingleStockPanel] InitSimpleAnalysis: the embedded browser of the analysis pages is "
-      L"not available");
+  // The news, notice and report pages share one web view: the control
+  // holder makes it now and moves it into the page that is opened.
+  if (!analysis_web_) {
+    analysis_web_ = CreateHeldControl();
+    analysis_holder_ = std::make_unique<duilib_base::ControlHolder>(analysis_web_);
+  }
   // The area starts closed (its own visibility, whether or not the page is
   // shown yet).
   sw->SetAttribute(L"normalimage", kSwitchImages[1]);
@@ -562,7 +563,7 @@ bool SingleStockPanel::CreateWebPanelByName(DuiLib::CContainerUI* container) {
     return false;
   }
   // One web view serves the news, notice and report tabs: the holder moves
-  // it into the container shown.
+  // it into the container shown (made here when the pane had none).
   if (!analysis_web_) {
     analysis_web_ = CreateHeldControl();
     analysis_holder_ = std::make_unique<duilib_base::ControlHolder>(analysis_web_);

@@ -193,7 +193,10 @@ class WebKitPage : public IWebPage {
 };
 
 WebKitPage::WebKitPage(WebKitEngine* engine) : engine_(engine) {
-  view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(), nullptr));
+  // Related to the engine's seed view: the pages share their page process
+  // (ten views take a third of the memory of ten processes).
+  view_ =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", engine->seed_view(), nullptr));
   g_object_ref_sink(view_);
   WebKitWebView* view = WEBKIT_WEB_VIEW(view_);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -717,6 +720,9 @@ bool WebKitEngine::Initialize(const Settings& settings) {
   // A load error with no network is the off-line page.
   SetConnectivityProbe(
       [] { return g_network_monitor_get_network_available(g_network_monitor_get_default()); });
+  // The view every page is related to; never shown or loaded.
+  seed_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, nullptr));
+  g_object_ref_sink(seed_);
   Log("engine started, cache in " + cache + ", helper in " + helper_folder_);
   SetWebPageMaker([this] { return MakePage(); });
   return true;
@@ -743,6 +749,11 @@ void WebKitEngine::Shutdown() {
     return;
   SetWebPageMaker(nullptr);
   SetConnectivityProbe(nullptr);
+  if (seed_) {
+    gtk_widget_destroy(GTK_WIDGET(seed_));
+    g_object_unref(seed_);
+    seed_ = nullptr;
+  }
   Log("engine stopped");
   g_clear_object(&context_);
   g_clear_object(&data_);

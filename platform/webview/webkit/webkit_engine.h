@@ -35,6 +35,7 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebsiteDataManager WebKitWebsiteDataManager;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace webview::webkit {
 
@@ -59,6 +60,9 @@ class WebKitEngine : public Engine {
   uint32_t background_color() const { return settings_.background_color; }
   // The folder the page processes load the browser helper from.
   const std::string& helper_folder() const { return helper_folder_; }
+  // The hidden view the pages are related to, so that they share one page
+  // process.
+  WebKitWebView* seed_view() const { return reinterpret_cast<WebKitWebView*>(seed_); }
   // The helper's folder for the settings' sub-process path: an absolute
   // folder, the folder of an absolute file, else "webext" beside the
   // program.
@@ -69,6 +73,7 @@ class WebKitEngine : public Engine {
   WebKitWebsiteDataManager* data_ = nullptr;  // owned reference
   WebKitWebContext* context_ = nullptr;       // owned reference
   std::string helper_folder_;
+  void* seed_ = nullptr;
   std::ofstream log_;
 };
 

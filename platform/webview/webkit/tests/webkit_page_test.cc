@@ -680,12 +680,13 @@ TEST_F(WebViewControlTest, GetTokenAnswersTheServiceFramesOnlyAndForeignFramesDo
   ASSERT_TRUE(RunUntil(
       [&] { return Logged("page command [open.stock] refused: the frame http://127.0.0.2:"); }));
   const std::string log = PageText("log");
-  EXPECT_NE(std::string::npos, log.find("getToken 第 1 次：客户端信息 osType、productCode，令牌 "
-                                        "已收到（12 位，不显示）"))
+  EXPECT_NE(std::string::npos,
+            log.find("令牌请求第 1 次：收到客户端信息（系统类型、产品代码），令牌已收到（12 "
+                     "位，不显示）"))
       << log;
-  EXPECT_NE(std::string::npos, log.find("getToken 第 2 次：客户端信息")) << log;
+  EXPECT_NE(std::string::npos, log.find("令牌请求第 2 次：收到客户端信息")) << log;
   EXPECT_NE(std::string::npos, log.find("外域框架（http://127.0.0.2:")) << log;
-  EXPECT_NE(std::string::npos, log.find("getToken 空（此框架不在服务域名上）")) << log;
+  EXPECT_NE(std::string::npos, log.find("令牌为空（此框架不在服务域名上）")) << log;
   EXPECT_EQ(0, CommandCount("open.stock"));  // the frame's command went nowhere
   // Wrong arguments raise the exception; the function cannot be replaced.
   web_->ExecuteJavaScript(
