@@ -204,7 +204,8 @@ struct World {
            std::to_wstring(n);
   }
   // Loads view |i| with a fresh address and waits for its paint figure.
-  bool Load(int i, int n, double* ms) {
+  bool Load(int i, double* ms) {
+    const int n = ++next_page;
     const size_t before = figures.values.size();
     const double start = NowMs();
     views[static_cast<size_t>(i)]->LoadUrl(Page(n));
@@ -224,6 +225,7 @@ struct World {
   }
 
   bool ready = false;
+  int next_page = 0;
   fs::path dir;
   std::unique_ptr<Server> server;
   webview::webkit::WebKitEngine* engine = nullptr;
@@ -258,7 +260,7 @@ void Report(benchmark::State& state, const std::vector<double>& samples) {
 void BM_PromptToReceiver(benchmark::State& state) {
   World& w = TheWorld();
   double ms = 0;
-  if (!w.ready || !w.Load(0, 1, &ms)) {
+  if (!w.ready || !w.Load(0, &ms)) {
     state.SkipWithError("needs a display and the page engine (run under xvfb-run)");
     return;
   }
@@ -283,7 +285,7 @@ BENCHMARK(BM_PromptToReceiver)->UseManualTime()->Iterations(300)->Unit(benchmark
 void BM_GetTokenRoundTrip(benchmark::State& state) {
   World& w = TheWorld();
   double ms = 0;
-  if (!w.ready || !w.Load(0, 2, &ms)) {
+  if (!w.ready || !w.Load(0, &ms)) {
     state.SkipWithError("needs a display and the page engine (run under xvfb-run)");
     return;
   }
@@ -313,10 +315,9 @@ void BM_LoadToFirstPaint(benchmark::State& state) {
     return;
   }
   std::vector<double> samples;
-  int n = 100;
   for (auto _ : state) {
     double ms = 0;
-    if (!w.Load(1, ++n, &ms)) {
+    if (!w.Load(1, &ms)) {
       state.SkipWithError("the page did not paint");
       return;
     }
@@ -379,11 +380,10 @@ void BM_TenViewsMemory(benchmark::State& state) {
     return;
   }
   Memory memory;
-  int n = 1000;
   for (auto _ : state) {
     for (int i = 0; i < World::kViews; ++i) {
       double ms = 0;
-      if (!w.Load(i, ++n, &ms)) {
+      if (!w.Load(i, &ms)) {
         state.SkipWithError("a page did not paint");
         return;
       }
