@@ -123,17 +123,8 @@ inside='
   # The frame of the other origin has asked for the token and commanded.
   wait_line "getToken refused for the frame http://127.0.0.2:" 100 || stop 33
   wait_line "page command \[open.stock\] refused: the frame http://127.0.0.2:" 50 || stop 33
-  # The securities are known once the code tables are in.
-  wait_line "announce renewed code tables" 300 || stop 36
   sleep 1
   shoot "$out/web_bridge.png" >/dev/null
-  click 0
-  wait_line "MainPanel::ShowSingleStock setcode\[1\], code\[600000\]\." 50 || stop 10
-  home
-  before=$(count "MainPanel::ShowSingleStock" "$log")
-  click 1
-  sleep 1
-  [ "$(count "MainPanel::ShowSingleStock" "$log")" = "$before" ] || stop 30
   click 4
   for _ in $(seq 30); do grep -q "浏览器=1" "$work/opened.txt" 2>/dev/null && break; sleep 0.1; done
   grep -q "^https://127.0.0.1:[0-9]*/web/report.html?浏览器=1$" "$work/opened.txt" || stop 14
@@ -193,6 +184,17 @@ inside='
   sleep 1
   shoot "$out/web_offnet.png" >/dev/null
   ip route add default dev lo
+  home
+  # The securities are known once the code tables are in (they come while
+  # the clicks above run).
+  wait_line "announce renewed code tables" 300 || stop 36
+  click 0
+  wait_line "MainPanel::ShowSingleStock setcode\[1\], code\[600000\]\." 50 || stop 10
+  home
+  before=$(count "MainPanel::ShowSingleStock" "$log")
+  click 1
+  sleep 1
+  [ "$(count "MainPanel::ShowSingleStock" "$log")" = "$before" ] || stop 30
   home
   # Last: the expired sign-in, which asks to sign in again.
   click 9
