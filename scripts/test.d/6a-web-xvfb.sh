@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Web page engine Xvfb stage. First the engine's own tests with real pages
 # (webview_webkit_xvfb_tests: a page served on 127.0.0.1 runs a script and
-# sends page commands back, a page of another origin is refused; picture:
+# sends page commands back, a page of another origin is refused; the web
+# view control over real pages: getToken for the service frames only, a
+# foreign frame's command refused, 404, a refused port, off-line, an
+# unpinned certificate, a killed page process and its retry; picture:
 # <build>/xvfb/web_engine_page.png). Then the real VSKAControl against the
 # simulators: the personal centre's address is a page the web-API simulator
 # serves on 127.0.0.1; a click on the user option opens it as a web tag of

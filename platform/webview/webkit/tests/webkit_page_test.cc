@@ -703,6 +703,13 @@ TEST_F(WebViewControlTest, GetTokenAnswersTheServiceFramesOnlyAndForeignFramesDo
 }
 
 TEST_F(WebViewControlTest, LoadEndsAndFailuresShowTheirLayersAndTellTheHost) {
+  // A slow page: the loading layer shows until it is in.
+  web_->LoadUrl(Web("report.html?__delay_ms=1500"));
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(kPageLoading, web_->page_state());
+  EXPECT_EQ(web_->loading_layer(), Shown());
+  ASSERT_TRUE(RunUntil([&] { return web_->page_state() == kPageBrowser; }));
+  EXPECT_EQ(web_->placeholder(), Shown());
   // A missing page: the page shows, the host hears 404.
   web_->LoadUrl(Web("missing.html"));
   ASSERT_TRUE(RunUntil([&] { return !g_host_messages.empty(); }));
