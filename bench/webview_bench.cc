@@ -150,6 +150,13 @@ struct World {
       return;
     dir = fs::temp_directory_path() / ("webview_bench_" + std::to_string(getpid()));
     fs::create_directories(dir / "files");
+    // The page engine stays up to the exit; its files go then.
+    static std::string folder;
+    folder = dir.string();
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    });
     server = std::make_unique<Server>(dir / "files");
     if (server->port() == 0)
       return;
