@@ -4,8 +4,11 @@
 #include <log4cplus/fileappender.h>
 #include <log4cplus/logger.h>
 
+#include "base/log.h"
 #include "base/log_backend.h"
 #include "base/log_layout.h"
+#include "platform/sysapi/diagnostics.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
 
 namespace fw::log {
@@ -73,6 +76,10 @@ void ClientLogMgr::Init(const std::wstring& path, int max_file_size, int max_bac
     logger.removeAppender(rolling_appender_);
   rolling_appender_ = MakeRollingAppender(path, max_file_size, max_backup_index, "client.log");
   logger.addAppender(rolling_appender_);
+  // What the platform layer found before and after (a store file moved aside) goes into
+  // this file too.
+  sysapi::SetDiagnosticSink(
+      [](const char* line) { fw::log::LogError(L"%s", sysapi::Utf8ToWide(line).c_str()); });
 }
 
 void ClientLogMgr::OpenConsole() {

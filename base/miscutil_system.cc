@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "base/log.h"
+#include "base/not_available.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/format.h"
@@ -338,6 +339,12 @@ DWORD FindProcessByName(const std::wstring& name) {
 bool RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
   std::string install = sysapi::NativePath(GetModuleDir());
   std::string restarter = sysapi::JoinPath(install, "bin/Revive");
+  // This build has no restarter of its own: without one installed the
+  // program cannot restart itself, and says so.
+  if (access(restarter.c_str(), X_OK) != 0) {
+    fw::NotAvailable("the restarter");
+    return false;
+  }
   std::string self = sysapi::ExecutablePath();
   for (char& c : self) {
     if (c == ' ')

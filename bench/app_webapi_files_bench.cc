@@ -39,7 +39,8 @@ using Clock = std::chrono::steady_clock;
 
 const std::string& Dir() {
   static const std::string dir = [] {
-    std::string templ = "/tmp/vska-files-bench.XXXXXX";
+    std::string templ =
+        (std::filesystem::temp_directory_path() / "vska-files-bench.XXXXXX").string();
     const char* made = mkdtemp(templ.data());
     const std::string d = made != nullptr ? made : "/tmp";
     const std::string command = "python3 '" + std::string(VSKA_SOURCE_DIR) +

@@ -507,8 +507,8 @@ int ServeFromChart(const char*,
 // and dptz1.txt of about 32 KB (one line per day over the chart's dates).
 struct DayFileHome {
   explicit DayFileHome(const Chart& chart) {
-    char templ[] = "/tmp/extcalc-bench-XXXXXX";
-    dir = mkdtemp(templ);
+    std::string templ = (std::filesystem::temp_directory_path() / "extcalc-bench-XXXXXX").string();
+    dir = mkdtemp(templ.data());
     std::filesystem::create_directories(dir + "/data/special");
     std::string text;
     for (size_t i = 0; text.size() < 32 * 1024 && i < chart.bars.size(); i += 3) {

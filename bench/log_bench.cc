@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +42,8 @@ BENCHMARK(BM_SignalEmitTenConnections);
 class QuietLog {
  public:
   QuietLog() {
-    char tmpl[] = "/tmp/vska_log_bench_XXXXXX";
-    dir_ = mkdtemp(tmpl);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_bench_XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
     mgr_ = fw::log::ClientLogMgr::Create(std::vector<std::string>{});
     mgr_->Init(std::wstring(dir_.begin(), dir_.end()) + L"/client.log", 5242880, 3);
     qnet_ = ClientLogMgr::Create(std::vector<std::string>{});

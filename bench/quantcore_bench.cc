@@ -216,8 +216,9 @@ void BM_Million(benchmark::State& state, bool tulip, bool macd, int threads) {
 // build's plug-in), removed at the end.
 void BM_DrawingFormula(benchmark::State& state) {
   namespace fs = std::filesystem;
-  char tmpl[] = "/tmp/vska_bench_formula_XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) {
+  std::string tmpl =
+      (std::filesystem::temp_directory_path() / "vska_bench_formula_XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) {
     state.SkipWithError("no temporary folder");
     return;
   }

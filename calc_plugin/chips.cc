@@ -383,8 +383,13 @@ void* COSTEX(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     const int64_t cb = chips.CellBelow(pb[i]);
     const float sa = chips.CostBelow(ca);
     const float sb = chips.CostBelow(cb);
-    if (std::fabs(static_cast<double>(sa - sb)) > 0.001)
-      y[i] = (sa - sb) / (chips.Below(ca) - chips.Below(cb));
+    // Chips turn negative with a turnover above 1, so the chips between
+    // the prices can sum to 0 while their cost does not: that bar, and one
+    // whose quotient is not finite, repeats the previous bar.
+    const float between = chips.Below(ca) - chips.Below(cb);
+    const float cost = between != 0.0f ? (sa - sb) / between : 0.0f;
+    if (std::fabs(static_cast<double>(sa - sb)) > 0.001 && between != 0.0f && std::isfinite(cost))
+      y[i] = cost;
     else if (i > 0)
       y[i] = y[i - 1];
   }

@@ -29,6 +29,15 @@
 # an OBJECT library <name>_objects and <name> hands those objects to every
 # target that links it, so the linker keeps registrations nothing refers to.
 #
+# Debug information is most of a test program's size: compressed at link
+# time, a whole Debug tree takes about a quarter of the disk. Debuggers and
+# the sanitizers' symbolizers read compressed sections.
+if(CMAKE_BUILD_TYPE MATCHES "^(Debug|RelWithDebInfo)$")
+  foreach(_vska_kind EXE SHARED MODULE)
+    string(APPEND CMAKE_${_vska_kind}_LINKER_FLAGS " -Wl,--compress-debug-sections=zlib")
+  endforeach()
+endif()
+
 # The layers, lowest first, are in VSKA_LAYERS. A module may depend on
 # modules of its own layer or of lower layers only, and never in a circle
 # (and no panel of app_panels links another panel);
@@ -54,6 +63,15 @@ if(NOT TARGET project_warnings)
     -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 endif()
 
+# Static libraries are thin archives: they name their objects instead of
+# holding copies, so a build tree keeps each object once (an AddressSanitizer
+# tree is gigabytes smaller) and an archive step copies nothing. The objects
+# stay in the build tree, where the links read them.
+foreach(_vska_lang C CXX)
+  set(CMAKE_${_vska_lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${_vska_lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 # Sanitizer flags must reach every object of a binary, so they are set for
 # the whole build rather than per target.
 if(VSKA_TSAN)
@@ -67,6 +85,13 @@ if(_vska_san)
   string(APPEND CMAKE_EXE_LINKER_FLAGS " ${_vska_san}")
   string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${_vska_san}")
   string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${_vska_san}")
+  # AddressSanitizer's and UBSan's metadata is mostly pointers: in a
+  # position-independent program each needs a relocation, a third of a test
+  # program's size. These are test builds, so their programs are linked at a
+  # fixed address (ThreadSanitizer keeps its position-independent layout).
+  if(NOT VSKA_TSAN)
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+  endif()
 endif()
 
 # The layers, lowest first (see the README's "Where things are").

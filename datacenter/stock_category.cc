@@ -136,28 +136,46 @@ bool IsGaiNianBlock(int16_t market, const std::wstring& code) {
 const char* TradeStatusTextKey(int32_t status) {
   switch (status) {
     case 0:
-      return "IDR_TEXT_BIZ_TRADE_UNKNOWN";
+      return IDR_TEXT_BIZ_TRADE_UNKNOWN;
     case 1:
-      return "IDR_TEXT_BIZ_TRADE_CLOSE";
+      return IDR_TEXT_BIZ_TRADE_CLOSE;
     case 2:
-      return "IDR_TEXT_BIZ_TRADE_NOTOPEN";
+      return IDR_TEXT_BIZ_TRADE_NOTOPEN;
     case 3:
-      return "IDR_TEXT_BIZ_TRADE_JHJJ";
+      return IDR_TEXT_BIZ_TRADE_JHJJ;
     case 4:
-      return "IDR_TEXT_BIZ_TRADE_UPCOMING";
+      return IDR_TEXT_BIZ_TRADE_UPCOMING;
     case 5:
-      return "IDR_TEXT_BIZ_TRADE_TRADING";
+      return IDR_TEXT_BIZ_TRADE_TRADING;
     case 6:
-      return "IDR_TEXT_BIZ_TRADE_AM_TRADE";
+      return IDR_TEXT_BIZ_TRADE_AM_TRADE;
     case 7:
-      return "IDR_TEXT_BIZ_TRADE_NOONBREAK";
+      return IDR_TEXT_BIZ_TRADE_NOONBREAK;
     case 8:
-      return "IDR_TEXT_BIZ_TRADE_PM_TRADE";
+      return IDR_TEXT_BIZ_TRADE_PM_TRADE;
     case 20:
-      return "IDR_TEXT_BIZ_TRADE_JHJJ";
+      return IDR_TEXT_BIZ_TRADE_JHJJ;
     default:
       return "";
   }
+}
+
+int32_t TradeStatusAtMinute(int32_t minute) {
+  struct Segment {
+    int32_t until;  // First minute after the segment.
+    int32_t status;
+  };
+  static constexpr Segment kDay[] = {
+      {9 * 60 + 15, 2}, {9 * 60 + 25, 3}, {9 * 60 + 30, 4}, {11 * 60 + 30, 6},
+      {13 * 60, 7},     {15 * 60, 8},     {24 * 60, 1},
+  };
+  if (minute < 0)
+    return 0;
+  for (const Segment& s : kDay) {
+    if (minute < s.until)
+      return s.status;
+  }
+  return 0;
 }
 
 std::wstring GetTradeStatusText(const data_center::MarketStatusRecord& record) {

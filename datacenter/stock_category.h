@@ -41,8 +41,28 @@ bool IsHangYeBlock(int16_t market, const std::wstring& code);
 bool IsDiYuBlock(int16_t market, const std::wstring& code);
 bool IsGaiNianBlock(int16_t market, const std::wstring& code);
 
+// The text keys of the trading-status codes (skin texts).
+inline constexpr char IDR_TEXT_BIZ_TRADE_UNKNOWN[] = "IDR_TEXT_BIZ_TRADE_UNKNOWN";
+inline constexpr char IDR_TEXT_BIZ_TRADE_CLOSE[] = "IDR_TEXT_BIZ_TRADE_CLOSE";
+inline constexpr char IDR_TEXT_BIZ_TRADE_NOTOPEN[] = "IDR_TEXT_BIZ_TRADE_NOTOPEN";
+inline constexpr char IDR_TEXT_BIZ_TRADE_JHJJ[] = "IDR_TEXT_BIZ_TRADE_JHJJ";
+inline constexpr char IDR_TEXT_BIZ_TRADE_UPCOMING[] = "IDR_TEXT_BIZ_TRADE_UPCOMING";
+inline constexpr char IDR_TEXT_BIZ_TRADE_TRADING[] = "IDR_TEXT_BIZ_TRADE_TRADING";
+inline constexpr char IDR_TEXT_BIZ_TRADE_AM_TRADE[] = "IDR_TEXT_BIZ_TRADE_AM_TRADE";
+inline constexpr char IDR_TEXT_BIZ_TRADE_NOONBREAK[] = "IDR_TEXT_BIZ_TRADE_NOONBREAK";
+inline constexpr char IDR_TEXT_BIZ_TRADE_PM_TRADE[] = "IDR_TEXT_BIZ_TRADE_PM_TRADE";
+
 // The text key of a trading-status code ("" for codes without one).
 const char* TradeStatusTextKey(int32_t status);
+
+// The trading status of the Shanghai and Shenzhen markets at |minute| of a
+// trading day (minutes since midnight, local time): 2 (not yet open)
+// before 9:15, 3 (call auction) to 9:25, 4 (about to open) to 9:30, 6
+// (morning session) to 11:30, 7 (midday break) to 13:00, 8 (afternoon
+// session) to 15:00, 1 (closed) from then on; 0 (unknown) outside the day.
+// A quote whose time is known tells the status by it when the quote
+// server sends no status of its own.
+int32_t TradeStatusAtMinute(int32_t minute);
 // The display text of |record|'s status code; empty for codes outside the
 // table and while no text lookup is installed.
 std::wstring GetTradeStatusText(const data_center::MarketStatusRecord& record);

@@ -266,6 +266,18 @@ struct QuoteBookLevels {
   bool operator==(const QuoteBookLevels&) const = default;
 };
 
+// The changes of the latest price, in percent, against the reference closes
+// 5, 10, 20, 30 and 60 trading days, half a year and a year back, in that
+// order; no value where the close or the price is missing. The market store
+// fills them into the records it hands out (GetCurrStockData), from its
+// table of reference closes, so that they follow the price.
+struct NDayChanges {
+  static constexpr int kCount = 7;
+  std::array<double, kCount> values{kNoValueDouble, kNoValueDouble, kNoValueDouble, kNoValueDouble,
+                                    kNoValueDouble, kNoValueDouble, kNoValueDouble};
+  bool operator==(const NDayChanges&) const = default;
+};
+
 // The quote snapshot of one security. A new record holds the no-value
 // sentinels (see each member). Copies are member-wise (the period blocks
 // and held groups deep); == compares contents. Members are ordered to
@@ -294,6 +306,8 @@ struct StockHqRecord {
   std::array<double, 4> extPrices{kNoValueDouble, kNoValueDouble, kNoValueDouble, kNoValueDouble};
   std::array<int64_t, 3> extCounts{kNoValueInt64, kNoValueInt64, kNoValueInt64};
   HeldGroup<QuoteBookLevels> book;
+  // Out of line: only the copies the store hands out hold them.
+  HeldGroup<NDayChanges> nDays;
   double avgPrice = kNoValueDouble;
   std::array<double, 3> extPrices2{kNoValueDouble, kNoValueDouble, kNoValueDouble};
   int32_t tradeDate = kNoValueInt;

@@ -45,6 +45,36 @@ extern const char kLhbStayPageName[];
 // Title text key of the dragon-tiger navigation entry.
 extern const wchar_t kLhbTitleTextKey[];
 
+// The edition's values under the names the servers, the pages and the
+// pushes read them by. Every request, page address, push and label that
+// names the edition takes its value from here (scripts/test refuses an
+// edition code written anywhere outside edition/).
+struct Fields {
+  // The main panel's label `appName`: the edition label.
+  const wchar_t* appName;
+  // The field of the account-login, QR-code and token requests.
+  int loginVersion;
+  // The entry of the client-information parameters web pages receive.
+  int productCode;
+  // The usage-statistics request's object and its member.
+  struct {
+    int checkcode;
+  } appInfo;
+  // The push connection's client child type, and the entry a pushed
+  // alert's list must hold for this edition to show it.
+  int clientChildTypeList;
+};
+extern const Fields kFields;
+
+// The edition code as the decimal text of a request or page parameter
+// (VERSIONCODE, CHECKCODE, loginVersion): "5" / "8".
+inline std::string CodeText() {
+  return std::to_string(kEditionCode);
+}
+inline std::wstring CodeWText() {
+  return std::to_wstring(kEditionCode);
+}
+
 // The data folder's word: kAppDataFolder without its separators
 // ("VSKA-Control").
 inline std::string AppDataFolderWord() {

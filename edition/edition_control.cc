@@ -26,4 +26,12 @@ const wchar_t kXxydVersion[] = L"Vantor";
 const char kLhbStayPageName[] = "lhjj";
 const wchar_t kLhbTitleTextKey[] = L"IDR_TEXT_LHJJ_TITLE";
 
+const Fields kFields = {
+    kEditionLabel,   // appName
+    kEditionCode,    // loginVersion
+    kEditionCode,    // productCode
+    {kEditionCode},  // appInfo.checkcode
+    kEditionCode,    // clientChildTypeList
+};
+
 }  // namespace edition

@@ -5,7 +5,11 @@
 // https) and the use-CA-file flag (true at start), which the web API
 // client's domain test writes; and the signed-in account (token, ids, phone
 // texts, account text, login status), which the login subsystem's user
-// store (UserDataMgr, app/login) fills at sign-in and clears at sign-out.
+// store (UserDataMgr, app/login) fills at sign-in and clears at sign-out;
+// and the signed-in user's folder (ending with a separator; empty until the
+// watchlist centre has made it at sign-in), in which pages keep the user's
+// own files. Every page and web request reads the user, the token and the
+// folder here.
 // Each change of the token starts a new sign-in episode (a counter), so the
 // web API client tells the user of an expired token once per episode.
 // Readers take copies under one lock.
@@ -115,6 +119,18 @@ class SignedInUser {
     account_name_ = name;
   }
 
+  // Any thread: a copy of the signed-in user's folder ("" while there is
+  // none).
+  std::wstring UserFolder() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return user_folder_;
+  }
+  // Set once the user's folder exists.
+  void SetUserFolder(const std::wstring& folder) {
+    std::lock_guard<std::mutex> lock(lock_);
+    user_folder_ = folder;
+  }
+
  private:
   SignedInUser() = default;
 
@@ -123,6 +139,7 @@ class SignedInUser {
   std::wstring central_token_;  // Guarded by lock_.
   std::wstring account_name_;   // Guarded by lock_.
   Account account_;             // Guarded by lock_ (token and name above).
+  std::wstring user_folder_;    // Guarded by lock_.
   uint64_t episode_ = 0;        // Guarded by lock_.
 };
 

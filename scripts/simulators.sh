@@ -15,7 +15,8 @@
 # (tools/quote_sim/quote_sim_files.py) to answer the list, the trade date,
 # the day-line pages and the daily money flow and to run the live market of the fixture's A shares (pushes to security
 # subscribers, whole-market blocks to list subscribers),
-# prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
+# (VSKA_SIM_KLINE, a JSON object of day-line specs, lays a stage's own over
+# the 300 days every security gets), prepares the program's folders under <work> and exports VSKA_INSTALL_DIR,
 # VSKA_USER_DATA_DIR, VSKA_LOCAL_DATA_DIR and VSKA_RUNTIME_DIR, and names
 # two instances of the quote simulator as the level-1 servers of
 # config/server.ini (the second one's pid in vska_quote2_pid) and a third,
@@ -46,22 +47,25 @@
 # program, removes the stage's old screenshots, makes the run folder "$work",
 # starts the simulators, sets "$log" and "$passed" (set it to 1 when the stage
 # passed: the run folder is removed then, kept for a look otherwise) and stops
-# the simulators on exit;
+# the simulators on exit (it routes the exit banners to none, so no home
+# advertisement covers the main window);
+# vska_wapi_route <path> <fixture> routes a path of the web-API server;
 # vska_check_shutdown_order <client.log> checks the ordered shutdown lines;
 # vska_wapi_log <path> prints the web-API server's requests of one path.
+# vska_wait (scripts/poll.sh, sourced here) waits for something with a
+# deadline on the clock and says what it waited for when it gives up. The
+# X server of a stage comes from scripts/xvfb_run, never from xvfb-run,
+# and its run folder from TMPDIR (see scripts/test.d/README.md).
 
 vska_sim_pids=()
+vska_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$vska_scripts/poll.sh"
 
 # Prints the port of the first "PORT <n>" line of file $1 (10 s at most).
+vska_port_line() { grep -q "^PORT " "$1" 2>/dev/null; }
 vska_wait_port() {
-  local port
-  for _ in $(seq 100); do
-    port="$(awk '/^PORT /{print $2; exit}' "$1" 2>/dev/null || true)"
-    [ -n "$port" ] && { echo "$port"; return 0; }
-    sleep 0.1
-  done
-  echo "no port in $1" >&2
-  return 1
+  vska_wait 10 "a \"PORT <n>\" line of the server in $1" vska_port_line "$1" || return 1
+  awk '/^PORT /{print $2; exit}' "$1"
 }
 
 vska_start_simulators() {
@@ -112,6 +116,11 @@ script = {
     }, "kline": {"*": {"bars": 300, "wave": 8000, "base": 130000, "first_date": int(
         (datetime.date.today() - datetime.timedelta(days=300)).strftime("%Y%m%d"))}}},
 }
+# VSKA_SIM_KLINE: a JSON object of day-line specs (answer_pages' "kline") laid over these
+# (a stage that needs a long history, say).
+extra = os.environ.get("VSKA_SIM_KLINE")
+if extra:
+    script["answer_pages"]["kline"].update(json.loads(extra))
 # VSKA_SIM_FLOOD_SECONDS: after a quiet start, a push flood of that many seconds takes the
 # live market's place (the flood stage).
 flood = os.environ.get("VSKA_SIM_FLOOD_SECONDS")
@@ -213,7 +222,12 @@ for route, fixture in (("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok"),
                        ("/IDR_URL_GET_AUTH_TOKEN", "GetAuthTokenAndXcxQrcode/ok"),
                        ("/IDR_URL_GET_XCX_QRCODE", "GetXcxQrcode/png"),
                        ("/IDR_URL_GET_ACCOUNT_PWD_LOGIN", "AccountPwdLogin/ok"),
-                       ("/IDR_URL_GET_USER_INFO", "GetUserInfo/ok")):
+                       ("/IDR_URL_GET_USER_INFO", "GetUserInfo/ok"),
+                       # The K-line chart's dragon-tiger details and the
+                       # real-time values of its two leader-model indicators.
+                       ("/IDR_URL_GET_LHB_ZXSB_KLINE", "GetLhbLastestOnListStockInfo/ok"),
+                       ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_GZZZ", "GetLtmxZbDataRealTimeGzzz/ok"),
+                       ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_QSQB", "GetLtmxZbDataRealTimeQsqb/ok")):
     order = json.dumps({"route": route, "fixture": fixture}).encode()
     urllib.request.urlopen(urllib.request.Request(
         "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"),
@@ -282,8 +296,8 @@ vska_xvfb_usable() {
       return 1
     fi
   done
-  if ! timeout 20 xvfb-run -a -s "$screen" true >/dev/null 2>&1; then
-    echo "$stage: SKIPPED: no X server could be started (xvfb-run -a failed)"
+  if ! timeout 20 "$vska_scripts/xvfb_run" -s "$screen" true >/dev/null 2>&1; then
+    echo "$stage: SKIPPED: no X server could be started (scripts/xvfb_run failed)"
     return 1
   fi
 }
@@ -308,11 +322,25 @@ vska_xvfb_stage_start() {
   mkdir -p "$out"
   # shellcheck disable=SC2086 # the glob names the stage's screenshots
   rm -f "$out"/$shots
-  work="$(mktemp -d "/tmp/vska-$name.XXXXXX")"
+  work="$(mktemp -d "${TMPDIR:-/tmp}/vska-$name.XXXXXX")"
   passed=0
   trap vska_xvfb_stage_finish EXIT
   vska_start_simulators "$root" "$work"
+  # The stages click where their pages are: the home advertisement (the
+  # exit banners' pictures over the main window) stays away unless a stage
+  # routes the banners back (vska_wapi_route).
+  vska_wapi_route /IDR_URL_GET_EXIT_BANNER GetExitBanner/empty
   log="$work/user/logs/client.log"
+}
+
+# Routes <path> of the web-API server to the fixture <Operation/case>.
+vska_wapi_route() {
+  python3 - "$vska_wapi_port" "$1" "$2" <<'PY'
+import json, sys, urllib.request
+order = json.dumps({"route": sys.argv[2], "fixture": sys.argv[3]}).encode()
+urllib.request.urlopen(urllib.request.Request(
+    "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
+PY
 }
 
 vska_xvfb_stage_finish() {

@@ -7,6 +7,7 @@
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/param_builder.h"
+#include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
 
@@ -51,7 +52,7 @@ bool HomeAdvertFrame::CreateAdvert(HWND owner) {
 
 int64_t HomeAdvertFrame::RequestExitBanner() {
   miscutil::ParamBuilder params;
-  params.SetParam(L"VERSIONCODE", L"5");
+  params.SetParam(L"VERSIONCODE", edition::CodeWText().c_str());
   DataWapi* wapi = DataWapi::GetInstance();
   const HttpRequestInfo request = wapi->NewRequest(L"IDR_URL_GET_EXIT_BANNER", &params, false);
   request_id_ = request.requestId;
@@ -130,8 +131,14 @@ LRESULT HomeAdvertFrame::HandleCustomMessage(UINT msg,
     if (m_hWnd != nullptr) {
       BuildPictures();
       ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
-      fw::log::LogInfoForce("[HomeAdvertFrame] advert shown with %d pictures",
-                            static_cast<int>(pictures_.size()));
+      RECT rc{};
+      ::GetWindowRect(m_hWnd, &rc);
+      // Scripted runs find the advert (and its close button) where this
+      // line puts it.
+      fw::log::LogInfoForce(
+          "[HomeAdvertFrame] advert shown with %d pictures, screen rect[%ld,%ld,%ld,%ld]",
+          static_cast<int>(pictures_.size()), static_cast<long>(rc.left), static_cast<long>(rc.top),
+          static_cast<long>(rc.right), static_cast<long>(rc.bottom));
     }
     return 0;  // Not handled for the kit.
   }

@@ -88,8 +88,7 @@ void PopWebFrame::ShowAddress(const std::wstring& url) {
     web_view_->SetText(shown.c_str());
     return;
   }
-  fw::log::LogInfo(L"[PopWebFrame] the page engine is not available: %s is not shown.",
-                   shown.c_str());
+  fw::log::LogInfo(L"[PopWebFrame] no page engine: %s is not shown.", shown.c_str());
   web_view_->SetText((std::wstring(kNoEngineText) + shown).c_str());
 }
 
@@ -250,7 +249,7 @@ bool ShowInMainPopWeb(const std::wstring& title, const std::wstring& url) {
     frame->ShowWebPopWindow(title, url);
     return true;
   }
-  fw::log::LogWarning(L"[PopWebFrame] pop-up web window not available; %s [%s] not shown",
-                      title.c_str(), mainpanel::RedactForLog(url).c_str());
+  fw::log::LogWarning(L"[PopWebFrame] no main panel pop-up yet; %s [%s] not shown", title.c_str(),
+                      mainpanel::RedactForLog(url).c_str());
   return false;
 }

@@ -39,7 +39,7 @@ class PopWebFrame : public duilib_base::FrameBase,
 
   static constexpr const wchar_t* kLayout = L"global_web_pop_frame.xml";
   // What the web view shows before the address while no page engine exists.
-  static constexpr const wchar_t* kNoEngineText = L"网页引擎不可用（not available），未能显示：";
+  static constexpr const wchar_t* kNoEngineText = L"网页引擎不可用，未能显示：";
   // The page commands the frame registers with its web view.
   static constexpr const wchar_t* kCommands[] = {L"click.id", L"open.pdf", L"open_browser",
                                                  L"open.stock", L"tokenExpired"};

@@ -15,7 +15,17 @@
 
 #include "platform/winc/types.h"
 
-class IChartInfoChangedInterface;
+// What a chart tells the panel that shows it (the panel registers itself
+// with SetPeriodListener): the first operation after the chart changed the
+// watchlist, the third to turn the panel's list by a page (0 previous,
+// 1 next); the second is not used by the charts.
+class IChartInfoChangedInterface {
+ public:
+  virtual ~IChartInfoChangedInterface() = default;
+  virtual void OnZxgChanged() {}
+  virtual void OnChartInfoChanged() {}
+  virtual void OnChartPageTurn(int /*direction*/) {}
+};
 
 extern bool g_bShowCross;
 
@@ -24,8 +34,8 @@ class CBaseLine : public RECT {
   CBaseLine();
   virtual ~CBaseLine();
 
-  // Stores the listener (not owned; outlives the chart). Not called by the
-  // base.
+  // Stores the listener (not owned; outlives the chart, or is cleared with
+  // null first). Not called by the base.
   virtual void SetPeriodListener(IChartInfoChangedInterface* listener);
   // Called by OnVisible with the new state before connecting or
   // disconnecting. Empty here.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/not_available.h"
 
 namespace app_controls {
 
@@ -30,9 +31,7 @@ std::unique_ptr<ISeasonalFloatingFrame> MakeSeasonalFloatingFrame(HWND owner) {
   static bool logged = false;
   if (!logged) {
     logged = true;
-    fw::log::LogWarning(
-        "CLineChartExUI::ShowFloatingFrame | MarketSeasonalFloatingFrame not "
-        "available");
+    fw::NotAvailable("the seasonality floating frame");
   }
   return nullptr;
 }
@@ -49,7 +48,7 @@ std::unique_ptr<IValuationTipFrame> MakeValuationTipFrame(HWND owner,
   static bool logged = false;
   if (!logged) {
     logged = true;
-    fw::log::LogWarning("CLineChartValSExUI::ShowTipWnd | KLineChartGZKJFrame not available");
+    fw::NotAvailable("the valuation tip frame");
   }
   return nullptr;
 }

@@ -4,7 +4,7 @@
 // (KLineChartGZKJFrame of the pop-up frames). The frames are windows of
 // their own modules, above this one; those modules install a factory here
 // at start-up. Until a factory is installed the chart logs once that the
-// frame is not available and shows none.
+// frame is not there yet (fw::NotAvailable) and shows none.
 //
 // UI thread only. The factories are process-wide and set once at start-up
 // (tests set and reset them).
@@ -45,7 +45,7 @@ using SeasonalFloatingFrameFactory =
     std::function<std::unique_ptr<ISeasonalFloatingFrame>(HWND owner)>;
 // Null removes the factory.
 void SetSeasonalFloatingFrameFactory(SeasonalFloatingFrameFactory factory);
-// A new frame, or null (with the one-time "not available" log line) when no
+// A new frame, or null (named once through fw::NotAvailable) when no
 // factory is installed.
 std::unique_ptr<ISeasonalFloatingFrame> MakeSeasonalFloatingFrame(HWND owner);
 

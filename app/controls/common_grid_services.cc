@@ -1,6 +1,10 @@
 #include "app/controls/common_grid_services.h"
 
-#include "base/log.h"
+#include <memory>
+
+#include "app/controls/menu_hq.h"
+#include "app/zxg/zxg_mgr_center.h"
+#include "platform/sysapi/encoding.h"
 
 void SingleDetailPanelListEnter::Create(int index,
                                         const std::vector<StockKey>& list,
@@ -28,79 +32,113 @@ int SingleDetailPanelListEnter::FindIndex(int16_t market,
 namespace common_grid {
 namespace {
 
-void DetailPagesNotAvailable(const char* call) {
-  fw::log::LogWarning("IPageTagHandler::%s | the detail pages are not available", call);
+std::vector<ZxgCodeEntry> CodeEntries(const std::vector<HQRowIndex>& stocks) {
+  std::vector<ZxgCodeEntry> out;
+  out.reserve(stocks.size());
+  for (const HQRowIndex& s : stocks)
+    out.push_back({static_cast<short>(s.market), s.code});
+  return out;
 }
 
 }  // namespace
 
-bool UnavailableServices::IsInZxg(int16_t, const std::string&, int) {
-  return false;
+bool DefaultCommonGridServices::IsInZxg(int16_t market, const std::string& code, int group) {
+  return ZxgMgrCenter::GetInstance()->IsInZxg(market, sysapi::GbkToWide(code), group) != 0;
 }
-std::vector<ZxgGroup> UnavailableServices::ZxgGroups() {
-  return {};
+
+std::vector<ZxgGroup> DefaultCommonGridServices::ZxgGroups() {
+  std::vector<ZxgGroup> out;
+  for (const ZxgPlateInfo& p : ZxgMgrCenter::GetInstance()->plate_list)
+    out.push_back({p.id, p.name});
+  return out;
 }
-int UnavailableServices::AddToZxg(int16_t market, const std::string& code, int, bool) {
-  fw::log::LogWarning(
-      "ZxgMgrCenter::AddToZxg | the watchlist is not available, market[%d], code[%s]", market,
-      code.c_str());
-  return kZxgFailed;
+
+int DefaultCommonGridServices::AddToZxg(int16_t market,
+                                        const std::string& code,
+                                        int group,
+                                        bool with_price) {
+  return ZxgMgrCenter::GetInstance()->AddToZxg(market, sysapi::GbkToWide(code), group, with_price);
 }
-int UnavailableServices::DelFromZxg(int16_t market, const std::string& code) {
-  fw::log::LogWarning(
-      "ZxgMgrCenter::DelFromZxg | the watchlist is not available, market[%d], code[%s]", market,
-      code.c_str());
-  return kZxgFailed;
+
+int DefaultCommonGridServices::DelFromZxg(int16_t market, const std::string& code) {
+  return ZxgMgrCenter::GetInstance()->DelFromZxg(market, sysapi::GbkToWide(code), -1);
 }
-int UnavailableServices::AddToZxgBatchEx(const std::vector<HQRowIndex>&, int) {
-  fw::log::LogWarning("ZxgMgrCenter::AddToZxgBatchEx | the watchlist is not available");
-  return kZxgFailed;
+
+int DefaultCommonGridServices::AddToZxgBatchEx(const std::vector<HQRowIndex>& stocks, int group) {
+  return ZxgMgrCenter::GetInstance()->AddToZxgBatchEx(CodeEntries(stocks), group);
 }
-int UnavailableServices::DelFromZxgBatchEx(const std::vector<HQRowIndex>&) {
-  fw::log::LogWarning("ZxgMgrCenter::DelFromZxgBatchEx | the watchlist is not available");
-  return kZxgFailed;
+
+int DefaultCommonGridServices::DelFromZxgBatchEx(const std::vector<HQRowIndex>& stocks) {
+  return ZxgMgrCenter::GetInstance()->DelFromZxgBatchEx(CodeEntries(stocks), -1);
 }
-ZxgStockAddedSignal& UnavailableServices::ZxgStockAdded() {
-  return added_;
+
+ZxgStockAddedSignal& DefaultCommonGridServices::ZxgStockAdded() {
+  return GetZxgStockAddedSignal();
 }
-bool UnavailableServices::HasPageTagHandler() {
-  fw::log::LogWarning("IPageTagHandler | the main panel's page-tag handler is not available");
-  return false;
+
+bool DefaultCommonGridServices::HasPageTagHandler() {
+  return global::MainPanelPageHandler() != nullptr;
 }
-// 0: no entry stored.
-int UnavailableServices::UpdateShowSingleDetailEnterInfo(const SingleDetailPanelListEnter&) {
-  DetailPagesNotAvailable("UpdateShowSingleDetailEnterInfo");
-  return 0;
+
+int DefaultCommonGridServices::UpdateShowSingleDetailEnterInfo(
+    const SingleDetailPanelListEnter& e) {
+  global::IPageTagHandler* pages = global::MainPanelPageHandler();
+  if (!pages)
+    return 0;
+  auto entry = std::make_shared<SingleDetailListEnterInfo>();
+  entry->list = e;
+  return pages->UpdateShowSingleDetailEnterInfo(entry);
 }
-void UnavailableServices::ShowBlockStock(const std::wstring&, const std::wstring&, int) {
-  DetailPagesNotAvailable("ShowBlockStock");
+
+void DefaultCommonGridServices::ShowBlockStock(const std::wstring& code,
+                                               const std::wstring& name,
+                                               int entry_id) {
+  if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
+    pages->ShowBlockStock(code, name, entry_id, 0, kPanelOptionNone, {});
 }
-void UnavailableServices::ShowIndexStock(int16_t, const std::wstring&, const std::wstring&, int) {
-  DetailPagesNotAvailable("ShowIndexStock");
+
+void DefaultCommonGridServices::ShowIndexStock(int16_t market,
+                                               const std::wstring& code,
+                                               const std::wstring& name,
+                                               int entry_id) {
+  if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
+    pages->ShowIndexStock(market, code, name, entry_id, 0, kPanelOptionNone, {});
 }
-void UnavailableServices::ShowSingleStock(int16_t, const std::wstring&, const std::wstring&, int) {
-  DetailPagesNotAvailable("ShowSingleStock");
+
+void DefaultCommonGridServices::ShowSingleStock(int16_t market,
+                                                const std::wstring& code,
+                                                const std::wstring& name,
+                                                int entry_id) {
+  if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
+    pages->ShowSingleStock(market, code, name, entry_id, 0, kPanelOptionNone, {});
 }
-void UnavailableServices::PostOpenStockByType(int16_t,
-                                              const std::wstring&,
-                                              const std::wstring&,
-                                              int) {
-  DetailPagesNotAvailable("PostOpenStockByType");
+
+// F10: the security's own page by its listed type, posted.
+void DefaultCommonGridServices::PostOpenStockByType(int16_t market,
+                                                    const std::wstring& code,
+                                                    const std::wstring& name,
+                                                    int entry_id) {
+  if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
+    pages->OpenSecurity(market, code, name, entry_id);
 }
-void UnavailableServices::PostOpenSingleStockByType(int16_t,
-                                                    const std::wstring&,
-                                                    const std::wstring&,
-                                                    int) {
-  DetailPagesNotAvailable("PostOpenSingleStockByType");
+
+// F1: the single-stock page by the listed type, posted.
+void DefaultCommonGridServices::PostOpenSingleStockByType(int16_t market,
+                                                          const std::wstring& code,
+                                                          const std::wstring& name,
+                                                          int entry_id) {
+  if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
+    pages->OpenStock(market, code, name, entry_id);
 }
-void UnavailableServices::ShowQuoteMenu(const QuoteMenuRequest&) {
-  fw::log::LogWarning("CMenuHQ | the quote context menu is not available");
+
+void DefaultCommonGridServices::ShowQuoteMenu(const QuoteMenuRequest& request) {
+  CMenuHQ::ShowFor(request);
 }
 
 namespace {
 
-UnavailableServices& Unavailable() {
-  static UnavailableServices* services = new UnavailableServices;
+DefaultCommonGridServices& Defaults() {
+  static DefaultCommonGridServices* services = new DefaultCommonGridServices;  // Lives to exit.
   return *services;
 }
 
@@ -113,7 +151,7 @@ void SetCommonGridServices(ICommonGridServices* services) {
 }
 
 ICommonGridServices& CommonGridServices() {
-  return g_services ? *g_services : Unavailable();
+  return g_services ? *g_services : Defaults();
 }
 
 }  // namespace common_grid

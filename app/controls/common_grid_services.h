@@ -1,10 +1,7 @@
-// What the common quote grid needs from the modules above the controls:
-// the watchlist centre, the main panel's page-tag handler (the detail
-// views) and the quote context menu. The program binds them at start-up
-// (SetCommonGridServices); until then, and for whatever the bound modules
-// do not serve yet, every call says "not available" in the log: nothing
-// is in the watchlist, adding and removing fail (2), there is no page-tag
-// handler and no menu opens.
+// What the common quote grid needs around it: the watchlist centre
+// (ZxgMgrCenter), the main panel's page-tag handler (the detail views) and
+// the quote context menu (CMenuHQ). The default services serve all three
+// directly; tests bind a recording fake (SetCommonGridServices).
 //
 // UI thread only. The bound services are not owned and outlive every grid.
 #ifndef APP_CONTROLS_COMMON_GRID_SERVICES_H_
@@ -15,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_list_data_model.h"
 #include "base/sigslot.h"
 #include "platform/winc/winc.h"
@@ -39,6 +37,12 @@ struct SingleDetailPanelListEnter {
   // The position of (market, code) in |list|; -1 when absent or the code
   // is empty.
   static int FindIndex(int16_t market, const std::string& code, const std::vector<StockKey>& list);
+};
+
+// The detail views' record of an entry opened from a list: the list's
+// securities and the position (what the detail container steps through).
+struct SingleDetailListEnterInfo : SingleDetailPanelEnterInfo {
+  ::SingleDetailPanelListEnter list;
 };
 
 namespace common_grid {
@@ -126,12 +130,11 @@ class ICommonGridServices {
   virtual void ShowQuoteMenu(const QuoteMenuRequest& request) = 0;
 };
 
-// The services until the program binds its modules: nothing in the
-// watchlist, every change fails (2) with a "not available" log line, no
-// page-tag handler, no detail entry (id 0), no page opens and no menu,
-// each said in the log. The program's binding derives from it for
-// what its modules do not serve yet.
-class UnavailableServices : public ICommonGridServices {
+// The program's services: the watchlist centre's look-up, groups and
+// changes (its stocks-added signal), the main panel's page-tag handler for
+// the detail views (none while there is no main panel: nothing opens, entry
+// id 0) and the quote context menu.
+class DefaultCommonGridServices : public ICommonGridServices {
  public:
   bool IsInZxg(int16_t market, const std::string& code, int group) override;
   std::vector<ZxgGroup> ZxgGroups() override;
@@ -160,12 +163,9 @@ class UnavailableServices : public ICommonGridServices {
                                  const std::wstring& name,
                                  int entry_id) override;
   void ShowQuoteMenu(const QuoteMenuRequest& request) override;
-
- private:
-  ZxgStockAddedSignal added_;
 };
 
-// Binds the services (not owned; null restores the "not available" ones).
+// Binds the services (not owned; null restores the default ones).
 void SetCommonGridServices(ICommonGridServices* services);
 ICommonGridServices& CommonGridServices();
 

@@ -1,6 +1,8 @@
-// The download of a data file from the file CDN with the web API's file
-// route as fallback. The data-file client is not built yet: the call logs
-// "not available" and starts nothing.
+// The download of a data file from the file CDN with the quote server's
+// file route as fallback, through the web API client
+// (DataWapi::HttpRequestFileCDNFirst). The answer arrives on the UI loop as
+// data_wapi_signal::GetCommonSignals().sigHttpRequestFileCDNFirst with the
+// returned id in its request record.
 #ifndef APP_DATA_CENTER_ADAPTER_HTTP_FILE_CDN_H_
 #define APP_DATA_CENTER_ADAPTER_HTTP_FILE_CDN_H_
 
@@ -9,8 +11,10 @@
 
 namespace data_center {
 
-// Downloads |server_path| to |local_path|; the id of the started download,
-// or -1 when none was started (always, for now).
+// Downloads |server_path| (relative to the CDN root and to the quote
+// server) to |local_path|: from the CDN first when |flag| is non-zero, else
+// from the quote server only. UI thread. Returns the download's request id
+// (the web API client's next task id; never -1).
 int64_t HttpRequestFileCDNFirst(const std::wstring& server_path,
                                 const std::wstring& local_path,
                                 int flag);

@@ -21,6 +21,7 @@
 
 #include "platform/duikit/duilib.h"
 
+class HomeAdvertFrame;
 class MainFrame;
 
 // The main panel's handler interface: the operations the main window calls.
@@ -125,8 +126,13 @@ class FrameServices {
   // Shows the remote log-in notice; returns when it was dismissed.
   virtual void ShowRemoteLoginNotice(HWND owner) {}
   virtual void ShowPushPopup(const std::wstring& text) {}
+  // The home advert at start: makes |advert|'s window over |owner| and asks
+  // for the banners it shows (nothing by default).
+  virtual void StartHomeAdvert(HomeAdvertFrame* advert, HWND owner) {}
   virtual void ShowChatMessage(const std::wstring& teacher, const std::wstring& text) {}
-  virtual void RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {}
+  // Restarts the program (with the cache switches); false when it cannot
+  // (no restarter), and the program keeps running.
+  virtual bool RelaunchApp(bool clear_browser_cache, bool clear_data_cache) { return false; }
   virtual void SaveChartSettings() {}
 
   // ---- Usage statistics ----
@@ -172,8 +178,8 @@ using MainPanelFactory = std::function<IMainPanelHandle*(FrameServices* services
                                                          DuiLib::CNotifyPump* pump)>;
 
 // Sets (or, with an empty function, clears) the factory that
-// DesktopFrameServices::CreateMainPanel uses; without one it builds the
-// stand-in layout. Set it on the UI thread before the main window exists.
+// DesktopFrameServices::CreateMainPanel uses; without one there is no main
+// panel. Set it on the UI thread before the main window exists.
 void SetMainPanelFactory(MainPanelFactory factory);
 // The factory set, or an empty function.
 const MainPanelFactory& GetMainPanelFactory();

@@ -1,5 +1,9 @@
 #include "app/duilib_base/page_tag_handler.h"
 
+#include <utility>
+
+#include "base/log.h"
+
 namespace global {
 namespace {
 IPageTagHandler* g_handler = nullptr;
@@ -7,6 +11,11 @@ IPageTagHandler* g_handler = nullptr;
 std::map<HWND, IPageTagHandler*>& Windows() {
   static std::map<HWND, IPageTagHandler*> windows;
   return windows;
+}
+
+SharedPageCommandHandler& SharedHandler() {
+  static SharedPageCommandHandler handler;
+  return handler;
 }
 }  // namespace
 
@@ -28,6 +37,22 @@ void SetPageTagHandlerOfWindow(HWND hwnd, IPageTagHandler* handler) {
     Windows()[hwnd] = handler;
   else
     Windows().erase(hwnd);
+}
+
+void SetSharedPageCommandHandler(SharedPageCommandHandler handler) {
+  SharedHandler() = std::move(handler);
+}
+
+bool HandleSharedPageCommand(const std::string& name,
+                             const std::string& json,
+                             webview::IWebPage* page,
+                             const std::wstring& page_url) {
+  if (!SharedHandler()) {
+    fw::log::LogInfo("[PageCommands] %s dropped: no shared page-command handler", name.c_str());
+    return false;
+  }
+  SharedHandler()(name, json, page, page_url);
+  return true;
 }
 
 }  // namespace global

@@ -6,11 +6,18 @@
 // MainPanelPageHandler is the process-wide pointer to the main panel's
 // handler: set when the main panel is built, null before and after.
 //
+// The shared page-command handler serves the commands a hosted page may
+// send that the frame or panel showing it leaves to the common handling
+// (open_browser, open.web, open.stock, user.info, ...): the shell sets it
+// at start, before the first window, so that the login window's pages have
+// it too.
+//
 // UI thread only.
 #ifndef APP_MAIN_FRAME_PAGE_TAG_HANDLER_H_
 #define APP_MAIN_FRAME_PAGE_TAG_HANDLER_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +44,10 @@ struct SingleDetailPanelJPJLEnter : SingleDetailPanelEnterInfo {
 
 class PopWebFrame;
 class CommonPopWebFrmRegistry;
+
+namespace webview {
+class IWebPage;
+}
 
 namespace global {
 
@@ -138,6 +149,20 @@ void SetMainPanelPageHandler(IPageTagHandler* handler);
 // without one. A null handler removes the window's entry.
 IPageTagHandler* PageTagHandlerOfWindow(HWND hwnd);
 void SetPageTagHandlerOfWindow(HWND hwnd, IPageTagHandler* handler);
+
+// A page command handed on: its name and JSON text (UTF-8), the page that
+// sent it (may be null) and the address that page shows.
+using SharedPageCommandHandler = std::function<void(const std::string& name,
+                                                    const std::string& json,
+                                                    webview::IWebPage* page,
+                                                    const std::wstring& page_url)>;
+// Sets (or, empty, removes) the shared page-command handler.
+void SetSharedPageCommandHandler(SharedPageCommandHandler handler);
+// Hands a command to it; false (logged) while none is set.
+bool HandleSharedPageCommand(const std::string& name,
+                             const std::string& json,
+                             webview::IWebPage* page,
+                             const std::wstring& page_url);
 
 }  // namespace global
 

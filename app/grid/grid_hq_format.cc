@@ -103,13 +103,15 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
         return dash(kGrey);
       return set(Stripped(Percent(q.changePercent)), Sign(q.change, 0, kGrey));
     case 3:
+      // Not traded (a suspended stock usually is not) or no price: "---";
+      // only then does a suspended row show its previous close.
+      if (f.not_traded || IsNo(q.lastPrice))
+        return dash(kGrey);
       if (f.suspended) {
         if (IsNo(q.preClosePrice))
           return dash(kGrey);
         return set(Price(q.preClosePrice, info), kGrey);
       }
-      if (f.not_traded || IsNo(q.lastPrice))
-        return dash(kGrey);
       set(Price(q.lastPrice, info), Sign(q.change, 0, kLight));
       if (!IsNo(hq_fields::FlashValue(q))) {
         if (hq_fields::FlashValue(q) > 1e-5)

@@ -1,6 +1,7 @@
 #include "app/grid/grid_model_hq_base.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/store/cptdb_engine.h"
@@ -11,6 +12,11 @@
 using data_center::CWRecord;
 using data_center::KeySearchStockInfo;
 using data_center::StockHqRecord;
+
+void GridSortKeyMarkNaN(GridSortKey* key) {
+  if (key->kind == GridSortKey::kDouble && std::isnan(key->doubleValue))
+    key->hasValue = false;
+}
 
 bool GridSortKeyBefore(const GridSortKey& a, const GridSortKey& b, bool ascending) {
   switch (a.kind) {
@@ -26,6 +32,10 @@ bool GridSortKeyBefore(const GridSortKey& a, const GridSortKey& b, bool ascendin
       return ascending ? c < 0 : c > 0;
     }
     case GridSortKey::kDouble:
+      // A NaN compares with nothing, which no sort survives: it goes after
+      // every number in both directions (and equals another NaN).
+      if (std::isnan(a.doubleValue) || std::isnan(b.doubleValue))
+        return !std::isnan(a.doubleValue);
       return ascending ? a.doubleValue < b.doubleValue : a.doubleValue > b.doubleValue;
     case GridSortKey::kInt:
       return ascending ? a.intValue < b.intValue : a.intValue > b.intValue;
@@ -301,6 +311,7 @@ int GridModelHQBase::SortRows(int column,
     GridSortKey key = GetSortValue(i, id);
     key.row = i;
     key.selected = i == old_current || was_multi[static_cast<size_t>(i)];
+    GridSortKeyMarkNaN(&key);
     (key.hasValue ? valued : valueless).push_back(std::move(key));
   }
   // Stable: rows with equal keys keep their order, so a re-sort after each

@@ -63,6 +63,9 @@ struct GridSortKey {
 // first. Texts compare in the GBK text order; equal texts with both
 // secondary texts set go by those bytes.
 bool GridSortKeyBefore(const GridSortKey& a, const GridSortKey& b, bool ascending);
+// A number key holding a NaN has no value: |key->hasValue| becomes false,
+// so that it sorts with the rows without value, after the others.
+void GridSortKeyMarkNaN(GridSortKey* key);
 
 class GridModelHQBase : public GridListDataModel,
                         public sigslot::has_slots<sigslot::multi_threaded_local> {

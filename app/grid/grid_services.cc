@@ -1,20 +1,20 @@
 #include "app/grid/grid_services.h"
 
+#include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 
 namespace grid {
 namespace {
 
+// Outside the program (tests, tools) no shortcut manager is bound: the
+// registrations are logged and kept nowhere.
 class UnboundServices : public IGridShellServices {
  public:
   void RegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler*, HWND) override {
     fw::log::LogInfo(
-        "[GridShellServices] RegisterShortcutHandler|id[%d]: the shortcut manager is "
-        "not available",
-        id);
+        "[GridShellServices] RegisterShortcutHandler|id[%d]: no shortcut manager bound", id);
   }
   void UnRegisterShortcutHandler(int, shortcut_rel::IShortCutHandler*) override {}
-  int IsInZxg(int16_t, const std::wstring&, int) override { return 0; }
   MainWindowStateSignal& MainWindowState() override { return state_; }
 
  private:
@@ -33,9 +33,15 @@ UnboundServices& Unbound() {
 
 }  // namespace
 
+int IGridShellServices::IsInZxg(int16_t market, const std::wstring& code, int group) {
+  return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, group);
+}
+
 std::vector<ZxgGroup> IGridShellServices::GetZxgGroups() {
-  fw::log::LogInfo("[GridShellServices] GetZxgGroups: the watchlist groups are not available");
-  return {};
+  std::vector<ZxgGroup> out;
+  for (const ZxgPlateInfo& p : ZxgMgrCenter::GetInstance()->plate_list)
+    out.push_back({p.name, p.id, p.userGroup});
+  return out;
 }
 
 void SetGridShellServices(IGridShellServices* services) {

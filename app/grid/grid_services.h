@@ -1,11 +1,10 @@
-// What the grids need from the application shell and the watchlist, which
-// sit above this module: the shortcut manager's handler registration, the
-// watchlist look-up of the code column's colour, and the main window's
-// state signal. The program binds them at start-up (SetGridShellServices)
-// to the modules that serve them; until then every call answers "not
-// available" (registrations are logged and kept nowhere, nothing is in the
-// watchlist) and the state signal is a signal of this module that nothing
-// emits.
+// What the grids need from the application shell and the watchlist: the
+// shortcut manager's handler registration, the watchlist look-up of the
+// code column's colour and the watchlist's groups (the watchlist centre
+// ZxgMgrCenter by default), and the main window's state signal. The
+// program binds them at start-up (SetGridShellServices) to the shell;
+// until then registrations are logged and kept nowhere and the state
+// signal is a signal of this module that nothing emits.
 //
 // Shortcut ids the grid hosts register: 7 Return/F5, 10 F10, 11 Insert,
 // 12 Delete, 16 Page Up, 17 Page Down, 20 Ctrl+A.
@@ -51,16 +50,16 @@ class IGridShellServices {
                                        shortcut_rel::IShortCutHandler* handler,
                                        HWND window) = 0;
   virtual void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* handler) = 0;
-  // Non-zero when the security is in the watchlist group (-1: any group).
-  virtual int IsInZxg(int16_t market, const std::wstring& code, int group) = 0;
-  // The watchlist's groups in the watchlist's order; none while the
-  // watchlist is not available (the default body).
+  // Non-zero when the security is in the watchlist group (-1: any group);
+  // the watchlist centre's answer by default.
+  virtual int IsInZxg(int16_t market, const std::wstring& code, int group);
+  // The watchlist's groups in the watchlist's order (the centre's).
   virtual std::vector<ZxgGroup> GetZxgGroups();
   // The main window's state signal.
   virtual MainWindowStateSignal& MainWindowState() = 0;
 };
 
-// Binds the services (not owned; null restores the "not available" ones).
+// Binds the services (not owned; null restores the unbound ones).
 void SetGridShellServices(IGridShellServices* services);
 IGridShellServices& GridShellServices();
 

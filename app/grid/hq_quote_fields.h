@@ -18,6 +18,8 @@
 //   change rate and its base price (涨跌幅)             today's block
 //   3-, 5-, 10-day change                               the extended blocks of
 //                                                       periods 64, 128, 256
+//   5- to 60-day, half-year, one-year change against    nDays (the store fills
+//   the reference closes                                them as it hands out)
 //   rising, falling, unchanged, limit-up members        stat counts
 //   leading member (GBK)                                stat.statText1
 //   consecutive rising days                             periodCount

@@ -2,7 +2,7 @@
 
 #include "app/store/block_file_data.h"
 #include "app/store/cptdb_engine.h"
-#include "base/log.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "qnet/signed_in_user.h"
 
 namespace keyboard {
@@ -37,23 +37,15 @@ LoginStatusSignal& IKeyboardServices::UserLoginStatus() {
 }
 
 int IKeyboardServices::IsInZxg(int16_t market, const std::wstring& code, int group) {
-  return 0;
+  return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, group);
 }
 
 int IKeyboardServices::AddToZxg(int16_t market, const std::wstring& code, int group) {
-  fw::log::LogWarning(
-      L"[KeyboardServices] AddToZxg: the watchlist is not available, market[%d], "
-      L"code[%s].",
-      static_cast<int>(market), code.c_str());
-  return kZxgFailed;
+  return ZxgMgrCenter::GetInstance()->AddToZxg(market, code, group, true);
 }
 
 int IKeyboardServices::DelFromZxg(int16_t market, const std::wstring& code, int group) {
-  fw::log::LogWarning(
-      L"[KeyboardServices] DelFromZxg: the watchlist is not available, "
-      L"market[%d], code[%s].",
-      static_cast<int>(market), code.c_str());
-  return kZxgFailed;
+  return ZxgMgrCenter::GetInstance()->DelFromZxg(market, code, group);
 }
 
 void SetKeyboardServices(IKeyboardServices* services) {

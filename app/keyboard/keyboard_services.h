@@ -1,9 +1,8 @@
 // What the keyboard wizard needs of its neighbours: the market store's
 // key-search lists and code lookup, the block data's kinds, the signed-in
 // account, the login-state signal and the watchlist. The defaults serve the
-// store, the block data and the local user store (SignedInUser) directly;
-// the watchlist is not built yet, so by default nothing is in it and adds
-// and removals say "not available" in the log and fail (kZxgFailed). The program binds the
+// store, the block data, the local user store (SignedInUser) and the
+// watchlist centre (ZxgMgrCenter) directly. The program binds the
 // login-state signal (SetKeyboardServices); tests bind recorders.
 //
 // UI thread only. The bound services are not owned and outlive every

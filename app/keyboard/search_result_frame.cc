@@ -152,6 +152,8 @@ DuiLib::CControlUI* SearchResultFrame::CreateItem(const SearchResultItem& row) {
     bool in_zxg = keyboard::KeyboardServices().IsInZxg(row.market, row.code, -1) != 0;
     SetVisibleIf(add_btn, !in_zxg);
     SetVisibleIf(added_prompt, in_zxg);
+    fw::log::LogInfo(L"[SearchResultFrame] row market[%d] code[%s] watchlist mark[%d].",
+                     static_cast<int>(row.market), row.code.c_str(), in_zxg ? 1 : 0);
   }
   SetVisibleIf(find(L"recently_used"), row.fromHistory);
   return built;

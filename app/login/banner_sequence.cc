@@ -13,10 +13,10 @@
 namespace login {
 namespace {
 
-// A banner request of |key| (version code 5).
+// A banner request of |key| (the edition's version code).
 HttpRequestInfo BannerRequest(const wchar_t* key) {
   miscutil::ParamBuilder params;
-  params.SetParam(L"VERSIONCODE", L"5");
+  params.SetParam(L"VERSIONCODE", edition::CodeWText().c_str());
   return DataWapi::GetInstance()->NewRequest(key, &params, false);
 }
 

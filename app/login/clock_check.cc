@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/log.h"
+#include "base/not_available.h"
 #include "platform/sysapi/process.h"
 
 namespace login {
@@ -33,6 +34,9 @@ class PlatformLauncher : public ElevatedLauncher {
     LaunchResult r;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
+      // This build has no clock tool of its own; the user asked to set the
+      // clock.
+      fw::NotAvailableNotice("the clock tool");
       r.kind = LaunchResult::kNotFound;
       return r;
     }

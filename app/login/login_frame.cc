@@ -478,7 +478,7 @@ void LoginFrame::SetMsgBoxAsker(MsgBoxAsker asker) {
 
 void LoginFrame::AskChangePassword() {
   if (!MsgBox()) {
-    fw::log::LogInfo("[LoginFrame] the message box of 100006 is not available");
+    fw::log::LogInfo("[LoginFrame] no message box for 100006 is set");
     return;
   }
   if (MsgBox()(m_hWnd, SkinText(_T("IDR_MSGBOX_CATION_STR")),
@@ -525,7 +525,7 @@ std::wstring LoginFrame::AccountPageUrl(AccountPage page) const {
     params.SetParam(L"CLIENTDEVICEID",
                     sysapi::Utf8ToWide(miscutil::system::GetNetWorkAddress()).c_str());
   }
-  params.SetParam(L"VERSIONCODE", L"5");
+  params.SetParam(L"VERSIONCODE", edition::CodeWText().c_str());
   return params.Build(templ.c_str());
 }
 
@@ -606,7 +606,7 @@ void LoginFrame::OnjsCallback(const std::wstring& command, const std::wstring& j
         if (PopWeb())
           PopWeb()(sysapi::Utf8ToWide(title), sysapi::Utf8ToWide(url));
         else
-          fw::log::LogInfo("[LoginFrame] open.web | the pop-up web window is not available");
+          fw::log::LogInfo("[LoginFrame] open.web | no pop-up web window is set");
       }
     }
   }

@@ -71,12 +71,12 @@ class LoginFrame : public LoginWindowBase {
   // phone number on its first use, reloaded later ("refreshAuthCode" too).
   webview::IWebPage* picture_page() { return picture_page_.get(); }
   // The pop-up web window of the agreement link (title, address); without
-  // one the link is logged as not available.
+  // one (before the program sets it) the link is logged and not opened.
   using PopWebOpener = std::function<void(const std::wstring& title, const std::wstring& url)>;
   static void SetPopWebOpener(PopWebOpener opener);
   // The OK-only message box of the refusal "100006" (title, body): 0 when
-  // confirmed. Without one the box is logged as not available and the
-  // change-password page stays closed.
+  // confirmed. Without one (before the program sets it) the box is logged
+  // and the change-password page stays closed.
   using MsgBoxAsker =
       std::function<int(HWND owner, const std::wstring& title, const std::wstring& body)>;
   static void SetMsgBoxAsker(MsgBoxAsker asker);

@@ -69,8 +69,7 @@ void LoginStartSequence::OnTradeDayList(int flag, const data_wapi_signal::GetDay
   if (Sink())
     Sink()(keep);
   else
-    fw::log::LogInfo("[LoginFrame] the date cache is not available: %zu trading days not kept",
-                     keep.size());
+    fw::log::LogInfo("[LoginFrame] no date cache is set: %zu trading days not kept", keep.size());
   banners_.Start();
   Changed();
 }

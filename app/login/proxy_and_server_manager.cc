@@ -132,7 +132,7 @@ std::string GradeText(const wchar_t* id) {
 }
 
 bool HangRequested() {
-  const char* env = std::getenv("VSKA_STANDIN_HANG");
+  const char* env = std::getenv("VSKA_TEST_HANG");
   return env != nullptr && std::strcmp(env, "proxy") == 0;
 }
 
@@ -232,7 +232,10 @@ bool ProxyAndServerManager::PickServer(const std::vector<ServerAddrItem>& list, 
   const ServerAddrItem& chosen = list[ChosenIndex(list, r)];
   out->addr = chosen.key();
   out->serverName = chosen.serverName;
-  picked_host_ = chosen.ip;
+  {
+    std::lock_guard<std::mutex> lock(host_lock_);
+    picked_host_ = chosen.ip;
+  }
   return true;
 }
 

@@ -38,13 +38,14 @@
 // thread. Ownership: a lazy process-wide instance (GetInstance), destroyed
 // by the shutdown step (DestroyInstance) after its slots are cut.
 //
-// For shutdown tests the save can be made to hang: VSKA_STANDIN_HANG set to
+// For shutdown tests the save can be made to hang: VSKA_TEST_HANG set to
 // "proxy" makes SaveServers block.
 #ifndef APP_LOGIN_PROXY_AND_SERVER_MANAGER_H_
 #define APP_LOGIN_PROXY_AND_SERVER_MANAGER_H_
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
@@ -128,7 +129,12 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   // from it (a fixed server, or no Init), so the user's own stays.
   void SaveServers();
 
-  std::string GetPickedHost() const { return picked_host_; }
+  // The host (no port) of the server picked last; any thread (the web API's
+  // file downloads read it on their pool thread).
+  std::string GetPickedHost() const {
+    std::lock_guard<std::mutex> lock(host_lock_);
+    return picked_host_;
+  }
   Line GetCurrentLine() const { return current_line_; }
   // Does not reconnect; callers call SwitchHqServer next.
   void SetCurrentLine(const Line& line) { current_line_ = line; }
@@ -210,7 +216,8 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   std::vector<ServerAddrItem> server_level2_;
   HqServerInfo current_server_;
   bool fixed_server_ = false;
-  std::string picked_host_;
+  mutable std::mutex host_lock_;
+  std::string picked_host_;  // Under host_lock_.
   Line current_line_{L"Auto", L"自动选择"};
   int64_t server_list_req_id_ = 0;  // Set by the request of the list.
   HqServerInfo started_;            // The server started last.

@@ -7,6 +7,7 @@
 #include "base/base64.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 
 namespace login {
@@ -55,8 +56,8 @@ std::string SecondLogin::ClientFields() {
   const std::wstring module = miscutil::GetModuleFileName();
   const size_t slash = module.find_last_of(L"/\\");
   const std::wstring name = slash == std::wstring::npos ? module : module.substr(slash + 1);
-  return "&loginVersion=5&clientVersion=" +
-         miscutil::UrlEncodeA(Gbk(miscutil::GetProductVersion())) +
+  return "&loginVersion=" + std::to_string(edition::kFields.loginVersion) +
+         "&clientVersion=" + miscutil::UrlEncodeA(Gbk(miscutil::GetProductVersion())) +
          "&clientDeviceId=" + miscutil::system::GetNetWorkAddress() +
          "&specialVersion=" + (name == L"vska.exe" ? "1" : "0");
 }

@@ -331,6 +331,18 @@ void UserDataMgr::SetForgetPwdPanel(int value) {
 
 bool UserDataMgr::SignInGuest() {
   guestMutex.reset();
+  // Nothing of an account signed in before stays with the guest: no page
+  // or request gets that account's token.
+  centralToken.clear();
+  phone.clear();
+  ephone.clear();
+  nickname.clear();
+  reserved.clear();
+  typedPassword.clear();
+  userId = -1;
+  productId = -1;
+  isInside = false;
+  isFreeGet = false;
   accountText = kGuestName;
   currentUserId = kGuestName;
   loginStatus = 7;

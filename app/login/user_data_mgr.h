@@ -121,7 +121,8 @@ class UserDataMgr {
   void SetForgetPwdPanel(int value);
   // Signs in as the guest: the guest's name and status 7, and the named
   // mutex "vkgp_visit7346" (a copy held by another process is logged, the
-  // sign-in goes on). True.
+  // sign-in goes on); the sign-in fields of an account signed in before
+  // (token, phone texts, ids) are cleared. True.
   bool SignInGuest();
   // Deletes custom.xml; later saves of this run are skipped.
   void DeleteUserCacheFile();

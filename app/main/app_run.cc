@@ -11,7 +11,8 @@
 #include "app/main/frame/program_controls.h"
 #include "app/main/frame/skin_resources.h"
 #include "app/main/main_frame_services.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/notice_sink.h"
+#include "app/main/shortcut_mgr.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
 #include "base/log.h"
@@ -115,6 +116,8 @@ bool App::Run(IMainWndDestroyHandler* handler) {
   app_main_frame::SupplyProgramControls();
   if (!app_main_frame::LoadSkinResources(nullptr))
     fw::log::LogError("App::Run | skin resources incomplete");
+  // A feature the user asks for that this build lacks says so in a box.
+  InstallNotAvailableSink();
   // The login window runs inside the UI loop, whose tasks carry the
   // sign-in's answers; the main window follows a sign-in, else the loop
   // ends. The services outlive the main window: it deletes itself at its
@@ -139,6 +142,7 @@ bool App::Run(IMainWndDestroyHandler* handler) {
     main_window = true;
   }));
   ui_loop->Run();
+  RemoveNotAvailableSink();
   // Pop-ups shared by the charts go with the UI they served.
   if (main_window)
     CFsJhjjTip::DestroyInstance();

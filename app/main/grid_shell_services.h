@@ -1,7 +1,7 @@
 // The grids' shell services of the program: the shortcut manager and the
-// watchlist centre (their stand-ins until their modules land) and the main
-// window's state signal; the common grid's watchlist look-up and quote
-// context menu.
+// main window's state signal for the grids and the single-stock page, and
+// the common grids' services (the watchlist centre, the detail pages, the
+// quote context menu).
 //
 // UI thread, once at start-up, before the first grid is made.
 #ifndef APP_MAIN_GRID_SHELL_SERVICES_H_

@@ -1,8 +1,9 @@
 // The main program, built once per edition (VSKAControl, VSKATrial): the one
 // place where the modules are put together. The edition's data folder word
 // is set before any folder is used; before anything else runs, the main
-// window gets the factory of the real main panel, the control factory the
-// grid hosts' creators and the grids the program's shell services. The
+// window gets the factory of the real main panel, the pages the shared
+// page-command handler, the control factory the grid hosts' creators and
+// the grids the program's shell services. The
 // command line is the arguments after the program name joined by single
 // blanks.
 #include <string>
@@ -18,6 +19,7 @@
 int main(int argc, char** argv) {
   sysapi::SetProductFolderName(edition::AppDataFolderWord());
   mainpanel::RegisterWithMainFrame();
+  mainpanel::InstallSharedPageCommands();
   mainpanel::SupplyGridControlCreators();
   app::BindGridShellServices();
   std::string line;

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/home_advert_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/controls/block_switch_model.h"
 #include "app/controls/msg_box_wnd.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/global_data_mgr.h"
+#include "app/duilib_base/main_frame_state.h"
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/keyboard_search_frame.h"
 #include "app/keyboard/keyboard_services.h"
@@ -20,15 +22,18 @@
 #include "app/login/user_data_mgr.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/main_frame.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/services/msg_center.h"
+#include "app/main/shortcut_mgr.h"
 #include "app/main/usage_statistics.h"
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/client_info.h"
 #include "app/webapi/data_wapi.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "platform/desktop/color_dialog.h"
 #include "platform/desktop/tray_icon.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
 #include "platform/webview/webkit/webkit_engine.h"
 #include "platform/winc/gtk/gtk_backend.h"
@@ -54,14 +59,24 @@ bool DisplayPresent() {
 
 }  // namespace
 
-void BackboneFrameServices::RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
+bool BackboneFrameServices::RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
   if (!miscutil::RelaunchApp(clear_browser_cache, clear_data_cache)) {
     fw::log::LogError("[MainFrame] the restarter could not be started; the program keeps running");
-    return;
+    return false;
   }
   fw::log::LogInfo("[MainFrame] restarting: clear browser cache %d, clear data cache %d",
                    clear_browser_cache ? 1 : 0, clear_data_cache ? 1 : 0);
   ExitProcess(0);
+  return true;
+}
+
+void BackboneFrameServices::DeleteUserCacheFile() {
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  if (store == nullptr)
+    return;
+  store->DeleteUserCacheFile();
+  fw::log::LogInfoForce("[MainFrame] the user store's file is %s",
+                        store->storeDeleted ? "deleted" : "not deleted");
 }
 
 void BackboneFrameServices::BeginUsagePage() {
@@ -92,7 +107,7 @@ void BackboneFrameServices::SetCurrentHqLine(const HqLine& line) {
 }
 
 void BackboneFrameServices::SwitchHqServer(const std::wstring& key) {
-  fw::log::LogInfoForce(L"[MainFrame] switching the quote line to %s", key.c_str());
+  fw::log::LogInfoForce(L"[MainFrame] SwitchHqServer %s: switching the quote line", key.c_str());
   login::ProxyAndServerManager::GetInstance()->SwitchHqServer(key);
 }
 
@@ -127,6 +142,12 @@ bool BackboneFrameServices::InitDataCenterAdapter() {
     data_center::TradeMinute previous, current;
     data_center::CPTDBEngine::GetInstance()->GetCPTMin(1, &previous, &current);
     return static_cast<uint32_t>(current.dwTradeDate);
+  });
+  // The quote server the connectivity picked: its HTTP service answers the
+  // diagnosis page's support and resistance, and serves the past days'
+  // minute files and the files the CDN lacks.
+  DataWapi::GetInstance()->SetQuoteServerSource([] {
+    return sysapi::Utf8ToWide(login::ProxyAndServerManager::GetInstance()->GetPickedHost());
   });
   return data_center::DataCenterAdapter::GetInstance()->Init();
 }
@@ -207,6 +228,14 @@ void BackboneFrameServices::ShowReLoginWindow(HWND owner, const std::wstring& ca
   // A new sign-in reaches the panels and services like the first one.
   if (result == 1)
     EmitLoginState(store->loginStatus);
+}
+
+void BackboneFrameServices::StartHomeAdvert(HomeAdvertFrame* advert, HWND owner) {
+  if (advert == nullptr || !advert->CreateAdvert(owner))
+    return;
+  const int64_t id = advert->RequestExitBanner();
+  fw::log::LogInfoForce("[MainFrame] home advert asks for its banners (request %lld)",
+                        static_cast<long long>(id));
 }
 
 void BackboneFrameServices::SaveUserData() {

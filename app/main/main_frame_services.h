@@ -32,8 +32,12 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   void SaveUserData() override;
   void RequestClientVersion(const std::wstring& url) override;
   // Starts the restarter (miscutil::RelaunchApp) and ends this process so
-  // that the restarter brings up a new one; logs when it cannot start.
-  void RelaunchApp(bool clear_browser_cache, bool clear_data_cache) override;
+  // that the restarter brings up a new one; false (logged) when it cannot
+  // start, and the program keeps running.
+  bool RelaunchApp(bool clear_browser_cache, bool clear_data_cache) override;
+  // The user store deletes its file (custom.xml): a later start has no
+  // remembered sign-in.
+  void DeleteUserCacheFile() override;
   // The page timing of the usage statistics.
   void BeginUsagePage() override;
   void EndUsagePage() override;
@@ -46,6 +50,9 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // messages (kind 1), the unread state, remote logins and chat messages.
   void RegisterPushReceivers(MainFrame* frame) override;
   void UnregisterPushReceivers(MainFrame* frame) override;
+  // The home advert's window over the main window and its exit-banner
+  // request; the advert shows when the answer brings pictures to show.
+  void StartHomeAdvert(HomeAdvertFrame* advert, HWND owner) override;
   // The second login window (switching user), modal on |owner|; the
   // result is the window's business (the user store holds the new user).
   void ShowReLoginWindow(HWND owner, const std::wstring& caption) override;

@@ -2,8 +2,9 @@
 
 #include <cwctype>
 
+#include "app/duilib_base/main_frame_state.h"
 #include "app/login/user_data_mgr.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/services/msg_center.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "edition/edition.h"
@@ -14,6 +15,7 @@
 #include "platform/sysapi/shell_folders.h"
 #include "qnet/i_config_manager.h"
 #include "qnet/qnet_factory.h"
+#include "qnet/signed_in_user.h"
 
 namespace qnet {
 
@@ -167,12 +169,14 @@ bool QnetAdapter::UnInit() {
 }
 
 void QnetAdapter::OnUserLoginStatusChanged(int state) {
-  UserDataMgr* user = UserDataMgr::GetInstance();
-  const std::string name = user ? sysapi::WideToUtf8(user->accountText) : std::string();
-  const std::string id = user ? sysapi::WideToUtf8(user->currentUserId) : std::string();
-  fw::log::LogMessage(__FILE__, __LINE__, "qnet::QnetAdapter::OnUserLoginStatusChanged", 1).stream()
-      << "login_state=" << state << ", user_name=" << name << ", up_id =" << id
-      << ", is_guest=" << (user && user->IsGuest() ? 1 : 0);
+  // The user as every page reads it; a wide line, so a Chinese name reaches
+  // the log as it is written.
+  const SignedInUser::Account account = SignedInUser::GetInstance()->GetAccount();
+  fw::log::LogInfo(
+      L"qnet::QnetAdapter::OnUserLoginStatusChanged|login_state=%d, user_name=%s, up_id =%s, "
+      L"is_guest=%d",
+      state, account.accountText.c_str(), account.currentUserId.c_str(),
+      account.currentUserId == UserDataMgr::kGuestName ? 1 : 0);
   if (state == 2 || state == 3 || state == 5)
     MsgCenter::OnUserChanged();
 }

@@ -313,7 +313,7 @@ bool CMarket::ReadCacheFile(const wchar_t* kind,
   }
   std::string reason;
   if (!ReadFileData(path, payload, &reason)) {
-    LogUnreadableFile(loader);
+    LogUnreadableFile(loader, path);
     RejectUnreadable(path, reason);
     return false;
   }
@@ -324,8 +324,9 @@ void CMarket::LogMissingFile(const char* loader, const std::wstring& path) const
   fw::log::LogWarning(L"[CMarket::%S] file not exist,path:%s", loader, path.c_str());
 }
 
-void CMarket::LogUnreadableFile(const char* loader) const {
-  fw::log::LogWarning(L"[CMarket::%S] ReadFileData fail,market:%s", loader, name_.c_str());
+void CMarket::LogUnreadableFile(const char* loader, const std::wstring& path) const {
+  fw::log::LogWarning(L"[CMarket::%S] ReadFileData fail,market:%s,path:%s", loader, name_.c_str(),
+                      path.c_str());
 }
 
 bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
@@ -510,16 +511,19 @@ bool CMarket::ReadRawRecords(const std::wstring& path,
                              std::vector<char>* bytes) const {
   if (!FileExists(path)) {
     LogMissingFile(loader, path);
-    return true;  // nothing to load
+    // Refused by another loader of this run: the table that is loaded stays.
+    return !RejectedInThisRun(path);
   }
   if (!ReadWholeFile(path, bytes)) {
-    LogUnreadableFile(loader);
+    LogUnreadableFile(loader, path);
+    RejectStoreFile(path, "unreadable");
     return false;
   }
-  if (bytes->empty() || bytes->size() % record_size != 0) {
+  std::string reason;
+  if (!CheckImportedBytes(path, bytes->data(), bytes->size(), &reason) ||
+      bytes->size() % record_size != 0) {
     fw::log::LogWarning(L"[CMarket::%S] Data error,market:%s", loader, name_.c_str());
-    if (!bytes->empty())
-      RejectStoreFile(path, "size is not a whole number of records");
+    RejectStoreFile(path, reason.empty() ? "size is not a whole number of records" : reason);
     bytes->clear();
     return false;
   }
@@ -1049,12 +1053,41 @@ bool CMarket::GetCurrStockData(const std::string& code, StockHqRecord* record) c
     return false;
   }
   const CodeId key = CodeKey(code);
-  std::lock_guard<std::mutex> guard(quote_lock_);
-  auto it = curr_stock_data_.find(key);
-  if (it == curr_stock_data_.end())
-    return false;
-  *record = it->second;
+  {
+    std::lock_guard<std::mutex> guard(quote_lock_);
+    auto it = curr_stock_data_.find(key);
+    if (it == curr_stock_data_.end())
+      return false;
+    *record = it->second;
+  }
+  FillNDayChanges(key, record);
   return true;
+}
+
+void CMarket::FillNDayChanges(CodeId key, StockHqRecord* record) const {
+  record->nDays.Reset();
+  const double last = record->lastPrice;
+  if (last == kNoValueDouble || !(last >= 1e-5))
+    return;
+  NDaysPreCloseRecord closes;
+  {
+    std::shared_lock<std::shared_mutex> guard(lock_);
+    const NDaysPreCloseRecord* found = tables_->pre_close.Find(key);
+    if (found == nullptr)
+      return;
+    closes = *found;
+  }
+  // Words 2, 3, 5, 6, 7, 8, 9: the closes 5, 10, 20, 30, 60 trading days,
+  // half a year and a year back, in 1/10000 of the price.
+  static constexpr int kWords[NDayChanges::kCount] = {2, 3, 5, 6, 7, 8, 9};
+  for (int k = 0; k < NDayChanges::kCount; ++k) {
+    int32_t word = 0;
+    std::memcpy(&word, closes.data() + kWords[k] * 4, sizeof word);
+    if (word <= 0 || word == kNoValueInt)
+      continue;
+    const double base = word / 10000.0;
+    record->nDays.Edit().values[static_cast<size_t>(k)] = (last - base) / base * 100.0;
+  }
 }
 
 namespace {

@@ -158,6 +158,8 @@ class CMarket {
   bool GetMarketCodeNextCodeInfo(const std::string& code,
                                  bool next,
                                  KeySearchStockInfo* info) const;
+  // A copy of the code's current quote record, with the N-day changes of
+  // its price against the reference closes filled in.
   bool GetCurrStockData(const std::string& code, StockHqRecord* record) const;
   bool GetCWData(const std::string& code, CWRecord* record) const;
   bool GetBaseInfo(const std::string& code, BaseInfoRecord* record) const;
@@ -214,6 +216,9 @@ class CMarket {
   // merges create those only when they reach them). Under quote_lock_; the
   // pointers stay valid while records are added.
   std::vector<StockHqRecord*> FoundRecords(const std::vector<CodeId>& keys);
+  // Fills |record->nDays| from the reference closes of |key| (takes |lock_|
+  // shared; called without |quote_lock_|).
+  void FillNDayChanges(CodeId key, StockHqRecord* record) const;
 
   struct Tables;
   using CategoryMap = std::unordered_map<CodeId, int16_t>;
@@ -240,7 +245,7 @@ class CMarket {
   // unreadable, which the loaders treat as nothing to load.
   bool ReadCacheFile(const wchar_t* kind, const char* loader, std::vector<char>* payload) const;
   void LogMissingFile(const char* loader, const std::wstring& path) const;
-  void LogUnreadableFile(const char* loader) const;
+  void LogUnreadableFile(const char* loader, const std::wstring& path) const;
   bool ReadRawRecords(const std::wstring& path,
                       size_t record_size,
                       const char* loader,

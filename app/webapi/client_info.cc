@@ -70,7 +70,7 @@ ClientInfoParams BuildClientInfoParams(const std::wstring& token, int64_t now_ms
   params["osType"] = miscutil::system::GetOSVersionName();
   params["osVersion"] = miscutil::system::GetOSVersionName();
   params["productVersion"] = ProductVersionGbk();
-  const std::string product_code = std::to_string(edition::kEditionCode);
+  const std::string product_code = std::to_string(edition::kFields.productCode);
   params["productCode"] = product_code;
   params["accessSource"] = kAccessSource;
   const std::string time = std::to_string(now_ms);
@@ -95,7 +95,7 @@ std::string BuildClientInfoJson(const std::wstring& token) {
   root["centralToken"] = sysapi::WideToGbk(token);
   root["osType"] = miscutil::system::GetOSVersionName();
   root["osVersion"] = miscutil::system::GetOSVersionName();
-  root["productCode"] = edition::kEditionCode;
+  root["productCode"] = edition::kFields.productCode;
   root["productVersion"] = ProductVersionGbk();
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";

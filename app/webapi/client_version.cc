@@ -1,4 +1,6 @@
 // The client version check and the start of the updater.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "app/webapi/json_reply.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "base/not_available.h"
 #include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
@@ -64,12 +67,8 @@ void DataWapi::DoGetClientVersion(const HttpRequestInfo& request) {
   }
   const std::string text = sysapi::WideToUtf8(reply);
   data_wapi::JsonDocument doc;
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError()) {
-    fw::log::LogError(L"DataWapi::DoGetClientVersion | response error,reason:%s",
-                      data_wapi::LogRedactor::Reply(text.size()).c_str());
+  if (!data_wapi::ParseWapiReplyOrLog("DataWapi::DoGetClientVersion", text, &doc))
     return;
-  }
   try {
     if (!doc.IsObject())
       return;
@@ -125,6 +124,13 @@ void DataWapi::RunUpdater(const std::string& versionCode, int64_t upgradeCode) {
   // The installed updater itself: a running program file is replaced by
   // rename here, so no copy is needed for it to renew itself.
   const std::string updater = sysapi::WideToUtf8(install) + "bin/Update";
+  // This build has no updater of its own: without one installed a newer
+  // client is announced and not installed.
+  if (access(updater.c_str(), X_OK) != 0) {
+    fw::log::LogError("DataWapi::RunUpdater | the updater %s is not installed", updater.c_str());
+    fw::NotAvailable("the updater");
+    return;
+  }
   const bool default_name = sysapi::WideToUtf8(miscutil::GetModuleFileName()) == edition::kExeName;
   const std::vector<std::string> argv = {updater, own, std::to_string(edition::kEditionCode),
                                          default_name ? "1" : "0"};

@@ -4,12 +4,16 @@
 // The signed-in user's folder and file paths: the watchlist centre sets them
 // at sign-in (the user folder and the full paths of the watchlist database,
 // its version file and its list-head file); every watchlist database
-// operation and the add task read them. Created empty on first use.
+// operation and the add task read them. Created empty on first use. The
+// folder itself is the process-wide record's (SignedInUser::UserFolder),
+// which every page reads.
 //
 // Any thread: every member is guarded by one lock.
 
 #include <mutex>
 #include <string>
+
+#include "qnet/signed_in_user.h"
 
 class CurrentUserInfo {
  public:
@@ -18,14 +22,8 @@ class CurrentUserInfo {
     return *instance;
   }
 
-  void SetUserDir(const std::wstring& dir) {
-    std::lock_guard<std::mutex> lock(lock_);
-    user_dir_ = dir;
-  }
-  std::wstring GetUserDir() const {
-    std::lock_guard<std::mutex> lock(lock_);
-    return user_dir_;
-  }
+  void SetUserDir(const std::wstring& dir) { SignedInUser::GetInstance()->SetUserFolder(dir); }
+  std::wstring GetUserDir() const { return SignedInUser::GetInstance()->UserFolder(); }
   // The three files of the user folder (empty texts clear them).
   void SetZxgPaths(const std::wstring& database,
                    const std::wstring& version_file,
@@ -52,7 +50,6 @@ class CurrentUserInfo {
   CurrentUserInfo() = default;
 
   mutable std::mutex lock_;
-  std::wstring user_dir_;            // Guarded by lock_.
   std::wstring zxg_database_;        // Guarded by lock_.
   std::wstring zxg_version_file_;    // Guarded by lock_.
   std::wstring zxg_list_head_file_;  // Guarded by lock_.

@@ -103,7 +103,7 @@ std::string DataWapi::BuildDurationStatisticBody(const data_wapi::DurationStatis
   app.Text("productType", "vska_pc")
       .Raw("productId", product_id)
       .Text("productVersion", sysapi::WideToGbk(miscutil::GetProductVersion()))
-      .Raw("checkCode", std::to_string(edition::kEditionCode))
+      .Raw("checkCode", std::to_string(edition::kFields.appInfo.checkcode))
       .Text("channel", "");
   // Truncated toward zero; a cost outside int64 (never from a steady
   // clock) is sent as 0 rather than as an undefined conversion.

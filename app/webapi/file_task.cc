@@ -148,7 +148,7 @@ void DataWapi::DoGetFile(const data_wapi::DataFileList& files, const std::wstrin
     if (import)
       results = import(arrived);
     else
-      fw::log::LogError("DataWapi::DoGetFile | market store import not available");
+      fw::log::LogError("DataWapi::DoGetFile | no market store import is set");
     for (size_t i = 0; i < arrived.size(); ++i) {
       const bool ok = i < results.size() && results[i];
       fw::log::LogInfo("DataWapi::DoGetFile | import %s,file:%s", ok ? "ok" : "fail",

@@ -82,7 +82,7 @@ const DesProvider& Provider() {
     }
     p->cipher = EVP_CIPHER_fetch(p->context, "DES-ECB", nullptr);
     if (p->cipher == nullptr) {
-      fw::log::LogError("DataWapi::DesSelfTest | DES-ECB is not available");
+      fw::log::LogError("DataWapi::DesSelfTest | DES-ECB cannot be used");
       return p;
     }
     p->ok = KnownAnswer(p->cipher);

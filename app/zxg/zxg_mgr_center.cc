@@ -190,6 +190,7 @@ void ZxgMgrCenter::Reset() {
   in_flight_ = Mutation();
   redownload_wanted_ = false;
   ready_ = false;
+  loading_ = false;
 }
 
 void ZxgMgrCenter::OnUserLoginStatusChanged(int& kind) {
@@ -200,7 +201,7 @@ void ZxgMgrCenter::OnUserLoginStatusChanged(int& kind) {
   std::wstring user = account.currentUserId;
   if (user.empty())
     user = account.accountText;
-  // Nobody named (the stand-in sign-in): the guest's watchlist.
+  // Nobody named (a sign-in without an account): the guest's watchlist.
   const bool guest = kind == 7 || user.empty() || user == kGuestName;
   SignIn(guest ? std::wstring(kGuestName) : user, guest);
 }
@@ -220,6 +221,7 @@ bool ZxgMgrCenter::SignIn(const std::wstring& user, bool guest) {
   InitZxgListHeadFile();
   if (!InitZxgVersionFile())
     return false;
+  loading_ = true;
   sync_->Start();
   sync_->PostInitZxgDB(user, DatabasePath(), sign_in_serial_);
   return true;
@@ -285,6 +287,7 @@ bool ZxgMgrCenter::InitZxgVersionFile() {
 void ZxgMgrCenter::OnZxgDBInitResult(TypeZxgSync kind, bool succeeded, uint64_t serial) {
   if (kind != kZxgSyncInitDb || serial != sign_in_serial_)
     return;  // An earlier sign-in's report.
+  loading_ = false;
   if (!succeeded) {
     fw::log::LogError(L"[ZxgMgrCenter] 自选股数据库初始化失败！！");
     return;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -220,6 +221,22 @@ TEST_F(ChipsTest, CostexAndPpart) {
   ExpectSeries(CallBothWays(kernel, "PPART", {K(2)}), {U, U, 0.7});
   for (float n : {0.0f, 3.0f, 4.0f})
     ExpectSeries(CallBothWays(kernel, "PPART", {K(n)}), {U, U, U});
+}
+
+// COSTEX with chips gone negative: a turnover of 2 on bar 1 turns bar 0's
+// 100 chips at 10.01 into -100, bar 1 adds 100 at 11.99, and the chips
+// between the prices sum to 0 while their cost does not. Those bars repeat
+// the previous bar's value instead of dividing by 0.
+TEST_F(ChipsTest, CostexWithAZeroDivisorRepeatsThePreviousBar) {
+  kernel.SetBars(OnePriceBars({10, 12, 12}, {100, 100, 100}));
+  Serve(script, 103, BytesOf(Capital(3, 50)), 3);
+  const harness::CallOutcome c = CallBothWays(kernel, "COSTEX", {K(20), K(1)});
+  ASSERT_EQ(c.out.size(), 3u);
+  EXPECT_FLOAT_EQ(c.out[0], 10.01f);
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_TRUE(std::isfinite(c.out[i])) << i;
+    EXPECT_FLOAT_EQ(c.out[i], 10.01f) << i;
+  }
 }
 
 // COST over host chip lists: the first price whose cumulative share reaches

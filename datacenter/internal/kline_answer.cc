@@ -25,6 +25,10 @@ struct DayLineHistory {
   bool pending = false;
   int64_t lastContinuationDate = 0;
   int32_t pages = 0;
+  // The request that started the history: every page goes out under its
+  // id and with its saved request, whichever continuation carried it.
+  int32_t originReqId = 0;
+  structs::RegKLine_req originReq;
 };
 
 std::map<int32_t, DayLineHistory>& PageCache() {
@@ -108,28 +112,71 @@ bool ReadKLineReply(const char* body, int32_t len, KLineReplyView* view) {
 
 namespace {
 
+// The saved request of |req_id|, or the security of |mc| and zeros when
+// none is saved; |*saved| tells which.
+structs::RegKLine_req SavedRequest(int32_t req_id, const MarketCode& mc, bool* saved) {
+  structs::RegKLine_req req;
+  std::vector<int32_t> ids;
+  *saved = g_lookup(req_id, 0, &req, &ids);
+  if (!*saved) {
+    req = structs::RegKLine_req();
+    req.market = mc.market;
+    req.code = mc.code;
+  }
+  return req;
+}
+
 // Hands |ans| to "regKLine" with the saved request of |req_id|, or with the
 // reply's security and zeros when none is saved.
 void DeliverWithSavedRequest(const structs::RegKLine_ans& ans,
                              int32_t req_id,
                              const MarketCode& mc,
                              const structs::ResultMsg& msg) {
-  structs::RegKLine_req req;
-  std::vector<int32_t> ids;
-  if (!g_lookup(req_id, 0, &req, &ids)) {
-    req = structs::RegKLine_req();
-    req.market = mc.market;
-    req.code = mc.code;
+  bool saved = false;
+  Deliver("regKLine", ans, SavedRequest(req_id, mc, &saved), msg);
+}
+
+// A reply whose head reads but whose bars do not fit the body: logged with
+// its request id, count and length, and answered as failed, so that the
+// requester hears of it instead of waiting for bars that never come.
+void DeliverMalformed(const char* body, int32_t len) {
+  QueryReplyHead head;
+  if (!ReadQueryReplyHead(body, len, &head))
+    return;
+  const bool has_count = Fits(len, 16, 8);
+  const int32_t sid = has_count ? ReadLe<int32_t>(body + 16) : 0;
+  const int32_t count = has_count ? ReadLe<int32_t>(body + 20) : 0;
+  fw::log::LogError(
+      "[datacenter::processor::KLine] reply of request %d dropped: %d bars do not fit its %d "
+      "bytes",
+      head.reqId, count, len);
+  structs::RegKLine_ans ans;
+  const MarketCode mc = MarketCodeFromSecurityId(sid);
+  // A broken continuation ends its history: the failure goes to the
+  // request that started it.
+  auto& cache = PageCache();
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->second.pending && it->second.pendingReqId == head.reqId) {
+      bool ignored = false;
+      SavedRequest(head.reqId, mc, &ignored);
+      const structs::RegKLine_req req = it->second.originReq;
+      const int32_t origin = it->second.originReqId;
+      cache.erase(it);
+      Deliver("regKLine", ans, req, MakeResult(kKLineReplyMalformed, origin, 0));
+      return;
+    }
   }
-  Deliver("regKLine", ans, req, msg);
+  DeliverWithSavedRequest(ans, head.reqId, mc, MakeResult(kKLineReplyMalformed, head.reqId, 0));
 }
 
 }  // namespace
 
 void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool date_time) {
   KLineReplyView view;
-  if (!ReadKLineReply(body, len, &view))
+  if (!ReadKLineReply(body, len, &view)) {
+    DeliverMalformed(body, len);
     return;
+  }
   const bool day_line = line_type == 0;
   const int32_t n = view.count;
   structs::RegKLine_ans ans;
@@ -150,85 +197,104 @@ void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool dat
   MarketCode mc = MarketCodeFromSecurityId(view.securityId);
   structs::ResultMsg msg = MakeResult(0, view.reqId, 0);
 
-  if (day_line) {
-    auto& cache = PageCache();
-    auto it = cache.find(view.securityId);
-    const bool awaited =
-        it != cache.end() && it->second.pending && it->second.pendingReqId == view.reqId;
-    if (it != cache.end() && !awaited) {
-      if (n >= kKLineFullPage) {
-        // The first page of a new request starts a new history: the
-        // abandoned one is dropped.
-        cache.erase(it);
-        it = cache.end();
-      } else {
-        // A short reply of another request (a pushed update, a one-page
-        // request) is delivered on its own; the history being gathered
-        // keeps its pages for the continuation it waits for.
-        msg.flagB = 1;
-        ans.market = mc.market;
-        ans.code = mc.code;
-        ans.mapDaySummary = std::move(page_days);
-        DeliverWithSavedRequest(ans, view.reqId, mc, msg);
-        return;
-      }
-    }
-    if (it != cache.end())
-      it->second.pending = false;
-    if (n > 0) {
-      if (it == cache.end())
-        it = cache.try_emplace(view.securityId).first;
-      // Within one history a newer page's value of a date replaces the
-      // cached one.
-      for (auto& [date, day] : page_days)
-        it->second.days.insert_or_assign(date, day);
-      ++it->second.pages;
-    }
-    bool last = n < kKLineFullPage;
-    if (!last) {
-      DayLineHistory& h = it->second;
-      const int64_t continuation_date = int64_t{ReadLe<int32_t>(view.Bar(0) + 4)} * 10000;
-      if (h.lastContinuationDate != 0 && continuation_date >= h.lastContinuationDate) {
-        fw::log::LogWarning(
-            "[datacenter::processor::KLine] continuation date %lld does not move back, "
-            "history of %d ends",
-            static_cast<long long>(continuation_date), view.securityId);
-        last = true;
-      } else if (h.pages >= kKLineMaxPages) {
-        fw::log::LogWarning("[datacenter::processor::KLine] %d pages, history of %d ends", h.pages,
-                            view.securityId);
-        last = true;
-      } else {
-        structs::RegKLine_req next;
-        next.market = mc.market;
-        next.code = mc.code;
-        next.eLineType = 0;
-        next.lDate = continuation_date;
-        next.iWantNum = -kKLineFullPage;
-        next.ePushFlag = structs::E_HQ_PUSH_REG;
-        next.extra = 1;
-        int32_t next_id = -1;
-        if (g_sender(&next, &next_id)) {
-          h.pending = true;
-          h.pendingReqId = next_id;
-          h.lastContinuationDate = continuation_date;
-        } else {
-          last = true;  // the history ends with the page at hand
-        }
-      }
-    }
-    if (last) {
+  if (!day_line) {
+    DeliverWithSavedRequest(ans, view.reqId, mc, msg);
+    return;
+  }
+  auto& cache = PageCache();
+  auto it = cache.find(view.securityId);
+  const bool awaited =
+      it != cache.end() && it->second.pending && it->second.pendingReqId == view.reqId;
+  if (it != cache.end() && !awaited) {
+    if (n >= kKLineFullPage) {
+      // The first page of a new request starts a new history: the
+      // abandoned one is dropped.
+      cache.erase(it);
+      it = cache.end();
+    } else {
+      // A short reply of another request (a pushed update, a one-page
+      // request) is delivered on its own; the history being gathered
+      // keeps its pages for the continuation it waits for.
       msg.flagB = 1;
       ans.market = mc.market;
       ans.code = mc.code;
-      if (it != cache.end()) {
-        ans.mapDaySummary = std::move(it->second.days);
-        cache.erase(it);
+      ans.mapDaySummary = std::move(page_days);
+      DeliverWithSavedRequest(ans, view.reqId, mc, msg);
+      return;
+    }
+  }
+  // From here on an entry, when there is one, is the history this reply
+  // belongs to; every page of it goes out under the id and with the saved
+  // request of its first page, since the requester knows only that id.
+  if (awaited) {
+    bool ignored = false;
+    SavedRequest(view.reqId, mc, &ignored);  // the continuation's booking is taken
+    it->second.pending = false;
+  }
+  if (n > 0) {
+    if (it == cache.end()) {
+      it = cache.try_emplace(view.securityId).first;
+      it->second.originReqId = view.reqId;
+      bool saved = false;
+      it->second.originReq = SavedRequest(view.reqId, mc, &saved);
+    }
+    // Within one history a newer page's value of a date replaces the
+    // cached one.
+    for (auto& [date, day] : page_days)
+      it->second.days.insert_or_assign(date, day);
+    ++it->second.pages;
+  }
+  if (it == cache.end()) {
+    // An empty reply outside a history.
+    msg.flagB = 1;
+    ans.market = mc.market;
+    ans.code = mc.code;
+    DeliverWithSavedRequest(ans, view.reqId, mc, msg);
+    return;
+  }
+  DayLineHistory& h = it->second;
+  msg.reqId = h.originReqId;
+  const structs::RegKLine_req req = h.originReq;
+  bool last = n < kKLineFullPage;
+  if (!last) {
+    const int64_t continuation_date = int64_t{ReadLe<int32_t>(view.Bar(0) + 4)} * 10000;
+    if (h.lastContinuationDate != 0 && continuation_date >= h.lastContinuationDate) {
+      fw::log::LogWarning(
+          "[datacenter::processor::KLine] continuation date %lld does not move back, "
+          "history of %d ends",
+          static_cast<long long>(continuation_date), view.securityId);
+      last = true;
+    } else if (h.pages >= kKLineMaxPages) {
+      fw::log::LogWarning("[datacenter::processor::KLine] %d pages, history of %d ends", h.pages,
+                          view.securityId);
+      last = true;
+    } else {
+      structs::RegKLine_req next;
+      next.market = mc.market;
+      next.code = mc.code;
+      next.eLineType = 0;
+      next.lDate = continuation_date;
+      next.iWantNum = -kKLineFullPage;
+      next.ePushFlag = structs::E_HQ_PUSH_REG;
+      next.extra = 1;
+      int32_t next_id = -1;
+      if (g_sender(&next, &next_id)) {
+        h.pending = true;
+        h.pendingReqId = next_id;
+        h.lastContinuationDate = continuation_date;
+      } else {
+        last = true;  // the history ends with the page at hand
       }
     }
   }
-
-  DeliverWithSavedRequest(ans, view.reqId, mc, msg);
+  if (last) {
+    msg.flagB = 1;
+    ans.market = mc.market;
+    ans.code = mc.code;
+    ans.mapDaySummary = std::move(h.days);
+    cache.erase(it);
+  }
+  Deliver("regKLine", ans, req, msg);
 }
 
 namespace {

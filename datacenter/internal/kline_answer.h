@@ -8,9 +8,16 @@
 //
 // A history's cache entry remembers the request id of the continuation it
 // asked for; a day-line reply that does not answer it starts a new history
-// (an abandoned one is dropped, never merged). A history ends when the
-// continuation date stops moving earlier, after kKLineMaxPages pages or when
-// the continuation cannot be sent.
+// (an abandoned one is dropped, never merged). Every page of a history is
+// delivered under the request id of its first page, with that page's saved
+// request: the continuations' ids are the decoder's own, and a requester
+// knows only the id it issued. A history ends when the continuation date
+// stops moving earlier, after kKLineMaxPages pages or when the continuation
+// cannot be sent.
+//
+// A reply whose bar count reaches past its body is logged (request id,
+// count, length) and delivered as failed (result code kKLineReplyMalformed,
+// no bars) under its request id.
 //
 // Threads: data_worker_thread only; the page cache has no lock.
 // Ownership: the cache lives for the process.
@@ -28,6 +35,8 @@ namespace data_center::answers {
 inline constexpr int32_t kKLineFullPage = 1000;
 inline constexpr int32_t kKLineBarSize = 44;
 inline constexpr int32_t kKLineMaxPages = 64;
+// The result code of a reply whose bars do not fit its body.
+inline constexpr int32_t kKLineReplyMalformed = -11;
 
 // The bars of a K-line reply (the head already checked).
 struct KLineReplyView {

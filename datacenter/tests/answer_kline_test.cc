@@ -106,10 +106,37 @@ TEST_F(KLineAnswerTest, FullDayPageContinuesAndTheShortPageCarriesTheMergedSumma
   EXPECT_EQ("600000", got[0].ans.code);
   EXPECT_EQ(1998u, got[0].ans.mapDaySummary.size());
   EXPECT_EQ(999u, got[0].ans.mapKLine.size());
-  // No saved request: the reply's security and zeros.
+  // The continuation's page goes out under the id the requester issued,
+  // with its saved request.
+  EXPECT_EQ(77, got[0].msg.reqId);
   EXPECT_EQ(1, got[0].req.market);
-  EXPECT_EQ(0, got[0].req.iWantNum);
+  EXPECT_EQ(1000, got[0].req.iWantNum);
   EXPECT_EQ(1u, Continuations::Get().sent.size());
+  EXPECT_EQ(0u, answers::KLinePageCacheSize());
+}
+
+// Five pages of one history (4,500 bars): every page, the last one with
+// the whole summary, carries the first page's id and saved request.
+TEST_F(KLineAnswerTest, EveryPageOfAHistoryCarriesTheFirstPagesId) {
+  int32_t first = 20300101;
+  int32_t id = 77;
+  for (int page = 0; page < 5; ++page) {
+    const int n = page < 4 ? 1000 : 500;
+    first = AddDays(first, -(n - 1));
+    ASSERT_TRUE(DispatchReply(KLineReply(id, 0, 90, kSid, DayBars(first, n))));
+    id = Continuations::Get().next_id;
+  }
+  const auto got = Take();
+  ASSERT_EQ(5u, got.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(77, got[i].msg.reqId);
+    EXPECT_EQ("600000", got[i].req.code);
+    EXPECT_EQ(1000, got[i].req.iWantNum);
+    EXPECT_EQ(i == 4 ? 1 : 0, got[i].msg.flagB);
+  }
+  EXPECT_EQ(4u, Continuations::Get().sent.size());
+  EXPECT_EQ(4500u - 4, got[4].ans.mapDaySummary.size());  // four dates overlap
   EXPECT_EQ(0u, answers::KLinePageCacheSize());
 }
 
@@ -274,7 +301,10 @@ TEST_F(KLineAnswerTest, SubCode300RoutesByVariant) {
   EXPECT_EQ(1u, Take().size());
 }
 
-TEST_F(KLineAnswerTest, MalformedRepliesDeliverNothing) {
+// A reply whose bars do not fit its body is answered as failed under its
+// request id (the requester would wait for it otherwise); a broken
+// continuation fails the history under the first page's id.
+TEST_F(KLineAnswerTest, MalformedRepliesAreDeliveredAsFailed) {
   struct Case {
     const char* name;
     std::string body;
@@ -284,16 +314,34 @@ TEST_F(KLineAnswerTest, MalformedRepliesDeliverNothing) {
   const std::vector<Case> cases = {
       {"head only", BodyBuilder().QueryHead(1, 0, 90).Body()},
       {"count past the body", KLineReply(1, 0, 90, kSid, DayBars(20240101, 2), 3)},
+      {"a million bars, five in the body",
+       KLineReply(1, 0, 90, kSid, DayBars(20240101, 5), 1000000)},
       {"huge count", KLineReply(1, 0, 90, kSid, DayBars(20240101, 2), 0x7FFFFFFF)},
       {"cut bar", cut},
+      {"week line", KLineReply(1, 0, 91, kSid, DayBars(20240101, 5), 1000000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DispatchReply(c.body);
-    EXPECT_EQ(0u, KLineRec::Get().Count());
+    const auto got = Take();
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(answers::kKLineReplyMalformed, got[0].msg.code);
+    EXPECT_EQ(1, got[0].msg.reqId);
+    EXPECT_TRUE(got[0].ans.mapKLine.empty());
   }
   answers::DecodeKLineReply(nullptr, 100, 0, true);
   EXPECT_EQ(0u, KLineRec::Get().Count());
+  EXPECT_EQ(0u, answers::KLinePageCacheSize());
+
+  ASSERT_TRUE(DispatchReply(KLineReply(77, 0, 90, kSid, DayBars(20150101, 1000))));
+  ASSERT_EQ(1u, answers::KLinePageCacheSize());
+  DispatchReply(
+      KLineReply(Continuations::Get().next_id, 0, 90, kSid, DayBars(20100101, 5), 1000000));
+  const auto got = Take();
+  ASSERT_EQ(2u, got.size());
+  EXPECT_EQ(answers::kKLineReplyMalformed, got[1].msg.code);
+  EXPECT_EQ(77, got[1].msg.reqId);
+  EXPECT_EQ("600000", got[1].req.code);
   EXPECT_EQ(0u, answers::KLinePageCacheSize());
 }
 

@@ -135,5 +135,22 @@ TEST_F(StockCategoryTest, TradeStatusTextsComeFromTheTextTable) {
   EXPECT_EQ(L"", GetTradeStatusText({5}));
 }
 
+TEST_F(StockCategoryTest, TradeStatusFollowsTheTradingDay) {
+  struct Case {
+    int32_t minute;
+    int32_t status;
+  };
+  const Case kCases[] = {
+      {-1, 0},           {0, 2},           {9 * 60 + 14, 2},  {9 * 60 + 15, 3},  {9 * 60 + 24, 3},
+      {9 * 60 + 25, 4},  {9 * 60 + 29, 4}, {9 * 60 + 30, 6},  {11 * 60 + 29, 6}, {11 * 60 + 30, 7},
+      {12 * 60 + 59, 7}, {13 * 60, 8},     {14 * 60 + 59, 8}, {15 * 60, 1},      {23 * 60 + 59, 1},
+      {24 * 60, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.minute);
+    EXPECT_EQ(c.status, TradeStatusAtMinute(c.minute));
+  }
+}
+
 }  // namespace
 }  // namespace data_center::test

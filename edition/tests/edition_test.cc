@@ -106,6 +106,14 @@ TEST(EditionTest, ColumnOfThisEdition) {
   EXPECT_STREQ(kExpected.xxyd_version, edition::kXxydVersion);
   EXPECT_STREQ(kExpected.lhb_page, edition::kLhbStayPageName);
   EXPECT_STREQ(kExpected.lhb_title, edition::kLhbTitleTextKey);
+  // The fields by which requests, pages and pushes name the edition.
+  EXPECT_STREQ(kExpected.label, edition::kFields.appName);
+  EXPECT_EQ(kExpected.code, edition::kFields.loginVersion);
+  EXPECT_EQ(kExpected.code, edition::kFields.productCode);
+  EXPECT_EQ(kExpected.code, edition::kFields.appInfo.checkcode);
+  EXPECT_EQ(kExpected.code, edition::kFields.clientChildTypeList);
+  EXPECT_EQ(std::to_string(kExpected.code), edition::CodeText());
+  EXPECT_EQ(std::to_wstring(kExpected.code), edition::CodeWText());
 }
 
 // Every value of either column that only an edition can own. The product

@@ -3,8 +3,9 @@
 // of a window. Its events go to its client (IWebPageClient; the web view
 // control's browser client, browser_client.h) when one is set, and
 // otherwise to the simple callbacks of hosts that only load a page and take
-// its commands. Until a page engine sets its maker, FakeWebPage stands in:
-// it records every call and renders nothing, and its drivers raise the
+// its commands. The page engine (WebKitGTK, with a display) makes real
+// pages; without one (headless runs) every page is a FakeWebPage, which
+// records every call and renders nothing, and whose drivers raise the
 // engine's events for tests.
 //
 // Page commands are judged by the frame that sent them: only frames whose

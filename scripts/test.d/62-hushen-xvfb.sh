@@ -2,14 +2,20 @@
 # 沪深 page Xvfb stage: runs the real VSKAControl under a virtual X server
 # against the simulators (scripts/simulators.sh, whose quote simulator runs
 # the live market), clicks "nav_hq_hs_btn", waits for the quote grid's
-# logged screen rectangle, writes <build>/xvfb/hs_list_1.png and 3 s later
-# hs_list_2.png and requires the grid's crops to differ with quote rounds
-# between them. Then it clicks the 涨幅 header, right-clicks a row and
+# logged screen rectangle, writes <build>/xvfb/hs_list_1.png and, two
+# rounds of the live market later, hs_list_2.png and requires the grid's
+# crops to differ with quote rounds between them. Then it clicks the 涨幅 header, right-clicks a row and
 # writes hs_list_menu.png: the menu's logged rectangle must show the menu
 # (its pixels differ from the same place before the click, and the menu's
-# background colour fills most of it). It closes the menu, selects a row
-# and presses Enter: the main panel must log "[MainPanel] detail switch"
-# and the detail page shows (hs_open_detail.png). Ends with SIGTERM and the
+# background colour fills most of it). Its 加入自选 adds the row's stock to
+# the watchlist: the web-API server's user centre acknowledges it, the
+# stock is in the user's watchlist file (custom.dat) and the day K-line
+# beside the list shows it (zxg_added.png); the keyboard wizard, opened by
+# typing the code, marks the row as in the watchlist, and its Enter opens
+# the stock: the main panel logs "[MainPanel] detail switch" and the
+# detail page shows (hs_open_detail.png); the right-click menu of its
+# K-line chart offers 删除自选 (menu_delete), which removes the stock: gone
+# from the watchlist file (zxg_removed.png). Ends with SIGTERM and the
 # ordered shutdown. Skips, saying why, when the tools are missing or no X
 # server can start.
 set -euo pipefail
@@ -22,25 +28,39 @@ screen="-screen 0 1280x800x24"
 stage=hushen-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert compare || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "hs_*.png" hs
+rm -f "$out/zxg_added.png" "$out/zxg_removed.png"
 status="$work/hs.status"
+# The signed-in user's watchlist in the user centre: the default group only
+# and no stocks, so 加入自选 adds to it at once.
+python3 - "$vska_wapi_port" <<'PY'
+import json, sys, urllib.request
+order = json.dumps({"zxg": {"seed": {"token": "sim-user-token", "groups": []}}}).encode()
+urllib.request.urlopen(urllib.request.Request(
+    "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
+PY
+# Exit 0 when the watchlist file $1 holds a row (not deleted) of code $2.
+cat >"$work/in_watchlist.py" <<'PY'
+import sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute(
+    "select stock from newplate where status != '1'").fetchall()
+sys.exit(0 if any(r[0].endswith(sys.argv[2]) for r in rows) else 1)
+PY
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 沪深 button, 5 no grid
 # rectangle, 6 the list did not change, 7 no sort, 8 no detail page, 9 no
-# menu on screen, 4 no exit after SIGTERM; otherwise the program's own code.
+# menu on screen, 10 the add did not reach the watchlist, 11 no mark in the
+# keyboard wizard, 12 no 删除自选 or the removal did not reach the
+# watchlist, 4 no exit after SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   start_app
   wait_ready
-  button=""
-  for _ in $(seq 50); do
-    button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
-    [ -n "$button" ] && break
-    sleep 0.1
-  done
+  wait_line "navigation button\[nav_hq_hs_btn\]" 50
+  button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
   [ -n "$button" ] || { echo "no position of nav_hq_hs_btn in client.log" >"$status"; stop 3; }
   read -r l t r b <<<"$button"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
@@ -52,16 +72,16 @@ inside='
   # The first picture once the list has rows and the live market reached it.
   wait_line "\[MarketHushenPanel\] grid top row\[[0-9]*\] of \[[1-9][0-9]*\]" 300 ||
     { echo "the 沪深 list shows no rows" >"$status"; stop 5; }
-  for _ in $(seq 80); do
-    grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null && break
-    sleep 0.1
-  done
+  live() { grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null; }
+  vska_wait 8 "a round of the live market from the quote simulators" live
   sleep 1.2
   shoot "$out/hs_list_1.png" >/dev/null
-  before="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
-  sleep 3
+  before="$(count_lines "^LIVE " "$work/quote.out" "$work/quote2.out")"
+  # Two more rounds of the live market, then the second picture.
+  wait_rounds 2 10 LIVE
+  sleep 0.5
   shoot "$out/hs_list_2.png" >/dev/null
-  after="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
+  after="$(count_lines "^LIVE " "$work/quote.out" "$work/quote2.out")"
   [ "$after" -gt "$before" ] || { echo "no quote rounds between the pictures" >"$status"; stop 6; }
   diff_px="$(crop_diff "$out/hs_list_1.png" "$out/hs_list_2.png" "$crop")"
   [ -n "$diff_px" ] && [ "$diff_px" != "0" ] || { echo "the grid crops do not differ" >"$status"; stop 6; }
@@ -93,18 +113,62 @@ inside='
   echo "$changed $filled" >"$work/menu.txt"
   [ -n "$changed" ] && [ "$changed" -gt $(( mw * mh / 3 )) ] && [ "$filled" -ge 50 ] ||
     { echo "no menu on screen at ${mcrop} (${changed:-?} pixels changed, ${filled}% menu colour)" >"$status"; stop 9; }
-  xdotool key Escape
+  # 加入自选, the second item of the menu (the stock is in no group yet;
+  # the user has the default group only, so it adds there).
+  code="$(grep "\[CMenuHQ\] quote menu of \[" "$log" | tail -n 1 | sed -n "s/.*quote menu of \[\([0-9]*\)\].*/\1/p")"
+  xdotool mousemove $(( ml + 50 )) $(( mt + 2 + 28 + 14 ))
   sleep 0.3
-  # Away from where the menu was: the first click may only close it.
-  xdotool mousemove $(( gl + 420 )) $(( row_y + 28 )) click 1
-  sleep 0.3
-  xdotool mousemove $(( gl + 420 )) $(( row_y + 28 )) click 1
-  sleep 0.3
+  xdotool click 1
+  in_file() {
+    local db
+    db="$(find "$work/user" -name custom.dat 2>/dev/null | head -n 1)"
+    [ -n "$db" ] && python3 "$work/in_watchlist.py" "$db" "$1"
+  }
+  added=0
+  for _ in $(seq 100); do
+    in_file "$code" && { added=1; break; }
+    sleep 0.1
+  done
+  [ "$added" = 1 ] || { echo "加入自选 of $code did not reach the watchlist file" >"$status"; stop 10; }
+  echo "$code" >"$work/zxg_code.txt"
+  sleep 1
+  shoot "$out/zxg_added.png" >/dev/null
+  # The keyboard wizard: typing the code lists the stock marked as added.
+  xdotool mousemove $(( gl + 420 )) $(( row_y + 28 * 4 ))
+  xdotool type --delay 80 "$code"
+  wait_line "\[SearchResultFrame\] row market\[[0-9]*\] code\[$code\] watchlist mark\[1\]" 50 ||
+    { echo "the keyboard wizard does not mark $code as in the watchlist" >"$status"; stop 11; }
+  sleep 0.5
+  shoot "$work/zxg_wizard.png" >/dev/null
+  # Enter in the wizard: the single-stock page of the stock (the live list
+  # re-sorts, so its row may have moved).
   xdotool key Return
-  wait_line "\[MainPanel\] detail switch [a-z]* market\[[0-9]*\] code\[[0-9]*\] entry\[[0-9]*\] shown" 50 ||
-    { echo "Enter on a row opened no detail page" >"$status"; stop 8; }
+  wait_line "\[MainPanel\] detail switch [a-z]* market\[[0-9]*\] code\[$code\] entry\[[0-9]*\] shown" 50 ||
+    { echo "Enter in the keyboard wizard opened no detail page of $code" >"$status"; stop 8; }
   sleep 1
   shoot "$out/hs_open_detail.png" >/dev/null
+  # The right-click menu of its K-line chart offers 删除自选 first (no 加入自选).
+  wait_line "\[SingleStockPanel\] header market\[" 50 ||
+    { echo "the single-stock page logged no header" >"$status"; stop 8; }
+  read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
+  # The day K-line in the lower left, beside the header on the right.
+  cx=$(( pl * 40 / 100 )) cy=$(( pt + 430 ))
+  xdotool mousemove "$cx" "$cy"
+  sleep 0.5
+  xdotool click 3
+  wait_line "CKLineChartPanelUI::ShowRightMenu,$code items\[menu_delete," 50 ||
+    { echo "the K-line menu of the single-stock page offers no 删除自选 for $code" >"$status"; stop 12; }
+  sleep 0.8
+  shoot "$work/zxg_kline_menu.png" >/dev/null
+  xdotool mousemove $(( cx + 40 )) $(( cy + 1 + 2 + 13 )) click 1
+  removed=0
+  for _ in $(seq 100); do
+    in_file "$code" || { removed=1; break; }
+    sleep 0.1
+  done
+  [ "$removed" = 1 ] || { echo "删除自选 of $code did not reach the watchlist file" >"$status"; stop 12; }
+  sleep 1
+  shoot "$out/zxg_removed.png" >/dev/null
 
   term_app
   exit $?
@@ -115,14 +179,14 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 180 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
 
 fail() {
   echo "$stage: FAILED: $1 (run folder $work)"
-  [ -f "$log" ] && grep -E "MainFrame|MainPanel|MarketHushen|GridModelHSHQ|CMenuHQ|ERROR" "$log" | tail -n 20
+  [ -f "$log" ] && grep -E "MainFrame|MainPanel|MarketHushen|GridModelHSHQ|CMenuHQ|ZxgMgrCenter|ShowRightMenu|ERROR" "$log" | tail -n 20
   exit 1
 }
 why() { cat "$status" 2>/dev/null || echo "$1"; }
@@ -130,16 +194,17 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9) fail "$(why "exit $rc")" ;;
-  124) fail "the run did not finish within 120 s" ;;
+  3|5|6|7|8|9|10|11|12) fail "$(why "exit $rc")" ;;
+  124) fail "the run did not finish within 180 s" ;;
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-for shot in hs_list_1 hs_list_2 hs_list_menu hs_open_detail; do
+for shot in hs_list_1 hs_list_2 hs_list_menu hs_open_detail zxg_added zxg_removed; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
 read -r menu_changed menu_filled <"$work/menu.txt"
 echo "$stage: passed ($(cat "$work/diff.txt") pixels of the grid changed; the menu changed" \
-  "$menu_changed pixels, ${menu_filled}% in its colour):"
-for f in hs_list_1 hs_list_2 hs_list_menu hs_open_detail; do echo "  $out/$f.png"; done
+  "$menu_changed pixels, ${menu_filled}% in its colour; $(cat "$work/zxg_code.txt") added and" \
+  "removed through the watchlist):"
+for f in hs_list_1 hs_list_2 hs_list_menu hs_open_detail zxg_added zxg_removed; do echo "  $out/$f.png"; done

@@ -8,7 +8,7 @@
 # (POST /__control/confirm), sign in and make way for the main window
 # (login_main.png, whose user area names the signed-in user instead of
 # "游客登录"; a click on it opens the personal centre as a web tag, which
-# loads it, or says that the page engine is not available: login_web_tag.png). A second start with the same data folder signs in with
+# loads it, or says that there is no page engine: login_web_tag.png). A second start with the same data folder signs in with
 # the remembered token alone: the exchange answers "waiting" then, and the
 # main window still comes up. custom.xml must hold the token sealed, never
 # in clear. Each run ends on SIGTERM with the ordered shutdown and exit 0.
@@ -23,7 +23,7 @@ screen="-screen 0 1280x800x24"
 stage=login-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 export VSKA_WAPI_DEMO=0
 vska_xvfb_stage_start "$root" "$debug" "$out" "login_*.png" login
 status="$work/login.status"
@@ -105,7 +105,7 @@ PY
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$vska_wapi_port" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
@@ -161,7 +161,7 @@ infos="$(vska_wapi_log /IDR_URL_GET_USER_INFO | wc -l)"
 passed=1
 # Without a page engine the web tag says so; with the WebKit engine it
 # loads the page (scripts/test.d/6a-web-xvfb.sh shows one).
-grep -q -e "\[WebLayoutPanel\] the page engine is not available" \
+grep -q -e "\[WebLayoutPanel\] no page engine" \
   -e "web page engine: webkit" "$first" ||
-  fail "the web tag neither loaded its page nor said that the page engine is not available"
+  fail "the web tag neither loaded its page nor said that there is no page engine"
 echo "$stage: passed: $out/login_qr.png $out/login_account.png $out/login_main.png $out/login_web_tag.png $out/login_service_menu.png"

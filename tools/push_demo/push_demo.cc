@@ -25,6 +25,7 @@
 #include "base/base64.h"
 #include "base/log_backend.h"
 #include "base/miscutil_text.h"
+#include "edition/edition.h"
 #include "qnet/sio_session.h"
 
 namespace {
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
   config.userToken = B64(token);
   config.clientId = B64("push_demo");
   config.clientType = B64("3");
-  config.clientChildType = B64("5");
+  config.clientChildType = B64(edition::CodeText());
   config.clientVersion = B64("3,8,7,0");
   config.topics = {"push_event"};
 

@@ -11,7 +11,9 @@ Answer handler (name it in a script's "answers"):
     10020 query   QUERY event as quote_messages, then by sub-code:
       90-94, 300-304  "<id>=<date>,<count>": up to <count> bars of the
                       security's scripted history dated up to <date> (the
-                      newest ones), one reply; KPAGE <conn> <reqid> <n>
+                      newest ones), one reply; KPAGE <conn> <reqid> <n>;
+                      a lost query (spec "lose") gets none: KLOST <conn>
+                      <reqid> <ordinal>
       99, 380         "<id>=<date>,<count>": the daily money flow (380 the
                       extended records) of the same days as the bars;
                       MPAGE <conn> <reqid> <n>
@@ -25,8 +27,12 @@ Answer handler (name it in a script's "answers"):
 Script (top level):
   "answer_pages": {
     "kline": {"<security id>": {"bars": 2500, "first_date": 20100104,
-                                "wave": 0, "base": 100000}},
-              (the key "*" serves every security without an entry of its own)
+                                "wave": 0, "base": 100000,
+                                "lose": [2], "claim": {"1": [1000000, 5]}}},
+              (the key "*" serves every security without an entry of its own;
+              "lose" lists the ordinals, from 1, of the security's K-line
+              queries that get no reply, "claim" those whose reply says
+              [count] bars but carries only the first [n])
     "ticks": {"<security id>": 1020},
     "files": {"<name>": {"size": 50000, "seed": 3, "trade_date": 20240105}}
   }
@@ -152,15 +158,32 @@ def _scripted_days(conn, msg):
 async def _kline(conn, msg):
     sid, spec, days = _scripted_days(conn, msg)
     bars = []
+    count = None
     if spec is not None:
         first = int(spec.get("first_date", 20100104))
         wave = int(spec.get("wave", 0))
         base = int(spec.get("base", 100000))
         bars = [_bar(first, i, wave, base) for i in days]
+        # Faults by the ordinal of the security's K-line query (from 1, over
+        # all connections): lost queries get no reply, claimed ones a count
+        # beyond their body.
+        seen = getattr(conn.sim, "kline_queries", {})
+        conn.sim.kline_queries = seen
+        seen[sid] = seen.get(sid, 0) + 1
+        ordinal = seen[sid]
+        if ordinal in [int(n) for n in spec.get("lose", [])]:
+            conn.sim.event("KLOST", conn.index, msg.req_id, ordinal,
+                           conn=conn.index, req_id=msg.req_id, ordinal=ordinal)
+            return
+        claim = spec.get("claim", {}).get(str(ordinal))
+        if claim is not None:
+            count = int(claim[0])
+            bars = bars[:int(claim[1])]
     conn.sim.event("KPAGE", conn.index, msg.req_id, len(bars),
                    conn=conn.index, req_id=msg.req_id, n=len(bars))
     await _reply(conn, msg.req_id, msg.sub_code,
-                 struct.pack("<ii", sid, len(bars)) + b"".join(bars))
+                 struct.pack("<ii", sid, len(bars) if count is None else count) +
+                 b"".join(bars))
 
 
 async def _mflow_days(conn, msg):

@@ -146,8 +146,11 @@ def pre_close(rows):
         if sid // 100000000 not in (1, 2):
             continue
         vals = [87654321] * 19
-        vals[1] = 100000 + sid % 1000    # offset 8
-        vals[2] = 101000 + sid % 1000    # offset 12
+        vals[1] = 100000 + sid % 1000    # offset 8: 5 days back
+        vals[2] = 101000 + sid % 1000    # offset 12: 10 days back
+        # Offsets 20 to 36: 20, 30 and 60 days, half a year and a year back.
+        for k, close in zip((4, 5, 6, 7, 8), (98000, 103500, 94000, 112000, 87500)):
+            vals[k] = close + sid % 1000
         out += struct.pack("<i19i", sid, *vals)
     return bytes(out)
 

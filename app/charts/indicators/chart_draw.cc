@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/charts/indicators/chart_texts.h"
 #include "base/number_format.h"
 #include "datacenter/stock_category.h"
 #include "platform/duikit/resource_manager.h"
@@ -262,7 +263,7 @@ bool RiseFallColor(unsigned* color, double value, double reference) {
 std::wstring WeekdayName(int year, int month, int day) {
   // Read each time: a copy kept from before the skin loaded would hold
   // the missing text's id for good.
-  const std::wstring days = UnitText(L"IDR_TEXT_BIZ_WEEKDAYS");
+  const std::wstring days = UnitText(charttext::IDR_TEXT_BIZ_WEEKDAYS);
   static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1 || month < 1 || month > 12 || day < 1 ||

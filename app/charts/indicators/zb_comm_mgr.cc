@@ -1,5 +1,6 @@
 #include "app/charts/indicators/zb_comm_mgr.h"
 
+#include "app/charts/indicators/chart_texts.h"
 #include "platform/duikit/resource_manager.h"
 
 namespace {
@@ -37,7 +38,7 @@ ZBCommMgr* ZBCommMgr::GetInstance() {
 void ZBCommMgr::InitTable() {
   DuiLib::CResourceManager* resources = DuiLib::CResourceManager::GetInstance();
   for (const Row& row : kRows) {
-    const std::wstring id = L"IDR_TEXT_KLINE_ZBCOMM_" + std::to_wstring(row.number);
+    const std::wstring id = charttext::IDR_TEXT_KLINE_ZBCOMM_ + std::to_wstring(row.number);
     const std::wstring name = resources->GetText(id.c_str()).GetData();
     table_[name] = ZBCommInfo{row.group, row.mask, L""};
   }

@@ -6,6 +6,7 @@
 
 #include "app/charts/indicators/chart_colors.h"
 #include "app/charts/indicators/chart_draw.h"
+#include "app/charts/indicators/chart_texts.h"
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_paint.h"
 #include "platform/duikit/control_ui.h"
@@ -116,9 +117,9 @@ void _tagTREGION::SetUpButtons() {
   if (variant == 1)
     return;
   set_up(&explain_button, L"kline\\images\\zbjs_nor.png", L"kline\\images\\zbjs_hover.png",
-         L"kline\\images\\zbjs_sel.png", L"IDR_TEXT_KLINE_ZBSET_COMM");
+         L"kline\\images\\zbjs_sel.png", charttext::IDR_TEXT_KLINE_ZBSET_COMM);
   set_up(&close_button, L"kline\\images\\close_normal.png", L"kline\\images\\close_hover.png",
-         L"kline\\images\\close_hover.png", L"IDR_TEXT_KLINE_SUBREGION_CLOSE");
+         L"kline\\images\\close_hover.png", charttext::IDR_TEXT_KLINE_SUBREGION_CLOSE);
 }
 
 void _tagTREGION::Renumber(int32_t i) {

@@ -3,6 +3,7 @@
 #include "app/charts/kline/kline_chart.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cwctype>
 
@@ -474,6 +475,7 @@ void CKLineChartPanelUI::RegCodesHandleData(const structs::RegCodes_ans& ans,
 }
 
 void CKLineChartPanelUI::ClearStockData() {
+  m_bNoData = false;
   m_pCurPeriodData = nullptr;
   m_pShowData = nullptr;
   m_mapCycleData.clear();
@@ -558,6 +560,7 @@ int CKLineChartPanelUI::SetPeriod(int period) {
     OnDisConnect();
   m_nShowBegin = m_nShowEnd = 0;
   m_nPeriod = period;
+  m_bNoData = false;
   UpdateFsChartVisibility();
   // The drawings of the new period, under the tool bar when it is shown.
   BindDrawToolBars();
@@ -684,6 +687,7 @@ void CKLineChartPanelUI::EnsureCaches() {
 void CKLineChartPanelUI::KLineDataReq(KLStruct::EHisDataType reason, bool bKLineSyncPush) {
   if (!IsValidSecurity("KLineDataReq"))
     return;
+  ExpireIssued();
   KLStruct::CycleData* cycle = GetCycleData(m_nPeriod);
   // One older-bar round per period at a time: nothing is sent again while
   // the period's history page is out.
@@ -769,14 +773,16 @@ bool CKLineChartPanelUI::KLineSyncReq(int64_t date, int32_t count, bool push) {
         "CKLineChartPanelUI::KLineSyncReq succ, reqID:%d,market:%d shareCode:%s,date:%lld,"
         "period:%d,Num:%d",
         id, m_nMarket, m_strCodeA.c_str(), static_cast<long long>(date), m_nPeriod, count);
-    m_mapIssued[id] = {m_nPeriod,
-                       push ? Purpose::kPush : Purpose::kHistory,
-                       req.market,
-                       req.code,
-                       req.eLineType,
-                       count,
-                       0,
-                       req.ePushFlag};
+    IssuedRequest issued{m_nPeriod,
+                         push ? Purpose::kPush : Purpose::kHistory,
+                         req.market,
+                         req.code,
+                         req.eLineType,
+                         count,
+                         0,
+                         req.ePushFlag};
+    issued.date = date;
+    Issue(id, std::move(issued));
   } else {
     fw::log::LogError(
         "CKLineChartPanelUI::KLineSyncReq failed, reqID:%d,market:%d shareCode:%s,date:%lld,"
@@ -790,6 +796,7 @@ bool CKLineChartPanelUI::KLineSyncReq(int64_t date, int32_t count, bool push) {
 
 void CKLineChartPanelUI::KLineOverlaySyncReq(int64_t date, int32_t count, bool push) {
   EnsureCaches();
+  ExpireIssued();
   for (auto& [key, o] : m_mapOverlay) {
     if (o.market == m_nMarket && o.codeA == m_strCodeA)
       continue;
@@ -819,8 +826,10 @@ void CKLineChartPanelUI::KLineOverlaySyncReq(int64_t date, int32_t count, bool p
             "CKLineChartPanelUI::KLineOverlaySyncReq succ, reqID:%d,market:%d shareCode:%s,"
             "date:%lld,period:%d,Num:%d",
             id, o.market, o.codeA.c_str(), static_cast<long long>(d), m_nPeriod, n);
-        m_mapIssued[id] = {m_nPeriod, Purpose::kOverlay, req.market, req.code, req.eLineType, n,
-                           key,       req.ePushFlag};
+        IssuedRequest issued{m_nPeriod, Purpose::kOverlay, req.market, req.code, req.eLineType, n,
+                             key,       req.ePushFlag};
+        issued.date = d;
+        Issue(id, std::move(issued));
         if (!push)
           m_mapOverlayHisReq[key] = id;
       } else {
@@ -849,9 +858,12 @@ void CKLineChartPanelUI::ReqDayForCycle(int64_t date) {
   req.ePushFlag = structs::E_HQ_PUSH_REG;
   req.extra = 1;
   int32_t id = kNoId;
-  if (KLineServices().RegKLine(req, &id))
-    m_mapIssued[id] = {m_nPeriod, Purpose::kDayForCycle, req.market, req.code, 0, 1000,
-                       0,         req.ePushFlag};
+  if (KLineServices().RegKLine(req, &id)) {
+    IssuedRequest issued{m_nPeriod, Purpose::kDayForCycle, req.market, req.code, 0, 1000,
+                         0,         req.ePushFlag};
+    issued.date = date;
+    Issue(id, std::move(issued));
+  }
   m_mapDayForCycle.clear();
 }
 
@@ -868,6 +880,7 @@ void CKLineChartPanelUI::ReqMFlow(bool extended) {
       !GetCycleData(kPeriodDay))
     return;
   const Purpose purpose = extended ? Purpose::kMFlowEx : Purpose::kMFlow;
+  ExpireIssued();
   for (const auto& [id, r] : m_mapIssued) {
     if (r.purpose == purpose)
       return;  // one page at a time
@@ -885,8 +898,11 @@ void CKLineChartPanelUI::ReqMFlow(bool extended) {
     int32_t id = kNoId;
     const bool ok = extended ? KLineServices().GetStockMFlowByDayEx(req, &id)
                              : KLineServices().GetStockMFlowByDay(req, &id);
-    if (ok)
-      m_mapIssued[id] = {m_nPeriod, purpose, req.market, req.code, 0, count, 0, 0};
+    if (ok) {
+      IssuedRequest issued{m_nPeriod, purpose, req.market, req.code, 0, count, 0, 0};
+      issued.date = int64_t{date} * 10000;
+      Issue(id, std::move(issued));
+    }
   }
   for (const auto& [d, r] : cached)
     map.emplace(d, r);
@@ -1018,6 +1034,71 @@ void CKLineChartPanelUI::ForgetRequest(int32_t id) {
   m_mapIssued.erase(it);
 }
 
+namespace {
+
+int64_t SteadyNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+void CKLineChartPanelUI::Issue(int32_t id, IssuedRequest request) {
+  request.issuedMs = SteadyNowMs();
+  m_mapIssued[id] = std::move(request);
+  m_nLastIssuedId = id;
+}
+
+void CKLineChartPanelUI::ExpireIssued() {
+  const int64_t now = SteadyNowMs();
+  std::vector<int32_t> expired;
+  for (const auto& [id, r] : m_mapIssued) {
+    if (now - r.issuedMs >= m_nIssuedTimeoutMs)
+      expired.push_back(id);
+  }
+  for (int32_t id : expired) {
+    const IssuedRequest& r = m_mapIssued[id];
+    fw::log::LogWarning(
+        "CKLineChartPanelUI::ExpireIssued, reqID:%d purpose:%d market:%d shareCode:%s "
+        "lineType:%d had no answer for %lld ms, given up",
+        id, static_cast<int>(r.purpose), r.market, r.code.c_str(), r.lineType,
+        static_cast<long long>(now - r.issuedMs));
+    ForgetRequest(id);
+  }
+}
+
+void CKLineChartPanelUI::OnKLineFailed(int32_t id, const IssuedRequest& issued) {
+  ForgetRequest(id);
+  const bool own_series = issued.purpose == Purpose::kHistory || issued.purpose == Purpose::kPush ||
+                          issued.purpose == Purpose::kDayForCycle;
+  if (!own_series || !IsShownStock(issued.market, issued.code) || issued.period != m_nPeriod)
+    return;
+  if (!m_pCurPeriodData || m_pCurPeriodData->empty()) {
+    m_bNoData = true;
+    m_bRedrawAll = true;
+    Invalidate();
+  }
+  if (issued.failures >= 1) {
+    fw::log::LogError(
+        "CKLineChartPanelUI::KLineSyncResponse, market:%d shareCode:%s period:%d failed again, "
+        "no more requests",
+        issued.market, issued.code.c_str(), issued.period);
+    return;
+  }
+  // Once more, booked as a request that follows a failure.
+  const int32_t before = m_nLastIssuedId;
+  if (issued.purpose == Purpose::kDayForCycle)
+    ReqDayForCycle(issued.date);
+  else
+    KLineSyncReq(issued.date, issued.wantNum, issued.purpose == Purpose::kPush);
+  if (m_nLastIssuedId != before) {
+    auto again = m_mapIssued.find(m_nLastIssuedId);
+    if (again != m_mapIssued.end())
+      again->second.failures = issued.failures + 1;
+  }
+}
+
 void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
                                            const structs::RegKLine_req& req,
                                            const structs::ResultMsg& msg) {
@@ -1028,9 +1109,11 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
   const IssuedRequest issued = it->second;
   if (msg.code != 0) {
     fw::log::LogError("CKLineChartPanelUI::KLineSyncResponse,ErrCode:%d", msg.code);
-    ForgetRequest(msg.reqId);
+    OnKLineFailed(msg.reqId, issued);
     return;
   }
+  // A page keeps its request alive: the time-out counts from the last one.
+  it->second.issuedMs = SteadyNowMs();
   if (req.ePushFlag == structs::E_HQ_PUSH_CANCEL) {
     fw::log::LogInfo(L"CKLineChartPanelUI::KLineSyncResponse,E_HQ_PUSH_CANCEL k线反注册回应包");
     return;
@@ -1048,11 +1131,17 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
     ForgetRequest(msg.reqId);
     return;
   }
+  if (!ans.mapKLine.empty() && m_bNoData) {
+    m_bNoData = false;
+    m_bRedrawAll = true;
+  }
   if (issued.purpose == Purpose::kDayForCycle) {
     for (const auto& [key, bar] : ans.mapKLine)
       m_mapDayForCycle.emplace(key, bar);
-    const bool complete = msg.flagB != 0 || !ans.code.empty() ||
-                          static_cast<int32_t>(ans.mapKLine.size()) < issued.wantNum;
+    // The day line comes in pages under this request's id; the last one
+    // carries the complete flag. A page short of bars that the server
+    // dropped (no open) is no end.
+    const bool complete = msg.flagB != 0 || !ans.code.empty();
     if (!complete)
       return;
     ForgetRequest(msg.reqId);
@@ -1062,8 +1151,7 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans,
     UpdateTodayItem();
     m_mapFrontQX.clear();
     m_mapBackQX.clear();
-    BuildCycleItems(m_mapDayForCycle, m_nPeriod, m_vecQXData, m_pCurPeriodData, &m_mapFrontQX,
-                    &m_mapBackQX);
+    BuildCycleBars();
     if (m_pShowData)
       kline::ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
     ResetCurShowData(true);
@@ -1129,7 +1217,8 @@ void CKLineChartPanelUI::OverlaySyncResponse(const structs::RegKLine_ans& ans,
     again.ePushFlag = structs::E_HQ_PUSH_GET;
     ForgetRequest(msg.reqId);
     if (KLineServices().RegKLineOverlay(req, &id)) {
-      m_mapIssued[id] = again;
+      again.date = req.lDate;
+      Issue(id, std::move(again));
       m_mapOverlayHisReq[issued.overlayKey] = id;
     }
     return;
@@ -1517,6 +1606,17 @@ bool CKLineChartPanelUI::AddQXDataOverLay(KLStruct::OverlayStock* o) {
   return true;
 }
 
+void CKLineChartPanelUI::BuildCycleBars() {
+  BuildCycleItems(m_mapDayForCycle, m_nPeriod, m_vecQXData, m_pCurPeriodData, &m_mapFrontQX,
+                  &m_mapBackQX);
+  fw::log::LogInfo(
+      "CKLineChartPanelUI::BuildCycleBars, market:%d shareCode:%s period:%d bars[%d] from day "
+      "bars[%d]",
+      m_nMarket, m_strCodeA.c_str(), m_nPeriod,
+      m_pCurPeriodData ? static_cast<int>(m_pCurPeriodData->size()) : 0,
+      static_cast<int>(m_mapDayForCycle.size()));
+}
+
 void CKLineChartPanelUI::ResetQXData() {
   if (m_vecQXData.empty() || !m_pCurPeriodData || IsCyclePeriod(m_nPeriod)) {
     m_mapFrontQX.clear();
@@ -1530,8 +1630,7 @@ void CKLineChartPanelUI::ResetQXData() {
     return;
   if (IsCyclePeriod(m_nPeriod)) {
     if (!m_mapDayForCycle.empty())
-      BuildCycleItems(m_mapDayForCycle, m_nPeriod, m_vecQXData, m_pCurPeriodData, &m_mapFrontQX,
-                      &m_mapBackQX);
+      BuildCycleBars();
     return;
   }
   AdjustSeriesPairInto(*m_pCurPeriodData, m_vecQXData, &m_mapFrontQX, &m_mapBackQX);

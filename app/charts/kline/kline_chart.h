@@ -14,7 +14,12 @@
 // the requests it issued (period, purpose, market, code, line type) and
 // takes a K-line or money-flow answer only when its request id is in that
 // table, for that purpose; quote and minute pushes only for the shown or
-// an overlaid security; only the chart that asked writes the caches.
+// an overlaid security; only the chart that asked writes the caches. An
+// issued request that sees no answer (or no next page) for
+// kIssuedTimeoutMs is given up, with a log line, before the next request,
+// so that it may go again. A failed K-line answer of the chart's own series
+// is asked for once more; while the period then holds no bars the chart
+// says "暂无数据".
 //
 // UI thread only: every slot runs on it (the data center's hub emits
 // there).
@@ -135,7 +140,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
     int32_t overlayKey = 0;
     int32_t ePushFlag = 0;
     int32_t received = 0;  // bars of the pages taken so far
+    int64_t date = 0;      // the request's date (YYYYMMDDHHMM)
+    int64_t issuedMs = 0;  // when it went out or its last page came
+    int32_t failures = 0;  // failed answers before this request
   };
+  // An issued request without an answer (or a next page) for this long is
+  // given up: logged and forgotten, so that it may go again.
+  static constexpr int64_t kIssuedTimeoutMs = 30000;
 
   CKLineChartPanelUI();
   ~CKLineChartPanelUI() override;
@@ -315,6 +326,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetInfoBox(IKLineInfoBox* box) { m_pInfoBox = box; }
   void SetIntervalDialog(IKLineIntervalDialog* dialog) { m_pIntervalDlg = dialog; }
   void SetWatchlist(IKLineWatchlist* watchlist) { m_pWatchlist = watchlist; }
+  // Tells the panel's listener that the chart changed the watchlist.
+  void NotifyZxgChanged();
   void SetNeighbours(IKLineNeighbours* neighbours) { m_pNeighbours = neighbours; }
   // The title strip, the date-axis strip and the drag strip (the axis
   // without its 70-pixel left and 60-pixel right margins).
@@ -433,6 +446,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   // The requests this chart issued and has not seen answered.
   std::unordered_map<int32_t, IssuedRequest> m_mapIssued;
+  // The time-out of an issued request (kIssuedTimeoutMs; tests shorten it).
+  int64_t m_nIssuedTimeoutMs = kIssuedTimeoutMs;
+  // The id of the request issued last (kNoId before the first).
+  int32_t m_nLastIssuedId = kNoId;
+  // A K-line answer of the shown period failed while it had no bars: the
+  // chart says it has no data ("暂无数据") until bars come.
+  bool m_bNoData = false;
   // Overlay keys with an older-bar page in flight.
   std::map<int32_t, int32_t> m_mapOverlayHisReq;
 
@@ -943,6 +963,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void HandMFlowToZB(bool extended);
   void ReqMFlow(bool extended);
   void ForgetRequest(int32_t id);
+  // The current period's bars and their adjusted copies from the day bars
+  // of m_mapDayForCycle (logged with both counts).
+  void BuildCycleBars();
+  // Books |request| under |id|, stamped with the time.
+  void Issue(int32_t id, IssuedRequest request);
+  // Forgets, with a log line, the issued requests older than the time-out.
+  void ExpireIssued();
+  // A failed K-line answer of |issued| (|id|): the chart's own series asks
+  // once more, then gives up; with no bars the chart says it has no data.
+  void OnKLineFailed(int32_t id, const IssuedRequest& issued);
   void EnsureCaches();
   int32_t CodeNumber() const;
 

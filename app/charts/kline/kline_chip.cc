@@ -11,6 +11,7 @@
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "base/not_available.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/duikit/control_ui.h"
 #include "platform/duikit/paint_manager_ui.h"
@@ -204,7 +205,7 @@ void CKLineChartPanelUI::UpdateChipView(int bar, int y, bool force) {
 // Applying the chart kind's indicator set again belongs to the panes'
 // set-up, which does not keep the kinds' sets yet: the refresh is logged.
 void CKLineChartPanelUI::ApplyZBSet(int, int) {
-  fw::log::LogInfo(L"CKLineChartPanelUI::ApplyZBSet: the indicator panes are not available");
+  fw::NotAvailable("the chart kinds' indicator sets");
 }
 
 void CKLineChartPanelUI::EnsureChipTimer() {

@@ -12,8 +12,8 @@
 //
 // The security search and the message box come from other parts of the
 // program (the keyboard wizard, the controls); until they are set the
-// search finds nothing and the box is logged. The comparison operation is
-// not served by the web API client yet: a request logs "not available".
+// search finds nothing and the box is logged. The comparison comes from the
+// web API client (DataWapi::GetStockCompare).
 //
 // UI thread only. Run modal by the chart, which deletes it.
 #ifndef APP_CHARTS_KLINE_KLINE_COMPARE_H_

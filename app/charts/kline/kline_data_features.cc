@@ -127,10 +127,15 @@ class ChartNeighbours : public IKLineNeighbours {
   void UpdateChipView(int index) override {
     chart_->UpdateChipView(index, chart_->m_ptMouse.y, false);
   }
-  void ShowTip(const std::wstring& text, int x, int y) override {
-    StandInNeighbours().ShowTip(text, x, y);
+  // The kit's tooltip of the chart control, shown where the mouse rests.
+  void ShowTip(const std::wstring& text, int, int) override {
+    if (chart_->GetToolTip() != text.c_str())
+      chart_->SetToolTip(text.c_str());
   }
-  void HideTip() override { StandInNeighbours().HideTip(); }
+  void HideTip() override {
+    if (!chart_->GetToolTip().IsEmpty())
+      chart_->SetToolTip(L"");
+  }
   void ShowStockCompareMenu(int x, int y) override { chart_->ShowStockCompareMenu(x, y); }
 
  private:

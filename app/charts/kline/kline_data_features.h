@@ -68,9 +68,10 @@ class IKLineMarkFrames {
   virtual void ShowSmHover(const SmHoverItem* item) = 0;
 };
 
-// The default: each call logs "not available" with what it would show (the
-// research address with its secrets masked).
-IKLineMarkFrames& StandInMarkFrames();
+// The program's: the research pages open in the main panel's web tags (the
+// address logged with its secrets masked); the windows not built yet go
+// through fw::NotAvailableNotice.
+IKLineMarkFrames& ProgramMarkFramesOf();
 
 // A chip view: what the chart writes (the record, the price pane's rows,
 // the cursor's level) and the picture the owning panel asks for in its
@@ -104,9 +105,8 @@ class ChipDistView {
 class CKLineChartPanelUI;
 class IKLineNeighbours;
 
-// The chart's own neighbours: its history time-sharing dialog and its chip
-// view and its stock compare menu; the host tooltip is the logging
-// stand-in.
+// The chart's own neighbours: its history time-sharing dialog, its chip
+// view, its stock compare menu and the chart control's tooltip.
 std::unique_ptr<IKLineNeighbours> MakeChartNeighbours(CKLineChartPanelUI* chart);
 
 }  // namespace kline

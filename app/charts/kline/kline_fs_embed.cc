@@ -93,7 +93,7 @@ bool CKLineChartPanelUI::FSKLineSwitch(int id, bool keyUp) {
   if (m_hWnd == nullptr || !IsVisible() || !CBaseLine::m_bVisible || !::IsWindowVisible(m_hWnd))
     return true;
   const bool focused = GetManager() != nullptr && GetManager()->GetFocus() == this;
-  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : StandInWatchlist();
+  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : WatchlistCentre();
   switch (id) {
     case 7:
       if (keyUp)
@@ -113,16 +113,27 @@ bool CKLineChartPanelUI::FSKLineSwitch(int id, bool keyUp) {
         return true;
       if (zxg.IsInZxg(static_cast<int16_t>(m_nMarket), m_strCode, -1) != 0)
         return true;
-      return !zxg.AddToZxg(static_cast<int16_t>(m_nMarket), m_strCode, 0, 1);
+      if (!zxg.AddToZxg(static_cast<int16_t>(m_nMarket), m_strCode, 0, 1))
+        return true;
+      NotifyZxgChanged();
+      return false;
     case 12:
       if (!keyUp || !focused || !m_bZxgShortcut)
         return true;
       if (zxg.IsInZxg(static_cast<int16_t>(m_nMarket), m_strCode, -1) == 0)
         return true;
-      return !zxg.DelFromZxg(static_cast<int16_t>(m_nMarket), m_strCode, 0);
+      if (!zxg.DelFromZxg(static_cast<int16_t>(m_nMarket), m_strCode, 0))
+        return true;
+      NotifyZxgChanged();
+      return false;
     default:
       return true;
   }
+}
+
+void CKLineChartPanelUI::NotifyZxgChanged() {
+  if (m_pPeriodListener != nullptr)
+    m_pPeriodListener->OnZxgChanged();
 }
 
 void CKLineChartPanelUI::SetPopupsDPI(int dpi) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/charts/indicators/chart_draw.h"
+#include "app/charts/indicators/chart_texts.h"
 #include "app/charts/kline/kline_chart.h"
 #include "base/log.h"
 #include "platform/duikit/resource_manager.h"
@@ -58,7 +59,7 @@ bool CKHis_TLineDlg::SetStock(int16_t market,
   m_nFlag = flag;
   m_nDate = date;
   std::wstring format =
-      DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_TEXT_BIZ_WEEK").GetData();
+      DuiLib::CResourceManager::GetInstance()->GetText(charttext::IDR_TEXT_BIZ_WEEK).GetData();
   const std::wstring day = WeekdayName(date / 10000, date / 100 % 100, date % 100);
   // The skin's week text holds the weekday at its "%ls" (or "%s"); it is
   // never used as a format.

@@ -64,7 +64,7 @@ void CKLineChartPanelUI::InitInteraction() {
   m_ownIntervalDlg = std::make_unique<KLineIntervalDialogSink>(this);
   m_pInfoBox = m_ownInfoBox.get();
   m_pIntervalDlg = m_ownIntervalDlg.get();
-  m_pWatchlist = &StandInWatchlist();
+  m_pWatchlist = &WatchlistCentre();
   m_ownNeighbours = MakeChartNeighbours(this);
   m_pNeighbours = m_ownNeighbours.get();
   InitPeriodStrip();

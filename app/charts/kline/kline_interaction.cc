@@ -6,9 +6,10 @@
 #include <iterator>
 
 #include "app/charts/indicators/chart_draw.h"
+#include "app/charts/indicators/chart_texts.h"
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_window.h"
-#include "app/grid/grid_services.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "platform/duikit/duilib.h"
 
@@ -57,7 +58,7 @@ std::wstring DateText(const KLineBar& bar, int32_t period, bool dialog) {
     } else {
       // The skin's week text holds the weekday at its "%ls"; it is never
       // used as a format.
-      std::wstring week = Text(L"IDR_TEXT_BIZ_WEEK", L"周%ls");
+      std::wstring week = Text(charttext::IDR_TEXT_BIZ_WEEK, L"周%ls");
       const size_t at = week.find(L"%ls");
       const std::wstring name = WeekdayName(y, m, d);
       if (at != std::wstring::npos)
@@ -73,45 +74,25 @@ std::wstring DateText(const KLineBar& bar, int32_t period, bool dialog) {
   return buf;
 }
 
-// Membership and groups come from the shell's services (the watchlist
-// centre behind them); adding and removing are not available there yet.
-class LoggingWatchlist : public IKLineWatchlist {
+// The watchlist centre: membership, groups (the default group first, then
+// the user's), adding and removing. A change is applied when the user
+// centre acknowledges it; the centre's signal then tells every view.
+class CentreWatchlist : public IKLineWatchlist {
  public:
   int IsInZxg(int16_t market, const std::wstring& code, int group) override {
-    return grid::GridShellServices().IsInZxg(market, code, group);
+    return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, group);
   }
-  bool AddToZxg(int16_t, const std::wstring&, int, int) override {
-    Say("AddToZxg");
-    return false;
+  bool AddToZxg(int16_t market, const std::wstring& code, int group, int price_flag) override {
+    return ZxgMgrCenter::GetInstance()->AddToZxg(market, code, group, price_flag != 0) == 0;
   }
-  bool DelFromZxg(int16_t, const std::wstring&, int) override {
-    Say("DelFromZxg");
-    return false;
+  bool DelFromZxg(int16_t market, const std::wstring& code, int group) override {
+    return ZxgMgrCenter::GetInstance()->DelFromZxg(market, code, group) == 0;
   }
   std::vector<WatchGroup> Groups() override {
     std::vector<WatchGroup> out;
-    for (const grid::ZxgGroup& g : grid::GridShellServices().GetZxgGroups())
-      out.push_back({g.name, g.id, g.type});
+    for (const ZxgPlateInfo& p : ZxgMgrCenter::GetInstance()->plate_list)
+      out.push_back({p.name, p.id, p.userGroup});
     return out;
-  }
-
- private:
-  void Say(const char* what) {
-    fw::log::LogInfo("CKLineChartPanelUI: the watchlist centre (%s) is not available.", what);
-  }
-};
-
-class LoggingNeighbours : public IKLineNeighbours {
- public:
-  void ShowHisTLineDlg(int index, bool, int) override {
-    fw::log::LogInfo("CKLineChartPanelUI::ShowHisTLineDlg,index:%d not available", index);
-  }
-  bool HisTLineDlgVisible() override { return false; }
-  void UpdateChipView(int) override {}
-  void ShowTip(const std::wstring&, int, int) override {}
-  void HideTip() override {}
-  void ShowStockCompareMenu(int, int) override {
-    fw::log::LogInfo("CKLineChartPanelUI: the stock compare menu is not available.");
   }
 };
 
@@ -151,17 +132,17 @@ std::vector<FxtInfoItem> BuildCursorInfoRows(const KLineBar& bar,
   std::vector<FxtInfoItem> rows;
   rows.push_back({Text(L"IDR_TEXT_BIZ_DATE", L"时间"), DateText(bar, period, false), 0});
   const std::pair<const wchar_t*, const wchar_t*> prices[] = {
-      {L"IDR_TEXT_BIZ_OPEN_ABBREVIATION", L"开盘"},
-      {L"IDR_TEXT_BIZ_HIGH_ABBREVIATION", L"最高"},
-      {L"IDR_TEXT_BIZ_LOW_ABBREVIATION", L"最低"},
-      {L"IDR_TEXT_BIZ_CLOSE_ABBREVIATION", L"收盘"}};
+      {charttext::IDR_TEXT_BIZ_OPEN_ABBREVIATION, L"开盘"},
+      {charttext::IDR_TEXT_BIZ_HIGH_ABBREVIATION, L"最高"},
+      {charttext::IDR_TEXT_BIZ_LOW_ABBREVIATION, L"最低"},
+      {charttext::IDR_TEXT_BIZ_CLOSE_ABBREVIATION, L"收盘"}};
   const double values[] = {bar.open, bar.high, bar.low, bar.close};
   for (int i = 0; i < 4; ++i)
     rows.push_back({Text(prices[i].first, prices[i].second), Price(values[i], decimals),
                     ColorBy(values[i], reference)});
   const bool no_reference = std::fabs(reference) <= 1e-6;
   const double change = bar.close - reference;
-  FxtInfoItem change_row{Text(L"E_ABBREVIATION", L"涨跌"), L"---", kEqualColor};
+  FxtInfoItem change_row{Text(charttext::E_ABBREVIATION, L"涨跌"), L"---", kEqualColor};
   FxtInfoItem ratio_row{Text(L"IDR_TEXT_BIZ_ZHANGDIEFU_ABBREVIATION", L"涨幅"), L"---",
                         kEqualColor};
   if (!no_reference) {
@@ -179,7 +160,7 @@ std::vector<FxtInfoItem> BuildCursorInfoRows(const KLineBar& bar,
   rows.push_back(
       {Text(L"IDR_TEXT_BIZ_CHENGJIAOE_ABBREVIATION", L"成交额"), FormatNumberWanYi(bar.amount), 0});
   if (turnover != nullptr)
-    rows.push_back({Text(L"IDR_TEXT_BIZ_HUANSHOULV_ABBREVIATION", L"换手"), *turnover, 0});
+    rows.push_back({Text(charttext::IDR_TEXT_BIZ_HUANSHOULV_ABBREVIATION, L"换手"), *turnover, 0});
   return rows;
 }
 
@@ -262,14 +243,9 @@ bool BuildIntervalRecord(const IntervalInput& in, KLineIntervalRecord* out) {
   return true;
 }
 
-IKLineWatchlist& StandInWatchlist() {
-  static LoggingWatchlist w;
+IKLineWatchlist& WatchlistCentre() {
+  static CentreWatchlist w;
   return w;
-}
-
-IKLineNeighbours& StandInNeighbours() {
-  static LoggingNeighbours n;
-  return n;
 }
 
 }  // namespace kline

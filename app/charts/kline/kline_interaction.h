@@ -5,9 +5,6 @@
 // the interval statistics dialog, the watchlist centre and the chart's
 // neighbours that other parts of the program provide).
 //
-// The default implementations of the neighbours log "not available" and do
-// nothing: they never report a success.
-//
 // UI thread only.
 #ifndef APP_CHARTS_KLINE_KLINE_INTERACTION_H_
 #define APP_CHARTS_KLINE_KLINE_INTERACTION_H_
@@ -126,9 +123,8 @@ class IKLineWatchlist {
   virtual std::vector<WatchGroup> Groups() = 0;
 };
 
-// The chart's neighbours that later parts of the program provide: the
-// history time-sharing dialog, the chip view, the host's tooltip and the
-// stock-compare menu.
+// The chart's neighbours: the history time-sharing dialog, the chip view,
+// the chart's tooltip and the stock-compare menu.
 class IKLineNeighbours {
  public:
   virtual ~IKLineNeighbours() = default;
@@ -141,10 +137,9 @@ class IKLineNeighbours {
   virtual void ShowStockCompareMenu(int client_x, int client_y) = 0;
 };
 
-// The stand-ins: every call logs "not available" once a kind and reports
-// nothing done.
-IKLineWatchlist& StandInWatchlist();
-IKLineNeighbours& StandInNeighbours();
+// The watchlist centre (ZxgMgrCenter) as the chart uses it: what every chart
+// asks unless it was given another (SetWatchlist).
+IKLineWatchlist& WatchlistCentre();
 
 // The K-line settings the signed-in user keeps ("kline_setting_qjtj",
 // "kline_setting_kxdq", "kline_setting_gpdb"); 0 until the sign-in sets

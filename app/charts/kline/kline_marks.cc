@@ -276,9 +276,14 @@ void KLineMarkFiles::OnMd5(MarkFileKind kind, int ok, const std::wstring& md5) {
     return;
   KindState& state = state_[kind];
   if (md5 == StoredMarkMd5(kind)) {
-    if (!state.loaded)
-      ParseLocal(kind);
-    return;
+    if (state.loaded)
+      return;
+    const LocalParse parsed = ParseLocalFile(kind);
+    // A copy that cannot be read (missing, a folder, no access) lost its
+    // md5 entry there and is fetched now; one that does not parse waits
+    // for the next md5 reply.
+    if (parsed != LocalParse::kUnreadable)
+      return;
   }
   if (state.requestId != 0 && state.md5 == md5)
     return;  // that file is on its way
@@ -342,9 +347,22 @@ void KLineMarkFiles::OnDateFileDownloaded(int ok, const data_wapi_signal::HttpRe
 }
 
 bool KLineMarkFiles::ParseLocal(MarkFileKind kind) {
+  return ParseLocalFile(kind) == LocalParse::kParsed;
+}
+
+KLineMarkFiles::LocalParse KLineMarkFiles::ParseLocalFile(MarkFileKind kind) {
   std::string bytes;
-  if (!miscutil::ReadFileBytes(MarkFilePath(kind), &bytes))
-    return false;
+  if (!miscutil::ReadFileBytes(MarkFilePath(kind), &bytes)) {
+    // The md5 entry no longer stands for a file here: dropped, so that the
+    // file is downloaded.
+    if (!StoredMarkMd5(kind).empty()) {
+      fw::log::LogWarning(L"KLineMarkFiles | %s cannot be read, its md5 entry is dropped",
+                          MarkFilePath(kind).c_str());
+      sysapi::WritePrivateProfileStringW(kSpecs[kind].file, L"md5", nullptr,
+                                         MarkMd5ConfigPath(kind).c_str());
+    }
+    return LocalParse::kUnreadable;
+  }
   MarkTable table;
   std::string error;
   if (!ParseMarkFile(kind, bytes, &table, &error)) {
@@ -352,10 +370,10 @@ bool KLineMarkFiles::ParseLocal(MarkFileKind kind) {
     // A broken local copy is fetched again at the next md5 reply.
     sysapi::WritePrivateProfileStringW(kSpecs[kind].file, L"md5", nullptr,
                                        MarkMd5ConfigPath(kind).c_str());
-    return false;
+    return LocalParse::kBroken;
   }
   Install(kind, std::move(table));
-  return true;
+  return LocalParse::kParsed;
 }
 
 void KLineMarkFiles::Install(MarkFileKind kind, MarkTable table) {

@@ -9,7 +9,9 @@
 // a temporary name, its MD5 is checked against the announced one, it is
 // parsed, and only a good parse puts the file in place (crash-safe write),
 // stores the md5 and replaces the table. A bad download or a file that does
-// not parse changes nothing and is fetched again at the next md5 reply.
+// not parse changes nothing and is fetched again at the next md5 reply. A
+// local file that cannot be read although its md5 is stored loses the md5
+// entry and is downloaded.
 //
 // The files list six-digit codes without market: the charts take their
 // marks for A shares only (an index such as Shanghai 000001 gets none).
@@ -125,11 +127,13 @@ class KLineMarkFiles : public sigslot::has_slots<> {
   void RequestMd5(MarkFileKind kind);
   // The md5 reply of |kind|: parses the local file when the stored md5 is
   // the same (case-sensitive) and the table is not loaded yet, else starts
-  // the kind's download unless one for that md5 runs.
+  // the kind's download unless one for that md5 runs; a local file that
+  // cannot be read is downloaded too.
   void OnMd5(MarkFileKind kind, int ok, const std::wstring& md5);
   void OnDateFileDownloaded(int ok, const data_wapi_signal::HttpRequestFileRsp& rsp);
   // Parses the local file into the table; false (table unchanged, stored
-  // md5 dropped so the file is fetched again) when it does not parse.
+  // md5 dropped so the file is fetched again) when it cannot be read or
+  // does not parse.
   bool ParseLocal(MarkFileKind kind);
 
   // The current tables (empty until a parse).
@@ -156,6 +160,8 @@ class KLineMarkFiles : public sigslot::has_slots<> {
                                     const data_wapi_signal::GetBlockTradeMd5OfDateFileRsp& rsp);
   void StartDownload(MarkFileKind kind, const std::wstring& md5);
   void Install(MarkFileKind kind, MarkTable table);
+  enum class LocalParse { kParsed, kUnreadable, kBroken };
+  LocalParse ParseLocalFile(MarkFileKind kind);
 
   struct KindState {
     int64_t requestId = 0;  // the running download, 0 none

@@ -10,9 +10,11 @@
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_services.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
+#include "base/not_available.h"
 #include "base/param_builder.h"
 #include "base/time_format.h"
 #include "datacenter/stock_hq_record.h"
@@ -34,13 +36,17 @@ std::wstring SkinText(const wchar_t* key) {
   return DuiLib::CResourceManager::GetInstance()->GetText(key).GetData();
 }
 
-class StandInFrames : public IKLineMarkFrames {
+// The windows a mark opens: the web pages go to the main panel's web tags;
+// the dragon-tiger, public-fund, executive and private-fund windows are not
+// built and say so.
+class ProgramMarkFrames : public IKLineMarkFrames {
  public:
   void ShowLongHuBang(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp&) override {
-    fw::log::LogInfo(L"[KLineMarkClick] LongHuBangFrame: not available");
+    fw::NotAvailable("the dragon-tiger details");
   }
   void NotifyPublicOffering(const std::wstring& code, int32_t date) override {
-    fw::log::LogInfo(L"[KLineMarkClick] public offering %s %d: not available", code.c_str(), date);
+    fw::log::LogInfo(L"[KLineMarkClick] public offering %s %d", code.c_str(), date);
+    fw::NotAvailableNotice("the public-fund change window");
   }
   void ShowManagerFrame(int mode,
                         int32_t date,
@@ -48,32 +54,42 @@ class StandInFrames : public IKLineMarkFrames {
                         const std::wstring&,
                         const std::wstring&,
                         const std::wstring&) override {
-    fw::log::LogInfo(L"[KLineMarkClick] ManagerFrame mode %d %s %d: not available", mode,
-                     code.c_str(), date);
+    fw::log::LogInfo(L"[KLineMarkClick] ManagerFrame mode %d %s %d", mode, code.c_str(), date);
+    fw::NotAvailableNotice("the executive holdings window");
   }
   void ShowSiMuFrame(int kind,
                      int32_t date,
                      int32_t count,
                      const std::wstring& code,
                      int market) override {
-    fw::log::LogInfo(L"[KLineMarkClick] SiMuFrame kind %d %d/%s %d %d: not available", kind, market,
-                     code.c_str(), date, count);
+    fw::log::LogInfo(L"[KLineMarkClick] SiMuFrame kind %d %d/%s %d %d", kind, market, code.c_str(),
+                     date, count);
+    fw::NotAvailableNotice("the private-fund holdings window");
   }
   bool OpenWebPage(int kind,
                    int sub_kind,
                    const std::wstring& title,
                    const std::wstring& url) override {
-    fw::log::LogInfo(L"[KLineMarkClick] page %d/%d %s %s: not available", kind, sub_kind,
-                     title.c_str(), mainpanel::RedactForLog(url).c_str());
-    return false;
+    global::IPageTagHandler* pages = global::MainPanelPageHandler();
+    fw::log::LogInfo(L"[KLineMarkClick] page %d/%d %s %s%s", kind, sub_kind, title.c_str(),
+                     mainpanel::RedactForLog(url).c_str(), pages ? L"" : L": no main panel");
+    return pages != nullptr &&
+           pages->ShowWebTagPanel(static_cast<global::MainWeblayoutType>(kind),
+                                  static_cast<global::WebLayoutType>(sub_kind), title, url);
   }
-  void ShowSmHover(const SmHoverItem*) override {}
+  void ShowSmHover(const SmHoverItem* item) override {
+    static bool said = false;
+    if (item != nullptr && !said) {
+      said = true;
+      fw::NotAvailable("the private-fund hover pop-up");
+    }
+  }
 };
 
 }  // namespace
 
-IKLineMarkFrames& StandInMarkFrames() {
-  static StandInFrames frames;
+IKLineMarkFrames& ProgramMarkFramesOf() {
+  static ProgramMarkFrames frames;
   return frames;
 }
 
@@ -207,12 +223,21 @@ void CKLineChartPanelUI::SetHighlightDates(int32_t colour, const std::vector<int
 // --- Dragon-tiger details ----------------------------------------------------------
 
 void CKLineChartPanelUI::RequestLhbOnListInfo(int32_t date) {
-  // The details operation is not served by the web API client yet.
-  m_llLhbInfoReqId = DataWapi::GetInstance()->AllocTaskId();
+  DataWapi* wapi = DataWapi::GetInstance();
+  HttpRequestInfo request;
+  if (!wapi->MakeLhbLastestOnListStockInfoRequest(date, m_strCode, &request)) {
+    // Not a stock code the list knows: nothing to ask, and no earlier
+    // answer is taken either.
+    m_llLhbInfoReqId = 0;
+    fw::log::LogWarning(L"[KLineMarkClick] dragon-tiger details of %s: not a stock code",
+                        m_strCode.c_str());
+    return;
+  }
+  m_llLhbInfoReqId = request.requestId;
   fw::log::LogInfo(
-      "[KLineMarkClick] dragon-tiger details TRADEDATE=%d ONLISTCODE=%s "
-      "(request %lld): not available",
-      date, m_strCodeA.c_str(), static_cast<long long>(m_llLhbInfoReqId));
+      "[KLineMarkClick] dragon-tiger details TRADEDATE=%d ONLISTCODE=%s (request %lld)", date,
+      m_strCodeA.c_str(), static_cast<long long>(m_llLhbInfoReqId));
+  wapi->PostGetLhbLastestOnListStockInfo(request);
 }
 
 void CKLineChartPanelUI::OnLhbLastestOnListStockInfoRsp(
@@ -225,7 +250,7 @@ void CKLineChartPanelUI::OnLhbLastestOnListStockInfoRsp(
 
 void CKLineChartPanelUI::ShowLongHuBangFrame(
     const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp) {
-  (m_pMarkFrames ? *m_pMarkFrames : StandInMarkFrames()).ShowLongHuBang(rsp);
+  (m_pMarkFrames ? *m_pMarkFrames : ProgramMarkFramesOf()).ShowLongHuBang(rsp);
 }
 
 // --- Placement and icons -----------------------------------------------------------
@@ -439,7 +464,7 @@ void CKLineChartPanelUI::DrawMarkIcons(HDC hdc) {
 bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
   if (m_nPeriod != kPeriodDay || m_nChartMode != 0)
     return false;
-  IKLineMarkFrames& frames = m_pMarkFrames ? *m_pMarkFrames : StandInMarkFrames();
+  IKLineMarkFrames& frames = m_pMarkFrames ? *m_pMarkFrames : ProgramMarkFramesOf();
   const int64_t key = ReadLeadingNumber(m_strCodeA);
   bool taken = false;
   const auto log_click = [&](const char* kind, int64_t value) {
@@ -565,7 +590,7 @@ void CKLineChartPanelUI::UpdateSmHover(POINT pt) {
   if (index == m_nSmHoverShown)
     return;
   m_nSmHoverShown = index;
-  (m_pMarkFrames ? *m_pMarkFrames : StandInMarkFrames()).ShowSmHover(item);
+  (m_pMarkFrames ? *m_pMarkFrames : ProgramMarkFramesOf()).ShowSmHover(item);
 }
 
 void CKLineChartPanelUI::RefreshMarks(bool activation) {

@@ -302,7 +302,7 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
   DuiLib::CPaintManagerUI* pm = GetManager();
   if (pm == nullptr || m_hWnd == nullptr)
     return;
-  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : StandInWatchlist();
+  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : WatchlistCentre();
   RightMenuState s;
   s.market = m_nMarket;
   s.code = m_strCode;
@@ -352,6 +352,14 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
   DuiLib::CMenuUI* list = menu->GetMenuUI();
   fw::log::LogInfo("CKLineChartPanelUI::ShowRightMenu,items:%d at:%d,%d",
                    list ? list->GetCount() : -1, static_cast<int>(pt.x), static_cast<int>(pt.y));
+  // The offered items by name, for the program's stages.
+  std::wstring names;
+  for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
+    if (DuiLib::CMenuElementUI* item = AsElement(list->GetItemAt(i)))
+      names += (names.empty() ? L"" : L",") + std::wstring(item->GetName().GetData());
+  }
+  fw::log::LogInfo(L"CKLineChartPanelUI::ShowRightMenu,%ls items[%ls]", m_strCode.c_str(),
+                   names.c_str());
 }
 
 void CKLineChartPanelUI::ShowStockCompareMenu(int client_x, int client_y) {
@@ -381,19 +389,21 @@ DuiLib::CMenuUI* CKLineChartPanelUI::OpenPeriodMenuList() const {
 }
 
 bool CKLineChartPanelUI::OnRightMenuItem(const RightMenuItem& item) {
-  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : StandInWatchlist();
+  IKLineWatchlist& zxg = m_pWatchlist ? *m_pWatchlist : WatchlistCentre();
   const auto market = static_cast<int16_t>(m_nMarket);
   const std::wstring& g = item.group;
   if (g == L"menu_add") {
     if (zxg.IsInZxg(market, m_strCode, -1) != 0)
       return false;
     zxg.AddToZxg(market, m_strCode, item.tag, 1);
+    NotifyZxgChanged();
     return true;
   }
   if (g == L"menu_delete") {
     if (zxg.IsInZxg(market, m_strCode, -1) == 0)
       return false;
     zxg.DelFromZxg(market, m_strCode, -1);
+    NotifyZxgChanged();
     return true;
   }
   if (g == L"menu_cycle") {

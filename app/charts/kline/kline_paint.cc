@@ -174,6 +174,10 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
         for (int y = m_rcPanes.bottom; y > m_rcPanes.top + 25; y -= 25)
           Line(hdc, m_rcPanes.left + 70, y, m_rcPanes.right - 60, y, m_clrGrid);
       }
+      // The server answered with a failure and nothing is held.
+      if (m_bNoData)
+        Text(hdc, IsRectEmpty(&m_rcPanes) ? m_rcClient : m_rcPanes, L"暂无数据",
+             DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFF999999);
     } else {
       PaintLiveLayer(hdc);
     }

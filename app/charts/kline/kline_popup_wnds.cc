@@ -1,6 +1,7 @@
 #include "app/charts/kline/kline_popup_wnds.h"
 
 #include "base/log.h"
+#include "base/not_available.h"
 #include "platform/winc/constants.h"
 #include "platform/winc/winc.h"
 
@@ -122,9 +123,9 @@ void KLine_overlay::InitWindow() {
   m_pSearch = m_pm.FindControl(L"search_key");
   if (m_pSearch != nullptr) {
     m_pSearch->SetFocus();
-    // The search edit's result pop-up (358 × 150) comes with the keyboard
-    // wizard's search edit.
-    fw::log::LogInfo("KLine_overlay: the search result pop-up is not available.");
+    // The search edit's result pop-up (358 × 150) is not built: the typed
+    // text is taken as it is when the window closes.
+    fw::NotAvailable("the overlay search pop-up");
   }
 }
 

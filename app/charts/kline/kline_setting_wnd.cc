@@ -10,18 +10,20 @@ namespace kline {
 
 namespace {
 
-class LoggingSettingStore : public IKLineSettingStore {
+// Outside the program (tests, tools) no user store is bound: the settings
+// are not kept.
+class UnboundStore : public IKLineSettingStore {
  public:
   bool StoreKLineSettings(int, int, int) override {
-    fw::log::LogInfo("KLine_Setting: the user store is not available; the settings are not kept.");
+    fw::log::LogInfo("KLine_Setting: no user store bound; the settings are not kept.");
     return false;
   }
 };
 
 }  // namespace
 
-IKLineSettingStore& StandInSettingStore() {
-  static LoggingSettingStore store;
+IKLineSettingStore& UnboundSettingStore() {
+  static UnboundStore store;
   return store;
 }
 
@@ -30,7 +32,7 @@ IKLineSettingStore* g_setting_store = nullptr;
 }  // namespace
 
 IKLineSettingStore& KLineSettingStore() {
-  return g_setting_store != nullptr ? *g_setting_store : StandInSettingStore();
+  return g_setting_store != nullptr ? *g_setting_store : UnboundSettingStore();
 }
 
 void SetKLineSettingStore(IKLineSettingStore* store) {

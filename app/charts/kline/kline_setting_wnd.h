@@ -20,12 +20,12 @@ class IKLineSettingStore {
   // False when the current user has no record: nothing is stored.
   virtual bool StoreKLineSettings(int qjtj, int kxdq, int gpdb) = 0;
 };
-// The stand-in while no user store is set: says "not available" and
-// stores nothing.
-IKLineSettingStore& StandInSettingStore();
+// The store while the program has bound none (tests, tools): logs that no
+// user store is bound and keeps nothing.
+IKLineSettingStore& UnboundSettingStore();
 // The store the settings dialog writes to: the one the application set
-// (SetKLineSettingStore, UI thread; null restores the stand-in), else the
-// stand-in.
+// (SetKLineSettingStore, UI thread; null restores the unbound one), else
+// the unbound one.
 IKLineSettingStore& KLineSettingStore();
 void SetKLineSettingStore(IKLineSettingStore* store);
 

@@ -13,6 +13,7 @@
 #include "app/charts/zb_set_wnd.h"
 #include "app/controls/share_name_dlg.h"
 #include "app/grid/grid_handler.h"
+#include "app/webapi/signal_hubs.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/paint_manager_ui.h"
@@ -98,6 +99,9 @@ void CFSLineChartPanelUI::ConnectSignals() {
   hub->overlayMinData.connect(this, &CFSLineChartPanelUI::OnOverlayMinData);
   hub->hisMinBatch.connect(this, &CFSLineChartPanelUI::FSLineMultiDayMinResponse);
   hub->hisRtMinute.connect(this, &CFSLineChartPanelUI::FSLineHisTLineResponse);
+  // A past day's minute file arrives through the web API's downloads.
+  data_wapi_signal::GetCommonSignals().sigHttpRequestFileCDNFirst.connect(
+      this, &CFSLineChartPanelUI::OnMinFileDownloaded);
 }
 
 void CFSLineChartPanelUI::DisconnectSignals() {

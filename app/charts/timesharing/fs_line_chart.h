@@ -55,6 +55,10 @@
 #include "platform/duikit/vertical_layout_ui.h"
 #include "platform/gfx/gdi.h"
 
+namespace data_wapi_signal {
+struct HttpRequestFileCDNFirstRsp;
+}
+
 class CCControlMenu;
 class ZBRegionMgr;
 
@@ -237,6 +241,9 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Loads a downloaded minute file; |ok| is the download's result: a failed
   // or rejected download loads nothing (a rejected file is deleted).
   bool LoadLocalMinFile(const std::wstring& path, bool ok = true);
+  // The web API's download answer: the file of llFileReqId is loaded (the
+  // chart redraws), any other download is not this chart's.
+  void OnMinFileDownloaded(int ok, const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp);
   bool IsHisTLineDateLatest();
   bool RequestOverlay(int16_t market, const std::string& code);
   bool FSLineRequestOverlay(int32_t id, const OverlayKey& key);

@@ -11,6 +11,7 @@
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/fs_line_services.h"
 #include "app/charts/timesharing/min_file.h"
+#include "app/webapi/file_records.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
 
@@ -292,6 +293,17 @@ void CFSLineChartPanelUI::RequestLocalMinFile(int16_t market,
   const std::wstring local =
       MinFileLocalPath(FsLineServices().AppDataFolder(), day, name) + L".part";
   llFileReqId = FsLineServices().RequestFileCDNFirst(server, local, 0);
+}
+
+void CFSLineChartPanelUI::OnMinFileDownloaded(
+    int ok,
+    const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp) {
+  if (llFileReqId == INT_MAX || llFileReqId <= 0 || rsp.request.requestId != llFileReqId)
+    return;
+  fw::log::LogInfo(L"CFSLineChartPanelUI::OnMinFileDownloaded ok[%d] %ls", ok,
+                   rsp.request.localPath.c_str());
+  if (LoadLocalMinFile(rsp.request.localPath, ok == 1))
+    Invalidate();
 }
 
 bool CFSLineChartPanelUI::LoadLocalMinFile(const std::wstring& path, bool ok) {

@@ -15,6 +15,7 @@
 #include "app/controls/menu_hq.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/grid/grid_model_hq_base.h"
+#include "app/zxg/tests/zxg_test_util.h"
 #include "datacenter/market_store_iface.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/winc/headless.h"
@@ -306,32 +307,53 @@ TEST_F(CommonGridTest, OpeningNotificationsPickTheViewByKindAndKey) {
   EXPECT_EQ(Lines{}, window_->Take());
 }
 
-// Before the program binds its modules every service says "not available"
-// and none reports a success: nothing is added, nothing opens.
-TEST_F(CommonGridTest, UnboundServicesSayNotAvailableAndNeverSucceed) {
+// The default services are the watchlist centre's: the menu's add reaches
+// the centre's request lane and lands when the user centre acknowledges it;
+// the grid hears the centre's signal and rebuilds its cells, the Delete key
+// removes the stock the same way. Without a main panel no page opens.
+TEST_F(CommonGridTest, DefaultServicesChangeTheWatchlistThroughTheCentre) {
   common_grid::SetCommonGridServices(nullptr);
-  common_grid::ICommonGridServices& unbound = common_grid::CommonGridServices();
-  dialog_test::ScopedLog log;
-  EXPECT_EQ(common_grid::kZxgFailed, unbound.AddToZxg(1, "600000", 0, true));
-  EXPECT_EQ(common_grid::kZxgFailed, unbound.DelFromZxg(1, "600000"));
-  EXPECT_EQ(common_grid::kZxgFailed, unbound.AddToZxgBatchEx({}, 0));
-  EXPECT_EQ(common_grid::kZxgFailed, unbound.DelFromZxgBatchEx({}));
-  EXPECT_FALSE(unbound.IsInZxg(1, "600000", -1));
-  EXPECT_FALSE(unbound.HasPageTagHandler());
-  EXPECT_EQ(0, unbound.UpdateShowSingleDetailEnterInfo(SingleDetailPanelListEnter{}));
-  unbound.PostOpenStockByType(1, L"600000", L"浦发银行", 0);
-  const std::string text = log.Text();
-  for (const char* line :
-       {"AddToZxg | the watchlist is not available", "DelFromZxg | the watchlist is not available",
-        "the main panel's page-tag handler is not available",
-        "UpdateShowSingleDetailEnterInfo | the detail pages are not available",
-        "PostOpenStockByType | the detail pages are not available"})
-    EXPECT_NE(std::string::npos, text.find(line)) << line;
-  // The grid's Insert key and double click: no success notice, no page.
-  Send(L"notify_grid_vk_insert", 0);
+  zxg_test::ProcessCenterEnv zxg;
+  ASSERT_TRUE(zxg.signed_in);
+  // A grid made while the defaults serve: it listens to the centre.
+  auto* box = static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"box"));
+  box->Remove(grid_);
+  grid_ = new GridUnderTest;
+  grid_->SetName(L"hs_grid");
+  box->Add(grid_);
+  window_->pm().UpdateLayout();
+  model_ = new RowsModel;
+  grid_->SetDataModel(model_, 0);
+  grid_->SetMenuOwner(&window_->pm(), panel_);
+  Pump();
+  window_->Take();
+
+  common_grid::ICommonGridServices& services = common_grid::CommonGridServices();
+  ASSERT_EQ(1u, services.ZxgGroups().size());
+  EXPECT_EQ(0, services.ZxgGroups()[0].id);
+  EXPECT_FALSE(services.IsInZxg(1, "600000", -1));
+  MenuCommand(L"menu_add", 0, 0, 1);
+  ASSERT_EQ(1u, zxg.transport.Of("add").size());
+  EXPECT_FALSE(services.IsInZxg(1, "600000", -1));  // Not before the answer.
+  const int clears = model_->clears;
+  zxg.AcknowledgeAll();
+  EXPECT_TRUE(services.IsInZxg(1, "600000", -1));
+  EXPECT_EQ(1, zxg.center()->IsInZxg(1, L"600000", 0));
+  EXPECT_GT(model_->clears, clears);
+  EXPECT_EQ((std::vector<std::string>{"0|1600000"}),
+            zxg_test::Dump(zxg.db(), "select groupid,stock from newplate where status!='1';"))
+      << "the watchlist file";
+  // The Delete key: removed from every group once acknowledged.
+  Send(L"notify_grid_vk_delete", 0);
+  ASSERT_EQ(1u, zxg.transport.Of("delete").size());
+  zxg.AcknowledgeAll();
+  EXPECT_FALSE(services.IsInZxg(1, "600000", -1));
+  EXPECT_EQ(Lines{"successforioptionzxg hs_grid 0"}, window_->Take());
+  // No main panel: no entry is kept and no page opens.
+  EXPECT_FALSE(services.HasPageTagHandler());
+  EXPECT_EQ(0, services.UpdateShowSingleDetailEnterInfo(SingleDetailPanelListEnter{}));
   Send(L"notify_grid_db_click", 0);
   EXPECT_EQ(Lines{}, window_->Take());
-  EXPECT_EQ(Lines{}, services_.Take());
 }
 
 TEST_F(CommonGridTest, InsertAndDeleteChangeTheWatchlistOnlyWhereTheyApply) {

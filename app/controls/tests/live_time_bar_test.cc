@@ -9,13 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/fs_replay_chart_standin.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "platform/gfx/surface.h"
 
 namespace {
 
 using dialog_test::Pump;
+
+// A chart with no days and no minutes: nothing to replay.
+class EmptyChart : public IFsReplayChart {
+ public:
+  int GetDayCount() const override { return 0; }
+  FsMinuteData& MinuteData() override { return data_; }
+  double GetDayHigh() const override { return CLiveTimeBar::kNoPrice; }
+  double GetDayLow() const override { return CLiveTimeBar::kNoPrice; }
+  void SetReplayData(double, double, FsMinuteData) override { ++shown; }
+  void LeaveReplayMode() override {}
+  int shown = 0;
+
+ private:
+  FsMinuteData data_;
+};
 
 // The chart's replay side: it holds its minute data and records what the
 // bar hands it.
@@ -343,9 +357,9 @@ TEST_F(LiveTimeBarTest, TheBarFreedWhilePlayingLeavesNoTimerBehind) {
   Pump();  // A pending tick would reach a freed bar (ASan).
 }
 
-TEST_F(LiveTimeBarTest, TheStandInChartHasNothingToReplayAndTheBarRenders) {
-  FsReplayChartStandIn standin;
-  bar_->AttachChart(&standin);
+TEST_F(LiveTimeBarTest, AnEmptyChartHasNothingToReplayAndTheBarRenders) {
+  EmptyChart empty;
+  bar_->AttachChart(&empty);
   ::ShowWindow(bar_->GetHWND(), SW_SHOWNOACTIVATE);
   EXPECT_EQ(0, bar_->total());
   bar_->Click(L"start_btn");

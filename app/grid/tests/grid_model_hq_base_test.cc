@@ -2,7 +2,9 @@
 // reply slots and the subscription switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -119,6 +121,21 @@ TEST(GridModelHQBaseTest, FormatCellFollowsEachColumnsRule) {
       {"amount 0 is grey", [](Q q) { q.amount = 0; }, 6, L"0", kGrey, 0},
       // Suspended: the previous close in grey, "---" in the change columns.
       {"suspended last", [](Q q) { q.statusCode = 9; }, 3, L"10.00", kGrey, 0},
+      // A suspended row that has not traded (no volume, no open) or has no
+      // price shows "---" first, not its previous close.
+      {"suspended, not traded last",
+       [](Q q) {
+         q.statusCode = 9;
+         q.volume = 0;
+         q.openPrice = 0;
+       },
+       3, L"---", kGrey, 0},
+      {"suspended, no price",
+       [](Q q) {
+         q.statusCode = 9;
+         q.lastPrice = data_center::kNoValueDouble;
+       },
+       3, L"---", kGrey, 0},
       {"suspended change", [](Q q) { q.statusCode = 9; }, 2, L"---", kGrey, 0},
       {"suspended rise", [](Q q) { q.statusCode = 9; }, 4, L"---", kGrey, 0},
       {"suspended volume", [](Q q) { q.statusCode = 9; }, 5, L"---", kGrey, 0},
@@ -283,6 +300,35 @@ TEST(GridModelHQBaseTest, SortRowsIsStableAndPutsRowsWithoutValueLast) {
     std::vector<int> multi;
     EXPECT_EQ(0, m->SortRows(1, c.ascending, &current, &multi));
     EXPECT_EQ(c.order, Names(*m));
+  }
+}
+
+// A NaN has no order with any number: such a key is valueless and sorts
+// last in both directions, the numbers in order before it.
+TEST(GridModelHQBaseTest, NaNKeysSortLastAndTheNumbersStayInOrder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> changes = {3,   nan, 1,  2, nan, 5,   4,  0.5, nan, 6,
+                                       2.5, 7,   -1, 8, 9,   nan, 10, 1.5, 11,  12};
+  for (bool ascending : {true, false}) {
+    SCOPED_TRACE(ascending);
+    TableModel m;
+    m.AddColumns({2});
+    for (size_t i = 0; i < changes.size(); ++i) {
+      StockHqRecord q = Traded();
+      q.changePercent = changes[i];
+      m.Add("6000" + std::to_string(10 + i), "n", q);
+    }
+    int current = -1;
+    std::vector<int> selected;
+    ASSERT_EQ(0, m.SortRows(0, ascending, &current, &selected));
+    std::vector<double> sorted;
+    for (const QuoteRow& r : m.rows)
+      sorted.push_back(m.quotes[r.code].changePercent);
+    const size_t numbers = changes.size() - 4;
+    for (size_t i = 0; i < sorted.size(); ++i)
+      EXPECT_EQ(i >= numbers, std::isnan(sorted[i])) << i;
+    for (size_t i = 1; i < numbers; ++i)
+      EXPECT_TRUE(ascending ? sorted[i - 1] < sorted[i] : sorted[i - 1] > sorted[i]) << i;
   }
 }
 

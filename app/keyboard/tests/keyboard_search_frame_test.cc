@@ -16,6 +16,7 @@
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/tests/test_util.h"
+#include "app/zxg/tests/zxg_test_util.h"
 #include "gtest/gtest.h"
 #include "platform/desktop/tray_icon.h"
 #include "platform/gfx/surface.h"
@@ -102,12 +103,13 @@ class Services : public keyboard::IKeyboardServices {
   keyboard::LoginStatusSignal& UserLoginStatus() override { return login; }
   int AddToZxg(int16_t market, const std::wstring& code, int group) override {
     zxg.push_back(L"add " + code + L" " + std::to_wstring(group));
-    return 1;
+    return use_centre ? IKeyboardServices::AddToZxg(market, code, group) : 1;
   }
   int DelFromZxg(int16_t market, const std::wstring& code, int group) override {
     zxg.push_back(L"del " + code + L" " + std::to_wstring(group));
-    return 1;
+    return use_centre ? IKeyboardServices::DelFromZxg(market, code, group) : 1;
   }
+  bool use_centre = false;  // The changes go on to the watchlist centre.
   std::wstring account = L"tester";
   FixtureSource* source = nullptr;
   std::string retyped_code;  // Looked up as security type 12.
@@ -377,14 +379,35 @@ TEST_F(KeyboardSearchFrameTest, RowButtonsAddAndRemoveAndHotCodeRowsHaveNone) {
   EXPECT_FALSE(hot->IsVisible());
 }
 
-// Without a bound watchlist nothing is in it, and adds and removals fail
-// rather than report a done change.
-TEST(KeyboardServicesDefaults, WatchlistChangesFailWhileTheWatchlistIsNotAvailable) {
-  keyboard::SetKeyboardServices(nullptr);
-  keyboard::IKeyboardServices& services = keyboard::KeyboardServices();
-  EXPECT_EQ(0, services.IsInZxg(1, L"600000", -1));
-  EXPECT_EQ(keyboard::kZxgFailed, services.AddToZxg(1, L"600000", -2));
-  EXPECT_EQ(keyboard::kZxgFailed, services.DelFromZxg(1, L"600000", 0));
+// The wizard's watchlist is the centre's: the row's add button reaches the
+// centre, the stock is in the watchlist once the user centre acknowledged
+// it, and the next search marks the row as added (its "added" prompt); the
+// prompt removes it again.
+TEST_F(KeyboardSearchFrameTest, RowMarksFollowTheWatchlistCentre) {
+  zxg_test::ProcessCenterEnv zxg;
+  ASSERT_TRUE(zxg.signed_in);
+  services_.use_centre = true;
+  DuiLib::CPaintManagerUI* pm = wizard_->result_frame()->GetPaintManager();
+  auto mark = [&](const wchar_t* name) {
+    Notify(L"vkescap");
+    Type(L"600000");
+    DuiLib::CControlUI* c = pm->FindSubControlByName(Results()->GetItemAt(0), name);
+    return c != nullptr && c->IsVisible();
+  };
+  EXPECT_TRUE(mark(L"add_btn"));
+  EXPECT_FALSE(mark(L"added_prompt"));
+  pm->SendNotify(pm->FindSubControlByName(Results()->GetItemAt(0), L"add_btn"), DUI_MSGTYPE_CLICK);
+  ASSERT_EQ(1u, zxg.transport.Of("add").size());
+  zxg.AcknowledgeAll();
+  EXPECT_EQ(1, keyboard::KeyboardServices().IsInZxg(1, L"600000", -1));
+  EXPECT_TRUE(mark(L"added_prompt"));
+  EXPECT_FALSE(mark(L"add_btn"));
+  pm->SendNotify(pm->FindSubControlByName(Results()->GetItemAt(0), L"added_prompt"),
+                 DUI_MSGTYPE_CLICK);
+  ASSERT_EQ(1u, zxg.transport.Of("delete").size());
+  zxg.AcknowledgeAll();
+  EXPECT_EQ(0, keyboard::KeyboardServices().IsInZxg(1, L"600000", -1));
+  EXPECT_TRUE(mark(L"add_btn"));
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ class LoginFrameTest : public ::testing::Test {
     ASSERT_TRUE(login_test::LoadSkin());
     ASSERT_TRUE(Peers().sim->ok());
     wapi_test::ResetPeers();
-    char tmpl[] = "/tmp/second_login_frame_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "second_login_frame_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     env_.Set("VSKA_USER_DATA_DIR", dir_);
     const std::string work = dir_ + "/work/";

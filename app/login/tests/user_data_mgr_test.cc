@@ -34,8 +34,8 @@ std::string Item(const std::string& id, const std::string& extra = "") {
 class UserDataMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/user_store_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "user_store_test_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     work_ = dir_ + "/work/";
     std::filesystem::create_directories(work_);
@@ -288,6 +288,32 @@ TEST_F(UserDataMgrTest, GuestSignInGoesOnWhileAnotherHolderHasTheMutex) {
   EXPECT_EQ(L"visit7346", store->accountText);
   EXPECT_FALSE(store->guestMutex->held());
   EXPECT_EQ(7, SignedInUser::GetInstance()->GetAccount().loginStatus);
+}
+
+// A guest after an account used to keep that account's token: every page
+// and request of the guest session would have carried it.
+TEST_F(UserDataMgrTest, GuestAfterAnAccountKeepsNothingOfIt) {
+  auto store = Open();
+  data_wapi_signal::LoginUserInfo record;
+  record.centralToken = L"account-token";
+  record.phone = L"13800001111";
+  record.userId = 4711;
+  record.productId = 12;
+  record.nickname = L"张三";
+  store->SetLoginUser(record, 5, true, L"zhangsan", L"secret1");
+  ASSERT_EQ(L"account-token", SignedInUser::GetInstance()->GetCentralToken());
+  EXPECT_TRUE(store->SignInGuest());
+  EXPECT_EQ(L"", store->centralToken);
+  EXPECT_EQ(L"", store->typedPassword);
+  EXPECT_EQ(-1, store->userId);
+  const SignedInUser::Account account = SignedInUser::GetInstance()->GetAccount();
+  EXPECT_EQ(L"", account.centralToken);
+  EXPECT_EQ(L"", account.phone);
+  EXPECT_EQ(L"", account.nickname);
+  EXPECT_EQ(-1, account.userId);
+  EXPECT_EQ(-1, account.productId);
+  EXPECT_EQ(L"visit7346", account.accountText);
+  EXPECT_EQ(7, account.loginStatus);
 }
 
 TEST_F(UserDataMgrTest, WatchlistFiles) {

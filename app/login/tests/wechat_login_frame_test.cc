@@ -13,11 +13,15 @@
 #include <iterator>
 #include <string>
 
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/login/tests/login_test_util.h"
 #include "app/login/user_data_mgr.h"
 #include "app/webapi/tests/wapi_test_util.h"
+#include "edition/edition.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
+#include "platform/sysapi/encoding.h"
+#include "qnet/signed_in_user.h"
 
 namespace {
 
@@ -57,8 +61,9 @@ class WeChatLoginFrameTest : public ::testing::Test {
     ASSERT_TRUE(login_test::LoadSkin());
     ASSERT_TRUE(Peers().sim->ok());
     wapi_test::ResetPeers();
-    char tmpl[] = "/tmp/login_frame_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "login_frame_test_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     env_.Set("VSKA_USER_DATA_DIR", dir_);
     Route("/IDR_URL_GET_NOW_TIME_FROM_SERVER", "GetNowTimeFromServer/ok");
@@ -70,11 +75,16 @@ class WeChatLoginFrameTest : public ::testing::Test {
     auto clock =
         std::make_unique<login::ClockCheck>([] { return 2; }, login::ProgramLauncher(),
                                             "/x/bin/VSKATool", [] { return int64_t{1720000000}; });
-    auto page = std::make_unique<webview::FakeWebPage>();
-    page_ = page.get();
-    frame_ = std::make_unique<WeChatLoginFrame>(store_.get(), std::move(clock), std::move(page));
+    frame_ = std::make_unique<WeChatLoginFrame>(store_.get(), std::move(clock));
     ASSERT_TRUE(frame_->CreateLoginWindow(nullptr));
     pm_ = frame_->GetPaintManager();
+    TakeCaptchaPage();
+  }
+  // The captcha view's page: headless, the view makes a FakeWebPage.
+  void TakeCaptchaPage() {
+    ASSERT_NE(nullptr, frame_->captcha_view());
+    page_ = dynamic_cast<webview::FakeWebPage*>(frame_->captcha_page());
+    ASSERT_NE(nullptr, page_);
   }
   void TearDown() override {
     if (frame_ && ::IsWindow(frame_->GetHWND()))
@@ -188,6 +198,119 @@ TEST_F(WeChatLoginFrameTest, AccountTabNeedsValidInputAndTheCaptcha) {
   pm_->SendNotify(Find(L"pwdedit"), DUI_MSGTYPE_RETURN);
   ASSERT_TRUE(RunUntil([&] { return frame_->close_result() == 1; }));
   EXPECT_EQ(L"42", store_->currentUserId);
+}
+
+// The captcha page used to load "https://#DOMAINNAME#/…" as it stood, and
+// dropped every command but the captcha result.
+TEST_F(WeChatLoginFrameTest, CaptchaPageLoadsItsFilledAddressAndHandsOnItsCommands) {
+  // The captcha page's address as the skin's URL bundle has it, for a new
+  // window.
+  ASSERT_TRUE(DuiLib::CResourceManager::GetInstance()->LoadLanguage(
+      L"<Language><Text id=\"IDR_URL_LOGIN_CAPTCHA\" "
+      L"value=\"https://#DOMAINNAME#/IDR_URL_LOGIN_CAPTCHA?pc=$productCode$\"/></Language>"));
+  ::DestroyWindow(frame_->GetHWND());
+  frame_ = std::make_unique<WeChatLoginFrame>(
+      store_.get(),
+      std::make_unique<login::ClockCheck>([] { return 2; }, login::ProgramLauncher(),
+                                          "/x/bin/VSKATool", [] { return int64_t{1720000000}; }));
+  ASSERT_TRUE(frame_->CreateLoginWindow(nullptr));
+  pm_ = frame_->GetPaintManager();
+  TakeCaptchaPage();
+  std::vector<std::string> handed;
+  global::SetSharedPageCommandHandler([&](const std::string& name, const std::string& json,
+                                          webview::IWebPage* page, const std::wstring& url) {
+    handed.push_back(name + " " + json);
+    EXPECT_EQ(page, page_);
+    EXPECT_EQ(url, frame_->captcha_address());
+  });
+  // A new user: the captcha page is set up at once, on the chosen domain.
+  ASSERT_EQ(1u, page_->loads.size());
+  const std::wstring domain = SignedInUser::GetInstance()->GetWebAccess().domain;
+  ASSERT_FALSE(domain.empty());
+  const std::wstring& loaded = page_->loads[0];
+  EXPECT_EQ(frame_->captcha_address(), loaded);
+  EXPECT_EQ(std::wstring::npos, loaded.find(L"#DOMAINNAME#")) << sysapi::WideToUtf8(loaded);
+  EXPECT_EQ(L"https://" + domain + L"/IDR_URL_LOGIN_CAPTCHA?pc=" + edition::CodeWText(), loaded);
+  // Every command goes on to the shared handling, the captcha result too.
+  ASSERT_TRUE(page_->SendCommand({"open_browser", "0", R"({"url":"https://svc.test/help"})"}));
+  ASSERT_TRUE(page_->SendCommand(
+      {"getCaptchaVerifyParam", "0", R"({"captchaVerifyParam":"cv","sceneId":"sc"})"}));
+  ASSERT_TRUE(page_->SendCommand({"user.info", "0", "{}"}));
+  EXPECT_EQ(handed, (std::vector<std::string>{
+                        R"(open_browser {"url":"https://svc.test/help"})",
+                        R"(getCaptchaVerifyParam {"captchaVerifyParam":"cv","sceneId":"sc"})",
+                        "user.info {}"}));
+  global::SetSharedPageCommandHandler(nullptr);
+}
+
+// The captcha shows in a web view control: the window answers its getToken
+// and its pop-ups (an address for the browser, no window of the engine),
+// its failed and off-line layers fit the one-line box and retry the page,
+// and a frame of an origin the program did not load commands nothing.
+TEST_F(WeChatLoginFrameTest, CaptchaViewIsAWebViewHostedByTheWindow) {
+  CCefWebUI* view = frame_->captcha_view();
+  EXPECT_EQ(static_cast<ICefFrameHandler*>(frame_.get()), view->frame_handler());
+  ASSERT_EQ(1u, page_->loads.size());
+  EXPECT_EQ(frame_->captcha_address(), view->web_url());
+
+  std::vector<std::wstring> opened;
+  login::SetLinkOpener([&](const std::wstring& url) {
+    opened.push_back(url);
+    return true;
+  });
+  EXPECT_TRUE(page_->AskPopup("https://svc.test/help")) << "the engine opens no window";
+  login::SetLinkOpener(nullptr);
+  EXPECT_EQ(opened, std::vector<std::wstring>{L"https://svc.test/help"});
+
+  struct Case {
+    int error;
+    bool connected;
+    int32_t state;
+    const wchar_t* text;
+  };
+  const Case kCases[] = {
+      {webview::kErrConnectionRefused, true, kPageLoadFailed, L"web_load_error_text"},
+      {webview::kErrInternetDisconnected, false, kPageOffNet, L"web_off_net_text"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.error);
+    webview::SetConnectivityProbe([&] { return c.connected; });
+    page_->FailLoad(c.error);
+    webview::SetConnectivityProbe(nullptr);
+    EXPECT_EQ(c.state, view->page_state());
+    DuiLib::CControlUI* layer =
+        c.state == kPageLoadFailed ? view->failed_layer() : view->offnet_layer();
+    // The one-line layers: text and button side by side.
+    ASSERT_NE(nullptr, dynamic_cast<DuiLib::CHorizontalLayoutUI*>(layer));
+    EXPECT_NE(nullptr, pm_->FindSubControlByName(layer, c.text));
+    const int reloads = page_->reloads;
+    pm_->SendNotify(pm_->FindSubControlByName(layer, L"retry_load"), DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(reloads + 1, page_->reloads);
+    EXPECT_EQ(kPageLoading, view->page_state());
+  }
+
+  Type(L"useredit", L"trader01");
+  Type(L"pwdedit", L"secret99");
+  EXPECT_TRUE(page_->SendCommand(
+      {"getCaptchaVerifyParam", "0", R"({"captchaVerifyParam":"cv","sceneId":"sc"})"},
+      "https://foreign.test/frame"));
+  EXPECT_FALSE(frame_->login_enabled()) << "a foreign frame's captcha result counts for nothing";
+  // The captcha's origin (the skin of the tests has no captcha address).
+  webview::AllowPageOrigin("https://svc.vska.test/");
+  EXPECT_TRUE(page_->SendCommand(
+      {"getCaptchaVerifyParam", "0", R"({"captchaVerifyParam":"cv","sceneId":"sc"})"},
+      "https://svc.vska.test/captcha"));
+  EXPECT_TRUE(frame_->login_enabled()) << "the captcha page's own result counts";
+}
+
+// The address of a captcha template: the client information fills its
+// parameters (never the token), the current domain its placeholder.
+TEST_F(WeChatLoginFrameTest, CaptchaAddressFillsTheParametersAndTheDomain) {
+  const std::wstring domain = SignedInUser::GetInstance()->GetWebAccess().domain;
+  EXPECT_EQ(L"https://" + domain + L"/c?pc=" + edition::CodeWText() + L"&src=3&t=&x=",
+            WeChatLoginFrame::CaptchaAddress(
+                L"https://#DOMAINNAME#/c?pc=$productCode$&src=$accessSource$&t=$centralToken$"
+                L"&x=$NOSUCH$"));
 }
 
 // The captcha result sent by the page itself reaches the frame.

@@ -145,6 +145,8 @@ void MainFrame::OnFirstInit() {
   if (!main_panel_)
     return;  // The process is ending.
   services_->EmitLoginState(services_->LoginState());
+  // The home advert shows once its banners have come.
+  services_->StartHomeAdvert(home_advert_.get(), m_hWnd);
   services_->RegisterPushReceivers(this);
   services_->RegisterShortcuts(m_hWnd, this);
   services_->SetChartPopupOwner(m_hWnd);
@@ -661,7 +663,9 @@ void MainFrame::OnTokenExpired() {
   if (r != 0)
     return;
   services_->DeleteUserCacheFile();
-  services_->RelaunchApp(false, false);
+  // Without a restarter the user signs in again in the second login window.
+  if (!services_->RelaunchApp(false, false))
+    services_->ShowReLoginWindow(m_hWnd, Text(_T("IDR_TEXT_TITLE_LOGIN")).str());
 }
 
 void MainFrame::OnTradeDateAnswer(const data_center::structs::RegCPTMin_ans& answer,

@@ -1,7 +1,6 @@
 #include "app/main/frame/main_frame_entry.h"
 
 #include "app/controls/msg_box_wnd.h"
-#include "app/duilib_base/panel_base.h"
 #include "app/main/frame/close_tip_frame.h"
 #include "app/main/frame/main_frame.h"
 #include "base/log.h"
@@ -10,17 +9,6 @@
 #include "platform/sysapi/format.h"
 
 namespace app_main_frame {
-
-namespace {
-
-// Fills the main window until the main panel module binds its own.
-class StandinMainPanel : public duilib_base::PanelBase, public IMainPanelHandle {
- public:
-  explicit StandinMainPanel(DuiLib::CPaintManagerUI* pm)
-      : duilib_base::PanelBase(pm, _T("main_panel_container")) {}
-};
-
-}  // namespace
 
 bool DesktopFrameServices::GetAutoStart() {
   return desktop::AutoStartEntryExists(edition::kRunValueName);
@@ -52,7 +40,7 @@ bool DesktopFrameServices::AskCloseConfirm(HWND owner, bool owner_minimised) {
   if (!frame.Create(owner, _T("closeApptip"),
                     WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
                     0, 0, 0, PopcloseAppTipFrame::kWidth, PopcloseAppTipFrame::kHeight)) {
-    fw::log::LogError("[MainFrame] the close confirmation is not available; the window stays");
+    fw::log::LogError("[MainFrame] the close confirmation could not be made; the window stays");
     return false;
   }
   if (owner_minimised) {
@@ -89,15 +77,8 @@ IMainPanelHandle* DesktopFrameServices::CreateMainPanel(DuiLib::CPaintManagerUI*
                                                         DuiLib::CNotifyPump* pump) {
   if (const MainPanelFactory& factory = GetMainPanelFactory())
     return factory(this, pm, root, pump);
-  auto* panel = new StandinMainPanel(pm);
-  if (!panel->CreateFromXml(root, _T("main/main_panel_standin.xml"), pump)) {
-    if (root->GetItemIndex(panel) >= 0)
-      root->Remove(panel, false);
-    else
-      delete panel;
-    return nullptr;
-  }
-  return panel;
+  fw::log::LogError("[MainFrame] no main panel factory is registered");
+  return nullptr;
 }
 
 MainFrame* CreateMainFrame(FrameServices* services, app::IMainWndDestroyHandler* handler) {

@@ -2,9 +2,9 @@
 // after the login, and the services the program uses until the neighbours
 // bind their own: settings in memory, the autostart entry of the desktop
 // layer, the message boxes, the tray icon of the desktop layer and the main
-// panel of the
-// registered factory, or a stand-in built from "main/main_panel_standin.xml"
-// while none is registered.
+// panel of the registered factory (the program registers the main panel's;
+// without one there is no main panel, and the main window ends the
+// process).
 //
 // UI thread only.
 #ifndef APP_MAIN_FRAME_MAIN_FRAME_ENTRY_H_
@@ -23,8 +23,7 @@ namespace app_main_frame {
 
 // Services with the desktop layer's autostart state, the program's message
 // boxes (CMsgBoxWnd, the boss-key box and its reminder preference) and the
-// main panel of the registered factory (SetMainPanelFactory), else the
-// stand-in panel.
+// main panel of the registered factory (SetMainPanelFactory), else none.
 class DesktopFrameServices : public FrameServices {
  public:
   bool GetAutoStart() override;

@@ -16,6 +16,7 @@
 #include "app/controls/option_controls.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "base/log.h"
+#include "base/not_available.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 
@@ -469,10 +470,10 @@ void DetailChartStandInPanel::Show(int market, const std::wstring& code, const s
   DetailPlaceholderPanel::Show(market, code, name);
   if (!chart_)
     return;
+  fw::NotAvailable("the index and block detail pages");
   fw::log::LogInfo(
-      L"[DetailChartStandIn] kind[%d] shows market[%d] code[%ls] name[%ls]: the detail panels are "
-      L"not available, the time-sharing chart stands in.",
-      kind(), market, code.c_str(), name.c_str());
+      L"[DetailChartStandIn] kind[%d] shows market[%d] code[%ls] name[%ls] in the charts.", kind(),
+      market, code.c_str(), name.c_str());
   chart_->SetStock(static_cast<int16_t>(market), code, INT_MAX, false);
   if (kline_) {
     kline_->CBaseLine::m_bVisible = true;

@@ -3,43 +3,56 @@
 #include <memory>
 
 #include "app/browser/pop_web_frame.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/main/frame/system_setting_frame.h"
 #include "app/main/panel/main_panel.h"
 #include "app/main/panel/main_panel_entry.h"
+#include "app/main/panel/page_commands.h"
 #include "app/main/panel/panel_factory.h"
 #include "app/main/panel/web_rules.h"
 #include "app/webapi/data_wapi.h"
+#include "base/app_loops.h"
 #include "base/log.h"
+#include "base/not_available.h"
+#include "base/task.h"
 #include "platform/sysapi/paths.h"
 
 namespace mainpanel {
 
 namespace {
 
-const wchar_t* WindowName(CommandWindow window) {
+// The account windows this build does not have yet: each is named as not
+// available, with the notice, where the user asked for it.
+void NotBuiltWindow(CommandWindow window) {
   switch (window) {
     case CommandWindow::kLogOut:
-      return L"LogOutFrame";
+      fw::NotAvailableNotice("the log-out window");
+      return;
     case CommandWindow::kManagerAccount:
-      return L"ManagerAccountFrame";
+      fw::NotAvailableNotice("the account manager window");
+      return;
     case CommandWindow::kWeChatBind:
-      return L"WeChatBindFrame";
+      fw::NotAvailableNotice("the WeChat binding window");
+      return;
     case CommandWindow::kUserInfo:
-      return L"UserInfoFrame";
+      fw::NotAvailableNotice("the user information window");
+      return;
     case CommandWindow::kFeedback:
-      return L"FeedbackFrame";
+      fw::NotAvailableNotice("the feedback window");
+      return;
     case CommandWindow::kPoints:
-      return L"PointsFrame";
-    case CommandWindow::kLogin:
-      return L"LoginFrame";
+      fw::NotAvailableNotice("the points window");
+      return;
     case CommandWindow::kDisclaimer:
-      return L"DiscalimerFrame";
-    case CommandWindow::kSystemSetting:
-      return L"SystemSettingFrame";
+      fw::NotAvailableNotice("the disclaimer window");
+      return;
     case CommandWindow::kAbout:
-      return L"AboutVKFrame";
+      fw::NotAvailableNotice("the about window");
+      return;
+    case CommandWindow::kLogin:
+    case CommandWindow::kSystemSetting:
+      return;  // Built: RunModal opens them.
   }
-  return L"";
 }
 
 }  // namespace
@@ -61,7 +74,7 @@ int FrameCommandServices::RunModal(CommandWindow window) {
     frame_services_->ShowReLoginWindow(MainWindow(), Text(L"IDR_TEXT_TITLE_LOGIN"));
     return 0;
   }
-  fw::log::LogWarning(L"[MainPanel] %s is not available in this build", WindowName(window));
+  NotBuiltWindow(window);
   return 0;
 }
 
@@ -109,8 +122,10 @@ void FrameCommandServices::DeleteUserCacheFile() {
 }
 
 void FrameCommandServices::UpdateUserLoginType(int login_type) {
-  fw::log::LogWarning("[MainPanel] the local user store is not available; login type %d not stored",
-                      login_type);
+  // The user store keeps the current user's entry; it is written back.
+  fw::log::LogInfo("[MainPanel] login type %d: the user store is written back", login_type);
+  if (frame_services_)
+    frame_services_->SaveUserData();
 }
 
 void FrameCommandServices::PostMainClose(int lparam) {
@@ -123,9 +138,19 @@ void FrameCommandServices::PostMainMessage(unsigned message) {
     ::PostMessageW(hwnd, message, 0, 0);
 }
 
-void FrameCommandServices::Relaunch(bool clear_browser, bool clear_data) {
-  if (frame_services_)
-    frame_services_->RelaunchApp(clear_browser, clear_data);
+bool FrameCommandServices::Relaunch(bool clear_browser, bool clear_data) {
+  if (!frame_services_)
+    return false;
+  if (frame_services_->RelaunchApp(clear_browser, clear_data))
+    return true;
+  if (clear_browser || clear_data) {
+    // The caches are cleared only by a restart.
+    fw::NotAvailableNotice("the restarter");
+  } else {
+    // A restart to sign in anew: the second login window does it in place.
+    frame_services_->ShowReLoginWindow(MainWindow(), Text(L"IDR_TEXT_TITLE_LOGIN"));
+  }
+  return false;
 }
 
 void FrameCommandServices::OpenBrowser(const std::wstring& url) {
@@ -147,6 +172,50 @@ std::wstring FrameCommandServices::Token() {
 
 std::vector<std::wstring> FrameCommandServices::ServiceDomains() {
   return mainpanel::ServiceDomains();
+}
+
+namespace {
+
+// What the commands of pages shown before the main panel may ask for.
+class StartupPageActions : public IPageCommandActions {
+ public:
+  bool ShowWebTagPanel(uint16_t web_type,
+                       const std::wstring& title,
+                       const std::wstring& url,
+                       bool) override {
+    fw::log::LogInfo(L"[PageCommands] no main panel yet: web tag %u [%s] %s not opened",
+                     static_cast<unsigned>(web_type), title.c_str(), RedactForLog(url).c_str());
+    return false;
+  }
+  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
+    ShowInMainPopWeb(title, url);
+  }
+  void PostTask(std::function<void()> task) override {
+    if (!data_center::AppLoops::PostToUi(new async_task::FunctionTask(std::move(task))))
+      fw::log::LogInfo("[PageCommands] no UI loop: a page command's task is dropped");
+  }
+  void RunLoginWindow() override {
+    fw::log::LogInfo("[PageCommands] no main panel yet: the login window is the one shown");
+  }
+  void OpenOnlineService() override {
+    fw::log::LogInfo("[PageCommands] no main panel yet: no online service");
+  }
+};
+
+}  // namespace
+
+void InstallSharedPageCommands() {
+  global::SetSharedPageCommandHandler([](const std::string& name, const std::string& json,
+                                         webview::IWebPage* page, const std::wstring& url) {
+    const PageCommand command{name, std::string(), json};
+    if (auto* panel = dynamic_cast<MainPanel*>(global::MainPanelPageHandler())) {
+      panel->controller()->OnjsCallback(command, page, url);
+      return;
+    }
+    static StartupPageActions* actions = new StartupPageActions();
+    static PageCommandHandler* handler = new PageCommandHandler(actions, ServiceDomains());
+    handler->OnjsCallback(command, page, url);
+  });
 }
 
 void RegisterWithMainFrame() {

@@ -3,8 +3,9 @@
 // posted close and messages), the system settings window, the default
 // browser, the skin texts and the signed-in user's token. The account
 // windows that do not exist yet (log-out, account manager, WeChat binding,
-// user info, feedback, points, login, disclaimer, about) and the pop-up web
-// window are logged and answer 0, as a window closed without confirming.
+// user info, feedback, points, disclaimer, about) are named as not
+// available, with the notice, and answer 0, as a window closed without
+// confirming.
 //
 // RegisterWithMainFrame gives the main window module the factory that
 // builds the real main panel with these services; the program calls it
@@ -39,7 +40,10 @@ class FrameCommandServices : public ICommandServices {
   void UpdateUserLoginType(int login_type) override;
   void PostMainClose(int lparam) override;
   void PostMainMessage(unsigned message) override;
-  void Relaunch(bool clear_browser, bool clear_data) override;
+  // The restart; without a restarter a restart that only signs in anew
+  // opens the second login window, one that clears caches says that the
+  // restart is not available (false in both cases).
+  bool Relaunch(bool clear_browser, bool clear_data) override;
   void OpenBrowser(const std::wstring& url) override;
   void ShowPopWeb(const std::wstring& url, const std::wstring& caption) override;
   std::wstring Text(const std::wstring& key) override;
@@ -81,6 +85,13 @@ class FrameCommandServices : public ICommandServices {
 // Sets the main window's panel factory to build the main panel with a
 // FrameCommandServices bound to that window (owned by the panel).
 void RegisterWithMainFrame();
+
+// Sets the shared page-command handler (global::SetSharedPageCommandHandler)
+// for the life of the process: the main panel's page-command handler once
+// the main panel exists; before it (the login window's pages) a handler
+// whose web pages open in the main panel's pop-up once there is one and
+// whose web tags, login window and online service are not there yet.
+void InstallSharedPageCommands();
 
 }  // namespace mainpanel
 

@@ -137,9 +137,8 @@ void ChartIndicatorTargets::SelectPanelOption(int option) {
     option_sink_(option);
     return;
   }
-  fw::log::LogInfo(
-      L"[IndicatorSetup] the page's option control is not available, option[%d] not selected.",
-      option);
+  fw::log::LogInfo(L"[IndicatorSetup] the page has no option control: option[%d] not selected.",
+                   option);
 }
 
 CatalogueLookup IndicatorCatalogue() {

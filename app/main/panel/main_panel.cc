@@ -16,7 +16,6 @@
 #include "app/controls/tag_tab_ui.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_services.h"
-#include "app/login/user_data_mgr.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/navigation_data.h"
@@ -27,6 +26,7 @@
 #include "base/message_loop.h"
 #include "base/miscutil_system.h"
 #include "base/miscutil_text.h"
+#include "base/not_available.h"
 #include "constants/startup_date.h"
 #include "datacenter/data_center_signals.h"
 #include "edition/edition.h"
@@ -34,6 +34,7 @@
 #include "platform/duikit/dpi.h"
 #include "platform/sysapi/format.h"
 #include "platform/webview/web_view.h"
+#include "qnet/signed_in_user.h"
 
 namespace mainpanel {
 namespace {
@@ -55,7 +56,7 @@ class QuietServices : public ICommandServices {
   void UpdateUserLoginType(int) override {}
   void PostMainClose(int) override {}
   void PostMainMessage(unsigned) override {}
-  void Relaunch(bool, bool) override {}
+  bool Relaunch(bool, bool) override { return false; }
   void OpenBrowser(const std::wstring& url) override { mainpanel::OpenInBrowser(url); }
   void ShowPopWeb(const std::wstring&, const std::wstring&) override {}
   std::wstring Text(const std::wstring& key) override { return mainpanel::Text(key.c_str()); }
@@ -507,13 +508,16 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
         RequestServiceMenu(msg.pSender->GetPos());
       return;
     case MapAction::kSimTrade:
-      LogNotAvailable(L"the simulated-trading account and trading client are", name);
+      fw::NotAvailableNotice("the simulated-trading client");
+      NoteNotAvailable(name);
       return;
     case MapAction::kCustomerService:
-      LogNotAvailable(L"the customer-service window is", name);
+      fw::NotAvailableNotice("the customer-service window");
+      NoteNotAvailable(name);
       return;
     case MapAction::kOpenAccount:
-      LogNotAvailable(L"the account-opening window is", name);
+      fw::NotAvailableNotice("the account-opening window");
+      NoteNotAvailable(name);
       return;
     case MapAction::kUserLogin:
       OnUserOptionClick();
@@ -585,7 +589,9 @@ bool MainPanel::OpenPanelMenu(const wchar_t* layout, POINT at) {
   DuiLib::CDialogBuilder probe;
   DuiLib::CControlUI* root = probe.Create(layout);
   if (!root) {
-    fw::log::LogInfo(L"[MainPanel] menu %s is not available in the skin.", layout);
+    // The skin carries the menus of the pages built so far.
+    fw::NotAvailableNotice("the menus of the pages not built yet");
+    fw::log::LogInfo(L"[MainPanel] the skin has no menu %s.", layout);
     action_log_.push_back(std::wstring(L"menu not available ") + layout);
     return false;
   }
@@ -602,8 +608,7 @@ bool MainPanel::OpenPanelMenu(const wchar_t* layout, POINT at) {
   return true;
 }
 
-void MainPanel::LogNotAvailable(const wchar_t* what, const std::wstring& name) {
-  fw::log::LogInfo(L"[MainPanel] %s: %s not available.", name.c_str(), what);
+void MainPanel::NoteNotAvailable(const std::wstring& name) {
   action_log_.push_back(L"not available " + name);
 }
 
@@ -747,11 +752,6 @@ void MainPanel::OnIndicatorMenu(const std::wstring& display_name) {
       {info.description.empty() ? display_name : info.description, 257}};
   const int kind = ChooseIndicatorDetailKind(info.mask, last_detail_kind_);
   action_log_.push_back(L"indicator " + display_name + L" kind " + std::to_wstring(kind));
-  if (kind != 0)
-    fw::log::LogInfo(
-        L"[MainPanel] indicator %s: adding it to the detail page's chart is not available; the "
-        L"page opens without it.",
-        display_name.c_str());
   switch (kind) {
     case 1:
       ApplyIndicatorToStockDetail(indicators);
@@ -767,27 +767,40 @@ void MainPanel::OnIndicatorMenu(const std::wstring& display_name) {
   }
 }
 
-void MainPanel::ApplyIndicatorToStockDetail(const std::map<std::wstring, uint16_t>&) {
+namespace {
+
+// The indicator settings as the detail pages take them: the page's charts
+// add the indicator.
+global::ZBConfigs DetailIndicators(const std::map<std::wstring, uint16_t>& indicators) {
+  return global::ZBConfigs(indicators.begin(), indicators.end());
+}
+
+}  // namespace
+
+void MainPanel::ApplyIndicatorToStockDetail(const std::map<std::wstring, uint16_t>& indicators) {
   ShownSecurity s = IndicatorTarget(controller_->ShownDetail(1), {0, L"000001", L"平安银行"});
-  controller_->ShowDetail(1, s.market, s.code, s.name);
+  controller_->ShowDetail(1, s.market, s.code, s.name, DetailIndicators(indicators));
   last_detail_kind_ = 1;
 }
 
-void MainPanel::ApplyIndicatorToIndexDetail(const std::map<std::wstring, uint16_t>&) {
+void MainPanel::ApplyIndicatorToIndexDetail(const std::map<std::wstring, uint16_t>& indicators) {
   ShownSecurity s = IndicatorTarget(controller_->ShownDetail(3), {1, L"000001", L"上证指数"});
-  ShowIndex(s.market, s.code, s.name);
+  ShowIndex(s.market, s.code, s.name, DetailIndicators(indicators));
 }
 
-void MainPanel::ApplyIndicatorToBlockDetail(const std::map<std::wstring, uint16_t>&) {
+void MainPanel::ApplyIndicatorToBlockDetail(const std::map<std::wstring, uint16_t>& indicators) {
   if (auto shown = controller_->ShownDetail(2)) {
-    controller_->ShowDetail(2, 8, shown->code, shown->name);
+    controller_->ShowDetail(2, 8, shown->code, shown->name, DetailIndicators(indicators));
     last_detail_kind_ = 256;
   }
 }
 
-void MainPanel::ShowIndex(int market, const std::wstring& code, const std::wstring& name) {
+void MainPanel::ShowIndex(int market,
+                          const std::wstring& code,
+                          const std::wstring& name,
+                          const global::ZBConfigs& indicators) {
   fw::log::LogInfo(L"MainPanel::ShowIndexStock code[%s].", code.c_str());
-  controller_->ShowIndexStock(market, code, name, 0, notify_pump());
+  controller_->ShowIndexStock(market, code, name, 0, notify_pump(), indicators);
   last_detail_kind_ = 16;
 }
 
@@ -1147,8 +1160,8 @@ void MainPanel::ShowAgrdPanel(int list_kind) {
 }
 
 void MainPanel::ShowGlobalListPanel(int list_kind) {
-  fw::log::LogInfo(
-      L"[MainPanel] ShowGlobalListPanel[%d]: the global-markets page is not available.", list_kind);
+  fw::NotAvailableNotice("the global-markets page");
+  fw::log::LogInfo(L"[MainPanel] ShowGlobalListPanel[%d]", list_kind);
 }
 
 void MainPanel::OpenSecurity(int16_t market,
@@ -1371,27 +1384,19 @@ void MainPanel::OnLoginState(int state, const std::wstring& label) {
 }
 
 void MainPanel::OnLoginStateSignal(int state) {
-  std::wstring label;
-  if (UserDataMgr* store = UserDataMgr::GetInstance()) {
-    WebUser user;
-    user.token = store->centralToken;
-    user.product_id = store->productId > 0 ? store->productId : 0;
-    user.user_id = store->userId;
-    const bool token_changed = user.token != GetWebUser().token;
-    SetWebUser(user);
-    label = store->accountText.empty() ? store->nickname : store->accountText;
-    // The home page already loaded carries the token it was built with.
-    if (token_changed) {
-      DuiLib::CControlUI* home = controller_->factory().FindPanel(1);
-      if (auto* page =
-              home ? static_cast<HomePagePanel*>(home->GetInterface(L"HomePagePanel")) : nullptr)
-        page->LoadHomePage();
-    }
-    fw::log::LogInfo(L"[MainPanel] login state %d: the user area shows %s.", state,
-                     state == 5 ? L"the signed-in account" : L"the guest buttons");
-  } else {
-    fw::log::LogInfo(L"[MainPanel] login state %d without a user store.", state);
+  // Who signed in, as every page reads it.
+  const SignedInUser::Account account = SignedInUser::GetInstance()->GetAccount();
+  const std::wstring label = account.accountText.empty() ? account.nickname : account.accountText;
+  // The home page already loaded carries the token it was built with.
+  if (account.centralToken != signed_in_token_) {
+    signed_in_token_ = account.centralToken;
+    DuiLib::CControlUI* home = controller_->factory().FindPanel(1);
+    if (auto* page =
+            home ? static_cast<HomePagePanel*>(home->GetInterface(L"HomePagePanel")) : nullptr)
+      page->LoadHomePage();
   }
+  fw::log::LogInfo(L"[MainPanel] login state %d: the user area shows %s.", state,
+                   state == 5 ? L"the signed-in account" : L"the guest buttons");
   OnLoginState(state, label);
 }
 
@@ -1550,8 +1555,8 @@ HQLineSwitchFrame* MainPanel::GetHqLineSwitchFrame() {
 bool MainPanel::ShowHqLineSwitch() {
   HQLineSwitchFrame* frame = GetHqLineSwitchFrame();
   if (!frame) {
-    fw::log::LogInfo(L"[MainPanel] the quote-line switch window is not available.");
-    action_log_.push_back(L"not available hq_line_switch");
+    fw::log::LogError(L"[MainPanel] the quote-line switch window could not be made.");
+    action_log_.push_back(L"no window hq_line_switch");
     return false;
   }
   HWND main_window = paint_manager()->GetPaintWindow();
@@ -1619,8 +1624,8 @@ void MainPanel::OnStockWatchingOn() {
   if (!stock_watching_frame_ && pm && pm->GetPaintWindow())
     stock_watching_frame_ = std::make_unique<MarketStockWatchingFrame>(pm->GetPaintWindow());
   if (!stock_watching_frame_ || !stock_watching_frame_->GetHWND()) {
-    fw::log::LogInfo(L"[MainPanel] the stock-watching window is not available.");
-    action_log_.push_back(L"not available stock_watching");
+    fw::log::LogError(L"[MainPanel] the stock-watching window could not be made.");
+    action_log_.push_back(L"no window stock_watching");
     return;
   }
   stock_watching_frame_->GetPaintManager()->SetDPI(pm->GetDPIObj()->GetDPI());

@@ -233,7 +233,7 @@ class MainPanel : public duilib_base::PanelBase,
   HQLineSwitchFrame* GetHqLineSwitchFrame();
   // Shows it over the main window's body, its bottom-right corner on the
   // body's (the connection status's without a body), at the window's DPI.
-  // False (logged "not available") when it cannot open.
+  // False (logged) when it cannot be made.
   bool ShowHqLineSwitch();
 
   // ---- The window slots and the stock-watching window ----
@@ -277,7 +277,10 @@ class MainPanel : public duilib_base::PanelBase,
   void ApplyIndicatorToStockDetail(const std::map<std::wstring, uint16_t>& indicators);
   void ApplyIndicatorToIndexDetail(const std::map<std::wstring, uint16_t>& indicators);
   void ApplyIndicatorToBlockDetail(const std::map<std::wstring, uint16_t>& indicators);
-  void ShowIndex(int market, const std::wstring& code, const std::wstring& name);
+  void ShowIndex(int market,
+                 const std::wstring& code,
+                 const std::wstring& name,
+                 const global::ZBConfigs& indicators = {});
   // The tag bar shows the strip model; rebuilt after the current
   // notification has returned.
   void ScheduleTagSync();
@@ -300,7 +303,8 @@ class MainPanel : public duilib_base::PanelBase,
   // come back as "itemclick". False (logged) when the skin has no such
   // layout.
   bool OpenPanelMenu(const wchar_t* layout, POINT at);
-  void LogNotAvailable(const wchar_t* what, const std::wstring& name);
+  // Records that the button |name| asked for a feature not there yet.
+  void NoteNotAvailable(const std::wstring& name);
 
   // Declared first so that it goes last: services_ may point at it.
   std::unique_ptr<ICommandServices> owned_services_;
@@ -319,6 +323,8 @@ class MainPanel : public duilib_base::PanelBase,
   RECT logged_nav_bar_{};        // screen rectangle of the bar last logged
   std::wstring logged_tag_bar_;  // the tag bar's state last logged
   std::vector<std::wstring> action_log_;
+  // The token the home page was last loaded with.
+  std::wstring signed_in_token_;
   std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
   RequestSlot trade_dates_;
   RequestSlot service_menu_;

@@ -15,6 +15,7 @@
 #include "base/log.h"
 #include "base/message_loop.h"
 #include "base/miscutil_text.h"
+#include "base/not_available.h"
 #include "datacenter/market_store_iface.h"
 
 namespace mainpanel {
@@ -522,9 +523,9 @@ int MainPanelController::RunDetailEntryFlags(int kind, int entry_id) {
   }
   if (opened != 0) {
     last_detail_entry_ = {kind, opened};
-    fw::log::LogInfo(
-        L"[MainPanelController] %s page entry[%d]: opening its entry %d is not available.",
-        kind == 2 ? L"block" : L"index", entry_id, opened);
+    fw::NotAvailable("the index and block detail pages");
+    fw::log::LogInfo(L"[MainPanelController] %s page entry[%d]: entry %d.",
+                     kind == 2 ? L"block" : L"index", entry_id, opened);
   }
   return opened;
 }
@@ -873,7 +874,7 @@ bool MainPanelController::ShowPageAndTell(uint16_t type,
   if (handler)
     tell(handler);
   else
-    fw::log::LogInfo(L"[MainPanelController] page %u: %s is not available.", type, iface);
+    fw::log::LogInfo(L"[MainPanelController] page %u is no %s: it is not told.", type, iface);
   return true;
 }
 

@@ -417,8 +417,8 @@ class MainPanelController : public pagetag::ITagPageHandler,
   // ---- Page requests ----
   bool PostOrRun(async_task::CancelableTask* task);
   // ShowPanel(type, item), then |tell| with the shown panel's interface
-  // |iface|; a page without it (or no |tell|: the page's handler is not
-  // built yet) logs that the step is not available.
+  // |iface|; a page without it (a page not built yet shows its placeholder)
+  // is not told, and the log says so.
   bool ShowPageAndTell(uint16_t type,
                        uint16_t item,
                        DuiLib::CNotifyPump* pump,

@@ -26,7 +26,7 @@ enum class MapAction {
   kTagTabShowItem,     // MainPanel::OnTagTabShowItem, bound in the panel's DUI message map
   kItemClick,          // MainPanel::OnItemClick, bound in the panel's DUI message map
   kNavigate,           // MainPanel::SwitchNavigate(arg)
-  kSimTrade,           // not built yet: logged
+  kSimTrade,           // not built yet: named, with the notice
   kMessageCentre,      // MainPanel::SwitchNavigate(37)
   kNothing,            // head_Icon: nothing
   kMoreMenu,           // not built yet: logged
@@ -46,8 +46,8 @@ enum class MapAction {
   kServiceMenu,        // asks for the branded service menu
   kCommunity,          // MainPanel::SwitchNavigate(84), then MarketSheQuPanel::LoadPage
   kZoom,               // MainPanel::OnZoomClick
-  kCustomerService,    // not built yet: logged
-  kOpenAccount,        // not built yet: logged
+  kCustomerService,    // not built yet: named, with the notice
+  kOpenAccount,        // not built yet: named, with the notice
   kLastStockWatching,  // the status bar's stock-watching item
   kStockWatchingOn,
   kStockWatchingOff,

@@ -6,6 +6,7 @@
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
+#include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 
@@ -49,7 +50,7 @@ std::wstring MessageCentreAddress() {
   const std::wstring url = BuildTokenUrl(Text(L"IDR_URL_ZSWD"),
                                          {{L"USERID", sysapi::FormatW(L"%d", u.user_id)},
                                           {L"PRODUCTID", sysapi::FormatW(L"%d", u.product_id)},
-                                          {L"VERSIONCODE", sysapi::FormatW(L"%d", 5)}},
+                                          {L"VERSIONCODE", edition::CodeWText()}},
                                          u.token, ServiceDomains());
   return miscutil::AppendDateParam(url);
 }

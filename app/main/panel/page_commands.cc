@@ -19,6 +19,7 @@ const char* const kOpenWeb = JsonCmdNames[JSONCMD_TYPE_OPEN_WEB];
 const char* const kDbOperation = JsonCmdNames[JSONCMD_TYPE_DB_OPERATION];
 const char* const kOpenLoginFrame = JsonCmdNames[JSONCMD_TYPE_OPEN_LOGINFRAME];
 const char* const kClickId = JsonCmdNames[JSONCMD_TYPE_CLICKID];
+const char* const kOpenBrowser = JsonCmdNames[JSONCMD_TYPE_OPEN_BROWSER];
 
 bool Parse(const std::string& text, Json::Value* out) {
   Json::CharReaderBuilder builder;
@@ -127,6 +128,8 @@ void PageCommandHandler::OnjsCallback(const PageCommand& command,
       OpenLoginFrame();
     else if (command.name == kClickId)
       ClickId(command);
+    else if (command.name == kOpenBrowser)
+      OpenBrowser(command);
   } catch (const std::exception&) {
     fw::log::LogError(L"[MainPanelController][OnjsCallback]parse json crashed! %s",
                       RedactForLog(Wide(command.json)).c_str());
@@ -166,6 +169,24 @@ void PageCommandHandler::OpenWeb(const PageCommand& command) {
     actions_->ShowWebTagPanel(8, title, url, true);
   else if (popup_type == 1)
     actions_->ShowWebPopWindow(title, url);
+}
+
+bool IPageCommandActions::OpenBrowser(const std::wstring& url) {
+  return OpenInBrowser(url);
+}
+
+void PageCommandHandler::OpenBrowser(const PageCommand& command) {
+  // Parsed silently: a payload that is not an object opens nothing.
+  Json::Value root;
+  if (!Parse(command.json, &root) || !root.isObject() || !root["url"].isString())
+    return;
+  const std::wstring url = Wide(root["url"].asString());
+  if (!IsBrowserUrl(url)) {
+    fw::log::LogWarning(L"[MainPanelController][OnjsCallback]open_browser refused address[%s]",
+                        RedactForLog(url).c_str());
+    return;
+  }
+  actions_->OpenBrowser(url);
 }
 
 void PageCommandHandler::DbOperation(const PageCommand& command,

@@ -1,11 +1,12 @@
 // The main panel's handler of the commands hosted pages send through the
 // page bridge: "open.web" (a campaign page, a page as a web tag or in the
-// pop-up web window), "db.operation" (the page SQL bridge), "open.loginframe"
-// (the login window) and "click.id" (the online-service window). Every
-// other command is left to the panel that hosts the page.
+// pop-up web window), "open_browser" (an address in the default browser),
+// "db.operation" (the page SQL bridge), "open.loginframe" (the login
+// window) and "click.id" (the online-service window). Every other command
+// is left to the panel that hosts the page.
 //
-// Outside input is held to these rules: "open.web" opens http and https
-// addresses only (a campaign page without an address opens empty); only
+// Outside input is held to these rules: "open.web" and "open_browser" open
+// http and https addresses only (a campaign page without an address opens empty); only
 // pages on the service domains may use "db.operation"; the reply script
 // carries the callback id and the reply as JavaScript string literals, so
 // no text of the page or of the database can end the literal or the
@@ -56,6 +57,9 @@ class IPageCommandActions {
   // "IDR_TEXT_TITLE_LOGIN"); returns when it closes.
   virtual void RunLoginWindow() = 0;
   virtual void OpenOnlineService() = 0;
+  // Opens |url| (http or https, checked) in the default browser; false
+  // when it was not started.
+  virtual bool OpenBrowser(const std::wstring& url);
 };
 
 // |text| as a single-quoted JavaScript string literal: backslash, both
@@ -90,6 +94,7 @@ class PageCommandHandler {
 
  private:
   void OpenWeb(const PageCommand& command);
+  void OpenBrowser(const PageCommand& command);
   void DbOperation(const PageCommand& command, webview::IWebPage* page, const std::wstring& url);
   void OpenLoginFrame();
   void ClickId(const PageCommand& command);

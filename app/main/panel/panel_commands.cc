@@ -66,8 +66,9 @@ bool RunAccountCommand(const std::wstring& type, ICommandServices* s) {
       bool clear_browser = false;
       bool clear_data = false;
       s->SettingsCacheFlags(&clear_browser, &clear_data);
-      s->Relaunch(clear_browser, clear_data);
-      s->PostMainClose(kProgramClose);
+      // A program that cannot restart keeps running rather than end.
+      if (s->Relaunch(clear_browser, clear_data))
+        s->PostMainClose(kProgramClose);
     }
   } else if (type == L"showExit") {
     s->PostMainClose(0);

@@ -70,7 +70,8 @@ class ICommandServices {
   virtual void UpdateUserLoginType(int login_type) = 0;
   virtual void PostMainClose(int lparam) = 0;
   virtual void PostMainMessage(unsigned message) = 0;
-  virtual void Relaunch(bool clear_browser, bool clear_data) = 0;
+  // Restarts the program; false when it cannot, and the program goes on.
+  virtual bool Relaunch(bool clear_browser, bool clear_data) = 0;
   virtual void OpenBrowser(const std::wstring& url) = 0;
   virtual void ShowPopWeb(const std::wstring& url, const std::wstring& caption) = 0;
   virtual std::wstring Text(const std::wstring& key) = 0;

@@ -8,16 +8,13 @@
 #include "app/panels/market/market_hushen_panels.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
+#include "base/not_available.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "qnet/signed_in_user.h"
 
 namespace mainpanel {
 namespace {
-
-WebUser& User() {
-  static WebUser user;
-  return user;
-}
 
 std::vector<std::wstring>*& Domains() {
   static std::vector<std::wstring>* domains = nullptr;
@@ -207,11 +204,13 @@ bool IsTabActiveNotify(void* param, CCefWebUI* web) {
 
 }  // namespace
 
-void SetWebUser(const WebUser& user) {
-  User() = user;
-}
-const WebUser& GetWebUser() {
-  return User();
+WebUser GetWebUser() {
+  const SignedInUser::Account account = SignedInUser::GetInstance()->GetAccount();
+  WebUser user;
+  user.token = account.centralToken;
+  user.product_id = account.productId > 0 ? account.productId : 0;
+  user.user_id = account.userId;
+  return user;
 }
 
 const std::vector<std::wstring>& ServiceDomains() {
@@ -308,6 +307,8 @@ std::wstring PlaceholderPanel::Description() const {
 }
 
 bool PlaceholderPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+  // The page itself says what it will show.
+  fw::NotAvailable("the main window's pages not built yet");
   std::wstring xml = LabelLayout(L"placeholder_text", Description());
   return CreateFromXml(parent, xml.c_str(), pump);
 }

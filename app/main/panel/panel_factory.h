@@ -123,14 +123,15 @@ class MarketSheQuPanel : public duilib_base::PanelBase {
   int pending_teacher_ = -1;
 };
 
-// The signed-in user and the service domains the web panels need.
+// The signed-in user as the web panels need it, read from the process-wide
+// record (SignedInUser) at each call: the token, the product id (0 when the
+// sign-in gave none) and the user id (-1 while nobody is signed in).
 struct WebUser {
   std::wstring token;
   int product_id = 0;
   int user_id = 0;
 };
-void SetWebUser(const WebUser& user);
-const WebUser& GetWebUser();
+WebUser GetWebUser();
 // The inline layout of a web panel: one web view |label_name| (CCefWebUI)
 // whose placeholder shows |text| while no page engine renders.
 std::wstring WebLabelLayout(const std::wstring& label_name, const std::wstring& text);

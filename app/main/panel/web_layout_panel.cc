@@ -81,7 +81,7 @@ void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
   } else {
     // Without a page engine nothing renders: the panel says so instead of
     // looking like a page that is still loading.
-    fw::log::LogInfo(L"[WebLayoutPanel] the page engine is not available: %s is not shown.",
+    fw::log::LogInfo(L"[WebLayoutPanel] no page engine: %s is not shown.",
                      RedactForLog(address).c_str());
     web_->SetText((std::wstring(kNoEngineText) + RedactForLog(url_)).c_str());
   }

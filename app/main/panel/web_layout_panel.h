@@ -46,7 +46,7 @@ class WebLayoutPanel : public duilib_base::PanelBase,
       std::function<void(int kind, const std::wstring& title, const std::wstring& url)>;
 
   // What the panel shows before the address while no page engine exists.
-  static constexpr const wchar_t* kNoEngineText = L"网页引擎不可用（not available），未能显示：";
+  static constexpr const wchar_t* kNoEngineText = L"网页引擎不可用，未能显示：";
 
   explicit WebLayoutPanel(DuiLib::CPaintManagerUI* pm);
   ~WebLayoutPanel() override;

@@ -13,6 +13,7 @@
 #include "base/base64.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
@@ -24,6 +25,9 @@ namespace vk_push {
 namespace {
 
 constexpr char kDefaultPushUrl[] = "https://push.vska-control.com:22109";
+// The pushed alert types that name the editions they are for.
+constexpr int32_t kFirstEditionAlertType = 2;
+constexpr int32_t kLastEditionAlertType = 5;
 
 // |value| as an integer: a JSON integer, or text holding one.
 bool IntOf(const Json::Value& value, int32_t* out) {
@@ -56,19 +60,14 @@ std::string Base64(const std::string& text) {
 
 using async_task::FunctionTask;
 
+// Without the program's loop (its end at shutdown, when pushes may still
+// arrive) the task is dropped: run there and then it would run on the
+// socket thread.
 bool DefaultPostUi(std::function<void()> fn) {
-  if (!data_center::AppLoops::HasUiLoop()) {
-    fn();
-    return true;
-  }
   return data_center::AppLoops::PostToUi(new FunctionTask(std::move(fn)));
 }
 
 bool DefaultPostLogic(std::function<void()> fn) {
-  if (!data_center::AppLoops::HasLogicLoop()) {
-    fn();
-    return true;
-  }
   return data_center::AppLoops::PostToLogic(new FunctionTask(std::move(fn)));
 }
 
@@ -118,10 +117,14 @@ PushAction ParsePush(const std::string& gbk_text, int32_t current_user) {
           int32_t alert_type = -1;
           IntOf(body["alertType"], &alert_type);
           bool alert = alert_type == 0 || alert_type == 1;
-          if (alert_type >= 2 && alert_type <= 5 && body["clientChildTypeList"].isArray()) {
-            for (const Json::Value& v : body["clientChildTypeList"]) {
+          // The alert types 2 to 5 are shown only by the editions they list.
+          const bool by_edition =
+              alert_type >= kFirstEditionAlertType && alert_type <= kLastEditionAlertType;
+          const Json::Value& editions = body["clientChildTypeList"];
+          if (by_edition && editions.isArray()) {
+            for (const Json::Value& v : editions) {
               int32_t child = 0;
-              if (IntOf(v, &child) && child == 5)
+              if (IntOf(v, &child) && child == edition::kFields.clientChildTypeList)
                 alert = true;
             }
           }
@@ -293,7 +296,7 @@ void PushService::UnInit() {
 bool PushService::PostGuarded(const std::function<bool(std::function<void()>)>& post,
                               std::function<void()> fn) {
   std::weak_ptr<Alive> weak = alive_;
-  return post([weak, fn = std::move(fn)] {
+  const bool posted = post([weak, fn = std::move(fn)] {
     std::shared_ptr<Alive> alive = weak.lock();
     if (!alive)
       return;
@@ -304,6 +307,11 @@ bool PushService::PostGuarded(const std::function<bool(std::function<void()>)>& 
     }
     fn();
   });
+  if (!posted) {
+    dropped_posts_.fetch_add(1);
+    fw::log::LogInfo("vk_push::PushService | no loop to run on: a push task is dropped");
+  }
+  return posted;
 }
 
 bool PushService::PostUi(std::function<void()> fn) {
@@ -342,7 +350,7 @@ void PushService::Start(const PushIdentity& identity) {
   config.userToken = Base64(identity.token);
   config.clientId = Base64(client_id_);
   config.clientType = Base64("3");
-  config.clientChildType = Base64("5");
+  config.clientChildType = Base64(std::to_string(edition::kFields.clientChildTypeList));
   config.clientVersion = Base64("3,8,7,0");
   config.topics = {"push_event"};
   std::lock_guard<std::mutex> lock(session_lock_);

@@ -21,7 +21,9 @@
 // the UI thread; Start on the logic thread; PushCallback on the session's
 // network thread (it reads only the atomic user id); the message centre is
 // called only from tasks posted to the UI thread. No task posted by the
-// service does anything after UnInit.
+// service does anything after UnInit, and a task that finds no loop to run
+// on (the program's loops have ended, a push arrived during shutdown) is
+// dropped: nothing of it runs on the network thread.
 #ifndef APP_MAIN_SERVICES_PUSH_SERVICE_H_
 #define APP_MAIN_SERVICES_PUSH_SERVICE_H_
 
@@ -85,7 +87,8 @@ struct PushServiceOptions {
   std::string client_id;  // Empty: the machine's network address.
   sioclient::ClientOptions client;
   // Run a task later on that thread; false when it will not run. The
-  // defaults post to the program's loops (or run at once before they exist).
+  // defaults post to the program's loops (false, the task dropped, while
+  // there is none).
   std::function<bool(std::function<void()>)> post_ui;
   std::function<bool(std::function<void()>)> post_logic;
   PictureFetcher fetch;      // Default FetchPicture.
@@ -124,6 +127,8 @@ class PushService : public sigslot::has_slots<sigslot::multi_threaded_local> {
   // Logic thread (or after Start returned): the sessions opened so far.
   int sessions_opened() const { return sessions_opened_.load(); }
   bool session_connected() const;
+  // Tasks dropped since start because no loop would run them. Any thread.
+  int dropped_posts() const { return dropped_posts_.load(); }
 
  private:
   struct Alive {
@@ -144,6 +149,7 @@ class PushService : public sigslot::has_slots<sigslot::multi_threaded_local> {
   PushIdentity announced_;  // UI thread.
   bool announced_any_ = false;
   std::atomic<int> sessions_opened_{0};
+  std::atomic<int> dropped_posts_{0};
   std::string opened_identity_;  // Of the session last opened; guarded by session_lock_.
 
   mutable std::mutex session_lock_;

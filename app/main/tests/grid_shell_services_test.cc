@@ -10,7 +10,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_services.h"
-#include "app/main/standins/shell_standins.h"
+#include "app/main/shortcut_mgr.h"
 
 namespace app {
 namespace {
@@ -39,7 +39,7 @@ TEST(GridShellServicesTest, GridsReachTheProgramsServices) {
   services.UnRegisterShortcutHandler(grid::kShortcutReturn, &b);
   services.UnRegisterShortcutHandler(grid::kShortcutSelectAll, &a);
   EXPECT_EQ(shortcuts->handler_count(), before);
-  // The stand-in watchlist holds nothing.
+  // The watchlist centre answers the look-up: nobody signed in, nothing in it.
   EXPECT_EQ(services.IsInZxg(1, L"600000", -1), 0);
   EXPECT_EQ(&services.MainWindowState(), &MainFrameStateSignal());
   grid::SetGridShellServices(nullptr);

@@ -22,8 +22,9 @@ namespace {
 class KLineUserSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kline_user_settings_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "kline_user_settings_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     work_ = dir_ + "/work/";
     std::filesystem::create_directories(work_);
@@ -58,7 +59,7 @@ TEST_F(KLineUserSettingsTest, OkKeepsTheValuesInTheCurrentUsersRecordOnDisk) {
     ASSERT_TRUE(kline::KLineSettingStore().StoreKLineSettings(0, 1, 2));
     EXPECT_EQ(2, store->current.kline_setting_gpdb);
   }
-  EXPECT_EQ(&kline::StandInSettingStore(), &kline::KLineSettingStore());
+  EXPECT_EQ(&kline::UnboundSettingStore(), &kline::KLineSettingStore());
   store->storeDeleted = true;  // no save at the end: the file is as OK left it
 
   auto reread = Open();

@@ -1,25 +1,24 @@
 #include "app/panels/detail/detail_services.h"
 
 #include "app/browser/pop_web_frame.h"
+#include "app/controls/msg_box_wnd.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
 #include "platform/duikit/edit_ui.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
+#include "qnet/signed_in_user.h"
 
 namespace single_detail {
 namespace {
 
 data_center::CPTDBEngine* Store() {
   return data_center::CPTDBEngine::GetInstance();
-}
-
-void NotAvailable(const char* what) {
-  fw::log::LogInfo("[SingleStockServices] %s: not available", what);
 }
 
 ISingleStockServices* g_bound = nullptr;
@@ -105,34 +104,37 @@ void ISingleStockServices::GetCPTMin(int16_t market,
     *current = MarketMinute{c.dwTradeSequence, c.dwTradeDate, c.dwTradeTime};
 }
 
+// The shortcut manager is the shell's: a page outside the program (a test,
+// a tool) registers nowhere.
 void ISingleStockServices::RegisterShortcutHandler(int, shortcut_rel::IShortCutHandler*, HWND) {
   static bool said = false;
   if (!said) {
     said = true;
-    NotAvailable("RegisterShortcutHandler");
+    fw::log::LogInfo("[SingleStockServices] RegisterShortcutHandler: no shortcut manager bound");
   }
 }
 
 void ISingleStockServices::UnRegisterShortcutHandler(int, shortcut_rel::IShortCutHandler*) {}
 
-int ISingleStockServices::IsInZxg(int16_t, const std::wstring&, int) {
-  return 0;
+int ISingleStockServices::IsInZxg(int16_t market, const std::wstring& code, int group) {
+  return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, group);
 }
 
-int ISingleStockServices::AddToZxg(int16_t, const std::wstring&, int, bool) {
-  NotAvailable("AddToZxg");
-  return 2;
+int ISingleStockServices::AddToZxg(int16_t market,
+                                   const std::wstring& code,
+                                   int group,
+                                   bool with_price) {
+  return ZxgMgrCenter::GetInstance()->AddToZxg(market, code, group, with_price);
 }
 
-void ISingleStockServices::DelFromZxg(int16_t, const std::wstring&) {
-  NotAvailable("DelFromZxg");
+void ISingleStockServices::DelFromZxg(int16_t market, const std::wstring& code) {
+  ZxgMgrCenter::GetInstance()->DelFromZxg(market, code, -1);
 }
 
-void ISingleStockServices::ShowWarningBox(HWND,
+void ISingleStockServices::ShowWarningBox(HWND owner,
                                           const std::wstring& title,
                                           const std::wstring& body) {
-  fw::log::LogWarning(L"[SingleStockServices] warning box not available: %s: %s", title.c_str(),
-                      body.c_str());
+  CMsgBoxWnd::ShowMsgBox(owner, title.c_str(), nullptr, body.c_str(), 0, 3);
 }
 
 std::wstring ISingleStockServices::Text(const wchar_t* id) {
@@ -143,8 +145,7 @@ std::wstring ISingleStockServices::Text(const wchar_t* id) {
 }
 
 std::wstring ISingleStockServices::UserToken() {
-  fw::log::LogInfo(L"[SingleStockPanel] the user's token is not available");
-  return std::wstring();
+  return SignedInUser::GetInstance()->GetCentralToken();
 }
 
 HttpRequestInfo ISingleStockServices::NewWebApiRequest(const std::wstring& key,

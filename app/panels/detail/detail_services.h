@@ -5,10 +5,10 @@
 // the shell's services above the panels (shortcut registration, the
 // watchlist, the warning box, text resources).
 //
-// The program's pages use the real data center and store
-// (DefaultSingleStockServices); the shell parts say "not available" in the
-// log until the program binds its own (SetSingleStockServices with a
-// derived object). Tests bind a recording fake the same way.
+// The program's pages use the real data center, store, watchlist centre and
+// message box (DefaultSingleStockServices); the shortcut manager is the
+// shell's, which the program binds (SetSingleStockServices with a derived
+// object). Tests bind a recording fake the same way.
 //
 // UI thread only. The bound services are not owned and outlive every page.
 #ifndef APP_PANELS_DETAIL_DETAIL_SERVICES_H_
@@ -71,7 +71,8 @@ class ISingleStockServices {
   virtual bool GetRZRQInfo(int16_t market, const std::string& code, std::string* out);
   virtual void GetCPTMin(int16_t market, MarketMinute* previous, MarketMinute* current);
 
-  // Shell (not available by default: logged, nothing kept).
+  // Shell: the shortcut manager (none by default: logged, nothing kept),
+  // the watchlist centre and the message box.
   virtual void RegisterShortcutHandler(int id,
                                        shortcut_rel::IShortCutHandler* handler,
                                        HWND window);
@@ -85,8 +86,8 @@ class ISingleStockServices {
   virtual void ShowWarningBox(HWND owner, const std::wstring& title, const std::wstring& body);
   // A text resource by id; the id itself when the bundle lacks it.
   virtual std::wstring Text(const wchar_t* id);
-  // The signed-in user's token for the company page's address (empty, not
-  // available by default).
+  // The signed-in user's token for the company page's address
+  // (SignedInUser; empty while nobody is signed in).
   virtual std::wstring UserToken();
 
   // Web API: the page's own lists and the shell's web pop-up.

@@ -63,10 +63,8 @@ class ISingleDetailPanelRememberStateInfoGetter {
   virtual bool GetRememberStateInfo(SingleDetailRememberState* state) = 0;
 };
 
-// An entry opened from a list: the list's securities and the position.
-struct SingleDetailListEnterInfo : SingleDetailPanelEnterInfo {
-  ::SingleDetailPanelListEnter list;
-};
+// An entry opened from a list (SingleDetailListEnterInfo) is the common
+// grid's record, app/controls/common_grid_services.h.
 
 namespace single_detail {
 

@@ -19,6 +19,7 @@
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "base/param_builder.h"
+#include "edition/edition.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
@@ -592,7 +593,7 @@ void SingleStockPanel::BuildAnalysisUrl(const wchar_t* template_id, std::wstring
                   sysapi::FormatW(L"%lu", static_cast<unsigned long>(m_nSetCode)).c_str());
   params.SetParam(L"CODE",
                   sysapi::GbkToWide(miscutil::UrlEncodeA(sysapi::WideToGbk(m_strCode))).c_str());
-  params.SetParam(L"VERSIONCODE", sysapi::FormatW(L"%d", 5).c_str());
+  params.SetParam(L"VERSIONCODE", edition::CodeWText().c_str());
   if (std::wstring(template_id) == L"IDR_URL_ST_DLG_NEWS") {
     DuiLib::CControlUI* start = Find(L"news_start_datetime");
     DuiLib::CControlUI* end = Find(L"news_end_datetime");

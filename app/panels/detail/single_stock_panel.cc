@@ -15,6 +15,7 @@
 #include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
+#include "base/not_available.h"
 #include "base/number_format.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
@@ -96,10 +97,14 @@ void MarketHushenHangqingDuoZhouqiTongLiePanel::SetStock(int market,
   market_ = market;
   code_ = code;
   layout_ = layout;
-  fw::log::LogInfo(
-      L"[MarketHushenHangqingDuoZhouqiTongLiePanel] SetStock(%d, %s, %d): the side-by-side "
-      L"charts are not available",
-      market, code.c_str(), layout);
+  fw::log::LogInfo(L"[MarketHushenHangqingDuoZhouqiTongLiePanel] SetStock(%d, %s, %d)", market,
+                   code.c_str(), layout);
+  // The charts of the periods are not built: the user who picked a layout
+  // is told so; a stock change while the view shows is only logged.
+  if (layout != 0)
+    fw::NotAvailableNotice("the multi-period charts");
+  else
+    fw::NotAvailable("the multi-period charts");
 }
 
 // ---- SingleStockPanel: construction ----
@@ -581,7 +586,10 @@ void SingleStockPanel::AddSelfStock() {
   const int16_t market = static_cast<int16_t>(m_nSetCode);
   if (s.IsInZxg(market, m_strCode, -1))
     return;
-  const int result = s.AddToZxg(market, m_strCode, -1, true);
+  // To the current group (the my-stocks page's, else the default group):
+  // -1 names no group to add to, so the acknowledged stock would be kept
+  // nowhere.
+  const int result = s.AddToZxg(market, m_strCode, -2, true);
   // A full watchlist answers 4 or 5.
   if (result == 4 || result == 5) {
     s.ShowWarningBox(owner_window_, s.Text(L"IDR_MSGBOX_CATION_STR"),

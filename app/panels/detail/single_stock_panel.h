@@ -551,6 +551,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void ShowChartOfView();
   void WriteHeaderFigures(const data_center::StockHqRecord& hq);
   void WriteBook(const data_center::StockHqRecord& hq, int status);
+  // 委比 and 委差: empty while suspended or without a price.
+  void WriteOrderImbalance(const data_center::StockHqRecord& hq);
   void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
   // |v| with the stock's decimals, right-aligned in |width| characters.
   std::wstring Price(double v, int width = 0) const;

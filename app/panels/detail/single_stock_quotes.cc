@@ -17,6 +17,7 @@ namespace {
 
 namespace structs = data_center::structs;
 using data_center::kNoValueDouble;
+using data_center::kNoValueInt;
 using data_center::kNoValueInt64;
 using single_detail::SingleStockServices;
 
@@ -209,15 +210,28 @@ void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
       status = 0;
     }
     segment_status = status;
+    // The quote server sends no trading status of its own: a snapshot that
+    // carries its time says where in the trading day the market is.
+    int32_t shown = status;
+    if (hq.minuteOfDay != kNoValueInt)
+      shown = stockcategory::TradeStatusAtMinute(hq.minuteOfDay);
     state_text = SingleStockServices().Text(
-        sysapi::GbkToWide(stockcategory::TradeStatusTextKey(status)).c_str());
+        sysapi::GbkToWide(stockcategory::TradeStatusTextKey(shown)).c_str());
+  }
+  // The snapshot's own time, as the market time would show it.
+  if (hq.minuteOfDay != kNoValueInt && hq.minuteOfDay >= 0) {
+    if (DuiLib::CLabelUI* l = Label(L"level2_time"))
+      l->SetText(sysapi::FormatW(L"%02d:%02d", hq.minuteOfDay / 60, hq.minuteOfDay % 60).c_str());
   }
   if (DuiLib::CControlUI* mark = Find(L"level2_tingpai"))
     mark->SetVisible(suspended_);
   SetLabel(Label(L"level2_tradeStae"), state_text, nullptr);
   WriteHeaderFigures(hq);
+  // A suspended stock keeps its book but shows no order imbalance.
   if (!suspended_)
     WriteBook(hq, segment_status);
+  else
+    WriteOrderImbalance(hq);
   LogHeaderRect();
 }
 
@@ -355,7 +369,13 @@ void SingleStockPanel::WriteBook(const data_center::StockHqRecord& hq, int statu
     ask_prev_[book.askPrices[i]] = book.askVolumes[i];
     bid_prev_[book.bidPrices[i]] = book.bidVolumes[i];
   }
-  // Order imbalance.
+  // The order imbalance is the figure of a ten-level book: a shorter one
+  // leaves it as it was.
+  if (asks >= static_cast<size_t>(kBookLevels))
+    WriteOrderImbalance(hq);
+}
+
+void SingleStockPanel::WriteOrderImbalance(const data_center::StockHqRecord& hq) {
   const bool empty = suspended_ || hq.lastPrice <= 0.00001;
   if (DuiLib::CLabelUI* l = Label(L"level2_dWeiBi")) {
     const double v = hq.bidAskRatio;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/market/column_order_file.h"
@@ -15,6 +14,7 @@
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
+#include "qnet/signed_in_user.h"
 
 using data_center::CWRecord;
 using data_center::KeySearchStockInfo;
@@ -89,9 +89,9 @@ constexpr ColumnEntry kColumns[] = {
     {26, L"HS02-SJL"},
 };
 
-std::wstring& UserFolder() {
-  static std::wstring folder;
-  return folder;
+// The signed-in user's folder, which the watchlist centre makes at sign-in.
+std::wstring UserFolder() {
+  return SignedInUser::GetInstance()->UserFolder();
 }
 
 bool TradedToday(const StockHqRecord& q) {
@@ -99,32 +99,10 @@ bool TradedToday(const StockHqRecord& q) {
          (q.openPrice != kNoValue && std::fabs(q.openPrice) > 1e-6);
 }
 
-// Words 2, 3, 5, 6, 7, 8, 9 of the N-day record: the closes 5, 10, 20,
-// 30, 60 trading days, half a year and a year back (price × 10000).
-int32_t ReferenceCloseWord(const data_center::NDaysPreCloseRecord& rec, int columnId) {
-  static constexpr int kWord[] = {2, 3, 5, 6, 7, 8, 9};
-  const int word = kWord[columnId - 57];
-  int32_t v = 0;
-  std::memcpy(&v, rec.data() + word * 4, sizeof(v));
-  return v;
-}
-
-// The change over the column's span in percent; kNoValue when unknown.
-double SpanChange(const QuoteRow& row, const StockHqRecord& q, int columnId) {
-  if (columnId == 57 || columnId == 58) {
-    const int block = columnId == 57 ? 2 : 3;
-    return q.periodBlocks.value(block, data_center::MFlowStatBlock::kPeriodChange);
-  }
-  data_center::NDaysPreCloseRecord rec{};
-  if (!data_center::CPTDBEngine::GetInstance()->GetNDaysHisPreClosePriceData(row.market, row.code,
-                                                                             &rec))
-    return kNoValue;
-  const int32_t word = ReferenceCloseWord(rec, columnId);
-  if (word == 0 || word == data_center::kNoValueInt || q.lastPrice == kNoValue ||
-      q.lastPrice < 1e-6)
-    return kNoValue;
-  const double base = word / 10000.0;
-  return (q.lastPrice - base) / base * 100.0;
+// The quote record's change over the column's span (5, 10, 20, 30, 60
+// days, half a year, a year) in percent; kNoValue when unknown.
+double SpanChange(const StockHqRecord& q, int columnId) {
+  return q.nDays->values[static_cast<size_t>(columnId - 57)];
 }
 
 // The market-list request of |kind|: market 0, the words 1, 0, 48, 2, -1.
@@ -178,17 +156,18 @@ std::vector<QuoteRow> RowsOf(int listType, const std::string& blockCode) {
 }
 
 void SetCurrentUserFolder(const std::wstring& folder) {
-  UserFolder() = folder;
+  SignedInUser::GetInstance()->SetUserFolder(folder);
 }
 
-const std::wstring& CurrentUserFolder() {
+std::wstring CurrentUserFolder() {
   return UserFolder();
 }
 
 std::wstring GetUserFilePath(const std::wstring& fileName) {
-  if (UserFolder().empty() || fileName.empty())
+  const std::wstring folder = UserFolder();
+  if (folder.empty() || fileName.empty())
     return std::wstring();
-  return UserFolder() + fileName;
+  return folder + fileName;
 }
 
 }  // namespace market
@@ -373,7 +352,7 @@ GridCellData GridModelHSHQ::FormatCell(const QuoteRow& row,
     cell.textColor = kGridEqualColor;
     if (!market::TradedToday(quote))
       return cell;
-    const double v = market::SpanChange(row, quote, columnId);
+    const double v = market::SpanChange(quote, columnId);
     if (v == market::kNoValue)
       return cell;
     std::wstring text = miscutil::FormatFixed2(v) + L"%";
@@ -404,7 +383,7 @@ GridSortKey GridModelHSHQ::GetSortValue(int row, int columnId) {
   key.hasValue = false;
   if (!market::TradedToday(q))
     return key;
-  const double v = market::SpanChange(r, q, columnId);
+  const double v = market::SpanChange(q, columnId);
   if (v == market::kNoValue)
     return key;
   key.doubleValue = v;
@@ -437,6 +416,7 @@ int GridModelHSHQ::SortRows(int column,
     }
     GridSortKey key = GetSortValue(i, id);
     key.row = i;
+    GridSortKeyMarkNaN(&key);
     (key.hasValue ? valid : invalid).push_back(std::move(key));
   }
   // Stable, by the grid's one key order: equal values keep their order.

@@ -23,7 +23,7 @@
 // The owner calls, in order: the constructor, Configure,
 // SetKeepSelectionOnSort when wanted, SetColumnOrderFile and
 // ApplyColumnOrder when a file is used, then hands the model to its grid,
-// which owns it. An empty file path (a guest has no user folder) reads
+// which owns it. An empty file path (no user folder yet) reads
 // and writes no column order.
 //
 // UI thread only: the data center's answers arrive on the UI thread.
@@ -54,10 +54,11 @@ std::vector<int32_t> SubscribedKindsOf(int listType);
 // block's or index's constituents of |blockCode|).
 std::vector<QuoteRow> RowsOf(int listType, const std::string& blockCode);
 
-// The current user's folder (ending with a separator; empty for a guest)
-// and a file path in it: empty while there is no user folder.
+// The signed-in user's folder (SignedInUser: ending with a separator; the
+// guest has one too) and a file path in it: empty while there is no user
+// folder (before the sign-in has made it).
 void SetCurrentUserFolder(const std::wstring& folder);
-const std::wstring& CurrentUserFolder();
+std::wstring CurrentUserFolder();
 std::wstring GetUserFilePath(const std::wstring& fileName);
 
 }  // namespace market

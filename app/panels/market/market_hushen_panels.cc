@@ -1,10 +1,16 @@
 #include "app/panels/market/market_hushen_panels.h"
 
+#include <climits>
+#include <utility>
+
+#include "app/charts/kline/kline_chart.h"
 #include "app/controls/common_grid_ui.h"
 #include "app/panels/market/grid_model_hshq.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
+#include "base/not_available.h"
 #include "datacenter/stock_hq_record.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 
 namespace {
@@ -15,14 +21,9 @@ constexpr wchar_t kBaojiaLayout[] =
     L"panel_layout\\market_hushenpanel\\market_hushen_hangqing_panel\\"
     L"market_hushen_hangqing_baojia_panel.xml";
 
-// The charts of the list are not built yet: each stands in by its name.
-void ShowInChart(DuiLib::CControlUI* chart, int market, const std::wstring& code) {
-  if (!chart)
-    return;
-  fw::log::LogInfo(
-      L"[MarketHushenHangqingBaojiaPanel] %s SetStock(%d, %s): the chart is not "
-      L"available",
-      chart->GetName().GetData(), market, code.c_str());
+kline::CKLineChartPanelUI* AsChart(DuiLib::CControlUI* c) {
+  return c ? static_cast<kline::CKLineChartPanelUI*>(c->GetInterface(L"KLineChartPanelUI"))
+           : nullptr;
 }
 
 }  // namespace
@@ -49,12 +50,23 @@ MarketHushenHangqingBaojiaPanel::MarketHushenHangqingBaojiaPanel(DuiLib::CPaintM
 
 MarketHushenHangqingBaojiaPanel::~MarketHushenHangqingBaojiaPanel() {
   OnNotify -= DuiLib::MakeDelegate(this, &MarketHushenHangqingBaojiaPanel::OnSelfNotify);
+  // The layout frees the charts after this panel's own part is gone.
+  for (kline::CKLineChartPanelUI* chart : {kchart_, fchart_}) {
+    if (chart)
+      chart->SetPeriodListener(nullptr);
+  }
 }
 
 LPVOID MarketHushenHangqingBaojiaPanel::GetInterface(LPCTSTR name) {
   if (DuiLib::EqualNoCase(name, L"MarketHushenHangqingBaojiaPanel"))
     return this;
   return PanelBase::GetInterface(name);
+}
+
+DuiLib::CControlUI* MarketHushenHangqingBaojiaPanel::CreateControl(LPCTSTR pstrClass) {
+  if (DuiLib::EqualNoCase(pstrClass, L"KLineChartPanel"))
+    return new kline::CKLineChartPanelUI;
+  return nullptr;
 }
 
 bool MarketHushenHangqingBaojiaPanel::Create(DuiLib::CContainerUI* parent,
@@ -75,8 +87,19 @@ bool MarketHushenHangqingBaojiaPanel::Create(DuiLib::CContainerUI* parent,
       }
       grid_->SetEmptyTips(L"暂无数据");
     }
-    kchart_ = FindSubControl(L"kchart");
-    fchart_ = FindSubControl(L"fchart");
+    kchart_ = AsChart(FindSubControl(L"kchart"));
+    fchart_ = AsChart(FindSubControl(L"fchart"));
+    // The time-sharing chart and the day K-line of the selected row; both
+    // take the watchlist keys and tell this list when they changed the
+    // watchlist or want its next page.
+    for (auto [chart, period] :
+         {std::pair{fchart_, kline::kPeriodTLine}, std::pair{kchart_, kline::kPeriodDay}}) {
+      if (!chart)
+        continue;
+      chart->SetPeriod(period);
+      chart->m_bZxgShortcut = true;
+      chart->SetPeriodListener(this);
+    }
     OnNotify += DuiLib::MakeDelegate(this, &MarketHushenHangqingBaojiaPanel::OnSelfNotify);
   }
   return true;
@@ -94,8 +117,8 @@ void MarketHushenHangqingBaojiaPanel::BuildModel() {
     if (!said) {
       said = true;
       fw::log::LogInfo(
-          L"[MarketHushenHangqingBaojiaPanel] column order not available: no user folder "
-          L"(guest), the order is neither read nor kept");
+          L"[MarketHushenHangqingBaojiaPanel] no user folder yet: the column order is "
+          L"neither read nor kept");
     }
   }
   model->SetColumnOrderFile(order_file, L"baojia_colorder");
@@ -120,6 +143,8 @@ void MarketHushenHangqingBaojiaPanel::SetListType(int listType, const std::strin
 void MarketHushenHangqingBaojiaPanel::OnZxgChanged() {
   if (!grid_)
     return;
+  if (GridCtrl* g = grid_->grid(); g && g->model())
+    g->model()->ClearCache();
   grid_->Invalidate();
   grid_->NeedUpdate();
 }
@@ -139,8 +164,10 @@ bool MarketHushenHangqingBaojiaPanel::OnSelfNotify(void* param) {
   const std::wstring type = msg->sType.GetData();
   if (type == DUI_MSGTYPE_VISIBLESETED) {
     const bool shown = msg->wParam != 0;
-    fw::log::LogDebug(L"[MarketHushenHangqingBaojiaPanel] charts visible[%d]: not available",
-                      shown ? 1 : 0);
+    for (kline::CKLineChartPanelUI* chart : {kchart_, fchart_}) {
+      if (chart)
+        chart->OnVisible(shown);
+    }
     if (!shown)
       return true;
     BuildModel();
@@ -154,9 +181,11 @@ bool MarketHushenHangqingBaojiaPanel::OnSelfNotify(void* param) {
   } else if (type == L"stockitemselected") {
     const data_center::MarketCode mc =
         data_center::MarketCodeFromSecurityId(static_cast<int32_t>(msg->wParam));
-    chart_code_ = miscutil::AnsiToWide(mc.code.c_str());
-    ShowInChart(kchart_, mc.market, chart_code_);
-    ShowInChart(fchart_, mc.market, chart_code_);
+    chart_code_ = sysapi::GbkToWide(mc.code);
+    for (kline::CKLineChartPanelUI* chart : {kchart_, fchart_}) {
+      if (chart)
+        chart->SetStock(mc.market, chart_code_, true, INT_MAX, 0);
+    }
   }
   return true;
 }
@@ -230,16 +259,18 @@ LPVOID MarketHushenHangqingDuoGuTongLiePanel::GetInterface(LPCTSTR name) {
   return PanelBase::GetInterface(name);
 }
 
+// The page is not built: it names itself and says that it is not there yet.
 bool MarketHushenHangqingDuoGuTongLiePanel::Create(DuiLib::CContainerUI* parent,
                                                    DuiLib::CNotifyPump* pump) {
-  fw::log::LogInfo(
-      "[MarketHushenHangqingDuoGuTongLiePanel] the side-by-side charts are not "
-      "available");
-  return CreateFromXml(parent,
-                       L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"><Label "
-                       L"name=\"placeholder_text\" text=\"多股同列 (not available)\" "
-                       L"textcolor=\"#FFBCBFC4\" align=\"center\"/></VerticalLayout></Window>",
-                       pump);
+  if (!CreateFromXml(parent,
+                     L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"><Label "
+                     L"name=\"placeholder_text\" textcolor=\"#FFBCBFC4\" "
+                     L"align=\"center\"/></VerticalLayout></Window>",
+                     pump))
+    return false;
+  if (DuiLib::CControlUI* label = FindSubControl(L"placeholder_text"))
+    label->SetText((std::wstring(L"多股同列：") + fw::kNotAvailableNotice).c_str());
+  return true;
 }
 
 // ---- MarketHushenPanel ----
@@ -288,6 +319,8 @@ bool MarketHushenPanel::OnSelfNotify(void* param) {
     } else {
       previousType_ = currentType_;
       SwitchToPanel(2);
+      if (currentType_ == 2)
+        fw::NotAvailableNotice("the side-by-side charts");
     }
   }
   return true;

@@ -1,16 +1,17 @@
 // The 沪深 market page: the container MarketHushenPanel (page 3 of the panel
 // factory) with its tab layout "hshq_tab" of two sub-panels, the quote list
 // MarketHushenHangqingBaojiaPanel (type 1) and the side-by-side charts
-// MarketHushenHangqingDuoGuTongLiePanel (type 2, a named stand-in until
-// those charts are built). "hshq_hqbj" shows the quote list, "switch_btn"
+// MarketHushenHangqingDuoGuTongLiePanel (type 2, a page that says it is not
+// there yet until those charts are built). "hshq_hqbj" shows the quote list, "switch_btn"
 // toggles between the charts and the sub-panel shown before them. The
 // shell's navigation sets the list through IMarketHushenPanelHandler.
 //
 // The quote list holds the grid "grid_hangqing" (a CCommonGridUI over a
 // GridModelHSHQ with the industry column, the keep-selection sort and the
 // user's column order "baojia_colorder" of "gridcolumnorder_baojia.xml")
-// and the charts "kchart" and "fchart" of the selected stock (stand-ins
-// that say the charts are not available). Each time the list shows, and
+// and the charts "kchart" (the day K-line) and "fchart" (the time-sharing
+// chart, period 100) of the selected stock, which follow the row selection
+// ("stockitemselected") and the list's visibility. Each time the list shows, and
 // each time its list type or block code changes, it builds a new model;
 // then it gives the grid the focus ("sethqbjgridfocus").
 //
@@ -22,24 +23,18 @@
 #include <cstdint>
 #include <string>
 
+#include "app/charts/base_line.h"
 #include "app/duilib_base/panel_base.h"
 
 class CCommonGridUI;
+namespace kline {
+class CKLineChartPanelUI;
+}
 
 class IMarketHushenPanelHandler {
  public:
   virtual ~IMarketHushenPanelHandler() = default;
   virtual void ShowQuoteList(int listType) = 0;
-};
-
-// The charts' listener: the first operation after a watchlist change, the
-// third to turn the grid's page (0 previous, 1 next).
-class IChartInfoChangedInterface {
- public:
-  virtual ~IChartInfoChangedInterface() = default;
-  virtual void OnZxgChanged() {}
-  virtual void OnChartInfoChanged() {}
-  virtual void OnChartPageTurn(int direction) {}
 };
 
 class MarketHushenHangqingBaojiaPanel : public duilib_base::PanelBase,
@@ -56,10 +51,14 @@ class MarketHushenHangqingBaojiaPanel : public duilib_base::PanelBase,
   void OnZxgChanged() override;
   void OnChartPageTurn(int direction) override;
   LPVOID GetInterface(LPCTSTR name) override;
+  // The layout's charts ("KLineChartPanel").
+  DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
 
   int panel_type() const { return panel_type_; }
   void set_panel_type(int type) { panel_type_ = type; }
   int list_type() const { return listType_; }
+  kline::CKLineChartPanelUI* kchart() const { return kchart_; }
+  kline::CKLineChartPanelUI* fchart() const { return fchart_; }
   const std::string& block_code() const { return blockCode_; }
   CCommonGridUI* grid() const { return grid_; }
   // The security the charts were last told to show (empty for none).
@@ -73,9 +72,9 @@ class MarketHushenHangqingBaojiaPanel : public duilib_base::PanelBase,
   int panel_type_ = 0;
   int listType_;
   std::string blockCode_;
-  CCommonGridUI* grid_ = nullptr;         // Owned by the layout.
-  DuiLib::CControlUI* kchart_ = nullptr;  // Owned by the layout.
-  DuiLib::CControlUI* fchart_ = nullptr;  // Owned by the layout.
+  CCommonGridUI* grid_ = nullptr;                // Owned by the layout.
+  kline::CKLineChartPanelUI* kchart_ = nullptr;  // Owned by the layout.
+  kline::CKLineChartPanelUI* fchart_ = nullptr;  // Owned by the layout.
   std::wstring chart_code_;
   std::wstring logged_header_;
   std::wstring logged_first_row_;
@@ -85,8 +84,9 @@ class MarketHushenHangqingBaojiaPanel : public duilib_base::PanelBase,
   int logged_rows_ = -1;
 };
 
-// The side-by-side charts: a named stand-in that says they are not
-// available.
+// The side-by-side charts (多股同列) are not built: their page names them
+// with the notice "该功能暂未开放", and the toggle that shows it says so
+// through fw::NotAvailableNotice.
 class MarketHushenHangqingDuoGuTongLiePanel : public duilib_base::PanelBase {
  public:
   explicit MarketHushenHangqingDuoGuTongLiePanel(DuiLib::CPaintManagerUI* pm);

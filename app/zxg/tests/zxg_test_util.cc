@@ -171,6 +171,49 @@ std::vector<std::wstring> CenterEnv::Codes(int group) const {
   return out;
 }
 
+ProcessCenterEnv::ProcessCenterEnv(const std::wstring& user) {
+  ListEverythingBut();
+  ZxgMgrCenter* c = center();
+  c->SetTransport(&transport);
+  c->SetAppDataDir(dir.wpath() + L"/");
+  signed_in = c->SignIn(user, false) && c->ready();
+  // The sign-in's download: the default group only, no rows.
+  if (const SentRequest* g = transport.Last("groups")) {
+    auto grsp = GroupsAnswer(*g, {});
+    c->OnGetZxgGroupRsp(1, grsp);
+  }
+  if (const SentRequest* l = transport.Last("list")) {
+    auto lrsp = ListAnswer(*l, {});
+    c->OnZxgListRsp(1, lrsp);
+  }
+  answered_ = transport.sent.size();
+}
+
+ProcessCenterEnv::~ProcessCenterEnv() {
+  ZxgMgrCenter* c = center();
+  c->Exit();
+  c->SetTransport(nullptr);
+  c->SetAppDataDir(L"");
+  for (auto& [id, group] : ZxgGroupStore::All())
+    group.Clear();
+  c->plate_list.clear();
+  SetZxgListedLookup(nullptr);
+}
+
+void ProcessCenterEnv::AcknowledgeAll() {
+  ZxgMgrCenter* c = center();
+  while (answered_ < transport.sent.size()) {
+    const SentRequest req = transport.sent[answered_++];
+    if (req.kind == "add") {
+      auto rsp = UpdateAnswer(req, L"1");
+      c->OnAddZxgRsp(1, rsp);
+    } else if (req.kind == "delete") {
+      auto rsp = UpdateAnswer(req, L"1");
+      c->OnDeleteZxgRsp(1, rsp);
+    }
+  }
+}
+
 std::vector<std::string> Dump(const std::wstring& db_path, const std::string& sql) {
   std::vector<std::string> out;
   SQLite3DB db;

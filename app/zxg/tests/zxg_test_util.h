@@ -15,7 +15,7 @@
 
 namespace zxg_test {
 
-// A folder under /tmp, removed with its contents by the destructor.
+// A temporary folder, removed with its contents by the destructor.
 class TempDir : public base_test::ScopedTempDir {
  public:
   TempDir() : ScopedTempDir("vska_zxg_test_") {}
@@ -93,6 +93,27 @@ struct CenterEnv {
   std::chrono::steady_clock::time_point now{std::chrono::seconds(1000)};
   std::vector<std::wstring> prompts;
   bool confirm = false;
+};
+
+// The process's centre (ZxgMgrCenter::GetInstance(), the one every view
+// asks) signed in as |user| on a temporary folder and a fake transport, with
+// every code listed; the destructor takes the fake and the folder away
+// again and empties the groups. One at a time.
+struct ProcessCenterEnv {
+  explicit ProcessCenterEnv(const std::wstring& user = L"view-test");
+  ~ProcessCenterEnv();
+  // Answers every add and delete request not answered yet with success, in
+  // the order sent (each answer lets the next queued request go out).
+  void AcknowledgeAll();
+  ZxgMgrCenter* center() const { return ZxgMgrCenter::GetInstance(); }
+  std::wstring db() const { return center()->DatabasePath(); }
+
+  TempDir dir;
+  FakeTransport transport;
+  bool signed_in = false;
+
+ private:
+  size_t answered_ = 0;
 };
 
 // Rows of a table as "col=value|..." texts in rowid order (tests read the

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 class SQLite3DBTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vska-sqlite-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vska-sqlite-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     path_ = dir_ + "/test.dat";
   }

@@ -122,6 +122,25 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   EXPECT_EQ(1, services_.Last("kline")->push);
 }
 
+// A money-flow answer that never comes holds the next money-flow request
+// back only until the issued request times out.
+TEST_F(KLineChartTest, AnUnansweredMoneyFlowRequestExpires) {
+  CKLineChartPanelUI chart;
+  ShowChart(&chart, kPeriodDay, 1, L"600000");
+  ASSERT_EQ(1, services_.Count("mflow"));
+  ASSERT_EQ(1, services_.Count("mflowex"));
+  chart.ReqMFlowByDay();
+  chart.ReqMFlowByDayEx();
+  EXPECT_EQ(1, services_.Count("mflow"));  // one page at a time
+  chart.m_nIssuedTimeoutMs = 0;
+  chart.ReqMFlowByDay();
+  chart.ReqMFlowByDayEx();
+  EXPECT_EQ(2, services_.Count("mflow"));
+  EXPECT_EQ(2, services_.Count("mflowex"));
+  // The K-line push registration expired with them: a history page may go.
+  EXPECT_EQ(kNoId, chart.GetCycleData(kPeriodDay)->nSyncPushReqID);
+}
+
 // An older page and then quotes adjust only what changed; the copies stay
 // those of the whole series adjusted afresh.
 TEST_F(KLineChartTest, OlderPagesKeepTheAdjustedCopiesInStep) {

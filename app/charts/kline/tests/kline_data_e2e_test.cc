@@ -8,8 +8,11 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include <json/value.h>
 
@@ -40,7 +43,8 @@ using testing::RecordingServices;
 
 const std::string& Root() {
   static const std::string root = [] {
-    std::string templ = "/tmp/vska-kline-data.XXXXXX";
+    std::string templ =
+        (std::filesystem::temp_directory_path() / "vska-kline-data.XXXXXX").string();
     const char* made = mkdtemp(templ.data());
     const std::string dir = made != nullptr ? made : "/tmp";
     setenv("VSKA_USER_DATA_DIR", (dir + "/user/").c_str(), 1);
@@ -340,6 +344,50 @@ TEST_F(KLineDataE2ETest, BrokenLocalMarkFileIsFetchedAgain) {
   EXPECT_EQ(3u, LhbMarksOf(chart));
 }
 
+// A stored md5 whose local file cannot be read (gone, or a link to nothing)
+// no longer stands for a file: its entry is dropped and the file is
+// downloaded at that md5 reply.
+TEST_F(KLineDataE2ETest, UnreadableLocalMarkFileWithAStoredMd5IsDownloaded) {
+  const std::string route = "/IDR_URL_LHB_MD5OfDateFile";
+  const std::string file = "files/Hero_Stock_Dates.xml.gz";
+  const std::string good = Gzip(MakeMarkFile(kMarkLhb, 2, 3, 1));
+  const std::string md5 = AUtil::Md5Hex(good);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path& p) { fs::create_directories(p.parent_path()); }},
+      {"dangling link",
+       [](const fs::path& p) {
+         fs::create_directories(p.parent_path());
+         fs::create_symlink(p.parent_path() / "gone.xml", p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sim_->Reset());
+    std::error_code ignored;
+    fs::remove_all(UserDir() + "work", ignored);
+    KLineMarkFiles::Instance().ResetForTesting();
+    const fs::path local = UserPath(MarkFilePath(kMarkLhb));
+    c.spoil(local);
+    sysapi::WritePrivateProfileStringW(L"Hero_Stock_Dates.xml.gz", L"md5",
+                                       sysapi::Utf8ToWide(md5).c_str(),
+                                       MarkMd5ConfigPath(kMarkLhb).c_str());
+    ServeFile(file, good);
+    ASSERT_TRUE(AnnounceMd5(route, md5));
+    const int replies = KLineMarkFiles::Instance().md5_replies(kMarkLhb);
+    CKLineChartPanelUI chart;
+    FullChart(&chart, 0, L"000001");
+    ASSERT_TRUE(Settle(replies + 1));
+    EXPECT_EQ(1, Gets("/" + file));
+    EXPECT_EQ(3u, LhbMarksOf(chart));
+    EXPECT_EQ(sysapi::Utf8ToWide(md5), StoredMarkMd5(kMarkLhb));
+    EXPECT_EQ(MakeMarkFile(kMarkLhb, 2, 3, 1), ReadFile(local));
+  }
+}
+
 // --- Chips ---------------------------------------------------------------------
 
 TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
@@ -495,6 +543,30 @@ TEST_F(KLineDataE2ETest, WebIndicatorRepliesAreCheckedBySecurity) {
   chart.SetStock(0, L"000001", true, INT_MAX, 0);
   EXPECT_FALSE(chart.TakeRealTimeReply(1, before_change, before_change));
   chart.SetStock(1, L"600000", true, INT_MAX, 0);
+  // A real-time reply of the shown stock becomes the indicator's latest
+  // record: the date, then the values in the file's order.
+  chart.RequestWebZBData(L"zb43");
+  data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp rt;
+  rt.request.requestId = chart.m_llZbReqRtGzzz;
+  rt.tradeDate = 20231218;
+  rt.rd = 11;
+  rt.gr = 22;
+  rt.m1 = 33;
+  rt.m2 = 44;
+  rt.pu = 55;
+  chart.OnLtmxZbDataRealTimeGzzzRsp(1, rt);
+  const ZBDayRecord& latest = ZBMgr::GetInstance()->GzzzLatest(1, "600000");
+  ASSERT_EQ(sizeof(ZbGzzzItem), latest.size());
+  ZbGzzzItem stored;
+  std::memcpy(&stored, latest.data(), sizeof(stored));
+  EXPECT_EQ(20231218, stored.date);
+  EXPECT_EQ((std::vector<int32_t>{11, 22, 33, 44, 55}),
+            std::vector<int32_t>(std::begin(stored.values), std::end(stored.values)));
+  // A second reply of the same request is not taken.
+  rt.rd = 99;
+  chart.OnLtmxZbDataRealTimeGzzzRsp(1, rt);
+  std::memcpy(&stored, ZBMgr::GetInstance()->GzzzLatest(1, "600000").data(), sizeof(stored));
+  EXPECT_EQ(11, stored.values[0]);
   // An indicator already shown requests nothing.
   const int64_t ci_before = chart.m_llZbReqCI;
   ShowIndicators(&chart, {L"zb31"});

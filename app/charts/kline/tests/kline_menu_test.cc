@@ -13,6 +13,7 @@
 #include "app/charts/kline/kline_menu.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "app/zxg/tests/zxg_test_util.h"
 #include "platform/gfx/recording_dc.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/winc.h"
@@ -268,6 +269,47 @@ TEST_F(KLineMenuTest, ShortcutsSayWhetherTheyActed) {
   EXPECT_EQ(L"add 600000 0 1", watchlist_.calls[0]);
   EXPECT_EQ(L"del 600000 0", watchlist_.calls[1]);
   EXPECT_TRUE(chart_->OnShortCut(99, false, key));
+}
+
+// The panel beside the chart: counts the chart's watchlist notices.
+class CountingListener : public IChartInfoChangedInterface {
+ public:
+  void OnZxgChanged() override { ++changes; }
+  int changes = 0;
+};
+
+// A chart's own watchlist is the centre: the menu offers the centre's
+// groups, "menu_add" sends the add that lands once the user centre
+// acknowledged it and the chart tells its panel; the next menu offers
+// "menu_delete", which removes the stock the same way.
+TEST_F(KLineMenuTest, TheChartsWatchlistIsTheCentre) {
+  zxg_test::ProcessCenterEnv zxg;
+  ASSERT_TRUE(zxg.signed_in);
+  CountingListener panel;
+  auto* chart = new CKLineChartPanelUI;
+  host_->Add(chart);
+  chart->SetPeriodListener(&panel);
+  ShowChart(chart, kPeriodDay, 1, L"600000");
+  using Item = CKLineChartPanelUI::RightMenuItem;
+  Item add;
+  add.group = L"menu_add";
+  add.name = L"menu_add";
+  add.tag = 0;
+  EXPECT_TRUE(chart->OnRightMenuItem(add));
+  EXPECT_EQ(1, panel.changes);
+  ASSERT_EQ(1u, zxg.transport.Of("add").size());
+  zxg.AcknowledgeAll();
+  EXPECT_EQ(1, zxg.center()->IsInZxg(1, L"600000", 0));
+  EXPECT_FALSE(chart->OnRightMenuItem(add));  // Already in a group.
+  Item del;
+  del.group = L"menu_delete";
+  del.name = L"menu_delete";
+  EXPECT_TRUE(chart->OnRightMenuItem(del));
+  EXPECT_EQ(2, panel.changes);
+  ASSERT_EQ(1u, zxg.transport.Of("delete").size());
+  zxg.AcknowledgeAll();
+  EXPECT_EQ(0, zxg.center()->IsInZxg(1, L"600000", -1));
+  chart->SetPeriodListener(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/browser/home_advert_frame.h"
 #include "app/duilib_base/panel_base.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/main_frame_entry.h"
@@ -114,6 +115,11 @@ class RecordingServices : public FrameServices {
   }
   void ExitProcess(int code) override { exit_code = code; }
   void RequestClientVersion(const std::wstring& u) override { url = u; }
+  void StartHomeAdvert(HomeAdvertFrame* a, HWND owner) override {
+    advert = a;
+    advert_owner = owner;
+    advert_made = a != nullptr && a->CreateAdvert(owner);
+  }
   std::unique_ptr<IKeyboardSearchWindow> CreateKeyboardSearch(HWND) override {
     return std::make_unique<FakeSearch>(&chars);
   }
@@ -134,11 +140,19 @@ class RecordingServices : public FrameServices {
     return box_answer;
   }
   void DeleteUserCacheFile() override { ++cache_deletes; }
-  void RelaunchApp(bool, bool) override { ++relaunches; }
+  bool RelaunchApp(bool, bool) override {
+    ++relaunches;
+    return relaunch_ok;
+  }
+  void ShowReLoginWindow(HWND owner, const std::wstring& caption) override {
+    relogins.push_back({owner, caption});
+  }
   std::vector<std::wstring> boxes;
   int box_answer = 1;
   int cache_deletes = 0;
   int relaunches = 0;
+  bool relaunch_ok = true;
+  std::vector<std::pair<HWND, std::wstring>> relogins;
   void SetUser(bool in_store, int close_type, int no_tip) {
     user_in_store_ = in_store;
     close_app_type_ = close_type;
@@ -154,6 +168,9 @@ class RecordingServices : public FrameServices {
   int remote_notices = 0;
   int exit_code = 0;
   std::wstring url;
+  HomeAdvertFrame* advert = nullptr;
+  HWND advert_owner = nullptr;
+  bool advert_made = false;
   std::vector<WPARAM> chars;
   RecordingPanel* panel = nullptr;
 };
@@ -217,6 +234,23 @@ TEST_F(MainFrameTest, FirstInitShowsTheWindowWithTrayIconAndAsksForUpgrade) {
   ::GetWindowRect(hwnd_, &rc);
   EXPECT_EQ(1920, rc.right - rc.left);
   EXPECT_EQ(reinterpret_cast<HANDLE>(1), ::GetPropW(hwnd_, L"multiscrwnd"));
+}
+
+// The home advert used to be made as an object only: its window never came.
+TEST_F(MainFrameTest, FirstInitStartsTheHomeAdvertOverTheWindow) {
+  Open();
+  ASSERT_NE(nullptr, services_.advert);
+  EXPECT_EQ(hwnd_, services_.advert_owner);
+  ASSERT_TRUE(services_.advert_made);
+  HWND advert = services_.advert->GetHWND();
+  ASSERT_TRUE(::IsWindow(advert));
+  // Hidden until its banners have come.
+  EXPECT_FALSE(::IsWindowVisible(advert));
+  EXPECT_EQ(hwnd_, ::GetWindow(advert, GW_OWNER));
+  ::DestroyWindow(hwnd_);
+  frame_test::PumpMessages();
+  EXPECT_FALSE(::IsWindow(advert));
+  frame_ = nullptr;
 }
 
 TEST_F(MainFrameTest, TheDrawToolBarsComeHiddenWithTheWindowAndGoBeforeIt) {
@@ -410,6 +444,16 @@ TEST_F(MainFrameTest, TokenExpiryAndTradingDateReachTheWindowWhileItLives) {
   expired.emit();
   EXPECT_EQ(services_.cache_deletes, 1);
   EXPECT_EQ(services_.relaunches, 1);
+  EXPECT_TRUE(services_.relogins.empty());  // The restart signs in anew.
+  // Without a restarter the second login window signs in again at once.
+  services_.relaunch_ok = false;
+  expired.emit();
+  EXPECT_EQ(services_.cache_deletes, 2);
+  EXPECT_EQ(services_.relaunches, 2);
+  ASSERT_EQ(services_.relogins.size(), 1u);
+  EXPECT_EQ(services_.relogins[0].first, hwnd_);
+  EXPECT_EQ(services_.relogins[0].second,
+            DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_TEXT_TITLE_LOGIN").str());
 
   DateListCache* cache = DateListCache::GetInstance();
   cache->SetTradeDates({20260105});

@@ -14,8 +14,10 @@
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/main_panel.h"
 #include "app/main/panel/web_rules.h"
+#include "base/not_available.h"
 #include "platform/desktop/tray_icon.h"
 #include "platform/gfx/surface.h"
+#include "qnet/signed_in_user.h"
 
 namespace mainpanel {
 namespace {
@@ -25,8 +27,9 @@ namespace {
 class WindowServices : public app_main_frame::DesktopFrameServices {
  public:
   void ExitProcess(int code) override { exit_code = code; }
-  void RelaunchApp(bool clear_browser, bool clear_data) override {
+  bool RelaunchApp(bool clear_browser, bool clear_data) override {
     relaunches.push_back({clear_browser, clear_data});
+    return relaunch_ok;
   }
   void DeleteUserCacheFile() override { ++cache_deletes; }
   bool AskCloseConfirm(HWND, bool) override {
@@ -46,6 +49,7 @@ class WindowServices : public app_main_frame::DesktopFrameServices {
   int cache_deletes = 0;
   int close_asks = 0;
   std::vector<std::pair<bool, bool>> relaunches;
+  bool relaunch_ok = true;
 };
 
 class DestroyCounter : public app::IMainWndDestroyHandler {
@@ -136,11 +140,12 @@ TEST_F(MainFramePanelTest, WindowShowsTheNavigationAndPageTags) {
   DeleteObject(bmp);
 }
 
-TEST_F(MainFramePanelTest, WithoutTheFactoryTheStandInFillsTheWindow) {
+// Without the main panel's factory there is no main panel: the window ends
+// the process as for a panel that cannot be made.
+TEST_F(MainFramePanelTest, WithoutTheFactoryThereIsNoMainPanel) {
   app_main_frame::SetMainPanelFactory(nullptr);
   Open();
-  EXPECT_EQ(services_.exit_code, 0);
-  EXPECT_NE(pm_->FindControl(L"main_panel_root"), nullptr);
+  EXPECT_EQ(services_.exit_code, -1);
   EXPECT_EQ(pm_->FindControl(L"home_btn"), nullptr);
   EXPECT_EQ(Panel(), nullptr);
 }
@@ -231,16 +236,34 @@ TEST_F(MainFramePanelTest, ServicesForwardToTheFrameServicesAndTheSkin) {
   EXPECT_FALSE(s.AccountChanged());
   s.DeleteUserCacheFile();
   EXPECT_EQ(services_.cache_deletes, 1);
-  s.Relaunch(true, false);
+  EXPECT_TRUE(s.Relaunch(true, false));
   ASSERT_EQ(services_.relaunches.size(), 1u);
   EXPECT_EQ(services_.relaunches[0], std::make_pair(true, false));
+  // Without a restarter: a restart that clears caches cannot be had (the
+  // notice says so); one that only signs in anew opens the second login
+  // window.
+  services_.relaunch_ok = false;
+  std::vector<std::wstring> notices;
+  fw::NotAvailableSink previous =
+      fw::SetNotAvailableSink([&](const std::wstring& n) { notices.push_back(n); });
+  EXPECT_FALSE(s.Relaunch(false, true));
+  EXPECT_EQ(notices, std::vector<std::wstring>{fw::kNotAvailableNotice});
+  EXPECT_EQ(services_.relogins.size(), 1u);
+  EXPECT_FALSE(s.Relaunch(false, false));
+  EXPECT_EQ(notices.size(), 1u);
+  ASSERT_EQ(services_.relogins.size(), 2u);
+  EXPECT_EQ(services_.relogins[1].first, pm_->GetPaintWindow());
+  fw::SetNotAvailableSink(previous);
   EXPECT_EQ(
       s.Text(L"IDR_TEXT_TITLE_SETTING_SYSTEMSET"),
       DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_TEXT_TITLE_SETTING_SYSTEMSET").str());
   EXPECT_EQ(s.ServiceDomains(), std::vector<std::wstring>{L"svc.vska.test"});
-  SetWebUser({L"tok-1", 7});
+  SignedInUser::Account account;
+  account.centralToken = L"tok-1";
+  account.productId = 7;
+  SignedInUser::GetInstance()->SetAccount(account);
   EXPECT_EQ(s.Token(), L"tok-1");
-  SetWebUser({});
+  SignedInUser::GetInstance()->SetAccount({});
 }
 
 }  // namespace

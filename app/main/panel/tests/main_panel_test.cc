@@ -548,7 +548,7 @@ class UsageServices : public ICommandServices {
   void UpdateUserLoginType(int) override {}
   void PostMainClose(int) override {}
   void PostMainMessage(unsigned) override {}
-  void Relaunch(bool, bool) override {}
+  bool Relaunch(bool, bool) override { return false; }
   void OpenBrowser(const std::wstring&) override {}
   void ShowPopWeb(const std::wstring&, const std::wstring&) override {}
   std::wstring Text(const std::wstring& key) override { return key; }
@@ -658,7 +658,7 @@ TEST_F(MainPanelTest, ButtonsOfWindowsNotBuiltSayNotAvailable) {
   EXPECT_EQ(panel_->action_log().size(), before);
   msg.sType = L"click";
   EXPECT_TRUE(panel_->OnConnectStatusNotify(&msg));
-  EXPECT_EQ(panel_->action_log().back(), L"not available hq_line_switch");
+  EXPECT_EQ(panel_->action_log().back(), L"no window hq_line_switch");
 }
 
 // An answer to no trading-day request of the panel does not reach the
@@ -683,8 +683,8 @@ TEST_F(MainPanelTest, FailedLogWriteShowsInTheStatusBarUntilTheEnd) {
   ASSERT_TRUE(logic.Start());
   data_center::AppLoops::Publish(&loop, logic.message_loop_proxy());
 
-  char tmpl[] = "/tmp/vska_log_notice_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_notice_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const std::filesystem::path path = std::filesystem::path(tmpl) / "client.log";
   std::filesystem::create_symlink("/dev/full", path);
   auto* appender = new fw::log::CheckedRollingFileAppender(path.string(), 1 << 20, 3, 0);

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ class RecordingActions : public IPageCommandActions {
     RunPosted();
   }
   void OpenOnlineService() override { calls.push_back(L"online"); }
+  bool OpenBrowser(const std::wstring& url) override {
+    calls.push_back(L"browser " + url);
+    return true;
+  }
 
   void RunPosted() {
     while (!posted.empty()) {
@@ -84,6 +89,36 @@ class PageCommandsTest : public ::testing::Test {
   std::vector<std::string> sql_calls_;
   SqliteResult sql_answer_;
 };
+
+// open_browser opens http and https addresses in the browser, nothing else.
+TEST_F(PageCommandsTest, OpenBrowserTable) {
+  struct Case {
+    const char* label;
+    const char* json;
+    const wchar_t* call;  // nullptr: nothing happens.
+  };
+  const Case cases[] = {
+      {"https", R"({"url":"https://a.cn/帮助"})", L"browser https://a.cn/帮助"},
+      {"http", R"({"url":"http://a.cn/p?x=1"})", L"browser http://a.cn/p?x=1"},
+      {"file address", R"({"url":"file:///etc/passwd"})", nullptr},
+      {"script address", R"j({"url":"javascript:alert(1)"})j", nullptr},
+      {"a command line", R"({"url":"https://a.cn/ --new-window"})", nullptr},
+      {"url not a text", R"({"url":7})", nullptr},
+      {"not an object", R"(["https://a.cn/"])", nullptr},
+      {"unparsable", R"({"url":)", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    actions_.calls.clear();
+    Send("open_browser", c.json, L"https://other.example/page");
+    if (c.call) {
+      ASSERT_EQ(actions_.calls.size(), 1u);
+      EXPECT_EQ(actions_.calls[0], c.call);
+    } else {
+      EXPECT_TRUE(actions_.calls.empty());
+    }
+  }
+}
 
 TEST_F(PageCommandsTest, OpenWebTable) {
   struct Case {
@@ -166,8 +201,8 @@ TEST_F(PageCommandsTest, ReplyScriptIsValidJavaScript) {
     EXPECT_EQ(script.find('\n'), std::string::npos);
     const std::string program = "let got;function nativeCallback(a,b,c){got=[a,b,c];}" + script +
                                 "process.stdout.write(JSON.stringify(got));";
-    char path[] = "/tmp/vska-js-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = (std::filesystem::temp_directory_path() / "vska-js-XXXXXX").string();
+    const int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     FILE* f = fdopen(fd, "w");
     fwrite(program.data(), 1, program.size(), f);
@@ -181,7 +216,7 @@ TEST_F(PageCommandsTest, ReplyScriptIsValidJavaScript) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
       out.append(buf, n);
     EXPECT_EQ(pclose(p), 0);
-    remove(path);
+    remove(path.c_str());
     Json::Value got;
     Json::CharReaderBuilder b;
     std::unique_ptr<Json::CharReader> r(b.newCharReader());

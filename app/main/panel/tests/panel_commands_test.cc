@@ -20,8 +20,9 @@ class RecordingServices : public ICommandServices {
   void UpdateUserLoginType(int t) override { calls.push_back(L"login_type" + std::to_wstring(t)); }
   void PostMainClose(int lparam) override { calls.push_back(L"close" + std::to_wstring(lparam)); }
   void PostMainMessage(unsigned m) override { calls.push_back(L"msg" + std::to_wstring(m)); }
-  void Relaunch(bool b, bool d) override {
+  bool Relaunch(bool b, bool d) override {
     calls.push_back(L"relaunch" + std::to_wstring(b) + std::to_wstring(d));
+    return relaunch_ok;
   }
   void OpenBrowser(const std::wstring& url) override { calls.push_back(L"browser " + url); }
   void ShowPopWeb(const std::wstring& url, const std::wstring& caption) override {
@@ -37,6 +38,7 @@ class RecordingServices : public ICommandServices {
 
   int result = 0;
   bool changed = false;
+  bool relaunch_ok = true;
   std::vector<std::wstring> calls;
 };
 
@@ -81,6 +83,15 @@ TEST(AccountCommandTest, EachWindowResult) {
   RecordingServices s;
   EXPECT_FALSE(RunAccountCommand(L"navsjjk", &s));
   EXPECT_TRUE(s.calls.empty());
+}
+
+// A settings restart that cannot happen leaves the program running.
+TEST(AccountCommandTest, SettingsThatCannotRestartKeepTheProgram) {
+  RecordingServices s;
+  s.result = 1;
+  s.relaunch_ok = false;
+  EXPECT_TRUE(RunAccountCommand(L"systemSet", &s));
+  EXPECT_EQ(s.calls, (std::vector<std::wstring>{L"modal8", L"relaunch10"}));
 }
 
 TEST(AccountCommandTest, RiskAssessmentCarriesTheEncodedTokenAndTheDate) {

@@ -26,11 +26,21 @@
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/sysapi/files.h"
+#include "qnet/signed_in_user.h"
 
 namespace mainpanel {
 namespace {
 
 constexpr wchar_t kToken[] = L"TOKEN-SECRET-4711";
+
+// The signed-in user every page reads.
+void SignInWith(const std::wstring& token, int product_id) {
+  SignedInUser::Account account;
+  account.centralToken = token;
+  account.productId = product_id;
+  account.userId = 0;
+  SignedInUser::GetInstance()->SetAccount(account);
+}
 
 class WindowPump : public DuiLib::CNotifyPump {};
 
@@ -40,7 +50,7 @@ class PanelFactoryTest : public ::testing::Test {
     ASSERT_TRUE(frame_test::LoadPackage());
     navigatetab::FillTitleTable(navigatetab::DefaultTextLookup());
     SetServiceDomainsForTesting(ParseServiceDomains(L"svc.vska.test"));
-    SetWebUser(WebUser{kToken, 7});
+    SignInWith(kToken, 7);
     pages_.clear();
     SetWebPageMaker([this] {
       auto page = std::make_unique<FakeWebPage>();
@@ -156,7 +166,7 @@ TEST_F(PanelFactoryTest, HomePageOffTheServiceDomainsGetsNoToken) {
 // The home page's text used to show its address with "token=&…".
 TEST_F(PanelFactoryTest, HomePageTextShowsItsTitleNotItsAddress) {
   for (const wchar_t* token : {L"", L"TOKEN-SECRET-4711"}) {
-    SetWebUser(WebUser{token, 7});
+    SignInWith(token, 7);
     PanelFactory f;
     ASSERT_TRUE(f.CreatePanel(1, tab_, &pump_));
     auto* home = static_cast<DuiLib::CContainerUI*>(f.FindPanel(1));
@@ -317,8 +327,8 @@ TEST(HsListPageTest, FactoryTableListsBothGridHosts) {
 
 // Every line the web panels log hides the token.
 TEST_F(PanelFactoryTest, NoLogLineCarriesTheToken) {
-  char tmpl[] = "/tmp/vska_panel_log_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_panel_log_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   std::filesystem::path dir = tmpl;
   std::filesystem::path log = dir / "client.log";
   {

@@ -13,6 +13,7 @@
 #include "app/main/panel/main_panel.h"
 #include "app/main/panel/main_panel_controller.h"
 #include "base/miscutil_text.h"
+#include "qnet/signed_in_user.h"
 
 namespace mainpanel {
 namespace {
@@ -33,7 +34,7 @@ class RecordingServices : public ICommandServices {
   void UpdateUserLoginType(int) override {}
   void PostMainClose(int) override {}
   void PostMainMessage(unsigned m) override { messages.push_back(m); }
-  void Relaunch(bool, bool) override {}
+  bool Relaunch(bool, bool) override { return false; }
   void OpenBrowser(const std::wstring&) override {}
   void ShowPopWeb(const std::wstring& url, const std::wstring& caption) override {
     pop_webs.push_back(caption + L"|" + url);
@@ -53,7 +54,7 @@ class MainPanelWebTest : public ::testing::Test {
     ASSERT_TRUE(frame_test::LoadPackage());
     SetWebPageMaker(nullptr);
     SetServiceDomainsForTesting({L"svc.vska.test"});
-    SetWebUser({});
+    SignedInUser::GetInstance()->SetAccount({});
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.AttachDialog(host_);
     panel_ = new MainPanel(&pm_, &services_);
@@ -62,7 +63,7 @@ class MainPanelWebTest : public ::testing::Test {
   }
   void TearDown() override {
     UserDataMgr::SetInstance(nullptr);
-    SetWebUser({});
+    SignedInUser::GetInstance()->SetAccount({});
     if (!dir_.empty())
       std::filesystem::remove_all(dir_);
   }
@@ -83,8 +84,8 @@ class MainPanelWebTest : public ::testing::Test {
     return fake && !fake->loads.empty() ? fake->loads.back() : L"";
   }
   UserDataMgr* MakeStore() {
-    char tmpl[] = "/tmp/web_tag_test_XXXXXX";
-    EXPECT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "web_tag_test_XXXXXX").string();
+    EXPECT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     store_ = std::make_unique<UserDataMgr>(miscutil::Utf8ToWide(dir_) + L"/");
     UserDataMgr::SetInstance(store_.get());
@@ -153,11 +154,11 @@ TEST_F(MainPanelWebTest, TheUserNameOpensThePersonalCentreTag) {
 TEST_F(MainPanelWebTest, ASignInShowsTheUserAndGivesTheHomePageTheToken) {
   EXPECT_EQ(HomeLoad().find(L"token=&"), HomeLoad().find(L"token="));  // no token yet
   UserDataMgr* store = MakeStore();
-  store->centralToken = L"tok a&b=c";
-  store->productId = 12;
-  store->userId = 4711;
-  store->accountText = L"13800001111";
-  store->loginStatus = 5;
+  data_wapi_signal::LoginUserInfo record;
+  record.centralToken = L"tok a&b=c";
+  record.productId = 12;
+  record.userId = 4711;
+  store->SetLoginUser(record, 5, true, L"13800001111", L"");
   LoginStateSignal()(5);
   EXPECT_FALSE(panel_->FindSubControl(L"login_guest_Opt")->IsVisible());
   EXPECT_FALSE(panel_->FindSubControl(L"register_guest_Opt")->IsVisible());
@@ -167,10 +168,8 @@ TEST_F(MainPanelWebTest, ASignInShowsTheUserAndGivesTheHomePageTheToken) {
   const std::wstring home = HomeLoad();
   EXPECT_NE(home.find(L"token=tok%20a%26b%3Dc&"), std::wstring::npos) << home;
   EXPECT_NE(home.find(L"productid=12"), std::wstring::npos) << home;
-  // A guest keeps the guest buttons.
-  store->loginStatus = 7;
-  store->accountText = UserDataMgr::kGuestName;
-  store->centralToken.clear();
+  // A guest keeps the guest buttons, and no page gets the account's token.
+  store->SignInGuest();
   panel_->FindSubControl(L"login_user_Opt")->SetVisible(false);
   LoginStateSignal()(7);
   EXPECT_FALSE(panel_->FindSubControl(L"login_user_Opt")->IsVisible());
@@ -180,9 +179,9 @@ TEST_F(MainPanelWebTest, ASignInShowsTheUserAndGivesTheHomePageTheToken) {
 TEST_F(MainPanelWebTest, TheTokenStaysOffPagesOutsideTheServiceDomains) {
   SetServiceDomainsForTesting({L"other.test"});
   UserDataMgr* store = MakeStore();
-  store->centralToken = L"tok-1";
-  store->accountText = L"13800001111";
-  store->loginStatus = 5;
+  data_wapi_signal::LoginUserInfo record;
+  record.centralToken = L"tok-1";
+  store->SetLoginUser(record, 5, true, L"13800001111", L"");
   LoginStateSignal()(5);
   EXPECT_EQ(HomeLoad().find(L"tok-1"), std::wstring::npos) << HomeLoad();
   EXPECT_EQ(panel_->FindSubControl(L"login_user_Opt")->GetText().str(), L"13800001111");

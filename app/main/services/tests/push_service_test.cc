@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main/services/msg_center.h"
+#include "base/app_loops.h"
 #include "base/base64.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/tests/http_test_util.h"
@@ -197,18 +198,44 @@ TEST_F(PushServiceTest, KindsOneToFourReachTheUiObservers) {
   EXPECT_FALSE(std::filesystem::exists(dir_.File("data/push/push.jpg.part")));
 }
 
+// After the program's loops have ended a push used to run its delivery at
+// once, on the socket thread; it is dropped now.
+TEST_F(PushServiceTest, PushesAfterTheLoopsEndedAreDropped) {
+  Observers seen;
+  PushServiceOptions options;
+  options.push_url = peer_.Url();
+  options.client_id = "OWN-MAC";
+  // The session opens at once; the UI side is the program's (no loop).
+  options.post_logic = [](std::function<void()> fn) {
+    fn();
+    return true;
+  };
+  options.picture_path = dir_.File("data/push/push.jpg");
+  PushService service(std::move(options));
+  service.Init();
+  ASSERT_FALSE(data_center::AppLoops::HasUiLoop());
+  service.Announce({kUser, "tok"});
+  ASSERT_TRUE(peer_.WaitConnect(1));
+  ASSERT_TRUE(ui_.RunUntil([&] { return service.session_connected(); }));
+  Push(Message(R"({"msgType":"2","userId":123})"));
+  Push(Message(R"({"msgType":"3","userId":123,"clientDeviceId":"OTHER"})"));
+  ASSERT_TRUE(ui_.RunUntil([&] { return service.dropped_posts() >= 2; }));
+  EXPECT_TRUE(seen.events.empty());
+  service.UnInit();
+}
+
 TEST_F(PushServiceTest, AccountSwitchReopensWithTheNewToken) {
   auto service = MakeService();
   service->Announce({7, "t7"});
   sioclient::testing::PeerConnect first;
   ASSERT_TRUE(peer_.WaitConnect(1, &first));
-  EXPECT_EQ(first.auth["userToken"], B64("t7"));
+  EXPECT_EQ(first.query["userToken"], B64("t7"));
   EXPECT_EQ(first.query["userId"], B64("7"));
   service->Announce({7, "t7"});  // Same identity: no new session.
   service->Announce({8, "t8"});
   sioclient::testing::PeerConnect second;
   ASSERT_TRUE(peer_.WaitConnect(2, &second));
-  EXPECT_EQ(second.auth["userToken"], B64("t8"));
+  EXPECT_EQ(second.query["userToken"], B64("t8"));
   EXPECT_EQ(second.query["userId"], B64("8"));
   // The peer may see the connect before the opening call has returned and counted it.
   EXPECT_TRUE(ui_.RunUntil([&] { return service->sessions_opened() >= 2; }));

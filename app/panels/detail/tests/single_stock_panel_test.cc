@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/charts/kline/kline_chart.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "app/zxg/tests/zxg_test_util.h"
 #include "platform/duikit/duilib.h"
+#include "platform/gfx/surface.h"
+#include "platform/sysapi/encoding.h"
 
 namespace {
 
@@ -172,6 +177,86 @@ TEST_F(PanelTest, OrderImbalanceText) {
   }
 }
 
+// 委比 and 委差 are the figures of a ten-level book: a snapshot of five to
+// nine levels leaves them, a suspended one empties them, a traded ten-level
+// one writes them again.
+TEST_F(PanelTest, OrderImbalanceNeedsTenLevelsAndIsEmptyWhileSuspended) {
+  struct Step {
+    const char* what;
+    int levels;
+    int16_t status;
+    double ratio;
+    double diff;
+    const wchar_t* weibi;
+    const wchar_t* weicha;
+  } steps[] = {
+      {"ten levels", 10, 0, 12.5, 500, L"12.50%", L"500"},
+      {"nine levels keep them", 9, 0, 30, 700, L"12.50%", L"500"},
+      {"five levels keep them", 5, 0, 30, 700, L"12.50%", L"500"},
+      {"suspended empties them", 10, 9, 30, 700, L"---", L"---"},
+      {"suspended, nine levels", 9, 9, 30, 700, L"---", L"---"},
+      {"trading again", 10, 0, -4.25, -800, L"-4.25%", L"-800"},
+      {"four levels keep them", 4, 0, 30, 700, L"-4.25%", L"-800"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    StockHqRecord hq = Snapshot(step.levels);
+    hq.statusCode = step.status;
+    hq.bidAskRatio = step.ratio;
+    hq.bidAskDiff = step.diff;
+    panel_->PushHQInfo(hq);
+    EXPECT_EQ(Text(panel_, L"level2_dWeiBi"), step.weibi);
+    EXPECT_EQ(Text(panel_, L"level2_dWeiCha"), step.weicha);
+  }
+  EXPECT_EQ(Colour(panel_, L"level2_dWeiCha"), 0xFF0FBA0Fu);
+}
+
+// The details column of a stock that traded and then was suspended, as
+// people see it, for a look (the single-stock K-line program stage copies
+// it to build/xvfb/suspended_header.png): 停牌 and its mark, the price kept,
+// 委比 and 委差 empty, the book of the last trading snapshot.
+TEST_F(PanelTest, ThePictureOfASuspendedHeader) {
+  services_.codes[{1, "600002"}] = {sysapi::WideToGbk(L"浦发银行"), 2};
+  ASSERT_TRUE(panel_->Bind(1, L"600002", 0));
+  Layout();
+  StockHqRecord hq = Snapshot(10);
+  hq.code = "600002";
+  panel_->PushHQInfo(hq);
+  hq.statusCode = 9;
+  panel_->PushHQInfo(hq);
+  ASSERT_EQ(Text(panel_, L"level2_dWeiBi"), L"---");
+  ASSERT_EQ(Text(panel_, L"level2_dWeiCha"), L"---");
+  ASSERT_EQ(Text(panel_, L"level2_tradeStae"), L"停牌");
+  window_->pm().UpdateLayout();
+  DuiLib::CControlUI* column = panel_->FindSubControl(L"ss_details_layout");
+  DuiLib::CControlUI* last_row = panel_->FindSubControl(L"level2_Buyp10");
+  ASSERT_NE(column, nullptr);
+  ASSERT_NE(last_row, nullptr);
+  const RECT c = column->GetPos();
+  const int width = c.right - c.left;
+  const int height = last_row->GetPos().bottom + 8 - c.top;
+  ASSERT_GT(width, 0);
+  ASSERT_GT(height, 0);
+  HBITMAP whole = window_->pm().RenderToBitmap();
+  ASSERT_NE(whole, nullptr);
+  HDC from = CreateCompatibleDC(nullptr);
+  HDC to = CreateCompatibleDC(nullptr);
+  HGDIOBJ old_from = SelectObject(from, whole);
+  HBITMAP crop = CreateCompatibleBitmap(from, width, height);
+  HGDIOBJ old_to = SelectObject(to, crop);
+  BitBlt(to, 0, 0, width, height, from, c.left, c.top, SRCCOPY);
+  SelectObject(from, old_from);
+  SelectObject(to, old_to);
+  DeleteDC(from);
+  DeleteDC(to);
+  const std::filesystem::path dir =
+      std::filesystem::path(VSKA_BINARY_DIR) / "test_output" / "single_stock";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(gfx::WritePng(crop, (dir / "suspended_header.png").string()));
+  DeleteObject(crop);
+  DeleteObject(whole);
+}
+
 TEST_F(PanelTest, NineLevelsWriteRowsOneToFiveAndBlankTheRest) {
   panel_->PushHQInfo(Snapshot(10));
   EXPECT_NE(Text(panel_, L"level2_Sellp7"), L"---");
@@ -255,6 +340,35 @@ TEST_F(PanelTest, OrderQueueSummaries) {
   EXPECT_TRUE(second->FindSubControl(L"delete")->IsVisible());
   auto* third = static_cast<DuiLib::CContainerUI*>(tiles->GetItemAt(2));
   EXPECT_FALSE(third->FindSubControl(L"delete")->IsVisible());  // 6 is no mark
+}
+
+// The header used to say "已收盘" and "00:00" while the prices ticked: the
+// quote server sends no trading status, and the market time comes with 0.
+// A snapshot that carries its time shows it and the status it means.
+TEST_F(PanelTest, SnapshotTimeGivesTheHeaderItsTradeStatusAndTime) {
+  struct Case {
+    int32_t minute;
+    const wchar_t* state;
+    const wchar_t* time;
+  } cases[] = {
+      {9 * 60 + 20, L"集合竞价", L"09:20"}, {10 * 60 + 31, L"上午交易", L"10:31"},
+      {12 * 60, L"午间休市", L"12:00"},     {14 * 60 + 5, L"下午交易", L"14:05"},
+      {20 * 60, L"已收盘", L"20:00"},       {8 * 60, L"未开盘", L"08:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minute);
+    StockHqRecord hq = Snapshot(10);
+    hq.minuteOfDay = c.minute;
+    panel_->PushHQInfo(hq);
+    EXPECT_EQ(Text(panel_, L"level2_tradeStae"), c.state);
+    EXPECT_EQ(Text(panel_, L"level2_time"), c.time);
+  }
+  // A suspended stock stays suspended whatever the time.
+  StockHqRecord hq = Snapshot(10);
+  hq.minuteOfDay = 10 * 60;
+  hq.statusCode = 9;
+  panel_->PushHQInfo(hq);
+  EXPECT_EQ(Text(panel_, L"level2_tradeStae"), L"停牌");
 }
 
 TEST_F(PanelTest, MarketTimeShowsHourMinuteAndMonthDay) {
@@ -388,6 +502,28 @@ TEST_F(PanelTest, InsertAddsToTheWatchlistAndAFullListShowsTheBox) {
   panel_->SelectViewKind(12);
   panel_->OnShortCut(12, false, key);  // Delete does nothing in the trade details
   EXPECT_EQ(services_.watchlist.size(), 1u);
+}
+
+// The page's watchlist is the centre's: Insert sends the add, the buttons
+// follow once the user centre acknowledged it (the centre's signal reaches
+// the shown page), and Delete removes the stock the same way.
+TEST_F(PanelTest, InsertAndDeleteGoThroughTheWatchlistCentre) {
+  zxg_test::ProcessCenterEnv zxg;
+  ASSERT_TRUE(zxg.signed_in);
+  services_.use_centre = true;
+  shortcut_rel::ShortCutKey key;
+  panel_->OnShortCut(11, false, key);
+  ASSERT_EQ(zxg.transport.Of("add").size(), 1u);
+  EXPECT_TRUE(panel_->FindSubControl(L"level2_addSelfBtn")->IsVisible());
+  zxg.AcknowledgeAll();
+  EXPECT_EQ(zxg.center()->IsInZxg(1, L"600000", -1), 1);
+  EXPECT_FALSE(panel_->FindSubControl(L"level2_addSelfBtn")->IsVisible());
+  EXPECT_TRUE(panel_->FindSubControl(L"level2_delSelfBtn")->IsVisible());
+  panel_->OnShortCut(12, false, key);
+  ASSERT_EQ(zxg.transport.Of("delete").size(), 1u);
+  zxg.AcknowledgeAll();
+  EXPECT_EQ(zxg.center()->IsInZxg(1, L"600000", -1), 0);
+  EXPECT_TRUE(panel_->FindSubControl(L"level2_addSelfBtn")->IsVisible());
 }
 
 TEST_F(PanelTest, TwoPanelsKeepSeparateOptionGroups) {

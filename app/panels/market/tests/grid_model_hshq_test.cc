@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "app/panels/market/column_order_file.h"
+#include "app/store/cache_file.h"
 #include "app/store/cptdb_engine.h"
+#include "app/store/tests/store_test_util.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_connection.h"
 #include "platform/sysapi/encoding.h"
@@ -179,14 +183,14 @@ TEST_F(GridModelHshqTest, NDayCellsShowSignColourAndPlaceholders) {
   m.Configure(1, "", true);
   ASSERT_EQ(m.rows.size(), 2u);
   StockHqRecord q = Traded(10, 10);
-  q.periodBlocks[2].values[data_center::MFlowStatBlock::kPeriodChange] = -0.001;
-  q.periodBlocks[3].values[data_center::MFlowStatBlock::kPeriodChange] = 0;
+  q.nDays.Edit().values[0] = -0.001;
+  q.nDays.Edit().values[1] = 0;
   m.quotes["600000"] = q;
   StockHqRecord suspended;  // Not traded today.
   suspended.lastPrice = 10;
   suspended.volume = 0;
   suspended.openPrice = 0;
-  suspended.periodBlocks[2].values[data_center::MFlowStatBlock::kPeriodChange] = 5;
+  suspended.nDays.Edit().values[0] = 5;
   m.quotes["688001"] = suspended;
   const int c5 = 6, c10 = 7;
   GridCellData a = m.GetDataFromCache(0, c5);
@@ -221,6 +225,113 @@ TEST_F(GridModelHshqTest, KeepSelectionSortPutsTheSelectedRowsFirst) {
   EXPECT_EQ(selected, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(current, 2);
   EXPECT_EQ(m.SortRows(27, false, &current, &selected), -1);
+}
+
+// An 80-byte reference-close record: the security id, then nineteen words
+// of which 2, 3, 5, 6, 7, 8 and 9 are the closes 5, 10, 20, 30, 60 days,
+// half a year and a year back (1/10000); the others "no value".
+std::string PreCloseRecord(int32_t security_id, const std::array<int32_t, 7>& closes) {
+  std::array<int32_t, 20> words;
+  words.fill(87654321);
+  words[0] = security_id;
+  const int kWords[] = {2, 3, 5, 6, 7, 8, 9};
+  for (size_t k = 0; k < closes.size(); ++k)
+    words[static_cast<size_t>(kWords[k])] = closes[k];
+  std::string bytes(80, '\0');
+  std::memcpy(bytes.data(), words.data(), 80);
+  return bytes;
+}
+
+// The seven N-day columns show the quote record as the market store hands
+// it out: the store fills the changes from its reference closes (loaded
+// from the downloaded file) and the price its quote merge took.
+TEST(GridModelHshqStoreTest, NDayColumnsComeFromTheStoresQuoteRecord) {
+  data_center::StoreDirs dirs;
+  data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
+  ASSERT_TRUE(engine->Init(dirs.cache(), dirs.home()));
+  const std::vector<std::string> names = dirs.download_names();
+  engine->ImportDownloadedFiles(names);
+  ASSERT_TRUE(engine->Reload(names));
+  // Written as the store imports a downloaded file: with its MD5 beside it.
+  const std::string pre_close =
+      PreCloseRecord(100600000, {100000, 125000, 110000, 55000, 220000, 88000, 87654321}) +
+      PreCloseRecord(100600001, {100000, 0, 100000, 100000, 100000, 100000, 100000}) +
+      PreCloseRecord(100600002, {100000, 100000, 100000, 100000, 100000, 100000, 100000});
+  ASSERT_TRUE(data_center::WriteImportedFile(
+      (dirs.cache_path() / "data/DB/n_days_his_pre_close_px.dat").wstring(), pre_close.data(),
+      pre_close.size()));
+  std::vector<data_center::FileImportResult> reloaded;
+  engine->Reload({"n_days_his_pre_close_px.dat.gz"}, &reloaded);
+  ASSERT_EQ(1u, reloaded.size());
+  ASSERT_TRUE(reloaded[0].ok);
+
+  // Quotes merged as the data center's decoders merge them: 600000 and
+  // 600001 traded at 11.00, 600002 not traded today (volume 0, open 0).
+  auto quote = [](const char* code, double open, int64_t volume) {
+    data_center::StockQuoteData q;
+    q.market = 1;
+    q.code = code;
+    q.lastPrice = 11;
+    q.preClosePrice = 10.8;
+    q.openPrice = open;
+    q.highPrice = 11.2;
+    q.lowPrice = 10.5;
+    q.volume = volume;
+    q.amount = volume * 11.0;
+    return q;
+  };
+  data_center::StockDataUpdateInfo update;
+  update.answerName = "stockHq";
+  update.groupSelector = 15;
+  std::vector<StockHqRecord> merged;
+  ASSERT_EQ(3, engine->UpdateCurrStockData({quote("600000", 10.6, 5000),
+                                            quote("600001", 10.6, 5000), quote("600002", 0, 0)},
+                                           update, &merged));
+
+  GridModelHSHQ m;
+  m.Configure(1, "", false);
+  auto row_of = [&](const std::string& code) {
+    for (size_t r = 0; r < m.rows.size(); ++r) {
+      if (m.rows[r].code == code)
+        return static_cast<int>(r);
+    }
+    return -1;
+  };
+  auto column_of = [&](int id) {
+    for (size_t c = 0; c < m.columns.size(); ++c) {
+      if (m.columns[c].id == id)
+        return static_cast<int>(c);
+    }
+    return -1;
+  };
+  constexpr COLORREF kRise = 0x2728EA, kFall = 0x24ED31, kGrey = 0xC4BFBC;
+  struct Cell {
+    const char* code;
+    int id;
+    const wchar_t* text;
+    COLORREF colour;
+    bool valued;
+  } cells[] = {
+      {"600000", 57, L"10.00%", kRise, true},  {"600000", 58, L"-12.00%", kFall, true},
+      {"600000", 59, L"0.00%", kGrey, true},   {"600000", 60, L"100.00%", kRise, true},
+      {"600000", 61, L"-50.00%", kFall, true}, {"600000", 62, L"25.00%", kRise, true},
+      {"600000", 63, L"---", kGrey, false},    {"600001", 57, L"10.00%", kRise, true},
+      {"600001", 58, L"---", kGrey, false},    {"600002", 57, L"---", kGrey, false},
+      {"600002", 63, L"---", kGrey, false},    {"600003", 57, L"---", kGrey, false},
+  };
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(testing::Message() << c.code << " column " << c.id);
+    const int row = row_of(c.code);
+    const int column = column_of(c.id);
+    ASSERT_GE(row, 0);
+    ASSERT_GE(column, 0);
+    const GridCellData cell = m.GetDataFromCache(row, column);
+    EXPECT_EQ(cell.text.str(), c.text);
+    EXPECT_EQ(cell.textColor, c.colour);
+    const GridSortKey key = m.GetSortValue(row, c.id);
+    EXPECT_EQ(key.hasValue, c.valued);
+  }
+  EXPECT_DOUBLE_EQ(25.0, m.GetSortValue(row_of("600000"), 62).doubleValue);
 }
 
 class ColumnOrderTest : public GridModelHshqTest {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/charts/kline/kline_chart.h"
 #include "app/controls/common_grid_ui.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/panels/market/grid_model_hshq.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "base/not_available.h"
 
 namespace {
 
@@ -100,10 +104,47 @@ TEST_F(MarketHushenPanelsTest, StockRowsReachTheChartsAndIndexRowsDoNot) {
   msg.wParam = static_cast<WPARAM>(data_center::SecurityIdFromCodeString(1, "600000"));
   list->OnNotify(&msg);
   EXPECT_EQ(list->chart_code(), L"600000");
+  // Both charts show the row: the day K-line and the time-sharing chart.
+  ASSERT_NE(list->kchart(), nullptr);
+  ASSERT_NE(list->fchart(), nullptr);
+  EXPECT_EQ(list->kchart()->m_nPeriod, kline::kPeriodDay);
+  EXPECT_EQ(list->fchart()->m_nPeriod, kline::kPeriodTLine);
+  for (kline::CKLineChartPanelUI* chart : {list->kchart(), list->fchart()}) {
+    uint16_t market = 0;
+    EXPECT_EQ(chart->GetStock(&market), L"600000");
+    EXPECT_EQ(market, 1);
+    EXPECT_TRUE(chart->m_bZxgShortcut);
+    EXPECT_EQ(chart->m_pPeriodListener, static_cast<IChartInfoChangedInterface*>(list));
+  }
   msg.sType = L"indexitemselected";
   msg.wParam = static_cast<WPARAM>(data_center::SecurityIdFromCodeString(1, "000001"));
   list->OnNotify(&msg);
   EXPECT_EQ(list->chart_code(), L"600000");
+  uint16_t market = 0;
+  EXPECT_EQ(list->kchart()->GetStock(&market), L"600000");
+}
+
+// The side-by-side charts are not built: the toggle that shows their page
+// gives the user the notice, and the page names itself in Chinese only.
+TEST_F(MarketHushenPanelsTest, TheSideBySideChartsSayTheyAreNotThereYet) {
+  auto* panel = new MarketHushenPanel(&pm_);
+  ASSERT_TRUE(panel->Create(host_, &pump_));
+  std::vector<std::wstring> notices;
+  fw::NotAvailableSink previous =
+      fw::SetNotAvailableSink([&](const std::wstring& n) { notices.push_back(n); });
+  Select(panel->FindSubControl(L"switch_btn"));
+  EXPECT_EQ(panel->current_type(), 2);
+  EXPECT_EQ(notices, std::vector<std::wstring>{fw::kNotAvailableNotice});
+  DuiLib::CControlUI* page = panel->FindPanel(2);
+  ASSERT_NE(page, nullptr);
+  DuiLib::CControlUI* label =
+      static_cast<DuiLib::CContainerUI*>(page)->FindSubControl(L"placeholder_text");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(std::wstring(label->GetText().GetData()), L"多股同列：该功能暂未开放");
+  Select(panel->FindSubControl(L"switch_btn"));  // Back to the list: no notice.
+  EXPECT_EQ(panel->current_type(), 1);
+  EXPECT_EQ(notices.size(), 1u);
+  fw::SetNotAvailableSink(previous);
 }
 
 TEST_F(MarketHushenPanelsTest, ALayoutWithoutTheTabLeavesTheContainerEmpty) {

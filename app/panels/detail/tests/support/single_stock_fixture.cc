@@ -98,17 +98,28 @@ void RecordingServices::UnRegisterShortcutHandler(int id, shortcut_rel::IShortCu
                   shortcuts.end());
 }
 
-int RecordingServices::IsInZxg(int16_t market, const std::wstring& code, int) {
+int RecordingServices::IsInZxg(int16_t market, const std::wstring& code, int group) {
+  if (use_centre)
+    return ISingleStockServices::IsInZxg(market, code, group);
   return std::count(watchlist.begin(), watchlist.end(), std::make_pair(market, code)) > 0;
 }
 
-int RecordingServices::AddToZxg(int16_t market, const std::wstring& code, int, bool) {
+int RecordingServices::AddToZxg(int16_t market,
+                                const std::wstring& code,
+                                int group,
+                                bool with_price) {
+  if (use_centre)
+    return ISingleStockServices::AddToZxg(market, code, group, with_price);
   if (add_result == 0)
     watchlist.emplace_back(market, code);
   return add_result;
 }
 
 void RecordingServices::DelFromZxg(int16_t market, const std::wstring& code) {
+  if (use_centre) {
+    ISingleStockServices::DelFromZxg(market, code);
+    return;
+  }
   watchlist.erase(std::remove(watchlist.begin(), watchlist.end(), std::make_pair(market, code)),
                   watchlist.end());
 }

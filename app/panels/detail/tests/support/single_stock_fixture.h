@@ -78,9 +78,11 @@ class RecordingServices : public single_detail::ISingleStockServices {
     shortcuts.emplace_back(id, h);
   }
   void UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* h) override;
-  int IsInZxg(int16_t market, const std::wstring& code, int) override;
-  int AddToZxg(int16_t market, const std::wstring& code, int, bool) override;
+  int IsInZxg(int16_t market, const std::wstring& code, int group) override;
+  int AddToZxg(int16_t market, const std::wstring& code, int group, bool with_price) override;
   void DelFromZxg(int16_t market, const std::wstring& code) override;
+  // The watchlist calls go to the page's default, the watchlist centre.
+  bool use_centre = false;
   void ShowWarningBox(HWND, const std::wstring& title, const std::wstring& body) override {
     boxes.emplace_back(title, body);
   }
