@@ -115,7 +115,7 @@ class Server {
 class Frame : public ICefFrameHandler {
  public:
   void GetClientInfoJson(std::string& json) override {
-    json = R"({"centralToken":"bench-token","osType":"linux","productCode":5})";
+    json = R"({"centralToken":"bench-token","osType":"linux"})";
   }
 };
 

@@ -115,10 +115,9 @@ class WeChatLoginFrame : public LoginWindowBase {
   std::unique_ptr<ClockCheck> clock_;
   CCefWebUI* captcha_ = nullptr;  // owned by the control tree
   // The captcha page's commands reach the window through it.
-  cefrel::JsCallbackFunction captcha_receiver_{
-      [this](const cefrel::JsonInfo& c, CCefWebUI*) {
-        OnJsCommand(sysapi::Utf8ToWide(c.name), sysapi::Utf8ToWide(c.json));
-      }};
+  cefrel::JsCallbackFunction captcha_receiver_{[this](const cefrel::JsonInfo& c, CCefWebUI*) {
+    OnJsCommand(sysapi::Utf8ToWide(c.name), sysapi::Utf8ToWide(c.json));
+  }};
   // A new window the page asks for: its address opens in the browser
   // (http and https only); the engine opens none.
   class CaptchaPopups : public cefrel::IOnBeforePopup {
