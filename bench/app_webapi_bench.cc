@@ -213,11 +213,31 @@ void BM_ParseOneMegabyteReplyParseOnly(benchmark::State& state) {
   for (auto _ : state) {
     data_wapi::JsonDocument doc;
     doc.Parse(reply.data(), reply.size());
-    benchmark::DoNotOptimize(doc.HasParseError());
+    if (doc.HasParseError() || !doc.IsObject()) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
 }
 BENCHMARK(BM_ParseOneMegabyteReplyParseOnly)->Unit(benchmark::kMillisecond);
+
+// The peer: RapidJSON's own parse of the same bytes, its default flags and
+// allocator (goal: the web API's parse at most 1.0 x its time).
+void BM_ParseOneMegabyteReplyPeerRapidJson(benchmark::State& state) {
+  const std::string reply = MegabyteReply();
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse(reply.c_str(), reply.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
+    benchmark::DoNotOptimize(doc.MemberCount());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+BENCHMARK(BM_ParseOneMegabyteReplyPeerRapidJson)->Unit(benchmark::kMillisecond);
 
 // --- The probe ------------------------------------------------------------------
 
