@@ -684,7 +684,7 @@ TEST(CheckedLogFileTest, FirstFailedWriteOfTheProcessCallsTheHookOnce) {
     }
   };
   signal(SIGXFSZ, SIG_IGN);
-  std::string tmpl = (fs::temp_directory_path() / "vska_log_cut_XXXXXX").string();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_cut_XXXXXX").string();
   check(mkdtemp(tmpl.data()) != nullptr, 2, "temporary folder");
   const fs::path path = fs::path(tmpl) / "client.log";
   auto* appender = new CheckedRollingFileAppender(path.string(), 1 << 20, 3, /*reopen=*/0);

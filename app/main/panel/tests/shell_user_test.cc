@@ -60,7 +60,7 @@ class WindowPump : public DuiLib::CNotifyPump {};
 class UserDataFolder {
  public:
   UserDataFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "shell_user_test_XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / "shell_user_test_XXXXXX").string();
     EXPECT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     const char* old = std::getenv("VSKA_USER_DATA_DIR");
