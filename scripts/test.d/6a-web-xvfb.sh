@@ -53,11 +53,11 @@ cat >"$work/wapi_files/http/web/personal.html" <<'HTML'
 h1{margin:0;padding:20px 28px;background:#c8372d;color:#fff;font-size:26px}
 p{margin:18px 28px}#sent{color:#1a7f37;font-weight:bold}</style></head>
 <body><h1>个人中心 · 网页标签</h1>
-<p>This page is served by the web-API simulator on 127.0.0.1 and shown by the WebKit page engine.</p>
-<p id="sent">sending the page command user.info…</p>
+<p>本页由 127.0.0.1 上的网页接口模拟器提供，由 WebKit 页面引擎显示。</p>
+<p id="sent">正在发送页面命令 user.info…</p>
 <script>
 window.webkit.messageHandlers.vkbridge.postMessage('vk://["user.info",cb_1,{"from":"personal centre"}]');
-document.getElementById('sent').textContent = 'page command user.info sent';
+document.getElementById('sent').textContent = '页面命令 user.info 已发送';
 </script></body></html>
 HTML
 python3 - "$work/install/url_bundle.xml" "http://127.0.0.1:$vska_wapi_port/web/personal.html" <<'PY'

@@ -9,16 +9,18 @@
 # 127.0.0.2, which must get no token and command nothing.
 # xdotool clicks every button of the page; the stage requires the program's
 # lines for each command: the single-stock page of 600000, nothing for a
-# code given as a number, the PDF's web tag, the common web pop-ups' notice,
+# code given as a number, the PDF's web tag, the common web pop-ups' notice
+# (a message box, closed with its OK),
 # the system browser (a recorder stands in for xdg-open) with the page's
 # UTF-8 address and no file: address, no expired-token notice for an empty
-# parameter and one for "{}", two getToken answers in the page, a web tag
+# parameter and one for "{}" (its question and the second login window
+# closed), two getToken answers in the page, a web tag
 # whose address cannot load (the failed layer), and, after the default
 # route is taken away, the same tag shown again (the off-line layer).
-# Screenshots: <build>/xvfb/web_bridge.png, web_token.png, web_failed.png,
-# web_offnet.png. No log of the run holds the user's token. Skips, saying
-# why, when the tools are missing, no X server can start or no network
-# namespace can be made.
+# No log of the run holds the user's token. Skips, saying why, when the
+# tools are missing, no X server can start or no network namespace can be
+# made. The pictures go to <build>/xvfb/.
+# Screenshots: web_bridge.png web_token.png web_failed.png web_offnet.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -42,7 +44,7 @@ ip link set lo up
 ip route add default dev lo
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert || exit 0
 if [ ! -f "$debug/bin/webext/libVSKABrowser.so" ] && [ -f "$debug/build.ninja" ]; then
   echo "$stage: building the browser helper"
   cmake --build "$debug" --target VSKABrowser
@@ -93,9 +95,9 @@ chmod 755 "$work/bin/xdg-open"
 # opened a page, 31 the empty expired-token parameter counted, 32 a file:
 # address reached the browser, 33 the frame of 127.0.0.2 got the token or
 # commanded, 34 the tag that cannot load showed no failed layer, 35 the
-# off-line layer did not show, 36 no code tables, 4 no exit after SIGTERM;
-# otherwise the
-# program's own code.
+# off-line layer did not show, 36 no code tables, 24 the notice box did
+# not close, 25 the second login window did not show or close, 4 no exit
+# after SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" work="$4" runlog="$5"
@@ -115,10 +117,33 @@ inside='
   }
   click() { at "$1" "$l" "$t"; }
   home() { xdotool mousemove 40 106 click 1; sleep 0.8; }
-  loads() { count "load finished: http://127.0.0.1:[0-9]*/web/bridge.html (200)" "$runlog"; }
-  wait_loads() {
-    for _ in $(seq 100); do [ "$(loads)" -ge "$1" ] && return 0; sleep 0.1; done
-    return 1
+  # Waits with a deadline of <s> seconds: a line of the run log of the engine
+  # (wait_run_line <re> <s>) or <n> of them (wait_run_lines <re> <n> <s>);
+  # opened <re>: the browser recorder has a line matching <re>.
+  run_line() { grep -q "$1" "$runlog" 2>/dev/null; }
+  wait_run_line() { vska_wait --while alive "$2" "a line matching \"$1\" in $runlog" run_line "$1"; }
+  run_lines() { [ "$(count "$1" "$runlog")" -ge "$2" ]; }
+  wait_run_lines() {
+    vska_wait --while alive "$3" "$2 lines matching \"$1\" in $runlog" run_lines "$1" "$2"
+  }
+  opened() { grep -q "$1" "$work/opened.txt" 2>/dev/null; }
+  # The program message boxes: ok_box <n> waits for the box after the <n>
+  # shown before and clicks its OK button.
+  box_line="\[CMsgBoxWnd\]\[ShowMessageBox\].* btn_ok\["
+  boxes() { count "$box_line" "$log"; }
+  more_boxes() { [ "$(boxes)" -gt "$1" ]; }
+  ok_box() {
+    local ol ot or ob
+    vska_wait --while alive 5 "message box $(($1 + 1)) in $log" more_boxes "$1" || return 1
+    read -r ol ot or ob <<<"$(grep "$box_line" "$log" | tail -n 1 |
+      sed -n "s/.* btn_ok\[\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)\].*/\1 \2 \3 \4/p")"
+    [ -n "$ob" ] || return 1
+    sleep 0.5
+    xdotool mousemove $(((ol + or) / 2)) $(((ot + ob) / 2)) click 1
+    sleep 0.5
+  }
+  bridge_loads() {
+    wait_run_lines "load finished: http://127.0.0.1:[0-9]*/web/bridge.html (200)" "$1" 20
   }
   # The frame of the other origin has asked for the token and commanded.
   wait_line "getToken refused for the frame http://127.0.0.2:" 100 || stop 33
@@ -126,8 +151,8 @@ inside='
   sleep 1
   shoot "$out/web_bridge.png" >/dev/null
   click 4
-  for _ in $(seq 30); do grep -q "浏览器=1" "$work/opened.txt" 2>/dev/null && break; sleep 0.1; done
-  grep -q "^https://127.0.0.1:[0-9]*/web/report.html?浏览器=1$" "$work/opened.txt" || stop 14
+  vska_wait 10 "the browser recorder to get the report address" \
+    opened "^https://127.0.0.1:[0-9]*/web/report.html?浏览器=1$" || stop 14
   click 5
   wait_line "OpenInBrowser | refused address\[file:///etc/passwd\]" 50 || stop 15
   grep -q "file:" "$work/opened.txt" && stop 32
@@ -135,24 +160,22 @@ inside='
   sleep 1
   grep -q "DataWapi::TokenExpiredEmit" "$log" && stop 31
   click 7
-  answered="getToken [0-9]* from http://127.0.0.1:[0-9]*/web/bridge.html: answered"
-  for _ in $(seq 50); do [ "$(count "$answered" "$runlog")" -ge 2 ] && break; sleep 0.1; done
-  [ "$(count "$answered" "$runlog")" -ge 2 ] || stop 17
+  wait_run_lines "getToken [0-9]* from http://127.0.0.1:[0-9]*/web/bridge.html: answered" 2 10 ||
+    stop 17
   sleep 1
   shoot "$out/web_token.png" >/dev/null
   # The pop-up answers "open.pdf": the report opens as a web tag, over
   # HTTPS with the pinned certificate.
   click 11
   wait_line "PopWebFrame::ShowWebPopWindow|title:网页桥接测试（弹窗）" 50 || stop 20
-  wait_loads 2 || stop 20
+  bridge_loads 2 || stop 20
   pop="$(xdotool search --name "网页桥接测试（弹窗）" | head -n 1)"
   [ -n "$pop" ] || stop 20
   eval "$(xdotool getwindowgeometry --shell "$pop")"
   sleep 1
   at 2 $((X + 1)) $((Y + 37))
   wait_line "MainPanel::ShowWebTagPanel, webtype\[7\], title\[浦发银行 年度报告\]" 50 || stop 12
-  for _ in $(seq 100); do grep -q "load finished: https://127.0.0.1:[0-9]*/web/report.html (200)" "$runlog" && break; sleep 0.1; done
-  grep -q "load finished: https://127.0.0.1:[0-9]*/web/report.html (200)" "$runlog" || stop 21
+  wait_run_line "load finished: https://127.0.0.1:[0-9]*/web/report.html (200)" 20 || stop 21
   # The pop-up goes with its close button (without a window manager it
   # does not minimise).
   xdotool mousemove $((X + WIDTH - 18)) $((Y + 18)) click 1
@@ -161,16 +184,18 @@ inside='
   # A web tag answers "popup.webwnd": the common pop-ups are not there yet.
   click 10
   wait_line "MainPanelController::ShowWebTagPanel|title:网页桥接测试（标签）" 50 || stop 22
-  wait_loads 3 || stop 22
+  bridge_loads 3 || stop 22
   sleep 1
+  shown=$(boxes)
   click 3
   wait_line "the common web pop-ups is not available" 50 || stop 13
+  # The notice shows in a message box; its OK closes it.
+  ok_box "$shown" || stop 24
   # In the same tag, an address that cannot load: the failed layer.
   click 8
   wait_line "MainPanelController::ShowWebTagPanel|title:不可达页面" 50 || stop 18
   failed="load failed: http://127.0.0.1:[0-9]*/unreachable.html"
-  for _ in $(seq 50); do grep -q "$failed" "$runlog" && break; sleep 0.1; done
-  grep -q "$failed" "$runlog" || stop 34
+  wait_run_line "$failed" 10 || stop 34
   sleep 1
   shoot "$out/web_failed.png" >/dev/null
   # The network goes: the tag shown again reloads and finds it gone.
@@ -179,8 +204,7 @@ inside='
   home
   failures=$(count "$failed" "$runlog")
   click 8
-  for _ in $(seq 50); do [ "$(count "$failed" "$runlog")" -gt "$failures" ] && break; sleep 0.1; done
-  [ "$(count "$failed" "$runlog")" -gt "$failures" ] || stop 35
+  wait_run_lines "$failed" $((failures + 1)) 10 || stop 35
   sleep 1
   shoot "$out/web_offnet.png" >/dev/null
   ip route add default dev lo
@@ -197,24 +221,28 @@ inside='
   [ "$(count "MainPanel::ShowSingleStock" "$log")" = "$before" ] || stop 30
   home
   # Last: the expired sign-in, which asks to sign in again.
+  shown=$(boxes)
   click 9
   wait_line "DataWapi::TokenExpiredEmit | token expired\." 50 || stop 19
   # The main window asks to sign in again; its OK asks the restarter, which
-  # this build does not have, so the program goes on.
-  wait_line "\[CMsgBoxWnd\]\[ShowMessageBox\].* btn_ok\[" 50 || stop 23
-  read -r ol ot or ob <<<"$(grep "\[CMsgBoxWnd\]\[ShowMessageBox\].* btn_ok\[" "$log" | tail -n 1 |
-    sed -n "s/.* btn_ok\[\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)\].*/\1 \2 \3 \4/p")"
-  [ -n "$ob" ] || stop 23
-  sleep 0.5
-  xdotool mousemove $(((ol + or) / 2)) $(((ot + ob) / 2)) click 1
+  # this build does not have, so the second login window asks instead; its
+  # close button leaves the program running, signed out.
+  ok_box "$shown" || stop 23
   wait_line "the restarter could not be started\|\[MainFrame\] restarting" 50 || stop 23
+  wait_line "\[LoginFrame\] login window shown" 50 || stop 25
+  login="$(xdotool search --name "^登录$" | head -n 1)"
+  [ -n "$login" ] || stop 25
+  eval "$(xdotool getwindowgeometry --shell "$login")"
+  sleep 1
+  xdotool mousemove $((X + WIDTH - 21)) $((Y + 20)) click 1
+  wait_line "\[MainFrame\] second login window result 2" 50 || stop 25
   term_app
   exit $?
 '
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$work" "$runlog" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
@@ -242,6 +270,8 @@ case "$rc" in
   21) fail "the report did not load over HTTPS with the pinned certificate" ;;
   22) fail "open.web did not show the page in a web tag" ;;
   23) fail "the expired sign-in's question did not close with its OK" ;;
+  24) fail "the common web pop-ups' notice box did not close with its OK" ;;
+  25) fail "the second login window did not show or did not close with its close button" ;;
   30) fail "open.stock with the code as a number opened a page" ;;
   31) fail "tokenExpired with an empty parameter reported the expired sign-in" ;;
   32) fail "a file: address reached the system browser" ;;

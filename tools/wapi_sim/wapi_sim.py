@@ -587,6 +587,14 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     def handle_error(self, request, client_address):
         pass  # Reset and hung-up connections are part of the script.
 
+    def server_bind(self):
+        # HTTPServer's own bind asks the resolver for the address's name,
+        # which for 127.0.0.2 waits for a name server: none is needed.
+        socketserver.TCPServer.server_bind(self)
+        host, port = self.server_address[:2]
+        self.server_name = host
+        self.server_port = port
+
 
 def serve(name, context, address="127.0.0.1"):
     handler = type("Handler_" + name, (Handler,), {"listener": name})

@@ -45,13 +45,13 @@ namespace fs = std::filesystem;
 constexpr char kPage[] = R"(<!doctype html><html><head><meta charset="utf-8"><title>页面引擎</title>
 <style>body{margin:0;background:#1d2a44;color:#f0f0f0;font:20px sans-serif}
 h1{margin:24px;color:#ffcc33}p{margin:24px}#box{margin:24px;width:200px;height:60px;background:#3a9a5a}</style>
-</head><body><h1>页面引擎 WebKit</h1><p id="state">waiting for the program</p><div id="box"></div>
+</head><body><h1>页面引擎 WebKit</h1><p id="state">等待程序</p><div id="box"></div>
 <script>
 const send = (text) => window.webkit.messageHandlers.vkbridge.postMessage(text);
 send('vk://["page.ready",1,{"title":"demo","n":[1,2]}]');
 send('vk://["not.registered",1,{}]');
 window.runProbe = function (n) {
-  document.getElementById('state').textContent = 'the program ran a script: ' + n;
+  document.getElementById('state').textContent = '程序运行了脚本：' + n;
   // The prompt path: the command text is the prompt's default text.
   prompt('', 'vk://["probe.reply",2,' + JSON.stringify({n: n * 2}) + ']');
 };
