@@ -7,7 +7,7 @@
 // - the memory of ten views with their pages: the resident sets of this
 //   process and of the page engine's processes, summed (goal <= 1.2 GB),
 //   and their proportional sets (shared pages counted once).
-// Needs a display: run under xvfb-run (scripts/bench does); skips without.
+// Needs a display: run under scripts/xvfb_run (scripts/bench does); skips without.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -268,7 +268,7 @@ void BM_PromptToReceiver(benchmark::State& state) {
   World& w = TheWorld();
   double ms = 0;
   if (!w.ready || !w.Load(0, &ms)) {
-    state.SkipWithError("needs a display and the page engine (run under xvfb-run)");
+    state.SkipWithError("needs a display and the page engine (run under scripts/xvfb_run)");
     return;
   }
   std::vector<double> samples;
@@ -293,7 +293,7 @@ void BM_GetTokenRoundTrip(benchmark::State& state) {
   World& w = TheWorld();
   double ms = 0;
   if (!w.ready || !w.Load(0, &ms)) {
-    state.SkipWithError("needs a display and the page engine (run under xvfb-run)");
+    state.SkipWithError("needs a display and the page engine (run under scripts/xvfb_run)");
     return;
   }
   std::vector<double> samples;
@@ -318,7 +318,7 @@ BENCHMARK(BM_GetTokenRoundTrip)->UseManualTime()->Iterations(300)->Unit(benchmar
 void BM_LoadToFirstPaint(benchmark::State& state) {
   World& w = TheWorld();
   if (!w.ready) {
-    state.SkipWithError("needs a display and the page engine (run under xvfb-run)");
+    state.SkipWithError("needs a display and the page engine (run under scripts/xvfb_run)");
     return;
   }
   std::vector<double> samples;
@@ -383,7 +383,7 @@ Memory TotalMemory() {
 void BM_TenViewsMemory(benchmark::State& state) {
   World& w = TheWorld();
   if (!w.ready) {
-    state.SkipWithError("needs a display and the page engine (run under xvfb-run)");
+    state.SkipWithError("needs a display and the page engine (run under scripts/xvfb_run)");
     return;
   }
   Memory memory;
