@@ -42,8 +42,9 @@ class ProgramServices : public IStockWatchingServices {
   bool IsInZxg(int16_t market, const std::wstring& code) override {
     return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, -1) != 0;
   }
-  bool DefaultGroupEmpty() override {
-    return ZxgMgrCenter::GetInstance()->GetPlateStockCount(0) <= 0;
+  bool WatchlistEmpty() override {
+    // Group -1 holds every stock of the user's groups once.
+    return ZxgMgrCenter::GetInstance()->GetPlateStockCount(-1) <= 0;
   }
   bool SecurityName(int16_t market, const std::string& code, std::wstring* name) override {
     data_center::KeySearchStockInfo info;
@@ -235,7 +236,7 @@ void MarketStockWatchingFrame::RefreshList(int start) {
     for (const auto& [key, record] : records_)
       shown.push_back(&record);
   } else {
-    if (services_->DefaultGroupEmpty()) {
+    if (services_->WatchlistEmpty()) {
       select(2);
       return;
     }
@@ -321,7 +322,9 @@ void MarketStockWatchingFrame::FillItem(DuiLib::CControlUI* row, const WatchingD
 void MarketStockWatchingFrame::OnTickData(const structs::GetTickData_ans& ans,
                                           const structs::GetTickData_req& req,
                                           const structs::ResultMsg&) {
-  if (req.market != kFeedMarket && req.code != kFeedCode)
+  // Only the feed's own answers: other securities' tick answers go by on
+  // the same signal.
+  if (req.market != kFeedMarket || req.code != kFeedCode)
     return;
   if (page_start_ + RowsPerPage() >= static_cast<int>(records_.size()))
     page_start_ = -1;
