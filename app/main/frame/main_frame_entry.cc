@@ -4,6 +4,8 @@
 #include "app/main/frame/close_tip_frame.h"
 #include "app/main/frame/main_frame.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
+#include "constants/work_path_names.h"
 #include "edition/edition.h"
 #include "platform/desktop/autostart.h"
 #include "platform/sysapi/format.h"
@@ -51,6 +53,14 @@ bool DesktopFrameServices::AskCloseConfirm(HWND owner, bool owner_minimised) {
   } else {
     frame.CenterWindow();
   }
+  frame.SetExitBanner(ExitBannerRecord(), ExitBannerFolder());
+  frame.LoadExitBanner();
+  RECT rc{};
+  ::GetWindowRect(frame.GetHWND(), &rc);
+  // Scripted runs find the dialog's choices where this line puts it.
+  fw::log::LogInfoForce("[PopcloseAppTipFrame] shown, screen rect[%ld,%ld,%ld,%ld]",
+                        static_cast<long>(rc.left), static_cast<long>(rc.top),
+                        static_cast<long>(rc.right), static_cast<long>(rc.bottom));
   RunCloseTipModal(&frame);
   const bool cancelled = frame.cancelled();
   const bool minimise = frame.minimise_chosen();
@@ -66,6 +76,10 @@ bool DesktopFrameServices::AskCloseConfirm(HWND owner, bool owner_minimised) {
     return false;
   }
   return true;
+}
+
+std::wstring DesktopFrameServices::ExitBannerFolder() {
+  return miscutil::GetAppDataDir() + WorkPathNames::kWorkDir + WorkPathNames::kExitImageDir;
 }
 
 UINT DesktopFrameServices::RunCloseTipModal(PopcloseAppTipFrame* frame) {
