@@ -95,7 +95,7 @@ class EditSearchFrame : public duilib_base::FrameBase, public ISearchEditPopup {
     candidates_ = std::move(candidates);
   }
   // The size at 100 %.
-  void set_size(int width, int height) {
+  void SetSize(int width, int height) override {
     width_ = width;
     height_ = height;
   }

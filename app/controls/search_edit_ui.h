@@ -30,6 +30,8 @@ class ISearchEditPopup {
   virtual bool OnEditNotify(DuiLib::TNotifyUI& msg) = 0;
   // Hides the pop-up window when it exists.
   virtual void FrameHide() = 0;
+  // The pop-up's size at 100 % (192 x 200 unless a window sets its own).
+  virtual void SetSize(int width, int height) = 0;
   virtual bool IsVisible() const = 0;
   // The pop-up's tab "search_content_tab" (page 0 results, 1 history) and
   // its two lists; null when the layout lacks them.

@@ -24,6 +24,7 @@ class RecordingPopup : public ISearchEditPopup {
     return true;
   }
   void FrameHide() override { log_->push_back(L"hide"); }
+  void SetSize(int, int) override {}
   bool IsVisible() const override { return visible; }
   DuiLib::CTabLayoutUI* content_tab() const override {
     return static_cast<DuiLib::CTabLayoutUI*>(scene.pm.FindControl(L"search_content_tab"));

@@ -22,6 +22,8 @@
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/kline/zb_setting_frame.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "app/controls/chart_controls.h"
+#include "app/controls/search_edit_ui.h"
 #include "platform/duikit/button_ui.h"
 #include "platform/duikit/menu_ui.h"
 #include "platform/duikit/option_ui.h"
@@ -849,13 +851,46 @@ TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
       DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
 }
 
+// The overlay entry's search pop-up as the tests see it: its size and
+// whether it was hidden.
+class OverlayPopup : public ISearchEditPopup {
+ public:
+  bool OnEditNotify(DuiLib::TNotifyUI&) override { return true; }
+  void FrameHide() override { ++hides; }
+  void SetSize(int w, int h) override { size = {w, h}; }
+  bool IsVisible() const override { return false; }
+  DuiLib::CTabLayoutUI* content_tab() const override { return nullptr; }
+  DuiLib::CListUI* result_list() const override { return nullptr; }
+  DuiLib::CListUI* history_list() const override { return nullptr; }
+  int hides = 0;
+  std::pair<int, int> size;
+};
+
 TEST_F(ControlsWindowTest, OverlayWindowEndsWithOneOnEnter) {
+  DuiLib::CControlFactory::GetInstance()->RegistControl(L"CSearchEditUI",
+                                                         &app_controls::MakeControl<CSearchEditUI>);
+  OverlayPopup* popup = nullptr;
+  CSearchEditUI::SetPopupFactory(
+      [&popup](DuiLib::CPaintManagerUI*, DuiLib::CControlUI* target, CSearchEditUI*) {
+        EXPECT_EQ(nullptr, target) << "the typed text is the overlay's only result";
+        auto made = std::make_unique<OverlayPopup>();
+        popup = made.get();
+        return std::unique_ptr<ISearchEditPopup>(std::move(made));
+      });
   KLine_overlay window;
   ASSERT_NE(nullptr, window.Create(host_->GetHWND(), _T("自定义"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0,
                                    KLine_overlay::kWidth, KLine_overlay::kHeight));
+  ASSERT_NE(nullptr, window.search_edit());
+  ASSERT_NE(nullptr, popup);
+  EXPECT_EQ(popup, window.search_edit()->popup());
+  EXPECT_EQ(std::make_pair(358, 150), popup->size);
+  // Moving the window hides the pop-up.
+  ::SetWindowPos(window.GetHWND(), nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_GE(popup->hides, 1);
   ::PostMessageW(window.GetHWND(), WM_KEYUP, VK_RETURN, 0);
   EXPECT_EQ(1u, window.ShowModal());
   EXPECT_EQ(L"", window.text());  // an empty text: the chart adds nothing
+  CSearchEditUI::SetPopupFactory(nullptr);
 }
 
 }  // namespace
