@@ -227,6 +227,11 @@ void MarketStockWatchingFrame::RefreshList(int start) {
   auto select = [this](int page) {
     if (tab_)
       tab_->SelectItem(page);
+    if (page != 0 && (logged_rows_ != 0 || logged_filter_ != filter_)) {
+      logged_rows_ = 0;
+      logged_filter_ = filter_;
+      fw::log::LogInfo(L"[MarketStockWatchingFrame] filter %d: page %d, no rows", filter_, page);
+    }
   };
   if (filter_ == 0) {
     if (records_.empty()) {
@@ -268,6 +273,14 @@ void MarketStockWatchingFrame::RefreshList(int start) {
       if (scroll_container_)
         scroll_container_->SetVisible(false);
     }
+  }
+  const int shown_rows = std::max(0, std::min(rows, total - start));
+  if (shown_rows != logged_rows_ || filter_ != logged_filter_) {
+    // Scripted runs follow the page here; a line per change, not per event.
+    logged_rows_ = shown_rows;
+    logged_filter_ = filter_;
+    fw::log::LogInfo(L"[MarketStockWatchingFrame] filter %d: %d rows of %d events shown", filter_,
+                     shown_rows, total);
   }
   for (int i = start; i < start + rows && i < total; ++i) {
     DuiLib::CDialogBuilder builder;

@@ -150,6 +150,9 @@ class MarketStockWatchingFrame : public duilib_base::FrameBase,
   DuiLib::CListUI* list_ = nullptr;
   DuiLib::CScrollBarUI* scroll_bar_ = nullptr;
   DuiLib::CControlUI* scroll_container_ = nullptr;
+  // What the last page line of the log said.
+  int logged_rows_ = -1;
+  int logged_filter_ = -1;
 };
 
 #endif  // APP_BROWSER_MARKET_STOCK_WATCHING_FRAME_H_
