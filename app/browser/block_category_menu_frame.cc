@@ -207,10 +207,7 @@ void BlockCategoryMenuFrame::Notify(DuiLib::TNotifyUI& msg) {
   FrameBase::Notify(msg);
 }
 
-LRESULT BlockCategoryMenuFrame::OnKillFocus(UINT msg,
-                                            WPARAM wparam,
-                                            LPARAM lparam,
-                                            BOOL& handled) {
+LRESULT BlockCategoryMenuFrame::OnKillFocus(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
   if (reinterpret_cast<HWND>(wparam) == parent_)
     Hide();
   return FrameBase::OnKillFocus(msg, wparam, lparam, handled);

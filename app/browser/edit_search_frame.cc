@@ -315,10 +315,7 @@ LRESULT EditSearchFrame::HandleCustomMessage(UINT msg,
   return FrameBase::HandleCustomMessage(msg, wparam, lparam, handled);
 }
 
-LRESULT EditSearchFrame::HostWatch::MessageHandler(UINT msg,
-                                                   WPARAM wparam,
-                                                   LPARAM,
-                                                   bool& handled) {
+LRESULT EditSearchFrame::HostWatch::MessageHandler(UINT msg, WPARAM wparam, LPARAM, bool& handled) {
   handled = false;
   if (msg == WM_KILLFOCUS && reinterpret_cast<HWND>(wparam) != frame_->GetHWND())
     frame_->FrameHide();

@@ -38,14 +38,21 @@
 
 class EditSearchFrame : public duilib_base::FrameBase, public ISearchEditPopup {
  public:
-  static constexpr const wchar_t* kLayout = L"frame_layout/edit_search_frame/search_result_frame.xml";
+  static constexpr const wchar_t* kLayout =
+      L"frame_layout/edit_search_frame/search_result_frame.xml";
   static constexpr const wchar_t* kItemLayout = L"frame_layout/edit_search_frame/result_item.xml";
   static constexpr int kDefaultWidth = 192;
   static constexpr int kDefaultHeight = 200;
   static constexpr int kResultPage = 0;
   static constexpr int kHistoryPage = 1;
 
-  enum Filter { kAll = 0, kAShares = 1, kBlocks = 2, kASharesAndIndices = 3, kNoLevelOneIndustry = 4 };
+  enum Filter {
+    kAll = 0,
+    kAShares = 1,
+    kBlocks = 2,
+    kASharesAndIndices = 3,
+    kNoLevelOneIndustry = 4
+  };
 
   // The keyboard wizard's search (SearchMarket by default).
   using SearchFn = std::function<bool(const std::wstring&, std::vector<SearchResultItem>*)>;
@@ -146,9 +153,9 @@ class EditSearchFrame : public duilib_base::FrameBase, public ISearchEditPopup {
   int filter_ = kAll;
   std::vector<std::pair<std::string, std::string>> candidates_;
   std::vector<SearchResultItem> results_;
-  DuiLib::CTabLayoutUI* tab_ = nullptr;         // Owned by the layout.
-  DuiLib::CListUI* result_list_ = nullptr;      // Owned by the layout.
-  DuiLib::CListUI* history_list_ = nullptr;     // Owned by the layout.
+  DuiLib::CTabLayoutUI* tab_ = nullptr;      // Owned by the layout.
+  DuiLib::CListUI* result_list_ = nullptr;   // Owned by the layout.
+  DuiLib::CListUI* history_list_ = nullptr;  // Owned by the layout.
   DuiLib::CListUI* current_list_ = nullptr;
   HostWatch host_watch_{this};
   bool watching_host_ = false;

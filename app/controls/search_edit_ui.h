@@ -44,8 +44,10 @@ class CSearchEditUI : public DuiLib::CEditUI {
  public:
   // Makes the pop-up of |edit| over the panel whose paint manager is
   // |host|, choices going to |target| (may be null); null when it cannot.
-  using PopupFactory = std::function<std::unique_ptr<ISearchEditPopup>(
-      DuiLib::CPaintManagerUI* host, DuiLib::CControlUI* target, CSearchEditUI* edit)>;
+  using PopupFactory =
+      std::function<std::unique_ptr<ISearchEditPopup>(DuiLib::CPaintManagerUI* host,
+                                                      DuiLib::CControlUI* target,
+                                                      CSearchEditUI* edit)>;
   // The program's pop-up maker (null: OpenSearchFrame makes none).
   static void SetPopupFactory(PopupFactory factory);
   static bool HasPopupFactory();
@@ -96,9 +98,9 @@ class CSearchEditUI : public DuiLib::CEditUI {
   int display_mode_ = kShowNameOrCode;
   bool align_to_box_ = true;
   int offset_ = 0;
-  DuiLib::CTabLayoutUI* tab_ = nullptr;          // Owned by the pop-up's layout.
-  DuiLib::CListUI* result_list_ = nullptr;       // Owned by the pop-up's layout.
-  DuiLib::CListUI* history_list_ = nullptr;      // Owned by the pop-up's layout.
+  DuiLib::CTabLayoutUI* tab_ = nullptr;      // Owned by the pop-up's layout.
+  DuiLib::CListUI* result_list_ = nullptr;   // Owned by the pop-up's layout.
+  DuiLib::CListUI* history_list_ = nullptr;  // Owned by the pop-up's layout.
 };
 
 #endif  // APP_CONTROLS_SEARCH_EDIT_UI_H_

@@ -52,11 +52,11 @@ RECT ScreenRect(HWND hwnd, DuiLib::CControlUI* control) {
 // Industry blocks the gallery adds when the store's fixture holds only a
 // few, so that the menu shows a realistic spread of categories.
 constexpr const wchar_t* kSampleBlocks[] = {
-    L"保险",     L"白酒",     L"半导体",   L"电力",     L"电子元件", L"房地产",   L"钢铁",
-    L"港口",     L"光伏设备", L"化工原料", L"环保",     L"家电",     L"建材",     L"军工",
-    L"计算机",   L"旅游酒店", L"锂电池",   L"煤炭",     L"农牧饲渔", L"汽车整车", L"软件开发",
-    L"食品饮料", L"水泥",     L"通信设备", L"物流",     L"文化传媒", L"稀土",     L"医疗器械",
-    L"有色金属", L"中药",     L"证券",     L"造纸",     L"风电设备", L"航空机场", L"教育"};
+    L"保险",     L"白酒",     L"半导体",   L"电力", L"电子元件", L"房地产",   L"钢铁",
+    L"港口",     L"光伏设备", L"化工原料", L"环保", L"家电",     L"建材",     L"军工",
+    L"计算机",   L"旅游酒店", L"锂电池",   L"煤炭", L"农牧饲渔", L"汽车整车", L"软件开发",
+    L"食品饮料", L"水泥",     L"通信设备", L"物流", L"文化传媒", L"稀土",     L"医疗器械",
+    L"有色金属", L"中药",     L"证券",     L"造纸", L"风电设备", L"航空机场", L"教育"};
 
 // The blocks of the store (with the samples when it holds fewer than 20)
 // grouped by the first pinyin initial of their names, as the dragon-tiger
@@ -138,7 +138,8 @@ class PopupOwner : public DuiLib::WindowImplBase {
 
  protected:
   DuiLib::CDuiString GetSkinFile() override {
-    return L"<Window size=\"1280,800\"><Font id=\"0\" name=\"微软雅黑\" size=\"12\" default=\"true\"/>"
+    return L"<Window size=\"1280,800\"><Font id=\"0\" name=\"微软雅黑\" size=\"12\" "
+           L"default=\"true\"/>"
            L"<Font id=\"1\" name=\"微软雅黑\" size=\"14\" bold=\"true\"/>"
            L"<VerticalLayout bkcolor=\"#FF101216\">"
            L"<Label text=\"弹出窗口一览\" font=\"1\" height=\"44\" textcolor=\"#FFEDEFF2\" "
@@ -183,8 +184,7 @@ class PopupOwner : public DuiLib::WindowImplBase {
     if (step_ == 0) {
       EditSearchFrame* frame = EditSearchFrame::Of(edit_);
       if (frame && frame->IsVisible() && frame->current_list() &&
-          frame->current_list() == frame->result_list() &&
-          frame->current_list()->GetCount() > 0) {
+          frame->current_list() == frame->result_list() && frame->current_list()->GetCount() > 0) {
         RECT rc{};
         ::GetWindowRect(frame->GetHWND(), &rc);
         std::printf("popup_gallery | shown search rect[%ld,%ld,%ld,%ld] rows[%d]\n",
@@ -219,11 +219,10 @@ class PopupOwner : public DuiLib::WindowImplBase {
       step_ = 3;
       dialog_ = std::make_unique<kline::ZBSettingFrame>(kline::MFSettingStart(L"主力资金", 7, 0));
       // As the K-line chart opens it (CKLineChartPanelUI::ShowMFSetting).
-      if (dialog_->Create(m_hWnd, _T("指标设置"),
-                          WS_POPUPWINDOW | WS_DLGFRAME | WS_VISIBLE | WS_CLIPCHILDREN |
-                              WS_CLIPSIBLINGS,
-                          0, 0, 0, kline::ZBSettingFrame::kWidth,
-                          kline::ZBSettingFrame::kHeight) != nullptr) {
+      if (dialog_->Create(
+              m_hWnd, _T("指标设置"),
+              WS_POPUPWINDOW | WS_DLGFRAME | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+              0, kline::ZBSettingFrame::kWidth, kline::ZBSettingFrame::kHeight) != nullptr) {
         dialog_->CenterWindow();
         const UINT result = dialog_->ShowModal();
         std::printf("popup_gallery | zb_setting result[%u] days[%d]\n", result,
@@ -237,8 +236,8 @@ class PopupOwner : public DuiLib::WindowImplBase {
   }
 
   data_center::BlockFileData* blocks_;
-  CSearchEditUI* edit_ = nullptr;             // Owned by the layout.
-  DuiLib::CControlUI* block_btn_ = nullptr;   // Owned by the layout.
+  CSearchEditUI* edit_ = nullptr;            // Owned by the layout.
+  DuiLib::CControlUI* block_btn_ = nullptr;  // Owned by the layout.
   std::unique_ptr<BlockCategoryMenuFrame> menu_;
   std::unique_ptr<kline::ZBSettingFrame> dialog_;
   bool dialog_printed_ = false;

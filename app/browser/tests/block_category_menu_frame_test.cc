@@ -35,7 +35,8 @@ class BlockCategoryMenuFrameTest : public ::testing::Test {
     owner_pm_.Init(owner_.GetHWND());
     owner_panel_ = new DuiLib::CContainerUI;
     owner_pm_.AttachDialog(owner_panel_);
-    owner_panel_->OnNotify += DuiLib::MakeDelegate(this, &BlockCategoryMenuFrameTest::OnOwnerNotify);
+    owner_panel_->OnNotify +=
+        DuiLib::MakeDelegate(this, &BlockCategoryMenuFrameTest::OnOwnerNotify);
     menu_ = std::make_unique<BlockCategoryMenuFrame>(owner_.GetHWND(), owner_panel_);
     ASSERT_NE(nullptr, menu_->GetHWND());
     ASSERT_NE(nullptr, menu_->category_row());

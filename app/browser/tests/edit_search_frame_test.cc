@@ -16,7 +16,10 @@
 
 namespace {
 
-SearchResultItem Row(const wchar_t* type, int16_t market, const wchar_t* code, const wchar_t* name,
+SearchResultItem Row(const wchar_t* type,
+                     int16_t market,
+                     const wchar_t* code,
+                     const wchar_t* name,
                      const wchar_t* kind = L"") {
   SearchResultItem r;
   r.categoryText = type;
@@ -64,7 +67,8 @@ class PanelWindow : public DuiLib::WindowImplBase {
   DuiLib::CControlUI* target() { return target_; }
   void Notify(DuiLib::TNotifyUI& msg) override {
     if (msg.sType == DUI_MSGTYPE_CLICK && msg.pSender == target_)
-      clicks.push_back(msg.pSender->GetName().str() + L":" + std::to_wstring(msg.pSender->GetTag()));
+      clicks.push_back(msg.pSender->GetName().str() + L":" +
+                       std::to_wstring(msg.pSender->GetTag()));
     WindowImplBase::Notify(msg);
   }
   std::vector<std::wstring> clicks;
@@ -93,18 +97,20 @@ class EditSearchFrameTest : public ::testing::Test {
            ("edit_search_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     db_ = sysapi::Utf8ToWide((dir_ / "userinfo2.dat").string());
-    CSearchEditUI::SetPopupFactory([this](DuiLib::CPaintManagerUI* host,
-                                          DuiLib::CControlUI* target, CSearchEditUI* edit) {
-      auto frame = std::make_unique<EditSearchFrame>(
-          host, target, edit, [this](const std::wstring& q, std::vector<SearchResultItem>* rows) {
-            return search_(q, rows);
-          },
-          std::make_unique<JpjlSearchRecordDbModel>(db_));
-      EXPECT_TRUE(frame->CreatePopup());
-      return std::unique_ptr<ISearchEditPopup>(std::move(frame));
-    });
+    CSearchEditUI::SetPopupFactory(
+        [this](DuiLib::CPaintManagerUI* host, DuiLib::CControlUI* target, CSearchEditUI* edit) {
+          auto frame = std::make_unique<EditSearchFrame>(
+              host, target, edit,
+              [this](const std::wstring& q, std::vector<SearchResultItem>* rows) {
+                return search_(q, rows);
+              },
+              std::make_unique<JpjlSearchRecordDbModel>(db_));
+          EXPECT_TRUE(frame->CreatePopup());
+          return std::unique_ptr<ISearchEditPopup>(std::move(frame));
+        });
     panel_ = std::make_unique<PanelWindow>();
-    ASSERT_TRUE(edit()->OpenSearchFrame(panel_->GetPaintManager(), with_target_ ? panel_->target() : nullptr));
+    ASSERT_TRUE(edit()->OpenSearchFrame(panel_->GetPaintManager(),
+                                        with_target_ ? panel_->target() : nullptr));
     frame_ = EditSearchFrame::Of(edit());
     ASSERT_NE(nullptr, frame_);
   }
@@ -159,8 +165,10 @@ TEST_F(EditSearchFrameTest, FiltersAndCandidatesKeepTheirRows) {
       {"4: no level-1 industry", 4, {}, {L"600000", L"000001", L"000001", L"881002", L"159915"}},
       {"candidates: their blocks only", 0, banks, {L"881001", L"881002"}},
       {"candidates with 4: no level-1 industry", 4, banks, {L"881002"}},
-      {"other filters: every row", 9, {}, {L"600000", L"000001", L"000001", L"881001", L"881002",
-                                           L"159915"}},
+      {"other filters: every row",
+       9,
+       {},
+       {L"600000", L"000001", L"000001", L"881001", L"881002", L"159915"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

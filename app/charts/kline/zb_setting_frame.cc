@@ -16,9 +16,8 @@ struct DayOption {
   const wchar_t* name;
   int days;
 };
-constexpr DayOption kDayOptions[] = {{L"op_days_1", 1},   {L"op_days_3", 3},
-                                     {L"op_days_5", 5},   {L"op_days_10", 10},
-                                     {L"op_days_13", 13}, {L"op_days_15", 15}};
+constexpr DayOption kDayOptions[] = {{L"op_days_1", 1},   {L"op_days_3", 3},   {L"op_days_5", 5},
+                                     {L"op_days_10", 10}, {L"op_days_13", 13}, {L"op_days_15", 15}};
 constexpr const wchar_t* kCustomDays = L"op_days_x";
 constexpr const wchar_t* kGraphOptions[] = {L"op_graph_1", L"op_graph_2", L"op_graph_3"};
 

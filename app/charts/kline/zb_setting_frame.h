@@ -71,7 +71,7 @@ class ZBSettingFrame : public duilib_base::FrameBase {
   void ShowError(bool show);
 
   MFSettingChoice start_;
-  DuiLib::CEditUI* edit_period_ = nullptr;   // Owned by the layout.
+  DuiLib::CEditUI* edit_period_ = nullptr;     // Owned by the layout.
   DuiLib::CControlUI* error_label_ = nullptr;  // Owned by the layout.
 };
 

@@ -73,8 +73,8 @@ bool DesktopFrameServices::AskCloseConfirm(HWND owner, bool owner_minimised) {
     ::ClientToScreen(frame.GetHWND(), &tl);
     ::ClientToScreen(frame.GetHWND(), &br);
     fw::log::LogInfoForce(L"[PopcloseAppTipFrame] control[%s] screen rect[%ld,%ld,%ld,%ld]", name,
-                          static_cast<long>(tl.x), static_cast<long>(tl.y),
-                          static_cast<long>(br.x), static_cast<long>(br.y));
+                          static_cast<long>(tl.x), static_cast<long>(tl.y), static_cast<long>(br.x),
+                          static_cast<long>(br.y));
   }
   RunCloseTipModal(&frame);
   const bool cancelled = frame.cancelled();

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/duilib_base/frame_services.h"
-#include "app/webapi/data_wapi_records.h"
 #include "app/main/frame/main_wnd_destroy_handler.h"
+#include "app/webapi/data_wapi_records.h"
 
 class MainFrame;
 

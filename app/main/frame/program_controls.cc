@@ -1,9 +1,9 @@
 #include "app/main/frame/program_controls.h"
 
+#include "app/browser/edit_search_frame.h"
 #include "app/controls/chart_controls.h"
 #include "app/controls/date_time_ex_ui.h"
 #include "app/controls/dialog_controls.h"
-#include "app/browser/edit_search_frame.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/search_edit_ui.h"
 #include "app/main/frame/date_list_cache.h"

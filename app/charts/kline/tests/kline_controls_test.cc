@@ -868,7 +868,7 @@ class OverlayPopup : public ISearchEditPopup {
 
 TEST_F(ControlsWindowTest, OverlayWindowEndsWithOneOnEnter) {
   DuiLib::CControlFactory::GetInstance()->RegistControl(L"CSearchEditUI",
-                                                         &app_controls::MakeControl<CSearchEditUI>);
+                                                        &app_controls::MakeControl<CSearchEditUI>);
   OverlayPopup* popup = nullptr;
   CSearchEditUI::SetPopupFactory(
       [&popup](DuiLib::CPaintManagerUI*, DuiLib::CControlUI* target, CSearchEditUI*) {
@@ -973,9 +973,9 @@ TEST(ZBSettingFrameTest, CustomCountsOutsideOneTo250ShowTheErrorAndStay) {
     bool accepted;
     int days;
   } cases[] = {
-      {L"1", true, 1},       {L"250", true, 250},  {L"05", true, 5},   {L" 42 ", true, 42},
-      {L"0", false, 0},      {L"251", false, 0},   {L"", false, 0},    {L"abc", false, 0},
-      {L"-3", false, 0},     {L"12a", false, 0},   {L"999", false, 0}, {L"99999999999", false, 0},
+      {L"1", true, 1},   {L"250", true, 250}, {L"05", true, 5},   {L" 42 ", true, 42},
+      {L"0", false, 0},  {L"251", false, 0},  {L"", false, 0},    {L"abc", false, 0},
+      {L"-3", false, 0}, {L"12a", false, 0},  {L"999", false, 0}, {L"99999999999", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(sysapi::WideToUtf8(c.text));

@@ -167,9 +167,9 @@ data_wapi_signal::BannerItem Banner(int is_skip, const char* link, std::wstring 
 }
 
 TEST_F(CloseTipFrameTest, TheExitBannerShowsTheLastPicturesOrTheCachedOnes) {
-  const std::vector<std::string> all = {"cache_exit_bk0.png", "cache_exit_bk2.png",
-                                        "cache_exit_bk_folder", "exit_bk0.png", "exit_bk2.png",
-                                        "stale.png"};
+  const std::vector<std::string> all = {"cache_exit_bk0.png",   "cache_exit_bk2.png",
+                                        "cache_exit_bk_folder", "exit_bk0.png",
+                                        "exit_bk2.png",         "stale.png"};
   struct Case {
     const char* label;
     bool start, downloaded, timed_out, with_banners;
@@ -210,9 +210,25 @@ TEST_F(CloseTipFrameTest, TheExitBannerShowsTheLastPicturesOrTheCachedOnes) {
        {},
        {},
        all},
-      {"the service does not want the banner: the prompt alone", false, true, false, true, {}, {},
-       {0}, {}, all},
-      {"no banner fetched at all: the prompt alone", false, false, false, false, {}, {}, {}, {},
+      {"the service does not want the banner: the prompt alone",
+       false,
+       true,
+       false,
+       true,
+       {},
+       {},
+       {0},
+       {},
+       all},
+      {"no banner fetched at all: the prompt alone",
+       false,
+       false,
+       false,
+       false,
+       {},
+       {},
+       {},
+       {},
        all},
   };
   for (const Case& c : kCases) {
@@ -257,8 +273,9 @@ TEST_F(CloseTipFrameTest, OnlyWebLinksOfTheBannerOpen) {
   services.folder = folder.folder();
   services.banner.isStart = true;
   services.banner.anyImageDownloaded = true;
-  services.banner.banners = {Banner(1, "file:///etc/passwd", folder.Path("exit_bk0.png"), true),
-                             Banner(1, "http://www.example.com/x", folder.Path("exit_bk2.png"), true)};
+  services.banner.banners = {
+      Banner(1, "file:///etc/passwd", folder.Path("exit_bk0.png"), true),
+      Banner(1, "http://www.example.com/x", folder.Path("exit_bk2.png"), true)};
   services.banner_clicks = {0, 1};
   services.clicks = {L"closebtn"};
   EXPECT_FALSE(services.AskCloseConfirm(nullptr, false));
