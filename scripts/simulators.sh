@@ -108,12 +108,13 @@ script = {
                                 "securities": [100600000 + i for i in range(8)] +
                                               [200000001 + i for i in range(8)]}]}],
     # Day-line pages for every security: 300 calendar days up to yesterday
-    # that swing by up to 0.8 yuan around 13 yuan (near the first A share.s
-    # closes, where the live market walks), and their daily money flow.
+    # that swing around the security's previous close in the live market
+    # and end there, with days of 200 to 600 thousand lots, and their daily
+    # money flow.
     "answer_pages": {"files": {
         "data_file_list.xml": {"size": os.path.getsize(path), "path": path},
         "GlobalInfo.dat": {"size": 64, "trade_date": today},
-    }, "kline": {"*": {"bars": 300, "wave": 8000, "base": 130000, "first_date": int(
+    }, "kline": {"*": {"bars": 300, "base": "live", "first_date": int(
         (datetime.date.today() - datetime.timedelta(days=300)).strftime("%Y%m%d"))}}},
 }
 # VSKA_SIM_KLINE: a JSON object of day-line specs (answer_pages' "kline") laid over these
