@@ -25,6 +25,8 @@
 # (program_close_prompt.png); "minimise" and OK hide the main window to the
 # tray and the program keeps running; SIGTERM, exit 0.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: gallery_search.png gallery_block_menu.png gallery_zb_setting.png
+# Screenshots: program_stock_watching.png program_close_prompt.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -42,12 +44,10 @@ program_shots=(program_stock_watching program_close_prompt)
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 vska_build_skin_viewer "$root" "$debug"
-mkdir -p "$out"
-for n in "${gallery_shots[@]}" "${program_shots[@]}"; do rm -f "$out/$n.png"; done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-# Screenshots of the stage's own shots only: vska_xvfb_stage_start removes
-# files by a glob of names, none here.
 vska_xvfb_stage_start "$root" "$debug" "$out" "program_close_prompt.png" popups
+rm -f "$out"/gallery_search.png "$out"/gallery_block_menu.png "$out"/gallery_zb_setting.png \
+  "$out"/program_stock_watching.png
 status="$work/status"
 
 fail() {
