@@ -125,10 +125,13 @@ void PopcloseAppTipFrame::LoadExitBanner() {
         links_.push_back(banner.isSkip != 0 ? banner.link : std::string());
       }
       // The folder keeps only this answer's pictures. Only plain files
-      // directly inside it go.
+      // directly inside it go, and none when no picture of the answer is
+      // there: the cached copies are then all the next prompt has.
       std::error_code ec;
-      for (const auto& entry :
-           std::filesystem::directory_iterator(sysapi::NativePath(banner_folder_), ec)) {
+      std::filesystem::directory_iterator files;
+      if (!pictures_.empty())
+        files = std::filesystem::directory_iterator(sysapi::NativePath(banner_folder_), ec);
+      for (const auto& entry : files) {
         std::error_code type_ec;
         if (!entry.is_regular_file(type_ec) || entry.is_symlink(type_ec))
           continue;

@@ -210,6 +210,16 @@ TEST_F(CloseTipFrameTest, TheExitBannerShowsTheLastPicturesOrTheCachedOnes) {
        {},
        {},
        all},
+      {"downloaded, but no picture is there any more: the prompt alone, nothing deleted",
+       true,
+       true,
+       false,
+       false,
+       {},
+       {},
+       {0},
+       {},
+       all},
       {"the service does not want the banner: the prompt alone",
        false,
        true,
@@ -246,6 +256,12 @@ TEST_F(CloseTipFrameTest, TheExitBannerShowsTheLastPicturesOrTheCachedOnes) {
           Banner(1, "https://www.example.com/b", L"", false),  // no picture
           Banner(0, "https://www.example.com/c", folder.Path("exit_bk2.png"), true),
           Banner(1, "https://www.example.com/d", folder.Path("exit_bk3.png"), true),  // gone
+      };
+    } else if (c.downloaded) {
+      // The fetch said it got pictures, but they are not in the folder.
+      services.banner.banners = {
+          Banner(1, "https://www.example.com/d", folder.Path("exit_bk3.png"), true),
+          Banner(1, "https://www.example.com/e", folder.Path("exit_bk4.png"), true),
       };
     }
     services.banner_clicks = c.clicks;
