@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -90,39 +92,48 @@ bool CannedSearch(const std::wstring& query, std::vector<SearchResultItem>* rows
 // refreshes through the edit's "textchanged".
 void BM_SearchPopupRefreshPerKeystroke(benchmark::State& state) {
   Setup();
-  const char* tmp = std::getenv("TMPDIR");
-  const std::wstring db =
-      sysapi::Utf8ToWide(std::string(tmp && *tmp ? tmp : "/tmp") + "/browser_bench_history.dat");
-  Panel panel;
-  CSearchEditUI::SetPopupFactory(
-      [&db](DuiLib::CPaintManagerUI* host, DuiLib::CControlUI* target, CSearchEditUI* edit) {
-        auto frame = std::make_unique<EditSearchFrame>(
-            host, target, edit, &CannedSearch, std::make_unique<JpjlSearchRecordDbModel>(db));
-        frame->CreatePopup();
-        return std::unique_ptr<ISearchEditPopup>(std::move(frame));
-      });
-  CSearchEditUI* edit = panel.edit();
-  edit->OpenSearchFrame(panel.GetPaintManager(), nullptr);
-  EditSearchFrame* frame = EditSearchFrame::Of(edit);
-  frame->set_filter(EditSearchFrame::kASharesAndIndices);
-  DuiLib::CPaintManagerUI* pm = panel.GetPaintManager();
-  const std::wstring code = L"600519";
-  std::vector<double> us;
-  size_t i = 0;
-  for (auto _ : state) {
-    edit->SetText(code.substr(0, 1 + i++ % code.size()).c_str());
-    const auto t0 = std::chrono::steady_clock::now();
-    pm->SendNotify(edit, DUI_MSGTYPE_TEXTCHANGED);
-    // The rows taken away go at the end of the message step, as in the loop.
-    frame->GetPaintManager()->ProcessAsyncNotify();
-    const auto t1 = std::chrono::steady_clock::now();
-    us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    benchmark::DoNotOptimize(frame->current_list()->GetCount());
+  // The history database (and SQLite's files beside it) in a folder of its
+  // own, removed once the pop-up that holds it open is gone.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "browser_bench_XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
   }
-  Percentiles(state, std::move(us));
-  state.counters["rows"] = frame->current_list()->GetCount();
-  CSearchEditUI::SetPopupFactory(nullptr);
-  std::remove(sysapi::WideToUtf8(db).c_str());
+  const std::filesystem::path dir = tmpl;
+  const std::wstring db = sysapi::Utf8ToWide((dir / "history.dat").string());
+  {
+    Panel panel;
+    CSearchEditUI::SetPopupFactory(
+        [&db](DuiLib::CPaintManagerUI* host, DuiLib::CControlUI* target, CSearchEditUI* edit) {
+          auto frame = std::make_unique<EditSearchFrame>(
+              host, target, edit, &CannedSearch, std::make_unique<JpjlSearchRecordDbModel>(db));
+          frame->CreatePopup();
+          return std::unique_ptr<ISearchEditPopup>(std::move(frame));
+        });
+    CSearchEditUI* edit = panel.edit();
+    edit->OpenSearchFrame(panel.GetPaintManager(), nullptr);
+    EditSearchFrame* frame = EditSearchFrame::Of(edit);
+    frame->set_filter(EditSearchFrame::kASharesAndIndices);
+    DuiLib::CPaintManagerUI* pm = panel.GetPaintManager();
+    const std::wstring code = L"600519";
+    std::vector<double> us;
+    size_t i = 0;
+    for (auto _ : state) {
+      edit->SetText(code.substr(0, 1 + i++ % code.size()).c_str());
+      const auto t0 = std::chrono::steady_clock::now();
+      pm->SendNotify(edit, DUI_MSGTYPE_TEXTCHANGED);
+      // The rows taken away go at the end of the message step, as in the loop.
+      frame->GetPaintManager()->ProcessAsyncNotify();
+      const auto t1 = std::chrono::steady_clock::now();
+      us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      benchmark::DoNotOptimize(frame->current_list()->GetCount());
+    }
+    Percentiles(state, std::move(us));
+    state.counters["rows"] = frame->current_list()->GetCount();
+    CSearchEditUI::SetPopupFactory(nullptr);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_SearchPopupRefreshPerKeystroke)->Unit(benchmark::kMicrosecond);
 
