@@ -158,7 +158,7 @@ TEST(CustomControlTableTest, TableHoldsTheFiftySixNamesInOrderAndRegistersSuppli
 }
 
 TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsDialogAndLayoutControlsInTableOrder) {
-  EXPECT_EQ(45, app_main_frame::SupplyProgramControls());
+  EXPECT_EQ(46, app_main_frame::SupplyProgramControls());
   std::vector<std::wstring> registered = app_main_frame::RegisterCustomControls();
   // A probe of another test of this program may be registered too.
   registered.erase(std::remove(registered.begin(), registered.end(), L"CUrlImageUI"),
@@ -197,6 +197,7 @@ TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsDialogAndLayoutContro
                                               L"CSubjectStarPanelUI",
                                               L"CSelfadaptTileLayoutUI",
                                               L"CButtonExUI",
+                                              L"CSearchEditUI",
                                               L"CCommonGridUI",
                                               L"CListFixExUI",
                                               L"CListHeaderFixExUI",
@@ -218,7 +219,8 @@ TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsDialogAndLayoutContro
       {L"CButtonExUI", L"HButtonExUI"},
       {L"CAutoHeightLabelUI", L"AutoCalcHeightUI"},
       {L"CSelfadaptTileLayoutUI", L"HSelfadaptTileLayoutUI"},
-      {L"CListHeaderItemFixExUI", L"ListHeaderItemUI"}};
+      {L"CListHeaderItemFixExUI", L"ListHeaderItemUI"},
+      {L"CSearchEditUI", L"SearchEdit"}};
   for (const std::wstring& n : controls) {
     std::unique_ptr<DuiLib::CControlUI> c(
         DuiLib::CControlFactory::GetInstance()->CreateControl(n.c_str()));
