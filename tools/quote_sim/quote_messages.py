@@ -32,8 +32,8 @@ request id and the status at offset 12 (200 accepted, 403 refused), by both
 answer handlers.  Subscriptions are kept; the credentials are never printed.
 
 Subscription texts: "<ids>=+<t>,+<t>..." adds quote types to each id of the
-comma-separated list, "<ids>=-<t>" removes one, "<id>=" removes all types of
-the id; with sub-code 1 the left side is a market prefix and the right side
+comma-separated list (a minute line, 120, asked for again gets the day so far
+again), "<ids>=-<t>" removes one, "<id>=" removes all types of the id; with sub-code 1 the left side is a market prefix and the right side
 "+<data type>" / "-<data type>" (kept as a whole-market subscription).
 
 Step ops:
@@ -219,6 +219,16 @@ async def on_subscribe(conn, frame):
     for i in had_minutes:
         if 120 not in state.subs.get(i, ()) and i in walks:
             walks[i].pop("minute_next", None)
+    # A minute-line subscription asked for again (a second chart of the
+    # security) gets the day so far again.
+    if "+120" in msg.text.partition("=")[2].split(","):
+        for part in msg.text.partition("=")[0].split(","):
+            try:
+                i = int(part)
+            except ValueError:
+                continue
+            if i in had_minutes and i in walks:
+                walks[i].pop("minute_next", None)
     conn.sim.event("SUBSCRIBE", conn.index, msg.req_id, msg.sub_code,
                    _event_text(msg.text), conn=conn.index, req_id=msg.req_id,
                    sub_code=msg.sub_code, text=msg.text)
