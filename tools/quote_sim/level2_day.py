@@ -115,8 +115,11 @@ class Day:
         return TICK.pack(self.security_id, t, serial, 0, price, volume, kind, 0)
 
     def add_live_trades(self, price, count, now_hhmmss):
-        """|count| new trades at |price| stamped |now_hhmmss|; the records."""
+        """|count| new trades at |price| stamped |now_hhmmss| (never before
+        the day's last trade: the day stays in time order); the records."""
         out = []
+        if self.trades:
+            now_hhmmss = max(now_hhmmss, self.trades[-1][0])
         for j in range(count):
             k = len(self.trades)
             shares = 100 * (1 + (k * 7) % 30) + (56 if k % 4 == 0 else 0)
