@@ -140,7 +140,8 @@ LPVOID SuperHandicapStockPanel::GetInterface(LPCTSTR name) {
 DuiLib::CControlUI* SuperHandicapStockPanel::CreateControl(LPCTSTR pstrClass) {
   if (DuiLib::EqualNoCase(pstrClass, L"ListScrollFocus"))
     return new DuiLib::CListScrollFocusUI;
-  if (DuiLib::EqualNoCase(pstrClass, fsline::CSuperFSLineChartUI::kClassName))
+  if (DuiLib::EqualNoCase(pstrClass, fsline::CSuperFSLineChartUI::kClassName) ||
+      DuiLib::EqualNoCase(pstrClass, L"SuperFSLineChart"))
     return new fsline::CSuperFSLineChartUI;
   return nullptr;
 }

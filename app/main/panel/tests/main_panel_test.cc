@@ -10,6 +10,7 @@
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
+#include "app/panels/detail/super_handicap_panel.h"
 #include "app/login/proxy_and_server_manager.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/tests/test_util.h"
@@ -839,7 +840,11 @@ TEST_F(MainPanelTest, StockWatchingToggleAndTheWindowSlots) {
   EXPECT_EQ(main_window.GetHWND(), warning->owner());
   EXPECT_FALSE(warning->Show()) << "a stand-in never claims a shown window";
   EXPECT_EQ(nullptr, panel_->GetSuperHandicapFrame(true));
-  EXPECT_NE(nullptr, panel_->GetSuperHandicapFrame(false));
+  ::SuperHandicapStockFrame* handicap = panel_->GetSuperHandicapFrame(false);
+  ASSERT_NE(nullptr, handicap);
+  EXPECT_EQ(handicap, panel_->GetSuperHandicapFrame(true));
+  EXPECT_EQ(main_window.GetHWND(), handicap->m_hParent);
+  EXPECT_FALSE(handicap->IsShown()) << "made hidden";
   EXPECT_EQ(nullptr, panel_->GetTrendPopWebFrame(true));
   EXPECT_NE(nullptr, panel_->GetTrendPopWebFrame(false));
   EXPECT_EQ(nullptr, panel_->GetCommonPopWebFrames(true));
