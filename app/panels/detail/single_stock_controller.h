@@ -94,6 +94,8 @@ class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_th
   bool trans_subscribed() const { return trans_subscribed_; }
   bool queue_subscribed() const { return queue_subscribed_; }
   int32_t trans_start() const { return trans_start_; }
+  int32_t trans_subscription_id() const { return trans_sub_req_id_; }
+  int32_t queue_subscription_id() const { return queue_req_id_; }
   const structs::RegTransData_ans& transactions() const { return trans_; }
   void set_trans_start(int32_t index) { trans_start_ = index; }
 

@@ -365,3 +365,15 @@ void SuperHandicapStockPanel::LinkTradesToTick(const std::wstring& lower,
   if (first_marked == 0 && last_marked != m_pTransList->GetCount() - 1 && matching >= held)
     older();
 }
+
+bool SuperHandicapStockPanel::OnTickContainerSize(void*) {
+  if (!m_vecTickCopy.empty())
+    DrawTickList(m_vecTickCopy, -1);
+  return true;
+}
+
+bool SuperHandicapStockPanel::OnTransContainerSize(void*) {
+  if (!TransCopy().empty())
+    DrawTransList(TransCopy(), -1, -1);
+  return true;
+}
