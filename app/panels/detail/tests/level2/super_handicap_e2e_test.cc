@@ -76,22 +76,19 @@ std::wstring FirstTile(SuperHandicapStockPanel* p) {
   return all;
 }
 
-// The SUBSCRIBE texts of connection |conn| the simulator logged.
-std::vector<std::string> Subscriptions(qnet::test::QuoteSim* sim, const std::string& conn) {
-  std::vector<std::string> out;
-  for (const qnet::test::SimEvent& e : sim->EventsOf("SUBSCRIBE")) {
-    if (e.fields.size() > 4 && e.fields[1] == conn)
-      out.push_back(e.fields[4]);
+// Waits until connection |conn| of the simulator received each of the
+// subscription |texts| (in any order).
+bool WaitSubscriptions(qnet::test::QuoteSim* sim,
+                       const std::string& conn,
+                       std::vector<std::string> texts) {
+  qnet::test::SimEvent e;
+  while (!texts.empty()) {
+    if (!sim->WaitFor("SUBSCRIBE", &e, {conn}))
+      return false;
+    if (e.fields.size() > 4)
+      std::erase(texts, e.fields[4]);
   }
-  return out;
-}
-
-bool Has(const std::vector<std::string>& texts, const std::string& text) {
-  for (const std::string& t : texts) {
-    if (t == text)
-      return true;
-  }
-  return false;
+  return true;
 }
 
 class SuperHandicapEndToEndTest : public ::testing::Test {
@@ -159,20 +156,16 @@ TEST_F(SuperHandicapEndToEndTest, PushesReconnectAndHide) {
       return panel->tick_count() >= 40 && panel->trans_count() > 100;
     }));
     EXPECT_GT(panel->controller()->trans_first_index(), 0);
-    const std::vector<std::string> first = Subscriptions(&sim, "0");
-    EXPECT_TRUE(Has(first, "100600000=+160"));
-    EXPECT_TRUE(Has(first, "100600000=+166"));
+    EXPECT_TRUE(WaitSubscriptions(&sim, "0", {"100600000=+160", "100600000=+166"}));
 
     // The server drops the line: the shown window asks for all three on
     // the new one.
     ASSERT_TRUE(sim.WaitFor("CLOSED", nullptr, {"0"}));
     ASSERT_TRUE(sim.WaitFor("LOGIN", nullptr, {"1"}));
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return net.connected == 2; }));
-    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
-      const std::vector<std::string> again = Subscriptions(&sim, "1");
-      return Has(again, "100600000=+160") && Has(again, "100600000=+166") &&
-             Has(again, "100600000=+100,+102,+110,+130,+132,+134,+170");
-    }));
+    ASSERT_TRUE(WaitSubscriptions(
+        &sim, "1",
+        {"100600000=+160", "100600000=+166", "100600000=+100,+102,+110,+130,+132,+134,+170"}));
     const std::wstring after = TextOf(panel, L"level2_stockPrice");
     ASSERT_TRUE(backbone_test::RunUntil(
         &ui_loop, [&] { return TextOf(panel, L"level2_stockPrice") != after; }));
@@ -180,11 +173,8 @@ TEST_F(SuperHandicapEndToEndTest, PushesReconnectAndHide) {
     // Hiding cancels all three.
     frame->HideFrame();
     EXPECT_FALSE(panel->controller()->hq_registered());
-    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
-      const std::vector<std::string> now = Subscriptions(&sim, "1");
-      return Has(now, "100600000=-160") && Has(now, "100600000=-166") &&
-             Has(now, "100600000=-110");
-    }));
+    EXPECT_TRUE(
+        WaitSubscriptions(&sim, "1", {"100600000=-160", "100600000=-166", "100600000=-110"}));
     frame.reset();
     owner.Close();
     dialog_test::Pump();
