@@ -847,7 +847,8 @@ void GtkBackend::OnButton(NativeWindow* nw, GdkEventButton* e) {
       if (hit == HTCAPTION) {
         gtk_window_begin_move_drag(win, 1, static_cast<gint>(e->x_root),
                                    static_cast<gint>(e->y_root), e->time);
-      } else if (EdgeForHitTest(hit, &edge)) {
+      } else if (SizesFromEdges(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE))) &&
+                 EdgeForHitTest(hit, &edge)) {
         gtk_window_begin_resize_drag(win, edge, 1, static_cast<gint>(e->x_root),
                                      static_cast<gint>(e->y_root), e->time);
       }
@@ -1016,6 +1017,9 @@ HWND GtkBackend::KeyTarget(NativeWindow* nw) {
         return focus;
     }
   }
+  // A no-activate window the program focused gets its owner's keys too.
+  if (HWND target = NoActivateKeyTarget(focus, nw->hwnd))
+    return target;
   return nw->hwnd;
 }
 

@@ -126,6 +126,19 @@ WindowTraits TraitsForStyle(DWORD style,
 // The resize edge of a hit-test code, false for codes that are no edge.
 bool EdgeForHitTest(LRESULT hit, GdkWindowEdge* edge);
 
+// Whether a window of |style| may be sized from its edges: only with a
+// sizing frame (WS_THICKFRAME), as on Windows; a window without one keeps
+// its size whatever its hit test answers.
+bool SizesFromEdges(DWORD style);
+
+// The window that gets the keys which reach the X-focused top-level
+// |key_window| while the program's focus is |focus|: |focus| when it lies
+// in a top-level that never takes the activation (WS_EX_NOACTIVATE) and is
+// owned, directly or through its owners, by |key_window| (such a window
+// never holds the X focus, so its keys come through its owner, as on
+// Windows a focused no-activate window gets them); null otherwise.
+HWND NoActivateKeyTarget(HWND focus, HWND key_window);
+
 // The standard cursor (IDC_* number) DefWindowProc shows for a hit-test code;
 // 0 for the client area (the class cursor applies).
 int CursorIdForHitTest(LRESULT hit);
