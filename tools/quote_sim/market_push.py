@@ -530,7 +530,8 @@ async def step_live(conn, step):
                 rows = []
                 for i in ids:
                     snap, calc = records[i]
-                    fields = {k: v for k, v in snap.items() if k != "time"}
+                    # The whole-market record has no trading state.
+                    fields = {k: v for k, v in snap.items() if k not in ("time", "state")}
                     fields.update({k: v for k, v in calc.items() if k != "security_id"})
                     rows.append(market_record(width, fields))
                 key = (data_type, prefix)

@@ -118,6 +118,8 @@ void CSuperHandicapStockController::UnHQRequest() {
   if (m_bHqRegistered) {
     int32_t id = m_nHqReqId;
     Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_CANCEL), &id);
+    fw::log::LogInfo(L"[SuperHandicapStockController] UnHQRequest setcode[%u], code[%S]...",
+                     static_cast<unsigned>(m_nMarket), m_strCode.c_str());
     m_bHqRegistered = false;
   }
   if (m_bQueueRegistered) {
@@ -185,7 +187,8 @@ bool CSuperHandicapStockController::RequestTickData(bool older) {
   // Nothing went out: the next query may.
   m_bTickReqPending = false;
   fw::log::LogError(
-      L"[SuperHandicapStockController] 请求成交明细数据失败，调用接口为HQ_GetTickData，股票信息为.. "
+      L"[SuperHandicapStockController] "
+      L"请求成交明细数据失败，调用接口为HQ_GetTickData，股票信息为.. "
       L"setcode[%d], code[%S], name[%s].",
       m_nMarket, m_strCode.c_str(), m_strName.c_str());
   return false;
@@ -261,14 +264,12 @@ void CSuperHandicapStockController::OnHqInfoCallback(const structs::RegStockHq_a
 }
 
 void CSuperHandicapStockController::AppendSynthesisedTick(const data_center::StockHqRecord& hq) {
-  if (hq.book->bidPrices.empty() || hq.book->askPrices.empty() ||
-      hq.code != m_lastHq.code)
+  if (hq.book->bidPrices.empty() || hq.book->askPrices.empty() || hq.code != m_lastHq.code)
     return;
   structs::TickRecord t;
   t.market = hq.market;
   t.code = hq.code;
-  t.minutes = hq.minuteOfDay == data_center::kNoValueInt ? 0
-                                                         : static_cast<int16_t>(hq.minuteOfDay);
+  t.minutes = hq.minuteOfDay == data_center::kNoValueInt ? 0 : static_cast<int16_t>(hq.minuteOfDay);
   const int32_t hms = hq.tradeTime == data_center::kNoValueInt ? 0 : hq.tradeTime;
   t.time = hms * 1000;
   if (t.minutes <= 0 && hms <= 0)
@@ -286,7 +287,8 @@ void CSuperHandicapStockController::AppendSynthesisedTick(const data_center::Sto
     return;
   if (t.volume > 10000)
     fw::log::LogWarning(
-        L"[SuperHandicapStockController] 分笔成交数量太大了，打个日志记录下, 上一次行情成交量为[%d], "
+        L"[SuperHandicapStockController] 分笔成交数量太大了，打个日志记录下, "
+        L"上一次行情成交量为[%d], "
         L"当前行情成交量为[%d], 当前时间为[%d], 当前价格为[%d]",
         static_cast<int>(before), static_cast<int>(now), hms, static_cast<int>(t.price));
   const double bid = hq.book->bidPrices.front();
@@ -377,13 +379,15 @@ void CSuperHandicapStockController::RegTransDataHandleData(const structs::RegTra
 }
 
 void CSuperHandicapStockController::OnNetStatusChangedCallback(const structs::NetStatus& status) {
-  fw::log::LogInfo(L"[SuperHandicapStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s",
-                   status.state, status.state == 0 ? L"长连接正常" : L"网络断了？？？");
+  fw::log::LogInfo(
+      L"[SuperHandicapStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s",
+      status.state, status.state == 0 ? L"长连接正常" : L"网络断了？？？");
   if (status.state == structs::NET_STATE_DISCONNECTED) {
     ResetRequests();
     return;
   }
-  if (status.state != structs::NET_STATE_CONNECTED || !m_pHandler || !m_pHandler->IsHandlerVisible())
+  if (status.state != structs::NET_STATE_CONNECTED || !m_pHandler ||
+      !m_pHandler->IsHandlerVisible())
     return;
   fw::log::LogInfo(
       L"[SuperHandicapStockController] HQ_RegStockHq setcode[%u], code[%S]. "

@@ -176,16 +176,26 @@ bool SuperHandicapStockPanel::OnTickListNotify(void* param) {
       lower = above->GetUserData().GetData();
   } else {
     const int key = miscutil::WStrToInt(selected.c_str());
-    auto it = std::find_if(m_vecTickCopy.begin(), m_vecTickCopy.end(),
-                           [key](const structs::TickRecord& t) {
-                             return single_detail::TickTimeKey(t) == key;
-                           });
+    auto it = std::find_if(
+        m_vecTickCopy.begin(), m_vecTickCopy.end(),
+        [key](const structs::TickRecord& t) { return single_detail::TickTimeKey(t) == key; });
     if (it == m_vecTickCopy.begin())
       return true;  // the oldest tick held: nothing before it
     if (it != m_vecTickCopy.end())
       lower = sysapi::FormatW(L"%d", single_detail::TickTimeKey(*(it - 1)));
   }
   LinkTradesToTick(lower, selected);
+  int marked = 0;
+  for (int i = 0; m_pTransList && i < m_pTransList->GetCount(); ++i)
+    if (DuiLib::CControlUI* trade = m_pTransList->GetItemAt(i))
+      marked += trade->GetBkColor() == kMarked ? 1 : 0;
+  const std::wstring line =
+      sysapi::FormatW(L"tick[%ls] after[%ls] marks trades[%d] of rows[%d]", selected.c_str(),
+                      lower.c_str(), marked, m_pTransList ? m_pTransList->GetCount() : 0);
+  if (line != logged_link_) {
+    logged_link_ = line;
+    fw::log::LogInfo(L"[SuperHandicapStockPanel] %ls.", line.c_str());
+  }
   return true;
 }
 

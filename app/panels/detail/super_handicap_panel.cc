@@ -101,7 +101,8 @@ void SuperHandicapStockPanel::InitControls() {
   if (DuiLib::CControlUI* c = Find(L"level2_tickList")) {
     m_pTickList = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List"));
     if (m_pTickList)
-      m_pTickList->OnNotify += DuiLib::MakeDelegate(this, &SuperHandicapStockPanel::OnTickListNotify);
+      m_pTickList->OnNotify +=
+          DuiLib::MakeDelegate(this, &SuperHandicapStockPanel::OnTickListNotify);
   }
   if (DuiLib::CControlUI* c = Find(L"level2_transList"))
     m_pTransList = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List"));
@@ -216,6 +217,12 @@ void SuperHandicapStockPanel::OnVisibleChanged(bool visible) {
     paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
   UpdateZxgButtons();
   LogWindowRect();
+}
+
+bool SuperHandicapStockPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {
+  const bool result = PanelBase::DoPaint(hdc, paint, stop);
+  LogWindowRect();
+  return result;
 }
 
 void SuperHandicapStockPanel::OnMainFrameStateChanged(int state, HWND window) {
@@ -429,11 +436,15 @@ void SuperHandicapStockPanel::LogWindowRect() {
   ::GetWindowRect(host, &w);
   if (w.right <= w.left)
     return;
+  // The rows the lists show fill up once, so the line comes again only
+  // when the window moves or its lists get their rows.
   const std::wstring line = sysapi::FormatW(
-      L"market[%d] code[%s] window screen rect[%d,%d,%d,%d] book%s ticks%s trades%s", m_nMarket,
-      m_strCode.c_str(), static_cast<int>(w.left), static_cast<int>(w.top),
+      L"market[%d] code[%s] window screen rect[%d,%d,%d,%d] book%s ticks%s trades%s "
+      L"rows[%d,%d]",
+      m_nMarket, m_strCode.c_str(), static_cast<int>(w.left), static_cast<int>(w.top),
       static_cast<int>(w.right), static_cast<int>(w.bottom), ScreenRect(L"level2_book").c_str(),
-      ScreenRect(L"level2_tickList").c_str(), ScreenRect(L"level2_transList").c_str());
+      ScreenRect(L"level2_tickList").c_str(), ScreenRect(L"level2_transList").c_str(),
+      m_pTickList ? m_pTickList->GetCount() : 0, m_pTransList ? m_pTransList->GetCount() : 0);
   if (line == logged_rect_)
     return;
   logged_rect_ = line;
@@ -484,6 +495,15 @@ LRESULT SuperHandicapStockFrame::HandleMessage(UINT msg, WPARAM wparam, LPARAM l
       break;
     case WM_NCLBUTTONDBLCLK:
       return 0;  // no maximising by a double click
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      // A click in the window gives it the keys (Esc hides it) without
+      // activating it.
+      const HWND focus = ::GetFocus();
+      if (focus != m_hWnd && !::IsChild(m_hWnd, focus))
+        ::SetFocus(m_hWnd);
+      break;
+    }
     case WM_KEYDOWN:
       if (wparam == VK_ESCAPE)
         return 0;
@@ -530,8 +550,13 @@ void SuperHandicapStockFrame::ShowFrame() {
 }
 
 void SuperHandicapStockFrame::HideFrame() {
-  if (m_hWnd && ::IsWindow(m_hWnd))
+  if (m_hWnd && ::IsWindow(m_hWnd)) {
+    // The keys go back to the owner with the focus.
+    const HWND focus = ::GetFocus();
+    if (focus && m_hParent && (focus == m_hWnd || ::IsChild(m_hWnd, focus)))
+      ::SetFocus(m_hParent);
     ::ShowWindow(m_hWnd, SW_HIDE);
+  }
   m_bHiddenWithMain = false;
   if (m_pPanel)
     m_pPanel->OnVisibleChanged(false);

@@ -69,6 +69,9 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase,
   LPVOID GetInterface(LPCTSTR name) override;
   DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
   void DoEvent(DuiLib::TEventUI& event) override;
+  // Paints the panel, then logs where the window and its lists are when
+  // that changed (the program's stages click there).
+  bool DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) override;
 
   // shortcut_rel::IShortCutHandler: Insert (11) and Delete (12) are kept
   // from the handlers before the panel while the window is in front.
@@ -182,7 +185,7 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase,
   void LogWindowRect();
 
   single_detail::CSuperHandicapStockController* m_pController = nullptr;  // owned
-  fsline::CSuperFSLineChartUI* m_pChart = nullptr;                         // the layout's
+  fsline::CSuperFSLineChartUI* m_pChart = nullptr;                        // the layout's
   DuiLib::CListUI* m_pTickList = nullptr;
   DuiLib::CListUI* m_pTransList = nullptr;
   DuiLib::CScrollBarUI* m_pScrollBar = nullptr;
@@ -190,6 +193,7 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase,
   int trade_pages_for_tick_ = 0;
   std::wstring linked_tick_;
   std::wstring logged_rect_;
+  std::wstring logged_link_;
   mutable std::map<std::wstring, DuiLib::CControlUI*> controls_;
 };
 

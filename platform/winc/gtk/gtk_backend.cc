@@ -1105,12 +1105,23 @@ void GtkBackend::OnCommit(NativeWindow* nw, const char* text) {
 
 void GtkBackend::OnFocus(NativeWindow* nw, bool in) {
   HWND hwnd = nw->hwnd;
+  if (!ActivatesOnFocus(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)))) {
+    // A no-activate window gets the X focus only where it follows the
+    // pointer: that neither activates it nor moves the program's focus.
+    if (in)
+      gtk_im_context_focus_in(nw->im);
+    else
+      gtk_im_context_focus_out(nw->im);
+    return;
+  }
   if (in) {
     gtk_im_context_focus_in(nw->im);
     if (GetActiveWindow() != hwnd)
       SetActiveWindow(hwnd);
+    // A shown no-activate window it owns keeps the focus it was given.
     HWND focus = GetFocus();
-    if (IsWindow(hwnd) && (!focus || GetAncestor(focus, GA_ROOT) != hwnd))
+    if (IsWindow(hwnd) && (!focus || GetAncestor(focus, GA_ROOT) != hwnd) &&
+        !NoActivateKeyTarget(focus, hwnd))
       SetFocus(hwnd);
     return;
   }

@@ -504,6 +504,10 @@ const char* CursorNameForId(int idc) {
   }
 }
 
+bool ActivatesOnFocus(DWORD ex_style) {
+  return (ex_style & WS_EX_NOACTIVATE) == 0;
+}
+
 bool SizesFromEdges(DWORD style) {
   return (style & WS_THICKFRAME) != 0;
 }
@@ -512,8 +516,8 @@ HWND NoActivateKeyTarget(HWND focus, HWND key_window) {
   if (!focus || !key_window)
     return nullptr;
   HWND root = GetAncestor(focus, GA_ROOT);
-  if (!root || root == key_window)
-    return nullptr;
+  if (!root || root == key_window || !IsWindowVisible(root))
+    return nullptr;  // a hidden window gets no keys
   const DWORD ex_style = static_cast<DWORD>(GetWindowLongPtrW(root, GWL_EXSTYLE));
   if ((ex_style & WS_EX_NOACTIVATE) == 0)
     return nullptr;

@@ -131,10 +131,16 @@ bool EdgeForHitTest(LRESULT hit, GdkWindowEdge* edge);
 // its size whatever its hit test answers.
 bool SizesFromEdges(DWORD style);
 
+// Whether a top-level of extended style |ex_style| that gets the X focus
+// becomes the active window with the program's focus: not one that never
+// takes the activation (WS_EX_NOACTIVATE), which gets the X focus only
+// where the focus follows the pointer.
+bool ActivatesOnFocus(DWORD ex_style);
+
 // The window that gets the keys which reach the X-focused top-level
 // |key_window| while the program's focus is |focus|: |focus| when it lies
-// in a top-level that never takes the activation (WS_EX_NOACTIVATE) and is
-// owned, directly or through its owners, by |key_window| (such a window
+// in a shown top-level that never takes the activation (WS_EX_NOACTIVATE)
+// and is owned, directly or through its owners, by |key_window| (such a window
 // never holds the X focus, so its keys come through its owner, as on
 // Windows a focused no-activate window gets them); null otherwise.
 HWND NoActivateKeyTarget(HWND focus, HWND key_window);

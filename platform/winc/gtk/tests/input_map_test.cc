@@ -242,6 +242,13 @@ TEST(InputMapTest, OnlyASizingFrameSizesFromTheEdges) {
   EXPECT_FALSE(SizesFromEdges(WS_POPUP));
 }
 
+TEST(InputMapTest, ANoActivateWindowIsNotActivatedByTheXFocus) {
+  EXPECT_TRUE(ActivatesOnFocus(0));
+  EXPECT_TRUE(ActivatesOnFocus(WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+  EXPECT_FALSE(ActivatesOnFocus(WS_EX_NOACTIVATE));
+  EXPECT_FALSE(ActivatesOnFocus(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW));
+}
+
 // A no-activate top-level the program focused takes the keys that reach its
 // owner (or its owner's owner); a focus elsewhere does not.
 TEST(InputMapTest, AFocusedNoActivateWindowTakesItsOwnersKeys) {
@@ -252,12 +259,15 @@ TEST(InputMapTest, AFocusedNoActivateWindowTakesItsOwnersKeys) {
                              nullptr, &rec);
   HWND child = CreateWindowExW(0, winc_test::RecordingClass(), L"child", WS_CHILD, 0, 0, 10, 10,
                                pop, nullptr, nullptr, &rec);
-  HWND grand = CreateWindowExW(WS_EX_NOACTIVATE, winc_test::RecordingClass(), L"grand", WS_POPUP,
-                               0, 0, 10, 10, pop, nullptr, nullptr, &rec);
+  HWND grand = CreateWindowExW(WS_EX_NOACTIVATE, winc_test::RecordingClass(), L"grand", WS_POPUP, 0,
+                               0, 10, 10, pop, nullptr, nullptr, &rec);
   HWND plain = CreateWindowExW(0, winc_test::RecordingClass(), L"plain", WS_POPUP, 0, 0, 10, 10,
                                main, nullptr, nullptr, &rec);
   HWND other = winc_test::MakeWindow(&rec);
   ASSERT_TRUE(main && pop && child && grand && plain && other);
+  EXPECT_EQ(nullptr, NoActivateKeyTarget(pop, main)) << "hidden";
+  for (HWND w : {pop, child, grand, plain})
+    ShowWindow(w, SW_SHOWNOACTIVATE);
   EXPECT_EQ(pop, NoActivateKeyTarget(pop, main));
   EXPECT_EQ(child, NoActivateKeyTarget(child, main));
   EXPECT_EQ(grand, NoActivateKeyTarget(grand, main)) << "owned through its owner";

@@ -100,6 +100,22 @@ TEST_F(SingleStockLevel2Test, TradesAndQueuesGoWithTheQuote) {
   data_center::DataCenterSignals::GetInstance()->orderQueue(queues, {}, msg);
   EXPECT_EQ(3, tiles->GetCount());
   EXPECT_EQ(L"200.00手/笔", Text(L"buyAverage"));
+
+  // They show while the level-2 login holds, from the next time the page
+  // shows.
+  DuiLib::CControlUI* rows = panel_->Find(L"level2_orderQueues");
+  ASSERT_NE(nullptr, rows);
+  EXPECT_FALSE(rows->IsVisible());
+  services_.level2 = true;
+  panel_->SetVisible(false);
+  panel_->SetVisible(true);
+  dialog_test::Pump();
+  EXPECT_TRUE(rows->IsVisible());
+  services_.level2 = false;
+  panel_->SetVisible(false);
+  panel_->SetVisible(true);
+  dialog_test::Pump();
+  EXPECT_FALSE(rows->IsVisible());
 }
 
 TEST_F(SingleStockLevel2Test, ABatchReachesTheListAndTheTradeDetailsColumns) {
