@@ -10,7 +10,8 @@
 //     one and three domains that accept no connection under a 1-s connect
 //     limit (goal <= 3 s);
 //   - a soak of 10,000 requests through the pool, the response frame and
-//     the UI loop (goal: resident memory grows by 5 MB at most).
+//     the UI loop (goal: resident memory grows by 5 MB at most);
+//   - the market families' readers and builders (see their section).
 // Figures are counters of the runs; nothing here asserts a time.
 #include <benchmark/benchmark.h>
 
@@ -27,8 +28,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/json_reply.h"
+#include "app/webapi/market_readers.h"
 #include "base/message_loop.h"
 #include "base/param_builder.h"
 #include "platform/sysapi/encoding.h"
@@ -186,10 +189,9 @@ void BM_ParseOneMegabyteReply(benchmark::State& state) {
   const std::string reply = MegabyteReply();
   for (auto _ : state) {
     data_wapi::JsonDocument doc;
-    doc.Parse(reply.data(), reply.size());
+    const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
     int status = 0;
-    if (doc.HasParseError() ||
-        !data_wapi::ReadStatus(doc, data_wapi::FrameVariant::kInteger, &status)) {
+    if (!parsed || !data_wapi::ReadStatus(doc, data_wapi::FrameVariant::kInteger, &status)) {
       state.SkipWithError("the reply did not parse");
       return;
     }
@@ -209,12 +211,32 @@ void BM_ParseOneMegabyteReplyParseOnly(benchmark::State& state) {
   const std::string reply = MegabyteReply();
   for (auto _ : state) {
     data_wapi::JsonDocument doc;
-    doc.Parse(reply.data(), reply.size());
-    benchmark::DoNotOptimize(doc.HasParseError());
+    const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+    if (!parsed || !doc.IsObject()) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
 }
 BENCHMARK(BM_ParseOneMegabyteReplyParseOnly)->Unit(benchmark::kMillisecond);
+
+// The peer: RapidJSON's own parse of the same bytes, its default flags and
+// allocator (goal: the web API's parse at most 1.0 x its time).
+void BM_ParseOneMegabyteReplyPeerRapidJson(benchmark::State& state) {
+  const std::string reply = MegabyteReply();
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse(reply.c_str(), reply.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
+    benchmark::DoNotOptimize(doc.MemberCount());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+BENCHMARK(BM_ParseOneMegabyteReplyPeerRapidJson)->Unit(benchmark::kMillisecond);
 
 // --- The probe ------------------------------------------------------------------
 
@@ -349,5 +371,205 @@ void BM_SoakTenThousandRequests(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SoakTenThousandRequests)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- The market families' readers and builders ------------------------------------
+// A latest on-list reply of 300 entries (the stock keys with their seat
+// lists) read as the task reads it, each code looked up in the market store
+// (goal <= 5 ms), and a stock diagnosis detail with nine metrics of ten
+// years each and four valuations (goal <= 2 ms); each beside the parse of
+// the same bytes alone, measured in the same benchmark, alternating (goal:
+// within 1.5x). The makers of three requests (a URL with free text
+// percent-encoded, a JSON body with exact bounds, a JSON body with the
+// token) per call (goal p99 <= 100 us), beside BM_BuilderSteps' steps
+// measured the same way (goal: within 2x).
+
+std::string LatestOnListReply(int entries) {
+  std::string text = "{\"status\":1,\"message\":\"ok\",\"data\":[";
+  for (int i = 0; i < entries; ++i) {
+    if (i > 0)
+      text += ",";
+    text += "{\"tradeDate\":20261218,\"marketType\":2,\"stockCode\":\"" +
+            std::to_string(600000 + i) +
+            "\",\"waveType\":1,\"waveName\":\"日涨幅偏离值达7%\",\"tradeMoney\":" +
+            std::to_string(1000 + i) +
+            ".5,\"buyAllMoney\":356000000.0,\"sellAllMoney\":210500000.0,\"starType\":2,"
+            "\"mainNetTurnover\":81200000.0,\"allNetDealAmt\":145500000.0,"
+            "\"continueLimitDays\":2,\"highAndLow\":1,\"nextDayMainNetTurnover\":12000000.0,"
+            "\"seatTypeList\":[\"1\",\"4\",\"2\"],\"sellSeatTypeList\":[\"1\"],"
+            "\"seatNameList\":[\"中信证券上海溧阳路\",\"机构专用\",\"华泰证券深圳益田路\"],"
+            "\"fiveHighChg\":18.25}";
+  }
+  return text + "]}";
+}
+
+std::string DiagnoseDetailReply() {
+  auto metric = [](const char* name, double value) {
+    std::string m = std::string("\"") + name + "\":{\"value\":" + std::to_string(value) +
+                    ",\"rank\":\"3/20\",\"trend\":[";
+    for (int year = 2016; year <= 2025; ++year) {
+      if (year > 2016)
+        m += ",";
+      m += "{\"year\":\"" + std::to_string(year) +
+           "\",\"stockValue\":" + std::to_string(value - (2025 - year)) +
+           ",\"industryValue\":" + std::to_string(value - 3.5 - (2025 - year)) + "}";
+    }
+    return m + "]}";
+  };
+  auto valuation = [](const char* name, double value) {
+    return std::string("\"") + name + "\":{\"value\":" + std::to_string(value) +
+           ",\"percentile\":0.41,\"rank\":\"6/20\"}";
+  };
+  return "{\"status\":1,\"data\":{\"basicInfo\":{\"stockId\":100600519,\"stockCode\":\"600519\","
+         "\"stockName\":\"贵州茅台\",\"industryName\":\"白酒\",\"totalScore\":86.5,"
+         "\"peerBetterRatio\":0.92,\"aiSummary\":\"盈利能力突出，估值处于历史中位。\"},"
+         "\"profitability\":{" +
+         metric("roe", 33.2) + "," + metric("grossMargin", 91.5) + "," +
+         metric("operatingMargin", 67.1) + "},\"operation\":{" + metric("arTurnover", 520.0) + "," +
+         metric("assetTurnover", 0.52) + "," + metric("inventoryTurnover", 0.31) +
+         "},\"growth\":{" + metric("netProfitGrowth", 15.2) + "," + metric("revenueGrowth", 16.1) +
+         "," + metric("assetGrowth", 9.8) + "},\"valuation\":{" + valuation("pe", 24.8) + "," +
+         valuation("pb", 8.1) + "," + valuation("pcf", 28.0) + "," + valuation("ps", 12.3) + "}}}";
+}
+
+// The market list of the on-list reply's codes.
+void FillOnListCodes(int entries) {
+  data_center::MarketCodesAnswer answer;
+  answer.market = 1;
+  answer.fullFlag = 1;
+  for (int i = 0; i < entries; ++i) {
+    data_center::KeySearchStockInfo info;
+    info.code = std::to_string(600000 + i);
+    info.name = sysapi::WideToGbk(L"测试股份" + std::to_wstring(i));
+    answer.codes.push_back(info);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, answer);
+}
+
+// Parse and read (as the task does), alternating with the parse alone.
+// |read|(root, &rsp) is true when the record came out whole.
+template <class Rsp, class Read>
+void MeasureReply(benchmark::State& state, const std::string& reply, Read read) {
+  std::vector<double> read_us, parse_us;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    {
+      data_wapi::JsonDocument doc;
+      const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+      Rsp rsp;
+      if (!parsed || !read(doc, &rsp)) {
+        state.SkipWithError("the reply was not read whole");
+        return;
+      }
+      benchmark::DoNotOptimize(rsp);
+    }
+    read_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    start = Clock::now();
+    {
+      data_wapi::JsonDocument doc;
+      const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+      if (!parsed) {
+        state.SkipWithError("the reply did not parse");
+        return;
+      }
+    }
+    parse_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  state.counters["read_p50_us"] = Percentile(read_us, 0.5);
+  state.counters["read_p99_us"] = Percentile(read_us, 0.99);
+  state.counters["parse_p50_us"] = Percentile(parse_us, 0.5);
+  state.counters["ratio_p50"] = Percentile(read_us, 0.5) / Percentile(parse_us, 0.5);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+
+void BM_LatestOnListReply300(benchmark::State& state) {
+  FillOnListCodes(300);
+  MeasureReply<data_wapi_signal::GetLhbLastestOnListStockRsp>(
+      state, LatestOnListReply(300),
+      [](const data_wapi::JsonValue& root, data_wapi_signal::GetLhbLastestOnListStockRsp* rsp) {
+        return data_wapi::ReadGetLhbLastestOnListStock(root, rsp) && rsp->items.size() == 300;
+      });
+}
+BENCHMARK(BM_LatestOnListReply300)->Unit(benchmark::kMillisecond);
+
+void BM_LatestOnListReply300ParseOnly(benchmark::State& state) {
+  const std::string reply = LatestOnListReply(300);
+  for (auto _ : state) {
+    data_wapi::JsonDocument doc;
+    const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+    if (!parsed) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+BENCHMARK(BM_LatestOnListReply300ParseOnly)->Unit(benchmark::kMillisecond);
+
+void BM_DiagnoseDetailReply(benchmark::State& state) {
+  MeasureReply<data_wapi_signal::GetDiagnoseStockDetailRsp>(
+      state, DiagnoseDetailReply(),
+      [](const data_wapi::JsonValue& root, data_wapi_signal::GetDiagnoseStockDetailRsp* rsp) {
+        return data_wapi::ReadGetDiagnoseStockDetail(root, rsp) && rsp->roe.trend.size() == 10 &&
+               rsp->ps.value == 12.3;
+      });
+}
+BENCHMARK(BM_DiagnoseDetailReply)->Unit(benchmark::kMicrosecond);
+
+void BM_DiagnoseDetailReplyParseOnly(benchmark::State& state) {
+  const std::string reply = DiagnoseDetailReply();
+  for (auto _ : state) {
+    data_wapi::JsonDocument doc;
+    const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+    if (!parsed) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+BENCHMARK(BM_DiagnoseDetailReplyParseOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_MarketBuilders(benchmark::State& state) {
+  BenchPeers();
+  DataWapi* wapi = DataWapi::GetInstance();
+  SignedInUser::GetInstance()->SetCentralToken(L"bench-token-0123456789abcdef");
+  std::vector<double> market_us, summary_us, flow_us, radar_us, steps_us;
+  auto time_us = [](auto&& make) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(make());
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    summary_us.push_back(time_us(
+        [&] { return wapi->MakeLhbSeatToStocksSummaryRequest(1, 3, L"中信证券 上海溧阳路"); }));
+    flow_us.push_back(time_us([&] {
+      return wapi->MakeBlockStockHisMFlowRequest(20261218, "885728", 5, "value", "desc",
+                                                 1234567890.0, 12.5);
+    }));
+    radar_us.push_back(time_us(
+        [&] { return wapi->MakeStockRadarRequest(L"商誉减值", true, 2, 50, L"浦发 600000"); }));
+    market_us.push_back((summary_us.back() + flow_us.back() + radar_us.back()) / 3);
+    steps_us.push_back(time_us([&] {
+      miscutil::ParamBuilder params;
+      params.SetParam(L"STOCKCODE", L"600519");
+      params.SetParam(L"PAGENO", L"1");
+      params.SetParam(L"PAGESIZE", L"50");
+      return wapi->NewRequest(data_wapi::ops::GetStockRadar::kUrlKey, &params, true, L"{}\n");
+    }));
+  }
+  SignedInUser::GetInstance()->SetCentralToken(L"");
+  state.counters["p50_us"] = Percentile(market_us, 0.5);
+  state.counters["p99_us"] = Percentile(market_us, 0.99);
+  state.counters["summary_p50_us"] = Percentile(summary_us, 0.5);
+  state.counters["flow_p50_us"] = Percentile(flow_us, 0.5);
+  state.counters["radar_p50_us"] = Percentile(radar_us, 0.5);
+  state.counters["steps_p50_us"] = Percentile(steps_us, 0.5);
+  state.counters["summary_p99_us"] = Percentile(summary_us, 0.99);
+  state.counters["flow_p99_us"] = Percentile(flow_us, 0.99);
+  state.counters["radar_p99_us"] = Percentile(radar_us, 0.99);
+  state.counters["steps_p99_us"] = Percentile(steps_us, 0.99);
+  state.counters["ratio_p99"] = Percentile(market_us, 0.99) / Percentile(steps_us, 0.99);
+}
+BENCHMARK(BM_MarketBuilders)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -107,7 +107,7 @@ void BackboneFrameServices::SetCurrentHqLine(const HqLine& line) {
 }
 
 void BackboneFrameServices::SwitchHqServer(const std::wstring& key) {
-  fw::log::LogInfoForce(L"[MainFrame] switching the quote line to %s", key.c_str());
+  fw::log::LogInfoForce(L"[MainFrame] SwitchHqServer %s: switching the quote line", key.c_str());
   login::ProxyAndServerManager::GetInstance()->SwitchHqServer(key);
 }
 
@@ -143,8 +143,9 @@ bool BackboneFrameServices::InitDataCenterAdapter() {
     data_center::CPTDBEngine::GetInstance()->GetCPTMin(1, &previous, &current);
     return static_cast<uint32_t>(current.dwTradeDate);
   });
-  // The files asked of the quote server (past days' minute files) go to
-  // the host of the quote server in use.
+  // The quote server the connectivity picked: its HTTP service answers the
+  // diagnosis page's support and resistance, and serves the past days'
+  // minute files and the files the CDN lacks.
   DataWapi::GetInstance()->SetQuoteServerSource([] {
     return sysapi::Utf8ToWide(login::ProxyAndServerManager::GetInstance()->GetPickedHost());
   });

@@ -260,7 +260,7 @@ qnet::IHttpManager* DataWapi::http_manager() const {
 }
 
 data_wapi::CancelingHttpManager DataWapi::TaskHttp() const {
-  return data_wapi::CancelingHttpManager(http_manager(), cancel_);
+  return data_wapi::CancelingHttpManager(http_manager(), cancel_, file_settings().max_unpacked);
 }
 
 void DataWapi::LoadSettings(const std::wstring& path) {
@@ -268,9 +268,25 @@ void DataWapi::LoadSettings(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"/\\");
   const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
   data_wapi::FileSettings files = data_wapi::LoadFileSettings(path, folder + L"qnet.ini");
+  data_wapi::QuoteServiceSettings quote_service = data_wapi::LoadQuoteServiceSettings(path);
   std::lock_guard<std::mutex> lock(lock_);
   secrets_ = std::move(secrets);
   file_settings_ = std::move(files);
+  quote_service_ = std::move(quote_service);
+}
+
+void DataWapi::SetQuoteServiceSettings(const data_wapi::QuoteServiceSettings& settings) {
+  std::lock_guard<std::mutex> lock(lock_);
+  quote_service_ = settings;
+}
+
+data_wapi::QuoteServiceSettings DataWapi::quote_service_settings() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return quote_service_;
+}
+
+void DataWapi::LogRefusal(const char* builder, const char* why) {
+  fw::log::LogError("DataWapi::%s | %s, nothing sent", builder, why);
 }
 
 data_wapi::WapiSecrets DataWapi::secrets() const {
@@ -380,8 +396,15 @@ int64_t DataWapi::GetAuthTokenAndXcxQrcode(const std::string& timestamp) {
   HttpRequestInfo request;
   std::wstring qr_url;
   if (!MakeAuthTokenRequest(timestamp, &request, &qr_url)) {
-    return RefuseUnsent<data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp>("GetAuthTokenAndXcxQrcode",
-                                                                       "no signing key configured");
+    // Said as such, not as an expired code: no code can come without the key.
+    fw::log::LogError(
+        "DataWapi::GetAuthTokenAndXcxQrcode | no signing key configured, nothing sent");
+    data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp rsp;
+    rsp.request.requestId = AllocTaskId();
+    rsp.configMissing = true;
+    int flag = 0;
+    Schedule([this, rsp, flag]() mutable { PostToUiThread(flag, rsp); });
+    return rsp.request.requestId;
   }
   const std::string time = TimestampOrNow(timestamp);
   Schedule([this, request, time, qr_url] { DoGetAuthTokenAndXcxQrcode(request, time, qr_url); });

@@ -251,6 +251,9 @@ class DataWapi {
   void SetQuoteDaySource(QuoteDaySource source);
   using QuoteServerSource = std::function<std::wstring()>;
   void SetQuoteServerSource(QuoteServerSource source);
+  // The chosen quote server's address through the source; empty without a
+  // source or a choice. The source's own thread rule applies.
+  std::wstring QuoteServerAddress() const;
   // The settings of the file routes (LoadSettings reads them).
   void SetFileSettings(const data_wapi::FileSettings& settings);
   data_wapi::FileSettings file_settings() const;
@@ -512,6 +515,202 @@ class DataWapi {
   bool DoDeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request);
   bool DoMoveZxgStockBetweenGroups(const HttpRequestInfo& request);
 
+  // --- The market families ---------------------------------------------------
+  // The builders fill the request of their URL key (skin/url_bundle.xml)
+  // and queue the task, returning the request id the answer carries; where
+  // a panel prepares and queues the request itself, Make<Op>Request fills
+  // it (steps 1 to 5 of a builder: placeholders, a new id, the headers, the
+  // body) and the poster queues a copy (Post<Op>, or the poster named after
+  // the operation). JSON bodies are written by WriteJsonBody. In URLs,
+  // stock codes must be digits only (another code is refused: the maker
+  // returns false, a builder delivers a failure under a new id and sends
+  // nothing); free texts go in as UTF-8, percent-encoded ("+" for a blank).
+  // Builders and makers: UI thread (any thread where said); tasks: pool
+  // threads. Every task reads its reply with one reader
+  // (market_readers.h) through RunJsonTask.
+
+  // Dragon-tiger list and capital seats (lhb_tasks.cc). The six list
+  // operations answer on GetLhbSignals, the seven capital ones on
+  // GetCommonSignals.
+  bool MakeLhbLastestOnListStockInfoRequest(int tradeDate,
+                                            const std::wstring& onListCode,
+                                            HttpRequestInfo* request);
+  void PostGetLhbLastestOnListStockInfo(const HttpRequestInfo& request);
+  int64_t GetLhbLastestOnListStock(int tradeDate);
+  int64_t GetLhbLastestOnListStockBranch(int tradeDate,
+                                         const std::wstring& stockCode,
+                                         int waveType);
+  int64_t GetLhbHeroBranchStat(int limitStart,
+                               int limitEnd,
+                               bool sortDirection,
+                               int dayType,
+                               bool attentionFlag,
+                               const std::wstring& sortField,
+                               const std::wstring& branchName);
+  HttpRequestInfo MakeLhbSeatToStocksSummaryRequest(int dayType,
+                                                    int pageNo,
+                                                    const std::wstring& branchCode);
+  void PostGetLhbSeatToStocksSummary(const HttpRequestInfo& request);
+  bool MakeLhbStockToStocksSummaryRequest(int dayType,
+                                          int pageNo,
+                                          const std::wstring& stockCode,
+                                          HttpRequestInfo* request);
+  void GetLhbStockToStocksSummary(const HttpRequestInfo& request);
+  int64_t GetCapInfoList(bool followFlag);
+  int64_t GetCapSeatList(int refCapInfoId);
+  int64_t GetCapStockList(int refCapInfoId, int dayType);
+  // The follow requests are forms with the signed-in user's central token;
+  // |branchName| is GBK.
+  int64_t AddFollowCapSeat(int branchCode, const std::string& branchName);
+  int64_t CancelFollowCapSeat(int followId);
+  int64_t AddFollowCap(int capId);
+  int64_t CancelFollowCap(int capId);
+  void DoGetLhbLastestOnListStockInfo(const HttpRequestInfo& request);
+  void DoGetLhbLastestOnListStock(const HttpRequestInfo& request);
+  void DoGetLhbLastestOnListStockBranch(const HttpRequestInfo& request);
+  void DoGetLhbHeroBranchStat(const HttpRequestInfo& request);
+  void DoGetLhbSeatToStocksSummary(const HttpRequestInfo& request);
+  void DoGetLhbStockToStocksSummary(const HttpRequestInfo& request);
+  void DoGetCapInfoList(const HttpRequestInfo& request);
+  void DoGetCapSeatList(const HttpRequestInfo& request);
+  void DoGetCapStockList(const HttpRequestInfo& request);
+  void DoAddFollowCapSeat(const HttpRequestInfo& request);
+  void DoCancelFollowCapSeat(const HttpRequestInfo& request);
+  void DoAddFollowCap(const HttpRequestInfo& request);
+  void DoCancelFollowCap(const HttpRequestInfo& request);
+
+  // Decision and strategy pools (juece_tasks.cc). The three searches answer
+  // on GetJueceSignals, the other three on GetCommonSignals. |stockCode| is
+  // the code as typed (digits only); |cId| < 0 sends no "CID".
+  bool MakeJrfkStockSearchResultRequest(int articleType,
+                                        const std::wstring& stockCode,
+                                        HttpRequestInfo* request);
+  void PostGetJrfkStockSearchResult(const HttpRequestInfo& request);
+  HttpRequestInfo MakeKestrixclArticleTagStockRequest(int articleId);
+  void PostGetKestrixclArticleTagStock(const HttpRequestInfo& request);
+  bool MakeStrategyStockPoolStockSearchResultRequest(const std::wstring& stockCode,
+                                                     int productColumnId,
+                                                     int cId,
+                                                     HttpRequestInfo* request);
+  void GetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request);
+  // The risk radar's page: the user's token only for the watchlist's scope,
+  // "searchItem" (percent-encoded UTF-8) only for a non-empty |searchItem|.
+  HttpRequestInfo MakeStockRadarRequest(const std::wstring& riskItem,
+                                        bool watchlistScope,
+                                        int pageNum,
+                                        int pageSize,
+                                        const std::wstring& searchItem);
+  void PostGetStockRadar(const HttpRequestInfo& request);
+  // |blockType| "行业板块" or "概念板块".
+  HttpRequestInfo MakeLeadingBlockRequest(const std::wstring& blockType);
+  void GetLeadingBlock(const HttpRequestInfo& request);
+  HttpRequestInfo MakeBullStockStyleRequest();
+  void GetBullStockStyle(const HttpRequestInfo& request);
+  void DoGetJrfkStockSearchResult(const HttpRequestInfo& request);
+  void DoGetKestrixclArticleTagStock(const HttpRequestInfo& request);
+  void DoGetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request);
+  void DoGetStockRadar(const HttpRequestInfo& request);
+  void DoGetLeadingBlock(const HttpRequestInfo& request);
+  void DoGetBullStockStyle(const HttpRequestInfo& request);
+
+  // Sector money flow and the leader model (mflow_tasks.cc), all POSTs of
+  // JSON answering on GetCommonSignals. The circulating-value and
+  // net-turnover bounds go out as exact decimal texts (empty for the no-data
+  // marker 7654321); |blockCode| is market 8's (GBK).
+  BlockHisMFlowRequest MakeBlockHisMFlowRequest(const std::string& blockTypeInt,
+                                                int tradeDate,
+                                                int capSection);
+  void GetBlockHisMFlow(const BlockHisMFlowRequest& request);
+  HttpRequestInfo MakeBlockStockHisMFlowRequest(int tradeDate,
+                                                const std::string& blockCode,
+                                                int capSection,
+                                                const std::string& orderType,
+                                                const std::string& sortType,
+                                                double gteCirShare,
+                                                double gteNetTurnover);
+  void PostGetBlockStockHisMFlow(const HttpRequestInfo& request);
+  // |wholeList|: the last 500 days, else the last 5.
+  HttpRequestInfo MakeMFlowDayListRequest(bool wholeList);
+  void PostGetMFlowDayList(const HttpRequestInfo& request);
+  // "signalType" is sent only with techType 1.
+  int64_t GetLtmxStockPoolList(int techType, int tradeDate, int signalType);
+  int64_t GetLtmxStockEnterPoolDateList(int stockId, int techType);
+  int64_t GetLtmxZbDataRealTimeGzzz(int stockId);
+  int64_t GetLtmxZbDataRealTimeQsqb(int stockId);
+  void DoGetBlockHisMFlow(const BlockHisMFlowRequest& request);
+  void DoGetBlockStockHisMFlow(const HttpRequestInfo& request);
+  void DoGetMFlowDayList(const HttpRequestInfo& request);
+  void DoGetLtmxStockPoolList(const HttpRequestInfo& request);
+  void DoGetLtmxStockEnterPoolDateList(const HttpRequestInfo& request);
+  void DoGetLtmxZbDataRealTimeGzzz(const HttpRequestInfo& request);
+  void DoGetLtmxZbDataRealTimeQsqb(const HttpRequestInfo& request);
+
+  // Connect funds and block hotness (fund_tasks.cc), GETs answering on
+  // GetCommonSignals; |blockCode| is GBK.
+  HttpRequestInfo MakeNetValMinuteRequest();
+  void PostGetNetValMinute(const HttpRequestInfo& request);
+  HttpRequestInfo MakeSnFundSouthInfoRequest();
+  void GetSnFundSouthInfo(const HttpRequestInfo& request);
+  HttpRequestInfo MakeSnFundDataInfoRequest();
+  void GetSnFundDataInfo(const HttpRequestInfo& request);
+  HttpRequestInfo MakeSDCJGRequest(int tradeDate);
+  void PostGetSDCJG(const HttpRequestInfo& request);
+  HttpRequestInfo MakeBlockConstituentStockHotRequest(const std::string& blockCode);
+  void PostGetBlockConstituentStockHot(const HttpRequestInfo& request);
+  void DoGetNetValMinute(const HttpRequestInfo& request);
+  void DoGetSnFundSouthInfo(const HttpRequestInfo& request);
+  void DoGetSnFundDataInfo(const HttpRequestInfo& request);
+  void DoGetSDCJG(const HttpRequestInfo& request);
+  void DoGetBlockConstituentStockHot(const HttpRequestInfo& request);
+
+  // Stock diagnosis (diagnosis_tasks.cc), answering on GetCommonSignals.
+  // The support and resistance come from the chosen quote server's HTTP
+  // service: "<scheme>://<server>:<port>/10021/562/<stockId>" (the
+  // settings' scheme and port), a GET with the client information but no
+  // central token; with no quote server chosen nothing is sent and a
+  // failure is delivered.
+  int64_t GetDiagnoseHotStock();
+  int64_t GetDiagnoseStockDetail(int stockId);
+  int64_t GetDiagnoseTechnicalAnalysis(int stockId);
+  int64_t GetDiagnoseTechnicalAnalysisSupportResistance(int stockId);
+  int64_t GetDiagnoseCapitalFlowAnalysis(int stockId);
+  void DoGetDiagnoseHotStock(const HttpRequestInfo& request);
+  void DoGetDiagnoseStockDetail(const HttpRequestInfo& request);
+  void DoGetDiagnoseTechnicalAnalysis(const HttpRequestInfo& request);
+  void DoGetDiagnoseTechnicalAnalysisSupportResistance(const HttpRequestInfo& request);
+  void DoGetDiagnoseCapitalFlowAnalysis(const HttpRequestInfo& request);
+  // The quote server's HTTP service (LoadSettings reads it). Any thread.
+  void SetQuoteServiceSettings(const data_wapi::QuoteServiceSettings& settings);
+  data_wapi::QuoteServiceSettings quote_service_settings() const;
+
+  // Industrial chains (chain_tasks.cc), POSTs of JSON answering on
+  // GetCommonSignals. A later page sends its cursor: "lastId" as a JSON
+  // integer, "lastCreateTime" as decimal text. |chainName| is GBK; empty asks
+  // for every chain (the body is null).
+  int64_t GetChainIntroAndReportList(bool firstPage, int lastId, int64_t lastCreateTime);
+  int64_t GetChainList(const std::string& chainName);
+  int64_t GetChainDetail(int chainId);
+  int64_t GetChainDetailReportList(int chainId,
+                                   int articleType,
+                                   bool firstPage,
+                                   int lastId,
+                                   int64_t lastCreateTime);
+  void DoGetChainIntroAndReportList(const HttpRequestInfo& request, bool firstPage);
+  void DoGetChainList(const HttpRequestInfo& request);
+  void DoGetChainDetail(const HttpRequestInfo& request);
+  void DoGetChainDetailReportList(const HttpRequestInfo& request, bool firstPage);
+
+  // The user's block list and the block trend comment (block_list_tasks.cc),
+  // answering on GetCommonSignals. |blockIds|: security ids joined by ","
+  // (digits and commas only; another text is refused), or empty.
+  int64_t GetFgBlockList();
+  int64_t UpdateFgBlockList(const std::wstring& blockIds);
+  HttpRequestInfo MakeBlockTrendCommentRequest();
+  void PostGetBlockTrendComment(const HttpRequestInfo& request);
+  void DoGetFgBlockList(const HttpRequestInfo& request);
+  void DoUpdateFgBlockList(const HttpRequestInfo& request);
+  void DoGetBlockTrendComment(const HttpRequestInfo& request);
+
   // Tests.
   void SetLastTaskIdForTesting(int64_t id) {
     task_id_.store(id);
@@ -540,6 +739,11 @@ class DataWapi {
   // record |Rsp| under a new request id, which it returns.
   template <class Rsp>
   int64_t RefuseUnsent(const char* builder, const char* why);
+  // The same for operation |Op| (a row's traits): its emitter delivers the
+  // failure.
+  template <class Op>
+  int64_t RefuseOp(const char* builder, const char* why);
+  static void LogRefusal(const char* builder, const char* why);
 
   std::atomic<int32_t> refs_{0};
   std::atomic<int64_t> task_id_{0};
@@ -560,6 +764,9 @@ class DataWapi {
   QuoteServerSource quote_server_;               // Guarded by lock_.
   data_wapi::FileSettings file_settings_;        // Guarded by lock_.
   std::unique_ptr<data_wapi::WorkerPool> pool_;  // Created in the constructor.
+
+  // The quote server's HTTP service. Guarded by lock_.
+  data_wapi::QuoteServiceSettings quote_service_;
 
   // Last: revoked before the members its tasks touch go.
   async_task::ScopedRunnableMethodFactory<DataWapi> result_factory_{this};
@@ -659,6 +866,15 @@ void DataWapi::RunJsonTask(const HttpRequestInfo& request,
     rsp.request = request;
   }
   Op::Emit(this, result.flag, rsp);
+}
+
+template <class Op>
+int64_t DataWapi::RefuseOp(const char* builder, const char* why) {
+  LogRefusal(builder, why);
+  typename Op::Record rsp;
+  rsp.request.requestId = AllocTaskId();
+  Schedule([this, rsp] { Op::Emit(this, 0, rsp); });
+  return rsp.request.requestId;
 }
 
 #endif  // APP_WEBAPI_DATA_WAPI_H_

@@ -6,9 +6,11 @@
 // begins with a full copy of the request that produced it (so a receiver
 // can tell its own answer by |request.requestId|).
 //
-// The login and account records carry their fields; the records of the
-// other operation families carry the request head until their family's
-// reader fills more.
+// The login and account records carry their fields here; the families with
+// a header of their own (lhb_records.h, juece_records.h, mflow_records.h,
+// fund_records.h, diagnosis_records.h, chain_records.h,
+// block_list_records.h) keep theirs there; the records of the families not
+// served yet carry the request head until their family's reader fills more.
 //
 // Plain values: copied into tasks and across threads; no locks.
 
@@ -18,20 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "app/webapi/block_list_records.h"
+#include "app/webapi/chain_records.h"
+#include "app/webapi/diagnosis_records.h"
 #include "app/webapi/file_records.h"
+#include "app/webapi/fund_records.h"
+#include "app/webapi/http_request_info.h"
+#include "app/webapi/juece_records.h"
+#include "app/webapi/lhb_records.h"
+#include "app/webapi/mflow_records.h"
 #include "platform/winc/types.h"
-
-// One web-API request. |requestId| comes from DataWapi::AllocTaskId; |url|
-// may still hold "#DOMAINNAME#", which the HTTP layer fills at send time;
-// |headers| are sent as "name: value" lines (the client-information set
-// and, for JSON bodies, "Content-Type"); |body| is sent as UTF-8 (empty for
-// a GET).
-struct HttpRequestInfo {
-  int64_t requestId = 0;
-  std::wstring url;
-  std::map<std::string, std::string> headers;
-  std::wstring body;
-};
 
 namespace data_wapi {
 
@@ -91,6 +89,9 @@ struct GetAuthTokenAndXcxQrcodeRsp {
   int height = 0;
   int status = 0;
   std::wstring message;
+  // True when nothing was asked because the installation's configuration
+  // has no signing key: the code cannot come until it is configured.
+  bool configMissing = false;
 };
 
 struct GetAuthTokenExchangeTokenRsp {
@@ -298,70 +299,13 @@ struct GetLhbMd5OfDateFileRsp {
   HttpRequestInfo request;
   std::wstring md5;  // Empty when the reply has none.
 };
-struct GetLhbLastestOnListStockInfoRsp {
-  HttpRequestInfo request;
-};
-struct GetLhbLastestOnListStockRsp {
-  HttpRequestInfo request;
-};
-struct GetLhbLastestOnListStockBranchRsp {
-  HttpRequestInfo request;
-};
-struct GetLhbHeroBranchStatRsp {
-  HttpRequestInfo request;
-};
-struct GetLhbBranchSeatStockRsp {
-  HttpRequestInfo request;
-};
 struct GetLhbBranchSeatAttentionRsp {
-  HttpRequestInfo request;
-};
-struct GetLhbStockSeatStockRsp {
   HttpRequestInfo request;
 };
 struct GetStockInstitutionDetailsRsp {
   HttpRequestInfo request;
 };
-struct GetJueceStockSearchResultRsp {
-  HttpRequestInfo request;
-};
-struct GetKestrixclArticleTagStockRsp {
-  HttpRequestInfo request;
-};
 struct GetJcfjStockRsp {
-  HttpRequestInfo request;
-};
-struct GetStockRadarRsp {
-  HttpRequestInfo request;
-};
-struct GetLeadingBlockRsp {
-  HttpRequestInfo request;
-};
-struct GetBullStockStyleRsp {
-  HttpRequestInfo request;
-};
-struct GetBlockConstituentStockHotRsp {
-  HttpRequestInfo request;
-};
-struct GetNetValMinuteRsp {
-  HttpRequestInfo request;
-};
-struct GetSnFundDataRsp {
-  HttpRequestInfo request;
-};
-struct GetSDCJGRsp {
-  HttpRequestInfo request;
-};
-struct GetSnFundSouthDataRsp {
-  HttpRequestInfo request;
-};
-struct GetStockCompareRsp {
-  HttpRequestInfo request;
-  // Row label (GBK) to value text, of the first and the second security.
-  std::map<std::string, std::string> firstStock;
-  std::map<std::string, std::string> secondStock;
-};
-struct GetBlockTrendCommentRsp {
   HttpRequestInfo request;
 };
 struct GetStockTop10HoldersRsp {
@@ -534,12 +478,6 @@ struct GetDayListRsp {
 struct GetPrivatePlacementRsp {
   HttpRequestInfo request;
 };
-struct GetBlockHisMFlowRsp {
-  HttpRequestInfo request;
-};
-struct GetBlockStockHisMFlowRsp {
-  HttpRequestInfo request;
-};
 // The reply of a dwell-time report: |data| is the record id the service
 // assigned (GBK), set only by a reply with status 1 and message "OK".
 struct DurationStatisticRsp {
@@ -589,27 +527,6 @@ struct GetSmChangeDetailRsp {
   HttpRequestInfo request;
 };
 struct GetSmOrgHldDetailRsp {
-  HttpRequestInfo request;
-};
-struct GetCapInfoListRsp {
-  HttpRequestInfo request;
-};
-struct GetCapSeatListRsp {
-  HttpRequestInfo request;
-};
-struct GetCapStockListRsp {
-  HttpRequestInfo request;
-};
-struct AddFollowCapSeatRsp {
-  HttpRequestInfo request;
-};
-struct CancelFollowCapSeatRsp {
-  HttpRequestInfo request;
-};
-struct AddFollowCapRsp {
-  HttpRequestInfo request;
-};
-struct CancelFollowCapRsp {
   HttpRequestInfo request;
 };
 struct GetSmSeriesListRsp {
@@ -693,51 +610,6 @@ struct GetFourDimensionsLightDaysRsp {
   HttpRequestInfo request;
 };
 struct GetFourDimensionsStockPickRsp {
-  HttpRequestInfo request;
-};
-struct GetLtmxStockPoolListRsp {
-  HttpRequestInfo request;
-};
-struct GetLtmxStockEnterPoolDateListRsp {
-  HttpRequestInfo request;
-};
-struct GetLtmxZbDataRealTimeGzzzRsp {
-  HttpRequestInfo request;
-};
-struct GetLtmxZbDataRealTimeQsqbRsp {
-  HttpRequestInfo request;
-};
-struct GetChainIntroAndReportListRsp {
-  HttpRequestInfo request;
-};
-struct GetChainListRsp {
-  HttpRequestInfo request;
-};
-struct GetChainDetailRsp {
-  HttpRequestInfo request;
-};
-struct GetChainDetailReportListRsp {
-  HttpRequestInfo request;
-};
-struct GetDiagnoseHotStockRsp {
-  HttpRequestInfo request;
-};
-struct GetDiagnoseStockDetailRsp {
-  HttpRequestInfo request;
-};
-struct GetDiagnoseTechnicalAnalysisRsp {
-  HttpRequestInfo request;
-};
-struct GetDiagnoseTechnicalAnalysisSupportResistanceRsp {
-  HttpRequestInfo request;
-};
-struct GetDiagnoseCapitalFlowAnalysisRsp {
-  HttpRequestInfo request;
-};
-struct GetFgBlockListRsp {
-  HttpRequestInfo request;
-};
-struct UpdateFgBlockListRsp {
   HttpRequestInfo request;
 };
 

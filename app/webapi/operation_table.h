@@ -109,7 +109,7 @@
   OP(GetSDCJG, DoGetSDCJG, GetSDCJGRsp, sigGetSDCJG, CREF, UI, IDR_URL_HSGT_CJG, GET, NONE, TEXT, CHECK) \
   OP(GetSnFundSouthInfo, DoGetSnFundSouthInfo, GetSnFundSouthDataRsp, sigGetSnFundSouthInfo, CREF, UI, IDR_URL_HSGT_SNFUND_SOUTH, GET, NONE, TEXT, CHECK) \
   OP(GetStockCompare, DoGetStockCompare, GetStockCompareRsp, sigGetStockCompare, CREF, UI, IDR_URL_STOCK_COMPARE, GET, NONE, TEXT_ENVELOPE, CHECK) \
-  OP(GetBlockTrendComment, DoGetBlockTrendComment, GetBlockTrendCommentRsp, sigGetBlockTrendComment, CREF, UI, IDR_URL_GET_COMMENT, GET, NONE, INTEGER_ENVELOPE, CHECK) \
+  OP(GetBlockTrendComment, DoGetBlockTrendComment, GetBlockTrendCommentRsp, sigGetBlockTrendComment, CREF, UI, IDR_URL_GET_COMMENT, GET, NONE, TEXT_ENVELOPE, CHECK) \
   OP(GetSingleFile, DoGetSingleFile, HttpRequestFileRsp, sigGetSingleFile, CREF, UI, IDR_URL_FILE_CDN_DOMAIN_NAME, DOWNLOAD, NONE, FILE, NOCHECK) \
   OP(HttpRequestFileCDNFirst, DoHttpRequestFileCDNFirst, HttpRequestFileCDNFirstRsp, sigHttpRequestFileCDNFirst, CREF, UI, IDR_URL_CDN, DOWNLOAD, NONE, FILE, NOCHECK) \
   OP(GetLastSeasonTop10Holders, DoGetLastSeasonTop10Holders, GetStockTop10HoldersRsp, sigGetLastSeasonTop10Holders, CREF, UI, IDR_URL_GET_SM_STOCK_TOP10_HOLDERS, GET, NONE, TEXT_ENVELOPE, CHECK) \

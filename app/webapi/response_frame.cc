@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cwchar>
 #include <exception>
+#include <memory>
+#include <sstream>
 #include <vector>
 
 #include "base/log.h"
@@ -43,10 +45,6 @@ void LogHttpFailure(const FrameSpec& spec, const HttpRequestInfo& request, int h
 }
 
 }  // namespace
-
-void ThrowJsonAccessError(const char* what) {
-  throw JsonAccessError(what);
-}
 
 const JsonValue* JsonMember(const JsonValue& object, const char* name) {
   if (!object.IsObject())
@@ -163,13 +161,8 @@ FrameResult RunResponseFrame(qnet::IHttpManager* http,
     while (length < reply.size() && reply[length] != '\0')
       ++length;
     JsonDocument doc;
-    doc.Parse(reply.data(), length);
-    if (doc.HasParseError()) {
+    if (!ParseWapiReplyOrLog(spec.task, std::string_view(reply.data(), length), &doc)) {
       result.outcome = FrameOutcome::kParseError;
-      const std::string reason = std::string(rapidjson::GetParseError_En(doc.GetParseError())) +
-                                 " at " + std::to_string(doc.GetErrorOffset());
-      fw::log::LogError(L"%S | response error,reason:%s", spec.task,
-                        LogRedactor::Reply(length, reason).c_str());
       return result;
     }
     int status = 0;
@@ -212,10 +205,19 @@ FrameResult RunResponseFrame(qnet::IHttpManager* http,
 }
 
 std::wstring WriteJsonBody(const Json::Value& root) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  return sysapi::Utf8ToWide(Json::writeString(builder, root) + "\n");
+  // One writer per thread: making the builder's settings and a writer for
+  // each body costs more than writing a small body.
+  thread_local const std::unique_ptr<Json::StreamWriter> writer = [] {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
+  }();
+  thread_local std::ostringstream out;
+  out.str(std::string());
+  writer->write(root, &out);
+  out << '\n';
+  return sysapi::Utf8ToWide(out.str());
 }
 
 }  // namespace data_wapi

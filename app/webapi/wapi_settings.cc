@@ -1,5 +1,9 @@
 #include "app/webapi/wapi_settings.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
+
 #include "base/base64.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
@@ -55,6 +59,30 @@ WapiSecrets LoadWapiSecrets(const std::wstring& path) {
         missing[i]);
   }
   return secrets;
+}
+
+QuoteServiceSettings LoadQuoteServiceSettings(const std::wstring& path) {
+  QuoteServiceSettings settings;
+  wchar_t buffer[kValueChars] = {};
+  sysapi::GetPrivateProfileStringW(L"quote_service", L"scheme", L"", buffer, kValueChars,
+                                   path.c_str());
+  const std::wstring scheme = buffer;
+  if (scheme == L"http" || scheme == L"https")
+    settings.scheme = scheme;
+  else if (!scheme.empty())
+    fw::log::LogWarning("DataWapi::LoadSettings | quote_service scheme is not http or https");
+  std::fill(std::begin(buffer), std::end(buffer), L'\0');
+  sysapi::GetPrivateProfileStringW(L"quote_service", L"port", L"", buffer, kValueChars,
+                                   path.c_str());
+  if (buffer[0] != L'\0') {
+    wchar_t* end = nullptr;
+    const long port = std::wcstol(buffer, &end, 10);
+    if (end != buffer && *end == L'\0' && port >= 1 && port <= 65535)
+      settings.port = static_cast<int>(port);
+    else
+      fw::log::LogWarning("DataWapi::LoadSettings | quote_service port is not 1 to 65535");
+  }
+  return settings;
 }
 
 }  // namespace data_wapi

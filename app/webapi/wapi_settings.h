@@ -28,6 +28,16 @@ struct WapiSecrets {
   bool has_client_type() const { return !client_type.empty(); }
 };
 
+// The quote server's HTTP service, which the diagnosis page's support and
+// resistance come from: config/wapi.ini, section [quote_service], keys
+// scheme ("http" or "https") and port (1 to 65535). A missing or unusable
+// value keeps its default (logged by name).
+struct QuoteServiceSettings {
+  std::wstring scheme = L"http";
+  int port = 8080;
+};
+QuoteServiceSettings LoadQuoteServiceSettings(const std::wstring& path);
+
 // The configuration file of an installation folder (ending in a separator).
 std::wstring WapiSettingsPath(const std::wstring& install_dir);
 

@@ -28,6 +28,21 @@
 // "ok,<flag>". --sim (required for now) starts the local web-API server
 // (tools/wapi_sim) with the fixtures of tools/wapi_sim/make_file_fixtures.py
 // and serves the files from it.
+//
+//   wapi_cli call <Operation> [name=value ...] --sim [--case <case>]
+//   wapi_cli call --list
+//
+// call sends one operation of the web API through its own builder (or its
+// panel's maker and poster) with the named arguments (UTF-8; the others
+// take their defaults, which --list prints), and prints "ok <flag>" and
+// then the record of its result, one "path = value" line per field. --sim
+// starts the local web-API server with the fixtures of
+// app/webapi/tests/fixtures, answers the operation's URL with the fixture
+// <Operation>/<case> ("ok" unless --case names another), serves the
+// skin's URL bundle over its plain listener (and stands it in for the
+// chosen quote server), and fills the market store with the fixtures'
+// codes (market_codes.json). Exit code 0 for flag 1, 1 for flag 0 or no
+// result within 10 s, 2 on a usage error.
 #include <log4cplus/consoleappender.h>
 #include <log4cplus/initializer.h>
 #include <log4cplus/logger.h>
@@ -50,8 +65,17 @@
 #include <type_traits>
 #include <vector>
 
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
 #include "app/main/frame/skin_resources.h"
+#include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
+#include "app/webapi/tests/operation_calls.h"
 #include "base/app_loops.h"
 #include "base/logic_thread.h"
 #include "base/md5.h"
@@ -60,6 +84,7 @@
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
+#include "qnet/autil_net.h"
 #include "qnet/internal/http_globals.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/signed_in_user.h"
@@ -74,7 +99,9 @@ int Usage() {
                "                      [--system-store <pem>] [--connect-timeout-ms <n>] "
                "[--verbose]\n"
                "       wapi_cli zb --kind <kind> --stock <id> --sim\n"
-               "       wapi_cli files --sim\n");
+               "       wapi_cli files --sim\n"
+               "       wapi_cli call <Operation> [name=value ...] --sim [--case <case>]\n"
+               "       wapi_cli call --list\n");
   return 2;
 }
 
@@ -95,8 +122,13 @@ class LocalSim {
       ::close(out[0]);
       const std::string script = std::string(VSKA_SOURCE_DIR) + "/tools/wapi_sim/wapi_sim.py";
       const std::string fixtures = std::string(VSKA_SOURCE_DIR) + "/app/webapi/tests/fixtures";
-      ::execlp("python3", "python3", script.c_str(), "--fixtures", fixtures.c_str(), "--files",
-               files.c_str(), static_cast<char*>(nullptr));
+      if (files.empty()) {
+        ::execlp("python3", "python3", script.c_str(), "--fixtures", fixtures.c_str(),
+                 static_cast<char*>(nullptr));
+      } else {
+        ::execlp("python3", "python3", script.c_str(), "--fixtures", fixtures.c_str(), "--files",
+                 files.c_str(), static_cast<char*>(nullptr));
+      }
       ::_exit(127);
     }
     ::close(in[0]);
@@ -137,7 +169,7 @@ class LocalSim {
 // A temporary folder for one run, removed at the end.
 struct RunDir {
   RunDir() {
-    std::string templ = "/tmp/wapi-cli.XXXXXX";
+    std::string templ = (std::filesystem::temp_directory_path() / "wapi-cli.XXXXXX").string();
     if (::mkdtemp(templ.data()) != nullptr)
       path = templ;
   }
@@ -404,6 +436,145 @@ int RunFiles() {
   return printer.done && printer.ok == 1 ? 0 : 1;
 }
 
+// --- call ---------------------------------------------------------------------
+
+// POSTs |order| (JSON) to the local server's control endpoint.
+bool SimControl(int port, const std::string& order) {
+  std::wstring reply;
+  int status = 0;
+  AUtil::Net::HeaderMap headers;
+  headers["Content-Type"] = "application/json";
+  return AUtil::Net::HttpRequestMethod(
+             reply, true,
+             sysapi::Utf8ToWide("http://127.0.0.1:" + std::to_string(port) + "/__control"),
+             sysapi::Utf8ToWide(order), &status, headers, nullptr) &&
+         status == 200;
+}
+
+// The skin's URL bundle with the service domain on the server's plain
+// listener, in the window kit's text table.
+bool LoadSimBundle(int port) {
+  std::string text;
+  if (!sysapi::ReadFileToString(std::string(VSKA_SOURCE_DIR) + "/skin/url_bundle.xml", &text))
+    return false;
+  text = std::regex_replace(text, std::regex("https://#DOMAINNAME#"), "http://#DOMAINNAME#");
+  const std::string head = "<Text id=\"IDR_URL_DOMAIN_NAME1\" value=\"";
+  const size_t at = text.find(head);
+  if (at != std::string::npos) {
+    const size_t from = at + head.size();
+    text.replace(from, text.find('"', from) - from, "127.0.0.1:" + std::to_string(port));
+  }
+  return DuiLib::CResourceManager::GetInstance()->LoadLanguage(sysapi::Utf8ToWide(text).c_str());
+}
+
+// The fixtures' codes into the market store.
+bool FillMarketStore() {
+  std::string text;
+  if (!sysapi::ReadFileToString(
+          std::string(VSKA_SOURCE_DIR) + "/app/webapi/tests/fixtures/market_codes.json", &text))
+    return false;
+  Json::Value codes;
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  if (!reader->parse(text.data(), text.data() + text.size(), &codes, &errors))
+    return false;
+  for (int market : {0, 1, 8}) {
+    data_center::MarketCodesAnswer answer;
+    answer.market = static_cast<int16_t>(market);
+    answer.fullFlag = 1;
+    for (const Json::Value& c : codes) {
+      if (c["market"].asInt() != market)
+        continue;
+      data_center::KeySearchStockInfo info;
+      info.code = c["code"].asString();
+      info.name = sysapi::Utf8ToGbk(c["name"].asString());
+      answer.codes.push_back(info);
+    }
+    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(answer.market, answer);
+  }
+  return true;
+}
+
+int RunCall(const std::string& op,
+            const std::vector<std::string>& words,
+            const std::string& fixture_case) {
+  const wapi_test::CallableOperation* entry = wapi_test::FindCallable(op);
+  if (entry == nullptr) {
+    std::fprintf(stderr, "wapi_cli: no callable operation %s (wapi_cli call --list)\n", op.c_str());
+    return 2;
+  }
+  wapi_test::CallArgs args;
+  std::string error;
+  if (!wapi_test::ParseCallArgs(words, &args, &error)) {
+    std::fprintf(stderr, "wapi_cli: %s\n", error.c_str());
+    return 2;
+  }
+  RunDir dir;
+  if (dir.path.empty())
+    return 2;
+  LocalSim sim("");
+  if (sim.http_port() == 0) {
+    std::fprintf(stderr, "wapi_cli: the local web-API server did not start\n");
+    return 2;
+  }
+  setenv("VSKA_USER_DATA_DIR", (dir.path + "/user/").c_str(), 1);
+  if (!LoadSimBundle(sim.http_port()) || !FillMarketStore()) {
+    std::fprintf(stderr, "wapi_cli: cannot read the URL bundle or the fixtures' codes\n");
+    return 2;
+  }
+  SignedInUser* user = SignedInUser::GetInstance();
+  const std::wstring domain = sysapi::Utf8ToWide("127.0.0.1:" + std::to_string(sim.http_port()));
+  user->SetWebDomain(domain);
+  user->SetServiceDomains({domain});
+  DataWapi* wapi = DataWapi::GetInstance();
+  // The server's plain listener stands in for the chosen quote server.
+  wapi->SetQuoteServerSource([] { return std::wstring(L"127.0.0.1"); });
+  data_wapi::QuoteServiceSettings service;
+  service.port = sim.http_port();
+  wapi->SetQuoteServiceSettings(service);
+  // The operation's URL answers with its fixture, when it has one.
+  std::string route;
+  for (const data_wapi::OperationInfo& info : data_wapi::Operations()) {
+    if (op == info.name)
+      route = *info.url_key != '\0' ? std::string("/") + info.url_key : "/10021/562/*";
+  }
+  const std::string fixture = op + "/" + fixture_case;
+  std::error_code ec;
+  if (fs::exists(std::string(VSKA_SOURCE_DIR) + "/app/webapi/tests/fixtures/" + fixture + ".json",
+                 ec)) {
+    Json::Value order;
+    order["route"] = route;
+    order["fixture"] = fixture;
+    if (!SimControl(sim.http_port(), Json::FastWriter().write(order))) {
+      std::fprintf(stderr, "wapi_cli: the local web-API server took no route\n");
+      return 2;
+    }
+  } else if (fixture_case != "ok") {
+    std::fprintf(stderr, "wapi_cli: no fixture %s\n", fixture.c_str());
+    return 2;
+  }
+  RunLoop loop;
+  wapi_test::ResultCatcher catcher(op);
+  const int64_t id = wapi_test::SendOperation(op, args, &error);
+  if (id == 0) {
+    std::fprintf(stderr, "wapi_cli: %s\n", error.c_str());
+    return 2;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::vector<wapi_test::CallResult> results;
+  while ((results = catcher.ResultsOf(id)).empty() && std::chrono::steady_clock::now() < deadline) {
+    loop.RunPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (results.empty()) {
+    std::fprintf(stderr, "wapi_cli: no result of %s within 10 s\n", op.c_str());
+    return 1;
+  }
+  std::printf("ok %d\n%s", results[0].flag, results[0].text.c_str());
+  return results[0].flag == 1 ? 0 : 1;
+}
+
 // The bundle's text, read as the skin loader reads a loose copy.
 bool LoadBundle(const std::string& path) {
   std::string bytes;
@@ -416,6 +587,40 @@ bool LoadBundle(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "call") {
+    if (argc == 3 && std::string(argv[2]) == "--list") {
+      for (const wapi_test::CallableOperation& op : wapi_test::CallableOperations())
+        std::printf("%s\n", op.Usage().c_str());
+      return 0;
+    }
+    if (argc < 3)
+      return Usage();
+    const std::string op = argv[2];
+    std::vector<std::string> words;
+    std::string fixture_case = "ok";
+    bool sim = false;
+    for (int i = 3; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg == "--sim")
+        sim = true;
+      else if (arg == "--case" && i + 1 < argc)
+        fixture_case = argv[++i];
+      else
+        words.push_back(arg);
+    }
+    if (!sim)
+      return Usage();  // Only the local server is served for now.
+    log4cplus::Initializer log_setup;
+    log4cplus::Logger::getRoot().addAppender(
+        log4cplus::SharedAppenderPtr(new log4cplus::NullAppender()));
+    qnet::GetQnetFactory()->Init();
+    const int rc = RunCall(op, words, fixture_case);
+    std::fflush(stdout);
+    DataWapi::GetInstance()->Stop();
+    qnet::GetQnetFactory()->UnInit();
+    qnet::DestoryFactory();
+    return rc;
+  }
   if (argc >= 2 && (std::string(argv[1]) == "zb" || std::string(argv[1]) == "files")) {
     std::string kind;
     long stock = 100600000;

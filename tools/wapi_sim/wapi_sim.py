@@ -30,6 +30,9 @@ Fixtures: FIXTURES/<Operation>/<case>.json, an object with
   "fault"      "reset" (the connection is reset, nothing sent), "truncate"
                (the body ends early), "hang" (no answer until the client
                goes, 60 s at most)
+  "generate"   a hostile body made on the spot: {"kind": "deep", "depth": N}
+               is {"status":1,"data":} around N nested arrays; {"kind":
+               "huge", "bytes": N} is {"status":1,"data":"xxx..."} of N bytes
 Data files: with --files DIR, a GET of a path that no route names is
 answered with the file DIR/<listener>/<path> when it exists (404 when it
 does not), so the file CDN's dated paths "/cdn/<yyyymmdd>/<name>" and the
@@ -40,7 +43,9 @@ second at most (0: at once).
 
 A path is answered with the fixture its route names: FIXTURES/routes.json
 holds the defaults ({"/IDR_URL_TEST": "TestDomainName/ok"}); the control
-endpoint changes them. An unrouted path answers 404.
+endpoint changes them. A route ending in "/*" answers every path under it
+(the quote server's "/10021/562/<security id>"), after the exact routes.
+An unrouted path answers 404.
 
 Control: POST /__control with a JSON object of any of
   {"route": "/IDR_URL_X", "fixture": "Op/case" or a list served in turn
@@ -274,6 +279,16 @@ def expand(text):
     return text
 
 
+def generated_body(spec):
+    """A hostile reply: nested too deep, or far too large."""
+    if spec.get("kind") == "deep":
+        depth = int(spec.get("depth", 200000))
+        return b'{"status":1,"data":' + b"[" * depth + b"]" * depth + b"}"
+    size = int(spec.get("bytes", 50 << 20))
+    head, tail = b'{"status":1,"data":"', b'"}'
+    return head + b"x" * max(0, size - len(head) - len(tail)) + tail
+
+
 def load_fixture(name):
     if name.startswith("inline:"):
         with STATE_LOCK:
@@ -283,9 +298,30 @@ def load_fixture(name):
         return json.load(f)
 
 
+def find_route(listener, path):
+    """The route of |path|: an exact one first, then the longest "/prefix/*"
+    route whose prefix |path| starts with (the listener's own before the
+    common ones). Call with STATE_LOCK held."""
+    routes = STATE["routes"]
+    route = routes.get((listener, path)) or routes.get((None, path))
+    if route is not None:
+        return route
+    for owner in (listener, None):
+        best = None
+        for (route_listener, route_path), value in routes.items():
+            if route_listener != owner or not route_path.endswith("/*"):
+                continue
+            prefix = route_path[:-1]
+            if path.startswith(prefix) and (best is None or len(prefix) > best[0]):
+                best = (len(prefix), value)
+        if best is not None:
+            return best[1]
+    return None
+
+
 def pick_fixture(listener, path):
     with STATE_LOCK:
-        route = STATE["routes"].get((listener, path)) or STATE["routes"].get((None, path))
+        route = find_route(listener, path)
         if route is None:
             return None
         fixtures = route["fixtures"]
@@ -386,7 +422,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.close()
             return
-        if "body_base64" in fixture:
+        if "generate" in fixture:
+            body = generated_body(fixture["generate"])
+        elif "body_base64" in fixture:
             body = base64.b64decode(fixture["body_base64"])
         elif "body" in fixture:
             body = json.dumps(fixture["body"], ensure_ascii=False,

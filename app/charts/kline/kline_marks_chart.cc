@@ -223,12 +223,21 @@ void CKLineChartPanelUI::SetHighlightDates(int32_t colour, const std::vector<int
 // --- Dragon-tiger details ----------------------------------------------------------
 
 void CKLineChartPanelUI::RequestLhbOnListInfo(int32_t date) {
-  // The details operation is not served by the web API client yet.
-  m_llLhbInfoReqId = DataWapi::GetInstance()->AllocTaskId();
+  DataWapi* wapi = DataWapi::GetInstance();
+  HttpRequestInfo request;
+  if (!wapi->MakeLhbLastestOnListStockInfoRequest(date, m_strCode, &request)) {
+    // Not a stock code the list knows: nothing to ask, and no earlier
+    // answer is taken either.
+    m_llLhbInfoReqId = 0;
+    fw::log::LogWarning(L"[KLineMarkClick] dragon-tiger details of %s: not a stock code",
+                        m_strCode.c_str());
+    return;
+  }
+  m_llLhbInfoReqId = request.requestId;
   fw::log::LogInfo(
       "[KLineMarkClick] dragon-tiger details TRADEDATE=%d ONLISTCODE=%s (request %lld)", date,
       m_strCodeA.c_str(), static_cast<long long>(m_llLhbInfoReqId));
-  fw::NotAvailableNotice("the dragon-tiger details");
+  wapi->PostGetLhbLastestOnListStockInfo(request);
 }
 
 void CKLineChartPanelUI::OnLhbLastestOnListStockInfoRsp(

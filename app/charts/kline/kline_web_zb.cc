@@ -1,7 +1,9 @@
 // The chart's web indicator data: the series of the indicators the web API
 // serves, requested for the shown stock and stored into ZBMgr; the quote
 // registration of the CI indicator's reference security.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_region_mgr.h"
@@ -103,14 +105,12 @@ void CKLineChartPanelUI::RequestWebZBData(const std::wstring& name) {
 }
 
 int64_t CKLineChartPanelUI::RequestLtmxRealTime(bool gzzz, int32_t security_id) {
-  // The real-time operations are not served by the web API client yet; the
-  // id is kept with its security so a late reply of another stock is
+  // The id is kept with its security so a late reply of another stock is
   // refused.
-  const int64_t id = DataWapi::GetInstance()->AllocTaskId();
+  DataWapi* wapi = DataWapi::GetInstance();
+  const int64_t id = gzzz ? wapi->GetLtmxZbDataRealTimeGzzz(security_id)
+                          : wapi->GetLtmxZbDataRealTimeQsqb(security_id);
   m_mapRtZbSecurity[id] = security_id;
-  fw::log::LogInfo(L"CKLineChartPanelUI::RequestLtmxRealTime %s %d", gzzz ? L"gzzz" : L"qsqb",
-                   security_id);
-  fw::NotAvailable("the real-time valuation indicator requests");
   return id;
 }
 
@@ -161,27 +161,50 @@ void CKLineChartPanelUI::OnZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDa
 }
 
 // The real-time replies carry no security: the one remembered with the
-// request must still be the shown one. Their records carry no values yet,
-// so there is nothing to store.
+// request must still be the shown one.
 bool CKLineChartPanelUI::TakeRealTimeReply(int ok, int64_t id, int64_t wanted) {
   auto it = m_mapRtZbSecurity.find(id);
   if (ok == 0 || id != wanted || it == m_mapRtZbSecurity.end() || it->second != ShownSecurityId())
     return false;
   m_mapRtZbSecurity.erase(it);
-  ResetCurShowData(true);
   return true;
 }
+
+namespace {
+
+// The latest record of an indicator, laid out as its file's records: the
+// date, then the values in order.
+template <class Item>
+ZBDayRecord LatestRecord(const Item& item) {
+  return ZBDayRecord(reinterpret_cast<const char*>(&item), sizeof(item));
+}
+
+}  // namespace
 
 void CKLineChartPanelUI::OnLtmxZbDataRealTimeGzzzRsp(
     int ok,
     const data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp& rsp) {
-  TakeRealTimeReply(ok, rsp.request.requestId, m_llZbReqRtGzzz);
+  if (!TakeRealTimeReply(ok, rsp.request.requestId, m_llZbReqRtGzzz))
+    return;
+  ZbGzzzItem item;
+  item.date = rsp.tradeDate;
+  const int values[] = {rsp.rd, rsp.gr, rsp.m1, rsp.m2, rsp.pu};
+  std::copy(std::begin(values), std::end(values), item.values);
+  ZBMgr::GetInstance()->GzzzLatest(m_nMarket, m_strCodeA) = LatestRecord(item);
+  ResetCurShowData(true);
 }
 
 void CKLineChartPanelUI::OnLtmxZbDataRealTimeQsqbRsp(
     int ok,
     const data_wapi_signal::GetLtmxZbDataRealTimeQsqbRsp& rsp) {
-  TakeRealTimeReply(ok, rsp.request.requestId, m_llZbReqRtQsqb);
+  if (!TakeRealTimeReply(ok, rsp.request.requestId, m_llZbReqRtQsqb))
+    return;
+  ZbQsqbItem item;
+  item.date = rsp.tradeDate;
+  const int values[] = {rsp.nx, rsp.dpzx, rsp.s, rsp.m, rsp.w, rsp.redStart};
+  std::copy(std::begin(values), std::end(values), item.values);
+  ZBMgr::GetInstance()->QsqbLatest(m_nMarket, m_strCodeA) = LatestRecord(item);
+  ResetCurShowData(true);
 }
 
 void CKLineChartPanelUI::CancelCIRefSubscription() {

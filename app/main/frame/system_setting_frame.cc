@@ -1,7 +1,11 @@
 #include "app/main/frame/system_setting_frame.h"
 
+#include "app/webapi/signal_hubs.h"
+#include "base/app_loops.h"
 #include "base/log.h"
+#include "base/task.h"
 #include "edition/edition.h"
+#include "platform/sysapi/format.h"
 #include "platform/sysapi/paths.h"
 
 namespace {
@@ -22,9 +26,42 @@ DUI_ON_CLICK_CTRNAME(_T("hq_line_confirm_btn"), SystemSettingFrame::OnConfirmHqL
 DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMCLICK, SystemSettingFrame::OnItemClick)
 DUI_END_MESSAGE_MAP()
 
-SystemSettingFrame::SystemSettingFrame(FrameServices* services) : services_(services) {}
+// Takes the web API's line-list answer (logic loop) to the UI loop.
+class SystemSettingFrame::ListAnswerHop : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  explicit ListAnswerHop(SystemSettingFrame* frame) : frame_(frame), alive_(frame->alive_) {
+    data_wapi_signal::GetCommonSignals().sigGetHqServerList.connect(this, &ListAnswerHop::OnAnswer);
+  }
+  ~ListAnswerHop() override {
+    data_wapi_signal::GetCommonSignals().sigGetHqServerList.disconnect(this);
+  }
+
+  void OnAnswer(int flag, const data_wapi_signal::GetHqServerListRsp& rsp) {
+    HqServerListRsp answer;
+    answer.isSuccess = flag != 0;
+    answer.serial = rsp.request.requestId;
+    for (const data_wapi_signal::HqServerGroup& group : rsp.groups)
+      answer.lines.emplace_back(group.groupKey, group.name);
+    SystemSettingFrame* frame = frame_;
+    std::weak_ptr<int> alive = alive_;
+    data_center::AppLoops::PostToUi(
+        new async_task::FunctionTask([frame, alive, flag, answer = std::move(answer)] {
+          if (alive.lock())
+            frame->OnHqServerListCallBack(flag, answer);
+        }));
+  }
+
+ private:
+  SystemSettingFrame* frame_;
+  std::weak_ptr<int> alive_;
+};
+
+SystemSettingFrame::SystemSettingFrame(FrameServices* services)
+    : services_(services), answer_hop_(std::make_unique<ListAnswerHop>(this)) {}
 
 SystemSettingFrame::~SystemSettingFrame() {
+  answer_hop_.reset();
+  alive_.reset();
   disconnect_all();
 }
 
@@ -72,6 +109,7 @@ void SystemSettingFrame::Notify(DuiLib::TNotifyUI& msg) {
 
 void SystemSettingFrame::CloseWith(UINT result) {
   result_ = result;
+  fw::log::LogInfo("[SystemSettingFrame] closed with %u", result);
   Close(result);
 }
 
@@ -79,14 +117,20 @@ void SystemSettingFrame::OnCloseClick(DuiLib::TNotifyUI&) {
   CloseWith(2);
 }
 
+// The page options are options of one group: a click selects one, which
+// shows its page.
 void SystemSettingFrame::OnSelectChanged(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender)
     return;
   DuiLib::CDuiString name = msg.pSender->GetName();
-  if (name.CompareNoCase(_T("setcloseAppbtn")) == 0)
+  auto* option = static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(_T("Option")));
+  if (name.CompareNoCase(_T("setcloseAppbtn")) == 0) {
     close_choice_ = 1;
-  else if (name.CompareNoCase(_T("setminiappbtn")) == 0)
+  } else if (name.CompareNoCase(_T("setminiappbtn")) == 0) {
     close_choice_ = 0;
+  } else if (option && option->IsSelected()) {
+    SelectPage(name);
+  }
 }
 
 // The option toggles after the click: the field takes the state it is
@@ -102,19 +146,79 @@ void SystemSettingFrame::OnAutoLoginClick(DuiLib::TNotifyUI&) {
 }
 
 void SystemSettingFrame::OnItemClick(DuiLib::TNotifyUI& msg) {
-  if (!msg.pSender)
-    return;
+  if (msg.pSender)
+    SelectPage(msg.pSender->GetName());
+}
+
+bool SystemSettingFrame::SelectPage(const DuiLib::CDuiString& name) {
   DuiLib::CControlUI* c = m_pm.FindControl(_T("tab_switch"));
   auto* tab = c ? static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(_T("TabLayout"))) : nullptr;
   if (!tab)
-    return;
-  DuiLib::CDuiString name = msg.pSender->GetName();
+    return false;
   if (name.CompareNoCase(_T("set_exit_login")) == 0)
     tab->SelectItem(0);
   else if (name.CompareNoCase(_T("set_clear_cache")) == 0)
     tab->SelectItem(1);
   else if (name.CompareNoCase(_T("hq_line_switch")) == 0)
     tab->SelectItem(2);
+  else
+    return false;
+  return true;
+}
+
+LRESULT SystemSettingFrame::HandleCustomMessage(UINT msg,
+                                                WPARAM wparam,
+                                                LPARAM lparam,
+                                                BOOL& handled) {
+  if (msg != WM_PAINT)
+    return FrameBase::HandleCustomMessage(msg, wparam, lparam, handled);
+  LRESULT result = 0;
+  if (!m_pm.MessageHandler(msg, wparam, lparam, result))
+    result = CWindowWnd::HandleMessage(msg, wparam, lparam);
+  handled = TRUE;
+  LogLayout();
+  return result;
+}
+
+void SystemSettingFrame::LogLayout() {
+  POINT origin{0, 0};
+  if (!m_hWnd || !::IsWindowVisible(m_hWnd) || !::ClientToScreen(m_hWnd, &origin))
+    return;
+  std::vector<std::wstring> lines;
+  RECT window{};
+  if (::GetWindowRect(m_hWnd, &window)) {
+    lines.push_back(sysapi::FormatW(L"[SystemSettingFrame] window screen rect[%ld,%ld,%ld,%ld]",
+                                    static_cast<long>(window.left), static_cast<long>(window.top),
+                                    static_cast<long>(window.right),
+                                    static_cast<long>(window.bottom)));
+  }
+  auto add = [&](const wchar_t* what, DuiLib::CControlUI* c) {
+    if (!c || !c->IsVisible())
+      return;
+    const RECT& r = c->GetPos();
+    if (r.right <= r.left || r.bottom <= r.top)
+      return;
+    lines.push_back(
+        sysapi::FormatW(L"[SystemSettingFrame] %s[%s] screen rect[%ld,%ld,%ld,%ld]", what,
+                        c->GetName().str().c_str(), static_cast<long>(r.left + origin.x),
+                        static_cast<long>(r.top + origin.y), static_cast<long>(r.right + origin.x),
+                        static_cast<long>(r.bottom + origin.y)));
+  };
+  for (const wchar_t* page : {L"set_exit_login", L"set_clear_cache", L"hq_line_switch"})
+    add(L"page option", m_pm.FindControl(page));
+  add(L"button", m_pm.FindControl(_T("hq_line_confirm_btn")));
+  if (line_list_) {
+    for (int i = 0; i < line_list_->GetCount(); ++i)
+      add(L"line option", line_list_->GetItemAt(i));
+  }
+  std::wstring all;
+  for (const std::wstring& line : lines)
+    all += line + L"\n";
+  if (all == logged_layout_)
+    return;
+  logged_layout_ = all;
+  for (const std::wstring& line : lines)
+    fw::log::LogInfo(L"%s", line.c_str());
 }
 
 void SystemSettingFrame::OnConfirmGeneral(DuiLib::TNotifyUI&) {
@@ -220,8 +324,10 @@ void SystemSettingFrame::AddLineOption(const HqLine& line) {
   std::wstring key = line.first;
   option->OnEvent += DuiLib::MakeDelegate(option, [this, key](void* p) {
     auto* event = static_cast<DuiLib::TEventUI*>(p);
-    if (event->Type == DuiLib::UIEVENT_BUTTONDOWN)
+    if (event->Type == DuiLib::UIEVENT_BUTTONDOWN) {
       hq_line_key_ = key;
+      fw::log::LogInfo(L"[SystemSettingFrame] quote line %s chosen", key.c_str());
+    }
     return true;
   });
   line_list_->Add(option);

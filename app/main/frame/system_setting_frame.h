@@ -5,11 +5,19 @@
 // results: 1 restart with cache clearing (the opener reads the two cache
 // flags), 2 closed or confirmed otherwise.
 //
-// Threads: UI thread only. Ownership: created, shown modally and destroyed
-// by the opener; the services are not owned and outlive the window.
+// The line list asked for when the window opens arrives on the logic loop
+// (sigGetHqServerList); the window takes it to the UI loop and hands it to
+// OnHqServerListCallBack while the window lives. Each paint that moves the
+// page options, the line options or the confirm button logs their screen
+// rectangles ("[SystemSettingFrame] ... screen rect[l,t,r,b]").
+//
+// Threads: UI thread only (the answer's hop: the logic loop). Ownership:
+// created, shown modally and destroyed by the opener; the services are not
+// owned and outlive the window.
 #ifndef APP_MAIN_FRAME_SYSTEM_SETTING_FRAME_H_
 #define APP_MAIN_FRAME_SYSTEM_SETTING_FRAME_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,9 +64,16 @@ class SystemSettingFrame : public duilib_base::FrameBase,
   void InitWindow() override;
   void Notify(DuiLib::TNotifyUI& msg) override;
 
+  LRESULT HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) override;
+
   DUI_DECLARE_MESSAGE_MAP()
 
  private:
+  class ListAnswerHop;
+
+  // Shows the page of the page option |name|; false for another name.
+  bool SelectPage(const DuiLib::CDuiString& name);
+  void LogLayout();
   void OnSelectChanged(DuiLib::TNotifyUI& msg);
   void OnCloseClick(DuiLib::TNotifyUI& msg);
   void OnAutoStartClick(DuiLib::TNotifyUI& msg);
@@ -84,6 +99,10 @@ class SystemSettingFrame : public duilib_base::FrameBase,
   std::vector<HqLine> lines_;
   DuiLib::CContainerUI* line_list_ = nullptr;  // Owned by the control tree.
   UINT result_ = 0;
+  std::wstring logged_layout_;
+  // Alive while the window is; the hop's posted answers check it.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::unique_ptr<ListAnswerHop> answer_hop_;
 };
 
 #endif  // APP_MAIN_FRAME_SYSTEM_SETTING_FRAME_H_

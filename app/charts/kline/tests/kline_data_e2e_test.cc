@@ -8,9 +8,11 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <json/value.h>
 
@@ -41,7 +43,8 @@ using testing::RecordingServices;
 
 const std::string& Root() {
   static const std::string root = [] {
-    std::string templ = "/tmp/vska-kline-data.XXXXXX";
+    std::string templ =
+        (std::filesystem::temp_directory_path() / "vska-kline-data.XXXXXX").string();
     const char* made = mkdtemp(templ.data());
     const std::string dir = made != nullptr ? made : "/tmp";
     setenv("VSKA_USER_DATA_DIR", (dir + "/user/").c_str(), 1);
@@ -540,6 +543,30 @@ TEST_F(KLineDataE2ETest, WebIndicatorRepliesAreCheckedBySecurity) {
   chart.SetStock(0, L"000001", true, INT_MAX, 0);
   EXPECT_FALSE(chart.TakeRealTimeReply(1, before_change, before_change));
   chart.SetStock(1, L"600000", true, INT_MAX, 0);
+  // A real-time reply of the shown stock becomes the indicator's latest
+  // record: the date, then the values in the file's order.
+  chart.RequestWebZBData(L"zb43");
+  data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp rt;
+  rt.request.requestId = chart.m_llZbReqRtGzzz;
+  rt.tradeDate = 20231218;
+  rt.rd = 11;
+  rt.gr = 22;
+  rt.m1 = 33;
+  rt.m2 = 44;
+  rt.pu = 55;
+  chart.OnLtmxZbDataRealTimeGzzzRsp(1, rt);
+  const ZBDayRecord& latest = ZBMgr::GetInstance()->GzzzLatest(1, "600000");
+  ASSERT_EQ(sizeof(ZbGzzzItem), latest.size());
+  ZbGzzzItem stored;
+  std::memcpy(&stored, latest.data(), sizeof(stored));
+  EXPECT_EQ(20231218, stored.date);
+  EXPECT_EQ((std::vector<int32_t>{11, 22, 33, 44, 55}),
+            std::vector<int32_t>(std::begin(stored.values), std::end(stored.values)));
+  // A second reply of the same request is not taken.
+  rt.rd = 99;
+  chart.OnLtmxZbDataRealTimeGzzzRsp(1, rt);
+  std::memcpy(&stored, ZBMgr::GetInstance()->GzzzLatest(1, "600000").data(), sizeof(stored));
+  EXPECT_EQ(11, stored.values[0]);
   // An indicator already shown requests nothing.
   const int64_t ci_before = chart.m_llZbReqCI;
   ShowIndicators(&chart, {L"zb31"});

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/main/frame/tests/test_util.h"
+#include "app/webapi/signal_hubs.h"
+#include "base/app_loops.h"
+#include "base/logic_thread.h"
+#include "base/message_loop.h"
+#include "base/thread.h"
 
 namespace {
 
@@ -138,6 +145,52 @@ TEST_F(SystemSettingFrameTest, PageSelection) {
   EXPECT_EQ(2, tab->GetCurSel());
   Send(L"set_exit_login", DUI_MSGTYPE_ITEMCLICK);
   EXPECT_EQ(0, tab->GetCurSel());
+}
+
+// A click selects the page option, which sends "selectchanged" (the
+// options send no "itemclick"): the pages used to stay on the first one.
+TEST_F(SystemSettingFrameTest, ClickingAPageOptionShowsItsPage) {
+  Open();
+  auto* tab = static_cast<DuiLib::CTabLayoutUI*>(pm_->FindControl(L"tab_switch"));
+  ASSERT_NE(nullptr, tab);
+  Option(L"hq_line_switch")->Selected(true);
+  EXPECT_EQ(2, tab->GetCurSel());
+  Option(L"set_clear_cache")->Selected(true);
+  EXPECT_EQ(1, tab->GetCurSel());
+  Option(L"set_exit_login")->Selected(true);
+  EXPECT_EQ(0, tab->GetCurSel());
+  // The close-button choices do not switch pages.
+  Option(L"setminiappbtn")->Selected(true);
+  EXPECT_EQ(0, tab->GetCurSel());
+}
+
+// The web API answers the line list on the logic loop; the open window
+// takes it to the UI loop (no answer used to reach it in the program).
+TEST_F(SystemSettingFrameTest, TheWebApiAnswerReachesTheOpenWindowOnTheUiLoop) {
+  async_task::MessageLoop ui;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  data_center::AppLoops::Publish(&ui, logic.message_loop_proxy());
+  Open();
+  data_wapi_signal::GetHqServerListRsp rsp;
+  rsp.groups = {{L"dx", L"电信线路"}, {L"lt", L"联通线路"}};
+  rsp.request.requestId = frame_->hq_request_serial();
+  std::thread([&] { data_wapi_signal::GetCommonSignals().sigGetHqServerList(1, rsp); }).join();
+  auto* list = static_cast<DuiLib::CContainerUI*>(pm_->FindControl(L"tileLayout_hq_line_list"));
+  EXPECT_EQ(0, list->GetCount());  // Not on the signal's thread.
+  ui.PostTask(new async_task::ThreadQuitTask());
+  ui.Run();
+  pm_->ProcessAsyncNotify();
+  ASSERT_EQ(3, list->GetCount());
+  EXPECT_EQ(L"Auto", list->GetItemAt(0)->GetName().str());
+  EXPECT_EQ(L"联通线路", list->GetItemAt(2)->GetText().str());
+  // An answer posted for a window that is gone is dropped.
+  std::thread([&] { data_wapi_signal::GetCommonSignals().sigGetHqServerList(1, rsp); }).join();
+  TearDown();
+  ui.PostTask(new async_task::ThreadQuitTask());
+  ui.Run();
+  data_center::AppLoops::Clear();
+  logic.Stop();
 }
 
 TEST_F(SystemSettingFrameTest, UnknownCurrentLineFallsBackToAutomaticBeforeConfirm) {

@@ -1,0 +1,310 @@
+// The stock diagnosis operations: the hot stocks to pick from and, for one
+// stock, its scored detail, its price history against its industry, its
+// daily money flow (POSTs under the integer status, status 1 alone giving
+// success), and its support and resistance from the chosen quote server's
+// HTTP service, whose answer has no envelope.
+#include <json/value.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/webapi/client_info.h"
+#include "app/webapi/data_wapi.h"
+#include "app/webapi/internal/reply_fields.h"
+#include "app/webapi/internal/request_params.h"
+#include "app/webapi/market_readers.h"
+#include "base/log.h"
+#include "base/miscutil_text.h"
+#include "base/number_format.h"
+#include "qnet/autil_net.h"
+
+namespace data_wapi {
+namespace {
+
+using data_wapi_signal::kDiagnoseNoId;
+using data_wapi_signal::kDiagnoseNoValue;
+namespace r = reply;
+
+void ReadMetric(const JsonValue& group, const char* name, data_wapi_signal::DiagnoseMetric* out) {
+  const JsonValue* metric = JsonMember(group, name);
+  if (metric == nullptr || !metric->IsObject())
+    return;
+  out->value = JsonNumber(*metric, "value", kDiagnoseNoValue);
+  out->rank = r::WText(*metric, "rank");
+  if (const JsonValue* trend = r::Array(*metric, "trend")) {
+    out->trend.reserve(trend->Size());
+    for (const JsonValue& e : trend->GetArray()) {
+      data_wapi_signal::DiagnoseTrendPoint point;
+      if (e.IsObject()) {
+        point.year = r::WText(e, "year");
+        point.stockValue = JsonNumber(e, "stockValue", kDiagnoseNoValue);
+        point.industryValue = JsonNumber(e, "industryValue", kDiagnoseNoValue);
+      }
+      out->trend.push_back(std::move(point));
+    }
+  }
+}
+
+void ReadValuation(const JsonValue& group,
+                   const char* name,
+                   data_wapi_signal::DiagnoseValuationItem* out) {
+  const JsonValue* item = JsonMember(group, name);
+  if (item == nullptr || !item->IsObject())
+    return;
+  out->value = JsonNumber(*item, "value", kDiagnoseNoValue);
+  out->percentile = JsonNumber(*item, "percentile", kDiagnoseNoValue);
+  out->rank = r::WText(*item, "rank");
+}
+
+void ReadPricePoints(const JsonValue& data,
+                     const char* name,
+                     std::vector<data_wapi_signal::DiagnosePricePoint>* out) {
+  if (const JsonValue* list = r::Array(data, name)) {
+    for (const JsonValue& e : list->GetArray()) {
+      data_wapi_signal::DiagnosePricePoint point;
+      if (e.IsObject()) {
+        point.tradeDate = r::Int(e, "tradeDate");
+        point.priceNowFwd = JsonNumber(e, "priceNowFwd", kDiagnoseNoValue);
+      }
+      out->push_back(point);
+    }
+  }
+}
+
+// A host name or address of letters, digits, "." and "-" only.
+bool PlainHost(const std::wstring& host) {
+  if (host.empty())
+    return false;
+  for (wchar_t c : host) {
+    const bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                    (c >= L'0' && c <= L'9') || c == L'.' || c == L'-';
+    if (!ok)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadGetDiagnoseHotStock(const JsonValue& root, data_wapi_signal::GetDiagnoseHotStockRsp* rsp) {
+  const JsonValue* data = r::Array(root, "data");
+  if (data == nullptr)
+    return false;
+  for (const JsonValue& e : data->GetArray()) {
+    data_wapi_signal::DiagnoseHotStockItem item;
+    if (e.IsObject()) {
+      item.stockId = r::Int(e, "stockId");
+      item.stockName = r::WText(e, "stockName");
+      item.stockCode = r::WText(e, "stockCode");
+    }
+    rsp->stocks.push_back(std::move(item));
+  }
+  return true;
+}
+
+bool ReadGetDiagnoseStockDetail(const JsonValue& root,
+                                data_wapi_signal::GetDiagnoseStockDetailRsp* rsp) {
+  const JsonValue* data = r::Object(root, "data");
+  if (data == nullptr)
+    return false;
+  if (const JsonValue* basic = r::Object(*data, "basicInfo")) {
+    rsp->stockId = r::Int(*basic, "stockId", kDiagnoseNoId);
+    rsp->stockCode = r::WText(*basic, "stockCode");
+    rsp->stockName = r::WText(*basic, "stockName");
+    rsp->industryName = r::WText(*basic, "industryName");
+    rsp->aiSummary = r::WText(*basic, "aiSummary");
+    rsp->totalScore = JsonNumber(*basic, "totalScore", kDiagnoseNoValue);
+    rsp->peerBetterRatio = JsonNumber(*basic, "peerBetterRatio", kDiagnoseNoValue);
+  }
+  if (const JsonValue* g = r::Object(*data, "profitability")) {
+    ReadMetric(*g, "roe", &rsp->roe);
+    ReadMetric(*g, "grossMargin", &rsp->grossMargin);
+    ReadMetric(*g, "operatingMargin", &rsp->operatingMargin);
+  }
+  if (const JsonValue* g = r::Object(*data, "operation")) {
+    ReadMetric(*g, "arTurnover", &rsp->arTurnover);
+    ReadMetric(*g, "assetTurnover", &rsp->assetTurnover);
+    ReadMetric(*g, "inventoryTurnover", &rsp->inventoryTurnover);
+  }
+  if (const JsonValue* g = r::Object(*data, "growth")) {
+    ReadMetric(*g, "netProfitGrowth", &rsp->netProfitGrowth);
+    ReadMetric(*g, "revenueGrowth", &rsp->revenueGrowth);
+    ReadMetric(*g, "assetGrowth", &rsp->assetGrowth);
+  }
+  if (const JsonValue* g = r::Object(*data, "valuation")) {
+    ReadValuation(*g, "pe", &rsp->pe);
+    ReadValuation(*g, "pb", &rsp->pb);
+    ReadValuation(*g, "pcf", &rsp->pcf);
+    ReadValuation(*g, "ps", &rsp->ps);
+  }
+  return true;
+}
+
+bool ReadGetDiagnoseTechnicalAnalysis(const JsonValue& root,
+                                      data_wapi_signal::GetDiagnoseTechnicalAnalysisRsp* rsp) {
+  const JsonValue* data = r::Object(root, "data");
+  if (data == nullptr)
+    return false;
+  rsp->stockId = r::Int(*data, "stockId");
+  const JsonValue* block = JsonMember(*data, "blockId");
+  rsp->blockId = block != nullptr ? miscutil::WStringToInt(r::Wide(*block)) : 0;
+  ReadPricePoints(*data, "stockHistoryList", &rsp->stockHistoryList);
+  ReadPricePoints(*data, "industryHistoryList", &rsp->industryHistoryList);
+  return true;
+}
+
+bool ReadGetDiagnoseCapitalFlowAnalysis(const JsonValue& root,
+                                        data_wapi_signal::GetDiagnoseCapitalFlowAnalysisRsp* rsp) {
+  const JsonValue* data = r::Array(root, "data");
+  if (data == nullptr)
+    return false;
+  for (const JsonValue& e : data->GetArray()) {
+    data_wapi_signal::DiagnoseCapitalFlowDay day;
+    if (e.IsObject()) {
+      day.tradeDate = r::Int(e, "tradeDate");
+      day.mainNetTurnover = JsonNumber(e, "mainNetTurnover", kDiagnoseNoValue);
+      day.tradeValue = JsonNumber(e, "tradeValue", kDiagnoseNoValue);
+    }
+    rsp->days.push_back(day);
+  }
+  return true;
+}
+
+bool ReadSupportResistance(
+    const JsonValue& root,
+    data_wapi_signal::GetDiagnoseTechnicalAnalysisSupportResistanceRsp* rsp) {
+  if (!root.IsArray() || root.Empty())
+    return false;
+  const JsonValue* pieces_list = r::Array(*root.Begin(), "562s");
+  if (pieces_list == nullptr || pieces_list->Empty())
+    return false;
+  const JsonValue* text = JsonMember(*pieces_list->Begin(), "562");
+  if (text == nullptr || !text->IsString())
+    return false;
+  const std::vector<std::wstring> pieces = miscutil::SplitWString(r::Wide(*text), L",", false);
+  if (pieces.size() < 6)
+    return false;
+  int* const fields[6] = {&rsp->firstValue,   &rsp->price,          &rsp->upperRangeFrom,
+                          &rsp->upperRangeTo, &rsp->lowerRangeFrom, &rsp->lowerRangeTo};
+  for (size_t i = 0; i < 6; ++i) {
+    *fields[i] = i > 0 && pieces[i].empty() ? kDiagnoseNoId : miscutil::WStringToInt(pieces[i]);
+  }
+  return true;
+}
+
+}  // namespace data_wapi
+
+namespace {
+
+HttpRequestInfo StockIdRequest(DataWapi* wapi, const wchar_t* key, int stockId) {
+  Json::Value body(Json::objectValue);
+  body["stockId"] = stockId;
+  return wapi->NewRequest(key, nullptr, true, data_wapi::WriteJsonBody(body));
+}
+
+}  // namespace
+
+std::wstring DataWapi::QuoteServerAddress() const {
+  QuoteServerSource source;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    source = quote_server_;
+  }
+  return source ? source() : std::wstring();
+}
+
+int64_t DataWapi::GetDiagnoseHotStock() {
+  const HttpRequestInfo request =
+      NewRequest(data_wapi::ops::GetDiagnoseHotStock::kUrlKey, nullptr, false);
+  Schedule([this, request] { DoGetDiagnoseHotStock(request); });
+  return request.requestId;
+}
+
+int64_t DataWapi::GetDiagnoseStockDetail(int stockId) {
+  const HttpRequestInfo request =
+      StockIdRequest(this, data_wapi::ops::GetDiagnoseStockDetail::kUrlKey, stockId);
+  Schedule([this, request] { DoGetDiagnoseStockDetail(request); });
+  return request.requestId;
+}
+
+int64_t DataWapi::GetDiagnoseTechnicalAnalysis(int stockId) {
+  const HttpRequestInfo request =
+      StockIdRequest(this, data_wapi::ops::GetDiagnoseTechnicalAnalysis::kUrlKey, stockId);
+  Schedule([this, request] { DoGetDiagnoseTechnicalAnalysis(request); });
+  return request.requestId;
+}
+
+int64_t DataWapi::GetDiagnoseTechnicalAnalysisSupportResistance(int stockId) {
+  using Op = data_wapi::ops::GetDiagnoseTechnicalAnalysisSupportResistance;
+  const std::wstring server = QuoteServerAddress();
+  if (!data_wapi::PlainHost(server)) {
+    return RefuseOp<Op>("GetDiagnoseTechnicalAnalysisSupportResistance",
+                        server.empty() ? "no quote server chosen"
+                                       : "the quote server's address is not a plain host");
+  }
+  const data_wapi::QuoteServiceSettings service = quote_service_settings();
+  HttpRequestInfo request;
+  request.requestId = AllocTaskId();
+  request.url = service.scheme + L"://" + server + L":" + std::to_wstring(service.port) +
+                L"/10021/562/" + std::to_wstring(stockId);
+  // The quote server is not the web API: the user's token stays here.
+  request.headers = data_wapi::CurrentClientInfoParams();
+  request.headers.erase("centralToken");
+  Schedule([this, request] { DoGetDiagnoseTechnicalAnalysisSupportResistance(request); });
+  return request.requestId;
+}
+
+int64_t DataWapi::GetDiagnoseCapitalFlowAnalysis(int stockId) {
+  const HttpRequestInfo request =
+      StockIdRequest(this, data_wapi::ops::GetDiagnoseCapitalFlowAnalysis::kUrlKey, stockId);
+  Schedule([this, request] { DoGetDiagnoseCapitalFlowAnalysis(request); });
+  return request.requestId;
+}
+
+void DataWapi::DoGetDiagnoseTechnicalAnalysisSupportResistance(const HttpRequestInfo& request) {
+  using Op = data_wapi::ops::GetDiagnoseTechnicalAnalysisSupportResistance;
+  Op::Record rsp;
+  rsp.request = request;
+  int flag = 0;
+  std::vector<char> reply;
+  int http_status = 0;
+  {
+    data_wapi::CancelingHttpManager http = TaskHttp();
+    if (!AUtil::Net::HttpRequestMethodWith(&http, request.url, L"", &http_status, request.headers,
+                                           reply, false)) {
+      fw::log::LogError(L"%S | 数据获取失败，%d, %s", Op::kFrame.task, http_status,
+                        data_wapi::LogRedactor::Url(request.url).c_str());
+      Op::Emit(this, 0, rsp);
+      return;
+    }
+  }
+  try {
+    size_t length = 0;
+    while (length < reply.size() && reply[length] != '\0')
+      ++length;
+    data_wapi::JsonDocument doc;
+    if (!data_wapi::ParseWapiReplyOrLog(Op::kFrame.task, std::string_view(reply.data(), length),
+                                        &doc)) {
+      // Logged by the parse.
+    } else if (data_wapi::ReadSupportResistance(doc, &rsp)) {
+      flag = 1;
+    }
+  } catch (const std::exception& e) {
+    fw::log::LogError(L"%S | response exception, reason:%S", Op::kFrame.task, e.what());
+    rsp = Op::Record();
+    rsp.request = request;
+    flag = 0;
+  }
+  Op::Emit(this, flag, rsp);
+}
+
+#define WAPI_DIAGNOSIS_TASK(Op)                                     \
+  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
+    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
+  }
+WAPI_DIAGNOSIS_TASK(GetDiagnoseHotStock)
+WAPI_DIAGNOSIS_TASK(GetDiagnoseStockDetail)
+WAPI_DIAGNOSIS_TASK(GetDiagnoseTechnicalAnalysis)
+WAPI_DIAGNOSIS_TASK(GetDiagnoseCapitalFlowAnalysis)
+#undef WAPI_DIAGNOSIS_TASK

@@ -1,0 +1,176 @@
+#ifndef APP_WEBAPI_INTERNAL_REPLY_FIELDS_H_
+#define APP_WEBAPI_INTERNAL_REPLY_FIELDS_H_
+
+// Typed reads of reply members for the family readers: each takes the
+// member only when it is present, not null and of the type asked for, and
+// gives the fallback otherwise, so a reply of another shape never throws.
+// Narrow texts come out as GBK.
+//
+// Stateless; any thread.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "app/webapi/json_reply.h"
+#include "platform/sysapi/encoding.h"
+
+namespace data_wapi::reply {
+
+// A JSON integer that fits an int.
+inline int Int(const JsonValue& object, const char* name, int fallback = 0) {
+  const JsonValue* v = JsonMember(object, name);
+  return v != nullptr && v->IsInt() ? v->GetInt() : fallback;
+}
+
+// A JSON integer that fits 64 bits.
+inline int64_t Int64(const JsonValue& object, const char* name, int64_t fallback = 0) {
+  const JsonValue* v = JsonMember(object, name);
+  return v != nullptr && v->IsInt64() ? v->GetInt64() : fallback;
+}
+
+// A number of any kind, truncated toward zero into an int (0 beyond it).
+inline int TruncatedInt(const JsonValue& object, const char* name, int fallback = 0) {
+  const JsonValue* v = JsonMember(object, name);
+  return v != nullptr && v->IsNumber() ? JsonTruncatedInt(*v) : fallback;
+}
+
+// A text value as GBK; |fallback| for a value that is no text. ASCII is
+// the same in both.
+inline std::string Gbk(const JsonValue* value, const std::string& fallback = "") {
+  if (value == nullptr || !value->IsString())
+    return fallback;
+  const std::string_view utf8(value->GetString(), value->GetStringLength());
+  return sysapi::IsAscii(utf8) ? std::string(utf8) : sysapi::Utf8ToGbk(utf8);
+}
+inline std::string Gbk(const JsonValue& value) {
+  return Gbk(&value);
+}
+// A member's text as GBK.
+inline std::string Gbk(const JsonValue& object,
+                       const char* name,
+                       const std::string& fallback = "") {
+  return Gbk(JsonMember(object, name), fallback);
+}
+
+// A text value as wide text; empty for a value that is no text.
+inline std::wstring Wide(const JsonValue* value) {
+  if (value == nullptr || !value->IsString())
+    return std::wstring();
+  const std::string_view utf8(value->GetString(), value->GetStringLength());
+  if (!sysapi::IsAscii(utf8))
+    return sysapi::Utf8ToWide(utf8);
+  return std::wstring(utf8.begin(), utf8.end());
+}
+inline std::wstring Wide(const JsonValue& value) {
+  return Wide(&value);
+}
+// A member's text as wide text.
+inline std::wstring WText(const JsonValue& object, const char* name) {
+  return Wide(JsonMember(object, name));
+}
+
+// The converted texts of one reply, each conversion made once: lists of
+// entries repeat their names and kinds. The keys view the parsed document,
+// so a cache lives no longer than the document it reads.
+class TextCache {
+ public:
+  const std::string& Gbk(const JsonValue* value) {
+    if (value == nullptr || !value->IsString())
+      return empty_;
+    const std::string_view utf8(value->GetString(), value->GetStringLength());
+    auto it = gbk_.find(utf8);
+    if (it == gbk_.end())
+      it = gbk_.emplace(utf8, reply::Gbk(value)).first;
+    return it->second;
+  }
+  const std::wstring& Wide(const JsonValue* value) {
+    if (value == nullptr || !value->IsString())
+      return empty_wide_;
+    const std::string_view utf8(value->GetString(), value->GetStringLength());
+    auto it = wide_.find(utf8);
+    if (it == wide_.end())
+      it = wide_.emplace(utf8, reply::Wide(value)).first;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, std::string> gbk_;
+  std::unordered_map<std::string_view, std::wstring> wide_;
+  const std::string empty_;
+  const std::wstring empty_wide_;
+};
+
+// The typed reads of a value picked by PickMembers (null when missing).
+inline int IntOf(const JsonValue* v, int fallback = 0) {
+  return v != nullptr && v->IsInt() ? v->GetInt() : fallback;
+}
+inline double NumberOf(const JsonValue* v, double fallback = 0) {
+  return v != nullptr && v->IsNumber() ? v->GetDouble() : fallback;
+}
+
+// One pass over the members of |object| for the |N| names a reader takes:
+// (*out)[i] is the value of names[i], null when it is missing or null; a
+// name given twice keeps its first value, as a look-up by name finds it.
+// Replies list their members in a steady order, so the name after the last
+// one found is tried first.
+template <size_t N>
+void PickMembers(const JsonValue& object,
+                 const std::array<std::string_view, N>& names,
+                 std::array<const JsonValue*, N>* out) {
+  out->fill(nullptr);
+  if (!object.IsObject())
+    return;
+  std::array<bool, N> seen{};
+  size_t next = 0;
+  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+    const std::string_view key(m->name.GetString(), m->name.GetStringLength());
+    size_t found = N;
+    if (next < N && names[next] == key) {
+      found = next;
+    } else {
+      for (size_t i = 0; i < N; ++i) {
+        if (names[i] == key) {
+          found = i;
+          break;
+        }
+      }
+    }
+    if (found == N)
+      continue;
+    next = found + 1;
+    if (seen[found])
+      continue;
+    seen[found] = true;
+    if (!m->value.IsNull())
+      (*out)[found] = &m->value;
+  }
+}
+
+// True only for JSON true.
+inline bool True(const JsonValue& object, const char* name) {
+  const JsonValue* v = JsonMember(object, name);
+  return v != nullptr && v->IsBool() && v->GetBool();
+}
+
+// The member when it is an array, or an object.
+inline const JsonValue* Array(const JsonValue& object, const char* name) {
+  const JsonValue* v = JsonMember(object, name);
+  return v != nullptr && v->IsArray() ? v : nullptr;
+}
+inline const JsonValue* Object(const JsonValue& object, const char* name) {
+  const JsonValue* v = JsonMember(object, name);
+  return v != nullptr && v->IsObject() ? v : nullptr;
+}
+
+// True when |object| holds |name| (null or not).
+inline bool Has(const JsonValue& object, const char* name) {
+  return object.IsObject() && object.FindMember(name) != object.MemberEnd();
+}
+
+}  // namespace data_wapi::reply
+
+#endif  // APP_WEBAPI_INTERNAL_REPLY_FIELDS_H_

@@ -1,0 +1,287 @@
+// The sector money-flow and leader-model operations: the money-flow history
+// of the blocks and of one block's stocks (named from the market store),
+// the money-flow trade days, the leader model's pool and enter-pool dates
+// and the real-time values of its two K-line indicators. All are POSTs of
+// JSON under the integer status.
+#include <json/value.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "app/store/cptdb_engine.h"
+#include "app/webapi/data_wapi.h"
+#include "app/webapi/internal/reply_fields.h"
+#include "app/webapi/internal/request_params.h"
+#include "app/webapi/market_readers.h"
+#include "base/number_format.h"
+#include "datacenter/stock_hq_record.h"
+#include "platform/sysapi/encoding.h"
+
+namespace {
+// The bounds' no-data marker of the money-flow panel.
+constexpr double kNoBound = 7654321.0;
+}  // namespace
+
+namespace data_wapi {
+namespace {
+
+namespace r = reply;
+
+// The market, code and listed name of a security id.
+template <class Item>
+void ReadSecurity(int security_id, Item* item) {
+  const data_center::MarketCode mc = data_center::MarketCodeFromSecurityId(security_id);
+  item->market = mc.market;
+  item->code = mc.code;
+  data_center::KeySearchStockInfo known;
+  if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(mc.market, mc.code, &known))
+    item->name = known.name;
+}
+
+void ReadIntList(const JsonValue& data, const char* name, std::vector<int>* out) {
+  if (const JsonValue* list = r::Array(data, name)) {
+    for (const JsonValue& v : list->GetArray()) {
+      if (v.IsInt())
+        out->push_back(v.GetInt());
+    }
+  }
+}
+
+// "tradeDate" is a text holding the date.
+int TradeDateText(const JsonValue& data) {
+  const JsonValue* v = JsonMember(data, "tradeDate");
+  return v != nullptr ? miscutil::WStringToInt(r::Wide(*v)) : 0;
+}
+
+}  // namespace
+
+}  // namespace data_wapi
+
+std::string data_wapi::params::ExactDecimalText(double value) {
+  if (value == kNoBound || !std::isfinite(value))
+    return std::string();
+  // The shortest text that reads back as |value|, without an exponent.
+  char buffer[400];
+  const std::to_chars_result done =
+      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+  return done.ec == std::errc() ? std::string(buffer, done.ptr) : std::string();
+}
+
+namespace data_wapi {
+
+bool ReadGetBlockHisMFlow(const JsonValue& root, data_wapi_signal::GetBlockHisMFlowRsp* rsp) {
+  if (const JsonValue* data = r::Array(root, "data")) {
+    for (const JsonValue& e : data->GetArray()) {
+      if (!e.IsObject())
+        continue;
+      data_wapi_signal::BlockHisMFlowItem item;
+      ReadSecurity(r::Int(e, "blockId"), &item);
+      item.value = JsonNumber(e, "value");
+      rsp->blocks.push_back(std::move(item));
+    }
+  }
+  return true;
+}
+
+bool ReadGetBlockStockHisMFlow(const JsonValue& root,
+                               data_wapi_signal::GetBlockStockHisMFlowRsp* rsp) {
+  const JsonValue* data = r::Array(root, "data");
+  if (data == nullptr)
+    return false;
+  for (const JsonValue& e : data->GetArray()) {
+    if (!e.IsObject())
+      continue;
+    data_wapi_signal::BlockStockHisMFlowItem item;
+    ReadSecurity(r::Int(e, "stockId"), &item);
+    item.value = JsonNumber(e, "value");
+    item.cirShare = JsonNumber(e, "cirShare");
+    rsp->stocks.push_back(std::move(item));
+  }
+  return true;
+}
+
+bool ReadGetMFlowDayList(const JsonValue& root, data_wapi_signal::GetDayListRsp* rsp) {
+  const JsonValue* data = JsonMember(root, "data");
+  if (data == nullptr)
+    return false;
+  if (data->IsArray()) {
+    for (const JsonValue& v : data->GetArray()) {
+      if (v.IsInt())
+        rsp->days.push_back(v.GetInt());
+    }
+    std::sort(rsp->days.begin(), rsp->days.end());
+  }
+  return true;
+}
+
+bool ReadGetLtmxStockPoolList(const JsonValue& root,
+                              data_wapi_signal::GetLtmxStockPoolListRsp* rsp) {
+  if (const JsonValue* data = r::Object(root, "data"))
+    ReadIntList(*data, "stockIdList", &rsp->stockIdList);
+  return true;
+}
+
+bool ReadGetLtmxStockEnterPoolDateList(const JsonValue& root,
+                                       data_wapi_signal::GetLtmxStockEnterPoolDateListRsp* rsp) {
+  if (const JsonValue* data = r::Object(root, "data"))
+    ReadIntList(*data, "tradeDateList", &rsp->tradeDateList);
+  return true;
+}
+
+bool ReadGetLtmxZbDataRealTimeGzzz(const JsonValue& root,
+                                   data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp* rsp) {
+  if (const JsonValue* data = r::Object(root, "data")) {
+    rsp->tradeDate = TradeDateText(*data);
+    rsp->rd = r::Int(*data, "rd");
+    rsp->gr = r::Int(*data, "gr");
+    rsp->m1 = r::Int(*data, "m1");
+    rsp->m2 = r::Int(*data, "m2");
+    rsp->pu = r::Int(*data, "pu");
+  }
+  return true;
+}
+
+bool ReadGetLtmxZbDataRealTimeQsqb(const JsonValue& root,
+                                   data_wapi_signal::GetLtmxZbDataRealTimeQsqbRsp* rsp) {
+  if (const JsonValue* data = r::Object(root, "data")) {
+    rsp->tradeDate = TradeDateText(*data);
+    rsp->nx = r::Int(*data, "nx");
+    rsp->dpzx = r::Int(*data, "dpzx");
+    rsp->s = r::Int(*data, "s");
+    rsp->m = r::Int(*data, "m");
+    rsp->w = r::Int(*data, "w");
+    rsp->redStart = r::Int(*data, "redStart");
+  }
+  return true;
+}
+
+}  // namespace data_wapi
+
+namespace {
+
+HttpRequestInfo JsonRequest(DataWapi* wapi, const wchar_t* key, const Json::Value& body) {
+  return wapi->NewRequest(key, nullptr, true, data_wapi::WriteJsonBody(body));
+}
+
+}  // namespace
+
+BlockHisMFlowRequest DataWapi::MakeBlockHisMFlowRequest(const std::string& blockTypeInt,
+                                                        int tradeDate,
+                                                        int capSection) {
+  Json::Value body(Json::objectValue);
+  body["blockTypeInt"] = sysapi::GbkToUtf8(blockTypeInt);
+  body["tradeDate"] = std::to_string(tradeDate);
+  body["capSection"] = std::to_string(capSection);
+  body["moneyType"] = 2;
+  BlockHisMFlowRequest request;
+  static_cast<HttpRequestInfo&>(request) =
+      JsonRequest(this, data_wapi::ops::GetBlockHisMFlow::kUrlKey, body);
+  request.blockTypeInt = blockTypeInt;
+  return request;
+}
+
+void DataWapi::GetBlockHisMFlow(const BlockHisMFlowRequest& request) {
+  Schedule([this, request] { DoGetBlockHisMFlow(request); });
+}
+
+HttpRequestInfo DataWapi::MakeBlockStockHisMFlowRequest(int tradeDate,
+                                                        const std::string& blockCode,
+                                                        int capSection,
+                                                        const std::string& orderType,
+                                                        const std::string& sortType,
+                                                        double gteCirShare,
+                                                        double gteNetTurnover) {
+  Json::Value body(Json::objectValue);
+  body["tradeDate"] = tradeDate;
+  body["blockId"] = std::to_string(data_center::SecurityIdFromMarketCode(blockCode, 8));
+  body["capSection"] = std::to_string(capSection);
+  body["pageNum"] = "1";
+  body["pageSize"] = "600";
+  body["orderType"] = sysapi::GbkToUtf8(orderType);
+  body["sortType"] = sysapi::GbkToUtf8(sortType);
+  body["gteCirShare"] = data_wapi::params::ExactDecimalText(gteCirShare);
+  body["gteNetTurnover"] = gteNetTurnover == kNoBound
+                               ? std::string()
+                               : data_wapi::params::ExactDecimalText(gteNetTurnover * 10000.0);
+  body["moneyType"] = 2;
+  return JsonRequest(this, data_wapi::ops::GetBlockStockHisMFlow::kUrlKey, body);
+}
+
+void DataWapi::PostGetBlockStockHisMFlow(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoGetBlockStockHisMFlow(request); });
+}
+
+HttpRequestInfo DataWapi::MakeMFlowDayListRequest(bool wholeList) {
+  Json::Value body(Json::objectValue);
+  body["limitSize"] = wholeList ? "500" : "5";
+  body["moneyType"] = 2;
+  return JsonRequest(this, data_wapi::ops::GetMFlowDayList::kUrlKey, body);
+}
+
+void DataWapi::PostGetMFlowDayList(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoGetMFlowDayList(request); });
+}
+
+int64_t DataWapi::GetLtmxStockPoolList(int techType, int tradeDate, int signalType) {
+  Json::Value body(Json::objectValue);
+  body["techType"] = techType;
+  body["tradeDate"] = tradeDate;
+  if (techType == 1)
+    body["signalType"] = signalType;
+  const HttpRequestInfo request =
+      JsonRequest(this, data_wapi::ops::GetLtmxStockPoolList::kUrlKey, body);
+  Schedule([this, request] { DoGetLtmxStockPoolList(request); });
+  return request.requestId;
+}
+
+int64_t DataWapi::GetLtmxStockEnterPoolDateList(int stockId, int techType) {
+  Json::Value body(Json::objectValue);
+  body["stockId"] = stockId;
+  body["techType"] = techType;
+  const HttpRequestInfo request =
+      JsonRequest(this, data_wapi::ops::GetLtmxStockEnterPoolDateList::kUrlKey, body);
+  Schedule([this, request] { DoGetLtmxStockEnterPoolDateList(request); });
+  return request.requestId;
+}
+
+int64_t DataWapi::GetLtmxZbDataRealTimeGzzz(int stockId) {
+  Json::Value body(Json::objectValue);
+  body["stockId"] = stockId;
+  const HttpRequestInfo request =
+      JsonRequest(this, data_wapi::ops::GetLtmxZbDataRealTimeGzzz::kUrlKey, body);
+  Schedule([this, request] { DoGetLtmxZbDataRealTimeGzzz(request); });
+  return request.requestId;
+}
+
+int64_t DataWapi::GetLtmxZbDataRealTimeQsqb(int stockId) {
+  Json::Value body(Json::objectValue);
+  body["stockId"] = stockId;
+  const HttpRequestInfo request =
+      JsonRequest(this, data_wapi::ops::GetLtmxZbDataRealTimeQsqb::kUrlKey, body);
+  Schedule([this, request] { DoGetLtmxZbDataRealTimeQsqb(request); });
+  return request.requestId;
+}
+
+void DataWapi::DoGetBlockHisMFlow(const BlockHisMFlowRequest& request) {
+  const std::string level = request.blockTypeInt;
+  RunJsonTask<data_wapi::ops::GetBlockHisMFlow>(
+      request,
+      [&level](const data_wapi::JsonValue& root, data_wapi_signal::GetBlockHisMFlowRsp* rsp) {
+        rsp->blockTypeInt = level;
+        return data_wapi::ReadGetBlockHisMFlow(root, rsp);
+      });
+}
+
+#define WAPI_MFLOW_TASK(Op)                                         \
+  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
+    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
+  }
+WAPI_MFLOW_TASK(GetBlockStockHisMFlow)
+WAPI_MFLOW_TASK(GetMFlowDayList)
+WAPI_MFLOW_TASK(GetLtmxStockPoolList)
+WAPI_MFLOW_TASK(GetLtmxStockEnterPoolDateList)
+WAPI_MFLOW_TASK(GetLtmxZbDataRealTimeGzzz)
+WAPI_MFLOW_TASK(GetLtmxZbDataRealTimeQsqb)
+#undef WAPI_MFLOW_TASK
