@@ -10,10 +10,11 @@
 # rounds between them. A click on a tick marks its trades: l2_link.png.
 # Esc hides the window and cancels its quote, trade and order-queue
 # subscriptions. The single-stock page's transaction list holds the
-# level-2 trades then (ss_trans.png), and its 成交明细 option shows them in
-# the trade-details columns beside the tick column:
+# level-2 trades then (l2_ss_trans.png), and its 成交明细 option shows them
+# in the trade-details columns beside the tick column:
 # l2_ss_trade_details.png. Ends with SIGTERM and the ordered shutdown.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: l2_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -24,12 +25,11 @@ screen="-screen 0 1280x800x24"
 stage=level2-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert compare || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 # The program's level-1 list names the level-2 instance alone.
 export VSKA_SIM_ON_LEVEL2=1
 started=$SECONDS
 vska_xvfb_stage_start "$root" "$debug" "$out" "l2_*.png" l2
-rm -f "$out/ss_trans.png"
 status="$work/l2.status"
 
 # Runs inside the X server; writes what went wrong to the status file.
@@ -48,14 +48,10 @@ inside='
   header_code() { header_line | sed -n "s/.*code\[\([0-9]*\)\].*/\1/p"; }
   quoted() { header_line | grep -q "price\[[0-9][0-9.]*\]"; }
   rect_of() { sed -n "s/.* $1\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p"; }
-  rounds() { grep -c "^LIVE " "$work/quote_l2.out" 2>/dev/null || true; }
+  rounds() { count_lines "^LIVE " "$work/quote_l2.out"; }
   wait_ready
-  button=""
-  for _ in $(seq 50); do
-    button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
-    [ -n "$button" ] && break
-    sleep 0.1
-  done
+  wait_line "navigation button\[nav_hq_hs_btn\]" 50
+  button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
   [ -n "$button" ] || { echo "no position of nav_hq_hs_btn in client.log" >"$status"; stop 3; }
   read -r l t r b <<<"$button"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
@@ -74,20 +70,15 @@ inside='
   xdotool key Return
   wait_line "\[MainPanel\] detail switch stock market\[[0-9]*\] code\[[0-9]*\] entry\[[1-9][0-9]*\] shown" 50 ||
     { echo "Enter on a row opened no single-stock page" >"$status"; stop 6; }
-  for _ in $(seq 150); do
-    quoted && break
-    sleep 0.1
-  done
+  vska_wait --while alive 15 "a price in the single-stock header" quoted
   quoted || { echo "the single-stock header shows no price" >"$status"; stop 6; }
   code="$(header_code)"
 
   # The page'"'"'s time-sharing chart with its minutes; a right click in its
   # price area opens the menu.
   chart_line() { grep "\[DetailChartStandIn\] chart painted market\[[0-9]*\] code\[$code\] days\[1\] points\[[1-9]" "$log" 2>/dev/null | tail -n 1; }
-  for _ in $(seq 100); do
-    [ -n "$(chart_line)" ] && break
-    sleep 0.1
-  done
+  charted() { [ -n "$(chart_line)" ]; }
+  vska_wait --while alive 10 "the minutes of the page'"'"'s time-sharing chart of $code" charted
   [ -n "$(chart_line)" ] || { echo "the page'"'"'s time-sharing chart of $code painted no minutes" >"$status"; stop 7; }
   read -r cl ct cr cb <<<"$(chart_line | rect_of "screen rect")"
   xdotool mousemove $(( cl + (cr - cl) / 2 )) $(( ct + (cb - ct) / 4 ))
@@ -107,10 +98,7 @@ inside='
   filled() { shown_line | grep -q "rows\[[1-9][0-9]*,[1-9][0-9]*\]"; }
   wait_line "\[MainPanel\] super handicap of market\[[0-9]*\] code\[$code\]" 30 ||
     { echo "the menu item opened no level-2 window" >"$status"; stop 8; }
-  for _ in $(seq 150); do
-    filled && break
-    sleep 0.1
-  done
+  vska_wait --while alive 15 "the level-2 window of $code with ticks and trades" filled
   filled || { echo "the level-2 window of $code shows no ticks or trades ($(shown_line))" >"$status"; stop 8; }
   sleep 1
   read -r bl bt br bb <<<"$(shown_line | rect_of "book")"
@@ -118,6 +106,9 @@ inside='
   shoot "$out/l2_1.png" >/dev/null
   before="$(rounds)"
   sleep 3
+  # Quote rounds of the level-2 server between the pictures.
+  moved() { [ "$(rounds)" -gt "$before" ]; }
+  vska_wait --while alive 5 "a quote round of the level-2 simulator" moved
   shoot "$out/l2_2.png" >/dev/null
   after="$(rounds)"
   [ "$after" -gt "$before" ] || { echo "no quote rounds between the pictures" >"$status"; stop 9; }
@@ -147,17 +138,17 @@ inside='
 
   # The single-stock page: its transaction list beside the ticks.
   wait_line "\[SingleStockPanel\] transactions code\[$code\] rows\[[1-9]" 50 ||
-    { shoot "$out/ss_trans.png" >/dev/null; echo "the page'"'"'s transaction list shows no trades" >"$status"; stop 12; }
+    { shoot "$out/l2_ss_trans.png" >/dev/null; echo "the page'"'"'s transaction list shows no trades" >"$status"; stop 12; }
   sleep 1
-  shoot "$out/ss_trans.png" >/dev/null
+  shoot "$out/l2_ss_trans.png" >/dev/null
 
   # Its trade-details view: the transaction columns beside the tick column.
   page_line() { grep "\[SingleStockPanel\] money flow code\[$code\] " "$log" 2>/dev/null | tail -n 1; }
-  for _ in $(seq 100); do
+  option() {
     read -r dl dt dr db <<<"$(page_line | rect_of "trade details option rect")"
-    [ -n "${db:-}" ] && [ "$dr" -gt "$dl" ] && break
-    sleep 0.1
-  done
+    [ -n "${db:-}" ] && [ "$dr" -gt "$dl" ]
+  }
+  vska_wait --while alive 10 "the position of the trade-details option of $code" option
   [ -n "${db:-}" ] && [ "$dr" -gt "$dl" ] || { echo "no position of the trade-details option" >"$status"; stop 13; }
   xdotool mousemove $(( (dl + dr) / 2 )) $(( (dt + db) / 2 )) click 1
   xdotool mousemove 1270 790
@@ -172,7 +163,7 @@ inside='
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
@@ -188,12 +179,16 @@ case "$rc" in
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
   3|5|6|7|8|9|10|11|12|13) fail "$(why "exit $rc")" ;;
-  124) fail "the run did not finish within 120 s" ;;
+  124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-for shot in l2_1 l2_2 l2_link ss_trans l2_ss_trade_details; do
+shots="l2_1 l2_2 l2_link l2_ss_trans l2_ss_trade_details"
+for shot in $shots; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
-echo "$stage: passed in $((SECONDS - started)) s ($(cat "$work/diff.txt") pixels of the book changed; $(cat "$work/link.txt"))"
+echo "$stage: passed in $((SECONDS - started)) s ($(cat "$work/diff.txt") pixels of the book changed; $(cat "$work/link.txt")):"
+for shot in $shots; do
+  echo "  $out/$shot.png"
+done
