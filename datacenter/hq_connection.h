@@ -256,10 +256,7 @@ class HqConnection {
   // ("<id>=+166" / "<id>=-166"); |req_id| goes in the head.
   bool SendTransSubscription(int16_t market, const std::string& code, bool on, int32_t req_id);
   bool SendTransQuery(const structs::RegTransData_req& req, int32_t req_id);
-  bool SendOrderQueueSubscription(int16_t market,
-                                  const std::string& code,
-                                  bool on,
-                                  int32_t req_id);
+  bool SendOrderQueueSubscription(int16_t market, const std::string& code, bool on, int32_t req_id);
   // The heartbeat message with request id |req_id|.
   bool SendHeartbeatMessage(int32_t req_id);
 

@@ -247,8 +247,9 @@ bool HQ_RegTransData(const structs::RegTransData_req& req, int32_t* pReqId) {
       break;
   }
   if (!ok) {
-    fw::log::LogError("[datacenter::net::HQ_RegTransData] HQ_RegTransData fail,nReqId:[%d],market:[%d]",
-                      *id, static_cast<int>(to_send.market));
+    fw::log::LogError(
+        "[datacenter::net::HQ_RegTransData] HQ_RegTransData fail,nReqId:[%d],market:[%d]", *id,
+        static_cast<int>(to_send.market));
     return false;
   }
   fw::log::LogInfo(

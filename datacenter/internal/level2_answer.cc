@@ -41,8 +41,8 @@ bool ReadTransList(const char* body,
                    int32_t* security_id,
                    structs::RegTransData_ans* out) {
   if (body == nullptr || !Fits(len, 0, 12)) {
-    fw::log::LogWarning("[datacenter::processor::TransData] %s too short (%d bytes), dropped",
-                        what, len);
+    fw::log::LogWarning("[datacenter::processor::TransData] %s too short (%d bytes), dropped", what,
+                        len);
     return false;
   }
   *security_id = ReadLe<int32_t>(body);
@@ -160,8 +160,7 @@ void OnOrderQueuePush166(int32_t, int32_t, const char* body, int32_t len) {
 
 }  // namespace data_center::answers
 
-DC_REGISTER_FRAME_HANDLER(data_center::answers::kTransFrameType,
-                          &data_center::answers::OnTransPush)
+DC_REGISTER_FRAME_HANDLER(data_center::answers::kTransFrameType, &data_center::answers::OnTransPush)
 DC_REGISTER_FRAME_HANDLER(data_center::answers::kOrderQueueFrameType,
                           &data_center::answers::OnOrderQueuePush166)
 DC_REGISTER_QUERY_REPLY_HANDLER(data_center::net::kTransQuerySubCode,

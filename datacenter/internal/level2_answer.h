@@ -51,9 +51,9 @@ bool ReadOrderQueue(const char* body,
                     int32_t* security_id,
                     structs::RegOrderQueue_ans* out);
 
-void OnTransPage(const char* body, int32_t len);             // sub-code 62
-void DecodeTransPush(const char* body, int32_t len);         // frame type 160
-void DecodeOrderQueuePush(const char* body, int32_t len);    // frame type 166
+void OnTransPage(const char* body, int32_t len);           // sub-code 62
+void DecodeTransPush(const char* body, int32_t len);       // frame type 160
+void DecodeOrderQueuePush(const char* body, int32_t len);  // frame type 166
 
 }  // namespace data_center::answers
 

@@ -1,8 +1,8 @@
 #include "datacenter/internal/tick_answer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -352,8 +352,8 @@ void OnTickDataReply(const char* body, int32_t len) {
     }
     if (it == cache.end()) {
       fw::log::LogWarning(
-          "[datacenter::processor::TickData] page from %d of no history (reqid %d), dropped",
-          start, head.reqId);
+          "[datacenter::processor::TickData] page from %d of no history (reqid %d), dropped", start,
+          head.reqId);
       return;
     }
   }

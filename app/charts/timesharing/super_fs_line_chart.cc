@@ -251,8 +251,8 @@ void CSuperFSLineChartUI::OnDisConnect() {
   if (m_nMarket < 0)
     return;  // never bound
   if (!CodeExists()) {
-    fw::log::LogInfo(L"CSuperFSLineChartUI::OnDisConnect,非法的 market:%d shareCode:%ls",
-                     m_nMarket, m_strCode.c_str());
+    fw::log::LogInfo(L"CSuperFSLineChartUI::OnDisConnect,非法的 market:%d shareCode:%ls", m_nMarket,
+                     m_strCode.c_str());
     return;
   }
   fw::log::LogInfo(L"CSuperFSLineChartUI::OnDisConnect");
@@ -315,8 +315,8 @@ void CSuperFSLineChartUI::FSLineHQDataReq(int16_t market, const std::string& cod
   if (m_nHqReqId != INT_MAX)
     return;
   if (!FsLineServices().IsCodeExist(market, code)) {
-    fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineHQDataReq,非法的 market:%d shareCode:%ls",
-                     market, sysapi::GbkToWide(code).c_str());
+    fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineHQDataReq,非法的 market:%d shareCode:%ls", market,
+                     sysapi::GbkToWide(code).c_str());
     return;
   }
   structs::RegStockHq_req req;
@@ -501,9 +501,10 @@ void CSuperFSLineChartUI::HqDataHanding(const data_center::StockHqRecord& q) {
   }
   take(q.extPrices[0], &m_dLimitUp);
   take(q.extPrices[1], &m_dLimitDown);
-  fw::log::LogDebug(L"CSuperFSLineChartUI::HqDataHanding,market:%d shareCode:%ls TradeMin:%d "
-                    L"NowPrice:%f",
-                    m_nMarket, m_strCode.c_str(), q.minuteOfDay, now);
+  fw::log::LogDebug(
+      L"CSuperFSLineChartUI::HqDataHanding,market:%d shareCode:%ls TradeMin:%d "
+      L"NowPrice:%f",
+      m_nMarket, m_strCode.c_str(), q.minuteOfDay, now);
   const int t = q.minuteOfDay;
   auto periods_it = m_mapTradePeriods.find(m_nMarket);
   bool trading = false;
@@ -685,9 +686,9 @@ int CSuperFSLineChartUI::VolumeToY(int64_t v) const {
     return INT_MAX;
   if (m_llAxisMaxVolume == 0)
     return m_rcVolume.bottom;
-  return m_rcVolume.bottom - static_cast<int>(static_cast<double>(m_rcVolume.bottom - m_rcVolume.top) *
-                                              static_cast<double>(v) /
-                                              static_cast<double>(m_llAxisMaxVolume));
+  return m_rcVolume.bottom -
+         static_cast<int>(static_cast<double>(m_rcVolume.bottom - m_rcVolume.top) *
+                          static_cast<double>(v) / static_cast<double>(m_llAxisMaxVolume));
 }
 
 int CSuperFSLineChartUI::TotalPoints() const {

@@ -146,8 +146,8 @@ void CSuperFSLineChartUI::DrawEmptyGrid(HDC dc) {
         DrawPenLine(dc, m_rcVolume.left, y, m_rcVolume.right, y, m_clrGrid, 1);
       }
     }
-    DrawPenLine(dc, m_rcVolume.left, m_rcMain.bottom, m_rcVolume.right, m_rcMain.bottom,
-                m_clrGrid, 1);
+    DrawPenLine(dc, m_rcVolume.left, m_rcMain.bottom, m_rcVolume.right, m_rcMain.bottom, m_clrGrid,
+                1);
   }
 }
 
@@ -166,8 +166,8 @@ void CSuperFSLineChartUI::DrawPriceAxis(HDC dc) {
     Text(dc, {m_rcPlot.right + 5, y - 8, m_rcPlot.right + 75, y + 8},
          sysapi::FormatW(L"%.2lf%%", std::fabs(value - pre) / pre * 100), kRightBox, colour);
     const bool reference = Near(value, pre);
-    DrawPenLine(dc, m_rcPrice.left, y, m_rcPrice.right, y,
-                reference ? kReferenceLine : m_clrGrid, reference ? 2 : 1);
+    DrawPenLine(dc, m_rcPrice.left, y, m_rcPrice.right, y, reference ? kReferenceLine : m_clrGrid,
+                reference ? 2 : 1);
     if (reference && m_bShowAuction)
       DrawPenLine(dc, m_rcAuction.left, y, m_rcAuction.right, y, m_clrAuctionGrid, 1);
   }
@@ -189,8 +189,7 @@ void CSuperFSLineChartUI::DrawVolumeAxis(HDC dc) {
     if (h == 0) {
       Text(dc, {m_rcPlot.left - 70, m_rcVolume.bottom - 16, m_rcPlot.left, m_rcVolume.bottom},
            unit_text, kLeftBox, m_clrVolumeText);
-      Text(dc, {m_rcPlot.right + 5, m_rcVolume.bottom - 16, m_rcPlot.right + 75,
-                m_rcVolume.bottom},
+      Text(dc, {m_rcPlot.right + 5, m_rcVolume.bottom - 16, m_rcPlot.right + 75, m_rcVolume.bottom},
            unit_text, kRightBox, m_clrVolumeText);
       continue;
     }
@@ -286,8 +285,7 @@ void CSuperFSLineChartUI::DrawTimeAxis(HDC dc) {
       if (i == 0 || i == 2)
         DrawPenLine(dc, x + 1, m_rcPrice.top, x + 1, m_rcMain.bottom, m_clrGrid, 1);
     }
-    DrawPenLine(dc, m_rcPrice.right, m_rcPrice.top, m_rcPrice.right, m_rcMain.bottom, m_clrGrid,
-                1);
+    DrawPenLine(dc, m_rcPrice.right, m_rcPrice.top, m_rcPrice.right, m_rcMain.bottom, m_clrGrid, 1);
     return;
   }
   if (!m_mapDayPoints.count(s_curTradeTime.date))
@@ -461,8 +459,8 @@ std::vector<CSuperFSLineChartUI::TipRow> CSuperFSLineChartUI::TipRows(int index)
   rows.push_back({FsText(L"IDR_TEXT_BIZ_PRICE", L"价格"), priced ? price_text(p->price) : L"---",
                   ColourOf(p->price, pre)});
   if (averages)
-    rows.push_back({FsText(IDR_TEXT_BIZ_AVAREGE, L"均价"),
-                    priced ? price_text(p->average) : L"---", ColourOf(p->average, pre)});
+    rows.push_back({FsText(IDR_TEXT_BIZ_AVAREGE, L"均价"), priced ? price_text(p->average) : L"---",
+                    ColourOf(p->average, pre)});
   rows.push_back({FsText(L"IDR_TEXT_BIZ_ZHANGDIE_E", L"涨跌额"),
                   priced ? price_text(p->price - pre) : L"---", ColourOf(p->price, pre)});
   rows.push_back({FsText(IDR_TEXT_BIZ_ZHANGDIEFU, L"涨跌幅"),

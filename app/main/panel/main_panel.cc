@@ -1618,9 +1618,10 @@ void MainPanel::SuperHandicapRequests::Notify(DuiLib::TNotifyUI& msg) {
 }
 
 bool MainPanel::OpenSuperHandicap(DuiLib::CControlUI* sender) {
-  auto* chart = sender ? static_cast<fsline::CFSLineChartPanelUI*>(
-                             sender->GetInterface(L"CFSLineChartPanelUI"))
-                       : nullptr;
+  auto* chart =
+      sender
+          ? static_cast<fsline::CFSLineChartPanelUI*>(sender->GetInterface(L"CFSLineChartPanelUI"))
+          : nullptr;
   if (!chart || chart->nMarket < 0 || chart->strCode.empty())
     return false;
   std::wstring name = chart->strName;

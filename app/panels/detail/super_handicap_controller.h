@@ -56,8 +56,7 @@ class ISuperHandicapStockHanlder {
   virtual void PushTransData(const TransSeries& trades, int start) = 0;
 };
 
-class CSuperHandicapStockController
-    : public sigslot::has_slots<sigslot::multi_threaded_local> {
+class CSuperHandicapStockController : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   static constexpr int16_t kFirstTicks = 40;
   static constexpr int16_t kOlderTicks = 100;

@@ -71,10 +71,9 @@ constexpr LevelNames kBuyLevels[SuperHandicapStockPanel::kBookLevels] = {
     {L"level2_Buyp10", L"level2_Buyv10", L"level2_Buychange10"}};
 
 constexpr const wchar_t* kTradingFigures[] = {
-    L"level2_startPrice",   L"level2_highestPrice", L"level2_lowestPricee",
-    L"level2_lVolume",      L"level2_fAmount",      L"level2_fAveragePrice",
-    L"level2_fTurnoverRate", L"level2_fZhenfu",     L"level2_dLiangBi",
-    L"level2_lOutside",     L"level2_lInside"};
+    L"level2_startPrice", L"level2_highestPrice",  L"level2_lowestPricee",  L"level2_lVolume",
+    L"level2_fAmount",    L"level2_fAveragePrice", L"level2_fTurnoverRate", L"level2_fZhenfu",
+    L"level2_dLiangBi",   L"level2_lOutside",      L"level2_lInside"};
 
 // The rise/fall colour of an integer against a reference, as the imbalance
 // label shows it.
@@ -242,7 +241,8 @@ void SuperHandicapStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
     SetLabel(l, Price(v), colour);
   }
   const std::pair<const wchar_t*, double> values[] = {
-      {L"level2_dTotalMarketValue", hq.extValues[0]}, {L"level2_dCirculateValue", hq.extPrices2[0]}};
+      {L"level2_dTotalMarketValue", hq.extValues[0]},
+      {L"level2_dCirculateValue", hq.extPrices2[0]}};
   for (const auto& [name, v] : values)
     SetLabel(Label(name), Missing(v) ? std::wstring(kNoValueText) : miscutil::FormatAmountText(v),
              nullptr);
@@ -270,7 +270,8 @@ void SuperHandicapStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
     if (asks < 5 || bids < 5)
       return;
     const int controller_status = m_pController->market_status();
-    ten_levels = asks >= static_cast<size_t>(kBookLevels) && bids >= static_cast<size_t>(kBookLevels);
+    ten_levels =
+        asks >= static_cast<size_t>(kBookLevels) && bids >= static_cast<size_t>(kBookLevels);
     const int levels = ten_levels ? kBookLevels : 5;
     // Every level is compared with the previous ten-level snapshot; only
     // then are both maps replaced by this one.
@@ -429,7 +430,8 @@ void SuperHandicapStockPanel::PushOrderQueue(const structs::RegOrderQueue_ans& q
 
 void SuperHandicapStockPanel::FillQueueTiles(const std::vector<structs::QueuedOrder>& orders,
                                              bool sell) {
-  auto* tiles = static_cast<DuiLib::CContainerUI*>(Find(sell ? L"sell_tilelayout" : L"buy_tilelayout"));
+  auto* tiles =
+      static_cast<DuiLib::CContainerUI*>(Find(sell ? L"sell_tilelayout" : L"buy_tilelayout"));
   if (!tiles)
     return;
   tiles->RemoveAll();
@@ -507,8 +509,8 @@ void SuperHandicapStockPanel::ClearAllDisplay() {
     m_pTickList->RemoveAll();
   if (m_pTransList)
     m_pTransList->RemoveAll();
-  for (const wchar_t* name : {L"buyPrice", L"buyCount", L"buyAverage", L"sellPrice", L"sellCount",
-                              L"sellAverage"})
+  for (const wchar_t* name :
+       {L"buyPrice", L"buyCount", L"buyAverage", L"sellPrice", L"sellCount", L"sellAverage"})
     NoValue(Label(name));
   for (const wchar_t* name : {L"buy_tilelayout", L"sell_tilelayout"}) {
     if (auto* tiles = static_cast<DuiLib::CContainerUI*>(Find(name)))

@@ -152,9 +152,8 @@ TEST_F(SuperHandicapEndToEndTest, PushesReconnectAndHide) {
              TextOf(panel, L"level2_Buyv2") != book && FirstTile(panel) != tiles;
     }));
     // The day's ticks and the trades (the newest page, then the pushes).
-    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
-      return panel->tick_count() >= 40 && panel->trans_count() > 100;
-    }));
+    ASSERT_TRUE(backbone_test::RunUntil(
+        &ui_loop, [&] { return panel->tick_count() >= 40 && panel->trans_count() > 100; }));
     EXPECT_GT(panel->controller()->trans_first_index(), 0);
     EXPECT_TRUE(WaitSubscriptions(&sim, "0", {"100600000=+160", "100600000=+166"}));
 

@@ -99,8 +99,8 @@ class SuperHandicapPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dialog_test::LoadSkin());
-    for (const auto* table : {&app_controls::LayoutControlClasses(),
-                              &app_controls::DialogControlClasses()}) {
+    for (const auto* table :
+         {&app_controls::LayoutControlClasses(), &app_controls::DialogControlClasses()}) {
       for (const app_controls::ControlClass& c : *table)
         DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
     }
