@@ -1,4 +1,5 @@
-# The quote answer decoders: K-lines, ticks, minutes and snapshots, chips and
+# The quote answer decoders: K-lines, ticks, level-2 trades and order queues,
+# minutes and snapshots, chips and
 # NMX, historic minutes, money flow, composite rankings, file transfer and
 # the login, plus the unzip buffer of the whole-market frames. The decoders
 # register themselves, so they are handler units.
@@ -8,6 +9,7 @@ list(APPEND datacenter_HANDLER_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/internal/kline_answer.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/his_minute_answer.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/tick_answer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/internal/level2_answer.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/minute_answer.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/chip_answer.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/mflow_answer.cc
@@ -21,6 +23,7 @@ list(APPEND datacenter_PRIVATE_DEPS ZLIB::ZLIB)
 list(APPEND datacenter_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/answer_kline_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/answer_tick_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/answer_level2_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/answer_minute_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/answer_misc_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/answer_file_test.cc

@@ -80,6 +80,8 @@ inline constexpr int32_t kFrameLogin = 10001;
 inline constexpr int32_t kLevel2LoginSubCode = 2;
 inline constexpr int32_t kFrameSubscribe = 10010;
 inline constexpr int32_t kFrameQuery = 10020;
+// Sub-code of the query (and its reply) of a page of level-2 trades.
+inline constexpr int32_t kTransQuerySubCode = 62;
 
 // Quote types (push frame types and subscription numbers).
 enum QuoteType : int32_t {
@@ -247,6 +249,14 @@ class HqConnection {
                      int32_t req_id);
   bool SendNXMQuery(int16_t market, const std::string& code);
   bool SendCMFBQuery(const structs::GetChip_req& req);
+  // Level 2: the trade-by-trade pushes of a security on or off ("<id>=+160"
+  // / "<id>=-160"), a page of its trades (sub-code 62, "<id>=<position>,
+  // <count>,<start>": position -1 the newest |count|, else the |count|
+  // before index |start|), and the order-queue pushes on or off
+  // ("<id>=+166" / "<id>=-166"); |req_id| goes in the head.
+  bool SendTransSubscription(int16_t market, const std::string& code, bool on, int32_t req_id);
+  bool SendTransQuery(const structs::RegTransData_req& req, int32_t req_id);
+  bool SendOrderQueueSubscription(int16_t market, const std::string& code, bool on, int32_t req_id);
   // The heartbeat message with request id |req_id|.
   bool SendHeartbeatMessage(int32_t req_id);
 

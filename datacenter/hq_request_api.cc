@@ -1,9 +1,12 @@
 #include "datacenter/hq_request_api.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/internal/request_stores.h"
+#include "datacenter/internal/tick_answer.h"
 #include "datacenter/market_store_iface.h"
 
 namespace datacenter::net {
@@ -95,23 +98,6 @@ bool RegKLine(const structs::RegKLine_req& req, int32_t* pReqId, bool new_id) {
   const bool ok = HqConnection::GetInstance()->SendKLineQuery(to_send, *id);
   LogKLine(ok, *id, to_send);
   return ok;
-}
-
-// HQ_RegTransData and HQ_RegOrderQueue: no message goes to the server for
-// these kinds, so they are refused before anything is booked.
-template <class Req>
-bool RegWithoutMessage(const char* name, const Req& req, int32_t* pReqId) {
-  const bool cancel = req.ePushFlag == E_HQ_PUSH_CANCEL;
-  if (!Connected())
-    return Disconnected(name, cancel);
-  if (!SecurityKnown(req.market, req.code))
-    return InvalidRequest(name);
-  IdSlot id(pReqId);
-  if (!cancel)
-    id.TakeNew();
-  fw::log::LogError("[datacenter::net::%s] %s fail,nReqId:[%d],market:[%d]", name, name, *id,
-                    static_cast<int>(req.market));
-  return false;
 }
 
 // One-time queries whose builder takes (request, id).
@@ -227,16 +213,102 @@ bool HQ_RegKLineOverlay(const structs::RegKLine_req& req, int32_t* pReqId) {
 }
 
 bool HQ_RegTransData(const structs::RegTransData_req& req, int32_t* pReqId) {
-  return RegWithoutMessage("HQ_RegTransData", req, pReqId);
+  const char* name = "HQ_RegTransData";
+  const bool cancel = req.ePushFlag == E_HQ_PUSH_CANCEL;
+  if (!Connected())
+    return Disconnected(name, cancel);
+  if (!SecurityKnown(req.market, req.code))
+    return InvalidRequest(name);
+  IdSlot id(pReqId);
+  if (!cancel)
+    id.TakeNew();
+  structs::RegTransData_req to_send;
+  bool no_message = false;
+  if (!datacenter::requst::HQ_RegTransData::GetInstance()->ManagerReq(*id, req, &to_send,
+                                                                      &no_message)) {
+    fw::log::LogWarning("[datacenter::net::HQ_RegTransData]ManagerReq fail!");
+    return false;
+  }
+  if (no_message)
+    return true;
+  HqConnection* conn = HqConnection::GetInstance();
+  bool ok = true;
+  switch (to_send.ePushFlag) {
+    case structs::E_HQ_PUSH_REG:
+      // The pushes, and the page the registration asks for under its id.
+      ok = conn->SendTransSubscription(to_send.market, to_send.code, true, *id) &&
+           conn->SendTransQuery(to_send, *id);
+      break;
+    case structs::E_HQ_PUSH_GET:
+      ok = conn->SendTransQuery(to_send, *id);
+      break;
+    default:
+      ok = conn->SendTransSubscription(to_send.market, to_send.code, false, *id);
+      break;
+  }
+  if (!ok) {
+    fw::log::LogError(
+        "[datacenter::net::HQ_RegTransData] HQ_RegTransData fail,nReqId:[%d],market:[%d]", *id,
+        static_cast<int>(to_send.market));
+    return false;
+  }
+  fw::log::LogInfo(
+      "[datacenter::net::HQ_RegTransData] HQ_RegTransData succ,nReqId:[%d],market:[%d],code:[%s],"
+      "position:[%d],count:[%d],start:[%d],ePushFlag:[%d]",
+      *id, static_cast<int>(to_send.market), to_send.code.c_str(), to_send.startIndex,
+      to_send.wantNum, to_send.date, to_send.ePushFlag);
+  return true;
 }
 
 bool HQ_RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* pReqId) {
-  return RegWithoutMessage("HQ_RegOrderQueue", req, pReqId);
+  const char* name = "HQ_RegOrderQueue";
+  const bool cancel = req.ePushFlag == E_HQ_PUSH_CANCEL;
+  if (!Connected())
+    return Disconnected(name, cancel);
+  if (!SecurityKnown(req.market, req.code))
+    return InvalidRequest(name);
+  // The queues come only as pushes: there is no one-time query of them.
+  if (req.ePushFlag == structs::E_HQ_PUSH_GET) {
+    fw::log::LogError("[datacenter::net::HQ_RegOrderQueue] no query of order queues, market:[%d]",
+                      static_cast<int>(req.market));
+    return false;
+  }
+  IdSlot id(pReqId);
+  if (!cancel)
+    id.TakeNew();
+  structs::RegOrderQueue_req to_send;
+  bool no_message = false;
+  if (!datacenter::requst::HQ_RegOrderQueue::GetInstance()->ManagerReq(*id, req, &to_send,
+                                                                       &no_message)) {
+    fw::log::LogWarning("[datacenter::net::HQ_RegOrderQueue]ManagerReq fail!");
+    return false;
+  }
+  // A further registrant of a security shares its pushes.
+  if (no_message || to_send.ePushFlag == structs::E_HQ_PUSH_GET)
+    return true;
+  if (!HqConnection::GetInstance()->SendOrderQueueSubscription(
+          to_send.market, to_send.code, to_send.ePushFlag == structs::E_HQ_PUSH_REG, *id)) {
+    fw::log::LogError(
+        "[datacenter::net::HQ_RegOrderQueue] HQ_RegOrderQueue fail,nReqId:[%d],market:[%d]", *id,
+        static_cast<int>(to_send.market));
+    return false;
+  }
+  fw::log::LogInfo(
+      "[datacenter::net::HQ_RegOrderQueue] HQ_RegOrderQueue succ,nReqId:[%d],market:[%d],"
+      "code:[%s],ePushFlag:[%d]",
+      *id, static_cast<int>(to_send.market), to_send.code.c_str(), to_send.ePushFlag);
+  return true;
 }
 
 bool HQ_GetTickData(const structs::GetTickData_req& req, int32_t* pReqId) {
   return Query("HQ_GetTickData", req, pReqId, /*new_id=*/true, /*debug_succ=*/false,
                [](const structs::GetTickData_req& r, int32_t id) {
+                 // The day is paged from its first tick; a part of it is cut
+                 // from the whole when the last page came.
+                 if (r.count > 0) {
+                   data_center::answers::NoteTickSlice(
+                       id, {r.market, r.code, std::max<int32_t>(0, r.start), r.count});
+                 }
                  return HqConnection::GetInstance()->SendTickQuery(r.market, r.code, 0, 499, id);
                });
 }

@@ -13,9 +13,18 @@
 //
 // While disconnected a registration or query fails ("Net disconnect!") and
 // a cancellation reports success (after a reconnect the server knows no
-// registration). Kinds without a message form to the server (tick-data and
-// order-queue registrations, block-to-stock requests) are refused before
-// anything is booked.
+// registration). Block-to-stock requests have no message form to the server
+// and are refused before anything is booked.
+//
+// Level 2: HQ_RegTransData registers (ePushFlag 1) the trade-by-trade pushes
+// of a security together with the page of trades the request names
+// (startIndex -1: the newest wantNum; else the wantNum before the index in
+// the last member), queries such a page once (0) or cancels (2);
+// HQ_RegOrderQueue registers or cancels the order-queue pushes (there is no
+// one-time query of them). Registrations are shared through the kinds'
+// stores: the first of a key subscribes, a further one only asks for its
+// page, the last cancellation withdraws; every registrant receives the
+// pushes under its own id (ResultMsg ansType 100).
 //
 // Threads: any thread, normally the UI thread (data_worker_thread for
 // follow-up K-line requests); the counter is atomic, the builders serialise

@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "constants/startup_date.h"
 #include "datacenter/hq_connection.h"
+#include "datacenter/internal/request_stores.h"
 #include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
 #include "qnet/frame.h"
@@ -348,8 +349,11 @@ bool HqConnection::SendHeartbeatMessage(int32_t req_id) {
 
 bool HqConnection::SendUserLogin(const structs::GetUserLogin_req& req) {
   std::lock_guard<std::mutex> lock(send_lock_);
-  // After a new login the server knows no subscription.
+  // After a new login the server knows no subscription, level-2 ones
+  // included.
   hq_refs_.clear();
+  datacenter::requst::HQ_RegTransData::GetInstance()->Clear();
+  datacenter::requst::HQ_RegOrderQueue::GetInstance()->Clear();
   full_market_refs_.clear();
   login_generation_.fetch_add(1, std::memory_order_acq_rel);
   std::string user = req.userName;
@@ -722,6 +726,33 @@ bool HqConnection::SendTickQuery(int16_t market,
   const int32_t id = SecurityIdFromMarketCode(code, market);
   std::lock_guard<std::mutex> lock(send_lock_);
   return SendFormattedLocked(kFrameQuery, HqMsgHead{req_id, 0, 0, 61}, "%d=%d-%d", id, first, last);
+}
+
+bool HqConnection::SendTransSubscription(int16_t market,
+                                         const std::string& code,
+                                         bool on,
+                                         int32_t req_id) {
+  const int32_t id = SecurityIdFromMarketCode(code, market);
+  std::lock_guard<std::mutex> lock(send_lock_);
+  return SendFormattedLocked(kFrameSubscribe, HqMsgHead{req_id, 0, 0, 0}, "%d=%c%d", id,
+                             on ? '+' : '-', static_cast<int>(QUOTE_TYPE_ORDER_RECORD));
+}
+
+bool HqConnection::SendTransQuery(const structs::RegTransData_req& req, int32_t req_id) {
+  const int32_t id = SecurityIdFromMarketCode(req.code, req.market);
+  std::lock_guard<std::mutex> lock(send_lock_);
+  return SendFormattedLocked(kFrameQuery, HqMsgHead{req_id, 0, 0, kTransQuerySubCode},
+                             "%d=%d,%d,%d", id, req.startIndex, req.wantNum, req.date);
+}
+
+bool HqConnection::SendOrderQueueSubscription(int16_t market,
+                                              const std::string& code,
+                                              bool on,
+                                              int32_t req_id) {
+  const int32_t id = SecurityIdFromMarketCode(code, market);
+  std::lock_guard<std::mutex> lock(send_lock_);
+  return SendFormattedLocked(kFrameSubscribe, HqMsgHead{req_id, 0, 0, 0}, "%d=%c%d", id,
+                             on ? '+' : '-', static_cast<int>(QUOTE_TYPE_ORDER_QUEUE));
 }
 
 bool HqConnection::SendNXMQuery(int16_t market, const std::string& code) {

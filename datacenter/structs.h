@@ -134,6 +134,10 @@ struct GetTickData_req {
   int16_t market = 0;
   std::string code;
   int16_t source = 0;  // -1 in answers to pushed ticks, 0 for a tick query
+  // A part of the day: the |count| ticks before the newest |start|; count 0
+  // asks for the whole day.
+  int16_t start = 0;
+  int16_t count = 0;
 };
 
 struct GetMinData_req {

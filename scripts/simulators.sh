@@ -147,11 +147,18 @@ PY
   exec 7>"$work/quote2.in"
   vska_quote_port2="$(vska_wait_port "$work/quote2.out")"
   # The level-2 server of the list: the same market, and it accepts the
-  # level-2 verification of a logged-in connection.
+  # level-2 verification of a logged-in connection; its day has the ticks
+  # and trade-by-trade records of every security (the last scripted
+  # Shenzhen share suspended), and its live market pushes trades and order
+  # queues (tools/quote_sim/level2_day.py).
   python3 - "$work/quote_script.json" "$work/quote_script_l2.json" <<'PY'
 import json, sys
 script = json.load(open(sys.argv[1]))
 script["level2"] = {}
+script["answer_pages"]["level2_day"] = {"suspended": [200000008]}
+for step in script["connections"][0]["steps"]:
+    if step.get("op") == "live":
+        step["level2"] = True
 json.dump(script, open(sys.argv[2], "w"))
 PY
   python3 "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script_l2.json" \
@@ -266,9 +273,16 @@ PY
   export VSKA_LOCAL_DATA_DIR="$work/local/"
   export VSKA_RUNTIME_DIR="$work/runtime/"
   # The quote-server manager's configured lists: both level-1 instances,
-  # equally weighted, and the level-2 instance.
+  # equally weighted, and the level-2 instance. VSKA_SIM_ON_LEVEL2=1 (a
+  # stage of the level-2 views) lists the level-2 instance alone, so that
+  # the program quotes from it from the start.
+  local l1_first="$vska_quote_port" l1_second="$vska_quote_port2"
+  if [ "${VSKA_SIM_ON_LEVEL2:-0}" = 1 ]; then
+    l1_first="$vska_quote_port_l2"
+    l1_second="$vska_quote_port_l2"
+  fi
   printf '[hqserverL1]\ntotal=2\nip1=127.0.0.1\nport1=%s\nservername1=HQSys.HqProxy.HqPrxoyObj\nweight1=50\nip2=127.0.0.1\nport2=%s\nservername2=HQSys.HqProxy.HqPrxoyObj\nweight2=50\n[hqserverL2]\ntotal=1\nip1=127.0.0.1\nport1=%s\nservername1=HQSys.HqProxy.HqPrxoyObj\nweight1=50\n' \
-    "$vska_quote_port" "$vska_quote_port2" "$vska_quote_port_l2" >"$work/install/config/server.ini"
+    "$l1_first" "$l1_second" "$vska_quote_port_l2" >"$work/install/config/server.ini"
   # The push session's server: the local peer (plain http only to 127.0.0.1).
   if [ -n "$vska_sio_port" ]; then
     printf '[push]\npush_url=http://127.0.0.1:%s\n' "$vska_sio_port" >"$work/install/config/push.ini"

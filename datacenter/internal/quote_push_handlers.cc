@@ -77,6 +77,10 @@ void OnSnapshotPush(int32_t req_id, int32_t code, const char* body, int32_t len)
   rec.highPrice = wire::Price(body, 16);
   rec.lowPrice = wire::Price(body, 20);
   rec.lastPrice = wire::Price(body, 24);
+  // The security's own trading state: 9 suspended, 10 suspended for a
+  // while; anything else trades.
+  const int32_t state = ReadLe<int32_t>(body, 28);
+  rec.statusByte = state == 9 || state == 10 ? static_cast<int8_t>(state) : int8_t{0};
   const int64_t raw_volume = ReadLe<int64_t>(body, 36);
   rec.volume = wire::Hundredths(raw_volume);
   rec.amount = ReadLe<int64_t>(body, 44) * 0.01;

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "datacenter/structs.h"
 
@@ -70,6 +71,22 @@ class RequestStore {
 
   // Empties the three maps.
   void Clear();
+
+  // The ids of the registrations (ePushFlag 1) whose saved request
+  // |match| holds for, in key and id order: the receivers of a push.
+  template <class Pred>
+  std::vector<int32_t> RegisteredIds(Pred match) const {
+    std::vector<int32_t> out;
+    std::lock_guard<std::mutex> lock(lock_);
+    for (const auto& [key, ids] : m_mapRegCount) {
+      for (int32_t id : ids) {
+        auto it = m_mapReqInfo.find(id);
+        if (it != m_mapReqInfo.end() && match(it->second))
+          out.push_back(id);
+      }
+    }
+    return out;
+  }
 
   // The request key of |request|.
   static std::string KeyOf(const Req& request) { return Traits::Key(request); }

@@ -1,8 +1,10 @@
 #include "datacenter/internal/tick_answer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -100,15 +102,77 @@ constexpr int32_t kAlertSecurityId = 900000000 + 888001;
 
 using WireTick = std::array<char, kTickRecordSize>;
 
+// One tick history in the making, keyed by the id of the query that
+// started it: several requesters may page the same security at once.
 struct TickHistory {
+  int32_t securityId = 0;
   std::map<int32_t, WireTick> records;  // by serial number
   int32_t pendingReqId = 0;
   bool pending = false;
+  uint64_t started = 0;  // order of creation
+  bool sliced = false;   // a part of the day was asked for
+  TickSlice slice;
 };
 
 std::map<int32_t, TickHistory>& PageCache() {
   static auto* cache = new std::map<int32_t, TickHistory>();
   return *cache;
+}
+
+// At most this many histories of one security page at once (a third start
+// drops the oldest, an abandoned one), and this many in all.
+constexpr size_t kHistoriesPerSecurity = 2;
+constexpr size_t kHistories = 64;
+
+// The slices asked for, by the query id that starts their history; filled
+// on the requesting thread, taken on data_worker_thread.
+struct SliceBook {
+  std::mutex lock;
+  std::map<int32_t, TickSlice> slices;  // Guarded by lock.
+};
+SliceBook& Slices() {
+  static auto* book = new SliceBook();
+  return *book;
+}
+
+bool TakeSlice(int32_t req_id, TickSlice* out) {
+  SliceBook& book = Slices();
+  std::lock_guard<std::mutex> lock(book.lock);
+  auto it = book.slices.find(req_id);
+  if (it == book.slices.end())
+    return false;
+  *out = it->second;
+  book.slices.erase(it);
+  return true;
+}
+
+void DropOldHistories(int32_t security_id, int32_t keep) {
+  auto& cache = PageCache();
+  for (;;) {
+    size_t of_security = 0;
+    auto oldest = cache.end();
+    auto oldest_any = cache.end();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      if (it->first == keep)
+        continue;
+      if (oldest_any == cache.end() || it->second.started < oldest_any->second.started)
+        oldest_any = it;
+      if (it->second.securityId != security_id)
+        continue;
+      ++of_security;
+      if (oldest == cache.end() || it->second.started < oldest->second.started)
+        oldest = it;
+    }
+    if (of_security + 1 > kHistoriesPerSecurity && oldest != cache.end()) {
+      cache.erase(oldest);
+      continue;
+    }
+    if (cache.size() > kHistories && oldest_any != cache.end()) {
+      cache.erase(oldest_any);
+      continue;
+    }
+    return;
+  }
 }
 
 bool SendThroughConnection(int32_t security_id, int32_t first, int32_t last, int32_t req_id) {
@@ -244,6 +308,15 @@ void DecodeTickExPush(const char* body, int32_t len) {
   DeliverTicks(ans, req);
 }
 
+void NoteTickSlice(int32_t req_id, const TickSlice& slice) {
+  SliceBook& book = Slices();
+  std::lock_guard<std::mutex> lock(book.lock);
+  book.slices[req_id] = slice;
+  // A query that was never answered leaves its slice: keep the book small.
+  while (book.slices.size() > kHistories)
+    book.slices.erase(book.slices.begin());
+}
+
 void OnTickDataReply(const char* body, int32_t len) {
   QueryReplyHead head;
   if (!ReadQueryReplyHead(body, len, &head) || !Fits(len, 16, 12))
@@ -255,76 +328,96 @@ void OnTickDataReply(const char* body, int32_t len) {
   if (!Fits(len, 28, int64_t{n} * kTickRecordSize))
     return;
   auto& cache = PageCache();
+  static uint64_t started = 0;
 
-  int32_t s = 0;
   auto it = cache.end();
-  if (n > 0) {
-    s = ReadLe<int32_t>(body + 28);
-    it = cache.find(s);
-    // A history that starts again drops what an abandoned one cached.
-    if (it != cache.end() && start == 0) {
-      cache.erase(it);
-      it = cache.end();
-    }
-    if (it == cache.end())
-      it = cache.try_emplace(s).first;
-    for (int32_t i = 0; i < n; ++i) {
-      WireTick rec;
-      std::memcpy(rec.data(), body + 28 + static_cast<ptrdiff_t>(i) * kTickRecordSize,
-                  kTickRecordSize);
-      if (ReadLe<int32_t>(rec.data() + 36) == 2) {
-        const int32_t minus_one = -1;
-        std::memcpy(rec.data() + 36, &minus_one, sizeof minus_one);
-      }
-      it->second.records.insert_or_assign(ReadLe<int32_t>(rec.data() + 8), rec);
-    }
-    it->second.pending = false;
+  if (start == 0) {
+    // The first page starts a history of its own.
+    cache.erase(head.reqId);
+    TickHistory fresh;
+    fresh.started = ++started;
+    fresh.sliced = TakeSlice(head.reqId, &fresh.slice);
+    if (n > 0)
+      fresh.securityId = ReadLe<int32_t>(body + 28);
+    else if (fresh.sliced)
+      fresh.securityId = SecurityIdFromMarketCode(fresh.slice.code, fresh.slice.market);
+    it = cache.emplace(head.reqId, std::move(fresh)).first;
+    DropOldHistories(it->second.securityId, head.reqId);
   } else {
-    // An empty page carries no security: it belongs to the history that
-    // waits for this request id.
     for (auto c = cache.begin(); c != cache.end(); ++c) {
       if (c->second.pending && c->second.pendingReqId == head.reqId) {
         it = c;
-        s = c->first;
         break;
       }
     }
+    if (it == cache.end()) {
+      fw::log::LogWarning(
+          "[datacenter::processor::TickData] page from %d of no history (reqid %d), dropped", start,
+          head.reqId);
+      return;
+    }
   }
+  TickHistory& history = it->second;
+  for (int32_t i = 0; i < n; ++i) {
+    WireTick rec;
+    std::memcpy(rec.data(), body + 28 + static_cast<ptrdiff_t>(i) * kTickRecordSize,
+                kTickRecordSize);
+    if (ReadLe<int32_t>(rec.data() + 36) == 2) {
+      const int32_t minus_one = -1;
+      std::memcpy(rec.data() + 36, &minus_one, sizeof minus_one);
+    }
+    history.records.insert_or_assign(ReadLe<int32_t>(rec.data() + 8), rec);
+  }
+  history.pending = false;
 
   if (n == kTickPageSize) {
     const int32_t next_id = net::NextRequestId();
     const int64_t first = int64_t{start} + n;
     if (first + kTickPageSize - 1 <= INT32_MAX &&
-        g_sender(s, static_cast<int32_t>(first), static_cast<int32_t>(first + kTickPageSize - 1),
-                 next_id)) {
-      it->second.pending = true;
-      it->second.pendingReqId = next_id;
+        g_sender(history.securityId, static_cast<int32_t>(first),
+                 static_cast<int32_t>(first + kTickPageSize - 1), next_id)) {
+      history.pending = true;
+      history.pendingReqId = next_id;
       return;
     }
-    fw::log::LogWarning("[datacenter::processor::TickData] next page of %d not sent", s);
+    fw::log::LogWarning("[datacenter::processor::TickData] next page of %d not sent",
+                        history.securityId);
     // Deliver what the history holds rather than keeping it forever.
   }
 
-  // The last page (short or empty): the whole history at once.
+  // The last page (short or empty): the whole history at once, or the part
+  // of it that was asked for.
+  const int32_t origin = it->first;
+  TickHistory done = std::move(it->second);
+  cache.erase(it);
   structs::GetTickData_ans ans;
   structs::GetTickData_req req;
   req.market = -1;
-  if (it != cache.end()) {
-    const int32_t sid = it->first;
-    TickHistory history = std::move(it->second);
-    cache.erase(it);
-    if (!history.records.empty())
-      MarketCodeFromSecurityIdInto(req, sid);
-    ans.ticks.resize(history.records.size());
-    size_t kept = 0;
-    for (const auto& [serial, rec] : history.records) {
-      if (ConvertTick(rec.data(), sid, &ans.ticks[kept]))
-        ++kept;
-    }
-    ans.ticks.resize(kept);
+  if (!done.records.empty() || done.sliced)
+    MarketCodeFromSecurityIdInto(req, done.securityId);
+  ans.ticks.resize(done.records.size());
+  size_t kept = 0;
+  for (const auto& [serial, rec] : done.records) {
+    if (ConvertTick(rec.data(), done.securityId, &ans.ticks[kept]))
+      ++kept;
   }
+  ans.ticks.resize(kept);
   req.source = 0;
-  DeliverTicks(ans, req);
+  if (!done.sliced) {
+    DeliverTicks(ans, req);
+    return;
+  }
+  // The newest |start| ticks skipped, the |count| before them kept; the
+  // count is the day's total.
+  const int64_t total = static_cast<int64_t>(ans.ticks.size());
+  const int64_t end = std::max<int64_t>(0, total - done.slice.start);
+  const int64_t begin = std::max<int64_t>(0, end - done.slice.count);
+  ans.ticks.erase(ans.ticks.begin() + end, ans.ticks.end());
+  ans.ticks.erase(ans.ticks.begin(), ans.ticks.begin() + begin);
+  ans.count = static_cast<int32_t>(total);
+  req.start = done.slice.start;
+  req.count = done.slice.count;
+  Deliver("tickData", ans, req, MakeResult(total == 0 ? kNoTickData : 0, origin, 0));
 }
 
 namespace {

@@ -22,12 +22,13 @@ namespace {
 // The frame types the program registers. Test programs add probes of their
 // own with keys from 990000 to 999999, which are left out of the comparison.
 const std::set<int32_t> kRegisteredFrameTypes = {
-    10020,      10001,      100,        101,        102, 110, 170,   // replies and quote pushes
-    0x10000000, 0x19000000, 0x20000000, 0x23000000,                  // whole-market blocks
-    120,        123,        130,        136,        132, 134, 165};  // minute, tick, flow, queue
+    10020,      10001,      100,        101,        102, 110, 170,  // replies and quote pushes
+    0x10000000, 0x19000000, 0x20000000, 0x23000000,                 // whole-market blocks
+    120,        123,        130,        136,        132, 134, 165,  // minute, tick, flow, queue
+    160,        166};                                               // level-2 trades, queues
 // The query-reply sub-codes the program registers.
-const std::set<int32_t> kRegisteredSubCodes = {90,  91, 92, 93, 94, 300, 301, 302, 303,
-                                               304, 61, 71, 76, 77, 98,  99,  380, 501};
+const std::set<int32_t> kRegisteredSubCodes = {90, 91, 92, 93, 94, 300, 301, 302, 303, 304,
+                                               61, 62, 71, 76, 77, 98,  99,  380, 501};
 
 bool IsTestProbe(int32_t key) {
   return key >= 990000 && key <= 999999;
@@ -55,7 +56,7 @@ TEST(FrameHandlerRegistryTest, HoldsExactlyTheProgramsRegistrations) {
     EXPECT_NE(nullptr, net::FindQueryReplyHandler(key)) << key;
   EXPECT_NE(nullptr, net::FindFrameHandler(kProbeFrameType));
   EXPECT_EQ(nullptr, net::FindFrameHandler(103));
-  EXPECT_EQ(nullptr, net::FindQueryReplyHandler(62));
+  EXPECT_EQ(nullptr, net::FindQueryReplyHandler(63));
 }
 
 TEST(FrameHandlerRegistryTest, FramesOfUnregisteredTypesAreDroppedSilently) {

@@ -139,10 +139,20 @@ class RequestApiTest : public RuntimeFixture {
         {"RegKLine unknown code",
          [](int32_t* id) { return api::HQ_RegKLine(KLine(E_HQ_PUSH_REG, "999999"), id); }, false,
          false, 0, IdRule::kNone},
-        {"RegTransData", [=](int32_t* id) { return api::HQ_RegTransData(trans, id); }, false, false,
-         0, IdRule::kNew},
-        {"RegOrderQueue", [=](int32_t* id) { return api::HQ_RegOrderQueue(queue, id); }, false,
-         false, 0, IdRule::kNew},
+        {"RegTransData",
+         [this, trans](int32_t* id) {
+           const bool ok = api::HQ_RegTransData(trans, id);
+           trans_id_ = *id;
+           return ok;
+         },
+         false, true, 2, IdRule::kNew},
+        {"RegOrderQueue",
+         [this, queue](int32_t* id) {
+           const bool ok = api::HQ_RegOrderQueue(queue, id);
+           queue_id_ = *id;
+           return ok;
+         },
+         false, true, 1, IdRule::kNew},
         {"GetTickData",
          [](int32_t* id) {
            return api::HQ_GetTickData({1, "600000"}, id);
@@ -197,6 +207,8 @@ class RequestApiTest : public RuntimeFixture {
 
   ScopedFakeStore store_;
   int32_t kline_id_ = 0;
+  int32_t trans_id_ = 0;
+  int32_t queue_id_ = 0;
 };
 
 TEST_F(RequestApiTest, EveryFunctionInEachConnectionState) {
@@ -246,23 +258,26 @@ TEST_F(RequestApiTest, EveryFunctionInEachConnectionState) {
     subscribes.push_back(e.fields[2] + " " + e.fields[3] + " " + e.fields[4]);
   for (const SimEvent& e : sim.EventsOf("QUERY"))
     queries.push_back(e.fields[3] + " " + e.fields[4]);
-  ASSERT_EQ(6u, subscribes.size());
+  ASSERT_EQ(8u, subscribes.size());
   EXPECT_EQ("77 0 100600000=+100,+102", subscribes[0]);
   EXPECT_EQ("0 0 100600000=-100", subscribes[1]);
   EXPECT_EQ("0 0 100600000=-102", subscribes[2]);
   EXPECT_EQ("0 1 100000000=+536870912", subscribes[3]);
   EXPECT_EQ("0 1 100000000=-536870912", subscribes[4]);
-  EXPECT_EQ("55 0 100600000=+120", subscribes[5]);
-  ASSERT_EQ(9u, queries.size());
+  EXPECT_EQ(std::to_string(trans_id_) + " 0 100600000=+160", subscribes[5]);
+  EXPECT_EQ(std::to_string(queue_id_) + " 0 100600000=+166", subscribes[6]);
+  EXPECT_EQ("55 0 100600000=+120", subscribes[7]);
+  ASSERT_EQ(10u, queries.size());
   EXPECT_EQ("77 GlobalInfo.dat=?", queries[0]);
   EXPECT_EQ("90 100600000=20240102,120", queries[1]);  // the registration
   EXPECT_EQ("90 100600000=20240102,120", queries[2]);  // the shared one, once
   EXPECT_EQ("90 100600000=20240102,120", queries[3]);  // the overlay
-  EXPECT_EQ("61 100600000=0-499", queries[4]);
-  EXPECT_EQ("300 100600000=20240102,5", queries[5]);
-  EXPECT_EQ("99 200000001=20240102,30", queries[6]);
-  EXPECT_EQ("380 200000001=20240102,30", queries[7]);
-  EXPECT_EQ("71 5=-2007;0-50;100,102", queries[8]);
+  EXPECT_EQ("62 100600000=0,0,0", queries[4]);         // the trades' first page
+  EXPECT_EQ("61 100600000=0-499", queries[5]);
+  EXPECT_EQ("300 100600000=20240102,5", queries[6]);
+  EXPECT_EQ("99 200000001=20240102,30", queries[7]);
+  EXPECT_EQ("380 200000001=20240102,30", queries[8]);
+  EXPECT_EQ("71 5=-2007;0-50;100,102", queries[9]);
   std::vector<SimEvent> login = sim.EventsOf("LOGIN");
   ASSERT_EQ(1u, login.size());
 
@@ -327,40 +342,82 @@ TEST_F(RequestApiSimTest, KLineCancellationWithoutMessageKeepsTheBooking) {
   EXPECT_EQ(3u, FramesAfterClose(&sim, 3));  // login, file query, the registration
 }
 
-// Tick-data, order-queue and block-to-stock requests have no message to the
-// server. They used to book a registration and report failure without
-// sending (block-to-stock even reported success): now they are refused with
-// one error line before anything is booked.
-TEST_F(RequestApiSimTest, KindsWithoutMessageAreRefusedBeforeBooking) {
+// Block-to-stock requests have no message to the server. They used to book
+// a registration and report failure without sending (or even success): now
+// they are refused with one error line before anything is booked.
+TEST_F(RequestApiSimTest, BlockToStockIsRefusedBeforeBooking) {
+  QuoteSim sim;
+  Connect(&sim);
+  structs::RegBlock2Stock_req block;
+  block.market = 8;
+  block.vBlockCode = {"BK0001", "BK0002"};
+  for (int32_t flag : {E_HQ_PUSH_REG, E_HQ_PUSH_CANCEL, E_HQ_PUSH_GET}) {
+    SCOPED_TRACE(flag);
+    block.ePushFlag = flag;
+    int32_t id = 0;
+    EXPECT_FALSE(api::HQ_RegBlock2Stock(block, &id));
+  }
+  structs::RegBlock2Stock_req probe = block;
+  EXPECT_EQ(0u, DataCenterManager::GetInstance()->BlockRegCount(
+                    DataCenterManager::Block2StockKey(probe, "BK0001")));
+  EXPECT_EQ(3u, log_.Count("[datacenter::net::HQ_RegBlock2Stock] HQ_RegBlock2Stock fail,nReqId:"));
+  EXPECT_FALSE(log_.Contains("ManagerReq->Reg"));
+  EXPECT_EQ(2u, FramesAfterClose(&sim, 2));
+}
+
+// The level-2 kinds: the first registrant subscribes (trades with their
+// first page), a further one only asks for its page, a one-time page is one
+// query, the last cancellation withdraws; order queues have no query.
+TEST_F(RequestApiSimTest, Level2RegistrationsAreSharedAndWithdrawnByTheLast) {
   QuoteSim sim;
   Connect(&sim);
   structs::RegTransData_req trans;
   trans.market = 1;
   trans.code = "600000";
+  trans.startIndex = -1;
+  trans.wantNum = 100;
   trans.ePushFlag = E_HQ_PUSH_REG;
+  int32_t first = 0, second = 0, page = 0;
+  ASSERT_TRUE(api::HQ_RegTransData(trans, &first));
+  ASSERT_TRUE(api::HQ_RegTransData(trans, &second));
+  structs::RegTransData_req older = trans;
+  older.startIndex = 0;
+  older.wantNum = 1000;
+  older.date = 4200;
+  older.ePushFlag = E_HQ_PUSH_GET;
+  ASSERT_TRUE(api::HQ_RegTransData(older, &page));
+  trans.ePushFlag = E_HQ_PUSH_CANCEL;
+  EXPECT_TRUE(api::HQ_RegTransData(trans, &first));  // one left: nothing sent
+  EXPECT_TRUE(api::HQ_RegTransData(trans, &second));
   structs::RegOrderQueue_req queue{1, "600000", E_HQ_PUSH_REG};
-  structs::RegBlock2Stock_req block;
-  block.market = 8;
-  block.vBlockCode = {"BK0001", "BK0002"};
-  block.ePushFlag = E_HQ_PUSH_REG;
-  for (int32_t flag : {E_HQ_PUSH_REG, E_HQ_PUSH_CANCEL, E_HQ_PUSH_GET}) {
-    SCOPED_TRACE(flag);
-    trans.ePushFlag = queue.ePushFlag = block.ePushFlag = flag;
-    int32_t id = 0;
-    EXPECT_FALSE(api::HQ_RegTransData(trans, &id));
-    EXPECT_FALSE(api::HQ_RegOrderQueue(queue, &id));
-    EXPECT_FALSE(api::HQ_RegBlock2Stock(block, &id));
-  }
-  EXPECT_EQ(0u, datacenter::requst::HQ_RegTransData::GetInstance()->SavedCount());
-  EXPECT_EQ(0u, datacenter::requst::HQ_RegOrderQueue::GetInstance()->SavedCount());
-  structs::RegBlock2Stock_req probe = block;
-  EXPECT_EQ(0u, DataCenterManager::GetInstance()->BlockRegCount(
-                    DataCenterManager::Block2StockKey(probe, "BK0001")));
-  EXPECT_EQ(3u, log_.Count("[datacenter::net::HQ_RegTransData] HQ_RegTransData fail,nReqId:["));
-  EXPECT_EQ(3u, log_.Count("[datacenter::net::HQ_RegOrderQueue] HQ_RegOrderQueue fail,nReqId:["));
-  EXPECT_EQ(3u, log_.Count("[datacenter::net::HQ_RegBlock2Stock] HQ_RegBlock2Stock fail,nReqId:"));
-  EXPECT_FALSE(log_.Contains("ManagerReq->Reg"));
-  EXPECT_EQ(2u, FramesAfterClose(&sim, 2));
+  int32_t q1 = 0, q2 = 0;
+  ASSERT_TRUE(api::HQ_RegOrderQueue(queue, &q1));
+  ASSERT_TRUE(api::HQ_RegOrderQueue(queue, &q2));
+  EXPECT_NE(q1, q2);
+  queue.ePushFlag = E_HQ_PUSH_GET;
+  EXPECT_FALSE(api::HQ_RegOrderQueue(queue, &q2));
+  queue.ePushFlag = E_HQ_PUSH_CANCEL;
+  EXPECT_TRUE(api::HQ_RegOrderQueue(queue, &q1));
+  EXPECT_TRUE(api::HQ_RegOrderQueue(queue, &q2));
+  // Login, file query, then: +160 with its page, the second page, the
+  // one-time page, -160, +166, -166.
+  EXPECT_EQ(9u, FramesAfterClose(&sim, 9));
+  std::vector<std::string> subscribes, queries;
+  for (const SimEvent& e : sim.EventsOf("SUBSCRIBE"))
+    subscribes.push_back(e.fields[2] + " " + e.fields[4]);
+  for (const SimEvent& e : sim.EventsOf("QUERY"))
+    queries.push_back(e.fields[2] + " " + e.fields[3] + " " + e.fields[4]);
+  const std::string f = std::to_string(first), s = std::to_string(second);
+  EXPECT_EQ((std::vector<std::string>{f + " 100600000=+160", s + " 100600000=-160",
+                                      std::to_string(q1) + " 100600000=+166",
+                                      std::to_string(q2) + " 100600000=-166"}),
+            subscribes);
+  ASSERT_EQ(4u, queries.size());
+  EXPECT_EQ(f + " 62 100600000=-1,100,0", queries[1]);
+  EXPECT_EQ(s + " 62 100600000=-1,100,0", queries[2]);
+  EXPECT_EQ(std::to_string(page) + " 62 100600000=0,1000,4200", queries[3]);
+  EXPECT_EQ(0u, datacenter::requst::HQ_RegOrderQueue::GetInstance()->KeyCount());
+  EXPECT_EQ(0u, datacenter::requst::HQ_RegTransData::GetInstance()->KeyCount());
 }
 
 TEST_F(RequestApiSimTest, TickQueriesTakeConsecutiveIds) {

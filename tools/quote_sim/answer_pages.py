@@ -18,7 +18,9 @@ Answer handler (name it in a script's "answers"):
                       extended records) of the same days as the bars;
                       MPAGE <conn> <reqid> <n>
       61              "<id>=<first>-<last>": the ticks first..last that
-                      exist; TPAGE <conn> <reqid> <start> <n>
+                      exist; TPAGE <conn> <reqid> <start> <n> (with
+                      "level2_day" the day of level2_day.py)
+      62              the level-2 trades of level2_day.py
       77              "<name>=?": the file's size (0 for an unknown name)
       76              "<name>=<first>-<last>": that piece of the file;
                       PIECE <conn> <name> <offset> <len>
@@ -34,6 +36,7 @@ Script (top level):
               queries that get no reply, "claim" those whose reply says
               [count] bars but carries only the first [n])
     "ticks": {"<security id>": 1020},
+    "level2_day": {"end": 143000, "suspended": [..]}   (level2_day.py)
     "files": {"<name>": {"size": 50000, "seed": 3, "trade_date": 20240105}}
   }
   Day bars fall on consecutive calendar days from first_date; bar i has
@@ -63,6 +66,7 @@ import math
 import struct
 
 import frame_codec
+import level2_day
 import quote_messages
 
 HEAD = struct.Struct("<iiii")
@@ -237,16 +241,34 @@ async def _ticks(conn, msg):
     left, _, right = msg.text.partition("=")
     first_text, _, last_text = right.partition("-")
     security_id = int(left)
-    total = int(_config(conn).get("ticks", {}).get(left, 0))
     first = int(first_text)
-    last = min(int(last_text), total - 1)
-    records = [_tick(security_id, i) for i in range(first, last + 1)]
+    level2 = _config(conn).get("level2_day")
+    if level2 is not None:
+        records = level2_day.ticks_page(level2, security_id, first, int(last_text))
+    else:
+        total = int(_config(conn).get("ticks", {}).get(left, 0))
+        last = min(int(last_text), total - 1)
+        records = [_tick(security_id, i) for i in range(first, last + 1)]
     conn.sim.event("TPAGE", conn.index, msg.req_id, first, len(records),
                    conn=conn.index, req_id=msg.req_id, start=first,
                    n=len(records))
     await _reply(conn, msg.req_id, 61,
                  struct.pack("<iii", 0, first, len(records)) +
                  b"".join(records))
+
+
+async def _trades(conn, msg):
+    left, _, right = msg.text.partition("=")
+    position, count, start = (int(v) for v in right.split(","))
+    security_id = int(left)
+    total, records = level2_day.trades_page(_config(conn).get("level2_day", {}),
+                                            security_id, position, count, start)
+    conn.sim.event("TPAGE2", conn.index, msg.req_id, total - len(records),
+                   len(records), conn=conn.index, req_id=msg.req_id,
+                   first=total - len(records), n=len(records))
+    await _reply(conn, msg.req_id, 62,
+                 struct.pack("<iii", security_id, total, len(records)) +
+                 b"".join(level2_day.trade_bytes(r) for r in records))
 
 
 async def _file_info(conn, msg):
@@ -270,7 +292,7 @@ async def _file_piece(conn, msg):
                  struct.pack("<ii", first, len(piece)) + piece)
 
 
-_BY_SUB_CODE = {61: _ticks, 77: _file_info, 76: _file_piece, 99: _mflow_days,
+_BY_SUB_CODE = {61: _ticks, 62: _trades, 77: _file_info, 76: _file_piece, 99: _mflow_days,
                 380: _mflow_days}
 for _code in (90, 91, 92, 93, 94, 300, 301, 302, 303, 304):
     _BY_SUB_CODE[_code] = _kline

@@ -61,6 +61,12 @@ Step ops:
       prefix) gets the securities of its prefix as one block: a full
       block the first time, deltas after.  Event per round:
       QUOTES <conn> <round> <frames> and LIVE <conn> <round> <blocks>
+      Pushed ticks take the kinds 1, 0, 2 in turn.  With "level2": true
+      (the level-2 server) the subscribers of type 160 get the round's new
+      trades and those of 166 the order queues of the best levels
+      (level2_day.py, with the "level2_day" config of "answer_pages"); a
+      security listed there as suspended keeps its previous close, carries
+      the state 9 and gets neither.
 
   {"op": "flood", "seconds": 60, "securities": [100600000, ...],
    "frames": 20000}
@@ -72,7 +78,7 @@ Step ops:
 
 Record fields:
   100: security_id, time (hhmmssmmm), pre_close, open, high, low, last,
-       volume, amount                                   (52 bytes)
+       state (9 suspended), volume, amount              (52 bytes)
   102: security_id, ext_ratio1, ext_percent, ext_volume1, ext_volume2,
        ext_ratio2, ext_price1, ext_price2, ext_value1, ext_value2 (108)
   110: security_id, bids, asks: up to ten [price, volume] (260 bytes)
@@ -93,13 +99,15 @@ import zlib
 
 import answer_pages
 import frame_codec
+import level2_day
 import quote_messages
 
 PUSH_LAYOUTS = {
     100: (52, {
         "security_id": (0, "i"), "time": (4, "i"), "pre_close": (8, "I"),
         "open": (12, "I"), "high": (16, "I"), "low": (20, "I"),
-        "last": (24, "I"), "volume": (36, "q"), "amount": (44, "q"),
+        "last": (24, "I"), "state": (28, "i"), "volume": (36, "q"),
+        "amount": (44, "q"),
     }),
     102: (108, {
         "security_id": (0, "i"), "ext_ratio1": (20, "i"),
@@ -432,6 +440,31 @@ async def _alert_push(conn, scripted, done):
     return 1
 
 
+async def _level2_round(conn, security_id, types, snapshot, config, done):
+    """The level-2 pushes of one security's round, as subscribed: its new
+    trades (type 160) and the order queues of its best levels (type 166).
+    Returns the frames sent."""
+    frames = 0
+    bid = snapshot["last"] // 100 * 100
+    if 160 in types:
+        day = level2_day.day_of(config, security_id)
+        now = time.localtime()
+        stamp = now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec
+        new = day.add_live_trades(bid, 1 + done % 3, stamp)
+        await conn.send_frame(160, struct.pack("<iii", security_id, len(day.trades), len(new)) +
+                              b"".join(level2_day.trade_bytes(r) for r in new))
+        conn.sim.event("TRADES", conn.index, security_id, len(day.trades), conn=conn.index,
+                       security_id=security_id, total=len(day.trades))
+        frames += 1
+    if 166 in types:
+        body = level2_day.order_queue_body(security_id, bid, bid + 100, done)
+        await conn.send_frame(166, body)
+        conn.sim.event("QUEUES", conn.index, security_id, len(body),
+                       conn=conn.index, security_id=security_id)
+        frames += 1
+    return frames
+
+
 async def step_live(conn, step):
     state = quote_messages.state_of(conn)
     interval = float(step.get("interval_ms", 1000)) / 1000.0
@@ -442,6 +475,9 @@ async def step_live(conn, step):
     minute_every = max(1, int(step.get("minute_every", 3)))
     scripted = sorted(int(i) for i in step.get("securities", []))
     sent = conn.__dict__.setdefault("live_blocks", {})  # (data type, prefix) -> records
+    level2 = bool(step.get("level2"))
+    l2_config = conn.sim.script.get("answer_pages", {}).get("level2_day", {})
+    suspended = {int(i) for i in l2_config.get("suspended", [])}
     done = 0
     while not conn.closed and not conn.peer_closed and (rounds == 0 or done < rounds):
         frames = 0
@@ -450,6 +486,10 @@ async def step_live(conn, step):
         for security_id in sorted(set(scripted) | set(state.subs)):
             snapshot, calc = _quote_records(_quote_state(conn, security_id, seed),
                                             security_id)
+            if security_id in suspended:
+                # Suspended: no trading, the previous close stands.
+                pre = snapshot["pre_close"]
+                snapshot.update(open=pre, high=pre, low=pre, last=pre, state=9)
             records[security_id] = (snapshot, calc)
             types = state.subs.get(security_id, ())
             frames += await _minute_round(conn, security_id, types, seed, done,
@@ -474,9 +514,13 @@ async def step_live(conn, step):
                 now = time.localtime()
                 stamp = (now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec) * 1000
                 tick = struct.pack("<iiiiIq8xii4x", security_id, stamp, done, 0,
-                                   snapshot["last"], 100 * (5 + done % 23), 1 + done % 2, 0)
+                                   snapshot["last"], 100 * (5 + done % 23),
+                                   (1, 0, 2)[done % 3], 0)
                 await conn.send_frame(130, tick)
                 frames += 1
+            if level2 and security_id not in suspended:
+                frames += await _level2_round(conn, security_id, types, snapshot, l2_config,
+                                              done)
             if 132 in types:
                 # Today's money flow of the security, swinging round by
                 # round: the four classes' inflows and outflows (wire
@@ -495,7 +539,8 @@ async def step_live(conn, step):
                 rows = []
                 for i in ids:
                     snap, calc = records[i]
-                    fields = {k: v for k, v in snap.items() if k != "time"}
+                    # The whole-market record has no trading state.
+                    fields = {k: v for k, v in snap.items() if k not in ("time", "state")}
                     fields.update({k: v for k, v in calc.items() if k != "security_id"})
                     rows.append(market_record(width, fields))
                 key = (data_type, prefix)

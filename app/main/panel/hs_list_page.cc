@@ -1,5 +1,6 @@
 #include "app/main/panel/hs_list_page.h"
 
+#include "app/charts/timesharing/super_fs_line_chart.h"
 #include "app/controls/common_grid_ui.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/mini_grid_ctrl_ui.h"
@@ -11,6 +12,9 @@ void SupplyGridControlCreators() {
   app_main_frame::SetCustomControlCreator(L"CGridCtrlUI", &CGridCtrlUI::Create);
   app_main_frame::SetCustomControlCreator(L"CMiniGridCtrlUI", &CMiniGridCtrlUI::Create);
   app_main_frame::SetCustomControlCreator(L"CCommonGridUI", &CCommonGridUI::Create);
+  // The level-2 window's chart, by its class name in the control table.
+  app_main_frame::SetCustomControlCreator(fsline::CSuperFSLineChartUI::kClassName,
+                                          &fsline::CSuperFSLineChartUI::Create);
 }
 
 }  // namespace mainpanel

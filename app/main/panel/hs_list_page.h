@@ -21,7 +21,8 @@ enum HsList {
 };
 
 // Supplies the control factory's creators of CGridCtrlUI, CMiniGridCtrlUI
-// and CCommonGridUI (app_main_frame::SetCustomControlCreator).
+// and CCommonGridUI, and of the level-2 window's chart CSuperFSLineChartUI
+// (app_main_frame::SetCustomControlCreator).
 void SupplyGridControlCreators();
 
 }  // namespace mainpanel

@@ -10,6 +10,7 @@
 #include "app/browser/market_stock_watching_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/charts/indicators/zb_comm_mgr.h"
+#include "app/charts/timesharing/fs_line_chart.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/picture_controls_ui.h"
@@ -20,6 +21,8 @@
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
+#include "app/panels/detail/super_handicap_panel.h"
+#include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
 #include "base/log.h"
@@ -32,6 +35,7 @@
 #include "edition/edition.h"
 #include "platform/duikit/dialog_builder.h"
 #include "platform/duikit/dpi.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 #include "platform/webview/web_view.h"
 #include "qnet/signed_in_user.h"
@@ -40,6 +44,7 @@ namespace mainpanel {
 namespace {
 
 constexpr wchar_t kTagSyncType[] = L"pagetagsync";
+constexpr wchar_t kOpenSuperHandicap[] = L"custom_message_asyn_open_super_handicap";
 constexpr wchar_t kPageTagMark[] = L"pagetag";
 
 std::wstring Text(const wchar_t* key) {
@@ -166,6 +171,9 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* pm, std::unique_ptr<ICommandServic
 }
 
 MainPanel::~MainPanel() {
+  if (paint_manager())
+    paint_manager()->RemoveNotifier(&super_handicap_requests_);
+  super_handicap_frame_.reset();
   // The pop-ups hand their page commands to the controller: they go first.
   pop_web_frame_.reset();
   hq_line_frame_.reset();
@@ -219,6 +227,10 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     return false;
   }
   OnNotify += DuiLib::MakeDelegate(this, &MainPanel::OnPanelNotify);
+  // The time-sharing charts ask for the level-2 window through the window's
+  // notifications.
+  if (paint_manager())
+    paint_manager()->AddNotifier(&super_handicap_requests_);
   if (auto* c = FindSubControl(L"zzzx_btn"))
     c->SetVisible(false);
   if (auto* c = FindSubControl(L"xiaoxi_btn"))
@@ -1608,8 +1620,39 @@ MarketTrendPopWebFrame* MainPanel::GetTrendPopWebFrame(bool existing_only) {
   return SlotOf(common_pop_web_frames_, existing_only, paint_manager());
 }
 
-SuperHandicapStockFrame* MainPanel::GetSuperHandicapFrame(bool existing_only) {
+::SuperHandicapStockFrame* MainPanel::GetSuperHandicapFrame(bool existing_only) {
   return SlotOf(super_handicap_frame_, existing_only, paint_manager());
+}
+
+void MainPanel::SuperHandicapRequests::Notify(DuiLib::TNotifyUI& msg) {
+  if (msg.sType == kOpenSuperHandicap)
+    panel_->OpenSuperHandicap(msg.pSender);
+}
+
+bool MainPanel::OpenSuperHandicap(DuiLib::CControlUI* sender) {
+  auto* chart =
+      sender
+          ? static_cast<fsline::CFSLineChartPanelUI*>(sender->GetInterface(L"CFSLineChartPanelUI"))
+          : nullptr;
+  if (!chart || chart->nMarket < 0 || chart->strCode.empty())
+    return false;
+  std::wstring name = chart->strName;
+  if (name.empty()) {
+    data_center::KeySearchStockInfo info;
+    if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(
+            chart->nMarket, sysapi::WideToGbk(chart->strCode), &info))
+      name = sysapi::GbkToWide(info.name);
+  }
+  ::SuperHandicapStockFrame* frame = GetSuperHandicapFrame(false);
+  if (!frame || !frame->panel()) {
+    fw::log::LogError(L"[MainPanel] the level-2 window could not be made.");
+    return false;
+  }
+  fw::log::LogInfo(L"[MainPanel] super handicap of market[%d] code[%s] name[%s].", chart->nMarket,
+                   chart->strCode.c_str(), name.c_str());
+  frame->panel()->SetStock(chart->nMarket, chart->strCode, name);
+  frame->ShowFrame();
+  return true;
 }
 
 void MainPanel::SelectStockWatchingTab(int page) {

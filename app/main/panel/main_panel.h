@@ -33,6 +33,7 @@
 
 class CCControlMenu;
 class HQLineSwitchFrame;
+class SuperHandicapStockFrame;
 class MarketStockWatchingFrame;
 class PopWebFrame;
 
@@ -242,7 +243,12 @@ class MainPanel : public duilib_base::PanelBase,
   MarketMineWarningFrame* GetMineWarningFrame(bool existing_only);
   MarketTrendPopWebFrame* GetTrendPopWebFrame(bool existing_only);
   ::CommonPopWebFrmRegistry* GetCommonPopWebFrames(bool existing_only);
-  SuperHandicapStockFrame* GetSuperHandicapFrame(bool existing_only);
+  ::SuperHandicapStockFrame* GetSuperHandicapFrame(bool existing_only);
+  // "custom_message_asyn_open_super_handicap" of a time-sharing chart (its
+  // menu's "超级盘口"): the level-2 window shows the chart's security, shown
+  // without taking the activation. False when the sender is no chart or
+  // the window cannot be made.
+  bool OpenSuperHandicap(DuiLib::CControlUI* sender);
   // stock_watching_on_btn: makes the stock-watching window once, gives it
   // the main window's DPI, docks it and turns the toggle to "on".
   void OnStockWatchingOn();
@@ -371,7 +377,18 @@ class MainPanel : public duilib_base::PanelBase,
   std::unique_ptr<MarketMineWarningFrame> mine_warning_frame_;
   std::unique_ptr<MarketTrendPopWebFrame> trend_pop_web_frame_;
   std::unique_ptr<::CommonPopWebFrmRegistry> common_pop_web_frames_;
-  std::unique_ptr<SuperHandicapStockFrame> super_handicap_frame_;
+  std::unique_ptr<::SuperHandicapStockFrame> super_handicap_frame_;
+  // Watches the main window's notifications for the charts' request of the
+  // level-2 window.
+  class SuperHandicapRequests : public DuiLib::INotifyUI {
+   public:
+    explicit SuperHandicapRequests(MainPanel* panel) : panel_(panel) {}
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+   private:
+    MainPanel* panel_;
+  };
+  SuperHandicapRequests super_handicap_requests_{this};
 
   // The status bar: index tickers, connection state, reconnection tip.
   std::unique_ptr<MainPanelStatusModel> status_model_;

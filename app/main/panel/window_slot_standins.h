@@ -1,6 +1,6 @@
 // The main panel's window slots whose windows belong to modules not built
-// yet: the price-alert window, the level-2 window and the market-trend web
-// pop-up (the common web pop-ups' registry stands in at app/browser,
+// yet: the price-alert window and the market-trend web pop-up (the common
+// web pop-ups' registry stands in at app/browser,
 // common_pop_web_frm_registry.h). Each stand-in keeps its owner window and
 // makes no window; asked to show something it names its window as not
 // available, with the notice (the user asked for it), and answers false:
@@ -41,15 +41,6 @@ class MarketMineWarningFrame : public WindowSlotStandIn {
 
  protected:
   void NameMissingWindow() override { fw::NotAvailableNotice("the price-alert window"); }
-};
-
-// The level-2 window.
-class SuperHandicapStockFrame : public WindowSlotStandIn {
- public:
-  explicit SuperHandicapStockFrame(HWND owner) : WindowSlotStandIn(owner) {}
-
- protected:
-  void NameMissingWindow() override { fw::NotAvailableNotice("the level-2 window"); }
 };
 
 // The market-trend web pop-up.

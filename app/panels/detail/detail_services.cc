@@ -3,6 +3,7 @@
 #include "app/browser/pop_web_frame.h"
 #include "app/controls/msg_box_wnd.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/login/auth_object.h"
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "app/zxg/zxg_mgr_center.h"
@@ -44,6 +45,15 @@ bool ISingleStockServices::GetStockMFlowByDayEx(const structs::GetStockMFlowByDa
 
 bool ISingleStockServices::RegTransData(const structs::RegTransData_req& req, int32_t* req_id) {
   return datacenter::net::HQ_RegTransData(req, req_id);
+}
+
+bool ISingleStockServices::RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* req_id) {
+  return datacenter::net::HQ_RegOrderQueue(req, req_id);
+}
+
+bool ISingleStockServices::IsLevel2Line() {
+  login::CAuthObjectWapi* auth = login::CAuthObjectWapi::GetInstance();
+  return auth != nullptr && auth->is_level2();
 }
 
 bool ISingleStockServices::GetMarketCodeInfo(int16_t market,
@@ -129,6 +139,13 @@ int ISingleStockServices::AddToZxg(int16_t market,
 
 void ISingleStockServices::DelFromZxg(int16_t market, const std::wstring& code) {
   ZxgMgrCenter::GetInstance()->DelFromZxg(market, code, -1);
+}
+
+std::vector<ISingleStockServices::WatchGroup> ISingleStockServices::ZxgGroups() {
+  std::vector<WatchGroup> out;
+  for (const ZxgPlateInfo& p : ZxgMgrCenter::GetInstance()->plate_list)
+    out.push_back({p.id, p.name, p.userGroup});
+  return out;
 }
 
 void ISingleStockServices::ShowWarningBox(HWND owner,

@@ -1,6 +1,7 @@
-// What the single-stock page asks of the modules around it: the data
-// center's requests (quote subscription, ticks, daily money flow) and its
-// connection state, the market store's look-ups (code list, trading status,
+// What the single-stock page and the level-2 window ask of the modules
+// around them: the data center's requests (quote subscription, ticks, daily
+// money flow, level-2 trades and order queues) and its connection state, the
+// level-2 line flag, the market store's look-ups (code list, trading status,
 // base info, cached snapshot, finance and margin records, market time), and
 // the shell's services above the panels (shortcut registration, the
 // watchlist, the warning box, text resources).
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/grid/shortcut_handler.h"
 #include "app/webapi/data_wapi_records.h"
@@ -50,6 +52,10 @@ class ISingleStockServices {
   virtual bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id);
   virtual bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id);
   virtual bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id);
+  virtual bool RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* req_id);
+  // Whether the signed-in user's quotes run on a level-2 line (the level-2
+  // login object's flag; false without one).
+  virtual bool IsLevel2Line();
 
   // Market store.
   virtual bool GetMarketCodeInfo(int16_t market,
@@ -82,6 +88,14 @@ class ISingleStockServices {
   // 0 added, 4 or 5 the watchlist is full, 2 failed.
   virtual int AddToZxg(int16_t market, const std::wstring& code, int group, bool with_price);
   virtual void DelFromZxg(int16_t market, const std::wstring& code);
+  // The watchlist's groups in its order: id, name, kind (0 the default
+  // group, 1 a group of the user's).
+  struct WatchGroup {
+    int id = 0;
+    std::wstring name;
+    int kind = 0;
+  };
+  virtual std::vector<WatchGroup> ZxgGroups();
   // A warning box over |owner| (OK only).
   virtual void ShowWarningBox(HWND owner, const std::wstring& title, const std::wstring& body);
   // A text resource by id; the id itself when the bundle lacks it.

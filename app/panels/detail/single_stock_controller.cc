@@ -1,5 +1,6 @@
 #include "app/panels/detail/single_stock_controller.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/panels/detail/detail_services.h"
@@ -34,6 +35,8 @@ CSingleStockMarketController::CSingleStockMarketController() {
   hub->regCPTMin.connect(this, &CSingleStockMarketController::OnRegCPTMin);
   hub->regStatus.connect(this, &CSingleStockMarketController::OnRegMarketStatus);
   hub->regCodes.connect(this, &CSingleStockMarketController::OnRegCodesCallBack);
+  hub->transData.connect(this, &CSingleStockMarketController::OnTransData);
+  hub->orderQueue.connect(this, &CSingleStockMarketController::OnOrderQueue);
   fw::log::LogInfo(L"[CSingleStockMarketController] SignalsManager connect");
 }
 
@@ -79,12 +82,36 @@ void CSingleStockMarketController::DoHQRequest() {
   RequestMFlowByDay();
 }
 
+structs::RegTransData_req CSingleStockMarketController::TransRequest(int32_t flag) const {
+  structs::RegTransData_req req;
+  req.market = market_;
+  req.code = code_;
+  req.startIndex = -1;  // the newest
+  req.wantNum = 100;
+  req.option = 0;
+  req.ePushFlag = flag;
+  req.date = 0;  // start index
+  return req;
+}
+
+structs::RegOrderQueue_req CSingleStockMarketController::QueueRequest(int32_t flag) const {
+  return structs::RegOrderQueue_req{market_, code_, flag};
+}
+
 void CSingleStockMarketController::RegisterQuote() {
-  if (subscribed_)
-    return;
-  quote_req_id_ = 0;
-  if (Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_REG), &quote_req_id_)) {
-    subscribed_ = true;
+  if (!subscribed_) {
+    quote_req_id_ = 0;
+    if (Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_REG), &quote_req_id_))
+      subscribed_ = true;
+  }
+  if (subscribed_) {
+    // The level-2 data of the stock come with its quote.
+    if (!trans_subscribed_ &&
+        Services().RegTransData(TransRequest(structs::E_HQ_PUSH_REG), &trans_sub_req_id_))
+      trans_subscribed_ = true;
+    if (!queue_subscribed_ &&
+        Services().RegOrderQueue(QueueRequest(structs::E_HQ_PUSH_REG), &queue_req_id_))
+      queue_subscribed_ = true;
     return;
   }
   fw::log::LogError(
@@ -98,6 +125,14 @@ bool CSingleStockMarketController::CancelQuote() {
     return false;
   int32_t id = quote_req_id_;
   Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_CANCEL), &id);
+  if (trans_subscribed_) {
+    id = trans_sub_req_id_;
+    Services().RegTransData(TransRequest(structs::E_HQ_PUSH_CANCEL), &id);
+  }
+  if (queue_subscribed_) {
+    id = queue_req_id_;
+    Services().RegOrderQueue(QueueRequest(structs::E_HQ_PUSH_CANCEL), &id);
+  }
   ResetRequests();
   return true;
 }
@@ -136,13 +171,11 @@ void CSingleStockMarketController::RequestMFlowByDay() {
 bool CSingleStockMarketController::RegisterTransData() {
   if (trade_status_ == 2 || trade_status_ == 3 || !trans_allowed_ || trans_start_ <= 0)
     return false;
-  structs::RegTransData_req req;
-  req.market = market_;
-  req.code = code_;
+  // The page of 1,000 before the start index (position 0).
+  structs::RegTransData_req req = TransRequest(structs::E_HQ_PUSH_GET);
+  req.startIndex = 0;
   req.wantNum = 1000;
-  req.option = 0;
-  req.ePushFlag = structs::E_HQ_PUSH_GET;
-  req.startIndex = trans_start_;
+  req.date = trans_start_;
   if (!Services().RegTransData(req, &trans_req_id_))
     return false;
   trans_allowed_ = false;
@@ -154,6 +187,9 @@ void CSingleStockMarketController::ResetRequests() {
   quote_req_id_ = 0;
   trans_start_ = 0;
   trans_allowed_ = true;
+  trans_subscribed_ = queue_subscribed_ = false;
+  trans_sub_req_id_ = queue_req_id_ = trans_req_id_ = 0;
+  trans_ = {};
   ticks_.clear();
   watching_.clear();
 }
@@ -193,6 +229,51 @@ void CSingleStockMarketController::OnGetTickData(const structs::GetTickData_ans&
     ticks_[TickTimeKey(t)] = t;
   if (handler_)
     handler_->OnOwnTicks(ticks_);
+}
+
+void CSingleStockMarketController::OnTransData(const structs::RegTransData_ans& ans,
+                                               const structs::RegTransData_req&,
+                                               const structs::ResultMsg& msg) {
+  if (msg.code != 0)
+    return;
+  const bool subscription = trans_subscribed_ && msg.reqId == trans_sub_req_id_;
+  const bool page = trans_req_id_ != 0 && msg.reqId == trans_req_id_;
+  if (!subscription && !page)
+    return;
+  // By sequence number: newer ones at the end, older ones in front, those
+  // held already dropped (a push may come before the subscription's page).
+  std::vector<structs::TransRecord>& held = trans_.records;
+  if (held.empty()) {
+    held = ans.records;
+  } else {
+    const int64_t first = held.front().serialNo;
+    std::vector<structs::TransRecord> older;
+    for (const structs::TransRecord& t : ans.records) {
+      if (t.serialNo > held.back().serialNo)
+        held.push_back(t);
+      else if (t.serialNo < first)
+        older.push_back(t);
+    }
+    held.insert(held.begin(), older.begin(), older.end());
+  }
+  const int32_t count = static_cast<int32_t>(ans.records.size());
+  if (page) {
+    trans_allowed_ = true;
+    trans_start_ = ans.total - count;
+  } else if (msg.ansType != 100) {
+    trans_start_ = ans.total - count;
+  }
+  trans_.total = std::max(trans_.total, ans.total);
+  if (handler_ && !held.empty())
+    handler_->OnTransData(trans_);
+}
+
+void CSingleStockMarketController::OnOrderQueue(const structs::RegOrderQueue_ans& ans,
+                                                const structs::RegOrderQueue_req&,
+                                                const structs::ResultMsg& msg) {
+  if (msg.code != 0 || !queue_subscribed_ || msg.reqId != queue_req_id_ || !handler_)
+    return;
+  handler_->OnOrderQueue(ans);
 }
 
 bool CSingleStockMarketController::IsOwnFlow(const structs::MoneyFlowRecord& r) const {

@@ -5,8 +5,11 @@
 // stock and hands it to the page through ISingleStockHanlder.
 //
 // One subscription per controller: DoHQRequest subscribes once and, called
-// again, only re-reads the trading status and asks for the money flow. A
-// lost connection (status 1) forgets the subscription; when the connection
+// again, only re-reads the trading status and asks for the money flow. With
+// the quote go the level-2 subscriptions: the stock's trade-by-trade records
+// (the newest 100, then the pushed ones; older pages of 1,000 on request)
+// and its best levels' order queues; cancelling the quote cancels them. A
+// lost connection (status 1) forgets the subscriptions; when the connection
 // is back (status 0) and the page is visible, DoHQRequest runs again, so a
 // shown page is quoted again after a reconnect.
 //
@@ -75,10 +78,25 @@ class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_th
   bool RequestTickData();
   void RequestMFlowByDay();
   void ResetRequests();
-  // The level-2 transactions from the start index: false without sending
-  // during trading status 2 or 3, after a request since the last reset, or
-  // for a start index of 0 or less.
+  // The 1,000 level-2 transactions before the start index (the index of
+  // the oldest held): false without sending during trading status 2 or 3,
+  // after a request since the last reset, or for a start index of 0 or less.
   bool RegisterTransData();
+  // The request records of the level-2 subscriptions.
+  structs::RegTransData_req TransRequest(int32_t flag) const;
+  structs::RegOrderQueue_req QueueRequest(int32_t flag) const;
+  void OnTransData(const structs::RegTransData_ans& ans,
+                   const structs::RegTransData_req& req,
+                   const structs::ResultMsg& msg);
+  void OnOrderQueue(const structs::RegOrderQueue_ans& ans,
+                    const structs::RegOrderQueue_req& req,
+                    const structs::ResultMsg& msg);
+  bool trans_subscribed() const { return trans_subscribed_; }
+  bool queue_subscribed() const { return queue_subscribed_; }
+  int32_t trans_start() const { return trans_start_; }
+  int32_t trans_subscription_id() const { return trans_sub_req_id_; }
+  int32_t queue_subscription_id() const { return queue_req_id_; }
+  const structs::RegTransData_ans& transactions() const { return trans_; }
   void set_trans_start(int32_t index) { trans_start_ = index; }
 
   // The data center's answers.
@@ -133,6 +151,12 @@ class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_th
   int32_t trans_req_id_ = 0;
   int32_t trans_start_ = 0;
   bool trans_allowed_ = true;
+  int32_t trans_sub_req_id_ = 0;
+  bool trans_subscribed_ = false;
+  int32_t queue_req_id_ = 0;
+  bool queue_subscribed_ = false;
+  // The transactions held, oldest first (the handler gets them whole).
+  structs::RegTransData_ans trans_;
   TickMap ticks_;
   TickMap watching_;
 };

@@ -294,11 +294,17 @@ void SingleStockPanel::FindLevel2Controls() {
     if (auto* tile = static_cast<DuiLib::CTileLayoutUI*>(Find(name)))
       tile->SetItemSize(SIZE{52, 36});
   }
+  ShowOrderQueues();
   if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
   if (DuiLib::CControlUI* c = Find(L"level2_transListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTransListContainerEvent);
   HookTradeDetails();
+}
+
+void SingleStockPanel::ShowOrderQueues() {
+  if (DuiLib::CControlUI* queues = Find(L"level2_orderQueues"))
+    queues->SetVisible(SingleStockServices().IsLevel2Line());
 }
 
 void SingleStockPanel::InitKLine() {
@@ -511,6 +517,7 @@ void SingleStockPanel::OnPanelVisibleChanged(bool visible) {
     if (paint_manager())
       paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
     OnZxgChanged();
+    ShowOrderQueues();
   } else if (view_kind_ >= 14 && view_kind_ <= 17) {
     view_kind_ = 0;
     SelectViewKind(0);

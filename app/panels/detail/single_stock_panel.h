@@ -544,6 +544,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void InitControls();
   void ApplyLevelLayout();
   void FindLevel2Controls();
+  // The best levels' order queues (summaries and tiles) show while the
+  // level-2 login holds; checked when the page shows.
+  void ShowOrderQueues();
   void InitKLine();
   void ResetStockContent();
   void SelectOption(const wchar_t* name);
@@ -638,6 +641,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::map<int, single_detail::PeBandRecord> pe_map_, pe_filtered_;
   ValuationDrawing valuation_drawing_;
   std::wstring logged_trade_details_;
+  std::wstring logged_trans_list_;
   int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;

@@ -92,6 +92,13 @@ void SingleStockPanel::FillTransList(int first, int count) {
     if (!list->Add(row))
       delete row;
   }
+  // The stages read by this line that the list got its rows.
+  const std::wstring line =
+      sysapi::FormatW(L"code[%s] rows[%d] of page[%d]", m_strCode.c_str(), list->GetCount(), rows);
+  if (line != logged_trans_list_) {
+    logged_trans_list_ = line;
+    fw::log::LogInfo(L"[SingleStockPanel] transactions %s.", line.c_str());
+  }
   if ((requested == -1 || !marked) && selected >= 0 && paint_manager())
     paint_manager()->SendNotify(tick_list_, DUI_MSGTYPE_ITEMSELECT, selected, 0, true);
 }

@@ -853,7 +853,8 @@ void GtkBackend::OnButton(NativeWindow* nw, GdkEventButton* e) {
       if (hit == HTCAPTION) {
         gtk_window_begin_move_drag(win, 1, static_cast<gint>(e->x_root),
                                    static_cast<gint>(e->y_root), e->time);
-      } else if (EdgeForHitTest(hit, &edge)) {
+      } else if (SizesFromEdges(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE))) &&
+                 EdgeForHitTest(hit, &edge)) {
         gtk_window_begin_resize_drag(win, edge, 1, static_cast<gint>(e->x_root),
                                      static_cast<gint>(e->y_root), e->time);
       }
@@ -1026,7 +1027,12 @@ HWND GtkBackend::KeyTarget(NativeWindow* nw) {
     return focus;
   // A menu (override-redirect, never given the X focus) that has the focus
   // gets the keys of the top-level that owns it.
-  return FocusInOwnedPopup(nw->hwnd) ? focus : nw->hwnd;
+  if (FocusInOwnedPopup(nw->hwnd))
+    return focus;
+  // A no-activate window the program focused gets its owner's keys too.
+  if (HWND target = NoActivateKeyTarget(focus, nw->hwnd))
+    return target;
+  return nw->hwnd;
 }
 
 void GtkBackend::OnKey(NativeWindow* nw, GdkEventKey* e) {
@@ -1119,15 +1125,25 @@ void GtkBackend::OnFocus(NativeWindow* nw, bool in) {
   // moved from it onto its submenu.
   if (IsPopup(nw))
     return;
+  if (!ActivatesOnFocus(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)))) {
+    // A no-activate window gets the X focus only where it follows the
+    // pointer: that neither activates it nor moves the program's focus.
+    if (in)
+      gtk_im_context_focus_in(nw->im);
+    else
+      gtk_im_context_focus_out(nw->im);
+    return;
+  }
   if (in) {
     gtk_im_context_focus_in(nw->im);
     if (GetActiveWindow() != hwnd && !FocusInOwnedPopup(hwnd))
       SetActiveWindow(hwnd);
     HWND focus = GetFocus();
-    // A menu of this window keeps the focus it has: the pointer coming back
-    // from the menu onto its owner gives the owner the X focus again.
+    // A menu of this window keeps the focus it has (the pointer coming back
+    // from the menu onto its owner gives the owner the X focus again), and
+    // so does a shown no-activate window it owns.
     if (IsWindow(hwnd) && (!focus || GetAncestor(focus, GA_ROOT) != hwnd) &&
-        !FocusInOwnedPopup(hwnd))
+        !FocusInOwnedPopup(hwnd) && !NoActivateKeyTarget(focus, hwnd))
       SetFocus(hwnd);
     return;
   }

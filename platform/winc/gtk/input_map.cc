@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/winc/winc.h"
+
 namespace winc::gtk {
 namespace {
 
@@ -500,6 +502,30 @@ const char* CursorNameForId(int idc) {
     default:
       return "default";
   }
+}
+
+bool ActivatesOnFocus(DWORD ex_style) {
+  return (ex_style & WS_EX_NOACTIVATE) == 0;
+}
+
+bool SizesFromEdges(DWORD style) {
+  return (style & WS_THICKFRAME) != 0;
+}
+
+HWND NoActivateKeyTarget(HWND focus, HWND key_window) {
+  if (!focus || !key_window)
+    return nullptr;
+  HWND root = GetAncestor(focus, GA_ROOT);
+  if (!root || root == key_window || !IsWindowVisible(root))
+    return nullptr;  // a hidden window gets no keys
+  const DWORD ex_style = static_cast<DWORD>(GetWindowLongPtrW(root, GWL_EXSTYLE));
+  if ((ex_style & WS_EX_NOACTIVATE) == 0)
+    return nullptr;
+  for (HWND owner = GetWindow(root, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+    if (owner == key_window)
+      return focus;
+  }
+  return nullptr;
 }
 
 }  // namespace winc::gtk

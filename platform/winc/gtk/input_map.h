@@ -126,6 +126,25 @@ WindowTraits TraitsForStyle(DWORD style,
 // The resize edge of a hit-test code, false for codes that are no edge.
 bool EdgeForHitTest(LRESULT hit, GdkWindowEdge* edge);
 
+// Whether a window of |style| may be sized from its edges: only with a
+// sizing frame (WS_THICKFRAME), as on Windows; a window without one keeps
+// its size whatever its hit test answers.
+bool SizesFromEdges(DWORD style);
+
+// Whether a top-level of extended style |ex_style| that gets the X focus
+// becomes the active window with the program's focus: not one that never
+// takes the activation (WS_EX_NOACTIVATE), which gets the X focus only
+// where the focus follows the pointer.
+bool ActivatesOnFocus(DWORD ex_style);
+
+// The window that gets the keys which reach the X-focused top-level
+// |key_window| while the program's focus is |focus|: |focus| when it lies
+// in a shown top-level that never takes the activation (WS_EX_NOACTIVATE)
+// and is owned, directly or through its owners, by |key_window| (such a window
+// never holds the X focus, so its keys come through its owner, as on
+// Windows a focused no-activate window gets them); null otherwise.
+HWND NoActivateKeyTarget(HWND focus, HWND key_window);
+
 // The standard cursor (IDC_* number) DefWindowProc shows for a hit-test code;
 // 0 for the client area (the class cursor applies).
 int CursorIdForHitTest(LRESULT hit);

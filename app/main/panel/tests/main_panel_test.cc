@@ -17,6 +17,7 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
+#include "app/panels/detail/super_handicap_panel.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "app/webapi/data_wapi.h"
@@ -839,7 +840,11 @@ TEST_F(MainPanelTest, StockWatchingToggleAndTheWindowSlots) {
   EXPECT_EQ(main_window.GetHWND(), warning->owner());
   EXPECT_FALSE(warning->Show()) << "a stand-in never claims a shown window";
   EXPECT_EQ(nullptr, panel_->GetSuperHandicapFrame(true));
-  EXPECT_NE(nullptr, panel_->GetSuperHandicapFrame(false));
+  ::SuperHandicapStockFrame* handicap = panel_->GetSuperHandicapFrame(false);
+  ASSERT_NE(nullptr, handicap);
+  EXPECT_EQ(handicap, panel_->GetSuperHandicapFrame(true));
+  EXPECT_EQ(main_window.GetHWND(), handicap->m_hParent);
+  EXPECT_FALSE(handicap->IsShown()) << "made hidden";
   EXPECT_EQ(nullptr, panel_->GetTrendPopWebFrame(true));
   EXPECT_NE(nullptr, panel_->GetTrendPopWebFrame(false));
   EXPECT_EQ(nullptr, panel_->GetCommonPopWebFrames(true));

@@ -305,12 +305,14 @@ TEST_F(PanelFactoryTest, HsListIsReadAgainWhenTheCodeTablesAreRenewed) {
   data_center::SetMarketStore(nullptr);
 }
 
-// The program supplies both grid hosts to the custom control table, which
-// registers them with the kit's control factory.
+// The program supplies both grid hosts (and the level-2 window's chart) to
+// the custom control table, which registers them with the kit's control
+// factory.
 TEST(HsListPageTest, FactoryTableListsBothGridHosts) {
   ASSERT_TRUE(frame_test::LoadPackage());
   SupplyGridControlCreators();
-  EXPECT_EQ((std::vector<std::wstring>{L"CGridCtrlUI", L"CMiniGridCtrlUI", L"CCommonGridUI"}),
+  EXPECT_EQ((std::vector<std::wstring>{L"CGridCtrlUI", L"CMiniGridCtrlUI", L"CSuperFSLineChartUI",
+                                       L"CCommonGridUI"}),
             app_main_frame::RegisterCustomControls());
   DuiLib::CPaintManagerUI pm;
   DuiLib::CDialogBuilder builder;

@@ -273,7 +273,10 @@ TEST_F(ControllerTest, TransactionsAreAskedOnceFromAPositiveStartOutsideTheAucti
     EXPECT_EQ(controller_.RegisterTransData(), c.sent);
     EXPECT_EQ(services_.trans_requests.size(), before + (c.sent ? 1 : 0));
     if (c.sent) {
-      EXPECT_EQ(services_.trans_requests.back().startIndex, 5);
+      // The 1,000 before start index 5: position 0, the index in the last
+      // member, as the level-2 window pages.
+      EXPECT_EQ(services_.trans_requests.back().startIndex, 0);
+      EXPECT_EQ(services_.trans_requests.back().date, 5);
       EXPECT_EQ(services_.trans_requests.back().wantNum, 1000);
       EXPECT_FALSE(controller_.RegisterTransData());  // once until the next reset
     }

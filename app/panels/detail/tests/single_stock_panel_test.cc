@@ -318,6 +318,11 @@ TEST_F(PanelTest, VolumeChangesOfAllTwentyLevelsAreAgainstTheLastSnapshot) {
 }
 
 TEST_F(PanelTest, OrderQueueSummaries) {
+  // The queues show on a level-2 line.
+  services_.level2 = true;
+  panel_->SetVisible(false);
+  panel_->SetVisible(true);
+  dialog_test::Pump();
   structs::RegOrderQueue_ans ans;
   structs::OrderQueueLevel bid;
   bid.side = 1;

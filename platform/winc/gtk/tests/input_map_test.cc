@@ -1,8 +1,11 @@
-// The GTK backend's translation tables, checked without a display.
+// The GTK backend's translation tables and window rules, checked without a
+// display.
 #include "platform/winc/gtk/input_map.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+
+#include "platform/winc/tests/test_window.h"
 
 namespace winc::gtk {
 namespace {
@@ -230,6 +233,50 @@ TEST(InputMapTest, StylesPickWindowKinds) {
   EXPECT_TRUE(toast.keep_above);
   EXPECT_FALSE(toast.accept_focus);
   EXPECT_FALSE(toast.override_redirect);
+}
+
+TEST(InputMapTest, OnlyASizingFrameSizesFromTheEdges) {
+  EXPECT_TRUE(SizesFromEdges(WS_OVERLAPPEDWINDOW));
+  EXPECT_TRUE(SizesFromEdges(WS_POPUP | WS_THICKFRAME));
+  EXPECT_FALSE(SizesFromEdges(WS_OVERLAPPEDWINDOW & ~WS_THICKFRAME));
+  EXPECT_FALSE(SizesFromEdges(WS_POPUP));
+}
+
+TEST(InputMapTest, ANoActivateWindowIsNotActivatedByTheXFocus) {
+  EXPECT_TRUE(ActivatesOnFocus(0));
+  EXPECT_TRUE(ActivatesOnFocus(WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+  EXPECT_FALSE(ActivatesOnFocus(WS_EX_NOACTIVATE));
+  EXPECT_FALSE(ActivatesOnFocus(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW));
+}
+
+// A no-activate top-level the program focused takes the keys that reach its
+// owner (or its owner's owner); a focus elsewhere does not.
+TEST(InputMapTest, AFocusedNoActivateWindowTakesItsOwnersKeys) {
+  winc_test::Recorder rec;
+  HWND main = winc_test::MakeWindow(&rec);
+  HWND pop = CreateWindowExW(WS_EX_NOACTIVATE, winc_test::RecordingClass(), L"pop",
+                             WS_OVERLAPPEDWINDOW & ~WS_THICKFRAME, 0, 0, 50, 50, main, nullptr,
+                             nullptr, &rec);
+  HWND child = CreateWindowExW(0, winc_test::RecordingClass(), L"child", WS_CHILD, 0, 0, 10, 10,
+                               pop, nullptr, nullptr, &rec);
+  HWND grand = CreateWindowExW(WS_EX_NOACTIVATE, winc_test::RecordingClass(), L"grand", WS_POPUP, 0,
+                               0, 10, 10, pop, nullptr, nullptr, &rec);
+  HWND plain = CreateWindowExW(0, winc_test::RecordingClass(), L"plain", WS_POPUP, 0, 0, 10, 10,
+                               main, nullptr, nullptr, &rec);
+  HWND other = winc_test::MakeWindow(&rec);
+  ASSERT_TRUE(main && pop && child && grand && plain && other);
+  EXPECT_EQ(nullptr, NoActivateKeyTarget(pop, main)) << "hidden";
+  for (HWND w : {pop, child, grand, plain})
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+  EXPECT_EQ(pop, NoActivateKeyTarget(pop, main));
+  EXPECT_EQ(child, NoActivateKeyTarget(child, main));
+  EXPECT_EQ(grand, NoActivateKeyTarget(grand, main)) << "owned through its owner";
+  EXPECT_EQ(nullptr, NoActivateKeyTarget(plain, main)) << "it takes the activation itself";
+  EXPECT_EQ(nullptr, NoActivateKeyTarget(pop, other)) << "not its owner";
+  EXPECT_EQ(nullptr, NoActivateKeyTarget(main, main));
+  EXPECT_EQ(nullptr, NoActivateKeyTarget(nullptr, main));
+  for (HWND w : {grand, plain, child, pop, other, main})
+    DestroyWindow(w);
 }
 
 TEST(InputMapTest, HitTestCodesGiveEdgesAndCursors) {

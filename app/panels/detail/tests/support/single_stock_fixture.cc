@@ -134,6 +134,16 @@ int RecordingServices::Cancels() const {
                                         [](const auto& r) { return r.ePushFlag == 2; }));
 }
 
+int RecordingServices::TransRequests(int32_t flag) const {
+  return static_cast<int>(std::count_if(trans_requests.begin(), trans_requests.end(),
+                                        [flag](const auto& r) { return r.ePushFlag == flag; }));
+}
+
+int RecordingServices::QueueRequests(int32_t flag) const {
+  return static_cast<int>(std::count_if(queue_requests.begin(), queue_requests.end(),
+                                        [flag](const auto& r) { return r.ePushFlag == flag; }));
+}
+
 PageHandler::PageHandler(SingleStockPanel* page) : page_(page) {
   global::SetMainPanelPageHandler(this);
 }

@@ -45,6 +45,14 @@ class RecordingServices : public single_detail::ISingleStockServices {
       *req_id = ++next_id;
     return connected;
   }
+  bool RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* req_id) override {
+    queue_requests.push_back(req);
+    if (req_id && req.ePushFlag != structs::E_HQ_PUSH_CANCEL)
+      *req_id = ++next_id;
+    return connected || req.ePushFlag == structs::E_HQ_PUSH_CANCEL;
+  }
+  bool IsLevel2Line() override { return level2; }
+  std::vector<WatchGroup> ZxgGroups() override { return groups; }
   bool GetMarketCodeInfo(int16_t market,
                          const std::string& code,
                          data_center::KeySearchStockInfo* info) override;
@@ -108,6 +116,9 @@ class RecordingServices : public single_detail::ISingleStockServices {
   // Counts of the recorded requests by operation.
   int Subscribes() const;
   int Cancels() const;
+  // Counts of the level-2 requests with push flag |flag|.
+  int TransRequests(int32_t flag) const;
+  int QueueRequests(int32_t flag) const;
 
   bool connected = true;
   int32_t market_status = 5;
@@ -119,6 +130,9 @@ class RecordingServices : public single_detail::ISingleStockServices {
   std::vector<structs::RegStockHq_req> quote_requests;
   std::vector<structs::GetTickData_req> tick_requests;
   std::vector<structs::RegTransData_req> trans_requests;
+  std::vector<structs::RegOrderQueue_req> queue_requests;
+  bool level2 = false;
+  std::vector<WatchGroup> groups{{0, L"我的自选", 0}};
   std::vector<std::pair<ValuationFile, int>> valuation_requests;
   int64_t next_valuation_id = 1000;
   std::vector<structs::GetStockMFlowByDay_req> mflow_requests;

@@ -1,0 +1,192 @@
+"""The level-2 day of the simulator: ticks and trade-by-trade records of a
+security's day so far, built the same way on every run (so a tick's trades
+are the ones whose times fall between the tick before and the tick), and the
+pushes of the live market's level-2 instance: trades and order queues.
+
+Written from the wire description alone (no client code), so that a mistake
+on one side shows.  All integers are little-endian.
+
+Script (top level of "answer_pages"):
+  "level2_day": {"end": 143000, "suspended": [200000008]}
+      every security's ticks (sub-code 61) and trades (sub-code 62) come from
+      its day: the opening call auction's match at 09:25:00, then a tick
+      every 3 seconds from 09:30:00 to 11:29:57 and from 13:00:00 to
+      15:00:00, up to "end" (HHMMSS; without it the local time of the first
+      use, and the whole day before 09:30); a suspended security has none.
+      Tick i has the kinds 1, 0, 2 in turn (1 buy, 0 neutral, 2 sell), one
+      to four trades at or before its time and after the tick before it (a
+      session's first tick: at its time), its price the last trade's and its
+      volume their sum; trades of one sell order come three in a row, of
+      one buy order two, and every fifth has an odd lot.
+
+Query (frame type 10020):
+  62 "<id>=<position>,<count>,<start>"
+      position -1: the newest <count> trades, else the <count> before index
+      <start>; the reply (sub-code 62) is the head, then int32 security id,
+      int32 running total (the index after the last record), int32 n and the
+      records.  Event TPAGE2 <conn> <reqid> <first index> <n>.
+
+Trade record (48 bytes): int32 time HHMMSS, int32 side (1 sell, 2 buy),
+uint32 price x 10000, 4 spare, int64 sequence number, int64 volume in
+shares, int64 buy order number, int64 sell order number.
+
+Live (the step op "live" with "level2": {...}, see market_push.py): every
+round a subscriber of type 160 gets the security's new trades (the day
+continues at the local time) as int32 security id, int32 running total,
+int32 n and the records; a subscriber of type 166 gets the order queues of
+the best bid and ask: int32 security id, int32 2, then per level uint32
+price x 10000, int32 side (1 bid, 2 ask), int64 volume in hands, int64
+number of orders, int32 orders shown and each order as int64 volume in hands
+and int32 mark (1, 2, 4, 8, 16 and 0 in turn).  A suspended security gets
+neither.  Events TRADES <conn> <security id> <total> and QUEUES <conn>
+<security id> <orders>.
+"""
+
+import math
+import struct
+import time
+
+TICK = struct.Struct("<iiiiIq8xii4x")
+TRADE = struct.Struct("<iiIiqqqq")
+QUEUE_LEVEL = struct.Struct("<Iiqqi")
+QUEUED = struct.Struct("<qi")
+MARKS = (1, 2, 4, 8, 16, 0)
+
+_DAYS = {}  # security id -> Day
+
+
+def pre_close_of(security_id):
+    """The previous close (wire units) the live walk starts from."""
+    return 50000 + (security_id * 2654435761 % 350000)
+
+
+def _hms(seconds):
+    return (seconds // 3600) * 10000 + (seconds // 60 % 60) * 100 + seconds % 60
+
+
+def _seconds(hhmmss):
+    return hhmmss // 10000 * 3600 + hhmmss // 100 % 100 * 60 + hhmmss % 100
+
+
+def _tick_seconds(end):
+    """The tick times of the day up to |end| (seconds of the day)."""
+    out = [_seconds(92500)]
+    for first, last in ((_seconds(93000), _seconds(112957)),
+                        (_seconds(130000), _seconds(150000))):
+        t = first
+        while t <= last and t <= end:
+            out.append(t)
+            t += 3
+    return [t for t in out if t <= end] or out[:1]
+
+
+class Day:
+    def __init__(self, security_id, end_hhmmss, suspended):
+        self.security_id = security_id
+        self.pre_close = pre_close_of(security_id)
+        self.ticks = []   # (time HHMMSSmmm, serial, price, volume, kind)
+        self.trades = []  # (time HHMMSS, side, price, serial, volume, buy, sell)
+        if suspended:
+            return
+        opens = (_seconds(92500), _seconds(93000), _seconds(130000))
+        for i, t in enumerate(_tick_seconds(_seconds(end_hhmmss))):
+            kind = (1, 0, 2)[i % 3]
+            n = 1 + (i * 7 + security_id) % 4
+            base = self.pre_close * (1 + 0.02 * math.sin(i / 40.0) +
+                                     0.006 * math.sin(i / 7.0))
+            volume = 0
+            price = 0
+            for j in range(n):
+                # A session's first tick has its trades at its own time.
+                seconds = t if t in opens else t - (n - 1 - j) * 3 // n
+                price = int(base) // 100 * 100 + 100 * ((i + j) % 3 - 1)
+                shares = 100 * (1 + (i * 3 + j * 5 + security_id) % 20)
+                if (i + j) % 5 == 0:
+                    shares += 34  # an odd lot
+                side = {1: 2, 2: 1}.get(kind, 1 + j % 2)
+                k = len(self.trades)
+                self.trades.append((_hms(seconds), side, price, k, shares,
+                                    7000000 + k // 2, 5000000 + k // 3))
+                volume += shares
+            self.ticks.append((_hms(t) * 1000, i, price, volume, kind))
+
+    def tick_record(self, i):
+        t, serial, price, volume, kind = self.ticks[i]
+        return TICK.pack(self.security_id, t, serial, 0, price, volume, kind, 0)
+
+    def add_live_trades(self, price, count, now_hhmmss):
+        """|count| new trades at |price| stamped |now_hhmmss| (never before
+        the day's last trade: the day stays in time order); the records."""
+        out = []
+        if self.trades:
+            now_hhmmss = max(now_hhmmss, self.trades[-1][0])
+        for j in range(count):
+            k = len(self.trades)
+            shares = 100 * (1 + (k * 7) % 30) + (56 if k % 4 == 0 else 0)
+            rec = (now_hhmmss, 1 + k % 2, price + 100 * (j % 2), k, shares,
+                   7000000 + k // 2, 5000000 + k // 3)
+            self.trades.append(rec)
+            out.append(rec)
+        return out
+
+
+def trade_bytes(rec):
+    t, side, price, serial, volume, buy, sell = rec
+    return TRADE.pack(t, side, price, 0, serial, volume, buy, sell)
+
+
+def _now_hhmmss():
+    now = time.localtime()
+    return now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec
+
+
+def day_of(config, security_id):
+    """The day of |security_id| under the "level2_day" config (made once)."""
+    day = _DAYS.get(security_id)
+    if day is None:
+        end = int(config.get("end", 0)) or _now_hhmmss()
+        if end < 93000:
+            end = 150000  # before the open: the whole of the last day
+        suspended = security_id in [int(i) for i in config.get("suspended", [])]
+        day = Day(security_id, end, suspended)
+        _DAYS[security_id] = day
+    return day
+
+
+def ticks_page(config, security_id, first, last):
+    day = day_of(config, security_id)
+    last = min(last, len(day.ticks) - 1)
+    return [day.tick_record(i) for i in range(first, last + 1)]
+
+
+def trades_page(config, security_id, position, count, start):
+    """(total, records) of a sub-code 62 query."""
+    day = day_of(config, security_id)
+    n = len(day.trades)
+    if position < 0:
+        first, end = max(0, n - count), n
+    else:
+        end = max(0, min(start, n))
+        first = max(0, end - count)
+    return end, day.trades[first:end]
+
+
+def order_queue_body(security_id, bid, ask, done):
+    """The order queues of the best bid |bid| and ask |ask| (wire prices)."""
+    body = struct.pack("<ii", security_id, 2)
+    for side, price in ((1, bid), (2, ask)):
+        n = 8 + (done * 3 + side * 5) % 23
+        orders = []
+        for m in range(n):
+            volume = 1 + (done + m * 7 + side) % 50
+            if m % 5 == 0:
+                volume *= 10
+            orders.append((volume, MARKS[(m + done + side) % len(MARKS)]))
+        total = sum(v for v, _ in orders)
+        body += QUEUE_LEVEL.pack(price, side, total, n, n)
+        body += b"".join(QUEUED.pack(v, mark) for v, mark in orders)
+    return body
+
+
+__all__ = ["day_of", "ticks_page", "trades_page", "trade_bytes", "order_queue_body",
+           "pre_close_of", "Day"]
