@@ -73,4 +73,34 @@ void RemoveNotAvailableSink() {
   Installed().reset();
 }
 
+namespace {
+
+// Answers the text ids the bundles lack. The resource manager keeps each
+// answer in its table, so an id is answered (and logged) once.
+class MissingTextNotice : public DuiLib::IQueryControlText {
+ public:
+  LPCTSTR QueryControlText(LPCTSTR id, LPCTSTR) override {
+    fw::log::LogWarning(L"[SkinText] the text id %s is in no bundle", id ? id : L"");
+    fw::NotAvailableNotice("a text the skin's bundles lack");
+    return fw::kNotAvailableNotice;
+  }
+};
+
+MissingTextNotice& MissingText() {
+  static MissingTextNotice notice;
+  return notice;
+}
+
+}  // namespace
+
+void InstallMissingTextNotice() {
+  DuiLib::CResourceManager::GetInstance()->SetTextQueryInterface(&MissingText());
+}
+
+void RemoveMissingTextNotice() {
+  DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+  if (rm->GetTextQueryInterface() == &MissingText())
+    rm->SetTextQueryInterface(nullptr);
+}
+
 }  // namespace app

@@ -541,7 +541,7 @@ class Market:
             expected = self.float_shares[e.row] * self.turnover[e.row] * max(1, done) / 240.0
             ratio = int(round(100 * q["volume"] / expected)) if expected else 100
         calc = {"security_id": sid, "ext_ratio1": ratio,
-                "ext_percent": int(round(q["turnover"] * 1e6)),
+                "ext_percent": int(round(q["turnover"] * 1e4)),
                 "ext_volume1": outer, "ext_volume2": int(q["volume"]) - outer,
                 "ext_ratio2": int(round(q["pe"] * 100)),
                 "ext_price1": w(q["limit_up"]), "ext_price2": w(q["limit_down"]),
