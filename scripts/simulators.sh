@@ -279,10 +279,21 @@ urllib.request.urlopen(urllib.request.Request(
 PY
   # The loose bundle wins over the packaged one: all of its texts, with the
   # server as the service domain.
-  python3 - "$root/skin/url_bundle.xml" "$work/install/url_bundle.xml" "127.0.0.1:$vska_wapi_tls_port" <<'PY'
+  python3 - "$root/skin/url_bundle.xml" "$work/install/url_bundle.xml" "127.0.0.1:$vska_wapi_tls_port" \
+    "$vska_wapi_port" <<'PY'
 import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 text = re.sub(r'(<Text id="IDR_URL_DOMAIN_NAME1" value=")[^"]*(")', r"\g<1>%s\g<2>" % sys.argv[3], text)
+# The web tags' pages are the web-API server's local pages (plain HTTP on
+# 127.0.0.1), their query parameters kept.
+pages = {"IDR_URL_HOMEPAGE_URL": "home", "IDR_URL_SHEQU": "community",
+         "IDR_URL_CHAT_ROOM": "community", "IDR_URL_ZSWD": "messages", "IDR_URL_BIZ_LIVE": "home",
+         "IDR_URL_SHSTOCK_F10": "f10", "IDR_URL_SZSTOCK_F10": "f10",
+         "IDR_URL_ST_DLG_NEWS": "news", "IDR_URL_ST_DLG_NOTICE": "notice",
+         "IDR_URL_ST_DLG_REPORT": "report"}
+for rid, page in pages.items():
+    text = re.sub(r'(<Text id="%s" value=")[^"?]*' % rid,
+                  r"\g<1>http://127.0.0.1:%s/pages/%s" % (sys.argv[4], page), text)
 # The version check goes to the server too.
 text = re.sub(r'(<Text id="IDR_URL_UPGRADE" value=")[^"]*(")',
               r"\g<1>https://#DOMAINNAME#/IDR_URL_UPGRADE?CHECKCODE=$CHECKCODE$\g<2>", text)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "app/controls/msg_box_wnd.h"
@@ -80,6 +81,10 @@ namespace {
 class MissingTextNotice : public DuiLib::IQueryControlText {
  public:
   LPCTSTR QueryControlText(LPCTSTR id, LPCTSTR) override {
+    // Lookups of plain texts (a menu item's shown text, say) give the text
+    // back; only a resource id is a missing text.
+    if (!id || std::wstring_view(id).substr(0, 4) != L"IDR_")
+      return nullptr;
     fw::log::LogWarning(L"[SkinText] the text id %s is in no bundle", id ? id : L"");
     fw::NotAvailableNotice("a text the skin's bundles lack");
     return fw::kNotAvailableNotice;

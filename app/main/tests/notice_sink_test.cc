@@ -32,6 +32,10 @@ TEST(MissingTextNoticeTest, AMissingIdShowsTheNoticeOnceAndKnownTextsStay) {
   EXPECT_EQ(rm->GetText(L"IDR_URL_NOT_IN_ANY_BUNDLE").str(), fw::kNotAvailableNotice);
   EXPECT_EQ(notices, std::vector<std::wstring>{fw::kNotAvailableNotice});
 
+  // A plain text passed through the lookup stays itself.
+  EXPECT_EQ(rm->GetText(L"主力资金").str(), L"主力资金");
+  EXPECT_EQ(notices.size(), 1u);
+
   RemoveMissingTextNotice();
   EXPECT_EQ(rm->GetTextQueryInterface(), nullptr);
   // Without the shell's answer the kit gives the id back, as it always did.
