@@ -1,4 +1,8 @@
-// Costs of the logging facade and of signal emission.
+// Costs of the logging facade and of signal emission. Each logging
+// benchmark makes its own log managers, which take the log files over from
+// the ones before, so a benchmark measures the same appenders alone or
+// among repetitions.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -54,6 +58,13 @@ class QuietLog {
     (void)std::system(cmd.c_str());
   }
 
+  // Whether the lines written reached the client log file.
+  bool Wrote() const {
+    fw::log::FlushLogFiles();
+    struct stat st {};
+    return ::stat((dir_ + "/client.log").c_str(), &st) == 0 && st.st_size > 0;
+  }
+
  private:
   std::string dir_;
   std::unique_ptr<fw::log::ClientLogMgr> mgr_;
@@ -94,6 +105,8 @@ void BM_LogErrorWritten(benchmark::State& state) {
   std::string name = "600000";
   for (auto _ : state)
     fw::log::LogError("[CMarket::LoadData] code=%s, count=%d", name.c_str(), 42);
+  if (!log.Wrote())
+    state.SkipWithError("no line reached the log file");
 }
 BENCHMARK(BM_LogErrorWritten);
 
@@ -105,6 +118,8 @@ void BM_LogInfoWritten(benchmark::State& state) {
   for (auto _ : state)
     fw::log::LogInfo("[CMarket::LoadData] code=%s, count=%d", name.c_str(), 42);
   fw::log::ClientLogger().setLogLevel(log4cplus::ERROR_LOG_LEVEL);
+  if (!log.Wrote())
+    state.SkipWithError("no line reached the log file");
 }
 BENCHMARK(BM_LogInfoWritten);
 

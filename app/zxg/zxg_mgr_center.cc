@@ -319,7 +319,9 @@ void ZxgMgrCenter::LoadAllGroups() {
       const char* stock = q.fieldValue(0);
       if (!*stock)
         continue;
-      const int group = std::atoi(q.fieldValue(6));
+      // The group as an integer, without a detour through its text.
+      const int group = q.fieldType(6) == SQLITE_INTEGER ? static_cast<int>(q.fieldInt64(6))
+                                                         : std::atoi(q.fieldValue(6));
       if (group < 0 || group > kMaxUserGroups)
         continue;
       if (!ordered && q.fieldType(5) != SQLITE_INTEGER)

@@ -325,6 +325,29 @@ TEST_F(LogTest, LinesKeepReachingTheFileAfterTheManagerIsGone) {
   EXPECT_EQ(std::vector<std::string>{"after"}, Messages());
 }
 
+// A manager made after another one is gone takes the file over: the logger
+// keeps one file appender, so a line is written once, to the new file.
+TEST_F(LogTest, ALaterManagerReplacesTheFileOfAnEarlierOne) {
+  InitWith({});
+  mgr_.reset();
+  fs::path second = dir_ / "second.log";
+  for (int i = 0; i < 3; ++i) {
+    mgr_ = ClientLogMgr::Create({});
+    mgr_->Init(second.wstring(), kLogMaxFileSize, kLogMaxBackupIndex);
+    mgr_.reset();
+  }
+  LogError("once");
+  FlushLogFiles();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(std::vector<std::string>{"once"}, [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : Lines(ReadFile(second)))
+      out.push_back(MessageOf(line));
+    return out;
+  }());
+  EXPECT_EQ(1u, ClientLogger().getAllAppenders().size());
+}
+
 TEST_F(LogTest, MissingFolderDropsLinesQuietly) {
   mgr_ = ClientLogMgr::Create({});
   mgr_->Init((dir_ / "absent" / "client.log").wstring(), kLogMaxFileSize, kLogMaxBackupIndex);
@@ -661,8 +684,8 @@ TEST(CheckedLogFileTest, FirstFailedWriteOfTheProcessCallsTheHookOnce) {
     }
   };
   signal(SIGXFSZ, SIG_IGN);
-  char tmpl[] = "/tmp/vska_log_cut_XXXXXX";
-  check(mkdtemp(tmpl) != nullptr, 2, "temporary folder");
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_cut_XXXXXX").string();
+  check(mkdtemp(tmpl.data()) != nullptr, 2, "temporary folder");
   const fs::path path = fs::path(tmpl) / "client.log";
   auto* appender = new CheckedRollingFileAppender(path.string(), 1 << 20, 3, /*reopen=*/0);
   log4cplus::SharedAppenderPtr shared(appender);

@@ -10,6 +10,7 @@
 # page with its panel. Screenshots: <build>/xvfb/web_tag_page.png,
 # web_tag_home.png. Then SIGTERM and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
+# Screenshots: web_engine_page.png web_tag_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
