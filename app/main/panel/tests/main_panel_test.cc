@@ -677,8 +677,8 @@ TEST_F(MainPanelTest, NoBarButtonTakesTheFocusOnTheWayThroughTheTabStops) {
   }
 }
 
-// The title-bar buttons whose window is not built say so; a menu whose
-// layout the skin lacks says so too; the connection status reacts to
+// The title-bar buttons whose window is not built say so; the navigation
+// buttons open their menus (now shipped); the connection status reacts to
 // clicks only.
 TEST_F(MainPanelTest, ButtonsOfWindowsNotBuiltSayNotAvailable) {
   struct Case {
@@ -687,7 +687,7 @@ TEST_F(MainPanelTest, ButtonsOfWindowsNotBuiltSayNotAvailable) {
   } cases[] = {{L"customer_service_btn", L"not available customer_service_btn"},
                {L"open_account_btn", L"not available open_account_btn"},
                {L"monichaogu_btn", L"not available monichaogu_btn"},
-               {L"sjjk_btn", L"menu not available menu_layout/menu_nav_sjjk.xml"},
+               {L"sjjk_btn", L"menu menu_layout/menu_nav_sjjk.xml"},
                {L"morebtn", L"menu menu_layout/hideItems_menu.xml"}};
   for (const Case& c : cases) {
     if (!panel_->FindSubControl(c.button))
