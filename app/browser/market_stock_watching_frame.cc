@@ -42,8 +42,9 @@ class ProgramServices : public IStockWatchingServices {
   bool IsInZxg(int16_t market, const std::wstring& code) override {
     return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, -1) != 0;
   }
-  bool DefaultGroupEmpty() override {
-    return ZxgMgrCenter::GetInstance()->GetPlateStockCount(0) <= 0;
+  bool WatchlistEmpty() override {
+    // Group -1 holds every stock of the user's groups once.
+    return ZxgMgrCenter::GetInstance()->GetPlateStockCount(-1) <= 0;
   }
   bool SecurityName(int16_t market, const std::string& code, std::wstring* name) override {
     data_center::KeySearchStockInfo info;
@@ -226,6 +227,11 @@ void MarketStockWatchingFrame::RefreshList(int start) {
   auto select = [this](int page) {
     if (tab_)
       tab_->SelectItem(page);
+    if (page != 0 && (logged_rows_ != 0 || logged_filter_ != filter_)) {
+      logged_rows_ = 0;
+      logged_filter_ = filter_;
+      fw::log::LogInfo(L"[MarketStockWatchingFrame] filter %d: page %d, no rows", filter_, page);
+    }
   };
   if (filter_ == 0) {
     if (records_.empty()) {
@@ -235,7 +241,7 @@ void MarketStockWatchingFrame::RefreshList(int start) {
     for (const auto& [key, record] : records_)
       shown.push_back(&record);
   } else {
-    if (services_->DefaultGroupEmpty()) {
+    if (services_->WatchlistEmpty()) {
       select(2);
       return;
     }
@@ -267,6 +273,14 @@ void MarketStockWatchingFrame::RefreshList(int start) {
       if (scroll_container_)
         scroll_container_->SetVisible(false);
     }
+  }
+  const int shown_rows = std::max(0, std::min(rows, total - start));
+  if (shown_rows != logged_rows_ || filter_ != logged_filter_) {
+    // Scripted runs follow the page here; a line per change, not per event.
+    logged_rows_ = shown_rows;
+    logged_filter_ = filter_;
+    fw::log::LogInfo(L"[MarketStockWatchingFrame] filter %d: %d rows of %d events shown", filter_,
+                     shown_rows, total);
   }
   for (int i = start; i < start + rows && i < total; ++i) {
     DuiLib::CDialogBuilder builder;
@@ -321,7 +335,9 @@ void MarketStockWatchingFrame::FillItem(DuiLib::CControlUI* row, const WatchingD
 void MarketStockWatchingFrame::OnTickData(const structs::GetTickData_ans& ans,
                                           const structs::GetTickData_req& req,
                                           const structs::ResultMsg&) {
-  if (req.market != kFeedMarket && req.code != kFeedCode)
+  // Only the feed's own answers: other securities' tick answers go by on
+  // the same signal.
+  if (req.market != kFeedMarket || req.code != kFeedCode)
     return;
   if (page_start_ + RowsPerPage() >= static_cast<int>(records_.size()))
     page_start_ = -1;

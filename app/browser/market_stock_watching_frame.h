@@ -51,8 +51,10 @@ class IStockWatchingServices {
   virtual ~IStockWatchingServices() = default;
   // True when (market, code) is in any watchlist group.
   virtual bool IsInZxg(int16_t market, const std::wstring& code) = 0;
-  // True when the default watchlist group (id 0) holds no stock.
-  virtual bool DefaultGroupEmpty() = 0;
+  // True when no watchlist group holds a stock (the filter keeps the
+  // stocks of every group, so an empty default group alone is no reason
+  // to say the watchlist is empty).
+  virtual bool WatchlistEmpty() = 0;
   // The security's name; false when the store does not know it.
   virtual bool SecurityName(int16_t market, const std::string& code, std::wstring* name) = 0;
   // Sends the tick query of the feed.
@@ -148,6 +150,9 @@ class MarketStockWatchingFrame : public duilib_base::FrameBase,
   DuiLib::CListUI* list_ = nullptr;
   DuiLib::CScrollBarUI* scroll_bar_ = nullptr;
   DuiLib::CControlUI* scroll_container_ = nullptr;
+  // What the last page line of the log said.
+  int logged_rows_ = -1;
+  int logged_filter_ = -1;
 };
 
 #endif  // APP_BROWSER_MARKET_STOCK_WATCHING_FRAME_H_

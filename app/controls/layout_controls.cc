@@ -7,6 +7,7 @@
 #include "app/controls/list_fix_ui.h"
 #include "app/controls/option_controls.h"
 #include "app/controls/picture_controls_ui.h"
+#include "app/controls/search_edit_ui.h"
 #include "app/controls/tag_tab_ui.h"
 #include "app/controls/template_layouts.h"
 #include "app/controls/tile_layouts_ui.h"
@@ -44,6 +45,7 @@ const std::vector<ControlClass>& LayoutControlClasses() {
       {L"CListFixExUI", &MakeControl<DuiLib::CListFixExUI>},
       {L"CListHeaderFixExUI", &MakeControl<DuiLib::CListHeaderFixExUI>},
       {L"CListHeaderItemFixExUI", &MakeControl<DuiLib::CListHeaderItemFixExUI>},
+      {L"CSearchEditUI", &MakeControl<CSearchEditUI>},
   };
   return classes;
 }

@@ -1,6 +1,7 @@
 # The layout and widget controls of the feature-panel skins: template,
 # waterfall, scale and rounded layouts, the page-tag strip and its tags,
-# option variants, the date edit with its calendar, the page record, with
+# option variants, the date edit with its calendar, the page record, the
+# search edit (its result pop-up comes from the program's factory), with
 # the registration table the program reads.
 list(APPEND app_controls_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/button_variants_ui.cc
@@ -12,6 +13,7 @@ list(APPEND app_controls_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/option_controls.cc
   ${CMAKE_CURRENT_LIST_DIR}/paging_info.cc
   ${CMAKE_CURRENT_LIST_DIR}/picture_controls_ui.cc
+  ${CMAKE_CURRENT_LIST_DIR}/search_edit_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/tag_tab_ui.cc
   ${CMAKE_CURRENT_LIST_DIR}/template_layouts.cc
   ${CMAKE_CURRENT_LIST_DIR}/tile_layouts_ui.cc
@@ -22,6 +24,7 @@ list(APPEND app_controls_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/list_controls_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/list_fix_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/pictures_tiles_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/search_edit_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/tag_tab_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/url_image_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/widgets_test.cc)

@@ -238,6 +238,11 @@ void BackboneFrameServices::StartHomeAdvert(HomeAdvertFrame* advert, HWND owner)
                         static_cast<long long>(id));
 }
 
+data_wapi_signal::GetBannerRsp BackboneFrameServices::ExitBannerRecord() {
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  return store != nullptr ? store->exitBannerRecord : data_wapi_signal::GetBannerRsp();
+}
+
 void BackboneFrameServices::SaveUserData() {
   if (UserDataMgr* store = UserDataMgr::GetInstance())
     store->SaveUserData();

@@ -53,6 +53,8 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // The home advert's window over the main window and its exit-banner
   // request; the advert shows when the answer brings pictures to show.
   void StartHomeAdvert(HomeAdvertFrame* advert, HWND owner) override;
+  // The exit banner the login windows kept in the user store.
+  data_wapi_signal::GetBannerRsp ExitBannerRecord() override;
   // The second login window (switching user), modal on |owner|; the
   // result is the window's business (the user store holds the new user).
   void ShowReLoginWindow(HWND owner, const std::wstring& caption) override;

@@ -36,8 +36,8 @@ if ! "$bin" --open-tips "$zip" IDR_TEST_CHART_GALLERY_XML "$headless" 2>"$out/ga
   cat "$out/gallery_headless.log"
   exit 1
 fi
-grep -q "custom controls registered (45)" "$out/gallery_headless.log" ||
-  { echo "$stage: FAILED: skin_viewer did not register the twelve chart controls, five dialog controls and 28 layout controls"; exit 1; }
+grep -q "custom controls registered (46)" "$out/gallery_headless.log" ||
+  { echo "$stage: FAILED: skin_viewer did not register the twelve chart controls, five dialog controls and 29 layout controls"; exit 1; }
 
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify compare || exit 0
 
@@ -124,7 +124,7 @@ case "$rc" in
   *) fail "exit code $rc" ;;
 esac
 
-grep -q "custom controls registered (45)" "$viewer_out" ||
+grep -q "custom controls registered (46)" "$viewer_out" ||
   fail "the viewer did not register the twelve chart controls"
 grep -q "gallery charts filled: 9" "$viewer_out" || fail "the gallery's charts were not filled"
 

@@ -3,7 +3,8 @@
 # against the simulators, with the QR confirmation left undone
 # (VSKA_WAPI_DEMO=0), signs in on the start window's account tab. The
 # captcha page is a page of the web-API server on 127.0.0.1 shown by the
-# WebKit page engine; the program fills its address (the current domain
+# WebKit page engine in the window's web view control (h5web, a
+# CCefWebUI); the program fills its address (the current domain
 # and the edition's product code) before loading it, and the page's other
 # command (user.info) reaches the shared page-command handler. Typed account
 # and password alone leave the login button disabled

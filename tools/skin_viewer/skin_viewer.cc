@@ -5,6 +5,7 @@
 //   skin_viewer [--open-tips] <VSKARes.zip> <layout path or IDR_ id> <out.png> [width height]
 //   skin_viewer --window <VSKARes.zip> <layout path or IDR_ id> [width height]
 //   skin_viewer --dialogs <VSKARes.zip> <client log> <store fixture folder>
+//   skin_viewer --popups <VSKARes.zip> <client log> <store fixture folder>
 //
 // --open-tips double-clicks and hovers the gallery's line and bar charts
 // before rendering, so their crosshair tips show. --window opens the layout
@@ -13,7 +14,8 @@
 // ready", and runs until it gets SIGTERM or SIGINT; the charts'
 // crosshair, click and bubble notifications are printed as they arrive. The size defaults to the
 // layout's <Window size>. --dialogs shows the dialog gallery
-// (dialog_gallery.h). Exit code 0 on success.
+// (dialog_gallery.h), --popups the pop-up gallery (popup_gallery.h). Exit
+// code 0 on success.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include "tools/skin_viewer/chart_gallery.h"
 #include "tools/skin_viewer/dialog_gallery.h"
 #include "tools/skin_viewer/layout_gallery.h"
+#include "tools/skin_viewer/popup_gallery.h"
 
 namespace {
 
@@ -228,13 +231,15 @@ int ShowInWindow(const std::wstring& layout, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool window = false, open_tips = false, dialogs = false;
+  bool window = false, open_tips = false, dialogs = false, popups = false;
   std::vector<const char*> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--window") == 0)
       window = true;
     else if (std::strcmp(argv[i], "--dialogs") == 0)
       dialogs = true;
+    else if (std::strcmp(argv[i], "--popups") == 0)
+      popups = true;
     else if (std::strcmp(argv[i], "--open-tips") == 0)
       open_tips = true;
     else
@@ -248,15 +253,17 @@ int main(int argc, char** argv) {
                  argv[0], argv[0]);
     return 2;
   }
-  if (dialogs && args.size() < 3) {
-    std::fprintf(stderr, "usage: %s --dialogs <skin.zip> <client log> <store fixture>\n", argv[0]);
+  if ((dialogs || popups) && args.size() < 3) {
+    std::fprintf(stderr, "usage: %s --dialogs|--popups <skin.zip> <client log> <store fixture>\n",
+                 argv[0]);
     return 2;
   }
   if (!OpenPackage(args[0]))
     return 1;
   RegisterProgramControls();
-  if (dialogs) {
-    const int rc = skin_viewer::RunDialogGallery(args[1], args[2]);
+  if (dialogs || popups) {
+    const int rc = dialogs ? skin_viewer::RunDialogGallery(args[1], args[2])
+                           : skin_viewer::RunPopupGallery(args[1], args[2]);
     DuiLib::CPaintManagerUI::Term();
     DuiLib::CResourceManager::Release();
     return rc;

@@ -1,5 +1,6 @@
 #include "app/browser/market_stock_watching_frame.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "app/browser/tests/browser_test_util.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/zxg/zxg_mgr_center.h"
+#include "app/zxg/zxg_object.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/market_store_iface.h"
 #include "gtest/gtest.h"
@@ -17,13 +19,24 @@ namespace structs = data_center::structs;
 
 namespace {
 
-// The watchlist, the names and the feed requests of a test.
+// The watchlist (stocks by group, 0 the default group), the names and the
+// feed requests of a test.
 class WatchingServices : public IStockWatchingServices {
  public:
   bool IsInZxg(int16_t market, const std::wstring& code) override {
-    return watched.count({market, code}) > 0;
+    for (const auto& [id, stocks] : groups) {
+      if (stocks.count({market, code}) > 0)
+        return true;
+    }
+    return false;
   }
-  bool DefaultGroupEmpty() override { return default_group_empty; }
+  bool WatchlistEmpty() override {
+    for (const auto& [id, stocks] : groups) {
+      if (!stocks.empty())
+        return false;
+    }
+    return true;
+  }
   bool SecurityName(int16_t market, const std::string& code, std::wstring* name) override {
     if (code == "600999")
       return false;
@@ -35,8 +48,7 @@ class WatchingServices : public IStockWatchingServices {
     return true;
   }
 
-  std::set<std::pair<int16_t, std::wstring>> watched;
-  bool default_group_empty = false;
+  std::map<int, std::set<std::pair<int16_t, std::wstring>>> groups;
   std::vector<std::pair<int16_t, std::string>> requests;
 };
 
@@ -267,6 +279,46 @@ TEST_F(MarketStockWatchingFrameTest, RecordsAreKeptPerKeyForAStocksOfTheFeedOnly
   EXPECT_EQ("600036", frame_->records().at(1).code);
   Deliver(Ticks(10, 10), 1, "600000");  // another security's ticks
   EXPECT_EQ(2u, frame_->records().size());
+  // An answer counts only when both its market and its code are the
+  // feed's; either one alone used to let ordinary tick answers in.
+  Deliver(Ticks(11, 11), 9, "600000");
+  Deliver(Ticks(12, 12), 1, "888001");
+  EXPECT_EQ(2u, frame_->records().size());
+  Deliver(Ticks(13, 13), 9, "888001");
+  EXPECT_EQ(3u, frame_->records().size());
+}
+
+// The program's watchlist answers: the filter keeps the stocks of every
+// group, so a stock held only by a user group is watched and an empty
+// default group does not make the watchlist empty.
+TEST_F(MarketStockWatchingFrameTest, ProgramWatchlistCountsEveryGroup) {
+  SetZxgListedLookup([](short, const std::wstring&) { return true; });
+  ZxgGroupStore::GetGroup(0).Clear();
+  ZxgGroupStore::GetGroup(-1).Clear();
+  IStockWatchingServices* program = ProgramStockWatchingServices();
+  EXPECT_TRUE(program->WatchlistEmpty());
+  const ZxgStockRecord in_group2(1, L"600519", 10.0);
+  ZxgGroupStore::GetGroup(2).SetFirstRowOfEachStock({&in_group2});
+  ZxgGroupStore::GetGroup(-1).SetFirstRowOfEachStock({&in_group2});
+  EXPECT_EQ(0, ZxgMgrCenter::GetInstance()->GetPlateStockCount(0));
+  EXPECT_FALSE(program->WatchlistEmpty());
+  EXPECT_TRUE(program->IsInZxg(1, L"600519"));
+  EXPECT_FALSE(program->IsInZxg(1, L"600000"));
+
+  // The window over the program's answers lists the group's stock.
+  MarketStockWatchingFrame frame(owner_.GetHWND());
+  frame.AdjustPosition();
+  frame.GetPaintManager()->UpdateLayout();
+  Deliver({Tick(1, 1, "600000"), Tick(2, 1, "600519")});
+  frame.SetFilter(1);
+  EXPECT_EQ(0, frame.TabPage());
+  ASSERT_EQ(1, frame.list()->GetCount());
+  EXPECT_EQ(L"100600519", frame.list()->GetItemAt(0)->GetUserData().str());
+  ZxgGroupStore::GetGroup(2).Clear();
+  ZxgGroupStore::GetGroup(-1).Clear();
+  frame.SetFilter(1);
+  EXPECT_EQ(2, frame.TabPage()) << "no stock in any group";
+  SetZxgListedLookup(nullptr);
 }
 
 TEST_F(MarketStockWatchingFrameTest, RowsShowTimeNameKindAndTheValueByTypeCode) {
@@ -296,7 +348,7 @@ TEST_F(MarketStockWatchingFrameTest, RowsShowTimeNameKindAndTheValueByTypeCode) 
   EXPECT_EQ(L"名1600000", Label(0, L"name"));
   EXPECT_EQ(L"快速拉升", Label(0, L"type"));
   // A watched stock's name takes the watchlist colour; an unknown one stays.
-  services_.watched.insert({1, L"600000"});
+  services_.groups[0].insert({1, L"600000"});
   Deliver({Tick(2, 1, "600999")});
   frame_->RefreshList(-1);
   auto* name = static_cast<DuiLib::CLabelUI*>(
@@ -308,13 +360,15 @@ TEST_F(MarketStockWatchingFrameTest, RowsShowTimeNameKindAndTheValueByTypeCode) 
 TEST_F(MarketStockWatchingFrameTest, TheWatchlistFilterShowsWatchedStocksOrItsEmptyPages) {
   ShowDocked();
   Deliver({Tick(1, 1, "600000"), Tick(2, 0, "000002"), Tick(3, 1, "600519")});
-  services_.default_group_empty = true;
   frame_->SetFilter(1);
-  EXPECT_EQ(2, frame_->TabPage()) << "empty default group, though events exist";
-  services_.default_group_empty = false;
+  EXPECT_EQ(2, frame_->TabPage()) << "no stock in any group, though events exist";
+  services_.groups[0] = {{1, L"600036"}};
   frame_->SetFilter(1);
   EXPECT_EQ(1, frame_->TabPage()) << "no event of a watched stock";
-  services_.watched = {{1, L"600519"}, {0, L"000002"}};
+  // The stocks of a user group count with an empty default group (this
+  // used to show the empty-watchlist page).
+  services_.groups[0].clear();
+  services_.groups[2] = {{1, L"600519"}, {0, L"000002"}};
   int ok = 0, a = 0, b = 0;
   GetZxgStockAddedSignal()(ok, a, b);
   EXPECT_EQ(0, frame_->TabPage());
@@ -384,7 +438,7 @@ TEST_F(MarketStockWatchingFrameTest, ActivatingARowOpensItsStockAndTheButtonsHid
 
 TEST_F(MarketStockWatchingFrameTest, LooksLikeTheFeed) {
   ShowDocked();
-  services_.watched.insert({1, L"600003"});
+  services_.groups[0].insert({1, L"600003"});
   Deliver(Ticks(1, 20));
   browser_test::Shot(frame_->GetPaintManager(), "browser_stock_watching.png");
 }

@@ -146,8 +146,9 @@ class ProgramControlHost : public IKLineControlHost {
     if (host == nullptr || choice == nullptr)
       return 0;
     ZBSettingFrame dialog(*choice);
-    if (dialog.Create(host, _T("指标设置"), WS_POPUP, 0, 0, 0, ZBSettingFrame::kWidth,
-                      ZBSettingFrame::kHeight) == nullptr)
+    if (dialog.Create(host, _T("指标设置"),
+                      WS_POPUPWINDOW | WS_DLGFRAME | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                      0, 0, 0, ZBSettingFrame::kWidth, ZBSettingFrame::kHeight) == nullptr)
       return 0;
     // Scaled by the host's DPI, centred over it.
     DuiLib::CPaintManagerUI* pm = dialog.GetPaintManager();
@@ -157,8 +158,8 @@ class ProgramControlHost : public IKLineControlHost {
     dialog.CenterWindow();
     const int result = static_cast<int>(dialog.ShowModal());
     if (result == 1) {
-      choice->days = dialog.days;
-      choice->graph = dialog.graph;
+      choice->days = dialog.periodDays;
+      choice->graph = dialog.graphStyle;
     }
     return result;
   }

@@ -1,7 +1,6 @@
 #include "app/charts/kline/kline_popup_wnds.h"
 
 #include "base/log.h"
-#include "base/not_available.h"
 #include "platform/winc/constants.h"
 #include "platform/winc/winc.h"
 
@@ -123,10 +122,16 @@ void KLine_overlay::InitWindow() {
   m_pSearch = m_pm.FindControl(L"search_key");
   if (m_pSearch != nullptr) {
     m_pSearch->SetFocus();
-    // The search edit's result pop-up (358 × 150) is not built: the typed
-    // text is taken as it is when the window closes.
-    fw::NotAvailable("the overlay search pop-up");
+    // The matches drop down under the box; a pick writes its name into it.
+    auto* edit = static_cast<CSearchEditUI*>(m_pSearch->GetInterface(_T("SearchEdit")));
+    if (edit != nullptr && edit->OpenSearchFrame(&m_pm, nullptr))
+      edit->popup()->SetSize(kSearchPopupWidth, kSearchPopupHeight);
   }
+}
+
+CSearchEditUI* KLine_overlay::search_edit() const {
+  return m_pSearch ? static_cast<CSearchEditUI*>(m_pSearch->GetInterface(_T("SearchEdit")))
+                   : nullptr;
 }
 
 std::wstring KLine_overlay::text() const {
@@ -144,6 +149,10 @@ LRESULT KLine_overlay::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, BOOL&
     }
     handled = TRUE;
     return 0;
+  }
+  if (msg == WM_MOVE) {
+    if (CSearchEditUI* edit = search_edit())
+      edit->FrameHide();
   }
   if (msg == WM_CLOSE && m_pSearch != nullptr)
     m_strText = m_pSearch->GetText().GetData();

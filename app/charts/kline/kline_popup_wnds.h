@@ -7,8 +7,9 @@
 //   loses the focus; the refresh button reloads the marks at once. The
 //   panel deletes itself after it closed.
 // - KLine_overlay, the entry window in which the user types the code, name
-//   or pinyin of a security to overlay. Enter ends it with result 1; the
-//   text stays readable after the window closed.
+//   or pinyin of a security to overlay, with the matches in the search
+//   edit's result pop-up (358 x 150, hidden when the window moves). Enter
+//   ends it with result 1; the text stays readable after the window closed.
 //
 // UI thread only.
 #ifndef APP_CHARTS_KLINE_KLINE_POPUP_WNDS_H_
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "app/charts/kline/kline_controls.h"
+#include "app/controls/search_edit_ui.h"
 #include "app/duilib_base/frame_base.h"
 #include "platform/duikit/button_ui.h"
 #include "platform/duikit/window_impl_base.h"
@@ -86,6 +88,8 @@ class KLine_overlay : public duilib_base::FrameBase {
  public:
   static constexpr int kWidth = 190;
   static constexpr int kHeight = 100;
+  static constexpr int kSearchPopupWidth = 358;
+  static constexpr int kSearchPopupHeight = 150;
 
   KLine_overlay() = default;
   ~KLine_overlay() override = default;
@@ -93,6 +97,8 @@ class KLine_overlay : public duilib_base::FrameBase {
   void InitWindow() override;
   // The text of "search_key" (kept when Enter closed the window).
   std::wstring text() const;
+  // The search edit "search_key" with its result pop-up; null without it.
+  CSearchEditUI* search_edit() const;
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return _T("frame_layout\\kline\\kline_overlay.xml"); }

@@ -5,13 +5,26 @@
 // not ask again", the user's no-tip value 0; cancelling or the close button
 // changes nothing. The results are read after the modal run.
 //
+// Beside the choices, the carousel "exitBk" shows the exit banner that the
+// login windows fetched (LoadExitBanner, before the modal run): the
+// pictures of the last answer with their links, or, when that answer
+// brought no picture or timed out, the cached copies in the exit folder
+// without links. A click on a picture opens its link (http and https only)
+// in the browser; the dialog stays. Without pictures the carousel is
+// hidden and the dialog shows the choices alone.
+//
 // Threads: UI thread only. Ownership: created, shown modally and destroyed by
 // the opener; the services are not owned and outlive the window.
 #ifndef APP_MAIN_FRAME_CLOSE_TIP_FRAME_H_
 #define APP_MAIN_FRAME_CLOSE_TIP_FRAME_H_
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/duilib_base/frame_base.h"
 #include "app/duilib_base/frame_services.h"
+#include "app/webapi/data_wapi_records.h"
 
 class PopcloseAppTipFrame : public duilib_base::FrameBase {
  public:
@@ -25,6 +38,28 @@ class PopcloseAppTipFrame : public duilib_base::FrameBase {
   bool cancelled() const { return cancelled_; }
   // True when the minimise option is the chosen one.
   bool minimise_chosen() const { return minimise_chosen_; }
+
+  // The exit-banner record the carousel reads (a copy of the login
+  // windows' last answer) and the exit folder of its pictures (ends with a
+  // separator).
+  void SetExitBanner(const data_wapi_signal::GetBannerRsp& record, std::wstring folder);
+  // Fills the carousel "exitBk" from the record: nothing without the
+  // carousel or when the service does not want the banner shown; the
+  // cached pictures of the folder (no links) when the last fetch brought
+  // no picture or timed out; otherwise the downloaded pictures that exist,
+  // each with its link when its banner may be opened, and every other file
+  // of the folder is deleted. The carousel shows only with pictures.
+  void LoadExitBanner();
+  // A click on picture |index| of the carousel: opens its link when it has
+  // an http or https one.
+  void OnBannerClick(int index);
+  const std::vector<std::wstring>& pictures() const { return pictures_; }
+  // The links (GBK), parallel to the pictures; empty for none.
+  const std::vector<std::string>& links() const { return links_; }
+  // Opens a link; the default is the browser (mainpanel::OpenInBrowser).
+  void set_link_opener(std::function<bool(const std::wstring&)> opener) {
+    opener_ = std::move(opener);
+  }
 
  protected:
   DuiLib::CDuiString GetSkinFile() override {
@@ -41,6 +76,7 @@ class PopcloseAppTipFrame : public duilib_base::FrameBase {
   void OnExitText(DuiLib::TNotifyUI& msg);
   void OnMiniText(DuiLib::TNotifyUI& msg);
   void OnNotPromptText(DuiLib::TNotifyUI& msg);
+  void OnBanner(DuiLib::TNotifyUI& msg);
   DuiLib::COptionUI* Option(LPCTSTR name);
 
   FrameServices* services_;                         // Not owned; outlives this.
@@ -49,6 +85,11 @@ class PopcloseAppTipFrame : public duilib_base::FrameBase {
   DuiLib::COptionUI* not_prompt_option_ = nullptr;  // Owned by the control tree.
   bool minimise_chosen_ = false;
   bool cancelled_ = true;  // Closed any other way than by confirming.
+  data_wapi_signal::GetBannerRsp banner_record_;
+  std::wstring banner_folder_;
+  std::vector<std::wstring> pictures_;
+  std::vector<std::string> links_;
+  std::function<bool(const std::wstring&)> opener_;
 };
 
 #endif  // APP_MAIN_FRAME_CLOSE_TIP_FRAME_H_

@@ -4,6 +4,8 @@
 #include "app/main/frame/close_tip_frame.h"
 #include "app/main/frame/main_frame.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
+#include "constants/work_path_names.h"
 #include "edition/edition.h"
 #include "platform/desktop/autostart.h"
 #include "platform/sysapi/format.h"
@@ -51,6 +53,29 @@ bool DesktopFrameServices::AskCloseConfirm(HWND owner, bool owner_minimised) {
   } else {
     frame.CenterWindow();
   }
+  frame.SetExitBanner(ExitBannerRecord(), ExitBannerFolder());
+  frame.LoadExitBanner();
+  // Scripted runs find the dialog and its choices where these lines put
+  // them.
+  RECT rc{};
+  ::GetWindowRect(frame.GetHWND(), &rc);
+  fw::log::LogInfoForce("[PopcloseAppTipFrame] shown, screen rect[%ld,%ld,%ld,%ld]",
+                        static_cast<long>(rc.left), static_cast<long>(rc.top),
+                        static_cast<long>(rc.right), static_cast<long>(rc.bottom));
+  DuiLib::CPaintManagerUI* pm = frame.GetPaintManager();
+  pm->UpdateLayout();
+  for (const wchar_t* name : {L"miniApptext", L"closeApptext", L"confirmbtn", L"cancelbtn"}) {
+    DuiLib::CControlUI* c = pm->FindControl(name);
+    if (c == nullptr)
+      continue;
+    const RECT pos = c->GetPos();
+    POINT tl{pos.left, pos.top}, br{pos.right, pos.bottom};
+    ::ClientToScreen(frame.GetHWND(), &tl);
+    ::ClientToScreen(frame.GetHWND(), &br);
+    fw::log::LogInfoForce(L"[PopcloseAppTipFrame] control[%s] screen rect[%ld,%ld,%ld,%ld]", name,
+                          static_cast<long>(tl.x), static_cast<long>(tl.y), static_cast<long>(br.x),
+                          static_cast<long>(br.y));
+  }
   RunCloseTipModal(&frame);
   const bool cancelled = frame.cancelled();
   const bool minimise = frame.minimise_chosen();
@@ -66,6 +91,10 @@ bool DesktopFrameServices::AskCloseConfirm(HWND owner, bool owner_minimised) {
     return false;
   }
   return true;
+}
+
+std::wstring DesktopFrameServices::ExitBannerFolder() {
+  return miscutil::GetAppDataDir() + WorkPathNames::kWorkDir + WorkPathNames::kExitImageDir;
 }
 
 UINT DesktopFrameServices::RunCloseTipModal(PopcloseAppTipFrame* frame) {

@@ -11,9 +11,11 @@
 #define APP_MAIN_FRAME_MAIN_FRAME_ENTRY_H_
 
 #include <memory>
+#include <string>
 
 #include "app/duilib_base/frame_services.h"
 #include "app/main/frame/main_wnd_destroy_handler.h"
+#include "app/webapi/data_wapi_records.h"
 
 class MainFrame;
 
@@ -40,8 +42,15 @@ class DesktopFrameServices : public FrameServices {
   bool AskBossKey(HWND owner) override;
   // The close confirmation (PopcloseAppTipFrame) over |owner|, modal. True
   // when the user confirmed the exit; a confirmed minimise hides |owner| to
-  // the notification area and answers false, as does a cancel.
+  // the notification area and answers false, as does a cancel. The dialog
+  // shows the exit banner of ExitBannerRecord beside its choices.
   bool AskCloseConfirm(HWND owner, bool owner_minimised) override;
+  // The exit banner the confirmation shows: the login windows' last
+  // exit-banner answer (none here: the dialog shows without a banner), and
+  // the folder of its pictures (the application-data folder's
+  // "work\Exit\").
+  virtual data_wapi_signal::GetBannerRsp ExitBannerRecord() { return {}; }
+  virtual std::wstring ExitBannerFolder();
   IMainPanelHandle* CreateMainPanel(DuiLib::CPaintManagerUI* pm,
                                     DuiLib::CContainerUI* root,
                                     DuiLib::CNotifyPump* pump) override;

@@ -1,9 +1,11 @@
 #include "app/main/frame/program_controls.h"
 
+#include "app/browser/edit_search_frame.h"
 #include "app/controls/chart_controls.h"
 #include "app/controls/date_time_ex_ui.h"
 #include "app/controls/dialog_controls.h"
 #include "app/controls/layout_controls.h"
+#include "app/controls/search_edit_ui.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/frame/skin_resources.h"
 #include "base/log.h"
@@ -14,6 +16,9 @@ int SupplyProgramControls() {
   // The date edits take their trading days from the program's date cache.
   DuiLib::CDateTimeExUI::SetTradeDaySource(
       [] { return DateListCache::GetInstance()->trade_dates(); });
+  // The search edits drop their results down in the browser module's
+  // pop-up.
+  CSearchEditUI::SetPopupFactory(&EditSearchFrame::Make);
   int supplied = 0;
   for (const std::vector<app_controls::ControlClass>* table :
        {&app_controls::ChartControlClasses(), &app_controls::DialogControlClasses(),

@@ -1,6 +1,7 @@
 // The program's own control classes that the control modules export, handed
 // to the custom control table (SetCustomControlCreator) before the skin is
-// loaded, and gives the date edits the trading days of the date cache. The
+// loaded, gives the date edits the trading days of the date cache and the
+// search edits their result pop-up (EditSearchFrame). The
 // program calls SupplyProgramControls once at start-up, before
 // LoadSkinResources registers the table; tools that render the program's
 // skins call it too.

@@ -22,6 +22,8 @@
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/kline/zb_setting_frame.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "app/controls/chart_controls.h"
+#include "app/controls/search_edit_ui.h"
 #include "platform/duikit/button_ui.h"
 #include "platform/duikit/menu_ui.h"
 #include "platform/duikit/option_ui.h"
@@ -849,13 +851,46 @@ TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
       DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
 }
 
+// The overlay entry's search pop-up as the tests see it: its size and
+// whether it was hidden.
+class OverlayPopup : public ISearchEditPopup {
+ public:
+  bool OnEditNotify(DuiLib::TNotifyUI&) override { return true; }
+  void FrameHide() override { ++hides; }
+  void SetSize(int w, int h) override { size = {w, h}; }
+  bool IsVisible() const override { return false; }
+  DuiLib::CTabLayoutUI* content_tab() const override { return nullptr; }
+  DuiLib::CListUI* result_list() const override { return nullptr; }
+  DuiLib::CListUI* history_list() const override { return nullptr; }
+  int hides = 0;
+  std::pair<int, int> size;
+};
+
 TEST_F(ControlsWindowTest, OverlayWindowEndsWithOneOnEnter) {
+  DuiLib::CControlFactory::GetInstance()->RegistControl(L"CSearchEditUI",
+                                                        &app_controls::MakeControl<CSearchEditUI>);
+  OverlayPopup* popup = nullptr;
+  CSearchEditUI::SetPopupFactory(
+      [&popup](DuiLib::CPaintManagerUI*, DuiLib::CControlUI* target, CSearchEditUI*) {
+        EXPECT_EQ(nullptr, target) << "the typed text is the overlay's only result";
+        auto made = std::make_unique<OverlayPopup>();
+        popup = made.get();
+        return std::unique_ptr<ISearchEditPopup>(std::move(made));
+      });
   KLine_overlay window;
   ASSERT_NE(nullptr, window.Create(host_->GetHWND(), _T("自定义"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0,
                                    KLine_overlay::kWidth, KLine_overlay::kHeight));
+  ASSERT_NE(nullptr, window.search_edit());
+  ASSERT_NE(nullptr, popup);
+  EXPECT_EQ(popup, window.search_edit()->popup());
+  EXPECT_EQ(std::make_pair(358, 150), popup->size);
+  // Moving the window hides the pop-up.
+  ::SetWindowPos(window.GetHWND(), nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_GE(popup->hides, 1);
   ::PostMessageW(window.GetHWND(), WM_KEYUP, VK_RETURN, 0);
   EXPECT_EQ(1u, window.ShowModal());
   EXPECT_EQ(L"", window.text());  // an empty text: the chart adds nothing
+  CSearchEditUI::SetPopupFactory(nullptr);
 }
 
 }  // namespace
@@ -864,47 +899,157 @@ TEST_F(ControlsWindowTest, OverlayWindowEndsWithOneOnEnter) {
 namespace kline {
 namespace {
 
+// A dialog of |start| over a host window, made for one case.
+class ZBDialog {
+ public:
+  explicit ZBDialog(const MFSettingChoice& start) : dialog(start) {
+    EXPECT_NE(nullptr, dialog.Create(host.GetHWND(), _T("指标设置"), WS_POPUP, 0, 0, 0,
+                                     ZBSettingFrame::kWidth, ZBSettingFrame::kHeight));
+    pm = dialog.GetPaintManager();
+  }
+  DuiLib::COptionUI* Option(const wchar_t* name) {
+    return static_cast<DuiLib::COptionUI*>(pm->FindControl(name));
+  }
+  DuiLib::CControlUI* Control(const wchar_t* name) { return pm->FindControl(name); }
+  void Click(const wchar_t* name) {
+    DuiLib::TNotifyUI msg;
+    msg.sType = DUI_MSGTYPE_CLICK;
+    msg.pSender = pm->FindControl(name);
+    ASSERT_NE(nullptr, msg.pSender) << sysapi::WideToUtf8(name);
+    dialog.Notify(msg);
+  }
+  // The option of |names| that is selected, empty when none.
+  std::wstring SelectedOf(std::initializer_list<const wchar_t*> names) {
+    for (const wchar_t* n : names) {
+      if (Option(n) && Option(n)->IsSelected())
+        return n;
+    }
+    return L"";
+  }
+
+  testing::HostWindow host;
+  ZBSettingFrame dialog;
+  DuiLib::CPaintManagerUI* pm = nullptr;
+};
+
 TEST(ZBSettingFrameTest, OpensWithTheChoiceAndReadsItBack) {
   ASSERT_TRUE(fsline::testing::LoadSkinPackage());
-  testing::HostWindow host;
-  ZBSettingFrame dialog(MFSettingStart(L"主力资金", 7, 0));
-  ASSERT_NE(nullptr, dialog.Create(host.GetHWND(), _T("指标设置"), WS_POPUP, 0, 0, 0,
-                                   ZBSettingFrame::kWidth, ZBSettingFrame::kHeight));
-  DuiLib::CPaintManagerUI* pm = dialog.GetPaintManager();
-  auto option = [&](const wchar_t* name) {
-    return static_cast<DuiLib::COptionUI*>(pm->FindControl(name));
-  };
-  ASSERT_NE(nullptr, option(L"op_days_x"));
-  EXPECT_TRUE(option(L"op_days_x")->IsSelected());
-  EXPECT_TRUE(option(L"op_graph_3")->IsSelected());
-  EXPECT_EQ(L"7", std::wstring(pm->FindControl(L"edit_days")->GetText().GetData()));
-  ASSERT_TRUE(dialog.ReadControls());
-  EXPECT_EQ(7, dialog.days);
-  EXPECT_EQ(3, dialog.graph);
+  ZBDialog d(MFSettingStart(L"主力资金", 7, 0));
+  ASSERT_NE(nullptr, d.Option(L"op_days_x"));
+  EXPECT_TRUE(d.Option(L"op_days_x")->IsSelected());
+  EXPECT_TRUE(d.Option(L"op_graph_3")->IsSelected());
+  EXPECT_EQ(L"7", std::wstring(d.Control(L"edit_period")->GetText().GetData()));
+  EXPECT_EQ(7, d.dialog.periodDays);
+  EXPECT_EQ(3, d.dialog.graphStyle);
+  EXPECT_EQ(L"主力资金", d.dialog.indicatorName);
+  EXPECT_FALSE(d.dialog.ErrorShown());
 
-  option(L"op_days_10")->Selected(true);
-  option(L"op_graph_2")->Selected(true);
-  DuiLib::TNotifyUI ok;
-  ok.sType = DUI_MSGTYPE_CLICK;
-  ok.pSender = pm->FindControl(L"okbtn");
-  dialog.Notify(ok);
-  EXPECT_EQ(1, dialog.close_result());
-  EXPECT_EQ(10, dialog.days);
-  EXPECT_EQ(2, dialog.graph);
+  d.Option(L"op_days_10")->Selected(true);
+  d.Option(L"op_graph_2")->Selected(true);
+  d.Click(L"ok_btn");
+  EXPECT_EQ(1, d.dialog.close_result());
+  EXPECT_EQ(10, d.dialog.periodDays);
+  EXPECT_EQ(2, d.dialog.graphStyle);
 
   // A typed count that is no number keeps the dialog open.
-  ZBSettingFrame bad(MFSettingStart(L"净资金流", 0, 0));
-  ASSERT_NE(nullptr, bad.Create(host.GetHWND(), _T("指标设置"), WS_POPUP, 0, 0, 0,
-                                ZBSettingFrame::kWidth, ZBSettingFrame::kHeight));
-  DuiLib::CPaintManagerUI* bpm = bad.GetPaintManager();
-  EXPECT_TRUE(static_cast<DuiLib::COptionUI*>(bpm->FindControl(L"op_days_1"))->IsSelected());
-  EXPECT_TRUE(static_cast<DuiLib::COptionUI*>(bpm->FindControl(L"op_graph_1"))->IsSelected());
-  static_cast<DuiLib::COptionUI*>(bpm->FindControl(L"op_days_x"))->Selected(true);
-  bpm->FindControl(L"edit_days")->SetText(L"3x");
-  ok.pSender = bpm->FindControl(L"okbtn");
-  bad.Notify(ok);
-  EXPECT_EQ(-1, bad.close_result());
-  EXPECT_EQ(1, bad.days);
+  ZBDialog bad(MFSettingStart(L"净资金流", 0, 0));
+  EXPECT_TRUE(bad.Option(L"op_days_1")->IsSelected());
+  EXPECT_TRUE(bad.Option(L"op_graph_1")->IsSelected());
+  bad.Option(L"op_days_x")->Selected(true);
+  bad.Control(L"edit_period")->SetText(L"3x");
+  bad.Click(L"ok_btn");
+  EXPECT_EQ(-1, bad.dialog.close_result());
+  EXPECT_EQ(1, bad.dialog.periodDays);
+  EXPECT_TRUE(bad.dialog.ErrorShown());
+}
+
+// The custom count: 1 to 250 close the dialog with it; anything else shows
+// the error line and keeps the dialog (it used to take up to 999 and say
+// nothing about a bad count).
+TEST(ZBSettingFrameTest, CustomCountsOutsideOneTo250ShowTheErrorAndStay) {
+  ASSERT_TRUE(fsline::testing::LoadSkinPackage());
+  struct Case {
+    const wchar_t* text;
+    bool accepted;
+    int days;
+  } cases[] = {
+      {L"1", true, 1},   {L"250", true, 250}, {L"05", true, 5},   {L" 42 ", true, 42},
+      {L"0", false, 0},  {L"251", false, 0},  {L"", false, 0},    {L"abc", false, 0},
+      {L"-3", false, 0}, {L"12a", false, 0},  {L"999", false, 0}, {L"99999999999", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(sysapi::WideToUtf8(c.text));
+    ZBDialog d(MFSettingStart(L"散户资金", 3, 0));
+    d.Option(L"op_days_x")->Selected(true);
+    d.Control(L"edit_period")->SetText(c.text);
+    d.Click(L"ok_btn");
+    if (c.accepted) {
+      EXPECT_EQ(1, d.dialog.close_result());
+      EXPECT_EQ(c.days, d.dialog.periodDays);
+      EXPECT_FALSE(d.dialog.ErrorShown());
+    } else {
+      EXPECT_EQ(-1, d.dialog.close_result()) << "the dialog stays";
+      EXPECT_TRUE(d.dialog.ErrorShown());
+      EXPECT_EQ(3, d.dialog.periodDays);
+      // A preset day option hides the error again.
+      d.Option(L"op_days_5")->Selected(true);
+      EXPECT_FALSE(d.dialog.ErrorShown());
+      EXPECT_EQ(5, d.dialog.periodDays);
+    }
+  }
+  // Confirming with a preset option ignores the edit.
+  ZBDialog preset(MFSettingStart(L"龙虎资金", 0, 0));
+  preset.Control(L"edit_period")->SetText(L"abc");
+  preset.Option(L"op_days_13")->Selected(true);
+  preset.Click(L"ok_btn");
+  EXPECT_EQ(1, preset.dialog.close_result());
+  EXPECT_EQ(13, preset.dialog.periodDays);
+}
+
+TEST(ZBSettingFrameTest, DefaultsAndFocusFollowTheIndicator) {
+  ASSERT_TRUE(fsline::testing::LoadSkinPackage());
+  const std::initializer_list<const wchar_t*> days = {L"op_days_1",  L"op_days_3",  L"op_days_5",
+                                                      L"op_days_10", L"op_days_13", L"op_days_15",
+                                                      L"op_days_x"};
+  const std::initializer_list<const wchar_t*> graphs = {L"op_graph_1", L"op_graph_2",
+                                                        L"op_graph_3"};
+  struct Case {
+    const wchar_t* name;
+    int saved_days, saved_graph;
+    const wchar_t* opened_days;
+    const wchar_t* opened_edit;
+    const wchar_t* opened_graph;
+    int default_graph;
+  } cases[] = {
+      {L"净资金流", 0, 0, L"op_days_1", L"", L"op_graph_1", 1},
+      {L"主力资金", 0, 0, L"op_days_1", L"", L"op_graph_3", 3},
+      {L"龙虎资金", 7, 2, L"op_days_x", L"7", L"op_graph_2", 3},
+      {L"散户资金", 15, 1, L"op_days_15", L"", L"op_graph_1", 3},
+      {L"净资金流", 250, 3, L"op_days_x", L"250", L"op_graph_3", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(sysapi::WideToUtf8(c.name) + " " + std::to_string(c.saved_days));
+    ZBDialog d(MFSettingStart(c.name, c.saved_days, c.saved_graph));
+    EXPECT_EQ(c.opened_days, d.SelectedOf(days));
+    EXPECT_EQ(c.opened_edit, d.Control(L"edit_period")->GetText().str());
+    EXPECT_EQ(c.opened_graph, d.SelectedOf(graphs));
+    d.Click(L"default_btn");
+    EXPECT_EQ(L"op_days_1", d.SelectedOf(days));
+    EXPECT_EQ(1, d.dialog.periodDays);
+    EXPECT_EQ(c.default_graph, d.dialog.graphStyle);
+    EXPECT_EQ(L"op_graph_" + std::to_wstring(c.default_graph), d.SelectedOf(graphs));
+    // Clicking into the edit selects the custom option at once.
+    d.pm->SetFocus(d.Control(L"edit_period"), false);
+    EXPECT_EQ(L"op_days_x", d.SelectedOf(days));
+    d.Click(L"cancel_btn");
+    EXPECT_EQ(0, d.dialog.close_result());
+  }
+  // A name outside the four keeps the graph on default.
+  ZBDialog other(MFSettingStart(L"VOL", 0, 2));
+  other.Click(L"default_btn");
+  EXPECT_EQ(2, other.dialog.graphStyle);
+  other.Click(L"setclosebtn");
+  EXPECT_EQ(0, other.dialog.close_result());
 }
 
 }  // namespace

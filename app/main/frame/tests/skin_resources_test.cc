@@ -128,10 +128,14 @@ TEST(CustomControlTableTest, TableHoldsTheFiftySixNamesInOrderAndRegistersSuppli
   EXPECT_EQ(L"CUrlImageUI", names.back());
   EXPECT_EQ(56u, std::set<std::wstring>(names.begin(), names.end()).size());
 
-  // No control module has supplied its class yet: nothing is registered.
+  // No control module has supplied its class yet: nothing is registered
+  // but the web view, which the embedded browser's layer registers with the
+  // kit itself.
   EXPECT_TRUE(app_main_frame::RegisterCustomControls().empty());
-  for (const std::wstring& n : names)
-    EXPECT_FALSE(DuiLib::CControlFactory::GetInstance()->IsRegistered(n.c_str())) << n;
+  for (const std::wstring& n : names) {
+    if (n != L"CCefWebUI")
+      EXPECT_FALSE(DuiLib::CControlFactory::GetInstance()->IsRegistered(n.c_str())) << n;
+  }
 
   EXPECT_FALSE(app_main_frame::SetCustomControlCreator(L"CNotInTableUI", &MakeProbe));
   EXPECT_FALSE(app_main_frame::SetCustomControlCreator(L"CUrlImageUI", nullptr));
@@ -154,7 +158,7 @@ TEST(CustomControlTableTest, TableHoldsTheFiftySixNamesInOrderAndRegistersSuppli
 }
 
 TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsDialogAndLayoutControlsInTableOrder) {
-  EXPECT_EQ(45, app_main_frame::SupplyProgramControls());
+  EXPECT_EQ(46, app_main_frame::SupplyProgramControls());
   std::vector<std::wstring> registered = app_main_frame::RegisterCustomControls();
   // A probe of another test of this program may be registered too.
   registered.erase(std::remove(registered.begin(), registered.end(), L"CUrlImageUI"),
@@ -193,6 +197,7 @@ TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsDialogAndLayoutContro
                                               L"CSubjectStarPanelUI",
                                               L"CSelfadaptTileLayoutUI",
                                               L"CButtonExUI",
+                                              L"CSearchEditUI",
                                               L"CCommonGridUI",
                                               L"CListFixExUI",
                                               L"CListHeaderFixExUI",
@@ -214,7 +219,8 @@ TEST(CustomControlTableTest, ProgramControlsSupplyTheChartsDialogAndLayoutContro
       {L"CButtonExUI", L"HButtonExUI"},
       {L"CAutoHeightLabelUI", L"AutoCalcHeightUI"},
       {L"CSelfadaptTileLayoutUI", L"HSelfadaptTileLayoutUI"},
-      {L"CListHeaderItemFixExUI", L"ListHeaderItemUI"}};
+      {L"CListHeaderItemFixExUI", L"ListHeaderItemUI"},
+      {L"CSearchEditUI", L"SearchEdit"}};
   for (const std::wstring& n : controls) {
     std::unique_ptr<DuiLib::CControlUI> c(
         DuiLib::CControlFactory::GetInstance()->CreateControl(n.c_str()));
