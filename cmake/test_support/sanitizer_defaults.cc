@@ -6,7 +6,7 @@
 // Leaks through our own code still fail the test. The list is the file
 // cmake/test_support/lsan_suppressions.txt (read through the default
 // options where the sources are known) and, for a binary that cannot find
-// the file, the built-in copy below.
+// the file, the built-in copy below (the same entries, kept in step).
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
@@ -16,14 +16,19 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libcairo.so\n"
          "leak:libglib-2.0.so\n"
          "leak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libatk-1.0.so\n"
+         "leak:libatk-bridge-2.0.so\n"
+         "leak:libatspi.so\n"
          "leak:libgdk_pixbuf-2.0.so\n"
          "leak:libgtk-3.so\n"
          "leak:libgdk-3.so\n"
-         "leak:libgio-2.0.so\n"
-         "leak:libdbus-1.so\n"
+         "leak:libharfbuzz.so\n"
+         "leak:libepoxy.so\n"
+         "leak:libX11.so\n"
+         "leak:libxkbcommon.so\n"
          "leak:__argz_add_sep\n"
-         // The embedded browser's engine keeps its caches and helper
-         // processes' state to the exit by design.
          "leak:libwebkit2gtk-4.1.so\n"
          "leak:libjavascriptcoregtk-4.1.so\n"
          "leak:libsoup-3.0.so\n";

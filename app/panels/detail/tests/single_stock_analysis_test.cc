@@ -877,10 +877,13 @@ TEST_F(AnalysisTest, TheWebPagesRegisterTheirCommands) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->commands, std::vector<std::wstring>{L"open.zx-info-list"});
   ASSERT_EQ(page->loads.size(), 1u);
-  EXPECT_EQ(page->loads[0].rfind(L"https://www.svc.vska.test/stock/news?market=1&code=600000&", 0), 0u);
+  EXPECT_EQ(page->loads[0].rfind(L"https://www.svc.vska.test/stock/news?market=1&code=600000&", 0),
+            0u);
   panel_->OnNoticeTabClick();  // the same page shows the notices
   EXPECT_EQ(panel_->analysis_page(), page);
-  EXPECT_EQ(page->loads.back().rfind(L"https://www.svc.vska.test/stock/notice?market=1&code=600000&", 0), 0u);
+  EXPECT_EQ(
+      page->loads.back().rfind(L"https://www.svc.vska.test/stock/notice?market=1&code=600000&", 0),
+      0u);
   panel_->SelectCompanyPageOption();
   auto* company = static_cast<webview::FakeWebPage*>(panel_->company_page());
   ASSERT_NE(company, nullptr);
