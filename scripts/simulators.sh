@@ -61,6 +61,14 @@ vska_sim_pids=()
 vska_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$vska_scripts/poll.sh"
 
+# The simulated market (tools/quote_sim/market_model.py) needs numpy: the
+# first Python 3 that has it (scripts/deps installs Debian's python3-numpy).
+vska_python=python3
+for _p in python3 /usr/bin/python3; do
+  if "$_p" -c "import numpy" >/dev/null 2>&1; then vska_python="$_p"; break; fi
+done
+unset _p
+
 # Prints the port of the first "PORT <n>" line of file $1 (10 s at most).
 vska_port_line() { grep -q "^PORT " "$1" 2>/dev/null; }
 vska_wait_port() {
@@ -74,7 +82,18 @@ vska_start_simulators() {
   # engine's cache among them) in the run folder, so they go with it.
   mkdir -p "$work/tmp"
   export TMPDIR="$work/tmp"
-  python3 "$root/tools/store_fixtures/make_store_fixtures.py" "$work/fixtures" >/dev/null
+  # The market: about 5,000 A shares of both exchanges with their indices
+  # and blocks, from one seed (VSKA_SIM_SEED, VSKA_SIM_SHARES); the data
+  # files and the quote simulators make it alike. VSKA_SIM_MARKET=0 keeps
+  # the twenty securities of the store fixtures instead.
+  vska_sim_market=""
+  if [ "${VSKA_SIM_MARKET:-1}" != 0 ]; then
+    vska_sim_market="${VSKA_SIM_SEED:-1},${VSKA_SIM_SHARES:-5000},$(date +%Y%m%d)"
+    "$vska_python" "$root/tools/store_fixtures/make_store_fixtures.py" "$work/fixtures" \
+      --market "$vska_sim_market" >/dev/null
+  else
+    python3 "$root/tools/store_fixtures/make_store_fixtures.py" "$work/fixtures" >/dev/null
+  fi
   local files="$work/fixtures/TEMP"
   mkfifo "$work/files.in" "$work/quote.in" "$work/quote2.in" "$work/quote_l2.in" "$work/sio.in"
   python3 "$root/tools/file_source/file_source.py" "$files" \
@@ -83,9 +102,9 @@ vska_start_simulators() {
   exec 4>"$work/files.in"
   vska_file_port="$(vska_wait_port "$work/files.out")"
 
-  python3 - "$files" "$vska_file_port" "$work" <<'PY'
-import hashlib, json, os, sys, datetime
-files, port, work = sys.argv[1], sys.argv[2], sys.argv[3]
+  python3 - "$files" "$vska_file_port" "$work" "$vska_sim_market" <<'PY'
+import hashlib, json, os, sys, datetime, time
+files, port, work, market = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 items = []
 for name in sorted(os.listdir(files)):
     md5 = hashlib.md5(open(os.path.join(files, name), "rb").read()).hexdigest()
@@ -131,17 +150,32 @@ if flood:
     steps[1:] = [{"op": "sleep", "ms": int(os.environ.get("VSKA_SIM_FLOOD_AFTER_MS", "15000"))},
                  {"op": "flood", "seconds": float(flood), "securities": live["securities"]},
                  dict(live)]
+if market:
+    # The simulated market: every instance reads the same seed and clock
+    # (the market stands at 13:30 now and moves a minute every three
+    # rounds), the day lines and minute lines come from it, and the live
+    # round quotes every subscribed security and whole-market block.
+    seed, shares, day = market.split(",")
+    script["market"] = {"seed": int(seed), "shares": int(shares), "today": int(day),
+                        "anchor": time.time(), "minutes_start": 150, "minute_every": 3,
+                        "interval_ms": 1000}
+    script["answer_pages"]["kline"]["*"]["base"] = "market"
+    if extra:
+        script["answer_pages"]["kline"].update(json.loads(extra))
+    live = script["connections"][0]["steps"][-1]
+    live["securities"] = [100600000, 100600036, 100600519, 100601318,
+                          200000001, 200000002, 200000858, 200300750]
 json.dump(script, open(os.path.join(work, "quote_script.json"), "w"))
 PY
 
-  python3 "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script.json" \
+  "$vska_python" "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script.json" \
     <"$work/quote.in" >"$work/quote.out" 2>&1 &
   vska_sim_pids+=($!)
   exec 5>"$work/quote.in"
   vska_quote_port="$(vska_wait_port "$work/quote.out")"
   # A second instance of the same market: the other server of the list,
   # where the program moves when its server drops.
-  python3 "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script.json" \
+  "$vska_python" "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script.json" \
     <"$work/quote2.in" >"$work/quote2.out" 2>&1 &
   vska_quote2_pid=$!
   exec 7>"$work/quote2.in"
@@ -161,7 +195,7 @@ for step in script["connections"][0]["steps"]:
         step["level2"] = True
 json.dump(script, open(sys.argv[2], "w"))
 PY
-  python3 "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script_l2.json" \
+  "$vska_python" "$root/tools/quote_sim/quote_sim_files.py" --script "$work/quote_script_l2.json" \
     <"$work/quote_l2.in" >"$work/quote_l2.out" 2>&1 &
   vska_quote_l2_pid=$!
   exec 8>"$work/quote_l2.in"
@@ -252,10 +286,21 @@ urllib.request.urlopen(urllib.request.Request(
 PY
   # The loose bundle wins over the packaged one: all of its texts, with the
   # server as the service domain.
-  python3 - "$root/skin/url_bundle.xml" "$work/install/url_bundle.xml" "127.0.0.1:$vska_wapi_tls_port" <<'PY'
+  python3 - "$root/skin/url_bundle.xml" "$work/install/url_bundle.xml" "127.0.0.1:$vska_wapi_tls_port" \
+    "$vska_wapi_port" <<'PY'
 import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 text = re.sub(r'(<Text id="IDR_URL_DOMAIN_NAME1" value=")[^"]*(")', r"\g<1>%s\g<2>" % sys.argv[3], text)
+# The web tags' pages are the web-API server's local pages (plain HTTP on
+# 127.0.0.1), their query parameters kept.
+pages = {"IDR_URL_HOMEPAGE_URL": "home", "IDR_URL_SHEQU": "community",
+         "IDR_URL_CHAT_ROOM": "community", "IDR_URL_ZSWD": "messages", "IDR_URL_BIZ_LIVE": "home",
+         "IDR_URL_SHSTOCK_F10": "f10", "IDR_URL_SZSTOCK_F10": "f10",
+         "IDR_URL_ST_DLG_NEWS": "news", "IDR_URL_ST_DLG_NOTICE": "notice",
+         "IDR_URL_ST_DLG_REPORT": "report"}
+for rid, page in pages.items():
+    text = re.sub(r'(<Text id="%s" value=")[^"?]*' % rid,
+                  r"\g<1>http://127.0.0.1:%s/pages/%s" % (sys.argv[4], page), text)
 # The version check goes to the server too.
 text = re.sub(r'(<Text id="IDR_URL_UPGRADE" value=")[^"]*(")',
               r"\g<1>https://#DOMAINNAME#/IDR_URL_UPGRADE?CHECKCODE=$CHECKCODE$\g<2>", text)

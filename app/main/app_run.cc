@@ -116,8 +116,10 @@ bool App::Run(IMainWndDestroyHandler* handler) {
   app_main_frame::SupplyProgramControls();
   if (!app_main_frame::LoadSkinResources(nullptr))
     fw::log::LogError("App::Run | skin resources incomplete");
-  // A feature the user asks for that this build lacks says so in a box.
+  // A feature the user asks for that this build lacks says so in a box;
+  // so does a text id the bundles lack, instead of showing the id.
   InstallNotAvailableSink();
+  InstallMissingTextNotice();
   // The login window runs inside the UI loop, whose tasks carry the
   // sign-in's answers; the main window follows a sign-in, else the loop
   // ends. The services outlive the main window: it deletes itself at its
@@ -142,6 +144,7 @@ bool App::Run(IMainWndDestroyHandler* handler) {
     main_window = true;
   }));
   ui_loop->Run();
+  RemoveMissingTextNotice();
   RemoveNotAvailableSink();
   // Pop-ups shared by the charts go with the UI they served.
   if (main_window)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "app/controls/msg_box_wnd.h"
@@ -71,6 +72,40 @@ void InstallNotAvailableSink(NoticeShower shower, std::function<HWND()> owner) {
 void RemoveNotAvailableSink() {
   fw::SetNotAvailableSink(nullptr);
   Installed().reset();
+}
+
+namespace {
+
+// Answers the text ids the bundles lack. The resource manager keeps each
+// answer in its table, so an id is answered (and logged) once.
+class MissingTextNotice : public DuiLib::IQueryControlText {
+ public:
+  LPCTSTR QueryControlText(LPCTSTR id, LPCTSTR) override {
+    // Lookups of plain texts (a menu item's shown text, say) give the text
+    // back; only a resource id is a missing text.
+    if (!id || std::wstring_view(id).substr(0, 4) != L"IDR_")
+      return nullptr;
+    fw::log::LogWarning(L"[SkinText] the text id %s is in no bundle", id ? id : L"");
+    fw::NotAvailableNotice("a text the skin's bundles lack");
+    return fw::kNotAvailableNotice;
+  }
+};
+
+MissingTextNotice& MissingText() {
+  static MissingTextNotice notice;
+  return notice;
+}
+
+}  // namespace
+
+void InstallMissingTextNotice() {
+  DuiLib::CResourceManager::GetInstance()->SetTextQueryInterface(&MissingText());
+}
+
+void RemoveMissingTextNotice() {
+  DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+  if (rm->GetTextQueryInterface() == &MissingText())
+    rm->SetTextQueryInterface(nullptr);
 }
 
 }  // namespace app

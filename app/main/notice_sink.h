@@ -34,6 +34,16 @@ void InstallNotAvailableSink(NoticeShower shower = {}, std::function<HWND()> own
 // Removes the sink (a queued notice is then dropped).
 void RemoveNotAvailableSink();
 
+// A text id that the skin's bundles lack never reaches the screen: the
+// lookup (DuiLib::CResourceManager::GetText) answers it with the notice
+// text kNotAvailableNotice, once logged as "[SkinText] the text id <id> is
+// in no bundle" and raised through fw::NotAvailableNotice; the answer is
+// kept, so later lookups of the id show the notice without a second log
+// line. Install after the bundles are loaded; Remove before the resource
+// manager is released. UI thread.
+void InstallMissingTextNotice();
+void RemoveMissingTextNotice();
+
 }  // namespace app
 
 #endif  // APP_MAIN_NOTICE_SINK_H_

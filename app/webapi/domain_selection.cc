@@ -8,6 +8,7 @@
 #include "app/webapi/json_reply.h"
 #include "base/log.h"
 #include "constants/domain_placeholder.h"
+#include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/autil_net.h"
 #include "qnet/signed_in_user.h"
@@ -55,10 +56,13 @@ bool DataWapi::TestDomainName() {
   using data_wapi::LogRedactor;
   std::vector<Candidate> candidates;
   for (int n = 1;; ++n) {
+    // The numbered domains end at the first id the bundles lack; asked
+    // before the lookup, since a missing id's lookup answers with the
+    // not-available notice instead of the id.
     const std::wstring key = IDR_URL_DOMAIN_NAME + std::to_wstring(n);
-    const std::wstring domain = UrlTemplate(key);
-    if (domain == key)
+    if (!DuiLib::CResourceManager::GetInstance()->HasText(key.c_str()))
       break;
+    const std::wstring domain = UrlTemplate(key);
     std::wstring probe = UrlTemplate(IDR_URL_TEST);
     const size_t at = probe.find(kDomainNamePlaceholder);
     if (at == std::wstring::npos)

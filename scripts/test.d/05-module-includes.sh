@@ -9,7 +9,9 @@
 # checks the README's list of features not there yet, and runs
 # clang-format-14 --dry-run --Werror over the tree's C/C++ files with the
 # project's .clang-format. It also refuses a temporary folder made under a
-# literal /tmp instead of TMPDIR (scripts/check_temp_folders.py).
+# literal /tmp instead of TMPDIR (scripts/check_temp_folders.py), and
+# checks that every resource id the skin and the code use is in a bundle
+# (scripts/check_resource_ids.py).
 # VSKA_SKIP_FORMAT_CHECK=1 skips the format check.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -29,6 +31,8 @@ python3 "$root/scripts/check_not_available.py" "$root"
 python3 "$root/scripts/check_edition_literals.py" "$root"
 python3 "$root/scripts/check_edition_literals.py" --self-test
 python3 "$root/scripts/check_temp_folders.py" "$root"
+python3 "$root/scripts/check_resource_ids.py" "$root"
+python3 "$root/scripts/check_resource_ids.py" "$root" --self-test
 
 if [ "${VSKA_SKIP_FORMAT_CHECK:-0}" = "1" ]; then
   echo "format: SKIPPED (VSKA_SKIP_FORMAT_CHECK=1)"

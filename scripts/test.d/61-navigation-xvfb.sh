@@ -29,7 +29,7 @@ screen="-screen 0 1280x800x24"
 stage=navigation-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert || exit 0
 # The simulators' demo sign-in is the user centre's demo account, so page
 # 自选 shows its two seeded groups.
 vska_xvfb_stage_start "$root" "$debug" "$out" "nav_*.png" nav
@@ -126,15 +126,18 @@ inside='
       stop 6
     fi
     # The page is painted on later passes of the UI loop: wait until the
-    # screen differs from the page before and holds still.
+    # screen differs from the page before and its bars (title, navigation
+    # and tag bars, the top 125 pixels) hold still; the live market moves
+    # the rest of the screen every second.
     shot="$out/nav_${type}_${name}.png"
-    last="" sig=""
+    last="" sig="" top=""
     changed_and_still() {
-      last="$sig"
+      last="$top"
       sig="$(shoot "$work/now.png" || true)"
-      [ -n "$sig" ] && [ "$sig" != "$prev" ] && [ "$sig" = "$last" ]
+      top="$(convert "$work/now.png" -crop 1280x125+0+0 +repage -format %# info: 2>/dev/null || true)"
+      [ -n "$sig" ] && [ "$sig" != "$prev" ] && [ -n "$top" ] && [ "$top" = "$last" ]
     }
-    if ! vska_wait 15 "page $type ($name) painted and holding still" changed_and_still; then
+    if ! vska_wait 15 "page $type ($name) painted and its bars holding still" changed_and_still; then
       cp "$work/now.png" "$shot" 2>/dev/null
       echo "the screen did not change after clicking $name (type $type)" >"$status"
       stop 7

@@ -48,6 +48,17 @@ Script (top level):
   market_push walk): the days swing by a sixteenth of the security's
   previous close (pre_close_of), the last bar closes at it, and each day
   trades 200 to 600 thousand lots, as a day of the live market does.
+  "base": "market" (with a script "market" section, below) serves the
+  simulated market's pages instead (market_model): day lines up to
+  yesterday, minute lines of <count> trading days (sub-codes 300 to 304:
+  the request's count is a number of days), and the several-day minutes
+  of sub-code 300 with kind 3 (variant 3 replies, event HISMIN <conn>
+  <reqid> <n>).
+
+Script (top level) "market": {"seed": 1, "shares": 5000, "anchor": <epoch s>,
+  "today": YYYYMMDD, "minutes_start": 150, "minute_every": 3,
+  "interval_ms": 1000} makes the simulated market of market_model.py
+  (needs numpy); the live op's pushes then follow it too (market_push).
   Day i's money flow: inflows and outflows of the four order sizes that
   swing with i (wire amounts, 1/100 yuan); the extended record adds three
   more amounts.
@@ -69,6 +80,11 @@ import frame_codec
 import level2_day
 import quote_messages
 
+try:
+    import market_model
+except ImportError:  # numpy missing: only scripts without "market" run
+    market_model = None
+
 HEAD = struct.Struct("<iiii")
 BAR = struct.Struct("<iiIIIIIqq")
 TICK = struct.Struct("<iiiiIq8xii4x")
@@ -76,6 +92,67 @@ TICK = struct.Struct("<iiiiIq8xii4x")
 
 def _config(conn):
     return conn.sim.script.get("answer_pages", {})
+
+
+def model_of(conn):
+    """The simulated market of the script's "market" section (market_model),
+    or None: then the scripted pages and walks answer."""
+    spec = conn.sim.script.get("market")
+    if spec is None or market_model is None:
+        return None
+    return market_model.from_spec(spec)
+
+
+# Minutes per bar of the minute K-line sub-codes.
+_MINUTE_PERIODS = {300: 1, 301: 5, 302: 15, 303: 30, 304: 60}
+
+
+async def _model_kline(conn, msg, model):
+    """A K-line page of the simulated market. Day lines (90 to 94): the
+    newest <count> history days up to <date>. Minute lines (300 to 304):
+    <count> is a number of trading days (the request asks for about 300
+    bars' worth), so the reply holds that many days of bars, today's
+    finished minutes last. Sub-code 300 with kind 3: the minutes of the
+    last <count> days up to <date> (today when below 1), as one-minute
+    records of each slot (variant 3)."""
+    left, _, right = msg.text.partition("=")
+    date_text, _, count_text = right.partition(",")
+    sid, date, count = int(left), int(date_text or 0), int(count_text or 0)
+    if date > 99999999:
+        date //= 10000
+    records = []
+    if msg.sub_code == 300 and msg.kind == 3:
+        until = date if date >= 1 else market_model.yyyymmdd(model.today)
+        days = model.his_minute_days(sid, until + 1, max(1, count))
+        if until >= market_model.yyyymmdd(model.today) and sid in model.by_id:
+            days = days[-max(0, count - 1):] if count > 1 else []
+            path, vols, o, prev = model.today_minutes_arrays(sid)
+            days.append((market_model.yyyymmdd(model.today), path, vols, o, prev))
+        for day, path, vols, o, prev in days:
+            y, m, d = day // 10000, day // 100 % 100, day % 100
+            for k in range(len(path)):
+                minute = market_model.slot_minute(k)
+                secs = datetime.datetime(y, m, d, minute // 60, minute % 60,
+                                         tzinfo=datetime.timezone.utc).timestamp()
+                w = lambda p: int(round(float(p) * 10000))
+                records.append(BAR.pack(0, int(secs), w(prev), w(o), w(path[k]), w(path[k]),
+                                        w(path[k]), int(vols[k]),
+                                        int(round(float(vols[k]) * float(path[k]) * 100))))
+        conn.sim.event("HISMIN", conn.index, msg.req_id, len(records),
+                       conn=conn.index, req_id=msg.req_id, n=len(records))
+        await _reply(conn, msg.req_id, msg.sub_code, struct.pack("<ii", sid, len(records)) +
+                     b"".join(records), variant=3)
+        return
+    if msg.sub_code in _MINUTE_PERIODS:
+        bars = model.minute_bars(sid, _MINUTE_PERIODS[msg.sub_code], max(1, count))
+    else:
+        bars = [(d, pre, o, h, lo, c, v, a) for d, pre, o, h, lo, c, v, a in
+                model.day_bars(sid, date or None, max(0, abs(count)))]
+    records = [BAR.pack(0, *bar) for bar in bars]
+    conn.sim.event("KPAGE", conn.index, msg.req_id, len(records),
+                   conn=conn.index, req_id=msg.req_id, n=len(records))
+    await _reply(conn, msg.req_id, msg.sub_code,
+                 struct.pack("<ii", sid, len(records)) + b"".join(records))
 
 
 def _day(first_date, i):
@@ -190,6 +267,17 @@ def _scripted_days(conn, msg):
 
 
 async def _kline(conn, msg):
+    # A security whose day-line spec is "base": "market" (or that has none)
+    # gets the simulated market's pages when the script has one; a spec of
+    # its own (a stage's long wave, say) answers as scripted.
+    model = model_of(conn)
+    if model is not None:
+        klines = _config(conn).get("kline", {})
+        left = msg.text.partition("=")[0]
+        spec = klines.get(left, klines.get("*"))
+        if spec is None or spec.get("base") == "market":
+            await _model_kline(conn, msg, model)
+            return
     sid, spec, days = _scripted_days(conn, msg)
     bars = []
     count = None

@@ -298,6 +298,16 @@ def _quote_state(conn, security_id, seed):
     return walk
 
 
+def _records_of(conn, security_id, seed):
+    """The type 100 and 102 values of a security's round: from the
+    script's simulated market (answer_pages.model_of) when it has one and
+    lists the security, else from the security's walk."""
+    model = answer_pages.model_of(conn)
+    if model is not None and security_id in model.by_id:
+        return model.wire_snapshot(security_id)
+    return _quote_records(_quote_state(conn, security_id, seed), security_id)
+
+
 def _quote_records(walk, security_id):
     rng = walk["rng"]
     pre = walk["pre_close"]
@@ -357,6 +367,30 @@ async def _push_minutes(conn, security_id, walk, first, count):
                    security_id=security_id, first=first, count=count)
 
 
+async def _model_minute_round(conn, model, security_id):
+    """The simulated market's minutes of a security: its day so far (the
+    finished slots) on the first round of each subscription, then every
+    slot as it finishes on the market clock."""
+    walk = _quote_state(conn, security_id, 1)
+    done = model.completed_slots()
+    nxt = walk.get("minute_next")
+    if nxt is None or walk.pop("minute_resend", False):
+        first, count = 0, done
+    elif done > nxt:
+        first, count = nxt, done - nxt
+    else:
+        return 0
+    records = [MINUTE.pack(*r) for r in model.minutes(security_id, first, count)]
+    walk["minute_next"] = done
+    if not records:
+        return 0
+    body = struct.pack("<i", security_id) + b"".join(records)
+    await conn.send_frame(120, body + b"\0" * 4)
+    conn.sim.event("MINUTES", conn.index, security_id, first, len(records), conn=conn.index,
+                   security_id=security_id, first=first, count=len(records))
+    return 1
+
+
 async def _minute_round(conn, security_id, types, seed, done, minutes_start, minute_every):
     """The minute lines of one round for a security: its day so far on the
     first round it is subscribed to 120 and on the round after each new
@@ -364,6 +398,9 @@ async def _minute_round(conn, security_id, types, seed, done, minutes_start, min
     minute_every rounds the next slot up to 240.  Returns the frames sent."""
     if 120 not in types:
         return 0
+    model = answer_pages.model_of(conn)
+    if model is not None and security_id in model.by_id:
+        return await _model_minute_round(conn, model, security_id)
     walk = _quote_state(conn, security_id, seed)
     walk.setdefault("minute_rng", random.Random(security_id * 104729 + seed))
     nxt = walk.get("minute_next")
@@ -465,6 +502,31 @@ async def _level2_round(conn, security_id, types, snapshot, config, done):
     return frames
 
 
+async def _model_block(conn, model, data_type, prefix, width, sent):
+    """The whole-market block of a prefix from the simulated market: every
+    security of the market with that prefix (a full block first, then
+    deltas). Returns the blocks sent."""
+    ids = model.ids_of_prefix(prefix)
+    if not ids:
+        return 0
+    rows = []
+    for i in ids:
+        snap, calc = model.wire_snapshot(i)
+        fields = {k: v for k, v in snap.items() if k != "time"}
+        fields.update({k: v for k, v in calc.items() if k != "security_id"})
+        rows.append(bytes(market_record(width, fields)))
+    key = (data_type, prefix)
+    block_step = {"prefix": prefix, "group": 1, "data_type": data_type}
+    old = sent.get(key)
+    if old is None or len(old) != len(rows):
+        await _send_block(conn, block_step, "full", len(rows), b"".join(rows), True, width)
+    else:
+        await _send_block(conn, block_step, "delta", len(rows), delta_bytes(old, rows, width),
+                          False, width)
+    sent[key] = rows
+    return 1
+
+
 async def step_live(conn, step):
     state = quote_messages.state_of(conn)
     interval = float(step.get("interval_ms", 1000)) / 1000.0
@@ -483,13 +545,17 @@ async def step_live(conn, step):
         frames = 0
         blocks = 0
         records = {}
+        model = answer_pages.model_of(conn)
+        if model is not None:
+            model.freeze()
         for security_id in sorted(set(scripted) | set(state.subs)):
-            snapshot, calc = _quote_records(_quote_state(conn, security_id, seed),
-                                            security_id)
+            snapshot, calc = _records_of(conn, security_id, seed)
+            if snapshot is None:
+                continue
             if security_id in suspended:
                 # Suspended: no trading, the previous close stands.
                 pre = snapshot["pre_close"]
-                snapshot.update(open=pre, high=pre, low=pre, last=pre, state=9)
+                snapshot = dict(snapshot, open=pre, high=pre, low=pre, last=pre, state=9)
             records[security_id] = (snapshot, calc)
             types = state.subs.get(security_id, ())
             frames += await _minute_round(conn, security_id, types, seed, done,
@@ -513,6 +579,8 @@ async def step_live(conn, step):
                 # local time of day (HHMMSSmmm).
                 now = time.localtime()
                 stamp = (now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec) * 1000
+                if model is not None:
+                    stamp = model.stamp()
                 tick = struct.pack("<iiiiIq8xii4x", security_id, stamp, done, 0,
                                    snapshot["last"], 100 * (5 + done % 23),
                                    (1, 0, 2)[done % 3], 0)
@@ -532,6 +600,10 @@ async def step_live(conn, step):
                 try:
                     prefix = int(prefix_text)
                 except ValueError:
+                    continue
+                if model is not None:
+                    blocks += await _model_block(conn, model, data_type, prefix, width, sent)
+                    frames += 1
                     continue
                 ids = [i for i in scripted if i // 100000000 == prefix // 100000000]
                 if not ids:

@@ -3,10 +3,13 @@
 
 Small mode (default) writes about 20 securities; --large writes about 6,000
 codes; --codes N writes about N codes (N / 2 stocks in each of Shanghai and
-Shenzhen, at most 2 x 399,000). Every file is the gzip download as it lands in data/TEMP/, plus the
+Shenzhen, at most 2 x 399,000); --market SEED,SHARES[,YYYYMMDD] writes the
+simulated market of tools/quote_sim/market_model.py (the one the quote
+simulator serves with the same "market" section): its shares, indices and
+blocks with their members, previous closes and finance figures. Every file is the gzip download as it lands in data/TEMP/, plus the
 install-folder files vercontrol.ini (per market) and md5config.ini.
 
-Usage: make_store_fixtures.py OUT_DIR [--large | --codes N]
+Usage: make_store_fixtures.py OUT_DIR [--large | --codes N | --market SEED,SHARES[,DATE]]
 """
 import gzip
 import hashlib
@@ -212,6 +215,113 @@ def day_stats():
     return bytes(out)
 
 
+def market_files(spec):
+    """The data files of the simulated market (market_model)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "quote_sim"))
+    import market_model  # noqa: E402  (needs numpy)
+    parts = spec.split(",")
+    model = market_model.from_spec({"seed": int(parts[0]), "shares": int(parts[1]),
+                                    "today": parts[2] if len(parts) > 2 else None})
+    entries = sorted(model.shares + model.indices + model.blocks, key=lambda e: e.sid)
+    info = bytearray()
+    for e in entries:
+        row = bytearray(300)
+        struct.pack_into("<i", row, 0, e.sid)
+        row[24:24 + 23] = gbk(e.name)[:23].ljust(23, b"\0")
+        struct.pack_into("<i", row, 96, e.klass)
+        if e.kind == "share":
+            i = e.row
+            struct.pack_into("<I", row, 104, int(round(float(model.limit_up[i]) * 10000)))
+            struct.pack_into("<I", row, 108, int(round(float(model.limit_down[i]) * 10000)))
+            struct.pack_into("<q", row, 124, int(e.total))
+            struct.pack_into("<q", row, 132, int(e.float_shares))
+            struct.pack_into("<i", row, 144, 19900101 + (e.sid % 9000) * 3 // 1000 * 10000 + 101)
+            struct.pack_into("<q", row, 152, int(e.total * e.nav * 2.5 * 10000))
+            struct.pack_into("<i", row, 184, int(round(e.nav * 10000)))
+            struct.pack_into("<q", row, 188, int(e.total * e.eps * 1.25 * 10000))
+            struct.pack_into("<q", row, 196, int(e.total * e.eps * 10000))
+            struct.pack_into("<i", row, 204, int(round(e.eps * 10000)))
+            struct.pack_into("<i", row, 216, 20260930)
+            struct.pack_into("<q", row, 220, int(e.total * abs(e.eps) * 8 * 10000))
+            struct.pack_into("<q", row, 228, int(e.total * e.eps * 1.4 * 10000))
+            struct.pack_into("<q", row, 236, int(e.total * e.nav * 1.1 * 10000))
+            struct.pack_into("<i", row, 244, 15000)
+        info += row
+    rows = [(e.sid, e.name, "", e.klass) for e in entries]
+    shares = [e for e in model.shares]
+
+    def pre_closes():
+        out = bytearray()
+        for e in entries:
+            if e.sid // 100000000 not in (1, 2, 3):
+                continue
+            back = (3, 5, 10, 15, 20, 30, 60, 120, 250)
+            values = [model.n_days_closes(e, b) for b in back]
+            vals = [values[-1]] * 19
+            # Offsets 8 and 12: 5 and 10 days back; 20 to 36: 20, 30 and 60
+            # days, half a year and a year back.
+            vals[0], vals[1], vals[2], vals[3] = values[0], values[1], values[2], values[3]
+            vals[4:9] = values[4:9]
+            out += struct.pack("<i19i", e.sid, *vals)
+        return bytes(out)
+
+    def sectors():
+        root = ET.Element("SecurityBlocks")
+        for b in model.blocks:
+            el = ET.SubElement(root, "SecurityBlock", BlockID=str(b.sid), BlockName=b.name,
+                               BlockTypeName=b.type_name)
+            for m in b.members:
+                ET.SubElement(el, "Security").text = str(model.shares[int(m)].sid)
+        return b'<?xml version="1.0" encoding="GBK"?>\n' + \
+            ET.tostring(root, encoding="unicode").encode("gbk")
+
+    def index_file(prefix):
+        root = ET.Element("SecurityBlocks")
+        for ix in model.indices:
+            if ix.sid // 100000000 != prefix // 100000000:
+                continue
+            index_id = str(ix.sid) if prefix == SH else ix.code
+            el = ET.SubElement(root, "SecurityBlock", BlockId=index_id, BlockName=ix.name)
+            for m in ix.members:
+                ET.SubElement(el, "Security").text = str(model.shares[int(m)].sid)
+        return ET.tostring(root, encoding="unicode").encode("gbk")
+
+    def mflow(extended):
+        size = 160 if extended else 144
+        out = bytearray()
+        for e in entries:
+            if e.kind == "block" and not extended:
+                continue
+            for code, mult in ((1, 1), (2, 2), (19, 3)):
+                row = bytearray(size)
+                struct.pack_into("<ii", row, 0, e.sid, code)
+                for k, off in enumerate((72, 80, 88, 96, 104, 112, 120, 128)):
+                    struct.pack_into("<q", row, off, (k + 1) * 10000 * mult + e.sid % 997)
+                if extended:
+                    struct.pack_into("<q", row, 136, 4200 * mult)
+                out += row
+        return bytes(out)
+
+    return {
+        "security_history_name.txt.gz": history_names(rows),
+        "SecurityInfo.dat.gz": bytes(info),
+        "harbor_right_factor.dat.gz": harbor(rows),
+        "stat_summary.dat.gz": mflow(False),
+        "stat_ex_summary.dat.gz": mflow(True),
+        "120_days_inst_stat.dat.gz": inst_stat(rows, False),
+        "inst_stat_summary.dat.gz": inst_stat(rows, True),
+        "ShareChgInfoHis.dat.gz": share_change(rows, True),
+        "ShareChgInfo.dat.gz": share_change(rows, False),
+        "n_days_his_pre_close_px.dat.gz": pre_closes(),
+        "sector_SecuritySample.xml.gz": sectors(),
+        "sector_sw_relation.xml.gz": sw_relation(),
+        "sh_index_sample.xml.gz": index_file(SH),
+        "sz_index_sample.xml.gz": index_file(SZ),
+        "sector_star_chart_his_data.txt.gz": star_chart(rows),
+        "ude_day_900888002.dat.gz": day_stats(),
+    }, shares
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
@@ -228,9 +338,16 @@ def main():
         # The Shenzhen codes count up from 000001 below the index 399001.
         n_each = max(1, min(int(args[at + 1]) // 2, 399000))
         large = True
-    rows = securities(n_each)
     temp = os.path.join(out_dir, "TEMP")
     os.makedirs(temp, exist_ok=True)
+    if "--market" in args:
+        at = args.index("--market")
+        if at + 1 >= len(args):
+            print("--market needs SEED,SHARES", file=sys.stderr)
+            return 2
+        files, _ = market_files(args[at + 1])
+        return write_files(out_dir, temp, files)
+    rows = securities(n_each)
     files = {
         "security_history_name.txt.gz": history_names(rows),
         "SecurityInfo.dat.gz": security_info(rows),
@@ -249,6 +366,10 @@ def main():
         "sector_star_chart_his_data.txt.gz": star_chart(rows),
         "ude_day_900888002.dat.gz": day_stats(),
     }
+    return write_files(out_dir, temp, files)
+
+
+def write_files(out_dir, temp, files):
     md5_lines = []
     for name, data in files.items():
         packed = gz(data)

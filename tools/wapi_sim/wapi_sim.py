@@ -35,6 +35,13 @@ Fixtures: FIXTURES/<Operation>/<case>.json, an object with
   "generate"   a hostile body made on the spot: {"kind": "deep", "depth": N}
                is {"status":1,"data":} around N nested arrays; {"kind":
                "huge", "bytes": N} is {"status":1,"data":"xxx..."} of N bytes
+Local pages: a GET of "/pages/<name>" (no route, no file) is answered with
+a plain page of the program's web tags: "home" (首页), "community" (社区),
+"messages" (消息), "f10" (F10) and "news", "notice", "report" (新闻, 公告,
+研报). Each says what it is, shows the security of its CODE (or code)
+parameter, and greets the program through the page bridge (the
+"user.info" command), so a program run shows pages instead of an error.
+
 Data files: with --files DIR, a GET of a path that no route names is
 answered with the file DIR/<listener>/<path> when it exists (404 when it
 does not), so the file CDN's dated paths "/cdn/<yyyymmdd>/<name>" and the
@@ -113,6 +120,56 @@ STATE = {}
 BASES = {}
 FIXTURES = ""
 FILES = ""
+
+# The local pages: name -> (title, what the page holds).
+LOCAL_PAGES = {
+    "home": ("首页", "今日市场概览、热门板块与要闻"),
+    "community": ("社区", "投资者交流、观点与问答"),
+    "messages": ("消息", "系统通知、自选股提醒与互动消息"),
+    "f10": ("F10", "公司概况、股本结构、财务摘要与分红送转"),
+    "news": ("新闻", "个股相关新闻"),
+    "notice": ("公告", "个股公告"),
+    "report": ("研报", "机构研究报告"),
+}
+
+
+def _html_text(text):
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+            .replace('"', "&quot;"))
+
+
+def local_page(name, query):
+    """The bytes of local page |name| (None for an unknown one)."""
+    if name.endswith(".html"):
+        name = name[:-5]
+    if name not in LOCAL_PAGES:
+        return None
+    title, what = LOCAL_PAGES[name]
+    params = {k.lower(): v[-1] for k, v in urllib.parse.parse_qs(query).items()}
+    code = params.get("code", "")
+    subject = ("证券代码 " + _html_text(code)) if code.isdigit() else ""
+    body = """<!doctype html><html><head><meta charset="utf-8"><title>%(title)s</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:15px sans-serif}
+.head{padding:18px 28px;border-bottom:1px solid #33363d;color:#fff;font-size:20px}
+.body{padding:18px 28px;line-height:1.9}.tag{color:#ea2827}.note{color:#808389;font-size:13px}</style>
+</head><body><div class="head">%(title)s <span class="tag">%(subject)s</span></div>
+<div class="body"><div>本页为本地模拟服务器提供的%(title)s页面：%(what)s。</div>
+<div id="bridge" class="note">正在连接客户端……</div></div>
+<script>
+(function(){
+  var note = document.getElementById('bridge');
+  var cmd = 'vk://["user.info",0,{"page":"%(name)s"}]';
+  try {
+    if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vkbridge) {
+      window.webkit.messageHandlers.vkbridge.postMessage(cmd);
+      note.textContent = '已通过页面桥与客户端连接';
+    } else {
+      note.textContent = '未在客户端中打开';
+    }
+  } catch (e) { note.textContent = '页面桥不可用'; }
+})();
+</script></body></html>""" % {"title": title, "what": what, "subject": subject, "name": name}
+    return body.encode("utf-8")
 SECRETS = {}
 HANG_LIMIT_S = 60.0
 DEMO = False
@@ -548,6 +605,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry["fixture"] = "(user centre)"
             user_centre.handle(self, self.command, path, url.query, body.decode("utf-8", "replace"))
             return
+        if fixture is None and self.command in ("GET", "HEAD") and path.startswith("/pages/") and \
+                not self.data_file(path):
+            page = local_page(path[len("/pages/"):], url.query)
+            if page is not None:
+                entry["fixture"] = "(page)"
+                self.send_bytes(200, page, [("Content-Type", "text/html;charset=utf-8")])
+                return
         if fixture is None and self.command in ("GET", "HEAD") and FILES:
             full = self.data_file(path)
             entry["fixture"] = "(file)" if full else "(no file)"

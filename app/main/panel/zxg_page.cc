@@ -4,6 +4,7 @@
 
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
+#include "app/store/cptdb_engine.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -72,8 +73,15 @@ void ZxgPlaceholderPanel::Refresh() {
   std::vector<ZxgStockRecord> listed;
   ZxgGroupStore::GetGroup(center->current_group).GetValidRows(listed);
   std::vector<QuoteRow> rows;
-  for (const ZxgStockRecord& r : listed)
-    rows.push_back(QuoteRow{r.market, sysapi::WideToGbk(r.code), "", 0});
+  // The rows carry the codes only; the names come from the market's code
+  // tables (empty until the data files are in, then filled on OnCodes).
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  for (const ZxgStockRecord& r : listed) {
+    const std::string code = sysapi::WideToGbk(r.code);
+    data_center::KeySearchStockInfo info;
+    store->GetMarketCodeInfo(r.market, code, &info);
+    rows.push_back(QuoteRow{r.market, code, info.name, 0});
+  }
   fw::log::LogInfoForce(L"[ZxgPlaceholderPanel] groups[%s] rows[%d] of [%d].", groups.c_str(),
                         static_cast<int>(rows.size()),
                         static_cast<int>(ZxgGroupStore::GetGroup(center->current_group).size()));

@@ -755,7 +755,15 @@ void SingleStockPanel::SelectOption(const wchar_t* name) {
   OnOptionSelected(name);
 }
 
+void SingleStockPanel::LogViewKind() const {
+  fw::log::LogInfo(L"[SingleStockPanel] view kind[%d] period[%d] code[%s].", view_kind_,
+                   kline_ ? kline_->m_nPeriod : -1, m_strCode.c_str());
+}
+
 void SingleStockPanel::SelectViewKind(int16_t kind) {
+  const int16_t before = view_kind_;
+  // An option's selection logs the view it switched to itself.
+  const bool by_option = kind <= 7 || kind == 12 || kind == 13;
   if (kind >= 0 && kind <= 7) {
     SelectOption(kViewOptions[kind]);
   } else if (kind >= 8 && kind <= 11) {
@@ -768,9 +776,10 @@ void SingleStockPanel::SelectViewKind(int16_t kind) {
   } else if (kind == 13) {
     SelectOption(L"stockInfo");
   }
+  const bool logged = by_option && view_kind_ != before;
   view_kind_ = kind;
-  fw::log::LogInfo(L"[SingleStockPanel] view kind[%d] period[%d] code[%s].", view_kind_,
-                   kline_ ? kline_->m_nPeriod : -1, m_strCode.c_str());
+  if (!logged)
+    LogViewKind();
 }
 
 void SingleStockPanel::ApplyViewKindPeriod(int16_t kind) {
@@ -849,6 +858,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       !Find(L"duozhouqi_6_Container"))
     return;
   fw::log::LogDebug(L"[SingleStockPanel] k线分时周期切换。。。 strName[%s].", raw.c_str());
+  const int16_t before = view_kind_;
   int chart_kind = -1;
   for (int k = 0; k < 8; ++k) {
     if (DuiLib::EqualNoCase(raw.c_str(), kViewOptions[k]))
@@ -900,6 +910,8 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
   if (!DuiLib::EqualNoCase(raw.c_str(), L"duozhouqi") && multi_panel_ &&
       multi_panel_->chart_container())
     multi_panel_->chart_container()->RemoveAll();
+  if (view_kind_ != before)
+    LogViewKind();
   if (chart && paint_manager())
     paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
 }

@@ -364,6 +364,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void FoldSingleInfo(bool spread);
 
   // Views.
+  // Logs the shown view kind and the chart period ("[SingleStockPanel] view kind[..]").
+  void LogViewKind() const;
   void ApplyViewKindPeriod(int16_t kind);
   void ShowKLineView();
   void ApplyMorePeriod(int index);

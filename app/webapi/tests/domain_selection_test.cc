@@ -118,13 +118,34 @@ TEST_F(DomainSelectionTest, ARepeatThatFailsTooRestoresTheBundleAndMovesOn) {
   EXPECT_EQ(1, Lines(capture.Lines(), "数据获取失败(使用操作系统自带的证书)，0, https://"));
 }
 
+// Answers every id the bundles lack with a notice, as the program does.
+class AnswerEveryId : public DuiLib::IQueryControlText {
+ public:
+  LPCTSTR QueryControlText(LPCTSTR, LPCTSTR) override {
+    ++asked;
+    return L"notice";
+  }
+  int asked = 0;
+};
+
 TEST_F(DomainSelectionTest, AGapInTheKeysEndsTheList) {
   wapi_test::UseRuntimeHttp(both_, "");
-  LoadTexts({{1, A()}, {3, B()}});
-  ASSERT_TRUE(Peers().sim->Route("/IDR_URL_TEST", "TestDomainName/status0"));
-  EXPECT_TRUE(DataWapi::GetInstance()->TestDomainName());
-  EXPECT_EQ((std::vector<std::string>{"https_a"}), Probes());
-  EXPECT_EQ(A(), Current());
+  // Also when a missing id's lookup answers with a text instead of the id.
+  for (bool provider : {false, true}) {
+    SCOPED_TRACE(provider ? "with a provider of missing texts" : "ids echoed");
+    ASSERT_TRUE(Peers().sim->Reset());
+    AnswerEveryId answer;
+    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+    LoadTexts({{1, A()}, {3, B()}});
+    ASSERT_TRUE(Peers().sim->Route("/IDR_URL_TEST", "TestDomainName/status0"));
+    if (provider)
+      rm->SetTextQueryInterface(&answer);
+    EXPECT_TRUE(DataWapi::GetInstance()->TestDomainName());
+    rm->SetTextQueryInterface(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"https_a"}), Probes());
+    EXPECT_EQ(A(), Current());
+    EXPECT_EQ(0, answer.asked);
+  }
 }
 
 TEST_F(DomainSelectionTest, RepliesThatAreNotAnAnswerMoveOn) {

@@ -213,6 +213,54 @@ TEST_F(MainPanelTest, MenuNavigationItemsAndShortcuts) {
   EXPECT_EQ(panel_->tag_strip()->Count(), tags - 1);
 }
 
+// Every navigation menu of the bar ships with its items: each layout of
+// the menu table is in the skin, every item shows a text (never an id) and
+// a click on it reaches a page (a navigation type, a list, the message
+// centre or the indicator menu).
+TEST_F(MainPanelTest, EveryNavigationMenuShipsItemsThatOpenAPage) {
+  int items = 0;
+  for (int index = 0; index <= 12; ++index) {
+    if (index == 11)
+      continue;  // The service menu is filled from the server's answer.
+    const std::wstring layout = NavMenuLayout(index);
+    DuiLib::CDialogBuilder builder;
+    DuiLib::CControlUI* root = builder.Create(layout.c_str());
+    ASSERT_NE(root, nullptr) << sysapi::WideToUtf8(layout);
+    std::vector<DuiLib::CControlUI*> todo{root};
+    int in_menu = 0;
+    while (!todo.empty()) {
+      DuiLib::CControlUI* c = todo.back();
+      todo.pop_back();
+      if (auto* box = static_cast<DuiLib::CContainerUI*>(c->GetInterface(L"Container"))) {
+        for (int i = 0; i < box->GetCount(); ++i)
+          todo.push_back(box->GetItemAt(i));
+      }
+      const std::wstring name = c->GetName().str();
+      if (name.rfind(L"menu_", 0) != 0 || name == L"menu")
+        continue;
+      ++in_menu;
+      const std::string where = sysapi::WideToUtf8(layout + L" " + name);
+      const std::wstring text = c->GetText().str();
+      EXPECT_FALSE(text.empty()) << where;
+      EXPECT_NE(text.rfind(L"IDR_", 0), 0u) << where;
+      ItemClickResult r = ResolveItemClick(name);
+      ASSERT_TRUE(r.command || r.immediate) << where;
+      if (r.command)
+        EXPECT_NE(ResolveNavNotify(r.command->type, name).kind, NavOutcomeKind::kNone) << where;
+    }
+    EXPECT_GE(in_menu, 5) << sysapi::WideToUtf8(layout);
+    items += in_menu;
+    delete root;
+  }
+  EXPECT_GE(items, 80);
+  // A placeholder page opens for an item whose page is not built yet.
+  DuiLib::CControlUI item;
+  item.SetName(L"menu_zzgj_smdt");
+  ItemClick(&item);
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->action_log().back(), L"navigate 59");
+}
+
 TEST_F(MainPanelTest, IndicatorKeepsTheShownStock) {
   panel_->controller()->ShowDetail(1, 1, L"600519", L"贵州茅台");
   DuiLib::CControlUI item;
@@ -630,8 +678,8 @@ TEST_F(MainPanelTest, NoBarButtonTakesTheFocusOnTheWayThroughTheTabStops) {
   }
 }
 
-// The title-bar buttons whose window is not built say so; a menu whose
-// layout the skin lacks says so too; the connection status reacts to
+// The title-bar buttons whose window is not built say so; the navigation
+// buttons open their menus (now shipped); the connection status reacts to
 // clicks only.
 TEST_F(MainPanelTest, ButtonsOfWindowsNotBuiltSayNotAvailable) {
   struct Case {
@@ -640,7 +688,7 @@ TEST_F(MainPanelTest, ButtonsOfWindowsNotBuiltSayNotAvailable) {
   } cases[] = {{L"customer_service_btn", L"not available customer_service_btn"},
                {L"open_account_btn", L"not available open_account_btn"},
                {L"monichaogu_btn", L"not available monichaogu_btn"},
-               {L"sjjk_btn", L"menu not available menu_layout/menu_nav_sjjk.xml"},
+               {L"sjjk_btn", L"menu menu_layout/menu_nav_sjjk.xml"},
                {L"morebtn", L"menu menu_layout/hideItems_menu.xml"}};
   for (const Case& c : cases) {
     if (!panel_->FindSubControl(c.button))

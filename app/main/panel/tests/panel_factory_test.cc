@@ -22,9 +22,12 @@
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/zxg/zxg_mgr_center.h"
+#include "app/zxg/zxg_object.h"
 #include "base/client_log_mgr.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "qnet/signed_in_user.h"
 
@@ -302,6 +305,66 @@ TEST_F(PanelFactoryTest, HsListIsReadAgainWhenTheCodeTablesAreRenewed) {
   EXPECT_EQ(grid->sort_column, 2);
   EXPECT_EQ(grid->sort_ascending, 0);
   fill({});
+  data_center::SetMarketStore(nullptr);
+}
+
+// The watchlist page's rows show the names of the market's code tables
+// (the watchlist keeps codes only), also for codes that come after the
+// page was made.
+TEST_F(PanelFactoryTest, WatchlistRowsShowTheMarketsNames) {
+  SupplyGridControlCreators();
+  app_main_frame::RegisterCustomControls();
+  data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
+  data_center::CPTDBMarketStore bridge(engine);
+  data_center::SetMarketStore(&bridge);
+  SetZxgListedLookup([](short, const std::wstring&) { return true; });
+  const ZxgStockRecord a(1, L"600000", 10.0);
+  const ZxgStockRecord b(1, L"600519", 10.0);
+  const int group = ZxgMgrCenter::GetInstance()->current_group;
+  ZxgGroupStore::GetGroup(group).SetFirstRowOfEachStock({&a, &b});
+  auto fill = [engine](bool both) {
+    data_center::MarketCodesAnswer answer;
+    answer.market = 1;
+    answer.fullFlag = 1;
+    for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>>{
+             {"600000", "浦发银行"}, {"600519", "贵州茅台"}}) {
+      if (!both && code == "600519")
+        continue;
+      data_center::KeySearchStockInfo info;
+      info.code = code;
+      info.name = sysapi::Utf8ToGbk(name);
+      info.category = 2;
+      answer.codes.push_back(info);
+    }
+    engine->UpdateMarketCodes(1, answer);
+  };
+  fill(false);
+  PanelFactory f;
+  ASSERT_TRUE(f.CreatePanel(2, tab_, &pump_));
+  auto* zxg =
+      static_cast<ZxgPlaceholderPanel*>(f.FindPanel(2)->GetInterface(L"MarketOptionalStockPanel"));
+  ASSERT_NE(zxg, nullptr);
+  auto* host = dynamic_cast<CGridCtrlUI*>(zxg->FindSubControl(L"zxg_grid"));
+  ASSERT_NE(host, nullptr);
+  auto names = [host] {
+    std::vector<std::wstring> out;
+    auto* model = dynamic_cast<GridModelHQBase*>(host->grid()->model());
+    for (int row = 0; model && row < model->GetRowCount(); ++row)
+      out.push_back(model->GetDataFromCache(row, 1).text.str());
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"浦发银行", L""}));
+  // The code tables renewed: the page reads its rows again.
+  fill(true);
+  data_center::structs::RegCodes_ans ans;
+  ans.market = 1;
+  ans.fullFlag = 1;
+  data_center::DataCenterSignals::GetInstance()->regCodes(ans, {},
+                                                          data_center::structs::ResultMsg{});
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"浦发银行", L"贵州茅台"}));
+  ZxgGroupStore::GetGroup(group).Clear();
+  SetZxgListedLookup(nullptr);
+  engine->UpdateMarketCodes(1, {});
   data_center::SetMarketStore(nullptr);
 }
 

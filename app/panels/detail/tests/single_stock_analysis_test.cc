@@ -285,14 +285,14 @@ TEST_F(AnalysisTest, TabsOpenTheAreaAndTheSwitchClosesIt) {
   panel_->OnNoticeTabClick();
   EXPECT_TRUE(pane->IsVisible());
   EXPECT_EQ(pane->GetCurSel(), 2);
-  EXPECT_EQ(sw->GetToolTip(), L"IDR_TEXT_HIDE_DIBU");
+  EXPECT_EQ(sw->GetToolTip(), L"隐藏底部");
   EXPECT_EQ(services_.mflow_requests.size(), before);  // the notice page asks nothing
   panel_->OnOwnerBlockTabClick();                      // open: only the page changes
   EXPECT_EQ(pane->GetCurSel(), 4);
   EXPECT_EQ(services_.mflow_requests.size(), before + 1);
   panel_->ToggleAnalysisPanel();
   EXPECT_FALSE(pane->IsVisible());
-  EXPECT_EQ(sw->GetToolTip(), L"IDR_TEXT_SHOW_DIBU");
+  EXPECT_EQ(sw->GetToolTip(), L"显示底部");
   EXPECT_EQ(pane->GetCurSel(), 4);  // the page stays
   panel_->ToggleAnalysisPanel();    // shown again on page 4: the history again
   EXPECT_EQ(services_.mflow_requests.size(), before + 2);
@@ -320,7 +320,8 @@ TEST_F(AnalysisTest, WebPageAddresses) {
     const wchar_t* url;
   };
   const Case cases[] = {
-      {1, L"600000", L"st_notice_web", L"IDR_URL_ST_DLG_NOTICE"},
+      {1, L"600000", L"st_notice_web",
+       L"https://www.svc.vska.test/stock/notice?market=1&code=600000&versioncode=5"},
       {1, L"600000", L"st_other", L""},
   };
   for (const Case& c : cases) {
@@ -328,15 +329,15 @@ TEST_F(AnalysisTest, WebPageAddresses) {
     panel_->GetWebUrlByName(c.container, &url);
     EXPECT_EQ(url, c.url) << c.container;
   }
-  // The company page: Shanghai and Shenzhen templates, the date added.
+  // The company page: Shanghai and Shenzhen templates filled, the date added.
   std::wstring f10;
   panel_->BuildF10Url(&f10);
-  EXPECT_EQ(f10.rfind(L"IDR_URL_SHSTOCK_F10", 0), 0u) << f10;
+  EXPECT_EQ(f10.rfind(L"https://www.svc.vska.test/f10?market=1&code=600000&", 0), 0u) << f10;
   EXPECT_NE(f10.find(L"date="), std::wstring::npos);
   services_.codes[{0, "000001"}] = {"PA", 7};
   ASSERT_TRUE(panel_->Bind(0, L"000001", 0));
   panel_->BuildF10Url(&f10);
-  EXPECT_EQ(f10.rfind(L"IDR_URL_SZSTOCK_F10", 0), 0u) << f10;
+  EXPECT_EQ(f10.rfind(L"https://www.svc.vska.test/f10?market=0&code=000001&", 0), 0u) << f10;
   // The web view moves into an empty named container; one that already
   // holds a child, or has no name, is refused.
   auto* notice = static_cast<DuiLib::CContainerUI*>(panel_->Find(L"st_notice_web"));
@@ -876,16 +877,19 @@ TEST_F(AnalysisTest, TheWebPagesRegisterTheirCommands) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->commands, std::vector<std::wstring>{L"open.zx-info-list"});
   ASSERT_EQ(page->loads.size(), 1u);
-  EXPECT_EQ(page->loads[0].rfind(L"IDR_URL_ST_DLG_NEWS", 0), 0u);
+  EXPECT_EQ(page->loads[0].rfind(L"https://www.svc.vska.test/stock/news?market=1&code=600000&", 0),
+            0u);
   panel_->OnNoticeTabClick();  // the same page shows the notices
   EXPECT_EQ(panel_->analysis_page(), page);
-  EXPECT_EQ(page->loads.back().rfind(L"IDR_URL_ST_DLG_NOTICE", 0), 0u);
+  EXPECT_EQ(
+      page->loads.back().rfind(L"https://www.svc.vska.test/stock/notice?market=1&code=600000&", 0),
+      0u);
   panel_->SelectCompanyPageOption();
   auto* company = static_cast<webview::FakeWebPage*>(panel_->company_page());
   ASSERT_NE(company, nullptr);
   EXPECT_EQ(company->commands, (std::vector<std::wstring>{L"open.web", L"userbase.info"}));
   ASSERT_EQ(company->loads.size(), 1u);
-  EXPECT_EQ(company->loads[0].rfind(L"IDR_URL_SHSTOCK_F10", 0), 0u);
+  EXPECT_EQ(company->loads[0].rfind(L"https://www.svc.vska.test/f10?market=1&code=600000&", 0), 0u);
 }
 
 // A command sent by either page reaches the panel's handler with the

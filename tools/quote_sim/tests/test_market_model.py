@@ -1,0 +1,294 @@
+"""The simulated market's consistency rules, on the model itself and as the
+quote simulator serves it to a client over TCP: indices computed from
+their constituents, each day history meeting today's previous close and
+minutes, market value = shares x price, P/E from earnings, outer + inner
+volume = volume, average price = amount / volume, moves of a few tenths of a
+percent per push within the price limits, minute K-lines of the asked
+number of days, and the code tables of the data files matching the
+quotes.
+
+Run: python3 -m unittest discover -s tools/quote_sim/tests (numpy needed).
+"""
+import asyncio
+import gzip
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SIM = os.path.dirname(HERE)
+ROOT = os.path.dirname(os.path.dirname(SIM))
+sys.path.insert(0, SIM)
+
+import frame_codec  # noqa: E402
+import market_model  # noqa: E402
+
+SHARES = 1500
+
+
+def model(**kw):
+    # A minute a minute: the clock stands still while a test runs.
+    args = dict(seed=7, shares=SHARES, anchor=time.time(), minutes_start=150, minute_every=60,
+                interval_ms=1000)
+    args.update(kw)
+    return market_model.Market(**args)
+
+
+class ModelRules(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.m = model()
+
+    def test_universe_has_every_board_st_and_suspended_shares(self):
+        boards = {e.board for e in self.m.shares}
+        self.assertEqual(boards, {"sh_main", "star", "sz_main", "sme", "chinext", "bj"})
+        self.assertTrue(any(e.st and e.limit == 0.05 for e in self.m.shares))
+        self.assertTrue(any(e.suspended for e in self.m.shares))
+        self.assertEqual(len({e.sid for e in self.m.shares}), len(self.m.shares))
+        self.assertEqual(len({e.name for e in self.m.shares}), len(self.m.shares))
+        limits = {e.board: e.limit for e in self.m.shares if not e.st}
+        self.assertEqual(limits, {"sh_main": 0.1, "star": 0.2, "sz_main": 0.1, "sme": 0.1,
+                                  "chinext": 0.2, "bj": 0.3})
+        for b in self.m.blocks:
+            self.assertGreater(len(b.members), 0, b.name)
+
+    def test_same_seed_same_market(self):
+        other = model(anchor=self.m.anchor)
+        sid = self.m.shares[100].sid
+        now = time.time()
+        self.assertEqual(self.m.wire_snapshot(sid, now), other.wire_snapshot(sid, now))
+        self.assertEqual(self.m.day_bars(sid, count=20), other.day_bars(sid, count=20))
+        self.assertNotEqual([e.name for e in model(seed=8).shares[:50]],
+                            [e.name for e in self.m.shares[:50]])
+
+    def test_index_level_is_computed_from_its_constituents(self):
+        now = time.time()
+        for ix in self.m.indices:
+            snap, _ = self.m.wire_snapshot(ix.sid, now)
+            members = [self.m.shares[int(i)] for i in ix.members]
+            cap = sum(e.total * self.m.wire_snapshot(e.sid, now)[0]["last"] / 1e4 for e in members)
+            base = sum(e.total * self.m.pre[e.row] for e in members)
+            self.assertAlmostEqual(snap["last"] / 1e4, ix.base * cap / base, delta=0.011, msg=ix.name)
+            self.assertEqual(snap["volume"],
+                             sum(self.m.wire_snapshot(e.sid, now)[0]["volume"] for e in members))
+            self.assertGreater(snap["last"], 500 * 1e4, ix.name)  # levels in the hundreds to thousands
+
+    def test_history_meets_today(self):
+        for e in self.m.shares[::97] + self.m.indices:
+            bars = self.m.day_bars(e.sid, count=300)
+            self.assertEqual(len(bars), 300)
+            last_close = bars[-1][5]
+            snap, _ = self.m.wire_snapshot(e.sid)
+            self.assertEqual(snap["pre_close"], round(last_close / 100) * 100 if e.kind == "index"
+                             else last_close, e.name)
+            dates = [b[0] for b in bars]
+            self.assertEqual(dates, sorted(dates))
+            for d, pre, o, h, lo, c, v, a in bars:
+                self.assertLessEqual(lo, min(o, c))
+                self.assertGreaterEqual(h, max(o, c))
+            if e.kind == "share":
+                for prev, bar in zip(bars, bars[1:]):
+                    self.assertEqual(bar[1], prev[5])  # pre close = the day before's close
+                    self.assertLessEqual(abs(bar[5] - bar[1]), bar[1] * e.limit + 100)
+
+    def test_value_pe_outer_inner_average_and_limits(self):
+        now = time.time()
+        for e in self.m.shares[::37]:
+            snap, calc = self.m.wire_snapshot(e.sid, now)
+            last = snap["last"] / 1e4
+            self.assertAlmostEqual(calc["ext_value1"] / 100, e.total * last, delta=e.total * 1e-6 + 1)
+            self.assertAlmostEqual(calc["ext_value2"] / 100, e.float_shares * last,
+                                   delta=e.float_shares * 1e-6 + 1)
+            if e.eps > 0:
+                self.assertAlmostEqual(calc["ext_ratio2"] / 100, last / e.eps, delta=0.01)
+            self.assertEqual(calc["ext_volume1"] + calc["ext_volume2"], snap["volume"])
+            if snap["volume"] > 0:
+                avg = snap["amount"] / 100 / snap["volume"]
+                self.assertLessEqual(avg, snap["high"] / 1e4 + 0.01)
+                self.assertGreaterEqual(avg, snap["low"] / 1e4 - 0.01)
+            self.assertLessEqual(snap["last"], calc["ext_price1"])
+            self.assertGreaterEqual(snap["last"], calc["ext_price2"])
+            self.assertEqual(calc["ext_price1"],
+                             round(snap["pre_close"] * (1 + e.limit) / 100) * 100)
+        sealed = [e for e in self.m.shares
+                  if not e.suspended and self.m.path[e.row, -1] == self.m.limit_up[e.row]]
+        self.assertTrue(sealed, "no share closes at its limit up")
+
+    def test_moves_per_push_are_small(self):
+        t0 = self.m.anchor + 0.01
+        moves = []
+        for k in range(40):
+            a = self.m.wire_snapshot(self.m.shares[5].sid, t0 + k * 0.2)[0]["last"]
+            b = self.m.wire_snapshot(self.m.shares[5].sid, t0 + (k + 1) * 0.2)[0]["last"]
+            moves.append(abs(b - a) / a)
+        self.assertLess(max(moves), 0.01)
+
+    def test_minutes_end_where_the_quote_stands(self):
+        sid = self.m.shares[11].sid
+        done = self.m.completed_slots()
+        mins = self.m.minutes(sid, 0, 241)
+        self.assertEqual(len(mins), done)
+        self.assertEqual([r[0] for r in mins], list(range(done)))
+        # At the end of a minute the quote is that minute's close.
+        edge = self.m.anchor + (done - 150) * self.m.minute_seconds - 1e-6
+        self.assertEqual(self.m.wire_snapshot(sid, edge)[0]["last"], mins[done - 1][5])
+        # The day's volume is the minutes' sum at a minute's start.
+        start = self.m.anchor + (done - 150) * self.m.minute_seconds + 1e-6
+        self.assertEqual(self.m.wire_snapshot(sid, start)[0]["volume"], sum(r[6] for r in mins))
+
+    def test_minute_klines_cover_the_asked_days(self):
+        sid = self.m.shares[3].sid
+        done = self.m.completed_slots()
+        for period, days in ((1, 2), (5, 6), (15, 19), (30, 38), (60, 75)):
+            bars = self.m.minute_bars(sid, period, days)
+            per_day = 240 // period
+            self.assertGreaterEqual(len(bars), (days - 1) * per_day, period)
+            self.assertLessEqual(len(bars), days * per_day, period)
+            times = [b[0] for b in bars]
+            self.assertEqual(times, sorted(times))
+            # The last bar is today's, the one before yesterday's close
+            # continues into today's open.
+            self.assertEqual(bars[-1][5], self.m.minutes(sid, 0, 241)[done - 1][5])
+        one = self.m.minute_bars(sid, 1, 2)
+        day_close = self.m.day_bars(sid, count=1)[0][5]
+        yesterday = [b for b in one if b[0] < one[-1][0] - 6 * 3600]
+        self.assertEqual(yesterday[-1][5], day_close)
+
+
+def _read_frames(data):
+    frames = []
+    while len(data) >= 12:
+        flag, ftype, blen = struct.unpack_from("<iiI", data)
+        if len(data) < 12 + blen:
+            break
+        frames.append((ftype, data[12:12 + blen - 4]))
+        data = data[12 + blen:]
+    return frames, data
+
+
+class ServedMarket(unittest.TestCase):
+    """The quote simulator serving the market to a client, and the data
+    files of the same seed."""
+
+    def test_pushes_and_pages_follow_the_market(self):
+        anchor = time.time()
+        spec = {"seed": 7, "shares": SHARES, "anchor": anchor, "minutes_start": 150,
+                "minute_every": 1, "interval_ms": 200}
+        script = {"lifetime_s": 60, "market": spec,
+                  "answer_pages": {"kline": {"*": {"bars": 300, "base": "market"}}},
+                  "connections": [{"answers": [{"type": "*", "handler": "answer_pages"}],
+                                   "steps": [{"op": "wait_login", "timeout_s": 20},
+                                             {"op": "live", "interval_ms": 200}]}]}
+        m = market_model.Market(**{k: v for k, v in spec.items()})
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "s.json")
+            json.dump(script, open(path, "w"))
+            proc = subprocess.Popen([sys.executable, os.path.join(SIM, "quote_sim_files.py"),
+                                     "--script", path], stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, text=True)
+            try:
+                port = int(proc.stdout.readline().split()[1])
+                got = asyncio.run(self._client(port, m))
+            finally:
+                proc.stdin.close()
+                proc.wait(timeout=20)
+        index_snap, minutes, pages, his = got
+        self.assertTrue(index_snap)
+        sid, last, vol = index_snap
+        self.assertGreater(last, 2000 * 1e4)
+        self.assertEqual(sid, 100000001)
+        self.assertGreaterEqual(len(minutes), 150)
+        self.assertEqual(pages[90], 300)
+        self.assertGreaterEqual(pages[300], 240)  # two days of one-minute bars
+        self.assertGreaterEqual(pages[301], 5 * 48)
+        self.assertGreater(his, 241 * 4)
+
+    async def _client(self, port, m):
+        reader, writer = await asyncio.open_connection("127.0.0.1", port)
+        mask = frame_codec.mask_from_env()
+
+        def send(ftype, req, kind, sub, text):
+            payload = struct.pack("<iiii", req, kind, 0, sub) + text.encode() + b"\0"
+            writer.write(frame_codec.encode(ftype, payload, mask))
+
+        send(10001, 1, 0, 0, "Version=1.20\nUserName=u\nPassword=p")
+        share = m.shares[2].sid
+        send(10010, 2, 0, 0, "100000001=+100")
+        send(10010, 3, 0, 0, "%d=+100,+102,+120" % share)
+        send(10020, 4, 0, 90, "%d=202612280000,300" % share)
+        send(10020, 5, 0, 300, "%d=202612280000,2" % share)
+        send(10020, 6, 0, 301, "%d=202612280000,6" % share)
+        send(10020, 7, 3, 300, "%d=0,5" % share)
+        await writer.drain()
+        buf = b""
+        index_snap = None
+        minutes = []
+        pages = {}
+        his = 0
+        deadline = time.time() + 15
+        while time.time() < deadline and not (index_snap and minutes and len(pages) >= 3 and his):
+            try:
+                chunk = await asyncio.wait_for(reader.read(1 << 20), 1)
+            except asyncio.TimeoutError:
+                continue
+            if not chunk:
+                break
+            frames, buf = _read_frames(buf + chunk)
+            for ftype, body in frames:
+                if ftype == 100:
+                    sid, = struct.unpack_from("<i", body)
+                    if sid == 100000001:
+                        last, = struct.unpack_from("<I", body, 24)
+                        vol, = struct.unpack_from("<q", body, 36)
+                        index_snap = (sid, last, vol)
+                elif ftype == 120:
+                    minutes += [body[4 + 44 * k:48 + 44 * k] for k in range((len(body) - 8) // 44)]
+                elif ftype == 10020:
+                    req, variant, _, sub = struct.unpack_from("<iiii", body)
+                    n, = struct.unpack_from("<i", body, 20)
+                    if variant == 3:
+                        his = n
+                    else:
+                        pages[sub] = n
+        writer.close()
+        return index_snap, minutes, pages, his
+
+
+class DataFiles(unittest.TestCase):
+    def test_code_tables_and_members_match_the_market(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            subprocess.run([sys.executable, os.path.join(ROOT, "tools", "store_fixtures",
+                                                         "make_store_fixtures.py"), tmp,
+                            "--market", "7,%d" % SHARES], check=True, stdout=subprocess.DEVNULL)
+            info = gzip.open(os.path.join(tmp, "TEMP", "SecurityInfo.dat.gz")).read()
+            xml = gzip.open(os.path.join(tmp, "TEMP", "sector_SecuritySample.xml.gz")).read()
+            blocks = ET.fromstring(xml.decode("gbk").split("?>", 1)[1])
+        m = market_model.Market(seed=7, shares=SHARES)
+        rows = {}
+        for k in range(len(info) // 300):
+            sid, = struct.unpack_from("<i", info, 300 * k)
+            total, = struct.unpack_from("<q", info, 300 * k + 124)
+            eps, = struct.unpack_from("<i", info, 300 * k + 204)
+            rows[sid] = (info[300 * k + 24:300 * k + 48].split(b"\0")[0].decode("gbk"), total, eps)
+        self.assertEqual(set(rows), set(m.by_id))
+        ids = [struct.unpack_from("<i", info, 300 * k)[0] for k in range(len(info) // 300)]
+        self.assertEqual(ids, sorted(ids))
+        for e in m.shares[::50]:
+            self.assertEqual(rows[e.sid][0], e.name)
+            self.assertEqual(rows[e.sid][1], int(e.total))
+            self.assertEqual(rows[e.sid][2], int(round(e.eps * 10000)))
+        self.assertEqual(len(blocks), len(m.blocks))
+        for el in blocks:
+            members = {int(s.text) for s in el}
+            self.assertTrue(members <= set(rows))
+            self.assertTrue(members)
+
+
+if __name__ == "__main__":
+    unittest.main()
