@@ -1,0 +1,390 @@
+// The circulating-holder operations of the private-fund views: the holder
+// lists with their return statistics (the bull list, the data page, the
+// series relation page and the followed organisations of ten and two
+// years), the records of one holder (held securities, quits and
+// reductions, joint operations, return buckets), and following holders and
+// securities. Status 1 alone is a success: a payload of another shape
+// leaves the lists empty.
+#include <string>
+
+#include "app/webapi/data_wapi.h"
+#include "app/webapi/holder_readers.h"
+#include "app/webapi/internal/reply_fields.h"
+#include "app/webapi/internal/request_params.h"
+#include "base/param_builder.h"
+
+namespace data_wapi {
+namespace {
+
+using data_wapi_signal::CirHolderData;
+using data_wapi_signal::CirHolderHoldRecordItem;
+namespace r = reply;
+
+// A member read only when present and not null, else the default: the
+// readers' "defaulted" fields.
+double Defaulted(const JsonValue& e, const char* name) {
+  return JsonNumber(e, name, 0.0);
+}
+
+CirHolderData ReadHolder(const JsonValue& e, bool related_funds, bool has_new) {
+  CirHolderData h;
+  h.holderId = r::Int(e, "holderId");
+  h.holderName = r::WText(e, "holderName");
+  h.stockCountOperate = r::Int(e, "stockCountOperate");
+  h.stockCountCurrentHold = r::Int(e, "stockCountCurrentHold");
+  h.successRate = Defaulted(e, "successRate");
+  h.returnAvg = Defaulted(e, "returnAvg");
+  h.holdCostMax = Defaulted(e, "holdCostMax");
+  h.holdMoneyCurrent = Defaulted(e, "holdMoneyCurrent");
+  h.holdPeriodAvg = Defaulted(e, "holdPeriodAvg");
+  if (related_funds)
+    h.relatedFunds = r::Int(e, "relatedFunds");
+  h.attentionId = r::Int(e, "attentionId", -1);
+  h.companyId = r::Int(e, "companyId");
+  h.productsId = r::Int(e, "productsId");
+  h.holderLinksType = r::Int(e, "holderLinksType");
+  if (has_new)
+    h.hasNew = r::Int(e, "hasNew");
+  h.maxReturnAvg = Defaulted(e, "maxReturnAvg");
+  h.avgChangeThirtyDays = Defaulted(e, "avgChangeThirtyDays");
+  h.avgChangeSixtyDays = Defaulted(e, "avgChangeSixtyDays");
+  h.avgChangeNinetyDays = Defaulted(e, "avgChangeNinetyDays");
+  h.riseTwentyPercentRatioThirtyDays = Defaulted(e, "riseTwentyPercentRatioThirtyDays");
+  h.riseTwentyPercentRatioSixtyDays = Defaulted(e, "riseTwentyPercentRatioSixtyDays");
+  h.riseTwentyPercentRatioNinetyDays = Defaulted(e, "riseTwentyPercentRatioNinetyDays");
+  // Entries need both members; a null ratio stores 0.
+  if (const JsonValue* blocks = r::Array(e, "industryStatistics")) {
+    for (const JsonValue& b : blocks->GetArray()) {
+      if (!r::Has(b, "blockName") || !r::Has(b, "ratio"))
+        continue;
+      h.industryStatistics[r::WText(b, "blockName")] = JsonNumber(b, "ratio");
+    }
+  }
+  return h;
+}
+
+// The holders of |list| (when it is an array).
+void ReadHolders(const JsonValue* list,
+                 bool related_funds,
+                 bool has_new,
+                 std::vector<CirHolderData>* out) {
+  if (list == nullptr || !list->IsArray())
+    return;
+  out->reserve(list->Size());
+  for (const JsonValue& e : list->GetArray())
+    out->push_back(ReadHolder(e, related_funds, has_new));
+}
+
+const JsonValue* RecordsOfData(const JsonValue& root) {
+  const JsonValue* data = r::Object(root, "data");
+  return data != nullptr ? r::Array(*data, "records") : nullptr;
+}
+
+void ReadHoldRecords(const JsonValue& root, std::vector<CirHolderHoldRecordItem>* out) {
+  const JsonValue* list = RecordsOfData(root);
+  if (list == nullptr)
+    return;
+  out->reserve(list->Size());
+  for (const JsonValue& e : list->GetArray()) {
+    CirHolderHoldRecordItem item;
+    item.stockId = r::Int(e, "stockId");
+    item.maxHoldingCost = Defaulted(e, "maxHoldingCost");
+    item.holdingStatus = r::Int(e, "holdingStatus");
+    item.holdingQuantity = r::Int(e, "holdingQuantity");
+    item.holdingPeriod = r::Int(e, "holdingPeriod");
+    item.changeVolume = r::Int(e, "changeVolume");
+    item.floatingProfitLoss = Defaulted(e, "floatingProfitLoss");
+    item.endDateInt = r::Int(e, "endDateInt");
+    item.attentionId = r::Int(e, "attentionId", -1);
+    item.productsName = r::WText(e, "productsName");
+    item.holderId = r::Int(e, "holderId");
+    item.currentValue = Defaulted(e, "currentValue");
+    item.holdingShareValue = Defaulted(e, "holdingShareValue");
+    item.startEndDateInt = r::Int(e, "startEndDateInt");
+    item.floatRatioHigh = Defaulted(e, "floatRatioHigh");
+    out->push_back(std::move(item));
+  }
+}
+
+}  // namespace
+
+bool ReadGetCirHolderBullList(const JsonValue& root, data_wapi_signal::GetCirHolderBullListRsp* rsp) {
+  ReadHolders(RecordsOfData(root), false, true, &rsp->records);
+  return true;
+}
+
+bool ReadGetCirHolderHoldRecordList(const JsonValue& root,
+                                    data_wapi_signal::GetCirHolderHoldRecordListRsp* rsp) {
+  ReadHoldRecords(root, &rsp->records);
+  return true;
+}
+
+bool ReadGetCirHolderQuitAndReduceRecordList(const JsonValue& root,
+                                             data_wapi_signal::GetCirHolderHoldRecordListRsp* rsp) {
+  ReadHoldRecords(root, &rsp->records);
+  return true;
+}
+
+bool ReadGetCirHolderJointOperationList(const JsonValue& root,
+                                        data_wapi_signal::GetCirHolderJointOperationListRsp* rsp) {
+  const JsonValue* data = r::Array(root, "data");
+  if (data == nullptr)
+    return true;
+  for (const JsonValue& e : data->GetArray()) {
+    data_wapi_signal::CirHolderJointOperationItem item;
+    item.jointHolderName = r::WText(e, "jointHolderName");
+    item.attentionId = r::Int(e, "attentionId", -1);
+    item.commonStockNum = r::Int(e, "commonStockNum");
+    if (const JsonValue* stocks = r::Array(e, "operateStockList")) {
+      for (const JsonValue& s : stocks->GetArray()) {
+        data_wapi_signal::CirHolderOperateStockItem stock;
+        stock.stockCode = r::WText(s, "stockCode");
+        stock.stockName = r::WText(s, "stockName");
+        stock.declareDate = r::WText(s, "declareDate");
+        item.operateStockList.push_back(std::move(stock));
+      }
+    }
+    rsp->items.push_back(std::move(item));
+  }
+  return true;
+}
+
+bool ReadGetCirHolderReturnInvestList(const JsonValue& root,
+                                      data_wapi_signal::GetCirHolderReturnInvestListRsp* rsp) {
+  const JsonValue* data = r::Array(root, "data");
+  if (data == nullptr)
+    return true;
+  for (const JsonValue& e : data->GetArray()) {
+    data_wapi_signal::CirHolderReturnInvestItem item;
+    item.updateTime = r::WText(e, "updateTime");
+    item.profit = r::Int(e, "profit");
+    item.loss = r::Int(e, "loss");
+    item.profit20 = r::Int(e, "profit20");
+    item.profit50 = r::Int(e, "profit50");
+    item.profitBeyond50 = r::Int(e, "profitBeyond50");
+    item.loss20 = r::Int(e, "loss20");
+    item.loss50 = r::Int(e, "loss50");
+    item.lossBeyond50 = r::Int(e, "lossBeyond50");
+    rsp->items.push_back(std::move(item));
+  }
+  return true;
+}
+
+bool ReadCirHolderAddAttention(const JsonValue& root,
+                               data_wapi_signal::CirHolderAddAttentionRsp* rsp) {
+  if (const JsonValue* data = r::Object(root, "data")) {
+    rsp->id = r::Int(*data, "id");
+    rsp->holderId = r::Int(*data, "holderId", -1);
+    rsp->stockId = r::Int(*data, "stockId", -1);
+  }
+  return true;
+}
+
+bool ReadCirHolderDelAttention(const JsonValue& root,
+                               data_wapi_signal::CirHolderDelAttentionRsp* rsp) {
+  if (const JsonValue* data = r::Object(root, "data")) {
+    rsp->holderId = r::Int(*data, "holderId", -1);
+    rsp->stockId = r::Int(*data, "stockId", -1);
+  }
+  return true;
+}
+
+bool ReadGetCirHolderAttentionStockStatsList(
+    const JsonValue& root,
+    data_wapi_signal::GetCirHolderAttentionStockStatsListRsp* rsp) {
+  const JsonValue* data = r::Array(root, "data");
+  if (data == nullptr)
+    return true;
+  for (const JsonValue& e : data->GetArray()) {
+    data_wapi_signal::CirHolderAttentionStockItem item;
+    item.stockId = r::Int(e, "stockId");
+    item.holderName = r::WText(e, "holderName");
+    item.maxHoldingCost = Defaulted(e, "maxHoldingCost");
+    item.floatingProfitLoss = Defaulted(e, "floatingProfitLoss");
+    // The date part of a time text.
+    item.attentionStockTime = r::WText(e, "attentionStockTime").substr(0, 10);
+    item.attentionPriceFwd = Defaulted(e, "attentionPriceFwd");
+    item.endDateInt = r::Int(e, "endDateInt");
+    item.blockName = r::WText(e, "blockName");
+    item.holderId = r::Int(e, "holderId");
+    item.attentionId = r::Int(e, "attentionId", -1);
+    item.holderType = r::Int(e, "holderType");
+    rsp->items.push_back(std::move(item));
+  }
+  return true;
+}
+
+bool ReadGetCirHolderAttentionOrgStatsList(
+    const JsonValue& root,
+    data_wapi_signal::GetCirHolderAttentionOrgStatsListRsp* rsp) {
+  ReadHolders(r::Array(root, "data"), false, true, &rsp->items);
+  return true;
+}
+
+bool ReadGetCirHolderAttentionOrgStats2YearList(
+    const JsonValue& root,
+    data_wapi_signal::GetCirHolderAttentionOrgStatsListRsp* rsp) {
+  return ReadGetCirHolderAttentionOrgStatsList(root, rsp);
+}
+
+bool ReadGetCirHolderDataPageList(const JsonValue& root,
+                                  data_wapi_signal::GetCirHolderDataPageListRsp* rsp) {
+  const JsonValue* data = r::Object(root, "data");
+  const JsonValue* records = RecordsOfData(root);
+  if (records == nullptr)
+    return true;
+  rsp->total = r::Int(*data, "total");
+  rsp->limitStart = r::Int(*data, "limitStart");
+  rsp->limitEnd = r::Int(*data, "limitEnd");
+  ReadHolders(records, true, true, &rsp->records);
+  return true;
+}
+
+bool ReadGetCirHolderSeriesRelaPageList(const JsonValue& root,
+                                        data_wapi_signal::GetCirHolderSeriesRelaPageListRsp* rsp) {
+  ReadHolders(RecordsOfData(root), false, false, &rsp->records);
+  return true;
+}
+
+}  // namespace data_wapi
+
+namespace {
+
+namespace p = data_wapi::params;
+
+}  // namespace
+
+// --- Builders --------------------------------------------------------------------------
+
+#define WAPI_HOLDER_SEND(Op, params)                                         \
+  const HttpRequestInfo request =                                            \
+      NewRequest(data_wapi::ops::Op::kUrlKey, params, false);                \
+  Schedule([this, request] { Do##Op(request); });                            \
+  return request.requestId
+
+int64_t DataWapi::GetCirHolderBullList(bool holderTypeFlag, int dataRangeType) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"HOLDERTYPE", holderTypeFlag ? L"1" : L"2");
+  params.SetParam(L"DATARANGETYPE", p::Decimal(dataRangeType).c_str());
+  WAPI_HOLDER_SEND(GetCirHolderBullList, &params);
+}
+
+int64_t DataWapi::GetCirHolderHoldRecordList(int holderId,
+                                             int productsId,
+                                             bool withProductsId,
+                                             const std::wstring& holderDirections) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
+  params.SetParam(L"PRODUCTSID", withProductsId ? p::Decimal(productsId).c_str() : L"");
+  params.SetParam(L"HOLDERDIRECTIONS", p::EncodeText(holderDirections).c_str());
+  WAPI_HOLDER_SEND(GetCirHolderHoldRecordList, &params);
+}
+
+int64_t DataWapi::GetCirHolderQuitAndReduceRecordList(int holderId,
+                                                      int productsId,
+                                                      bool withProductsId) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
+  params.SetParam(L"PRODUCTSID", withProductsId ? p::Decimal(productsId).c_str() : L"");
+  WAPI_HOLDER_SEND(GetCirHolderQuitAndReduceRecordList, &params);
+}
+
+int64_t DataWapi::GetCirHolderJointOperationList(int holderId) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
+  WAPI_HOLDER_SEND(GetCirHolderJointOperationList, &params);
+}
+
+int64_t DataWapi::GetCirHolderReturnInvestList(int holderId,
+                                               int companyId,
+                                               int productsId,
+                                               int holderLinksType) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
+  params.SetParam(L"COMPANYID", p::Decimal(companyId).c_str());
+  params.SetParam(L"PRODUCTSID", p::Decimal(productsId).c_str());
+  params.SetParam(L"HOLDERLINKSTYPE", p::Decimal(holderLinksType).c_str());
+  WAPI_HOLDER_SEND(GetCirHolderReturnInvestList, &params);
+}
+
+int64_t DataWapi::CirHolderAddAttention(int attentionType, int holderId, int stockId) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"ATTENTIONTYPE", p::Decimal(attentionType).c_str());
+  if (attentionType == 1) {
+    // A holder in one security.
+    params.SetParam(L"STOCKID", p::Decimal(stockId).c_str());
+    params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
+  } else if (attentionType == 2) {
+    // A holder.
+    params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
+    params.SetParam(L"STOCKID", L"");
+  }
+  WAPI_HOLDER_SEND(CirHolderAddAttention, &params);
+}
+
+int64_t DataWapi::CirHolderDelAttention(int attentionId) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"ATTENTIONID", p::Decimal(attentionId).c_str());
+  WAPI_HOLDER_SEND(CirHolderDelAttention, &params);
+}
+
+int64_t DataWapi::GetCirHolderAttentionStockStatsList() {
+  WAPI_HOLDER_SEND(GetCirHolderAttentionStockStatsList, nullptr);
+}
+
+int64_t DataWapi::GetCirHolderAttentionOrgStatsList() {
+  WAPI_HOLDER_SEND(GetCirHolderAttentionOrgStatsList, nullptr);
+}
+
+int64_t DataWapi::GetCirHolderAttentionOrgStats2YearList() {
+  WAPI_HOLDER_SEND(GetCirHolderAttentionOrgStats2YearList, nullptr);
+}
+
+int64_t DataWapi::GetCirHolderDataPageList(int limitStart,
+                                           int limitEnd,
+                                           bool sortDirection,
+                                           bool byHolderType,
+                                           int holderType,
+                                           int dataRangeType,
+                                           const std::wstring& sortField,
+                                           const std::wstring& filterText) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"HOLDERLINKSTYPE", byHolderType ? L"" : L"1");
+  params.SetParam(L"HOLDERTYPE", byHolderType ? p::Decimal(holderType).c_str() : L"");
+  params.SetParam(L"LIMITSTART", p::Decimal(limitStart).c_str());
+  params.SetParam(L"LIMITEND", p::Decimal(limitEnd).c_str());
+  params.SetParam(L"SORTFILED", p::EncodeText(sortField).c_str());
+  params.SetParam(L"SORTDIRECTION", p::TrueFalse(sortDirection));
+  params.SetParam(L"FILTERSTR", p::EncodeText(filterText).c_str());
+  params.SetParam(L"DATARANGETYPE", p::Decimal(dataRangeType).c_str());
+  WAPI_HOLDER_SEND(GetCirHolderDataPageList, &params);
+}
+
+int64_t DataWapi::GetCirHolderSeriesRelaPageList(int seriesId) {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"SERIESID", p::Decimal(seriesId).c_str());
+  params.SetParam(L"DATARANGETYPE", L"1");
+  WAPI_HOLDER_SEND(GetCirHolderSeriesRelaPageList, &params);
+}
+
+#undef WAPI_HOLDER_SEND
+
+// --- Tasks -------------------------------------------------------------------------------
+
+#define WAPI_HOLDER_TASK(Op)                                        \
+  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
+    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
+  }
+WAPI_HOLDER_TASK(GetCirHolderBullList)
+WAPI_HOLDER_TASK(GetCirHolderHoldRecordList)
+WAPI_HOLDER_TASK(GetCirHolderQuitAndReduceRecordList)
+WAPI_HOLDER_TASK(GetCirHolderJointOperationList)
+WAPI_HOLDER_TASK(GetCirHolderReturnInvestList)
+WAPI_HOLDER_TASK(CirHolderAddAttention)
+WAPI_HOLDER_TASK(CirHolderDelAttention)
+WAPI_HOLDER_TASK(GetCirHolderAttentionStockStatsList)
+WAPI_HOLDER_TASK(GetCirHolderAttentionOrgStatsList)
+WAPI_HOLDER_TASK(GetCirHolderAttentionOrgStats2YearList)
+WAPI_HOLDER_TASK(GetCirHolderDataPageList)
+WAPI_HOLDER_TASK(GetCirHolderSeriesRelaPageList)
+#undef WAPI_HOLDER_TASK
