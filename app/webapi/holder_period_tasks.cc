@@ -134,9 +134,9 @@ namespace p = data_wapi::params;
 
 // --- Builders --------------------------------------------------------------------------
 
-#define WAPI_PERIOD_SEND(Op, params)                                           \
+#define WAPI_PERIOD_SEND(Op, params)                                                      \
   const HttpRequestInfo request = NewRequest(data_wapi::ops::Op::kUrlKey, params, false); \
-  Schedule([this, request] { Do##Op(request); });                              \
+  Schedule([this, request] { Do##Op(request); });                                         \
   return request.requestId
 
 int64_t DataWapi::GetCirHolderEndDateIntList() {

@@ -76,7 +76,8 @@ bool ReadGetLastSeasonTop10Holders(const JsonValue& root,
   return true;
 }
 
-bool ReadGetCirHolderBaseInfo(const JsonValue& root, data_wapi_signal::GetCirHolderBaseInfoRsp* rsp) {
+bool ReadGetCirHolderBaseInfo(const JsonValue& root,
+                              data_wapi_signal::GetCirHolderBaseInfoRsp* rsp) {
   const JsonValue* data = JsonMember(root, "data");
   if (data == nullptr || !r::Has(*data, "stat") || !r::Has(*data, "holder"))
     return false;
@@ -282,7 +283,9 @@ void DataWapi::GetCirHolderSeasons(const HttpRequestInfo& request) {
   Schedule([this, request] { DoGetCirHolderSeasons(request); });
 }
 
-int64_t DataWapi::GetSmChangeDetail(int stockId, int declareDate, const std::wstring& holderStatus) {
+int64_t DataWapi::GetSmChangeDetail(int stockId,
+                                    int declareDate,
+                                    const std::wstring& holderStatus) {
   miscutil::ParamBuilder params;
   params.SetParam(L"STOCKID", p::Decimal(stockId).c_str());
   params.SetParam(L"DECLAREDATE", p::Decimal(declareDate).c_str());

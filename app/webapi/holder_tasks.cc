@@ -108,7 +108,8 @@ void ReadHoldRecords(const JsonValue& root, std::vector<CirHolderHoldRecordItem>
 
 }  // namespace
 
-bool ReadGetCirHolderBullList(const JsonValue& root, data_wapi_signal::GetCirHolderBullListRsp* rsp) {
+bool ReadGetCirHolderBullList(const JsonValue& root,
+                              data_wapi_signal::GetCirHolderBullListRsp* rsp) {
   ReadHolders(RecordsOfData(root), false, true, &rsp->records);
   return true;
 }
@@ -256,10 +257,9 @@ namespace p = data_wapi::params;
 
 // --- Builders --------------------------------------------------------------------------
 
-#define WAPI_HOLDER_SEND(Op, params)                                         \
-  const HttpRequestInfo request =                                            \
-      NewRequest(data_wapi::ops::Op::kUrlKey, params, false);                \
-  Schedule([this, request] { Do##Op(request); });                            \
+#define WAPI_HOLDER_SEND(Op, params)                                                      \
+  const HttpRequestInfo request = NewRequest(data_wapi::ops::Op::kUrlKey, params, false); \
+  Schedule([this, request] { Do##Op(request); });                                         \
   return request.requestId
 
 int64_t DataWapi::GetCirHolderBullList(bool holderTypeFlag, int dataRangeType) {

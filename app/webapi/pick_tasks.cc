@@ -126,7 +126,8 @@ bool ReadGetStockShapeList(const JsonValue& root, data_wapi_signal::GetStockShap
     return false;
   if (const JsonValue* list = r::Array(*data, "dataList")) {
     for (const JsonValue& e : list->GetArray())
-      rsp->dataList.push_back({r::Gbk(e, "patternName"), r::Int(e, "startDate"), r::Int(e, "endDate")});
+      rsp->dataList.push_back(
+          {r::Gbk(e, "patternName"), r::Int(e, "startDate"), r::Int(e, "endDate")});
   }
   return true;
 }
@@ -167,7 +168,8 @@ bool ReadGetPoineerStock(const JsonValue& root, data_wapi_signal::GetPoineerStoc
   return true;
 }
 
-bool ReadGetMassStrategyCount(const JsonValue& root, data_wapi_signal::GetMassStrategyCountRsp* rsp) {
+bool ReadGetMassStrategyCount(const JsonValue& root,
+                              data_wapi_signal::GetMassStrategyCountRsp* rsp) {
   const JsonValue* data = r::Array(root, "data");
   if (data == nullptr)
     return false;
@@ -176,7 +178,8 @@ bool ReadGetMassStrategyCount(const JsonValue& root, data_wapi_signal::GetMassSt
   return true;
 }
 
-bool ReadGetMassStrategyStock(const JsonValue& root, data_wapi_signal::GetMassStrategyStockRsp* rsp) {
+bool ReadGetMassStrategyStock(const JsonValue& root,
+                              data_wapi_signal::GetMassStrategyStockRsp* rsp) {
   const JsonValue* data = JsonMember(root, "data");
   if (data == nullptr)
     return false;
@@ -255,9 +258,9 @@ Json::Value PagedBody(int tradeDate, int tradeType) {
 // The conditions of the holder-change screening, in the order the server
 // takes them.
 constexpr const char* kFlowerConditions[] = {
-    "newPriFundAdd",  "newBullCirHolder", "newInstitutionCirHolder", "newIndividualCirHolder",
-    "managerAdd",     "pubFundAdd",       "seatPreDay10Add",         "blockTrade",
-    "blockTradeUp",   "blockTradeDown",   "blockTradeFlat"};
+    "newPriFundAdd", "newBullCirHolder", "newInstitutionCirHolder", "newIndividualCirHolder",
+    "managerAdd",    "pubFundAdd",       "seatPreDay10Add",         "blockTrade",
+    "blockTradeUp",  "blockTradeDown",   "blockTradeFlat"};
 
 }  // namespace
 
@@ -339,8 +342,7 @@ bool DataWapi::MakeDynamicStockRequest(const std::string& query,
   builder["collectComments"] = false;
   std::string errors;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(query.data(), query.data() + query.size(), &body, &errors) ||
-      !body.isObject())
+  if (!reader->parse(query.data(), query.data() + query.size(), &body, &errors) || !body.isObject())
     return false;
   body["page"] = page;
   body["pageSize"] = pageSize;
@@ -470,9 +472,9 @@ HttpRequestInfo DataWapi::MakeThreeFlowersStockRequest(int tradeDate,
                     data_wapi::WriteJsonBody(body));
 }
 
-#define WAPI_PICK_POSTER(Poster, Op)                       \
-  void DataWapi::Poster(const HttpRequestInfo& request) {  \
-    Schedule([this, request] { Do##Op(request); });        \
+#define WAPI_PICK_POSTER(Poster, Op)                      \
+  void DataWapi::Poster(const HttpRequestInfo& request) { \
+    Schedule([this, request] { Do##Op(request); });       \
   }
 WAPI_PICK_POSTER(PostGetShapeGroupStat, GetShapeGroupStat)
 WAPI_PICK_POSTER(PostGetShapeStockList, GetShapeStockList)

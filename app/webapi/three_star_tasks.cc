@@ -120,7 +120,8 @@ bool ReadGetBlockList(const JsonValue& root, data_wapi_signal::GetBlockListRsp* 
   const JsonValue* data = r::Object(root, "data");
   if (const JsonValue* list = data != nullptr ? r::Array(*data, "data") : nullptr) {
     for (const JsonValue& e : list->GetArray())
-      rsp->data.push_back({r::Int(e, "stockId"), r::WText(e, "stockName"), r::WText(e, "sectorColor")});
+      rsp->data.push_back(
+          {r::Int(e, "stockId"), r::WText(e, "stockName"), r::WText(e, "sectorColor")});
   }
   return true;
 }
@@ -141,7 +142,8 @@ bool ReadGetFourDimensionsDateList(const JsonValue& root, data_wapi_signal::GetD
 bool ReadGetFourDimensionsLightDays(const JsonValue& root,
                                     data_wapi_signal::GetFourDimensionsLightDaysRsp* rsp) {
   const JsonValue* data = r::Object(root, "data");
-  if (const JsonValue* list = data != nullptr ? r::Array(*data, "fourDimensionsLightDays") : nullptr) {
+  if (const JsonValue* list =
+          data != nullptr ? r::Array(*data, "fourDimensionsLightDays") : nullptr) {
     for (const JsonValue& e : list->GetArray())
       rsp->fourDimensionsLightDays.push_back({r::WText(e, "label"), r::Int(e, "value")});
   }
@@ -273,9 +275,9 @@ std::wstring DataWapi::ThreeStarDetailBody(int stockId,
   return data_wapi::WriteJsonBody(body);
 }
 
-#define WAPI_THREE_STAR_SEND(Op, params, json, body)                                \
+#define WAPI_THREE_STAR_SEND(Op, params, json, body)                                           \
   const HttpRequestInfo request = NewRequest(data_wapi::ops::Op::kUrlKey, params, json, body); \
-  Schedule([this, request] { Do##Op(request); });                                   \
+  Schedule([this, request] { Do##Op(request); });                                              \
   return request.requestId
 
 int64_t DataWapi::GetThreeStarDetail(const std::wstring& body) {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/webapi/data_wapi.h"
-#include "app/webapi/json_reply.h"
 #include "app/webapi/holder_readers.h"
 #include "app/webapi/internal/reply_fields.h"
 #include "app/webapi/internal/request_params.h"
+#include "app/webapi/json_reply.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
@@ -109,9 +109,10 @@ bool DataWapi::BuildBuriedPointBody(const std::string& event_text,
 void DataWapi::BuriedPoint(const std::string& event_text) {
   std::string body;
   if (!BuildBuriedPointBody(event_text, CurrentUsageIdentity(), &body)) {
-    fw::log::LogError("DataWapi::BuriedPoint | the event is no JSON member list (%d bytes), "
-                      "nothing sent",
-                      static_cast<int>(event_text.size()));
+    fw::log::LogError(
+        "DataWapi::BuriedPoint | the event is no JSON member list (%d bytes), "
+        "nothing sent",
+        static_cast<int>(event_text.size()));
     return;
   }
   const HttpRequestInfo request =
@@ -125,8 +126,8 @@ void DataWapi::DoBuriedPoint(const HttpRequestInfo& request) {
   data_wapi::CancelingHttpManager http = TaskHttp();
   std::vector<char> reply;
   int status = 0;
-  if (!AUtil::Net::HttpRequestMethodWith(&http, request.url, request.body, &status,
-                                         request.headers, reply, true)) {
+  if (!AUtil::Net::HttpRequestMethodWith(&http, request.url, request.body, &status, request.headers,
+                                         reply, true)) {
     fw::log::LogError(L"DataWapi::DoBuriedPoint | 数据获取失败，%d, %s, %s", status,
                       data_wapi::LogRedactor::Url(request.url).c_str(),
                       data_wapi::LogRedactor::Body(request.body).c_str());

@@ -421,7 +421,8 @@ std::vector<CallableOperation> MakeTable() {
         return w->GetCirHolderReturnInvestList(a.Int("holderId"), a.Int("companyId"),
                                                a.Int("productsId"), a.Int("holderLinksType"));
       });
-  add("CirHolderAddAttention", {{"attentionType", "1"}, {"holderId", "7"}, {"stockId", "100600000"}},
+  add("CirHolderAddAttention",
+      {{"attentionType", "1"}, {"holderId", "7"}, {"stockId", "100600000"}},
       [](DataWapi* w, const Reader& a, std::string*) {
         return w->CirHolderAddAttention(a.Int("attentionType"), a.Int("holderId"),
                                         a.Int("stockId"));
@@ -449,10 +450,9 @@ std::vector<CallableOperation> MakeTable() {
        {"sortField", "returnAvg"},
        {"filterText", ""}},
       [](DataWapi* w, const Reader& a, std::string*) {
-        return w->GetCirHolderDataPageList(a.Int("limitStart"), a.Int("limitEnd"),
-                                           a.Bool("sortDirection"), a.Bool("byHolderType"),
-                                           a.Int("holderType"), a.Int("dataRangeType"),
-                                           a.Wide("sortField"), a.Wide("filterText"));
+        return w->GetCirHolderDataPageList(
+            a.Int("limitStart"), a.Int("limitEnd"), a.Bool("sortDirection"), a.Bool("byHolderType"),
+            a.Int("holderType"), a.Int("dataRangeType"), a.Wide("sortField"), a.Wide("filterText"));
       });
   add("GetCirHolderSeriesRelaPageList", {{"seriesId", "3"}},
       [](DataWapi* w, const Reader& a, std::string*) {
@@ -467,26 +467,24 @@ std::vector<CallableOperation> MakeTable() {
       WAPI_POSTED(GetCirHolderBaseInfo, PostGetCirHolderBaseInfo,
                   MakeCirHolderBaseInfoRequest(a.Gbk("code"))));
   add("GetCirHolderLastPosition", {{"code", "80012345"}, {"pageNo", "1"}, {"pageSize", "20"}},
-      WAPI_POSTED(GetCirHolderLastPosition, PostGetCirHolderLastPosition,
-                  MakeCirHolderLastPositionRequest(a.Gbk("code"), a.Int("pageNo"),
-                                                   a.Int("pageSize"))));
+      WAPI_POSTED(
+          GetCirHolderLastPosition, PostGetCirHolderLastPosition,
+          MakeCirHolderLastPositionRequest(a.Gbk("code"), a.Int("pageNo"), a.Int("pageSize"))));
   add("GetCirHolderTradeRecord", {{"code", "80012345"}, {"pageNo", "1"}, {"pageSize", "20"}},
-      WAPI_POSTED(GetCirHolderTradeRecord, PostGetCirHolderTradeRecord,
-                  MakeCirHolderTradeRecordRequest(a.Gbk("code"), a.Int("pageNo"),
-                                                  a.Int("pageSize"))));
+      WAPI_POSTED(
+          GetCirHolderTradeRecord, PostGetCirHolderTradeRecord,
+          MakeCirHolderTradeRecordRequest(a.Gbk("code"), a.Int("pageNo"), a.Int("pageSize"))));
   add("GetCirHolderSeasons", {},
       WAPI_POSTED(GetCirHolderSeasons, GetCirHolderSeasons, MakeCirHolderSeasonsRequest()));
   add("GetSmChangeDetail",
       {{"stockId", "100600000"}, {"declareDate", "20261030"}, {"holderStatus", "1,2"}},
       [](DataWapi* w, const Reader& a, std::string*) {
-        return w->GetSmChangeDetail(a.Int("stockId"), a.Int("declareDate"),
-                                    a.Wide("holderStatus"));
+        return w->GetSmChangeDetail(a.Int("stockId"), a.Int("declareDate"), a.Wide("holderStatus"));
       });
 
   // Period statistics and the change series.
-  add("GetCirHolderEndDateIntList", {}, [](DataWapi* w, const Reader&, std::string*) {
-    return w->GetCirHolderEndDateIntList();
-  });
+  add("GetCirHolderEndDateIntList", {},
+      [](DataWapi* w, const Reader&, std::string*) { return w->GetCirHolderEndDateIntList(); });
   add("GetCirHolderStockPeriodStatsList", {{"endDate", "20260930"}, {"serviceType", "1"}},
       [](DataWapi* w, const Reader& a, std::string*) {
         return w->GetCirHolderStockPeriodStatsList(a.Int("endDate"), a.Int("serviceType"));
@@ -522,12 +520,18 @@ std::vector<CallableOperation> MakeTable() {
             "date is not yyyy-mm-dd", error);
       });
   add("GetMultiSignalStockList",
-      {{"tradeDate", "20261218"}, {"tradeType", "1"}, {"techType", "macd"}, {"shapeDatePeriod", "5"}},
+      {{"tradeDate", "20261218"},
+       {"tradeType", "1"},
+       {"techType", "macd"},
+       {"shapeDatePeriod", "5"}},
       WAPI_POSTED(GetMultiSignalStockList, PostGetMultiSignalStockList,
                   MakeMultiSignalStockListRequest(a.Int("tradeDate"), a.Int("tradeType"),
                                                   a.Wide("techType"), a.Int("shapeDatePeriod"))));
   add("GetStockShapeList",
-      {{"stockId", "100600000"}, {"tradeDate", "20261218"}, {"tradeType", "1"}, {"shapeDatePeriod", "5"}},
+      {{"stockId", "100600000"},
+       {"tradeDate", "20261218"},
+       {"tradeType", "1"},
+       {"shapeDatePeriod", "5"}},
       WAPI_POSTED(GetStockShapeList, PostGetStockShapeList,
                   MakeStockShapeListRequest(a.Int("stockId"), a.Int("tradeDate"),
                                             a.Int("tradeType"), a.Int("shapeDatePeriod"))));
@@ -541,8 +545,8 @@ std::vector<CallableOperation> MakeTable() {
               return w->MakeDynamicStockRequest(a.Text("query"), a.Int("page"), a.Int("pageSize"),
                                                 r);
             },
-            [&](const HttpRequestInfo& r) { w->PostGetDynamicStock(r); },
-            "query is no JSON object", error);
+            [&](const HttpRequestInfo& r) { w->PostGetDynamicStock(r); }, "query is no JSON object",
+            error);
       });
   add("GetPoineerBlock",
       {{"pioneerType", "1"},
@@ -555,10 +559,9 @@ std::vector<CallableOperation> MakeTable() {
         std::vector<int> types;
         for (const std::string& t : SplitList(a.Text("patternTypes")))
           types.push_back(std::atoi(t.c_str()));
-        const HttpRequestInfo request =
-            w->MakePoineerBlockRequest(a.Int("pioneerType"), a.Bool("typeJustChosen"), types,
-                                       a.Int("tradeDate"), a.Int("openFixType"),
-                                       a.Int("datePeriod"));
+        const HttpRequestInfo request = w->MakePoineerBlockRequest(
+            a.Int("pioneerType"), a.Bool("typeJustChosen"), types, a.Int("tradeDate"),
+            a.Int("openFixType"), a.Int("datePeriod"));
         w->PostGetPoineerBlock(request);
         return request.requestId;
       });
@@ -578,10 +581,10 @@ std::vector<CallableOperation> MakeTable() {
        {"tradeType", "1"},
        {"withSearch", "false"},
        {"searchItem", ""}},
-      WAPI_POSTED(GetIndexTactics, PostGetIndexTactics,
-                  MakeIndexTacticsRequest(a.Int("tab"), a.Int("subOption"), a.Int("tradeDate"),
-                                          a.Int("tradeType"), a.Bool("withSearch"),
-                                          a.Wide("searchItem"))));
+      WAPI_POSTED(
+          GetIndexTactics, PostGetIndexTactics,
+          MakeIndexTacticsRequest(a.Int("tab"), a.Int("subOption"), a.Int("tradeDate"),
+                                  a.Int("tradeType"), a.Bool("withSearch"), a.Wide("searchItem"))));
   add("GetTacticsSearch",
       {{"tab", "2"},
        {"tradeDate", "20261218"},
@@ -621,7 +624,9 @@ std::vector<CallableOperation> MakeTable() {
             a.Int("stockId"), a.Gbk("stockCode"), a.Int("endDate"), SplitList(a.Text("ticked"))));
       });
   add("SaveThreeStarCondition",
-      {{"conditionName", "我的条件"}, {"tradeDate", "20261218"}, {"ticked", "newPriFundAdd,managerAdd"}},
+      {{"conditionName", "我的条件"},
+       {"tradeDate", "20261218"},
+       {"ticked", "newPriFundAdd,managerAdd"}},
       [](DataWapi* w, const Reader& a, std::string*) {
         return w->SaveThreeStarCondition(a.Wide("conditionName"), a.Int("tradeDate"),
                                          SplitList(a.Text("ticked")));
@@ -651,10 +656,10 @@ std::vector<CallableOperation> MakeTable() {
        {"resonanceCondition", "1"},
        {"conceptBlockId", "0"}},
       [](DataWapi* w, const Reader& a, std::string*) {
-        return w->GetFourDimensionsStockPick(
-            a.Int("tradeDate"), a.Int("poolType"), a.Int("scope"), a.Int("sectorId"),
-            a.Int("excludeStarMarket"), a.Int("excludeChinext"), a.Int("resonanceCondition"),
-            a.Int("conceptBlockId"));
+        return w->GetFourDimensionsStockPick(a.Int("tradeDate"), a.Int("poolType"), a.Int("scope"),
+                                             a.Int("sectorId"), a.Int("excludeStarMarket"),
+                                             a.Int("excludeChinext"), a.Int("resonanceCondition"),
+                                             a.Int("conceptBlockId"));
       });
 #undef WAPI_POSTED
   return t;
