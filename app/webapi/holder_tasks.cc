@@ -5,7 +5,9 @@
 // reductions, joint operations, return buckets), and following holders and
 // securities. Status 1 alone is a success: a payload of another shape
 // leaves the lists empty.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/holder_readers.h"
@@ -26,38 +28,98 @@ double Defaulted(const JsonValue& e, const char* name) {
   return JsonNumber(e, name, 0.0);
 }
 
-CirHolderData ReadHolder(const JsonValue& e, bool related_funds, bool has_new) {
+// The members of a holder, in the order replies give them.
+enum HolderKey : size_t {
+  kHolderId,
+  kHolderName,
+  kStockCountOperate,
+  kStockCountCurrentHold,
+  kSuccessRate,
+  kReturnAvg,
+  kHoldCostMax,
+  kHoldMoneyCurrent,
+  kHoldPeriodAvg,
+  kRelatedFunds,
+  kAttentionId,
+  kCompanyId,
+  kProductsId,
+  kHolderLinksType,
+  kHasNew,
+  kMaxReturnAvg,
+  kAvgChangeThirtyDays,
+  kAvgChangeSixtyDays,
+  kAvgChangeNinetyDays,
+  kRiseThirty,
+  kRiseSixty,
+  kRiseNinety,
+  kIndustryStatistics,
+  kHolderKeys
+};
+constexpr std::array<std::string_view, kHolderKeys> kHolderKeyNames = {
+    "holderId",
+    "holderName",
+    "stockCountOperate",
+    "stockCountCurrentHold",
+    "successRate",
+    "returnAvg",
+    "holdCostMax",
+    "holdMoneyCurrent",
+    "holdPeriodAvg",
+    "relatedFunds",
+    "attentionId",
+    "companyId",
+    "productsId",
+    "holderLinksType",
+    "hasNew",
+    "maxReturnAvg",
+    "avgChangeThirtyDays",
+    "avgChangeSixtyDays",
+    "avgChangeNinetyDays",
+    "riseTwentyPercentRatioThirtyDays",
+    "riseTwentyPercentRatioSixtyDays",
+    "riseTwentyPercentRatioNinetyDays",
+    "industryStatistics"};
+
+// One holder, its members found in one pass over the element; |texts|
+// converts each repeated name (holders, blocks) once.
+CirHolderData ReadHolder(const JsonValue& e,
+                         bool related_funds,
+                         bool has_new,
+                         r::TextCache* texts,
+                         std::array<const JsonValue*, kHolderKeys>* f) {
+  r::PickMembers(e, kHolderKeyNames, f);
+  const auto& v = *f;
   CirHolderData h;
-  h.holderId = r::Int(e, "holderId");
-  h.holderName = r::WText(e, "holderName");
-  h.stockCountOperate = r::Int(e, "stockCountOperate");
-  h.stockCountCurrentHold = r::Int(e, "stockCountCurrentHold");
-  h.successRate = Defaulted(e, "successRate");
-  h.returnAvg = Defaulted(e, "returnAvg");
-  h.holdCostMax = Defaulted(e, "holdCostMax");
-  h.holdMoneyCurrent = Defaulted(e, "holdMoneyCurrent");
-  h.holdPeriodAvg = Defaulted(e, "holdPeriodAvg");
+  h.holderId = r::IntOf(v[kHolderId]);
+  h.holderName = texts->Wide(v[kHolderName]);
+  h.stockCountOperate = r::IntOf(v[kStockCountOperate]);
+  h.stockCountCurrentHold = r::IntOf(v[kStockCountCurrentHold]);
+  h.successRate = r::NumberOf(v[kSuccessRate]);
+  h.returnAvg = r::NumberOf(v[kReturnAvg]);
+  h.holdCostMax = r::NumberOf(v[kHoldCostMax]);
+  h.holdMoneyCurrent = r::NumberOf(v[kHoldMoneyCurrent]);
+  h.holdPeriodAvg = r::NumberOf(v[kHoldPeriodAvg]);
   if (related_funds)
-    h.relatedFunds = r::Int(e, "relatedFunds");
-  h.attentionId = r::Int(e, "attentionId", -1);
-  h.companyId = r::Int(e, "companyId");
-  h.productsId = r::Int(e, "productsId");
-  h.holderLinksType = r::Int(e, "holderLinksType");
+    h.relatedFunds = r::IntOf(v[kRelatedFunds]);
+  h.attentionId = r::IntOf(v[kAttentionId], -1);
+  h.companyId = r::IntOf(v[kCompanyId]);
+  h.productsId = r::IntOf(v[kProductsId]);
+  h.holderLinksType = r::IntOf(v[kHolderLinksType]);
   if (has_new)
-    h.hasNew = r::Int(e, "hasNew");
-  h.maxReturnAvg = Defaulted(e, "maxReturnAvg");
-  h.avgChangeThirtyDays = Defaulted(e, "avgChangeThirtyDays");
-  h.avgChangeSixtyDays = Defaulted(e, "avgChangeSixtyDays");
-  h.avgChangeNinetyDays = Defaulted(e, "avgChangeNinetyDays");
-  h.riseTwentyPercentRatioThirtyDays = Defaulted(e, "riseTwentyPercentRatioThirtyDays");
-  h.riseTwentyPercentRatioSixtyDays = Defaulted(e, "riseTwentyPercentRatioSixtyDays");
-  h.riseTwentyPercentRatioNinetyDays = Defaulted(e, "riseTwentyPercentRatioNinetyDays");
+    h.hasNew = r::IntOf(v[kHasNew]);
+  h.maxReturnAvg = r::NumberOf(v[kMaxReturnAvg]);
+  h.avgChangeThirtyDays = r::NumberOf(v[kAvgChangeThirtyDays]);
+  h.avgChangeSixtyDays = r::NumberOf(v[kAvgChangeSixtyDays]);
+  h.avgChangeNinetyDays = r::NumberOf(v[kAvgChangeNinetyDays]);
+  h.riseTwentyPercentRatioThirtyDays = r::NumberOf(v[kRiseThirty]);
+  h.riseTwentyPercentRatioSixtyDays = r::NumberOf(v[kRiseSixty]);
+  h.riseTwentyPercentRatioNinetyDays = r::NumberOf(v[kRiseNinety]);
   // Entries need both members; a null ratio stores 0.
-  if (const JsonValue* blocks = r::Array(e, "industryStatistics")) {
+  if (const JsonValue* blocks = v[kIndustryStatistics]; blocks != nullptr && blocks->IsArray()) {
     for (const JsonValue& b : blocks->GetArray()) {
       if (!r::Has(b, "blockName") || !r::Has(b, "ratio"))
         continue;
-      h.industryStatistics[r::WText(b, "blockName")] = JsonNumber(b, "ratio");
+      h.industryStatistics[texts->Wide(JsonMember(b, "blockName"))] = JsonNumber(b, "ratio");
     }
   }
   return h;
@@ -71,8 +133,10 @@ void ReadHolders(const JsonValue* list,
   if (list == nullptr || !list->IsArray())
     return;
   out->reserve(list->Size());
+  r::TextCache texts;
+  std::array<const JsonValue*, kHolderKeys> fields;
   for (const JsonValue& e : list->GetArray())
-    out->push_back(ReadHolder(e, related_funds, has_new));
+    out->push_back(ReadHolder(e, related_funds, has_new, &texts, &fields));
 }
 
 const JsonValue* RecordsOfData(const JsonValue& root) {
