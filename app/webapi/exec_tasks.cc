@@ -160,6 +160,9 @@ namespace {
 
 namespace p = data_wapi::params;
 
+// A URL key of the skin's bundle as the text table names it.
+#define WAPI_URL_KEY(key) L"" #key
+
 // The form of adding and deleting a like: every value percent-encoded.
 std::wstring LikeForm(const std::wstring& content, int moduleCode) {
   const int user = SignedInUser::GetInstance()->GetAccount().userId;
@@ -216,7 +219,7 @@ HttpRequestInfo DataWapi::MakeKLineExecListRequest(const std::wstring& stockCode
   params.SetParam(L"DAYTYPE", L"9");
   params.SetParam(L"SORTFILED", L"0");
   params.SetParam(L"SORTDIRECTION", L"desc");
-  return NewRequest(L"IDR_URL_GET_MANAGER_KLINE", &params, false);
+  return NewRequest(WAPI_URL_KEY(IDR_URL_GET_MANAGER_KLINE), &params, false);
 }
 
 HttpRequestInfo DataWapi::MakeExecPerMonthPositionRequest() {

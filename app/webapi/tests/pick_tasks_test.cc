@@ -292,5 +292,25 @@ TEST_F(PickTasksTest, ListsThatNeedAnArrayAndTheTacticBodies) {
   }
 }
 
+// The server's generated reply of 5,000 stocks is read whole.
+TEST_F(PickTasksTest, AGeneratedReplyOfFiveThousandStocksIsReadWhole) {
+  ASSERT_TRUE(wapi_test::Peers().sim->Reset());
+  ASSERT_TRUE(
+      wapi_test::Peers().sim->Route("/IDR_URL_GET_INDEX_SIGNAL_POOL", "GetIndexSignalPool/large"));
+  Receiver<data_wapi_signal::GetIndexSignalPoolRsp> receiver(
+      GetCommonSignals().sigGetIndexSignalPool);
+  DataWapi* wapi = DataWapi::GetInstance();
+  HttpRequestInfo r;
+  ASSERT_TRUE(wapi->MakeIndexSignalPoolRequest("macd", 20261218, 1, false, L"", &r));
+  wapi->GetIndexSignalPool(r);
+  int flag = 0;
+  data_wapi_signal::GetIndexSignalPoolRsp rsp;
+  ASSERT_TRUE(loops_.RunUntil([&] { return receiver.Take(r.requestId, &flag, &rsp); }));
+  EXPECT_EQ(1, flag);
+  ASSERT_EQ(5000u, rsp.data.size());
+  EXPECT_EQ("604999", rsp.data.back().code);
+  EXPECT_EQ(1, rsp.data.back().market);
+}
+
 }  // namespace
 }  // namespace market_test
