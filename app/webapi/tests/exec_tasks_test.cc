@@ -199,5 +199,26 @@ TEST_F(ExecTasksTest, StaffPlansOfAnotherMarketTypeAreLeftOut) {
   EXPECT_EQ("000001", got.rsp.items[1].stockCode);
 }
 
+// Block-trade volumes are numbers truncated toward zero; beyond the int
+// range they read 0 instead of an undefined conversion.
+TEST_F(ExecTasksTest, BlockTradeVolumesAreTruncatedWithinTheIntRange) {
+  DataWapi* wapi = DataWapi::GetInstance();
+  const auto got = Exchange<data_wapi_signal::GetBlockTradeListRsp>(
+      data_wapi_signal::GetCommonSignals().sigGetBlockTradeList, "/IDR_URL_GET_BLOCKTRADE_KLINE",
+      Envelope(1, Parse(R"({"total":5,"records":[{"dealVolume":1234.9},{"dealVolume":-0.5},
+          {"dealVolume":1e12},{"dealVolume":-3e9},{"dealVolume":"12"}]})")),
+      [wapi] {
+        HttpRequestInfo r = wapi->NewRequest(L"IDR_URL_GET_BLOCKTRADE_KLINE", nullptr, false);
+        r.url = L"https://#DOMAINNAME#/IDR_URL_GET_BLOCKTRADE_KLINE?STOCKCODE=600000";
+        wapi->Schedule([wapi, r] { wapi->DoGetBlockTradeList(r); });
+        return r.requestId;
+      });
+  ASSERT_EQ(1, got.flag);
+  ASSERT_EQ(5u, got.rsp.items.size());
+  const int want[] = {1234, 0, 0, 0, 0};
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(want[i], got.rsp.items[i].dealVolume) << i;
+}
+
 }  // namespace
 }  // namespace market_test
