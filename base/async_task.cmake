@@ -14,6 +14,8 @@ list(APPEND base_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/tick_clock.cc
   ${CMAKE_CURRENT_LIST_DIR}/waitable_event.cc)
 list(APPEND base_DEPS winc)
+# Each named thread gets the crash handler's alternate signal stack.
+list(APPEND base_PRIVATE_DEPS platform_crashrpt)
 list(APPEND base_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/app_loops_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/message_loop_test.cc

@@ -4,8 +4,11 @@
 #include <log4cplus/fileappender.h>
 #include <log4cplus/logger.h>
 
+#include "base/log.h"
 #include "base/log_backend.h"
 #include "base/log_layout.h"
+#include "platform/sysapi/diagnostics.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
 
 namespace fw::log {
@@ -67,12 +70,17 @@ void ClientLogMgr::Init(const std::wstring& path, int max_file_size, int max_bac
   if (console_)
     OpenConsole();
 
-  // A second Init moves the file: the old appender leaves the logger too, so
-  // lines do not keep reaching the old file.
-  if (rolling_appender_)
-    logger.removeAppender(rolling_appender_);
+  // A second Init, or the Init of a later manager, moves the file: the
+  // file appender attached before leaves the logger (the logger holds one
+  // file appender whatever created it), so lines do not keep reaching the
+  // old file, nor every file attached since.
+  logger.removeAppender(LOG4CPLUS_TEXT("client.log"));
   rolling_appender_ = MakeRollingAppender(path, max_file_size, max_backup_index, "client.log");
   logger.addAppender(rolling_appender_);
+  // What the platform layer found before and after (a store file moved aside) goes into
+  // this file too.
+  sysapi::SetDiagnosticSink(
+      [](const char* line) { fw::log::LogError(L"%s", sysapi::Utf8ToWide(line).c_str()); });
 }
 
 void ClientLogMgr::OpenConsole() {
@@ -90,11 +98,13 @@ void ClientLogMgr::OpenConsole() {
     console_appender_->setName("console");
     console_appender_->setLayout(std::make_unique<MultiProcessFileTTCCLayout>());
   }
+  ClientLogger().removeAppender(LOG4CPLUS_TEXT("console"));
   ClientLogger().addAppender(console_appender_);
 }
 
 void ClientLogMgr::InitUpload(const std::wstring& path, int max_file_size, int max_backup_index) {
   log4cplus::Logger& logger = UploadLogger();
+  logger.removeAppender(LOG4CPLUS_TEXT("upload"));
   logger.addAppender(MakeRollingAppender(path, max_file_size, max_backup_index, "upload"));
   logger.setLogLevel(30000);
 }

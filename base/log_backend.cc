@@ -1,6 +1,9 @@
 #include "base/log_backend.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -270,6 +273,7 @@ bool CheckedRollingFileAppender::FlushStream() {
 void CheckedRollingFileAppender::Fail(int error) {
   dropped_ += pending_;
   pending_ = 0;
+  maybe_cut_ = true;
   if (reported_)
     return;
   reported_ = true;
@@ -295,6 +299,8 @@ void CheckedRollingFileAppender::append(const log4cplus::spi::InternalLoggingEve
     size_ = std::max<long>(0, static_cast<long>(out.tellp()));
   if (size_ > maxFileSize)
     RollOver();
+  if (maybe_cut_ && pending_ == 0)
+    EndCutLine();
   const bool recovering = dropped_ > 0;
   if (recovering) {
     // Writing may work again: the count of the lines lost goes first.
@@ -346,6 +352,25 @@ void CheckedRollingFileAppender::WriteLine(const log4cplus::spi::InternalLogging
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   size_ += static_cast<long>(text.size());
   ++pending_;
+}
+
+// Under the appender's lock, with nothing in the stream's buffer.
+void CheckedRollingFileAppender::EndCutLine() {
+  maybe_cut_ = false;
+  struct stat st {};
+  if (::stat(filename.c_str(), &st) != 0 || st.st_size == 0)
+    return;
+  char last = '\n';
+  const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  const bool read = ::pread(fd, &last, 1, st.st_size - 1) == 1;
+  ::close(fd);
+  if (read && last != '\n') {
+    // Written with the next line; if that fails too, the next try checks again.
+    out.write("\n", 1);
+    ++size_;
+  }
 }
 
 void CheckedRollingFileAppender::RollOver() {

@@ -73,6 +73,9 @@ class CheckedRollingFileAppender : public log4cplus::RollingFileAppender {
   bool FlushStream();
   void Fail(int error);
   void WriteLine(const log4cplus::spi::InternalLoggingEvent& event);
+  // After a failed write the file may end inside a line; a line feed then
+  // ends it, so that the next line starts on a line of its own.
+  void EndCutLine();
   void RollOver();
 
   bool registered_ = false;
@@ -82,6 +85,7 @@ class CheckedRollingFileAppender : public log4cplus::RollingFileAppender {
   long pending_ = 0;              // Lines in the stream's buffer.
   std::atomic<long> dropped_{0};  // Read by dropped() without the lock.
   bool reported_ = false;
+  bool maybe_cut_ = false;   // A write failed since the file last ended a line.
   log4cplus::tstring line_;  // The line being written (reused).
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/waitable_event.h"
+#include "platform/crashrpt/crash_rpt.h"
 
 namespace async_task {
 
@@ -78,6 +79,8 @@ void* Thread::ThreadEntry(void* arg) {
 }
 
 void Thread::ThreadMain() {
+  // A crash of this thread, a stack overflow too, is reported.
+  crashrpt::crPrepareThread();
   {
     StartupData* startup = startup_data_;
     MessageLoop loop(static_cast<MessageLoop::Type>(startup->options.message_loop_type),

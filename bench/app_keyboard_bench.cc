@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -108,23 +109,41 @@ std::vector<std::wstring> Queries(size_t len) {
 void BM_SearchMarketPerKeystroke(benchmark::State& state) {
   TheWorld();
   const auto queries = Queries(static_cast<size_t>(state.range(0)));
-  std::vector<double> us;
+  std::vector<double> us, cpu_us;
+  size_t hits = 0;
+  auto thread_cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  };
   for (auto _ : state) {
     for (const std::wstring& q : queries) {
       std::vector<SearchResultItem> rows;
+      const double c0 = thread_cpu();
       auto t0 = std::chrono::steady_clock::now();
       SearchMarket(q, &rows);
       auto t1 = std::chrono::steady_clock::now();
+      cpu_us.push_back(thread_cpu() - c0);
       benchmark::DoNotOptimize(rows.data());
+      hits += rows.empty() ? 0 : 1;
       us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
   }
-  std::sort(us.begin(), us.end());
-  if (!us.empty()) {
-    state.counters["p50_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    state.counters["max_us"] = us.back();
-  }
+  // Every query is a prefix of a listed code, name or spelling.
+  if (hits == 0 && !us.empty())
+    state.SkipWithError("no query found anything");
+  // Wall time, and the thread's own CPU time (what a busy machine's other
+  // work cannot stretch).
+  auto percentiles = [&](std::vector<double>& v, const std::string& what) {
+    std::sort(v.begin(), v.end());
+    if (v.empty())
+      return;
+    state.counters["p50_" + what] = v[v.size() / 2];
+    state.counters["p99_" + what] = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    state.counters["max_" + what] = v.back();
+  };
+  percentiles(us, "us");
+  percentiles(cpu_us, "cpu_us");
   state.counters["queries"] = static_cast<double>(queries.size());
 }
 BENCHMARK(BM_SearchMarketPerKeystroke)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);

@@ -14,8 +14,8 @@ namespace {
 
 struct Folder {
   Folder() {
-    char tmpl[] = "/tmp/login_bench_XXXXXX";
-    dir = mkdtemp(tmpl);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "login_bench_XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
     setenv("VSKA_USER_DATA_DIR", dir.c_str(), 1);
     work = std::wstring(dir.begin(), dir.end()) + L"/work/";
     UserDataMgr store(work);

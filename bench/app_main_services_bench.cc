@@ -62,8 +62,9 @@ BENCHMARK(BM_RollTick);
 class DataDir {
  public:
   DataDir() {
-    char pattern[] = "/tmp/vska-sqlbench-XXXXXX";
-    path_ = mkdtemp(pattern);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vska-sqlbench-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
     setenv("VSKA_USER_DATA_DIR", path_.c_str(), 1);
   }
   ~DataDir() {
@@ -101,8 +102,9 @@ void BM_InsertOne(benchmark::State& state) {
 BENCHMARK(BM_InsertOne)->Unit(benchmark::kMillisecond);
 
 void CommitOne(benchmark::State& state, bool keep_journal) {
-  char pattern[] = "/tmp/vska-commitbench-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "vska-commitbench-XXXXXX").string();
+  const std::string folder = mkdtemp(pattern.data());
   const std::wstring path = std::filesystem::path(folder + "/c.db").wstring();
   try {
     SQLite3DB db;
@@ -136,8 +138,8 @@ void BM_CommitJournalKept(benchmark::State& state) {
 BENCHMARK(BM_CommitJournalKept)->Unit(benchmark::kMillisecond);
 
 void BM_DiskSyncFloor(benchmark::State& state) {
-  char pattern[] = "/tmp/vska-syncbench-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
+  std::string pattern = (std::filesystem::temp_directory_path() / "vska-syncbench-XXXXXX").string();
+  const std::string folder = mkdtemp(pattern.data());
   const std::string path = folder + "/sync.bin";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) {

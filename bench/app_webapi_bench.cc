@@ -194,10 +194,9 @@ void BM_ParseOneMegabyteReply(benchmark::State& state) {
   const std::string reply = MegabyteReply();
   for (auto _ : state) {
     data_wapi::JsonDocument doc;
-    doc.Parse(reply.data(), reply.size());
+    const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
     int status = 0;
-    if (doc.HasParseError() ||
-        !data_wapi::ReadStatus(doc, data_wapi::FrameVariant::kInteger, &status)) {
+    if (!parsed || !data_wapi::ReadStatus(doc, data_wapi::FrameVariant::kInteger, &status)) {
       state.SkipWithError("the reply did not parse");
       return;
     }
@@ -217,12 +216,32 @@ void BM_ParseOneMegabyteReplyParseOnly(benchmark::State& state) {
   const std::string reply = MegabyteReply();
   for (auto _ : state) {
     data_wapi::JsonDocument doc;
-    doc.Parse(reply.data(), reply.size());
-    benchmark::DoNotOptimize(doc.HasParseError());
+    const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+    if (!parsed || !doc.IsObject()) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
 }
 BENCHMARK(BM_ParseOneMegabyteReplyParseOnly)->Unit(benchmark::kMillisecond);
+
+// The peer: RapidJSON's own parse of the same bytes, its default flags and
+// allocator (goal: the web API's parse at most 1.0 x its time).
+void BM_ParseOneMegabyteReplyPeerRapidJson(benchmark::State& state) {
+  const std::string reply = MegabyteReply();
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse(reply.c_str(), reply.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
+    benchmark::DoNotOptimize(doc.MemberCount());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+BENCHMARK(BM_ParseOneMegabyteReplyPeerRapidJson)->Unit(benchmark::kMillisecond);
 
 // --- The probe ------------------------------------------------------------------
 
@@ -440,9 +459,9 @@ void MeasureReply(benchmark::State& state, const std::string& reply, Read read) 
     auto start = Clock::now();
     {
       data_wapi::JsonDocument doc;
-      doc.Parse(reply.data(), reply.size());
+      const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
       Rsp rsp;
-      if (doc.HasParseError() || !read(doc, &rsp)) {
+      if (!parsed || !read(doc, &rsp)) {
         state.SkipWithError("the reply was not read whole");
         return;
       }
@@ -452,8 +471,11 @@ void MeasureReply(benchmark::State& state, const std::string& reply, Read read) 
     start = Clock::now();
     {
       data_wapi::JsonDocument doc;
-      doc.Parse(reply.data(), reply.size());
-      benchmark::DoNotOptimize(doc.HasParseError());
+      const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+      if (!parsed) {
+        state.SkipWithError("the reply did not parse");
+        return;
+      }
     }
     parse_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
@@ -478,8 +500,11 @@ void BM_LatestOnListReply300ParseOnly(benchmark::State& state) {
   const std::string reply = LatestOnListReply(300);
   for (auto _ : state) {
     data_wapi::JsonDocument doc;
-    doc.Parse(reply.data(), reply.size());
-    benchmark::DoNotOptimize(doc.HasParseError());
+    const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+    if (!parsed) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
 }
@@ -499,8 +524,11 @@ void BM_DiagnoseDetailReplyParseOnly(benchmark::State& state) {
   const std::string reply = DiagnoseDetailReply();
   for (auto _ : state) {
     data_wapi::JsonDocument doc;
-    doc.Parse(reply.data(), reply.size());
-    benchmark::DoNotOptimize(doc.HasParseError());
+    const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+    if (!parsed) {
+      state.SkipWithError("the reply did not parse");
+      return;
+    }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
 }

@@ -39,7 +39,8 @@ using Clock = std::chrono::steady_clock;
 
 const std::string& Dir() {
   static const std::string dir = [] {
-    std::string templ = "/tmp/vska-files-bench.XXXXXX";
+    std::string templ =
+        (std::filesystem::temp_directory_path() / "vska-files-bench.XXXXXX").string();
     const char* made = mkdtemp(templ.data());
     const std::string d = made != nullptr ? made : "/tmp";
     const std::string command = "python3 '" + std::string(VSKA_SOURCE_DIR) +
@@ -146,14 +147,22 @@ void BM_FileMd5(benchmark::State& state) {
 }
 BENCHMARK(BM_FileMd5)->Unit(benchmark::kMillisecond);
 
-void BM_Gunzip(benchmark::State& state) {
-  const std::string gz = BigFile() + ".gz";
-  if (!fs::exists(gz)) {
+// BigFile gzipped (gzip -6), made by whichever benchmark needs it first;
+// empty when gzip failed.
+const std::string& BigGzFile() {
+  static const std::string path = [] {
+    const std::string gz = BigFile() + ".gz";
     const std::string command = "gzip -k -6 -c '" + BigFile() + "' > '" + gz + "'";
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("gzip failed");
-      return;
-    }
+    return std::system(command.c_str()) == 0 ? gz : std::string();
+  }();
+  return path;
+}
+
+void BM_Gunzip(benchmark::State& state) {
+  const std::string& gz = BigGzFile();
+  if (gz.empty()) {
+    state.SkipWithError("gzip failed");
+    return;
   }
   const std::wstring path = sysapi::Utf8ToWide(gz);
   std::vector<char> bytes;
@@ -164,6 +173,8 @@ void BM_Gunzip(benchmark::State& state) {
       return;
     }
   }
+  if (bytes.size() != size_t{64} << 20)
+    state.SkipWithError("gunzip gave other bytes than the file's");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(bytes.size()));
 }
@@ -171,7 +182,11 @@ BENCHMARK(BM_Gunzip)->Unit(benchmark::kMillisecond);
 
 // The peer: gzip -dc of the same file, to /dev/null (wall time).
 void BM_GunzipPeerGzipTool(benchmark::State& state) {
-  const std::string gz = BigFile() + ".gz";
+  const std::string& gz = BigGzFile();
+  if (gz.empty()) {
+    state.SkipWithError("gzip failed");
+    return;
+  }
   const std::string command = "gzip -dc '" + gz + "' > /dev/null";
   for (auto _ : state) {
     const auto begin = Clock::now();

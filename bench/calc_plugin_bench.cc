@@ -10,11 +10,13 @@
 //   thread and on the default team, from 500 bars up, for the series length
 //   from which the parallel loop pays.
 // - BM_Families/<call>/<bars>: the calendar, rounding, run-test, filter,
-//   statistics, zigzag, SAR, text and drawing handlers at 8,000 day bars
-//   and at 100,000 minute bars, on one thread. Goals at 8,000 bars:
-//   calendar and rounding 0.05 ms; NDAY, EVERY, BETWEEN, FILTER 0.1 ms;
-//   FORCAST and SLOPE at N = 20 0.5 ms; ZIG, PEAK, SAR 0.2 ms; 100,000 bars
-//   within 15 times the 8,000-bar figure.
+//   statistics, zigzag, SAR, text and drawing handlers at 8,000, 10,000 and
+//   100,000 bars, on one thread, the iterations taking turns over charts of
+//   800,000 bars in all (at least eight), so that the processor can learn
+//   no series' branches and every length reads its bars from memory alike.
+//   Goals at 8,000 bars: calendar and rounding 0.05 ms; NDAY, EVERY,
+//   BETWEEN, FILTER 0.1 ms; FORCAST and SLOPE at N = 20 0.5 ms; ZIG, PEAK,
+//   SAR 0.2 ms; 100,000 bars within 11 times the 10,000-bar figure.
 // - BM_ParallelRegion/<threads>: an empty parallel region on a team of that
 //   many threads, what a parallel loop costs before its first bar.
 // - BM_Crossover/<loop>/<bars>/<seq|par>: the per-bar loops of the parallel
@@ -31,9 +33,9 @@
 // - BM_HostData/<call>: the functions of host data over a host in memory
 //   (capital of every bar, the main index's bars, chip lists of none), one
 //   thread. Goals: WINNER on 8,000 bars over 2,000 cells 20 ms; LWINNER and
-//   PWINNER on 1,000 bars, N = 60, 1,000 cells 200 ms (/trend: a steady
-//   rise, every PWINNER window wider than the last, so each is built
-//   afresh); INDEXDPD and DPTZ1
+//   PWINNER on 1,000 bars, N = 60, 1,000 cells 200 ms, PWINNER's worst case
+//   100 ms (/trend: a steady rise, every PWINNER window wider than the
+//   last); INDEXDPD and DPTZ1
 //   on 8,000 bars and a 32 KB file 1 ms (the file parsed once, then looked
 //   up; /first: parsed anew every call, as after a change); STKINDI and
 //   INDEXC on 8,000 bars 0.5 ms.
@@ -75,8 +77,8 @@ ExternFuncHandler HandlerOf(const char* name) {
 
 // A kernel record over a random walk of |count| bars.
 struct Chart {
-  explicit Chart(size_t count) : bars(count), close(count) {
-    std::mt19937 rng(42);
+  explicit Chart(size_t count, uint32_t seed = 42) : bars(count), close(count) {
+    std::mt19937 rng(seed);
     std::normal_distribution<float> step(0.0f, 0.01f);
     float price = 10.0f;
     for (size_t i = 0; i < count; ++i) {
@@ -145,53 +147,98 @@ std::vector<float> Series(const Chart& chart, const char* spec) {
   return v;
 }
 
-void RunCall(benchmark::State& state, const CallSpec& spec, size_t bars, int threads) {
-  Chart chart(bars);
+// The buffers of one call over one chart.
+struct PreparedCall {
+  PreparedCall(const CallSpec& spec, size_t bars, uint32_t seed) : chart(bars, seed) {
+    for (const char* a : spec.args)
+      args.push_back(Series(chart, a));
+    for (auto& a : args)
+      pointers.push_back(a.data());
+    // Texts per bar and drawing records take their buffers as the kernel
+    // allocates them from the row.
+    const size_t out_floats = spec.out_kind == 'B' ? bars * kCalcTextSlotSize / 4 : bars;
+    out.resize(std::max<size_t>(out_floats, kCalcTextSlotSize / 4));
+    for (const char* k = spec.slots; k != nullptr && *k != '\0'; ++k) {
+      const size_t bytes = *k == '0'   ? 4
+                           : *k == '1' ? kCalcTextSlotSize
+                           : *k == 'B' ? bars * kCalcTextSlotSize
+                                       : bars * 4;
+      slot_buffers.emplace_back(bytes);
+      record.push_back(slot_buffers.back().data());
+    }
+    for (size_t a = 0; a < spec.args.size(); ++a) {
+      if (spec.args[a][0] == '\'') {  // a text per bar: every slot the same
+        std::vector<float>& t = args[a];
+        t.assign(bars * kCalcTextSlotSize / 4, 0.0f);
+        for (size_t i = 0; i < bars; ++i)
+          std::memcpy(reinterpret_cast<char*>(t.data()) + i * kCalcTextSlotSize, spec.args[a] + 1,
+                      std::strlen(spec.args[a]) - 2);
+        pointers[a] = t.data();
+      }
+    }
+    out_address = record.empty() ? static_cast<void*>(out.data()) : record.data();
+  }
+  // Whether the call wrote anything: the output (or first slot) no longer
+  // holds only the fill.
+  bool Wrote(uint32_t fill) const {
+    const float* y = record.empty() ? out.data() : reinterpret_cast<const float*>(record[0]);
+    const size_t n = record.empty() ? out.size() : slot_buffers[0].size() / 4;
+    for (size_t i = 0; i < n; ++i)
+      if (std::bit_cast<uint32_t>(y[i]) != fill)
+        return true;
+    return false;
+  }
+  Chart chart;
+  std::vector<std::vector<float>> args;
+  std::vector<void*> pointers;
+  std::vector<float> out;
+  std::vector<std::vector<char>> slot_buffers;
+  std::vector<void*> record;
+  void* out_address = nullptr;
+};
+
+// One handler over |bars| bars per iteration. With |inputs| above 1 the
+// iterations take turns over that many charts of different random walks:
+// one call over a chart runs once as the program runs it, and a processor
+// that saw the same branches at every iteration would have learnt them (a
+// series of 10,000 bars fits its branch history, one of 100,000 does not);
+// and a chart read at every iteration would stay in the cache only when it
+// is short.
+void RunCall(benchmark::State& state,
+             const CallSpec& spec,
+             size_t bars,
+             int threads,
+             int inputs = 1) {
   const ExternFuncHandler handler = HandlerOf(spec.name);
   if (handler == nullptr) {
     state.SkipWithError("no such function");
     return;
   }
-  std::vector<std::vector<float>> args;
-  for (const char* a : spec.args)
-    args.push_back(Series(chart, a));
-  std::vector<void*> pointers;
-  for (auto& a : args)
-    pointers.push_back(a.data());
-  // Texts per bar and drawing records take their buffers as the kernel
-  // allocates them from the row.
-  const size_t out_floats = spec.out_kind == 'B' ? bars * kCalcTextSlotSize / 4 : bars;
-  std::vector<float> out(std::max<size_t>(out_floats, kCalcTextSlotSize / 4));
-  std::vector<std::vector<char>> slot_buffers;
-  std::vector<void*> record;
-  for (const char* k = spec.slots; k != nullptr && *k != '\0'; ++k) {
-    const size_t bytes = *k == '0'   ? 4
-                         : *k == '1' ? kCalcTextSlotSize
-                         : *k == 'B' ? bars * kCalcTextSlotSize
-                                     : bars * 4;
-    slot_buffers.emplace_back(bytes);
-    record.push_back(slot_buffers.back().data());
+  std::vector<std::unique_ptr<PreparedCall>> calls;
+  for (int i = 0; i < inputs; ++i)
+    calls.push_back(
+        std::make_unique<PreparedCall>(spec, bars, 42 + 1000 * static_cast<uint32_t>(i)));
+  constexpr uint32_t kFill = 0x7FC0DEADu;  // a NaN no handler writes
+  for (auto& c : calls) {
+    float* y = c->record.empty() ? c->out.data() : reinterpret_cast<float*>(c->record[0]);
+    const size_t n = c->record.empty() ? c->out.size() : c->slot_buffers[0].size() / 4;
+    std::fill(y, y + n, std::bit_cast<float>(kFill));
   }
-  std::vector<std::string> texts;
-  for (size_t a = 0; a < spec.args.size(); ++a) {
-    if (spec.args[a][0] == '\'') {  // a text per bar: every slot the same
-      std::vector<float>& t = args[a];
-      t.assign(bars * kCalcTextSlotSize / 4, 0.0f);
-      for (size_t i = 0; i < bars; ++i)
-        std::memcpy(reinterpret_cast<char*>(t.data()) + i * kCalcTextSlotSize, spec.args[a] + 1,
-                    std::strlen(spec.args[a]) - 2);
-      pointers[a] = t.data();
-    }
-  }
-  void* out_address = record.empty() ? static_cast<void*>(out.data()) : record.data();
   const int before = omp_get_max_threads();
   omp_set_num_threads(threads);
+  size_t turn = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(handler(&chart.kernel, out_address, pointers.data(),
-                                     static_cast<uint32_t>(pointers.size())));
+    PreparedCall& c = *calls[turn++ % calls.size()];
+    benchmark::DoNotOptimize(handler(&c.chart.kernel, c.out_address, c.pointers.data(),
+                                     static_cast<uint32_t>(c.pointers.size())));
     benchmark::ClobberMemory();
   }
   omp_set_num_threads(before);
+  for (size_t i = 0; i < calls.size() && i < turn; ++i)
+    if (!calls[i]->Wrote(kFill)) {
+      state.SkipWithError("the call wrote nothing");
+      break;
+    }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bars));
 }
 
@@ -350,81 +397,219 @@ void BM_Crossover(benchmark::State& state, int which, int64_t n, bool parallel) 
     RunLoop(state, n, parallel, [&](int64_t k) { ys[k] = cs[k] != 0.0f ? xs[k] : bars[k].open; });
 }
 
-void BM_Million(benchmark::State& state, bool tulip, int which) {
-  const size_t n = 1000000;
-  Chart chart(n);
-  std::vector<float> out(n), other(n), dif(n), dea(n), macd(n);
-  const std::vector<float> p12 = chart.Constant(12), p26 = chart.Constant(26),
-                           p9 = chart.Constant(9), p20 = chart.Constant(20);
-  std::vector<float> close = chart.close;
-  const ExternFuncHandler ema = HandlerOf("EMA");
-  const ExternFuncHandler ma = HandlerOf("MA");
-  omp_set_num_threads(1);
-  if (!tulip) {
-    for (auto _ : state) {
-      if (which == 0) {
-        void* args[] = {close.data(), const_cast<float*>(p12.data())};
-        ema(&chart.kernel, out.data(), args, 2);
-      } else if (which == 1) {
-        void* args[] = {close.data(), const_cast<float*>(p20.data())};
-        ma(&chart.kernel, out.data(), args, 2);
-      } else {
-        void* a12[] = {close.data(), const_cast<float*>(p12.data())};
-        void* a26[] = {close.data(), const_cast<float*>(p26.data())};
-        ema(&chart.kernel, out.data(), a12, 2);
-        ema(&chart.kernel, other.data(), a26, 2);
-        for (size_t i = 0; i < n; ++i)
-          dif[i] = out[i] - other[i];
-        void* a9[] = {dif.data(), const_cast<float*>(p9.data())};
-        ema(&chart.kernel, dea.data(), a9, 2);
-        for (size_t i = 0; i < n; ++i)
-          macd[i] = 2.0f * (dif[i] - dea[i]);
+// The compositions of BM_Million: the handlers a catalogue formula calls,
+// and between them the element-wise steps the kernel runs, each chain of
+// operators one pass as the kernel fuses it. Each returns whether the
+// last bar of its first line has a value.
+enum class Million { kMA, kEMA, kMACD, kRSI, kKDJ, kBOLL };
+
+constexpr float kNv = std::bit_cast<float>(NO_VALUE);
+
+inline bool Nv(float v) {
+  return std::bit_cast<uint32_t>(v) == NO_VALUE;
+}
+
+// NO_VALUE where |bad|, else |r|, without a branch (as the kernel's
+// operators run, many bars an instruction).
+inline float UnlessBad(bool bad, float r) {
+  const uint32_t mask = 0u - static_cast<uint32_t>(bad);
+  return std::bit_cast<float>((std::bit_cast<uint32_t>(r) & ~mask) | (NO_VALUE & mask));
+}
+
+struct MillionRun {
+  explicit MillionRun(Chart* c) : chart(c), n(c->bars.size()) {
+    for (auto* v : {&a, &b, &c1, &d, &e, &f, &g, &h, &k, &m})
+      v->assign(n, 0.0f);
+    high.resize(n);
+    low.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      high[i] = chart->bars[i].high;
+      low[i] = chart->bars[i].low;
+    }
+  }
+  // A handler over |out| with the output pre-filled with NO_VALUE, as the
+  // kernel calls it.
+  void Call(ExternFuncHandler fn, std::vector<float>* out, std::vector<void*> args) {
+    std::fill(out->begin(), out->end(), kNv);
+    fn(&chart->kernel, out->data(), args.data(), static_cast<uint32_t>(args.size()));
+  }
+  const float* Constant(float v) {
+    for (auto& [value, series] : constants)
+      if (value == v)
+        return series.data();
+    constants.emplace_back(v, chart->Constant(v));
+    return constants.back().second.data();
+  }
+  void* C(float v) { return const_cast<float*>(Constant(v)); }
+  bool Run(Million which);
+
+  Chart* chart;
+  size_t n;
+  std::vector<float> a, b, c1, d, e, f, g, h, k, m, high, low;
+  std::vector<std::pair<float, std::vector<float>>> constants;
+};
+
+// out = f(x, y) bar by bar, NO_VALUE in either giving NO_VALUE.
+template <class F>
+void Glue(const std::vector<float>& x, const std::vector<float>& y, std::vector<float>* out, F f) {
+  for (size_t i = 0; i < out->size(); ++i)
+    (*out)[i] = UnlessBad(Nv(x[i]) | Nv(y[i]), f(x[i], y[i]));
+}
+
+// x / y, 0 where y is 0, by selections of bits around one division.
+inline float SafeDiv(float x, float y) {
+  const uint32_t zero = 0u - static_cast<uint32_t>(y == 0.0f);
+  const float divisor =
+      std::bit_cast<float>((std::bit_cast<uint32_t>(y) & ~zero) | (0x3F800000u & zero));
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(x / divisor) & ~zero);
+}
+
+bool MillionRun::Run(Million which) {
+  std::vector<float>& close = chart->close;
+  static const ExternFuncHandler ema = HandlerOf("EMA"), ma = HandlerOf("MA"),
+                                 sma = HandlerOf("SMA"), std_dev = HandlerOf("Std"),
+                                 ref = HandlerOf("REF"), max = HandlerOf("MAX"),
+                                 abs = HandlerOf("ABS"), llv = HandlerOf("LLV"),
+                                 hhv = HandlerOf("HHV");
+  switch (which) {
+    case Million::kMA:
+      Call(ma, &a, {close.data(), C(5)});
+      Call(ma, &b, {close.data(), C(10)});
+      Call(ma, &c1, {close.data(), C(20)});
+      Call(ma, &d, {close.data(), C(60)});
+      return !Nv(a[n - 1]) && !Nv(d[n - 1]);
+    case Million::kEMA:
+      Call(ema, &a, {close.data(), C(12)});
+      return !Nv(a[n - 1]);
+    case Million::kMACD:
+      // DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2.
+      Call(ema, &a, {close.data(), C(12)});
+      Call(ema, &b, {close.data(), C(26)});
+      Glue(a, b, &c1, [](float x, float y) { return x - y; });
+      Call(ema, &d, {c1.data(), C(9)});
+      Glue(c1, d, &e, [](float x, float y) { return (x - y) * 2.0f; });
+      return !Nv(c1[n - 1]) && !Nv(e[n - 1]);
+    case Million::kRSI: {
+      // LC:=REF(C,1); RSIi:SMA(MAX(C-LC,0),Ni,1)/SMA(ABS(C-LC),Ni,1)*100.
+      Call(ref, &a, {close.data(), C(1)});
+      Glue(close, a, &b, [](float x, float y) { return x - y; });
+      Call(max, &c1, {b.data(), C(0)});
+      Call(abs, &d, {b.data()});
+      bool ok = true;
+      for (float period : {6.0f, 12.0f, 24.0f}) {
+        Call(sma, &e, {c1.data(), C(period), C(1)});
+        Call(sma, &f, {d.data(), C(period), C(1)});
+        Glue(e, f, &g, [](float x, float y) { return SafeDiv(x, y) * 100.0f; });
+        ok = ok && !Nv(g[n - 1]);
       }
+      return ok;
+    }
+    case Million::kKDJ:
+      // RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100; K:SMA(RSV,3,1);
+      // D:SMA(K,3,1); J:3*K-2*D.
+      Call(llv, &a, {low.data(), C(9)});
+      Call(hhv, &b, {high.data(), C(9)});
+      for (size_t i = 0; i < n; ++i) {
+        const float l = a[i], hh = b[i], c = close[i];
+        c1[i] = UnlessBad(Nv(l) | Nv(hh) | Nv(c), SafeDiv(c - l, hh - l) * 100.0f);
+      }
+      Call(sma, &d, {c1.data(), C(3), C(1)});
+      Call(sma, &e, {d.data(), C(3), C(1)});
+      Glue(d, e, &f, [](float x, float y) { return 3.0f * x - 2.0f * y; });
+      return !Nv(d[n - 1]) && !Nv(f[n - 1]);
+    case Million::kBOLL:
+      // BOLL:MA(C,20); UB:BOLL+2*Std(C,20); LB:BOLL-2*Std(C,20).
+      Call(ma, &a, {close.data(), C(20)});
+      Call(std_dev, &b, {close.data(), C(20)});
+      Glue(a, b, &c1, [](float x, float y) { return x + 2.0f * y; });
+      Glue(a, b, &d, [](float x, float y) { return x - 2.0f * y; });
+      return !Nv(a[n - 1]) && !Nv(d[n - 1]);
+  }
+  return false;
+}
+
+void BM_Million(benchmark::State& state, bool tulip, Million which) {
+  static Chart* chart = new Chart(1000000);
+  const size_t n = chart->bars.size();
+  omp_set_num_threads(1);
+  bool ok = true;
+  if (!tulip) {
+    MillionRun run(chart);
+    for (auto _ : state) {
+      ok = run.Run(which) && ok;
       benchmark::ClobberMemory();
     }
   } else {
 #ifdef VSKA_HAVE_TULIP
-    const std::vector<double> in = ToDouble(chart.close);
+    const std::vector<double> in = ToDouble(chart->close);
+    std::vector<double> high(n), low(n);
+    for (size_t i = 0; i < n; ++i) {
+      high[i] = chart->bars[i].high;
+      low[i] = chart->bars[i].low;
+    }
     std::vector<double> o1(n), o2(n), o3(n);
     const double* inputs[] = {in.data()};
+    const double* hlc[] = {high.data(), low.data(), in.data()};
+    const int size = static_cast<int>(n);
     for (auto _ : state) {
-      if (which == 0) {
-        const double options[] = {12};
-        double* outputs[] = {o1.data()};
-        ti_ema(static_cast<int>(n), inputs, options, outputs);
-      } else if (which == 1) {
-        const double options[] = {20};
-        double* outputs[] = {o1.data()};
-        ti_sma(static_cast<int>(n), inputs, options, outputs);
-      } else {
-        const double options[] = {12, 26, 9};
-        double* outputs[] = {o1.data(), o2.data(), o3.data()};
-        ti_macd(static_cast<int>(n), inputs, options, outputs);
+      switch (which) {
+        case Million::kMA:
+          for (double period : {5.0, 10.0, 20.0, 60.0}) {
+            const double options[] = {period};
+            double* outputs[] = {o1.data()};
+            ok = ti_sma(size, inputs, options, outputs) == TI_OKAY && ok;
+          }
+          break;
+        case Million::kEMA: {
+          const double options[] = {12};
+          double* outputs[] = {o1.data()};
+          ok = ti_ema(size, inputs, options, outputs) == TI_OKAY && ok;
+          break;
+        }
+        case Million::kMACD: {
+          const double options[] = {12, 26, 9};
+          double* outputs[] = {o1.data(), o2.data(), o3.data()};
+          ok = ti_macd(size, inputs, options, outputs) == TI_OKAY && ok;
+          break;
+        }
+        case Million::kRSI:
+          for (double period : {6.0, 12.0, 24.0}) {
+            const double options[] = {period};
+            double* outputs[] = {o1.data()};
+            ok = ti_rsi(size, inputs, options, outputs) == TI_OKAY && ok;
+          }
+          break;
+        case Million::kKDJ: {
+          const double options[] = {9, 3, 3};
+          double* outputs[] = {o1.data(), o2.data()};
+          ok = ti_stoch(size, hlc, options, outputs) == TI_OKAY && ok;
+          const int out = size - ti_stoch_start(options);
+          for (int i = 0; i < out; ++i)
+            o3[static_cast<size_t>(i)] =
+                3.0 * o1[static_cast<size_t>(i)] - 2.0 * o2[static_cast<size_t>(i)];
+          break;
+        }
+        case Million::kBOLL: {
+          const double options[] = {20, 2};
+          double* outputs[] = {o1.data(), o2.data(), o3.data()};
+          ok = ti_bbands(size, inputs, options, outputs) == TI_OKAY && ok;
+          break;
+        }
       }
       benchmark::ClobberMemory();
     }
 #else
     state.SkipWithError("Tulip Indicators not built (configure with -DVSKA_BENCH_PEERS=ON)");
+    return;
 #endif
   }
+  if (!ok)
+    state.SkipWithError("a call failed or left the last bar without a value");
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
-// The two difference loops of the MACD composition alone.
-void BM_MillionGlue(benchmark::State& state) {
-  const size_t n = 1000000;
-  Chart chart(n);
-  std::vector<float> out = chart.close, other(n, 1.0f), dif(n), dea(n, 2.0f), macd(n);
-  for (auto _ : state) {
-    for (size_t i = 0; i < n; ++i)
-      dif[i] = out[i] - other[i];
-    for (size_t i = 0; i < n; ++i)
-      macd[i] = 2.0f * (dif[i] - dea[i]);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
-}
-
+// The copy of a million floats, the floor that memory sets for any pass
+// reading one series and writing another.
 void BM_MillionCopy(benchmark::State& state) {
   const size_t n = 1000000;
   Chart chart(n);
@@ -507,8 +692,8 @@ int ServeFromChart(const char*,
 // and dptz1.txt of about 32 KB (one line per day over the chart's dates).
 struct DayFileHome {
   explicit DayFileHome(const Chart& chart) {
-    char templ[] = "/tmp/extcalc-bench-XXXXXX";
-    dir = mkdtemp(templ);
+    std::string templ = (std::filesystem::temp_directory_path() / "extcalc-bench-XXXXXX").string();
+    dir = mkdtemp(templ.data());
     std::filesystem::create_directories(dir + "/data/special");
     std::string text;
     for (size_t i = 0; text.size() < 32 * 1024 && i < chart.bars.size(); i += 3) {
@@ -614,10 +799,12 @@ int RegisterAll() {
     benchmark::RegisterBenchmark((std::string("BM_Handler/") + spec.label).c_str(),
                                  [&spec](benchmark::State& s) { RunCall(s, spec, 8000, 1); });
   for (const CallSpec& spec : kFamilyCalls)
-    for (size_t bars : {8000, 100000})
+    for (size_t bars : {8000, 10000, 100000})
       benchmark::RegisterBenchmark(
           (std::string("BM_Families/") + spec.label + "/" + std::to_string(bars)).c_str(),
-          [&spec, bars](benchmark::State& s) { RunCall(s, spec, bars, 1); });
+          [&spec, bars](benchmark::State& s) {
+            RunCall(s, spec, bars, 1, static_cast<int>(std::max<size_t>(8, 800000 / bars)));
+          });
   const int team = omp_get_num_procs();
   for (const CallSpec& spec : kParallelCalls)
     for (size_t bars : {500, 2000, 8000, 65536, 262144, 1048576})
@@ -638,15 +825,15 @@ int RegisterAll() {
                                        BM_Crossover(s, which, bars, parallel);
                                      })
             ->UseRealTime();
-  const char* kinds[] = {"EMA", "MA", "MACD"};
-  for (int which = 0; which < 3; ++which)
+  const std::pair<const char*, Million> kinds[] = {
+      {"MA", Million::kMA},   {"EMA", Million::kEMA}, {"MACD", Million::kMACD},
+      {"RSI", Million::kRSI}, {"KDJ", Million::kKDJ}, {"BOLL", Million::kBOLL}};
+  for (const auto& [name, which] : kinds)
     for (bool tulip : {false, true})
       benchmark::RegisterBenchmark(
-          (std::string("BM_Million/") + (tulip ? "tulip/" : "ours/") + kinds[which]).c_str(),
-          [tulip, which](benchmark::State& s) { BM_Million(s, tulip, which); })
+          (std::string("BM_Million/") + (tulip ? "tulip/" : "ours/") + name).c_str(),
+          [tulip, which = which](benchmark::State& s) { BM_Million(s, tulip, which); })
           ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_Million/glue/MACD", BM_MillionGlue)
-      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_Million/copy", BM_MillionCopy)->Unit(benchmark::kMillisecond);
   return 0;
 }

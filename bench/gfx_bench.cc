@@ -346,10 +346,12 @@ const CandleSeries& Candles() {
   return series;
 }
 
-// The chart drawn one candle at a time (wick line and body rectangle, GDI)
-// with an anti-aliased moving-average line (GDI+), as the chart code does
-// without the column painter; state.range(0) = 0 leaves the average out to
-// show the share of the candles alone.
+// A made-up chart drawn one candle at a time (wick line and body
+// rectangle, GDI) with an anti-aliased moving-average line (GDI+); a model
+// of drawing candles one by one, not the K-line chart's own pass (that one,
+// CKLineChartPanelUI::DrawCandles, is kline_paint_bench's BM_DrawCandles);
+// state.range(0) = 0 leaves the average out to show the share of the
+// candles alone.
 void BM_Candles5000WithMovingAverage(benchmark::State& state) {
   Frame frame;
   HDC dc = frame.dc();
@@ -381,6 +383,7 @@ void BM_Candles5000WithMovingAverage(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * n);
+  state.SetLabel("model of one-by-one candles, not the K-line chart's path");
   DeleteObject(up_pen);
   DeleteObject(down_pen);
   DeleteObject(up);
@@ -389,12 +392,17 @@ void BM_Candles5000WithMovingAverage(benchmark::State& state) {
 }
 BENCHMARK(BM_Candles5000WithMovingAverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The same chart through gfx::CandlePainter, for the comparison with the
-// candles drawn one by one above and with the plain Cairo peer below.
-// state.range(0) = 0: every frame is painted whole (a scroll or zoom);
-// 1: a live frame, the last candle's close and the average's last point
-// move and the painter repaints the columns they reach.
-void BM_CandlePainter5000WithMovingAverage(benchmark::State& state) {
+// The same made-up chart through the library painter gfx::CandlePainter,
+// for the comparison with the candles drawn one by one above and with the
+// plain Cairo peer below. The K-line chart does not paint with it (its
+// candles keep hollow rising bodies, flat and highlight colours and the
+// grid lines under them, which the painter's solid background and filled
+// bodies would change); the chart's own pass is kline_paint_bench's
+// BM_DrawCandles. state.range(0) = 0: every frame is painted whole (a
+// scroll or zoom); 1: a live frame, the last candle's close and the
+// average's last point move and the painter repaints the columns they
+// reach.
+void BM_GfxCandlePainterNotTheChart5000WithMovingAverage(benchmark::State& state) {
   Frame frame;
   HDC dc = frame.dc();
   const CandleSeries& d = Candles();
@@ -428,8 +436,12 @@ void BM_CandlePainter5000WithMovingAverage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bars.size()));
   state.counters["columns_per_frame"] =
       static_cast<double>(columns) / static_cast<double>(state.iterations());
+  state.SetLabel("gfx::CandlePainter, not the K-line chart's path");
 }
-BENCHMARK(BM_CandlePainter5000WithMovingAverage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GfxCandlePainterNotTheChart5000WithMovingAverage)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The moving average of the candle benchmarks alone through DrawLines on
 // a 1080p frame (drawn over itself frame after frame): the cost of one

@@ -8,7 +8,10 @@
 // - a pushed quote: today's bar, the indicators of the three panes
 //   recalculated, the scales and the body picture rebuilt (goal ≤ 6 ms).
 // BodyRebuildWithExRights is the rebuild of a security with a dividend
-// every year, whose candles place the ex-rights marks.
+// every year, whose candles place the ex-rights marks. DrawCandles is the
+// chart's own candle pass alone (CKLineChartPanelUI::DrawCandles, the one
+// the body picture runs), with 150 and 5,000 bars shown and, for the
+// comparison with gfx_bench's candle figures, 5,000 bars on 1920 x 1080.
 #include <benchmark/benchmark.h>
 
 #include <log4cplus/helpers/loglog.h>
@@ -37,7 +40,7 @@ std::string BinFolder() {
 }
 
 struct BenchChart {
-  explicit BenchChart(int shown, bool ex_rights = false) {
+  explicit BenchChart(int shown, bool ex_rights = false, int width = kWidth, int height = kHeight) {
     log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
     static const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder());
     kernel_loaded = kernel;
@@ -51,7 +54,7 @@ struct BenchChart {
     chart = std::make_unique<CKLineChartPanelUI>();
     chart->SetCompact(false);
     chart->CBaseLine::m_bVisible = true;
-    chart->SetPos({0, 0, kWidth, kHeight}, false);
+    chart->SetPos({0, 0, width, height}, false);
     chart->SetPeriod(kline::kPeriodDay);
     chart->InitZBRegions();
     chart->SetStock(1, L"600000", true, INT_MAX, 0);
@@ -62,7 +65,7 @@ struct BenchChart {
     chart->m_nShowBegin = n - shown;
     chart->m_nShowEnd = n - 1;
     chart->ResetCurShowData(true);
-    bitmap = gfx::CreateArgbBitmap(kWidth, kHeight);
+    bitmap = gfx::CreateArgbBitmap(width, height);
     dc = CreateCompatibleDC(nullptr);
     old = SelectObject(dc, bitmap);
     chart->PaintChart(dc);
@@ -114,6 +117,29 @@ void BM_BodyRebuildWithExRights(benchmark::State& state) {
   state.counters["marks"] = static_cast<double>(b.chart->m_vecExRightsMarks.size());
 }
 BENCHMARK(BM_BodyRebuildWithExRights)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The candles alone, drawn over the body picture the set-up painted: what
+// the chart spends on its candles of a rebuild. Args: bars shown, width,
+// height.
+void BM_DrawCandles(benchmark::State& state) {
+  BenchChart b(static_cast<int>(state.range(0)), false, static_cast<int>(state.range(1)),
+               static_cast<int>(state.range(2)));
+  if (!b.Ready(state))
+    return;
+  for (auto _ : state) {
+    b.chart->DrawCandles(b.dc);
+    benchmark::ClobberMemory();
+  }
+  const int shown = b.chart->m_nShowEnd - b.chart->m_nShowBegin + 1;
+  state.SetItemsProcessed(state.iterations() * shown);
+  state.counters["shown"] = static_cast<double>(shown);
+  state.SetLabel("the K-line chart's own candle pass");
+}
+BENCHMARK(BM_DrawCandles)
+    ->Args({150, kWidth, kHeight})
+    ->Args({5000, kWidth, kHeight})
+    ->Args({5000, 1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MouseMove(benchmark::State& state) {
   BenchChart b(150);

@@ -1,7 +1,12 @@
-// Costs of the logging facade and of signal emission.
+// Costs of the logging facade and of signal emission. Each logging
+// benchmark makes its own log managers, which take the log files over from
+// the ones before, so a benchmark measures the same appenders alone or
+// among repetitions.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +46,8 @@ BENCHMARK(BM_SignalEmitTenConnections);
 class QuietLog {
  public:
   QuietLog() {
-    char tmpl[] = "/tmp/vska_log_bench_XXXXXX";
-    dir_ = mkdtemp(tmpl);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_bench_XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
     mgr_ = fw::log::ClientLogMgr::Create(std::vector<std::string>{});
     mgr_->Init(std::wstring(dir_.begin(), dir_.end()) + L"/client.log", 5242880, 3);
     qnet_ = ClientLogMgr::Create(std::vector<std::string>{});
@@ -51,6 +56,13 @@ class QuietLog {
   ~QuietLog() {
     std::string cmd = "rm -rf '" + dir_ + "'";
     (void)std::system(cmd.c_str());
+  }
+
+  // Whether the lines written reached the client log file.
+  bool Wrote() const {
+    fw::log::FlushLogFiles();
+    struct stat st {};
+    return ::stat((dir_ + "/client.log").c_str(), &st) == 0 && st.st_size > 0;
   }
 
  private:
@@ -93,6 +105,8 @@ void BM_LogErrorWritten(benchmark::State& state) {
   std::string name = "600000";
   for (auto _ : state)
     fw::log::LogError("[CMarket::LoadData] code=%s, count=%d", name.c_str(), 42);
+  if (!log.Wrote())
+    state.SkipWithError("no line reached the log file");
 }
 BENCHMARK(BM_LogErrorWritten);
 
@@ -104,6 +118,8 @@ void BM_LogInfoWritten(benchmark::State& state) {
   for (auto _ : state)
     fw::log::LogInfo("[CMarket::LoadData] code=%s, count=%d", name.c_str(), 42);
   fw::log::ClientLogger().setLogLevel(log4cplus::ERROR_LOG_LEVEL);
+  if (!log.Wrote())
+    state.SkipWithError("no line reached the log file");
 }
 BENCHMARK(BM_LogInfoWritten);
 

@@ -1,21 +1,30 @@
 // Frame receive throughput of one framed connection, and the general-heap
 // allocations that steady-state receiving makes per frame, beside its
 // peers on the same sender and receive function: a hand-written Boost.Asio
-// reader (bench/peers) and a plain read(2) sink (iperf3's receive loop).
+// reader (bench/peers) and a plain read(2) sink (iperf3's receive loop);
+// and iperf3 itself over 127.0.0.1 with 1 MiB writes (BM_PeerIperf3; goal:
+// the 1 MiB frames at least 0.9 x its bytes per second).
 //
 // A sender thread of this program plays the server on 127.0.0.1: for each
 // benchmark iteration it writes one batch of ready-made frames, and the
 // iteration ends when the receiver has seen them all.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
@@ -36,6 +45,8 @@
 // inlining and would warn.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+extern char** environ;
+
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }  // namespace
@@ -96,7 +107,21 @@ void OnStatus(long, qnet::enum_ConnStatus status) {
 // iteration asks for it.
 class Sender {
  public:
-  explicit Sender(std::string batch) : batch_(std::move(batch)) {
+  // A batch of |count| copies of |frame|: large frames are written one by
+  // one from the one copy (kept in the cache, as iperf3's buffer is), small
+  // ones as one block of them all.
+  struct Frames {
+    std::string frame;
+    int count = 0;
+  };
+  explicit Sender(Frames frames) {
+    if (frames.frame.size() >= (64u << 10)) {
+      batch_ = std::move(frames.frame);
+      repeat_ = frames.count;
+    } else {
+      for (int i = 0; i < frames.count; ++i)
+        batch_ += frames.frame;
+    }
     listen_fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -136,18 +161,21 @@ class Sender {
           break;
         ++sent;
       }
-      size_t off = 0;
-      while (off < batch_.size()) {
-        ssize_t n = write(fd, batch_.data() + off, batch_.size() - off);
-        if (n <= 0)
-          break;
-        off += static_cast<size_t>(n);
+      for (int r = 0; r < repeat_; ++r) {
+        size_t off = 0;
+        while (off < batch_.size()) {
+          ssize_t n = write(fd, batch_.data() + off, batch_.size() - off);
+          if (n <= 0)
+            break;
+          off += static_cast<size_t>(n);
+        }
       }
     }
     close(fd);
   }
 
   std::string batch_;
+  int repeat_ = 1;
   int listen_fd_ = -1;
   uint16_t port_ = 0;
   std::thread thread_;
@@ -157,13 +185,9 @@ class Sender {
   bool quit_ = false;
 };
 
-std::string Batch(size_t payload, int frames, size_t* frame_len) {
-  const std::string one = qnet::frame::EncodeFrame(120, std::string(payload, 'q'));
-  std::string batch;
-  batch.reserve(one.size() * frames);
-  for (int i = 0; i < frames; ++i)
-    batch += one;
-  *frame_len = one.size();
+Sender::Frames Batch(size_t payload, int frames, size_t* frame_len) {
+  Sender::Frames batch{qnet::frame::EncodeFrame(120, std::string(payload, 'q')), frames};
+  *frame_len = batch.frame.size();
   return batch;
 }
 
@@ -275,5 +299,88 @@ void BM_PeerPlainSocketMegabyteFrames(benchmark::State& state) {
   ReceivePlainSocket(state, 1 << 20, 16);
 }
 BENCHMARK(BM_PeerPlainSocketMegabyteFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Whether something listens on 127.0.0.1:|port|, asked until |patience|
+// has passed.
+bool Listening(int port, std::chrono::milliseconds patience) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  do {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    if (ok)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+// One iperf3 run of |bytes| in 1 MiB writes: the seconds its server took
+// to receive them, or a negative number when it gave no report.
+double Iperf3Seconds(uint64_t bytes) {
+  static int run = 0;
+  // A port of the dynamic range, different for each run.
+  const int port = 40000 + static_cast<int>((::getpid() * 7 + 13 * run++) % 20000);
+  // The server, ended (by its process id) once the client is done; the
+  // probe of Listening counts as a test of its own, so it is no one-shot
+  // server.
+  const std::string port_text = std::to_string(port);
+  char* argv[] = {const_cast<char*>("iperf3"), const_cast<char*>("-s"), const_cast<char*>("-p"),
+                  const_cast<char*>(port_text.c_str()), nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t server = -1;
+  const bool spawned = posix_spawnp(&server, "iperf3", &quiet, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&quiet);
+  if (!spawned)
+    return -1;
+  std::string report;
+  if (Listening(port, std::chrono::seconds(3))) {
+    const std::string client = "iperf3 -c 127.0.0.1 -p " + port_text + " -n " +
+                               std::to_string(bytes) + " -l 1M -J 2>/dev/null";
+    if (FILE* p = popen(client.c_str(), "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        report.append(buf, n);
+      pclose(p);
+    }
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  // "sum_received": {... "seconds": S, "bytes": B, ...}
+  const size_t at = report.find("\"sum_received\"");
+  const size_t sec = at == std::string::npos ? at : report.find("\"seconds\":", at);
+  const size_t got = at == std::string::npos ? at : report.find("\"bytes\":", at);
+  if (sec == std::string::npos || got == std::string::npos ||
+      std::strtoull(report.c_str() + got + 8, nullptr, 10) < bytes)
+    return -1;
+  return std::strtod(report.c_str() + sec + 10, nullptr);
+}
+
+// iperf3 over the loopback: a client sending 256 MiB in 1 MiB writes to its
+// server; each iteration is one such run, timed by what the server
+// received (its JSON report). A run without a report is tried once more.
+void BM_PeerIperf3(benchmark::State& state) {
+  const uint64_t bytes = uint64_t{256} << 20;
+  for (auto _ : state) {
+    double seconds = Iperf3Seconds(bytes);
+    if (seconds < 0)
+      seconds = Iperf3Seconds(bytes);
+    if (seconds <= 0) {
+      state.SkipWithError("iperf3 gave no report of the bytes received");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_PeerIperf3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

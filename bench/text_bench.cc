@@ -102,8 +102,8 @@ BENCHMARK(BM_Md5Buffer)->Range(64, 1 << 20);
 // MD5 of a 64 MiB file in the page cache through miscutil::FileMd5Hex, the
 // data-file check; the goal is 400 MB/s or more.
 void BM_FileMd5(benchmark::State& state) {
-  char pattern[] = "/tmp/text_bench.XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  std::string pattern = (std::filesystem::temp_directory_path() / "text_bench.XXXXXX").string();
+  const std::string dir = mkdtemp(pattern.data());
   const std::string path = dir + "/data.bin";
   const size_t size = size_t{64} << 20;
   {

@@ -1,13 +1,23 @@
 // Moving averages and deviation: SMA, MA, EMA (EXPMA), MEMA, EXPMEMA, DMA,
 // WMA, XMA (and DJRJ), Std and AVEDEV. Every loop here carries state from
-// bar to bar and runs on the calling thread; sums are single precision in
-// bar order. The recursive averages step many stretches of bars at once
-// (internal/recurrence.h) with the bits of the loop in bar order.
+// bar to bar and runs on the calling thread. The recursive averages step
+// many stretches of bars at once (internal/recurrence.h) with the bits of
+// the loop in bar order.
+//
+// Window sums and the moving means of Std and AVEDEV are carried in double
+// precision and only the value written is rounded to a float: a float sum
+// carried from bar to bar drifts from the window's own sum (by 3e-5 of it
+// over 100,000 bars), while the double one stays exact for prices and
+// volumes. The sums of WMA and XMA, summed afresh for each window, and the
+// recursive averages, whose state is the float written, stay in floats.
 //
 // Fill-forward: MA, MEMA, EXPMEMA and WMA replace a missing X inside the
 // window they sum by the bar before it, in the argument array itself.
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <vector>
 
 #include "calc_plugin/handlers.h"
 #include "calc_plugin/internal/recurrence.h"
@@ -30,11 +40,11 @@ inline int16_t PeriodAt(const float* m, int64_t k) {
 
 // Sum of X over the bars from the first valid bar in [lo, k] up to k, with
 // fill-forward (the single-bar window of MA, MEMA and EXPMEMA).
-float WindowSumFromFirstValid(float* x, int64_t lo, int64_t k) {
+double WindowSumFromFirstValid(float* x, int64_t lo, int64_t k) {
   int64_t f = lo;
   while (f < k && IsNoValue(x[f]))
     ++f;
-  float sum = 0.0f;
+  double sum = 0.0;
   for (int64_t l = f; l <= k; ++l)
     sum += FillForward(x, l);
   return sum;
@@ -45,7 +55,7 @@ float WindowSumFromFirstValid(float* x, int64_t lo, int64_t k) {
 // the window's end bar, sums X over it with fill-forward and writes the mean
 // at its last bar. Returns that bar (or -1 when X has no valid bar) and
 // leaves the period in |period| and the window sum in |sum|.
-int64_t SeedWindow(float* x, const float* m, int64_t n, float* y, int16_t* period, float* sum) {
+int64_t SeedWindow(float* x, const float* m, int64_t n, float* y, int16_t* period, double* sum) {
   const int64_t j = FirstValid(x, n);
   if (j >= n)
     return -1;
@@ -53,21 +63,177 @@ int64_t SeedWindow(float* x, const float* m, int64_t n, float* y, int16_t* perio
   if (j + p - 1 < n && PeriodAt(m, j + p - 1) > 0)
     p = PeriodAt(m, j + p - 1);
   const int64_t last = std::min<int64_t>(j + p - 1, n - 1);
-  float s = 0.0f;
+  double s = 0.0;
   for (int64_t l = j; l <= last; ++l)
     s += FillForward(x, l);
-  y[last] = s / static_cast<float>(p);
+  y[last] = QuotientToFloat(s, p);
   *period = p;
   *sum = s;
   return last;
 }
 
+// Whether every sum over values whose
+// magnitudes' bits run from |smallest| (other than 0) to |largest| is exact
+// in double, for a window of |p| bars, the window sum before being |s|.
+// Every float is a whole multiple of the unit of the smallest, and so are
+// their sums; a double holds 29 bits more than a float, which covers a sum
+// of p + 1 values (or of the differences of up to 256 pairs) while the
+// values span few binades. |s| must be a whole multiple of that unit too (a
+// sum rounded before need not be).
+bool SumsExact(int32_t smallest, int32_t largest, int64_t p, double s) {
+  if (largest >= 0x7F800000)  // an infinity or not a number
+    return false;
+  if (largest == 0)
+    return s == 0.0;
+  int bits = 0;
+  while ((int64_t{1} << bits) < std::max<int64_t>(p + 1, 512))
+    ++bits;
+  const int low = std::max(smallest >> 23, 1);  // subnormals share binade 1's unit
+  if ((largest >> 23) - low + bits > 29)
+    return false;
+  // s in units of 2^(low - 150): whole and below 2^53.
+  const double units = s * std::bit_cast<double>(static_cast<uint64_t>(1023 + 150 - low) << 52);
+  return units == std::trunc(units) && std::fabs(units) < 9007199254740992.0;
+}
+
+// The differences x[b + t] - x[b + t - p] for t in [0, len) (len a
+// multiple of 8), in double, and the range of the magnitudes of the bars
+// entering, x[b, b + len), as their bits (0 aside). False when M's word
+// differs from |m_bits| at one of the bars or one entering is missing (and
+// would be filled forward).
+struct SlideScan {
+  int32_t smallest = 0x7FFFFFFF;
+  int32_t largest = 0;
+};
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool ScanSlideAvx2(const float* x,
+                                                   const float* m,
+                                                   uint32_t m_bits,
+                                                   int64_t p,
+                                                   int64_t b,
+                                                   int64_t len,
+                                                   double* diff,
+                                                   SlideScan* scan) {
+  const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF);
+  const __m256i word = _mm256_set1_epi32(static_cast<int32_t>(m_bits));
+  const __m256i missing = _mm256_set1_epi32(static_cast<int32_t>(NO_VALUE));
+  __m256i lo8 = magnitude, hi8 = _mm256_setzero_si256(), other = _mm256_setzero_si256();
+  for (int64_t t = 0; t < len; t += 8) {
+    const __m256 in = _mm256_loadu_ps(x + b + t);
+    const __m256 out = _mm256_loadu_ps(x + b + t - p);
+    other = _mm256_or_si256(
+        other,
+        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + b + t)), word));
+    other = _mm256_or_si256(other, _mm256_cmpeq_epi32(_mm256_castps_si256(in), missing));
+    const __m256i v = _mm256_and_si256(_mm256_castps_si256(in), magnitude);
+    lo8 = _mm256_min_epi32(
+        lo8, _mm256_or_si256(
+                 v, _mm256_and_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), magnitude)));
+    hi8 = _mm256_max_epi32(hi8, v);
+    _mm256_storeu_pd(diff + t, _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(in)),
+                                             _mm256_cvtps_pd(_mm256_castps256_ps128(out))));
+    _mm256_storeu_pd(diff + t + 4, _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(in, 1)),
+                                                 _mm256_cvtps_pd(_mm256_extractf128_ps(out, 1))));
+  }
+  if (!_mm256_testz_si256(other, other))
+    return false;
+  alignas(32) int32_t lo_lanes[8], hi_lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lo_lanes), lo8);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(hi_lanes), hi8);
+  for (int c = 0; c < 8; ++c) {
+    scan->smallest = std::min(scan->smallest, lo_lanes[c]);
+    scan->largest = std::max(scan->largest, hi_lanes[c]);
+  }
+  return true;
+}
+#endif
+
+bool ScanSlideBase(const float* x,
+                   const float* m,
+                   uint32_t m_bits,
+                   int64_t p,
+                   int64_t b,
+                   int64_t len,
+                   double* diff,
+                   SlideScan* scan) {
+  uint32_t other = 0;
+  int32_t lo = scan->smallest, hi = scan->largest;
+  for (int64_t t = 0; t < len; ++t) {
+    other |=
+        (std::bit_cast<uint32_t>(m[b + t]) ^ m_bits) | static_cast<uint32_t>(IsNoValue(x[b + t]));
+    const int32_t v = static_cast<int32_t>(std::bit_cast<uint32_t>(x[b + t]) & 0x7FFFFFFFu);
+    lo = std::min(lo, v == 0 ? 0x7FFFFFFF : v);
+    hi = std::max(hi, v);
+    diff[t] = static_cast<double>(x[b + t]) - static_cast<double>(x[b + t - p]);
+  }
+  scan->smallest = lo;
+  scan->largest = hi;
+  return other == 0;
+}
+
+// The plain slide over the bars [b, b + len) (len a multiple of 8 up to
+// 1,024, no shorter than the window), the window sum before b being |s|,
+// when its sums are exact: the differences of the bars entering and
+// leaving, then four runs of them summed at the same time, each run
+// starting from the sum of the differences before it. Exact sums give the
+// bar-order loop's sums in any order. False, with nothing done, when M's
+// word differs from |m_bits| at one of the bars, a bar entering is missing
+// or a sum may round.
+bool SlideExactly(const float* x,
+                  const float* m,
+                  uint32_t m_bits,
+                  int64_t p,
+                  int64_t b,
+                  int64_t len,
+                  double* s,
+                  double* sums) {
+  double diff[1024];
+  // The bars of the window before b, whose sum is |s|, then those entering.
+  SlideScan scan;
+  for (int64_t l = b - p; l < b; ++l) {
+    const int32_t v = static_cast<int32_t>(std::bit_cast<uint32_t>(x[l]) & 0x7FFFFFFFu);
+    scan.smallest = std::min(scan.smallest, v == 0 ? 0x7FFFFFFF : v);
+    scan.largest = std::max(scan.largest, v);
+  }
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool same = avx2 ? ScanSlideAvx2(x, m, m_bits, p, b, len, diff, &scan)
+                         : ScanSlideBase(x, m, m_bits, p, b, len, diff, &scan);
+#else
+  const bool same = ScanSlideBase(x, m, m_bits, p, b, len, diff, &scan);
+#endif
+  if (!same || !SumsExact(scan.smallest, scan.largest, p, *s))
+    return false;
+  const int64_t q = len / 4;
+  double a0 = *s, t0 = 0.0, t1 = 0.0, t2 = 0.0;
+  for (int64_t t = 0; t < q; ++t) {
+    t0 += diff[t];
+    t1 += diff[q + t];
+    t2 += diff[2 * q + t];
+  }
+  double a1 = a0 + t0, a2 = a1 + t1, a3 = a2 + t2;
+  for (int64_t t = 0; t < q; ++t) {
+    a0 += diff[t];
+    a1 += diff[q + t];
+    a2 += diff[2 * q + t];
+    a3 += diff[3 * q + t];
+    sums[t] = a0;
+    sums[q + t] = a1;
+    sums[2 * q + t] = a2;
+    sums[3 * q + t] = a3;
+  }
+  *s = a3;
+  return true;
+}
+
 // MA's full window of |p| bars sliding from |from| while M keeps the word
 // |m_bits| (so the period holds), the bar leaving being |p| bars back: |sum|
-// carries the window sum with fill-forward. Block after block of 1,024 bars:
-// where M keeps its word, then the loop that carries only the sum, then the
-// division of the block's sums by the period, many bars per instruction.
-// Returns the first bar not done (where M changes, or |n|).
+// carries the window sum with fill-forward, each bar adding the difference
+// of the bar entering and the bar leaving.
+// Block after block of 1,024 bars where M keeps its word; where a block's
+// sums are exact, they run as four runs at once. Returns the first bar not
+// done (where M changes, or |n|).
 int64_t SlideWindow(float* x,
                     const float* m,
                     float* y,
@@ -75,18 +241,25 @@ int64_t SlideWindow(float* x,
                     int64_t n,
                     uint32_t m_bits,
                     int64_t p,
-                    float* sum) {
-  const float divisor = static_cast<float>(p);
-  float s = *sum;
+                    double* sum) {
+  double s = *sum;
+  double sums[1024];
   int64_t b = from;
   while (b < n) {
-    const int64_t e = FirstOtherWord(m, b, std::min(n, b + 1024), m_bits);
-    for (int64_t k = b; k < e; ++k) {
-      s += FillForward(x, k) - x[k - p];
-      y[k] = s;
+    // A whole block of 1,024 bars, or the whole multiple of 8 left, no
+    // shorter than the window.
+    const int64_t whole = std::min<int64_t>(1024, (n - b) & ~int64_t{7});
+    int64_t e;
+    if (whole >= 64 && p <= whole && SlideExactly(x, m, m_bits, p, b, whole, &s, sums)) {
+      e = b + whole;
+    } else {
+      e = FirstOtherWord(m, b, std::min(n, b + 1024), m_bits);
+      for (int64_t k = b; k < e; ++k) {
+        s += static_cast<double>(FillForward(x, k)) - static_cast<double>(x[k - p]);
+        sums[k - b] = s;
+      }
     }
-    for (int64_t k = b; k < e; ++k)
-      y[k] = y[k] / divisor;
+    DivideBlock(sums, p, y + b, e - b);
     if (e < std::min(n, b + 1024)) {
       b = e;
       break;
@@ -124,6 +297,14 @@ struct EmaRun {
     return SelectLanes(_mm_and_ps(ValidLanes(x), ValidLanes(prev)), v, prev);
   }
 #endif
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) __m256 operator()(__m256 prev, __m256 x) const {
+    const __m256 v = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(p - 1.0f), prev),
+                                                 _mm256_mul_ps(_mm256_set1_ps(2.0f), x)),
+                                   _mm256_set1_ps(p + 1.0f));
+    return SelectLanes8(_mm256_and_ps(ValidLanes8(x), ValidLanes8(prev)), v, prev);
+  }
+#endif
   double factor() const {
     return (static_cast<double>(p) - 1.0) / (static_cast<double>(p) + 1.0);
   }
@@ -142,6 +323,13 @@ struct MemaRun {
     return SelectLanes(_mm_and_ps(ValidLanes(x), ValidLanes(prev)), v, prev);
   }
 #endif
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) __m256 operator()(__m256 prev, __m256 x) const {
+    const __m256 v = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(p - 1.0f), prev), x),
+                                   _mm256_set1_ps(p));
+    return SelectLanes8(_mm256_and_ps(ValidLanes8(x), ValidLanes8(prev)), v, prev);
+  }
+#endif
   double factor() const {
     return (static_cast<double>(p) - 1.0) / static_cast<double>(p);
   }
@@ -158,6 +346,13 @@ struct SmaRun {
         _mm_set1_ps(cn));
   }
 #endif
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) __m256 operator()(__m256 prev, __m256 x) const {
+    return _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(cn - cm), prev),
+                                       _mm256_mul_ps(x, _mm256_set1_ps(cm))),
+                         _mm256_set1_ps(cn));
+  }
+#endif
   double factor() const {
     return static_cast<double>(cn - cm) / static_cast<double>(cn);
   }
@@ -172,6 +367,14 @@ struct DmaRun {
     if (!(a < 1.0f))
       return x;
     return _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.0f - a), prev), _mm_mul_ps(_mm_set1_ps(a), x));
+  }
+#endif
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) __m256 operator()(__m256 prev, __m256 x) const {
+    if (!(a < 1.0f))
+      return x;
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(1.0f - a), prev),
+                         _mm256_mul_ps(_mm256_set1_ps(a), x));
   }
 #endif
   double factor() const {
@@ -216,16 +419,40 @@ void* Centred(ICalcKernel* kernel, void* out, float* x, const float* m) {
   return out;
 }
 
-// The mean of the |n| bars from |lo|, each term divided before adding.
-inline float WindowMean(const float* x, int64_t lo, int64_t n) {
-  float mean = 0.0f;
-  for (int64_t l = lo; l < lo + n; ++l)
-    mean += x[l] / static_cast<float>(n);
-  return mean;
+// The window sum of Std and AVEDEV over the |len| bars from |lo|, in
+// double and in bar order.
+inline double WindowSum(const float* x, int64_t lo, int64_t len) {
+  double sum = 0.0;
+  for (int64_t l = lo; l < lo + len; ++l)
+    sum += x[l];
+  return sum;
 }
 
-// The sliding mean of Std and AVEDEV: deviation(window start, mean) gives the
-// value written at the window's last bar.
+// Whether every bar of x[from, n) is a finite number (no NO_VALUE either),
+// 64 bars a step.
+inline bool AllFinite(const float* x, int64_t from, int64_t n) {
+  int64_t l = from;
+  for (; l + 64 <= n; l += 64) {
+    uint32_t bad = 0;
+    for (int64_t b = 0; b < 64; ++b) {
+      const uint32_t w = std::bit_cast<uint32_t>(x[l + b]);
+      bad |= static_cast<uint32_t>((w & 0x7F800000u) == 0x7F800000u) |
+             static_cast<uint32_t>(w == NO_VALUE);
+    }
+    if (bad != 0)
+      return false;
+  }
+  for (; l < n; ++l)
+    if (!std::isfinite(x[l]) || IsNoValue(x[l]))
+      return false;
+  return true;
+}
+
+// Std's and AVEDEV's window means: deviation(window start, mean) gives the
+// value written at the window's last bar. Over finite numbers the window sum
+// is carried from bar to bar; a series with a missing value or an infinity
+// takes each window's sum afresh, so that the windows after it are exact
+// again.
 template <class Deviation>
 void SlidingDeviation(const float* x,
                       int64_t n,
@@ -233,11 +460,137 @@ void SlidingDeviation(const float* x,
                       int64_t len,
                       float* y,
                       Deviation deviation) {
-  float mean = WindowMean(x, i0, len);
-  y[i0 + len - 1] = deviation(i0, mean);
+  const double length = static_cast<double>(len);
+  const bool carried = AllFinite(x, i0, n);
+  double sum = WindowSum(x, i0, len);
+  y[i0 + len - 1] = deviation(i0, sum / length);
   for (int64_t k = i0 + len; k < n; ++k) {
-    mean += (x[k] - x[k - len]) / static_cast<float>(len);
-    y[k] = deviation(k - len + 1, mean);
+    if (carried)
+      sum += static_cast<double>(x[k]) - static_cast<double>(x[k - len]);
+    else
+      sum = WindowSum(x, k - len + 1, len);
+    y[k] = deviation(k - len + 1, sum / length);
+  }
+}
+
+// Std's sliding windows over a series of finite numbers: the sum and the
+// sum of squares carried in double, each window's squared deviation being
+// sum of squares - sum^2 / n, and both sums taken afresh from the window
+// every kStdRefreshBars bars (or window length, when longer) so that their
+// rounding cannot pile up. Every square of a float is exact in double, and
+// so are the sums while the window's values share a few binades. The
+// stretches between two fresh sums depend on nothing before them: four run
+// at the same time, and the square roots of a stretch are taken together.
+constexpr int64_t kStdRefreshBars = 256;
+
+namespace std_detail {
+
+// The variance of each window ending at the bars [from, from + count), the
+// first one summed afresh.
+struct Stretch {
+  const float* x;
+  int64_t len;
+  double inverse_len, inverse_df;
+  double s1 = 0.0, s2 = 0.0;
+
+  void Start(int64_t at) {
+    s1 = 0.0;
+    s2 = 0.0;
+    for (int64_t l = at - len + 1; l <= at; ++l) {
+      const double v = x[l];
+      s1 += v;
+      s2 += v * v;
+    }
+  }
+  double Variance() const {
+    const double m2 = s2 - s1 * s1 * inverse_len;
+    return m2 > 0.0 ? m2 * inverse_df : 0.0;
+  }
+  void Step(int64_t k) {
+    const double in = x[k], gone = x[k - len];
+    s1 += in - gone;
+    s2 += in * in - gone * gone;
+  }
+};
+
+#if defined(__x86_64__)
+__attribute__((target("avx"))) inline void SqrtBlockAvx(const double* var,
+                                                        float* y,
+                                                        int64_t count) {
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_sqrt_pd(_mm256_loadu_pd(var + i))));
+  for (; i < count; ++i)
+    y[i] = static_cast<float>(std::sqrt(var[i]));
+}
+#endif
+
+// y[i] = the float nearest the square root (in double) of var[i].
+inline void SqrtBlock(const double* var, float* y, int64_t count) {
+#if defined(__x86_64__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) {
+    SqrtBlockAvx(var, y, count);
+    return;
+  }
+#endif
+  int64_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 2 <= count; i += 2)
+    _mm_storel_pi(reinterpret_cast<__m64*>(y + i),
+                  _mm_cvtpd_ps(_mm_sqrt_pd(_mm_loadu_pd(var + i))));
+#endif
+  for (; i < count; ++i)
+    y[i] = static_cast<float>(std::sqrt(var[i]));
+}
+
+}  // namespace std_detail
+
+void SlidingStd(const float* x, int64_t n, int64_t i0, int64_t len, float* y) {
+  using std_detail::Stretch;
+  const int64_t first = i0 + len - 1;
+  const int64_t refresh = std::max(kStdRefreshBars, len);
+  Stretch proto{x, len, 1.0 / static_cast<double>(len), 1.0 / static_cast<double>(len - 1)};
+  std::vector<double> var(static_cast<size_t>(4 * refresh));
+  int64_t at = first;
+  // Four whole stretches at a time.
+  for (; at + 4 * refresh <= n; at += 4 * refresh) {
+    Stretch a = proto, b = proto, c = proto, d = proto;
+    a.Start(at);
+    b.Start(at + refresh);
+    c.Start(at + 2 * refresh);
+    d.Start(at + 3 * refresh);
+    double* va = var.data();
+    double* vb = va + refresh;
+    double* vc = vb + refresh;
+    double* vd = vc + refresh;
+    va[0] = a.Variance();
+    vb[0] = b.Variance();
+    vc[0] = c.Variance();
+    vd[0] = d.Variance();
+    for (int64_t t = 1; t < refresh; ++t) {
+      a.Step(at + t);
+      b.Step(at + refresh + t);
+      c.Step(at + 2 * refresh + t);
+      d.Step(at + 3 * refresh + t);
+      va[t] = a.Variance();
+      vb[t] = b.Variance();
+      vc[t] = c.Variance();
+      vd[t] = d.Variance();
+    }
+    std_detail::SqrtBlock(var.data(), y + at, 4 * refresh);
+  }
+  // The stretches left, one at a time.
+  for (; at < n; at += refresh) {
+    const int64_t count = std::min(refresh, n - at);
+    Stretch a = proto;
+    a.Start(at);
+    var[0] = a.Variance();
+    for (int64_t t = 1; t < count; ++t) {
+      a.Step(at + t);
+      var[static_cast<size_t>(t)] = a.Variance();
+    }
+    std_detail::SqrtBlock(var.data(), y + at, count);
   }
 }
 
@@ -315,7 +668,7 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     const int64_t p = Period16(m[k]);
     if (p <= 0 || k + p > n)
       return out;
-    y[k] = WindowSumFromFirstValid(x, std::max<int64_t>(0, k - p + 1), k) / static_cast<float>(p);
+    y[k] = QuotientToFloat(WindowSumFromFirstValid(x, std::max<int64_t>(0, k - p + 1), k), p);
     return out;
   }
   const int64_t i = FirstValid(m, n);
@@ -324,30 +677,27 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   int16_t p = Period16(m[i]);
   if (p <= 0 || i + p > n)
     return out;
-  float sum = 0.0f;
+  const int64_t j = FirstValid(x, n);
+  double sum = 0.0;
   const int64_t last = SeedWindow(x, m, n, y, &p, &sum);
   if (last < 0)
     return out;
   // The window is [lo, k]. It never reaches before the first valid bar j,
   // whose predecessors hold no value. While the period holds, each bar adds
   // the difference of the bar entering and the bar leaving.
-  const int64_t j = FirstValid(x, n);
   int64_t lo = j;
   uint32_t m_bits = ~std::bit_cast<uint32_t>(m[last]);
-  float divisor = static_cast<float>(p);
   for (int64_t k = last + 1; k < n; ++k) {
     const uint32_t bits = std::bit_cast<uint32_t>(m[k]);
     if (bits != m_bits) {
       m_bits = bits;
-      if (PeriodAt(m, k) > 0) {
+      if (PeriodAt(m, k) > 0)
         p = PeriodAt(m, k);
-        divisor = static_cast<float>(p);
-      }
     }
-    const float entering = FillForward(x, k);
+    const double entering = FillForward(x, k);
     const int64_t want = std::max<int64_t>(j, k - p + 1);
     if (want == lo + 1) {
-      sum += entering - x[lo];
+      sum += entering - static_cast<double>(x[lo]);
       lo = want;
     } else {
       sum += entering;
@@ -356,7 +706,7 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
       while (lo > want)
         sum += x[--lo];
     }
-    y[k] = sum / divisor;
+    y[k] = QuotientToFloat(sum, p);
     // A full window whose period holds over the next bars: the plain slide.
     if (lo == k - p + 1 && k + 1 < n) {
       k = SlideWindow(x, m, y, k + 1, n, m_bits, p, &sum) - 1;
@@ -461,7 +811,7 @@ void* SmoothedMean(ICalcKernel* kernel,
     if (k == 0 || IsNoValue(x[k]) || (single_needs_m && IsNoValue(m[k])))
       y[k] = x[k];
     else
-      y[k] = WindowSumFromFirstValid(x, std::max<int64_t>(0, k - p + 1), k) / static_cast<float>(p);
+      y[k] = QuotientToFloat(WindowSumFromFirstValid(x, std::max<int64_t>(0, k - p + 1), k), p);
     return out;
   }
   const int64_t i = FirstValid(m, n);
@@ -470,7 +820,7 @@ void* SmoothedMean(ICalcKernel* kernel,
   int16_t p = Period16(m[i]);
   if (too_long(i, p))
     return out;
-  float sum = 0.0f;
+  double sum = 0.0;
   const int64_t last = SeedWindow(x, m, n, y, &p, &sum);
   if (last < 0)
     return out;
@@ -601,27 +951,31 @@ void* Std(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     const int64_t k = s.current;
     if (k < 0 || len <= 0 || k < len)
       return out;
-    float mean = 0.0f;
+    double mean = 0.0;
     for (int64_t l = k + 1 - len; l < k; ++l)
-      mean += x[l] / static_cast<float>(len);
-    float dev = 0.0f;
+      mean += static_cast<double>(x[l]) / static_cast<double>(len);
+    double dev = 0.0;
     for (int64_t l = k - len; l < k; ++l) {
-      const float d = x[l] - mean;
+      const double d = x[l] - mean;
       dev += d * d;
     }
-    y[k] = std::sqrt(dev / static_cast<float>(len));
+    y[k] = static_cast<float>(std::sqrt(dev / static_cast<double>(len)));
     return out;
   }
   const int64_t i0 = FirstValid(x, n);
   if (len < 2 || i0 + len > n)
     return out;
-  SlidingDeviation(x, n, i0, len, y, [&](int64_t lo, float mean) {
-    float dev = 0.0f;
+  if (AllFinite(x, i0, n)) {
+    SlidingStd(x, n, i0, len, y);
+    return out;
+  }
+  SlidingDeviation(x, n, i0, len, y, [&](int64_t lo, double mean) {
+    double dev = 0.0;
     for (int64_t l = lo; l < lo + len; ++l) {
-      const float d = x[l] - mean;
+      const double d = x[l] - mean;
       dev += d * d;
     }
-    return std::sqrt(dev / static_cast<float>(len - 1));
+    return static_cast<float>(std::sqrt(dev / static_cast<double>(len - 1)));
   });
   return out;
 }
@@ -640,11 +994,11 @@ void* AVEDEV(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   const int64_t i0 = FirstValid(x, n);
   if (len <= 0 || len + i0 > n)
     return out;
-  SlidingDeviation(x, n, i0, len, y, [&](int64_t lo, float mean) {
-    float dev = 0.0f;
+  SlidingDeviation(x, n, i0, len, y, [&](int64_t lo, double mean) {
+    double dev = 0.0;
     for (int64_t l = lo; l < lo + len; ++l)
       dev += std::fabs(x[l] - mean);
-    return dev / static_cast<float>(len);
+    return static_cast<float>(dev / static_cast<double>(len));
   });
   return out;
 }

@@ -17,6 +17,7 @@
 // Everything runs on the calling thread: each bar carries the distribution
 // of the one before.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -140,6 +141,14 @@ class Chips {
   int64_t cells() const { return cells_; }
   int32_t lo() const { return lo_; }
   int32_t hi() const { return hi_; }
+  const std::vector<float>& chips() const { return chips_; }
+
+  // The cells lo..hi holding |chips| of the cells from |from_lo| on (a range
+  // within lo..hi) and 0 elsewhere.
+  void ResetTo(int32_t lo, int32_t hi, int32_t from_lo, const std::vector<float>& chips) {
+    Reset(lo, hi);
+    std::copy(chips.begin(), chips.end(), chips_.begin() + (from_lo - lo));
+  }
 
   // Decays by V / F and lays the bar's volume out as a triangle.
   void Add(const BarRecord& bar, float floating) {
@@ -295,6 +304,135 @@ void WindowWinner(ICalcKernel* kernel,
   }
 }
 
+// A distribution saved before bar |bar| was added, over the cells from |lo|.
+struct Checkpoint {
+  int64_t bar = -1;  // -1: none
+  int32_t lo = 0;
+  std::vector<float> chips;
+};
+
+// PWINNER: for each bar i from n - 1 the distribution over bars 0 .. i - n + 1
+// with that window's cells, bit for bit a fresh one. A window adds one bar
+// to the one before; while the cells stay, it continues the distribution.
+// Where the new bar widens them, only bars whose prices lay beyond the old
+// cells (clamped to the end cell) are placed in other cells now: every bar
+// before the first of them adds the same chips to the same cells (a cell
+// beyond the old ones stays 0 until a bar reaches it, and decay leaves 0 at
+// 0), so the distribution saved before that bar, moved onto the wider
+// cells, continues with the bars from it. One such checkpoint is kept for
+// each end of the cells: before the first bar beyond the top cell and
+// before the first beyond the bottom one.
+void PastWinner(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  const SeriesCall<2> call = BeginCall<2>(kernel, out, args, argc);
+  if (!call.ok() || kernel->bars == nullptr)
+    return;
+  const int64_t bars = call.shape.bars;
+  const int32_t n = WindowOf(call.arg[0], bars);
+  if (n < 1 || n - 1 >= bars)
+    return;
+  std::vector<CapitalRecord> capital;
+  if (!RequestCapital(kernel, 103, &capital))
+    return;
+  const BarRecord* b = kernel->bars;
+  const float* p = call.arg[1];
+  float* y = call.y;
+  auto counts = [&](int64_t j) {
+    return static_cast<double>(capital[static_cast<size_t>(j)].floatShares) >= kLeastCapital;
+  };
+  // Whether bar j has a price beyond the top (bottom) cell of lo..hi, one
+  // that Add clamps to that cell (a price not a number goes to the bottom).
+  auto beyond_top = [&](int64_t j, int32_t hi) {
+    const float edge = static_cast<float>(hi) + 1.0f;
+    return b[j].low * 100.0f >= edge || b[j].high * 100.0f >= edge || b[j].close * 100.0f >= edge;
+  };
+  auto beyond_bottom = [&](int64_t j, int32_t lo) {
+    const auto edge = static_cast<float>(lo);
+    return !(b[j].low * 100.0f >= edge) || !(b[j].high * 100.0f >= edge) ||
+           !(b[j].close * 100.0f >= edge);
+  };
+  Chips chips;
+  Checkpoint top, bottom;
+  float low = 0.0f, high = 0.0f;
+  int64_t built = -1;  // the last bar the chips hold
+  // Adds bars from..to to the chips over their cells, saving a checkpoint
+  // before the first bar beyond each end.
+  auto add = [&](int64_t from, int64_t to) {
+    for (int64_t j = from; j <= to && chips.cells() >= 1; ++j) {
+      if (!counts(j))
+        continue;
+      for (auto [cp, beyond] : {std::pair{&top, beyond_top(j, chips.hi())},
+                                std::pair{&bottom, beyond_bottom(j, chips.lo())}}) {
+        if (beyond && cp->bar < 0) {
+          cp->bar = j;
+          cp->lo = chips.lo();
+          cp->chips = chips.chips();
+        }
+      }
+      chips.Add(b[j], capital[static_cast<size_t>(j)].floatShares);
+    }
+  };
+  for (int64_t i = n - 1; i < bars; ++i) {
+    const int64_t last = i - n + 1;
+    // The window's lowest low and highest high, as CellsOf takes them.
+    if (last == 0) {
+      low = b[0].low;
+      high = b[0].high;
+    } else {
+      low = std::fmin(low, b[last].low);
+      high = std::fmax(high, b[last].high);
+    }
+    if (!(low <= kPriceLimit) || !(high <= kPriceLimit) || !(high >= 0.0f) ||
+        !(low >= -kPriceLimit))
+      return;
+    const auto lo = static_cast<int32_t>(low * 100.0f + 1.0f);
+    const auto hi = static_cast<int32_t>(high * 100.0f - 1.0f);
+    if (built < 0) {
+      chips.Reset(lo, hi);
+    } else if (lo != chips.lo() || hi != chips.hi()) {
+      // The first bar whose cells may differ now: the checkpoint of each
+      // end that moved.
+      int64_t from = -1;
+      const Checkpoint* restore = nullptr;
+      for (const Checkpoint* cp : {&top, &bottom}) {
+        const bool moved = cp == &top ? hi != chips.hi() : lo != chips.lo();
+        if (moved && cp->bar >= 0 && (from < 0 || cp->bar < from)) {
+          from = cp->bar;
+          restore = cp;
+        }
+      }
+      if (chips.cells() < 1 || lo > chips.lo() || hi < chips.hi() || int64_t{hi} - lo + 1 < 1) {
+        // No cells before (no bar was added), or none now: afresh.
+        chips.Reset(lo, hi);
+        top = Checkpoint();
+        bottom = Checkpoint();
+        from = 0;
+        restore = nullptr;
+      } else if (restore != nullptr) {
+        const Checkpoint saved = *restore;
+        chips.ResetTo(lo, hi, saved.lo, saved.chips);
+        for (Checkpoint* cp : {&top, &bottom})
+          if (cp->bar >= from)
+            *cp = Checkpoint();
+      } else {
+        const std::vector<float> kept = chips.chips();
+        const int32_t kept_lo = chips.lo();
+        chips.ResetTo(lo, hi, kept_lo, kept);
+        from = built + 1;
+      }
+      // A checkpoint kept from before is of a bar before |from|, still the
+      // first beyond its end (that end did not move).
+      add(from, built);
+    }
+    add(built + 1, last);
+    built = last;
+    float ratio;
+    if (WindowRatio(chips, p[i], &ratio))
+      y[i] = ratio;
+    else if (i > 0)
+      y[i] = y[i - 1];
+  }
+}
+
 }  // namespace
 
 namespace fn {
@@ -352,9 +490,7 @@ void* LWINNER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) 
 }
 
 void* PWINNER(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
-  WindowWinner(
-      kernel, out, args, argc, [](int64_t, int32_t) { return int64_t{0}; },
-      [](int64_t i, int32_t n) { return i - n + 1; });
+  PastWinner(kernel, out, args, argc);
   return out;
 }
 

@@ -278,12 +278,14 @@ void* SUM(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
       s.y[k] = x[k];
     return out;
   }
-  float sum = 0.0f;
+  // The sum is carried in double and rounded to a float only where it is
+  // written: a float sum carried from bar to bar drifts from the window's.
+  double sum = 0.0;
   for (int64_t k = i; k < n; ++k) {
     sum += x[k];
     if (k - i >= len)
       sum -= x[k - len];
-    s.y[k] = sum;
+    s.y[k] = static_cast<float>(sum);
   }
   return out;
 }

@@ -3,8 +3,11 @@
 // variance family sums every bar of the series, and it keeps the products
 // of the window length the way the table gives them (16 bits for STD's
 // n x (n - 1), 32 bits for the others). FORCAST and SLOPE write every bar
-// from the first complete window on, whatever `computeAll` says. All sums
-// are single-precision and every loop runs on the calling thread.
+// from the first complete window on, whatever `computeAll` says. The
+// deviation and variance family sums in double precision (the regression
+// pair in single precision) and every loop runs on the calling thread. The
+// calc kernel calls STD, STDP, VAR and VARP once per bar in the single-bar
+// mode, so that a formula's STD(X, N) is a line.
 
 #include <cmath>
 #include <cstdint>
@@ -47,44 +50,48 @@ void* DeviationAt(ICalcKernel* kernel,
   int64_t first = start;
   while (first < stop && IsNoValue(x[first]))
     ++first;
-  const float fn = static_cast<float>(n);
+  // The sums run in double and only the value written is a float: the
+  // variance is a small difference of two large sums (n x S2 and S1^2 are
+  // near 4e6 for 20 prices near 100, where a float's unit is 0.25).
+  const double fn = static_cast<double>(n);
   float v;
   if (kind == Deviation::kDevSq) {
-    float sum = 0.0f;
+    double sum = 0.0;
     for (int64_t i = first; i < c; ++i)
       sum += x[i];
-    const float mean = sum / fn;
+    const double mean = sum / fn;
+    double dev;
     if (s.all_bars) {
-      v = 0.0f;
+      dev = 0.0;
       for (int64_t i = first; i < c; ++i)
-        v += (x[i] - mean) * (x[i] - mean);
+        dev += (x[i] - mean) * (x[i] - mean);
     } else {
-      v = (x[c] - mean) * (x[c] - mean);
+      dev = (x[c] - mean) * (x[c] - mean);
     }
+    v = static_cast<float>(dev);
   } else {
-    float s1 = 0.0f;
-    float s2 = 0.0f;
+    double s1 = 0.0;
+    double s2 = 0.0;
     const int64_t lo = s.all_bars ? 0 : first;
     const int64_t hi = s.all_bars ? s.bars - 1 : c;
     for (int64_t i = lo; i <= hi; ++i) {
-      s1 += x[i];
-      s2 += x[i] * x[i];
+      const double xi = x[i];
+      s1 += xi;
+      s2 += xi * xi;
     }
-    const float spread = fn * s2 - s1 * s1;
+    const double spread = fn * s2 - s1 * s1;
     switch (kind) {
       case Deviation::kStd:
-        v = static_cast<float>(
-            std::sqrt(static_cast<double>(spread / static_cast<float>(Wrap16(n * (n - 1))))));
+        v = static_cast<float>(std::sqrt(spread / static_cast<double>(Wrap16(n * (n - 1)))));
         break;
       case Deviation::kStdP:
-        v = static_cast<float>(
-            std::sqrt(static_cast<double>(spread / static_cast<float>(Wrap32(n * n)))));
+        v = static_cast<float>(std::sqrt(spread / static_cast<double>(Wrap32(n * n))));
         break;
       case Deviation::kVar:
-        v = spread / static_cast<float>(Wrap32(n * (n - 1)));
+        v = static_cast<float>(spread / static_cast<double>(Wrap32(n * (n - 1))));
         break;
       default:
-        v = spread / static_cast<float>(Wrap32(n * n));
+        v = static_cast<float>(spread / static_cast<double>(Wrap32(n * n)));
         break;
     }
   }

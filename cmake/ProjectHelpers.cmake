@@ -63,6 +63,15 @@ if(NOT TARGET project_warnings)
     -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 endif()
 
+# Static libraries are thin archives: they name their objects instead of
+# holding copies, so a build tree keeps each object once (an AddressSanitizer
+# tree is gigabytes smaller) and an archive step copies nothing. The objects
+# stay in the build tree, where the links read them.
+foreach(_vska_lang C CXX)
+  set(CMAKE_${_vska_lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${_vska_lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 # Sanitizer flags must reach every object of a binary, so they are set for
 # the whole build rather than per target.
 if(VSKA_TSAN)

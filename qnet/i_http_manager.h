@@ -51,6 +51,13 @@ class IHttpClient {
   // and every later one of this client end at once with libcurl's result
   // 42 (aborted by callback). Null: never cancelled.
   virtual void SetCancelFlag(std::shared_ptr<const std::atomic<bool>> cancel) = 0;
+  // The largest replies the next transfers may take: a request into memory
+  // whose (decoded) body grows past |in_memory_bytes| is aborted in the
+  // write callback; a download whose announced size is over
+  // |download_bytes| is not started, and one that brings more is aborted.
+  // Either fails with libcurl's result 23 and the error text "reply larger
+  // than N bytes". 0: no limit (the default).
+  virtual void SetReplyLimits(size_t in_memory_bytes, size_t download_bytes) = 0;
   // Performs the request into memory. True when the transfer completed,
   // whatever the HTTP status. Redirects are always followed;
   // |disable_auto_redirect| is only logged.

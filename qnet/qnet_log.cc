@@ -103,8 +103,9 @@ void ClientLogMgr::Init(const std::wstring& path, int max_file_size, int max_bac
 
   log4cplus::Logger& logger = QnetLogger();
   logger.setLogLevel(threshold_);
-  if (rolling_appender_)
-    logger.removeAppender(rolling_appender_);
+  // The file appender attached before, by this manager or an earlier one,
+  // leaves the logger: it holds one file appender.
+  logger.removeAppender(LOG4CPLUS_TEXT("client.log"));
   rolling_appender_ = fw::log::MakeBufferedRollingAppender(sysapi::NativePath(path), max_file_size,
                                                            max_backup_index);
   rolling_appender_->setName("client.log");
@@ -118,6 +119,7 @@ void ClientLogMgr::InitUpload(const std::wstring& path, int max_file_size, int m
   appender->setName("upload");
   appender->setLayout(std::make_unique<fw::log::MultiProcessFileTTCCLayout>());
   log4cplus::Logger& logger = fw::log::UploadLogger();
+  logger.removeAppender(LOG4CPLUS_TEXT("upload"));
   logger.addAppender(appender);
   logger.setLogLevel(30000);
 }

@@ -24,21 +24,21 @@ void SioSession::Connect() {
   client_->SetOpenListener([this](const std::string& nsp) { on_connected(nsp); });
   client_->SetCloseListener([this](CloseReason reason) { on_close(reason); });
   client_->SetFailListener([this] { on_fail(); });
+  // The push service reads all eight values, the token among them, from
+  // the connection query.
   std::map<std::string, std::string> query = {
       {"accessKeyID", config_.accessKeyID},
+      {"accessKeySecret", config_.accessKeySecret},
       {"userId", config_.userId},
+      {"userToken", config_.userToken},
       {"clientId", config_.clientId},
       {"clientType", config_.clientType},
       {"clientChildType", config_.clientChildType},
       {"clientVersion", config_.clientVersion},
   };
-  std::map<std::string, std::string> auth = {
-      {"userToken", config_.userToken},
-      {"accessKeySecret", config_.accessKeySecret},
-  };
   // socket.io 5 connects only the namespaces asked for: ask for ours first.
   client_->GetSocket("/" + config_.nsp);
-  client_->Connect(url_, query, auth, {});
+  client_->Connect(url_, query, {}, {});
 }
 
 void SioSession::Close() {

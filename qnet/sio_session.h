@@ -4,9 +4,9 @@
 // of UTF-8 text) to one callback as GBK text.
 //
 // The identity travels safely: the URL must be https:// (plain http:// only
-// to 127.0.0.1), the certificate is verified, the token and the access-key
-// secret go in the namespace connect's auth payload and the other values in
-// the connection query; no log line shows the query or the auth payload.
+// to 127.0.0.1), the certificate is verified, and no log line shows the
+// connection query, which carries all eight identity values (the token and
+// the access-key secret too: the push service reads them there).
 // The connection comes back by itself after a drop (capped back-off), and
 // each return subscribes the topics again.
 //
@@ -37,9 +37,9 @@ class Client;
 struct SioSessionConfig {
   std::string nsp;  // Without the leading "/": "client".
   std::string accessKeyID;
-  std::string accessKeySecret;  // Sent in the auth payload.
+  std::string accessKeySecret;  // Sent in the query.
   std::string userId;
-  std::string userToken;  // Sent in the auth payload.
+  std::string userToken;  // Sent in the query.
   std::string clientId;
   std::string clientType;
   std::string clientChildType;

@@ -52,19 +52,20 @@
 # vska_wapi_route <path> <fixture> routes a path of the web-API server;
 # vska_check_shutdown_order <client.log> checks the ordered shutdown lines;
 # vska_wapi_log <path> prints the web-API server's requests of one path.
+# vska_wait (scripts/poll.sh, sourced here) waits for something with a
+# deadline on the clock and says what it waited for when it gives up. The
+# X server of a stage comes from scripts/xvfb_run, never from xvfb-run,
+# and its run folder from TMPDIR (see scripts/test.d/README.md).
 
 vska_sim_pids=()
+vska_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$vska_scripts/poll.sh"
 
 # Prints the port of the first "PORT <n>" line of file $1 (10 s at most).
+vska_port_line() { grep -q "^PORT " "$1" 2>/dev/null; }
 vska_wait_port() {
-  local port
-  for _ in $(seq 100); do
-    port="$(awk '/^PORT /{print $2; exit}' "$1" 2>/dev/null || true)"
-    [ -n "$port" ] && { echo "$port"; return 0; }
-    sleep 0.1
-  done
-  echo "no port in $1" >&2
-  return 1
+  vska_wait 10 "a \"PORT <n>\" line of the server in $1" vska_port_line "$1" || return 1
+  awk '/^PORT /{print $2; exit}' "$1"
 }
 
 vska_start_simulators() {
@@ -107,12 +108,13 @@ script = {
                                 "securities": [100600000 + i for i in range(8)] +
                                               [200000001 + i for i in range(8)]}]}],
     # Day-line pages for every security: 300 calendar days up to yesterday
-    # that swing by up to 0.8 yuan around 13 yuan (near the first A share.s
-    # closes, where the live market walks), and their daily money flow.
+    # that swing around the security's previous close in the live market
+    # and end there, with days of 200 to 600 thousand lots, and their daily
+    # money flow.
     "answer_pages": {"files": {
         "data_file_list.xml": {"size": os.path.getsize(path), "path": path},
         "GlobalInfo.dat": {"size": 64, "trade_date": today},
-    }, "kline": {"*": {"bars": 300, "wave": 8000, "base": 130000, "first_date": int(
+    }, "kline": {"*": {"bars": 300, "base": "live", "first_date": int(
         (datetime.date.today() - datetime.timedelta(days=300)).strftime("%Y%m%d"))}}},
 }
 # VSKA_SIM_KLINE: a JSON object of day-line specs (answer_pages' "kline") laid over these
@@ -295,8 +297,8 @@ vska_xvfb_usable() {
       return 1
     fi
   done
-  if ! timeout 20 xvfb-run -a -s "$screen" true >/dev/null 2>&1; then
-    echo "$stage: SKIPPED: no X server could be started (xvfb-run -a failed)"
+  if ! timeout 20 "$vska_scripts/xvfb_run" -s "$screen" true >/dev/null 2>&1; then
+    echo "$stage: SKIPPED: no X server could be started (scripts/xvfb_run failed)"
     return 1
   fi
 }
@@ -321,7 +323,7 @@ vska_xvfb_stage_start() {
   mkdir -p "$out"
   # shellcheck disable=SC2086 # the glob names the stage's screenshots
   rm -f "$out"/$shots
-  work="$(mktemp -d "/tmp/vska-$name.XXXXXX")"
+  work="$(mktemp -d "${TMPDIR:-/tmp}/vska-$name.XXXXXX")"
   passed=0
   trap vska_xvfb_stage_finish EXIT
   vska_start_simulators "$root" "$work"

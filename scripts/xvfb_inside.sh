@@ -1,11 +1,14 @@
 # Sourced by the Xvfb stages' scripts that run inside the X server
-# (bash -c "$inside" under xvfb-run, which finds this file through
+# (bash -c "$inside" under scripts/xvfb_run, which finds this file through
 # VSKA_XVFB_INSIDE): starts the program "$bin" and waits on its client.log
-# "$log"; the script sets both before it calls these.
+# "$log"; the script sets both before it calls these. Every wait has a
+# deadline on the clock and says on stderr what it waited for when it gives
+# up (scripts/poll.sh, sourced here too).
 #
 #   start_app               runs "$bin info" in the background; sets app
 #   alive                   true while the program runs
 #   stop <code>             kills the program and exits the script with <code>
+#   has_line <re> [<file>]  true when a line of the log (or <file>) matches <re>
 #   wait_line <re> <n>      waits up to <n> tenths of a second for a line of
 #                           the log matching <re>; false once the program ended
 #   wait_ready              waits 20 s for "[MainFrame] ready", else stop 2
@@ -17,6 +20,12 @@
 #                           matching <re> that names a "screen rect[l,t,r,b]"
 #   term_app                sends SIGTERM, kills and exits 4 when the program
 #                           is still there after 10 s; returns its exit code
+#   count_lines <re> <file>...  the lines of the files matching <re>
+#   wait_rounds <n> <s> <kind>  waits up to <s> seconds until the quote
+#                           simulators ("$work"/quote.out, quote2.out) wrote
+#                           <n> more round lines of <kind> (QUOTES, LIVE)
+
+source "$(dirname "${BASH_SOURCE[0]}")/poll.sh"
 
 start_app() {
   "$bin" info &
@@ -30,13 +39,10 @@ stop() {
   exit "$1"
 }
 
+has_line() { grep -q "$1" "${2:-$log}" 2>/dev/null; }
+
 wait_line() {
-  for _ in $(seq "$2"); do
-    grep -q "$1" "$log" 2>/dev/null && return 0
-    alive || return 1
-    sleep 0.1
-  done
-  return 1
+  vska_wait --while alive "$(($2 / 10)).$(($2 % 10))" "a line matching \"$1\" in $log" has_line "$1"
 }
 
 wait_ready() { wait_line "\[MainFrame\] ready" 200 || stop 2; }
@@ -54,12 +60,23 @@ last_rect() {
     sed -n "s/.*screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p"
 }
 
+ended() { ! alive; }
+
 term_app() {
   kill -TERM "$app"
-  for _ in $(seq 100); do
-    alive || break
-    sleep 0.1
-  done
-  alive && stop 4
+  vska_wait 10 "the program to end after SIGTERM" ended || stop 4
   wait "$app"
+}
+
+count_lines() {
+  local re="$1"
+  shift
+  cat "$@" 2>/dev/null | grep -c "$re" || true
+}
+
+wait_rounds() {
+  local rounds="$1" seconds="$2" kind="$3" from
+  from="$(count_lines "^$kind " "$work/quote.out" "$work/quote2.out")"
+  rounds_past() { [ "$(count_lines "^$kind " "$work/quote.out" "$work/quote2.out")" -ge $((from + rounds)) ]; }
+  vska_wait "$seconds" "$rounds more $kind rounds of the quote simulators" rounds_past
 }

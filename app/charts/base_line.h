@@ -18,7 +18,8 @@
 // What a chart tells the panel that shows it (the panel registers itself
 // with SetPeriodListener): the first operation after the chart changed the
 // watchlist, the third to turn the panel's list by a page (0 previous,
-// 1 next); the second is not used by the charts.
+// 1 next: Page Up or Page Down reached the K-line chart); the second is not
+// used by the charts.
 class IChartInfoChangedInterface {
  public:
   virtual ~IChartInfoChangedInterface() = default;

@@ -237,10 +237,22 @@ bool GlobalDataMgr::UpdateFile(const std::wstring& name, const std::vector<uint8
 }
 
 void GlobalDataMgr::LoadMd5Config() {
+  int recorded = 0;
   for (const std::wstring& name : KnownFiles()) {
     wchar_t buffer[260] = {};
     sysapi::GetPrivateProfileStringW(name.c_str(), L"md5", L"", buffer, 260, md5_file_.c_str());
     md5_table_[name] = buffer;
+    recorded += buffer[0] != L'\0';
+  }
+  // A list that has bytes but not one md5 of a known file cannot be read: every file is
+  // fetched again, which the log says once.
+  std::string bytes;
+  if (recorded == 0 && sysapi::ReadFileToString(sysapi::NativePath(md5_file_), &bytes) &&
+      !bytes.empty()) {
+    fw::log::LogWarning(
+        L"[GlobalDataMgr::LoadMd5Config] %s (%d bytes) holds no md5 of a known "
+        L"data file: every data file is fetched again",
+        md5_file_.c_str(), static_cast<int>(bytes.size()));
   }
 }
 

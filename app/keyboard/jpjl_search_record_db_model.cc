@@ -1,5 +1,7 @@
 #include "app/keyboard/jpjl_search_record_db_model.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -43,6 +45,58 @@ void RollbackLogged(SQLite3DB& db, const char* what) {
   }
 }
 
+// The history file's one connection, kept open between operations (UI
+// thread): a pick then needs no new connection, and with the write-ahead
+// log no wait for the disk either. It is opened anew when the path names
+// another file than the one it holds open (another path, or the file
+// replaced or removed since), and after a failure.
+struct HistoryConnection {
+  SQLite3DB db;
+  std::string native;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+HistoryConnection& Connection() {
+  static HistoryConnection* c = new HistoryConnection();
+  return *c;
+}
+
+// The open connection to |path| (throws as SQLite3DB::open does).
+SQLite3DB& OpenHistory(const std::wstring& path) {
+  HistoryConnection& c = Connection();
+  const std::string native = sysapi::NativePath(path);
+  struct stat st {};
+  if (c.db.isOpen() && c.native == native && ::stat(native.c_str(), &st) == 0 &&
+      st.st_dev == c.dev && st.st_ino == c.ino)
+    return c.db;
+  c.db.close();
+  c.db.openWriteAhead(path.c_str());
+  c.native = native;
+  if (::stat(native.c_str(), &st) == 0) {
+    c.dev = st.st_dev;
+    c.ino = st.st_ino;
+  }
+  return c.db;
+}
+
+// Ends an operation: a transaction still open is rolled back, the
+// connection stays.
+void EndUse(SQLite3DB& db) {
+  if (!db.isOpen() || !db.inTransaction())
+    return;
+  try {
+    db.execDML("rollback transaction;");
+  } catch (...) {
+    db.close();
+  }
+}
+
+// Closes the connection (after a failure, or before the file is replaced).
+void DropHistory() {
+  Connection().db.close();
+}
+
 }  // namespace
 
 uint64_t SearchHistoryGeneration() {
@@ -74,10 +128,9 @@ bool JpjlSearchRecordDbModel::CreateSearchRecordTable() {
   DWORD error = 0;
   if (db_path_.empty() || !miscutil::CreateEmptyFile(db_path_, &error))
     return false;
-  SQLite3DB db;
   bool ok = false;
   try {
-    db.open(db_path_.c_str());
+    SQLite3DB& db = OpenHistory(db_path_);
     bool exists = false;
     try {
       exists = db.tableExists("searchrecord");
@@ -93,24 +146,17 @@ bool JpjlSearchRecordDbModel::CreateSearchRecordTable() {
       db.execDML("commit transaction;");
     }
     ok = true;
-  } catch (const SQLite3Exception& e) {
-    if (e.errorCode() != kCannotOpen && db.inTransaction()) {
-      try {
-        db.execDML("rollback transaction;");
-      } catch (...) {
-        // close() below rolls back what is still open.
-      }
-    }
+    EndUse(db);
   } catch (...) {
+    // Closing rolls back what is still open.
+    DropHistory();
   }
-  db.close();
   return ok;
 }
 
 void JpjlSearchRecordDbModel::GetSearchRecords(std::vector<SearchResultItem>* list) {
-  SQLite3DB db;
   try {
-    db.open(db_path_.c_str());
+    SQLite3DB& db = OpenHistory(db_path_);
     SQLite3Statement st =
         db.compileStatement("select * from searchrecord where user=? order by timestamp DESC;");
     const std::string account = Gbk(keyboard::KeyboardServices().CurrentAccountName());
@@ -131,19 +177,21 @@ void JpjlSearchRecordDbModel::GetSearchRecords(std::vector<SearchResultItem>* li
     }
     q.finalize();
     st.finalize();
+    EndUse(db);
   } catch (...) {
     // The rows read so far stay.
+    DropHistory();
   }
-  db.close();
 }
 
 bool JpjlSearchRecordDbModel::AddToSearchRecordDB(SearchResultItem item) {
   struct Bump {
     ~Bump() { ++g_generation; }
   } bump;
-  SQLite3DB db;
+  SQLite3DB* open = nullptr;
   try {
-    db.open(db_path_.c_str());
+    open = &OpenHistory(db_path_);
+    SQLite3DB& db = *open;
     // Only a file that is not a database, or a corrupt one, is replaced:
     // a busy, unreadable or full file keeps every account's history and
     // this pick is dropped.
@@ -155,7 +203,7 @@ bool JpjlSearchRecordDbModel::AddToSearchRecordDB(SearchResultItem item) {
           "JpjlSearchRecordDbModel::AddToSearchRecordDB | check db valid.%d : %s! [%s:%d]",
           e.errorCode(), e.errorMessage(), kSourceFile, __LINE__);
       if (e.errorCode() != kNotADatabase && e.errorCode() != kCorrupt) {
-        db.close();
+        DropHistory();
         return false;
       }
       rebuild = true;
@@ -163,14 +211,16 @@ bool JpjlSearchRecordDbModel::AddToSearchRecordDB(SearchResultItem item) {
     if (rebuild) {
       fw::log::LogError(L"JpjlSearchRecordDbModel::AddToSearchRecordDB | db is not valid:%s",
                         db_path_.c_str());
-      db.close();
+      DropHistory();
       const std::string native = sysapi::NativePath(db_path_);
       std::remove(native.c_str());
-      // A journal left by the broken file must not be played into the new one.
-      std::remove((native + "-journal").c_str());
+      // A journal or log left by the broken file must not be played into
+      // the new one.
+      for (const char* left : {"-journal", "-wal", "-shm"})
+        std::remove((native + left).c_str());
       DWORD error = 0;
       miscutil::CreateEmptyFile(db_path_, &error);
-      db.open(db_path_.c_str());
+      open = &OpenHistory(db_path_);
       try {
         db.execDML("begin transaction;");
         db.execDML("PRAGMA encoding = 'UTF-8';");
@@ -182,18 +232,19 @@ bool JpjlSearchRecordDbModel::AddToSearchRecordDB(SearchResultItem item) {
         fw::log::LogError(
             "JpjlSearchRecordDbModel::AddToSearchRecordDB | %d : %s! [%s:%d] (rebuild failed)",
             e.errorCode(), e.errorMessage(), kSourceFile, __LINE__);
-        RollbackLogged(db, "rebuild failed and rollback failed");
-        db.close();
+        RollbackLogged(*open, "rebuild failed and rollback failed");
+        DropHistory();
         return false;
       }
     }
 
+    SQLite3DB& current = *open;
     const std::string account = Gbk(keyboard::KeyboardServices().CurrentAccountName());
     const std::string code = Gbk(item.code);
     const std::string name = Gbk(item.name);
     bool none = true;
     {
-      SQLite3Statement st = db.compileStatement(
+      SQLite3Statement st = current.compileStatement(
           "select * from searchrecord where user=? and code=? and name=? order by timestamp "
           "DESC ");
       st.bind(1, account.c_str());
@@ -207,7 +258,7 @@ bool JpjlSearchRecordDbModel::AddToSearchRecordDB(SearchResultItem item) {
     const int64_t stamp = SearchHistoryNowMs();
     SQLite3Statement st;
     if (none) {
-      st = db.compileStatement(
+      st = current.compileStatement(
           "insert into searchrecord (setcodetype,setcode,code,name,user,timestamp) values "
           "(?,?,?,?,?,?); ");
       const std::string category = Gbk(item.categoryText);
@@ -218,7 +269,7 @@ bool JpjlSearchRecordDbModel::AddToSearchRecordDB(SearchResultItem item) {
       st.bind(5, account.c_str());
       st.bind(6, stamp);
     } else {
-      st = db.compileStatement(
+      st = current.compileStatement(
           "update searchrecord set timestamp=? where user=? and code=? and name=? ; ");
       st.bind(1, stamp);
       st.bind(2, account.c_str());
@@ -227,20 +278,21 @@ bool JpjlSearchRecordDbModel::AddToSearchRecordDB(SearchResultItem item) {
     }
     st.execDML();
     st.finalize();
-    db.close();
+    EndUse(current);
     return true;
   } catch (const SQLite3Exception& e) {
     fw::log::LogError("%d : %s! [%s:%d]\r\n", e.errorCode(), e.errorMessage(), kSourceFile,
                       __LINE__);
-    if (e.errorCode() != kCannotOpen)
-      RollbackLogged(db, "catch SQLite3Exception and rollback failed");
+    if (e.errorCode() != kCannotOpen && open != nullptr && open->isOpen())
+      RollbackLogged(*open, "catch SQLite3Exception and rollback failed");
   } catch (...) {
     fw::log::LogError(
         "JpjlSearchRecordDbModel::AddToSearchRecordDB | catch Exception(unknown exception).[%s:%d]",
         kSourceFile, __LINE__);
-    RollbackLogged(db, "catch Exception and rollback failed");
+    if (open != nullptr && open->isOpen())
+      RollbackLogged(*open, "catch Exception and rollback failed");
   }
-  db.close();
+  DropHistory();
   return false;
 }
 
@@ -268,9 +320,8 @@ void ReadSearchHistory(const std::string& db_path_gbk,
                        int max_rows,
                        const std::function<bool(int16_t, const std::string&)>& listed,
                        std::vector<SearchHistoryEntry>* list) {
-  SQLite3DB db;
   try {
-    db.open(db_path_gbk.c_str());
+    SQLite3DB& db = OpenHistory(sysapi::GbkToWide(db_path_gbk));
     SQLite3Statement st = db.compileStatement(
         "select * from searchrecord where user=? order by timestamp DESC limit ?;");
     const std::string user = Gbk(account);
@@ -288,8 +339,11 @@ void ReadSearchHistory(const std::string& db_path_gbk,
       entry.timestamp = q.getInt64Field("timestamp", 0);
       list->push_back(std::move(entry));
     }
+    q.finalize();
+    st.finalize();
+    EndUse(db);
   } catch (...) {
     // Nothing is logged; the entries read so far stay.
+    DropHistory();
   }
-  db.close();
 }

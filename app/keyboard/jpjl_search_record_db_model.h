@@ -5,7 +5,10 @@
 // last pick; texts are stored as GBK bytes. In memory it is a window's
 // recent list: at most ten rows, the most recently pushed first.
 //
-// Every database operation opens its own connection, works and closes.
+// Every database operation opens its own connection, works and closes. The
+// file keeps a write-ahead log beside it ("userinfo2.dat-wal"): a pick is
+// appended to it without waiting for the disk, so a power cut may lose the
+// newest picks but never leaves the file broken.
 // A file that proves not to be a database (or to be corrupt) is replaced
 // by an empty one with the table before a pick is stored; a file that is
 // only busy, unreadable or full is left alone and the pick is not stored.

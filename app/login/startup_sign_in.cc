@@ -17,6 +17,9 @@ std::map<int, std::wstring> LoginErrorTexts() {
   };
 }
 
+// The installation has no signing key: no code can be asked for.
+constexpr const wchar_t* kConfigMissingText = L"登录配置缺失，无法获取二维码";
+
 }  // namespace
 
 StartupSignIn::StartupSignIn(UserDataMgr* store,
@@ -130,6 +133,8 @@ void StartupSignIn::OnQrCode(int flag, const data_wapi_signal::GetAuthTokenAndXc
     timers_->KillTimer(kExpiryTimer);
     timers_->KillTimer(kExchangeTimer);
     qr_expired_ = true;
+    if (rsp.configMissing)
+      error_text_ = kConfigMissingText;
   }
   Changed();
 }

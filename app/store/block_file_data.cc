@@ -80,15 +80,35 @@ MarketCode DecodeIdText(const char* text) {
   return MarketCodeFromSecurityId(static_cast<int32_t>(std::atoi(text)));
 }
 
-// The whole file; false for a missing, unreadable or empty file.
+// The whole file; false for a missing, unreadable, empty or cut file. A file that exists but
+// cannot be used is refused (RejectStoreFile), so that its download comes again.
 bool ReadFile(const std::wstring& path, std::vector<char>* bytes) {
   if (!FileExists(path))
     return false;
   std::vector<char> data;
-  if (!ReadWholeFile(path, &data))
+  if (!ReadWholeFile(path, &data)) {
+    RejectStoreFile(path, "unreadable");
     return false;
-  if (data.empty()) {
+  }
+  if (data.empty())
     fw::log::LogError(L"data_center::BlockFileData::ReadFile%s 长度为0", path.c_str());
+  std::string reason;
+  if (!CheckImportedBytes(path, data.data(), data.size(), &reason)) {
+    RejectStoreFile(path, reason);
+    return false;
+  }
+  bytes->swap(data);
+  return true;
+}
+
+// ReadFile for the files of 24-byte day records: a file that is no whole number of them is
+// cut and refused too.
+bool ReadWholeRecords(const std::wstring& path, std::vector<char>* bytes) {
+  std::vector<char> data;
+  if (!ReadFile(path, &data))
+    return false;
+  if (data.size() % 24 != 0) {
+    RejectStoreFile(path, "size is not a whole number of records");
     return false;
   }
   bytes->swap(data);
@@ -174,8 +194,6 @@ bool ParseXmlFile(const wchar_t* method, const std::wstring& path, const char* r
   std::vector<char> bytes;
   if (!ReadFile(path, &bytes)) {
     fw::log::LogError(L"[BlockFileData::%s] ReadFile fail,sFileFullPath:%s", method, path.c_str());
-    if (FileExists(path))
-      RejectStoreFile(path, "unreadable or empty");
     return false;
   }
   if (!XmlDepthWithin(bytes.data(), bytes.size(), kMaxXmlDepth)) {
@@ -452,7 +470,7 @@ bool BlockFileData::ParseFile(int kind, const std::wstring& path, Tables* t) con
     case kDay002:
     case kDay003: {
       std::vector<char> bytes;
-      if (!ReadFile(path, &bytes))
+      if (!ReadWholeRecords(path, &bytes))
         return false;
       for (size_t off = 0; off + 24 <= bytes.size(); off += 24) {
         DayStatRecord r;
@@ -473,7 +491,7 @@ bool BlockFileData::ParseFile(int kind, const std::wstring& path, Tables* t) con
     case kPercent202:
     case kPercent203: {
       std::vector<char> bytes;
-      if (!ReadFile(path, &bytes))
+      if (!ReadWholeRecords(path, &bytes))
         return false;
       auto& stats = t->percent_stats[kind - kPercent201];
       for (size_t off = 0; off + 24 <= bytes.size(); off += 24) {

@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "app/store/store_records.h"
 #include "base/byte_order.h"
 #include "base/log.h"
+#include "base/md5.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
@@ -70,7 +72,20 @@ thread_local std::vector<std::pair<std::string, std::string>>* t_staged = nullpt
 
 // While a StagedCacheWrites is open on this thread the whole file goes, the same crash-safe
 // way, to a staging name beside |target|; the batch renames it at its end.
+// The files RejectStoreFile refused in this run and nothing has written since (native paths).
+std::mutex g_rejected_lock;
+std::set<std::string> g_rejected;
+
+// One key per file, however the path was spelled ("DB\\SH\\..\\x" and "DB\\SZ\\..\\x").
+std::string RejectKey(const std::wstring& path) {
+  return std::filesystem::path(sysapi::NativePath(path)).lexically_normal().string();
+}
+
 bool AtomicWrite(const std::wstring& target, std::string_view head, std::string_view body) {
+  {
+    std::lock_guard<std::mutex> hold(g_rejected_lock);
+    g_rejected.erase(RejectKey(target));
+  }
   sysapi::AtomicWriteOptions options;
   options.fail_step = [](sysapi::FileWriteStep) { return InjectedFault(); };
   std::string native = sysapi::NativePath(target);
@@ -187,6 +202,55 @@ bool WriteRawFile(const std::wstring& path, const char* data, size_t size) {
   return AtomicWrite(path, {}, std::string_view(data, size));
 }
 
+namespace {
+
+std::wstring Md5PathOf(const std::wstring& path) {
+  return path + L".md5";
+}
+
+std::string Md5OfBytes(const char* data, size_t size) {
+  MD5Context md5;
+  md5.Update(data, size);
+  md5.Finalize();
+  return md5.HexDigest();
+}
+
+}  // namespace
+
+bool WriteImportedFile(const std::wstring& path, const char* data, size_t size) {
+  // The MD5 goes last: a write killed in between leaves bytes that do not match the old MD5,
+  // which the next load refuses and fetches again.
+  return AtomicWrite(path, {}, std::string_view(data, size)) &&
+         AtomicWrite(Md5PathOf(path), {}, Md5OfBytes(data, size));
+}
+
+bool RejectedInThisRun(const std::wstring& path) {
+  std::lock_guard<std::mutex> hold(g_rejected_lock);
+  return g_rejected.count(RejectKey(path)) != 0;
+}
+
+bool CheckImportedBytes(const std::wstring& path,
+                        const char* data,
+                        size_t size,
+                        std::string* reason) {
+  if (size == 0) {
+    *reason = "a listed file that is empty (0 bytes)";
+    return false;
+  }
+  std::string recorded;
+  if (!sysapi::ReadFileToString(sysapi::NativePath(Md5PathOf(path)), &recorded))
+    return true;  // Written before files had their MD5 beside them.
+  while (!recorded.empty() && (recorded.back() == '\n' || recorded.back() == '\r'))
+    recorded.pop_back();
+  const std::string actual = Md5OfBytes(data, size);
+  if (recorded != actual) {
+    *reason = "bytes do not match their md5 (" + std::to_string(size) + " bytes, md5 " + actual +
+              ", recorded " + recorded.substr(0, 32) + "): cut or changed";
+    return false;
+  }
+  return true;
+}
+
 bool CopyFileOver(const std::wstring& from, const std::wstring& to) {
   std::string bytes;
   if (!sysapi::ReadFileToString(sysapi::NativePath(from), &bytes))
@@ -251,6 +315,12 @@ std::wstring DownloadOfStoreFile(const std::wstring& path) {
 void RejectStoreFile(const std::wstring& path, const std::string& reason) {
   const std::wstring download = DownloadOfStoreFile(path);
   const bool removed = RemoveFile(path);
+  {
+    std::lock_guard<std::mutex> hold(g_rejected_lock);
+    g_rejected.insert(RejectKey(path));
+  }
+  if (FileExists(Md5PathOf(path)))
+    RemoveFile(Md5PathOf(path));
   std::wstring md5_file;
   {
     std::lock_guard<std::mutex> hold(g_md5_lock);

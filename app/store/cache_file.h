@@ -65,6 +65,18 @@ class StagedCacheWrites {
 
 // The same for raw bytes without a header.
 [[nodiscard]] bool WriteRawFile(const std::wstring& path, const char* data, size_t size);
+// An imported file (the bytes of a download, kept as they came): written as WriteRawFile
+// does, with the MD5 of its bytes beside it in "<path>.md5" (32 hexadecimal digits), which
+// CheckImportedBytes compares at every load.
+[[nodiscard]] bool WriteImportedFile(const std::wstring& path, const char* data, size_t size);
+// The load check of an imported file's bytes: false with |*reason| for no bytes at all ("a
+// listed file that is empty") and for bytes whose MD5 differs from the one written beside
+// them (a cut or changed file). A file without an MD5 beside it (written before there were
+// any) passes on its bytes alone.
+bool CheckImportedBytes(const std::wstring& path,
+                        const char* data,
+                        size_t size,
+                        std::string* reason);
 // Copies |from| over |to| the same crash-safe way. False on failure.
 [[nodiscard]] bool CopyFileOver(const std::wstring& from, const std::wstring& to);
 // Creates the folder and every missing parent; true when it exists after.
@@ -82,9 +94,13 @@ void SetDownloadMd5File(const std::wstring& path);
 // factors, the four money-flow downloads for their tables, "<name>.gz" for the rest.
 std::wstring DownloadOfStoreFile(const std::wstring& path);
 // Refuses a store file that exists but cannot be used: logs its path and |reason|, removes
-// it and clears the md5 of the download it comes from, so that the next check of the data
-// files fetches that download again.
+// it (and the MD5 beside it) and clears the md5 of the download it comes from, so that the
+// next check of the data files fetches that download again.
 void RejectStoreFile(const std::wstring& path, const std::string& reason);
+// True when |path| was refused by RejectStoreFile in this run and not written since: a file
+// that several loaders share (both markets read the share-change files) is then missing
+// because it was bad, not because there is nothing to load.
+bool RejectedInThisRun(const std::wstring& path);
 
 // Default cap of a decompressed download (bytes).
 inline constexpr size_t kMaxGunzipSize = size_t{256} << 20;

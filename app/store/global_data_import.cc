@@ -436,7 +436,7 @@ std::vector<FileImportResult> CPTDBEngine::ImportDownloadedFiles(
       }
     } else if (UnpackTarget(name, &folder, &target)) {
       std::wstring out = cache_dir_ + folder + target;
-      ok = WriteRawFile(out, bytes.data(), bytes.size());
+      ok = WriteImportedFile(out, bytes.data(), bytes.size());
       if (!ok)
         fw::log::LogError(L"[CPTDBEngine::ImportDownloadedFiles] write fail,path:%s", out.c_str());
     } else {

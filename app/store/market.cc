@@ -313,7 +313,7 @@ bool CMarket::ReadCacheFile(const wchar_t* kind,
   }
   std::string reason;
   if (!ReadFileData(path, payload, &reason)) {
-    LogUnreadableFile(loader);
+    LogUnreadableFile(loader, path);
     RejectUnreadable(path, reason);
     return false;
   }
@@ -324,8 +324,9 @@ void CMarket::LogMissingFile(const char* loader, const std::wstring& path) const
   fw::log::LogWarning(L"[CMarket::%S] file not exist,path:%s", loader, path.c_str());
 }
 
-void CMarket::LogUnreadableFile(const char* loader) const {
-  fw::log::LogWarning(L"[CMarket::%S] ReadFileData fail,market:%s", loader, name_.c_str());
+void CMarket::LogUnreadableFile(const char* loader, const std::wstring& path) const {
+  fw::log::LogWarning(L"[CMarket::%S] ReadFileData fail,market:%s,path:%s", loader, name_.c_str(),
+                      path.c_str());
 }
 
 bool CMarket::LoadData_MB(std::vector<KeySearchStockInfo>* list,
@@ -510,16 +511,19 @@ bool CMarket::ReadRawRecords(const std::wstring& path,
                              std::vector<char>* bytes) const {
   if (!FileExists(path)) {
     LogMissingFile(loader, path);
-    return true;  // nothing to load
+    // Refused by another loader of this run: the table that is loaded stays.
+    return !RejectedInThisRun(path);
   }
   if (!ReadWholeFile(path, bytes)) {
-    LogUnreadableFile(loader);
+    LogUnreadableFile(loader, path);
+    RejectStoreFile(path, "unreadable");
     return false;
   }
-  if (bytes->empty() || bytes->size() % record_size != 0) {
+  std::string reason;
+  if (!CheckImportedBytes(path, bytes->data(), bytes->size(), &reason) ||
+      bytes->size() % record_size != 0) {
     fw::log::LogWarning(L"[CMarket::%S] Data error,market:%s", loader, name_.c_str());
-    if (!bytes->empty())
-      RejectStoreFile(path, "size is not a whole number of records");
+    RejectStoreFile(path, reason.empty() ? "size is not a whole number of records" : reason);
     bytes->clear();
     return false;
   }

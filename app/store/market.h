@@ -245,7 +245,7 @@ class CMarket {
   // unreadable, which the loaders treat as nothing to load.
   bool ReadCacheFile(const wchar_t* kind, const char* loader, std::vector<char>* payload) const;
   void LogMissingFile(const char* loader, const std::wstring& path) const;
-  void LogUnreadableFile(const char* loader) const;
+  void LogUnreadableFile(const char* loader, const std::wstring& path) const;
   bool ReadRawRecords(const std::wstring& path,
                       size_t record_size,
                       const char* loader,

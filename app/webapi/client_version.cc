@@ -67,12 +67,8 @@ void DataWapi::DoGetClientVersion(const HttpRequestInfo& request) {
   }
   const std::string text = sysapi::WideToUtf8(reply);
   data_wapi::JsonDocument doc;
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError()) {
-    fw::log::LogError(L"DataWapi::DoGetClientVersion | response error,reason:%s",
-                      data_wapi::LogRedactor::Reply(text.size()).c_str());
+  if (!data_wapi::ParseWapiReplyOrLog("DataWapi::DoGetClientVersion", text, &doc))
     return;
-  }
   try {
     if (!doc.IsObject())
       return;

@@ -260,7 +260,7 @@ qnet::IHttpManager* DataWapi::http_manager() const {
 }
 
 data_wapi::CancelingHttpManager DataWapi::TaskHttp() const {
-  return data_wapi::CancelingHttpManager(http_manager(), cancel_);
+  return data_wapi::CancelingHttpManager(http_manager(), cancel_, file_settings().max_unpacked);
 }
 
 void DataWapi::LoadSettings(const std::wstring& path) {
@@ -391,8 +391,15 @@ int64_t DataWapi::GetAuthTokenAndXcxQrcode(const std::string& timestamp) {
   HttpRequestInfo request;
   std::wstring qr_url;
   if (!MakeAuthTokenRequest(timestamp, &request, &qr_url)) {
-    return RefuseUnsent<data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp>("GetAuthTokenAndXcxQrcode",
-                                                                       "no signing key configured");
+    // Said as such, not as an expired code: no code can come without the key.
+    fw::log::LogError(
+        "DataWapi::GetAuthTokenAndXcxQrcode | no signing key configured, nothing sent");
+    data_wapi_signal::GetAuthTokenAndXcxQrcodeRsp rsp;
+    rsp.request.requestId = AllocTaskId();
+    rsp.configMissing = true;
+    int flag = 0;
+    Schedule([this, rsp, flag]() mutable { PostToUiThread(flag, rsp); });
+    return rsp.request.requestId;
   }
   const std::string time = TimestampOrNow(timestamp);
   Schedule([this, request, time, qr_url] { DoGetAuthTokenAndXcxQrcode(request, time, qr_url); });

@@ -93,6 +93,9 @@ struct GetAuthTokenAndXcxQrcodeRsp {
   int height = 0;
   int status = 0;
   std::wstring message;
+  // True when nothing was asked because the installation's configuration
+  // has no signing key: the code cannot come until it is configured.
+  bool configMissing = false;
 };
 
 struct GetAuthTokenExchangeTokenRsp {

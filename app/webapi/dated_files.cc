@@ -234,13 +234,8 @@ int RunDatedJsonFile(DataWapi* wapi,
   }
   const std::string text = sysapi::GbkToUtf8(std::string_view(bytes.data(), bytes.size()));
   data_wapi::JsonDocument doc;
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError()) {
-    fw::log::LogError(L"%S | response error, parseErrorCode:%d, reason:%s", task,
-                      static_cast<int>(doc.GetParseError()),
-                      data_wapi::LogRedactor::Reply(text.size()).c_str());
+  if (!data_wapi::ParseWapiReplyOrLog(task, text, &doc, /*with_code=*/true))
     return 0;
-  }
   if (!doc.IsObject())
     return 0;
   try {

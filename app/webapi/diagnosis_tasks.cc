@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/webapi/client_info.h"
@@ -283,10 +284,9 @@ void DataWapi::DoGetDiagnoseTechnicalAnalysisSupportResistance(const HttpRequest
     while (length < reply.size() && reply[length] != '\0')
       ++length;
     data_wapi::JsonDocument doc;
-    doc.Parse(reply.data(), length);
-    if (doc.HasParseError()) {
-      fw::log::LogError(L"%S | response error,reason:%s", Op::kFrame.task,
-                        data_wapi::LogRedactor::Reply(length).c_str());
+    if (!data_wapi::ParseWapiReplyOrLog(Op::kFrame.task, std::string_view(reply.data(), length),
+                                        &doc)) {
+      // Logged by the parse.
     } else if (data_wapi::ReadSupportResistance(doc, &rsp)) {
       flag = 1;
     }

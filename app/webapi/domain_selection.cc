@@ -30,10 +30,11 @@ enum class ProbeVerdict { kAnswered, kParseError, kNoStatus, kWrongStatus };
 ProbeVerdict ReadProbeReply(const std::wstring& reply, std::string* parse_error) {
   const std::string text = sysapi::WideToUtf8(reply);
   data_wapi::JsonDocument doc;
-  doc.Parse(text.c_str());
-  if (doc.HasParseError()) {
-    *parse_error = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at " +
-                   std::to_string(doc.GetErrorOffset());
+  // The probe's text ends at its first NUL, as the reply text does.
+  const data_wapi::ReplyParse parsed =
+      data_wapi::ParseWapiReply(std::string_view(text.c_str()), &doc);
+  if (!parsed) {
+    *parse_error = parsed.reason;
     return ProbeVerdict::kParseError;
   }
   const data_wapi::JsonValue* status = data_wapi::JsonMember(doc, "status");

@@ -13,8 +13,10 @@
 #error "include RapidJSON only through app/webapi/json_reply.h"
 #endif
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace data_wapi {
 
@@ -37,6 +39,43 @@ namespace data_wapi {
 
 using JsonDocument = rapidjson::Document;
 using JsonValue = rapidjson::Value;
+
+// --- The one parse of every web-API reply ---------------------------------------
+//
+// Every reply a task reads (and the JSON inside the downloaded data files) is
+// parsed by ParseWapiReply and by nothing else: iteratively, so that no input
+// can use up a thread's stack, with objects and arrays nested at most
+// kReplyMaxDepth deep (a deeper value is refused before it is built, so the
+// document's own recursive clean-up stays shallow), as UTF-8 with RapidJSON's
+// default flags otherwise, and nothing but white space after the root value.
+
+// How deep objects and arrays of a reply may nest: the root object is 1.
+inline constexpr int kReplyMaxDepth = 64;
+
+// RapidJSON's error codes, and one of ours for a value nested too deep.
+inline constexpr int kReplyTooDeep = 1000;
+
+struct ReplyParse {
+  bool ok = false;
+  int code = 0;       // 0, a rapidjson::ParseErrorCode or kReplyTooDeep.
+  size_t offset = 0;  // Where the parse stopped.
+  // "Invalid value. at 12", "nested deeper than 64 at 130"; empty when ok.
+  std::string reason;
+  explicit operator bool() const { return ok; }
+};
+
+// Parses |text| into |*doc|. On failure |*doc| holds null and the result
+// says why and where; nothing is logged (ParseWapiReplyOrLog logs).
+ReplyParse ParseWapiReply(std::string_view text, JsonDocument* doc);
+
+// ParseWapiReply, and on failure the error line "<task> | response
+// error,reason:[reply: N bytes, <reason>]" (the reply shown by its size
+// only). |with_code| gives the form of the data files' JSON, "<task> |
+// response error, parseErrorCode:%d, reason:...".
+ReplyParse ParseWapiReplyOrLog(const char* task,
+                               std::string_view text,
+                               JsonDocument* doc,
+                               bool with_code = false);
 
 // |object|[|name|] when |object| is an object holding a non-null |name|;
 // null otherwise.

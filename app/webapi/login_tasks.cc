@@ -4,7 +4,6 @@
 // the phone-number logins with password or SMS code.
 #include <cairo.h>
 #include <fcntl.h>
-#include <json/reader.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,13 +107,13 @@ int MemberInt(const JsonValue& object, const char* name) {
 // The reply of a phone-number login (password or code) into |info| and the
 // refusal's status text (UTF-8). False for a refusal, a reply without the
 // user's fields or one that does not parse.
-bool ReadLoginReply(const std::string& reply,
+bool ReadLoginReply(const char* task,
+                    const std::string& reply,
                     data_wapi_signal::LoginUserInfo* info,
                     std::string* status_text) {
   try {
     data_wapi::JsonDocument doc;
-    doc.Parse(reply.data(), reply.size());
-    if (doc.HasParseError() || !doc.IsObject())
+    if (!data_wapi::ParseWapiReplyOrLog(task, reply, &doc) || !doc.IsObject())
       return false;
     std::string status;
     if (!MemberAsText(doc, "status", &status))
@@ -174,14 +173,14 @@ bool PostForText(DataWapi* wapi,
 }
 
 template <class Rsp>
-bool RunPhoneLogin(DataWapi* wapi, const HttpRequestInfo& request) {
+bool RunPhoneLogin(DataWapi* wapi, const char* task, const HttpRequestInfo& request) {
   Rsp rsp;
   rsp.request = request;
   std::string reply;
   bool ok = false;
   if (PostForText(wapi, request, &reply, &rsp.httpStatus)) {
     std::string status;
-    ok = ReadLoginReply(reply, &rsp.userInfo, &status);
+    ok = ReadLoginReply(task, reply, &rsp.userInfo, &status);
     rsp.statusText = ok ? std::string() : status;
   }
   rsp.timedOut = false;
@@ -223,6 +222,7 @@ bool ReadBanner(const JsonValue& item, data_wapi_signal::BannerItem* banner) {
 
 // The GET of a banner request: the parsed reply, or false.
 bool GetJson(DataWapi* wapi,
+             const char* task,
              const HttpRequestInfo& request,
              int* http_status,
              data_wapi::JsonDocument* doc) {
@@ -232,8 +232,8 @@ bool GetJson(DataWapi* wapi,
                                          bytes, false)) {
     return false;
   }
-  doc->Parse(bytes.data(), bytes.size());
-  return !doc->HasParseError() && doc->IsObject();
+  return data_wapi::ParseWapiReplyOrLog(task, std::string_view(bytes.data(), bytes.size()), doc) &&
+         doc->IsObject();
 }
 
 bool StatusTextIsOne(const JsonValue& root) {
@@ -277,22 +277,26 @@ bool DataWapi::SaveAccountInfo(const std::wstring& url, const std::wstring& body
     // No headers at all, as the trading service expects.
     if (AUtil::Net::HttpRequestMethodWith(&http, reply, false, url, body, &rsp.httpStatus,
                                           AUtil::Net::HeaderMap(), nullptr)) {
-      Json::Value root;
-      Json::CharReaderBuilder builder;
-      std::string errors;
+      data_wapi::JsonDocument doc;
       const std::string text = sysapi::WideToUtf8(reply);
-      std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-      if (reader->parse(text.data(), text.data() + text.size(), &root, &errors) &&
-          root.isObject() && root.isMember("status") && root["status"].isInt()) {
-        auto gbk = [](const Json::Value& v) {
-          return v.isString() ? sysapi::WideToGbk(sysapi::Utf8ToWide(v.asString())) : std::string();
+      const JsonValue* status = nullptr;
+      if (data_wapi::ParseWapiReplyOrLog("DataWapi::SaveAccountInfo", text, &doc) &&
+          (status = JsonMember(doc, "status")) != nullptr && status->IsInt()) {
+        // A member that is present, null included.
+        auto has = [](const JsonValue& object, const char* name) {
+          return object.IsObject() && object.FindMember(name) != object.MemberEnd();
         };
-        if (root["status"].asInt() != 1) {
-          rsp.message = gbk(root["message"]);
-        } else if (root.isMember("data") && root["data"].isObject() &&
-                   root["data"].isMember("userAccount") && root["data"].isMember("password")) {
-          rsp.userAccount = gbk(root["data"]["userAccount"]);
-          rsp.password = gbk(root["data"]["password"]);
+        auto gbk = [&](const JsonValue& object, const char* name) {
+          const std::string value = JsonText(object, name);
+          return value.empty() ? std::string() : sysapi::WideToGbk(sysapi::Utf8ToWide(value));
+        };
+        const JsonValue* data = JsonMember(doc, "data");
+        if (status->GetInt() != 1) {
+          rsp.message = gbk(doc, "message");
+        } else if (data != nullptr && data->IsObject() && has(*data, "userAccount") &&
+                   has(*data, "password")) {
+          rsp.userAccount = gbk(*data, "userAccount");
+          rsp.password = gbk(*data, "password");
           ok = true;
         }
       }
@@ -328,7 +332,8 @@ bool DataWapi::DoGetLoginBanner(const HttpRequestInfo& request) {
   bool ok = false;
   try {
     data_wapi::JsonDocument doc;
-    if (GetJson(this, request, &rsp.httpStatus, &doc) && StatusTextIsOne(doc)) {
+    if (GetJson(this, "DataWapi::DoGetLoginBanner", request, &rsp.httpStatus, &doc) &&
+        StatusTextIsOne(doc)) {
       const JsonValue* data = JsonMember(doc, "data");
       ok = data != nullptr && data->IsArray() && !data->Empty() &&
            ReadBanner((*data)[0], &rsp.banner);
@@ -352,8 +357,8 @@ bool DataWapi::DoGetExitBanner(const HttpRequestInfo& request) {
   try {
     data_wapi::JsonDocument doc;
     const JsonValue* data = nullptr;
-    if (GetJson(this, request, &rsp.httpStatus, &doc) && StatusTextIsOne(doc) &&
-        (data = JsonMember(doc, "data")) != nullptr && data->IsArray()) {
+    if (GetJson(this, "DataWapi::DoGetExitBanner", request, &rsp.httpStatus, &doc) &&
+        StatusTextIsOne(doc) && (data = JsonMember(doc, "data")) != nullptr && data->IsArray()) {
       int counted = 0;
       bool below_one = false;
       for (const JsonValue& item : data->GetArray()) {
@@ -433,11 +438,12 @@ void DataWapi::DoGetUserInfo(const HttpRequestInfo& request) {
 }
 
 bool DataWapi::DoPwdLogin(const HttpRequestInfo& request) {
-  return RunPhoneLogin<data_wapi_signal::PwdLoginRsp>(this, request);
+  return RunPhoneLogin<data_wapi_signal::PwdLoginRsp>(this, "DataWapi::DoPwdLogin", request);
 }
 
 bool DataWapi::DoPhoneAuthCodeLogin(const HttpRequestInfo& request) {
-  return RunPhoneLogin<data_wapi_signal::PhoneAuthCodeLoginRsp>(this, request);
+  return RunPhoneLogin<data_wapi_signal::PhoneAuthCodeLoginRsp>(
+      this, "DataWapi::DoPhoneAuthCodeLogin", request);
 }
 
 bool DataWapi::DoSendPhoneAuthCode(const HttpRequestInfo& request) {
@@ -448,9 +454,9 @@ bool DataWapi::DoSendPhoneAuthCode(const HttpRequestInfo& request) {
   if (PostForText(this, request, &reply, &rsp.httpStatus)) {
     try {
       data_wapi::JsonDocument doc;
-      doc.Parse(reply.data(), reply.size());
       std::string status;
-      if (!doc.HasParseError() && doc.IsObject() && MemberAsText(doc, "status", &status)) {
+      if (data_wapi::ParseWapiReplyOrLog("DataWapi::DoSendPhoneAuthCode", reply, &doc) &&
+          doc.IsObject() && MemberAsText(doc, "status", &status)) {
         ok = status == "1";
         if (!ok)
           rsp.statusText = sysapi::WideToGbk(sysapi::Utf8ToWide(status));

@@ -46,10 +46,6 @@ void LogHttpFailure(const FrameSpec& spec, const HttpRequestInfo& request, int h
 
 }  // namespace
 
-void ThrowJsonAccessError(const char* what) {
-  throw JsonAccessError(what);
-}
-
 const JsonValue* JsonMember(const JsonValue& object, const char* name) {
   if (!object.IsObject())
     return nullptr;
@@ -165,13 +161,8 @@ FrameResult RunResponseFrame(qnet::IHttpManager* http,
     while (length < reply.size() && reply[length] != '\0')
       ++length;
     JsonDocument doc;
-    doc.Parse(reply.data(), length);
-    if (doc.HasParseError()) {
+    if (!ParseWapiReplyOrLog(spec.task, std::string_view(reply.data(), length), &doc)) {
       result.outcome = FrameOutcome::kParseError;
-      const std::string reason = std::string(rapidjson::GetParseError_En(doc.GetParseError())) +
-                                 " at " + std::to_string(doc.GetErrorOffset());
-      fw::log::LogError(L"%S | response error,reason:%s", spec.task,
-                        LogRedactor::Reply(length, reason).c_str());
       return result;
     }
     int status = 0;

@@ -55,9 +55,8 @@ bool Exchange(DataWapi* wapi,
 
 // Parses |reply| into |doc| and reads its status; false on a parse error
 // (then |status| is not present).
-bool ParseReply(const std::string& reply, JsonDocument* doc, ZxgStatus* status) {
-  doc->Parse(reply.c_str(), reply.size());
-  if (doc->HasParseError())
+bool ParseReply(const char* task, const std::string& reply, JsonDocument* doc, ZxgStatus* status) {
+  if (!data_wapi::ParseWapiReplyOrLog(task, reply, doc))
     return false;
   if (!doc->IsObject())
     return true;
@@ -139,6 +138,7 @@ enum class ZxgReply { kNothing, kToken, kStatus };
 // The exchange of |request| and the reading of its reply into |doc| and
 // |status|.
 ZxgReply ExchangeAndRead(DataWapi* wapi,
+                         const char* task,
                          const HttpRequestInfo& request,
                          bool post,
                          JsonDocument* doc,
@@ -147,7 +147,7 @@ ZxgReply ExchangeAndRead(DataWapi* wapi,
   std::string reply;
   if (!Exchange(wapi, request, post, &reply, http_status))
     return ZxgReply::kNothing;
-  if (!ParseReply(reply, doc, status) || !status->present)
+  if (!ParseReply(task, reply, doc, status) || !status->present)
     return ZxgReply::kNothing;
   return IsToken(*status) ? ZxgReply::kToken : ZxgReply::kStatus;
 }
@@ -213,7 +213,8 @@ bool DataWapi::DoGetZxgList(const HttpRequestZxgInfo& request) {
   int flag = 0;
   JsonDocument doc;
   ZxgStatus status;
-  const ZxgReply read = ExchangeAndRead(this, request, false, &doc, &status, &rsp.httpStatus);
+  const ZxgReply read = ExchangeAndRead(this, "DataWapi::DoGetZxgList", request, false, &doc,
+                                        &status, &rsp.httpStatus);
   if (read == ZxgReply::kToken) {
     TokenExpiredEmit();  // The record still goes out, with flag 0.
   } else if (read == ZxgReply::kStatus) {
@@ -277,7 +278,8 @@ bool DataWapi::DoAddZxgToGroup(const HttpRequestZxgInfo& request) {
   int flag = 0;
   JsonDocument doc;
   ZxgStatus status;
-  const ZxgReply read = ExchangeAndRead(this, request, true, &doc, &status, &rsp.httpStatus);
+  const ZxgReply read = ExchangeAndRead(this, "DataWapi::DoAddZxgToGroup", request, true, &doc,
+                                        &status, &rsp.httpStatus);
   if (read == ZxgReply::kToken) {
     TokenExpiredEmit();
     return false;
@@ -326,7 +328,8 @@ bool DataWapi::DoDeleteZxg(const HttpRequestZxgInfo& request) {
   int flag = 0;
   JsonDocument doc;
   ZxgStatus status;
-  const ZxgReply read = ExchangeAndRead(this, request, false, &doc, &status, &rsp.httpStatus);
+  const ZxgReply read = ExchangeAndRead(this, "DataWapi::DoDeleteZxg", request, false, &doc,
+                                        &status, &rsp.httpStatus);
   if (read == ZxgReply::kToken) {
     TokenExpiredEmit();
     return false;
@@ -357,7 +360,8 @@ bool DataWapi::DoGetZxgGroup(const HttpRequestInfo& request) {
   JsonDocument doc;
   ZxgStatus status;
   int http_status = 0;
-  const ZxgReply read = ExchangeAndRead(this, request, false, &doc, &status, &http_status);
+  const ZxgReply read =
+      ExchangeAndRead(this, "DataWapi::DoGetZxgGroup", request, false, &doc, &status, &http_status);
   if (read == ZxgReply::kToken) {
     TokenExpiredEmit();
     return false;
@@ -404,7 +408,8 @@ bool DataWapi::DoEditZxgGroup(const HttpRequestZxgGroupInfo& request) {
   JsonDocument doc;
   ZxgStatus status;
   int http_status = 0;
-  const ZxgReply read = ExchangeAndRead(this, request, true, &doc, &status, &http_status);
+  const ZxgReply read =
+      ExchangeAndRead(this, "DataWapi::DoEditZxgGroup", request, true, &doc, &status, &http_status);
   if (read == ZxgReply::kToken) {
     TokenExpiredEmit();
     return false;
@@ -432,6 +437,7 @@ namespace {
 // integer; |accepted| tells the flag from the text.
 template <class Accept>
 void ReadGroupStatus(DataWapi* wapi,
+                     const char* task,
                      const HttpRequestZxgGroupInfo& request,
                      data_wapi_signal::EditZxgGroupRsp* rsp,
                      int* flag,
@@ -440,7 +446,7 @@ void ReadGroupStatus(DataWapi* wapi,
   JsonDocument doc;
   ZxgStatus status;
   int http_status = 0;
-  const ZxgReply read = ExchangeAndRead(wapi, request, true, &doc, &status, &http_status);
+  const ZxgReply read = ExchangeAndRead(wapi, task, request, true, &doc, &status, &http_status);
   if (read == ZxgReply::kNothing)
     return;
   if (read == ZxgReply::kToken) {
@@ -459,9 +465,10 @@ bool DataWapi::DoDeleteZxgGroup(const HttpRequestZxgGroupInfo& request) {
   rsp.request = request;
   int flag = 0;
   bool token = false;
-  ReadGroupStatus(this, request, &rsp, &flag, &token, [](const ZxgStatus& s) {
-    return s.is_text && (s.text == L"1" || s.text == L"400005" || s.text == L"400006");
-  });
+  ReadGroupStatus(
+      this, "DataWapi::DoDeleteZxgGroup", request, &rsp, &flag, &token, [](const ZxgStatus& s) {
+        return s.is_text && (s.text == L"1" || s.text == L"400005" || s.text == L"400006");
+      });
   if (token) {
     TokenExpiredEmit();
     return false;
@@ -475,7 +482,7 @@ bool DataWapi::DoDeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request) {
   rsp.request = request;
   int flag = 0;
   bool token = false;
-  ReadGroupStatus(this, request, &rsp, &flag, &token,
+  ReadGroupStatus(this, "DataWapi::DoDeleteZxgFromGroup", request, &rsp, &flag, &token,
                   [](const ZxgStatus& s) { return (s.is_text || s.is_int) && s.value == 1; });
   if (token) {
     TokenExpiredEmit();
@@ -498,9 +505,8 @@ bool DataWapi::DoMoveZxgStockBetweenGroups(const HttpRequestInfo& request) {
   } else {
     JsonDocument doc;
     ZxgStatus status;
-    if (!ParseReply(reply, &doc, &status)) {
-      fw::log::LogError(L"DataWapi::DoMoveZxgStockBetweenGroups | response error,reason:%s",
-                        data_wapi::LogRedactor::Reply(reply.size()).c_str());
+    if (!ParseReply("DataWapi::DoMoveZxgStockBetweenGroups", reply, &doc, &status)) {
+      // Logged by the parse.
     } else if (status.present) {
       if (IsToken(status)) {
         TokenExpiredEmit();

@@ -190,6 +190,7 @@ void ZxgMgrCenter::Reset() {
   in_flight_ = Mutation();
   redownload_wanted_ = false;
   ready_ = false;
+  loading_ = false;
 }
 
 void ZxgMgrCenter::OnUserLoginStatusChanged(int& kind) {
@@ -220,6 +221,7 @@ bool ZxgMgrCenter::SignIn(const std::wstring& user, bool guest) {
   InitZxgListHeadFile();
   if (!InitZxgVersionFile())
     return false;
+  loading_ = true;
   sync_->Start();
   sync_->PostInitZxgDB(user, DatabasePath(), sign_in_serial_);
   return true;
@@ -285,6 +287,7 @@ bool ZxgMgrCenter::InitZxgVersionFile() {
 void ZxgMgrCenter::OnZxgDBInitResult(TypeZxgSync kind, bool succeeded, uint64_t serial) {
   if (kind != kZxgSyncInitDb || serial != sign_in_serial_)
     return;  // An earlier sign-in's report.
+  loading_ = false;
   if (!succeeded) {
     fw::log::LogError(L"[ZxgMgrCenter] 自选股数据库初始化失败！！");
     return;
@@ -316,7 +319,9 @@ void ZxgMgrCenter::LoadAllGroups() {
       const char* stock = q.fieldValue(0);
       if (!*stock)
         continue;
-      const int group = std::atoi(q.fieldValue(6));
+      // The group as an integer, without a detour through its text.
+      const int group = q.fieldType(6) == SQLITE_INTEGER ? static_cast<int>(q.fieldInt64(6))
+                                                         : std::atoi(q.fieldValue(6));
       if (group < 0 || group > kMaxUserGroups)
         continue;
       if (!ordered && q.fieldType(5) != SQLITE_INTEGER)

@@ -138,6 +138,9 @@ class ZxgMgrCenter : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void OnZxgDBInitResult(TypeZxgSync kind, bool succeeded, uint64_t serial);
   uint64_t sign_in_serial() const { return sign_in_serial_; }
   bool ready() const { return ready_; }
+  // From the sign-in until the file is ready or has failed: the watchlist
+  // shows itself pending (a locked file is tried again meanwhile).
+  bool loading() const { return loading_; }
   const std::wstring& user_name() const { return user_name_; }
   bool is_guest() const { return guest_; }
   std::wstring DatabasePath() const;
@@ -191,9 +194,10 @@ class ZxgMgrCenter : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void GetZxgGroupFromServer();
   void GetAllZxgListFromServer();
   bool HasGuestZxgToMerge();
-  // Ends a mutation in flight for longer than kRequestTimeout as failed and
-  // sends the next. The program calls it from a timer; tests with their
-  // clock.
+  // Ends a mutation in flight for longer than kRequestTimeout as failed
+  // (the busy prompt says so) and sends the next; a group or list download
+  // without an answer for as long is given up, so the next trigger asks
+  // again. The program calls it from a timer; tests with their clock.
   void CheckTimeouts();
   // The market-code answer: a full download (an account with a ready file
   // only; several answers while one download is pending make one).
@@ -291,11 +295,14 @@ class ZxgMgrCenter : public sigslot::has_slots<sigslot::multi_threaded_local> {
   std::wstring user_dir_;
   bool guest_ = false;
   bool ready_ = false;
+  bool loading_ = false;
   uint64_t sign_in_serial_ = 0;
 
   // Synchronisation state of the current sign-in.
   int64_t pending_list_id_ = 0;
   int64_t pending_group_id_ = 0;
+  std::chrono::steady_clock::time_point pending_list_sent_{};
+  std::chrono::steady_clock::time_point pending_group_sent_{};
   uint64_t list_epoch_ = 0;   // change_epoch_ when the list was asked.
   uint64_t group_epoch_ = 0;  // change_epoch_ when the groups were asked.
   uint64_t change_epoch_ = 0;

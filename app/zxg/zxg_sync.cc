@@ -109,6 +109,17 @@ static void SetCommonParams(miscutil::ParamBuilder* params) {
 // --- The lane --------------------------------------------------------------------
 
 void ZxgMgrCenter::Enqueue(Mutation m) {
+  // The same change asked again while the last one still waits (a click
+  // repeated while the server is silent) goes out once.
+  const Mutation* last = !lane_.empty()       ? &lane_.back()
+                         : in_flight_.id != 0 ? &in_flight_
+                                              : nullptr;
+  if (last != nullptr && last->kind == m.kind && last->group == m.group &&
+      last->source == m.source && last->body == m.body && last->del_id == m.del_id &&
+      last->add_id == m.add_id) {
+    fw::log::LogInfo("ZxgMgrCenter::Enqueue | the same change waits already: dropped");
+    return;
+  }
   lane_.push_back(std::move(m));
   SendNext();
 }
@@ -189,9 +200,22 @@ void ZxgMgrCenter::FinishMutation(int64_t id) {
 }
 
 void ZxgMgrCenter::CheckTimeouts() {
+  // A download whose answer never came (the token expired on the way, say)
+  // no longer holds back the next one.
+  if (pending_group_id_ != 0 && Now() - pending_group_sent_ >= kRequestTimeout) {
+    fw::log::LogWarning("ZxgMgrCenter::CheckTimeouts | group download %I64d got no answer",
+                        pending_group_id_);
+    pending_group_id_ = 0;
+  }
+  if (pending_list_id_ != 0 && Now() - pending_list_sent_ >= kRequestTimeout) {
+    fw::log::LogWarning("ZxgMgrCenter::CheckTimeouts | list download %I64d got no answer",
+                        pending_list_id_);
+    pending_list_id_ = 0;
+  }
   if (in_flight_.id == 0 || Now() - in_flight_.sent < kRequestTimeout)
     return;
   const int64_t id = in_flight_.id;
+  const MutationKind kind = in_flight_.kind;
   fw::log::LogWarning("ZxgMgrCenter::CheckTimeouts | request %I64d timed out", id);
   pending_adds_.erase(id);
   pending_deletes_.erase(id);
@@ -203,6 +227,9 @@ void ZxgMgrCenter::CheckTimeouts() {
   if (in_flight_.local_first || !guest_)
     redownload_wanted_ = true;
   FinishMutation(id);
+  // The user who asked hears of it, as of a busy server's answer.
+  if (kind != MutationKind::kSort)
+    Confirm(L"提示", L"系统繁忙,请稍后重试", false);
 }
 
 void ZxgMgrCenter::ScheduleTimeoutCheck() {
@@ -308,7 +335,9 @@ void ZxgMgrCenter::GetZxgGroupFromServer() {
   SetCommonParams(&params);
   HttpRequestInfo request = transport().NewRequest(L"IDR_URL_GET_ZXG_GROUP", &params, L"");
   pending_group_id_ = request.requestId;
+  pending_group_sent_ = Now();
   group_epoch_ = change_epoch_;
+  ScheduleTimeoutCheck();
   transport().GetZxgGroup(request);
 }
 
@@ -322,7 +351,9 @@ void ZxgMgrCenter::GetAllZxgListFromServer() {
       transport().NewRequest(L"IDR_URL_GET_ALL_ZXG_LIST", &params, L"");
   request.groupId = 0;
   pending_list_id_ = request.requestId;
+  pending_list_sent_ = Now();
   list_epoch_ = change_epoch_;
+  ScheduleTimeoutCheck();
   transport().GetZxgList(request);
 }
 
@@ -541,6 +572,8 @@ void ZxgMgrCenter::OnZxgListRsp(int success, data_wapi_signal::ZxgListRsp& rsp) 
     return;
   }
   if (MergeServerZxgList(rsp.items)) {
+    fw::log::LogInfoForce("[ZxgMgrCenter] the user centre's watchlist is in: %d groups, %d rows",
+                          static_cast<int>(plate_list.size()), static_cast<int>(rsp.items.size()));
     if (rsp.items.empty())
       EmitStock(0, 0, rsp.groupTag);
     EmitStock(3, 0, -1);

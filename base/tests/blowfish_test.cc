@@ -214,8 +214,9 @@ TEST(BlowfishTest, UtilityCipherLimits) {
 class InstallKeyTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/install_key_test.XXXXXX";
-    root_ = mkdtemp(pattern);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "install_key_test.XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
     UseDataDir(root_ + "/data/VSKA-Control");
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -72,8 +73,8 @@ std::string MessageOf(const std::string& line) {
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vska_log_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     log_path_ = dir_ / "client.log";
   }
@@ -324,6 +325,29 @@ TEST_F(LogTest, LinesKeepReachingTheFileAfterTheManagerIsGone) {
   EXPECT_EQ(std::vector<std::string>{"after"}, Messages());
 }
 
+// A manager made after another one is gone takes the file over: the logger
+// keeps one file appender, so a line is written once, to the new file.
+TEST_F(LogTest, ALaterManagerReplacesTheFileOfAnEarlierOne) {
+  InitWith({});
+  mgr_.reset();
+  fs::path second = dir_ / "second.log";
+  for (int i = 0; i < 3; ++i) {
+    mgr_ = ClientLogMgr::Create({});
+    mgr_->Init(second.wstring(), kLogMaxFileSize, kLogMaxBackupIndex);
+    mgr_.reset();
+  }
+  LogError("once");
+  FlushLogFiles();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(std::vector<std::string>{"once"}, [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : Lines(ReadFile(second)))
+      out.push_back(MessageOf(line));
+    return out;
+  }());
+  EXPECT_EQ(1u, ClientLogger().getAllAppenders().size());
+}
+
 TEST_F(LogTest, MissingFolderDropsLinesQuietly) {
   mgr_ = ClientLogMgr::Create({});
   mgr_->Init((dir_ / "absent" / "client.log").wstring(), kLogMaxFileSize, kLogMaxBackupIndex);
@@ -523,8 +547,8 @@ std::string CaptureStderr(const fs::path& scratch, F fn) {
 // a link to /dev/full (every write fails with ENOSPC) until space "returns" (the link is
 // replaced by a real file).
 TEST(CheckedLogFileTest, FullDiskIsSaidOnceOnStderrAndTheDroppedCountLoggedAfter) {
-  char tmpl[] = "/tmp/vska_log_full_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_full_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const fs::path dir = tmpl;
   const fs::path path = dir / "client.log";
   fs::create_symlink("/dev/full", path);
@@ -593,8 +617,8 @@ void SetFileSizeLimit(rlim_t bytes) {
     }
   };
   signal(SIGXFSZ, SIG_IGN);
-  char tmpl[] = "/tmp/vska_log_limit_XXXXXX";
-  check(mkdtemp(tmpl) != nullptr, 2, "temporary folder");
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_limit_XXXXXX").string();
+  check(mkdtemp(tmpl.data()) != nullptr, 2, "temporary folder");
   const fs::path path = fs::path(tmpl) / "client.log";
   auto* appender = new CheckedRollingFileAppender(path.string(), 1 << 20, 3, /*reopen=*/0);
   log4cplus::SharedAppenderPtr shared(appender);
@@ -647,6 +671,71 @@ TEST(CheckedLogFileTest, FirstFailedWriteOfTheProcessCallsTheHookOnce) {
     SCOPED_TRACE(c.label);
     EXPECT_EXIT(FailTwiceUnderAFileSizeLimit(c.hook_first), ::testing::ExitedWithCode(0), "");
   }
+}
+
+// In a process of its own: a log line cut by a full disk (a file-size limit
+// in the middle of a line) is not glued to the next line once writing works
+// again. Exits 0 when every line of the file is one whole line.
+[[noreturn]] void CutLineThenRecover() {
+  auto check = [](bool ok, int code, const std::string& what) {
+    if (!ok) {
+      std::fprintf(stderr, "check %d failed: %s\n", code, what.c_str());
+      std::_Exit(code);
+    }
+  };
+  signal(SIGXFSZ, SIG_IGN);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_cut_XXXXXX").string();
+  check(mkdtemp(tmpl.data()) != nullptr, 2, "temporary folder");
+  const fs::path path = fs::path(tmpl) / "client.log";
+  auto* appender = new CheckedRollingFileAppender(path.string(), 1 << 20, 3, /*reopen=*/0);
+  log4cplus::SharedAppenderPtr shared(appender);
+  log4cplus::Logger logger = log4cplus::Logger::getInstance("cut_line_test");
+  logger.setAdditivity(false);
+  logger.addAppender(shared);
+  const std::string tail(80, 'x');
+  // The limit falls inside a line: 4,000 bytes are no whole number of them.
+  SetFileSizeLimit(4000);
+  for (int i = 0; i < 100; ++i) {
+    LOG4CPLUS_WARN(logger, "line " << i << " " << tail);
+    appender->Flush();
+  }
+  check(appender->dropped() > 0, 3, "lines past the limit are dropped");
+  check(fs::file_size(path) == 4000, 4, "the file ends inside a line");
+  SetFileSizeLimit(RLIM_INFINITY);
+  for (int i = 100; i < 103; ++i)
+    LOG4CPLUS_WARN(logger, "line " << i << " " << tail);
+  appender->Flush();
+  logger.removeAllAppenders();
+  std::ifstream in(path);
+  std::string line, last;
+  int whole = 0, cut = 0;
+  bool note = false;
+  while (std::getline(in, line)) {
+    last = line;
+    const size_t first = line.find(" line ");
+    const bool dropped_note = line.find("log lines were dropped") != std::string::npos;
+    note = note || dropped_note;
+    check(first == std::string::npos || line.find(" line ", first + 1) == std::string::npos, 5,
+          "two lines in one: " + line);
+    check(!(dropped_note && line.find(tail.substr(0, 8)) != std::string::npos), 6,
+          "the note glued to a cut line: " + line);
+    if (first != std::string::npos)
+      (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0
+           ? whole
+           : cut)++;
+  }
+  check(note, 7, "the dropped-line note is written");
+  check(cut <= 1, 8, "at most the one cut line");
+  check(last.find("line 102 " + tail) != std::string::npos, 9, "the last line is whole: " + last);
+  check(whole >= 30, 10, "the lines before the limit are there");
+  std::error_code ec;
+  fs::remove_all(tmpl, ec);
+  std::_Exit(0);
+}
+
+TEST(CheckedLogFileTest, ALineCutByAFullDiskIsNotGluedToTheNext) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CutLineThenRecover(), ::testing::ExitedWithCode(0), "");
 }
 
 // The line as the program's layout wrote it through a stream before it

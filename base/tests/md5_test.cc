@@ -71,8 +71,8 @@ TEST(Md5Test, DigestOnlyAfterFinalize) {
 }
 
 TEST(Md5Test, FileDigest) {
-  char pattern[] = "/tmp/md5_test.XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  std::string pattern = (std::filesystem::temp_directory_path() / "md5_test.XXXXXX").string();
+  const std::string dir = mkdtemp(pattern.data());
   const std::string path = dir + "/data.bin";
   std::ofstream(path, std::ios::binary) << Pattern(1000003);
   const std::wstring wide(path.begin(), path.end());

@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 class NotAvailableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vska_not_available_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "vska_not_available_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     mgr_ = log::ClientLogMgr::Create({"info"});
     mgr_->Init((dir_ / "client.log").wstring(), log::kLogMaxFileSize, log::kLogMaxBackupIndex);

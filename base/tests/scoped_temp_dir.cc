@@ -24,8 +24,8 @@ void GrantOwnerAccess(const std::filesystem::path& dir) {
 }  // namespace
 
 ScopedTempDir::ScopedTempDir(std::string_view prefix) {
-  std::string pattern = "/tmp/";
-  pattern.append(prefix).append("XXXXXX");
+  std::string pattern = std::filesystem::temp_directory_path().string();
+  pattern.append("/").append(prefix).append("XXXXXX");
   if (::mkdtemp(pattern.data()) != nullptr)
     path_ = pattern;
 }

@@ -7,10 +7,10 @@
 
 namespace base_test {
 
-// A new folder /tmp/<prefix>XXXXXX, removed with everything in it when the
-// object goes, also where a test left parts of it without write access. The
-// prefix starts with "vska_" so that the leftover check of the test run sees
-// a folder a crashed test left behind.
+// A new folder <prefix>XXXXXX in the temporary folder (TMPDIR, else /tmp),
+// removed with everything in it when the object goes, also where a test left
+// parts of it without write access. The test run gives its tests a TMPDIR of
+// their own, so its leftover check sees a folder a crashed test left behind.
 class ScopedTempDir {
  public:
   explicit ScopedTempDir(std::string_view prefix = "vska_test_");

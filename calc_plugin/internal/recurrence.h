@@ -28,7 +28,9 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -39,7 +41,7 @@ namespace extcalc {
 // Stretches shorter than this run in bar order.
 inline constexpr int64_t kLaneMinBars = 256;
 // Up to this many bars, the lanes' reads and writes stay in the cache.
-inline constexpr int64_t kLaneCacheBars = 131072;
+inline constexpr int64_t kLaneCacheBars = 65536;
 
 // Bars of warm-up after which a step with contraction factor |factor|
 // (|factor| < 1) has shrunk the difference of two starts by e^-32 (about
@@ -207,12 +209,233 @@ void Lanes(const float* x,
 
 #endif  // __SSE2__
 
+#if defined(__x86_64__)
+
+// The eight-lane forms, for processors with AVX2 (the steps' operator on
+// __m256 does lane by lane what their float operator does).
+
+__attribute__((target("avx2"))) inline __m256 ValidLanes8(__m256 v) {
+  const __m256i nv =
+      _mm256_cmpeq_epi32(_mm256_castps_si256(v), _mm256_set1_epi32(static_cast<int>(NO_VALUE)));
+  return _mm256_castsi256_ps(_mm256_xor_si256(nv, _mm256_set1_epi32(-1)));
+}
+
+__attribute__((target("avx2"))) inline __m256 SelectLanes8(__m256 mask, __m256 a, __m256 b) {
+  return _mm256_blendv_ps(b, a, mask);
+}
+
+namespace recurrence_detail {
+
+__attribute__((target("avx2"))) inline void Transpose8(__m256* r) {
+  const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]);
+  const __m256 t1 = _mm256_unpackhi_ps(r[0], r[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]);
+  const __m256 t3 = _mm256_unpackhi_ps(r[2], r[3]);
+  const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]);
+  const __m256 t5 = _mm256_unpackhi_ps(r[4], r[5]);
+  const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]);
+  const __m256 t7 = _mm256_unpackhi_ps(r[6], r[7]);
+  const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44);
+  const __m256 u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+  const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44);
+  const __m256 u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+  const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44);
+  const __m256 u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+  const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44);
+  const __m256 u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+  r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+  r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+  r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+  r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+  r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+  r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+  r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+  r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+// Lanes with eight lanes a register: as Lanes, lane c of 8 x G, |warm| and
+// C multiples of 8, the bars transposed in and out eight by eight.
+template <int G, class Step>
+__attribute__((target("avx2"))) void Lanes8(const float* x,
+                                            float* y,
+                                            int64_t b,
+                                            int64_t warm,
+                                            int64_t C,
+                                            float state,
+                                            const Step& step,
+                                            float* entry) {
+  constexpr int L = 8 * G;
+  constexpr int64_t T = 32;
+  alignas(32) float tile[T * L];
+  __m256 st[G];
+  for (int g = 0; g < G; ++g) {
+    alignas(32) float guess[8];
+    for (int j = 0; j < 8; ++j) {
+      const int c = 8 * g + j;
+      const float v = x[b + c * C];
+      guess[j] = (c > 0 && IsValid(v) && std::isfinite(v)) ? v : state;
+    }
+    st[g] = _mm256_load_ps(guess);
+  }
+  auto run = [&](int64_t t0, int64_t count, bool all) __attribute__((target("avx2"))) {
+    if (t0 + T < warm + C) {
+      for (int c = 0; c < L; ++c) {
+        const int64_t next = b + c * C + t0 + T;
+        for (int64_t o = 0; o < T && t0 + T + o < warm + C; o += 16) {
+          _mm_prefetch(reinterpret_cast<const char*>(x + next + o), _MM_HINT_T0);
+          if (all)
+            _mm_prefetch(reinterpret_cast<const char*>(y + next + o), _MM_HINT_T0);
+        }
+      }
+    }
+    for (int g = 0; g < G; ++g) {
+      const float* p = x + b + t0 + 8 * g * C;
+      for (int64_t t = 0; t < count; t += 8) {
+        __m256 r[8];
+        for (int j = 0; j < 8; ++j)
+          r[j] = _mm256_loadu_ps(p + t + j * C);
+        Transpose8(r);
+        float* q = tile + t * L + 8 * g;
+        for (int j = 0; j < 8; ++j)
+          _mm256_store_ps(q + j * L, r[j]);
+      }
+    }
+    for (int64_t t = 0; t < count; ++t) {
+      float* row = tile + t * L;
+#pragma GCC unroll 8
+      for (int g = 0; g < G; ++g) {
+        st[g] = step(st[g], _mm256_load_ps(row + 8 * g));
+        _mm256_store_ps(row + 8 * g, st[g]);
+      }
+    }
+    if (!all) {
+      for (int64_t t = 0; t < count; ++t)
+        y[b + t0 + t] = tile[t * L];
+      return;
+    }
+    for (int g = 0; g < G; ++g) {
+      float* p = y + b + t0 + 8 * g * C;
+      for (int64_t t = 0; t < count; t += 8) {
+        __m256 r[8];
+        const float* q = tile + t * L + 8 * g;
+        for (int j = 0; j < 8; ++j)
+          r[j] = _mm256_load_ps(q + j * L);
+        Transpose8(r);
+        for (int j = 0; j < 8; ++j)
+          _mm256_storeu_ps(p + t + j * C, r[j]);
+      }
+    }
+  };
+  for (int64_t t0 = 0; t0 < warm; t0 += T)
+    run(t0, std::min(T, warm - t0), false);
+  for (int g = 0; g < G; ++g)
+    _mm256_storeu_ps(entry + 8 * g, st[g]);
+  for (int64_t t0 = warm; t0 < warm + C; t0 += T)
+    run(t0, std::min(T, warm + C - t0), true);
+}
+
+}  // namespace recurrence_detail
+
+#endif  // __x86_64__
+
 // y[k] = state = step(state, x[k]) for k in [begin, end), |state| being the
 // value before |begin|: the same bits as that loop. |step| maps (float,
 // float) to float and (__m128, __m128) to __m128 with the same operations
 // lane by lane; |factor| is the factor by which a step scales the difference
 // of two states (a factor of 1 or more, or NaN, runs the loop in bar order,
 // as do stretches too short for the lanes).
+// Lanes' entry states checked against the true values: lane 0 started from
+// the true state; each later lane's entry state is checked against the true
+// value before its stretch, which the stretch before has just settled, and
+// where they differ the stretch is recomputed in bar order until a value
+// equals the lane's.
+template <class Step>
+void SettleLanes(const float* x,
+                 float* y,
+                 int64_t first,
+                 int lanes,
+                 int64_t C,
+                 const float* entry,
+                 const Step& step) {
+  for (int c = 1; c < lanes; ++c) {
+    const int64_t from = first + c * C;
+    float v = y[from - 1];
+    if (std::bit_cast<uint32_t>(v) == std::bit_cast<uint32_t>(entry[c]))
+      continue;
+    for (int64_t l = from; l < from + C; ++l) {
+      v = step(v, x[l]);
+      if (std::bit_cast<uint32_t>(v) == std::bit_cast<uint32_t>(y[l]))
+        break;
+      y[l] = v;
+    }
+  }
+}
+
+// One stretch of bars from |begin| through lanes: returns the first bar not
+// done (|begin| when the stretch is too short for them).
+template <class Step>
+int64_t RunLanes(const float* x,
+                 float* y,
+                 int64_t begin,
+                 int64_t end,
+                 float state,
+                 double factor,
+                 const Step& step) {
+  const int64_t bars = end - begin;
+  int64_t warm = bars >= kLaneMinBars ? WarmUpBars(factor) : 0;
+  if (warm == 0 || bars <= warm)
+    return begin;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    // 32 lanes, or 16 or 8 on a stretch too short for more as long as the
+    // warm-up.
+    warm = (warm + 7) & ~int64_t{7};
+    for (int groups = 4; groups >= 1; groups /= 2) {
+      const int64_t C = ((bars - warm) / (8 * groups)) & ~int64_t{7};
+      if (C < std::max<int64_t>(warm, 16))
+        continue;
+      float entry[32];
+      if (groups == 4)
+        recurrence_detail::Lanes8<4>(x, y, begin, warm, C, state, step, entry);
+      else if (groups == 2)
+        recurrence_detail::Lanes8<2>(x, y, begin, warm, C, state, step, entry);
+      else
+        recurrence_detail::Lanes8<1>(x, y, begin, warm, C, state, step, entry);
+      SettleLanes(x, y, begin + warm, 8 * groups, C, entry, step);
+      return begin + warm + 8 * groups * C;
+    }
+    return begin;
+  }
+#endif
+#if defined(__SSE2__)
+  // 16 lanes, or 8 on a stretch too short for 16 as long as the warm-up.
+  for (int groups = 4; groups >= 2; groups /= 2) {
+    const int64_t C = ((bars - warm) / (4 * groups)) & ~int64_t{3};
+    if (C < std::max<int64_t>(warm, 16))
+      continue;
+    float entry[16];
+    if (groups == 4)
+      recurrence_detail::Lanes<4>(x, y, begin, warm, C, state, step, entry);
+    else
+      recurrence_detail::Lanes<2>(x, y, begin, warm, C, state, step, entry);
+    SettleLanes(x, y, begin + warm, 4 * groups, C, entry, step);
+    return begin + warm + 4 * groups * C;
+  }
+#endif
+  return begin;
+}
+
+// y[k] = state = step(state, x[k]) for k in [begin, end), |state| being the
+// value before |begin|: the same bits as that loop. |step| maps (float,
+// float) to float, (__m128, __m128) to __m128 and (__m256, __m256) to
+// __m256 with the same operations lane by lane; |factor| is the factor by
+// which a step scales the difference of two states (a factor of 1 or more,
+// or NaN, runs the loop in bar order, as do stretches too short for the
+// lanes). A long series goes through the lanes a stretch of kLaneCacheBars
+// bars (or more, for a long warm-up) after another, so that each stretch's
+// reads and writes stay in the cache; each stretch starts from the true
+// state the one before settled.
 template <class Step>
 void RunRecurrence(const float* x,
                    float* y,
@@ -222,44 +445,27 @@ void RunRecurrence(const float* x,
                    double factor,
                    const Step& step) {
   int64_t k = begin;
-#if defined(__SSE2__)
-  // 16 lanes while the bars stay in the cache; 8 beyond it, where fewer
-  // streams read and write faster. Each lane's stretch is at least as long
-  // as the warm-up, so at most half the lane steps are warm-up.
-  const int64_t bars = end - begin;
-  const int64_t warm = bars >= kLaneMinBars ? WarmUpBars(factor) : 0;
-  int groups = bars <= kLaneCacheBars ? 4 : 2;
-  int64_t C = 0;
-  for (; groups >= 2 && warm > 0 && bars > warm; groups /= 2) {
-    C = ((bars - warm) / (4 * groups)) & ~int64_t{3};
-    if (C >= std::max<int64_t>(warm, 16))
+  // Long enough that each lane's warm-up is at most an eighth of its bars.
+  const int64_t stretch = std::max<int64_t>(kLaneCacheBars, 256 * WarmUpBars(factor));
+  while (end - k >= kLaneMinBars) {
+    const int64_t stop = end - k <= 2 * stretch ? end : k + stretch;
+    // The lanes read the stretch at many places at once: one read of it in
+    // bar order first brings it into the cache faster than they would.
+    uint32_t touched = 0;
+    for (int64_t l = k; l < stop; l += 16)
+      touched ^= std::bit_cast<uint32_t>(x[l]);
+    asm volatile("" : : "r"(touched));
+    const int64_t done = RunLanes(x, y, k, stop, state, factor, step);
+    if (done == k)
       break;
-  }
-  if (groups >= 2 && C >= std::max<int64_t>(warm, 16)) {
-    float entry[16];
-    if (groups == 4)
-      recurrence_detail::Lanes<4>(x, y, begin, warm, C, state, step, entry);
-    else
-      recurrence_detail::Lanes<2>(x, y, begin, warm, C, state, step, entry);
-    // Lane 0 started from the true state; each later lane's entry state is
-    // checked against the true value before its stretch, which the stretch
-    // before has just settled.
-    for (int c = 1; c < 4 * groups; ++c) {
-      const int64_t from = begin + warm + c * C;
-      float v = y[from - 1];
-      if (std::bit_cast<uint32_t>(v) == std::bit_cast<uint32_t>(entry[c]))
-        continue;
-      for (int64_t l = from; l < from + C; ++l) {
-        v = step(v, x[l]);
-        if (std::bit_cast<uint32_t>(v) == std::bit_cast<uint32_t>(y[l]))
-          break;
-        y[l] = v;
-      }
-    }
-    k = begin + warm + 4 * groups * C;
+    k = done;
     state = y[k - 1];
+    // The few bars the lanes left of this stretch, in bar order.
+    for (; k < stop; ++k) {
+      state = step(state, x[k]);
+      y[k] = state;
+    }
   }
-#endif
   for (; k < end; ++k) {
     state = step(state, x[k]);
     y[k] = state;

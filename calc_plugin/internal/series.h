@@ -9,6 +9,12 @@
 
 #include <omp.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -86,6 +92,56 @@ inline int64_t FirstValidBoth(const float* a, const float* b, int64_t n) {
   while (i < n && (IsNoValue(a[i]) || IsNoValue(b[i])))
     ++i;
   return i;
+}
+
+// The nearest float to the quotient num / den in double: the mean of a
+// window sum carried in double.
+inline float QuotientToFloat(double num, int64_t den) {
+  return static_cast<float>(num / static_cast<double>(den));
+}
+
+namespace series_detail {
+
+#if defined(__x86_64__)
+__attribute__((target("avx"))) inline void DivideBlockAvx(const double* num,
+                                                          double den,
+                                                          float* y,
+                                                          int64_t count) {
+  const __m256d d = _mm256_set1_pd(den);
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_div_pd(_mm256_loadu_pd(num + i), d)));
+  for (; i < count; ++i)
+    y[i] = static_cast<float>(num[i] / den);
+}
+#endif
+
+inline void DivideBlockBase(const double* num, double den, float* y, int64_t count) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128d d = _mm_set1_pd(den);
+  for (; i + 2 <= count; i += 2)
+    _mm_storel_pi(reinterpret_cast<__m64*>(y + i),
+                  _mm_cvtpd_ps(_mm_div_pd(_mm_loadu_pd(num + i), d)));
+#endif
+  for (; i < count; ++i)
+    y[i] = static_cast<float>(num[i] / den);
+}
+
+}  // namespace series_detail
+
+// y[i] = QuotientToFloat(num[i], den) for i in [0, count): four divisions
+// an instruction where the processor has AVX, two otherwise; the same bits
+// either way.
+inline void DivideBlock(const double* num, int64_t den, float* y, int64_t count) {
+#if defined(__x86_64__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) {
+    series_detail::DivideBlockAvx(num, static_cast<double>(den), y, count);
+    return;
+  }
+#endif
+  series_detail::DivideBlockBase(num, static_cast<double>(den), y, count);
 }
 
 // What every handler reads first from the kernel record.

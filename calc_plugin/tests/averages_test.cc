@@ -478,3 +478,155 @@ TEST(RecursiveAveragesTest, LongSeriesMatchTheLoopInBarOrder) {
 
 }  // namespace
 }  // namespace extcalc::testing
+
+namespace extcalc::testing {
+namespace {
+
+// MA's rule in bar order: fill-forward from the first valid bar, the window
+// sum carried in double, the quotient rounded to a float.
+std::vector<uint32_t> MaLoop(std::vector<float> x, const std::vector<float>& m) {
+  const int64_t n = static_cast<int64_t>(x.size());
+  std::vector<uint32_t> y(x.size(), kUntouched);
+  int64_t i = 0;
+  while (i < n && !Valid(m[i]))
+    ++i;
+  int64_t p = Period16(m[i]);
+  int64_t j = 0;
+  while (j < n && !Valid(x[j]))
+    ++j;
+  auto period_at = [&](int64_t k) { return Valid(m[k]) ? Period16(m[k]) : 0; };
+  if (j + p - 1 < n && period_at(j + p - 1) > 0)
+    p = period_at(j + p - 1);
+  const int64_t last = std::min(j + p - 1, n - 1);
+  auto fill = [&](int64_t l) {
+    if (l > 0 && !Valid(x[l]))
+      x[l] = x[l - 1];
+    return x[l];
+  };
+  double s = 0.0;
+  for (int64_t l = j; l <= last; ++l)
+    s += fill(l);
+  y[last] = Word(static_cast<float>(s / static_cast<double>(p)));
+  int64_t lo = j;
+  for (int64_t k = last + 1; k < n; ++k) {
+    if (period_at(k) > 0)
+      p = period_at(k);
+    const double entering = fill(k);
+    const int64_t want = std::max(j, k - p + 1);
+    if (want == lo + 1) {
+      s += entering - static_cast<double>(x[lo]);
+      lo = want;
+    } else {
+      s += entering;
+      while (lo < want)
+        s -= x[lo++];
+      while (lo > want)
+        s += x[--lo];
+    }
+    y[k] = Word(static_cast<float>(s / static_cast<double>(p)));
+  }
+  return y;
+}
+
+// Where the window sums are exact, MA sums blocks of bars four runs at a
+// time; the words are those of the loop in bar order, on smooth prices, on
+// prices spanning many binades (no block exact), with gaps, spikes and
+// flat stretches, and with the period changing.
+TEST(WindowSumsTest, MaMatchesTheLoopInBarOrder) {
+  const size_t n = 1000000;
+  HarnessKernel kernel;
+  kernel.SetBars(FlatBars(n));
+  std::vector<float> cents(n);
+  for (size_t k = 0; k < n; ++k)
+    cents[k] = static_cast<float>(1000 + (k * 7919) % 9000) / 100.0f;
+  struct Series {
+    const char* label;
+    std::vector<float> x;
+  };
+  const Series series[] = {
+      {"prices in cents", cents},
+      {"a random walk", LongSeries(42, false)},
+      {"a rough series", LongSeries(7, true)},
+  };
+  for (const Series& s : series) {
+    SCOPED_TRACE(s.label);
+    for (float p : {5.0f, 60.0f, 250.0f, 3000.0f}) {
+      SCOPED_TRACE(p);
+      const std::vector<float> m(n, p);
+      ExpectSameWords(CallOnce(kernel, "MA", {S(s.x), S(m)}).words, MaLoop(s.x, m));
+    }
+    SCOPED_TRACE("the period in pieces");
+    const std::vector<float> m = Pieces(20, 7, 60);
+    ExpectSameWords(CallOnce(kernel, "MA", {S(s.x), S(m)}).words, MaLoop(s.x, m));
+  }
+}
+
+// Over 100,000 bars of a random walk and of a fall from 100 to 5, MA, SUM,
+// Std and AVEDEV stay within a relative 1e-6 of each window summed afresh
+// in double, and MA's three-decimal text equals the reference's on every
+// bar (a float sum carried from bar to bar drifts by 3e-5).
+TEST(WindowSumsTest, LongSeriesStayWithFloatRoundingOfEachWindow) {
+  const size_t n = 100000;
+  std::vector<float> walk(n), fall(n);
+  std::mt19937 rng(3);
+  std::normal_distribution<float> step(0.0f, 0.01f);
+  float price = 10.0f;
+  for (size_t k = 0; k < n; ++k) {
+    price = std::min(200.0f, std::max(2.0f, price * (1.0f + step(rng))));
+    walk[k] = price;
+    const double t = static_cast<double>(k) / static_cast<double>(n - 1);
+    fall[k] = static_cast<float>(
+        std::round(100.0 * std::pow(0.05, t) * (1.0 + step(rng) * 0.4) * 100.0) / 100.0);
+  }
+  HarnessKernel kernel;
+  kernel.SetBars(FlatBars(n));
+  for (const std::vector<float>* x : {&walk, &fall}) {
+    SCOPED_TRACE(x == &walk ? "random walk" : "fall from 100 to 5");
+    auto window = [&](size_t lo, size_t len, int kind) {
+      double s = 0.0;
+      for (size_t l = lo; l < lo + len; ++l)
+        s += (*x)[l];
+      const double mean = s / static_cast<double>(len);
+      double dev = 0.0;
+      for (size_t l = lo; l < lo + len; ++l)
+        dev += kind == 2 ? ((*x)[l] - mean) * ((*x)[l] - mean) : std::fabs((*x)[l] - mean);
+      switch (kind) {
+        case 0:
+          return static_cast<float>(mean);
+        case 1:
+          return static_cast<float>(s);
+        case 2:
+          return static_cast<float>(std::sqrt(dev / static_cast<double>(len - 1)));
+        default:
+          return static_cast<float>(dev / static_cast<double>(len));
+      }
+    };
+    struct Call {
+      const char* name;
+      size_t len;
+      int kind;  // 0 mean, 1 sum, 2 sample deviation, 3 mean deviation
+    };
+    for (const Call& c : {Call{"MA", 60, 0}, Call{"MA", 5, 0}, Call{"SUM", 20, 1},
+                          Call{"Std", 20, 2}, Call{"AVEDEV", 14, 3}}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.len));
+      const harness::CallOutcome o =
+          CallOnce(kernel, c.name, {S(*x), K(static_cast<float>(c.len))});
+      int reported = 0;
+      for (size_t k = c.len - 1; k < n && reported < 5; ++k) {
+        const float got = std::bit_cast<float>(o.words[k]);
+        const float want = window(k + 1 - c.len, c.len, c.kind);
+        char a[32], b[32];
+        std::snprintf(a, sizeof a, "%.3f", static_cast<double>(got));
+        std::snprintf(b, sizeof b, "%.3f", static_cast<double>(want));
+        const bool close = std::fabs(static_cast<double>(got) - want) <= 1e-6 * std::fabs(want);
+        if (!close || (c.kind == 0 && std::string(a) != b)) {
+          ADD_FAILURE() << "bar " << k << ": " << got << ", reference " << want;
+          ++reported;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace extcalc::testing

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <unistd.h>
 #include <cmath>
 #include <cstring>
@@ -202,6 +205,66 @@ TEST_F(ChipsTest, WindowWinners) {
   ExpectSeries(CallBothWays(kernel, "LWINNER", {K(2), K(11)}), {U, U, U, U});
   ExpectSeries(CallBothWays(kernel, "PPART", {K(2)}), {U, U, U, U});
   ExpectSeries(CallBothWays(kernel, "COSTEX", {K(12), K(10)}), {U, U, U, U});
+}
+
+// PWINNER continues the distribution of the window before, also where a
+// new bar widens the cells (from the distribution saved before the first
+// bar that lay beyond them): at every bar it gives the bits of a fresh
+// distribution over its window, which LWINNER builds for a window as long
+// as the bars so far. Over rises and falls to new extremes, widening
+// swings, prices in cents and in quarters, bars without capital and one
+// without a price.
+TEST_F(ChipsTest, PwinnerGivesTheBitsOfAFreshDistribution) {
+  const size_t count = 90;
+  const int32_t n = 7;
+  struct Shape {
+    const char* label;
+    std::vector<BarRecord> bars;
+  };
+  std::vector<Shape> shapes;
+  auto shaped = [&](const char* label, auto price) {
+    std::vector<BarRecord> bars = DayBars(std::vector<float>(count, 10.0f));
+    for (size_t i = 0; i < count; ++i) {
+      const float c = price(i);
+      bars[i].open = bars[i].close = c;
+      bars[i].low = c - 0.03f * static_cast<float>(i % 3);
+      bars[i].high = c + 0.02f * static_cast<float>(i % 4);
+      bars[i].volume = 2000 + static_cast<int64_t>(i % 7) * 500;
+    }
+    shapes.push_back({label, bars});
+  };
+  shaped("a rise, a new high most bars", [](size_t i) { return 10.0f + 0.0095f * i; });
+  shaped("a fall, a new low most bars", [](size_t i) { return 12.0f - 0.013f * i; });
+  shaped("swings widening both ways",
+         [](size_t i) { return 11.0f + 0.004f * i * std::sin(0.7f * i); });
+  shapes.push_back({"a walk in quarters", WalkBars(count, 5)});
+  {
+    std::vector<BarRecord> bars = shapes[0].bars;
+    bars[40].low = std::numeric_limits<float>::quiet_NaN();
+    shapes.push_back({"a rise with a price not a number", bars});
+  }
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.label);
+    kernel.SetBars(shape.bars);
+    std::vector<CapitalRecord> cap = Capital(count, 4e4f);
+    cap[17].floatShares = 0.0f;  // a bar without capital adds nothing
+    // A price within the range of every window from bar 30 on.
+    const harness::Arg price = K(shape.bars[30].close);
+    harness::CallOptions once;
+    once.canary_output = true;
+    Serve(script, 103, BytesOf(cap), static_cast<int>(count), false, 1);
+    const harness::CallOutcome past = kernel.Call(LinkedRegistry(), "PWINNER", {K(n), price}, once);
+    int written = 0;
+    for (size_t last = 0; last + n <= count; last += 6) {
+      SCOPED_TRACE(last);
+      Serve(script, 103, BytesOf(cap), static_cast<int>(count), false, 1);
+      const harness::CallOutcome fresh =
+          kernel.Call(LinkedRegistry(), "LWINNER", {K(static_cast<float>(last + 1)), price}, once);
+      EXPECT_EQ(past.words[last + n - 1], fresh.words[last]);
+      written += fresh.words[last] != harness::kCanaryWord ? 1 : 0;
+    }
+    EXPECT_GE(written, 8);
+  }
 }
 
 // COSTEX: the average cost between B and A; A = B repeats the previous bar.

@@ -3,11 +3,19 @@
 
 // Crash reporting: install a handler for the fatal signals (SIGSEGV,
 // SIGABRT, SIGFPE, SIGILL, SIGBUS) that writes one report folder per crash
-// under the install record's report folder: "crashrpt.txt" (signal, program,
-// version, properties, client id) and a copy of every attached file. The
-// handler uses only async-signal-safe calls on texts prepared beforehand,
-// then lets the signal take its default action. Upload is left to a later
-// run (reports stay in the folder).
+// under the install record's report folder: "crashrpt.txt" (signal, the
+// crashing thread's id and name, program, version, properties, client id,
+// then the backtrace of the crashing thread, one line per frame with the
+// function's linker name and offset, or the library and offset), "maps.txt"
+// (the process's memory map) and a copy of every attached file. The handler
+// runs on the crashing thread's alternate stack (so a stack overflow is
+// reported too) and uses only async-signal-safe calls: texts prepared
+// beforehand, backtrace() loaded at installation, and the program's symbol
+// table mapped from its file at installation and searched without a lock or
+// an allocation. Then it hands the signal to the handler that was installed
+// before it (a sanitizer's, which prints its own report) or lets it take its
+// default action. Upload is left to a later run (reports stay in the
+// folder).
 //
 // Threads: install, uninstall and the add calls on the main thread; the
 // handler runs on the crashing thread.
@@ -45,6 +53,13 @@ bool crIsInstalled();
 // program's log files flush their buffered lines there); null for none.
 // It must be as careful as the handler itself.
 void crSetCrashHook(void (*hook)());
+// Gives the calling thread an alternate signal stack of its own, kept until
+// the thread ends, so that a crash of this thread (a stack overflow
+// included) is reported. crInstall does it for its own thread; every
+// long-lived thread calls it when it starts. Any thread, at any time
+// (also before crInstall); a thread that has one already (a sanitizer's)
+// keeps it.
+void crPrepareThread();
 
 }  // namespace crashrpt
 

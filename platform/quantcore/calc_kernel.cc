@@ -285,6 +285,7 @@ class KernelObject : public IKernelObject {
     record_.market = market;
     CopyText(record_.code, sizeof record_.code, code != nullptr ? code : "");
     adjustment_ = adjustment;
+    ++data_generation_;  // the fields read from the bars before are stale
     ClearValues();
     if (notify_ != nullptr)
       notify_(&record_, kEventBarsChanged, 0, 0);
@@ -309,7 +310,7 @@ class KernelObject : public IKernelObject {
     eval_.Prepare(program_, n);
     record_.computeAll = 1;
     record_.currentBar = static_cast<int32_t>(n - 1);
-    eval_.Run(&record_, values_.data(), notify_);
+    eval_.Run(&record_, values_.data(), notify_, data_generation_);
     for (size_t k = 0; k < outputs_.size(); ++k) {
       const OutputSpec& spec = program_->outputs[k];
       CalcOutputDesc& d = outputs_[k];
@@ -354,6 +355,7 @@ class KernelObject : public IKernelObject {
   ICalcKernel record_{};
   std::vector<BarRecord> bars_;
   uint8_t adjustment_ = 0;
+  uint64_t data_generation_ = 0;  // counts the SetData calls
   const Program* program_ = nullptr;
   std::vector<CalcParamEntry> params_;
   std::vector<CalcParamEntry*> param_ptrs_;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include <omp.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace quantcore {
 namespace {
@@ -23,9 +25,14 @@ inline float Apply(float x, float y) {
     return x - y;
   else if constexpr (kOp == NodeOp::kMul)
     return x * y;
-  else if constexpr (kOp == NodeOp::kDiv)
-    return y == 0.0f ? 0.0f : x / y;
-  else if constexpr (kOp == NodeOp::kLt)
+  else if constexpr (kOp == NodeOp::kDiv) {
+    // Always a division (by 1 where y is 0) and selections of bits, so that
+    // loops over bars divide many bars an instruction.
+    const uint32_t zero = 0u - static_cast<uint32_t>(y == 0.0f);
+    const float divisor =
+        std::bit_cast<float>((std::bit_cast<uint32_t>(y) & ~zero) | (0x3F800000u & zero));
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(x / divisor) & ~zero);
+  } else if constexpr (kOp == NodeOp::kLt)
     return x < y ? 1.0f : 0.0f;
   else if constexpr (kOp == NodeOp::kLe)
     return x <= y ? 1.0f : 0.0f;
@@ -43,6 +50,17 @@ inline float Apply(float x, float y) {
     return (x != 0.0f || y != 0.0f) ? 1.0f : 0.0f;
 }
 
+// NO_VALUE where |bad| is 1, else |r|, without a branch (so the loops over
+// bars run many bars an instruction).
+inline float UnlessBad(uint32_t bad, float r) {
+  const uint32_t mask = 0u - bad;
+  return std::bit_cast<float>((std::bit_cast<uint32_t>(r) & ~mask) | (NO_VALUE & mask));
+}
+
+inline uint32_t IsNoValueBit(float v) {
+  return static_cast<uint32_t>(std::bit_cast<uint32_t>(v) == NO_VALUE);
+}
+
 // out[i] = x[i] op y[i], where an operand given as a scalar (null array)
 // holds its value at every bar. NO_VALUE in either operand gives NO_VALUE.
 template <NodeOp kOp>
@@ -50,22 +68,19 @@ void MapBinary(const float* x, float xs, const float* y, float ys, float* out, i
   if (x != nullptr && y != nullptr) {
     for (int64_t i = 0; i < n; ++i) {
       const float a = x[i], b = y[i];
-      const float r = Apply<kOp>(a, b);
-      out[i] = (IsNoValue(a) || IsNoValue(b)) ? kNoValue : r;
+      out[i] = UnlessBad(IsNoValueBit(a) | IsNoValueBit(b), Apply<kOp>(a, b));
     }
   } else if (x != nullptr) {
-    const bool bad = IsNoValue(ys);
+    const uint32_t bad = IsNoValueBit(ys);
     for (int64_t i = 0; i < n; ++i) {
       const float a = x[i];
-      const float r = Apply<kOp>(a, ys);
-      out[i] = (bad || IsNoValue(a)) ? kNoValue : r;
+      out[i] = UnlessBad(bad | IsNoValueBit(a), Apply<kOp>(a, ys));
     }
   } else {
-    const bool bad = IsNoValue(xs);
+    const uint32_t bad = IsNoValueBit(xs);
     for (int64_t i = 0; i < n; ++i) {
       const float b = y[i];
-      const float r = Apply<kOp>(xs, b);
-      out[i] = (bad || IsNoValue(b)) ? kNoValue : r;
+      out[i] = UnlessBad(bad | IsNoValueBit(b), Apply<kOp>(xs, b));
     }
   }
 }
@@ -107,6 +122,46 @@ float ApplyUnary(NodeOp op, float x) {
   return op == NodeOp::kNeg ? -x : (x == 0.0f ? 1.0f : 0.0f);
 }
 
+void MapUnary(NodeOp op, const float* x, float* out, int64_t n) {
+  if (op == NodeOp::kNeg) {
+    for (int64_t k = 0; k < n; ++k)
+      out[k] = UnlessBad(IsNoValueBit(x[k]), -x[k]);
+  } else {
+    for (int64_t k = 0; k < n; ++k)
+      out[k] = UnlessBad(IsNoValueBit(x[k]), x[k] == 0.0f ? 1.0f : 0.0f);
+  }
+}
+
+bool IsOperator(NodeOp op) {
+  return op != NodeOp::kConst && op != NodeOp::kParam && op != NodeOp::kText && op != NodeOp::kCall;
+}
+
+bool IsUnary(NodeOp op) {
+  return op == NodeOp::kNeg || op == NodeOp::kNot;
+}
+
+// Whether x[0, n) holds no NO_VALUE after its first value, 64 bars a step.
+bool NoGapAfterFirstValue(const float* x, int64_t n) {
+  int64_t k = 0;
+  while (k < n && IsNoValue(x[k]))
+    ++k;
+  for (; k + 64 <= n; k += 64) {
+    uint32_t gaps = 0;
+    for (int64_t b = 0; b < 64; ++b)
+      gaps |= static_cast<uint32_t>(std::bit_cast<uint32_t>(x[k + b]) == NO_VALUE);
+    if (gaps != 0)
+      return false;
+  }
+  for (; k < n; ++k)
+    if (IsNoValue(x[k]))
+      return false;
+  return true;
+}
+
+// Bars per block of a fused operator chain: the blocks of one chain stay in
+// the first-level cache.
+constexpr int64_t kFusedBlockBars = 512;
+
 void FillFloats(void* dest, float v, int64_t n) {
   float* f = static_cast<float*>(dest);
   std::fill(f, f + n, v);
@@ -124,6 +179,59 @@ void PrefillSlot(char kind, std::vector<char>* slot) {
 }
 
 }  // namespace
+
+ConstantSeries::~ConstantSeries() {
+  Clear();
+}
+
+void ConstantSeries::Clear() {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (auto& [key, block] : blocks_)
+    if (block.bytes != 0)
+      ::munmap(block.address, block.bytes);
+  blocks_.clear();
+}
+
+const float* ConstantSeries::Get(uint32_t bits, int64_t bars) {
+  std::lock_guard<std::mutex> hold(lock_);
+  Block& block = blocks_[{bits, bars}];
+  if (block.address != nullptr)
+    return static_cast<const float*>(block.address);
+  const float v = std::bit_cast<float>(bits);
+  constexpr size_t kTile = 64 * 1024;
+  const size_t bytes = static_cast<size_t>(bars) * sizeof(float);
+  if (bytes >= 4 * kTile) {
+    // One tile of the number in a memory file, mapped over the whole
+    // length; any failure falls back to a plain buffer.
+    const size_t mapped = (bytes + kTile - 1) / kTile * kTile;
+    const int fd = ::memfd_create("vska-constant", MFD_CLOEXEC);
+    void* tile = MAP_FAILED;
+    if (fd >= 0 && ::ftruncate(fd, kTile) == 0)
+      tile = ::mmap(nullptr, kTile, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* area = MAP_FAILED;
+    if (tile != MAP_FAILED) {
+      std::fill(static_cast<float*>(tile), static_cast<float*>(tile) + kTile / sizeof(float), v);
+      ::munmap(tile, kTile);
+      area = ::mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    bool ok = area != MAP_FAILED;
+    for (size_t off = 0; ok && off < mapped; off += kTile)
+      ok = ::mmap(static_cast<char*>(area) + off, kTile, PROT_READ, MAP_SHARED | MAP_FIXED, fd,
+                  0) != MAP_FAILED;
+    if (fd >= 0)
+      ::close(fd);
+    if (ok) {
+      block.address = area;
+      block.bytes = mapped;
+      return static_cast<const float*>(area);
+    }
+    if (area != MAP_FAILED)
+      ::munmap(area, mapped);
+  }
+  block.plain.assign(static_cast<size_t>(bars), v);
+  block.address = block.plain.data();
+  return block.plain.data();
+}
 
 float ApplyBinary(NodeOp op, float x, float y) {
   float out = 0;
@@ -167,15 +275,15 @@ void Evaluation::Prepare(const Program* program, int64_t bars) {
     if (node.op != NodeOp::kCall)
       continue;
     arg_ptrs_[i].assign(node.argc, nullptr);
-    for (size_t k = 0; k < node.args.size(); ++k) {
-      const char kind = node.fn->arg_kind(k);
-      arg_copies_[i].emplace_back(CalcSlotBytes(kind == '1' || kind == 'B' ? kind : '2', n));
-      arg_ptrs_[i][k] = arg_copies_[i].back().data();
-    }
+    // The copies are made when a call first needs one.
+    arg_copies_[i].resize(node.args.size());
     hand_over_[i].assign(node.args.size(), 0);
     filled_with_[i].assign(node.args.size(), 0);
     filled_[i].assign(node.args.size(), 0);
   }
+  gap_free_.assign(count, 0);
+  read_for_.assign(count, 0);
+  constants_.Clear();
   Plan();
 }
 
@@ -202,8 +310,31 @@ void Evaluation::Plan() {
     const bool pure_call = node.op == NodeOp::kCall && node.fn->pure;
     (pure_call ? steps_[step[i]].parallel : steps_[step[i]].serial).push_back(static_cast<int>(i));
   }
+  PlanFusion();
+  // The node whose run reads an operator's operands: the head of its chain.
+  std::vector<int> reads_at(count);
+  for (size_t i = 0; i < count; ++i)
+    reads_at[i] = static_cast<int>(i);
+  for (size_t i = count; i-- > 0;) {
+    if (!inlined_[i])
+      continue;
+    // An inlined node is read when the heads of its readers' chains run
+    // (its readers come later, their heads are final): the latest of them.
+    bool found = false;
+    for (size_t r = i + 1; r < count; ++r) {
+      const Node& node = nodes[r];
+      if (node.a != static_cast<int>(i) && node.b != static_cast<int>(i))
+        continue;
+      const int at = reads_at[r];
+      if (!found || step[at] > step[reads_at[i]] ||
+          (step[at] == step[reads_at[i]] && at > reads_at[i]))
+        reads_at[i] = at;
+      found = true;
+    }
+  }
   // Hand a series over to the call that uses it last, where no output
-  // shows it and no call of the same step reads it at the same time.
+  // shows it and no call of the same step reads it at the same time. The
+  // fields of the bars are kept for the next run and never handed over.
   std::vector<bool> shown(count, false);
   for (const OutputSpec& o : program_->outputs)
     shown[o.node] = true;
@@ -229,7 +360,8 @@ void Evaluation::Plan() {
   }
   for (size_t x = 0; x < count; ++x) {
     if (shown[x] || uses[x].empty() || nodes[x].type != ValueType::kSeries ||
-        (nodes[x].op == NodeOp::kCall && nodes[x].fn->out_kind() == 'E'))
+        (nodes[x].op == NodeOp::kCall &&
+         (nodes[x].fn->out_kind() == 'E' || nodes[x].fn->bar_field)))
       continue;
     const Use& final_use = uses[x].back();
     bool alone = true;
@@ -239,19 +371,134 @@ void Evaluation::Plan() {
         alone = false;
     }
     // An operator that reads the series after the call would see the
-    // change: one of a later step, or of the same step after a serial call.
+    // change: one of a later step, or of the same step after a serial call
+    // (an operator inside a fused chain reads when the chain's head runs).
     for (size_t r = 0; r < count && alone && readers[x] > 0; ++r) {
       const Node& node = nodes[r];
       if (node.a != static_cast<int>(x) && node.b != static_cast<int>(x))
         continue;
-      if (step[r] > final_use.step || (step[r] == final_use.step && !final_use.parallel &&
-                                       static_cast<int>(r) > final_use.call))
+      const int at = reads_at[r];
+      if (step[at] > final_use.step ||
+          (step[at] == final_use.step && !final_use.parallel && at > final_use.call))
         alone = false;
     }
     if (alone && nodes[final_use.call].fn->arg_kind(final_use.arg) != '1' &&
         nodes[final_use.call].fn->arg_kind(final_use.arg) != 'B')
       hand_over_[final_use.call][final_use.arg] = 1;
   }
+}
+
+void Evaluation::PlanFusion() {
+  const std::vector<Node>& nodes = program_->nodes;
+  const size_t count = nodes.size();
+  fused_.assign(count, {});
+  fused_blocks_.assign(count, 0);
+  inlined_.assign(count, 0);
+  // Readers of each node: operators, calls and outputs alike, and those of
+  // them that are operators over series.
+  std::vector<int> readers(count, 0);
+  std::vector<int> operator_readers(count, 0);
+  for (const OutputSpec& o : program_->outputs)
+    ++readers[o.node];
+  for (size_t i = 0; i < count; ++i) {
+    const Node& node = nodes[i];
+    for (int operand : {node.a, node.b}) {
+      if (operand >= 0) {
+        ++readers[operand];
+        if (IsOperator(node.op) && node.type == ValueType::kSeries)
+          ++operator_readers[operand];
+      }
+    }
+    for (int arg : node.args)
+      ++readers[arg];
+  }
+  // An operator whose every reader is an operator is computed inside each
+  // reader's chain: once for a single reader, and again in each reader's
+  // chain when it has several and reads no inlined operator itself (the
+  // 2*Std of BOLL's two bands), which costs less than a pass of its own.
+  for (size_t i = 0; i < count; ++i) {
+    const Node& node = nodes[i];
+    if (!IsOperator(node.op) || node.type != ValueType::kSeries || readers[i] == 0 ||
+        operator_readers[i] != readers[i])
+      continue;
+    bool over_inlined = false;
+    for (int operand : {node.a, node.b})
+      over_inlined = over_inlined || (operand >= 0 && inlined_[operand]);
+    inlined_[i] = readers[i] == 1 || !over_inlined;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const Node& node = nodes[i];
+    if (!IsOperator(node.op) || node.type != ValueType::kSeries || inlined_[i])
+      continue;
+    bool chain = false;
+    for (int operand : {node.a, node.b})
+      chain = chain || (operand >= 0 && inlined_[operand]);
+    if (!chain)
+      continue;
+    int blocks = 0;
+    AppendFused(static_cast<int>(i), &fused_[i], &blocks, true);
+    fused_blocks_[i] = blocks;
+  }
+}
+
+void Evaluation::AppendFused(int index, std::vector<FusedOp>* ops, int* blocks, bool root) {
+  const Node& node = program_->nodes[index];
+  FusedOp op;
+  op.op = node.op;
+  Operand* slots[] = {&op.a, &op.b};
+  const int operands[] = {node.a, node.b};
+  for (int k = 0; k < (IsUnary(node.op) ? 1 : 2); ++k) {
+    const int o = operands[k];
+    const Node& on = program_->nodes[o];
+    if (inlined_[o]) {
+      AppendFused(o, ops, blocks, false);
+      slots[k]->block = ops->back().dest;
+    } else {
+      slots[k]->node = o;
+      slots[k]->scalar = on.type == ValueType::kScalar;
+    }
+  }
+  op.dest = root ? -1 : (*blocks)++;
+  ops->push_back(op);
+}
+
+void Evaluation::RunFused(int index) {
+  const std::vector<FusedOp>& ops = fused_[index];
+  const int64_t n = bars_;
+  fused_scratch_.resize(static_cast<size_t>(fused_blocks_[index]) * kFusedBlockBars);
+  float* scratch = fused_scratch_.data();
+  float* out = series_[index].data();
+  for (int64_t b = 0; b < n; b += kFusedBlockBars) {
+    const int64_t len = std::min(kFusedBlockBars, n - b);
+    for (const FusedOp& op : ops) {
+      float* dest = op.dest < 0 ? out + b : scratch + op.dest * kFusedBlockBars;
+      auto source = [&](const Operand& o, float* scalar) -> const float* {
+        if (o.block >= 0)
+          return scratch + o.block * kFusedBlockBars;
+        if (o.scalar) {
+          *scalar = scalars_[o.node];
+          return nullptr;
+        }
+        return Series(o.node) + b;
+      };
+      float xs = 0.0f, ys = 0.0f;
+      const float* x = source(op.a, &xs);
+      if (IsUnary(op.op)) {
+        MapUnary(op.op, x, dest, len);
+        continue;
+      }
+      const float* y = source(op.b, &ys);
+      MapFor(op.op)(x, xs, y, ys, dest, len);
+    }
+  }
+}
+
+bool Evaluation::GapFree(int node) {
+  if (gap_free_[node] == 0) {
+    const float* x = Series(node);
+    gap_free_[node] = x != nullptr && NoGapAfterFirstValue(x, bars_) ? 1 : 2;
+  }
+  return gap_free_[node] == 1;
 }
 
 const float* Evaluation::Series(int node) const {
@@ -263,8 +510,28 @@ const float* Evaluation::Series(int node) const {
   return series_[node].empty() ? nullptr : series_[node].data();
 }
 
-void Evaluation::Run(ICalcKernel* record, const float* params, NotifyDelICalcKernelFn notify) {
+void Evaluation::Run(ICalcKernel* record,
+                     const float* params,
+                     NotifyDelICalcKernelFn notify,
+                     uint64_t data_generation) {
+  const std::vector<Node>& nodes = program_->nodes;
+  generation_ = data_generation;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const bool kept = nodes[i].op == NodeOp::kCall && nodes[i].fn->bar_field &&
+                      data_generation != 0 && read_for_[i] == data_generation;
+    if (!kept) {
+      gap_free_[i] = 0;
+      read_for_[i] = 0;
+    }
+  }
   for (const Step& step : steps_) {
+    // Whether each leading argument has gaps, worked out before the calls
+    // that share it run.
+    for (const std::vector<int>* list : {&step.serial, &step.parallel})
+      for (int i : *list)
+        if (nodes[i].op == NodeOp::kCall && !nodes[i].args.empty() &&
+            nodes[nodes[i].args[0]].type == ValueType::kSeries && bars_ > 0)
+          GapFree(nodes[i].args[0]);
     for (int i : step.serial)
       RunNode(i, record, params, notify);
     const std::vector<int>& calls = step.parallel;
@@ -304,13 +571,15 @@ void Evaluation::RunNode(int i,
       break;
     case NodeOp::kNeg:
     case NodeOp::kNot:
-      if (node.type == ValueType::kScalar) {
+      if (inlined_[i])
+        break;  // computed by the head of its chain
+      if (!fused_[i].empty()) {
+        if (n > 0)
+          RunFused(i);
+      } else if (node.type == ValueType::kScalar) {
         scalars_[i] = ApplyUnary(node.op, scalars_[node.a]);
       } else {
-        const float* x = Series(node.a);
-        float* out = series_[i].data();
-        for (int64_t k = 0; k < n; ++k)
-          out[k] = ApplyUnary(node.op, x[k]);
+        MapUnary(node.op, Series(node.a), series_[i].data(), n);
       }
       break;
     case NodeOp::kCall:
@@ -318,6 +587,13 @@ void Evaluation::RunNode(int i,
         RunCall(i, record, notify);
       break;
     default: {
+      if (inlined_[i])
+        break;  // computed by the head of its chain
+      if (!fused_[i].empty()) {
+        if (n > 0)
+          RunFused(i);
+        break;
+      }
       const Node& a = program_->nodes[node.a];
       const Node& b = program_->nodes[node.b];
       const MapFn map = MapFor(node.op);
@@ -337,38 +613,53 @@ void Evaluation::RunNode(int i,
 void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn notify) {
   const Node& node = program_->nodes[index];
   const int64_t n = bars_;
+  // A field of the bars read for these bars already.
+  if (node.fn->bar_field && generation_ != 0 && read_for_[index] == generation_)
+    return;
   for (size_t k = 0; k < node.args.size(); ++k) {
     const int src = node.args[k];
     const Node& arg = program_->nodes[src];
     std::vector<char>& copy = arg_copies_[index][k];
     const char kind = node.fn->arg_kind(k);
+    auto sized_copy = [&]() {
+      if (copy.empty())
+        copy.resize(CalcSlotBytes(kind == '1' || kind == 'B' ? kind : '2', static_cast<size_t>(n)));
+      return copy.data();
+    };
     if (kind == '1') {
-      std::memcpy(copy.data(), bytes_[src].data(), kCalcTextSlotSize);
+      std::memcpy(sized_copy(), bytes_[src].data(), kCalcTextSlotSize);
     } else if (kind == 'B') {
+      char* to = sized_copy();
       if (arg.type == ValueType::kText) {
         for (int64_t bar = 0; bar < n; ++bar)
-          std::memcpy(copy.data() + bar * kCalcTextSlotSize, bytes_[src].data(), kCalcTextSlotSize);
+          std::memcpy(to + bar * kCalcTextSlotSize, bytes_[src].data(), kCalcTextSlotSize);
       } else {
-        std::memcpy(copy.data(), bytes_[src].data(), copy.size());
+        std::memcpy(to, bytes_[src].data(), copy.size());
       }
+    } else if (arg.type == ValueType::kScalar &&
+               std::bit_cast<uint32_t>(scalars_[src]) != NO_VALUE) {
+      // A number other than NO_VALUE is never changed (only NO_VALUE
+      // elements are ever filled): the shared series of that number.
+      arg_ptrs_[index][k] =
+          const_cast<float*>(constants_.Get(std::bit_cast<uint32_t>(scalars_[src]), n));
+      continue;
     } else if (arg.type == ValueType::kScalar) {
-      // A function changes an argument only by filling NO_VALUE elements of
-      // its leading series from the element before (the plug-in's tested
-      // rule), so a copy that holds one number other than NO_VALUE keeps it
-      // and is filled again only when the number changes.
+      // NO_VALUE, which the function may fill: a copy of its own.
       const float v = scalars_[src];
-      float* f = reinterpret_cast<float*>(copy.data());
+      const bool fresh = copy.empty();
+      float* f = reinterpret_cast<float*>(sized_copy());
       const uint32_t bits = std::bit_cast<uint32_t>(v);
-      if (!filled_[index][k] || filled_with_[index][k] != bits || bits == NO_VALUE) {
+      if (fresh || !filled_[index][k] || filled_with_[index][k] != bits || bits == NO_VALUE) {
         FillFloats(f, v, n);
         filled_[index][k] = 1;
         filled_with_[index][k] = bits;
       }
-    } else if (hand_over_[index][k]) {
+    } else if (k > 0 || gap_free_[src] == 1 || hand_over_[index][k]) {
+      // A series the function cannot change, or one nothing reads after it.
       arg_ptrs_[index][k] = const_cast<float*>(Series(src));
       continue;
     } else {
-      std::memcpy(copy.data(), Series(src), copy.size());
+      std::memcpy(sized_copy(), Series(src), static_cast<size_t>(n) * sizeof(float));
     }
     arg_ptrs_[index][k] = copy.data();
   }
@@ -382,12 +673,27 @@ void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn 
     std::fill(bytes_[index].begin(), bytes_[index].end(), 0);
     out = bytes_[index].data();
   } else {
-    std::memset(series_[index].data(), 0xF8, series_[index].size() * sizeof(float));
+    // A field of the bars writes every bar.
+    if (!node.fn->bar_field)
+      std::memset(series_[index].data(), 0xF8, series_[index].size() * sizeof(float));
     out = series_[index].data();
   }
   if (notify != nullptr)
     notify(record, kEventBarsChanged, 3, 0);
+  if (node.fn->current_bar_only) {
+    // One call per bar in the single-bar mode, on a record of its own (calls
+    // of one step may run at the same time over the shared one).
+    ICalcKernel bar = *record;
+    bar.computeAll = 0;
+    for (int64_t k = 0; k < n; ++k) {
+      bar.currentBar = static_cast<int32_t>(k);
+      node.fn->handler(&bar, out, arg_ptrs_[index].data(), node.argc);
+    }
+    return;
+  }
   node.fn->handler(record, out, arg_ptrs_[index].data(), node.argc);
+  if (node.fn->bar_field)
+    read_for_[index] = generation_;
 }
 
 }  // namespace quantcore

@@ -3,11 +3,24 @@
 // Every node is computed once per run, in node order, over all bars:
 // - numbers and parameters are one value; arithmetic, comparisons and logic
 //   go bar by bar in single precision, a bar without a value (NO_VALUE) in
-//   either operand gives NO_VALUE, and a division by zero gives 0;
-// - a function call gets a private copy of each argument (a number is
-//   copied into every bar) and an output pre-filled with NO_VALUE (texts
-//   with zero bytes), the whole-bars mode (`computeAll` 1), and event 84
-//   phase 3 just before the call; the function writes what it computes;
+//   either operand gives NO_VALUE, and a division by zero gives 0. A chain
+//   of operators whose inner results nothing else reads (the (DIF-DEA)*2 of
+//   MACD) runs as one pass over blocks of bars, each inner result held in
+//   a block of its own;
+// - a function call gets each argument as a series it may not change (a
+//   number is copied into every bar) and an output pre-filled with NO_VALUE
+//   (texts with zero bytes), the whole-bars mode (`computeAll` 1), and
+//   event 84 phase 3 just before the call; the function writes what it
+//   computes. A function changes an argument only by filling NO_VALUE
+//   elements of its leading series from the element before (the plug-in's
+//   tested rule), so the other arguments, and a leading one without a
+//   missing bar after its first value, are the series themselves; a
+//   leading series with gaps is copied, or handed over where it is used
+//   last;
+// - a field of the bars (CLOSE, VOL ...) is read once per SetData: its
+//   series stays until the data change;
+// - STD, STDP, VAR and VARP, which write only the current bar, are called
+//   once per bar in the single-bar mode (`computeAll` 0);
 // - a drawing function gets a record of slot buffers, one per character of
 //   its drawing slots ("2" a series, "0" one value, "1" a text, "B" a text
 //   per bar), pre-filled the same way.
@@ -17,6 +30,9 @@
 #define PLATFORM_QUANTCORE_FORMULA_EVALUATOR_H_
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/quantcore/calc_abi.h"
@@ -28,6 +44,32 @@ namespace quantcore {
 // fold constants at compile time).
 float ApplyBinary(NodeOp op, float x, float y);
 
+// Series of one number at every bar, shared by every call that takes that
+// number: a long one maps a 64 KB block of the number again and again, so
+// that reading it touches 64 KB of memory whatever its length. Read-only:
+// a function never changes such an argument. Calls running at the same time
+// may ask for one.
+class ConstantSeries {
+ public:
+  ConstantSeries() = default;
+  ~ConstantSeries();
+  ConstantSeries(const ConstantSeries&) = delete;
+  ConstantSeries& operator=(const ConstantSeries&) = delete;
+
+  // |bars| floats with the bits |bits|; valid until Clear.
+  const float* Get(uint32_t bits, int64_t bars);
+  void Clear();
+
+ private:
+  struct Block {
+    void* address = nullptr;
+    size_t bytes = 0;  // of the mapping; 0 for |plain|
+    std::vector<float> plain;
+  };
+  std::mutex lock_;
+  std::map<std::pair<uint32_t, int64_t>, Block> blocks_;
+};
+
 class Evaluation {
  public:
   // Sizes the buffers for |program| over |bars| bars and plans the run.
@@ -35,8 +77,13 @@ class Evaluation {
   void Prepare(const Program* program, int64_t bars);
 
   // Computes every node. |params| holds one value per program parameter;
-  // |notify| (may be null) receives the phase-3 events.
-  void Run(ICalcKernel* record, const float* params, NotifyDelICalcKernelFn notify);
+  // |notify| (may be null) receives the phase-3 events. |data_generation|
+  // names the bars of |record|: a run with the generation of the run
+  // before (not 0) keeps the bar fields it read then.
+  void Run(ICalcKernel* record,
+           const float* params,
+           NotifyDelICalcKernelFn notify,
+           uint64_t data_generation = 0);
 
   // The value of |node| after Run: a series (bars floats), a scalar, or the
   // first slot of a drawing record.
@@ -58,9 +105,30 @@ class Evaluation {
     std::vector<int> parallel;
   };
 
+  // One operator of a fused chain: its result goes to block |dest| (or to
+  // the chain's own series when |dest| is -1); each operand is a series
+  // node (|node|), a block of an earlier operator (|block|) or a scalar
+  // node.
+  struct Operand {
+    int node = -1;
+    int block = -1;
+    bool scalar = false;
+  };
+  struct FusedOp {
+    NodeOp op = NodeOp::kAdd;
+    Operand a, b;  // b unused for the unary operators
+    int dest = -1;
+  };
+
   void Plan();
+  void PlanFusion();
+  void AppendFused(int node, std::vector<FusedOp>* ops, int* blocks, bool root);
+  void RunFused(int index);
   void RunNode(int index, ICalcKernel* record, const float* params, NotifyDelICalcKernelFn notify);
   void RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn notify);
+  // Whether series |node| holds no NO_VALUE after its first value (worked
+  // out once per run).
+  bool GapFree(int node);
 
   const Program* program_ = nullptr;
   int64_t bars_ = -1;
@@ -79,6 +147,19 @@ class Evaluation {
   // was filled with one.
   std::vector<std::vector<uint32_t>> filled_with_;
   std::vector<std::vector<uint8_t>> filled_;
+  // Per node: 0 not known yet this run, 1 without gaps, 2 with gaps.
+  std::vector<uint8_t> gap_free_;
+  // Per bar-field node: the data generation its series was read for (0:
+  // none).
+  std::vector<uint64_t> read_for_;
+  // Per operator node: the fused chain it heads (empty: none), and whether
+  // it is computed inside another's chain.
+  std::vector<std::vector<FusedOp>> fused_;
+  std::vector<int> fused_blocks_;
+  std::vector<uint8_t> inlined_;
+  std::vector<float> fused_scratch_;
+  uint64_t generation_ = 0;
+  ConstantSeries constants_;
 };
 
 }  // namespace quantcore

@@ -11,6 +11,19 @@ std::string FieldText(const char* field, size_t size) {
   return std::string(field, strnlen(field, size));
 }
 
+bool IsBarField(const std::string& name) {
+  static const char* const kNames[] = {"OPEN",  "O", "HIGH", "H", "LOW",   "L",
+                                       "CLOSE", "C", "VOL",  "V", "Amount"};
+  for (const char* n : kNames)
+    if (name == n)
+      return true;
+  return false;
+}
+
+bool IsCurrentBarStatistic(const std::string& name) {
+  return name == "STD" || name == "STDP" || name == "VAR" || name == "VARP";
+}
+
 // The registry being filled by the registration running on this thread.
 thread_local FunctionRegistry* t_filling = nullptr;
 
@@ -69,6 +82,8 @@ void FunctionRegistry::Add(const ExternFuncDesc& d) {
   f.pure = f.class_byte == 0 && f.name != "STKINDI" && f.name != "SELLSHORT";
   f.fewest_args = d.fewestArgs;
   f.most_args = d.mostArgs;
+  f.bar_field = f.class_byte == 2 && f.arg_kinds == "2" && IsBarField(f.name);
+  f.current_bar_only = f.pure && f.arg_kinds == "220" && IsCurrentBarStatistic(f.name);
   if (f.name.empty() || f.handler == nullptr)
     return;
   std::vector<RegisteredFunction>& entries = by_name_[f.name];

@@ -30,6 +30,14 @@ struct RegisteredFunction {
   // no host request, no order, no message box): calls of it may run at the
   // same time as other such calls.
   bool pure = false;
+  // A field of the kernel's own bars (OPEN, HIGH, LOW, CLOSE, VOL, Amount
+  // and their short names): it reads nothing but the bars SetData copied and
+  // writes every bar, so its series holds until the next SetData.
+  bool bar_field = false;
+  // A statistic that writes only the current bar in either mode (STD, STDP,
+  // VAR and VARP): the kernel calls it once per bar in the single-bar mode,
+  // so that a formula's call gives a value at every bar.
+  bool current_bar_only = false;
   uint8_t fewest_args = 0;
   uint8_t most_args = 0;
 

@@ -332,10 +332,24 @@ void SQLite3DB::openKeepingJournal(const wchar_t* path) {
   OpenUtf8(sysapi::NativePath(path ? path : L""), "PRAGMA journal_mode=PERSIST;");
 }
 
-void SQLite3DB::OpenUtf8(const std::string& path, const char* journal_pragma) {
+void SQLite3DB::openWriteAhead(const wchar_t* path) {
+  OpenUtf8(sysapi::NativePath(path ? path : L""), "PRAGMA journal_mode=WAL;",
+           "PRAGMA synchronous=NORMAL;");
+}
+
+void SQLite3DB::openWriteAhead(const char* ansi_path) {
+  OpenUtf8(sysapi::NormalizeSeparators(sysapi::GbkToUtf8(ansi_path ? ansi_path : "")),
+           "PRAGMA journal_mode=WAL;", "PRAGMA synchronous=NORMAL;");
+}
+
+void SQLite3DB::OpenUtf8(const std::string& path,
+                         const char* journal_pragma,
+                         const char* synchronous_pragma) {
   close();
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // One thread uses a connection: SQLite need not lock it at every call.
+  int rc = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK || path.empty()) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
@@ -344,11 +358,16 @@ void SQLite3DB::OpenUtf8(const std::string& path, const char* journal_pragma) {
   // No statement may reach another file.
   sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-  // Every commit reaches the disk through the rollback journal. Neither
-  // pragma may fail the open: a file that is not a database is reported by
-  // the caller's first statement, and a locked file is not waited for here.
-  sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+  // Every commit reaches the disk through the rollback journal (or, for a
+  // write-ahead log, the log). Neither pragma may fail the open: a file
+  // that is not a database is reported by the caller's first statement,
+  // and a locked file is not waited for here.
   sqlite3_exec(db, journal_pragma, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, synchronous_pragma, nullptr, nullptr, nullptr);
+  // A log is copied into the file once it grows (1,000 pages), not at each
+  // close: a close would otherwise wait for the disk as a commit did.
+  if (std::strstr(journal_pragma, "WAL") != nullptr)
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   g_statements.fetch_add(2, std::memory_order_relaxed);
   sqlite3_busy_timeout(db, 2000);
   db_ = db;

@@ -12,8 +12,9 @@
 // A connection is opened with a 2 s busy timeout, ATTACH disabled (no
 // statement can reach another file), the rollback journal and
 // synchronous=FULL. close() rolls back an open transaction and never
-// throws; the destructor closes. A connection lives for one operation and
-// belongs to the thread that opened it; the objects are not thread-safe.
+// throws; the destructor closes. A connection belongs to the thread that
+// opened it (it is opened without SQLite's own locks); the objects are not
+// thread-safe.
 //
 // Cursors and statements are move-only; a SQLite3Query or SQLite3Statement
 // must not outlive the SQLite3DB that made it.
@@ -170,6 +171,14 @@ class SQLite3DB {
   // folder's update per commit for connections that live for one
   // statement. The journal file stays beside the database.
   void openKeepingJournal(const wchar_t* path);
+  // As open, with a write-ahead log (journal_mode=WAL, synchronous=NORMAL):
+  // a commit appends to the log beside the file without waiting for the
+  // disk. The file stays whole after a crash of the program or the system;
+  // a power cut may lose its last commits. The log is copied into the file
+  // when it has grown, not at each close. For files whose newest write may
+  // be lost (the search history); every open of such a file must use it.
+  void openWriteAhead(const wchar_t* path);
+  void openWriteAhead(const char* ansi_path);
   // Rolls back a transaction still open and closes. Never throws.
   void close() noexcept;
   bool isOpen() const { return db_ != nullptr; }
@@ -215,7 +224,8 @@ class SQLite3DB {
 
  private:
   void OpenUtf8(const std::string& path,
-                const char* journal_pragma = "PRAGMA journal_mode=DELETE;");
+                const char* journal_pragma = "PRAGMA journal_mode=DELETE;",
+                const char* synchronous_pragma = "PRAGMA synchronous=FULL;");
   void CheckOpen() const;
   sqlite3_stmt* Prepare(const char* sql, const char** tail = nullptr);
 

@@ -202,6 +202,77 @@ bool AtomicFileWriter::Commit() {
   return true;
 }
 
+bool AtomicFileWriter::Finish() {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return false;
+  }
+  // Writing back starts now; Flush waits for what is still under way.
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (::close(fd_) != 0) {
+    fd_ = -1;
+    ErrnoKeeper keep;
+    Abandon();
+    return false;
+  }
+  fd_ = -1;
+  return true;
+}
+
+bool AtomicFileWriter::Flush() {
+  if (temp_.empty()) {
+    errno = EBADF;
+    return false;
+  }
+  bool ok = !Failing(FileWriteStep::kSync);
+  if (ok) {
+    const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) {
+      ErrnoKeeper keep;
+      ::close(fd);
+    }
+  }
+  if (!ok) {
+    ErrnoKeeper keep;
+    Abandon();
+  }
+  return ok;
+}
+
+bool AtomicFileWriter::Place() {
+  if (temp_.empty() || fd_ >= 0) {
+    errno = EBADF;
+    return false;
+  }
+  bool ok = !Failing(FileWriteStep::kRename);
+  if (ok && options_.replace) {
+    ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
+  } else if (ok) {
+    ok = ::link(temp_.c_str(), path_.c_str()) == 0 || errno == EEXIST;
+    ::unlink(temp_.c_str());
+  }
+  if (!ok) {
+    ErrnoKeeper keep;
+    Abandon();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void FlushFolder(const std::string& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+std::string FolderOfPath(const std::string& path) {
+  return FolderOf(path);
+}
+
 void AtomicFileWriter::Abandon() {
   if (fd_ >= 0) {
     ::close(fd_);

@@ -78,6 +78,16 @@ class AtomicFileWriter {
   // Removes the temporary file; the target is left as it was.
   void Abandon();
 
+  // The steps of Commit for many files at once (an extraction of many
+  // entries): Finish after the last write starts the file's way to disk and
+  // closes it; Flush, once every file is finished, waits until it is on
+  // disk; Place then puts it in place of the target without flushing the
+  // folder, which the caller does once per folder (FlushFolder). Each is
+  // false on failure, the writer then abandoned, the target unchanged.
+  [[nodiscard]] bool Finish();
+  [[nodiscard]] bool Flush();
+  [[nodiscard]] bool Place();
+
   const std::string& path() const { return path_; }
 
  private:
@@ -88,6 +98,12 @@ class AtomicFileWriter {
   std::string temp_;
   int fd_ = -1;
 };
+
+// Flushes the entries of |folder| to disk (best effort).
+void FlushFolder(const std::string& folder);
+
+// The folder part of |path| ("." for a bare name).
+std::string FolderOfPath(const std::string& path);
 
 }  // namespace sysapi
 

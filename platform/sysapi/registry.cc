@@ -13,6 +13,7 @@
 #include <cwctype>
 #include <map>
 
+#include "platform/sysapi/diagnostics.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/paths.h"
@@ -554,12 +555,12 @@ bool FileRegistryStore::Load(RegKey* root) {
   std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &parts);
   const std::string aside = path_ + ".corrupt-" + stamp;
   if (::rename(path_.c_str(), aside.c_str()) == 0) {
-    std::fprintf(stderr, "registry: %s does not parse; moved aside as %s, starting empty\n",
-                 path_.c_str(), aside.c_str());
+    ReportDiagnostic("registry: " + path_ + " does not parse; moved aside as " + aside +
+                     ", starting empty");
     corrupt_aside_ = aside;
   } else if (errno != ENOENT) {
-    std::fprintf(stderr, "registry: %s does not parse and cannot be moved aside (%s)\n",
-                 path_.c_str(), std::strerror(errno));
+    ReportDiagnostic("registry: " + path_ + " does not parse and cannot be moved aside (" +
+                     std::strerror(errno) + ")");
     return false;
   }
   return true;

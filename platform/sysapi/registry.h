@@ -120,8 +120,8 @@ class FileRegistryStore : public RegistryStore {
   // |path| is the store file; its folder is created (mode 0700) on the first
   // write. A missing file reads as an empty tree.
   // A file that does not parse is renamed to "<path>.corrupt-<YYYYmmdd-HHMMSS>" (one line on
-  // stderr says so) and the store goes on with an empty tree. Key paths of more than 512
-  // components are refused, in calls and in the file.
+  // stderr and in the program's log says so, ReportDiagnostic) and the store goes on with an empty
+  // tree. Key paths of more than 512 components are refused, in calls and in the file.
   explicit FileRegistryStore(std::string path);
   ~FileRegistryStore() override;
 

@@ -6,9 +6,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <thread>
 
 #include <boost/endian/conversion.hpp>
 
@@ -411,7 +414,8 @@ ZRESULT ZipReader::GetEntry(int index, ZipEntry* entry) {
   return kZipOk;
 }
 
-ZRESULT ZipReader::Decode(const Central& c, const std::function<bool(const char*, size_t)>& sink) {
+ZRESULT ZipReader::Decode(const Central& c,
+                          const std::function<bool(const char*, size_t)>& sink) const {
   if (c.uncompressed_size > max_entry_size_ || c.uncompressed_size > 0x7FFFFFFFu ||
       c.compressed_size > 0x7FFFFFFFu)
     return kZipCorrupt;
@@ -513,15 +517,24 @@ ZRESULT ZipReader::Decode(const Central& c, const std::function<bool(const char*
   return result;
 }
 
-ZRESULT ZipReader::Extract(int index, std::wstring_view name) {
+// One entry on its way to a file: its records, its target and, once
+// written, the temporary file that holds it.
+struct ZipReader::EntryJob {
+  ZipEntry entry;
+  Central central;
+  std::string target;
+  bool folder = false;
+  std::unique_ptr<sysapi::AtomicFileWriter> out;
+  ZRESULT result = kZipOk;
+};
+
+ZRESULT ZipReader::PrepareEntry(int index, std::wstring_view name, EntryJob* job) {
   if (index < 0 || index >= entry_count_)
     return kZipArgs;
-  ZipEntry entry;
-  ZRESULT r = GetEntry(index, &entry);
+  ZRESULT r = GetEntry(index, &job->entry);
   if (r != kZipOk)
     return r;
-  Central c;
-  r = ReadCentral(index, &c);
+  r = ReadCentral(index, &job->central);
   if (r != kZipOk)
     return r;
 
@@ -529,9 +542,10 @@ ZRESULT ZipReader::Extract(int index, std::wstring_view name) {
     return kZipNoFile;  // Nothing is left of the entry's name.
   bool absolute = (!name.empty() && IsSeparator(name[0])) || HasDrive(name);
   std::string target = absolute ? sysapi::NativePath(name) : root_ + sysapi::NativePath(name);
-  bool is_dir = (entry.attributes & kZipAttrDirectory) != 0 ||
+  const Central& c = job->central;
+  job->folder = (job->entry.attributes & kZipAttrDirectory) != 0 ||
                 (!c.name.empty() && (c.name.back() == '/' || c.name.back() == '\\'));
-  if (is_dir)
+  if (job->folder)
     return CreateFolders(target) ? kZipOk : kZipNoFile;
 
   while (target.size() > 1 && target.back() == '/')
@@ -539,19 +553,108 @@ ZRESULT ZipReader::Extract(int index, std::wstring_view name) {
   size_t slash = target.rfind('/');
   if (slash != std::string::npos && slash > 0 && !CreateFolders(target.substr(0, slash)))
     return kZipNoFile;
+  job->target = std::move(target);
+  return kZipOk;
+}
+
+ZRESULT ZipReader::WriteEntry(EntryJob* job) const {
   sysapi::AtomicWriteOptions options;
-  options.mode = (entry.attributes & kZipAttrReadOnly) ? 0444 : 0644;
-  sysapi::AtomicFileWriter out(target, options);
-  if (!out.Open())
+  options.mode = (job->entry.attributes & kZipAttrReadOnly) ? 0444 : 0644;
+  auto out = std::make_unique<sysapi::AtomicFileWriter>(job->target, options);
+  if (!out->Open())
     return kZipNoFile;
-  r = Decode(
-      c, [&out](const char* data, size_t len) { return out.Append(std::string_view(data, len)); });
+  ZRESULT r = Decode(job->central, [&out](const char* data, size_t len) {
+    return out->Append(std::string_view(data, len));
+  });
   if (r != kZipOk)
     return r;
-  struct timespec times[2] = {FileTimeToTimespec(entry.access_time),
-                              FileTimeToTimespec(entry.write_time)};
-  ::futimens(out.fd(), times);  // Best effort, as the times are informational.
-  return out.Commit() ? kZipOk : kZipNoFile;
+  struct timespec times[2] = {FileTimeToTimespec(job->entry.access_time),
+                              FileTimeToTimespec(job->entry.write_time)};
+  ::futimens(out->fd(), times);  // Best effort, as the times are informational.
+  job->out = std::move(out);
+  return kZipOk;
+}
+
+ZRESULT ZipReader::Extract(int index, std::wstring_view name) {
+  EntryJob job;
+  ZRESULT r = PrepareEntry(index, name, &job);
+  if (r != kZipOk || job.folder)
+    return r;
+  r = WriteEntry(&job);
+  if (r != kZipOk)
+    return r;
+  return job.out->Commit() ? kZipOk : kZipNoFile;
+}
+
+namespace {
+
+// Runs work(i) for i in [0, count) on up to |threads| threads, each taking
+// the next i; the calling thread is one of them.
+void OnWorkers(size_t count, size_t threads, const std::function<void(size_t)>& work) {
+  std::atomic<size_t> next{0};
+  auto run = [&] {
+    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+      work(i);
+  };
+  std::vector<std::thread> team;
+  for (size_t t = 1; t < std::min(threads, count); ++t)
+    team.emplace_back(run);
+  run();
+  for (std::thread& t : team)
+    t.join();
+}
+
+}  // namespace
+
+ZRESULT ZipReader::ExtractAll() {
+  // Every entry written first, each to a temporary file beside its target,
+  // several entries at a time (each decodes on its own); then all flushed
+  // to disk, several at a time (the file system commits them together);
+  // then all put in place, and each folder flushed once. A failure before
+  // the files are in place removes every temporary file: no file lands.
+  std::vector<EntryJob> jobs(static_cast<size_t>(entry_count_));
+  for (int i = 0; i < entry_count_; ++i) {
+    ZipEntry entry;
+    ZRESULT r = GetEntry(i, &entry);
+    if (r != kZipOk)
+      return r;
+    r = PrepareEntry(i, entry.name, &jobs[static_cast<size_t>(i)]);
+    if (r != kZipOk)
+      return r;
+  }
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  OnWorkers(jobs.size(), threads, [&](size_t i) {
+    EntryJob& job = jobs[i];
+    if (job.folder)
+      return;
+    job.result = WriteEntry(&job);
+    if (job.result == kZipOk && !job.out->Finish())
+      job.result = kZipWrite;
+  });
+  for (const EntryJob& job : jobs)
+    if (job.result != kZipOk)
+      return job.result;
+  OnWorkers(jobs.size(), threads, [&](size_t i) {
+    EntryJob& job = jobs[i];
+    if (!job.folder && !job.out->Flush())
+      job.result = kZipWrite;
+  });
+  for (const EntryJob& job : jobs)
+    if (job.result != kZipOk)
+      return job.result;
+  std::vector<std::string> folders;
+  for (EntryJob& job : jobs) {
+    if (job.folder)
+      continue;
+    if (!job.out->Place())
+      return kZipNoFile;
+    std::string folder = sysapi::FolderOfPath(job.target);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
+  }
+  for (const std::string& folder : folders)
+    sysapi::FlushFolder(folder);
+  return kZipOk;
 }
 
 ZRESULT ZipReader::ExtractToMemory(int index, std::string* data) {

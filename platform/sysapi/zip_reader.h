@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sysapi/files.h"
+
 namespace zip {
 
 // Result codes.
@@ -83,6 +85,14 @@ class ZipReader {
   // itself when it is absolute (starts with a separator or "X:"). Missing
   // folders are created. Directory entries create their folder.
   ZRESULT Extract(int index, std::wstring_view name);
+  // Writes every entry under its sanitised name (GetEntry's) below the root
+  // folder: all written to temporary files first, flushed to disk in one
+  // pass, then put in place (each folder flushed once); up to four entries
+  // are written, and flushed, at a time. Unless every entry
+  // was written and flushed, no file lands (folders made for them stay):
+  // each temporary file is removed and every existing target stays as it
+  // was. The first error is returned.
+  ZRESULT ExtractAll();
   // Decodes entry |index| into |*data| (replaced only on success).
   ZRESULT ExtractToMemory(int index, std::string* data);
 
@@ -96,7 +106,16 @@ class ZipReader {
   bool ReadDirectory();
   bool ReadAt(uint64_t offset, void* buf, size_t len) const;
   ZRESULT ReadCentral(int index, Central* central);
-  ZRESULT Decode(const Central& central, const std::function<bool(const char*, size_t)>& sink);
+  ZRESULT Decode(const Central& central,
+                 const std::function<bool(const char*, size_t)>& sink) const;
+  struct EntryJob;
+  // The records and the target of entry |index| (|name| as Extract takes
+  // it); makes the folders, and a folder entry's own folder.
+  ZRESULT PrepareEntry(int index, std::wstring_view name, EntryJob* job);
+  // Decodes a prepared entry into a temporary file beside its target,
+  // left in the job without being committed. Reads only what the archive
+  // holds, so entries may be written on several threads at once.
+  ZRESULT WriteEntry(EntryJob* job) const;
 
   int fd_ = -1;
   bool in_memory_ = false;

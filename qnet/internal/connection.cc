@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include <boost/asio/post.hpp>
@@ -33,6 +34,9 @@ std::atomic<long> g_send_id{-1};
 constexpr size_t kShortRest = 4096;
 // The read that follows a frame larger than the ring.
 constexpr size_t kReadAfterLarge = 4096;
+// Frames larger than the ring up to this size are read into the
+// connection's own buffer, which stays for the next one.
+constexpr uint64_t kLargeFrameBufferMax = 8u << 20;
 
 #define CONN_NAME(method) "qnet::connection::Connection::" method
 
@@ -697,10 +701,22 @@ bool Connection::DeliverFrames() {
 void Connection::RecvBody(uint32_t body_len) {
   const uint64_t total = uint64_t{body_len} + frame::kHeaderLen;
   NLOG_DEBUG(CONN_NAME("RecvBody"), "|msg_len=" << total);
-  const uint64_t pages = frame::PagesFor(body_len);
-  unsigned char* run = recv_pool_.Take(pages);
+  // The connection's buffer (grown once to the largest such frame), or a
+  // run of pages for a frame beyond it; |pages| 0 says the buffer.
+  uint64_t pages = 0;
+  unsigned char* run = nullptr;
+  if (total <= kLargeFrameBufferMax) {
+    if (large_frame_bytes_ < total) {
+      large_frame_.reset(new (std::nothrow) unsigned char[static_cast<size_t>(total)]);
+      large_frame_bytes_ = large_frame_ ? static_cast<size_t>(total) : 0;
+    }
+    run = large_frame_.get();
+  } else {
+    pages = frame::PagesFor(body_len);
+    run = recv_pool_.Take(pages);
+  }
   if (run == nullptr) {
-    NLOG_ERROR(CONN_NAME("RecvBody"), "|malloc fail. pages=" << pages);
+    NLOG_ERROR(CONN_NAME("RecvBody"), "|malloc fail. pages=" << frame::PagesFor(body_len));
     ReleaseRing();
     DisConnInner();
     return;
@@ -727,13 +743,16 @@ void Connection::HandleBodyData(uint64_t generation,
                                 uint64_t page_count,
                                 uint32_t body_len) {
   const char* name = CONN_NAME("HandleBodyData");
-  // The pages go back to the pool on every way out, also when the receive
-  // function throws.
+  // Pages go back to the pool on every way out, also when the receive
+  // function throws (none were taken for the connection's buffer).
   struct PagesBack {
     frame::PagePool& pool;
     unsigned char* run;
     uint64_t count;
-    ~PagesBack() { pool.Give(run, count); }
+    ~PagesBack() {
+      if (count != 0)
+        pool.Give(run, count);
+    }
   } pages_back{recv_pool_, pages, page_count};
   if (generation != connect_generation_) {
     EndStaleChain(generation);

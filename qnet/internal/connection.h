@@ -118,7 +118,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // what the socket has into the receive ring; HandleHeadData checks and
   // delivers every whole frame in it, keeps a frame that is not complete
   // yet, and hands a frame larger than the ring to RecvBody, which reads
-  // the rest of it into pages of its own (HandleBodyData).
+  // the rest of it in place into the connection's large-frame buffer (or,
+  // beyond kLargeFrameBufferMax, pages of its own) (HandleBodyData).
   void StartReceiving();
   void RecvHead();
   void HandleHeadData(uint64_t generation, const boost::system::error_code& ec, size_t n);
@@ -194,6 +195,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // The session (connect generation) whose chain reads into the ring.
   uint64_t recv_ring_generation_ = 0;
   bool recv_after_large_ = false;
+  // The buffer frames larger than the ring are read into, kept for the
+  // next one: it grows to the largest such frame up to kLargeFrameBufferMax
+  // bytes (larger frames take pages of |recv_pool_|).
+  std::unique_ptr<unsigned char[]> large_frame_;
+  size_t large_frame_bytes_ = 0;
   bool first_connect_ = true;
   // Writes are started one at a time so frames stay whole and in order.
   std::deque<PendingWrite> write_queue_;

@@ -72,6 +72,7 @@ bool HttpClient::SendHttpRequest(bool is_post, bool disable_auto_redirect) {
       request.SetPostBody(post_data_.data(), post_data_.size());
     helper->set_redirect_rule(redirect_rule_);
     helper->set_cancel(cancel_);
+    helper->set_max_body(max_reply_bytes_);
     curl_easy_setopt(helper->handle(), CURLOPT_TIMEOUT, static_cast<long>(kRequestTimeoutSeconds));
   }
   int result = helper->Perform();
@@ -159,6 +160,7 @@ bool HttpClient::DownloadFile() {
   helper->set_use_ca_file(use_ca_file_);
   helper->set_cancel(cancel_);
   helper->set_max_parts(kClientMaxDownloadParts);
+  helper->set_max_bytes(static_cast<int64_t>(max_download_bytes_));
   downloader.SetProgressCallback([](double, double, int) { return 0; });
   downloader.SetCompletionCallback([](int, bool, const std::string&) {});
   helper->Reset();

@@ -31,6 +31,10 @@ class HttpClient : public IHttpClient {
   void SetUseCaFile(bool use_ca_file) override;
   void SetRedirectRule(const RedirectRule& rule) override;
   void SetCancelFlag(std::shared_ptr<const std::atomic<bool>> cancel) override;
+  void SetReplyLimits(size_t in_memory_bytes, size_t download_bytes) override {
+    max_reply_bytes_ = in_memory_bytes;
+    max_download_bytes_ = download_bytes;
+  }
   bool SendHttpRequest(bool is_post, bool disable_auto_redirect) override;
   int GetHttpCode() const override;
   int GetCurlCode() const override;
@@ -68,6 +72,8 @@ class HttpClient : public IHttpClient {
   bool use_ca_file_ = true;
   RedirectRule redirect_rule_;
   std::shared_ptr<const std::atomic<bool>> cancel_;
+  size_t max_reply_bytes_ = 0;     // 0: no limit.
+  size_t max_download_bytes_ = 0;  // 0: no limit.
   // No total limit by default: downloads of large files take as long as
   // they take; a stall ends by the low-speed rule.
   int download_timeout_ = 0;

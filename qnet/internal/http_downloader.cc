@@ -100,6 +100,7 @@ struct HttpDownloader::DownloadHelper::Part {
   int64_t offset = 0;                // Where |pending| goes in the file.
   int64_t flushed = 0;               // Written back up to here (started).
   std::vector<char> pending;         // Received bytes not yet written.
+  bool cut = false;                  // More came than |limit| lets in.
   std::string headers;               // This part's own response headers.
   DownloadHelper* helper = nullptr;  // Not owned; outlives the part.
 };
@@ -226,6 +227,15 @@ int HttpDownloader::DownloadHelper::Download() {
     curl_code_ = kDownloadSizeUnknown;
     return kDownloadSizeUnknown;
   }
+  if (max_bytes_ > 0 && size > max_bytes_) {
+    error_ = "reply larger than " + std::to_string(max_bytes_) + " bytes";
+    QNET_LOGS_WARN("HttpDownloader::DownloadHelper::Download")
+        << error_ << " (announced " << size << "), not started, url=" << RedactUrl(url_);
+    curl_code_ = CURLE_WRITE_ERROR;
+    failed_ = true;
+    completion_(request_id_, false, error_);
+    return CURLE_WRITE_ERROR;
+  }
 
   sysapi::AtomicWriteOptions options;
   options.temp_suffix = ".dl";
@@ -290,6 +300,9 @@ int HttpDownloader::DownloadHelper::Download() {
     auto part = std::make_unique<Part>();
     part->fd = file.fd();
     part->helper = this;
+    // A server that sends more than the limit is cut off there.
+    if (max_bytes_ > 0)
+      part->limit = max_bytes_ - 1;
     result = DownloadPart(std::move(part));
   }
 
@@ -376,6 +389,12 @@ int HttpDownloader::DownloadHelper::DownloadPart(std::unique_ptr<Part> part) {
       result = kBadStatusResult;
     if (result != 0) {
       MarkFailed(result, http_code);
+      if (part->cut && max_bytes_ > 0 && part->limit == max_bytes_ - 1) {
+        std::lock_guard<std::mutex> lock(lock_);
+        error_ = "reply larger than " + std::to_string(max_bytes_) + " bytes";
+        QNET_LOGS_WARN("HttpDownloader::DownloadHelper::DownloadPart")
+            << error_ << ", aborted, url=" << RedactUrl(url_);
+      }
     } else {
       std::lock_guard<std::mutex> lock(lock_);
       http_code_ = http_code;
@@ -401,8 +420,10 @@ size_t HttpDownloader::DownloadHelper::WritePart(char* data,
     int64_t room = part->limit - (part->offset + static_cast<int64_t>(part->pending.size())) + 1;
     if (room < 0)
       room = 0;
-    if (length > room)
+    if (length > room) {
       length = room;  // A short answer ends the part with a write error.
+      part->cut = true;
+    }
   }
   part->pending.insert(part->pending.end(), data, data + length);
   if (part->pending.size() >= kPartWriteBlock && !FlushPart(part))

@@ -75,6 +75,10 @@ class HttpDownloader {
     int64_t GetDownloadFileSize();
 
     void set_max_parts(int parts) { max_parts_ = parts; }
+    // The largest file the download takes (0: no limit): a larger announced
+    // size fails before anything is written, more bytes than that fail the
+    // part (result 23, error "reply larger than N bytes").
+    void set_max_bytes(int64_t bytes) { max_bytes_ = bytes; }
     void set_timeout_seconds(int seconds) { timeout_seconds_ = seconds; }
     void set_url(const std::string& url) { url_ = url; }
     void set_target_path(const std::wstring& path) { target_path_ = path; }
@@ -111,6 +115,7 @@ class HttpDownloader {
     void MarkFailed(int curl_code, int http_code);
 
     int max_parts_ = 4;
+    int64_t max_bytes_ = 0;
     int request_id_ = 0;
     int timeout_seconds_ = 0;  // 0: no total limit.
     std::wstring target_path_;

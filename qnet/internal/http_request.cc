@@ -24,6 +24,22 @@ constexpr long kMaxRedirects = 5;
 
 }  // namespace
 
+size_t HttpRequest::RequestHelper::AppendBody(char* data,
+                                              size_t size,
+                                              size_t count,
+                                              void* userdata) {
+  auto* helper = static_cast<RequestHelper*>(userdata);
+  const size_t length = size * count;
+  if (helper->max_body_ != 0 && length > helper->max_body_ - helper->body_.size()) {
+    // Returning less than was handed over makes libcurl stop the transfer.
+    helper->body_over_limit_ = true;
+    return 0;
+  }
+  if (data != nullptr)
+    helper->body_.append(data, length);
+  return length;
+}
+
 std::string AsciiLower(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z')
@@ -106,8 +122,9 @@ int HttpRequest::RequestHelper::Perform() {
     curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &AppendToString);
     curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &headers_);
-    curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &AppendToString);
-    curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &body_);
+    curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
+    body_over_limit_ = false;
     if (cancel_) {
       curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
       curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &CancelProgress);
@@ -154,7 +171,14 @@ int HttpRequest::RequestHelper::Perform() {
     curl_code_ = static_cast<int>(result);
     http_code_ = static_cast<int>(status);
 
-    if (result != CURLE_OK || http_code_ != 200) {
+    if (body_over_limit_) {
+      error_ = "reply larger than " + std::to_string(max_body_) + " bytes";
+      QNET_LOGS_WARN("HttpRequest::RequestHelper::Perform")
+          << error_ << ", aborted, status=" << status;
+      // The part that came is no reply.
+      body_.clear();
+      reply_(request_id_, false, curl_code_, http_code_, body_);
+    } else if (result != CURLE_OK || http_code_ != 200) {
       error_ = curl_easy_strerror(result);
       reply_(request_id_, false, curl_code_, http_code_, body_);
     } else {

@@ -41,6 +41,10 @@ class HttpRequest {
     void set_cancel(std::shared_ptr<const std::atomic<bool>> cancel) {
       cancel_ = std::move(cancel);
     }
+    // The largest body the next Perform takes (0: no limit); a larger one
+    // ends it in the write callback with result 23 and a "reply larger"
+    // error text.
+    void set_max_body(size_t bytes) { max_body_ = bytes; }
     // Performs the request; returns libcurl's result (2 when there is no
     // handle or the transfer ended by an exception).
     int Perform();
@@ -69,7 +73,12 @@ class HttpRequest {
     bool is_post_ = false;
     RedirectRule redirect_rule_;
     std::shared_ptr<const std::atomic<bool>> cancel_;
+    size_t max_body_ = 0;
+    bool body_over_limit_ = false;
     ReplyCallback reply_;
+
+    // The write function: appends to body_ up to max_body_.
+    static size_t AppendBody(char* data, size_t size, size_t count, void* userdata);
   };
 
   explicit HttpRequest(bool use_ca_file);

@@ -478,6 +478,51 @@ TEST_F(HttpTest, FailedDownloadsLeaveNothingBehind) {
   }
 }
 
+// A reply past the client's limit used to be taken whole: a request into
+// memory stops in the write callback, a download announced over the limit
+// is not started; both fail with 23 and say why, and leave nothing behind. Under the limit both
+// work as before.
+TEST_F(HttpTest, RepliesPastTheLimitAreCutOffWithTheirReason) {
+  const size_t limit = 1 * kMiB;
+  struct Case {
+    const char* label;
+    std::string path;
+    bool download;
+    bool ok;
+  };
+  const Case kCases[] = {
+      {"into memory, over", "/data/" + std::to_string(3 * kMiB), false, false},
+      {"into memory, under", "/data/" + std::to_string(kMiB / 2), false, true},
+      {"download, announced over", "/data/" + std::to_string(3 * kMiB), true, false},
+      {"download, under", "/data/" + std::to_string(kMiB / 2), true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    HttpClient client(Sim(c.path).c_str());
+    client.SetReplyLimits(limit, limit);
+    const std::string target = Out("limited.bin");
+    bool ok = false;
+    if (c.download) {
+      client.SetDownloadFilePath(Wide(target).c_str());
+      ok = client.DownloadFile();
+    } else {
+      ok = client.SendHttpRequest(false, false) && client.GetHttpCode() == 200;
+    }
+    EXPECT_EQ(c.ok, ok);
+    if (c.ok)
+      continue;
+    EXPECT_EQ(23, client.GetCurlCode());
+    std::string error;
+    client.GetErrorString(error);
+    EXPECT_EQ("reply larger than 1048576 bytes", error);
+    size_t length = 0;
+    client.GetResponseData(&length);
+    EXPECT_LE(length, limit);
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_FALSE(FileExists(target + ".dl"));
+  }
+}
+
 TEST_F(HttpTest, DownloadTimeLimitAppliesOnlyWhenSet) {
   // 300 KB spread over 2 s: a 1 s limit ends it with CURLE_OPERATION_TIMEDOUT.
   HttpClient limited(Sim("/slow/300000/2000").c_str());

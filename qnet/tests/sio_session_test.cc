@@ -19,6 +19,7 @@
 
 #include "base/base64.h"
 #include "qnet/internal/sio_backoff.h"
+#include "qnet/internal/sio_client.h"
 #include "qnet/tests/http_test_util.h"
 #include "qnet/tests/net_test_util.h"
 #include "qnet/tests/sio_peer.h"
@@ -128,8 +129,8 @@ TEST_F(SioSessionTest, TlsSessionCarriesTheIdentityAndDecodesPushes) {
   SioSession* session = map.Open(peer.Url(), config, pushes.Callback());
   ASSERT_NE(nullptr, session);
 
-  // The eight values arrive, over TLS; the token and the secret only in the
-  // auth payload.
+  // The eight values arrive in the connection query, over TLS (a server
+  // that reads the token from the query, as the push service does, sees it).
   PeerConnect c;
   ASSERT_TRUE(peer.WaitConnect(1, &c));
   EXPECT_TRUE(c.secure);
@@ -141,10 +142,10 @@ TEST_F(SioSessionTest, TlsSessionCarriesTheIdentityAndDecodesPushes) {
   EXPECT_EQ(config.clientChildType, c.query["clientChildType"]);
   EXPECT_EQ(config.clientVersion, c.query["clientVersion"]);
   EXPECT_EQ("4", c.query["EIO"]);
-  EXPECT_EQ(0u, c.query.count("userToken"));
-  EXPECT_EQ(0u, c.query.count("accessKeySecret"));
-  EXPECT_EQ(config.userToken, c.auth["userToken"]);
-  EXPECT_EQ(config.accessKeySecret, c.auth["accessKeySecret"]);
+  EXPECT_EQ(config.userToken, c.query["userToken"]);
+  EXPECT_EQ(1u, c.query.count("accessKeySecret"));
+  EXPECT_EQ(config.accessKeySecret, c.query["accessKeySecret"]);
+  EXPECT_TRUE(c.auth.empty());
   ASSERT_TRUE(
       log_.WaitFor("sioclient::SioSession::on_connected|subscribe:namespace=client, "
                    "topic=push_event"));
@@ -216,14 +217,14 @@ TEST_F(SioSessionTest, AnotherUserOrTokenOpensANewSession) {
   PeerConnect c;
   ASSERT_TRUE(peer.WaitConnect(2, &c));
   EXPECT_EQ(B64("8"), c.query["userId"]);
-  EXPECT_EQ(B64("t8"), c.auth["userToken"]);
+  EXPECT_EQ(B64("t8"), c.query["userToken"]);
   ASSERT_TRUE(peer.WaitCount("disconnect", 1));
   EXPECT_EQ(b, map.Find(peer.Url()));
   ASSERT_TRUE(log_.WaitFor("topic=push_event", 2));
   // Only the new token, same user id.
   SioSession* c2 = map.Open(peer.Url(), MakeConfig("8", "t8-renewed"), new_pushes.Callback());
   ASSERT_TRUE(peer.WaitConnect(3, &c));
-  EXPECT_EQ(B64("t8-renewed"), c.auth["userToken"]);
+  EXPECT_EQ(B64("t8-renewed"), c.query["userToken"]);
   ASSERT_TRUE(log_.WaitFor("topic=push_event", 3));
   ASSERT_TRUE(peer.Command("push " + Quoted(B64("for the new user"))));
   ASSERT_TRUE(new_pushes.WaitFor(1));
@@ -377,13 +378,20 @@ TEST_F(SioSessionTest, ConnectPacketOverTheServersLimitIsNotSent) {
   ASSERT_TRUE(peer.Start(peer_options));
   ClientOptions options;
   options.reconnect.initial_delay = milliseconds(50);
-  SioSessionMap map(options);
-  Pushes pushes;
-  map.Open(peer.Url(), MakeConfig("1", std::string(200, 't')), pushes.Callback());
+  // The session sends its identity in the query; a connect packet with a
+  // large auth payload is what can pass the server's limit.
+  Client client(options);
+  std::atomic<bool> failed{false};
+  client.SetFailListener([&] { failed = true; });
+  client.GetSocket("/client");
+  client.Connect(peer.Url(), {{"userId", "MQ=="}}, {{"userToken", std::string(200, 't')}}, {});
   ASSERT_TRUE(log_.WaitFor("exceeds the server's limit of 64 bytes"));
-  ASSERT_TRUE(log_.WaitFor("sioclient::SioSession::on_fail|socket io fail"));
+  for (int i = 0; i < 100 && !failed; ++i)
+    std::this_thread::sleep_for(milliseconds(20));
+  EXPECT_TRUE(failed);
   peer.Drain(milliseconds(500));
   EXPECT_EQ(0u, peer.connects());
+  client.Close();
 }
 
 }  // namespace

@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
 # Module include and format stage. Fails on an #include "<module>/..." whose
 # module is not among the includer's declared dependencies (header-only
-# includes CMake cannot see; the configure writes every module's declared
-# dependencies to <build>/debug/module_deps.txt), shows that a planted
+# includes CMake cannot see; a configure of its own, with the tests and the
+# benchmarks, writes every module's declared dependencies to
+# <build>/module-check/module_deps.txt and builds nothing), shows that a planted
 # undeclared include in a copy of the tree is refused, refuses an edition
 # code written outside edition/ (and shows that planted ones are refused),
 # checks the README's list of features not there yet, and runs
 # clang-format-14 --dry-run --Werror over the tree's C/C++ files with the
-# project's .clang-format. VSKA_SKIP_FORMAT_CHECK=1 skips the format check.
+# project's .clang-format. It also refuses a temporary folder made under a
+# literal /tmp instead of TMPDIR (scripts/check_temp_folders.py).
+# VSKA_SKIP_FORMAT_CHECK=1 skips the format check.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
-debug="$build/debug"
+# A tree of its own, so that the Debug tree the other stages run from is not
+# configured again under them.
+modules="$build/module-check"
 
-# The configure refreshes the module list (and refuses a bad module graph).
-cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# The configure makes the module list (and refuses a bad module graph).
+cmake -S "$root" -B "$modules" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+  -DVSKA_BENCH=ON >/dev/null
 check="$root/scripts/check_module_includes.py"
-python3 "$check" --root "$root" --deps "$debug/module_deps.txt"
-python3 "$check" --root "$root" --deps "$debug/module_deps.txt" --self-test
+python3 "$check" --root "$root" --deps "$modules/module_deps.txt"
+python3 "$check" --root "$root" --deps "$modules/module_deps.txt" --self-test
 python3 "$root/scripts/check_log_literals.py" "$root"
 python3 "$root/scripts/check_not_available.py" "$root"
 python3 "$root/scripts/check_edition_literals.py" "$root"
 python3 "$root/scripts/check_edition_literals.py" --self-test
+python3 "$root/scripts/check_temp_folders.py" "$root"
 
 if [ "${VSKA_SKIP_FORMAT_CHECK:-0}" = "1" ]; then
   echo "format: SKIPPED (VSKA_SKIP_FORMAT_CHECK=1)"

@@ -9,16 +9,15 @@ build="${VSKA_BUILD_DIR:-$root/build}/fuzz-tbc"
 seconds="${VSKA_FUZZ_SECONDS:-60}"
 mkdir -p "$build/corpus" "$build/artifacts"
 
-cxx="$(command -v clang++-14 || command -v clang++)"
-echo "fuzz-tbc: building with $cxx"
-"$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" \
+source "$root/scripts/fuzz_build.sh"
+echo "fuzz-tbc: building"
+fuzz_cflags=(-std=c++20 -I"$root")
+fuzz_libs=()
+vska_fuzz_build "$build" tbc_decode_fuzzer \
   "$root/datacenter/fuzz/tbc_decode_fuzzer.cc" \
   "$root"/qnet/tbc_exception.cc "$root"/qnet/tbc_input_stream.cc \
   "$root"/qnet/tbc_output_stream.cc "$root"/qnet/tbc_request_packet.cc \
-  "$root/datacenter/market_records.cc" \
-  -o "$build/tbc_decode_fuzzer"
+  "$root/datacenter/market_records.cc"
 
 # New inputs go to a scratch corpus in the build folder; the committed seeds
 # are only read.

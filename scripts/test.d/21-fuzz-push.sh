@@ -9,20 +9,19 @@ build="${VSKA_BUILD_DIR:-$root/build}/fuzz-push"
 seconds="${VSKA_FUZZ_SECONDS:-45}"
 mkdir -p "$build/corpus" "$build/artifacts"
 
-cxx="$(command -v clang++-14 || command -v clang++)"
+source "$root/scripts/fuzz_build.sh"
 dc="$root/datacenter"
-echo "fuzz-push: building with $cxx"
-"$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" \
+echo "fuzz-push: building"
+fuzz_cflags=(-std=c++20 -I"$root")
+fuzz_libs=(-lz)
+vska_fuzz_build "$build" push_decode_fuzzer \
   "$dc/fuzz/push_decode_fuzzer.cc" "$dc/fuzz/log_stub.cc" \
   "$dc/internal/full_market_data.cc" "$dc/internal/quote_push_handlers.cc" \
   "$dc/internal/statistic_item_push.cc" "$dc/internal/query_reply_dispatch.cc" \
   "$dc/internal/quote_data_cache.cc" "$dc/internal/index_security.cc" "$dc/stock_hq_record.cc" \
   "$dc/market_store_iface.cc" "$dc/frame_handler_registry.cc" \
   "$dc/data_center_manager.cc" "$dc/internal/unzip_buffer.cc" \
-  "$root/constants/startup_date.cc" \
-  -lz -o "$build/push_decode_fuzzer"
+  "$root/constants/startup_date.cc"
 
 # New inputs go to a scratch corpus in the build folder; the committed seeds
 # are only read.

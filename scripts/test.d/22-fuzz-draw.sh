@@ -10,13 +10,13 @@ build="${VSKA_BUILD_DIR:-$root/build}/fuzz-draw"
 seconds="${VSKA_FUZZ_SECONDS:-45}"
 mkdir -p "$build/corpus" "$build/artifacts" "$build/obj"
 
-cxx="$(command -v clang++-14 || command -v clang++)"
+source "$root/scripts/fuzz_build.sh"
 charts="$root/app/charts"
 gfx="$root/platform/gfx"
-flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer
-       -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-       -I"$root" $(pkg-config --cflags cairo pangocairo pangofc pangoft2 fontconfig gdk-pixbuf-2.0)
-       -DVSKA_GFX_SOURCE_FONTCONF="\"$gfx/fonts/vska-fonts.conf\"")
+fuzz_cflags=(-std=c++20 -I"$root"
+             $(pkg-config --cflags cairo pangocairo pangofc pangoft2 fontconfig gdk-pixbuf-2.0)
+             -DVSKA_GFX_SOURCE_FONTCONF="\"$gfx/fonts/vska-fonts.conf\"")
+fuzz_libs=($(pkg-config --libs cairo pangocairo pangofc pangoft2 fontconfig gdk-pixbuf-2.0) -lpthread)
 sources=(
   "$charts"/fuzz/draw_load_fuzzer.cc "$charts"/fuzz/manager_ui_stub.cc
   "$charts"/draw_geom.cc "$charts"/tests/support/linear_rect_map.cc
@@ -36,26 +36,8 @@ sources=(
   "$root"/platform/sysapi/paths.cc "$root"/platform/sysapi/files.cc
   "$root"/datacenter/fuzz/log_stub.cc
 )
-echo "fuzz-draw: building with $cxx"
-# One object per source, compiled side by side; unchanged sources are kept.
-objects=()
-pids=()
-for src in "${sources[@]}"; do
-  obj="$build/obj/$(echo "${src#$root/}" | tr '/' '_').o"
-  objects+=("$obj")
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
-    "$cxx" "${flags[@]}" -c "$src" -o "$obj" &
-    pids+=($!)
-    if [ "${#pids[@]}" -ge 6 ]; then
-      wait "${pids[0]}"
-      pids=("${pids[@]:1}")
-    fi
-  fi
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-"$cxx" -fsanitize=fuzzer,address,undefined "${objects[@]}" \
-  $(pkg-config --libs cairo pangocairo pangofc pangoft2 fontconfig gdk-pixbuf-2.0) \
-  -lpthread -o "$build/draw_load_fuzzer"
+echo "fuzz-draw: building"
+vska_fuzz_build "$build" draw_load_fuzzer "${sources[@]}"
 
 # New inputs go to a scratch corpus in the build folder; the committed seeds
 # are only read. Fontconfig and GLib keep process-wide caches, which are not

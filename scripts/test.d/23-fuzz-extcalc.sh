@@ -9,14 +9,12 @@ build="${VSKA_BUILD_DIR:-$root/build}/fuzz-extcalc"
 seconds="${VSKA_FUZZ_SECONDS:-60}"
 mkdir -p "$build/corpus" "$build/artifacts"
 
-cxx="$(command -v clang++-14 || command -v clang++)"
+source "$root/scripts/fuzz_build.sh"
 cp="$root/calc_plugin"
-echo "fuzz-extcalc: building with $cxx"
-"$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer -fopenmp -ffp-contract=off \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" \
-  "$cp/fuzz/fuzz_extcalc.cc" "$cp"/*.cc \
-  -o "$build/fuzz_extcalc"
+echo "fuzz-extcalc: building"
+fuzz_cflags=(-std=c++20 -fopenmp -ffp-contract=off -I"$root")
+fuzz_libs=(-fopenmp)
+vska_fuzz_build "$build" fuzz_extcalc "$cp/fuzz/fuzz_extcalc.cc" "$cp"/*.cc
 
 # New inputs go to a scratch corpus in the build folder; the committed seeds
 # are only read. Two workers keep the runs light and still parallel.

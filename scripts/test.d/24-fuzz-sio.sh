@@ -10,14 +10,13 @@ build="${VSKA_BUILD_DIR:-$root/build}/fuzz-sio"
 seconds="${VSKA_FUZZ_SECONDS:-30}"
 mkdir -p "$build/corpus" "$build/artifacts"
 
-cxx="$(command -v clang++-14 || command -v clang++)"
-echo "fuzz-sio: building with $cxx"
-"$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" -I/usr/include/jsoncpp \
+source "$root/scripts/fuzz_build.sh"
+echo "fuzz-sio: building"
+fuzz_cflags=(-std=c++20 -I"$root" -I/usr/include/jsoncpp)
+fuzz_libs=(-ljsoncpp)
+vska_fuzz_build "$build" sio_packet_fuzzer \
   "$root/qnet/fuzz/sio_packet_fuzzer.cc" \
-  "$root/qnet/internal/sio_packet.cc" "$root/qnet/sio_message.cc" \
-  -ljsoncpp -o "$build/sio_packet_fuzzer"
+  "$root/qnet/internal/sio_packet.cc" "$root/qnet/sio_message.cc"
 
 # New inputs go to a scratch corpus in the build folder; the committed seeds
 # are only read.

@@ -20,7 +20,7 @@ if [ ! -x "$debug/bin/VSKAControl" ] || [ ! -f "$debug/bin/VSKARes.zip" ]; then
   cmake --build "$debug" --target VSKAControl
 fi
 
-work="$(mktemp -d /tmp/vska-hostile.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-hostile.XXXXXX")"
 passed=0
 app=""
 finish() {
@@ -40,16 +40,13 @@ fail() {
   exit 1
 }
 
-# wait_for <seconds> <command...>: true once the command succeeds.
+# wait_for <seconds> <command...>: true once the command succeeds, false
+# when the time is up or the program ended first (saying so on stderr).
+app_runs() { [ -z "$app" ] || kill -0 "$app" 2>/dev/null; }
 wait_for() {
-  local tenths=$(($1 * 10))
+  local seconds="$1"
   shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    [ -n "$app" ] && ! kill -0 "$app" 2>/dev/null && return 1
-    sleep 0.1
-  done
-  return 1
+  vska_wait --while app_runs "$seconds" "$*" "$@"
 }
 count() {
   local n

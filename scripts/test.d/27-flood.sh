@@ -8,6 +8,10 @@
 # 3 s with exit code 0. The figure line gives the bytes and frames the simulator got through
 # and the memory growth.
 #
+# Runs alone: the flood takes the cores the program and the simulator can
+# get, and its memory and shutdown limits hold for the program on its own,
+# not behind the load of other stages.
+#
 # The Debug build runs with a small AddressSanitizer quarantine so that freed frames do not
 # count as growth: the sanitizer keeps up to 256 MB of freed memory by default.
 set -euo pipefail
@@ -23,7 +27,7 @@ if [ ! -x "$debug/bin/VSKAControl" ] || [ ! -f "$debug/bin/VSKARes.zip" ]; then
   cmake --build "$debug" --target VSKAControl
 fi
 
-work="$(mktemp -d /tmp/vska-flood.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-flood.XXXXXX")"
 passed=0
 app=""
 finish() {
@@ -50,12 +54,12 @@ flood_line() { grep -h -m1 "^FLOOD .* $1" "$work/quote.out" "$work/quote2.out" 2
 
 "$debug/bin/VSKAControl" info 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- >"$work/run.out" 2>&1 &
 app=$!
-for _ in $(seq 1200); do
-  flood_line start >/dev/null && break
-  kill -0 "$app" 2>/dev/null || fail "the program ended before the flood"
-  sleep 0.1
-done
-flood_line start >/dev/null || fail "the flood did not start within 120 s"
+app_runs() { kill -0 "$app" 2>/dev/null; }
+flood_said() { flood_line "$1" >/dev/null; }
+if ! vska_wait --while app_runs 120 "the simulator's FLOOD start line" flood_said start; then
+  app_runs || fail "the program ended before the flood"
+  fail "the flood did not start within 120 s"
+fi
 start_kb=$(rss_kb)
 peak_kb=$start_kb
 # Sample until a little before the flood ends, then stop the program while it still runs.
@@ -76,7 +80,7 @@ code=$?
 set -e
 ms=$((($(date +%s%N) - t0) / 1000000))
 app=""
-for _ in $(seq 100); do flood_line end >/dev/null && break; sleep 0.1; done
+vska_wait 10 "the simulator's FLOOD end line" flood_said end || true
 read -r _ _ _ sent frames took <<<"$(flood_line end || echo "FLOOD 0 end 0 0 0")"
 echo "flood: ${seconds}s: the simulator got $((sent / 1048576)) MiB ($frames frames) through" \
   "in ${took}s; resident memory $((start_kb / 1024)) MiB at the start, peak $((peak_kb / 1024))" \

@@ -4,6 +4,7 @@
 # arrive with their Windows packing, and writes screenshots under the build
 # folder (xvfb/xvfb_window.png) for people to look at. Skips, saying why, when
 # the tools are missing or no X server can start.
+# Screenshots: xvfb_window*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -12,7 +13,7 @@ bin="$debug/platform/winc/gtk/winc_gtk_xvfb_check"
 out="$build/xvfb"
 screen="-screen 0 800x600x24"
 
-for tool in xvfb-run Xvfb xdotool import; do
+for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "xvfb: SKIPPED: $tool is not installed (scripts/deps installs it)"
     exit 0
@@ -27,8 +28,8 @@ if [ ! -x "$bin" ]; then
   cmake --build "$debug" --target winc_gtk_xvfb_check
 fi
 
-if ! timeout 20 xvfb-run -a -s "$screen" true >/dev/null 2>&1; then
-  echo "xvfb: SKIPPED: no X server could be started (xvfb-run -a failed)"
+if ! timeout 20 "$root/scripts/xvfb_run" -s "$screen" true >/dev/null 2>&1; then
+  echo "xvfb: SKIPPED: no X server could be started (scripts/xvfb_run failed)"
   exit 0
 fi
 
@@ -39,7 +40,7 @@ rm -f "$out"/xvfb_window*.png
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  timeout 30 xvfb-run -a -s "$screen" "$bin" "$out"
+  timeout 30 "$root/scripts/xvfb_run" -s "$screen" "$bin" "$out"
 rc=$?
 set -e
 case "$rc" in

@@ -42,6 +42,8 @@
 # must reach the recording launcher with the updater's argument vector.
 # Skips, saying
 # why, when the tools are missing or no X server can start.
+# Screenshots: program_main.png program_trial_main.png program_bosskey_box.png
+# Screenshots: program_bosskey_restored.png program_reconnect.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -54,12 +56,12 @@ restored_shot="$out/program_bosskey_restored.png"
 screen="-screen 0 1280x800x24"
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable program-xvfb "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable program-xvfb "$screen" Xvfb xdotool import identify || exit 0
 vska_build_program "$root" "$debug"
 
 mkdir -p "$out"
 rm -f "${shots[@]}" "$boss_shot" "$reconnect_shot" "$restored_shot"
-work="$(mktemp -d /tmp/vska-xvfb.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-xvfb.XXXXXX")"
 passed=0
 finish() {
   vska_stop_simulators
@@ -83,6 +85,7 @@ locks=("$VSKA_RUNTIME_DIR/VSKA_CONTROL_MUTEX.lock" "$VSKA_RUNTIME_DIR/VSKA_Trial
 # screenshot, 4 no exit after SIGTERM, 5x program x ended early, 6 the
 # second start did not exit with -1, 7x program x's exit code was not 0.
 inside='
+  source "$VSKA_XVFB_INSIDE"
   debug="$1" log0="$2" log1="$3" shot0="$4" shot1="$5" boss_shot="$6" reconnect_shot="$7"
   quote_pids="$8" restored_shot="$9" quote_ports="${10}"
   bins=("$debug/bin/VSKAControl" "$debug/bin/VSKATrial")
@@ -92,43 +95,34 @@ inside='
   stop_all() {
     for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
   }
+  # Program $i runs; the window is drawn on the next passes of its UI loop:
+  # a bare screen has a colour or two, the painted window many; the window
+  # of the second edition must also have changed the screen the first one
+  # left.
+  runs() { kill -0 "${pids[$i]}" 2>/dev/null; }
+  painted() {
+    import -window root "${shots[$i]}" 2>/dev/null &&
+      [ "$(identify -format %k "${shots[$i]}" 2>/dev/null || echo 0)" -gt 16 ] &&
+      { [ "$i" -eq 0 ] || [ "$(identify -format %# "${shots[$i]}")" != "$first" ]; }
+  }
   for i in 0 1; do
     "${bins[$i]}" info &
     pids+=($!)
-    for _ in $(seq 200); do
-      grep -q "\[MainFrame\] ready" "${logs[$i]}" 2>/dev/null && break
-      kill -0 "${pids[$i]}" 2>/dev/null || break
-      sleep 0.1
-    done
-    if ! grep -q "\[MainFrame\] ready" "${logs[$i]}" 2>/dev/null; then
+    if ! vska_wait --while runs 20 "the ready line of ${bins[$i]##*/} in ${logs[$i]}" \
+        has_line "\[MainFrame\] ready" "${logs[$i]}"; then
       stop_all
       exit 2$i
     fi
-    # The window is drawn on the next passes of the UI loop: a bare screen
-    # has a colour or two, the painted window many; the window of the second
-    # edition must also have changed the screen the first one left.
     painted=0
-    for _ in $(seq 100); do
-      if import -window root "${shots[$i]}" 2>/dev/null &&
-         [ "$(identify -format %k "${shots[$i]}" 2>/dev/null || echo 0)" -gt 16 ] &&
-         { [ "$i" -eq 0 ] || [ "$(identify -format %# "${shots[$i]}")" != "$first" ]; }; then
-        painted=1
-        break
-      fi
-      sleep 0.1
-    done
+    vska_wait 30 "a painted window of ${bins[$i]##*/} on the screen" painted && painted=1
     if [ "$i" -eq 0 ] && [ "$painted" -eq 1 ]; then
       # The status bar shows the simulator quotes of the indexes: the shot
       # is taken again once the first one is shown and a roll has passed.
-      for _ in $(seq 100); do
-        grep -q "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[0]}" && break
-        sleep 0.1
-      done
+      vska_wait 30 "the first index quote in the status bar" \
+        has_line "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[0]}"
       # ... and the newest stock-watching alert of the simulator.
-      for _ in $(seq 100); do
-        grep -q "\[MainPanelStatusController\] OnStockWatchingItem first item shown" "${logs[0]}" && break
-        sleep 0.1
-      done
+      vska_wait 30 "the first stock-watching alert in the status bar" \
+        has_line "\[MainPanelStatusController\] OnStockWatchingItem first item shown" "${logs[0]}"
       sleep 4
       import -window root "${shots[0]}" 2>/dev/null
     fi
@@ -160,11 +154,7 @@ inside='
   sleep 0.5
   xdotool key alt+z
   box_re="MsgBoxWndBossKeyClass modal at"
-  for _ in $(seq 50); do
-    grep -q "$box_re" "$log0" 2>/dev/null && break
-    sleep 0.1
-  done
-  if ! grep -q "$box_re" "$log0"; then
+  if ! vska_wait 5 "the boss-key box after Alt+Z" has_line "$box_re" "$log0"; then
     stop_all
     exit 80
   fi
@@ -182,22 +172,16 @@ inside='
     xdotool click 1
     sleep 0.2
   done
-  for _ in $(seq 50); do
-    grep -q "\[MainFrame\] boss key: hidden (asked" "$log0" && break
-    sleep 0.1
-  done
-  if ! grep -q "\[MainFrame\] boss key: hidden (asked" "$log0"; then
+  if ! vska_wait 5 "the hidden window after OK in the boss-key box" \
+      has_line "\[MainFrame\] boss key: hidden (asked" "$log0"; then
     stop_all
     exit 81
   fi
   # Alt+Z again: the hidden window comes back (the reminder is off now).
   sleep 0.3
   xdotool key alt+z
-  for _ in $(seq 50); do
-    grep -q "\[MainFrame\] boss key: shown" "$log0" && break
-    sleep 0.1
-  done
-  if ! grep -q "\[MainFrame\] boss key: shown" "$log0"; then
+  if ! vska_wait 5 "the window shown again by a second Alt+Z" \
+      has_line "\[MainFrame\] boss key: shown" "$log0"; then
     stop_all
     exit 85
   fi
@@ -212,11 +196,8 @@ inside='
   fi
   # The data files arrive after the quote connection: wait for both
   # editions to announce the renewed code tables (checked below).
-  for _ in $(seq 200); do
-    grep -q "announce renewed code tables" "$log0" 2>/dev/null &&
-      grep -q "announce renewed code tables" "$log1" 2>/dev/null && break
-    sleep 0.1
-  done
+  renewed() { has_line "announce renewed code tables" "$log0" && has_line "announce renewed code tables" "$log1"; }
+  vska_wait 20 "both editions to announce the renewed code tables" renewed
   # The quote servers go away: the reconnection window rises above the
   # connection icon of the window on top.
   # First the one VSKAControl chose: it moves to the other instance.
@@ -229,25 +210,19 @@ inside='
   fi
   if [ -n "$first_pid" ] && [ -n "$last_pid" ]; then
     kill -TERM "$first_pid" 2>/dev/null
-    for _ in $(seq 200); do
-      grep -q "connect hq server succ!Addr=127.0.0.1:$other_port" "$log0" 2>/dev/null && break
-      sleep 0.1
-    done
+    vska_wait 20 "VSKAControl to connect to the other quote server 127.0.0.1:$other_port" \
+      has_line "connect hq server succ!Addr=127.0.0.1:$other_port" "$log0"
     kill -TERM "$last_pid" 2>/dev/null
-    for _ in $(seq 50); do
-      grep -q "OnNetConnectChanged 已断开" "$log1" 2>/dev/null && break
-      sleep 0.1
-    done
+    vska_wait 5 "VSKATrial to report the lost quote connection" has_line "OnNetConnectChanged 已断开" "$log1"
     sleep 1
     import -window root "$reconnect_shot" 2>/dev/null
   fi
   for i in 0 1; do kill -TERM "${pids[$i]}"; done
-  for _ in $(seq 100); do
-    alive=0
-    for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" -eq 0 ] && break
-    sleep 0.1
-  done
+  none_runs() {
+    for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && return 1; done
+    return 0
+  }
+  vska_wait 10 "both editions to end after SIGTERM" none_runs
   for p in "${pids[@]}"; do
     if kill -0 "$p" 2>/dev/null; then
       stop_all
@@ -267,7 +242,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= timeout 80 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 80 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" program-xvfb "$debug" "${logs[0]}" "${logs[1]}" "${shots[0]}" "${shots[1]}" \
   "$boss_shot" "$reconnect_shot" "${vska_sim_pids[1]:-} ${vska_quote2_pid:-}" "$restored_shot" \
   "$vska_quote_port $vska_quote_port2" \
@@ -436,16 +411,16 @@ done
 if [ -n "$vska_sio_port" ]; then
   connects="$(grep -c '"event":"connect","nsp":"/client"' "$work/sio.out" || true)"
   [ "$connects" -ge 2 ] || fail "the push peer saw $connects namespace connect(s), expected one per edition"
-  # The token went in the auth payload, and no log line holds it.
+  # The token went in the connection query, and no log line holds it.
   token="$(python3 - "$work/sio.out" <<'PY'
 import base64, json, sys
 for line in open(sys.argv[1]):
     if line.startswith("{") and '"connect"' in line:
-        print(base64.b64decode(json.loads(line)["auth"].get("userToken", "")).decode())
+        print(base64.b64decode(json.loads(line)["query"].get("userToken", "")).decode())
         break
 PY
 )"
-  [ -n "$token" ] || fail "the push peer got no token in the auth payload"
+  [ -n "$token" ] || fail "the push peer got no token in the connection query"
   for i in 0 1; do
     qlog="$(dirname "${logs[$i]}")/qnet.log"
     grep -q "sioclient::SioSession::on_connected|socket io connected:/client" "$qlog" ||

@@ -18,6 +18,7 @@
 # opens over it (nav_hq_line_switch.png). Then it sends
 # SIGTERM and requires the ordered shutdown and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
+# Screenshots: nav_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -28,7 +29,7 @@ screen="-screen 0 1280x800x24"
 stage=navigation-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 # The simulators' demo sign-in is the user centre's demo account, so page
 # 自选 shows its two seeded groups.
 vska_xvfb_stage_start "$root" "$debug" "$out" "nav_*.png" nav
@@ -59,52 +60,39 @@ inside='
   }
   # The connection status is the last line of the batch that logs the
   # buttons; before it the log may hold only part of the batch.
-  for _ in $(seq 50); do
-    grep -q "\[MainPanel\] connection status screen rect\[" "$log" && break
-    sleep 0.1
-  done
+  vska_wait 5 "the connection status position, the last of the button batch" \
+    has_line "\[MainPanel\] connection status screen rect\["
   [ -n "$(positions)" ] || { echo "no navigation button positions in client.log" >"$status"; stop 5; }
 
   # The 沪深 list: a click on its 涨幅 header sorts it, the wheel scrolls
   # it; $1 is the screenshot to write once the sorted list shows quotes.
   hs_list() {
     header_re="\[MarketHushenPanel\] grid header\[涨幅\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\]\."
-    rect=""
-    for _ in $(seq 50); do
-      rect="$(sed -n "s/.*$header_re.*/\1 \2 \3 \4/p" "$log" | tail -n 1)"
-      [ -n "$rect" ] && break
-      sleep 0.1
-    done
+    vska_wait 5 "the position of the 涨幅 header of the 沪深 list" has_line "$header_re"
+    rect="$(sed -n "s/.*$header_re.*/\1 \2 \3 \4/p" "$log" | tail -n 1)"
     [ -n "$rect" ] || { echo "no 涨幅 header position of the 沪深 list in client.log" >"$status"; return 1; }
     read -r hl ht hr hb <<<"$rect"
     # Quotes first: the list subscribed and the simulator pushed some.
-    for _ in $(seq 80); do
-      grep -q "\[MarketHushenHangqingBaojiaPanel\] list type\[[0-9]*\] rows\[[1-9][0-9]*\]" "$log" &&
-        grep -q "GridModelHSHQ::StartGetData|" "$log" &&
-        grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null && break
-      sleep 0.1
-    done
+    quoted() {
+      has_line "\[MarketHushenHangqingBaojiaPanel\] list type\[[0-9]*\] rows\[[1-9][0-9]*\]" &&
+        has_line "GridModelHSHQ::StartGetData|" &&
+        grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null
+    }
+    vska_wait 8 "rows of the 沪深 list, its subscription and the simulator'"'"'s first quotes" quoted
     grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null ||
       { echo "the simulator pushed no quotes for the 沪深 list" >"$status"; return 1; }
     xdotool mousemove $(( (hl + hr) / 2 )) $(( (ht + hb) / 2 )) click 1
-    for _ in $(seq 50); do
-      grep -q "\[MarketHushenPanel\] grid sorted by column\[2\]" "$log" && break
-      sleep 0.1
-    done
-    grep -q "\[MarketHushenPanel\] grid sorted by column\[2\]" "$log" ||
+    wait_line "\[MarketHushenPanel\] grid sorted by column\[2\]" 50 ||
       { echo "the 沪深 list did not sort after the click on its header" >"$status"; return 1; }
     xdotool mousemove $(( (hl + hr) / 2 )) $(( hb + 150 )) click 5 click 5
     xdotool mousemove 1270 790
     # Two more rounds of quotes, then the picture.
-    sleep 2.5
+    wait_rounds 2 10 QUOTES
+    sleep 0.5
     import -window root "$1" 2>/dev/null
     # A right click on a row opens the quote menu of the common grid.
     xdotool mousemove $(( (hl + hr) / 2 )) $(( hb + 45 )) click 3
-    for _ in $(seq 50); do
-      grep -q "\[CMenuHQ\] quote menu of \[" "$log" && break
-      sleep 0.1
-    done
-    grep -q "\[CMenuHQ\] quote menu of \[" "$log" ||
+    wait_line "\[CMenuHQ\] quote menu of \[" 50 ||
       { echo "no quote menu after a right click on a row of the 沪深 list" >"$status"; return 1; }
     sleep 0.5
     import -window root "$(dirname "$1")/nav_3_grid_menu.png" 2>/dev/null
@@ -113,16 +101,12 @@ inside='
     sleep 0.3
   }
   # The first painted screen: a bare screen has a colour or two.
-  prev=""
-  for _ in $(seq 50); do
-    if import -window root "$work/start.png" 2>/dev/null &&
-       [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ]; then
-      prev="$(identify -format %# "$work/start.png")"
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$prev" ] || stop 3
+  painted() {
+    import -window root "$work/start.png" 2>/dev/null &&
+      [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ]
+  }
+  vska_wait 20 "a painted window on the screen" painted || stop 3
+  prev="$(identify -format %# "$work/start.png")"
 
   mapfile -t buttons < <(positions | awk -v menus="$menus" "index(menus, \" \" \$1 \" \") == 0 && \$1 != \"home_btn\"")
   home="$(positions | awk "\$1 == \"home_btn\"")"
@@ -134,13 +118,9 @@ inside='
     xdotool mousemove $(( (left + right) / 2 )) $(( (top + bottom) / 2 )) click 1
     # Away from the bar, so no hover colour is in the picture.
     xdotool mousemove 1270 790
-    type=""
-    for _ in $(seq 50); do
-      type="$(grep "$switch_re" "$log" | sed -n "$((before + 1))s/.*type\[\([0-9]*\)\].*/\1/p")"
-      [ -n "$type" ] && break
-      alive || break
-      sleep 0.1
-    done
+    switched() { [ "$(grep -c "$switch_re" "$log" || true)" -gt "$before" ]; }
+    vska_wait --while alive 5 "the page switch line after the click on $name" switched
+    type="$(grep "$switch_re" "$log" | sed -n "$((before + 1))s/.*type\[\([0-9]*\)\].*/\1/p")"
     if [ -z "$type" ]; then
       echo "no page switch line after clicking $name" >"$status"
       stop 6
@@ -148,17 +128,13 @@ inside='
     # The page is painted on later passes of the UI loop: wait until the
     # screen differs from the page before and holds still.
     shot="$out/nav_${type}_${name}.png"
-    last="" done=0
-    for _ in $(seq 40); do
-      sig="$(shoot "$work/now.png" || true)"
-      if [ -n "$sig" ] && [ "$sig" != "$prev" ] && [ "$sig" = "$last" ]; then
-        done=1
-        break
-      fi
+    last="" sig=""
+    changed_and_still() {
       last="$sig"
-      sleep 0.1
-    done
-    if [ "$done" -ne 1 ]; then
+      sig="$(shoot "$work/now.png" || true)"
+      [ -n "$sig" ] && [ "$sig" != "$prev" ] && [ "$sig" = "$last" ]
+    }
+    if ! vska_wait 15 "page $type ($name) painted and holding still" changed_and_still; then
       cp "$work/now.png" "$shot" 2>/dev/null
       echo "the screen did not change after clicking $name (type $type)" >"$status"
       stop 7
@@ -169,15 +145,13 @@ inside='
       # groups and rows of the current group are in, shoot again when the
       # quotes have painted.
       zxg_re="\[ZxgPlaceholderPanel\] groups\[.*科技.*\] rows\[[1-9]"
-      for _ in $(seq 150); do
-        grep -q "$zxg_re" "$log" && break
-        sleep 0.1
-      done
-      if ! grep -q "$zxg_re" "$log"; then
+      if ! wait_line "$zxg_re" 150; then
         echo "page 自选 showed no seeded watchlist group with rows" >"$status"
         stop 7
       fi
-      sleep 3
+      # Two rounds of quotes for its rows, then the picture.
+      wait_rounds 2 10 QUOTES
+      sleep 1
       sig="$(shoot "$shot" || true)"
     fi
     if [ "$type" = 3 ]; then
@@ -200,11 +174,8 @@ inside='
   wid="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1)"
   [ -n "$wid" ] || bar_fail "no window of the program to narrow"
   xdotool windowsize "$wid" 1024 760
-  for _ in $(seq 50); do
-    tags_line | grep -q "hidden\[[1-9]" && break
-    sleep 0.1
-  done
-  tags_line | grep -q "hidden\[[1-9]" || bar_fail "the tag bar did not overflow at 1024 pixels"
+  overflowed() { tags_line | grep -q "hidden\[[1-9]"; }
+  vska_wait 5 "hidden tags in the tag bar of the narrowed window" overflowed || bar_fail "the tag bar did not overflow at 1024 pixels"
   read -r ml mt mr mb <<<"$(last_rect "\[MainPanel\] page tags shown\[.*more button")"
   [ -n "$mb" ] || bar_fail "no more button position"
   xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 )) click 1
@@ -235,11 +206,8 @@ inside='
   wait_line "\[MainPanel\] page tag\[.*\] closed by its close box\." 50 ||
     bar_fail "a click on a close box closed no tag"
   xdotool mousemove 1270 790
-  for _ in $(seq 50); do
-    [ "$(tags_line)" != "$before" ] && break
-    sleep 0.1
-  done
-  [ "$(tags_line)" != "$before" ] || bar_fail "the tag bar did not change after a tag closed"
+  bar_changed() { [ "$(tags_line)" != "$before" ]; }
+  vska_wait 5 "a changed tag bar line after the close" bar_changed || bar_fail "the tag bar did not change after a tag closed"
   sleep 0.5
   import -window root "$out/nav_tag_closed.png" 2>/dev/null
 
@@ -298,7 +266,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 180 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 180 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

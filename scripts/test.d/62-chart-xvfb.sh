@@ -29,6 +29,7 @@
 # KDJ option adds a KDJ pane to the chart: chart_fs_zbset.png. Then SIGTERM, the ordered
 # shutdown and exit code 0. Skips, saying why, when the tools are missing
 # or no X server can start.
+# Screenshots: chart_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -39,7 +40,7 @@ screen="-screen 0 1280x800x24"
 stage=chart-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "chart_*.png" chart
 status="$work/chart.status"
 # The user store of the run turns the K-line chart's stock comparison on
@@ -69,13 +70,10 @@ inside='
   start_app
   # The number of log lines matching $1, and a wait for more than $2 of them.
   lines() { grep -c "$1" "$log" 2>/dev/null || true; }
+  more_lines() { [ "$(lines "$1")" -gt "$2" ]; }
   wait_more() {
-    for _ in $(seq "$3"); do
-      [ "$(lines "$1")" -gt "$2" ] && return 0
-      alive || return 1
-      sleep 0.1
-    done
-    return 1
+    vska_wait --while alive "$(($3 / 10)).$(($3 % 10))" "more than $2 lines matching \"$1\" in $log" \
+      more_lines "$1" "$2"
   }
   # The points of the chart line last logged, 0 without one.
   chart_points() {
@@ -83,12 +81,8 @@ inside='
       sed -n "s/.*points\[\([0-9]*\)\].*/\1/p" | grep . || echo 0
   }
   wait_ready
-  rect=""
-  for _ in $(seq 50); do
-    rect="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
-    [ -n "$rect" ] && break
-    sleep 0.1
-  done
+  wait_line "navigation button\[nav_hq_hs_btn\]" 50
+  rect="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
   [ -n "$rect" ] || { echo "no position of the 沪深 button in client.log" >"$status"; stop 3; }
   read -r l t r b <<<"$rect"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
@@ -101,20 +95,13 @@ inside='
   xdotool mousemove $(( l + 60 )) $(( (t + b) / 2 )) click --repeat 2 --delay 60 1
   wait_line "\[DetailChartStandIn\] kind\[[13]\] shows" 50 ||
     { echo "the double-click on the first row opened nothing" >"$status"; stop 5; }
-  first=0
-  for _ in $(seq 150); do
-    first="$(chart_points)"
-    [ "$first" -gt 0 ] && break
-    alive || break
-    sleep 0.1
-  done
+  points_over() { [ "$(chart_points)" -gt "$1" ]; }
+  vska_wait --while alive 15 "the chart to paint its minutes" points_over 0
+  first="$(chart_points)"
   [ "$first" -gt 0 ] || { echo "the chart painted no minutes" >"$status"; stop 6; }
   pushed=0
-  for _ in $(seq 150); do
-    [ "$(chart_points)" -gt "$first" ] && { pushed=1; break; }
-    alive || break
-    sleep 0.1
-  done
+  vska_wait --while alive 15 "a pushed minute on the chart (now $first points)" points_over "$first" &&
+    pushed=1
   [ "$pushed" -eq 1 ] ||
     { echo "no pushed minute reached the chart (points stay $first)" >"$status"; stop 7; }
   read -r l t r b <<<"$(last_rect "\[DetailChartStandIn\] chart painted")"
@@ -214,11 +201,7 @@ inside='
   sleep 0.3
   # The minutes come back; a push refused while replaying may make the
   # chart load its day again first.
-  for _ in $(seq 100); do
-    [ "$(chart_points)" -gt 100 ] && break
-    alive || break
-    sleep 0.1
-  done
+  vska_wait --while alive 10 "the chart'"'"'s minutes back after the replay" points_over 100
   [ "$(chart_points)" -gt 100 ] ||
     { echo "the right click left the chart without its minutes" >"$status"; stop 16; }
 
@@ -226,30 +209,22 @@ inside='
   kline_line() { grep "\[DetailChartStandIn\] kline painted" "$log" 2>/dev/null | tail -n 1; }
   kline_bars() { kline_line | sed -n "s/.*bars\[\([0-9]*\)\].*/\1/p" | grep . || echo 0; }
   kline_newest() { kline_line | sed -n "s/.*newest\[\([^]]*\)\].*/\1/p"; }
-  for _ in $(seq 100); do
-    [ "$(kline_bars)" -gt 1 ] && break
-    alive || break
-    sleep 0.1
-  done
+  bars_shown() { [ "$(kline_bars)" -gt 1 ]; }
+  vska_wait --while alive 10 "day bars on the K-line chart" bars_shown
   [ "$(kline_bars)" -gt 1 ] || { echo "the day K-line chart painted no bars" >"$status"; stop 10; }
   newest="$(kline_newest)"
   moved=0
-  for _ in $(seq 100); do
-    [ "$(kline_newest)" != "$newest" ] && { moved=1; break; }
-    alive || break
-    sleep 0.1
-  done
+  newest_moved() { [ "$(kline_newest)" != "$newest" ]; }
+  vska_wait --while alive 10 "a pushed quote to move the newest day bar ($newest)" newest_moved && moved=1
   [ "$moved" -eq 1 ] ||
     { echo "no pushed quote moved the newest day bar (stays $newest)" >"$status"; stop 11; }
   sleep 0.5
   import -window root "$out/chart_kline_day.png" 2>/dev/null
 
   # The K-line chart painted for real: MA on the price pane, VOL and MACD.
-  for _ in $(seq 100); do
-    kline_line | grep -q "panes\[MA,VOL,MACD\] bodies\[[1-9]" && break
-    alive || break
-    sleep 0.1
-  done
+  kline_says() { kline_line | grep -q "$1"; }
+  vska_wait --while alive 10 "the MA, VOL and MACD panes of the K-line chart" \
+    kline_says "panes\[MA,VOL,MACD\] bodies\[[1-9]"
   kline_line | grep -q "panes\[MA,VOL,MACD\] bodies\[[1-9]" ||
     { echo "the day K-line chart painted no MA, VOL and MACD panes" >"$status"; stop 15; }
   sleep 0.3
@@ -278,10 +253,7 @@ inside='
     xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
     sleep 0.2
     xdotool click 1
-    for _ in $(seq 30); do
-      kline_line | grep -q "menuopen\[0\]" && break
-      sleep 0.1
-    done
+    vska_wait 3 "the pane menu to close by its own item" kline_says "menuopen\[0\]"
   fi
 
   # A menu button the chart logs (field $1 of the kline line: zbct the
@@ -310,14 +282,8 @@ inside='
   group_item() { menu_item zbct "$1"; }
   pane_item() { menu_item zbmenu "$1"; }
   formulas() { grep "\[DetailChartStandIn\] kline formulas" "$log" 2>/dev/null | tail -n 1; }
-  wait_formula() {
-    for _ in $(seq 100); do
-      formulas | grep -q "$1" && return 0
-      alive || return 1
-      sleep 0.1
-    done
-    return 1
-  }
+  formula_says() { formulas | grep -q "$1"; }
+  wait_formula() { vska_wait --while alive 10 "the formula line \"$1\"" formula_says "$1"; }
   read -r kl kt kr kb <<<"$(kline_line | sed -n "s/.*screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
   # $1 the item, $2 what the formula line must say, $3 the screenshot, $4
   # the exit code, $5 what it should have drawn, $6 the menu (group_item:
@@ -364,16 +330,12 @@ inside='
   xdotool mousemove $(( kl + kw * 60 / 100 )) $(( kt + kh * 55 / 100 ))
   sleep 0.3
   [ "$(kline_field cross)" = 1 ] || xdotool click --repeat 2 --delay 60 1
-  for _ in $(seq 50); do
-    [ "$(kline_field cross)" = 1 ] && break
-    sleep 0.1
-  done
+  field_is() { [ "$(kline_field "$1")" = "$2" ]; }
+  vska_wait 5 "the K-line crosshair on after the double click" field_is cross 1
   [ "$(kline_field cross)" = 1 ] || { echo "a double click left the K-line crosshair off" >"$status"; stop 12; }
   xdotool mousemove $(( kl + kw * 70 / 100 )) $(( kt + kh * 50 / 100 ))
-  for _ in $(seq 50); do
-    [ "$(kline_field cursor)" -ge 0 ] 2>/dev/null && break
-    sleep 0.1
-  done
+  has_cursor() { [ "$(kline_field cursor)" -ge 0 ] 2>/dev/null; }
+  vska_wait 5 "a cursor bar of the K-line crosshair" has_cursor
   [ "$(kline_field cursor)" -ge 0 ] 2>/dev/null ||
     { echo "the K-line crosshair has no cursor bar" >"$status"; stop 12; }
   sleep 0.5
@@ -397,13 +359,14 @@ inside='
     xdotool mousemove $(( kl + kw * 55 / 100 )) $(( kt + kh * 45 / 100 + $1 ))
     sleep 0.2
   }
-  wait_kline() {
-    for _ in $(seq "${2:-50}"); do
-      kline_line | grep -q "$1" && return 0
-      alive || return 1
-      nudge $(( RANDOM % 7 ))
-    done
+  kline_nudged() {
+    kline_says "$1" && return 0
+    nudge $(( RANDOM % 7 ))
     return 1
+  }
+  wait_kline() {
+    vska_wait --while alive "$(( ${2:-50} * 3 / 10 ))" "the K-line line to say \"$1\" (the pointer nudged)" \
+      kline_nudged "$1"
   }
   wait_more "\[DetailChartStandIn\] kline right menu item\[画线工具\]" "$items" 50 ||
     { echo "the K-line menu logged no 画线工具" >"$status"; stop 22; }
@@ -483,11 +446,8 @@ inside='
   sleep 0.3
   # Cells of 60 x 30 px from the top left of the chart: the ninth is the week.
   xdotool mousemove $(( kl + 8 * 60 + 30 )) $(( kt + 15 )) click 1
-  for _ in $(seq 100); do
-    [ "$(kline_field period)" = 7 ] && [ "$(kline_bars)" -gt 1 ] && break
-    alive || break
-    sleep 0.1
-  done
+  week_bars() { field_is period 7 && bars_shown; }
+  vska_wait --while alive 10 "week bars after the click on the period strip" week_bars
   [ "$(kline_field period)" = 7 ] && [ "$(kline_bars)" -gt 1 ] ||
     { echo "the period strip did not switch to week bars" >"$status"; stop 14; }
   xdotool mousemove $(( kl + kw * 50 / 100 )) $(( kb + 40 ))
@@ -519,7 +479,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

@@ -4,8 +4,8 @@
 # behaviour is "exit", so the program asks), requires the 380 x 200
 # confirmation to appear, clicks its Cancel and requires the program to keep
 # running with the cancel line in client.log; then SIGTERM and exit code 0.
-# Screenshots: <build>/xvfb/close_0_main.png, close_1_ask.png, close_2_kept.png.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: close_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -16,7 +16,7 @@ screen="-screen 0 1280x800x24"
 stage=close-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "close_*.png" close
 
 # Exit codes: 0 done, 2 no ready line, 3 no painted window, 5 no dialog
@@ -27,37 +27,28 @@ inside='
   bin="$1" log="$2" out="$3"
   start_app
   wait_ready
-  main=""
-  for _ in $(seq 100); do
-    main="$(shoot "$out/close_0_main.png")" &&
-      [ "$(identify -format %k "$out/close_0_main.png")" -gt 16 ] && break
-    main=""
-    sleep 0.1
-  done
-  [ -n "$main" ] || stop 3
+  painted() {
+    shoot "$out/close_0_main.png" >/dev/null &&
+      [ "$(identify -format %k "$out/close_0_main.png")" -gt 16 ]
+  }
+  vska_wait 30 "a painted main window on the screen" painted || stop 3
   sleep 1
   main="$(shoot "$out/close_0_main.png")"
   # The × is the last button of the 32-pixel title bar.
   xdotool mousemove 1265 16 click 1
   xdotool mousemove 640 790
-  asked=0
-  for _ in $(seq 50); do
-    sleep 0.2
-    now="$(shoot "$out/close_1_ask.png")" || continue
-    if [ "$now" != "$main" ]; then asked=1; break; fi
-  done
-  [ "$asked" -eq 1 ] || stop 5
+  screen_changed() {
+    local now
+    now="$(shoot "$out/close_1_ask.png")" && [ "$now" != "$main" ]
+  }
+  vska_wait 25 "the confirmation on the screen after the click on ×" screen_changed || stop 5
   sleep 0.5
   shoot "$out/close_1_ask.png" >/dev/null
   # The dialog is centred on the window: Cancel is the right one of the two
   # buttons of its bottom row.
   xdotool mousemove 760 471 click 1
   xdotool mousemove 640 790
-  for _ in $(seq 50); do
-    grep -q "退出操作在退出对话框中被中止" "$log" && break
-    sleep 0.1
-  done
-  grep -q "退出操作在退出对话框中被中止" "$log" || stop 6
+  wait_line "退出操作在退出对话框中被中止" 50 || stop 6
   sleep 1
   alive || exit 6
   shoot "$out/close_2_kept.png" >/dev/null
@@ -67,7 +58,7 @@ inside='
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 60 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 60 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

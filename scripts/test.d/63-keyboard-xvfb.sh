@@ -12,6 +12,7 @@
 # "[MainPanel] detail switch" line and writes kbsearch_open.png.
 # Then it sends SIGTERM and requires the ordered shutdown and exit code 0.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: kbsearch_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -22,7 +23,7 @@ screen="-screen 0 1280x800x24"
 stage=keyboard-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "kbsearch_*.png" kbsearch
 status="$work/kb.status"
 # The hosted home page: it asks for the keyboard as greedily as a page can.
@@ -55,33 +56,23 @@ inside='
   bin="$1" log="$2" out="$3" status="$4" work="$5"
   start_app
   wait_ready
-  for _ in $(seq 50); do
-    if import -window root "$work/start.png" 2>/dev/null &&
-       [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ]; then
-      break
-    fi
-    sleep 0.2
-  done
-  [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ] || stop 3
+  painted() {
+    import -window root "$work/start.png" 2>/dev/null &&
+      [ "$(identify -format %k "$work/start.png" 2>/dev/null || echo 0)" -gt 16 ]
+  }
+  vska_wait 25 "a painted main window on the screen" painted || stop 3
   # The code tables are renewed after the first init; the index is built
   # again then.
-  for _ in $(seq 100); do
-    grep -q "announce renewed code tables" "$log" && break
-    sleep 0.1
-  done
+  wait_line "announce renewed code tables" 100
+  # The index is built again without a line of its own: a while for it.
   sleep 2
   # The home page paints over the panel (its background at the panel
   # centre), and has asked for the keyboard by then.
-  home=0
-  for _ in $(seq 100); do
-    if import -window root "$work/home.png" 2>/dev/null &&
-       [ "$(convert "$work/home.png" -format "%[hex:p{640,450}]" info: 2>/dev/null | cut -c1-6)" = "E8F1F4" ]; then
-      home=1
-      break
-    fi
-    sleep 0.2
-  done
-  [ "$home" -eq 1 ] || { echo "the hosted home page did not show over the home panel" >"$status"; stop 7; }
+  home_shown() {
+    import -window root "$work/home.png" 2>/dev/null &&
+      [ "$(convert "$work/home.png" -format "%[hex:p{640,450}]" info: 2>/dev/null | cut -c1-6)" = "E8F1F4" ]
+  }
+  vska_wait 40 "the hosted home page over the home panel (E8F1F4 at 640,450)" home_shown || { echo "the hosted home page did not show over the home panel" >"$status"; stop 7; }
   sleep 1
   # No window manager gives the focus: the keys go to the window under the
   # pointer, here the main window with its page. There is no click: one
@@ -92,12 +83,9 @@ inside='
   xdotool mousemove 640 450
   sleep 0.5
   xdotool type --delay 50 6
-  wiz=""
-  for _ in $(seq 50); do
-    wiz="$(xdotool search --onlyvisible --name keyboard_search_frame 2>/dev/null | head -n 1)"
-    [ -n "$wiz" ] && break
-    sleep 0.1
-  done
+  wizard() { xdotool search --onlyvisible --name keyboard_search_frame >/dev/null 2>&1; }
+  vska_wait 5 "a visible keyboard_search_frame window after typing 6" wizard
+  wiz="$(xdotool search --onlyvisible --name keyboard_search_frame 2>/dev/null | head -n 1)"
   [ -n "$wiz" ] || { echo "no visible keyboard_search_frame window after typing 6" >"$status"; stop 5; }
   sleep 1
   import -window root "$out/kbsearch_6.png" 2>/dev/null
@@ -108,11 +96,7 @@ inside='
   sleep 0.3
   import -window root "$work/hover.png" 2>/dev/null
   xdotool click 1
-  for _ in $(seq 50); do
-    grep -q "\[MainPanel\] detail switch" "$log" && break
-    sleep 0.1
-  done
-  grep -q "\[MainPanel\] detail switch" "$log" ||
+  wait_line "\[MainPanel\] detail switch" 50 ||
     { echo "no \"[MainPanel] detail switch\" line after Enter" >"$status"; stop 6; }
   sleep 1
   import -window root "$out/kbsearch_open.png" 2>/dev/null
@@ -123,7 +107,7 @@ inside='
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 60 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 60 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

@@ -7,6 +7,7 @@
 # the chart's crosshair notifications and a changed picture under the mouse
 # (the crosshair and its tip), and writes <build>/xvfb/gallery_charts.png.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: gallery_charts.png gallery_charts_headless.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -38,9 +39,9 @@ fi
 grep -q "custom controls registered (45)" "$out/gallery_headless.log" ||
   { echo "$stage: FAILED: skin_viewer did not register the twelve chart controls, five dialog controls and 28 layout controls"; exit 1; }
 
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify compare || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify compare || exit 0
 
-work="$(mktemp -d /tmp/vska-gallery.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-gallery.XXXXXX")"
 passed=0
 finish() {
   [ "$passed" -eq 1 ] && rm -rf "$work"
@@ -55,31 +56,19 @@ status="$work/status"
 # notification, 7 the picture did not change under the mouse, 4 no exit
 # after SIGTERM; otherwise the viewer's own code.
 inside='
+  source "$VSKA_XVFB_INSIDE"
   bin="$1" zip="$2" viewer_out="$3" shot="$4" status="$5" work="$6"
+  # The waits read the viewer'"'"'s output.
+  log="$viewer_out"
   "$bin" --window "$zip" IDR_TEST_CHART_GALLERY_XML 1280 800 >"$viewer_out" 2>&1 &
   app=$!
-  stop() {
-    kill -KILL "$app" 2>/dev/null
-    exit "$1"
-  }
-  alive() { kill -0 "$app" 2>/dev/null; }
-  for _ in $(seq 100); do
-    grep -q "skin_viewer | ready" "$viewer_out" 2>/dev/null && break
-    alive || break
-    sleep 0.1
-  done
-  grep -q "skin_viewer | ready" "$viewer_out" 2>/dev/null || stop 2
+  wait_line "skin_viewer | ready" 100 || stop 2
 
-  painted=0
-  for _ in $(seq 50); do
-    if import -window root "$work/before.png" 2>/dev/null &&
-       [ "$(identify -format %k "$work/before.png" 2>/dev/null || echo 0)" -gt 64 ]; then
-      painted=1
-      break
-    fi
-    sleep 0.1
-  done
-  [ "$painted" -eq 1 ] || stop 3
+  painted() {
+    import -window root "$work/before.png" 2>/dev/null &&
+      [ "$(identify -format %k "$work/before.png" 2>/dev/null || echo 0)" -gt 64 ]
+  }
+  vska_wait 15 "a painted gallery window on the screen" painted || stop 3
 
   rect="$(sed -n "s/.*control\[gallery_line\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p" "$viewer_out" | head -n 1)"
   [ -n "$rect" ] || { echo "no screen rect of gallery_line" >"$status"; stop 5; }
@@ -96,42 +85,24 @@ inside='
   xdotool mousemove $(( x + 6 )) "$y"
   sleep 0.1
   xdotool mousemove $(( x + 12 )) $(( y + 2 ))
-  shown=0
-  for _ in $(seq 50); do
-    if grep -q "notify\[mousemove_when_drawcross\] sender\[gallery_line\] wParam\[[0-9]*\] lParam\[1\]" "$viewer_out"; then
-      shown=1
-      break
-    fi
-    sleep 0.1
-  done
-  [ "$shown" -eq 1 ] || { echo "no crosshair notification of gallery_line after the double click" >"$status"; stop 6; }
+  wait_line "notify\[mousemove_when_drawcross\] sender\[gallery_line\] wParam\[[0-9]*\] lParam\[1\]" 50 || { echo "no crosshair notification of gallery_line after the double click" >"$status"; stop 6; }
   # The picture under the mouse: the crosshair and the tip box.
-  changed=0
-  for _ in $(seq 40); do
-    sleep 0.1
-    import -window root "$shot" 2>/dev/null || continue
-    region="140x90+$(( x + 12 ))+$(( y + 2 ))"
+  region="140x90+$(( x + 12 ))+$(( y + 2 ))"
+  tip_drawn() {
+    local diff
+    import -window root "$shot" 2>/dev/null || return 1
     diff="$(compare -metric AE "$work/before.png[$region]" "$shot[$region]" null: 2>&1 || true)"
     diff="${diff%% *}"
-    if [ -n "$diff" ] && [ "${diff%.*}" -gt 400 ] 2>/dev/null; then
-      changed=1
-      break
-    fi
-  done
-  [ "$changed" -eq 1 ] || { echo "the picture under the mouse did not change (crosshair tip not drawn)" >"$status"; stop 7; }
+    [ -n "$diff" ] && [ "${diff%.*}" -gt 400 ] 2>/dev/null
+  }
+  vska_wait 15 "the crosshair and its tip under the mouse ($region)" tip_drawn || { echo "the picture under the mouse did not change (crosshair tip not drawn)" >"$status"; stop 7; }
   echo "$x $y" >"$work/hover.txt"
 
-  kill -TERM "$app"
-  for _ in $(seq 100); do
-    alive || break
-    sleep 0.1
-  done
-  alive && stop 4
-  wait "$app"
+  term_app
 '
 
 set +e
-GDK_BACKEND=x11 NO_AT_BRIDGE=1 timeout 60 xvfb-run -a -s "$screen" \
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 60 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$zip" "$viewer_out" "$shot" "$status" "$work"
 rc=$?
 set -e

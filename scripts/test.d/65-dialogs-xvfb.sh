@@ -10,6 +10,7 @@
 # store's fixture (dialogs_stock_picker.png), moving on with SIGUSR1, and
 # requires the program's exit code 0. Skips, saying why, when the tools are
 # missing or no X server can start.
+# Screenshots: dialogs_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -23,13 +24,13 @@ screen="-screen 0 1280x800x24"
 stage=dialogs-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 vska_build_skin_viewer "$root" "$debug"
 
 mkdir -p "$out"
 for n in "${names[@]}"; do rm -f "$out/dialogs_$n.png"; done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-work="$(mktemp -d /tmp/vska-dialogs.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-dialogs.XXXXXX")"
 passed=0
 finish() {
   [ "$passed" -eq 1 ] && rm -rf "$work"
@@ -44,6 +45,7 @@ log="$work/client.log"
 # shown, 7 no exit after the last window, 8 a screenshot failed; otherwise
 # the viewer's own code.
 inside='
+  source "$VSKA_XVFB_INSIDE"
   bin="$1" zip="$2" viewer_out="$3" log="$4" fixture="$5" out="$6"
   "$bin" --dialogs "$zip" "$log" "$fixture" >"$viewer_out" 2>&1 &
   app=$!
@@ -52,12 +54,7 @@ inside='
     exit "$1"
   }
   wait_for() {  # pattern file tenths
-    for _ in $(seq "$3"); do
-      grep -q "$1" "$2" 2>/dev/null && return 0
-      kill -0 "$app" 2>/dev/null || return 1
-      sleep 0.1
-    done
-    return 1
+    vska_wait --while alive "$(($3 / 10)).$(($3 % 10))" "a line matching \"$1\" in $2" has_line "$1" "$2"
   }
   rect_re="\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\]"
   shoot() {  # name l t r b: the screen part, once painted
@@ -84,16 +81,12 @@ inside='
     i=$(( i + 1 ))
   done
   kill -USR1 "$app"
-  for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app" 2>/dev/null && stop 7
+  vska_wait 10 "skin_viewer to end after the last window" ended || stop 7
   wait "$app"
 '
 
 set +e
-GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= timeout 90 xvfb-run -a -s "$screen" \
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$zip" "$viewer_out" "$log" "$fixture" "$out" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

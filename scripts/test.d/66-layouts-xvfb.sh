@@ -10,6 +10,7 @@
 # with the calendar open, clicks a day of the first row and requires
 # "data_time_ex_notify_set_time" from the edit.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: gallery_layouts.png gallery_layouts_headless.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -38,9 +39,9 @@ fi
 grep -q "gallery layouts filled: 3" "$out/gallery_layouts_headless.log" ||
   { echo "$stage: FAILED: the layout gallery's carousel, tiles and date edit were not filled"; exit 1; }
 
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 
-work="$(mktemp -d /tmp/vska-layouts.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-layouts.XXXXXX")"
 passed=0
 finish() {
   [ "$passed" -eq 1 ] && rm -rf "$work"
@@ -55,30 +56,18 @@ status="$work/status"
 # calendar is not above the edit, 8 no date notification after a day
 # click, 4 no exit after SIGTERM.
 inside='
+  source "$VSKA_XVFB_INSIDE"
   bin="$1" zip="$2" viewer_out="$3" shot="$4" status="$5" work="$6"
+  # The waits read the viewer'"'"'s output.
+  log="$viewer_out"
   "$bin" --window "$zip" IDR_TEST_LAYOUT_GALLERY_XML 1280 800 >"$viewer_out" 2>&1 &
   app=$!
-  stop() {
-    kill -KILL "$app" 2>/dev/null
-    exit "$1"
+  wait_line "skin_viewer | ready" 100 || stop 2
+  painted() {
+    import -window root "$work/before.png" 2>/dev/null &&
+      [ "$(identify -format %k "$work/before.png" 2>/dev/null || echo 0)" -gt 64 ]
   }
-  alive() { kill -0 "$app" 2>/dev/null; }
-  for _ in $(seq 100); do
-    grep -q "skin_viewer | ready" "$viewer_out" 2>/dev/null && break
-    alive || break
-    sleep 0.1
-  done
-  grep -q "skin_viewer | ready" "$viewer_out" 2>/dev/null || stop 2
-  painted=0
-  for _ in $(seq 50); do
-    if import -window root "$work/before.png" 2>/dev/null &&
-       [ "$(identify -format %k "$work/before.png" 2>/dev/null || echo 0)" -gt 64 ]; then
-      painted=1
-      break
-    fi
-    sleep 0.1
-  done
-  [ "$painted" -eq 1 ] || stop 3
+  vska_wait 15 "a painted gallery window on the screen" painted || stop 3
 
   rect="$(sed -n "s/.*control\[gallery_date\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p" "$viewer_out" | head -n 1)"
   [ -n "$rect" ] || { echo "no screen rect of gallery_date" >"$status"; stop 5; }
@@ -86,12 +75,8 @@ inside='
   xdotool mousemove $(( (left + right) / 2 )) $(( (top + bottom) / 2 ))
   sleep 0.2
   xdotool click 1
-  cal=""
-  for _ in $(seq 50); do
-    cal="$(sed -n "s/.*calendar screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p" "$viewer_out" | head -n 1)"
-    [ -n "$cal" ] && break
-    sleep 0.1
-  done
+  wait_line "calendar screen rect\[" 50
+  cal="$(sed -n "s/.*calendar screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p" "$viewer_out" | head -n 1)"
   [ -n "$cal" ] || { echo "no calendar opened by the click on the date edit" >"$status"; stop 6; }
   read -r cl ct cr cb <<<"$cal"
   [ "$cb" -le "$top" ] || { echo "the calendar [$cal] is not above the edit (top $top)" >"$status"; stop 7; }
@@ -103,27 +88,13 @@ inside='
   xdotool mousemove $(( cl + 6 + 34 + 17 )) $(( ct + 6 + 26 + 22 + 13 ))
   sleep 0.2
   xdotool click 1
-  got=0
-  for _ in $(seq 50); do
-    if grep -q "notify\[data_time_ex_notify_set_time\] sender\[gallery_date\]" "$viewer_out"; then
-      got=1
-      break
-    fi
-    sleep 0.1
-  done
-  [ "$got" -eq 1 ] || { echo "no data_time_ex_notify_set_time after the day click" >"$status"; stop 8; }
+  wait_line "notify\[data_time_ex_notify_set_time\] sender\[gallery_date\]" 50 || { echo "no data_time_ex_notify_set_time after the day click" >"$status"; stop 8; }
 
-  kill -TERM "$app"
-  for _ in $(seq 100); do
-    alive || break
-    sleep 0.1
-  done
-  alive && stop 4
-  wait "$app"
+  term_app
 '
 
 set +e
-GDK_BACKEND=x11 NO_AT_BRIDGE=1 timeout 60 xvfb-run -a -s "$screen" \
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 60 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$zip" "$viewer_out" "$shot" "$status" "$work"
 rc=$?
 set -e

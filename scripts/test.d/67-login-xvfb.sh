@@ -13,6 +13,7 @@
 # main window still comes up. custom.xml must hold the token sealed, never
 # in clear. Each run ends on SIGTERM with the ordered shutdown and exit 0.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: login_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -23,7 +24,7 @@ screen="-screen 0 1280x800x24"
 stage=login-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 export VSKA_WAPI_DEMO=0
 vska_xvfb_stage_start "$root" "$debug" "$out" "login_*.png" login
 status="$work/login.status"
@@ -105,7 +106,7 @@ PY
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$vska_wapi_port" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

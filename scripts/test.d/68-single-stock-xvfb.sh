@@ -4,7 +4,8 @@
 # simulator runs the live market), opens 沪深A股 by its navigation button,
 # writes <build>/xvfb/ss_list.png, selects a row and presses Enter: the
 # single-stock page must log its header's screen rectangle with a price;
-# ss_page_1.png and 3 s later ss_page_2.png follow, and the header's crops
+# ss_page_1.png and, two rounds of the live market later, ss_page_2.png
+# follow, and the header's crops
 # must differ with quote rounds between them. F8 twice shows the day
 # K-line (view kind 2, period 0): ss_kline.png. Once the page logs today's
 # money flow, its switch opens the analysis area on the money-flow view:
@@ -19,6 +20,7 @@
 # trade-details view with the tick column: ss_trade_details.png. Ends with SIGTERM and
 # the ordered shutdown. Skips, saying why, when the tools are missing or no
 # X server can start.
+# Screenshots: ss_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -29,7 +31,7 @@ screen="-screen 0 1280x800x24"
 stage=single-stock-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert compare || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "ss_*.png" ss
 status="$work/ss.status"
 # The indicator files come from the web-API server's file CDN too.
@@ -66,12 +68,8 @@ inside='
   header_code() { header_line | sed -n "s/.*code\[\([0-9]*\)\].*/\1/p"; }
   quoted() { header_line | grep -q "price\[[0-9][0-9.]*\]"; }
   wait_ready
-  button=""
-  for _ in $(seq 50); do
-    button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
-    [ -n "$button" ] && break
-    sleep 0.1
-  done
+  wait_line "navigation button\[nav_hq_hs_btn\]" 50
+  button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
   [ -n "$button" ] || { echo "no position of nav_hq_hs_btn in client.log" >"$status"; stop 3; }
   read -r l t r b <<<"$button"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
@@ -80,10 +78,8 @@ inside='
     wait_line "\[MarketHushenPanel\] grid top row\[[0-9]*\] of \[[1-9][0-9]*\]" 300 ||
     { echo "the 沪深 list shows no rows" >"$status"; stop 5; }
   read -r gl gt gr gb <<<"$(last_rect "\[MarketHushenPanel\] grid screen rect\[")"
-  for _ in $(seq 80); do
-    grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null && break
-    sleep 0.1
-  done
+  live() { grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null; }
+  vska_wait 8 "a round of the live market from the quote simulators" live
   sleep 1
   shoot "$out/ss_list.png" >/dev/null
   read -r hl ht hr hb <<<"$(last_rect "\[MarketHushenPanel\] grid header\[")"
@@ -96,20 +92,19 @@ inside='
   xdotool key Return
   wait_line "\[MainPanel\] detail switch stock market\[[0-9]*\] code\[[0-9]*\] entry\[[1-9][0-9]*\] shown" 50 ||
     { echo "Enter on a row opened no single-stock page" >"$status"; stop 6; }
-  for _ in $(seq 150); do
-    quoted && break
-    sleep 0.1
-  done
+  vska_wait --while alive 15 "a price in the single-stock header" quoted
   quoted || { echo "the single-stock header shows no price" >"$status"; stop 6; }
   first_code="$(header_code)"
   sleep 1
   read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
   crop="$((pr - pl))x$((pb - pt))+$pl+$pt"
   shoot "$out/ss_page_1.png" >/dev/null
-  before="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
-  sleep 3
+  before="$(count_lines "^LIVE " "$work/quote.out" "$work/quote2.out")"
+  # Two more rounds of the live market, then the second picture.
+  wait_rounds 2 10 LIVE
+  sleep 0.5
   shoot "$out/ss_page_2.png" >/dev/null
-  after="$(cat "$work/quote.out" "$work/quote2.out" 2>/dev/null | grep -c "^LIVE " || true)"
+  after="$(count_lines "^LIVE " "$work/quote.out" "$work/quote2.out")"
   [ "$after" -gt "$before" ] || { echo "no quote rounds between the pictures" >"$status"; stop 7; }
   diff_px="$(crop_diff "$out/ss_page_1.png" "$out/ss_page_2.png" "$crop")"
   [ -n "$diff_px" ] && [ "$diff_px" != "0" ] ||
@@ -131,10 +126,8 @@ inside='
   # The analysis area: the money flow of the day has reached the view; its switch
   # opens the area on the money-flow page.
   mflow_line() { grep "\[SingleStockPanel\] money flow code\[$first_code\] days\[1\] history\[[1-9][0-9]*\] inflow\[[0-9]" "$log" 2>/dev/null | tail -n 1; }
-  for _ in $(seq 100); do
-    [ -n "$(mflow_line)" ] && break
-    sleep 0.1
-  done
+  has_mflow() { [ -n "$(mflow_line)" ]; }
+  vska_wait --while alive 10 "the day'"'"'s money flow with its history on the page" has_mflow
   [ -n "$(mflow_line)" ] || { echo "no money flow of the day and its history reached the page" >"$status"; stop 10; }
   read -r sl st sr sb <<<"$(mflow_line | sed -n "s/.*switch screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
   [ -n "$sb" ] && [ "$sr" -gt "$sl" ] || { echo "no position of the analysis switch" >"$status"; stop 10; }
@@ -163,11 +156,12 @@ inside='
   xdotool key Next
   wait_line "SwitchStockFromSingleDetail next\[0\]" 30 ||
     { echo "Page Down made no step" >"$status"; stop 9; }
-  for _ in $(seq 100); do
-    code="$(header_code)"
-    [ -n "$code" ] && [ "$code" != "$first_code" ] && quoted && break
-    sleep 0.1
-  done
+  next_quoted() {
+    local now
+    now="$(header_code)"
+    [ -n "$now" ] && [ "$now" != "$first_code" ] && quoted
+  }
+  vska_wait --while alive 10 "the next stock (not $first_code) quoted in the header" next_quoted
   code="$(header_code)"
   [ -n "$code" ] && [ "$code" != "$first_code" ] && quoted ||
     { echo "Page Down did not quote the next stock (header: $(header_line))" >"$status"; stop 9; }
@@ -188,11 +182,11 @@ inside='
     { echo "the valuation files of $vid were not written" >"$status"; stop 12; }
   rect_of() { sed -n "s/.* $1 rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p"; }
   page_line() { grep "\[SingleStockPanel\] money flow code\[$code\] " "$log" 2>/dev/null | tail -n 1; }
-  for _ in $(seq 100); do
+  valuation_tab() {
     read -r vl vt vr vb <<<"$(page_line | rect_of "valuation tab")"
-    [ -n "${vb:-}" ] && [ "$vr" -gt "$vl" ] && break
-    sleep 0.1
-  done
+    [ -n "${vb:-}" ] && [ "$vr" -gt "$vl" ]
+  }
+  vska_wait --while alive 10 "the position of the valuation tab of $code" valuation_tab
   [ -n "${vb:-}" ] && [ "$vr" -gt "$vl" ] || { echo "no position of the valuation tab" >"$status"; stop 12; }
   xdotool mousemove $(( (vl + vr) / 2 )) $(( (vt + vb) / 2 )) click 1
   xdotool mousemove 1270 790
@@ -226,7 +220,7 @@ inside='
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" "$root" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
@@ -252,4 +246,8 @@ for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_block_trade ss
 done
 passed=1
 read -r c1 c2 <"$work/codes.txt"
-echo "$stage: passed ($(cat "$work/diff.txt") pixels of the header changed; Page Down went from $c1 to $c2)"
+echo "$stage: passed ($(cat "$work/diff.txt") pixels of the header changed; Page Down went from $c1 to $c2):"
+for shot in ss_list ss_page_1 ss_page_2 ss_kline ss_money_flow ss_block_trade ss_owner_block ss_next \
+  ss_valuation ss_valuation_pe ss_trade_details; do
+  echo "  $out/$shot.png"
+done

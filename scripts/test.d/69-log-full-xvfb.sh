@@ -9,6 +9,7 @@
 # main panel's status bar (found by its colour in the bottom rows of the
 # screen, which the index tickers' red does not match): <build>/xvfb/log_full_notice.png. Then SIGTERM and exit code 0.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: log_full_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -19,7 +20,7 @@ screen="-screen 0 1280x800x24"
 stage=log-full-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "log_full_*.png" logfull
 status="$work/logfull.status"
 
@@ -44,11 +45,7 @@ inside='
   ulimit -S -f unlimited
   trap - XFSZ
   said() { grep -q "log: cannot write .*client.log" "$work/limited.err" 2>/dev/null; }
-  for _ in $(seq 600); do
-    said && break
-    alive || break
-    sleep 0.1
-  done
+  vska_wait --while alive 60 "the line on stderr about the log that cannot be written" said
   said || { echo "no line on stderr about the log (limit $limit KiB)" >"$status"; stop 5; }
   # The notice is the only text of its colour (the index tickers are another
   # red): the bottom rows of the screen must hold some of it, within the
@@ -59,11 +56,8 @@ inside='
       -fill white -opaque "#FF4D4F" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
   }
   shown=0
-  for _ in $(seq 60); do
-    [ "$(notice_pixels)" -gt 50 ] && { shown=1; break; }
-    alive || break
-    sleep 0.5
-  done
+  notice_shown() { [ "$(notice_pixels)" -gt 50 ]; }
+  vska_wait --while alive 60 "the red notice in the bottom rows of the screen" notice_shown && shown=1
   sleep 1
   import -window root "$out/log_full_notice.png" 2>/dev/null
   [ "$shown" -eq 1 ] ||
@@ -77,7 +71,7 @@ inside='
 # the calling session runs Wayland.
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

@@ -13,6 +13,7 @@
 # (account_pages_advert.png) and a second SIGUSR1 closes it; the program
 # must end with 0. Skips, saying why, when the tools are missing or no X
 # server can start.
+# Screenshots: account_pages_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -24,7 +25,7 @@ screen="-screen 0 1280x800x24"
 stage=login-pages-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 if [ ! -x "$bin" ] || [ ! -f "$zip" ]; then
   echo "building login_pages in $debug"
   [ -f "$debug/build.ninja" ] || cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
@@ -34,7 +35,7 @@ fi
 mkdir -p "$out"
 rm -f "$out/account_pages_form.png" "$out/account_pages_register.png" "$out/account_pages_advert.png"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-work="$(mktemp -d /tmp/vska-login-pages.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/vska-login-pages.XXXXXX")"
 passed=0
 trap vska_xvfb_stage_finish EXIT
 vska_start_simulators "$root" "$work"
@@ -45,6 +46,7 @@ log="$work/client.log"
 # shown after the click, 4 no exit after SIGUSR1, 5 no end of the start,
 # 6 no advert, 8 a screenshot failed.
 inside='
+  source "$VSKA_XVFB_INSIDE"
   bin="$1" zip="$2" app_out="$3" log="$4" work="$5" out="$6"
   "$bin" "$zip" "$log" "$work" >"$app_out" 2>&1 &
   app=$!
@@ -53,12 +55,7 @@ inside='
     exit "$1"
   }
   wait_for() {  # pattern file tenths
-    for _ in $(seq "$3"); do
-      grep -q "$1" "$2" 2>/dev/null && return 0
-      kill -0 "$app" 2>/dev/null || return 1
-      sleep 0.1
-    done
-    return 1
+    vska_wait --while alive "$(($3 / 10)).$(($3 % 10))" "a line matching \"$1\" in $2" has_line "$1" "$2"
   }
   rect_re="\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\]"
   shoot() {  # name: the window, once painted
@@ -82,16 +79,12 @@ inside='
   read -r l t r b <<<"$(echo "$line" | sed -n "s/.*window$rect_re.*/\1 \2 \3 \4/p")"
   shoot advert
   kill -USR1 "$app"
-  for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app" 2>/dev/null && stop 4
+  vska_wait 10 "login_pages to end after the second SIGUSR1" ended || stop 4
   wait "$app"
 '
 
 set +e
-GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= timeout 90 xvfb-run -a -s "$screen" \
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$zip" "$app_out" "$log" "$work" "$out" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

@@ -10,6 +10,7 @@
 # page with its panel. Screenshots: <build>/xvfb/web_tag_page.png,
 # web_tag_home.png. Then SIGTERM and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
+# Screenshots: web_engine_page.png web_tag_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -21,7 +22,7 @@ screen="-screen 0 1280x800x24"
 stage=web-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 if [ ! -x "$tests" ]; then
   echo "$stage: building webview_webkit_xvfb_tests"
   cmake --build "$debug" --target webview_webkit_xvfb_tests
@@ -31,7 +32,7 @@ rm -f "$out"/web_engine_page.png
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_WEBKIT_XVFB=1 VSKA_WEBKIT_SHOT="$out/web_engine_page.png" \
-  timeout 120 xvfb-run -a -s "-screen 0 800x600x24" "$tests" >"$out/web_engine_tests.log" 2>&1
+  timeout 120 "$root/scripts/xvfb_run" -s "-screen 0 800x600x24" "$tests" >"$out/web_engine_tests.log" 2>&1
 rc=$?
 set -e
 if [ "$rc" -ne 0 ] || ! grep -q "\[  PASSED  \] 5 tests" "$out/web_engine_tests.log"; then
@@ -82,13 +83,11 @@ inside='
   wait_line "ShowWebTagPanel|title:个人中心" 100 || stop 6
   wait_line "\[WebLayoutPanel\] page command\[user.info\]" 150 || stop 7
   # The page paints over the panel: the screen changes from the page before.
-  shown=0
-  for _ in $(seq 50); do
-    sleep 0.2
-    now="$(shoot "$out/web_tag_page.png")" || continue
-    if [ "$now" != "$before" ]; then shown=1; break; fi
-  done
-  [ "$shown" -eq 1 ] || stop 8
+  screen_changed() {
+    local now
+    now="$(shoot "$out/web_tag_page.png")" && [ "$now" != "$before" ]
+  }
+  vska_wait 20 "the page painted over the panel (a changed screen)" screen_changed || stop 8
   sleep 1
   shoot "$out/web_tag_page.png" >/dev/null
   rm -f "$out/web_tag_before.png"
@@ -97,20 +96,17 @@ inside='
   # Back to the home tag: the page hides with its panel.
   xdotool mousemove 40 106 click 1
   xdotool mousemove 640 790
-  hidden=0
-  for _ in $(seq 50); do
-    sleep 0.2
-    shoot "$out/web_tag_home.png" >/dev/null || continue
-    if [ "$(page_px "$out/web_tag_home.png")" != "F4F1E8" ]; then hidden=1; break; fi
-  done
-  [ "$hidden" -eq 1 ] || stop 9
+  page_hidden() {
+    shoot "$out/web_tag_home.png" >/dev/null && [ "$(page_px "$out/web_tag_home.png")" != "F4F1E8" ]
+  }
+  vska_wait 20 "the page hidden after the switch to the home tag" page_hidden || stop 9
   term_app
   exit $?
 '
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

@@ -15,6 +15,7 @@
 # shows the notice "该功能暂未开放" in the program's message box
 # (account_login_notice.png); its OK closes it. Then SIGTERM and exit 0.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: account_login_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -25,7 +26,7 @@ screen="-screen 0 1280x800x24"
 stage=account-login-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert || exit 0
 export VSKA_WAPI_DEMO=0
 vska_xvfb_stage_start "$root" "$debug" "$out" "account_login_*.png" account-login
 
@@ -141,7 +142,7 @@ inside='
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

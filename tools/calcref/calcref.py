@@ -8,7 +8,9 @@ arithmetic step is done in double and rounded to float32 at once, which gives
 the float32 result of that step exactly (double has more than twice float32's
 precision, so the double rounding is harmless for +, -, *, / and sqrt).
 Comparisons with constants such as 0.000001 are made in double, as C++
-compares a float with a double constant.
+compares a float with a double constant. Window sums (MA, SUM, the seed of
+MEMA and EXPMEMA, and the means of Std and AVEDEV) are carried in double, a
+plain Python float, and rounded to float32 only where they are written.
 
 A reference takes a Kernel (bars, computeAll, currentBar, ...) and the list
 of argument series (lists of floats; each is the call's private copy, which
@@ -240,7 +242,7 @@ def _seed(x, m, n, y, p):
     last = min(j + p - 1, n - 1)
     s = 0.0
     for l in range(j, last + 1):
-        s = f32(s + _ff(x, l))
+        s += _ff(x, l)
     y[last] = f32(s / p)
     return last, p, s
 
@@ -251,7 +253,7 @@ def _window_mean_from_first_valid(x, lo, c, p):
         f += 1
     s = 0.0
     for l in range(f, c + 1):
-        s = f32(s + _ff(x, l))
+        s += _ff(x, l)
     return f32(s / p)
 
 
@@ -290,16 +292,16 @@ def MA(k, args):
         want = max(j, c - p + 1)
         if want == lo + 1:
             # One bar enters, one leaves: the sum takes their difference.
-            s = f32(s + f32(entering - x[lo]))
+            s += entering - x[lo]
             lo = want
         else:
-            s = f32(s + entering)
+            s += entering
             while lo < want:
-                s = f32(s - x[lo])
+                s -= x[lo]
                 lo += 1
             while lo > want:
                 lo -= 1
-                s = f32(s + x[lo])
+                s += x[lo]
         y[c] = f32(s / p)
     return y
 
@@ -501,24 +503,52 @@ def DJRJ(k, args):
     return _centred(k, args[2], args[3])
 
 
-def _window_mean(x, lo, length):
-    mean = 0.0
+def _window_sum(x, lo, length):
+    s = 0.0
     for l in range(lo, lo + length):
-        mean = f32(mean + f32(x[l] / length))
-    return mean
+        s += x[l]
+    return s
+
+
+def _all_finite(x, lo):
+    return all(math.isfinite(v) and not is_nv(v) for v in x[lo:])
 
 
 def _sliding(x, n, i0, length, y, deviation):
-    mean = _window_mean(x, i0, length)
-    y[i0 + length - 1] = deviation(i0, mean)
+    """The window means of Std and AVEDEV: a double sum carried from bar to
+    bar over finite numbers, each window summed afresh otherwise."""
+    carried = _all_finite(x, i0)
+    s = _window_sum(x, i0, length)
+    y[i0 + length - 1] = deviation(i0, s / length)
     for c in range(i0 + length, n):
-        mean = f32(mean + f32(f32(x[c] - x[c - length]) / length))
-        y[c] = deviation(c - length + 1, mean)
+        if carried:
+            s += x[c] - x[c - length]
+        else:
+            s = _window_sum(x, c - length + 1, length)
+        y[c] = deviation(c - length + 1, s / length)
 
 
-def _sqrt(v):
-    with np.errstate(invalid='ignore'):
-        return f32(np.sqrt(np.float64(v)))
+STD_REFRESH_BARS = 256
+
+
+def _sliding_std(x, n, i0, length, y):
+    """Std over finite numbers: the sum and the sum of squares carried in
+    double, taken afresh every STD_REFRESH_BARS bars (or window length)."""
+    refresh = max(STD_REFRESH_BARS, length)
+    first = i0 + length - 1
+    s1 = s2 = 0.0
+    for c in range(first, n):
+        if (c - first) % refresh == 0:
+            s1 = s2 = 0.0
+            for l in range(c - length + 1, c + 1):
+                s1 += x[l]
+                s2 += x[l] * x[l]
+        else:
+            s1 += x[c] - x[c - length]
+            s2 += x[c] * x[c] - x[c - length] * x[c - length]
+        m2 = s2 - s1 * s1 * (1.0 / length)
+        var = m2 * (1.0 / (length - 1)) if m2 > 0.0 else 0.0
+        y[c] = f32(math.sqrt(var))
 
 
 def Std(k, args):
@@ -536,23 +566,26 @@ def Std(k, args):
             return y
         mean = 0.0
         for l in range(c + 1 - length, c):
-            mean = f32(mean + f32(x[l] / length))
+            mean += x[l] / length
         dev = 0.0
         for l in range(c - length, c):
-            d = f32(x[l] - mean)
-            dev = f32(dev + f32(d * d))
-        y[c] = _sqrt(f32(dev / length))
+            d = x[l] - mean
+            dev += d * d
+        y[c] = f32(math.sqrt(dev / length))
         return y
     i0 = first_valid(x)
     if length < 2 or i0 + length > n:
+        return y
+    if _all_finite(x, i0):
+        _sliding_std(x, n, i0, length, y)
         return y
 
     def deviation(lo, mean):
         dev = 0.0
         for l in range(lo, lo + length):
-            d = f32(x[l] - mean)
-            dev = f32(dev + f32(d * d))
-        return _sqrt(f32(dev / (length - 1)))
+            d = x[l] - mean
+            dev += d * d
+        return f32(math.sqrt(dev / (length - 1)))
 
     _sliding(x, n, i0, length, y, deviation)
     return y
@@ -572,7 +605,7 @@ def AVEDEV(k, args):
     def deviation(lo, mean):
         dev = 0.0
         for l in range(lo, lo + length):
-            dev = f32(dev + abs(f32(x[l] - mean)))
+            dev += abs(x[l] - mean)
         return f32(dev / length)
 
     _sliding(x, n, i0, length, y, deviation)
@@ -618,10 +651,10 @@ def SUM(k, args):
         return y
     s = 0.0
     for c in range(i, n):
-        s = f32(s + x[c])
+        s += x[c]
         if c - i >= length:
-            s = f32(s - x[c - length])
-        y[c] = s
+            s -= x[c - length]
+        y[c] = f32(s)
     return y
 
 

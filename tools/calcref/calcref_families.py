@@ -490,14 +490,16 @@ NODRAW = DRAWNULL
 # Window statistics and linear regression
 
 def _sums(x, lo, hi):
+    """The sum and the sum of squares of x[lo..hi], in double."""
     s1 = s2 = 0.0
     for i in range(lo, hi + 1):
-        s1 = f32(s1 + x[i])
-        s2 = f32(s2 + f32(x[i] * x[i]))
+        s1 += x[i]
+        s2 += x[i] * x[i]
     return s1, s2
 
 
 def _deviation(k, args, kind):
+    """DEVSQ, STD, STDP, VAR and VARP: the sums in double, the value a float."""
     x, N = args
     y = out_of(k)
     c = _current(k)
@@ -509,40 +511,53 @@ def _deviation(k, args, kind):
     s = start
     while s < stop and not valid(x[s]):
         s += 1
-    fn = f32(n)
+    fn = float(n)
     if kind == 'DEVSQ':
         total = 0.0
         for i in range(s, c):
-            total = f32(total + x[i])
-        mean = _fdiv(total, fn)
+            total += x[i]
+        mean = _ddiv(total, fn)
         if k.all_bars:
             v = 0.0
             for i in range(s, c):
-                d = f32(x[i] - mean)
-                v = f32(v + f32(d * d))
+                d = x[i] - mean
+                v += d * d
         else:
-            d = f32(x[c] - mean)
-            v = f32(d * d)
+            d = x[c] - mean
+            v = d * d
+        v = f32(v)
     else:
         if k.all_bars:
             s1, s2 = _sums(x, 0, k.n - 1)
         else:
             s1, s2 = _sums(x, s, c) if s <= c else (0.0, 0.0)
-        num = f32(f32(fn * s2) - f32(s1 * s1))
+        num = fn * s2 - s1 * s1
         if kind == 'STD':
             den = _i16(n * (n - 1))
         elif kind == 'VAR':
             den = _i32(n * (n - 1))
         else:
             den = _i32(n * n)
-        q = _fdiv(num, f32(den))
+        q = _ddiv(num, float(den))
         if kind in ('STD', 'STDP'):
             v = math.nan if (math.isnan(q) or q < 0) else f32(math.sqrt(q))
         else:
-            v = q
+            v = f32(q)
     if v != 0.0 or math.isnan(v):
         y[c] = v
     return y
+
+
+def _ddiv(a, b):
+    """IEEE double a / b, a division by zero included."""
+    if b == 0.0:
+        if a == 0.0 or math.isnan(a):
+            return math.nan
+        neg = (a < 0) != (math.copysign(1.0, b) < 0)
+        return -math.inf if neg else math.inf
+    if math.isinf(a) and math.isinf(b):
+        return math.nan
+    return a / b
 
 
 def _fdiv(a, b):

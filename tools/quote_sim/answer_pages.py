@@ -41,7 +41,10 @@ Script (top level):
   "wave" > 0 (wire units) the days swing instead: the open moves on two
   sines of that amplitude around "base" (wire units), the close sits above
   or below it by turns, so that indicators find turns, crossings and rising
-  and falling days.
+  and falling days. "base": "live" follows the live market instead (the
+  market_push walk): the days swing by a sixteenth of the security's
+  previous close (pre_close_of), the last bar closes at it, and each day
+  trades 200 to 600 thousand lots, as a day of the live market does.
   Day i's money flow: inflows and outflows of the four order sizes that
   swing with i (wire amounts, 1/100 yuan); the extended record adds three
   more amounts.
@@ -75,6 +78,33 @@ def _day(first_date, i):
     d = datetime.date(first_date // 10000, first_date // 100 % 100,
                       first_date % 100) + datetime.timedelta(days=i)
     return d.year * 10000 + d.month * 100 + d.day
+
+
+def pre_close_of(security_id):
+    """The live market's previous close of a security, in wire units
+    (5.00 to 40.00 yuan)."""
+    return 50000 + (security_id * 2654435761 % 350000)
+
+
+def _live_bar(first_date, i, last, security_id):
+    """Day i of the history that leads to the live market's day: it swings
+    around the previous close and ends there on day |last|."""
+    pre = pre_close_of(security_id)
+    wave = pre // 16
+
+    def open_of(k):
+        return wave * (math.sin(k / 6.0) + 0.5 * math.sin(k / 2.3))
+
+    def close_of(k):
+        return open_of(k) + wave * 0.15 * math.sin(k * 1.7)
+
+    shift = pre - close_of(last)
+    price, close = int(open_of(i) + shift), int(close_of(i) + shift)
+    high = max(price, close) + wave // 20
+    low = min(price, close) - wave // 20
+    shares = int(100 * (400000 + 200000 * math.sin(i / 3.3 + security_id % 7)))
+    return BAR.pack(0, _day(first_date, i), int(close_of(i - 1) + shift), price, high, low,
+                    close, shares, shares * close // 100)
 
 
 def _bar(first_date, i, wave=0, base=100000):
@@ -161,9 +191,13 @@ async def _kline(conn, msg):
     count = None
     if spec is not None:
         first = int(spec.get("first_date", 20100104))
-        wave = int(spec.get("wave", 0))
-        base = int(spec.get("base", 100000))
-        bars = [_bar(first, i, wave, base) for i in days]
+        if spec.get("base") == "live":
+            last = int(spec.get("bars", 0)) - 1
+            bars = [_live_bar(first, i, last, sid) for i in days]
+        else:
+            wave = int(spec.get("wave", 0))
+            base = int(spec.get("base", 100000))
+            bars = [_bar(first, i, wave, base) for i in days]
         # Faults by the ordinal of the security's K-line query (from 1, over
         # all connections): lost queries get no reply, claimed ones a count
         # beyond their body.

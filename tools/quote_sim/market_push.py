@@ -39,10 +39,12 @@ Step ops:
       3), a security subscribed to 120 (minute lines) first gets its day so
       far in one type 120 frame: slots 0 .. k-1 (slot 0 is 09:30, slot 120
       13:00, slot 240 15:00), each 44 bytes (slot, pre_close, open, high,
-      low, close, volume, amount, 4 spare), prices walking around its
-      previous close, the minute's own volume and amount; then every n
-      rounds the next slot alone, up to slot 240; a subscription dropped
-      and made again gets the day so far again.  Event: MINUTES <conn> <security id> <first slot> <count>
+      low, close, volume, amount, 4 spare), prices walking from the open
+      toward the live last price, the minute's own volume and amount; then every n
+      rounds the next slot alone, up to slot 240; every later
+      subscription of its minute lines (made again, or once more while one
+      stands) gets the day so far again, the same minutes as before, in one
+      frame.  Event: MINUTES <conn> <security id> <first slot> <count>
 
   {"op": "live", "interval_ms": 1000, "rounds": 0, "seed": 1,
    "securities": [100600000, ...], "width": 96}
@@ -276,7 +278,7 @@ def _quote_state(conn, security_id, seed):
     walk = walks.get(security_id)
     if walk is None:
         rng = random.Random(security_id * 7919 + seed)
-        pre_close = 50000 + (security_id * 2654435761 % 350000)  # 5.00..40.00
+        pre_close = answer_pages.pre_close_of(security_id)
         walk = {"rng": rng, "pre_close": pre_close,
                 "last": int(pre_close * (1 + rng.uniform(-0.04, 0.04))),
                 "open": int(pre_close * (1 + rng.uniform(-0.01, 0.01))),
@@ -321,7 +323,9 @@ def _minute_record(walk, slot):
     rng = walk["minute_rng"]
     pre = walk["pre_close"]
     last = walk.get("minute_last", walk["open"])
-    close = int(last * (1 + rng.uniform(-0.004, 0.004)))
+    # Each minute drifts a tenth of the way to the live last price, so that
+    # the day's line ends where the quotes stand.
+    close = int(last * (1 + rng.uniform(-0.004, 0.004)) + (walk["last"] - last) * 0.1)
     close = max(int(pre * 0.9), min(int(pre * 1.1), close))
     high = max(last, close) + rng.randint(0, 20)
     low = max(1, min(last, close) - rng.randint(0, 20))
@@ -333,29 +337,34 @@ def _minute_record(walk, slot):
 
 
 async def _push_minutes(conn, security_id, walk, first, count):
-    body = struct.pack("<i", security_id)
-    for slot in range(first, first + count):
-        body += _minute_record(walk, slot)
+    """Slots first .. first+count-1 of the day in one frame: the ones sent
+    before as they were, the others made now."""
+    records = walk.setdefault("minute_records", [])
+    while len(records) < first + count:
+        records.append(_minute_record(walk, len(records)))
+    body = struct.pack("<i", security_id) + b"".join(records[first:first + count])
     await conn.send_frame(120, body + b"\0" * 4)
-    walk["minute_next"] = first + count
+    walk["minute_next"] = max(walk.get("minute_next") or 0, first + count)
     conn.sim.event("MINUTES", conn.index, security_id, first, count, conn=conn.index,
                    security_id=security_id, first=first, count=count)
 
 
 async def _minute_round(conn, security_id, types, seed, done, minutes_start, minute_every):
     """The minute lines of one round for a security: its day so far on the
-    first round it is subscribed to 120, then every minute_every rounds the
-    next slot up to 240.  Returns the frames sent."""
+    first round it is subscribed to 120 and on the round after each new
+    subscription (made again, or once more while it stands), then every
+    minute_every rounds the next slot up to 240.  Returns the frames sent."""
     if 120 not in types:
-        if security_id in getattr(conn, "quote_walks", {}):
-            # A new minute-line subscription starts the day again.
-            conn.quote_walks[security_id].pop("minute_next", None)
         return 0
     walk = _quote_state(conn, security_id, seed)
     walk.setdefault("minute_rng", random.Random(security_id * 104729 + seed))
     nxt = walk.get("minute_next")
     if nxt is None:
+        walk.pop("minute_resend", None)
         await _push_minutes(conn, security_id, walk, 0, minutes_start)
+        return 1
+    if walk.pop("minute_resend", False):
+        await _push_minutes(conn, security_id, walk, 0, nxt)
         return 1
     if nxt <= 240 and done % minute_every == 0:
         await _push_minutes(conn, security_id, walk, nxt, 1)

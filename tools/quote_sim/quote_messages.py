@@ -208,17 +208,31 @@ def _apply_subscription(state, msg):
                 types.discard(quote_type)
 
 
+def _added_minute_ids(msg):
+    """The securities whose minute lines (type 120) |msg| subscribes."""
+    left, sep, right = msg.text.partition("=")
+    if not sep or msg.sub_code == 1 or "+120" not in right.split(","):
+        return []
+    ids = []
+    for part in left.split(","):
+        try:
+            ids.append(int(part))
+        except ValueError:
+            pass
+    return ids
+
+
 async def on_subscribe(conn, frame):
     msg = Message(frame.payload)
     state = state_of(conn)
-    had_minutes = {i for i, types in state.subs.items() if 120 in types}
     _apply_subscription(state, msg)
-    # A dropped minute-line subscription starts the day again when it comes
-    # back, even within one push round.
+    # Every minute-line subscription is answered with the day so far, as
+    # the server answers each one: the next round sends it, also when the
+    # security was subscribed already (another chart of the client).
     walks = getattr(conn, "quote_walks", {})
-    for i in had_minutes:
-        if 120 not in state.subs.get(i, ()) and i in walks:
-            walks[i].pop("minute_next", None)
+    for i in _added_minute_ids(msg):
+        if i in walks and walks[i].get("minute_next") is not None:
+            walks[i]["minute_resend"] = True
     conn.sim.event("SUBSCRIBE", conn.index, msg.req_id, msg.sub_code,
                    _event_text(msg.text), conn=conn.index, req_id=msg.req_id,
                    sub_code=msg.sub_code, text=msg.text)

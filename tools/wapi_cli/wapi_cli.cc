@@ -169,7 +169,7 @@ class LocalSim {
 // A temporary folder for one run, removed at the end.
 struct RunDir {
   RunDir() {
-    std::string templ = "/tmp/wapi-cli.XXXXXX";
+    std::string templ = (std::filesystem::temp_directory_path() / "wapi-cli.XXXXXX").string();
     if (::mkdtemp(templ.data()) != nullptr)
       path = templ;
   }

@@ -34,6 +34,9 @@ Fixtures: FIXTURES/<Operation>/<case>.json, an object with
   "fault"      "reset" (the connection is reset, nothing sent), "truncate"
                (the body ends early), "hang" (no answer until the client
                goes, 60 s at most)
+  "generate"   a hostile body made on the spot: {"kind": "deep", "depth": N}
+               is {"status":1,"data":} around N nested arrays; {"kind":
+               "huge", "bytes": N} is {"status":1,"data":"xxx..."} of N bytes
 Data files: with --files DIR, a GET of a path that no route names is
 answered with the file DIR/<listener>/<path> when it exists (404 when it
 does not), so the file CDN's dated paths "/cdn/<yyyymmdd>/<name>" and the
@@ -280,6 +283,16 @@ def expand(text):
     return text
 
 
+def generated_body(spec):
+    """A hostile reply: nested too deep, or far too large."""
+    if spec.get("kind") == "deep":
+        depth = int(spec.get("depth", 200000))
+        return b'{"status":1,"data":' + b"[" * depth + b"]" * depth + b"}"
+    size = int(spec.get("bytes", 50 << 20))
+    head, tail = b'{"status":1,"data":"', b'"}'
+    return head + b"x" * max(0, size - len(head) - len(tail)) + tail
+
+
 def load_fixture(name):
     if name.startswith("inline:"):
         with STATE_LOCK:
@@ -431,7 +444,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.close()
             return
-        if "body_base64" in fixture:
+        if "generate" in fixture:
+            body = generated_body(fixture["generate"])
+        elif "body_base64" in fixture:
             body = base64.b64decode(fixture["body_base64"])
         elif "generate" in fixture:
             body = json.dumps(generated(fixture), ensure_ascii=False,

@@ -23,8 +23,8 @@ class HomeAdvertFrameTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(browser_test::LoadSkin());
     browser_test::RegisterLayoutControls();
-    char tmpl[] = "/tmp/home_advert_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "home_advert_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     // Two downloaded pictures; the third banner's file is missing.
     for (const char* name : {"/exit_bk0.png", "/exit_bk1.png"})

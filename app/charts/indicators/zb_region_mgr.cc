@@ -464,16 +464,26 @@ void ZBRegionMgr::Layout(int header_x,
   if (count == 0)
     return;
   const int height = std::abs(area.bottom - area.top);
-  const int unit = height / (count + 2);
   for (auto& pane : panes_) {
     pane->header_x = header_x;
     pane->header_y = header_y;
   }
-  RECT main_rect{area.left, area.top, area.right, area.top + 3 * unit};
   const bool max_valid = maximised && maximised_index > 0 && maximised_index < count;
   if (!max_valid) {
+    // As many panes as leave each sub-pane its header and a readable plot;
+    // the others are hidden whole rather than cut.
+    int shown = count;
+    const int header = sub_top_margin ? 20 : 0;
+    while (shown > 1 && height / (shown + 2) - header < kMinSubPanePlot)
+      --shown;
+    shown_regions_ = shown;
+    const int unit = height / (shown + 2);
     int y = area.top;
     for (int n = 0; n < count; ++n) {
+      if (n >= shown) {
+        panes_[n]->Place(RECT{0, 0, 0, 0}, false, wide_left);
+        continue;
+      }
       const int h = n == 0 ? 3 * unit : unit;
       panes_[n]->Place(RECT{area.left, y, area.right, y + h},
                        n == 0 ? main_top_margin : sub_top_margin, wide_left);
@@ -481,6 +491,9 @@ void ZBRegionMgr::Layout(int header_x,
     }
     return;
   }
+  shown_regions_ = count;
+  const int unit = height / (count + 2);
+  RECT main_rect{area.left, area.top, area.right, area.top + 3 * unit};
   RECT max_rect{area.left, main_rect.bottom, area.right, area.top + (count + 2) * unit};
   if (count <= 2 && variant_ == 0) {
     main_rect = RECT{area.left, 0, area.right, main_rect.bottom - height / 5};

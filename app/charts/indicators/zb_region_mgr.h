@@ -77,12 +77,20 @@ class ZBRegionMgr {
                   int count,
                   uint8_t adjustment);
 
+  // Stacks the panes in |area|: the main pane three units, every sub-pane
+  // one, a unit being the height over the pane count + 2. A sub-pane whose
+  // plot (below its header strip) would be lower than kMinSubPanePlot is
+  // hidden whole, as the panes behind a maximised one are (an empty
+  // rectangle), the last ones first; the shown panes share the area.
+  static constexpr int kMinSubPanePlot = 20;
   void Layout(int header_x,
               int header_y,
               const RECT& area,
               bool main_top_margin,
               bool sub_top_margin,
               bool wide_left);
+  // The panes the last Layout gave a rectangle (all of them when maximised).
+  int shown_region_count() const { return shown_regions_; }
   void UpdateAllMaxMin(int begin, int end, double upper, double lower);
   void UpdateRegionMaxMin(int n, int begin, int end, double upper, double lower);
   void SetCursorMode(bool on);
@@ -113,6 +121,7 @@ class ZBRegionMgr {
   DuiLib::CControlUI* owner_;   // Not owned.
   int chart_kind_;
   int variant_ = 1;
+  int shown_regions_ = 0;
   int points_per_day_ = 241;
   std::vector<std::unique_ptr<_tagTREGION>> panes_;
   int32_t bar_count_ = 0;

@@ -119,6 +119,13 @@ void CKLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
 LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam) {
   const int x = static_cast<short>(LOWORD(lParam));
   const int y = static_cast<short>(HIWORD(lParam));
+  if (message == WM_KEYDOWN && (wParam == VK_PRIOR || wParam == VK_NEXT)) {
+    // Page Up and Page Down on the chart page the list beside it (in every
+    // period): the panel that shows the chart turns its list.
+    if (m_pPeriodListener != nullptr)
+      m_pPeriodListener->OnChartPageTurn(wParam == VK_NEXT ? 1 : 0);
+    return 1;
+  }
   if (message != WM_SIZE && IsTimeSharing(m_nPeriod) && !In(InputTitleRect(), x, y)) {
     // The embedded time-sharing chart takes these.
     if (m_fsChart != nullptr)

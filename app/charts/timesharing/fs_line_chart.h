@@ -627,6 +627,9 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   DuiLib::CControlUI* FindStripControl(const wchar_t* name) const;
   IIntervalSink* interval_sink_ = nullptr;
   bool last_connect_ok_ = false;
+  // The subscription was renewed for a missed day and no day came since:
+  // the next lone minute is taken as it is, not asked for again.
+  bool renewed_for_day_ = false;
   int back_w_ = 0, back_h_ = 0;
   int paint_w_ = 0, paint_h_ = 0;
   std::vector<int> vec_extra_labels_;

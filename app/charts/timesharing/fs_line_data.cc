@@ -136,6 +136,7 @@ void CFSLineChartPanelUI::ResetTradePeriods() {
 }
 
 bool CFSLineChartPanelUI::OnConnect() {
+  renewed_for_day_ = false;
   if (!IsValidSecurity()) {
     fw::log::LogInfo(L"CFSLineChartPanelUI::OnConnect,非法的 market:%d shareCode:%ls", nMarket,
                      strCode.c_str());
@@ -443,21 +444,36 @@ void CFSLineChartPanelUI::FSLineDataHanding(const std::vector<MinutePoint>& poin
     return;
   }
   auto& day = mapDayPoints[cptMin.dwTradeSequence];
-  if (!day.empty() && points.size() == 1) {
-    const int step = PushStep(day.back().nTime, points[0].nTime);
-    if (step < 0) {
-      // The chart's own subscription goes first: a second one would only
-      // add a reference, and the data center would send no minutes again.
+  if (points.size() == 1) {
+    // A lone minute after a gap, or a later minute of a day whose minutes
+    // never came (they went to the charts subscribed before this one, or
+    // arrived before the trading day was known): the chart misses minutes
+    // and asks for the day again by renewing its subscription, which the
+    // server answers with the day so far. Once: when no day comes, the
+    // minutes are taken as they arrive.
+    const bool missed_day = day.empty() && TradeSlot(points[0].nTime) > 0;
+    const int step = day.empty() ? 1 : PushStep(day.back().nTime, points[0].nTime);
+    if ((missed_day || step < 0) && !renewed_for_day_) {
+      renewed_for_day_ = true;
+      fw::log::LogInfo(
+          L"CFSLineChartPanelUI::FSLineDataHanding minutes missed, asked again "
+          L"market:%d shareCode:%ls",
+          nMarket, strCode.c_str());
       day.clear();
+      // The chart's own subscription goes first: a second one would only
+      // add a reference.
       UnRegFSLineHQDataReq(nMarket, strCodeA);
       FSLineHQDataReq(nMarket, strCodeA);
       return;
     }
-    if (step == 0)
+    if (day.empty())
+      day = points;
+    else if (step == 0)
       day.back() = points[0];
     else
       day.push_back(points[0]);
   } else {
+    renewed_for_day_ = false;
     day = points;
   }
   CalcAverage(&day);

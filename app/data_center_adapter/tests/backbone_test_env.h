@@ -15,7 +15,8 @@ namespace backbone_test {
 
 inline const std::string& TestRoot() {
   static const std::string root = [] {
-    std::string templ = "/tmp/vska-adapter-test.XXXXXX";
+    std::string templ =
+        (std::filesystem::temp_directory_path() / "vska-adapter-test.XXXXXX").string();
     const char* made = mkdtemp(templ.data());
     std::string dir = made ? made : "/tmp";
     setenv("VSKA_USER_DATA_DIR", (dir + "/user/").c_str(), 1);

@@ -2,11 +2,54 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/keyboard/internal/search_text.h"
 #include "app/keyboard/py_name_mgr.h"
 
 namespace keyboard::internal {
+
+namespace {
+
+// The first place of |needle| in |hay|, as std::u16string_view::find gives
+// it: the places of the needle's first unit are found eight units at a
+// time, then the rest compared.
+size_t FindUnits(std::u16string_view hay, std::u16string_view needle) {
+  const size_t m = needle.size();
+  if (m == 0)
+    return 0;
+  if (m > hay.size())
+    return std::u16string_view::npos;
+  const size_t last = hay.size() - m;  // the last place the needle can start
+  const char16_t first = needle[0];
+  const char16_t* h = hay.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi16(static_cast<short>(first));
+  for (; i + 8 <= last + 1; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, want)));
+    while (mask != 0) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+      if (std::char_traits<char16_t>::compare(h + at + 1, needle.data() + 1, m - 1) == 0)
+        return at;
+      mask &= mask - 1;
+      mask &= mask - 1;  // both bytes of the unit
+    }
+  }
+#endif
+  for (; i <= last; ++i)
+    if (h[i] == first &&
+        std::char_traits<char16_t>::compare(h + i + 1, needle.data() + 1, m - 1) == 0)
+      return i;
+  return std::u16string_view::npos;
+}
+
+}  // namespace
 
 // ---- SearchCharIndex ----
 
@@ -19,6 +62,29 @@ void SearchCharIndex::Insert(std::u16string_view text, uint32_t dense) {
     std::vector<uint32_t>& list = lists_[c];
     if (list.empty() || list.back() != dense)
       list.push_back(dense);
+  }
+}
+
+void SearchCharIndex::InsertWide(std::wstring_view text, uint32_t dense, bool skip_blanks) {
+  auto put = [&](char16_t c) {
+    if (c == 0)
+      return;
+    std::vector<uint32_t>& list = lists_[c];
+    if (list.empty() || list.back() != dense)
+      list.push_back(dense);
+  };
+  // The code units of ToU16(text).
+  for (wchar_t wc : text) {
+    if (skip_blanks && wc == L' ')
+      continue;
+    char32_t c = static_cast<char32_t>(wc);
+    if (c > 0xFFFF && c <= 0x10FFFF) {
+      c -= 0x10000;
+      put(static_cast<char16_t>(0xD800 + (c >> 10)));
+      put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      put(static_cast<char16_t>(c > 0xFFFF ? 0xFFFD : c));
+    }
   }
 }
 
@@ -158,7 +224,39 @@ int32_t SearchEngine::NameId(const std::u16string& name) {
   return it->second;
 }
 
-SearchEngine::MatchText SearchEngine::MakeMatchText(const std::wstring& name) {
+SearchEngine::Slice SearchEngine::PutWide(std::wstring_view text) {
+  Slice s{static_cast<uint32_t>(pool_.size()), 0};
+  AppendU16(text, &pool_);
+  s.length = static_cast<uint32_t>(pool_.size() - s.offset);
+  return s;
+}
+
+void SearchEngine::PutWords(std::wstring_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t sp = text.find(L' ', i);
+    if (sp == std::wstring_view::npos)
+      sp = text.size();
+    if (sp > i) {
+      spellings_.push_back(PutWide(text.substr(i, sp - i)));
+      // A unit no query holds after each word: one search over a name's
+      // words in a row finds what a search of each word finds.
+      pool_.push_back(kWordEnd);
+    }
+    i = sp + 1;
+  }
+}
+
+SearchEngine::Spelling SearchEngine::SpellingOf(const std::wstring& name) {
+  Spelling sp;
+  sp.initials = names_->GetPyName(name.c_str(), false);
+  sp.full = names_->GetFullPyName(name.c_str(), false);
+  UpperAscii(&sp.full);
+  return sp;
+}
+
+SearchEngine::MatchText SearchEngine::MakeMatchText(const std::wstring& name,
+                                                    const Spelling* name_spelling) {
   MatchText t;
   std::u16string stored = ToU16(name);
   t.stored = Put(stored);
@@ -170,40 +268,44 @@ SearchEngine::MatchText SearchEngine::MakeMatchText(const std::wstring& name) {
     if (!form)
       form = names_->GetNoSpaceName(trimmed, true);
     if (form && *form)
-      t.normalised = Put(ToU16(form));
+      t.normalised = PutWide(form);
   } else {
     names_->MakeHalfWidth(&trimmed);
     if (!trimmed.empty())
-      t.normalised = Put(ToU16(trimmed));
+      t.normalised = PutWide(trimmed);
+  }
+  // The spellings of the trimmed half-width name: those of the name itself
+  // when the two are the same text.
+  Spelling own;
+  const Spelling* sp = name_spelling;
+  if (sp == nullptr || trimmed != name) {
+    own = SpellingOf(trimmed);
+    sp = &own;
   }
   t.first_initials = static_cast<uint32_t>(spellings_.size());
-  std::wstring initials = names_->GetPyName(trimmed.c_str(), false);
+  std::wstring initials = sp->initials;
   UpperAscii(&initials);
-  for (const std::wstring& w : SplitBlanks(initials))
-    spellings_.push_back(Put(ToU16(w)));
+  PutWords(initials);
   t.initials_count = static_cast<uint16_t>(spellings_.size() - t.first_initials);
-  std::wstring full = names_->GetFullPyName(trimmed.c_str(), false);
-  UpperAscii(&full);
-  for (const std::wstring& w : SplitBlanks(full))
-    spellings_.push_back(Put(ToU16(w)));
+  PutWords(sp->full);
   t.full_count = static_cast<uint16_t>(spellings_.size() - t.first_initials - t.initials_count);
   return t;
 }
 
-void SearchEngine::IndexName(const std::wstring& name, uint32_t dense) {
-  index_.Insert(ToU16(name), dense);
+SearchEngine::Spelling SearchEngine::IndexName(const std::wstring& name, uint32_t dense) {
+  index_.InsertWide(name, dense, false);
   std::wstring trimmed = TrimBlanks(name);
   if (HasInnerSpace(trimmed)) {
     const wchar_t* form = names_->GetNoSpaceName(trimmed, true);
     if (form && *form)
-      index_.Insert(ToU16(form), dense);
+      index_.InsertWide(form, dense, false);
   }
-  for (const std::wstring& w : SplitBlanks(names_->GetPyName(name.c_str(), false)))
-    index_.Insert(ToU16(w), dense);
-  std::wstring full = names_->GetFullPyName(name.c_str(), false);
-  UpperAscii(&full);
-  for (const std::wstring& w : SplitBlanks(full))
-    index_.Insert(ToU16(w), dense);
+  // Every code unit of every word of the spellings (the blanks between
+  // them are no code unit of a word).
+  Spelling sp = SpellingOf(name);
+  index_.InsertWide(sp.initials, dense, true);
+  index_.InsertWide(sp.full, dense, true);
+  return sp;
 }
 
 void SearchEngine::Add(int32_t search_id, const data_center::KeySearchStockInfo& info) {
@@ -216,17 +318,19 @@ void SearchEngine::Add(int32_t search_id, const data_center::KeySearchStockInfo&
   e.code = Put(code);
   e.code_digits = IsAllAsciiDigits(code);
   std::wstring name = GbkToWideFast(info.name);
-  IndexName(name, dense);
+  const Spelling spelling = IndexName(name, dense);
   std::vector<std::wstring> former;
+  std::vector<Spelling> former_spellings;
   former.reserve(info.formerNames.size());
+  former_spellings.reserve(info.formerNames.size());
   for (const data_center::FormerNameItem& f : info.formerNames) {
     former.push_back(GbkToWideFast(f.name));
-    IndexName(former.back(), dense);
+    former_spellings.push_back(IndexName(former.back(), dense));
   }
   e.first_text = static_cast<uint32_t>(texts_.size());
-  texts_.push_back(MakeMatchText(name));
-  for (const std::wstring& f : former)
-    texts_.push_back(MakeMatchText(f));
+  texts_.push_back(MakeMatchText(name, &spelling));
+  for (size_t k = 0; k < former.size(); ++k)
+    texts_.push_back(MakeMatchText(former[k], &former_spellings[k]));
   e.former_count = static_cast<uint16_t>(former.size());
   entries_.push_back(e);
   ids_.push_back(search_id);
@@ -256,29 +360,39 @@ bool SearchEngine::MatchLight(const MatchText& t,
                               bool former,
                               Light* light) const {
   std::u16string_view matched;
-  size_t pos = View(t.stored).find(q);
+  size_t pos = FindUnits(View(t.stored), q);
   int kind = former ? KindFormerName : KindName;
   if (pos != std::u16string_view::npos) {
     matched = View(t.stored);
   } else if (t.normalised.length &&
-             (pos = View(t.normalised).find(q)) != std::u16string_view::npos) {
+             (pos = FindUnits(View(t.normalised), q)) != std::u16string_view::npos) {
     matched = View(t.normalised);
   } else {
-    bool found = false;
     const uint32_t end_initials = t.first_initials + t.initials_count;
-    for (uint32_t i = t.first_initials; i < end_initials + t.full_count; ++i) {
-      std::u16string_view s = View(spellings_[i]);
-      pos = s.find(q);
-      if (pos != std::u16string_view::npos) {
-        matched = s;
-        kind = i < end_initials ? (former ? KindFormerInitials : KindInitials)
-                                : (former ? KindFormerFullPinyin : KindFullPinyin);
-        found = true;
-        break;
-      }
-    }
-    if (!found)
+    const uint32_t end = end_initials + t.full_count;
+    if (end == t.first_initials)
       return false;
+    // The words lie in a row, each ended by kWordEnd: the first place of the
+    // query in the row is in the first word that holds it, at its first
+    // place there.
+    const uint32_t from = spellings_[t.first_initials].offset;
+    const Slice& last = spellings_[end - 1];
+    const std::u16string_view row =
+        std::u16string_view(pool_).substr(from, last.offset + last.length - from);
+    if (q.find(kWordEnd) != std::u16string_view::npos)
+      return false;
+    const size_t at = FindUnits(row, q);
+    if (at == std::u16string_view::npos)
+      return false;
+    const uint32_t global = from + static_cast<uint32_t>(at);
+    const auto word =
+        std::upper_bound(spellings_.begin() + t.first_initials, spellings_.begin() + end, global,
+                         [](uint32_t g, const Slice& w) { return g < w.offset; });
+    const uint32_t i = static_cast<uint32_t>(word - spellings_.begin()) - 1;
+    matched = View(spellings_[i]);
+    pos = global - spellings_[i].offset;
+    kind = i < end_initials ? (former ? KindFormerInitials : KindInitials)
+                            : (former ? KindFormerFullPinyin : KindFullPinyin);
   }
   light->kind = static_cast<int8_t>(kind);
   light->exact = EqualsIgnoreAsciiCase(matched, q);

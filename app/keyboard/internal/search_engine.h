@@ -38,6 +38,9 @@ class SearchCharIndex {
   // Adds |dense| to the list of every code unit of |text| (0 excepted).
   // REQUIRES: |dense| is not below any number added before.
   void Insert(std::u16string_view text, uint32_t dense);
+  // The same for the code units of ToU16(text), without its blanks when
+  // |skip_blanks|.
+  void InsertWide(std::wstring_view text, uint32_t dense, bool skip_blanks);
   // Empties every list and the cache key.
   void Clear();
   // Called once the build is done: the search ids of the dense numbers.
@@ -127,16 +130,30 @@ class SearchEngine {
   static constexpr uint8_t kFront = 1;
   static constexpr uint8_t kMoved = 2;
   static constexpr uint32_t kShortcutBase = 0x80000000u;
+  // Ends each spelling word in the pool (no query holds it).
+  static constexpr char16_t kWordEnd = u'\0';
+
+  // A name's initials and (upper-case) full spellings, as PyNameMgr gives
+  // them.
+  struct Spelling {
+    std::wstring initials;
+    std::wstring full;
+  };
 
   Slice Put(std::u16string_view text);
+  Slice PutWide(std::wstring_view text);
+  // A slice of spellings_ for each blank-separated word of |text|.
+  void PutWords(std::wstring_view text);
+  Spelling SpellingOf(const std::wstring& name);
   std::u16string_view View(Slice s) const {
     return std::u16string_view(pool_).substr(s.offset, s.length);
   }
   int32_t NameId(const std::u16string& name);
-  // The texts of MatchName for |name| (a name of GBK origin or a title).
-  MatchText MakeMatchText(const std::wstring& name);
-  // Inserts what IndexName indexes for |name|.
-  void IndexName(const std::wstring& name, uint32_t dense);
+  // The texts of MatchName for |name| (a name of GBK origin or a title);
+  // |name_spelling|, when given, is the spelling of |name| itself.
+  MatchText MakeMatchText(const std::wstring& name, const Spelling* name_spelling = nullptr);
+  // Inserts what IndexName indexes for |name|; returns the spelling of it.
+  Spelling IndexName(const std::wstring& name, uint32_t dense);
   // Tests |t| against the query as MatchName does; fills kind, exact and
   // position of |light|.
   bool MatchLight(const MatchText& t, std::u16string_view q, bool former, Light* light) const;

@@ -1,7 +1,10 @@
 #include "app/keyboard/key_board_search_mgr.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "app/keyboard/jpjl_search_record_db_model.h"
@@ -487,5 +490,81 @@ INSTANTIATE_TEST_SUITE_P(Configs,
                          [](const ::testing::TestParamInfo<Config>& info) {
                            return std::string(info.param.label);
                          });
+
+}  // namespace
+
+namespace {
+
+// The history file: picks are read back by another store over the same
+// file, also after the file was replaced by one that is no database (the
+// next pick makes it anew) or removed and made again, and a pick while
+// another connection holds the file locked fails without losing the
+// earlier ones. The file keeps a write-ahead log.
+TEST(SearchHistoryFileTest, PicksSurviveReplacedLockedAndRecreatedFiles) {
+  const std::string dir = testing::TempDir() + "vska_history_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::wstring path = sysapi::Utf8ToWide(dir + "/userinfo2.dat");
+  AccountServices services;
+  keyboard::SetKeyboardServices(&services);
+  auto pick = [](JpjlSearchRecordDbModel& store, const wchar_t* code) {
+    SearchResultItem item;
+    item.market = 1;
+    item.code = code;
+    item.name = std::wstring(L"name ") + code;
+    item.categoryText = L"A";
+    return store.AddToSearchRecordDB(item);
+  };
+  auto codes = [&path] {
+    std::vector<SearchHistoryEntry> list;
+    ReadSearchHistory(
+        sysapi::WideToGbk(path), L"tester", 10, [](int16_t, const std::string&) { return true; },
+        &list);
+    std::vector<std::wstring> out;
+    for (const SearchHistoryEntry& e : list)
+      out.push_back(e.code);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  int64_t now = 1'700'000'000'000;
+  SetSearchHistoryClockForTest([&now] { return now += 1000; });
+  {
+    JpjlSearchRecordDbModel store(path);
+    ASSERT_TRUE(pick(store, L"600000"));
+    ASSERT_TRUE(pick(store, L"600001"));
+  }
+  EXPECT_EQ(codes(), (std::vector<std::wstring>{L"600000", L"600001"}));
+  EXPECT_TRUE(std::filesystem::exists(sysapi::WideToUtf8(path) + "-wal"));
+  // Locked by another connection: this pick fails, the others stay.
+  {
+    SQLite3DB holder;
+    holder.open(path.c_str());
+    holder.execDML("begin exclusive;");
+    JpjlSearchRecordDbModel store(path);
+    EXPECT_FALSE(pick(store, L"600002"));
+    holder.execDML("rollback;");
+  }
+  EXPECT_EQ(codes(), (std::vector<std::wstring>{L"600000", L"600001"}));
+  // Replaced by bytes that are no database: the next pick makes it anew.
+  {
+    std::filesystem::remove(sysapi::WideToUtf8(path));
+    std::FILE* f = std::fopen(sysapi::WideToUtf8(path).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a database at all, not at all, not at all", f);
+    std::fclose(f);
+    JpjlSearchRecordDbModel store(path);
+    EXPECT_TRUE(pick(store, L"600003"));
+  }
+  EXPECT_EQ(codes(), (std::vector<std::wstring>{L"600003"}));
+  // Removed: a new store makes the file and its table again.
+  std::filesystem::remove(sysapi::WideToUtf8(path));
+  {
+    JpjlSearchRecordDbModel store(path);
+    EXPECT_TRUE(pick(store, L"600004"));
+  }
+  EXPECT_EQ(codes(), (std::vector<std::wstring>{L"600004"}));
+  SetSearchHistoryClockForTest(nullptr);
+  keyboard::SetKeyboardServices(nullptr);
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace

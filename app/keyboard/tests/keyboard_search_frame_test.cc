@@ -339,6 +339,37 @@ TEST_F(KeyboardSearchFrameTest, ClickOnARowOpensItAndKeepsOneRecentRow) {
   EXPECT_EQ(SearchResultFrame::kPageRecords, wizard_->result_frame()->current_page());
 }
 
+// The result lists only show what the edit found: opening the wizard (its
+// page of recent picks, then the matches of the first character) gives none
+// of their rows' buttons the keyboard focus, so the typing goes on in the
+// edit and Enter opens the selected row and adds nothing to the watchlist,
+// whichever window the key is sent to.
+TEST_F(KeyboardSearchFrameTest, TheResultListsNeverTakeTheKeyboard) {
+  DuiLib::CPaintManagerUI* results = wizard_->result_frame()->GetPaintManager();
+  const HWND results_window = wizard_->result_frame()->GetHWND();
+  auto enter = [](HWND target) {
+    ::SendMessageW(target, WM_KEYDOWN, VK_RETURN, 0);
+    ::SendMessageW(target, WM_KEYUP, VK_RETURN, 0);
+    frame_test::PumpMessages();
+  };
+  std::wstring typed;
+  for (const wchar_t* more : {L"6", L"0", L"0001"}) {
+    typed += more;
+    SCOPED_TRACE(sysapi::WideToUtf8(typed));
+    Type(more);
+    EXPECT_EQ(typed, EditText());
+    EXPECT_EQ(nullptr, results->GetFocus());
+    EXPECT_NE(results_window, ::GetFocus());
+    enter(results_window);  // A key that reaches the lists does nothing.
+    EXPECT_EQ(std::vector<std::wstring>{}, services_.zxg);
+    EXPECT_TRUE(wizard_->IsVisible());
+  }
+  ASSERT_EQ(L"600001", Selected().code);
+  Notify(L"return");
+  EXPECT_EQ(std::vector<std::wstring>{L"stock 1 600001 18"}, pages_.calls);
+  EXPECT_EQ(std::vector<std::wstring>{}, services_.zxg);
+}
+
 TEST_F(KeyboardSearchFrameTest, SignInReplacesTheRecentPicks) {
   Type(L"600000");
   Notify(L"return");

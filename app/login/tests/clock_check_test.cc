@@ -92,8 +92,8 @@ TEST(ClockCheckTest, OnlyAConfirmedDialogOnTheFirstAnswerStartsTheTool) {
 // platform's elevated launcher (a recorder here), and refuses a missing
 // tool or one another user could have changed before anything is started.
 TEST(ClockCheckTest, TheProgramsLauncherStartsOnlyARootOwnedTool) {
-  char tmpl[] = "/tmp/clock_tool_XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(tmpl));
+  std::string tmpl = (std::filesystem::temp_directory_path() / "clock_tool_XXXXXX").string();
+  ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
   const std::string own_tool = std::string(tmpl) + "/VSKATool";
   { std::ofstream(own_tool) << "#!/bin/sh\n"; }
   // Writable by anyone: refused whoever runs the test.

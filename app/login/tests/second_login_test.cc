@@ -35,10 +35,13 @@ class SecondLoginTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Peers().sim->ok());
     wapi_test::ResetPeers();
-    char tmpl[] = "/tmp/second_login_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "second_login_test_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     env_.Set("VSKA_USER_DATA_DIR", dir_);
+    // The guest's named mutex keeps its lock file in this run's folder too.
+    env_.Set("VSKA_RUNTIME_DIR", dir_ + "/runtime/");
     const std::string work = dir_ + "/work/";
     store_ = std::make_unique<UserDataMgr>(std::wstring(work.begin(), work.end()));
     login_ = std::make_unique<SecondLogin>(store_.get(), &timers_);

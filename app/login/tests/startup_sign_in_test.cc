@@ -40,8 +40,8 @@ class StartupSignInTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Peers().sim->ok());
     wapi_test::ResetPeers();
-    char tmpl[] = "/tmp/sign_in_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "sign_in_test_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     env_.Set("VSKA_USER_DATA_DIR", dir_);
     Route("/IDR_URL_GET_NOW_TIME_FROM_SERVER", "GetNowTimeFromServer/ok");
@@ -243,6 +243,22 @@ TEST_F(StartupSignInTest, QrExpiryStopsThePollAndShowsTheExpiredCode) {
   loops_.RunUntil([&] { return false; }, std::chrono::milliseconds(300));
   EXPECT_FALSE(timers_.on(StartupSignIn::kExchangeTimer));
   EXPECT_EQ(0, flow_->result());
+}
+
+// Without a signing key every QR code was silently "expired"; the window
+// now says that the configuration is missing.
+TEST_F(StartupSignInTest, NoSigningKeySaysTheConfigurationIsMissing) {
+  const std::string ini = dir_ + "/wapi_without_key.ini";
+  std::ofstream(ini) << "[wapi]\nclient_type=abc\n";
+  DataWapi::GetInstance()->LoadSettings(std::wstring(ini.begin(), ini.end()));
+  Make();
+  flow_->Start();
+  const bool said = RunUntil([&] { return !flow_->error_text().empty(); });
+  DataWapi::GetInstance()->LoadSettings(Peers().secrets.WideIniPath());
+  ASSERT_TRUE(said);
+  EXPECT_EQ(L"登录配置缺失，无法获取二维码", flow_->error_text());
+  EXPECT_TRUE(flow_->qr_expired());
+  EXPECT_EQ(0u, Requests("/IDR_URL_GET_AUTH_TOKEN")) << "nothing is sent unsigned";
 }
 
 }  // namespace

@@ -34,13 +34,15 @@ std::string Item(const std::string& id, const std::string& extra = "") {
 class UserDataMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/user_store_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "user_store_test_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     work_ = dir_ + "/work/";
     std::filesystem::create_directories(work_);
     // The installation's key file goes to this run's folder.
     env_.Set("VSKA_USER_DATA_DIR", dir_);
+    // The guest's named mutex keeps its lock file in this run's folder too.
+    env_.Set("VSKA_RUNTIME_DIR", dir_ + "/runtime/");
   }
   void TearDown() override {
     env_.Restore();

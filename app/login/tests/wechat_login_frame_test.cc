@@ -61,8 +61,9 @@ class WeChatLoginFrameTest : public ::testing::Test {
     ASSERT_TRUE(login_test::LoadSkin());
     ASSERT_TRUE(Peers().sim->ok());
     wapi_test::ResetPeers();
-    char tmpl[] = "/tmp/login_frame_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "login_frame_test_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     env_.Set("VSKA_USER_DATA_DIR", dir_);
     Route("/IDR_URL_GET_NOW_TIME_FROM_SERVER", "GetNowTimeFromServer/ok");

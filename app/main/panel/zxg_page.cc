@@ -59,6 +59,8 @@ std::wstring ZxgPlaceholderPanel::GroupLine() const {
       line += L"    ";
     line += p.id == center->current_group ? L"【" + p.name + L"】" : p.name;
   }
+  if (line.empty() && center->loading())
+    return L"自选股：正在载入…";
   return line.empty() ? std::wstring(L"自选股：暂无分组") : line;
 }
 

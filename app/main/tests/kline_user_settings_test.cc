@@ -22,8 +22,9 @@ namespace {
 class KLineUserSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kline_user_settings_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "kline_user_settings_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     work_ = dir_ + "/work/";
     std::filesystem::create_directories(work_);

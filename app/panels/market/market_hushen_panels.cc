@@ -152,9 +152,10 @@ void MarketHushenHangqingBaojiaPanel::OnZxgChanged() {
 void MarketHushenHangqingBaojiaPanel::OnChartPageTurn(int direction) {
   if (!grid_ || !grid_->grid())
     return;
+  // The page's first row becomes the current one (and the charts follow
+  // its selection); then the grid refreshes as after a watchlist change.
   grid_->grid()->ScrollPage(direction != 0);
-  grid_->Invalidate();
-  grid_->NeedUpdate();
+  OnZxgChanged();
 }
 
 bool MarketHushenHangqingBaojiaPanel::OnSelfNotify(void* param) {

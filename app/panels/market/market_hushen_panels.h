@@ -11,7 +11,9 @@
 // user's column order "baojia_colorder" of "gridcolumnorder_baojia.xml")
 // and the charts "kchart" (the day K-line) and "fchart" (the time-sharing
 // chart, period 100) of the selected stock, which follow the row selection
-// ("stockitemselected") and the list's visibility. Each time the list shows, and
+// ("stockitemselected") and the list's visibility; Page Up and Page Down on
+// either chart turn the list by a page, and a watchlist change made on a
+// chart refreshes the list's names. Each time the list shows, and
 // each time its list type or block code changes, it builds a new model;
 // then it gives the grid the focus ("sethqbjgridfocus").
 //

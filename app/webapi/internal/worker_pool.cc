@@ -2,13 +2,19 @@
 
 #include <pthread.h>
 
+#include "platform/crashrpt/crash_rpt.h"
+
 namespace data_wapi {
 
 WorkerPool::WorkerPool(int threads, const std::string& name) {
   std::lock_guard<std::mutex> lock(lock_);
   for (int i = 0; i < threads; ++i) {
     ++alive_;
-    threads_.emplace_back([this] { Run(); });
+    threads_.emplace_back([this] {
+      // A crash of a task (a stack overflow too) is reported.
+      crashrpt::crPrepareThread();
+      Run();
+    });
     // The kernel keeps 15 bytes of a thread's name.
     const std::string thread_name = (name + std::to_string(i)).substr(0, 15);
     pthread_setname_np(threads_.back().native_handle(), thread_name.c_str());

@@ -37,7 +37,8 @@ using qnet::http::testing::WriteFile;
 // The data roots of the program, moved before any singleton reads them.
 const std::string& Root() {
   static const std::string root = [] {
-    std::string templ = "/tmp/vska-wapi-files.XXXXXX";
+    std::string templ =
+        (std::filesystem::temp_directory_path() / "vska-wapi-files.XXXXXX").string();
     const char* made = mkdtemp(templ.data());
     const std::string dir = made != nullptr ? made : "/tmp";
     setenv("VSKA_USER_DATA_DIR", (dir + "/user/").c_str(), 1);

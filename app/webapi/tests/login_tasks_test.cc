@@ -302,8 +302,8 @@ class BannerTest : public LoginTasksTest {
   void SetUp() override {
     LoginTasksTest::SetUp();
     ASSERT_TRUE(Peers().sim->Mode("loose"));
-    char tmpl[] = "/tmp/banner_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "banner_test_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     const char* old = std::getenv("VSKA_USER_DATA_DIR");
     old_ = old != nullptr ? old : "";

@@ -279,6 +279,98 @@ TEST_F(ResponseFrameTest, RetryRepeatsFailedExchangesOnly) {
   }
 }
 
+// The one reply parse: nesting up to the limit and no further, nothing after
+// the root value, and a hostile depth refused without using up the stack.
+TEST(ReplyParseTest, NestingLimitAndTrailingText) {
+  auto nested = [](int arrays) {
+    return "{\"status\":1,\"data\":" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool ok;
+    int code;
+    const char* reason;  // Part of the reason; empty: not checked.
+  };
+  const Case cases[] = {
+      {"plain envelope", "{\"status\":1,\"data\":[{\"a\":\"b\"}]}  \n", true, 0, ""},
+      {"64 deep (the root and 63 arrays)", nested(63), true, 0, ""},
+      {"65 deep", nested(64), false, kReplyTooDeep, "nested deeper than 64 at 82"},
+      {"200,000 deep", nested(200000), false, kReplyTooDeep, "nested deeper than 64"},
+      {"objects 100 deep",
+       [] {
+         std::string t;
+         for (int i = 0; i < 100; ++i)
+           t += "{\"a\":";
+         return t + "1" + std::string(100, '}');
+       }(),
+       false, kReplyTooDeep, "nested deeper than 64"},
+      {"text after the root", "{\"status\":1} x", false,
+       rapidjson::kParseErrorDocumentRootNotSingular, "at 13"},
+      {"empty", "", false, rapidjson::kParseErrorDocumentEmpty, ""},
+      {"cut", "{\"status\":1,\"data\":[1,2", false,
+       rapidjson::kParseErrorArrayMissCommaOrSquareBracket, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JsonDocument doc;
+    doc.SetObject();
+    const ReplyParse r = ParseWapiReply(c.text, &doc);
+    EXPECT_EQ(c.ok, r.ok);
+    EXPECT_EQ(c.code, r.code);
+    EXPECT_NE(std::string::npos, r.reason.find(c.reason)) << r.reason;
+    if (c.ok) {
+      EXPECT_TRUE(doc.IsObject());
+      EXPECT_TRUE(r.reason.empty());
+    } else {
+      EXPECT_TRUE(doc.IsNull()) << "a refused reply leaves no part of itself";
+    }
+  }
+}
+
+// A reply nested 200,000 deep is a logged parse error, and one of 50 MB is
+// cut off at the JSON limit and logged, both on the frame every operation
+// runs on (before, the first overflowed the worker's stack and the second
+// was taken whole).
+TEST_F(ResponseFrameTest, DeepAndHugeRepliesEndWithALogLine) {
+  struct Case {
+    const char* kind;
+    Json::Value generate;
+    FrameOutcome outcome;
+    const char* line;
+  };
+  Json::Value deep;
+  deep["kind"] = "deep";
+  deep["depth"] = 200000;
+  Json::Value huge;
+  huge["kind"] = "huge";
+  huge["bytes"] = 50 << 20;
+  const Case cases[] = {
+      {"deep", deep, FrameOutcome::kParseError,
+       "DataWapi::DoGetStockRadar | response error,reason:[reply: 400020 bytes, nested deeper than "
+       "64 at "},
+      {"huge", huge, FrameOutcome::kHttpFailure, "reply larger than 8388608 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Json::Value order;
+    order["route"] = kPath;
+    order["inline"]["generate"] = c.generate;
+    ASSERT_TRUE(Peers().sim->Control(order));
+    qnet::http::testing::LogCapture capture;
+    const FrameSpec spec{"DataWapi::DoGetStockRadar", HttpMethod::kGet, FrameVariant::kInteger,
+                         true};
+    CancelingHttpManager http = DataWapi::GetInstance()->TaskHttp();
+    const FrameResult r = RunResponseFrame(&http, spec, RadarRequest(), nullptr);
+    EXPECT_EQ(0, r.flag);
+    EXPECT_EQ(c.outcome, r.outcome);
+    bool logged = false;
+    for (const std::string& line : capture.Lines())
+      logged = logged || line.find(c.line) != std::string::npos;
+    EXPECT_TRUE(logged) << c.line;
+  }
+}
+
 TEST(ReplyHelpersTest, TextToIntegerRules) {
   struct Case {
     std::wstring text;

@@ -1,6 +1,10 @@
 // The watchlist centre against a fake web API client that releases the
 // answers in the order each script chooses.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,7 @@
 #include "app/zxg/zxg_mgr_center.h"
 #include "app/zxg/zxg_texts.h"
 #include "platform/quantcore/sqlite3_db.h"
+#include "platform/sysapi/paths.h"
 
 namespace {
 
@@ -268,6 +273,98 @@ TEST_F(ZxgCenterTest, TimedOutMutationLetsTheNextGo) {
   auto late = UpdateAnswer(env_.transport.Of("add")[0], L"1");
   env_.center->OnAddZxgRsp(1, late);
   EXPECT_EQ(0, env_.center->IsInZxg(1, L"600040", 0));
+}
+
+// A group or list download whose answer never came (the token expired on
+// the way) left its id pending, and every later automatic download was
+// refused for the session; it times out like a change.
+TEST_F(ZxgCenterTest, UnansweredDownloadsTimeOutAndTheNextTriggerAsksAgain) {
+  ASSERT_TRUE(env_.SignIn(L"alice"));
+  ASSERT_EQ(1u, env_.transport.Of("groups").size());
+  env_.center->OnRegCodes();
+  EXPECT_TRUE(env_.transport.Of("list").empty()) << "the group download is pending";
+  env_.now += ZxgMgrCenter::kRequestTimeout;
+  env_.center->CheckTimeouts();
+  EXPECT_EQ(0, env_.center->pending_group_id());
+  env_.center->OnRegCodes();
+  ASSERT_EQ(1u, env_.transport.Of("list").size());
+  EXPECT_NE(0, env_.center->pending_list_id());
+  env_.now += ZxgMgrCenter::kRequestTimeout;
+  env_.center->CheckTimeouts();
+  EXPECT_EQ(0, env_.center->pending_list_id());
+  env_.center->OnRegCodes();
+  EXPECT_EQ(2u, env_.transport.Of("list").size());
+}
+
+// A silent server held each add 30 s without a word, and a repeated click
+// queued the same add again: the time-out says the busy prompt, and the
+// same change waiting already is not queued twice.
+TEST_F(ZxgCenterTest, SilentServerGivesTheBusyPromptAndRepeatsAreDroppedFromTheLane) {
+  SignInAlice();
+  env_.center->AddToZxg(1, L"600050", 0, false);
+  env_.center->AddToZxg(1, L"600051", 0, false);
+  env_.center->AddToZxg(1, L"600051", 0, false);
+  env_.center->AddToZxg(1, L"600051", 0, false);
+  EXPECT_EQ(1u, env_.center->queued_mutations());
+  EXPECT_TRUE(env_.prompts.empty());
+  env_.now += ZxgMgrCenter::kRequestTimeout;
+  env_.center->CheckTimeouts();
+  ASSERT_EQ(1u, env_.prompts.size());
+  EXPECT_NE(std::wstring::npos, env_.prompts[0].find(L"系统繁忙,请稍后重试"));
+  ASSERT_EQ(2u, env_.transport.Of("add").size()) << "the next change goes";
+  EXPECT_EQ(0u, env_.center->queued_mutations());
+}
+
+// A file that is no database left the watchlist empty and unsynced at every
+// start: it is moved aside, a fresh one is made and the groups are asked
+// again.
+TEST_F(ZxgCenterTest, AFileThatIsNoDatabaseIsMovedAsideAndMadeAfresh) {
+  SignInAlice();
+  const std::wstring path = env_.db();
+  env_.center->Exit();
+  const std::string garbage(8192, 'x');
+  {
+    std::ofstream out(sysapi::NativePath(path), std::ios::binary | std::ios::trunc);
+    out << garbage;
+  }
+  const size_t groups_before = env_.transport.Of("groups").size();
+  ASSERT_TRUE(env_.SignIn(L"alice"));
+  EXPECT_TRUE(env_.center->ready());
+  EXPECT_EQ(groups_before + 1, env_.transport.Of("groups").size());
+  int aside = 0;
+  const std::filesystem::path folder =
+      std::filesystem::path(sysapi::NativePath(path)).parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("custom.dat.corrupt-", 0) == 0) {
+      ++aside;
+      EXPECT_EQ(garbage.size(), std::filesystem::file_size(entry.path()));
+    }
+  }
+  EXPECT_EQ(1, aside);
+  env_.AnswerDownload({Group("900", "", 0, 0), Group("901", "A", 1)}, {Item(901, 0, L"000001")});
+  EXPECT_EQ(1, env_.center->IsInZxg(0, L"000001", GroupIdOf(L"A")));
+}
+
+// A file another process held locked for longer than SQLite's wait failed
+// the watchlist for the session; it is tried again until the lock goes.
+TEST_F(ZxgCenterTest, ALockedFileIsTriedAgainUntilTheLockGoes) {
+  SignInAlice();
+  const std::wstring path = env_.db();
+  env_.center->Exit();
+  SQLite3DB holder;
+  holder.open(path.c_str());
+  holder.execDML("begin exclusive transaction;");
+  std::thread release([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    holder.execDML("commit transaction;");
+    holder.close();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(env_.SignIn(L"alice"));
+  release.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+  EXPECT_TRUE(env_.center->ready()) << "not failed for the session";
+  EXPECT_FALSE(env_.center->loading());
 }
 
 TEST_F(ZxgCenterTest, FailedLocalFirstDeleteDownloadsTheWatchlistAgain) {

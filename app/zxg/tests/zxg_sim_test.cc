@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -343,6 +344,76 @@ TEST(ZxgSimTest, KillLoopLosesNoAcknowledgedChange) {
   }
   EXPECT_GT(killed, rounds / 4);
   std::printf("kill loop: %d killed, %d finished\n", killed, finished);
+}
+
+// kill -9 during a watchlist write, 50 rounds, each followed by the next
+// start of the same account: the next start comes up clean (the file is
+// whole and nothing is moved aside), signs in, downloads from the user
+// centre, and shows every acknowledged change (or the one more the server
+// took just before the kill).
+TEST(ZxgSimTest, KillDuringWritesThenTheNextStartIsClean) {
+  ASSERT_GT(SharedSim().port(), 0);
+  TempDir dir;
+  const std::string script =
+      "add 1 600301 0\nadd 1 600302 0\nadd 1 600303 0\ndel 1 600301\nadd 1 600304 0\n";
+  const std::vector<std::set<std::string>> model = {
+      {},
+      {"0:1600301"},
+      {"0:1600301", "0:1600302"},
+      {"0:1600301", "0:1600302", "0:1600303"},
+      {"0:1600302", "0:1600303"},
+      {"0:1600302", "0:1600303", "0:1600304"},
+  };
+  std::mt19937 rng(20261228);
+  const int rounds = 50;
+  std::vector<CliRun> runs(rounds), nexts(rounds);
+  std::vector<int> kill_after(rounds), die_at(rounds);
+  for (int round = 0; round < rounds; ++round) {
+    kill_after[round] = round % 2 == 0 ? 0 : 20 + static_cast<int>(rng() % 400);
+    die_at[round] = round % 2 == 0 ? 1 + static_cast<int>(rng() % 160) : 0;
+  }
+  std::atomic<int> next{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w) {
+    workers.emplace_back([&] {
+      for (int round; (round = next.fetch_add(1)) < rounds;) {
+        const std::string user = "next" + std::to_string(round);
+        runs[round] = RunCli(dir.path(), user, script, kill_after[round],
+                             static_cast<uint64_t>(die_at[round]));
+        nexts[round] = RunCli(dir.path(), user, "print\n");
+      }
+    });
+  }
+  for (std::thread& t : workers)
+    t.join();
+  int killed = 0, finished = 0, one_more = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    const std::string user = "next" + std::to_string(round);
+    const size_t acked = runs[round].acks.size();
+    ASSERT_LE(acked, 5u);
+    (WIFSIGNALED(runs[round].status) ? killed : finished)++;
+    const CliRun& again = nexts[round];
+    ASSERT_TRUE(WIFEXITED(again.status)) << again.out;
+    ASSERT_EQ(0, WEXITSTATUS(again.status)) << "the next start did not come up: " << again.out;
+    EXPECT_EQ(std::string::npos, again.out.find("file error")) << again.out;
+    const std::string folder = UserDir(dir.path(), user);
+    bool ok = false;
+    const std::set<std::string> live = LiveRows(folder + "custom.dat", &ok);
+    ASSERT_TRUE(ok);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      ASSERT_EQ(std::string::npos, entry.path().filename().string().find(".corrupt-"))
+          << "the next start found a broken file";
+    const bool as_acked = live == model[acked];
+    const bool more = acked < 5 && live == model[acked + 1];
+    ASSERT_TRUE(as_acked || more) << "acked " << acked;
+    one_more += more;
+  }
+  EXPECT_GT(killed, rounds / 4);
+  std::printf(
+      "watchlist kill loop: %d rounds, %d killed, %d finished; every next start clean, "
+      "%d showed the change the server took just before the kill\n",
+      rounds, killed, finished, one_more);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace zxg_test {
 
-// A folder under /tmp, removed with its contents by the destructor.
+// A temporary folder, removed with its contents by the destructor.
 class TempDir : public base_test::ScopedTempDir {
  public:
   TempDir() : ScopedTempDir("vska_zxg_test_") {}

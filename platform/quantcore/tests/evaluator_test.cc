@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -193,6 +194,76 @@ TEST_F(EvaluatorTest, CallsRunTogetherOnLongSeriesGiveTheSameBits) {
     SCOPED_TRACE(one[k].name);
     ASSERT_EQ(one[k].values.size(), 70000u);
     EXPECT_EQ(0, std::memcmp(one[k].values.data(), many[k].values.data(), 70000 * 4));
+  }
+}
+
+// A chain of operators whose inner results nothing else reads runs as one
+// pass over blocks of bars: the bits are those of one operator at a time,
+// NO_VALUE and the division by 0 included, over more bars than one block.
+TEST_F(EvaluatorTest, ChainsOfOperatorsGiveTheBitsOfOneOperatorAtATime) {
+  Run("X:=MA(C,3);\nA:(X-C)*2+O;\nB:-(X-C)/(H-H);\nD:NOT(X>C) AND C>O;\nE:(X-C)*2;\n"
+      "XX:X;\nY:=(X-H)*3;\nU:Y+O;\nW:O-Y;",
+      1500);
+  auto nv = [](float v) { return IsNV(v); };
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    SCOPED_TRACE(i);
+    const BarRecord& b = bars_[i];
+    const float c = b.close, o = b.open;
+    if (i < 2) {
+      for (const char* name : {"A", "B", "D", "E", "U", "W"})
+        EXPECT_TRUE(nv(Out(name).values[i])) << name;
+      continue;
+    }
+    const float e = Out("E").values[i];
+    ASSERT_FALSE(nv(e));
+    // E is (X - C) * 2; A adds O to the same product, B divides by 0.
+    const float a = e + o;
+    EXPECT_EQ(std::bit_cast<uint32_t>(Out("A").values[i]), std::bit_cast<uint32_t>(a));
+    EXPECT_EQ(Out("B").values[i], 0.0f);
+    // Y, read by two chains, computed in each of them.
+    const float x = Out("XX").values[i];
+    const float y = (x - b.high) * 3.0f;
+    EXPECT_EQ(std::bit_cast<uint32_t>(Out("U").values[i]), std::bit_cast<uint32_t>(y + o));
+    EXPECT_EQ(std::bit_cast<uint32_t>(Out("W").values[i]), std::bit_cast<uint32_t>(o - y));
+    const float diff = e / 2.0f;  // X - C, exactly (a product by 2)
+    const float d = (diff > 0.0f ? 0.0f : 1.0f) != 0.0f && c > o ? 1.0f : 0.0f;
+    EXPECT_EQ(Out("D").values[i], d);
+  }
+}
+
+// The fields of the bars are read once per SetData: new bars, even as many
+// as before, give new values; a Calc without SetData keeps them.
+TEST_F(EvaluatorTest, BarFieldsFollowSetData) {
+  Run("A:C;\nB:MA(C,2);\nD:H-L;", 50);
+  std::vector<BarRecord> other = bars_;
+  for (BarRecord& b : other) {
+    b.close = b.close + 1.0f;
+    b.high = b.high + 2.0f;
+  }
+  std::vector<OutputValues> again;
+  ASSERT_TRUE(RunFormula(root_.get(), kernel_.get(), "T", other, &again));
+  for (size_t i = 0; i < other.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(again[0].values[i], +other[i].close);
+    EXPECT_EQ(again[2].values[i], other[i].high - other[i].low);
+  }
+  ASSERT_TRUE(kernel_->Calc());
+  int32_t count = 0;
+  const CalcOutputDesc* d = kernel_->GetOutputs(&count);
+  for (size_t i = 0; i < other.size(); ++i)
+    EXPECT_EQ(d[0].value.series[i], +other[i].close);
+}
+
+// A series without a gap goes to every call that reads it, unchanged; one
+// with gaps is still the formula's own after calls that fill them.
+TEST_F(EvaluatorTest, SharedSeriesStayUnchanged) {
+  Run("X:=C*1;\nA:MA(X,3);\nB:MA(X,4);\nD:X;\nY:=IFF(C>12,C,COST(50));\nE:MA(Y,2);\n"
+      "F:MA(Y,3);\nG:Y;",
+      40);
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Out("D").values[i], +bars_[i].close);
+    EXPECT_EQ(IsNV(Out("G").values[i]), bars_[i].close <= 12.0f);
   }
 }
 

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 class SQLite3DBTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vska-sqlite-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vska-sqlite-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     path_ = dir_ + "/test.dat";
   }
@@ -214,6 +214,36 @@ TEST_F(SQLite3DBTest, KeptJournalCommitsAndRollsBackAsTheDefault) {
   db.execDML("insert into t values(3);");
   db.close();
   EXPECT_FALSE(fs::exists(journal));
+}
+
+// A write-ahead file: commits go to the log, which a close leaves beside the
+// file; a rolled-back transaction leaves nothing, and a later open, also
+// an ansi one, reads every commit.
+TEST_F(SQLite3DBTest, WriteAheadOpenKeepsItsLogAcrossCloses) {
+  const std::string log = path_ + "-wal";
+  {
+    SQLite3DB db;
+    db.openWriteAhead(WidePath().c_str());
+    EXPECT_EQ(db.execScalar("PRAGMA synchronous;"), 1);
+    SQLite3Query q = db.execQuery("PRAGMA journal_mode;");
+    ASSERT_FALSE(q.eof());
+    EXPECT_STREQ(q.fieldValue(0), "wal");
+    q.finalize();
+    db.execDML("create table t(a);");
+    db.execDML("insert into t values(1);");
+    db.execDML("begin transaction;");
+    db.execDML("insert into t values(2);");
+    db.close();  // Rolled back.
+  }
+  EXPECT_TRUE(fs::exists(log));
+  SQLite3DB db;
+  db.openWriteAhead(path_.c_str());
+  EXPECT_EQ(db.execScalar("select count(*) from t;"), 1);
+  db.execDML("insert into t values(3);");
+  db.close();
+  db.openWriteAhead(WidePath().c_str());
+  EXPECT_EQ(db.execScalar("select count(*) from t;"), 2);
+  db.close();
 }
 
 TEST_F(SQLite3DBTest, LockedFileWaitsForTheBusyTimeoutThenFails) {

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/sysapi/diagnostics.h"
 
 namespace sysapi {
 namespace {
@@ -217,6 +219,32 @@ TEST(FileRegistryStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     ASSERT_TRUE(FileRegistryStore(path).GetDword(kKey, L"x", &d));
     EXPECT_EQ(1u, d);
   }
+}
+
+// The move aside was said only on stderr, before the program's log existed: the line now
+// also reaches the log's sink, waiting for it when there is none yet.
+std::vector<std::string>* g_diagnostic_lines = nullptr;
+
+TEST(FileRegistryStoreTest, TheMoveAsideReachesTheLogOnceItIsThere) {
+  TempDir dir;
+  const std::string path = dir.path() + "/registry.dat";
+  std::ofstream(path, std::ios::binary) << "not a registry\n";
+  SetDiagnosticSink(nullptr);
+  FileRegistryStore store(path);
+  DWORD d = 0;
+  EXPECT_FALSE(store.GetDword(kKey, L"x", &d));
+  std::vector<std::string> lines;
+  g_diagnostic_lines = &lines;
+  SetDiagnosticSink([](const char* line) { g_diagnostic_lines->push_back(line); });
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ(0u, lines[0].find("registry: " + path + " does not parse; moved aside as " + path +
+                              ".corrupt-"))
+      << lines[0];
+  // Later lines go straight to the sink.
+  ReportDiagnostic("next");
+  EXPECT_EQ(2u, lines.size());
+  SetDiagnosticSink(nullptr);
+  g_diagnostic_lines = nullptr;
 }
 
 // A key path of 300,000 components used to build a tree whose recursive writer and

@@ -267,6 +267,38 @@ TEST_F(ZipReaderTest, CorruptEntriesFailAndLeaveNoFile) {
   CloseZip(z);
 }
 
+// The whole archive at once: the tree and bytes of the extraction entry by
+// entry (the read-only entry read-only); an entry that fails (above the
+// size cap) leaves none behind, an existing file of an entry's name as it
+// was, and no temporary file.
+TEST_F(ZipReaderTest, WholeArchiveLandsAllOrNothing) {
+  {
+    std::unique_ptr<ZipReader> reader = ZipReader::Open(Fixture("basic.zip"));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(kZipOk, reader->SetRootFolder(sysapi::Utf8ToWide(root_.string())));
+    ASSERT_EQ(kZipOk, reader->ExtractAll());
+  }
+  EXPECT_EQ("stored text\n", ReadFile(root_ / "readme.txt"));
+  EXPECT_EQ(BigText(4000), ReadFile(root_ / "data/big.txt"));
+  EXPECT_EQ("", ReadFile(root_ / "data/empty.txt"));
+  EXPECT_EQ("平安银行\n", ReadFile(root_ / "名字.txt"));
+  EXPECT_EQ((std::vector<std::string>{"data", "data/big.txt", "data/empty.txt", "dos_ro.txt",
+                                      "readme.txt", "ut.txt", "名字.txt"}),
+            Tree());
+  EXPECT_EQ(fs::perms::none,
+            fs::status(root_ / "dos_ro.txt").permissions() & fs::perms::owner_write);
+  fs::remove_all(root_);
+  fs::create_directories(root_);
+  std::ofstream(root_ / "readme.txt") << "old";
+  std::unique_ptr<ZipReader> reader = ZipReader::Open(Fixture("basic.zip"));
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(kZipOk, reader->SetRootFolder(sysapi::Utf8ToWide(root_.string())));
+  reader->set_max_entry_size(1000);  // data/big.txt is above it
+  EXPECT_EQ(kZipCorrupt, reader->ExtractAll());
+  EXPECT_EQ("old", ReadFile(root_ / "readme.txt"));
+  EXPECT_EQ((std::vector<std::string>{"data", "readme.txt"}), Tree());
+}
+
 TEST_F(ZipReaderTest, EntriesAboveTheSizeCapAreRefused) {
   auto reader = ZipReader::Open(Fixture("basic.zip"));
   ASSERT_TRUE(reader);

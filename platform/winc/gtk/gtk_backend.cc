@@ -247,6 +247,12 @@ class GtkBackend : public Backend {
   // set) and the point in its client coordinates.
   HWND MouseTarget(NativeWindow* nw, POINT screen, POINT* client);
   HWND KeyTarget(NativeWindow* nw);
+  // True when the focus is in a popup window (a menu, a drop-down) that
+  // |hwnd| owns, directly or through its parent menus.
+  bool FocusInOwnedPopup(HWND hwnd);
+  bool IsPopup(const NativeWindow* nw) const {
+    return gtk_window_get_window_type(GTK_WINDOW(nw->widget)) == GTK_WINDOW_POPUP;
+  }
   LRESULT HitTest(HWND hwnd, POINT screen);
   void SetCursorForHit(NativeWindow* nw, HWND target, LRESULT hit);
   GdkCursor* CursorFor(HCURSOR cursor, GdkDisplay* display);
@@ -999,24 +1005,28 @@ void GtkBackend::CancelHover(NativeWindow* nw) {
 
 // ---- Keys, characters and focus -------------------------------------------------------
 
+bool GtkBackend::FocusInOwnedPopup(HWND hwnd) {
+  HWND focus = GetFocus();
+  HWND root = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
+  NativeWindow* popup = root && root != hwnd ? Find(root) : nullptr;
+  if (!popup || !IsPopup(popup))
+    return false;
+  for (HWND owner = GetWindow(root, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+    if (owner == hwnd)
+      return true;
+  }
+  return false;
+}
+
 HWND GtkBackend::KeyTarget(NativeWindow* nw) {
   HWND focus = GetFocus();
   if (!focus)
     return nw->hwnd;
-  HWND root = GetAncestor(focus, GA_ROOT);
-  if (root == nw->hwnd)
+  if (GetAncestor(focus, GA_ROOT) == nw->hwnd)
     return focus;
   // A menu (override-redirect, never given the X focus) that has the focus
-  // gets the keys of the top-level that owns it, directly or through its
-  // parent menus.
-  NativeWindow* popup = Find(root);
-  if (popup && gtk_window_get_window_type(GTK_WINDOW(popup->widget)) == GTK_WINDOW_POPUP) {
-    for (HWND owner = GetWindow(root, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
-      if (owner == nw->hwnd)
-        return focus;
-    }
-  }
-  return nw->hwnd;
+  // gets the keys of the top-level that owns it.
+  return FocusInOwnedPopup(nw->hwnd) ? focus : nw->hwnd;
 }
 
 void GtkBackend::OnKey(NativeWindow* nw, GdkEventKey* e) {
@@ -1101,12 +1111,23 @@ void GtkBackend::OnCommit(NativeWindow* nw, const char* text) {
 
 void GtkBackend::OnFocus(NativeWindow* nw, bool in) {
   HWND hwnd = nw->hwnd;
+  // A popup never takes the X focus (its owner keeps it and hands it the
+  // keys), yet GDK reports the pointer entering and leaving one as a focus
+  // change when the focus follows the pointer (no window manager, or one
+  // that focuses the window under the pointer). Those reports are no focus
+  // change of the program: taking them as one closed a menu as the pointer
+  // moved from it onto its submenu.
+  if (IsPopup(nw))
+    return;
   if (in) {
     gtk_im_context_focus_in(nw->im);
-    if (GetActiveWindow() != hwnd)
+    if (GetActiveWindow() != hwnd && !FocusInOwnedPopup(hwnd))
       SetActiveWindow(hwnd);
     HWND focus = GetFocus();
-    if (IsWindow(hwnd) && (!focus || GetAncestor(focus, GA_ROOT) != hwnd))
+    // A menu of this window keeps the focus it has: the pointer coming back
+    // from the menu onto its owner gives the owner the X focus again.
+    if (IsWindow(hwnd) && (!focus || GetAncestor(focus, GA_ROOT) != hwnd) &&
+        !FocusInOwnedPopup(hwnd))
       SetFocus(hwnd);
     return;
   }

@@ -14,8 +14,8 @@ namespace {
 class XmlFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/xmlkit_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "xmlkit_test_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -225,6 +225,44 @@ TEST_F(RegionMgrTest, LayoutStacksThreeUnitsAndOne) {
   EXPECT_EQ(mgr.GetRegion(1)->rc.bottom - mgr.GetRegion(1)->rc.top, 0);
 }
 
+// Sub-panes that would keep less than a readable plot below their header
+// are hidden whole, the last first; the others share the area.
+TEST_F(RegionMgrTest, PanesThatCannotFitAreHiddenWholeNeverCut) {
+  ZBRegionMgr mgr(nullptr, nullptr, kZBChartKLine);
+  mgr.SetChartKind(1);
+  while (mgr.region_count() < 5)
+    mgr.NewRegion();
+  ASSERT_EQ(mgr.region_count(), 5);
+  const struct {
+    int height;
+    bool headers;
+    int shown;
+  } kCases[] = {
+      {800, true, 5},   // Unit 114.
+      {280, true, 5},   // Unit 40: a plot of 20 below the header.
+      {279, true, 4},   // Unit 39 would leave 19: four panes, unit 46.
+      {200, true, 3},   // Unit 40 with three panes.
+      {200, false, 5},  // No headers: unit 28 is all plot.
+      {60, true, 1},    // Only the main pane.
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.height);
+    mgr.Layout(0, 0, RECT{0, 0, 800, c.height}, true, c.headers, false);
+    EXPECT_EQ(mgr.shown_region_count(), c.shown);
+    const int unit = c.height / (c.shown + 2);
+    EXPECT_EQ(mgr.GetRegion(0)->rc.bottom, 3 * unit);
+    for (int n = 1; n < 5; ++n) {
+      const _tagTREGION* pane = mgr.GetRegion(n);
+      if (n < c.shown) {
+        EXPECT_EQ(pane->rc.bottom - pane->rc.top, unit) << n;
+        EXPECT_GE(pane->inner.bottom - pane->inner.top, ZBRegionMgr::kMinSubPanePlot) << n;
+      } else {
+        EXPECT_TRUE(IsRectEmpty(&pane->rc)) << n;
+      }
+    }
+  }
+}
+
 TEST_F(RegionMgrTest, RangesSkipInstancesWithoutAValueInView) {
   ZBRegionMgr mgr(nullptr, nullptr, kZBChartKLine);
   mgr.SetChartKind(1);

@@ -43,7 +43,8 @@ using testing::RecordingServices;
 
 const std::string& Root() {
   static const std::string root = [] {
-    std::string templ = "/tmp/vska-kline-data.XXXXXX";
+    std::string templ =
+        (std::filesystem::temp_directory_path() / "vska-kline-data.XXXXXX").string();
     const char* made = mkdtemp(templ.data());
     const std::string dir = made != nullptr ? made : "/tmp";
     setenv("VSKA_USER_DATA_DIR", (dir + "/user/").c_str(), 1);

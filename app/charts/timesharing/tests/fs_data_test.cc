@@ -65,6 +65,35 @@ TEST_F(FsDataTest, PushedMinutesReplaceAppendOrResubscribeOnce) {
   EXPECT_EQ("hq+", services.requests.back().kind);
 }
 
+// A chart that joins a subscription another chart of the security holds
+// gets only the later minutes: the first lone minute of a day it never got
+// makes it ask for the day again (once); the day that answers fills it,
+// and a gap after it is asked for again.
+TEST_F(FsDataTest, ALaterMinuteOfAMissedDayAsksForTheDayAgain) {
+  const int subscribed = services.Count("hq+");
+  const int cancelled = services.Count("hq-");
+  // The day's first minute into an empty day is no miss.
+  EmitMinutes(1, "600000", {Push(9 * 60 + 30, 10.0)}, 10);
+  EXPECT_EQ(Today().size(), 1u);
+  EXPECT_EQ(services.Count("hq+"), subscribed);
+  // A chart that never got its day.
+  chart.mapDayPoints.clear();
+  EmitMinutes(1, "600000", {Push(10 * 60 + 31, 10.5)}, 10);
+  EXPECT_TRUE(Today().empty());
+  EXPECT_EQ(services.Count("hq-"), cancelled + 1);
+  EXPECT_EQ(services.Count("hq+"), subscribed + 1);
+  // No day came: the next lone minute is taken as it is.
+  EmitMinutes(1, "600000", {Push(10 * 60 + 32, 10.6)}, 10);
+  ASSERT_EQ(Today().size(), 1u);
+  EXPECT_EQ(services.Count("hq+"), subscribed + 1);
+  // The day arrives; a gap after it is asked for again.
+  EmitMinutes(1, "600000", MakeDay(10, 1, 100), 10);
+  ASSERT_EQ(Today().size(), 100u);
+  EmitMinutes(1, "600000", {Push(Today().back().nTime + 5, 10.7)}, 10);
+  EXPECT_TRUE(Today().empty());
+  EXPECT_EQ(services.Count("hq+"), subscribed + 2);
+}
+
 TEST_F(FsDataTest, MiddayBreakIsNoGap) {
   // 11:29 → 13:00 as the data center numbers the minutes, and 11:30 → 13:00.
   for (int morning_close : {689, 690}) {

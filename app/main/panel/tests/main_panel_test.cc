@@ -683,8 +683,8 @@ TEST_F(MainPanelTest, FailedLogWriteShowsInTheStatusBarUntilTheEnd) {
   ASSERT_TRUE(logic.Start());
   data_center::AppLoops::Publish(&loop, logic.message_loop_proxy());
 
-  char tmpl[] = "/tmp/vska_log_notice_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_notice_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const std::filesystem::path path = std::filesystem::path(tmpl) / "client.log";
   std::filesystem::create_symlink("/dev/full", path);
   auto* appender = new fw::log::CheckedRollingFileAppender(path.string(), 1 << 20, 3, 0);

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -192,8 +193,8 @@ TEST_F(PageCommandsTest, ReplyScriptIsValidJavaScript) {
     EXPECT_EQ(script.find('\n'), std::string::npos);
     const std::string program = "let got;function nativeCallback(a,b,c){got=[a,b,c];}" + script +
                                 "process.stdout.write(JSON.stringify(got));";
-    char path[] = "/tmp/vska-js-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = (std::filesystem::temp_directory_path() / "vska-js-XXXXXX").string();
+    const int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     FILE* f = fdopen(fd, "w");
     fwrite(program.data(), 1, program.size(), f);
@@ -207,7 +208,7 @@ TEST_F(PageCommandsTest, ReplyScriptIsValidJavaScript) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
       out.append(buf, n);
     EXPECT_EQ(pclose(p), 0);
-    remove(path);
+    remove(path.c_str());
     Json::Value got;
     Json::CharReaderBuilder b;
     std::unique_ptr<Json::CharReader> r(b.newCharReader());

@@ -325,8 +325,8 @@ TEST(HsListPageTest, FactoryTableListsBothGridHosts) {
 
 // Every line the web panels log hides the token.
 TEST_F(PanelFactoryTest, NoLogLineCarriesTheToken) {
-  char tmpl[] = "/tmp/vska_panel_log_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_panel_log_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   std::filesystem::path dir = tmpl;
   std::filesystem::path log = dir / "client.log";
   {

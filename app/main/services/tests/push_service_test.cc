@@ -229,13 +229,13 @@ TEST_F(PushServiceTest, AccountSwitchReopensWithTheNewToken) {
   service->Announce({7, "t7"});
   sioclient::testing::PeerConnect first;
   ASSERT_TRUE(peer_.WaitConnect(1, &first));
-  EXPECT_EQ(first.auth["userToken"], B64("t7"));
+  EXPECT_EQ(first.query["userToken"], B64("t7"));
   EXPECT_EQ(first.query["userId"], B64("7"));
   service->Announce({7, "t7"});  // Same identity: no new session.
   service->Announce({8, "t8"});
   sioclient::testing::PeerConnect second;
   ASSERT_TRUE(peer_.WaitConnect(2, &second));
-  EXPECT_EQ(second.auth["userToken"], B64("t8"));
+  EXPECT_EQ(second.query["userToken"], B64("t8"));
   EXPECT_EQ(second.query["userId"], B64("8"));
   // The peer may see the connect before the opening call has returned and counted it.
   EXPECT_TRUE(ui_.RunUntil([&] { return service->sessions_opened() >= 2; }));

@@ -25,8 +25,8 @@ std::string Compact(const Json::Value& value) {
 class SqliteOperatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vska-sqlop-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vska-sqlop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     ASSERT_EQ(setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1), 0);
     ASSERT_TRUE(Run("create table t(id integer primary key, name text unique, note text)").ok);

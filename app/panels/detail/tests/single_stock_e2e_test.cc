@@ -4,7 +4,8 @@
 // Page Down in the container quotes the next stock of the list, minimising
 // the main window releases the subscription and restoring it subscribes
 // again, and after the server drops the connection the shown page is quoted
-// on the new one.
+// on the new one. A second time-sharing chart of a security another chart
+// already shows gets the day's minutes too.
 #include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
 
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/charts/timesharing/fs_line_chart.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/tests/backbone_fixture.h"
@@ -151,6 +153,85 @@ TEST_F(SingleStockEndToEndTest, PushesPageDownMinimiseAndReconnect) {
     host->Remove(layout);
     window.Close();
     dialog_test::Pump();
+  }
+  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
+  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
+  sim.Stop();
+  AppLoops::Clear();
+  logic.Stop();
+}
+
+// The minute lines of the live market: the day so far on subscription (150
+// minutes), then one more minute every three rounds.
+constexpr char kMinutesScript[] = R"({"lifetime_s": 120,
+  "login": {"user": "sim_only_user", "password": "sim_only_secret"},
+  "connections": [
+    {"answers": [{"type": "*", "handler": "answer_pages"}], "steps": [
+      {"op": "wait_login"},
+      {"op": "live", "interval_ms": 150, "rounds": 0, "minutes_start": 150,
+       "minute_every": 3}]}]})";
+
+// The time-sharing chart of the list beside a page and the page's own chart
+// show the same stock: the second subscription of its minute lines adds a
+// reference in the data center, and the second chart still gets the day so
+// far (the same minutes as the first), not only the minutes after it.
+TEST_F(SingleStockEndToEndTest, ASecondChartOfAStockGetsTheDaySoFar) {
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
+  adapter->SetStarterForTesting(nullptr);
+  ASSERT_TRUE(adapter->Init());
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  engine->ImportDownloadedFiles(names_);
+  ASSERT_TRUE(engine->Reload(names_));
+  // Today's trading day, as the global data file gives it at start-up.
+  TradeMinute day;
+  day.dwTradeSequence = day.dwTradeDate = 20261228;
+  engine->UpdateCPTMin(1, day);
+  NetWatcher net;
+  DataCenterSignals::GetInstance()->netStatus.connect(&net, &NetWatcher::On);
+  qnet::test::QuoteSim sim;
+  ASSERT_TRUE(sim.Start(kMinutesScript, qnet::kFrameCheckMask));
+  ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
+  ASSERT_TRUE(backbone_test::RunUntil(
+      &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
+  {
+    auto today = [](fsline::CFSLineChartPanelUI& chart) -> std::vector<fsline::MinutePoint> {
+      if (chart.cptMin.dwTradeSequence == 0)
+        return {};
+      auto it = chart.mapDayPoints.find(chart.cptMin.dwTradeSequence);
+      return it == chart.mapDayPoints.end() ? std::vector<fsline::MinutePoint>{} : it->second;
+    };
+    fsline::CFSLineChartPanelUI list_chart;
+    list_chart.SetPos({0, 0, 600, 300});
+    list_chart.SetStock(1, L"600000", INT_MAX, false);
+    ASSERT_TRUE(list_chart.OnConnect());
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return today(list_chart).size() >= 150; }))
+        << "seq " << list_chart.cptMin.dwTradeSequence << " days " << list_chart.mapDayPoints.size()
+        << " size " << today(list_chart).size();
+    // Past the first pushes of single minutes.
+    const size_t shown = today(list_chart).size();
+    ASSERT_TRUE(
+        backbone_test::RunUntil(&ui_loop, [&] { return today(list_chart).size() >= shown + 2; }));
+
+    fsline::CFSLineChartPanelUI page_chart;
+    page_chart.SetPos({0, 0, 600, 300});
+    page_chart.SetStock(1, L"600000", INT_MAX, false);
+    ASSERT_TRUE(page_chart.OnConnect());
+    // Well before the single minutes could add up to a day (one every 450
+    // ms).
+    ASSERT_TRUE(backbone_test::RunUntil(
+        &ui_loop, [&] { return today(page_chart).size() >= shown; }, std::chrono::seconds(10)));
+    const std::vector<fsline::MinutePoint> a = today(list_chart), b = today(page_chart);
+    ASSERT_GE(a.size(), shown);
+    for (size_t i = 0; i < shown; ++i) {
+      EXPECT_EQ(a[i].nTime, b[i].nTime) << i;
+      EXPECT_DOUBLE_EQ(a[i].dPrice, b[i].dPrice) << i;
+    }
+    page_chart.OnDisConnect();
+    list_chart.OnDisConnect();
   }
   DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
   ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());

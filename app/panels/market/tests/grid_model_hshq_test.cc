@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/panels/market/column_order_file.h"
+#include "app/store/cache_file.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/tests/store_test_util.h"
 #include "datacenter/data_center_signals.h"
@@ -251,11 +252,14 @@ TEST(GridModelHshqStoreTest, NDayColumnsComeFromTheStoresQuoteRecord) {
   const std::vector<std::string> names = dirs.download_names();
   engine->ImportDownloadedFiles(names);
   ASSERT_TRUE(engine->Reload(names));
-  data_center::WriteBytes(
-      dirs.cache_path() / "data/DB/n_days_his_pre_close_px.dat",
+  // Written as the store imports a downloaded file: with its MD5 beside it.
+  const std::string pre_close =
       PreCloseRecord(100600000, {100000, 125000, 110000, 55000, 220000, 88000, 87654321}) +
-          PreCloseRecord(100600001, {100000, 0, 100000, 100000, 100000, 100000, 100000}) +
-          PreCloseRecord(100600002, {100000, 100000, 100000, 100000, 100000, 100000, 100000}));
+      PreCloseRecord(100600001, {100000, 0, 100000, 100000, 100000, 100000, 100000}) +
+      PreCloseRecord(100600002, {100000, 100000, 100000, 100000, 100000, 100000, 100000});
+  ASSERT_TRUE(data_center::WriteImportedFile(
+      (dirs.cache_path() / "data/DB/n_days_his_pre_close_px.dat").wstring(), pre_close.data(),
+      pre_close.size()));
   std::vector<data_center::FileImportResult> reloaded;
   engine->Reload({"n_days_his_pre_close_px.dat.gz"}, &reloaded);
   ASSERT_EQ(1u, reloaded.size());

@@ -124,6 +124,59 @@ TEST_F(MarketHushenPanelsTest, StockRowsReachTheChartsAndIndexRowsDoNot) {
   EXPECT_EQ(list->kchart()->GetStock(&market), L"600000");
 }
 
+// Page Down and Page Up on either chart turn the list beside them by one
+// page (the page's first row becomes the current row); nothing moves past
+// the first page.
+TEST_F(MarketHushenPanelsTest, PageKeysOnEitherChartTurnTheList) {
+  data_center::MarketCodesAnswer a;
+  a.market = 1;
+  a.fullFlag = 1;
+  for (int i = 0; i < 40; ++i) {
+    data_center::KeySearchStockInfo info;
+    info.code = std::to_string(600000 + i);
+    info.name = "N";
+    info.category = 2;
+    a.codes.push_back(info);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, a);
+  auto* panel = new MarketHushenPanel(&pm_);
+  ASSERT_TRUE(panel->Create(host_, &pump_));
+  panel->ShowQuoteList(1);
+  MarketHushenHangqingBaojiaPanel* list = List(panel);
+  ASSERT_NE(list, nullptr);
+  GridCtrl* grid = list->grid()->grid();
+  ASSERT_EQ(grid->GetRowCount(), 40);
+  list->grid()->SetPos(RECT{0, 0, 600, 300}, false);
+  grid->Layout();
+  const int page = grid->rows_per_page;
+  ASSERT_GT(page, 2);
+  ASSERT_LT(page, 20);
+  auto key = [](kline::CKLineChartPanelUI* chart, WPARAM vk) {
+    DuiLib::TEventUI event{};
+    event.Type = DuiLib::UIEVENT_KEYDOWN;
+    event.chKey = static_cast<TCHAR>(vk);
+    event.wParam = vk;
+    event.pSender = chart;
+    chart->DoEvent(event);
+  };
+  const struct {
+    kline::CKLineChartPanelUI* chart;
+    WPARAM vk;
+    int top;
+  } kSteps[] = {
+      {list->kchart(), VK_NEXT, page},      // The day K-line.
+      {list->fchart(), VK_NEXT, 2 * page},  // The time-sharing chart.
+      {list->kchart(), VK_PRIOR, page},    {list->fchart(), VK_PRIOR, 0},
+      {list->kchart(), VK_PRIOR, 0},  // Already on the first page.
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.top);
+    key(step.chart, step.vk);
+    EXPECT_EQ(grid->top_row, step.top);
+    EXPECT_EQ(grid->current_row, step.top);
+  }
+}
+
 // The side-by-side charts are not built: the toggle that shows their page
 // gives the user the notice, and the page names itself in Chinese only.
 TEST_F(MarketHushenPanelsTest, TheSideBySideChartsSayTheyAreNotThereYet) {

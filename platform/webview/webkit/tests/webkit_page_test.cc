@@ -217,6 +217,41 @@ void ClickAt(GdkWindow* window, int x, int y) {
   }
 }
 
+// True while a process this program started (the page engine's helper
+// programs among them) still runs; an ended one waiting to be reaped counts
+// as ended.
+bool ChildProcessRuns() {
+  const std::string me = std::to_string(getpid());
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line))
+      continue;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+      continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state, parent;
+    rest >> state >> parent;
+    if (parent == me && state != "Z")
+      return true;
+  }
+  return false;
+}
+
+// The engine's helper programs write the pages' storage while they stop,
+// after the engine itself is gone: the test's folder goes once they have
+// ended (10 s at most), so that nothing is written into it afterwards.
+void WaitForEngineHelpers() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ChildProcessRuns() && std::chrono::steady_clock::now() < deadline) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(50 * 1000);
+  }
+}
+
 class WebKitPageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -245,6 +280,7 @@ class WebKitPageTest : public ::testing::Test {
       engine_->Shutdown();
     delete sim_;
     sim_ = nullptr;
+    WaitForEngineHelpers();
     if (work_) {
       std::error_code ec;
       fs::remove_all(*work_, ec);

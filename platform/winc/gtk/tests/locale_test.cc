@@ -29,8 +29,9 @@ constexpr const char* kGerman = "de_DE.UTF-8";
 class LocaleTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/vska_locale_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "vska_locale_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = new fs::path(tmpl);
     const std::string command =
         "localedef -i de_DE -f UTF-8 '" + (*dir_ / kGerman).string() + "' >/dev/null 2>&1";

@@ -1,10 +1,14 @@
 // End-to-end check of the GTK backend under a real X server: a window opens
 // and paints, xdotool clicks into it and types a key, the messages must
 // arrive with the Windows packing, and a screenshot of the screen is written;
-// then an owned menu shown with the focus keeps it and gets the Escape key.
+// then an owned menu shown with the focus keeps it and gets the Escape key,
+// and keeps it while the pointer moves onto its submenu and back onto the
+// main window (the X focus follows the pointer when no window manager runs),
+// and a click in the submenu reaches the submenu.
 //
 // Usage: winc_gtk_xvfb_check <output folder>
 // Exit codes: 0 passed, 1 a check failed, 77 no display.
+#include <gdk/gdkx.h>
 #include <glib.h>
 
 #include <cstdio>
@@ -38,6 +42,15 @@ constexpr int kMenuX = 600;
 constexpr int kMenuY = 80;
 constexpr int kMenuWidth = 140;
 constexpr int kMenuHeight = 110;
+// The submenu, at the menu's left beside its second item (the screen ends at
+// the menu's right).
+constexpr int kSubX = kMenuX - 120;
+constexpr int kSubY = kMenuY + 40;
+constexpr int kSubWidth = 120;
+constexpr int kSubHeight = 70;
+constexpr UINT kStartSubmenu = WM_APP + 3;
+constexpr UINT_PTR kSubmenuStepTimer = 4;  // On the main window: the next pointer step.
+constexpr UINT_PTR kSubmenuTimeout = 5;    // On the main window: no click reached the submenu.
 
 struct State {
   std::string out_dir;
@@ -59,6 +72,11 @@ struct State {
   bool menu_focus_phase = false;
   bool menu_lost_focus = false;
   bool menu_got_escape = false;
+  HWND submenu = nullptr;
+  bool submenu_phase = false;
+  int submenu_step = 0;
+  bool menu_lost_focus_to_nothing = false;
+  bool submenu_got_click = false;
   std::vector<std::wstring> log;  // What the window shows after the input.
 };
 
@@ -154,6 +172,13 @@ LRESULT MenuProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     g_state.menu_lost_focus = true;
     return 0;
   }
+  if (msg == WM_KILLFOCUS && g_state.submenu_phase) {
+    // The window kit closes its menus when the focus leaves them for a
+    // window that is no menu.
+    if (reinterpret_cast<HWND>(wparam) != g_state.submenu)
+      g_state.menu_lost_focus_to_nothing = true;
+    return 0;
+  }
   if (msg == WM_KEYDOWN && wparam == VK_ESCAPE && g_state.menu_focus_phase &&
       !g_state.menu_got_escape) {
     // The kit's menus close on Escape: the key reached the menu with the
@@ -162,7 +187,7 @@ LRESULT MenuProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     HWND owner = GetWindow(hwnd, GW_OWNER);
     KillTimer(owner, kMenuKeyTimer);
     Check(true, "Escape reached the menu that has the focus");
-    PostQuitMessage(0);
+    PostMessageW(owner, kStartSubmenu, 0, 0);
     return 0;
   }
   if (msg == WM_PAINT) {
@@ -188,6 +213,36 @@ LRESULT MenuProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+// The submenu of the menu: records the click that reaches it.
+LRESULT SubmenuProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_LBUTTONDOWN && g_state.submenu_phase && !g_state.submenu_got_click) {
+    g_state.submenu_got_click = true;
+    HWND main = GetWindow(GetWindow(hwnd, GW_OWNER), GW_OWNER);
+    KillTimer(main, kSubmenuTimeout);
+    Check(GET_X_LPARAM(lparam) == kSubWidth / 2 && GET_Y_LPARAM(lparam) == kSubHeight / 2,
+          "the click reached the submenu at its client point");
+    PostMessageW(main, kStartSubmenu, 1, 0);
+    return 0;
+  }
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HBRUSH brush = CreateSolidBrush(RGB(200, 200, 120));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+// Moves the pointer to the screen point |x|, |y| and waits for the move.
+void MovePointer(int x, int y) {
+  RunAndWait({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
 
 // The corner of the rounded menu shows the (black) root window; its middle
@@ -380,6 +435,33 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
              std::to_string(kY + kDrag.y + 150), "click", "3"});
       return 0;
     }
+    case kStartSubmenu:
+      if (wparam == 0) {
+        // The menu (with the focus) opens its submenu beside it, shown
+        // without activation as the window kit shows it; the pointer moves
+        // into the menu, then onto the submenu.
+        g_state.menu_focus_phase = false;
+        g_state.submenu_phase = true;
+        // The X focus on the root window, as after a focused window went
+        // away with no window manager running: the window under the
+        // pointer gets it, popups included.
+        RunAndWait({"xdotool", "windowfocus",
+                    std::to_string(gdk_x11_window_get_xid(gdk_get_default_root_window()))});
+        SetFocus(g_state.menu);
+        ShowWindow(g_state.submenu, SW_SHOWNOACTIVATE);
+        UpdateWindow(g_state.submenu);
+        winc::gtk::SyncDisplay();
+        SetTimer(hwnd, kSubmenuTimeout, 8000, nullptr);
+        MovePointer(kMenuX + kMenuWidth / 2, kSubY + 10);
+        g_state.submenu_step = 1;
+        SetTimer(hwnd, kSubmenuStepTimer, 400, nullptr);
+      } else {
+        // After the click: the pointer goes back onto the main window.
+        MovePointer(kX + kDrag.x + 200, kY + kDrag.y + 150);
+        g_state.submenu_step = 3;
+        SetTimer(hwnd, kSubmenuStepTimer, 400, nullptr);
+      }
+      return 0;
     case WM_RBUTTONDOWN:
       if (g_state.menu_focus_phase && !IsWindowVisible(g_state.menu)) {
         ShowWindow(g_state.menu, SW_SHOW);
@@ -388,6 +470,29 @@ LRESULT CheckWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_TIMER:
+      if (wparam == kSubmenuStepTimer) {
+        KillTimer(hwnd, kSubmenuStepTimer);
+        if (g_state.submenu_step == 1) {
+          MovePointer(kSubX + kSubWidth / 2, kSubY + kSubHeight / 2);
+          g_state.submenu_step = 2;
+          SetTimer(hwnd, kSubmenuStepTimer, 400, nullptr);
+        } else if (g_state.submenu_step == 2) {
+          Check(!g_state.menu_lost_focus_to_nothing && GetFocus() == g_state.menu,
+                "the menu keeps the focus while the pointer moves onto its submenu");
+          Spawn({"xdotool", "click", "1"});
+        } else if (g_state.submenu_step == 3) {
+          Check(!g_state.menu_lost_focus_to_nothing && GetFocus() == g_state.menu,
+                "the menu keeps the focus when the pointer comes back onto its owner");
+          PostQuitMessage(0);
+        }
+        return 0;
+      }
+      if (wparam == kSubmenuTimeout) {
+        KillTimer(hwnd, kSubmenuTimeout);
+        Check(false, "the click reached the submenu");
+        PostQuitMessage(1);
+        return 0;
+      }
       if (wparam == kMenuFocusTimer) {
         KillTimer(hwnd, kMenuFocusTimer);
         Check(!g_state.menu_lost_focus && GetFocus() == g_state.menu,
@@ -465,6 +570,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   g_state.menu = menu;
+  WNDCLASSEXW sc{};
+  sc.cbSize = sizeof sc;
+  sc.lpfnWndProc = SubmenuProc;
+  sc.lpszClassName = L"XvfbCheckSubmenu";
+  RegisterClassExW(&sc);
+  g_state.submenu =
+      CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"XvfbCheckSubmenu", L"", WS_POPUP, kSubX,
+                      kSubY, kSubWidth, kSubHeight, menu, nullptr, nullptr, nullptr);
+  if (!g_state.submenu) {
+    std::printf("FAIL: CreateWindowExW (submenu)\n");
+    return 1;
+  }
   SetWindowRgn(menu, CreateRoundRectRgn(0, 0, kMenuWidth + 1, kMenuHeight + 1, 24, 24), FALSE);
   ShowWindow(menu, SW_SHOWNOACTIVATE);
   SetTimer(hwnd, kTimeoutTimer, 15000, nullptr);
