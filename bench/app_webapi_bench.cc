@@ -649,18 +649,18 @@ template <class Rsp, class Read>
 void MeasureLargeReply(benchmark::State& state, const std::string& reply, Read read) {
   const std::string megabyte = MegabyteReply();
   std::vector<double> read_us, parse_us, mb_us;
+  // The one reply parse the frame runs; false when it refused the bytes.
   auto parse = [](const std::string& text) {
     data_wapi::JsonDocument doc;
-    doc.Parse(text.data(), text.size());
-    benchmark::DoNotOptimize(doc.HasParseError());
+    return static_cast<bool>(data_wapi::ParseWapiReply(text, &doc)) && doc.IsObject();
   };
   for (auto _ : state) {
     auto start = Clock::now();
     {
       data_wapi::JsonDocument doc;
-      doc.Parse(reply.data(), reply.size());
+      const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
       Rsp rsp;
-      if (doc.HasParseError() || !read(doc, &rsp)) {
+      if (!parsed || !read(doc, &rsp)) {
         state.SkipWithError("the reply was not read whole");
         return;
       }
@@ -668,11 +668,15 @@ void MeasureLargeReply(benchmark::State& state, const std::string& reply, Read r
     }
     read_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     start = Clock::now();
-    parse(reply);
+    const bool reply_parsed = parse(reply);
     parse_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     start = Clock::now();
-    parse(megabyte);
+    const bool megabyte_parsed = parse(megabyte);
     mb_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    if (!reply_parsed || !megabyte_parsed) {
+      state.SkipWithError("a reply did not parse");
+      return;
+    }
   }
   const double parse_ns_per_byte = Percentile(parse_us, 0.5) * 1000 / reply.size();
   const double mb_ns_per_byte = Percentile(mb_us, 0.5) * 1000 / megabyte.size();

@@ -4,46 +4,27 @@
 # reads ("date-v1-v2-v3-v4,..." with "~" for a minus sign) and the
 # SplitString readers of the stock-picking lists (pattern stocks, pioneer
 # blocks, security ids). The libFuzzer target is built with clang,
-# AddressSanitizer and UBSan (objects compiled in parallel through ccache
-# when it is there) and runs for a bounded time (VSKA_FUZZ_SECONDS, 35 s)
-# over its seed corpus with bounded memory; the stage prints the target's
+# AddressSanitizer and UBSan (scripts/fuzz_build.sh) and runs for a
+# bounded time (VSKA_FUZZ_SECONDS, 35 s) over its seed corpus with bounded
+# memory; the stage prints the target's
 # exec/s and coverage. Any finding (crash, leak, UB, a series that breaks
 # its own rules, out-of-memory, timeout) fails the stage.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}/fuzz-wapi-holder"
 seconds="${VSKA_FUZZ_SECONDS:-35}"
-jobs="${VSKA_FUZZ_JOBS:-6}"
-mkdir -p "$build/obj"
-
-cxx="$(command -v clang++-14 || command -v clang++)"
-launcher="$(command -v ccache || true)"
-
-cat >"$build/compile.sh" <<SH
-#!/bin/sh
-exec $launcher "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
-  -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" -c "\$1" -o "\$2"
-SH
-chmod +x "$build/compile.sh"
-
 name=reply_texts_fuzzer
-sources=(
-  "$root/app/webapi/fuzz/reply_texts_fuzzer.cc" "$root/app/webapi/reply_texts.cc"
-  "$root/datacenter/stock_hq_record.cc"
-  "$root"/base/{miscutil_text,number_format,time_format,vk_base}.cc
-  "$root/base/internal/base64_table.cc"
+
+source "$root/scripts/fuzz_build.sh"
+echo "fuzz-wapi-holder: building"
+fuzz_cflags=(-std=c++20 -I"$root")
+fuzz_libs=()
+vska_fuzz_build "$build" "$name" \
+  "$root/app/webapi/fuzz/reply_texts_fuzzer.cc" "$root/app/webapi/reply_texts.cc" \
+  "$root/datacenter/stock_hq_record.cc" \
+  "$root"/base/{miscutil_text,number_format,time_format,vk_base}.cc \
+  "$root/base/internal/base64_table.cc" \
   "$root"/platform/sysapi/{encoding,format,paths,files}.cc
-)
-echo "fuzz-wapi-holder: building with $cxx"
-objs=() pairs=()
-for src in "${sources[@]}"; do
-  obj="$build/obj/$(echo "${src#"$root"/}" | tr / _).o"
-  objs+=("$obj")
-  pairs+=("$src" "$obj")
-done
-printf '%s\n' "${pairs[@]}" | xargs -P "$jobs" -n 2 "$build/compile.sh"
-"$cxx" -fsanitize=fuzzer,address,undefined "${objs[@]}" -o "$build/$name"
 
 tmp_base="${TMPDIR:-/tmp}"
 scratch="$(mktemp -d "$tmp_base/vska-fuzz-holder.XXXXXX")"
@@ -58,7 +39,7 @@ if ! TMPDIR="$scratch" ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   "$build/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
   -timeout=10 -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/$name.artifacts/" \
-  "$build/$name.corpus" "$root/app/webapi/fuzz/corpus" >"$log" 2>&1; then
+  "$build/$name.corpus" "$root/app/webapi/fuzz/texts_corpus" >"$log" 2>&1; then
   tail -n 60 "$log"
   echo "fuzz-wapi-holder: $name found a fault (artifacts in $build/$name.artifacts)"
   exit 1

@@ -8,9 +8,10 @@
 # "use", "pageName" "龙虎席位", "timeCost" at least 10000). Both bodies must
 # be JSON with the signed-in user's token and the edition's check number
 # ("checkcode"), and that token must not appear in client.log.
-# Screenshot: <build>/xvfb/program_usage_lhb.png (the page whose use is
-# reported). Then SIGTERM and the ordered shutdown. Skips, saying why, when
-# the tools are missing or no X server can start.
+# Screenshot: <build>/xvfb/usage_lhb.png (the page whose use is reported).
+# Then SIGTERM and the ordered shutdown. Skips, saying why, when the tools
+# are missing or no X server can start. About 30 s.
+# Screenshots: usage_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -22,8 +23,8 @@ stage=usage-events-xvfb
 route=/IDR_URL_BURIED_POINT_ADD_LOG
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
-vska_xvfb_stage_start "$root" "$debug" "$out" "program_usage_*.png" usage-events
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
+vska_xvfb_stage_start "$root" "$debug" "$out" "usage_*.png" usage-events
 events="$work/events.json"
 
 # The usage events the web-API simulator received, as a JSON list of their
@@ -55,17 +56,13 @@ inside='
     python3 "$work/events.py" "$port" "$route" >"$work/events.json" 2>/dev/null &&
       python3 -c "import json,sys; sys.exit(0 if any(e.get(\"eventInfo\",{}).get(\"eventCode\")==sys.argv[2] for e in json.load(open(sys.argv[1]))) else 1)" "$work/events.json" "$1"
   }
+  # waits up to $2 seconds for an event with "eventCode" $1.
   wait_event() {
-    for _ in $(seq "$2"); do
-      has_event "$1" && return 0
-      alive || return 1
-      sleep 0.2
-    done
-    return 1
+    vska_wait --while alive "$2" "a \"$1\" event in the web-API simulator log" has_event "$1"
   }
   start_app
   wait_ready
-  wait_event online 50 || stop 5
+  wait_event online 10 || stop 5
   wait_line "\[MainPanel\] navigation button\[nav_lhb_btn\] text\[[^]]*\] screen rect" 50 || stop 6
   read -r ll lt lr lb <<<"$(last_rect "\[MainPanel\] navigation button\[nav_lhb_btn\]")"
   read -r hl ht hr hb <<<"$(last_rect "\[MainPanel\] navigation button\[home_btn\]")"
@@ -75,12 +72,13 @@ inside='
   xdotool mousemove 1270 790
   wait_line "\[navigatetab_pagetag\] 切换导航，type\[43\]\." 50 || stop 7
   sleep 1
-  import -window root "$out/program_usage_lhb.png" 2>/dev/null || stop 11
-  # More than 10 s on the page in all, then away from it.
+  shoot "$out/usage_lhb.png" >/dev/null || stop 11
+  # The use to report: more than 10 s on the page in all (a dwell the
+  # program measures, not a wait for something), then away from it.
   sleep 9.6
   xdotool mousemove $(( (hl + hr) / 2 )) $(( (ht + hb) / 2 )) click 1
   xdotool mousemove 1270 790
-  wait_event use 50 || stop 8
+  wait_event use 10 || stop 8
   term_app
   exit $?
 '
@@ -88,7 +86,7 @@ inside='
 started=$(date +%s)
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$work" "$vska_wapi_port" "$route" \
   4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
@@ -111,7 +109,7 @@ case "$rc" in
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
-[ -s "$out/program_usage_lhb.png" ] || fail "no screenshot program_usage_lhb.png"
+[ -s "$out/usage_lhb.png" ] || fail "no screenshot usage_lhb.png"
 python3 "$work/events.py" "$vska_wapi_port" "$route" >"$events" || fail "no request log"
 code="$(sed -n 's/.*kEditionCode = \([0-9]*\);.*/\1/p' "$root/edition/edition_control.cc")"
 msg="$(python3 - "$events" "$code" "$log" <<'PY'
@@ -153,4 +151,4 @@ PY
 msg_shutdown="$(vska_check_shutdown_order "$log")" ||
   fail "the shutdown lines are missing or out of order: $msg_shutdown"
 passed=1
-echo "$stage: passed ($msg) in $(( $(date +%s) - started )) s; screenshot $out/program_usage_lhb.png"
+echo "$stage: passed ($msg) in $(( $(date +%s) - started )) s; screenshot $out/usage_lhb.png"

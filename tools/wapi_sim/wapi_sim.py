@@ -26,7 +26,7 @@ Fixtures: FIXTURES/<Operation>/<case>.json, an object with
                listeners' base URLs (also in "headers")
   "body_base64" raw bytes in standard base64 (an image)
   "headers"    extra response headers
-  "generate"   {"path": "data.records", "count": N, "item": {...},
+  "repeat"     {"path": "data.records", "count": N, "item": {...},
                "vary": {"member": base, ...}}: the list at "path" of "body"
                (made when missing) gets N copies of "item", member m of
                copy i set to base + i (a large reply without a large file)
@@ -303,9 +303,9 @@ def load_fixture(name):
 
 
 def generated(fixture):
-    """The body of |fixture| with its "generate" list filled."""
+    """The body of |fixture| with its "repeat" list filled."""
     body = json.loads(json.dumps(fixture.get("body", {})))
-    spec = fixture["generate"]
+    spec = fixture["repeat"]
     keys = spec["path"].split(".")
     holder = body
     for key in keys[:-1]:
@@ -448,7 +448,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = generated_body(fixture["generate"])
         elif "body_base64" in fixture:
             body = base64.b64decode(fixture["body_base64"])
-        elif "generate" in fixture:
+        elif "repeat" in fixture:
             body = json.dumps(generated(fixture), ensure_ascii=False,
                               separators=(",", ":")).encode("utf-8")
         elif "body" in fixture:

@@ -38,8 +38,8 @@ void CheckSeries(std::string_view text) {
   // itself one added for a later date.
   for (const auto& [date, point] : points) {
     const int end = data_wapi::PrecedingQuarterEnd(date);
-    const bool synthetic = point.value1 == 0 && point.value2 == 0 && point.value3 == 0 &&
-                           point.value4 == 0;
+    const bool synthetic =
+        point.value1 == 0 && point.value2 == 0 && point.value3 == 0 && point.value4 == 0;
     if (!synthetic && points.find(end) == points.end())
       std::abort();
   }
