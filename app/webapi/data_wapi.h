@@ -1025,6 +1025,13 @@ class DataWapi {
   template <class Op>
   int64_t RefuseOp(const char* builder, const char* why);
   static void LogRefusal(const char* builder, const char* why);
+  // UI thread. The builders' end: queues the task of operation |Op| (a
+  // row's traits) for |request| and returns the request's id; SendOp makes
+  // the request first (NewRequest with the row's URL key).
+  template <class Op>
+  int64_t ScheduleOp(const HttpRequestInfo& request);
+  template <class Op>
+  int64_t SendOp(miscutil::ParamBuilder* params, bool json, const std::wstring& body = L"");
 
   std::atomic<int32_t> refs_{0};
   std::atomic<int64_t> task_id_{0};
@@ -1115,6 +1122,10 @@ namespace data_wapi::ops {
                                       WAPI_VARIANT_##Variant, WAPI_TOKEN_##Token};               \
     static constexpr const wchar_t* kUrlKey = L"" #UrlKey;                                       \
     static void Emit(DataWapi* wapi, int flag, const Record& rsp) { wapi->Op##Emit(flag, rsp); } \
+    template <class Wapi>                                                                        \
+    static void Run(Wapi* wapi, const HttpRequestInfo& request) {                                \
+      wapi->Task(request);                                                                       \
+    }                                                                                            \
   };
 #define WAPI_DECLARE_NO_TRAITS(Member, Record, Pass)
 #define WAPI_DECLARE_HUB_TRAITS(LIST, HubType, Accessor) \
@@ -1148,6 +1159,24 @@ void DataWapi::RunJsonTask(const HttpRequestInfo& request,
   }
   Op::Emit(this, result.flag, rsp);
 }
+
+template <class Op>
+int64_t DataWapi::ScheduleOp(const HttpRequestInfo& request) {
+  Schedule([this, request] { Op::Run(this, request); });
+  return request.requestId;
+}
+
+template <class Op>
+int64_t DataWapi::SendOp(miscutil::ParamBuilder* params, bool json, const std::wstring& body) {
+  return ScheduleOp<Op>(NewRequest(Op::kUrlKey, params, json, body));
+}
+
+// Defines the task of operation |Op| of a family, DataWapi::Do<Op>: the
+// response frame with the family's reader data_wapi::Read<Op>.
+#define WAPI_JSON_TASK(Op)                                          \
+  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
+    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
+  }
 
 template <class Op>
 int64_t DataWapi::RefuseOp(const char* builder, const char* why) {

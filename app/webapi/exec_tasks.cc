@@ -17,20 +17,6 @@ namespace {
 
 namespace r = reply;
 
-void ReadListPage(const JsonValue& data, data_wapi_signal::ListPageInfo* page) {
-  page->total = r::Int(data, "total");
-  page->pages = r::Int(data, "pages");
-  page->pageNum = r::Int(data, "pageNum");
-  page->pageSize = r::Int(data, "pageSize");
-  page->size = r::Int(data, "size");
-  page->prePage = r::Int(data, "prePage");
-  page->nextPage = r::Int(data, "nextPage");
-  page->isFirstPage = r::True(data, "isFirstPage");
-  page->isLastPage = r::True(data, "isLastPage");
-  page->hasPreviousPage = r::True(data, "hasPreviousPage");
-  page->hasNextPage = r::True(data, "hasNextPage");
-}
-
 }  // namespace
 
 bool ReadGetAddLike(const JsonValue& root, data_wapi_signal::GetAddLikeRsp* rsp) {
@@ -69,7 +55,7 @@ bool ReadGetExecList(const JsonValue& root, data_wapi_signal::GetExecListRsp* rs
   const JsonValue* data = JsonMember(root, "data");
   if (data == nullptr)
     return false;
-  ReadListPage(*data, &rsp->page);
+  r::ReadListPage(*data, &rsp->page);
   const JsonValue* list = r::Array(*data, "list");
   if (list == nullptr)
     return true;
@@ -123,7 +109,7 @@ bool ReadGetStaffStock(const JsonValue& root, data_wapi_signal::GetStaffStockRsp
   const JsonValue* data = JsonMember(root, "data");
   if (data == nullptr)
     return false;
-  ReadListPage(*data, &rsp->page);
+  r::ReadListPage(*data, &rsp->page);
   const JsonValue* list = r::Array(*data, "list");
   if (list == nullptr)
     return true;
@@ -236,39 +222,34 @@ HttpRequestInfo DataWapi::MakeStaffStockRequest(const std::wstring& stockCode, i
 }
 
 void DataWapi::GetAddLike(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetAddLike(request); });
+  ScheduleOp<data_wapi::ops::GetAddLike>(request);
 }
 
 void DataWapi::GetDelLike(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetDelLike(request); });
+  ScheduleOp<data_wapi::ops::GetDelLike>(request);
 }
 
 void DataWapi::GetLikeList(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetLikeList(request); });
+  ScheduleOp<data_wapi::ops::GetLikeList>(request);
 }
 
 void DataWapi::GetExecList(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetExecList(request); });
+  ScheduleOp<data_wapi::ops::GetExecList>(request);
 }
 
 void DataWapi::PostGetExecPerMonthPosition(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetExecPerMonthPosition(request); });
+  ScheduleOp<data_wapi::ops::GetExecPerMonthPosition>(request);
 }
 
 void DataWapi::PostGetStaffStock(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetStaffStock(request); });
+  ScheduleOp<data_wapi::ops::GetStaffStock>(request);
 }
 
 // --- Tasks -----------------------------------------------------------------------------
 
-#define WAPI_EXEC_TASK(Op)                                          \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_EXEC_TASK(GetAddLike)
-WAPI_EXEC_TASK(GetDelLike)
-WAPI_EXEC_TASK(GetLikeList)
-WAPI_EXEC_TASK(GetExecList)
-WAPI_EXEC_TASK(GetExecPerMonthPosition)
-WAPI_EXEC_TASK(GetStaffStock)
-#undef WAPI_EXEC_TASK
+WAPI_JSON_TASK(GetAddLike)
+WAPI_JSON_TASK(GetDelLike)
+WAPI_JSON_TASK(GetLikeList)
+WAPI_JSON_TASK(GetExecList)
+WAPI_JSON_TASK(GetExecPerMonthPosition)
+WAPI_JSON_TASK(GetStaffStock)

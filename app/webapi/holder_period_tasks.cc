@@ -134,53 +134,41 @@ namespace p = data_wapi::params;
 
 // --- Builders --------------------------------------------------------------------------
 
-#define WAPI_PERIOD_SEND(Op, params)                                                      \
-  const HttpRequestInfo request = NewRequest(data_wapi::ops::Op::kUrlKey, params, false); \
-  Schedule([this, request] { Do##Op(request); });                                         \
-  return request.requestId
-
 int64_t DataWapi::GetCirHolderEndDateIntList() {
-  WAPI_PERIOD_SEND(GetCirHolderEndDateIntList, nullptr);
+  return SendOp<data_wapi::ops::GetCirHolderEndDateIntList>(nullptr, false);
 }
 
 int64_t DataWapi::GetCirHolderStockPeriodStatsList(int endDate, int serviceType) {
   miscutil::ParamBuilder params;
   params.SetParam(L"ENDDATE", p::Decimal(endDate).c_str());
   params.SetParam(L"SERVICETYPE", p::Decimal(serviceType).c_str());
-  WAPI_PERIOD_SEND(GetCirHolderStockPeriodStatsList, &params);
+  return SendOp<data_wapi::ops::GetCirHolderStockPeriodStatsList>(&params, false);
 }
 
 int64_t DataWapi::GetCirHolderRobbery(int endDate) {
   miscutil::ParamBuilder params;
   params.SetParam(L"ENDDATE", p::Decimal(endDate).c_str());
-  WAPI_PERIOD_SEND(GetCirHolderRobbery, &params);
+  return SendOp<data_wapi::ops::GetCirHolderRobbery>(&params, false);
 }
 
 int64_t DataWapi::GetCirHolderStockHoldStatsLatList(int stockId, int endDate) {
   miscutil::ParamBuilder params;
   params.SetParam(L"STOCKID", p::Decimal(stockId).c_str());
   params.SetParam(L"ENDDATE", p::Decimal(endDate).c_str());
-  WAPI_PERIOD_SEND(GetCirHolderStockHoldStatsLatList, &params);
+  return SendOp<data_wapi::ops::GetCirHolderStockHoldStatsLatList>(&params, false);
 }
 
 int64_t DataWapi::GetCirHolderChangeZbData(int stockId, int64_t holderId) {
   miscutil::ParamBuilder params;
   params.SetParam(L"STOCKID", p::Decimal(stockId).c_str());
   params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
-  WAPI_PERIOD_SEND(GetCirHolderChangeZbData, &params);
+  return SendOp<data_wapi::ops::GetCirHolderChangeZbData>(&params, false);
 }
-
-#undef WAPI_PERIOD_SEND
 
 // --- Tasks ---------------------------------------------------------------------------
 
-#define WAPI_PERIOD_TASK(Op)                                        \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_PERIOD_TASK(GetCirHolderEndDateIntList)
-WAPI_PERIOD_TASK(GetCirHolderStockPeriodStatsList)
-WAPI_PERIOD_TASK(GetCirHolderRobbery)
-WAPI_PERIOD_TASK(GetCirHolderStockHoldStatsLatList)
-WAPI_PERIOD_TASK(GetCirHolderChangeZbData)
-#undef WAPI_PERIOD_TASK
+WAPI_JSON_TASK(GetCirHolderEndDateIntList)
+WAPI_JSON_TASK(GetCirHolderStockPeriodStatsList)
+WAPI_JSON_TASK(GetCirHolderRobbery)
+WAPI_JSON_TASK(GetCirHolderStockHoldStatsLatList)
+WAPI_JSON_TASK(GetCirHolderChangeZbData)

@@ -27,20 +27,6 @@ void ReadSecurity(const JsonValue& e, Item* item) {
   item->stockCode = mc.code;
 }
 
-void ReadPage(const JsonValue& data, data_wapi_signal::CirHolderPageInfo* page) {
-  page->total = r::Int(data, "total");
-  page->pages = r::Int(data, "pages");
-  page->pageNum = r::Int(data, "pageNum");
-  page->pageSize = r::Int(data, "pageSize");
-  page->size = r::Int(data, "size");
-  page->prePage = r::Int(data, "prePage");
-  page->nextPage = r::Int(data, "nextPage");
-  page->isFirstPage = r::True(data, "isFirstPage");
-  page->isLastPage = r::True(data, "isLastPage");
-  page->hasPreviousPage = r::True(data, "hasPreviousPage");
-  page->hasNextPage = r::True(data, "hasNextPage");
-}
-
 // "holdNum" read as a number and truncated toward zero (0 beyond 64 bits).
 int64_t HoldNum(const JsonValue& e) {
   const JsonValue* v = JsonMember(e, "holdNum");
@@ -113,7 +99,7 @@ bool ReadGetCirHolderLastPosition(const JsonValue& root,
   const JsonValue* data = JsonMember(root, "data");
   if (data == nullptr)
     return false;
-  ReadPage(*data, &rsp->page);
+  r::ReadListPage(*data, &rsp->page);
   if (const JsonValue* list = r::Array(*data, "list")) {
     r::TextCache texts;
     rsp->list.reserve(list->Size());
@@ -141,7 +127,7 @@ bool ReadGetCirHolderTradeRecord(const JsonValue& root,
   const JsonValue* data = JsonMember(root, "data");
   if (data == nullptr)
     return false;
-  ReadPage(*data, &rsp->page);
+  r::ReadListPage(*data, &rsp->page);
   if (const JsonValue* list = r::Array(*data, "list")) {
     r::TextCache texts;
     rsp->list.reserve(list->Size());
@@ -264,23 +250,23 @@ HttpRequestInfo DataWapi::MakeCirHolderSeasonsRequest() {
 }
 
 void DataWapi::PostGetLastSeasonTop10Holders(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetLastSeasonTop10Holders(request); });
+  ScheduleOp<data_wapi::ops::GetLastSeasonTop10Holders>(request);
 }
 
 void DataWapi::PostGetCirHolderBaseInfo(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetCirHolderBaseInfo(request); });
+  ScheduleOp<data_wapi::ops::GetCirHolderBaseInfo>(request);
 }
 
 void DataWapi::PostGetCirHolderLastPosition(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetCirHolderLastPosition(request); });
+  ScheduleOp<data_wapi::ops::GetCirHolderLastPosition>(request);
 }
 
 void DataWapi::PostGetCirHolderTradeRecord(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetCirHolderTradeRecord(request); });
+  ScheduleOp<data_wapi::ops::GetCirHolderTradeRecord>(request);
 }
 
 void DataWapi::GetCirHolderSeasons(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetCirHolderSeasons(request); });
+  ScheduleOp<data_wapi::ops::GetCirHolderSeasons>(request);
 }
 
 int64_t DataWapi::GetSmChangeDetail(int stockId,
@@ -290,22 +276,14 @@ int64_t DataWapi::GetSmChangeDetail(int stockId,
   params.SetParam(L"STOCKID", p::Decimal(stockId).c_str());
   params.SetParam(L"DECLAREDATE", p::Decimal(declareDate).c_str());
   params.SetParam(L"HOLDERSTATUS", p::EncodeText(holderStatus).c_str());
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetSmChangeDetail::kUrlKey, &params, false);
-  Schedule([this, request] { DoGetSmChangeDetail(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetSmChangeDetail>(&params, false);
 }
 
 // --- Tasks ---------------------------------------------------------------------------------
 
-#define WAPI_HOLDER_POOL_TASK(Op)                                   \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_HOLDER_POOL_TASK(GetLastSeasonTop10Holders)
-WAPI_HOLDER_POOL_TASK(GetCirHolderBaseInfo)
-WAPI_HOLDER_POOL_TASK(GetCirHolderLastPosition)
-WAPI_HOLDER_POOL_TASK(GetCirHolderTradeRecord)
-WAPI_HOLDER_POOL_TASK(GetCirHolderSeasons)
-WAPI_HOLDER_POOL_TASK(GetSmChangeDetail)
-#undef WAPI_HOLDER_POOL_TASK
+WAPI_JSON_TASK(GetLastSeasonTop10Holders)
+WAPI_JSON_TASK(GetCirHolderBaseInfo)
+WAPI_JSON_TASK(GetCirHolderLastPosition)
+WAPI_JSON_TASK(GetCirHolderTradeRecord)
+WAPI_JSON_TASK(GetCirHolderSeasons)
+WAPI_JSON_TASK(GetSmChangeDetail)

@@ -321,16 +321,11 @@ namespace p = data_wapi::params;
 
 // --- Builders --------------------------------------------------------------------------
 
-#define WAPI_HOLDER_SEND(Op, params)                                                      \
-  const HttpRequestInfo request = NewRequest(data_wapi::ops::Op::kUrlKey, params, false); \
-  Schedule([this, request] { Do##Op(request); });                                         \
-  return request.requestId
-
 int64_t DataWapi::GetCirHolderBullList(bool holderTypeFlag, int dataRangeType) {
   miscutil::ParamBuilder params;
   params.SetParam(L"HOLDERTYPE", holderTypeFlag ? L"1" : L"2");
   params.SetParam(L"DATARANGETYPE", p::Decimal(dataRangeType).c_str());
-  WAPI_HOLDER_SEND(GetCirHolderBullList, &params);
+  return SendOp<data_wapi::ops::GetCirHolderBullList>(&params, false);
 }
 
 int64_t DataWapi::GetCirHolderHoldRecordList(int holderId,
@@ -341,7 +336,7 @@ int64_t DataWapi::GetCirHolderHoldRecordList(int holderId,
   params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
   params.SetParam(L"PRODUCTSID", withProductsId ? p::Decimal(productsId).c_str() : L"");
   params.SetParam(L"HOLDERDIRECTIONS", p::EncodeText(holderDirections).c_str());
-  WAPI_HOLDER_SEND(GetCirHolderHoldRecordList, &params);
+  return SendOp<data_wapi::ops::GetCirHolderHoldRecordList>(&params, false);
 }
 
 int64_t DataWapi::GetCirHolderQuitAndReduceRecordList(int holderId,
@@ -350,13 +345,13 @@ int64_t DataWapi::GetCirHolderQuitAndReduceRecordList(int holderId,
   miscutil::ParamBuilder params;
   params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
   params.SetParam(L"PRODUCTSID", withProductsId ? p::Decimal(productsId).c_str() : L"");
-  WAPI_HOLDER_SEND(GetCirHolderQuitAndReduceRecordList, &params);
+  return SendOp<data_wapi::ops::GetCirHolderQuitAndReduceRecordList>(&params, false);
 }
 
 int64_t DataWapi::GetCirHolderJointOperationList(int holderId) {
   miscutil::ParamBuilder params;
   params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
-  WAPI_HOLDER_SEND(GetCirHolderJointOperationList, &params);
+  return SendOp<data_wapi::ops::GetCirHolderJointOperationList>(&params, false);
 }
 
 int64_t DataWapi::GetCirHolderReturnInvestList(int holderId,
@@ -368,7 +363,7 @@ int64_t DataWapi::GetCirHolderReturnInvestList(int holderId,
   params.SetParam(L"COMPANYID", p::Decimal(companyId).c_str());
   params.SetParam(L"PRODUCTSID", p::Decimal(productsId).c_str());
   params.SetParam(L"HOLDERLINKSTYPE", p::Decimal(holderLinksType).c_str());
-  WAPI_HOLDER_SEND(GetCirHolderReturnInvestList, &params);
+  return SendOp<data_wapi::ops::GetCirHolderReturnInvestList>(&params, false);
 }
 
 int64_t DataWapi::CirHolderAddAttention(int attentionType, int holderId, int stockId) {
@@ -383,25 +378,25 @@ int64_t DataWapi::CirHolderAddAttention(int attentionType, int holderId, int sto
     params.SetParam(L"HOLDERID", p::Decimal(holderId).c_str());
     params.SetParam(L"STOCKID", L"");
   }
-  WAPI_HOLDER_SEND(CirHolderAddAttention, &params);
+  return SendOp<data_wapi::ops::CirHolderAddAttention>(&params, false);
 }
 
 int64_t DataWapi::CirHolderDelAttention(int attentionId) {
   miscutil::ParamBuilder params;
   params.SetParam(L"ATTENTIONID", p::Decimal(attentionId).c_str());
-  WAPI_HOLDER_SEND(CirHolderDelAttention, &params);
+  return SendOp<data_wapi::ops::CirHolderDelAttention>(&params, false);
 }
 
 int64_t DataWapi::GetCirHolderAttentionStockStatsList() {
-  WAPI_HOLDER_SEND(GetCirHolderAttentionStockStatsList, nullptr);
+  return SendOp<data_wapi::ops::GetCirHolderAttentionStockStatsList>(nullptr, false);
 }
 
 int64_t DataWapi::GetCirHolderAttentionOrgStatsList() {
-  WAPI_HOLDER_SEND(GetCirHolderAttentionOrgStatsList, nullptr);
+  return SendOp<data_wapi::ops::GetCirHolderAttentionOrgStatsList>(nullptr, false);
 }
 
 int64_t DataWapi::GetCirHolderAttentionOrgStats2YearList() {
-  WAPI_HOLDER_SEND(GetCirHolderAttentionOrgStats2YearList, nullptr);
+  return SendOp<data_wapi::ops::GetCirHolderAttentionOrgStats2YearList>(nullptr, false);
 }
 
 int64_t DataWapi::GetCirHolderDataPageList(int limitStart,
@@ -421,34 +416,27 @@ int64_t DataWapi::GetCirHolderDataPageList(int limitStart,
   params.SetParam(L"SORTDIRECTION", p::TrueFalse(sortDirection));
   params.SetParam(L"FILTERSTR", p::EncodeText(filterText).c_str());
   params.SetParam(L"DATARANGETYPE", p::Decimal(dataRangeType).c_str());
-  WAPI_HOLDER_SEND(GetCirHolderDataPageList, &params);
+  return SendOp<data_wapi::ops::GetCirHolderDataPageList>(&params, false);
 }
 
 int64_t DataWapi::GetCirHolderSeriesRelaPageList(int seriesId) {
   miscutil::ParamBuilder params;
   params.SetParam(L"SERIESID", p::Decimal(seriesId).c_str());
   params.SetParam(L"DATARANGETYPE", L"1");
-  WAPI_HOLDER_SEND(GetCirHolderSeriesRelaPageList, &params);
+  return SendOp<data_wapi::ops::GetCirHolderSeriesRelaPageList>(&params, false);
 }
-
-#undef WAPI_HOLDER_SEND
 
 // --- Tasks -------------------------------------------------------------------------------
 
-#define WAPI_HOLDER_TASK(Op)                                        \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_HOLDER_TASK(GetCirHolderBullList)
-WAPI_HOLDER_TASK(GetCirHolderHoldRecordList)
-WAPI_HOLDER_TASK(GetCirHolderQuitAndReduceRecordList)
-WAPI_HOLDER_TASK(GetCirHolderJointOperationList)
-WAPI_HOLDER_TASK(GetCirHolderReturnInvestList)
-WAPI_HOLDER_TASK(CirHolderAddAttention)
-WAPI_HOLDER_TASK(CirHolderDelAttention)
-WAPI_HOLDER_TASK(GetCirHolderAttentionStockStatsList)
-WAPI_HOLDER_TASK(GetCirHolderAttentionOrgStatsList)
-WAPI_HOLDER_TASK(GetCirHolderAttentionOrgStats2YearList)
-WAPI_HOLDER_TASK(GetCirHolderDataPageList)
-WAPI_HOLDER_TASK(GetCirHolderSeriesRelaPageList)
-#undef WAPI_HOLDER_TASK
+WAPI_JSON_TASK(GetCirHolderBullList)
+WAPI_JSON_TASK(GetCirHolderHoldRecordList)
+WAPI_JSON_TASK(GetCirHolderQuitAndReduceRecordList)
+WAPI_JSON_TASK(GetCirHolderJointOperationList)
+WAPI_JSON_TASK(GetCirHolderReturnInvestList)
+WAPI_JSON_TASK(CirHolderAddAttention)
+WAPI_JSON_TASK(CirHolderDelAttention)
+WAPI_JSON_TASK(GetCirHolderAttentionStockStatsList)
+WAPI_JSON_TASK(GetCirHolderAttentionOrgStatsList)
+WAPI_JSON_TASK(GetCirHolderAttentionOrgStats2YearList)
+WAPI_JSON_TASK(GetCirHolderDataPageList)
+WAPI_JSON_TASK(GetCirHolderSeriesRelaPageList)

@@ -474,7 +474,7 @@ HttpRequestInfo DataWapi::MakeThreeFlowersStockRequest(int tradeDate,
 
 #define WAPI_PICK_POSTER(Poster, Op)                      \
   void DataWapi::Poster(const HttpRequestInfo& request) { \
-    Schedule([this, request] { Do##Op(request); });       \
+    ScheduleOp<data_wapi::ops::Op>(request);              \
   }
 WAPI_PICK_POSTER(PostGetShapeGroupStat, GetShapeGroupStat)
 WAPI_PICK_POSTER(PostGetShapeStockList, GetShapeStockList)
@@ -493,21 +493,16 @@ WAPI_PICK_POSTER(GetThreeFlowersStock, GetThreeFlowersStock)
 
 // --- Tasks ---------------------------------------------------------------------------------
 
-#define WAPI_PICK_TASK(Op)                                          \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_PICK_TASK(GetShapeGroupStat)
-WAPI_PICK_TASK(GetShapeStockList)
-WAPI_PICK_TASK(GetMultiSignalStockList)
-WAPI_PICK_TASK(GetStockShapeList)
-WAPI_PICK_TASK(GetDynamicStock)
-WAPI_PICK_TASK(GetPoineerBlock)
-WAPI_PICK_TASK(GetPoineerStock)
-WAPI_PICK_TASK(GetMassStrategyCount)
-WAPI_PICK_TASK(GetMassStrategyStock)
-WAPI_PICK_TASK(GetIndexTactics)
-WAPI_PICK_TASK(GetTacticsSearch)
-WAPI_PICK_TASK(GetIndexSignalPool)
-WAPI_PICK_TASK(GetThreeFlowersStock)
-#undef WAPI_PICK_TASK
+WAPI_JSON_TASK(GetShapeGroupStat)
+WAPI_JSON_TASK(GetShapeStockList)
+WAPI_JSON_TASK(GetMultiSignalStockList)
+WAPI_JSON_TASK(GetStockShapeList)
+WAPI_JSON_TASK(GetDynamicStock)
+WAPI_JSON_TASK(GetPoineerBlock)
+WAPI_JSON_TASK(GetPoineerStock)
+WAPI_JSON_TASK(GetMassStrategyCount)
+WAPI_JSON_TASK(GetMassStrategyStock)
+WAPI_JSON_TASK(GetIndexTactics)
+WAPI_JSON_TASK(GetTacticsSearch)
+WAPI_JSON_TASK(GetIndexSignalPool)
+WAPI_JSON_TASK(GetThreeFlowersStock)

@@ -275,13 +275,8 @@ std::wstring DataWapi::ThreeStarDetailBody(int stockId,
   return data_wapi::WriteJsonBody(body);
 }
 
-#define WAPI_THREE_STAR_SEND(Op, params, json, body)                                           \
-  const HttpRequestInfo request = NewRequest(data_wapi::ops::Op::kUrlKey, params, json, body); \
-  Schedule([this, request] { Do##Op(request); });                                              \
-  return request.requestId
-
 int64_t DataWapi::GetThreeStarDetail(const std::wstring& body) {
-  WAPI_THREE_STAR_SEND(GetThreeStarDetail, nullptr, true, body);
+  return SendOp<data_wapi::ops::GetThreeStarDetail>(nullptr, true, body);
 }
 
 int64_t DataWapi::SaveThreeStarCondition(const std::wstring& conditionName,
@@ -296,35 +291,38 @@ int64_t DataWapi::SaveThreeStarCondition(const std::wstring& conditionName,
   body["conditionName"] = sysapi::WideToUtf8(conditionName);
   body["centralToken"] = CentralTokenUtf8();
   body["conditionParam"] = param;
-  WAPI_THREE_STAR_SEND(SaveThreeStarCondition, nullptr, true, data_wapi::WriteJsonBody(body));
+  return SendOp<data_wapi::ops::SaveThreeStarCondition>(nullptr, true,
+                                                        data_wapi::WriteJsonBody(body));
 }
 
 int64_t DataWapi::GetThreeStarCondition() {
-  WAPI_THREE_STAR_SEND(GetThreeStarCondition, nullptr, false, L"");
+  return SendOp<data_wapi::ops::GetThreeStarCondition>(nullptr, false, L"");
 }
 
 int64_t DataWapi::DeleteThreeStarCondition(const std::string& delItem) {
   Json::Value body(Json::objectValue);
   body["delItem"] = sysapi::GbkToUtf8(delItem);
   body["centralToken"] = CentralTokenUtf8();
-  WAPI_THREE_STAR_SEND(DeleteThreeStarCondition, nullptr, true, data_wapi::WriteJsonBody(body));
+  return SendOp<data_wapi::ops::DeleteThreeStarCondition>(nullptr, true,
+                                                          data_wapi::WriteJsonBody(body));
 }
 
 int64_t DataWapi::GetBlockList(int tradeDate) {
   Json::Value body(Json::objectValue);
   body["tradeDate"] = tradeDate;
   body["blockType"] = 1021;
-  WAPI_THREE_STAR_SEND(GetBlockList, nullptr, true, data_wapi::WriteJsonBody(body));
+  return SendOp<data_wapi::ops::GetBlockList>(nullptr, true, data_wapi::WriteJsonBody(body));
 }
 
 int64_t DataWapi::GetFourDimensionsDateList(int size) {
   Json::Value body(Json::objectValue);
   body["size"] = size;
-  WAPI_THREE_STAR_SEND(GetFourDimensionsDateList, nullptr, true, data_wapi::WriteJsonBody(body));
+  return SendOp<data_wapi::ops::GetFourDimensionsDateList>(nullptr, true,
+                                                           data_wapi::WriteJsonBody(body));
 }
 
 int64_t DataWapi::GetFourDimensionsLightDays() {
-  WAPI_THREE_STAR_SEND(GetFourDimensionsLightDays, nullptr, false, L"");
+  return SendOp<data_wapi::ops::GetFourDimensionsLightDays>(nullptr, false, L"");
 }
 
 int64_t DataWapi::GetFourDimensionsStockPick(int tradeDate,
@@ -344,23 +342,17 @@ int64_t DataWapi::GetFourDimensionsStockPick(int tradeDate,
   body["excludeChinext"] = excludeChinext;
   body["resonanceCondition"] = resonanceCondition;
   body["conceptBlockId"] = conceptBlockId;
-  WAPI_THREE_STAR_SEND(GetFourDimensionsStockPick, nullptr, true, data_wapi::WriteJsonBody(body));
+  return SendOp<data_wapi::ops::GetFourDimensionsStockPick>(nullptr, true,
+                                                            data_wapi::WriteJsonBody(body));
 }
-
-#undef WAPI_THREE_STAR_SEND
 
 // --- Tasks ---------------------------------------------------------------------------------
 
-#define WAPI_THREE_STAR_TASK(Op)                                    \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_THREE_STAR_TASK(GetThreeStarDetail)
-WAPI_THREE_STAR_TASK(SaveThreeStarCondition)
-WAPI_THREE_STAR_TASK(GetThreeStarCondition)
-WAPI_THREE_STAR_TASK(DeleteThreeStarCondition)
-WAPI_THREE_STAR_TASK(GetBlockList)
-WAPI_THREE_STAR_TASK(GetFourDimensionsDateList)
-WAPI_THREE_STAR_TASK(GetFourDimensionsLightDays)
-WAPI_THREE_STAR_TASK(GetFourDimensionsStockPick)
-#undef WAPI_THREE_STAR_TASK
+WAPI_JSON_TASK(GetThreeStarDetail)
+WAPI_JSON_TASK(SaveThreeStarCondition)
+WAPI_JSON_TASK(GetThreeStarCondition)
+WAPI_JSON_TASK(DeleteThreeStarCondition)
+WAPI_JSON_TASK(GetBlockList)
+WAPI_JSON_TASK(GetFourDimensionsDateList)
+WAPI_JSON_TASK(GetFourDimensionsLightDays)
+WAPI_JSON_TASK(GetFourDimensionsStockPick)

@@ -137,10 +137,7 @@ void DataWapi::DoBuriedPoint(const HttpRequestInfo& request) {
 int64_t DataWapi::GetFunctionExplainInfo(const std::wstring& place) {
   miscutil::ParamBuilder params;
   params.SetParam(L"PLACE", data_wapi::params::EncodeText(place).c_str());
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetFunctionExplainInfo::kUrlKey, &params, false);
-  Schedule([this, request] { DoGetFunctionExplainInfo(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetFunctionExplainInfo>(&params, false);
 }
 
 void DataWapi::DoGetFunctionExplainInfo(const HttpRequestInfo& request) {

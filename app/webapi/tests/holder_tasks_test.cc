@@ -110,6 +110,29 @@ TEST_F(HolderTasksTest, DataPageRequestAndPaging) {
   EXPECT_EQ(0, series.rsp.records[0].hasNew);  // Not read by the series page.
 }
 
+// The server's generated data page of 5,000 holders is read whole, each
+// holder with its own id and both industries.
+TEST_F(HolderTasksTest, AGeneratedPageOfFiveThousandHoldersIsReadWhole) {
+  ASSERT_TRUE(wapi_test::Peers().sim->Reset());
+  ASSERT_TRUE(wapi_test::Peers().sim->Route("/IDR_URL_GET_CIR_HOLDER_DATA_PAGE_LIST",
+                                            "GetCirHolderDataPageList/large"));
+  Receiver<data_wapi_signal::GetCirHolderDataPageListRsp> receiver(
+      GetCommonSignals().sigGetCirHolderDataPageList);
+  const int64_t id =
+      DataWapi::GetInstance()->GetCirHolderDataPageList(0, 5000, false, false, 1, 1, L"", L"");
+  int flag = 0;
+  data_wapi_signal::GetCirHolderDataPageListRsp rsp;
+  ASSERT_TRUE(loops_.RunUntil([&] { return receiver.Take(id, &flag, &rsp); }));
+  EXPECT_EQ(1, flag);
+  EXPECT_EQ(5000, rsp.total);
+  ASSERT_EQ(5000u, rsp.records.size());
+  EXPECT_EQ(1000, rsp.records.front().holderId);
+  EXPECT_EQ(5999, rsp.records.back().holderId);
+  EXPECT_EQ(4999, rsp.records.back().productsId);
+  EXPECT_EQ((std::map<std::wstring, double>{{L"银行", 0.35}, {L"半导体", 0.4}}),
+            rsp.records.back().industryStatistics);
+}
+
 TEST_F(HolderTasksTest, HoldRecordsAndFollowedSecurities) {
   DataWapi* wapi = DataWapi::GetInstance();
   Json::Value data;
