@@ -11,7 +11,9 @@
 //     limit (goal <= 3 s);
 //   - a soak of 10,000 requests through the pool, the response frame and
 //     the UI loop (goal: resident memory grows by 5 MB at most);
-//   - the market families' readers and builders (see their section).
+//   - the market families' readers and builders (see their section);
+//   - the holder and stock-picking families' large replies and the
+//     holder-change series' text (see their section).
 // Figures are counters of the runs; nothing here asserts a time.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,8 +33,10 @@
 
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
+#include "app/webapi/holder_readers.h"
 #include "app/webapi/json_reply.h"
 #include "app/webapi/market_readers.h"
+#include "app/webapi/reply_texts.h"
 #include "base/message_loop.h"
 #include "base/param_builder.h"
 #include "platform/sysapi/encoding.h"
@@ -571,5 +576,157 @@ void BM_MarketBuilders(benchmark::State& state) {
   state.counters["ratio_p99"] = Percentile(market_us, 0.99) / Percentile(steps_us, 0.99);
 }
 BENCHMARK(BM_MarketBuilders)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// --- The holder and stock-picking families -------------------------------------------
+// Replies of 5,000 elements read as the task reads them: a circulating
+// holders' data page (each holder with its return statistics and two
+// industries) and an indicator signal pool (goal <= 15 ms each); the parse
+// of the same bytes alone, alternating in the same benchmark (goal <= 5 ms,
+// and per byte within 1.2x of the 1 MB reply's parse, also measured there);
+// and a holder-change series of 2,000 records read from its text (goal
+// <= 2 ms).
+
+std::string HolderDataPageReply(int holders) {
+  std::string text =
+      "{\"status\":1,\"message\":\"ok\",\"data\":{\"total\":" + std::to_string(holders) +
+      ",\"limitStart\":0,\"limitEnd\":" + std::to_string(holders) + ",\"records\":[";
+  for (int i = 0; i < holders; ++i) {
+    if (i > 0)
+      text += ",";
+    text += "{\"holderId\":" + std::to_string(1000 + i) + ",\"holderName\":\"高毅资产-邻山" +
+            std::to_string(i % 97) +
+            "号私募证券投资基金\",\"stockCountOperate\":36,\"stockCountCurrentHold\":8,"
+            "\"successRate\":0.6812,\"returnAvg\":0.2141,\"holdCostMax\":18.62,"
+            "\"holdMoneyCurrent\":" +
+            std::to_string(320000000 + i) +
+            ".5,\"holdPeriodAvg\":143.5,\"relatedFunds\":5,\"attentionId\":" +
+            (i % 3 == 0 ? std::to_string(300 + i) : std::string("null")) +
+            ",\"companyId\":11,\"productsId\":" + std::to_string(i) +
+            ",\"holderLinksType\":1,\"hasNew\":1,\"maxReturnAvg\":0.9204,"
+            "\"avgChangeThirtyDays\":0.0312,\"avgChangeSixtyDays\":0.0583,"
+            "\"avgChangeNinetyDays\":0.0871,\"riseTwentyPercentRatioThirtyDays\":0.12,"
+            "\"riseTwentyPercentRatioSixtyDays\":0.21,\"riseTwentyPercentRatioNinetyDays\":0.33,"
+            "\"industryStatistics\":[{\"blockName\":\"银行\",\"ratio\":0.35},"
+            "{\"blockName\":\"半导体\",\"ratio\":0.4}]}";
+  }
+  return text + "]}}";
+}
+
+std::string SignalPoolReply(int stocks) {
+  std::string text = "{\"status\":1,\"message\":\"ok\",\"data\":[";
+  for (int i = 0; i < stocks; ++i) {
+    if (i > 0)
+      text += ",";
+    text += "{\"stockId\":" + std::to_string((i % 2 == 0 ? 100600000 : 200000001) + i) +
+            ",\"tradeDate\":" + std::to_string(20261218 - i % 20) +
+            ",\"stockName\":\"测试股份\",\"signalName\":\"主力资金连续流入\",\"price\":" +
+            std::to_string(10 + i % 50) + ".25,\"changeRate\":-1.52}";
+  }
+  return text + "]}";
+}
+
+std::string ChangeText(int records) {
+  std::string text;
+  int date = 20180105;
+  for (int i = 0; i < records; ++i) {
+    if (i > 0)
+      text += ",";
+    text += std::to_string(date) + "-" + std::to_string(12000000 + i * 100) + "-" +
+            (i % 3 == 0 ? "~" : "") + std::to_string(300000 + i) + "-" + (i % 5 == 0 ? "~" : "") +
+            std::to_string(8 + i % 7) + ".95-" + std::to_string(i % 5);
+    date += 1;  // Days, crossing months and quarters as it goes.
+    if (date % 100 > 28)
+      date += 100 - date % 100 + 1;
+    if (date / 100 % 100 > 12)
+      date += 10000 - 1200;
+  }
+  return text;
+}
+
+// Parse and read as the task does, the parse of the same bytes alone and
+// the 1 MB reply's parse, in turn; |read| is true for a whole record.
+template <class Rsp, class Read>
+void MeasureLargeReply(benchmark::State& state, const std::string& reply, Read read) {
+  const std::string megabyte = MegabyteReply();
+  std::vector<double> read_us, parse_us, mb_us;
+  // The one reply parse the frame runs; false when it refused the bytes.
+  auto parse = [](const std::string& text) {
+    data_wapi::JsonDocument doc;
+    return static_cast<bool>(data_wapi::ParseWapiReply(text, &doc)) && doc.IsObject();
+  };
+  for (auto _ : state) {
+    auto start = Clock::now();
+    {
+      data_wapi::JsonDocument doc;
+      const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
+      Rsp rsp;
+      if (!parsed || !read(doc, &rsp)) {
+        state.SkipWithError("the reply was not read whole");
+        return;
+      }
+      benchmark::DoNotOptimize(rsp);
+    }
+    read_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    start = Clock::now();
+    const bool reply_parsed = parse(reply);
+    parse_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    start = Clock::now();
+    const bool megabyte_parsed = parse(megabyte);
+    mb_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    if (!reply_parsed || !megabyte_parsed) {
+      state.SkipWithError("a reply did not parse");
+      return;
+    }
+  }
+  const double parse_ns_per_byte = Percentile(parse_us, 0.5) * 1000 / reply.size();
+  const double mb_ns_per_byte = Percentile(mb_us, 0.5) * 1000 / megabyte.size();
+  state.counters["reply_bytes"] = static_cast<double>(reply.size());
+  state.counters["read_p50_us"] = Percentile(read_us, 0.5);
+  state.counters["read_p99_us"] = Percentile(read_us, 0.99);
+  state.counters["parse_p50_us"] = Percentile(parse_us, 0.5);
+  state.counters["parse_ns_per_byte"] = parse_ns_per_byte;
+  state.counters["mb_parse_ns_per_byte"] = mb_ns_per_byte;
+  state.counters["per_byte_ratio"] = parse_ns_per_byte / mb_ns_per_byte;
+  state.counters["read_over_parse"] = Percentile(read_us, 0.5) / Percentile(parse_us, 0.5);
+}
+
+void BM_HolderDataPageReply5000(benchmark::State& state) {
+  MeasureLargeReply<data_wapi_signal::GetCirHolderDataPageListRsp>(
+      state, HolderDataPageReply(5000),
+      [](const data_wapi::JsonValue& root, data_wapi_signal::GetCirHolderDataPageListRsp* rsp) {
+        return data_wapi::ReadGetCirHolderDataPageList(root, rsp) && rsp->records.size() == 5000 &&
+               rsp->records.back().industryStatistics.size() == 2;
+      });
+}
+BENCHMARK(BM_HolderDataPageReply5000)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_SignalPoolReply5000(benchmark::State& state) {
+  MeasureLargeReply<data_wapi_signal::GetIndexSignalPoolRsp>(
+      state, SignalPoolReply(5000),
+      [](const data_wapi::JsonValue& root, data_wapi_signal::GetIndexSignalPoolRsp* rsp) {
+        return data_wapi::ReadGetIndexSignalPool(root, rsp) && rsp->data.size() == 5000;
+      });
+}
+BENCHMARK(BM_SignalPoolReply5000)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_ChangeText2000(benchmark::State& state) {
+  const std::string text = ChangeText(2000);
+  std::vector<double> us;
+  std::map<int, data_wapi_signal::CirHolderChangeZbPoint> points;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    data_wapi::ReadCirHolderChangeText(text, &points);
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    if (points.size() < 2000) {
+      state.SkipWithError("the series lost records");
+      return;
+    }
+  }
+  state.counters["text_bytes"] = static_cast<double>(text.size());
+  state.counters["points"] = static_cast<double>(points.size());
+  state.counters["p50_us"] = Percentile(us, 0.5);
+  state.counters["p99_us"] = Percentile(us, 0.99);
+}
+BENCHMARK(BM_ChangeText2000)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -38,6 +38,26 @@ SYSTEMTIME LocalNow() {
   return st;
 }
 
+// |gbk| as the inside of a JSON string: quotes, backslashes and control
+// characters escaped. The escapes are ASCII, so the text stays GBK; the
+// escaping is done on the UTF-8 form, where no trail byte of a character
+// can pass for a quote or a backslash.
+std::string JsonInner(const std::string& gbk) {
+  std::string out;
+  for (const char c : sysapi::GbkToUtf8(gbk)) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      out += sysapi::FormatA("\\u%04x", static_cast<unsigned>(u));
+    } else {
+      out += c;
+    }
+  }
+  return sysapi::Utf8ToGbk(out);
+}
+
 }  // namespace
 
 std::string FormatUsageTime(const SYSTEMTIME& t) {
@@ -143,8 +163,9 @@ void UsageStatistics::ReportPageUse() {
       " \"eventInfo\": {\"eventId\": \"%hs\", \"startTime\":\"%hs\",\"endTime\":\"%hs\", "
       "\"timeCost\":\"%lu\",\"eventType\": \"operate\", \"moduleCode\" : \"function\", "
       "\"eventCode\" : \"use\",\"pageName\":\"%hs\"} ",
-      page_event_id_.c_str(), FormatUsageTime(page_start_.wall).c_str(),
-      FormatUsageTime(end.wall).c_str(), static_cast<uint32_t>(cost), current_.page_name.c_str());
+      JsonInner(page_event_id_).c_str(), FormatUsageTime(page_start_.wall).c_str(),
+      FormatUsageTime(end.wall).c_str(), static_cast<uint32_t>(cost),
+      JsonInner(current_.page_name).c_str());
   reporter_(text);
   page_event_id_.clear();
   page_start_ = Stamp();
@@ -176,10 +197,11 @@ void UsageStatistics::ReportTargetUse(int32_t bit) {
       " \"eventInfo\": {\"eventId\": \"%hs\", \"startTime\":\"%hs\", \"eventType\": \"operate\", "
       "\"moduleCode\" : \"target\", \"eventCode\" : \"use\", \"stockId\":\"%d\", "
       "\"pageName\":\"%hs\"} ",
-      NewGuid().c_str(), FormatUsageTime(now.wall).c_str(), stock_id, page.c_str());
+      JsonInner(NewGuid()).c_str(), FormatUsageTime(now.wall).c_str(), stock_id,
+      JsonInner(page).c_str());
   const std::string extra =
       sysapi::FormatA("\"eventExtra\":{\"stockCode\": \"%hs\",\"stockName\": \"%hs\"}",
-                      current_.code.c_str(), name.c_str());
+                      JsonInner(current_.code).c_str(), JsonInner(name).c_str());
   reporter_(info + "," + extra);
 }
 

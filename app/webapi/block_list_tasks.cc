@@ -50,10 +50,7 @@ bool IdList(const std::wstring& ids) {
 }  // namespace
 
 int64_t DataWapi::GetFgBlockList() {
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetFgBlockList::kUrlKey, nullptr, false);
-  Schedule([this, request] { DoGetFgBlockList(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetFgBlockList>(nullptr, false);
 }
 
 int64_t DataWapi::UpdateFgBlockList(const std::wstring& blockIds) {
@@ -62,9 +59,7 @@ int64_t DataWapi::UpdateFgBlockList(const std::wstring& blockIds) {
     return RefuseOp<Op>("UpdateFgBlockList", "the block ids are not digits and commas");
   miscutil::ParamBuilder params;
   params.SetParam(L"BLOCKIDS", blockIds.c_str());
-  const HttpRequestInfo request = NewRequest(Op::kUrlKey, &params, false);
-  Schedule([this, request] { DoUpdateFgBlockList(request); });
-  return request.requestId;
+  return SendOp<Op>(&params, false);
 }
 
 HttpRequestInfo DataWapi::MakeBlockTrendCommentRequest() {
@@ -72,14 +67,9 @@ HttpRequestInfo DataWapi::MakeBlockTrendCommentRequest() {
 }
 
 void DataWapi::PostGetBlockTrendComment(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetBlockTrendComment(request); });
+  ScheduleOp<data_wapi::ops::GetBlockTrendComment>(request);
 }
 
-#define WAPI_BLOCK_LIST_TASK(Op)                                    \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_BLOCK_LIST_TASK(GetFgBlockList)
-WAPI_BLOCK_LIST_TASK(UpdateFgBlockList)
-WAPI_BLOCK_LIST_TASK(GetBlockTrendComment)
-#undef WAPI_BLOCK_LIST_TASK
+WAPI_JSON_TASK(GetFgBlockList)
+WAPI_JSON_TASK(UpdateFgBlockList)
+WAPI_JSON_TASK(GetBlockTrendComment)

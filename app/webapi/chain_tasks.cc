@@ -172,19 +172,13 @@ int64_t DataWapi::GetChainList(const std::string& chainName) {
   Json::Value body;  // null: every chain
   if (!chainName.empty())
     body["chainName"] = sysapi::GbkToUtf8(chainName);
-  const HttpRequestInfo request = NewRequest(data_wapi::ops::GetChainList::kUrlKey, nullptr, true,
-                                             data_wapi::WriteJsonBody(body));
-  Schedule([this, request] { DoGetChainList(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetChainList>(nullptr, true, data_wapi::WriteJsonBody(body));
 }
 
 int64_t DataWapi::GetChainDetail(int chainId) {
   Json::Value body(Json::objectValue);
   body["chainId"] = chainId;
-  const HttpRequestInfo request = NewRequest(data_wapi::ops::GetChainDetail::kUrlKey, nullptr, true,
-                                             data_wapi::WriteJsonBody(body));
-  Schedule([this, request] { DoGetChainDetail(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetChainDetail>(nullptr, true, data_wapi::WriteJsonBody(body));
 }
 
 int64_t DataWapi::GetChainDetailReportList(int chainId,

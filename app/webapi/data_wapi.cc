@@ -294,11 +294,6 @@ data_wapi::WapiSecrets DataWapi::secrets() const {
   return secrets_;
 }
 
-void DataWapi::BuriedPoint(const std::string& event_text) {
-  fw::log::LogDebug("[DataWapi::BuriedPoint] not sent yet, %d bytes",
-                    static_cast<int>(event_text.size()));
-}
-
 // --- Signing ------------------------------------------------------------------------
 
 void DataWapi::SignParams(const SignParamMap& params,

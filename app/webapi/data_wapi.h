@@ -329,8 +329,44 @@ class DataWapi {
                             int64_t installed,
                             int64_t upgradeCode);
 
-  // UI thread. A usage event; not sent yet (logged at debug level).
+  // UI thread. A usage event: |event_text| is the event's members (GBK),
+  // "eventInfo" with its object and any member beside it, as the usage
+  // statistics write them. They are read as JSON and written after the
+  // user, device, network and application members (BuildBuriedPointBody),
+  // POSTed to IDR_URL_BURIED_POINT_ADD_LOG; nothing is emitted. Text that
+  // is no JSON member list is logged and not sent.
   void BuriedPoint(const std::string& event_text);
+  // Pool thread. Sends the event; an HTTP failure logs the failure line
+  // (the body by its size: no token).
+  void DoBuriedPoint(const HttpRequestInfo& request);
+  // Who reports an event: the signed-in user's token and ids (0 for
+  // nobody), the machine and the program (UTF-8).
+  struct UsageIdentity {
+    std::string centralToken;
+    int userId = 0;
+    int productId = 0;
+    std::string deviceId;
+    std::string os;
+    std::string productVersion;
+  };
+  static UsageIdentity CurrentUsageIdentity();
+  // The event body: compact UTF-8 JSON with the members in this order,
+  // every text escaped: "centralToken", "userId" (a number), "deviceId",
+  // "deviceInfo" {"deviceType": "pc", "os"}, "networkInfo" {"clientIp":
+  // ""}, "appInfo" {"productType": "vska_pc", "productId" (a text),
+  // "productVersion", "checkcode" (the edition's code as text)}, then the
+  // members of |event_text| in their order; "\n" ends it. False when
+  // |event_text| is no JSON member list.
+  static bool BuildBuriedPointBody(const std::string& event_text,
+                                   const UsageIdentity& who,
+                                   std::string* body);
+  // UI thread. The explanation link of a tool panel's place code (GET
+  // IDR_URL_FUNCTION_EXPLAIN, "PLACE"); the request id.
+  int64_t GetFunctionExplainInfo(const std::wstring& place);
+  // Pool thread. Text status; status 1 with "data" gives flag 1 and, when
+  // "data" is a non-empty array whose first element holds a text "link",
+  // that link (UTF-8).
+  void DoGetFunctionExplainInfo(const HttpRequestInfo& request);
   // UI thread. A dwell-time report: the compact JSON body of
   // BuildDurationStatisticBody posted to IDR_URL_BURIED_POINT_ADD_LOG
   // ("Content-Type: application/json"); queues DoDurationStatistic and
@@ -711,6 +747,251 @@ class DataWapi {
   void DoUpdateFgBlockList(const HttpRequestInfo& request);
   void DoGetBlockTrendComment(const HttpRequestInfo& request);
 
+  // --- The holder, private-fund and stock-picking families -------------------
+  // As the market families: builders queue their task and return the
+  // request id; where a panel prepares the request, Make<Op>Request fills
+  // it and the poster queues a copy. Free texts go into URLs and forms as
+  // UTF-8, percent-encoded ("+" for a blank); JSON bodies are written by
+  // WriteJsonBody from UTF-8 texts. Every result answers on
+  // GetCommonSignals; every task reads its reply with one reader
+  // (holder_readers.h) through RunJsonTask. Builders and makers: UI thread;
+  // tasks: pool threads.
+
+  // Likes, executive trades and staff stock plans (exec_tasks.cc; text
+  // status). The like forms carry the signed-in user's id and the
+  // percent-encoded |content|; the K-line chart's executive pop-up asks
+  // IDR_URL_GET_MANAGER_KLINE (50 a page, day type 9, newest first).
+  HttpRequestInfo MakeAddLikeRequest(const std::wstring& content, int moduleCode);
+  HttpRequestInfo MakeDelLikeRequest(const std::wstring& content, int moduleCode);
+  HttpRequestInfo MakeLikeListRequest(int moduleCode);
+  HttpRequestInfo MakeExecListRequest(const std::wstring& code,
+                                      const std::wstring& deadline,
+                                      int dayType,
+                                      int pageNo,
+                                      int pageSize,
+                                      int statType);
+  HttpRequestInfo MakeKLineExecListRequest(const std::wstring& stockCode,
+                                           const std::wstring& deadline,
+                                           int pageNo,
+                                           int statType);
+  HttpRequestInfo MakeExecPerMonthPositionRequest();
+  HttpRequestInfo MakeStaffStockRequest(const std::wstring& stockCode, int dayType);
+  void GetAddLike(const HttpRequestInfo& request);
+  void GetDelLike(const HttpRequestInfo& request);
+  void GetLikeList(const HttpRequestInfo& request);
+  void GetExecList(const HttpRequestInfo& request);
+  void PostGetExecPerMonthPosition(const HttpRequestInfo& request);
+  void PostGetStaffStock(const HttpRequestInfo& request);
+  void DoGetAddLike(const HttpRequestInfo& request);
+  void DoGetDelLike(const HttpRequestInfo& request);
+  void DoGetLikeList(const HttpRequestInfo& request);
+  void DoGetExecList(const HttpRequestInfo& request);
+  void DoGetExecPerMonthPosition(const HttpRequestInfo& request);
+  void DoGetStaffStock(const HttpRequestInfo& request);
+
+  // Circulating holders (holder_tasks.cc; status 1 alone is a success).
+  // Adding attention of type 1 names the holder in the security, type 2
+  // the holder alone (an empty "STOCKID"), any other type neither.
+  int64_t GetCirHolderBullList(bool holderTypeFlag, int dataRangeType);
+  int64_t GetCirHolderHoldRecordList(int holderId,
+                                     int productsId,
+                                     bool withProductsId,
+                                     const std::wstring& holderDirections);
+  int64_t GetCirHolderQuitAndReduceRecordList(int holderId, int productsId, bool withProductsId);
+  int64_t GetCirHolderJointOperationList(int holderId);
+  int64_t GetCirHolderReturnInvestList(int holderId,
+                                       int companyId,
+                                       int productsId,
+                                       int holderLinksType);
+  int64_t CirHolderAddAttention(int attentionType, int holderId, int stockId);
+  int64_t CirHolderDelAttention(int attentionId);
+  int64_t GetCirHolderAttentionStockStatsList();
+  int64_t GetCirHolderAttentionOrgStatsList();
+  int64_t GetCirHolderAttentionOrgStats2YearList();
+  // |byHolderType|: "HOLDERTYPE" |holderType| and an empty
+  // "HOLDERLINKSTYPE"; else "HOLDERLINKSTYPE" 1 and an empty "HOLDERTYPE".
+  int64_t GetCirHolderDataPageList(int limitStart,
+                                   int limitEnd,
+                                   bool sortDirection,
+                                   bool byHolderType,
+                                   int holderType,
+                                   int dataRangeType,
+                                   const std::wstring& sortField,
+                                   const std::wstring& filterText);
+  int64_t GetCirHolderSeriesRelaPageList(int seriesId);
+  void DoGetCirHolderBullList(const HttpRequestInfo& request);
+  void DoGetCirHolderHoldRecordList(const HttpRequestInfo& request);
+  void DoGetCirHolderQuitAndReduceRecordList(const HttpRequestInfo& request);
+  void DoGetCirHolderJointOperationList(const HttpRequestInfo& request);
+  void DoGetCirHolderReturnInvestList(const HttpRequestInfo& request);
+  void DoCirHolderAddAttention(const HttpRequestInfo& request);
+  void DoCirHolderDelAttention(const HttpRequestInfo& request);
+  void DoGetCirHolderAttentionStockStatsList(const HttpRequestInfo& request);
+  void DoGetCirHolderAttentionOrgStatsList(const HttpRequestInfo& request);
+  void DoGetCirHolderAttentionOrgStats2YearList(const HttpRequestInfo& request);
+  void DoGetCirHolderDataPageList(const HttpRequestInfo& request);
+  void DoGetCirHolderSeriesRelaPageList(const HttpRequestInfo& request);
+
+  // Holder pools (holder_pool_tasks.cc). |date| and |code| are GBK. The
+  // private-fund change detail's |holderStatus| is "1,2" (new and
+  // increased) or "3,4" (decreased and exited).
+  HttpRequestInfo MakeLastSeasonTop10HoldersRequest(int stockId, const std::string& date);
+  HttpRequestInfo MakeCirHolderBaseInfoRequest(const std::string& code);
+  HttpRequestInfo MakeCirHolderLastPositionRequest(const std::string& code,
+                                                   int pageNo,
+                                                   int pageSize);
+  HttpRequestInfo MakeCirHolderTradeRecordRequest(const std::string& code,
+                                                  int pageNo,
+                                                  int pageSize);
+  HttpRequestInfo MakeCirHolderSeasonsRequest();
+  void PostGetLastSeasonTop10Holders(const HttpRequestInfo& request);
+  void PostGetCirHolderBaseInfo(const HttpRequestInfo& request);
+  void PostGetCirHolderLastPosition(const HttpRequestInfo& request);
+  void PostGetCirHolderTradeRecord(const HttpRequestInfo& request);
+  void GetCirHolderSeasons(const HttpRequestInfo& request);
+  int64_t GetSmChangeDetail(int stockId, int declareDate, const std::wstring& holderStatus);
+  void DoGetLastSeasonTop10Holders(const HttpRequestInfo& request);
+  void DoGetCirHolderBaseInfo(const HttpRequestInfo& request);
+  void DoGetCirHolderLastPosition(const HttpRequestInfo& request);
+  void DoGetCirHolderTradeRecord(const HttpRequestInfo& request);
+  void DoGetCirHolderSeasons(const HttpRequestInfo& request);
+  void DoGetSmChangeDetail(const HttpRequestInfo& request);
+
+  // Period statistics and the change series (holder_period_tasks.cc).
+  int64_t GetCirHolderEndDateIntList();
+  int64_t GetCirHolderStockPeriodStatsList(int endDate, int serviceType);
+  int64_t GetCirHolderRobbery(int endDate);
+  int64_t GetCirHolderStockHoldStatsLatList(int stockId, int endDate);
+  int64_t GetCirHolderChangeZbData(int stockId, int64_t holderId);
+  void DoGetCirHolderEndDateIntList(const HttpRequestInfo& request);
+  void DoGetCirHolderStockPeriodStatsList(const HttpRequestInfo& request);
+  void DoGetCirHolderRobbery(const HttpRequestInfo& request);
+  void DoGetCirHolderStockHoldStatsLatList(const HttpRequestInfo& request);
+  void DoGetCirHolderChangeZbData(const HttpRequestInfo& request);
+
+  // Stock-picking lists (pick_tasks.cc). A date text "yyyy-mm-dd" goes out
+  // as eight digits (another text is refused: the maker returns false); the
+  // dynamic picks resend the page's query object (UTF-8 JSON) with "page"
+  // and "pageSize" set; a search text goes into the body percent-encoded
+  // (blank "%20"); |type| and |techType| are GBK. The tactic tabs: 0 the
+  // three dragons (|subOption| 1 "_S", 2 "_M"), 1 the double win (index
+  // tactics), 2 and 3 the tactics search; the signal pool sends nothing
+  // without a |techType|.
+  bool MakeShapeGroupStatRequest(const std::wstring& dateText, HttpRequestInfo* request);
+  bool MakeShapeStockListRequest(const std::wstring& dateText,
+                                 int formType,
+                                 HttpRequestInfo* request);
+  HttpRequestInfo MakeMultiSignalStockListRequest(int tradeDate,
+                                                  int tradeType,
+                                                  const std::wstring& techType,
+                                                  int shapeDatePeriod);
+  HttpRequestInfo MakeStockShapeListRequest(int stockId,
+                                            int tradeDate,
+                                            int tradeType,
+                                            int shapeDatePeriod);
+  bool MakeDynamicStockRequest(const std::string& query,
+                               int page,
+                               int pageSize,
+                               HttpRequestInfo* request);
+  // |typeJustChosen|: the strategy option was just chosen, the body holds
+  // "pioneerType" alone.
+  HttpRequestInfo MakePoineerBlockRequest(int pioneerType,
+                                          bool typeJustChosen,
+                                          const std::vector<int>& patternTypes,
+                                          int tradeDate,
+                                          int openFixType,
+                                          int datePeriod);
+  HttpRequestInfo MakePoineerStockRequest(int tradeDate, int blockId);
+  HttpRequestInfo MakeMassStrategyCountRequest(int tradeDate);
+  HttpRequestInfo MakeMassStrategyStockRequest(int tradeDate, const std::string& type);
+  HttpRequestInfo MakeIndexTacticsRequest(int tab,
+                                          int subOption,
+                                          int tradeDate,
+                                          int tradeType,
+                                          bool withSearch,
+                                          const std::wstring& searchItem);
+  HttpRequestInfo MakeTacticsSearchRequest(int tab,
+                                           int tradeDate,
+                                           int tradeType,
+                                           bool withSearch,
+                                           const std::wstring& searchItem);
+  // The indicator pool's "techType": the signal's name, "mainFundSign" by
+  // its day option (2, 3, 5; empty for another).
+  static std::string IndexSignalTechType(const std::string& signalName, int dayOption);
+  bool MakeIndexSignalPoolRequest(const std::string& techType,
+                                  int tradeDate,
+                                  int tradeType,
+                                  bool withSearch,
+                                  const std::wstring& searchItem,
+                                  HttpRequestInfo* request);
+  // |ticked|: the ticked conditions by name ("newPriFundAdd", ...);
+  // |tradeDate| 0 sends an empty text.
+  HttpRequestInfo MakeThreeFlowersStockRequest(int tradeDate,
+                                               const std::vector<std::string>& ticked);
+  // {"key": name, "value": "1"} for each ticked condition, in the order the
+  // server takes them.
+  static Json::Value FlowerConditionItems(const std::vector<std::string>& ticked);
+  void PostGetShapeGroupStat(const HttpRequestInfo& request);
+  void PostGetShapeStockList(const HttpRequestInfo& request);
+  void PostGetMultiSignalStockList(const HttpRequestInfo& request);
+  void PostGetStockShapeList(const HttpRequestInfo& request);
+  void PostGetDynamicStock(const HttpRequestInfo& request);
+  void PostGetPoineerBlock(const HttpRequestInfo& request);
+  void PostGetPoineerStock(const HttpRequestInfo& request);
+  void PostGetMassStrategyCount(const HttpRequestInfo& request);
+  void PostGetMassStrategyStock(const HttpRequestInfo& request);
+  void PostGetIndexTactics(const HttpRequestInfo& request);
+  void PostGetTacticsSearch(const HttpRequestInfo& request);
+  void GetIndexSignalPool(const HttpRequestInfo& request);
+  void GetThreeFlowersStock(const HttpRequestInfo& request);
+  void DoGetShapeGroupStat(const HttpRequestInfo& request);
+  void DoGetShapeStockList(const HttpRequestInfo& request);
+  void DoGetMultiSignalStockList(const HttpRequestInfo& request);
+  void DoGetStockShapeList(const HttpRequestInfo& request);
+  void DoGetDynamicStock(const HttpRequestInfo& request);
+  void DoGetPoineerBlock(const HttpRequestInfo& request);
+  void DoGetPoineerStock(const HttpRequestInfo& request);
+  void DoGetMassStrategyCount(const HttpRequestInfo& request);
+  void DoGetMassStrategyStock(const HttpRequestInfo& request);
+  void DoGetIndexTactics(const HttpRequestInfo& request);
+  void DoGetTacticsSearch(const HttpRequestInfo& request);
+  void DoGetIndexSignalPool(const HttpRequestInfo& request);
+  void DoGetThreeFlowersStock(const HttpRequestInfo& request);
+
+  // Three-star conditions and four dimensions (three_star_tasks.cc). The
+  // detail's body: one {"executeMethod", "reqParam"} group per ticked
+  // condition group (|stockCode| GBK); a saved set carries the user's
+  // token and the ticked conditions of the screening.
+  static std::wstring ThreeStarDetailBody(int stockId,
+                                          const std::string& stockCode,
+                                          int endDate,
+                                          const std::vector<std::string>& ticked);
+  int64_t GetThreeStarDetail(const std::wstring& body);
+  int64_t SaveThreeStarCondition(const std::wstring& conditionName,
+                                 int tradeDate,
+                                 const std::vector<std::string>& ticked);
+  int64_t GetThreeStarCondition();
+  int64_t DeleteThreeStarCondition(const std::string& delItem);
+  int64_t GetBlockList(int tradeDate);
+  int64_t GetFourDimensionsDateList(int size);
+  int64_t GetFourDimensionsLightDays();
+  int64_t GetFourDimensionsStockPick(int tradeDate,
+                                     int poolType,
+                                     int scope,
+                                     int sectorId,
+                                     int excludeStarMarket,
+                                     int excludeChinext,
+                                     int resonanceCondition,
+                                     int conceptBlockId);
+  void DoGetThreeStarDetail(const HttpRequestInfo& request);
+  void DoSaveThreeStarCondition(const HttpRequestInfo& request);
+  void DoGetThreeStarCondition(const HttpRequestInfo& request);
+  void DoDeleteThreeStarCondition(const HttpRequestInfo& request);
+  void DoGetBlockList(const HttpRequestInfo& request);
+  void DoGetFourDimensionsDateList(const HttpRequestInfo& request);
+  void DoGetFourDimensionsLightDays(const HttpRequestInfo& request);
+  void DoGetFourDimensionsStockPick(const HttpRequestInfo& request);
+
   // Tests.
   void SetLastTaskIdForTesting(int64_t id) {
     task_id_.store(id);
@@ -744,6 +1025,13 @@ class DataWapi {
   template <class Op>
   int64_t RefuseOp(const char* builder, const char* why);
   static void LogRefusal(const char* builder, const char* why);
+  // UI thread. The builders' end: queues the task of operation |Op| (a
+  // row's traits) for |request| and returns the request's id; SendOp makes
+  // the request first (NewRequest with the row's URL key).
+  template <class Op>
+  int64_t ScheduleOp(const HttpRequestInfo& request);
+  template <class Op>
+  int64_t SendOp(miscutil::ParamBuilder* params, bool json, const std::wstring& body = L"");
 
   std::atomic<int32_t> refs_{0};
   std::atomic<int64_t> task_id_{0};
@@ -834,6 +1122,10 @@ namespace data_wapi::ops {
                                       WAPI_VARIANT_##Variant, WAPI_TOKEN_##Token};               \
     static constexpr const wchar_t* kUrlKey = L"" #UrlKey;                                       \
     static void Emit(DataWapi* wapi, int flag, const Record& rsp) { wapi->Op##Emit(flag, rsp); } \
+    template <class Wapi>                                                                        \
+    static void Run(Wapi* wapi, const HttpRequestInfo& request) {                                \
+      wapi->Task(request);                                                                       \
+    }                                                                                            \
   };
 #define WAPI_DECLARE_NO_TRAITS(Member, Record, Pass)
 #define WAPI_DECLARE_HUB_TRAITS(LIST, HubType, Accessor) \
@@ -867,6 +1159,24 @@ void DataWapi::RunJsonTask(const HttpRequestInfo& request,
   }
   Op::Emit(this, result.flag, rsp);
 }
+
+template <class Op>
+int64_t DataWapi::ScheduleOp(const HttpRequestInfo& request) {
+  Schedule([this, request] { Op::Run(this, request); });
+  return request.requestId;
+}
+
+template <class Op>
+int64_t DataWapi::SendOp(miscutil::ParamBuilder* params, bool json, const std::wstring& body) {
+  return ScheduleOp<Op>(NewRequest(Op::kUrlKey, params, json, body));
+}
+
+// Defines the task of operation |Op| of a family, DataWapi::Do<Op>: the
+// response frame with the family's reader data_wapi::Read<Op>.
+#define WAPI_JSON_TASK(Op)                                          \
+  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
+    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
+  }
 
 template <class Op>
 int64_t DataWapi::RefuseOp(const char* builder, const char* why) {

@@ -9,7 +9,8 @@
 // The login and account records carry their fields here; the families with
 // a header of their own (lhb_records.h, juece_records.h, mflow_records.h,
 // fund_records.h, diagnosis_records.h, chain_records.h,
-// block_list_records.h) keep theirs there; the records of the families not
+// block_list_records.h, exec_records.h, holder_records.h, pick_records.h)
+// keep theirs there; the records of the families not
 // served yet carry the request head until their family's reader fills more.
 //
 // Plain values: copied into tasks and across threads; no locks.
@@ -23,12 +24,15 @@
 #include "app/webapi/block_list_records.h"
 #include "app/webapi/chain_records.h"
 #include "app/webapi/diagnosis_records.h"
+#include "app/webapi/exec_records.h"
 #include "app/webapi/file_records.h"
 #include "app/webapi/fund_records.h"
+#include "app/webapi/holder_records.h"
 #include "app/webapi/http_request_info.h"
 #include "app/webapi/juece_records.h"
 #include "app/webapi/lhb_records.h"
 #include "app/webapi/mflow_records.h"
+#include "app/webapi/pick_records.h"
 #include "platform/winc/types.h"
 
 namespace data_wapi {
@@ -308,37 +312,7 @@ struct GetStockInstitutionDetailsRsp {
 struct GetJcfjStockRsp {
   HttpRequestInfo request;
 };
-struct GetStockTop10HoldersRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderBaseInfoRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderLastPositionRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderTradeRecordRsp {
-  HttpRequestInfo request;
-};
 struct GetCirHolderUnionFightRecordRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderSeasonsRsp {
-  HttpRequestInfo request;
-};
-struct GetAddLikeRsp {
-  HttpRequestInfo request;
-};
-struct GetDelLikeRsp {
-  HttpRequestInfo request;
-};
-struct GetLikeListRsp {
-  HttpRequestInfo request;
-};
-struct GetExecListRsp {
-  HttpRequestInfo request;
-};
-struct GetExecPerMonthPositionRsp {
   HttpRequestInfo request;
 };
 struct GetManagerMd5OfDateFileRsp {
@@ -390,46 +364,7 @@ struct GetHSGTZBRsp {
 struct GetHSGTMoneyRsp {
   HttpRequestInfo request;
 };
-struct GetStaffStockRsp {
-  HttpRequestInfo request;
-};
 struct GetGeneExtractRsp {
-  HttpRequestInfo request;
-};
-struct GetDynamicStockRsp {
-  HttpRequestInfo request;
-};
-struct GetPoineerBlockRsp {
-  HttpRequestInfo request;
-};
-struct GetPoineerStockRsp {
-  HttpRequestInfo request;
-};
-struct GetMassStrategyCountRsp {
-  HttpRequestInfo request;
-};
-struct GetMassStrategyStockRsp {
-  HttpRequestInfo request;
-};
-struct GetShapeGroupStatRsp {
-  HttpRequestInfo request;
-};
-struct GetShapeStockListRsp {
-  HttpRequestInfo request;
-};
-struct GetMultiSignalStockListRsp {
-  HttpRequestInfo request;
-};
-struct GetStockShapeListRsp {
-  HttpRequestInfo request;
-};
-struct GetIndexTacticsRsp {
-  HttpRequestInfo request;
-};
-struct GetIndexSignalPoolRsp {
-  HttpRequestInfo request;
-};
-struct GetThreeFlowersStockRsp {
   HttpRequestInfo request;
 };
 struct UpdateMineMonitorWarningRsp {
@@ -484,8 +419,11 @@ struct DurationStatisticRsp {
   HttpRequestInfo request;
   std::string data;
 };
+// The explanation link of a tool panel (UTF-8, as the reply gave it; empty
+// when the reply has none).
 struct GetFunctionExplainInfoRsp {
   HttpRequestInfo request;
+  std::string link;
 };
 struct GetZbDataWxppeRsp {
   HttpRequestInfo request;
@@ -523,9 +461,6 @@ struct GetStockPickDtkestrixptVSelectionRsp {
 struct GetStockPickLatestDateRsp {
   HttpRequestInfo request;
 };
-struct GetSmChangeDetailRsp {
-  HttpRequestInfo request;
-};
 struct GetSmOrgHldDetailRsp {
   HttpRequestInfo request;
 };
@@ -533,63 +468,6 @@ struct GetSmSeriesListRsp {
   HttpRequestInfo request;
 };
 struct GetSmSeriesRelaListRsp {
-  HttpRequestInfo request;
-};
-struct GetThreeStarDetailRsp {
-  HttpRequestInfo request;
-};
-struct SaveThreeStarConditionRsp {
-  HttpRequestInfo request;
-};
-struct GetThreeStarConditionRsp {
-  HttpRequestInfo request;
-};
-struct DeleteThreeStarConditionRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderBullListRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderHoldRecordListRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderJointOperationListRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderEndDateIntListRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderStockPeriodStatsListRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderRobberyRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderStockHoldStatsLatListRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderChangeZbDataRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderReturnInvestListRsp {
-  HttpRequestInfo request;
-};
-struct CirHolderAddAttentionRsp {
-  HttpRequestInfo request;
-};
-struct CirHolderDelAttentionRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderAttentionStockStatsListRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderAttentionOrgStatsListRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderDataPageListRsp {
-  HttpRequestInfo request;
-};
-struct GetCirHolderSeriesRelaPageListRsp {
   HttpRequestInfo request;
 };
 // One quote-line group of the downloaded group file: its key (also its
@@ -602,15 +480,6 @@ struct GetHqServerListRsp {
   HttpRequestFileInfo request;
   // In the order of the file's group numbers.
   std::vector<HqServerGroup> groups;
-};
-struct GetBlockListRsp {
-  HttpRequestInfo request;
-};
-struct GetFourDimensionsLightDaysRsp {
-  HttpRequestInfo request;
-};
-struct GetFourDimensionsStockPickRsp {
-  HttpRequestInfo request;
 };
 
 }  // namespace data_wapi_signal

@@ -40,7 +40,7 @@ std::vector<int32_t> DataWapi::TradeDaysUpTo(const std::vector<int32_t>& days, i
 }
 
 void DataWapi::GetSearchServerDayList(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetSearchServerDayList(request); });
+  ScheduleOp<data_wapi::ops::GetSearchServerDayList>(request);
 }
 
 void DataWapi::DoGetSearchServerDayList(const HttpRequestInfo& request) {

@@ -197,10 +197,10 @@ bool ReadSupportResistance(
 
 namespace {
 
-HttpRequestInfo StockIdRequest(DataWapi* wapi, const wchar_t* key, int stockId) {
+std::wstring StockIdBody(int stockId) {
   Json::Value body(Json::objectValue);
   body["stockId"] = stockId;
-  return wapi->NewRequest(key, nullptr, true, data_wapi::WriteJsonBody(body));
+  return data_wapi::WriteJsonBody(body);
 }
 
 }  // namespace
@@ -215,24 +215,15 @@ std::wstring DataWapi::QuoteServerAddress() const {
 }
 
 int64_t DataWapi::GetDiagnoseHotStock() {
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetDiagnoseHotStock::kUrlKey, nullptr, false);
-  Schedule([this, request] { DoGetDiagnoseHotStock(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetDiagnoseHotStock>(nullptr, false);
 }
 
 int64_t DataWapi::GetDiagnoseStockDetail(int stockId) {
-  const HttpRequestInfo request =
-      StockIdRequest(this, data_wapi::ops::GetDiagnoseStockDetail::kUrlKey, stockId);
-  Schedule([this, request] { DoGetDiagnoseStockDetail(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetDiagnoseStockDetail>(nullptr, true, StockIdBody(stockId));
 }
 
 int64_t DataWapi::GetDiagnoseTechnicalAnalysis(int stockId) {
-  const HttpRequestInfo request =
-      StockIdRequest(this, data_wapi::ops::GetDiagnoseTechnicalAnalysis::kUrlKey, stockId);
-  Schedule([this, request] { DoGetDiagnoseTechnicalAnalysis(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetDiagnoseTechnicalAnalysis>(nullptr, true, StockIdBody(stockId));
 }
 
 int64_t DataWapi::GetDiagnoseTechnicalAnalysisSupportResistance(int stockId) {
@@ -256,10 +247,8 @@ int64_t DataWapi::GetDiagnoseTechnicalAnalysisSupportResistance(int stockId) {
 }
 
 int64_t DataWapi::GetDiagnoseCapitalFlowAnalysis(int stockId) {
-  const HttpRequestInfo request =
-      StockIdRequest(this, data_wapi::ops::GetDiagnoseCapitalFlowAnalysis::kUrlKey, stockId);
-  Schedule([this, request] { DoGetDiagnoseCapitalFlowAnalysis(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetDiagnoseCapitalFlowAnalysis>(nullptr, true,
+                                                                StockIdBody(stockId));
 }
 
 void DataWapi::DoGetDiagnoseTechnicalAnalysisSupportResistance(const HttpRequestInfo& request) {
@@ -299,12 +288,7 @@ void DataWapi::DoGetDiagnoseTechnicalAnalysisSupportResistance(const HttpRequest
   Op::Emit(this, flag, rsp);
 }
 
-#define WAPI_DIAGNOSIS_TASK(Op)                                     \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_DIAGNOSIS_TASK(GetDiagnoseHotStock)
-WAPI_DIAGNOSIS_TASK(GetDiagnoseStockDetail)
-WAPI_DIAGNOSIS_TASK(GetDiagnoseTechnicalAnalysis)
-WAPI_DIAGNOSIS_TASK(GetDiagnoseCapitalFlowAnalysis)
-#undef WAPI_DIAGNOSIS_TASK
+WAPI_JSON_TASK(GetDiagnoseHotStock)
+WAPI_JSON_TASK(GetDiagnoseStockDetail)
+WAPI_JSON_TASK(GetDiagnoseTechnicalAnalysis)
+WAPI_JSON_TASK(GetDiagnoseCapitalFlowAnalysis)

@@ -186,7 +186,7 @@ HttpRequestInfo DataWapi::MakeNetValMinuteRequest() {
 }
 
 void DataWapi::PostGetNetValMinute(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetNetValMinute(request); });
+  ScheduleOp<data_wapi::ops::GetNetValMinute>(request);
 }
 
 HttpRequestInfo DataWapi::MakeSnFundSouthInfoRequest() {
@@ -194,7 +194,7 @@ HttpRequestInfo DataWapi::MakeSnFundSouthInfoRequest() {
 }
 
 void DataWapi::GetSnFundSouthInfo(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetSnFundSouthInfo(request); });
+  ScheduleOp<data_wapi::ops::GetSnFundSouthInfo>(request);
 }
 
 HttpRequestInfo DataWapi::MakeSnFundDataInfoRequest() {
@@ -202,7 +202,7 @@ HttpRequestInfo DataWapi::MakeSnFundDataInfoRequest() {
 }
 
 void DataWapi::GetSnFundDataInfo(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetSnFundDataInfo(request); });
+  ScheduleOp<data_wapi::ops::GetSnFundDataInfo>(request);
 }
 
 HttpRequestInfo DataWapi::MakeSDCJGRequest(int tradeDate) {
@@ -212,7 +212,7 @@ HttpRequestInfo DataWapi::MakeSDCJGRequest(int tradeDate) {
 }
 
 void DataWapi::PostGetSDCJG(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetSDCJG(request); });
+  ScheduleOp<data_wapi::ops::GetSDCJG>(request);
 }
 
 HttpRequestInfo DataWapi::MakeBlockConstituentStockHotRequest(const std::string& blockCode) {
@@ -223,16 +223,11 @@ HttpRequestInfo DataWapi::MakeBlockConstituentStockHotRequest(const std::string&
 }
 
 void DataWapi::PostGetBlockConstituentStockHot(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetBlockConstituentStockHot(request); });
+  ScheduleOp<data_wapi::ops::GetBlockConstituentStockHot>(request);
 }
 
-#define WAPI_FUND_TASK(Op)                                          \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_FUND_TASK(GetNetValMinute)
-WAPI_FUND_TASK(GetSnFundSouthInfo)
-WAPI_FUND_TASK(GetSnFundDataInfo)
-WAPI_FUND_TASK(GetSDCJG)
-WAPI_FUND_TASK(GetBlockConstituentStockHot)
-#undef WAPI_FUND_TASK
+WAPI_JSON_TASK(GetNetValMinute)
+WAPI_JSON_TASK(GetSnFundSouthInfo)
+WAPI_JSON_TASK(GetSnFundDataInfo)
+WAPI_JSON_TASK(GetSDCJG)
+WAPI_JSON_TASK(GetBlockConstituentStockHot)

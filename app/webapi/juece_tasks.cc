@@ -213,7 +213,7 @@ bool DataWapi::MakeJrfkStockSearchResultRequest(int articleType,
 }
 
 void DataWapi::PostGetJrfkStockSearchResult(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetJrfkStockSearchResult(request); });
+  ScheduleOp<data_wapi::ops::GetJrfkStockSearchResult>(request);
 }
 
 HttpRequestInfo DataWapi::MakeKestrixclArticleTagStockRequest(int articleId) {
@@ -223,7 +223,7 @@ HttpRequestInfo DataWapi::MakeKestrixclArticleTagStockRequest(int articleId) {
 }
 
 void DataWapi::PostGetKestrixclArticleTagStock(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetKestrixclArticleTagStock(request); });
+  ScheduleOp<data_wapi::ops::GetKestrixclArticleTagStock>(request);
 }
 
 bool DataWapi::MakeStrategyStockPoolStockSearchResultRequest(const std::wstring& stockCode,
@@ -245,7 +245,7 @@ bool DataWapi::MakeStrategyStockPoolStockSearchResultRequest(const std::wstring&
 }
 
 void DataWapi::GetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetStrategyStockPoolStockSearchResult(request); });
+  ScheduleOp<data_wapi::ops::GetStrategyStockPoolStockSearchResult>(request);
 }
 
 HttpRequestInfo DataWapi::MakeStockRadarRequest(const std::wstring& riskItem,
@@ -266,7 +266,7 @@ HttpRequestInfo DataWapi::MakeStockRadarRequest(const std::wstring& riskItem,
 }
 
 void DataWapi::PostGetStockRadar(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetStockRadar(request); });
+  ScheduleOp<data_wapi::ops::GetStockRadar>(request);
 }
 
 HttpRequestInfo DataWapi::MakeLeadingBlockRequest(const std::wstring& blockType) {
@@ -277,7 +277,7 @@ HttpRequestInfo DataWapi::MakeLeadingBlockRequest(const std::wstring& blockType)
 }
 
 void DataWapi::GetLeadingBlock(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetLeadingBlock(request); });
+  ScheduleOp<data_wapi::ops::GetLeadingBlock>(request);
 }
 
 HttpRequestInfo DataWapi::MakeBullStockStyleRequest() {
@@ -287,17 +287,12 @@ HttpRequestInfo DataWapi::MakeBullStockStyleRequest() {
 }
 
 void DataWapi::GetBullStockStyle(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetBullStockStyle(request); });
+  ScheduleOp<data_wapi::ops::GetBullStockStyle>(request);
 }
 
-#define WAPI_JUECE_TASK(Op)                                         \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_JUECE_TASK(GetJrfkStockSearchResult)
-WAPI_JUECE_TASK(GetKestrixclArticleTagStock)
-WAPI_JUECE_TASK(GetStrategyStockPoolStockSearchResult)
-WAPI_JUECE_TASK(GetStockRadar)
-WAPI_JUECE_TASK(GetLeadingBlock)
-WAPI_JUECE_TASK(GetBullStockStyle)
-#undef WAPI_JUECE_TASK
+WAPI_JSON_TASK(GetJrfkStockSearchResult)
+WAPI_JSON_TASK(GetKestrixclArticleTagStock)
+WAPI_JSON_TASK(GetStrategyStockPoolStockSearchResult)
+WAPI_JSON_TASK(GetStockRadar)
+WAPI_JSON_TASK(GetLeadingBlock)
+WAPI_JSON_TASK(GetBullStockStyle)

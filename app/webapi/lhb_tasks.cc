@@ -178,20 +178,6 @@ bool ReadOnList(const JsonValue& root,
   return true;
 }
 
-void ReadPage(const JsonValue& data, data_wapi_signal::ListPageInfo* page) {
-  page->total = r::Int(data, "total");
-  page->pages = r::Int(data, "pages");
-  page->pageNum = r::Int(data, "pageNum");
-  page->pageSize = r::Int(data, "pageSize");
-  page->size = r::Int(data, "size");
-  page->prePage = r::Int(data, "prePage");
-  page->nextPage = r::Int(data, "nextPage");
-  page->isFirstPage = r::True(data, "isFirstPage");
-  page->isLastPage = r::True(data, "isLastPage");
-  page->hasPreviousPage = r::True(data, "hasPreviousPage");
-  page->hasNextPage = r::True(data, "hasNextPage");
-}
-
 void ReadSummaryRows(const JsonValue& list,
                      bool wave_value,
                      std::vector<LhbStockSummaryItem>* out) {
@@ -282,7 +268,7 @@ bool ReadGetLhbSeatToStocksSummary(const JsonValue& root,
   const JsonValue* data = r::Object(root, "data");
   const JsonValue* list = data != nullptr ? r::Array(*data, "list") : nullptr;
   if (list != nullptr && !list->Empty()) {
-    ReadPage(*data, &rsp->page);
+    r::ReadListPage(*data, &rsp->page);
     ReadSummaryRows(*list, true, &rsp->items);
   }
   return true;
@@ -294,7 +280,7 @@ bool ReadGetLhbStockToStocksSummary(const JsonValue& root,
   const JsonValue* list = data != nullptr ? r::Array(*data, "list") : nullptr;
   if (list == nullptr)
     return false;
-  ReadPage(*data, &rsp->page);
+  r::ReadListPage(*data, &rsp->page);
   ReadSummaryRows(*list, false, &rsp->items);
   return true;
 }
@@ -420,16 +406,13 @@ bool DataWapi::MakeLhbLastestOnListStockInfoRequest(int tradeDate,
 }
 
 void DataWapi::PostGetLhbLastestOnListStockInfo(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetLhbLastestOnListStockInfo(request); });
+  ScheduleOp<data_wapi::ops::GetLhbLastestOnListStockInfo>(request);
 }
 
 int64_t DataWapi::GetLhbLastestOnListStock(int tradeDate) {
   miscutil::ParamBuilder params;
   params.SetParam(L"TRADEDATE", p::Decimal(tradeDate).c_str());
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetLhbLastestOnListStock::kUrlKey, &params, false);
-  Schedule([this, request] { DoGetLhbLastestOnListStock(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetLhbLastestOnListStock>(&params, false);
 }
 
 int64_t DataWapi::GetLhbLastestOnListStockBranch(int tradeDate,
@@ -442,9 +425,7 @@ int64_t DataWapi::GetLhbLastestOnListStockBranch(int tradeDate,
   params.SetParam(L"TRADEDATE", p::Decimal(tradeDate).c_str());
   params.SetParam(L"STOCKCODE", stockCode.c_str());
   params.SetParam(L"WAVETYPE", p::Decimal(waveType).c_str());
-  const HttpRequestInfo request = NewRequest(Op::kUrlKey, &params, false);
-  Schedule([this, request] { DoGetLhbLastestOnListStockBranch(request); });
-  return request.requestId;
+  return SendOp<Op>(&params, false);
 }
 
 int64_t DataWapi::GetLhbHeroBranchStat(int limitStart,
@@ -462,10 +443,7 @@ int64_t DataWapi::GetLhbHeroBranchStat(int limitStart,
   params.SetParam(L"BRANCHNAME", p::EncodeText(branchName).c_str());
   params.SetParam(L"DAYTYPE", p::Decimal(dayType).c_str());
   params.SetParam(L"ATTENTIONFLAG", p::TrueFalse(attentionFlag));
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetLhbHeroBranchStat::kUrlKey, &params, false);
-  Schedule([this, request] { DoGetLhbHeroBranchStat(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetLhbHeroBranchStat>(&params, false);
 }
 
 HttpRequestInfo DataWapi::MakeLhbSeatToStocksSummaryRequest(int dayType,
@@ -480,7 +458,7 @@ HttpRequestInfo DataWapi::MakeLhbSeatToStocksSummaryRequest(int dayType,
 }
 
 void DataWapi::PostGetLhbSeatToStocksSummary(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetLhbSeatToStocksSummary(request); });
+  ScheduleOp<data_wapi::ops::GetLhbSeatToStocksSummary>(request);
 }
 
 bool DataWapi::MakeLhbStockToStocksSummaryRequest(int dayType,
@@ -499,89 +477,63 @@ bool DataWapi::MakeLhbStockToStocksSummaryRequest(int dayType,
 }
 
 void DataWapi::GetLhbStockToStocksSummary(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetLhbStockToStocksSummary(request); });
+  ScheduleOp<data_wapi::ops::GetLhbStockToStocksSummary>(request);
 }
 
 int64_t DataWapi::GetCapInfoList(bool followFlag) {
   miscutil::ParamBuilder params;
   params.SetParam(L"FOLLOWFLAG", p::TrueFalse(followFlag));
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetCapInfoList::kUrlKey, &params, false);
-  Schedule([this, request] { DoGetCapInfoList(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetCapInfoList>(&params, false);
 }
 
 int64_t DataWapi::GetCapSeatList(int refCapInfoId) {
   miscutil::ParamBuilder params;
   params.SetParam(L"REFCAPINFOID", p::Decimal(refCapInfoId).c_str());
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetCapSeatList::kUrlKey, &params, false);
-  Schedule([this, request] { DoGetCapSeatList(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetCapSeatList>(&params, false);
 }
 
 int64_t DataWapi::GetCapStockList(int refCapInfoId, int dayType) {
   miscutil::ParamBuilder params;
   params.SetParam(L"REFCAPINFOID", p::Decimal(refCapInfoId).c_str());
   params.SetParam(L"DAYTYPE", p::Decimal(dayType).c_str());
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::GetCapStockList::kUrlKey, &params, false);
-  Schedule([this, request] { DoGetCapStockList(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetCapStockList>(&params, false);
 }
 
 int64_t DataWapi::AddFollowCapSeat(int branchCode, const std::string& branchName) {
   const std::wstring body = L"branchCode=" + p::Decimal(branchCode) + L"&branchName=" +
                             p::EncodeGbkText(branchName) + L"&dr=0&centralToken=" + CentralToken();
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::AddFollowCapSeat::kUrlKey, nullptr, false, body);
-  Schedule([this, request] { DoAddFollowCapSeat(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::AddFollowCapSeat>(nullptr, false, body);
 }
 
 int64_t DataWapi::CancelFollowCapSeat(int followId) {
   const std::wstring body = L"id=" + p::Decimal(followId) + L"&dr=1&centralToken=" + CentralToken();
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::CancelFollowCapSeat::kUrlKey, nullptr, false, body);
-  Schedule([this, request] { DoCancelFollowCapSeat(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::CancelFollowCapSeat>(nullptr, false, body);
 }
 
 int64_t DataWapi::AddFollowCap(int capId) {
   const std::wstring body =
       L"content=" + p::Decimal(capId) + L"&moduleCode=400&centralToken=" + CentralToken();
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::AddFollowCap::kUrlKey, nullptr, false, body);
-  Schedule([this, request] { DoAddFollowCap(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::AddFollowCap>(nullptr, false, body);
 }
 
 int64_t DataWapi::CancelFollowCap(int capId) {
   const std::wstring body =
       L"content=" + p::Decimal(capId) + L"&moduleCode=400&centralToken=" + CentralToken();
-  const HttpRequestInfo request =
-      NewRequest(data_wapi::ops::CancelFollowCap::kUrlKey, nullptr, false, body);
-  Schedule([this, request] { DoCancelFollowCap(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::CancelFollowCap>(nullptr, false, body);
 }
 
 // --- Tasks -----------------------------------------------------------------------
 
-#define WAPI_LHB_TASK(Op)                                           \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_LHB_TASK(GetLhbLastestOnListStockInfo)
-WAPI_LHB_TASK(GetLhbLastestOnListStock)
-WAPI_LHB_TASK(GetLhbLastestOnListStockBranch)
-WAPI_LHB_TASK(GetLhbHeroBranchStat)
-WAPI_LHB_TASK(GetLhbSeatToStocksSummary)
-WAPI_LHB_TASK(GetLhbStockToStocksSummary)
-WAPI_LHB_TASK(GetCapInfoList)
-WAPI_LHB_TASK(GetCapSeatList)
-WAPI_LHB_TASK(GetCapStockList)
-WAPI_LHB_TASK(AddFollowCapSeat)
-WAPI_LHB_TASK(CancelFollowCapSeat)
-WAPI_LHB_TASK(AddFollowCap)
-WAPI_LHB_TASK(CancelFollowCap)
-#undef WAPI_LHB_TASK
+WAPI_JSON_TASK(GetLhbLastestOnListStockInfo)
+WAPI_JSON_TASK(GetLhbLastestOnListStock)
+WAPI_JSON_TASK(GetLhbLastestOnListStockBranch)
+WAPI_JSON_TASK(GetLhbHeroBranchStat)
+WAPI_JSON_TASK(GetLhbSeatToStocksSummary)
+WAPI_JSON_TASK(GetLhbStockToStocksSummary)
+WAPI_JSON_TASK(GetCapInfoList)
+WAPI_JSON_TASK(GetCapSeatList)
+WAPI_JSON_TASK(GetCapStockList)
+WAPI_JSON_TASK(AddFollowCapSeat)
+WAPI_JSON_TASK(CancelFollowCapSeat)
+WAPI_JSON_TASK(AddFollowCap)
+WAPI_JSON_TASK(CancelFollowCap)

@@ -210,7 +210,7 @@ HttpRequestInfo DataWapi::MakeBlockStockHisMFlowRequest(int tradeDate,
 }
 
 void DataWapi::PostGetBlockStockHisMFlow(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetBlockStockHisMFlow(request); });
+  ScheduleOp<data_wapi::ops::GetBlockStockHisMFlow>(request);
 }
 
 HttpRequestInfo DataWapi::MakeMFlowDayListRequest(bool wholeList) {
@@ -221,7 +221,7 @@ HttpRequestInfo DataWapi::MakeMFlowDayListRequest(bool wholeList) {
 }
 
 void DataWapi::PostGetMFlowDayList(const HttpRequestInfo& request) {
-  Schedule([this, request] { DoGetMFlowDayList(request); });
+  ScheduleOp<data_wapi::ops::GetMFlowDayList>(request);
 }
 
 int64_t DataWapi::GetLtmxStockPoolList(int techType, int tradeDate, int signalType) {
@@ -230,38 +230,30 @@ int64_t DataWapi::GetLtmxStockPoolList(int techType, int tradeDate, int signalTy
   body["tradeDate"] = tradeDate;
   if (techType == 1)
     body["signalType"] = signalType;
-  const HttpRequestInfo request =
-      JsonRequest(this, data_wapi::ops::GetLtmxStockPoolList::kUrlKey, body);
-  Schedule([this, request] { DoGetLtmxStockPoolList(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetLtmxStockPoolList>(nullptr, true,
+                                                      data_wapi::WriteJsonBody(body));
 }
 
 int64_t DataWapi::GetLtmxStockEnterPoolDateList(int stockId, int techType) {
   Json::Value body(Json::objectValue);
   body["stockId"] = stockId;
   body["techType"] = techType;
-  const HttpRequestInfo request =
-      JsonRequest(this, data_wapi::ops::GetLtmxStockEnterPoolDateList::kUrlKey, body);
-  Schedule([this, request] { DoGetLtmxStockEnterPoolDateList(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetLtmxStockEnterPoolDateList>(nullptr, true,
+                                                               data_wapi::WriteJsonBody(body));
 }
 
 int64_t DataWapi::GetLtmxZbDataRealTimeGzzz(int stockId) {
   Json::Value body(Json::objectValue);
   body["stockId"] = stockId;
-  const HttpRequestInfo request =
-      JsonRequest(this, data_wapi::ops::GetLtmxZbDataRealTimeGzzz::kUrlKey, body);
-  Schedule([this, request] { DoGetLtmxZbDataRealTimeGzzz(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetLtmxZbDataRealTimeGzzz>(nullptr, true,
+                                                           data_wapi::WriteJsonBody(body));
 }
 
 int64_t DataWapi::GetLtmxZbDataRealTimeQsqb(int stockId) {
   Json::Value body(Json::objectValue);
   body["stockId"] = stockId;
-  const HttpRequestInfo request =
-      JsonRequest(this, data_wapi::ops::GetLtmxZbDataRealTimeQsqb::kUrlKey, body);
-  Schedule([this, request] { DoGetLtmxZbDataRealTimeQsqb(request); });
-  return request.requestId;
+  return SendOp<data_wapi::ops::GetLtmxZbDataRealTimeQsqb>(nullptr, true,
+                                                           data_wapi::WriteJsonBody(body));
 }
 
 void DataWapi::DoGetBlockHisMFlow(const BlockHisMFlowRequest& request) {
@@ -274,14 +266,9 @@ void DataWapi::DoGetBlockHisMFlow(const BlockHisMFlowRequest& request) {
       });
 }
 
-#define WAPI_MFLOW_TASK(Op)                                         \
-  void DataWapi::Do##Op(const HttpRequestInfo& request) {           \
-    RunJsonTask<data_wapi::ops::Op>(request, &data_wapi::Read##Op); \
-  }
-WAPI_MFLOW_TASK(GetBlockStockHisMFlow)
-WAPI_MFLOW_TASK(GetMFlowDayList)
-WAPI_MFLOW_TASK(GetLtmxStockPoolList)
-WAPI_MFLOW_TASK(GetLtmxStockEnterPoolDateList)
-WAPI_MFLOW_TASK(GetLtmxZbDataRealTimeGzzz)
-WAPI_MFLOW_TASK(GetLtmxZbDataRealTimeQsqb)
-#undef WAPI_MFLOW_TASK
+WAPI_JSON_TASK(GetBlockStockHisMFlow)
+WAPI_JSON_TASK(GetMFlowDayList)
+WAPI_JSON_TASK(GetLtmxStockPoolList)
+WAPI_JSON_TASK(GetLtmxStockEnterPoolDateList)
+WAPI_JSON_TASK(GetLtmxZbDataRealTimeGzzz)
+WAPI_JSON_TASK(GetLtmxZbDataRealTimeQsqb)

@@ -137,8 +137,8 @@
   OP(GetPoineerStock, DoGetPoineerStock, GetPoineerStockRsp, sigGetPoineerStock, CREF, UI, IDR_URL_GET_POINTEER_STOCK, POST, JSON, OWN, NOCHECK) \
   OP(GetMassStrategyCount, DoGetMassStrategyCount, GetMassStrategyCountRsp, sigGetMassStrategyCount, CREF, UI, IDR_URL_GET_MASS_COUNT, POST, JSON, INTEGER, CHECK) \
   OP(GetMassStrategyStock, DoGetMassStrategyStock, GetMassStrategyStockRsp, sigGetMassStrategyStock, CREF, UI, IDR_URL_GET_MASS_STOCK, POST, JSON, INTEGER, CHECK) \
-  OP(GetShapeGroupStat, DoGetShapeGroupStat, GetShapeGroupStatRsp, sigGetShapeGroupStat, CREF, UI, IDR_URL_GET_SHAPE_GROUP_STAT, POST, JSON, INTEGER, CHECK) \
-  OP(GetShapeStockList, DoGetShapeStockList, GetShapeStockListRsp, sigGetShapeStockList, CREF, UI, IDR_URL_GET_SHAPE_STOCK_LIST, POST, JSON, INTEGER, CHECK) \
+  OP(GetShapeGroupStat, DoGetShapeGroupStat, GetShapeGroupStatRsp, sigGetShapeGroupStat, CREF, UI, IDR_URL_GET_SHAPE_GROUP_STAT, GET, NONE, INTEGER, CHECK) \
+  OP(GetShapeStockList, DoGetShapeStockList, GetShapeStockListRsp, sigGetShapeStockList, CREF, UI, IDR_URL_GET_SHAPE_STOCK_LIST, GET, NONE, INTEGER, CHECK) \
   OP(GetMultiSignalStockList, DoGetMultiSignalStockList, GetMultiSignalStockListRsp, sigGetMultiSignalStockList, CREF, UI, IDR_URL_GET_MUTIL_SIGNAL_STOCK_LIST, POST, JSON, INTEGER, CHECK) \
   OP(GetStockShapeList, DoGetStockShapeList, GetStockShapeListRsp, sigGetStockShapeList, CREF, UI, IDR_URL_GET_STOCK_SHAPE_LIST, POST, JSON, INTEGER, CHECK) \
   OP(GetIndexTactics, DoGetIndexTactics, GetIndexTacticsRsp, sigGetIndexTactics, CREF, UI, IDR_URL_GET_INDEX_TACTICS, POST, JSON, INTEGER, CHECK) \
@@ -180,7 +180,7 @@
   SIG(sigGetStockPickWhiteHorseBlueChip, GetStockPickWhiteHorseBlueChipRsp, CREF) \
   SIG(sigGetStockPickDtkestrixptVSelection, GetStockPickDtkestrixptVSelectionRsp, CREF) \
   SIG(sigGetStockPickLatestDate, GetStockPickLatestDateRsp, CREF) \
-  OP(GetSmChangeDetail, DoGetSmChangeDetail, GetSmChangeDetailRsp, sigGetSmChangeDetail, CREF, UI, IDR_URL_GET_SIMU_KLINE_DETAIL_NEW, GET, NONE, TEXT, CHECK) \
+  OP(GetSmChangeDetail, DoGetSmChangeDetail, GetSmChangeDetailRsp, sigGetSmChangeDetail, CREF, UI, IDR_URL_GET_SIMU_KLINE_DETAIL_NEW, GET, NONE, INTEGER, CHECK) \
   SIG(sigGetSmOrgHldDetail, GetSmOrgHldDetailRsp, CREF) \
   OP(GetCapInfoList, DoGetCapInfoList, GetCapInfoListRsp, sigGetCapInfoList, CREF, UI, IDR_URL_CAP_INFO_LIST, GET, NONE, INTEGER, CHECK) \
   OP(GetCapSeatList, DoGetCapSeatList, GetCapSeatListRsp, sigGetCapSeatList, CREF, UI, IDR_URL_CAP_SEAT_LIST, GET, NONE, INTEGER, CHECK) \
@@ -203,10 +203,10 @@
   OP(GetCirHolderStockPeriodStatsList, DoGetCirHolderStockPeriodStatsList, GetCirHolderStockPeriodStatsListRsp, sigGetCirHolderStockPeriodStatsList, CREF, UI, IDR_URL_GET_CIR_HOLDER_STOCK_PERIOD_STATS_LIST, GET, NONE, INTEGER_EARLY, CHECK) \
   OP(GetCirHolderRobbery, DoGetCirHolderRobbery, GetCirHolderRobberyRsp, sigGetCirHolderRobbery, CREF, UI, IDR_URL_GET_CIR_HOLDER_ROBBERY, GET, NONE, INTEGER_EARLY, CHECK) \
   OP(GetCirHolderStockHoldStatsLatList, DoGetCirHolderStockHoldStatsLatList, GetCirHolderStockHoldStatsLatListRsp, sigGetCirHolderStockHoldStatsLatList, CREF, UI, IDR_URL_GET_CIR_HOLDER_STOCK_HOLD_STATS_LIST, GET, NONE, INTEGER_EARLY, CHECK) \
-  OP(GetCirHolderChangeZbData, DoGetCirHolderChangeZbData, GetCirHolderChangeZbDataRsp, sigGetCirHolderChangeZbData, CREF, UI, IDR_URL_GET_CIR_CHANGE_ZB_DATA, GET, NONE, INTEGER_EARLY, CHECK) \
+  OP(GetCirHolderChangeZbData, DoGetCirHolderChangeZbData, GetCirHolderChangeZbDataRsp, sigGetCirHolderChangeZbData, CREF, UI, IDR_URL_GET_CIR_CHANGE_ZB_DATA, GET, NONE, INTEGER, CHECK) \
   OP(GetCirHolderReturnInvestList, DoGetCirHolderReturnInvestList, GetCirHolderReturnInvestListRsp, sigGetCirHolderReturnInvestList, CREF, UI, IDR_URL_GET_CIR_HOLDER_RETURN_INVEST_LIST, GET, NONE, INTEGER_EARLY, CHECK) \
-  OP(CirHolderAddAttention, DoCirHolderAddAttention, CirHolderAddAttentionRsp, sigCirHolderAddAttention, CREF, UI, IDR_UR_CIR_HOLDER_ADD_ATTENTION, GET, NONE, INTEGER, CHECK) \
-  OP(CirHolderDelAttention, DoCirHolderDelAttention, CirHolderDelAttentionRsp, sigCirHolderDelAttention, CREF, UI, IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION, GET, NONE, INTEGER, CHECK) \
+  OP(CirHolderAddAttention, DoCirHolderAddAttention, CirHolderAddAttentionRsp, sigCirHolderAddAttention, CREF, UI, IDR_UR_CIR_HOLDER_ADD_ATTENTION, GET, NONE, INTEGER_EARLY, CHECK) \
+  OP(CirHolderDelAttention, DoCirHolderDelAttention, CirHolderDelAttentionRsp, sigCirHolderDelAttention, CREF, UI, IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION, GET, NONE, INTEGER_EARLY, CHECK) \
   OP(GetCirHolderAttentionStockStatsList, DoGetCirHolderAttentionStockStatsList, GetCirHolderAttentionStockStatsListRsp, sigGetCirHolderAttentionStockStatsList, CREF, UI, IDR_URL_GET_CIR_HOLDER_ATTENTION_STOCK_LIST, GET, NONE, INTEGER_EARLY, CHECK) \
   OP(GetCirHolderAttentionOrgStatsList, DoGetCirHolderAttentionOrgStatsList, GetCirHolderAttentionOrgStatsListRsp, sigGetCirHolderAttentionOrgStatsList, CREF, UI, IDR_URL_GET_CIR_HOLDER_ATTENTION_ORG_LIST, GET, NONE, INTEGER_EARLY, CHECK) \
   OP(GetCirHolderAttentionOrgStats2YearList, DoGetCirHolderAttentionOrgStats2YearList, GetCirHolderAttentionOrgStatsListRsp, sigGetCirHolderAttentionOrgStats2YearList, CREF, UI, IDR_URL_GET_CIR_HOLDER_ATTENTION_ORG_2YEAR_LIST, GET, NONE, INTEGER_EARLY, CHECK) \
@@ -216,9 +216,9 @@
   OP(GetPnwfMenu, DoGetPnwfMenu, GetPnwfMenuRsp, sigGetPnwfMenu, CREF, UI, IDR_URL_GET_PNWF_MENU, POST, NONE, INTEGER, CHECK) \
   OP(CheckSingleLoginIpRestricted, DoCheckSingleLoginIpRestricted, CheckSingleLoginIpRestrictedRsp, sigCheckSingleLoginIpRestricted, CREF, LOGIC, IDR_URL_CHECK_SINGLE_LOGIN_IP_RESTRICTED, POST, NONE, INTEGER, CHECK) \
   OP(GetHqServerList, DoGetHqServerList, GetHqServerListRsp, sigGetHqServerList, CREF, LOGIC, IDR_URL_HQ_SERVER_FILE, DOWNLOAD, NONE, FILE, NOCHECK) \
-  OP(GetBlockList, DoGetBlockList, GetBlockListRsp, sigGetBlockList, CREF, UI, IDR_URL_GET_BLOCK_LIST, POST, JSON, INTEGER, CHECK) \
+  OP(GetBlockList, DoGetBlockList, GetBlockListRsp, sigGetBlockList, CREF, UI, IDR_URL_GET_BLOCK_LIST, POST, JSON, INTEGER_EARLY, CHECK) \
   OP(GetFourDimensionsDateList, DoGetFourDimensionsDateList, GetDayListRsp, sigGetFourDimensionsDateList, CREF, UI, IDR_URL_GET_FOUR_DIMENSIONS_DATE_LIST, POST, JSON, INTEGER, CHECK) \
-  OP(GetFourDimensionsLightDays, DoGetFourDimensionsLightDays, GetFourDimensionsLightDaysRsp, sigGetFourDimensionsLightDays, CREF, UI, IDR_URL_GET_FOUR_DIMENSIONS_LIGHT_DAYS, POST, NONE, INTEGER, CHECK) \
+  OP(GetFourDimensionsLightDays, DoGetFourDimensionsLightDays, GetFourDimensionsLightDaysRsp, sigGetFourDimensionsLightDays, CREF, UI, IDR_URL_GET_FOUR_DIMENSIONS_LIGHT_DAYS, POST, NONE, INTEGER_EARLY, CHECK) \
   OP(GetFourDimensionsStockPick, DoGetFourDimensionsStockPick, GetFourDimensionsStockPickRsp, sigGetFourDimensionsStockPick, CREF, UI, IDR_URL_GET_FOUR_DIMENSIONS_STOCK_PICK, POST, JSON, INTEGER_EARLY, CHECK) \
   SIG(sigGetLtmxStockPoolListSpare, GetLtmxStockPoolListRsp, CREF) \
   SIG(sigGetLtmxStockEnterPoolDateListSpare, GetLtmxStockEnterPoolDateListRsp, CREF) \

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/webapi/data_wapi_records.h"
+
 namespace mainpanel {
 
 inline constexpr wchar_t kServiceDomainsKey[] = L"IDR_URL_SERVICE_DOMAINS";
@@ -69,6 +71,15 @@ bool IsBrowserUrl(std::wstring_view url);
 // returns false for anything IsBrowserUrl rejects.
 using SpawnFn = std::function<bool(const std::vector<std::string>& argv)>;
 bool OpenInBrowser(std::wstring_view url, const SpawnFn& spawn = nullptr);
+
+// What a tool panel does with the answer to its explanation request
+// |asked_id| (DataWapi::GetFunctionExplainInfo): a successful answer of that
+// request with a link opens the link (UTF-8) through OpenInBrowser, so only
+// an http or https address reaches the browser. True when opened.
+bool OpenExplainLink(int ok,
+                     int64_t asked_id,
+                     const data_wapi_signal::GetFunctionExplainInfoRsp& rsp,
+                     const SpawnFn& spawn = nullptr);
 
 // |url| with its secret values masked, for log lines.
 std::wstring RedactForLog(std::wstring_view url);

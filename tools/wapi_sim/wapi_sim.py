@@ -28,6 +28,10 @@ Fixtures: FIXTURES/<Operation>/<case>.json, an object with
                listeners' base URLs (also in "headers")
   "body_base64" raw bytes in standard base64 (an image)
   "headers"    extra response headers
+  "repeat"     {"path": "data.records", "count": N, "item": {...},
+               "vary": {"member": base, ...}}: the list at "path" of "body"
+               (made when missing) gets N copies of "item", member m of
+               copy i set to base + i (a large reply without a large file)
   "delay_ms"   a wait before the answer
   "fault"      "reset" (the connection is reset, nothing sent), "truncate"
                (the body ends early), "hang" (no answer until the client
@@ -362,6 +366,24 @@ def load_fixture(name):
         return json.load(f)
 
 
+def generated(fixture):
+    """The body of |fixture| with its "repeat" list filled."""
+    body = json.loads(json.dumps(fixture.get("body", {})))
+    spec = fixture["repeat"]
+    keys = spec["path"].split(".")
+    holder = body
+    for key in keys[:-1]:
+        holder = holder.setdefault(key, {})
+    items = holder.setdefault(keys[-1], [])
+    vary = spec.get("vary", {})
+    for i in range(int(spec["count"])):
+        item = dict(spec["item"])
+        for member, base in vary.items():
+            item[member] = base + i
+        items.append(item)
+    return body
+
+
 def find_route(listener, path):
     """The route of |path|: an exact one first, then the longest "/prefix/*"
     route whose prefix |path| starts with (the listener's own before the
@@ -490,6 +512,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = generated_body(fixture["generate"])
         elif "body_base64" in fixture:
             body = base64.b64decode(fixture["body_base64"])
+        elif "repeat" in fixture:
+            body = json.dumps(generated(fixture), ensure_ascii=False,
+                              separators=(",", ":")).encode("utf-8")
         elif "body" in fixture:
             body = json.dumps(fixture["body"], ensure_ascii=False,
                               separators=(",", ":")).encode("utf-8")

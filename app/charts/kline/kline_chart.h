@@ -521,7 +521,14 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Mark switches in the order lhxw, lhxj, smbd, nsmbd, gmbd, ggbd, dzjy,
   // dybg (set by the mark label window and the settings).
   std::array<uint8_t, 8> m_bMarkSwitch{};
+  // The holding spans of the private fund chosen in the private-fund
+  // pop-up (ShowPrivateFundSpans), drawn from the holder-change series.
   int32_t m_bShowPrivateFundSpans = 0;
+  std::string m_strPrivateFundHolder;    // GBK.
+  std::string m_strPrivateFundHolderId;  // GBK.
+  bool m_bPrivateFundFlag = false;
+  std::vector<PrivateFundSpan> m_vecPrivateFundSpans;
+  std::string m_strPrivateFundSpanKey;  // The MD5 of the spans' inputs.
 
   // Painting.
   void PaintChart(HDC hdc);
@@ -712,7 +719,17 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                                    const data_wapi_signal::GetLtmxZbDataRealTimeQsqbRsp& rsp);
   void OnZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
   void OnZbDataCIRsp(int ok, const data_wapi_signal::GetZbDataCIRsp& rsp);
+  // The private-fund pop-up chose |holder| (a fund of the change detail,
+  // GetSmChangeDetail): asks for its change series in the shown stock and
+  // draws its holding spans once the series is in.
+  void ShowPrivateFundSpans(const data_wapi_signal::SmChangeDetailItem& holder);
+  // The answer of that request: a non-empty series replaces the indicator
+  // manager's holder-change records, the chart is recomputed and the
+  // indicator "私募变动" is added when no pane shows it.
   void OnCirHolderChangeZbDataRsp(int ok, const data_wapi_signal::GetCirHolderChangeZbDataRsp& rsp);
+  // Rebuilds m_vecPrivateFundSpans from the holder-change records when the
+  // shown range, the holder or the stock changed.
+  void BuildPrivateFundSpans();
   // Cancels the CI reference security's quote registration when one is
   // held (stock change, CI removal, disconnect, destruction, next CI reply).
   void CancelCIRefSubscription();

@@ -75,6 +75,22 @@ struct PrivateFundMark {
   RECT rcAdd{}, rcDecr{}, rcThird{};
 };
 
+// One holding span of the private fund chosen in the private-fund pop-up:
+// from the bar of one change record to the bar of the next, with the next
+// record's kind, price and values.
+struct PrivateFundSpan {
+  int32_t nStartIndex = 0;
+  int32_t nEndIndex = 0;
+  std::string strHolder;  // GBK.
+  bool bFlag = false;     // The fund is a "bull" fund.
+  int32_t nType = 0;      // 0 hold, 1 enter, 2 increase, 3 decrease.
+  double dPrice = 0;      // Below 0: the span lies on the main pane's bottom.
+  int64_t llHolding = 0;
+  int64_t llChange = 0;
+  int32_t nDate = 0;  // The closing record's date.
+  RECT rcIcon{};
+};
+
 using LhbMarkMap = std::map<int64_t, std::vector<LhbMark>>;
 using ExecMarkMap = std::map<int64_t, ExecMarkLists>;
 using PairMarkMap = std::map<int64_t, std::vector<PairMark>>;

@@ -977,9 +977,4 @@ void CKLineChartPanelUI::DrawExRightsMarks(HDC hdc, bool hoverOnly) {
   }
 }
 
-// The holding spans of a chosen private fund need the fund's change
-// series in the indicator manager, which nothing fills yet: nothing to
-// draw until it comes.
-void CKLineChartPanelUI::DrawPrivateFundSpans(HDC) {}
-
 }  // namespace kline

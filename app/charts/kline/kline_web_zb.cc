@@ -11,7 +11,6 @@
 #include "app/charts/kline/kline_services.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
-#include "base/not_available.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/duikit/resource_manager.h"
 
@@ -252,16 +251,6 @@ void CKLineChartPanelUI::OnZbDataCIRsp(int ok, const data_wapi_signal::GetZbData
     }
   }
   ResetCurShowData(true);
-}
-
-void CKLineChartPanelUI::OnCirHolderChangeZbDataRsp(
-    int ok,
-    const data_wapi_signal::GetCirHolderChangeZbDataRsp& rsp) {
-  // The reply record carries no series yet (its operation is not served):
-  // only the request check is made.
-  if (ok == 0 || rsp.request.requestId != m_llCirHolderReqId)
-    return;
-  fw::NotAvailable("the holder-change indicator series");
 }
 
 }  // namespace kline

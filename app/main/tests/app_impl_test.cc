@@ -265,6 +265,27 @@ TEST(UsageStatisticsTest, GroupedTargetsReportOnce) {
   EXPECT_NE(sent[0].find("\"moduleCode\" : \"target\""), std::string::npos);
 }
 
+// The event's texts used to go in as they were: a quote in a stock's
+// name ended the JSON string early and the event was no JSON.
+TEST(UsageStatisticsTest, QuotesInTheTextsAreEscaped) {
+  int64_t mono = 0;
+  std::vector<std::string> sent;
+  UsageStatistics stats(
+      UsageStatistics::Clock{[&] { return mono; }, nullptr},
+      [&](const std::string& text) { sent.push_back(text); },
+      [](int16_t, const std::string&) { return std::string("A\"B\\C"); });
+  UsageState chart;
+  chart.market = 1;
+  chart.code = "600000";
+  chart.target_mask = 1;
+  stats.OnPageSwitch(chart);
+  mono += 12000;
+  chart.code = "600001";
+  stats.OnPageSwitch(chart);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("\"stockName\": \"A\\\"B\\\\C\""), std::string::npos) << sent[0];
+}
+
 TEST(ConfigManagerTest, OptStockReadsOldLogic) {
   const std::string dir = backbone_test::TestRoot() + "/cfg";
   std::filesystem::create_directories(dir);

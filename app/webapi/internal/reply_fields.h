@@ -166,6 +166,24 @@ inline const JsonValue* Object(const JsonValue& object, const char* name) {
   return v != nullptr && v->IsObject() ? v : nullptr;
 }
 
+// The paging members of a paged list's "data" (total, pages, page number
+// and size, the neighbours and the four edge flags) into |page| (a
+// data_wapi_signal::ListPageInfo or CirHolderPageInfo).
+template <class Page>
+void ReadListPage(const JsonValue& data, Page* page) {
+  page->total = Int(data, "total");
+  page->pages = Int(data, "pages");
+  page->pageNum = Int(data, "pageNum");
+  page->pageSize = Int(data, "pageSize");
+  page->size = Int(data, "size");
+  page->prePage = Int(data, "prePage");
+  page->nextPage = Int(data, "nextPage");
+  page->isFirstPage = True(data, "isFirstPage");
+  page->isLastPage = True(data, "isLastPage");
+  page->hasPreviousPage = True(data, "hasPreviousPage");
+  page->hasNextPage = True(data, "hasNextPage");
+}
+
 // True when |object| holds |name| (null or not).
 inline bool Has(const JsonValue& object, const char* name) {
   return object.IsObject() && object.FindMember(name) != object.MemberEnd();

@@ -20,6 +20,12 @@ inline std::wstring EncodeText(const std::wstring& text) {
   return sysapi::Utf8ToWide(AUtil::UrlEncode(sysapi::WideToUtf8(text)));
 }
 
+// |utf8| percent-encoded with a blank as "%20" (the search texts that go
+// into JSON bodies).
+inline std::string EncodeBodyText(const std::string& utf8) {
+  return miscutil::UrlEncodeA(utf8);
+}
+
 // |gbk| (GBK) as EncodeText does.
 inline std::wstring EncodeGbkText(const std::string& gbk) {
   return sysapi::Utf8ToWide(AUtil::UrlEncode(sysapi::GbkToUtf8(gbk)));

@@ -75,6 +75,20 @@ namespace {
 
 using Reader = CallArgReader;
 
+// The pieces of a comma-separated argument (none for an empty one).
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t comma = text.find(',', from);
+    out.push_back(text.substr(from, comma == std::string::npos ? comma : comma - from));
+    if (comma == std::string::npos)
+      break;
+    from = comma + 1;
+  }
+  return out;
+}
+
 // A request the panel prepares with a maker that may refuse it.
 template <class Make, class Post>
 int64_t MadeOrRefused(Make make, Post post, const char* why, std::string* error) {
@@ -337,6 +351,316 @@ std::vector<CallableOperation> MakeTable() {
   });
   add("GetBlockTrendComment", {},
       WAPI_POSTED(GetBlockTrendComment, PostGetBlockTrendComment, MakeBlockTrendCommentRequest()));
+  // Usage: the function explanation.
+  add("GetFunctionExplainInfo", {{"place", "PCZJPH"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetFunctionExplainInfo(a.Wide("place"));
+      });
+
+  // Likes, executive trades and staff stock plans.
+  add("GetAddLike", {{"content", "300750"}, {"moduleCode", "200"}},
+      WAPI_POSTED(GetAddLike, GetAddLike,
+                  MakeAddLikeRequest(a.Wide("content"), a.Int("moduleCode"))));
+  add("GetDelLike", {{"content", "300750"}, {"moduleCode", "200"}},
+      WAPI_POSTED(GetDelLike, GetDelLike,
+                  MakeDelLikeRequest(a.Wide("content"), a.Int("moduleCode"))));
+  add("GetLikeList", {{"moduleCode", "200"}},
+      WAPI_POSTED(GetLikeList, GetLikeList, MakeLikeListRequest(a.Int("moduleCode"))));
+  add("GetExecList",
+      {{"code", ""},
+       {"deadline", "20261218"},
+       {"dayType", "1"},
+       {"pageNo", "1"},
+       {"pageSize", "20"},
+       {"statType", "1"},
+       {"kline", "false"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        const HttpRequestInfo request =
+            a.Bool("kline")
+                ? w->MakeKLineExecListRequest(a.Wide("code"), a.Wide("deadline"), a.Int("pageNo"),
+                                              a.Int("statType"))
+                : w->MakeExecListRequest(a.Wide("code"), a.Wide("deadline"), a.Int("dayType"),
+                                         a.Int("pageNo"), a.Int("pageSize"), a.Int("statType"));
+        w->GetExecList(request);
+        return request.requestId;
+      });
+  add("GetExecPerMonthPosition", {},
+      WAPI_POSTED(GetExecPerMonthPosition, PostGetExecPerMonthPosition,
+                  MakeExecPerMonthPositionRequest()));
+  add("GetStaffStock", {{"stockCode", ""}, {"dayType", "1"}},
+      WAPI_POSTED(GetStaffStock, PostGetStaffStock,
+                  MakeStaffStockRequest(a.Wide("stockCode"), a.Int("dayType"))));
+
+  // Circulating holders.
+  add("GetCirHolderBullList", {{"holderTypeFlag", "true"}, {"dataRangeType", "1"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderBullList(a.Bool("holderTypeFlag"), a.Int("dataRangeType"));
+      });
+  add("GetCirHolderHoldRecordList",
+      {{"holderId", "7"},
+       {"productsId", "0"},
+       {"withProductsId", "false"},
+       {"holderDirections", "0,1,2"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderHoldRecordList(a.Int("holderId"), a.Int("productsId"),
+                                             a.Bool("withProductsId"), a.Wide("holderDirections"));
+      });
+  add("GetCirHolderQuitAndReduceRecordList",
+      {{"holderId", "7"}, {"productsId", "0"}, {"withProductsId", "false"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderQuitAndReduceRecordList(a.Int("holderId"), a.Int("productsId"),
+                                                      a.Bool("withProductsId"));
+      });
+  add("GetCirHolderJointOperationList", {{"holderId", "7"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderJointOperationList(a.Int("holderId"));
+      });
+  add("GetCirHolderReturnInvestList",
+      {{"holderId", "7"}, {"companyId", "11"}, {"productsId", "0"}, {"holderLinksType", "1"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderReturnInvestList(a.Int("holderId"), a.Int("companyId"),
+                                               a.Int("productsId"), a.Int("holderLinksType"));
+      });
+  add("CirHolderAddAttention",
+      {{"attentionType", "1"}, {"holderId", "7"}, {"stockId", "100600000"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->CirHolderAddAttention(a.Int("attentionType"), a.Int("holderId"),
+                                        a.Int("stockId"));
+      });
+  add("CirHolderDelAttention", {{"attentionId", "301"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->CirHolderDelAttention(a.Int("attentionId"));
+      });
+  add("GetCirHolderAttentionStockStatsList", {}, [](DataWapi* w, const Reader&, std::string*) {
+    return w->GetCirHolderAttentionStockStatsList();
+  });
+  add("GetCirHolderAttentionOrgStatsList", {}, [](DataWapi* w, const Reader&, std::string*) {
+    return w->GetCirHolderAttentionOrgStatsList();
+  });
+  add("GetCirHolderAttentionOrgStats2YearList", {}, [](DataWapi* w, const Reader&, std::string*) {
+    return w->GetCirHolderAttentionOrgStats2YearList();
+  });
+  add("GetCirHolderDataPageList",
+      {{"limitStart", "0"},
+       {"limitEnd", "20"},
+       {"sortDirection", "false"},
+       {"byHolderType", "false"},
+       {"holderType", "1"},
+       {"dataRangeType", "1"},
+       {"sortField", "returnAvg"},
+       {"filterText", ""}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderDataPageList(
+            a.Int("limitStart"), a.Int("limitEnd"), a.Bool("sortDirection"), a.Bool("byHolderType"),
+            a.Int("holderType"), a.Int("dataRangeType"), a.Wide("sortField"), a.Wide("filterText"));
+      });
+  add("GetCirHolderSeriesRelaPageList", {{"seriesId", "3"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderSeriesRelaPageList(a.Int("seriesId"));
+      });
+
+  // Holder pools.
+  add("GetLastSeasonTop10Holders", {{"stockId", "100600000"}, {"date", "2026-09-30"}},
+      WAPI_POSTED(GetLastSeasonTop10Holders, PostGetLastSeasonTop10Holders,
+                  MakeLastSeasonTop10HoldersRequest(a.Int("stockId"), a.Gbk("date"))));
+  add("GetCirHolderBaseInfo", {{"code", "80012345"}},
+      WAPI_POSTED(GetCirHolderBaseInfo, PostGetCirHolderBaseInfo,
+                  MakeCirHolderBaseInfoRequest(a.Gbk("code"))));
+  add("GetCirHolderLastPosition", {{"code", "80012345"}, {"pageNo", "1"}, {"pageSize", "20"}},
+      WAPI_POSTED(
+          GetCirHolderLastPosition, PostGetCirHolderLastPosition,
+          MakeCirHolderLastPositionRequest(a.Gbk("code"), a.Int("pageNo"), a.Int("pageSize"))));
+  add("GetCirHolderTradeRecord", {{"code", "80012345"}, {"pageNo", "1"}, {"pageSize", "20"}},
+      WAPI_POSTED(
+          GetCirHolderTradeRecord, PostGetCirHolderTradeRecord,
+          MakeCirHolderTradeRecordRequest(a.Gbk("code"), a.Int("pageNo"), a.Int("pageSize"))));
+  add("GetCirHolderSeasons", {},
+      WAPI_POSTED(GetCirHolderSeasons, GetCirHolderSeasons, MakeCirHolderSeasonsRequest()));
+  add("GetSmChangeDetail",
+      {{"stockId", "100600000"}, {"declareDate", "20261030"}, {"holderStatus", "1,2"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetSmChangeDetail(a.Int("stockId"), a.Int("declareDate"), a.Wide("holderStatus"));
+      });
+
+  // Period statistics and the change series.
+  add("GetCirHolderEndDateIntList", {},
+      [](DataWapi* w, const Reader&, std::string*) { return w->GetCirHolderEndDateIntList(); });
+  add("GetCirHolderStockPeriodStatsList", {{"endDate", "20260930"}, {"serviceType", "1"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderStockPeriodStatsList(a.Int("endDate"), a.Int("serviceType"));
+      });
+  add("GetCirHolderRobbery", {{"endDate", "20260930"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderRobbery(a.Int("endDate"));
+      });
+  add("GetCirHolderStockHoldStatsLatList", {{"stockId", "100600000"}, {"endDate", "20260930"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderStockHoldStatsLatList(a.Int("stockId"), a.Int("endDate"));
+      });
+  add("GetCirHolderChangeZbData", {{"stockId", "100600000"}, {"holderId", "7"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetCirHolderChangeZbData(a.Int("stockId"), a.Int64("holderId"));
+      });
+
+  // Stock-picking lists.
+  add("GetShapeGroupStat", {{"date", "2026-12-18"}},
+      [](DataWapi* w, const Reader& a, std::string* error) {
+        return MadeOrRefused(
+            [&](HttpRequestInfo* r) { return w->MakeShapeGroupStatRequest(a.Wide("date"), r); },
+            [&](const HttpRequestInfo& r) { w->PostGetShapeGroupStat(r); },
+            "date is not yyyy-mm-dd", error);
+      });
+  add("GetShapeStockList", {{"date", "2026-12-18"}, {"formType", "3"}},
+      [](DataWapi* w, const Reader& a, std::string* error) {
+        return MadeOrRefused(
+            [&](HttpRequestInfo* r) {
+              return w->MakeShapeStockListRequest(a.Wide("date"), a.Int("formType"), r);
+            },
+            [&](const HttpRequestInfo& r) { w->PostGetShapeStockList(r); },
+            "date is not yyyy-mm-dd", error);
+      });
+  add("GetMultiSignalStockList",
+      {{"tradeDate", "20261218"},
+       {"tradeType", "1"},
+       {"techType", "macd"},
+       {"shapeDatePeriod", "5"}},
+      WAPI_POSTED(GetMultiSignalStockList, PostGetMultiSignalStockList,
+                  MakeMultiSignalStockListRequest(a.Int("tradeDate"), a.Int("tradeType"),
+                                                  a.Wide("techType"), a.Int("shapeDatePeriod"))));
+  add("GetStockShapeList",
+      {{"stockId", "100600000"},
+       {"tradeDate", "20261218"},
+       {"tradeType", "1"},
+       {"shapeDatePeriod", "5"}},
+      WAPI_POSTED(GetStockShapeList, PostGetStockShapeList,
+                  MakeStockShapeListRequest(a.Int("stockId"), a.Int("tradeDate"),
+                                            a.Int("tradeType"), a.Int("shapeDatePeriod"))));
+  add("GetDynamicStock",
+      {{"query", R"({"showField":["pe"],"page":3,"pageSize":9,"conditions":[]})"},
+       {"page", "1"},
+       {"pageSize", "50"}},
+      [](DataWapi* w, const Reader& a, std::string* error) {
+        return MadeOrRefused(
+            [&](HttpRequestInfo* r) {
+              return w->MakeDynamicStockRequest(a.Text("query"), a.Int("page"), a.Int("pageSize"),
+                                                r);
+            },
+            [&](const HttpRequestInfo& r) { w->PostGetDynamicStock(r); }, "query is no JSON object",
+            error);
+      });
+  add("GetPoineerBlock",
+      {{"pioneerType", "1"},
+       {"typeJustChosen", "false"},
+       {"patternTypes", "3,5"},
+       {"tradeDate", "20261218"},
+       {"openFixType", "0"},
+       {"datePeriod", "5"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        std::vector<int> types;
+        for (const std::string& t : SplitList(a.Text("patternTypes")))
+          types.push_back(std::atoi(t.c_str()));
+        const HttpRequestInfo request = w->MakePoineerBlockRequest(
+            a.Int("pioneerType"), a.Bool("typeJustChosen"), types, a.Int("tradeDate"),
+            a.Int("openFixType"), a.Int("datePeriod"));
+        w->PostGetPoineerBlock(request);
+        return request.requestId;
+      });
+  add("GetPoineerStock", {{"tradeDate", "20261218"}, {"blockId", "800885728"}},
+      WAPI_POSTED(GetPoineerStock, PostGetPoineerStock,
+                  MakePoineerStockRequest(a.Int("tradeDate"), a.Int("blockId"))));
+  add("GetMassStrategyCount", {{"tradeDate", "20261218"}},
+      WAPI_POSTED(GetMassStrategyCount, PostGetMassStrategyCount,
+                  MakeMassStrategyCountRequest(a.Int("tradeDate"))));
+  add("GetMassStrategyStock", {{"tradeDate", "20261218"}, {"type", "gold"}},
+      WAPI_POSTED(GetMassStrategyStock, PostGetMassStrategyStock,
+                  MakeMassStrategyStockRequest(a.Int("tradeDate"), a.Gbk("type"))));
+  add("GetIndexTactics",
+      {{"tab", "0"},
+       {"subOption", "1"},
+       {"tradeDate", "20261218"},
+       {"tradeType", "1"},
+       {"withSearch", "false"},
+       {"searchItem", ""}},
+      WAPI_POSTED(
+          GetIndexTactics, PostGetIndexTactics,
+          MakeIndexTacticsRequest(a.Int("tab"), a.Int("subOption"), a.Int("tradeDate"),
+                                  a.Int("tradeType"), a.Bool("withSearch"), a.Wide("searchItem"))));
+  add("GetTacticsSearch",
+      {{"tab", "2"},
+       {"tradeDate", "20261218"},
+       {"tradeType", "1"},
+       {"withSearch", "false"},
+       {"searchItem", ""}},
+      WAPI_POSTED(GetTacticsSearch, PostGetTacticsSearch,
+                  MakeTacticsSearchRequest(a.Int("tab"), a.Int("tradeDate"), a.Int("tradeType"),
+                                           a.Bool("withSearch"), a.Wide("searchItem"))));
+  add("GetIndexSignalPool",
+      {{"techType", "macdGoldCross"},
+       {"tradeDate", "20261218"},
+       {"tradeType", "1"},
+       {"withSearch", "false"},
+       {"searchItem", ""}},
+      [](DataWapi* w, const Reader& a, std::string* error) {
+        return MadeOrRefused(
+            [&](HttpRequestInfo* r) {
+              return w->MakeIndexSignalPoolRequest(a.Gbk("techType"), a.Int("tradeDate"),
+                                                   a.Int("tradeType"), a.Bool("withSearch"),
+                                                   a.Wide("searchItem"), r);
+            },
+            [&](const HttpRequestInfo& r) { w->GetIndexSignalPool(r); }, "no techType", error);
+      });
+  add("GetThreeFlowersStock", {{"tradeDate", "20261218"}, {"ticked", "newPriFundAdd,managerAdd"}},
+      WAPI_POSTED(GetThreeFlowersStock, GetThreeFlowersStock,
+                  MakeThreeFlowersStockRequest(a.Int("tradeDate"), SplitList(a.Text("ticked")))));
+
+  // Three-star sections and condition sets; the four dimensions.
+  add("GetThreeStarDetail",
+      {{"stockId", "100600000"},
+       {"stockCode", "600000"},
+       {"endDate", "20260930"},
+       {"ticked", "newPriFundAdd,managerAdd,pubFundAdd,seatPreDay10Add,blockTradeUp"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetThreeStarDetail(DataWapi::ThreeStarDetailBody(
+            a.Int("stockId"), a.Gbk("stockCode"), a.Int("endDate"), SplitList(a.Text("ticked"))));
+      });
+  add("SaveThreeStarCondition",
+      {{"conditionName", "我的条件"},
+       {"tradeDate", "20261218"},
+       {"ticked", "newPriFundAdd,managerAdd"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->SaveThreeStarCondition(a.Wide("conditionName"), a.Int("tradeDate"),
+                                         SplitList(a.Text("ticked")));
+      });
+  add("GetThreeStarCondition", {},
+      [](DataWapi* w, const Reader&, std::string*) { return w->GetThreeStarCondition(); });
+  add("DeleteThreeStarCondition", {{"delItem", "17"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->DeleteThreeStarCondition(a.Gbk("delItem"));
+      });
+  add("GetBlockList", {{"tradeDate", "20261218"}}, [](DataWapi* w, const Reader& a, std::string*) {
+    return w->GetBlockList(a.Int("tradeDate"));
+  });
+  add("GetFourDimensionsDateList", {{"size", "500"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetFourDimensionsDateList(a.Int("size"));
+      });
+  add("GetFourDimensionsLightDays", {},
+      [](DataWapi* w, const Reader&, std::string*) { return w->GetFourDimensionsLightDays(); });
+  add("GetFourDimensionsStockPick",
+      {{"tradeDate", "20261218"},
+       {"poolType", "1"},
+       {"scope", "0"},
+       {"sectorId", "0"},
+       {"excludeStarMarket", "0"},
+       {"excludeChinext", "0"},
+       {"resonanceCondition", "1"},
+       {"conceptBlockId", "0"}},
+      [](DataWapi* w, const Reader& a, std::string*) {
+        return w->GetFourDimensionsStockPick(a.Int("tradeDate"), a.Int("poolType"), a.Int("scope"),
+                                             a.Int("sectorId"), a.Int("excludeStarMarket"),
+                                             a.Int("excludeChinext"), a.Int("resonanceCondition"),
+                                             a.Int("conceptBlockId"));
+      });
 #undef WAPI_POSTED
   return t;
 }

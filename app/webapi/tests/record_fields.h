@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/webapi/data_wapi_records.h"
+#include "platform/sysapi/encoding.h"
 
 // clang-format off
 #define WAPI_FE_CALL(v, r, x) v(#x, r.x);
@@ -391,6 +392,340 @@ WAPI_RECORD_FIELDS(FgBlockItem, stockId, sortNum)
 WAPI_RECORD_FIELDS(GetFgBlockListRsp, request, blocks)
 WAPI_RECORD_FIELDS(UpdateFgBlockListRsp, request)
 WAPI_RECORD_FIELDS(GetBlockTrendCommentRsp, request, comment)
+
+// Likes, executive trades and staff stock plans; circulating holders, the
+// holder pools and period statistics; the stock-picking lists, the
+// three-star sections and the four dimensions.
+WAPI_RECORD_FIELDS(GetAddLikeRsp, request, followContent)
+WAPI_RECORD_FIELDS(GetDelLikeRsp, request, followContent)
+WAPI_RECORD_FIELDS(LikeListItem, moduleCode, moduleName, followContent, followDate, comment, hasNew)
+WAPI_RECORD_FIELDS(GetLikeListRsp, request, items)
+WAPI_RECORD_FIELDS(ExecListItem,
+                   id,
+                   comCode,
+                   itemId,
+                   stockCode,
+                   mngName,
+                   post,
+                   indiId,
+                   holder,
+                   relation,
+                   beginVol,
+                   chngVol,
+                   chngPct,
+                   chngMoney,
+                   endVol,
+                   chngRsn,
+                   chngDay,
+                   chegEp,
+                   curncy,
+                   holderCode,
+                   isShortTrade)
+WAPI_RECORD_FIELDS(GetExecListRsp, request, page, items)
+WAPI_RECORD_FIELDS(ExecMonthPositionItem, incrNum, decrNum, incrRatio, decrRatio, lastTradeDay)
+WAPI_RECORD_FIELDS(GetExecPerMonthPositionRsp, request, items)
+WAPI_RECORD_FIELDS(StaffStockItem,
+                   market,
+                   stockCode,
+                   planName,
+                   stkSrc,
+                   fundSrc,
+                   prg,
+                   partyTarg,
+                   objStkNum,
+                   objStkPct,
+                   refCostPrc,
+                   declareDay)
+WAPI_RECORD_FIELDS(GetStaffStockRsp, request, page, items)
+WAPI_RECORD_FIELDS(CirHolderData,
+                   holderId,
+                   holderName,
+                   stockCountOperate,
+                   stockCountCurrentHold,
+                   successRate,
+                   returnAvg,
+                   holdCostMax,
+                   holdMoneyCurrent,
+                   holdPeriodAvg,
+                   relatedFunds,
+                   attentionId,
+                   companyId,
+                   productsId,
+                   holderLinksType,
+                   hasNew,
+                   maxReturnAvg,
+                   avgChangeThirtyDays,
+                   avgChangeSixtyDays,
+                   avgChangeNinetyDays,
+                   riseTwentyPercentRatioThirtyDays,
+                   riseTwentyPercentRatioSixtyDays,
+                   riseTwentyPercentRatioNinetyDays,
+                   industryStatistics)
+WAPI_RECORD_FIELDS(CirHolderHoldRecordItem,
+                   stockId,
+                   maxHoldingCost,
+                   holdingStatus,
+                   holdingQuantity,
+                   holdingPeriod,
+                   changeVolume,
+                   floatingProfitLoss,
+                   endDateInt,
+                   attentionId,
+                   productsName,
+                   holderId,
+                   currentValue,
+                   holdingShareValue,
+                   startEndDateInt,
+                   floatRatioHigh)
+WAPI_RECORD_FIELDS(CirHolderOperateStockItem, stockCode, stockName, declareDate)
+WAPI_RECORD_FIELDS(CirHolderJointOperationItem,
+                   jointHolderName,
+                   attentionId,
+                   commonStockNum,
+                   operateStockList)
+WAPI_RECORD_FIELDS(CirHolderReturnInvestItem,
+                   updateTime,
+                   profit,
+                   loss,
+                   profit20,
+                   profit50,
+                   profitBeyond50,
+                   loss20,
+                   loss50,
+                   lossBeyond50)
+WAPI_RECORD_FIELDS(CirHolderAttentionStockItem,
+                   stockId,
+                   holderName,
+                   maxHoldingCost,
+                   floatingProfitLoss,
+                   attentionStockTime,
+                   attentionPriceFwd,
+                   endDateInt,
+                   blockName,
+                   holderId,
+                   attentionId,
+                   holderType)
+WAPI_RECORD_FIELDS(GetCirHolderBullListRsp, request, records)
+WAPI_RECORD_FIELDS(GetCirHolderHoldRecordListRsp, request, records)
+WAPI_RECORD_FIELDS(GetCirHolderJointOperationListRsp, request, items)
+WAPI_RECORD_FIELDS(GetCirHolderReturnInvestListRsp, request, items)
+WAPI_RECORD_FIELDS(CirHolderAddAttentionRsp, request, id, holderId, stockId)
+WAPI_RECORD_FIELDS(CirHolderDelAttentionRsp, request, holderId, stockId)
+WAPI_RECORD_FIELDS(GetCirHolderAttentionStockStatsListRsp, request, items)
+WAPI_RECORD_FIELDS(GetCirHolderAttentionOrgStatsListRsp, request, items)
+WAPI_RECORD_FIELDS(GetCirHolderDataPageListRsp, request, total, limitStart, limitEnd, records)
+WAPI_RECORD_FIELDS(GetCirHolderSeriesRelaPageListRsp, request, records)
+WAPI_RECORD_FIELDS(StockTop10HolderItem, market, stockCode, name, orgCode, holdNum, isRetail)
+WAPI_RECORD_FIELDS(CirHolderBaseInfo,
+                   firstDeclareDate,
+                   firstEndDate,
+                   holderName,
+                   holderNameDigest,
+                   latestDeclareDate,
+                   orgCode,
+                   orgType,
+                   industryStat,
+                   avgProfitRatio,
+                   maxProfitRatio,
+                   negativeProfitRatio,
+                   lteThirtyProfitRatio,
+                   lteHundredProfitRatio,
+                   gtHundredProfitRatio)
+WAPI_RECORD_FIELDS(CirHolderPageInfo,
+                   total,
+                   pages,
+                   pageNum,
+                   pageSize,
+                   size,
+                   prePage,
+                   nextPage,
+                   isFirstPage,
+                   isLastPage,
+                   hasPreviousPage,
+                   hasNextPage)
+WAPI_RECORD_FIELDS(CirHolderLastPositionItem,
+                   declareClosePrice,
+                   declareDate,
+                   endDate,
+                   holdNum,
+                   addNum,
+                   holderRetailNum,
+                   holderForeignNum,
+                   holdDirection,
+                   industry,
+                   market,
+                   stockCode,
+                   highestProfitRatio)
+WAPI_RECORD_FIELDS(CirHolderTradeItem,
+                   declareClosePrice,
+                   declareDate,
+                   endDate,
+                   holdNum,
+                   holderName,
+                   holderNameDigest,
+                   industry,
+                   orgCode,
+                   market,
+                   stockCode,
+                   profitRatio,
+                   highestProfitRatio)
+WAPI_RECORD_FIELDS(CirHolderSeason, year, quarter)
+WAPI_RECORD_FIELDS(SmChangeDetailItem,
+                   bullFlag,
+                   holderName,
+                   holdVolume,
+                   changeVolume,
+                   spareValue1,
+                   spareValue2,
+                   avgHoldingCost,
+                   declareDateInt,
+                   endDateInt,
+                   holderId)
+WAPI_RECORD_FIELDS(GetStockTop10HoldersRsp, request, items)
+WAPI_RECORD_FIELDS(GetCirHolderBaseInfoRsp, request, info)
+WAPI_RECORD_FIELDS(GetCirHolderLastPositionRsp, request, page, list)
+WAPI_RECORD_FIELDS(GetCirHolderTradeRecordRsp, request, page, list)
+WAPI_RECORD_FIELDS(GetCirHolderSeasonsRsp, request, seasons)
+WAPI_RECORD_FIELDS(GetSmChangeDetailRsp, request, addList, enterList, decrList, exitList)
+WAPI_RECORD_FIELDS(CirHolderStockPeriodStatsItem,
+                   stockId,
+                   holdChangeCount,
+                   holdingQuantityChange,
+                   increaseRatioToCirculating,
+                   increasedAmount,
+                   maxBullHolderName,
+                   declareDateInt,
+                   declareDate,
+                   endDateInt,
+                   trappedBullHolderName,
+                   holdingCost,
+                   trappedRatio,
+                   holdVolume,
+                   bullHoldVolume,
+                   attentionId,
+                   holderId,
+                   blockName,
+                   floatProfitRatio,
+                   holderType,
+                   declareProfitRatio,
+                   declareRangeProfitRatio)
+WAPI_RECORD_FIELDS(CirHolderRobberyItem,
+                   stockId,
+                   holdChangeCount,
+                   holdVolume,
+                   changeVolume,
+                   maxHolderName,
+                   floatProfitRatio,
+                   blockName,
+                   declareDateInt,
+                   endDateInt,
+                   attentionId,
+                   holderId,
+                   holderType)
+WAPI_RECORD_FIELDS(CirHolderStockHoldStatsItem,
+                   holderId,
+                   holderName,
+                   holdingStatus,
+                   holdingCosts,
+                   recordHoldPct,
+                   floatingProfitLoss,
+                   attentionId,
+                   bullFlag,
+                   holderType)
+WAPI_RECORD_FIELDS(CirHolderChangeZbPoint, date, value1, value2, value3, value4)
+WAPI_RECORD_FIELDS(GetCirHolderEndDateIntListRsp, request, endDates)
+WAPI_RECORD_FIELDS(GetCirHolderStockPeriodStatsListRsp, request, items)
+WAPI_RECORD_FIELDS(GetCirHolderRobberyRsp, request, list)
+WAPI_RECORD_FIELDS(GetCirHolderStockHoldStatsLatListRsp, request, items)
+WAPI_RECORD_FIELDS(GetCirHolderChangeZbDataRsp, request, points)
+WAPI_RECORD_FIELDS(DynamicStockItem, market, code)
+WAPI_RECORD_FIELDS(IndexSignalItem, market, code, name, tradeDate)
+WAPI_RECORD_FIELDS(IndexTacticsItem, market, code, name, tradeDate, descriptions)
+WAPI_RECORD_FIELDS(ShapeGroupStatItem,
+                   patternName,
+                   patternType,
+                   patternCount,
+                   oxBearType,
+                   tradeDate)
+WAPI_RECORD_FIELDS(GetShapeGroupStatRsp, request, dataList)
+WAPI_RECORD_FIELDS(ShapeStockListItem, code, market, value1, value2)
+WAPI_RECORD_FIELDS(GetShapeStockListRsp, request, stockIds)
+WAPI_RECORD_FIELDS(MultiSignalStockItem, stockId, code, market, patternNames)
+WAPI_RECORD_FIELDS(GetMultiSignalStockListRsp, request, dataList)
+WAPI_RECORD_FIELDS(StockShapeItem, patternName, startDate, endDate)
+WAPI_RECORD_FIELDS(GetStockShapeListRsp, request, dataList)
+WAPI_RECORD_FIELDS(GetDynamicStockRsp, request, total, page, totalPage, resultList)
+WAPI_RECORD_FIELDS(PoineerBlockItem, market, code, value)
+WAPI_RECORD_FIELDS(GetPoineerBlockRsp, request, blockIds)
+WAPI_RECORD_FIELDS(GetPoineerStockRsp, request, stockIds)
+WAPI_RECORD_FIELDS(MassStrategyCountItem, name, count, type)
+WAPI_RECORD_FIELDS(GetMassStrategyCountRsp, request, data)
+WAPI_RECORD_FIELDS(GetMassStrategyStockRsp, request, stockIds)
+WAPI_RECORD_FIELDS(GetIndexTacticsRsp, request, data)
+WAPI_RECORD_FIELDS(GetIndexSignalPoolRsp, request, data)
+WAPI_RECORD_FIELDS(GetThreeFlowersStockRsp, request, tradeDate, stockIds)
+WAPI_RECORD_FIELDS(ThreeStarHeroStockItem, tradeDate, waveName, priceChg, netBuyMoney)
+WAPI_RECORD_FIELDS(ThreeStarCirHolderItem, bullFlag, holderName, changeVolume, holdVolume)
+WAPI_RECORD_FIELDS(ThreeStarManageItem,
+                   chngDay,
+                   holder,
+                   post,
+                   chngVol,
+                   chngMoney,
+                   chngPct,
+                   relation,
+                   chngRsn,
+                   endVol)
+WAPI_RECORD_FIELDS(ThreeStarBlockTradeItem,
+                   tradeDate,
+                   dealPrice,
+                   dealVolume,
+                   dealAmt,
+                   premiunRatio,
+                   buyerName,
+                   sellerName)
+WAPI_RECORD_FIELDS(GetThreeStarDetailRsp,
+                   request,
+                   herostock,
+                   cirholdernew,
+                   manage,
+                   blocktrade,
+                   endDate,
+                   secAmt,
+                   mktSec,
+                   stkPct)
+WAPI_RECORD_FIELDS(SaveThreeStarConditionRsp, request)
+WAPI_RECORD_FIELDS(ThreeStarConditionItem, conditionName, conditionParam, delItem)
+WAPI_RECORD_FIELDS(GetThreeStarConditionRsp, request, conditions)
+WAPI_RECORD_FIELDS(DeleteThreeStarConditionRsp, request)
+WAPI_RECORD_FIELDS(BlockListItem, stockId, stockName, sectorColor)
+WAPI_RECORD_FIELDS(GetBlockListRsp, request, data)
+WAPI_RECORD_FIELDS(FourDimensionsLightDayItem, label, value)
+WAPI_RECORD_FIELDS(GetFourDimensionsLightDaysRsp, request, fourDimensionsLightDays)
+WAPI_RECORD_FIELDS(FourDimensionsIndexItem, name, stockId, trend)
+WAPI_RECORD_FIELDS(FourDimensionsStockItem,
+                   stockId,
+                   resonance_days,
+                   sector,
+                   sectorId,
+                   market,
+                   code,
+                   sector_color,
+                   concept_block_ids)
+WAPI_RECORD_FIELDS(GetFourDimensionsStockPickRsp,
+                   request,
+                   indices_status,
+                   short_line_count,
+                   mid_line_count,
+                   all_bright_count,
+                   stocks)
+// The link is UTF-8: shown as the text it is.
+template <class V>
+void VisitFields(const GetFunctionExplainInfoRsp& r, V& v) {
+  v("request", r.request);
+  const std::wstring link = sysapi::Utf8ToWide(r.link);
+  v("link", link);
+}
 
 }  // namespace data_wapi_signal
 

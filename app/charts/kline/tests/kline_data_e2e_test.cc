@@ -130,6 +130,8 @@ class KLineDataE2ETest : public ::testing::Test {
              spec.file + L"\"/>";
     }
     xml += L"<Text id=\"IDR_URL_CDN\" value=\"" + base + L"\"/>";
+    xml += L"<Text id=\"IDR_URL_GET_CIR_CHANGE_ZB_DATA\" value=\"" + base +
+           L"/IDR_URL_GET_CIR_CHANGE_ZB_DATA?STOCKID=$STOCKID$&amp;HOLDERID=$HOLDERID$\"/>";
     for (int key : {23, 24, 27, 31, 40, 41, 42, 43, 44})
       xml += L"<Text id=\"IDR_TEXT_KLINE_ZBCOMM_" + std::to_wstring(key) + L"\" value=\"zb" +
              std::to_wstring(key) + L"\"/>";
@@ -639,6 +641,34 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   chart8.RequestWebZBData(L"zb31");
   ci_reply(chart8, 100000300);
   EXPECT_EQ(10u, hq().size());
+}
+
+// A fund chosen from the private-fund change detail asks for its change
+// series in the shown stock; the answer reaches the chart through the hub
+// and becomes the indicator manager's holder-change records.
+TEST_F(KLineDataE2ETest, PrivateFundChangeSeriesReachesTheIndicatorManager) {
+  CKLineChartPanelUI chart;
+  FullChart(&chart, 1, L"600000");
+  ZBMgr::GetInstance()->ClearStores();
+  Json::Value answer;
+  answer["status"] = 200;
+  answer["body"]["status"] = 1;
+  answer["body"]["data"] = "20260515-1200-200-9.5-2,20260815-0-~1200-9.1-4";
+  ASSERT_TRUE(RouteInline("/IDR_URL_GET_CIR_CHANGE_ZB_DATA", answer));
+  data_wapi_signal::SmChangeDetailItem fund;
+  fund.holderName = sysapi::Utf8ToGbk("高毅资产");
+  fund.holderId = L"7";
+  chart.ShowPrivateFundSpans(fund);
+  EXPECT_EQ(1, chart.m_bShowPrivateFundSpans);
+  ASSERT_TRUE(loops_.RunUntil([] { return ZBMgr::GetInstance()->HolderChange().size() == 4; }));
+  const Json::Value log = sim_->Log("/IDR_URL_GET_CIR_CHANGE_ZB_DATA");
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ("STOCKID=100600000&HOLDERID=7", log[0]["query"].asString());
+  // The two dates and the quarter ends before them that the text left out.
+  std::vector<int32_t> dates;
+  for (const auto& [date, record] : ZBMgr::GetInstance()->HolderChange())
+    dates.push_back(date);
+  EXPECT_EQ((std::vector<int32_t>{20260331, 20260515, 20260630, 20260815}), dates);
 }
 
 // The compare window asks the web API for the two stocks' rows (hot money

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -22,6 +23,7 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_paint_util.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
+#include "app/webapi/reply_texts.h"
 #include "platform/gfx/recording_dc.h"
 #include "platform/sysapi/encoding.h"
 
@@ -841,6 +843,98 @@ TEST_F(PaintTest, ALayoutColourLiesUnderTheChartNotOverIt) {
   ASSERT_NE(first_blt, ops.end());
   EXPECT_EQ(std::count_if(ops.begin(), first_blt, is_layout_colour), 1);
   EXPECT_EQ(std::count_if(first_blt, ops.end(), is_layout_colour), 0);
+}
+
+// A chosen private fund's holding spans: one from each change record to the
+// next (an exit only moves the start on), a line at the record's price, at
+// the main pane's bottom in purple for a negative price, and an icon above
+// its start; nothing once the holder-change records are gone.
+TEST_F(PaintTest, PrivateFundSpansFollowTheChangeSeries) {
+  ZBMgr::GetInstance()->ClearStores();
+  Show(MakeDays(20261218, 300, 10, 4));
+  data_wapi_signal::SmChangeDetailItem fund;
+  fund.holderName = sysapi::Utf8ToGbk("高毅资产");
+  fund.holderId = L"7";
+  fund.bullFlag = true;
+  chart_.ShowPrivateFundSpans(fund);
+  ASSERT_NE(0, chart_.m_llCirHolderReqId);
+  EXPECT_EQ("7", chart_.m_strPrivateFundHolderId);
+  data_wapi_signal::GetCirHolderChangeZbDataRsp rsp;
+  rsp.request.requestId = chart_.m_llCirHolderReqId;
+  // Prices inside the shown range; the last one below 0.
+  const double price =
+      std::round((chart_.m_window.dShowLow * 0.6 + chart_.m_window.dShowHigh * 0.4) * 100) / 100;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "20260331-1000-1000-%.2f-1,20260630-1500-500-%.2f-2,20260930-0-~1500-~1-4,"
+                "20261130-800-800-~2-1",
+                price, price);
+  data_wapi::ReadCirHolderChangeText(text, &rsp.points);
+  chart_.OnCirHolderChangeZbDataRsp(0, rsp);  // A failure stores nothing.
+  EXPECT_TRUE(ZBMgr::GetInstance()->HolderChange().empty());
+  rsp.request.requestId += 1;  // Another request's answer.
+  chart_.OnCirHolderChangeZbDataRsp(1, rsp);
+  EXPECT_TRUE(ZBMgr::GetInstance()->HolderChange().empty());
+  rsp.request.requestId -= 1;
+  chart_.OnCirHolderChangeZbDataRsp(1, rsp);
+  const ZBDatedMap& records = ZBMgr::GetInstance()->HolderChange();
+  ASSERT_EQ(5u, records.size());  // Four dates and 31 December before the first.
+  // The data provider's fields: the holding at byte 12, the change at 28.
+  int64_t holding = 0;
+  double change = 0;
+  std::memcpy(&holding, records.at(20260630).data() + 12, sizeof holding);
+  std::memcpy(&change, records.at(20260930).data() + 28, sizeof change);
+  EXPECT_EQ(1500, holding);
+  EXPECT_EQ(-1500.0, change);
+  EXPECT_GE(chart_.FindShownZB(L"私募变动"), 0);  // Added with the series.
+
+  chart_.m_bMarkSwitch[2] = 1;
+  chart_.m_nShowBegin = 0;
+  chart_.m_nShowEnd = static_cast<int>(chart_.m_pShowData->size()) - 1;
+  chart_.ResetCurShowData(true);
+  Dc dc;
+  chart_.PaintChart(dc.dc);
+  chart_.DrawCandles(dc.dc);
+  const auto ops = dc.Ops();
+  ASSERT_EQ(3u, chart_.m_vecPrivateFundSpans.size());
+  const PrivateFundSpan& first = chart_.m_vecPrivateFundSpans[0];
+  EXPECT_EQ(1, first.nType);
+  EXPECT_EQ(price, first.dPrice);
+  EXPECT_EQ(20260331, first.nDate);
+  EXPECT_EQ(sysapi::Utf8ToGbk("高毅资产"), first.strHolder);
+  EXPECT_TRUE(first.bFlag);
+  EXPECT_LT(first.nStartIndex, first.nEndIndex);
+  EXPECT_EQ(2, chart_.m_vecPrivateFundSpans[1].nType);
+  EXPECT_EQ(first.nEndIndex, chart_.m_vecPrivateFundSpans[1].nStartIndex);
+  const PrivateFundSpan& last = chart_.m_vecPrivateFundSpans[2];  // After the exit.
+  EXPECT_EQ(20261130, last.nDate);
+  EXPECT_EQ(-2.0, last.dPrice);
+  auto lines_of = [&](COLORREF colour) {
+    int n = 0;
+    for (const auto& op : ops)
+      n += op.kind == gfx::DcOp::kLine && op.color == colour ? 1 : 0;
+    return n;
+  };
+  EXPECT_GE(lines_of(RGB(0xFF, 0xCC, 0x00)), 2);
+  EXPECT_GE(lines_of(RGB(0xB4, 0x32, 0xFF)), 1);
+  const int y = chart_.PriceToY(price);
+  EXPECT_EQ(y, first.rcIcon.bottom);
+  EXPECT_EQ(chart_.IndexToCenterX(first.nStartIndex), first.rcIcon.left);
+  EXPECT_EQ(chart_.PriceToY(chart_.m_dMainPaneMin) - 1, last.rcIcon.bottom);
+
+  // The same shown range and holder keep the spans; without records none
+  // are drawn.
+  const std::string key = chart_.m_strPrivateFundSpanKey;
+  chart_.BuildPrivateFundSpans();
+  EXPECT_EQ(key, chart_.m_strPrivateFundSpanKey);
+  ZBMgr::GetInstance()->ClearStores();
+  chart_.ResetCurShowData(true);
+  Dc again;
+  chart_.DrawCandles(again.dc);
+  int purple = 0;
+  for (const auto& op : again.Ops())
+    purple += op.kind == gfx::DcOp::kLine && op.color == RGB(0xB4, 0x32, 0xFF) ? 1 : 0;
+  EXPECT_EQ(0, purple);
 }
 
 }  // namespace
