@@ -15,7 +15,7 @@ void BM_GetClientInfoParams(benchmark::State& state) {
 BENCHMARK(BM_GetClientInfoParams)->Unit(benchmark::kMicrosecond);
 
 void BM_GetClientInfoJson(benchmark::State& state) {
-  ICefFrameHandler handler;
+  duilib_base::ClientInfoFrameHandler handler;
   std::string json;
   for (auto _ : state) {
     handler.GetClientInfoJson(json);

@@ -15,8 +15,12 @@ first as the last run measured them; a stage whose header says "# Runs
 alone: <why>" runs when no other stage runs. A stage that ends with a
 failure has its whole log printed at the end, under its name; a stage that
 printed a SKIPPED line counts as skipped. The screenshots each stage's log
-names under <build>/xvfb/ must exist, and no two stages may name the same
-one. STAGE arguments pick stages by name, by number prefix or by glob.
+names under <build>/xvfb/ must exist and be declared by its header's
+"# Screenshots: <names or globs>" line, which every stage with an X server
+has; no two stages' declarations may meet, nor may what a stage's code
+removes under <build>/xvfb/ meet another stage's declaration (a stage that
+breaks either is refused without running). STAGE arguments pick stages by
+name, by number prefix or by glob.
 
 --times FILE appends one line per stage, "stage<TAB>name<TAB>seconds<TAB>
 status<TAB>peak resident MiB", for the run's time table.
@@ -24,7 +28,8 @@ status<TAB>peak resident MiB", for the run's time table.
 --pair runs two Xvfb stages (the two given, else two picked at random)
 alone one after the other and then both at once: both must pass at once as
 they did alone, each writing the same screenshots (the same names, the same
-sizes, pictures and not blank screens) as alone.
+sizes, pictures and not blank screens) as alone, and only pictures it
+declares.
 
 Every process a stage starts carries VSKA_TEST_STAGE=<stage> in its
 environment; a stage that outlives its deadline (--timeout, 20 minutes by
@@ -48,6 +53,16 @@ ALONE_RE = re.compile(r"^#\s*Runs alone:\s*(.+)$")
 # started at the same moment (scripts/xvfb_run lets the server choose).
 XVFB_RUN_RE = re.compile(r"(^|[\s;&|(`])xvfb-run(\s|$)")
 SKIPPED_RE = re.compile(r"^[\w.-]+: SKIPPED: .*$", re.M)
+# The header line that declares the pictures a stage writes under
+# <build>/xvfb/: file names or globs ("hs_*.png zxg_added.png").
+SHOTS_RE = re.compile(r"^#\s*Screenshots:\s*(.+)$")
+SHOT_PATTERN_RE = re.compile(r"^[\w.*?-]+\.png$")
+# What a stage's code removes under "$out": rm -f "$out"/x*.png, rm -f
+# "$out/x.png" (a variable in the name stands for anything).
+REMOVE_RE = re.compile(r"\brm\s+-f\s+(.*)")
+OUT_NAME_RE = re.compile(r"\"\$out\"/([^\s\"';|&)]+\.png)|\"\$out/([^\"]+\.png)\"")
+START_GLOB_RE = re.compile(r"vska_xvfb_stage_start\s+\S+\s+\S+\s+\S+\s+\"([^\"]+)\"")
+VAR_RE = re.compile(r"\$\{[^}]*\}|\$\w+|\$\d")
 # The memory one stage takes at its peak (an AddressSanitizer program with
 # its X server, simulators and page engine), and what is left for the rest
 # of the machine.
@@ -63,11 +78,18 @@ class Stage:
         self.alone = None
         self.problem = None
         self.xvfb = False
-        text = open(path, encoding="utf-8", errors="replace").read()
+        self.shots = []
+        self.removes = []
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
         reason = None
         for line in text.splitlines()[1:]:
             if not line.startswith("#"):
                 break
+            m = SHOTS_RE.match(line)
+            if m:
+                self.shots += m.group(1).replace(",", " ").split()
+                continue
             m = ALONE_RE.match(line)
             if m:
                 reason = [m.group(1).strip()]
@@ -79,9 +101,24 @@ class Stage:
             self.alone = " ".join(reason)
         code = [l for l in text.splitlines() if not l.lstrip().startswith("#")]
         self.xvfb = any("xvfb_run" in l for l in code)
+        for line in code:
+            m = REMOVE_RE.search(line)
+            if m and "$out" in m.group(1):
+                for a, b in OUT_NAME_RE.findall(m.group(1)):
+                    self.removes.append(VAR_RE.sub("*", a or b))
+            m = START_GLOB_RE.search(line)
+            if m:
+                self.removes.append(VAR_RE.sub("*", m.group(1)))
+        bad = [p for p in self.shots if not SHOT_PATTERN_RE.match(p)]
         if any(XVFB_RUN_RE.search(l) for l in code):
             self.problem = ("calls xvfb-run, whose display search races the X servers of the stages "
                             "beside it: call \"$root/scripts/xvfb_run\" -s \"$screen\" instead")
+        elif self.xvfb and not self.shots:
+            self.problem = ("declares no screenshots: its header needs a line \"# Screenshots: "
+                            "<prefix>_*.png\" (and any other names it writes under <build>/xvfb/)")
+        elif bad:
+            self.problem = (f"declares {bad[0]!r} as a screenshot: a file name or a glob of "
+                            "letters, digits, _ - . * ? ending in .png")
         # Filled in by the run.
         self.proc = None
         self.start = None
@@ -92,10 +129,66 @@ class Stage:
         self.deadline_hit = False
 
 
+def globs_meet(a, b):
+    """True when some file name matches both globs (of *, ? and plain
+    characters)."""
+    memo = {}
+
+    def meet(i, j):
+        if (i, j) in memo:
+            return memo[i, j]
+        if i == len(a) and j == len(b):
+            r = True
+        elif i < len(a) and a[i] == "*":
+            r = meet(i + 1, j) or (j < len(b) and meet(i, j + 1))
+        elif j < len(b) and b[j] == "*":
+            r = meet(i, j + 1) or (i < len(a) and meet(i + 1, j))
+        elif i < len(a) and j < len(b):
+            r = (a[i] == b[j] or "?" in (a[i], b[j])) and meet(i + 1, j + 1)
+        else:
+            r = False
+        memo[i, j] = r
+        return r
+
+    return meet(0, 0)
+
+
+def declared(stage, name):
+    """True when the stage's Screenshots line declares the picture name."""
+    return any(fnmatch.fnmatchcase(name, p) for p in stage.shots)
+
+
+def check_declarations(stages):
+    """Marks the stages whose declared screenshots, or the pictures their
+    code removes, meet another stage's declared ones: each picture under
+    <build>/xvfb/ belongs to one stage, and only that stage removes it."""
+    for s in stages:
+        for other in stages:
+            if other is s or s.problem:
+                continue
+            for mine in s.shots:
+                hit = [p for p in other.shots if globs_meet(mine, p)]
+                if hit:
+                    s.problem = (f"declares the screenshots {mine}, which meet {hit[0]} "
+                                 f"of {other.name}: give it a prefix of its own")
+                    break
+            if s.problem:
+                break
+            for gone in s.removes:
+                hit = [p for p in other.shots if globs_meet(gone, p)]
+                if hit:
+                    s.problem = (f"removes {gone} under <build>/xvfb/, which meets the screenshots "
+                                 f"{hit[0]} of {other.name}")
+                    break
+            if s.problem:
+                break
+
+
 def find_stages(patterns, stage_dir=None):
     stage_dir = stage_dir or STAGE_DIR
     stages = [Stage(os.path.join(stage_dir, f)) for f in sorted(os.listdir(stage_dir))
               if f.endswith(".sh")]
+    check_declarations(stages)
     if not patterns:
         return stages
     picked = []
@@ -376,7 +469,10 @@ class Runner:
             text = open(s.log, encoding="utf-8", errors="replace").read()
             for name in shots_named(text, self.out):
                 path = os.path.join(self.out, name)
-                if not os.path.isfile(path) or os.path.getsize(path) == 0:
+                if not declared(s, name):
+                    s.status = (f"FAILED (names the screenshot {name}, which its header's "
+                                f"Screenshots line ({' '.join(s.shots) or 'none'}) does not declare)")
+                elif not os.path.isfile(path) or os.path.getsize(path) == 0:
                     s.status = f"FAILED (names the screenshot {path}, which is missing or empty)"
                 elif name in owner and owner[name] is not s:
                     s.status = f"FAILED (names the screenshot {name}, as {owner[name].name} does)"
@@ -443,6 +539,10 @@ def run_pair(runner, names, stage_dir=None):
                               for n in written | set(shots_named(text, runner.out))}
         os.replace(s.log, s.log[:-4] + ".alone.log")
     problems = []
+    for s in pair:
+        strays = sorted(n for n in alone_sets[s.name] if not declared(s, n))
+        if strays:
+            problems.append(f"{s.name} writes {strays}, which its Screenshots line does not declare")
     shared = set(alone_sets[pair[0].name]) & set(alone_sets[pair[1].name])
     if shared:
         problems.append(f"both stages write {sorted(shared)}")
@@ -508,6 +608,8 @@ def main():
                 notes.append("alone: " + s.alone)
             if s.xvfb:
                 notes.append("X server")
+            if s.shots:
+                notes.append("screenshots " + " ".join(s.shots))
             if s.problem:
                 notes.append("DOES NOT FIT: " + s.problem)
             print(f"{s.name}" + (f"  ({'; '.join(notes)})" if notes else ""))

@@ -61,6 +61,19 @@ last_rect() {
 }
 
 ended() { ! alive; }
+# The program's largest visible top-level window: its main window, even when
+# a pop-up or an advert window of the same process is on the screen too.
+main_window() {
+  local w best="" area=0 WIDTH HEIGHT
+  for w in $(xdotool search --onlyvisible --pid "${1:-$app}" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    if [ -n "${WIDTH:-}" ] && [ $((WIDTH * HEIGHT)) -gt "$area" ]; then
+      area=$((WIDTH * HEIGHT)); best="$w"
+    fi
+    WIDTH=""; HEIGHT=""
+  done
+  echo "$best"
+}
 
 term_app() {
   kill -TERM "$app"

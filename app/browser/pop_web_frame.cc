@@ -7,6 +7,7 @@
 #include "base/miscutil_text.h"
 #include "constants/domain_placeholder.h"
 #include "datacenter/data_center_signals.h"
+#include "platform/sysapi/encoding.h"
 #include "qnet/signed_in_user.h"
 
 namespace {
@@ -37,24 +38,21 @@ PopWebFrame::PopWebFrame(HWND parent) {
   Create(parent, _T("CefWeb"), WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW, 0, 0, 0, 0);
   if (m_hWnd) {
     SetIcon(102);
-    web_view_ = Find(&m_pm, L"cefWeb");
+    if (DuiLib::CControlUI* view = Find(&m_pm, L"cefWeb"))
+      web_view_ = static_cast<CCefWebUI*>(view->GetInterface(L"CCefWebUI"));
     if (web_view_) {
-      page_ = webview::MakeWebPage();
-      page_->SetLoadedCallback([](const std::wstring& url) {
-        fw::log::LogDebug(L"[PopWebFrame] success to load url[%s].",
-                          mainpanel::RedactForLog(url).c_str());
-      });
+      web_view_->SetFrameHandler(this);
+      web_view_->SetLoadEndCallback(
+          [](const std::wstring& url, WebPageState*, void*) {
+            fw::log::LogDebug(L"[PopWebFrame] success to load url[%s].",
+                              mainpanel::RedactForLog(url).c_str());
+          },
+          nullptr);
+      // The page's commands come here (their names are plain ASCII).
       for (const wchar_t* command : kCommands) {
-        if (!page_->AddJsCallbackHandler(command))
+        if (!web_view_->AddJsCallbackHandler(sysapi::WideToUtf8(command), &receiver_))
           fw::log::LogError(L"[PopWebFrame] failed to register the page command %s.", command);
       }
-      // A page engine's page lies over the web view and sends its commands
-      // here (their names are plain ASCII).
-      page_->SetCommandCallback([this](const webview::JsCommand& c) {
-        OnjsCallback(std::wstring(c.name.begin(), c.name.end()), c.json);
-      });
-      if (webview::HasPageEngine())
-        placement_ = std::make_unique<webview::PageOnControl>(page_.get(), web_view_);
     }
   }
   loaded_once_ = false;
@@ -69,9 +67,9 @@ PopWebFrame::PopWebFrame(HWND parent) {
 }
 
 PopWebFrame::~PopWebFrame() {
-  if (page_) {
-    page_->RemoveJsCallbackHandler();
-    page_->SetLoadedCallback(nullptr);
+  if (web_view_) {
+    web_view_->RemoveJsCallbackHandler(&receiver_);
+    web_view_->SetFrameHandler(nullptr);
   }
   MainFrameStateSignal().disconnect(this);
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
@@ -105,17 +103,18 @@ void PopWebFrame::ShowWebPopWindow(const std::wstring& title, const std::wstring
       ::SetWindowTextW(m_hWnd, title.c_str());
     }
   }
-  if (!url.empty() && page_) {
+  if (!url.empty() && web_view_) {
     // Every address gets the service domain in place of its placeholder:
     // the page engine does not fill it.
     const std::wstring domain = SignedInUser::GetInstance()->GetWebAccess().domain;
     url_ = miscutil::AppendDateParam(FillDomainPlaceholder(url, domain));
     if (loaded_once_) {
       // Later pages are reached by script.
-      page_->ExecuteJavaScript(L"window.location.href=`" + TemplateStringBody(url_) + L"`");
+      web_view_->ExecuteJavaScript(
+          sysapi::WideToUtf8(L"window.location.href=`" + TemplateStringBody(url_) + L"`"));
     } else {
       loaded_once_ = true;
-      page_->LoadUrl(url_);
+      web_view_->LoadUrl(url_);
     }
     ShowAddress(url_);
   }
@@ -143,8 +142,8 @@ void PopWebFrame::ClosePopup() {
       DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_URL_ABOUT_BLANK").str();
   if (blank == L"IDR_URL_ABOUT_BLANK")
     blank.clear();
-  if (!blank.empty() && page_) {
-    page_->LoadUrl(miscutil::AppendDateParam(blank));
+  if (!blank.empty()) {
+    web_view_->LoadUrl(miscutil::AppendDateParam(blank));
     web_view_->SetText(L"");
   }
   ::ShowWindow(m_hWnd, SW_HIDE);
@@ -205,8 +204,8 @@ LRESULT PopWebFrame::OnSysCommand(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& 
 }
 
 void PopWebFrame::restorePopup(WPARAM command) {
-  if (command == SC_RESTORE && !maximised_ && page_)
-    page_->ExecuteJavaScript(kRestoreScript);
+  if (command == SC_RESTORE && !maximised_ && web_view_)
+    web_view_->ExecuteJavaScript(sysapi::WideToUtf8(kRestoreScript));
 }
 
 void PopWebFrame::OnOwnerShowState(int state, HWND hwnd) {
@@ -239,10 +238,9 @@ void PopWebFrame::OnOwnerShowState(int state, HWND hwnd) {
 }
 
 void PopWebFrame::OnNetStatus(const data_center::structs::NetStatus& status) {
-  if (status.state != 0 || !m_hWnd || !::IsWindowVisible(m_hWnd) || !page_ || url_.empty())
+  if (status.state != 0 || !m_hWnd || !::IsWindowVisible(m_hWnd) || !web_view_ || url_.empty())
     return;
-  // The page engine's control has no reload of its own: the address again.
-  page_->LoadUrl(url_);
+  web_view_->Reload();
 }
 
 bool ShowInMainPopWeb(const std::wstring& title, const std::wstring& url) {

@@ -1,10 +1,10 @@
 // PopWebFrame: the program's general web pop-up. A resizable top-level
 // window with its own taskbar button, a title bar drawn by its layout
 // ("global_web_pop_frame.xml": title label, minimise, maximise, restore and
-// close buttons) and one web view ("cefWeb") over the web views' page
-// control. Owners show pages in it with ShowWebPopWindow; closing it (the
-// close button or Escape) loads the blank page and hides it, ready for the
-// next page, which is then reached by script instead of a fresh load.
+// close buttons) and one web view ("cefWeb", a CCefWebUI with its
+// loading, failed and off-line layers). Owners show pages in it with ShowWebPopWindow; closing it
+// (the close button or Escape) loads the blank page and hides it, ready for the next page, which is
+// then reached by script instead of a fresh load.
 //
 // It follows its owner window: it minimises with the owner and comes back
 // with it, and it reloads a shown page when the quote connection comes back.
@@ -24,7 +24,7 @@
 #include "app/duilib_base/frame_base.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
-#include "platform/webview/page_on_control.h"
+#include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
 
 // |text| as the body of a JavaScript template string: back-slashes,
@@ -68,7 +68,9 @@ class PopWebFrame : public duilib_base::FrameBase,
   void OnOwnerShowState(int state, HWND hwnd);
   void OnNetStatus(const data_center::structs::NetStatus& status);
 
-  webview::IWebPage* page() const { return page_.get(); }
+  // The web view's page (null until the first page is loaded).
+  webview::IWebPage* page() const { return web_view_ ? web_view_->page() : nullptr; }
+  CCefWebUI* web_view() const { return web_view_; }
   bool has_web_view() const { return web_view_ != nullptr; }
   bool loaded_once() const { return loaded_once_; }
   bool maximised() const { return maximised_; }
@@ -96,11 +98,12 @@ class PopWebFrame : public duilib_base::FrameBase,
   void ShowAddress(const std::wstring& url);
   void ShowButtons(bool restore);
 
-  HWND owner_ = nullptr;                     // not owned
-  DuiLib::CControlUI* web_view_ = nullptr;   // owned by the control tree
-  std::unique_ptr<webview::IWebPage> page_;  // the web view's page control
-  // With a page engine: the page over the web view (after the page, so it goes first).
-  std::unique_ptr<webview::PageOnControl> placement_;
+  HWND owner_ = nullptr;           // not owned
+  CCefWebUI* web_view_ = nullptr;  // owned by the control tree
+  // The page commands reach the frame through it.
+  cefrel::JsCallbackFunction receiver_{[this](const cefrel::JsonInfo& c, CCefWebUI*) {
+    OnjsCallback(std::wstring(c.name.begin(), c.name.end()), c.json);
+  }};
   std::wstring url_;  // the last address loaded
   bool minimised_with_owner_ = false;
   bool maximised_ = false;

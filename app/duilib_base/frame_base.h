@@ -23,7 +23,7 @@ namespace duilib_base {
 
 using ClientInfoParams = data_wapi::ClientInfoParams;
 
-class FrameBase : public DuiLib::WindowImplBase, public ICefFrameHandler {
+class FrameBase : public DuiLib::WindowImplBase, public ClientInfoFrameHandler {
  public:
   FrameBase() = default;
   ~FrameBase() override;

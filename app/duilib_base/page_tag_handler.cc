@@ -8,6 +8,11 @@ namespace global {
 namespace {
 IPageTagHandler* g_handler = nullptr;
 
+std::map<HWND, IPageTagHandler*>& Windows() {
+  static std::map<HWND, IPageTagHandler*> windows;
+  return windows;
+}
+
 SharedPageCommandHandler& SharedHandler() {
   static SharedPageCommandHandler handler;
   return handler;
@@ -20,6 +25,18 @@ IPageTagHandler* MainPanelPageHandler() {
 
 void SetMainPanelPageHandler(IPageTagHandler* handler) {
   g_handler = handler;
+}
+
+IPageTagHandler* PageTagHandlerOfWindow(HWND hwnd) {
+  auto it = Windows().find(hwnd);
+  return it == Windows().end() ? nullptr : it->second;
+}
+
+void SetPageTagHandlerOfWindow(HWND hwnd, IPageTagHandler* handler) {
+  if (handler)
+    Windows()[hwnd] = handler;
+  else
+    Windows().erase(hwnd);
 }
 
 void SetSharedPageCommandHandler(SharedPageCommandHandler handler) {

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/winc/types.h"
+
 // The record that tells the detail views how they were entered.
 struct SingleDetailPanelEnterInfo {
   virtual ~SingleDetailPanelEnterInfo() = default;
@@ -41,6 +43,7 @@ struct SingleDetailPanelJPJLEnter : SingleDetailPanelEnterInfo {
 };
 
 class PopWebFrame;
+class CommonPopWebFrmRegistry;
 
 namespace webview {
 class IWebPage;
@@ -125,6 +128,12 @@ class IPageTagHandler {
   // The main panel's web pop-up, made on the first request over the main
   // window (null without a window).
   virtual PopWebFrame* GetPopWebFrame() { return nullptr; }
+  // The main window's registry of common web pop-ups; with |flag| 0 it is
+  // made on first use (null without a window).
+  virtual CommonPopWebFrmRegistry* GetCommonPopWebFrmRegistry(int flag) {
+    (void)flag;
+    return nullptr;
+  }
 
   // The stock-watching window's steps: hide it (and put the main panel's
   // toggle back to "off"), and show a page of the navigation by its type.
@@ -135,6 +144,11 @@ class IPageTagHandler {
 // The main panel's handler, null while there is none.
 IPageTagHandler* MainPanelPageHandler();
 void SetMainPanelPageHandler(IPageTagHandler* handler);
+
+// The handler of the main panel shown in window |hwnd|; null for a window
+// without one. A null handler removes the window's entry.
+IPageTagHandler* PageTagHandlerOfWindow(HWND hwnd);
+void SetPageTagHandlerOfWindow(HWND hwnd, IPageTagHandler* handler);
 
 // A page command handed on: its name and JSON text (UTF-8), the page that
 // sent it (may be null) and the address that page shows.

@@ -12,11 +12,11 @@
 #include "base/miscutil_system.h"
 #include "platform/sysapi/encoding.h"
 
-void ICefFrameHandler::GetClientInfoJson(std::string& json) {
+namespace duilib_base {
+
+void ClientInfoFrameHandler::GetClientInfoJson(std::string& json) {
   json = data_wapi::CurrentClientInfoJson();
 }
-
-namespace duilib_base {
 
 namespace {
 

@@ -36,23 +36,22 @@
 #include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 #include "platform/duikit/duilib.h"
-
-// The host of a web view: a page's getToken receives the host's
-// client-information JSON (client_info.h). Pop-up frames and feature panels
-// implement it. UI thread.
-class ICefFrameHandler {
- public:
-  virtual ~ICefFrameHandler() = default;
-  // Replaces |json| with the client-information JSON of the signed-in user.
-  virtual void GetClientInfoJson(std::string& json);
-};
+#include "platform/webview/cef_web_ui.h"
 
 namespace duilib_base {
+
+// The host of a web view as frames and panels are: a page's getToken
+// receives the client-information JSON of the signed-in user
+// (client_info.h).
+class ClientInfoFrameHandler : public ICefFrameHandler {
+ public:
+  void GetClientInfoJson(std::string& json) override;
+};
 
 class PanelBase : public DuiLib::CContainerUI,
                   public DuiLib::IDialogBuilderCallback,
                   public DuiLib::CNotifyPump,
-                  public ICefFrameHandler {
+                  public ClientInfoFrameHandler {
  public:
   PanelBase(DuiLib::CPaintManagerUI* pm, LPCTSTR base_name);
   ~PanelBase() override;

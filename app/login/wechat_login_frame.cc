@@ -92,20 +92,24 @@ DUI_ON_CLICK_CTRNAME(_T("login"), WeChatLoginFrame::OnLoginClick)
 DUI_ON_SELECTCHANGED_CTRNAME(_T("pwd_visible_opt"), WeChatLoginFrame::OnPwdVisible)
 DUI_END_MESSAGE_MAP()
 
-WeChatLoginFrame::WeChatLoginFrame(UserDataMgr* store,
-                                   std::unique_ptr<ClockCheck> clock,
-                                   std::unique_ptr<webview::IWebPage> captcha)
-    : store_(store), clock_(std::move(clock)), captcha_(std::move(captcha)) {
-  if (!captcha_)
-    captcha_ = webview::MakeWebPage();
-  captcha_->SetCommandCallback([this](const webview::JsCommand& c) {
-    OnJsCommand(sysapi::Utf8ToWide(c.name), sysapi::Utf8ToWide(c.json));
-  });
-}
+WeChatLoginFrame::WeChatLoginFrame(UserDataMgr* store, std::unique_ptr<ClockCheck> clock)
+    : store_(store), clock_(std::move(clock)) {}
 
 WeChatLoginFrame::~WeChatLoginFrame() {
   closing_ = true;
   sign_in_.reset();
+  // The view lives on with the control tree until the window's paint
+  // manager goes: nothing of it reaches the window after this.
+  if (captcha_) {
+    captcha_->RemoveJsCallbackHandler(&captcha_receiver_);
+    captcha_->SetPopupHandler(nullptr);
+    captcha_->SetFrameHandler(nullptr);
+  }
+}
+
+bool WeChatLoginFrame::CaptchaPopups::OnBeforePopup(const std::wstring& url, CCefWebUI*) {
+  OpenLink(url);
+  return false;
 }
 
 bool WeChatLoginFrame::CreateLoginWindow(HWND owner) {
@@ -127,7 +131,9 @@ std::wstring WeChatLoginFrame::CheckInput(const std::wstring& account,
 
 void WeChatLoginFrame::InitWindow() {
   DataWapi* wapi = DataWapi::GetInstance();
-  // The domain the captcha page's address is filled with (CaptchaAddress).
+  // The domain the test chooses fills the captcha page's address
+  // (CaptchaAddress); the other web views read it at each load through the
+  // browser settings' domain pair (set at the browser's start).
   wapi->TestDomainName();
   captcha_url_ = SkinText(_T("IDR_URL_LOGIN_CAPTCHA"));
   official_url_ = SkinText(_T("IDR_URL_OFFICIAL_WEBSITE"));
@@ -148,10 +154,16 @@ void WeChatLoginFrame::InitWindow() {
     edit->SetPasswordMode(true);
   SelectTab(0);
   UpdateLoginButton();
-  // A page engine's captcha page lies over its control "h5web".
-  if (webview::HasPageEngine())
-    captcha_placement_ =
-        std::make_unique<webview::PageOnControl>(captcha_.get(), Find(_T("h5web")));
+  // The captcha page shows in the web view "h5web"; the window answers its
+  // getToken and its pop-ups.
+  if (DuiLib::CControlUI* view = Find(_T("h5web")))
+    captcha_ = static_cast<CCefWebUI*>(view->GetInterface(L"CCefWebUI"));
+  if (captcha_) {
+    captcha_->SetFrameHandler(this);
+    captcha_->SetPopupHandler(&captcha_popups_);
+  } else {
+    fw::log::LogError("[WeChatLoginFrame] the layout has no captcha web view h5web");
+  }
   if (store_ == nullptr || store_->GetLoginUserItem() == nullptr)
     SetUpCaptcha();
   fw::log::LogInfoForce("[WeChatLoginFrame] login window shown");
@@ -340,13 +352,12 @@ void WeChatLoginFrame::SetUpCaptcha() {
   if (captcha_set_up_)
     return;
   captcha_set_up_ = true;
+  if (!captcha_)
+    return;
   for (const auto& command : kPageCommands) {
-    if (!captcha_->AddJsCallbackHandler(command[0]))
+    if (!captcha_->AddJsCallbackHandler(sysapi::WideToUtf8(command[0]), &captcha_receiver_))
       fw::log::LogError(L"[WeChatLoginFrame] %s OnjsCallback 注册失败", command[1]);
   }
-  // The window is the page's pop-up handler: a new window's address opens
-  // in the browser (http and https only).
-  captcha_->SetPopupCallback([](const std::wstring& url) { OpenLink(url); });
   captcha_address_ = CaptchaAddress(captcha_url_);
   fw::log::LogInfo(L"[WeChatLoginFrame] captcha page %s",
                    mainpanel::RedactForLog(captcha_address_).c_str());
@@ -358,7 +369,8 @@ void WeChatLoginFrame::ResetCaptcha() {
     return;
   captcha_verify_param_.clear();
   scene_id_.clear();
-  captcha_->Reload();
+  if (captcha_)
+    captcha_->Reload();
   UpdateLoginButton();
 }
 
@@ -370,7 +382,7 @@ void WeChatLoginFrame::OnJsCommand(const std::wstring& command, const std::wstri
   // Every command, this one too, then goes to the common handling, which
   // serves the others (open_browser, open.web, ...).
   global::HandleSharedPageCommand(sysapi::WideToUtf8(command), sysapi::WideToUtf8(json),
-                                  captcha_.get(), captcha_address_);
+                                  captcha_page(), captcha_address_);
 }
 
 void WeChatLoginFrame::TakeCaptchaResult(const std::wstring& json) {

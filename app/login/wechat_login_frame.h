@@ -4,15 +4,17 @@
 // exit banners have answered (or timed out), then the login page with its
 // two tabs: the QR code (fetched, shown, polled every second until the phone
 // confirms it, expired after 300 s) and the account tab (account, password
-// and the slider captcha of the embedded page h5web). A remembered token
+// and the slider captcha of the web view h5web). A remembered token
 // signs the user in without either tab. The window closes with 1 once the
 // user information completed the sign-in into the user store, with 2 by
 // its close button; the start-up goes on to the main window only on 1.
 //
 // The sign-in itself is StartupSignIn; this window drives its timers with
 // window timers, passes the typed texts and the captcha result on, and
-// shows what it reports. The captcha page is an IWebPage (platform/webview):
-// its "getCaptchaVerifyParam" command carries the captcha result.
+// shows what it reports. The captcha page shows in the web view control
+// "h5web" (CCefWebUI, with its loading, failed and off-line layers): its
+// "getCaptchaVerifyParam" command carries the captcha result, and the
+// window is the view's frame handler (getToken) and pop-up receiver.
 //
 // UI thread only. Owned by the opener; the user store outlives the window.
 #ifndef APP_LOGIN_WECHAT_LOGIN_FRAME_H_
@@ -23,7 +25,8 @@
 
 #include "app/login/login_window_base.h"
 #include "app/login/startup_sign_in.h"
-#include "platform/webview/page_on_control.h"
+#include "platform/sysapi/encoding.h"
+#include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
 
 class UserDataMgr;
@@ -36,11 +39,10 @@ class WeChatLoginFrame : public LoginWindowBase {
   static constexpr int kHeight = 534;
 
   // |clock| null: the program's check (TimeToolFrame and the clock tool
-  // through the elevated launcher). |captcha| null: the program's page
-  // control (webview::MakeWebPage: a WebKit page with a display).
-  WeChatLoginFrame(UserDataMgr* store,
-                   std::unique_ptr<ClockCheck> clock = nullptr,
-                   std::unique_ptr<webview::IWebPage> captcha = nullptr);
+  // through the elevated launcher). The captcha view makes its page with
+  // webview::MakeWebPage (a WebKit page with a display, a FakeWebPage
+  // without one).
+  explicit WeChatLoginFrame(UserDataMgr* store, std::unique_ptr<ClockCheck> clock = nullptr);
   ~WeChatLoginFrame() override;
 
   LPCTSTR GetWindowClassName() const override { return _T("WeChatLoginFrame"); }
@@ -63,7 +65,9 @@ class WeChatLoginFrame : public LoginWindowBase {
   const std::wstring& captcha_address() const { return captcha_address_; }
 
   StartupSignIn* sign_in() { return sign_in_.get(); }
-  webview::IWebPage* captcha_page() { return captcha_.get(); }
+  // The captcha's web view (null before the window is made) and its page.
+  CCefWebUI* captcha_view() const { return captcha_; }
+  webview::IWebPage* captcha_page() const { return captcha_ ? captcha_->page() : nullptr; }
   bool captcha_set_up() const { return captcha_set_up_; }
   bool login_enabled() const;
   // The image name the QR code was registered under ("" before any).
@@ -109,9 +113,17 @@ class WeChatLoginFrame : public LoginWindowBase {
 
   UserDataMgr* store_;  // Not owned.
   std::unique_ptr<ClockCheck> clock_;
-  std::unique_ptr<webview::IWebPage> captcha_;
-  // Declared after its page so it goes first.
-  std::unique_ptr<webview::PageOnControl> captcha_placement_;
+  CCefWebUI* captcha_ = nullptr;  // owned by the control tree
+  // The captcha page's commands reach the window through it.
+  cefrel::JsCallbackFunction captcha_receiver_{[this](const cefrel::JsonInfo& c, CCefWebUI*) {
+    OnJsCommand(sysapi::Utf8ToWide(c.name), sysapi::Utf8ToWide(c.json));
+  }};
+  // A new window the page asks for: its address opens in the browser
+  // (http and https only); the engine opens none.
+  class CaptchaPopups : public cefrel::IOnBeforePopup {
+   public:
+    bool OnBeforePopup(const std::wstring& url, CCefWebUI* owner) override;
+  } captcha_popups_;
   std::unique_ptr<StartupSignIn> sign_in_;
   bool captcha_set_up_ = false;
   bool login_running_ = false;

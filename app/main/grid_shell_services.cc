@@ -1,5 +1,6 @@
 #include "app/main/grid_shell_services.h"
 
+#include "app/browser/js_dialog_handler_base.h"
 #include "app/controls/common_grid_services.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_services.h"
@@ -53,6 +54,12 @@ void BindGridShellServices() {
   static common_grid::DefaultCommonGridServices* common =
       new common_grid::DefaultCommonGridServices;  // Lives to exit.
   common_grid::SetCommonGridServices(common);
+  // A page's stock list becomes the detail container's list entry.
+  CJsDialogHandlerBase::SetListEntryMaker([](const ::SingleDetailPanelListEnter& e) {
+    auto entry = std::make_shared<SingleDetailListEnterInfo>();
+    entry->list = e;
+    return std::shared_ptr<SingleDetailPanelEnterInfo>(entry);
+  });
 }
 
 }  // namespace app

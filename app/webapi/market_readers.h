@@ -7,8 +7,9 @@
 // missing or not of the shape its operation needs (the frame then gives
 // flag 0, or flag 1 under the *_EARLY and *_ENVELOPE rows), and checks the
 // shape before it writes, so a refused reply leaves the record's defaults
-// (the chain records keep the status 1 they were read under). Members of another type than expected read as their defaults; nothing
-// throws on a reply's shape.
+// (the chain records keep the status 1 they were read under). Members of
+// another type than expected read as their defaults; nothing throws on a
+// reply's shape.
 //
 // The two latest on-list readers look codes up in the market store
 // (CPTDBEngine::GetMarketCodeInfo, which takes concurrent readers); the

@@ -684,8 +684,8 @@ TEST(CheckedLogFileTest, FirstFailedWriteOfTheProcessCallsTheHookOnce) {
     }
   };
   signal(SIGXFSZ, SIG_IGN);
-  char tmpl[] = "/tmp/vska_log_cut_XXXXXX";
-  check(mkdtemp(tmpl) != nullptr, 2, "temporary folder");
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vska_log_cut_XXXXXX").string();
+  check(mkdtemp(tmpl.data()) != nullptr, 2, "temporary folder");
   const fs::path path = fs::path(tmpl) / "client.log";
   auto* appender = new CheckedRollingFileAppender(path.string(), 1 << 20, 3, /*reopen=*/0);
   log4cplus::SharedAppenderPtr shared(appender);

@@ -28,7 +28,13 @@ struct Settings {
   int log_severity = 0;
   uint32_t background_color = 0;
   std::wstring accept_language_list;
+  // Engine switches (name to value; "" for a switch without one). The page
+  // engine honours "no-proxy-server" (pages connect directly); the plug-in
+  // switches name plug-ins it does not have and change nothing.
   std::map<std::string, std::string> switches;
+  // Certificates trusted for one host each besides the system's trust:
+  // host name to a PEM file. Any other certificate error fails the load.
+  std::map<std::string, std::string> pinned_certificates;
 };
 
 class Engine {

@@ -48,16 +48,11 @@ fail() {
   echo "hostile-files: run folder $work"
   exit 1
 }
-wait_for() {
-  local tenths=$(($1 * 10))
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    [ -n "$app" ] && ! kill -0 "$app" 2>/dev/null && return 1
-    sleep 0.1
-  done
-  return 1
-}
+# wait_for <seconds> <what> <command...>: until the command succeeds, the
+# program ends or the seconds have passed on the clock (scripts/poll.sh).
+stage=hostile-files
+app_alive() { [ -z "$app" ] || kill -0 "$app" 2>/dev/null; }
+wait_for() { vska_wait --while app_alive "$@"; }
 count() {
   local n
   n="$(grep -c -- "$1" "$2" 2>/dev/null || true)"
@@ -99,9 +94,9 @@ rss_kb() { awk '/^VmRSS:/{print $2}' "/proc/$app/status" 2>/dev/null || echo 0; 
 # 1. A clean start.
 downloads=$(ls "$work/fixtures/TEMP" | wc -l)
 start_app run1
-wait_for 120 imported "$downloads" ||
+wait_for 120 "$downloads imported files" imported "$downloads" ||
   fail "the first start imported $(count "md5 saved" "$log") of $downloads files"
-wait_for 60 watchlist_in || fail "the demo account's watchlist did not come in"
+wait_for 60 "the user centre's watchlist" watchlist_in || fail "the demo account's watchlist did not come in"
 stop_app "clean start"
 db="$(find "$data/work" -name custom.dat | head -n 1)"
 [ -n "$db" ] || fail "no watchlist file under $data/work"
@@ -109,8 +104,8 @@ db="$(find "$data/work" -name custom.dat | head -n 1)"
 # 2. The watchlist file is no database.
 python3 -c "import sys; open(sys.argv[1], 'wb').write(b'this is no database ' * 400)" "$db"
 start_app run2
-wait_for 60 has "is not a database: moved aside as" || fail "the broken watchlist file was not moved aside"
-wait_for 60 watchlist_in || fail "the watchlist did not come back after the broken file"
+wait_for 60 "the broken file moved aside" has "is not a database: moved aside as" || fail "the broken watchlist file was not moved aside"
+wait_for 60 "the user centre's watchlist" watchlist_in || fail "the watchlist did not come back after the broken file"
 stop_app "broken watchlist file"
 ls "$db".corrupt-* >/dev/null 2>&1 || fail "no custom.dat.corrupt-* kept"
 
@@ -125,11 +120,10 @@ c.execute("commit")
 c.close()
 PY
 holder=$!
-for _ in $(seq 100); do [ -f "$work/locked" ] && break; sleep 0.1; done
-[ -f "$work/locked" ] || fail "the lock holder did not start"
+vska_wait 10 "the lock holder's lock" test -f "$work/locked" || fail "the lock holder did not start"
 start_app run3
-wait_for 60 has "is locked or busy (try 1)" || fail "the locked watchlist file was not said"
-wait_for 60 watchlist_in || fail "the watchlist did not come back after the lock went"
+wait_for 60 "the locked file's first try" has "is locked or busy (try 1)" || fail "the locked watchlist file was not said"
+wait_for 60 "the user centre's watchlist" watchlist_in || fail "the watchlist did not come back after the lock went"
 wait "$holder" || true
 holder=""
 grep -q "自选股数据库初始化失败" "$log" && fail "the locked file failed the watchlist"
@@ -148,9 +142,9 @@ rejected() {
   has "\[RejectStoreFile\] rejected .*n_days_his_pre_close_px.dat: a listed file that is empty" &&
     has "\[RejectStoreFile\] rejected .*sector_star_chart_his_data.txt: bytes do not match their md5"
 }
-wait_for 60 rejected || fail "the empty and the cut store file were not both refused with a reason"
+wait_for 60 "both refusals of the damaged store files" rejected || fail "the empty and the cut store file were not both refused with a reason"
 again() { [ "$(count "md5 saved,file:" "$log")" -ge 2 ]; }
-wait_for 90 again || fail "the refused files were not imported again"
+wait_for 90 "the refused files imported again" again || fail "the refused files were not imported again"
 for name in n_days_his_pre_close_px.dat.gz sector_star_chart_his_data.txt.gz; do
   has "DataWapi::DoGetFile | file:$name route:" || fail "$name was not fetched again"
 done
@@ -184,15 +178,18 @@ for kind in deep huge; do
   fi
   peak=0
   base=0
-  for _ in $(seq 900); do
-    refused && break
-    kill -0 "$app" 2>/dev/null || fail "$kind replies: the program ended"
+  # The resident memory, sampled each tenth of a second until the refusals.
+  sampled_refused() {
+    local r
     r=$(rss_kb)
     [ "$base" -eq 0 ] && base=$r
     [ "$r" -gt "$peak" ] && peak=$r
-    sleep 0.1
-  done
-  refused || fail "$kind replies: not every route logged its refusal"
+    refused
+  }
+  wait_for 90 "the $kind replies' refusals on 3 routes" sampled_refused || {
+    kill -0 "$app" 2>/dev/null || fail "$kind replies: the program ended"
+    fail "$kind replies: not every route logged its refusal"
+  }
   sleep 2
   kill -0 "$app" 2>/dev/null || fail "$kind replies: the program ended"
   echo "hostile-files: $kind replies refused on 3 routes, resident memory ${base} kB at start, peak ${peak} kB"
@@ -202,15 +199,21 @@ done
 # 7. A crash in a worker thread: the crash report holds its backtrace with function names.
 touch "$work/crash.mark"
 start_app run_crash
-wait_for 120 has "wWinMain | Start" || fail "the program did not start for the crash"
-sleep 5
+wait_for 120 "the program's start line" has "wWinMain | Start" || fail "the program did not start for the crash"
 worker=""
-for t in /proc/"$app"/task/*; do
-  name="$(cat "$t/comm" 2>/dev/null || true)"
-  case "$name" in
-    wapi*|data_worker*|logic_thread*) worker="${t##*/}"; wname="$name"; break ;;
-  esac
-done
+find_worker() {
+  local t name
+  for t in /proc/"$app"/task/*; do
+    name="$(cat "$t/comm" 2>/dev/null || true)"
+    case "$name" in
+      wapi*|data_worker*|logic_thread*) worker="${t##*/}"; wname="$name"; return 0 ;;
+    esac
+  done
+  return 1
+}
+wait_for 30 "a worker thread of the program" find_worker || true
+# A moment for the thread to settle into its loop.
+sleep 1
 [ -n "$worker" ] || fail "no worker thread found: $(cat /proc/"$app"/task/*/comm | tr '\n' ' ')"
 python3 - "$app" "$worker" <<'PY'
 import ctypes, signal, sys

@@ -12,15 +12,13 @@ build="${VSKA_BUILD_DIR:-$root/build}/fuzz-wapi-reply"
 seconds="${VSKA_FUZZ_SECONDS:-30}"
 mkdir -p "$build/corpus" "$build/artifacts"
 
-cxx="$(command -v clang++-14 || command -v clang++)"
-echo "fuzz-wapi-reply: building with $cxx"
-"$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -fsanitize-ignorelist="$root/app/webapi/fuzz/ubsan_ignore.txt" \
-  -I"$root" \
+source "$root/scripts/fuzz_build.sh"
+echo "fuzz-wapi-reply: building"
+fuzz_cflags=(-std=c++20 -I"$root" -fsanitize-ignorelist="$root/app/webapi/fuzz/ubsan_ignore.txt")
+fuzz_libs=()
+vska_fuzz_build "$build" wapi_reply_fuzzer \
   "$root/app/webapi/fuzz/wapi_reply_fuzzer.cc" "$root/app/webapi/json_reply.cc" \
-  "$root/datacenter/fuzz/log_stub.cc" \
-  -o "$build/wapi_reply_fuzzer"
+  "$root/datacenter/fuzz/log_stub.cc"
 
 # New inputs go to a scratch corpus in the build folder; the committed seeds are only read.
 echo "fuzz-wapi-reply: running ${seconds}s"

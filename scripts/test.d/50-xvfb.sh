@@ -4,6 +4,7 @@
 # arrive with their Windows packing, and writes screenshots under the build
 # folder (xvfb/xvfb_window.png) for people to look at. Skips, saying why, when
 # the tools are missing or no X server can start.
+# Screenshots: xvfb_window*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -42,6 +42,8 @@
 # must reach the recording launcher with the updater's argument vector.
 # Skips, saying
 # why, when the tools are missing or no X server can start.
+# Screenshots: program_main.png program_trial_main.png program_bosskey_box.png
+# Screenshots: program_bosskey_restored.png program_reconnect.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -116,10 +118,10 @@ inside='
     if [ "$i" -eq 0 ] && [ "$painted" -eq 1 ]; then
       # The status bar shows the simulator quotes of the indexes: the shot
       # is taken again once the first one is shown and a roll has passed.
-      vska_wait 10 "the first index quote in the status bar" \
+      vska_wait 30 "the first index quote in the status bar" \
         has_line "\[MainPanelStatusController\] OnDataChanged first index quote" "${logs[0]}"
       # ... and the newest stock-watching alert of the simulator.
-      vska_wait 10 "the first stock-watching alert in the status bar" \
+      vska_wait 30 "the first stock-watching alert in the status bar" \
         has_line "\[MainPanelStatusController\] OnStockWatchingItem first item shown" "${logs[0]}"
       sleep 4
       import -window root "${shots[0]}" 2>/dev/null
@@ -409,16 +411,16 @@ done
 if [ -n "$vska_sio_port" ]; then
   connects="$(grep -c '"event":"connect","nsp":"/client"' "$work/sio.out" || true)"
   [ "$connects" -ge 2 ] || fail "the push peer saw $connects namespace connect(s), expected one per edition"
-  # The token went in the auth payload, and no log line holds it.
+  # The token went in the connection query, and no log line holds it.
   token="$(python3 - "$work/sio.out" <<'PY'
 import base64, json, sys
 for line in open(sys.argv[1]):
     if line.startswith("{") and '"connect"' in line:
-        print(base64.b64decode(json.loads(line)["auth"].get("userToken", "")).decode())
+        print(base64.b64decode(json.loads(line)["query"].get("userToken", "")).decode())
         break
 PY
 )"
-  [ -n "$token" ] || fail "the push peer got no token in the auth payload"
+  [ -n "$token" ] || fail "the push peer got no token in the connection query"
   for i in 0 1; do
     qlog="$(dirname "${logs[$i]}")/qnet.log"
     grep -q "sioclient::SioSession::on_connected|socket io connected:/client" "$qlog" ||

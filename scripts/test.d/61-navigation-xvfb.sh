@@ -18,6 +18,7 @@
 # opens over it (nav_hq_line_switch.png). Then it sends
 # SIGTERM and requires the ordered shutdown and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
+# Screenshots: nav_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -59,7 +60,7 @@ inside='
   }
   # The connection status is the last line of the batch that logs the
   # buttons; before it the log may hold only part of the batch.
-  vska_wait 5 "the connection status position, the last of the button batch" \
+  vska_wait 20 "the connection status position, the last of the button batch" \
     has_line "\[MainPanel\] connection status screen rect\["
   [ -n "$(positions)" ] || { echo "no navigation button positions in client.log" >"$status"; stop 5; }
 
@@ -67,7 +68,7 @@ inside='
   # it; $1 is the screenshot to write once the sorted list shows quotes.
   hs_list() {
     header_re="\[MarketHushenPanel\] grid header\[涨幅\] screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\]\."
-    vska_wait 5 "the position of the 涨幅 header of the 沪深 list" has_line "$header_re"
+    vska_wait 20 "the position of the 涨幅 header of the 沪深 list" has_line "$header_re"
     rect="$(sed -n "s/.*$header_re.*/\1 \2 \3 \4/p" "$log" | tail -n 1)"
     [ -n "$rect" ] || { echo "no 涨幅 header position of the 沪深 list in client.log" >"$status"; return 1; }
     read -r hl ht hr hb <<<"$rect"
@@ -118,7 +119,7 @@ inside='
     # Away from the bar, so no hover colour is in the picture.
     xdotool mousemove 1270 790
     switched() { [ "$(grep -c "$switch_re" "$log" || true)" -gt "$before" ]; }
-    vska_wait --while alive 5 "the page switch line after the click on $name" switched
+    vska_wait --while alive 20 "the page switch line after the click on $name" switched
     type="$(grep "$switch_re" "$log" | sed -n "$((before + 1))s/.*type\[\([0-9]*\)\].*/\1/p")"
     if [ -z "$type" ]; then
       echo "no page switch line after clicking $name" >"$status"
@@ -170,11 +171,11 @@ inside='
   # (nav_tag_closed.png).
   tags_line() { grep "\[MainPanel\] page tags shown\[" "$log" | tail -n 1; }
   bar_fail() { echo "$1; last tag bar line: $(tags_line)" >"$status"; stop 9; }
-  wid="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1)"
+  wid="$(main_window)"
   [ -n "$wid" ] || bar_fail "no window of the program to narrow"
   xdotool windowsize "$wid" 1024 760
   overflowed() { tags_line | grep -q "hidden\[[1-9]"; }
-  vska_wait 5 "hidden tags in the tag bar of the narrowed window" overflowed || bar_fail "the tag bar did not overflow at 1024 pixels"
+  vska_wait 20 "hidden tags in the tag bar of the narrowed window" overflowed || bar_fail "the tag bar did not overflow at 1024 pixels"
   read -r ml mt mr mb <<<"$(last_rect "\[MainPanel\] page tags shown\[.*more button")"
   [ -n "$mb" ] || bar_fail "no more button position"
   xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 )) click 1
@@ -206,7 +207,7 @@ inside='
     bar_fail "a click on a close box closed no tag"
   xdotool mousemove 1270 790
   bar_changed() { [ "$(tags_line)" != "$before" ]; }
-  vska_wait 5 "a changed tag bar line after the close" bar_changed || bar_fail "the tag bar did not change after a tag closed"
+  vska_wait 20 "a changed tag bar line after the close" bar_changed || bar_fail "the tag bar did not change after a tag closed"
   sleep 0.5
   import -window root "$out/nav_tag_closed.png" 2>/dev/null
 

@@ -29,6 +29,7 @@
 # KDJ option adds a KDJ pane to the chart: chart_fs_zbset.png. Then SIGTERM, the ordered
 # shutdown and exit code 0. Skips, saying why, when the tools are missing
 # or no X server can start.
+# Screenshots: chart_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -4,8 +4,8 @@
 # behaviour is "exit", so the program asks), requires the 380 x 200
 # confirmation to appear, clicks its Cancel and requires the program to keep
 # running with the cancel line in client.log; then SIGTERM and exit code 0.
-# Screenshots: <build>/xvfb/close_0_main.png, close_1_ask.png, close_2_kept.png.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: close_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

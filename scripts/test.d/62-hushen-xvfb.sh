@@ -21,6 +21,7 @@
 # with SIGTERM and the
 # ordered shutdown. Skips, saying why, when the tools are missing or no X
 # server can start.
+# Screenshots: hs_*.png zxg_added.png zxg_removed.png zxg_groups_menu.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -159,12 +160,7 @@ inside='
     db="$(find "$work/user" -name custom.dat 2>/dev/null | head -n 1)"
     [ -n "$db" ] && python3 "$work/in_watchlist.py" "$db" "$@"
   }
-  added=0
-  for _ in $(seq 100); do
-    in_file "$code" && { added=1; break; }
-    sleep 0.1
-  done
-  [ "$added" = 1 ] || { echo "科技 in 加入自选 of $code did not reach the watchlist file" >"$status"; stop 10; }
+  vska_wait --while alive 10 "$code in the watchlist file" in_file "$code" || { echo "科技 in 加入自选 of $code did not reach the watchlist file" >"$status"; stop 10; }
   in_file "$code" 科技 ||
     { echo "the watchlist file does not hold $code alone, in 科技" >"$status"; stop 10; }
   python3 "$work/in_centre.py" "$VSKA_WAPI_PORT" "$code" 科技 ||
@@ -202,12 +198,8 @@ inside='
   sleep 0.8
   shoot "$work/zxg_kline_menu.png" >/dev/null
   xdotool mousemove $(( cx + 40 )) $(( cy + 1 + 2 + 13 )) click 1
-  removed=0
-  for _ in $(seq 100); do
-    in_file "$code" || { removed=1; break; }
-    sleep 0.1
-  done
-  [ "$removed" = 1 ] || { echo "删除自选 of $code did not reach the watchlist file" >"$status"; stop 12; }
+  out_of_file() { ! in_file "$1"; }
+  vska_wait --while alive 10 "$code gone from the watchlist file" out_of_file "$code" || { echo "删除自选 of $code did not reach the watchlist file" >"$status"; stop 12; }
   python3 "$work/in_centre.py" "$VSKA_WAPI_PORT" "$code" ||
     { echo "the user centre still holds $code after 删除自选" >"$status"; stop 12; }
   sleep 1

@@ -12,6 +12,7 @@
 # "[MainPanel] detail switch" line and writes kbsearch_open.png.
 # Then it sends SIGTERM and requires the ordered shutdown and exit code 0.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: kbsearch_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -7,6 +7,7 @@
 # the chart's crosshair notifications and a changed picture under the mouse
 # (the crosshair and its tip), and writes <build>/xvfb/gallery_charts.png.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: gallery_charts.png gallery_charts_headless.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -10,6 +10,7 @@
 # store's fixture (dialogs_stock_picker.png), moving on with SIGUSR1, and
 # requires the program's exit code 0. Skips, saying why, when the tools are
 # missing or no X server can start.
+# Screenshots: dialogs_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -20,6 +20,7 @@
 # trade-details view with the tick column: ss_trade_details.png. Ends with SIGTERM and
 # the ordered shutdown. Skips, saying why, when the tools are missing or no
 # X server can start.
+# Screenshots: ss_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -13,6 +13,7 @@
 # (account_pages_advert.png) and a second SIGUSR1 closes it; the program
 # must end with 0. Skips, saying why, when the tools are missing or no X
 # server can start.
+# Screenshots: account_pages_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

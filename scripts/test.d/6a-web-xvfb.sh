@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Web page engine Xvfb stage. First the engine's own tests with real pages
 # (webview_webkit_xvfb_tests: a page served on 127.0.0.1 runs a script and
-# sends page commands back, a page of another origin is refused; picture:
+# sends page commands back, a page of another origin is refused; the web
+# view control over real pages: getToken for the service frames only, a
+# foreign frame's command refused, 404, a refused port, off-line, an
+# unpinned certificate, a killed page process and its retry; picture:
 # <build>/xvfb/web_engine_page.png). Then the real VSKAControl against the
 # simulators: the personal centre's address is a page the web-API simulator
 # serves on 127.0.0.1; a click on the user option opens it as a web tag of
@@ -10,6 +13,7 @@
 # page with its panel. Screenshots: <build>/xvfb/web_tag_page.png,
 # web_tag_home.png. Then SIGTERM and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
+# Screenshots: web_engine_page.png web_tag_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -34,7 +38,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   timeout 120 "$root/scripts/xvfb_run" -s "-screen 0 800x600x24" "$tests" >"$out/web_engine_tests.log" 2>&1
 rc=$?
 set -e
-if [ "$rc" -ne 0 ] || ! grep -q "\[  PASSED  \] 5 tests" "$out/web_engine_tests.log"; then
+if [ "$rc" -ne 0 ] || ! grep -q "\[  PASSED  \] 9 tests" "$out/web_engine_tests.log"; then
   echo "$stage: FAILED: the page engine's tests (exit $rc):"
   tail -n 30 "$out/web_engine_tests.log"
   exit 1
@@ -49,11 +53,11 @@ cat >"$work/wapi_files/http/web/personal.html" <<'HTML'
 h1{margin:0;padding:20px 28px;background:#c8372d;color:#fff;font-size:26px}
 p{margin:18px 28px}#sent{color:#1a7f37;font-weight:bold}</style></head>
 <body><h1>个人中心 · 网页标签</h1>
-<p>This page is served by the web-API simulator on 127.0.0.1 and shown by the WebKit page engine.</p>
-<p id="sent">sending the page command user.info…</p>
+<p>本页由 127.0.0.1 上的网页接口模拟器提供，由 WebKit 页面引擎显示。</p>
+<p id="sent">正在发送页面命令 user.info…</p>
 <script>
 window.webkit.messageHandlers.vkbridge.postMessage('vk://["user.info",cb_1,{"from":"personal centre"}]');
-document.getElementById('sent').textContent = 'page command user.info sent';
+document.getElementById('sent').textContent = '页面命令 user.info 已发送';
 </script></body></html>
 HTML
 python3 - "$work/install/url_bundle.xml" "http://127.0.0.1:$vska_wapi_port/web/personal.html" <<'PY'

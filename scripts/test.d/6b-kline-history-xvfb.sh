@@ -15,6 +15,7 @@
 # same virtual display: the details column after a trading and then a
 # suspended snapshot, 停牌 shown and 委比/委差 empty: suspended_header.png.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: kline_*_1200.png suspended_header.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -25,7 +26,7 @@ screen="-screen 0 1280x800x24"
 stage=kline-history-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert compare || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 # 1,200 calendar days up to yesterday for every security, swinging around
 # 13 yuan as the stage's other day lines do.
 first_date="$(date -d "-1200 days" +%Y%m%d)"
@@ -46,12 +47,8 @@ inside='
   header_line() { grep "\[SingleStockPanel\] header market\[" "$log" 2>/dev/null | tail -n 1; }
   quoted() { header_line | grep -q "price\[[0-9][0-9.]*\]"; }
   wait_ready
-  button=""
-  for _ in $(seq 50); do
-    button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
-    [ -n "$button" ] && break
-    sleep 0.1
-  done
+  wait_line "navigation button\[nav_hq_hs_btn\]" 50
+  button="$(last_rect "navigation button\[nav_hq_hs_btn\]")"
   [ -n "$button" ] || { echo "no position of nav_hq_hs_btn in client.log" >"$status"; stop 3; }
   read -r l t r b <<<"$button"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
@@ -70,29 +67,25 @@ inside='
   xdotool key Return
   wait_line "\[MainPanel\] detail switch stock market\[[0-9]*\] code\[[0-9]*\] entry\[[1-9][0-9]*\] shown" 50 ||
     { echo "Enter on a row opened no single-stock page" >"$status"; stop 6; }
-  for _ in $(seq 150); do
-    quoted && break
-    sleep 0.1
-  done
+  vska_wait --while alive 15 "a price in the single-stock header" quoted
   quoted || { echo "the single-stock header shows no price" >"$status"; stop 6; }
   code="$(header_line | sed -n "s/.*code\[\([0-9]*\)\].*/\1/p")"
   echo "$code" >"$work/code.txt"
   xdotool mousemove 1270 790
 
-  # F8 steps the view one kind at a time (each press waits for its view
-  # line) until the view kind $1 with the chart period $2 is shown.
+  # F8 steps the view one kind at a time (each press waits up to 3 s for
+  # its view line), at most 14 presses, until the view kind $1 with the
+  # chart period $2 is shown.
   views() { grep -c "\[SingleStockPanel\] view kind\[" "$log" 2>/dev/null || true; }
+  views_past() { [ "$(views)" -gt "$1" ]; }
   step_to() {
-    local want="[SingleStockPanel] view kind[$1] period[$2]" shown n
-    for _ in $(seq 14); do
+    local want="[SingleStockPanel] view kind[$1] period[$2]" shown n presses
+    for ((presses = 0; presses < 14; presses++)); do
       shown="$(grep -o "\[SingleStockPanel\] view kind\[[0-9]*\] period\[[0-9-]*\]" "$log" | tail -n 1)"
       [ "$shown" = "$want" ] && return 0
       n="$(views)"
       xdotool key F8
-      for _ in $(seq 30); do
-        [ "$(views)" -gt "$n" ] && break
-        sleep 0.1
-      done
+      vska_wait --while alive 3 "a view line after F8" views_past "$n" || true
     done
     return 1
   }
@@ -101,13 +94,10 @@ inside='
   # whose chart area must hold the drawn bars (an empty one has a colour
   # or two).
   shoot_period() {
-    local period="$1" name="$2" least="$3" bars=""
-    for _ in $(seq 150); do
-      bars="$(grep "CKLineChartPanelUI::BuildCycleBars, market:[0-9]* shareCode:$code period:$period bars\[[0-9]*\] from day bars\[12[0-9][0-9]\]" "$log" |
-        tail -n 1 | sed -n "s/.* bars\[\([0-9]*\)\] from.*/\1/p")"
-      [ -n "$bars" ] && break
-      sleep 0.1
-    done
+    local period="$1" name="$2" least="$3" bars="" built
+    built="CKLineChartPanelUI::BuildCycleBars, market:[0-9]* shareCode:$code period:$period bars\[[0-9]*\] from day bars\[12[0-9][0-9]\]"
+    wait_line "$built" 150
+    bars="$(grep "$built" "$log" | tail -n 1 | sed -n "s/.* bars\[\([0-9]*\)\] from.*/\1/p")"
     [ -n "$bars" ] && [ "$bars" -ge "$least" ] ||
       { echo "period $period: no bars built from the 1,200 day bars (bars: ${bars:-none})" >"$status"; stop 8; }
     echo "$period $bars" >>"$work/bars.txt"
@@ -131,7 +121,7 @@ inside='
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 150 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
@@ -166,7 +156,7 @@ picture="$debug/test_output/single_stock/suspended_header.png"
 rm -f "$picture"
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  timeout 60 xvfb-run -a -s "$screen" "$tests" --gtest_filter=PanelTest.ThePictureOfASuspendedHeader \
+  timeout 60 "$root/scripts/xvfb_run" -s "$screen" "$tests" --gtest_filter=PanelTest.ThePictureOfASuspendedHeader \
   >"$work/suspended.log" 2>&1 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
@@ -174,4 +164,5 @@ set -e
   { tail -n 20 "$work/suspended.log"; fail "the suspended header's picture was not made (exit $rc)"; }
 cp "$picture" "$out/suspended_header.png"
 passed=1
-echo "$stage: passed ($(tr '\n' ' ' <"$work/bars.txt" | sed 's/ $//') as period bars of $(cat "$work/code.txt"))"
+echo "$stage: passed ($(tr '\n' ' ' <"$work/bars.txt" | sed 's/ $//') as period bars of $(cat "$work/code.txt")):" \
+  "$out/kline_{week,month,year}_1200.png $out/suspended_header.png"

@@ -10,6 +10,7 @@
 # quote connectivity ("SwitchHqServer <key>" in client.log), the window
 # closes, SIGTERM and exit code 0. Skips, saying why, when the tools are
 # missing or no X server can start.
+# Screenshots: program_settings_hq_line.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -20,7 +21,7 @@ screen="-screen 0 1280x800x24"
 stage=settings-hq-line-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "program_settings_hq_line*.png" settings-hq-line
 
 # Exit codes: 0 done, 2 no ready line, 5 no 更多 button, 6 no menu, 7 no
@@ -70,7 +71,7 @@ inside='
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

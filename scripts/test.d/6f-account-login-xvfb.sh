@@ -3,7 +3,8 @@
 # against the simulators, with the QR confirmation left undone
 # (VSKA_WAPI_DEMO=0), signs in on the start window's account tab. The
 # captcha page is a page of the web-API server on 127.0.0.1 shown by the
-# WebKit page engine; the program fills its address (the current domain
+# WebKit page engine in the window's web view control (h5web, a
+# CCefWebUI); the program fills its address (the current domain
 # and the edition's product code) before loading it, and the page's other
 # command (user.info) reaches the shared page-command handler. Typed account
 # and password alone leave the login button disabled
@@ -15,6 +16,7 @@
 # shows the notice "该功能暂未开放" in the program's message box
 # (account_login_notice.png); its OK closes it. Then SIGTERM and exit 0.
 # Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: account_login_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -25,7 +27,7 @@ screen="-screen 0 1280x800x24"
 stage=account-login-xvfb
 
 source "$root/scripts/simulators.sh"
-vska_xvfb_usable "$stage" "$screen" xvfb-run Xvfb xdotool import identify convert || exit 0
+vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert || exit 0
 export VSKA_WAPI_DEMO=0
 vska_xvfb_stage_start "$root" "$debug" "$out" "account_login_*.png" account-login
 
@@ -141,7 +143,7 @@ inside='
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 xvfb-run -a -s "$screen" \
+  VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e

@@ -66,7 +66,8 @@ class HeaderTest(unittest.TestCase):
         f = StageFolder(self)
         f.add("10-direct", 'timeout 5 xvfb-run -a -s "-screen 0 8x8x24" true')
         f.add("11-own", 'timeout 5 "$root/scripts/xvfb_run" -s "$screen" true',
-              header="# It runs under xvfb-run no more.")
+              header="# It runs under xvfb-run no more.\n# Screenshots: own_*.png, own.png")
+        f.add("13-undeclared", 'timeout 5 "$root/scripts/xvfb_run" -s "$screen" true')
         f.add("12-alone", "true", header="# Runs alone: a flood that needs\n# all the cores.\n#\n"
                                          "# Not part of the reason.")
         stages = {s.name: s for s in run_stages.find_stages([], f.stages)}
@@ -74,8 +75,40 @@ class HeaderTest(unittest.TestCase):
         self.assertIsNone(stages["11-own"].problem)
         self.assertTrue(stages["11-own"].xvfb)
         self.assertIsNone(stages["11-own"].alone)
+        self.assertEqual(["own_*.png", "own.png"], stages["11-own"].shots)
+        self.assertIn("declares no screenshots", stages["13-undeclared"].problem)
         self.assertEqual("a flood that needs all the cores.", stages["12-alone"].alone)
         self.assertEqual(["11-own"], [s.name for s in run_stages.find_stages(["11"], f.stages)])
+
+    def test_globs_meet_when_one_file_name_matches_both(self):
+        cases = [("hs_*.png", "hs_list_1.png", True), ("hs_*.png", "zxg_added.png", False),
+                 ("login_*.png", "log_full_*.png", False), ("program_*.png",
+                 "program_settings_hq_line.png", True), ("account_login_*.png",
+                 "account_pages_*.png", False), ("a*.png", "*b.png", True),
+                 ("kline_*_1200.png", "kline_week_*.png", True), ("x?.png", "xy.png", True),
+                 ("x?.png", "x.png", False), ("gallery_charts.png", "gallery_layouts.png", False)]
+        for a, b, meet in cases:
+            self.assertEqual(meet, run_stages.globs_meet(a, b), (a, b))
+            self.assertEqual(meet, run_stages.globs_meet(b, a), (b, a))
+
+    def test_stages_whose_screenshots_meet_are_refused(self):
+        f = StageFolder(self)
+        f.add("60-wide", 'true', header="# Screenshots: program_*.png")
+        f.add("61-named", 'true', header="# Screenshots: program_settings_hq_line.png zxg_added.png")
+        f.add("62-apart", 'rm -f "$out"/hs_*.png "$out/hs_$n.png"',
+              header="# Screenshots: hs_*.png zxg_removed.png")
+        f.add("63-removes", 'rm -f "$out/zxg_added.png"', header="# Screenshots: kb_*.png")
+        f.add("64-starts", 'vska_xvfb_stage_start "$root" "$debug" "$out" "hs_open*.png" hs',
+              header="# Screenshots: hs2_*.png")
+        f.add("65-bad", 'true', header="# Screenshots: <build>/xvfb/a.png")
+        stages = {s.name: s for s in run_stages.find_stages([], f.stages)}
+        self.assertIn("meet program_settings_hq_line.png of 61-named", stages["60-wide"].problem)
+        self.assertIn("meet program_*.png of 60-wide", stages["61-named"].problem)
+        self.assertIsNone(stages["62-apart"].problem)
+        self.assertEqual(["hs_*.png", "hs_*.png"], stages["62-apart"].removes)
+        self.assertIn("removes zxg_added.png", stages["63-removes"].problem)
+        self.assertIn("removes hs_open*.png", stages["64-starts"].problem)
+        self.assertIn("a file name or a glob", stages["65-bad"].problem)
 
     def test_screenshots_are_read_from_the_passed_line_with_brace_lists(self):
         text = ("x: passed: /b/xvfb/nav_1_home.png /b/xvfb/dialogs_{box,menu}.png, "
@@ -144,15 +177,23 @@ class RunTest(unittest.TestCase):
         f = StageFolder(self)
         body = ('mkdir -p "$VSKA_BUILD_DIR/xvfb"; echo png >"$VSKA_BUILD_DIR/xvfb/{n}"; '
                 'echo "x: passed: $VSKA_BUILD_DIR/xvfb/{n}"')
-        f.add("80-a", body.format(n="same.png"))
-        f.add("81-b", body.format(n="same.png"))
-        f.add("82-c", body.format(n="own.png"))
-        f.add("83-d", 'echo "x: passed: $VSKA_BUILD_DIR/xvfb/missing.png"')
+        f.add("80-a", body.format(n="same.png"), header="# Screenshots: same.png")
+        f.add("81-b", 'touch "$EVENTS"; ' + body.format(n="same.png"),
+              header="# Screenshots: s*.png")
+        f.add("82-c", body.format(n="own.png"), header="# Screenshots: own.png")
+        f.add("83-d", 'echo "x: passed: $VSKA_BUILD_DIR/xvfb/missing.png"',
+              header="# Screenshots: missing.png")
+        f.add("84-e", body.format(n="stray.png"), header="# Screenshots: e_*.png")
         out = f.run("-j", "4")
         self.assertEqual(1, out.returncode)
-        self.assertIn("log of the failed stage 80-a", out.stdout)
-        self.assertIn("log of the failed stage 81-b", out.stdout)
+        # Two declarations that meet: neither stage runs.
+        self.assertIn("80-a FAILED (does not fit the runner: declares the screenshots same.png",
+                      out.stdout)
+        self.assertIn("81-b FAILED (does not fit the runner", out.stdout)
+        self.assertFalse(os.path.exists(f.events))
         self.assertIn("log of the failed stage 83-d", out.stdout)
+        self.assertIn("names the screenshot stray.png, which its header's Screenshots line "
+                      "(e_*.png) does not declare", out.stdout)
         self.assertNotIn("log of the failed stage 82-c", out.stdout)
 
     def test_a_stage_calling_xvfb_run_is_refused_without_running(self):
@@ -170,13 +211,15 @@ PICTURE = ('# "$root/scripts/xvfb_run" is what a real one calls.\n'
            ': "$root/scripts/xvfb_run"; mkdir -p "$VSKA_BUILD_DIR/xvfb"; sleep 1; '
            'convert -size 40x30 gradient:red-blue "$VSKA_BUILD_DIR/xvfb/{n}.png"; '
            'echo "x: passed: $VSKA_BUILD_DIR/xvfb/{n}.png"')
+# A second picture the stage writes without naming it.
+ALSO = '; convert -size 40x30 gradient:red-blue "$VSKA_BUILD_DIR/xvfb/{n}.png"'
 
 
 class PairTest(unittest.TestCase):
     def test_two_stages_that_pass_alone_pass_side_by_side(self):
         f = StageFolder(self)
-        f.add("60-a", PICTURE.format(n="pair_a"))
-        f.add("61-b", PICTURE.format(n="pair_b"))
+        f.add("60-a", PICTURE.format(n="pair_a"), header="# Screenshots: pair_a.png")
+        f.add("61-b", PICTURE.format(n="pair_b"), header="# Screenshots: pair_b*.png")
         out = f.run("--pair", "60-a", "61-b")
         self.assertEqual(0, out.returncode, out.stdout + out.stderr)
         self.assertIn("pair: passed", out.stdout)
@@ -184,11 +227,14 @@ class PairTest(unittest.TestCase):
 
     def test_two_stages_that_write_the_same_picture_fail(self):
         f = StageFolder(self)
-        f.add("60-a", PICTURE.format(n="pair_same"))
-        f.add("61-b", PICTURE.format(n="pair_same") + '; : "$root/scripts/xvfb_run"')
+        f.add("60-a", PICTURE.format(n="pair_same"), header="# Screenshots: pair_same.png")
+        f.add("61-b", PICTURE.format(n="pair_b") + ALSO.format(n="pair_same"),
+              header="# Screenshots: pair_b.png")
         out = f.run("--pair", "60-a", "61-b")
         self.assertEqual(1, out.returncode, out.stdout)
         self.assertIn("both stages write ['pair_same.png']", out.stdout)
+        self.assertIn("61-b writes ['pair_same.png'], which its Screenshots line does not declare",
+                      out.stdout)
 
 
 class LeftoverTest(unittest.TestCase):

@@ -9,14 +9,16 @@ Listeners (each serves the same routes):
   https_b  HTTPS with a certificate of authority B (stands in for the
            system's certificate store)
   http     plain HTTP
+  other    plain HTTP on 127.0.0.2 serving the files of "http": another
+           origin, for frames the embedded browser must not trust
   source   plain HTTP, the file source host of the data files (its own
            port on the same address)
 The certificates come from --tls-a/--tls-b (as MakeTestCa of
 qnet/tests/http_test_util.h makes them), or --make-cas DIR makes both
 authorities in DIR (A_ca.pem, A_server.pem, A_server.key, and B_*).
 
-Output: "HTTPS_A <port>", "HTTPS_B <port>", "HTTP <port>", "SOURCE <port>", then
-"PORT <http port>" once every listener runs. The server ends when its
+Output: "HTTPS_A <port>", "HTTPS_B <port>", "HTTP <port>", "OTHER <port>",
+"SOURCE <port>", then "PORT <http port>" once every listener runs. The server ends when its
 standard input closes.
 
 Fixtures: FIXTURES/<Operation>/<case>.json, an object with
@@ -38,7 +40,12 @@ answered with the file DIR/<listener>/<path> when it exists (404 when it
 does not), so the file CDN's dated paths "/cdn/<yyyymmdd>/<name>" and the
 source's copies are plain files of the test; a stale copy is a file with
 other bytes. A ".html" file is sent as a page (text/html), so the embedded
-browser's tests and stages can serve hosted pages. {"throttle_bps": N} (control) sends such files at N bytes per
+browser's tests and stages can serve hosted pages; "--pages" copies the
+simulator's own pages (tools/wapi_sim/pages: bridge.html, the page bridge's
+test page with a button per command, and frame.html, its frame from the
+other origin) to "<files>/http/web/" and "<files>/https_a/web/". A file
+request with "__delay_ms=N" in its query is answered after N ms (a slow
+page). {"throttle_bps": N} (control) sends such files at N bytes per
 second at most (0: at once).
 
 A path is answered with the fixture its route names: FIXTURES/routes.json
@@ -448,7 +455,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = [p for p in path.split("/") if p]
         if not parts or any(p in (".", "..") or "\\" in p for p in parts):
             return None
-        full = os.path.join(FILES, self.listener, *parts)
+        folder = "http" if self.listener == "other" else self.listener
+        full = os.path.join(FILES, folder, *parts)
         return full if os.path.isfile(full) else None
 
     def send_file(self, full):
@@ -543,6 +551,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if fixture is None and self.command in ("GET", "HEAD") and FILES:
             full = self.data_file(path)
             entry["fixture"] = "(file)" if full else "(no file)"
+            delay = urllib.parse.parse_qs(url.query).get("__delay_ms")
+            if full and delay and delay[0].isdigit():
+                time.sleep(min(int(delay[0]), 60000) / 1000.0)
             if full:
                 self.send_file(full)
             else:
@@ -576,14 +587,22 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     def handle_error(self, request, client_address):
         pass  # Reset and hung-up connections are part of the script.
 
+    def server_bind(self):
+        # HTTPServer's own bind asks the resolver for the address's name,
+        # which for 127.0.0.2 waits for a name server: none is needed.
+        socketserver.TCPServer.server_bind(self)
+        host, port = self.server_address[:2]
+        self.server_name = host
+        self.server_port = port
 
-def serve(name, context):
+
+def serve(name, context, address="127.0.0.1"):
     handler = type("Handler_" + name, (Handler,), {"listener": name})
-    server = Server(("127.0.0.1", 0), handler)
+    server = Server((address, 0), handler)
     if context is not None:
         server.socket = context.wrap_socket(server.socket, server_side=True)
     scheme = "https" if context is not None else "http"
-    BASES[name] = "%s://127.0.0.1:%d" % (scheme, server.server_address[1])
+    BASES[name] = "%s://%s:%d" % (scheme, address, server.server_address[1])
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -603,6 +622,8 @@ def main():
     parser.add_argument("--make-cas", metavar="DIR")
     parser.add_argument("--secrets", metavar="INI")
     parser.add_argument("--files", metavar="DIR", help="data files by listener and path")
+    parser.add_argument("--pages", action="store_true",
+                        help="copy the simulator's own pages to <files>/http/web and https_a/web")
     parser.add_argument("--mode", default="loose", choices=["loose", "strict", "expired"])
     parser.add_argument("--demo", action="store_true",
                         help="the QR login confirms itself at the third exchange")
@@ -616,6 +637,15 @@ def main():
     USER_TOKEN = args.user_token
     user_centre.set_demo_token(USER_TOKEN)
     FILES = args.files or ""
+    if args.pages and FILES:
+        pages = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
+        for folder in ("http", "https_a"):
+            target = os.path.join(FILES, folder, "web")
+            os.makedirs(target, exist_ok=True)
+            for name in os.listdir(pages):
+                with open(os.path.join(pages, name), "rb") as src, \
+                        open(os.path.join(target, name), "wb") as dst:
+                    dst.write(src.read())
     if args.secrets:
         SECRETS = read_ini(args.secrets)
     STATE = fresh_state()
@@ -631,8 +661,12 @@ def main():
     if tls_b:
         servers.append(serve("https_b", tls_context(*tls_b)))
     servers.append(serve("http", None))
+    try:
+        servers.append(serve("other", None, "127.0.0.2"))
+    except OSError:
+        pass  # no 127.0.0.2 here: no other origin
     servers.append(serve("source", None))
-    for name in ("https_a", "https_b", "http", "source"):
+    for name in ("https_a", "https_b", "http", "other", "source"):
         if name in BASES:
             print("%s %s" % (name.upper(), BASES[name].rsplit(":", 1)[1]))
     print("PORT %s" % BASES["http"].rsplit(":", 1)[1], flush=True)

@@ -102,6 +102,9 @@ TEST_F(PopWebFrameTest, CloseButtonAndEscapeHideAndLoadTheBlankPage) {
   };
   for (const Case& c : kCases) {
     frame_->ShowWebPopWindow(L"t", L"https://a.test/p");
+    // Where the page goes (by script after the first page), as an engine
+    // reports it.
+    page()->ChangeAddress("https://a.test/p");
     const size_t loads = page()->loads.size();
     c.close(frame_.get());
     EXPECT_FALSE(Visible()) << c.how;
@@ -194,16 +197,14 @@ TEST_F(PopWebFrameTest, AReturningQuoteConnectionReloadsOnlyAShownPage) {
   data_center::structs::NetStatus down;
   down.state = 1;
   frame_->ShowWebPopWindow(L"t", L"https://a.test/p");
-  const size_t loads = page()->loads.size();
+  const int reloads = page()->reloads;
   data_center::DataCenterSignals::GetInstance()->netStatus.emit(down);
-  EXPECT_EQ(loads, page()->loads.size());
+  EXPECT_EQ(reloads, page()->reloads);
   data_center::DataCenterSignals::GetInstance()->netStatus.emit(up);
-  ASSERT_EQ(loads + 1, page()->loads.size());
-  EXPECT_EQ(page()->loads[loads - 1], page()->loads.back());
+  EXPECT_EQ(reloads + 1, page()->reloads);
   frame_->ClosePopup();
-  const size_t closed = page()->loads.size();
   data_center::DataCenterSignals::GetInstance()->netStatus.emit(up);
-  EXPECT_EQ(closed, page()->loads.size());
+  EXPECT_EQ(reloads + 1, page()->reloads);
 }
 
 TEST_F(PopWebFrameTest, ShowsItsLayoutWithTheNoEngineNotice) {

@@ -38,6 +38,8 @@ class LoginFrameTest : public ::testing::Test {
     ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     env_.Set("VSKA_USER_DATA_DIR", dir_);
+    // The guest's named mutex keeps its lock file in this run's folder too.
+    env_.Set("VSKA_RUNTIME_DIR", dir_ + "/runtime/");
     const std::string work = dir_ + "/work/";
     store_ = std::make_unique<UserDataMgr>(std::wstring(work.begin(), work.end()));
     // The account pages' templates, and page controls the test keeps.

@@ -41,6 +41,8 @@ class UserDataMgrTest : public ::testing::Test {
     std::filesystem::create_directories(work_);
     // The installation's key file goes to this run's folder.
     env_.Set("VSKA_USER_DATA_DIR", dir_);
+    // The guest's named mutex keeps its lock file in this run's folder too.
+    env_.Set("VSKA_RUNTIME_DIR", dir_ + "/runtime/");
   }
   void TearDown() override {
     env_.Restore();

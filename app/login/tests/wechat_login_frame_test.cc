@@ -75,11 +75,16 @@ class WeChatLoginFrameTest : public ::testing::Test {
     auto clock =
         std::make_unique<login::ClockCheck>([] { return 2; }, login::ProgramLauncher(),
                                             "/x/bin/VSKATool", [] { return int64_t{1720000000}; });
-    auto page = std::make_unique<webview::FakeWebPage>();
-    page_ = page.get();
-    frame_ = std::make_unique<WeChatLoginFrame>(store_.get(), std::move(clock), std::move(page));
+    frame_ = std::make_unique<WeChatLoginFrame>(store_.get(), std::move(clock));
     ASSERT_TRUE(frame_->CreateLoginWindow(nullptr));
     pm_ = frame_->GetPaintManager();
+    TakeCaptchaPage();
+  }
+  // The captcha view's page: headless, the view makes a FakeWebPage.
+  void TakeCaptchaPage() {
+    ASSERT_NE(nullptr, frame_->captcha_view());
+    page_ = dynamic_cast<webview::FakeWebPage*>(frame_->captcha_page());
+    ASSERT_NE(nullptr, page_);
   }
   void TearDown() override {
     if (frame_ && ::IsWindow(frame_->GetHWND()))
@@ -204,15 +209,13 @@ TEST_F(WeChatLoginFrameTest, CaptchaPageLoadsItsFilledAddressAndHandsOnItsComman
       L"<Language><Text id=\"IDR_URL_LOGIN_CAPTCHA\" "
       L"value=\"https://#DOMAINNAME#/IDR_URL_LOGIN_CAPTCHA?pc=$productCode$\"/></Language>"));
   ::DestroyWindow(frame_->GetHWND());
-  auto page = std::make_unique<webview::FakeWebPage>();
-  page_ = page.get();
   frame_ = std::make_unique<WeChatLoginFrame>(
       store_.get(),
       std::make_unique<login::ClockCheck>([] { return 2; }, login::ProgramLauncher(),
-                                          "/x/bin/VSKATool", [] { return int64_t{1720000000}; }),
-      std::move(page));
+                                          "/x/bin/VSKATool", [] { return int64_t{1720000000}; }));
   ASSERT_TRUE(frame_->CreateLoginWindow(nullptr));
   pm_ = frame_->GetPaintManager();
+  TakeCaptchaPage();
   std::vector<std::string> handed;
   global::SetSharedPageCommandHandler([&](const std::string& name, const std::string& json,
                                           webview::IWebPage* page, const std::wstring& url) {
@@ -240,6 +243,66 @@ TEST_F(WeChatLoginFrameTest, CaptchaPageLoadsItsFilledAddressAndHandsOnItsComman
   global::SetSharedPageCommandHandler(nullptr);
 }
 
+// The captcha shows in a web view control: the window answers its getToken
+// and its pop-ups (an address for the browser, no window of the engine),
+// its failed and off-line layers fit the one-line box and retry the page,
+// and a frame of an origin the program did not load commands nothing.
+TEST_F(WeChatLoginFrameTest, CaptchaViewIsAWebViewHostedByTheWindow) {
+  CCefWebUI* view = frame_->captcha_view();
+  EXPECT_EQ(static_cast<ICefFrameHandler*>(frame_.get()), view->frame_handler());
+  ASSERT_EQ(1u, page_->loads.size());
+  EXPECT_EQ(frame_->captcha_address(), view->web_url());
+
+  std::vector<std::wstring> opened;
+  login::SetLinkOpener([&](const std::wstring& url) {
+    opened.push_back(url);
+    return true;
+  });
+  EXPECT_TRUE(page_->AskPopup("https://svc.test/help")) << "the engine opens no window";
+  login::SetLinkOpener(nullptr);
+  EXPECT_EQ(opened, std::vector<std::wstring>{L"https://svc.test/help"});
+
+  struct Case {
+    int error;
+    bool connected;
+    int32_t state;
+    const wchar_t* text;
+  };
+  const Case kCases[] = {
+      {webview::kErrConnectionRefused, true, kPageLoadFailed, L"web_load_error_text"},
+      {webview::kErrInternetDisconnected, false, kPageOffNet, L"web_off_net_text"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.error);
+    webview::SetConnectivityProbe([&] { return c.connected; });
+    page_->FailLoad(c.error);
+    webview::SetConnectivityProbe(nullptr);
+    EXPECT_EQ(c.state, view->page_state());
+    DuiLib::CControlUI* layer =
+        c.state == kPageLoadFailed ? view->failed_layer() : view->offnet_layer();
+    // The one-line layers: text and button side by side.
+    ASSERT_NE(nullptr, dynamic_cast<DuiLib::CHorizontalLayoutUI*>(layer));
+    EXPECT_NE(nullptr, pm_->FindSubControlByName(layer, c.text));
+    const int reloads = page_->reloads;
+    pm_->SendNotify(pm_->FindSubControlByName(layer, L"retry_load"), DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(reloads + 1, page_->reloads);
+    EXPECT_EQ(kPageLoading, view->page_state());
+  }
+
+  Type(L"useredit", L"trader01");
+  Type(L"pwdedit", L"secret99");
+  EXPECT_TRUE(page_->SendCommand(
+      {"getCaptchaVerifyParam", "0", R"({"captchaVerifyParam":"cv","sceneId":"sc"})"},
+      "https://foreign.test/frame"));
+  EXPECT_FALSE(frame_->login_enabled()) << "a foreign frame's captcha result counts for nothing";
+  // The captcha's origin (the skin of the tests has no captcha address).
+  webview::AllowPageOrigin("https://svc.vska.test/");
+  EXPECT_TRUE(page_->SendCommand(
+      {"getCaptchaVerifyParam", "0", R"({"captchaVerifyParam":"cv","sceneId":"sc"})"},
+      "https://svc.vska.test/captcha"));
+  EXPECT_TRUE(frame_->login_enabled()) << "the captcha page's own result counts";
+}
+
 // The address of a captcha template: the client information fills its
 // parameters (never the token), the current domain its placeholder.
 TEST_F(WeChatLoginFrameTest, CaptchaAddressFillsTheParametersAndTheDomain) {
@@ -257,8 +320,11 @@ TEST_F(WeChatLoginFrameTest, CaptchaResultSentByThePageEnablesTheLogin) {
   Type(L"useredit", L"trader01");
   Type(L"pwdedit", L"secret99");
   EXPECT_FALSE(frame_->login_enabled());
+  // Commands count from frames of origins the program loaded.
+  webview::AllowPageOrigin("https://svc.vska.test/");
   ASSERT_TRUE(page_->SendCommand(
-      {"getCaptchaVerifyParam", "0", "{\"captchaVerifyParam\":\"cv\",\"sceneId\":\"sc\"}"}));
+      {"getCaptchaVerifyParam", "0", "{\"captchaVerifyParam\":\"cv\",\"sceneId\":\"sc\"}"},
+      "https://svc.vska.test/captcha"));
   EXPECT_TRUE(frame_->login_enabled());
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/browser/common_pop_web_frm_registry.h"
 #include "app/browser/hq_line_switch_frame.h"
 #include "app/browser/market_stock_watching_frame.h"
 #include "app/browser/pop_web_frame.h"
@@ -181,6 +182,8 @@ MainPanel::~MainPanel() {
   data_wapi_signal::GetCommonSignals().sigGetPnwfMenu.disconnect(this);
   if (global::MainPanelPageHandler() == this)
     global::SetMainPanelPageHandler(nullptr);
+  if (registered_window_ && global::PageTagHandlerOfWindow(registered_window_) == this)
+    global::SetPageTagHandlerOfWindow(registered_window_, nullptr);
   strip_.set_change_handler(nullptr);
   strip_.set_control_menu_handler(nullptr);
   // The open control menu reports to this panel: it goes first.
@@ -242,6 +245,11 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   // panel for windows and web tags.
   controller_->SetPageCommandActions(&page_command_bridge_, ServiceDomains());
   global::SetMainPanelPageHandler(this);
+  // Frames owned by this window address this main panel.
+  if (paint_manager() && paint_manager()->GetPaintWindow()) {
+    registered_window_ = paint_manager()->GetPaintWindow();
+    global::SetPageTagHandlerOfWindow(registered_window_, this);
+  }
   // The user area and the web pages' token follow each sign-in.
   LoginStateSignal().connect(this, &MainPanel::OnLoginStateSignal);
   // Single stocks and indices show their time-sharing chart.
@@ -1508,6 +1516,10 @@ namespace mainpanel {
 
 // ---- The main panel's pop-up windows ----
 
+::CommonPopWebFrmRegistry* MainPanel::GetCommonPopWebFrmRegistry(int flag) {
+  return GetCommonPopWebFrames(flag != 0);
+}
+
 PopWebFrame* MainPanel::GetPopWebFrame() {
   if (pop_web_frame_)
     return pop_web_frame_.get();
@@ -1592,7 +1604,7 @@ MarketTrendPopWebFrame* MainPanel::GetTrendPopWebFrame(bool existing_only) {
   return SlotOf(trend_pop_web_frame_, existing_only, paint_manager());
 }
 
-CommonPopWebFrmRegistry* MainPanel::GetCommonPopWebFrames(bool existing_only) {
+::CommonPopWebFrmRegistry* MainPanel::GetCommonPopWebFrames(bool existing_only) {
   return SlotOf(common_pop_web_frames_, existing_only, paint_manager());
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/common_pop_web_frm_registry.h"
 #include "app/duilib_base/frame_services.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
@@ -226,6 +227,7 @@ class MainPanel : public duilib_base::PanelBase,
   // without a paint manager or window). Its page commands go to the
   // controller's page-command handler.
   PopWebFrame* GetPopWebFrame() override;
+  ::CommonPopWebFrmRegistry* GetCommonPopWebFrmRegistry(int flag) override;
   // The quote-line switch pop-up, made on the first request (null without
   // a main window or the services' quote lines).
   HQLineSwitchFrame* GetHqLineSwitchFrame();
@@ -239,7 +241,7 @@ class MainPanel : public duilib_base::PanelBase,
   // then kept; with |existing_only| true a slot never made stays null.
   MarketMineWarningFrame* GetMineWarningFrame(bool existing_only);
   MarketTrendPopWebFrame* GetTrendPopWebFrame(bool existing_only);
-  CommonPopWebFrmRegistry* GetCommonPopWebFrames(bool existing_only);
+  ::CommonPopWebFrmRegistry* GetCommonPopWebFrames(bool existing_only);
   SuperHandicapStockFrame* GetSuperHandicapFrame(bool existing_only);
   // stock_watching_on_btn: makes the stock-watching window once, gives it
   // the main window's DPI, docks it and turns the toggle to "on".
@@ -362,12 +364,13 @@ class MainPanel : public duilib_base::PanelBase,
 
   // The pop-up windows (null until first requested); they go first.
   std::unique_ptr<PopWebFrame> pop_web_frame_;
+  HWND registered_window_ = nullptr;  // the window whose main panel this is
   std::unique_ptr<HQLineSwitchFrame> hq_line_frame_;
   std::unique_ptr<MarketStockWatchingFrame> stock_watching_frame_;
   bool stock_watching_shown_ = false;
   std::unique_ptr<MarketMineWarningFrame> mine_warning_frame_;
   std::unique_ptr<MarketTrendPopWebFrame> trend_pop_web_frame_;
-  std::unique_ptr<CommonPopWebFrmRegistry> common_pop_web_frames_;
+  std::unique_ptr<::CommonPopWebFrmRegistry> common_pop_web_frames_;
   std::unique_ptr<SuperHandicapStockFrame> super_handicap_frame_;
 
   // The status bar: index tickers, connection state, reconnection tip.

@@ -80,6 +80,8 @@ MainPanelController::~MainPanelController() {
   tags_.AttachStrip(nullptr);
   if (page_commands_)
     SingleStockPanel::SetCommonCommandHandler(nullptr);
+  if (common_receiver_ && CommonPageReceiver() == common_receiver_.get())
+    SetCommonPageReceiver(nullptr);
 }
 
 void MainPanelController::SetLayouts(DuiLib::CTabLayoutUI* area,
@@ -464,10 +466,19 @@ void MainPanelController::OnWebTitleChanged(uint16_t web_type,
 
 void MainPanelController::SetPageCommandActions(IPageCommandActions* actions,
                                                 std::vector<std::wstring> domains) {
+  if (common_receiver_ && CommonPageReceiver() == common_receiver_.get())
+    SetCommonPageReceiver(nullptr);
+  common_receiver_.reset();
   page_commands_ =
       actions ? std::make_unique<PageCommandHandler>(actions, std::move(domains)) : nullptr;
+  // The web panels' commands: the main panel's own to its handler, the rest
+  // to the common base.
+  if (page_commands_) {
+    common_receiver_ = std::make_unique<MainPageCommandReceiver>(page_commands_.get());
+    SetCommonPageReceiver(common_receiver_.get());
+  }
   // The single-stock page's web panes pass the commands they do not answer
-  // themselves on to the same handler.
+  // themselves on to the same receiver.
   SingleStockPanel::SetCommonCommandHandler(
       actions ? SingleStockPanel::CommonCommandHandler(
                     [this](const std::string& name, const std::string& json, const std::wstring&) {
@@ -480,8 +491,8 @@ void MainPanelController::SetPageCommandActions(IPageCommandActions* actions,
 void MainPanelController::OnjsCallback(const PageCommand& command,
                                        webview::IWebPage* page,
                                        const std::wstring& page_url) {
-  if (page_commands_)
-    page_commands_->OnjsCallback(command, page, page_url);
+  if (common_receiver_)
+    common_receiver_->Dispatch(command, page, page_url);
   else
     fw::log::LogInfo(L"[MainPanelController] page command dropped: no page-command handler.");
 }

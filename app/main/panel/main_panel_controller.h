@@ -351,6 +351,9 @@ class MainPanelController : public pagetag::ITagPageHandler,
   std::function<void(const PageCommand&)> PageCommandReceiver(
       std::function<std::pair<webview::IWebPage*, std::wstring>()> page_of);
   PageCommandHandler* page_commands() const { return page_commands_.get(); }
+  // The common receiver the web panels' commands reach (null until the
+  // actions are set).
+  MainPageCommandReceiver* common_receiver() const { return common_receiver_.get(); }
 
  private:
   // True, after the warning box, when the strip holds 30 tags or more.
@@ -365,6 +368,7 @@ class MainPanelController : public pagetag::ITagPageHandler,
   std::unordered_map<uint16_t, WebLayoutPanel*> web_panels_ =
       std::unordered_map<uint16_t, WebLayoutPanel*>(8);  // owned by the web area
   std::unique_ptr<PageCommandHandler> page_commands_;
+  std::unique_ptr<MainPageCommandReceiver> common_receiver_;
 
   void ShowTagArea(int page_kind);
 

@@ -23,10 +23,13 @@ struct Registration {
 };
 
 // Registers every command; false when any registration failed.
-bool RegisterCommands(webview::IWebPage* page, const Registration* regs, size_t count) {
+bool RegisterCommands(CCefWebUI* web,
+                      cefrel::IOnjsDialogHandler* receiver,
+                      const Registration* regs,
+                      size_t count) {
   bool all = true;
   for (size_t i = 0; i < count; ++i) {
-    if (!page->AddJsCallbackHandler(regs[i].command)) {
+    if (!web->AddJsCallbackHandler(sysapi::WideToUtf8(regs[i].command), receiver)) {
       fw::log::LogError(regs[i].failure);
       all = false;
     }
@@ -34,11 +37,10 @@ bool RegisterCommands(webview::IWebPage* page, const Registration* regs, size_t 
   return all;
 }
 
-// Shows the (redacted) address in the panel's label and loads it.
-void LoadInto(duilib_base::PanelBase* panel, webview::IWebPage* page, const std::wstring& url) {
-  if (auto* label = panel->FindSubControl(L"xuanguWeb"))
-    label->SetText(RedactForLog(url).c_str());
-  page->LoadUrl(url);
+// Shows the (redacted) address in the web view's placeholder and loads it.
+void LoadInto(CCefWebUI* web, const std::wstring& url) {
+  web->SetText(RedactForLog(url).c_str());
+  web->LoadUrl(url);
 }
 
 }  // namespace
@@ -71,8 +73,10 @@ MarketMsgCenterPanel::~MarketMsgCenterPanel() {
   hub->RemovePushMsgData(this);
   hub->RemovePushMsgUI(this);
   hub->RemoveUserChanged(this);
-  if (page_ && handlers_registered_)
-    page_->RemoveJsCallbackHandler();
+  if (web_) {
+    web_->RemoveJsCallbackHandler(&receiver_);
+    web_->SetFrameHandler(nullptr);
+  }
 }
 
 LPVOID MarketMsgCenterPanel::GetInterface(LPCTSTR name) {
@@ -86,13 +90,10 @@ bool MarketMsgCenterPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyP
     fw::log::LogError(L"[MarketMsgCenterPanel] 创建“消息中心”窗格失败！！！");
     return false;
   }
-  page_ = webview::MakeWebPage();
-  page_->SetCommandCallback([this](const webview::JsCommand& c) {
-    OnjsCallback(PageCommand{c.name, c.second, c.json});
-  });
-  if (webview::HasPageEngine())
-    placement_ =
-        std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"xuanguWeb"));
+  web_ = FindWebView(this, L"xuanguWeb");
+  if (!web_)
+    return false;
+  web_->SetFrameHandler(this);
   const Registration kRegs[] = {
       {L"user.info", L"[MarketMsgCenterPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.stock", L"[MarketMsgCenterPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败"},
@@ -105,18 +106,22 @@ bool MarketMsgCenterPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyP
        L"[MarketMsgCenterPanel] JSONCMD_TYPE_OPEN_LOGINFRAME OnjsCallback 注册失败"},
       {L"tokenExpired", L"[MarketMsgCenterPanel] JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"},
   };
-  handlers_registered_ = RegisterCommands(page_.get(), kRegs, std::size(kRegs));
-  LoadInto(this, page_.get(), MessageCentreAddress());
+  handlers_registered_ = RegisterCommands(web_, &receiver_, kRegs, std::size(kRegs));
+  LoadInto(web_, MessageCentreAddress());
   MsgCenter::GetInstance()->RegisterPushMsgUI(this);
   return true;
 }
 
-void MarketMsgCenterPanel::OnjsCallback(const PageCommand& command) {
+void MarketMsgCenterPanel::OnjsCallback(const PageCommand& command, CCefWebUI* owner) {
   fw::log::LogInfo(L"[MarketMsgCenterPanel][OnjsCallback]Enter,RawJson : %s",
-                   sysapi::Utf8ToWide(command.json).c_str());
+                   RedactForLog(sysapi::Utf8ToWide(command.json)).c_str());
   if (command.name != "msgcenter.notify_unread_msg_count") {
-    if (additional_)
+    if (additional_) {
       additional_(command);
+    } else if (cefrel::IOnjsDialogHandler* common = CommonPageReceiver()) {
+      common->OnjsCallback(cefrel::JsonInfo{command.name, command.callback_id, command.json},
+                           owner);
+    }
     return;
   }
   fw::log::LogInfo(
@@ -138,7 +143,7 @@ void MarketMsgCenterPanel::OnjsCallback(const PageCommand& command) {
 }
 
 void MarketMsgCenterPanel::OnPushMsgData(const std::wstring&) {
-  if (!page_)
+  if (!web_)
     fw::log::LogWarning(L"[MarketMsgCenterPanel][OnPushMsg]pWeb_ is null");
 }
 
@@ -155,8 +160,10 @@ MarketZhiBoPanel::MarketZhiBoPanel(DuiLib::CPaintManagerUI* pm)
     : PanelBase(pm, L"market_hs_container") {}
 
 MarketZhiBoPanel::~MarketZhiBoPanel() {
-  if (page_ && handlers_registered_)
-    page_->RemoveJsCallbackHandler();
+  if (web_) {
+    web_->RemoveJsCallbackHandler(&receiver_);
+    web_->SetFrameHandler(nullptr);
+  }
 }
 
 LPVOID MarketZhiBoPanel::GetInterface(LPCTSTR name) {
@@ -170,10 +177,10 @@ bool MarketZhiBoPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
     fw::log::LogError(L"[MarketZhiBoPanel] 创建“直播”窗格失败！！！");
     return false;
   }
-  page_ = webview::MakeWebPage();
-  if (webview::HasPageEngine())
-    placement_ =
-        std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"xuanguWeb"));
+  web_ = FindWebView(this, L"xuanguWeb");
+  if (!web_)
+    return false;
+  web_->SetFrameHandler(this);
   const Registration kRegs[] = {
       {L"user.info", L"[MarketZhiBoPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.stock", L"[MarketZhiBoPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败"},
@@ -182,8 +189,8 @@ bool MarketZhiBoPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
       {L"open_browser", L"[MarketZhiBoPanel] JSONCMD_TYPE_OPEN_BROWSER OnjsCallback 注册失败"},
       {L"tokenExpired", L"[MarketZhiBoPanel] JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"},
   };
-  handlers_registered_ = RegisterCommands(page_.get(), kRegs, std::size(kRegs));
-  LoadInto(this, page_.get(), LiveAddress());
+  handlers_registered_ = RegisterCommands(web_, &receiver_, kRegs, std::size(kRegs));
+  LoadInto(web_, LiveAddress());
   return true;
 }
 

@@ -19,7 +19,7 @@
 #include "app/duilib_base/panel_base.h"
 #include "app/main/panel/page_commands.h"
 #include "app/main/services/msg_center.h"
-#include "platform/webview/page_on_control.h"
+#include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
 
 namespace mainpanel {
@@ -42,7 +42,7 @@ class MarketMsgCenterPanel : public duilib_base::PanelBase,
 
   // A command of the page; commands other than the unread count go to the
   // additional handler when one is set.
-  void OnjsCallback(const PageCommand& command);
+  void OnjsCallback(const PageCommand& command, CCefWebUI* owner = nullptr);
   void SetAdditionalHandler(std::function<void(const PageCommand&)> handler) {
     additional_ = std::move(handler);
   }
@@ -52,12 +52,14 @@ class MarketMsgCenterPanel : public duilib_base::PanelBase,
   void OnPushMsgUI(bool show, const std::wstring& text) override;
   void OnUserChanged() override {}
 
-  webview::IWebPage* page() const { return page_.get(); }
+  CCefWebUI* web() const { return web_; }
+  webview::IWebPage* page() const { return web_ ? web_->page() : nullptr; }
 
  private:
-  std::unique_ptr<webview::IWebPage> page_;
-  // With a page engine: the page over its label (after the page, so it goes first).
-  std::unique_ptr<webview::PageOnControl> placement_;
+  CCefWebUI* web_ = nullptr;  // owned by the panel's controls
+  cefrel::JsCallbackFunction receiver_{[this](const cefrel::JsonInfo& c, CCefWebUI* owner) {
+    OnjsCallback(PageCommand{c.name, c.second, c.json}, owner);
+  }};
   bool handlers_registered_ = false;
   std::function<void(const PageCommand&)> additional_;
 };
@@ -68,12 +70,12 @@ class MarketZhiBoPanel : public duilib_base::PanelBase {
   ~MarketZhiBoPanel() override;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   LPVOID GetInterface(LPCTSTR name) override;
-  webview::IWebPage* page() const { return page_.get(); }
+  CCefWebUI* web() const { return web_; }
+  webview::IWebPage* page() const { return web_ ? web_->page() : nullptr; }
 
  private:
-  std::unique_ptr<webview::IWebPage> page_;
-  // With a page engine: the page over its label (after the page, so it goes first).
-  std::unique_ptr<webview::PageOnControl> placement_;
+  CCefWebUI* web_ = nullptr;  // owned by the panel's controls
+  CommonReceiverForwarder receiver_;
   bool handlers_registered_ = false;
 };
 

@@ -13,33 +13,6 @@
 
 namespace mainpanel {
 
-const char* const JsonCmdNames[JSONCMD_TYPE_COUNT] = {
-    "click.id",
-    "user.info",
-    "open.zx-info-list",
-    "web_user_login",
-    "cmd_setopenid",
-    "native.event",
-    "msgcenter.notify_unread_msg_count",
-    "open.web",
-    "open.stock",
-    "db.operation",
-    "open.loginframe",
-    "vkgo.notify_unread_msg_count",
-    "open.pdf",
-    "userbase.info",
-    "popup.webwnd",
-    "open_browser",
-    "loginOut",
-    "getCaptchaVerifyParam",
-    "tokenExpired",
-    "open.chaindetail",
-};
-
-const char* GetJsonCmdName(int type) {
-  return type >= 0 && type < JSONCMD_TYPE_COUNT ? JsonCmdNames[type] : "";
-}
-
 namespace {
 
 const char* const kOpenWeb = JsonCmdNames[JSONCMD_TYPE_OPEN_WEB];
@@ -140,9 +113,10 @@ PageCommandHandler::PageCommandHandler(IPageCommandActions* actions,
 void PageCommandHandler::OnjsCallback(const PageCommand& command,
                                       webview::IWebPage* page,
                                       const std::wstring& page_url) {
+  // Page texts may carry addresses with tokens: the log gets them masked.
   fw::log::LogInfo(L"MainPanelController::OnjsCallback|callbackid:%s, cmdline:%s, jsoncode:%s",
                    Wide(command.callback_id).c_str(), Wide(command.name).c_str(),
-                   Wide(command.json).c_str());
+                   RedactForLog(Wide(command.json)).c_str());
   if (!actions_)
     return;
   try {
@@ -158,7 +132,7 @@ void PageCommandHandler::OnjsCallback(const PageCommand& command,
       OpenBrowser(command);
   } catch (const std::exception&) {
     fw::log::LogError(L"[MainPanelController][OnjsCallback]parse json crashed! %s",
-                      Wide(command.json).c_str());
+                      RedactForLog(Wide(command.json)).c_str());
   }
 }
 
@@ -166,7 +140,7 @@ void PageCommandHandler::OpenWeb(const PageCommand& command) {
   Json::Value root;
   if (!Parse(command.json, &root) || !root.isObject()) {
     fw::log::LogWarning(L"[WebLayoutPanel][OnjsCallback]unparsable json! %s",
-                        Wide(command.json).c_str());
+                        RedactForLog(Wide(command.json)).c_str());
     return;
   }
   if (StringMember(root, "type") == "promotion") {
@@ -226,7 +200,7 @@ void PageCommandHandler::DbOperation(const PageCommand& command,
   Json::Value root;
   if (!Parse(command.json, &root) || !root.isObject()) {
     fw::log::LogWarning(L"[WebLayoutPanel][OnjsCallback]unparsable json! %s",
-                        Wide(command.json).c_str());
+                        RedactForLog(Wide(command.json)).c_str());
     return;
   }
   const std::string db_name = StringMember(root, "dbname");
@@ -263,6 +237,52 @@ void PageCommandHandler::ClickId(const PageCommand& command) {
   }
   if (StringMember(root, "type") == "onlineservice")
     actions_->OpenOnlineService();
+}
+
+}  // namespace mainpanel
+
+namespace mainpanel {
+
+namespace {
+cefrel::IOnjsDialogHandler* g_common_receiver = nullptr;
+}  // namespace
+
+bool MainPageCommandReceiver::IsMainPanelCommand(const std::string& name) {
+  return name == kOpenWeb || name == kDbOperation || name == kOpenLoginFrame || name == kClickId;
+}
+
+void MainPageCommandReceiver::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) {
+  webview::IWebPage* page = owner ? owner->page() : nullptr;
+  const std::wstring url = page ? Wide(page->MainFrameUrl()) : std::wstring();
+  Dispatch(PageCommand{info.name, info.second, info.json}, page, url);
+}
+
+void MainPageCommandReceiver::Dispatch(const PageCommand& command,
+                                       webview::IWebPage* page,
+                                       const std::wstring& page_url) {
+  if (IsMainPanelCommand(command.name)) {
+    if (handler_)
+      handler_->OnjsCallback(command, page, page_url);
+    return;
+  }
+  CJsDialogHandlerBase::OnjsCallback(
+      cefrel::JsonInfo{command.name, command.callback_id, command.json}, nullptr);
+}
+
+cefrel::IOnjsDialogHandler* CommonPageReceiver() {
+  return g_common_receiver;
+}
+
+void SetCommonPageReceiver(cefrel::IOnjsDialogHandler* receiver) {
+  g_common_receiver = receiver;
+}
+
+void CommonReceiverForwarder::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) {
+  if (cefrel::IOnjsDialogHandler* receiver = CommonPageReceiver()) {
+    receiver->OnjsCallback(info, owner);
+    return;
+  }
+  fw::log::LogInfo("[MainPanel] page command [%s] dropped: no main panel.", info.name.c_str());
 }
 
 }  // namespace mainpanel

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/browser/js_dialog_handler_base.h"
 #include "app/main/services/sqlite_operator.h"
 
 namespace webview {
@@ -31,34 +32,6 @@ class IWebPage;
 }
 
 namespace mainpanel {
-
-// The page command numbers and their names (JsonCmdNames, by number).
-enum JsonCmdType : int {
-  JSONCMD_TYPE_CLICKID = 0,
-  JSONCMD_TYPE_USERINFO = 1,
-  JSONCMD_TYPE_OPEN_ZX_INFO_LIST = 2,
-  JSONCMD_TYPE_WEB_USER_LOGIN = 3,
-  JSONCMD_TYPE_CMD_SETOPENID = 4,
-  JSONCMD_TYPE_REGISTER = 5,
-  JSONCMD_TYPE_NOTIFY_UNREAD_MSG_COUNT = 6,
-  JSONCMD_TYPE_OPEN_WEB = 7,
-  JSONCMD_TYPE_OPENSTOCK = 8,
-  JSONCMD_TYPE_DB_OPERATION = 9,
-  JSONCMD_TYPE_OPEN_LOGINFRAME = 10,
-  JSONCMD_TYPE_VKGO_NOTIFY_UNREAD_MSG_COUNT = 11,
-  JSONCMD_TYPE_OPEN_PDF = 12,
-  JSONCMD_TYPE_USER_BASE_INFO = 13,
-  JSONCMD_TYPE_POPUP_WEBWND = 14,
-  JSONCMD_TYPE_OPEN_BROWSER = 15,
-  JSONCMD_TYPE_LOGIN_OUT = 16,
-  JSONCMD_TYPE_GET_CAPTCHA_VERIFY_PARAM = 17,
-  JSONCMD_TYPE_TOKEN_EXPIRED = 18,
-  JSONCMD_TYPE_OPEN_CHAIN_DETAIL = 19,
-  JSONCMD_TYPE_COUNT = 20,
-};
-extern const char* const JsonCmdNames[JSONCMD_TYPE_COUNT];
-// The name of command |type|; "" outside the table.
-const char* GetJsonCmdName(int type);
 
 // One page command: name, callback id and JSON text, all UTF-8.
 struct PageCommand {
@@ -132,6 +105,43 @@ class PageCommandHandler {
   bool login_open_ = false;
   // Posted tasks hold it weakly: none runs after the handler is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// The program's common receiver of page commands: the main panel's own
+// commands ("open.web", "db.operation", "open.loginframe", "click.id") go to
+// its handler, every other command to the common base
+// (CJsDialogHandlerBase: securities, PDFs, pop-ups, the browser, the
+// expired token). The main panel's controller owns one and makes it the
+// process-wide receiver the web panels pass their commands to.
+class MainPageCommandReceiver : public CJsDialogHandlerBase {
+ public:
+  // |handler| is not owned and outlives the receiver (null: the main
+  // panel's commands are dropped).
+  explicit MainPageCommandReceiver(PageCommandHandler* handler) : handler_(handler) {}
+
+  // A command of the page in |owner| (the page's address decides what
+  // "db.operation" may do).
+  void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) override;
+  // A command of |page| (may be null) showing |page_url|.
+  void Dispatch(const PageCommand& command, webview::IWebPage* page, const std::wstring& page_url);
+
+  // True for the commands the main panel's handler answers.
+  static bool IsMainPanelCommand(const std::string& name);
+
+ private:
+  PageCommandHandler* handler_;  // not owned
+};
+
+// The process-wide common receiver (null while there is no main panel).
+cefrel::IOnjsDialogHandler* CommonPageReceiver();
+void SetCommonPageReceiver(cefrel::IOnjsDialogHandler* receiver);
+
+// A web panel's receiver: hands every command it gets to the common
+// receiver of the moment (a log line when there is none), so the order in
+// which panels and the main panel are made does not matter.
+class CommonReceiverForwarder : public cefrel::IOnjsDialogHandler {
+ public:
+  void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) override;
 };
 
 }  // namespace mainpanel

@@ -194,11 +194,11 @@ std::vector<PanelRow> BuildTable() {
   return table;
 }
 
-bool IsTabActiveNotify(void* param, IWebPage* page) {
+bool IsTabActiveNotify(void* param, CCefWebUI* web) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || msg->sType != L"visibleseted" || !page)
+  if (!msg || msg->sType != L"visibleseted" || !web)
     return true;
-  page->ExecuteJavaScript(msg->wParam != 0 ? L"isTabActive(1)" : L"isTabActive(0)");
+  web->ExecuteJavaScript(msg->wParam != 0 ? "isTabActive(1)" : "isTabActive(0)");
   return true;
 }
 
@@ -249,7 +249,15 @@ std::wstring XmlAttributeText(const std::wstring& text) {
 }
 
 std::wstring WebLabelLayout(const std::wstring& label_name, const std::wstring& text) {
-  return LabelLayout(label_name, text);
+  return L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"><CefWeb name=\"" + label_name +
+         L"\" text=\"" + XmlAttributeText(text) +
+         L"\" textcolor=\"#FFBCBFC4\" align=\"center\" "
+         L"valign=\"center\"/></VerticalLayout></Window>";
+}
+
+CCefWebUI* FindWebView(duilib_base::PanelBase* panel, const wchar_t* name) {
+  DuiLib::CControlUI* control = panel ? panel->FindSubControl(name) : nullptr;
+  return control ? static_cast<CCefWebUI*>(control->GetInterface(L"CCefWebUI")) : nullptr;
 }
 
 std::wstring HomePageAddress() {
@@ -331,8 +339,11 @@ LPVOID PlaceholderPanel::GetInterface(LPCTSTR name) {
 HomePagePanel::HomePagePanel(DuiLib::CPaintManagerUI* pm) : PanelBase(pm, L"market_hs_container") {}
 
 HomePagePanel::~HomePagePanel() {
-  if (page_ && handlers_registered_)
-    page_->RemoveJsCallbackHandler();
+  if (web_) {
+    web_->RemoveJsCallbackHandler(&receiver_);
+    web_->SetFrameHandler(nullptr);
+    web_->SetLoadEndCallback(nullptr, nullptr);
+  }
 }
 
 LPVOID HomePagePanel::GetInterface(LPCTSTR name) {
@@ -342,16 +353,16 @@ LPVOID HomePagePanel::GetInterface(LPCTSTR name) {
 }
 
 bool HomePagePanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
-  std::wstring xml = LabelLayout(L"xuanguWeb", L"首页");
+  std::wstring xml = WebLabelLayout(L"xuanguWeb", L"首页");
   if (!CreateFromXml(parent, xml.c_str(), pump)) {
     fw::log::LogError(L"[MarketZhiBoPanel] 创建“直播”窗格失败！！！");
     return false;
   }
   OnNotify += DuiLib::MakeDelegate(this, &HomePagePanel::OnSelfNotify);
-  page_ = MakeWebPage();
-  if (webview::HasPageEngine())
-    placement_ =
-        std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"xuanguWeb"));
+  web_ = FindWebView(this, L"xuanguWeb");
+  if (!web_)
+    return false;
+  web_->SetFrameHandler(this);
   struct Reg {
     const wchar_t* command;
     const wchar_t* line;
@@ -366,32 +377,45 @@ bool HomePagePanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pu
       {L"tokenExpired", L"[MarketZhiBoPanel] JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"},
   };
   for (const Reg& r : kRegs) {
-    handlers_registered_ = page_->AddJsCallbackHandler(r.command);
+    handlers_registered_ = web_->AddJsCallbackHandler(sysapi::WideToUtf8(r.command), &receiver_);
     if (!handlers_registered_)
       fw::log::LogError(r.line);
   }
-  page_->SetLoadedCallback([this](const std::wstring&) {
-    if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"tab_switch")))
-      tab->SelectItem(1);
-  });
+  web_->SetLoadEndCallback(
+      [](const std::wstring&, WebPageState*, void* self) {
+        auto* panel = static_cast<HomePagePanel*>(self);
+        if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(panel->FindSubControl(L"tab_switch")))
+          tab->SelectItem(1);
+        // Where the page shows (the Xvfb stage clicks into it).
+        DuiLib::CPaintManagerUI* pm = panel->GetManager();
+        if (pm && pm->GetPaintWindow() && panel->web()) {
+          const RECT r = panel->web()->GetPos();
+          POINT origin{0, 0};
+          ::ClientToScreen(pm->GetPaintWindow(), &origin);
+          fw::log::LogInfo(
+              L"[HomePagePanel] page loaded, screen rect[%ld,%ld,%ld,%ld].",
+              static_cast<long>(r.left + origin.x), static_cast<long>(r.top + origin.y),
+              static_cast<long>(r.right + origin.x), static_cast<long>(r.bottom + origin.y));
+        }
+      },
+      this);
   // The title and what the page holds; the address (and its token) stays
   // out of the window.
-  if (auto* label = FindSubControl(L"xuanguWeb"))
-    label->SetText(L"「首页」：此处将显示首页的行情资讯网页");
+  web_->SetText(L"「首页」：此处将显示首页的行情资讯网页");
   LoadHomePage();
   return true;
 }
 
 void HomePagePanel::LoadHomePage() {
-  if (!page_)
+  if (!web_)
     return;
   const std::wstring url = HomePageAddress();
   fw::log::LogInfo(L"[HomePagePanel] home page %s", RedactForLog(url).c_str());
-  page_->LoadUrl(url);
+  web_->LoadUrl(url);
 }
 
 bool HomePagePanel::OnSelfNotify(void* param) {
-  return IsTabActiveNotify(param, page_.get());
+  return IsTabActiveNotify(param, web_);
 }
 
 // ---- MarketSheQuPanel ----
@@ -400,10 +424,10 @@ MarketSheQuPanel::MarketSheQuPanel(DuiLib::CPaintManagerUI* pm)
     : PanelBase(pm, L"market_public_offering_container") {}
 
 MarketSheQuPanel::~MarketSheQuPanel() {
-  if (page_) {
-    page_->SetLoadedCallback(nullptr);
-    if (handlers_registered_)
-      page_->RemoveJsCallbackHandler();
+  if (web_) {
+    web_->SetLoadEndCallback(nullptr, nullptr);
+    web_->RemoveJsCallbackHandler(&receiver_);
+    web_->SetFrameHandler(nullptr);
   }
 }
 
@@ -414,15 +438,16 @@ LPVOID MarketSheQuPanel::GetInterface(LPCTSTR name) {
 }
 
 bool MarketSheQuPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
-  std::wstring xml = LabelLayout(L"h5web", L"聊天室");
+  std::wstring xml = WebLabelLayout(L"h5web", L"聊天室");
   if (!CreateFromXml(parent, xml.c_str(), pump)) {
     fw::log::LogError(L"[MarketSheQuPanel] 创建“直播”窗格失败！！！");
     return false;
   }
   OnNotify += DuiLib::MakeDelegate(this, &MarketSheQuPanel::OnSelfNotify);
-  page_ = MakeWebPage();
-  if (webview::HasPageEngine())
-    placement_ = std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"h5web"));
+  web_ = FindWebView(this, L"h5web");
+  if (!web_)
+    return false;
+  web_->SetFrameHandler(this);
   struct Reg {
     const wchar_t* command;
     const wchar_t* line;
@@ -436,34 +461,35 @@ bool MarketSheQuPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
       {L"tokenExpired", L"[MarketZhiBoPanel] JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"},
   };
   for (const Reg& r : kRegs) {
-    handlers_registered_ = page_->AddJsCallbackHandler(r.command);
+    handlers_registered_ = web_->AddJsCallbackHandler(sysapi::WideToUtf8(r.command), &receiver_);
     if (!handlers_registered_)
       fw::log::LogError(r.line);
   }
-  page_->SetLoadedCallback([this](const std::wstring& url) { OnLoaded(url); });
+  web_->SetLoadEndCallback([](const std::wstring& url, WebPageState*,
+                              void* self) { static_cast<MarketSheQuPanel*>(self)->OnLoaded(url); },
+                           this);
   return true;
 }
 
 void MarketSheQuPanel::LoadPage(bool chat_room, int teacher_id) {
-  if (!page_)
+  if (!web_)
     return;
   std::wstring url = CommunityAddress(chat_room, teacher_id);
   pending_teacher_ = teacher_id;
-  page_->LoadUrl(url);
+  web_->LoadUrl(url);
   current_address_ = url;
-  if (auto* label = FindSubControl(L"h5web"))
-    label->SetText((L"聊天室  " + RedactForLog(url)).c_str());
+  web_->SetText((L"聊天室  " + RedactForLog(url)).c_str());
 }
 
 void MarketSheQuPanel::OnLoaded(const std::wstring& url) {
   fw::log::LogInfo(L"[MarketSheQuPanel] success to load url[%s].", RedactForLog(url).c_str());
-  if (pending_teacher_ != -1)
-    page_->ExecuteJavaScript(sysapi::FormatW(L"getTeacherId(%d)", pending_teacher_));
+  if (pending_teacher_ != -1 && web_)
+    web_->ExecuteJavaScript(sysapi::FormatA("getTeacherId(%d)", pending_teacher_));
   pending_teacher_ = -1;
 }
 
 bool MarketSheQuPanel::OnSelfNotify(void* param) {
-  return IsTabActiveNotify(param, page_.get());
+  return IsTabActiveNotify(param, web_);
 }
 
 // ---- PanelFactory ----

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "app/duilib_base/panel_base.h"
-#include "platform/webview/page_on_control.h"
+#include "app/main/panel/page_commands.h"
+#include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
 
 namespace mainpanel {
@@ -82,15 +83,17 @@ class HomePagePanel : public duilib_base::PanelBase {
   // with the new token).
   void LoadHomePage();
   void set_page_type(uint16_t type) { page_type_ = type; }
-  IWebPage* page() const { return page_.get(); }
+  // The web view "xuanguWeb" and its page (null until the view exists).
+  CCefWebUI* web() const { return web_; }
+  IWebPage* page() const { return web_ ? web_->page() : nullptr; }
   LPVOID GetInterface(LPCTSTR name) override;
   // "visibleseted" on the panel's own notify event.
   bool OnSelfNotify(void* param);
 
  private:
-  std::unique_ptr<IWebPage> page_;
-  // With a page engine: the page over its label (after the page, so it goes first).
-  std::unique_ptr<webview::PageOnControl> placement_;
+  CCefWebUI* web_ = nullptr;  // owned by the panel's controls
+  // The page's commands go to the program's common receiver.
+  CommonReceiverForwarder receiver_;
   bool handlers_registered_ = false;
   uint16_t page_type_ = 1;
 };
@@ -102,7 +105,9 @@ class MarketSheQuPanel : public duilib_base::PanelBase {
   ~MarketSheQuPanel() override;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   void LoadPage(bool chat_room, int teacher_id);
-  IWebPage* page() const { return page_.get(); }
+  // The web view "h5web" and its page (null until the view exists).
+  CCefWebUI* web() const { return web_; }
+  IWebPage* page() const { return web_ ? web_->page() : nullptr; }
   const std::wstring& current_address() const { return current_address_; }
   int pending_teacher() const { return pending_teacher_; }
   LPVOID GetInterface(LPCTSTR name) override;
@@ -111,9 +116,8 @@ class MarketSheQuPanel : public duilib_base::PanelBase {
  private:
   void OnLoaded(const std::wstring& url);
 
-  std::unique_ptr<IWebPage> page_;
-  // With a page engine: the page over its label (after the page, so it goes first).
-  std::unique_ptr<webview::PageOnControl> placement_;
+  CCefWebUI* web_ = nullptr;  // owned by the panel's controls
+  CommonReceiverForwarder receiver_;
   bool handlers_registered_ = false;
   std::wstring current_address_;
   int pending_teacher_ = -1;
@@ -128,9 +132,11 @@ struct WebUser {
   int user_id = 0;
 };
 WebUser GetWebUser();
-// The inline layout of a web panel without its page engine: one label
-// |label_name| showing |text|.
+// The inline layout of a web panel: one web view |label_name| (CCefWebUI)
+// whose placeholder shows |text| while no page engine renders.
 std::wstring WebLabelLayout(const std::wstring& label_name, const std::wstring& text);
+// The web view |name| of |panel|'s controls, or null.
+CCefWebUI* FindWebView(duilib_base::PanelBase* panel, const wchar_t* name);
 // |text| as the value of a double-quoted layout attribute (&, <, > and "
 // escaped): texts from pages and securities must not change the markup.
 std::wstring XmlAttributeText(const std::wstring& text);

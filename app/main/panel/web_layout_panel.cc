@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "datacenter/data_center_signals.h"
+#include "platform/sysapi/encoding.h"
 
 namespace mainpanel {
 
@@ -17,8 +18,12 @@ WebLayoutPanel::WebLayoutPanel(DuiLib::CPaintManagerUI* pm)
 
 WebLayoutPanel::~WebLayoutPanel() {
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
-  if (page_ && registered_)
-    page_->RemoveJsCallbackHandler();
+  if (web_) {
+    web_->RemoveJsCallbackHandler(&receivers_);
+    web_->SetTitleChangeHandler(nullptr);
+    web_->SetPopupHandler(nullptr);
+    web_->SetFrameHandler(nullptr);
+  }
 }
 
 LPVOID WebLayoutPanel::GetInterface(LPCTSTR name) {
@@ -33,22 +38,12 @@ bool WebLayoutPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* p
     return false;
   }
   OnNotify += DuiLib::MakeDelegate(this, &WebLayoutPanel::OnPanelVisible);
-  page_ = webview::MakeWebPage();
-  // A page engine's page lies over the page label and sends its commands
-  // to this panel.
-  page_->SetCommandCallback([this](const webview::JsCommand& c) {
-    OnjsCallback(PageCommand{c.name, c.second, c.json});
-  });
-  page_->SetTitleCallback([this](const std::wstring& title) { OnTitleChange(title); });
-  page_->SetPopupCallback([this](const std::wstring& url) { OnBeforePopup(url, page_.get()); });
-  if (webview::HasPageEngine())
-    placement_ =
-        std::make_unique<webview::PageOnControl>(page_.get(), FindSubControl(L"web_layout_web"));
-  return true;
+  web_ = FindWebView(this, L"web_layout_web");
+  return web_ != nullptr;
 }
 
 void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
-  if (!page_)
+  if (!web_)
     return;
   type_ = type;
   if (url.empty())
@@ -73,7 +68,7 @@ void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
   };
   if (!registered_) {
     for (size_t i = 0; i < std::size(kRegs); ++i) {
-      const bool ok = page_->AddJsCallbackHandler(kRegs[i].command);
+      const bool ok = web_->AddJsCallbackHandler(sysapi::WideToUtf8(kRegs[i].command), &receivers_);
       if (i == 0)
         registered_ = ok;
       if (!ok)
@@ -82,24 +77,28 @@ void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
   }
   const std::wstring address = miscutil::AppendDateParam(url_);
   if (webview::HasPageEngine()) {
-    if (auto* label = FindSubControl(L"web_layout_web"))
-      label->SetText(RedactForLog(address).c_str());
+    web_->SetText(RedactForLog(address).c_str());
   } else {
     // Without a page engine nothing renders: the panel says so instead of
     // looking like a page that is still loading.
     fw::log::LogInfo(L"[WebLayoutPanel] no page engine: %s is not shown.",
                      RedactForLog(address).c_str());
-    if (auto* label = FindSubControl(L"web_layout_web"))
-      label->SetText((std::wstring(kNoEngineText) + RedactForLog(url_)).c_str());
+    web_->SetText((std::wstring(kNoEngineText) + RedactForLog(url_)).c_str());
   }
-  page_->LoadUrl(address);
+  web_->SetFrameHandler(this);
+  web_->SetTitleChangeHandler(&receivers_);
+  web_->SetPopupHandler(&receivers_);
+  web_->LoadUrl(address);
 }
 
 void WebLayoutPanel::OnjsCallback(const PageCommand& command) {
   fw::log::LogInfo("[WebLayoutPanel] page command[%s] from the page of type[%u].",
                    command.name.c_str(), static_cast<unsigned>(type_));
-  if (command_handler_)
+  if (command_handler_) {
     command_handler_(command);
+  } else if (cefrel::IOnjsDialogHandler* common = CommonPageReceiver()) {
+    common->OnjsCallback(cefrel::JsonInfo{command.name, command.callback_id, command.json}, web_);
+  }
 }
 
 bool WebLayoutPanel::OnTitleChange(const std::wstring& title) {
@@ -113,7 +112,7 @@ bool WebLayoutPanel::OnTitleChange(const std::wstring& title) {
 }
 
 bool WebLayoutPanel::OnBeforePopup(const std::wstring& url, const webview::IWebPage* source) {
-  if (source != page_.get())
+  if (!source || source != page())
     return true;
   int kind = 8;
   std::wstring title;
@@ -155,8 +154,8 @@ void WebLayoutPanel::OnNetStatusChangedCallback(const data_center::structs::NetS
 }
 
 void WebLayoutPanel::Reload() {
-  if (page_ && !url_.empty())
-    page_->LoadUrl(miscutil::AppendDateParam(url_));
+  if (web_ && !url_.empty())
+    web_->Reload();
 }
 
 }  // namespace mainpanel

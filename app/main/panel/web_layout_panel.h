@@ -7,8 +7,8 @@
 // back. A freshly loaded address is not reloaded by the showing that
 // follows it.
 //
-// The page engine is the web panels' page control (platform/webview); the
-// engine calls OnTitleChange and OnBeforePopup.
+// The page shows in the panel's web view (CCefWebUI "web_layout_web"), which
+// calls OnTitleChange and OnBeforePopup.
 //
 // Threads: UI thread only. Ownership: the web area owns the panel; the
 // handlers are not owned and outlive it.
@@ -24,7 +24,7 @@
 #include "app/main/panel/page_commands.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
-#include "platform/webview/page_on_control.h"
+#include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
 
 namespace mainpanel {
@@ -79,14 +79,31 @@ class WebLayoutPanel : public duilib_base::PanelBase,
   const std::wstring& url() const { return url_; }
   const std::wstring& title() const { return title_; }
   uint16_t type() const { return type_; }
-  webview::IWebPage* page() const { return page_.get(); }
+  CCefWebUI* web() const { return web_; }
+  webview::IWebPage* page() const { return web_ ? web_->page() : nullptr; }
 
  private:
   void Reload();
 
-  std::unique_ptr<webview::IWebPage> page_;
-  // Keeps a page engine's page over the panel's page label (goes first).
-  std::unique_ptr<webview::PageOnControl> placement_;
+  // The web view's receivers: commands, titles and pop-ups.
+  struct Receivers : cefrel::IOnjsDialogHandler,
+                     cefrel::IOnTitleChangeHandler,
+                     cefrel::IOnBeforePopup {
+    explicit Receivers(WebLayoutPanel* panel) : panel_(panel) {}
+    void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI*) override {
+      panel_->OnjsCallback(PageCommand{info.name, info.second, info.json});
+    }
+    bool OnTitleChange(const std::wstring* title, CCefWebUI*) override {
+      return panel_->OnTitleChange(*title);
+    }
+    bool OnBeforePopup(const std::wstring& url, CCefWebUI*) override {
+      return panel_->OnBeforePopup(url, panel_->page());
+    }
+    WebLayoutPanel* panel_;
+  };
+
+  CCefWebUI* web_ = nullptr;  // owned by the panel's controls
+  Receivers receivers_{this};
   uint16_t type_ = 0;
   std::wstring url_;
   std::wstring title_;

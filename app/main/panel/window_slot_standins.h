@@ -1,17 +1,15 @@
 // The main panel's window slots whose windows belong to modules not built
-// yet: the price-alert window, the level-2 window, the market-trend web
-// pop-up and the set of common web pop-ups. Each stand-in keeps its owner
-// window and makes no window; asked to show something it names its window
-// as not available, with the notice (the user asked for it), and answers
-// false: it never fakes a shown window. The later modules replace these
-// classes under the same names.
+// yet: the price-alert window, the level-2 window and the market-trend web
+// pop-up (the common web pop-ups' registry stands in at app/browser,
+// common_pop_web_frm_registry.h). Each stand-in keeps its owner window and
+// makes no window; asked to show something it names its window as not
+// available, with the notice (the user asked for it), and answers false:
+// it never fakes a shown window. The later modules replace these classes
+// under the same names.
 //
 // Threads: UI thread only. Ownership: the main panel owns each for its life.
 #ifndef APP_MAIN_PANEL_WINDOW_SLOT_STANDINS_H_
 #define APP_MAIN_PANEL_WINDOW_SLOT_STANDINS_H_
-
-#include <cstdint>
-#include <string>
 
 #include "base/not_available.h"
 #include "platform/winc/winc.h"
@@ -61,17 +59,6 @@ class MarketTrendPopWebFrame : public WindowSlotStandIn {
 
  protected:
   void NameMissingWindow() override { fw::NotAvailableNotice("the market-trend web pop-up"); }
-};
-
-// The common web pop-ups, one per pop-up type.
-class CommonPopWebFrmRegistry : public WindowSlotStandIn {
- public:
-  explicit CommonPopWebFrmRegistry(HWND owner) : WindowSlotStandIn(owner) {}
-  // Names the pop-ups as not available (the page is logged); false.
-  bool OpenPopWeb(const std::wstring& title, const std::wstring& url, uint16_t type);
-
- protected:
-  void NameMissingWindow() override { fw::NotAvailableNotice("the common web pop-ups"); }
 };
 
 }  // namespace mainpanel

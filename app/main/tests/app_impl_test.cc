@@ -24,6 +24,11 @@
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/format.h"
+#include "platform/sysapi/paths.h"
+#include "platform/webview/browser_startup.h"
+#include "platform/webview/relay_window.h"
+#include "platform/webview/web_page.h"
+#include "platform/webview/web_view.h"
 
 namespace app {
 namespace {
@@ -372,6 +377,76 @@ TEST(CrashReportTest, FatalSignalWritesAReportFolder) {
     EXPECT_TRUE(std::filesystem::exists(entry.path() / "client.log"));
   }
   EXPECT_EQ(reports, 1);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// The installation's browser settings: pinned certificates per host (a
+// relative file below the installation) and the developer tools' key.
+TEST(BrowserOptionsTest, PinsAndTheDevToolsKeyComeFromTheInstallation) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("browser_options_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string ini = (dir / "browser.ini").string();
+  std::ofstream(ini) << "[pinned_certificates]\nSvc.Example=certs/svc.pem\n"
+                        "127.0.0.1=/etc/vska/local.pem\nempty=\n[devtools]\nf12=1\n";
+  const BrowserOptions options = ReadBrowserOptions(ini, "/opt/vska/");
+  EXPECT_EQ((std::map<std::string, std::string>{{"svc.example", "/opt/vska/certs/svc.pem"},
+                                                {"127.0.0.1", "/etc/vska/local.pem"}}),
+            options.pinned_certificates);
+  EXPECT_TRUE(options.devtools_by_f12);
+  // No file: nothing pinned, F12 does nothing.
+  const BrowserOptions none = ReadBrowserOptions((dir / "missing.ini").string(), "/opt/vska/");
+  EXPECT_TRUE(none.pinned_certificates.empty());
+  EXPECT_FALSE(none.devtools_by_f12);
+  std::filesystem::remove_all(dir);
+}
+
+// The browser's start: the user's own cache folder, the engine switches,
+// the pinned certificates, the domain pair, the relay window, and no token
+// for a frame off the service domains.
+TEST(InitializeCefTest, TheEngineStartsWithTheUsersCacheSwitchesAndPins) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("initialize_cef_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "local");
+  std::filesystem::create_directories(dir / "install/config");
+  std::ofstream(dir / "install/config/browser.ini") << "[pinned_certificates]\n127.0.0.1=a.pem\n";
+  const char* old_local = std::getenv("VSKA_LOCAL_DATA_DIR");
+  const char* old_install = std::getenv("VSKA_INSTALL_DIR");
+  const std::string keep_local = old_local ? old_local : "";
+  const std::string keep_install = old_install ? old_install : "";
+  setenv("VSKA_LOCAL_DATA_DIR", (dir / "local/").c_str(), 1);
+  setenv("VSKA_INSTALL_DIR", (dir / "install/").c_str(), 1);
+  ASSERT_TRUE(InitializeCef(false));
+  auto* engine = dynamic_cast<webview::FakeEngine*>(webview::GetEngine());
+  ASSERT_NE(nullptr, engine);
+  const webview::Settings& s = engine->settings();
+  const std::string exe = sysapi::ExecutablePath();
+  const std::filesystem::path cache =
+      dir / "local" / (std::filesystem::path(exe).stem().string() + "Browser");
+  EXPECT_EQ(cache.string(), sysapi::WideToUtf8(s.cache_path));
+  EXPECT_EQ(std::filesystem::perms::owner_all,
+            std::filesystem::status(cache).permissions() & std::filesystem::perms::all);
+  EXPECT_EQ(1u, s.switches.count("no-proxy-server"));
+  EXPECT_EQ(1u, s.switches.count("ppapi-flash-version"));
+  EXPECT_EQ((dir / "install/a.pem").string(), s.pinned_certificates.at("127.0.0.1"));
+  EXPECT_EQ(L"zh-CN", s.accept_language_list);
+  EXPECT_EQ(99, s.log_severity);
+  EXPECT_NE(nullptr, ClientTempWindow());
+  EXPECT_EQ(L"#DOMAINNAME#", CefSettingsHolder::GetInstance()->DomainPair().first);
+  EXPECT_FALSE(webview::TokenFrameAllowed("https://elsewhere.test/page"));
+  engine->Shutdown();
+  setenv("VSKA_LOCAL_DATA_DIR", keep_local.c_str(), 1);
+  setenv("VSKA_INSTALL_DIR", keep_install.c_str(), 1);
+  if (!old_local)
+    unsetenv("VSKA_LOCAL_DATA_DIR");
+  if (!old_install)
+    unsetenv("VSKA_INSTALL_DIR");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/controls/bar_chart_ex_ui.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/chart_pie_ui.h"
+#include "app/controls/template_layouts.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/single_stock_panel.h"
@@ -22,7 +23,7 @@
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
-#include "platform/webview/page_on_control.h"
+#include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
 
 namespace {
@@ -372,6 +373,12 @@ bool SingleStockPanel::InitSimpleAnalysis() {
     if (o)
       o->SetGroup(analysis_group_.c_str());
   }
+  // The news, notice and report pages share one web view: the control
+  // holder makes it now and moves it into the page that is opened.
+  if (!analysis_web_) {
+    analysis_web_ = CreateHeldControl();
+    analysis_holder_ = std::make_unique<duilib_base::ControlHolder>(analysis_web_);
+  }
   // The area starts closed (its own visibility, whether or not the page is
   // shown yet).
   sw->SetAttribute(L"normalimage", kSwitchImages[1]);
@@ -419,11 +426,8 @@ void SingleStockPanel::RefreshShownTabs() {
   if (!web_current_name_.empty()) {
     std::wstring url;
     GetWebUrlByName(web_current_name_, &url);
-    if (!url.empty()) {
-      if (analysis_page_)
-        analysis_page_->LoadUrl(miscutil::AppendDateParam(url));
-      OnWebLoading(miscutil::AppendDateParam(url));
-    }
+    if (!url.empty() && analysis_web_)
+      analysis_web_->LoadUrl(miscutil::AppendDateParam(url));
   }
   if (IsSelectedOption(Find(L"details_tab_holder")))
     RequestStockHolderList();
@@ -501,6 +505,52 @@ void SingleStockPanel::OnSimpleAnalysisLayoutVisibleChanged(bool visible) {
     controller_->RequestMFlowByDay();
 }
 
+namespace {
+
+// The web views' load callbacks: the panel's three log lines.
+void WebLoading(const std::wstring& url, WebPageState*, void* panel) {
+  static_cast<SingleStockPanel*>(panel)->OnWebLoading(url);
+}
+void WebLoaded(const std::wstring& url, WebPageState*, void* panel) {
+  static_cast<SingleStockPanel*>(panel)->OnWebLoaded(url);
+}
+void WebLoadFailed(const std::wstring& url, WebPageState*, void* panel) {
+  static_cast<SingleStockPanel*>(panel)->OnWebLoadFailed(url);
+}
+
+}  // namespace
+
+void SingleStockPanel::SetWebLoadCallbacks(CCefWebUI* web) {
+  web->SetLoadStartCallback(&WebLoading, this);
+  web->SetLoadEndCallback(&WebLoaded, this);
+  web->SetLoadErrorCallback(&WebLoadFailed, this);
+}
+
+CCefWebUI* SingleStockPanel::CreateHeldControl() {
+  auto* web = new CCefWebUI();
+  if (!analysis_receiver_) {
+    // The tab's container the view shows in is the command's sender.
+    analysis_receiver_ =
+        std::make_unique<cefrel::JsCallbackFunction>([this](const cefrel::JsonInfo& c, CCefWebUI*) {
+          OnjsCallback(c.name, c.json, web_current_name_);
+        });
+  }
+  if (!web->AddJsCallbackHandler("open.zx-info-list", analysis_receiver_.get()))
+    fw::log::LogError(L"[SingleStockPanel] open.zx-info-list OnjsCallback 注册失败");
+  SetWebLoadCallbacks(web);
+  web->SetAttribute(L"loadfailedpage", L"control_layout/web_load_error_s.xml");
+  web->SetAttribute(L"offnetpage", L"control_layout/web_off_net_s.xml");
+  return web;
+}
+
+webview::IWebPage* SingleStockPanel::analysis_page() const {
+  return analysis_web_ ? analysis_web_->page() : nullptr;
+}
+
+webview::IWebPage* SingleStockPanel::company_page() const {
+  return company_web_ ? company_web_->page() : nullptr;
+}
+
 bool SingleStockPanel::CreateWebPanelByName(DuiLib::CContainerUI* container) {
   if (!container)
     return false;
@@ -513,30 +563,17 @@ bool SingleStockPanel::CreateWebPanelByName(DuiLib::CContainerUI* container) {
     fw::log::LogError(L"[SingleStockPanel] CreateWebPanelByName name[%s].", name.c_str());
     return false;
   }
-  // One page serves the news, notice and report tabs.
-  if (!analysis_page_) {
-    analysis_page_ = webview::MakeWebPage();
-    if (!analysis_page_->AddJsCallbackHandler(L"open.zx-info-list"))
-      fw::log::LogError(L"[SingleStockPanel] open.zx-info-list OnjsCallback 注册失败");
-    // The tab's control the page shows over is the command's sender.
-    analysis_page_->SetCommandCallback(
-        [this](const webview::JsCommand& c) { OnjsCallback(c.name, c.json, web_current_name_); });
+  // One web view serves the news, notice and report tabs: the holder moves
+  // it into the container shown (made here when the pane had none).
+  if (!analysis_web_) {
+    analysis_web_ = CreateHeldControl();
+    analysis_holder_ = std::make_unique<duilib_base::ControlHolder>(analysis_web_);
   }
-  web_current_name_ = name;
-  if (webview::HasPageEngine()) {
-    analysis_placement_.reset();
-    analysis_placement_ = std::make_unique<webview::PageOnControl>(analysis_page_.get(), container);
-  }
-  analysis_page_->LoadUrl(miscutil::AppendDateParam(url));
-  OnWebLoading(miscutil::AppendDateParam(url));
-  // Without a page engine the page loads nowhere and shows nothing.
-  if (!webview::HasPageEngine()) {
-    fw::log::LogInfo(
-        L"[SingleStockPanel] CreateWebPanelByName name[%s]: the embedded browser is "
-        L"not available",
-        name.c_str());
+  if (!analysis_holder_->SwitchTo(container))
     return false;
-  }
+  web_current_name_ = name;
+  analysis_web_->SetFrameHandler(this);
+  analysis_web_->LoadUrl(miscutil::AppendDateParam(url));
   return true;
 }
 
@@ -883,14 +920,13 @@ void SingleStockPanel::OnNewsDateChanged(DuiLib::TNotifyUI& msg) {
     return;
   std::wstring url;
   GetWebUrlByName(web_current_name_, &url);
-  if (!url.empty())
-    OnWebLoading(miscutil::AppendDateParam(url));
+  // The news page with the new date range.
+  if (!url.empty() && analysis_web_)
+    analysis_web_->LoadUrl(miscutil::AppendDateParam(url));
 }
 
 void SingleStockPanel::OnWebLoading(const std::wstring& url) {
   fw::log::LogInfo(L"[SingleStockPanel] loading url[%s].", MaskedUrl(url).c_str());
-  // No embedded browser in this build: the load fails at once.
-  OnWebLoadFailed(url);
 }
 
 void SingleStockPanel::OnWebLoaded(const std::wstring& url) {

@@ -23,7 +23,7 @@
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
-#include "platform/webview/page_on_control.h"
+#include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
 
 namespace {
@@ -334,21 +334,25 @@ bool SingleStockPanel::OnjsCallback(const std::string& name,
 }
 
 void SingleStockPanel::LoadCompanyPage() {
-  if (!company_page_) {
-    company_page_ = webview::MakeWebPage();
-    for (const wchar_t* command : {L"open.web", L"userbase.info"}) {
-      if (!company_page_->AddJsCallbackHandler(command))
-        fw::log::LogError(L"[SingleStockPanel] stockInfoWeb %s OnjsCallback 注册失败", command);
+  if (!company_web_) {
+    if (DuiLib::CControlUI* view = Find(L"stockInfoWeb"))
+      company_web_ = static_cast<CCefWebUI*>(view->GetInterface(L"CCefWebUI"));
+    if (!company_web_)
+      return;
+    company_receiver_ =
+        std::make_unique<cefrel::JsCallbackFunction>([this](const cefrel::JsonInfo& c, CCefWebUI*) {
+          OnjsCallback(c.name, c.json, L"stockInfoWeb");
+        });
+    for (const char* command : {"open.web", "userbase.info"}) {
+      if (!company_web_->AddJsCallbackHandler(command, company_receiver_.get()))
+        fw::log::LogError(L"[SingleStockPanel] stockInfoWeb %S OnjsCallback 注册失败", command);
     }
-    company_page_->SetCommandCallback(
-        [this](const webview::JsCommand& c) { OnjsCallback(c.name, c.json, L"stockInfoWeb"); });
-    if (webview::HasPageEngine())
-      company_placement_ =
-          std::make_unique<webview::PageOnControl>(company_page_.get(), Find(L"stockInfoWeb"));
+    company_web_->SetFrameHandler(this);
+    SetWebLoadCallbacks(company_web_);
   }
   std::wstring url;
   BuildF10Url(&url);
-  company_page_->LoadUrl(url);
+  company_web_->LoadUrl(url);
 }
 
 // ---- Owner blocks ----

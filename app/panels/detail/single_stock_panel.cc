@@ -20,7 +20,7 @@
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
-#include "platform/webview/page_on_control.h"
+#include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
 
 namespace {
@@ -162,6 +162,17 @@ SingleStockPanel::~SingleStockPanel() {
   OnNotify -= DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
   disconnect_all();
   controller_->SetHandler(nullptr);
+  // The web views outlive the panel's members: they forget the panel.
+  for (CCefWebUI* web : {analysis_web_, company_web_}) {
+    if (!web)
+      continue;
+    web->RemoveJsCallbackHandler(analysis_receiver_.get());
+    web->RemoveJsCallbackHandler(company_receiver_.get());
+    web->SetFrameHandler(nullptr);
+    web->SetLoadStartCallback(nullptr, nullptr);
+    web->SetLoadEndCallback(nullptr, nullptr);
+    web->SetLoadErrorCallback(nullptr, nullptr);
+  }
 }
 
 LPVOID SingleStockPanel::GetInterface(LPCTSTR name) {

@@ -41,8 +41,14 @@ class CKLineChartPanelUI;
 }
 namespace webview {
 class IWebPage;
-class PageOnControl;
 }  // namespace webview
+namespace duilib_base {
+class ControlHolder;
+}  // namespace duilib_base
+class CCefWebUI;
+namespace cefrel {
+class JsCallbackFunction;
+}  // namespace cefrel
 class GridModelDZJY;
 class GridModelGGBK;
 class CLineChartValSExUI;
@@ -397,6 +403,13 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // "data_time_ex_notify_set_time" of the news page's date range: the shown
   // analysis page is loaded again.
   void OnNewsDateChanged(DuiLib::TNotifyUI& msg);
+  // The analysis pages' web view (the control holder's one control, moved
+  // into the container of the page shown): a CCefWebUI that sends
+  // "open.zx-info-list" to the panel, logs its loads and has the small
+  // failed and off-line layers.
+  CCefWebUI* CreateHeldControl();
+  // The three load callbacks of the panel's web views.
+  void SetWebLoadCallbacks(CCefWebUI* web);
   // Load reports of the web pages (logged; a TOKEN value masked).
   void OnWebLoading(const std::wstring& url);
   void OnWebLoaded(const std::wstring& url);
@@ -471,8 +484,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnjsCallback(const std::string& name, const std::string& json, const std::wstring& sender);
   // The shared page of the analysis area's web tabs and the company page
   // (null until first shown).
-  webview::IWebPage* analysis_page() const { return analysis_page_.get(); }
-  webview::IWebPage* company_page() const { return company_page_.get(); }
+  webview::IWebPage* analysis_page() const;
+  webview::IWebPage* company_page() const;
+  CCefWebUI* analysis_web() const { return analysis_web_; }
+  CCefWebUI* company_web() const { return company_web_; }
   void LoadCompanyPage();
 
   // Valuation tab of the analysis area: the valuation channel or the P/E
@@ -646,11 +661,15 @@ class SingleStockPanel : public SingleDetailPanelBase,
   GridModelDZJY* block_trade_model_ = nullptr;  // owned by the grid once set
   int64_t block_trade_request_id_ = 0;
   std::wstring copy_text_;
-  std::unique_ptr<webview::IWebPage> analysis_page_;
-  std::unique_ptr<webview::IWebPage> company_page_;
-  // With a page engine: each page over its control (after its page, so it goes first).
-  std::unique_ptr<webview::PageOnControl> analysis_placement_;
-  std::unique_ptr<webview::PageOnControl> company_placement_;
+  // The analysis pages' web view and its holder; the company page's web
+  // view "stockInfoWeb" (both owned by the controls).
+  CCefWebUI* analysis_web_ = nullptr;
+  std::unique_ptr<duilib_base::ControlHolder> analysis_holder_;
+  CCefWebUI* company_web_ = nullptr;
+  // The web views' command receivers: the analysis view's commands come
+  // from the container shown, the company page's from "stockInfoWeb".
+  std::unique_ptr<cefrel::JsCallbackFunction> analysis_receiver_;
+  std::unique_ptr<cefrel::JsCallbackFunction> company_receiver_;
   single_detail::ChipDistView chip_view_;
   std::wstring logged_header_;
   mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;

@@ -4,8 +4,10 @@
 #include <webkit2/webkit2.h>
 
 #include <strings.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -14,12 +16,12 @@
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/constants.h"
 #include "platform/winc/gtk/gtk_backend.h"
+#include "platform/winc/gtk/input_map.h"
 #include "platform/winc/winc.h"
 
 namespace webview::webkit {
 namespace {
 
-constexpr char kChannel[] = "vkbridge";
 // The log severity that turns the engine's log off.
 constexpr int kLogDisabled = 99;
 
@@ -80,6 +82,48 @@ std::string FailedLoadHtml(uint32_t background_argb, std::string_view uri) {
 
 namespace {
 
+// The messages between the page and the browser helper in its processes.
+constexpr char kTokenRequest[] = "getTokenRequest";
+constexpr char kTokenResponse[] = "getTokenResponse";
+constexpr char kCommandMessage[] = "vkCommand";
+constexpr char kEditableMessage[] = "vkEditable";
+
+// The load error code of an engine error, as the embedded browser numbers
+// them.
+int ErrorCode(const GError* error) {
+  if (!error)
+    return kErrFailed;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR,
+                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+      g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
+    return kErrAborted;
+  if (error->domain == G_RESOLVER_ERROR)
+    return kErrNameNotResolved;
+  if (error->domain == G_TLS_ERROR)
+    return kErrCertInvalid;
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        return kErrConnectionRefused;
+      case G_IO_ERROR_TIMED_OUT:
+        return kErrTimedOut;
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+        return kErrInternetDisconnected;
+      default:
+        break;
+    }
+  }
+  // The engine words some failures only in their message.
+  const std::string message = error->message ? error->message : "";
+  if (message.find("resolve") != std::string::npos)
+    return kErrNameNotResolved;
+  if (message.find("refused") != std::string::npos)
+    return kErrConnectionRefused;
+  return kErrFailed;
+}
+
 class WebKitPage : public IWebPage {
  public:
   explicit WebKitPage(WebKitEngine* engine);
@@ -88,21 +132,15 @@ class WebKitPage : public IWebPage {
   void LoadUrl(const std::wstring& url) override;
   void Reload() override;
   void ExecuteJavaScript(const std::wstring& script) override;
-  bool AddJsCallbackHandler(const std::wstring& command) override;
-  void RemoveJsCallbackHandler() override { commands_.clear(); }
-  void SetLoadedCallback(std::function<void(const std::wstring&)> fn) override {
-    loaded_ = std::move(fn);
-  }
-  void SetCommandCallback(std::function<void(const JsCommand&)> fn) override {
-    receiver_ = std::move(fn);
-  }
   void Place(HWND host, const RECT& rect, bool visible) override;
-  void SetTitleCallback(std::function<void(const std::wstring&)> fn) override {
-    title_ = std::move(fn);
+  // While the failure page shows, the engine's error page address, as the
+  // embedded browser reports it.
+  std::string MainFrameUrl() const override {
+    return showing_failure_ ? std::string(kEngineErrorPageUrl) : CurrentUri();
   }
-  void SetPopupCallback(std::function<void(const std::wstring&)> fn) override {
-    popup_ = std::move(fn);
-  }
+  void Focus() override;
+  void ShowDevTools() override;
+  void Close() override;
 
  private:
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
@@ -111,45 +149,54 @@ class WebKitPage : public IWebPage {
                                gchar* uri,
                                GError* error,
                                gpointer self);
+  static gboolean OnTlsFailed(WebKitWebView*,
+                              gchar* uri,
+                              GTlsCertificate*,
+                              GTlsCertificateFlags,
+                              gpointer self);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
-  static void OnScriptMessage(WebKitUserContentManager*, gpointer value, gpointer self);
+  static gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   static void OnLayerDestroyed(GtkWidget* layer, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void OnTitle(GObject*, GParamSpec*, gpointer self);
+  static void OnUri(GObject*, GParamSpec*, gpointer self);
   static gboolean OnButtonPress(GtkWidget* view, GdkEventButton* event, gpointer self);
+  static gboolean OnKey(GtkWidget* view, GdkEventKey* event, gpointer self);
   static void OnFocusChanged(GObject* view, GParamSpec*, gpointer self);
-  // Runs |fn| from the main loop, unless the page is gone by then.
+  static void OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  // Runs |fn| from the main loop, unless the page is gone by then: no host
+  // code runs inside the engine's signals.
   void Post(std::function<void(WebKitPage*)> fn);
+  // The page shown in place of one that failed.
+  void ShowFailure(const std::string& uri, int code, const std::string& text);
 
-  // A command text from the page: split, checked and handed on later from
-  // the main loop (as are titles and pop-ups), so no receiver runs inside
-  // the engine's signal.
-  bool OnCommandText(const char* text);
   std::string CurrentUri() const;
   void Unparent();
 
-  WebKitEngine* engine_;  // not owned
-  WebKitUserContentManager* content_ = nullptr;
+  WebKitEngine* engine_;        // not owned
   GtkWidget* view_ = nullptr;   // owned reference
   GtkWidget* layer_ = nullptr;  // the window layer it lies in, not owned
   std::string url_;
-  std::set<std::string> commands_;
-  std::function<void(const std::wstring&)> loaded_;
-  std::function<void(const JsCommand&)> receiver_;
-  std::function<void(const std::wstring&)> title_;
-  std::function<void(const std::wstring&)> popup_;
   RECT placed_{};
   bool shown_ = false;
+  bool closed_ = false;
+  // A load failed and its failure page loads (the engine finishes the
+  // failed load and then the failure page): loads that finish meanwhile are
+  // the failure page's, until the program or the page loads anew.
+  bool in_failure_ = false;
+  std::string failed_uri_;
+  // The failure page (or nothing, the web process gone) shows.
+  bool showing_failure_ = false;
+  // The focus is in an editable field of the page (the helper tells).
+  bool editable_ = false;
   std::shared_ptr<WebKitPage*> alive_ = std::make_shared<WebKitPage*>(this);
 };
 
 WebKitPage::WebKitPage(WebKitEngine* engine) : engine_(engine) {
-  content_ = webkit_user_content_manager_new();
-  g_signal_connect(content_, (std::string("script-message-received::") + kChannel).c_str(),
-                   G_CALLBACK(OnScriptMessage), this);
-  webkit_user_content_manager_register_script_message_handler(content_, kChannel);
-  view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(),
-                                  "user-content-manager", content_, nullptr));
+  // Related to the engine's seed view: the pages share their page process
+  // (ten views take a third of the memory of ten processes).
+  view_ =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", engine->seed_view(), nullptr));
   g_object_ref_sink(view_);
   WebKitWebView* view = WEBKIT_WEB_VIEW(view_);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -165,28 +212,32 @@ WebKitPage::WebKitPage(WebKitEngine* engine) : engine_(engine) {
   webkit_web_view_set_background_color(view, &background);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(OnTlsFailed), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(OnUserMessage), this);
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitle), this);
+  g_signal_connect(view_, "notify::uri", G_CALLBACK(OnUri), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessGone), this);
   // The page leaves the keyboard with its window: it cannot take the focus
   // while it is placed, shown or loaded, nor when its scripts ask for it
   // (autofocus, window.focus()), or the window's keys (the keyboard wizard's
   // characters among them) would end in the page. A click into the page
-  // gives it the focus until the focus goes elsewhere in the window.
+  // gives it the focus until the focus goes elsewhere in the window; a
+  // client may let a navigation take it (Focus).
   gtk_widget_set_can_focus(view_, FALSE);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(view_, "key-press-event", G_CALLBACK(OnKey), this);
+  g_signal_connect(view_, "key-release-event", G_CALLBACK(OnKey), this);
   g_signal_connect(view_, "notify::is-focus", G_CALLBACK(OnFocusChanged), this);
 }
 
 WebKitPage::~WebKitPage() {
   alive_.reset();
   g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(content_, this);
   Unparent();
-  webkit_user_content_manager_unregister_script_message_handler(content_, kChannel);
   gtk_widget_destroy(view_);
   g_object_unref(view_);
-  g_object_unref(content_);
 }
 
 void WebKitPage::Unparent() {
@@ -206,18 +257,27 @@ std::string WebKitPage::CurrentUri() const {
 
 void WebKitPage::LoadUrl(const std::wstring& url) {
   const std::string address = Utf8(url);
-  if (address.empty())
+  if (address.empty() || closed_)
     return;
   // The address shown already (in any letter case) is not loaded again.
-  if (strcasecmp(address.c_str(), CurrentUri().c_str()) == 0)
+  if (strcasecmp(address.c_str(), MainFrameUrl().c_str()) == 0)
     return;
   url_ = address;
+  showing_failure_ = false;
+  in_failure_ = false;
   AllowPageOrigin(address);
+  engine_->Log("load: " + UrlForLog(address));
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address.c_str());
 }
 
 void WebKitPage::Reload() {
-  if (CurrentUri().empty()) {
+  if (closed_)
+    return;
+  // After a failure the view shows the failure page: the address asked for
+  // loads again.
+  in_failure_ = false;
+  if (CurrentUri().empty() || showing_failure_) {
+    showing_failure_ = false;
     if (!url_.empty())
       webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url_.c_str());
     return;
@@ -226,7 +286,7 @@ void WebKitPage::Reload() {
 }
 
 void WebKitPage::ExecuteJavaScript(const std::wstring& script) {
-  if (CurrentUri().empty())
+  if (CurrentUri().empty() || closed_)
     return;
   const std::string text = Utf8(script);
   webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view_), text.c_str(),
@@ -234,14 +294,33 @@ void WebKitPage::ExecuteJavaScript(const std::wstring& script) {
                                       nullptr, nullptr);
 }
 
-bool WebKitPage::AddJsCallbackHandler(const std::wstring& command) {
-  if (command.empty())
-    return false;
-  commands_.insert(Utf8(command));
-  return true;
+void WebKitPage::Focus() {
+  if (closed_)
+    return;
+  gtk_widget_set_can_focus(view_, TRUE);
+  gtk_widget_grab_focus(view_);
+}
+
+void WebKitPage::ShowDevTools() {
+  if (closed_)
+    return;
+  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view_)),
+                                              TRUE);
+  webkit_web_inspector_show(webkit_web_view_get_inspector(WEBKIT_WEB_VIEW(view_)));
+}
+
+void WebKitPage::Close() {
+  if (closed_)
+    return;
+  closed_ = true;
+  webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_));
+  Unparent();
+  ReportBeforeClose();
 }
 
 void WebKitPage::Place(HWND host, const RECT& rect, bool visible) {
+  if (closed_)
+    return;
   HWND root = host ? ::GetAncestor(host, GA_ROOT) : nullptr;
   if (!root)
     root = host;
@@ -270,9 +349,10 @@ void WebKitPage::Place(HWND host, const RECT& rect, bool visible) {
     gtk_widget_set_size_request(view_, std::max(1L, static_cast<long>(wanted.right - wanted.left)),
                                 std::max(1L, static_cast<long>(wanted.bottom - wanted.top)));
   placed_ = wanted;
-  if (visible != shown_) {
-    shown_ = visible;
-    if (visible)
+  const bool show = visible && rect.right > rect.left && rect.bottom > rect.top;
+  if (show != shown_) {
+    shown_ = show;
+    if (show)
       gtk_widget_show(view_);
     else
       gtk_widget_hide(view_);
@@ -284,6 +364,46 @@ gboolean WebKitPage::OnButtonPress(GtkWidget* view, GdkEventButton*, gpointer) {
   // the page ready to take the focus.
   gtk_widget_set_can_focus(view, TRUE);
   gtk_widget_grab_focus(view);
+  return FALSE;
+}
+
+gboolean WebKitPage::OnKey(GtkWidget*, GdkEventKey* e, gpointer self) {
+  // The key rule: a press reaches the page and its character the host (a
+  // GTK press carries both); a release outside editable fields is kept
+  // from the page and goes to the host.
+  auto* page = static_cast<WebKitPage*>(self);
+  winc::gtk::VirtualKey vk = winc::gtk::VkFromKeyval(e->keyval);
+  int modifiers = 0;
+  if (e->state & GDK_SHIFT_MASK)
+    modifiers |= kEventFlagShift;
+  if (e->state & GDK_CONTROL_MASK)
+    modifiers |= kEventFlagControl;
+  if (e->state & GDK_MOD1_MASK)
+    modifiers |= kEventFlagAlt;
+  if (e->state & GDK_LOCK_MASK)
+    modifiers |= kEventFlagCapsLock;
+  WebKeyEvent event;
+  event.key_code = vk.vk;
+  event.modifiers = modifiers;
+  event.focus_on_editable_field = page->editable_;
+  const bool alt = (modifiers & kEventFlagAlt) != 0;
+  if (e->type == GDK_KEY_RELEASE) {
+    event.type = KeyEventType::kKeyUp;
+    event.native_message = alt ? WM_SYSKEYUP : WM_KEYUP;
+    return vk.vk != 0 && page->ReportPreKey(event) ? TRUE : FALSE;
+  }
+  event.type = KeyEventType::kRawKeyDown;
+  event.native_message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  if (vk.vk != 0 && page->ReportPreKey(event))
+    return TRUE;
+  const guint32 c = gdk_keyval_to_unicode(e->keyval);
+  if (c >= 0x20 && c != 0x7F && !(modifiers & (kEventFlagControl | kEventFlagAlt))) {
+    WebKeyEvent character = event;
+    character.type = KeyEventType::kChar;
+    character.key_code = static_cast<int>(c);
+    character.native_message = WM_CHAR;
+    page->ReportPreKey(character);
+  }
   return FALSE;
 }
 
@@ -300,34 +420,37 @@ void WebKitPage::OnLayerDestroyed(GtkWidget*, gpointer self) {
   static_cast<WebKitPage*>(self)->Unparent();
 }
 
-GtkWidget* WebKitPage::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
-  // Pages open no windows of their own: the address goes to the pop-up
-  // receiver, which decides where it opens.
+GtkWidget* WebKitPage::OnCreate(WebKitWebView* view,
+                                WebKitNavigationAction* action,
+                                gpointer self) {
   auto* page = static_cast<WebKitPage*>(self);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const std::string uri =
       request && webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
   page->engine_->Log("pop-up asked for: " + UrlForLog(uri));
-  if (!uri.empty()) {
-    page->Post([url = sysapi::Utf8ToWide(uri)](WebKitPage* p) {
-      if (p->popup_) {
-        auto popup = p->popup_;
-        popup(url);
-      }
-    });
-  }
-  return nullptr;
+  if (uri.empty() || page->ReportPopup(uri))
+    return nullptr;
+  // Allowed: the engine's own window, with the page's context.
+  GtkWidget* popup = webkit_web_view_new_with_related_view(view);
+  g_signal_connect(popup, "ready-to-show", G_CALLBACK(+[](WebKitWebView* v, gpointer) {
+                     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+                     gtk_window_set_default_size(GTK_WINDOW(window), 960, 680);
+                     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(v));
+                     gtk_widget_show_all(window);
+                   }),
+                   nullptr);
+  return popup;
 }
 
 void WebKitPage::OnTitle(GObject*, GParamSpec*, gpointer self) {
   auto* page = static_cast<WebKitPage*>(self);
   const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(page->view_));
-  page->Post([text = sysapi::Utf8ToWide(title ? title : "")](WebKitPage* p) {
-    if (p->title_) {
-      auto title = p->title_;
-      title(text);
-    }
-  });
+  page->Post([text = std::string(title ? title : "")](WebKitPage* p) { p->ReportTitle(text); });
+}
+
+void WebKitPage::OnUri(GObject*, GParamSpec*, gpointer self) {
+  auto* page = static_cast<WebKitPage*>(self);
+  page->Post([uri = page->CurrentUri()](WebKitPage* p) { p->ReportAddress(uri); });
 }
 
 void WebKitPage::Post(std::function<void(WebKitPage*)> fn) {
@@ -340,23 +463,62 @@ void WebKitPage::Post(std::function<void(WebKitPage*)> fn) {
       G_PRIORITY_DEFAULT,
       +[](gpointer data) -> gboolean {
         auto* p = static_cast<Posted*>(data);
-        if (std::shared_ptr<WebKitPage*> page = p->page.lock())
-          p->fn(*page);
+        if (std::shared_ptr<WebKitPage*> page = p->page.lock()) {
+          if (!(*page)->closed_)
+            p->fn(*page);
+        }
         return G_SOURCE_REMOVE;
       },
       posted, +[](gpointer data) { delete static_cast<Posted*>(data); });
 }
 
-void WebKitPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+void WebKitPage::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* page = static_cast<WebKitPage*>(self);
+  const std::string uri = page->CurrentUri();
+  if (event == WEBKIT_LOAD_STARTED) {
+    if (page->in_failure_ && uri != page->failed_uri_)
+      page->in_failure_ = false;  // the page went elsewhere by itself
+    page->Post([uri](WebKitPage* p) { p->ReportLoadStart(uri); });
+    return;
+  }
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    // A navigation would take the focus; the client decides.
+    page->Post([](WebKitPage* p) {
+      if (!p->ReportSetFocus(FocusSource::kNavigation))
+        p->Focus();
+    });
+    return;
+  }
   if (event != WEBKIT_LOAD_FINISHED)
     return;
-  const std::string uri = page->CurrentUri();
-  page->engine_->Log("load finished: " + UrlForLog(uri));
-  if (page->loaded_) {
-    auto loaded = page->loaded_;
-    loaded(sysapi::Utf8ToWide(uri));
+  if (page->in_failure_) {
+    // The failure page is the engine's error page.
+    page->Post([](WebKitPage* p) {
+      p->showing_failure_ = true;
+      p->ReportLoadEnd(kEngineErrorPageUrl, 0);
+    });
+    return;
   }
+  int status = 0;
+  if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
+    if (WebKitURIResponse* response = webkit_web_resource_get_response(resource))
+      status = static_cast<int>(webkit_uri_response_get_status_code(response));
+  }
+  page->engine_->Log("load finished: " + UrlForLog(uri) + " (" + std::to_string(status) + ")");
+  page->Post([uri, status](WebKitPage* p) { p->ReportLoadEnd(uri, status); });
+}
+
+void WebKitPage::ShowFailure(const std::string& uri, int code, const std::string& text) {
+  engine_->Log("load failed: " + UrlForLog(uri) + " (" + std::to_string(code) + ", " + text + ")");
+  if (code == kErrAborted) {
+    Post([code, text, uri](WebKitPage* p) { p->ReportLoadError(code, text, uri); });
+    return;
+  }
+  in_failure_ = true;
+  failed_uri_ = uri;
+  const std::string html = FailedLoadHtml(engine_->background_color(), uri);
+  webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(view_), html.c_str(), uri.c_str(), nullptr);
+  Post([code, text, uri](WebKitPage* p) { p->ReportLoadError(code, text, uri); });
 }
 
 gboolean WebKitPage::OnLoadFailed(WebKitWebView*,
@@ -365,60 +527,95 @@ gboolean WebKitPage::OnLoadFailed(WebKitWebView*,
                                   GError* error,
                                   gpointer self) {
   auto* page = static_cast<WebKitPage*>(self);
-  page->engine_->Log("load failed: " + UrlForLog(uri ? uri : "") + " (" +
-                     (error ? error->message : "") + ")");
-  // A load the program or the user stopped, or one handed to a download,
-  // is no failure to show.
-  if (error && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                g_error_matches(error, WEBKIT_POLICY_ERROR,
-                                WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
-                g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)))
-    return FALSE;
-  const std::string html = FailedLoadHtml(page->engine_->background_color(), uri ? uri : "");
-  webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(page->view_), html.c_str(), uri, nullptr);
+  const int code = ErrorCode(error);
+  page->ShowFailure(uri ? uri : "", code, error && error->message ? error->message : "");
+  // An aborted load is left to the engine; a failure shows the program's
+  // failure page.
+  return code == kErrAborted ? FALSE : TRUE;
+}
+
+gboolean WebKitPage::OnTlsFailed(WebKitWebView*,
+                                 gchar* uri,
+                                 GTlsCertificate*,
+                                 GTlsCertificateFlags flags,
+                                 gpointer self) {
+  // Neither the system nor a pinned certificate vouches for the server.
+  auto* page = static_cast<WebKitPage*>(self);
+  page->ShowFailure(uri ? uri : "", kErrCertInvalid,
+                    "certificate not trusted (flags " + std::to_string(flags) + ")");
   return TRUE;
+}
+
+void WebKitPage::OnProcessGone(WebKitWebView*,
+                               WebKitWebProcessTerminationReason reason,
+                               gpointer self) {
+  auto* page = static_cast<WebKitPage*>(self);
+  const std::string uri = page->CurrentUri();
+  page->engine_->Log("the web process ended (" + std::to_string(static_cast<int>(reason)) +
+                     "): " + UrlForLog(uri));
+  page->editable_ = false;
+  // The page is gone with its process: the next reload loads it anew.
+  page->Post([uri](WebKitPage* p) {
+    p->ReportLoadError(kErrFailed, "the web process ended", uri);
+    p->showing_failure_ = true;
+  });
 }
 
 gboolean WebKitPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
   if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT)
     return FALSE;
   const char* text = webkit_script_dialog_prompt_get_default_text(dialog);
-  // A command prompt is answered by the program: the engine shows nothing.
-  return static_cast<WebKitPage*>(self)->OnCommandText(text) ? TRUE : FALSE;
-}
-
-void WebKitPage::OnScriptMessage(WebKitUserContentManager*, gpointer value, gpointer self) {
-  auto* result = static_cast<WebKitJavascriptResult*>(value);
-  JSCValue* js = result ? webkit_javascript_result_get_js_value(result) : nullptr;
-  if (!js || !jsc_value_is_string(js))
-    return;
-  char* text = jsc_value_to_string(js);
-  static_cast<WebKitPage*>(self)->OnCommandText(text);
-  g_free(text);
-}
-
-bool WebKitPage::OnCommandText(const char* text) {
   JsCommand command;
   if (!text || !SplitCommandUrl(text, &command))
-    return false;
-  const std::string uri = CurrentUri();
-  if (!PageOriginAllowed(uri)) {
-    engine_->Log("page command [" + command.name + "] refused: the page " + UrlForLog(uri) +
-                 " is not one the program loaded");
-    return true;
+    return FALSE;
+  // Commands come through the browser helper, which names the frame; a
+  // command prompt that went round it names none and is refused.
+  auto* page = static_cast<WebKitPage*>(self);
+  page->engine_->Log("page command [" + command.name + "] refused: it came without its frame");
+  webview::Log(LogLevel::kWarning, "[WebKitPage] page command [" + command.name +
+                                       "] refused: it came without its frame");
+  return TRUE;
+}
+
+gboolean WebKitPage::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  auto* page = static_cast<WebKitPage*>(self);
+  const char* name = webkit_user_message_get_name(message);
+  GVariant* params = webkit_user_message_get_parameters(message);
+  if (!name)
+    return FALSE;
+  if (strcmp(name, kTokenRequest) == 0) {
+    gint32 id = 0;
+    const char* frame = "";
+    if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(is)")))
+      g_variant_get(params, "(i&s)", &id, &frame);
+    const std::string token = page->ReportTokenRequest(frame ? frame : "");
+    page->engine_->Log("getToken " + std::to_string(id) + " from " + UrlForLog(frame ? frame : "") +
+                       (token.empty() ? ": nothing" : ": answered"));
+    webkit_user_message_send_reply(
+        message, webkit_user_message_new(kTokenResponse, g_variant_new("(is)", id, token.c_str())));
+    return TRUE;
   }
-  if (!commands_.count(command.name)) {
-    engine_->Log("page command [" + command.name + "] has no receiver");
-    return true;
+  if (strcmp(name, kCommandMessage) == 0) {
+    const char* text = "";
+    const char* frame = "";
+    if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(ss)")))
+      g_variant_get(params, "(&s&s)", &text, &frame);
+    JsCommand command;
+    if (SplitCommandUrl(text, &command))
+      page->engine_->Log("page command [" + command.name + "] from " + UrlOrigin(frame));
+    page->Post([text = std::string(text), frame = std::string(frame)](WebKitPage* p) {
+      p->ReportJsDialog(text, frame);
+    });
+    return TRUE;
   }
-  engine_->Log("page command [" + command.name + "] from " + UrlOrigin(uri));
-  Post([command = std::move(command)](WebKitPage* p) {
-    if (p->receiver_) {
-      auto receiver = p->receiver_;
-      receiver(command);
-    }
-  });
-  return true;
+  if (strcmp(name, kEditableMessage) == 0) {
+    gboolean editable = FALSE;
+    if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(b)")))
+      g_variant_get(params, "(b)", &editable);
+    page->editable_ = editable != FALSE;
+    return TRUE;
+  }
+  return FALSE;
 }
 
 }  // namespace
@@ -488,15 +685,75 @@ bool WebKitEngine::Initialize(const Settings& settings) {
     names.push_back(nullptr);
     webkit_web_context_set_preferred_languages(context_, names.data());
   }
-  Log("engine started, cache in " + cache);
+  // TLS: the system's trust and, per host, the pinned certificates of the
+  // settings; any other certificate error fails the load.
+  webkit_website_data_manager_set_tls_errors_policy(data_, WEBKIT_TLS_ERRORS_POLICY_FAIL);
+  for (const auto& [host, file] : settings.pinned_certificates) {
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_file(file.c_str(), &error);
+    if (!certificate) {
+      Log("pinned certificate of " + host + " not read: " + (error ? error->message : ""));
+      webview::Log(LogLevel::kError,
+                   "[WebKitEngine] the pinned certificate of " + host + " cannot be read: " + file);
+      g_clear_error(&error);
+      continue;
+    }
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    webkit_web_context_allow_tls_certificate_for_host(context_, certificate, host.c_str());
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_object_unref(certificate);
+    Log("certificate pinned for " + host);
+  }
+  // "no-proxy-server": the pages connect directly.
+  if (settings.switches.count("no-proxy-server"))
+    webkit_website_data_manager_set_network_proxy_settings(
+        data_, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY, nullptr);
+  // The browser helper: every page process loads it from its folder.
+  helper_folder_ = HelperFolder(settings.browser_subprocess_path);
+  g_signal_connect(context_, "initialize-web-extensions",
+                   G_CALLBACK(+[](WebKitWebContext* context, gpointer self) {
+                     auto* engine = static_cast<WebKitEngine*>(self);
+                     webkit_web_context_set_web_extensions_directory(
+                         context, engine->helper_folder().c_str());
+                   }),
+                   this);
+  // A load error with no network is the off-line page.
+  SetConnectivityProbe(
+      [] { return g_network_monitor_get_network_available(g_network_monitor_get_default()); });
+  // The view every page is related to; never shown or loaded.
+  seed_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, nullptr));
+  g_object_ref_sink(seed_);
+  Log("engine started, cache in " + cache + ", helper in " + helper_folder_);
   SetWebPageMaker([this] { return MakePage(); });
   return true;
+}
+
+std::string WebKitEngine::HelperFolder(const std::wstring& subprocess_path) {
+  namespace fs = std::filesystem;
+  const std::string path = Utf8(subprocess_path);
+  std::error_code ec;
+  if (!path.empty() && fs::path(path).is_absolute()) {
+    if (fs::is_directory(path, ec))
+      return path;
+    return fs::path(path).parent_path().string();
+  }
+  char exe[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  const fs::path dir = n > 0 ? fs::path(std::string(exe, static_cast<size_t>(n))).parent_path()
+                             : fs::current_path(ec);
+  return (dir / "webext").string();
 }
 
 void WebKitEngine::Shutdown() {
   if (!context_)
     return;
   SetWebPageMaker(nullptr);
+  SetConnectivityProbe(nullptr);
+  if (seed_) {
+    gtk_widget_destroy(GTK_WIDGET(seed_));
+    g_object_unref(seed_);
+    seed_ = nullptr;
+  }
   Log("engine stopped");
   g_clear_object(&context_);
   g_clear_object(&data_);

@@ -6,11 +6,19 @@
 //
 // A WebKitPage is a WebKitWebView. Place() puts it over the host window's
 // rectangle, as a child of the window's GTK window (see
-// winc::gtk::ChildWidgetLayer). Page commands arrive as the command text of
-// page_bridge.h, either as a message of the script-message channel
-// "vkbridge" (window.webkit.messageHandlers.vkbridge.postMessage(text)) or
-// as the default text of a prompt; a command reaches the receiver only when
-// its name was registered and the page's origin is allowed.
+// winc::gtk::ChildWidgetLayer). The browser helper (browser_helper/, the
+// engine's web-process extension, loaded from "webext" beside the program)
+// gives every frame window.external and window.getToken, and sends the
+// frame's page commands (a prompt whose default text is a command text of
+// page_bridge.h, or window.webkit.messageHandlers.vkbridge.postMessage) with
+// the frame's address, so each is judged by the frame that sent it. The
+// page's events go to its client (web_page.h): load start, end with the
+// main resource's HTTP status, errors with the embedded browser's codes
+// (an untrusted certificate is -200), addresses, titles, pop-ups, keys
+// before the page sees them, focus requests and token requests.
+//
+// TLS: the system's trust plus the certificates the settings pin per host;
+// a failed load shows the program's failure page in the view.
 //
 // Threads: UI thread only; GTK must be initialised (the window layer's GTK
 // backend does it). Unit tests keep the FakeEngine: WebKit starts helper
@@ -27,6 +35,7 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebsiteDataManager WebKitWebsiteDataManager;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace webview::webkit {
 
@@ -49,11 +58,22 @@ class WebKitEngine : public Engine {
 
   WebKitWebContext* context() const { return context_; }
   uint32_t background_color() const { return settings_.background_color; }
+  // The folder the page processes load the browser helper from.
+  const std::string& helper_folder() const { return helper_folder_; }
+  // The hidden view the pages are related to, so that they share one page
+  // process.
+  WebKitWebView* seed_view() const { return reinterpret_cast<WebKitWebView*>(seed_); }
+  // The helper's folder for the settings' sub-process path: an absolute
+  // folder, the folder of an absolute file, else "webext" beside the
+  // program.
+  static std::string HelperFolder(const std::wstring& subprocess_path);
 
  private:
   Settings settings_;
   WebKitWebsiteDataManager* data_ = nullptr;  // owned reference
   WebKitWebContext* context_ = nullptr;       // owned reference
+  std::string helper_folder_;
+  void* seed_ = nullptr;
   std::ofstream log_;
 };
 

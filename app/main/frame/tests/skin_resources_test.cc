@@ -128,10 +128,14 @@ TEST(CustomControlTableTest, TableHoldsTheFiftySixNamesInOrderAndRegistersSuppli
   EXPECT_EQ(L"CUrlImageUI", names.back());
   EXPECT_EQ(56u, std::set<std::wstring>(names.begin(), names.end()).size());
 
-  // No control module has supplied its class yet: nothing is registered.
+  // No control module has supplied its class yet: nothing is registered
+  // but the web view, which the embedded browser's layer registers with the
+  // kit itself.
   EXPECT_TRUE(app_main_frame::RegisterCustomControls().empty());
-  for (const std::wstring& n : names)
-    EXPECT_FALSE(DuiLib::CControlFactory::GetInstance()->IsRegistered(n.c_str())) << n;
+  for (const std::wstring& n : names) {
+    if (n != L"CCefWebUI")
+      EXPECT_FALSE(DuiLib::CControlFactory::GetInstance()->IsRegistered(n.c_str())) << n;
+  }
 
   EXPECT_FALSE(app_main_frame::SetCustomControlCreator(L"CNotInTableUI", &MakeProbe));
   EXPECT_FALSE(app_main_frame::SetCustomControlCreator(L"CUrlImageUI", nullptr));

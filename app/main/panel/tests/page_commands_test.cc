@@ -10,8 +10,16 @@
 #include <string>
 #include <vector>
 
+#include <log4cplus/logger.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app/main/panel/web_rules.h"
+#include "base/client_log_mgr.h"
+#include "base/log_backend.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/files.h"
 #include "platform/webview/web_page.h"
 
 namespace mainpanel {
@@ -238,6 +246,41 @@ TEST_F(PageCommandsTest, ClickIdOpensOnlineServiceOnly) {
   Send("click.id", R"(not json)");
   Send("user.info", R"({"type":"onlineservice"})");
   EXPECT_EQ(actions_.calls, std::vector<std::wstring>{L"online"});
+}
+
+// The common receiver: the main panel's own commands go to its handler,
+// the others to the common base; no logged line holds a token the page's
+// text carries.
+TEST_F(PageCommandsTest, TheCommonReceiverRoutesAndTheLogKeepsNoToken) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("page_commands_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto log = fw::log::ClientLogMgr::Create({"info"});
+  log->Init((dir / "client.log").wstring(), 1 << 20, 1);
+  std::vector<std::vector<std::string>> opened;
+  CJsDialogHandlerBase::SetBrowserOpener([&](const std::vector<std::string>& argv) {
+    opened.push_back(argv);
+    return true;
+  });
+  MainPageCommandReceiver receiver(&handler_);
+  receiver.Dispatch(
+      {"open.web", "1", R"({"url":"https://a.cn/p?token=SECRET-1","title":"T","popuptype":0})"},
+      &page_, kOnDomain);
+  receiver.Dispatch({"open_browser", "2", R"({"url":"https://a.cn/b?token=SECRET-2"})"}, nullptr,
+                    L"");
+  receiver.Dispatch({"open.web", "3", R"({"url":"https://a.cn/p?token=SECRET-3",)"}, nullptr, L"");
+  CJsDialogHandlerBase::SetBrowserOpener(nullptr);
+  EXPECT_EQ(actions_.calls,
+            std::vector<std::wstring>{L"tag 8 T https://a.cn/p?token=SECRET-1 pump"});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].back(), "https://a.cn/b?token=SECRET-2");
+  fw::log::FlushLogFiles();
+  log4cplus::Logger::getInstance("client").removeAllAppenders();
+  std::string text;
+  ASSERT_TRUE(sysapi::ReadFileToString((dir / "client.log").string(), &text));
+  EXPECT_NE(text.find("cmdline:open.web"), std::string::npos) << text;
+  EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+  std::filesystem::remove_all(dir);
 }
 
 // The command numbers name the commands the pages send.

@@ -213,6 +213,8 @@ TEST_F(PanelFactoryTest, TabVisibilityReachesThePage) {
   ASSERT_TRUE(f.CreatePanel(84, tab_, &pump_));
   FakeWebPage* page = pages_.back();
   auto* panel = static_cast<MarketSheQuPanel*>(f.FindPanel(84)->GetInterface(L"MarketSheQuPanel"));
+  // Scripts reach a page that exists: the community page is loaded first.
+  panel->LoadPage(false, -1);
   for (WPARAM shown : {1, 0}) {
     DuiLib::TNotifyUI msg;
     msg.sType = L"visibleseted";
@@ -428,11 +430,15 @@ TEST_F(PanelFactoryTest, WebLayoutPanelReloadsTitlesAndPopups) {
   panel->set_reload_on_show(true);
   show(true);
   EXPECT_EQ(page->loads.size(), 1u);
+  EXPECT_EQ(page->reloads, 0);
   show(false);
   show(true);
+  EXPECT_EQ(page->reloads, 1);
+  // The address the page shows is not loaded again (the web view's rule).
+  panel->LoadWebLayout(L"https://a.svc.vska.test/p", 8);
+  EXPECT_EQ(page->loads.size(), 1u);
+  panel->LoadWebLayout(L"https://a.svc.vska.test/q", 8);
   EXPECT_EQ(page->loads.size(), 2u);
-  panel->LoadWebLayout(L"https://a.svc.vska.test/p", 8);  // Same address: loads, no skip.
-  EXPECT_EQ(page->loads.size(), 3u);
 
   TitleRecorder titles;
   panel->SetTitleHandler(&titles);
@@ -453,11 +459,11 @@ TEST_F(PanelFactoryTest, WebLayoutPanelReloadsTitlesAndPopups) {
             (std::vector<std::wstring>{L"5 我的选股模型 https://x/mystockmodel/1",
                                        L"3 云选股 https://x/stockmodel/2", L"8  https://x/other"}));
   // The connection coming back reloads the page.
-  const size_t loads = page->loads.size();
+  const int reloads = page->reloads;
   data_center::structs::NetStatus up;
   up.state = 0;
   data_center::DataCenterSignals::GetInstance()->netStatus(up);
-  EXPECT_EQ(page->loads.size(), loads + 1);
+  EXPECT_EQ(page->reloads, reloads + 1);
 }
 
 // Texts from pages and securities go into layout attributes unchanged in

@@ -60,8 +60,8 @@ class WindowPump : public DuiLib::CNotifyPump {};
 class UserDataFolder {
  public:
   UserDataFolder() {
-    char tmpl[] = "/tmp/shell_user_test_XXXXXX";
-    EXPECT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = (fs::temp_directory_path() / "shell_user_test_XXXXXX").string();
+    EXPECT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
     const char* old = std::getenv("VSKA_USER_DATA_DIR");
     had_ = old != nullptr;

@@ -1,5 +1,6 @@
 // The main panel's web tags as page commands and menus open them, and the
 // user the web pages see after a sign-in.
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,7 +64,12 @@ class MainPanelWebTest : public ::testing::Test {
   }
   void TearDown() override {
     UserDataMgr::SetInstance(nullptr);
+    store_.reset();
     SignedInUser::GetInstance()->SetAccount({});
+    if (had_runtime_)
+      setenv("VSKA_RUNTIME_DIR", old_runtime_.c_str(), 1);
+    else if (!dir_.empty())
+      unsetenv("VSKA_RUNTIME_DIR");
     if (!dir_.empty())
       std::filesystem::remove_all(dir_);
   }
@@ -87,6 +93,12 @@ class MainPanelWebTest : public ::testing::Test {
     std::string tmpl = (std::filesystem::temp_directory_path() / "web_tag_test_XXXXXX").string();
     EXPECT_NE(nullptr, mkdtemp(tmpl.data()));
     dir_ = tmpl;
+    // A guest's named mutex keeps its lock file in this folder too.
+    const char* old = std::getenv("VSKA_RUNTIME_DIR");
+    had_runtime_ = old != nullptr;
+    if (had_runtime_)
+      old_runtime_ = old;
+    setenv("VSKA_RUNTIME_DIR", (dir_ + "/runtime/").c_str(), 1);
     store_ = std::make_unique<UserDataMgr>(miscutil::Utf8ToWide(dir_) + L"/");
     UserDataMgr::SetInstance(store_.get());
     return store_.get();
@@ -99,6 +111,8 @@ class MainPanelWebTest : public ::testing::Test {
   MainPanel* panel_ = nullptr;                 // owned by host_
   std::string dir_;
   std::unique_ptr<UserDataMgr> store_;
+  bool had_runtime_ = false;
+  std::string old_runtime_;
 };
 
 TEST_F(MainPanelWebTest, PageCommandsOpenWebTagsAndWindows) {

@@ -22,6 +22,8 @@
 #include "app/zxg/zxg_mgr_center.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/webview/cef_web_ui.h"
+#include "platform/webview/page_bridge.h"
 #include "platform/webview/web_page.h"
 
 namespace {
@@ -335,10 +337,15 @@ TEST_F(AnalysisTest, WebPageAddresses) {
   ASSERT_TRUE(panel_->Bind(0, L"000001", 0));
   panel_->BuildF10Url(&f10);
   EXPECT_EQ(f10.rfind(L"IDR_URL_SZSTOCK_F10", 0), 0u) << f10;
-  // A container that already holds a child, or has no name, is refused.
+  // The web view moves into an empty named container; one that already
+  // holds a child, or has no name, is refused.
   auto* notice = static_cast<DuiLib::CContainerUI*>(panel_->Find(L"st_notice_web"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_FALSE(panel_->CreateWebPanelByName(notice));  // no browser in this build
+  EXPECT_TRUE(panel_->CreateWebPanelByName(notice));
+  EXPECT_EQ(notice->GetItemAt(0), panel_->analysis_web());
+  EXPECT_FALSE(panel_->CreateWebPanelByName(notice));
+  DuiLib::CVerticalLayoutUI unnamed;
+  EXPECT_FALSE(panel_->CreateWebPanelByName(&unnamed));
 }
 
 TEST_F(AnalysisTest, TheBShareRowLogsAndAsksNothing) {
@@ -890,14 +897,19 @@ TEST_F(AnalysisTest, CommandsSentByThePagesReachTheHandler) {
         senders.push_back(sender);
         return true;
       });
+  // The pages' frames are of an origin the program loaded.
+  webview::AllowPageOrigin("https://n.test/");
   panel_->OnNewsTabClick();
   auto* page = static_cast<webview::FakeWebPage*>(panel_->analysis_page());
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(page->SendCommand({"open.zx-info-list", "0", R"({"url":"https://n.test/a"})"}));
+  ASSERT_TRUE(page->SendCommand({"open.zx-info-list", "0", R"({"url":"https://n.test/a"})"},
+                                "https://n.test/news"));
   panel_->SelectCompanyPageOption();
   auto* company = static_cast<webview::FakeWebPage*>(panel_->company_page());
   ASSERT_NE(company, nullptr);
-  ASSERT_TRUE(company->SendCommand({"userbase.info", "0", "{}"}));
+  ASSERT_TRUE(company->SendCommand({"userbase.info", "0", "{}"}, "https://n.test/f10"));
+  // A frame of another origin commands nothing.
+  EXPECT_TRUE(company->SendCommand({"userbase.info", "0", "{}"}, "https://evil.test/f10"));
   ASSERT_EQ(senders.size(), 2u);
   EXPECT_FALSE(senders[0].empty());
   EXPECT_EQ(senders[1], L"stockInfoWeb");

@@ -5,12 +5,15 @@
 // clicks into it. Needs an X server: it runs in the web Xvfb stage
 // (VSKA_WEBKIT_XVFB=1) and skips elsewhere, since WebKit starts helper
 // processes that unit-test runs must not have.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gdk/gdk.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/duikit/paint_manager_ui.h"
+#include "platform/duikit/vertical_layout_ui.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/paint.h"
+#include "platform/webview/cef_web_ui.h"
 #include "platform/webview/page_bridge.h"
 #include "platform/webview/web_page.h"
 #include "platform/webview/webkit/webkit_engine.h"
@@ -39,13 +45,13 @@ namespace fs = std::filesystem;
 constexpr char kPage[] = R"(<!doctype html><html><head><meta charset="utf-8"><title>页面引擎</title>
 <style>body{margin:0;background:#1d2a44;color:#f0f0f0;font:20px sans-serif}
 h1{margin:24px;color:#ffcc33}p{margin:24px}#box{margin:24px;width:200px;height:60px;background:#3a9a5a}</style>
-</head><body><h1>页面引擎 WebKit</h1><p id="state">waiting for the program</p><div id="box"></div>
+</head><body><h1>页面引擎 WebKit</h1><p id="state">等待程序</p><div id="box"></div>
 <script>
 const send = (text) => window.webkit.messageHandlers.vkbridge.postMessage(text);
 send('vk://["page.ready",1,{"title":"demo","n":[1,2]}]');
 send('vk://["not.registered",1,{}]');
 window.runProbe = function (n) {
-  document.getElementById('state').textContent = 'the program ran a script: ' + n;
+  document.getElementById('state').textContent = '程序运行了脚本：' + n;
   // The prompt path: the command text is the prompt's default text.
   prompt('', 'vk://["probe.reply",2,' + JSON.stringify({n: n * 2}) + ']');
 };
@@ -93,8 +99,10 @@ class WebSim {
       close(in[1]);
       close(out[0]);
       const std::string root = VSKA_SOURCE_DIR;
+      const std::string cas = (files.parent_path() / "cas").string();
       execlp("python3", "python3", (root + "/tools/wapi_sim/wapi_sim.py").c_str(), "--fixtures",
-             (root + "/app/webapi/tests/fixtures").c_str(), "--files", files.c_str(), nullptr);
+             (root + "/app/webapi/tests/fixtures").c_str(), "--files", files.c_str(), "--pages",
+             "--make-cas", cas.c_str(), nullptr);
       _exit(127);
     }
     close(in[0]);
@@ -106,6 +114,12 @@ class WebSim {
       int port = 0;
       if (sscanf(line, "HTTP %d", &port) == 1)
         http_port_ = port;
+      if (sscanf(line, "HTTPS_A %d", &port) == 1)
+        https_a_port_ = port;
+      if (sscanf(line, "HTTPS_B %d", &port) == 1)
+        https_b_port_ = port;
+      if (sscanf(line, "OTHER %d", &port) == 1)
+        other_port_ = port;
       if (strncmp(line, "PORT ", 5) == 0)
         break;
     }
@@ -126,11 +140,17 @@ class WebSim {
     }
   }
   int http_port() const { return http_port_; }
+  int https_a_port() const { return https_a_port_; }
+  int https_b_port() const { return https_b_port_; }
+  int other_port() const { return other_port_; }
 
  private:
   pid_t pid_ = -1;
   int stdin_ = -1;
   int http_port_ = 0;
+  int https_a_port_ = 0;
+  int https_b_port_ = 0;
+  int other_port_ = 0;
 };
 
 // The key-down codes the host windows received.
@@ -273,11 +293,24 @@ class WebKitPageTest : public ::testing::Test {
     settings.log_file = (*work_ / "engine.log").wstring();
     settings.accept_language_list = L"zh-CN, en";
     settings.background_color = 0xFF090910;
+    settings.browser_subprocess_path = L"" VSKA_HELPER_DIR;
+    // The server of authority A is trusted by its pinned certificate; B's
+    // is not.
+    settings.pinned_certificates["127.0.0.1"] = (*work_ / "cas/A_server.pem").string();
+    settings.switches["no-proxy-server"] = "";
+    webview::SetLogSink([](webview::LogLevel, const std::string& line) {
+      if (log_lines_)
+        log_lines_->push_back(line);
+    });
+    log_lines_ = new std::vector<std::string>();
     ready_ = engine_->Initialize(settings);
   }
   static void TearDownTestSuite() {
     if (engine_)
       engine_->Shutdown();
+    webview::SetLogSink(nullptr);
+    delete log_lines_;
+    log_lines_ = nullptr;
     delete sim_;
     sim_ = nullptr;
     WaitForEngineHelpers();
@@ -345,6 +378,15 @@ class WebKitPageTest : public ::testing::Test {
     return s.str();
   }
 
+  bool Logged(const std::string& fragment) const {
+    for (const std::string& line : *log_lines_) {
+      if (line.find(fragment) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+
+  static inline std::vector<std::string>* log_lines_ = nullptr;
   static inline WebKitEngine* engine_ = nullptr;
   static inline WebSim* sim_ = nullptr;
   static inline fs::path* work_ = nullptr;
@@ -447,9 +489,7 @@ TEST_F(WebKitPageTest, PageOutsideTheAllowListIsRefused) {
   ASSERT_TRUE(RunUntil([&] { return Count("page.ready") == 2; }));
   for (const JsCommand& c : commands_)
     EXPECT_EQ(std::string::npos, c.json.find("foreign")) << c.json;
-  const std::string log = EngineLog();
-  EXPECT_NE(std::string::npos, log.find("page command [page.ready] refused: the page "
-                                        "http://localhost:"));
+  EXPECT_TRUE(Logged("page command [page.ready] refused: the frame http://localhost:"));
 }
 
 TEST_F(WebKitPageTest, PageTakesTheKeyboardOnlyWhenClickedInto) {
@@ -518,6 +558,249 @@ TEST_F(WebKitPageTest, PageTakesTheKeyboardOnlyWhenClickedInto) {
 
   page_.reset();
   DestroyWindow(host);
+}
+
+// ---- The web view control over real pages ----
+
+std::vector<std::pair<UINT, LPARAM>> g_host_messages;
+std::vector<std::wstring> g_host_urls;
+DuiLib::CPaintManagerUI* g_control_pm = nullptr;
+
+LRESULT ControlHostProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == kHostMsgHttpError || msg == kHostMsgLoadError) {
+    g_host_messages.emplace_back(msg, lparam);
+    g_host_urls.push_back(*reinterpret_cast<const std::wstring*>(wparam));
+    return 0;
+  }
+  LRESULT result = 0;
+  if (g_control_pm && g_control_pm->MessageHandler(msg, wparam, lparam, result))
+    return result;
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+class ClientInfoFrame : public ICefFrameHandler {
+ public:
+  void GetClientInfoJson(std::string& json) override {
+    json = R"({"centralToken":"xvfb-token-7","osType":"linux 6.1","productCode":5})";
+  }
+};
+
+// The page processes this test process started (not the network process).
+std::vector<pid_t> PageProcesses() {
+  std::vector<pid_t> out;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos)
+      continue;
+    const std::string comm = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == getpid() && comm.find("WebKitWebProces") == 0)
+      out.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return out;
+}
+
+class WebViewControlTest : public WebKitPageTest {
+ protected:
+  void SetUp() override {
+    WebKitPageTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = ControlHostProc;
+    wc.lpszClassName = L"WebViewControlHost";
+    RegisterClassExW(&wc);
+    window_ = CreateWindowExW(0, L"WebViewControlHost", L"control", WS_POPUP | WS_VISIBLE, 0, 0,
+                              720, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window_);
+    pm_.Init(window_);
+    g_control_pm = &pm_;
+    auto* root = new DuiLib::CVerticalLayoutUI;
+    web_ = new CCefWebUI;
+    web_->SetAttribute(L"loadingpage",
+                       L"<Window><Label name=\"loading\" text=\"正在加载\"/></Window>");
+    web_->SetAttribute(L"loadfailedpage",
+                       L"<Window><VerticalLayout name=\"failed\"><Button name=\"retry_load\" "
+                       L"text=\"重试\"/></VerticalLayout></Window>");
+    web_->SetAttribute(L"offnetpage",
+                       L"<Window><VerticalLayout name=\"offnet\"><Button name=\"retry_load\" "
+                       L"text=\"重试\"/></VerticalLayout></Window>");
+    root->Add(web_);
+    pm_.AttachDialog(root);
+    root->SetPos(RECT{0, 0, 720, 480});
+    web_->SetFrameHandler(&frame_);
+    for (const char* name : {"user.info", "open.stock"})
+      web_->AddJsCallbackHandler(name, &receiver_);
+    webview::SetTokenFrameRule(
+        [](const std::string& url) { return url.rfind("http://127.0.0.1:", 0) == 0; });
+    g_host_messages.clear();
+    g_host_urls.clear();
+    log_lines_->clear();
+  }
+  void TearDown() override {
+    webview::SetTokenFrameRule(nullptr);
+    webview::SetConnectivityProbe(
+        [] { return g_network_monitor_get_network_available(g_network_monitor_get_default()); });
+    if (window_) {
+      g_control_pm = nullptr;
+      DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    WebKitPageTest::TearDown();
+  }
+
+  DuiLib::CControlUI* Shown() const { return web_->GetItemAt(web_->GetCurSel()); }
+  int CommandCount(const char* name) const {
+    int n = 0;
+    for (const cefrel::JsonInfo& c : commands_seen_)
+      n += c.name == name;
+    return n;
+  }
+  std::string PageText(const char* element) {
+    const size_t before = commands_seen_.size();
+    web_->ExecuteJavaScript(std::string("prompt('', 'vk://[\"user.info\",99,' + JSON.stringify({t: "
+                                        "document.getElementById('") +
+                            element + "').textContent}) + ']')");
+    if (!RunUntil([&] { return commands_seen_.size() > before; }, 10))
+      return std::string();
+    return commands_seen_.back().json;
+  }
+  std::wstring Web(const char* page) const {
+    return L"http://127.0.0.1:" + std::to_wstring(sim_->http_port()) + L"/web/" +
+           std::wstring(page, page + strlen(page));
+  }
+  static int FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    socklen_t len = sizeof(a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+  }
+
+  struct Recorder : cefrel::IOnjsDialogHandler {
+    explicit Recorder(std::vector<cefrel::JsonInfo>* seen) : seen_(seen) {}
+    void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI*) override { seen_->push_back(info); }
+    std::vector<cefrel::JsonInfo>* seen_;
+  };
+
+  HWND window_ = nullptr;
+  DuiLib::CPaintManagerUI pm_;
+  CCefWebUI* web_ = nullptr;
+  ClientInfoFrame frame_;
+  std::vector<cefrel::JsonInfo> commands_seen_;
+  Recorder receiver_{&commands_seen_};
+};
+
+TEST_F(WebViewControlTest, GetTokenAnswersTheServiceFramesOnlyAndForeignFramesDoNotCommand) {
+  web_->LoadUrl(Web("bridge.html?other=") + std::to_wstring(sim_->other_port()));
+  ASSERT_TRUE(RunUntil([&] { return web_->page_state() == kPageBrowser; }));
+  EXPECT_EQ(web_->placeholder(), Shown());
+  // Two getToken calls before any answer: each callback gets the JSON.
+  web_->ExecuteJavaScript("document.getElementById('b_token').click()");
+  ASSERT_TRUE(RunUntil([&] { return CommandCount("user.info") == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return Logged("getToken refused for the frame http://127.0.0.2:"); }));
+  ASSERT_TRUE(RunUntil(
+      [&] { return Logged("page command [open.stock] refused: the frame http://127.0.0.2:"); }));
+  const std::string log = PageText("log");
+  EXPECT_NE(std::string::npos,
+            log.find("令牌请求第 1 次：收到客户端信息（系统类型、产品代码），令牌已收到（12 "
+                     "位，不显示）"))
+      << log;
+  EXPECT_NE(std::string::npos, log.find("令牌请求第 2 次：收到客户端信息")) << log;
+  EXPECT_NE(std::string::npos, log.find("外域框架（http://127.0.0.2:")) << log;
+  EXPECT_NE(std::string::npos, log.find("令牌为空（此框架不在服务域名上）")) << log;
+  EXPECT_EQ(0, CommandCount("open.stock"));  // the frame's command went nowhere
+  // Wrong arguments raise the exception; the function cannot be replaced.
+  web_->ExecuteJavaScript(
+      "let m = ''; try { getToken('x'); } catch (e) { m = e.message; }"
+      "window.getToken = 1; prompt('', 'vk://[\"user.info\",5,' + JSON.stringify({m: m, t: typeof "
+      "getToken, e: typeof external}) + ']')");
+  ASSERT_TRUE(RunUntil([&] { return CommandCount("user.info") == 3; }));
+  EXPECT_EQ(R"({"m":"Invalid arguments: getToken expects a callback function","t":"function",)"
+            R"("e":"object"})",
+            commands_seen_.back().json);
+  for (const std::string& line : *log_lines_)
+    EXPECT_EQ(std::string::npos, line.find("xvfb-token-7")) << line;
+  EXPECT_EQ(std::string::npos, EngineLog().find("xvfb-token-7"));
+}
+
+TEST_F(WebViewControlTest, LoadEndsAndFailuresShowTheirLayersAndTellTheHost) {
+  // A slow page: the loading layer shows until it is in.
+  web_->LoadUrl(Web("report.html?__delay_ms=1500"));
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(kPageLoading, web_->page_state());
+  EXPECT_EQ(web_->loading_layer(), Shown());
+  ASSERT_TRUE(RunUntil([&] { return web_->page_state() == kPageBrowser; }));
+  EXPECT_EQ(web_->placeholder(), Shown());
+  // A missing page: the page shows, the host hears 404.
+  web_->LoadUrl(Web("missing.html"));
+  ASSERT_TRUE(RunUntil([&] { return !g_host_messages.empty(); }));
+  EXPECT_EQ(kHostMsgHttpError, g_host_messages[0].first);
+  EXPECT_EQ(404, g_host_messages[0].second);
+  EXPECT_EQ(kPageBrowser, web_->page_state());
+  EXPECT_EQ(web_->placeholder(), Shown());
+  // A refused port: the failed layer and 6033.
+  const std::wstring refused = L"http://127.0.0.1:" + std::to_wstring(FreePort()) + L"/x.html";
+  web_->LoadUrl(refused);
+  ASSERT_TRUE(RunUntil([&] { return g_host_messages.size() == 2; }));
+  EXPECT_EQ(kHostMsgLoadError, g_host_messages[1].first);
+  EXPECT_EQ(webview::kErrConnectionRefused, g_host_messages[1].second);
+  EXPECT_EQ(refused, g_host_urls[1]);
+  EXPECT_EQ(kPageLoadFailed, web_->page_state());
+  EXPECT_EQ(web_->failed_layer(), Shown());
+  // Off-line, the same failure shows the off-line layer.
+  webview::SetConnectivityProbe([] { return false; });
+  web_->Reload();
+  ASSERT_TRUE(RunUntil([&] { return g_host_messages.size() == 3; }));
+  EXPECT_EQ(kPageOffNet, web_->page_state());
+  EXPECT_EQ(web_->offnet_layer(), Shown());
+  // The failure page of the engine does not replace the layer.
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(web_->offnet_layer(), Shown());
+}
+
+TEST_F(WebViewControlTest, OnlyTrustedOrPinnedCertificatesLoad) {
+  // Authority B stands for a server nobody vouches for.
+  web_->LoadUrl(L"https://127.0.0.1:" + std::to_wstring(sim_->https_b_port()) + L"/web/x.html");
+  ASSERT_TRUE(RunUntil([&] { return !g_host_messages.empty(); }));
+  EXPECT_EQ(kHostMsgLoadError, g_host_messages[0].first);
+  EXPECT_EQ(webview::kErrCertInvalid, g_host_messages[0].second);
+  EXPECT_EQ(web_->failed_layer(), Shown());
+  // A's server certificate is pinned for the host.
+  web_->LoadUrl(L"https://127.0.0.1:" + std::to_wstring(sim_->https_a_port()) +
+                L"/web/report.html");
+  ASSERT_TRUE(RunUntil([&] { return web_->page_state() == kPageBrowser; }));
+  EXPECT_EQ(1u, g_host_messages.size());
+}
+
+TEST_F(WebViewControlTest, AKilledPageProcessShowsTheFailedLayerAndRetryLoadsAgain) {
+  web_->LoadUrl(Web("report.html"));
+  ASSERT_TRUE(RunUntil([&] { return web_->page_state() == kPageBrowser; }));
+  std::vector<pid_t> processes;
+  ASSERT_TRUE(RunUntil([&] { return !(processes = PageProcesses()).empty(); }, 10));
+  for (pid_t pid : processes)
+    kill(pid, SIGKILL);
+  ASSERT_TRUE(RunUntil([&] { return web_->page_state() == kPageLoadFailed; }));
+  EXPECT_EQ(web_->failed_layer(), Shown());
+  DuiLib::CControlUI* retry = pm_.FindSubControlByName(web_->failed_layer(), L"retry_load");
+  ASSERT_NE(nullptr, retry);
+  pm_.SendNotify(retry, DUI_MSGTYPE_CLICK);
+  ASSERT_TRUE(RunUntil([&] { return web_->page_state() == kPageBrowser; }));
+  EXPECT_EQ(web_->placeholder(), Shown());
 }
 
 }  // namespace
