@@ -552,12 +552,12 @@ inline void SqrtBlock(const double* var, float* y, int64_t count) {
 // transposes.
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void StdFourStretchesAvx2(const float* x,
-                                                           int64_t len,
-                                                           int64_t at,
-                                                           int64_t R,
-                                                           double inverse_len,
-                                                           double inverse_df,
-                                                           float* y) {
+                                                          int64_t len,
+                                                          int64_t at,
+                                                          int64_t R,
+                                                          double inverse_len,
+                                                          double inverse_df,
+                                                          float* y) {
   const float* p0 = x + at;
   const float* p1 = p0 + R;
   const float* p2 = p1 + R;
