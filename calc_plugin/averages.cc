@@ -546,53 +546,142 @@ inline void SqrtBlock(const double* var, float* y, int64_t count) {
 
 }  // namespace std_detail
 
-void SlidingStd(const float* x, int64_t n, int64_t i0, int64_t len, float* y) {
-  using std_detail::Stretch;
-  const int64_t first = i0 + len - 1;
-  const int64_t refresh = std::max(kStdRefreshBars, len);
-  Stretch proto{x, len, 1.0 / static_cast<double>(len), 1.0 / static_cast<double>(len - 1)};
-  std::vector<double> var(static_cast<size_t>(4 * refresh));
-  int64_t at = first;
-  // Four whole stretches at a time.
-  for (; at + 4 * refresh <= n; at += 4 * refresh) {
-    Stretch a = proto, b = proto, c = proto, d = proto;
-    a.Start(at);
-    b.Start(at + refresh);
-    c.Start(at + 2 * refresh);
-    d.Start(at + 3 * refresh);
-    double* va = var.data();
-    double* vb = va + refresh;
-    double* vc = vb + refresh;
-    double* vd = vc + refresh;
-    va[0] = a.Variance();
-    vb[0] = b.Variance();
-    vc[0] = c.Variance();
-    vd[0] = d.Variance();
-    for (int64_t t = 1; t < refresh; ++t) {
-      a.Step(at + t);
-      b.Step(at + refresh + t);
-      c.Step(at + 2 * refresh + t);
-      d.Step(at + 3 * refresh + t);
-      va[t] = a.Variance();
-      vb[t] = b.Variance();
-      vc[t] = c.Variance();
-      vd[t] = d.Variance();
-    }
-    std_detail::SqrtBlock(var.data(), y + at, 4 * refresh);
+// Four whole stretches of |R| bars from |at|, |R| apart, in the four lanes
+// of AVX registers: each lane does what Stretch does, operation for
+// operation, four bars at a time read and written through 4 x 4
+// transposes.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void StdFourStretchesAvx2(const float* x,
+                                                          int64_t len,
+                                                          int64_t at,
+                                                          int64_t R,
+                                                          double inverse_len,
+                                                          double inverse_df,
+                                                          float* y) {
+  const float* p0 = x + at;
+  const float* p1 = p0 + R;
+  const float* p2 = p1 + R;
+  const float* p3 = p2 + R;
+  __m256d s1 = _mm256_setzero_pd(), s2 = _mm256_setzero_pd();
+  for (int64_t l = 1 - len; l <= 0; ++l) {
+    const __m256d v = _mm256_cvtps_pd(_mm_set_ps(p3[l], p2[l], p1[l], p0[l]));
+    s1 = _mm256_add_pd(s1, v);
+    s2 = _mm256_add_pd(s2, _mm256_mul_pd(v, v));
   }
-  // The stretches left, one at a time.
-  for (; at < n; at += refresh) {
-    const int64_t count = std::min(refresh, n - at);
-    Stretch a = proto;
-    a.Start(at);
-    var[0] = a.Variance();
-    for (int64_t t = 1; t < count; ++t) {
-      a.Step(at + t);
-      var[static_cast<size_t>(t)] = a.Variance();
+  const __m256d il = _mm256_set1_pd(inverse_len), idf = _mm256_set1_pd(inverse_df);
+  const __m256d zero = _mm256_setzero_pd();
+  auto deviation = [&]() __attribute__((target("avx2"))) {
+    const __m256d m2 = _mm256_sub_pd(s2, _mm256_mul_pd(_mm256_mul_pd(s1, s1), il));
+    const __m256d v = _mm256_and_pd(_mm256_cmp_pd(m2, zero, _CMP_GT_OQ), _mm256_mul_pd(m2, idf));
+    return _mm256_cvtpd_ps(_mm256_sqrt_pd(v));
+  };
+  auto transpose = [](__m128& a, __m128& b, __m128& c, __m128& d) {
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+  };
+  for (int64_t t = 0; t < R; t += 4) {
+    __m128 i0 = _mm_loadu_ps(p0 + t), i1 = _mm_loadu_ps(p1 + t), i2 = _mm_loadu_ps(p2 + t),
+           i3 = _mm_loadu_ps(p3 + t);
+    // The bars leaving the windows; at t = 0 the first one's is unused and
+    // may lie before the series (the first window starting at bar 0).
+    __m128 g0, g1, g2, g3;
+    if (t > 0) {
+      g0 = _mm_loadu_ps(p0 + t - len);
+      g1 = _mm_loadu_ps(p1 + t - len);
+      g2 = _mm_loadu_ps(p2 + t - len);
+      g3 = _mm_loadu_ps(p3 + t - len);
+    } else {
+      auto tail = [len](const float* p) {
+        return _mm_set_ps(p[3 - len], p[2 - len], p[1 - len], 0.0f);
+      };
+      g0 = tail(p0);
+      g1 = tail(p1);
+      g2 = tail(p2);
+      g3 = tail(p3);
     }
-    std_detail::SqrtBlock(var.data(), y + at, count);
+    transpose(i0, i1, i2, i3);
+    transpose(g0, g1, g2, g3);
+    const __m128 in[4] = {i0, i1, i2, i3};
+    const __m128 gone[4] = {g0, g1, g2, g3};
+    __m128 out[4];
+    for (int u = 0; u < 4; ++u) {
+      if (t + u > 0) {
+        const __m256d v = _mm256_cvtps_pd(in[u]), g = _mm256_cvtps_pd(gone[u]);
+        s1 = _mm256_add_pd(s1, _mm256_sub_pd(v, g));
+        s2 = _mm256_add_pd(s2, _mm256_sub_pd(_mm256_mul_pd(v, v), _mm256_mul_pd(g, g)));
+      }
+      out[u] = deviation();
+    }
+    transpose(out[0], out[1], out[2], out[3]);
+    _mm_storeu_ps(y + at + t, out[0]);
+    _mm_storeu_ps(y + at + R + t, out[1]);
+    _mm_storeu_ps(y + at + 2 * R + t, out[2]);
+    _mm_storeu_ps(y + at + 3 * R + t, out[3]);
   }
 }
+#endif
+
+// Std's values at the bars [b, e) of the stretch from |at| (b >= at), the
+// stretch summed afresh at |at| and stepped to b first.
+void StdStretchPart(const float* x,
+                    int64_t len,
+                    int64_t at,
+                    int64_t b,
+                    int64_t e,
+                    double inverse_len,
+                    double inverse_df,
+                    float* y) {
+  std_detail::Stretch a{x, len, inverse_len, inverse_df};
+  a.Start(at);
+  double var[kStdRefreshBars];
+  int64_t k = at;
+  for (; k < b; ++k)
+    if (k > at)
+      a.Step(k);
+  while (k < e) {
+    const int64_t count = std::min<int64_t>(kStdRefreshBars, e - k);
+    for (int64_t t = 0; t < count; ++t, ++k) {
+      if (k > at)
+        a.Step(k);
+      var[t] = a.Variance();
+    }
+    std_detail::SqrtBlock(var, y + k - count, count);
+  }
+}
+
+// Std's values at the bars [b, to) (b at or after the first window's last
+// bar i0 + len - 1) over a series of finite numbers.
+void SlidingStd(const float* x, int64_t i0, int64_t len, float* y, int64_t b, int64_t to) {
+  const int64_t first = i0 + len - 1;
+  const int64_t refresh = std::max(kStdRefreshBars, len);
+  const double inverse_len = 1.0 / static_cast<double>(len);
+  const double inverse_df = 1.0 / static_cast<double>(len - 1);
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool four = avx2 && refresh % 4 == 0;
+#else
+  const bool four = false;
+#endif
+  for (int64_t at = first + (b - first) / refresh * refresh; at < to;) {
+    if (four && at >= b && at + 4 * refresh <= to) {
+#if defined(__x86_64__)
+      StdFourStretchesAvx2(x, len, at, refresh, inverse_len, inverse_df, y);
+#endif
+      at += 4 * refresh;
+      continue;
+    }
+    StdStretchPart(x, len, at, std::max(at, b), std::min(at + refresh, to), inverse_len, inverse_df,
+                   y);
+    at += refresh;
+  }
+}
+
+// Std's loop between the stretches of a call.
+struct StdState {
+  enum Phase : uint8_t { kFirst, kRunning, kNothing };
+  Phase phase;
+  uint8_t finite;  // every bar from the first valid one is a finite number
+  int64_t i0;      // X's first valid bar
+};
 
 }  // namespace
 
@@ -650,8 +739,26 @@ void* SMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   return out;
 }
 
+namespace {
+
+// MA's loop between the stretches of a call.
+struct MaState {
+  enum Phase : uint8_t { kFirst, kBeforeX, kOpening, kRunning, kNothing };
+  Phase phase;
+  int16_t p;
+  uint32_t m_bits;
+  int64_t j;     // X's first valid bar
+  int64_t last;  // the opening window's last bar
+  int64_t lo;    // the window's first bar
+  double sum;
+};
+
+}  // namespace
+
 // MA(X, M): the simple average of the last P bars, P read at every bar. The
-// all-bars mode keeps a running window sum.
+// all-bars mode keeps a running window sum, also from one stretch of bars
+// to the next (calc_abi.h, kCallFormStretches); X is read in bar order (and
+// filled forward there), M at any bar.
 void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   const CallShape s = ShapeOf(kernel);
   float* y = static_cast<float*>(out);
@@ -671,23 +778,62 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     y[k] = QuotientToFloat(WindowSumFromFirstValid(x, std::max<int64_t>(0, k - p + 1), k), p);
     return out;
   }
-  const int64_t i = FirstValid(m, n);
-  if (i >= n)
+  const CallStretch st = StretchOf(kernel, n);
+  MaState local{};
+  MaState& e = st.StateOr(&local);
+  if (e.phase == MaState::kFirst) {
+    const int64_t i = FirstValid(m, n);
+    const int16_t p = i < n ? Period16(m[i]) : 0;
+    if (p <= 0 || i + p > n) {
+      e.phase = MaState::kNothing;
+    } else {
+      e.p = p;
+      e.phase = MaState::kBeforeX;
+    }
+  }
+  int64_t k = st.from;
+  if (e.phase == MaState::kNothing)
     return out;
-  int16_t p = Period16(m[i]);
-  if (p <= 0 || i + p > n)
-    return out;
-  const int64_t j = FirstValid(x, n);
-  double sum = 0.0;
-  const int64_t last = SeedWindow(x, m, n, y, &p, &sum);
-  if (last < 0)
-    return out;
+  if (e.phase == MaState::kBeforeX) {
+    // The opening window from the first valid bar j, its period re-read at
+    // the window's end bar.
+    const int64_t j = FirstValidIn(x, k, st.to);
+    if (j >= st.to)
+      return out;
+    int16_t p = e.p;
+    if (j + p - 1 < n && PeriodAt(m, j + p - 1) > 0)
+      p = PeriodAt(m, j + p - 1);
+    e.p = p;
+    e.j = j;
+    e.last = std::min<int64_t>(j + p - 1, n - 1);
+    e.phase = MaState::kOpening;
+    k = j;
+  }
+  if (e.phase == MaState::kOpening) {
+    // Nothing before the opening window's last bar; its sum with
+    // fill-forward once that bar is in the stretch.
+    if (e.last >= st.to)
+      return out;
+    double s = 0.0;
+    for (int64_t l = e.j; l <= e.last; ++l)
+      s += FillForward(x, l);
+    y[e.last] = QuotientToFloat(s, e.p);
+    e.sum = s;
+    e.lo = e.j;
+    e.m_bits = ~std::bit_cast<uint32_t>(m[e.last]);
+    e.phase = MaState::kRunning;
+    k = e.last + 1;
+  }
   // The window is [lo, k]. It never reaches before the first valid bar j,
   // whose predecessors hold no value. While the period holds, each bar adds
   // the difference of the bar entering and the bar leaving.
-  int64_t lo = j;
-  uint32_t m_bits = ~std::bit_cast<uint32_t>(m[last]);
-  for (int64_t k = last + 1; k < n; ++k) {
+  const int64_t end = st.to;
+  const int64_t j = e.j;
+  int16_t p = e.p;
+  double sum = e.sum;
+  int64_t lo = e.lo;
+  uint32_t m_bits = e.m_bits;
+  for (; k < end; ++k) {
     const uint32_t bits = std::bit_cast<uint32_t>(m[k]);
     if (bits != m_bits) {
       m_bits = bits;
@@ -708,17 +854,34 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     }
     y[k] = QuotientToFloat(sum, p);
     // A full window whose period holds over the next bars: the plain slide.
-    if (lo == k - p + 1 && k + 1 < n) {
-      k = SlideWindow(x, m, y, k + 1, n, m_bits, p, &sum) - 1;
+    if (lo == k - p + 1 && k + 1 < end) {
+      k = SlideWindow(x, m, y, k + 1, end, m_bits, p, &sum) - 1;
       lo = k - p + 1;
     }
   }
+  e.p = p;
+  e.sum = sum;
+  e.lo = lo;
+  e.m_bits = m_bits;
   return out;
 }
 
+namespace {
+
+// EMA's loop between the stretches of a call.
+struct EmaState {
+  enum Phase : uint8_t { kFirst, kBeforeX, kRunning, kNothing };
+  Phase phase;
+  float p;
+  float prev;
+};
+
+}  // namespace
+
 // EMA(X, M), also EXPMA: Y = ((P - 1) x Y' + 2 x X) / (P + 1); P is the
 // parameter's value, read at every bar. It restarts from X while Y' is about
-// 0 and P exceeds the bar index.
+// 0 and P exceeds the bar index. The all-bars mode also runs in stretches;
+// X is read in bar order, M at any bar.
 void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   const CallShape s = ShapeOf(kernel);
   float* y = static_cast<float*>(out);
@@ -737,17 +900,35 @@ void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
       y[k] = EmaStep(m[k], y[k - 1], x[k]);
     return out;
   }
-  const int64_t i = FirstValid(m, n);
-  if (i >= n || IsMinusOne(m[i]))
+  const CallStretch st = StretchOf(kernel, n);
+  EmaState local{};
+  EmaState& e = st.StateOr(&local);
+  if (e.phase == EmaState::kFirst) {
+    const int64_t i = FirstValid(m, n);
+    if (i >= n || IsMinusOne(m[i])) {
+      e.phase = EmaState::kNothing;
+    } else {
+      e.p = m[i];
+      e.phase = EmaState::kBeforeX;
+    }
+  }
+  int64_t k = st.from;
+  if (e.phase == EmaState::kNothing)
     return out;
-  float p = m[i];
-  const int64_t j = FirstValid(x, n);
-  if (j >= n)
-    return out;
-  float prev = x[j];
-  y[j] = prev;
-  auto takes = [&](int64_t k) { return IsValid(m[k]) && !IsMinusOne(m[k]); };
-  for (int64_t k = j + 1; k < n;) {
+  if (e.phase == EmaState::kBeforeX) {
+    const int64_t j = FirstValidIn(x, k, st.to);
+    if (j >= st.to)
+      return out;
+    e.prev = x[j];
+    y[j] = e.prev;
+    e.phase = EmaState::kRunning;
+    k = j + 1;
+  }
+  const int64_t end = st.to;
+  float p = e.p;
+  float prev = e.prev;
+  auto takes = [&](int64_t l) { return IsValid(m[l]) && !IsMinusOne(m[l]); };
+  while (k < end) {
     if (takes(k))
       p = m[k];
     if (p > static_cast<double>(k) || !LanesMayStart(prev)) {
@@ -767,7 +948,7 @@ void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
       continue;
     }
     // P is at most k and stays so: the bars from k on over which P holds.
-    const int64_t r = RunEnd(m, k + 1, n, std::bit_cast<uint32_t>(m[k]), [&](int64_t l) {
+    const int64_t r = RunEnd(m, k + 1, end, std::bit_cast<uint32_t>(m[k]), [&](int64_t l) {
       return takes(l) && std::bit_cast<uint32_t>(m[l]) != std::bit_cast<uint32_t>(p);
     });
     const EmaRun run{p};
@@ -775,6 +956,8 @@ void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     prev = y[r - 1];
     k = r;
   }
+  e.p = p;
+  e.prev = prev;
   return out;
 }
 
@@ -937,7 +1120,8 @@ void* DJRJ(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 
 // Std(X, N): the sliding sample standard deviation, n = N at the first
 // element. The single-bar value leaves the current bar out and divides by n;
-// it is written only when n bars precede the current bar.
+// it is written only when n bars precede the current bar. The all-bars mode
+// also runs in stretches; it reads the whole of X first, to choose its sums.
 void* Std(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   const CallShape s = ShapeOf(kernel);
   float* y = static_cast<float*>(out);
@@ -962,21 +1146,36 @@ void* Std(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     y[k] = static_cast<float>(std::sqrt(dev / static_cast<double>(len)));
     return out;
   }
-  const int64_t i0 = FirstValid(x, n);
-  if (len < 2 || i0 + len > n)
+  const CallStretch st = StretchOf(kernel, n);
+  StdState local{};
+  StdState& e = st.StateOr(&local);
+  if (e.phase == StdState::kFirst) {
+    e.i0 = FirstValid(x, n);
+    e.phase = len < 2 || e.i0 + len > n ? StdState::kNothing : StdState::kRunning;
+    e.finite = e.phase == StdState::kRunning && AllFinite(x, e.i0, n);
+  }
+  const int64_t from = std::max(st.from, e.i0);
+  if (e.phase == StdState::kNothing)
     return out;
-  if (AllFinite(x, i0, n)) {
-    SlidingStd(x, n, i0, len, y);
+  const int64_t first = e.i0 + len - 1;
+  const int64_t b = std::max(from, first);
+  if (b >= st.to)
+    return out;
+  if (e.finite) {
+    SlidingStd(x, e.i0, len, y, b, st.to);
     return out;
   }
-  SlidingDeviation(x, n, i0, len, y, [&](int64_t lo, double mean) {
+  // A missing value or an infinity: each window summed afresh.
+  for (int64_t k = b; k < st.to; ++k) {
+    const int64_t lo = k - len + 1;
+    const double mean = WindowSum(x, lo, len) / static_cast<double>(len);
     double dev = 0.0;
     for (int64_t l = lo; l < lo + len; ++l) {
       const double d = x[l] - mean;
       dev += d * d;
     }
-    return static_cast<float>(std::sqrt(dev / static_cast<double>(len - 1)));
-  });
+    y[k] = static_cast<float>(std::sqrt(dev / static_cast<double>(len - 1)));
+  }
   return out;
 }
 

@@ -80,6 +80,18 @@ class GbkWriter {
   iconv_t cd_;
 };
 
+// How the kernel may call a handler (calc_abi.h, kCallForm*): MA and EMA
+// run in stretches, reading their leading argument in bar order; Std reads
+// it ahead (to choose its sums) and runs in stretches over a whole argument
+// only.
+uint8_t CallFormOf(ExternFuncHandler handler) {
+  if (handler == fn::MA || handler == fn::EMA)
+    return kCallFormStretches | kCallFormLeadingInOrder;
+  if (handler == fn::Std)
+    return kCallFormStretches;
+  return 0;
+}
+
 using Table = std::array<ExternFuncDesc, kDescriptorCount + 1>;
 
 // Fills the zero-initialised |table|.
@@ -99,6 +111,7 @@ bool FillTable(Table* table) {
     d.drawing = row.drawing;
     d.fewestArgs = row.fewest_args;
     d.mostArgs = row.most_args;
+    d.callForm = CallFormOf(row.handler);
   }
   (*table)[kDescriptorCount].argKinds[0] = '0';
   return true;

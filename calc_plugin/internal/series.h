@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/quantcore/calc_abi.h"
 
@@ -177,6 +178,40 @@ inline void ForBars(int64_t begin, int64_t end, Body body) {
 // Writes |v| at every bar of y[0, bars), through ForBars.
 inline void FillBars(float* y, int64_t bars, float v) {
   ForBars(0, bars, [=](int64_t i) { y[i] = v; });
+}
+
+// The bars a whole-bars call computes and the state it keeps between
+// stretches (calc_abi.h, kCallFormStretches): a stretch [from, to) of the
+// kernel's, or every bar for a plain call, with a state of the call's own.
+struct CallStretch {
+  int64_t from = 0;
+  int64_t to = 0;
+  void* state = nullptr;  // the kernel's, null for a plain call
+
+  // The kernel's state block, or |local| (zero) for a plain call.
+  template <class State>
+  State& StateOr(State* local) const {
+    static_assert(sizeof(State) <= kCalcStretchStateSize && std::is_trivially_copyable_v<State>);
+    return state != nullptr ? *static_cast<State*>(state) : *local;
+  }
+};
+
+inline CallStretch StretchOf(const ICalcKernel* kernel, int64_t bars) {
+  CallStretch s;
+  s.to = bars;
+  if (kernel != nullptr && kernel->stretchTo > 0 && kernel->stretchState != nullptr) {
+    s.to = std::min<int64_t>(kernel->stretchTo, bars);
+    s.from = std::clamp<int64_t>(kernel->stretchFrom, 0, s.to);
+    s.state = kernel->stretchState;
+  }
+  return s;
+}
+
+// The first index in [from, to) whose value is valid, or |to|.
+inline int64_t FirstValidIn(const float* x, int64_t from, int64_t to) {
+  while (from < to && IsNoValue(x[from]))
+    ++from;
+  return from;
 }
 
 // The common start of a series handler: the call's shape, the output and

@@ -265,7 +265,17 @@ struct ICalcKernel {
   CalcOrderCallback orderCallback;  // 792: the kernel's order entry, or null
   uint8_t reserved800[40];
   int32_t orderValue840;  // 840: last value handed to the order entry
-  uint8_t reserved844[128];
+  // 844 to 859: a whole-bars call in stretches (a handler whose descriptor
+  // says kCallFormStretches): the call computes only the bars [stretchFrom,
+  // stretchTo) of its whole-bars result, the earlier ones being those of the
+  // earlier stretches of the same call, which the kernel made in bar order
+  // with the same |stretchState|. stretchTo 0 is a plain call.
+  int32_t stretchFrom;  // 844
+  int32_t stretchTo;    // 848
+  // 852: kCalcStretchStateSize bytes the handler keeps its loop's state in
+  // from one stretch to the next; zero before the first stretch.
+  void* stretchState;
+  uint8_t reserved860[112];
   uint8_t afterHoursFlag;  // 972
   uint8_t reserved973[79];
   char kernelName[40];       // 1052: unique name, key of the environment map
@@ -290,7 +300,8 @@ struct ExternFuncDesc {
   uint8_t drawing;            // 1587: 1 for the drawing functions
   uint8_t fewestArgs;         // 1588: optional arguments: the fewest a call gives
   uint8_t mostArgs;           // 1589: ... and the most (0 and 0: all required)
-  uint8_t reserved[130];      // 1590: zero
+  uint8_t callForm;           // 1590: kCallForm* bits, how the kernel may call it
+  uint8_t reserved[129];      // 1591: zero
 };
 
 // A formula of the kernel's catalogue as the root formula interface hands it
@@ -393,6 +404,21 @@ inline constexpr int kNotifyCreate = 1;
 inline constexpr int kNotifyDelete = 2;
 inline constexpr int kEventBarsChanged = 84;
 
+// Bits of ExternFuncDesc::callForm (0: the plain call only; every call
+// finds its output filled with NO_VALUE).
+// - kCallFormStretches: the whole-bars call may also be made in stretches
+//   (ICalcKernel::stretchFrom), when every argument holds all its bars; a
+//   stretch writes into its own bars what the whole call writes there and
+//   touches no other bar of the output, whose stretch the kernel fills with
+//   NO_VALUE before it.
+// - kCallFormLeadingInOrder: ... and also when the leading argument holds
+//   values only up to the stretch's end: the handler reads (and may fill
+//   forward) it at no bar after the last one of its stretch.
+inline constexpr uint8_t kCallFormStretches = 0x2;
+inline constexpr uint8_t kCallFormLeadingInOrder = 0x4;
+// Bytes of ICalcKernel::stretchState.
+inline constexpr size_t kCalcStretchStateSize = 128;
+
 // Sizes the records' users rely on.
 inline constexpr size_t kCalcMessageBufferSize = 500;
 inline constexpr size_t kCalcTextSlotSize = 256;  // one bar of a "B" text series
@@ -475,6 +501,9 @@ static_assert(offsetof(ICalcKernel, orderValue588) == 588);
 static_assert(offsetof(ICalcKernel, orderBlocks) == 592);
 static_assert(offsetof(ICalcKernel, orderCallback) == 792);
 static_assert(offsetof(ICalcKernel, orderValue840) == 840);
+static_assert(offsetof(ICalcKernel, stretchFrom) == 844);
+static_assert(offsetof(ICalcKernel, stretchTo) == 848);
+static_assert(offsetof(ICalcKernel, stretchState) == 852);
 static_assert(offsetof(ICalcKernel, afterHoursFlag) == 972);
 static_assert(offsetof(ICalcKernel, kernelName) == 1052);
 static_assert(sizeof(ICalcKernel::kernelName) == 40);
@@ -494,8 +523,9 @@ static_assert(offsetof(ExternFuncDesc, drawingSlots) == 1536);
 static_assert(offsetof(ExternFuncDesc, drawing) == 1587);
 static_assert(offsetof(ExternFuncDesc, fewestArgs) == 1588);
 static_assert(offsetof(ExternFuncDesc, mostArgs) == 1589);
-static_assert(offsetof(ExternFuncDesc, reserved) == 1590);
-static_assert(sizeof(ExternFuncDesc::reserved) == 130);
+static_assert(offsetof(ExternFuncDesc, callForm) == 1590);
+static_assert(offsetof(ExternFuncDesc, reserved) == 1591);
+static_assert(sizeof(ExternFuncDesc::reserved) == 129);
 
 static_assert(offsetof(CalcHostServices, log) == 16);
 static_assert(sizeof(CalcHostServices) == 40);
