@@ -12,7 +12,10 @@
 //     average lines, volume bars of a whole day) drawn at 600 x 300
 //     (goal <= 4 ms);
 //   BM_Level2TradesHeld: the heap the controller's series of 150,000
-//     trades takes; counter bytes (goal <= 10 MB).
+//     trades takes; counter bytes (goal <= 10 MB);
+//   BM_Level2TradeDetailsColumnsPaint: the single-stock page's trade-details
+//     view with six transaction columns of 30 rows painted into an
+//     off-screen bitmap (goal <= 8 ms).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -25,14 +28,17 @@
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
 #include "app/controls/dialog_controls.h"
 #include "app/controls/layout_controls.h"
+#include "app/controls/template_layouts.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/controls/tests/test_util.h"
+#include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/super_handicap_controller.h"
 #include "app/panels/detail/super_handicap_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
+#include "platform/sysapi/format.h"
 
 namespace {
 
@@ -338,5 +344,60 @@ void BM_Level2TradesHeld(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Level2TradesHeld)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Level2TradeDetailsColumnsPaint(benchmark::State& state) {
+  dialog_test::LoadSkin();
+  for (const auto* table :
+       {&app_controls::LayoutControlClasses(), &app_controls::DialogControlClasses()}) {
+    for (const app_controls::ControlClass& c : *table)
+      DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
+  }
+  charts_test::RegisterCharts();
+  single_detail_test::RecordingServices services;
+  services.codes[{1, "600000"}] = {"PF", 2};
+  const int width = static_cast<int>(state.range(0)), height = 1200;
+  dialog_test::OwnerWindow window(sysapi::FormatW(
+      L"<Window size=\"%d,%d\"><VerticalLayout name=\"host\"/></Window>", width, height));
+  window.Create(nullptr, L"trade details", WS_POPUP, 0, 0, 0, width, height);
+  ShowWindow(window.GetHWND(), SW_SHOW);
+  auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+  auto* page = new SingleStockPanel(&window.pm());
+  page->CreateContent(host);
+  window.AddVirtualWnd(page->DuiLib::CControlUI::GetVirtualWnd(), page);
+  page->Bind(1, L"600000", 0);
+  StockHqRecord hq = Snapshot(1);
+  page->PushHQInfo(hq);
+  auto layout = [&] {
+    host->SetPos(RECT{0, 0, width, height});
+    window.pm().UpdateLayout();
+  };
+  DuiLib::CHorizontalLayoutExUI* box = page->TradeListContainer();
+  // Columns of 30 rows of 30 px.
+  box->SetFixedHeight(30 * 30);
+  layout();
+  page->OnOptionSelected(L"tradedetails");
+  layout();
+  structs::RegTransData_ans ans;
+  ans.records = Trades(0, 1000);
+  page->OnTransData(ans);
+  layout();
+  int columns = 0;
+  while (page->TradeColumn(columns))
+    ++columns;
+  const RECT r = box->GetPos();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = gfx::CreateArgbBitmap(width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (auto _ : state)
+    box->Paint(dc, r);
+  state.counters["columns"] = columns;
+  state.counters["rows"] = columns ? page->TradeColumn(0)->GetCount() : 0;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  window.Close();
+  dialog_test::Pump();
+}
+BENCHMARK(BM_Level2TradeDetailsColumnsPaint)->Arg(3200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
