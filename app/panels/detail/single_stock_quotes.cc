@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/panels/detail/detail_services.h"
+#include "app/panels/detail/order_queue_tiles.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "base/log.h"
 #include "base/number_format.h"
@@ -477,50 +478,9 @@ void SingleStockPanel::OnOrderQueue(const structs::RegOrderQueue_ans& queues) {
 
 void SingleStockPanel::FillOrderQueueTiles(const std::vector<structs::QueuedOrder>& orders,
                                            bool ask) {
-  auto* tiles =
-      static_cast<DuiLib::CContainerUI*>(Find(ask ? L"sell_tilelayout" : L"buy_tilelayout"));
-  if (!tiles)
-    return;
-  tiles->RemoveAll();
-  const wchar_t* side_colour = ask ? L"#FF088D39" : L"#FFAC1B1B";
-  for (const structs::QueuedOrder& order : orders) {
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* tile =
-        builder.Create(L"panel_layout\\tileItem.xml", nullptr, nullptr, paint_manager(), nullptr);
-    if (!tile)
-      continue;
-    if (!tiles->Add(tile)) {
-      delete tile;
-      continue;
-    }
-    auto* container = static_cast<DuiLib::CContainerUI*>(tile->GetInterface(L"Container"));
-    DuiLib::CControlUI* price = container ? container->FindSubControl(L"price") : nullptr;
-    DuiLib::CControlUI* del = container ? container->FindSubControl(L"delete") : nullptr;
-    if (!price || !del)
-      continue;
-    price->SetText(sysapi::FormatW(L"%I64d", order.volume).c_str());
-    switch (order.mark) {
-      case 1:
-        price->SetAttribute(L"textcolor", L"#FFA6A6A6");
-        break;
-      case 2:
-        del->SetAttribute(L"bkcolor", side_colour);
-        del->SetVisible(true);
-        break;
-      case 4:
-        price->SetAttribute(L"bkcolor", side_colour);
-        break;
-      case 8:
-        price->SetAttribute(L"textcolor", L"#FF9B752F");
-        break;
-      case 16:
-        price->SetAttribute(L"bordersize", L"1");
-        price->SetAttribute(L"bordercolor", side_colour);
-        break;
-      default:
-        break;
-    }
-  }
+  single_detail::FillOrderQueueTiles(
+      static_cast<DuiLib::CContainerUI*>(Find(ask ? L"sell_tilelayout" : L"buy_tilelayout")),
+      paint_manager(), orders, ask);
 }
 
 // ---- Ticks ----

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/panels/detail/detail_services.h"
+#include "app/panels/detail/order_queue_tiles.h"
 #include "app/panels/detail/super_handicap_panel.h"
 #include "base/log.h"
 #include "base/number_format.h"
@@ -430,50 +431,9 @@ void SuperHandicapStockPanel::PushOrderQueue(const structs::RegOrderQueue_ans& q
 
 void SuperHandicapStockPanel::FillQueueTiles(const std::vector<structs::QueuedOrder>& orders,
                                              bool sell) {
-  auto* tiles =
-      static_cast<DuiLib::CContainerUI*>(Find(sell ? L"sell_tilelayout" : L"buy_tilelayout"));
-  if (!tiles)
-    return;
-  tiles->RemoveAll();
-  const wchar_t* side_colour = sell ? L"#FF088D39" : L"#FFAC1B1B";
-  for (const structs::QueuedOrder& order : orders) {
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* tile =
-        builder.Create(L"panel_layout\\tileItem.xml", nullptr, nullptr, paint_manager(), nullptr);
-    if (!tile)
-      continue;
-    if (!tiles->Add(tile)) {
-      delete tile;
-      continue;
-    }
-    auto* box = static_cast<DuiLib::CContainerUI*>(tile->GetInterface(L"Container"));
-    DuiLib::CControlUI* price = box ? box->FindSubControl(L"price") : nullptr;
-    DuiLib::CControlUI* marker = box ? box->FindSubControl(L"delete") : nullptr;
-    if (!price || !marker)
-      continue;
-    price->SetText(sysapi::FormatW(L"%d", static_cast<int>(order.volume)).c_str());
-    switch (order.mark) {
-      case 1:
-        price->SetAttribute(L"textcolor", L"#FFA6A6A6");
-        break;
-      case 2:
-        marker->SetAttribute(L"bkcolor", side_colour);
-        marker->SetVisible(true);
-        break;
-      case 4:
-        price->SetAttribute(L"bkcolor", side_colour);
-        break;
-      case 8:
-        price->SetAttribute(L"textcolor", L"#FF9B752F");
-        break;
-      case 16:
-        price->SetAttribute(L"bordersize", L"1");
-        price->SetAttribute(L"bordercolor", side_colour);
-        break;
-      default:
-        break;
-    }
-  }
+  single_detail::FillOrderQueueTiles(
+      static_cast<DuiLib::CContainerUI*>(Find(sell ? L"sell_tilelayout" : L"buy_tilelayout")),
+      paint_manager(), orders, sell);
 }
 
 // ---- Clears ----
