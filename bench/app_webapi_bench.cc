@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -643,51 +644,70 @@ std::string ChangeText(int records) {
   return text;
 }
 
+// The calling thread's CPU time in µs: on a shared machine the wall clock
+// also counts the time the thread waited for a core.
+double ThreadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The wall and thread times of the runs of one step.
+struct StepTimes {
+  std::vector<double> wall_us, cpu_us;
+  template <class Step>
+  auto Time(Step step) {
+    const double cpu = ThreadCpuUs();
+    const auto start = Clock::now();
+    auto result = step();
+    wall_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    cpu_us.push_back(ThreadCpuUs() - cpu);
+    return result;
+  }
+};
+
 // Parse and read as the task does, the parse of the same bytes alone and
-// the 1 MB reply's parse, in turn; |read| is true for a whole record.
+// the 1 MB reply's parse, in turn; |read| is true for a whole record. The
+// counters give each step's p50 in wall and thread time (the ratios from
+// thread time).
 template <class Rsp, class Read>
 void MeasureLargeReply(benchmark::State& state, const std::string& reply, Read read) {
   const std::string megabyte = MegabyteReply();
-  std::vector<double> read_us, parse_us, mb_us;
+  StepTimes read_t, parse_t, mb_t;
   // The one reply parse the frame runs; false when it refused the bytes.
   auto parse = [](const std::string& text) {
     data_wapi::JsonDocument doc;
     return static_cast<bool>(data_wapi::ParseWapiReply(text, &doc)) && doc.IsObject();
   };
   for (auto _ : state) {
-    auto start = Clock::now();
-    {
+    const bool whole = read_t.Time([&] {
       data_wapi::JsonDocument doc;
       const bool parsed = static_cast<bool>(data_wapi::ParseWapiReply(reply, &doc));
       Rsp rsp;
-      if (!parsed || !read(doc, &rsp)) {
-        state.SkipWithError("the reply was not read whole");
-        return;
-      }
+      const bool ok = parsed && read(doc, &rsp);
       benchmark::DoNotOptimize(rsp);
-    }
-    read_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    start = Clock::now();
-    const bool reply_parsed = parse(reply);
-    parse_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    start = Clock::now();
-    const bool megabyte_parsed = parse(megabyte);
-    mb_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    if (!reply_parsed || !megabyte_parsed) {
-      state.SkipWithError("a reply did not parse");
+      return ok;
+    });
+    const bool reply_parsed = parse_t.Time([&] { return parse(reply); });
+    const bool megabyte_parsed = mb_t.Time([&] { return parse(megabyte); });
+    if (!whole || !reply_parsed || !megabyte_parsed) {
+      state.SkipWithError("a reply was not parsed or read whole");
       return;
     }
   }
-  const double parse_ns_per_byte = Percentile(parse_us, 0.5) * 1000 / reply.size();
-  const double mb_ns_per_byte = Percentile(mb_us, 0.5) * 1000 / megabyte.size();
+  const double parse_ns_per_byte = Percentile(parse_t.cpu_us, 0.5) * 1000 / reply.size();
+  const double mb_ns_per_byte = Percentile(mb_t.cpu_us, 0.5) * 1000 / megabyte.size();
   state.counters["reply_bytes"] = static_cast<double>(reply.size());
-  state.counters["read_p50_us"] = Percentile(read_us, 0.5);
-  state.counters["read_p99_us"] = Percentile(read_us, 0.99);
-  state.counters["parse_p50_us"] = Percentile(parse_us, 0.5);
+  state.counters["read_p50_us"] = Percentile(read_t.wall_us, 0.5);
+  state.counters["read_p99_us"] = Percentile(read_t.wall_us, 0.99);
+  state.counters["read_cpu_p50_us"] = Percentile(read_t.cpu_us, 0.5);
+  state.counters["parse_p50_us"] = Percentile(parse_t.wall_us, 0.5);
+  state.counters["parse_cpu_p50_us"] = Percentile(parse_t.cpu_us, 0.5);
   state.counters["parse_ns_per_byte"] = parse_ns_per_byte;
   state.counters["mb_parse_ns_per_byte"] = mb_ns_per_byte;
   state.counters["per_byte_ratio"] = parse_ns_per_byte / mb_ns_per_byte;
-  state.counters["read_over_parse"] = Percentile(read_us, 0.5) / Percentile(parse_us, 0.5);
+  state.counters["read_over_parse"] =
+      Percentile(read_t.cpu_us, 0.5) / Percentile(parse_t.cpu_us, 0.5);
 }
 
 void BM_HolderDataPageReply5000(benchmark::State& state) {
@@ -711,12 +731,13 @@ BENCHMARK(BM_SignalPoolReply5000)->Iterations(100)->Unit(benchmark::kMillisecond
 
 void BM_ChangeText2000(benchmark::State& state) {
   const std::string text = ChangeText(2000);
-  std::vector<double> us;
+  StepTimes times;
   std::map<int, data_wapi_signal::CirHolderChangeZbPoint> points;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    data_wapi::ReadCirHolderChangeText(text, &points);
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    times.Time([&] {
+      data_wapi::ReadCirHolderChangeText(text, &points);
+      return true;
+    });
     if (points.size() < 2000) {
       state.SkipWithError("the series lost records");
       return;
@@ -724,8 +745,9 @@ void BM_ChangeText2000(benchmark::State& state) {
   }
   state.counters["text_bytes"] = static_cast<double>(text.size());
   state.counters["points"] = static_cast<double>(points.size());
-  state.counters["p50_us"] = Percentile(us, 0.5);
-  state.counters["p99_us"] = Percentile(us, 0.99);
+  state.counters["p50_us"] = Percentile(times.wall_us, 0.5);
+  state.counters["p99_us"] = Percentile(times.wall_us, 0.99);
+  state.counters["cpu_p50_us"] = Percentile(times.cpu_us, 0.5);
 }
 BENCHMARK(BM_ChangeText2000)->Iterations(500)->Unit(benchmark::kMicrosecond);
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/webapi/http_request_info.h"
+#include "app/webapi/lhb_records.h"
 
 namespace data_wapi_signal {
 
@@ -202,20 +203,9 @@ struct CirHolderBaseInfo {
   int gtHundredProfitRatio = 0;
 };
 
-// The paging block of the last-position and trade-record replies.
-struct CirHolderPageInfo {
-  int total = 0;
-  int pages = 0;
-  int pageNum = 0;
-  int pageSize = 0;
-  int size = 0;
-  int prePage = 0;
-  int nextPage = 0;
-  bool isFirstPage = false;  // True only for JSON true, as the three below.
-  bool isLastPage = false;
-  bool hasPreviousPage = false;
-  bool hasNextPage = false;
-};
+// The paging block of the last-position and trade-record replies: the
+// one of every paged list reply.
+using CirHolderPageInfo = ListPageInfo;
 
 // One latest position of a holder; holdNum is the reply's number truncated
 // toward zero (0 beyond 64 bits).

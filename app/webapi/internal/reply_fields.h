@@ -167,8 +167,8 @@ inline const JsonValue* Object(const JsonValue& object, const char* name) {
 }
 
 // The paging members of a paged list's "data" (total, pages, page number
-// and size, the neighbours and the four edge flags) into |page| (a
-// data_wapi_signal::ListPageInfo or CirHolderPageInfo).
+// and size, the neighbours and the four edge flags) into |page|, a
+// data_wapi_signal::ListPageInfo.
 template <class Page>
 void ReadListPage(const JsonValue& data, Page* page) {
   page->total = Int(data, "total");
