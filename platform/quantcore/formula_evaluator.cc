@@ -830,12 +830,19 @@ void Evaluation::RunGroup(const StretchGroup& group,
   const size_t count = group.members.size();
   constexpr size_t kWords = kCalcStretchStateSize / sizeof(uint64_t);
   stretch_states_.assign(count * kWords, 0);
-  std::vector<uint8_t> copy_lead(count, 0);
+  // Per member: 0, its leading series is read as it is; 1, as it is while
+  // it has shown no gap after its first value (the handler then fills
+  // nothing forward in it), 2 when 1 has seen its first value; 3, from a
+  // copy made a stretch at a time.
+  std::vector<uint8_t> lead(count, 0);
   for (size_t m = 0; m < count; ++m) {
     const int i = group.members[m];
     if (nodes[i].op != NodeOp::kCall)
       continue;
-    copy_lead[m] = PrepareArgs(i, true);
+    if (PrepareArgs(i, true)) {
+      lead[m] = 1;
+      arg_ptrs_[i][0] = const_cast<float*>(Series(nodes[i].args[0]));
+    }
     if (notify != nullptr)
       notify(record, kEventBarsChanged, 3, 0);
   }
@@ -852,12 +859,31 @@ void Evaluation::RunGroup(const StretchGroup& group,
           RunOperator(i, b, e);
         continue;
       }
-      if (copy_lead[m]) {
+      const float* x = Series(node.args[0]);
+      if (lead[m] == 1 || lead[m] == 2) {
+        int64_t l = b;
+        if (lead[m] == 1) {
+          while (l < e && IsNoValue(x[l]))
+            ++l;
+          if (l < e)
+            lead[m] = 2;
+        }
+        uint32_t gaps = 0;
+        for (; l < e; ++l)
+          gaps |= static_cast<uint32_t>(std::bit_cast<uint32_t>(x[l]) == NO_VALUE);
+        if (gaps != 0) {
+          // A gap: from here on a copy, holding the bars read so far.
+          float* copy = reinterpret_cast<float*>(arg_copies_[i][0].data());
+          std::memcpy(copy, x, static_cast<size_t>(b) * sizeof(float));
+          arg_ptrs_[i][0] = copy;
+          lead[m] = 3;
+        }
+      }
+      if (lead[m] == 3) {
         float* to = static_cast<float*>(arg_ptrs_[i][0]);
-        std::memcpy(to + b, Series(node.args[0]) + b, static_cast<size_t>(e - b) * sizeof(float));
+        std::memcpy(to + b, x + b, static_cast<size_t>(e - b) * sizeof(float));
       }
       float* y = series_[i].data();
-      std::fill(y + b, y + e, kNoValue);
       record->stretchFrom = static_cast<int32_t>(b);
       record->stretchTo = static_cast<int32_t>(e);
       record->stretchState = &stretch_states_[m * kWords];
