@@ -165,8 +165,8 @@ constexpr int64_t kFusedBlockBars = 512;
 
 // Bars per stretch of a stretch group: long enough for the recursive
 // averages' lanes to pay for their warm-up, short enough that a group's
-// series stay in the cache between its members.
-std::atomic<int64_t> g_stretch_bars{65536};
+// series (64 KiB each) stay in the second-level cache between its members.
+std::atomic<int64_t> g_stretch_bars{16384};
 
 void FillFloats(void* dest, float v, int64_t n) {
   float* f = static_cast<float*>(dest);
