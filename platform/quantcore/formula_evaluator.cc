@@ -64,7 +64,12 @@ inline uint32_t IsNoValueBit(float v) {
 
 // out[i] = x[i] op y[i], where an operand given as a scalar (null array)
 // holds its value at every bar. NO_VALUE in either operand gives NO_VALUE.
+// Eight bars an instruction where the processor has AVX2 (the same
+// operations, so the same bits).
 template <NodeOp kOp>
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void MapBinary(const float* x, float xs, const float* y, float ys, float* out, int64_t n) {
   if (x != nullptr && y != nullptr) {
     for (int64_t i = 0; i < n; ++i) {
