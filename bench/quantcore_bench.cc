@@ -21,7 +21,9 @@
 //   ti_bbands). MA and MACD also run on four threads and on the default
 //   team, which run the independent calls of a step together.
 //   BM_Million/<formula>/setdata is ours with SetData before every Calc, as
-//   a chart recalculates (the bars copied and their fields read each time).
+//   a chart recalculates (the bars copied and their fields read each time);
+//   BM_Million/<formula>/whole is ours with every node computed over all
+//   bars at once instead of the chains' stretches of bars (MA, MACD, BOLL).
 // - BM_DrawingFormula/5000: "A:ZIG(3,10); B:SAR(4,2,20);
 //   F:FILTER(CROSS(C,MA(C,5)),3); S:STICKLINE(C>O,O,C,3,0);" as one pane
 //   calculation over 5,000 day bars, one thread (goal: at most 1 ms).
@@ -47,6 +49,7 @@
 
 #include "app/charts/indicators/zb_mgr.h"
 #include "platform/quantcore/calc_kernel.h"
+#include "platform/quantcore/formula_evaluator.h"
 
 #ifdef VSKA_HAVE_TULIP
 extern "C" {
@@ -261,7 +264,11 @@ const std::vector<BarRecord>& MillionBars() {
 // The formula over 1,000,000 bars through the kernel: the bars set once
 // (or before every Calc with |set_data|), then one calculation per
 // iteration; |threads| 1, 4 or 0 for the default team.
-void BM_MillionOurs(benchmark::State& state, Million which, int threads, bool set_data) {
+void BM_MillionOurs(benchmark::State& state,
+                    Million which,
+                    int threads,
+                    bool set_data,
+                    bool whole = false) {
   const std::vector<BarRecord>& bars = MillionBars();
   const uint32_t n = static_cast<uint32_t>(bars.size());
   const CalcFormulaRecord* record = Root()->GetFormula(0, FormulaOf(which));
@@ -270,6 +277,9 @@ void BM_MillionOurs(benchmark::State& state, Million which, int threads, bool se
     return;
   }
   omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
+  const int64_t stretch = quantcore::Evaluation::StretchBars();
+  if (whole)
+    quantcore::Evaluation::SetStretchBars(0);
   quantcore::IKernelObject* kernel = NewCalcKernel();
   bool ok = kernel->Bind(record->id, 0, 0);
   kernel->SetData(kPeriodDay, 1, "600000", bars.data(), n, 1, 0);
@@ -283,6 +293,7 @@ void BM_MillionOurs(benchmark::State& state, Million which, int threads, bool se
   if (!ok || !CalcGaveValues(kernel, n))
     state.SkipWithError("the calculation failed or gave no value");
   DelCalcKernel(kernel);
+  quantcore::Evaluation::SetStretchBars(stretch);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
   omp_set_num_threads(1);
 }
@@ -393,6 +404,11 @@ int RegisterAll() {
         ("BM_Million/" + kind + "/setdata").c_str(),
         [which](benchmark::State& s) { BM_MillionOurs(s, which, 1, true); })
         ->Unit(benchmark::kMillisecond);
+    if (which == Million::kMA || which == Million::kMACD || which == Million::kBOLL)
+      benchmark::RegisterBenchmark(
+          ("BM_Million/" + kind + "/whole").c_str(),
+          [which](benchmark::State& s) { BM_MillionOurs(s, which, 1, false, true); })
+          ->Unit(benchmark::kMillisecond);
     if (which == Million::kMA || which == Million::kMACD) {
       benchmark::RegisterBenchmark(
           ("BM_Million/" + kind + "/ours/4threads").c_str(),

@@ -792,12 +792,15 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     }
   }
   int64_t k = st.from;
-  if (e.phase == MaState::kNothing)
+  if (e.phase == MaState::kNothing) {
+    StretchNoValue(st, y, k, st.to);
     return out;
+  }
   if (e.phase == MaState::kBeforeX) {
     // The opening window from the first valid bar j, its period re-read at
     // the window's end bar.
     const int64_t j = FirstValidIn(x, k, st.to);
+    StretchNoValue(st, y, k, j);
     if (j >= st.to)
       return out;
     int16_t p = e.p;
@@ -812,6 +815,7 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   if (e.phase == MaState::kOpening) {
     // Nothing before the opening window's last bar; its sum with
     // fill-forward once that bar is in the stretch.
+    StretchNoValue(st, y, k, std::min(e.last, st.to));
     if (e.last >= st.to)
       return out;
     double s = 0.0;
@@ -913,10 +917,13 @@ void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     }
   }
   int64_t k = st.from;
-  if (e.phase == EmaState::kNothing)
+  if (e.phase == EmaState::kNothing) {
+    StretchNoValue(st, y, k, st.to);
     return out;
+  }
   if (e.phase == EmaState::kBeforeX) {
     const int64_t j = FirstValidIn(x, k, st.to);
+    StretchNoValue(st, y, k, j);
     if (j >= st.to)
       return out;
     e.prev = x[j];
@@ -1155,9 +1162,12 @@ void* Std(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
     e.finite = e.phase == StdState::kRunning && AllFinite(x, e.i0, n);
   }
   const int64_t from = std::max(st.from, e.i0);
-  if (e.phase == StdState::kNothing)
+  if (e.phase == StdState::kNothing) {
+    StretchNoValue(st, y, st.from, st.to);
     return out;
+  }
   const int64_t first = e.i0 + len - 1;
+  StretchNoValue(st, y, st.from, std::min(st.to, first));
   const int64_t b = std::max(from, first);
   if (b >= st.to)
     return out;

@@ -207,6 +207,14 @@ inline CallStretch StretchOf(const ICalcKernel* kernel, int64_t bars) {
   return s;
 }
 
+// In a stretch (calc_abi.h, kCallFormStretches), NO_VALUE over y[from, to),
+// bars the whole call leaves alone; nothing in a plain call, whose output
+// the kernel filled.
+inline void StretchNoValue(const CallStretch& st, float* y, int64_t from, int64_t to) {
+  if (st.state != nullptr && to > from)
+    std::fill(y + from, y + to, kNoValue);
+}
+
 // The first index in [from, to) whose value is valid, or |to|.
 inline int64_t FirstValidIn(const float* x, int64_t from, int64_t to) {
   while (from < to && IsNoValue(x[from]))

@@ -408,9 +408,10 @@ inline constexpr int kEventBarsChanged = 84;
 // finds its output filled with NO_VALUE).
 // - kCallFormStretches: the whole-bars call may also be made in stretches
 //   (ICalcKernel::stretchFrom), when every argument holds all its bars; a
-//   stretch writes into its own bars what the whole call writes there and
-//   touches no other bar of the output, whose stretch the kernel fills with
-//   NO_VALUE before it.
+//   stretch writes every bar of its own and no other bar of the output:
+//   what the whole call writes there, NO_VALUE where the whole call leaves
+//   the bar as the kernel filled it (the kernel fills nothing before a
+//   stretch).
 // - kCallFormLeadingInOrder: ... and also when the leading argument holds
 //   values only up to the stretch's end: the handler reads (and may fill
 //   forward) it at no bar after the last one of its stretch.

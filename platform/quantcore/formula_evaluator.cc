@@ -1,6 +1,7 @@
 #include "platform/quantcore/formula_evaluator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -63,7 +64,12 @@ inline uint32_t IsNoValueBit(float v) {
 
 // out[i] = x[i] op y[i], where an operand given as a scalar (null array)
 // holds its value at every bar. NO_VALUE in either operand gives NO_VALUE.
+// Eight bars an instruction where the processor has AVX2 (the same
+// operations, so the same bits).
 template <NodeOp kOp>
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void MapBinary(const float* x, float xs, const float* y, float ys, float* out, int64_t n) {
   if (x != nullptr && y != nullptr) {
     for (int64_t i = 0; i < n; ++i) {
@@ -161,6 +167,11 @@ bool NoGapAfterFirstValue(const float* x, int64_t n) {
 // Bars per block of a fused operator chain: the blocks of one chain stay in
 // the first-level cache.
 constexpr int64_t kFusedBlockBars = 512;
+
+// Bars per stretch of a stretch group: long enough for the recursive
+// averages' lanes to pay for their warm-up, short enough that a group's
+// series (64 KiB each) stay in the second-level cache between its members.
+std::atomic<int64_t> g_stretch_bars{16384};
 
 void FillFloats(void* dest, float v, int64_t n) {
   float* f = static_cast<float*>(dest);
@@ -386,6 +397,118 @@ void Evaluation::Plan() {
         nodes[final_use.call].fn->arg_kind(final_use.arg) != 'B')
       hand_over_[final_use.call][final_use.arg] = 1;
   }
+  PlanStretches(step);
+}
+
+void Evaluation::SetStretchBars(int64_t bars) {
+  g_stretch_bars = bars;
+}
+
+int64_t Evaluation::StretchBars() {
+  return g_stretch_bars;
+}
+
+void Evaluation::PlanStretches(const std::vector<int>& step) {
+  const std::vector<Node>& nodes = program_->nodes;
+  const size_t count = nodes.size();
+  groups_.clear();
+  group_of_.assign(count, -1);
+  groups_at_.assign(steps_.size(), {});
+  const int64_t stretch = g_stretch_bars;
+  // One stretch gains nothing.
+  if (stretch <= 0 || bars_ <= stretch)
+    return;
+  // A call whose handler runs in stretches over series of numbers, or an
+  // operator over series that is not computed inside another's chain.
+  auto candidate = [&](size_t i) {
+    const Node& node = nodes[i];
+    if (node.type != ValueType::kSeries)
+      return false;
+    if (node.op != NodeOp::kCall)
+      return IsOperator(node.op) && !inlined_[i];
+    const RegisteredFunction* f = node.fn;
+    if (!f->pure || f->bar_field || f->current_bar_only || IsEntireRecord(node) ||
+        (f->call_form & kCallFormStretches) == 0 || node.args.empty() ||
+        nodes[node.args[0]].type != ValueType::kSeries)
+      return false;
+    for (size_t k = 0; k < node.args.size(); ++k)
+      if (f->arg_kind(k) == '1' || f->arg_kind(k) == 'B')
+        return false;
+    return true;
+  };
+  // The nodes a node's run reads: a fused chain's the series and scalars
+  // its operators read.
+  std::vector<int> reads;
+  auto read_by = [&](size_t i) {
+    reads.clear();
+    const Node& node = nodes[i];
+    if (node.op == NodeOp::kCall) {
+      reads = node.args;
+    } else if (!fused_[i].empty()) {
+      for (const FusedOp& op : fused_[i])
+        for (const Operand* o : {&op.a, &op.b})
+          if (o->node >= 0)
+            reads.push_back(o->node);
+    } else {
+      for (int o : {node.a, node.b})
+        if (o >= 0)
+          reads.push_back(o);
+    }
+  };
+  // The step at which a node is computed: its group's, or its own.
+  auto computed_at = [&](int r) {
+    return group_of_[r] >= 0 ? groups_[group_of_[r]].head_step : step[r];
+  };
+  for (size_t i = 0; i < count; ++i) {
+    if (!candidate(i))
+      continue;
+    read_by(i);
+    const Node& node = nodes[i];
+    const bool call = node.op == NodeOp::kCall;
+    // The group it joins: one of a series it reads, or, for a call, one
+    // whose call reads the same leading series (MA's four over CLOSE).
+    int g = -1;
+    for (int r : reads)
+      if (group_of_[r] >= 0)
+        g = std::max(g, group_of_[r]);
+    if (g < 0 && call) {
+      for (size_t j = 0; j < i && g < 0; ++j)
+        if (group_of_[j] >= 0 && nodes[j].op == NodeOp::kCall && nodes[j].args[0] == node.args[0])
+          g = group_of_[j];
+    }
+    bool joins = g >= 0;
+    if (joins) {
+      // Whatever it reads outside the group is ready when the group runs;
+      // a call reads the group's series as its leading argument only, and
+      // that only when its handler reads it in bar order.
+      const int head = groups_[g].head_step;
+      for (size_t k = 0; k < reads.size() && joins; ++k) {
+        const int r = reads[k];
+        if (group_of_[r] == g)
+          joins = call ? k == 0 && (node.fn->call_form & kCallFormLeadingInOrder) != 0 : true;
+        else
+          joins = computed_at(r) < head;
+      }
+    }
+    if (joins) {
+      groups_[g].members.push_back(static_cast<int>(i));
+      group_of_[i] = g;
+    } else if (call) {
+      // A group of its own: what it reads is computed before its step.
+      bool ready = true;
+      for (int r : reads)
+        ready = ready && computed_at(r) < step[i];
+      if (!ready)
+        continue;
+      StretchGroup fresh;
+      fresh.head_step = step[i];
+      fresh.members.push_back(static_cast<int>(i));
+      group_of_[i] = static_cast<int>(groups_.size());
+      groups_.push_back(std::move(fresh));
+    }
+  }
+  for (size_t g = 0; g < groups_.size(); ++g)
+    groups_at_[groups_[g].head_step].push_back(static_cast<int>(g));
 }
 
 void Evaluation::PlanFusion() {
@@ -462,14 +585,13 @@ void Evaluation::AppendFused(int index, std::vector<FusedOp>* ops, int* blocks, 
   ops->push_back(op);
 }
 
-void Evaluation::RunFused(int index) {
+void Evaluation::RunFused(int index, int64_t from, int64_t to) {
   const std::vector<FusedOp>& ops = fused_[index];
-  const int64_t n = bars_;
   fused_scratch_.resize(static_cast<size_t>(fused_blocks_[index]) * kFusedBlockBars);
   float* scratch = fused_scratch_.data();
   float* out = series_[index].data();
-  for (int64_t b = 0; b < n; b += kFusedBlockBars) {
-    const int64_t len = std::min(kFusedBlockBars, n - b);
+  for (int64_t b = from; b < to; b += kFusedBlockBars) {
+    const int64_t len = std::min(kFusedBlockBars, to - b);
     for (const FusedOp& op : ops) {
       float* dest = op.dest < 0 ? out + b : scratch + op.dest * kFusedBlockBars;
       auto source = [&](const Operand& o, float* scalar) -> const float* {
@@ -524,17 +646,33 @@ void Evaluation::Run(ICalcKernel* record,
       read_for_[i] = 0;
     }
   }
-  for (const Step& step : steps_) {
+  // The stretch groups run their calls in the whole-bars mode only.
+  const bool stretches = record->computeAll != 0 && bars_ > 0;
+  auto apart = [&](int i) { return !stretches || group_of_[i] < 0; };
+  for (size_t s = 0; s < steps_.size(); ++s) {
+    const Step& step = steps_[s];
     // Whether each leading argument has gaps, worked out before the calls
-    // that share it run.
+    // that share it run (those of a group when it runs).
     for (const std::vector<int>* list : {&step.serial, &step.parallel})
       for (int i : *list)
-        if (nodes[i].op == NodeOp::kCall && !nodes[i].args.empty() &&
+        if (apart(i) && nodes[i].op == NodeOp::kCall && !nodes[i].args.empty() &&
             nodes[nodes[i].args[0]].type == ValueType::kSeries && bars_ > 0)
           GapFree(nodes[i].args[0]);
+    if (stretches)
+      for (int g : groups_at_[s])
+        RunGroup(groups_[g], record, notify);
     for (int i : step.serial)
-      RunNode(i, record, params, notify);
-    const std::vector<int>& calls = step.parallel;
+      if (apart(i))
+        RunNode(i, record, params, notify);
+    std::vector<int> own;
+    const std::vector<int>* list = &step.parallel;
+    if (stretches && !groups_.empty()) {
+      for (int i : step.parallel)
+        if (apart(i))
+          own.push_back(i);
+      list = &own;
+    }
+    const std::vector<int>& calls = *list;
     if (bars_ <= 0 || calls.empty())
       continue;
     if (calls.size() < 2 || bars_ < kParallelMinBars) {
@@ -575,11 +713,11 @@ void Evaluation::RunNode(int i,
         break;  // computed by the head of its chain
       if (!fused_[i].empty()) {
         if (n > 0)
-          RunFused(i);
+          RunFused(i, 0, n);
       } else if (node.type == ValueType::kScalar) {
         scalars_[i] = ApplyUnary(node.op, scalars_[node.a]);
       } else {
-        MapUnary(node.op, Series(node.a), series_[i].data(), n);
+        RunOperator(i, 0, n);
       }
       break;
     case NodeOp::kCall:
@@ -591,31 +729,39 @@ void Evaluation::RunNode(int i,
         break;  // computed by the head of its chain
       if (!fused_[i].empty()) {
         if (n > 0)
-          RunFused(i);
+          RunFused(i, 0, n);
         break;
       }
-      const Node& a = program_->nodes[node.a];
-      const Node& b = program_->nodes[node.b];
-      const MapFn map = MapFor(node.op);
       if (node.type == ValueType::kScalar) {
-        map(nullptr, scalars_[node.a], &scalars_[node.b], 0, &scalars_[i], 1);
-      } else {
-        const float* x = a.type == ValueType::kScalar ? nullptr : Series(node.a);
-        const float* y = b.type == ValueType::kScalar ? nullptr : Series(node.b);
-        if (n > 0)
-          map(x, scalars_[node.a], y, scalars_[node.b], series_[i].data(), n);
+        MapFor(node.op)(nullptr, scalars_[node.a], &scalars_[node.b], 0, &scalars_[i], 1);
+      } else if (n > 0) {
+        RunOperator(i, 0, n);
       }
       break;
     }
   }
 }
 
-void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn notify) {
+void Evaluation::RunOperator(int index, int64_t from, int64_t to) {
+  const Node& node = program_->nodes[index];
+  float* out = series_[index].data() + from;
+  auto source = [&](int operand) -> const float* {
+    if (program_->nodes[operand].type == ValueType::kScalar)
+      return nullptr;
+    return Series(operand) + from;
+  };
+  if (IsUnary(node.op)) {
+    MapUnary(node.op, Series(node.a) + from, out, to - from);
+    return;
+  }
+  MapFor(node.op)(source(node.a), scalars_[node.a], source(node.b), scalars_[node.b], out,
+                  to - from);
+}
+
+bool Evaluation::PrepareArgs(int index, bool in_stretches) {
   const Node& node = program_->nodes[index];
   const int64_t n = bars_;
-  // A field of the bars read for these bars already.
-  if (node.fn->bar_field && generation_ != 0 && read_for_[index] == generation_)
-    return;
+  bool copy_lead = false;
   for (size_t k = 0; k < node.args.size(); ++k) {
     const int src = node.args[k];
     const Node& arg = program_->nodes[src];
@@ -654,6 +800,21 @@ void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn 
         filled_[index][k] = 1;
         filled_with_[index][k] = bits;
       }
+    } else if (in_stretches && k == 0) {
+      // The leading series in stretches: a gap-free one computed before
+      // the group as it is; else a copy (a handed-over series may still be
+      // read by nodes the group runs ahead of), made a stretch at a time
+      // for a handler that reads it in bar order (the series may be the
+      // group's own), whole for one that reads it ahead.
+      if (group_of_[src] < 0 && GapFree(src)) {
+        arg_ptrs_[index][k] = const_cast<float*>(Series(src));
+        continue;
+      }
+      if ((node.fn->call_form & kCallFormLeadingInOrder) != 0)
+        copy_lead = true;
+      else
+        std::memcpy(sized_copy(), Series(src), static_cast<size_t>(n) * sizeof(float));
+      sized_copy();
     } else if (k > 0 || gap_free_[src] == 1 || hand_over_[index][k]) {
       // A series the function cannot change, or one nothing reads after it.
       arg_ptrs_[index][k] = const_cast<float*>(Series(src));
@@ -663,6 +824,89 @@ void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn 
     }
     arg_ptrs_[index][k] = copy.data();
   }
+  return copy_lead;
+}
+
+void Evaluation::RunGroup(const StretchGroup& group,
+                          ICalcKernel* record,
+                          NotifyDelICalcKernelFn notify) {
+  const std::vector<Node>& nodes = program_->nodes;
+  const int64_t n = bars_;
+  const size_t count = group.members.size();
+  constexpr size_t kWords = kCalcStretchStateSize / sizeof(uint64_t);
+  stretch_states_.assign(count * kWords, 0);
+  // Per member: 0, its leading series is read as it is; 1, as it is while
+  // it has shown no gap after its first value (the handler then fills
+  // nothing forward in it), 2 when 1 has seen its first value; 3, from a
+  // copy made a stretch at a time.
+  std::vector<uint8_t> lead(count, 0);
+  for (size_t m = 0; m < count; ++m) {
+    const int i = group.members[m];
+    if (nodes[i].op != NodeOp::kCall)
+      continue;
+    if (PrepareArgs(i, true)) {
+      lead[m] = 1;
+      arg_ptrs_[i][0] = const_cast<float*>(Series(nodes[i].args[0]));
+    }
+    if (notify != nullptr)
+      notify(record, kEventBarsChanged, 3, 0);
+  }
+  const int64_t stretch = std::max<int64_t>(1, g_stretch_bars);
+  for (int64_t b = 0; b < n; b += stretch) {
+    const int64_t e = std::min(n, b + stretch);
+    for (size_t m = 0; m < count; ++m) {
+      const int i = group.members[m];
+      const Node& node = nodes[i];
+      if (node.op != NodeOp::kCall) {
+        if (!fused_[i].empty())
+          RunFused(i, b, e);
+        else
+          RunOperator(i, b, e);
+        continue;
+      }
+      const float* x = Series(node.args[0]);
+      if (lead[m] == 1 || lead[m] == 2) {
+        int64_t l = b;
+        if (lead[m] == 1) {
+          while (l < e && IsNoValue(x[l]))
+            ++l;
+          if (l < e)
+            lead[m] = 2;
+        }
+        uint32_t gaps = 0;
+        for (; l < e; ++l)
+          gaps |= static_cast<uint32_t>(std::bit_cast<uint32_t>(x[l]) == NO_VALUE);
+        if (gaps != 0) {
+          // A gap: from here on a copy, holding the bars read so far.
+          float* copy = reinterpret_cast<float*>(arg_copies_[i][0].data());
+          std::memcpy(copy, x, static_cast<size_t>(b) * sizeof(float));
+          arg_ptrs_[i][0] = copy;
+          lead[m] = 3;
+        }
+      }
+      if (lead[m] == 3) {
+        float* to = static_cast<float*>(arg_ptrs_[i][0]);
+        std::memcpy(to + b, x + b, static_cast<size_t>(e - b) * sizeof(float));
+      }
+      float* y = series_[i].data();
+      record->stretchFrom = static_cast<int32_t>(b);
+      record->stretchTo = static_cast<int32_t>(e);
+      record->stretchState = &stretch_states_[m * kWords];
+      node.fn->handler(record, y, arg_ptrs_[i].data(), node.argc);
+    }
+  }
+  record->stretchFrom = 0;
+  record->stretchTo = 0;
+  record->stretchState = nullptr;
+}
+
+void Evaluation::RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn notify) {
+  const Node& node = program_->nodes[index];
+  // A field of the bars read for these bars already.
+  if (node.fn->bar_field && generation_ != 0 && read_for_[index] == generation_)
+    return;
+  const int64_t n = bars_;
+  PrepareArgs(index, false);
   void* out = nullptr;
   if (IsEntireRecord(node)) {
     const std::string& kinds = node.fn->drawing_slots;

@@ -96,6 +96,11 @@ class Evaluation {
   // at the same time.
   static constexpr int64_t kParallelMinBars = 65536;
 
+  // Bars per stretch of a stretch group (see PlanStretches); 0 runs every
+  // node whole. For tests, which compare the two; applies to later plans.
+  static void SetStretchBars(int64_t bars);
+  static int64_t StretchBars();
+
  private:
   // One step of the plan: nodes whose operands are all computed by earlier
   // steps. |serial| runs in node order, then |parallel| (calls of pure
@@ -120,10 +125,26 @@ class Evaluation {
     int dest = -1;
   };
 
+  // Nodes computed together a stretch of bars at a time, so that a chain of
+  // calls and operators (MACD's EMAs, DIF and bar; BOLL's MA, Std and bands)
+  // reads and writes each stretch while it is in the cache. They run at
+  // |head_step|, before that step's own nodes, in node order.
+  struct StretchGroup {
+    int head_step = 0;
+    std::vector<int> members;
+  };
+
   void Plan();
   void PlanFusion();
+  void PlanStretches(const std::vector<int>& step);
+  void RunGroup(const StretchGroup& group, ICalcKernel* record, NotifyDelICalcKernelFn notify);
+  // Sets the arguments of call |index|; in stretches, true when its leading
+  // argument is to be copied a stretch at a time (into its copy buffer).
+  bool PrepareArgs(int index, bool in_stretches);
   void AppendFused(int node, std::vector<FusedOp>* ops, int* blocks, bool root);
-  void RunFused(int index);
+  void RunFused(int index, int64_t from, int64_t to);
+  // An operator node over the bars [from, to) (not a fused or inlined one).
+  void RunOperator(int index, int64_t from, int64_t to);
   void RunNode(int index, ICalcKernel* record, const float* params, NotifyDelICalcKernelFn notify);
   void RunCall(int index, ICalcKernel* record, NotifyDelICalcKernelFn notify);
   // Whether series |node| holds no NO_VALUE after its first value (worked
@@ -158,6 +179,12 @@ class Evaluation {
   std::vector<int> fused_blocks_;
   std::vector<uint8_t> inlined_;
   std::vector<float> fused_scratch_;
+  // The stretch groups, the group of each node (-1: none) and the groups
+  // that run at each step.
+  std::vector<StretchGroup> groups_;
+  std::vector<int> group_of_;
+  std::vector<std::vector<int>> groups_at_;
+  std::vector<uint64_t> stretch_states_;
   uint64_t generation_ = 0;
   ConstantSeries constants_;
 };

@@ -84,6 +84,7 @@ void FunctionRegistry::Add(const ExternFuncDesc& d) {
   f.most_args = d.mostArgs;
   f.bar_field = f.class_byte == 2 && f.arg_kinds == "2" && IsBarField(f.name);
   f.current_bar_only = f.pure && f.arg_kinds == "220" && IsCurrentBarStatistic(f.name);
+  f.call_form = d.callForm;
   if (f.name.empty() || f.handler == nullptr)
     return;
   std::vector<RegisteredFunction>& entries = by_name_[f.name];

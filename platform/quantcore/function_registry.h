@@ -38,6 +38,8 @@ struct RegisteredFunction {
   // VAR and VARP): the kernel calls it once per bar in the single-bar mode,
   // so that a formula's call gives a value at every bar.
   bool current_bar_only = false;
+  // kCallForm* bits: how else than whole the handler may be called.
+  uint8_t call_form = 0;
   uint8_t fewest_args = 0;
   uint8_t most_args = 0;
 

@@ -341,5 +341,45 @@ TEST_F(EvaluatorTest, RepeatedRunsAreBitIdentical) {
   }
 }
 
+// Chains of calls and operators over long series run a stretch of bars at
+// a time (MACD's EMAs and lines, BOLL's MA, Std and bands, MA's calls over
+// one series, averages of a series with gaps, which they fill forward in a
+// copy of their own, also when the first gap comes late): every output has the bits of the calls
+// run whole, for stretches of any length, the last one short.
+TEST_F(EvaluatorTest, StretchGroupsGiveTheBitsOfWholeCalls) {
+  const char* body =
+      "G:=IFF(C>REF(C,1),C,DRAWNULL);\nDIF:EMA(C,12)-EMA(C,26);\nDEA:EMA(DIF,9);\n"
+      "BAR:(DIF-DEA)*2;\nMID:MA(C,20);\nUB:MID+2*Std(C,20);\nLB:MID-2*Std(C,20);\n"
+      "A:MA(G,7);\nB:EMA(G,5);\nE:EMA(A-B,N);\nF:MA(E,M+3);\nS:Std(A,10);\nGG:G;\n"
+      "LATE:=IFF(BARPOS<100000 OR C>REF(C,1),C,DRAWNULL);\nLA:MA(LATE,9);\nLE:EMA(LATE*2,4);";
+  constexpr size_t kBars = 150001;
+  const int64_t saved = Evaluation::StretchBars();
+  Evaluation::SetStretchBars(0);
+  Run(body, kBars);
+  const std::vector<OutputValues> whole = out_;
+  for (int64_t stretch : {int64_t{65536}, int64_t{4096}, int64_t{777}}) {
+    SCOPED_TRACE(stretch);
+    Evaluation::SetStretchBars(stretch);
+    testing::KernelPtr other(NewCalcKernel());
+    std::vector<OutputValues> got;
+    ASSERT_TRUE(RunFormula(root_.get(), other.get(), "T", bars_, &got));
+    ASSERT_EQ(whole.size(), got.size());
+    for (size_t k = 0; k < whole.size(); ++k) {
+      SCOPED_TRACE(whole[k].name);
+      ASSERT_EQ(got[k].values.size(), kBars);
+      EXPECT_EQ(0, std::memcmp(whole[k].values.data(), got[k].values.data(), kBars * 4));
+    }
+  }
+  Evaluation::SetStretchBars(saved);
+  // The series with gaps has them, and the averages over it fill them.
+  size_t gaps = 0;
+  for (float v : Out("GG").values)
+    gaps += IsNV(v) ? 1 : 0;
+  EXPECT_GT(gaps, kBars / 10);
+  EXPECT_FALSE(IsNV(Out("A").values[kBars - 1]));
+  EXPECT_FALSE(IsNV(Out("S").values[kBars - 1]));
+  EXPECT_FALSE(IsNV(Out("BAR").values[kBars - 1]));
+}
+
 }  // namespace
 }  // namespace quantcore
