@@ -31,8 +31,8 @@ they did alone, each writing the same screenshots (the same names, the same
 sizes, pictures and not blank screens) as alone, and only pictures it
 declares.
 
-Every process a stage starts carries VSKA_TEST_STAGE=<stage> in its
-environment; a stage that outlives its deadline (--timeout, 20 minutes by
+Every process a stage starts carries VSKA_TEST_STAGE=<stage> and the run's
+VSKA_TEST_RUN in its environment; a stage that outlives its deadline (--timeout, 20 minutes by
 default) is stopped through it, its processes first asked and then killed.
 """
 import argparse
@@ -241,10 +241,19 @@ def last_durations(times_files):
     return known
 
 
+# The run's own tag. Stages of another run on the same machine (another
+# checkout's scripts/test, a second runner) carry the same stage names, so a
+# process counts as a stage's only when it carries this run's tag as well:
+# scripts/test sets it for the whole run; a runner started by hand makes one.
+RUN_TAG = os.environ.get("VSKA_TEST_RUN") or f"stages-{os.getpid()}-{time.time_ns()}"
+os.environ["VSKA_TEST_RUN"] = RUN_TAG
+
+
 def stage_pids():
-    """{stage name: pids} of the processes that carry VSKA_TEST_STAGE."""
+    """{stage name: pids} of this run's processes that carry VSKA_TEST_STAGE."""
     me = os.getpid()
     found = {}
+    run_item = b"VSKA_TEST_RUN=" + RUN_TAG.encode()
     for pid in os.listdir("/proc"):
         if not pid.isdigit() or int(pid) == me:
             continue
@@ -252,6 +261,8 @@ def stage_pids():
             with open(f"/proc/{pid}/environ", "rb") as f:
                 env = f.read().split(b"\0")
         except OSError:
+            continue
+        if run_item not in env:
             continue
         for item in env:
             if item.startswith(b"VSKA_TEST_STAGE="):

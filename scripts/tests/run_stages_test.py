@@ -157,6 +157,22 @@ class RunTest(unittest.TestCase):
         pid = int(open(f.events + ".pid").read())
         self.assertFalse(run_stages.process_runs(pid))
 
+    def test_another_runs_process_under_the_same_stage_name_is_left_alone(self):
+        # Another checkout's run on the same machine has stages of the same
+        # names: its processes are neither this stage's leftovers nor stopped.
+        f = StageFolder(self)
+        f.add("50-shared", "echo 50: passed")
+        other = subprocess.Popen(["sleep", "60"], env=dict(
+            os.environ, VSKA_TEST_STAGE="50-shared", VSKA_TEST_RUN=f"other-run-{os.getpid()}"))
+        try:
+            out = f.run()
+            self.assertEqual(0, out.returncode, out.stdout)
+            self.assertNotIn("still ran after it ended", out.stdout)
+            self.assertIsNone(other.poll())
+        finally:
+            other.kill()
+            other.wait()
+
     def test_a_stage_past_its_deadline_is_stopped(self):
         f = StageFolder(self)
         f.add("60-hangs", "sleep 300")
