@@ -294,6 +294,10 @@ pages = {"IDR_URL_HOMEPAGE_URL": "home", "IDR_URL_SHEQU": "community",
 for rid, page in pages.items():
     text = re.sub(r'(<Text id="%s" value=")[^"?]*' % rid,
                   r"\g<1>http://127.0.0.1:%s/pages/%s" % (sys.argv[4], page), text)
+# The run's services are on 127.0.0.1: its pages get the signed-in user's
+# token as the service's pages do (127.0.0.2, say, stays foreign).
+text = re.sub(r'(<Text id="IDR_URL_SERVICE_DOMAINS" value=")([^"]*)(")', r"\g<1>\g<2>,127.0.0.1\g<3>",
+              text)
 # The version check goes to the server too.
 text = re.sub(r'(<Text id="IDR_URL_UPGRADE" value=")[^"]*(")',
               r"\g<1>https://#DOMAINNAME#/IDR_URL_UPGRADE?CHECKCODE=$CHECKCODE$\g<2>", text)
