@@ -163,8 +163,11 @@ if market:
     if extra:
         script["answer_pages"]["kline"].update(json.loads(extra))
     live = script["connections"][0]["steps"][-1]
-    live["securities"] = [100600000, 100600036, 100600519, 100601318,
-                          200000001, 200000002, 200000858, 200300750]
+    # The fixtures' shares first (600000 to 600007 and 000001 to 000008,
+    # the seeded watchlists' stocks, which the market alerts name), then a
+    # few large ones of the market.
+    live["securities"] = ([100600000 + i for i in range(8)] + [200000001 + i for i in range(8)] +
+                          [100600036, 100600519, 100601318, 200000858, 200300750])
 json.dump(script, open(os.path.join(work, "quote_script.json"), "w"))
 PY
 
