@@ -194,15 +194,15 @@ inside='
   wait_line "\[ZxgPlaceholderPanel\] groups\[" 50 || failed "no watchlist page"
   picture watchlist 2
   begin "后退"
-  # The page shown before the watchlist is the single-stock page: 后退
-  # binds it again.
-  rebind="\[SingleStockPanel\] Bind Begin， setcode\[[0-9]\], code\[[0-9]*\]"
+  # The page shown before the watchlist is the single-stock page of $stock:
+  # 后退 binds it again.
+  rebind="\[SingleStockPanel\] Bind Begin， setcode\[[0-9]\], code\[$stock\]"
   before="$(grep -c "$rebind" "$log" || true)"
   # 后退 is the eighth 44-pixel button of the bar under the navigation bar.
   xdotool mousemove $(( 7 * 46 + 22 )) $(( nav_bottom + 13 )) click 1
   xdotool mousemove 1270 790
   back() { [ "$(grep -c "$rebind" "$log" || true)" -gt "$before" ]; }
-  vska_wait --while alive 10 "the single-stock page again after 后退" back ||
+  vska_wait --while alive 10 "the single-stock page of $stock again after 后退" back ||
     failed "后退 did not go back to the page shown before"
   picture back 2
 
