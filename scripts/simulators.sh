@@ -163,8 +163,11 @@ if market:
     if extra:
         script["answer_pages"]["kline"].update(json.loads(extra))
     live = script["connections"][0]["steps"][-1]
-    live["securities"] = [100600000, 100600036, 100600519, 100601318,
-                          200000001, 200000002, 200000858, 200300750]
+    # The fixtures' shares first (600000 to 600007 and 000001 to 000008,
+    # the seeded watchlists' stocks, which the market alerts name), then a
+    # few large ones of the market.
+    live["securities"] = ([100600000 + i for i in range(8)] + [200000001 + i for i in range(8)] +
+                          [100600036, 100600519, 100601318, 200000858, 200300750])
 json.dump(script, open(os.path.join(work, "quote_script.json"), "w"))
 PY
 
@@ -301,6 +304,10 @@ pages = {"IDR_URL_HOMEPAGE_URL": "home", "IDR_URL_SHEQU": "community",
 for rid, page in pages.items():
     text = re.sub(r'(<Text id="%s" value=")[^"?]*' % rid,
                   r"\g<1>http://127.0.0.1:%s/pages/%s" % (sys.argv[4], page), text)
+# The run's services are on 127.0.0.1: its pages get the signed-in user's
+# token as the service's pages do (127.0.0.2, say, stays foreign).
+text = re.sub(r'(<Text id="IDR_URL_SERVICE_DOMAINS" value=")([^"]*)(")', r"\g<1>\g<2>,127.0.0.1\g<3>",
+              text)
 # The version check goes to the server too.
 text = re.sub(r'(<Text id="IDR_URL_UPGRADE" value=")[^"]*(")',
               r"\g<1>https://#DOMAINNAME#/IDR_URL_UPGRADE?CHECKCODE=$CHECKCODE$\g<2>", text)

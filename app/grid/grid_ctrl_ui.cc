@@ -36,8 +36,11 @@ bool CGridCtrlUI::OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey
   switch (id) {
     case grid::kShortcutReturn:
       if (!keyUp) {
+        // Only a press while the grid's window is the active one: the
+        // press that a window of its own (the keyboard wizard) took, which
+        // closes that window, leaves its release to this one.
         if (key.vk == VK_RETURN)
-          return_pending_ = true;
+          return_pending_ = ::GetActiveWindow() == m_pManager->GetPaintWindow();
         return true;
       }
       if (key.vk == VK_RETURN && return_pending_)

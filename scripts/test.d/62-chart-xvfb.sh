@@ -92,6 +92,14 @@ inside='
     { echo "the 沪深 list logged no row position" >"$status"; stop 5; }
   sleep 1
   read -r l t r b <<<"$(last_rect "\[MarketHushenPanel\] grid row\[")"
+  # The list opens sorted by 涨幅, the shares sealed at the limit up on top,
+  # whose price no push moves: the wheel takes the list well into the
+  # shares that trade, and the first row shown there opens.
+  xdotool mousemove $(( l + 60 )) $(( (t + b) / 2 + 100 ))
+  xdotool click --repeat 100 --delay 10 5
+  wait_line "\[MarketHushenPanel\] grid top row\[[1-9][0-9][0-9][0-9]*\]" 50 ||
+    { echo "the wheel did not scroll the 沪深 list" >"$status"; stop 5; }
+  sleep 0.5
   xdotool mousemove $(( l + 60 )) $(( (t + b) / 2 )) click --repeat 2 --delay 60 1
   wait_line "\[DetailChartStandIn\] kind\[[13]\] shows" 50 ||
     { echo "the double-click on the first row opened nothing" >"$status"; stop 5; }

@@ -12,9 +12,9 @@
 # result, which enables it (account_login_enabled.png). The login signs in,
 # the main window comes up and the home advertisement shows the exit
 # banners' pictures over it (account_login_advert.png); its close button
-# closes it. A click on a title-bar button whose menu is not built yet
-# shows the notice "该功能暂未开放" in the program's message box
-# (account_login_notice.png); its OK closes it. Then SIGTERM and exit 0.
+# closes it. A click on the navigation bar's 数据 button opens its menu
+# with its items (account_login_menu.png); Escape closes it. Then SIGTERM
+# and exit 0.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: account_login_*.png
 set -euo pipefail
@@ -68,8 +68,7 @@ vska_wapi_route /IDR_URL_GET_EXIT_BANNER GetExitBanner/ok
 # captcha address, 6 the page's command did not reach the shared handler,
 # 7 the captcha result did not come, 8 the login button was enabled
 # before the captcha or not after it, 9 no sign-in, 10 no advert, 11 no
-# notice, 12 no navigation button rectangle, 13 no notice box to close,
-# 4 no exit after SIGTERM;
+# 数据 menu, 12 no navigation button rectangle, 4 no exit after SIGTERM;
 # otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -116,26 +115,16 @@ inside='
   read -r l t r b <<<"$(last_rect "\[HomeAdvertFrame\] advert shown")"
   [ -n "$b" ] && xdotool mousemove $((r - 16)) $((t + 16)) click 1
   sleep 1
-  # The data menu of the title bar is not built: the notice.
+  # The 数据 button of the navigation bar opens its menu.
   wait_line "navigation button\[sjjk_btn\]" 100 || stop 12
   read -r l t r b <<<"$(last_rect "navigation button\[sjjk_btn\]")"
   [ -n "$b" ] || stop 12
   xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
-  wait_line "the menus of the pages not built yet is not available" 50 || stop 11
-  sleep 1.5
-  shoot "$out/account_login_notice.png" >/dev/null
-  # Its OK button closes it: the message box is the window 400 wide, its
-  # button 36 above its bottom edge.
-  closed=0
-  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [ "$WIDTH" -eq 400 ]; then
-      xdotool mousemove $((X + 200)) $((Y + HEIGHT - 36)) click 1
-      closed=1
-      break
-    fi
-  done
-  [ "$closed" -eq 1 ] || stop 13
+  wait_line "\[MainPanel\] menu menu_layout/menu_nav_sjjk.xml opened at" 50 || stop 11
+  xdotool mousemove $(((l + r) / 2)) $((b + 40))
+  sleep 1
+  shoot "$out/account_login_menu.png" >/dev/null
+  xdotool key Escape
   sleep 1
   term_app
   exit $?
@@ -165,9 +154,8 @@ case "$rc" in
   8) fail "the login button worked before the captcha was done" ;;
   9) fail "the account login did not sign in" ;;
   10) fail "the home advertisement did not show after the sign-in" ;;
-  11) fail "a click on the data menu's button named no feature as not available" ;;
+  11) fail "a click on the 数据 button opened no menu" ;;
   12) fail "no screen rectangle of the data menu's button was logged" ;;
-  13) fail "the notice box was not found on the screen" ;;
   124) fail "the run did not finish within 120 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -178,11 +166,9 @@ grep -q "captcha page .*#DOMAINNAME#" "$log" && fail "the captcha page kept its 
 logins="$(vska_wapi_log /IDR_URL_GET_ACCOUNT_PWD_LOGIN | wc -l)"
 [ "$logins" -eq 1 ] || fail "the server got $logins account logins, expected the one after the captcha"
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-# The notice is the program's box with the Chinese text, over the main
-# window: the picture differs from the one before the click.
-for n in typed enabled advert notice; do
+for n in typed enabled advert menu; do
   [ -s "$out/account_login_$n.png" ] || fail "no screenshot account_login_$n.png"
 done
 passed=1
 echo "$stage: passed: $out/account_login_typed.png $out/account_login_enabled.png" \
-  "$out/account_login_advert.png $out/account_login_notice.png"
+  "$out/account_login_advert.png $out/account_login_menu.png"

@@ -145,6 +145,15 @@ inside='
     failed "the wizard lists no Shanghai share for 600"
   picture wizard 0.8
   begin "pick a result"
+  # Enter goes to the window with the focus: wait until the window manager
+  # gave it to the wizard (an Enter that reaches the main window opens the
+  # selected row of the list there as well).
+  wizard_focused() {
+    local w
+    w="$(xdotool search --onlyvisible --name keyboard_search_frame 2>/dev/null | head -n 1)"
+    [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]
+  }
+  vska_wait 10 "the focus in the keyboard wizard" wizard_focused || failed "the wizard did not get the focus"
   xdotool key Return
   wait_line "\[MainPanel\] detail switch [a-z]* market\[[0-9]*\] code\[600[0-9]*\] entry\[[0-9]*\] shown" 50 ||
     failed "Enter in the wizard opened no single-stock page"
@@ -187,7 +196,7 @@ inside='
   begin "后退"
   # The page shown before the watchlist is the single-stock page of $stock:
   # 后退 binds it again.
-  rebind="\[SingleStockPanel\] Bind Begin， setcode\[[0-9]*\], code\[$stock\]"
+  rebind="\[SingleStockPanel\] Bind Begin， setcode\[[0-9]\], code\[$stock\]"
   before="$(grep -c "$rebind" "$log" || true)"
   # 后退 is the eighth 44-pixel button of the bar under the navigation bar.
   xdotool mousemove $(( 7 * 46 + 22 )) $(( nav_bottom + 13 )) click 1

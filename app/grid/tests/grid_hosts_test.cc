@@ -179,6 +179,14 @@ TEST_F(GridHostsTest, ReturnActsOnlyOnAKeyUpAfterItsKeyDown) {
   LogModel* model = AttachLogModel();
   window_->pm().SetFocus(quote_);
   shortcut_rel::ShortCutKey ret{VK_RETURN};
+  // A press while another window of the program is the active one (the
+  // keyboard wizard, which takes the press and closes) does not pair with
+  // the release that comes here.
+  ::SetActiveWindow(nullptr);
+  EXPECT_TRUE(quote_->OnShortCut(grid::kShortcutReturn, false, ret));
+  ::SetActiveWindow(hwnd());
+  EXPECT_TRUE(quote_->OnShortCut(grid::kShortcutReturn, true, ret));
+  EXPECT_EQ(Lines{}, window_->Take());
   EXPECT_TRUE(quote_->OnShortCut(grid::kShortcutReturn, true, ret));  // Up without down.
   EXPECT_EQ(Lines{}, window_->Take());
   EXPECT_TRUE(quote_->OnShortCut(grid::kShortcutReturn, false, ret));

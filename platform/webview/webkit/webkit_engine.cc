@@ -64,6 +64,15 @@ std::string HtmlText(std::string_view text) {
 
 }  // namespace
 
+bool SuppressesContextMenu(unsigned context) {
+  if (context & WEBKIT_HIT_TEST_RESULT_CONTEXT_EDITABLE)
+    return true;
+  const unsigned node = WEBKIT_HIT_TEST_RESULT_CONTEXT_LINK | WEBKIT_HIT_TEST_RESULT_CONTEXT_IMAGE |
+                        WEBKIT_HIT_TEST_RESULT_CONTEXT_MEDIA |
+                        WEBKIT_HIT_TEST_RESULT_CONTEXT_SELECTION;
+  return (context & node) == 0;
+}
+
 // The page shown in place of one that could not load: the program's own
 // words in a light colour on the pages' background (the engine's own error
 // page is black text, unreadable on the dark background), and the address
@@ -161,6 +170,11 @@ class WebKitPage : public IWebPage {
   static void OnTitle(GObject*, GParamSpec*, gpointer self);
   static void OnUri(GObject*, GParamSpec*, gpointer self);
   static gboolean OnButtonPress(GtkWidget* view, GdkEventButton* event, gpointer self);
+  static gboolean OnContextMenu(WebKitWebView*,
+                                WebKitContextMenu*,
+                                GdkEvent*,
+                                WebKitHitTestResult* hit,
+                                gpointer);
   static gboolean OnKey(GtkWidget* view, GdkEventKey* event, gpointer self);
   static void OnFocusChanged(GObject* view, GParamSpec*, gpointer self);
   static void OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
@@ -219,6 +233,7 @@ WebKitPage::WebKitPage(WebKitEngine* engine) : engine_(engine) {
   g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitle), this);
   g_signal_connect(view_, "notify::uri", G_CALLBACK(OnUri), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessGone), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
   // The page leaves the keyboard with its window: it cannot take the focus
   // while it is placed, shown or loaded, nor when its scripts ask for it
   // (autofocus, window.focus()), or the window's keys (the keyboard wizard's
@@ -559,6 +574,15 @@ void WebKitPage::OnProcessGone(WebKitWebView*,
     p->ReportLoadError(kErrFailed, "the web process ended", uri);
     p->showing_failure_ = true;
   });
+}
+
+gboolean WebKitPage::OnContextMenu(WebKitWebView*,
+                                   WebKitContextMenu*,
+                                   GdkEvent*,
+                                   WebKitHitTestResult* hit,
+                                   gpointer) {
+  // TRUE: handled, no menu.
+  return hit != nullptr && SuppressesContextMenu(webkit_hit_test_result_get_context(hit));
 }
 
 gboolean WebKitPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {

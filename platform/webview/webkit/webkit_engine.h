@@ -81,6 +81,13 @@ class WebKitEngine : public Engine {
 // pages' background colour (ARGB).
 std::string FailedLoadHtml(uint32_t background_argb, std::string_view uri);
 
+// Whether a right click with the hit-test context flags |context|
+// (WebKitHitTestResultContext bits) shows no menu: on the page itself
+// (nothing but the document under the pointer) and in an editable field
+// the engine's own menu is not shown; over a link, an image, a media
+// element or a selection it is.
+bool SuppressesContextMenu(unsigned context);
+
 // Makes a process-wide WebKitEngine the Engine (GetEngine()). Returns it
 // (not owned; it lives to the process's end).
 WebKitEngine* InstallWebKitEngine();

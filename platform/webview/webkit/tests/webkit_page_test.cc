@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -410,6 +411,30 @@ TEST(FailedLoadPageTest, ShowsTheAddressEscapedWithoutItsQuery) {
       << html;
   EXPECT_EQ(html.find("secret"), std::string::npos);
   EXPECT_EQ(html.find("<b>"), std::string::npos);
+}
+
+// A right click on the page itself or in an editable field shows no menu
+// (the engine's own is English and offers reload and inspect); over a
+// link, an image, a media element or a selection the engine's menu stays.
+TEST(ContextMenuTest, ThePageAndEditableFieldsShowNoMenu) {
+  constexpr unsigned kDocument = WEBKIT_HIT_TEST_RESULT_CONTEXT_DOCUMENT;
+  const struct {
+    unsigned context;
+    bool suppressed;
+  } kCases[] = {
+      {kDocument, true},
+      {kDocument | WEBKIT_HIT_TEST_RESULT_CONTEXT_SCROLLBAR, true},
+      {kDocument | WEBKIT_HIT_TEST_RESULT_CONTEXT_EDITABLE, true},
+      {kDocument | WEBKIT_HIT_TEST_RESULT_CONTEXT_EDITABLE |
+           WEBKIT_HIT_TEST_RESULT_CONTEXT_SELECTION,
+       true},
+      {kDocument | WEBKIT_HIT_TEST_RESULT_CONTEXT_LINK, false},
+      {kDocument | WEBKIT_HIT_TEST_RESULT_CONTEXT_IMAGE, false},
+      {kDocument | WEBKIT_HIT_TEST_RESULT_CONTEXT_MEDIA, false},
+      {kDocument | WEBKIT_HIT_TEST_RESULT_CONTEXT_SELECTION, false},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(SuppressesContextMenu(c.context), c.suppressed) << c.context;
 }
 
 TEST_F(WebKitPageTest, LoopbackPageRunsAScriptAndSendsCommandsBack) {
