@@ -97,7 +97,8 @@ bool ProcessRunsExecutable(pid_t pid, const std::string& path) {
     return false;
   if (exe == path)
     return true;
-  struct stat running {}, named {};
+  struct stat running {
+  }, named{};
   const std::string link = "/proc/" + std::to_string(pid) + "/exe";
   return ::stat(link.c_str(), &running) == 0 && ::stat(path.c_str(), &named) == 0 &&
          running.st_dev == named.st_dev && running.st_ino == named.st_ino;

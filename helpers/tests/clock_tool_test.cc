@@ -4,9 +4,9 @@
 // as a set clock (0, a refused prompt and a tool still running do not).
 #include "helpers/clock_tool.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +42,7 @@ TEST(ClockToolTest, TheArgumentGivesTheMomentOrMinusOne) {
   } cases[] = {
       {{"1700000000"}, 1, 1700000000},
       {{"1700000000123"}, 1, 1700000000},  // Milliseconds: the same second.
-      {{" +1700000000"}, 1, 17000000},  // The first ten characters: " +17000000".
+      {{" +1700000000"}, 1, 17000000},     // The first ten characters: " +17000000".
       {{"2147483647"}, 1, 2147483647},
       {{"1700000000", "extra"}, 1, 1700000000},
       {{}, -1, 0},
@@ -133,9 +133,8 @@ class ElevatedRunTest : public ::testing::Test {
                             "echo \"$PKEXEC_UID $*\" > \"$FAKE_TOOL_DIR/args\"\n"
                             "[ \"$FAKE_TOOL_CODE\" = sleep ] && exec sleep 20\n"
                             "exit $FAKE_TOOL_CODE\n";
-    fs::permissions(tool_, fs::perms::owner_all | fs::perms::group_read |
-                               fs::perms::group_exec | fs::perms::others_read |
-                               fs::perms::others_exec);
+    fs::permissions(tool_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
     setenv("VSKA_ELEVATED_LAUNCHER", VSKA_FAKE_ELEVATE, 1);
     setenv("FAKE_TOOL_DIR", dir_.c_str(), 1);
   }

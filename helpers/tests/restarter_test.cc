@@ -90,9 +90,7 @@ class RestarterTest : public ::testing::Test {
     size_t at = line.find(" argv=");
     return at == std::string::npos ? "?" : line.substr(at + 6);
   }
-  static std::string Pid(const std::string& line) {
-    return line.substr(4, line.find(' ') - 4);
-  }
+  static std::string Pid(const std::string& line) { return line.substr(4, line.find(' ') - 4); }
 
   fs::path dir_;
   std::string program_;
@@ -126,8 +124,8 @@ TEST_F(RestarterTest, TheOldProgramEndsByItselfAndStartsAgainWithTheSwitches) {
   const DWORD old = Start({program_, "--live-ms=1000"});
   ASSERT_EQ(1u, Lines(1).size());
   const auto begin = std::chrono::steady_clock::now();
-  EXPECT_EQ(0, RunRevive({std::to_string(old), StarPath(), "-clearcefcache=1",
-                          "-cleardatacahce=0", "ignored"}));
+  EXPECT_EQ(0, RunRevive({std::to_string(old), StarPath(), "-clearcefcache=1", "-cleardatacahce=0",
+                          "ignored"}));
   EXPECT_GE(std::chrono::steady_clock::now() - begin, 900ms);
   int code = -100;
   ASSERT_EQ(sysapi::WaitResult::kExited, sysapi::WaitForProcess(old, 1000ms, &code));
@@ -142,8 +140,8 @@ TEST_F(RestarterTest, TheOldProgramEndsByItselfAndStartsAgainWithTheSwitches) {
 TEST_F(RestarterTest, AnEndedProcessStartsTheProgramAtOnce) {
   const DWORD old = Start({program_});
   ASSERT_EQ(sysapi::WaitResult::kExited, sysapi::WaitForProcess(old, 5000ms));
-  EXPECT_EQ(0, RunRevive({std::to_string(old), StarPath(), "-clearcefcache=0",
-                          "-cleardatacahce=1"}));
+  EXPECT_EQ(0,
+            RunRevive({std::to_string(old), StarPath(), "-clearcefcache=0", "-cleardatacahce=1"}));
   const std::vector<std::string> lines = Lines(2);
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ("-proname=Revive.exe|-clearcefcache=0|-cleardatacahce=1", Argv(lines[1]));
@@ -170,8 +168,8 @@ TEST_F(RestarterTest, ASlowShutdownIsWaitedForAndOneIgnoringSigtermIsKilled) {
     ASSERT_EQ(lines, Lines(lines).size());
     std::string pid = std::to_string(old), path = StarPath(), a = "-clearcefcache=1",
                 b = "-cleardatacahce=1";
-    char* args[] = {const_cast<char*>("Revive"), pid.data(), path.data(), a.data(), b.data(),
-                    nullptr};
+    char* args[] = {
+        const_cast<char*>("Revive"), pid.data(), path.data(), a.data(), b.data(), nullptr};
     helpers::RestarterTimings timings;
     timings.own_exit = 200ms;
     timings.after_term = 3000ms;
@@ -196,8 +194,8 @@ TEST_F(RestarterTest, ASlowShutdownIsWaitedForAndOneIgnoringSigtermIsKilled) {
 // ended, and the program starts at once.
 TEST_F(RestarterTest, AnotherProgramUnderTheIdIsLeftAlone) {
   const DWORD foreign = Start({"sleep", "30"});
-  EXPECT_EQ(0, RunRevive({std::to_string(foreign), StarPath(), "-clearcefcache=1",
-                          "-cleardatacahce=0"}));
+  EXPECT_EQ(
+      0, RunRevive({std::to_string(foreign), StarPath(), "-clearcefcache=1", "-cleardatacahce=0"}));
   EXPECT_TRUE(sysapi::IsProcessRunning(foreign));
   const std::vector<std::string> lines = Lines(1);
   ASSERT_EQ(1u, lines.size());

@@ -243,7 +243,8 @@ class PkexecLauncher : public ElevatedLauncher {
     return SpawnProcess(full, options, nullptr);
   }
 
-  ElevatedRun Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) override {
+  ElevatedRun Run(const std::vector<std::string>& argv,
+                  std::chrono::milliseconds timeout) override {
     const char* named = std::getenv("VSKA_ELEVATED_LAUNCHER");
     std::vector<std::string> full{named && *named ? named : "pkexec"};
     full.insert(full.end(), argv.begin(), argv.end());

@@ -100,11 +100,11 @@ TEST(ClockCheckTest, OnlyExitCodeOneCountsAsASetClock) {
     int exit_code;
     bool set;
   } cases[] = {
-      {LaunchResult::kStarted, 1, true},    {LaunchResult::kStarted, 0, false},
-      {LaunchResult::kStarted, -1, false},  {LaunchResult::kStarted, -2, false},
-      {LaunchResult::kStarted, -3, false},  {LaunchResult::kStarted, 126, false},
-      {LaunchResult::kRefused, 0, false},   {LaunchResult::kTimedOut, 0, false},
-      {LaunchResult::kNotFound, 0, false},  {LaunchResult::kFailed, 0, false},
+      {LaunchResult::kStarted, 1, true},   {LaunchResult::kStarted, 0, false},
+      {LaunchResult::kStarted, -1, false}, {LaunchResult::kStarted, -2, false},
+      {LaunchResult::kStarted, -3, false}, {LaunchResult::kStarted, 126, false},
+      {LaunchResult::kRefused, 0, false},  {LaunchResult::kTimedOut, 0, false},
+      {LaunchResult::kNotFound, 0, false}, {LaunchResult::kFailed, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.exit_code));
