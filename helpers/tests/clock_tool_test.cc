@@ -1,7 +1,8 @@
 // The clock tool: which arguments set which moment (13 digits read as the
 // same second), which give -1, a refused change gives -3 from the real
-// tool, and the login window's waited elevated run counts only exit code 1
-// as a set clock (0, a refused prompt and a tool still running do not).
+// tool, only the right to set the clock is kept, and the login window's
+// waited elevated run counts only exit code 1 as a set clock (0, a refused
+// prompt and a tool still running do not).
 #include "helpers/clock_tool.h"
 
 #include <grp.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +113,34 @@ TEST(ClockToolTest, TheRealToolReportsARefusedChangeAndBadArguments) {
   EXPECT_EQ(-1, RunRealTool(""));
   EXPECT_EQ(-1, RunRealTool("0"));
   EXPECT_EQ(-1, RunRealTool("x1700000000"));
+}
+
+// The tool gives up every right but setting the clock: a child process
+// does what the tool does first and reports its capability sets.
+// "CapEff:" or "CapPrm:" of this process.
+unsigned long long Caps(const char* which) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(which, 0) == 0)
+      return std::stoull(line.substr(std::strlen(which)), nullptr, 16);
+  }
+  return ~0ULL;
+}
+
+TEST(ClockToolTest, OnlyTheRightToSetTheClockIsKept) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const unsigned long long kSysTime = 1ULL << 25;  // CAP_SYS_TIME
+    const unsigned long long want = Caps("CapPrm:") & kSysTime;
+    if (!helpers::KeepOnlyClockCapability())
+      _exit(2);
+    _exit(Caps("CapEff:") == want && Caps("CapPrm:") == want ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 // The login window's run of the tool through the elevation prompt
