@@ -15,7 +15,6 @@
 #include <type_traits>
 
 #include "base/log.h"
-#include "base/not_available.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/files.h"
 #include "platform/sysapi/format.h"
@@ -339,10 +338,10 @@ DWORD FindProcessByName(const std::wstring& name) {
 bool RelaunchApp(bool clear_browser_cache, bool clear_data_cache) {
   std::string install = sysapi::NativePath(GetModuleDir());
   std::string restarter = sysapi::JoinPath(install, "bin/Revive");
-  // This build has no restarter of its own: without one installed the
-  // program cannot restart itself, and says so.
+  // An installation without its restarter cannot restart the program.
   if (access(restarter.c_str(), X_OK) != 0) {
-    fw::NotAvailable("the restarter");
+    fw::log::LogError(L"miscutil::RelaunchApp | no restarter: %s",
+                      sysapi::Utf8ToWide(restarter).c_str());
     return false;
   }
   std::string self = sysapi::ExecutablePath();

@@ -82,8 +82,8 @@ DWORD FindProcessByName(const std::wstring& name);
 // Starts the restarter bin/Revive of the installation folder, detached, with
 // the arguments: this process's id, this program's path with every blank
 // replaced by "*", "-clearcefcache=1|0" and "-cleardatacahce=1|0" (spelled
-// so), in the installation folder. True when it was started; false (the
-// restarter named as not available) when the installation has none.
+// so), in the installation folder. True when it was started; false (logged)
+// when the installation has none or it could not be started.
 bool RelaunchApp(bool clear_browser_cache, bool clear_data_cache);
 
 // User message for the error code of a web-API reply (GBK text).

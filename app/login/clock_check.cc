@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <chrono>
 #include <filesystem>
 
 #include "base/log.h"
-#include "base/not_available.h"
 #include "platform/sysapi/process.h"
 
 namespace login {
@@ -26,30 +26,33 @@ LocalParts Local(int64_t seconds) {
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
-// The platform's elevated launcher. It starts the tool detached, so its
-// exit code is not known here: a start handed on counts as run with 0.
+// The platform's elevated launcher: the tool runs through the elevation
+// prompt and is waited for at most 1,000 ms, so its exit code is known.
 class PlatformLauncher : public ElevatedLauncher {
  public:
   LaunchResult Run(const std::string& path, const std::string& parameters) override {
     LaunchResult r;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-      // This build has no clock tool of its own; the user asked to set the
-      // clock.
-      fw::NotAvailableNotice("the clock tool");
       r.kind = LaunchResult::kNotFound;
       return r;
     }
     std::string why;
-    switch (sysapi::LaunchElevated({path, parameters}, &why)) {
-      case sysapi::ElevatedResult::kStarted:
+    const sysapi::ElevatedRun run =
+        sysapi::RunElevated({path, parameters}, std::chrono::milliseconds(1000), &why);
+    switch (run.kind) {
+      case sysapi::ElevatedRun::kExited:
         r.kind = LaunchResult::kStarted;
+        r.exitCode = run.exit_code;
         break;
-      case sysapi::ElevatedResult::kRefused:
+      case sysapi::ElevatedRun::kRefused:
         fw::log::LogError("[WeChatLoginFrame] RunProcessAsAdmin | refused: %s", why.c_str());
         r.kind = LaunchResult::kRefused;
         break;
-      case sysapi::ElevatedResult::kFailed:
+      case sysapi::ElevatedRun::kTimedOut:
+        r.kind = LaunchResult::kTimedOut;
+        break;
+      case sysapi::ElevatedRun::kFailed:
         r.kind = LaunchResult::kFailed;
         r.error = errno;
         break;
@@ -127,15 +130,16 @@ bool RunProcessAsAdmin(ElevatedLauncher* launcher,
     case -2:
       fw::log::LogError(L"[WeChatLoginFrame] RunProcessAsAdmin 时间转换错误:%S %S！", p, a);
       break;
-    case -3:
-      // The tool reports only its exit code: the reason is not known here.
+    case 1:
+      return true;  // The clock was set.
+    default:
+      // -3 (the tool reports only its exit code, so the reason is not known
+      // here) or a code the tool never gives: the clock was not set.
       fw::log::LogError(L"[WeChatLoginFrame] RunProcessAsAdmin 未知错误:%S %S[%d]！", p, a,
                         r.exitCode);
       break;
-    default:
-      break;
   }
-  return true;
+  return false;
 }
 
 ClockCheck::ClockCheck(ShowDialog dialog,

@@ -39,13 +39,15 @@ class ElevatedLauncher {
   virtual LaunchResult Run(const std::string& path, const std::string& parameters) = 0;
 };
 
-// The platform's launcher: kNotFound for a missing tool, kRefused for one
-// not root's alone, kStarted (exit code 0: the tool runs detached) once
-// handed on, kFailed when the launcher could not start.
+// The platform's launcher (sysapi::RunElevated, waited 1,000 ms): kNotFound
+// for a missing tool, kRefused for one not root's alone or a refused
+// elevation, kStarted with the tool's exit code when it ended in time,
+// kTimedOut when it did not, kFailed when the launcher could not start.
 ElevatedLauncher* ProgramLauncher();
 
 // Starts |path| with |parameters| through |launcher| and logs the outcome
-// by result and exit code. True when the tool ran to its end.
+// by result and exit code. True only when the tool ran to its end with 1
+// (the clock was set).
 bool RunProcessAsAdmin(ElevatedLauncher* launcher,
                        const std::string& path,
                        const std::string& parameters);
@@ -66,7 +68,7 @@ class ClockCheck {
   // One server-time answer (|timeText| empty when the request failed).
   // On the first: the check, the dialog when needed and on result 1 the
   // clock tool. Later answers only refresh the time text. Returns whether
-  // the tool was started.
+  // the tool set the clock.
   bool OnServerTime(const std::string& timeText);
 
   const std::string& timeText() const { return time_text_; }

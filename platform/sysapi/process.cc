@@ -242,6 +242,45 @@ class PkexecLauncher : public ElevatedLauncher {
     options.detached = true;
     return SpawnProcess(full, options, nullptr);
   }
+
+  ElevatedRun Run(const std::vector<std::string>& argv,
+                  std::chrono::milliseconds timeout) override {
+    const char* named = std::getenv("VSKA_ELEVATED_LAUNCHER");
+    std::vector<std::string> full{named && *named ? named : "pkexec"};
+    full.insert(full.end(), argv.begin(), argv.end());
+    ElevatedRun run;
+    DWORD pid = 0;
+    if (!SpawnProcess(full, SpawnOptions{}, &pid)) {
+      run.kind = ElevatedRun::kFailed;
+      return run;
+    }
+    int code = -1;
+    switch (WaitForProcess(pid, timeout, &code)) {
+      case WaitResult::kExited:
+        break;
+      case WaitResult::kTimeout:
+      case WaitResult::kFailed: {
+        // Left to run; reaped when it ends, so it leaves no zombie.
+        const pid_t child = static_cast<pid_t>(pid);
+        std::thread([child]() {
+          int status;
+          while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+          }
+        }).detach();
+        run.kind = ElevatedRun::kTimedOut;
+        return run;
+      }
+    }
+    // pkexec's own codes: 126 the prompt was dismissed, 127 not authorised
+    // (or it could not ask).
+    if (code == 126 || code == 127) {
+      run.kind = ElevatedRun::kRefused;
+      return run;
+    }
+    run.kind = ElevatedRun::kExited;
+    run.exit_code = code > 127 ? code - 256 : code;
+    return run;
+  }
 };
 
 std::atomic<ElevatedLauncher*> g_launcher{nullptr};
@@ -252,6 +291,23 @@ bool RecordingElevatedLauncher::Start(const std::vector<std::string>& argv) {
   std::lock_guard<std::mutex> lock(lock_);
   starts_.push_back(argv);
   return result_;
+}
+
+ElevatedRun ElevatedLauncher::Run(const std::vector<std::string>& /*argv*/,
+                                  std::chrono::milliseconds /*timeout*/) {
+  return ElevatedRun{ElevatedRun::kFailed, 0};
+}
+
+ElevatedRun RecordingElevatedLauncher::Run(const std::vector<std::string>& argv,
+                                           std::chrono::milliseconds /*timeout*/) {
+  std::lock_guard<std::mutex> lock(lock_);
+  starts_.push_back(argv);
+  return run_answer_;
+}
+
+void RecordingElevatedLauncher::set_run_answer(ElevatedRun answer) {
+  std::lock_guard<std::mutex> lock(lock_);
+  run_answer_ = answer;
 }
 
 std::vector<std::vector<std::string>> RecordingElevatedLauncher::starts() const {
@@ -308,6 +364,35 @@ ElevatedResult LaunchElevated(const std::vector<std::string>& argv, std::string*
     return ElevatedResult::kFailed;
   }
   return ElevatedResult::kStarted;
+}
+
+ElevatedRun RunElevated(const std::vector<std::string>& argv,
+                        std::chrono::milliseconds timeout,
+                        std::string* why) {
+  std::string reason = argv.empty() ? "no program" : ElevationUnsafeReason(argv[0]);
+  if (!reason.empty()) {
+    if (why != nullptr)
+      *why = reason;
+    const bool failed = reason == "missing" || argv.empty();
+    return ElevatedRun{failed ? ElevatedRun::kFailed : ElevatedRun::kRefused, 0};
+  }
+  ElevatedRun run = GetElevatedLauncher()->Run(argv, timeout);
+  if (why != nullptr) {
+    switch (run.kind) {
+      case ElevatedRun::kRefused:
+        *why = "the elevation was refused";
+        break;
+      case ElevatedRun::kFailed:
+        *why = "the launcher could not be started";
+        break;
+      case ElevatedRun::kTimedOut:
+        *why = "not ended in time";
+        break;
+      case ElevatedRun::kExited:
+        break;
+    }
+  }
+  return run;
 }
 
 }  // namespace sysapi

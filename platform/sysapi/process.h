@@ -62,14 +62,29 @@ bool TerminateProcess(DWORD pid);
 // A program that must run with administrator rights (the updater, the clock
 // tool) is started through the elevated launcher: the default one runs
 // "pkexec" (or the program named by VSKA_ELEVATED_LAUNCHER) with the
-// argument vector, detached; tests and tools replace it with one that only
-// records. Before any launcher is asked, LaunchElevated refuses a program
-// that a user other than root could have changed.
+// argument vector, detached (LaunchElevated) or waited for (RunElevated);
+// tests and tools replace it with one that only records. Before any
+// launcher is asked, both refuse a program that a user other than root
+// could have changed.
 
 enum class ElevatedResult {
   kStarted,  // Handed to the launcher, which started it.
   kRefused,  // The program or a folder above it is not root's alone.
   kFailed,   // No program, or the launcher could not be started.
+};
+
+// The outcome of a waited elevated run.
+struct ElevatedRun {
+  enum Kind {
+    kExited,    // The program ran to its end; exit_code is its code.
+    kRefused,   // Not root's alone, or the elevation was refused (pkexec 126/127).
+    kFailed,    // No program, or the launcher could not be started.
+    kTimedOut,  // Still running when the time was up; it is left alone.
+  };
+  Kind kind = kFailed;
+  // kExited: the exit code as the program returned it (a signed byte, so a
+  // return of -3 reads -3).
+  int exit_code = 0;
 };
 
 class ElevatedLauncher {
@@ -78,6 +93,9 @@ class ElevatedLauncher {
   // Starts |argv|[0] (an absolute path) with the arguments |argv|[1..]
   // elevated. True when the start was handed on.
   virtual bool Start(const std::vector<std::string>& argv) = 0;
+  // Runs |argv| elevated and waits at most |timeout| for its end. The
+  // default is for launchers that cannot wait: kFailed.
+  virtual ElevatedRun Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout);
 };
 
 // Records each argument vector instead of starting anything; Start answers
@@ -86,10 +104,15 @@ class RecordingElevatedLauncher : public ElevatedLauncher {
  public:
   explicit RecordingElevatedLauncher(bool result = true) : result_(result) {}
   bool Start(const std::vector<std::string>& argv) override;
+  // Records |argv| among the starts and answers |run_answer| (by default
+  // the program exited with 1).
+  ElevatedRun Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) override;
+  void set_run_answer(ElevatedRun answer);
   std::vector<std::vector<std::string>> starts() const;
 
  private:
   const bool result_;
+  ElevatedRun run_answer_{ElevatedRun::kExited, 1};  // Guarded by lock_.
   mutable std::mutex lock_;
   std::vector<std::vector<std::string>> starts_;  // Guarded by lock_.
 };
@@ -106,6 +129,12 @@ std::string ElevationUnsafeReason(const std::string& path);
 
 // Checks |argv|[0] as above, then hands |argv| to the launcher in use.
 ElevatedResult LaunchElevated(const std::vector<std::string>& argv, std::string* why = nullptr);
+
+// Checks |argv|[0] as above, then runs it through the launcher in use and
+// waits at most |timeout|; |*why| (may be null) says why it did not run.
+ElevatedRun RunElevated(const std::vector<std::string>& argv,
+                        std::chrono::milliseconds timeout,
+                        std::string* why = nullptr);
 
 }  // namespace sysapi
 

@@ -13,8 +13,10 @@
 # (a message box, closed with its OK),
 # the system browser (a recorder stands in for xdg-open) with the page's
 # UTF-8 address and no file: address, no expired-token notice for an empty
-# parameter and one for "{}" (its question and the second login window
-# closed), two getToken answers in the page, a web tag
+# parameter and one for "{}" (its question's OK restarts the program
+# through the restarter, and the stage ends the new instance; without a
+# restarter the second login window shows and is closed), two getToken
+# answers in the page, a web tag
 # whose address cannot load (the failed layer), and, after the default
 # route is taken away, the same tag shown again (the off-line layer).
 # No log of the run holds the user's token. Skips, saying why, when the
@@ -96,7 +98,8 @@ chmod 755 "$work/bin/xdg-open"
 # address reached the browser, 33 the frame of 127.0.0.2 got the token or
 # commanded, 34 the tag that cannot load showed no failed layer, 35 the
 # off-line layer did not show, 36 no code tables, 24 the notice box did
-# not close, 25 the second login window did not show or close, 4 no exit
+# not close, 25 the second login window did not show or close, 26 no end
+# for the restart, 27 no new instance from the restarter, 4 no exit
 # after SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -224,11 +227,35 @@ inside='
   shown=$(boxes)
   click 9
   wait_line "DataWapi::TokenExpiredEmit | token expired\." 50 || stop 19
-  # The main window asks to sign in again; its OK asks the restarter, which
-  # this build does not have, so the second login window asks instead; its
-  # close button leaves the program running, signed out.
+  # The main window asks to sign in again; its OK restarts the program
+  # through the restarter bin/Revive: the old process ends and the restarter
+  # starts the program again ("-proname=Revive.exe", no cache cleared),
+  # which the stage ends by its id. Without a restarter the second login
+  # window asks instead; its close button leaves the program running,
+  # signed out.
   ok_box "$shown" || stop 23
-  wait_line "the restarter could not be started\|\[MainFrame\] restarting" 50 || stop 23
+  vska_wait 5 "the restart or its failure in $log" \
+    has_line "the restarter could not be started\|\[MainFrame\] restarting" || stop 23
+  if has_line "\[MainFrame\] restarting"; then
+    vska_wait 20 "the program to end for its restart" ended || stop 26
+    wait "$app"
+    again() {
+      local p
+      for p in $(pgrep -f -- "-proname=Revive.exe -clearcefcache=0 -cleardatacahce=0" || true); do
+        if [ "$(readlink "/proc/$p/exe" 2>/dev/null)" = "$bin" ]; then
+          new="$p"
+          return 0
+        fi
+      done
+      return 1
+    }
+    new=""
+    vska_wait 10 "the program started again by the restarter" again || exit 27
+    kill -TERM "$new"
+    gone() { ! kill -0 "$new" 2>/dev/null; }
+    vska_wait 10 "the restarted program to end after SIGTERM" gone || { kill -KILL "$new"; exit 4; }
+    exit 0
+  fi
   wait_line "\[LoginFrame\] login window shown" 50 || stop 25
   login="$(xdotool search --name "^登录$" | head -n 1)"
   [ -n "$login" ] || stop 25
@@ -272,6 +299,8 @@ case "$rc" in
   23) fail "the expired sign-in's question did not close with its OK" ;;
   24) fail "the common web pop-ups' notice box did not close with its OK" ;;
   25) fail "the second login window did not show or did not close with its close button" ;;
+  26) fail "the program did not end within 20 s of its restart" ;;
+  27) fail "the restarter did not start the program again within 10 s" ;;
   30) fail "open.stock with the code as a number opened a page" ;;
   31) fail "tokenExpired with an empty parameter reported the expired sign-in" ;;
   32) fail "a file: address reached the system browser" ;;

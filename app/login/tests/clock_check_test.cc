@@ -88,6 +88,33 @@ TEST(ClockCheckTest, OnlyAConfirmedDialogOnTheFirstAnswerStartsTheTool) {
   }
 }
 
+// Only exit code 1 means the clock was set: a tool that ended with 0, any
+// other code, a refused prompt or a tool still running do not.
+TEST(ClockCheckTest, OnlyExitCodeOneCountsAsASetClock) {
+  struct Answer : login::ElevatedLauncher {
+    LaunchResult r;
+    LaunchResult Run(const std::string&, const std::string&) override { return r; }
+  };
+  struct Case {
+    LaunchResult::Kind kind;
+    int exit_code;
+    bool set;
+  } cases[] = {
+      {LaunchResult::kStarted, 1, true},   {LaunchResult::kStarted, 0, false},
+      {LaunchResult::kStarted, -1, false}, {LaunchResult::kStarted, -2, false},
+      {LaunchResult::kStarted, -3, false}, {LaunchResult::kStarted, 126, false},
+      {LaunchResult::kRefused, 0, false},  {LaunchResult::kTimedOut, 0, false},
+      {LaunchResult::kNotFound, 0, false}, {LaunchResult::kFailed, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.exit_code));
+    Answer launcher;
+    launcher.r.kind = c.kind;
+    launcher.r.exitCode = c.exit_code;
+    EXPECT_EQ(c.set, login::RunProcessAsAdmin(&launcher, "/opt/vska/bin/VSKATool", "1700000000"));
+  }
+}
+
 // The program's launcher hands the tool and the server time to the
 // platform's elevated launcher (a recorder here), and refuses a missing
 // tool or one another user could have changed before anything is started.

@@ -8,6 +8,7 @@
 #include "app/main/frame/tray_windows.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
+#include "base/log_backend.h"
 #include "datacenter/data_center_signals.h"
 #include "edition/edition.h"
 #include "platform/sysapi/format.h"
@@ -678,5 +679,8 @@ void MainFrame::OnTradeDateAnswer(const data_center::structs::RegCPTMin_ans& ans
 }
 
 void FrameServices::ExitProcess(int code) {
+  // The process ends without its exit handlers: the log lines that led to
+  // the end (a restart's, say) are written out first.
+  fw::log::FlushLogFiles();
   std::_Exit(code);
 }

@@ -207,6 +207,8 @@ void SystemSettingFrame::LogLayout() {
   for (const wchar_t* page : {L"set_exit_login", L"set_clear_cache", L"hq_line_switch"})
     add(L"page option", m_pm.FindControl(page));
   add(L"button", m_pm.FindControl(_T("hq_line_confirm_btn")));
+  add(L"option", m_pm.FindControl(_T("setClearHtmlCache")));
+  add(L"button", m_pm.FindControl(_T("setCacheConfirmbtn")));
   if (line_list_) {
     for (int i = 0; i < line_list_->GetCount(); ++i)
       add(L"line option", line_list_->GetItemAt(i));

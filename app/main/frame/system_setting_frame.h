@@ -8,8 +8,9 @@
 // The line list asked for when the window opens arrives on the logic loop
 // (sigGetHqServerList); the window takes it to the UI loop and hands it to
 // OnHqServerListCallBack while the window lives. Each paint that moves the
-// page options, the line options or the confirm button logs their screen
-// rectangles ("[SystemSettingFrame] ... screen rect[l,t,r,b]").
+// page options, the line options, the browser-cache box or the confirm
+// buttons of the quote-line and cache pages logs their screen rectangles
+// ("[SystemSettingFrame] ... screen rect[l,t,r,b]").
 //
 // Threads: UI thread only (the answer's hop: the logic loop). Ownership:
 // created, shown modally and destroyed by the opener; the services are not

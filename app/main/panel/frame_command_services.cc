@@ -144,8 +144,8 @@ bool FrameCommandServices::Relaunch(bool clear_browser, bool clear_data) {
   if (frame_services_->RelaunchApp(clear_browser, clear_data))
     return true;
   if (clear_browser || clear_data) {
-    // The caches are cleared only by a restart.
-    fw::NotAvailableNotice("the restarter");
+    // The caches are cleared only by a restart, which did not happen.
+    fw::log::LogError("[MainPanel] the restart failed: the caches stay as they are");
   } else {
     // A restart to sign in anew: the second login window does it in place.
     frame_services_->ShowReLoginWindow(MainWindow(), Text(L"IDR_TEXT_TITLE_LOGIN"));

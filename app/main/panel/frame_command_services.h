@@ -40,9 +40,9 @@ class FrameCommandServices : public ICommandServices {
   void UpdateUserLoginType(int login_type) override;
   void PostMainClose(int lparam) override;
   void PostMainMessage(unsigned message) override;
-  // The restart; without a restarter a restart that only signs in anew
-  // opens the second login window, one that clears caches says that the
-  // restart is not available (false in both cases).
+  // The restart; when the restarter cannot be started a restart that only
+  // signs in anew opens the second login window, one that clears caches is
+  // logged as failed (false in both cases).
   bool Relaunch(bool clear_browser, bool clear_data) override;
   void OpenBrowser(const std::wstring& url) override;
   void ShowPopWeb(const std::wstring& url, const std::wstring& caption) override;

@@ -217,5 +217,37 @@ TEST_F(ProcessTest, ElevatedStartRefusesWhatOtherUsersCouldChange) {
   SetElevatedLauncher(nullptr);
 }
 
+// The waited elevated run checks the program as the detached start does,
+// before any launcher is asked, and hands back the launcher's outcome.
+TEST_F(ProcessTest, WaitedElevatedRunChecksTheProgramFirst) {
+  RecordingElevatedLauncher launcher;
+  SetElevatedLauncher(&launcher);
+  std::string why;
+  EXPECT_EQ(ElevatedRun::kFailed,
+            RunElevated({dir_ + "/missing/VSKATool"}, std::chrono::milliseconds(1000), &why).kind);
+  EXPECT_EQ("missing", why);
+  EXPECT_EQ(ElevatedRun::kRefused,
+            RunElevated({"VSKATool"}, std::chrono::milliseconds(1000), &why).kind);
+  EXPECT_EQ(ElevatedRun::kFailed, RunElevated({}, std::chrono::milliseconds(1000), &why).kind);
+  EXPECT_TRUE(launcher.starts().empty());
+  if (::geteuid() == 0) {
+    const fs::path folder = fs::path(dir_) / "install" / "bin";
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0755);
+    const std::string program = (folder / "VSKATool").string();
+    std::FILE* f = std::fopen(program.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fclose(f);
+    ::chmod(program.c_str(), 0755);
+    launcher.set_run_answer(ElevatedRun{ElevatedRun::kExited, -3});
+    const ElevatedRun run =
+        RunElevated({program, "1700000000"}, std::chrono::milliseconds(1000), &why);
+    EXPECT_EQ(ElevatedRun::kExited, run.kind);
+    EXPECT_EQ(-3, run.exit_code);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{program, "1700000000"}}), launcher.starts());
+  }
+  SetElevatedLauncher(nullptr);
+}
+
 }  // namespace
 }  // namespace sysapi

@@ -239,18 +239,18 @@ TEST_F(MainFramePanelTest, ServicesForwardToTheFrameServicesAndTheSkin) {
   EXPECT_TRUE(s.Relaunch(true, false));
   ASSERT_EQ(services_.relaunches.size(), 1u);
   EXPECT_EQ(services_.relaunches[0], std::make_pair(true, false));
-  // Without a restarter: a restart that clears caches cannot be had (the
-  // notice says so); one that only signs in anew opens the second login
-  // window.
+  // The restarter could not be started: a restart that clears caches fails
+  // (no not-available notice: the restarter is part of the installation);
+  // one that only signs in anew opens the second login window.
   services_.relaunch_ok = false;
   std::vector<std::wstring> notices;
   fw::NotAvailableSink previous =
       fw::SetNotAvailableSink([&](const std::wstring& n) { notices.push_back(n); });
   EXPECT_FALSE(s.Relaunch(false, true));
-  EXPECT_EQ(notices, std::vector<std::wstring>{fw::kNotAvailableNotice});
+  EXPECT_TRUE(notices.empty());
   EXPECT_EQ(services_.relogins.size(), 1u);
   EXPECT_FALSE(s.Relaunch(false, false));
-  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices.empty());
   ASSERT_EQ(services_.relogins.size(), 2u);
   EXPECT_EQ(services_.relogins[1].first, pm_->GetPaintWindow());
   fw::SetNotAvailableSink(previous);
