@@ -64,13 +64,13 @@ inline uint32_t IsNoValueBit(float v) {
 
 // out[i] = x[i] op y[i], where an operand given as a scalar (null array)
 // holds its value at every bar. NO_VALUE in either operand gives NO_VALUE.
-// Eight bars an instruction where the processor has AVX2 (the same
-// operations, so the same bits).
 template <NodeOp kOp>
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void MapBinary(const float* x, float xs, const float* y, float ys, float* out, int64_t n) {
+__attribute__((always_inline)) inline void MapBinaryLoops(const float* x,
+                                                          float xs,
+                                                          const float* y,
+                                                          float ys,
+                                                          float* out,
+                                                          int64_t n) {
   if (x != nullptr && y != nullptr) {
     for (int64_t i = 0; i < n; ++i) {
       const float a = x[i], b = y[i];
@@ -91,34 +91,64 @@ void MapBinary(const float* x, float xs, const float* y, float ys, float* out, i
   }
 }
 
+template <NodeOp kOp>
+void MapBinary(const float* x, float xs, const float* y, float ys, float* out, int64_t n) {
+  MapBinaryLoops<kOp>(x, xs, y, ys, out, n);
+}
+
+// The same loops compiled for AVX2, eight bars an instruction (the same
+// operations, so the same bits). Chosen at run time rather than through an
+// ifunc, whose resolver would run before a sanitizer's runtime is set up.
+#if defined(__x86_64__)
+template <NodeOp kOp>
+__attribute__((target("avx2"))) void MapBinaryAvx2(const float* x,
+                                                   float xs,
+                                                   const float* y,
+                                                   float ys,
+                                                   float* out,
+                                                   int64_t n) {
+  MapBinaryLoops<kOp>(x, xs, y, ys, out, n);
+}
+#endif
+
 using MapFn = void (*)(const float*, float, const float*, float, float*, int64_t);
+
+template <NodeOp kOp>
+MapFn MapOf() {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    return &MapBinaryAvx2<kOp>;
+#endif
+  return &MapBinary<kOp>;
+}
 
 MapFn MapFor(NodeOp op) {
   switch (op) {
     case NodeOp::kAdd:
-      return &MapBinary<NodeOp::kAdd>;
+      return MapOf<NodeOp::kAdd>();
     case NodeOp::kSub:
-      return &MapBinary<NodeOp::kSub>;
+      return MapOf<NodeOp::kSub>();
     case NodeOp::kMul:
-      return &MapBinary<NodeOp::kMul>;
+      return MapOf<NodeOp::kMul>();
     case NodeOp::kDiv:
-      return &MapBinary<NodeOp::kDiv>;
+      return MapOf<NodeOp::kDiv>();
     case NodeOp::kLt:
-      return &MapBinary<NodeOp::kLt>;
+      return MapOf<NodeOp::kLt>();
     case NodeOp::kLe:
-      return &MapBinary<NodeOp::kLe>;
+      return MapOf<NodeOp::kLe>();
     case NodeOp::kGt:
-      return &MapBinary<NodeOp::kGt>;
+      return MapOf<NodeOp::kGt>();
     case NodeOp::kGe:
-      return &MapBinary<NodeOp::kGe>;
+      return MapOf<NodeOp::kGe>();
     case NodeOp::kEq:
-      return &MapBinary<NodeOp::kEq>;
+      return MapOf<NodeOp::kEq>();
     case NodeOp::kNe:
-      return &MapBinary<NodeOp::kNe>;
+      return MapOf<NodeOp::kNe>();
     case NodeOp::kAnd:
-      return &MapBinary<NodeOp::kAnd>;
+      return MapOf<NodeOp::kAnd>();
     default:
-      return &MapBinary<NodeOp::kOr>;
+      return MapOf<NodeOp::kOr>();
   }
 }
 
