@@ -179,6 +179,11 @@ inside='
   at 2 $((X + 1)) $((Y + 37))
   wait_line "MainPanel::ShowWebTagPanel, webtype\[7\], title\[浦发银行 年度报告\]" 50 || stop 12
   wait_run_line "load finished: https://127.0.0.1:[0-9]*/web/report.html (200)" 20 || stop 21
+  # The data files come in about now and the window stores the whole
+  # market code tables: the clicks below wait until it has, so that none
+  # lands while it is busy and before the page it is meant for shows again.
+  wait_line "\[GlobalDataMgr::OnFilesDownloaded\] announce renewed code tables" 300 || stop 36
+  sleep 0.5
   # The pop-up goes with its close button (without a window manager it
   # does not minimise).
   xdotool mousemove $((X + WIDTH - 18)) $((Y + 18)) click 1
