@@ -1,5 +1,7 @@
 #include "app/webapi/json_reply.h"
 
+#include <cmath>
+
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
@@ -21,7 +23,15 @@ class DepthLimitedHandler {
   bool Uint(unsigned u) { return doc_.Uint(u); }
   bool Int64(int64_t i) { return doc_.Int64(i); }
   bool Uint64(uint64_t u) { return doc_.Uint64(u); }
-  bool Double(double d) { return doc_.Double(d); }
+  // A number beyond the range of a double would reach the readers as an
+  // infinity: the reply is refused as RapidJSON refuses a too-big number.
+  bool Double(double d) {
+    if (!std::isfinite(d)) {
+      too_big_ = true;
+      return false;
+    }
+    return doc_.Double(d);
+  }
   bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) {
     return doc_.RawNumber(str, length, copy);
   }
@@ -43,6 +53,7 @@ class DepthLimitedHandler {
   }
 
   bool too_deep() const { return too_deep_; }
+  bool too_big() const { return too_big_; }
 
  private:
   bool Open() {
@@ -57,6 +68,7 @@ class DepthLimitedHandler {
   JsonDocument& doc_;
   int depth_ = 0;
   bool too_deep_ = false;
+  bool too_big_ = false;
 };
 
 std::wstring ReplyBySize(size_t bytes, const std::string& reason) {
@@ -77,10 +89,12 @@ ReplyParse ParseWapiReply(std::string_view text, JsonDocument* doc) {
   rapidjson::MemoryStream bytes(text.data(), text.size());
   rapidjson::Reader reader;
   bool too_deep = false;
+  bool too_big = false;
   auto generate = [&](JsonDocument& target) {
     DepthLimitedHandler handler(target);
     reader.Parse<rapidjson::kParseIterativeFlag>(bytes, handler);
     too_deep = handler.too_deep();
+    too_big = handler.too_big();
     return !reader.HasParseError();
   };
   doc->SetNull();
@@ -95,6 +109,10 @@ ReplyParse ParseWapiReply(std::string_view text, JsonDocument* doc) {
     result.code = kReplyTooDeep;
     result.reason = "nested deeper than " + std::to_string(kReplyMaxDepth) + " at " +
                     std::to_string(result.offset);
+  } else if (too_big) {
+    result.code = static_cast<int>(rapidjson::kParseErrorNumberTooBig);
+    result.reason = std::string(rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig)) +
+                    " at " + std::to_string(result.offset);
   } else {
     result.code = static_cast<int>(reader.GetParseErrorCode());
     result.reason = std::string(rapidjson::GetParseError_En(reader.GetParseErrorCode())) + " at " +

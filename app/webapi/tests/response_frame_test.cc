@@ -310,6 +310,10 @@ TEST(ReplyParseTest, NestingLimitAndTrailingText) {
       {"empty", "", false, rapidjson::kParseErrorDocumentEmpty, ""},
       {"cut", "{\"status\":1,\"data\":[1,2", false,
        rapidjson::kParseErrorArrayMissCommaOrSquareBracket, ""},
+      // Beyond a double: refused rather than read as an infinity.
+      {"a number beyond a double", "{\"status\":1,\"data\":[-313333332e303]}", false,
+       rapidjson::kParseErrorNumberTooBig, "Number too big"},
+      {"the largest double", "{\"status\":1,\"data\":[1.7976931348623157e308]}", true, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
