@@ -17,11 +17,6 @@ constexpr DWORD kHeadingText = 0xffcccccc;
 constexpr DWORD kHeadingBk = 0xff363740;
 constexpr int kHeadingFont = 1300;
 
-bool IsButtonPress(UINT msg) {
-  return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
-         msg == WM_NCLBUTTONDOWN || msg == WM_NCRBUTTONDOWN;
-}
-
 DuiLib::CContainerUI* ContainerOf(DuiLib::CPaintManagerUI* pm, const wchar_t* name) {
   DuiLib::CControlUI* c = pm->FindControl(name);
   return c ? static_cast<DuiLib::CContainerUI*>(c->GetInterface(_T("Container"))) : nullptr;
@@ -37,14 +32,11 @@ BlockCategoryMenuFrame::BlockCategoryMenuFrame(HWND parent, DuiLib::CControlUI* 
     return;
   }
   ::ShowWindow(m_hWnd, SW_HIDE);
-  DuiLib::CPaintManagerUI* pm = owner_ ? owner_->GetManager() : nullptr;
-  if (pm && pm->AddPreMessageFilter(&owner_watch_))
-    owner_pm_ = pm;
+  owner_watch_.Attach(owner_ ? owner_->GetManager() : nullptr);
 }
 
 BlockCategoryMenuFrame::~BlockCategoryMenuFrame() {
-  if (owner_pm_)
-    owner_pm_->RemovePreMessageFilter(&owner_watch_);
+  owner_watch_.Detach();
   // The buttons call this frame back: the window goes while the frame is
   // whole.
   if (m_hWnd && ::IsWindow(m_hWnd))
@@ -87,7 +79,7 @@ void BlockCategoryMenuFrame::ShowAt(int x, int y) {
   const int scale = m_pm.GetScale();
   ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, width_ * scale / 100, kHeight * scale / 100,
                  SWP_NOACTIVATE | SWP_NOREDRAW);
-  press_inside_ = false;
+  owner_watch_.ForgetPress();
   ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   fw::log::LogInfo(L"[BlockCategoryMenuFrame] shown with %d categories, screen rect[%d,%d,%d,%d]",
                    static_cast<int>(categories_.size()), x, y, x + width_ * scale / 100,
@@ -217,22 +209,6 @@ LRESULT BlockCategoryMenuFrame::MessageHandler(UINT msg,
                                                WPARAM wparam,
                                                LPARAM lparam,
                                                bool& handled) {
-  if (IsButtonPress(msg))
-    press_inside_ = true;
+  owner_watch_.NotePopupMessage(msg);
   return FrameBase::MessageHandler(msg, wparam, lparam, handled);
-}
-
-LRESULT BlockCategoryMenuFrame::OwnerPressWatch::MessageHandler(UINT msg,
-                                                                WPARAM,
-                                                                LPARAM,
-                                                                bool& handled) {
-  handled = false;
-  if (!IsButtonPress(msg))
-    return 0;
-  // The owner's managers see the menu's own messages after it.
-  if (frame_->press_inside_)
-    frame_->press_inside_ = false;
-  else
-    frame_->Hide();
-  return 0;
 }

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/browser/internal/owner_press_watch.h"
 #include "app/duilib_base/frame_base.h"
 
 class BlockCategoryMenuFrame : public duilib_base::FrameBase {
@@ -83,16 +84,6 @@ class BlockCategoryMenuFrame : public duilib_base::FrameBase {
   LRESULT MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) override;
 
  private:
-  // Watches the owner's window: a press there outside the menu hides it.
-  class OwnerPressWatch : public DuiLib::IMessageFilterUI {
-   public:
-    explicit OwnerPressWatch(BlockCategoryMenuFrame* frame) : frame_(frame) {}
-    LRESULT MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) override;
-
-   private:
-    BlockCategoryMenuFrame* frame_;  // Not owned; outlives this.
-  };
-
   void BuildAll();
   void AddGroup(const std::wstring& category, const std::vector<Block>& blocks);
   void OnBlockClick(DuiLib::TNotifyUI& msg);
@@ -100,9 +91,8 @@ class BlockCategoryMenuFrame : public duilib_base::FrameBase {
 
   HWND parent_;
   DuiLib::CControlUI* owner_;  // Not owned; outlives this.
-  DuiLib::CPaintManagerUI* owner_pm_ = nullptr;
-  OwnerPressWatch owner_watch_{this};
-  bool press_inside_ = false;
+  // Watches the owner's window: a press there outside the menu hides it.
+  browser_internal::OwnerPressWatch owner_watch_{[this] { Hide(); }};
   DuiLib::CContainerUI* category_row_ = nullptr;  // "initial_hlayout"; owned by the layout.
   DuiLib::CContainerUI* content_ = nullptr;       // "block_content_vlayout"; owned by the layout.
   DuiLib::COptionUI* all_ = nullptr;              // "all"; owned by the layout.

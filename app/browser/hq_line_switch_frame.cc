@@ -38,20 +38,10 @@ class HQLineSwitchFrame::ListAnswerHop : public sigslot::has_slots<sigslot::mult
 HQLineSwitchFrame::HQLineSwitchFrame(IHqLineServices* services)
     : services_(services), answer_hop_(std::make_unique<ListAnswerHop>(this)) {}
 
-namespace {
-
-bool IsButtonPress(UINT msg) {
-  return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
-         msg == WM_NCLBUTTONDOWN;
-}
-
-}  // namespace
-
 HQLineSwitchFrame::~HQLineSwitchFrame() {
   answer_hop_.reset();
   alive_.reset();
-  if (owner_pm_)
-    owner_pm_->RemovePreMessageFilter(&owner_watch_);
+  owner_watch_.Detach();
   // The list and its items call this frame back: the window goes while the
   // frame is still whole.
   if (m_hWnd && ::IsWindow(m_hWnd))
@@ -62,30 +52,13 @@ bool HQLineSwitchFrame::CreatePopup(HWND owner, DuiLib::CPaintManagerUI* owner_p
   if (!Create(owner, _T("hq_line_switch"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight))
     return false;
   ::ShowWindow(m_hWnd, SW_HIDE);
-  if (owner_pm && owner_pm->AddPreMessageFilter(&owner_watch_))
-    owner_pm_ = owner_pm;
+  owner_watch_.Attach(owner_pm);
   return true;
 }
 
 LRESULT HQLineSwitchFrame::MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) {
-  if (IsButtonPress(msg))
-    press_inside_ = true;
+  owner_watch_.NotePopupMessage(msg);
   return FrameBase::MessageHandler(msg, wparam, lparam, handled);
-}
-
-LRESULT HQLineSwitchFrame::OwnerPressWatch::MessageHandler(UINT msg,
-                                                           WPARAM,
-                                                           LPARAM,
-                                                           bool& handled) {
-  handled = false;
-  if (!IsButtonPress(msg))
-    return 0;
-  // The owner's managers see the pop-up's own messages after it.
-  if (frame_->press_inside_)
-    frame_->press_inside_ = false;
-  else
-    frame_->Hide();
-  return 0;
 }
 
 void HQLineSwitchFrame::InitWindow() {
@@ -107,8 +80,8 @@ void HQLineSwitchFrame::Show() {
     AddLineItem(kAutoKey, kAutoName);
   }
   request_id_ = services_->RequestHqServerList();
-  press_inside_ = false;
-  ::ShowWindow(m_hWnd, owner_pm_ ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
+  owner_watch_.ForgetPress();
+  ::ShowWindow(m_hWnd, owner_watch_.attached() ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
 }
 
 void HQLineSwitchFrame::Hide() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/internal/owner_press_watch.h"
 #include "app/duilib_base/frame_base.h"
 #include "app/duilib_base/frame_services.h"
 #include "base/sigslot.h"
@@ -87,17 +88,7 @@ class HQLineSwitchFrame : public duilib_base::FrameBase,
   void Apply(const HqLine& line);
 
   // Hides the pop-up on a button press in the owner window.
-  class OwnerPressWatch : public DuiLib::IMessageFilterUI {
-   public:
-    explicit OwnerPressWatch(HQLineSwitchFrame* frame) : frame_(frame) {}
-    LRESULT MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam, bool& handled) override;
-
-   private:
-    HQLineSwitchFrame* frame_;
-  };
-  OwnerPressWatch owner_watch_{this};
-  DuiLib::CPaintManagerUI* owner_pm_ = nullptr;  // not owned
-  bool press_inside_ = false;
+  browser_internal::OwnerPressWatch owner_watch_{[this] { Hide(); }};
 
   IHqLineServices* services_;             // not owned
   DuiLib::CContainerUI* list_ = nullptr;  // owned by the control tree
