@@ -29,6 +29,21 @@
 # an OBJECT library <name>_objects and <name> hands those objects to every
 # target that links it, so the linker keeps registrations nothing refers to.
 #
+# The programs link with mold when it is installed: a Debug test program
+# with its compressed debug information links in about a second instead of
+# about fourteen with the GNU linker, and a tree has some hundred of them.
+# VSKA_LINKER=default keeps the compiler's own linker.
+set(VSKA_LINKER "auto" CACHE STRING "Linker: auto (mold when installed) or default")
+if(VSKA_LINKER STREQUAL "auto" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
+  find_program(VSKA_MOLD mold)
+  if(VSKA_MOLD)
+    foreach(_vska_kind EXE SHARED MODULE)
+      string(APPEND CMAKE_${_vska_kind}_LINKER_FLAGS " -fuse-ld=mold")
+    endforeach()
+  endif()
+endif()
+
 # Debug information is most of a test program's size: compressed at link
 # time, a whole Debug tree takes about a quarter of the disk. Debuggers and
 # the sanitizers' symbolizers read compressed sections.
