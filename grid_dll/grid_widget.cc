@@ -26,14 +26,7 @@ class Bridge : public ::GridListDataModel {
     *text = std::to_wstring(generation_);
     return 0;
   }
-  int GetCellData(int,
-                  int,
-                  bool,
-                  std::wstring* text,
-                  COLORREF*,
-                  COLORREF*,
-                  UINT*,
-                  bool*) override {
+  int GetCellData(int, int, bool, std::wstring* text, COLORREF*, COLORREF*, UINT*, bool*) override {
     *text = std::to_wstring(generation_);
     return 0;
   }

@@ -139,8 +139,8 @@ class GridkitTest : public ::testing::Test {
         DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
     ASSERT_TRUE(skin);
     window_ = std::make_unique<GridWindow>();
-    ASSERT_NE(nullptr, window_->Create(nullptr, L"gridkit", WS_POPUP | WS_VISIBLE, 0, 0, 0, 900,
-                                       700));
+    ASSERT_NE(nullptr,
+              window_->Create(nullptr, L"gridkit", WS_POPUP | WS_VISIBLE, 0, 0, 0, 900, 700));
     Pump();
     grid_ = static_cast<Gridkit::CGridCtrlUI*>(window_->pm().FindControl(L"grid"));
     ASSERT_NE(nullptr, grid_);
@@ -244,8 +244,8 @@ TEST_F(GridkitTest, APaintShowsTheColoursOfThisBuild) {
   EXPECT_EQ(0, model_->bad_images);
   EXPECT_EQ(1, model_->last_row_number_mark);  // No sort column: the row numbers, flag clear.
   EXPECT_TRUE(model_->row0_highlight);
-  EXPECT_EQ(0x2A2625u, GetPixel(dc, 100, 5));      // Header.
-  EXPECT_EQ(0x373332u, GetPixel(dc, 100, 29 + 14));  // Row 0, current.
+  EXPECT_EQ(0x2A2625u, GetPixel(dc, 100, 5));             // Header.
+  EXPECT_EQ(0x373332u, GetPixel(dc, 100, 29 + 14));       // Row 0, current.
   EXPECT_EQ(0x211D1Cu, GetPixel(dc, 100, 29 + 28 + 14));  // Row 1.
   DeleteDC(dc);
   ClickHeader(2);

@@ -231,7 +231,8 @@ TEST_F(RestarterTest, AnExitUnderWayIsWaitedForUntilTheLockIsFree) {
   ASSERT_TRUE(helpers::ProcessIsEnding(static_cast<pid_t>(old)));
   EXPECT_FALSE(helpers::ProcessRunsExecutable(static_cast<pid_t>(old), program_));
   const auto begin = std::chrono::steady_clock::now();
-  EXPECT_EQ(0, RunRevive({std::to_string(old), StarPath(), "-clearcefcache=1", "-cleardatacahce=0"}));
+  EXPECT_EQ(0,
+            RunRevive({std::to_string(old), StarPath(), "-clearcefcache=1", "-cleardatacahce=0"}));
   EXPECT_GE(std::chrono::steady_clock::now() - begin, 500ms);
   int code = -100;
   ASSERT_EQ(sysapi::WaitResult::kExited, sysapi::WaitForProcess(old, 1000ms, &code));
@@ -255,14 +256,16 @@ TEST_F(RestarterTest, TheProgramStartsWithCleanSignalsAndNoInheritedDescriptors)
   sigaddset(&blocked, SIGTERM);
   sigaddset(&blocked, SIGINT);
   ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &before));
-  struct sigaction ignore {}, hup_before{};
+  struct sigaction ignore {
+  }, hup_before{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(0, sigaction(SIGHUP, &ignore, &hup_before));
   const int leaked = open("/dev/null", O_RDONLY);  // No close-on-exec.
   ASSERT_GE(leaked, 0);
   std::string pid = std::to_string(old), path = StarPath(), a = "-clearcefcache=0",
               b = "-cleardatacahce=0";
-  char* args[] = {const_cast<char*>("Revive"), pid.data(), path.data(), a.data(), b.data(), nullptr};
+  char* args[] = {
+      const_cast<char*>("Revive"), pid.data(), path.data(), a.data(), b.data(), nullptr};
   pid_t started = 0;
   const int rc = helpers::RestarterMain(5, args, helpers::RestarterTimings{}, &started);
   close(leaked);
