@@ -1,5 +1,6 @@
 #include "grid_dll/grid_widget.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -217,6 +218,12 @@ void GridCtrl::EndRowDrag(int, int) {
     SelectRow(0, -1, true);
   }
   Invalidate();
+}
+
+int GridCtrl::OnLButtonUp(int keys, int x, int y) {
+  if (mode == kModeResize)
+    x = std::clamp(x, resize_column_left + kMinColumnWidth, resize_column_left + kMaxResizedWidth);
+  return ::GridCtrl::OnLButtonUp(keys, x, y);
 }
 
 void GridCtrl::InsertColumn(int position, int width) {

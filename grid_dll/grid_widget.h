@@ -33,6 +33,7 @@ class GridCtrl : public ::GridCtrl {
   static constexpr COLORREF kHeaderLineColor = 0x171717;
   static constexpr int kDefaultButtonWidth = 80;
   static constexpr int kButtonHeight = 20;
+  static constexpr int kMaxResizedWidth = 500;
 
   GridCtrl();
   ~GridCtrl() override;
@@ -48,6 +49,8 @@ class GridCtrl : public ::GridCtrl {
   bool DrawCell(HDC hdc, int row, int displayColumn, RECT* cell, bool forceSelected) override;
   void OnButtonClick(WPARAM id, LPARAM lParam) override;
   void EndRowDrag(int x, int y) override;
+  // A column resize ends at 50 to 500 pixels.
+  int OnLButtonUp(int keys, int x, int y) override;
   // A column of |width| at |position| (a display position); a negative
   // position or one past the end is ignored.
   void InsertColumn(int position, int width);

@@ -233,6 +233,50 @@ TEST_F(GridkitTest, SelectionNotifiesOnlyOnAChangeUnlessForced) {
   EXPECT_EQ(-1, grid_->GetCurRow());
 }
 
+// A row dragged onto the header goes to the top: the model and the host
+// hear (source, -2) and row 0 becomes current.
+TEST_F(GridkitTest, ARowDroppedOnTheHeaderGoesToTheTop) {
+  const int x = 60 + 1 * kWidth + kWidth / 2, y = 29 + 3 * 28 + 14;
+  grid_->ProcessMsg(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  grid_->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  grid_->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 8, y));
+  grid_->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 8, 14));
+  grid_->ProcessMsg(WM_LBUTTONUP, 0, MAKELPARAM(x + 8, 14));
+  const Lines calls = model_->Take();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ("SwapRows(3,-2)", calls.front());
+  const Lines notes = window_->Take();
+  EXPECT_NE(std::find(notes.begin(), notes.end(), "swap_row(3,-2)"), notes.end());
+  EXPECT_EQ(0, grid_->GetCurRow());
+}
+
+// A column divider dragged to 20 pixels from the column's left edge gives
+// 50 pixels, to 700 pixels 500: the next column's header moves with it.
+TEST_F(GridkitTest, AResizedColumnIsFiftyToFiveHundredPixels) {
+  struct Case {
+    int to;     // From the column's left edge.
+    int width;  // The column's width after the drag.
+  } cases[] = {{20, 50}, {700, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    const int left = 60 + 2 * kWidth;  // Display position 2.
+    const int border = left + kWidth - 1;
+    grid_->ProcessMsg(WM_MOUSEMOVE, 0, MAKELPARAM(border, 14));
+    grid_->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(border, 14));
+    grid_->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(left + c.to, 14));
+    grid_->ProcessMsg(WM_LBUTTONUP, 0, MAKELPARAM(left + c.to, 14));
+    // A click just right of the new edge lands on display position 3.
+    model_->Take();
+    Click(left + c.width + 10, 14);
+    const Lines calls = model_->Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("SetSortColumn(3,", calls.front().substr(0, 16));
+    grid_->ResetColumnOrdering();
+    // Back to the width of the model for the next case.
+    grid_->SetDataModel(model_ = new LogModel);
+  }
+}
+
 // A paint: this build's colours, every cell through DrawCell without an
 // image, the sort mark on the sort column.
 TEST_F(GridkitTest, APaintShowsTheColoursOfThisBuild) {
