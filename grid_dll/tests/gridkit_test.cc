@@ -50,6 +50,8 @@ class LogModel : public Gridkit::GridListDataModel {
     ++cells;
     if (image != nullptr || imageRect == nullptr || imageRect->right != 0)
       ++bad_images;
+    if (row >= 0 && column == -1)
+      ++row_numbers;
     if (row == 0 && column == -1)
       last_row_number_mark = sortMark;
     if (row == 0 && column == 2)
@@ -85,6 +87,7 @@ class LogModel : public Gridkit::GridListDataModel {
   Lines log;
   std::vector<int> order;
   int cells = 0;
+  int row_numbers = 0;  // Row-number cells drawn.
   int bad_images = 0;
   int last_mark = 99;
   int last_row_number_mark = 99;
@@ -275,6 +278,28 @@ TEST_F(GridkitTest, AResizedColumnIsFiftyToFiveHundredPixels) {
     // Back to the width of the model for the next case.
     grid_->SetDataModel(model_ = new LogModel);
   }
+}
+
+// The tip line takes one row; becoming visible selects row 0 once.
+TEST_F(GridkitTest, TheTipTakesARowAndShowingSelectsRowZero) {
+  const RECT all{0, 0, 900, 700};
+  auto shown_rows = [&] {
+    HDC dc = gfx::CreateRecordingDc(900, 700);
+    model_->row_numbers = 0;
+    grid_->DoPaint(dc, all, nullptr);
+    DeleteDC(dc);
+    return model_->row_numbers;
+  };
+  const int rows = shown_rows();
+  EXPECT_EQ((700 - 28 - 8) / 28, rows);
+  grid_->SetHqTips(L"数据来自模拟行情");
+  EXPECT_EQ(rows - 1, shown_rows());
+  grid_->SetVisible(false);
+  grid_->SetVisible(true);
+  EXPECT_EQ((Lines{"select(0,-1)"}), window_->Take());
+  grid_->SetVisible(false);
+  grid_->SetVisible(true);  // Row 0 is current already: nothing.
+  EXPECT_TRUE(window_->Take().empty());
 }
 
 // A paint: this build's colours, every cell through DrawCell without an
