@@ -65,7 +65,8 @@ endif()
 #
 # Programs (executables: the program, tools, benchmarks, test helpers; and
 # with MODULE the plug-ins loaded with dlopen) are declared with
-# vska_program(NAME <name> [MODULE] [SRCS ...] [DEPS ...] [OUTPUT_DIR <dir>]);
+# vska_program(NAME <name> [MODULE | SHARED] [SRCS ...] [DEPS ...] [HOST_DEPS ...]
+#              [OUTPUT_DIR <dir>]);
 # they sit on the top layer, programs. A module's further test programs
 # (one per edition, say) are vska_test_program(NAME ... SRCS ... DEPS ...
 # [PREFIX ...] [LABELS ...] [DEFINES ...]).
@@ -325,28 +326,52 @@ function(vska_test_program)
   _vska_record(${ARG_NAME} program programs PRIVATE_DEPS ${ARG_DEPS} TEST_FILES ${files})
 endfunction()
 
-# vska_program(NAME <name> [MODULE] [SRCS ...] [DEPS ...] [OUTPUT_DIR <dir>])
-# An executable (with MODULE a plug-in library) on the top layer, linked
+# vska_program(NAME <name> [MODULE | SHARED] [SRCS ...] [DEPS ...] [HOST_DEPS ...]
+#              [OUTPUT_DIR <dir>])
+# An executable (with MODULE a plug-in library, with SHARED a shared library
+# that programs link against) on the top layer, linked
 # privately to DEPS.
 function(vska_program)
-  cmake_parse_arguments(ARG "MODULE" "NAME;OUTPUT_DIR" "SRCS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "MODULE;SHARED" "NAME;OUTPUT_DIR" "SRCS;DEPS;HOST_DEPS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_NAME)
     message(FATAL_ERROR "vska_program(${ARG_NAME}): needs NAME; unknown: ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   if(ARG_MODULE)
     add_library(${ARG_NAME} MODULE ${ARG_SRCS})
     set(output_property LIBRARY_OUTPUT_DIRECTORY)
+  elseif(ARG_SHARED)
+    # A shared library that other programs link against.
+    add_library(${ARG_NAME} SHARED ${ARG_SRCS})
+    set(output_property LIBRARY_OUTPUT_DIRECTORY)
   else()
     add_executable(${ARG_NAME} ${ARG_SRCS})
     set(output_property RUNTIME_OUTPUT_DIRECTORY)
   endif()
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} project_warnings)
+  if(ARG_SHARED)
+    # The DEPS are linked into the library without what they link: the
+    # program that loads the library gives those (HOST_DEPS, used for their
+    # headers only), so that one copy of them runs in the process.
+    foreach(dep IN LISTS ARG_DEPS ARG_HOST_DEPS)
+      target_include_directories(${ARG_NAME} PRIVATE
+        $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+      target_compile_definitions(${ARG_NAME} PRIVATE
+        $<TARGET_PROPERTY:${dep},INTERFACE_COMPILE_DEFINITIONS>)
+    endforeach()
+    foreach(dep IN LISTS ARG_DEPS)
+      add_dependencies(${ARG_NAME} ${dep})
+      target_link_libraries(${ARG_NAME} PRIVATE $<TARGET_FILE:${dep}>)
+    endforeach()
+    target_link_libraries(${ARG_NAME} PRIVATE project_warnings)
+  else()
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} project_warnings)
+  endif()
   if(ARG_OUTPUT_DIR)
     set_target_properties(${ARG_NAME} PROPERTIES ${output_property} ${ARG_OUTPUT_DIR})
   endif()
   set(files)
   _vska_relative_files(files ${ARG_SRCS})
-  _vska_record(${ARG_NAME} program programs PRIVATE_DEPS ${ARG_DEPS} FILES ${files})
+  _vska_record(${ARG_NAME} program programs PRIVATE_DEPS ${ARG_DEPS} ${ARG_HOST_DEPS}
+    FILES ${files})
 endfunction()
 
 # The module a dependency names (through vska:: or platform:: aliases), or

@@ -59,7 +59,35 @@ std::string ReadExeLink(pid_t pid) {
   return path;
 }
 
+// The kernel's flag of a task that has begun to exit.
+constexpr unsigned long kTaskExiting = 0x00000004;
+
 }  // namespace
+
+bool ProcessIsEnding(pid_t pid) {
+  const std::string name = "/proc/" + std::to_string(pid) + "/stat";
+  std::FILE* f = std::fopen(name.c_str(), "re");
+  if (f == nullptr)
+    return false;
+  char line[1024];
+  const bool read = std::fgets(line, sizeof(line), f) != nullptr;
+  std::fclose(f);
+  if (!read)
+    return false;
+  // "pid (comm) state ppid pgrp session tty tpgid flags ...": the command
+  // name may hold blanks and parentheses, so the fields start after the
+  // last ")".
+  const char* p = std::strrchr(line, ')');
+  if (p == nullptr)
+    return false;
+  char state = 0;
+  int ppid = 0, pgrp = 0, session = 0, tty = 0, tpgid = 0;
+  unsigned long flags = 0;
+  if (std::sscanf(p + 1, " %c %d %d %d %d %d %lu", &state, &ppid, &pgrp, &session, &tty, &tpgid,
+                  &flags) != 7)
+    return false;
+  return state == 'Z' || state == 'X' || (flags & kTaskExiting) != 0;
+}
 
 pid_t ParseProcessId(const char* text) {
   if (text == nullptr)
@@ -120,7 +148,16 @@ int RestarterMain(int argc, char** argv, const RestarterTimings& timings, pid_t*
   const int fd = PidfdOpen(pid);
   if (fd >= 0) {
     const bool ours = ProcessRunsExecutable(pid, path);
-    if (ours && !WaitEnded(fd, timings.own_exit)) {
+    if (!ours && ProcessIsEnding(pid)) {
+      // A process in its exit names no executable any more, but it holds
+      // its files (the program's instance lock among them) until its last
+      // thread has gone. The pidfd keeps the id from being given again, so
+      // this is the process we were asked about: its end is waited for (an
+      // exit cannot be hurried by a signal), else the new instance would
+      // find the lock still held and leave at once.
+      if (!WaitEnded(fd, timings.own_exit + timings.after_term + timings.after_kill))
+        std::fprintf(stderr, "Revive: process %d did not finish its exit\n", static_cast<int>(pid));
+    } else if (ours && !WaitEnded(fd, timings.own_exit)) {
       // Not ended by itself: ask for the shutdown, give it time, then end it.
       PidfdSignal(fd, SIGTERM);
       if (!WaitEnded(fd, timings.after_term)) {
@@ -138,8 +175,24 @@ int RestarterMain(int argc, char** argv, const RestarterTimings& timings, pid_t*
   for (std::string& a : args)
     raw.push_back(a.data());
   raw.push_back(nullptr);
+  // The program starts as from a fresh start, whatever this process got
+  // from the one that started it: no blocked signals, every signal at its
+  // default action, and only the standard descriptors.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t child = 0;
-  const int rc = ::posix_spawn(&child, path.c_str(), nullptr, nullptr, raw.data(), environ);
+  const int rc = ::posix_spawn(&child, path.c_str(), &actions, &attr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     std::fprintf(stderr, "Revive: cannot start %s: %s\n", path.c_str(), std::strerror(rc));
     return 0;

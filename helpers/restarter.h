@@ -8,7 +8,13 @@
 // another executable holds now (the old process ended and the id was given
 // again) counts as ended. The old process gets time for its shutdown: first
 // the restart's own exit, then a SIGTERM and a further wait, and only then
-// SIGKILL.
+// SIGKILL. A process already in its exit (it names no executable any more
+// but still holds its files, the instance lock among them) is waited for
+// until it has gone, without a signal.
+//
+// The program starts with an empty signal mask, every signal at its
+// default action and no descriptors but 0, 1 and 2, whatever the restarter
+// itself inherited.
 #ifndef HELPERS_RESTARTER_H_
 #define HELPERS_RESTARTER_H_
 
@@ -40,6 +46,9 @@ std::string RestoreBlanks(const std::string& path);
 // True when |pid| runs the executable |path| now: /proc/<pid>/exe names it
 // or is the same file.
 bool ProcessRunsExecutable(pid_t pid, const std::string& path);
+
+// True when |pid| has begun to exit or is a zombie (/proc/<pid>/stat).
+bool ProcessIsEnding(pid_t pid);
 
 // The restarter's work. argv[1..4] as above (further arguments ignored).
 // Returns -1 for fewer than four arguments or a process id of 0 (nothing

@@ -1,9 +1,12 @@
 // The restarter: the old program's end is waited for (a slow shutdown
-// too), one that ignores SIGTERM is killed, a process of another program
-// under the id is left alone, and the program starts again from a path
-// with blanks with "-proname=Revive.exe" and the two switches.
+// too, and an exit under way that still holds the instance lock), one that
+// ignores SIGTERM is killed, a process of another program under the id is
+// left alone, and the program starts again from a path with blanks with
+// "-proname=Revive.exe" and the two switches, with a clean signal state and
+// no inherited descriptors.
 #include "helpers/restarter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -43,6 +46,7 @@ class RestarterTest : public ::testing::Test {
       sysapi::WaitForProcess(pid, 5000ms);
     }
     unsetenv("FAKE_MAIN_RECORD");
+    unsetenv("FAKE_MAIN_LOCK");
     fs::remove_all(dir_);
   }
 
@@ -85,6 +89,14 @@ class RestarterTest : public ::testing::Test {
     }
   }
 
+  // The value of " <key>=" in a record line.
+  static std::string Field(const std::string& line, const std::string& key) {
+    const size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos)
+      return "?";
+    const size_t from = at + key.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+  }
   // The record line's pid and argv.
   static std::string Argv(const std::string& line) {
     size_t at = line.find(" argv=");
@@ -200,6 +212,78 @@ TEST_F(RestarterTest, AnotherProgramUnderTheIdIsLeftAlone) {
   const std::vector<std::string> lines = Lines(1);
   ASSERT_EQ(1u, lines.size());
   EXPECT_EQ("-proname=Revive.exe|-clearcefcache=1|-cleardatacahce=0", Argv(lines[0]));
+}
+
+// The old program's exit is under way when the restarter looks: its main
+// thread has ended (the process names no executable any more) while its
+// last thread still holds the instance lock. The restarter waits for the
+// end; the new instance finds the lock free.
+TEST_F(RestarterTest, AnExitUnderWayIsWaitedForUntilTheLockIsFree) {
+  const std::string lock = (dir_ / "instance.lock").string();
+  setenv("FAKE_MAIN_LOCK", lock.c_str(), 1);
+  const DWORD old = Start({program_, "--exit-ms=1500"});
+  ASSERT_EQ(1u, Lines(1).size());
+  EXPECT_EQ("taken", Field(Lines(1)[0], "lock"));
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!helpers::ProcessIsEnding(static_cast<pid_t>(old)) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(helpers::ProcessIsEnding(static_cast<pid_t>(old)));
+  EXPECT_FALSE(helpers::ProcessRunsExecutable(static_cast<pid_t>(old), program_));
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(0,
+            RunRevive({std::to_string(old), StarPath(), "-clearcefcache=1", "-cleardatacahce=0"}));
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, 500ms);
+  int code = -100;
+  ASSERT_EQ(sysapi::WaitResult::kExited, sysapi::WaitForProcess(old, 1000ms, &code));
+  EXPECT_EQ(0, code);  // Not signalled.
+  const std::vector<std::string> lines = Lines(2);
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ("taken", Field(lines[1], "lock"));
+  EXPECT_EQ("-proname=Revive.exe|-clearcefcache=1|-cleardatacahce=0", Argv(lines[1]));
+  // A running process and one of another program are not ending.
+  EXPECT_FALSE(helpers::ProcessIsEnding(getpid()));
+  EXPECT_FALSE(helpers::ProcessIsEnding(0));
+}
+
+// Whatever the restarter inherited (signals blocked or ignored, descriptors
+// without close-on-exec), the program starts clean.
+TEST_F(RestarterTest, TheProgramStartsWithCleanSignalsAndNoInheritedDescriptors) {
+  const DWORD old = Start({program_});
+  ASSERT_EQ(sysapi::WaitResult::kExited, sysapi::WaitForProcess(old, 5000ms));
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGINT);
+  ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &before));
+  struct sigaction ignore {
+  }, hup_before{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(0, sigaction(SIGHUP, &ignore, &hup_before));
+  const int leaked = open("/dev/null", O_RDONLY);  // No close-on-exec.
+  ASSERT_GE(leaked, 0);
+  std::string pid = std::to_string(old), path = StarPath(), a = "-clearcefcache=0",
+              b = "-cleardatacahce=0";
+  char* args[] = {
+      const_cast<char*>("Revive"), pid.data(), path.data(), a.data(), b.data(), nullptr};
+  pid_t started = 0;
+  const int rc = helpers::RestarterMain(5, args, helpers::RestarterTimings{}, &started);
+  close(leaked);
+  sigaction(SIGHUP, &hup_before, nullptr);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  EXPECT_EQ(0, rc);
+  ASSERT_GT(started, 0);
+  started_.push_back(static_cast<DWORD>(started));
+  const std::vector<std::string> lines = Lines(2);
+  ASSERT_EQ(2u, lines.size());
+  // Signals 32 and 33 are the C library's own (posix_spawn ignores them in
+  // the child before exec); every other bit must be clear.
+  auto others = [](const std::string& hex) {
+    return std::stoull(hex, nullptr, 16) & ~((1ull << 31) | (1ull << 32));
+  };
+  EXPECT_EQ(0u, others(Field(lines[1], "sigblk"))) << lines[1];
+  EXPECT_EQ(0u, others(Field(lines[1], "sigign"))) << lines[1];
+  EXPECT_EQ("0", Field(lines[1], "fds"));
 }
 
 // Too few arguments or no process id: exit code -1 and nothing started.

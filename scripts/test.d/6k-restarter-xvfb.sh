@@ -32,8 +32,9 @@ cp "$debug/bin/Revive" "$work/install/bin/Revive"
 # Exit codes: 0 done, 2 no ready line, 5 no 更多 button, 6 no menu, 7 no
 # settings window or cache page, 8 the box or 确定 not shown, 9 no restart
 # question, 10 no restart, 11 a screenshot failed, 12 the old process did
-# not end, 13 no new instance, 14 the new instance not ready, 4 no exit
-# after SIGTERM; otherwise the new instance's own code.
+# not end, 13 no new instance, 14 the new instance not ready, 15 the new
+# instance ended before it was ready, 4 no exit after SIGTERM; otherwise
+# the new instance's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" work="$4"
@@ -98,10 +99,17 @@ inside='
   }
   new=""
   vska_wait 10 "the program started again by the restarter" again || exit 13
-  gone() { ! kill -0 "$new" 2>/dev/null; }
+  # The restarter'"'"'s child is not ours to wait for: its end shows as a
+  # zombie under the reaper or as a gone id.
+  gone() { [ ! -e "/proc/$new" ] || [ "$(sed -n "s/^State:[[:space:]]*\([A-Z]\).*/\1/p" "/proc/$new/status" 2>/dev/null)" = Z ]; }
+  running() { ! gone; }
   end_new() { kill -TERM "$new"; vska_wait 10 "the restarted program to end after SIGTERM" gone || { kill -KILL "$new"; exit 4; }; }
   ready_again() { [ "$(count_lines "\[MainFrame\] ready" "$log")" -gt "$readies" ]; }
-  vska_wait 30 "the restarted program'"'"'s \"[MainFrame] ready\" in $log" ready_again || { end_new; exit 14; }
+  vska_wait --while running 30 "the restarted program'"'"'s \"[MainFrame] ready\" in $log" ready_again || {
+    gone && exit 15
+    end_new
+    exit 14
+  }
   xdotool mousemove 1270 790
   sleep 1.5
   shoot "$out/restart_again.png" >/dev/null || { end_new; exit 11; }
@@ -135,6 +143,7 @@ case "$rc" in
   12) fail "the program did not end within 20 s of its restart" ;;
   13) fail "the restarter did not start the program again with its switches within 10 s" ;;
   14) fail "the restarted program did not come up within 30 s" ;;
+  15) fail "the restarted program ended before its main window came up" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
