@@ -62,6 +62,8 @@ LRESULT MainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
 }
 
 void MainFrame::InitWindow() {
+  // Before any job can start: the workers send to this window.
+  controller_->SetWindow(m_hWnd);
   describe_ = m_pm.FindControl(L"describe");
   progessdescribe_ = static_cast<DuiLib::CLabelUI*>(m_pm.FindControl(L"progessdescribe"));
   progess_ = static_cast<DuiLib::CProgressUI*>(m_pm.FindControl(L"progess"));

@@ -9,7 +9,6 @@
 #include "app/webapi/json_reply.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
-#include "base/not_available.h"
 #include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
@@ -121,14 +120,12 @@ void DataWapi::RunUpdater(const std::string& versionCode, int64_t upgradeCode) {
   const std::string own = sysapi::WideToGbk(miscutil::GetFileVersion());
   if (!UpdaterWanted(own, versionCode, installed, upgradeCode))
     return;
-  // The installed updater itself: a running program file is replaced by
-  // rename here, so no copy is needed for it to renew itself.
+  // The installed updater itself (bin/Update), started elevated; it renews
+  // its own file by rename, so no copy is needed for it to run.
   const std::string updater = sysapi::WideToUtf8(install) + "bin/Update";
-  // This build has no updater of its own: without one installed a newer
-  // client is announced and not installed.
   if (access(updater.c_str(), X_OK) != 0) {
-    fw::log::LogError("DataWapi::RunUpdater | the updater %s is not installed", updater.c_str());
-    fw::NotAvailable("the updater");
+    fw::log::LogError("DataWapi::RunUpdater | the updater %s is missing from the installation",
+                      updater.c_str());
     return;
   }
   const bool default_name = sysapi::WideToUtf8(miscutil::GetModuleFileName()) == edition::kExeName;
