@@ -24,10 +24,10 @@ struct EditionProfile {
   std::wstring fileServerUrl;    // Root + the edition's path word.
   std::wstring versionQueryUrl;  // Query address + checkCode=N&clientCode=N.
   std::wstring mutexName;
-  std::wstring mainExeName;      // The program in the installation's bin/.
-  std::wstring secondExeName;    // The other exe name the list may carry.
-  std::wstring displayName;      // The edition's menu folder and label.
-  std::wstring shortcutName;     // "Corvel" + display name + ".desktop".
+  std::wstring mainExeName;    // The program in the installation's bin/.
+  std::wstring secondExeName;  // The other exe name the list may carry.
+  std::wstring displayName;    // The edition's menu folder and label.
+  std::wstring shortcutName;   // "Corvel" + display name + ".desktop".
 };
 
 // The program's default exe name, under which any edition may run.

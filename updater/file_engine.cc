@@ -30,8 +30,8 @@ void Send(HWND window, UINT message, WPARAM w, LPARAM l) {
 // Copies the checked open file |from| into a new file |name| of |dir|
 // (for a cache on another file system).
 bool CopyInto(int from, int dir, const std::string& name, mode_t mode) {
-  const int to = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          mode);
+  const int to =
+      ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (to < 0)
     return false;
   std::vector<char> buffer(1 << 20);
@@ -80,7 +80,10 @@ void CloseMove(Move& m) {
 
 }  // namespace
 
-int CountFilesToDownload(int install_fd, int cache_fd, std::mutex& lock, UpdateFileList& list,
+int CountFilesToDownload(int install_fd,
+                         int cache_fd,
+                         std::mutex& lock,
+                         UpdateFileList& list,
                          int* cachedCount) {
   std::lock_guard<std::mutex> hold(lock);
   int missing = 0, cached = 0;
@@ -98,8 +101,13 @@ int CountFilesToDownload(int install_fd, int cache_fd, std::mutex& lock, UpdateF
   return missing;
 }
 
-int DownloadUpdateFiles(UpdateFileList& list, const std::string& downloadBase, int cache_fd,
-                        std::mutex& lock, int needDownload, int* haveDownload, HWND window,
+int DownloadUpdateFiles(UpdateFileList& list,
+                        const std::string& downloadBase,
+                        int cache_fd,
+                        std::mutex& lock,
+                        int needDownload,
+                        int* haveDownload,
+                        HWND window,
                         const HttpLimits& limits) {
   std::lock_guard<std::mutex> hold(lock);
   for (auto& entry : list) {
@@ -150,8 +158,12 @@ bool IfAllUpdateFilePrepareOK(UpdateFileList& list, std::mutex& lock) {
   return true;
 }
 
-int ReplaceUpdateFiles(int install_fd, int cache_fd, HWND window, UpdateFileList& list,
-                       std::mutex& lock, const MoveFault& fault) {
+int ReplaceUpdateFiles(int install_fd,
+                       int cache_fd,
+                       HWND window,
+                       UpdateFileList& list,
+                       std::mutex& lock,
+                       const MoveFault& fault) {
   std::lock_guard<std::mutex> hold(lock);
   std::vector<Move> moves;
   for (auto& entry : list) {
@@ -213,8 +225,8 @@ int ReplaceUpdateFiles(int install_fd, int cache_fd, HWND window, UpdateFileList
     Move& m = moves[i];
     const std::wstring target = Wide(m.entry->JoinedPath());
     ::unlinkat(m.target_dir, m.backup.c_str(), 0);
-    bool ok = !m.existed || ::linkat(m.target_dir, m.name.c_str(), m.target_dir, m.backup.c_str(),
-                                     0) == 0;
+    bool ok = !m.existed ||
+              ::linkat(m.target_dir, m.name.c_str(), m.target_dir, m.backup.c_str(), 0) == 0;
     if (ok && fault && fault(i)) {
       errno = EIO;
       ok = false;
@@ -232,7 +244,8 @@ int ReplaceUpdateFiles(int install_fd, int cache_fd, HWND window, UpdateFileList
         }
       } else {
         // The file now in place must be the one that was checked.
-        struct stat placed {}, checked{};
+        struct stat placed {
+        }, checked{};
         ok = ::fstatat(m.target_dir, m.name.c_str(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
              ::fstat(m.source, &checked) == 0 && placed.st_ino == checked.st_ino &&
              placed.st_dev == checked.st_dev;

@@ -23,15 +23,23 @@ constexpr UINT UPDATE_MSG_DOWNLOAD_DONE = 1004;
 
 // Sets every entry's state (a listed size of 0 counts as Installed); the
 // number of Missing entries, |*cachedCount| the Cached ones.
-int CountFilesToDownload(int install_fd, int cache_fd, std::mutex& lock, UpdateFileList& list,
+int CountFilesToDownload(int install_fd,
+                         int cache_fd,
+                         std::mutex& lock,
+                         UpdateFileList& list,
                          int* cachedCount);
 
 // Downloads every Missing entry from |downloadBase| + its "/"-path into the
 // cache folder, each capped at its listed size, and checks it; a match
 // becomes Cached and is counted in |*haveDownload| (1003 before the count
 // grows). Returns |*haveDownload|.
-int DownloadUpdateFiles(UpdateFileList& list, const std::string& downloadBase, int cache_fd,
-                        std::mutex& lock, int needDownload, int* haveDownload, HWND window,
+int DownloadUpdateFiles(UpdateFileList& list,
+                        const std::string& downloadBase,
+                        int cache_fd,
+                        std::mutex& lock,
+                        int needDownload,
+                        int* haveDownload,
+                        HWND window,
                         const HttpLimits& limits);
 
 // Every entry but the list itself Installed or Cached.
@@ -52,8 +60,12 @@ using MoveFault = std::function<bool(size_t index)>;
 //    was; otherwise the backups are removed.
 // 1002 after each moved file. Returns the number of failures (0: all
 // replaced, every entry Installed).
-int ReplaceUpdateFiles(int install_fd, int cache_fd, HWND window, UpdateFileList& list,
-                       std::mutex& lock, const MoveFault& fault = nullptr);
+int ReplaceUpdateFiles(int install_fd,
+                       int cache_fd,
+                       HWND window,
+                       UpdateFileList& list,
+                       std::mutex& lock,
+                       const MoveFault& fault = nullptr);
 
 }  // namespace updater
 

@@ -56,7 +56,8 @@ int CurlProgressCallback(void* user, curl_off_t total, curl_off_t now, curl_off_
   Transfer* t = static_cast<Transfer*>(user);
   if (total <= 0 || t->window == nullptr)
     return 0;
-  const int percent = static_cast<int>(static_cast<float>(now) / static_cast<float>(total) * 100.0f);
+  const int percent =
+      static_cast<int>(static_cast<float>(now) / static_cast<float>(total) * 100.0f);
   const auto at = std::chrono::steady_clock::now();
   // One post per changed percent, and no more than one per interval.
   if (percent == t->last_percent || at - t->last_post < t->interval)
@@ -75,7 +76,8 @@ void CommonOptions(CURL* curl, const std::string& url, const HttpLimits& limits)
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(limits.connect_timeout.count()));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.low_speed_time.count()));
   if (limits.total_timeout.count() > 0)

@@ -18,7 +18,7 @@
 namespace updater {
 
 struct CloseTimings {
-  std::chrono::milliseconds shutdown{12000};  // After SIGTERM.
+  std::chrono::milliseconds shutdown{12000};   // After SIGTERM.
   std::chrono::milliseconds after_kill{2000};  // After SIGKILL.
 };
 

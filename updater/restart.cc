@@ -93,10 +93,9 @@ std::vector<std::string> RestartEnvironment(uid_t uid, char** current) {
   }
   env.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
   static const char* const kKept[] = {
-      "DISPLAY=",         "WAYLAND_DISPLAY=", "XAUTHORITY=",      "LANG=",
-      "LANGUAGE=",        "LC_",              "TZ=",              "DBUS_SESSION_BUS_ADDRESS=",
-      "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=",   "XDG_CACHE_HOME=",  "XDG_CONFIG_HOME=",
-      "VSKA_",            "ASAN_OPTIONS=",    "GDK_BACKEND=",     "NO_AT_BRIDGE=",
+      "DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY=", "LANG=", "LANGUAGE=", "LC_",
+      "TZ=", "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
+      "XDG_CONFIG_HOME=", "VSKA_", "ASAN_OPTIONS=", "GDK_BACKEND=", "NO_AT_BRIDGE=",
       // The record of the stand-in program of the tests.
       "FAKE_MAIN_RECORD="};
   for (char** p = current; p != nullptr && *p != nullptr; ++p) {

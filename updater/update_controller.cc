@@ -28,7 +28,9 @@ std::wstring Wide(const std::string& utf8) {
   return sysapi::Utf8ToWide(utf8);
 }
 
-std::string ReadIni(const std::string& file, const wchar_t* section, const wchar_t* key,
+std::string ReadIni(const std::string& file,
+                    const wchar_t* section,
+                    const wchar_t* key,
                     const wchar_t* fallback) {
   wchar_t buffer[1024] = {};
   sysapi::GetPrivateProfileStringW(section, key, fallback, buffer, 1024, Wide(file).c_str());
@@ -177,8 +179,8 @@ bool UpdateController::PrepareCacheFolder(std::string* why) {
     return false;
   }
   // The write test.
-  const int probe = ::openat(fd, "tempqwer.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                             0600);
+  const int probe =
+      ::openat(fd, "tempqwer.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (probe < 0) {
     *why = cacheDir + " is not writable";
     ::close(fd);
@@ -292,8 +294,9 @@ bool UpdateController::DownLoad() {
     if (!ParseMd5List(list_bytes, &fileList, &dropped, &why))
       return fail(Wide("the list is refused: " + why));
     if (dropped > 0)
-      WriteUpdateLogF(L"[DownLoad]%d entries of the list name paths outside the installation and are dropped",
-                      dropped);
+      WriteUpdateLogF(
+          L"[DownLoad]%d entries of the list name paths outside the installation and are dropped",
+          dropped);
   }
   RemoveSecondExeEntry();
   needDownload = CountFilesToDownload(install_fd_, cache_fd_, fileListLock, fileList, &cachedCount);
@@ -304,9 +307,10 @@ bool UpdateController::DownLoad() {
     haveDownload = have;
     if (IfAllUpdateFilePrepareOK(fileList, fileListLock))
       break;
-    WriteUpdateLogF(L"[DownLoad]IfAllUpdateFilePrepareOK return false. download times: %d, "
-                    L"needDownload: %d, haveDownload: %d.",
-                    round, needDownload.load(), haveDownload.load());
+    WriteUpdateLogF(
+        L"[DownLoad]IfAllUpdateFilePrepareOK return false. download times: %d, "
+        L"needDownload: %d, haveDownload: %d.",
+        round, needDownload.load(), haveDownload.load());
     std::this_thread::sleep_for(timings_.round_pause * (round / 3 + 1));
   }
   if (target != nullptr)

@@ -116,7 +116,7 @@ class UpdateController {
   bool PrepareCacheFolder(std::string* why);
   bool DownloadListFile(const std::string& name, uint64_t cap, std::string* bytes);
 
-  std::string installDir;   // No trailing "/".
+  std::string installDir;  // No trailing "/".
   std::string cacheDir;
   std::wstring fileServerUrl;
   std::unique_ptr<sysapi::NamedMutex> instanceMutex;

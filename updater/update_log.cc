@@ -38,8 +38,8 @@ void WriteUpdateLog(const std::wstring& text) {
     minute = local.tm_min;
     second = local.tm_sec;
   }
-  const std::wstring entry = sysapi::FormatW(L"\r\n%04d/%02d/%02d %0d:%0d:%02d\t", year, month,
-                                             day, hour, minute, second) +
+  const std::wstring entry = sysapi::FormatW(L"\r\n%04d/%02d/%02d %0d:%0d:%02d\t", year, month, day,
+                                             hour, minute, second) +
                              text;
   std::string utf8 = sysapi::WideToUtf8(text);
   while (!utf8.empty() && (utf8.back() == '\n' || utf8.back() == '\r'))

@@ -50,7 +50,8 @@ class ReplaceTest : public ::testing::Test {
         WriteFile(install_ + "/" + rel, "old bytes of " + rel);
       const std::string fresh = "the new bytes of " + rel + std::string(100 * i, 'n');
       WriteFile(cache_ + "/" + rel, fresh);
-      list_text_ += testing::ListLine(fresh, "\\" + std::string(rel).replace(rel.find('/'), 1, "\\"));
+      list_text_ +=
+          testing::ListLine(fresh, "\\" + std::string(rel).replace(rel.find('/'), 1, "\\"));
     }
     std::string why;
     ASSERT_TRUE(ParseMd5List(list_text_, &list_, nullptr, &why)) << why;
@@ -253,8 +254,8 @@ class CloseTest : public ::testing::Test {
     started_.push_back(pid);
     // Its line is written once its SIGTERM handling is set up.
     const std::string mark = "pid=" + std::to_string(pid) + " ";
-    EXPECT_TRUE(testing::WaitFor(
-        [&] { return ReadFile(record_).find(mark) != std::string::npos; }, 5s));
+    EXPECT_TRUE(
+        testing::WaitFor([&] { return ReadFile(record_).find(mark) != std::string::npos; }, 5s));
     return pid;
   }
   TempDir dir_;

@@ -98,7 +98,8 @@ class UpdateFlowTest : public ::testing::Test {
   // The program holding its file while it runs.
   void RunProgram() {
     program_ = testing::Spawn({install_ + "/bin/VSKAControl", "--live-ms=60000"});
-    ASSERT_TRUE(testing::WaitFor([&] { return ReadFile(record_).find("argv=--live") != std::string::npos; }, 5s));
+    ASSERT_TRUE(testing::WaitFor(
+        [&] { return ReadFile(record_).find("argv=--live") != std::string::npos; }, 5s));
   }
   std::map<std::string, std::string> Installed() const {
     std::map<std::string, std::string> files;
@@ -151,7 +152,8 @@ TEST_F(UpdateFlowTest, AFailedReplacementRestoresTheOldTreeAndTheOldProgram) {
   program_ = -1;
   auto after = Installed();
   for (auto it = after.begin(); it != after.end();) {
-    it = it->first.find("/data/update/cache/") != std::string::npos ? after.erase(it) : std::next(it);
+    it = it->first.find("/data/update/cache/") != std::string::npos ? after.erase(it)
+                                                                    : std::next(it);
   }
   EXPECT_EQ(before, after);
   // The old program is started again for the user.

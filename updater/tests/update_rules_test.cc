@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "qnet/tests/http_test_util.h"
-#include "updater/tests/update_test_util.h"
 #include "updater/edition_profile.h"
 #include "updater/file_list.h"
 #include "updater/main_frame.h"
+#include "updater/tests/update_test_util.h"
 #include "updater/update_version.h"
 
 namespace updater {
@@ -87,8 +87,9 @@ TEST(UpdateVersionTest, OnlyAStatusOfTheTextOneCounts) {
       {"number 1", "{\"status\":1," + data + "}", false},
       {"no data", "{\"status\":\"1\"}", false},
       {"a member missing", R"({"status":"1","data":{"description":"","updateTime":1}})", false},
-      {"a string code", R"({"status":"1","data":{"description":"","updateTime":1,"productName":"",)"
-                        R"("versionCode":"1","checkCode":"5","upgradeCode":"x","isUpgrade":0}})",
+      {"a string code",
+       R"({"status":"1","data":{"description":"","updateTime":1,"productName":"",)"
+       R"("versionCode":"1","checkCode":"5","upgradeCode":"x","isUpgrade":0}})",
        false},
       {"not JSON", "<html>busy</html>", false},
   };
@@ -146,9 +147,8 @@ TEST(Md5ListTest, TheAbcExampleReadsAsListed) {
   EXPECT_EQ("98500190b04fd23c7d3f96d6727fe128", Md5WordsHex("abc"));
   UpdateFileList list;
   std::string why;
-  ASSERT_TRUE(ParseMd5List(
-      "98500190b04fd23c7d3f96d6727fe128\t0000000300000000\t\\bin\\abc.txt\r\n", &list, nullptr,
-      &why))
+  ASSERT_TRUE(ParseMd5List("98500190b04fd23c7d3f96d6727fe128\t0000000300000000\t\\bin\\abc.txt\r\n",
+                           &list, nullptr, &why))
       << why;
   ASSERT_EQ(1u, list.size());
   EXPECT_EQ(0x98500190u, list[0]->md5Words[0]);
@@ -164,11 +164,11 @@ TEST(Md5ListTest, PathsLeavingTheInstallationAreDropped) {
     bool ok;
   };
   const Case kCases[] = {
-      {L"\\bin\\VSKAControl", true},  {L"/bin/a", true},
+      {L"\\bin\\VSKAControl", true}, {L"/bin/a", true},
       {L"\\bin\\a/../../x", false},  // Split at "\" only, "a/../../x" was one name.
-      {L"\\..\\x.dll", false},        {L"\\bin\\.\\x", false},
-      {L"\\bin\\\\x", false},         {L"bin\\x", false},
-      {L"\\C:\\x", false},            {L"\\", false},
+      {L"\\..\\x.dll", false},       {L"\\bin\\.\\x", false},
+      {L"\\bin\\\\x", false},        {L"bin\\x", false},
+      {L"\\C:\\x", false},           {L"\\", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << std::string(c.path, c.path + wcslen(c.path)));

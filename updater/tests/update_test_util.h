@@ -106,8 +106,10 @@ inline std::string MakeRelease(const std::string& folder,
 
 // An installation of root's under |root|: bin/Update (a stand-in file), the
 // settings naming the server, the release key.
-inline void MakeInstall(const std::string& root, const std::string& file_server,
-                        const std::string& version_query, const TestKey& key) {
+inline void MakeInstall(const std::string& root,
+                        const std::string& file_server,
+                        const std::string& version_query,
+                        const TestKey& key) {
   ::chmod(root.c_str(), 0755);
   WriteFile(root + "/bin/Update", "#!/bin/sh\nexit 0\n", 0755);
   WriteFile(root + "/config/update.ini",
