@@ -97,11 +97,9 @@ std::vector<std::string> RestartEnvironment(uid_t uid, char** current) {
       "TZ=", "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
       "XDG_CONFIG_HOME=", "VSKA_", "ASAN_OPTIONS=", "GDK_BACKEND=", "NO_AT_BRIDGE=",
       // The record of the stand-in program of the tests.
-      "FAKE_MAIN_RECORD="};
+      "FAKE_MAIN_RECORD=", "TMPDIR="};
   for (char** p = current; p != nullptr && *p != nullptr; ++p) {
     const std::string item = *p;
-    if (item.rfind("VSKA_ELEVATED_LAUNCHER=", 0) == 0)
-      continue;
     for (const char* kept : kKept) {
       if (item.rfind(kept, 0) == 0) {
         env.push_back(item);

@@ -17,6 +17,10 @@
 
 namespace {
 
+// The program name any edition may run under; the edition's own is
+// edition::kExeName.
+const char kDefaultExeName[] = "vska";
+
 std::vector<std::string> SplitDots(const std::string& text, bool drop_empty) {
   std::vector<std::string> pieces;
   size_t start = 0;
@@ -128,7 +132,10 @@ void DataWapi::RunUpdater(const std::string& versionCode, int64_t upgradeCode) {
                       updater.c_str());
     return;
   }
-  const bool default_name = sysapi::WideToUtf8(miscutil::GetModuleFileName()) == edition::kExeName;
+  // "1" tells the updater that the program runs under the name every edition
+  // may be installed as, "vska" (its own names, mutex and shortcut then),
+  // "0" under the edition's own name.
+  const bool default_name = sysapi::WideToUtf8(miscutil::GetModuleFileName()) == kDefaultExeName;
   const std::vector<std::string> argv = {updater, own, std::to_string(edition::kEditionCode),
                                          default_name ? "1" : "0"};
   std::string why;

@@ -810,7 +810,7 @@ TEST_F(ClientVersionTest, ANewerClientStartsTheInstalledUpdaterElevated) {
   const std::string name = sysapi::WideToUtf8(miscutil::GetModuleFileName());
   EXPECT_EQ((std::vector<std::string>{Root() + "/install/bin/Update", version,
                                       std::to_string(edition::kEditionCode),
-                                      name == edition::kExeName ? "1" : "0"}),
+                                      name == "vska" ? "1" : "0"}),
             launcher_.starts()[0]);
   // A status text holding 1 counts like the number.
   Check("ClientVersion/text_status");
