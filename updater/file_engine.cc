@@ -80,6 +80,29 @@ void CloseMove(Move& m) {
 
 }  // namespace
 
+bool CurlDownloadFile(const std::string& url,
+                      int fd,
+                      const std::wstring& local,
+                      const HttpLimits& limits,
+                      HWND window) {
+  int curl_code = -1, http_code = 0;
+  const bool ok = CurlDownload(window, url, fd, limits, &curl_code, &http_code);
+  if (!ok)
+    WriteUpdateLogF(L"升级 文件下载失败 %s，%s; CurlCode=%d, HttpCode=%d\n", Wide(url).c_str(),
+                    local.c_str(), curl_code, http_code);
+  return ok;
+}
+
+bool LogDownloadResult(int kind, const std::wstring& path) {
+  static const wchar_t* const kPrefixes[] = {
+      L"[Download File]Success:", L"[Download File]Failed:", L"[Replace File]:",
+      L"[Replace File]Success:",  L"[Replace File]Failed:",  L"[Replace File Access]Failed:"};
+  if (kind < 0 || kind > 5)
+    return false;
+  WriteUpdateLog(kPrefixes[kind] + path);
+  return true;
+}
+
 int CountFilesToDownload(int install_fd,
                          int cache_fd,
                          std::mutex& lock,
@@ -118,24 +141,19 @@ int DownloadUpdateFiles(UpdateFileList& list,
     const std::wstring local = Wide("cache/" + joined);
     const int fd = OpenFileBelow(cache_fd, entry->parts, O_RDWR | O_CREAT, 0600);
     if (fd < 0) {
-      WriteUpdateLogF(L"[Download File]Failed:%s (%s)", local.c_str(),
-                      Wide(std::strerror(errno)).c_str());
+      LogDownloadResult(1, local + L" (" + Wide(std::strerror(errno)) + L")");
       continue;
     }
     HttpLimits file_limits = limits;
     // No file may grow past its listed size.
     file_limits.max_bytes = entry->size();
-    int curl_code = -1, http_code = 0;
-    const bool ok = CurlDownload(window, url, fd, file_limits, &curl_code, &http_code);
-    if (!ok) {
-      WriteUpdateLogF(L"升级 文件下载失败 %s，%s; CurlCode=%d, HttpCode=%d\n", Wide(url).c_str(),
-                      local.c_str(), curl_code, http_code);
-      WriteUpdateLogF(L"[Download File]Failed:%s", local.c_str());
+    if (!CurlDownloadFile(url, fd, local, file_limits, window)) {
+      LogDownloadResult(1, local);
       ::close(fd);
       continue;
     }
-    WriteUpdateLogF(L"[Download File]Success:%s", local.c_str());
-    const bool match = FileMatchesEntry(fd, *entry);
+    LogDownloadResult(0, local);
+    const bool match = FileMatchesEntry(fd, *entry) && ::fsync(fd) == 0;
     ::close(fd);
     if (!match) {
       WriteUpdateLogF(L"MD5不一致, %s\n", local.c_str());
@@ -169,7 +187,7 @@ int ReplaceUpdateFiles(int install_fd,
   for (auto& entry : list) {
     if (entry->state == Installed || IsListItself(*entry))
       continue;
-    WriteUpdateLogF(L"[Replace File]:%s", entry->relativePath.c_str());
+    LogDownloadResult(2, entry->relativePath);
     Move m;
     m.entry = entry.get();
     m.name = entry->parts.back();
@@ -210,7 +228,7 @@ int ReplaceUpdateFiles(int install_fd,
         why = "the folder is not writable";
     }
     if (!why.empty()) {
-      WriteUpdateLogF(L"[Replace File Access]Failed:%s,err:%s", target.c_str(), Wide(why).c_str());
+      LogDownloadResult(5, target + L",err:" + Wide(why));
       ++refused;
     }
   }
@@ -260,7 +278,7 @@ int ReplaceUpdateFiles(int install_fd,
       break;
     }
     ++done;
-    WriteUpdateLogF(L"[Replace File]Success:%s", target.c_str());
+    LogDownloadResult(3, target);
     Send(window, UPDATE_MSG_REPLACE_PROGRESS, static_cast<WPARAM>(moves.size()),
          static_cast<LPARAM>(done));
   }

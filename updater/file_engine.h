@@ -21,6 +21,20 @@ constexpr UINT UPDATE_MSG_REPLACE_PROGRESS = 1002;
 constexpr UINT UPDATE_MSG_DOWNLOAD_PROGRESS = 1003;
 constexpr UINT UPDATE_MSG_DOWNLOAD_DONE = 1004;
 
+// Downloads |url| into the open file |fd| of the cache (|local| names it in
+// the log) with |limits|; logs a failure with both codes.
+bool CurlDownloadFile(const std::string& url,
+                      int fd,
+                      const std::wstring& local,
+                      const HttpLimits& limits,
+                      HWND window);
+
+// One log line: a prefix by |kind| (0 "[Download File]Success:", 1
+// "[Download File]Failed:", 2 "[Replace File]:", 3 "[Replace File]Success:",
+// 4 "[Replace File]Failed:", 5 "[Replace File Access]Failed:") and |path|.
+// False (nothing written) for another kind.
+bool LogDownloadResult(int kind, const std::wstring& path);
+
 // Sets every entry's state (a listed size of 0 counts as Installed); the
 // number of Missing entries, |*cachedCount| the Cached ones.
 int CountFilesToDownload(int install_fd,
@@ -32,7 +46,8 @@ int CountFilesToDownload(int install_fd,
 // Downloads every Missing entry from |downloadBase| + its "/"-path into the
 // cache folder, each capped at its listed size, and checks it; a match
 // becomes Cached and is counted in |*haveDownload| (1003 before the count
-// grows). Returns |*haveDownload|.
+// grows); a checked copy is synced to the disk, so that what later replaces
+// an installed file is there whole. Returns |*haveDownload|.
 int DownloadUpdateFiles(UpdateFileList& list,
                         const std::string& downloadBase,
                         int cache_fd,

@@ -54,7 +54,7 @@ size_t WriteBlock(char* data, size_t size, size_t count, void* user) {
 
 int CurlProgressCallback(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   Transfer* t = static_cast<Transfer*>(user);
-  if (total <= 0 || t->window == nullptr)
+  if (total <= 0)
     return 0;
   const int percent =
       static_cast<int>(static_cast<float>(now) / static_cast<float>(total) * 100.0f);
@@ -65,7 +65,8 @@ int CurlProgressCallback(void* user, curl_off_t total, curl_off_t now, curl_off_
   t->last_percent = percent;
   t->last_post = at;
   ++t->posts;
-  ::PostMessageW(t->window, UPDATE_MSG_FILE_PERCENT, static_cast<WPARAM>(percent), 0);
+  if (t->window != nullptr)
+    ::PostMessageW(t->window, UPDATE_MSG_FILE_PERCENT, static_cast<WPARAM>(percent), 0);
   return 0;
 }
 
@@ -111,8 +112,7 @@ bool CurlDownload(HWND window,
                   int fd,
                   const HttpLimits& limits,
                   int* curlCode,
-                  int* httpCode,
-                  int* progressPosts) {
+                  int* httpCode) {
   *curlCode = -1;
   *httpCode = 0;
   CurlGlobal::Init();
@@ -144,8 +144,8 @@ bool CurlDownload(HWND window,
     ok = (code == 200 || code == 304) && !transfer.over_cap;
   }
   curl_easy_cleanup(curl);
-  if (progressPosts != nullptr)
-    *progressPosts = transfer.posts;
+  if (limits.progress_posts != nullptr)
+    *limits.progress_posts += transfer.posts;
   return ok;
 }
 

@@ -34,6 +34,9 @@ struct HttpLimits {
   std::chrono::milliseconds progress_interval{50};
   // A CA bundle for HTTPS (empty: the system's).
   std::string ca_file;
+  // When set, grows by the number of progress posts (also those a null
+  // window does not receive).
+  int* progress_posts = nullptr;
 };
 
 // Process-wide libcurl initialisation, run once; its clean-up at exit.
@@ -56,8 +59,7 @@ bool CurlDownload(HWND window,
                   int fd,
                   const HttpLimits& limits,
                   int* curlCode,
-                  int* httpCode,
-                  int* progressPosts = nullptr);
+                  int* httpCode);
 
 struct RestResponse {
   int code = -1;  // The HTTP status; -1 when no answer came.

@@ -86,14 +86,18 @@ void WaitAll(const std::vector<int>& fds, std::chrono::milliseconds limit) {
 
 }  // namespace
 
+bool CloseAppWindowsProc(int pidfd) {
+  return PidfdSignal(pidfd, SIGTERM);
+}
+
 std::vector<pid_t> FindInstalledProcesses(const std::string& bin_folder,
-                                          const std::string& exe,
-                                          const std::string& parent_exe) {
+                                          const std::string& exeName,
+                                          const std::string& parentExeName) {
   std::vector<pid_t> found;
-  if (exe.empty())
+  if (exeName.empty())
     return found;
-  const std::string exe_path = bin_folder + "/" + exe;
-  const std::string parent_path = parent_exe.empty() ? "" : bin_folder + "/" + parent_exe;
+  const std::string exe_path = bin_folder + "/" + exeName;
+  const std::string parent_path = parentExeName.empty() ? "" : bin_folder + "/" + parentExeName;
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr)
     return found;
@@ -112,21 +116,21 @@ std::vector<pid_t> FindInstalledProcesses(const std::string& bin_folder,
 }
 
 bool KillProcessByName(const std::string& bin_folder,
-                       const std::string& exe,
-                       const std::string& parent_exe,
+                       const std::string& exeName,
+                       const std::string& parentExeName,
                        const CloseTimings& timings,
                        std::vector<pid_t>* closed) {
   if (closed != nullptr)
     closed->clear();
-  const std::string exe_path = bin_folder + "/" + exe;
-  const std::string parent_path = parent_exe.empty() ? "" : bin_folder + "/" + parent_exe;
+  const std::string exe_path = bin_folder + "/" + exeName;
+  const std::string parent_path = parentExeName.empty() ? "" : bin_folder + "/" + parentExeName;
   std::vector<int> fds;
-  for (pid_t pid : FindInstalledProcesses(bin_folder, exe, parent_exe)) {
+  for (pid_t pid : FindInstalledProcesses(bin_folder, exeName, parentExeName)) {
     const int fd = PidfdOpen(pid);
     if (fd < 0)
       continue;  // Ended meanwhile.
     // Checked again through the pidfd's process: the id is held now.
-    if (!Matches(pid, exe_path, parent_path) || !PidfdSignal(fd, SIGTERM)) {
+    if (!Matches(pid, exe_path, parent_path) || !CloseAppWindowsProc(fd)) {
       ::close(fd);
       continue;
     }

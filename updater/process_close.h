@@ -22,19 +22,24 @@ struct CloseTimings {
   std::chrono::milliseconds after_kill{2000};  // After SIGKILL.
 };
 
-// The running processes of |bin_folder|/|exe| (and of a parent running
-// |bin_folder|/|parent_exe| when that is not empty), ascending; never the
+// The running processes of |bin_folder|/|exeName| (and of a parent running
+// |bin_folder|/|parentExeName| when that is not empty), ascending; never the
 // calling process.
 std::vector<pid_t> FindInstalledProcesses(const std::string& bin_folder,
-                                          const std::string& exe,
-                                          const std::string& parent_exe);
+                                          const std::string& exeName,
+                                          const std::string& parentExeName);
+
+// The close request to one process, held by its pidfd: SIGTERM, which the
+// program answers with its shutdown (the Windows build posted WM_CLOSE to
+// its windows). False when it could not be sent.
+bool CloseAppWindowsProc(int pidfd);
 
 // Closes them all as above. True when none is left running (also when none
 // ran); false when one survived SIGKILL. |*closed| (may be null) receives
 // the ids that were asked to end.
 bool KillProcessByName(const std::string& bin_folder,
-                       const std::string& exe,
-                       const std::string& parent_exe,
+                       const std::string& exeName,
+                       const std::string& parentExeName,
                        const CloseTimings& timings,
                        std::vector<pid_t>* closed = nullptr);
 

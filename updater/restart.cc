@@ -40,20 +40,31 @@ struct Shortcut {
   std::string name;
 };
 
-// Child side, after fork: only system calls on prepared data.
-void WriteShortcut(const Shortcut& shortcut, const std::string& text) {
-  const int dir = ::open(shortcut.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// Child side, after fork: only system calls on prepared data. The shortcut
+// |name| in |folder| written anew; false when it could not be.
+bool CreateShellLink(const std::string& text, const std::string& folder, const std::string& name) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0)
-    return;
-  ::unlinkat(dir, shortcut.name.c_str(), 0);
-  const int fd = ::openat(dir, shortcut.name.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0755);
+    return false;
+  ::unlinkat(dir, name.c_str(), 0);
+  const int fd =
+      ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0755);
+  bool ok = false;
   if (fd >= 0) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    (void)n;
+    ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
   }
   ::close(dir);
+  return ok;
+}
+
+// The desktop and menu shortcuts of the program, as the user; pinned
+// launcher entries are left as they are.
+bool RepairShortcuts(const std::vector<Shortcut>& shortcuts, const std::string& text) {
+  bool all = true;
+  for (const Shortcut& shortcut : shortcuts)
+    all = CreateShellLink(text, shortcut.folder, shortcut.name) && all;
+  return all;
 }
 
 int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
@@ -192,8 +203,7 @@ bool RunMainProgram(const std::string& install_dir,
         ::setuid(uid) != 0 || ::getuid() != uid || ::geteuid() != uid ||
         (uid != 0 && ::setuid(0) == 0))
       ::_exit(126);
-    for (const Shortcut& shortcut : shortcuts)
-      WriteShortcut(shortcut, text);
+    RepairShortcuts(shortcuts, text);
     if (::chdir(install_dir.c_str()) != 0)
       ::_exit(126);
     ::execve(program.c_str(), argv.data(), envp.data());

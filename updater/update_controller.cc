@@ -192,10 +192,15 @@ bool UpdateController::PrepareCacheFolder(std::string* why) {
   return true;
 }
 
+// The installed upgrade code of data/update/version.ini, "last" without one.
+std::wstring ReadCurrentVersion(const std::string& installDir) {
+  return Wide(
+      ReadIni(installDir + "/data/update/version.ini", L"VersionInfo", L"CurrentVersion", L"last"));
+}
+
 bool UpdateController::LoadCurrentVersion(const std::vector<std::wstring>& args) {
-  std::string current =
-      ReadIni(installDir + "/data/update/version.ini", L"VersionInfo", L"CurrentVersion", L"last");
-  localUpgradeCode = Wide(current == "last" ? "0" : current);
+  const std::wstring current = ReadCurrentVersion(installDir);
+  localUpgradeCode = current == L"last" ? L"0" : current;
   callerVersion.clear();
   if (args.empty())
     return false;

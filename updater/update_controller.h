@@ -144,6 +144,10 @@ class UpdateController {
   MoveFault move_fault_;
 };
 
+// The installed upgrade code (data/update/version.ini), "last" when none
+// is recorded.
+std::wstring ReadCurrentVersion(const std::string& installDir);
+
 // The installation folder of the updater |exe_path| (<root>/bin/Update):
 // <root>; empty when the program is not in a folder named bin.
 std::string InstallDirOfExe(const std::string& exe_path);

@@ -12,7 +12,17 @@
 #include "updater/update_controller.h"
 #include "updater/update_log.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The program object: InitInstance does the whole run (start-up checks,
+// the query, the window), ExitInstance nothing further.
+class CUpdateApp {
+ public:
+  int InitInstance(int argc, char** argv);
+  int ExitInstance(int code) { return code; }
+};
+
+int CUpdateApp::InitInstance(int argc, char** argv) {
   std::vector<std::wstring> args;
   for (int i = 1; i < argc; ++i)
     args.push_back(sysapi::Utf8ToWide(argv[i]));
@@ -32,4 +42,11 @@ int main(int argc, char** argv) {
   }
   controller->RequestUpdateInfo();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CUpdateApp app;
+  return app.ExitInstance(app.InitInstance(argc, argv));
 }
