@@ -9,7 +9,6 @@
 #include "app/webapi/json_reply.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
-#include "base/not_available.h"
 #include "edition/edition.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
@@ -17,6 +16,10 @@
 #include "qnet/autil_net.h"
 
 namespace {
+
+// The program name any edition may run under; the edition's own is
+// edition::kExeName.
+const char kDefaultExeName[] = "vska";
 
 std::vector<std::string> SplitDots(const std::string& text, bool drop_empty) {
   std::vector<std::string> pieces;
@@ -121,17 +124,18 @@ void DataWapi::RunUpdater(const std::string& versionCode, int64_t upgradeCode) {
   const std::string own = sysapi::WideToGbk(miscutil::GetFileVersion());
   if (!UpdaterWanted(own, versionCode, installed, upgradeCode))
     return;
-  // The installed updater itself: a running program file is replaced by
-  // rename here, so no copy is needed for it to renew itself.
+  // The installed updater itself (bin/Update), started elevated; it renews
+  // its own file by rename, so no copy is needed for it to run.
   const std::string updater = sysapi::WideToUtf8(install) + "bin/Update";
-  // This build has no updater of its own: without one installed a newer
-  // client is announced and not installed.
   if (access(updater.c_str(), X_OK) != 0) {
-    fw::log::LogError("DataWapi::RunUpdater | the updater %s is not installed", updater.c_str());
-    fw::NotAvailable("the updater");
+    fw::log::LogError("DataWapi::RunUpdater | the updater %s is missing from the installation",
+                      updater.c_str());
     return;
   }
-  const bool default_name = sysapi::WideToUtf8(miscutil::GetModuleFileName()) == edition::kExeName;
+  // "1" tells the updater that the program runs under the name every edition
+  // may be installed as, "vska" (its own names, mutex and shortcut then),
+  // "0" under the edition's own name.
+  const bool default_name = sysapi::WideToUtf8(miscutil::GetModuleFileName()) == kDefaultExeName;
   const std::vector<std::string> argv = {updater, own, std::to_string(edition::kEditionCode),
                                          default_name ? "1" : "0"};
   std::string why;

@@ -361,11 +361,12 @@ probes="$(vska_wapi_log /IDR_URL_TEST | grep -c "^https_a GET /IDR_URL_TEST\$" |
 [ "$probes" -ge 2 ] || fail "the web-API server's log holds $probes domain probe(s), expected one per edition"
 # The version check found a newer client: each edition started the
 # installation's updater through the elevated launcher with its version,
-# its edition code and 1 for its default program name.
+# its edition code and 0: it runs under its edition's own program name, not
+# the default "vska".
 for code in 5 8; do
-  grep -Eq "^$work/install/bin/Update [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+ $code 1\$" "$work/launches.txt" 2>/dev/null ||
-    grep -Eq "^$work/install/bin/Update  $code 1\$" "$work/launches.txt" 2>/dev/null ||
-    fail "the elevated launcher got no \"$work/install/bin/Update <version> $code 1\" ($(cat "$work/launches.txt" 2>/dev/null | tr '\n' ';'))"
+  grep -Eq "^$work/install/bin/Update [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+ $code 0\$" "$work/launches.txt" 2>/dev/null ||
+    grep -Eq "^$work/install/bin/Update  $code 0\$" "$work/launches.txt" 2>/dev/null ||
+    fail "the elevated launcher got no \"$work/install/bin/Update <version> $code 0\" ($(cat "$work/launches.txt" 2>/dev/null | tr '\n' ';'))"
 done
 # Each edition wrote only into its own folder.
 [ ! -e "$work/user/logs/client.log" ] || fail "an edition wrote into the shared override folder"

@@ -204,7 +204,8 @@ def fresh_state():
             for route, fixture in json.load(f).items():
                 routes[(None, route)] = {"fixtures": [fixture], "next": 0}
     return {"routes": routes, "log": [], "mode": "loose", "token": "", "plain": {},
-            "confirmed": False, "polls": 0, "throttle_bps": 0, "inlines": {}}
+            "confirmed": False, "polls": 0, "throttle_bps": 0, "inlines": {},
+            "file_faults": {}}
 
 
 def read_ini(path):
@@ -477,6 +478,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 STATE["plain"] = dict(order["plain"])
             if "throttle_bps" in order:
                 STATE["throttle_bps"] = int(order["throttle_bps"])
+            if "file_fault" in order:
+                fault = order["file_fault"]
+                if fault.get("fault"):
+                    STATE["file_faults"][fault["path"]] = fault
+                else:
+                    STATE["file_faults"].pop(fault["path"], None)
         if "zxg" in order:
             user_centre.control(order["zxg"])
         self.send_json(200, {"ok": True})
@@ -541,9 +548,70 @@ class Handler(http.server.BaseHTTPRequestHandler):
         full = os.path.join(FILES, folder, *parts)
         return full if os.path.isfile(full) else None
 
-    def send_file(self, full):
+    def file_fault(self, path, query, body):
+        """Answers a file request as its fault says; False when it has none
+        (or a redirect chain has ended) and the file is sent as usual."""
+        with STATE_LOCK:
+            fault = STATE["file_faults"].get(path)
+        if not fault:
+            return False
+        kind = fault["fault"]
+        if kind == "status":
+            # A 304 (or another status) with no body.
+            self.send_response(int(fault.get("status", 304)))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return True
+        if kind == "redirects":
+            hop = urllib.parse.parse_qs(query).get("__hop", ["0"])[0]
+            hop = int(hop) if hop.isdigit() else 0
+            if hop >= int(fault.get("count", 1)):
+                return False
+            self.send_response(302)
+            self.send_header("Location", "%s?__hop=%d" % (path, hop + 1))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return True
+        if kind == "cut":
+            # The length of the whole file, then only its first bytes.
+            self.close_connection = True
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[: int(fault.get("bytes", len(body) // 2))])
+            self.wfile.flush()
+            return True
+        if kind == "stall":
+            # Some bytes, then nothing until the client goes (60 s at most).
+            self.close_connection = True
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[: int(fault.get("bytes", 1))])
+            self.wfile.flush()
+            self.wait_for_hangup(HANG_LIMIT_S)
+            return True
+        if kind == "oversize":
+            # No length, and more bytes than the file has, until closed.
+            self.close_connection = True
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                self.wfile.write(body)
+                self.wfile.write(b"x" * int(fault.get("extra", 1 << 20)))
+                self.wfile.flush()
+            except OSError:
+                pass
+            return True
+        return False
+
+    def send_file(self, full, path="", query=""):
         with open(full, "rb") as f:
             body = f.read()
+        if self.command == "GET" and self.file_fault(path, query, body):
+            return
         with STATE_LOCK:
             rate = STATE["throttle_bps"]
         self.send_response(200)
@@ -644,7 +712,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if full and delay and delay[0].isdigit():
                 time.sleep(min(int(delay[0]), 60000) / 1000.0)
             if full:
-                self.send_file(full)
+                self.send_file(full, path, url.query)
             else:
                 self.send_json(404, {"status": 404, "message": "no file for " + path})
             return

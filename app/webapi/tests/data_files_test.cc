@@ -808,10 +808,10 @@ TEST_F(ClientVersionTest, ANewerClientStartsTheInstalledUpdaterElevated) {
   ASSERT_EQ(1u, launcher_.starts().size());
   const std::string version = sysapi::WideToUtf8(miscutil::GetFileVersion());
   const std::string name = sysapi::WideToUtf8(miscutil::GetModuleFileName());
-  EXPECT_EQ((std::vector<std::string>{Root() + "/install/bin/Update", version,
-                                      std::to_string(edition::kEditionCode),
-                                      name == edition::kExeName ? "1" : "0"}),
-            launcher_.starts()[0]);
+  EXPECT_EQ(
+      (std::vector<std::string>{Root() + "/install/bin/Update", version,
+                                std::to_string(edition::kEditionCode), name == "vska" ? "1" : "0"}),
+      launcher_.starts()[0]);
   // A status text holding 1 counts like the number.
   Check("ClientVersion/text_status");
   EXPECT_EQ(2u, launcher_.starts().size());
