@@ -302,8 +302,8 @@ TEST_F(PushDecoderTest, ASubscribedSecurityIsDeliveredBeforeTheStoreListsIt) {
   Dispatch(100, Snapshot(100000017, 93000000, 1, 1, 1, 1, 1, 1, 1));
   EXPECT_EQ(nullptr, QuoteDataCache::GetInstance()->Find(100000017));
   EXPECT_TRUE(store().HqCalls().empty());
-  Dispatch(100, Snapshot(100000016, 93000500, 30500000, 30600000, 30700000, 30400000,
-                         30550000, 1, 1));
+  Dispatch(100,
+           Snapshot(100000016, 93000500, 30500000, 30600000, 30700000, 30400000, 30550000, 1, 1));
   connection->ReleaseHqRef(req, 100);
   EXPECT_EQ(0, connection->HqRefCount(100000016, 100));
   ASSERT_NE(nullptr, QuoteDataCache::GetInstance()->Find(100000016));
