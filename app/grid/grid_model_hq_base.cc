@@ -221,8 +221,13 @@ void GridModelHQBase::ResetPage() {
 
 void GridModelHQBase::RefreshData() {
   row_cache.clear();
-  NotifyViews(first_refresh ? 1 : 0, 0);
-  first_refresh = false;
+  // The first refresh with rows selects the first row (flag 1). One without
+  // rows (quotes before the code tables) keeps that for the refresh after
+  // the rows came, or the list would start with nothing selected.
+  const bool first = first_refresh && GetRowCount() > 0;
+  NotifyViews(first ? 1 : 0, 0);
+  if (first)
+    first_refresh = false;
 }
 
 void GridModelHQBase::RegType2StockSimpleHandleData(

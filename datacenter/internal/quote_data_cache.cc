@@ -1,6 +1,7 @@
 #include "datacenter/internal/quote_data_cache.h"
 
 #include "datacenter/data_center_manager.h"
+#include "datacenter/hq_connection.h"
 #include "datacenter/market_store_iface.h"
 
 namespace data_center {
@@ -29,13 +30,31 @@ StockQuoteData& CachedQuoteRecord(int32_t security_id) {
   return rec;
 }
 
+namespace {
+
+// Whether the program holds a quote subscription on the id: of the snapshot,
+// calculated-values or order-book pushes, the types a quote subscription
+// counts.
+bool Subscribed(int32_t security_id) {
+  const net::HqConnection* connection = net::HqConnection::GetInstance();
+  for (int32_t type : {100, 101, 102, 110}) {
+    if (connection->HqRefCount(security_id, type) > 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 StockQuoteData* ListedQuoteRecord(int32_t security_id) {
   if (QuoteDataCache::GetInstance()->Find(security_id) == nullptr) {
-    // Only ids the store lists get a record: a flood of other ids would grow the cache for
-    // good, and the store would not merge them anyway.
+    // Only ids the store lists, or that the program subscribed, get a record: a flood of
+    // other ids would grow the cache for good. A subscribed id counts before the store lists
+    // it: on a first start the code tables arrive seconds after the first quotes of the
+    // status bar's indices, which would be dropped until then.
     if (IMarketStore* store = MarketStore()) {
       const MarketCode mc = MarketCodeFromSecurityId(security_id);
-      if (!store->IsCodeExist(mc.market, mc.code))
+      if (!store->IsCodeExist(mc.market, mc.code) && !Subscribed(security_id))
         return nullptr;
     }
   }

@@ -10,6 +10,7 @@
 
 #include "constants/startup_date.h"
 #include "datacenter/frame_handler_registry.h"
+#include "datacenter/hq_connection.h"
 #include "datacenter/internal/index_security.h"
 #include "datacenter/internal/quote_data_cache.h"
 #include "datacenter/internal/quote_push_handlers.h"
@@ -288,6 +289,30 @@ TEST_F(PushDecoderTest, AnUnlistedSecurityGetsNoRecordAndNothingIsDelivered) {
   // Type 101 is registered and ignored.
   Dispatch(101, Snapshot(100600000, 93000000, 1, 1, 1, 1, 1, 1, 1));
   EXPECT_EQ(1u, store().HqCalls().size());
+}
+
+// On a first start the code tables come seconds after the quotes: a security the program
+// subscribed is cached, merged and delivered before the store lists it (the status bar's
+// indices show from their first push); its neighbour, not subscribed, still gets nothing.
+TEST_F(PushDecoderTest, ASubscribedSecurityIsDeliveredBeforeTheStoreListsIt) {
+  structs::RegStockHq_req req;
+  req.stocks.push_back({1, "000016"});
+  net::HqConnection* connection = net::HqConnection::GetInstance();
+  connection->AddHqRef(req, 100);
+  Dispatch(100, Snapshot(100000017, 93000000, 1, 1, 1, 1, 1, 1, 1));
+  EXPECT_EQ(nullptr, QuoteDataCache::GetInstance()->Find(100000017));
+  EXPECT_TRUE(store().HqCalls().empty());
+  Dispatch(100,
+           Snapshot(100000016, 93000500, 30500000, 30600000, 30700000, 30400000, 30550000, 1, 1));
+  connection->ReleaseHqRef(req, 100);
+  EXPECT_EQ(0, connection->HqRefCount(100000016, 100));
+  ASSERT_NE(nullptr, QuoteDataCache::GetInstance()->Find(100000016));
+  auto calls = store().HqCalls();
+  ASSERT_EQ(1u, calls.size());
+  ASSERT_EQ(1u, calls[0].items.size());
+  EXPECT_EQ("000016", calls[0].items[0].code);
+  EXPECT_EQ(1, calls[0].items[0].market);
+  EXPECT_DOUBLE_EQ(3055.0, calls[0].items[0].lastPrice);
 }
 
 TEST_F(PushDecoderTest, BodiesShorterThanTheirLayoutAreDroppedWithOneWarning) {

@@ -384,6 +384,9 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
       m_iChildVAlign = DT_TOP;
   } else if (is(_T("autodestroy"))) {
     SetAutoDestroy(ParseBool(pstrValue));
+  } else if (is(_T("wholechildren"))) {
+    // Read by the linear layouts: a child that does not fit whole is not shown.
+    AddCustomAttribute(pstrName, ParseBool(pstrValue) ? _T("true") : _T("false"));
   } else {
     CControlUI::SetAttribute(pstrName, pstrValue);
   }

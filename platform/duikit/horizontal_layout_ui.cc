@@ -49,6 +49,19 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
   p.cross_end = m_iChildVAlign == DT_BOTTOM;
   int needed = internal::LayoutLinear(m_items, p, [this](int i) { SetFloatPos(i); });
   ProcessScrollBar(inner, needed, 0);
+  // With "wholechildren", a row too short for all its children shows those
+  // that fit whole and gives the others no room, rather than cutting the
+  // last one's text.
+  LPCTSTR whole = GetCustomAttribute(_T("wholechildren"));
+  if (whole == nullptr || !EqualNoCase(whole, _T("true")))
+    return;
+  for (CControlUI* c : m_items) {
+    if (c == nullptr || !c->IsVisible() || c->IsFloat())
+      continue;
+    const RECT& r = c->GetPos();
+    if (r.right > inner.right)
+      c->SetPos(RECT{inner.right, r.top, inner.right, r.bottom}, false);
+  }
 }
 
 }  // namespace DuiLib

@@ -84,6 +84,13 @@ inside='
   vska_wait 40 "the local home page over the home panel" home_shown || failed "the home page did not paint"
   indices() { grep -q "^QUOTES [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null; }
   vska_wait 20 "the index quotes of the status bar" indices || failed "no index quotes"
+  # A newcomer has no code tables yet: the status bar shows its indices
+  # from their first pushes, before the downloaded tables are stored.
+  shown="\[MainPanelStatusController\] OnDataChanged first index quote shown"
+  wait_line "$shown" 100 || failed "the status bar shows no index quote"
+  renewed="$(grep -n "announce renewed code tables" "$log" | head -n 1 | cut -d: -f1)"
+  [ -z "$renewed" ] || [ "$(grep -n "$shown" "$log" | head -n 1 | cut -d: -f1)" -lt "$renewed" ] ||
+    failed "the status bar showed its indices only once the code tables were stored"
   picture signed_in 2
 
   begin "沪深 list fills"
@@ -99,6 +106,10 @@ inside='
   grid="$((gr - gl))x$((gb - gt))+$gl+$gt"
   live() { grep -q "^LIVE [0-9]* [0-9]* [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null; }
   vska_wait 15 "whole-market blocks of the live market" live || failed "no live market blocks"
+  # The first row is selected once the list has rows, and the page'"'"'s two
+  # charts show it.
+  wait_line "CKLineChartPanelUI::SetStock,market:[0-9]* shareCode:[0-9]" 300 ||
+    failed "the charts beside the list show no stock"
   picture hushen 1.5
   first="$last_shot"
   begin "沪深 list moves"
@@ -162,6 +173,8 @@ inside='
   minutes() { grep -q "^MINUTES [0-9]* 100$stock 0 [1-9]" "$work/quote.out" "$work/quote2.out" 2>/dev/null; }
   vska_wait 15 "the minutes of $stock from the quote simulator" minutes || failed "no minutes of $stock"
   wait_line "\[SingleStockPanel\] header market\[" 50 || failed "no quote header"
+  wait_line "\[SingleStockPanel\] limit prices code\[$stock\] up\[[1-9][0-9.]*\] down\[[1-9][0-9.]*\]" 100 ||
+    failed "the header of $stock shows no limit prices"
   read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
   picture single_stock 2
   # The view bar above the chart: 日K, 1分, 5分, 周线 and F10 at their

@@ -114,7 +114,9 @@ async def _model_kline(conn, msg, model):
     bars' worth), so the reply holds that many days of bars, today's
     finished minutes last. Sub-code 300 with kind 3: the minutes of the
     last <count> days up to <date> (today when below 1), as one-minute
-    records of each slot (variant 3)."""
+    records of each slot (variant 3); for today, as the real server does,
+    the <count> finished days before it (today is not a finished day) and
+    then today's minutes so far."""
     left, _, right = msg.text.partition("=")
     date_text, _, count_text = right.partition(",")
     sid, date, count = int(left), int(date_text or 0), int(count_text or 0)
@@ -125,7 +127,6 @@ async def _model_kline(conn, msg, model):
         until = date if date >= 1 else market_model.yyyymmdd(model.today)
         days = model.his_minute_days(sid, until + 1, max(1, count))
         if until >= market_model.yyyymmdd(model.today) and sid in model.by_id:
-            days = days[-max(0, count - 1):] if count > 1 else []
             path, vols, o, prev = model.today_minutes_arrays(sid)
             days.append((market_model.yyyymmdd(model.today), path, vols, o, prev))
         for day, path, vols, o, prev in days:

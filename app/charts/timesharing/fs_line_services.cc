@@ -5,6 +5,7 @@
 #include "app/data_center_adapter/http_file_cdn.h"
 #include "app/store/cptdb_engine.h"
 #include "app/zxg/zxg_mgr_center.h"
+#include "datacenter/base_info_limits.h"
 #include "datacenter/hq_request_api.h"
 #include "datacenter/stock_category.h"
 #include "platform/sysapi/encoding.h"
@@ -37,9 +38,10 @@ class RealServices : public IFsLineServices {
       return {};
     return info.name;
   }
-  bool GetLimitPrices(int16_t, const std::string&, double*, double*) override {
-    // The store's base records carry no limit prices.
-    return false;
+  bool GetLimitPrices(int16_t market, const std::string& code, double* up, double* down) override {
+    data_center::BaseInfoRecord base;
+    return data_center::CPTDBEngine::GetInstance()->GetBaseInfo(market, code, &base) &&
+           data_center::LimitPricesOf(base, up, down);
   }
   structs::RegCPTMin_ans GetCPTMin(int16_t market) override {
     data_center::TradeMinute previous, current;

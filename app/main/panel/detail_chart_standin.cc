@@ -165,8 +165,8 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
     fw::log::LogInfo(L"[DetailChartStandIn] chart strip %ls.", line.c_str());
   }
 
-  // Where the open menu shows "分时重播", "开启集合竞价" and "超级盘口",
-  // for the program's stages.
+  // Where the open menu shows "多日分时图", "分时重播", "开启集合竞价" and
+  // "超级盘口", for the program's stages.
   void LogMenuItems() {
     DuiLib::CMenuUI* list = RightMenuList();
     if (!list || !list->GetManager())
@@ -174,8 +174,8 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
     for (int i = 0; i < list->GetCount(); ++i) {
       DuiLib::CControlUI* item = list->GetItemAt(i);
       const std::wstring text = item->GetText().GetData();
-      if (!item->IsVisible() ||
-          (text != L"分时重播" && text != L"开启集合竞价" && text != L"超级盘口"))
+      if (!item->IsVisible() || (text != L"多日分时图" && text != L"分时重播" &&
+                                 text != L"开启集合竞价" && text != L"超级盘口"))
         continue;
       const RECT& r = item->GetPos();
       POINT tl{r.left, r.top};

@@ -8,6 +8,7 @@
 #include "app/webapi/data_wapi.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
+#include "datacenter/base_info_limits.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
 #include "platform/duikit/edit_ui.h"
@@ -199,9 +200,7 @@ bool ISingleStockServices::ShowWebPopWindow(const std::wstring& caption, const s
 }
 
 bool LimitPricesOf(const data_center::BaseInfoRecord& info, double* up, double* down) {
-  *up = info.baseValues13[0];
-  *down = info.baseValues13[1];
-  return true;
+  return data_center::LimitPricesOf(info, up, down);
 }
 
 ISingleStockServices& DefaultSingleStockServices() {

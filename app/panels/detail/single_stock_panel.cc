@@ -418,11 +418,13 @@ void SingleStockPanel::ResetStockContent() {
     controller_->DoHQRequest();
   }
   OnStockNameChanged(m_strName);
+  // A stock without limit prices shows none, not those of the stock before.
   data_center::BaseInfoRecord base;
   double up = 0, down = 0;
-  if (SingleStockServices().GetBaseInfo(market, gbk, &base) &&
-      single_detail::LimitPricesOf(base, &up, &down))
-    SetLimitPrices(up, down);
+  if (!SingleStockServices().GetBaseInfo(market, gbk, &base) ||
+      !single_detail::LimitPricesOf(base, &up, &down))
+    up = down = 0;
+  SetLimitPrices(up, down);
   single_detail::MarketMinute previous, current;
   SingleStockServices().GetCPTMin(market, &previous, &current);
   structs::RegCPTMin_ans time;

@@ -174,6 +174,8 @@ void SingleStockPanel::SetLimitPrices(double up, double down) {
   };
   put(L"level2_fZTPrice", up, kRise);
   put(L"level2_fDTPrice", down, kFall);
+  fw::log::LogInfo(L"[SingleStockPanel] limit prices code[%s] up[%.2f] down[%.2f].",
+                   m_strCode.c_str(), NoPrice(up) ? 0.0 : up, NoPrice(down) ? 0.0 : down);
 }
 
 void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {

@@ -312,8 +312,7 @@ void GridModelHSHQ::RegCodesHandleData(const data_center::structs::RegCodes_ans&
     return;
   fw::log::LogInfo("GridModelHSHQ::RegCodesHandleData|Reget Code list");
   rows = market::RowsOf(listType_, blockCode_);
-  row_cache.clear();
-  NotifyViews(0, 0);
+  RefreshData();
 }
 
 const std::pair<std::string, std::string>* GridModelHSHQ::Industry(const QuoteRow& row) {

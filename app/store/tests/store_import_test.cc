@@ -9,6 +9,7 @@
 #include "app/store/cptdb_engine.h"
 #include "app/store/global_data_import.h"
 #include "app/store/tests/store_test_util.h"
+#include "datacenter/base_info_limits.h"
 #include "platform/sysapi/encoding.h"
 
 namespace data_center {
@@ -56,6 +57,13 @@ TEST_F(StoreImportTest, SecurityListGivesCodeBaseAndFinance) {
   EXPECT_DOUBLE_EQ(11.0, base.baseValues13[3]);
   EXPECT_DOUBLE_EQ(9.0, base.baseValues13[4]);
   EXPECT_EQ(G("浦发0"), base.baseText3);
+  // The two price bounds are the day's limit prices the single-stock header
+  // and the time-sharing chart show.
+  double up = 0, down = 0;
+  ASSERT_TRUE(LimitPricesOf(base, &up, &down));
+  EXPECT_DOUBLE_EQ(11.0, up);
+  EXPECT_DOUBLE_EQ(9.0, down);
+  EXPECT_FALSE(LimitPricesOf(BaseInfoRecord{}, &up, &down));
 
   CWRecord cw;
   ASSERT_TRUE(engine().GetCWData(1, "600001", &cw));

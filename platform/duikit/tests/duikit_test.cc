@@ -101,6 +101,29 @@ void ExpectRect(Tree& t, LPCTSTR name, RECT want) {
       << name << ": " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
 }
 
+// A row too short for its children cuts the last one, unless it says
+// "wholechildren": then the ones that fit keep their places and the others
+// get no room, until the row is wide enough again.
+TEST(DialogBuilderTest, AWholeChildrenRowGivesNoRoomToChildrenThatDoNotFit) {
+  Tree t(
+      _T("<Window size=\"100,40\"><VerticalLayout>"
+         "<HorizontalLayout name=\"cut\" height=\"20\"><Control name=\"c1\" width=\"40\"/>"
+         "<Control name=\"c2\" width=\"40\"/><Control name=\"c3\" width=\"40\"/>"
+         "</HorizontalLayout>"
+         "<HorizontalLayout name=\"whole\" height=\"20\" wholechildren=\"true\">"
+         "<Control name=\"w1\" width=\"40\"/><Control name=\"w2\" width=\"40\"/>"
+         "<Control name=\"w3\" width=\"40\"/><Control name=\"w4\" width=\"40\"/>"
+         "</HorizontalLayout></VerticalLayout></Window>"));
+  ASSERT_NE(nullptr, t.root);
+  ExpectRect(t, _T("c3"), {80, 0, 120, 20});
+  ExpectRect(t, _T("w2"), {40, 20, 80, 40});
+  ExpectRect(t, _T("w3"), {100, 20, 100, 40});
+  ExpectRect(t, _T("w4"), {100, 20, 100, 40});
+  t.root->SetPos(RECT{0, 0, 130, 40});
+  ExpectRect(t, _T("w3"), {80, 20, 120, 40});
+  ExpectRect(t, _T("w4"), {130, 20, 130, 40});
+}
+
 // Controls placed by fractions of their parent keep their shares when the
 // parent changes size, in a plain container and in a linear layout.
 TEST(DialogBuilderTest, FloatPercentPlacesByFractionsOfTheParent) {

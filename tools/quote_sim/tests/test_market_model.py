@@ -207,7 +207,7 @@ class ServedMarket(unittest.TestCase):
         self.assertEqual(pages[90], 300)
         self.assertGreaterEqual(pages[300], 240)  # two days of one-minute bars
         self.assertGreaterEqual(pages[301], 5 * 48)
-        self.assertGreater(his, 241 * 4)
+        self.assertGreaterEqual(his, 241 * 4 + 150)
 
     async def _client(self, port, m):
         reader, writer = await asyncio.open_connection("127.0.0.1", port)
@@ -224,7 +224,9 @@ class ServedMarket(unittest.TestCase):
         send(10020, 4, 0, 90, "%d=202612280000,300" % share)
         send(10020, 5, 0, 300, "%d=202612280000,2" % share)
         send(10020, 6, 0, 301, "%d=202612280000,6" % share)
-        send(10020, 7, 3, 300, "%d=0,5" % share)
+        # Four days before today: the chart asks that many when it holds
+        # today alone and shows five days.
+        send(10020, 7, 3, 300, "%d=0,4" % share)
         await writer.drain()
         buf = b""
         index_snap = None

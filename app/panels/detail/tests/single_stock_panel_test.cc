@@ -152,6 +152,29 @@ TEST_F(PanelTest, HeaderRules) {
   EXPECT_EQ(Colour(panel_, L"level2_stockPrice"), 0xFFEA2827u);
 }
 
+// The limit prices come from the base record's two price bounds, as the
+// code table's import stores them (a ChiNext share: 20 % around 12.50).
+TEST_F(PanelTest, TheLimitPricesOfTheBaseRecordFillTheHeader) {
+  EXPECT_EQ(Text(panel_, L"level2_fZTPrice"), L"---");
+  EXPECT_EQ(Text(panel_, L"level2_fDTPrice"), L"---");
+  data_center::BaseInfoRecord base;
+  base.market = 0;
+  base.code = "300001";
+  base.baseValues13[3] = 15.0;
+  base.baseValues13[4] = 10.0;
+  services_.base_infos[{0, "300001"}] = base;
+  services_.codes[{0, "300001"}] = {"TEST", 2};
+  ASSERT_TRUE(panel_->Bind(0, L"300001", 0));
+  EXPECT_EQ(Text(panel_, L"level2_fZTPrice"), L"15.00");
+  EXPECT_EQ(Colour(panel_, L"level2_fZTPrice"), 0xFFEA2827u);
+  EXPECT_EQ(Text(panel_, L"level2_fDTPrice"), L"10.00");
+  EXPECT_EQ(Colour(panel_, L"level2_fDTPrice"), 0xFF0FBA0Fu);
+  // A stock without bounds shows none (nothing of the one before).
+  ASSERT_TRUE(panel_->Bind(1, L"600001", 0));
+  EXPECT_EQ(Text(panel_, L"level2_fZTPrice"), L"---");
+  EXPECT_EQ(Text(panel_, L"level2_fDTPrice"), L"---");
+}
+
 TEST_F(PanelTest, APreCloseSentinelKeepsTheLastReferencePrice) {
   panel_->PushHQInfo(Snapshot(10));
   StockHqRecord hq = Snapshot(10);

@@ -167,6 +167,42 @@ TEST_F(GridModelHshqTest, SubscriptionStartsOnceStopsAndFiltersAnswersByMarket) 
   EXPECT_EQ(refreshes, 1);
 }
 
+// On a first start the whole-market answer comes before the code tables:
+// that refresh finds no rows and must not use up the first-refresh flag,
+// with which the grid selects its first row (and the page's charts show
+// it); the refresh after the code tables came carries it, once.
+TEST_F(GridModelHshqTest, TheFirstRowIsSelectedOnTheFirstRefreshThatFindsRows) {
+  FillMarket(1, {{"000001", 1}});  // An index only: no row of the list yet.
+  GridModelHSHQ m;
+  m.Configure(1, "", true);
+  std::vector<WPARAM> flags;
+  struct Recorder : IHandler {
+    std::vector<WPARAM>* flags;
+    explicit Recorder(std::vector<WPARAM>* f) : flags(f) {}
+    void Invoke(WPARAM flag, LPARAM) override { flags->push_back(flag); }
+    void* GetObject() const override { return flags; }
+    bool SameTarget(const IHandler& o) const override { return &o == this; }
+  } recorder(&flags);
+  m.views.push_back(&recorder);
+  m.StartGetData();
+  auto* signals = data_center::DataCenterSignals::GetInstance();
+  data_center::structs::RegType2StockSimple_req req;
+  req.market = 1;
+  data_center::structs::ResultMsg ok;
+  signals->type2StockSimple({}, req, ok);
+  ASSERT_EQ(0, m.GetRowCount());
+  FillMarket(1, {{"600000", 2}, {"600001", 2}});
+  data_center::structs::RegCodes_ans codes;
+  codes.market = -1;
+  codes.fullFlag = 1;
+  signals->regCodes(codes, {}, ok);
+  EXPECT_EQ(2, m.GetRowCount());
+  signals->type2StockSimple({}, req, ok);
+  signals->regCodes(codes, {}, ok);
+  EXPECT_EQ((std::vector<WPARAM>{0, 1, 0, 0}), flags);
+  m.StopGetData();
+}
+
 StockHqRecord Traded(double last, double pre) {
   StockHqRecord q;
   q.lastPrice = last;

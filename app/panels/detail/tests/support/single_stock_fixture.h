@@ -68,8 +68,14 @@ class RecordingServices : public single_detail::ISingleStockServices {
     *status = market_status;
     return true;
   }
-  bool GetBaseInfo(int16_t, const std::string&, data_center::BaseInfoRecord*) override {
-    return false;
+  bool GetBaseInfo(int16_t market,
+                   const std::string& code,
+                   data_center::BaseInfoRecord* out) override {
+    auto it = base_infos.find({market, code});
+    if (it == base_infos.end())
+      return false;
+    *out = it->second;
+    return true;
   }
   bool GetCurrStockData(int16_t market,
                         const std::string& code,
@@ -127,6 +133,7 @@ class RecordingServices : public single_detail::ISingleStockServices {
   single_detail::MarketMinute minute;
   std::map<std::pair<int16_t, std::string>, Code> codes;
   std::map<std::pair<int16_t, std::string>, data_center::StockHqRecord> cached;
+  std::map<std::pair<int16_t, std::string>, data_center::BaseInfoRecord> base_infos;
   std::vector<structs::RegStockHq_req> quote_requests;
   std::vector<structs::GetTickData_req> tick_requests;
   std::vector<structs::RegTransData_req> trans_requests;
