@@ -872,6 +872,20 @@ void* MA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 
 namespace {
 
+// EMA's step at bar |k| in bar order, where P may still exceed the bar
+// index: it restarts from X while Y' is about 0.
+inline float EmaBar(float p, float prev, float x, int64_t k) {
+  if (std::fabs(prev) < 0.000001 && p > static_cast<double>(k))
+    return x;
+  if (IsValid(x) && IsValid(prev))
+    return EmaStep(p, prev, x);
+  if (IsValid(prev))
+    return prev;
+  return kNoValue;
+}
+
+void* EmaChain(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc);
+
 // EMA's loop between the stretches of a call.
 struct EmaState {
   enum Phase : uint8_t { kFirst, kBeforeX, kRunning, kNothing };
@@ -887,6 +901,8 @@ struct EmaState {
 // 0 and P exceeds the bar index. The all-bars mode also runs in stretches;
 // X is read in bar order, M at any bar.
 void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  if (kernel != nullptr && kernel->chainCall != 0)
+    return EmaChain(kernel, out, args, argc);
   const CallShape s = ShapeOf(kernel);
   float* y = static_cast<float*>(out);
   const float* x = SeriesArg(args, argc, 0);
@@ -940,15 +956,7 @@ void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
       p = m[k];
     if (p > static_cast<double>(k) || !LanesMayStart(prev)) {
       // The restart may apply (or Y' will not change again): bar by bar.
-      float v;
-      if (std::fabs(prev) < 0.000001 && p > static_cast<double>(k))
-        v = x[k];
-      else if (IsValid(x[k]) && IsValid(prev))
-        v = EmaStep(p, prev, x[k]);
-      else if (IsValid(prev))
-        v = prev;
-      else
-        v = kNoValue;
+      const float v = EmaBar(p, prev, x[k], k);
       y[k] = v;
       prev = v;
       ++k;
@@ -967,6 +975,470 @@ void* EMA(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   e.prev = prev;
   return out;
 }
+
+namespace {
+
+// MACD's chain of averages (calc_abi.h, kCallFormDifferenceChain): A =
+// EMA(X, PA), B = EMA(X, PB), D = A - B and Z = EMA(D, PC), stepped together
+// bar by bar once every P is at most the bar index and Z has started, so
+// that one pass reads X once and keeps A and B in registers. The lanes of
+// internal/recurrence.h carry the three states; a lane whose states after
+// its warm-up differ from the true ones is recomputed in bar order, so the
+// result is the three calls' whatever the data.
+struct ChainState {
+  float a;
+  float b;
+  float z;
+};
+
+inline bool SameBits(const ChainState& s, const ChainState& t) {
+  return std::bit_cast<uint32_t>(s.a) == std::bit_cast<uint32_t>(t.a) &&
+         std::bit_cast<uint32_t>(s.b) == std::bit_cast<uint32_t>(t.b) &&
+         std::bit_cast<uint32_t>(s.z) == std::bit_cast<uint32_t>(t.z);
+}
+
+// The kernel's difference: NO_VALUE where either is NO_VALUE.
+inline float ChainDifference(float a, float b) {
+  return IsValid(a) && IsValid(b) ? a - b : kNoValue;
+}
+
+struct ChainOutputs {
+  float* a;  // null where nothing reads A
+  float* b;
+  float* d;
+  float* z;
+};
+
+struct ChainRuns {
+  EmaRun a;
+  EmaRun b;
+  EmaRun z;
+};
+
+// Bars [from, to) in bar order from |s| (the states before |from|).
+ChainState ChainInOrder(const float* x,
+                        const ChainOutputs& o,
+                        const ChainRuns& r,
+                        int64_t from,
+                        int64_t to,
+                        ChainState s) {
+  for (int64_t k = from; k < to; ++k) {
+    s.a = r.a(s.a, x[k]);
+    s.b = r.b(s.b, x[k]);
+    const float d = ChainDifference(s.a, s.b);
+    s.z = r.z(s.z, d);
+    if (o.a != nullptr) {
+      o.a[k] = s.a;
+      o.b[k] = s.b;
+    }
+    o.d[k] = d;
+    o.z[k] = s.z;
+  }
+  return s;
+}
+
+// Bars between the lanes' marks of their states.
+constexpr int64_t kChainMarkBars = 64;
+
+#if defined(__x86_64__)
+// Lane c of 8 x G steps through bars b + c x C + t, t from 0 to warm + C,
+// writing the outputs there once t reaches |warm| (lane 0 also writes its
+// warm-up bars, starting from the true states |s0|). |marks| receives the
+// lanes' states every kChainMarkBars bars of their own: marks[q x L + c]
+// those of lane c before its bar q x kChainMarkBars, q below Q = C /
+// kChainMarkBars rounded up, and marks[Q x L + c] those after its last
+// bar. |warm| and C are multiples of 8. |kDense|: X holds no NO_VALUE over these bars and
+// |s0| none either, so that no state or difference is ever NO_VALUE and the
+// steps need not select (the same operations, so the same bits).
+template <int G, bool kDense>
+__attribute__((target("avx2"))) void ChainLanes8(const float* x,
+                                                 const ChainOutputs& o,
+                                                 const ChainRuns& r,
+                                                 int64_t b,
+                                                 int64_t warm,
+                                                 int64_t C,
+                                                 ChainState s0,
+                                                 ChainState* marks) {
+  constexpr int L = 8 * G;
+  __m256 sa[G], sb[G], sz[G];
+  for (int g = 0; g < G; ++g) {
+    alignas(32) float ga[8], gz[8];
+    for (int j = 0; j < 8; ++j) {
+      const int c = 8 * g + j;
+      const float v = x[b + c * C];
+      ga[j] = c == 0 || !IsValid(v) ? s0.a : v;
+      gz[j] = c == 0 ? s0.z : 0.0f;
+    }
+    sa[g] = _mm256_load_ps(ga);
+    sz[g] = _mm256_load_ps(gz);
+    sb[g] = sa[g];
+    if (g == 0) {
+      alignas(32) float gb[8];
+      _mm256_store_ps(gb, sa[0]);
+      gb[0] = s0.b;
+      sb[0] = _mm256_load_ps(gb);
+    }
+  }
+  const __m256 no_value = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(NO_VALUE)));
+  const __m256 two = _mm256_set1_ps(2.0f);
+  const __m256 a1 = _mm256_set1_ps(r.a.p - 1.0f), a2 = _mm256_set1_ps(r.a.p + 1.0f);
+  const __m256 b1 = _mm256_set1_ps(r.b.p - 1.0f), b2 = _mm256_set1_ps(r.b.p + 1.0f);
+  const __m256 z1 = _mm256_set1_ps(r.z.p - 1.0f), z2 = _mm256_set1_ps(r.z.p + 1.0f);
+  alignas(32) float tx[8][L], ta[8][L], tb[8][L], td[8][L], tz[8][L];
+  const bool keep = o.a != nullptr;
+  auto save = [&](ChainState* to) __attribute__((target("avx2"))) {
+    alignas(32) float va[L], vb[L], vz[L];
+    for (int g = 0; g < G; ++g) {
+      _mm256_store_ps(va + 8 * g, sa[g]);
+      _mm256_store_ps(vb + 8 * g, sb[g]);
+      _mm256_store_ps(vz + 8 * g, sz[g]);
+    }
+    for (int c = 0; c < L; ++c)
+      to[c] = {va[c], vb[c], vz[c]};
+  };
+  auto put = [&](float (*tile)[L], float* y, int64_t at) __attribute__((target("avx2"))) {
+    for (int g = 0; g < G; ++g) {
+      __m256 v[8];
+      for (int t = 0; t < 8; ++t)
+        v[t] = _mm256_load_ps(&tile[t][8 * g]);
+      recurrence_detail::Transpose8(v);
+      float* row = y + at + 8 * g * C;
+      for (int j = 0; j < 8; ++j, row += C)
+        _mm256_storeu_ps(row, v[j]);
+    }
+  };
+  for (int64_t t0 = 0; t0 < warm + C; t0 += 8) {
+    if (t0 >= warm && (t0 - warm) % kChainMarkBars == 0)
+      save(marks + (t0 - warm) / kChainMarkBars * L);
+    for (int g = 0; g < G; ++g) {
+      __m256 v[8];
+      const float* row = x + b + 8 * g * C + t0;
+      for (int j = 0; j < 8; ++j, row += C)
+        v[j] = _mm256_loadu_ps(row);
+      recurrence_detail::Transpose8(v);
+      for (int t = 0; t < 8; ++t)
+        _mm256_store_ps(&tx[t][8 * g], v[t]);
+    }
+    for (int t = 0; t < 8; ++t) {
+#pragma GCC unroll 4
+      for (int g = 0; g < G; ++g) {
+        const __m256 xv = _mm256_load_ps(&tx[t][8 * g]);
+        __m256 d;
+        if constexpr (kDense) {
+          // EmaRun's operations without its selection.
+          const __m256 x2 = _mm256_mul_ps(two, xv);
+          sa[g] = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(a1, sa[g]), x2), a2);
+          sb[g] = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(b1, sb[g]), x2), b2);
+          d = _mm256_sub_ps(sa[g], sb[g]);
+          sz[g] = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(z1, sz[g]), _mm256_mul_ps(two, d)), z2);
+        } else {
+          sa[g] = r.a(sa[g], xv);
+          sb[g] = r.b(sb[g], xv);
+          const __m256 valid = _mm256_and_ps(ValidLanes8(sa[g]), ValidLanes8(sb[g]));
+          d = SelectLanes8(valid, _mm256_sub_ps(sa[g], sb[g]), no_value);
+          sz[g] = r.z(sz[g], d);
+        }
+        if (keep) {
+          _mm256_store_ps(&ta[t][8 * g], sa[g]);
+          _mm256_store_ps(&tb[t][8 * g], sb[g]);
+        }
+        _mm256_store_ps(&td[t][8 * g], d);
+        _mm256_store_ps(&tz[t][8 * g], sz[g]);
+      }
+    }
+    if (t0 < warm) {
+      // Lane 0's own bars.
+      for (int t = 0; t < 8; ++t) {
+        const int64_t k = b + t0 + t;
+        if (keep) {
+          o.a[k] = ta[t][0];
+          o.b[k] = tb[t][0];
+        }
+        o.d[k] = td[t][0];
+        o.z[k] = tz[t][0];
+      }
+      continue;
+    }
+    if (keep) {
+      put(ta, o.a, b + t0);
+      put(tb, o.b, b + t0);
+    }
+    put(td, o.d, b + t0);
+    put(tz, o.z, b + t0);
+  }
+  save(marks + (C + kChainMarkBars - 1) / kChainMarkBars * L);
+}
+#endif
+
+#if defined(__x86_64__)
+// Whether every value of x[0, n) other than NO_VALUE lies well inside a
+// float's range, so that the lanes' guesses and states stay finite. Also
+// brings the bars into the cache before the lanes read them at many places
+// at once.
+// 0 where one is not, 1 where all are and some bar holds NO_VALUE, 2 where
+// none does.
+__attribute__((target("avx2"))) int Moderate(const float* x, int64_t n) {
+  const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF);
+  const __m256i limit = _mm256_set1_epi32(std::bit_cast<int32_t>(1e30f));
+  const __m256i missing = _mm256_set1_epi32(static_cast<int32_t>(NO_VALUE));
+  __m256i large = _mm256_setzero_si256();
+  __m256i gaps = _mm256_setzero_si256();
+  int64_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k));
+    const __m256i big = _mm256_cmpgt_epi32(_mm256_and_si256(v, magnitude), limit);
+    const __m256i gap = _mm256_cmpeq_epi32(v, missing);
+    large = _mm256_or_si256(large, _mm256_andnot_si256(gap, big));
+    gaps = _mm256_or_si256(gaps, gap);
+  }
+  bool ok = _mm256_testz_si256(large, large) != 0;
+  bool dense = _mm256_testz_si256(gaps, gaps) != 0;
+  for (; k < n; ++k) {
+    ok = ok && (IsNoValue(x[k]) || std::fabs(x[k]) <= 1e30f);
+    dense = dense && IsValid(x[k]);
+  }
+  return !ok ? 0 : dense ? 2 : 1;
+}
+#endif
+
+#if defined(__x86_64__)
+// Whether every word of m[0, n) is |word|, 32 bars a step.
+__attribute__((target("avx2"))) bool AllWords(const float* m, int64_t n, uint32_t word) {
+  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(word));
+  __m256i other = _mm256_setzero_si256();
+  int64_t k = 0;
+  for (; k + 32 <= n; k += 32) {
+    for (int q = 0; q < 4; ++q) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k + 8 * q));
+      other = _mm256_or_si256(other, _mm256_xor_si256(v, w));
+    }
+  }
+  return _mm256_testz_si256(other, other) != 0 && FirstOtherWord(m, k, n, word) == n;
+}
+#endif
+
+// Whether |m| holds one valid period at every bar, that period in |p|.
+bool ConstantPeriod(const float* m, int64_t n, float* p) {
+  const uint32_t word = std::bit_cast<uint32_t>(m[0]);
+  if (!IsValid(m[0]) || IsMinusOne(m[0]) || !std::isfinite(m[0]))
+    return false;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 ? !AllWords(m, n, word) : FirstOtherWord(m, 0, n, word) != n)
+    return false;
+#else
+  if (FirstOtherWord(m, 0, n, word) != n)
+    return false;
+#endif
+  *p = m[0];
+  return true;
+}
+
+// The lanes' part of the chain from bar |k| on; returns the first bar not
+// done, |s| then holding the states before it.
+int64_t ChainThroughLanes(const float* x,
+                          const ChainOutputs& o,
+                          const ChainRuns& r,
+                          int64_t k,
+                          int64_t n,
+                          ChainState* s) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const int64_t wab = WarmUpBars(std::max(r.a.factor(), r.b.factor()));
+  const int64_t wz = WarmUpBars(r.z.factor());
+  // P of at least 1: each step a mean of Y' and X, so that the states stay
+  // within the range of X.
+  if (!avx2 || wab == 0 || wz == 0 || !(r.a.p >= 1.0f && r.b.p >= 1.0f && r.z.p >= 1.0f))
+    return k;
+  const int64_t warm = (wab + wz + 7) & ~int64_t{7};
+  std::vector<ChainState> marks;
+  // Stretches of 64 Ki bars.
+  constexpr int64_t kChunk = 65536;
+  for (;;) {
+    const int64_t left = n - k;
+    const int64_t bars = left <= 2 * kChunk ? left : kChunk;
+    // 16 lanes (their warm-up costs less than 32's, and three states a
+    // lane keep the divider busy), or 8 on a stretch too short for 16.
+    int lanes = 16;
+    int64_t C = ((bars - warm) / lanes) & ~int64_t{7};
+    while (lanes > 8 && C < std::max<int64_t>(warm, 16)) {
+      lanes /= 2;
+      C = ((bars - warm) / lanes) & ~int64_t{7};
+    }
+    if (C < std::max<int64_t>(warm, 16))
+      return k;
+    const int kind = Moderate(x + k, bars);
+    if (kind == 0) {
+      // Values near a float's limits: this stretch in bar order.
+      *s = ChainInOrder(x, o, r, k, k + bars, *s);
+      k += bars;
+      continue;
+    }
+    const bool dense = kind == 2 && IsValid(s->a) && IsValid(s->b) && IsValid(s->z);
+    const int64_t Q = (C + kChainMarkBars - 1) / kChainMarkBars;
+    marks.resize(static_cast<size_t>((Q + 1) * lanes));
+    ChainState* m = marks.data();
+    if (lanes == 16 && dense)
+      ChainLanes8<2, true>(x, o, r, k, warm, C, *s, m);
+    else if (lanes == 16)
+      ChainLanes8<2, false>(x, o, r, k, warm, C, *s, m);
+    else if (dense)
+      ChainLanes8<1, true>(x, o, r, k, warm, C, *s, m);
+    else
+      ChainLanes8<1, false>(x, o, r, k, warm, C, *s, m);
+    // Each lane checked against the true states before it (those after the
+    // lane before, itself settled): where they differ, its bars in bar order
+    // until the states meet the lane's at one of its marks, from where the
+    // lane's bars are the loop's.
+    ChainState* exit = m + Q * lanes;
+    for (int c = 1; c < lanes; ++c) {
+      ChainState truth = exit[c - 1];
+      if (SameBits(truth, m[c]))
+        continue;
+      const int64_t from = k + warm + c * C;
+      bool met = false;
+      for (int64_t q = 0; q < Q && !met; ++q) {
+        const int64_t lo = from + q * kChainMarkBars;
+        const int64_t hi = std::min(from + C, lo + kChainMarkBars);
+        truth = ChainInOrder(x, o, r, lo, hi, truth);
+        met = SameBits(truth, m[(q + 1) * lanes + c]);
+      }
+      if (!met)
+        exit[c] = truth;
+    }
+    k += warm + lanes * C;
+    *s = exit[lanes - 1];
+  }
+#else
+  (void)x, (void)o, (void)r, (void)n, (void)s;
+  return k;
+#endif
+}
+
+// The chain as three plain calls and the difference.
+void ChainByCalls(ICalcKernel* kernel, void* const* args, uint32_t argc, const ChainOutputs& o) {
+  const int64_t n = ShapeOf(kernel).bars;
+  ICalcKernel plain = *kernel;
+  plain.chainCall = 0;
+  plain.stretchFrom = 0;
+  plain.stretchTo = 0;
+  plain.stretchState = nullptr;
+  std::vector<float> own_a, own_b;
+  float* a = o.a;
+  float* b = o.b;
+  if (a == nullptr) {
+    own_a.resize(static_cast<size_t>(n));
+    own_b.resize(static_cast<size_t>(n));
+    a = own_a.data();
+    b = own_b.data();
+  }
+  void* x = argc > 0 ? args[0] : nullptr;
+  void* first[] = {x, argc > 1 ? args[1] : nullptr};
+  void* second[] = {x, argc > 2 ? args[2] : nullptr};
+  std::fill(a, a + n, kNoValue);
+  std::fill(b, b + n, kNoValue);
+  EMA(&plain, a, first, 2);
+  EMA(&plain, b, second, 2);
+  for (int64_t k = 0; k < n; ++k)
+    o.d[k] = ChainDifference(a[k], b[k]);
+  void* third[] = {o.d, argc > 3 ? args[3] : nullptr};
+  std::fill(o.z, o.z + n, kNoValue);
+  EMA(&plain, o.z, third, 2);
+}
+
+// The chain's loop between the stretches of a call.
+struct ChainCallState {
+  enum Phase : uint8_t { kFirst, kOpening, kRunning, kDone };
+  Phase phase;
+  bool z_started;
+  float pa, pb, pc;
+  int64_t next;  // the first bar not computed yet
+  ChainState s;  // the states before it
+};
+
+void* EmaChain(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  float* const* outputs = static_cast<float* const*>(out);
+  const CallShape shape = ShapeOf(kernel);
+  if (out == nullptr || argc < 4 || outputs[2] == nullptr || outputs[3] == nullptr ||
+      (outputs[0] == nullptr) != (outputs[1] == nullptr) || shape.bars == 0 || !shape.all_bars)
+    return out;
+  const ChainOutputs o{outputs[0], outputs[1], outputs[2], outputs[3]};
+  const int64_t n = shape.bars;
+  const float* x = SeriesArg(args, argc, 0);
+  const CallStretch st = StretchOf(kernel, n);
+  ChainCallState local{};
+  ChainCallState& e = st.StateOr(&local);
+  if (e.phase == ChainCallState::kDone)
+    return out;
+  if (e.phase == ChainCallState::kFirst) {
+    const float* ma = SeriesArg(args, argc, 1);
+    const float* mb = SeriesArg(args, argc, 2);
+    const float* mc = SeriesArg(args, argc, 3);
+    const bool fast = x != nullptr && ma != nullptr && mb != nullptr && mc != nullptr &&
+                      ConstantPeriod(ma, n, &e.pa) && ConstantPeriod(mb, n, &e.pb) &&
+                      ConstantPeriod(mc, n, &e.pc);
+    e.phase = ChainCallState::kDone;
+    if (!fast) {
+      // Every bar at once (the first stretch may write later ones).
+      ChainByCalls(kernel, args, argc, o);
+      return out;
+    }
+    // Before the first valid X: nothing in any of the four.
+    const int64_t j = FirstValid(x, n);
+    for (int64_t k = 0; k < j; ++k) {
+      if (o.a != nullptr)
+        o.a[k] = o.b[k] = kNoValue;
+      o.d[k] = o.z[k] = kNoValue;
+    }
+    if (j >= n)
+      return out;
+    e.s = {x[j], x[j], kNoValue};
+    e.z_started = false;
+    e.next = j;
+    e.phase = ChainCallState::kOpening;
+  }
+  const int64_t end = st.to;
+  int64_t k = std::max<int64_t>(e.next, st.from);
+  ChainState s = e.s;
+  if (e.phase == ChainCallState::kOpening) {
+    // The bars in EMA's own order until every P is at most the bar index
+    // and Z has started (at the first valid D).
+    const int64_t j = FirstValid(x, n);
+    const double longest = std::max({e.pa, e.pb, e.pc});
+    for (; k < end && (!e.z_started || longest > static_cast<double>(k)); ++k) {
+      if (k > j) {
+        s.a = EmaBar(e.pa, s.a, x[k], k);
+        s.b = EmaBar(e.pb, s.b, x[k], k);
+      }
+      const float d = ChainDifference(s.a, s.b);
+      if (e.z_started) {
+        s.z = EmaBar(e.pc, s.z, d, k);
+      } else if (IsValid(d)) {
+        s.z = d;
+        e.z_started = true;
+      }
+      if (o.a != nullptr) {
+        o.a[k] = s.a;
+        o.b[k] = s.b;
+      }
+      o.d[k] = d;
+      o.z[k] = s.z;
+    }
+    if (k < end || (e.z_started && longest <= static_cast<double>(k)))
+      e.phase = ChainCallState::kRunning;
+  }
+  if (e.phase == ChainCallState::kRunning && k < end) {
+    const ChainRuns runs{EmaRun{e.pa}, EmaRun{e.pb}, EmaRun{e.pc}};
+    k = ChainThroughLanes(x, o, runs, k, end, &s);
+    s = ChainInOrder(x, o, runs, k, end, s);
+    k = end;
+  }
+  e.s = s;
+  e.next = k;
+  return out;
+}
+
+}  // namespace
 
 namespace {
 

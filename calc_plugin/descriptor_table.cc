@@ -81,11 +81,14 @@ class GbkWriter {
 };
 
 // How the kernel may call a handler (calc_abi.h, kCallForm*): MA and EMA
-// run in stretches, reading their leading argument in bar order; Std reads
+// run in stretches, reading their leading argument in bar order, and EMA
+// also as MACD's chain of three averages in one pass; Std reads
 // it ahead (to choose its sums) and runs in stretches over a whole argument
 // only.
 uint8_t CallFormOf(ExternFuncHandler handler) {
-  if (handler == fn::MA || handler == fn::EMA)
+  if (handler == fn::EMA)
+    return kCallFormStretches | kCallFormLeadingInOrder | kCallFormDifferenceChain;
+  if (handler == fn::MA)
     return kCallFormStretches | kCallFormLeadingInOrder;
   if (handler == fn::Std)
     return kCallFormStretches;

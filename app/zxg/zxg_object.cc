@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <numeric>
@@ -149,13 +150,33 @@ uint32_t HashStock(short market, const std::wstring& code) {
   return static_cast<uint32_t>(h >> 32);
 }
 
+}  // namespace
+
+double ZxgStoredNumber(const SQLite3Query& q, int column) {
+  const int type = q.fieldType(column);
+  if (type == SQLITE_INTEGER)
+    return static_cast<double>(q.fieldInt64(column));
+  if (type == SQLITE_FLOAT) {
+    // A REAL read as its 15-digit text gives the double back whenever it is
+    // the nearest double to a number of cents below 10^13 (at most 15
+    // digits): so do the prices the program writes, without the text.
+    const double v = q.fieldDouble(column);
+    if (std::fabs(v) < 1e13) {
+      const double cents = std::nearbyint(v * 100.0);
+      if (cents / 100.0 == v)
+        return v;
+    }
+  }
+  return std::strtod(q.fieldValue(column), nullptr);
+}
+
+namespace {
+
 // The number of a column: an INTEGER without a text round trip (exact
 // either way); anything else as its text reads (a REAL's text has 15
 // digits, as the readers always had it).
 double NumberField(const SQLite3Query& q, int column) {
-  if (q.fieldType(column) == SQLITE_INTEGER)
-    return static_cast<double>(q.fieldInt64(column));
-  return std::strtod(q.fieldValue(column), nullptr);
+  return ZxgStoredNumber(q, column);
 }
 
 int IntField(const SQLite3Query& q, int column) {

@@ -58,6 +58,11 @@ void SortZxgRowsByPosition(std::vector<ZxgStockRecord>* rows);
 // position,newprice,createddate,addtime,sortnum" into |r|.
 void ReadZxgStockRow(const SQLite3Query& q, ZxgStockRecord* r);
 
+// The number of a stored column as the readers always had it: an INTEGER
+// as it is, anything else as its text reads (a REAL's text has 15 digits),
+// without the text where that gives the same double.
+double ZxgStoredNumber(const SQLite3Query& q, int column);
+
 // Whether the market store lists a security (the rows of unlisted
 // securities stay but are not counted or shown). Set by the program; the
 // default asks CPTDBEngine.

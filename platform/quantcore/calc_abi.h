@@ -275,7 +275,10 @@ struct ICalcKernel {
   // 852: kCalcStretchStateSize bytes the handler keeps its loop's state in
   // from one stretch to the next; zero before the first stretch.
   void* stretchState;
-  uint8_t reserved860[112];
+  // 860: 1 for a difference chain (a handler whose descriptor says
+  // kCallFormDifferenceChain), else 0.
+  uint8_t chainCall;
+  uint8_t reserved861[111];
   uint8_t afterHoursFlag;  // 972
   uint8_t reserved973[79];
   char kernelName[40];       // 1052: unique name, key of the environment map
@@ -417,6 +420,15 @@ inline constexpr int kEventBarsChanged = 84;
 //   forward) it at no bar after the last one of its stretch.
 inline constexpr uint8_t kCallFormStretches = 0x2;
 inline constexpr uint8_t kCallFormLeadingInOrder = 0x4;
+// - kCallFormDifferenceChain: three whole-bars calls F(X, A), F(X, B) and
+//   F(D, C) of the function, D being F(X, A) - F(X, B) with the kernel's
+//   rule for an operator (NO_VALUE where either is NO_VALUE), may also be
+//   made as one call with ICalcKernel::chainCall 1: the arguments are X, A,
+//   B and C (each holding all its bars, none written), the output an array
+//   of four float series F(X, A), F(X, B), D and F(D, C), the first two null
+//   where nothing reads them. The call writes every bar of each series
+//   given, the very bits of the three calls and the operator.
+inline constexpr uint8_t kCallFormDifferenceChain = 0x8;
 // Bytes of ICalcKernel::stretchState.
 inline constexpr size_t kCalcStretchStateSize = 128;
 
@@ -505,6 +517,7 @@ static_assert(offsetof(ICalcKernel, orderValue840) == 840);
 static_assert(offsetof(ICalcKernel, stretchFrom) == 844);
 static_assert(offsetof(ICalcKernel, stretchTo) == 848);
 static_assert(offsetof(ICalcKernel, stretchState) == 852);
+static_assert(offsetof(ICalcKernel, chainCall) == 860);
 static_assert(offsetof(ICalcKernel, afterHoursFlag) == 972);
 static_assert(offsetof(ICalcKernel, kernelName) == 1052);
 static_assert(sizeof(ICalcKernel::kernelName) == 40);

@@ -202,6 +202,7 @@ constexpr int64_t kFusedBlockBars = 512;
 // averages' lanes to pay for their warm-up, short enough that a group's
 // series (64 KiB each) stay in the second-level cache between its members.
 std::atomic<int64_t> g_stretch_bars{16384};
+std::atomic<bool> g_difference_chains{true};
 
 void FillFloats(void* dest, float v, int64_t n) {
   float* f = static_cast<float*>(dest);
@@ -427,7 +428,180 @@ void Evaluation::Plan() {
         nodes[final_use.call].fn->arg_kind(final_use.arg) != 'B')
       hand_over_[final_use.call][final_use.arg] = 1;
   }
+  PlanChains(step, reads_at);
   PlanStretches(step);
+}
+
+void Evaluation::PlanChains(const std::vector<int>& step, const std::vector<int>& reads_at) {
+  const std::vector<Node>& nodes = program_->nodes;
+  const size_t count = nodes.size();
+  chains_.clear();
+  chain_of_.assign(count, -1);
+  chains_at_.assign(steps_.size(), {});
+  if (!g_difference_chains)
+    return;
+  std::vector<bool> shown(count, false);
+  for (const OutputSpec& o : program_->outputs)
+    shown[o.node] = true;
+  // A whole-bars call of two numeric arguments whose function may be
+  // chained.
+  auto chainable = [&](int i) {
+    const Node& node = nodes[i];
+    if (node.op != NodeOp::kCall || node.type != ValueType::kSeries || chain_of_[i] >= 0)
+      return false;
+    const RegisteredFunction* f = node.fn;
+    if (!f->pure || f->bar_field || f->current_bar_only || IsEntireRecord(node) ||
+        (f->call_form & kCallFormDifferenceChain) == 0 || node.args.size() != 2 || node.argc != 2)
+      return false;
+    for (size_t k = 0; k < 2; ++k)
+      if (f->arg_kind(k) == '1' || f->arg_kind(k) == 'B')
+        return false;
+    return true;
+  };
+  auto reads = [&](const Node& node, int v) {
+    if (node.a == v || node.b == v)
+      return true;
+    return std::find(node.args.begin(), node.args.end(), v) != node.args.end();
+  };
+  for (size_t zi = 0; zi < count; ++zi) {
+    const int z = static_cast<int>(zi);
+    if (!chainable(z))
+      continue;
+    const int d = nodes[z].args[0];
+    const Node& dn = nodes[d];
+    if (dn.op != NodeOp::kSub || dn.type != ValueType::kSeries || inlined_[d] ||
+        !fused_[d].empty())
+      continue;
+    const int a = dn.a, b = dn.b;
+    if (a < 0 || b < 0 || a == b || !chainable(a) || !chainable(b) ||
+        nodes[a].fn->handler != nodes[z].fn->handler ||
+        nodes[b].fn->handler != nodes[z].fn->handler)
+      continue;
+    const int x = nodes[a].args[0];
+    if (nodes[b].args[0] != x || nodes[x].type != ValueType::kSeries)
+      continue;
+    bool ok = true;
+    for (int member : {a, b, z}) {
+      const int m = nodes[member].args[1];
+      ok = ok && m != a && m != b && m != d;
+    }
+    // Every other reader of a, b and d runs after z's step, and no other
+    // call takes x over (and may change it) before the chain reads it.
+    bool keep = shown[a] || shown[b];
+    for (size_t r = 0; r < count && ok; ++r) {
+      const Node& node = nodes[r];
+      if (static_cast<int>(r) == d || static_cast<int>(r) == z)
+        continue;
+      const bool of_ab = reads(node, a) || reads(node, b);
+      keep = keep || of_ab;
+      if ((of_ab || reads(node, d)) && step[reads_at[r]] <= step[z])
+        ok = false;
+      for (size_t k = 0; k < node.args.size() && ok; ++k)
+        if (node.args[k] == x && hand_over_[r][k] && static_cast<int>(r) != a &&
+            static_cast<int>(r) != b)
+          ok = false;
+    }
+    if (!ok)
+      continue;
+    DifferenceChain chain;
+    chain.a = a;
+    chain.b = b;
+    chain.d = d;
+    chain.z = z;
+    chain.keep = keep;
+    const int index = static_cast<int>(chains_.size());
+    for (int member : {a, b, d, z})
+      chain_of_[member] = index;
+    chains_at_[step[z]].push_back(index);
+    chains_.push_back(chain);
+  }
+  // Followers: operators over series that read a chain's series and
+  // otherwise only what is computed before its step.
+  for (size_t i = 0; i < count; ++i) {
+    const Node& node = nodes[i];
+    if (!IsOperator(node.op) || node.type != ValueType::kSeries || inlined_[i] ||
+        chain_of_[i] >= 0)
+      continue;
+    std::vector<int> read;
+    if (!fused_[i].empty()) {
+      for (const FusedOp& op : fused_[i])
+        for (const Operand* o : {&op.a, &op.b})
+          if (o->node >= 0 && !o->scalar)
+            read.push_back(o->node);
+    } else {
+      for (int o : {node.a, node.b})
+        if (o >= 0 && nodes[o].type == ValueType::kSeries)
+          read.push_back(o);
+    }
+    int chain = -1;
+    for (int r : read)
+      if (chain_of_[r] >= 0)
+        chain = std::max(chain, chain_of_[r]);
+    if (chain < 0)
+      continue;
+    const int at = step[chains_[chain].z];
+    bool ready = true;
+    for (int r : read) {
+      if (chain_of_[r] == chain)
+        continue;
+      const int when = chain_of_[r] >= 0 ? step[chains_[chain_of_[r]].z] : step[r];
+      ready = ready && when < at;
+    }
+    if (!ready)
+      continue;
+    chains_[chain].followers.push_back(static_cast<int>(i));
+    chain_of_[i] = chain;
+  }
+}
+
+void Evaluation::RunChain(const DifferenceChain& chain,
+                          ICalcKernel* record,
+                          NotifyDelICalcKernelFn notify) {
+  const std::vector<Node>& nodes = program_->nodes;
+  const int64_t n = bars_;
+  void* args[4];
+  args[0] = const_cast<float*>(Series(nodes[chain.a].args[0]));
+  const int periods[] = {nodes[chain.a].args[1], nodes[chain.b].args[1], nodes[chain.z].args[1]};
+  for (int k = 0; k < 3; ++k) {
+    const int m = periods[k];
+    // The chain reads its arguments only: a number, NO_VALUE too, is the
+    // shared series of that number.
+    args[k + 1] = nodes[m].type == ValueType::kScalar
+                      ? const_cast<float*>(constants_.Get(std::bit_cast<uint32_t>(scalars_[m]), n))
+                      : const_cast<float*>(Series(m));
+  }
+  float* outputs[4] = {chain.keep ? series_[chain.a].data() : nullptr,
+                       chain.keep ? series_[chain.b].data() : nullptr, series_[chain.d].data(),
+                       series_[chain.z].data()};
+  // The events of the three calls.
+  if (notify != nullptr)
+    for (int c = 0; c < 3; ++c)
+      notify(record, kEventBarsChanged, 3, 0);
+  // Four times the stretch of the groups: the chain's lanes need longer
+  // ones to pay for their warm-up, and its followers read each stretch
+  // while it is in the cache.
+  const int64_t stretch = g_stretch_bars > 0 ? 4 * g_stretch_bars : n;
+  chain_state_.assign(kCalcStretchStateSize / sizeof(uint64_t), 0);
+  record->chainCall = 1;
+  for (int64_t b = 0; b < n; b += stretch) {
+    const int64_t e = std::min(n, b + stretch);
+    if (stretch < n) {
+      record->stretchFrom = static_cast<int32_t>(b);
+      record->stretchTo = static_cast<int32_t>(e);
+      record->stretchState = chain_state_.data();
+    }
+    nodes[chain.z].fn->handler(record, outputs, args, 4);
+    for (int f : chain.followers) {
+      if (!fused_[f].empty())
+        RunFused(f, b, e);
+      else
+        RunOperator(f, b, e);
+    }
+  }
+  record->chainCall = 0;
+  record->stretchFrom = 0;
+  record->stretchTo = 0;
+  record->stretchState = nullptr;
 }
 
 void Evaluation::SetStretchBars(int64_t bars) {
@@ -436,6 +610,14 @@ void Evaluation::SetStretchBars(int64_t bars) {
 
 int64_t Evaluation::StretchBars() {
   return g_stretch_bars;
+}
+
+void Evaluation::SetDifferenceChains(bool on) {
+  g_difference_chains = on;
+}
+
+bool Evaluation::DifferenceChains() {
+  return g_difference_chains;
 }
 
 void Evaluation::PlanStretches(const std::vector<int>& step) {
@@ -452,7 +634,7 @@ void Evaluation::PlanStretches(const std::vector<int>& step) {
   // operator over series that is not computed inside another's chain.
   auto candidate = [&](size_t i) {
     const Node& node = nodes[i];
-    if (node.type != ValueType::kSeries)
+    if (node.type != ValueType::kSeries || chain_of_[i] >= 0)
       return false;
     if (node.op != NodeOp::kCall)
       return IsOperator(node.op) && !inlined_[i];
@@ -487,6 +669,8 @@ void Evaluation::PlanStretches(const std::vector<int>& step) {
   };
   // The step at which a node is computed: its group's, or its own.
   auto computed_at = [&](int r) {
+    if (chain_of_[r] >= 0)
+      return step[chains_[chain_of_[r]].z];
     return group_of_[r] >= 0 ? groups_[group_of_[r]].head_step : step[r];
   };
   for (size_t i = 0; i < count; ++i) {
@@ -676,9 +860,13 @@ void Evaluation::Run(ICalcKernel* record,
       read_for_[i] = 0;
     }
   }
-  // The stretch groups run their calls in the whole-bars mode only.
+  // The stretch groups and the difference chains run their calls in the
+  // whole-bars mode only.
   const bool stretches = record->computeAll != 0 && bars_ > 0;
-  auto apart = [&](int i) { return !stretches || group_of_[i] < 0; };
+  const bool chained = stretches && !chains_.empty();
+  auto apart = [&](int i) {
+    return (!stretches || group_of_[i] < 0) && (!chained || chain_of_[i] < 0);
+  };
   for (size_t s = 0; s < steps_.size(); ++s) {
     const Step& step = steps_[s];
     // Whether each leading argument has gaps, worked out before the calls
@@ -691,12 +879,15 @@ void Evaluation::Run(ICalcKernel* record,
     if (stretches)
       for (int g : groups_at_[s])
         RunGroup(groups_[g], record, notify);
+    if (chained)
+      for (int c : chains_at_[s])
+        RunChain(chains_[c], record, notify);
     for (int i : step.serial)
       if (apart(i))
         RunNode(i, record, params, notify);
     std::vector<int> own;
     const std::vector<int>* list = &step.parallel;
-    if (stretches && !groups_.empty()) {
+    if ((stretches && !groups_.empty()) || chained) {
       for (int i : step.parallel)
         if (apart(i))
           own.push_back(i);

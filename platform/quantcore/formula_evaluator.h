@@ -100,6 +100,10 @@ class Evaluation {
   // node whole. For tests, which compare the two; applies to later plans.
   static void SetStretchBars(int64_t bars);
   static int64_t StretchBars();
+  // Whether difference chains are made one call (see PlanChains; on by
+  // default). For tests, which compare the two; applies to later plans.
+  static void SetDifferenceChains(bool on);
+  static bool DifferenceChains();
 
  private:
   // One step of the plan: nodes whose operands are all computed by earlier
@@ -134,7 +138,24 @@ class Evaluation {
     std::vector<int> members;
   };
 
+  // A difference chain (calc_abi.h, kCallFormDifferenceChain), MACD's
+  // shape: calls |a| and |b| of one function over the same series, the
+  // operator |d| = a - b and call |z| of the function over d, made as one
+  // call at z's step. |keep| when another node or an output reads a or b.
+  struct DifferenceChain {
+    int a = -1;
+    int b = -1;
+    int d = -1;
+    int z = -1;
+    bool keep = false;
+    // Operators over the chain's series computed with it a stretch at a
+    // time (MACD's bar), in node order.
+    std::vector<int> followers;
+  };
+
   void Plan();
+  void PlanChains(const std::vector<int>& step, const std::vector<int>& reads_at);
+  void RunChain(const DifferenceChain& chain, ICalcKernel* record, NotifyDelICalcKernelFn notify);
   void PlanFusion();
   void PlanStretches(const std::vector<int>& step);
   void RunGroup(const StretchGroup& group, ICalcKernel* record, NotifyDelICalcKernelFn notify);
@@ -185,6 +206,12 @@ class Evaluation {
   std::vector<int> group_of_;
   std::vector<std::vector<int>> groups_at_;
   std::vector<uint64_t> stretch_states_;
+  // The difference chains, the chain of each node (-1: none) and the
+  // chains that run at each step.
+  std::vector<DifferenceChain> chains_;
+  std::vector<int> chain_of_;  // members and followers
+  std::vector<std::vector<int>> chains_at_;
+  std::vector<uint64_t> chain_state_;
   uint64_t generation_ = 0;
   ConstantSeries constants_;
 };

@@ -143,6 +143,11 @@ int64_t SQLite3Query::fieldInt64(int column) const {
   return sqlite3_column_int64(stmt_, column);
 }
 
+double SQLite3Query::fieldDouble(int column) const {
+  CheckRow(column);
+  return sqlite3_column_double(stmt_, column);
+}
+
 int SQLite3Query::getIntField(const char* name, int null_value) const {
   int column = fieldIndex(name);
   return fieldIsNull(column) ? null_value : sqlite3_column_int(stmt_, column);

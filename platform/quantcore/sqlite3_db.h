@@ -67,9 +67,11 @@ class SQLite3Query {
   bool fieldIsNull(int column) const;
   // The column's storage class in the current row (SQLITE_INTEGER,
   // SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL), and its value as
-  // an integer without a detour through text. Same throws as fieldValue.
+  // an integer or a double without a detour through text. Same throws as
+  // fieldValue.
   int fieldType(int column) const;
   int64_t fieldInt64(int column) const;
+  double fieldDouble(int column) const;
   int getIntField(const char* name, int null_value = 0) const;
   int64_t getInt64Field(const char* name, int64_t null_value = 0) const;
   double getFloatField(const char* name, double null_value = 0.0) const;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -54,6 +56,45 @@ class ZxgStoreTest : public ::testing::Test {
   TempDir dir_;
   std::wstring path_;
 };
+
+// A stored number reads as the double its 15-digit text gives, whether or
+// not the text is made: prices in cents, the cents' neighbours, numbers of
+// more digits, large and tiny ones, zeros, integers and texts.
+TEST_F(ZxgStoreTest, StoredNumbersReadAsTheirTexts) {
+  SQLite3DB db;
+  db.open((dir_.wpath() + L"/numbers.db").c_str());
+  db.execDML("create table t(v real, w);");
+  std::vector<double> values = {0.0,     -0.0,   1.5,     12.34,  0.01,  -7.25,  99999.99,
+                                1e12,    9.99e12, 1e13,   1.2e14, 1e300, 1e-300, 1.0 / 3,
+                                123.456, 0.1 + 0.2, 5e-324, -1e-5};
+  std::mt19937 rng(3);
+  for (int i = 0; i < 3000; ++i) {
+    const double cents = static_cast<double>(rng() % 100000000) - 50000000.0;
+    values.push_back(cents / 100.0);
+    values.push_back(std::nextafter(cents / 100.0, 1e300));
+    values.push_back(std::ldexp(static_cast<double>(rng()), static_cast<int>(rng() % 80) - 40));
+  }
+  db.execDML("begin;");
+  SQLite3Statement insert = db.compileStatement("insert into t values (?, ?);");
+  for (double v : values) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    insert.bind(1, text);
+    insert.bind(2, static_cast<int>(v) % 7 == 0 ? text : "3");
+    insert.execDML();
+  }
+  db.execDML("commit;");
+  size_t rows = 0;
+  for (SQLite3Query q = db.execQuery("select v, w, v from t;"); !q.eof(); q.nextRow(), ++rows) {
+    for (int column : {0, 1}) {
+      const double got = ZxgStoredNumber(q, column);
+      const double text = std::strtod(q.fieldValue(column + (column == 0 ? 2 : 0)), nullptr);
+      ASSERT_EQ(std::memcmp(&got, &text, sizeof got), 0)
+          << "row " << rows << " column " << column << ": " << got << " against " << text;
+    }
+  }
+  EXPECT_EQ(rows, values.size());
+}
 
 TEST_F(ZxgStoreTest, NewFileHasTheTwoTablesAndOneExactDefaultGroup) {
   // The schema as stored: the templates' texts, comments included.

@@ -381,5 +381,44 @@ TEST_F(EvaluatorTest, StretchGroupsGiveTheBitsOfWholeCalls) {
   EXPECT_FALSE(IsNV(Out("BAR").values[kBars - 1]));
 }
 
+// MACD's shape, EMA(X,A)-EMA(X,B) then EMA of the difference, runs as one
+// chained call: every output has the bits of the three calls and the
+// operator run one by one, for long and short series, periods that change
+// or are missing, a series with gaps, values too large for the lanes, the
+// averages shown themselves and a chain that cannot be made (its average
+// read by a call of the same step).
+TEST_F(EvaluatorTest, DifferenceChainsGiveTheBitsOfTheirCalls) {
+  const char* body =
+      "DIF:EMA(C,12)-EMA(C,26);\nDEA:EMA(DIF,9);\nBAR:(DIF-DEA)*2;\n"
+      "S:=EMA(C,5);\nLL:=EMA(C,N*20);\nD2:S-LL;\nE2:EMA(D2,3);\nSS:S;\n"
+      "G:=IFF(C>REF(C,1),C,DRAWNULL);\nD3:EMA(G,4)-EMA(G,7);\nE3:EMA(D3,2);\n"
+      "PP:=IFF(BARPOS<5000,10,20);\nD4:EMA(C,PP)-EMA(C,30);\nE4:EMA(D4,PP);\n"
+      "D5:EMA(C*10000000000000000000000000000000,3)-EMA(C,4);\nE5:EMA(D5,5);\n"
+      "D6:EMA(H,400)-EMA(H,900);\nE6:EMA(D6,250);\n"
+      "D7:EMA(L,0.5)-EMA(L,1);\nE7:EMA(D7,-3);\n"
+      "X8:=EMA(O,6);\nD8:X8-EMA(O,8);\nE8:EMA(D8,3)+EMA(X8,2);";
+  const bool saved = Evaluation::DifferenceChains();
+  for (size_t bars : {size_t{150001}, size_t{9000}, size_t{300}}) {
+    SCOPED_TRACE(bars);
+    Evaluation::SetDifferenceChains(false);
+    Run(body, bars);
+    const std::vector<OutputValues> calls = out_;
+    Evaluation::SetDifferenceChains(true);
+    testing::KernelPtr other(NewCalcKernel());
+    std::vector<OutputValues> got;
+    ASSERT_TRUE(RunFormula(root_.get(), other.get(), "T", bars_, &got));
+    ASSERT_EQ(calls.size(), got.size());
+    for (size_t k = 0; k < calls.size(); ++k) {
+      SCOPED_TRACE(calls[k].name);
+      ASSERT_EQ(got[k].values.size(), bars);
+      EXPECT_EQ(0, std::memcmp(calls[k].values.data(), got[k].values.data(), bars * 4));
+    }
+  }
+  Evaluation::SetDifferenceChains(saved);
+  EXPECT_FALSE(IsNV(Out("DEA").values.back()));
+  EXPECT_FALSE(IsNV(Out("E3").values.back()));
+  EXPECT_FALSE(IsNV(Out("E2").values.back()));
+}
+
 }  // namespace
 }  // namespace quantcore
