@@ -316,6 +316,10 @@ TEST_F(GridkitTest, APaintShowsTheColoursOfThisBuild) {
   EXPECT_EQ(0x2A2625u, GetPixel(dc, 100, 5));             // Header.
   EXPECT_EQ(0x373332u, GetPixel(dc, 100, 29 + 14));       // Row 0, current.
   EXPECT_EQ(0x211D1Cu, GetPixel(dc, 100, 29 + 28 + 14));  // Row 1.
+  // The vertical bar at the right edge: its thumb at the top, the track
+  // below it.
+  EXPECT_EQ(0x403A37u, GetPixel(dc, 896, 60));
+  EXPECT_EQ(0x26211Eu, GetPixel(dc, 896, 640));
   DeleteDC(dc);
   ClickHeader(2);
   dc = gfx::CreateRecordingDc(900, 700);
