@@ -253,6 +253,17 @@ void GridCtrl::EndRowDrag(int, int) {
   Invalidate();
 }
 
+int GridCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN &&
+      (wParam == VK_RETURN || wParam == VK_F1 || wParam == VK_F5 || wParam == VK_F10)) {
+    POINT cursor{};
+    if (host_window == nullptr || !GetCursorPos(&cursor) || !ScreenToClient(host_window, &cursor) ||
+        !IsPointIn(cursor.x, cursor.y))
+      return 0;
+  }
+  return ::GridCtrl::WndProc(msg, wParam, lParam);
+}
+
 int GridCtrl::OnLButtonUp(int keys, int x, int y) {
   if (mode == kModeResize)
     x = std::clamp(x, resize_column_left + kMinColumnWidth, resize_column_left + kMaxResizedWidth);
