@@ -93,6 +93,37 @@ class Bridge : public ::GridListDataModel {
   unsigned generation_ = 0;
 };
 
+// The scroll bars of this build: the track in the widget's background, the
+// thumb a flat bar of its state's colour.
+class ScrollBar : public MFScrollBarEx {
+ public:
+  static constexpr COLORREF kTrack = 0x26211E;
+  static constexpr COLORREF kThumb = 0x403A37;
+  static constexpr COLORREF kThumbOver = 0x5C4C48;
+  static constexpr COLORREF kThumbPressed = 0x383330;
+
+  void DrawTrack(HDC hdc, int left, int top, int right, int bottom) override {
+    grid_paint::FillSolid(hdc, RECT{left, top, right, bottom}, kTrack);
+  }
+  void DrawThumb(HDC hdc, int left, int top, int right, int bottom) override {
+    const COLORREF c = state == 2 ? kThumbOver : state == 3 ? kThumbPressed : kThumb;
+    grid_paint::FillSolid(hdc, RECT{left, top, right, bottom}, c);
+  }
+};
+
+// A bar of this build in place of |bar|, set up as the grid base sets up
+// its own.
+void ReplaceBar(std::unique_ptr<MFScrollBarEx>* bar, CMFGridBase* grid, HWND host) {
+  if (!*bar)
+    return;
+  auto replacement = std::make_unique<ScrollBar>();
+  replacement->CMFBase::Create(0, 0, 0, 0, host);
+  replacement->owner_grid = grid;
+  replacement->arrow_size = (*bar)->arrow_size;
+  replacement->horizontal = (*bar)->horizontal;
+  *bar = std::move(replacement);
+}
+
 }  // namespace
 
 GridCtrl::GridCtrl() {
@@ -119,6 +150,8 @@ GridCtrl::~GridCtrl() = default;
 
 int GridCtrl::Create(int x, int y, int width, int height, HWND host, int withHorizontalBar) {
   const int ok = ::GridCtrl::Create(x, y, width, height, host, withHorizontalBar);
+  ReplaceBar(&vbar, this, host);
+  ReplaceBar(&hbar, this, host);
   row_number_width = 40;
   last_fixed_column = -1;
   first_scroll_column = 0;
@@ -218,6 +251,17 @@ void GridCtrl::EndRowDrag(int, int) {
     SelectRow(0, -1, true);
   }
   Invalidate();
+}
+
+int GridCtrl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN &&
+      (wParam == VK_RETURN || wParam == VK_F1 || wParam == VK_F5 || wParam == VK_F10)) {
+    POINT cursor{};
+    if (host_window == nullptr || !GetCursorPos(&cursor) || !ScreenToClient(host_window, &cursor) ||
+        !IsPointIn(cursor.x, cursor.y))
+      return 0;
+  }
+  return ::GridCtrl::WndProc(msg, wParam, lParam);
 }
 
 int GridCtrl::OnLButtonUp(int keys, int x, int y) {

@@ -49,6 +49,9 @@ class GridCtrl : public ::GridCtrl {
   bool DrawCell(HDC hdc, int row, int displayColumn, RECT* cell, bool forceSelected) override;
   void OnButtonClick(WPARAM id, LPARAM lParam) override;
   void EndRowDrag(int x, int y) override;
+  // Return, F1, F5 and F10 act only while the mouse cursor is over the
+  // widget; the other keys as in the program's grid.
+  int WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // A column resize ends at 50 to 500 pixels.
   int OnLButtonUp(int keys, int x, int y) override;
   // A column of |width| at |position| (a display position); a negative

@@ -302,6 +302,29 @@ TEST_F(GridkitTest, TheTipTakesARowAndShowingSelectsRowZero) {
   EXPECT_TRUE(window_->Take().empty());
 }
 
+// Enter reaches the widget only through ProcessMsg and only while the
+// cursor is over it; Insert and Delete notify on their release.
+TEST_F(GridkitTest, KeysNotifyAsThisBuildDoes) {
+  grid_->SelectRow(4, -1);
+  window_->Take();
+  SetCursorPos(400, 300);
+  grid_->ProcessMsg(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ((Lines{"vk_return(4,0)"}), window_->Take());
+  SetCursorPos(2000, 2000);  // Off the window.
+  grid_->ProcessMsg(WM_KEYDOWN, VK_RETURN, 0);
+  grid_->ProcessMsg(WM_KEYDOWN, VK_F10, 0);
+  EXPECT_TRUE(window_->Take().empty());
+  DuiLib::TEventUI key{};
+  key.Type = DuiLib::UIEVENT_KEYDOWN;
+  key.wParam = VK_RETURN;
+  grid_->DoEvent(key);  // Dropped.
+  EXPECT_TRUE(window_->Take().empty());
+  key.Type = DuiLib::UIEVENT_KEYUP;
+  key.wParam = VK_DELETE;
+  grid_->DoEvent(key);
+  EXPECT_EQ((Lines{"vk_delete(4,0)"}), window_->Take());
+}
+
 // A paint: this build's colours, every cell through DrawCell without an
 // image, the sort mark on the sort column.
 TEST_F(GridkitTest, APaintShowsTheColoursOfThisBuild) {
@@ -316,6 +339,10 @@ TEST_F(GridkitTest, APaintShowsTheColoursOfThisBuild) {
   EXPECT_EQ(0x2A2625u, GetPixel(dc, 100, 5));             // Header.
   EXPECT_EQ(0x373332u, GetPixel(dc, 100, 29 + 14));       // Row 0, current.
   EXPECT_EQ(0x211D1Cu, GetPixel(dc, 100, 29 + 28 + 14));  // Row 1.
+  // The vertical bar at the right edge: its thumb at the top, the track
+  // below it.
+  EXPECT_EQ(0x403A37u, GetPixel(dc, 896, 60));
+  EXPECT_EQ(0x26211Eu, GetPixel(dc, 896, 640));
   DeleteDC(dc);
   ClickHeader(2);
   dc = gfx::CreateRecordingDc(900, 700);
