@@ -113,7 +113,7 @@ again() { grep -q "argv=update.exe" "$FAKE_MAIN_RECORD"; }
 vska_wait 5 "the program started again with update.exe" again || fail "the program was not started again"
 line="$(grep "argv=update.exe" "$FAKE_MAIN_RECORD" | tail -n 1)"
 case "$line" in
-  *" uid=$(id -u) cwd=$install argv=update.exe") ;;
+  *" uid=$(id -u) cwd=$install "*" argv=update.exe") ;;
   *) fail "the restart was not as the user in the installation folder: $line" ;;
 esac
 grep -q "\[Main Fun\]update is end" "$work/update.err" || fail "no end line of the updater"

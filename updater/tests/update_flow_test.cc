@@ -137,7 +137,10 @@ TEST_F(UpdateFlowTest, ASignedReleaseIsInstalledAndTheProgramRestarted) {
   ASSERT_TRUE(testing::WaitFor(
       [&] { return ReadFile(record_).find("argv=update.exe") != std::string::npos; }, 5s));
   const std::string line = ReadFile(record_);
-  EXPECT_NE(std::string::npos, line.find("uid=0 cwd=" + install_ + " argv=update.exe")) << line;
+  // The record also carries the started program's signal state and
+  // descriptors between its folder and its arguments.
+  EXPECT_NE(std::string::npos, line.find("uid=0 cwd=" + install_ + " ")) << line;
+  EXPECT_NE(std::string::npos, line.find(" argv=update.exe")) << line;
 }
 
 TEST_F(UpdateFlowTest, AFailedReplacementRestoresTheOldTreeAndTheOldProgram) {
