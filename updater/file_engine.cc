@@ -84,9 +84,10 @@ bool CurlDownloadFile(const std::string& url,
                       int fd,
                       const std::wstring& local,
                       const HttpLimits& limits,
-                      HWND window) {
+                      HWND window,
+                      DownloadDigest* digest) {
   int curl_code = -1, http_code = 0;
-  const bool ok = CurlDownload(window, url, fd, limits, &curl_code, &http_code);
+  const bool ok = CurlDownload(window, url, fd, limits, &curl_code, &http_code, digest);
   if (!ok)
     WriteUpdateLogF(L"升级 文件下载失败 %s，%s; CurlCode=%d, HttpCode=%d\n", Wide(url).c_str(),
                     local.c_str(), curl_code, http_code);
@@ -147,13 +148,18 @@ int DownloadUpdateFiles(UpdateFileList& list,
     HttpLimits file_limits = limits;
     // No file may grow past its listed size.
     file_limits.max_bytes = entry->size();
-    if (!CurlDownloadFile(url, fd, local, file_limits, window)) {
+    DownloadDigest digest;
+    if (!CurlDownloadFile(url, fd, local, file_limits, window, &digest)) {
       LogDownloadResult(1, local);
       ::close(fd);
       continue;
     }
     LogDownloadResult(0, local);
-    const bool match = FileMatchesEntry(fd, *entry) && ::fsync(fd) == 0;
+    struct stat st {};
+    const bool match = digest.valid && digest.bytes == entry->size() &&
+                       std::memcmp(digest.words, entry->md5Words, sizeof(digest.words)) == 0 &&
+                       ::fstat(fd, &st) == 0 &&
+                       static_cast<uint64_t>(st.st_size) == entry->size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!match) {
       WriteUpdateLogF(L"MD5不一致, %s\n", local.c_str());

@@ -49,6 +49,13 @@ class CurlGlobal {
   ~CurlGlobal();
 };
 
+// The MD5 of a download, taken as its bytes arrive (no second read).
+struct DownloadDigest {
+  uint32_t words[4] = {};  // The MD5 state words, as md5.txt lists them.
+  uint64_t bytes = 0;      // Bytes written.
+  bool valid = false;      // Set when the transfer succeeded.
+};
+
 // Downloads |url| into |fd| (truncated first). True when the transfer
 // ended without error with status 200 or 304 and stayed within the cap.
 // |*curlCode| is -1 and |*httpCode| 0 until set; a body past the cap ends
@@ -59,7 +66,8 @@ bool CurlDownload(HWND window,
                   int fd,
                   const HttpLimits& limits,
                   int* curlCode,
-                  int* httpCode);
+                  int* httpCode,
+                  DownloadDigest* digest = nullptr);
 
 struct RestResponse {
   int code = -1;  // The HTTP status; -1 when no answer came.
