@@ -287,17 +287,33 @@ RestResponse RestClient::Get(const std::string& url, const std::string& ca_file)
   CURL* curl = curl_easy_init();
   if (curl == nullptr)
     return response;
+  const RestRequestOptions options;
   HttpLimits limits;
-  limits.connect_timeout = std::chrono::milliseconds(5000);
-  limits.low_speed_time = std::chrono::seconds(5);
-  limits.total_timeout = std::chrono::seconds(15);
+  limits.connect_timeout = std::chrono::milliseconds(options.timeout);
+  limits.low_speed_time = std::chrono::seconds(std::max(1, options.timeout / 1000));
+  limits.total_timeout = std::chrono::seconds(3 * std::max(1, options.timeout / 1000));
   limits.max_bytes = 1 << 20;
   limits.ca_file = ca_file;
   Transfer transfer;
   transfer.body = &response.body;
   transfer.cap = limits.max_bytes;
   CommonOptions(curl, url, limits);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "restclient for cpp v1.0");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, static_cast<long>(options.followRedirects));
+  struct curl_slist* header_list = nullptr;
+  for (const auto& [name, value] : options.headers)
+    header_list = curl_slist_append(header_list, (name + ": " + value).c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list);
+  if (!options.proxy.host.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.host.c_str());
+    if (!options.proxy.user.empty() && !options.proxy.password.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, options.proxy.user.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, options.proxy.password.c_str());
+    }
+  }
+  if (!options.basicAuth.user.empty() && !options.basicAuth.password.empty()) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, options.basicAuth.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, options.basicAuth.password.c_str());
+  }
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBlock);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HeaderLine);
@@ -311,6 +327,7 @@ RestResponse RestClient::Get(const std::string& url, const std::string& ca_file)
     response.body.clear();
   }
   curl_easy_cleanup(curl);
+  curl_slist_free_all(header_list);
   return response;
 }
 

@@ -75,8 +75,21 @@ struct RestResponse {
   std::map<std::string, std::string> headers;  // Values cut before ";".
 };
 
-// The version query: GET with the agent "restclient for cpp v1.0", a 5 s
-// time-out for each phase and a 1 MiB cap.
+// What RestClient::Get sets up for its request. The updater leaves the
+// proxy and the basic authentication empty (a direct connection).
+struct RestRequestOptions {
+  int timeout = 5000;  // Milliseconds, for the connect and each phase.
+  int followRedirects = 1;
+  std::map<std::string, std::string> headers = {{"User-Agent", "restclient for cpp v1.0"}};
+  struct {
+    std::string host, user, password;
+  } proxy;
+  struct {
+    std::string user, password;
+  } basicAuth;
+};
+
+// The version query: GET with RestRequestOptions' defaults and a 1 MiB cap.
 class RestClient {
  public:
   static RestResponse Get(const std::string& url, const std::string& ca_file);
