@@ -66,7 +66,7 @@ struct Move {
   std::string name;     // The file name in both folders.
   std::string backup;   // The backup's name beside the target.
   bool existed = false;
-  mode_t mode = 0755;
+  mode_t mode = 0644;  // A new file's; an existing file keeps its own.
   bool moved = false;
 };
 
@@ -198,6 +198,8 @@ int ReplaceUpdateFiles(int install_fd,
     m.entry = entry.get();
     m.name = entry->parts.back();
     m.backup = "." + m.name + ".vska-old";
+    // A new file: a program in bin/ may be run, any other file only read.
+    m.mode = entry->parts.size() >= 2 && entry->parts[0] == "bin" ? 0755 : 0644;
     moves.push_back(m);
   }
   auto close_all = [&moves]() {
