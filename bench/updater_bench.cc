@@ -196,3 +196,33 @@ BENCHMARK(BM_PeerCurlIntoFreshFileThenSyncAndRename)
     ->UseRealTime();
 
 }  // namespace
+
+namespace {
+
+// The transfer alone, without the check and the sync: what the download
+// round adds to it is the MD5 and the sync.
+void BM_CurlDownloadOnly200MiB(benchmark::State& state) {
+  Server& server = Peer();
+  t::TempDir cache;
+  const std::string path = cache.File("big.bin");
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    int curl = -1, http = 0;
+    updater::HttpLimits limits;
+    updater::DownloadDigest digest;
+    if (!updater::CurlDownload(nullptr, server.nginx->Url("/up/data/big.bin"), fd, limits, &curl,
+                               &http, state.range(0) ? &digest : nullptr)) {
+      state.SkipWithError("download failed");
+    }
+    ::close(fd);
+  }
+  state.SetBytesProcessed(state.iterations() * 200 * kMiB);
+}
+BENCHMARK(BM_CurlDownloadOnly200MiB)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+}  // namespace

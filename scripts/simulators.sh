@@ -27,7 +27,8 @@
 # certificate authorities for the run: the program verifies with A
 # (VSKA_CA_BUNDLE) and stands B in for the system store
 # (VSKA_SYSTEM_CA_FILE); the version check is answered with a newer client,
-# the updater is a stub bin/Update of the installation and the elevated
+# the updater is the build's bin/Update (a stub when it is not built) in the
+# installation and the elevated
 # launcher is a recorder (VSKA_ELEVATED_LAUNCHER) that appends each
 # argument vector to "$work/launches.txt"; a loose url_bundle.xml in the installation folder
 # names the server's HTTPS listener as the one service domain (and as the
@@ -223,10 +224,16 @@ PY
   mkdir -p "$cdn"
   cp "$files"/*.gz "$cdn"/
   rm -f "$cdn/ShareChgInfoHis.dat.gz"
-  # The updater the version check starts, and the launcher that records
-  # instead of asking for rights.
-  printf '#!/bin/sh\nexit 0\n' >"$work/install/bin/Update"
-  chmod 755 "$work/install/bin/Update"
+  # The updater the version check starts (the build's, linked in; a stub
+  # when it is not built), and the launcher that records instead of asking
+  # for rights.
+  local updater="${VSKA_BUILD_DIR:-$root/build}/debug/bin/Update"
+  if [ -x "$updater" ]; then
+    ln -f "$updater" "$work/install/bin/Update" 2>/dev/null || cp "$updater" "$work/install/bin/Update"
+  else
+    printf '#!/bin/sh\nexit 0\n' >"$work/install/bin/Update"
+    chmod 755 "$work/install/bin/Update"
+  fi
   printf '#!/bin/sh\necho "$*" >>"%s/launches.txt"\n' "$work" >"$work/record_launch.sh"
   chmod 755 "$work/record_launch.sh"
   export VSKA_ELEVATED_LAUNCHER="$work/record_launch.sh"

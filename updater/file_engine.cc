@@ -66,7 +66,7 @@ struct Move {
   std::string name;     // The file name in both folders.
   std::string backup;   // The backup's name beside the target.
   bool existed = false;
-  mode_t mode = 0755;
+  mode_t mode = 0644;  // A new file's; an existing file keeps its own.
   bool moved = false;
 };
 
@@ -84,9 +84,10 @@ bool CurlDownloadFile(const std::string& url,
                       int fd,
                       const std::wstring& local,
                       const HttpLimits& limits,
-                      HWND window) {
+                      HWND window,
+                      DownloadDigest* digest) {
   int curl_code = -1, http_code = 0;
-  const bool ok = CurlDownload(window, url, fd, limits, &curl_code, &http_code);
+  const bool ok = CurlDownload(window, url, fd, limits, &curl_code, &http_code, digest);
   if (!ok)
     WriteUpdateLogF(L"升级 文件下载失败 %s，%s; CurlCode=%d, HttpCode=%d\n", Wide(url).c_str(),
                     local.c_str(), curl_code, http_code);
@@ -147,13 +148,18 @@ int DownloadUpdateFiles(UpdateFileList& list,
     HttpLimits file_limits = limits;
     // No file may grow past its listed size.
     file_limits.max_bytes = entry->size();
-    if (!CurlDownloadFile(url, fd, local, file_limits, window)) {
+    DownloadDigest digest;
+    if (!CurlDownloadFile(url, fd, local, file_limits, window, &digest)) {
       LogDownloadResult(1, local);
       ::close(fd);
       continue;
     }
     LogDownloadResult(0, local);
-    const bool match = FileMatchesEntry(fd, *entry) && ::fsync(fd) == 0;
+    struct stat st {};
+    const bool match = digest.valid && digest.bytes == entry->size() &&
+                       std::memcmp(digest.words, entry->md5Words, sizeof(digest.words)) == 0 &&
+                       ::fstat(fd, &st) == 0 &&
+                       static_cast<uint64_t>(st.st_size) == entry->size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!match) {
       WriteUpdateLogF(L"MD5不一致, %s\n", local.c_str());
@@ -192,6 +198,8 @@ int ReplaceUpdateFiles(int install_fd,
     m.entry = entry.get();
     m.name = entry->parts.back();
     m.backup = "." + m.name + ".vska-old";
+    // A new file: a program in bin/ may be run, any other file only read.
+    m.mode = entry->parts.size() >= 2 && entry->parts[0] == "bin" ? 0755 : 0644;
     moves.push_back(m);
   }
   auto close_all = [&moves]() {

@@ -27,7 +27,8 @@ bool CurlDownloadFile(const std::string& url,
                       int fd,
                       const std::wstring& local,
                       const HttpLimits& limits,
-                      HWND window);
+                      HWND window,
+                      DownloadDigest* digest = nullptr);
 
 // One log line: a prefix by |kind| (0 "[Download File]Success:", 1
 // "[Download File]Failed:", 2 "[Replace File]:", 3 "[Replace File]Success:",
@@ -46,7 +47,8 @@ int CountFilesToDownload(int install_fd,
 // Downloads every Missing entry from |downloadBase| + its "/"-path into the
 // cache folder, each capped at its listed size, and checks it; a match
 // becomes Cached and is counted in |*haveDownload| (1003 before the count
-// grows); a checked copy is synced to the disk, so that what later replaces
+// grows; the check is of the MD5 taken while the bytes arrived and of the
+// file's size); a checked copy is synced to the disk, so that what later replaces
 // an installed file is there whole. Returns |*haveDownload|.
 int DownloadUpdateFiles(UpdateFileList& list,
                         const std::string& downloadBase,

@@ -1,14 +1,107 @@
 #include "updater/http_clients.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/winc/winc.h"
 
 namespace updater {
 namespace {
+
+// The MD5 of a file being written, taken on a thread of its own that reads
+// back (from the page cache) what the transfer has written so far, so the
+// hashing overlaps the transfer instead of following it.
+class Hasher {
+ public:
+  explicit Hasher(int fd) : fd_(fd), buffer_(1 << 20) {
+    ctx_ = EVP_MD_CTX_new();
+    ok_ = ctx_ != nullptr && EVP_DigestInit_ex(ctx_, EVP_md5(), nullptr) == 1;
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Hasher() {
+    Finish();
+    EVP_MD_CTX_free(ctx_);
+  }
+  // Transfer thread: |total| bytes are in the file now.
+  void Written(uint64_t total) {
+    std::lock_guard<std::mutex> hold(lock_);
+    written_ = total;
+    if (written_ - hashed_ >= buffer_.size())
+      changed_.notify_one();
+  }
+  // Ends the thread once everything written is hashed; true with the words.
+  bool Finish(uint32_t words[4] = nullptr, uint64_t* bytes = nullptr) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      done_ = true;
+      changed_.notify_one();
+    }
+    if (thread_.joinable())
+      thread_.join();
+    if (words == nullptr || !ok_)
+      return false;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(ctx_, digest, &length) != 1 || length != 16)
+      return false;
+    for (int k = 0; k < 4; ++k)
+      words[k] = uint32_t{digest[4 * k]} | uint32_t{digest[4 * k + 1]} << 8 |
+                 uint32_t{digest[4 * k + 2]} << 16 | uint32_t{digest[4 * k + 3]} << 24;
+    *bytes = hashed_;
+    return true;
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      uint64_t target;
+      bool done;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return done_ || written_ - hashed_ >= buffer_.size(); });
+        target = written_;
+        done = done_;
+      }
+      while (ok_ && hashed_ < target) {
+        const size_t want =
+            static_cast<size_t>(std::min<uint64_t>(buffer_.size(), target - hashed_));
+        const ssize_t n = ::pread(fd_, buffer_.data(), want, static_cast<off_t>(hashed_));
+        if (n < 0 && errno == EINTR)
+          continue;
+        if (n <= 0) {
+          ok_ = false;
+          break;
+        }
+        EVP_DigestUpdate(ctx_, buffer_.data(), static_cast<size_t>(n));
+        std::lock_guard<std::mutex> hold(lock_);
+        hashed_ += static_cast<uint64_t>(n);
+      }
+      if (done)
+        return;
+    }
+  }
+
+  const int fd_;
+  std::vector<char> buffer_;
+  EVP_MD_CTX* ctx_ = nullptr;
+  bool ok_ = false;  // Hasher thread (and after the join).
+  std::mutex lock_;
+  std::condition_variable changed_;
+  uint64_t written_ = 0;  // Guarded by lock_.
+  uint64_t hashed_ = 0;   // Guarded by lock_ (written by the hasher only).
+  bool done_ = false;     // Guarded by lock_.
+  std::thread thread_;
+};
 
 struct Transfer {
   int fd = -1;
@@ -22,6 +115,7 @@ struct Transfer {
   std::chrono::steady_clock::time_point last_post{};
   int last_percent = -1;
   int posts = 0;
+  Hasher* hasher = nullptr;  // Told of every written block when set.
 };
 
 size_t WriteBlock(char* data, size_t size, size_t count, void* user) {
@@ -49,6 +143,8 @@ size_t WriteBlock(char* data, size_t size, size_t count, void* user) {
     }
   }
   t->written += n;
+  if (t->hasher != nullptr)
+    t->hasher->Written(t->written);
   return n;
 }
 
@@ -112,7 +208,8 @@ bool CurlDownload(HWND window,
                   int fd,
                   const HttpLimits& limits,
                   int* curlCode,
-                  int* httpCode) {
+                  int* httpCode,
+                  DownloadDigest* digest) {
   *curlCode = -1;
   *httpCode = 0;
   CurlGlobal::Init();
@@ -128,9 +225,17 @@ bool CurlDownload(HWND window,
   transfer.cap = limits.max_bytes;
   transfer.window = window;
   transfer.interval = limits.progress_interval;
+  std::unique_ptr<Hasher> hasher;
+  if (digest != nullptr) {
+    *digest = DownloadDigest();
+    hasher = std::make_unique<Hasher>(fd);
+    transfer.hasher = hasher.get();
+  }
   CommonOptions(curl, url, limits);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBlock);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  // Large blocks: fewer writes and callbacks for large program files.
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlProgressCallback);
@@ -144,6 +249,15 @@ bool CurlDownload(HWND window,
     ok = (code == 200 || code == 304) && !transfer.over_cap;
   }
   curl_easy_cleanup(curl);
+  if (hasher != nullptr) {
+    uint32_t words[4];
+    uint64_t bytes = 0;
+    if (hasher->Finish(words, &bytes) && ok && bytes == transfer.written) {
+      std::copy(words, words + 4, digest->words);
+      digest->bytes = bytes;
+      digest->valid = true;
+    }
+  }
   if (limits.progress_posts != nullptr)
     *limits.progress_posts += transfer.posts;
   return ok;
@@ -173,17 +287,33 @@ RestResponse RestClient::Get(const std::string& url, const std::string& ca_file)
   CURL* curl = curl_easy_init();
   if (curl == nullptr)
     return response;
+  const RestRequestOptions options;
   HttpLimits limits;
-  limits.connect_timeout = std::chrono::milliseconds(5000);
-  limits.low_speed_time = std::chrono::seconds(5);
-  limits.total_timeout = std::chrono::seconds(15);
+  limits.connect_timeout = std::chrono::milliseconds(options.timeout);
+  limits.low_speed_time = std::chrono::seconds(std::max(1, options.timeout / 1000));
+  limits.total_timeout = std::chrono::seconds(3 * std::max(1, options.timeout / 1000));
   limits.max_bytes = 1 << 20;
   limits.ca_file = ca_file;
   Transfer transfer;
   transfer.body = &response.body;
   transfer.cap = limits.max_bytes;
   CommonOptions(curl, url, limits);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "restclient for cpp v1.0");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, static_cast<long>(options.followRedirects));
+  struct curl_slist* header_list = nullptr;
+  for (const auto& [name, value] : options.headers)
+    header_list = curl_slist_append(header_list, (name + ": " + value).c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list);
+  if (!options.proxy.host.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.host.c_str());
+    if (!options.proxy.user.empty() && !options.proxy.password.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, options.proxy.user.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, options.proxy.password.c_str());
+    }
+  }
+  if (!options.basicAuth.user.empty() && !options.basicAuth.password.empty()) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, options.basicAuth.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, options.basicAuth.password.c_str());
+  }
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBlock);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HeaderLine);
@@ -197,6 +327,7 @@ RestResponse RestClient::Get(const std::string& url, const std::string& ca_file)
     response.body.clear();
   }
   curl_easy_cleanup(curl);
+  curl_slist_free_all(header_list);
   return response;
 }
 

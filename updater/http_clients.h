@@ -49,6 +49,13 @@ class CurlGlobal {
   ~CurlGlobal();
 };
 
+// The MD5 of a download, taken as its bytes arrive (no second read).
+struct DownloadDigest {
+  uint32_t words[4] = {};  // The MD5 state words, as md5.txt lists them.
+  uint64_t bytes = 0;      // Bytes written.
+  bool valid = false;      // Set when the transfer succeeded.
+};
+
 // Downloads |url| into |fd| (truncated first). True when the transfer
 // ended without error with status 200 or 304 and stayed within the cap.
 // |*curlCode| is -1 and |*httpCode| 0 until set; a body past the cap ends
@@ -59,7 +66,8 @@ bool CurlDownload(HWND window,
                   int fd,
                   const HttpLimits& limits,
                   int* curlCode,
-                  int* httpCode);
+                  int* httpCode,
+                  DownloadDigest* digest = nullptr);
 
 struct RestResponse {
   int code = -1;  // The HTTP status; -1 when no answer came.
@@ -67,8 +75,21 @@ struct RestResponse {
   std::map<std::string, std::string> headers;  // Values cut before ";".
 };
 
-// The version query: GET with the agent "restclient for cpp v1.0", a 5 s
-// time-out for each phase and a 1 MiB cap.
+// What RestClient::Get sets up for its request. The updater leaves the
+// proxy and the basic authentication empty (a direct connection).
+struct RestRequestOptions {
+  int timeout = 5000;  // Milliseconds, for the connect and each phase.
+  int followRedirects = 1;
+  std::map<std::string, std::string> headers = {{"User-Agent", "restclient for cpp v1.0"}};
+  struct {
+    std::string host, user, password;
+  } proxy;
+  struct {
+    std::string user, password;
+  } basicAuth;
+};
+
+// The version query: GET with RestRequestOptions' defaults and a 1 MiB cap.
 class RestClient {
  public:
   static RestResponse Get(const std::string& url, const std::string& ca_file);

@@ -167,6 +167,10 @@ void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
     return;
   const DuiLib::CDuiString name = msg.pSender->GetName();
   if (name.CompareNoCase(L"closebtn") == 0 || name.CompareNoCase(L"cancelbtn") == 0) {
+    if (controller_->replacing()) {
+      WriteUpdateLog(L"[MainFrame] the window stays open while the files are replaced");
+      return;
+    }
     Close(1);
   } else if (name.CompareNoCase(L"confirmbtn") == 0) {
     ShowPercent(0);

@@ -105,9 +105,10 @@ void UpdateController::WorkerLoop(AutoResetEvent* event, bool replace) {
     event->Wait();
     if (!running)
       return;
-    if (replace)
+    if (replace) {
       UpdateLocalFiles();
-    else
+      replacing_ = false;
+    } else
       DownLoad();
   }
 }

@@ -106,7 +106,14 @@ class UpdateController {
   void set_timings(const UpdateTimings& timings) { timings_ = timings; }
   void set_move_fault(MoveFault fault) { move_fault_ = std::move(fault); }
   void SignalDownload() { downloadEvent.Set(); }
-  void SignalReplace() { replaceEvent.Set(); }
+  void SignalReplace() {
+    replacing_ = true;
+    replaceEvent.Set();
+  }
+
+  // True while the replacement job runs: the window does not close then,
+  // so the files are never left half replaced.
+  bool replacing() const { return replacing_; }
 
   std::atomic<int> needDownload{0};
   std::atomic<int> haveDownload{0};
@@ -142,6 +149,7 @@ class UpdateController {
   int cache_fd_ = -1;
   UpdateTimings timings_;
   MoveFault move_fault_;
+  std::atomic<bool> replacing_{false};
 };
 
 // The installed upgrade code (data/update/version.ini), "last" when none

@@ -25,7 +25,7 @@ source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 [ -x "$debug/bin/Revive" ] || { echo "$stage: FAILED: no restarter $debug/bin/Revive"; exit 1; }
 vska_xvfb_stage_start "$root" "$debug" "$out" "restart_*.png" restarter
-# The installation's restarter, beside the updater stub of the run folder's
+# The installation's restarter, beside the updater of the run folder's
 # installation.
 cp "$debug/bin/Revive" "$work/install/bin/Revive"
 

@@ -93,6 +93,10 @@ TEST_F(ReplaceTest, AllFilesAreReplacedAndNoBackupIsLeft) {
   }
   for (const auto& [path, bytes] : Snapshot())
     EXPECT_EQ(std::string::npos, path.find(".vska-")) << path;
+  // A new data file is readable by all and writable by root only.
+  struct stat st {};
+  ASSERT_EQ(0, ::stat((install_ + "/data/f4").c_str(), &st));
+  EXPECT_EQ(0644u, st.st_mode & 07777);
 }
 
 TEST_F(ReplaceTest, AFailedMoveLeavesTheOldTreeByteIdentical) {

@@ -173,6 +173,11 @@ TEST_F(UpdateFlowTest, AnUnsignedOrForgedListIsNotRead) {
   WriteFile(dir_.path() + "/files/http/update/control/20240101/md5.txt.sig", key_.Sign("other"));
   EXPECT_FALSE(controller->DownLoad());
   EXPECT_EQ(-1, controller->haveDownload.load());
+  // The version query went with the client's agent name and the edition.
+  const Json::Value queries = sim_->Log(kQueryPath);
+  ASSERT_GE(queries.size(), 1u);
+  EXPECT_EQ("restclient for cpp v1.0", queries[0]["headers"]["User-Agent"].asString());
+  EXPECT_EQ("checkCode=5&clientCode=5", queries[0]["query"].asString());
   // No file of the list was fetched.
   EXPECT_FALSE(std::filesystem::exists(install_ + "/data/update/cache/bin"));
 }
