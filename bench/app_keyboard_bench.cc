@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "app/keyboard/code_list_file.h"
-#include "app/keyboard/keyboard_search_frame.h"
-#include "app/keyboard/search_result_frame.h"
 #include "app/keyboard/jpjl_search_record_db_model.h"
 #include "app/keyboard/key_board_search_mgr.h"
+#include "app/keyboard/keyboard_search_frame.h"
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/pinyin_resources.h"
 #include "app/keyboard/py_name_mgr.h"
 #include "app/keyboard/search_market.h"
+#include "app/keyboard/search_result_frame.h"
 #include "platform/duikit/duilib.h"
 #include "platform/duikit/skin_package.h"
 

@@ -1086,7 +1086,7 @@ __attribute__((target("avx2"))) void ChainLanes8(const float* x,
   const __m256 z1 = _mm256_set1_ps(r.z.p - 1.0f), z2 = _mm256_set1_ps(r.z.p + 1.0f);
   alignas(32) float tx[8][L], ta[8][L], tb[8][L], td[8][L], tz[8][L];
   const bool keep = o.a != nullptr;
-  auto save = [&](ChainState* to) __attribute__((target("avx2"))) {
+  auto save = [&](ChainState * to) __attribute__((target("avx2"))) {
     alignas(32) float va[L], vb[L], vz[L];
     for (int g = 0; g < G; ++g) {
       _mm256_store_ps(va + 8 * g, sa[g]);
@@ -1096,7 +1096,7 @@ __attribute__((target("avx2"))) void ChainLanes8(const float* x,
     for (int c = 0; c < L; ++c)
       to[c] = {va[c], vb[c], vz[c]};
   };
-  auto put = [&](float (*tile)[L], float* y, int64_t at) __attribute__((target("avx2"))) {
+  auto put = [&](float(*tile)[L], float* y, int64_t at) __attribute__((target("avx2"))) {
     for (int g = 0; g < G; ++g) {
       __m256 v[8];
       for (int t = 0; t < 8; ++t)

@@ -469,8 +469,7 @@ void Evaluation::PlanChains(const std::vector<int>& step, const std::vector<int>
       continue;
     const int d = nodes[z].args[0];
     const Node& dn = nodes[d];
-    if (dn.op != NodeOp::kSub || dn.type != ValueType::kSeries || inlined_[d] ||
-        !fused_[d].empty())
+    if (dn.op != NodeOp::kSub || dn.type != ValueType::kSeries || inlined_[d] || !fused_[d].empty())
       continue;
     const int a = dn.a, b = dn.b;
     if (a < 0 || b < 0 || a == b || !chainable(a) || !chainable(b) ||
@@ -519,8 +518,7 @@ void Evaluation::PlanChains(const std::vector<int>& step, const std::vector<int>
   // otherwise only what is computed before its step.
   for (size_t i = 0; i < count; ++i) {
     const Node& node = nodes[i];
-    if (!IsOperator(node.op) || node.type != ValueType::kSeries || inlined_[i] ||
-        chain_of_[i] >= 0)
+    if (!IsOperator(node.op) || node.type != ValueType::kSeries || inlined_[i] || chain_of_[i] >= 0)
       continue;
     std::vector<int> read;
     if (!fused_[i].empty()) {

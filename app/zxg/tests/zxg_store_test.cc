@@ -64,9 +64,9 @@ TEST_F(ZxgStoreTest, StoredNumbersReadAsTheirTexts) {
   SQLite3DB db;
   db.open((dir_.wpath() + L"/numbers.db").c_str());
   db.execDML("create table t(v real, w);");
-  std::vector<double> values = {0.0,     -0.0,   1.5,     12.34,  0.01,  -7.25,  99999.99,
-                                1e12,    9.99e12, 1e13,   1.2e14, 1e300, 1e-300, 1.0 / 3,
-                                123.456, 0.1 + 0.2, 5e-324, -1e-5};
+  std::vector<double> values = {0.0,      -0.0,    1.5,     12.34,     0.01,   -7.25,
+                                99999.99, 1e12,    9.99e12, 1e13,      1.2e14, 1e300,
+                                1e-300,   1.0 / 3, 123.456, 0.1 + 0.2, 5e-324, -1e-5};
   std::mt19937 rng(3);
   for (int i = 0; i < 3000; ++i) {
     const double cents = static_cast<double>(rng() % 100000000) - 50000000.0;
