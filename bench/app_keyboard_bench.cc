@@ -2,8 +2,8 @@
 // SearchMarket per keystroke with a history of picks (p50/p99 per query
 // length, over prefixes of codes, names and spellings), the index build
 // cold (spellings computed) and warm (memoised) with the bytes it holds,
-// a memoised spelling and the worst name's spelling count, and a history
-// write.
+// a memoised spelling and the worst name's spelling count, a history
+// write, and one typed character to the wizard window's rows laid out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,10 +19,14 @@
 #include "app/keyboard/code_list_file.h"
 #include "app/keyboard/jpjl_search_record_db_model.h"
 #include "app/keyboard/key_board_search_mgr.h"
+#include "app/keyboard/keyboard_search_frame.h"
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/pinyin_resources.h"
 #include "app/keyboard/py_name_mgr.h"
 #include "app/keyboard/search_market.h"
+#include "app/keyboard/search_result_frame.h"
+#include "platform/duikit/duilib.h"
+#include "platform/duikit/skin_package.h"
 
 namespace {
 
@@ -210,5 +214,92 @@ void BM_HistoryWrite(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HistoryWrite)->Unit(benchmark::kMillisecond);
+
+// One typed character to the wizard's rows laid out: the wizard window over
+// the whole market, each iteration one character of a word (a code, name or
+// spelling prefix of six characters) delivered to the window as the window
+// layer does (WM_CHAR), its messages dispatched and the result frame laid
+// out, as its next paint does; the wizard is emptied between words, outside
+// the timing. Counters: p50 and p99 of one keystroke in µs, wall and the
+// thread's own CPU time, and the rows of the last list.
+void BM_KeystrokeToRowsLaidOut(benchmark::State& state) {
+  TheWorld();
+  static const bool skin =
+      DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
+  if (!skin) {
+    state.SkipWithError("the skin package did not open");
+    return;
+  }
+  auto pump = [] {
+    MSG msg;
+    for (int i = 0; i < 1000 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  };
+  auto thread_cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  };
+  {
+    KeyboardSearchFrame wizard;
+    if (!wizard.Create(nullptr) || wizard.result_frame() == nullptr) {
+      state.SkipWithError("the wizard window was not made");
+      return;
+    }
+    const RECT at{100, 100, 412, 415};
+    wizard.ShowAt(at);
+    pump();
+    const std::vector<std::wstring> words = Queries(6);
+    DuiLib::CPaintManagerUI* results = wizard.result_frame()->GetPaintManager();
+    std::vector<double> us, cpu_us;
+    size_t word = 0, pos = 0, laid_out = 0;
+    for (auto _ : state) {
+      if (pos == words[word].size()) {
+        state.PauseTiming();
+        wizard.Hide();
+        pump();
+        word = (word + 1) % words.size();
+        pos = 0;
+        wizard.ShowAt(at);
+        pump();
+        state.ResumeTiming();
+      }
+      const double c0 = thread_cpu();
+      const auto t0 = std::chrono::steady_clock::now();
+      ::SendMessageW(wizard.GetHWND(), WM_CHAR, words[word][pos++], 0);
+      pump();
+      results->UpdateLayout();
+      const auto t1 = std::chrono::steady_clock::now();
+      cpu_us.push_back(thread_cpu() - c0);
+      us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      // The first row has its place in the list.
+      DuiLib::CListUI* list = wizard.result_frame()->result_list();
+      if (list != nullptr && list->GetCount() > 0) {
+        const RECT r = list->GetItemAt(0)->GetPos();
+        laid_out += r.bottom > r.top ? 1 : 0;
+      }
+    }
+    if (laid_out == 0)
+      state.SkipWithError("no keystroke laid out a row");
+    auto percentiles = [&](std::vector<double>& v, const std::string& what) {
+      std::sort(v.begin(), v.end());
+      if (v.empty())
+        return;
+      state.counters["p50_" + what] = v[v.size() / 2];
+      state.counters["p99_" + what] = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    };
+    percentiles(us, "us");
+    percentiles(cpu_us, "cpu_us");
+    DuiLib::CListUI* list = wizard.result_frame()->result_list();
+    state.counters["rows"] = list != nullptr ? list->GetCount() : 0;
+    wizard.Hide();
+    if (::IsWindow(wizard.GetHWND()))
+      ::DestroyWindow(wizard.GetHWND());
+    pump();
+  }
+}
+BENCHMARK(BM_KeystrokeToRowsLaidOut)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

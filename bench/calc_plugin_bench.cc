@@ -25,11 +25,11 @@
 //   the team pays: the threshold kParallelMinBars of ForBars.
 // - BM_Million/<ours|tulip>/<EMA|MA|MACD>: 1,000,000 bars against Tulip
 //   Indicators (the peer is built when VSKA_BENCH_PEERS is on). MACD is the
-//   composition EMA(C,12), EMA(C,26), DIF, DEA = EMA(DIF,9), 2 x (DIF - DEA);
-//   the differences, which the kernel computes between handler calls, run as
-//   plain loops here. BM_Million/glue/MACD is those two loops alone and
-//   BM_Million/copy a copy of the million floats, the floor that memory sets
-//   for any pass reading one series and writing another.
+//   composition EMA(C,12), EMA(C,26), DIF, DEA = EMA(DIF,9), 2 x (DIF - DEA),
+//   the averages and DIF as EMA's one chained call (as the kernel makes it);
+//   the bar, which the kernel computes after the call, runs as a plain loop
+//   here. BM_Million/copy is a copy of the million floats, the floor that
+//   memory sets for any pass reading one series and writing another.
 // - BM_HostData/<call>: the functions of host data over a host in memory
 //   (capital of every bar, the main index's bars, chip lists of none), one
 //   thread. Goals: WINNER on 8,000 bars over 2,000 cells 20 ms; LWINNER and
@@ -58,6 +58,7 @@
 
 #include "calc_plugin/descriptor_table.h"
 #include "platform/quantcore/calc_abi.h"
+#include "platform/quantcore/formula_evaluator.h"
 
 #ifdef VSKA_HAVE_TULIP
 extern "C" {
@@ -433,12 +434,10 @@ struct MillionRun {
     std::fill(out->begin(), out->end(), kNv);
     fn(&chart->kernel, out->data(), args.data(), static_cast<uint32_t>(args.size()));
   }
+  // A number's series as the kernel hands it to a handler: the shared,
+  // mapped series of that number.
   const float* Constant(float v) {
-    for (auto& [value, series] : constants)
-      if (value == v)
-        return series.data();
-    constants.emplace_back(v, chart->Constant(v));
-    return constants.back().second.data();
+    return constants.Get(std::bit_cast<uint32_t>(v), static_cast<int64_t>(n));
   }
   void* C(float v) { return const_cast<float*>(Constant(v)); }
   bool Run(Million which);
@@ -446,7 +445,7 @@ struct MillionRun {
   Chart* chart;
   size_t n;
   std::vector<float> a, b, c1, d, e, f, g, h, k, m, high, low;
-  std::vector<std::pair<float, std::vector<float>>> constants;
+  quantcore::ConstantSeries constants;
 };
 
 // out = f(x, y) bar by bar, NO_VALUE in either giving NO_VALUE.
@@ -481,14 +480,18 @@ bool MillionRun::Run(Million which) {
     case Million::kEMA:
       Call(ema, &a, {close.data(), C(12)});
       return !Nv(a[n - 1]);
-    case Million::kMACD:
-      // DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2.
-      Call(ema, &a, {close.data(), C(12)});
-      Call(ema, &b, {close.data(), C(26)});
-      Glue(a, b, &c1, [](float x, float y) { return x - y; });
-      Call(ema, &d, {c1.data(), C(9)});
+    case Million::kMACD: {
+      // DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2, the
+      // three averages and DIF as the one chained call the kernel makes of
+      // them (calc_abi.h, kCallFormDifferenceChain).
+      float* outputs[4] = {nullptr, nullptr, c1.data(), d.data()};
+      void* args[4] = {close.data(), C(12), C(26), C(9)};
+      chart->kernel.chainCall = 1;
+      ema(&chart->kernel, outputs, args, 4);
+      chart->kernel.chainCall = 0;
       Glue(c1, d, &e, [](float x, float y) { return (x - y) * 2.0f; });
       return !Nv(c1[n - 1]) && !Nv(e[n - 1]);
+    }
     case Million::kRSI: {
       // LC:=REF(C,1); RSIi:SMA(MAX(C-LC,0),Ni,1)/SMA(ABS(C-LC),Ni,1)*100.
       Call(ref, &a, {close.data(), C(1)});

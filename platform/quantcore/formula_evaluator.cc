@@ -520,15 +520,16 @@ void Evaluation::PlanChains(const std::vector<int>& step, const std::vector<int>
     const Node& node = nodes[i];
     if (!IsOperator(node.op) || node.type != ValueType::kSeries || inlined_[i] || chain_of_[i] >= 0)
       continue;
+    // Its operands, scalars too (each must be computed before the chain).
     std::vector<int> read;
     if (!fused_[i].empty()) {
       for (const FusedOp& op : fused_[i])
         for (const Operand* o : {&op.a, &op.b})
-          if (o->node >= 0 && !o->scalar)
+          if (o->node >= 0)
             read.push_back(o->node);
     } else {
       for (int o : {node.a, node.b})
-        if (o >= 0 && nodes[o].type == ValueType::kSeries)
+        if (o >= 0)
           read.push_back(o);
     }
     int chain = -1;

@@ -389,7 +389,7 @@ TEST_F(EvaluatorTest, StretchGroupsGiveTheBitsOfWholeCalls) {
 // read by a call of the same step).
 TEST_F(EvaluatorTest, DifferenceChainsGiveTheBitsOfTheirCalls) {
   const char* body =
-      "DIF:EMA(C,12)-EMA(C,26);\nDEA:EMA(DIF,9);\nBAR:(DIF-DEA)*2;\n"
+      "DIF:EMA(C,12)-EMA(C,26);\nDEA:EMA(DIF,9);\nBAR:(DIF-DEA)*2;\nBAR2:(DIF-DEA)*(N+M/3);\n"
       "S:=EMA(C,5);\nLL:=EMA(C,N*20);\nD2:S-LL;\nE2:EMA(D2,3);\nSS:S;\n"
       "G:=IFF(C>REF(C,1),C,DRAWNULL);\nD3:EMA(G,4)-EMA(G,7);\nE3:EMA(D3,2);\n"
       "PP:=IFF(BARPOS<5000,10,20);\nD4:EMA(C,PP)-EMA(C,30);\nE4:EMA(D4,PP);\n"
