@@ -93,12 +93,18 @@ void UserInfoFrameCloseBtn::OnClick(DuiLib::TNotifyUI& msg) {
 // ---- UserInfoFrame and PointsFrame ----
 
 UserInfoFrame::UserInfoFrame(HWND owner)
-    : UserInfoFrame(owner, L"我的信息", L"frame_layout\\user_info_frame\\user_info_frame.xml",
-                    L"IDR_URL_USER_INFO",
-                    L"UserInfoFrame::UserInfoFrame | JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败") {}
+    : UserInfoFrame(
+          owner,
+          L"我的信息",
+          L"frame_layout\\user_info_frame\\user_info_frame.xml",
+          L"IDR_URL_USER_INFO",
+          L"UserInfoFrame::UserInfoFrame | JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败") {}
 
-UserInfoFrame::UserInfoFrame(HWND owner, const wchar_t* title, const wchar_t* layout,
-                             const wchar_t* url_key, const wchar_t* failure)
+UserInfoFrame::UserInfoFrame(HWND owner,
+                             const wchar_t* title,
+                             const wchar_t* layout,
+                             const wchar_t* url_key,
+                             const wchar_t* failure)
     : WebFrameBase(layout, L"chat_web", owner) {
   Build(owner, title, url_key, failure);
 }
@@ -107,7 +113,9 @@ UserInfoFrame::~UserInfoFrame() {
   close_btn_.reset();
 }
 
-void UserInfoFrame::Build(HWND owner, const wchar_t* title, const wchar_t* url_key,
+void UserInfoFrame::Build(HWND owner,
+                          const wchar_t* title,
+                          const wchar_t* url_key,
                           const wchar_t* failure) {
   if (!Create(owner, title, kDialogStyle, 0))
     return;
@@ -117,15 +125,23 @@ void UserInfoFrame::Build(HWND owner, const wchar_t* title, const wchar_t* url_k
     Register("tokenExpired", failure);
 }
 
+void UserInfoFrame::OnClick(DuiLib::TNotifyUI& msg) {
+  if (NameOf(msg) == L"close_btn" && m_hWnd)
+    ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+}
+
 void UserInfoFrame::PlaceCloseButton() {
   if (close_btn_ && close_btn_->GetHWND())
     ::SetWindowPos(close_btn_->GetHWND(), HWND_TOP, 836, 0, 44, 44, SWP_NOACTIVATE);
 }
 
 PointsFrame::PointsFrame(HWND owner)
-    : UserInfoFrame(owner, L"我的积分", L"frame_layout\\user_info_frame\\points_frame.xml",
-                    L"IDR_URL_POINTS",
-                    L"PointsFrame::PointsFrame | JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败") {}
+    : UserInfoFrame(
+          owner,
+          L"我的积分",
+          L"frame_layout\\user_info_frame\\points_frame.xml",
+          L"IDR_URL_POINTS",
+          L"PointsFrame::PointsFrame | JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败") {}
 
 // ---- ManagerAccountFrame ----
 
@@ -137,7 +153,8 @@ ManagerAccountFrame::ManagerAccountFrame(HWND owner)
 void ManagerAccountFrame::InitWindow() {
   if (!FindWebView())
     return;
-  Register("loginOut", L"ManagerAccountFrame::InitWindow | JSONCMD_TYPE_CLICKID OnjsCallback 注册失败");
+  Register("loginOut",
+           L"ManagerAccountFrame::InitWindow | JSONCMD_TYPE_CLICKID OnjsCallback 注册失败");
   Register("tokenExpired",
            L"ManagerAccountFrame::InitWindow | JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败");
   page_url_ = browser_frames::TokenUrl(L"IDR_URL_ACCOUNT_MANAGER");
@@ -174,7 +191,9 @@ void ManagerAccountFrame::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI*)
 // ---- WeChatBindFrame ----
 
 WeChatBindFrame::WeChatBindFrame(HWND owner)
-    : WebFrameBase(L"frame_layout\\login_frame\\wechat_bind_status.xml", L"WeChatBindCefWeb", owner) {
+    : WebFrameBase(L"frame_layout\\login_frame\\wechat_bind_status.xml",
+                   L"WeChatBindCefWeb",
+                   owner) {
   Create(owner, L"微信绑定", kDialogStyle, 0);
 }
 
@@ -211,7 +230,8 @@ void WeChatBindFrame::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI*) {
     else if (status.asString() == "cancel")
       CloseWithResult<2>(none);
   } catch (const std::exception&) {
-    fw::log::LogError(L"WeChatBindFrame::OnjsCallback | JSONCMD_TYPE_CLICKID OnjsCallback json解析失败");
+    fw::log::LogError(
+        L"WeChatBindFrame::OnjsCallback | JSONCMD_TYPE_CLICKID OnjsCallback json解析失败");
   }
 }
 

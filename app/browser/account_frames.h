@@ -89,7 +89,12 @@ class UserInfoFrame : public WebFrameBase {
   LPCTSTR GetWindowClassName() const override { return _T("UserInfoFrame"); }
 
  protected:
-  UserInfoFrame(HWND owner, const wchar_t* title, const wchar_t* layout, const wchar_t* url_key,
+  // The title bar's close button (under the child's) closes the frame too.
+  void OnClick(DuiLib::TNotifyUI& msg) override;
+  UserInfoFrame(HWND owner,
+                const wchar_t* title,
+                const wchar_t* layout,
+                const wchar_t* url_key,
                 const wchar_t* failure);
 
  private:

@@ -84,7 +84,8 @@ CommonPopWebFrm::~CommonPopWebFrm() {
   }
 }
 
-void CommonPopWebFrm::SetPage(const std::wstring& title, const std::wstring& url,
+void CommonPopWebFrm::SetPage(const std::wstring& title,
+                              const std::wstring& url,
                               const wchar_t* log_line) {
   if (title_label_ && !title.empty()) {
     title_label_->SetText(title.c_str());
@@ -333,7 +334,9 @@ void MarketTrendPopWebFrame::OnClick(DuiLib::TNotifyUI& msg) {
     ::ShowWindow(m_hWnd, SW_MINIMIZE);
 }
 
-LRESULT MarketTrendPopWebFrame::MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam,
+LRESULT MarketTrendPopWebFrame::MessageHandler(UINT msg,
+                                               WPARAM wparam,
+                                               LPARAM lparam,
                                                bool& handled) {
   switch (msg) {
     case WM_KEYDOWN:
@@ -357,8 +360,8 @@ LRESULT MarketTrendPopWebFrame::MessageHandler(UINT msg, WPARAM wparam, LPARAM l
       }
       break;
     case WM_MOUSEMOVE:
-      OnMouseMoveTooltip(POINT{static_cast<short>(LOWORD(lparam)),
-                               static_cast<short>(HIWORD(lparam))});
+      OnMouseMoveTooltip(
+          POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))});
       break;
     default:
       break;
@@ -366,7 +369,9 @@ LRESULT MarketTrendPopWebFrame::MessageHandler(UINT msg, WPARAM wparam, LPARAM l
   return FrameBase::MessageHandler(msg, wparam, lparam, handled);
 }
 
-LRESULT MarketTrendPopWebFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam,
+LRESULT MarketTrendPopWebFrame::HandleCustomMessage(UINT msg,
+                                                    WPARAM wparam,
+                                                    LPARAM lparam,
                                                     BOOL& handled) {
   if (msg == WM_NCLBUTTONDOWN) {
     // A drag by the caption keeps the frame from growing a sizing border.

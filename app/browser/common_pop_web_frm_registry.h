@@ -71,7 +71,7 @@ class CommonPopWebFrm : public duilib_base::FrameBase,
   void ShowOnTop();
 
   HWND owner_ = nullptr;
-  CCefWebUI* cefWeb = nullptr;                // owned by the control tree
+  CCefWebUI* cefWeb = nullptr;                 // owned by the control tree
   DuiLib::CControlUI* title_label_ = nullptr;  // owned by the control tree
   std::wstring currentUrl;
   bool minimisedWithOwner = false;
@@ -134,7 +134,7 @@ class MarketTrendPopWebFrame : public duilib_base::FrameBase,
 
  private:
   HWND owner_ = nullptr;
-  CCefWebUI* cefWeb = nullptr;                          // owned by the control tree
+  CCefWebUI* cefWeb = nullptr;                         // owned by the control tree
   DuiLib::CControlUI* market_trend_tooltip = nullptr;  // owned by the control tree
   bool minimisedWithOwner = false;
 };

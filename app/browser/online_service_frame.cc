@@ -27,8 +27,7 @@ bool OnlineServiceFrame::CreateFrame() {
   if (!Create(nullptr, L"在线客服", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW))
     return false;
   const LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
-  ::SetWindowLongW(m_hWnd, GWL_STYLE,
-                   style & ~static_cast<LONG>(WS_THICKFRAME | WS_MAXIMIZEBOX));
+  ::SetWindowLongW(m_hWnd, GWL_STYLE, style & ~static_cast<LONG>(WS_THICKFRAME | WS_MAXIMIZEBOX));
   SetIcon(118);
   InitChatWeb();
   ::ShowWindow(m_hWnd, SW_HIDE);
@@ -161,7 +160,9 @@ LRESULT OnlineServiceFrame::OnClose(UINT, WPARAM, LPARAM, BOOL& handled) {
   return 0;
 }
 
-LRESULT OnlineServiceFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam,
+LRESULT OnlineServiceFrame::HandleCustomMessage(UINT msg,
+                                                WPARAM wparam,
+                                                LPARAM lparam,
                                                 BOOL& handled) {
   if (msg == WM_ACTIVATE && LOWORD(wparam) != WA_INACTIVE && on_activate_)
     on_activate_();

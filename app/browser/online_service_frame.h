@@ -37,9 +37,7 @@ class OnlineServiceFrame : public duilib_base::FrameBase,
   bool IsForeground() const;
 
   // What activation reports (the message centre's zero unread).
-  void set_activation_handler(std::function<void()> handler) {
-    on_activate_ = std::move(handler);
-  }
+  void set_activation_handler(std::function<void()> handler) { on_activate_ = std::move(handler); }
 
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) override;
   bool OnBeforePopup(const std::wstring& url, CCefWebUI* owner) override;

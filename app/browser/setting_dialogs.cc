@@ -79,7 +79,8 @@ void DiscalimerFrame::OnClick(DuiLib::TNotifyUI& msg) {
 
 CustomerServiceFrame::CustomerServiceFrame()
     : WebFrameBase(L"frame_layout/customer_service_frame/customer_service_frame.xml",
-                   L"customerServiceCefWeb", nullptr) {}
+                   L"customerServiceCefWeb",
+                   nullptr) {}
 
 std::wstring CustomerServiceFrame::BuildUrl(int64_t now_seconds) {
   // The edition's own code (each edition has its page).
@@ -121,16 +122,17 @@ FeedbackFrame::FeedbackFrame(HWND parent)
               WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0))
     return;
   const auto user = SignedInUser::GetInstance()->GetAccount();
-  page_url_ = browser_frames::TokenUrl(
-      L"IDR_URL_FEEDBACK", {{L"PRODUCTID", std::to_wstring(user.productId)},
-                            {L"CLIENTVERSION", miscutil::GetProductVersion()}});
+  page_url_ = browser_frames::TokenUrl(L"IDR_URL_FEEDBACK",
+                                       {{L"PRODUCTID", std::to_wstring(user.productId)},
+                                        {L"CLIENTVERSION", miscutil::GetProductVersion()}});
   if (FindWebView())
     Register("tokenExpired", L"[FeedbackFrame] JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败");
 }
 
 bool FeedbackFrame::RegisterClickId() {
   click_id_registered_ =
-      web_view() && Register("click.id", L"[FeedbackFrame] JSONCMD_TYPE_CLICKID OnjsCallback 注册失败");
+      web_view() &&
+      Register("click.id", L"[FeedbackFrame] JSONCMD_TYPE_CLICKID OnjsCallback 注册失败");
   return click_id_registered_;
 }
 

@@ -348,12 +348,9 @@ HWND SetActiveWindow(HWND hwnd) {
   if (!changed)
     return old;
   // Activation answers an attention request.
-  const bool was_urgent = hwnd && WithWindow(
-                                      hwnd,
-                                      [](Window& w, Desktop&) {
-                                        return std::exchange(w.urgent, false);
-                                      },
-                                      false);
+  const bool was_urgent =
+      hwnd && WithWindow(
+                  hwnd, [](Window& w, Desktop&) { return std::exchange(w.urgent, false); }, false);
   if (was_urgent)
     winc::GetBackend().WindowUrgencyChanged(hwnd, false);
   if (old)
@@ -755,11 +752,13 @@ bool InjectMouse(HWND hwnd, UINT message, POINT client_pt, WPARAM keys) {
 }
 
 bool IsWindowUrgent(HWND hwnd) {
-  return WithWindow(hwnd, [](Window& w, Desktop&) { return w.urgent; }, false);
+  return WithWindow(
+      hwnd, [](Window& w, Desktop&) { return w.urgent; }, false);
 }
 
 int WindowFlashCount(HWND hwnd) {
-  return WithWindow(hwnd, [](Window& w, Desktop&) { return w.flashes; }, 0);
+  return WithWindow(
+      hwnd, [](Window& w, Desktop&) { return w.flashes; }, 0);
 }
 
 std::size_t CountQueuedMessages(DWORD thread_id, UINT message) {

@@ -4,17 +4,19 @@
 # whose web-API server serves the pages of these windows
 # (tools/wapi_sim's local pages) and whose socket.io peer pushes.
 #
-# The home page asks for a common web pop-up ("popup.webwnd"): it shows at
-# 970 x 670 over the main window (program_pop_web.png) and its × hides it.
+# The home page opens a web tag ("open.web") whose page asks for a common
+# web pop-up ("popup.webwnd"): it shows at 970 x 670 over the main window
+# (program_pop_web.png) and its × hides it.
 # The 更多 menu's 我的信息 shows the user-information page
 # (program_user_info.png; its corner close button closes it), 关于 the About
 # box (program_about.png; closed with its ×), and 意见反馈 the feedback page,
 # which its page's command closes. A pushed customer-service alert (kind 6)
 # shows the notice at the bottom right of the screen
 # (program_push_notice.png); its button (message 1554) opens the online
-# customer service (program_online_service.png), whose page then reports an
-# agent's message: the window is active, so it tells the main window (1555)
-# and the notice goes. Last, 账号管理's page logs the user out (loginOut
+# customer service (program_online_service.png) and hides the notice; the
+# chat page then reports an agent's message: the window is active, so it
+# tells the main window (1555), which hides a customer-service notice still
+# shown. Last, 账号管理's page logs the user out (loginOut
 # type 2): the program restarts through the restarter and the new instance
 # comes up (a second "[MainFrame] ready"); SIGTERM ends it.
 # Skips, saying why, when the tools are missing or no X server can start.
@@ -39,7 +41,7 @@ rm -f "$out"/program_user_info.png "$out"/program_about.png "$out"/program_push_
 # The restart goes through the installation's restarter.
 cp "$debug/bin/Revive" "$work/install/bin/Revive"
 
-# The pages' own commands: the home page opens a pop-up, the account page
+# The pages' own commands: the home page's tag opens a pop-up, the account page
 # logs out at once, the feedback page sends its click, the chat page an
 # agent's message.
 python3 - "$work/install/url_bundle.xml" "$vska_wapi_port" <<'PY'
@@ -54,20 +56,23 @@ def add(rid, cmd, arg, after):
                       lambda m: m.group(1) + m.group(2) + ("&amp;" if "?" in m.group(2) else "?")
                       + query.replace("&", "&amp;") + m.group(3), text)
     assert n == 1, rid
-add("IDR_URL_HOMEPAGE_URL", "popup.webwnd",
-    {"url": "http://127.0.0.1:%s/pages/news" % port, "title": "市场资讯", "type": 1}, 2500)
+# The home page opens a web tag whose page asks for the pop-up.
+popup = {"url": "http://127.0.0.1:%s/pages/report" % port, "title": "研报精选", "type": 1}
+tag = "http://127.0.0.1:%s/pages/news?cmd=popup.webwnd&arg=%s&after=1500" % (
+    port, urllib.parse.quote(json.dumps(popup, ensure_ascii=False)))
+add("IDR_URL_HOMEPAGE_URL", "open.web", {"url": tag, "title": "市场资讯", "popuptype": 0}, 2500)
 add("IDR_URL_ACCOUNT_MANAGER", "loginOut", {"type": 2}, 1500)
 add("IDR_URL_FEEDBACK", "click.id", {"type": "submitted"}, 2000)
 add("IDR_URL_ONLINE_SERVICE", "user.info", {"type": "kefu", "msg": "kefuMsg"}, 2500)
 open(path, "w", encoding="utf-8").write(text)
 PY
 # The customer-service alert for the simulators' user (42), as the push
-# service receives it: Base64 of the GBK text.
+# service receives it: Base64 of the UTF-8 text.
 push_line="push \"$(python3 -c '
 import base64, json
 body = {"messageId": "m-6", "sendType": 1,
         "body": {"msgType": "2", "userId": 42, "msgTitle": "您有一条新的客服消息"}}
-print(base64.b64encode(json.dumps(body, ensure_ascii=False).encode("gbk")).decode())')\""
+print(base64.b64encode(json.dumps(body, ensure_ascii=False).encode("utf-8")).decode())')\""
 
 # Exit codes: 0 done, 2 no ready line, 5 no pop-up, 6 no 更多 menu, 7 no
 # user-information window, 8 no About box, 9 the feedback page did not
@@ -100,10 +105,10 @@ inside='
   start_app
   wait_ready
 
-  # The home page'"'"'s pop-up.
+  # The pop-up of the home page'"'"'s web tag.
   wait_line "\[CommonPopWebFrm\] shown, screen rect" 150 || stop 5
   read -r pl pt pr pb <<<"$(last_rect "\[CommonPopWebFrm\] shown")"
-  wait_line "PdfPopWebFrame\] success to load url\[http://127.0.0.1:[0-9]*/pages/news" 80 || true
+  wait_line "PdfPopWebFrame\] success to load url\[http://127.0.0.1:[0-9]*/pages/report" 80 || true
   xdotool mousemove 1270 790
   sleep 1
   crop program_pop_web $pl $pt $pr $pb
@@ -148,7 +153,9 @@ inside='
   wait_line "\[OnlineServiceFrame\] an agent" 80 || true
   sleep 0.5
   crop program_online_service $sl $st $sr $sb
-  wait_line "\[MainFrame\] the customer-service notice is hidden" 50 || stop 12
+  # The window is active: the main window hears so (1555); the notice went
+  # with its button already.
+  wait_line "\[MainFrame\] the online customer service is active" 50 || stop 12
   xdotool mousemove $(( sr - 18 )) $(( st + 18 )) click 1
   sleep 0.3
 
@@ -194,14 +201,14 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  5) fail "the home page's popup.webwnd showed no common web pop-up" ;;
+  5) fail "the web tag's popup.webwnd showed no common web pop-up" ;;
   6) fail "a click on 更多 opened no menu" ;;
   7) fail "我的信息 showed no user-information window" ;;
   8) fail "关于 showed no About box" ;;
   9) fail "the feedback page's command did not close the feedback window" ;;
   10) fail "the pushed customer-service alert showed no notice on page 6" ;;
   11) fail "the notice's button opened no online customer service" ;;
-  12) fail "the active online customer service did not hide the notice (1555)" ;;
+  12) fail "the active online customer service did not tell the main window (1555)" ;;
   13) fail "the account page's loginOut type 2 did not restart the program" ;;
   14) fail "the restarted program did not come up within 30 s" ;;
   15) fail "a window did not close with its button" ;;

@@ -146,7 +146,9 @@ TEST_F(FramesTest, TheAccountManagerPageLogsOutByType) {
       {"type 1: marked, the window stays", {R"({"type":1})"}, true, false},
       {"type 2: marked and closed", {R"({"type":2})"}, true, true},
       {"none", {}, false, false},
-      {"other type, text type, no JSON", {R"({"type":3})", R"({"type":"1"})", "nope"}, false,
+      {"other type, text type, no JSON",
+       {R"({"type":3})", R"({"type":"1"})", "nope"},
+       false,
        false},
   };
   for (const Case& c : kCases) {
@@ -237,7 +239,8 @@ TEST_F(FramesTest, TheFifthClickOnTheAboutVersionOpensTheTestPage) {
   for (int round = 0; round < 2; ++round) {
     AboutVKFrame frame(&main_pm, L"main_panel_1");
     ASSERT_NE(nullptr, frame.Create(owner_.GetHWND(), L"关于", WS_POPUPWINDOW, 0, 0, 0, 310, 410));
-    const std::wstring version = frame.paint_manager()->FindControl(L"aboutcontent")->GetText().str();
+    const std::wstring version =
+        frame.paint_manager()->FindControl(L"aboutcontent")->GetText().str();
     EXPECT_EQ(0u, version.find(L"版本号：")) << "round " << round;
     EXPECT_EQ(std::wstring::npos, version.find(L',')) << "dots, not commas";
     EXPECT_EQ(std::wstring(L"CorvelVeska") + edition::kEditionLabel,
@@ -264,7 +267,8 @@ TEST_F(FramesTest, TheFifthClickOnTheAboutVersionOpensTheTestPage) {
 TEST_F(FramesTest, DisclaimerButtonsGiveZero) {
   for (const wchar_t* button : {L"discalimerclosebtn", L"discalimerokbtn"}) {
     DiscalimerFrame frame;
-    ASSERT_NE(nullptr, frame.Create(owner_.GetHWND(), L"免责声明", WS_POPUPWINDOW, 0, 0, 0, 580, 430));
+    ASSERT_NE(nullptr,
+              frame.Create(owner_.GetHWND(), L"免责声明", WS_POPUPWINDOW, 0, 0, 0, 580, 430));
     Click(frame.paint_manager(), button);
     EXPECT_EQ(0, frame.close_result());
   }
@@ -273,15 +277,14 @@ TEST_F(FramesTest, DisclaimerButtonsGiveZero) {
 TEST_F(FramesTest, TheCustomerServiceAddressCarriesTheEditionTheTimeAndTheDate) {
   const std::wstring url = CustomerServiceFrame::BuildUrl(1766918400);
   const std::wstring expected = L"https://www.svc.vska.test/service/center?VERSIONCODE=" +
-                                edition::CodeWText() + L"&token=" + kEncodedToken +
-                                L"&1766918400";
+                                edition::CodeWText() + L"&token=" + kEncodedToken + L"&1766918400";
   EXPECT_EQ(miscutil::AppendDateParam(expected), url);
   EXPECT_NE(std::wstring::npos, url.find(L"&1766918400&date="));
   CustomerServiceFrame frame;
   ASSERT_TRUE(frame.Prepare(owner_.GetHWND(), 96));
   ASSERT_NE(nullptr, frame.page());
-  EXPECT_NE(std::wstring::npos, Fake(frame.page())->loads.back().find(L"VERSIONCODE=" +
-                                                                       edition::CodeWText()));
+  EXPECT_NE(std::wstring::npos,
+            Fake(frame.page())->loads.back().find(L"VERSIONCODE=" + edition::CodeWText()));
   Click(frame.paint_manager(), L"closebtn");
   EXPECT_EQ(0, frame.close_result());
 }
@@ -336,8 +339,7 @@ TEST_F(FramesTest, CommonPopUpsAreReusedByType) {
   EXPECT_EQ(10, rc.left);
   EXPECT_EQ(600, rc.right - rc.left);
   EXPECT_EQ(1u, Fake(frame->page())->loads.size());
-  EXPECT_EQ(L"资讯",
-            std::wstring(frame->paint_manager()->FindControl(L"title")->GetText().str()));
+  EXPECT_EQ(L"资讯", std::wstring(frame->paint_manager()->FindControl(L"title")->GetText().str()));
   // Closed: the blank page, hidden; the same address then loads again,
   // centred at 970 x 670.
   bool handled = false;

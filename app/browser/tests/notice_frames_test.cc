@@ -22,15 +22,29 @@ std::string Push(const std::string& body) {
 
 class Pages : public global::IPageTagHandler {
  public:
-  bool ShowSingleStock(int16_t, const std::wstring&, const std::wstring&, int, int, int,
+  bool ShowSingleStock(int16_t,
+                       const std::wstring&,
+                       const std::wstring&,
+                       int,
+                       int,
+                       int,
                        const global::ZBConfigs&) override {
     return false;
   }
-  bool ShowBlockStock(const std::wstring&, const std::wstring&, int, int, int,
+  bool ShowBlockStock(const std::wstring&,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
                       const global::ZBConfigs&) override {
     return false;
   }
-  bool ShowIndexStock(int16_t, const std::wstring&, const std::wstring&, int, int, int,
+  bool ShowIndexStock(int16_t,
+                      const std::wstring&,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
                       const global::ZBConfigs&) override {
     return false;
   }
@@ -162,8 +176,8 @@ TEST_F(NoticeFramesTest, BannerLinksOpenOnlyWhenAllowed) {
   Click(L"banner_btn");
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(notice_->IsShown()) << "isSkip 0: the notice stays";
-  ASSERT_TRUE(notice_->ShowNotifyWindow(
-      Push(R"j({"msgContentUrl":"javascript:alert(1)","isSkip":1})j")));
+  ASSERT_TRUE(
+      notice_->ShowNotifyWindow(Push(R"j({"msgContentUrl":"javascript:alert(1)","isSkip":1})j")));
   Click(L"banner_btn");
   EXPECT_TRUE(opened_.empty()) << "only web addresses";
   ASSERT_TRUE(notice_->ShowNotifyWindow(
@@ -223,8 +237,11 @@ TEST_F(NoticeFramesTest, ChatMessagesByKindAndOnlyOverAShownOwner) {
     const wchar_t* text;
     const wchar_t* shown;
   };
-  const Case kCases[] = {{1, L"看图", L"【图片】"}, {5, L"链接", L"【链接】"}, {0, L"早盘观点", L"早盘观点"},
-                         {4, L"收盘点评", L"收盘点评"}, {9, L"别的", L""}};
+  const Case kCases[] = {{1, L"看图", L"【图片】"},
+                         {5, L"链接", L"【链接】"},
+                         {0, L"早盘观点", L"早盘观点"},
+                         {4, L"收盘点评", L"收盘点评"},
+                         {9, L"别的", L""}};
   for (const Case& c : kCases) {
     ASSERT_TRUE(chat.ShowMessage({c.kind, L"王老师", c.text, 77}));
     EXPECT_EQ(c.shown,

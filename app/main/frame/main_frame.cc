@@ -523,7 +523,11 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       if (push_notice_ && push_notice_->IsShown() && push_notice_->CurrentPage() == 6) {
         push_notice_->paint_manager()->SetDPI(m_pm.GetDPIObj()->GetDPI());
         push_notice_->Hide();
-        fw::log::LogInfoForce(L"[MainFrame] the customer-service notice is hidden");
+        fw::log::LogInfoForce(
+            L"[MainFrame] the online customer service is active: its notice is hidden");
+      } else {
+        fw::log::LogInfoForce(
+            L"[MainFrame] the online customer service is active: no notice of it is shown");
       }
       break;
     case kMsgHttpStatusError:

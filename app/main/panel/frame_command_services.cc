@@ -7,12 +7,12 @@
 #include "app/browser/setting_dialogs.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/main/frame/system_setting_frame.h"
-#include "app/main/services/msg_center.h"
 #include "app/main/panel/main_panel.h"
 #include "app/main/panel/main_panel_entry.h"
 #include "app/main/panel/page_commands.h"
 #include "app/main/panel/panel_factory.h"
 #include "app/main/panel/web_rules.h"
+#include "app/main/services/msg_center.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
 #include "base/log.h"
@@ -27,7 +27,6 @@ constexpr DWORD kDialogStyle =
     WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
 }  // namespace
-
 
 FrameCommandServices::FrameCommandServices(FrameServices* frame_services,
                                            DuiLib::CPaintManagerUI* pm)

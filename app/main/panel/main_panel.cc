@@ -1225,9 +1225,8 @@ void MainPanel::ShowShareholdersMonitoringPanel() {
 void MainPanel::ShowSheQuPanel(int room_id) {
   SwitchNavigate(84);
   DuiLib::CControlUI* panel = controller_->factory().FindPanel(84);
-  if (auto* shequ =
-          panel ? static_cast<MarketSheQuPanel*>(panel->GetInterface(L"MarketSheQuPanel"))
-                : nullptr)
+  if (auto* shequ = panel ? static_cast<MarketSheQuPanel*>(panel->GetInterface(L"MarketSheQuPanel"))
+                          : nullptr)
     shequ->LoadPage(true, room_id);
 }
 

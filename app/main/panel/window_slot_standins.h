@@ -41,7 +41,6 @@ class MarketMineWarningFrame : public WindowSlotStandIn {
   void NameMissingWindow() override { fw::NotAvailableNotice("the price-alert window"); }
 };
 
-
 }  // namespace mainpanel
 
 #endif  // APP_MAIN_PANEL_WINDOW_SLOT_STANDINS_H_

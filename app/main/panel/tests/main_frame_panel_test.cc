@@ -207,7 +207,8 @@ class DrivenAccounts : public FrameCommandServices {
     ASSERT_NE(c, nullptr) << std::string(name, name + wcslen(name));
     pm->SendNotify(c, DUI_MSGTYPE_CLICK);
   }
-  static void Page(duilib_base::FrameBase* frame, const std::string& name,
+  static void Page(duilib_base::FrameBase* frame,
+                   const std::string& name,
                    const std::string& json) {
     auto* web = dynamic_cast<WebFrameBase*>(frame);
     ASSERT_NE(web, nullptr);
@@ -310,9 +311,9 @@ TEST_F(MainFramePanelTest, ServicesForwardToTheFrameServicesAndTheSkin) {
   // Each window is made over the main window and run; closed without a
   // result it answers 0.
   const CommandWindow kWindows[] = {
-      CommandWindow::kLogOut,     CommandWindow::kManagerAccount, CommandWindow::kWeChatBind,
-      CommandWindow::kUserInfo,   CommandWindow::kFeedback,       CommandWindow::kPoints,
-      CommandWindow::kLogin,      CommandWindow::kDisclaimer,     CommandWindow::kAbout,
+      CommandWindow::kLogOut,          CommandWindow::kManagerAccount, CommandWindow::kWeChatBind,
+      CommandWindow::kUserInfo,        CommandWindow::kFeedback,       CommandWindow::kPoints,
+      CommandWindow::kLogin,           CommandWindow::kDisclaimer,     CommandWindow::kAbout,
       CommandWindow::kCustomerService, CommandWindow::kOpenAccount};
   for (CommandWindow w : kWindows)
     EXPECT_EQ(s.RunModal(w), 0) << static_cast<int>(w);
