@@ -307,7 +307,12 @@ pages = {"IDR_URL_HOMEPAGE_URL": "home", "IDR_URL_SHEQU": "community",
          "IDR_URL_CHAT_ROOM": "community", "IDR_URL_ZSWD": "messages", "IDR_URL_BIZ_LIVE": "home",
          "IDR_URL_SHSTOCK_F10": "f10", "IDR_URL_SZSTOCK_F10": "f10",
          "IDR_URL_ST_DLG_NEWS": "news", "IDR_URL_ST_DLG_NOTICE": "notice",
-         "IDR_URL_ST_DLG_REPORT": "report"}
+         "IDR_URL_ST_DLG_REPORT": "report",
+         # The account and service windows' pages.
+         "IDR_URL_USER_INFO": "user_info", "IDR_URL_POINTS": "points",
+         "IDR_URL_ACCOUNT_MANAGER": "account", "IDR_URL_WECHAT_BIND_STATUS": "wechat",
+         "IDR_URL_OPEN_ACCOUNT": "open_account", "IDR_URL_CUSTOMER_SERVICE": "service",
+         "IDR_URL_FEEDBACK": "feedback", "IDR_URL_ONLINE_SERVICE": "kefu"}
 for rid, page in pages.items():
     text = re.sub(r'(<Text id="%s" value=")[^"?]*' % rid,
                   r"\g<1>http://127.0.0.1:%s/pages/%s" % (sys.argv[4], page), text)

@@ -1,5 +1,6 @@
 #include "app/browser/pop_web_frame.h"
 
+#include "app/browser/internal/web_frame_util.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/webapi/web_rules.h"
@@ -107,7 +108,15 @@ void PopWebFrame::ShowWebPopWindow(const std::wstring& title, const std::wstring
     // Every address gets the service domain in place of its placeholder:
     // the page engine does not fill it.
     const std::wstring domain = SignedInUser::GetInstance()->GetWebAccess().domain;
-    url_ = miscutil::AppendDateParam(FillDomainPlaceholder(url, domain));
+    const std::wstring filled = FillDomainPlaceholder(url, domain);
+    // Pages and menus name these addresses: a script or file address would
+    // run or read in the pop-up.
+    if (!browser_frames::IsLoadableUrl(filled)) {
+      fw::log::LogWarning(L"[PopWebFrame] refused address[%s].",
+                          mainpanel::RedactForLog(filled).c_str());
+      return;
+    }
+    url_ = miscutil::AppendDateParam(filled);
     if (loaded_once_) {
       // Later pages are reached by script.
       web_view_->ExecuteJavaScript(

@@ -52,7 +52,8 @@ class PopWebFrame : public duilib_base::FrameBase,
   // Shows |url| under |title| (either may be empty: an empty title keeps
   // the last one, an empty URL only shows the window with its page). The
   // first URL is loaded; later ones are navigated to by script, with the
-  // service domain filled in.
+  // service domain filled in. Only http and https addresses and the blank
+  // page are shown; any other is refused (logged) and nothing changes.
   void ShowWebPopWindow(const std::wstring& title, const std::wstring& url);
   // Loads the blank page, hides the window and forgets the minimised and
   // maximised marks.

@@ -125,11 +125,9 @@ class FrameServices {
   virtual void ShowReLoginWindow(HWND owner, const std::wstring& caption) {}
   // Shows the remote log-in notice; returns when it was dismissed.
   virtual void ShowRemoteLoginNotice(HWND owner) {}
-  virtual void ShowPushPopup(const std::wstring& text) {}
   // The home advert at start: makes |advert|'s window over |owner| and asks
   // for the banners it shows (nothing by default).
   virtual void StartHomeAdvert(HomeAdvertFrame* advert, HWND owner) {}
-  virtual void ShowChatMessage(const std::wstring& teacher, const std::wstring& text) {}
   // Restarts the program (with the cache switches); false when it cannot
   // (no restarter), and the program keeps running.
   virtual bool RelaunchApp(bool clear_browser_cache, bool clear_data_cache) { return false; }

@@ -104,6 +104,13 @@ class IPageTagHandler {
   virtual void OpenStock(int16_t, const std::wstring&, const std::wstring&, int) {}
   virtual void ShowBlockPanel(int) {}
   virtual void ShowOptionalStockPanel() {}
+  // The monitor pages the pushed alerts' "more" buttons open, and the
+  // community page of a chat room.
+  virtual void ShowShareholdersMonitoringPanel() {}
+  virtual void ShowExecutivesMonitorPanel() {}
+  virtual void ShowForeignCapitalMonitorPanel() {}
+  virtual void ShowPrivatePlacementMonitorPanel(int /*org_type*/) {}
+  virtual void ShowSheQuPanel(int /*room_id*/) {}
   virtual void CloseAllPageTags() {}
   // A web page in a page tag of web layout |web_type| (|main_type| is not
   // read); false when it could not be opened.

@@ -66,6 +66,12 @@ class Backend {
   virtual void CaptureChanged(HWND old_capture, HWND new_capture) {}
   // The window text (a top-level window's title) of |hwnd| changed.
   virtual void WindowTextChanged(HWND hwnd) {}
+  // |hwnd| asks for the user's attention (its taskbar entry flashes) or no
+  // longer does (FlashWindow; activation clears it).
+  virtual void WindowUrgencyChanged(HWND hwnd, bool urgent) {}
+  // |hwnd| was made the foreground window (SetForegroundWindow): the window
+  // system brings it to the front with the current event time.
+  virtual void WindowBroughtToFront(HWND hwnd) {}
   // The thread's caret, owned by |hwnd|, now covers |client_rect| of |hwnd|
   // (made or moved); null when the caret was destroyed.
   virtual void CaretChanged(HWND hwnd, const RECT* client_rect) {}

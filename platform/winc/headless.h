@@ -35,6 +35,11 @@ bool InjectMouse(HWND hwnd, UINT message, POINT client_pt, WPARAM keys = 0);
 // and input messages). 0 when that thread has no queue.
 std::size_t CountQueuedMessages(DWORD thread_id, UINT message);
 
+// Whether |hwnd| asks for attention (FlashWindow, until activated), and how
+// many times FlashWindow asked for it.
+bool IsWindowUrgent(HWND hwnd);
+int WindowFlashCount(HWND hwnd);
+
 }  // namespace winc::headless
 
 #endif  // PLATFORM_WINC_HEADLESS_H_

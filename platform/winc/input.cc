@@ -106,11 +106,20 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
   RECT old_rect;
   RECT new_rect;
   RECT screen;
+  bool topmost_changed = false;
   const bool placed = WithWindow(
       hwnd,
       [&](Window& w) {
         if (!IsOwnThreadLocked(&w))
           return false;
+        // The top-most band of a top-level window is its WS_EX_TOPMOST.
+        if (!(flags & SWP_NOZORDER) && !(w.style & WS_CHILD) &&
+            (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST)) {
+          const DWORD ex = insert_after == HWND_TOPMOST ? (w.ex_style | WS_EX_TOPMOST)
+                                                        : (w.ex_style & ~WS_EX_TOPMOST);
+          topmost_changed = ex != w.ex_style;
+          w.ex_style = ex;
+        }
         old_rect = w.rect;
         new_rect = old_rect;
         if (!(flags & SWP_NOMOVE)) {
@@ -132,6 +141,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
       false);
   if (!placed)
     return FALSE;
+  if (topmost_changed)
+    winc::GetBackend().WindowStyleChanged(hwnd);
   bool moved = new_rect.left != old_rect.left || new_rect.top != old_rect.top;
   bool sized = (new_rect.right - new_rect.left) != (old_rect.right - old_rect.left) ||
                (new_rect.bottom - new_rect.top) != (old_rect.bottom - old_rect.top);
@@ -336,6 +347,12 @@ HWND SetActiveWindow(HWND hwnd) {
   });
   if (!changed)
     return old;
+  // Activation answers an attention request.
+  const bool was_urgent =
+      hwnd && WithWindow(
+                  hwnd, [](Window& w, Desktop&) { return std::exchange(w.urgent, false); }, false);
+  if (was_urgent)
+    winc::GetBackend().WindowUrgencyChanged(hwnd, false);
   if (old)
     SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
   if (hwnd)
@@ -358,7 +375,26 @@ BOOL SetForegroundWindow(HWND hwnd) {
   if (!found)
     return FALSE;
   SetActiveWindow(hwnd);
+  winc::GetBackend().WindowBroughtToFront(hwnd);
   return TRUE;
+}
+
+BOOL FlashWindow(HWND hwnd, BOOL invert) {
+  bool before = false;
+  const bool found = WithWindow(
+      hwnd,
+      [&](Window& w, Desktop&) {
+        before = w.urgent;
+        w.urgent = invert != FALSE;
+        if (w.urgent)
+          ++w.flashes;
+        return true;
+      },
+      false);
+  if (!found)
+    return FALSE;
+  winc::GetBackend().WindowUrgencyChanged(hwnd, invert != FALSE);
+  return before ? TRUE : FALSE;
 }
 
 HWND GetForegroundWindow() {
@@ -713,6 +749,16 @@ bool InjectMouse(HWND hwnd, UINT message, POINT client_pt, WPARAM keys) {
       },
       nullptr);
   return queue && internal::Enqueue(*queue, msg, true);
+}
+
+bool IsWindowUrgent(HWND hwnd) {
+  return WithWindow(
+      hwnd, [](Window& w, Desktop&) { return w.urgent; }, false);
+}
+
+int WindowFlashCount(HWND hwnd) {
+  return WithWindow(
+      hwnd, [](Window& w, Desktop&) { return w.flashes; }, 0);
 }
 
 std::size_t CountQueuedMessages(DWORD thread_id, UINT message) {

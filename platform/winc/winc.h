@@ -140,6 +140,10 @@ HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
+// |invert| TRUE: the top-level |hwnd| asks for the user's attention (the
+// window system's urgency hint) until it is activated; FALSE clears the
+// request. Answers whether the window asked for attention before the call.
+BOOL FlashWindow(HWND hwnd, BOOL invert);
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();

@@ -9,8 +9,8 @@
 # 127.0.0.2, which must get no token and command nothing.
 # xdotool clicks every button of the page; the stage requires the program's
 # lines for each command: the single-stock page of 600000, nothing for a
-# code given as a number, the PDF's web tag, the common web pop-ups' notice
-# (a message box, closed with its OK),
+# code given as a number, the PDF's web tag, the common web pop-up (closed
+# with its ×),
 # the system browser (a recorder stands in for xdg-open) with the page's
 # UTF-8 address and no file: address, no expired-token notice for an empty
 # parameter and one for "{}" (its question's OK restarts the program
@@ -189,16 +189,20 @@ inside='
   xdotool mousemove $((X + WIDTH - 18)) $((Y + 18)) click 1
   sleep 0.5
   home
-  # A web tag answers "popup.webwnd": the common pop-ups are not there yet.
+  # A web tag answers "popup.webwnd": the common web pop-up shows the
+  # address, and its × hides it again.
   click 10
   wait_line "MainPanelController::ShowWebTagPanel|title:网页桥接测试（标签）" 50 || stop 22
   bridge_loads 3 || stop 22
   sleep 1
-  shown=$(boxes)
   click 3
-  wait_line "the common web pop-ups is not available" 50 || stop 13
-  # The notice shows in a message box; its OK closes it.
-  ok_box "$shown" || stop 24
+  wait_line "\[CommonPopWebFrm\] shown, screen rect" 50 || stop 13
+  read -r cl ct cr cb <<<"$(grep "\[CommonPopWebFrm\] shown, screen rect" "$log" | tail -n 1 |
+    sed -n "s/.*screen rect\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p")"
+  [ -n "$cb" ] || stop 24
+  sleep 1
+  xdotool mousemove $((cr - 18)) $((ct + 18)) click 1
+  sleep 0.5
   # In the same tag, an address that cannot load: the failed layer.
   click 8
   wait_line "MainPanelController::ShowWebTagPanel|title:不可达页面" 50 || stop 18
@@ -292,7 +296,7 @@ case "$rc" in
   4) fail "the program did not end within 10 s of SIGTERM" ;;
   10) fail "open.stock did not open the single-stock page of 600000" ;;
   12) fail "open.pdf opened no web tag with its UTF-8 title" ;;
-  13) fail "popup.webwnd did not reach the common web pop-ups' notice" ;;
+  13) fail "popup.webwnd showed no common web pop-up" ;;
   14) fail "open_browser did not start the browser with the page's address" ;;
   15) fail "open_browser did not refuse the file: address" ;;
   17) fail "the page's two getToken calls were not both answered" ;;
@@ -302,7 +306,7 @@ case "$rc" in
   21) fail "the report did not load over HTTPS with the pinned certificate" ;;
   22) fail "open.web did not show the page in a web tag" ;;
   23) fail "the expired sign-in's question did not close with its OK" ;;
-  24) fail "the common web pop-ups' notice box did not close with its OK" ;;
+  24) fail "the common web pop-up logged no placement" ;;
   25) fail "the second login window did not show or did not close with its close button" ;;
   26) fail "the program did not end within 20 s of its restart" ;;
   27) fail "the restarter did not start the program again within 10 s" ;;

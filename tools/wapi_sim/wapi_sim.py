@@ -42,9 +42,13 @@ Fixtures: FIXTURES/<Operation>/<case>.json, an object with
 Local pages: a GET of "/pages/<name>" (no route, no file) is answered with
 a plain page of the program's web tags: "home" (首页), "community" (社区),
 "messages" (消息), "f10" (F10) and "news", "notice", "report" (新闻, 公告,
-研报). Each says what it is, shows the security of its CODE (or code)
+研报), and the account and service windows' "user_info", "points",
+"account", "wechat", "open_account", "service", "feedback" and "kefu".
+Each says what it is, shows the security of its CODE (or code)
 parameter, and greets the program through the page bridge (the
-"user.info" command), so a program run shows pages instead of an error.
+"user.info" command), so a program run shows pages instead of an error;
+with "cmd" (a command name), "arg" (its JSON) and "after" (ms) it also
+sends that command once.
 
 Data files: with --files DIR, a GET of a path that no route names is
 answered with the file DIR/<listener>/<path> when it exists (404 when it
@@ -134,6 +138,14 @@ LOCAL_PAGES = {
     "news": ("新闻", "个股相关新闻"),
     "notice": ("公告", "个股公告"),
     "report": ("研报", "机构研究报告"),
+    "user_info": ("我的信息", "账号、昵称、手机号与会员等级"),
+    "points": ("我的积分", "积分余额、获取与兑换记录"),
+    "account": ("账号管理", "修改密码、绑定手机与退出登录"),
+    "wechat": ("微信绑定", "绑定微信后可扫码登录"),
+    "open_account": ("开户", "在线开立证券账户"),
+    "service": ("客服中心", "常见问题与联系方式"),
+    "feedback": ("意见反馈", "请写下您的意见或建议"),
+    "kefu": ("在线客服", "您好，请问有什么可以帮您"),
 }
 
 
@@ -152,6 +164,23 @@ def local_page(name, query):
     params = {k.lower(): v[-1] for k, v in urllib.parse.parse_qs(query).items()}
     code = params.get("code", "")
     subject = ("证券代码 " + _html_text(code)) if code.isdigit() else ""
+    # "cmd" (with its JSON "arg", after "after" ms): one more page command
+    # the page sends once loaded, for the stages that drive a window by its
+    # page ("popup.webwnd", "loginOut", "click.id", an agent's message).
+    extra = ""
+    cmd = params.get("cmd", "")
+    if cmd and all(c.isalnum() or c in "._" for c in cmd):
+        try:
+            arg = json.loads(params.get("arg", "{}"))
+        except ValueError:
+            arg = {}
+        after = params.get("after", "0")
+        after = int(after) if after.isdigit() else 0
+        command = 'vk://["%s",0,%s]' % (cmd, json.dumps(arg, ensure_ascii=False))
+        extra = """
+setTimeout(function(){
+  try { window.webkit.messageHandlers.vkbridge.postMessage(%s); } catch (e) {}
+}, %d);""" % (json.dumps(command, ensure_ascii=False).replace("</", "<\\/"), after)
     body = """<!doctype html><html><head><meta charset="utf-8"><title>%(title)s</title>
 <style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:15px sans-serif}
 .head{padding:18px 28px;border-bottom:1px solid #33363d;color:#fff;font-size:20px}
@@ -171,8 +200,9 @@ def local_page(name, query):
       note.textContent = '未在客户端中打开';
     }
   } catch (e) { note.textContent = '页面桥不可用'; }
-})();
-</script></body></html>""" % {"title": title, "what": what, "subject": subject, "name": name}
+})();%(extra)s
+</script></body></html>""" % {"title": title, "what": what, "subject": subject, "name": name,
+                              "extra": extra}
     return body.encode("utf-8")
 SECRETS = {}
 HANG_LIMIT_S = 60.0

@@ -258,9 +258,11 @@ TEST_F(JsDialogHandlerBaseTest, AddressesAreUtf8AndOnlyWebAddressesOpen) {
             pages_.calls);
   EXPECT_TRUE(Logged(L"open.pdf refused address[file:///etc/passwd]"));
   EXPECT_TRUE(Logged(L"popup.webwnd refused address[javascript:alert(1)]"));
-  // The pop-ups are not built: the user hears so, twice.
-  EXPECT_EQ(2u, notices_.size());
-  EXPECT_TRUE(Logged(L"the common web pop-ups is not available"));
+  // The registry is asked for the two web addresses, by their types (a
+  // type given as text is no type: 0).
+  EXPECT_TRUE(Logged(L"[CommonPopWebFrmRegistry] OpenPopWeb title[资讯], type[2]"));
+  EXPECT_TRUE(Logged(L"[CommonPopWebFrmRegistry] OpenPopWeb title[T], type[0]"));
+  EXPECT_TRUE(notices_.empty());
 
   Send("open_browser", R"({"url":"https://svc.test/浏览器?token=abc"})");
   Send("open_browser", R"({"url":"file:///etc/passwd"})");

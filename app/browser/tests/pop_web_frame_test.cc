@@ -6,6 +6,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "datacenter/data_center_signals.h"
 #include "gtest/gtest.h"
+#include "platform/sysapi/encoding.h"
 #include "qnet/signed_in_user.h"
 
 namespace {
@@ -210,6 +211,29 @@ TEST_F(PopWebFrameTest, AReturningQuoteConnectionReloadsOnlyAShownPage) {
 TEST_F(PopWebFrameTest, ShowsItsLayoutWithTheNoEngineNotice) {
   frame_->ShowWebPopWindow(L"风险测评", L"https://a.test/risk?token=secret");
   browser_test::Shot(frame_->GetPaintManager(), "pop_web_frame.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopWebFrameTest, OnlyWebAddressesAndTheBlankPageAreShown) {
+  // A script or file address is refused: nothing loads, the window stays
+  // as it was.
+  for (const wchar_t* refused : {L"javascript:alert(document.cookie)", L"file:///etc/passwd",
+                                 L"JavaScript:void(0)", L"data:text/html,<b>x</b>"}) {
+    frame_->ShowWebPopWindow(L"t", refused);
+    EXPECT_TRUE(frame_->page() == nullptr || page()->loads.empty())
+        << "nothing loaded for " << sysapi::WideToUtf8(refused);
+    EXPECT_FALSE(Visible());
+  }
+  frame_->ShowWebPopWindow(L"t", L"https://a.test/first");
+  ASSERT_NE(nullptr, page());
+  frame_->ShowWebPopWindow(L"t", L"javascript:alert(1)");
+  EXPECT_TRUE(page()->scripts.empty()) << "no address reaches window.location.href";
+  frame_->ShowWebPopWindow(L"t", L"about:blank");
+  ASSERT_EQ(1u, page()->scripts.size()) << "the blank page is allowed";
+  EXPECT_EQ(0u, page()->scripts[0].find(L"window.location.href=`about:blank"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/main/frame/main_frame.h"
 
 #include "app/browser/home_advert_frame.h"
+#include "app/browser/notice_frames.h"
+#include "platform/sysapi/encoding.h"
 
 #include <cstdlib>
 
@@ -145,6 +147,7 @@ void MainFrame::OnFirstInit() {
   CreateMainPanel();
   if (!main_panel_)
     return;  // The process is ending.
+  push_notice_ = std::make_unique<BottomRightFrame>(m_hWnd);
   services_->EmitLoginState(services_->LoginState());
   // The home advert shows once its banners have come.
   services_->StartHomeAdvert(home_advert_.get(), m_hWnd);
@@ -515,6 +518,18 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       if (main_panel_)
         main_panel_->ShowOnlineService();
       break;
+    case kMsgHidePushPopup:
+      // The online customer service is in front: its notice has done.
+      if (push_notice_ && push_notice_->IsShown() && push_notice_->CurrentPage() == 6) {
+        push_notice_->paint_manager()->SetDPI(m_pm.GetDPIObj()->GetDPI());
+        push_notice_->Hide();
+        fw::log::LogInfoForce(
+            L"[MainFrame] the online customer service is active: its notice is hidden");
+      } else {
+        fw::log::LogInfoForce(
+            L"[MainFrame] the online customer service is active: no notice of it is shown");
+      }
+      break;
     case kMsgHttpStatusError:
     case kMsgWebLoadError: {
       const wchar_t* url = reinterpret_cast<const wchar_t*>(wParam);
@@ -616,12 +631,14 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
 // ---- Push receivers and shortcuts ----
 
 void MainFrame::OnPushMsgData(const std::wstring& text) {
-  services_->ShowPushPopup(text);
+  if (push_notice_)
+    push_notice_->ShowNotifyWindow(sysapi::WideToUtf8(text));
 }
 
 void MainFrame::OnPushMsgUI(bool show, const std::wstring& text) {
-  if (show && !text.empty() && !(main_panel_ && main_panel_->IsOnlineServiceForeground()))
-    services_->ShowPushPopup(text);
+  if (show && !text.empty() && !(main_panel_ && main_panel_->IsOnlineServiceForeground()) &&
+      push_notice_)
+    push_notice_->ShowNotifyWindow(sysapi::WideToUtf8(text));
 }
 
 void MainFrame::OnRemoteLogin() {
@@ -630,7 +647,10 @@ void MainFrame::OnRemoteLogin() {
 }
 
 void MainFrame::OnChatMsg(const ChatMsgRecord& record) {
-  services_->ShowChatMessage(record.teacher, record.text);
+  if (!chat_notice_)
+    chat_notice_ = std::make_unique<ChatRoomMessageFrame>(m_hWnd);
+  // The teacher's room is the community page the notice opens.
+  chat_notice_->ShowMessage({record.kind, record.teacher, record.text, record.teacher_id});
 }
 
 bool MainFrame::OnShortCut(int id, bool, const shortcut_rel::ShortCutKey&) {

@@ -79,6 +79,8 @@ MainFrame* GetMainFrame();
 class NewMsgFrame;
 class TrayIconMenuWnd;
 class HomeAdvertFrame;
+class BottomRightFrame;
+class ChatRoomMessageFrame;
 
 class MainFrame : public duilib_base::FrameBase,
                   public IPushMsgUI,
@@ -178,6 +180,10 @@ class MainFrame : public duilib_base::FrameBase,
   // The home advertisement: made with this window, its own window not (it
   // waits for no exit-banner answer until one is asked for it).
   std::unique_ptr<HomeAdvertFrame> home_advert_;
+  // The notices at the bottom right: the push notice made at the first
+  // init, the chat-room notice at the first chat message.
+  std::unique_ptr<BottomRightFrame> push_notice_;
+  std::unique_ptr<ChatRoomMessageFrame> chat_notice_;
   app::IMainWndDestroyHandler* destroy_handler_ = nullptr;  // Not owned.
   bool reporting_ = false;
   bool minimised_ = false;

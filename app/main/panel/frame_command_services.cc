@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "app/browser/account_frames.h"
 #include "app/browser/pop_web_frame.h"
+#include "app/browser/setting_dialogs.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/main/frame/system_setting_frame.h"
 #include "app/main/panel/main_panel.h"
@@ -10,10 +12,10 @@
 #include "app/main/panel/page_commands.h"
 #include "app/main/panel/panel_factory.h"
 #include "app/main/panel/web_rules.h"
+#include "app/main/services/msg_center.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
 #include "base/log.h"
-#include "base/not_available.h"
 #include "base/task.h"
 #include "platform/sysapi/paths.h"
 
@@ -21,39 +23,8 @@ namespace mainpanel {
 
 namespace {
 
-// The account windows this build does not have yet: each is named as not
-// available, with the notice, where the user asked for it.
-void NotBuiltWindow(CommandWindow window) {
-  switch (window) {
-    case CommandWindow::kLogOut:
-      fw::NotAvailableNotice("the log-out window");
-      return;
-    case CommandWindow::kManagerAccount:
-      fw::NotAvailableNotice("the account manager window");
-      return;
-    case CommandWindow::kWeChatBind:
-      fw::NotAvailableNotice("the WeChat binding window");
-      return;
-    case CommandWindow::kUserInfo:
-      fw::NotAvailableNotice("the user information window");
-      return;
-    case CommandWindow::kFeedback:
-      fw::NotAvailableNotice("the feedback window");
-      return;
-    case CommandWindow::kPoints:
-      fw::NotAvailableNotice("the points window");
-      return;
-    case CommandWindow::kDisclaimer:
-      fw::NotAvailableNotice("the disclaimer window");
-      return;
-    case CommandWindow::kAbout:
-      fw::NotAvailableNotice("the about window");
-      return;
-    case CommandWindow::kLogin:
-    case CommandWindow::kSystemSetting:
-      return;  // Built: RunModal opens them.
-  }
-}
+constexpr DWORD kDialogStyle =
+    WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
 }  // namespace
 
@@ -74,8 +45,121 @@ int FrameCommandServices::RunModal(CommandWindow window) {
     frame_services_->ShowReLoginWindow(MainWindow(), Text(L"IDR_TEXT_TITLE_LOGIN"));
     return 0;
   }
-  NotBuiltWindow(window);
+  return RunAccountWindow(window);
+}
+
+// The account and settings windows over the main window, each for one
+// modal run.
+int FrameCommandServices::RunAccountWindow(CommandWindow window) {
+  HWND main = MainWindow();
+  const int scale = pm_ ? pm_->GetScale() : 100;
+  const int dpi = 96 * scale / 100;
+  account_changed_ = false;
+  switch (window) {
+    case CommandWindow::kLogOut: {
+      LogOutFrame frame(main);
+      if (!frame.GetHWND())
+        return 0;
+      frame.paint_manager()->SetDPI(dpi);
+      frame.CenterWindow();
+      return static_cast<int>(RunLogged(&frame));
+    }
+    case CommandWindow::kManagerAccount: {
+      ManagerAccountFrame frame(main);
+      if (!frame.GetHWND())
+        return 0;
+      frame.CenterWindow();
+      const int result = static_cast<int>(RunLogged(&frame));
+      account_changed_ = frame.logged_out();
+      return result;
+    }
+    case CommandWindow::kWeChatBind: {
+      WeChatBindFrame frame(main);
+      if (!frame.GetHWND())
+        return 0;
+      frame.CenterWindow();
+      return static_cast<int>(RunLogged(&frame));
+    }
+    case CommandWindow::kUserInfo:
+    case CommandWindow::kPoints: {
+      std::unique_ptr<UserInfoFrame> frame = window == CommandWindow::kUserInfo
+                                                 ? std::make_unique<UserInfoFrame>(main)
+                                                 : std::make_unique<PointsFrame>(main);
+      if (!frame->GetHWND())
+        return 0;
+      frame->CenterWindow();
+      frame->LoadPage();
+      frame->PlaceCloseButton();
+      return static_cast<int>(RunLogged(frame.get()));
+    }
+    case CommandWindow::kFeedback: {
+      FeedbackFrame frame(main);
+      if (!frame.GetHWND())
+        return 0;
+      frame.CenterWindow();
+      if (frame.web_view()) {
+        frame.RegisterClickId();
+        frame.LoadPage();
+      }
+      return static_cast<int>(RunLogged(&frame));
+    }
+    case CommandWindow::kDisclaimer: {
+      DiscalimerFrame frame;
+      const std::wstring title = Text(L"IDR_TEXT_TITLE_SETTING_DISCALIMER");
+      if (!frame.Create(main, title.c_str(), kDialogStyle, 0, 0, 0, 580 * scale / 100,
+                        430 * scale / 100))
+        return 0;
+      frame.paint_manager()->SetDPI(dpi);
+      frame.CenterWindow();
+      return static_cast<int>(RunLogged(&frame));
+    }
+    case CommandWindow::kAbout: {
+      AboutVKFrame frame(pm_, about_target_);
+      const std::wstring title = Text(L"IDR_TEXT_TITLE_SETTING_ABOUT");
+      if (!frame.Create(main, title.c_str(), kDialogStyle, 0, 0, 0, 310 * scale / 100,
+                        410 * scale / 100))
+        return 0;
+      frame.paint_manager()->SetDPI(dpi);
+      frame.CenterWindow();
+      return static_cast<int>(RunLogged(&frame));
+    }
+    case CommandWindow::kCustomerService: {
+      CustomerServiceFrame frame;
+      if (!frame.Prepare(main, dpi))
+        return 0;
+      return static_cast<int>(RunLogged(&frame));
+    }
+    case CommandWindow::kOpenAccount: {
+      OpenAccountFrame frame;
+      if (!frame.Prepare(main, dpi))
+        return 0;
+      return static_cast<int>(RunLogged(&frame));
+    }
+    case CommandWindow::kLogin:
+    case CommandWindow::kSystemSetting:
+      return 0;
+  }
   return 0;
+}
+
+void FrameCommandServices::ReportNoUnreadMessages() {
+  MsgCenter::GetInstance()->OnUnReadMsgUpdated(0, std::wstring());
+}
+
+UINT FrameCommandServices::RunFrameModal(duilib_base::FrameBase* frame) {
+  return frame->ShowModal();
+}
+
+UINT FrameCommandServices::RunLogged(duilib_base::FrameBase* frame) {
+  RECT rc{};
+  ::GetWindowRect(frame->GetHWND(), &rc);
+  // Scripted runs find the window where this line puts it.
+  fw::log::LogInfoForce(L"[MainPanel] %s modal, screen rect[%d,%d,%d,%d]",
+                        frame->GetWindowClassName(), rc.left, rc.top, rc.right, rc.bottom);
+  const std::wstring name = frame->GetWindowClassName();
+  const UINT result = RunFrameModal(frame);
+  fw::log::LogInfoForce(L"[MainPanel] %s closed with %u", name.c_str(), result);
+  return result;
 }
 
 // The settings window over the main window at its DPI, 500 x 318, modal;

@@ -2,10 +2,10 @@
 // window: its services object (user cache file, restart), its window (the
 // posted close and messages), the system settings window, the default
 // browser, the skin texts and the signed-in user's token. The account
-// windows that do not exist yet (log-out, account manager, WeChat binding,
-// user info, feedback, points, disclaimer, about) are named as not
-// available, with the notice, and answer 0, as a window closed without
-// confirming.
+// windows (log-out, account manager, WeChat binding, user info, points),
+// the feedback page, the disclaimer and the About box run modally over the
+// main window; a window that cannot be made answers 0, as one closed
+// without confirming.
 //
 // RegisterWithMainFrame gives the main window module the factory that
 // builds the real main panel with these services; the program calls it
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/browser/hq_line_switch_frame.h"
+#include "app/duilib_base/frame_base.h"
 #include "app/duilib_base/frame_services.h"
 #include "app/main/panel/panel_commands.h"
 
@@ -34,7 +35,13 @@ class FrameCommandServices : public ICommandServices {
   ~FrameCommandServices() override = default;
 
   int RunModal(CommandWindow window) override;
-  bool AccountChanged() override { return false; }
+  // After kManagerAccount: whether its page logged the user out.
+  bool AccountChanged() override { return account_changed_; }
+  // The main panel's virtual-window name, which the About box's hidden
+  // test entry is sent to.
+  void SetAboutTarget(const std::wstring& panel_name) override { about_target_ = panel_name; }
+  // MsgCenter::OnUnReadMsgUpdated (0, empty text).
+  void ReportNoUnreadMessages() override;
   void SettingsCacheFlags(bool* clear_browser, bool* clear_data) override;
   void DeleteUserCacheFile() override;
   void UpdateUserLoginType(int login_type) override;
@@ -57,15 +64,23 @@ class FrameCommandServices : public ICommandServices {
   // Shows the created settings window modally and returns its result.
   // Tests drive the window here instead of a modal loop.
   virtual UINT RunSettingsModal(SystemSettingFrame* frame);
+  // Shows an account or settings window modally; tests answer it here.
+  virtual UINT RunFrameModal(duilib_base::FrameBase* frame);
 
  private:
   HWND MainWindow() const;
   int RunSystemSetting();
+  int RunAccountWindow(CommandWindow window);
+  // RunFrameModal between the lines that say where the window is and how
+  // it closed.
+  UINT RunLogged(duilib_base::FrameBase* frame);
 
   FrameServices* frame_services_;  // not owned
   DuiLib::CPaintManagerUI* pm_;    // not owned; the main window's
   bool clear_browser_ = false;
   bool clear_data_ = false;
+  bool account_changed_ = false;
+  std::wstring about_target_;
 
   // The quote lines of the frame's services.
   class HqLineBridge : public IHqLineServices {

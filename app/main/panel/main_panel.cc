@@ -8,6 +8,7 @@
 #include "app/browser/common_pop_web_frm_registry.h"
 #include "app/browser/hq_line_switch_frame.h"
 #include "app/browser/market_stock_watching_frame.h"
+#include "app/browser/online_service_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
@@ -256,6 +257,7 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   // Page commands of hosted pages come to the controller, which asks the
   // panel for windows and web tags.
   controller_->SetPageCommandActions(&page_command_bridge_, ServiceDomains());
+  services_->SetAboutTarget(panel_name().str());
   global::SetMainPanelPageHandler(this);
   // Frames owned by this window address this main panel.
   if (paint_manager() && paint_manager()->GetPaintWindow()) {
@@ -524,12 +526,12 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
       NoteNotAvailable(name);
       return;
     case MapAction::kCustomerService:
-      fw::NotAvailableNotice("the customer-service window");
-      NoteNotAvailable(name);
+      action_log_.push_back(L"window " + name);
+      services_->RunModal(CommandWindow::kCustomerService);
       return;
     case MapAction::kOpenAccount:
-      fw::NotAvailableNotice("the account-opening window");
-      NoteNotAvailable(name);
+      action_log_.push_back(L"window " + name);
+      services_->RunModal(CommandWindow::kOpenAccount);
       return;
     case MapAction::kUserLogin:
       OnUserOptionClick();
@@ -1220,6 +1222,14 @@ void MainPanel::ShowShareholdersMonitoringPanel() {
   controller_->ShowShareholderMonitorPage(notify_pump());
 }
 
+void MainPanel::ShowSheQuPanel(int room_id) {
+  SwitchNavigate(84);
+  DuiLib::CControlUI* panel = controller_->factory().FindPanel(84);
+  if (auto* shequ = panel ? static_cast<MarketSheQuPanel*>(panel->GetInterface(L"MarketSheQuPanel"))
+                          : nullptr)
+    shequ->LoadPage(true, room_id);
+}
+
 void MainPanel::ShowExecsPanel() {
   controller_->ShowExecsPage(notify_pump());
 }
@@ -1528,6 +1538,34 @@ namespace mainpanel {
 
 // ---- The main panel's pop-up windows ----
 
+OnlineServiceFrame* MainPanel::GetOnlineServiceFrame(bool existing_only) {
+  if (online_service_ || existing_only)
+    return online_service_.get();
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  HWND main_window = pm ? pm->GetPaintWindow() : nullptr;
+  if (!main_window)
+    return nullptr;
+  auto frame = std::make_unique<OnlineServiceFrame>(main_window);
+  if (!frame->CreateFrame()) {
+    fw::log::LogError(L"[MainPanel] the online customer-service window could not be made.");
+    return nullptr;
+  }
+  frame->set_activation_handler([this] { services_->ReportNoUnreadMessages(); });
+  online_service_ = std::move(frame);
+  return online_service_.get();
+}
+
+void MainPanel::ShowOnlineService() {
+  action_log_.push_back(L"online service");
+  if (OnlineServiceFrame* frame = GetOnlineServiceFrame(false))
+    frame->Open();
+}
+
+bool MainPanel::IsOnlineServiceForeground() {
+  OnlineServiceFrame* frame = GetOnlineServiceFrame(true);
+  return frame && frame->IsForeground();
+}
+
 ::CommonPopWebFrmRegistry* MainPanel::GetCommonPopWebFrmRegistry(int flag) {
   return GetCommonPopWebFrames(flag != 0);
 }
@@ -1612,7 +1650,7 @@ MarketMineWarningFrame* MainPanel::GetMineWarningFrame(bool existing_only) {
   return SlotOf(mine_warning_frame_, existing_only, paint_manager());
 }
 
-MarketTrendPopWebFrame* MainPanel::GetTrendPopWebFrame(bool existing_only) {
+::MarketTrendPopWebFrame* MainPanel::GetMarketTrendPopWebFrame(bool existing_only) {
   return SlotOf(trend_pop_web_frame_, existing_only, paint_manager());
 }
 

@@ -36,6 +36,7 @@ class HQLineSwitchFrame;
 class SuperHandicapStockFrame;
 class MarketStockWatchingFrame;
 class PopWebFrame;
+class OnlineServiceFrame;
 
 namespace DuiLib {
 class CTagTabLayoutUI;
@@ -98,6 +99,12 @@ class MainPanel : public duilib_base::PanelBase,
   // IMainPanelHandle
   void ResizePageTagBar() override;
   void OnDpiChanged(int scale) override;
+  // The online customer service, made on first use over the main window
+  // (null without one); its activation reports no unread messages through
+  // the services.
+  OnlineServiceFrame* GetOnlineServiceFrame(bool existing_only);
+  void ShowOnlineService() override;
+  bool IsOnlineServiceForeground() override;
   bool IsModeValue(int value) override { return value == mode_value_; }
 
   // global::IPageTagHandler: the detail pages over ShowDetail, the list
@@ -170,7 +177,14 @@ class MainPanel : public duilib_base::PanelBase,
   void ShowGlobalPanel(int sub_page);
   void ShowFundTrackPanel();
   void ShowStockWatchingPanel();
-  void ShowShareholdersMonitoringPanel();
+  void ShowShareholdersMonitoringPanel() override;
+  void ShowExecutivesMonitorPanel() override { ShowExecsPanel(); }
+  void ShowForeignCapitalMonitorPanel() override { ShowForeignPanel(); }
+  void ShowPrivatePlacementMonitorPanel(int org_type) override {
+    ShowPrivateEquityConcern(org_type);
+  }
+  // The community page with the chat room of |room_id|.
+  void ShowSheQuPanel(int room_id) override;
   void ShowExecsPanel();
   void ShowPrivateEquityConcern(int value);
   void ShowForeignPanel();
@@ -241,7 +255,7 @@ class MainPanel : public duilib_base::PanelBase,
   // Each slot is made on the first call with |existing_only| false and
   // then kept; with |existing_only| true a slot never made stays null.
   MarketMineWarningFrame* GetMineWarningFrame(bool existing_only);
-  MarketTrendPopWebFrame* GetTrendPopWebFrame(bool existing_only);
+  ::MarketTrendPopWebFrame* GetMarketTrendPopWebFrame(bool existing_only);
   ::CommonPopWebFrmRegistry* GetCommonPopWebFrames(bool existing_only);
   ::SuperHandicapStockFrame* GetSuperHandicapFrame(bool existing_only);
   // "custom_message_asyn_open_super_handicap" of a time-sharing chart (its
@@ -375,7 +389,8 @@ class MainPanel : public duilib_base::PanelBase,
   std::unique_ptr<MarketStockWatchingFrame> stock_watching_frame_;
   bool stock_watching_shown_ = false;
   std::unique_ptr<MarketMineWarningFrame> mine_warning_frame_;
-  std::unique_ptr<MarketTrendPopWebFrame> trend_pop_web_frame_;
+  std::unique_ptr<::MarketTrendPopWebFrame> trend_pop_web_frame_;
+  std::unique_ptr<OnlineServiceFrame> online_service_;
   std::unique_ptr<::CommonPopWebFrmRegistry> common_pop_web_frames_;
   std::unique_ptr<::SuperHandicapStockFrame> super_handicap_frame_;
   // Watches the main window's notifications for the charts' request of the

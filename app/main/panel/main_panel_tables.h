@@ -46,8 +46,8 @@ enum class MapAction {
   kServiceMenu,        // asks for the branded service menu
   kCommunity,          // MainPanel::SwitchNavigate(84), then MarketSheQuPanel::LoadPage
   kZoom,               // MainPanel::OnZoomClick
-  kCustomerService,    // not built yet: named, with the notice
-  kOpenAccount,        // not built yet: named, with the notice
+  kCustomerService,    // the customer-service dialog, modal
+  kOpenAccount,        // the account-opening page, modal
   kLastStockWatching,  // the status bar's stock-watching item
   kStockWatchingOn,
   kStockWatchingOff,

@@ -54,6 +54,9 @@ enum class CommandWindow {
   kDisclaimer,
   kSystemSetting,
   kAbout,
+  // The title bar's buttons.
+  kCustomerService,
+  kOpenAccount,
 };
 
 // What the account commands need of the program; tests record the calls.
@@ -85,6 +88,11 @@ class ICommandServices {
   // What the quote-line switch pop-up asks of the program (null: the
   // pop-up cannot open).
   virtual IHqLineServices* HqLineServices() { return nullptr; }
+  // The online customer service was activated: the message centre hears of
+  // no unread messages.
+  virtual void ReportNoUnreadMessages() {}
+  // The main panel's virtual-window name for the About box's test entry.
+  virtual void SetAboutTarget(const std::wstring& /*panel_name*/) {}
 };
 
 // Carries out the account or user-menu command |type|; false when |type|

@@ -1,7 +1,5 @@
 // The main panel's window slots whose windows belong to modules not built
-// yet: the price-alert window and the market-trend web pop-up (the common
-// web pop-ups' registry stands in at app/browser,
-// common_pop_web_frm_registry.h). Each stand-in keeps its owner window and
+// yet: the price-alert window. Each stand-in keeps its owner window and
 // makes no window; asked to show something it names its window as not
 // available, with the notice (the user asked for it), and answers false:
 // it never fakes a shown window. The later modules replace these classes
@@ -41,15 +39,6 @@ class MarketMineWarningFrame : public WindowSlotStandIn {
 
  protected:
   void NameMissingWindow() override { fw::NotAvailableNotice("the price-alert window"); }
-};
-
-// The market-trend web pop-up.
-class MarketTrendPopWebFrame : public WindowSlotStandIn {
- public:
-  explicit MarketTrendPopWebFrame(HWND owner) : WindowSlotStandIn(owner) {}
-
- protected:
-  void NameMissingWindow() override { fw::NotAvailableNotice("the market-trend web pop-up"); }
 };
 
 }  // namespace mainpanel

@@ -170,6 +170,8 @@ class GtkBackend : public Backend {
   void WindowEnabled(HWND hwnd, bool enabled) override;
   void CaptureChanged(HWND old_capture, HWND new_capture) override;
   void WindowTextChanged(HWND hwnd) override;
+  void WindowUrgencyChanged(HWND hwnd, bool urgent) override;
+  void WindowBroughtToFront(HWND hwnd) override;
   void CaretChanged(HWND hwnd, const RECT* client_rect) override;
 
   std::vector<MonitorSpec> Monitors() const override {
@@ -551,6 +553,21 @@ void GtkBackend::WindowEnabled(HWND hwnd, bool enabled) {
 void GtkBackend::WindowTextChanged(HWND hwnd) {
   if (NativeWindow* nw = Find(hwnd))
     ApplyTitle(nw);
+}
+
+void GtkBackend::WindowUrgencyChanged(HWND hwnd, bool urgent) {
+  // The taskbar's attention mark; the window manager clears it on focus too.
+  if (NativeWindow* nw = Find(hwnd))
+    gtk_window_set_urgency_hint(GTK_WINDOW(nw->widget), urgent ? TRUE : FALSE);
+}
+
+void GtkBackend::WindowBroughtToFront(HWND hwnd) {
+  NativeWindow* nw = Find(hwnd);
+  if (!nw || !gtk_widget_get_visible(nw->widget))
+    return;
+  // With the time of the event being handled, so that the window manager's
+  // focus-stealing rule lets a window the user asked for come forward.
+  gtk_window_present_with_time(GTK_WINDOW(nw->widget), gtk_get_current_event_time());
 }
 
 void GtkBackend::CaretChanged(HWND hwnd, const RECT* r) {

@@ -100,6 +100,9 @@ struct Window {
   LONG_PTR id = 0;
   std::map<std::wstring, HANDLE> props;
   bool destroying = false;
+  // FlashWindow: the attention request and how many times it was made.
+  bool urgent = false;
+  int flashes = 0;
 };
 
 struct Desktop {

@@ -82,6 +82,12 @@ class RecordingBackend : public winc::Backend {
   void WindowTextChanged(HWND hwnd) override {
     Add({"text", hwnd, nullptr, GetWindowTextLengthW(hwnd)});
   }
+  void WindowUrgencyChanged(HWND hwnd, bool urgent) override {
+    Add({"urgent", hwnd, nullptr, urgent ? 1 : 0});
+  }
+  void WindowBroughtToFront(HWND hwnd) override {
+    Add({"front", hwnd, nullptr, GetForegroundWindow() == hwnd ? 1 : 0});
+  }
 
   std::vector<Note> Take() {
     std::lock_guard<std::mutex> lock(mu_);
@@ -137,6 +143,46 @@ TEST_F(BackendNotifyTest, StyleChangesAreReportedOnceWithTheNewStyle) {
   EXPECT_EQ(hwnd_, notes[0].hwnd);
   EXPECT_EQ(style | WS_CAPTION, notes[0].value);
   EXPECT_EQ("style", notes[1].kind);
+}
+
+TEST_F(BackendNotifyTest, AttentionRequestsEndOnActivation) {
+  winc_test::Recorder other_rec;
+  HWND other = winc_test::MakeWindow(&other_rec, nullptr, WS_POPUP | WS_VISIBLE);
+  ASSERT_TRUE(other);
+  SetActiveWindow(other);
+  g_recording->Take();
+  EXPECT_FALSE(FlashWindow(hwnd_, TRUE)) << "no request before";
+  EXPECT_TRUE(FlashWindow(hwnd_, TRUE));
+  EXPECT_TRUE(winc::headless::IsWindowUrgent(hwnd_));
+  EXPECT_EQ(2, winc::headless::WindowFlashCount(hwnd_));
+  // Activation clears it, once; the foreground step brings the window to
+  // the front after it is the foreground window.
+  SetForegroundWindow(hwnd_);
+  EXPECT_FALSE(winc::headless::IsWindowUrgent(hwnd_));
+  std::vector<Note> notes = g_recording->Take();
+  ASSERT_EQ(4u, notes.size());
+  EXPECT_EQ("urgent", notes[0].kind);
+  EXPECT_EQ(1, notes[0].value);
+  EXPECT_EQ("urgent", notes[2].kind);
+  EXPECT_EQ(0, notes[2].value);
+  EXPECT_EQ("front", notes[3].kind);
+  EXPECT_EQ(1, notes[3].value);
+  EXPECT_FALSE(FlashWindow(nullptr, TRUE));
+  DestroyWindow(other);
+}
+
+TEST_F(BackendNotifyTest, TheTopMostBandIsTheTopMostStyle) {
+  SetWindowPos(hwnd_, HWND_TOPMOST, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_NE(0, GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetWindowPos(hwnd_, HWND_TOPMOST, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);  // No change.
+  SetWindowPos(hwnd_, HWND_TOP, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);      // Kept.
+  EXPECT_NE(0, GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetWindowPos(hwnd_, HWND_NOTOPMOST, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(0, GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  int styles = 0;
+  for (const Note& n : g_recording->Take())
+    styles += n.kind == "style";
+  EXPECT_EQ(2, styles);
 }
 
 TEST_F(BackendNotifyTest, EnableChangesAreReportedBeforeWmEnable) {

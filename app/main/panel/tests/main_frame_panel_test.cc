@@ -3,11 +3,13 @@
 #include "app/main/panel/frame_command_services.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/browser/account_frames.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/system_setting_frame.h"
@@ -162,11 +164,6 @@ TEST_F(MainFramePanelTest, AFailingFactoryEndsTheProcess) {
 TEST_F(MainFramePanelTest, UserMenuCommandsActOnTheMainWindow) {
   Open();
   ASSERT_NE(Panel(), nullptr);
-  // A window that does not exist yet answers as if closed unconfirmed.
-  Panel()->PostCommand({L"showShiftAccountBtn", L"", 0, L""});
-  frame_test::PumpMessages();
-  EXPECT_EQ(services_.cache_deletes, 0);
-  EXPECT_TRUE(::IsWindow(hwnd_));
   // "showExit" posts WM_CLOSE with lParam 0: a user close, which asks.
   Panel()->PostCommand({L"showExit", L"", 0, L""});
   frame_test::PumpMessages();
@@ -196,6 +193,96 @@ class DrivenSettings : public FrameCommandServices {
   }
 };
 
+// Runs the account windows by their own buttons and pages instead of a
+// modal loop, and notes each window made.
+class DrivenAccounts : public FrameCommandServices {
+ public:
+  using FrameCommandServices::FrameCommandServices;
+  std::function<void(duilib_base::FrameBase*)> drive;
+  std::vector<std::wstring> shown;
+
+  static void Click(duilib_base::FrameBase* frame, const wchar_t* name) {
+    DuiLib::CPaintManagerUI* pm = frame->GetPaintManager();
+    DuiLib::CControlUI* c = pm->FindControl(name);
+    ASSERT_NE(c, nullptr) << std::string(name, name + wcslen(name));
+    pm->SendNotify(c, DUI_MSGTYPE_CLICK);
+  }
+  static void Page(duilib_base::FrameBase* frame,
+                   const std::string& name,
+                   const std::string& json) {
+    auto* web = dynamic_cast<WebFrameBase*>(frame);
+    ASSERT_NE(web, nullptr);
+    ASSERT_NE(web->page(), nullptr) << "its page is loaded";
+    static_cast<webview::FakeWebPage*>(web->page())->SendCommand({name, "0", json});
+  }
+
+ protected:
+  UINT RunFrameModal(duilib_base::FrameBase* frame) override {
+    shown.push_back(frame->GetWindowClassName());
+    if (drive)
+      drive(frame);
+    return frame->close_result() >= 0 ? static_cast<UINT>(frame->close_result()) : 0;
+  }
+};
+
+TEST_F(MainFramePanelTest, TheAccountManagersLogOutRestartsTheProgram) {
+  Open();
+  DrivenAccounts s(&services_, pm_);
+  struct Case {
+    const char* what;
+    std::function<void(duilib_base::FrameBase*)> drive;
+    bool restarts;
+  };
+  const Case kCases[] = {
+      {"type 1, then the close button",
+       [](duilib_base::FrameBase* f) {
+         DrivenAccounts::Page(f, "loginOut", R"({"type":1})");
+         DrivenAccounts::Click(f, L"close_btn");
+       },
+       true},
+      {"type 2 closes at once",
+       [](duilib_base::FrameBase* f) { DrivenAccounts::Page(f, "loginOut", R"({"type":2})"); },
+       true},
+      {"closed without logging out",
+       [](duilib_base::FrameBase* f) { DrivenAccounts::Click(f, L"close_btn"); }, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    services_.relaunches.clear();
+    services_.cache_deletes = 0;
+    s.drive = c.drive;
+    EXPECT_TRUE(RunAccountCommand(L"showAccountManagerBtn", &s));
+    EXPECT_EQ(s.shown.back(), L"ManagerAccountFrame");
+    EXPECT_EQ(services_.relaunches.size(), c.restarts ? 1u : 0u);
+    EXPECT_EQ(services_.cache_deletes, c.restarts ? 1 : 0);
+    if (c.restarts) {
+      EXPECT_EQ(services_.relaunches[0], std::make_pair(false, false));
+    }
+  }
+  EXPECT_TRUE(::IsWindow(hwnd_));
+}
+
+TEST_F(MainFramePanelTest, TheLogOutConfirmationEndsTheSignIn) {
+  Open();
+  DrivenAccounts s(&services_, pm_);
+  // Closed: nothing changes.
+  s.drive = [](duilib_base::FrameBase* f) { DrivenAccounts::Click(f, L"close_btn"); };
+  EXPECT_TRUE(RunAccountCommand(L"showShiftAccountBtn", &s));
+  EXPECT_EQ(s.shown.back(), L"LogOutFrame");
+  frame_test::PumpMessages();
+  EXPECT_EQ(services_.cache_deletes, 0);
+  EXPECT_TRUE(::IsWindow(hwnd_));
+  // Confirmed: the cached login goes and the program closes the window
+  // (lParam 11, without asking).
+  s.drive = [](duilib_base::FrameBase* f) { DrivenAccounts::Click(f, L"ok_btn"); };
+  EXPECT_TRUE(RunAccountCommand(L"showShiftAccountBtn", &s));
+  EXPECT_EQ(services_.cache_deletes, 1);
+  frame_test::PumpMessages();
+  EXPECT_EQ(services_.close_asks, 0);
+  EXPECT_FALSE(::IsWindow(hwnd_));
+  frame_ = nullptr;
+}
+
 TEST_F(MainFramePanelTest, SystemSettingRestartsWithTheChosenCacheFlagsAndClosesTheWindow) {
   Open();
   DrivenSettings settings(&services_, pm_);
@@ -220,13 +307,20 @@ TEST_F(MainFramePanelTest, SystemSettingRestartsWithTheChosenCacheFlagsAndCloses
 
 TEST_F(MainFramePanelTest, ServicesForwardToTheFrameServicesAndTheSkin) {
   Open();
-  FrameCommandServices s(&services_, pm_);
-  const CommandWindow kMissing[] = {
-      CommandWindow::kLogOut,   CommandWindow::kManagerAccount, CommandWindow::kWeChatBind,
-      CommandWindow::kUserInfo, CommandWindow::kFeedback,       CommandWindow::kPoints,
-      CommandWindow::kLogin,    CommandWindow::kDisclaimer,     CommandWindow::kAbout};
-  for (CommandWindow w : kMissing)
+  DrivenAccounts s(&services_, pm_);
+  // Each window is made over the main window and run; closed without a
+  // result it answers 0.
+  const CommandWindow kWindows[] = {
+      CommandWindow::kLogOut,          CommandWindow::kManagerAccount, CommandWindow::kWeChatBind,
+      CommandWindow::kUserInfo,        CommandWindow::kFeedback,       CommandWindow::kPoints,
+      CommandWindow::kLogin,           CommandWindow::kDisclaimer,     CommandWindow::kAbout,
+      CommandWindow::kCustomerService, CommandWindow::kOpenAccount};
+  for (CommandWindow w : kWindows)
     EXPECT_EQ(s.RunModal(w), 0) << static_cast<int>(w);
+  EXPECT_EQ(s.shown, (std::vector<std::wstring>{
+                         L"LogOutFrame", L"ManagerAccountFrame", L"WeChatBindFrame",
+                         L"UserInfoFrame", L"FeedbackFrame", L"PointsFrame", L"DiscalimerFrame",
+                         L"AboutVKFrame", L"CustomerServiceFrame", L"OpenAccountFrame"}));
   // The login window is the frame services' second login window, on the
   // main window and titled by its text.
   ASSERT_EQ(services_.relogins.size(), 1u);

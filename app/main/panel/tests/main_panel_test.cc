@@ -678,15 +678,15 @@ TEST_F(MainPanelTest, NoBarButtonTakesTheFocusOnTheWayThroughTheTabStops) {
   }
 }
 
-// The title-bar buttons whose window is not built say so; the navigation
-// buttons open their menus (now shipped); the connection status reacts to
-// clicks only.
+// The title-bar buttons open their windows (the simulated-trading client,
+// not built, says so); the navigation buttons open their menus (now
+// shipped); the connection status reacts to clicks only.
 TEST_F(MainPanelTest, ButtonsOfWindowsNotBuiltSayNotAvailable) {
   struct Case {
     const wchar_t* button;
     const wchar_t* logged;
-  } cases[] = {{L"customer_service_btn", L"not available customer_service_btn"},
-               {L"open_account_btn", L"not available open_account_btn"},
+  } cases[] = {{L"customer_service_btn", L"window customer_service_btn"},
+               {L"open_account_btn", L"window open_account_btn"},
                {L"monichaogu_btn", L"not available monichaogu_btn"},
                {L"sjjk_btn", L"menu menu_layout/menu_nav_sjjk.xml"},
                {L"morebtn", L"menu menu_layout/hideItems_menu.xml"}};
@@ -893,11 +893,20 @@ TEST_F(MainPanelTest, StockWatchingToggleAndTheWindowSlots) {
   EXPECT_EQ(handicap, panel_->GetSuperHandicapFrame(true));
   EXPECT_EQ(main_window.GetHWND(), handicap->m_hParent);
   EXPECT_FALSE(handicap->IsShown()) << "made hidden";
-  EXPECT_EQ(nullptr, panel_->GetTrendPopWebFrame(true));
-  EXPECT_NE(nullptr, panel_->GetTrendPopWebFrame(false));
+  EXPECT_EQ(nullptr, panel_->GetMarketTrendPopWebFrame(true));
+  ::MarketTrendPopWebFrame* trend = panel_->GetMarketTrendPopWebFrame(false);
+  ASSERT_NE(nullptr, trend);
+  EXPECT_EQ(trend, panel_->GetMarketTrendPopWebFrame(true));
+  EXPECT_EQ(main_window.GetHWND(), trend->owner());
+  EXPECT_FALSE(::IsWindowVisible(trend->GetHWND())) << "made hidden";
   EXPECT_EQ(nullptr, panel_->GetCommonPopWebFrames(true));
   ASSERT_NE(nullptr, panel_->GetCommonPopWebFrames(false));
-  EXPECT_FALSE(panel_->GetCommonPopWebFrames(true)->OpenPopWeb(L"t", L"https://a.test/x", 1));
+  // A page's pop-up opens over the main window.
+  EXPECT_TRUE(panel_->GetCommonPopWebFrames(true)->OpenPopWeb(L"t", L"https://a.test/x", 1));
+  ::CommonPopWebFrm* pop = panel_->GetCommonPopWebFrames(true)->Find(1);
+  ASSERT_NE(nullptr, pop);
+  EXPECT_EQ(main_window.GetHWND(), pop->owner());
+  EXPECT_TRUE(::IsWindowVisible(pop->GetHWND()));
 }
 
 }  // namespace
