@@ -182,6 +182,7 @@ class PushTimer : public sigslot::has_slots<sigslot::multi_threaded_local> {
 void BM_SnapshotPushToHeaderRepaint(benchmark::State& state) {
   const std::vector<std::string> names = backbone_test::PrepareStoreFiles();
   qnet::WindowsQnetFactory* factory = backbone_test::InitNetFactory(false);
+  backbone_test::InstallMarketStore();
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
   if (!factory || !logic.Start()) {

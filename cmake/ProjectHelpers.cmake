@@ -7,7 +7,8 @@
 #               [DEPS <public deps>...] [PRIVATE_DEPS <private deps>...]
 #               [TESTS <test sources>...] [TEST_DEPS <deps>...] [TEST_LABELS <labels>...]
 #               [TEST_SUPPORT <sources>...] [TEST_SUPPORT_DEPS <deps>...]
-#               [HANDLERS] [INTERFACE])
+#               [HANDLERS] [INTERFACE]
+#               [INTERNAL_REACHES_UP "<internal file>: <header>"...])
 #
 # It makes the library <name> (STATIC; INTERFACE for a header-only module;
 # with HANDLERS the OBJECT form, see below) with the alias vska::<name>, the
@@ -63,6 +64,17 @@ endif()
 # _TEST_DEPS, _FILES, _TEST_FILES, _KIND) and written to
 # <build>/module_deps.txt for the include check of scripts/test.d.
 #
+# Inside a module's folder, an internal/ folder sits below the folder it is
+# in: a header of the module outside that internal/ whose own file or
+# source (the .cc of the same name) includes one of its files, directly or
+# through other such headers, is built on the internals, and an internal/
+# file that includes it reaches up (the two folders then use each other). The
+# configure fails naming each such include, except those the module still
+# lists under INTERNAL_REACHES_UP as "<internal file>: <header>" (paths in
+# the module's folder), which are to go; a listed include that is gone is
+# a warning, so the list only shrinks. Test folders and the folders of
+# other modules inside the module's folder are not the module's.
+#
 # Programs (executables: the program, tools, benchmarks, test helpers; and
 # with MODULE the plug-ins loaded with dlopen) are declared with
 # vska_program(NAME <name> [MODULE | SHARED] [SRCS ...] [DEPS ...] [HOST_DEPS ...]
@@ -117,9 +129,9 @@ set(VSKA_LAYERS
   base          # base, constants
   net           # qnet
   data          # datacenter
-  app_services  # app/store, app/webapi, app/data_center_adapter, app/zxg
+  app_services  # app/store, app/webapi, app/data_center_adapter, app/data_files, app/zxg
   app_parts     # app/duilib_base, app/controls, app/grid, app/charts, ...
-  app_panels    # app/panels/*
+  app_panels    # app/panels/* (detail, market, web)
   shell         # app/main with frame/ and panel/
   programs      # VSKAControl, tools, benchmarks
 )
@@ -189,7 +201,7 @@ endfunction()
 
 function(vska_module)
   cmake_parse_arguments(ARG "HANDLERS;INTERFACE" "NAME;LAYER"
-    "SRCS;HDRS;DEPS;PRIVATE_DEPS;TESTS;TEST_DEPS;TEST_LABELS;TEST_SUPPORT;TEST_SUPPORT_DEPS"
+    "SRCS;HDRS;DEPS;PRIVATE_DEPS;TESTS;TEST_DEPS;TEST_LABELS;TEST_SUPPORT;TEST_SUPPORT_DEPS;INTERNAL_REACHES_UP"
     ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "vska_module(${ARG_NAME}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -236,6 +248,7 @@ function(vska_module)
     DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS}
     TEST_DEPS ${ARG_TEST_DEPS}
     FILES ${files} TEST_FILES ${test_files})
+  set_property(GLOBAL PROPERTY VSKA_MODULE_${name}_INTERNAL_REACHES_UP ${ARG_INTERNAL_REACHES_UP})
 
   if(ARG_TEST_SUPPORT AND VSKA_BUILD_TEST_SUPPORT)
     set(support ${name}_test_support)
@@ -394,6 +407,145 @@ function(_vska_dep_module out dep)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
+# The include paths ("a/b.h") of |file|'s quoted includes.
+function(_vska_quoted_includes out file)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  set(result "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]+\"([^\"]+)\"")
+      list(APPEND result "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The rule of internal/ (see the top of this file) for every module folder
+# with an internal/ folder in it; appends an "internal reaches up" line per
+# bad include to |errors_var|.
+function(_vska_check_internal_folders errors_var)
+  set(errors ${${errors_var}})
+  get_property(modules GLOBAL PROPERTY VSKA_MODULE_NAMES)
+  # The folders and, per folder, its modules and their listed includes.
+  set(all_dirs "")
+  foreach(m IN LISTS modules)
+    get_property(kind GLOBAL PROPERTY VSKA_MODULE_${m}_KIND)
+    get_property(dir GLOBAL PROPERTY VSKA_MODULE_${m}_DIR)
+    if(kind STREQUAL "test_support" OR dir STREQUAL ".")
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "${dir}" dkey)
+    if(NOT dir IN_LIST all_dirs)
+      list(APPEND all_dirs "${dir}")
+      set(names_${dkey} "")
+      set(allowed_${dkey} "")
+    endif()
+    list(APPEND names_${dkey} ${m})
+    get_property(listed GLOBAL PROPERTY VSKA_MODULE_${m}_INTERNAL_REACHES_UP)
+    list(APPEND allowed_${dkey} ${listed})
+  endforeach()
+  foreach(dir IN LISTS all_dirs)
+    string(MAKE_C_IDENTIFIER "${dir}" dkey)
+    list(JOIN names_${dkey} ", " names)
+    set(allowed ${allowed_${dkey}})
+    # The folder's own files: less tests/ and the folders of other modules.
+    file(GLOB_RECURSE found RELATIVE "${PROJECT_SOURCE_DIR}"
+      "${PROJECT_SOURCE_DIR}/${dir}/*.h" "${PROJECT_SOURCE_DIR}/${dir}/*.cc")
+    set(own "")
+    set(has_internal FALSE)
+    foreach(f IN LISTS found)
+      if(f MATCHES "(^|/)tests/")
+        continue()
+      endif()
+      set(foreign FALSE)
+      foreach(other IN LISTS all_dirs)
+        if(NOT other STREQUAL dir AND other MATCHES "^${dir}/" AND f MATCHES "^${other}/")
+          set(foreign TRUE)
+        endif()
+      endforeach()
+      if(NOT foreign)
+        list(APPEND own "${f}")
+        if(f MATCHES "/internal/")
+          set(has_internal TRUE)
+        endif()
+      endif()
+    endforeach()
+    if(NOT has_internal)
+      continue()
+    endif()
+    # Each own file's includes of the folder's own files.
+    set(parents "")
+    foreach(f IN LISTS own)
+      _vska_quoted_includes(incs "${PROJECT_SOURCE_DIR}/${f}")
+      set(kept "")
+      foreach(i IN LISTS incs)
+        if(i IN_LIST own)
+          list(APPEND kept "${i}")
+        endif()
+      endforeach()
+      string(MAKE_C_IDENTIFIER "${f}" key)
+      set(incs_${key} ${kept})
+      if(f MATCHES "^(.*)/internal/")
+        list(APPEND parents "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES parents)
+    set(seen "")
+    # For each folder P with an internal/: the headers outside P/internal/
+    # built on P's internals, to a fixed point, then the includes of them
+    # from P/internal/.
+    foreach(parent IN LISTS parents)
+      set(above "")
+      set(changed TRUE)
+      while(changed)
+        set(changed FALSE)
+        foreach(h IN LISTS own)
+          if(NOT h MATCHES "\\.h$" OR h MATCHES "^${parent}/internal/" OR h IN_LIST above)
+            continue()
+          endif()
+          string(REGEX REPLACE "\\.h$" ".cc" source "${h}")
+          set(unit_incs "")
+          foreach(u IN ITEMS "${h}" "${source}")
+            string(MAKE_C_IDENTIFIER "${u}" key)
+            list(APPEND unit_incs ${incs_${key}})
+          endforeach()
+          foreach(i IN LISTS unit_incs)
+            if(i MATCHES "^${parent}/internal/" OR i IN_LIST above)
+              list(APPEND above "${h}")
+              set(changed TRUE)
+              break()
+            endif()
+          endforeach()
+        endforeach()
+      endwhile()
+      foreach(f IN LISTS own)
+        if(NOT f MATCHES "^${parent}/internal/")
+          continue()
+        endif()
+        string(MAKE_C_IDENTIFIER "${f}" key)
+        foreach(i IN LISTS incs_${key})
+          if(NOT i IN_LIST above)
+            continue()
+          endif()
+          file(RELATIVE_PATH rel_f "${PROJECT_SOURCE_DIR}/${dir}" "${PROJECT_SOURCE_DIR}/${f}")
+          file(RELATIVE_PATH rel_i "${PROJECT_SOURCE_DIR}/${dir}" "${PROJECT_SOURCE_DIR}/${i}")
+          if("${rel_f}: ${rel_i}" IN_LIST allowed)
+            list(APPEND seen "${rel_f}: ${rel_i}")
+          else()
+            list(APPEND errors "internal reaches up: ${f} -> ${i} (module ${names})")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+    foreach(entry IN LISTS allowed)
+      if(NOT entry IN_LIST seen)
+        message(WARNING "module ${names}: INTERNAL_REACHES_UP \"${entry}\" no longer reaches "
+          "up; drop it from the list")
+      endif()
+    endforeach()
+  endforeach()
+  set(${errors_var} ${errors} PARENT_SCOPE)
+endfunction()
+
 # Checks the recorded modules: every dependency points to the module's own
 # layer or below, and the library dependencies form no cycle. Writes
 # <build>/module_deps.txt first. Fails the configure naming each bad edge.
@@ -485,12 +637,15 @@ function(vska_check_module_graph)
     endwhile()
   endforeach()
 
+  _vska_check_internal_folders(errors)
+
   if(errors)
     list(REMOVE_DUPLICATES errors)
     list(JOIN errors "\n  " text)
     message(FATAL_ERROR
       "The module graph breaks the layer rules (a module depends on its own "
-      "layer or lower ones only, and never in a circle):\n  ${text}")
+      "layer or lower ones only, and never in a circle; inside a module, "
+      "internal/ does not reach up):\n  ${text}")
   endif()
 endfunction()
 

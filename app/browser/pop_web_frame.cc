@@ -2,6 +2,7 @@
 
 #include "app/browser/internal/web_frame_util.h"
 #include "app/duilib_base/main_frame_state.h"
+#include "app/duilib_base/page_command_registration.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
@@ -9,6 +10,7 @@
 #include "constants/domain_placeholder.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/sysapi/encoding.h"
+#include "platform/sysapi/format.h"
 #include "qnet/signed_in_user.h"
 
 namespace {
@@ -50,10 +52,13 @@ PopWebFrame::PopWebFrame(HWND parent) {
           },
           nullptr);
       // The page's commands come here (their names are plain ASCII).
-      for (const wchar_t* command : kCommands) {
-        if (!web_view_->AddJsCallbackHandler(sysapi::WideToUtf8(command), &receiver_))
-          fw::log::LogError(L"[PopWebFrame] failed to register the page command %s.", command);
-      }
+      std::vector<duilib_base::PageCommandRegistration> regs;
+      for (const wchar_t* command : kCommands)
+        regs.push_back({command, sysapi::FormatW(L"[PopWebFrame] failed to register the page "
+                                                 L"command %ls.",
+                                                 command)});
+      duilib_base::RegisterPageCommands(web_view_, &receiver_, regs,
+                                        duilib_base::RegistrationResult::kAll);
     }
   }
   loaded_once_ = false;

@@ -6,9 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/data_center_adapter/global_data_mgr.h"
 #include "app/store/cptdb_engine.h"
-#include "app/store/market_store_bridge.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "datacenter/data_center_threads.h"
@@ -19,17 +17,9 @@
 namespace data_center {
 
 // ---------------------------------------------------------------------------
-// The market store as the data center sees it.
+// The market store's answers.
 
 namespace {
-
-// The bridge over CPTDBEngine: it forwards the lookups and the quote merges
-// of the pushes and whole-market blocks, so pushed quotes reach the store's
-// records and the "stockHq" answers.
-CPTDBMarketStore* StoreBridge() {
-  static CPTDBMarketStore bridge(CPTDBEngine::GetInstance());
-  return &bridge;
-}
 
 // The market-code answer in the store's form.
 MarketCodesAnswer ToMarketCodes(const structs::RegCodes_ans& ans) {
@@ -180,12 +170,10 @@ bool DataCenterAdapter::Init() {
   param.cacheDir = cache;
   param.compress = ReadCompressFlag(home + L"config\\server.ini");
   bool ok;
-  if (starter_) {
+  if (starter_)
     ok = starter_(param);
-  } else {
-    SetMarketStore(StoreBridge());
+  else
     ok = DataCenterManager::GetInstance()->Init(param);
-  }
   if (!ok)
     return false;
   // A reloaded block file tells the listeners through the hub's ResultMsg
@@ -195,7 +183,6 @@ bool DataCenterAdapter::Init() {
     msg.code = 0;
     DataCenterSignals::GetInstance()->resultMsg(msg);
   });
-  GlobalDataMgr::GetInstance()->Init();
   return true;
 }
 

@@ -40,10 +40,11 @@ class DataCenterAdapter {
   DataCenterAdapter(const DataCenterAdapter&) = delete;
   DataCenterAdapter& operator=(const DataCenterAdapter&) = delete;
 
-  // UI thread. Installs the market store, starts the data center with the
-  // installation folder as home, the user's data folder as cache and the
-  // compression switch of config\server.ini, then the global data updater.
-  // False when the data center cannot start (the caller logs it).
+  // UI thread. Starts the data center with the installation folder as
+  // home, the user's data folder as cache and the compression switch of
+  // config\server.ini, over the market store the program installed
+  // (data_center::SetMarketStore). False when the data center cannot start
+  // (the caller logs it).
   bool Init();
   // Shutdown step; the registration stays and nothing is released.
   void Uninit();

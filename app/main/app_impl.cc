@@ -4,7 +4,7 @@
 
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/data_center_adapter/data_center_adapter.h"
-#include "app/data_center_adapter/global_data_mgr.h"
+#include "app/data_files/global_data_mgr.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/login/auth_object.h"
 #include "app/login/proxy_and_server_manager.h"

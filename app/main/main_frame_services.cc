@@ -10,7 +10,7 @@
 #include "app/controls/block_switch_model.h"
 #include "app/controls/msg_box_wnd.h"
 #include "app/data_center_adapter/data_center_adapter.h"
-#include "app/data_center_adapter/global_data_mgr.h"
+#include "app/data_files/global_data_mgr.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/keyboard_search_frame.h"
@@ -149,7 +149,11 @@ bool BackboneFrameServices::InitDataCenterAdapter() {
   DataWapi::GetInstance()->SetQuoteServerSource([] {
     return sysapi::Utf8ToWide(login::ProxyAndServerManager::GetInstance()->GetPickedHost());
   });
-  return data_center::DataCenterAdapter::GetInstance()->Init();
+  if (!data_center::DataCenterAdapter::GetInstance()->Init())
+    return false;
+  // The global data files follow the quote connection from here on.
+  data_center::GlobalDataMgr::GetInstance()->Init();
+  return true;
 }
 
 namespace {

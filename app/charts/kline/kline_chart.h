@@ -49,6 +49,7 @@
 #include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/kline_paint_types.h"
 #include "app/charts/kline/kline_period_strip.h"
+#include "app/charts/kline/kline_series.h"
 #include "app/charts/kline/kline_types.h"
 #include "app/charts/kline/kline_window.h"
 #include "app/charts/timesharing/fs_line_chart.h"
@@ -90,22 +91,6 @@ class IKLineCommandSink {
   virtual void OnKLineCommand(int command, int pane) = 0;
 };
 
-namespace KLStruct {
-// An overlay security.
-struct OverlayStock {
-  uint16_t market = 0;
-  std::wstring code;
-  std::string codeA;
-  std::wstring name;
-  int32_t slot = 0;
-  QXList qx;
-  BarMap bars, front, back;
-  const BarMap* shown = nullptr;
-  StockHqRecord hq;
-  float scale = 0;
-};
-}  // namespace KLStruct
-
 // One header button as laid out: its index, command, images and place.
 struct HeaderButtonSpec {
   int index = 0;
@@ -127,6 +112,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public shortcut_rel::IShortCutHandler,
                            public IKLineLabelSelectWndClose,
                            public fsline::IFsOwnerKLine {
+  // The bars, the shown security and the display window: the chart's data
+  // without any window or paint. Declared first: the members below that
+  // name its fields are bound to it.
+  KLineSeries m_series;
+
  public:
   // Why a request was issued; an answer is taken only for its purpose.
   enum class Purpose { kHistory, kPush, kDayForCycle, kOverlay, kMFlow, kMFlowEx };
@@ -180,13 +170,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ClearAll();
   void ClearStockData();
   void RemoveAllOverlays();
-  void ResetCycleData();
+  void ResetCycleData() { m_series.ResetCycleData(); }
   void SetShareCode(const std::wstring& code);
 
   // Periods and modes.
   int SetPeriod(int period);
-  KLStruct::CycleData* GetCycleData(int period);
-  void SelectShowData();
+  KLStruct::CycleData* GetCycleData(int period) { return m_series.GetCycleData(period); }
+  void SelectShowData() { m_series.SelectShowData(); }
   bool IsDayBasedPeriod() const { return IsDayBased(m_nPeriod); }
   void SetQXType(int mode);
   bool GetConfig(KLineConfig* out) override;
@@ -194,7 +184,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetCompact(bool compact);
 
   // Overlays (day period only).
-  static int32_t OverlayKey(int market, const std::string& code);
+  static int32_t OverlayKey(int market, const std::string& code) {
+    return KLineSeries::OverlayKey(market, code);
+  }
   bool AddOverlay(int market, const std::wstring& code);
 
   // Requests.
@@ -242,23 +234,32 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Merge and live bars.
   void InitData(int period, const BarMap& bars, bool history);
   void DisposeHisData(int period, bool history);
-  bool UpdateTodayItem();
-  bool UpdateOverlayTodayItem(KLStruct::OverlayStock* overlay, const StockHqRecord& hq);
-  bool MergeIntoCycleItem(BarMap* map, const KLineBar& bar, int form);
+  bool UpdateTodayItem() { return m_series.UpdateTodayItem(); }
+  bool UpdateOverlayTodayItem(KLStruct::OverlayStock* overlay, const StockHqRecord& hq) {
+    return m_series.UpdateOverlayTodayItem(overlay, hq);
+  }
+  bool MergeIntoCycleItem(BarMap* map, const KLineBar& bar, int form) {
+    return m_series.MergeIntoCycleItem(map, bar, form);
+  }
+  // The chart's bars (the data part).
+  KLineSeries& Series() { return m_series; }
+  const KLineSeries& Series() const { return m_series; }
 
   // Ex-rights.
-  bool AddQXData(const BarMap& bars);
-  bool AddQXDataLast();
-  bool AddQXDataOverLay(KLStruct::OverlayStock* overlay);
-  void ResetQXData();
+  bool AddQXData(const BarMap& bars) { return m_series.AddQXData(bars); }
+  bool AddQXDataLast() { return m_series.AddQXDataLast(); }
+  bool AddQXDataOverLay(KLStruct::OverlayStock* overlay) {
+    return m_series.AddQXDataOverLay(overlay);
+  }
+  void ResetQXData() { m_series.ResetQXData(); }
   void BuildQXTips(int64_t from, int64_t to, std::vector<QXTipItem>* tips) const;
   // The words of the ex-rights tips, from the skin.
   QXTipTexts QXTexts() const;
 
   // Display window and mapping.
   void ResetCurShowData(bool inputZB);
-  const KLineBar* GetShowItem(int index) const;
-  int64_t GetShowItemKey(int index) const;
+  const KLineBar* GetShowItem(int index) const { return m_series.GetShowItem(index); }
+  int64_t GetShowItemKey(int index) const { return m_series.GetShowItemKey(index); }
   int XToIndex(int x) const { return kline::XToIndex(m_window, x); }
   int IndexToLeftX(int index) const { return kline::IndexToLeftX(m_window, index); }
   int IndexToCenterX(int index) const { return kline::IndexToCenterX(m_window, index); }
@@ -405,44 +406,46 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bShortcutsRegistered = false;
   // ---- end of the interaction block ----
 
-  // Identity.
-  uint16_t m_nMarket = 0xFFFF;
-  std::wstring m_strCode;
-  std::string m_strCodeA;
-  std::wstring m_strName;
-  uint8_t m_nPriceDecimal = 2, m_nPriceDecimal2 = 2;
-  int32_t m_nChartMode = 1;  // 0 full, 1 compact
-  int32_t m_nPeriod = kPeriodTLine;
-  int32_t m_nQXType = kQXFront;
+  // Identity, bars and the display window: the fields of m_series under
+  // the names the chart's features use.
+  uint16_t& m_nMarket = m_series.m_nMarket;
+  std::wstring& m_strCode = m_series.m_strCode;
+  std::string& m_strCodeA = m_series.m_strCodeA;
+  std::wstring& m_strName = m_series.m_strName;
+  uint8_t& m_nPriceDecimal = m_series.m_nPriceDecimal;
+  uint8_t& m_nPriceDecimal2 = m_series.m_nPriceDecimal2;
+  int32_t& m_nChartMode = m_series.m_nChartMode;  // 0 full, 1 compact
+  int32_t& m_nPeriod = m_series.m_nPeriod;
+  int32_t& m_nQXType = m_series.m_nQXType;
+  QXList& m_vecQXData = m_series.m_vecQXData;
+  std::unordered_map<int32_t, KLStruct::CycleData>& m_mapCycleData = m_series.m_mapCycleData;
+  BarMap*& m_pCurPeriodData = m_series.m_pCurPeriodData;
+  BarMap& m_mapFrontQX = m_series.m_mapFrontQX;
+  BarMap& m_mapBackQX = m_series.m_mapBackQX;
+  const BarMap*& m_pShowData = m_series.m_pShowData;
+  BarMap& m_mapDayForCycle = m_series.m_mapDayForCycle;
+  BarMap& m_mapTodayMin = m_series.m_mapTodayMin;
+  BarMap& m_mapTLineBars = m_series.m_mapTLineBars;
+  std::map<int32_t, KLineBar>& m_mapLastBar = m_series.m_mapLastBar;
+  StockHqRecord& m_stHq = m_series.m_stHq;
+  MFlowMap& m_mapMFlowByDay = m_series.m_mapMFlowByDay;
+  MFlowMap& m_mapMFlowByDayEx = m_series.m_mapMFlowByDayEx;
+  KLStruct::EHisDataType& m_eHisDataType = m_series.m_eHisDataType;
+  bool& m_bNoMoreHis = m_series.m_bNoMoreHis;
+  std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlay = m_series.m_mapOverlay;
+  std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlaySaved = m_series.m_mapOverlaySaved;
+  std::deque<int32_t>& m_dequeOverlaySlot = m_series.m_dequeOverlaySlot;
+  KLineWindow& m_window = m_series.m_window;
+  int32_t& m_nShowBegin = m_series.m_nShowBegin;
+  int32_t& m_nShowEnd = m_series.m_nShowEnd;
+  int32_t& m_nCursorIndex = m_series.m_nCursorIndex;
 
-  // Bars.
-  QXList m_vecQXData;
-  std::unordered_map<int32_t, KLStruct::CycleData> m_mapCycleData;
-  BarMap* m_pCurPeriodData = nullptr;
-  BarMap m_mapFrontQX, m_mapBackQX;
-  const BarMap* m_pShowData = nullptr;
-  BarMap m_mapDayForCycle;
-  BarMap m_mapTodayMin;
-  BarMap m_mapTLineBars;
-  std::map<int32_t, KLineBar> m_mapLastBar;
-  StockHqRecord m_stHq;
-  MFlowMap m_mapMFlowByDay, m_mapMFlowByDayEx;
   int32_t m_nHQReqID = kNoId;
-  KLStruct::EHisDataType m_eHisDataType = KLStruct::eHisDataNone;
-  bool m_bNoMoreHis = false;
   bool m_bUseLocalCache = false;
   bool m_bMFlowInCompact = false;
   bool m_bOverlayOn = true;
-  std::map<int32_t, KLStruct::OverlayStock> m_mapOverlay, m_mapOverlaySaved;
-  std::deque<int32_t> m_dequeOverlaySlot{0, 1, 2};
   bool m_bRedrawAll = true;
   std::vector<QXTipItem> m_vecQXTips;
-
-  // The display window (indexes, pitch, range, groups, labels).
-  KLineWindow m_window;
-  int32_t& m_nShowBegin = m_window.nShowBegin;
-  int32_t& m_nShowEnd = m_window.nShowEnd;
-  int32_t& m_nCursorIndex = m_window.nCursorIndex;
 
   // The requests this chart issued and has not seen answered.
   std::unordered_map<int32_t, IssuedRequest> m_mapIssued;
@@ -961,11 +964,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // --- end of the stock compare ---
 
  private:
-  int32_t TodayDate() const;
-  std::vector<Session> Sessions() const;
+  int32_t TodayDate() const { return m_series.TodayDate(); }
+  std::vector<Session> Sessions() const { return m_series.Sessions(); }
   bool IsValidSecurity(const char* op) const;
-  bool IsShownStock(int market, const std::string& code) const;
-  int VisibleCount() const { return m_nChartMode == 1 ? kCompactVisibleBars : kFullVisibleBars; }
+  bool IsShownStock(int market, const std::string& code) const {
+    return m_series.IsShownStock(market, code);
+  }
+  int VisibleCount() const { return m_series.VisibleCount(); }
   void OnHeaderButton(WPARAM id, LPARAM);
   void OverlaySyncResponse(const structs::RegKLine_ans& ans,
                            const IssuedRequest& issued,
@@ -980,9 +985,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void HandMFlowToZB(bool extended);
   void ReqMFlow(bool extended);
   void ForgetRequest(int32_t id);
-  // The current period's bars and their adjusted copies from the day bars
-  // of m_mapDayForCycle (logged with both counts).
-  void BuildCycleBars();
+  void BuildCycleBars() { m_series.BuildCycleBars(); }
   // Books |request| under |id|, stamped with the time.
   void Issue(int32_t id, IssuedRequest request);
   // Forgets, with a log line, the issued requests older than the time-out.
@@ -991,7 +994,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // once more, then gives up; with no bars the chart says it has no data.
   void OnKLineFailed(int32_t id, const IssuedRequest& issued);
   void EnsureCaches();
-  int32_t CodeNumber() const;
+  int32_t CodeNumber() const { return m_series.CodeNumber(); }
 
   bool m_bRegisted = false;
   bool m_bMFlowConnected = false;

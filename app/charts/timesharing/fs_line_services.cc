@@ -2,7 +2,7 @@
 
 #include "app/controls/msg_box_wnd.h"
 #include "app/controls/share_name_dlg.h"
-#include "app/data_center_adapter/http_file_cdn.h"
+#include "app/data_files/http_file_cdn.h"
 #include "app/store/cptdb_engine.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "datacenter/base_info_limits.h"

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/store/cptdb_engine.h"
+#include "app/store/market_store_bridge.h"
 #include "base/tests/async_test_util.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
@@ -30,6 +32,11 @@ std::vector<std::string> PrepareStoreFiles() {
       names.push_back(entry.path().filename().string());
   }
   return names;
+}
+
+void InstallMarketStore() {
+  static data_center::CPTDBMarketStore store(data_center::CPTDBEngine::GetInstance());
+  data_center::SetMarketStore(&store);
 }
 
 qnet::WindowsQnetFactory* InitNetFactory(bool fixed_clock) {

@@ -25,6 +25,10 @@ namespace backbone_test {
 // store imports them).
 std::vector<std::string> PrepareStoreFiles();
 
+// Installs the market store as main() does: the bridge over the process's
+// store engine. ShutDownBackbone unbinds it.
+void InstallMarketStore();
+
 // Sets the network runtime's options (a 25 ms check period; with
 // |fixed_clock| a clock that stands still, so no heartbeat goes out) and
 // initialises the factory; null when Init fails.

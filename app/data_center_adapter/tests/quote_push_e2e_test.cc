@@ -1,6 +1,7 @@
 // A pushed quote from the quote-server simulator through the whole program
 // path: the real network runtime, the data center started by the adapter
-// with the process's market store over the small store fixture, the quote
+// over the market store the program installs (the bridge over the store
+// engine, here over the small store fixture), the quote
 // merge into the store's record, and the "stockHq" answer on the UI loop.
 
 #include <memory>
@@ -58,6 +59,7 @@ class QuotePushEndToEndTest : public ::testing::Test {
     names_ = backbone_test::PrepareStoreFiles();
     factory_ = backbone_test::InitNetFactory();
     ASSERT_NE(factory_, nullptr);
+    backbone_test::InstallMarketStore();
   }
 
   void TearDown() override { EXPECT_TRUE(backbone_test::ShutDownBackbone(factory_)); }

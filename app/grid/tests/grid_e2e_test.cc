@@ -76,6 +76,7 @@ class GridEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(grid_test::LoadSkin());
     names_ = backbone_test::PrepareStoreFiles();
     factory_ = backbone_test::InitNetFactory();
+    backbone_test::InstallMarketStore();
     ASSERT_NE(factory_, nullptr);
     grid::SetGridShellServices(&shell_);
   }

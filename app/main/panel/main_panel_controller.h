@@ -29,7 +29,7 @@
 #include "app/main/panel/page_tag.h"
 #include "app/main/panel/panel_commands.h"
 #include "app/main/panel/panel_factory.h"
-#include "app/main/panel/web_layout_panel.h"
+#include "app/panels/web/web_layout_panel.h"
 #include "base/task.h"
 
 namespace pagetag {

@@ -2,6 +2,7 @@
 
 #include <json/reader.h>
 
+#include "app/duilib_base/page_command_registration.h"
 #include "app/main/panel/panel_factory.h"
 #include "app/main/panel/web_rules.h"
 #include "base/log.h"
@@ -15,26 +16,6 @@ namespace {
 
 std::wstring Text(const wchar_t* key) {
   return DuiLib::CResourceManager::GetInstance()->GetText(key).str();
-}
-
-struct Registration {
-  const wchar_t* command;
-  const wchar_t* failure;
-};
-
-// Registers every command; false when any registration failed.
-bool RegisterCommands(CCefWebUI* web,
-                      cefrel::IOnjsDialogHandler* receiver,
-                      const Registration* regs,
-                      size_t count) {
-  bool all = true;
-  for (size_t i = 0; i < count; ++i) {
-    if (!web->AddJsCallbackHandler(sysapi::WideToUtf8(regs[i].command), receiver)) {
-      fw::log::LogError(regs[i].failure);
-      all = false;
-    }
-  }
-  return all;
 }
 
 // Shows the (redacted) address in the web view's placeholder and loads it.
@@ -94,7 +75,7 @@ bool MarketMsgCenterPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyP
   if (!web_)
     return false;
   web_->SetFrameHandler(this);
-  const Registration kRegs[] = {
+  const std::vector<duilib_base::PageCommandRegistration> kRegs = {
       {L"user.info", L"[MarketMsgCenterPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.stock", L"[MarketMsgCenterPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败"},
       {L"native.event", L"[MarketMsgCenterPanel] JSONCMD_TYPE_NATIVE_EVENT OnjsCallback 注册失败"},
@@ -106,7 +87,8 @@ bool MarketMsgCenterPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyP
        L"[MarketMsgCenterPanel] JSONCMD_TYPE_OPEN_LOGINFRAME OnjsCallback 注册失败"},
       {L"tokenExpired", L"[MarketMsgCenterPanel] JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"},
   };
-  handlers_registered_ = RegisterCommands(web_, &receiver_, kRegs, std::size(kRegs));
+  handlers_registered_ = duilib_base::RegisterPageCommands(web_, &receiver_, kRegs,
+                                                           duilib_base::RegistrationResult::kAll);
   LoadInto(web_, MessageCentreAddress());
   MsgCenter::GetInstance()->RegisterPushMsgUI(this);
   return true;
@@ -181,7 +163,7 @@ bool MarketZhiBoPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   if (!web_)
     return false;
   web_->SetFrameHandler(this);
-  const Registration kRegs[] = {
+  const std::vector<duilib_base::PageCommandRegistration> kRegs = {
       {L"user.info", L"[MarketZhiBoPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.stock", L"[MarketZhiBoPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败"},
       {L"open.loginframe",
@@ -189,7 +171,8 @@ bool MarketZhiBoPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
       {L"open_browser", L"[MarketZhiBoPanel] JSONCMD_TYPE_OPEN_BROWSER OnjsCallback 注册失败"},
       {L"tokenExpired", L"[MarketZhiBoPanel] JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"},
   };
-  handlers_registered_ = RegisterCommands(web_, &receiver_, kRegs, std::size(kRegs));
+  handlers_registered_ = duilib_base::RegisterPageCommands(web_, &receiver_, kRegs,
+                                                           duilib_base::RegistrationResult::kAll);
   LoadInto(web_, LiveAddress());
   return true;
 }

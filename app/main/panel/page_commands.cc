@@ -243,10 +243,6 @@ void PageCommandHandler::ClickId(const PageCommand& command) {
 
 namespace mainpanel {
 
-namespace {
-cefrel::IOnjsDialogHandler* g_common_receiver = nullptr;
-}  // namespace
-
 bool MainPageCommandReceiver::IsMainPanelCommand(const std::string& name) {
   return name == kOpenWeb || name == kDbOperation || name == kOpenLoginFrame || name == kClickId;
 }
@@ -267,14 +263,6 @@ void MainPageCommandReceiver::Dispatch(const PageCommand& command,
   }
   CJsDialogHandlerBase::OnjsCallback(
       cefrel::JsonInfo{command.name, command.callback_id, command.json}, nullptr);
-}
-
-cefrel::IOnjsDialogHandler* CommonPageReceiver() {
-  return g_common_receiver;
-}
-
-void SetCommonPageReceiver(cefrel::IOnjsDialogHandler* receiver) {
-  g_common_receiver = receiver;
 }
 
 void CommonReceiverForwarder::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) {

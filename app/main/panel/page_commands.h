@@ -26,19 +26,13 @@
 
 #include "app/browser/js_dialog_handler_base.h"
 #include "app/main/services/sqlite_operator.h"
+#include "app/panels/web/page_command.h"
 
 namespace webview {
 class IWebPage;
 }
 
 namespace mainpanel {
-
-// One page command: name, callback id and JSON text, all UTF-8.
-struct PageCommand {
-  std::string name;
-  std::string callback_id;
-  std::string json;
-};
 
 // What the handler asks of the main panel.
 class IPageCommandActions {
@@ -131,10 +125,6 @@ class MainPageCommandReceiver : public CJsDialogHandlerBase {
  private:
   PageCommandHandler* handler_;  // not owned
 };
-
-// The process-wide common receiver (null while there is no main panel).
-cefrel::IOnjsDialogHandler* CommonPageReceiver();
-void SetCommonPageReceiver(cefrel::IOnjsDialogHandler* receiver);
 
 // A web panel's receiver: hands every command it gets to the common
 // receiver of the moment (a log line when there is none), so the order in

@@ -1,6 +1,7 @@
 #include "app/main/panel/panel_factory.h"
 #include "app/main/panel/zxg_page.h"
 
+#include "app/duilib_base/page_command_registration.h"
 #include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/message_panels.h"
 #include "app/main/panel/navigation_data.h"
@@ -224,42 +225,6 @@ void SetServiceDomainsForTesting(std::vector<std::wstring> domains) {
   Domains() = new std::vector<std::wstring>(std::move(domains));
 }
 
-std::wstring XmlAttributeText(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
-    switch (c) {
-      case L'&':
-        out += L"&amp;";
-        break;
-      case L'<':
-        out += L"&lt;";
-        break;
-      case L'>':
-        out += L"&gt;";
-        break;
-      case L'"':
-        out += L"&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::wstring WebLabelLayout(const std::wstring& label_name, const std::wstring& text) {
-  return L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"><CefWeb name=\"" + label_name +
-         L"\" text=\"" + XmlAttributeText(text) +
-         L"\" textcolor=\"#FFBCBFC4\" align=\"center\" "
-         L"valign=\"center\"/></VerticalLayout></Window>";
-}
-
-CCefWebUI* FindWebView(duilib_base::PanelBase* panel, const wchar_t* name) {
-  DuiLib::CControlUI* control = panel ? panel->FindSubControl(name) : nullptr;
-  return control ? static_cast<CCefWebUI*>(control->GetInterface(L"CCefWebUI")) : nullptr;
-}
-
 std::wstring HomePageAddress() {
   const WebUser& u = GetWebUser();
   std::wstring url =
@@ -363,11 +328,7 @@ bool HomePagePanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pu
   if (!web_)
     return false;
   web_->SetFrameHandler(this);
-  struct Reg {
-    const wchar_t* command;
-    const wchar_t* line;
-  };
-  const Reg kRegs[] = {
+  const std::vector<duilib_base::PageCommandRegistration> kRegs = {
       {L"user.info", L"[MarketZhiBoPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.stock", L"[MarketZhiBoPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.loginframe", L"[MarketZhiBoPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
@@ -376,11 +337,9 @@ bool HomePagePanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pu
       {L"click.id", L"[MarketZhiBoPanel] JSONCMD_TYPE_OPEN_WEB OnjsCallback 注册失败"},
       {L"tokenExpired", L"[MarketZhiBoPanel] JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"},
   };
-  for (const Reg& r : kRegs) {
-    handlers_registered_ = web_->AddJsCallbackHandler(sysapi::WideToUtf8(r.command), &receiver_);
-    if (!handlers_registered_)
-      fw::log::LogError(r.line);
-  }
+  // Only the last command's result is kept: the clean-up hangs on it.
+  handlers_registered_ = duilib_base::RegisterPageCommands(web_, &receiver_, kRegs,
+                                                           duilib_base::RegistrationResult::kLast);
   web_->SetLoadEndCallback(
       [](const std::wstring&, WebPageState*, void* self) {
         auto* panel = static_cast<HomePagePanel*>(self);
@@ -448,11 +407,7 @@ bool MarketSheQuPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   if (!web_)
     return false;
   web_->SetFrameHandler(this);
-  struct Reg {
-    const wchar_t* command;
-    const wchar_t* line;
-  };
-  const Reg kRegs[] = {
+  const std::vector<duilib_base::PageCommandRegistration> kRegs = {
       {L"user.info", L"[MarketSheQuPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.stock", L"[MarketSheQuPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.loginframe", L"[MarketSheQuPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
@@ -460,11 +415,9 @@ bool MarketSheQuPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
       {L"open.web", L"[MarketZhiBoPanel] JSONCMD_TYPE_OPEN_WEB OnjsCallback 注册失败"},
       {L"tokenExpired", L"[MarketZhiBoPanel] JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"},
   };
-  for (const Reg& r : kRegs) {
-    handlers_registered_ = web_->AddJsCallbackHandler(sysapi::WideToUtf8(r.command), &receiver_);
-    if (!handlers_registered_)
-      fw::log::LogError(r.line);
-  }
+  // Only the last command's result is kept: the clean-up hangs on it.
+  handlers_registered_ = duilib_base::RegisterPageCommands(web_, &receiver_, kRegs,
+                                                           duilib_base::RegistrationResult::kLast);
   web_->SetLoadEndCallback([](const std::wstring& url, WebPageState*,
                               void* self) { static_cast<MarketSheQuPanel*>(self)->OnLoaded(url); },
                            this);

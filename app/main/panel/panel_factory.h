@@ -20,6 +20,7 @@
 
 #include "app/duilib_base/panel_base.h"
 #include "app/main/panel/page_commands.h"
+#include "app/panels/web/web_view_layout.h"
 #include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
 
@@ -132,14 +133,6 @@ struct WebUser {
   int user_id = 0;
 };
 WebUser GetWebUser();
-// The inline layout of a web panel: one web view |label_name| (CCefWebUI)
-// whose placeholder shows |text| while no page engine renders.
-std::wstring WebLabelLayout(const std::wstring& label_name, const std::wstring& text);
-// The web view |name| of |panel|'s controls, or null.
-CCefWebUI* FindWebView(duilib_base::PanelBase* panel, const wchar_t* name);
-// |text| as the value of a double-quoted layout attribute (&, <, > and "
-// escaped): texts from pages and securities must not change the markup.
-std::wstring XmlAttributeText(const std::wstring& text);
 // The service domains from the URL bundle (cached after the first call).
 const std::vector<std::wstring>& ServiceDomains();
 void SetServiceDomainsForTesting(std::vector<std::wstring> domains);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/controls/ccontrol_menu.h"
+#include "app/duilib_base/page_command_registration.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
@@ -343,10 +344,12 @@ void SingleStockPanel::LoadCompanyPage() {
         std::make_unique<cefrel::JsCallbackFunction>([this](const cefrel::JsonInfo& c, CCefWebUI*) {
           OnjsCallback(c.name, c.json, L"stockInfoWeb");
         });
-    for (const char* command : {"open.web", "userbase.info"}) {
-      if (!company_web_->AddJsCallbackHandler(command, company_receiver_.get()))
-        fw::log::LogError(L"[SingleStockPanel] stockInfoWeb %S OnjsCallback 注册失败", command);
-    }
+    duilib_base::RegisterPageCommands(
+        company_web_, company_receiver_.get(),
+        {{L"open.web", L"[SingleStockPanel] stockInfoWeb open.web OnjsCallback 注册失败"},
+         {L"userbase.info",
+          L"[SingleStockPanel] stockInfoWeb userbase.info OnjsCallback 注册失败"}},
+        duilib_base::RegistrationResult::kAll);
     company_web_->SetFrameHandler(this);
     SetWebLoadCallbacks(company_web_);
   }

@@ -74,6 +74,7 @@ class KLineEndToEndTest : public ::testing::Test {
   void SetUp() override {
     names_ = backbone_test::PrepareStoreFiles();
     factory_ = backbone_test::InitNetFactory();
+    backbone_test::InstallMarketStore();
     ASSERT_NE(factory_, nullptr);
   }
 

@@ -213,17 +213,16 @@ void EmitKLine(const RecordingServices::Request& request,
     hub->regKLine(ans, req, msg);
 }
 
-void EmitQuote(int16_t market,
-               const std::string& code,
-               int32_t date,
-               double last,
-               double pre_close,
-               double open,
-               double high,
-               double low,
-               int64_t volume,
-               double amount) {
-  structs::RegStockHq_ans ans;
+StockHqRecord MakeQuote(int16_t market,
+                        const std::string& code,
+                        int32_t date,
+                        double last,
+                        double pre_close,
+                        double open,
+                        double high,
+                        double low,
+                        int64_t volume,
+                        double amount) {
   StockHqRecord r;
   r.market = market;
   r.code = code;
@@ -235,7 +234,22 @@ void EmitQuote(int16_t market,
   r.lowPrice = low;
   r.volume = volume;
   r.amount = amount;
-  ans.stocks.push_back(r);
+  return r;
+}
+
+void EmitQuote(int16_t market,
+               const std::string& code,
+               int32_t date,
+               double last,
+               double pre_close,
+               double open,
+               double high,
+               double low,
+               int64_t volume,
+               double amount) {
+  structs::RegStockHq_ans ans;
+  ans.stocks.push_back(
+      MakeQuote(market, code, date, last, pre_close, open, high, low, volume, amount));
   structs::RegStockHq_req req;
   structs::ResultMsg msg;
   data_center::DataCenterSignals::GetInstance()->stockHq(ans, req, msg);

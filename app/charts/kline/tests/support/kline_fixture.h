@@ -96,6 +96,17 @@ bool ReadBarFile(const std::string& path, BarMap* out);
 // sessions (keys and end minutes as the data center has them).
 BarMap MakeMinutes(int32_t date, int count, double base, int seed);
 
+// A quote snapshot record as the data center hands it.
+StockHqRecord MakeQuote(int16_t market,
+                        const std::string& code,
+                        int32_t date,
+                        double last,
+                        double pre_close,
+                        double open,
+                        double high,
+                        double low,
+                        int64_t volume,
+                        double amount);
 // Emits on the data center's hub as the data center would.
 void EmitKLine(const RecordingServices::Request& request,
                const BarMap& bars,

@@ -96,6 +96,7 @@ class SuperHandicapEndToEndTest : public ::testing::Test {
   void SetUp() override {
     names_ = backbone_test::PrepareStoreFiles();
     factory_ = backbone_test::InitNetFactory();
+    backbone_test::InstallMarketStore();
     ASSERT_NE(factory_, nullptr);
   }
   void TearDown() override { EXPECT_TRUE(backbone_test::ShutDownBackbone(factory_)); }

@@ -1,4 +1,4 @@
-#include "app/data_center_adapter/http_file_cdn.h"
+#include "app/data_files/http_file_cdn.h"
 
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"

@@ -1,8 +1,9 @@
-#include "app/main/panel/web_layout_panel.h"
+#include "app/panels/web/web_layout_panel.h"
 
+#include "app/duilib_base/page_command_registration.h"
 #include "app/duilib_base/page_tag_handler.h"
-#include "app/main/panel/panel_factory.h"
-#include "app/main/panel/web_rules.h"
+#include "app/panels/web/web_view_layout.h"
+#include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "datacenter/data_center_signals.h"
@@ -52,11 +53,7 @@ void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
     url_ = url;
     skip_next_reload_ = true;
   }
-  struct Registration {
-    const wchar_t* command;
-    const wchar_t* failure;
-  };
-  static const Registration kRegs[] = {
+  static const std::vector<duilib_base::PageCommandRegistration> kRegs = {
       {L"user.info", L"[WebLayoutPanel] JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"},
       {L"open.stock", L"[WebLayoutPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败"},
       {L"open.web", L"[WebLayoutPanel] JSONCMD_TYPE_OPEN_WEB OnjsCallback 注册失败"},
@@ -67,13 +64,8 @@ void WebLayoutPanel::LoadWebLayout(const std::wstring& url, uint16_t type) {
       {L"open_browser", L"[WebLayoutPanel] JSONCMD_TYPE_OPEN_BROWSER OnjsCallback 注册失败"},
   };
   if (!registered_) {
-    for (size_t i = 0; i < std::size(kRegs); ++i) {
-      const bool ok = web_->AddJsCallbackHandler(sysapi::WideToUtf8(kRegs[i].command), &receivers_);
-      if (i == 0)
-        registered_ = ok;
-      if (!ok)
-        fw::log::LogError(kRegs[i].failure);
-    }
+    registered_ = duilib_base::RegisterPageCommands(web_, &receivers_, kRegs,
+                                                    duilib_base::RegistrationResult::kFirst);
   }
   const std::wstring address = miscutil::AppendDateParam(url_);
   if (webview::HasPageEngine()) {

@@ -1,4 +1,4 @@
-#include "app/data_center_adapter/global_data_mgr.h"
+#include "app/data_files/global_data_mgr.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/tests/backbone_test_env.h"
+#include "base/app_loops.h"
 #include "base/logic_thread.h"
+#include "base/message_loop.h"
 #include "base/tests/async_test_util.h"
+#include "datacenter/data_center_signals.h"
 #include "platform/sysapi/ini_profile.h"
 #include "platform/sysapi/paths.h"
 

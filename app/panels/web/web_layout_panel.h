@@ -12,8 +12,8 @@
 //
 // Threads: UI thread only. Ownership: the web area owns the panel; the
 // handlers are not owned and outlive it.
-#ifndef APP_MAIN_PANEL_WEB_LAYOUT_PANEL_H_
-#define APP_MAIN_PANEL_WEB_LAYOUT_PANEL_H_
+#ifndef APP_PANELS_WEB_WEB_LAYOUT_PANEL_H_
+#define APP_PANELS_WEB_WEB_LAYOUT_PANEL_H_
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +21,7 @@
 #include <string>
 
 #include "app/duilib_base/panel_base.h"
-#include "app/main/panel/page_commands.h"
+#include "app/panels/web/page_command.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
 #include "platform/webview/cef_web_ui.h"
@@ -117,4 +117,4 @@ class WebLayoutPanel : public duilib_base::PanelBase,
 
 }  // namespace mainpanel
 
-#endif  // APP_MAIN_PANEL_WEB_LAYOUT_PANEL_H_
+#endif  // APP_PANELS_WEB_WEB_LAYOUT_PANEL_H_

@@ -1,11 +1,11 @@
-#include "app/data_center_adapter/global_data_mgr.h"
+#include "app/data_files/global_data_mgr.h"
 
 #include <filesystem>
 #include <utility>
 
 #include <pugixml.hpp>
 
-#include "app/data_center_adapter/data_center_adapter.h"
+#include "base/app_loops.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "datacenter/data_center_manager.h"

@@ -3,8 +3,8 @@
 // (DataWapi::HttpRequestFileCDNFirst). The answer arrives on the UI loop as
 // data_wapi_signal::GetCommonSignals().sigHttpRequestFileCDNFirst with the
 // returned id in its request record.
-#ifndef APP_DATA_CENTER_ADAPTER_HTTP_FILE_CDN_H_
-#define APP_DATA_CENTER_ADAPTER_HTTP_FILE_CDN_H_
+#ifndef APP_DATA_FILES_HTTP_FILE_CDN_H_
+#define APP_DATA_FILES_HTTP_FILE_CDN_H_
 
 #include <cstdint>
 #include <string>
@@ -21,4 +21,4 @@ int64_t HttpRequestFileCDNFirst(const std::wstring& server_path,
 
 }  // namespace data_center
 
-#endif  // APP_DATA_CENTER_ADAPTER_HTTP_FILE_CDN_H_
+#endif  // APP_DATA_FILES_HTTP_FILE_CDN_H_

@@ -1,5 +1,5 @@
-#ifndef APP_DATA_CENTER_ADAPTER_GLOBAL_DATA_MGR_H_
-#define APP_DATA_CENTER_ADAPTER_GLOBAL_DATA_MGR_H_
+#ifndef APP_DATA_FILES_GLOBAL_DATA_MGR_H_
+#define APP_DATA_FILES_GLOBAL_DATA_MGR_H_
 
 // GlobalDataMgr keeps the global data files current: each time the quote
 // connection comes up it waits 5 s on the UI loop, fetches data_file_list.xml
@@ -156,4 +156,4 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
 
 }  // namespace data_center
 
-#endif  // APP_DATA_CENTER_ADAPTER_GLOBAL_DATA_MGR_H_
+#endif  // APP_DATA_FILES_GLOBAL_DATA_MGR_H_

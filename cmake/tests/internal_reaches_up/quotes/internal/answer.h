@@ -1,0 +1,2 @@
+#include "quotes/records.h"
+int Decode();

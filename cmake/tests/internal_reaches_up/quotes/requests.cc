@@ -1,0 +1,7 @@
+#include "quotes/requests.h"
+
+#include "quotes/internal/answer.h"
+
+int Request() {
+  return Decode();
+}

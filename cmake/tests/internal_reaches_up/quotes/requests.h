@@ -1,0 +1,2 @@
+// The request side, built on the decoders.
+int Request();
