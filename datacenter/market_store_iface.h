@@ -137,6 +137,20 @@ class IMarketStore {
                                          const StockDataUpdateInfo& info) {
     (void)items, (void)info;
   }
+  // UpdateCurrStockDataFields that also appends the security id of every
+  // record it merged to |changed|: the ids this merge changed. A store
+  // without it merges the plain way and reports every listed item's id.
+  virtual void MergeQuoteFields(const std::vector<StockQuoteData>& items,
+                                const StockDataUpdateInfo& info,
+                                std::vector<int32_t>* changed) {
+    UpdateCurrStockDataFields(items, info);
+    if (changed == nullptr)
+      return;
+    for (const StockQuoteData& item : items) {
+      if (!item.code.empty() && IsCodeExist(item.market, item.code))
+        changed->push_back(SecurityIdFromMarketCode(item.code, item.market));
+    }
+  }
 
  protected:
   ~IMarketStore() = default;

@@ -388,7 +388,8 @@ int CPTDBEngine::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
 }
 
 void CPTDBEngine::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
-                                            const StockDataUpdateInfo& info) {
+                                            const StockDataUpdateInfo& info,
+                                            std::vector<int32_t>* changed) {
   try {
     // Consecutive items of one market go in one call; an unknown request
     // kind stops the whole operation.
@@ -400,7 +401,7 @@ void CPTDBEngine::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& i
       CMarket* m = GetMarket(items[i].market);
       if (m) {
         bool stopped = false;
-        m->MergeQuoteFieldsList(std::span(items).subspan(i, j - i), info, &stopped);
+        m->MergeQuoteFieldsList(std::span(items).subspan(i, j - i), info, &stopped, changed);
         if (stopped)
           return;
       }
@@ -569,6 +570,7 @@ bool CPTDBEngine::GetCurrStockData(int16_t market,
                                    StockHqRecord* record) const {
   CMarket* m = LookupMarket(market, code, "[CPTDBEngine::GetCurrStockData] fail,code is NULL",
                             "[CPTDBEngine::GetCurrStockData] fail,market:%d");
+  quote_copies_.fetch_add(1, std::memory_order_relaxed);
   return m && GuardedLookup([&] { return m->GetCurrStockData(code, record); });
 }
 

@@ -1390,7 +1390,8 @@ int CMarket::MergeFullQuotes(std::span<const StockQuoteData> items,
 
 int CMarket::MergeQuoteFieldsList(std::span<const StockQuoteData> items,
                                   const StockDataUpdateInfo& info,
-                                  bool* stopped) {
+                                  bool* stopped,
+                                  std::vector<int32_t>* changed) {
   *stopped = false;
   const std::vector<CodeId> keys = QuoteKeys(items);
   int merged = 0;
@@ -1408,6 +1409,8 @@ int CMarket::MergeQuoteFieldsList(std::span<const StockQuoteData> items,
       *stopped = true;
       break;
     }
+    if (changed)
+      changed->push_back(SecurityIdFromMarketCode(items[i].code, market_));
     ++merged;
   }
   return merged;

@@ -197,9 +197,24 @@ class CMarket {
   int MergeFullQuotes(std::span<const StockQuoteData> items,
                       const StockDataUpdateInfo& info,
                       std::vector<StockHqRecord>* out);
+  // |changed| (may be null) gets the security id of every merged record.
   int MergeQuoteFieldsList(std::span<const StockQuoteData> items,
                            const StockDataUpdateInfo& info,
-                           bool* stopped);
+                           bool* stopped,
+                           std::vector<int32_t>* changed = nullptr);
+  // Calls |read| with the code's current record under the quote lock,
+  // without copying it (the N-day changes are not filled in); false when the
+  // code has no record. |read| must not call back into the store.
+  template <class Read>
+  bool VisitCurrStockData(const std::string& code, Read&& read) const {
+    const CodeId key = CodeKey(code);
+    std::lock_guard<std::mutex> guard(quote_lock_);
+    auto it = curr_stock_data_.find(key);
+    if (it == curr_stock_data_.end())
+      return false;
+    read(it->second);
+    return true;
+  }
   // The code's current record, created when absent (the caller merges into
   // it under the quote lock).
   size_t curr_stock_count() const;

@@ -46,6 +46,9 @@ class CPTDBMarketStore final : public IMarketStore {
                           std::vector<StockHqRecord>* out) override;
   void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
                                  const StockDataUpdateInfo& info) override;
+  void MergeQuoteFields(const std::vector<StockQuoteData>& items,
+                        const StockDataUpdateInfo& info,
+                        std::vector<int32_t>* changed) override;
 
   std::vector<int16_t> MarketIds() const override;
   bool GetMarketCodes(int16_t market, std::vector<KeySearchStockInfo>* codes) const override;

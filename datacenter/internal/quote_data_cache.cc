@@ -2,6 +2,7 @@
 
 #include "datacenter/data_center_manager.h"
 #include "datacenter/market_store_iface.h"
+#include "datacenter/quote_changes.h"
 
 namespace data_center {
 
@@ -67,6 +68,13 @@ void DeliverStockHq(const std::vector<StockQuoteData>& items, const structs::Res
   store->UpdateCurrStockData(items, info, &answer.stocks);
   if (answer.stocks.empty())
     return;
+  if (HasQuoteChangeSink()) {
+    thread_local std::vector<int32_t> ids;
+    ids.clear();
+    for (const StockHqRecord& r : answer.stocks)
+      ids.push_back(SecurityIdFromMarketCode(r.code, r.market));
+    PublishQuoteChanges(ids);
+  }
   using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;
   auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("stockHq");
   if (fn == nullptr)
