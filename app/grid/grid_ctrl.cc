@@ -484,8 +484,7 @@ void GridCtrl::OnQuoteTick(bool sort_keys_changed) {
     return;
   if (sort_keys_changed && sort_column >= 0 &&
       !(model_->IsKeepSelectionOnSort() && multi_selection.size() >= 2))
-    model_->SortRows(ModelColumn(sort_column), sort_ascending != 0, &current_row,
-                     &multi_selection);
+    model_->SortRows(ModelColumn(sort_column), sort_ascending != 0, &current_row, &multi_selection);
   if (!visible)
     return;
   const std::vector<int>* changed = model_->ChangedRows();

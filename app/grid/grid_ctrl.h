@@ -369,7 +369,7 @@ class GridCtrl : public CMFGridBase {
   std::wstring paint_layout_;
   std::wstring key_text_, key_image_;
   uint32_t paint_serial_ = 0;  // Marks the cells repainted every frame.
-  RECT damage_{0, 0, 0, 0};     // Union of the areas asked for since the last paint.
+  RECT damage_{0, 0, 0, 0};    // Union of the areas asked for since the last paint.
   bool has_damage_ = false;
 
  public:

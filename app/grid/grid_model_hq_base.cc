@@ -276,9 +276,8 @@ void GridModelHQBase::ReadRecords(const QuoteRow& row,
     store->GetMarketCodeInfo(row.market, row.code, info);
 }
 
-bool GridModelHQBase::VisitQuote(
-    const QuoteRow& row,
-    const std::function<void(const StockHqRecord&)>& read) {
+bool GridModelHQBase::VisitQuote(const QuoteRow& row,
+                                 const std::function<void(const StockHqRecord&)>& read) {
   return data_center::CPTDBEngine::GetInstance()->VisitCurrStockData(row.market, row.code, read);
 }
 

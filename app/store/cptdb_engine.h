@@ -103,6 +103,14 @@ class CPTDBEngine {
   int UpdateCurrStockData(const std::vector<StockQuoteData>& items,
                           const StockDataUpdateInfo& info,
                           std::vector<StockHqRecord>* out);
+  // The merge of a push (IMarketStore::MergeQuotePushes): consecutive items
+  // of one market in one call of their market.
+  int MergeQuotePushes(const QuotePushItem* items,
+                       size_t count,
+                       bool counts,
+                       const StockDataUpdateInfo& info,
+                       std::vector<StockHqRecord>* out,
+                       std::vector<int32_t>* changed);
   // |changed| (may be null) gets the security id of every merged record, in
   // item order: the ids this merge changed.
   void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
@@ -138,9 +146,10 @@ class CPTDBEngine {
     quote_visits_.fetch_add(1, std::memory_order_relaxed);
     return m->VisitCurrStockData(code, std::forward<Read>(read));
   }
-  // How often a current quote record was read: copied whole (GetCurrStockData)
-  // and visited in place (VisitCurrStockData), since the process started. The
-  // tests count the store's work per push with them.
+  // How often a current quote record was read: copied whole (GetCurrStockData
+  // and the copies a push merge hands out) and visited (VisitCurrStockData, a
+  // push merge's visit of a market), since the process started. The tests
+  // count the store's work per push with them.
   int64_t quote_copies() const { return quote_copies_.load(std::memory_order_relaxed); }
   int64_t quote_visits() const { return quote_visits_.load(std::memory_order_relaxed); }
   bool GetCWData(int16_t market, const std::string& code, CWRecord* record) const;

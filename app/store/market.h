@@ -29,6 +29,7 @@
 #include "app/store/frozen_code_table.h"
 #include "app/store/store_records.h"
 #include "datacenter/market_records.h"
+#include "datacenter/market_store_iface.h"
 #include "datacenter/stock_hq_record.h"
 #include "datacenter/stock_quote_data.h"
 
@@ -215,6 +216,17 @@ class CMarket {
     read(it->second);
     return true;
   }
+  // The merge of a push (IMarketStore::MergeQuotePushes) for the items of
+  // this market, under one quote lock: each item's pushed record (kept here,
+  // beside the current records) is written, takes the current record's
+  // counts with |counts|, and is merged into the current record, created
+  // when absent. Items of codes the market does not list get no pushed
+  // record. Returns the number merged.
+  int MergeQuotePushes(std::span<const QuotePushItem> items,
+                       bool counts,
+                       const StockDataUpdateInfo& info,
+                       std::vector<StockHqRecord>* out,
+                       std::vector<int32_t>* changed);
   // The code's current record, created when absent (the caller merges into
   // it under the quote lock).
   size_t curr_stock_count() const;
@@ -289,6 +301,9 @@ class CMarket {
 
   mutable std::mutex quote_lock_;
   std::unordered_map<CodeId, StockHqRecord> curr_stock_data_;  // Guarded by quote_lock_.
+  // The latest members of every push type per security; kept across reloads
+  // and reconnections, as the pushes only ever write their own members.
+  std::unordered_map<CodeId, StockQuoteData> pushed_;  // Guarded by quote_lock_.
 
   std::mutex file_lock_;  // Serialises this market's cache-file writes.
 };

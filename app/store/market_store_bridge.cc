@@ -80,6 +80,15 @@ void CPTDBMarketStore::UpdateCurrStockDataFields(const std::vector<StockQuoteDat
   engine_->UpdateCurrStockDataFields(items, info);
 }
 
+int CPTDBMarketStore::MergeQuotePushes(const QuotePushItem* items,
+                                       size_t count,
+                                       bool counts,
+                                       const StockDataUpdateInfo& info,
+                                       std::vector<StockHqRecord>* out,
+                                       std::vector<int32_t>* changed) {
+  return engine_->MergeQuotePushes(items, count, counts, info, out, changed);
+}
+
 void CPTDBMarketStore::MergeQuoteFields(const std::vector<StockQuoteData>& items,
                                         const StockDataUpdateInfo& info,
                                         std::vector<int32_t>* changed) {

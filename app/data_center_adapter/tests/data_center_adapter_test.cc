@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <string>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,12 +16,12 @@
 #include "app/data_center_adapter/tests/backbone_test_env.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
-#include "datacenter/frame_handler_registry.h"
-#include "datacenter/market_store_iface.h"
-#include "datacenter/stock_hq_record.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
 #include "datacenter/data_center_threads.h"
+#include "datacenter/frame_handler_registry.h"
+#include "datacenter/market_store_iface.h"
+#include "datacenter/stock_hq_record.h"
 #include "platform/sysapi/encoding.h"
 
 namespace data_center {
@@ -295,8 +295,8 @@ class MarketBlocks {
   explicit MarketBlocks(int count) : records_(static_cast<size_t>(count) * kWords * 4, 0) {
     for (int i = 0; i < count; ++i) {
       Put(i, 0, 100600000 + i);
-      Put(i, 1, 100000);             // previous close 10.00
-      Put(i, 5, 100000 + 10 * i);    // last price
+      Put(i, 1, 100000);           // previous close 10.00
+      Put(i, 5, 100000 + 10 * i);  // last price
     }
   }
   int32_t Id(int i) const { return 100600000 + i; }
@@ -332,12 +332,12 @@ class MarketBlocks {
   std::vector<char> Block(int32_t kind, const std::string& raw) const {
     uLongf zlen = compressBound(static_cast<uLong>(raw.size()));
     std::string z(zlen, '\0');
-    compress(reinterpret_cast<Bytef*>(z.data()), &zlen,
-             reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
+    compress(reinterpret_cast<Bytef*>(z.data()), &zlen, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
     z.resize(zlen);
-    const int32_t head[6] = {100000000, 1, kind,
-                             static_cast<int32_t>(records_.size() / (kWords * 4)), kWords,
-                             static_cast<int32_t>(zlen)};
+    const int32_t head[6] = {100000000, 1,
+                             kind,      static_cast<int32_t>(records_.size() / (kWords * 4)),
+                             kWords,    static_cast<int32_t>(zlen)};
     std::vector<char> body(sizeof(head));
     std::memcpy(body.data(), head, sizeof(head));
     body.insert(body.end(), z.begin(), z.end());
@@ -427,6 +427,91 @@ TEST(DataCenterAdapterTest, TheDirtySetCoalesces) {
   EXPECT_EQ(2u, recorder.sets.size());
 
   DataCenterSignals::GetInstance()->quotesChanged.disconnect(&recorder);
+  SetMarketStore(nullptr);
+  AppLoops::Clear();
+  logic.Stop();
+  adapter->SetQuoteTickForTesting(16);
+  MarketCodesAnswer none;
+  none.market = 1;
+  none.fullFlag = 1;
+  engine->UpdateMarketCodes(1, none);
+}
+
+// A type-100 snapshot push (52 bytes: id, time, previous close, open, high,
+// low, last as price x 10000, state, volume and amount x 100).
+std::vector<char> SnapshotBody(int32_t id, int32_t last) {
+  std::vector<char> body(56, 0);
+  auto put32 = [&](size_t at, int32_t v) { std::memcpy(body.data() + at, &v, 4); };
+  auto put64 = [&](size_t at, int64_t v) { std::memcpy(body.data() + at, &v, 8); };
+  put32(0, id);
+  put32(4, 93000000);
+  put32(8, 100000);
+  put32(12, 100000);
+  put32(16, std::max(100000, last));
+  put32(20, std::min(100000, last));
+  put32(24, last);
+  put64(36, 500000);
+  put64(44, 50000000);
+  return body;
+}
+
+// One snapshot push is one visit of the store and at most one copy of the
+// security's record (the pushed answer's), through the real decoder and
+// store; its id reaches the UI in the tick's dirty set.
+TEST(DataCenterAdapterTest, ASnapshotPushVisitsTheStoreOnceAndCopiesItsRecordOnce) {
+  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
+  adapter->SetQuoteTickForTesting(0);
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  MarketCodesAnswer codes;
+  codes.market = 1;
+  codes.fullFlag = 1;
+  for (const char* code : {"600000", "600001"}) {
+    KeySearchStockInfo info;
+    info.code = code;
+    info.category = 2;
+    codes.codes.push_back(info);
+  }
+  engine->UpdateMarketCodes(1, codes);
+  CPTDBMarketStore bridge(engine);
+  SetMarketStore(&bridge);
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  DirtySets sets;
+  Recorder answers;
+  DataCenterSignals::GetInstance()->quotesChanged.connect(&sets, &DirtySets::OnQuotes);
+  DataCenterSignals::GetInstance()->stockHq.connect(&answers, &Recorder::OnStockHq);
+  net::FrameHandler handler = net::FindFrameHandler(100);
+  ASSERT_NE(nullptr, handler);
+
+  constexpr int kPushes = 40;
+  const int64_t visits = engine->quote_visits();
+  const int64_t copies = engine->quote_copies();
+  std::thread worker([&] {
+    for (int i = 0; i < kPushes; ++i) {
+      const std::vector<char> body = SnapshotBody(100600000 + i % 2, 100000 + i);
+      handler(7, 0, body.data(), static_cast<int32_t>(body.size()));
+    }
+    // A security the store does not list is neither kept nor merged.
+    const std::vector<char> other = SnapshotBody(100699999, 100000);
+    handler(7, 0, other.data(), static_cast<int32_t>(other.size()));
+  });
+  worker.join();
+  EXPECT_EQ(visits + kPushes + 1, engine->quote_visits());
+  EXPECT_EQ(copies + kPushes, engine->quote_copies());
+  async_test::RunUntilIdle(&ui_loop);
+  ASSERT_EQ(1u, sets.sets.size());
+  EXPECT_EQ((std::vector<int32_t>{100600000, 100600001}), sets.sets[0].ids);
+  EXPECT_EQ(kPushes, sets.sets[0].merges);
+  ASSERT_EQ(static_cast<size_t>(kPushes), answers.sizes.size());
+  StockHqRecord rec;
+  ASSERT_TRUE(engine->GetCurrStockData(1, "600001", &rec));
+  EXPECT_NEAR(10.0039, rec.lastPrice, 1e-9);
+  EXPECT_FALSE(engine->GetCurrStockData(1, "699999", &rec));
+
+  DataCenterSignals::GetInstance()->quotesChanged.disconnect(&sets);
+  DataCenterSignals::GetInstance()->stockHq.disconnect(&answers);
   SetMarketStore(nullptr);
   AppLoops::Clear();
   logic.Stop();
