@@ -1,17 +1,24 @@
 // The 沪深 quote list: a list refresh of 5,000 rows with 60 visible rows
-// formatted and painted, Configure of list type 0 on 5,000 codes, a
-// keep-selection sort of 5,000 rows and the write of a column drag.
+// formatted and painted (what every market-list answer cost), a quote tick
+// of 1 and of 100 pushed securities into the shown list sorted by 涨幅
+// (cells updated, re-sorted, the changed bands painted), Configure of list
+// type 0 on 5,000 codes, a keep-selection sort and a whole-list sort of 5,000
+// rows beside a std::sort of 5,000 keys, and the write of a column drag.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/grid/grid_ctrl.h"
 #include "app/panels/market/column_order_file.h"
 #include "app/panels/market/grid_model_hshq.h"
+#include "datacenter/data_center_signals.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
@@ -70,6 +77,7 @@ class Fixture {
     model_->SetKeepSelectionOnSort(true);
     grid_->setDataModel(model_, true, 1);
     grid_->Layout();
+    grid_->SetVisible(1);
     grid_->OnSortChanged(2, 0);
     grid_->ApplySort(2, false, true);
     dc_ = CreateCompatibleDC(nullptr);
@@ -106,6 +114,54 @@ void BM_HsListRefresh(benchmark::State& state) {
   state.counters["rows"] = f.model()->GetRowCount();
 }
 BENCHMARK(BM_HsListRefresh)->Unit(benchmark::kMillisecond);
+
+// One UI tick after a push of state.range(0) securities: the store merge
+// (the data thread's part, not timed), then the tick's dirty set through the
+// hub: the list's changed cells dropped, their keys read, the list re-sorted
+// over its kept keys, and the changed bands painted.
+void BM_HsQuoteTick(benchmark::State& state) {
+  Fixture& f = Shared();
+  const int count = static_cast<int>(state.range(0));
+  auto* hub = data_center::DataCenterSignals::GetInstance();
+  f.grid()->PaintToDC(f.dc());
+  const auto before = f.model()->quote_work();
+  int64_t ticks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    data_center::QuoteDirtySet set;
+    set.ids = Market().PushSome(count);
+    set.merges = static_cast<int64_t>(set.ids.size());
+    state.ResumeTiming();
+    hub->quotesChanged(set);
+    f.grid()->PaintDamage(f.dc());
+    ++ticks;
+  }
+  const auto after = f.model()->quote_work();
+  state.counters["rows"] = f.model()->GetRowCount();
+  state.counters["key_reads_per_tick"] =
+      static_cast<double>(after.key_reads - before.key_reads) / static_cast<double>(ticks);
+  state.counters["resorts_per_tick"] =
+      static_cast<double>(after.resorts - before.resorts) / static_cast<double>(ticks);
+  state.counters["painted_cells"] = f.grid()->repainted_cells();
+}
+BENCHMARK(BM_HsQuoteTick)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same push of state.range(0) securities the way every answer was
+// taken before: the whole list refreshed (every key read, re-sorted, the
+// shown rows formatted again and the whole picture painted).
+void BM_HsQuotePushAsRefresh(benchmark::State& state) {
+  Fixture& f = Shared();
+  const int count = static_cast<int>(state.range(0));
+  f.grid()->PaintToDC(f.dc());
+  for (auto _ : state) {
+    state.PauseTiming();
+    Market().PushSome(count);
+    state.ResumeTiming();
+    f.model()->RefreshData();
+    f.grid()->PaintToDC(f.dc());
+  }
+}
+BENCHMARK(BM_HsQuotePushAsRefresh)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_HsConfigureListType0(benchmark::State& state) {
   Market();
@@ -150,6 +206,22 @@ void BM_HsSortAllRows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HsSortAllRows)->Unit(benchmark::kMillisecond);
+
+// The peer of the whole-list sort: std::sort of 5,000 double keys.
+void BM_StdSortOf5000Keys(benchmark::State& state) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> pct(-10, 10);
+  std::vector<double> keys(kRows);
+  for (double& k : keys)
+    k = pct(rng);
+  std::vector<double> work;
+  for (auto _ : state) {
+    work = keys;
+    std::sort(work.begin(), work.end());
+    benchmark::DoNotOptimize(work.data());
+  }
+}
+BENCHMARK(BM_StdSortOf5000Keys)->Unit(benchmark::kMicrosecond);
 
 // A column drag: the order is read, moved and written through a temporary
 // file, the old file kept as .bak.

@@ -16,6 +16,7 @@
 
 #include "base/sigslot.h"
 #include "datacenter/answer_kinds.h"
+#include "datacenter/quote_changes.h"
 #include "datacenter/structs.h"
 
 namespace data_center {
@@ -38,6 +39,9 @@ class DataCenterSignals {
   sigslot::signal1<const structs::ResultMsg&, sigslot::multi_threaded_local> resultMsg;
   DC_ANSWER_KINDS_AFTER_RESULT_MSG(DC_DECLARE_SIGNAL)
 #undef DC_DECLARE_SIGNAL
+  // The securities whose current quote records changed since the last tick,
+  // once per UI tick with changes (the adapter gathers them).
+  sigslot::signal1<const QuoteDirtySet&, sigslot::multi_threaded_local> quotesChanged;
 
  private:
   DataCenterSignals() = default;

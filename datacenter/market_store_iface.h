@@ -37,6 +37,15 @@ struct MarketStatusRecord {
   int32_t status = 0;
 };
 
+// One pushed item: the security and how its push writes the members it
+// carries into the security's pushed record (the StockQuoteData that keeps
+// the latest members of every push type of the security).
+struct QuotePushItem {
+  int32_t securityId = 0;
+  void (*write)(StockQuoteData& record, const void* context) = nullptr;
+  const void* context = nullptr;
+};
+
 class IMarketStore {
  public:
   // Creates the cache folders and loads every market's cache files.
@@ -136,6 +145,36 @@ class IMarketStore {
   virtual void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
                                          const StockDataUpdateInfo& info) {
     (void)items, (void)info;
+  }
+  // The merge of a push, in one visit of the store: each item of a security
+  // the store lists (or already has a pushed record of) is written into the
+  // security's pushed record, which with |counts| first takes the current
+  // record's rising, falling and kind-3 counts where they hold a value;
+  // the pushed record is then merged into the current record (the members
+  // |info| selects). A copy of each merged record goes to |out| when given
+  // (the pushed answer), its security id to |changed| when given. Returns
+  // the number merged. This default keeps the pushed records in the data
+  // center's own cache and merges through UpdateCurrStockData (the stores of
+  // the tests); the program's store keeps them beside its current records.
+  virtual int MergeQuotePushes(const QuotePushItem* items,
+                               size_t count,
+                               bool counts,
+                               const StockDataUpdateInfo& info,
+                               std::vector<StockHqRecord>* out,
+                               std::vector<int32_t>* changed);
+  // UpdateCurrStockDataFields that also appends the security id of every
+  // record it merged to |changed|: the ids this merge changed. A store
+  // without it merges the plain way and reports every listed item's id.
+  virtual void MergeQuoteFields(const std::vector<StockQuoteData>& items,
+                                const StockDataUpdateInfo& info,
+                                std::vector<int32_t>* changed) {
+    UpdateCurrStockDataFields(items, info);
+    if (changed == nullptr)
+      return;
+    for (const StockQuoteData& item : items) {
+      if (!item.code.empty() && IsCodeExist(item.market, item.code))
+        changed->push_back(SecurityIdFromMarketCode(item.code, item.market));
+    }
   }
 
  protected:

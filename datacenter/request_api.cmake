@@ -4,6 +4,7 @@
 # categories.
 list(APPEND datacenter_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/market_store_iface.cc
+  ${CMAKE_CURRENT_LIST_DIR}/quote_changes.cc
   ${CMAKE_CURRENT_LIST_DIR}/internal/request_stores.cc
   ${CMAKE_CURRENT_LIST_DIR}/hq_request_api.cc
   ${CMAKE_CURRENT_LIST_DIR}/data_center_facade.cc

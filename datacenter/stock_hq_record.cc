@@ -59,8 +59,20 @@ MarketCode MarketCodeFromSecurityId(int32_t id) {
   if (market == 2)
     market = 0;
   mc.market = static_cast<int16_t>(market);
+  const int32_t n = id % 100000000;
+  if (n >= 0 && n < 1000000) {
+    // "%06d" of a six-digit number, without the formatter: every push asks.
+    char digits[6];
+    int32_t v = n;
+    for (int i = 5; i >= 0; --i) {
+      digits[i] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+    mc.code.assign(digits, 6);
+    return mc;
+  }
   char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), "%06d", id % 100000000);
+  std::snprintf(buffer, sizeof(buffer), "%06d", n);
   mc.code = buffer;
   return mc;
 }

@@ -1,5 +1,6 @@
 #include "app/data_center_adapter/data_center_adapter.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -12,6 +13,7 @@
 #include "datacenter/data_center_threads.h"
 #include "datacenter/market_store_iface.h"
 #include "datacenter/queue_budget.h"
+#include "datacenter/quote_changes.h"
 #include "platform/sysapi/ini_profile.h"
 
 namespace data_center {
@@ -62,6 +64,77 @@ DataCenterAdapter* DataCenterAdapter::GetInstance() {
 
 DataCenterAdapter::DataCenterAdapter() {
   RegisterCallbacks();
+  SetQuoteChangeSink([](const int32_t* ids, size_t count) {
+    DataCenterAdapter::GetInstance()->AddQuoteChanges(ids, count);
+  });
+}
+
+namespace {
+
+// Sorts |ids| and drops the repeats.
+void SortUnique(std::vector<int32_t>* ids) {
+  std::sort(ids->begin(), ids->end());
+  ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+}
+
+}  // namespace
+
+void DataCenterAdapter::AddQuoteChanges(const int32_t* ids, size_t count) {
+  if (count == 0)
+    return;
+  int64_t delay = 0;
+  {
+    std::lock_guard<std::mutex> lock(quote_lock_);
+    quote_pending_.insert(quote_pending_.end(), ids, ids + count);
+    quote_merges_ += static_cast<int64_t>(count);
+    if (quote_pending_.size() >= quote_compact_at_) {
+      // A flood repeats the same ids: memory stays at the distinct ids.
+      SortUnique(&quote_pending_);
+      quote_compact_at_ = std::max<size_t>(4096, 2 * quote_pending_.size());
+    }
+    if (quote_tick_posted_)
+      return;
+    quote_tick_posted_ = true;
+    delay = quote_tick_ms_;
+  }
+  if (!AppLoops::PostToUi(NewTask(&DataCenterAdapter::EmitQuoteTick), delay)) {
+    std::lock_guard<std::mutex> lock(quote_lock_);
+    quote_tick_posted_ = false;
+    quote_pending_.clear();
+    quote_merges_ = 0;
+  }
+}
+
+void DataCenterAdapter::EmitQuoteTick() {
+  QuoteDirtySet set;
+  {
+    std::lock_guard<std::mutex> lock(quote_lock_);
+    quote_tick_posted_ = false;
+    set.ids.swap(quote_pending_);
+    set.merges = quote_merges_;
+    quote_merges_ = 0;
+    quote_compact_at_ = 4096;
+  }
+  SortUnique(&set.ids);
+  if (set.ids.empty())
+    return;
+  {
+    std::lock_guard<std::mutex> lock(quote_lock_);
+    quote_stats_.merges += set.merges;
+    quote_stats_.ids += static_cast<int64_t>(set.ids.size());
+    ++quote_stats_.ticks;
+  }
+  DataCenterSignals::GetInstance()->quotesChanged(set);
+}
+
+void DataCenterAdapter::SetQuoteTickForTesting(int64_t ms) {
+  std::lock_guard<std::mutex> lock(quote_lock_);
+  quote_tick_ms_ = ms;
+}
+
+DataCenterAdapter::QuoteTickStats DataCenterAdapter::quote_tick_stats() const {
+  std::lock_guard<std::mutex> lock(quote_lock_);
+  return quote_stats_;
 }
 
 namespace {

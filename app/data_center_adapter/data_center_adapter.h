@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/app_loops.h"
 #include "base/message_loop.h"
@@ -73,6 +74,23 @@ class DataCenterAdapter {
   // Counts of answers dropped because no UI loop ran (for tests).
   int64_t dropped_count() const;
 
+  // Quote changes. The data center's merges publish the ids they changed
+  // (data thread); the adapter gathers them into one dirty set and posts one
+  // tick to the UI loop, at most one per tick period (16 ms, a frame), where
+  // the hub's quotesChanged fires with every id once. Under a flood the UI
+  // work per tick is one set, and memory is bounded by the distinct ids.
+  void AddQuoteChanges(const int32_t* ids, size_t count);
+  // UI thread: fires quotesChanged with the gathered set (nothing when empty).
+  void EmitQuoteTick();
+  // The tick period in milliseconds (tests: 0 posts at once).
+  void SetQuoteTickForTesting(int64_t ms);
+  struct QuoteTickStats {
+    int64_t merges = 0;  // Ids published by the merges (with repeats).
+    int64_t ids = 0;     // Ids delivered in dirty sets.
+    int64_t ticks = 0;   // Dirty sets delivered.
+  };
+  QuoteTickStats quote_tick_stats() const;
+
   // Posts |task| (made by the factory) to the UI loop; drops it with a debug
   // line naming |name| when there is none. Data thread.
   void Deliver(async_task::Task* task, const char* name);
@@ -90,6 +108,14 @@ class DataCenterAdapter {
   std::function<bool(const DataCenterInitParam&)> starter_;  // UI thread.
   mutable std::mutex factory_lock_;  // Guards the factory while tasks are made.
   int64_t dropped_ = 0;              // Guarded by factory_lock_.
+
+  mutable std::mutex quote_lock_;
+  std::vector<int32_t> quote_pending_;  // Guarded by quote_lock_; may repeat ids.
+  size_t quote_compact_at_ = 4096;      // Guarded by quote_lock_.
+  int64_t quote_merges_ = 0;            // Guarded by quote_lock_.
+  bool quote_tick_posted_ = false;      // Guarded by quote_lock_.
+  int64_t quote_tick_ms_ = 16;          // Guarded by quote_lock_.
+  QuoteTickStats quote_stats_;          // Guarded by quote_lock_.
   // Declared last: revokes the queued tasks first.
   async_task::ScopedRunnableMethodFactory<DataCenterAdapter> factory_{this};
 };

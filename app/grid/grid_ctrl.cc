@@ -463,9 +463,13 @@ void GridCtrl::Invalidate() {
   CMFBase::Invalidate();
 }
 
-void GridCtrl::OnModelChanged(WPARAM flag, LPARAM) {
+void GridCtrl::OnModelChanged(WPARAM flag, LPARAM what) {
   if (!model_)
     return;
+  if (flag == 0 && (what == kModelCellsChanged || what == kModelSortKeysChanged)) {
+    OnQuoteTick(what == kModelSortKeysChanged);
+    return;
+  }
   // A quote answer re-sorts and may select: one paint for all of it.
   PaintHold hold(this);
   if (sort_column >= 0)
@@ -473,6 +477,85 @@ void GridCtrl::OnModelChanged(WPARAM flag, LPARAM) {
   if (flag != 0)
     SelectRow(0, -1, false);
   Invalidate();
+}
+
+void GridCtrl::OnQuoteTick(bool sort_keys_changed) {
+  if (!model_)
+    return;
+  if (sort_keys_changed && sort_column >= 0 &&
+      !(model_->IsKeepSelectionOnSort() && multi_selection.size() >= 2))
+    model_->SortRows(ModelColumn(sort_column), sort_ascending != 0, &current_row, &multi_selection);
+  if (!visible)
+    return;
+  const std::vector<int>* changed = model_->ChangedRows();
+  if (changed == nullptr) {
+    InvalidateArea(rect);
+    return;
+  }
+  const int last = std::min(last_visible_row, GetRowCount() - 1);
+  RECT area{0, 0, 0, 0};
+  bool any = false;
+  for (int row : *changed) {
+    if (row < top_row || row > last)
+      continue;
+    const RECT band = RowBandRect(row);
+    if (!any) {
+      area = band;
+      any = true;
+    } else {
+      area.top = std::min(area.top, band.top);
+      area.bottom = std::max(area.bottom, band.bottom);
+    }
+  }
+  if (any)
+    InvalidateArea(area);
+}
+
+RECT GridCtrl::RowBandRect(int row) {
+  const bool header_lines = look_.header_lines_always || grid_lines > 0;
+  const int top = ViewTop() + header_height + (header_lines ? 1 : 0) + (row - top_row) * row_height;
+  return RECT{rect.left, top, rect.right, std::min<int>(top + row_height, ViewBottom())};
+}
+
+void GridCtrl::InvalidateArea(const RECT& area) {
+  if (area.right <= area.left || area.bottom <= area.top)
+    return;
+  if (!has_damage_) {
+    damage_ = area;
+    has_damage_ = true;
+  } else {
+    damage_.left = std::min(damage_.left, area.left);
+    damage_.top = std::min(damage_.top, area.top);
+    damage_.right = std::max(damage_.right, area.right);
+    damage_.bottom = std::max(damage_.bottom, area.bottom);
+  }
+  if (invalidate_hook)
+    invalidate_hook(area);
+  else if (host_window)
+    ::InvalidateRect(host_window, &area, FALSE);
+}
+
+void GridCtrl::PaintDamage(HDC hdc) {
+  if (!has_damage_)
+    return;
+  const bool was_set = clip_set;
+  const RECT was = clip_rect;
+  RECT clip = damage_;
+  if (was_set) {
+    clip.left = std::max(clip.left, was.left);
+    clip.top = std::max(clip.top, was.top);
+    clip.right = std::min(clip.right, was.right);
+    clip.bottom = std::min(clip.bottom, was.bottom);
+  }
+  has_damage_ = false;
+  if (clip.right > clip.left && clip.bottom > clip.top) {
+    SetClipRect(clip);
+    PaintToDC(hdc);
+  }
+  if (was_set)
+    SetClipRect(was);
+  else
+    clip_set = false;
 }
 
 void GridCtrl::RefreshData() {

@@ -35,6 +35,7 @@
 #ifndef APP_GRID_GRID_CTRL_H_
 #define APP_GRID_GRID_CTRL_H_
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -159,6 +160,25 @@ class GridCtrl : public CMFGridBase {
   virtual void OnModelChanged(WPARAM flag, LPARAM unused);
   // Repaints at once, unless repaints are being held (then once they end).
   void Invalidate() override;
+  // A tick of quote changes (kModelCellsChanged, kModelSortKeysChanged):
+  // re-sorts over the model's kept keys when a sort key changed, then asks
+  // the host to repaint the bands of the shown rows the model names, once,
+  // at its next paint; nothing is painted here.
+  void OnQuoteTick(bool sort_keys_changed);
+  // Asks for |area| (host coordinates) to be painted at the host's next
+  // paint: through |invalidate_hook| when the kit host set one, else the
+  // host window's update region. The area is kept until PaintDamage.
+  void InvalidateArea(const RECT& area);
+  // Paints what InvalidateArea asked for (nothing when nothing) into |hdc|
+  // and forgets it; for hosts that paint the grid themselves.
+  void PaintDamage(HDC hdc);
+  // The band of |row| (host coordinates) as the paint lays it out.
+  RECT RowBandRect(int row);
+  bool has_damage() const { return has_damage_; }
+  void ClearDamage() { has_damage_ = false; }
+  const RECT& damage() const { return damage_; }
+  // Set by a kit host: how an area of the grid is invalidated.
+  std::function<void(const RECT&)> invalidate_hook;
   // Abandons a column resize (width unchanged): capture or focus lost, Esc.
   void CancelColumnResize();
   // Column widths at 96 dpi scaled by the host's DPI, and back.
@@ -349,6 +369,8 @@ class GridCtrl : public CMFGridBase {
   std::wstring paint_layout_;
   std::wstring key_text_, key_image_;
   uint32_t paint_serial_ = 0;  // Marks the cells repainted every frame.
+  RECT damage_{0, 0, 0, 0};    // Union of the areas asked for since the last paint.
+  bool has_damage_ = false;
 
  public:
   // The cells the last paint painted (all of them on a whole paint).

@@ -42,6 +42,13 @@ void GridHostUI::BindGridEvents(bool scroll) {
   if (scroll)
     AddHandler(g->scroll_listeners, &GridHostUI::OnEventScroll, this);
   OnNotify += DuiLib::MakeDelegate(this, &GridHostUI::OnNotifyThis);
+  // The grid's own repaint requests go through this control's window.
+  g->invalidate_hook = [this](const RECT& area) {
+    if (m_pManager) {
+      RECT r = area;
+      m_pManager->Invalidate(r);
+    }
+  };
   if (m_pManager && !filter_added_)
     filter_added_ = m_pManager->AddMessageFilter(this);
 }
@@ -221,8 +228,16 @@ void GridHostUI::PaintGrid(HDC hdc, const RECT& visible) {
 
 bool GridHostUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
   CControlUI::DoPaint(hDC, rcPaint, pStopControl);
-  if (grid_)
-    PaintGrid(hDC, VisibleRect());
+  if (grid_) {
+    // Only the part being painted is copied from the grid's picture: a quote
+    // tick invalidates just the bands of its rows.
+    RECT area = VisibleRect();
+    RECT cut;
+    if (::IntersectRect(&cut, &area, &rcPaint))
+      area = cut;
+    grid_->ClearDamage();
+    PaintGrid(hDC, area);
+  }
   return true;
 }
 

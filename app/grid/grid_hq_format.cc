@@ -289,15 +289,38 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
   }
 }
 
+namespace {
+
+GridSortKey SortKeyOf(const QuoteRow& r, int id, const StockHqRecord& q, const CWRecord& fin);
+
+}  // namespace
+
 GridSortKey GridModelHQBase::GetSortValue(int row, int id) {
-  GridSortKey key;
   const QuoteRow& r = rows[static_cast<size_t>(row)];
-  StockHqRecord q;
-  CWRecord fin;
   // Only the share-capital, earnings and industry columns read the finance
-  // record; the sort of a quote column skips it.
+  // record, and the N-day columns the changes the store fills into a copy;
+  // the other columns read the quote in place, without copying it.
   const bool finance = id == 21 || id == 23 || id == 25 || id == 40;
-  ReadRecords(r, &q, finance ? &fin : nullptr, nullptr);
+  const bool n_days = id >= 56 && id <= 58;
+  if (finance || n_days) {
+    StockHqRecord q;
+    CWRecord fin;
+    ReadRecords(r, &q, finance ? &fin : nullptr, nullptr);
+    return SortKeyOf(r, id, q, fin);
+  }
+  static const CWRecord kNoFinance;
+  GridSortKey key;
+  if (!VisitQuote(r, [&](const StockHqRecord& q) { key = SortKeyOf(r, id, q, kNoFinance); })) {
+    static const StockHqRecord kNoQuote;
+    key = SortKeyOf(r, id, kNoQuote, kNoFinance);
+  }
+  return key;
+}
+
+namespace {
+
+GridSortKey SortKeyOf(const QuoteRow& r, int id, const StockHqRecord& q, const CWRecord& fin) {
+  GridSortKey key;
   const Facts f = FactsOf(q);
   auto num = [&](double v) {
     key.kind = GridSortKey::kDouble;
@@ -476,3 +499,5 @@ GridSortKey GridModelHQBase::GetSortValue(int row, int id) {
   }
   return key;
 }
+
+}  // namespace

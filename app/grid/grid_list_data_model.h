@@ -54,6 +54,14 @@ inline constexpr COLORREF kTintRose = kGridRiseTint;
 inline constexpr COLORREF kTintFell = kGridFallTint;
 inline constexpr COLORREF kTintBrown = 0x050E20;
 
+// The second word of NotifyViews after a tick of quote changes: only the
+// cells of the changed rows are new (kModelCellsChanged), or a sort key of
+// the grid's sort column changed as well, so the grid re-sorts first
+// (kModelSortKeysChanged). ChangedRows names the rows. Any other word: the
+// whole list may have changed.
+inline constexpr int kModelCellsChanged = 2;
+inline constexpr int kModelSortKeysChanged = 3;
+
 class GridListDataModel {
  public:
   GridListDataModel();
@@ -169,6 +177,10 @@ class GridListDataModel {
   virtual void ResetPage();
   // Calls every listener in list order with (flag, b).
   virtual void NotifyViews(int flag, int b);
+  // After NotifyViews with kModelCellsChanged or kModelSortKeysChanged (and a
+  // re-sort): the rows, in display order, whose cells are new; null when the
+  // model does not know (every row may have changed).
+  virtual const std::vector<int>* ChangedRows() const { return nullptr; }
 
   // Other names of the operations above.
   int OnSortColumn(int column, bool ascending) { return SetSortColumn(column, ascending); }

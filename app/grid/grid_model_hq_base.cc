@@ -7,6 +7,8 @@
 #include "app/store/cptdb_engine.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
+#include "datacenter/data_center_signals.h"
+#include "datacenter/stock_hq_record.h"
 #include "platform/sysapi/format.h"
 
 using data_center::CWRecord;
@@ -163,6 +165,8 @@ void GridModelHQBase::UpdateGetData(bool reset_page_when_stopping) {
   if (ShouldGetData()) {
     StartGetData();
   } else {
+    // The ticks missed from now on leave the kept keys behind.
+    ForgetSortKeys();
     StopGetData();
     if (reset_page_when_stopping)
       ResetPage();
@@ -189,6 +193,7 @@ void GridModelHQBase::OnConnectionChanged(bool c) {
 
 void GridModelHQBase::ClearCache() {
   row_cache.clear();
+  ForgetSortKeys();
 }
 
 void GridModelHQBase::GetStockList(std::vector<StockKey>* out, int count) {
@@ -221,6 +226,7 @@ void GridModelHQBase::ResetPage() {
 
 void GridModelHQBase::RefreshData() {
   row_cache.clear();
+  ForgetSortKeys();
   // The first refresh with rows selects the first row (flag 1). One without
   // rows (quotes before the code tables) keeps that for the refresh after
   // the rows came, or the list would start with nothing selected.
@@ -275,6 +281,86 @@ void GridModelHQBase::ReadRecords(const QuoteRow& row,
     store->GetMarketCodeInfo(row.market, row.code, info);
 }
 
+bool GridModelHQBase::VisitQuote(const QuoteRow& row,
+                                 const std::function<void(const StockHqRecord&)>& read) {
+  return data_center::CPTDBEngine::GetInstance()->VisitCurrStockData(row.market, row.code, read);
+}
+
+void GridModelHQBase::ConnectQuoteChanges() {
+  data_center::DataCenterSignals::GetInstance()->quotesChanged.connect(
+      this, &GridModelHQBase::OnQuotesChanged);
+}
+
+void GridModelHQBase::DisconnectQuoteChanges() {
+  data_center::DataCenterSignals::GetInstance()->quotesChanged.disconnect(this);
+}
+
+void GridModelHQBase::SyncRowIds() {
+  if (row_ids_of_ == rows.data() && row_ids_.size() == rows.size())
+    return;
+  row_ids_.resize(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    row_ids_[i] = data_center::SecurityIdFromMarketCode(rows[i].code, rows[i].market);
+  row_ids_of_ = rows.data();
+  ForgetSortKeys();
+}
+
+namespace {
+
+bool SameSortKey(const GridSortKey& a, const GridSortKey& b) {
+  if (a.kind != b.kind || a.hasValue != b.hasValue)
+    return false;
+  switch (a.kind) {
+    case GridSortKey::kText:
+      return a.text == b.text && a.secondaryText == b.secondaryText;
+    case GridSortKey::kDouble:
+      // Two NaNs are the same key (both sort last).
+      return a.doubleValue == b.doubleValue ||
+             (std::isnan(a.doubleValue) && std::isnan(b.doubleValue));
+    case GridSortKey::kInt:
+      return a.intValue == b.intValue;
+    default:
+      return a.int64Value == b.int64Value;
+  }
+}
+
+}  // namespace
+
+void GridModelHQBase::OnQuotesChanged(const data_center::QuoteDirtySet& set) {
+  if (!ShouldGetData() || set.empty() || rows.empty())
+    return;
+  ++quote_work_.ticks;
+  SyncRowIds();
+  changed_rows_.clear();
+  for (size_t i = 0; i < row_ids_.size(); ++i) {
+    if (set.Contains(row_ids_[i]))
+      changed_rows_.push_back(static_cast<int>(i));
+  }
+  if (changed_rows_.empty())
+    return;
+  quote_work_.rows_updated += static_cast<int64_t>(changed_rows_.size());
+  const bool have_keys = sort_keys_id_ >= 0 && sort_keys_.size() == rows.size();
+  bool sort_key_changed = !have_keys;
+  dirty_.assign(rows.size(), 0);
+  for (int r : changed_rows_) {
+    row_cache.erase(r);
+    dirty_[static_cast<size_t>(r)] = 1;
+    if (!have_keys)
+      continue;  // The sort reads every key.
+    GridSortKey key = GetSortValue(r, sort_keys_id_);
+    ++quote_work_.key_reads;
+    key.row = r;
+    GridSortKeyMarkNaN(&key);
+    GridSortKey& cached = sort_keys_[static_cast<size_t>(r)];
+    if (!SameSortKey(key, cached)) {
+      sort_key_changed = true;
+      cached = std::move(key);
+    }
+  }
+  NotifyViews(0, sort_key_changed ? kModelSortKeysChanged : kModelCellsChanged);
+  dirty_.clear();
+}
+
 void GridModelHQBase::FillRowCache(int row) {
   if (row_cache.count(row))
     return;
@@ -310,13 +396,26 @@ int GridModelHQBase::SortRows(int column,
         was_multi[static_cast<size_t>(r)] = 1;
     }
   }
+  SyncRowIds();
+  // The keys of this column are kept between sorts: a quote tick reads only
+  // the keys of its changed rows, so its re-sort reads nothing else. Any
+  // other sort (the user's, a whole refresh) reads every key afresh.
+  const bool tick = dirty_.size() == rows.size() && !rows.empty();
+  const bool cached = tick && sort_keys_id_ == id && sort_keys_.size() == rows.size();
+  if (cached)
+    ++quote_work_.resorts;
   std::vector<GridSortKey> valued, valueless;
   valued.reserve(rows.size());
   for (int i = 0; i < GetRowCount(); ++i) {
-    GridSortKey key = GetSortValue(i, id);
+    GridSortKey key;
+    if (cached) {
+      key = std::move(sort_keys_[static_cast<size_t>(i)]);
+    } else {
+      key = GetSortValue(i, id);
+      GridSortKeyMarkNaN(&key);
+    }
     key.row = i;
     key.selected = i == old_current || was_multi[static_cast<size_t>(i)];
-    GridSortKeyMarkNaN(&key);
     (key.hasValue ? valued : valueless).push_back(std::move(key));
   }
   // Stable: rows with equal keys keep their order, so a re-sort after each
@@ -327,26 +426,50 @@ int GridModelHQBase::SortRows(int column,
                    });
   std::vector<QuoteRow> sorted;
   sorted.reserve(rows.size());
+  std::vector<int32_t> sorted_ids;
+  sorted_ids.reserve(rows.size());
+  std::vector<GridSortKey> sorted_keys;
+  sorted_keys.reserve(rows.size());
+  std::map<int, std::vector<GridCellData>> sorted_cache;
+  changed_rows_.clear();
   std::vector<int> new_multi;
   int new_current = old_current < 0 || old_current >= GetRowCount() ? old_current : -1;
-  auto place = [&](const GridSortKey& key) {
+  auto place = [&](GridSortKey& key) {
     const int now = static_cast<int>(sorted.size());
-    sorted.push_back(std::move(rows[static_cast<size_t>(key.row)]));
+    const int was = key.row;
+    sorted.push_back(std::move(rows[static_cast<size_t>(was)]));
+    sorted_ids.push_back(row_ids_[static_cast<size_t>(was)]);
+    // The cells formatted before stay with their row.
+    auto cell = row_cache.find(was);
+    if (cell != row_cache.end())
+      sorted_cache.emplace(now, std::move(cell->second));
+    if (was != now || (tick && dirty_[static_cast<size_t>(was)]))
+      changed_rows_.push_back(now);
     // The current row and the selection stay on their securities.
-    if (key.row == old_current)
+    if (was == old_current)
       new_current = now;
-    if (was_multi[static_cast<size_t>(key.row)])
+    if (was_multi[static_cast<size_t>(was)])
       new_multi.push_back(now);
+    key.row = now;
+    key.selected = false;
+    sorted_keys.push_back(std::move(key));
   };
-  for (const GridSortKey& k : valued)
+  for (GridSortKey& k : valued)
     place(k);
-  for (const GridSortKey& k : valueless)
+  for (GridSortKey& k : valueless)
     place(k);
   rows = std::move(sorted);
+  row_ids_ = std::move(sorted_ids);
+  row_ids_of_ = rows.data();
+  sort_keys_ = std::move(sorted_keys);
+  sort_keys_id_ = id;
   if (currentRow)
     *currentRow = new_current;
   if (multiSelection)
     *multiSelection = std::move(new_multi);
-  row_cache.clear();
+  if (tick)
+    row_cache = std::move(sorted_cache);
+  else
+    row_cache.clear();
   return 0;
 }

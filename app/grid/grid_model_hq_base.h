@@ -26,6 +26,7 @@
 #define APP_GRID_GRID_MODEL_HQ_BASE_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "base/sigslot.h"
 #include "constants/grid_column_def.h"
 #include "datacenter/market_store_records.h"
+#include "datacenter/quote_changes.h"
 #include "datacenter/structs.h"
 
 // One row: a security (GBK texts) and an integer subclasses use.
@@ -138,6 +140,26 @@ class GridModelHQBase : public GridListDataModel,
   virtual void RegStockHqHandleData(const data_center::structs::RegStockHq_ans& ans,
                                     const data_center::structs::RegStockHq_req& req,
                                     const data_center::structs::ResultMsg& msg);
+  // One tick of quote changes (the hub's quotesChanged). Nothing at all while
+  // the model gets no data (hidden, inactive or offline). Otherwise the rows
+  // of the changed securities lose their cached cells, their sort keys for
+  // the last sorted column are read anew, and the views hear once:
+  // kModelSortKeysChanged when one of those keys changed (or none are
+  // cached), else kModelCellsChanged; nothing when no row changed.
+  virtual void OnQuotesChanged(const data_center::QuoteDirtySet& set);
+  // Connect and disconnect OnQuotesChanged to the hub (subclasses do it in
+  // StartGetData and StopGetData).
+  void ConnectQuoteChanges();
+  void DisconnectQuoteChanges();
+  const std::vector<int>* ChangedRows() const override { return &changed_rows_; }
+  // What the quote ticks cost this model (tests and benchmarks).
+  struct QuoteWork {
+    int64_t ticks = 0;         // Ticks that reached a model getting data.
+    int64_t rows_updated = 0;  // Rows whose cells were dropped.
+    int64_t key_reads = 0;     // Sort keys read from the store.
+    int64_t resorts = 0;       // Sorts over the cached keys.
+  };
+  const QuoteWork& quote_work() const { return quote_work_; }
   // Formats every column of |row| into the cache (nothing when cached).
   virtual void FillRowCache(int row);
   // The cell of one standard column id; the format is the column table's.
@@ -173,6 +195,27 @@ class GridModelHQBase : public GridListDataModel,
                            data_center::KeySearchStockInfo* info);
   // Start or stop after a change of visible, active or connected.
   void UpdateGetData(bool reset_page_when_stopping);
+  // Calls |read| with the current quote of |row|'s security in the store,
+  // in place (no copy; the N-day changes are not filled in); false when the
+  // store holds none. Models that supply their own records override it
+  // together with ReadRecords.
+  virtual bool VisitQuote(const QuoteRow& row,
+                          const std::function<void(const data_center::StockHqRecord&)>& read);
+
+ private:
+  // Rebuilds the rows' security ids when |rows| was replaced, which also
+  // forgets the cached sort keys.
+  void SyncRowIds();
+  void ForgetSortKeys() { sort_keys_id_ = -1; }
+
+  std::vector<int32_t> row_ids_;  // Security id of each row, in row order.
+  const QuoteRow* row_ids_of_ = nullptr;
+  // The sort keys of the last sorted column (|sort_keys_id_|, -1 none), in row order.
+  std::vector<GridSortKey> sort_keys_;
+  int sort_keys_id_ = -1;
+  std::vector<char> dirty_;  // Rows of the current tick, in row order.
+  std::vector<int> changed_rows_;
+  QuoteWork quote_work_;
 };
 
 #endif  // APP_GRID_GRID_MODEL_HQ_BASE_H_

@@ -387,8 +387,43 @@ int CPTDBEngine::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
   }
 }
 
+int CPTDBEngine::MergeQuotePushes(const QuotePushItem* items,
+                                  size_t count,
+                                  bool counts,
+                                  const StockDataUpdateInfo& info,
+                                  std::vector<StockHqRecord>* out,
+                                  std::vector<int32_t>* changed) {
+  try {
+    auto market_of = [](int32_t id) {
+      const int m = id / 100000000;
+      return static_cast<int16_t>(m == 2 ? 0 : m);
+    };
+    int merged = 0;
+    size_t i = 0;
+    while (i < count) {
+      const int16_t market = market_of(items[i].securityId);
+      size_t j = i;
+      while (j < count && market_of(items[j].securityId) == market)
+        ++j;
+      if (CMarket* m = GetMarket(market)) {
+        quote_visits_.fetch_add(1, std::memory_order_relaxed);
+        const size_t copies = out ? out->size() : 0;
+        merged += m->MergeQuotePushes(std::span(items + i, j - i), counts, info, out, changed);
+        if (out)
+          quote_copies_.fetch_add(static_cast<int64_t>(out->size() - copies),
+                                  std::memory_order_relaxed);
+      }
+      i = j;
+    }
+    return merged;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 void CPTDBEngine::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
-                                            const StockDataUpdateInfo& info) {
+                                            const StockDataUpdateInfo& info,
+                                            std::vector<int32_t>* changed) {
   try {
     // Consecutive items of one market go in one call; an unknown request
     // kind stops the whole operation.
@@ -400,7 +435,7 @@ void CPTDBEngine::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& i
       CMarket* m = GetMarket(items[i].market);
       if (m) {
         bool stopped = false;
-        m->MergeQuoteFieldsList(std::span(items).subspan(i, j - i), info, &stopped);
+        m->MergeQuoteFieldsList(std::span(items).subspan(i, j - i), info, &stopped, changed);
         if (stopped)
           return;
       }
@@ -569,6 +604,7 @@ bool CPTDBEngine::GetCurrStockData(int16_t market,
                                    StockHqRecord* record) const {
   CMarket* m = LookupMarket(market, code, "[CPTDBEngine::GetCurrStockData] fail,code is NULL",
                             "[CPTDBEngine::GetCurrStockData] fail,market:%d");
+  quote_copies_.fetch_add(1, std::memory_order_relaxed);
   return m && GuardedLookup([&] { return m->GetCurrStockData(code, record); });
 }
 

@@ -13,12 +13,14 @@
 // by |lock_|. No lock is held while a market, the block data or a callback
 // is called. The market table itself is fixed at construction.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/store/block_file_data.h"
@@ -101,8 +103,19 @@ class CPTDBEngine {
   int UpdateCurrStockData(const std::vector<StockQuoteData>& items,
                           const StockDataUpdateInfo& info,
                           std::vector<StockHqRecord>* out);
+  // The merge of a push (IMarketStore::MergeQuotePushes): consecutive items
+  // of one market in one call of their market.
+  int MergeQuotePushes(const QuotePushItem* items,
+                       size_t count,
+                       bool counts,
+                       const StockDataUpdateInfo& info,
+                       std::vector<StockHqRecord>* out,
+                       std::vector<int32_t>* changed);
+  // |changed| (may be null) gets the security id of every merged record, in
+  // item order: the ids this merge changed.
   void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
-                                 const StockDataUpdateInfo& info);
+                                 const StockDataUpdateInfo& info,
+                                 std::vector<int32_t>* changed = nullptr);
 
   // Stores: false for an unlisted market or a failed write.
   bool StoreMarketCodes(int16_t market, const MarketCodesAnswer& answer, const std::string& bytes);
@@ -121,6 +134,24 @@ class CPTDBEngine {
                                  bool next,
                                  KeySearchStockInfo* info) const;
   bool GetCurrStockData(int16_t market, const std::string& code, StockHqRecord* record) const;
+  // Calls |read| with the security's current record under its market's quote
+  // lock, without copying it (the N-day changes are not filled in); false
+  // when the market or the record is missing. For readers of a few fields,
+  // such as a sort key; |read| must not call back into the store.
+  template <class Read>
+  bool VisitCurrStockData(int16_t market, const std::string& code, Read&& read) const {
+    CMarket* m = GetMarket(market);
+    if (m == nullptr || code.empty())
+      return false;
+    quote_visits_.fetch_add(1, std::memory_order_relaxed);
+    return m->VisitCurrStockData(code, std::forward<Read>(read));
+  }
+  // How often a current quote record was read: copied whole (GetCurrStockData
+  // and the copies a push merge hands out) and visited (VisitCurrStockData, a
+  // push merge's visit of a market), since the process started. The tests
+  // count the store's work per push with them.
+  int64_t quote_copies() const { return quote_copies_.load(std::memory_order_relaxed); }
+  int64_t quote_visits() const { return quote_visits_.load(std::memory_order_relaxed); }
   bool GetCWData(int16_t market, const std::string& code, CWRecord* record) const;
   bool GetHistoryShareChgData(int16_t market, const std::string& code, ShareChgEntry* out) const;
   bool GetNDaysHisPreClosePriceData(int16_t market,
@@ -196,6 +227,8 @@ class CPTDBEngine {
   ISearchIndexHandler* search_handler_ = nullptr;                     // Guarded by lock_.
   std::function<void()> block_changed_;                               // Guarded by lock_.
   std::mutex index_lock_;  // Serialises BuildKeySearchIndex.
+  mutable std::atomic<int64_t> quote_copies_{0};
+  mutable std::atomic<int64_t> quote_visits_{0};
 };
 
 }  // namespace data_center

@@ -1390,7 +1390,8 @@ int CMarket::MergeFullQuotes(std::span<const StockQuoteData> items,
 
 int CMarket::MergeQuoteFieldsList(std::span<const StockQuoteData> items,
                                   const StockDataUpdateInfo& info,
-                                  bool* stopped) {
+                                  bool* stopped,
+                                  std::vector<int32_t>* changed) {
   *stopped = false;
   const std::vector<CodeId> keys = QuoteKeys(items);
   int merged = 0;
@@ -1408,6 +1409,56 @@ int CMarket::MergeQuoteFieldsList(std::span<const StockQuoteData> items,
       *stopped = true;
       break;
     }
+    if (changed)
+      changed->push_back(SecurityIdFromMarketCode(items[i].code, market_));
+    ++merged;
+  }
+  return merged;
+}
+
+int CMarket::MergeQuotePushes(std::span<const QuotePushItem> items,
+                              bool counts,
+                              const StockDataUpdateInfo& info,
+                              std::vector<StockHqRecord>* out,
+                              std::vector<int32_t>* changed) {
+  int merged = 0;
+  std::lock_guard<std::mutex> guard(quote_lock_);
+  for (const QuotePushItem& item : items) {
+    const MarketCode mc = MarketCodeFromSecurityId(item.securityId);
+    const CodeId key = CodeKey(mc.code);
+    auto pushed = pushed_.find(key);
+    if (pushed == pushed_.end()) {
+      // Only codes the market lists get a pushed record: a flood of other
+      // ids would grow the table for good.
+      if (!IsCodeExist(mc.code))
+        continue;
+      pushed = pushed_.emplace(key, StockQuoteData{}).first;
+      pushed->second.market = mc.market;
+      pushed->second.code = mc.code;
+    }
+    StockQuoteData& rec = pushed->second;
+    rec.kind = 2;
+    item.write(rec, item.context);
+    auto current = curr_stock_data_.find(key);
+    if (current != curr_stock_data_.end() && counts) {
+      const StockHqRecord& r = current->second;
+      if (r.stat.riseCount != kNoValueInt)
+        rec.riseCount = r.stat.riseCount;
+      if (r.stat.fallCount != kNoValueInt)
+        rec.fallCount = r.stat.fallCount;
+      if (r.stat.kind3Value != kNoValueInt)
+        rec.kind3Value = r.stat.kind3Value;
+    }
+    if (current == curr_stock_data_.end())
+      current = curr_stock_data_.emplace(key, StockHqRecord{}).first;
+    StockHqRecord& r = current->second;
+    r.market = market_;
+    r.code = rec.code;
+    MergeFullQuote(rec, info, &r);
+    if (out)
+      out->push_back(r);
+    if (changed)
+      changed->push_back(item.securityId);
     ++merged;
   }
   return merged;

@@ -29,6 +29,7 @@
 #include "app/store/frozen_code_table.h"
 #include "app/store/store_records.h"
 #include "datacenter/market_records.h"
+#include "datacenter/market_store_iface.h"
 #include "datacenter/stock_hq_record.h"
 #include "datacenter/stock_quote_data.h"
 
@@ -197,9 +198,35 @@ class CMarket {
   int MergeFullQuotes(std::span<const StockQuoteData> items,
                       const StockDataUpdateInfo& info,
                       std::vector<StockHqRecord>* out);
+  // |changed| (may be null) gets the security id of every merged record.
   int MergeQuoteFieldsList(std::span<const StockQuoteData> items,
                            const StockDataUpdateInfo& info,
-                           bool* stopped);
+                           bool* stopped,
+                           std::vector<int32_t>* changed = nullptr);
+  // Calls |read| with the code's current record under the quote lock,
+  // without copying it (the N-day changes are not filled in); false when the
+  // code has no record. |read| must not call back into the store.
+  template <class Read>
+  bool VisitCurrStockData(const std::string& code, Read&& read) const {
+    const CodeId key = CodeKey(code);
+    std::lock_guard<std::mutex> guard(quote_lock_);
+    auto it = curr_stock_data_.find(key);
+    if (it == curr_stock_data_.end())
+      return false;
+    read(it->second);
+    return true;
+  }
+  // The merge of a push (IMarketStore::MergeQuotePushes) for the items of
+  // this market, under one quote lock: each item's pushed record (kept here,
+  // beside the current records) is written, takes the current record's
+  // counts with |counts|, and is merged into the current record, created
+  // when absent. Items of codes the market does not list get no pushed
+  // record. Returns the number merged.
+  int MergeQuotePushes(std::span<const QuotePushItem> items,
+                       bool counts,
+                       const StockDataUpdateInfo& info,
+                       std::vector<StockHqRecord>* out,
+                       std::vector<int32_t>* changed);
   // The code's current record, created when absent (the caller merges into
   // it under the quote lock).
   size_t curr_stock_count() const;
@@ -274,6 +301,9 @@ class CMarket {
 
   mutable std::mutex quote_lock_;
   std::unordered_map<CodeId, StockHqRecord> curr_stock_data_;  // Guarded by quote_lock_.
+  // The latest members of every push type per security; kept across reloads
+  // and reconnections, as the pushes only ever write their own members.
+  std::unordered_map<CodeId, StockQuoteData> pushed_;  // Guarded by quote_lock_.
 
   std::mutex file_lock_;  // Serialises this market's cache-file writes.
 };

@@ -80,6 +80,21 @@ void CPTDBMarketStore::UpdateCurrStockDataFields(const std::vector<StockQuoteDat
   engine_->UpdateCurrStockDataFields(items, info);
 }
 
+int CPTDBMarketStore::MergeQuotePushes(const QuotePushItem* items,
+                                       size_t count,
+                                       bool counts,
+                                       const StockDataUpdateInfo& info,
+                                       std::vector<StockHqRecord>* out,
+                                       std::vector<int32_t>* changed) {
+  return engine_->MergeQuotePushes(items, count, counts, info, out, changed);
+}
+
+void CPTDBMarketStore::MergeQuoteFields(const std::vector<StockQuoteData>& items,
+                                        const StockDataUpdateInfo& info,
+                                        std::vector<int32_t>* changed) {
+  engine_->UpdateCurrStockDataFields(items, info, changed);
+}
+
 std::vector<int16_t> CPTDBMarketStore::MarketIds() const {
   // The market table is fixed at construction; its names list every market.
   std::map<int16_t, std::wstring> names;

@@ -46,6 +46,15 @@ class CPTDBMarketStore final : public IMarketStore {
                           std::vector<StockHqRecord>* out) override;
   void UpdateCurrStockDataFields(const std::vector<StockQuoteData>& items,
                                  const StockDataUpdateInfo& info) override;
+  int MergeQuotePushes(const QuotePushItem* items,
+                       size_t count,
+                       bool counts,
+                       const StockDataUpdateInfo& info,
+                       std::vector<StockHqRecord>* out,
+                       std::vector<int32_t>* changed) override;
+  void MergeQuoteFields(const std::vector<StockQuoteData>& items,
+                        const StockDataUpdateInfo& info,
+                        std::vector<int32_t>* changed) override;
 
   std::vector<int16_t> MarketIds() const override;
   bool GetMarketCodes(int16_t market, std::vector<KeySearchStockInfo>* codes) const override;

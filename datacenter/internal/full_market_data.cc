@@ -14,6 +14,7 @@
 #include "datacenter/frame_handler_registry.h"
 #include "datacenter/internal/push_wire.h"
 #include "datacenter/market_store_iface.h"
+#include "datacenter/quote_changes.h"
 #include "datacenter/structs.h"
 
 namespace data_center::net {
@@ -98,7 +99,8 @@ bool ApplyMarketDelta(const uint8_t* delta,
                       size_t delta_len,
                       int32_t count,
                       int32_t width,
-                      uint8_t* data) {
+                      uint8_t* data,
+                      std::vector<int32_t>* changed_rows) {
   if (count <= 0 || width <= 0 || delta == nullptr || data == nullptr)
     return false;
   const size_t bitmap_len = (static_cast<size_t>(width) + 7) / 8;
@@ -126,11 +128,13 @@ bool ApplyMarketDelta(const uint8_t* delta,
     const uint8_t* bits = delta + pos;
     pos += bitmap_len;
     uint8_t* record = data + static_cast<size_t>(r) * stride;
+    bool row_changed = false;
     for (size_t j = 0; j < bitmap_len; ++j) {
       unsigned byte = bits[j];
       if (byte == 0)
         continue;
       byte &= BitmapMask(j, bitmap_len, width);
+      row_changed = row_changed || byte != 0;
       while (byte != 0) {
         const int lead = std::countl_zero(static_cast<uint8_t>(byte));  // bit 7 = word 8j
         std::memcpy(record + (8 * j + static_cast<size_t>(lead)) * 4, delta + pos, 4);
@@ -138,6 +142,8 @@ bool ApplyMarketDelta(const uint8_t* delta,
         byte &= ~(0x80u >> lead);
       }
     }
+    if (row_changed && changed_rows != nullptr)
+      changed_rows->push_back(r);
   }
   return true;
 }
@@ -240,6 +246,7 @@ void FullMarketData::OnBlock(const char* body, int32_t len, int32_t frame_type) 
   const bool changed =
       full ? TakeFull(state, head, zdata, static_cast<uint32_t>(zlen), market, frame_type)
            : TakeDelta(state, zdata, static_cast<uint32_t>(zlen), market, frame_type);
+  all_changed_ = full;
   if (changed)
     ConvertAndDeliver(state, market);
 }
@@ -323,8 +330,9 @@ bool FullMarketData::TakeDelta(WholeMarketState& state,
                       market, frame_type, static_cast<int32_t>(zlen));
     return false;
   }
+  changed_rows_.clear();
   if (!ApplyMarketDelta(state.scratch.block(), static_cast<size_t>(state.scratch.size()),
-                        state.count, state.width, state.data.block())) {
+                        state.count, state.width, state.data.block(), &changed_rows_)) {
     fw::log::LogError(
         "[FULL_MARKET_DATA]delta shorter than its bitmaps, skipped. Market:%d,type=%08x,LEN:%d,"
         "unzipped:%d",
@@ -356,7 +364,23 @@ void FullMarketData::ConvertAndDeliver(const WholeMarketState& state, int market
     info.answerType = 100;
     info.groupSelector = 0;
     info.kind = 2;
-    store->UpdateCurrStockDataFields(list_, info);
+    if (!HasQuoteChangeSink()) {
+      store->UpdateCurrStockDataFields(list_, info);
+    } else {
+      // The ids the store merged, cut down to the records the block changed.
+      changed_ids_.clear();
+      store->MergeQuoteFields(list_, info, &changed_ids_);
+      if (!all_changed_) {
+        std::vector<int32_t> ids;
+        ids.reserve(changed_rows_.size());
+        for (int32_t r : changed_rows_)
+          ids.push_back(ReadLe<int32_t>(data, static_cast<size_t>(r) * stride));
+        std::sort(ids.begin(), ids.end());
+        std::erase_if(changed_ids_,
+                      [&](int32_t id) { return !std::binary_search(ids.begin(), ids.end(), id); });
+      }
+      PublishQuoteChanges(changed_ids_);
+    }
   }
   using Callback =
       ResultCallback<structs::RegType2StockSimple_ans, structs::RegType2StockSimple_req>;

@@ -58,12 +58,14 @@ int MarketOfBlockPrefix(int32_t prefix);
 // ceil(width / 8) bytes each with one word per set bit (bits beyond |width|
 // are ignored), then applies it to |data| (count x width words). False, with
 // |data| untouched, when the delta is cut short. Bytes after the last record
-// are ignored.
+// are ignored. |changed_rows| (may be null) gets the index of every record
+// the delta changes a word of, ascending.
 bool ApplyMarketDelta(const uint8_t* delta,
                       size_t delta_len,
                       int32_t count,
                       int32_t width,
-                      uint8_t* data);
+                      uint8_t* data,
+                      std::vector<int32_t>* changed_rows = nullptr);
 
 // Converts the 384-byte record at |record| (members as the whole-market
 // layout gives them; every other member of |out| is left as it is).
@@ -104,6 +106,11 @@ class FullMarketData {
 
   std::map<int32_t, std::map<int32_t, WholeMarketState>> states_;
   std::vector<StockQuoteData> list_;
+  // The records the block changed: every record of a full block (|all_changed_|), else the
+  // rows of the delta with a changed word; their security ids go to the quote-change sink.
+  bool all_changed_ = false;
+  std::vector<int32_t> changed_rows_;
+  std::vector<int32_t> changed_ids_;
 };
 
 // The handler the four frame types share; |frame_type| appears in the logs.

@@ -3,6 +3,7 @@
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/market_store_iface.h"
+#include "datacenter/quote_changes.h"
 
 namespace data_center {
 
@@ -61,6 +62,87 @@ StockQuoteData* ListedQuoteRecord(int32_t security_id) {
   return &CachedQuoteRecord(security_id);
 }
 
+int IMarketStore::MergeQuotePushes(const QuotePushItem* items,
+                                   size_t count,
+                                   bool counts,
+                                   const StockDataUpdateInfo& info,
+                                   std::vector<StockHqRecord>* out,
+                                   std::vector<int32_t>* changed) {
+  thread_local std::vector<StockQuoteData> list;
+  list.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t id = items[i].securityId;
+    if (QuoteDataCache::GetInstance()->Find(id) == nullptr) {
+      const MarketCode mc = MarketCodeFromSecurityId(id);
+      if (!IsCodeExist(mc.market, mc.code))
+        continue;
+    }
+    StockQuoteData& rec = CachedQuoteRecord(id);
+    items[i].write(rec, items[i].context);
+    if (counts) {
+      StockHqRecord current;
+      if (GetCurrStockData(rec.market, rec.code, &current)) {
+        if (current.stat.riseCount != kNoValueInt)
+          rec.riseCount = current.stat.riseCount;
+        if (current.stat.fallCount != kNoValueInt)
+          rec.fallCount = current.stat.fallCount;
+        if (current.stat.kind3Value != kNoValueInt)
+          rec.kind3Value = current.stat.kind3Value;
+      }
+    }
+    list.push_back(rec);
+  }
+  if (list.empty())
+    return 0;
+  thread_local std::vector<StockHqRecord> merged;
+  std::vector<StockHqRecord>* to = out;
+  if (to == nullptr && changed != nullptr) {
+    merged.clear();
+    to = &merged;
+  }
+  const size_t first = to ? to->size() : 0;
+  const int n = UpdateCurrStockData(list, info, to);
+  if (changed != nullptr && to != nullptr) {
+    for (size_t i = first; i < to->size(); ++i)
+      changed->push_back(SecurityIdFromMarketCode((*to)[i].code, (*to)[i].market));
+  }
+  return n;
+}
+
+void DeliverQuotePushes(const QuotePushItem* items,
+                        size_t count,
+                        bool counts,
+                        const structs::ResultMsg& result) {
+  IMarketStore* store = MarketStore();
+  if (store == nullptr) {
+    // No store: the pushed records are kept, nothing is merged or delivered.
+    for (size_t i = 0; i < count; ++i)
+      items[i].write(CachedQuoteRecord(items[i].securityId), items[i].context);
+    return;
+  }
+  StockDataUpdateInfo info;
+  info.answerName = "stockHq";
+  info.answerType = result.ansType;
+  info.groupSelector = 15;
+  info.kind = 0;
+  using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;
+  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("stockHq");
+  // The answer and the ids are reused between pushes on this thread; the
+  // callback copies what it keeps.
+  thread_local structs::RegStockHq_ans answer;
+  thread_local std::vector<int32_t> ids;
+  answer.stocks.clear();
+  ids.clear();
+  const bool publish = HasQuoteChangeSink();
+  store->MergeQuotePushes(items, count, counts, info, fn ? &answer.stocks : nullptr,
+                          publish ? &ids : nullptr);
+  PublishQuoteChanges(ids);
+  if (fn == nullptr || answer.stocks.empty())
+    return;
+  const structs::RegStockHq_req request;
+  fn(&answer, &request, &result);
+}
+
 structs::ResultMsg PushResult(int32_t code, int32_t req_id) {
   structs::ResultMsg result;
   result.code = code;
@@ -86,6 +168,13 @@ void DeliverStockHq(const std::vector<StockQuoteData>& items, const structs::Res
   store->UpdateCurrStockData(items, info, &answer.stocks);
   if (answer.stocks.empty())
     return;
+  if (HasQuoteChangeSink()) {
+    thread_local std::vector<int32_t> ids;
+    ids.clear();
+    for (const StockHqRecord& r : answer.stocks)
+      ids.push_back(SecurityIdFromMarketCode(r.code, r.market));
+    PublishQuoteChanges(ids);
+  }
   using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;
   auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("stockHq");
   if (fn == nullptr)

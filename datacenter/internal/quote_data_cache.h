@@ -2,7 +2,9 @@
 #define DATACENTER_INTERNAL_QUOTE_DATA_CACHE_H_
 
 // QuoteDataCache: the process-wide cache of one StockQuoteData per security
-// id that the quote pushes and the statistic items fill. Each push type
+// id that the quote pushes and the statistic items fill while no market store
+// is installed or the store keeps no pushed records of its own (the default
+// IMarketStore::MergeQuotePushes); the program's store keeps them itself. Each push type
 // writes only its own members, so a cached record accumulates the latest
 // values of every push type of its security. The pushes keep records only of
 // ids the market store lists (ListedQuoteRecord). Records are never removed
@@ -20,6 +22,7 @@
 #include <map>
 #include <vector>
 
+#include "datacenter/market_store_iface.h"
 #include "datacenter/stock_hq_record.h"
 #include "datacenter/stock_quote_data.h"
 #include "datacenter/structs.h"
@@ -66,6 +69,18 @@ structs::ResultMsg PushResult(int32_t code, int32_t req_id);
 // no store is installed, the store merged nothing or no callback is
 // registered.
 void DeliverStockHq(const std::vector<StockQuoteData>& items, const structs::ResultMsg& result);
+
+// The one merge of a push: the store writes each item into its security's
+// pushed record (with the store's counts when |counts|) and merges it into
+// the current record in one visit (IMarketStore::MergeQuotePushes); the ids
+// it changed go to the quote-change sink and the merged copies to the
+// "stockHq" callback with an empty request and |result| (none when no
+// callback is registered). Without a store the items are written into the
+// cache only, and nothing is delivered.
+void DeliverQuotePushes(const QuotePushItem* items,
+                        size_t count,
+                        bool counts,
+                        const structs::ResultMsg& result);
 
 }  // namespace data_center
 

@@ -23,29 +23,74 @@ int MarketOfId(int32_t id) {
   return market == 2 ? 0 : market;
 }
 
-// Types 100 and 102: the store's rising, falling and kind-3 counts, each
-// only when it holds a value.
-void RefreshCountsFromStore(StockQuoteData& rec) {
-  IMarketStore* store = MarketStore();
-  if (store == nullptr)
-    return;
-  StockHqRecord current;
-  if (!store->GetCurrStockData(rec.market, rec.code, &current))
-    return;
-  if (current.stat.riseCount != kNoValueInt)
-    rec.riseCount = current.stat.riseCount;
-  if (current.stat.fallCount != kNoValueInt)
-    rec.fallCount = current.stat.fallCount;
-  if (current.stat.kind3Value != kNoValueInt)
-    rec.kind3Value = current.stat.kind3Value;
+// The members of the pushed record each push type writes; |context| is the
+// push body (its length checked by the handler).
+void WriteSnapshot(StockQuoteData& rec, const void* context) {
+  const char* body = static_cast<const char*>(context);
+  const int32_t id = ReadLe<int32_t>(body, 0);
+  const int32_t time = ReadLe<int32_t>(body, 4);
+  rec.tradeTime = time / 1000;
+  rec.minuteOfDay = (time / 10000000) * 60 + (time / 100000) % 100;
+  rec.preClosePrice = wire::Price(body, 8);
+  rec.openPrice = wire::Price(body, 12);
+  rec.highPrice = wire::Price(body, 16);
+  rec.lowPrice = wire::Price(body, 20);
+  rec.lastPrice = wire::Price(body, 24);
+  // The security's own trading state: 9 suspended, 10 suspended for a
+  // while; anything else trades.
+  const int32_t state = ReadLe<int32_t>(body, 28);
+  rec.statusByte = state == 9 || state == 10 ? static_cast<int8_t>(state) : int8_t{0};
+  const int64_t raw_volume = ReadLe<int64_t>(body, 36);
+  rec.volume = wire::Hundredths(raw_volume);
+  rec.amount = ReadLe<int64_t>(body, 44) * 0.01;
+  rec.tradeDate = StartupDate.load();
+  if (IsIndexSecurity(id, SecurityIdPrefix(MarketOfId(id))))
+    rec.avgPrice = rec.lastPrice;
+  else if (raw_volume > 0)
+    rec.avgPrice = rec.amount / static_cast<double>(raw_volume);
+  else
+    rec.avgPrice = 0;
 }
 
-// Delivers a copy of |rec| (the one-element list is reused between pushes).
-void DeliverOne(const StockQuoteData& rec, int32_t code, int32_t req_id) {
-  thread_local std::vector<StockQuoteData> list;
-  list.resize(1);
-  list[0] = rec;
-  DeliverStockHq(list, PushResult(code, req_id));
+void WriteExtQuote(StockQuoteData& rec, const void* context) {
+  const char* body = static_cast<const char*>(context);
+  rec.extRatio1 = ReadLe<int32_t>(body, 20) * 0.01;
+  rec.extPercent = ReadLe<int32_t>(body, 28) * 0.0001 * 100;
+  rec.extVolume1 = wire::Hundredths(ReadLe<int64_t>(body, 36));
+  rec.extVolume2 = wire::Hundredths(ReadLe<int64_t>(body, 44));
+  rec.extRatio2 = ReadLe<int32_t>(body, 60) * 0.01;
+  rec.extPrice1 = ReadLe<int32_t>(body, 64) * 0.0001;
+  rec.extPrice2 = ReadLe<int32_t>(body, 68) * 0.0001;
+  rec.extValue1 = ReadLe<int64_t>(body, 92) * 0.01;
+  rec.extValue2 = ReadLe<int64_t>(body, 100) * 0.01;
+}
+
+void WriteOrderBook(StockQuoteData& rec, const void* context) {
+  const char* body = static_cast<const char*>(context);
+  rec.bidPrices.resize(kOrderBookLevels);
+  rec.bidVolumes.resize(kOrderBookLevels);
+  rec.askPrices.resize(kOrderBookLevels);
+  rec.askVolumes.resize(kOrderBookLevels);
+  for (int i = 0; i < kOrderBookLevels; ++i) {
+    const size_t bid = 8 + 12 * static_cast<size_t>(i);
+    const size_t ask = 140 + 12 * static_cast<size_t>(i);
+    rec.bidPrices[i] = wire::Price(body, bid);
+    rec.bidVolumes[i] = wire::Hundredths(ReadLe<int64_t>(body, bid + 4));
+    rec.askPrices[i] = wire::Price(body, ask);
+    rec.askVolumes[i] = wire::Hundredths(ReadLe<int64_t>(body, ask + 4));
+  }
+}
+
+// One push of one security: written, merged and delivered in one store visit.
+// Types 100 and 102 keep the store's rising, falling and kind-3 counts.
+void DeliverOne(int32_t id,
+                void (*write)(StockQuoteData&, const void*),
+                const char* body,
+                bool counts,
+                int32_t code,
+                int32_t req_id) {
+  const QuotePushItem item{id, write, body};
+  DeliverQuotePushes(&item, 1, counts, PushResult(code, req_id));
 }
 
 }  // namespace
@@ -65,34 +110,7 @@ void OnSnapshotPush(int32_t req_id, int32_t code, const char* body, int32_t len)
   const int32_t prefix = SecurityIdPrefix(market);
   if (prefix == 0 || market == 9)
     return;  // Only markets 0, 1, 3 and 8 carry snapshots.
-  StockQuoteData* listed = ListedQuoteRecord(id);
-  if (listed == nullptr)
-    return;
-  StockQuoteData& rec = *listed;
-  const int32_t time = ReadLe<int32_t>(body, 4);
-  rec.tradeTime = time / 1000;
-  rec.minuteOfDay = (time / 10000000) * 60 + (time / 100000) % 100;
-  rec.preClosePrice = wire::Price(body, 8);
-  rec.openPrice = wire::Price(body, 12);
-  rec.highPrice = wire::Price(body, 16);
-  rec.lowPrice = wire::Price(body, 20);
-  rec.lastPrice = wire::Price(body, 24);
-  // The security's own trading state: 9 suspended, 10 suspended for a
-  // while; anything else trades.
-  const int32_t state = ReadLe<int32_t>(body, 28);
-  rec.statusByte = state == 9 || state == 10 ? static_cast<int8_t>(state) : int8_t{0};
-  const int64_t raw_volume = ReadLe<int64_t>(body, 36);
-  rec.volume = wire::Hundredths(raw_volume);
-  rec.amount = ReadLe<int64_t>(body, 44) * 0.01;
-  rec.tradeDate = StartupDate.load();
-  if (IsIndexSecurity(id, prefix))
-    rec.avgPrice = rec.lastPrice;
-  else if (raw_volume > 0)
-    rec.avgPrice = rec.amount / static_cast<double>(raw_volume);
-  else
-    rec.avgPrice = 0;
-  RefreshCountsFromStore(rec);
-  DeliverOne(rec, code, req_id);
+  DeliverOne(id, &WriteSnapshot, body, true, code, req_id);
 }
 
 void OnSnapshotAuxPush(int32_t, int32_t, const char*, int32_t) {}
@@ -100,45 +118,13 @@ void OnSnapshotAuxPush(int32_t, int32_t, const char*, int32_t) {}
 void OnExtQuotePush(int32_t req_id, int32_t code, const char* body, int32_t len) {
   if (body == nullptr || !PushBodyHolds(kQuoteTypeSnapshotCalc, len, kExtQuoteBodyLen))
     return;
-  const int32_t id = ReadLe<int32_t>(body, 0);
-  StockQuoteData* listed = ListedQuoteRecord(id);
-  if (listed == nullptr)
-    return;
-  StockQuoteData& rec = *listed;
-  rec.extRatio1 = ReadLe<int32_t>(body, 20) * 0.01;
-  rec.extPercent = ReadLe<int32_t>(body, 28) * 0.0001 * 100;
-  rec.extVolume1 = wire::Hundredths(ReadLe<int64_t>(body, 36));
-  rec.extVolume2 = wire::Hundredths(ReadLe<int64_t>(body, 44));
-  rec.extRatio2 = ReadLe<int32_t>(body, 60) * 0.01;
-  rec.extPrice1 = ReadLe<int32_t>(body, 64) * 0.0001;
-  rec.extPrice2 = ReadLe<int32_t>(body, 68) * 0.0001;
-  rec.extValue1 = ReadLe<int64_t>(body, 92) * 0.01;
-  rec.extValue2 = ReadLe<int64_t>(body, 100) * 0.01;
-  RefreshCountsFromStore(rec);
-  DeliverOne(rec, code, req_id);
+  DeliverOne(ReadLe<int32_t>(body, 0), &WriteExtQuote, body, true, code, req_id);
 }
 
 void OnOrderBookPush(int32_t req_id, int32_t code, const char* body, int32_t len) {
   if (body == nullptr || !PushBodyHolds(kQuoteTypeQuoteInfo, len, kOrderBookBodyLen))
     return;
-  const int32_t id = ReadLe<int32_t>(body, 0);
-  StockQuoteData* listed = ListedQuoteRecord(id);
-  if (listed == nullptr)
-    return;
-  StockQuoteData& rec = *listed;
-  rec.bidPrices.resize(kOrderBookLevels);
-  rec.bidVolumes.resize(kOrderBookLevels);
-  rec.askPrices.resize(kOrderBookLevels);
-  rec.askVolumes.resize(kOrderBookLevels);
-  for (int i = 0; i < kOrderBookLevels; ++i) {
-    const size_t bid = 8 + 12 * static_cast<size_t>(i);
-    const size_t ask = 140 + 12 * static_cast<size_t>(i);
-    rec.bidPrices[i] = wire::Price(body, bid);
-    rec.bidVolumes[i] = wire::Hundredths(ReadLe<int64_t>(body, bid + 4));
-    rec.askPrices[i] = wire::Price(body, ask);
-    rec.askVolumes[i] = wire::Hundredths(ReadLe<int64_t>(body, ask + 4));
-  }
-  DeliverOne(rec, code, req_id);
+  DeliverOne(ReadLe<int32_t>(body, 0), &WriteOrderBook, body, false, code, req_id);
 }
 
 }  // namespace data_center::net

@@ -2,13 +2,15 @@
 #define DATACENTER_INTERNAL_QUOTE_PUSH_HANDLERS_H_
 
 // Frame handlers of the pushed quote types 100 (snapshot), 101 (ignored),
-// 102 (calculated values) and 110 (ten-level book). Each copies its members
-// from the body into the security's record of QuoteDataCache and delivers a
-// copy through DeliverStockHq. A body shorter than its layout is dropped
-// with one warning naming the frame type and the length.
+// 102 (calculated values) and 110 (ten-level book). Each hands the store
+// one merge (DeliverQuotePushes): the store writes the push's members from
+// the body into the security's pushed record, with its own rising, falling
+// and kind-3 counts for types 100 and 102, merges it into the current record
+// and the changed id and the merged copy are delivered. A body shorter than
+// its layout is dropped with one warning naming the frame type and the
+// length.
 //
-// Threads: data_worker_thread only (registered frame handlers); they share
-// the unlocked QuoteDataCache.
+// Threads: data_worker_thread only (registered frame handlers).
 
 #include <cstdint>
 

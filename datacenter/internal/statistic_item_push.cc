@@ -111,6 +111,23 @@ void ApplyAggregateItem(Aggregate agg, const StatItem& it, StockHqRecord* rec) {
 
 }  // namespace
 
+namespace {
+
+// Kind 1: the member counts; kind 3: the kind-3 value.
+void WriteStatItem(StockQuoteData& rec, const void* context) {
+  const StatItem& it = *static_cast<const StatItem*>(context);
+  if (it.kind == 1) {
+    rec.totalCount = Sum3(it);
+    rec.riseCount = it.a;
+    rec.fallCount = it.b;
+    rec.flatCount = it.c;
+  } else {
+    rec.kind3Value = it.a;
+  }
+}
+
+}  // namespace
+
 void OnStatItemsPush(int32_t req_id, int32_t code, const char* body, int32_t len) {
   if (body == nullptr)
     return;
@@ -143,29 +160,22 @@ void OnStatItemsPush(int32_t req_id, int32_t code, const char* body, int32_t len
     return;
   }
 
-  thread_local std::vector<StockQuoteData> list;
-  list.clear();
+  thread_local std::vector<StatItem> stats;
+  thread_local std::vector<QuotePushItem> items;
+  stats.clear();
+  items.clear();
+  stats.reserve(static_cast<size_t>(n));  // The items point into it.
   for (int32_t i = 0; i < n; ++i) {
     const StatItem it = ReadItem(body, i);
     if (it.kind != 1 && it.kind != 3)
       continue;
-    StockQuoteData* listed = ListedQuoteRecord(it.id);
-    if (listed == nullptr)
-      continue;
-    StockQuoteData& rec = *listed;
-    if (it.kind == 1) {
-      rec.totalCount = Sum3(it);
-      rec.riseCount = it.a;
-      rec.fallCount = it.b;
-      rec.flatCount = it.c;
-    } else {
-      rec.kind3Value = it.a;
-    }
-    list.push_back(rec);
+    stats.push_back(it);
   }
-  if (list.empty())
+  for (const StatItem& it : stats)
+    items.push_back(QuotePushItem{it.id, &WriteStatItem, &it});
+  if (items.empty())
     return;
-  DeliverStockHq(list, result);
+  DeliverQuotePushes(items.data(), items.size(), false, result);
 }
 
 }  // namespace data_center::net

@@ -4,10 +4,10 @@
 // Frame handler of quote type 170: counting statistics as 28-byte items.
 // For the aggregate codes of market 9 ("888002", "888003", "888201" to
 // "888203") the items fill one fresh StockHqRecord delivered directly on
-// "stockHq"; for every other security the kind-1 and kind-3 items update the
-// security's record of QuoteDataCache, delivered through DeliverStockHq.
+// "stockHq"; for every other security the kind-1 and kind-3 items are one
+// merge of the push (DeliverQuotePushes) into the securities' pushed records.
 //
-// Threads: data_worker_thread only (shares QuoteDataCache).
+// Threads: data_worker_thread only.
 
 #include <cstdint>
 

@@ -1,10 +1,12 @@
 #include "tools/grid_demo/demo_market.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/store/cptdb_engine.h"
 #include "constants/grid_column_table.h"
+#include "datacenter/stock_hq_record.h"
 #include "platform/sysapi/encoding.h"
 
 namespace grid_demo {
@@ -78,6 +80,34 @@ DemoMarket::DemoMarket(int count, uint32_t seed) : rng_(seed) {
 DemoMarket::~DemoMarket() {
   FillCodes(kShanghai, {}, 0);
   FillCodes(kShenzhen, {}, 0);
+}
+
+std::vector<int32_t> DemoMarket::PushSome(int count) {
+  std::uniform_real_distribution<double> step(-0.015, 0.015);
+  std::vector<data_center::StockQuoteData> items;
+  std::vector<int32_t> ids;
+  for (int k = 0; k < count && !quotes_.empty(); ++k) {
+    data_center::StockQuoteData& q = quotes_[next_];
+    next_ = (next_ + 1) % quotes_.size();
+    const double pre = q.preClosePrice;
+    double last = q.lastPrice * (1 + step(rng_));
+    last = std::clamp(std::round(last * 100) / 100, std::round(pre * 90) / 100,
+                      std::round(pre * 110) / 100);
+    q.lastPrice = last;
+    q.highPrice = std::max(q.highPrice, last);
+    q.lowPrice = std::min(q.lowPrice, last);
+    q.volume += 100;
+    q.amount = static_cast<double>(q.volume) * last;
+    items.push_back(q);
+    ids.push_back(data_center::SecurityIdFromMarketCode(q.code, q.market));
+  }
+  data_center::StockDataUpdateInfo info;
+  info.answerName = "stockHq";
+  info.groupSelector = 15;
+  data_center::CPTDBEngine::GetInstance()->UpdateCurrStockData(items, info, nullptr);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 void DemoMarket::PushRound() {

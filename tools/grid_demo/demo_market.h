@@ -28,12 +28,17 @@ class DemoMarket {
 
   // One round of quotes of every security, merged into the store.
   void PushRound();
+  // A push of |count| securities (the next ones in turn, round the list):
+  // their prices move a step and only they are merged into the store, as
+  // the data center merges a push. Returns their security ids, ascending.
+  std::vector<int32_t> PushSome(int count);
   const std::vector<QuoteRow>& securities() const { return securities_; }
 
  private:
   std::vector<QuoteRow> securities_;
   std::vector<data_center::StockQuoteData> quotes_;
   std::mt19937 rng_;
+  size_t next_ = 0;  // The next security PushSome moves.
 };
 
 // The standard column ids of the demo lists: 24 columns, of which the first

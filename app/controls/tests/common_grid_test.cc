@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,14 @@ class RowsModel : public GridModelHQBase {
   int clears = 0;
 
  protected:
+  // The sort keys read the same records as the cells.
+  bool VisitQuote(const QuoteRow& row,
+                  const std::function<void(const data_center::StockHqRecord&)>& read) override {
+    data_center::StockHqRecord q;
+    ReadRecords(row, &q, nullptr, nullptr);
+    read(q);
+    return true;
+  }
   void ReadRecords(const QuoteRow&,
                    data_center::StockHqRecord*,
                    data_center::CWRecord*,

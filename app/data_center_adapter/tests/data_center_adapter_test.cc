@@ -1,19 +1,27 @@
 #include "app/data_center_adapter/data_center_adapter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "app/data_center_adapter/tests/backbone_test_env.h"
 #include "app/store/cptdb_engine.h"
+#include "app/store/market_store_bridge.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
 #include "datacenter/data_center_threads.h"
+#include "datacenter/frame_handler_registry.h"
+#include "datacenter/market_store_iface.h"
+#include "datacenter/stock_hq_record.h"
 #include "platform/sysapi/encoding.h"
 
 namespace data_center {
@@ -275,6 +283,243 @@ TEST(DataCenterAdapterTest, CompressFlagIsOnOnlyForOne) {
     EXPECT_EQ(DataCenterAdapter::ReadCompressFlag(std::wstring(path.begin(), path.end())), c.on);
   }
   EXPECT_TRUE(DataCenterAdapter::ReadCompressFlag(L"/nonexistent/server.ini"));
+}
+
+// Whole-market blocks as the quote server sends them: 96-word records of
+// {security id, previous close, open, high, low, last price, ...} in a
+// 24-byte head {prefix, group, 0 full / 1 delta, count, width, zlib length},
+// the zlib data and the frame's check word.
+class MarketBlocks {
+ public:
+  static constexpr int kWords = 96;
+  explicit MarketBlocks(int count) : records_(static_cast<size_t>(count) * kWords * 4, 0) {
+    for (int i = 0; i < count; ++i) {
+      Put(i, 0, 100600000 + i);
+      Put(i, 1, 100000);           // previous close 10.00
+      Put(i, 5, 100000 + 10 * i);  // last price
+    }
+  }
+  int32_t Id(int i) const { return 100600000 + i; }
+  std::vector<char> Full() const { return Block(0, std::string(records_.begin(), records_.end())); }
+  // Moves the last price of the records |rows| and gives the delta block.
+  std::vector<char> Move(const std::vector<int>& rows, int step) {
+    const size_t bitmap = kWords / 8;
+    std::string delta;
+    const int count = static_cast<int>(records_.size() / (kWords * 4));
+    for (int r = 0; r < count; ++r) {
+      std::string bits(bitmap, '\0');
+      std::string words;
+      if (std::find(rows.begin(), rows.end(), r) != rows.end()) {
+        int32_t last = Get(r, 5) + step;
+        Put(r, 5, last);
+        bits[0] = static_cast<char>(0x80 >> 5);
+        words.append(reinterpret_cast<const char*>(&last), 4);
+      }
+      delta += bits + words;
+    }
+    return Block(1, delta);
+  }
+
+ private:
+  void Put(int r, int word, int32_t v) {
+    std::memcpy(&records_[(static_cast<size_t>(r) * kWords + word) * 4], &v, 4);
+  }
+  int32_t Get(int r, int word) const {
+    int32_t v;
+    std::memcpy(&v, &records_[(static_cast<size_t>(r) * kWords + word) * 4], 4);
+    return v;
+  }
+  std::vector<char> Block(int32_t kind, const std::string& raw) const {
+    uLongf zlen = compressBound(static_cast<uLong>(raw.size()));
+    std::string z(zlen, '\0');
+    compress(reinterpret_cast<Bytef*>(z.data()), &zlen, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    z.resize(zlen);
+    const int32_t head[6] = {100000000, 1,
+                             kind,      static_cast<int32_t>(records_.size() / (kWords * 4)),
+                             kWords,    static_cast<int32_t>(zlen)};
+    std::vector<char> body(sizeof(head));
+    std::memcpy(body.data(), head, sizeof(head));
+    body.insert(body.end(), z.begin(), z.end());
+    body.resize(body.size() + 4, 0);  // the check word
+    return body;
+  }
+  std::vector<char> records_;
+};
+
+class DirtySets : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  void OnQuotes(const QuoteDirtySet& set) { sets.push_back(set); }
+  std::vector<QuoteDirtySet> sets;
+};
+
+// Pushes of the same securities between two UI ticks reach the UI thread as
+// one dirty set, each id once, however many pushes changed it; the store
+// holds the last values. Through the real decoder and the real store.
+TEST(DataCenterAdapterTest, TheDirtySetCoalesces) {
+  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
+  adapter->SetQuoteTickForTesting(0);
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  constexpr int kCount = 50;
+  {
+    MarketCodesAnswer codes;
+    codes.market = 1;
+    codes.fullFlag = 1;
+    for (int i = 0; i < kCount; ++i) {
+      KeySearchStockInfo info;
+      info.code = std::to_string(600000 + i);
+      info.name = "N" + info.code;
+      info.category = 2;
+      codes.codes.push_back(info);
+    }
+    engine->UpdateMarketCodes(1, codes);
+  }
+  CPTDBMarketStore bridge(engine);
+  SetMarketStore(&bridge);
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  DirtySets recorder;
+  DataCenterSignals::GetInstance()->quotesChanged.connect(&recorder, &DirtySets::OnQuotes);
+  net::FrameHandler handler = net::FindFrameHandler(0x10000000);
+  ASSERT_NE(nullptr, handler);
+  MarketBlocks blocks(kCount);
+  auto push = [&](const std::vector<char>& body) {
+    std::thread worker([&] { handler(0, 0, body.data(), static_cast<int32_t>(body.size())); });
+    worker.join();
+  };
+  const auto stats = adapter->quote_tick_stats();
+
+  // The full block changes every record: one set of all fifty.
+  push(blocks.Full());
+  async_test::RunUntilIdle(&ui_loop);
+  ASSERT_EQ(1u, recorder.sets.size());
+  EXPECT_EQ(static_cast<size_t>(kCount), recorder.sets[0].ids.size());
+  EXPECT_TRUE(std::is_sorted(recorder.sets[0].ids.begin(), recorder.sets[0].ids.end()));
+
+  // 300 deltas over three securities before the UI runs: one set of three.
+  for (int i = 0; i < 100; ++i) {
+    push(blocks.Move({4}, 1));
+    push(blocks.Move({9, 4}, 1));
+    push(blocks.Move({30}, 2));
+  }
+  async_test::RunUntilIdle(&ui_loop);
+  ASSERT_EQ(2u, recorder.sets.size());
+  const QuoteDirtySet& set = recorder.sets[1];
+  EXPECT_EQ((std::vector<int32_t>{blocks.Id(4), blocks.Id(9), blocks.Id(30)}), set.ids);
+  EXPECT_EQ(400, set.merges);
+  EXPECT_TRUE(set.Contains(blocks.Id(9)));
+  EXPECT_FALSE(set.Contains(blocks.Id(5)));
+  const auto after = adapter->quote_tick_stats();
+  EXPECT_EQ(stats.ticks + 2, after.ticks);
+  EXPECT_EQ(stats.ids + kCount + 3, after.ids);
+  EXPECT_EQ(stats.merges + kCount + 400, after.merges);
+  // The store holds the last pushed prices: 10.00 + 0.004 + 200 steps of 0.0001.
+  StockHqRecord rec;
+  ASSERT_TRUE(engine->GetCurrStockData(1, "600004", &rec));
+  EXPECT_NEAR(10.0040 + 200 * 0.0001, rec.lastPrice, 1e-9);
+  ASSERT_TRUE(engine->GetCurrStockData(1, "600030", &rec));
+  EXPECT_NEAR(10.0300 + 100 * 0.0002, rec.lastPrice, 1e-9);
+
+  // No change, no tick.
+  async_test::RunUntilIdle(&ui_loop);
+  EXPECT_EQ(2u, recorder.sets.size());
+
+  DataCenterSignals::GetInstance()->quotesChanged.disconnect(&recorder);
+  SetMarketStore(nullptr);
+  AppLoops::Clear();
+  logic.Stop();
+  adapter->SetQuoteTickForTesting(16);
+  MarketCodesAnswer none;
+  none.market = 1;
+  none.fullFlag = 1;
+  engine->UpdateMarketCodes(1, none);
+}
+
+// A type-100 snapshot push (52 bytes: id, time, previous close, open, high,
+// low, last as price x 10000, state, volume and amount x 100).
+std::vector<char> SnapshotBody(int32_t id, int32_t last) {
+  std::vector<char> body(56, 0);
+  auto put32 = [&](size_t at, int32_t v) { std::memcpy(body.data() + at, &v, 4); };
+  auto put64 = [&](size_t at, int64_t v) { std::memcpy(body.data() + at, &v, 8); };
+  put32(0, id);
+  put32(4, 93000000);
+  put32(8, 100000);
+  put32(12, 100000);
+  put32(16, std::max(100000, last));
+  put32(20, std::min(100000, last));
+  put32(24, last);
+  put64(36, 500000);
+  put64(44, 50000000);
+  return body;
+}
+
+// One snapshot push is one visit of the store and at most one copy of the
+// security's record (the pushed answer's), through the real decoder and
+// store; its id reaches the UI in the tick's dirty set.
+TEST(DataCenterAdapterTest, ASnapshotPushVisitsTheStoreOnceAndCopiesItsRecordOnce) {
+  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
+  adapter->SetQuoteTickForTesting(0);
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  MarketCodesAnswer codes;
+  codes.market = 1;
+  codes.fullFlag = 1;
+  for (const char* code : {"600000", "600001"}) {
+    KeySearchStockInfo info;
+    info.code = code;
+    info.category = 2;
+    codes.codes.push_back(info);
+  }
+  engine->UpdateMarketCodes(1, codes);
+  CPTDBMarketStore bridge(engine);
+  SetMarketStore(&bridge);
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  DirtySets sets;
+  Recorder answers;
+  DataCenterSignals::GetInstance()->quotesChanged.connect(&sets, &DirtySets::OnQuotes);
+  DataCenterSignals::GetInstance()->stockHq.connect(&answers, &Recorder::OnStockHq);
+  net::FrameHandler handler = net::FindFrameHandler(100);
+  ASSERT_NE(nullptr, handler);
+
+  constexpr int kPushes = 40;
+  const int64_t visits = engine->quote_visits();
+  const int64_t copies = engine->quote_copies();
+  std::thread worker([&] {
+    for (int i = 0; i < kPushes; ++i) {
+      const std::vector<char> body = SnapshotBody(100600000 + i % 2, 100000 + i);
+      handler(7, 0, body.data(), static_cast<int32_t>(body.size()));
+    }
+    // A security the store does not list is neither kept nor merged.
+    const std::vector<char> other = SnapshotBody(100699999, 100000);
+    handler(7, 0, other.data(), static_cast<int32_t>(other.size()));
+  });
+  worker.join();
+  EXPECT_EQ(visits + kPushes + 1, engine->quote_visits());
+  EXPECT_EQ(copies + kPushes, engine->quote_copies());
+  async_test::RunUntilIdle(&ui_loop);
+  ASSERT_EQ(1u, sets.sets.size());
+  EXPECT_EQ((std::vector<int32_t>{100600000, 100600001}), sets.sets[0].ids);
+  EXPECT_EQ(kPushes, sets.sets[0].merges);
+  ASSERT_EQ(static_cast<size_t>(kPushes), answers.sizes.size());
+  StockHqRecord rec;
+  ASSERT_TRUE(engine->GetCurrStockData(1, "600001", &rec));
+  EXPECT_NEAR(10.0039, rec.lastPrice, 1e-9);
+  EXPECT_FALSE(engine->GetCurrStockData(1, "699999", &rec));
+
+  DataCenterSignals::GetInstance()->quotesChanged.disconnect(&sets);
+  DataCenterSignals::GetInstance()->stockHq.disconnect(&answers);
+  SetMarketStore(nullptr);
+  AppLoops::Clear();
+  logic.Stop();
+  adapter->SetQuoteTickForTesting(16);
+  MarketCodesAnswer none;
+  none.market = 1;
+  none.fullFlag = 1;
+  engine->UpdateMarketCodes(1, none);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the quote connection, and the compact grid's visible band.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,14 @@ class CountingModel : public GridModelHQBase {
   std::shared_ptr<Lines> calls = std::make_shared<Lines>();
 
  protected:
+  // The sort keys read the same records as the cells.
+  bool VisitQuote(const QuoteRow& row,
+                  const std::function<void(const data_center::StockHqRecord&)>& read) override {
+    data_center::StockHqRecord q;
+    ReadRecords(row, &q, nullptr, nullptr);
+    read(q);
+    return true;
+  }
   void ReadRecords(const QuoteRow&,
                    data_center::StockHqRecord*,
                    data_center::CWRecord*,

@@ -46,6 +46,14 @@ class TableModel : public GridModelHQBase {
   std::vector<std::string> calls;
 
  protected:
+  // The sort keys read the same records as the cells.
+  bool VisitQuote(const QuoteRow& row,
+                  const std::function<void(const data_center::StockHqRecord&)>& read) override {
+    data_center::StockHqRecord q;
+    ReadRecords(row, &q, nullptr, nullptr);
+    read(q);
+    return true;
+  }
   void ReadRecords(const QuoteRow& row,
                    StockHqRecord* quote,
                    CWRecord* fin,

@@ -14,6 +14,7 @@
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
+#include "datacenter/quote_changes.h"
 #include "qnet/signed_in_user.h"
 
 using data_center::CWRecord;
@@ -251,6 +252,7 @@ void GridModelHSHQ::StartGetData() {
     return;
   data_center::DataCenterSignals::GetInstance()->type2StockSimple.connect(
       this, &GridModelHSHQ::RegType2StockSimpleHandleData);
+  ConnectQuoteChanges();
   fw::log::LogInfo(
       "GridModelHSHQ::StartGetData|***GridModelHSHQ GetType2StockSimpleSignal connect:%x",
       static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
@@ -267,6 +269,7 @@ void GridModelHSHQ::StopGetData() {
   if (!started_)
     return;
   data_center::DataCenterSignals::GetInstance()->type2StockSimple.disconnect(this);
+  DisconnectQuoteChanges();
   fw::log::LogInfo(
       "GridModelHSHQ::StopGetData|***GridModelHSHQ GetType2StockSimpleSignal disconnect:%x",
       static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
@@ -288,6 +291,13 @@ bool GridModelHSHQ::AcceptsMarket(int32_t m) const {
   return r->accepted == -1 || r->accepted == m;
 }
 
+void GridModelHSHQ::OnQuotesChanged(const data_center::QuoteDirtySet& set) {
+  const market::ListTypeRow* r = market::RowOf(listType_);
+  if (!r || r->accepted == -2)
+    return;
+  GridModelHQBase::OnQuotesChanged(set);
+}
+
 void GridModelHSHQ::RegType2StockSimpleHandleData(
     const data_center::structs::RegType2StockSimple_ans& ans,
     const data_center::structs::RegType2StockSimple_req& req,
@@ -295,7 +305,10 @@ void GridModelHSHQ::RegType2StockSimpleHandleData(
   if (req.market > 1 || !AcceptsMarket(req.market))
     return;
   if (msg.code == 0) {
-    RefreshData();
+    // With the quote changes published, the tick's dirty set names the
+    // securities the block changed (OnQuotesChanged): no whole refresh.
+    if (!data_center::HasQuoteChangeSink())
+      RefreshData();
     return;
   }
   fw::log::LogInfo(

@@ -81,6 +81,8 @@ class GridModelHSHQ : public GridModelHQBase {
                           const data_center::structs::RegCodes_req& req,
                           const data_center::structs::ResultMsg& msg) override;
 
+  // List types that take no answers (6) take no quote ticks either.
+  void OnQuotesChanged(const data_center::QuoteDirtySet& set) override;
   int SortRows(int column, bool order, int* currentRow, std::vector<int>* multiSelection) override;
   GridCellData FormatCell(const QuoteRow& row,
                           const data_center::StockHqRecord& quote,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -27,6 +28,14 @@ class QuoteModel : public GridModelHSHQ {
   std::map<std::string, StockHqRecord> quotes;
 
  protected:
+  // The sort keys read the same records as the cells.
+  bool VisitQuote(const QuoteRow& row,
+                  const std::function<void(const data_center::StockHqRecord&)>& read) override {
+    data_center::StockHqRecord q;
+    ReadRecords(row, &q, nullptr, nullptr);
+    read(q);
+    return true;
+  }
   void ReadRecords(const QuoteRow& row,
                    StockHqRecord* quote,
                    data_center::CWRecord*,
