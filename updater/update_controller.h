@@ -7,7 +7,8 @@
 // executable, which must be root's alone (it and every folder above); it
 // reads its settings (config/update.ini), its key (share/update-key.pem) and
 // version.ini only from there, no HOME or XDG file; the cache folder
-// data/update/cache is root's, 0700.
+// data/update/cache is root's, 0700; the single-instance lock lies beside
+// it.
 //
 // Threads: Init, RequestUpdateInfo and FinishUpdate on the main thread; the
 // jobs DownLoad and UpdateLocalFiles on their workers (a forced update runs
@@ -31,10 +32,6 @@
 #include "updater/http_clients.h"
 #include "updater/process_close.h"
 #include "updater/update_version.h"
-
-namespace sysapi {
-class NamedMutex;
-}
 
 namespace updater {
 
@@ -126,7 +123,10 @@ class UpdateController {
   std::string installDir;  // No trailing "/".
   std::string cacheDir;
   std::wstring fileServerUrl;
-  std::unique_ptr<sysapi::NamedMutex> instanceMutex;
+  // The single-instance lock: a locked file data/update/<mutexName>.lock of
+  // the installation (root's; never a shared temporary folder, where a
+  // user could plant a link). -1 until held.
+  int instanceMutex = -1;
   std::string downloadBase;
   int forcedUpdate = 0;
   std::mutex fileListLock;
