@@ -366,7 +366,8 @@ bool UpdateController::UpdateLocalFiles() {
   };
   const std::string bin = installDir + "/bin";
   const std::string main_exe = sysapi::WideToUtf8(profile_.mainExeName);
-  if (!KillProcessByName(bin, main_exe, "", timings_.close)) {
+  // A survivor used to leave the window on its replacement panel for good.
+  if (!KillProcessByName(bin, main_exe, "", timings_.close) || (close_fault_ && close_fault_())) {
     WriteUpdateLogF(L"主程序(%s)未退出%d \n", profile_.mainExeName.c_str(), ESRCH);
     done(false);
     return false;

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -102,6 +103,8 @@ class UpdateController {
   void SetWindow(HWND hwnd) { window = hwnd; }
   void set_timings(const UpdateTimings& timings) { timings_ = timings; }
   void set_move_fault(MoveFault fault) { move_fault_ = std::move(fault); }
+  // A test's way to have a process of the program survive its close.
+  void set_close_fault(std::function<bool()> fault) { close_fault_ = std::move(fault); }
   void SignalDownload() { downloadEvent.Set(); }
   void SignalReplace() {
     replacing_ = true;
@@ -149,6 +152,7 @@ class UpdateController {
   int cache_fd_ = -1;
   UpdateTimings timings_;
   MoveFault move_fault_;
+  std::function<bool()> close_fault_;
   std::atomic<bool> replacing_{false};
 };
 

@@ -159,6 +159,23 @@ TEST_F(UpdateFlowTest, AFailedReplacementRestoresTheOldTreeAndTheOldProgram) {
       [&] { return ReadFile(record_).find("argv=update.exe") != std::string::npos; }, 5s));
 }
 
+TEST_F(UpdateFlowTest, AProgramThatSurvivesItsCloseStopsTheReplacement) {
+  Publish(true);
+  const auto before = Installed();
+  auto controller = Start();
+  controller->set_close_fault([] { return true; });
+  ASSERT_TRUE(controller->DownLoad());
+  EXPECT_FALSE(controller->UpdateLocalFiles());
+  auto after = Installed();
+  for (auto it = after.begin(); it != after.end();) {
+    const bool own = it->first.find("/data/update/cache/") != std::string::npos ||
+                     it->first.find(".lock") != std::string::npos;
+    it = own ? after.erase(it) : std::next(it);
+  }
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(std::string::npos, ReadFile(record_).find("argv=update.exe"));
+}
+
 TEST_F(UpdateFlowTest, AnUnsignedOrForgedListIsNotRead) {
   Publish(false);
   auto controller = Start();
