@@ -40,7 +40,7 @@ trap cleanup EXIT
 fail() { echo "$name: FAILED: $1 (run folder $work)"; [ -f "$work/update.err" ] && tail -n 20 "$work/update.err"; exit 1; }
 
 install="$work/install"
-mkdir -p "$install/bin" "$install/config" "$install/share" "$install/data/update" "$work/runtime"
+mkdir -p "$install/bin" "$install/config" "$install/share" "$install/data/update"
 cp "$debug/bin/Update" "$install/bin/Update"
 cp "$debug/tools/fake_main/fake_main" "$install/bin/VSKAControl"
 python3 "$root/tools/make_md5txt.py" --make-key "$work/keys" >/dev/null
@@ -91,7 +91,7 @@ held() { grep -q "pid=$program " "$FAKE_MAIN_RECORD"; }
 vska_wait 5 "the stand-in program's start" held || fail "the stand-in program did not start"
 
 set +e
-VSKA_RUNTIME_DIR="$work/runtime" FAKE_ELEVATE=run ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+FAKE_ELEVATE=run ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
   timeout 60 "$root/scripts/xvfb_run" -s "-screen 0 1024x768x24" \
   "$root/tools/fake_elevate/fake_elevate" "$install/bin/Update" 2.0.7.0 5 0 \
   >"$work/update.out" 2>"$work/update.err"

@@ -1,6 +1,7 @@
 #include "updater/update_controller.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
-#include "platform/sysapi/named_mutex.h"
 #include "platform/sysapi/process.h"
 #include "platform/winc/winc.h"
 #include "updater/main_frame.h"
@@ -98,6 +98,8 @@ UpdateController::~UpdateController() {
     ::close(install_fd_);
   if (cache_fd_ >= 0)
     ::close(cache_fd_);
+  if (instanceMutex >= 0)
+    ::close(instanceMutex);
 }
 
 void UpdateController::WorkerLoop(AutoResetEvent* event, bool replace) {
@@ -152,12 +154,27 @@ bool UpdateController::Init(const std::vector<std::wstring>& args, const std::st
     }
   }
   ParseEditionCommandLine(args, endpoints, &profile_);
-  instanceMutex = std::make_unique<sysapi::NamedMutex>(sysapi::WideToUtf8(profile_.mutexName));
-  if (!instanceMutex->TryLock())
-    return false;  // Another updater of this edition runs: silently.
   fileServerUrl = profile_.fileServerUrl;
   install_fd_ = ::open(installDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (install_fd_ < 0 || !PrepareCacheFolder(&why)) {
+  if (install_fd_ < 0) {
+    WriteUpdateLogF(L"[Init]权限不足，请以管理员身份运行！ (%s)",
+                    Wide(std::strerror(errno)).c_str());
+    return false;
+  }
+  const int lock = OpenFileBelow(
+      install_fd_, {"data", "update", sysapi::WideToUtf8(profile_.mutexName) + ".lock"},
+      O_RDWR | O_CREAT, 0600);
+  if (lock < 0) {
+    WriteUpdateLogF(L"[Init]权限不足，请以管理员身份运行！ (no lock: %s)",
+                    Wide(std::strerror(errno)).c_str());
+    return false;
+  }
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    ::close(lock);
+    return false;  // Another updater of this edition runs: silently.
+  }
+  instanceMutex = lock;
+  if (!PrepareCacheFolder(&why)) {
     WriteUpdateLogF(L"[Init]权限不足，请以管理员身份运行！ (%s)", Wide(why).c_str());
     return false;
   }
@@ -349,7 +366,8 @@ bool UpdateController::UpdateLocalFiles() {
   };
   const std::string bin = installDir + "/bin";
   const std::string main_exe = sysapi::WideToUtf8(profile_.mainExeName);
-  if (!KillProcessByName(bin, main_exe, "", timings_.close)) {
+  // A survivor used to leave the window on its replacement panel for good.
+  if (!KillProcessByName(bin, main_exe, "", timings_.close) || (close_fault_ && close_fault_())) {
     WriteUpdateLogF(L"主程序(%s)未退出%d \n", profile_.mainExeName.c_str(), ESRCH);
     done(false);
     return false;

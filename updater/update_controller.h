@@ -7,7 +7,8 @@
 // executable, which must be root's alone (it and every folder above); it
 // reads its settings (config/update.ini), its key (share/update-key.pem) and
 // version.ini only from there, no HOME or XDG file; the cache folder
-// data/update/cache is root's, 0700.
+// data/update/cache is root's, 0700; the single-instance lock lies beside
+// it.
 //
 // Threads: Init, RequestUpdateInfo and FinishUpdate on the main thread; the
 // jobs DownLoad and UpdateLocalFiles on their workers (a forced update runs
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,10 +33,6 @@
 #include "updater/http_clients.h"
 #include "updater/process_close.h"
 #include "updater/update_version.h"
-
-namespace sysapi {
-class NamedMutex;
-}
 
 namespace updater {
 
@@ -105,6 +103,8 @@ class UpdateController {
   void SetWindow(HWND hwnd) { window = hwnd; }
   void set_timings(const UpdateTimings& timings) { timings_ = timings; }
   void set_move_fault(MoveFault fault) { move_fault_ = std::move(fault); }
+  // A test's way to have a process of the program survive its close.
+  void set_close_fault(std::function<bool()> fault) { close_fault_ = std::move(fault); }
   void SignalDownload() { downloadEvent.Set(); }
   void SignalReplace() {
     replacing_ = true;
@@ -126,7 +126,10 @@ class UpdateController {
   std::string installDir;  // No trailing "/".
   std::string cacheDir;
   std::wstring fileServerUrl;
-  std::unique_ptr<sysapi::NamedMutex> instanceMutex;
+  // The single-instance lock: a locked file data/update/<mutexName>.lock of
+  // the installation (root's; never a shared temporary folder, where a
+  // user could plant a link). -1 until held.
+  int instanceMutex = -1;
   std::string downloadBase;
   int forcedUpdate = 0;
   std::mutex fileListLock;
@@ -149,6 +152,7 @@ class UpdateController {
   int cache_fd_ = -1;
   UpdateTimings timings_;
   MoveFault move_fault_;
+  std::function<bool()> close_fault_;
   std::atomic<bool> replacing_{false};
 };
 

@@ -33,9 +33,6 @@ class UpdateFlowTest : public ::testing::Test {
   void SetUp() override {
     if (::geteuid() != 0)
       GTEST_SKIP() << "the updater takes only an installation of root's; not run as root";
-    // The single-instance locks of this test's own, beside other test runs.
-    std::filesystem::create_directories(dir_.path() + "/runtime");
-    ::setenv("VSKA_RUNTIME_DIR", (dir_.path() + "/runtime").c_str(), 1);
     ASSERT_TRUE(key_.Make(dir_.path() + "/release-key.pem"));
     sim_ = std::make_unique<wapi_test::WapiSim>(nullptr, "", dir_.path() + "/files");
     ASSERT_TRUE(sim_->ok());
@@ -73,7 +70,6 @@ class UpdateFlowTest : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("FAKE_MAIN_RECORD");
     ::unsetenv("PKEXEC_UID");
-    ::unsetenv("VSKA_RUNTIME_DIR");
     if (program_ > 0) {
       ::kill(program_, SIGKILL);
       ::waitpid(program_, nullptr, 0);
@@ -155,13 +151,32 @@ TEST_F(UpdateFlowTest, AFailedReplacementRestoresTheOldTreeAndTheOldProgram) {
   program_ = -1;
   auto after = Installed();
   for (auto it = after.begin(); it != after.end();) {
-    it = it->first.find("/data/update/cache/") != std::string::npos ? after.erase(it)
-                                                                    : std::next(it);
+    // The updater's own cache and lock are no installed files.
+    const bool own = it->first.find("/data/update/cache/") != std::string::npos ||
+                     it->first.find(".lock") != std::string::npos;
+    it = own ? after.erase(it) : std::next(it);
   }
   EXPECT_EQ(before, after);
   // The old program is started again for the user.
   EXPECT_TRUE(testing::WaitFor(
       [&] { return ReadFile(record_).find("argv=update.exe") != std::string::npos; }, 5s));
+}
+
+TEST_F(UpdateFlowTest, AProgramThatSurvivesItsCloseStopsTheReplacement) {
+  Publish(true);
+  const auto before = Installed();
+  auto controller = Start();
+  controller->set_close_fault([] { return true; });
+  ASSERT_TRUE(controller->DownLoad());
+  EXPECT_FALSE(controller->UpdateLocalFiles());
+  auto after = Installed();
+  for (auto it = after.begin(); it != after.end();) {
+    const bool own = it->first.find("/data/update/cache/") != std::string::npos ||
+                     it->first.find(".lock") != std::string::npos;
+    it = own ? after.erase(it) : std::next(it);
+  }
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(std::string::npos, ReadFile(record_).find("argv=update.exe"));
 }
 
 TEST_F(UpdateFlowTest, AnUnsignedOrForgedListIsNotRead) {
@@ -192,6 +207,13 @@ TEST_F(UpdateFlowTest, ArgumentsAreCheckedAndASecondUpdaterEnds) {
   ASSERT_TRUE(first.Init({L"2.0.7", L"5", L"0"}, install_ + "/bin/Update"));
   UpdateController second;
   EXPECT_FALSE(second.Init({L"2.0.7", L"5", L"0"}, install_ + "/bin/Update"));
+  // A link planted as the lock is not followed: the updater stops instead.
+  WriteFile(dir_.path() + "/elsewhere", "not the lock");
+  std::filesystem::create_symlink(dir_.path() + "/elsewhere",
+                                  install_ + "/data/update/VERSION_LITE.lock");
+  UpdateController linked;
+  EXPECT_FALSE(linked.Init({L"2.0.7", L"7", L"0"}, install_ + "/bin/Update"));
+  EXPECT_EQ("not the lock", ReadFile(dir_.path() + "/elsewhere"));
   // A user-writable installation is refused.
   UpdateController loose;
   ::chmod((install_ + "/bin").c_str(), 0777);
