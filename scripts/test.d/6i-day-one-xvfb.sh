@@ -120,10 +120,15 @@ inside='
 
   begin "sort by 涨幅"
   read -r hl ht hr hb <<<"$(last_rect "\[MarketHushenPanel\] grid header\[涨幅\]")"
+  answers="$(grep -c "CKLineChartPanelUI::KLineSyncResponse" "$log" || true)"
   xdotool mousemove $(( (hl + hr) / 2 )) $(( (ht + hb) / 2 )) click 1
   xdotool mousemove 1270 790
   wait_line "\[MarketHushenPanel\] grid sorted by column\[2\]" 50 || failed "no sort by 涨幅"
-  picture sorted 1.2
+  # The charts beside the list show the new first row once its day bars came.
+  answered() { [ "$(grep -c "CKLineChartPanelUI::KLineSyncResponse" "$log" || true)" -gt "$answers" ]; }
+  vska_wait --while alive 15 "the day bars of the new first row" answered ||
+    failed "the charts beside the list got no day bars of the new first row"
+  picture sorted 1.5
 
   begin "add a row to the watchlist"
   row_y=$(( hb + 14 + 28 * 2 ))
