@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/duikit/paint_manager_ui.h"
+#include "platform/gfx/area_fill.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/image_cache.h"
 #include "platform/gfx/nine_slice.h"
@@ -255,6 +256,10 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
     DeleteObject(brush);
     return;
   }
+  // Translucent: blended straight into an image target, else through a
+  // Graphics (the same pixels either way).
+  if (gfx::BlendSolidRect(hDC, rc, ToGdiplus(color).GetValue()))
+    return;
   Gdiplus::Graphics g(hDC);
   Gdiplus::SolidBrush brush(ToGdiplus(color));
   g.FillRectangle(&brush, static_cast<INT>(rc.left), static_cast<INT>(rc.top),

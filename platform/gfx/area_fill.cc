@@ -400,4 +400,95 @@ void FillAreaUnderLine(HDC dc,
                                      std::min(clip_bottom, rb + 1) - std::max(clip_top, row0));
 }
 
+bool BlendSolidRect(HDC dc, const RECT& rect, Gdiplus::ARGB argb) {
+  if (!dc || dc->recording)
+    return false;
+  cairo_surface_t* s = dc->Target();
+  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+    return false;
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+    return false;
+  double offset_x = 0, offset_y = 0;
+  cairo_surface_get_device_offset(s, &offset_x, &offset_y);
+  if (offset_x != 0 || offset_y != 0)
+    return false;
+  const uint32_t a = argb >> 24;
+  if (a == 0)
+    return true;
+  // Cairo's solid colour: each channel times alpha as a 16-bit value
+  // (rounded), of which the compositor takes the high byte.
+  auto premultiplied = [a](uint32_t c) {
+    const double v = (c / 255.0) * (a / 255.0);
+    return static_cast<uint32_t>(v * 65535.0 + 0.5) >> 8;
+  };
+  const uint32_t alpha16 = static_cast<uint32_t>((a / 255.0) * 65535.0 + 0.5) >> 8;
+  const uint32_t source = (alpha16 << 24) | (premultiplied((argb >> 16) & 0xff) << 16) |
+                          (premultiplied((argb >> 8) & 0xff) << 8) | premultiplied(argb & 0xff);
+  const uint32_t keep = 255 - alpha16;
+  const int sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
+  const POINT o = dc->state.origin;
+  const int x0 = rect.left + o.x, y0 = rect.top + o.y, x1 = rect.right + o.x,
+            y1 = rect.bottom + o.y;
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  auto blend = [&](int l, int t, int r, int b) {
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, sw);
+    b = std::min(b, sh);
+    if (l >= r || t >= b)
+      return;
+    for (int row = t; row < b; ++row) {
+      uint32_t* p = reinterpret_cast<uint32_t*>(data + row * stride) + l;
+      const int n = r - l;
+      int k = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time: the channels as 16-bit lanes, the product
+      // rounded and divided by 255 as (t + 0x80) * 0x101 >> 16.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(keep));
+      const __m128i round = _mm_set1_epi16(0x80);
+      const __m128i spread = _mm_set1_epi16(0x0101);
+      const __m128i add = _mm_set1_epi32(static_cast<int>(source));
+      for (; k + 4 <= n; k += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        __m128i lo = _mm_unpacklo_epi8(d, zero);
+        __m128i hi = _mm_unpackhi_epi8(d, zero);
+        lo = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(lo, factor), round), spread);
+        hi = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(hi, factor), round), spread);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k),
+                         _mm_add_epi8(_mm_packus_epi16(lo, hi), add));
+      }
+#endif
+      for (; k < n; ++k) {
+        // Over: the source plus each channel of the pixel times (255 -
+        // source alpha) divided by 255 with rounding, two channels at a
+        // time, as the compositor computes it (premultiplied: no carry).
+        const uint32_t d = p[k];
+        uint32_t rb = (d & 0x00FF00FFu) * keep + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        p[k] = (rb | ag) + source;
+      }
+    }
+    cairo_surface_mark_dirty_rectangle(s, l, t, r - l, b - t);
+  };
+  if (!dc->state.clip) {
+    blend(x0, y0, x1, y1);
+    return true;
+  }
+  const int n = cairo_region_num_rectangles(dc->state.clip);
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(dc->state.clip, i, &c);
+    blend(std::max(x0, c.x), std::max(y0, c.y), std::min(x1, c.x + c.width),
+          std::min(y1, c.y + c.height));
+  }
+  return true;
+}
+
 }  // namespace gfx

@@ -48,6 +48,15 @@ void FillAreaUnderLine(HDC dc,
                        float baseline,
                        const AreaGradient& gradient);
 
+// Paints on |dc| what a new Graphics over it paints when it fills |rect|
+// (whole DC coordinates) with a SolidBrush of |argb|, pixel for pixel, in
+// the DC's clip: the colour blended over the pixels as Cairo blends it,
+// without a Cairo context. A window's translucent backgrounds (rows, marks,
+// hot items) are many small fills, for which making the context costs more
+// than the blending. False, with nothing drawn, for targets other than
+// 32-bit images and for recording DCs: the caller fills through Graphics.
+bool BlendSolidRect(HDC dc, const RECT& rect, Gdiplus::ARGB argb);
+
 }  // namespace gfx
 
 #endif  // PLATFORM_GFX_AREA_FILL_H_

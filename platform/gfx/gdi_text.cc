@@ -424,6 +424,32 @@ BOOL TextOutW(HDC hdc, int x, int y, const wchar_t* text, int count) {
   if (!hdc || !text || count < 0)
     return FALSE;
   HFONT__* font = FontOf(hdc);
+  const POINT o = hdc->state.origin;
+  const bool plain = font->lf.lfUnderline == 0 && font->lf.lfStrikeOut == 0;
+  auto record = [&](int width, int height) {
+    if (!hdc->recording)
+      return;
+    gfx::DcOp op;
+    op.kind = gfx::DcOp::kText;
+    op.rect = gfx::internal::DeviceRect(hdc, x, y, x + width, y + height);
+    op.text.assign(text, text + count);
+    op.color = hdc->state.text_color;
+    gfx::internal::Record(hdc, std::move(op));
+  };
+  // A number text on a transparent background is blended from its cached
+  // glyphs, as DrawTextW does, without a layout (the parts of a markup
+  // text, such as the trade lists' hands, are mostly numbers).
+  gfx::TextEngine* engine = gfx::TextEngine::Current();
+  thread_local gfx::GlyphLine glyph_line;
+  if (plain && hdc->state.bk_mode != OPAQUE) {
+    const std::string utf8 = sysapi::WideToUtf8(TextView(text, count));
+    if (engine->GetGlyphLine(font->desc, font->key, utf8, &glyph_line) &&
+        !glyph_line.masks.empty() &&
+        BlendGlyphLine(hdc, glyph_line, x + o.x, y + o.y, hdc->state.text_color, nullptr)) {
+      record(glyph_line.width, glyph_line.height);
+      return TRUE;
+    }
+  }
   gfx::LayoutRef layout = SingleLineLayout(font, TextView(text, count));
   if (!layout)
     return FALSE;
@@ -432,15 +458,14 @@ BOOL TextOutW(HDC hdc, int x, int y, const wchar_t* text, int count) {
     return FALSE;
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-  const POINT o = hdc->state.origin;
-  if (hdc->recording) {
-    gfx::DcOp op;
-    op.kind = gfx::DcOp::kText;
-    op.rect = gfx::internal::DeviceRect(hdc, x, y, x + logical.width, y + logical.height);
-    op.text.assign(text, text + count);
-    op.color = hdc->state.text_color;
-    gfx::internal::Record(hdc, std::move(op));
+  if (plain && hdc->state.bk_mode != OPAQUE &&
+      engine->GetLayoutGlyphLine(layout.get(), &glyph_line) &&
+      BlendGlyphLine(hdc, glyph_line, x + o.x - logical.x, y + o.y, hdc->state.text_color,
+                     nullptr)) {
+    record(logical.width, logical.height);
+    return TRUE;
   }
+  record(logical.width, logical.height);
   cairo_save(cr);
   if (hdc->state.bk_mode == OPAQUE) {
     gfx::internal::SetSourceColor(cr, hdc->state.bk_color);

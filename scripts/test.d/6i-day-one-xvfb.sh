@@ -8,7 +8,8 @@
 # click on 涨幅 sorts it; a row goes to the watchlist through the quote
 # menu; "600" typed into the keyboard wizard (focus moving to it under the
 # window manager) lists Shanghai shares and Enter opens the first; the
-# single-stock page shows the day's minutes; 日K, 周线, 1分 and 5分 switch
+# single-stock page shows the day's minutes; 5日分时 of the chart menu
+# shows five days with their dates; 日K, 周线, 1分 and 5分 switch
 # the chart; F10 shows its page; 自选 shows the stock added; 后退 goes back
 # to the page shown before; × and the confirmation end the program with
 # exit code 0. Each step waits for a log line or a changed screen with a
@@ -16,7 +17,7 @@
 # <build>/xvfb/day1_NN_<step>.png. Skips, saying why, when the tools are
 # missing or no X server can start.
 #
-# It may take up to 115 s on a loaded machine: the day is sixteen steps of
+# It may take up to 115 s on a loaded machine: the day is seventeen steps of
 # the Debug program with the sanitizers, each waiting for its page to load
 # and paint (the five thousand rows of the 沪深 list, four chart periods, a
 # web page), which is longer than one page of the other stages.
@@ -119,10 +120,15 @@ inside='
 
   begin "sort by 涨幅"
   read -r hl ht hr hb <<<"$(last_rect "\[MarketHushenPanel\] grid header\[涨幅\]")"
+  answers="$(grep -c "CKLineChartPanelUI::KLineSyncResponse" "$log" || true)"
   xdotool mousemove $(( (hl + hr) / 2 )) $(( (ht + hb) / 2 )) click 1
   xdotool mousemove 1270 790
   wait_line "\[MarketHushenPanel\] grid sorted by column\[2\]" 50 || failed "no sort by 涨幅"
-  picture sorted 1.2
+  # The charts beside the list show the new first row once its day bars came.
+  answered() { [ "$(grep -c "CKLineChartPanelUI::KLineSyncResponse" "$log" || true)" -gt "$answers" ]; }
+  vska_wait --while alive 15 "the day bars of the new first row" answered ||
+    failed "the charts beside the list got no day bars of the new first row"
+  picture sorted 1.5
 
   begin "add a row to the watchlist"
   row_y=$(( hb + 14 + 28 * 2 ))
@@ -177,6 +183,39 @@ inside='
     failed "the header of $stock shows no limit prices"
   read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
   picture single_stock 2
+
+  begin "5日分时 from the chart menu"
+  # A right click in the price area of the time-sharing chart opens its menu;
+  # 多日分时图 opens the day counts to its right (26 px items), where
+  # 5日分时 is the fifth; the chart then shows five days, four of them
+  # finished days from the quote simulator, each with its date below.
+  chart_line() {
+    grep "\[DetailChartStandIn\] chart painted market\[[0-9]*\] code\[$stock\]" "$log" 2>/dev/null | tail -n 1
+  }
+  read -r cl ct cr cb <<<"$(chart_line | sed -n "s/.*screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
+  [ -n "${cb:-}" ] || failed "no position of the time-sharing chart of $stock"
+  xdotool mousemove $(( cl + (cr - cl) / 2 )) $(( ct + (cb - ct) / 4 ))
+  sleep 0.3
+  xdotool click 3
+  wait_line "\[DetailChartStandIn\] menu item\[多日分时图\]" 30 || failed "no 多日分时图 in the chart menu"
+  sleep 0.5
+  read -r dl dt dr db <<<"$(last_rect "\[DetailChartStandIn\] menu item\[多日分时图\]")"
+  xdotool mousemove $(( dl + 40 )) $(( (dt + db) / 2 ))
+  sleep 1
+  xdotool mousemove $(( dr - 5 )) $(( (dt + db) / 2 ))
+  sleep 0.3
+  xdotool mousemove $(( dr + 40 )) $(( dt + 4 * 26 + 15 ))
+  sleep 0.6
+  xdotool click 1
+  xdotool mousemove 700 790
+  five_days() {
+    local points
+    points="$(chart_line | sed -n "s/.*days\[5\] points\[\([0-9]*\)\].*/\1/p")"
+    [ -n "$points" ] && [ "$points" -gt $(( 4 * 241 )) ]
+  }
+  vska_wait --while alive 15 "five days of $stock in the time-sharing chart" five_days ||
+    failed "5日分时 did not show five days ($(chart_line))"
+  picture five_days 1.5
   # The view bar above the chart: 日K, 1分, 5分, 周线 and F10 at their
   # places in the bar (44 and 40 px options two pixels apart).
   bar_y=$(( pt + 14 ))

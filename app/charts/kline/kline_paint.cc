@@ -445,7 +445,10 @@ void CKLineChartPanelUI::DrawCompactTitle(HDC hdc) {
   const std::wstring volume = KLineText(L"IDR_TEXT_BIZ_CHENGJIAOLIANG", L"成交量") + L"：" +
                               FormatNumberWanYi(static_cast<double>(b->volume)) +
                               KLineText(L"IDR_TEXT_BIZ_HAND", L"手");
-  if (x + 5 < limit)
+  // Shown whole or not at all: a narrow chart (the 沪深 page's) has no room
+  // for it beside the period box.
+  GetTextExtentPoint32W(hdc, volume.c_str(), static_cast<int>(volume.size()), &size);
+  if (x + 5 + size.cx <= limit)
     Text(hdc, RECT{x + 5, m_rcInfo.top, limit, m_rcInfo.bottom}, volume,
          DT_LEFT | DT_BOTTOM | DT_SINGLELINE, 0xFFB2B2B2);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gfx/gdiplus.h"
+#include "platform/gfx/recording_dc.h"
 #include "platform/gfx/tests/test_util.h"
 
 namespace gfx {
@@ -255,6 +256,64 @@ TEST(AreaFillTest, OtherFiguresAreCairosFill) {
     }
     EXPECT_TRUE(Pixels(mine) == Pixels(cairo)) << o.name;
   }
+}
+
+}  // namespace
+}  // namespace gfx
+
+namespace gfx {
+namespace {
+
+// A translucent rectangle blended without Cairo holds the pixels of a
+// Graphics fill of it, on both bitmap kinds, over a background of stripes
+// (and a half-transparent one on the bitmap with alpha), with and without
+// a clip of two rectangles and a moved origin, also where it leaves the
+// bitmap.
+TEST(AreaFillTest, ABlendedSolidRectangleIsTheGraphicsFill) {
+  constexpr int kW = 120, kH = 70;
+  const Gdiplus::ARGB colours[] = {0x01FFFFFF, 0x40373A40, 0x80EA2827, 0xB40FBA0F, 0xFE102030};
+  const RECT rects[] = {{10, 5, 90, 40}, {-20, -10, 30, 200}, {100, 50, 160, 90}, {5, 5, 5, 30}};
+  for (const bool argb : {false, true}) {
+    for (const Gdiplus::ARGB colour : colours) {
+      for (const RECT& rc : rects) {
+        for (const bool clipped : {false, true}) {
+          SCOPED_TRACE(::testing::Message()
+                       << "argb " << argb << " colour " << std::hex << colour << std::dec
+                       << " rect " << rc.left << "," << rc.top << " clip " << clipped);
+          Canvas blended(kW, kH, RGB(0, 0, 0), argb), filled(kW, kH, RGB(0, 0, 0), argb);
+          for (Canvas* c : {&blended, &filled}) {
+            PaintBackground(c->dc(), kW, kH);
+            if (argb) {
+              Gdiplus::Graphics g(c->dc());
+              Gdiplus::SolidBrush veil(Gdiplus::Color(0x80204060));
+              g.FillRectangle(&veil, 0, 0, kW / 2, kH);
+            }
+            SetViewportOrgEx(c->dc(), 3, 2, nullptr);
+            if (clipped) {
+              HRGN a = CreateRectRgn(0, 0, 40, 30);
+              HRGN b = CreateRectRgn(60, 20, 100, 60);
+              CombineRgn(a, a, b, RGN_OR);
+              SelectClipRgn(c->dc(), a);
+              DeleteObject(a);
+              DeleteObject(b);
+            }
+          }
+          ASSERT_TRUE(BlendSolidRect(blended.dc(), rc, colour));
+          {
+            Gdiplus::Graphics g(filled.dc());
+            Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+            g.FillRectangle(&brush, static_cast<INT>(rc.left), static_cast<INT>(rc.top),
+                            static_cast<INT>(rc.right - rc.left),
+                            static_cast<INT>(rc.bottom - rc.top));
+          }
+          EXPECT_TRUE(Pixels(blended) == Pixels(filled));
+        }
+      }
+    }
+  }
+  HDC recording = CreateRecordingDc(50, 50);
+  EXPECT_FALSE(BlendSolidRect(recording, RECT{0, 0, 10, 10}, 0x80FFFFFF));
+  DeleteDC(recording);
 }
 
 }  // namespace
