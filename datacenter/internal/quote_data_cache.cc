@@ -73,8 +73,9 @@ int IMarketStore::MergeQuotePushes(const QuotePushItem* items,
   for (size_t i = 0; i < count; ++i) {
     const int32_t id = items[i].securityId;
     if (QuoteDataCache::GetInstance()->Find(id) == nullptr) {
+      // The same rule as ListedQuoteRecord(): listed or subscribed ids only.
       const MarketCode mc = MarketCodeFromSecurityId(id);
-      if (!IsCodeExist(mc.market, mc.code))
+      if (!IsCodeExist(mc.market, mc.code) && !Subscribed(id))
         continue;
     }
     StockQuoteData& rec = CachedQuoteRecord(id);
