@@ -507,11 +507,74 @@ void Evaluation::PlanChains(const std::vector<int>& step, const std::vector<int>
     chain.b = b;
     chain.d = d;
     chain.z = z;
+    chain.at = step[z];
     chain.keep = keep;
     const int index = static_cast<int>(chains_.size());
     for (int member : {a, b, d, z})
       chain_of_[member] = index;
     chains_at_[step[z]].push_back(index);
+    chains_.push_back(chain);
+  }
+  // Window pairs: MA(X, M) and a call over the same X and M whose function
+  // computes MA's windows with its own.
+  auto same_value = [&](int u, int v) {
+    if (u == v)
+      return true;
+    const Node& p = nodes[u];
+    const Node& q = nodes[v];
+    if (p.op == NodeOp::kParam && q.op == NodeOp::kParam)
+      return p.param == q.param;
+    return p.op == NodeOp::kConst && q.op == NodeOp::kConst &&
+           std::bit_cast<uint32_t>(p.constant) == std::bit_cast<uint32_t>(q.constant);
+  };
+  auto whole_call = [&](int i) {
+    const Node& node = nodes[i];
+    if (node.op != NodeOp::kCall || node.type != ValueType::kSeries || chain_of_[i] >= 0 ||
+        node.args.size() != 2 || node.argc != 2)
+      return false;
+    const RegisteredFunction* f = node.fn;
+    return f->pure && !f->bar_field && !f->current_bar_only && !IsEntireRecord(node) &&
+           f->arg_kind(0) != '1' && f->arg_kind(0) != 'B' && f->arg_kind(1) != '1' &&
+           f->arg_kind(1) != 'B';
+  };
+  for (size_t zi = 0; zi < count; ++zi) {
+    const int z = static_cast<int>(zi);
+    if (!whole_call(z) || (nodes[z].fn->call_form & kCallFormWithMean) == 0)
+      continue;
+    const int x = nodes[z].args[0];
+    if (nodes[x].type != ValueType::kSeries)
+      continue;
+    int a = -1;
+    for (size_t i = 0; i < count && a < 0; ++i) {
+      const Node& node = nodes[i];
+      if (static_cast<int>(i) != z && whole_call(static_cast<int>(i)) && node.fn->name == "MA" &&
+          node.args[0] == x && same_value(node.args[1], nodes[z].args[1]))
+        a = static_cast<int>(i);
+    }
+    if (a < 0)
+      continue;
+    const int at = std::max(step[a], step[z]);
+    // Every reader of the two runs after the pair's step, and no other call
+    // takes x over before the pair reads it.
+    bool ok = true;
+    for (size_t r = 0; r < count && ok; ++r) {
+      const Node& node = nodes[r];
+      if ((reads(node, a) || reads(node, z)) && step[reads_at[r]] <= at)
+        ok = false;
+      for (size_t k = 0; k < node.args.size() && ok; ++k)
+        if (node.args[k] == x && hand_over_[r][k] && static_cast<int>(r) != a &&
+            static_cast<int>(r) != z)
+          ok = false;
+    }
+    if (!ok)
+      continue;
+    DifferenceChain chain;
+    chain.a = a;
+    chain.z = z;
+    chain.at = at;
+    const int index = static_cast<int>(chains_.size());
+    chain_of_[a] = chain_of_[z] = index;
+    chains_at_[at].push_back(index);
     chains_.push_back(chain);
   }
   // Followers: operators over series that read a chain's series and
@@ -538,12 +601,12 @@ void Evaluation::PlanChains(const std::vector<int>& step, const std::vector<int>
         chain = std::max(chain, chain_of_[r]);
     if (chain < 0)
       continue;
-    const int at = step[chains_[chain].z];
+    const int at = chains_[chain].at;
     bool ready = true;
     for (int r : read) {
       if (chain_of_[r] == chain)
         continue;
-      const int when = chain_of_[r] >= 0 ? step[chains_[chain_of_[r]].z] : step[r];
+      const int when = chain_of_[r] >= 0 ? chains_[chain_of_[r]].at : step[r];
       ready = ready && when < at;
     }
     if (!ready)
@@ -558,6 +621,10 @@ void Evaluation::RunChain(const DifferenceChain& chain,
                           NotifyDelICalcKernelFn notify) {
   const std::vector<Node>& nodes = program_->nodes;
   const int64_t n = bars_;
+  if (chain.d < 0) {
+    RunWindowPair(chain, record, notify);
+    return;
+  }
   void* args[4];
   args[0] = const_cast<float*>(Series(nodes[chain.a].args[0]));
   const int periods[] = {nodes[chain.a].args[1], nodes[chain.b].args[1], nodes[chain.z].args[1]};
@@ -590,12 +657,57 @@ void Evaluation::RunChain(const DifferenceChain& chain,
       record->stretchState = chain_state_.data();
     }
     nodes[chain.z].fn->handler(record, outputs, args, 4);
-    for (int f : chain.followers) {
-      if (!fused_[f].empty())
-        RunFused(f, b, e);
-      else
-        RunOperator(f, b, e);
-    }
+    RunFollowers(chain, b, e);
+  }
+  record->chainCall = 0;
+  record->stretchFrom = 0;
+  record->stretchTo = 0;
+  record->stretchState = nullptr;
+}
+
+void Evaluation::RunFollowers(const DifferenceChain& chain, int64_t from, int64_t to) {
+  for (int f : chain.followers) {
+    if (!fused_[f].empty())
+      RunFused(f, from, to);
+    else
+      RunOperator(f, from, to);
+  }
+}
+
+void Evaluation::RunWindowPair(const DifferenceChain& chain,
+                               ICalcKernel* record,
+                               NotifyDelICalcKernelFn notify) {
+  const std::vector<Node>& nodes = program_->nodes;
+  const int64_t n = bars_;
+  const int x = nodes[chain.z].args[0];
+  if (!GapFree(x)) {
+    // The pair's call takes a series without gaps only: the two calls.
+    RunCall(chain.a, record, notify);
+    RunCall(chain.z, record, notify);
+    RunFollowers(chain, 0, n);
+    return;
+  }
+  const int m = nodes[chain.z].args[1];
+  void* args[2] = {const_cast<float*>(Series(x)),
+                   nodes[m].type == ValueType::kScalar
+                       ? const_cast<float*>(constants_.Get(std::bit_cast<uint32_t>(scalars_[m]), n))
+                       : const_cast<float*>(Series(m))};
+  float* outputs[2] = {series_[chain.a].data(), series_[chain.z].data()};
+  if (notify != nullptr)
+    for (int c = 0; c < 2; ++c)
+      notify(record, kEventBarsChanged, 3, 0);
+  // Always in stretches (one for a short series): the call writes every
+  // bar of its stretches.
+  const int64_t stretch = g_stretch_bars > 0 ? 4 * g_stretch_bars : n;
+  chain_state_.assign(kCalcStretchStateSize / sizeof(uint64_t), 0);
+  record->chainCall = 2;
+  for (int64_t b = 0; b < n; b += stretch) {
+    const int64_t e = std::min(n, b + stretch);
+    record->stretchFrom = static_cast<int32_t>(b);
+    record->stretchTo = static_cast<int32_t>(e);
+    record->stretchState = chain_state_.data();
+    nodes[chain.z].fn->handler(record, outputs, args, 2);
+    RunFollowers(chain, b, e);
   }
   record->chainCall = 0;
   record->stretchFrom = 0;
@@ -669,7 +781,7 @@ void Evaluation::PlanStretches(const std::vector<int>& step) {
   // The step at which a node is computed: its group's, or its own.
   auto computed_at = [&](int r) {
     if (chain_of_[r] >= 0)
-      return step[chains_[chain_of_[r]].z];
+      return chains_[chain_of_[r]].at;
     return group_of_[r] >= 0 ? groups_[group_of_[r]].head_step : step[r];
   };
   for (size_t i = 0; i < count; ++i) {
