@@ -198,6 +198,89 @@ bool NoGapAfterFirstValue(const float* x, int64_t n) {
 // the first-level cache.
 constexpr int64_t kFusedBlockBars = 512;
 
+// Two arithmetic operators of a chain in one loop, t = x op0 y, then out =
+// t op1 z (or z op1 t when |kRight|): each bar the same operations and
+// selections as the two loops, so the same bits, without the pass over t.
+template <NodeOp kOp0, NodeOp kOp1, bool kRight>
+__attribute__((always_inline)) inline void MapPairLoops(const float* x,
+                                                        const float* y,
+                                                        const float* z,
+                                                        float* out,
+                                                        int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
+    const float a = x[i], b = y[i], c = z[i];
+    const float t = UnlessBad(IsNoValueBit(a) | IsNoValueBit(b), Apply<kOp0>(a, b));
+    const float r = kRight ? Apply<kOp1>(c, t) : Apply<kOp1>(t, c);
+    out[i] = UnlessBad(IsNoValueBit(t) | IsNoValueBit(c), r);
+  }
+}
+
+template <NodeOp kOp0, NodeOp kOp1, bool kRight>
+void MapPair(const float* x, const float* y, const float* z, float* out, int64_t n) {
+  MapPairLoops<kOp0, kOp1, kRight>(x, y, z, out, n);
+}
+
+#if defined(__x86_64__)
+template <NodeOp kOp0, NodeOp kOp1, bool kRight>
+__attribute__((target("avx2"))) void MapPairAvx2(const float* x,
+                                                 const float* y,
+                                                 const float* z,
+                                                 float* out,
+                                                 int64_t n) {
+  MapPairLoops<kOp0, kOp1, kRight>(x, y, z, out, n);
+}
+#endif
+
+using PairFn = void (*)(const float*, const float*, const float*, float*, int64_t);
+
+template <NodeOp kOp0, NodeOp kOp1, bool kRight>
+PairFn PairOf() {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    return &MapPairAvx2<kOp0, kOp1, kRight>;
+#endif
+  return &MapPair<kOp0, kOp1, kRight>;
+}
+
+template <NodeOp kOp0, NodeOp kOp1>
+PairFn PairOf(bool right) {
+  return right ? PairOf<kOp0, kOp1, true>() : PairOf<kOp0, kOp1, false>();
+}
+
+template <NodeOp kOp0>
+PairFn PairOf(NodeOp op1, bool right) {
+  switch (op1) {
+    case NodeOp::kAdd:
+      return PairOf<kOp0, NodeOp::kAdd>(right);
+    case NodeOp::kSub:
+      return PairOf<kOp0, NodeOp::kSub>(right);
+    case NodeOp::kMul:
+      return PairOf<kOp0, NodeOp::kMul>(right);
+    default:
+      return PairOf<kOp0, NodeOp::kDiv>(right);
+  }
+}
+
+bool IsArithmetic(NodeOp op) {
+  return op == NodeOp::kAdd || op == NodeOp::kSub || op == NodeOp::kMul || op == NodeOp::kDiv;
+}
+
+// The loop of two arithmetic operators, the second reading the first's
+// result on its right when |right|.
+PairFn PairFor(NodeOp op0, NodeOp op1, bool right) {
+  switch (op0) {
+    case NodeOp::kAdd:
+      return PairOf<NodeOp::kAdd>(op1, right);
+    case NodeOp::kSub:
+      return PairOf<NodeOp::kSub>(op1, right);
+    case NodeOp::kMul:
+      return PairOf<NodeOp::kMul>(op1, right);
+    default:
+      return PairOf<NodeOp::kDiv>(op1, right);
+  }
+}
+
 // Bars per stretch of a stretch group: long enough for the recursive
 // averages' lanes to pay for their warm-up, short enough that a group's
 // series (64 KiB each) stay in the second-level cache between its members.
@@ -696,9 +779,10 @@ void Evaluation::RunWindowPair(const DifferenceChain& chain,
   if (notify != nullptr)
     for (int c = 0; c < 2; ++c)
       notify(record, kEventBarsChanged, 3, 0);
-  // Always in stretches (one for a short series): the call writes every
-  // bar of its stretches.
-  const int64_t stretch = g_stretch_bars > 0 ? 4 * g_stretch_bars : n;
+  // Always in stretches (one for a short series), as long as the
+  // difference chains': the call writes every bar of its stretches.
+  const int64_t groups = g_stretch_bars;
+  const int64_t stretch = groups > 0 ? 4 * groups : n;
   chain_state_.assign(kCalcStretchStateSize / sizeof(uint64_t), 0);
   record->chainCall = 2;
   for (int64_t b = 0; b < n; b += stretch) {
@@ -915,6 +999,35 @@ void Evaluation::RunFused(int index, int64_t from, int64_t to) {
   fused_scratch_.resize(static_cast<size_t>(fused_blocks_[index]) * kFusedBlockBars);
   float* scratch = fused_scratch_.data();
   float* out = series_[index].data();
+  // Two arithmetic operators, the second over the first's result (BOLL's
+  // bands, RSI's ratio): one loop, scalars as blocks of their number.
+  if (ops.size() == 2 && ops[0].dest == 0 && ops[1].dest < 0 && IsArithmetic(ops[0].op) &&
+      IsArithmetic(ops[1].op) && (ops[1].a.block == 0) != (ops[1].b.block == 0) &&
+      ops[0].a.block < 0 && ops[0].b.block < 0) {
+    const bool right = ops[1].b.block == 0;
+    const Operand* operands[3] = {&ops[0].a, &ops[0].b, right ? &ops[1].a : &ops[1].b};
+    const PairFn pair = PairFor(ops[0].op, ops[1].op, right);
+    fused_scratch_.resize(4 * static_cast<size_t>(kFusedBlockBars));
+    scratch = fused_scratch_.data();
+    const float* source[3];
+    bool series[3];
+    for (int k = 0; k < 3; ++k) {
+      series[k] = !operands[k]->scalar;
+      if (!series[k]) {
+        float* block = scratch + (1 + k) * kFusedBlockBars;
+        std::fill(block, block + kFusedBlockBars, scalars_[operands[k]->node]);
+        source[k] = block;
+      }
+    }
+    for (int64_t b = from; b < to; b += kFusedBlockBars) {
+      const int64_t len = std::min(kFusedBlockBars, to - b);
+      const float* at[3];
+      for (int k = 0; k < 3; ++k)
+        at[k] = series[k] ? Series(operands[k]->node) + b : source[k];
+      pair(at[0], at[1], at[2], out + b, len);
+    }
+    return;
+  }
   for (int64_t b = from; b < to; b += kFusedBlockBars) {
     const int64_t len = std::min(kFusedBlockBars, to - b);
     for (const FusedOp& op : ops) {

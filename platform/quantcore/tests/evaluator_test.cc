@@ -420,6 +420,45 @@ TEST_F(EvaluatorTest, DifferenceChainsGiveTheBitsOfTheirCalls) {
   EXPECT_FALSE(IsNV(Out("E2").values.back()));
 }
 
+// Two arithmetic operators, the second over the first (BOLL's bands, RSI's
+// ratio), run as one loop: the bits of the two operators run one after the
+// other (the first shown as a line of its own), for every pair of +, -, *
+// and /, the first's result on either side, scalars on either side, gaps
+// and divisions by zero.
+TEST_F(EvaluatorTest, OperatorPairsGiveTheBitsOfTwoOperators) {
+  std::string body = "G:=IFF(C>REF(C,1),C-O,DRAWNULL);\nZ:=IFF(C>O,0,H-L);\n";
+  const char* ops = "+-*/";
+  int line = 0;
+  for (int p = 0; p < 4; ++p) {
+    for (int q = 0; q < 4; ++q) {
+      for (const char* form : {"(G%cZ)%c3", "N%c(G%cZ)", "(2%cG)%cZ", "Z%c(G%cN)"}) {
+        char first[64], whole[64];
+        const bool inner_left = form[0] == '(';
+        std::snprintf(whole, sizeof whole, form, inner_left ? ops[p] : ops[q],
+                      inner_left ? ops[q] : ops[p]);
+        // The same first operator as a line of its own, then the second.
+        const std::string w = whole;
+        const size_t open = w.find('('), close = w.find(')');
+        const std::string inner = w.substr(open + 1, close - open - 1);
+        std::snprintf(first, sizeof first, "I%d:%s;\n", line, inner.c_str());
+        body += first;
+        body += "S" + std::to_string(line) + ":" + w.substr(0, open) + "I" + std::to_string(line) +
+                w.substr(close + 1) + ";\n";
+        body += "F" + std::to_string(line) + ":" + w + ";\n";
+        ++line;
+      }
+    }
+  }
+  Run(body, 5000);
+  for (int k = 0; k < line; ++k) {
+    SCOPED_TRACE(k);
+    const OutputValues& split = Out("S" + std::to_string(k));
+    const OutputValues& fused = Out("F" + std::to_string(k));
+    ASSERT_EQ(split.values.size(), fused.values.size());
+    EXPECT_EQ(0, std::memcmp(split.values.data(), fused.values.data(), split.values.size() * 4));
+  }
+}
+
 // BOLL's shape, MA(X,M) and Std(X,M) over the same X and M, runs as one
 // call: every output has the bits of the two calls run one by one, for a
 // series whose window sums stay exact, one whose values jump by many
