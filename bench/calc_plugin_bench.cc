@@ -23,13 +23,15 @@
 //   handlers (a bar field's copy, SQRT's, IFF's choice), on the calling
 //   thread and forced onto the default team, for the bar count from which
 //   the team pays: the threshold kParallelMinBars of ForBars.
-// - BM_Million/<ours|tulip>/<EMA|MA|MACD>: 1,000,000 bars against Tulip
-//   Indicators (the peer is built when VSKA_BENCH_PEERS is on). MACD is the
-//   composition EMA(C,12), EMA(C,26), DIF, DEA = EMA(DIF,9), 2 x (DIF - DEA),
-//   the averages and DIF as EMA's one chained call (as the kernel makes it);
-//   the bar, which the kernel computes after the call, runs as a plain loop
-//   here. BM_Million/copy is a copy of the million floats, the floor that
-//   memory sets for any pass reading one series and writing another.
+// - BM_Million/<ours|tulip>/<MA|EMA|MACD|RSI|KDJ|BOLL>: 1,000,000 bars
+//   against Tulip Indicators (the peer is built when VSKA_BENCH_PEERS is
+//   on), the handlers called as the kernel calls them: MA's four calls a
+//   stretch of bars at a time; MACD's EMA(C,12), EMA(C,26), DIF and DEA =
+//   EMA(DIF,9) as EMA's one chained call; BOLL's MA and Std as Std's one
+//   call of the pair. The operators between the calls, which the kernel
+//   computes, run as plain loops here. BM_Million/copy is a copy of the
+//   million floats, the floor that memory sets for any pass reading one
+//   series and writing another.
 // - BM_HostData/<call>: the functions of host data over a host in memory
 //   (capital of every bar, the main index's bars, chip lists of none), one
 //   thread. Goals: WINNER on 8,000 bars over 2,000 cells 20 ms; LWINNER and
@@ -471,12 +473,28 @@ bool MillionRun::Run(Million which) {
                                  abs = HandlerOf("ABS"), llv = HandlerOf("LLV"),
                                  hhv = HandlerOf("HHV");
   switch (which) {
-    case Million::kMA:
-      Call(ma, &a, {close.data(), C(5)});
-      Call(ma, &b, {close.data(), C(10)});
-      Call(ma, &c1, {close.data(), C(20)});
-      Call(ma, &d, {close.data(), C(60)});
+    case Million::kMA: {
+      // The four calls a stretch of 16,384 bars at a time, each with its
+      // own state, as the kernel's stretch group makes them.
+      std::vector<float>* outs[4] = {&a, &b, &c1, &d};
+      const float periods[4] = {5, 10, 20, 60};
+      alignas(8) uint8_t states[4][kCalcStretchStateSize] = {};
+      ICalcKernel& k = chart->kernel;
+      for (size_t from = 0; from < n; from += 16384) {
+        const size_t to = std::min(n, from + 16384);
+        k.stretchFrom = static_cast<int32_t>(from);
+        k.stretchTo = static_cast<int32_t>(to);
+        for (int c = 0; c < 4; ++c) {
+          void* args[2] = {close.data(), C(periods[c])};
+          k.stretchState = states[c];
+          ma(&k, outs[c]->data(), args, 2);
+        }
+      }
+      k.stretchFrom = 0;
+      k.stretchTo = 0;
+      k.stretchState = nullptr;
       return !Nv(a[n - 1]) && !Nv(d[n - 1]);
+    }
     case Million::kEMA:
       Call(ema, &a, {close.data(), C(12)});
       return !Nv(a[n - 1]);
@@ -520,13 +538,34 @@ bool MillionRun::Run(Million which) {
       Call(sma, &e, {d.data(), C(3), C(1)});
       Glue(d, e, &f, [](float x, float y) { return 3.0f * x - 2.0f * y; });
       return !Nv(d[n - 1]) && !Nv(f[n - 1]);
-    case Million::kBOLL:
-      // BOLL:MA(C,20); UB:BOLL+2*Std(C,20); LB:BOLL-2*Std(C,20).
-      Call(ma, &a, {close.data(), C(20)});
-      Call(std_dev, &b, {close.data(), C(20)});
-      Glue(a, b, &c1, [](float x, float y) { return x + 2.0f * y; });
-      Glue(a, b, &d, [](float x, float y) { return x - 2.0f * y; });
+    case Million::kBOLL: {
+      // BOLL:MA(C,20); UB:BOLL+2*Std(C,20); LB:BOLL-2*Std(C,20), MA and Std
+      // as Std's one call of the pair in stretches of 65,536 bars (as the
+      // kernel makes it, calc_abi.h, kCallFormWithMean), each stretch's
+      // bands after it.
+      float* outputs[2] = {a.data(), b.data()};
+      void* args[2] = {close.data(), C(20)};
+      alignas(8) uint8_t state[kCalcStretchStateSize] = {};
+      ICalcKernel& k = chart->kernel;
+      k.chainCall = 2;
+      k.stretchState = state;
+      for (size_t from = 0; from < n; from += 65536) {
+        const size_t to = std::min(n, from + 65536);
+        k.stretchFrom = static_cast<int32_t>(from);
+        k.stretchTo = static_cast<int32_t>(to);
+        std_dev(&k, outputs, args, 2);
+        for (size_t i = from; i < to; ++i) {
+          const float mid = a[i], dev = b[i];
+          c1[i] = UnlessBad(Nv(mid) | Nv(dev), mid + 2.0f * dev);
+          d[i] = UnlessBad(Nv(mid) | Nv(dev), mid - 2.0f * dev);
+        }
+      }
+      k.chainCall = 0;
+      k.stretchFrom = 0;
+      k.stretchTo = 0;
+      k.stretchState = nullptr;
       return !Nv(a[n - 1]) && !Nv(d[n - 1]);
+    }
   }
   return false;
 }

@@ -557,7 +557,8 @@ __attribute__((target("avx2"))) void StdFourStretchesAvx2(const float* x,
                                                           int64_t R,
                                                           double inverse_len,
                                                           double inverse_df,
-                                                          float* y) {
+                                                          float* y,
+                                                          float* ma) {
   const float* p0 = x + at;
   const float* p1 = p0 + R;
   const float* p2 = p1 + R;
@@ -569,6 +570,7 @@ __attribute__((target("avx2"))) void StdFourStretchesAvx2(const float* x,
     s2 = _mm256_add_pd(s2, _mm256_mul_pd(v, v));
   }
   const __m256d il = _mm256_set1_pd(inverse_len), idf = _mm256_set1_pd(inverse_df);
+  const __m256d lenv = _mm256_set1_pd(static_cast<double>(len));
   const __m256d zero = _mm256_setzero_pd();
   auto deviation = [&]() __attribute__((target("avx2"))) {
     const __m256d m2 = _mm256_sub_pd(s2, _mm256_mul_pd(_mm256_mul_pd(s1, s1), il));
@@ -602,7 +604,7 @@ __attribute__((target("avx2"))) void StdFourStretchesAvx2(const float* x,
     transpose(g0, g1, g2, g3);
     const __m128 in[4] = {i0, i1, i2, i3};
     const __m128 gone[4] = {g0, g1, g2, g3};
-    __m128 out[4];
+    __m128 out[4], mean[4];
     for (int u = 0; u < 4; ++u) {
       if (t + u > 0) {
         const __m256d v = _mm256_cvtps_pd(in[u]), g = _mm256_cvtps_pd(gone[u]);
@@ -610,12 +612,21 @@ __attribute__((target("avx2"))) void StdFourStretchesAvx2(const float* x,
         s2 = _mm256_add_pd(s2, _mm256_sub_pd(_mm256_mul_pd(v, v), _mm256_mul_pd(g, g)));
       }
       out[u] = deviation();
+      if (ma != nullptr)
+        mean[u] = _mm256_cvtpd_ps(_mm256_div_pd(s1, lenv));
     }
     transpose(out[0], out[1], out[2], out[3]);
     _mm_storeu_ps(y + at + t, out[0]);
     _mm_storeu_ps(y + at + R + t, out[1]);
     _mm_storeu_ps(y + at + 2 * R + t, out[2]);
     _mm_storeu_ps(y + at + 3 * R + t, out[3]);
+    if (ma != nullptr) {
+      transpose(mean[0], mean[1], mean[2], mean[3]);
+      _mm_storeu_ps(ma + at + t, mean[0]);
+      _mm_storeu_ps(ma + at + R + t, mean[1]);
+      _mm_storeu_ps(ma + at + 2 * R + t, mean[2]);
+      _mm_storeu_ps(ma + at + 3 * R + t, mean[3]);
+    }
   }
 }
 #endif
@@ -629,7 +640,8 @@ void StdStretchPart(const float* x,
                     int64_t e,
                     double inverse_len,
                     double inverse_df,
-                    float* y) {
+                    float* y,
+                    float* ma) {
   std_detail::Stretch a{x, len, inverse_len, inverse_df};
   a.Start(at);
   double var[kStdRefreshBars];
@@ -643,14 +655,24 @@ void StdStretchPart(const float* x,
       if (k > at)
         a.Step(k);
       var[t] = a.Variance();
+      if (ma != nullptr)
+        ma[k] = QuotientToFloat(a.s1, len);
     }
     std_detail::SqrtBlock(var, y + k - count, count);
   }
 }
 
 // Std's values at the bars [b, to) (b at or after the first window's last
-// bar i0 + len - 1) over a series of finite numbers.
-void SlidingStd(const float* x, int64_t i0, int64_t len, float* y, int64_t b, int64_t to) {
+// bar i0 + len - 1) over a series of finite numbers; also MA's, the window
+// sum over the length, into |ma| unless it is null (the window sums must be
+// exact: then they are MA's too).
+void SlidingStd(const float* x,
+                int64_t i0,
+                int64_t len,
+                float* y,
+                int64_t b,
+                int64_t to,
+                float* ma = nullptr) {
   const int64_t first = i0 + len - 1;
   const int64_t refresh = std::max(kStdRefreshBars, len);
   const double inverse_len = 1.0 / static_cast<double>(len);
@@ -664,16 +686,22 @@ void SlidingStd(const float* x, int64_t i0, int64_t len, float* y, int64_t b, in
   for (int64_t at = first + (b - first) / refresh * refresh; at < to;) {
     if (four && at >= b && at + 4 * refresh <= to) {
 #if defined(__x86_64__)
-      StdFourStretchesAvx2(x, len, at, refresh, inverse_len, inverse_df, y);
+      StdFourStretchesAvx2(x, len, at, refresh, inverse_len, inverse_df, y, ma);
 #endif
       at += 4 * refresh;
       continue;
     }
     StdStretchPart(x, len, at, std::max(at, b), std::min(at + refresh, to), inverse_len, inverse_df,
-                   y);
+                   y, ma);
     at += refresh;
   }
 }
+
+// The range of the magnitudes of x[from, n) as their bits (0 aside), for
+// SumsExact.
+SlideScan MagnitudeRange(const float* x, int64_t from, int64_t n);
+
+void* StdWithMean(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc);
 
 // Std's loop between the stretches of a call.
 struct StdState {
@@ -1217,6 +1245,51 @@ __attribute__((target("avx2"))) bool AllWords(const float* m, int64_t n, uint32_
 }
 #endif
 
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void MagnitudesAvx2(const float* x, int64_t n, SlideScan* scan) {
+  const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF);
+  __m256i lo8 = magnitude, hi8 = _mm256_setzero_si256();
+  int64_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i v =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k)), magnitude);
+    lo8 = _mm256_min_epi32(
+        lo8, _mm256_or_si256(
+                 v, _mm256_and_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), magnitude)));
+    hi8 = _mm256_max_epi32(hi8, v);
+  }
+  alignas(32) int32_t lo_lanes[8], hi_lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lo_lanes), lo8);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(hi_lanes), hi8);
+  for (int c = 0; c < 8; ++c) {
+    scan->smallest = std::min(scan->smallest, lo_lanes[c]);
+    scan->largest = std::max(scan->largest, hi_lanes[c]);
+  }
+  for (; k < n; ++k) {
+    const int32_t v = static_cast<int32_t>(std::bit_cast<uint32_t>(x[k]) & 0x7FFFFFFFu);
+    scan->smallest = std::min(scan->smallest, v == 0 ? 0x7FFFFFFF : v);
+    scan->largest = std::max(scan->largest, v);
+  }
+}
+#endif
+
+SlideScan MagnitudeRange(const float* x, int64_t from, int64_t n) {
+  SlideScan scan;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    MagnitudesAvx2(x + from, n - from, &scan);
+    return scan;
+  }
+#endif
+  for (int64_t k = from; k < n; ++k) {
+    const int32_t v = static_cast<int32_t>(std::bit_cast<uint32_t>(x[k]) & 0x7FFFFFFFu);
+    scan.smallest = std::min(scan.smallest, v == 0 ? 0x7FFFFFFF : v);
+    scan.largest = std::max(scan.largest, v);
+  }
+  return scan;
+}
+
 // Whether |m| holds one valid period at every bar, that period in |p|.
 bool ConstantPeriod(const float* m, int64_t n, float* p) {
   const uint32_t word = std::bit_cast<uint32_t>(m[0]);
@@ -1602,6 +1675,8 @@ void* DJRJ(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
 // it is written only when n bars precede the current bar. The all-bars mode
 // also runs in stretches; it reads the whole of X first, to choose its sums.
 void* Std(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  if (kernel != nullptr && kernel->chainCall == 2)
+    return StdWithMean(kernel, out, args, argc);
   const CallShape s = ShapeOf(kernel);
   float* y = static_cast<float*>(out);
   const float* x = SeriesArg(args, argc, 0);
@@ -1660,6 +1735,126 @@ void* Std(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
   }
   return out;
 }
+
+namespace {
+
+// The window pair's loop between the stretches of a call; |ma| is MA's own
+// state once MA goes on alone.
+struct PairState {
+  enum Phase : uint8_t { kFirst, kTogether, kApart, kDone };
+  Phase phase;
+  int64_t i0;   // X's first valid bar
+  int64_t len;  // the period
+  MaState ma;
+};
+
+// Std(X, M) with MA(X, M) (calc_abi.h, kCallFormWithMean), while X is a
+// series of finite numbers from its first valid bar and M one period of at
+// least 2 bars whose first window fits: Std carries the window sum MA
+// carries, and while every window sum is exact (SumsExact over each
+// stretch and the bars before it that its sums read) the two are the same,
+// so both
+// lines come from Std's one pass. From the first stretch that may round,
+// MA goes on alone from the state it has there (its sum so far exact).
+// Otherwise the two calls, whole, at the first stretch.
+void* StdWithMean(ICalcKernel* kernel, void* out, void* const* args, uint32_t argc) {
+  float* const* outputs = static_cast<float* const*>(out);
+  const CallShape shape = ShapeOf(kernel);
+  if (out == nullptr || argc < 2 || outputs[0] == nullptr || outputs[1] == nullptr ||
+      shape.bars == 0 || !shape.all_bars)
+    return out;
+  float* ma = outputs[0];
+  float* y = outputs[1];
+  const int64_t n = shape.bars;
+  float* x = SeriesArg(args, argc, 0);
+  const float* m = SeriesArg(args, argc, 1);
+  const CallStretch st = StretchOf(kernel, n);
+  PairState local{};
+  PairState& e = st.StateOr(&local);
+  if (e.phase == PairState::kDone)
+    return out;
+  if (e.phase == PairState::kFirst) {
+    e.phase = PairState::kDone;
+    bool together = x != nullptr && m != nullptr && IsValid(m[0]) && std::isfinite(m[0]);
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    together = together && avx2 && AllWords(m, n, std::bit_cast<uint32_t>(m[0]));
+#else
+    together = false;
+#endif
+    if (together) {
+      e.len = Period16(m[0]);
+      e.i0 = FirstValid(x, n);
+      together = e.len >= 2 && e.i0 + e.len <= n && AllFinite(x, e.i0, n);
+    }
+    if (!together) {
+      ICalcKernel plain = *kernel;
+      plain.chainCall = 0;
+      plain.stretchFrom = 0;
+      plain.stretchTo = 0;
+      plain.stretchState = nullptr;
+      void* pair[] = {args[0], args[1]};
+      std::fill(ma, ma + n, kNoValue);
+      std::fill(y, y + n, kNoValue);
+      MA(&plain, ma, pair, 2);
+      Std(&plain, y, pair, 2);
+      return out;
+    }
+    e.phase = PairState::kTogether;
+  }
+  const int64_t first = e.i0 + e.len - 1;
+  if (e.phase == PairState::kTogether) {
+    // The bars this stretch's sums read: its windows, and those from the
+    // fresh sum Std starts the stretch's first bars from.
+    const int64_t reach = e.len + std::max(kStdRefreshBars, e.len);
+    const SlideScan scan = MagnitudeRange(x, std::max(e.i0, st.from - reach), st.to);
+    if (!SumsExact(scan.smallest, scan.largest, e.len, 0.0)) {
+      // MA's state before this stretch: its phase, and the exact sum of the
+      // window before it once it runs.
+      const int64_t b = st.from;
+      MaState& a = e.ma;
+      a = MaState{};
+      a.p = static_cast<int16_t>(e.len);
+      if (b <= e.i0) {
+        a.phase = b == 0 ? MaState::kFirst : MaState::kBeforeX;
+      } else if (b <= first) {
+        a.phase = MaState::kOpening;
+        a.j = e.i0;
+        a.last = first;
+      } else {
+        a.phase = MaState::kRunning;
+        a.m_bits = std::bit_cast<uint32_t>(m[0]);
+        a.j = e.i0;
+        a.last = first;
+        a.lo = b - e.len;
+        a.sum = WindowSum(x, b - e.len, e.len);
+      }
+      e.phase = PairState::kApart;
+    }
+  }
+  const int64_t nothing_to = std::min(st.to, first);
+  for (int64_t k = st.from; k < nothing_to; ++k) {
+    y[k] = kNoValue;
+    if (e.phase == PairState::kTogether)
+      ma[k] = kNoValue;
+  }
+  const int64_t b = std::max(st.from, first);
+  if (e.phase == PairState::kApart) {
+    ICalcKernel alone = *kernel;
+    alone.chainCall = 0;
+    alone.stretchState = &e.ma;
+    void* pair[] = {args[0], args[1]};
+    MA(&alone, ma, pair, 2);
+    if (b < st.to)
+      SlidingStd(x, e.i0, e.len, y, b, st.to);
+    return out;
+  }
+  if (b < st.to)
+    SlidingStd(x, e.i0, e.len, y, b, st.to, ma);
+  return out;
+}
+
+}  // namespace
 
 // AVEDEV(X, N), also Avedev: the mean absolute deviation over the sliding
 // window, n = N at the last bar. Nothing in the single-bar mode.

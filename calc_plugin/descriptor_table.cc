@@ -84,14 +84,14 @@ class GbkWriter {
 // run in stretches, reading their leading argument in bar order, and EMA
 // also as MACD's chain of three averages in one pass; Std reads
 // it ahead (to choose its sums) and runs in stretches over a whole argument
-// only.
+// only, also together with MA over the same arguments (BOLL's two lines).
 uint8_t CallFormOf(ExternFuncHandler handler) {
   if (handler == fn::EMA)
     return kCallFormStretches | kCallFormLeadingInOrder | kCallFormDifferenceChain;
   if (handler == fn::MA)
     return kCallFormStretches | kCallFormLeadingInOrder;
   if (handler == fn::Std)
-    return kCallFormStretches;
+    return kCallFormStretches | kCallFormWithMean;
   return 0;
 }
 

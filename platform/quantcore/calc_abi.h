@@ -276,7 +276,8 @@ struct ICalcKernel {
   // from one stretch to the next; zero before the first stretch.
   void* stretchState;
   // 860: 1 for a difference chain (a handler whose descriptor says
-  // kCallFormDifferenceChain), else 0.
+  // kCallFormDifferenceChain), 2 for a window pair (kCallFormWithMean), else
+  // 0.
   uint8_t chainCall;
   uint8_t reserved861[111];
   uint8_t afterHoursFlag;  // 972
@@ -429,6 +430,16 @@ inline constexpr uint8_t kCallFormLeadingInOrder = 0x4;
 //   where nothing reads them. The call writes every bar of each series
 //   given, the very bits of the three calls and the operator.
 inline constexpr uint8_t kCallFormDifferenceChain = 0x8;
+// - kCallFormWithMean: a whole-bars call F(X, M) and a call MA(X, M) of the
+//   same X and M may also be made as one call with ICalcKernel::chainCall 2
+//   when X holds no NO_VALUE after its first value: the arguments are X and
+//   M (each holding all its bars, none written), the output an array of two
+//   float series, MA's and F's. It is made in stretches (stretchFrom, as for
+//   kCallFormStretches, also for a single one): a stretch writes every bar
+//   of its own of both series (NO_VALUE where the calls leave a bar
+//   unwritten), and may write later bars too; the very bits of the two
+//   calls.
+inline constexpr uint8_t kCallFormWithMean = 0x10;
 // Bytes of ICalcKernel::stretchState.
 inline constexpr size_t kCalcStretchStateSize = 128;
 

@@ -198,6 +198,89 @@ bool NoGapAfterFirstValue(const float* x, int64_t n) {
 // the first-level cache.
 constexpr int64_t kFusedBlockBars = 512;
 
+// Two arithmetic operators of a chain in one loop, t = x op0 y, then out =
+// t op1 z (or z op1 t when |kRight|): each bar the same operations and
+// selections as the two loops, so the same bits, without the pass over t.
+template <NodeOp kOp0, NodeOp kOp1, bool kRight>
+__attribute__((always_inline)) inline void MapPairLoops(const float* x,
+                                                        const float* y,
+                                                        const float* z,
+                                                        float* out,
+                                                        int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
+    const float a = x[i], b = y[i], c = z[i];
+    const float t = UnlessBad(IsNoValueBit(a) | IsNoValueBit(b), Apply<kOp0>(a, b));
+    const float r = kRight ? Apply<kOp1>(c, t) : Apply<kOp1>(t, c);
+    out[i] = UnlessBad(IsNoValueBit(t) | IsNoValueBit(c), r);
+  }
+}
+
+template <NodeOp kOp0, NodeOp kOp1, bool kRight>
+void MapPair(const float* x, const float* y, const float* z, float* out, int64_t n) {
+  MapPairLoops<kOp0, kOp1, kRight>(x, y, z, out, n);
+}
+
+#if defined(__x86_64__)
+template <NodeOp kOp0, NodeOp kOp1, bool kRight>
+__attribute__((target("avx2"))) void MapPairAvx2(const float* x,
+                                                 const float* y,
+                                                 const float* z,
+                                                 float* out,
+                                                 int64_t n) {
+  MapPairLoops<kOp0, kOp1, kRight>(x, y, z, out, n);
+}
+#endif
+
+using PairFn = void (*)(const float*, const float*, const float*, float*, int64_t);
+
+template <NodeOp kOp0, NodeOp kOp1, bool kRight>
+PairFn PairOf() {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    return &MapPairAvx2<kOp0, kOp1, kRight>;
+#endif
+  return &MapPair<kOp0, kOp1, kRight>;
+}
+
+template <NodeOp kOp0, NodeOp kOp1>
+PairFn PairOf(bool right) {
+  return right ? PairOf<kOp0, kOp1, true>() : PairOf<kOp0, kOp1, false>();
+}
+
+template <NodeOp kOp0>
+PairFn PairOf(NodeOp op1, bool right) {
+  switch (op1) {
+    case NodeOp::kAdd:
+      return PairOf<kOp0, NodeOp::kAdd>(right);
+    case NodeOp::kSub:
+      return PairOf<kOp0, NodeOp::kSub>(right);
+    case NodeOp::kMul:
+      return PairOf<kOp0, NodeOp::kMul>(right);
+    default:
+      return PairOf<kOp0, NodeOp::kDiv>(right);
+  }
+}
+
+bool IsArithmetic(NodeOp op) {
+  return op == NodeOp::kAdd || op == NodeOp::kSub || op == NodeOp::kMul || op == NodeOp::kDiv;
+}
+
+// The loop of two arithmetic operators, the second reading the first's
+// result on its right when |right|.
+PairFn PairFor(NodeOp op0, NodeOp op1, bool right) {
+  switch (op0) {
+    case NodeOp::kAdd:
+      return PairOf<NodeOp::kAdd>(op1, right);
+    case NodeOp::kSub:
+      return PairOf<NodeOp::kSub>(op1, right);
+    case NodeOp::kMul:
+      return PairOf<NodeOp::kMul>(op1, right);
+    default:
+      return PairOf<NodeOp::kDiv>(op1, right);
+  }
+}
+
 // Bars per stretch of a stretch group: long enough for the recursive
 // averages' lanes to pay for their warm-up, short enough that a group's
 // series (64 KiB each) stay in the second-level cache between its members.
@@ -507,11 +590,74 @@ void Evaluation::PlanChains(const std::vector<int>& step, const std::vector<int>
     chain.b = b;
     chain.d = d;
     chain.z = z;
+    chain.at = step[z];
     chain.keep = keep;
     const int index = static_cast<int>(chains_.size());
     for (int member : {a, b, d, z})
       chain_of_[member] = index;
     chains_at_[step[z]].push_back(index);
+    chains_.push_back(chain);
+  }
+  // Window pairs: MA(X, M) and a call over the same X and M whose function
+  // computes MA's windows with its own.
+  auto same_value = [&](int u, int v) {
+    if (u == v)
+      return true;
+    const Node& p = nodes[u];
+    const Node& q = nodes[v];
+    if (p.op == NodeOp::kParam && q.op == NodeOp::kParam)
+      return p.param == q.param;
+    return p.op == NodeOp::kConst && q.op == NodeOp::kConst &&
+           std::bit_cast<uint32_t>(p.constant) == std::bit_cast<uint32_t>(q.constant);
+  };
+  auto whole_call = [&](int i) {
+    const Node& node = nodes[i];
+    if (node.op != NodeOp::kCall || node.type != ValueType::kSeries || chain_of_[i] >= 0 ||
+        node.args.size() != 2 || node.argc != 2)
+      return false;
+    const RegisteredFunction* f = node.fn;
+    return f->pure && !f->bar_field && !f->current_bar_only && !IsEntireRecord(node) &&
+           f->arg_kind(0) != '1' && f->arg_kind(0) != 'B' && f->arg_kind(1) != '1' &&
+           f->arg_kind(1) != 'B';
+  };
+  for (size_t zi = 0; zi < count; ++zi) {
+    const int z = static_cast<int>(zi);
+    if (!whole_call(z) || (nodes[z].fn->call_form & kCallFormWithMean) == 0)
+      continue;
+    const int x = nodes[z].args[0];
+    if (nodes[x].type != ValueType::kSeries)
+      continue;
+    int a = -1;
+    for (size_t i = 0; i < count && a < 0; ++i) {
+      const Node& node = nodes[i];
+      if (static_cast<int>(i) != z && whole_call(static_cast<int>(i)) && node.fn->name == "MA" &&
+          node.args[0] == x && same_value(node.args[1], nodes[z].args[1]))
+        a = static_cast<int>(i);
+    }
+    if (a < 0)
+      continue;
+    const int at = std::max(step[a], step[z]);
+    // Every reader of the two runs after the pair's step, and no other call
+    // takes x over before the pair reads it.
+    bool ok = true;
+    for (size_t r = 0; r < count && ok; ++r) {
+      const Node& node = nodes[r];
+      if ((reads(node, a) || reads(node, z)) && step[reads_at[r]] <= at)
+        ok = false;
+      for (size_t k = 0; k < node.args.size() && ok; ++k)
+        if (node.args[k] == x && hand_over_[r][k] && static_cast<int>(r) != a &&
+            static_cast<int>(r) != z)
+          ok = false;
+    }
+    if (!ok)
+      continue;
+    DifferenceChain chain;
+    chain.a = a;
+    chain.z = z;
+    chain.at = at;
+    const int index = static_cast<int>(chains_.size());
+    chain_of_[a] = chain_of_[z] = index;
+    chains_at_[at].push_back(index);
     chains_.push_back(chain);
   }
   // Followers: operators over series that read a chain's series and
@@ -538,12 +684,12 @@ void Evaluation::PlanChains(const std::vector<int>& step, const std::vector<int>
         chain = std::max(chain, chain_of_[r]);
     if (chain < 0)
       continue;
-    const int at = step[chains_[chain].z];
+    const int at = chains_[chain].at;
     bool ready = true;
     for (int r : read) {
       if (chain_of_[r] == chain)
         continue;
-      const int when = chain_of_[r] >= 0 ? step[chains_[chain_of_[r]].z] : step[r];
+      const int when = chain_of_[r] >= 0 ? chains_[chain_of_[r]].at : step[r];
       ready = ready && when < at;
     }
     if (!ready)
@@ -558,6 +704,10 @@ void Evaluation::RunChain(const DifferenceChain& chain,
                           NotifyDelICalcKernelFn notify) {
   const std::vector<Node>& nodes = program_->nodes;
   const int64_t n = bars_;
+  if (chain.d < 0) {
+    RunWindowPair(chain, record, notify);
+    return;
+  }
   void* args[4];
   args[0] = const_cast<float*>(Series(nodes[chain.a].args[0]));
   const int periods[] = {nodes[chain.a].args[1], nodes[chain.b].args[1], nodes[chain.z].args[1]};
@@ -590,12 +740,58 @@ void Evaluation::RunChain(const DifferenceChain& chain,
       record->stretchState = chain_state_.data();
     }
     nodes[chain.z].fn->handler(record, outputs, args, 4);
-    for (int f : chain.followers) {
-      if (!fused_[f].empty())
-        RunFused(f, b, e);
-      else
-        RunOperator(f, b, e);
-    }
+    RunFollowers(chain, b, e);
+  }
+  record->chainCall = 0;
+  record->stretchFrom = 0;
+  record->stretchTo = 0;
+  record->stretchState = nullptr;
+}
+
+void Evaluation::RunFollowers(const DifferenceChain& chain, int64_t from, int64_t to) {
+  for (int f : chain.followers) {
+    if (!fused_[f].empty())
+      RunFused(f, from, to);
+    else
+      RunOperator(f, from, to);
+  }
+}
+
+void Evaluation::RunWindowPair(const DifferenceChain& chain,
+                               ICalcKernel* record,
+                               NotifyDelICalcKernelFn notify) {
+  const std::vector<Node>& nodes = program_->nodes;
+  const int64_t n = bars_;
+  const int x = nodes[chain.z].args[0];
+  if (!GapFree(x)) {
+    // The pair's call takes a series without gaps only: the two calls.
+    RunCall(chain.a, record, notify);
+    RunCall(chain.z, record, notify);
+    RunFollowers(chain, 0, n);
+    return;
+  }
+  const int m = nodes[chain.z].args[1];
+  void* args[2] = {const_cast<float*>(Series(x)),
+                   nodes[m].type == ValueType::kScalar
+                       ? const_cast<float*>(constants_.Get(std::bit_cast<uint32_t>(scalars_[m]), n))
+                       : const_cast<float*>(Series(m))};
+  float* outputs[2] = {series_[chain.a].data(), series_[chain.z].data()};
+  if (notify != nullptr)
+    for (int c = 0; c < 2; ++c)
+      notify(record, kEventBarsChanged, 3, 0);
+  // Always in stretches (one for a short series), as long as the
+  // difference chains': the call writes every bar of its stretches.
+  const int64_t groups = g_stretch_bars;
+  const int64_t stretch = groups > 0 ? 4 * groups : n;
+  chain_state_.assign(kCalcStretchStateSize / sizeof(uint64_t), 0);
+  record->chainCall = 2;
+  for (int64_t b = 0; b < n; b += stretch) {
+    const int64_t e = std::min(n, b + stretch);
+    record->stretchFrom = static_cast<int32_t>(b);
+    record->stretchTo = static_cast<int32_t>(e);
+    record->stretchState = chain_state_.data();
+    nodes[chain.z].fn->handler(record, outputs, args, 2);
+    RunFollowers(chain, b, e);
   }
   record->chainCall = 0;
   record->stretchFrom = 0;
@@ -669,7 +865,7 @@ void Evaluation::PlanStretches(const std::vector<int>& step) {
   // The step at which a node is computed: its group's, or its own.
   auto computed_at = [&](int r) {
     if (chain_of_[r] >= 0)
-      return step[chains_[chain_of_[r]].z];
+      return chains_[chain_of_[r]].at;
     return group_of_[r] >= 0 ? groups_[group_of_[r]].head_step : step[r];
   };
   for (size_t i = 0; i < count; ++i) {
@@ -803,6 +999,35 @@ void Evaluation::RunFused(int index, int64_t from, int64_t to) {
   fused_scratch_.resize(static_cast<size_t>(fused_blocks_[index]) * kFusedBlockBars);
   float* scratch = fused_scratch_.data();
   float* out = series_[index].data();
+  // Two arithmetic operators, the second over the first's result (BOLL's
+  // bands, RSI's ratio): one loop, scalars as blocks of their number.
+  if (ops.size() == 2 && ops[0].dest == 0 && ops[1].dest < 0 && IsArithmetic(ops[0].op) &&
+      IsArithmetic(ops[1].op) && (ops[1].a.block == 0) != (ops[1].b.block == 0) &&
+      ops[0].a.block < 0 && ops[0].b.block < 0) {
+    const bool right = ops[1].b.block == 0;
+    const Operand* operands[3] = {&ops[0].a, &ops[0].b, right ? &ops[1].a : &ops[1].b};
+    const PairFn pair = PairFor(ops[0].op, ops[1].op, right);
+    fused_scratch_.resize(4 * static_cast<size_t>(kFusedBlockBars));
+    scratch = fused_scratch_.data();
+    const float* source[3];
+    bool series[3];
+    for (int k = 0; k < 3; ++k) {
+      series[k] = !operands[k]->scalar;
+      if (!series[k]) {
+        float* block = scratch + (1 + k) * kFusedBlockBars;
+        std::fill(block, block + kFusedBlockBars, scalars_[operands[k]->node]);
+        source[k] = block;
+      }
+    }
+    for (int64_t b = from; b < to; b += kFusedBlockBars) {
+      const int64_t len = std::min(kFusedBlockBars, to - b);
+      const float* at[3];
+      for (int k = 0; k < 3; ++k)
+        at[k] = series[k] ? Series(operands[k]->node) + b : source[k];
+      pair(at[0], at[1], at[2], out + b, len);
+    }
+    return;
+  }
   for (int64_t b = from; b < to; b += kFusedBlockBars) {
     const int64_t len = std::min(kFusedBlockBars, to - b);
     for (const FusedOp& op : ops) {

@@ -138,15 +138,18 @@ class Evaluation {
     std::vector<int> members;
   };
 
-  // A difference chain (calc_abi.h, kCallFormDifferenceChain), MACD's
-  // shape: calls |a| and |b| of one function over the same series, the
-  // operator |d| = a - b and call |z| of the function over d, made as one
-  // call at z's step. |keep| when another node or an output reads a or b.
+  // A chain of calls made as one call at step |at|: a difference chain
+  // (calc_abi.h, kCallFormDifferenceChain), MACD's shape: calls |a| and |b|
+  // of one function over the same series, the operator |d| = a - b and call
+  // |z| of the function over d; |keep| when another node or an output reads
+  // a or b. Or a window pair (kCallFormWithMean), BOLL's: |a| MA and |z| the
+  // function over the same two arguments (|b| and |d| -1).
   struct DifferenceChain {
     int a = -1;
     int b = -1;
     int d = -1;
     int z = -1;
+    int at = 0;
     bool keep = false;
     // Operators over the chain's series computed with it a stretch at a
     // time (MACD's bar), in node order.
@@ -156,6 +159,11 @@ class Evaluation {
   void Plan();
   void PlanChains(const std::vector<int>& step, const std::vector<int>& reads_at);
   void RunChain(const DifferenceChain& chain, ICalcKernel* record, NotifyDelICalcKernelFn notify);
+  void RunWindowPair(const DifferenceChain& chain,
+                     ICalcKernel* record,
+                     NotifyDelICalcKernelFn notify);
+  // The chain's followers over the bars [from, to).
+  void RunFollowers(const DifferenceChain& chain, int64_t from, int64_t to);
   void PlanFusion();
   void PlanStretches(const std::vector<int>& step);
   void RunGroup(const StretchGroup& group, ICalcKernel* record, NotifyDelICalcKernelFn notify);

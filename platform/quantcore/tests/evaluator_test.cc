@@ -420,5 +420,83 @@ TEST_F(EvaluatorTest, DifferenceChainsGiveTheBitsOfTheirCalls) {
   EXPECT_FALSE(IsNV(Out("E2").values.back()));
 }
 
+// Two arithmetic operators, the second over the first (BOLL's bands, RSI's
+// ratio), run as one loop: the bits of the two operators run one after the
+// other (the first shown as a line of its own), for every pair of +, -, *
+// and /, the first's result on either side, scalars on either side, gaps
+// and divisions by zero.
+TEST_F(EvaluatorTest, OperatorPairsGiveTheBitsOfTwoOperators) {
+  std::string body = "G:=IFF(C>REF(C,1),C-O,DRAWNULL);\nZ:=IFF(C>O,0,H-L);\n";
+  const char* ops = "+-*/";
+  int line = 0;
+  for (int p = 0; p < 4; ++p) {
+    for (int q = 0; q < 4; ++q) {
+      for (const char* form : {"(G%cZ)%c3", "N%c(G%cZ)", "(2%cG)%cZ", "Z%c(G%cN)"}) {
+        char first[64], whole[64];
+        const bool inner_left = form[0] == '(';
+        std::snprintf(whole, sizeof whole, form, inner_left ? ops[p] : ops[q],
+                      inner_left ? ops[q] : ops[p]);
+        // The same first operator as a line of its own, then the second.
+        const std::string w = whole;
+        const size_t open = w.find('('), close = w.find(')');
+        const std::string inner = w.substr(open + 1, close - open - 1);
+        std::snprintf(first, sizeof first, "I%d:%s;\n", line, inner.c_str());
+        body += first;
+        body += "S" + std::to_string(line) + ":" + w.substr(0, open) + "I" + std::to_string(line) +
+                w.substr(close + 1) + ";\n";
+        body += "F" + std::to_string(line) + ":" + w + ";\n";
+        ++line;
+      }
+    }
+  }
+  Run(body, 5000);
+  for (int k = 0; k < line; ++k) {
+    SCOPED_TRACE(k);
+    const OutputValues& split = Out("S" + std::to_string(k));
+    const OutputValues& fused = Out("F" + std::to_string(k));
+    ASSERT_EQ(split.values.size(), fused.values.size());
+    EXPECT_EQ(0, std::memcmp(split.values.data(), fused.values.data(), split.values.size() * 4));
+  }
+}
+
+// BOLL's shape, MA(X,M) and Std(X,M) over the same X and M, runs as one
+// call: every output has the bits of the two calls run one by one, for a
+// series whose window sums stay exact, one whose values jump by many
+// binades after a while or at once (from there MA goes on alone), one
+// that starts late (before or inside a later stretch), one with gaps, a
+// period that changes, a period of one bar and short series.
+TEST_F(EvaluatorTest, WindowPairsGiveTheBitsOfTheirCalls) {
+  const char* body =
+      "MID:MA(C,20);\nUB:MID+2*Std(C,20);\nLB:MID-2*Std(C,20);\n"
+      "J:=IFF(BARPOS>90000,C/100000000000000000000,C);\nJM:MA(J,N);\nJS:Std(J,N);\n"
+      "K:=IFF(BARPOS>70000,IFF(BARPOS>70100,C,C*100000000000000000000),DRAWNULL);\n"
+      "KM:MA(K,7);\nKS:Std(K,7)*3;\n"
+      "Q:=IFF(BARPOS>131000,IFF(BARPOS>131300,C,C*100000000000000000000),DRAWNULL);\n"
+      "QM:MA(Q,150);\nQS:Std(Q,150);\n"
+      "G:=IFF(C>REF(C,1),C,DRAWNULL);\nGM:MA(G,5);\nGS:Std(G,5);\n"
+      "PP:=IFF(BARPOS<5000,10,20);\nPM:MA(C,PP);\nPS:Std(C,PP);\n"
+      "OM:MA(O,1);\nOS:Std(O,1);\n"
+      "W:=IFF(BARPOS<50,C*100000000000000000000,C);\nWM:MA(W,4);\nWS:Std(W,4);";
+  const bool saved = Evaluation::DifferenceChains();
+  for (size_t bars : {size_t{15}, size_t{300}, size_t{9000}, size_t{150001}}) {
+    SCOPED_TRACE(bars);
+    Evaluation::SetDifferenceChains(false);
+    Run(body, bars);
+    const std::vector<OutputValues> calls = out_;
+    Evaluation::SetDifferenceChains(true);
+    testing::KernelPtr other(NewCalcKernel());
+    std::vector<OutputValues> got;
+    ASSERT_TRUE(RunFormula(root_.get(), other.get(), "T", bars_, &got));
+    ASSERT_EQ(calls.size(), got.size());
+    for (size_t k = 0; k < calls.size(); ++k) {
+      SCOPED_TRACE(calls[k].name);
+      ASSERT_EQ(got[k].values.size(), bars);
+      EXPECT_EQ(0, std::memcmp(calls[k].values.data(), got[k].values.data(), bars * 4));
+    }
+  }
+  Evaluation::SetDifferenceChains(saved);
+  EXPECT_FALSE(IsNV(Out("UB").values.back()));
+}
+
 }  // namespace
 }  // namespace quantcore
