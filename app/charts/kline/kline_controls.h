@@ -21,6 +21,8 @@
 
 #include "platform/winc/types.h"
 
+class ZBRegionMgr;
+
 namespace kline {
 
 class CKLineLabelSelectWnd;
@@ -100,6 +102,15 @@ class IKLineControlHost {
 // search (which says "not available" while the wizard has no search
 // manager).
 IKLineControlHost& DefaultControlHost();
+
+// The name of the first indicator of |pane|; empty without one.
+std::wstring FirstZBName(const ZBRegionMgr* mgr, int pane);
+// An indicator's stored settings: the days (or style) and the graph.
+struct ZBParamRef {
+  int32_t& nValue;
+  int32_t& nGraph;
+};
+ZBParamRef ZBParam(const std::wstring& name);
 
 // Where the label window reports its closing.
 class IKLineLabelSelectWndClose {

@@ -1,5 +1,6 @@
-// What the K-line chart's painters share inside the module: the skin texts,
-// the period names, the colour forms and the no-value test of indicator
+// What the K-line chart's painters share inside the module: the line
+// colours and output descriptions of an indicator, the skin texts, the
+// period names, the colour forms and the no-value test of indicator
 // outputs.
 #ifndef APP_CHARTS_KLINE_KLINE_PAINT_UTIL_H_
 #define APP_CHARTS_KLINE_KLINE_PAINT_UTIL_H_
@@ -11,9 +12,18 @@
 #include <vector>
 
 #include "app/charts/indicators/chart_colors.h"
+#include "app/charts/indicators/zb_paint.h"
 #include "platform/gfx/gdi.h"
 
 namespace kline {
+
+// The line colours of one indicator: a new colour when the group id
+// changes (its own, or the cycle from the second group on; the first keeps
+// #E3E3E3). Lines of one group share their first line's colour.
+std::vector<COLORREF> LineColors(const CalcOutputDesc* descs, int count);
+// The indicator's output descriptions, the kernel run again when their
+// number no longer matches the stored outputs.
+const CalcOutputDesc* Descriptions(ZBModul* m, int* count);
 
 // A skin text, |fallback| when the skin has none.
 std::wstring KLineText(const wchar_t* id, const wchar_t* fallback);
