@@ -74,23 +74,29 @@ inline std::wstring WText(const JsonValue& object, const char* name) {
 }
 
 // The converted texts of one reply, each conversion made once: lists of
-// entries repeat their names and kinds. The keys view the parsed document,
-// so a cache lives no longer than the document it reads.
+// entries repeat their names and kinds. A short ASCII text is the same in
+// both forms and is copied as it stands, which costs less than finding it.
+// The keys view the parsed document, so a cache lives no longer than the
+// document it reads.
 class TextCache {
  public:
-  const std::string& Gbk(const JsonValue* value) {
+  std::string Gbk(const JsonValue* value) {
     if (value == nullptr || !value->IsString())
-      return empty_;
+      return std::string();
     const std::string_view utf8(value->GetString(), value->GetStringLength());
+    if (ShortAscii(utf8))
+      return std::string(utf8);
     auto it = gbk_.find(utf8);
     if (it == gbk_.end())
       it = gbk_.emplace(utf8, reply::Gbk(value)).first;
     return it->second;
   }
-  const std::wstring& Wide(const JsonValue* value) {
+  std::wstring Wide(const JsonValue* value) {
     if (value == nullptr || !value->IsString())
-      return empty_wide_;
+      return std::wstring();
     const std::string_view utf8(value->GetString(), value->GetStringLength());
+    if (ShortAscii(utf8))
+      return std::wstring(utf8.begin(), utf8.end());
     auto it = wide_.find(utf8);
     if (it == wide_.end())
       it = wide_.emplace(utf8, reply::Wide(value)).first;
@@ -98,10 +104,18 @@ class TextCache {
   }
 
  private:
+  static bool ShortAscii(std::string_view text) {
+    if (text.size() > 15)
+      return false;
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x80)
+        return false;
+    }
+    return true;
+  }
+
   std::unordered_map<std::string_view, std::string> gbk_;
   std::unordered_map<std::string_view, std::wstring> wide_;
-  const std::string empty_;
-  const std::wstring empty_wide_;
 };
 
 // The typed reads of a value picked by PickMembers (null when missing).
@@ -110,6 +124,18 @@ inline int IntOf(const JsonValue* v, int fallback = 0) {
 }
 inline double NumberOf(const JsonValue* v, double fallback = 0) {
   return v != nullptr && v->IsNumber() ? v->GetDouble() : fallback;
+}
+
+// Two member names alike, compared in line: names are short, and most
+// comparisons are of the name a reader expects next with itself.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i])
+      return false;
+  }
+  return true;
 }
 
 // One pass over the members of |object| for the |N| names a reader takes:
@@ -129,11 +155,11 @@ void PickMembers(const JsonValue& object,
   for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
     const std::string_view key(m->name.GetString(), m->name.GetStringLength());
     size_t found = N;
-    if (next < N && names[next] == key) {
+    if (next < N && SameName(names[next], key)) {
       found = next;
     } else {
       for (size_t i = 0; i < N; ++i) {
-        if (names[i] == key) {
+        if (SameName(names[i], key)) {
           found = i;
           break;
         }
