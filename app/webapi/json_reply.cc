@@ -317,7 +317,9 @@ class PaddedReplyReader {
     return true;
   }
 
-  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+  static bool Digit(char c) {
+    return c >= '0' && c <= '9';
+  }
 
   // A number at p_. An integer goes to the document as RapidJSON's reader
   // gives it (its kinds follow from its value alone); a decimal is its

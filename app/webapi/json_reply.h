@@ -31,12 +31,9 @@ class JsonAccessError : public std::logic_error {
 
 #define RAPIDJSON_ASSERT(x) ((x) ? static_cast<void>(0) : ::data_wapi::ThrowJsonAccessError(#x))
 #define RAPIDJSON_HAS_STDSTRING 1
-// The reader scans texts and white space 16 bytes at a time (SSE2, which
-// every x86-64 processor has); ParseWapiReply pads its copy of the reply so
-// that no scan reads beyond it.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
+// RapidJSON's own 16-byte scans stay off: they let the control characters
+// 0x1A to 0x1F through inside texts, depending on where a text lies in
+// memory, where the byte-wise scan refuses every control character.
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>

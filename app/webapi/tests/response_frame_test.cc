@@ -393,16 +393,51 @@ TEST(ReplyParseTest, OnePassReadingMatchesRapidJsonsReader) {
       "18446744073709551616,123456789012345678901234567890]",
       "[0.0,-0.0,0.5,-0.5,1.25,0.1,0.3,1234.25,3.14159265358979,9007199254740991.0,"
       "9007199254740992.5,0.0000000000000000000001,0.00000000000000000000001,"
-      "1.7976931348623157,12345678901234567890.5,1e5,1E-3,2.5e+10,-1.5e308,4e-320,1.7976931348623157e308]",
+      "1.7976931348623157,12345678901234567890.5,1e5,1E-3,2.5e+10,-1.5e308,4e-320,1."
+      "7976931348623157e308]",
       "[0.6812,0.2141,18.62,320000000.5,143.5,0.9204,0.0312,356000000.0,81200000.0]",
-      "\"a root text\"", "12", "-3.5", "true", "false", "null", "[]", "{}",
+      "\"a root text\"",
+      "12",
+      "-3.5",
+      "true",
+      "false",
+      "null",
+      "[]",
+      "{}",
       "{\"dup\":1,\"dup\":2}",
-      "{\"status\":1} x", "{\"status\":1}\0tail", "", "   ", "{", "}", "[1,]", "{\"a\":1,}",
-      "{\"a\" 1}", "{a:1}", "{\"a\":01}", "{\"a\":+1}", "{\"a\":.5}", "{\"a\":1.}", "{\"a\":1e}",
-      "{\"a\":-}", "{\"a\":tru}", "{\"a\":nul}", "{\"a\":\"x\ty\"}", "{\"a\":\"\\x\"}",
-      "{\"a\":\"\\u12G4\"}", "{\"a\":\"\\ud800\"}", "{\"a\":\"\\udc00\"}", "{\"a\":\"cut",
-      "{\"a\":\"cut\\", "[1 2]", "[\"a\" \"b\"]", "{\"a\":1 \"b\":2}", "NaN", "[Infinity]",
-      "{\"a\":1e400}", "{\"a\":-1e400}", "{\"a\":1.5e308}",
+      "{\"status\":1} x",
+      "{\"status\":1}\0tail",
+      "",
+      "   ",
+      "{",
+      "}",
+      "[1,]",
+      "{\"a\":1,}",
+      "{\"a\" 1}",
+      "{a:1}",
+      "{\"a\":01}",
+      "{\"a\":+1}",
+      "{\"a\":.5}",
+      "{\"a\":1.}",
+      "{\"a\":1e}",
+      "{\"a\":-}",
+      "{\"a\":tru}",
+      "{\"a\":nul}",
+      "{\"a\":\"x\ty\"}",
+      "{\"a\":\"\\x\"}",
+      "{\"a\":\"\\u12G4\"}",
+      "{\"a\":\"\\ud800\"}",
+      "{\"a\":\"\\udc00\"}",
+      "{\"a\":\"cut",
+      "{\"a\":\"cut\\",
+      "[1 2]",
+      "[\"a\" \"b\"]",
+      "{\"a\":1 \"b\":2}",
+      "NaN",
+      "[Infinity]",
+      "{\"a\":1e400}",
+      "{\"a\":-1e400}",
+      "{\"a\":1.5e308}",
   };
   auto nested = [](int levels, bool objects) {
     std::string t;
@@ -417,6 +452,16 @@ TEST(ReplyParseTest, OnePassReadingMatchesRapidJsonsReader) {
     for (bool objects : {false, true})
       texts.push_back(nested(levels, objects));
   texts.push_back(std::string("{\"a\":\"x\0y\"}", 11));
+  // A control character inside a text is refused wherever it lies in
+  // memory (RapidJSON's own 16-byte scans would let 0x1A to 0x1F through).
+  for (int pad = 0; pad < 40; ++pad) {
+    for (char control : {'\x01', '\x1a', '\x1b', '\x1f'}) {
+      const std::string t = "{\"a\":\"" + std::string(pad, 'x') + control + "y\"}";
+      JsonDocument doc;
+      EXPECT_FALSE(ParseWapiReply(t, &doc).ok) << pad << " " << int(control);
+      texts.push_back(t);
+    }
+  }
   // Mutations: each text cut, with a byte changed, dropped or doubled, at
   // places from a fixed sequence.
   const std::vector<std::string> seeds = texts;
