@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -126,13 +127,42 @@ inline double NumberOf(const JsonValue* v, double fallback = 0) {
   return v != nullptr && v->IsNumber() ? v->GetDouble() : fallback;
 }
 
-// Two member names alike, compared in line: names are short, and most
-// comparisons are of the name a reader expects next with itself.
+// Two member names alike, compared in line a word at a time (the last
+// word overlapping the one before it, so no byte beyond either name is
+// read): names are short, and most comparisons are of the name a reader
+// expects next with itself.
 inline bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
+  const size_t n = a.size();
+  if (n != b.size())
     return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i])
+  const char* x = a.data();
+  const char* y = b.data();
+  if (n >= 8) {
+    uint64_t p = 0;
+    uint64_t q = 0;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&p, x + i, 8);
+      std::memcpy(&q, y + i, 8);
+      if (p != q)
+        return false;
+    }
+    std::memcpy(&p, x + n - 8, 8);
+    std::memcpy(&q, y + n - 8, 8);
+    return p == q;
+  }
+  if (n >= 4) {
+    uint32_t p = 0;
+    uint32_t q = 0;
+    std::memcpy(&p, x, 4);
+    std::memcpy(&q, y, 4);
+    if (p != q)
+      return false;
+    std::memcpy(&p, x + n - 4, 4);
+    std::memcpy(&q, y + n - 4, 4);
+    return p == q;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i])
       return false;
   }
   return true;
