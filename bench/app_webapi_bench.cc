@@ -384,10 +384,10 @@ BENCHMARK(BM_SoakTenThousandRequests)->Iterations(1)->Unit(benchmark::kMilliseco
 // (goal <= 5 ms), and a stock diagnosis detail with nine metrics of ten
 // years each and four valuations (goal <= 2 ms); each beside the parse of
 // the same bytes alone, measured in the same benchmark, alternating (goal:
-// within 1.5x). The makers of three requests (a URL with free text
-// percent-encoded, a JSON body with exact bounds, a JSON body with the
-// token) per call (goal p99 <= 100 us), beside BM_BuilderSteps' steps
-// measured the same way (goal: within 2x).
+// within 1.5x), and beside RapidJSON's own parse of them (its default
+// flags), the parse the web API ran before its one-pass reader. The makers of three requests (a URL
+// with free text percent-encoded, a JSON body with exact bounds, a JSON body with the token) per
+// call (goal p99 <= 100 us), beside BM_BuilderSteps' steps measured the same way (goal: within 2x).
 
 std::string LatestOnListReply(int entries) {
   std::string text = "{\"status\":1,\"message\":\"ok\",\"data\":[";
@@ -455,7 +455,7 @@ void FillOnListCodes(int entries) {
 // |read|(root, &rsp) is true when the record came out whole.
 template <class Rsp, class Read>
 void MeasureReply(benchmark::State& state, const std::string& reply, Read read) {
-  std::vector<double> read_us, parse_us;
+  std::vector<double> read_us, parse_us, peer_us;
   for (auto _ : state) {
     auto start = Clock::now();
     {
@@ -479,11 +479,24 @@ void MeasureReply(benchmark::State& state, const std::string& reply, Read read) 
       }
     }
     parse_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    // The same bytes through RapidJSON's own parse (its default flags).
+    start = Clock::now();
+    {
+      rapidjson::Document doc;
+      doc.Parse(reply.c_str(), reply.size());
+      if (doc.HasParseError()) {
+        state.SkipWithError("the reply did not parse by RapidJSON");
+        return;
+      }
+    }
+    peer_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   state.counters["read_p50_us"] = Percentile(read_us, 0.5);
   state.counters["read_p99_us"] = Percentile(read_us, 0.99);
   state.counters["parse_p50_us"] = Percentile(parse_us, 0.5);
   state.counters["ratio_p50"] = Percentile(read_us, 0.5) / Percentile(parse_us, 0.5);
+  state.counters["peer_parse_p50_us"] = Percentile(peer_us, 0.5);
+  state.counters["ratio_over_peer_parse_p50"] = Percentile(read_us, 0.5) / Percentile(peer_us, 0.5);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
 }
 

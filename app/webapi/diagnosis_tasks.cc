@@ -5,6 +5,7 @@
 // HTTP service, whose answer has no envelope.
 #include <json/value.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,22 +27,30 @@ using data_wapi_signal::kDiagnoseNoId;
 using data_wapi_signal::kDiagnoseNoValue;
 namespace r = reply;
 
+// The members of a metric and of a trend point, in the order replies give
+// them.
+constexpr std::array<std::string_view, 3> kMetricNames = {"value", "rank", "trend"};
+constexpr std::array<std::string_view, 3> kPointNames = {"year", "stockValue", "industryValue"};
+
 void ReadMetric(const JsonValue& group, const char* name, data_wapi_signal::DiagnoseMetric* out) {
   const JsonValue* metric = JsonMember(group, name);
   if (metric == nullptr || !metric->IsObject())
     return;
-  out->value = JsonNumber(*metric, "value", kDiagnoseNoValue);
-  out->rank = r::WText(*metric, "rank");
-  if (const JsonValue* trend = r::Array(*metric, "trend")) {
+  std::array<const JsonValue*, 3> m;
+  r::PickMembers(*metric, kMetricNames, &m);
+  out->value = r::NumberOf(m[0], kDiagnoseNoValue);
+  out->rank = r::Wide(m[1]);
+  if (const JsonValue* trend = m[2]; trend != nullptr && trend->IsArray()) {
     out->trend.reserve(trend->Size());
+    std::array<const JsonValue*, 3> f;
     for (const JsonValue& e : trend->GetArray()) {
-      data_wapi_signal::DiagnoseTrendPoint point;
+      data_wapi_signal::DiagnoseTrendPoint& point = out->trend.emplace_back();
       if (e.IsObject()) {
-        point.year = r::WText(e, "year");
-        point.stockValue = JsonNumber(e, "stockValue", kDiagnoseNoValue);
-        point.industryValue = JsonNumber(e, "industryValue", kDiagnoseNoValue);
+        r::PickMembers(e, kPointNames, &f);
+        point.year = r::Wide(f[0]);
+        point.stockValue = r::NumberOf(f[1], kDiagnoseNoValue);
+        point.industryValue = r::NumberOf(f[2], kDiagnoseNoValue);
       }
-      out->trend.push_back(std::move(point));
     }
   }
 }

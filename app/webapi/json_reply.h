@@ -31,6 +31,9 @@ class JsonAccessError : public std::logic_error {
 
 #define RAPIDJSON_ASSERT(x) ((x) ? static_cast<void>(0) : ::data_wapi::ThrowJsonAccessError(#x))
 #define RAPIDJSON_HAS_STDSTRING 1
+// RapidJSON's own 16-byte scans stay off: they let the control characters
+// 0x1A to 0x1F through inside texts, depending on where a text lies in
+// memory, where the byte-wise scan refuses every control character.
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -48,6 +51,8 @@ using JsonValue = rapidjson::Value;
 // kReplyMaxDepth deep (a deeper value is refused before it is built, so the
 // document's own recursive clean-up stays shallow), as UTF-8 with RapidJSON's
 // default flags otherwise, and nothing but white space after the root value.
+// The document's texts are decoded in place in a copy of the reply that the
+// document's allocator owns: they live as long as the document.
 
 // How deep objects and arrays of a reply may nest: the root object is 1.
 inline constexpr int kReplyMaxDepth = 64;
@@ -67,6 +72,13 @@ struct ReplyParse {
 // Parses |text| into |*doc|. On failure |*doc| holds null and the result
 // says why and where; nothing is logged (ParseWapiReplyOrLog logs).
 ReplyParse ParseWapiReply(std::string_view text, JsonDocument* doc);
+
+// The same parse by RapidJSON's reader alone, which ParseWapiReply hands
+// every reply its own one-pass reader does not take (a fault, a "\u"
+// escape, an exponent, a long number): both give the same result and the
+// same document for every input, which the tests and the reply fuzzer
+// check against each other.
+ReplyParse ParseWapiReplyByReader(std::string_view text, JsonDocument* doc);
 
 // ParseWapiReply, and on failure the error line "<task> | response
 // error,reason:[reply: N bytes, <reason>]" (the reply shown by its size

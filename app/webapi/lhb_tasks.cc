@@ -132,13 +132,15 @@ bool ReadOnList(const JsonValue& root,
     }
     if (market < 0)
       continue;
-    LhbOnListStockItem item;
-    item.market = static_cast<uint16_t>(market);
-    item.stockCode = r::Gbk(f[kStockCode]);
+    std::string code = r::Gbk(f[kStockCode]);
     data_center::KeySearchStockInfo known;
-    if (item.stockCode.empty() ||
-        !store->GetMarketCodeInfo(static_cast<int16_t>(market), item.stockCode, &known))
+    if (code.empty() || !store->GetMarketCodeInfo(static_cast<int16_t>(market), code, &known))
       continue;
+    // Filled where it stays.
+    LhbOnListStockItem& item = items->emplace_back();
+    item.rowIndex = static_cast<int>(items->size()) - 1;
+    item.market = static_cast<uint16_t>(market);
+    item.stockCode = std::move(code);
     item.stockName = std::move(known.name);
     item.tradeDate = r::IntOf(f[kTradeDate]);
     item.waveType = r::IntOf(f[kWaveType]);
@@ -172,8 +174,6 @@ bool ReadOnList(const JsonValue& root,
       }
       item.fiveHighChg = r::NumberOf(f[kFiveHighChg], kLhbNoValue);
     }
-    item.rowIndex = static_cast<int>(items->size());
-    items->push_back(std::move(item));
   }
   return true;
 }

@@ -2,8 +2,9 @@
 // data_wapi::ParseWapiReply (and its logging form): any input either gives
 // a document no deeper than the nesting limit, which is then walked and
 // written out and parses again, or a refusal with a reason
-// and a null document. A crash, a leak, undefined behaviour or a stack
-// overflow is a finding.
+// and a null document; and RapidJSON's reader alone gives the same result,
+// offset and document (written out byte for byte the same). A crash, a
+// leak, undefined behaviour or a stack overflow is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -70,6 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!data_wapi::ParseWapiReply(Write(doc), &again))
       std::abort();
   }
+  // RapidJSON's reader alone, to which the parse hands what its one-pass
+  // reader does not take, agrees on every input.
+  data_wapi::JsonDocument reference;
+  const data_wapi::ReplyParse by_reader = data_wapi::ParseWapiReplyByReader(text, &reference);
+  if (by_reader.ok != parsed.ok || by_reader.code != parsed.code ||
+      by_reader.offset != parsed.offset || by_reader.reason != parsed.reason)
+    std::abort();
+  if (parsed && Write(doc) != Write(reference))
+    std::abort();
   // The logging form refuses the same inputs.
   data_wapi::JsonDocument logged;
   if (static_cast<bool>(data_wapi::ParseWapiReplyOrLog("fuzz", text, &logged, size % 2 == 0)) !=

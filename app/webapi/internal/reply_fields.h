@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,23 +75,29 @@ inline std::wstring WText(const JsonValue& object, const char* name) {
 }
 
 // The converted texts of one reply, each conversion made once: lists of
-// entries repeat their names and kinds. The keys view the parsed document,
-// so a cache lives no longer than the document it reads.
+// entries repeat their names and kinds. A short ASCII text is the same in
+// both forms and is copied as it stands, which costs less than finding it.
+// The keys view the parsed document, so a cache lives no longer than the
+// document it reads.
 class TextCache {
  public:
-  const std::string& Gbk(const JsonValue* value) {
+  std::string Gbk(const JsonValue* value) {
     if (value == nullptr || !value->IsString())
-      return empty_;
+      return std::string();
     const std::string_view utf8(value->GetString(), value->GetStringLength());
+    if (ShortAscii(utf8))
+      return std::string(utf8);
     auto it = gbk_.find(utf8);
     if (it == gbk_.end())
       it = gbk_.emplace(utf8, reply::Gbk(value)).first;
     return it->second;
   }
-  const std::wstring& Wide(const JsonValue* value) {
+  std::wstring Wide(const JsonValue* value) {
     if (value == nullptr || !value->IsString())
-      return empty_wide_;
+      return std::wstring();
     const std::string_view utf8(value->GetString(), value->GetStringLength());
+    if (ShortAscii(utf8))
+      return std::wstring(utf8.begin(), utf8.end());
     auto it = wide_.find(utf8);
     if (it == wide_.end())
       it = wide_.emplace(utf8, reply::Wide(value)).first;
@@ -98,10 +105,18 @@ class TextCache {
   }
 
  private:
+  static bool ShortAscii(std::string_view text) {
+    if (text.size() > 15)
+      return false;
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x80)
+        return false;
+    }
+    return true;
+  }
+
   std::unordered_map<std::string_view, std::string> gbk_;
   std::unordered_map<std::string_view, std::wstring> wide_;
-  const std::string empty_;
-  const std::wstring empty_wide_;
 };
 
 // The typed reads of a value picked by PickMembers (null when missing).
@@ -110,6 +125,47 @@ inline int IntOf(const JsonValue* v, int fallback = 0) {
 }
 inline double NumberOf(const JsonValue* v, double fallback = 0) {
   return v != nullptr && v->IsNumber() ? v->GetDouble() : fallback;
+}
+
+// Two member names alike, compared in line a word at a time (the last
+// word overlapping the one before it, so no byte beyond either name is
+// read): names are short, and most comparisons are of the name a reader
+// expects next with itself.
+inline bool SameName(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size())
+    return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (n >= 8) {
+    uint64_t p = 0;
+    uint64_t q = 0;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&p, x + i, 8);
+      std::memcpy(&q, y + i, 8);
+      if (p != q)
+        return false;
+    }
+    std::memcpy(&p, x + n - 8, 8);
+    std::memcpy(&q, y + n - 8, 8);
+    return p == q;
+  }
+  if (n >= 4) {
+    uint32_t p = 0;
+    uint32_t q = 0;
+    std::memcpy(&p, x, 4);
+    std::memcpy(&q, y, 4);
+    if (p != q)
+      return false;
+    std::memcpy(&p, x + n - 4, 4);
+    std::memcpy(&q, y + n - 4, 4);
+    return p == q;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i])
+      return false;
+  }
+  return true;
 }
 
 // One pass over the members of |object| for the |N| names a reader takes:
@@ -129,11 +185,11 @@ void PickMembers(const JsonValue& object,
   for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
     const std::string_view key(m->name.GetString(), m->name.GetStringLength());
     size_t found = N;
-    if (next < N && names[next] == key) {
+    if (next < N && SameName(names[next], key)) {
       found = next;
     } else {
       for (size_t i = 0; i < N; ++i) {
-        if (names[i] == key) {
+        if (SameName(names[i], key)) {
           found = i;
           break;
         }

@@ -9,6 +9,8 @@
 #include <json/value.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -330,6 +332,185 @@ TEST(ReplyParseTest, NestingLimitAndTrailingText) {
       EXPECT_TRUE(doc.IsNull()) << "a refused reply leaves no part of itself";
     }
   }
+}
+
+// The same value in every respect a reader can see: kinds, the kinds a
+// number fits, a double's bits, texts byte for byte, members in order.
+void ExpectSameValue(const JsonValue& a, const JsonValue& b, const std::string& at) {
+  ASSERT_EQ(a.GetType(), b.GetType()) << at;
+  EXPECT_EQ(a.IsInt(), b.IsInt()) << at;
+  EXPECT_EQ(a.IsUint(), b.IsUint()) << at;
+  EXPECT_EQ(a.IsInt64(), b.IsInt64()) << at;
+  EXPECT_EQ(a.IsUint64(), b.IsUint64()) << at;
+  ASSERT_EQ(a.IsDouble(), b.IsDouble()) << at;
+  if (a.IsDouble()) {
+    const double x = a.GetDouble();
+    const double y = b.GetDouble();
+    EXPECT_EQ(0, std::memcmp(&x, &y, sizeof x)) << at << ": " << x << " against " << y;
+  } else if (a.IsUint64()) {
+    EXPECT_EQ(a.GetUint64(), b.GetUint64()) << at;
+  } else if (a.IsInt64()) {
+    EXPECT_EQ(a.GetInt64(), b.GetInt64()) << at;
+  } else if (a.IsString()) {
+    EXPECT_EQ(std::string(a.GetString(), a.GetStringLength()),
+              std::string(b.GetString(), b.GetStringLength()))
+        << at;
+  } else if (a.IsArray()) {
+    ASSERT_EQ(a.Size(), b.Size()) << at;
+    for (rapidjson::SizeType i = 0; i < a.Size(); ++i)
+      ExpectSameValue(a[i], b[i], at + "[" + std::to_string(i) + "]");
+  } else if (a.IsObject()) {
+    ASSERT_EQ(a.MemberCount(), b.MemberCount()) << at;
+    auto m = a.MemberBegin();
+    auto n = b.MemberBegin();
+    for (; m != a.MemberEnd(); ++m, ++n) {
+      const std::string name(m->name.GetString(), m->name.GetStringLength());
+      EXPECT_EQ(name, std::string(n->name.GetString(), n->name.GetStringLength())) << at;
+      ExpectSameValue(m->value, n->value, at + "." + name);
+    }
+  } else if (a.IsBool()) {
+    EXPECT_EQ(a.GetBool(), b.GetBool()) << at;
+  }
+}
+
+// ParseWapiReply and RapidJSON's reader alone (to which it hands what its
+// one-pass reader does not take) give the same result, error and offset
+// and the same document, for the replies' common forms, every escape and
+// number form, white space, faults at each place, and a few thousand
+// mutations of them.
+TEST(ReplyParseTest, OnePassReadingMatchesRapidJsonsReader) {
+  std::vector<std::string> texts = {
+      "{\"status\":1,\"message\":\"ok\",\"data\":[{\"stockCode\":\"600000\",\"stockName\":"
+      "\"浦发银行\",\"price\":10.25,\"rate\":-1.5,\"vol\":123456789012,\"flag\":true,"
+      "\"none\":null,\"off\":false,\"list\":[],\"obj\":{}}]}",
+      " \t\r\n{ \"a\" : [ 1 , 2.5 , \"x\" ] , \"b\" : { } } \n ",
+      "{\"s\":\"a\\\"b\\\\c\\/d\\be\\ff\\ng\\rh\\ti\"}",
+      "{\"u\":\"\\u4e2d\\u6587 \\ud83d\\ude00 \\u0000 end\"}",
+      "{\"long\":\"" + std::string(100, 'x') + "\\n" + std::string(37, 'y') + "\\t\"}",
+      "[0,-0,1,-1,9,10,2147483647,2147483648,-2147483648,-2147483649,4294967295,4294967296,"
+      "999999999999999999,-999999999999999999,1000000000000000000,9223372036854775807,"
+      "9223372036854775808,-9223372036854775808,-9223372036854775809,18446744073709551615,"
+      "18446744073709551616,123456789012345678901234567890]",
+      "[0.0,-0.0,0.5,-0.5,1.25,0.1,0.3,1234.25,3.14159265358979,9007199254740991.0,"
+      "9007199254740992.5,0.0000000000000000000001,0.00000000000000000000001,"
+      "1.7976931348623157,12345678901234567890.5,1e5,1E-3,2.5e+10,-1.5e308,4e-320,1."
+      "7976931348623157e308]",
+      "[0.6812,0.2141,18.62,320000000.5,143.5,0.9204,0.0312,356000000.0,81200000.0]",
+      "\"a root text\"",
+      "12",
+      "-3.5",
+      "true",
+      "false",
+      "null",
+      "[]",
+      "{}",
+      "{\"dup\":1,\"dup\":2}",
+      "{\"status\":1} x",
+      "{\"status\":1}\0tail",
+      "",
+      "   ",
+      "{",
+      "}",
+      "[1,]",
+      "{\"a\":1,}",
+      "{\"a\" 1}",
+      "{a:1}",
+      "{\"a\":01}",
+      "{\"a\":+1}",
+      "{\"a\":.5}",
+      "{\"a\":1.}",
+      "{\"a\":1e}",
+      "{\"a\":-}",
+      "{\"a\":tru}",
+      "{\"a\":nul}",
+      "{\"a\":\"x\ty\"}",
+      "{\"a\":\"\\x\"}",
+      "{\"a\":\"\\u12G4\"}",
+      "{\"a\":\"\\ud800\"}",
+      "{\"a\":\"\\udc00\"}",
+      "{\"a\":\"cut",
+      "{\"a\":\"cut\\",
+      "[1 2]",
+      "[\"a\" \"b\"]",
+      "{\"a\":1 \"b\":2}",
+      "NaN",
+      "[Infinity]",
+      "{\"a\":1e400}",
+      "{\"a\":-1e400}",
+      "{\"a\":1.5e308}",
+  };
+  auto nested = [](int levels, bool objects) {
+    std::string t;
+    for (int i = 0; i < levels; ++i)
+      t += objects ? "{\"k\":" : "[";
+    t += "7";
+    for (int i = 0; i < levels; ++i)
+      t += objects ? "}" : "]";
+    return t;
+  };
+  for (int levels : {63, 64, 65})
+    for (bool objects : {false, true})
+      texts.push_back(nested(levels, objects));
+  texts.push_back(std::string("{\"a\":\"x\0y\"}", 11));
+  // A control character inside a text is refused wherever it lies in
+  // memory (RapidJSON's own 16-byte scans would let 0x1A to 0x1F through).
+  for (int pad = 0; pad < 40; ++pad) {
+    for (char control : {'\x01', '\x1a', '\x1b', '\x1f'}) {
+      const std::string t = "{\"a\":\"" + std::string(pad, 'x') + control + "y\"}";
+      JsonDocument doc;
+      EXPECT_FALSE(ParseWapiReply(t, &doc).ok) << pad << " " << int(control);
+      texts.push_back(t);
+    }
+  }
+  // Mutations: each text cut, with a byte changed, dropped or doubled, at
+  // places from a fixed sequence.
+  const std::vector<std::string> seeds = texts;
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  const std::string bytes = "{}[]\",:\\ 0123456789.-+eEtrufalsn\xe4\xb8\xad\x01";
+  for (int i = 0; i < 4000; ++i) {
+    std::string t = seeds[next() % seeds.size()];
+    if (t.empty())
+      continue;
+    const size_t at = next() % t.size();
+    switch (next() % 4) {
+      case 0:
+        t.resize(at);
+        break;
+      case 1:
+        t[at] = bytes[next() % bytes.size()];
+        break;
+      case 2:
+        t.erase(at, 1);
+        break;
+      default:
+        t.insert(at, 1, t[at]);
+        break;
+    }
+    texts.push_back(t);
+  }
+  int taken = 0;
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t.size() > 200 ? t.substr(0, 200) + "..." : t);
+    JsonDocument fast;
+    JsonDocument reference;
+    const ReplyParse a = ParseWapiReply(t, &fast);
+    const ReplyParse b = ParseWapiReplyByReader(t, &reference);
+    ASSERT_EQ(b.ok, a.ok);
+    EXPECT_EQ(b.code, a.code);
+    EXPECT_EQ(b.offset, a.offset);
+    EXPECT_EQ(b.reason, a.reason);
+    if (a.ok) {
+      ++taken;
+      ExpectSameValue(reference, fast, "$");
+    } else {
+      EXPECT_TRUE(fast.IsNull());
+    }
+  }
+  EXPECT_GT(taken, 100) << "the mutations keep enough replies whole";
 }
 
 // A reply nested 200,000 deep is a logged parse error, and one of 50 MB is
