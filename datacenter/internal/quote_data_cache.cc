@@ -107,7 +107,7 @@ void DeliverQuotePushes(const QuotePushItem* items,
   info.groupSelector = 15;
   info.kind = 0;
   using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;
-  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("stockHq");
+  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>(AnswerKind::stockHq);
   // The answer and the ids are reused between pushes on this thread; the
   // callback copies what it keeps.
   thread_local structs::RegStockHq_ans answer;
@@ -157,7 +157,7 @@ void DeliverStockHq(const std::vector<StockQuoteData>& items, const structs::Res
     PublishQuoteChanges(ids);
   }
   using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;
-  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("stockHq");
+  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>(AnswerKind::stockHq);
   if (fn == nullptr)
     return;
   const structs::RegStockHq_req request;
