@@ -133,7 +133,10 @@ void BM_HsQuoteTick(benchmark::State& state) {
     set.merges = static_cast<int64_t>(set.ids.size());
     state.ResumeTiming();
     hub->quotesChanged(set);
-    f.grid()->PaintDamage(f.dc());
+    if (state.range(1) != 0)
+      f.grid()->PaintDamage(f.dc());
+    else
+      f.grid()->ClearDamage();
     ++ticks;
   }
   const auto after = f.model()->quote_work();
@@ -144,7 +147,14 @@ void BM_HsQuoteTick(benchmark::State& state) {
       static_cast<double>(after.resorts - before.resorts) / static_cast<double>(ticks);
   state.counters["painted_cells"] = f.grid()->repainted_cells();
 }
-BENCHMARK(BM_HsQuoteTick)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+// The second argument: 1 paints the changed bands, 0 leaves the paint out
+// (the tick's model and sort part alone).
+BENCHMARK(BM_HsQuoteTick)
+    ->Args({1, 1})
+    ->Args({100, 1})
+    ->Args({1, 0})
+    ->Args({100, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The same push of state.range(0) securities the way every answer was
 // taken before: the whole list refreshed (every key read, re-sorted, the

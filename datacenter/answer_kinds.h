@@ -57,4 +57,30 @@
   X(nmx, "nmx", GetMarketNMX_ans, GetMarketNMX_req)                                         \
   X(getChip, "getChip", GetChip_ans, GetChip_req)
 
+namespace data_center {
+
+// The answer kinds by name of code, in hub member order: the answers leave
+// the data center and are routed under these, not under their texts.
+enum class AnswerKind : int {
+#define DC_ANSWER_KIND_ENUM(member, name, Ans, Req) member,
+  DC_ANSWER_KINDS(DC_ANSWER_KIND_ENUM)
+#undef DC_ANSWER_KIND_ENUM
+      kCount
+};
+
+// The callback name of |kind| (the registration key the adapter uses).
+constexpr const char* AnswerKindName(AnswerKind kind) {
+  switch (kind) {
+#define DC_ANSWER_KIND_NAME(member, name, Ans, Req) \
+  case AnswerKind::member:                          \
+    return name;
+    DC_ANSWER_KINDS(DC_ANSWER_KIND_NAME)
+#undef DC_ANSWER_KIND_NAME
+    default:
+      return "";
+  }
+}
+
+}  // namespace data_center
+
 #endif  // DATACENTER_ANSWER_KINDS_H_

@@ -3,7 +3,7 @@
 // flow, composite rankings, file transfer, trading-date announcements and
 // the quote login fill (datacenter/internal/). structs.h
 // includes this header, so every user of the answer triples sees the full
-// records.
+// records; this header needs nothing of structs.h and does not include it.
 //
 // Plain values: no thread rules of their own; every answer is copied before
 // it crosses a thread.
@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "datacenter/stock_hq_record.h"
-#include "datacenter/structs.h"
 
 namespace data_center::structs {
 

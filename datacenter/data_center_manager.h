@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datacenter/answer_kinds.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/market_store_records.h"
 #include "datacenter/stock_hq_record.h"
@@ -88,6 +89,11 @@ class DataCenterManager {
   template <class Fn>
   Fn FindTypedCallback(std::string_view name) const {
     return reinterpret_cast<Fn>(FindCallback(name));
+  }
+  // The callback of an answer kind.
+  template <class Fn>
+  Fn FindTypedCallback(AnswerKind kind) const {
+    return reinterpret_cast<Fn>(FindCallback(AnswerKindName(kind)));
   }
 
   // --- Facade (data_center_facade.cc).

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/hq_connection.h"
+#include "datacenter/internal/kline_answer.h"
 #include "datacenter/internal/request_stores.h"
 #include "datacenter/internal/tick_answer.h"
 #include "datacenter/market_store_iface.h"
@@ -154,6 +155,21 @@ bool KLineLineTypeSendable(int32_t lineType) {
       return false;
   }
 }
+
+namespace {
+
+// The K-line decoder's continuation pages go out through the K-line request
+// function, which books them like any request.
+bool SendKLineContinuation(structs::RegKLine_req* req, int32_t* req_id) {
+  return HQ_RegKLine(*req, req_id);
+}
+
+const bool kKLineContinuationsInstalled = [] {
+  data_center::answers::InstallKLineContinuationSender(&SendKLineContinuation);
+  return true;
+}();
+
+}  // namespace
 
 bool HQ_RegStockHq(const structs::RegStockHq_req& req, int32_t* pReqId) {
   if (!Connected())
@@ -388,6 +404,47 @@ bool HQ_GetLTGData(int32_t* pReqId) {
 
 bool HQ_GetUserLogin(const structs::GetUserLogin_req&, int32_t* pReqId) {
   return NoQuery("HQ_GetUserLogin", pReqId, /*log=*/false);
+}
+
+data_center::QuoteSubscription HQ_RegStockHq(
+    const structs::RegStockHq_req& req,
+    std::function<void(const structs::RegStockHq_ans&,
+                       const structs::RegStockHq_req&,
+                       const structs::ResultMsg&)> handler) {
+  structs::RegStockHq_req reg = req;
+  reg.ePushFlag = structs::E_HQ_PUSH_REG;
+  int32_t id = 0;
+  if (!HQ_RegStockHq(reg, &id))
+    return {};
+  return data_center::AnswerRouter::GetInstance()
+      ->Route<data_center::AnswerKind::stockHq, structs::RegStockHq_ans, structs::RegStockHq_req>(
+          id, std::move(handler), false, [reg, id]() mutable {
+            reg.ePushFlag = structs::E_HQ_PUSH_CANCEL;
+            int32_t cancel_id = id;
+            HQ_RegStockHq(reg, &cancel_id);
+          });
+}
+
+data_center::QuoteSubscription HQ_RegKLine(const structs::RegKLine_req& req,
+                                           std::function<void(const structs::RegKLine_ans&,
+                                                              const structs::RegKLine_req&,
+                                                              const structs::ResultMsg&)> handler) {
+  int32_t id = 0;
+  if (!HQ_RegKLine(req, &id))
+    return {};
+  const bool registration = req.ePushFlag == structs::E_HQ_PUSH_REG;
+  std::function<void()> cancel;
+  if (registration) {
+    structs::RegKLine_req off = req;
+    off.ePushFlag = structs::E_HQ_PUSH_CANCEL;
+    cancel = [off, id] {
+      int32_t cancel_id = id;
+      HQ_RegKLine(off, &cancel_id);
+    };
+  }
+  return data_center::AnswerRouter::GetInstance()
+      ->Route<data_center::AnswerKind::regKLine, structs::RegKLine_ans, structs::RegKLine_req>(
+          id, std::move(handler), !registration, std::move(cancel));
 }
 
 }  // namespace datacenter::net

@@ -32,8 +32,10 @@
 // A null |pReqId| is allowed: the id is then not handed back.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "datacenter/answer_router.h"
 #include "datacenter/structs.h"
 
 namespace datacenter::net {
@@ -48,6 +50,26 @@ uint64_t HQ_LoginGeneration();
 bool HQ_RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t* pReqId);
 bool HQ_RegBlock2Stock(const structs::RegBlock2Stock_req& req, int32_t* pReqId);
 bool HQ_RegKLine(const structs::RegKLine_req& req, int32_t* pReqId);
+
+// The owned forms: the request goes out as above and its answers reach
+// |handler| alone, by request id (data_center::AnswerRouter). An inactive
+// subscription when nothing could be sent.
+//
+// A registration of quote snapshots (|req|'s push flag is taken as 1): the
+// subscription's end sends the cancellation (push flag 2) under the same id.
+data_center::QuoteSubscription HQ_RegStockHq(
+    const structs::RegStockHq_req& req,
+    std::function<void(const structs::RegStockHq_ans&,
+                       const structs::RegStockHq_req&,
+                       const structs::ResultMsg&)> handler);
+// A K-line request: every page of its answer, the continuation pages of a
+// day-line history included, until the page with the complete flag; a
+// registration (push flag 1) also gets its pushed bars until the
+// subscription ends, which then sends the cancellation.
+data_center::QuoteSubscription HQ_RegKLine(const structs::RegKLine_req& req,
+                                           std::function<void(const structs::RegKLine_ans&,
+                                                              const structs::RegKLine_req&,
+                                                              const structs::ResultMsg&)> handler);
 // As HQ_RegKLine with the caller's id (overlay securities of a K-line chart).
 bool HQ_RegKLineOverlay(const structs::RegKLine_req& req, int32_t* pReqId);
 bool HQ_RegTransData(const structs::RegTransData_req& req, int32_t* pReqId);

@@ -4,6 +4,7 @@
 list(APPEND datacenter_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/data_center_manager.cc
   ${CMAKE_CURRENT_LIST_DIR}/data_center_signals.cc
+  ${CMAKE_CURRENT_LIST_DIR}/answer_router.cc
   ${CMAKE_CURRENT_LIST_DIR}/data_center_threads.cc
   ${CMAKE_CURRENT_LIST_DIR}/hq_connection.cc
   ${CMAKE_CURRENT_LIST_DIR}/hq_protocal.cc

@@ -140,14 +140,14 @@ DataCenterAdapter::QuoteTickStats DataCenterAdapter::quote_tick_stats() const {
 namespace {
 
 // The emitter of one answer kind: two kinds update the market store first.
-template <class Ans, class Req, auto Sig>
+template <class Ans, class Req, auto Sig, AnswerKind Kind>
 constexpr auto EmitterFor() {
   if constexpr (std::is_same_v<Ans, structs::RegCodes_ans>)
     return &DataCenterAdapter::RegCodesSignalEmit;
   else if constexpr (std::is_same_v<Ans, structs::RegMarketStatus_ans>)
     return &DataCenterAdapter::RegStatusSignalEmit;
   else
-    return &DataCenterAdapter::AnswerSignalEmit<Ans, Req, Sig>;
+    return &DataCenterAdapter::AnswerSignalEmit<Ans, Req, Sig, Kind>;
 }
 
 }  // namespace
@@ -157,17 +157,18 @@ void DataCenterAdapter::RegisterCallbacks() {
   dc->AddTypedCallback("netStatus", &OnNetStatus);
   dc->AddTypedCallback("serverInfo", &OnServerInfo);
   // One callback per answer kind, in the hub's order.
-#define DC_ADAPTER_REGISTER(member, name, Ans, Req)                                               \
-  {                                                                                               \
-    ResultCallback<structs::Ans, structs::Req> fn =                                               \
-        [](const structs::Ans* a, const structs::Req* r, const structs::ResultMsg* m) {           \
-          DataCenterAdapter* self = DataCenterAdapter::GetInstance();                             \
-          self->Deliver(                                                                          \
-              self->NewTask(EmitterFor<structs::Ans, structs::Req, &DataCenterSignals::member>(), \
-                            *a, *r, *m),                                                          \
-              name);                                                                              \
-        };                                                                                        \
-    dc->AddTypedCallback(name, fn);                                                               \
+#define DC_ADAPTER_REGISTER(member, name, Ans, Req)                                             \
+  {                                                                                             \
+    ResultCallback<structs::Ans, structs::Req> fn = [](const structs::Ans* a,                   \
+                                                       const structs::Req* r,                   \
+                                                       const structs::ResultMsg* m) {           \
+      DataCenterAdapter* self = DataCenterAdapter::GetInstance();                               \
+      self->Deliver(self->NewTask(EmitterFor<structs::Ans, structs::Req,                        \
+                                             &DataCenterSignals::member, AnswerKind::member>(), \
+                                  *a, *r, *m),                                                  \
+                    name);                                                                      \
+    };                                                                                          \
+    dc->AddTypedCallback(name, fn);                                                             \
   }
   DC_ANSWER_KINDS(DC_ADAPTER_REGISTER)
 #undef DC_ADAPTER_REGISTER
@@ -279,6 +280,7 @@ void DataCenterAdapter::RegCodesSignalEmit(const structs::RegCodes_ans& ans,
       static_cast<int>(ans.market), static_cast<int>(ans.fullFlag),
       static_cast<int>(ans.codes.size()));
   DataCenterSignals::GetInstance()->regCodes(ans, req, msg);
+  AnswerRouter::GetInstance()->Dispatch(AnswerKind::regCodes, &ans, &req, msg);
 }
 
 void DataCenterAdapter::RegStatusSignalEmit(const structs::RegMarketStatus_ans& ans,
@@ -286,6 +288,7 @@ void DataCenterAdapter::RegStatusSignalEmit(const structs::RegMarketStatus_ans& 
                                             const structs::ResultMsg& msg) {
   CPTDBEngine::GetInstance()->UpdateMarketStatus(req.market, ToTypeStatus(ans));
   DataCenterSignals::GetInstance()->regStatus(ans, req, msg);
+  AnswerRouter::GetInstance()->Dispatch(AnswerKind::regStatus, &ans, &req, msg);
 }
 
 }  // namespace data_center

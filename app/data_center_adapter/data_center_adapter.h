@@ -26,6 +26,7 @@
 #include "base/message_loop_proxy.h"
 #include "base/ref_counted.h"
 #include "base/task.h"
+#include "datacenter/answer_router.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/structs.h"
@@ -66,9 +67,15 @@ class DataCenterAdapter {
   void RegStatusSignalEmit(const structs::RegMarketStatus_ans& ans,
                            const structs::RegMarketStatus_req& req,
                            const structs::ResultMsg& msg);
-  template <class Ans, class Req, DataCenterSignals::AnswerSignal<Ans, Req> DataCenterSignals::*Sig>
+  // The hub's signal first, then the owner of the answer's request
+  // (AnswerRouter), every page of it.
+  template <class Ans,
+            class Req,
+            DataCenterSignals::AnswerSignal<Ans, Req> DataCenterSignals::*Sig,
+            AnswerKind Kind>
   void AnswerSignalEmit(const Ans& ans, const Req& req, const structs::ResultMsg& msg) {
     (DataCenterSignals::GetInstance()->*Sig)(ans, req, msg);
+    AnswerRouter::GetInstance()->Dispatch(Kind, &ans, &req, msg);
   }
 
   // Counts of answers dropped because no UI loop ran (for tests).

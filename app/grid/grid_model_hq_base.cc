@@ -404,60 +404,90 @@ int GridModelHQBase::SortRows(int column,
   const bool cached = tick && sort_keys_id_ == id && sort_keys_.size() == rows.size();
   if (cached)
     ++quote_work_.resorts;
-  std::vector<GridSortKey> valued, valueless;
-  valued.reserve(rows.size());
-  for (int i = 0; i < GetRowCount(); ++i) {
-    GridSortKey key;
-    if (cached) {
-      key = std::move(sort_keys_[static_cast<size_t>(i)]);
-    } else {
-      key = GetSortValue(i, id);
-      GridSortKeyMarkNaN(&key);
+  // The keys in row order: the kept ones, or read now.
+  std::vector<GridSortKey> read;
+  if (!cached) {
+    read.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      read[i] = GetSortValue(static_cast<int>(i), id);
+      GridSortKeyMarkNaN(&read[i]);
     }
-    key.row = i;
-    key.selected = i == old_current || was_multi[static_cast<size_t>(i)];
-    (key.hasValue ? valued : valueless).push_back(std::move(key));
+  }
+  std::vector<GridSortKey>& keys = cached ? sort_keys_ : read;
+  std::vector<int> order_of;  // Row indexes in their new order.
+  order_of.reserve(rows.size());
+  std::vector<int> valueless;
+  bool all_double = true;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    GridSortKey& key = keys[i];
+    key.row = static_cast<int>(i);
+    key.selected = key.row == old_current || was_multi[i];
+    if (key.hasValue) {
+      order_of.push_back(key.row);
+      all_double = all_double && key.kind == GridSortKey::kDouble;
+    } else {
+      valueless.push_back(key.row);
+    }
   }
   // Stable: rows with equal keys keep their order, so a re-sort after each
-  // answer does not make them change places.
-  std::stable_sort(valued.begin(), valued.end(),
-                   [order](const GridSortKey& a, const GridSortKey& b) {
-                     return GridSortKeyBefore(a, b, order);
-                   });
+  // answer does not make them change places. Number keys sort as bare
+  // numbers (a NaN has no value and is among the valueless already).
+  if (all_double) {
+    std::vector<std::pair<double, int>> bare;
+    bare.reserve(order_of.size());
+    for (int r : order_of)
+      bare.emplace_back(keys[static_cast<size_t>(r)].doubleValue, r);
+    if (order)
+      std::stable_sort(bare.begin(), bare.end(),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
+    else
+      std::stable_sort(bare.begin(), bare.end(),
+                       [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (size_t k = 0; k < bare.size(); ++k)
+      order_of[k] = bare[k].second;
+  } else {
+    std::stable_sort(order_of.begin(), order_of.end(), [&](int x, int y) {
+      return GridSortKeyBefore(keys[static_cast<size_t>(x)], keys[static_cast<size_t>(y)], order);
+    });
+  }
+  order_of.insert(order_of.end(), valueless.begin(), valueless.end());
+
   std::vector<QuoteRow> sorted;
   sorted.reserve(rows.size());
   std::vector<int32_t> sorted_ids;
   sorted_ids.reserve(rows.size());
   std::vector<GridSortKey> sorted_keys;
   sorted_keys.reserve(rows.size());
-  std::map<int, std::vector<GridCellData>> sorted_cache;
+  std::vector<int> now_of(rows.size(), 0);
   changed_rows_.clear();
   std::vector<int> new_multi;
   int new_current = old_current < 0 || old_current >= GetRowCount() ? old_current : -1;
-  auto place = [&](GridSortKey& key) {
+  for (int was : order_of) {
     const int now = static_cast<int>(sorted.size());
-    const int was = key.row;
-    sorted.push_back(std::move(rows[static_cast<size_t>(was)]));
-    sorted_ids.push_back(row_ids_[static_cast<size_t>(was)]);
-    // The cells formatted before stay with their row.
-    auto cell = row_cache.find(was);
-    if (cell != row_cache.end())
-      sorted_cache.emplace(now, std::move(cell->second));
-    if (was != now || (tick && dirty_[static_cast<size_t>(was)]))
+    const size_t w = static_cast<size_t>(was);
+    now_of[w] = now;
+    sorted.push_back(std::move(rows[w]));
+    sorted_ids.push_back(row_ids_[w]);
+    if (was != now || (tick && dirty_[w]))
       changed_rows_.push_back(now);
     // The current row and the selection stay on their securities.
     if (was == old_current)
       new_current = now;
-    if (was_multi[static_cast<size_t>(was)])
+    if (was_multi[w])
       new_multi.push_back(now);
+    GridSortKey& key = keys[w];
     key.row = now;
     key.selected = false;
     sorted_keys.push_back(std::move(key));
-  };
-  for (GridSortKey& k : valued)
-    place(k);
-  for (GridSortKey& k : valueless)
-    place(k);
+  }
+  // The cells formatted before stay with their row.
+  std::map<int, std::vector<GridCellData>> sorted_cache;
+  if (tick) {
+    for (auto& [was, cells] : row_cache) {
+      if (was >= 0 && static_cast<size_t>(was) < now_of.size())
+        sorted_cache.emplace(now_of[static_cast<size_t>(was)], std::move(cells));
+    }
+  }
   rows = std::move(sorted);
   row_ids_ = std::move(sorted_ids);
   row_ids_of_ = rows.data();

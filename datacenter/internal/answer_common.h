@@ -86,11 +86,11 @@ bool IsValidYmd(int32_t ymd);
 // it starts with none.
 int32_t CodeValue(const std::string& code);
 
-// Calls the callback registered under |name| with (ans, req, msg); false
+// Calls the callback registered for |kind| with (ans, req, msg); false
 // when none is registered (the answer is dropped).
 template <class Ans, class Req>
-bool Deliver(std::string_view name, const Ans& ans, const Req& req, const structs::ResultMsg& msg) {
-  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<ResultCallback<Ans, Req>>(name);
+bool Deliver(AnswerKind kind, const Ans& ans, const Req& req, const structs::ResultMsg& msg) {
+  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<ResultCallback<Ans, Req>>(kind);
   if (fn == nullptr)
     return false;
   fn(&ans, &req, &msg);

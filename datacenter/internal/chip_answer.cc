@@ -53,7 +53,7 @@ void OnChipReply(const char* body, int32_t len) {
     }
   }
   out.reset();
-  Deliver("getChip", ans, structs::GetChip_req(), MakeResult(0, -1, 0));
+  Deliver(AnswerKind::getChip, ans, structs::GetChip_req(), MakeResult(0, -1, 0));
 }
 
 void OnNmxReply(const char* body, int32_t len) {
@@ -64,7 +64,7 @@ void OnNmxReply(const char* body, int32_t len) {
     return;
   structs::GetMarketNMX_ans ans;
   ans.value = static_cast<int32_t>(ReadLe<int32_t>(body + 24) * 0.0001);
-  Deliver("nmx", ans, structs::GetMarketNMX_req(), MakeResult(0, -1, 0));
+  Deliver(AnswerKind::nmx, ans, structs::GetMarketNMX_req(), MakeResult(0, -1, 0));
 }
 
 }  // namespace data_center::answers

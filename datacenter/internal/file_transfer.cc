@@ -64,7 +64,7 @@ void AnnounceTradeDate(const std::vector<uint8_t>& data) {
     ans.dwTradeTime = 0;
     structs::RegCPTMin_req req;
     req.market = market;
-    Deliver("regCPTMin", ans, req, MakeResult(0, 0, 0));
+    Deliver(AnswerKind::regCPTMin, ans, req, MakeResult(0, 0, 0));
   }
 }
 
@@ -155,7 +155,8 @@ void OnFileRangeReply(const char* body, int32_t len) {
   ans.changed = 1;
   ans.vBuf = std::move(data);
   ans.moreParts = 0;
-  Deliver("getFile", ans, structs::GetFile_req(), MakeResult(head.variant, head.reqId, 100));
+  Deliver(AnswerKind::getFile, ans, structs::GetFile_req(),
+          MakeResult(head.variant, head.reqId, 100));
 }
 
 }  // namespace data_center::answers

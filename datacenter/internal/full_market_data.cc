@@ -384,7 +384,8 @@ void FullMarketData::ConvertAndDeliver(const WholeMarketState& state, int market
   }
   using Callback =
       ResultCallback<structs::RegType2StockSimple_ans, structs::RegType2StockSimple_req>;
-  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("type2StockSimple");
+  auto fn =
+      DataCenterManager::GetInstance()->FindTypedCallback<Callback>(AnswerKind::type2StockSimple);
   if (fn == nullptr)
     return;
   const structs::RegType2StockSimple_ans answer;

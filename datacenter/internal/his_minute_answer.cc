@@ -37,7 +37,7 @@ void OnHisMinuteReply(const char* body, int32_t len) {
   if (view.count > 0)
     ans.refPrice = PriceOf(ReadLe<uint32_t>(view.Bar(0) + 8));
   const structs::ResultMsg msg = MakeResult(0, CodeValue(req.code), 100);
-  Deliver("hisRtMinute", ans, req, msg);
+  Deliver(AnswerKind::hisRtMinute, ans, req, msg);
   fw::log::LogInfo("[datacenter::processor::HisMinData] succ,server ans nReqId:%d", msg.reqId);
 }
 
@@ -61,7 +61,7 @@ void OnHisMinuteBatchReply(const char* body, int32_t len) {
     ans.refPrices.try_emplace(date, PriceOf(ReadLe<uint32_t>(bar + 8)));
     day->second.push_back(PointOf(bar));
   }
-  Deliver("hisMinBatch", ans, req, MakeResult(0, CodeValue(req.code), 0));
+  Deliver(AnswerKind::hisMinBatch, ans, req, MakeResult(0, CodeValue(req.code), 0));
 }
 
 }  // namespace data_center::answers

@@ -6,7 +6,6 @@
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "datacenter/frame_handler_registry.h"
-#include "datacenter/hq_request_api.h"
 #include "datacenter/internal/answer_common.h"
 #include "datacenter/internal/his_minute_answer.h"
 #include "datacenter/internal/request_stores.h"
@@ -45,13 +44,11 @@ bool LookUpBookkeeping(int32_t req_id,
   return datacenter::requst::RegKLineRequst::GetInstance()->GetReqInfo(req_id, marker, req);
 }
 
-// The K-line request function books the continuation and sends it.
-bool SendThroughRequestApi(structs::RegKLine_req* req, int32_t* req_id) {
-  return datacenter::net::HQ_RegKLine(*req, req_id);
-}
-
 KLineSavedRequestLookup g_lookup = &LookUpBookkeeping;
-KLineContinuationSender g_sender = &SendThroughRequestApi;
+// The decoder sends nothing itself: the request API installs the sender of
+// the continuations (InstallKLineContinuationSender); tests may set their own.
+KLineContinuationSender g_installed_sender = nullptr;
+KLineContinuationSender g_sender = nullptr;
 
 structs::KLineBar BarOf(const char* rec, bool date_time) {
   structs::KLineBar bar;
@@ -83,8 +80,12 @@ void SetKLineSavedRequestLookup(KLineSavedRequestLookup fn) {
   g_lookup = fn != nullptr ? fn : &LookUpBookkeeping;
 }
 
+void InstallKLineContinuationSender(KLineContinuationSender fn) {
+  g_installed_sender = fn;
+}
+
 void SetKLineContinuationSender(KLineContinuationSender fn) {
-  g_sender = fn != nullptr ? fn : &SendThroughRequestApi;
+  g_sender = fn;
 }
 
 size_t KLinePageCacheSize() {
@@ -133,7 +134,7 @@ void DeliverWithSavedRequest(const structs::RegKLine_ans& ans,
                              const MarketCode& mc,
                              const structs::ResultMsg& msg) {
   bool saved = false;
-  Deliver("regKLine", ans, SavedRequest(req_id, mc, &saved), msg);
+  Deliver(AnswerKind::regKLine, ans, SavedRequest(req_id, mc, &saved), msg);
 }
 
 // A reply whose head reads but whose bars do not fit the body: logged with
@@ -162,7 +163,7 @@ void DeliverMalformed(const char* body, int32_t len) {
       const structs::RegKLine_req req = it->second.originReq;
       const int32_t origin = it->second.originReqId;
       cache.erase(it);
-      Deliver("regKLine", ans, req, MakeResult(kKLineReplyMalformed, origin, 0));
+      Deliver(AnswerKind::regKLine, ans, req, MakeResult(kKLineReplyMalformed, origin, 0));
       return;
     }
   }
@@ -278,7 +279,8 @@ void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool dat
       next.ePushFlag = structs::E_HQ_PUSH_REG;
       next.extra = 1;
       int32_t next_id = -1;
-      if (g_sender(&next, &next_id)) {
+      const KLineContinuationSender send = g_sender ? g_sender : g_installed_sender;
+      if (send != nullptr && send(&next, &next_id)) {
         h.pending = true;
         h.pendingReqId = next_id;
         h.lastContinuationDate = continuation_date;
@@ -294,7 +296,7 @@ void DecodeKLineReply(const char* body, int32_t len, int32_t line_type, bool dat
     ans.mapDaySummary = std::move(h.days);
     cache.erase(it);
   }
-  Deliver("regKLine", ans, req, msg);
+  Deliver(AnswerKind::regKLine, ans, req, msg);
 }
 
 namespace {

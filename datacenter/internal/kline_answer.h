@@ -66,10 +66,13 @@ using KLineSavedRequestLookup = bool (*)(int32_t req_id,
 using KLineContinuationSender = bool (*)(structs::RegKLine_req* req, int32_t* req_id);
 
 // Null restores the default: the K-line request bookkeeping
-// (datacenter::requst::RegKLineRequst) / the K-line request function
-// (datacenter::net::HQ_RegKLine).
+// (datacenter::requst::RegKLineRequst) / the installed sender.
 void SetKLineSavedRequestLookup(KLineSavedRequestLookup fn);
 void SetKLineContinuationSender(KLineContinuationSender fn);
+// The request API installs its K-line request function here at start-up
+// (the decoder sits below the request functions and calls none itself);
+// without one a history ends with the page at hand.
+void InstallKLineContinuationSender(KLineContinuationSender fn);
 
 // For tests: the number of cached histories, and a reset.
 size_t KLinePageCacheSize();

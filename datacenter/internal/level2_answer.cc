@@ -114,7 +114,7 @@ void OnTransPage(const char* body, int32_t len) {
   structs::RegTransData_req req;
   if (!datacenter::requst::HQ_RegTransData::GetInstance()->GetReqInfo(head.reqId, 0, &req))
     return;  // Not (or no longer) asked for.
-  Deliver("transData", ans, req, MakeResult(0, head.reqId, 0));
+  Deliver(AnswerKind::transData, ans, req, MakeResult(0, head.reqId, 0));
 }
 
 void DecodeTransPush(const char* body, int32_t len) {
@@ -128,7 +128,7 @@ void DecodeTransPush(const char* body, int32_t len) {
        store->RegisteredIds([&](const structs::RegTransData_req& r) { return IsOf(r, mc); })) {
     structs::RegTransData_req req;
     if (store->GetReqInfo(id, kPushAnswer, &req))
-      Deliver("transData", ans, req, MakeResult(0, id, kPushAnswer));
+      Deliver(AnswerKind::transData, ans, req, MakeResult(0, id, kPushAnswer));
   }
 }
 
@@ -143,7 +143,7 @@ void DecodeOrderQueuePush(const char* body, int32_t len) {
        store->RegisteredIds([&](const structs::RegOrderQueue_req& r) { return IsOf(r, mc); })) {
     structs::RegOrderQueue_req req;
     if (store->GetReqInfo(id, kPushAnswer, &req))
-      Deliver("orderQueue", ans, req, MakeResult(0, id, kPushAnswer));
+      Deliver(AnswerKind::orderQueue, ans, req, MakeResult(0, id, kPushAnswer));
   }
 }
 

@@ -25,7 +25,7 @@ void OnUserLoginReply(int32_t /*req_id*/, int32_t code, const char* body, int32_
   ans.result = status == kLoginAccepted ? 0 : 1;
   if (status != kLoginAccepted)
     fw::log::LogError("[datacenter::processor::UserLogin] login refused, status:%d", status);
-  Deliver("userLogin", ans, structs::GetUserLogin_req(), MakeResult(code, reply_id, 100));
+  Deliver(AnswerKind::userLogin, ans, structs::GetUserLogin_req(), MakeResult(code, reply_id, 100));
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ void DecodeMFlowPush(const char* body, int32_t len, bool extended) {
     return;
   structs::GetStockMFlow_ans ans;
   FillMoneyFlowRecord(body, extended, ReadLe<int32_t>(body), StartupDate.load(), &ans);
-  Deliver(extended ? "stockMFlowEx" : "stockMFlow", ans, structs::GetStockMFlow_req(),
-          MakeResult(0, -1, 0));
+  Deliver(extended ? AnswerKind::stockMFlowEx : AnswerKind::stockMFlow, ans,
+          structs::GetStockMFlow_req(), MakeResult(0, -1, 0));
 }
 
 void DecodeMFlowByDayReply(const char* body, int32_t len, bool extended) {
@@ -83,7 +83,7 @@ void DecodeMFlowByDayReply(const char* body, int32_t len, bool extended) {
     FillMoneyFlowRecord(rec, extended, sid, ReadLe<int32_t>(rec + 4),
                         &ans.records[static_cast<size_t>(i)]);
   }
-  Deliver(extended ? "stockMFlowByDayEx" : "stockMFlowByDay", ans,
+  Deliver(extended ? AnswerKind::stockMFlowByDayEx : AnswerKind::stockMFlowByDay, ans,
           structs::GetStockMFlowByDay_req(), MakeResult(0, head.reqId, 0));
 }
 

@@ -118,7 +118,7 @@ void DecodeMinutePush(const char* body, int32_t len) {
     fw::log::LogWarning(
         "[QUOTE_TYPE_KLINE_MIN]SecurityID:%d,dropped %d records outside the trading day", sid,
         dropped);
-  Deliver("rtMinData", ans, req, MakeResult(0, CodeValue(req.code), 0));
+  Deliver(AnswerKind::rtMinData, ans, req, MakeResult(0, CodeValue(req.code), 0));
 }
 
 void DecodeSnapshotPush(const char* body, int32_t len) {
@@ -153,7 +153,7 @@ void DecodeSnapshotPush(const char* body, int32_t len) {
     fw::log::LogWarning(
         "[QUOTE_TYPE_SNAPSHOT]SecurityID:%d,dropped %d records outside the trading day", sid,
         dropped);
-  Deliver("stockHqSnap", ans, req, MakeResult(0, CodeValue(req.code), 0));
+  Deliver(AnswerKind::stockHqSnap, ans, req, MakeResult(0, CodeValue(req.code), 0));
 }
 
 namespace {

@@ -68,8 +68,10 @@ int IMarketStore::MergeQuotePushes(const QuotePushItem* items,
                                    const StockDataUpdateInfo& info,
                                    std::vector<StockHqRecord>* out,
                                    std::vector<int32_t>* changed) {
+  // Reused between pushes on this thread: assigning into kept elements
+  // keeps their strings' and lists' storage.
   thread_local std::vector<StockQuoteData> list;
-  list.clear();
+  size_t used = 0;
   for (size_t i = 0; i < count; ++i) {
     const int32_t id = items[i].securityId;
     if (QuoteDataCache::GetInstance()->Find(id) == nullptr) {
@@ -91,10 +93,15 @@ int IMarketStore::MergeQuotePushes(const QuotePushItem* items,
           rec.kind3Value = current.stat.kind3Value;
       }
     }
-    list.push_back(rec);
+    if (used == list.size())
+      list.push_back(rec);
+    else
+      list[used] = rec;
+    ++used;
   }
-  if (list.empty())
+  if (used == 0)
     return 0;
+  list.resize(used);
   thread_local std::vector<StockHqRecord> merged;
   std::vector<StockHqRecord>* to = out;
   if (to == nullptr && changed != nullptr) {
@@ -127,7 +134,7 @@ void DeliverQuotePushes(const QuotePushItem* items,
   info.groupSelector = 15;
   info.kind = 0;
   using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;
-  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("stockHq");
+  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>(AnswerKind::stockHq);
   // The answer and the ids are reused between pushes on this thread; the
   // callback copies what it keeps.
   thread_local structs::RegStockHq_ans answer;
@@ -177,7 +184,7 @@ void DeliverStockHq(const std::vector<StockQuoteData>& items, const structs::Res
     PublishQuoteChanges(ids);
   }
   using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;
-  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("stockHq");
+  auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>(AnswerKind::stockHq);
   if (fn == nullptr)
     return;
   const structs::RegStockHq_req request;

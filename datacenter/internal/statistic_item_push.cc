@@ -152,7 +152,7 @@ void OnStatItemsPush(int32_t req_id, int32_t code, const char* body, int32_t len
     for (int32_t i = 0; i < n; ++i)
       ApplyAggregateItem(agg, ReadItem(body, i), &rec);
     using Callback = ResultCallback<structs::RegStockHq_ans, structs::RegStockHq_req>;
-    auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>("stockHq");
+    auto fn = DataCenterManager::GetInstance()->FindTypedCallback<Callback>(AnswerKind::stockHq);
     if (fn == nullptr)
       return;
     const structs::RegStockHq_req request;

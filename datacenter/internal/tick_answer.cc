@@ -197,7 +197,7 @@ int16_t MinutesOfTime(int32_t time) {
 void DeliverTicks(structs::GetTickData_ans& ans, structs::GetTickData_req& req) {
   ans.count = static_cast<int32_t>(ans.ticks.size());
   const structs::ResultMsg msg = MakeResult(ans.ticks.empty() ? kNoTickData : 0, -1, 0);
-  Deliver("tickData", ans, req, msg);
+  Deliver(AnswerKind::tickData, ans, req, msg);
 }
 
 }  // namespace
@@ -417,7 +417,7 @@ void OnTickDataReply(const char* body, int32_t len) {
   ans.count = static_cast<int32_t>(total);
   req.start = done.slice.start;
   req.count = done.slice.count;
-  Deliver("tickData", ans, req, MakeResult(total == 0 ? kNoTickData : 0, origin, 0));
+  Deliver(AnswerKind::tickData, ans, req, MakeResult(total == 0 ? kNoTickData : 0, origin, 0));
 }
 
 namespace {

@@ -72,7 +72,7 @@ void OnZhRankReply(const char* body, int32_t len) {
   req.count = m;
   req.sortType = m > 0 ? kind : 0;
   req.ePushFlag = 0;
-  Deliver("zhRank", ans, req, MakeResult(0, 0, 0));
+  Deliver(AnswerKind::zhRank, ans, req, MakeResult(0, 0, 0));
 }
 
 }  // namespace data_center::answers

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "app/store/market_store_bridge.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
+#include "datacenter/answer_router.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/frame_handler_registry.h"
 #include "datacenter/market_store_iface.h"
@@ -520,6 +522,125 @@ TEST(DataCenterAdapterTest, ASnapshotPushVisitsTheStoreOnceAndCopiesItsRecordOnc
   none.market = 1;
   none.fullFlag = 1;
   engine->UpdateMarketCodes(1, none);
+}
+
+// Hands an answer of |kind| to the adapter's callback from a worker thread,
+// as data_worker_thread does.
+template <class Ans, class Req>
+void AnswerFromWorker(AnswerKind kind, const Ans& ans, const Req& req, structs::ResultMsg msg) {
+  std::thread worker([&] {
+    auto fn = DataCenterManager::GetInstance()->FindTypedCallback<ResultCallback<Ans, Req>>(kind);
+    ASSERT_NE(nullptr, fn);
+    fn(&ans, &req, &msg);
+  });
+  worker.join();
+}
+
+TEST(DataCenterAdapterTest, ADestroyedSubscriptionGetsNoAnswer) {
+  DataCenterAdapter::GetInstance();
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  AnswerRouter* router = AnswerRouter::GetInstance();
+  const size_t routes = router->route_count();
+  std::vector<int32_t> got, other;
+  int cancels = 0;
+  auto answer = [](int32_t id, size_t n) {
+    structs::RegStockHq_ans ans;
+    ans.stocks.resize(n);
+    structs::ResultMsg msg;
+    msg.reqId = id;
+    AnswerFromWorker(AnswerKind::stockHq, ans, structs::RegStockHq_req(), msg);
+  };
+  using Handler = std::function<void(const structs::RegStockHq_ans&, const structs::RegStockHq_req&,
+                                     const structs::ResultMsg&)>;
+  QuoteSubscription mine = router->Route<AnswerKind::stockHq>(
+      501,
+      Handler(
+          [&](const structs::RegStockHq_ans& a, const structs::RegStockHq_req&,
+              const structs::ResultMsg& m) { got.push_back(m.reqId * 10 + int(a.stocks.size())); }),
+      false, [&] { ++cancels; });
+  QuoteSubscription theirs = router->Route<AnswerKind::stockHq>(
+      502, Handler([&](const structs::RegStockHq_ans&, const structs::RegStockHq_req&,
+                       const structs::ResultMsg& m) { other.push_back(m.reqId); }));
+  answer(501, 1);
+  answer(502, 0);
+  answer(503, 0);  // Nobody's request.
+  async_test::RunUntilIdle(&ui_loop);
+  EXPECT_EQ(std::vector<int32_t>{5011}, got);
+  EXPECT_EQ(std::vector<int32_t>{502}, other);
+
+  // Moved, the route stays; the moved-from object cancels nothing.
+  {
+    QuoteSubscription moved = std::move(mine);
+    EXPECT_TRUE(moved.active());
+    EXPECT_FALSE(mine.active());
+    answer(501, 2);
+    async_test::RunUntilIdle(&ui_loop);
+    EXPECT_EQ(0, cancels);
+  }
+  // Destroyed: cancelled once, and its answers, even those already queued, reach nobody.
+  EXPECT_EQ(1, cancels);
+  EXPECT_EQ((std::vector<int32_t>{5011, 5012}), got);
+  answer(501, 3);
+  async_test::RunUntilIdle(&ui_loop);
+  EXPECT_EQ((std::vector<int32_t>{5011, 5012}), got);
+  theirs.Cancel();
+  theirs.Cancel();
+  answer(502, 0);
+  async_test::RunUntilIdle(&ui_loop);
+  EXPECT_EQ(std::vector<int32_t>{502}, other);
+  EXPECT_EQ(routes, router->route_count());
+  AppLoops::Clear();
+  logic.Stop();
+}
+
+TEST(DataCenterAdapterTest, AllPagesOfAHistoryReachTheirOwner) {
+  DataCenterAdapter::GetInstance();
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  AnswerRouter* router = AnswerRouter::GetInstance();
+  std::vector<std::pair<int32_t, size_t>> pages;
+  int cancels = 0;
+  using Handler = std::function<void(const structs::RegKLine_ans&, const structs::RegKLine_req&,
+                                     const structs::ResultMsg&)>;
+  QuoteSubscription history = router->Route<AnswerKind::regKLine>(
+      77,
+      Handler([&](const structs::RegKLine_ans& a, const structs::RegKLine_req&,
+                  const structs::ResultMsg& m) {
+        pages.emplace_back(m.reqId, a.mapDaySummary.size());
+      }),
+      /*until_complete=*/true, [&] { ++cancels; });
+  // Every page of a day-line history goes out under the first page's id;
+  // the last carries the complete flag. Another request's page comes between.
+  auto page = [](int32_t id, int bars, bool last) {
+    structs::RegKLine_ans ans;
+    for (int i = 0; i < bars; ++i)
+      ans.mapDaySummary[i];
+    structs::ResultMsg msg;
+    msg.reqId = id;
+    msg.flagB = last ? 1 : 0;
+    AnswerFromWorker(AnswerKind::regKLine, ans, structs::RegKLine_req(), msg);
+  };
+  page(77, 1000, false);
+  page(78, 5, true);
+  page(77, 1000, false);
+  page(77, 300, true);
+  async_test::RunUntilIdle(&ui_loop);
+  EXPECT_EQ((std::vector<std::pair<int32_t, size_t>>{{77, 1000}, {77, 1000}, {77, 300}}), pages);
+  // The history is complete: its route is gone, a late page reaches nobody
+  // and nothing is left to cancel.
+  EXPECT_FALSE(history.active());
+  page(77, 1, true);
+  async_test::RunUntilIdle(&ui_loop);
+  EXPECT_EQ(3u, pages.size());
+  history.Cancel();
+  EXPECT_EQ(0, cancels);
+  AppLoops::Clear();
+  logic.Stop();
 }
 
 }  // namespace

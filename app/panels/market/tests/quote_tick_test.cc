@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,9 +26,7 @@ constexpr int kWidth = 900;
 constexpr int kHeight = 400;
 
 std::string CodeOf(int i) {
-  char text[8];
-  std::snprintf(text, sizeof(text), "%06d", 600000 + i);
-  return text;
+  return std::to_string(600000 + i);
 }
 
 void FillMarket(int16_t market, int count) {
