@@ -31,6 +31,7 @@
 #include "base/miscutil_system.h"
 #include "base/miscutil_text.h"
 #include "base/not_available.h"
+#include "base/param_builder.h"
 #include "constants/startup_date.h"
 #include "datacenter/data_center_signals.h"
 #include "edition/edition.h"
@@ -496,7 +497,20 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
       OnZoomClick();
       return;
     case MapAction::kRegister:
+      // The guest's 注册: the login window again, through a restart.
       services_->Relaunch(false, false);
+      return;
+    case MapAction::kGuestLogin:
+      OnGuestLoginClick();
+      return;
+    case MapAction::kCopyAccount:
+      OnCopyAccountClick();
+      return;
+    case MapAction::kXxyd:
+      OnXxydClick();
+      return;
+    case MapAction::kOnlineService:
+      ShowOnlineService();
       return;
     case MapAction::kNavMenu: {
       const wchar_t* layout = NavMenuLayout(e.arg);
@@ -1338,6 +1352,28 @@ bool MainPanel::ShowWebTagPanel(global::MainWeblayoutType main_type,
     controller_->ShowWebTagPanel(main_type, web_type, title, url, notify_pump(), true);
   });
   return true;
+}
+
+void MainPanel::OnGuestLoginClick() {
+  action_log_.push_back(L"guest login");
+  if (services_->AskOkCancel(Text(L"IDR_MSGBOX_CATION_STR"), Text(L"IDR_TEXT_EXIT_AND_LOGIN")) == 0)
+    services_->Relaunch(false, false);
+}
+
+void MainPanel::OnCopyAccountClick() {
+  DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt");
+  if (!user)
+    return;
+  DuiLib::SetClipboardText(user->GetText());
+  action_log_.push_back(L"copy account");
+}
+
+void MainPanel::OnXxydClick() {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"VERSION", L"vantor");
+  const std::wstring url = params.Build(Text(L"IDR_URL_XXYD").c_str());
+  action_log_.push_back(L"xxyd");
+  services_->OpenBrowser(url);
 }
 
 void MainPanel::OnUserOptionClick() {

@@ -207,6 +207,13 @@ class MainPanel : public duilib_base::PanelBase,
   void OnLoginStateSignal(int state);
   // The signed-in user's name: the personal centre in web tag type 1.
   void OnUserOptionClick();
+  // login_guest_Opt: asks whether to leave the guest sign-in; OK restarts
+  // the program to its login window.
+  void OnGuestLoginClick();
+  // copy_btn: the account text of login_user_Opt to the clipboard.
+  void OnCopyAccountClick();
+  // xxyd_btn: the page of "IDR_URL_XXYD" (VERSION vantor) in the browser.
+  void OnXxydClick();
   // The connection status's notifications; a click opens the quote-line
   // switch window. Always true.
   bool OnConnectStatusNotify(void* param);
