@@ -13,7 +13,9 @@ std::wstring RemoteLoginFrame::TimeText(std::time_t t) {
 }
 
 bool RemoteLoginFrame::Prepare(HWND owner, const std::wstring& phone, std::time_t now) {
-  if (!Create(owner, _T("OfflineNotice"), WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE))
+  // Above the other windows: the window system keeps a top-most window
+  // above, which a place in the z-order alone does not ask for.
+  if (!Create(owner, _T("OfflineNotice"), WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE | WS_EX_TOPMOST))
     return false;
   DuiLib::CControlUI* phone_label = m_pm.FindControl(L"ephoneLabel");
   DuiLib::CControlUI* time_label = m_pm.FindControl(L"offineTimeLabel");
