@@ -17,11 +17,11 @@ bool RemoteLoginFrame::Prepare(HWND owner, const std::wstring& phone, std::time_
   // above, which a place in the z-order alone does not ask for.
   if (!Create(owner, _T("OfflineNotice"), WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE | WS_EX_TOPMOST))
     return false;
-  DuiLib::CControlUI* phone_label = m_pm.FindControl(L"ephoneLabel");
-  DuiLib::CControlUI* time_label = m_pm.FindControl(L"offineTimeLabel");
-  if (phone_label && time_label) {
-    phone_label->SetText(phone.c_str());
-    time_label->SetText(TimeText(now).c_str());
+  ephoneLabel = m_pm.FindControl(L"ephoneLabel");
+  offineTimeLabel = m_pm.FindControl(L"offineTimeLabel");
+  if (ephoneLabel && offineTimeLabel) {
+    ephoneLabel->SetText(phone.c_str());
+    offineTimeLabel->SetText(TimeText(now).c_str());
   }
   MONITORINFO info{};
   info.cbSize = sizeof(info);

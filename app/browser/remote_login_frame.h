@@ -53,6 +53,8 @@ class RemoteLoginFrame : public duilib_base::FrameBase {
 
  private:
   Actions actions_;
+  DuiLib::CControlUI* ephoneLabel = nullptr;      // owned by the control tree
+  DuiLib::CControlUI* offineTimeLabel = nullptr;  // owned by the control tree
 };
 
 #endif  // APP_BROWSER_REMOTE_LOGIN_FRAME_H_
