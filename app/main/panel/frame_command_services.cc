@@ -151,6 +151,11 @@ int FrameCommandServices::AskOkCancel(const std::wstring& title, const std::wstr
   return answer == 0 ? 0 : 1;
 }
 
+void FrameCommandServices::ShowNotice(const std::wstring& title, const std::wstring& body) {
+  if (frame_services_)
+    frame_services_->ShowMsgBox(MainWindow(), title, L"", body, kMsgBoxOk, kMsgBoxIconWarning);
+}
+
 void FrameCommandServices::ReportNoUnreadMessages() {
   MsgCenter::GetInstance()->OnUnReadMsgUpdated(0, std::wstring());
 }

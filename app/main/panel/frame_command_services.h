@@ -44,6 +44,7 @@ class FrameCommandServices : public ICommandServices {
   void ReportNoUnreadMessages() override;
   // The frame services' message box over the main window.
   int AskOkCancel(const std::wstring& title, const std::wstring& body) override;
+  void ShowNotice(const std::wstring& title, const std::wstring& body) override;
   void SettingsCacheFlags(bool* clear_browser, bool* clear_data) override;
   void DeleteUserCacheFile() override;
   void UpdateUserLoginType(int login_type) override;

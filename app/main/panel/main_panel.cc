@@ -1,4 +1,5 @@
 #include "app/main/panel/main_panel.h"
+#include "app/login/auth_object.h"
 
 #include "app/panels/detail/single_detail_tab_layout.h"
 
@@ -188,6 +189,7 @@ MainPanel::~MainPanel() {
   }
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
   LoginStateSignal().disconnect(this);
+  login::GetLv2LoginStatusSignal().disconnect(this);
   data_wapi_signal::GetCommonSignals().sigGetSearchServerDayList.disconnect(this);
   data_wapi_signal::GetCommonSignals().sigGetPnwfMenu.disconnect(this);
   if (global::MainPanelPageHandler() == this)
@@ -267,6 +269,9 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   }
   // The user area and the web pages' token follow each sign-in.
   LoginStateSignal().connect(this, &MainPanel::OnLoginStateSignal);
+  // The level-2 account signed in elsewhere: the user hears why the quotes
+  // are level 1 again.
+  login::GetLv2LoginStatusSignal().connect(this, &MainPanel::OnLv2RepeatLogin);
   // Single stocks and indices show their time-sharing chart.
   controller_->SetDetailPanelMaker(ChartStandInMaker());
   // Single stocks open in the single-stock page, whose time-sharing views
@@ -1352,6 +1357,11 @@ bool MainPanel::ShowWebTagPanel(global::MainWeblayoutType main_type,
     controller_->ShowWebTagPanel(main_type, web_type, title, url, notify_pump(), true);
   });
   return true;
+}
+
+void MainPanel::OnLv2RepeatLogin(int& /*status*/) {
+  action_log_.push_back(L"level-2 repeat login");
+  services_->ShowNotice(Text(L"IDR_MSGBOX_CATION_STR"), Text(L"IDR_TEXT_LOGIN_LV2_REPEAT_TIP"));
 }
 
 void MainPanel::OnGuestLoginClick() {

@@ -91,6 +91,8 @@ class ICommandServices {
   // An OK/Cancel question over the main window (warning icon): 0 for OK,
   // 1 for Cancel (also when it cannot be shown).
   virtual int AskOkCancel(const std::wstring& /*title*/, const std::wstring& /*body*/) { return 1; }
+  // A message box over the main window with only OK (warning icon).
+  virtual void ShowNotice(const std::wstring& /*title*/, const std::wstring& /*body*/) {}
   // The online customer service was activated: the message centre hears of
   // no unread messages.
   virtual void ReportNoUnreadMessages() {}

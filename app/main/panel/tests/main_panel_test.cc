@@ -1,4 +1,5 @@
 #include "app/main/panel/main_panel.h"
+#include "app/login/auth_object.h"
 #include "platform/duikit/edit_ui.h"
 
 #include <gtest/gtest.h>
@@ -654,7 +655,11 @@ class UserAreaServices : public UsageServices {
     questions.push_back(title + L"|" + body);
     return answer;
   }
+  void ShowNotice(const std::wstring& title, const std::wstring& body) override {
+    notices.push_back(title + L"|" + body);
+  }
   int answer = 1;
+  std::vector<std::wstring> notices;
   std::vector<CommandWindow> windows;
   std::vector<std::pair<bool, bool>> relaunches;
   std::vector<std::wstring> opened;
@@ -684,6 +689,11 @@ TEST_F(MainPanelTest, UserAreaAndServiceCommands) {
   panel->OnLoginState(5, L"138****0000");
   panel->OnCopyAccountClick();
   EXPECT_EQ(L"138****0000", std::wstring(DuiLib::GetClipboardText().str()));
+  // The level-2 account signed in elsewhere: one OK box with the tip.
+  int status = 5;
+  login::GetLv2LoginStatusSignal()(status);
+  EXPECT_EQ(s.notices, std::vector<std::wstring>{
+                           L"提示|您的Level-2账号已在其他设备登录，行情已切换为Level-1。"});
   host->Remove(panel);
 }
 
