@@ -3,7 +3,8 @@
 find_package(ZLIB REQUIRED)
 list(APPEND datacenter_SRCS
   ${CMAKE_CURRENT_LIST_DIR}/internal/index_security.cc
-  ${CMAKE_CURRENT_LIST_DIR}/internal/quote_data_cache.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/internal/quote_data_cache.cc
+  ${CMAKE_CURRENT_LIST_DIR}/subscribed_ids.cc)
 list(APPEND datacenter_PRIVATE_DEPS ZLIB::ZLIB)
 # The handler units register themselves.
 list(APPEND datacenter_HANDLER_SRCS

@@ -78,9 +78,10 @@ BottomRightFrame::BottomRightFrame(HWND owner) : owner_(owner) {
 }
 
 void BottomRightFrame::InitWindow() {
-  // No taskbar button.
+  // No taskbar button, above the other windows.
   LONG ex = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
-  ex = (ex | static_cast<LONG>(WS_EX_TOOLWINDOW)) & ~static_cast<LONG>(WS_EX_APPWINDOW);
+  ex = (ex | static_cast<LONG>(WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) &
+       ~static_cast<LONG>(WS_EX_APPWINDOW);
   ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, ex);
 }
 

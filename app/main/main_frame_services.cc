@@ -7,6 +7,7 @@
 
 #include "app/browser/home_advert_frame.h"
 #include "app/browser/pop_web_frame.h"
+#include "app/browser/remote_login_frame.h"
 #include "app/controls/block_switch_model.h"
 #include "app/controls/msg_box_wnd.h"
 #include "app/data_center_adapter/data_center_adapter.h"
@@ -68,6 +69,19 @@ bool BackboneFrameServices::RelaunchApp(bool clear_browser_cache, bool clear_dat
                    clear_browser_cache ? 1 : 0, clear_data_cache ? 1 : 0);
   ExitProcess(0);
   return true;
+}
+
+void BackboneFrameServices::ShowRemoteLoginNotice(HWND owner) {
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  RemoteLoginFrame::Actions actions;
+  actions.forget_password = [store] {
+    if (store)
+      store->SetForgetPwdPanel(1);
+  };
+  actions.relaunch = [this] { return RelaunchApp(false, false); };
+  RemoteLoginFrame notice(std::move(actions));
+  const UINT result = notice.ShowNotice(owner, store ? store->phone : std::wstring());
+  fw::log::LogInfo("[MainFrame] the offline notice closed with %u", result);
 }
 
 void BackboneFrameServices::DeleteUserCacheFile() {

@@ -38,6 +38,10 @@ class BackboneFrameServices : public app_main_frame::DesktopFrameServices {
   // The user store deletes its file (custom.xml): a later start has no
   // remembered sign-in.
   void DeleteUserCacheFile() override;
+  // The offline notice (RemoteLoginFrame) over |owner| with the user's
+  // phone number; its restarts go through RelaunchApp, its forgot-password
+  // restart marks the login window's page in the user store first.
+  void ShowRemoteLoginNotice(HWND owner) override;
   // The page timing of the usage statistics.
   void BeginUsagePage() override;
   void EndUsagePage() override;

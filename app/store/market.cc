@@ -16,6 +16,7 @@
 #include "base/byte_order.h"
 #include "base/log.h"
 #include "constants/startup_date.h"
+#include "datacenter/subscribed_ids.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/ini_profile.h"
 
@@ -1428,9 +1429,9 @@ int CMarket::MergeQuotePushes(std::span<const QuotePushItem> items,
     const CodeId key = CodeKey(mc.code);
     auto pushed = pushed_.find(key);
     if (pushed == pushed_.end()) {
-      // Only codes the market lists get a pushed record: a flood of other
-      // ids would grow the table for good.
-      if (!IsCodeExist(mc.code))
+      // Only codes the market lists, or that the program subscribed, get a
+      // pushed record: a flood of other ids would grow the table for good.
+      if (!IsCodeExist(mc.code) && !data_center::IsSubscribedSecurity(item.securityId))
         continue;
       pushed = pushed_.emplace(key, StockQuoteData{}).first;
       pushed->second.market = mc.market;

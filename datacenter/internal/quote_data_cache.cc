@@ -1,9 +1,9 @@
 #include "datacenter/internal/quote_data_cache.h"
 
 #include "datacenter/data_center_manager.h"
-#include "datacenter/hq_connection.h"
 #include "datacenter/market_store_iface.h"
 #include "datacenter/quote_changes.h"
+#include "datacenter/subscribed_ids.h"
 
 namespace data_center {
 
@@ -31,22 +31,6 @@ StockQuoteData& CachedQuoteRecord(int32_t security_id) {
   return rec;
 }
 
-namespace {
-
-// Whether the program holds a quote subscription on the id: of the snapshot,
-// calculated-values or order-book pushes, the types a quote subscription
-// counts.
-bool Subscribed(int32_t security_id) {
-  const net::HqConnection* connection = net::HqConnection::GetInstance();
-  for (int32_t type : {100, 101, 102, 110}) {
-    if (connection->HqRefCount(security_id, type) > 0)
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 StockQuoteData* ListedQuoteRecord(int32_t security_id) {
   if (QuoteDataCache::GetInstance()->Find(security_id) == nullptr) {
     // Only ids the store lists, or that the program subscribed, get a record: a flood of
@@ -55,7 +39,7 @@ StockQuoteData* ListedQuoteRecord(int32_t security_id) {
     // status bar's indices, which would be dropped until then.
     if (IMarketStore* store = MarketStore()) {
       const MarketCode mc = MarketCodeFromSecurityId(security_id);
-      if (!store->IsCodeExist(mc.market, mc.code) && !Subscribed(security_id))
+      if (!store->IsCodeExist(mc.market, mc.code) && !IsSubscribedSecurity(security_id))
         return nullptr;
     }
   }
@@ -77,7 +61,7 @@ int IMarketStore::MergeQuotePushes(const QuotePushItem* items,
     if (QuoteDataCache::GetInstance()->Find(id) == nullptr) {
       // The same rule as ListedQuoteRecord(): listed or subscribed ids only.
       const MarketCode mc = MarketCodeFromSecurityId(id);
-      if (!IsCodeExist(mc.market, mc.code) && !Subscribed(id))
+      if (!IsCodeExist(mc.market, mc.code) && !IsSubscribedSecurity(id))
         continue;
     }
     StockQuoteData& rec = CachedQuoteRecord(id);

@@ -106,20 +106,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
   RECT old_rect;
   RECT new_rect;
   RECT screen;
-  bool topmost_changed = false;
   const bool placed = WithWindow(
       hwnd,
       [&](Window& w) {
         if (!IsOwnThreadLocked(&w))
           return false;
-        // The top-most band of a top-level window is its WS_EX_TOPMOST.
-        if (!(flags & SWP_NOZORDER) && !(w.style & WS_CHILD) &&
-            (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST)) {
-          const DWORD ex = insert_after == HWND_TOPMOST ? (w.ex_style | WS_EX_TOPMOST)
-                                                        : (w.ex_style & ~WS_EX_TOPMOST);
-          topmost_changed = ex != w.ex_style;
-          w.ex_style = ex;
-        }
         old_rect = w.rect;
         new_rect = old_rect;
         if (!(flags & SWP_NOMOVE)) {
@@ -141,8 +132,6 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
       false);
   if (!placed)
     return FALSE;
-  if (topmost_changed)
-    winc::GetBackend().WindowStyleChanged(hwnd);
   bool moved = new_rect.left != old_rect.left || new_rect.top != old_rect.top;
   bool sized = (new_rect.right - new_rect.left) != (old_rect.right - old_rect.left) ||
                (new_rect.bottom - new_rect.top) != (old_rect.bottom - old_rect.top);

@@ -15,7 +15,8 @@ echo "fuzz-push: building"
 fuzz_cflags=(-std=c++20 -I"$root")
 fuzz_libs=(-lz)
 vska_fuzz_build "$build" push_decode_fuzzer \
-  "$dc/fuzz/push_decode_fuzzer.cc" "$dc/fuzz/log_stub.cc" \
+  "$dc/fuzz/push_decode_fuzzer.cc" "$dc/fuzz/log_stub.cc" "$dc/fuzz/connection_stub.cc" \
+  "$dc/quote_changes.cc" \
   "$dc/internal/full_market_data.cc" "$dc/internal/quote_push_handlers.cc" \
   "$dc/internal/statistic_item_push.cc" "$dc/internal/query_reply_dispatch.cc" \
   "$dc/internal/quote_data_cache.cc" "$dc/internal/index_security.cc" "$dc/stock_hq_record.cc" \

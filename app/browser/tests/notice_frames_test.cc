@@ -3,9 +3,12 @@
 // placement on the owner's monitor and pictures of three pages.
 #include "app/browser/notice_frames.h"
 
+#include <ctime>
+
 #include <string>
 #include <vector>
 
+#include "app/browser/remote_login_frame.h"
 #include "app/browser/tests/browser_test_util.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "gtest/gtest.h"
@@ -263,6 +266,55 @@ TEST_F(NoticeFramesTest, ChatMessagesByKindAndOnlyOverAShownOwner) {
   EXPECT_FALSE(chat.ShowMessage({0, L"王老师", L"新消息", 77})) << "owner minimised";
   EXPECT_FALSE(::IsWindowVisible(chat.GetHWND()));
   ::ShowWindow(owner_.GetHWND(), SW_RESTORE);
+}
+
+TEST_F(NoticeFramesTest, TheOfflineNoticeShowsPhoneAndTimeAndRestartsByItsButtons) {
+  std::tm local{};
+  local.tm_year = 126;
+  local.tm_mon = 11;
+  local.tm_mday = 28;
+  local.tm_hour = 9;
+  local.tm_min = 5;
+  local.tm_isdst = -1;
+  const std::time_t at = std::mktime(&local);
+  EXPECT_EQ(L"09：05", RemoteLoginFrame::TimeText(at)) << "a full-width colon";
+  struct Case {
+    const wchar_t* button;
+    int result;           // -1: stays open
+    const char* actions;  // f: forgot-password mark, r: restart
+  };
+  const Case kCases[] = {{L"confirmbtn", 1, ""},
+                         {L"closebtn", 1, ""},
+                         {L"forgetpwdbtn", -1, "fr"},
+                         {L"reloginbtn", -1, "r"}};
+  for (const Case& c : kCases) {
+    std::string done;
+    RemoteLoginFrame::Actions actions;
+    actions.forget_password = [&] { done += "f"; };
+    actions.relaunch = [&] {
+      done += "r";
+      return true;
+    };
+    RemoteLoginFrame frame(std::move(actions));
+    ASSERT_TRUE(frame.Prepare(owner_.GetHWND(), L"138****0000", at));
+    EXPECT_EQ(L"138****0000",
+              std::wstring(frame.paint_manager()->FindControl(L"ephoneLabel")->GetText().str()));
+    EXPECT_EQ(
+        L"09：05",
+        std::wstring(frame.paint_manager()->FindControl(L"offineTimeLabel")->GetText().str()));
+    RECT rc{};
+    ::GetWindowRect(frame.GetHWND(), &rc);
+    // The primary monitor's work area ends at (1920, 1040).
+    EXPECT_EQ(RECT({1920 - 388, 1040 - 272, 1920, 1040 - 272 + 238}).left, rc.left);
+    EXPECT_EQ(1040 - 272, rc.top);
+    EXPECT_EQ(388, rc.right - rc.left);
+    EXPECT_EQ(238, rc.bottom - rc.top);
+    EXPECT_NE(0, ::GetWindowLongW(frame.GetHWND(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    frame.paint_manager()->SendNotify(frame.paint_manager()->FindControl(c.button),
+                                      DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(c.result, frame.close_result());
+    EXPECT_EQ(c.actions, done);
+  }
 }
 
 }  // namespace

@@ -301,7 +301,7 @@ void MainFrame::ShowHoverNotice() {
   if (!tray_flashing_)
     return;
   if (!new_msg_frame_) {
-    new_msg_frame_ = new NewMsgFrame;
+    new_msg_frame_ = new NewMsgFrame(m_hWnd);
     if (!new_msg_frame_->Create(m_hWnd, _T("NewMsgNotice"), 0, WS_EX_NOACTIVATE | WS_EX_TOPMOST)) {
       delete new_msg_frame_;
       new_msg_frame_ = nullptr;
@@ -318,12 +318,7 @@ void MainFrame::ShowHoverNotice() {
 void MainFrame::HideHoverNotice() {
   if (!new_msg_frame_)
     return;
-  POINT pt{0, 0};
-  RECT rc{};
-  ::GetCursorPos(&pt);
-  ::GetWindowRect(new_msg_frame_->GetHWND(), &rc);
-  bool over = pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-  if (!over)
+  if (!new_msg_frame_->IsCursorInside())
     ::ShowWindow(new_msg_frame_->GetHWND(), SW_HIDE);
 }
 

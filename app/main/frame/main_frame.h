@@ -101,6 +101,10 @@ class MainFrame : public duilib_base::FrameBase,
   void OnPushMsgData(const std::wstring& text) override;
   void OnRemoteLogin() override;
   void OnChatMsg(const ChatMsgRecord& record) override;
+  // The push notice (null before the first init) and the chat-room notice
+  // (null before the first chat message).
+  BottomRightFrame* push_notice() const { return push_notice_.get(); }
+  ChatRoomMessageFrame* chat_notice() const { return chat_notice_.get(); }
   // Ids 1 (boss key) and 21; hands every key on (true).
   bool OnShortCut(int id, bool released, const shortcut_rel::ShortCutKey& key) override;
   // The token-expired slot of the common web-API hub.

@@ -1,6 +1,7 @@
 #include "app/main/frame/tray_windows.h"
 
 #include "app/main/frame/main_frame.h"
+#include "app/main/services/msg_center.h"
 
 TrayIconMenuWnd::TrayIconMenuWnd(HWND main_wnd, int x, int y, bool has_messages)
     : main_wnd_(main_wnd), at_{x, y}, has_messages_(has_messages) {}
@@ -68,4 +69,40 @@ LRESULT TrayIconMenuWnd::HandleCustomMessage(UINT uMsg,
     CloseMenu();
   bHandled = FALSE;
   return 0;
+}
+
+// ---- NewMsgFrame ----
+
+void NewMsgFrame::OnIgnore() {
+  if (m_hWnd)
+    ::ShowWindow(m_hWnd, SW_HIDE);
+  MsgCenter::GetInstance()->OnUnReadMsgUpdated(0, std::wstring());
+}
+
+bool NewMsgFrame::IsCursorInside() const {
+  POINT pt{0, 0};
+  RECT rc{};
+  if (!m_hWnd || !::GetCursorPos(&pt) || !::GetWindowRect(m_hWnd, &rc))
+    return false;
+  return ::PtInRect(&rc, pt) != FALSE;
+}
+
+void NewMsgFrame::OnClick(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender && msg.pSender->GetName() == _T("ignorebtn"))
+    OnIgnore();
+}
+
+LRESULT NewMsgFrame::HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) {
+  if (msg == WM_LBUTTONUP) {
+    POINT pt{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    DuiLib::CControlUI* hit = m_pm.FindControl(pt);
+    if (!hit || hit->GetName() != _T("ignorebtn")) {
+      ::ShowWindow(m_hWnd, SW_HIDE);
+      if (owner_)
+        ::PostMessageW(owner_, kOpenOnlineServiceMessage, 0, 0);
+    }
+  } else if (msg == WM_MOUSELEAVE) {
+    ::ShowWindow(m_hWnd, SW_HIDE);
+  }
+  return FrameBase::HandleCustomMessage(msg, wparam, lparam, handled);
 }

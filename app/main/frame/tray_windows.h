@@ -10,12 +10,27 @@
 
 #include "app/duilib_base/frame_base.h"
 
+// The new-message notice beside the flashing tray icon: a click on it asks
+// the main window (|owner|, message 1554) to stop the flashing and open the
+// online customer service; its 忽略 button only hides it and reports no
+// unread messages.
 class NewMsgFrame : public duilib_base::FrameBase {
  public:
-  NewMsgFrame() = default;
+  static constexpr UINT kOpenOnlineServiceMessage = 1554;
+
+  explicit NewMsgFrame(HWND owner = nullptr) : owner_(owner) {}
+  void OnIgnore();
+  // Whether the cursor is over the window.
+  bool IsCursorInside() const;
+  LPCTSTR GetWindowClassName() const override { return _T("NewMsgFrame"); }
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return _T("tray/new_msg_notice.xml"); }
+  void OnClick(DuiLib::TNotifyUI& msg) override;
+  LRESULT HandleCustomMessage(UINT msg, WPARAM wparam, LPARAM lparam, BOOL& handled) override;
+
+ private:
+  HWND owner_ = nullptr;
 };
 
 class TrayIconMenuWnd : public duilib_base::FrameBase {

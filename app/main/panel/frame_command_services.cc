@@ -5,6 +5,7 @@
 #include "app/browser/account_frames.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/browser/setting_dialogs.h"
+#include "app/controls/msg_box_wnd.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/main/frame/system_setting_frame.h"
 #include "app/main/panel/main_panel.h"
@@ -140,6 +141,19 @@ int FrameCommandServices::RunAccountWindow(CommandWindow window) {
       return 0;
   }
   return 0;
+}
+
+int FrameCommandServices::AskOkCancel(const std::wstring& title, const std::wstring& body) {
+  if (!frame_services_)
+    return 1;
+  const int answer = frame_services_->ShowMsgBox(MainWindow(), title, L"", body, kMsgBoxOkCancel,
+                                                 kMsgBoxIconWarning);
+  return answer == 0 ? 0 : 1;
+}
+
+void FrameCommandServices::ShowNotice(const std::wstring& title, const std::wstring& body) {
+  if (frame_services_)
+    frame_services_->ShowMsgBox(MainWindow(), title, L"", body, kMsgBoxOk, kMsgBoxIconWarning);
 }
 
 void FrameCommandServices::ReportNoUnreadMessages() {

@@ -42,6 +42,9 @@ class FrameCommandServices : public ICommandServices {
   void SetAboutTarget(const std::wstring& panel_name) override { about_target_ = panel_name; }
   // MsgCenter::OnUnReadMsgUpdated (0, empty text).
   void ReportNoUnreadMessages() override;
+  // The frame services' message box over the main window.
+  int AskOkCancel(const std::wstring& title, const std::wstring& body) override;
+  void ShowNotice(const std::wstring& title, const std::wstring& body) override;
   void SettingsCacheFlags(bool* clear_browser, bool* clear_data) override;
   void DeleteUserCacheFile() override;
   void UpdateUserLoginType(int login_type) override;

@@ -1,4 +1,5 @@
 #include "app/main/panel/main_panel.h"
+#include "app/login/auth_object.h"
 
 #include "app/panels/detail/single_detail_tab_layout.h"
 
@@ -31,6 +32,7 @@
 #include "base/miscutil_system.h"
 #include "base/miscutil_text.h"
 #include "base/not_available.h"
+#include "base/param_builder.h"
 #include "constants/startup_date.h"
 #include "datacenter/data_center_signals.h"
 #include "edition/edition.h"
@@ -187,6 +189,7 @@ MainPanel::~MainPanel() {
   }
   data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(this);
   LoginStateSignal().disconnect(this);
+  login::GetLv2LoginStatusSignal().disconnect(this);
   data_wapi_signal::GetCommonSignals().sigGetSearchServerDayList.disconnect(this);
   data_wapi_signal::GetCommonSignals().sigGetPnwfMenu.disconnect(this);
   if (global::MainPanelPageHandler() == this)
@@ -266,6 +269,9 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   }
   // The user area and the web pages' token follow each sign-in.
   LoginStateSignal().connect(this, &MainPanel::OnLoginStateSignal);
+  // The level-2 account signed in elsewhere: the user hears why the quotes
+  // are level 1 again.
+  login::GetLv2LoginStatusSignal().connect(this, &MainPanel::OnLv2RepeatLogin);
   // Single stocks and indices show their time-sharing chart.
   controller_->SetDetailPanelMaker(ChartStandInMaker());
   // Single stocks open in the single-stock page, whose time-sharing views
@@ -496,7 +502,20 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
       OnZoomClick();
       return;
     case MapAction::kRegister:
+      // The guest's 注册: the login window again, through a restart.
       services_->Relaunch(false, false);
+      return;
+    case MapAction::kGuestLogin:
+      OnGuestLoginClick();
+      return;
+    case MapAction::kCopyAccount:
+      OnCopyAccountClick();
+      return;
+    case MapAction::kXxyd:
+      OnXxydClick();
+      return;
+    case MapAction::kOnlineService:
+      ShowOnlineService();
       return;
     case MapAction::kNavMenu: {
       const wchar_t* layout = NavMenuLayout(e.arg);
@@ -1338,6 +1357,33 @@ bool MainPanel::ShowWebTagPanel(global::MainWeblayoutType main_type,
     controller_->ShowWebTagPanel(main_type, web_type, title, url, notify_pump(), true);
   });
   return true;
+}
+
+void MainPanel::OnLv2RepeatLogin(int& /*status*/) {
+  action_log_.push_back(L"level-2 repeat login");
+  services_->ShowNotice(Text(L"IDR_MSGBOX_CATION_STR"), Text(L"IDR_TEXT_LOGIN_LV2_REPEAT_TIP"));
+}
+
+void MainPanel::OnGuestLoginClick() {
+  action_log_.push_back(L"guest login");
+  if (services_->AskOkCancel(Text(L"IDR_MSGBOX_CATION_STR"), Text(L"IDR_TEXT_EXIT_AND_LOGIN")) == 0)
+    services_->Relaunch(false, false);
+}
+
+void MainPanel::OnCopyAccountClick() {
+  DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt");
+  if (!user)
+    return;
+  DuiLib::SetClipboardText(user->GetText());
+  action_log_.push_back(L"copy account");
+}
+
+void MainPanel::OnXxydClick() {
+  miscutil::ParamBuilder params;
+  params.SetParam(L"VERSION", L"vantor");
+  const std::wstring url = params.Build(Text(L"IDR_URL_XXYD").c_str());
+  action_log_.push_back(L"xxyd");
+  services_->OpenBrowser(url);
 }
 
 void MainPanel::OnUserOptionClick() {

@@ -207,6 +207,16 @@ class MainPanel : public duilib_base::PanelBase,
   void OnLoginStateSignal(int state);
   // The signed-in user's name: the personal centre in web tag type 1.
   void OnUserOptionClick();
+  // login_guest_Opt: asks whether to leave the guest sign-in; OK restarts
+  // the program to its login window.
+  void OnGuestLoginClick();
+  // The slot of the level-2 sign-in's repeat-login signal (the status is
+  // not read): a message box with the level-2 repeat tip.
+  void OnLv2RepeatLogin(int& status);
+  // copy_btn: the account text of login_user_Opt to the clipboard.
+  void OnCopyAccountClick();
+  // xxyd_btn: the page of "IDR_URL_XXYD" (VERSION vantor) in the browser.
+  void OnXxydClick();
   // The connection status's notifications; a click opens the quote-line
   // switch window. Always true.
   bool OnConnectStatusNotify(void* param);

@@ -30,18 +30,18 @@ enum class MapAction {
   kMessageCentre,      // MainPanel::SwitchNavigate(37)
   kNothing,            // head_Icon: nothing
   kMoreMenu,           // not built yet: logged
-  kGuestLogin,         // not built yet: logged
+  kGuestLogin,         // MainPanel::OnGuestLoginClick
   kRegister,           // ICommandServices::Relaunch without clearing caches
   kUserLogin,          // MainPanel::OnUserOptionClick (the personal centre)
-  kCopyAccount,        // not built yet: logged
+  kCopyAccount,        // MainPanel::OnCopyAccountClick
   kRollTextSwitch,     // not built yet: logged
   kNavBack,            // MainPanelController::NavigateBack
   kNavPageUp,          // GlobalPageTabMgr::ReactivateCurrent
   kNavPageDown,        // GlobalPageTabMgr::ReactivateCurrent
   kHsList,             // MainPanelController::ShowHsList(arg)
   kBlockList,          // MainPanelController::ShowBlockList(arg)
-  kXxyd,               // not built yet: logged
-  kOnlineService,      // not built yet: logged
+  kXxyd,               // MainPanel::OnXxydClick
+  kOnlineService,      // MainPanel::ShowOnlineService
   kNavMenu,            // NavMenuLayout(arg), logged as "menu <layout>"
   kServiceMenu,        // asks for the branded service menu
   kCommunity,          // MainPanel::SwitchNavigate(84), then MarketSheQuPanel::LoadPage

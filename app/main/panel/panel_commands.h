@@ -88,6 +88,11 @@ class ICommandServices {
   // What the quote-line switch pop-up asks of the program (null: the
   // pop-up cannot open).
   virtual IHqLineServices* HqLineServices() { return nullptr; }
+  // An OK/Cancel question over the main window (warning icon): 0 for OK,
+  // 1 for Cancel (also when it cannot be shown).
+  virtual int AskOkCancel(const std::wstring& /*title*/, const std::wstring& /*body*/) { return 1; }
+  // A message box over the main window with only OK (warning icon).
+  virtual void ShowNotice(const std::wstring& /*title*/, const std::wstring& /*body*/) {}
   // The online customer service was activated: the message centre hears of
   // no unread messages.
   virtual void ReportNoUnreadMessages() {}

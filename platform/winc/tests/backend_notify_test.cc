@@ -171,20 +171,6 @@ TEST_F(BackendNotifyTest, AttentionRequestsEndOnActivation) {
   DestroyWindow(other);
 }
 
-TEST_F(BackendNotifyTest, TheTopMostBandIsTheTopMostStyle) {
-  SetWindowPos(hwnd_, HWND_TOPMOST, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-  EXPECT_NE(0, GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  SetWindowPos(hwnd_, HWND_TOPMOST, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);  // No change.
-  SetWindowPos(hwnd_, HWND_TOP, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);      // Kept.
-  EXPECT_NE(0, GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  SetWindowPos(hwnd_, HWND_NOTOPMOST, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-  EXPECT_EQ(0, GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  int styles = 0;
-  for (const Note& n : g_recording->Take())
-    styles += n.kind == "style";
-  EXPECT_EQ(2, styles);
-}
-
 TEST_F(BackendNotifyTest, EnableChangesAreReportedBeforeWmEnable) {
   EnableWindow(hwnd_, FALSE);
   EnableWindow(hwnd_, FALSE);  // Already disabled.

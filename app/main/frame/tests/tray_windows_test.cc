@@ -110,3 +110,37 @@ TEST_F(TrayMenuTest, ItemsSendTheirCommandsToTheOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on the new-message notice opens the online customer service
+// through the main window; its ignore button only hides it.
+TEST_F(TrayMenuTest, TheNewMessageNoticeOpensTheServiceOrIsIgnored) {
+  NewMsgFrame notice(owner_);
+  ASSERT_NE(nullptr,
+            notice.Create(owner_, _T("NewMsgNotice"), 0, WS_EX_NOACTIVATE | WS_EX_TOPMOST));
+  ::SetWindowPos(notice.GetHWND(), HWND_TOPMOST, 300, 300, 221, 46, SWP_NOACTIVATE);
+  ::ShowWindow(notice.GetHWND(), SW_SHOWNOACTIVATE);
+  ::SetCursorPos(310, 310);
+  EXPECT_TRUE(notice.IsCursorInside());
+  ::SetCursorPos(10, 10);
+  EXPECT_FALSE(notice.IsCursorInside());
+  // The body.
+  ::SendMessageW(notice.GetHWND(), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+  frame_test::PumpMessages();
+  EXPECT_FALSE(::IsWindowVisible(notice.GetHWND()));
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_EQ(1554u, messages_[0].first);
+  // The ignore button.
+  messages_.clear();
+  ::ShowWindow(notice.GetHWND(), SW_SHOWNOACTIVATE);
+  DuiLib::CPaintManagerUI* pm = notice.GetPaintManager();
+  DuiLib::CControlUI* ignore = pm->FindControl(L"ignorebtn");
+  ASSERT_NE(nullptr, ignore);
+  pm->SendNotify(ignore, DUI_MSGTYPE_CLICK);
+  frame_test::PumpMessages();
+  EXPECT_FALSE(::IsWindowVisible(notice.GetHWND()));
+  EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/browser/account_frames.h"
+#include "app/browser/notice_frames.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/system_setting_frame.h"
@@ -224,6 +225,42 @@ class DrivenAccounts : public FrameCommandServices {
     return frame->close_result() >= 0 ? static_cast<UINT>(frame->close_result()) : 0;
   }
 };
+
+// The main window's notices: pushed texts show at the bottom right; the
+// active online customer service (1555) hides only its own notice; a chat
+// message shows over the shown window.
+TEST_F(MainFramePanelTest, NoticesFollowThePushesAndTheOnlineService) {
+  Open();
+  ASSERT_NE(frame_->push_notice(), nullptr) << "made at the first init";
+  BottomRightFrame* notice = frame_->push_notice();
+  const std::wstring service =
+      LR"({"messageId":"m","sendType":1,"body":{"msgType":"2","msgTitle":"客服"}})";
+  const std::wstring alert =
+      LR"({"messageId":"m","sendType":1,"body":{"alertType":0,"alertContent":"涨停"}})";
+  frame_->OnPushMsgUI(false, service);
+  EXPECT_FALSE(notice->IsShown()) << "no unread message";
+  frame_->OnPushMsgUI(true, service);
+  ASSERT_TRUE(notice->IsShown());
+  EXPECT_EQ(notice->CurrentPage(), 6);
+  ::SendMessageW(hwnd_, 1555, 0, 0);
+  EXPECT_FALSE(notice->IsShown()) << "the service's own notice goes";
+  frame_->OnPushMsgData(alert);
+  ASSERT_TRUE(notice->IsShown());
+  EXPECT_EQ(notice->CurrentPage(), 1);
+  ::SendMessageW(hwnd_, 1555, 0, 0);
+  EXPECT_TRUE(notice->IsShown()) << "another notice stays";
+  notice->Hide();
+  EXPECT_EQ(frame_->chat_notice(), nullptr);
+  ChatMsgRecord chat;
+  chat.kind = 5;
+  chat.teacher = L"李老师";
+  chat.text = L"https://x.test/";
+  chat.teacher_id = 9;
+  frame_->OnChatMsg(chat);
+  ASSERT_NE(frame_->chat_notice(), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(frame_->chat_notice()->GetHWND()));
+  EXPECT_EQ(frame_->chat_notice()->room_id(), 9);
+}
 
 TEST_F(MainFramePanelTest, TheAccountManagersLogOutRestartsTheProgram) {
   Open();

@@ -1,4 +1,6 @@
 #include "app/main/panel/main_panel.h"
+#include "app/login/auth_object.h"
+#include "platform/duikit/edit_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -634,6 +636,65 @@ TEST_F(MainPanelTest, OnlineReportAtInitAndOnItsTimer) {
   }
   EXPECT_NE(usage.events[0].substr(0, 60), usage.events[1].substr(0, 60));
   host->Remove(panel);  // the timer goes with the panel
+}
+
+// The user-area and service commands of the title bar: the guest's
+// question, the copied account, the browser page and the title-bar windows.
+class UserAreaServices : public UsageServices {
+ public:
+  int RunModal(CommandWindow w) override {
+    windows.push_back(w);
+    return 0;
+  }
+  bool Relaunch(bool clear_browser, bool clear_data) override {
+    relaunches.push_back({clear_browser, clear_data});
+    return true;
+  }
+  void OpenBrowser(const std::wstring& url) override { opened.push_back(url); }
+  int AskOkCancel(const std::wstring& title, const std::wstring& body) override {
+    questions.push_back(title + L"|" + body);
+    return answer;
+  }
+  void ShowNotice(const std::wstring& title, const std::wstring& body) override {
+    notices.push_back(title + L"|" + body);
+  }
+  int answer = 1;
+  std::vector<std::wstring> notices;
+  std::vector<CommandWindow> windows;
+  std::vector<std::pair<bool, bool>> relaunches;
+  std::vector<std::wstring> opened;
+  std::vector<std::wstring> questions;
+};
+
+TEST_F(MainPanelTest, UserAreaAndServiceCommands) {
+  UserAreaServices s;
+  auto* host = new DuiLib::CVerticalLayoutUI;
+  DuiLib::CPaintManagerUI pm;
+  pm.AttachDialog(host);
+  auto* panel = new MainPanel(&pm, &s);
+  ASSERT_TRUE(panel->Init(host, &pump_));
+  // The guest's 游客登录: Cancel keeps everything, OK restarts to the login.
+  panel->OnGuestLoginClick();
+  EXPECT_EQ(s.questions,
+            std::vector<std::wstring>{L"提示|该功能需要登录后使用，是否退出并重新登录？"});
+  EXPECT_TRUE(s.relaunches.empty());
+  s.answer = 0;
+  panel->OnGuestLoginClick();
+  ASSERT_EQ(s.relaunches.size(), 1u);
+  EXPECT_EQ(s.relaunches[0], std::make_pair(false, false));
+  // The page of 学习园地 in the browser, with the product's version word.
+  panel->OnXxydClick();
+  EXPECT_EQ(s.opened, std::vector<std::wstring>{L"https://www.svc.vska.test/xxyd?version=vantor"});
+  // The account text goes to the clipboard.
+  panel->OnLoginState(5, L"138****0000");
+  panel->OnCopyAccountClick();
+  EXPECT_EQ(L"138****0000", std::wstring(DuiLib::GetClipboardText().str()));
+  // The level-2 account signed in elsewhere: one OK box with the tip.
+  int status = 5;
+  login::GetLv2LoginStatusSignal()(status);
+  EXPECT_EQ(s.notices, std::vector<std::wstring>{
+                           L"提示|您的Level-2账号已在其他设备登录，行情已切换为Level-1。"});
+  host->Remove(panel);
 }
 
 TEST_F(MainPanelTest, SignedInAccountReplacesTheGuestButtons) {
