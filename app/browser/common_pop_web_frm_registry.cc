@@ -146,18 +146,7 @@ void CommonPopWebFrm::CloseToBlank() {
 void CommonPopWebFrm::OnMainWndShowState(int state, HWND hwnd) {
   if (!owner_ && hwnd)
     return;
-  if (!m_hWnd)
-    return;
-  if (state == kStateHidden) {
-    if (::IsWindowVisible(m_hWnd)) {
-      minimisedWithOwner = true;
-      ::ShowWindow(m_hWnd, SW_MINIMIZE);
-    }
-  } else if (state == kStateShown && minimisedWithOwner) {
-    minimisedWithOwner = false;
-    if (::IsIconic(m_hWnd))
-      ::ShowWindow(m_hWnd, SW_RESTORE);
-  }
+  browser_frames::FollowOwnerShowState(m_hWnd, state, &minimisedWithOwner);
 }
 
 void CommonPopWebFrm::OnClick(DuiLib::TNotifyUI& msg) {
@@ -279,18 +268,7 @@ void MarketTrendPopWebFrame::HideTrendPop() {
 void MarketTrendPopWebFrame::OnMainWndShowState(int state, HWND hwnd) {
   if (owner_ && hwnd != owner_)
     return;
-  if (!m_hWnd)
-    return;
-  if (state == kStateHidden) {
-    if (::IsWindowVisible(m_hWnd)) {
-      minimisedWithOwner = true;
-      ::ShowWindow(m_hWnd, SW_MINIMIZE);
-    }
-  } else if (state == kStateShown && minimisedWithOwner) {
-    minimisedWithOwner = false;
-    if (::IsIconic(m_hWnd))
-      ::ShowWindow(m_hWnd, SW_RESTORE);
-  }
+  browser_frames::FollowOwnerShowState(m_hWnd, state, &minimisedWithOwner);
 }
 
 void MarketTrendPopWebFrame::OnMouseMoveTooltip(POINT pt) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/duilib_base/main_frame_state.h"
 #include "app/webapi/web_rules.h"
 #include "platform/duikit/duilib.h"
 #include "qnet/signed_in_user.h"
@@ -36,6 +37,21 @@ bool IsLoadableUrl(const std::wstring& url) {
   if (url == L"about:blank")
     return true;
   return mainpanel::IsBrowserUrl(url);
+}
+
+void FollowOwnerShowState(HWND wnd, int state, bool* minimised_with_owner) {
+  if (!wnd)
+    return;
+  if (state == kStateHidden) {
+    if (::IsWindowVisible(wnd)) {
+      *minimised_with_owner = true;
+      ::ShowWindow(wnd, SW_MINIMIZE);
+    }
+  } else if (state == kStateShown && *minimised_with_owner) {
+    *minimised_with_owner = false;
+    if (::IsIconic(wnd))
+      ::ShowWindow(wnd, SW_RESTORE);
+  }
 }
 
 }  // namespace browser_frames

@@ -404,15 +404,7 @@ bool BlendSolidRect(HDC dc, const RECT& rect, Gdiplus::ARGB argb) {
   if (!dc || dc->recording)
     return false;
   cairo_surface_t* s = dc->Target();
-  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
-    return false;
-  const cairo_format_t format = cairo_image_surface_get_format(s);
-  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
-    return false;
-  double offset_x = 0, offset_y = 0;
-  cairo_surface_get_device_offset(s, &offset_x, &offset_y);
-  if (offset_x != 0 || offset_y != 0)
+  if (!gfx::internal::IsPlainPixelSurface(s))
     return false;
   const uint32_t a = argb >> 24;
   if (a == 0)

@@ -114,15 +114,7 @@ bool BlendGlyphLine(HDC hdc,
                     COLORREF color,
                     const RECT* box) {
   cairo_surface_t* s = hdc->Target();
-  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
-    return false;
-  const cairo_format_t format = cairo_image_surface_get_format(s);
-  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
-    return false;
-  double dx = 0, dy = 0;
-  cairo_surface_get_device_offset(s, &dx, &dy);
-  if (dx != 0 || dy != 0 || line.masks.size() != line.glyphs.size())
+  if (!gfx::internal::IsPlainPixelSurface(s) || line.masks.size() != line.glyphs.size())
     return false;
   // Cairo gathers glyphs whose boxes overlap into one mask before it
   // blends, which rounds differently where two glyphs cover one pixel:

@@ -61,7 +61,8 @@ build_target answer_decode_fuzzer \
   "$dc"/{stock_hq_record,market_store_iface,frame_handler_registry,data_center_manager}.cc \
   "$dc/dc_file_util.cc" "$root/constants/startup_date.cc" "$sy"/{encoding,format,paths,files}.cc
 build_target store_files_fuzzer \
-  "$st/fuzz/store_files_fuzzer.cc" "$dc/fuzz/log_stub.cc" "$root/base/perf_log.cc" "$root/base/md5.cc" \
+  "$st/fuzz/store_files_fuzzer.cc" "$dc/fuzz/log_stub.cc" "$dc/fuzz/connection_stub.cc" \
+  "$root/base/perf_log.cc" "$root/base/md5.cc" \
   "$st"/{block_file_data,cache_file,cptdb_engine,curr_stock_data,global_data_import,market}.cc \
   "$root"/qnet/{tbc_exception,tbc_input_stream,tbc_output_stream,tbc_request_packet}.cc \
   "$dc"/{market_records,stock_hq_record}.cc "$root/constants/startup_date.cc" \

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/duikit/duilib.h"
+
 namespace browser_frames {
 
 // The skin text |key|; empty when the bundles lack it.
@@ -26,6 +28,11 @@ std::wstring TokenUrl(const wchar_t* key,
 // Whether a pop-up may load |url|: an http or https address, or the blank
 // page. Anything else (script, file and other schemes) is refused.
 bool IsLoadableUrl(const std::wstring& url);
+
+// A pop-up that follows its owner's show state: |state| (a
+// duilib_base::MainFrameState value) hidden minimises a shown |wnd| and marks
+// it, and shown again restores a window this minimised.
+void FollowOwnerShowState(HWND wnd, int state, bool* minimised_with_owner);
 
 }  // namespace browser_frames
 

@@ -139,6 +139,20 @@ inline bool DirectPixelsOf(HDC dc, DirectPixels* out) {
   return true;
 }
 
+// Whether the pixels of |s| can be written straight at device coordinates:
+// a 32-bit image surface in a good state without a device offset.
+inline bool IsPlainPixelSurface(cairo_surface_t* s) {
+  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+    return false;
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+    return false;
+  double offset_x = 0, offset_y = 0;
+  cairo_surface_get_device_offset(s, &offset_x, &offset_y);
+  return offset_x == 0 && offset_y == 0;
+}
+
 inline double R(COLORREF c) {
   return GetRValue(c) / 255.0;
 }
