@@ -47,7 +47,7 @@ class TbcInputStream {
   // The scalar reads are inline: a field costs one look at its head and one
   // bounds check of its value; only errors and out-of-order fields leave the
   // fast path.
-  bool ReadChar(int8_t& value, uint8_t tag, bool required) {
+  QNET_TBC_INLINE bool ReadChar(int8_t& value, uint8_t tag, bool required) {
     uint32_t type = 0;
     if (!SkipToTag(tag, &type)) {
       if (required)
@@ -60,7 +60,7 @@ class TbcInputStream {
     value = static_cast<int8_t>(v);
     return true;
   }
-  bool ReadInt16(int16_t& value, uint8_t tag, bool required) {
+  QNET_TBC_INLINE bool ReadInt16(int16_t& value, uint8_t tag, bool required) {
     uint32_t type = 0;
     if (!SkipToTag(tag, &type)) {
       if (required)
@@ -73,7 +73,7 @@ class TbcInputStream {
     value = static_cast<int16_t>(v);
     return true;
   }
-  bool ReadInt32(int32_t& value, uint8_t tag, bool required) {
+  QNET_TBC_INLINE bool ReadInt32(int32_t& value, uint8_t tag, bool required) {
     uint32_t type = 0;
     if (!SkipToTag(tag, &type)) {
       if (required)
@@ -86,7 +86,7 @@ class TbcInputStream {
     value = static_cast<int32_t>(v);
     return true;
   }
-  bool ReadInt64(int64_t& value, uint8_t tag, bool required) {
+  QNET_TBC_INLINE bool ReadInt64(int64_t& value, uint8_t tag, bool required) {
     uint32_t type = 0;
     if (!SkipToTag(tag, &type)) {
       if (required)
@@ -99,14 +99,14 @@ class TbcInputStream {
     value = v;
     return true;
   }
-  bool ReadUInt32(uint32_t& value, uint8_t tag, bool required) {
+  QNET_TBC_INLINE bool ReadUInt32(uint32_t& value, uint8_t tag, bool required) {
     int64_t v = 0;
     if (!ReadInt64(v, tag, required))
       return false;
     value = static_cast<uint32_t>(v);
     return true;
   }
-  bool ReadDouble(double& value, uint8_t tag, bool required) {
+  QNET_TBC_INLINE bool ReadDouble(double& value, uint8_t tag, bool required) {
     uint32_t type = 0;
     if (!SkipToTag(tag, &type)) {
       if (required)
@@ -142,7 +142,7 @@ class TbcInputStream {
         ThrowDoubleMismatch(tag, type);
     }
   }
-  bool ReadString(std::string& value, uint8_t tag, bool required) {
+  QNET_TBC_INLINE bool ReadString(std::string& value, uint8_t tag, bool required) {
     uint32_t type = 0;
     if (!SkipToTag(tag, &type)) {
       if (required)
@@ -209,13 +209,13 @@ class TbcInputStream {
   }
 
   // Overloads that pick the operation for a member's type.
-  bool Read(int8_t& v, uint8_t tag, bool req) { return ReadChar(v, tag, req); }
-  bool Read(int16_t& v, uint8_t tag, bool req) { return ReadInt16(v, tag, req); }
-  bool Read(int32_t& v, uint8_t tag, bool req) { return ReadInt32(v, tag, req); }
-  bool Read(int64_t& v, uint8_t tag, bool req) { return ReadInt64(v, tag, req); }
-  bool Read(uint32_t& v, uint8_t tag, bool req) { return ReadUInt32(v, tag, req); }
-  bool Read(double& v, uint8_t tag, bool req) { return ReadDouble(v, tag, req); }
-  bool Read(std::string& v, uint8_t tag, bool req) { return ReadString(v, tag, req); }
+  QNET_TBC_INLINE bool Read(int8_t& v, uint8_t tag, bool req) { return ReadChar(v, tag, req); }
+  QNET_TBC_INLINE bool Read(int16_t& v, uint8_t tag, bool req) { return ReadInt16(v, tag, req); }
+  QNET_TBC_INLINE bool Read(int32_t& v, uint8_t tag, bool req) { return ReadInt32(v, tag, req); }
+  QNET_TBC_INLINE bool Read(int64_t& v, uint8_t tag, bool req) { return ReadInt64(v, tag, req); }
+  QNET_TBC_INLINE bool Read(uint32_t& v, uint8_t tag, bool req) { return ReadUInt32(v, tag, req); }
+  QNET_TBC_INLINE bool Read(double& v, uint8_t tag, bool req) { return ReadDouble(v, tag, req); }
+  QNET_TBC_INLINE bool Read(std::string& v, uint8_t tag, bool req) { return ReadString(v, tag, req); }
   bool Read(std::vector<char>& v, uint8_t tag, bool req) { return ReadByteVector(v, tag, req); }
   bool Read(std::map<std::string, std::string>& v, uint8_t tag, bool req) {
     return ReadMap(v, tag, req);
@@ -288,20 +288,25 @@ class TbcInputStream {
   // Finds the field |tag|; true with its type in |*type|. Decode errors
   // met while searching also mean "missing". The next field is looked at
   // here; skipping fields of lower tags is left to SkipToTagSlow.
-  bool SkipToTag(uint8_t tag, uint32_t* type) {
+  QNET_TBC_INLINE bool SkipToTag(uint8_t tag, uint32_t* type) {
     if (pos_ >= size_)
       return false;
     const uint32_t first = static_cast<uint8_t>(data_[pos_]);
-    const uint32_t head_tag = first >> 4;
-    if (head_tag != 15) {
-      const uint32_t head_type = first & 0x0F;
-      if (head_type == kTbcStructEnd || head_tag > tag)
+    uint32_t head_tag = first >> 4;
+    size_t length = 1;
+    if (head_tag == 15) {
+      if (size_ - pos_ < 2)
         return false;
-      if (head_tag == tag) {
-        ++pos_;
-        *type = head_type;
-        return true;
-      }
+      head_tag = static_cast<uint8_t>(data_[pos_ + 1]);
+      length = 2;
+    }
+    const uint32_t head_type = first & 0x0F;
+    if (head_type == kTbcStructEnd || head_tag > tag)
+      return false;
+    if (head_tag == tag) {
+      pos_ += length;
+      *type = head_type;
+      return true;
     }
     return SkipToTagSlow(tag, type);
   }
@@ -325,7 +330,7 @@ class TbcInputStream {
     return head;
   }
   // Throws unless |n| more bytes are there.
-  void Need(size_t n) const {
+  QNET_TBC_INLINE void Need(size_t n) const {
     if (remaining() < n)
       ThrowPeekOverflow();
   }
@@ -355,7 +360,7 @@ class TbcInputStream {
   }
   // Reads an integer value of |type| (Char, Short, Int32, Int64, Zero up to
   // |max_type|); false when the type is not accepted.
-  bool ReadInteger(uint32_t type, uint32_t max_type, int64_t* value) {
+  QNET_TBC_INLINE bool ReadInteger(uint32_t type, uint32_t max_type, int64_t* value) {
     if (type > max_type && type != kTbcZero)
       return false;
     switch (type) {
@@ -386,33 +391,29 @@ class TbcInputStream {
         return false;
     }
   }
-  double ReadDoubleCompress(uint8_t tag) {
+  QNET_TBC_INLINE double ReadDoubleCompress(uint8_t tag) {
     Need(1);
     const uint32_t descriptor = static_cast<uint8_t>(data_[pos_++]);
     const uint32_t precision = descriptor >> 4;
     const uint32_t n = descriptor & 0x0F;
+    // 0, 1, 2, 4 or 8 mantissa bytes.
+    if (((0x117u >> n) & 1) == 0)
+      ThrowCompressLength(tag, precision, n);
     int64_t mantissa = 0;
-    switch (n) {
-      case 0:
-        break;
-      case 1:
-        Need(1);
-        mantissa = static_cast<int8_t>(data_[pos_]);
-        break;
-      case 2:
-        Need(2);
-        mantissa = static_cast<int16_t>(LoadBigEndian<uint16_t>(data_ + pos_));
-        break;
-      case 4:
-        Need(4);
-        mantissa = static_cast<int32_t>(LoadBigEndian<uint32_t>(data_ + pos_));
-        break;
-      case 8:
-        Need(8);
-        mantissa = static_cast<int64_t>(LoadBigEndian<uint64_t>(data_ + pos_));
-        break;
-      default:
-        ThrowCompressLength(tag, precision, n);
+    if (remaining() >= 8) {
+      // Eight bytes loaded at once and the mantissa shifted out of them,
+      // without a branch on its length.
+      const int64_t raw = static_cast<int64_t>(LoadBigEndian<uint64_t>(data_ + pos_));
+      const int64_t shifted = raw >> ((64 - 8 * n) & 63);
+      mantissa = n == 0 ? 0 : shifted;
+    } else {
+      Need(n);
+      for (uint32_t i = 0; i < n; ++i)
+        mantissa = static_cast<int64_t>(static_cast<uint64_t>(mantissa) << 8 |
+                                        static_cast<uint8_t>(data_[pos_ + i]));
+      if (n > 0 && n < 8)
+        mantissa = static_cast<int64_t>(static_cast<uint64_t>(mantissa) << (64 - 8 * n)) >>
+                   (64 - 8 * n);
     }
     pos_ += n;
     if (static_cast<int>(precision) > highest_precision_)
@@ -420,7 +421,7 @@ class TbcInputStream {
     return static_cast<double>(mantissa) / kTbcPowersOfTen[precision];
   }
   // The checks in front of a nested record or list; false when missing.
-  bool FindStruct(uint8_t tag, bool required) {
+  QNET_TBC_INLINE bool FindStruct(uint8_t tag, bool required) {
     uint32_t type = 0;
     if (!SkipToTag(tag, &type)) {
       if (required)

@@ -52,18 +52,18 @@ class TbcOutputStream {
   // The scalar writes are inline and make room once per field.
 
   // Writes a field head: one byte for tags 0-14, two for 15-255.
-  void WriteHead(uint8_t type, uint8_t tag) {
+  QNET_TBC_INLINE void WriteHead(uint8_t type, uint8_t tag) {
     Reserve(2);
     size_ += PutHead(buffer_.get() + size_, type, tag);
   }
 
   // An integer takes the shortest of Zero, Char, Short, Int32 and Int64
   // that holds it, whatever the member's own width.
-  void WriteChar(int8_t value, uint8_t tag) { WriteInteger(value, tag); }
-  void WriteInt16(int16_t value, uint8_t tag) { WriteInteger(value, tag); }
-  void WriteInt32(int32_t value, uint8_t tag) { WriteInteger(value, tag); }
-  void WriteInt64(int64_t value, uint8_t tag) { WriteInteger(value, tag); }
-  void WriteString(std::string_view value, uint8_t tag) {
+  QNET_TBC_INLINE void WriteChar(int8_t value, uint8_t tag) { WriteInteger(value, tag); }
+  QNET_TBC_INLINE void WriteInt16(int16_t value, uint8_t tag) { WriteInteger(value, tag); }
+  QNET_TBC_INLINE void WriteInt32(int32_t value, uint8_t tag) { WriteInteger(value, tag); }
+  QNET_TBC_INLINE void WriteInt64(int64_t value, uint8_t tag) { WriteInteger(value, tag); }
+  QNET_TBC_INLINE void WriteString(std::string_view value, uint8_t tag) {
     const size_t size = value.size();
     if (size > kTbcMaxStringSize)
       ThrowStringSize(tag, size);
@@ -83,7 +83,7 @@ class TbcOutputStream {
   }
   // Compressed when the double precision is 0-15 and the scaled value fits a
   // 64-bit mantissa, else a plain Double.
-  void WriteDouble(double value, uint8_t tag) {
+  QNET_TBC_INLINE void WriteDouble(double value, uint8_t tag) {
     Reserve(2 + 9);
     char* p = buffer_.get() + size_;
     if (double_precision_ < 0 || double_precision_ > 15) {
@@ -102,31 +102,15 @@ class TbcOutputStream {
     // above 2^53 is whole already.
     int64_t mantissa = static_cast<int64_t>(scaled);
     const double fraction = scaled - static_cast<double>(mantissa);
-    if (fraction >= 0.5)
-      ++mantissa;
-    else if (fraction <= -0.5)
-      --mantissa;
-    const uint8_t d = static_cast<uint8_t>(double_precision_ << 4);
+    mantissa += static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
     char* start = p;
     p += PutHead(p, kTbcDoubleCompress, tag);
-    if (mantissa == 0) {
-      *p++ = static_cast<char>(d);
-    } else if (mantissa >= -128 && mantissa <= 127) {
-      *p++ = static_cast<char>(d | 1);
-      *p++ = static_cast<char>(mantissa);
-    } else if (mantissa >= -32768 && mantissa <= 32767) {
-      *p++ = static_cast<char>(d | 2);
-      StoreBigEndian(p, static_cast<uint16_t>(mantissa));
-      p += 2;
-    } else if (mantissa >= INT32_MIN && mantissa <= INT32_MAX) {
-      *p++ = static_cast<char>(d | 4);
-      StoreBigEndian(p, static_cast<uint32_t>(mantissa));
-      p += 4;
-    } else {
-      *p++ = static_cast<char>(d | 8);
-      StoreBigEndian(p, static_cast<uint64_t>(mantissa));
-      p += 8;
-    }
+    // The mantissa in the fewest of 0, 1, 2, 4 or 8 bytes that hold it,
+    // stored without a branch on its size (the room for 8 is reserved).
+    const size_t n = MantissaBytes(mantissa);
+    *p++ = static_cast<char>(static_cast<uint8_t>(double_precision_ << 4) | n);
+    StoreBigEndian(p, static_cast<uint64_t>(mantissa) << ((8 - n) * 8 & 63));
+    p += n;
     size_ += static_cast<size_t>(p - start);
   }
   void WriteMap(const std::map<std::string, std::string>& value, uint8_t tag);
@@ -151,13 +135,13 @@ class TbcOutputStream {
   }
 
   // Overloads that pick the operation for a member's type.
-  void Write(int8_t v, uint8_t tag) { WriteChar(v, tag); }
-  void Write(int16_t v, uint8_t tag) { WriteInt16(v, tag); }
-  void Write(int32_t v, uint8_t tag) { WriteInt32(v, tag); }
-  void Write(int64_t v, uint8_t tag) { WriteInt64(v, tag); }
-  void Write(uint32_t v, uint8_t tag) { WriteInt64(v, tag); }
-  void Write(double v, uint8_t tag) { WriteDouble(v, tag); }
-  void Write(const std::string& v, uint8_t tag) { WriteString(v, tag); }
+  QNET_TBC_INLINE void Write(int8_t v, uint8_t tag) { WriteChar(v, tag); }
+  QNET_TBC_INLINE void Write(int16_t v, uint8_t tag) { WriteInt16(v, tag); }
+  QNET_TBC_INLINE void Write(int32_t v, uint8_t tag) { WriteInt32(v, tag); }
+  QNET_TBC_INLINE void Write(int64_t v, uint8_t tag) { WriteInt64(v, tag); }
+  QNET_TBC_INLINE void Write(uint32_t v, uint8_t tag) { WriteInt64(v, tag); }
+  QNET_TBC_INLINE void Write(double v, uint8_t tag) { WriteDouble(v, tag); }
+  QNET_TBC_INLINE void Write(const std::string& v, uint8_t tag) { WriteString(v, tag); }
   void Write(const std::map<std::string, std::string>& v, uint8_t tag) { WriteMap(v, tag); }
   void Write(const std::vector<char>& v, uint8_t tag) { WriteByteVector(v, tag); }
   template <typename T>
@@ -229,28 +213,29 @@ class TbcOutputStream {
     StoreBigEndian(p + n, bits);
     return n + 8;
   }
-  void WriteInteger(int64_t value, uint8_t tag) {
+  // Bytes of the shortest two's-complement form of |v| among 1, 2, 4 and 8;
+  // 0 for 0.
+  static QNET_TBC_INLINE size_t MantissaBytes(int64_t v) {
+    // Significant bits apart from the sign: 0 for 0 and -1.
+    const uint64_t magnitude = static_cast<uint64_t>(v ^ (v >> 63));
+    const int bits = magnitude == 0 ? 0 : 64 - __builtin_clzll(magnitude);
+    static constexpr uint8_t kBytes[65] = {
+        1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 4, 4, 4, 4, 4, 4,
+        4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+        8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+    return v == 0 ? 0 : kBytes[bits];
+  }
+  QNET_TBC_INLINE void WriteInteger(int64_t value, uint8_t tag) {
     Reserve(2 + 8);
     char* p = buffer_.get() + size_;
-    if (value == 0) {
-      size_ += PutHead(p, kTbcZero, tag);
-    } else if (value >= -128 && value <= 127) {
-      const size_t n = PutHead(p, kTbcChar, tag);
-      p[n] = static_cast<char>(value);
-      size_ += n + 1;
-    } else if (value >= -32768 && value <= 32767) {
-      const size_t n = PutHead(p, kTbcShort, tag);
-      StoreBigEndian(p + n, static_cast<uint16_t>(value));
-      size_ += n + 2;
-    } else if (value >= INT32_MIN && value <= INT32_MAX) {
-      const size_t n = PutHead(p, kTbcInt32, tag);
-      StoreBigEndian(p + n, static_cast<uint32_t>(value));
-      size_ += n + 4;
-    } else {
-      const size_t n = PutHead(p, kTbcInt64, tag);
-      StoreBigEndian(p + n, static_cast<uint64_t>(value));
-      size_ += n + 8;
-    }
+    // Zero, Char, Short, Int32 and Int64 are the types 12, 0, 1, 2 and 3 of
+    // 0, 1, 2, 4 and 8 value bytes.
+    static constexpr uint8_t kTypeOfBytes[9] = {kTbcZero, kTbcChar, kTbcShort, 0, kTbcInt32,
+                                                0,        0,        0,         kTbcInt64};
+    const size_t n = MantissaBytes(value);
+    const size_t head = PutHead(p, kTypeOfBytes[n], tag);
+    StoreBigEndian(p + head, static_cast<uint64_t>(value) << ((8 - n) * 8 & 63));
+    size_ += head + n;
   }
   [[noreturn]] static void ThrowStringSize(uint8_t tag, size_t size);
 

@@ -6,6 +6,14 @@
 
 namespace qnet {
 
+// Marks the codec's per-field fast paths, which must be inlined into every
+// record's reader and writer to pay off.
+#if defined(__GNUC__)
+#define QNET_TBC_INLINE inline __attribute__((always_inline))
+#else
+#define QNET_TBC_INLINE inline
+#endif
+
 // Value type codes of a TBC field head (the low four bits of its first byte).
 enum TbcType : uint8_t {
   kTbcChar = 0,             // 1 byte, signed
