@@ -181,13 +181,7 @@ bool TbcInputStream::ReadMap(std::map<std::string, std::string>& value,
   return true;
 }
 
-bool TbcInputStream::FindVector(uint8_t tag, bool required, uint32_t* count) {
-  uint32_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required)
-      ThrowRequired(tag);
-    return false;
-  }
+bool TbcInputStream::ReadVectorCount(uint8_t tag, uint32_t type, uint32_t* count) {
   if (type != kTbcList) {
     throw TbcDecodeMismatch(
         TbcFormat(64, "read 'vector' type mismatch, tag: %d, get type: %d.", tag, type));
@@ -280,7 +274,7 @@ void TbcInputStream::SkipOneField() {
   SkipField(head.type);
 }
 
-void TbcInputStream::SkipToStructEnd() {
+void TbcInputStream::SkipToStructEndSlow() {
   for (;;) {
     Head head = ReadHead();
     if (head.type == kTbcStructEnd)

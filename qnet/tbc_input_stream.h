@@ -235,7 +235,18 @@ class TbcInputStream {
   // Reads one head and skips its value.
   void SkipOneField();
   // Skips fields up to and including the next StructEnd of this level.
-  void SkipToStructEnd();
+  QNET_TBC_INLINE void SkipToStructEnd() {
+    // Usually the record's reader has read every field and the end is next.
+    if (pos_ < size_) {
+      const uint32_t first = static_cast<uint8_t>(data_[pos_]);
+      if ((first & 0x0F) == kTbcStructEnd && (first >> 4) != 15) {
+        ++pos_;
+        return;
+      }
+    }
+    SkipToStructEndSlow();
+  }
+  void SkipToStructEndSlow();
 
   // Highest compressed-double precision seen (-1: none) and its saved stack.
   int8_t highest_precision() const { return highest_precision_; }
@@ -361,35 +372,33 @@ class TbcInputStream {
   // Reads an integer value of |type| (Char, Short, Int32, Int64, Zero up to
   // |max_type|); false when the type is not accepted.
   QNET_TBC_INLINE bool ReadInteger(uint32_t type, uint32_t max_type, int64_t* value) {
+    // |max_type| is at most Int64, so this refuses every non-integer type.
     if (type > max_type && type != kTbcZero)
       return false;
-    switch (type) {
-      case kTbcZero:
-        *value = 0;
-        return true;
-      case kTbcChar:
-        Need(1);
-        *value = static_cast<int8_t>(data_[pos_]);
-        pos_ += 1;
-        return true;
-      case kTbcShort:
-        Need(2);
-        *value = static_cast<int16_t>(LoadBigEndian<uint16_t>(data_ + pos_));
-        pos_ += 2;
-        return true;
-      case kTbcInt32:
-        Need(4);
-        *value = static_cast<int32_t>(LoadBigEndian<uint32_t>(data_ + pos_));
-        pos_ += 4;
-        return true;
-      case kTbcInt64:
-        Need(8);
-        *value = static_cast<int64_t>(LoadBigEndian<uint64_t>(data_ + pos_));
-        pos_ += 8;
-        return true;
-      default:
-        return false;
+    // Zero, Char, Short, Int32 and Int64 carry 0, 1, 2, 4 and 8 bytes.
+    const uint32_t n = type == kTbcZero ? 0 : 1u << type;
+    if (remaining() >= 8) {
+      // Eight bytes loaded at once and the value shifted out of them,
+      // without a branch on its width.
+      const int64_t raw = static_cast<int64_t>(LoadBigEndian<uint64_t>(data_ + pos_));
+      const int64_t shifted = raw >> ((64 - 8 * n) & 63);
+      *value = n == 0 ? 0 : shifted;
+    } else {
+      Need(n);
+      *value = LoadShortTail(n);
     }
+    pos_ += n;
+    return true;
+  }
+  // The signed big-endian value of the |n| (0-8, all present) bytes at the
+  // position, for the last few bytes of the input.
+  int64_t LoadShortTail(uint32_t n) const {
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < n; ++i)
+      v = v << 8 | static_cast<uint8_t>(data_[pos_ + i]);
+    if (n > 0 && n < 8)
+      return static_cast<int64_t>(v << (64 - 8 * n)) >> (64 - 8 * n);
+    return static_cast<int64_t>(v);
   }
   QNET_TBC_INLINE double ReadDoubleCompress(uint8_t tag) {
     Need(1);
@@ -408,12 +417,7 @@ class TbcInputStream {
       mantissa = n == 0 ? 0 : shifted;
     } else {
       Need(n);
-      for (uint32_t i = 0; i < n; ++i)
-        mantissa = static_cast<int64_t>(static_cast<uint64_t>(mantissa) << 8 |
-                                        static_cast<uint8_t>(data_[pos_ + i]));
-      if (n > 0 && n < 8)
-        mantissa = static_cast<int64_t>(static_cast<uint64_t>(mantissa) << (64 - 8 * n)) >>
-                   (64 - 8 * n);
+      mantissa = LoadShortTail(n);
     }
     pos_ += n;
     if (static_cast<int>(precision) > highest_precision_)
@@ -432,7 +436,17 @@ class TbcInputStream {
       ThrowStructMismatch(tag, type);
     return true;
   }
-  bool FindVector(uint8_t tag, bool required, uint32_t* count);
+  QNET_TBC_INLINE bool FindVector(uint8_t tag, bool required, uint32_t* count) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        ThrowRequired(tag);
+      return false;
+    }
+    return ReadVectorCount(tag, type, count);
+  }
+  // The type check and the element count of a list whose head was read.
+  bool ReadVectorCount(uint8_t tag, uint32_t type, uint32_t* count);
   // Reserves |count| elements while the read's budget lasts.
   template <typename T>
   void ReserveFor(std::vector<T>& list, uint32_t count) {
