@@ -1,8 +1,8 @@
 #ifndef QNET_TBC_INPUT_STREAM_H_
 #define QNET_TBC_INPUT_STREAM_H_
 
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -215,7 +215,9 @@ class TbcInputStream {
   QNET_TBC_INLINE bool Read(int64_t& v, uint8_t tag, bool req) { return ReadInt64(v, tag, req); }
   QNET_TBC_INLINE bool Read(uint32_t& v, uint8_t tag, bool req) { return ReadUInt32(v, tag, req); }
   QNET_TBC_INLINE bool Read(double& v, uint8_t tag, bool req) { return ReadDouble(v, tag, req); }
-  QNET_TBC_INLINE bool Read(std::string& v, uint8_t tag, bool req) { return ReadString(v, tag, req); }
+  QNET_TBC_INLINE bool Read(std::string& v, uint8_t tag, bool req) {
+    return ReadString(v, tag, req);
+  }
   bool Read(std::vector<char>& v, uint8_t tag, bool req) { return ReadByteVector(v, tag, req); }
   bool Read(std::map<std::string, std::string>& v, uint8_t tag, bool req) {
     return ReadMap(v, tag, req);

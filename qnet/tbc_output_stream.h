@@ -36,8 +36,7 @@ class TbcOutputStream {
   // lifetime and restores the saved value afterwards.
   class PrecisionScope {
    public:
-    PrecisionScope(TbcOutputStream& os, int8_t precision)
-        : os_(os), saved_(os.double_precision()) {
+    PrecisionScope(TbcOutputStream& os, int8_t precision) : os_(os), saved_(os.double_precision()) {
       os_.set_double_precision(precision);
     }
     ~PrecisionScope() { os_.set_double_precision(saved_); }
@@ -219,10 +218,10 @@ class TbcOutputStream {
     // Significant bits apart from the sign: 0 for 0 and -1.
     const uint64_t magnitude = static_cast<uint64_t>(v ^ (v >> 63));
     const int bits = magnitude == 0 ? 0 : 64 - __builtin_clzll(magnitude);
-    static constexpr uint8_t kBytes[65] = {
-        1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 4, 4, 4, 4, 4, 4,
-        4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
-        8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+    static constexpr uint8_t kBytes[65] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 4,
+                                           4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8, 8,
+                                           8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+                                           8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
     return v == 0 ? 0 : kBytes[bits];
   }
   QNET_TBC_INLINE void WriteInteger(int64_t value, uint8_t tag) {
@@ -230,7 +229,7 @@ class TbcOutputStream {
     char* p = buffer_.get() + size_;
     // Zero, Char, Short, Int32 and Int64 are the types 12, 0, 1, 2 and 3 of
     // 0, 1, 2, 4 and 8 value bytes.
-    static constexpr uint8_t kTypeOfBytes[9] = {kTbcZero, kTbcChar, kTbcShort, 0, kTbcInt32,
+    static constexpr uint8_t kTypeOfBytes[9] = {kTbcZero, kTbcChar, kTbcShort, 0,        kTbcInt32,
                                                 0,        0,        0,         kTbcInt64};
     const size_t n = MantissaBytes(value);
     const size_t head = PutHead(p, kTypeOfBytes[n], tag);
