@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -43,28 +44,30 @@ bool IsDefault(const T& value) {
 // elements: it is replaced only when its field is present.
 struct Resetter {
   template <typename T>
-  static void Reset(T& f) {
-    if constexpr (!IsList<T>::value)
+  static QNET_TBC_INLINE void Reset(T& f) {
+    if constexpr (std::is_same_v<T, std::string>)
+      f.clear();
+    else if constexpr (!IsList<T>::value)
       f = T{};
   }
   template <typename T>
-  void Required(T& f, uint8_t) {
+  QNET_TBC_INLINE void Required(T& f, uint8_t) {
     Reset(f);
   }
   template <typename T>
-  void Always(T& f, uint8_t) {
+  QNET_TBC_INLINE void Always(T& f, uint8_t) {
     Reset(f);
   }
   template <typename T>
-  void Optional(T& f, uint8_t) {
+  QNET_TBC_INLINE void Optional(T& f, uint8_t) {
     Reset(f);
   }
   template <typename T>
-  void Optional(T& f, uint8_t, std::type_identity_t<T> def) {
+  QNET_TBC_INLINE void Optional(T& f, uint8_t, std::type_identity_t<T> def) {
     f = def;
   }
   template <typename T, size_t N>
-  void OptionalRun(std::array<T, N>& a, int) {
+  QNET_TBC_INLINE void OptionalRun(std::array<T, N>& a, int) {
     a.fill(T{});
   }
 };
@@ -73,23 +76,23 @@ struct Reader {
   TbcInputStream& is;
 
   template <typename T>
-  void Required(T& f, uint8_t tag) {
+  QNET_TBC_INLINE void Required(T& f, uint8_t tag) {
     is.Read(f, tag, true);
   }
   template <typename T>
-  void Always(T& f, uint8_t tag) {
+  QNET_TBC_INLINE void Always(T& f, uint8_t tag) {
     is.Read(f, tag, false);
   }
   template <typename T>
-  void Optional(T& f, uint8_t tag) {
+  QNET_TBC_INLINE void Optional(T& f, uint8_t tag) {
     is.Read(f, tag, false);
   }
   template <typename T>
-  void Optional(T& f, uint8_t tag, std::type_identity_t<T>) {
+  QNET_TBC_INLINE void Optional(T& f, uint8_t tag, std::type_identity_t<T>) {
     is.Read(f, tag, false);
   }
   template <typename T, size_t N>
-  void OptionalRun(std::array<T, N>& a, int first) {
+  QNET_TBC_INLINE void OptionalRun(std::array<T, N>& a, int first) {
     for (size_t i = 0; i < N; ++i)
       is.Read(a[i], static_cast<uint8_t>(first + static_cast<int>(i)), false);
   }
@@ -99,25 +102,25 @@ struct Writer {
   TbcOutputStream& os;
 
   template <typename T>
-  void Required(const T& f, uint8_t tag) {
+  QNET_TBC_INLINE void Required(const T& f, uint8_t tag) {
     os.Write(f, tag);
   }
   template <typename T>
-  void Always(const T& f, uint8_t tag) {
+  QNET_TBC_INLINE void Always(const T& f, uint8_t tag) {
     os.Write(f, tag);
   }
   template <typename T>
-  void Optional(const T& f, uint8_t tag) {
+  QNET_TBC_INLINE void Optional(const T& f, uint8_t tag) {
     if (!IsDefault(f))
       os.Write(f, tag);
   }
   template <typename T>
-  void Optional(const T& f, uint8_t tag, std::type_identity_t<T> def) {
+  QNET_TBC_INLINE void Optional(const T& f, uint8_t tag, std::type_identity_t<T> def) {
     if (f != def)
       os.Write(f, tag);
   }
   template <typename T, size_t N>
-  void OptionalRun(const std::array<T, N>& a, int first) {
+  QNET_TBC_INLINE void OptionalRun(const std::array<T, N>& a, int first) {
     for (size_t i = 0; i < N; ++i)
       Optional(a[i], static_cast<uint8_t>(first + static_cast<int>(i)));
   }

@@ -6,18 +6,12 @@ namespace qnet {
 
 namespace {
 
-constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 using internal::TbcFormat;
 
 }  // namespace
 
-TbcInputStream::NestingGuard::NestingGuard(TbcInputStream& is) : is_(is) {
-  if (is_.depth_ >= kTbcMaxNestingDepth) {
-    throw TbcDecodeException(TbcFormat(64, "nesting too deep, depth: %d.", is_.depth_));
-  }
-  ++is_.depth_;
+void TbcInputStream::ThrowNesting() const {
+  throw TbcDecodeException(TbcFormat(64, "nesting too deep, depth: %d.", depth_));
 }
 
 void TbcInputStream::PopPrecision() {
@@ -41,24 +35,65 @@ void TbcInputStream::ThrowRequired(uint8_t tag) const {
   throw TbcDecodeRequireNotExist(TbcFormat(64, "require field not exist, tag: %d", tag));
 }
 
-uint64_t TbcInputStream::ReadBigEndian(size_t n) {
-  if (remaining() < n)
-    ThrowPeekOverflow();
-  uint64_t value = 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(data_ + pos_);
-  for (size_t i = 0; i < n; ++i)
-    value = (value << 8) | p[i];
-  pos_ += n;
-  return value;
+void TbcInputStream::ThrowRequiredChar(uint8_t tag) const {
+  throw TbcDecodeRequireNotExist(TbcFormat(64, "require field not exist, tag: %d.", tag));
 }
 
-void TbcInputStream::Skip(size_t n) {
-  if (remaining() < n)
-    ThrowSkipOverflow();
-  pos_ += n;
+void TbcInputStream::ThrowRequiredInt32(uint8_t tag) const {
+  throw TbcDecodeRequireNotExist(
+      TbcFormat(64, "require field not exist, tag: %d headType: %d, headTag: %d", tag, 1, 1));
 }
 
-bool TbcInputStream::SkipToTag(uint8_t tag, uint8_t* type) {
+void TbcInputStream::ThrowIntegerMismatch(uint32_t kind, uint8_t tag, uint32_t type) const {
+  const int t = static_cast<int>(type);
+  switch (kind) {
+    case kTbcChar:
+      throw TbcDecodeMismatch(TbcFormat(
+          64, "read 'Char' type mismatch, tag: %d, headTag: %d, get type: %d.", tag, tag, t));
+    case kTbcShort:
+      throw TbcDecodeMismatch(TbcFormat(
+          64, "read 'Short' type mismatch, tag: %d, get type: %d, headTag: %d.", tag, t, tag));
+    case kTbcInt32:
+      throw TbcDecodeMismatch(
+          TbcFormat(64, "read 'Int32' type mismatch, tag: %d, get type: %d.", tag, t));
+    default:
+      throw TbcDecodeMismatch(TbcFormat(
+          64, "read 'Int64' type mismatch, tag: %d, headTag: %d, get type: %d.", tag, tag, t));
+  }
+}
+
+void TbcInputStream::ThrowDoubleMismatch(uint8_t tag, uint32_t type) const {
+  throw TbcDecodeMismatch(TbcFormat(64,
+                                    "read 'Double' type mismatch, tag: %d, get type: %d, "
+                                    "headType: %d.",
+                                    tag, static_cast<int>(type), tag));
+}
+
+void TbcInputStream::ThrowCompressLength(uint8_t tag, uint32_t precision, uint32_t n) const {
+  throw TbcDecodeMismatch(TbcFormat(64,
+                                    "readDoubleCompress error, wrong long-length! Tag: %d, "
+                                    "precision: %d, long-length: %d.",
+                                    tag, static_cast<int>(precision), static_cast<int>(n)));
+}
+
+void TbcInputStream::ThrowStringSize(uint8_t tag, uint32_t length) const {
+  throw TbcDecodeInvalidValue(TbcFormat(128, "invalid string size, tag: %d, size: %d, headTag: %d",
+                                        tag, static_cast<int>(length), tag));
+}
+
+void TbcInputStream::ThrowStringMismatch(uint8_t tag, uint32_t type) const {
+  throw TbcDecodeMismatch(TbcFormat(64, "read 'string' type mismatch, tag: %d, get type: %d.", tag,
+                                    static_cast<int>(type)));
+}
+
+void TbcInputStream::ThrowStructMismatch(uint8_t tag, uint32_t type) const {
+  throw TbcDecodeMismatch(TbcFormat(64,
+                                    "read 'struct' type mismatch, tag: %d, get type: %d, "
+                                    "headTag: %d.",
+                                    tag, static_cast<int>(type), tag));
+}
+
+bool TbcInputStream::SkipToTagSlow(uint8_t tag, uint32_t* type) {
   try {
     while (pos_ < size_) {
       Head head = PeekHead();
@@ -69,7 +104,7 @@ bool TbcInputStream::SkipToTag(uint8_t tag, uint8_t* type) {
         *type = head.type;
         return true;
       }
-      SkipField(head.type);
+      SkipField(static_cast<uint8_t>(head.type));
     }
   } catch (const TbcDecodeException&) {
     // A field that cannot be skipped ends the search: the field is missing.
@@ -77,201 +112,8 @@ bool TbcInputStream::SkipToTag(uint8_t tag, uint8_t* type) {
   return false;
 }
 
-bool TbcInputStream::ReadInteger(uint8_t type, uint8_t max_type, int64_t* value) {
-  if (type > max_type && type != kTbcZero)
-    return false;
-  switch (type) {
-    case kTbcZero:
-      *value = 0;
-      return true;
-    case kTbcChar:
-      *value = static_cast<int8_t>(ReadByte());
-      return true;
-    case kTbcShort:
-      *value = static_cast<int16_t>(ReadBigEndian(2));
-      return true;
-    case kTbcInt32:
-      *value = static_cast<int32_t>(ReadBigEndian(4));
-      return true;
-    case kTbcInt64:
-      *value = static_cast<int64_t>(ReadBigEndian(8));
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool TbcInputStream::ReadChar(int8_t& value, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required) {
-      throw TbcDecodeRequireNotExist(TbcFormat(64, "require field not exist, tag: %d.", tag));
-    }
-    return false;
-  }
-  int64_t v = 0;
-  if (!ReadInteger(type, kTbcChar, &v)) {
-    throw TbcDecodeMismatch(TbcFormat(
-        64, "read 'Char' type mismatch, tag: %d, headTag: %d, get type: %d.", tag, tag, type));
-  }
-  value = static_cast<int8_t>(v);
-  return true;
-}
-
-bool TbcInputStream::ReadInt16(int16_t& value, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required)
-      ThrowRequired(tag);
-    return false;
-  }
-  int64_t v = 0;
-  if (!ReadInteger(type, kTbcShort, &v)) {
-    throw TbcDecodeMismatch(TbcFormat(
-        64, "read 'Short' type mismatch, tag: %d, get type: %d, headTag: %d.", tag, type, tag));
-  }
-  value = static_cast<int16_t>(v);
-  return true;
-}
-
-bool TbcInputStream::ReadInt32(int32_t& value, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required) {
-      throw TbcDecodeRequireNotExist(
-          TbcFormat(64, "require field not exist, tag: %d headType: %d, headTag: %d", tag, 1, 1));
-    }
-    return false;
-  }
-  int64_t v = 0;
-  if (!ReadInteger(type, kTbcInt32, &v)) {
-    throw TbcDecodeMismatch(
-        TbcFormat(64, "read 'Int32' type mismatch, tag: %d, get type: %d.", tag, type));
-  }
-  value = static_cast<int32_t>(v);
-  return true;
-}
-
-bool TbcInputStream::ReadInt64(int64_t& value, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required)
-      ThrowRequired(tag);
-    return false;
-  }
-  int64_t v = 0;
-  if (!ReadInteger(type, kTbcInt64, &v)) {
-    throw TbcDecodeMismatch(TbcFormat(
-        64, "read 'Int64' type mismatch, tag: %d, headTag: %d, get type: %d.", tag, tag, type));
-  }
-  value = v;
-  return true;
-}
-
-bool TbcInputStream::ReadUInt32(uint32_t& value, uint8_t tag, bool required) {
-  int64_t v = 0;
-  if (!ReadInt64(v, tag, required))
-    return false;
-  value = static_cast<uint32_t>(v);
-  return true;
-}
-
-double TbcInputStream::ReadDoubleCompress(uint8_t tag) {
-  uint8_t descriptor = ReadByte();
-  int precision = descriptor >> 4;
-  int n = descriptor & 0x0F;
-  int64_t mantissa = 0;
-  switch (n) {
-    case 0:
-      break;
-    case 1:
-      mantissa = static_cast<int8_t>(ReadByte());
-      break;
-    case 2:
-      mantissa = static_cast<int16_t>(ReadBigEndian(2));
-      break;
-    case 4:
-      mantissa = static_cast<int32_t>(ReadBigEndian(4));
-      break;
-    case 8:
-      mantissa = static_cast<int64_t>(ReadBigEndian(8));
-      break;
-    default:
-      throw TbcDecodeMismatch(TbcFormat(64,
-                                        "readDoubleCompress error, wrong long-length! Tag: %d, "
-                                        "precision: %d, long-length: %d.",
-                                        tag, precision, n));
-  }
-  if (precision > highest_precision_)
-    highest_precision_ = static_cast<int8_t>(precision);
-  return static_cast<double>(mantissa) / kPowersOfTen[precision];
-}
-
-bool TbcInputStream::ReadDouble(double& value, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required)
-      ThrowRequired(tag);
-    return false;
-  }
-  switch (type) {
-    case kTbcZero:
-      value = 0.0;
-      break;
-    case kTbcFloat: {
-      uint32_t bits = static_cast<uint32_t>(ReadBigEndian(4));
-      float f;
-      memcpy(&f, &bits, sizeof(f));
-      value = f;
-      break;
-    }
-    case kTbcDouble: {
-      uint64_t bits = ReadBigEndian(8);
-      double d;
-      memcpy(&d, &bits, sizeof(d));
-      value = d;
-      break;
-    }
-    case kTbcDoubleCompress:
-      value = ReadDoubleCompress(tag);
-      break;
-    default:
-      throw TbcDecodeMismatch(TbcFormat(
-          64, "read 'Double' type mismatch, tag: %d, get type: %d, headType: %d.", tag, type, tag));
-  }
-  return true;
-}
-
-bool TbcInputStream::ReadString(std::string& value, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required)
-      ThrowRequired(tag);
-    return false;
-  }
-  uint32_t length = 0;
-  if (type == kTbcString1) {
-    length = ReadByte();
-  } else if (type == kTbcString4) {
-    length = static_cast<uint32_t>(ReadBigEndian(4));
-    if (length > kTbcMaxStringSize) {
-      throw TbcDecodeInvalidValue(TbcFormat(128,
-                                            "invalid string size, tag: %d, size: %d, headTag: %d",
-                                            tag, static_cast<int>(length), tag));
-    }
-  } else {
-    throw TbcDecodeMismatch(
-        TbcFormat(64, "read 'string' type mismatch, tag: %d, get type: %d.", tag, type));
-  }
-  if (remaining() < length)
-    ThrowPeekOverflow();
-  value.assign(data_ + pos_, length);
-  pos_ += length;
-  return true;
-}
-
 bool TbcInputStream::ReadByteVector(std::vector<char>& value, uint8_t tag, bool /*required*/) {
-  uint8_t type = 0;
+  uint32_t type = 0;
   if (!SkipToTag(tag, &type))
     return false;
   if (type == kTbcSimpleList) {
@@ -314,7 +156,7 @@ bool TbcInputStream::ReadByteVector(std::vector<char>& value, uint8_t tag, bool 
 bool TbcInputStream::ReadMap(std::map<std::string, std::string>& value,
                              uint8_t tag,
                              bool /*required*/) {
-  uint8_t type = 0;
+  uint32_t type = 0;
   if (!SkipToTag(tag, &type))
     return false;
   if (type != kTbcMap) {
@@ -339,27 +181,7 @@ bool TbcInputStream::ReadMap(std::map<std::string, std::string>& value,
   return true;
 }
 
-bool TbcInputStream::FindStruct(uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required)
-      ThrowRequired(tag);
-    return false;
-  }
-  if (type != kTbcStructBegin) {
-    throw TbcDecodeMismatch(TbcFormat(
-        64, "read 'struct' type mismatch, tag: %d, get type: %d, headTag: %d.", tag, type, tag));
-  }
-  return true;
-}
-
-bool TbcInputStream::FindVector(uint8_t tag, bool required, uint32_t* count) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required)
-      ThrowRequired(tag);
-    return false;
-  }
+bool TbcInputStream::ReadVectorCount(uint8_t tag, uint32_t type, uint32_t* count) {
   if (type != kTbcList) {
     throw TbcDecodeMismatch(
         TbcFormat(64, "read 'vector' type mismatch, tag: %d, get type: %d.", tag, type));
@@ -397,7 +219,9 @@ void TbcInputStream::SkipField(uint8_t type) {
       Skip(ReadByte());
       break;
     case kTbcString4:
-      Skip(static_cast<uint32_t>(ReadBigEndian(4)));
+      Need(4);
+      pos_ += 4;
+      Skip(LoadBigEndian<uint32_t>(data_ + pos_ - 4));
       break;
     case kTbcMap: {
       NestingGuard nesting(*this);
@@ -450,7 +274,7 @@ void TbcInputStream::SkipOneField() {
   SkipField(head.type);
 }
 
-void TbcInputStream::SkipToStructEnd() {
+void TbcInputStream::SkipToStructEndSlow() {
   for (;;) {
     Head head = ReadHead();
     if (head.type == kTbcStructEnd)

@@ -1,8 +1,10 @@
 #ifndef QNET_TBC_INPUT_STREAM_H_
 #define QNET_TBC_INPUT_STREAM_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -29,23 +31,142 @@ namespace qnet {
 // double precision met inside them.
 //
 // Hostile input is bounded: a list, map or byte count larger than the bytes
-// left is rejected before anything is allocated, lists grow as elements
-// arrive, and nesting deeper than kTbcMaxNestingDepth is rejected.
+// left is rejected before anything is allocated; lists are reserved up front
+// from a budget of kTbcReserveFactor bytes per input byte for the whole read
+// and grow as elements arrive once it is spent; nesting deeper than
+// kTbcMaxNestingDepth is rejected.
 //
 // Not thread-safe: one reader belongs to one thread at a time.
 class TbcInputStream {
  public:
-  TbcInputStream(const char* data, size_t size) : data_(data), size_(size) {}
+  TbcInputStream(const char* data, size_t size)
+      : data_(data), size_(size), reserve_budget_(size * kTbcReserveFactor) {}
   TbcInputStream(const TbcInputStream&) = delete;
   TbcInputStream& operator=(const TbcInputStream&) = delete;
 
-  bool ReadChar(int8_t& value, uint8_t tag, bool required);
-  bool ReadInt16(int16_t& value, uint8_t tag, bool required);
-  bool ReadInt32(int32_t& value, uint8_t tag, bool required);
-  bool ReadInt64(int64_t& value, uint8_t tag, bool required);
-  bool ReadUInt32(uint32_t& value, uint8_t tag, bool required);
-  bool ReadDouble(double& value, uint8_t tag, bool required);
-  bool ReadString(std::string& value, uint8_t tag, bool required);
+  // The scalar reads are inline: a field costs one look at its head and one
+  // bounds check of its value; only errors and out-of-order fields leave the
+  // fast path.
+  QNET_TBC_INLINE bool ReadChar(int8_t& value, uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        ThrowRequiredChar(tag);
+      return false;
+    }
+    int64_t v = 0;
+    if (!ReadInteger(type, kTbcChar, &v))
+      ThrowIntegerMismatch(kTbcChar, tag, type);
+    value = static_cast<int8_t>(v);
+    return true;
+  }
+  QNET_TBC_INLINE bool ReadInt16(int16_t& value, uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        ThrowRequired(tag);
+      return false;
+    }
+    int64_t v = 0;
+    if (!ReadInteger(type, kTbcShort, &v))
+      ThrowIntegerMismatch(kTbcShort, tag, type);
+    value = static_cast<int16_t>(v);
+    return true;
+  }
+  QNET_TBC_INLINE bool ReadInt32(int32_t& value, uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        ThrowRequiredInt32(tag);
+      return false;
+    }
+    int64_t v = 0;
+    if (!ReadInteger(type, kTbcInt32, &v))
+      ThrowIntegerMismatch(kTbcInt32, tag, type);
+    value = static_cast<int32_t>(v);
+    return true;
+  }
+  QNET_TBC_INLINE bool ReadInt64(int64_t& value, uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        ThrowRequired(tag);
+      return false;
+    }
+    int64_t v = 0;
+    if (!ReadInteger(type, kTbcInt64, &v))
+      ThrowIntegerMismatch(kTbcInt64, tag, type);
+    value = v;
+    return true;
+  }
+  QNET_TBC_INLINE bool ReadUInt32(uint32_t& value, uint8_t tag, bool required) {
+    int64_t v = 0;
+    if (!ReadInt64(v, tag, required))
+      return false;
+    value = static_cast<uint32_t>(v);
+    return true;
+  }
+  QNET_TBC_INLINE bool ReadDouble(double& value, uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        ThrowRequired(tag);
+      return false;
+    }
+    switch (type) {
+      case kTbcZero:
+        value = 0.0;
+        return true;
+      case kTbcFloat: {
+        Need(4);
+        uint32_t bits = LoadBigEndian<uint32_t>(data_ + pos_);
+        pos_ += 4;
+        float f;
+        memcpy(&f, &bits, sizeof(f));
+        value = f;
+        return true;
+      }
+      case kTbcDouble: {
+        Need(8);
+        uint64_t bits = LoadBigEndian<uint64_t>(data_ + pos_);
+        pos_ += 8;
+        double d;
+        memcpy(&d, &bits, sizeof(d));
+        value = d;
+        return true;
+      }
+      case kTbcDoubleCompress:
+        value = ReadDoubleCompress(tag);
+        return true;
+      default:
+        ThrowDoubleMismatch(tag, type);
+    }
+  }
+  QNET_TBC_INLINE bool ReadString(std::string& value, uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        ThrowRequired(tag);
+      return false;
+    }
+    uint32_t length = 0;
+    if (type == kTbcString1) {
+      Need(1);
+      length = static_cast<uint8_t>(data_[pos_++]);
+    } else if (type == kTbcString4) {
+      Need(4);
+      length = LoadBigEndian<uint32_t>(data_ + pos_);
+      pos_ += 4;
+      if (length > kTbcMaxStringSize)
+        ThrowStringSize(tag, length);
+    } else {
+      ThrowStringMismatch(tag, type);
+    }
+    Need(length);
+    value.assign(data_ + pos_, length);
+    pos_ += length;
+    return true;
+  }
   // A missing field is never an error for these two; |required| is ignored.
   bool ReadByteVector(std::vector<char>& value, uint8_t tag, bool required = false);
   bool ReadMap(std::map<std::string, std::string>& value, uint8_t tag, bool required = false);
@@ -70,6 +191,7 @@ class TbcInputStream {
       return false;
     NestingGuard nesting(*this);
     list.clear();
+    ReserveFor(list, count);
     for (uint32_t i = 0; i < count; ++i) {
       list.emplace_back();
       Read(list.back(), 0, true);
@@ -87,13 +209,15 @@ class TbcInputStream {
   }
 
   // Overloads that pick the operation for a member's type.
-  bool Read(int8_t& v, uint8_t tag, bool req) { return ReadChar(v, tag, req); }
-  bool Read(int16_t& v, uint8_t tag, bool req) { return ReadInt16(v, tag, req); }
-  bool Read(int32_t& v, uint8_t tag, bool req) { return ReadInt32(v, tag, req); }
-  bool Read(int64_t& v, uint8_t tag, bool req) { return ReadInt64(v, tag, req); }
-  bool Read(uint32_t& v, uint8_t tag, bool req) { return ReadUInt32(v, tag, req); }
-  bool Read(double& v, uint8_t tag, bool req) { return ReadDouble(v, tag, req); }
-  bool Read(std::string& v, uint8_t tag, bool req) { return ReadString(v, tag, req); }
+  QNET_TBC_INLINE bool Read(int8_t& v, uint8_t tag, bool req) { return ReadChar(v, tag, req); }
+  QNET_TBC_INLINE bool Read(int16_t& v, uint8_t tag, bool req) { return ReadInt16(v, tag, req); }
+  QNET_TBC_INLINE bool Read(int32_t& v, uint8_t tag, bool req) { return ReadInt32(v, tag, req); }
+  QNET_TBC_INLINE bool Read(int64_t& v, uint8_t tag, bool req) { return ReadInt64(v, tag, req); }
+  QNET_TBC_INLINE bool Read(uint32_t& v, uint8_t tag, bool req) { return ReadUInt32(v, tag, req); }
+  QNET_TBC_INLINE bool Read(double& v, uint8_t tag, bool req) { return ReadDouble(v, tag, req); }
+  QNET_TBC_INLINE bool Read(std::string& v, uint8_t tag, bool req) {
+    return ReadString(v, tag, req);
+  }
   bool Read(std::vector<char>& v, uint8_t tag, bool req) { return ReadByteVector(v, tag, req); }
   bool Read(std::map<std::string, std::string>& v, uint8_t tag, bool req) {
     return ReadMap(v, tag, req);
@@ -113,7 +237,18 @@ class TbcInputStream {
   // Reads one head and skips its value.
   void SkipOneField();
   // Skips fields up to and including the next StructEnd of this level.
-  void SkipToStructEnd();
+  QNET_TBC_INLINE void SkipToStructEnd() {
+    // Usually the record's reader has read every field and the end is next.
+    if (pos_ < size_) {
+      const uint32_t first = static_cast<uint8_t>(data_[pos_]);
+      if ((first & 0x0F) == kTbcStructEnd && (first >> 4) != 15) {
+        ++pos_;
+        return;
+      }
+    }
+    SkipToStructEndSlow();
+  }
+  void SkipToStructEndSlow();
 
   // Highest compressed-double precision seen (-1: none) and its saved stack.
   int8_t highest_precision() const { return highest_precision_; }
@@ -135,20 +270,26 @@ class TbcInputStream {
   // Saves the highest precision, starts a record at -1, restores on exit.
   class PrecisionScope {
    public:
-    explicit PrecisionScope(TbcInputStream& is) : is_(is) {
-      is_.PushPrecision();
+    explicit PrecisionScope(TbcInputStream& is) : is_(is), saved_(is.highest_precision_) {
       is_.highest_precision_ = -1;
     }
-    ~PrecisionScope() { is_.PopPrecision(); }
+    ~PrecisionScope() { is_.highest_precision_ = saved_; }
+    PrecisionScope(const PrecisionScope&) = delete;
+    PrecisionScope& operator=(const PrecisionScope&) = delete;
 
    private:
     TbcInputStream& is_;  // Not owned; outlives this.
+    int8_t saved_;
   };
 
   // Counts one level of nesting; throws when the data nests too deep.
   class NestingGuard {
    public:
-    explicit NestingGuard(TbcInputStream& is);
+    explicit NestingGuard(TbcInputStream& is) : is_(is) {
+      if (is_.depth_ >= kTbcMaxNestingDepth)
+        is_.ThrowNesting();
+      ++is_.depth_;
+    }
     ~NestingGuard() { --is_.depth_; }
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
@@ -158,8 +299,31 @@ class TbcInputStream {
   };
 
   // Finds the field |tag|; true with its type in |*type|. Decode errors
-  // met while searching also mean "missing".
-  bool SkipToTag(uint8_t tag, uint8_t* type);
+  // met while searching also mean "missing". The next field is looked at
+  // here; skipping fields of lower tags is left to SkipToTagSlow.
+  QNET_TBC_INLINE bool SkipToTag(uint8_t tag, uint32_t* type) {
+    if (pos_ >= size_)
+      return false;
+    const uint32_t first = static_cast<uint8_t>(data_[pos_]);
+    uint32_t head_tag = first >> 4;
+    size_t length = 1;
+    if (head_tag == 15) {
+      if (size_ - pos_ < 2)
+        return false;
+      head_tag = static_cast<uint8_t>(data_[pos_ + 1]);
+      length = 2;
+    }
+    const uint32_t head_type = first & 0x0F;
+    if (head_type == kTbcStructEnd || head_tag > tag)
+      return false;
+    if (head_tag == tag) {
+      pos_ += length;
+      *type = head_type;
+      return true;
+    }
+    return SkipToTagSlow(tag, type);
+  }
+  bool SkipToTagSlow(uint8_t tag, uint32_t* type);
   Head PeekHead() const {
     if (pos_ >= size_)
       ThrowPeekOverflow();
@@ -178,30 +342,142 @@ class TbcInputStream {
     pos_ += head.length;
     return head;
   }
-  uint8_t ReadByte() {
-    if (pos_ >= size_)
+  // Throws unless |n| more bytes are there.
+  QNET_TBC_INLINE void Need(size_t n) const {
+    if (remaining() < n)
       ThrowPeekOverflow();
+  }
+  uint8_t ReadByte() {
+    Need(1);
     return static_cast<uint8_t>(data_[pos_++]);
   }
-  uint64_t ReadBigEndian(size_t n);
-  void Skip(size_t n);
+  template <typename U>
+  static U LoadBigEndian(const char* p) {
+    static_assert(std::is_unsigned_v<U>);
+    U value;
+    memcpy(&value, p, sizeof(U));
+    if constexpr (std::endian::native == std::endian::little) {
+      if constexpr (sizeof(U) == 2)
+        value = __builtin_bswap16(value);
+      else if constexpr (sizeof(U) == 4)
+        value = __builtin_bswap32(value);
+      else if constexpr (sizeof(U) == 8)
+        value = __builtin_bswap64(value);
+    }
+    return value;
+  }
+  void Skip(size_t n) {
+    if (remaining() < n)
+      ThrowSkipOverflow();
+    pos_ += n;
+  }
   // Reads an integer value of |type| (Char, Short, Int32, Int64, Zero up to
   // |max_type|); false when the type is not accepted.
-  bool ReadInteger(uint8_t type, uint8_t max_type, int64_t* value);
-  double ReadDoubleCompress(uint8_t tag);
+  QNET_TBC_INLINE bool ReadInteger(uint32_t type, uint32_t max_type, int64_t* value) {
+    // |max_type| is at most Int64, so this refuses every non-integer type.
+    if (type > max_type && type != kTbcZero)
+      return false;
+    // Zero, Char, Short, Int32 and Int64 carry 0, 1, 2, 4 and 8 bytes.
+    const uint32_t n = type == kTbcZero ? 0 : 1u << type;
+    if (remaining() >= 8) {
+      // Eight bytes loaded at once and the value shifted out of them,
+      // without a branch on its width.
+      const int64_t raw = static_cast<int64_t>(LoadBigEndian<uint64_t>(data_ + pos_));
+      const int64_t shifted = raw >> ((64 - 8 * n) & 63);
+      *value = n == 0 ? 0 : shifted;
+    } else {
+      Need(n);
+      *value = LoadShortTail(n);
+    }
+    pos_ += n;
+    return true;
+  }
+  // The signed big-endian value of the |n| (0-8, all present) bytes at the
+  // position, for the last few bytes of the input.
+  int64_t LoadShortTail(uint32_t n) const {
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < n; ++i)
+      v = v << 8 | static_cast<uint8_t>(data_[pos_ + i]);
+    if (n > 0 && n < 8)
+      return static_cast<int64_t>(v << (64 - 8 * n)) >> (64 - 8 * n);
+    return static_cast<int64_t>(v);
+  }
+  QNET_TBC_INLINE double ReadDoubleCompress(uint8_t tag) {
+    Need(1);
+    const uint32_t descriptor = static_cast<uint8_t>(data_[pos_++]);
+    const uint32_t precision = descriptor >> 4;
+    const uint32_t n = descriptor & 0x0F;
+    // 0, 1, 2, 4 or 8 mantissa bytes.
+    if (((0x117u >> n) & 1) == 0)
+      ThrowCompressLength(tag, precision, n);
+    int64_t mantissa = 0;
+    if (remaining() >= 8) {
+      // Eight bytes loaded at once and the mantissa shifted out of them,
+      // without a branch on its length.
+      const int64_t raw = static_cast<int64_t>(LoadBigEndian<uint64_t>(data_ + pos_));
+      const int64_t shifted = raw >> ((64 - 8 * n) & 63);
+      mantissa = n == 0 ? 0 : shifted;
+    } else {
+      Need(n);
+      mantissa = LoadShortTail(n);
+    }
+    pos_ += n;
+    if (static_cast<int>(precision) > highest_precision_)
+      highest_precision_ = static_cast<int8_t>(precision);
+    return static_cast<double>(mantissa) / kTbcPowersOfTen[precision];
+  }
   // The checks in front of a nested record or list; false when missing.
-  bool FindStruct(uint8_t tag, bool required);
-  bool FindVector(uint8_t tag, bool required, uint32_t* count);
+  QNET_TBC_INLINE bool FindStruct(uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        ThrowRequired(tag);
+      return false;
+    }
+    if (type != kTbcStructBegin)
+      ThrowStructMismatch(tag, type);
+    return true;
+  }
+  QNET_TBC_INLINE bool FindVector(uint8_t tag, bool required, uint32_t* count) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        ThrowRequired(tag);
+      return false;
+    }
+    return ReadVectorCount(tag, type, count);
+  }
+  // The type check and the element count of a list whose head was read.
+  bool ReadVectorCount(uint8_t tag, uint32_t type, uint32_t* count);
+  // Reserves |count| elements while the read's budget lasts.
+  template <typename T>
+  void ReserveFor(std::vector<T>& list, uint32_t count) {
+    const size_t bytes = size_t{count} * sizeof(T);
+    if (bytes > reserve_budget_)
+      return;
+    reserve_budget_ -= bytes;
+    list.reserve(count);
+  }
   size_t remaining() const { return size_ - pos_; }
   [[noreturn]] void ThrowPeekOverflow() const;
   [[noreturn]] void ThrowSkipOverflow() const;
   [[noreturn]] void ThrowRequired(uint8_t tag) const;
+  [[noreturn]] void ThrowRequiredChar(uint8_t tag) const;
+  [[noreturn]] void ThrowRequiredInt32(uint8_t tag) const;
+  [[noreturn]] void ThrowIntegerMismatch(uint32_t kind, uint8_t tag, uint32_t type) const;
+  [[noreturn]] void ThrowDoubleMismatch(uint8_t tag, uint32_t type) const;
+  [[noreturn]] void ThrowCompressLength(uint8_t tag, uint32_t precision, uint32_t n) const;
+  [[noreturn]] void ThrowStringSize(uint8_t tag, uint32_t length) const;
+  [[noreturn]] void ThrowStringMismatch(uint8_t tag, uint32_t type) const;
+  [[noreturn]] void ThrowStructMismatch(uint8_t tag, uint32_t type) const;
+  [[noreturn]] void ThrowNesting() const;
 
   const char* data_;  // Not owned.
   size_t size_;
   size_t pos_ = 0;
   int depth_ = 0;
   int8_t highest_precision_ = -1;
+  size_t reserve_budget_;
   std::vector<int8_t> precision_stack_;
 };
 

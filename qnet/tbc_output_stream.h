@@ -1,6 +1,7 @@
 #ifndef QNET_TBC_OUTPUT_STREAM_H_
 #define QNET_TBC_OUTPUT_STREAM_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,29 +36,82 @@ class TbcOutputStream {
   // lifetime and restores the saved value afterwards.
   class PrecisionScope {
    public:
-    PrecisionScope(TbcOutputStream& os, int8_t precision) : os_(os) {
-      os_.PushPrecision();
+    PrecisionScope(TbcOutputStream& os, int8_t precision) : os_(os), saved_(os.double_precision()) {
       os_.set_double_precision(precision);
     }
-    ~PrecisionScope() { os_.PopPrecision(); }
+    ~PrecisionScope() { os_.set_double_precision(saved_); }
     PrecisionScope(const PrecisionScope&) = delete;
     PrecisionScope& operator=(const PrecisionScope&) = delete;
 
    private:
     TbcOutputStream& os_;  // Not owned; outlives this.
+    int8_t saved_;
   };
 
-  // Writes a field head: one byte for tags 0-14, two for 15-255.
-  void WriteHead(uint8_t type, uint8_t tag);
+  // The scalar writes are inline and make room once per field.
 
-  void WriteChar(int8_t value, uint8_t tag);
-  void WriteInt16(int16_t value, uint8_t tag);
-  void WriteInt32(int32_t value, uint8_t tag);
-  void WriteInt64(int64_t value, uint8_t tag);
-  void WriteString(std::string_view value, uint8_t tag);
+  // Writes a field head: one byte for tags 0-14, two for 15-255.
+  QNET_TBC_INLINE void WriteHead(uint8_t type, uint8_t tag) {
+    Reserve(2);
+    size_ += PutHead(buffer_.get() + size_, type, tag);
+  }
+
+  // An integer takes the shortest of Zero, Char, Short, Int32 and Int64
+  // that holds it, whatever the member's own width.
+  QNET_TBC_INLINE void WriteChar(int8_t value, uint8_t tag) { WriteInteger(value, tag); }
+  QNET_TBC_INLINE void WriteInt16(int16_t value, uint8_t tag) { WriteInteger(value, tag); }
+  QNET_TBC_INLINE void WriteInt32(int32_t value, uint8_t tag) { WriteInteger(value, tag); }
+  QNET_TBC_INLINE void WriteInt64(int64_t value, uint8_t tag) { WriteInteger(value, tag); }
+  QNET_TBC_INLINE void WriteString(std::string_view value, uint8_t tag) {
+    const size_t size = value.size();
+    if (size > kTbcMaxStringSize)
+      ThrowStringSize(tag, size);
+    Reserve(2 + 4 + size);
+    char* p = buffer_.get() + size_;
+    if (size <= 255) {
+      p += PutHead(p, kTbcString1, tag);
+      *p++ = static_cast<char>(size);
+    } else {
+      p += PutHead(p, kTbcString4, tag);
+      StoreBigEndian(p, static_cast<uint32_t>(size));
+      p += 4;
+    }
+    if (size > 0)
+      memcpy(p, value.data(), size);
+    size_ = static_cast<size_t>(p - buffer_.get()) + size;
+  }
   // Compressed when the double precision is 0-15 and the scaled value fits a
   // 64-bit mantissa, else a plain Double.
-  void WriteDouble(double value, uint8_t tag);
+  QNET_TBC_INLINE void WriteDouble(double value, uint8_t tag) {
+    Reserve(2 + 9);
+    char* p = buffer_.get() + size_;
+    if (double_precision_ < 0 || double_precision_ > 15) {
+      size_ += PutPlainDouble(p, value, tag);
+      return;
+    }
+    // Rounded half away from zero. A value that is not finite or whose
+    // scaled form does not fit a 64-bit mantissa keeps its plain form, which
+    // every reader accepts as well.
+    const double scaled = value * kTbcPowersOfTen[double_precision_];
+    if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) {
+      size_ += PutPlainDouble(p, value, tag);
+      return;
+    }
+    // Truncation is exact here, and so is the fraction left: |scaled| at or
+    // above 2^53 is whole already.
+    int64_t mantissa = static_cast<int64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(mantissa);
+    mantissa += static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
+    char* start = p;
+    p += PutHead(p, kTbcDoubleCompress, tag);
+    // The mantissa in the fewest of 0, 1, 2, 4 or 8 bytes that hold it,
+    // stored without a branch on its size (the room for 8 is reserved).
+    const size_t n = MantissaBytes(mantissa);
+    *p++ = static_cast<char>(static_cast<uint8_t>(double_precision_ << 4) | n);
+    StoreBigEndian(p, static_cast<uint64_t>(mantissa) << ((8 - n) * 8 & 63));
+    p += n;
+    size_ += static_cast<size_t>(p - start);
+  }
   void WriteMap(const std::map<std::string, std::string>& value, uint8_t tag);
   void WriteByteVector(const char* data, size_t size, uint8_t tag);
   void WriteByteVector(const std::vector<char>& value, uint8_t tag) {
@@ -80,13 +134,13 @@ class TbcOutputStream {
   }
 
   // Overloads that pick the operation for a member's type.
-  void Write(int8_t v, uint8_t tag) { WriteChar(v, tag); }
-  void Write(int16_t v, uint8_t tag) { WriteInt16(v, tag); }
-  void Write(int32_t v, uint8_t tag) { WriteInt32(v, tag); }
-  void Write(int64_t v, uint8_t tag) { WriteInt64(v, tag); }
-  void Write(uint32_t v, uint8_t tag) { WriteInt64(v, tag); }
-  void Write(double v, uint8_t tag) { WriteDouble(v, tag); }
-  void Write(const std::string& v, uint8_t tag) { WriteString(v, tag); }
+  QNET_TBC_INLINE void Write(int8_t v, uint8_t tag) { WriteChar(v, tag); }
+  QNET_TBC_INLINE void Write(int16_t v, uint8_t tag) { WriteInt16(v, tag); }
+  QNET_TBC_INLINE void Write(int32_t v, uint8_t tag) { WriteInt32(v, tag); }
+  QNET_TBC_INLINE void Write(int64_t v, uint8_t tag) { WriteInt64(v, tag); }
+  QNET_TBC_INLINE void Write(uint32_t v, uint8_t tag) { WriteInt64(v, tag); }
+  QNET_TBC_INLINE void Write(double v, uint8_t tag) { WriteDouble(v, tag); }
+  QNET_TBC_INLINE void Write(const std::string& v, uint8_t tag) { WriteString(v, tag); }
   void Write(const std::map<std::string, std::string>& v, uint8_t tag) { WriteMap(v, tag); }
   void Write(const std::vector<char>& v, uint8_t tag) { WriteByteVector(v, tag); }
   template <typename T>
@@ -129,15 +183,60 @@ class TbcOutputStream {
     size_ += n;
   }
   template <typename U>
-  void AppendBigEndian(U value) {
+  static void StoreBigEndian(char* p, U value) {
     static_assert(std::is_unsigned_v<U>);
-    Reserve(sizeof(U));
-    for (size_t i = 0; i < sizeof(U); ++i) {
-      buffer_[size_ + i] = static_cast<char>(value >> (8 * (sizeof(U) - 1 - i)));
+    if constexpr (std::endian::native == std::endian::little) {
+      if constexpr (sizeof(U) == 2)
+        value = __builtin_bswap16(value);
+      else if constexpr (sizeof(U) == 4)
+        value = __builtin_bswap32(value);
+      else if constexpr (sizeof(U) == 8)
+        value = __builtin_bswap64(value);
     }
-    size_ += sizeof(U);
+    memcpy(p, &value, sizeof(U));
   }
-  void WritePlainDouble(double value, uint8_t tag);
+  // Writes a head at |p| (room for two bytes); returns its length.
+  static size_t PutHead(char* p, uint8_t type, uint8_t tag) {
+    if (tag < 15) {
+      p[0] = static_cast<char>((tag << 4) | type);
+      return 1;
+    }
+    p[0] = static_cast<char>(0xF0 | type);
+    p[1] = static_cast<char>(tag);
+    return 2;
+  }
+  static size_t PutPlainDouble(char* p, double value, uint8_t tag) {
+    const size_t n = PutHead(p, kTbcDouble, tag);
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    StoreBigEndian(p + n, bits);
+    return n + 8;
+  }
+  // Bytes of the shortest two's-complement form of |v| among 1, 2, 4 and 8;
+  // 0 for 0.
+  static QNET_TBC_INLINE size_t MantissaBytes(int64_t v) {
+    // Significant bits apart from the sign: 0 for 0 and -1.
+    const uint64_t magnitude = static_cast<uint64_t>(v ^ (v >> 63));
+    const int bits = magnitude == 0 ? 0 : 64 - __builtin_clzll(magnitude);
+    static constexpr uint8_t kBytes[65] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 4,
+                                           4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8, 8,
+                                           8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+                                           8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+    return v == 0 ? 0 : kBytes[bits];
+  }
+  QNET_TBC_INLINE void WriteInteger(int64_t value, uint8_t tag) {
+    Reserve(2 + 8);
+    char* p = buffer_.get() + size_;
+    // Zero, Char, Short, Int32 and Int64 are the types 12, 0, 1, 2 and 3 of
+    // 0, 1, 2, 4 and 8 value bytes.
+    static constexpr uint8_t kTypeOfBytes[9] = {kTbcZero, kTbcChar, kTbcShort, 0,        kTbcInt32,
+                                                0,        0,        0,         kTbcInt64};
+    const size_t n = MantissaBytes(value);
+    const size_t head = PutHead(p, kTypeOfBytes[n], tag);
+    StoreBigEndian(p + head, static_cast<uint64_t>(value) << ((8 - n) * 8 & 63));
+    size_ += head + n;
+  }
+  [[noreturn]] static void ThrowStringSize(uint8_t tag, size_t size);
 
   std::unique_ptr<char[]> buffer_;
   size_t size_ = 0;

@@ -1,9 +1,18 @@
 #ifndef QNET_TBC_TYPES_H_
 #define QNET_TBC_TYPES_H_
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qnet {
+
+// Marks the codec's per-field fast paths, which must be inlined into every
+// record's reader and writer to pay off.
+#if defined(__GNUC__)
+#define QNET_TBC_INLINE inline __attribute__((always_inline))
+#else
+#define QNET_TBC_INLINE inline
+#endif
 
 // Value type codes of a TBC field head (the low four bits of its first byte).
 enum TbcType : uint8_t {
@@ -30,6 +39,13 @@ inline constexpr uint32_t kTbcMaxStringSize = 104857600;
 // Deepest nesting of records, lists and maps a reader accepts; deeper data is
 // rejected so that hostile input cannot exhaust the stack.
 inline constexpr int kTbcMaxNestingDepth = 100;
+
+// Bytes of list capacity a reader may reserve ahead of the elements, per
+// byte of its input; past that budget lists grow as elements arrive.
+inline constexpr size_t kTbcReserveFactor = 8;
+
+inline constexpr double kTbcPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 }  // namespace qnet
 

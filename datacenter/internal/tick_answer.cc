@@ -4,8 +4,10 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -203,6 +205,20 @@ void DeliverTicks(structs::GetTickData_ans& ans, structs::GetTickData_req& req) 
 }  // namespace
 
 const TickAlert* FindTickAlert(int32_t type) {
+  // Alert types lie between 10000 and 13000: a flat index finds them without
+  // a tree walk per alert.
+  constexpr int32_t kFirst = 10000;
+  constexpr int32_t kLast = 13999;
+  static const auto* index = [] {
+    auto* v = new std::vector<const TickAlert*>(kLast - kFirst + 1, nullptr);
+    for (const auto& [t, alert] : AlertTable()) {
+      if (t >= kFirst && t <= kLast)
+        (*v)[static_cast<size_t>(t - kFirst)] = &alert;
+    }
+    return v;
+  }();
+  if (type >= kFirst && type <= kLast)
+    return (*index)[static_cast<size_t>(type - kFirst)];
   const auto& table = AlertTable();
   auto it = table.find(type);
   return it == table.end() ? nullptr : &it->second;
@@ -224,7 +240,33 @@ void ResetTickPageCache() {
   PageCache().clear();
 }
 
-bool ConvertTick(const char* rec, int32_t s0, structs::TickRecord* out) {
+namespace {
+
+// The market and code of the security ids a push carries, turned into text
+// once per security rather than once per tick: every trade of a push is of
+// one security, and alerts come in runs.
+class SecurityCodes {
+ public:
+  void Into(int32_t id, structs::TickRecord* out) {
+    if (!valid_ || id != id_) {
+      MarketCode mc = MarketCodeFromSecurityId(id);
+      market_ = mc.market;
+      code_ = std::move(mc.code);
+      id_ = id;
+      valid_ = true;
+    }
+    out->market = market_;
+    out->code.assign(code_);
+  }
+
+ private:
+  bool valid_ = false;
+  int32_t id_ = 0;
+  int16_t market_ = 0;
+  std::string code_;
+};
+
+bool ConvertTickWith(const char* rec, int32_t s0, SecurityCodes& codes, structs::TickRecord* out) {
   const int32_t kind = ReadLe<int32_t>(rec + 36);
   const int64_t wire_volume = ReadLe<int64_t>(rec + 20);
   if (s0 == kAlertSecurityId) {
@@ -233,14 +275,14 @@ bool ConvertTick(const char* rec, int32_t s0, structs::TickRecord* out) {
       LogUnknownAlertOnce(kind);
       return false;
     }
-    MarketCodeFromSecurityIdInto(*out, ReadLe<int32_t>(rec + 40));
+    codes.Into(ReadLe<int32_t>(rec + 40), out);
     out->price = static_cast<int32_t>(ReadLe<uint32_t>(rec + 16)) / alert->priceDivisor;
     out->volume = RoundToInt64(static_cast<double>(wire_volume) / alert->volumeDivisor * 100);
     out->colour = alert->colour;
-    out->eventName = alert->name;
-    out->valueFormat = alert->valueFormat;
+    out->eventName.assign(alert->name);
+    out->valueFormat.assign(alert->valueFormat);
   } else {
-    MarketCodeFromSecurityIdInto(*out, s0);
+    codes.Into(s0, out);
     out->price = PriceOf(ReadLe<uint32_t>(rec + 16));
     out->volume = RoundToInt64(static_cast<double>(wire_volume) * 0.01);
     out->colour = 0;
@@ -256,6 +298,47 @@ bool ConvertTick(const char* rec, int32_t s0, structs::TickRecord* out) {
   return true;
 }
 
+// The answer a push is decoded into, kept between the pushes of a thread so
+// that its records and their strings are reused instead of built and torn
+// down for every push. A push decoded while the thread's answer is being
+// delivered (a callback that decodes) gets an answer of its own.
+class PushAnswer {
+ public:
+  PushAnswer() {
+    thread_local structs::GetTickData_ans kept;
+    thread_local bool busy = false;
+    if (!busy) {
+      busy = true;
+      busy_ = &busy;
+      ans_ = &kept;
+    } else {
+      own_ = std::make_unique<structs::GetTickData_ans>();
+      ans_ = own_.get();
+    }
+    ans_->ansType = structs::kTickAnswerType;
+    ans_->count = 0;
+  }
+  ~PushAnswer() {
+    if (busy_ != nullptr)
+      *busy_ = false;
+  }
+  PushAnswer(const PushAnswer&) = delete;
+  PushAnswer& operator=(const PushAnswer&) = delete;
+  structs::GetTickData_ans& get() { return *ans_; }
+
+ private:
+  structs::GetTickData_ans* ans_ = nullptr;
+  std::unique_ptr<structs::GetTickData_ans> own_;
+  bool* busy_ = nullptr;
+};
+
+}  // namespace
+
+bool ConvertTick(const char* rec, int32_t s0, structs::TickRecord* out) {
+  SecurityCodes codes;
+  return ConvertTickWith(rec, s0, codes, out);
+}
+
 void DecodeTickPush(const char* body, int32_t len) {
   if (body == nullptr || len <= 0)
     return;
@@ -263,14 +346,17 @@ void DecodeTickPush(const char* body, int32_t len) {
   if (count == 0)
     return;
   const int32_t s0 = ReadLe<int32_t>(body);
-  structs::GetTickData_ans ans;
+  PushAnswer answer;
+  structs::GetTickData_ans& ans = answer.get();
   structs::GetTickData_req req;
   MarketCodeFromSecurityIdInto(req, s0);
   req.source = -1;
   ans.ticks.resize(static_cast<size_t>(count));
+  SecurityCodes codes;
   size_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
-    if (ConvertTick(body + static_cast<ptrdiff_t>(i) * kTickRecordSize, s0, &ans.ticks[kept]))
+    if (ConvertTickWith(body + static_cast<ptrdiff_t>(i) * kTickRecordSize, s0, codes,
+                        &ans.ticks[kept]))
       ++kept;
   }
   // A push whose every record was an alert of an unknown type says nothing:
@@ -396,9 +482,10 @@ void OnTickDataReply(const char* body, int32_t len) {
   if (!done.records.empty() || done.sliced)
     MarketCodeFromSecurityIdInto(req, done.securityId);
   ans.ticks.resize(done.records.size());
+  SecurityCodes codes;
   size_t kept = 0;
   for (const auto& [serial, rec] : done.records) {
-    if (ConvertTick(rec.data(), done.securityId, &ans.ticks[kept]))
+    if (ConvertTickWith(rec.data(), done.securityId, codes, &ans.ticks[kept]))
       ++kept;
   }
   ans.ticks.resize(kept);

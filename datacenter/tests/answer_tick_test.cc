@@ -175,6 +175,45 @@ TEST_F(TickAnswerTest, AlertsTakeTheirTableEntry) {
   EXPECT_EQ(46u, answers::TickAlertCount());
 }
 
+// Pushes are decoded into records kept from the push before: nothing of an
+// alert (its name, format, colour, security) may stay on a trade that takes
+// its place, and runs of alerts of changing securities keep each one's code.
+TEST_F(TickAnswerTest, PushesInARowLeaveNothingOfThePushBefore) {
+  auto alerts = Ticks(kAlerts, 1, 4);
+  const int32_t securities[] = {100600519, 100600519, 200000002, 100600519};
+  const char* codes[] = {"600519", "600519", "000002", "600519"};
+  const int16_t markets[] = {1, 1, 0, 1};
+  for (size_t i = 0; i < alerts.size(); ++i) {
+    alerts[i].kind = 10300;
+    alerts[i].alertSecurityId = securities[i];
+  }
+  ASSERT_TRUE(DispatchFrame(130, Push130(alerts)));
+  auto got = Take();
+  ASSERT_EQ(1u, got.size());
+  ASSERT_EQ(4u, got[0].ans.ticks.size());
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(codes[i], got[0].ans.ticks[i].code);
+    EXPECT_EQ(markets[i], got[0].ans.ticks[i].market);
+    EXPECT_EQ(sysapi::Utf8ToGbk("主力买入"), got[0].ans.ticks[i].eventName);
+    EXPECT_FALSE(got[0].ans.ticks[i].valueFormat.empty());
+  }
+
+  ASSERT_TRUE(DispatchFrame(130, Push130(Ticks(kSid, 7, 2))));
+  got = Take();
+  ASSERT_EQ(1u, got.size());
+  ASSERT_EQ(2u, got[0].ans.ticks.size());
+  for (const structs::TickRecord& r : got[0].ans.ticks) {
+    EXPECT_EQ("000001", r.code);
+    EXPECT_EQ(0, r.market);
+    EXPECT_TRUE(r.eventName.empty());
+    EXPECT_TRUE(r.valueFormat.empty());
+    EXPECT_EQ(0u, r.colour);
+  }
+  EXPECT_EQ(7, got[0].ans.ticks[0].serialNo);
+  EXPECT_EQ(2, got[0].ans.count);
+}
+
 TEST_F(TickAnswerTest, UnknownAlertTypeSkipsOnlyItsRecord) {
   auto ticks = Ticks(kAlerts, 1, 3);
   ticks[0].kind = 10100;

@@ -888,6 +888,125 @@ TEST(TbcInputStreamTest, DeepNestingIsRejected) {
   EXPECT_EQ(ok.size(), fine.position());
 }
 
+// Integers and compressed mantissas are sized without branches and read
+// eight bytes at a time away from the end of the data: every width boundary
+// must keep the shortest form, and a value in the last bytes of the data must
+// read the same as one followed by more fields.
+TEST(TbcCodecTest, WidthBoundariesRoundTripMidDataAndAtTheEnd) {
+  struct IntCase {
+    int64_t value;
+    size_t bytes;  // head included
+  };
+  const IntCase ints[] = {
+      {0, 1},
+      {1, 2},
+      {-1, 2},
+      {127, 2},
+      {-128, 2},
+      {128, 3},
+      {-129, 3},
+      {32767, 3},
+      {-32768, 3},
+      {32768, 5},
+      {-32769, 5},
+      {INT32_MAX, 5},
+      {INT32_MIN, 5},
+      {int64_t{INT32_MAX} + 1, 9},
+      {int64_t{INT32_MIN} - 1, 9},
+      {INT64_MAX, 9},
+      {INT64_MIN, 9},
+  };
+  for (const IntCase& c : ints) {
+    SCOPED_TRACE(c.value);
+    TbcOutputStream os;
+    os.WriteInt64(c.value, 1);
+    ASSERT_EQ(c.bytes, os.size());
+    os.WriteString("padding", 2);
+    const std::string mid = os.ToString();
+    const std::string end = mid.substr(0, c.bytes);
+    for (const std::string* data : {&mid, &end}) {
+      TbcInputStream is(data->data(), data->size());
+      int64_t v = 42;
+      ASSERT_TRUE(is.ReadInt64(v, 1, true));
+      EXPECT_EQ(c.value, v);
+      EXPECT_EQ(c.bytes, is.position());
+    }
+  }
+
+  struct DoubleCase {
+    int8_t precision;
+    double value;
+    size_t mantissa_bytes;
+  };
+  const DoubleCase doubles[] = {
+      {2, 0.0, 0},           {2, 0.01, 1},         {2, -0.01, 1},          {2, 1.27, 1},
+      {2, -1.28, 1},         {2, 1.28, 2},         {2, -1.29, 2},          {0, 32767, 2},
+      {0, -32768, 2},        {0, 32768, 4},        {0, -32769, 4},         {0, 2147483647.0, 4},
+      {0, -2147483648.0, 4}, {0, 2147483648.0, 8}, {4, 123456789.0123, 8}, {15, -1e-15, 1},
+      {1, 0.05, 1},          {1, -0.05, 1},        {1, 0.04, 0},           {3, 2.0004999, 2},
+  };
+  for (const DoubleCase& c : doubles) {
+    SCOPED_TRACE(c.value);
+    TbcOutputStream os;
+    os.set_double_precision(c.precision);
+    os.WriteDouble(c.value, 3);
+    ASSERT_EQ(2 + c.mantissa_bytes, os.size());
+    const double scaled = c.value * std::pow(10.0, c.precision);
+    const double expected = static_cast<double>(std::llround(scaled)) / std::pow(10.0, c.precision);
+    os.WriteString("padding", 4);
+    const std::string mid = os.ToString();
+    const std::string end = mid.substr(0, 2 + c.mantissa_bytes);
+    for (const std::string* data : {&mid, &end}) {
+      TbcInputStream is(data->data(), data->size());
+      double v = 42;
+      ASSERT_TRUE(is.ReadDouble(v, 3, true));
+      EXPECT_DOUBLE_EQ(expected, v);
+      EXPECT_EQ(2 + c.mantissa_bytes, is.position());
+    }
+  }
+}
+
+// Lists are reserved up front only from a budget bound to the input's size,
+// so a hostile count of large records cannot reserve far more memory than
+// the data it came in.
+TEST(TbcInputStreamTest, ListReservationIsBoundByTheInput) {
+  struct Small {
+    int8_t doublePrecision = -1;
+    int32_t v = 0;
+    void ReadFrom(TbcInputStream& is) { is.ReadInt32(v, 0, false); }
+  };
+  struct Large {
+    int8_t doublePrecision = -1;
+    char payload[4096] = {};
+    void ReadFrom(TbcInputStream&) {}
+  };
+  // A list at tag 1 of 100 empty records.
+  std::string data("\x19\x00\x64", 3);
+  for (int i = 0; i < 100; ++i)
+    data += std::string("\x0A\x0B", 2);
+
+  TbcInputStream small_is(data.data(), data.size());
+  std::vector<Small> small;
+  ASSERT_TRUE(small_is.ReadVector(small, 1, true));
+  EXPECT_EQ(100u, small.size());
+  EXPECT_EQ(100u, small.capacity());  // reserved at once
+
+  TbcInputStream large_is(data.data(), data.size());
+  std::vector<Large> large;
+  ASSERT_TRUE(large_is.ReadVector(large, 1, true));
+  EXPECT_EQ(100u, large.size());
+  EXPECT_LT(large.capacity(), 200u);  // grown as the records came
+
+  // 4,096 records of 4 KiB claimed by 4 KiB of filler: nothing is reserved
+  // for them, and the first element that is no record ends the read.
+  std::string hostile("\x19\x02\x00\x00\x10\x00", 6);
+  hostile += std::string(4096, '\x0C');
+  TbcInputStream hostile_is(hostile.data(), hostile.size());
+  std::vector<Large> none;
+  EXPECT_THROW(hostile_is.ReadVector(none, 1, true), TbcDecodeException);
+  EXPECT_LE(none.capacity(), 1u);
+}
+
 // ---------------------------------------------------------------------------
 // Request envelope.
 
