@@ -176,6 +176,31 @@ class ServedMarket(unittest.TestCase):
     """The quote simulator serving the market to a client, and the data
     files of the same seed."""
 
+    def test_level2_trades_follow_the_market(self):
+        import level2_day
+        m = model()
+        share = next(e for e in m.shares if not m.suspended[e.row])
+        prices = level2_day.model_prices(m, share.sid)
+        self.assertIsNotNone(prices)
+        self.assertIsNone(level2_day.model_prices(m, 100000001))  # an index
+        level2_day._DAYS.pop(share.sid, None)
+        total, trades = level2_day.trades_page({}, share.sid, -1, 50, 0, m)
+        self.assertEqual(total, len(level2_day.day_of({}, share.sid, m).trades))
+        self.assertEqual(len(trades), 50)
+        stamp = m.stamp() // 1000
+        pre = int(round(float(m.pre[share.row]) * 10000))
+        self.assertEqual(level2_day.day_of({}, share.sid, m).pre_close, pre)
+        for t, side, price, serial, volume, buy, sell in trades:
+            # By the market's clock, a cent or two around its price then.
+            self.assertLessEqual(t, stamp)
+            seconds = t // 10000 * 3600 + t // 100 % 100 * 60 + t % 100
+            self.assertLessEqual(abs(price - prices[1](seconds)), 200, t)
+        self.assertGreaterEqual(trades[-1][0], stamp - 100)  # within the minute
+        live = level2_day.day_of({}, share.sid, m).add_live_trades(
+            trades[-1][2], 2, level2_day.now_hhmmss(m))
+        self.assertEqual([r[0] for r in live], [stamp, stamp])
+        level2_day._DAYS.pop(share.sid, None)
+
     def test_pushes_and_pages_follow_the_market(self):
         anchor = time.time()
         spec = {"seed": 7, "shares": SHARES, "anchor": anchor, "minutes_start": 150,

@@ -312,8 +312,8 @@ TEST_F(FsMenuTest, TheMouseLabelsGoWhenThePointerLeavesOrAMenuCommandRuns) {
   const POINT below{in.x, chart_->rcControl.bottom + 20};
   struct Case {
     const char* name;
-    bool menu;      // 5日分时 from the menu opened at the point
-    POINT leave;    // where the pointer is at the leave (without the menu)
+    bool menu;    // 5日分时 from the menu opened at the point
+    POINT leave;  // where the pointer is at the leave (without the menu)
     bool kept;
   } const cases[] = {
       {"leaving below the chart in one step", false, below, false},
