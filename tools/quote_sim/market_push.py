@@ -513,6 +513,7 @@ async def _model_block(conn, model, data_type, prefix, width, sent):
         snap, calc = model.wire_snapshot(i)
         fields = {k: v for k, v in snap.items() if k != "time"}
         fields.update({k: v for k, v in calc.items() if k != "security_id"})
+        fields.update(model.wire_extras(i))
         rows.append(bytes(market_record(width, fields)))
     key = (data_type, prefix)
     block_step = {"prefix": prefix, "group": 1, "data_type": data_type}

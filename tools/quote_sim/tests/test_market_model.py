@@ -120,6 +120,24 @@ class ModelRules(unittest.TestCase):
                   if not e.suspended and self.m.path[e.row, -1] == self.m.limit_up[e.row]]
         self.assertTrue(sealed, "no share closes at its limit up")
 
+    def test_rise_speed_and_price_book_ratio_follow_the_price(self):
+        m = self.m
+        slot = m.completed_slots()
+        seen = 0
+        for e in m.shares[:300]:
+            extras = m.wire_extras(e.sid)
+            if m.suspended[e.row]:
+                self.assertEqual(extras, {})
+                continue
+            q = m.quote(e.sid)
+            self.assertAlmostEqual(extras["ratio7"] / 100, q["last"] / e.nav, delta=0.01)
+            before = float(m.path[e.row, slot - 5])
+            self.assertAlmostEqual(extras["aux3"] / 1e4, (q["last"] - before) / before * 100,
+                                   delta=1e-3)
+            self.assertLess(abs(extras["aux3"]), 5 * 1e4)  # a few percent at most
+            seen += extras["aux3"] != 0
+        self.assertGreater(seen, 100)  # the shares move
+
     def test_moves_per_push_are_small(self):
         t0 = self.m.anchor + 0.01
         moves = []
