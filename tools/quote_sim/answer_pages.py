@@ -333,7 +333,8 @@ async def _ticks(conn, msg):
     first = int(first_text)
     level2 = _config(conn).get("level2_day")
     if level2 is not None:
-        records = level2_day.ticks_page(level2, security_id, first, int(last_text))
+        records = level2_day.ticks_page(level2, security_id, first, int(last_text),
+                                        model_of(conn))
     else:
         total = int(_config(conn).get("ticks", {}).get(left, 0))
         last = min(int(last_text), total - 1)
@@ -351,7 +352,8 @@ async def _trades(conn, msg):
     position, count, start = (int(v) for v in right.split(","))
     security_id = int(left)
     total, records = level2_day.trades_page(_config(conn).get("level2_day", {}),
-                                            security_id, position, count, start)
+                                            security_id, position, count, start,
+                                            model_of(conn))
     conn.sim.event("TPAGE2", conn.index, msg.req_id, total - len(records),
                    len(records), conn=conn.index, req_id=msg.req_id,
                    first=total - len(records), n=len(records))

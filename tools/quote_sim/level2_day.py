@@ -17,7 +17,11 @@ Script (top level of "answer_pages"):
       to four trades at or before its time and after the tick before it (a
       session's first tick: at its time), its price the last trade's and its
       volume their sum; trades of one sell order come three in a row, of
-      one buy order two, and every fifth has an odd lot.
+      one buy order two, and every fifth has an odd lot.  With the
+      simulated market of the script's "market" section (market_model) a
+      share's day follows it: its previous close, its prices a cent around
+      the market's minute path, "end" and the live trades' times by the
+      market's clock.
 
 Query (frame type 10020):
   62 "<id>=<position>,<count>,<start>"
@@ -80,10 +84,38 @@ def _tick_seconds(end):
     return [t for t in out if t <= end] or out[:1]
 
 
+def _slot_of(seconds):
+    """The time-sharing slot of a moment of the day (09:25 and 09:30 are 0,
+    11:30 is 119, 13:00 120, 15:00 240)."""
+    minute = seconds // 60
+    slot = minute - 570 if minute < 690 else minute - 660
+    return max(0, min(240, slot if minute >= 690 else min(slot, 119)))
+
+
+def model_prices(model, security_id):
+    """(previous close, price of a moment in seconds of the day), wire
+    units, of a share of the simulated market |model| (market_model): the
+    trades follow its minute path. None for what is not a share there."""
+    e = model.by_id.get(security_id) if model is not None else None
+    if e is None or e.kind != "share":
+        return None
+    row = e.row
+    pre = int(round(float(model.pre[row]) * 10000))
+    open_price = float(model.open[row])
+
+    def price_at(seconds):
+        if seconds < _seconds(93000):
+            return int(round(open_price * 10000))
+        return int(round(float(model.path[row, _slot_of(seconds)]) * 10000))
+    return pre, price_at
+
+
 class Day:
-    def __init__(self, security_id, end_hhmmss, suspended):
+    def __init__(self, security_id, end_hhmmss, suspended, prices=None):
+        """|prices|: (previous close, price of a moment) of model_prices;
+        without it the day swings around the hashed previous close."""
         self.security_id = security_id
-        self.pre_close = pre_close_of(security_id)
+        self.pre_close = prices[0] if prices else pre_close_of(security_id)
         self.ticks = []   # (time HHMMSSmmm, serial, price, volume, kind)
         self.trades = []  # (time HHMMSS, side, price, serial, volume, buy, sell)
         if suspended:
@@ -99,7 +131,11 @@ class Day:
             for j in range(n):
                 # A session's first tick has its trades at its own time.
                 seconds = t if t in opens else t - (n - 1 - j) * 3 // n
-                price = int(base) // 100 * 100 + 100 * ((i + j) % 3 - 1)
+                if prices:
+                    # A cent around the market's price of the moment.
+                    price = prices[1](seconds) // 100 * 100 + 100 * ((i + j) % 3 - 1)
+                else:
+                    price = int(base) // 100 * 100 + 100 * ((i + j) % 3 - 1)
                 shares = 100 * (1 + (i * 3 + j * 5 + security_id) % 20)
                 if (i + j) % 5 == 0:
                     shares += 34  # an odd lot
@@ -140,28 +176,38 @@ def _now_hhmmss():
     return now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec
 
 
-def day_of(config, security_id):
-    """The day of |security_id| under the "level2_day" config (made once)."""
+def now_hhmmss(model=None):
+    """The moment the trades are stamped with: the simulated market's clock
+    when there is one (market_model), else the local time."""
+    if model is not None:
+        return model.stamp() // 1000
+    return _now_hhmmss()
+
+
+def day_of(config, security_id, model=None):
+    """The day of |security_id| under the "level2_day" config (made once);
+    with the simulated market |model| its trades follow the market's price
+    and clock."""
     day = _DAYS.get(security_id)
     if day is None:
-        end = int(config.get("end", 0)) or _now_hhmmss()
+        end = int(config.get("end", 0)) or now_hhmmss(model)
         if end < 93000:
             end = 150000  # before the open: the whole of the last day
         suspended = security_id in [int(i) for i in config.get("suspended", [])]
-        day = Day(security_id, end, suspended)
+        day = Day(security_id, end, suspended, model_prices(model, security_id))
         _DAYS[security_id] = day
     return day
 
 
-def ticks_page(config, security_id, first, last):
-    day = day_of(config, security_id)
+def ticks_page(config, security_id, first, last, model=None):
+    day = day_of(config, security_id, model)
     last = min(last, len(day.ticks) - 1)
     return [day.tick_record(i) for i in range(first, last + 1)]
 
 
-def trades_page(config, security_id, position, count, start):
+def trades_page(config, security_id, position, count, start, model=None):
     """(total, records) of a sub-code 62 query."""
-    day = day_of(config, security_id)
+    day = day_of(config, security_id, model)
     n = len(day.trades)
     if position < 0:
         first, end = max(0, n - count), n
@@ -188,5 +234,5 @@ def order_queue_body(security_id, bid, ask, done):
     return body
 
 
-__all__ = ["day_of", "ticks_page", "trades_page", "trade_bytes", "order_queue_body",
+__all__ = ["day_of", "model_prices", "now_hhmmss", "ticks_page", "trades_page", "trade_bytes", "order_queue_body",
            "pre_close_of", "Day"]

@@ -549,6 +549,24 @@ class Market:
                 "ext_value2": int(round(q["float_value"] * 100))}
         return snapshot, calc
 
+    def wire_extras(self, sid, now=None):
+        """The whole-market record's fields beyond the snapshot and calc
+        ones (wire units): "aux3" the rise speed, the change over the last
+        five minutes in percent x 10,000, and "ratio7" the price-book
+        ratio (price / net assets per share) x 100. Empty for what is not a
+        trading share."""
+        e = self.by_id.get(sid)
+        if e is None or e.kind != "share" or self.suspended[e.row]:
+            return {}
+        live = self._share_live(now)
+        i = e.row
+        last = float(live["last"][i])
+        slot = int(live["slot"])
+        before = float(self.open[i]) if slot < 5 else float(self.path[i, slot - 5])
+        speed = (last - before) / before * 100 if before > 0 else 0.0
+        pb = last / e.nav if e.nav > 0 else 0.0
+        return {"aux3": int(round(speed * 10000)), "ratio7": int(round(pb * 100))}
+
     # -- today's minutes -----------------------------------------------------
 
     def minutes(self, sid, first, count, now=None):

@@ -484,10 +484,9 @@ async def _level2_round(conn, security_id, types, snapshot, config, done):
     frames = 0
     bid = snapshot["last"] // 100 * 100
     if 160 in types:
-        day = level2_day.day_of(config, security_id)
-        now = time.localtime()
-        stamp = now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec
-        new = day.add_live_trades(bid, 1 + done % 3, stamp)
+        model = answer_pages.model_of(conn)
+        day = level2_day.day_of(config, security_id, model)
+        new = day.add_live_trades(bid, 1 + done % 3, level2_day.now_hhmmss(model))
         await conn.send_frame(160, struct.pack("<iii", security_id, len(day.trades), len(new)) +
                               b"".join(level2_day.trade_bytes(r) for r in new))
         conn.sim.event("TRADES", conn.index, security_id, len(day.trades), conn=conn.index,
@@ -514,6 +513,7 @@ async def _model_block(conn, model, data_type, prefix, width, sent):
         snap, calc = model.wire_snapshot(i)
         fields = {k: v for k, v in snap.items() if k != "time"}
         fields.update({k: v for k, v in calc.items() if k != "security_id"})
+        fields.update(model.wire_extras(i))
         rows.append(bytes(market_record(width, fields)))
     key = (data_type, prefix)
     block_step = {"prefix": prefix, "group": 1, "data_type": data_type}

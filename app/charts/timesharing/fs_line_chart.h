@@ -332,6 +332,11 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Input, cursor and navigation.
   LRESULT MessageHandler(UINT msg, WPARAM wparam, LPARAM lparam);
   void OnMouseMove(int x, int y);
+  // The pointer is no longer over the chart: the mouse point, the cursor
+  // point and the right-drag start are forgotten, the mouse's crosshair and
+  // labels go with them (the keyboard cursor stays), and so do the cursor
+  // information box and the call-auction tip.
+  void ForgetMouse();
   int OnRButtonUp(int x, int y);
   void ShowCursorInfo();
   void ShowAuctionCursorInfo();

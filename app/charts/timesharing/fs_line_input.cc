@@ -152,11 +152,19 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
         UpdateIntervalStatistics(true);
         bDragBody = false;
       }
-      if (ptMouse.x >= rcPrice.left && ptMouse.x < rcPrice.right && ptMouse.y >= rcPrice.top &&
-          ptMouse.y < rcPrice.bottom)
+      // A leave whose point is still over the price area (a window over the
+      // chart took the pointer) keeps the cursor where it was. One from the
+      // price area to a point outside it (the pointer left the chart in one
+      // step, or through a window of its own such as the chart's menu) takes
+      // the cursor and its labels off: the stored point is only the last one
+      // the chart saw.
+      auto in_price = [&](int px, int py) {
+        return px >= rcPrice.left && px < rcPrice.right && py >= rcPrice.top && py < rcPrice.bottom;
+      };
+      if (in_price(ptMouse.x, ptMouse.y) && in_price(x, y))
         break;
       ::ClipCursor(nullptr);
-      ptMouse = ptCursor = ptDragStart = {INT_MAX, INT_MAX};
+      ForgetMouse();
       bRightDrag = false;
       Repaint();
       break;
@@ -165,6 +173,14 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
       break;
   }
   return 1;
+}
+
+void CFSLineChartPanelUI::ForgetMouse() {
+  ptMouse = ptCursor = ptDragStart = {INT_MAX, INT_MAX};
+  nInfoIndex = INT_MAX;
+  if (nCompactMode == 0)
+    HideCursorInfo();
+  HideAuctionTip();
 }
 
 void CFSLineChartPanelUI::OnMouseMove(int x, int y) {

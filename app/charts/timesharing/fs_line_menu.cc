@@ -139,6 +139,12 @@ bool CFSLineChartPanelUI::OnRightMenuNotify(void* param) {
     return false;
   if (msg->sType != DUI_MSGTYPE_ITEMCLICK)
     return true;
+  // The pointer is on the menu, not over the chart: the crosshair and labels
+  // of the point where the menu was opened go, also when the command
+  // changes what the chart shows; the next mouse move over the chart brings
+  // them back.
+  ForgetMouse();
+  Repaint();
   const int tag = static_cast<int>(msg->pSender->GetTag());
   const int arg = static_cast<int>(std::wcstol(msg->pSender->GetUserData().GetData(), nullptr, 10));
   switch (tag) {

@@ -90,6 +90,19 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
       case WM_RBUTTONDOWN:
       case WM_RBUTTONUP:
         break;
+      case WM_MOUSELEAVE:
+        // The pointer left the window (for another window, the chart's
+        // menu among them): the chart gets the leave at the pointer's
+        // place. Over the chart's price area it keeps its cursor, and the
+        // next move outside the chart sends the leave again.
+        if (inside_ && !pressed_) {
+          POINT at{};
+          ::GetCursorPos(&at);
+          ::ScreenToClient(GetManager()->GetPaintWindow(), &at);
+          CFSLineChartPanelUI::MessageHandler(WM_MOUSELEAVE, 0, MAKELPARAM(at.x, at.y));
+          inside_ = ptMouse.x != INT_MAX;
+        }
+        return 0;
       default:
         return 0;
     }
@@ -99,7 +112,7 @@ class StandInChart : public fsline::CFSLineChartPanelUI, public DuiLib::IMessage
     if (!over && !pressed_) {
       if (inside_) {
         inside_ = false;
-        CFSLineChartPanelUI::MessageHandler(WM_MOUSELEAVE, 0, 0);
+        CFSLineChartPanelUI::MessageHandler(WM_MOUSELEAVE, 0, lparam);
       }
       return 0;
     }

@@ -120,6 +120,24 @@ class ModelRules(unittest.TestCase):
                   if not e.suspended and self.m.path[e.row, -1] == self.m.limit_up[e.row]]
         self.assertTrue(sealed, "no share closes at its limit up")
 
+    def test_rise_speed_and_price_book_ratio_follow_the_price(self):
+        m = self.m
+        slot = m.completed_slots()
+        seen = 0
+        for e in m.shares[:300]:
+            extras = m.wire_extras(e.sid)
+            if m.suspended[e.row]:
+                self.assertEqual(extras, {})
+                continue
+            q = m.quote(e.sid)
+            self.assertAlmostEqual(extras["ratio7"] / 100, q["last"] / e.nav, delta=0.01)
+            before = float(m.path[e.row, slot - 5])
+            self.assertAlmostEqual(extras["aux3"] / 1e4, (q["last"] - before) / before * 100,
+                                   delta=1e-3)
+            self.assertLess(abs(extras["aux3"]), 5 * 1e4)  # a few percent at most
+            seen += extras["aux3"] != 0
+        self.assertGreater(seen, 100)  # the shares move
+
     def test_moves_per_push_are_small(self):
         t0 = self.m.anchor + 0.01
         moves = []
@@ -175,6 +193,31 @@ def _read_frames(data):
 class ServedMarket(unittest.TestCase):
     """The quote simulator serving the market to a client, and the data
     files of the same seed."""
+
+    def test_level2_trades_follow_the_market(self):
+        import level2_day
+        m = model()
+        share = next(e for e in m.shares if not m.suspended[e.row])
+        prices = level2_day.model_prices(m, share.sid)
+        self.assertIsNotNone(prices)
+        self.assertIsNone(level2_day.model_prices(m, 100000001))  # an index
+        level2_day._DAYS.pop(share.sid, None)
+        total, trades = level2_day.trades_page({}, share.sid, -1, 50, 0, m)
+        self.assertEqual(total, len(level2_day.day_of({}, share.sid, m).trades))
+        self.assertEqual(len(trades), 50)
+        stamp = m.stamp() // 1000
+        pre = int(round(float(m.pre[share.row]) * 10000))
+        self.assertEqual(level2_day.day_of({}, share.sid, m).pre_close, pre)
+        for t, side, price, serial, volume, buy, sell in trades:
+            # By the market's clock, a cent or two around its price then.
+            self.assertLessEqual(t, stamp)
+            seconds = t // 10000 * 3600 + t // 100 % 100 * 60 + t % 100
+            self.assertLessEqual(abs(price - prices[1](seconds)), 200, t)
+        self.assertGreaterEqual(trades[-1][0], stamp - 100)  # within the minute
+        live = level2_day.day_of({}, share.sid, m).add_live_trades(
+            trades[-1][2], 2, level2_day.now_hhmmss(m))
+        self.assertEqual([r[0] for r in live], [stamp, stamp])
+        level2_day._DAYS.pop(share.sid, None)
 
     def test_pushes_and_pages_follow_the_market(self):
         anchor = time.time()

@@ -3,6 +3,7 @@
 // commands change the chart.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
 #include "platform/duikit/duilib.h"
+#include "platform/gfx/recording_dc.h"
 #include "platform/winc/winc.h"
 
 namespace fsline {
@@ -278,6 +280,74 @@ TEST_F(FsMenuTest, ButtonUpAndLeavingReleaseTheConfinedCursor) {
                       now.right == confined.right && now.bottom == confined.bottom;
     EXPECT_EQ(c.released, !same);
     ::ClipCursor(nullptr);
+  }
+}
+
+// The mouse's crosshair labels (the time box on the date axis, the price
+// and change boxes beside the price area) go once the pointer has left the
+// chart: in one step, or through the chart's menu, whose command changes
+// what the chart shows. A leave onto a window over the price area keeps
+// them; the next move over the chart brings them back.
+TEST_F(FsMenuTest, TheMouseLabelsGoWhenThePointerLeavesOrAMenuCommandRuns) {
+  const int row_top = chart_->rcControl.bottom - CFSLineChartPanelUI::kAxisHeight;
+  const std::wregex time_box(L"\\d\\d-\\d\\d \\d\\d:\\d\\d");
+  // Whether the chart shows the mouse's time box at |x|: its fill in the
+  // painted image beside the text, and the text the cursor layer draws.
+  auto time_box_at = [&](int x) {
+    HDC image = gfx::CreateRecordingDc(900, 560);
+    chart_->PaintChart(image);
+    const COLORREF fill = ::GetPixel(image, x - 40, row_top + 2);
+    ::DeleteDC(image);
+    HDC dc = gfx::CreateRecordingDc(900, 560);
+    chart_->DrawCursor(dc);
+    bool text = false;
+    for (const gfx::DcOp& op : gfx::TakeRecordedOps(dc))
+      text = text || (op.kind == gfx::DcOp::kText && std::regex_match(op.text, time_box));
+    ::DeleteDC(dc);
+    EXPECT_EQ(text, fill == RGB(0x29, 0x3e, 0x63))
+        << "text and image disagree at x " << x << ": fill " << std::hex << fill;
+    return text;
+  };
+  const POINT in = InPrice();
+  const POINT below{in.x, chart_->rcControl.bottom + 20};
+  struct Case {
+    const char* name;
+    bool menu;    // 5日分时 from the menu opened at the point
+    POINT leave;  // where the pointer is at the leave (without the menu)
+    bool kept;
+  } const cases[] = {
+      {"leaving below the chart in one step", false, below, false},
+      {"leaving onto a window over the price area", false, in, true},
+      {"5日分时 from the chart's menu", true, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chart_->SetDayNum(1, false);
+    chart_->MessageHandler(WM_MOUSEMOVE, 0, MAKELPARAM(in.x, in.y));
+    const int x = chart_->ptMouse.x;
+    ASSERT_TRUE(time_box_at(x));
+    if (c.menu) {
+      ASSERT_EQ(1, chart_->OnRButtonUp(in.x, in.y));
+      DuiLib::CMenuElementUI* five = nullptr;
+      if (DuiLib::CMenuElementUI* days = Item(L"多日分时图"))
+        for (DuiLib::CMenuElementUI* sub : days->GetSubMenuElements())
+          if (sub->GetUserData() == L"5")
+            five = sub;
+      ASSERT_NE(nullptr, five);
+      Click(five);
+      ASSERT_EQ(5, chart_->nDayNum);
+      testing::CloseAllMenus();
+    } else {
+      chart_->MessageHandler(WM_MOUSELEAVE, 0, MAKELPARAM(c.leave.x, c.leave.y));
+    }
+    EXPECT_EQ(c.kept, time_box_at(x));
+    EXPECT_EQ(c.kept, chart_->ptMouse.x != INT_MAX);
+    // Back over the chart (of one day: the test's five days have no data),
+    // the labels follow the mouse again.
+    chart_->SetDayNum(1, false);
+    chart_->MessageHandler(WM_MOUSEMOVE, 0, MAKELPARAM(in.x + 7, in.y));
+    EXPECT_TRUE(time_box_at(chart_->ptMouse.x));
+    chart_->MessageHandler(WM_MOUSELEAVE, 0, MAKELPARAM(below.x, below.y));
   }
 }
 
